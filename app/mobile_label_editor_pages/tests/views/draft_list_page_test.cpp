@@ -6,14 +6,24 @@
 #include "core/service_locator.h"
 #include "mobile_label_editor/drafts/label_draft_store.h"
 #include "mobile_label_editor/setup/editor_unit.h"
+#include "mobile_label_editor_pages/draft_list/draft_tile.h"
+#include "mobile_pages/mobile_functional_dialog.h"
+#include "mobile_pages/show_printer_dialog.h"
 #include "mobile_pages/tests/support/phone_window_fixture.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <nlohmann/json.hpp>
 
@@ -79,6 +89,45 @@ class DraftListPageTest : public PhoneWindowFixture {
       names << d.name;
     }
     return names;
+  }
+
+  DraftTile *tile(const QString &id) {
+    return page->findChild<DraftTile *>(QStringLiteral("draftRow_") + id);
+  }
+  QAbstractButton *button(const char *name) {
+    return page->findChild<QAbstractButton *>(QLatin1String(name));
+  }
+  QString titleText() { return page->findChild<QLabel *>(QStringLiteral("draftListTitle"))->text(); }
+  void tap(QWidget *widget) {
+    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &release);
+    flush();
+  }
+  // The phone dialog on screen once its 300 ms have passed.
+  QWidget *dialogShown() {
+    advance(300);
+    return ShowMobileDialogTips::shownDialog();
+  }
+  // The title lines and the confirm text of the dialog on screen.
+  QStringList dialogTexts() {
+    QStringList texts;
+    if (auto *dialog = qobject_cast<ShowPrinterDialog *>(ShowMobileDialogTips::shownDialog())) {
+      texts << dialog->titleLines() << dialog->confirmButton()->text();
+    }
+    return texts;
+  }
+  QString nameOf(const QString &id) {
+    for (const LabelDraftRecord &d : drafts->draftList()) {
+      if (d.id == id) {
+        return d.name;
+      }
+    }
+    return QStringLiteral("<gone>");
   }
 
   QTemporaryDir documents;
@@ -157,4 +206,212 @@ TEST_F(DraftListPageTest, ADraftOpensWhereItsWorkStands) {
   page->openDraft(edited);
   EXPECT_EQ(opened, (QStringList{QStringLiteral("setup"), QStringLiteral("editor")}));
   EXPECT_EQ(drafts->currentDraftId(), edited);
+}
+
+TEST_F(DraftListPageTest, SelectionFollowsTheVisibleDrafts) {
+  const QString shelfA = addDraft(QStringLiteral("Shelf A"), 50, 30);
+  const QString bin = addDraft(QStringLiteral("Bin"), 40, 20);
+  const QString shelfB = addDraft(QStringLiteral("Shelf B"), 50, 30);
+  show();
+  EXPECT_EQ(button("draftListAction")->text(), QStringLiteral("Select"));
+  button("draftListAction")->click();
+  EXPECT_TRUE(page->selectionMode());
+  EXPECT_EQ(titleText(), QStringLiteral("0 selected"));
+  EXPECT_EQ(button("draftListLeading")->text(), QStringLiteral("Cancel"));
+  EXPECT_FALSE(button("draftListBatchDelete")->isEnabled());  // greyed without a selection
+  EXPECT_EQ(tile(bin)->moreButton(), nullptr);                // no menus in selection mode
+
+  tap(tile(bin));
+  tap(tile(shelfA));
+  EXPECT_EQ(page->selectedIds(), (QList<QString>{bin, shelfA}));  // in the order chosen
+  EXPECT_EQ(titleText(), QStringLiteral("2 selected"));
+  EXPECT_TRUE(button("draftListBatchDelete")->isEnabled());
+  saveScreen(QStringLiteral("draft_list_selection"));
+
+  // A search drops the selected drafts it hides; "Select All" takes the visible ones only.
+  page->searchField()->setText(QStringLiteral("shelf"));
+  EXPECT_EQ(page->selectedIds(), QList<QString>{shelfA});
+  EXPECT_EQ(button("draftListAction")->text(), QStringLiteral("Select All"));
+  button("draftListAction")->click();
+  EXPECT_EQ(page->selectedIds(), (QList<QString>{shelfB, shelfA}));
+  EXPECT_EQ(button("draftListAction")->text(), QStringLiteral("Deselect All"));
+  button("draftListAction")->click();
+  EXPECT_TRUE(page->selectedIds().isEmpty());
+  // A size chip does the same.
+  page->searchField()->clear();
+  tap(tile(bin));
+  tap(tile(shelfB));
+  page->setSizeFilter(LabelDraftSizeFilter{50, 30, false});
+  EXPECT_EQ(page->selectedIds(), QList<QString>{shelfB});
+
+  // Back in selection mode only leaves it.
+  [](MobileLabelDraftListPage *p) -> QCoro::Task<> { co_await p->handleBackToHome(); }(page);
+  EXPECT_FALSE(page->selectionMode());
+  EXPECT_TRUE(page->selectedIds().isEmpty());
+  EXPECT_EQ(titleText(), QStringLiteral("My Labels"));
+  EXPECT_TRUE(page->isVisible());
+}
+
+TEST_F(DraftListPageTest, BatchDuplicateAndDelete) {
+  const QString a = addDraft(QStringLiteral("A"), 50, 30);
+  const QString b = addDraft(QStringLiteral("B"), 50, 30);
+  const QString c = addDraft(QStringLiteral("C"), 50, 30);
+  show();
+  page->enterSelection();
+  page->toggleSelect(a);
+  page->toggleSelect(c);
+  page->batchDuplicate();
+  flush();
+  EXPECT_FALSE(page->selectionMode());
+  ASSERT_EQ(drafts->draftList().size(), 5u);
+  EXPECT_EQ(rowNames().mid(2), (QStringList{"C", "B", "A"}));  // the copies on top
+
+  page->enterSelection();
+  page->toggleSelect(a);
+  page->toggleSelect(b);
+  button("draftListBatchDelete")->click();
+  ASSERT_NE(dialogShown(), nullptr);
+  EXPECT_EQ(dialogTexts(), (QStringList{"Delete Draft", "Delete"}));
+  saveScreen(QStringLiteral("draft_list_batch_delete"));
+  ShowMobileDialogTips::dismissCurrentDialog(MobileDialogResult::cancel);
+  flush();
+  EXPECT_TRUE(page->selectionMode());  // cancel keeps the mode and the selection
+  EXPECT_EQ(page->selectedIds(), (QList<QString>{a, b}));
+  EXPECT_EQ(drafts->draftList().size(), 5u);
+
+  button("draftListBatchDelete")->click();
+  ASSERT_NE(dialogShown(), nullptr);
+  ShowMobileDialogTips::dismissCurrentDialog(MobileDialogResult::confirm);
+  flush();
+  EXPECT_FALSE(page->selectionMode());
+  EXPECT_EQ(nameOf(a), QStringLiteral("<gone>"));
+  EXPECT_EQ(nameOf(b), QStringLiteral("<gone>"));
+  EXPECT_EQ(drafts->draftList().size(), 3u);
+}
+
+TEST_F(DraftListPageTest, TheRowMenuDuplicatesAndDeletes) {
+  const QString a = addDraft(QStringLiteral("Keep"), 50, 30);
+  const QString b = addDraft(QStringLiteral("Gone"), 50, 30);
+  show();
+  // A press held 500 ms opens the menu, and the release opens nothing.
+  DraftTile *row = tile(a);
+  const QPointF at(40, 20);
+  QMouseEvent press(QEvent::MouseButtonPress, at, row->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QCoreApplication::sendEvent(row, &press);
+  advance(DraftTile::kLongPressMs - 1);
+  EXPECT_EQ(row->shownMenu(), nullptr);
+  advance(1);
+  ASSERT_NE(row->shownMenu(), nullptr);
+  QStringList entries;
+  for (QAction *entry : row->shownMenu()->actions()) {
+    entries << entry->text();
+  }
+  EXPECT_EQ(entries, (QStringList{"Rename", "Duplicate", "Delete"}));
+  if (!qEnvironmentVariableIsEmpty("ZANTOR_SCREENS_DIR")) {
+    // The menu is a window of its own: drawn onto the window's picture where it stands.
+    flush();
+    QImage screen = window->grab().toImage();
+    QPainter painter(&screen);
+    painter.drawPixmap(window->mapFromGlobal(row->shownMenu()->pos()), row->shownMenu()->grab());
+    painter.end();
+    testing_support::saveScreenImage(screen, QStringLiteral("draft_list_menu"));
+  }
+  QMouseEvent release(QEvent::MouseButtonRelease, at, row->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QCoreApplication::sendEvent(row, &release);
+  flush();
+  EXPECT_TRUE(opened.isEmpty());
+  row->shownMenu()->actions()[1]->trigger();
+  flush();
+  EXPECT_EQ(drafts->draftList().size(), 3u);  // duplicated at once
+  EXPECT_TRUE(drafts->draftList().front().name.startsWith(QStringLiteral("Keep")));
+
+  // Delete asks first; cancel keeps the draft, confirm deletes it.
+  tile(b)->onMenuAction(QStringLiteral("delete"));
+  ASSERT_NE(dialogShown(), nullptr);
+  EXPECT_EQ(dialogTexts(), (QStringList{"Delete Draft", "Delete"}));
+  ShowMobileDialogTips::dismissCurrentDialog(MobileDialogResult::cancel);
+  flush();
+  EXPECT_EQ(nameOf(b), QStringLiteral("Gone"));
+  tile(b)->onMenuAction(QStringLiteral("delete"));
+  ASSERT_NE(dialogShown(), nullptr);
+  ShowMobileDialogTips::dismissCurrentDialog(MobileDialogResult::confirm);
+  flush();
+  EXPECT_EQ(nameOf(b), QStringLiteral("<gone>"));
+  EXPECT_EQ(tile(b), nullptr);
+}
+
+TEST_F(DraftListPageTest, RenameKeepsBlankAndUntitledNamesOut) {
+  struct Case {
+    const char *start;
+    const char *typed;
+    const char *stored;
+  } cases[] = {
+      {"Shelf", "  Bin 4  ", "Bin 4"},
+      {"Shelf", "   ", "Shelf"},   // blank: closes and keeps the name
+      {"", "Untitled Label", ""},  // the placeholder confirmed leaves it unnamed
+      {"Shelf", "Shelf", "Shelf"},
+  };
+  for (const Case &c : cases) {
+    const QString id = addDraft(QString::fromUtf8(c.start), 50, 30);
+    show();
+    tile(id)->onMenuAction(QStringLiteral("rename"));
+    MobileFunctionalDialog *dialog = MobileFunctionalDialog::shown();
+    ASSERT_NE(dialog, nullptr);
+    auto *field = dialog->findChild<DialogTextField *>(QStringLiteral("draftRenameField"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), *c.start ? QString::fromUtf8(c.start) : QStringLiteral("Untitled Label"));
+    if (QString::fromUtf8(c.start) == QStringLiteral("Shelf") && QString::fromUtf8(c.typed) == "Shelf") {
+      saveScreen(QStringLiteral("draft_list_rename"));
+    }
+    field->editor()->setText(QString::fromUtf8(c.typed));
+    dialog->findChild<QPushButton *>(QStringLiteral("draftRenameConfirm"))->click();
+    flush();
+    EXPECT_EQ(MobileFunctionalDialog::shown(), nullptr) << c.typed;
+    EXPECT_EQ(nameOf(id), QString::fromUtf8(c.stored)) << c.typed;
+  }
+  // At most 50 characters; cancel changes nothing.
+  const QString id = addDraft(QStringLiteral("Short"), 50, 30);
+  show();
+  page->showRenameDialog(id);
+  auto *field =
+      MobileFunctionalDialog::shown()->findChild<DialogTextField *>(QStringLiteral("draftRenameField"));
+  field->editor()->setText(QString(60, QLatin1Char('x')));
+  EXPECT_EQ(field->text().size(), 50);
+  MobileFunctionalDialog::shown()->findChild<QPushButton *>(QStringLiteral("draftRenameCancel"))->click();
+  flush();
+  EXPECT_EQ(nameOf(id), QStringLiteral("Short"));
+}
+
+TEST_F(DraftListPageTest, OnlyRowsOnScreenDecodeTheirThumbnails) {
+  QImage picture(400, 240, QImage::Format_RGB32);
+  picture.fill(QColor(0x33, 0x99, 0xFF));
+  QByteArray png;
+  {
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+  }
+  QString missing;
+  for (int i = 0; i < 300; ++i) {
+    const QString id = addDraft(QStringLiteral("Label %1").arg(i), 50 + i % 3 * 10, 30);
+    ASSERT_TRUE(QCoro::waitFor(drafts->saveThumbnail(id, png)));
+    if (i == 299) {
+      missing = id;
+    }
+  }
+  // The newest draft's file is gone: its row shows the fallback icon.
+  QFile::remove(*drafts->draftList().front().thumbPath);
+  DraftTile::resetDecodeCount();
+  show();
+  saveScreen(QStringLiteral("draft_list_thumbnails"));
+  EXPECT_GT(DraftTile::decodeCount(), 0);
+  EXPECT_LT(DraftTile::decodeCount(), 20);  // the rows on screen, not 300
+  EXPECT_TRUE(tile(missing)->showsFallbackIcon());
+  const auto second = drafts->draftList()[1].id;
+  EXPECT_FALSE(tile(second)->showsFallbackIcon());
+  // 72 width units of the 390-wide window, at the screen's pixel ratio.
+  EXPECT_EQ(tile(second)->thumbnailPixelSize().width(), qRound(72 * 390 / 360.0 * page->devicePixelRatioF()));
+  EXPECT_FALSE(tile(drafts->draftList().back().id)->thumbnailDecoded());
 }
