@@ -569,6 +569,7 @@ void MobileLabelDraftListPage::rebuild() {
         draft, sizeText(draft.width(), draft.height()) + QStringLiteral(" · ") + formatTime(draft.updatedAt),
         _selectionMode, _selectedIds.contains(id), std::move(actions), _rows);
     row->setProperty("draftName", row->shownName());
+    row->setProperty("draftDetail", row->detailText());
     _rowsLayout->addWidget(row);
   }
   _rowsLayout->addStretch(1);

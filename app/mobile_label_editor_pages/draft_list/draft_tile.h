@@ -41,6 +41,7 @@ class DraftTile : public QWidget {
 
   // The name shown: the draft's, or "Untitled Label" when blank.
   QString shownName() const { return _name; }
+  QString detailText() const { return _detail; }
   QToolButton *moreButton() const { return _more; }
   // The menu on screen, or null.
   QMenu *shownMenu() const { return _menu; }
