@@ -1,5 +1,6 @@
 #include "mobile_label_editor_pages/mobile_label_draft_list_page.h"
 
+#include "assistant_pages/mobile_entry_guard.h"
 #include "core/clock.h"
 #include "core/sdk_log.h"
 #include "i18n/app_localization.h"
@@ -7,12 +8,15 @@
 #include "mobile_label_editor/drafts/label_draft_store.h"
 #include "mobile_label_editor/setup/editor_unit.h"
 #include "mobile_label_editor_pages/content_editor_screen_factory.h"
+#include "mobile_label_editor_pages/draft_list/compat_mode_banner.h"
+#include "mobile_label_editor_pages/draft_list/compat_mode_link.h"
 #include "mobile_label_editor_pages/draft_list/draft_rename_dialog.h"
 #include "mobile_label_editor_pages/draft_list/draft_tile.h"
 #include "mobile_label_editor_pages/mobile_label_editor_page.h"
 #include "mobile_pages/bottom_safe_inset.h"
 #include "mobile_pages/phone_shell.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
+#include "mobile_pages/toast_manager.h"
 #include "shell/widgets/design_units.h"
 #include "shell/widgets/icon_asset.h"
 
@@ -111,7 +115,17 @@ void reportDraftListFailure(const QString &what, const std::exception_ptr &error
   globals::errorLogs(QStringLiteral("[MobileLabelDraftListPage] ") + what + QStringLiteral(": ") + text);
 }
 
+const QString kCompatibilityModeTitle = QStringLiteral("compatibilityMode");
+const QString kExitCompatTitle = QStringLiteral("exitCompatMode");
+
 }  // namespace
+
+// The link by value: the guard's action object may go before the disconnection ends.
+QCoro::Task<> MobileLabelDraftListPage::leaveFromBanner(MobileLabelDraftListPage *page,
+                                                        std::shared_ptr<CompatModeLink> link) {
+  auto leaving = page->leaveCompatSandbox(std::move(link));
+  co_await std::move(leaving);
+}
 
 void MobileLabelDraftListPage::setNavigation(Navigation navigation) {
   draftListNavigation() = {
@@ -167,6 +181,15 @@ MobileLabelDraftListPage::MobileLabelDraftListPage(QWidget *parent)
   barRow->addWidget(_title, 1);
   barRow->addWidget(_action);
   column->addWidget(bar);
+
+  // While a printer works in compatibility mode, the banner that offers to leave it.
+  _compat = CompatModeLink::ofRegisteredDashboard();
+  _banner = new CompatModeBanner([this] { handleExitCompatFromBanner(); }, this);
+  column->addWidget(_banner);
+  _banner->setVisible(_compat && _compat->hasActiveCompatConnection());
+  if (_compat) {
+    _compat->watch(this, [this] { updateCompatBanner(); });
+  }
 
   _search = new QLineEdit(this);
   _search->setObjectName(QStringLiteral("draftSearch"));
@@ -418,8 +441,8 @@ QCoro::Task<> MobileLabelDraftListPage::batchDelete() {
                                {{QStringLiteral("count"), QString::number(ids.size())}});
     request.confirmText = i18n::tr(QStringLiteral("DEF_LANG_DELETE"));
     request.iconType = DialogIconType::warning;
-    const MobileDialogResult choice =
-        co_await ShowMobileDialogTips::showWithContext(std::move(request), this);
+    auto asking = ShowMobileDialogTips::showWithContext(std::move(request), this);
+    const MobileDialogResult choice = co_await std::move(asking);
     if (!self || choice != MobileDialogResult::confirm) {
       co_return;  // cancelled: selection mode and the selection stay
     }
@@ -438,8 +461,8 @@ QCoro::Task<> MobileLabelDraftListPage::confirmDelete(QString id) {
     request.message = i18n::tr(QStringLiteral("mobileLabelEditorDeleteDraftConfirm"));
     request.confirmText = i18n::tr(QStringLiteral("DEF_LANG_DELETE"));
     request.iconType = DialogIconType::warning;
-    const MobileDialogResult choice =
-        co_await ShowMobileDialogTips::showWithContext(std::move(request), this);
+    auto asking = ShowMobileDialogTips::showWithContext(std::move(request), this);
+    const MobileDialogResult choice = co_await std::move(asking);
     if (!self || choice != MobileDialogResult::confirm) {
       co_return;
     }
@@ -467,12 +490,92 @@ QCoro::Task<> MobileLabelDraftListPage::handleBackToHome() {
     co_return;
   }
   _busy = true;
+  QPointer<MobileLabelDraftListPage> self(this);
   try {
-    closePage();
+    std::shared_ptr<CompatModeLink> link = _compat;
+    if (link && link->hasActiveCompatConnection()) {
+      const bool confirmed = co_await confirmLeavingCompat(kCompatibilityModeTitle);
+      if (!self) {
+        co_return;
+      }
+      if (confirmed && isVisible()) {
+        auto leaving = leaveCompatSandbox(link);
+        co_await std::move(leaving);
+      }
+    } else {
+      closePage();
+    }
   } catch (...) {
     reportDraftListFailure(QStringLiteral("back"), std::current_exception());
   }
-  _busy = false;
+  if (self) {
+    _busy = false;
+  }
+}
+
+QCoro::Task<> MobileLabelDraftListPage::handleExitCompatFromBanner() {
+  if (_busy) {
+    ToastManager::instance().showInfo(i18n::tr(QStringLiteral("mobileEntryBusy")));
+    co_return;
+  }
+  std::shared_ptr<CompatModeLink> link = _compat;
+  if (!link || !link->hasActiveCompatConnection()) {
+    ToastManager::instance().showInfo(i18n::tr(QStringLiteral("NoPrinterConnected")));
+    closePage();
+    co_return;
+  }
+  _busy = true;
+  QPointer<MobileLabelDraftListPage> self(this);
+  try {
+    const bool confirmed = co_await confirmLeavingCompat(kExitCompatTitle);
+    if (!self) {
+      co_return;
+    }
+    if (confirmed && isVisible()) {
+      // The guard reports a failure or its time-out as a toast; the disconnection goes on
+      // after a time-out, and the page closes when it ends.
+      MobileEntryGuard::Action leave = [self, link]() -> QCoro::Task<> {
+        if (!self) {
+          return []() -> QCoro::Task<> { co_return; }();
+        }
+        return leaveFromBanner(self.data(), link);
+      };
+      // Named first: GCC 12 destroys a temporary argument of an awaited call twice.
+      auto guarded = MobileEntryGuard::run(kExitCompatGuardKey, std::move(leave));
+      co_await std::move(guarded);
+    }
+  } catch (...) {
+    reportDraftListFailure(QStringLiteral("exit compatibility mode"), std::current_exception());
+  }
+  if (self) {
+    _busy = false;
+  }
+}
+
+QCoro::Task<bool> MobileLabelDraftListPage::confirmLeavingCompat(const QString &titleKey) {
+  ShowMobileDialogTips::ConfirmOptions options;
+  options.title = i18n::tr(titleKey);
+  options.confirmText = i18n::tr(QStringLiteral("confirm"));
+  options.cancelText = i18n::tr(QStringLiteral("DEF_LANG_CANCEL_2"));
+  options.context = this;
+  auto asking =
+      ShowMobileDialogTips::confirm(i18n::tr(QStringLiteral("compatExitToHomeConfirm")), std::move(options));
+  co_return co_await std::move(asking);
+}
+
+QCoro::Task<> MobileLabelDraftListPage::leaveCompatSandbox(std::shared_ptr<CompatModeLink> link) {
+  QPointer<MobileLabelDraftListPage> self(this);
+  co_await link->disconnectActiveCompatConnection();
+  if (self) {
+    closePage();
+  }
+}
+
+void MobileLabelDraftListPage::updateCompatBanner() {
+  const bool shown = _compat && _compat->hasActiveCompatConnection();
+  if (_banner->isVisibleTo(this) != shown) {
+    _banner->setVisible(shown);
+  }
 }
 
 void MobileLabelDraftListPage::popRefused() {

@@ -15,8 +15,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
+class CompatModeBanner;
+class CompatModeLink;
 class InMemoryLabelDraftStore;
 class QLabel;
 class QLineEdit;
@@ -63,8 +66,13 @@ class MobileLabelDraftListPage : public QWidget, public PhonePopGuard {
   QCoro::Task<> confirmDelete(QString id);
   void showRenameDialog(const QString &id);
 
-  // The back arrow and the system back: leaves selection mode, else closes the page.
+  // The back arrow and the system back: leaves selection mode, else closes the page,
+  // after asking when a printer works in compatibility mode (and leaving that mode).
   QCoro::Task<> handleBackToHome();
+  // The banner's exit: leaves compatibility mode under the entry guard, then closes.
+  QCoro::Task<> handleExitCompatFromBanner();
+  static inline const QString kExitCompatGuardKey = QStringLiteral("labelList.exitCompat");
+  CompatModeBanner *compatBanner() const { return _banner; }
   bool busy() const { return _busy; }
 
   bool canPopNow() const override { return _closing; }
@@ -82,6 +90,10 @@ class MobileLabelDraftListPage : public QWidget, public PhonePopGuard {
   // A new query or size chip; in selection mode drops the selected drafts it hides.
   void applyFilterChange(const std::function<void()> &change);
   void closePage();
+  void updateCompatBanner();
+  QCoro::Task<> leaveCompatSandbox(std::shared_ptr<CompatModeLink> link);
+  static QCoro::Task<> leaveFromBanner(MobileLabelDraftListPage *page, std::shared_ptr<CompatModeLink> link);
+  QCoro::Task<bool> confirmLeavingCompat(const QString &titleKey);
 
   InMemoryLabelDraftStore *_store = nullptr;
   bool _selectionMode = false;
@@ -90,6 +102,8 @@ class MobileLabelDraftListPage : public QWidget, public PhonePopGuard {
   QList<QString> _selectedIds;  // in the order chosen
   QString _query;
   std::optional<LabelDraftSizeFilter> _sizeFilter;
+  std::shared_ptr<CompatModeLink> _compat;
+  CompatModeBanner *_banner = nullptr;
   QToolButton *_leading = nullptr;
   QLabel *_title = nullptr;
   QToolButton *_action = nullptr;

@@ -1,13 +1,17 @@
 #include "mobile_label_editor_pages/mobile_label_draft_list_page.h"
 
 #include "core/app_config.h"
+#include "core/completion.h"
 #include "core/manual_clock.h"
 #include "core/memory_preferences.h"
 #include "core/service_locator.h"
 #include "mobile_label_editor/drafts/label_draft_store.h"
 #include "mobile_label_editor/setup/editor_unit.h"
+#include "mobile_label_editor_pages/draft_list/compat_mode_banner.h"
+#include "mobile_label_editor_pages/draft_list/compat_mode_link.h"
 #include "mobile_label_editor_pages/draft_list/draft_tile.h"
 #include "mobile_pages/mobile_functional_dialog.h"
+#include "mobile_pages/phone_shell.h"
 #include "mobile_pages/show_printer_dialog.h"
 #include "mobile_pages/tests/support/phone_window_fixture.h"
 
@@ -414,4 +418,132 @@ TEST_F(DraftListPageTest, OnlyRowsOnScreenDecodeTheirThumbnails) {
   // 72 width units of the 390-wide window, at the screen's pixel ratio.
   EXPECT_EQ(tile(second)->thumbnailPixelSize().width(), qRound(72 * 390 / 360.0 * page->devicePixelRatioF()));
   EXPECT_FALSE(tile(drafts->draftList().back().id)->thumbnailDecoded());
+}
+
+namespace {
+
+// A dashboard whose compatibility link is on until its disconnection, which waits for
+// the case to finish it.
+class FakeCompatLink : public CompatModeLink {
+ public:
+  void watch(QObject *context, std::function<void()> onChange) override {
+    QObject::connect(&notifier, &QObject::objectNameChanged, context, std::move(onChange));
+  }
+  bool hasActiveCompatConnection() const override { return active; }
+  QCoro::Task<> disconnectActiveCompatConnection() override {
+    ++disconnects;
+    core::Completion wait = release;
+    co_await wait;
+    active = false;
+    notifier.setObjectName(QStringLiteral("off"));
+  }
+
+  bool active = true;
+  int disconnects = 0;
+  core::Completion release;
+  QObject notifier;
+};
+
+// The list pushed on a phone shell, with a compatibility link of the case's own.
+class DraftListCompatTest : public DraftListPageTest {
+ protected:
+  DraftListCompatTest() {
+    CompatModeLink::setFactory([this]() -> std::shared_ptr<CompatModeLink> { return link; });
+    phone_shell_parts::setRoute(QStringLiteral("/label_editor"), [] { return new MobileLabelDraftListPage; });
+    shell = new PhoneShell(nullptr);
+    window->setCentralWidget(shell);
+  }
+  ~DraftListCompatTest() override {
+    CompatModeLink::setFactory({});
+    phone_shell_parts::clear();
+  }
+  MobileLabelDraftListPage *push() {
+    EXPECT_TRUE(shell->pushNamed(QStringLiteral("/label_editor")));
+    flush();
+    page = qobject_cast<MobileLabelDraftListPage *>(shell->currentPage());
+    return page;
+  }
+  bool bannerShown() { return page->compatBanner()->isVisibleTo(page); }
+  void answer(MobileDialogResult result) {
+    ASSERT_NE(dialogShown(), nullptr);
+    ShowMobileDialogTips::dismissCurrentDialog(result);
+    flush();
+  }
+
+  std::shared_ptr<FakeCompatLink> link = std::make_shared<FakeCompatLink>();
+  PhoneShell *shell = nullptr;
+};
+
+}  // namespace
+
+TEST_F(DraftListCompatTest, TheBannerLeavesCompatibilityModeUnderTheGuard) {
+  addDraft(QStringLiteral("Shelf"), 50, 30);
+  QPointer<MobileLabelDraftListPage> list = push();
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(bannerShown());
+  EXPECT_GE(list->compatBanner()->exitButton()->height(), CompatModeBanner::kMinExitHeight);
+  saveScreen(QStringLiteral("draft_list_compat_banner"));
+
+  list->compatBanner()->exitButton()->click();
+  ASSERT_NE(dialogShown(), nullptr);
+  EXPECT_EQ(dialogTexts(), (QStringList{"Exit compatibility mode", "Confirm"}));
+  // A second tap while the first waits only says so.
+  list->compatBanner()->exitButton()->click();
+  EXPECT_EQ(ToastManager::instance().text(), QStringLiteral("Working, please wait."));
+  answer(MobileDialogResult::confirm);
+  EXPECT_EQ(link->disconnects, 1);
+  EXPECT_TRUE(list->busy());
+
+  // The disconnection outlasts the guard: its toast, and the page free again.
+  advance(25000);
+  EXPECT_EQ(ToastManager::instance().text(),
+            QStringLiteral("Connection timed out. Check the printer and network, then try again."));
+  EXPECT_FALSE(list->busy());
+  EXPECT_EQ(shell->currentPage(), list.data());
+  // When it ends after all, the page closes.
+  link->release.complete();
+  flush();
+  EXPECT_EQ(shell->depth(), 1);
+  EXPECT_TRUE(list.isNull());
+}
+
+TEST_F(DraftListCompatTest, BackAsksBeforeLeavingCompatibilityMode) {
+  QPointer<MobileLabelDraftListPage> list = push();
+  ASSERT_NE(list, nullptr);
+  shell->pop();  // the system back never closes the page by itself
+  ASSERT_NE(dialogShown(), nullptr);
+  EXPECT_EQ(dialogTexts(), (QStringList{"Compatibility Mode", "Confirm"}));
+  shell->pop();  // back while the dialog is open does nothing
+  EXPECT_TRUE(list->busy());
+  ShowMobileDialogTips::dismissCurrentDialog(MobileDialogResult::cancel);
+  flush();
+  EXPECT_FALSE(list->busy());
+  EXPECT_EQ(link->disconnects, 0);
+  EXPECT_EQ(shell->currentPage(), list.data());
+
+  link->release.complete();
+  shell->pop();
+  answer(MobileDialogResult::confirm);
+  EXPECT_EQ(link->disconnects, 1);
+  EXPECT_TRUE(list.isNull());
+}
+
+TEST_F(DraftListCompatTest, TheBannerExitWithoutAConnectionClosesThePage) {
+  link->active = false;
+  QPointer<MobileLabelDraftListPage> list = push();
+  EXPECT_FALSE(bannerShown());
+  list->handleExitCompatFromBanner();
+  flush();
+  EXPECT_EQ(ToastManager::instance().text(), QStringLiteral("No Printer Connected"));
+  EXPECT_TRUE(list.isNull());
+  EXPECT_EQ(link->disconnects, 0);
+}
+
+TEST_F(DraftListCompatTest, WithoutADashboardThereIsNoBannerAndBackCloses) {
+  CompatModeLink::setFactory([]() -> std::shared_ptr<CompatModeLink> { return nullptr; });
+  QPointer<MobileLabelDraftListPage> list = push();
+  EXPECT_FALSE(bannerShown());
+  shell->pop();
+  flush();
+  EXPECT_TRUE(list.isNull());
 }
