@@ -20,6 +20,7 @@
 #include "shell/widgets/design_units.h"
 #include "shell/widgets/icon_asset.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -84,6 +85,33 @@ void setBatchButtonIcon(QPushButton *button, const QString &asset, const QColor 
   if (ui_widgets::paintIcon(painter, asset, QRectF(0, 0, 20, 20), tint)) {
     button->setIcon(QIcon(icon));
   }
+}
+
+enum class DraftListGlyph { search, searchOff, label };
+
+// The list's small line pictures: a magnifier, a crossed-out one, a label.
+QPixmap draftListGlyph(DraftListGlyph glyph, int side, const QColor &colour) {
+  const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+  QPixmap picture(QSize(side, side) * ratio);
+  picture.setDevicePixelRatio(ratio);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(colour, side / 12.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  const qreal u = side / 24.0;
+  if (glyph == DraftListGlyph::label) {
+    painter.drawRoundedRect(QRectF(3 * u, 6 * u, 18 * u, 12 * u), 2 * u, 2 * u);
+    painter.drawLine(QPointF(7 * u, 10.5 * u), QPointF(13 * u, 10.5 * u));
+    painter.drawLine(QPointF(7 * u, 13.5 * u), QPointF(11 * u, 13.5 * u));
+    painter.drawEllipse(QPointF(17 * u, 12 * u), 1.2 * u, 1.2 * u);
+  } else {
+    painter.drawEllipse(QPointF(10 * u, 10 * u), 6 * u, 6 * u);
+    painter.drawLine(QPointF(14.5 * u, 14.5 * u), QPointF(20 * u, 20 * u));
+    if (glyph == DraftListGlyph::searchOff) {
+      painter.drawLine(QPointF(3 * u, 3 * u), QPointF(21 * u, 21 * u));
+    }
+  }
+  return picture;
 }
 
 // The bottom controls' ground: from transparent to the page's background.
@@ -177,6 +205,10 @@ MobileLabelDraftListPage::MobileLabelDraftListPage(QWidget *parent)
       enterSelection();
     }
   });
+  // The title stays centred when the action is hidden.
+  QSizePolicy keep = _action->sizePolicy();
+  keep.setRetainSizeWhenHidden(true);
+  _action->setSizePolicy(keep);
   barRow->addWidget(_leading);
   barRow->addWidget(_title, 1);
   barRow->addWidget(_action);
@@ -199,6 +231,8 @@ MobileLabelDraftListPage::MobileLabelDraftListPage(QWidget *parent)
       QStringLiteral("QLineEdit { color: white; background: #2A2A2A; border: 1px solid #444;"
                      " border-radius: 10px; padding: 8px 10px; }"));
   connect(_search, &QLineEdit::textChanged, this, &MobileLabelDraftListPage::setQuery);
+  _search->addAction(QIcon(draftListGlyph(DraftListGlyph::search, 18, QColor(0x88, 0x88, 0x88))),
+                     QLineEdit::LeadingPosition);
   auto *searchRow = new QHBoxLayout;
   searchRow->setContentsMargins(16, 4, 16, 4);
   searchRow->addWidget(_search);
@@ -220,6 +254,9 @@ MobileLabelDraftListPage::MobileLabelDraftListPage(QWidget *parent)
   _chipScroll->setWidget(_chips);
   column->addWidget(_chipScroll);
 
+  _emptyIcon = new QLabel(this);
+  _emptyIcon->setObjectName(QStringLiteral("draftListEmptyIcon"));
+  _emptyIcon->setAlignment(Qt::AlignCenter);
   _empty = new QLabel(this);
   _empty->setObjectName(QStringLiteral("draftListEmpty"));
   _empty->setAlignment(Qt::AlignCenter);
@@ -244,6 +281,8 @@ MobileLabelDraftListPage::MobileLabelDraftListPage(QWidget *parent)
   _rowsLayout->setSpacing(8);
   _scroll->setWidget(_rows);
   column->addStretch(1);
+  column->addWidget(_emptyIcon);
+  column->addSpacing(8);
   column->addWidget(_empty);
   column->addWidget(_emptyHint);
   column->addStretch(1);
@@ -611,6 +650,10 @@ void MobileLabelDraftListPage::openDraft(const QString &id) {
 void MobileLabelDraftListPage::rebuild() {
   const std::vector<LabelDraftRecord> all = _store->draftList();
   const bool none = all.empty();
+  // A selected draft deleted meanwhile, here or by another screen, is no longer selected.
+  _selectedIds.removeIf([&all](const QString &id) {
+    return std::none_of(all.begin(), all.end(), [&id](const LabelDraftRecord &d) { return d.id == id; });
+  });
   _search->setVisible(!none);
   _empty->setText(i18n::tr(none ? QStringLiteral("mobileLabelEditorNoDrafts")
                                 : QStringLiteral("mobileLabelEditorNoMatchingDrafts")));
@@ -655,6 +698,9 @@ void MobileLabelDraftListPage::rebuild() {
   const std::vector<LabelDraftRecord> visible = visibleDrafts();
   _scroll->setVisible(!visible.empty());
   _empty->setVisible(visible.empty());
+  _emptyIcon->setVisible(visible.empty());
+  _emptyIcon->setPixmap(
+      draftListGlyph(none ? DraftListGlyph::label : DraftListGlyph::searchOff, 48, QColor(0x77, 0x77, 0x77)));
   _emptyHint->setVisible(none);
   for (const LabelDraftRecord &draft : visible) {
     const QString id = draft.id;

@@ -113,6 +113,7 @@ class MobileLabelDraftListPage : public QWidget, public PhonePopGuard {
   QScrollArea *_scroll = nullptr;
   QWidget *_rows = nullptr;
   QVBoxLayout *_rowsLayout = nullptr;
+  QLabel *_emptyIcon = nullptr;
   QLabel *_empty = nullptr;
   QLabel *_emptyHint = nullptr;
   QWidget *_bottom = nullptr;

@@ -191,6 +191,11 @@ TEST_F(DraftListPageTest, SearchAndSizeChipsNarrowTheList) {
   EXPECT_EQ(chips, (QStringList{"All sizes", "40 × 20 mm", "50 × 30 mm", "Size not set"}));
   saveScreen(QStringLiteral("draft_list_chips"));
 
+  page->searchField()->setText(QStringLiteral("Untitled Label"));  // not the unnamed draft
+  EXPECT_TRUE(rowNames().isEmpty());
+  EXPECT_EQ(page->findChild<QLabel *>(QStringLiteral("draftListEmpty"))->text(),
+            QStringLiteral("No matching labels found"));
+  saveScreen(QStringLiteral("draft_list_no_match"));
   page->searchField()->setText(QStringLiteral("  SHELF "));
   EXPECT_EQ(rowNames(), (QStringList{QStringLiteral("shelf b"), QStringLiteral("Shelf A")}));
   page->searchField()->clear();
