@@ -43,6 +43,10 @@ std::shared_ptr<CompatModeLink> CompatModeLink::ofRegisteredDashboard() {
   if (!dashboard) {
     return nullptr;
   }
+  return ofDashboard(dashboard);
+}
+
+std::shared_ptr<CompatModeLink> CompatModeLink::ofDashboard(MobileDashboardController *dashboard) {
   return std::make_shared<DashboardCompatLink>(dashboard);
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class MobileDashboardController;
 class QObject;
 
 class CompatModeLink {
@@ -19,6 +20,8 @@ class CompatModeLink {
   virtual bool hasActiveCompatConnection() const = 0;
   virtual QCoro::Task<> disconnectActiveCompatConnection() = 0;
 
+  // The dashboard controller's link (the controller may go first: then no connection).
+  static std::shared_ptr<CompatModeLink> ofDashboard(MobileDashboardController *dashboard);
   // The registered dashboard controller's link; null when none is registered.
   static std::shared_ptr<CompatModeLink> ofRegisteredDashboard();
   using Factory = std::function<std::shared_ptr<CompatModeLink>()>;
