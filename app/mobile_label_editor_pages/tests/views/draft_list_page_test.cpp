@@ -204,6 +204,11 @@ TEST_F(DraftListPageTest, SearchAndSizeChipsNarrowTheList) {
   // A chosen size whose group has gone shows every draft.
   page->setSizeFilter(LabelDraftSizeFilter{90, 90, false});
   EXPECT_EQ(rowNames().size(), 4);
+  flush();
+  for (auto *chip :
+       page->findChild<QWidget *>(QStringLiteral("draftSizeChips"))->findChildren<QPushButton *>()) {
+    EXPECT_FALSE(chip->isChecked()) << chip->text().toStdString();  // not even "All sizes"
+  }
 }
 
 TEST_F(DraftListPageTest, ADraftOpensWhereItsWorkStands) {
