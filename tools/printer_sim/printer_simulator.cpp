@@ -177,6 +177,10 @@ int PrinterSimulator::dataSessionCount() {
   return _host ? onThread([this] { return _host->dataSessionCount(); }) : 0;
 }
 
+int PrinterSimulator::openRawConnections() {
+  return _host ? onThread([this] { return _host->openRawConnections(); }) : 0;
+}
+
 int PrinterSimulator::pingCount() {
   return _host ? onThread([this] { return _host->status().pingCount(); }) : 0;
 }

@@ -78,6 +78,8 @@ class PrinterSimulator {
   void inspectLabel();
   int statusSessionCount();
   int dataSessionCount();
+  // Connections open on the raw print ports (asked on the simulator's thread).
+  int openRawConnections();
   int pingCount();
   int pongCount();
   void setDiscoveryFields(int fields);

@@ -76,6 +76,16 @@ void RawPortServer::accept() {
   }
 }
 
+int RawPortServer::openConnections() const {
+  int open = 0;
+  for (const QTcpSocket *socket : findChildren<QTcpSocket *>(Qt::FindDirectChildrenOnly)) {
+    if (socket->state() == QAbstractSocket::ConnectedState) {
+      ++open;
+    }
+  }
+  return open;
+}
+
 bool RawPortServer::listen(const QHostAddress &address, quint16 port, QString *error) {
   _address = address;
   _port = port;

@@ -27,6 +27,8 @@ class RawPortServer : public QObject {
   // Stops accepting (connections are refused) or accepts again on the same address.
   bool setOpen(bool open, QString *error = nullptr);
   bool isListening() const { return _server.isListening(); }
+  // The connections open now (a closed one counts no more once its peer has gone).
+  int openConnections() const;
   // listen() has been called with a port.
   bool isConfigured() const { return _port != 0; }
 

@@ -187,6 +187,10 @@ void SimHost::unplugUsb() {
   _usb.unplug();
 }
 
+int SimHost::openRawConnections() const {
+  return _raw.openConnections() + _printPort.openConnections();
+}
+
 int SimHost::dataSessionCount() const {
   return int(findChildren<DataSession *>(Qt::FindDirectChildrenOnly).size());
 }

@@ -48,6 +48,8 @@ class SimHost : public QObject {
   // The raw print ports: refused while closed.
   bool setRawPortOpen(bool open, QString *error);
   int dataSessionCount() const;
+  // Connections open on the raw print ports.
+  int openRawConnections() const;
   // True while a connection holds bytes this thread has not been told of yet (still
   // in the system's receive buffer) or has not handed to the system yet.
   bool hasBytesInFlight() const;

@@ -135,6 +135,26 @@ TEST_F(Ports, RawPortEchoesAndRecords) {
   EXPECT_TRUE(sim->state().rawRecording().isEmpty());
 }
 
+TEST_F(Ports, RawPortCountsItsOpenConnections) {
+  EXPECT_EQ(sim->openRawConnections(), 0);
+  auto first = std::make_unique<QTcpSocket>();
+  QTcpSocket second;
+  first->connectToHost(address, 9100);
+  second.connectToHost(address, 9100);
+  ASSERT_TRUE(first->waitForConnected(5000));
+  ASSERT_TRUE(second.waitForConnected(5000));
+  for (int i = 0; i < 100 && sim->openRawConnections() < 2; ++i) {
+    QThread::msleep(10);  // until the simulator's own thread has accepted both
+  }
+  EXPECT_EQ(sim->openRawConnections(), 2);
+  first->disconnectFromHost();
+  first.reset();
+  for (int i = 0; i < 100 && sim->openRawConnections() > 1; ++i) {
+    QThread::msleep(10);  // until its thread has seen the peer go
+  }
+  EXPECT_EQ(sim->openRawConnections(), 1);
+}
+
 TEST(LoopbackAddress, PicksFreeAddressesOtherThanTheUsualOne) {
   QSet<QString> seen;
   for (int i = 0; i < 20; ++i) {
