@@ -27,6 +27,8 @@
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/print/mobile_print_progress_area.h"
 #include "mobile_label_editor_pages/print/mobile_print_quality_banner.h"
+#include "mobile_label_editor_pages/print/mobile_print_row.h"
+#include "mobile_label_editor_pages/print/mobile_print_verification_overlay.h"
 #include "mobile_label_editor_pages/print/print_darkness_field.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_pages/toast_manager.h"
@@ -133,12 +135,14 @@ MobilePrintPreviewPage::MobilePrintPreviewPage(MobileLabelContentEditorControlle
                                       _main);
   _printers->setObjectName(QStringLiteral("printPreviewPrinters"));
 
-  column->addWidget(_printers);
-  auto *darknessLabel = new QLabel(i18n::tr(QStringLiteral("mobilePrintDensity")), _main);
-  darknessLabel->setStyleSheet(QStringLiteral("color: #BDBDBD;"));
-  column->addWidget(darknessLabel);
+  column->addWidget(mobilePrintSectionTitle(i18n::tr(QStringLiteral("printer")), _main));
+  _printerRow =
+      new MobilePrintRow(i18n::tr(QStringLiteral("selectPrinter")) + QStringLiteral(":"), _printers, _main);
+  column->addWidget(_printerRow);
+  column->addWidget(mobilePrintSectionTitle(i18n::tr(QStringLiteral("mobilePrintParameters")), _main));
   _darkness = new PrintDarknessField({}, _main);
-  column->addWidget(_darkness);
+  _darknessRow = new MobilePrintRow(i18n::tr(QStringLiteral("mobilePrintDensity")), _darkness, _main);
+  column->addWidget(_darknessRow);
   column->addStretch(1);
   _progress = new MobilePrintProgressArea({}, _main);
   column->addWidget(_progress);
@@ -165,6 +169,14 @@ MobilePrintPreviewPage::MobilePrintPreviewPage(MobileLabelContentEditorControlle
   column->addWidget(_buttons);
   _screens->addWidget(_main);
 
+  QPointer<MobilePrintPreviewPage> self(this);
+  _overlay = new MobilePrintVerificationOverlay(
+      [self] {
+        if (self)
+          self->_cancelRepresentativeVerification();
+      },
+      this);
+
   rebuild();
   if (_dashboard)
     connect(_dashboard.data(), &MobileDashboardController::changed, this, [this] { _syncFromDash(); });
@@ -184,6 +196,7 @@ void MobilePrintPreviewPage::_dispose() {
   _printJob->cancel();
   _preparation.dispose();
   _verificationGate.invalidate();
+  _reviewCache.clear();
   if (_printController)
     _printController->clearPreviewControllers();
   _printController.reset();
@@ -443,6 +456,7 @@ QCoro::Task<> MobilePrintPreviewPage::_rebuildPrintPipelineForCurrentDpi() {
   }
   _verificationGate.invalidate();
   _reviewCache.clear();
+  _verifying = false;
   if (_printController)
     _printController->clearPreviewControllers();
   _printController.reset();
@@ -497,6 +511,7 @@ QCoro::Task<> MobilePrintPreviewPage::_prepareStaticPrintData() {
   QPointer<MobilePrintPreviewPage> shown(this);
   const int g = _preparation.begin();
   _verificationGate.begin();
+  _verifying = false;
   rebuild();
   try {
     LabelEditorController &editor = LabelEditorController::instance();
@@ -513,7 +528,7 @@ QCoro::Task<> MobilePrintPreviewPage::_prepareStaticPrintData() {
     _preparation.succeed(g);
     if (_preparation.status() == PrintPreparationStatus::ready) {
       _fullReport = report;
-      _shownReport = _reviewCache.read(1).value_or(report);
+      _shownReport = _reviewCache.read(_safePreviewPage()).value_or(report);
     }
     rebuild();
     if (_preparation.status() == PrintPreparationStatus::ready) {
@@ -550,11 +565,10 @@ MobilePrintPreviewPage::RequestOutcome MobilePrintPreviewPage::requestPrint() {
     return outcome;
   };
   _lastRequestMessage.clear();
-  const QString blocked = _document.unsupportedZnteWidgetDetails();
-  if (!blocked.isEmpty())
+  if (!_document.canPrintCurrentLabel())
     return refuse(RequestOutcome::blocked,
                   i18n::tr(QStringLiteral("mobileEditorZntePrintBlocked"))
-                      .replace(QStringLiteral("@components"), blocked),
+                      .replace(QStringLiteral("@components"), _document.unsupportedZnteWidgetDetails()),
                   true);
   if (_switchingPrinter)
     return refuse(RequestOutcome::switching, i18n::tr(QStringLiteral("connectingPrinter")), false);
@@ -703,7 +717,44 @@ QCoro::Task<> MobilePrintPreviewPage::_runPrintJob() {
   rebuild();
 }
 
+bool MobilePrintPreviewPage::canPopNow() const {
+  return !_printing && !_printJob->printing();
+}
+
+void MobilePrintPreviewPage::popRefused() {
+  if (!_closed && isVisible())
+    ToastManager::instance().showInfo(i18n::tr(QStringLiteral("mobilePrintBusyCancelFirst")));
+}
+
+void MobilePrintPreviewPage::_showVerificationOverlay(std::optional<int> targetPage) {
+  if (_closed)
+    return;
+  _verifying = true;
+  _verificationOverlay = true;
+  _verificationPage = targetPage;
+  rebuild();
+}
+
+void MobilePrintPreviewPage::_cancelRepresentativeVerification() {
+  if (!_verificationOverlay || _closed)
+    return;
+  const int target = _verificationPage.value_or(_safePreviewPage());
+  _verificationGate.begin();
+  _previewPage = target;
+  _shownReport = _reviewCache.read(target).value_or(_fullReport);
+  _verificationOverlay = false;
+  _verificationPage.reset();
+  _verifying = false;
+  rebuild();
+}
+
 void MobilePrintPreviewPage::rebuild() {
+  if (_overlay) {
+    if (_verificationOverlay)
+      _overlay->showFor(_fullReport.barcodeCount);
+    else
+      _overlay->hide();
+  }
   if (_initializing) {
     _screens->setCurrentWidget(_loading);
     return;
@@ -730,7 +781,7 @@ void MobilePrintPreviewPage::rebuild() {
                           }(page, index);
                         },
                         std::nullopt, std::nullopt});
-  _banner->setParams({_shownReport, _preparation.status(), false});
+  _banner->setParams({_shownReport, _preparation.status(), _verifying});
   const LabelSettingsManager &m = *LabelEditorController::instance().settingsManager();
   _darkness->setParams({m.printDensity, EditorPrintSettings::maxDarkness, {}});
   const bool running = _printing || _printJob->printing();
