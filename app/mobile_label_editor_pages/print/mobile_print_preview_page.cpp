@@ -118,9 +118,21 @@ MobilePrintPreviewPage::MobilePrintPreviewPage(MobileLabelContentEditorControlle
 
   _main = new QWidget(this);
   auto *column = new QVBoxLayout(_main);
+  auto *appBar = new QHBoxLayout;
   auto *title = new QLabel(i18n::tr(QStringLiteral("printAndPreview")), _main);
   title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 600;"));
-  column->addWidget(title);
+  appBar->addWidget(title);
+  appBar->addStretch(1);
+  // The app bar's Print stays while a job runs; a press then gets the busy notice.
+  _appBarPrint = new QPushButton(i18n::tr(QStringLiteral("print")), _main);
+  _appBarPrint->setObjectName(QStringLiteral("printPreviewAppBarPrint"));
+  _appBarPrint->setFlat(true);
+  _appBarPrint->setStyleSheet(
+      QStringLiteral("QPushButton { color: #8AB4F8; border: none; padding: 4px 8px; font-weight: 600; }"
+                     " QPushButton:disabled { color: #666666; }"));
+  connect(_appBarPrint, &QPushButton::clicked, this, [this] { requestPrint(); });
+  appBar->addWidget(_appBarPrint);
+  column->addLayout(appBar);
   _banner = new MobilePrintQualityBanner({}, _main);
   column->addWidget(_banner);
   _targets = MobilePrintPrinterTargets::load(_dashboard.data());
@@ -159,11 +171,18 @@ MobilePrintPreviewPage::MobilePrintPreviewPage(MobileLabelContentEditorControlle
     startOnPage(this, &MobilePrintPreviewPage::_exportCommands, QStringLiteral("[PRINT] export failed"));
   });
   buttonRow->addWidget(exportButton);
+  auto *cancel = new QPushButton(i18n::tr(QStringLiteral("cancel")), _buttons);
+  cancel->setObjectName(QStringLiteral("printPreviewCancel"));
+  cancel->setStyleSheet(exportButton->styleSheet());
+  connect(cancel, &QPushButton::clicked, this, [this] { _close(); });
+  buttonRow->addWidget(cancel);
   auto *print = new QPushButton(i18n::tr(QStringLiteral("print")), _buttons);
+  _bottomPrint = print;
   print->setObjectName(QStringLiteral("printPreviewPrint"));
   print->setStyleSheet(
       QStringLiteral("QPushButton { color: white; background: #2F80ED; border: none;"
-                     " border-radius: 8px; padding: 8px 24px; }"));
+                     " border-radius: 8px; padding: 8px 24px; }"
+                     " QPushButton:disabled { color: #9E9E9E; background: #3A4A60; }"));
   connect(print, &QPushButton::clicked, this, [this] { requestPrint(); });
   buttonRow->addWidget(print);
   column->addWidget(_buttons);
@@ -717,6 +736,17 @@ QCoro::Task<> MobilePrintPreviewPage::_runPrintJob() {
   rebuild();
 }
 
+void MobilePrintPreviewPage::_close() {
+  // In the phone shell the page is its route; elsewhere it is a window of its own.
+  for (QWidget *up = parentWidget(); up; up = up->parentWidget())
+    if (auto *shell = qobject_cast<PhoneShell *>(up)) {
+      if (shell->currentPage() == this)
+        shell->pop();
+      return;
+    }
+  close();
+}
+
 bool MobilePrintPreviewPage::canPopNow() const {
   return !_printing && !_printJob->printing();
 }
@@ -770,6 +800,8 @@ void MobilePrintPreviewPage::rebuild() {
     _printers->setGraphicsEffect(_printersDim);
   }
   _printersDim->setOpacity(_switchingPrinter ? 0.6 : 1.0);
+  _appBarPrint->setEnabled(!_switchingPrinter);
+  _bottomPrint->setEnabled(!_switchingPrinter);
   _printers->setAttribute(Qt::WA_TransparentForMouseEvents, _switchingPrinter);
   QPointer<MobilePrintPreviewPage> page(this);
   _printers->setParams({200, 42, _printerItems,

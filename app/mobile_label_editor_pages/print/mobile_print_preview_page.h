@@ -32,6 +32,7 @@ class PrintAndPreviewController;
 class PrintDarknessField;
 class QGraphicsOpacityEffect;
 class QLabel;
+class QPushButton;
 class QStackedLayout;
 
 // The phone's print screen: it asks a newer printer for its resolution, fills the
@@ -110,6 +111,8 @@ class MobilePrintPreviewPage : public QWidget, public PhonePopGuard {
   // Leaving while a job prints is refused with a notice.
   bool canPopNow() const override;
   void popRefused() override;
+  // The bottom row's Cancel: leaves the page (a pop of its phone-shell route).
+  void _close();
 
   // The hooks a representative barcode verification drives: the banner's verifying
   // state, and the overlay over the page while the samples of targetPage (none: the
@@ -187,5 +190,7 @@ class MobilePrintPreviewPage : public QWidget, public PhonePopGuard {
   MobilePrintRow *_darknessRow = nullptr;
   MobilePrintVerificationOverlay *_overlay = nullptr;
   QWidget *_buttons = nullptr;
+  QPushButton *_appBarPrint = nullptr;
+  QPushButton *_bottomPrint = nullptr;
   MobilePrintProgressArea *_progress = nullptr;
 };

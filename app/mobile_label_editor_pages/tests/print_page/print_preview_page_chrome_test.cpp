@@ -192,3 +192,18 @@ TEST_F(PrintScreenChrome, ALabelWithNothingToPrintIsBlocked) {
   addGoodCode();
   EXPECT_EQ(page->requestPrint(), MobilePrintPreviewPage::RequestOutcome::handedOff);
 }
+
+TEST_F(PrintScreenChrome, CancelLeavesThePageAndPutsTheDesktopEditorBack) {
+  addGoodCode();
+  MobilePrintPreviewPage *page = open();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(MobilePrintPreviewAdapter::isBuilt());
+  QPointer<MobilePrintPreviewPage> shown(page);
+  auto *cancel = page->findChild<QPushButton *>(QStringLiteral("printPreviewCancel"));
+  ASSERT_NE(cancel, nullptr);
+  QTest::mouseClick(cancel, Qt::LeftButton);
+  flush();
+  EXPECT_EQ(shell->depth(), 1);
+  EXPECT_TRUE(shown.isNull());
+  EXPECT_FALSE(MobilePrintPreviewAdapter::isBuilt());
+}

@@ -14,6 +14,8 @@
 #include "mobile_label_editor_pages/print/mobile_print_quality_banner.h"
 #include "testing/saved_screens.h"
 
+#include <QPushButton>
+
 namespace {
 
 class PrintPreviewPageSwitch : public PhoneConnectFixture {
@@ -117,9 +119,17 @@ TEST_F(PrintPreviewPageSwitch, AnotherPrinterRebuildsThePipelineAtItsResolution)
 
     RunningTask<void> choosing(page._switchTarget(indexOf(page, "SN-600")));
     EXPECT_TRUE(page.switchingPrinter());
+    const auto printButtonsEnabled = [&] {
+      const auto *bottom = page.findChild<QPushButton *>(QStringLiteral("printPreviewPrint"));
+      const auto *appBar = page.findChild<QPushButton *>(QStringLiteral("printPreviewAppBarPrint"));
+      EXPECT_TRUE(bottom && appBar);
+      return std::pair(bottom && bottom->isEnabled(), appBar && appBar->isEnabled());
+    };
+    EXPECT_EQ(printButtonsEnabled(), std::pair(false, false)) << "no print while the printer changes";
     testing_support::saveScreenImage(page.grab().toImage(), QStringLiteral("print_preview_page_switching"));
     driveTask(choosing);
     EXPECT_FALSE(page.switchingPrinter());
+    EXPECT_EQ(printButtonsEnabled(), std::pair(true, true));
     ASSERT_FALSE(page.initError().has_value()) << page.initError()->toStdString();
     EXPECT_EQ(globals::currentMobilePrinter.value("uid", std::string()), "SN-600");
     EXPECT_EQ(page.selectedPrinterIndex(), indexOf(page, "SN-600"));
