@@ -28,6 +28,7 @@
 #include "mobile_label_editor_pages/print/mobile_print_progress_area.h"
 #include "mobile_label_editor_pages/print/mobile_print_quality_banner.h"
 #include "mobile_label_editor_pages/print/mobile_print_row.h"
+#include "mobile_label_editor_pages/print/mobile_print_spinner.h"
 #include "mobile_label_editor_pages/print/mobile_print_verification_overlay.h"
 #include "mobile_label_editor_pages/print/print_darkness_field.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
@@ -40,6 +41,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedLayout>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -93,38 +95,18 @@ MobilePrintPreviewPage::MobilePrintPreviewPage(MobileLabelContentEditorControlle
                      " border-radius: 8px; padding: 8px 24px; }"));
   _printJob = new MobilePrintJob(this);
   connect(_printJob, &MobilePrintJob::changed, this, [this] { _syncPrintActivity(); });
-  _screens = new QStackedLayout(this);
-  _loading = new QLabel(i18n::tr(QStringLiteral("mobileEditorPreviewInitializing")), this);
-  _loading->setAlignment(Qt::AlignCenter);
-  _loading->setStyleSheet(QStringLiteral("color: #BDBDBD;"));
-  _screens->addWidget(_loading);
-
-  _failure = new QWidget(this);
-  auto *failureColumn = new QVBoxLayout(_failure);
-  _failureText = new QLabel(_failure);
-  _failureText->setWordWrap(true);
-  _failureText->setAlignment(Qt::AlignCenter);
-  _failureText->setStyleSheet(QStringLiteral("color: #E0E0E0;"));
-  auto *retry = new QPushButton(i18n::tr(QStringLiteral("retry")), _failure);
-  retry->setObjectName(QStringLiteral("printPreviewRetry"));
-  connect(retry, &QPushButton::clicked, this, [this] {
-    startOnPage(this, &MobilePrintPreviewPage::retryInitialization, QStringLiteral("[PRINT] retry failed"));
-  });
-  failureColumn->addStretch(1);
-  failureColumn->addWidget(_failureText);
-  failureColumn->addWidget(retry, 0, Qt::AlignHCenter);
-  failureColumn->addStretch(1);
-  _screens->addWidget(_failure);
-
-  _main = new QWidget(this);
-  auto *column = new QVBoxLayout(_main);
+  // The title stands over all three screens; its Print belongs to the main one.
+  auto *page = new QVBoxLayout(this);
+  page->setContentsMargins(0, 0, 0, 0);
+  page->setSpacing(0);
   auto *appBar = new QHBoxLayout;
-  auto *title = new QLabel(i18n::tr(QStringLiteral("printAndPreview")), _main);
+  appBar->setContentsMargins(9, 9, 9, 0);
+  auto *title = new QLabel(i18n::tr(QStringLiteral("printAndPreview")), this);
   title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 600;"));
   appBar->addWidget(title);
   appBar->addStretch(1);
   // The app bar's Print stays while a job runs; a press then gets the busy notice.
-  _appBarPrint = new QPushButton(i18n::tr(QStringLiteral("print")), _main);
+  _appBarPrint = new QPushButton(i18n::tr(QStringLiteral("print")), this);
   _appBarPrint->setObjectName(QStringLiteral("printPreviewAppBarPrint"));
   _appBarPrint->setFlat(true);
   _appBarPrint->setStyleSheet(
@@ -132,7 +114,47 @@ MobilePrintPreviewPage::MobilePrintPreviewPage(MobileLabelContentEditorControlle
                      " QPushButton:disabled { color: #666666; }"));
   connect(_appBarPrint, &QPushButton::clicked, this, [this] { requestPrint(); });
   appBar->addWidget(_appBarPrint);
-  column->addLayout(appBar);
+  page->addLayout(appBar);
+  _screens = new QStackedLayout;
+  page->addLayout(_screens, 1);
+
+  _loading = new QWidget(this);
+  auto *loadingColumn = new QVBoxLayout(_loading);
+  loadingColumn->addStretch(1);
+  loadingColumn->addWidget(new MobilePrintSpinner(_loading), 0, Qt::AlignHCenter);
+  loadingColumn->addStretch(1);
+  _screens->addWidget(_loading);
+
+  _failure = new QWidget(this);
+  auto *failureColumn = new QVBoxLayout(_failure);
+  failureColumn->setSpacing(12);
+  auto *failureIcon = new QLabel(QStringLiteral("⊗"), _failure);
+  failureIcon->setAlignment(Qt::AlignCenter);
+  failureIcon->setStyleSheet(QStringLiteral("color: #C94F4F; font-size: 48px;"));
+  auto *failureTitle =
+      new QLabel(i18n::tr(QStringLiteral("mobileLabelEditorLoadCancelledOrFailed")), _failure);
+  failureTitle->setAlignment(Qt::AlignCenter);
+  failureTitle->setStyleSheet(QStringLiteral("color: white; font-size: 16px;"));
+  _failureText = new QLabel(_failure);
+  _failureText->setObjectName(QStringLiteral("printPreviewFailureText"));
+  _failureText->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  _failureText->setStyleSheet(QStringLiteral("color: #BDBDBD;"));
+  _failureText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  auto *retry = new QPushButton(i18n::tr(QStringLiteral("retry")), _failure);
+  retry->setObjectName(QStringLiteral("printPreviewRetry"));
+  connect(retry, &QPushButton::clicked, this, [this] {
+    startOnPage(this, &MobilePrintPreviewPage::retryInitialization, QStringLiteral("[PRINT] retry failed"));
+  });
+  failureColumn->addStretch(1);
+  failureColumn->addWidget(failureIcon);
+  failureColumn->addWidget(failureTitle);
+  failureColumn->addWidget(_failureText);
+  failureColumn->addWidget(retry, 0, Qt::AlignHCenter);
+  failureColumn->addStretch(1);
+  _screens->addWidget(_failure);
+
+  _main = new QWidget(this);
+  auto *column = new QVBoxLayout(_main);
   _banner = new MobilePrintQualityBanner({}, _main);
   column->addWidget(_banner);
   _targets = MobilePrintPrinterTargets::load(_dashboard.data());
@@ -747,6 +769,34 @@ void MobilePrintPreviewPage::_close() {
   close();
 }
 
+QString MobilePrintPreviewPage::_errorLines(const QString &text, const QFont &font, int width, int maxLines) {
+  QString flat = text;
+  flat.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  QTextLayout layout(flat, font);
+  const QFontMetrics metrics(font);
+  QStringList lines;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    if (lines.size() == maxLines - 1) {
+      QString rest = flat.mid(line.textStart());
+      rest.replace(QChar::LineSeparator, QLatin1Char(' '));
+      lines << metrics.elidedText(rest.trimmed(), Qt::ElideRight, width);
+      break;
+    }
+    lines << flat.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator).trimmed();
+  }
+  layout.endLayout();
+  return lines.join(QLatin1Char('\n'));
+}
+
+void MobilePrintPreviewPage::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  // The error text is cut to its lines at the new width.
+  if (_initError)
+    rebuild();
+}
+
 bool MobilePrintPreviewPage::canPopNow() const {
   return !_printing && !_printJob->printing();
 }
@@ -785,13 +835,14 @@ void MobilePrintPreviewPage::rebuild() {
     else
       _overlay->hide();
   }
-  if (_initializing) {
-    _screens->setCurrentWidget(_loading);
+  _appBarPrint->setVisible(!_initError && !_initializing && _printController);
+  if (_initError) {
+    _failureText->setText(_errorLines(*_initError, _failureText->font(), std::max(width() - 48, 120), 4));
+    _screens->setCurrentWidget(_failure);
     return;
   }
-  if (_initError) {
-    _failureText->setText(*_initError);
-    _screens->setCurrentWidget(_failure);
+  if (_initializing || !_printController) {
+    _screens->setCurrentWidget(_loading);
     return;
   }
   _screens->setCurrentWidget(_main);

@@ -31,6 +31,7 @@ class MobilePrintVerificationOverlay;
 class PrintAndPreviewController;
 class PrintDarknessField;
 class QGraphicsOpacityEffect;
+class QFont;
 class QLabel;
 class QPushButton;
 class QStackedLayout;
@@ -108,6 +109,10 @@ class MobilePrintPreviewPage : public QWidget, public PhonePopGuard {
   // The settings of the prepared-print fingerprint.
   nlohmann::ordered_json _fingerprintSettings() const;
 
+  // The failure screen's error text: wrapped at width, at most maxLines lines, the last
+  // cut with an ellipsis when more follows.
+  static QString _errorLines(const QString &text, const QFont &font, int width, int maxLines);
+
   // Leaving while a job prints is refused with a notice.
   bool canPopNow() const override;
   void popRefused() override;
@@ -129,6 +134,9 @@ class MobilePrintPreviewPage : public QWidget, public PhonePopGuard {
   const PreviewBarcodeVerificationGate &verificationGate() const { return _verificationGate; }
   MobilePrintRow *printerRow() const { return _printerRow; }
   MobilePrintRow *darknessRow() const { return _darknessRow; }
+
+ protected:
+  void resizeEvent(QResizeEvent *event) override;
 
  private:
   QCoro::Task<> _initAsync();
@@ -178,7 +186,7 @@ class MobilePrintPreviewPage : public QWidget, public PhonePopGuard {
   MobilePrintJob *_printJob = nullptr;
 
   QStackedLayout *_screens = nullptr;
-  QLabel *_loading = nullptr;
+  QWidget *_loading = nullptr;
   QWidget *_failure = nullptr;
   QLabel *_failureText = nullptr;
   QWidget *_main = nullptr;

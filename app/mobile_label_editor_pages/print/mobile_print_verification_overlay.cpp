@@ -1,38 +1,13 @@
 #include "mobile_label_editor_pages/print/mobile_print_verification_overlay.h"
 
 #include "i18n/app_localization.h"
+#include "mobile_label_editor_pages/print/mobile_print_spinner.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-class VerificationSpinner : public QWidget {
- public:
-  VerificationSpinner(ui_widgets::ClockAnimation &turn, QWidget *parent) : QWidget(parent), _turn(turn) {
-    setFixedSize(40, 40);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    QObject::connect(&_turn, &ui_widgets::ClockAnimation::valueChanged, this, [this] { update(); });
-  }
-
- protected:
-  void paintEvent(QPaintEvent *) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal pen = 4;
-    painter.setPen(QPen(Qt::white, pen, Qt::SolidLine, Qt::RoundCap));
-    const QRectF box = QRectF(rect()).adjusted(pen, pen, -pen, -pen);
-    painter.drawArc(box, int(90 - _turn.value() * 360) * 16, -270 * 16);
-  }
-
- private:
-  ui_widgets::ClockAnimation &_turn;
-};
-
-}  // namespace
 
 MobilePrintVerificationOverlay::MobilePrintVerificationOverlay(std::function<void()> onCancel,
                                                                QWidget *parent)
@@ -41,7 +16,7 @@ MobilePrintVerificationOverlay::MobilePrintVerificationOverlay(std::function<voi
   auto *column = new QVBoxLayout(this);
   column->setSpacing(16);
   column->addStretch(1);
-  _spinner = new VerificationSpinner(_turn, this);
+  _spinner = new MobilePrintSpinner(this);
   column->addWidget(_spinner, 0, Qt::AlignHCenter);
   _text = new QLabel(this);
   _text->setWordWrap(true);
@@ -58,12 +33,6 @@ MobilePrintVerificationOverlay::MobilePrintVerificationOverlay(std::function<voi
   });
   column->addWidget(_cancel, 0, Qt::AlignHCenter);
   column->addStretch(1);
-  connect(&_turn, &ui_widgets::ClockAnimation::finished, this, [this] {
-    if (!isVisible())
-      return;
-    _turn.setValue(0);
-    _turn.animateTo(1, kTurnMs);
-  });
   parent->installEventFilter(this);
   hide();
 }
@@ -74,10 +43,6 @@ void MobilePrintVerificationOverlay::showFor(int barcodeCount) {
   setGeometry(parentWidget()->rect());
   raise();
   show();
-  if (!_turn.isRunning()) {
-    _turn.setValue(0);
-    _turn.animateTo(1, kTurnMs);
-  }
 }
 
 QString MobilePrintVerificationOverlay::text() const {

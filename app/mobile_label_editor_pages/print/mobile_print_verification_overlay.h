@@ -1,11 +1,10 @@
 #pragma once
 
-#include "shell/widgets/clock_animation.h"
-
 #include <QWidget>
 
 #include <functional>
 
+class MobilePrintSpinner;
 class QLabel;
 class QPushButton;
 
@@ -15,13 +14,12 @@ class MobilePrintVerificationOverlay : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr int kTurnMs = 1000;
-
   MobilePrintVerificationOverlay(std::function<void()> onCancel, QWidget *parent);
   // Shows the layer over its parent with the count of barcodes checked.
   void showFor(int barcodeCount);
   QString text() const;
   QPushButton *cancelButton() const { return _cancel; }
+  MobilePrintSpinner *spinner() const { return _spinner; }
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
@@ -30,6 +28,5 @@ class MobilePrintVerificationOverlay : public QWidget {
  private:
   QLabel *_text;
   QPushButton *_cancel;
-  QWidget *_spinner;
-  ui_widgets::ClockAnimation _turn;
+  MobilePrintSpinner *_spinner;
 };

@@ -207,3 +207,59 @@ TEST_F(PrintScreenChrome, CancelLeavesThePageAndPutsTheDesktopEditorBack) {
   EXPECT_TRUE(shown.isNull());
   EXPECT_FALSE(MobilePrintPreviewAdapter::isBuilt());
 }
+
+TEST(PrintScreenFailureText, AtMostFourLinesCutWithAnEllipsis) {
+  QFont font;
+  font.setPixelSize(13);
+  const QFontMetrics metrics(font);
+  const int width = 200;
+  const QString word = QStringLiteral("printer ");
+  struct Case {
+    const char *name;
+    QString text;
+    int lines;
+    bool cut;
+  };
+  const std::vector<Case> cases{
+      {"one short line", QStringLiteral("Failed to get printer information"), 1, false},
+      {"a line feed keeps its break", QStringLiteral("first\nsecond"), 2, false},
+      {"long text", word.repeated(60).trimmed(), 4, true},
+  };
+  for (const Case &c : cases) {
+    const QString shown = MobilePrintPreviewPage::_errorLines(c.text, font, width, 4);
+    const QStringList lines = shown.split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.size(), c.lines) << c.name << ": " << shown.toStdString();
+    EXPECT_EQ(shown.endsWith(QChar(0x2026)), c.cut) << c.name;
+    for (const QString &line : lines)
+      EXPECT_LE(metrics.horizontalAdvance(line), width) << c.name;
+  }
+}
+
+TEST_F(PrintScreenChrome, TheFailureScreen) {
+  globals::isOldPrinter = false;
+  addGoodCode();
+  ASSERT_TRUE(shell->pushNamed(QStringLiteral("/print")));
+  auto *page = qobject_cast<MobilePrintPreviewPage *>(shell->currentPage());
+  ASSERT_NE(page, nullptr);
+  for (int i = 0; i < 2000 && page->initializing(); ++i)
+    advance(100);
+  ASSERT_TRUE(page->initError().has_value());
+  flush();
+  const auto *text = page->findChild<QLabel *>(QStringLiteral("printPreviewFailureText"));
+  ASSERT_NE(text, nullptr);
+  EXPECT_TRUE(text->isVisible());
+  EXPECT_EQ(text->text(), QStringLiteral("Failed to get printer information"));
+  QStringList shown;
+  for (const QLabel *label : page->findChildren<QLabel *>())
+    if (label->isVisible())
+      shown << label->text();
+  EXPECT_TRUE(shown.contains(QStringLiteral("Loading canceled or failed")));
+  EXPECT_TRUE(shown.contains(QStringLiteral("Print & Preview")));
+  const auto *appBarPrint = page->findChild<QPushButton *>(QStringLiteral("printPreviewAppBarPrint"));
+  ASSERT_NE(appBarPrint, nullptr);
+  EXPECT_FALSE(appBarPrint->isVisible()) << "no Print without a pipeline";
+  const auto *retry = page->findChild<QPushButton *>(QStringLiteral("printPreviewRetry"));
+  ASSERT_NE(retry, nullptr);
+  EXPECT_TRUE(retry->isVisible());
+  saveScreen(QStringLiteral("print_preview_page_failure"));
+}
