@@ -33,6 +33,7 @@
 #include "mobile_label_editor_pages/print/print_darkness_field.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_pages/toast_manager.h"
+#include "shell/widgets/clock_animation.h"
 
 #include <nlohmann/json.hpp>
 
@@ -797,6 +798,15 @@ void MobilePrintPreviewPage::resizeEvent(QResizeEvent *event) {
     rebuild();
 }
 
+void MobilePrintPreviewPage::setSwitchingPrinter(bool switching) {
+  _switchingPrinter = switching;
+  rebuild();
+}
+
+double MobilePrintPreviewPage::printerDropdownOpacity() const {
+  return _printersDim ? _printersDim->opacity() : 1.0;
+}
+
 bool MobilePrintPreviewPage::canPopNow() const {
   return !_printing && !_printJob->printing();
 }
@@ -848,9 +858,15 @@ void MobilePrintPreviewPage::rebuild() {
   _screens->setCurrentWidget(_main);
   if (!_printersDim) {
     _printersDim = new QGraphicsOpacityEffect(_printers);
+    _printersDim->setOpacity(1.0);
     _printers->setGraphicsEffect(_printersDim);
+    _printersFade = new ui_widgets::ClockAnimation(1.0, this);
+    connect(_printersFade, &ui_widgets::ClockAnimation::valueChanged, _printersDim,
+            &QGraphicsOpacityEffect::setOpacity);
   }
-  _printersDim->setOpacity(_switchingPrinter ? 0.6 : 1.0);
+  const qreal dim = _switchingPrinter ? 0.6 : 1.0;
+  if (_printersFade->target() != dim)
+    _printersFade->animateTo(dim, kPrinterFadeMs);
   _appBarPrint->setEnabled(!_switchingPrinter);
   _bottomPrint->setEnabled(!_switchingPrinter);
   _printers->setAttribute(Qt::WA_TransparentForMouseEvents, _switchingPrinter);

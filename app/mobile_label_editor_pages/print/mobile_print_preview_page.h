@@ -31,6 +31,9 @@ class MobilePrintVerificationOverlay;
 class PrintAndPreviewController;
 class PrintDarknessField;
 class QGraphicsOpacityEffect;
+namespace ui_widgets {
+class ClockAnimation;
+}
 class QFont;
 class QLabel;
 class QPushButton;
@@ -82,13 +85,16 @@ class MobilePrintPreviewPage : public QWidget, public PhonePopGuard {
   const QString &lastExportMessage() const { return _lastExportMessage; }
   // Set by the print run and the printer switch.
   void setPrintActivity(bool starting, bool printing);
-  void setSwitchingPrinter(bool switching) { _switchingPrinter = switching; }
+  void setSwitchingPrinter(bool switching);
 
   // Compatibility printing for the current printer: older printers, and network or
   // Bluetooth printers on the compatibility lists.
   static void _applyCompatModeForSelected();
   const MobilePrintPrinterTargets &printerTargets() const { return _targets; }
   bool switchingPrinter() const { return _switchingPrinter; }
+  // The printer drop-down fades to 60 % while the printer changes.
+  static constexpr int kPrinterFadeMs = 150;
+  double printerDropdownOpacity() const;
   int selectedPrinterIndex() const { return _targets.selectedIndex; }
 
   // The drop-down's choice: the dashboard makes the entry the print target, then the
@@ -193,6 +199,7 @@ class MobilePrintPreviewPage : public QWidget, public PhonePopGuard {
   MobilePrintQualityBanner *_banner = nullptr;
   LabelEditorDropdown *_printers = nullptr;
   QGraphicsOpacityEffect *_printersDim = nullptr;
+  ui_widgets::ClockAnimation *_printersFade = nullptr;
   PrintDarknessField *_darkness = nullptr;
   MobilePrintRow *_printerRow = nullptr;
   MobilePrintRow *_darknessRow = nullptr;

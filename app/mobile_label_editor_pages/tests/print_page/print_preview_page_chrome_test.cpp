@@ -263,3 +263,20 @@ TEST_F(PrintScreenChrome, TheFailureScreen) {
   EXPECT_TRUE(retry->isVisible());
   saveScreen(QStringLiteral("print_preview_page_failure"));
 }
+
+TEST_F(PrintScreenChrome, ThePrinterDropdownFadesWhileThePrinterChanges) {
+  addGoodCode();
+  MobilePrintPreviewPage *page = open();
+  ASSERT_NE(page, nullptr);
+  EXPECT_DOUBLE_EQ(page->printerDropdownOpacity(), 1.0);
+  page->setSwitchingPrinter(true);
+  advance(MobilePrintPreviewPage::kPrinterFadeMs / 2);
+  EXPECT_GT(page->printerDropdownOpacity(), 0.6);
+  EXPECT_LT(page->printerDropdownOpacity(), 1.0);
+  advance(MobilePrintPreviewPage::kPrinterFadeMs);
+  EXPECT_DOUBLE_EQ(page->printerDropdownOpacity(), 0.6);
+  saveScreen(QStringLiteral("print_preview_page_switching"));
+  page->setSwitchingPrinter(false);
+  advance(MobilePrintPreviewPage::kPrinterFadeMs + 16);
+  EXPECT_DOUBLE_EQ(page->printerDropdownOpacity(), 1.0);
+}

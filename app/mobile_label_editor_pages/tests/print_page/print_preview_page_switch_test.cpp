@@ -126,7 +126,6 @@ TEST_F(PrintPreviewPageSwitch, AnotherPrinterRebuildsThePipelineAtItsResolution)
       return std::pair(bottom && bottom->isEnabled(), appBar && appBar->isEnabled());
     };
     EXPECT_EQ(printButtonsEnabled(), std::pair(false, false)) << "no print while the printer changes";
-    testing_support::saveScreenImage(page.grab().toImage(), QStringLiteral("print_preview_page_switching"));
     driveTask(choosing);
     EXPECT_FALSE(page.switchingPrinter());
     EXPECT_EQ(printButtonsEnabled(), std::pair(true, true));
