@@ -27,9 +27,13 @@
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/print/mobile_print_progress_area.h"
 #include "mobile_label_editor_pages/print/mobile_print_quality_banner.h"
+#include "mobile_label_editor_pages/print/mobile_print_row.h"
+#include "mobile_label_editor_pages/print/mobile_print_spinner.h"
+#include "mobile_label_editor_pages/print/mobile_print_verification_overlay.h"
 #include "mobile_label_editor_pages/print/print_darkness_field.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_pages/toast_manager.h"
+#include "shell/widgets/clock_animation.h"
 
 #include <nlohmann/json.hpp>
 
@@ -38,6 +42,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedLayout>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -91,24 +96,59 @@ MobilePrintPreviewPage::MobilePrintPreviewPage(MobileLabelContentEditorControlle
                      " border-radius: 8px; padding: 8px 24px; }"));
   _printJob = new MobilePrintJob(this);
   connect(_printJob, &MobilePrintJob::changed, this, [this] { _syncPrintActivity(); });
-  _screens = new QStackedLayout(this);
-  _loading = new QLabel(i18n::tr(QStringLiteral("mobileEditorPreviewInitializing")), this);
-  _loading->setAlignment(Qt::AlignCenter);
-  _loading->setStyleSheet(QStringLiteral("color: #BDBDBD;"));
+  // The title stands over all three screens; its Print belongs to the main one.
+  auto *page = new QVBoxLayout(this);
+  page->setContentsMargins(0, 0, 0, 0);
+  page->setSpacing(0);
+  auto *appBar = new QHBoxLayout;
+  appBar->setContentsMargins(9, 9, 9, 0);
+  auto *title = new QLabel(i18n::tr(QStringLiteral("printAndPreview")), this);
+  title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 600;"));
+  appBar->addWidget(title);
+  appBar->addStretch(1);
+  // The app bar's Print stays while a job runs; a press then gets the busy notice.
+  _appBarPrint = new QPushButton(i18n::tr(QStringLiteral("print")), this);
+  _appBarPrint->setObjectName(QStringLiteral("printPreviewAppBarPrint"));
+  _appBarPrint->setFlat(true);
+  _appBarPrint->setStyleSheet(
+      QStringLiteral("QPushButton { color: #8AB4F8; border: none; padding: 4px 8px; font-weight: 600; }"
+                     " QPushButton:disabled { color: #666666; }"));
+  connect(_appBarPrint, &QPushButton::clicked, this, [this] { requestPrint(); });
+  appBar->addWidget(_appBarPrint);
+  page->addLayout(appBar);
+  _screens = new QStackedLayout;
+  page->addLayout(_screens, 1);
+
+  _loading = new QWidget(this);
+  auto *loadingColumn = new QVBoxLayout(_loading);
+  loadingColumn->addStretch(1);
+  loadingColumn->addWidget(new MobilePrintSpinner(_loading), 0, Qt::AlignHCenter);
+  loadingColumn->addStretch(1);
   _screens->addWidget(_loading);
 
   _failure = new QWidget(this);
   auto *failureColumn = new QVBoxLayout(_failure);
+  failureColumn->setSpacing(12);
+  auto *failureIcon = new QLabel(QStringLiteral("⊗"), _failure);
+  failureIcon->setAlignment(Qt::AlignCenter);
+  failureIcon->setStyleSheet(QStringLiteral("color: #C94F4F; font-size: 48px;"));
+  auto *failureTitle =
+      new QLabel(i18n::tr(QStringLiteral("mobileLabelEditorLoadCancelledOrFailed")), _failure);
+  failureTitle->setAlignment(Qt::AlignCenter);
+  failureTitle->setStyleSheet(QStringLiteral("color: white; font-size: 16px;"));
   _failureText = new QLabel(_failure);
-  _failureText->setWordWrap(true);
-  _failureText->setAlignment(Qt::AlignCenter);
-  _failureText->setStyleSheet(QStringLiteral("color: #E0E0E0;"));
+  _failureText->setObjectName(QStringLiteral("printPreviewFailureText"));
+  _failureText->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  _failureText->setStyleSheet(QStringLiteral("color: #BDBDBD;"));
+  _failureText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   auto *retry = new QPushButton(i18n::tr(QStringLiteral("retry")), _failure);
   retry->setObjectName(QStringLiteral("printPreviewRetry"));
   connect(retry, &QPushButton::clicked, this, [this] {
     startOnPage(this, &MobilePrintPreviewPage::retryInitialization, QStringLiteral("[PRINT] retry failed"));
   });
   failureColumn->addStretch(1);
+  failureColumn->addWidget(failureIcon);
+  failureColumn->addWidget(failureTitle);
   failureColumn->addWidget(_failureText);
   failureColumn->addWidget(retry, 0, Qt::AlignHCenter);
   failureColumn->addStretch(1);
@@ -116,9 +156,6 @@ MobilePrintPreviewPage::MobilePrintPreviewPage(MobileLabelContentEditorControlle
 
   _main = new QWidget(this);
   auto *column = new QVBoxLayout(_main);
-  auto *title = new QLabel(i18n::tr(QStringLiteral("printAndPreview")), _main);
-  title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 600;"));
-  column->addWidget(title);
   _banner = new MobilePrintQualityBanner({}, _main);
   column->addWidget(_banner);
   _targets = MobilePrintPrinterTargets::load(_dashboard.data());
@@ -133,12 +170,14 @@ MobilePrintPreviewPage::MobilePrintPreviewPage(MobileLabelContentEditorControlle
                                       _main);
   _printers->setObjectName(QStringLiteral("printPreviewPrinters"));
 
-  column->addWidget(_printers);
-  auto *darknessLabel = new QLabel(i18n::tr(QStringLiteral("mobilePrintDensity")), _main);
-  darknessLabel->setStyleSheet(QStringLiteral("color: #BDBDBD;"));
-  column->addWidget(darknessLabel);
+  column->addWidget(mobilePrintSectionTitle(i18n::tr(QStringLiteral("printer")), _main));
+  _printerRow =
+      new MobilePrintRow(i18n::tr(QStringLiteral("selectPrinter")) + QStringLiteral(":"), _printers, _main);
+  column->addWidget(_printerRow);
+  column->addWidget(mobilePrintSectionTitle(i18n::tr(QStringLiteral("mobilePrintParameters")), _main));
   _darkness = new PrintDarknessField({}, _main);
-  column->addWidget(_darkness);
+  _darknessRow = new MobilePrintRow(i18n::tr(QStringLiteral("mobilePrintDensity")), _darkness, _main);
+  column->addWidget(_darknessRow);
   column->addStretch(1);
   _progress = new MobilePrintProgressArea({}, _main);
   column->addWidget(_progress);
@@ -155,15 +194,30 @@ MobilePrintPreviewPage::MobilePrintPreviewPage(MobileLabelContentEditorControlle
     startOnPage(this, &MobilePrintPreviewPage::_exportCommands, QStringLiteral("[PRINT] export failed"));
   });
   buttonRow->addWidget(exportButton);
+  auto *cancel = new QPushButton(i18n::tr(QStringLiteral("cancel")), _buttons);
+  cancel->setObjectName(QStringLiteral("printPreviewCancel"));
+  cancel->setStyleSheet(exportButton->styleSheet());
+  connect(cancel, &QPushButton::clicked, this, [this] { _close(); });
+  buttonRow->addWidget(cancel);
   auto *print = new QPushButton(i18n::tr(QStringLiteral("print")), _buttons);
+  _bottomPrint = print;
   print->setObjectName(QStringLiteral("printPreviewPrint"));
   print->setStyleSheet(
       QStringLiteral("QPushButton { color: white; background: #2F80ED; border: none;"
-                     " border-radius: 8px; padding: 8px 24px; }"));
+                     " border-radius: 8px; padding: 8px 24px; }"
+                     " QPushButton:disabled { color: #9E9E9E; background: #3A4A60; }"));
   connect(print, &QPushButton::clicked, this, [this] { requestPrint(); });
   buttonRow->addWidget(print);
   column->addWidget(_buttons);
   _screens->addWidget(_main);
+
+  QPointer<MobilePrintPreviewPage> self(this);
+  _overlay = new MobilePrintVerificationOverlay(
+      [self] {
+        if (self)
+          self->_cancelRepresentativeVerification();
+      },
+      this);
 
   rebuild();
   if (_dashboard)
@@ -184,6 +238,7 @@ void MobilePrintPreviewPage::_dispose() {
   _printJob->cancel();
   _preparation.dispose();
   _verificationGate.invalidate();
+  _reviewCache.clear();
   if (_printController)
     _printController->clearPreviewControllers();
   _printController.reset();
@@ -443,6 +498,7 @@ QCoro::Task<> MobilePrintPreviewPage::_rebuildPrintPipelineForCurrentDpi() {
   }
   _verificationGate.invalidate();
   _reviewCache.clear();
+  _verifying = false;
   if (_printController)
     _printController->clearPreviewControllers();
   _printController.reset();
@@ -497,6 +553,7 @@ QCoro::Task<> MobilePrintPreviewPage::_prepareStaticPrintData() {
   QPointer<MobilePrintPreviewPage> shown(this);
   const int g = _preparation.begin();
   _verificationGate.begin();
+  _verifying = false;
   rebuild();
   try {
     LabelEditorController &editor = LabelEditorController::instance();
@@ -513,7 +570,7 @@ QCoro::Task<> MobilePrintPreviewPage::_prepareStaticPrintData() {
     _preparation.succeed(g);
     if (_preparation.status() == PrintPreparationStatus::ready) {
       _fullReport = report;
-      _shownReport = _reviewCache.read(1).value_or(report);
+      _shownReport = _reviewCache.read(_safePreviewPage()).value_or(report);
     }
     rebuild();
     if (_preparation.status() == PrintPreparationStatus::ready) {
@@ -550,11 +607,10 @@ MobilePrintPreviewPage::RequestOutcome MobilePrintPreviewPage::requestPrint() {
     return outcome;
   };
   _lastRequestMessage.clear();
-  const QString blocked = _document.unsupportedZnteWidgetDetails();
-  if (!blocked.isEmpty())
+  if (!_document.canPrintCurrentLabel())
     return refuse(RequestOutcome::blocked,
                   i18n::tr(QStringLiteral("mobileEditorZntePrintBlocked"))
-                      .replace(QStringLiteral("@components"), blocked),
+                      .replace(QStringLiteral("@components"), _document.unsupportedZnteWidgetDetails()),
                   true);
   if (_switchingPrinter)
     return refuse(RequestOutcome::switching, i18n::tr(QStringLiteral("connectingPrinter")), false);
@@ -703,22 +759,116 @@ QCoro::Task<> MobilePrintPreviewPage::_runPrintJob() {
   rebuild();
 }
 
+void MobilePrintPreviewPage::_close() {
+  // In the phone shell the page is its route; elsewhere it is a window of its own.
+  for (QWidget *up = parentWidget(); up; up = up->parentWidget())
+    if (auto *shell = qobject_cast<PhoneShell *>(up)) {
+      if (shell->currentPage() == this)
+        shell->pop();
+      return;
+    }
+  close();
+}
+
+QString MobilePrintPreviewPage::_errorLines(const QString &text, const QFont &font, int width, int maxLines) {
+  QString flat = text;
+  flat.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  QTextLayout layout(flat, font);
+  const QFontMetrics metrics(font);
+  QStringList lines;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    if (lines.size() == maxLines - 1) {
+      QString rest = flat.mid(line.textStart());
+      rest.replace(QChar::LineSeparator, QLatin1Char(' '));
+      lines << metrics.elidedText(rest.trimmed(), Qt::ElideRight, width);
+      break;
+    }
+    lines << flat.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator).trimmed();
+  }
+  layout.endLayout();
+  return lines.join(QLatin1Char('\n'));
+}
+
+void MobilePrintPreviewPage::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  // The error text is cut to its lines at the new width.
+  if (_initError)
+    rebuild();
+}
+
+void MobilePrintPreviewPage::setSwitchingPrinter(bool switching) {
+  _switchingPrinter = switching;
+  rebuild();
+}
+
+double MobilePrintPreviewPage::printerDropdownOpacity() const {
+  return _printersDim ? _printersDim->opacity() : 1.0;
+}
+
+bool MobilePrintPreviewPage::canPopNow() const {
+  return !_printing && !_printJob->printing();
+}
+
+void MobilePrintPreviewPage::popRefused() {
+  if (!_closed && isVisible())
+    ToastManager::instance().showInfo(i18n::tr(QStringLiteral("mobilePrintBusyCancelFirst")));
+}
+
+void MobilePrintPreviewPage::_showVerificationOverlay(std::optional<int> targetPage) {
+  if (_closed)
+    return;
+  _verifying = true;
+  _verificationOverlay = true;
+  _verificationPage = targetPage;
+  rebuild();
+}
+
+void MobilePrintPreviewPage::_cancelRepresentativeVerification() {
+  if (!_verificationOverlay || _closed)
+    return;
+  const int target = _verificationPage.value_or(_safePreviewPage());
+  _verificationGate.begin();
+  _previewPage = target;
+  _shownReport = _reviewCache.read(target).value_or(_fullReport);
+  _verificationOverlay = false;
+  _verificationPage.reset();
+  _verifying = false;
+  rebuild();
+}
+
 void MobilePrintPreviewPage::rebuild() {
-  if (_initializing) {
-    _screens->setCurrentWidget(_loading);
+  if (_overlay) {
+    if (_verificationOverlay)
+      _overlay->showFor(_fullReport.barcodeCount);
+    else
+      _overlay->hide();
+  }
+  _appBarPrint->setVisible(!_initError && !_initializing && _printController);
+  if (_initError) {
+    _failureText->setText(_errorLines(*_initError, _failureText->font(), std::max(width() - 48, 120), 4));
+    _screens->setCurrentWidget(_failure);
     return;
   }
-  if (_initError) {
-    _failureText->setText(*_initError);
-    _screens->setCurrentWidget(_failure);
+  if (_initializing || !_printController) {
+    _screens->setCurrentWidget(_loading);
     return;
   }
   _screens->setCurrentWidget(_main);
   if (!_printersDim) {
     _printersDim = new QGraphicsOpacityEffect(_printers);
+    _printersDim->setOpacity(1.0);
     _printers->setGraphicsEffect(_printersDim);
+    _printersFade = new ui_widgets::ClockAnimation(1.0, this);
+    connect(_printersFade, &ui_widgets::ClockAnimation::valueChanged, _printersDim,
+            &QGraphicsOpacityEffect::setOpacity);
   }
-  _printersDim->setOpacity(_switchingPrinter ? 0.6 : 1.0);
+  const qreal dim = _switchingPrinter ? 0.6 : 1.0;
+  if (_printersFade->target() != dim)
+    _printersFade->animateTo(dim, kPrinterFadeMs);
+  _appBarPrint->setEnabled(!_switchingPrinter);
+  _bottomPrint->setEnabled(!_switchingPrinter);
   _printers->setAttribute(Qt::WA_TransparentForMouseEvents, _switchingPrinter);
   QPointer<MobilePrintPreviewPage> page(this);
   _printers->setParams({200, 42, _printerItems,
@@ -730,7 +880,7 @@ void MobilePrintPreviewPage::rebuild() {
                           }(page, index);
                         },
                         std::nullopt, std::nullopt});
-  _banner->setParams({_shownReport, _preparation.status(), false});
+  _banner->setParams({_shownReport, _preparation.status(), _verifying});
   const LabelSettingsManager &m = *LabelEditorController::instance().settingsManager();
   _darkness->setParams({m.printDensity, EditorPrintSettings::maxDarkness, {}});
   const bool running = _printing || _printJob->printing();

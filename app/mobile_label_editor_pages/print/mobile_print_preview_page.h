@@ -5,12 +5,14 @@
 #include "mobile_label_editor/print/print_preparation_policy.h"
 #include "mobile_label_editor/print/print_quality_preflight.h"
 #include "mobile_label_editor_pages/print/mobile_print_printer_targets.h"
+#include "mobile_pages/phone_shell.h"
 
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,17 +26,24 @@ struct MobileShape;
 class MobilePrintJob;
 class MobilePrintProgressArea;
 class MobilePrintQualityBanner;
+class MobilePrintRow;
+class MobilePrintVerificationOverlay;
 class PrintAndPreviewController;
 class PrintDarknessField;
 class QGraphicsOpacityEffect;
+namespace ui_widgets {
+class ClockAnimation;
+}
+class QFont;
 class QLabel;
+class QPushButton;
 class QStackedLayout;
 
 // The phone's print screen: it asks a newer printer for its resolution, fills the
 // desktop editor with the phone label at that resolution, prepares the print data
 // (fingerprint and print-quality check) and only then takes a print request. Closing
-// it puts the desktop editor back as it was.
-class MobilePrintPreviewPage : public QWidget {
+// it puts the desktop editor back as it was. Back is refused while a job prints.
+class MobilePrintPreviewPage : public QWidget, public PhonePopGuard {
   Q_OBJECT
 
  public:
@@ -76,13 +85,16 @@ class MobilePrintPreviewPage : public QWidget {
   const QString &lastExportMessage() const { return _lastExportMessage; }
   // Set by the print run and the printer switch.
   void setPrintActivity(bool starting, bool printing);
-  void setSwitchingPrinter(bool switching) { _switchingPrinter = switching; }
+  void setSwitchingPrinter(bool switching);
 
   // Compatibility printing for the current printer: older printers, and network or
   // Bluetooth printers on the compatibility lists.
   static void _applyCompatModeForSelected();
   const MobilePrintPrinterTargets &printerTargets() const { return _targets; }
   bool switchingPrinter() const { return _switchingPrinter; }
+  // The printer drop-down fades to 60 % while the printer changes.
+  static constexpr int kPrinterFadeMs = 150;
+  double printerDropdownOpacity() const;
   int selectedPrinterIndex() const { return _targets.selectedIndex; }
 
   // The drop-down's choice: the dashboard makes the entry the print target, then the
@@ -103,6 +115,35 @@ class MobilePrintPreviewPage : public QWidget {
   // The settings of the prepared-print fingerprint.
   nlohmann::ordered_json _fingerprintSettings() const;
 
+  // The failure screen's error text: wrapped at width, at most maxLines lines, the last
+  // cut with an ellipsis when more follows.
+  static QString _errorLines(const QString &text, const QFont &font, int width, int maxLines);
+
+  // Leaving while a job prints is refused with a notice.
+  bool canPopNow() const override;
+  void popRefused() override;
+  // The bottom row's Cancel: leaves the page (a pop of its phone-shell route).
+  void _close();
+
+  // The hooks a representative barcode verification drives: the banner's verifying
+  // state, and the overlay over the page while the samples of targetPage (none: the
+  // page shown) are checked, with per-page reviews in the review cache.
+  void _showVerificationOverlay(std::optional<int> targetPage);
+  // The overlay's Cancel: the running check goes stale, the target page is shown with
+  // its cached review or the full report.
+  void _cancelRepresentativeVerification();
+  bool verifying() const { return _verifying; }
+  bool verificationOverlayShown() const { return _verificationOverlay; }
+  MobilePrintVerificationOverlay *verificationOverlay() const { return _overlay; }
+  int previewPage() const { return _previewPage; }
+  PreviewBarcodeReviewCache<PrintQualityReport> &reviewCache() { return _reviewCache; }
+  const PreviewBarcodeVerificationGate &verificationGate() const { return _verificationGate; }
+  MobilePrintRow *printerRow() const { return _printerRow; }
+  MobilePrintRow *darknessRow() const { return _darknessRow; }
+
+ protected:
+  void resizeEvent(QResizeEvent *event) override;
+
  private:
   QCoro::Task<> _initAsync();
   QCoro::Task<> _refreshNewPrinterDpi();
@@ -116,6 +157,7 @@ class MobilePrintPreviewPage : public QWidget {
   void rebuild();
   QCoro::Task<> _runPrintJob();
   void _syncPrintActivity();
+  int _safePreviewPage() const { return std::max(_previewPage, 1); }
 
   MobileLabelContentEditorController &_document;
   QPointer<MobileDashboardController> _dashboard;
@@ -131,6 +173,10 @@ class MobilePrintPreviewPage : public QWidget {
   PreviewBarcodeReviewCache<PrintQualityReport> _reviewCache;
   PrintQualityReport _fullReport;
   PrintQualityReport _shownReport;
+  bool _verifying = false;
+  bool _verificationOverlay = false;
+  std::optional<int> _verificationPage;
+  int _previewPage = 1;
   MobilePrintPrinterTargets _targets;
   QStringList _printerItems;
   QString _lastRequestMessage;
@@ -146,14 +192,20 @@ class MobilePrintPreviewPage : public QWidget {
   MobilePrintJob *_printJob = nullptr;
 
   QStackedLayout *_screens = nullptr;
-  QLabel *_loading = nullptr;
+  QWidget *_loading = nullptr;
   QWidget *_failure = nullptr;
   QLabel *_failureText = nullptr;
   QWidget *_main = nullptr;
   MobilePrintQualityBanner *_banner = nullptr;
   LabelEditorDropdown *_printers = nullptr;
   QGraphicsOpacityEffect *_printersDim = nullptr;
+  ui_widgets::ClockAnimation *_printersFade = nullptr;
   PrintDarknessField *_darkness = nullptr;
+  MobilePrintRow *_printerRow = nullptr;
+  MobilePrintRow *_darknessRow = nullptr;
+  MobilePrintVerificationOverlay *_overlay = nullptr;
   QWidget *_buttons = nullptr;
+  QPushButton *_appBarPrint = nullptr;
+  QPushButton *_bottomPrint = nullptr;
   MobilePrintProgressArea *_progress = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "i18n/app_localization.h"
 
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -54,10 +55,45 @@ const char *keyOf(PrintQualityIssueCode code) {
   return "mobilePrintQualityInvalidData";
 }
 
+// For assistive technology the banner is a button, expanded or collapsed, only while it
+// lists warnings; otherwise it is plain text.
+class BannerAccessible : public QAccessibleWidget {
+ public:
+  explicit BannerAccessible(MobilePrintQualityBanner *banner) : QAccessibleWidget(banner) {}
+  MobilePrintQualityBanner *banner() const { return static_cast<MobilePrintQualityBanner *>(widget()); }
+  bool opens() const { return banner()->state() == MobilePrintQualityBanner::State::warnings; }
+  QAccessible::Role role() const override { return opens() ? QAccessible::Button : QAccessible::StaticText; }
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    if (opens()) {
+      s.expandable = true;
+      s.expanded = banner()->showsDetails();
+      s.collapsed = !banner()->showsDetails();
+    }
+    return s;
+  }
+  QStringList actionNames() const override { return opens() ? QStringList{pressAction()} : QStringList{}; }
+  void doAction(const QString &name) override {
+    if (name == pressAction() && opens())
+      banner()->toggleDetails();
+  }
+};
+
+QAccessibleInterface *bannerAccessibleFactory(const QString &, QObject *object) {
+  if (auto *banner = qobject_cast<MobilePrintQualityBanner *>(object))
+    return new BannerAccessible(banner);
+  return nullptr;
+}
+
 }  // namespace
 
 MobilePrintQualityBanner::MobilePrintQualityBanner(MobilePrintQualityBannerParams params, QWidget *parent)
     : QWidget(parent), _params(std::move(params)) {
+  static const bool accessibleInstalled = [] {
+    QAccessible::installFactory(bannerAccessibleFactory);
+    return true;
+  }();
+  Q_UNUSED(accessibleInstalled);
   auto *column = new QVBoxLayout(this);
   auto *row = new QHBoxLayout;
   _icon = new QLabel(this);
@@ -233,8 +269,12 @@ void MobilePrintQualityBanner::rebuild() {
   }
   setCursor(warnings ? Qt::PointingHandCursor : Qt::ArrowCursor);
   setAccessibleName(text());
-  setAccessibleDescription(
-      warnings ? (_showDetails ? QStringLiteral("expanded") : QStringLiteral("collapsed")) : QString());
+  if (QAccessible::isActive()) {
+    QAccessible::State changed;
+    changed.expanded = changed.collapsed = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+  }
   update();
 }
 

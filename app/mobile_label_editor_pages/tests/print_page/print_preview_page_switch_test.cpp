@@ -14,6 +14,8 @@
 #include "mobile_label_editor_pages/print/mobile_print_quality_banner.h"
 #include "testing/saved_screens.h"
 
+#include <QPushButton>
+
 namespace {
 
 class PrintPreviewPageSwitch : public PhoneConnectFixture {
@@ -108,18 +110,34 @@ TEST_F(PrintPreviewPageSwitch, AnotherPrinterRebuildsThePipelineAtItsResolution)
     ASSERT_TRUE(runUntil([&] { return page.preparation().status() == PrintPreparationStatus::ready; }));
     EXPECT_EQ(page.banner()->state(), MobilePrintQualityBanner::State::warnings);
     const int asked = seriesQueries(0);
+    EXPECT_EQ(document.barcodeGeometryDpi, 300);
+    // A review of the old printer's page is no review for the new one.
+    PrintQualityReport reviewed;
+    reviewed.barcodeCount = 7;
+    page.reviewCache().store(1, reviewed);
+    const int verificationBefore = page.verificationGate().generation();
 
     RunningTask<void> choosing(page._switchTarget(indexOf(page, "SN-600")));
     EXPECT_TRUE(page.switchingPrinter());
-    testing_support::saveScreenImage(page.grab().toImage(), QStringLiteral("print_preview_page_switching"));
+    const auto printButtonsEnabled = [&] {
+      const auto *bottom = page.findChild<QPushButton *>(QStringLiteral("printPreviewPrint"));
+      const auto *appBar = page.findChild<QPushButton *>(QStringLiteral("printPreviewAppBarPrint"));
+      EXPECT_TRUE(bottom && appBar);
+      return std::pair(bottom && bottom->isEnabled(), appBar && appBar->isEnabled());
+    };
+    EXPECT_EQ(printButtonsEnabled(), std::pair(false, false)) << "no print while the printer changes";
     driveTask(choosing);
     EXPECT_FALSE(page.switchingPrinter());
+    EXPECT_EQ(printButtonsEnabled(), std::pair(true, true));
     ASSERT_FALSE(page.initError().has_value()) << page.initError()->toStdString();
     EXPECT_EQ(globals::currentMobilePrinter.value("uid", std::string()), "SN-600");
     EXPECT_EQ(page.selectedPrinterIndex(), indexOf(page, "SN-600"));
     EXPECT_EQ(page.pipelineDpi(), 600);
     EXPECT_EQ(LabelEditorController::instance().tphDpi(), 600);
     EXPECT_EQ(seriesQueries(0), asked + 1);
+    EXPECT_EQ(document.barcodeGeometryDpi, 600) << "the codes are fitted to the new resolution";
+    EXPECT_FALSE(page.reviewCache().read(1).has_value());
+    EXPECT_GT(page.verificationGate().generation(), verificationBefore) << "a running check went stale";
     EXPECT_EQ(
         log.count(QStringLiteral("INFO"),
                   QStringLiteral("[MobilePrintPreview/Dpi] 打印目标变化后已重建管线: dpi=600 compat=false")),

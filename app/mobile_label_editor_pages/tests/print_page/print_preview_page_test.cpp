@@ -237,14 +237,14 @@ TEST_F(PrintPreviewPageScreen, MainAndFailureScreens) {
 
   // The failure first: a page that fails puts back no build of another one.
   auto *failure = addRow(QStringLiteral("Newer printer, no answer"), new MobilePrintPreviewPage(document));
-  failure->setFixedHeight(160);
+  failure->setFixedHeight(280);
   QTRY_VERIFY_WITH_TIMEOUT(!failure->initializing(), 20000);
   ASSERT_TRUE(failure->initError().has_value());
 
   globals::isOldPrinter = true;
   globals::currentIp = QStringLiteral("127.0.0.9");
   auto *main = addRow(QStringLiteral("Compatibility printer"), new MobilePrintPreviewPage(document));
-  main->setFixedHeight(300);
+  main->setFixedHeight(460);
   QTRY_VERIFY_WITH_TIMEOUT(main->preparation().status() == PrintPreparationStatus::ready, 20000);
   flush();
   EXPECT_EQ(main->banner()->state(), MobilePrintQualityBanner::State::warnings);

@@ -5,6 +5,7 @@
 #include "mobile_label_editor_pages/print/print_darkness_field.h"
 #include "panels/panel_gallery.h"
 
+#include <QAccessible>
 #include <QTest>
 #include <QToolButton>
 
@@ -154,4 +155,34 @@ TEST_F(PrintQualityBanner, DarknessField) {
   EXPECT_EQ(reported, (std::vector<double>{8.6, 8.4, 3}));
   EXPECT_EQ(EditorPrintSettings::stepDarkness(1, 0.05, 15), 0.2);  // 0.05 x 10 rounds away from zero
   saveScreen(QStringLiteral("print_darkness_field"));
+}
+
+TEST_F(PrintQualityBanner, AssistiveTechnologySeesAButtonOnlyWhileItListsWarnings) {
+  const PrintQualityReport warned = reportOf(1, {issueOf(PrintQualityIssueCode::clipped, 0, "QR Code", "x")});
+  auto *banner =
+      addRow(QString(), new MobilePrintQualityBanner({warned, PrintPreparationStatus::ready, false}));
+  QAccessibleInterface *a11y = QAccessible::queryAccessibleInterface(banner);
+  ASSERT_NE(a11y, nullptr);
+  EXPECT_EQ(a11y->role(), QAccessible::Button);
+  EXPECT_TRUE(a11y->state().expandable);
+  EXPECT_TRUE(a11y->state().collapsed);
+  EXPECT_FALSE(a11y->state().expanded);
+  QAccessibleActionInterface *action = a11y->actionInterface();
+  ASSERT_NE(action, nullptr);
+  action->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_TRUE(banner->showsDetails());
+  EXPECT_TRUE(a11y->state().expanded);
+  EXPECT_FALSE(a11y->state().collapsed);
+
+  // Passed, preparing: no button, and pressing opens nothing.
+  for (const MobilePrintQualityBannerParams &params :
+       {MobilePrintQualityBannerParams{reportOf(2, {}), PrintPreparationStatus::ready, false},
+        MobilePrintQualityBannerParams{warned, PrintPreparationStatus::preparing, false}}) {
+    banner->setParams(params);
+    EXPECT_NE(a11y->role(), QAccessible::Button);
+    EXPECT_FALSE(a11y->state().expandable);
+    EXPECT_TRUE(action->actionNames().isEmpty());
+    action->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_FALSE(banner->showsDetails());
+  }
 }
