@@ -17,10 +17,10 @@
 
 namespace {
 
-namespace codec = regions_export_codec;
+namespace rcodec = regions_export_codec;
 using nlohmann::ordered_json;
 
-std::string errorOf(const std::function<void()> &read) {
+std::string regionsErrorOf(const std::function<void()> &read) {
   try {
     read();
   } catch (const std::exception &e) {
@@ -90,9 +90,9 @@ TEST(RegionsEnvelopeJson, OneTemplateWritesSevenFeatureKeysSixNullAndNoGoldens) 
 
 TEST(RegionsEnvelopeJson, TemplateRectsRoundHalfAwayFromZero) {
   const QRectF rect(QPointF(10.5, 2.4), QPointF(20.5, 12.6));
-  EXPECT_EQ(codec::_rectXywh(rect).dump(), R"({"x":11,"y":2,"w":10,"h":10})");
+  EXPECT_EQ(rcodec::_rectXywh(rect).dump(), R"({"x":11,"y":2,"w":10,"h":10})");
   OffsetTemplate shift{QStringLiteral("S"), rect, rect, 0, 0};
-  const ordered_json j = codec::_offsetToEnvJson(shift);
+  const ordered_json j = rcodec::_offsetToEnvJson(shift);
   EXPECT_EQ(j["anchor"].dump(), R"({"x":11,"y":2,"w":10,"h":10})");
   EXPECT_EQ(j["flags"], 0);
 }
@@ -140,8 +140,8 @@ TEST(RegionsFileFormat, VersionsAndLegacyMarker) {
   };
   for (const Case &c : cases) {
     const ordered_json map = ordered_json::parse(c.file);
-    EXPECT_EQ(codec::detectRegionsFileFormat(map), c.format) << c.file;
-    EXPECT_EQ(errorOf([&] { codec::parseRegionsJsonMap(map); }), c.error) << c.file;
+    EXPECT_EQ(rcodec::detectRegionsFileFormat(map), c.format) << c.file;
+    EXPECT_EQ(regionsErrorOf([&] { rcodec::parseRegionsJsonMap(map); }), c.error) << c.file;
   }
 }
 
@@ -151,7 +151,7 @@ TEST(RegionsFileFormat, LegacyFileGivesAcceptedRectsWithoutSource) {
     "noVerifyRects": [{"x": 5, "y": 6, "width": 7, "height": 8}],
     "ocrTemplate": {"templateId": "L", "ccImageWidth": 640, "ccImageHeight": 480, "regions": []},
     "exportTime": "2025-01-02 03:04"})");
-  const RegionsEnvelope e = codec::parseRegionsJsonMap(map);
+  const RegionsEnvelope e = rcodec::parseRegionsJsonMap(map);
   EXPECT_EQ(e.formatVersion, 2);
   EXPECT_EQ(e.exportedAt, QStringLiteral("2025-01-02 03:04"));
   EXPECT_EQ(e.acceptedRegions, (RectBucket{{{1, 2, 3, 4, std::nullopt}}}));
@@ -168,7 +168,7 @@ TEST(RegionsEnvelopeRead, BaselineIdSurvivesOnlyForCompareRegions) {
       {"regionId":2,"x":0,"y":0,"w":5,"h":5,"type":0,"role":2},
       {"regionId":3,"x":0,"y":0,"w":5,"h":5,"type":1,"role":2,"baselineRegionId":1},
       {"regionId":4,"x":0,"y":0,"w":5,"h":5,"type":9,"role":9,"baselineRegionId":1}]}}})");
-  const RegionsEnvelope e = codec::parseRegionsJsonMap(map);
+  const RegionsEnvelope e = rcodec::parseRegionsJsonMap(map);
   ASSERT_TRUE(e.ocrTemplate);
   const QList<OcrRegionConfig> &r = e.ocrTemplate->regions;
   ASSERT_EQ(r.size(), 4);
@@ -176,7 +176,7 @@ TEST(RegionsEnvelopeRead, BaselineIdSurvivesOnlyForCompareRegions) {
   EXPECT_EQ(r[0].baselineRegionId, std::nullopt);
   EXPECT_EQ(r[1].role, OcrBoxRole::compare);
   EXPECT_EQ(r[1].baselineRegionId, std::nullopt);  // -1 in the file's terms
-  EXPECT_EQ(codec::_ocrTemplateToEnvJson(*e.ocrTemplate)["regions"][1]["baselineRegionId"], -1);
+  EXPECT_EQ(rcodec::_ocrTemplateToEnvJson(*e.ocrTemplate)["regions"][1]["baselineRegionId"], -1);
   EXPECT_EQ(r[2].baselineRegionId, 1);
   EXPECT_EQ(r[3].role, OcrBoxRole::standalone);
   EXPECT_EQ(r[3].type, OcrBoxType::text);
@@ -189,7 +189,7 @@ TEST(RegionsEnvelopeRead, NumbersAndTypesOfHandEditedFiles) {
   const auto accepted = [](const std::string &rect) {
     return ordered_json::parse(R"({"formatVersion":2,"features":{"acceptedRegions":{"rects":[)" + rect + "]}}}");
   };
-  const RegionsEnvelope e = codec::parseRegionsJsonMap(accepted(R"({"x":3.9,"y":-3.9,"w":1,"h":2,"src":"drawn"})"));
+  const RegionsEnvelope e = rcodec::parseRegionsJsonMap(accepted(R"({"x":3.9,"y":-3.9,"w":1,"h":2,"src":"drawn"})"));
   EXPECT_EQ(e.acceptedRegions, (RectBucket{{{3, -3, 1, 2, QStringLiteral("drawn")}}}));
 
   struct Bad {
@@ -211,11 +211,11 @@ TEST(RegionsEnvelopeRead, NumbersAndTypesOfHandEditedFiles) {
       {R"({"grayRects":[{"x":1,"y":2,"width":3}]})"},
   };
   for (const Bad &b : bad)
-    EXPECT_NE(errorOf([&] { codec::parseRegionsJsonMap(ordered_json::parse(b.file)); }), "no error") << b.file;
+    EXPECT_NE(regionsErrorOf([&] { rcodec::parseRegionsJsonMap(ordered_json::parse(b.file)); }), "no error") << b.file;
 }
 
 TEST(RegionsEnvelopeRead, ConfigValuesBecomeTextsInFileOrder) {
-  const RegionsEnvelope e = codec::parseRegionsJsonMap(ordered_json::parse(
+  const RegionsEnvelope e = rcodec::parseRegionsJsonMap(ordered_json::parse(
       R"({"formatVersion":1,"features":{"config":{"z":"a","n":12,"b":true,"f":1.5}}})"));
   ASSERT_TRUE(e.config);
   EXPECT_EQ(e.formatVersion, 1);
@@ -225,7 +225,7 @@ TEST(RegionsEnvelopeRead, ConfigValuesBecomeTextsInFileOrder) {
 TEST(RegionsEnvelopeRead, GoldenWithAnotherDigestFailsTheWholeFile) {
   ordered_json j = fullEnvelope().toJson();
   j["goldens"]["items"][1]["sha256"] = std::string(64, '0');
-  EXPECT_EQ(errorOf([&] { codec::parseRegionsJsonMap(j); }).rfind("golden: sha256 mismatch", 0), 0u);
+  EXPECT_EQ(regionsErrorOf([&] { rcodec::parseRegionsJsonMap(j); }).rfind("golden: sha256 mismatch", 0), 0u);
 }
 
 TEST(RegionsEnvelopeFeatures, GoldensAloneAreNoFeature) {
@@ -257,12 +257,12 @@ class RegionsFileOnDisk : public ::testing::Test {
 };
 
 TEST_F(RegionsFileOnDisk, ReaderRefusesWhatIsNoJsonObject) {
-  const std::string list = errorOf([&] { product_config_archive::readJsonFileAsMap(write("l.zntv", "[1,2]")); });
+  const std::string list = regionsErrorOf([&] { product_config_archive::readJsonFileAsMap(write("l.zntv", "[1,2]")); });
   EXPECT_EQ(list, "regions file root is not a JSON object");
-  EXPECT_NE(errorOf([&] { product_config_archive::readJsonFileAsMap(write("b.zntv", "{\"a\":")); }), "no error");
-  EXPECT_NE(errorOf([&] { product_config_archive::readJsonFileAsMap(dir.filePath("none.zntv")); }), "no error");
+  EXPECT_NE(regionsErrorOf([&] { product_config_archive::readJsonFileAsMap(write("b.zntv", "{\"a\":")); }), "no error");
+  EXPECT_NE(regionsErrorOf([&] { product_config_archive::readJsonFileAsMap(dir.filePath("none.zntv")); }), "no error");
   const QByteArray text = fullEnvelope().toJson().dump().data();
-  EXPECT_EQ(codec::parseRegionsJsonMap(product_config_archive::readJsonFileAsMap(write("ok.zntv", text))),
+  EXPECT_EQ(rcodec::parseRegionsJsonMap(product_config_archive::readJsonFileAsMap(write("ok.zntv", text))),
             fullEnvelope());
 }
 
@@ -274,13 +274,13 @@ TEST_F(RegionsFileOnDisk, FailedWriteLeavesTheOldFileWhole) {
   EXPECT_EQ(file.readAll(), "new");
   // A file inside a missing folder cannot be written: an error, nothing created.
   const QString missing = dir.filePath("no/such/dir/x.zntv");
-  EXPECT_NE(errorOf([&] { product_config_archive::writeFileReplacing(missing, "x"); }), "no error");
+  EXPECT_NE(regionsErrorOf([&] { product_config_archive::writeFileReplacing(missing, "x"); }), "no error");
   EXPECT_FALSE(QFile::exists(missing));
   // A read-only folder: the old file stays as it was.
   QDir(dir.path()).mkdir("ro");
   const QString kept = write("ro/kept.zntv", "old");
   QFile::setPermissions(dir.filePath("ro"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-  const std::string error = errorOf([&] { product_config_archive::writeFileReplacing(kept, "new"); });
+  const std::string error = regionsErrorOf([&] { product_config_archive::writeFileReplacing(kept, "new"); });
   QFile::setPermissions(dir.filePath("ro"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   if (error != "no error") {  // root may write anyway
     QFile k(kept);
