@@ -59,6 +59,25 @@ QString exportErrorText(const std::exception_ptr &error) {
   return QStringLiteral("unknown error");
 }
 
+// The worker jobs are started outside the coroutines: the compiler mishandles lambda
+// captures that move out of a coroutine's frame.
+QFuture<QByteArray> startRegionsEncode(const RegionsEnvelope &envelope) {
+  RegionsEnvelopeEncodeRequest request;
+  request.json = std::make_shared<const nlohmann::ordered_json>(envelope.toJson(false));
+  if (envelope.goldens) {
+    for (const GoldenSnapshot &snapshot : envelope.goldens->items()) {
+      request.goldenMetas.append(std::make_shared<const nlohmann::ordered_json>(snapshot.toMetaJson()));
+      request.pngs.append(snapshot.pngBytes);  // shared, not copied
+    }
+  }
+  request.goldensFormatVersion = 1;
+  return QtConcurrent::run([request] { return product_config_archive::encodeRegionsEnvelopeJson(request); });
+}
+
+QFuture<nlohmann::ordered_json> startRegionsFileRead(const QString &path) {
+  return QtConcurrent::run([path] { return product_config_archive::readJsonFileAsMap(path); });
+}
+
 }  // namespace
 
 QList<QVariantMap> VisualCheckController::exportAcceptedRectsList() const {
@@ -166,23 +185,12 @@ QCoro::Task<> VisualCheckController::fillNullFeaturesForExport() {
 QCoro::Task<QByteArray> VisualCheckController::exportRegionsEnvelope() {
   const RegionsEnvelope envelope = buildRegionsEnvelope();
   lastRegionsEnvelope = envelope;
-  RegionsEnvelopeEncodeRequest request;
-  request.json = std::make_shared<const nlohmann::ordered_json>(envelope.toJson(false));
-  if (envelope.goldens) {
-    for (const GoldenSnapshot &snapshot : envelope.goldens->items()) {
-      request.goldenMetas.append(std::make_shared<const nlohmann::ordered_json>(snapshot.toMetaJson()));
-      request.pngs.append(snapshot.pngBytes);  // shared, not copied
-    }
-  }
-  request.goldensFormatVersion = 1;
-  co_return co_await QtConcurrent::run(
-      [request = std::move(request)] { return product_config_archive::encodeRegionsEnvelopeJson(request); });
+  co_return co_await startRegionsEncode(envelope);
 }
 
 QCoro::Task<RegionsEnvelope> VisualCheckController::parseRegionsFileAtPath(QString path) {
   // The worker's exception is carried by the future and raised here.
-  const nlohmann::ordered_json map =
-      co_await QtConcurrent::run([path] { return product_config_archive::readJsonFileAsMap(path); });
+  const nlohmann::ordered_json map = co_await startRegionsFileRead(path);
   co_return regions_export_codec::parseRegionsJsonMap(map);
 }
 
