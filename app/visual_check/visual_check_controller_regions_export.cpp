@@ -12,6 +12,7 @@
 #include <qcoro/qcorofuture.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -59,9 +60,35 @@ QString exportErrorText(const std::exception_ptr &error) {
   return QStringLiteral("unknown error");
 }
 
+// What a worker job gives back: its result or the text of its error (an exception
+// crossing the thread pool would arrive without its message).
+template <typename T>
+struct RegionsWorkerOutcome {
+  std::optional<T> value;
+  QString error;
+};
+
+template <typename T>
+RegionsWorkerOutcome<T> runRegionsWorker(const std::function<T()> &job) {
+  try {
+    return {job(), {}};
+  } catch (const std::exception &e) {
+    return {std::nullopt, QString::fromUtf8(e.what())};
+  } catch (...) {
+    return {std::nullopt, QStringLiteral("unknown error")};
+  }
+}
+
+template <typename T>
+T regionsWorkerValue(RegionsWorkerOutcome<T> outcome) {
+  if (!outcome.value)
+    throw std::runtime_error(outcome.error.toStdString());
+  return std::move(*outcome.value);
+}
+
 // The worker jobs are started outside the coroutines: the compiler mishandles lambda
 // captures that move out of a coroutine's frame.
-QFuture<QByteArray> startRegionsEncode(const RegionsEnvelope &envelope) {
+QFuture<RegionsWorkerOutcome<QByteArray>> startRegionsEncode(const RegionsEnvelope &envelope) {
   RegionsEnvelopeEncodeRequest request;
   request.json = std::make_shared<const nlohmann::ordered_json>(envelope.toJson(false));
   if (envelope.goldens) {
@@ -71,11 +98,17 @@ QFuture<QByteArray> startRegionsEncode(const RegionsEnvelope &envelope) {
     }
   }
   request.goldensFormatVersion = 1;
-  return QtConcurrent::run([request] { return product_config_archive::encodeRegionsEnvelopeJson(request); });
+  return QtConcurrent::run([request] {
+    return runRegionsWorker<QByteArray>(
+        [&request] { return product_config_archive::encodeRegionsEnvelopeJson(request); });
+  });
 }
 
-QFuture<nlohmann::ordered_json> startRegionsFileRead(const QString &path) {
-  return QtConcurrent::run([path] { return product_config_archive::readJsonFileAsMap(path); });
+QFuture<RegionsWorkerOutcome<nlohmann::ordered_json>> startRegionsFileRead(const QString &path) {
+  return QtConcurrent::run([path] {
+    return runRegionsWorker<nlohmann::ordered_json>(
+        [&path] { return product_config_archive::readJsonFileAsMap(path); });
+  });
 }
 
 }  // namespace
@@ -185,12 +218,13 @@ QCoro::Task<> VisualCheckController::fillNullFeaturesForExport() {
 QCoro::Task<QByteArray> VisualCheckController::exportRegionsEnvelope() {
   const RegionsEnvelope envelope = buildRegionsEnvelope();
   lastRegionsEnvelope = envelope;
-  co_return co_await startRegionsEncode(envelope);
+  RegionsWorkerOutcome<QByteArray> outcome = co_await startRegionsEncode(envelope);
+  co_return regionsWorkerValue(std::move(outcome));
 }
 
 QCoro::Task<RegionsEnvelope> VisualCheckController::parseRegionsFileAtPath(QString path) {
-  // The worker's exception is carried by the future and raised here.
-  const nlohmann::ordered_json map = co_await startRegionsFileRead(path);
+  RegionsWorkerOutcome<nlohmann::ordered_json> outcome = co_await startRegionsFileRead(path);
+  const nlohmann::ordered_json map = regionsWorkerValue(std::move(outcome));
   co_return regions_export_codec::parseRegionsJsonMap(map);
 }
 

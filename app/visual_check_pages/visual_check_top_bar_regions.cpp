@@ -193,10 +193,13 @@ QCoro::Task<> TopbarState::_exportRegions() {
     co_return;
   }
   try {
-    const std::optional<QString> chosen =
-        regionsSavePicker ? co_await regionsSavePicker()
-                          : co_await ui_widgets::DesktopFileDialog::getSaveLocation(QStringLiteral("config.zntv"),
-                                                                                zntvGroup());
+    // Not one conditional expression: this compiler destroys the results of both of its
+    // co_await branches.
+    std::optional<QString> chosen;
+    if (regionsSavePicker)
+      chosen = co_await regionsSavePicker();
+    else
+      chosen = co_await ui_widgets::DesktopFileDialog::getSaveLocation(QStringLiteral("config.zntv"), zntvGroup());
     if (!chosen || !self)
       co_return;
     const QString path = regions_files::exportPath(*chosen);

@@ -181,6 +181,19 @@ TEST_P(RegionsFileSimTest, SameTemplateIsStillSentAndEmptyRegionsClear) {
   EXPECT_TRUE(vision().userAdhesionBoxes().isEmpty());
 }
 
+// A file the worker cannot read reaches the caller with its own message.
+TEST_P(RegionsFileSimTest, UnreadableFileKeepsItsMessage) {
+  const QString path = QDir(documents.path()).filePath(QStringLiteral("list.zntv"));
+  product_config_archive::writeFileReplacing(path, "[1]");
+  std::string error = "no error";
+  try {
+    run(controller.parseRegionsFileAtPath(path), 60000);
+  } catch (const std::exception &e) {
+    error = e.what();
+  }
+  EXPECT_EQ(error, "regions file root is not a JSON object");
+}
+
 INSTANTIATE_TEST_SUITE_P(Channel, RegionsFileSimTest, ::testing::Values(false),
                          [](const auto &info) { return info.param ? "aes" : "plain"; });
 
