@@ -35,12 +35,14 @@ QByteArray encodeRegionsEnvelopeJson(const RegionsEnvelopeEncodeRequest &request
   out += openObjectText(map);
   if (!map.empty())
     out += ',';
-  out += "\"goldens\":{\"formatVersion\":" + QByteArray::number(request.goldensFormatVersion) + ",\"items\":[";
+  out +=
+      "\"goldens\":{\"formatVersion\":" + QByteArray::number(request.goldensFormatVersion) + ",\"items\":[";
   for (qsizetype i = 0; i < request.pngs.size(); ++i) {
     if (i > 0)
       out += ',';
-    const ordered_json meta =
-        i < request.goldenMetas.size() && request.goldenMetas[i] ? *request.goldenMetas[i] : ordered_json::object();
+    const ordered_json meta = i < request.goldenMetas.size() && request.goldenMetas[i]
+                                  ? *request.goldenMetas[i]
+                                  : ordered_json::object();
     out += openObjectText(meta);
     if (!meta.empty())
       out += ',';

@@ -123,7 +123,8 @@ RegionsEnvelope RegionsEnvelope::fromJson(const ordered_json &map) {
 
   RegionsEnvelope e;
   const auto version = map.find("formatVersion");
-  e.formatVersion = version != map.end() && version->is_number() ? visual_json::truncatedInt(map, "formatVersion") : 1;
+  e.formatVersion =
+      version != map.end() && version->is_number() ? visual_json::truncatedInt(map, "formatVersion") : 1;
   if (visual_json::has(map, "exportedAt"))
     e.exportedAt = visual_json::text(map, "exportedAt");
   if (const ordered_json *v = envFeature(features, "acceptedRegions"))

@@ -38,8 +38,8 @@ std::optional<FeatureCompare> presenceRow(const QString &key, const std::optiona
 }
 
 // A golden step for the feature, when the file carries its golden.
-void appendGoldenStep(QList<ReplayStep> &steps, ReplayStepKind kind, const RegionsEnvelope &e, GoldenFeature feature,
-                      const QString &key) {
+void appendGoldenStep(QList<ReplayStep> &steps, ReplayStepKind kind, const RegionsEnvelope &e,
+                      GoldenFeature feature, const QString &key) {
   if (!e.goldens)
     return;
   if (const std::optional<GoldenSnapshot> golden = (*e.goldens)[feature])
@@ -102,12 +102,13 @@ QString replayStepKindName(ReplayStepKind kind) {
 }
 
 QList<ReplayStep> buildImportReplayPlan(const RegionsEnvelope &e) {
-  QList<ReplayStep> steps{{ReplayStepKind::clearClassic, {}, AcceptedKey},
-                          {ReplayStepKind::clearOcr, {}, OcrKey},
-                          {ReplayStepKind::clearOffset, {}, ShiftKey},
-                          {ReplayStepKind::clearPrintCheck, {}, PixelDiffKey},
-                          {ReplayStepKind::setClassicAccepted, e.acceptedRegions.value_or(RectBucket{}), AcceptedKey},
-                          {ReplayStepKind::setClassicSkip, e.skipCheckRegions.value_or(RectBucket{}), SkipKey}};
+  QList<ReplayStep> steps{
+      {ReplayStepKind::clearClassic, {}, AcceptedKey},
+      {ReplayStepKind::clearOcr, {}, OcrKey},
+      {ReplayStepKind::clearOffset, {}, ShiftKey},
+      {ReplayStepKind::clearPrintCheck, {}, PixelDiffKey},
+      {ReplayStepKind::setClassicAccepted, e.acceptedRegions.value_or(RectBucket{}), AcceptedKey},
+      {ReplayStepKind::setClassicSkip, e.skipCheckRegions.value_or(RectBucket{}), SkipKey}};
   if (e.ocrTemplate) {
     appendGoldenStep(steps, ReplayStepKind::pushGolden, e, GoldenFeature::ocr, OcrKey);
     steps.append({ReplayStepKind::setOcr, *e.ocrTemplate, OcrKey});
@@ -164,7 +165,8 @@ bool rectWithinTol(const QRectF &a, const QRectF &b) {
 
 FeatureCompare _truthNull(const QString &labelKey, bool readBackMissing) {
   return planRow(labelKey, CompareStatus::notConfigured,
-                 readBackMissing ? QStringLiteral("not configured") : QStringLiteral("not in export (controller has value)"));
+                 readBackMissing ? QStringLiteral("not configured")
+                                 : QStringLiteral("not in export (controller has value)"));
 }
 
 FeatureCompare _missingOnController(const QString &labelKey) {
@@ -192,7 +194,8 @@ FeatureCompare compareClassic(const QString &labelKey, const std::optional<RectB
         used[j] = matched = true;
     }
     if (!matched)
-      return planFail(labelKey, QStringLiteral("no match for rect(%1,%2,%3,%4)").arg(r.x).arg(r.y).arg(r.w).arg(r.h));
+      return planFail(labelKey,
+                      QStringLiteral("no match for rect(%1,%2,%3,%4)").arg(r.x).arg(r.y).arg(r.w).arg(r.h));
   }
   return planRow(labelKey, CompareStatus::pass, regionCount(a.size()));
 }
@@ -233,7 +236,8 @@ FeatureCompare compareMatchLevel(const std::optional<OcrMatchLevelFeature> &expo
   if (exported->level != readBack->level)
     return planFail(MatchLevelKey, QStringLiteral("level %1!=%2").arg(exported->level).arg(readBack->level));
   if (exported->maxSubs != readBack->maxSubs)
-    return planFail(MatchLevelKey, QStringLiteral("maxSubs %1!=%2").arg(exported->maxSubs).arg(readBack->maxSubs));
+    return planFail(MatchLevelKey,
+                    QStringLiteral("maxSubs %1!=%2").arg(exported->maxSubs).arg(readBack->maxSubs));
   return planRow(MatchLevelKey, CompareStatus::pass,
                  QStringLiteral("level %1, maxSubs %2").arg(exported->level).arg(exported->maxSubs));
 }
@@ -262,9 +266,12 @@ FeatureCompare comparePrintCheck(const std::optional<PrintCheckTemplate> &export
   if (a.templateId != b.templateId)
     return planFail(PixelDiffKey, QStringLiteral("templateId"));
   if (a.diffThreshX10000 != b.diffThreshX10000)
-    return planFail(PixelDiffKey, QStringLiteral("diffThreshX10000 %1!=%2").arg(a.diffThreshX10000).arg(b.diffThreshX10000));
+    return planFail(
+        PixelDiffKey,
+        QStringLiteral("diffThreshX10000 %1!=%2").arg(a.diffThreshX10000).arg(b.diffThreshX10000));
   if (a.regions.size() != b.regions.size())
-    return planFail(PixelDiffKey, QStringLiteral("regions %1!=%2").arg(a.regions.size()).arg(b.regions.size()));
+    return planFail(PixelDiffKey,
+                    QStringLiteral("regions %1!=%2").arg(a.regions.size()).arg(b.regions.size()));
   for (qsizetype i = 0; i < a.regions.size(); ++i)
     if (!rectWithinTol(a.regions[i], b.regions[i]))
       return planFail(PixelDiffKey, QStringLiteral("region %1 rect").arg(i));

@@ -8,8 +8,8 @@
 #include <QDateTime>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <nlohmann/json.hpp>
 #include <qcoro/qcorofuture.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <functional>

@@ -194,9 +194,9 @@ QList<std::array<int, 4>> VisualCheckController::_buildAcceptedRectPayloadForRep
 QCoro::Task<bool> VisualCheckController::_replaySetClassicAccepted(RectBucket bucket) {
   _applyAcceptedBucketToLocalForReplay(bucket);
   const QList<std::array<int, 4>> payload = _buildAcceptedRectPayloadForReplay();
-  if (!payload.isEmpty() &&
-      !co_await _sendTargetInfoQueued(replayTargetInfo("userAdhesionRects", replayRectList(payload)),
-                                      [] { return false; }, kReplaySendLimitMs))
+  if (!payload.isEmpty() && !co_await _sendTargetInfoQueued(
+                                replayTargetInfo("userAdhesionRects", replayRectList(payload)),
+                                [] { return false; }, kReplaySendLimitMs))
     co_return false;
   _syncSentAcceptedTrackingFromCurrentState();
   emit changed();
@@ -215,8 +215,8 @@ QCoro::Task<bool> VisualCheckController::_replaySetClassicSkip(RectBucket bucket
     noVerifyRects.append(entry);
     list.push_back(ordered_json::array({r.x, r.y, r.w, r.h}));
   }
-  const bool ok = co_await _sendTargetInfoQueued(replayTargetInfo("noVerifyRects", std::move(list)),
-                                                 [] { return false; }, kReplaySendLimitMs);
+  const bool ok = co_await _sendTargetInfoQueued(
+      replayTargetInfo("noVerifyRects", std::move(list)), [] { return false; }, kReplaySendLimitMs);
   if (ok)
     emit changed();
   co_return ok;

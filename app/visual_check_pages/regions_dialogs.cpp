@@ -30,7 +30,8 @@ QString regionsColour(QRgb rgb) {
 // A status glyph in its colour, the width of the widest so the rows line up.
 QLabel *regionsIcon(const QString &glyph, QRgb rgb, int px, QWidget *parent) {
   auto *icon = new QLabel(glyph, parent);
-  icon->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; font-weight: bold;").arg(regionsColour(rgb)).arg(px));
+  icon->setStyleSheet(
+      QStringLiteral("color: %1; font-size: %2px; font-weight: bold;").arg(regionsColour(rgb)).arg(px));
   icon->setFixedWidth(px + 8);
   icon->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   return icon;
@@ -40,8 +41,9 @@ QPushButton *regionsCloseButton(QWidget *parent) {
   auto *close = new QPushButton(i18n::tr(QStringLiteral("visualCheckClose")), parent);
   close->setCursor(Qt::PointingHandCursor);
   close->setMinimumHeight(30);
-  close->setStyleSheet(QStringLiteral("QPushButton { color: white; background: #2196F3; border: none; "
-                                      "border-radius: 4px; padding: 4px 18px; }"));
+  close->setStyleSheet(
+      QStringLiteral("QPushButton { color: white; background: #2196F3; border: none; "
+                     "border-radius: 4px; padding: 4px 18px; }"));
   return close;
 }
 
@@ -51,8 +53,9 @@ QScrollArea *regionsScroll(QWidget *content, QWidget *parent) {
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } "
-                                       "QScrollArea > QWidget > QWidget { background: transparent; }"));
+  scroll->setStyleSheet(
+      QStringLiteral("QScrollArea { background: transparent; } "
+                     "QScrollArea > QWidget > QWidget { background: transparent; }"));
   return scroll;
 }
 
@@ -138,8 +141,9 @@ ConsistencyReportDialog::ConsistencyReportDialog(QWidget *window, const Consiste
     summary = i18n::tr(QStringLiteral("visualCheckConsistencyMismatch"))
                   .replace(QStringLiteral("@count"), QString::number(report.mismatchCount()));
   _summary = settings_look::settingsText(summary, 14, true, card());
-  _summary->setStyleSheet(_summary->styleSheet() +
-                          QStringLiteral(" color: %1;").arg(regionsColour(ok ? kRegionsGreen : kRegionsAmber)));
+  _summary->setStyleSheet(
+      _summary->styleSheet() +
+      QStringLiteral(" color: %1;").arg(regionsColour(ok ? kRegionsGreen : kRegionsAmber)));
   body()->addWidget(_summary);
 
   auto *rows = new QWidget;
@@ -184,21 +188,22 @@ void ConsistencyReportDialog::fitToWindow(int windowHeight) {
 }
 
 ImportPartialFailureDialog::ImportPartialFailureDialog(QWidget *window, const ImportReplayResult &result)
-    : SettingsOverlay(window,
-                      withStep(i18n::tr(QStringLiteral("visualCheckImportReplayFailed")), failedStepLabel(result)),
-                      false) {
+    : SettingsOverlay(
+          window,
+          withStep(i18n::tr(QStringLiteral("visualCheckImportReplayFailed")), failedStepLabel(result)),
+          false) {
   header()->insertWidget(0, regionsIcon(QStringLiteral("⚠"), kRegionsOrange, 20, card()));
 
   auto *content = new QWidget;
   auto *lines = new QVBoxLayout(content);
   lines->setContentsMargins(0, 0, 4, 0);
   lines->setSpacing(6);
-  lines->addWidget(
-      settings_look::settingsText(i18n::tr(QStringLiteral("visualCheckImportPartialWarn")), 13, false, content));
+  lines->addWidget(settings_look::settingsText(i18n::tr(QStringLiteral("visualCheckImportPartialWarn")), 13,
+                                               false, content));
   const auto addLine = [&](bool done, const QString &label) {
     auto *line = new QHBoxLayout;
-    line->addWidget(regionsIcon(done ? QStringLiteral("✓") : QStringLiteral("✗"), done ? kRegionsGreen : kRegionsRed,
-                                14, content));
+    line->addWidget(regionsIcon(done ? QStringLiteral("✓") : QStringLiteral("✗"),
+                                done ? kRegionsGreen : kRegionsRed, 14, content));
     line->addWidget(settings_look::settingsText(label, 13, false, content), 1);
     lines->addLayout(line);
     _lines << (done ? QStringLiteral("✓ ") : QStringLiteral("✗ ")) + label;

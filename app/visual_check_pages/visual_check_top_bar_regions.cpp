@@ -56,8 +56,10 @@ QList<ui_widgets::FileTypeGroup> zntvGroup() {
 QList<SettingsMenuEntry> TopbarState::_areaMenuEntries(bool connected) const {
   const bool free = !_isOperating;
   return {
-      {kClearArea, MenuIcon::boxEmpty, i18n::tr(QStringLiteral("visualCheckClearRegions")), connected && free, false},
-      {kImportArea, MenuIcon::folder, i18n::tr(QStringLiteral("visualCheckImportRegions")), connected && free, true},
+      {kClearArea, MenuIcon::boxEmpty, i18n::tr(QStringLiteral("visualCheckClearRegions")), connected && free,
+       false},
+      {kImportArea, MenuIcon::folder, i18n::tr(QStringLiteral("visualCheckImportRegions")), connected && free,
+       true},
       {kExportArea, MenuIcon::inventory, i18n::tr(QStringLiteral("visualCheckExportRegions")), free, false},
       {kVerifyConsistency, MenuIcon::boxTicked, i18n::tr(QStringLiteral("visualCheckVerifyConsistency")),
        connected && free, true},
@@ -94,10 +96,12 @@ QCoro::Task<bool> TopbarState::_confirmImportOverwrite() {
   };
   QWidget *dialog =
       shell::ShowDialogTips(
-          shell::TipRecord{{"showMessage", i18n::tr(QStringLiteral("visualCheckImportOverwriteWarn")).toStdString()},
-                           {"iconType", false},
-                           {"code", "0x00"}},
-          QStringLiteral("confirm"), [decide]() mutable { decide(true); }, [decide]() mutable { decide(false); })
+          shell::TipRecord{
+              {"showMessage", i18n::tr(QStringLiteral("visualCheckImportOverwriteWarn")).toStdString()},
+              {"iconType", false},
+              {"code", "0x00"}},
+          QStringLiteral("confirm"), [decide]() mutable { decide(true); },
+          [decide]() mutable { decide(false); })
           .showDialog();
   if (dialog)
     QObject::connect(dialog, &QObject::destroyed, [decide]() mutable { decide(false); });
@@ -140,10 +144,12 @@ QCoro::Task<> TopbarState::_clearRegions() {
     co_return;
   SharedOutcome<bool> answer;
   shell::ShowDialogTips(
-      shell::TipRecord{{"showMessage", i18n::tr(QStringLiteral("visualCheckClearRegionsConfirm")).toStdString()},
-                       {"iconType", true},
-                       {"code", "0x00"}},
-      QStringLiteral("confirm"), [answer]() mutable {
+      shell::TipRecord{
+          {"showMessage", i18n::tr(QStringLiteral("visualCheckClearRegionsConfirm")).toStdString()},
+          {"iconType", true},
+          {"code", "0x00"}},
+      QStringLiteral("confirm"),
+      [answer]() mutable {
         if (!answer.done())
           answer.set(true);
       },
@@ -199,7 +205,8 @@ QCoro::Task<> TopbarState::_exportRegions() {
     if (regionsSavePicker)
       chosen = co_await regionsSavePicker();
     else
-      chosen = co_await ui_widgets::DesktopFileDialog::getSaveLocation(QStringLiteral("config.zntv"), zntvGroup());
+      chosen =
+          co_await ui_widgets::DesktopFileDialog::getSaveLocation(QStringLiteral("config.zntv"), zntvGroup());
     if (!chosen || !self)
       co_return;
     const QString path = regions_files::exportPath(*chosen);
@@ -208,9 +215,10 @@ QCoro::Task<> TopbarState::_exportRegions() {
     if (!self || !mounted)
       co_return;
     if (!c.lastCaptureMissingGoldenFeatures.isEmpty())
-      regionsTip(withParam(i18n::tr(QStringLiteral("visualCheckExportedNoGolden")), QStringLiteral("features"),
-                           _goldenFeatureNames(c.lastCaptureMissingGoldenFeatures)),
-                 false);
+      regionsTip(
+          withParam(i18n::tr(QStringLiteral("visualCheckExportedNoGolden")), QStringLiteral("features"),
+                    _goldenFeatureNames(c.lastCaptureMissingGoldenFeatures)),
+          false);
     else
       regionsTip(i18n::tr(QStringLiteral("visualCheckExported")), true);
   } catch (const std::exception &e) {
@@ -246,8 +254,8 @@ QCoro::Task<> TopbarState::_importRegions() {
     envelope = co_await c.parseRegionsFileAtPath(*path);
   } catch (const std::exception &e) {
     if (self && mounted)
-      regionsTip(withParam(i18n::tr(QStringLiteral("visualCheckImportFailedWithError")), QStringLiteral("error"),
-                           regionsErrorText(e)),
+      regionsTip(withParam(i18n::tr(QStringLiteral("visualCheckImportFailedWithError")),
+                           QStringLiteral("error"), regionsErrorText(e)),
                  false);
     co_return;
   }
@@ -272,7 +280,8 @@ QCoro::Task<> TopbarState::_importRegions() {
                              .replace(QStringLiteral("@total"), QString::number(total))
                              .replace(QStringLiteral("@name"), i18n::tr(step.labelKey)));
     };
-    const ImportReplayResult result = co_await c.importRegionsEnvelopeAndReplay(envelope, std::move(progress));
+    const ImportReplayResult result =
+        co_await c.importRegionsEnvelopeAndReplay(envelope, std::move(progress));
     if (result.ok) {
       const QList<GoldenFeature> missing = regions_import_plan::featuresMissingGolden(envelope);
       if (!missing.isEmpty()) {
@@ -298,13 +307,14 @@ QCoro::Task<> TopbarState::_importRegions() {
                    false, "0x001");
     } else {
       const QString step = result.failedStep ? i18n::tr(result.failedStep->labelKey) : QString();
-      notice->message = withParam(i18n::tr(QStringLiteral("visualCheckImportReplayFailed")), QStringLiteral("step"), step);
+      notice->message =
+          withParam(i18n::tr(QStringLiteral("visualCheckImportReplayFailed")), QStringLiteral("step"), step);
       notice->updateMessage(notice->message);
       finishRegionsNotice(notice, false);
       if (self && mounted) {
         if (c.goldenBaselineBlocked())
-          regionsTip(withParam(i18n::tr(QStringLiteral("visualCheckImportBlockedByGolden")), QStringLiteral("detail"),
-                               c.goldenBaselineBlockMessage()),
+          regionsTip(withParam(i18n::tr(QStringLiteral("visualCheckImportBlockedByGolden")),
+                               QStringLiteral("detail"), c.goldenBaselineBlockMessage()),
                      false, "0x001");
         co_await _showImportPartialFailureDialog(result);
       }
@@ -312,8 +322,8 @@ QCoro::Task<> TopbarState::_importRegions() {
   } catch (const std::exception &e) {
     finishRegionsNotice(notice, false);
     if (self && mounted)
-      regionsTip(withParam(i18n::tr(QStringLiteral("visualCheckImportFailedWithError")), QStringLiteral("error"),
-                           regionsErrorText(e)),
+      regionsTip(withParam(i18n::tr(QStringLiteral("visualCheckImportFailedWithError")),
+                           QStringLiteral("error"), regionsErrorText(e)),
                  false);
   }
   if (self)

@@ -5,8 +5,8 @@
 #include "visual_check/ocr_models.h"
 #include "visual_check/plc_service.h"
 #include "visual_check/regions_import_plan.h"
-#include "visual_check_pages/settings_menu_entries.h"
 #include "visual_check/shared_outcome.h"
+#include "visual_check_pages/settings_menu_entries.h"
 
 #include <qcoro/qcorotask.h>
 #include <QDateTime>

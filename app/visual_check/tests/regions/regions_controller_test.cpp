@@ -16,15 +16,15 @@ SelectableRect regionsEntry(int index, QRectF rect, RectType type = RectType::no
 
 TEST(RegionsEnvelopeOfController, MarkedRegionsFirstInAcceptOrderThenDrawn) {
   VisualCheckController controller;
-  controller.selectableRects = {regionsEntry(0, QRectF(10.5, 20.7, 30.2, 40.9)), regionsEntry(1, QRectF(1, 2, 3, 4)),
-                                regionsEntry(2, QRectF(50, 60, 70, 80))};
+  controller.selectableRects = {regionsEntry(0, QRectF(10.5, 20.7, 30.2, 40.9)),
+                                regionsEntry(1, QRectF(1, 2, 3, 4)), regionsEntry(2, QRectF(50, 60, 70, 80))};
   controller.acceptedRectIndexes = {2, 0, 7};  // 7 lies outside the list
   controller.userAdhesionRects = {regionsEntry(0, QRectF(5, 5, 10, 10), RectType::userAdhesion)};
   controller.noVerifyRects = {regionsEntry(0, QRectF(-3.5, 8, 9, 9), RectType::noVerify)};
   const RegionsEnvelope e = controller.buildRegionsEnvelope();
   EXPECT_EQ(e.acceptedRegions, (RectBucket{{{50, 60, 70, 80, QStringLiteral("marked")},
-                                           {10, 20, 30, 40, QStringLiteral("marked")},
-                                           {5, 5, 10, 10, QStringLiteral("drawn")}}}));
+                                            {10, 20, 30, 40, QStringLiteral("marked")},
+                                            {5, 5, 10, 10, QStringLiteral("drawn")}}}));
   EXPECT_EQ(e.skipCheckRegions, (RectBucket{{{-3, 8, 9, 9, std::nullopt}}}));
   EXPECT_FALSE(e.ocrTemplate || e.config || e.goldens);
   const QList<QVariantMap> maps = controller.exportAcceptedRectsList();
@@ -40,7 +40,8 @@ TEST(RegionsReplayLocal, MarkedRectAttachesWithinOneAndAHalfPixels) {
   };
   for (const Case c : {Case{1.5, true}, Case{1.6, false}}) {
     VisualCheckController controller;
-    controller.selectableRects = {regionsEntry(0, QRectF(0, 0, 5, 5)), regionsEntry(1, QRectF(100, 100, 20, 20))};
+    controller.selectableRects = {regionsEntry(0, QRectF(0, 0, 5, 5)),
+                                  regionsEntry(1, QRectF(100, 100, 20, 20))};
     const int o = int(c.offset * 10);  // the file holds integers: shift the region instead
     controller.selectableRects[1].rect = QRectF(100 + o / 10.0, 100 + o / 10.0, 20 + o / 10.0, 20 - o / 10.0);
     controller._applyAcceptedBucketToLocalForReplay(

@@ -48,7 +48,8 @@ GoldenSnapshot sampleGolden(GoldenFeature feature, const QByteArray &png) {
 RegionsEnvelope fullEnvelope() {
   RegionsEnvelope e;
   e.exportedAt = QStringLiteral("2026-12-18T08:00:00");
-  e.acceptedRegions = RectBucket{{{1, 2, 3, 4, QStringLiteral("marked")}, {5, 6, 7, 8, QStringLiteral("drawn")}}};
+  e.acceptedRegions =
+      RectBucket{{{1, 2, 3, 4, QStringLiteral("marked")}, {5, 6, 7, 8, QStringLiteral("drawn")}}};
   e.skipCheckRegions = RectBucket{{{9, 10, 11, 12, std::nullopt}}};
   e.ocrTemplate = sampleOcr();
   e.ocrMatchLevel = OcrMatchLevelFeature{1, 2};
@@ -76,16 +77,17 @@ TEST(RegionsEnvelopeJson, OneTemplateWritesSevenFeatureKeysSixNullAndNoGoldens) 
   std::vector<std::string> keys;
   for (auto it = j["features"].begin(); it != j["features"].end(); ++it)
     keys.push_back(it.key());
-  EXPECT_EQ(keys, (std::vector<std::string>{"acceptedRegions", "skipCheckRegions", "ocrTemplate", "ocrMatchLevel",
-                                            "contentShift", "pixelDiff", "config"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"acceptedRegions", "skipCheckRegions", "ocrTemplate",
+                                            "ocrMatchLevel", "contentShift", "pixelDiff", "config"}));
   int nulls = 0;
   for (const ordered_json &v : j["features"])
     nulls += v.is_null() ? 1 : 0;
   EXPECT_EQ(nulls, 6);
-  EXPECT_EQ(j["features"]["ocrTemplate"].dump(),
-            R"({"id":"T1","ccW":1280,"ccH":960,"regions":[)"
-            R"({"regionId":1,"x":10,"y":20,"w":100,"h":40,"type":1,"role":1,"baselineRegionId":-1,"rotation":0},)"
-            R"({"regionId":2,"x":10,"y":80,"w":100,"h":40,"type":0,"role":2,"baselineRegionId":1,"rotation":90}]})");
+  EXPECT_EQ(
+      j["features"]["ocrTemplate"].dump(),
+      R"({"id":"T1","ccW":1280,"ccH":960,"regions":[)"
+      R"({"regionId":1,"x":10,"y":20,"w":100,"h":40,"type":1,"role":1,"baselineRegionId":-1,"rotation":0},)"
+      R"({"regionId":2,"x":10,"y":80,"w":100,"h":40,"type":0,"role":2,"baselineRegionId":1,"rotation":90}]})");
 }
 
 TEST(RegionsEnvelopeJson, TemplateRectsRoundHalfAwayFromZero) {
@@ -187,9 +189,11 @@ TEST(RegionsEnvelopeRead, BaselineIdSurvivesOnlyForCompareRegions) {
 // missing required key is refused rather than converted undefinedly.
 TEST(RegionsEnvelopeRead, NumbersAndTypesOfHandEditedFiles) {
   const auto accepted = [](const std::string &rect) {
-    return ordered_json::parse(R"({"formatVersion":2,"features":{"acceptedRegions":{"rects":[)" + rect + "]}}}");
+    return ordered_json::parse(R"({"formatVersion":2,"features":{"acceptedRegions":{"rects":[)" + rect +
+                               "]}}}");
   };
-  const RegionsEnvelope e = rcodec::parseRegionsJsonMap(accepted(R"({"x":3.9,"y":-3.9,"w":1,"h":2,"src":"drawn"})"));
+  const RegionsEnvelope e =
+      rcodec::parseRegionsJsonMap(accepted(R"({"x":3.9,"y":-3.9,"w":1,"h":2,"src":"drawn"})"));
   EXPECT_EQ(e.acceptedRegions, (RectBucket{{{3, -3, 1, 2, QStringLiteral("drawn")}}}));
 
   struct Bad {
@@ -211,15 +215,17 @@ TEST(RegionsEnvelopeRead, NumbersAndTypesOfHandEditedFiles) {
       {R"({"grayRects":[{"x":1,"y":2,"width":3}]})"},
   };
   for (const Bad &b : bad)
-    EXPECT_NE(regionsErrorOf([&] { rcodec::parseRegionsJsonMap(ordered_json::parse(b.file)); }), "no error") << b.file;
+    EXPECT_NE(regionsErrorOf([&] { rcodec::parseRegionsJsonMap(ordered_json::parse(b.file)); }), "no error")
+        << b.file;
 }
 
 TEST(RegionsEnvelopeRead, ConfigValuesBecomeTextsInFileOrder) {
-  const RegionsEnvelope e = rcodec::parseRegionsJsonMap(ordered_json::parse(
-      R"({"formatVersion":1,"features":{"config":{"z":"a","n":12,"b":true,"f":1.5}}})"));
+  const RegionsEnvelope e = rcodec::parseRegionsJsonMap(
+      ordered_json::parse(R"({"formatVersion":1,"features":{"config":{"z":"a","n":12,"b":true,"f":1.5}}})"));
   ASSERT_TRUE(e.config);
   EXPECT_EQ(e.formatVersion, 1);
-  EXPECT_EQ(e.config->entries, (QList<std::pair<QString, QString>>{{"z", "a"}, {"n", "12"}, {"b", "true"}, {"f", "1.5"}}));
+  EXPECT_EQ(e.config->entries,
+            (QList<std::pair<QString, QString>>{{"z", "a"}, {"n", "12"}, {"b", "true"}, {"f", "1.5"}}));
 }
 
 TEST(RegionsEnvelopeRead, GoldenWithAnotherDigestFailsTheWholeFile) {
@@ -257,10 +263,13 @@ class RegionsFileOnDisk : public ::testing::Test {
 };
 
 TEST_F(RegionsFileOnDisk, ReaderRefusesWhatIsNoJsonObject) {
-  const std::string list = regionsErrorOf([&] { product_config_archive::readJsonFileAsMap(write("l.zntv", "[1,2]")); });
+  const std::string list =
+      regionsErrorOf([&] { product_config_archive::readJsonFileAsMap(write("l.zntv", "[1,2]")); });
   EXPECT_EQ(list, "regions file root is not a JSON object");
-  EXPECT_NE(regionsErrorOf([&] { product_config_archive::readJsonFileAsMap(write("b.zntv", "{\"a\":")); }), "no error");
-  EXPECT_NE(regionsErrorOf([&] { product_config_archive::readJsonFileAsMap(dir.filePath("none.zntv")); }), "no error");
+  EXPECT_NE(regionsErrorOf([&] { product_config_archive::readJsonFileAsMap(write("b.zntv", "{\"a\":")); }),
+            "no error");
+  EXPECT_NE(regionsErrorOf([&] { product_config_archive::readJsonFileAsMap(dir.filePath("none.zntv")); }),
+            "no error");
   const QByteArray text = fullEnvelope().toJson().dump().data();
   EXPECT_EQ(rcodec::parseRegionsJsonMap(product_config_archive::readJsonFileAsMap(write("ok.zntv", text))),
             fullEnvelope());
@@ -281,7 +290,8 @@ TEST_F(RegionsFileOnDisk, FailedWriteLeavesTheOldFileWhole) {
   const QString kept = write("ro/kept.zntv", "old");
   QFile::setPermissions(dir.filePath("ro"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
   const std::string error = regionsErrorOf([&] { product_config_archive::writeFileReplacing(kept, "new"); });
-  QFile::setPermissions(dir.filePath("ro"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  QFile::setPermissions(dir.filePath("ro"),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   if (error != "no error") {  // root may write anyway
     QFile k(kept);
     ASSERT_TRUE(k.open(QIODevice::ReadOnly));

@@ -65,8 +65,8 @@ TEST(ReplayPlan, StepsForTheFeaturesOfTheFile) {
       {"ocr without golden", ocrOnly, {K::setOcr}},
       {"everything",
        everyFeature(true),
-       {K::pushGolden, K::setOcr, K::verifyGolden, K::setMatchLevel, K::pushGolden, K::setOffset, K::verifyGolden,
-        K::pushGolden, K::setPrintCheck, K::verifyGolden, K::setConfig}},
+       {K::pushGolden, K::setOcr, K::verifyGolden, K::setMatchLevel, K::pushGolden, K::setOffset,
+        K::verifyGolden, K::pushGolden, K::setPrintCheck, K::verifyGolden, K::setConfig}},
       {"everything without goldens",
        everyFeature(false),
        {K::setOcr, K::setMatchLevel, K::setOffset, K::setPrintCheck, K::setConfig}},
@@ -106,8 +106,8 @@ TEST(ReplayRunner, StopsAtTheFirstFalseOrThrow) {
     EXPECT_EQ(result.failedStep->kind, K::clearOffset);
     EXPECT_EQ(progress, (QList<int>{0, 11, 1, 11, 2, 11})) << throws;
   }
-  const ImportReplayResult all = QCoro::waitFor(
-      plan::runReplayPlan(steps, [](const ReplayStep &) -> QCoro::Task<bool> { co_return true; }, nullptr));
+  const ImportReplayResult all = QCoro::waitFor(plan::runReplayPlan(
+      steps, [](const ReplayStep &) -> QCoro::Task<bool> { co_return true; }, nullptr));
   EXPECT_TRUE(all.ok);
   EXPECT_EQ(all.completed, steps);
   EXPECT_FALSE(all.failedStep);
@@ -139,7 +139,8 @@ TEST(ConsistencyRows, FeatureComparisons) {
   pcShifted25.regions[0].translate(2.5, 0);
   pcThreshold.diffThreshX10000 = 600;
 
-  OcrTemplateConfig ocr{QStringLiteral("T"), QSizeF(100, 80),
+  OcrTemplateConfig ocr{QStringLiteral("T"),
+                        QSizeF(100, 80),
                         {{1, QRectF(0, 0, 10, 10), OcrBoxType::text, OcrBoxRole::baseline, std::nullopt, 0}}};
   OcrTemplateConfig ocrWide = ocr, ocrRotated = ocr, ocrOtherId = ocr;
   ocrWide.ccImageSize = QSizeF(103, 80);
@@ -163,7 +164,8 @@ TEST(ConsistencyRows, FeatureComparisons) {
     CompareStatus status;
     QString detail;
   };
-  const CompareStatus pass = CompareStatus::pass, fail = CompareStatus::fail, none = CompareStatus::notConfigured;
+  const CompareStatus pass = CompareStatus::pass, fail = CompareStatus::fail,
+                      none = CompareStatus::notConfigured;
   const Case cases[] = {
       {"same rects other order", plan::compareClassic(acc, two, swapped), pass, "2 region(s)"},
       {"duplicate", plan::compareClassic(acc, two, duplicate), fail, "no match for rect(5,6,7,8)"},
@@ -178,7 +180,8 @@ TEST(ConsistencyRows, FeatureComparisons) {
       {"region missing", plan::compareOcr(ocr, ocrOtherId), fail, "region 1 missing"},
       {"ocr same", plan::compareOcr(ocr, ocr), pass, "1 region(s)"},
       {"not in export", plan::compareOcr(std::nullopt, ocr), none, "not in export (controller has value)"},
-      {"level", plan::compareMatchLevel(OcrMatchLevelFeature{1, 2}, OcrMatchLevelFeature{0, 2}), fail, "level 1!=0"},
+      {"level", plan::compareMatchLevel(OcrMatchLevelFeature{1, 2}, OcrMatchLevelFeature{0, 2}), fail,
+       "level 1!=0"},
       {"maxSubs", plan::compareMatchLevel(OcrMatchLevelFeature{1, 2}, OcrMatchLevelFeature{1, 3}), fail,
        "maxSubs 2!=3"},
       {"level same", plan::compareMatchLevel(OcrMatchLevelFeature{1, 2}, OcrMatchLevelFeature{1, 2}), pass,
@@ -222,8 +225,9 @@ TEST(ConsistencyReportRows, UnreadableBoxesLeaveTheRegionsUnverified) {
 
 TEST(GoldenCoverage, FeaturesConfiguredWithoutTheirGolden) {
   RegionsEnvelope e = everyFeature(false);
-  EXPECT_EQ(plan::featuresMissingGolden(e),
-            (QList<GoldenFeature>{GoldenFeature::ocr, GoldenFeature::contentShift, GoldenFeature::pixelDiff}));
+  EXPECT_EQ(
+      plan::featuresMissingGolden(e),
+      (QList<GoldenFeature>{GoldenFeature::ocr, GoldenFeature::contentShift, GoldenFeature::pixelDiff}));
   GoldenBundle some;
   some.insert(planGolden(GoldenFeature::contentShift));
   e.goldens = some;

@@ -53,9 +53,10 @@ class RegionsFileSimTest : public VisionSimTest {
     const std::pair<GoldenFeature, QString> goldens[] = {
         {GoldenFeature::ocr, "R1"}, {GoldenFeature::contentShift, "S1"}, {GoldenFeature::pixelDiff, "P1"}};
     for (const auto &[feature, id] : goldens)
-      ASSERT_EQ(run(controller.pushGoldenSnapshot(GoldenSnapshot::fromPng(feature, 32, 16, regionsPng(32, 16)), id),
-                    60000),
-                GoldenPushOutcome::verified);
+      ASSERT_EQ(
+          run(controller.pushGoldenSnapshot(GoldenSnapshot::fromPng(feature, 32, 16, regionsPng(32, 16)), id),
+              60000),
+          GoldenPushOutcome::verified);
     ASSERT_TRUE(run(controller.addSelectionAsAcceptedRectToPrinter(QRectF(100, 100, 30, 20)), 20000));
     ASSERT_TRUE(run(controller.addNoVerifyRectToPrinter(QRectF(200, 40, 50, 50)), 20000));
   }
@@ -100,13 +101,11 @@ TEST_P(RegionsFileSimTest, ExportedFileReplaysOntoAFreshPrinterAndMatches) {
   EXPECT_FALSE(vision().ocrTemplate());
   QStringList progress;
   const ImportReplayResult result =
-      run(controller.importRegionsEnvelopeAndReplay(file,
-                                                    [&](const ReplayStep &step, int index, int total) {
-                                                      progress << QStringLiteral("%1/%2 %3")
-                                                                      .arg(index + 1)
-                                                                      .arg(total)
-                                                                      .arg(step.labelKey);
-                                                    }),
+      run(controller.importRegionsEnvelopeAndReplay(
+              file,
+              [&](const ReplayStep &step, int index, int total) {
+                progress << QStringLiteral("%1/%2 %3").arg(index + 1).arg(total).arg(step.labelKey);
+              }),
           600000);
   EXPECT_TRUE(result.ok);
   EXPECT_EQ(result.completed.size(), 17);
@@ -129,14 +128,16 @@ TEST_P(RegionsFileSimTest, ExportedFileReplaysOntoAFreshPrinterAndMatches) {
   const ConsistencyReport report = run(controller.runConsistencyCheck(file), 120000);
   ASSERT_EQ(report.rows.size(), 7);
   for (const FeatureCompare &row : report.rows)
-    EXPECT_EQ(row.status, CompareStatus::pass) << row.labelKey.toStdString() << ": " << row.detail.toStdString();
+    EXPECT_EQ(row.status, CompareStatus::pass)
+        << row.labelKey.toStdString() << ": " << row.detail.toStdString();
   EXPECT_TRUE(report.allOk());
 
   // A setting changed on the printer afterwards is the one mismatch.
   AdvancedConfig changed = *file.config;
   changed.set(QStringLiteral("stain_ignore_area_threshold"), QStringLiteral("40"));
   ASSERT_TRUE(run(controller.uploadAdvancedConfig(changed), 10000));
-  const ConsistencyReport after = run(controller.runConsistencyCheck(*controller.lastRegionsEnvelope), 120000);
+  const ConsistencyReport after =
+      run(controller.runConsistencyCheck(*controller.lastRegionsEnvelope), 120000);
   EXPECT_EQ(after.mismatchCount(), 1);
   EXPECT_EQ(after.rows[6].detail, QStringLiteral("stain_ignore_area_threshold: \"12\"!=\"40\""));
 }

@@ -8,6 +8,7 @@
 #include "shell/widgets/buttons.h"
 #include "testing/saved_screens.h"
 #include "visual_check_pages/regions_dialogs.h"
+#include "visual_check_pages/settings_menu.h"
 #include "visual_check_pages/visual_check_top_bar.h"
 
 #include <QDir>
@@ -80,8 +81,9 @@ TEST_P(RegionMenuSimTest, ExportThenImportUnderTheFileName) {
   // No golden on the printer: the file is written and the missing one named.
   const QString chosen = QDir(folder.path()).filePath(QStringLiteral("Line2"));
   EXPECT_EQ(exportTo(chosen),
-            QStringLiteral("Exported, but the reference image was NOT captured for: OCR template. This file does not "
-                           "carry a baseline."));
+            QStringLiteral(
+                "Exported, but the reference image was NOT captured for: OCR template. This file does not "
+                "carry a baseline."));
   const QString written = chosen + QStringLiteral(".zntv");
   ASSERT_TRUE(QFile::exists(written));
   EXPECT_FALSE(state()._isOperating);
@@ -106,7 +108,8 @@ TEST_P(RegionMenuSimTest, ExportThenImportUnderTheFileName) {
   report->closeButton()->click();
   pumpUntil([&] { return running.done(); }, 20000);
   // The file carries no golden: the warning after the report.
-  EXPECT_EQ(tipText(), QStringLiteral("OCR template: ") + i18n::tr(QStringLiteral("visualCheckGoldenMissingWarn")));
+  EXPECT_EQ(tipText(),
+            QStringLiteral("OCR template: ") + i18n::tr(QStringLiteral("visualCheckGoldenMissingWarn")));
   EXPECT_FALSE(state()._isOperating);
 }
 
@@ -144,6 +147,28 @@ TEST_P(RegionMenuSimTest, EntriesFollowTheConnectionAndTheBusyBar) {
   EXPECT_EQ(enabled(state()._areaMenuEntries(false)), (QList<bool>{false, false, true, false}));
   state()._isOperating = true;
   EXPECT_EQ(enabled(state()._areaMenuEntries(true)), (QList<bool>{false, false, false, false}));
+  state()._isOperating = false;
+
+  // Through the bar's button, as the operator opens it: the three screens.
+  struct Screen {
+    const char *name;
+    bool connected;
+    bool busy;
+  };
+  for (const Screen sc :
+       {Screen{"regions_menu_connected", true, false}, Screen{"regions_menu_disconnected", false, false},
+        Screen{"regions_menu_busy", true, true}}) {
+    globals::isConnected = sc.connected;
+    state()._isOperating = sc.busy;
+    QTest::mouseClick(page->topbar()->regionsButton(), Qt::LeftButton);
+    auto *menu = window->findChild<visual_check::SettingsMenu *>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->entries().size(), 4);
+    EXPECT_EQ(menu->entries()[2].enabled, !sc.busy) << sc.name;
+    shoot(QString::fromUtf8(sc.name));
+    delete menu;
+  }
+  globals::isConnected = true;
   state()._isOperating = false;
 }
 

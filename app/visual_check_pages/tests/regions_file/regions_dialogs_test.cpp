@@ -90,9 +90,10 @@ TEST_F(RegionsDialogTest, ReportHeaderAndSummaryFollowTheCounts) {
   const Case cases[] = {
       {"regions_report_1_fail_2_unverified", reportOf(true), QStringLiteral("1 feature(s) mismatched"),
        QStringLiteral("regionsReportWarn")},
-      {"regions_report_0_fail_2_unverified", reportOf(false), QStringLiteral("2 feature(s) could not be verified"),
-       QStringLiteral("regionsReportWarn")},
-      {"regions_report_all_pass", allPass, QStringLiteral("All features match"), QStringLiteral("regionsReportOk")},
+      {"regions_report_0_fail_2_unverified", reportOf(false),
+       QStringLiteral("2 feature(s) could not be verified"), QStringLiteral("regionsReportWarn")},
+      {"regions_report_all_pass", allPass, QStringLiteral("All features match"),
+       QStringLiteral("regionsReportOk")},
   };
   for (const Case &c : cases) {
     QPointer<ConsistencyReportDialog> dialog = new ConsistencyReportDialog(window.get(), c.report);
