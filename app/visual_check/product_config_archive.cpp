@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <stdexcept>
 
 using nlohmann::ordered_json;
@@ -17,6 +18,14 @@ namespace {
 QByteArray openObjectText(const ordered_json &map) {
   const std::string text = map.dump();
   return QByteArray(text.data(), qsizetype(text.size()) - 1);
+}
+
+// In slices of a multiple of three bytes, so the text is the same as of the whole and
+// no temporary of the image's size is made (and returned to the system) beside the output.
+void appendBase64(QByteArray &out, const QByteArray &bytes) {
+  constexpr qsizetype slice = 3 * 512 * 1024;
+  for (qsizetype at = 0; at < bytes.size(); at += slice)
+    out += QByteArray::fromRawData(bytes.constData() + at, std::min(slice, bytes.size() - at)).toBase64();
 }
 
 }  // namespace
@@ -47,7 +56,7 @@ QByteArray encodeRegionsEnvelopeJson(const RegionsEnvelopeEncodeRequest &request
     if (!meta.empty())
       out += ',';
     out += "\"pngBase64\":\"";
-    out += request.pngs[i].toBase64();
+    appendBase64(out, request.pngs[i]);
     out += "\"}";
   }
   out += "]}}";

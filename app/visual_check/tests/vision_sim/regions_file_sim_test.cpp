@@ -195,6 +195,23 @@ TEST_P(RegionsFileSimTest, UnreadableFileKeepsItsMessage) {
   EXPECT_EQ(error, "regions file root is not a JSON object");
 }
 
+// A refused read of the printer's boxes leaves the local lists alone and says why.
+TEST_P(RegionsFileSimTest, RefusedBoxesReadLeavesTheLocalListsAlone) {
+  SelectableRect local;
+  local.rect = QRectF(1, 2, 3, 4);
+  local.type = RectType::userAdhesion;
+  controller.userAdhesionRects = {local};
+  vision().overrideStatus(0x601, -1);
+  EXPECT_FALSE(run(controller._fetchManualBoxesSnapshotOnly(), 20000));
+  EXPECT_EQ(controller.userAdhesionRects, QList<SelectableRect>{local});
+  EXPECT_EQ(visionLog().last(), QStringLiteral("RX 手动框只读快照(0x0601)：无回复/不支持(retCode=200 status=-1)"));
+  // The report then leaves the regions unverified and compares the rest.
+  RegionsEnvelope file;
+  vision().overrideStatus(0x601, -1);
+  const ConsistencyReport report = run(controller.runConsistencyCheck(file), 60000);
+  EXPECT_EQ(report.unverifiedCount(), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Channel, RegionsFileSimTest, ::testing::Values(false),
                          [](const auto &info) { return info.param ? "aes" : "plain"; });
 
