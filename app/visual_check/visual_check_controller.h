@@ -9,6 +9,7 @@
 #include "visual_check/ocr_overlay_save.h"
 #include "visual_check/product_config_progress.h"
 #include "visual_check/production_log_entry.h"
+#include "visual_check/regions_import_plan.h"
 #include "visual_check/selectable_rect.h"
 #include "visual_check/shared_outcome.h"
 #include "visual_check/visual_passthrough_features.h"
@@ -24,6 +25,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <array>
 #include <exception>
@@ -290,6 +292,43 @@ class VisualCheckController : public QObject {
   void ocrJumpToCategory(const QString &category);
   static constexpr double OcrMinZoom = 0.5;
   static constexpr double OcrMaxZoom = 8.0;
+
+  // --- Regions files: export, read back and replay onto the vision PC.
+  // The envelope last exported or fully imported: what a consistency check compares.
+  std::optional<RegionsEnvelope> lastRegionsEnvelope;
+  // Set only while a replay runs.
+  std::optional<RegionsEnvelope> replayEnvelope;
+  // Read from the vision PC by the last fillNullFeaturesForExport.
+  std::optional<OcrMatchLevel> exportOcrMatchLevel;
+  std::optional<AdvancedConfig> exportAdvancedConfig;
+  std::optional<GoldenBundle> exportGoldenBundle;
+  // Coordinate maps {"x", "y", "width", "height"} of the accepted and given regions, not rounded.
+  QList<QVariantMap> exportAcceptedRectsList() const;
+  static QList<QVariantMap> _exportRectList(const QList<SelectableRect> &entries);
+  // From the local state alone: no printer traffic.
+  RegionsEnvelope buildRegionsEnvelope() const;
+  // Reads what the envelope lacks from the vision PC; each failure is logged and skipped.
+  QCoro::Task<> fillNullFeaturesForExport();
+  // The file text, base64 and JSON encoded on a worker thread.
+  QCoro::Task<QByteArray> exportRegionsEnvelope();
+  // Read and decoded on a worker thread, parsed here; errors reach the caller.
+  QCoro::Task<RegionsEnvelope> parseRegionsFileAtPath(QString path);
+  QCoro::Task<RegionsEnvelope> snapshotEnvelopeFromPrinterGets(
+      std::optional<std::pair<QList<QRectF>, QList<QRectF>>> boxes);
+  QCoro::Task<ConsistencyReport> runConsistencyCheck(RegionsEnvelope envelope);
+  QCoro::Task<ImportReplayResult> importRegionsEnvelopeAndReplay(RegionsEnvelope envelope,
+                                                                 regions_import_plan::ReplayProgress onProgress);
+  void resetSubmittedTemplateSigsForReplay();
+  QCoro::Task<bool> _dispatchReplayStep(ReplayStep step);
+  QCoro::Task<bool> _clearClassicBoxesForReplay();
+  QCoro::Task<bool> _replaySetClassicAccepted(RectBucket bucket);
+  QCoro::Task<bool> _replaySetClassicSkip(RectBucket bucket);
+  void _applyAcceptedBucketToLocalForReplay(const RectBucket &bucket);
+  QList<std::array<int, 4>> _buildAcceptedRectPayloadForReplay() const;
+  // The first entry within 1.5 px on left, top, width and height; -1 when none.
+  int _findSelectableRectIndexByCoords(double x, double y, double w, double h) const;
+  // Every local region cleared: accepted marks, sent tracking, user and no-verify lists.
+  void _clearAllAcceptedRegions();
 
   // --- Feature templates and results (OCR).
   std::optional<OcrTemplateConfig> currentOcrTemplate;

@@ -265,13 +265,19 @@ QCoro::Task<bool> VisualCheckController::removeSelectableAcceptedRegionFromPrint
 QCoro::Task<std::optional<std::pair<QList<QRectF>, QList<QRectF>>>>
 VisualCheckController::_fetchManualBoxesSnapshotOnly() {
   const auto reply = co_await sendVisualPassthrough(visual_passthrough_codec::encodeGetManualBoxes());
-  if (!reply || reply->retCode() != 200 || reply->status() != 0)
+  if (!reply || reply->retCode() != 200 || reply->status() != 0) {
+    const QString retCode = reply ? QString::number(reply->retCode()) : QStringLiteral("null");
+    const QString status = reply ? QString::number(reply->status()) : QStringLiteral("null");
+    _logPt(QStringLiteral("RX 手动框只读快照(0x0601)：无回复/不支持(retCode=") + retCode + QStringLiteral(" status=") +
+           status + QStringLiteral(")"));
     co_return std::nullopt;
+  }
   try {
     visual_passthrough_codec::ManualBoxes boxes =
         visual_passthrough_codec::decodeManualBoxes(reply->payload.toByteArray());
     co_return std::pair{std::move(boxes.userBoxes), std::move(boxes.noVerifyBoxes)};
   } catch (const std::exception &e) {
+    _logPt(QStringLiteral("RX 手动框只读快照(0x0601) 解码失败: ") + QString::fromUtf8(e.what()));
     sdk_func::error(QStringLiteral("_fetchManualBoxesSnapshotOnly 失败"), QString::fromUtf8(e.what()));
   }
   co_return std::nullopt;

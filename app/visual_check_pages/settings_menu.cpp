@@ -45,14 +45,17 @@ void paintMenuIcon(QPainter &p, MenuIcon icon, const QRectF &box, const QColor &
   switch (icon) {
     case MenuIcon::textFields:
       p.drawLine(QPointF(b.left(), b.top() + 2), QPointF(b.left() + b.width() * 0.6, b.top() + 2));
-      p.drawLine(QPointF(b.left() + b.width() * 0.3, b.top() + 2), QPointF(b.left() + b.width() * 0.3, b.bottom()));
+      p.drawLine(QPointF(b.left() + b.width() * 0.3, b.top() + 2),
+                 QPointF(b.left() + b.width() * 0.3, b.bottom()));
       p.drawLine(QPointF(b.left() + b.width() * 0.55, c.y()), QPointF(b.right(), c.y()));
-      p.drawLine(QPointF(b.left() + b.width() * 0.78, c.y()), QPointF(b.left() + b.width() * 0.78, b.bottom()));
+      p.drawLine(QPointF(b.left() + b.width() * 0.78, c.y()),
+                 QPointF(b.left() + b.width() * 0.78, b.bottom()));
       break;
     case MenuIcon::inventory:
       p.drawRect(QRectF(b.left(), b.top(), b.width(), b.height() * 0.3));
       p.drawRect(QRectF(b.left() + 1, b.top() + b.height() * 0.3, b.width() - 2, b.height() * 0.7));
-      p.drawLine(QPointF(c.x() - 3, b.top() + b.height() * 0.5), QPointF(c.x() + 3, b.top() + b.height() * 0.5));
+      p.drawLine(QPointF(c.x() - 3, b.top() + b.height() * 0.5),
+                 QPointF(c.x() + 3, b.top() + b.height() * 0.5));
       break;
     case MenuIcon::sun:
       p.drawEllipse(c, b.width() * 0.22, b.width() * 0.22);
@@ -103,9 +106,10 @@ void paintMenuIcon(QPainter &p, MenuIcon icon, const QRectF &box, const QColor &
   p.restore();
 }
 
-SettingsButton::SettingsButton(QWidget *parent) : QWidget(parent) {
+SettingsButton::SettingsButton(QWidget *parent, Glyph glyph, QString labelKey)
+    : QWidget(parent), _glyph(glyph), _labelKey(std::move(labelKey)) {
   setCursor(Qt::PointingHandCursor);
-  setToolTip(i18n::tr(QStringLiteral("visualCheckSettings")));
+  setToolTip(i18n::tr(_labelKey));
   setCompact(false);
 }
 
@@ -116,10 +120,10 @@ void SettingsButton::setCompact(bool compact) {
   } else {
     QFont f = font();
     f.setPixelSize(13);
-    const int text = QFontMetrics(f).horizontalAdvance(i18n::tr(QStringLiteral("visualCheckSettings")));
+    const int text = QFontMetrics(f).horizontalAdvance(i18n::tr(_labelKey));
     setFixedSize(8 + 16 + 6 + text + 6 + 10 + 8, Height);
   }
-  setToolTip(i18n::tr(QStringLiteral("visualCheckSettings")));
+  setToolTip(i18n::tr(_labelKey));
   update();
 }
 
@@ -133,14 +137,29 @@ void SettingsButton::paintEvent(QPaintEvent *) {
   p.setPen(QPen(fg, 1.4));
   p.setBrush(Qt::NoBrush);
   const qreal gx = _compact ? width() / 2.0 : 8 + 8;
-  gear(p, QPointF(gx, height() / 2.0), 7);
+  if (_glyph == Glyph::gear) {
+    gear(p, QPointF(gx, height() / 2.0), 7);
+  } else {
+    // Three stacked sheets.
+    const qreal cy = height() / 2.0;
+    for (int i = 0; i < 3; ++i) {
+      const qreal y = cy - 4 + i * 4;
+      QPainterPath sheet;
+      sheet.moveTo(gx - 7, y);
+      sheet.lineTo(gx, y - 3);
+      sheet.lineTo(gx + 7, y);
+      sheet.lineTo(gx, y + 3);
+      sheet.closeSubpath();
+      p.drawPath(sheet);
+    }
+  }
   if (_compact)
     return;
   QFont f = font();
   f.setPixelSize(13);
   p.setFont(f);
   const QRect textBox(8 + 16 + 6, 0, width() - (8 + 16 + 6) - 24, height());
-  p.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft, i18n::tr(QStringLiteral("visualCheckSettings")));
+  p.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft, i18n::tr(_labelKey));
   const qreal ax = width() - 8 - 5, ay = height() / 2.0;
   QPainterPath arrow;
   arrow.moveTo(ax - 4, ay - 2);

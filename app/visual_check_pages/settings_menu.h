@@ -18,7 +18,10 @@ class SettingsButton : public QWidget {
 
  public:
   static constexpr int Height = 28;
-  explicit SettingsButton(QWidget *parent = nullptr);
+  // The glyph before the text: the settings gear, or the stacked layers of the region menu.
+  enum class Glyph { gear, layers };
+  explicit SettingsButton(QWidget *parent = nullptr, Glyph glyph = Glyph::gear,
+                          QString labelKey = QStringLiteral("visualCheckSettings"));
   void setCompact(bool compact);
   bool isCompact() const { return _compact; }
   std::function<void()> onPressed;
@@ -32,6 +35,8 @@ class SettingsButton : public QWidget {
  private:
   bool _compact = false;
   bool _hover = false;
+  Glyph _glyph = Glyph::gear;
+  QString _labelKey;
 };
 
 // The open settings menu over the window: the entries from top, 38 high each, a

@@ -65,6 +65,10 @@ Topbar::Topbar(QWidget *parent) : QWidget(parent) {
   row->addWidget(_send, 0, Qt::AlignVCenter);
   if (plc)
     connect(plc, &PlcService::changed, _send, [this, plc] { _send->setSendEnabled(plc->isSendEnabled()); });
+  _regions =
+      new SettingsButton(_rowContent, SettingsButton::Glyph::layers, QStringLiteral("visualCheckRegions"));
+  _regions->onPressed = [this] { openRegionsMenu(); };
+  row->addWidget(_regions, 0, Qt::AlignVCenter);
   _settings = new SettingsButton(_rowContent);
   _settings->onPressed = [this] { openSettingsMenu(); };
   row->addWidget(_settings, 0, Qt::AlignVCenter);
@@ -110,6 +114,7 @@ void Topbar::rebuild() {
   _fetch->setParams({.base = base, .compact = _compact});
   _send->setCompact(_compact);
   _settings->setCompact(_compact);
+  _regions->setCompact(_compact);
   _rowContent->adjustSize();
   // The row starts at its right end.
   _row->horizontalScrollBar()->setValue(_row->horizontalScrollBar()->maximum());
@@ -140,6 +145,20 @@ SettingsMenu *Topbar::openSettingsMenu() {
   menu->onPicked = [self](const QString &value) {
     if (self)
       self->_state._onSettingsMenuSelected(value);
+  };
+  return menu;
+}
+
+SettingsMenu *Topbar::openRegionsMenu() {
+  QWidget *top = window();
+  if (!top)
+    return nullptr;
+  const QPoint corner = _regions->mapTo(top, QPoint(0, SettingsMenu::BelowButtonTop));
+  auto *menu = new SettingsMenu(top, _state._areaMenuEntries(globals::isConnected), corner);
+  QPointer<Topbar> self(this);
+  menu->onPicked = [self](const QString &value) {
+    if (self)
+      self->_state._onAreaMenuSelected(value);
   };
   return menu;
 }

@@ -39,6 +39,9 @@ class Topbar : public QWidget {
   SendSettingsButton *sendSettingsButton() const { return _send; }
   // Opens the settings menu below its button, its entries built from the state now.
   SettingsMenu *openSettingsMenu();
+  SettingsButton *regionsButton() const { return _regions; }
+  // Opens the region menu below its button, its entries built from the state now.
+  SettingsMenu *openRegionsMenu();
   bool isCompact() const { return _compact; }
   // The row's scroll position and its end (the row starts scrolled to its right end).
   int rowScrollValue() const;
@@ -58,6 +61,7 @@ class Topbar : public QWidget {
   ui_widgets::ResponsiveFunctionBtn *_fetch = nullptr;
   SendSettingsButton *_send = nullptr;
   SettingsButton *_settings = nullptr;
+  SettingsButton *_regions = nullptr;
   bool _compact = false;
   QPointer<QObject> _printers;
 };

@@ -4,7 +4,9 @@
 #include "visual_check/golden_baseline.h"
 #include "visual_check/ocr_models.h"
 #include "visual_check/plc_service.h"
+#include "visual_check/regions_import_plan.h"
 #include "visual_check/shared_outcome.h"
+#include "visual_check_pages/settings_menu_entries.h"
 
 #include <qcoro/qcorotask.h>
 #include <QDateTime>
@@ -241,6 +243,26 @@ class TopbarState : public QObject {
   QCoro::Task<> _toggleOnlyFetchErrorImages();
   // The folder picker; tests put their own.
   std::function<QCoro::Task<std::optional<QString>>()> directoryPicker;
+
+  // --- The region menu: clear, export, import and verify the printer's inspection setup.
+  // The four entries in display order, their enabled flags from the bar's state now.
+  QList<SettingsMenuEntry> _areaMenuEntries(bool connected) const;
+  // Runs the action of a menu value; other values do nothing.
+  QCoro::Task<> _onAreaMenuSelected(QString value);
+  QCoro::Task<> _clearRegions();
+  QCoro::Task<> _exportRegions();
+  QCoro::Task<> _importRegions();
+  QCoro::Task<> _verifyRegions();
+  // Completes when the dialog has closed.
+  QCoro::Task<> _showConsistencyReportDialog(ConsistencyReport report);
+  QCoro::Task<> _showImportPartialFailureDialog(ImportReplayResult result);
+  // True when the operator confirms; only the first answer counts.
+  QCoro::Task<bool> _confirmImportOverwrite();
+  // The administrator gate: false with the connect-failed tip while disconnected.
+  QCoro::Task<bool> _checkRegionsLogin();
+  // The file dialogs of export and import; tests put their own.
+  std::function<QCoro::Task<std::optional<QString>>()> regionsSavePicker;
+  std::function<QCoro::Task<std::optional<QString>>()> regionsOpenPicker;
 
   // --- The send settings dialog.
   // Opens the dialog, or closes it when it is open; completes when it has closed.

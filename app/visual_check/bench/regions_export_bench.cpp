@@ -1,0 +1,99 @@
+// Exports a regions file carrying three 64 MiB goldens and, in the same run, does its
+// floor: the Base64 of the same bytes and the writing of a file of that size. While the
+// export encodes, a probe timer on the main thread measures the event loop's longest
+// gap. Prints both medians, their ratio and the longest gap; fails when the export
+// takes more than twice its floor or the loop stalls beyond 50 ms. A measuring
+// program: it runs on the system clock on purpose.
+//
+//   regions_export_bench [--runs N]   (the median of N runs of each, 3 unless told)
+
+#include "core/sdk_log.h"
+#include "testing/bench_timing.h"
+#include "testing/task_wait.h"
+#include "visual_check/product_config_archive.h"
+#include "visual_check/visual_check_controller.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+QByteArray benchPng(qsizetype size, int seed) {
+  QByteArray bytes(size, '\0');
+  for (qsizetype i = 0; i < size; ++i)
+    bytes[i] = char((i * 131 + seed * 17 + 7) & 0xff);
+  return bytes;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  QCoreApplication app(argc, argv);
+  int runs = 3;
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::strcmp(argv[i], "--runs") == 0)
+      runs = std::max(1, std::atoi(argv[i + 1]));
+  sdk_func::setConsoleSink(nullptr);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("config.zntv"));
+  const QString floorPath = dir.filePath(QStringLiteral("floor.bin"));
+
+  VisualCheckController controller;
+  controller.currentOcrTemplate = OcrTemplateConfig{QStringLiteral("B1"), QSizeF(640, 480), {}};
+  GoldenBundle goldens;
+  constexpr qsizetype kGolden = 64 * 1024 * 1024;
+  for (GoldenFeature f : {GoldenFeature::ocr, GoldenFeature::contentShift, GoldenFeature::pixelDiff})
+    goldens.insert(GoldenSnapshot::fromPng(f, 640, 480, benchPng(kGolden, int(f))));
+  controller.exportGoldenBundle = goldens;
+
+  auto floorRun = [&] {
+    QByteArray all;
+    for (const GoldenSnapshot &g : goldens.items())
+      all += g.pngBytes.toBase64();
+    QFile out(floorPath);
+    out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    out.write(all);
+  };
+  qint64 longestGapMs = 0;
+  auto exportRun = [&] {
+    QElapsedTimer sinceTick;
+    sinceTick.start();
+    QTimer probe;
+    probe.setInterval(2);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+      longestGapMs = std::max(longestGapMs, sinceTick.restart());
+    });
+    probe.start();
+    RunningTask<QByteArray> task(controller.exportRegionsEnvelope());
+    while (!task.done())
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    probe.stop();
+    product_config_archive::writeFileReplacing(path, task.take());
+  };
+  floorRun();  // warm
+  exportRun();
+  longestGapMs = 0;
+  std::vector<qint64> floors, exports;
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer timer;
+    timer.start();
+    floorRun();
+    floors.push_back(timer.nsecsElapsed());
+    timer.restart();
+    exportRun();
+    exports.push_back(timer.nsecsElapsed());
+  }
+  const double floorMs = testing_support::medianOf(floors) / 1e6;
+  const double exportMs = testing_support::medianOf(exports) / 1e6;
+  std::printf("3 x 64 MiB goldens, runs %d: base64+write %.1f ms, export+write %.1f ms, ratio %.2f, "
+              "longest event-loop gap %lld ms\n",
+              runs, floorMs, exportMs, exportMs / floorMs, static_cast<long long>(longestGapMs));
+  return exportMs <= 2.0 * floorMs && longestGapMs <= 50 ? 0 : 1;
+}

@@ -1,0 +1,85 @@
+#include "visual_check/product_config_archive.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <stdexcept>
+
+using nlohmann::ordered_json;
+
+namespace product_config_archive {
+
+namespace {
+
+// The compact text of an object without its closing brace, so keys can follow.
+QByteArray openObjectText(const ordered_json &map) {
+  const std::string text = map.dump();
+  return QByteArray(text.data(), qsizetype(text.size()) - 1);
+}
+
+// In slices of a multiple of three bytes, so the text is the same as of the whole and
+// no temporary of the image's size is made (and returned to the system) beside the output.
+void appendBase64(QByteArray &out, const QByteArray &bytes) {
+  constexpr qsizetype slice = 3 * 512 * 1024;
+  for (qsizetype at = 0; at < bytes.size(); at += slice)
+    out += QByteArray::fromRawData(bytes.constData() + at, std::min(slice, bytes.size() - at)).toBase64();
+}
+
+}  // namespace
+
+QByteArray encodeRegionsEnvelopeJson(const RegionsEnvelopeEncodeRequest &request) {
+  const ordered_json &map = request.json ? *request.json : ordered_json::object();
+  if (request.pngs.isEmpty())
+    return QByteArray::fromStdString(map.dump());
+  // Base64 never needs JSON escaping, so the big strings are appended as they are
+  // instead of passing through the encoder's character scan.
+  qsizetype size = 256;
+  for (const QByteArray &png : request.pngs)
+    size += (png.size() + 2) / 3 * 4 + 128;
+  QByteArray out;
+  out.reserve(size);
+  out += openObjectText(map);
+  if (!map.empty())
+    out += ',';
+  out +=
+      "\"goldens\":{\"formatVersion\":" + QByteArray::number(request.goldensFormatVersion) + ",\"items\":[";
+  for (qsizetype i = 0; i < request.pngs.size(); ++i) {
+    if (i > 0)
+      out += ',';
+    const ordered_json meta = i < request.goldenMetas.size() && request.goldenMetas[i]
+                                  ? *request.goldenMetas[i]
+                                  : ordered_json::object();
+    out += openObjectText(meta);
+    if (!meta.empty())
+      out += ',';
+    out += "\"pngBase64\":\"";
+    appendBase64(out, request.pngs[i]);
+    out += "\"}";
+  }
+  out += "]}}";
+  return out;
+}
+
+ordered_json readJsonFileAsMap(const QString &path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    throw std::runtime_error("cannot read " + path.toStdString() + ": " + file.errorString().toStdString());
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError)
+    throw std::runtime_error("cannot read " + path.toStdString() + ": " + file.errorString().toStdString());
+  ordered_json value = ordered_json::parse(bytes.cbegin(), bytes.cend());
+  if (!value.is_object())
+    throw std::runtime_error("regions file root is not a JSON object");
+  return value;
+}
+
+void writeFileReplacing(const QString &path, const QByteArray &bytes) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    throw std::runtime_error("cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
+}
+
+}  // namespace product_config_archive
