@@ -35,6 +35,12 @@ void clear() {
   parts() = Parts();
 }
 
+SavedParts::SavedParts() : _tabs(parts().tabs), _routes(parts().routes) {}
+SavedParts::~SavedParts() {
+  parts().tabs = std::move(_tabs);
+  parts().routes = std::move(_routes);
+}
+
 Builder tabPage(MobileTab tab) {
   const auto it = parts().tabs.find(tab);
   return it == parts().tabs.end() ? Builder() : it->second;

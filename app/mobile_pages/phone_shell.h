@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 
 class QStackedLayout;
 
@@ -19,6 +20,19 @@ void setTabPage(MobileTab tab, Builder builder);
 void setRoute(const QString &name, Builder builder);
 bool hasRoute(const QString &name);
 void clear();
+// Holds the table as it was and puts it back when it goes: a test that sets or clears
+// routes leaves the ones the program registered at load for the tests after it.
+class SavedParts {
+ public:
+  SavedParts();
+  ~SavedParts();
+  SavedParts(const SavedParts &) = delete;
+  SavedParts &operator=(const SavedParts &) = delete;
+
+ private:
+  std::map<MobileTab, Builder> _tabs;
+  std::map<QString, Builder> _routes;
+};
 }  // namespace phone_shell_parts
 
 // A page that may refuse to be popped: while canPopNow() is false a pop is refused and

@@ -3,11 +3,14 @@
 #include "mobile_label_editor_pages/mobile_label_draft_list_page.h"
 #include "mobile_pages/phone_shell.h"
 
-bool draft_list_route::install() {
-  phone_shell_parts::setRoute(kRoute, [] { return new MobileLabelDraftListPage; });
-  return true;
-}
-
 namespace {
-const bool kDraftListRouteInstalled = draft_list_route::install();
+// Set when the program loads, like the other phone routes.
+const bool kDraftListRouteInstalled = [] {
+  phone_shell_parts::setRoute(draft_list_route::kRoute, [] { return new MobileLabelDraftListPage; });
+  return true;
+}();
 }  // namespace
+
+bool draft_list_route::installed() {
+  return kDraftListRouteInstalled;
+}

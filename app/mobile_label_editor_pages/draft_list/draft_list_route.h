@@ -6,7 +6,7 @@
 
 namespace draft_list_route {
 inline const QString kRoute = QStringLiteral("/label_editor");
-// Puts the route into the phone shell's table (again, after a test cleared it); done
-// once when the program loads.
-bool install();
+// Whether the route was set when the program loaded (a reference that keeps the
+// registration linked into programs that use the library).
+bool installed();
 }  // namespace draft_list_route

@@ -45,7 +45,6 @@ class PrintScreenChrome : public PhoneWindowFixture {
   ~PrintScreenChrome() override {
     window->setCentralWidget(nullptr);
     flush();
-    phone_shell_parts::clear();
     MobilePrintPreviewAdapter::restoreDesktopSettings();
     testing_support::resetPrinterGlobals();
   }

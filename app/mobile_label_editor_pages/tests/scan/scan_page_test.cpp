@@ -119,7 +119,6 @@ class ScanPage : public PhoneWindowFixture {
   ~ScanPage() override {
     window->setCentralWidget(nullptr);
     flush();
-    phone_shell_parts::clear();
     MobilePermissionManager::_inFlight.clear();
     MobilePermissionManager::_resumeWaiters.clear();
   }

@@ -66,7 +66,6 @@ class EditorPageFixture : public PhoneWindowFixture {
     MobileFunctionalDialog::closeTopmost();
     window->setCentralWidget(nullptr);
     flush();
-    phone_shell_parts::clear();
     EditorUnitPreference::instance().setUnit(EditorUnit::mm);
     globals::printerSeries = savedSeries;
   }

@@ -19,6 +19,7 @@ namespace {
 
 class DraftListCompatSim : public PhoneConnectFixture {
  protected:
+  phone_shell_parts::SavedParts savedShellParts;
   void SetUp() override {
     PhoneConnectFixture::SetUp();
     globals::mobileCompatPrinterIps.clear();
@@ -39,7 +40,6 @@ class DraftListCompatSim : public PhoneConnectFixture {
     ShowMobileDialogTips::dismissCurrentDialog();
     ToastManager::instance().dismiss();
     CompatModeLink::setFactory({});
-    phone_shell_parts::clear();
     shell::overlay_host::setRoot(nullptr);
     window.reset();
     globals::mobileCompatPrinterIps.clear();

@@ -463,10 +463,7 @@ class DraftListCompatTest : public DraftListPageTest {
     shell = new PhoneShell(nullptr);
     window->setCentralWidget(shell);
   }
-  ~DraftListCompatTest() override {
-    CompatModeLink::setFactory({});
-    phone_shell_parts::clear();
-  }
+  ~DraftListCompatTest() override { CompatModeLink::setFactory({}); }
   MobileLabelDraftListPage *push() {
     EXPECT_TRUE(shell->pushNamed(QStringLiteral("/label_editor")));
     flush();

@@ -106,7 +106,6 @@ class UserManualPageTest : public PhoneWindowFixture {
     shell = new PhoneShell(nullptr);
     window->setCentralWidget(shell);
   }
-  ~UserManualPageTest() override { phone_shell_parts::clear(); }
   PhoneShell *shell = nullptr;
 };
 

@@ -10,7 +10,6 @@ namespace {
 class PhoneShellPages : public PhoneWindowFixture {
  protected:
   PhoneShellPages() { phone_shell_parts::clear(); }
-  ~PhoneShellPages() override { phone_shell_parts::clear(); }
   LogCapture log;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/manual_clock.h"
 #include "core/service_locator.h"
+#include "mobile_pages/phone_shell.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_pages/toast_manager.h"
 #include "shell/overlay_controllers.h"
@@ -19,7 +20,8 @@
 #include <optional>
 
 // A shown phone-sized main window as the overlays' root, a manual clock and an empty
-// service locator; no dialog or toast is left over for the next case.
+// service locator; no dialog or toast is left over for the next case, and the phone
+// shell's routes are as the program registered them again.
 class PhoneWindowFixture : public ::testing::Test {
  protected:
   PhoneWindowFixture() {
@@ -60,6 +62,7 @@ class PhoneWindowFixture : public ::testing::Test {
     testing_support::saveScreenImage(window->grab().toImage(), name);
   }
 
+  phone_shell_parts::SavedParts savedShellParts;
   core::ManualClock clock;
   core::ScopedClock scopedClock{clock};
   std::unique_ptr<QMainWindow> window;
