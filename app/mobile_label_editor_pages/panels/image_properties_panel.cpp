@@ -640,7 +640,9 @@ QCoro::Task<> ImagePropertiesPanel::_pickPdf() {
     co_return;
   }
   QPointer<ImagePropertiesPanel> self(this);
-  const std::optional<QString> path = co_await picker->pickFile({QStringLiteral("pdf")});
+  QStringList extensions;
+  extensions << QStringLiteral("pdf");
+  const std::optional<QString> path = co_await picker->pickFile(extensions);
   if (!self || !_controller || !path || path->isEmpty()) {
     co_return;
   }
