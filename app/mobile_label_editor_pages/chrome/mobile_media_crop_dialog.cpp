@@ -205,6 +205,7 @@ MobileMediaCropDialog::MobileMediaCropDialog(const QByteArray &bytes,
   auto *header = new QHBoxLayout;
   header->setContentsMargins(qRound(units.w(16)), qRound(units.h(12)), qRound(units.w(16)),
                              qRound(units.h(12)));
+  header->setSpacing(qRound(units.w(12)));
   auto *title = new QLabel(i18n::tr(QStringLiteral("cropImage")));
   title->setStyleSheet(
       QStringLiteral("color: white; font-weight: 600; font-size: %1px;").arg(qRound(units.sp(16))));

@@ -108,12 +108,11 @@ TEST_F(CropDialog, TouchesTakeCornersWithin28AndEdgesWithin20) {
   expectCrop(*dialog->rect(), {0.25, 0.25, 0.85, 0.75}, "edge drag");
   EXPECT_EQ(dialog->footerLabel()->text(), QStringLiteral("25.0%, 25.0%  →  85.0%, 75.0%"));
   saveScreen(QStringLiteral("crop_dialog_with_crop"));
+  testing_support::saveScreenImage(dialog->grab().toImage(), QStringLiteral("crop_dialog_alone"));
   // Outside the reaches: a new crop starts at the touch.
   dialog->area()->_onPanStart({60, 200});
   EXPECT_EQ(dialog->area()->dragMode(), CropDragMode::newCrop);
   expectCrop(*dialog->rect(), {0.15, 0.5, 0.15, 0.5}, "zero-size start");
-  dialog->grab().save(qEnvironmentVariable("ZANTOR_SCREENS_DIR", QStringLiteral("/tmp")) +
-                      QStringLiteral("/crop_dialog_alone.png"));
 }
 
 TEST_F(CropDialog, WithoutACropConfirmWaitsForADrawnOneAndATinyOneAnswersNothing) {
