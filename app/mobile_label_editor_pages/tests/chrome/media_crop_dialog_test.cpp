@@ -1,3 +1,4 @@
+#include "chrome/dialog_screen.h"
 #include "mobile_label_editor_pages/chrome/mobile_media_crop_dialog.h"
 #include "mobile_pages/tests/support/phone_window_fixture.h"
 
@@ -107,8 +108,7 @@ TEST_F(CropDialog, TouchesTakeCornersWithin28AndEdgesWithin20) {
   drag({300, 200}, {340, 210});
   expectCrop(*dialog->rect(), {0.25, 0.25, 0.85, 0.75}, "edge drag");
   EXPECT_EQ(dialog->footerLabel()->text(), QStringLiteral("25.0%, 25.0%  →  85.0%, 75.0%"));
-  saveScreen(QStringLiteral("crop_dialog_with_crop"));
-  testing_support::saveScreenImage(dialog->grab().toImage(), QStringLiteral("crop_dialog_alone"));
+  saveDialogScreen(*window, *dialog, QStringLiteral("crop_dialog_with_crop"));
   // Outside the reaches: a new crop starts at the touch.
   dialog->area()->_onPanStart({60, 200});
   EXPECT_EQ(dialog->area()->dragMode(), CropDragMode::newCrop);

@@ -1,3 +1,4 @@
+#include "chrome/dialog_screen.h"
 #include "label_editor/elements/support/media_pdf_renderer.h"
 #include "mobile_label_editor_pages/chrome/mobile_media_pdf_import_dialog.h"
 #include "mobile_pages/tests/support/phone_window_fixture.h"
@@ -77,6 +78,9 @@ class GatedRenderer final : public MediaPdfRenderer {
     if (path.endsWith(QLatin1String("broken.pdf"))) {
       throw MediaPdfError(QStringLiteral("InvalidFileFormat"), QStringLiteral("not a PDF file"));
     }
+    if (path.endsWith(QLatin1String("slow.pdf"))) {
+      co_await qCoro(&_pdf.gate, &QObject::objectNameChanged);
+    }
     co_return std::make_shared<GatedDocument>(_pdf);
   }
 
@@ -118,7 +122,7 @@ TEST_F(PdfDialog, NinePagesRenderInBatchesOfFourEachAwaitedBeforeTheNext) {
   EXPECT_EQ(dialog->countLabel()->text(), QStringLiteral("9 / 9")) << "every page when none is given";
   EXPECT_TRUE(dialog->confirmButton()->isEnabled()) << "confirm before the thumbnails arrive";
   EXPECT_EQ(pdf.asked.value(1), QSize(220, 311));
-  saveScreen(QStringLiteral("pdf_dialog_spinners"));
+  saveDialogScreen(*window, *dialog, QStringLiteral("pdf_dialog_spinners"));
   openGate();
   EXPECT_EQ(pdf.ends, (QList<int>{1, 2, 3, 4}));
   EXPECT_EQ(pdf.starts, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
@@ -128,7 +132,7 @@ TEST_F(PdfDialog, NinePagesRenderInBatchesOfFourEachAwaitedBeforeTheNext) {
   openGate();
   EXPECT_EQ(pdf.ends.size(), 9);
   EXPECT_TRUE(dialog->thumbnail(8).has_value());
-  saveScreen(QStringLiteral("pdf_dialog_grid"));
+  saveDialogScreen(*window, *dialog, QStringLiteral("pdf_dialog_grid"));
   dialog->_confirm();
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
   EXPECT_EQ(dialog->selectedPages(), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
@@ -193,6 +197,27 @@ TEST_F(PdfDialog, AFailingThumbnailKeepsItsSpinnerAndItsPageCanBeReturned) {
   }
 }
 
+TEST_F(PdfDialog, WhileTheFileOpensOnlyTheLoadingTextShows) {
+  pdf.pages = 2;
+  open(QStringLiteral("slow.pdf"), {});
+  EXPECT_TRUE(dialog->isLoading());
+  const auto *loading = dialog->findChild<QLabel *>(QStringLiteral("pdfLoading"));
+  ASSERT_NE(loading, nullptr);
+  EXPECT_EQ(loading->text(), QStringLiteral("Loading pages..."));
+  EXPECT_FALSE(dialog->selectAllButton()->isVisible());
+  EXPECT_FALSE(dialog->confirmButton()->isEnabled());
+  saveDialogScreen(*window, *dialog, QStringLiteral("pdf_dialog_loading"));
+  openGate();
+  EXPECT_FALSE(dialog->isLoading());
+  EXPECT_TRUE(dialog->selectAllButton()->isVisible());
+  EXPECT_EQ(dialog->countLabel()->text(), QStringLiteral("2 / 2"));
+  dialog->cancelButton()->click();
+  EXPECT_EQ(dialog->result(), QDialog::Rejected);
+  EXPECT_EQ(pdf.closes, 1);
+  openGate();  // the renders that end after the close are dropped
+  EXPECT_FALSE(dialog->thumbnail(0).has_value());
+}
+
 TEST_F(PdfDialog, AnUnopenableFileShowsItsErrorAndOnlyCancelCloses) {
   open(QStringLiteral("broken.pdf"), {1});
   ASSERT_TRUE(dialog->errorText().has_value());
@@ -204,7 +229,7 @@ TEST_F(PdfDialog, AnUnopenableFileShowsItsErrorAndOnlyCancelCloses) {
   EXPECT_FALSE(dialog->deselectAllButton()->isVisible());
   EXPECT_EQ(dialog->countLabel()->text(), QStringLiteral("0 / 0"));
   EXPECT_FALSE(dialog->confirmButton()->isEnabled());
-  saveScreen(QStringLiteral("pdf_dialog_error"));
+  saveDialogScreen(*window, *dialog, QStringLiteral("pdf_dialog_error"));
   dialog->cancelButton()->click();
   EXPECT_EQ(dialog->result(), QDialog::Rejected);
 }
