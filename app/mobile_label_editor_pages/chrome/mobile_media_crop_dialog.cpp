@@ -191,7 +191,7 @@ MobileMediaCropDialog::MobileMediaCropDialog(const QByteArray &bytes,
                                "QPushButton:disabled { color: #6E6E73; }")
                     .arg(qRound(units.r(8)))
                     .arg(qRound(units.h(8)))
-                    .arg(qRound(units.w(14)))
+                    .arg(qRound(units.w(10)))
                     .arg(qRound(units.sp(14))));
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -212,6 +212,8 @@ MobileMediaCropDialog::MobileMediaCropDialog(const QByteArray &bytes,
   header->addWidget(title);
   auto *hint = new QLabel(i18n::tr(QStringLiteral("cropHint")));
   hint->setStyleSheet(QStringLiteral("font-size: %1px;").arg(qRound(units.sp(12))));
+  hint->setWordWrap(true);
+  hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   header->addWidget(hint, 1);
   column->addLayout(header);
   column->addWidget(divider());
@@ -227,6 +229,10 @@ MobileMediaCropDialog::MobileMediaCropDialog(const QByteArray &bytes,
   footer->setSpacing(qRound(units.w(8)));
   _footer = new QLabel;
   _footer->setObjectName(QStringLiteral("mobileCropFooterText"));
+  // On a narrow phone the percentages wrap rather than push the buttons out.
+  _footer->setWordWrap(true);
+  _footer->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  _footer->setStyleSheet(QStringLiteral("font-size: %1px;").arg(qRound(units.sp(12))));
   footer->addWidget(_footer, 1);
   _cancel = new QPushButton(i18n::tr(QStringLiteral("cancel")));
   _reset = new QPushButton(i18n::tr(QStringLiteral("reset")));

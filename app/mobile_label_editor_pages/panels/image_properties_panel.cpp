@@ -78,6 +78,27 @@ class ImagePdfPageCell : public QWidget {
   std::function<void()> _onTap;
 };
 
+// One line of text cut with an ellipsis to the width it is given.
+class ImagePanelElidedLabel : public QLabel {
+ public:
+  explicit ImagePanelElidedLabel(QString text) : _full(std::move(text)) {
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setMinimumWidth(0);
+    setToolTip(_full);
+    setText(_full);
+  }
+  const QString &fullText() const { return _full; }
+
+ protected:
+  void resizeEvent(QResizeEvent *event) override {
+    QLabel::resizeEvent(event);
+    setText(fontMetrics().elidedText(_full, Qt::ElideRight, std::max(0, width())));
+  }
+
+ private:
+  QString _full;
+};
+
 // A pill that reads "ON" or "OFF", highlighted when on.
 QToolButton *imagePanelPill(const ui_widgets::DesignUnits &units, bool on) {
   auto *pill = new QToolButton;
@@ -390,14 +411,11 @@ QWidget *ImagePropertiesPanel::buildBody() {
     auto *lines = new QVBoxLayout(info);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(qRound(units.h(2)));
-    const int width = qRound(units.w(320));
     const auto line = [&](const QString &text, int size, const char *colour) {
-      auto *label = new QLabel;
+      auto *label = new ImagePanelElidedLabel(text);
       QFont font = label->font();
       font.setPixelSize(qRound(units.sp(size)));
       label->setFont(font);
-      label->setText(QFontMetrics(font).elidedText(text, Qt::ElideRight, width));
-      label->setToolTip(text);
       label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(QLatin1String(colour)));
       lines->addWidget(label);
     };

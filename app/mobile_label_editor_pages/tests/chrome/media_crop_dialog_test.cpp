@@ -153,3 +153,14 @@ TEST_F(CropDialog, ResetAnswersTheEmptyRectangleAndAnUndecodablePictureStillClos
   EXPECT_FALSE(dialog->answer().has_value());
   EXPECT_EQ(dialog->result(), QDialog::Rejected);
 }
+
+TEST_F(CropDialog, TheDialogFitsThePhoneWithItsCropDrawn) {
+  dialog = new MobileMediaCropDialog(cropDialogPng(), MediaCropRect{0.2, 0.15, 0.8, 0.85}, window.get());
+  dialog->resize(351, 590);
+  dialog->show();
+  flush();
+  const QRectF picture = dialog->area()->imgRect();
+  EXPECT_NEAR(picture.width() / picture.height(), 2.0, 0.02);
+  EXPECT_EQ(dialog->footerLabel()->text(), QStringLiteral("20.0%, 15.0%  →  80.0%, 85.0%"));
+  saveDialogScreen(*window, *dialog, QStringLiteral("crop_dialog_phone"));
+}

@@ -96,10 +96,10 @@ TEST_F(ImagePanel, APickedPictureIsShownAndTheAddButtonMakesA30mmImageAndClearsT
   ASSERT_NE(panel->row(QStringLiteral("pickInfo")), nullptr);
   QStringList texts;
   for (const QLabel *label : panel->row(QStringLiteral("pickInfo"))->findChildren<QLabel *>()) {
-    texts << label->text();
+    texts << label->toolTip();  // the whole line; the shown text may be cut
   }
   EXPECT_EQ(texts.value(0), QStringLiteral("logo.png"));
-  EXPECT_TRUE(texts.value(1).startsWith(dir.path().left(8))) << texts.value(1).toStdString();
+  EXPECT_EQ(texts.value(1), path);
   EXPECT_EQ(panel->row(QStringLiteral("keepAspectRatio")), nullptr) << "no image selected";
   saveScreen(QStringLiteral("image_panel_pick"));
 
