@@ -58,8 +58,8 @@ QString tablePanelUnitCaption(const QString &key) {
 // width follows the row's.
 class TableResponsiveRow : public QWidget {
  public:
-  TableResponsiveRow(const QString &caption, QWidget *control) : _control(control) {
-    const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(this);
+  TableResponsiveRow(const ui_widgets::DesignUnits &units, const QString &caption, QWidget *control)
+      : _control(control) {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(qRound(units.w(12)));
@@ -276,7 +276,7 @@ QWidget *TablePropertiesPanel::buildBody() {
     auto *dropdown = new LabelEditorDropdownOriginal(params);
     dropdown->setObjectName(rows ? QStringLiteral("tableRowsDropdown")
                                  : QStringLiteral("tableColumnsDropdown"));
-    return new TableResponsiveRow(i18n::tr(key) + QStringLiteral(":"), dropdown);
+    return new TableResponsiveRow(units, i18n::tr(key) + QStringLiteral(":"), dropdown);
   };
   addRow(QStringLiteral("rows"), countRow(QStringLiteral("tableRows"), table->tableRows, true));
   addRow(QStringLiteral("columns"), countRow(QStringLiteral("tableColumns"), table->tableCols, false));
@@ -296,9 +296,9 @@ QWidget *TablePropertiesPanel::buildBody() {
     };
     auto *field = new NumberInputWidget(params);
     field->setObjectName(QStringLiteral("tableLineWidth"));
-    addRow(
-        QStringLiteral("lineWidth"),
-        new TableResponsiveRow(tablePanelUnitCaption(QStringLiteral("mobileLabelEditorLineWidthMm")), field));
+    addRow(QStringLiteral("lineWidth"),
+           new TableResponsiveRow(
+               units, tablePanelUnitCaption(QStringLiteral("mobileLabelEditorLineWidthMm")), field));
   }
 
   // Merged cells.
@@ -312,7 +312,8 @@ QWidget *TablePropertiesPanel::buildBody() {
     });
     addRow(QStringLiteral("merge"),
            new TableResponsiveRow(
-               i18n::tr(QStringLiteral("mobileLabelEditorMergeCellsLabel")) + QStringLiteral(":"), button));
+               units, i18n::tr(QStringLiteral("mobileLabelEditorMergeCellsLabel")) + QStringLiteral(":"),
+               button));
   }
   column->addStretch(1);
   return body;

@@ -2,6 +2,7 @@
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_pages/show_printer_dialog.h"
+#include "chrome/dialog_screen.h"
 #include "panels/panel_gallery.h"
 
 #include <QAbstractScrollArea>
@@ -158,7 +159,7 @@ TEST_F(TablePanel, TheMergeDialogWidensItsSelectionAndAppliesEachTapAsOneUndoSte
   dialog.resize(360, 420);
   dialog.show();
   flush();
-  saveScreen(QStringLiteral("table_merge_dialog"));
+  saveDialogScreen(*window, dialog, QStringLiteral("table_merge_dialog"));
   dialog._apply(true);
   EXPECT_EQ(shape.tableMerges, (std::vector<std::vector<int>>{{0, 0, 3, 3}}));
   EXPECT_EQ(controller.undoStack.size(), 2u);
