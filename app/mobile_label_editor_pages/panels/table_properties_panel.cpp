@@ -8,12 +8,14 @@
 #include "mobile_label_editor/rendering/mobile_sheet_widget.h"
 #include "mobile_label_editor/setup/editor_unit.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
+#include "mobile_label_editor_pages/panels/mobile_table_track_size_editor.h"
 #include "mobile_label_editor_pages/panels/number_input_widget.h"
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "shell/widgets/design_units.h"
 
 #include <QBoxLayout>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -118,6 +120,15 @@ class TableMergeGrid : public QWidget {
   int _columns;
   int _side;
 };
+
+// Runs a panel step nobody waits for; a failure is logged, not thrown on.
+QCoro::Task<> panelDetachedTask(QCoro::Task<bool> task) {
+  try {
+    co_await std::move(task);
+  } catch (...) {
+    panel_callback_guard::run("TablePropertiesPanel size editor", [] { throw; });
+  }
+}
 
 }  // namespace
 
@@ -281,6 +292,26 @@ QWidget *TablePropertiesPanel::buildBody() {
   addRow(QStringLiteral("rows"), countRow(QStringLiteral("tableRows"), table->tableRows, true));
   addRow(QStringLiteral("columns"), countRow(QStringLiteral("tableColumns"), table->tableCols, false));
 
+  // Row and column sizes; a locked table keeps its tracks.
+  {
+    const QString text = i18n::tr(QStringLiteral("mobileLabelEditorTrackSize"));
+    auto *button = tablePanelButton(units, text);
+    button->setObjectName(QStringLiteral("mobile-table-track-size-entry"));
+    if (table->locked) {
+      auto *dim = new QGraphicsOpacityEffect(button);
+      dim->setOpacity(0.45);
+      button->setGraphicsEffect(dim);
+      button->setCursor(Qt::ArrowCursor);
+    } else {
+      connect(button, &QToolButton::clicked, this, [self] {
+        if (self) {
+          panelDetachedTask(self->_openTrackSizeEditor());
+        }
+      });
+    }
+    addRow(QStringLiteral("trackSize"), new TableResponsiveRow(units, text + QStringLiteral(":"), button));
+  }
+
   // Line width, in the display unit.
   {
     NumberInputParams params;
@@ -394,6 +425,28 @@ QCoro::Task<> TablePropertiesPanel::updateCount(bool rows, int count) {
   } else {
     controller->updateSelectedTableCols(count);
   }
+}
+
+QCoro::Task<bool> TablePropertiesPanel::_openTrackSizeEditor() {
+  MobileShape *table = _selectedSheet();
+  if (!table || _editorBusy) {
+    co_return false;
+  }
+  _editorBusy = true;
+  QPointer<TablePropertiesPanel> self(this);
+  bool changed = false;
+  try {
+    changed = co_await showMobileTableTrackSizeEditor(this, _controller, table);
+  } catch (...) {
+    if (self) {
+      _editorBusy = false;
+    }
+    throw;
+  }
+  if (self) {
+    _editorBusy = false;
+  }
+  co_return changed;
 }
 
 void TablePropertiesPanel::_showMergeDialog() {

@@ -41,10 +41,13 @@ class TablePropertiesPanel : public QWidget {
   QCoro::Task<> _updateTableColumns(int count);
   void enterLineWidth(double mm);
   void _showMergeDialog();
+  // Opens the size editor unless it is open already; true when the table changed.
+  QCoro::Task<bool> _openTrackSizeEditor();
   bool isChangingStructure() const { return _structureBusy; }
 
   void rebuild();
-  // A body row by its name ("hint", "rows", "columns", "lineWidth", "merge"), or null.
+  // A body row by its name ("hint", "rows", "columns", "trackSize", "lineWidth",
+  // "merge"), or null.
   QWidget *row(const QString &name) const;
   QWidget *content() const { return _content; }
 
@@ -61,6 +64,7 @@ class TablePropertiesPanel : public QWidget {
   QPointer<QWidget> _content;
   QueuedRebuild _rebuild;
   bool _structureBusy = false;
+  bool _editorBusy = false;
 };
 
 // Asks whether count merged areas may be dropped; true at once when there are none.
