@@ -108,6 +108,7 @@ MobileTableTrackSizeEditor::MobileTableTrackSizeEditor(const MobileShape &table,
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setStyleSheet(
       QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   auto *scrolled = new QWidget;
@@ -341,6 +342,7 @@ void MobileTableTrackSizeEditor::rebuild() {
                              .arg(_editingRows ? QStringLiteral("row") : QStringLiteral("column"))
                              .arg(i));
     field->setFixedWidth(fieldWidth);
+    field->setMinimumHeight(field->sizeHint().height());
     row->addWidget(field);
     column->addLayout(row);
   }
