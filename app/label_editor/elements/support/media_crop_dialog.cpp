@@ -22,8 +22,6 @@ namespace {
 
 constexpr double minSide = 0.01;
 constexpr double usableSide = 0.005;
-constexpr qreal cornerReach = 12;
-constexpr qreal edgeReach = 8;
 
 // Clamps to lo..hi; when that range is empty (the opposite side is too near the edge)
 // the value stays between the edge and the opposite side instead.
@@ -67,11 +65,14 @@ QPointF toNorm(QPointF point, const QRectF &picture) {
           std::clamp((point.y() - picture.top()) / picture.height(), 0.0, 1.0)};
 }
 
-CropDragMode hitTest(QPointF p, const QRectF &picture, const std::optional<MediaCropRect> &crop) {
+CropDragMode hitTest(QPointF p, const QRectF &picture, const std::optional<MediaCropRect> &crop,
+                     CropReach reach) {
+  const qreal cornerReach = reach.corner;
+  const qreal edgeReach = reach.edge;
   if (!crop || crop->width() < usableSide || crop->height() < usableSide)
     return CropDragMode::newCrop;
   const QRectF s = normToScreen(*crop, picture);
-  const auto near = [&p](QPointF corner) { return QLineF(p, corner).length() <= cornerReach; };
+  const auto near = [&p, cornerReach](QPointF corner) { return QLineF(p, corner).length() <= cornerReach; };
   if (near(s.topLeft()))
     return CropDragMode::cornerTL;
   if (near(s.topRight()))

@@ -46,8 +46,14 @@ QRectF computeImgRect(QSizeF pictureSize, QSizeF area);
 QRectF normToScreen(const MediaCropRect &crop, const QRectF &picture);
 // A point as fractions of the picture, each clamped to 0..1.
 QPointF toNorm(QPointF point, const QRectF &picture);
-// Corners (within 12 px) before edges (within 8 px) before the inside.
-CropDragMode hitTest(QPointF point, const QRectF &picture, const std::optional<MediaCropRect> &crop);
+// How far from a corner and from an edge, in pixels, a touch still takes it.
+struct CropReach {
+  qreal corner = 12;
+  qreal edge = 8;
+};
+// Corners before edges before the inside; a crop thinner than 0.005 starts a new one.
+CropDragMode hitTest(QPointF point, const QRectF &picture, const std::optional<MediaCropRect> &crop,
+                     CropReach reach = {});
 // The crop a drag in a mode gives, moved by (dx, dy) fractions of the picture from
 // the crop at the drag's start; a moved side keeps 0.01 to the opposite one.
 MediaCropRect draggedCrop(CropDragMode mode, const MediaCropRect &start, double dx, double dy);

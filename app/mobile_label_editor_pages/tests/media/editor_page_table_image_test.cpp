@@ -10,7 +10,6 @@
 #include "support/editor_page_fixture.h"
 
 #include <QFont>
-#include <QListWidget>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPushButton>
@@ -181,24 +180,24 @@ TEST_F(EditorTableImage, ThePagePickerTicksTheGivenPagesAndNeedsOneToConfirm) {
   std::optional<QList<int>> chosen;
   const QString path = QStringLiteral("any.pdf");
   askForPages(window.get(), path, QList<int>{2, 4}, &finished, &chosen);
-  ASSERT_TRUE(settle([&] { return dialog() && dialog()->isVisible(); }));
-  EXPECT_EQ(dialog()->pageList()->count(), 4);
+  ASSERT_TRUE(settle([&] { return dialog() && dialog()->isVisible() && !dialog()->isLoading(); }));
+  EXPECT_EQ(dialog()->pageCount(), 4);
   EXPECT_EQ(dialog()->selectedPages(), (QList<int>{2, 4}));
   EXPECT_TRUE(dialog()->confirmButton()->isEnabled());
   saveScreenWithPopup(QStringLiteral("pdf_page_picker"), dialog());
   for (int row : {1, 3}) {
-    dialog()->pageList()->item(row)->setCheckState(Qt::Unchecked);
+    dialog()->setSelected(row, false);
   }
   EXPECT_FALSE(dialog()->confirmButton()->isEnabled()) << "confirming needs one page";
-  dialog()->pageList()->item(2)->setCheckState(Qt::Checked);
-  dialog()->pageList()->item(0)->setCheckState(Qt::Checked);
+  dialog()->setSelected(2, true);
+  dialog()->setSelected(0, true);
   QTest::mouseClick(dialog()->confirmButton(), Qt::LeftButton);
   ASSERT_TRUE(settle([&] { return finished; }));
   EXPECT_EQ(chosen, (QList<int>{1, 3}));
 
   finished = false;
   askForPages(window.get(), path, QList<int>(), &finished, &chosen);
-  ASSERT_TRUE(settle([&] { return dialog() && dialog()->isVisible(); }));
+  ASSERT_TRUE(settle([&] { return dialog() && dialog()->isVisible() && !dialog()->isLoading(); }));
   EXPECT_EQ(dialog()->selectedPages(), (QList<int>{1, 2, 3, 4})) << "every page when none is given";
   QTest::mouseClick(dialog()->cancelButton(), Qt::LeftButton);
   ASSERT_TRUE(settle([&] { return finished; }));
@@ -210,7 +209,7 @@ TEST_F(EditorTableImage, APdfPickedThroughTheImageToolShowsItsSecondPageCropped)
   picker->path = writePdf();
   chooseTool(4);
   tap(standIn(QStringLiteral("pickPdf")));
-  ASSERT_TRUE(settle([&] { return dialog() && dialog()->isVisible(); }));
+  ASSERT_TRUE(settle([&] { return dialog() && dialog()->isVisible() && !dialog()->isLoading(); }));
   QTest::mouseClick(dialog()->confirmButton(), Qt::LeftButton);
   ASSERT_TRUE(settle([&] { return controller->pickedPdfPageImages().size() == 3; }));
   EXPECT_EQ(controller->pickedPdfPath(), picker->path) << "a file the user keeps is used where it is";

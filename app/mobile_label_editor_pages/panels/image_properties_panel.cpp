@@ -1,0 +1,729 @@
+#include "mobile_label_editor_pages/panels/image_properties_panel.h"
+
+#include "core/service_locator.h"
+#include "i18n/app_localization.h"
+#include "mobile_label_editor/mobile_file_picker.h"
+#include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor/mobile_shape.h"
+#include "mobile_label_editor_pages/chrome/mobile_media_crop_dialog.h"
+#include "mobile_label_editor_pages/chrome/mobile_media_pdf_import_dialog.h"
+#include "mobile_label_editor_pages/desktop_mobile_file_picker.h"
+#include "mobile_label_editor_pages/panels/panel_callback_guard.h"
+#include "shell/widgets/design_units.h"
+#include "shell/widgets/switch_widget.h"
+
+#include <QBoxLayout>
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QImageReader>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace {
+
+const QString kImagePanelAccent = QStringLiteral("#2F80ED");
+
+// One page of the strip: the picture on white fitted into the cell, its position under it.
+class ImagePdfPageCell : public QWidget {
+ public:
+  ImagePdfPageCell(QImage thumbnail, int number, bool current, std::function<void()> onTap)
+      : _thumbnail(std::move(thumbnail)), _number(number), _current(current), _onTap(std::move(onTap)) {
+    setCursor(Qt::PointingHandCursor);
+  }
+  bool isCurrent() const { return _current; }
+
+ protected:
+  void paintEvent(QPaintEvent *) override {
+    const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const qreal numberHeight = units.h(18);
+    const QRectF page(1, 1, width() - 2, height() - numberHeight - 2);
+    painter.setPen(
+        QPen(QColor(_current ? kImagePanelAccent : QStringLiteral("#48484A")), _current ? 2.5 : 1));
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(page, units.r(4), units.r(4));
+    if (!_thumbnail.isNull()) {
+      const QSizeF fitted = QSizeF(_thumbnail.size()).scaled(page.size() - QSizeF(6, 6), Qt::KeepAspectRatio);
+      const QRectF target(page.center().x() - fitted.width() / 2, page.center().y() - fitted.height() / 2,
+                          fitted.width(), fitted.height());
+      painter.drawImage(target, _thumbnail);
+    }
+    QFont font = painter.font();
+    font.setPixelSize(qRound(units.sp(11)));
+    font.setBold(_current);
+    painter.setFont(font);
+    painter.setPen(_current ? Qt::white : QColor(0x8E, 0x8E, 0x93));
+    painter.drawText(QRectF(0, height() - numberHeight, width(), numberHeight), Qt::AlignCenter,
+                     QString::number(_number));
+  }
+  void mouseReleaseEvent(QMouseEvent *event) override {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _onTap) {
+      panel_callback_guard::run("ImagePdfPageStrip page", _onTap);
+    }
+  }
+
+ private:
+  QImage _thumbnail;
+  int _number;
+  bool _current;
+  std::function<void()> _onTap;
+};
+
+// One line of text cut with an ellipsis to the width it is given.
+class ImagePanelElidedLabel : public QLabel {
+ public:
+  explicit ImagePanelElidedLabel(QString text) : _full(std::move(text)) {
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setMinimumWidth(0);
+    setToolTip(_full);
+    setText(_full);
+  }
+  const QString &fullText() const { return _full; }
+
+ protected:
+  void resizeEvent(QResizeEvent *event) override {
+    QLabel::resizeEvent(event);
+    setText(fontMetrics().elidedText(_full, Qt::ElideRight, std::max(0, width())));
+  }
+
+ private:
+  QString _full;
+};
+
+// A pill that reads "ON" or "OFF", highlighted when on.
+QToolButton *imagePanelPill(const ui_widgets::DesignUnits &units, bool on) {
+  auto *pill = new QToolButton;
+  pill->setText(on ? QStringLiteral("ON") : QStringLiteral("OFF"));
+  pill->setCheckable(true);
+  pill->setChecked(on);
+  pill->setFocusPolicy(Qt::NoFocus);
+  pill->setCursor(Qt::PointingHandCursor);
+  pill->setFixedSize(qRound(units.w(56)), qRound(units.h(28)));
+  pill->setStyleSheet(QStringLiteral("QToolButton { border-radius: %1px; font-size: %2px; font-weight: 600; "
+                                     "color: #BDBDBD; background: #3A3A3C; border: none; }"
+                                     "QToolButton:checked { color: white; background: %3; }")
+                          .arg(qRound(units.r(14)))
+                          .arg(qRound(units.sp(13)))
+                          .arg(kImagePanelAccent));
+  return pill;
+}
+
+QToolButton *imagePanelButton(const ui_widgets::DesignUnits &units, const QString &text, bool highlighted) {
+  auto *button = new QToolButton;
+  button->setText(text);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setCursor(Qt::PointingHandCursor);
+  button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  button->setMinimumHeight(qRound(units.h(36)));
+  button->setStyleSheet(QStringLiteral("QToolButton { border-radius: %1px; font-size: %2px; color: white; "
+                                       "background: %3; border: none; padding: 0 %4px; }")
+                            .arg(qRound(units.r(8)))
+                            .arg(qRound(units.sp(14)))
+                            .arg(highlighted ? kImagePanelAccent : QStringLiteral("#3A3A3C"))
+                            .arg(qRound(units.w(12))));
+  return button;
+}
+
+QLabel *imagePanelCaption(const ui_widgets::DesignUnits &units, const QString &text) {
+  auto *label = new QLabel(text);
+  label->setStyleSheet(
+      QStringLiteral("color: #9E9E9E; background: transparent; font-size: %1px;").arg(qRound(units.sp(14))));
+  return label;
+}
+
+// A caption at the left and the controls at the right.
+QWidget *imagePanelSettingRow(const ui_widgets::DesignUnits &units, const QString &caption,
+                              std::initializer_list<QWidget *> controls) {
+  auto *row = new QWidget;
+  auto *layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(qRound(units.w(8)));
+  layout->addWidget(imagePanelCaption(units, caption), 1);
+  for (QWidget *control : controls) {
+    layout->addWidget(control, 0, Qt::AlignRight | Qt::AlignVCenter);
+  }
+  return row;
+}
+
+bool isImagePanelCropSet(const MobileShape &shape) {
+  return shape.cropRect && *shape.cropRect != QRectF();
+}
+
+// Runs a controller step the panel does not wait for; a failure is logged, not thrown on.
+QCoro::Task<> imagePanelDetached(const char *what, QCoro::Task<> task) {
+  try {
+    co_await std::move(task);
+  } catch (...) {
+    panel_callback_guard::run(what, [] { throw; });
+  }
+}
+
+}  // namespace
+
+ImagePdfPageStrip::ImagePdfPageStrip(const std::vector<QByteArray> &pages, int currentIndex, bool canReimport,
+                                     std::function<void(int)> onPageSelected,
+                                     std::function<void()> onReimport, QWidget *parent)
+    : QWidget(parent) {
+  setObjectName(QStringLiteral("imagePdfPageStrip"));
+  const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(parent);
+  auto *column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(qRound(units.h(8)));
+  auto *header = new QHBoxLayout;
+  header->addWidget(imagePanelCaption(units, i18n::tr(QStringLiteral("pdfPages")) + QStringLiteral(":")), 1);
+  if (canReimport) {
+    auto *link = new QToolButton;
+    link->setObjectName(QStringLiteral("imageReimportPdf"));
+    link->setText(i18n::tr(QStringLiteral("reimportPdf")));
+    link->setFocusPolicy(Qt::NoFocus);
+    link->setCursor(Qt::PointingHandCursor);
+    link->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; color: %1; "
+                                       "font-size: %2px; }")
+                            .arg(kImagePanelAccent)
+                            .arg(qRound(units.sp(14))));
+    connect(link, &QToolButton::clicked, this,
+            [onReimport] { panel_callback_guard::run("ImagePdfPageStrip reimport", onReimport); });
+    header->addWidget(link);
+  }
+  column->addLayout(header);
+
+  auto *scroll = new QScrollArea;
+  scroll->setObjectName(QStringLiteral("imagePdfPageList"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setFixedHeight(qRound(units.h(kListHeight)));
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setWidgetResizable(true);
+  scroll->setStyleSheet(
+      QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  auto *cells = new QWidget;
+  auto *row = new QHBoxLayout(cells);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(qRound(units.w(kCellGap)));
+  const int cellWidth = qRound(units.w(kCellWidth));
+  const qreal ratio = parent ? parent->devicePixelRatioF() : 1.0;
+  const int decodeWidth = int(std::ceil(cellWidth * ratio));
+  for (int i = 0; i < int(pages.size()); ++i) {
+    auto *cell = new ImagePdfPageCell(decodeThumbnail(pages[std::size_t(i)], decodeWidth), i + 1,
+                                      i == currentIndex, [onPageSelected, i] { onPageSelected(i); });
+    cell->setObjectName(QStringLiteral("imagePdfPage%1").arg(i));
+    cell->setFixedSize(cellWidth, qRound(units.h(kListHeight)));
+    row->addWidget(cell);
+  }
+  row->addStretch(1);
+  scroll->setWidget(cells);
+  column->addWidget(scroll);
+}
+
+QImage ImagePdfPageStrip::decodeThumbnail(const QByteArray &bytes, int widthPixels) {
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  // The reader's allocation limit keeps a decompression bomb from being decoded at all.
+  const QSize full = reader.size();
+  if (full.isValid() && full.width() > 0 && widthPixels > 0 && full.width() > widthPixels) {
+    const int height = std::max(1, int(std::lround(double(full.height()) * widthPixels / full.width())));
+    reader.setScaledSize(QSize(widthPixels, height));
+  }
+  return reader.read();
+}
+
+ImagePropertiesPanel::ImagePropertiesPanel(QWidget *parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("imagePropertiesPanel"));
+  _controller = core::ServiceLocator::instance().tryFind<MobileLabelContentEditorController>();
+  auto *outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addStretch(1);
+  if (_controller) {
+    using C = MobileLabelContentEditorController;
+    for (auto signal :
+         {&C::shapesChanged, &C::selectedShapeIndexChanged, &C::pickedImagePathChanged,
+          &C::pickedImageNameChanged, &C::pickedPdfPathChanged, &C::pickedPdfPageImagesChanged}) {
+      connect(_controller, signal, this, [this] { scheduleRebuild(); });
+    }
+  }
+}
+
+void ImagePropertiesPanel::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  if (!_rebuild.isBuilt()) {
+    rebuild();
+  }
+}
+
+MobileShape *ImagePropertiesPanel::selectedImage() const {
+  if (!_controller) {
+    return nullptr;
+  }
+  const int index = _controller->selectedShapeIndex();
+  const auto &shapes = _controller->shapes();
+  if (index < 0 || index >= int(shapes.size())) {
+    return nullptr;
+  }
+  MobileShape *shape = shapes[std::size_t(index)].get();
+  return shape && shape->type == MobileShapeType::image ? shape : nullptr;
+}
+
+void ImagePropertiesPanel::scheduleRebuild() {
+  _rebuild.request(this, [this] { rebuild(); });
+}
+
+void ImagePropertiesPanel::rebuild() {
+  _rebuild.markBuilt();
+  _controller = core::ServiceLocator::instance().tryFind<MobileLabelContentEditorController>();
+  const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(this);
+  auto *content = new QWidget;
+  content->setObjectName(QStringLiteral("imagePropertiesContent"));
+  content->setFixedHeight(qRound(units.h(kPanelHeight)));
+  auto *column = new QVBoxLayout(content);
+  column->setContentsMargins(qRound(units.w(16)), qRound(units.h(8)), qRound(units.w(16)), 0);
+  column->setSpacing(qRound(units.h(8)));
+  column->addWidget(buildHeader());
+  auto *scroll = new QScrollArea;
+  scroll->setObjectName(QStringLiteral("imagePanelBody"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setStyleSheet(
+      QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  scroll->setWidget(buildBody());
+  column->addWidget(scroll, 1);
+
+  // The old rows go later: the control that was tapped may be one of them.
+  if (_content) {
+    layout()->removeWidget(_content);
+    _content->hide();
+    _content->deleteLater();
+  }
+  _content = content;
+  static_cast<QVBoxLayout *>(layout())->insertWidget(0, content);
+}
+
+QWidget *ImagePropertiesPanel::buildHeader() {
+  const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(this);
+  auto *header = new QWidget;
+  auto *row = new QHBoxLayout(header);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(qRound(units.w(12)));
+  auto *add = new QToolButton;
+  add->setObjectName(QStringLiteral("imageAddButton"));
+  add->setText(QStringLiteral("+"));
+  add->setFocusPolicy(Qt::NoFocus);
+  add->setCursor(Qt::PointingHandCursor);
+  const int side = qRound(units.w(28));
+  add->setFixedSize(side, side);
+  add->setStyleSheet(QStringLiteral("QToolButton { color: white; background: %1; border-radius: %2px; "
+                                    "font-size: %3px; }")
+                         .arg(kImagePanelAccent)
+                         .arg(qRound(units.r(6)))
+                         .arg(qRound(units.sp(16))));
+  QPointer<ImagePropertiesPanel> self(this);
+  connect(add, &QToolButton::clicked, this, [self] {
+    if (self) {
+      panel_callback_guard::run("ImagePropertiesPanel add", [&] { self->add(); });
+    }
+  });
+  row->addWidget(add);
+  auto *divider = new QFrame;
+  divider->setFixedSize(1, qRound(units.h(20)));
+  divider->setStyleSheet(QStringLiteral("background: #48484A;"));
+  row->addWidget(divider);
+  auto *title = new QLabel(i18n::tr(QStringLiteral("data")));
+  title->setStyleSheet(
+      QStringLiteral("color: white; font-size: %1px; font-weight: 600;").arg(qRound(units.sp(15))));
+  row->addWidget(title);
+  row->addStretch(1);
+  return header;
+}
+
+void ImagePropertiesPanel::addRow(QVBoxLayout *column, const QString &name, QWidget *row) {
+  row->setObjectName(QStringLiteral("imageRow_") + name);
+  column->addWidget(row);
+}
+
+QWidget *ImagePropertiesPanel::row(const QString &name) const {
+  return _content ? _content->findChild<QWidget *>(QStringLiteral("imageRow_") + name) : nullptr;
+}
+
+QWidget *ImagePropertiesPanel::buildBody() {
+  const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(this);
+  auto *body = new QWidget;
+  auto *column = new QVBoxLayout(body);
+  column->setContentsMargins(0, 0, 0, qRound(units.h(kBottomMargin)));
+  column->setSpacing(qRound(units.h(12)));
+  QPointer<ImagePropertiesPanel> self(this);
+  const auto tap = [self](const char *what, void (ImagePropertiesPanel::*action)()) {
+    return [self, what, action] {
+      if (self) {
+        panel_callback_guard::run(what, [&] { (self->*action)(); });
+      }
+    };
+  };
+  const auto start = [self](const char *what, QCoro::Task<> (ImagePropertiesPanel::*action)()) {
+    return [self, what, action] {
+      if (self) {
+        imagePanelDetached(what, (self->*action)());
+      }
+    };
+  };
+
+  // 1. The two pick buttons.
+  {
+    auto *buttons = new QWidget;
+    auto *layout = new QHBoxLayout(buttons);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(qRound(units.w(12)));
+    auto *image = imagePanelButton(units, i18n::tr(QStringLiteral("mobileLabelEditorSelectImage")), false);
+    image->setObjectName(QStringLiteral("imageSelectImage"));
+    auto *pdf = imagePanelButton(units, i18n::tr(QStringLiteral("mobileLabelEditorImportPdf")), false);
+    pdf->setObjectName(QStringLiteral("imageImportPdf"));
+    for (QToolButton *button : {image, pdf}) {
+      button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+      layout->addWidget(button, 1);
+    }
+    connect(image, &QToolButton::clicked, this,
+            start("ImagePropertiesPanel pick image", &ImagePropertiesPanel::_pickImage));
+    connect(pdf, &QToolButton::clicked, this,
+            start("ImagePropertiesPanel pick PDF", &ImagePropertiesPanel::_pickPdf));
+    addRow(column, QStringLiteral("pickButtons"), buttons);
+  }
+  if (!_controller) {
+    column->addStretch(1);
+    return body;
+  }
+
+  // 2. What waits to be added.
+  const std::optional<QString> &pickedPath = _controller->pickedImagePath();
+  const bool pdfWaiting = !_controller->pickedPdfPageImages().isEmpty();
+  if ((pickedPath && !pickedPath->isEmpty()) || pdfWaiting) {
+    auto *info = new QWidget;
+    auto *lines = new QVBoxLayout(info);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(qRound(units.h(2)));
+    const auto line = [&](const QString &text, int size, const char *colour) {
+      auto *label = new ImagePanelElidedLabel(text);
+      QFont font = label->font();
+      font.setPixelSize(qRound(units.sp(size)));
+      label->setFont(font);
+      label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(QLatin1String(colour)));
+      lines->addWidget(label);
+    };
+    line(_controller->pickedImageName(), 14, "white");
+    line(pdfWaiting ? _controller->pickedPdfPath() : pickedPath.value_or(QString()), 12, "#8E8E93");
+    addRow(column, QStringLiteral("pickInfo"), info);
+  }
+
+  const MobileShape *shape = selectedImage();
+  if (!shape) {
+    column->addStretch(1);
+    return body;
+  }
+  const int shapeIndex = _controller->selectedShapeIndex();
+
+  // 3, 4. Keep aspect ratio and inversion.
+  {
+    auto *pill = imagePanelPill(units, shape->keepImageAspectRatio);
+    pill->setObjectName(QStringLiteral("imageKeepAspectRatioPill"));
+    connect(pill, &QToolButton::clicked, this,
+            tap("ImagePropertiesPanel keep ratio", &ImagePropertiesPanel::toggleKeepAspectRatio));
+    addRow(column, QStringLiteral("keepAspectRatio"),
+           imagePanelSettingRow(units, i18n::tr(QStringLiteral("mobileLabelEditorKeepAspectRatio")), {pill}));
+  }
+  {
+    auto *pill = imagePanelPill(units, shape->imageInvertColors);
+    pill->setObjectName(QStringLiteral("imageInvertPill"));
+    connect(pill, &QToolButton::clicked, this,
+            tap("ImagePropertiesPanel invert", &ImagePropertiesPanel::toggleInvertColors));
+    addRow(
+        column, QStringLiteral("invert"),
+        imagePanelSettingRow(units, i18n::tr(QStringLiteral("mobileLabelEditorInvertBlackWhite")), {pill}));
+  }
+
+  // 5. Mirroring, one switch per axis.
+  {
+    QList<QWidget *> controls;
+    for (const bool horizontal : {true, false}) {
+      auto *pair = new QWidget;
+      auto *layout = new QHBoxLayout(pair);
+      layout->setContentsMargins(0, 0, 0, 0);
+      layout->setSpacing(qRound(units.w(6)));
+      layout->addWidget(
+          imagePanelCaption(units, i18n::tr(horizontal ? QStringLiteral("mobileLabelEditorHorizontal")
+                                                       : QStringLiteral("mobileLabelEditorVertical"))));
+      auto *toggle = new ui_widgets::SwitchWidget(
+          ui_widgets::SwitchWidget::phoneGeometry(units),
+          horizontal ? shape->isImageMirrorHorizontal : shape->isImageMirrorVertical);
+      toggle->setObjectName(horizontal ? QStringLiteral("imageMirrorHorizontal")
+                                       : QStringLiteral("imageMirrorVertical"));
+      toggle->onTap = [self, horizontal] {
+        if (self) {
+          panel_callback_guard::run("ImagePropertiesPanel mirror", [&] { self->toggleMirror(horizontal); });
+        }
+      };
+      layout->addWidget(toggle);
+      controls << pair;
+    }
+    auto *row = new QWidget;
+    auto *layout = new QVBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(qRound(units.h(6)));
+    layout->addWidget(imagePanelCaption(units, i18n::tr(QStringLiteral("mobileLabelEditorMirror"))));
+    auto *switches = new QHBoxLayout;
+    switches->setSpacing(qRound(units.w(16)));
+    for (QWidget *control : controls) {
+      switches->addWidget(control);
+    }
+    switches->addStretch(1);
+    layout->addLayout(switches);
+    addRow(column, QStringLiteral("mirror"), row);
+  }
+
+  // 6. The black-and-white effect as two segments.
+  {
+    auto *segments = new QFrame;
+    segments->setObjectName(QStringLiteral("imageEffectSegments"));
+    segments->setStyleSheet(
+        QStringLiteral("#imageEffectSegments { background: #2C2C2E; border-radius: %1px; }")
+            .arg(qRound(units.r(8))));
+    auto *layout = new QHBoxLayout(segments);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(0);
+    const QString keys[] = {QStringLiteral("mobileLabelEditorImageBinary"),
+                            QStringLiteral("mobileLabelEditorImageDither")};
+    for (int mode = 0; mode < 2; ++mode) {
+      auto *segment = new QToolButton;
+      segment->setObjectName(QStringLiteral("imageEffect%1").arg(mode));
+      segment->setText(i18n::tr(keys[mode]));
+      segment->setCheckable(true);
+      segment->setChecked(shape->imageProcessingMode == mode);
+      segment->setFocusPolicy(Qt::NoFocus);
+      segment->setCursor(Qt::PointingHandCursor);
+      segment->setFixedSize(qRound(units.w(72)), qRound(units.h(30)));
+      segment->setStyleSheet(
+          QStringLiteral("QToolButton { border: none; border-radius: %1px; color: #BDBDBD; "
+                         "background: transparent; font-size: %2px; }"
+                         "QToolButton:checked { color: white; background: %3; }")
+              .arg(qRound(units.r(6)))
+              .arg(qRound(units.sp(13)))
+              .arg(kImagePanelAccent));
+      connect(segment, &QToolButton::clicked, this, [self, mode] {
+        if (self) {
+          panel_callback_guard::run("ImagePropertiesPanel effect", [&] { self->chooseProcessingMode(mode); });
+        }
+      });
+      layout->addWidget(segment);
+    }
+    addRow(column, QStringLiteral("effect"),
+           imagePanelSettingRow(units, i18n::tr(QStringLiteral("mobileLabelEditorImageEffect")), {segments}));
+  }
+
+  // 7. The crop, for an image with a picture.
+  const bool hasPicture = (shape->imageBytes && !shape->imageBytes->isEmpty()) ||
+                          (shape->imagePath && !shape->imagePath->isEmpty());
+  if (hasPicture) {
+    const bool cropped = isImagePanelCropSet(*shape);
+    QToolButton *reset = nullptr;
+    if (cropped) {
+      reset = imagePanelButton(units, i18n::tr(QStringLiteral("reset")), false);
+      reset->setObjectName(QStringLiteral("imageCropReset"));
+      connect(reset, &QToolButton::clicked, this,
+              tap("ImagePropertiesPanel crop reset", &ImagePropertiesPanel::resetCrop));
+    }
+    auto *crop = imagePanelButton(
+        units, i18n::tr(cropped ? QStringLiteral("mobileLabelEditorAdjustCrop") : QStringLiteral("crop")),
+        cropped);
+    crop->setObjectName(QStringLiteral("imageCropButton"));
+    connect(crop, &QToolButton::clicked, this,
+            start("ImagePropertiesPanel crop", &ImagePropertiesPanel::_openCropDialog));
+    const QString caption = i18n::tr(QStringLiteral("mobileLabelEditorCropLabel"));
+    addRow(column, QStringLiteral("crop"),
+           reset ? imagePanelSettingRow(units, caption, {reset, crop})
+                 : imagePanelSettingRow(units, caption, {crop}));
+  }
+
+  // 8. The pages of a PDF-backed image.
+  if (!shape->pdfPages.empty()) {
+    QPointer<MobileLabelContentEditorController> controller = _controller;
+    auto *strip = new ImagePdfPageStrip(
+        shape->pdfPages, shape->currentPdfPageIndex, !shape->pdfFilePath.isEmpty(),
+        [controller, shapeIndex](int page) {
+          if (controller) {
+            controller->selectShapePdfPage(shapeIndex, page);
+          }
+        },
+        [self, shapeIndex] {
+          if (self) {
+            self->reimport(shapeIndex);
+          }
+        },
+        this);
+    addRow(column, QStringLiteral("pdfPages"), strip);
+  }
+  column->addStretch(1);
+  return body;
+}
+
+void ImagePropertiesPanel::add() {
+  if (!_controller) {
+    return;
+  }
+  // The controller clears the pick before it reads the picture; the add runs on alone.
+  imagePanelDetached("ImagePropertiesPanel add", _controller->addImageShapeFromPickState());
+}
+
+void ImagePropertiesPanel::toggleKeepAspectRatio() {
+  MobileShape *shape = selectedImage();
+  if (!shape) {
+    return;
+  }
+  _controller->pushUndoState();
+  shape->keepImageAspectRatio = !shape->keepImageAspectRatio;
+  if (shape->keepImageAspectRatio && shape->imageAspectRatio > 0) {
+    const double height = shape->width / shape->imageAspectRatio;
+    if (std::isfinite(height)) {
+      shape->height = height;
+    }
+  }
+  _controller->refreshShapes();
+  _controller->syncPositionToPanel();
+}
+
+void ImagePropertiesPanel::toggleInvertColors() {
+  MobileShape *shape = selectedImage();
+  if (!shape) {
+    return;
+  }
+  _controller->pushUndoState();
+  shape->imageInvertColors = !shape->imageInvertColors;
+  _controller->refreshShapes();
+}
+
+void ImagePropertiesPanel::toggleMirror(bool horizontal) {
+  MobileShape *shape = selectedImage();
+  if (!shape) {
+    return;
+  }
+  _controller->pushUndoState();
+  bool &flag = horizontal ? shape->isImageMirrorHorizontal : shape->isImageMirrorVertical;
+  flag = !flag;
+  _controller->refreshShapes();
+}
+
+void ImagePropertiesPanel::chooseProcessingMode(std::optional<int> mode) {
+  MobileShape *shape = selectedImage();
+  if (!shape || !mode || (*mode != 0 && *mode != 1) || *mode == shape->imageProcessingMode) {
+    return;
+  }
+  _controller->pushUndoState();
+  shape->imageProcessingMode = *mode;
+  _controller->refreshShapes();
+}
+
+void ImagePropertiesPanel::resetCrop() {
+  if (selectedImage()) {
+    _controller->updateSelectedImageCropRect(std::nullopt);
+  }
+}
+
+QCoro::Task<> ImagePropertiesPanel::_pickImage() {
+  DesktopMobileFilePicker::installIfNone();
+  const std::shared_ptr<MobileFilePicker> picker = MobileFilePicker::current();
+  if (!picker || !_controller) {
+    co_return;
+  }
+  QPointer<ImagePropertiesPanel> self(this);
+  const std::optional<QString> path = co_await picker->pickImage();
+  if (!self || !_controller || !path || path->isEmpty()) {
+    co_return;
+  }
+  co_await _controller->handlePickedImagePath(*path);
+}
+
+QCoro::Task<> ImagePropertiesPanel::_pickPdf() {
+  DesktopMobileFilePicker::installIfNone();
+  DialogMobilePdfPagePicker::installIfNone(window());
+  const std::shared_ptr<MobileFilePicker> picker = MobileFilePicker::current();
+  if (!picker || !_controller) {
+    co_return;
+  }
+  QPointer<ImagePropertiesPanel> self(this);
+  QStringList extensions;
+  extensions << QStringLiteral("pdf");
+  const std::optional<QString> path = co_await picker->pickFile(extensions);
+  if (!self || !_controller || !path || path->isEmpty()) {
+    co_return;
+  }
+  co_await _controller->handlePickedPdfPath(*path);
+}
+
+void ImagePropertiesPanel::reimport(int shapeIndex) {
+  if (!_controller) {
+    return;
+  }
+  const auto &shapes = _controller->shapes();
+  const bool exists = shapeIndex >= 0 && shapeIndex < int(shapes.size()) &&
+                      !shapes[std::size_t(shapeIndex)]->pdfFilePath.isEmpty() &&
+                      QFileInfo(shapes[std::size_t(shapeIndex)]->pdfFilePath).isFile();
+  if (exists) {
+    DialogMobilePdfPagePicker::installIfNone(window());
+    imagePanelDetached("ImagePropertiesPanel reimport", _controller->reselectShapePdfPages(shapeIndex));
+  } else {
+    imagePanelDetached("ImagePropertiesPanel reimport pick", _pickPdf());
+  }
+}
+
+std::optional<QByteArray> ImagePropertiesPanel::cropSourceBytes() const {
+  const MobileShape *shape = selectedImage();
+  if (!shape) {
+    return std::nullopt;
+  }
+  if (shape->imageBytes && !shape->imageBytes->isEmpty()) {
+    return *shape->imageBytes;
+  }
+  if (shape->imagePath && !shape->imagePath->isEmpty()) {
+    QFile file(*shape->imagePath);
+    if (file.open(QIODevice::ReadOnly)) {
+      QByteArray bytes = file.readAll();
+      if (!bytes.isEmpty()) {
+        return bytes;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+QCoro::Task<> ImagePropertiesPanel::_openCropDialog() {
+  const MobileShape *shape = selectedImage();
+  const std::optional<QByteArray> bytes = cropSourceBytes();
+  if (!shape || !bytes) {
+    co_return;
+  }
+  QPointer<ImagePropertiesPanel> self(this);
+  const std::optional<QRectF> answer = co_await showMobileMediaCropDialog(window(), *bytes, shape->cropRect);
+  if (self) {
+    applyCropAnswer(answer);
+  }
+}
+
+void ImagePropertiesPanel::applyCropAnswer(const std::optional<QRectF> &answer) {
+  if (!answer || !selectedImage()) {
+    return;
+  }
+  if (*answer == QRectF() ||
+      (answer->left() == 0 && answer->top() == 0 && answer->right() == 0 && answer->bottom() == 0)) {
+    _controller->updateSelectedImageCropRect(std::nullopt);
+  } else {
+    _controller->updateSelectedImageCropRect(*answer);
+  }
+}
