@@ -125,6 +125,7 @@ void NotificationController::insertNewNotification(const NotificationRecord &rec
   }
   NotificationRecord filed;
   filed.onpressed = record.onpressed;
+  filed.onpressedResult = record.onpressedResult;
   const auto &in = record.data;
   auto &out = filed.data;
   for (const char *key : {"svgPath", "title", "description", "buttonTitle"})

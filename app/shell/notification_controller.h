@@ -22,6 +22,8 @@
 struct NotificationRecord {
   nlohmann::ordered_json data = nlohmann::ordered_json::object();
   std::function<QCoro::Task<>()> onpressed;
+  // An action whose result tells the phone list to drop the notice (true).
+  std::function<QCoro::Task<bool>()> onpressedResult;
 
   QString text(const char *key) const;
   bool flag(const char *key, bool fallback) const;
@@ -71,6 +73,8 @@ class NotificationController : public QObject {
   const std::vector<NotificationRecord> &queue() const { return _queue; }
   void clearQueue() { _queue.clear(); }
   const std::vector<NotificationDay> &groups() const { return _groups; }
+  // The filed list itself: the phone rows delete their own entry in place.
+  std::vector<NotificationDay> &notificationGroups() { return _groups; }
   const QStringList &ignoreList() const { return _ignoreKinds; }
   const QStringList &ignoredPrinters() const { return _ignorePrinters; }
 
