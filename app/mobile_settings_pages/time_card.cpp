@@ -212,7 +212,8 @@ void NotificationRow::leave(qint64 ms, bool fadeLate, std::function<void()> done
     const qreal progress = from > 0 ? 1.0 - v / from : 1.0;
     _opacity->setOpacity(fadeLate ? qBound(0.0, 2.0 * (1.0 - progress), 1.0) : 1.0 - progress);
   });
-  connect(_height, &ui_widgets::ClockAnimation::finished, this, [done = std::move(done)] {
+  connect(_height, &ui_widgets::ClockAnimation::finished, this, [this, done = std::move(done)] {
+    _left = true;
     if (done)
       done();
   });
@@ -411,6 +412,10 @@ void TimeCard::rebuildRows() {
   }
   // Rows of entries no longer in the day shrink and fade over 300 ms.
   for (NotificationRow *gone : std::as_const(existing)) {
+    if (gone->hasLeft()) {
+      gone->deleteLater();  // dismissed by a swipe: already out of sight
+      continue;
+    }
     QPointer<NotificationRow> guarded(gone);
     gone->leave(300, false, [guarded] {
       if (guarded)

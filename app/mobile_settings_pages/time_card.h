@@ -33,6 +33,7 @@ class NotificationRow : public QWidget {
   // Collapses at once and fades out over 300 ms (the controller is deleting it).
   void setDeleting(bool deleting);
   bool deleting() const { return _deleting; }
+  bool hasLeft() const { return _left; }
   // Shrinks to nothing over ms (fading during the second half when fadeLate), then done.
   void leave(qint64 ms, bool fadeLate, std::function<void()> done);
 
@@ -86,6 +87,7 @@ class NotificationRow : public QWidget {
   ui_widgets::ClockAnimation *_height = nullptr;
   bool _deleting = false;
   bool _leaving = false;
+  bool _left = false;
   Pane _pane = Pane::none;
   qreal _offset = 0;
   std::optional<QPointF> _dragFrom;
