@@ -156,7 +156,9 @@ TEST_F(NotificationPageTest, DeletingTheOnlyPhoneRowRemovesTheDayOver350Ms) {
   page->cards()[0]->deleteItem(1);
   EXPECT_EQ(controller->groups()[0].records.size(), 1u);
   advance(175);
+  save("notifications_row_collapsing");
   EXPECT_EQ(page->cards()[0]->rows().size(), 2);
+  EXPECT_LT(row(0, 0)->height(), row(0, 1)->height());
   advance(200);
   EXPECT_EQ(page->cards()[0]->rows().size(), 1);
   EXPECT_EQ(row(0, 0)->entry().text("id"), "a");
@@ -222,7 +224,6 @@ TEST_F(NotificationPageTest, SwipingPastThreeQuartersDeletesAfterTheAnimations) 
   EXPECT_TRUE(controller->isDeleting("b"));
   advance(150);
   EXPECT_EQ(target->height(), 0);  // collapsed while the controller deletes it
-  save("notifications_row_collapsing");
   advance(200);
   ASSERT_EQ(controller->groups().size(), 1u);
   EXPECT_EQ(controller->groups()[0].records.size(), 1u);
