@@ -50,11 +50,15 @@ QCoro::Task<> SystemSettings::_runCompatConnectTypeChooser() {
   request.onMiddle = [] {};  // the result decides
   request.cancelText = i18n::tr(QStringLiteral("DEF_LANG_CANCEL_2"));
   request.iconType = DialogIconType::warning;
-  const MobileDialogResult result = co_await ShowMobileDialogTips::showWithContext(std::move(request), this);
+  // Each awaited call is made into a named task first: GCC 12 may destroy a temporary
+  // argument of an awaited call twice.
+  auto asking = ShowMobileDialogTips::showWithContext(std::move(request), this);
+  const MobileDialogResult result = co_await std::move(asking);
   if (!self)
     co_return;
   if (result == MobileDialogResult::confirm) {
-    co_await _showCompatModeDialog();
+    auto showing = _showCompatModeDialog();
+    co_await std::move(showing);
   } else if (result == MobileDialogResult::middle) {
     // The Bluetooth dialog is not part of this build yet.
     sdk_func::info(QStringLiteral("[SystemSettings] compatibility mode over Bluetooth is not available yet"));
@@ -65,12 +69,14 @@ QCoro::Task<> SystemSettings::_showCompatModeDialog() {
   QPointer<SystemSettings> self(this);
   const QString address =
       compat_address_rule::prefillAddress(globals::compatPrinterIp, globals::mobileCompatPrinterIps);
-  co_await compat_network_dialog::showCompatNetworkDialog(
-      this, globals::compatPrinterDpiIndex, address, [self](QWidget *dialog, QString typed, int dpiIndex) {
-        if (self)
-          printer_hooks::runDetached(self->_enterCompatEditor(dialog, std::move(typed), dpiIndex),
-                                     QStringLiteral("SystemSettings/_enterCompatEditor"));
-      });
+  compat_network_dialog::Confirm onConfirm = [self](QWidget *dialog, QString typed, int dpiIndex) {
+    if (self)
+      printer_hooks::runDetached(self->_enterCompatEditor(dialog, std::move(typed), dpiIndex),
+                                 QStringLiteral("SystemSettings/_enterCompatEditor"));
+  };
+  auto showing = compat_network_dialog::showCompatNetworkDialog(this, globals::compatPrinterDpiIndex, address,
+                                                                std::move(onConfirm));
+  co_await std::move(showing);
 }
 
 QCoro::Task<> SystemSettings::_enterCompatEditor(QPointer<QWidget> dialog, QString typed, int dpiIndex) {
@@ -79,7 +85,8 @@ QCoro::Task<> SystemSettings::_enterCompatEditor(QPointer<QWidget> dialog, QStri
   _isEnteringCompatEditor = true;
   QPointer<SystemSettings> self(this);
   try {
-    co_await _doEnterCompatEditor(dialog, std::move(typed), dpiIndex);
+    auto entering = _doEnterCompatEditor(dialog, std::move(typed), dpiIndex);
+    co_await std::move(entering);
   } catch (...) {
     if (self)
       _isEnteringCompatEditor = false;
@@ -101,7 +108,8 @@ QCoro::Task<> SystemSettings::_doEnterCompatEditor(QPointer<QWidget> dialog, QSt
   toasts.showProgress(i18n::tr(QStringLiteral("compatConnectingTo"), {{QStringLiteral("target"), address}}));
   const ToastEntryPtr progress = toasts.currentEntry();
   try {
-    const bool reachable = co_await compat_address_rule::testCompatTcp(address, compatSocketFactory());
+    auto probing = compat_address_rule::testCompatTcp(address, compatSocketFactory());
+    const bool reachable = co_await std::move(probing);
     if (!self) {
       removeProgressToast(progress);
       co_return;
@@ -114,9 +122,11 @@ QCoro::Task<> SystemSettings::_doEnterCompatEditor(QPointer<QWidget> dialog, QSt
     auto *dashboard = core::ServiceLocator::instance().tryFind<MobileDashboardController>();
     bool accepted = false;
     if (dashboard) {
-      accepted = co_await dashboard->prepareCompatPrint(address, dpiIndex, [self, dialog] {
+      std::function<bool()> stillShown = [self, dialog] {
         return self && self->isVisible() && dialog && MobileFunctionalDialog::shown() == dialog.data();
-      });
+      };
+      auto preparing = dashboard->prepareCompatPrint(address, dpiIndex, std::move(stillShown));
+      accepted = co_await std::move(preparing);
     }
     if (accepted && self) {
       toasts.showSuccess(i18n::tr(QStringLiteral("connectSuccess")));

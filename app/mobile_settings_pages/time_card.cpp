@@ -61,8 +61,10 @@ TimeCard::Confirm &confirmHook() {
 }
 
 QCoro::Task<bool> askThroughInfoDialog(QString message, QString confirmLabel, QWidget *context) {
-  const MobileDialogResult result =
-      co_await ShowMobileDialogTips::showInfoDialog(confirmLabel, message, context, {});
+  // A named task: GCC 12 may destroy a temporary argument of an awaited call twice.
+  auto asking =
+      ShowMobileDialogTips::showInfoDialog(confirmLabel, message, context, ShowMobileDialogTips::Action());
+  const MobileDialogResult result = co_await std::move(asking);
   co_return result == MobileDialogResult::confirm;
 }
 
@@ -457,11 +459,13 @@ QCoro::Task<> TimeCard::runAction(QPointer<NotificationRow> row) {
   QPointer<TimeCard> self(this);
   try {
     if (entry.onpressedResult) {
-      const bool remove = co_await entry.onpressedResult();
+      auto acting = entry.onpressedResult();
+      const bool remove = co_await std::move(acting);
       if (remove && self)
         deleteItem(positionOf(entry.text("id")));
     } else if (entry.onpressed) {
-      co_await entry.onpressed();
+      auto acting = entry.onpressed();
+      co_await std::move(acting);
     }
   } catch (...) {
     global_error_logging::reportUncaughtError(std::current_exception(),
@@ -472,8 +476,8 @@ QCoro::Task<> TimeCard::runAction(QPointer<NotificationRow> row) {
 QCoro::Task<> TimeCard::askIgnoreKind(NotificationRecord entry) {
   QPointer<TimeCard> self(this);
   const Confirm ask = confirmHook() ? confirmHook() : Confirm(&askThroughInfoDialog);
-  const bool confirmed =
-      co_await ask(i18n::tr(QStringLiteral("ignoreKindTips")), i18n::tr(QStringLiteral("confirm")), this);
+  auto asking = ask(i18n::tr(QStringLiteral("ignoreKindTips")), i18n::tr(QStringLiteral("confirm")), this);
+  const bool confirmed = co_await std::move(asking);
   const QString kind = entry.text("errorCode");
   if (confirmed && self && _controller && !kind.isEmpty())
     _controller->ignoreKindMsg(kind);
@@ -484,7 +488,8 @@ QCoro::Task<> TimeCard::askIgnorePrinter(NotificationRecord entry) {
   const Confirm ask = confirmHook() ? confirmHook() : Confirm(&askThroughInfoDialog);
   const QString message = i18n::tr(QStringLiteral("ignoreAllMessagesFrom"),
                                    {{QStringLiteral("printerName"), entryPrinterName(entry)}});
-  const bool confirmed = co_await ask(message, i18n::tr(QStringLiteral("confirm")), this);
+  auto asking = ask(message, i18n::tr(QStringLiteral("confirm")), this);
+  const bool confirmed = co_await std::move(asking);
   const QString uid = entry.text("uid");
   if (confirmed && self && _controller && !uid.isEmpty())
     _controller->ignorePrinterMsg(uid);
