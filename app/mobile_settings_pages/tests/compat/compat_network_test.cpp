@@ -6,6 +6,7 @@
 
 #include "link/globals_compat.h"
 #include "mobile_pages/mobile_functional_dialog.h"
+#include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_pages/toast_manager.h"
 #include "shell/overlay_controllers.h"
 #include "testing/clock_steps.h"
@@ -144,6 +145,29 @@ class CompatEntryTest : public CompatNetworkTest {
   QString toast() const { return ToastManager::instance().text(); }
   SystemSettings *page = nullptr;
 };
+
+TEST_F(CompatEntryTest, TheChooserOffersNetworkAndBluetoothAndCancelDoesNothing) {
+  RunningTask<void> choosing(page->_runCompatConnectTypeChooser());
+  for (int i = 0; i < 20 && !ShowMobileDialogTips::shownDialog(); ++i)
+    testing_support::stepClock(env.clock(), 50);
+  QWidget *chooser = ShowMobileDialogTips::shownDialog();
+  ASSERT_NE(chooser, nullptr);
+  QStringList texts;
+  for (auto *label : chooser->findChildren<QLabel *>())
+    texts << label->text();
+  for (auto *button : chooser->findChildren<QPushButton *>())
+    texts << button->text();
+  // The title and the question are drawn by the dialog (see the PNG); the buttons are widgets.
+  for (const char *key : {"compatTransportNetwork", "compatTransportBluetooth", "DEF_LANG_CANCEL_2"})
+    EXPECT_TRUE(texts.contains(report_test::tx(key))) << key << ": " << texts.join(" | ").toStdString();
+  testing_support::stepClock(env.clock(), 500);
+  save("compat_chooser");
+  ShowMobileDialogTips::dismissCurrentDialog(MobileDialogResult::cancel);
+  for (int i = 0; i < 20 && !choosing.done(); ++i)
+    testing_support::stepClock(env.clock(), 50);
+  EXPECT_TRUE(choosing.done());
+  EXPECT_EQ(MobileFunctionalDialog::shown(), nullptr);  // no network dialog
+}
 
 TEST_F(CompatEntryTest, ABrokenAddressIsRefusedWithoutAProbe) {
   int sockets = 0;
