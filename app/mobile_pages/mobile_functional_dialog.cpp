@@ -290,7 +290,7 @@ void MobileFunctionalDialog::layoutPanel() {
     }
   }
   const int edge = qRound(u.w(20));
-  const int width = std::max(1, std::min(qRound(u.w(360)), this->width() - 2 * edge));
+  const int width = std::max(1, std::min(qRound(u.w(_maxWidthUnits)), this->width() - 2 * edge));
   _column->setFixedWidth(width);
   _column->adjustSize();
   // Only as tall as the contents; scrolls beyond the screen.

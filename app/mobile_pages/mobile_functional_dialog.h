@@ -86,6 +86,8 @@ class MobileFunctionalDialog : public QWidget {
   static MobileFunctionalDialog *shown();
 
   QWidget *panel() const { return _panel; }
+  // The widest the panel may be, in width units (360 unless set).
+  void setMaxWidthUnits(qreal units) { _maxWidthUnits = units; }
   QToolButton *closeButton() const { return _close; }
   const QList<QWidget *> &actions() const { return _actions; }
 
@@ -101,4 +103,5 @@ class MobileFunctionalDialog : public QWidget {
   QWidget *_column = nullptr;
   QToolButton *_close = nullptr;
   QList<QWidget *> _actions;
+  qreal _maxWidthUnits = 360;
 };

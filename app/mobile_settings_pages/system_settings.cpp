@@ -461,8 +461,8 @@ QCoro::Task<> SystemSettings::_openReportDialog() {
 }
 
 void SystemSettings::_showCompatConnectTypeChooser() {
-  // The compatibility-mode screens are not part of this build yet.
-  sdk_func::info(QStringLiteral("[SystemSettings] compatibility mode chooser is not available yet"));
+  printer_hooks::runDetached(_runCompatConnectTypeChooser(),
+                             QStringLiteral("SystemSettings/compatibilityMode"));
 }
 
 void SystemSettings::build() {

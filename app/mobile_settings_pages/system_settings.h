@@ -1,5 +1,7 @@
 #pragma once
 
+class QAbstractSocket;
+
 #include "mobile_settings/feedback_submission_policy.h"
 
 #include <qcoro/qcorotask.h>
@@ -10,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class MobileUtilityController;
@@ -68,6 +71,13 @@ class SystemSettings : public QWidget {
   void _showErrorLogViewer();
   QCoro::Task<> _openReportDialog();
   void _showCompatConnectTypeChooser();
+  // Compatibility mode over the network: the chooser, the dialog and the entry.
+  QCoro::Task<> _runCompatConnectTypeChooser();
+  QCoro::Task<> _showCompatModeDialog();
+  QCoro::Task<> _enterCompatEditor(QPointer<QWidget> dialog, QString typed, int dpiIndex);
+  QCoro::Task<> _doEnterCompatEditor(QPointer<QWidget> dialog, QString typed, int dpiIndex);
+  // The probe's socket; tests hand in one that never answers.
+  static void setCompatSocketFactory(std::function<std::unique_ptr<QAbstractSocket>()> factory);
 
   // Widgets the tests reach.
   QPushButton *logoButton() const { return _logo; }

@@ -6,6 +6,7 @@
 #include "core/sdk_log.h"
 #include "link/globals.h"
 #include "shell/notification_center_overlays.h"
+#include "shell/notification_localization.h"
 #include "shell/popup_notification_card.h"
 
 #include <QPointer>
@@ -61,8 +62,16 @@ bool NotificationController::isIgnored(const NotificationRecord &record) const {
 void NotificationController::showNotificationOverlay(NotificationRecord record) {
   if (!connectedCheck()())
     return;
-  if (!record.data.contains("uid") && globals::allInfo.contains("deviceSN")) {
-    record.data["uid"] = globals::allInfo["deviceSN"];
+  // A notice without its printer belongs to the connected one: the phone's current
+  // printer, else (the desktop layout has none) the printer's own info.
+  if (!record.data.contains("uid") || record.data["uid"].is_null()) {
+    record.data.erase("uid");
+    if (globals::currentMobilePrinter.is_object() && globals::currentMobilePrinter.contains("deviceSN") &&
+        !globals::currentMobilePrinter["deviceSN"].is_null()) {
+      record.data["uid"] = globals::currentMobilePrinter["deviceSN"];
+    } else if (globals::allInfo.is_object() && globals::allInfo.contains("deviceSN")) {
+      record.data["uid"] = globals::allInfo["deviceSN"];
+    }
   }
   if (isIgnored(record))
     return;
@@ -116,30 +125,45 @@ void NotificationController::insertNewNotification(const NotificationRecord &rec
   }
   NotificationRecord filed;
   filed.onpressed = record.onpressed;
-  for (const char *key :
-       {"svgPath", "title", "description", "buttonTitle", "id", "errorCode", "uid", "isFromPrinter"}) {
-    if (record.data.contains(key))
-      filed.data[key] = record.data[key];
-  }
-  filed.data["printerIP"] = record.data.value("printerIP", std::string());
-  filed.data["isMobile"] = record.data.value("isMobile", true);
+  filed.onpressedResult = record.onpressedResult;
+  const auto &in = record.data;
+  auto &out = filed.data;
+  for (const char *key : {"svgPath", "title", "description", "buttonTitle"})
+    out[key] = in.value(key, nlohmann::ordered_json());
+  out["onpressed"] = nullptr;  // the action itself travels beside the map
+  for (const char *key : {"id", "errorCode", "uid", "isFromPrinter"})
+    out[key] = in.value(key, nlohmann::ordered_json());
+  out["printerIP"] = in.value("printerIP", std::string());
+  out["isMobile"] = in.value("isMobile", true);
   for (const char *base : {"title", "description", "buttonTitle"}) {
-    for (const char *suffix : {"Key", "Params"}) {
-      const std::string key = std::string(base) + suffix;
-      if (record.data.contains(key))
-        filed.data[key] = record.data[key];
+    const std::string key = std::string(base) + "Key";
+    if (in.contains(key))
+      out[key] = in[key];
+  }
+  for (const char *base : {"title", "description", "buttonTitle"}) {
+    const std::string key = std::string(base) + "Params";
+    if (in.contains(key))
+      out[key] = in[key].is_object() ? in[key] : nlohmann::ordered_json::object();
+  }
+  // Days run newest first, and a day's newest on top. Walking from the newest: the
+  // notice joins its own day, skips later (or unreadable) days and opens a new day
+  // before the first earlier one.
+  const QString day = NotificationLocalization::dateGroupKey(time);
+  const QDate date = time.toLocalTime().date();
+  for (auto it = _groups.begin(); it != _groups.end(); ++it) {
+    const auto parsed = NotificationLocalization::parseDateGroupKey(it->dayKey);
+    if (it->dayKey == day || (parsed && parsed->date() == date)) {
+      it->records.insert(it->records.begin(), filed);
+      emit updated();
+      return;
     }
-  }
-  // Days run newest first: the record goes on top of its day, or a new day goes in
-  // before the first older one.
-  const QString day = time.toString(QStringLiteral("yyyy-MM-dd"));
-  auto it =
-      std::find_if(_groups.begin(), _groups.end(), [&](const NotificationDay &d) { return d.dayKey <= day; });
-  if (it != _groups.end() && it->dayKey == day) {
-    it->records.insert(it->records.begin(), filed);
-  } else {
+    if (!parsed || parsed->date() > date)
+      continue;
     _groups.insert(it, NotificationDay{day, true, {filed}});
+    emit updated();
+    return;
   }
+  _groups.push_back(NotificationDay{day, true, {filed}});
   emit updated();
 }
 
@@ -152,10 +176,11 @@ QCoro::Task<> NotificationController::deleteNotification(QString id) {
     co_return;
   for (auto it = _groups.begin(); it != _groups.end(); ++it) {
     auto &records = it->records;
-    auto found = std::find_if(records.begin(), records.end(),
+    // from the day's oldest to its newest
+    auto found = std::find_if(records.rbegin(), records.rend(),
                               [&](const NotificationRecord &r) { return r.text("id") == id; });
-    if (found != records.end()) {
-      records.erase(found);
+    if (found != records.rend()) {
+      records.erase(std::next(found).base());
       if (records.empty())
         _groups.erase(it);
       break;
@@ -170,12 +195,50 @@ void NotificationController::clearAllNotification() {
   emit updated();
 }
 
-void NotificationController::clearAllNotificationFromDate(const QString &dayKey) {
-  auto it = std::find_if(_groups.begin(), _groups.end(),
-                         [&](const NotificationDay &d) { return d.dayKey == dayKey; });
-  if (it != _groups.end())
-    _groups.erase(it);
+NotificationController::GroupItemBuilder &NotificationController::groupItemBuilder() {
+  static GroupItemBuilder builder;
+  return builder;
+}
+
+QWidget *NotificationController::buildItem_Map(int index, const NotificationDay &group, bool shown) const {
+  return groupItemBuilder() ? groupItemBuilder()(index, group, shown) : nullptr;
+}
+
+void NotificationController::deleteItem(int index) {
+  if (index < 0 || index >= int(_groups.size())) {
+    sdk_func::info(QStringLiteral("Invalid index: ") + QString::number(index));
+    return;
+  }
+  if (!_groupList) {
+    sdk_func::info(QStringLiteral("[NotificationController.deleteItem] the animated list has no state"));
+    _groups.erase(_groups.begin() + index);
+    emit updated();
+    return;
+  }
+  const NotificationDay removed = _groups[size_t(index)];
+  _groups.erase(_groups.begin() + index);
   emit updated();
+  if (_groupList)
+    _groupList->removeGroupItem(index, buildItem_Map(index, removed, false), 350);
+}
+
+void NotificationController::clearAllNotificationFromDate(const QString &dayKey) {
+  try {
+    auto it = std::find_if(_groups.begin(), _groups.end(),
+                           [&](const NotificationDay &d) { return d.dayKey == dayKey; });
+    if (it == _groups.end())
+      return;
+    if (!_groupList) {
+      _groups.erase(it);
+      emit updated();
+      return;
+    }
+    deleteItem(int(it - _groups.begin()));
+  } catch (const std::exception &e) {
+    sdk_func::info(QStringLiteral("Error in clearAllNotificationFromDate: ") + QString::fromUtf8(e.what()));
+    std::erase_if(_groups, [&](const NotificationDay &d) { return d.dayKey == dayKey; });
+    emit updated();
+  }
 }
 
 void NotificationController::storeIgnoreLists() {
@@ -196,9 +259,9 @@ void NotificationController::storeIgnoreLists() {
 void NotificationController::deleteFiledWhere(const std::function<bool(const NotificationRecord &)> &match) {
   QStringList ids;
   for (const auto &day : _groups)
-    for (const auto &r : day.records)
-      if (match(r))
-        ids << r.text("id");
+    for (auto r = day.records.rbegin(); r != day.records.rend(); ++r)
+      if (match(*r))
+        ids << r->text("id");
   // one after the other, each with its own 300 ms; stops when the controller goes
   [](QPointer<NotificationController> self, QStringList list) -> QCoro::Task<> {
     for (const QString &id : list) {
@@ -211,24 +274,31 @@ void NotificationController::deleteFiledWhere(const std::function<bool(const Not
 }
 
 void NotificationController::ignoreKindMsg(const QString &kind) {
+  // An empty rule would match every notice without a kind.
+  if (kind.isEmpty())
+    return;
   if (!_ignoreKinds.contains(kind))
     _ignoreKinds << kind;
   storeIgnoreLists();
   std::erase_if(_queue,
                 [&](const NotificationRecord &r) { return _ignoreKinds.contains(r.text("errorCode")); });
-  deleteFiledWhere([&](const NotificationRecord &r) { return _ignoreKinds.contains(r.text("errorCode")); });
+  deleteFiledWhere([&](const NotificationRecord &r) {
+    return !r.text("errorCode").isEmpty() && _ignoreKinds.contains(r.text("errorCode"));
+  });
   sdk_func::info(QStringLiteral("ignore this kind info success"));
   sdk_func::info(QStringLiteral("ignoreList:----------------") + _ignoreKinds.join(','));
   emit updated();
 }
 
 void NotificationController::ignorePrinterMsg(const QString &uid) {
+  if (uid.isEmpty())
+    return;
   if (!_ignorePrinters.contains(uid))
     _ignorePrinters << uid;
   storeIgnoreLists();
   std::erase_if(_queue, [&](const NotificationRecord &r) { return r.text("uid") == uid; });
   deleteFiledWhere([&](const NotificationRecord &r) {
-    return r.data.contains("errorCode") && _ignorePrinters.contains(r.text("uid"));
+    return !r.text("errorCode").isEmpty() && _ignorePrinters.contains(r.text("uid"));
   });
   sdk_func::info(QStringLiteral("ignore this printer info success"));
   sdk_func::info(QStringLiteral("ignoreMapList:----------------") + _ignorePrinters.join(','));
@@ -249,17 +319,23 @@ void NotificationController::isNotificationCenterShow(bool open) {
 
 void NotificationController::showNotificationCenter() {
   _centreOpen = true;
-  _timer.stop();
-  const QDateTime now = core::clock().now();
-  for (const NotificationRecord &r : _queue)
-    insertNewNotification(r, now);
-  _queue.clear();
+  drainQueueIntoCenter();
   if (_popupShown) {
     overlayControllers().hideOverlay();
     _popupShown = false;
   }
   overlayControllers().showOverlay(std::make_unique<NotificationCenterOverlays>(*this, 390));
   emit updated();
+}
+
+void NotificationController::drainQueueIntoCenter() {
+  _timer.stop();
+  const QDateTime now = core::clock().now();
+  while (!_queue.empty()) {
+    const NotificationRecord r = _queue.front();
+    _queue.erase(_queue.begin());
+    insertNewNotification(r, now);
+  }
 }
 
 void NotificationController::removeNotificationsByIP(const QString &ip) {

@@ -6,6 +6,7 @@
 #include <qcoro/qcorotask.h>
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 
@@ -21,6 +22,8 @@
 struct NotificationRecord {
   nlohmann::ordered_json data = nlohmann::ordered_json::object();
   std::function<QCoro::Task<>()> onpressed;
+  // An action whose result tells the phone list to drop the notice (true).
+  std::function<QCoro::Task<bool>()> onpressedResult;
 
   QString text(const char *key) const;
   bool flag(const char *key, bool fallback) const;
@@ -31,6 +34,17 @@ struct NotificationDay {
   QString dayKey;  // "yyyy-MM-dd"
   bool flag = true;
   std::vector<NotificationRecord> records;
+};
+
+class QWidget;
+
+// The screen that shows the day groups as an animated list registers itself here, so
+// that the controller can animate the removal of a whole day.
+class NotificationGroupList {
+ public:
+  virtual ~NotificationGroupList() = default;
+  // Item index is gone from the controller's list; shows removed over ms, then drops it.
+  virtual void removeGroupItem(int index, QWidget *removed, qint64 ms) = 0;
 };
 
 // The desktop notifications: pop-up cards one at a time from a queue while the centre
@@ -59,6 +73,8 @@ class NotificationController : public QObject {
   const std::vector<NotificationRecord> &queue() const { return _queue; }
   void clearQueue() { _queue.clear(); }
   const std::vector<NotificationDay> &groups() const { return _groups; }
+  // The filed list itself: the phone rows delete their own entry in place.
+  std::vector<NotificationDay> &notificationGroups() { return _groups; }
   const QStringList &ignoreList() const { return _ignoreKinds; }
   const QStringList &ignoredPrinters() const { return _ignorePrinters; }
 
@@ -72,6 +88,11 @@ class NotificationController : public QObject {
   QCoro::Task<> buildOutDelay();
   void insertNewNotification(const NotificationRecord &record, const QDateTime &time);
   QCoro::Task<> deleteNotification(QString id);
+  bool isDeleting(const QString &id) const { return _deleting.contains(id); }
+  // Removes day group index; animated over 350 ms when a group list is registered.
+  void deleteItem(int index);
+  // Files every queued notification under the current time.
+  void drainQueueIntoCenter();
   void clearAllNotification();
   void clearAllNotificationFromDate(const QString &dayKey);
   void ignoreKindMsg(const QString &kind);
@@ -80,6 +101,15 @@ class NotificationController : public QObject {
   void isNotificationCenterShow(bool open);
   void showNotificationCenter();
   void removeNotificationsByIP(const QString &ip);
+
+  // The registered group list (none while no screen shows the groups).
+  NotificationGroupList *listKey() const { return _groupList; }
+  void setListKey(NotificationGroupList *list) { _groupList = list; }
+  // The element of one day group in the group list: built by the phone screens'
+  // builder; shown true stands at once, false fades to half over 350 ms.
+  using GroupItemBuilder = std::function<QWidget *(int index, const NotificationDay &group, bool shown)>;
+  static GroupItemBuilder &groupItemBuilder();
+  QWidget *buildItem_Map(int index, const NotificationDay &group, bool shown = true) const;
 
   // Whether a notification may pop up (the link to a printer is up); settable for tests.
   static std::function<bool()> &connectedCheck();
@@ -104,4 +134,5 @@ class NotificationController : public QObject {
   QStringList _ignorePrinters;
   std::vector<NotificationDay> _groups;
   QSet<QString> _deleting;
+  NotificationGroupList *_groupList = nullptr;
 };

@@ -1,0 +1,121 @@
+#include "mobile_settings_pages/compat_network_dialog.h"
+
+#include "mobile_settings_pages/compat_ip_input_field.h"
+
+#include "core/completion.h"
+#include "i18n/app_localization.h"
+#include "mobile_pages/mobile_functional_dialog.h"
+#include "mobile_settings/compat_address_rule.h"
+
+#include <QButtonGroup>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QInputMethod>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace compat_network_dialog {
+
+namespace {
+
+QString compatTr(const char *key) {
+  return i18n::tr(QString::fromLatin1(key));
+}
+
+void hideKeyboard(QWidget *field) {
+  if (field)
+    field->clearFocus();
+  QGuiApplication::inputMethod()->hide();
+}
+
+const QString kSegmentStyle = QStringLiteral(
+    "QPushButton { background: #2A2A30; color: #C8C8D0; border: 1px solid #3A3A42; padding: 8px; }"
+    "QPushButton:checked { background: #2F6BFF; color: white; border-color: #2F6BFF; font-weight: 600; }");
+
+}  // namespace
+
+QCoro::Task<> showCompatNetworkDialog(QWidget *context, int dpiIndex, QString address, Confirm onConfirm) {
+  (void)context;  // the dialog covers the window the page is in
+  auto closed = std::make_shared<core::Completion>();
+
+  auto *title = MobileFunctionalDialog::titleText(compatTr("compatibilityMode"));
+  title->setAlignment(Qt::AlignCenter);
+  title->setObjectName(QStringLiteral("compatNetworkTitle"));
+
+  auto *content = new QWidget;
+  auto *column = new QVBoxLayout(content);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(10);
+
+  auto *warning = new QLabel(QStringLiteral("\u26A0  ") + compatTr("compatOldPrinterWarning"));
+  warning->setObjectName(QStringLiteral("compatOldPrinterWarning"));
+  warning->setWordWrap(true);
+  warning->setStyleSheet(
+      QStringLiteral("background: rgba(255, 176, 32, 0.14); color: #FFB020; "
+                     "border: 1px solid rgba(255, 176, 32, 0.5); border-radius: 8px; padding: 8px;"));
+  column->addWidget(warning);
+
+  auto *intro = new QLabel(compatTr("compatNetworkIntro"));
+  intro->setWordWrap(true);
+  intro->setStyleSheet(QStringLiteral("color: #C8C8D0;"));
+  column->addWidget(intro);
+
+  auto *field = new CompatIpInputField(compatTr("compatIpPlaceholder"));
+  field->setText(address);
+  field->setStyleSheet(
+      QStringLiteral("QLineEdit { background: #2A2A30; color: white; border: 1px solid #3A3A42; "
+                     "border-radius: 6px; padding: 8px; }"));
+  column->addWidget(field);
+
+  auto *dpiLabel = new QLabel(compatTr("compatPrinterDpi") + QStringLiteral(" (DPI)"));
+  dpiLabel->setStyleSheet(QStringLiteral("color: #C8C8D0;"));
+  column->addWidget(dpiLabel);
+  auto *segments = new QWidget;
+  auto *segmentRow = new QHBoxLayout(segments);
+  segmentRow->setContentsMargins(0, 0, 0, 0);
+  segmentRow->setSpacing(0);
+  auto *group = new QButtonGroup(segments);
+  group->setExclusive(true);
+  for (int i = 0; i < 3; ++i) {
+    auto *segment = new QPushButton(compat_address_rule::dpiText(i));
+    segment->setObjectName(QStringLiteral("compatDpiSegment%1").arg(i));
+    segment->setCheckable(true);
+    segment->setStyleSheet(kSegmentStyle);
+    group->addButton(segment, i);
+    segmentRow->addWidget(segment, 1);
+  }
+  group->button(compat_address_rule::clampDpiIndex(dpiIndex))->setChecked(true);
+  column->addWidget(segments);
+
+  QPointer<CompatIpInputField> fieldRef(field);
+  auto dialogRef = std::make_shared<QPointer<MobileFunctionalDialog>>();
+  auto *cancel = MobileFunctionalDialog::cancelButton([fieldRef] {
+    hideKeyboard(fieldRef);
+    MobileFunctionalDialog::closeTopmost();
+  });
+  cancel->setText(compatTr("DEF_LANG_CANCEL_2"));
+  cancel->setObjectName(QStringLiteral("compatNetworkCancel"));
+  auto *confirm = MobileFunctionalDialog::primaryButton(
+      compatTr("DEF_LANG_YES"), [fieldRef, group, dialogRef, onConfirm] {
+        if (!fieldRef || !*dialogRef)
+          return;
+        hideKeyboard(fieldRef);
+        if (onConfirm)
+          onConfirm(dialogRef->data(), fieldRef->text(), group->checkedId());
+      });
+  confirm->setObjectName(QStringLiteral("compatNetworkConfirm"));
+
+  auto dialog = std::make_unique<MobileFunctionalDialog>(title, content, QList<QWidget *>{cancel, confirm});
+  dialog->setObjectName(QStringLiteral("compatNetworkDialog"));
+  dialog->setMaxWidthUnits(320);
+  *dialogRef = dialog.get();
+  QObject::connect(dialog.get(), &QObject::destroyed, [closed] { closed->complete(); });
+  MobileFunctionalDialog::show(std::move(dialog));
+  co_await *closed;
+}
+
+}  // namespace compat_network_dialog
