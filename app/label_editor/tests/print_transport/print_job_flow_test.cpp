@@ -22,6 +22,7 @@
 #include "link/globals.h"
 #include "printer_sim/fault_settings.h"
 #include "printer_sim/printer_simulator.h"
+#include "testing/clock_pump.h"
 #include "testing/event_pump.h"
 #include "testing/printer_globals_reset.h"
 #include "testing/task_wait.h"
@@ -123,8 +124,10 @@ class PrintJobFlow : public EditorFixture {
     return finished && running.take();
   }
 
+  // Once every byte sent has been read by the simulator (a fixed pause lost the last
+  // label's bytes on a loaded machine).
   std::vector<QByteArray> jobsAfterSettling() {
-    testing_support::processEventsFor(50);
+    testing_support::settleBeforeClockMoves();
     sim->sync();
     return sim->state().rawJobs();
   }

@@ -6,6 +6,7 @@
 #include "link/globals.h"
 #include "printer_sim/printer_simulator.h"
 #include "testing/event_pump.h"
+#include "testing/print_port_printer.h"
 
 #include <QRegularExpression>
 
@@ -50,19 +51,8 @@ void setUpSimulatorLabel(LabelEditorController &editor, int amount) {
 }
 
 std::unique_ptr<printer_sim::PrinterSimulator> startPrintPortPrinter(QString *error, bool withRfidEncoder) {
-  printer_sim::SimulatorOptions options;
-  options.address = printer_sim::pickLoopbackAddress();
-  options.persona =
-      withRfidEncoder ? printer_sim::Persona::rfidModel(false) : printer_sim::Persona::current(false);
-  options.persona.allProperty["networkPort"] = 9101;
-  auto sim = std::make_unique<printer_sim::PrinterSimulator>(options);
-  if (!sim->start(error))
-    return nullptr;
-  sim->state().setRawEcho(false);
-  globals::connectType = 1;
-  globals::currentIp = options.address.toString();
-  globals::allProperty = {{"networkPort", 9101}};
-  return sim;
+  return testing_support::startPrintPortPrinter(
+      withRfidEncoder ? printer_sim::Persona::rfidModel(false) : printer_sim::Persona::current(false), error);
 }
 
 bool runPrintJobOnSimulator(PrintJobViewModel &job, printer_sim::PrinterSimulator &sim,

@@ -19,6 +19,7 @@
 #include "printer_sim/label_interpreter.h"
 #include "printer_sim/printer_simulator.h"
 #include "testing/event_pump.h"
+#include "testing/print_port_printer.h"
 #include "testing/printer_globals_reset.h"
 #include "testing/saved_screens.h"
 #include "testing/task_wait.h"
@@ -109,17 +110,9 @@ class PhoneDocumentOpen : public ::testing::Test {
 
   // A network printer on a loopback address of its own, made the current target.
   void startPrinter() {
-    printer_sim::SimulatorOptions options;
-    options.address = printer_sim::pickLoopbackAddress();
-    options.persona = printer_sim::Persona::rfidModel(false);
-    options.persona.allProperty["networkPort"] = 9101;
-    sim = std::make_unique<printer_sim::PrinterSimulator>(options);
     QString error;
-    ASSERT_TRUE(sim->start(&error)) << error.toStdString();
-    sim->state().setRawEcho(false);
-    globals::connectType = 1;
-    globals::currentIp = options.address.toString();
-    globals::allProperty = {{"networkPort", 9101}};
+    sim = testing_support::startPrintPortPrinter(printer_sim::Persona::rfidModel(false), &error);
+    ASSERT_NE(sim, nullptr) << error.toStdString();
   }
   // The desktop editor's print job to the simulator; the labels it printed.
   printer_sim::InterpretedJob print() {

@@ -19,6 +19,7 @@
 #include "printer_sim/label_interpreter.h"
 #include "printer_sim/printer_simulator.h"
 #include "testing/event_pump.h"
+#include "testing/print_port_printer.h"
 #include "testing/printer_globals_reset.h"
 #include "testing/saved_screens.h"
 #include "testing/task_wait.h"
@@ -64,17 +65,9 @@ class TextPrintRoundTrip : public ::testing::TestWithParam<RoundTripCase> {
     s->laidOutDesignAreaSize = QSizeF(canvas_units::designAreaSize, canvas_units::designAreaSize);
     s->laidOutLabelPosition = QPointF(canvas_units::centre - 40 * canvas_units::perMm / 2,
                                       canvas_units::centre - 30 * canvas_units::perMm / 2);
-    printer_sim::SimulatorOptions options;
-    options.address = printer_sim::pickLoopbackAddress();
-    options.persona = printer_sim::Persona::current(false);
-    options.persona.allProperty["networkPort"] = 9101;
-    sim = std::make_unique<printer_sim::PrinterSimulator>(options);
     QString error;
-    ASSERT_TRUE(sim->start(&error)) << error.toStdString();
-    sim->state().setRawEcho(false);
-    globals::connectType = 1;
-    globals::currentIp = options.address.toString();
-    globals::allProperty = {{"networkPort", 9101}};
+    sim = testing_support::startPrintPortPrinter(printer_sim::Persona::current(false), &error);
+    ASSERT_NE(sim, nullptr) << error.toStdString();
   }
   void TearDown() override {
     if (sim)
