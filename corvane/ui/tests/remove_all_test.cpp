@@ -262,7 +262,8 @@ TEST_F(RemovePagesTest, TheUpgradeSummaryListsTheSelectedPrintersOrSaysNoneWere)
   ASSERT_TRUE(Wizard().SetActivePage(2));
   ASSERT_TRUE(WaitFor([&] { return Shows(CUpgradePage_Summary::kText); }));
   EXPECT_EQ(u"No printers were selected for upgrading.", TextOf(CUpgradePage_Summary::kText));
-  EXPECT_TRUE(win::user().IsWindowEnabled(ui_->Find(12325)));
+  // The wizard enables its buttons after the page shows its text.
+  EXPECT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12325)); }));
   Screenshot("upgrade_summary_empty");
   Wizard().EnsureAnalyzed();
   Wizard().upgradeSelection.Add(OString("printer#Office"));

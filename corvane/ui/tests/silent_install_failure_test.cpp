@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "app_fixture.h"
@@ -69,34 +70,34 @@ class SilentInstallFailureTest : public engine_test::PackageFixtureOf<AppFixture
   void WriteInf(const std::string &text) {
     WriteHost(std::u16string(engine_test::kPackageFolder) + u"\\ZT400.inf", text);
   }
-};
-
-TEST_F(SilentInstallFailureTest, AFailedInstallSaysSoEndsWithAFailureAndTakesBackWhatItAdded) {
-  const std::string longName(300, 'N');
-  const FailingInstall installs[] = {
-      {"INF without its install section",
-       [](std::string inf) { return Without(inf, "[ZT410_Install]", "[ZT420_Install]"); },
-       "install /model:\"ZT410\" /port:\"LPT1\"", false},
-      {"INF without its source-disk sections",
-       [](std::string inf) { return Without(inf, "[SourceDisksNames.x86]", "[Strings]"); },
-       "install /model:\"ZT410\" /port:\"LPT1\"", false},
-      {"overlong DriverFile",
-       [](std::string inf) {
-         return Replaced(
-             inf, "DriverFile=tvdzt4.dll\r\nConfigFile=tvuzt4.dll\r\nDataFile=ZT410.gpd",
-             "DriverFile=" + std::string(300, 'd') + ".dll\r\nConfigFile=tvuzt4.dll\r\nDataFile=ZT410.gpd");
-       },
-       "install /model:\"ZT410\" /port:\"LPT1\"", false},
-      {"printer name that climbs", nullptr, "install /model:\"ZT410\" /port:\"LPT1\" /name:\"..\\..\\ZT410\"",
-       true},
-      {"300-character printer name", nullptr,
-       "install /model:\"ZT410\" /port:\"LPT1\" /name:\"" + longName + "\"", true},
-      {"port that climbs", nullptr, "install /model:\"ZT410\" /port:\"..\\..\\x\"", true},
-  };
-  const FailingRelease releases[] = {
-      {"Windows 10", 10, 0, "x64"}, {"Windows Vista", 6, 0, "x64"}, {"Windows 2000", 5, 0, "x86"}};
-  for (const FailingRelease &release : releases) {
-    for (const FailingInstall &install : installs) {
+  // Every failing install of [first, last) on the release (the first three break the
+  // INF, the others name a printer or port badly) says so, ends with a failure and
+  // leaves the system as it was.
+  void ExpectEachFailureTakenBack(const FailingRelease &release, std::size_t first = 0,
+                                  std::size_t last = 6) {
+    const std::string longName(300, 'N');
+    const FailingInstall installs[] = {
+        {"INF without its install section",
+         [](std::string inf) { return Without(inf, "[ZT410_Install]", "[ZT420_Install]"); },
+         "install /model:\"ZT410\" /port:\"LPT1\"", false},
+        {"INF without its source-disk sections",
+         [](std::string inf) { return Without(inf, "[SourceDisksNames.x86]", "[Strings]"); },
+         "install /model:\"ZT410\" /port:\"LPT1\"", false},
+        {"overlong DriverFile",
+         [](std::string inf) {
+           return Replaced(
+               inf, "DriverFile=tvdzt4.dll\r\nConfigFile=tvuzt4.dll\r\nDataFile=ZT410.gpd",
+               "DriverFile=" + std::string(300, 'd') + ".dll\r\nConfigFile=tvuzt4.dll\r\nDataFile=ZT410.gpd");
+         },
+         "install /model:\"ZT410\" /port:\"LPT1\"", false},
+        {"printer name that climbs", nullptr,
+         "install /model:\"ZT410\" /port:\"LPT1\" /name:\"..\\..\\ZT410\"", true},
+        {"300-character printer name", nullptr,
+         "install /model:\"ZT410\" /port:\"LPT1\" /name:\"" + longName + "\"", true},
+        {"port that climbs", nullptr, "install /model:\"ZT410\" /port:\"..\\..\\x\"", true},
+    };
+    for (std::size_t i = first; i < last && i < std::size(installs); ++i) {
+      const FailingInstall &install = installs[i];
       const std::string name = std::string(release.name) + ", " + install.name;
       MakeRelease(release);
       if (install.editInf) {
@@ -144,6 +145,26 @@ TEST_F(SilentInstallFailureTest, AFailedInstallSaysSoEndsWithAFailureAndTakesBac
       EXPECT_EQ(before, engine_test::DumpSimulatedSystem(sim_->root())) << name;
     }
   }
+};
+
+// One suite per release (two for the slow Windows 10 road), so that each runs as a
+// test entry of its own.
+class SilentInstallFailureOnWindows10 : public SilentInstallFailureTest {};
+class SilentInstallFailureOnWindows10Names : public SilentInstallFailureTest {};
+class SilentInstallFailureOnVista : public SilentInstallFailureTest {};
+class SilentInstallFailureOnWindows2000 : public SilentInstallFailureTest {};
+
+TEST_F(SilentInstallFailureOnWindows10, AFailedInstallSaysSoEndsWithAFailureAndTakesBackWhatItAdded) {
+  ExpectEachFailureTakenBack({"Windows 10", 10, 0, "x64"}, 0, 3);
+}
+TEST_F(SilentInstallFailureOnWindows10Names, AFailedInstallSaysSoEndsWithAFailureAndTakesBackWhatItAdded) {
+  ExpectEachFailureTakenBack({"Windows 10", 10, 0, "x64"}, 3, 6);
+}
+TEST_F(SilentInstallFailureOnVista, AFailedInstallSaysSoEndsWithAFailureAndTakesBackWhatItAdded) {
+  ExpectEachFailureTakenBack({"Windows Vista", 6, 0, "x64"});
+}
+TEST_F(SilentInstallFailureOnWindows2000, AFailedInstallSaysSoEndsWithAFailureAndTakesBackWhatItAdded) {
+  ExpectEachFailureTakenBack({"Windows 2000", 5, 0, "x86"});
 }
 
 }  // namespace
