@@ -9,7 +9,9 @@ ServiceLocator &ServiceLocator::instance() {
   return locator;
 }
 
-ServiceLocator::~ServiceLocator() { clear(); }
+ServiceLocator::~ServiceLocator() {
+  clear();
+}
 
 void ServiceLocator::insert(Key key, std::unique_ptr<HolderBase> holder,
                             std::function<std::unique_ptr<HolderBase>()> factory, bool permanent) {
@@ -38,7 +40,9 @@ ServiceLocator::HolderBase *ServiceLocator::resolve(const Key &key) {
   return entry.holder.get();
 }
 
-bool ServiceLocator::contains(const Key &key) const { return _entries.count(key) != 0; }
+bool ServiceLocator::contains(const Key &key) const {
+  return _entries.count(key) != 0;
+}
 
 bool ServiceLocator::erase(const Key &key, bool force) {
   auto it = _entries.find(key);
@@ -52,6 +56,16 @@ bool ServiceLocator::erase(const Key &key, bool force) {
   return true;
 }
 
+std::unique_ptr<ServiceLocator::HolderBase> ServiceLocator::release(const Key &key, bool force) {
+  auto it = _entries.find(key);
+  if (it == _entries.end() || (it->second.permanent && !force)) {
+    return nullptr;
+  }
+  std::unique_ptr<HolderBase> holder = std::move(it->second.holder);
+  _entries.erase(it);
+  return holder;
+}
+
 void ServiceLocator::destroyWhere(const std::function<bool(const Entry &)> &pred) {
   std::vector<std::pair<quint64, Key>> doomed;
   for (const auto &[key, entry] : _entries) {
@@ -59,8 +73,7 @@ void ServiceLocator::destroyWhere(const std::function<bool(const Entry &)> &pred
       doomed.emplace_back(entry.order, key);
     }
   }
-  std::sort(doomed.begin(), doomed.end(),
-            [](const auto &a, const auto &b) { return a.first > b.first; });
+  std::sort(doomed.begin(), doomed.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
   for (const auto &[order, key] : doomed) {
     erase(key, true);
   }

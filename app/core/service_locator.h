@@ -33,13 +33,13 @@ class ServiceLocator {
   }
 
   template <class T>
-  void lazyPut(std::function<std::unique_ptr<T>()> factory, const QString &tag = {},
-               bool permanent = false) {
-    insert(Key{typeid(T), tag}, nullptr,
-           [factory = std::move(factory)]() -> std::unique_ptr<HolderBase> {
-             return std::make_unique<Holder<T>>(factory());
-           },
-           permanent);
+  void lazyPut(std::function<std::unique_ptr<T>()> factory, const QString &tag = {}, bool permanent = false) {
+    insert(
+        Key{typeid(T), tag}, nullptr,
+        [factory = std::move(factory)]() -> std::unique_ptr<HolderBase> {
+          return std::make_unique<Holder<T>>(factory());
+        },
+        permanent);
   }
 
   // The registered instance; throws std::logic_error when there is none.
@@ -70,6 +70,15 @@ class ServiceLocator {
     return erase(Key{typeid(T), tag}, force);
   }
 
+  // Removes an ordinary registration (a permanent one only with force) and hands its
+  // object to the caller, who decides when it dies; none when there is none, or when a
+  // lazy one was never made (its registration goes all the same).
+  template <class T>
+  std::unique_ptr<T> take(const QString &tag = {}, bool force = false) {
+    std::unique_ptr<HolderBase> holder = release(Key{typeid(T), tag}, force);
+    return holder ? std::move(static_cast<Holder<T> &>(*holder).object) : nullptr;
+  }
+
   // Removes every ordinary registration, newest first; permanent ones stay.
   void resetOrdinary();
   // Removes everything, newest first (tests and shutdown).
@@ -89,9 +98,7 @@ class ServiceLocator {
   struct Key {
     std::type_index type;
     QString tag;
-    bool operator<(const Key &o) const {
-      return type != o.type ? type < o.type : tag < o.tag;
-    }
+    bool operator<(const Key &o) const { return type != o.type ? type < o.type : tag < o.tag; }
   };
   struct Entry {
     std::unique_ptr<HolderBase> holder;
@@ -105,6 +112,7 @@ class ServiceLocator {
   HolderBase *resolve(const Key &key);
   bool contains(const Key &key) const;
   bool erase(const Key &key, bool force);
+  std::unique_ptr<HolderBase> release(const Key &key, bool force);
   void destroyWhere(const std::function<bool(const Entry &)> &pred);
 
   std::map<Key, Entry> _entries;

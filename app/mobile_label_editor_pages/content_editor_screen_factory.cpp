@@ -9,13 +9,18 @@
 #include <nlohmann/json.hpp>
 
 void ContentEditorScreenFactory::closeRegistered() {
-  auto &locator = core::ServiceLocator::instance();
-  if (auto *previous = locator.tryFind<MobileLabelContentEditorController>()) {
-    if (!previous->isDisposed) {
-      previous->onClose();
-    }
-    locator.remove<MobileLabelContentEditorController>({}, /*force=*/true);
+  // Out of the locator at once, so the next editor registers its own; destroyed only
+  // once the events in flight (the old page's among them) have run, since pages
+  // still showing it hold it by QPointer.
+  std::unique_ptr<MobileLabelContentEditorController> previous =
+      core::ServiceLocator::instance().take<MobileLabelContentEditorController>({}, /*force=*/true);
+  if (!previous) {
+    return;
   }
+  if (!previous->isDisposed) {
+    previous->onClose();
+  }
+  previous.release()->deleteLater();
 }
 
 MobileLabelContentEditorController *ContentEditorScreenFactory::open(

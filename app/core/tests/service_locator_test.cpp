@@ -8,7 +8,8 @@ namespace {
 struct Controller {
   explicit Controller(std::string n, std::string *log = nullptr) : name(std::move(n)), log(log) {}
   ~Controller() {
-    if (log) *log += "~" + name + " ";
+    if (log)
+      *log += "~" + name + " ";
   }
   std::string name;
   std::string *log;
@@ -66,4 +67,26 @@ TEST(ServiceLocator, ReplacingARegistrationDestroysTheOldInstance) {
   locator.put(std::make_unique<Controller>("new", &log));
   EXPECT_EQ(log, "~old ");
   EXPECT_EQ(locator.find<Controller>().name, "new");
+}
+
+TEST(ServiceLocator, TakingARegistrationHandsItsObjectOutAlive) {
+  std::string log;
+  core::ServiceLocator locator;
+  locator.put(std::make_unique<Controller>("editor", &log));
+  locator.put(std::make_unique<Controller>("auth", &log), "auth", /*permanent=*/true);
+  locator.lazyPut<Controller>([] { return std::make_unique<Controller>("never made"); }, "lazy");
+
+  std::unique_ptr<Controller> taken = locator.take<Controller>();
+  ASSERT_NE(taken, nullptr);
+  EXPECT_EQ(taken->name, "editor");
+  EXPECT_FALSE(locator.isRegistered<Controller>());
+  EXPECT_EQ(log, "");  // the caller decides when it dies
+  taken.reset();
+  EXPECT_EQ(log, "~editor ");
+
+  EXPECT_EQ(locator.take<Controller>("auth"), nullptr);  // permanent: only with force
+  EXPECT_NE(locator.tryFind<Controller>("auth"), nullptr);
+  EXPECT_EQ(locator.take<Controller>("auth", /*force=*/true)->name, "auth");
+  EXPECT_EQ(locator.take<Controller>("lazy"), nullptr);  // nothing made yet to hand out
+  EXPECT_EQ(locator.take<Other>(), nullptr);
 }

@@ -84,8 +84,15 @@ TEST_F(ContentEditorOpener, EachRouteGetsAControllerOfItsOwn) {
   QPointer<Controller> replaced(first);
   Controller *second = ContentEditorScreenFactory::open(*shell(), widthRoute(60.0));
   ASSERT_NE(second, nullptr);
-  EXPECT_TRUE(replaced.isNull());  // closed and removed
+  // Closed and out of the locator at once, destroyed only once the events in flight
+  // have run: the first page, still under the second, never holds a dangling one.
+  ASSERT_FALSE(replaced.isNull());
+  EXPECT_TRUE(replaced->isDisposed);
+  EXPECT_EQ(page->controller(), first);
   EXPECT_EQ(locator.tryFind<Controller>(), second);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(replaced.isNull());
+  EXPECT_EQ(page->controller(), nullptr);
   EXPECT_EQ(second->labelWidth(), 60.0);
 
   // Leaving the route closes its controller and removes it. The pop is guarded: the
