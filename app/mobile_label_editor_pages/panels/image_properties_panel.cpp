@@ -9,6 +9,7 @@
 #include "mobile_label_editor_pages/chrome/mobile_media_pdf_import_dialog.h"
 #include "mobile_label_editor_pages/desktop_mobile_file_picker.h"
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
+#include "mobile_label_editor_pages/panels/panel_content_frame.h"
 #include "shell/widgets/design_units.h"
 #include "shell/widgets/switch_widget.h"
 
@@ -289,25 +290,9 @@ void ImagePropertiesPanel::rebuild() {
   column->setContentsMargins(qRound(units.w(16)), qRound(units.h(8)), qRound(units.w(16)), 0);
   column->setSpacing(qRound(units.h(8)));
   column->addWidget(buildHeader());
-  auto *scroll = new QScrollArea;
-  scroll->setObjectName(QStringLiteral("imagePanelBody"));
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(
-      QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-  scroll->setWidget(buildBody());
-  column->addWidget(scroll, 1);
+  column->addWidget(panel_content_frame::scrollBody(QStringLiteral("imagePanelBody"), buildBody()), 1);
 
-  // The old rows go later: the control that was tapped may be one of them.
-  if (_content) {
-    layout()->removeWidget(_content);
-    _content->hide();
-    _content->deleteLater();
-  }
-  _content = content;
-  static_cast<QVBoxLayout *>(layout())->insertWidget(0, content);
+  panel_content_frame::replaceContent(this, _content, content);
 }
 
 QWidget *ImagePropertiesPanel::buildHeader() {

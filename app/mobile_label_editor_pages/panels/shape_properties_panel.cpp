@@ -8,6 +8,7 @@
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/panels/number_input_widget.h"
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
+#include "mobile_label_editor_pages/panels/panel_content_frame.h"
 #include "mobile_label_editor_pages/panels/shape_fill_color_sheet.h"
 #include "shell/widgets/design_units.h"
 #include "shell/widgets/switch_widget.h"
@@ -171,25 +172,10 @@ void ShapePropertiesPanel::rebuild() {
   column->setContentsMargins(qRound(units.w(16)), qRound(units.h(8)), qRound(units.w(16)), 0);
   column->setSpacing(qRound(units.h(8)));
   column->addWidget(buildHeader());
-  auto *scroll = new QScrollArea;
-  scroll->setObjectName(QStringLiteral("shapePanelBody"));
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(
-      QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-  scroll->setWidget(buildShapeContent());
-  column->addWidget(scroll, 1);
+  column->addWidget(panel_content_frame::scrollBody(QStringLiteral("shapePanelBody"), buildShapeContent()),
+                    1);
 
-  // The old rows go later: the control that was used may be one of them.
-  if (_content) {
-    layout()->removeWidget(_content);
-    _content->hide();
-    _content->deleteLater();
-  }
-  _content = content;
-  static_cast<QVBoxLayout *>(layout())->insertWidget(0, content);
+  panel_content_frame::replaceContent(this, _content, content);
 }
 
 QWidget *ShapePropertiesPanel::buildHeader() {

@@ -11,6 +11,7 @@
 #include "mobile_label_editor_pages/panels/mobile_table_track_size_editor.h"
 #include "mobile_label_editor_pages/panels/number_input_widget.h"
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
+#include "mobile_label_editor_pages/panels/panel_content_frame.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "shell/widgets/design_units.h"
 
@@ -232,24 +233,9 @@ void TablePropertiesPanel::rebuild() {
   headerRow->addWidget(title, 1);
   column->addWidget(header);
 
-  auto *scroll = new QScrollArea;
-  scroll->setObjectName(QStringLiteral("tablePanelBody"));
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(
-      QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-  scroll->setWidget(buildBody());
-  column->addWidget(scroll, 1);
+  column->addWidget(panel_content_frame::scrollBody(QStringLiteral("tablePanelBody"), buildBody()), 1);
 
-  if (_content) {
-    layout()->removeWidget(_content);
-    _content->hide();
-    _content->deleteLater();
-  }
-  _content = content;
-  static_cast<QVBoxLayout *>(layout())->insertWidget(0, content);
+  panel_content_frame::replaceContent(this, _content, content);
 }
 
 QWidget *TablePropertiesPanel::buildBody() {
