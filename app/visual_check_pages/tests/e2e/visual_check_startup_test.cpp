@@ -227,7 +227,8 @@ TEST_F(VisualCheckOnStartup, AReJudgementReachesTheResultServerAndThePlc) {
   EXPECT_EQ(body["printorId"], "Line-3");
   EXPECT_EQ(body["result"], 1);
   EXPECT_EQ(body["isNg"], 1);
-  EXPECT_EQ(plcPeer.registerValue(6), 230);
+  // The PLC write goes out on the service's own connection, not as part of the task.
+  EXPECT_TRUE(runWithTime([&] { return plcPeer.registerValue(6) == 230; })) << plcPeer.registerValue(6);
   plcPeer.stop();
 }
 
