@@ -44,26 +44,29 @@ bool ServiceLocator::contains(const Key &key) const {
   return _entries.count(key) != 0;
 }
 
-bool ServiceLocator::erase(const Key &key, bool force) {
+std::optional<ServiceLocator::Entry> ServiceLocator::extract(const Key &key, bool force) {
   auto it = _entries.find(key);
   if (it == _entries.end() || (it->second.permanent && !force)) {
-    return false;
+    return std::nullopt;
   }
-  // Take it out first so that a destructor that looks itself up finds nothing.
   Entry entry = std::move(it->second);
   _entries.erase(it);
-  entry.holder.reset();
+  return entry;
+}
+
+bool ServiceLocator::erase(const Key &key, bool force) {
+  // Taken out first so that a destructor that looks itself up finds nothing.
+  std::optional<Entry> entry = extract(key, force);
+  if (!entry) {
+    return false;
+  }
+  entry->holder.reset();
   return true;
 }
 
 std::unique_ptr<ServiceLocator::HolderBase> ServiceLocator::release(const Key &key, bool force) {
-  auto it = _entries.find(key);
-  if (it == _entries.end() || (it->second.permanent && !force)) {
-    return nullptr;
-  }
-  std::unique_ptr<HolderBase> holder = std::move(it->second.holder);
-  _entries.erase(it);
-  return holder;
+  std::optional<Entry> entry = extract(key, force);
+  return entry ? std::move(entry->holder) : nullptr;
 }
 
 void ServiceLocator::destroyWhere(const std::function<bool(const Entry &)> &pred) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <typeindex>
 #include <utility>
@@ -111,6 +112,8 @@ class ServiceLocator {
               std::function<std::unique_ptr<HolderBase>()> factory, bool permanent);
   HolderBase *resolve(const Key &key);
   bool contains(const Key &key) const;
+  // The entry taken out of the table, unless there is none or it is permanent without force.
+  std::optional<Entry> extract(const Key &key, bool force);
   bool erase(const Key &key, bool force);
   std::unique_ptr<HolderBase> release(const Key &key, bool force);
   void destroyWhere(const std::function<bool(const Entry &)> &pred);

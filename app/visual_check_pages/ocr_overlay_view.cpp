@@ -223,8 +223,7 @@ int OcrOverlayView::cropCount() const {
 }
 
 QList<OcrCropBox> OcrOverlayView::cropBoxes() const {
-  if (!_controller || !_controller->ocrSelectedRegionId || !_controller->currentOcrTemplate ||
-      ocr_overlay_view::detailRows(*_controller, *_controller->ocrSelectedRegionId).isEmpty())
+  if (!_controller || !_controller->ocrSelectedRegionId || !_controller->currentOcrTemplate)
     return {};
   const VisualCheckController &c = *_controller;
   const QList<OcrRegionConfig> &regions = c.currentOcrTemplate->regions;
@@ -246,7 +245,7 @@ QList<OcrCropBox> OcrOverlayView::cropBoxes() const {
   if (const OcrRegionConfig *anchor = ocr_overlay_view::baselineOf(c, *it)) {
     const int m = int(regions.indexOf(*anchor)) + 1;
     add(i18n::tr(QStringLiteral("visualCheckBaselineBox"), {{QStringLiteral("box"), QString::number(m)}}),
-        *anchor, QColor::fromRgba(0xFF2196F3));
+        *anchor, QColor::fromRgba(ocr_overlay_view::kOcrBlue));
   }
   return crops;
 }
