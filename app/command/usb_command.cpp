@@ -138,6 +138,33 @@ QCoro::Task<SdkReplyValue> checkData(SdkReplyParse parse) {
   co_return co_await body;
 }
 
+// Hands the records the printer posted ahead of the answer to the posted-record
+// path, keeping the link's numbers in step, and reads on when the answer has not
+// come with them. A bounded number of posted frames per command, so a printer that
+// posts without end cannot hold the command.
+QCoro::Task<QByteArray> _takePostedFramesAhead(QByteArray reply, int port, qint64 budget) {
+  constexpr int kMaxPostedFrames = 8;
+  for (int taken = 0; taken < kMaxPostedFrames; ++taken) {
+    std::optional<UsbPostedFrameSplit> split = splitLeadingPostedFrame(reply);
+    if (!split) {
+      break;
+    }
+    debug(QStringLiteral("USB收到打印机主动上报的记录，先行处理"));
+    try {
+      auto posting = CheckMessage_usb(split->posted, port);
+      co_await posting;
+    } catch (const std::exception &e) {
+      error(QStringLiteral("[USB主动上报处理异常] ") + QString::fromUtf8(e.what()));
+    }
+    reply = std::move(split->rest);
+    if (reply.isEmpty()) {
+      auto receiving = UsbIsolateWorker::instance().receiveData(CMDMAXLENGTH, static_cast<int>(budget), port);
+      reply = co_await receiving;
+    }
+  }
+  co_return reply;
+}
+
 }  // namespace
 
 qint64 usbReplyBudgetMs(qint64 frameLength) {
@@ -303,7 +330,9 @@ QCoro::Task<SdkReplyValue> sendSdkDataPack_usb(QByteArray bytes, int port, int r
     debug(QStringLiteral("request Ok!"));
     const qint64 budget = usbReplyBudgetMs(frame.size());
     auto receiving = UsbIsolateWorker::instance().receiveData(CMDMAXLENGTH, static_cast<int>(budget), port);
-    const QByteArray reply = co_await receiving;
+    QByteArray reply = co_await receiving;
+    auto answering = _takePostedFramesAhead(std::move(reply), port, budget);
+    reply = co_await answering;
     if (noReply(reply)) {
       error(QStringLiteral("未收到打印机回复！\n"));
       release();

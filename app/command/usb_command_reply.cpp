@@ -1,7 +1,10 @@
 #include "command/usb_command_reply.h"
 
 #include <nlohmann/json.hpp>
+#include "core/outside_json.h"
 #include "core/sdk_log.h"
+#include "link/byte_fields.h"
+#include "link/frame_lengths.h"
 #include "link/globals.h"
 #include "link/reply_body.h"
 #include "link/reply_payload_main.h"
@@ -54,6 +57,32 @@ QCoro::Task<SdkReplyValue> _usbReplyBody(SdkReplyParse parse) {
     throw std::invalid_argument("reply body is not valid JSON");
   }
   co_return parse.data;
+}
+
+std::optional<UsbPostedFrameSplit> splitLeadingPostedFrame(const QByteArray &reply) {
+  if (reply.size() < kReplyMinFrame + kReplyEndMarkerSize || reply.startsWith("#QVScript;")) {
+    return std::nullopt;
+  }
+  const qint64 frameLength = plainReplyLength(littleEndianAt(reply, 28));
+  if (frameLength > reply.size() ||
+      reply.mid(frameLength - kReplyEndMarkerSize, kReplyEndMarkerSize) != "#End\n") {
+    return std::nullopt;
+  }
+  // The body is read here without the reply decoder, which logs what it decodes: an
+  // answer that is not split off is decoded once, by the command.
+  const QByteArray frame = reply.first(frameLength);
+  const QByteArrayView body = QByteArrayView(frame).sliced(
+      kReplyHeaderEnd, frameLength - kReplyHeaderEnd - kReplyMd5Size - kReplyEndMarkerSize);
+  if (!body.contains("postInfo")) {
+    return std::nullopt;
+  }
+  std::string error;
+  const nlohmann::ordered_json json =
+      core::parseOutsideJson(std::string_view(body.data(), body.size()), &error);
+  if (!error.empty() || !json.is_object() || reply_body::field(json, "cmd") != "postInfo") {
+    return std::nullopt;
+  }
+  return UsbPostedFrameSplit{frame, reply.mid(frameLength)};
 }
 
 }  // namespace sdk_func

@@ -65,11 +65,10 @@ class RfidUsbPush : public ::testing::Test {
   std::unique_ptr<printer_sim::PrinterSimulator> sim;
 };
 
-// Disabled: the USB path reads only inside a command and closes the device after its
-// answer, so the tags the encoder sends afterwards are read with the next command's
-// answer, that command fails ("usb md5 check fail!") and the posted record stays empty.
-// The USB receive must take a posted frame ahead of an answer; enable this then.
-TEST_F(RfidUsbPush, DISABLED_TheTagsReachThePostedRecordAndTheNextCommandItsAnswer) {
+// The USB host reads only inside a command and closes the device after the answer,
+// so the tags the encoder posts afterwards come with the next command's read, ahead
+// of its answer: both must be taken.
+TEST_F(RfidUsbPush, TheTagsReachThePostedRecordAndTheNextCommandItsAnswer) {
   ASSERT_TRUE(finish(sdk_func::connectPrinter_USB(1)));
   EXPECT_TRUE(finish(PrinterManager::rfidReadNext()));
   clock.advance(200);

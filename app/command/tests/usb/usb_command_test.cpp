@@ -5,6 +5,7 @@
 #include "command/command_registration.h"
 #include "command/connect_handshake.h"
 #include "command/usb_command.h"
+#include "command/usb_command_reply.h"
 #include "core/manual_clock.h"
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
@@ -14,6 +15,7 @@
 #include "link/sdk_reply_routing.h"
 #include "printer_sim/command_handlers.h"
 #include "printer_sim/fault_settings.h"
+#include "printer_sim/frame.h"
 #include "printer_sim/printer_simulator.h"
 #include "transport/qvmessage_library_calls.h"
 
@@ -46,6 +48,47 @@ TEST(UsbProbeAnswer, TwoPartVersionInTheEighthFieldIsAnOlderPrinter) {
   };
   for (const auto &[answer, old] : cases) {
     EXPECT_EQ(sdk_func::isOldPrinterProbeAnswer(answer), old) << answer.toStdString();
+  }
+}
+
+// Posted records ahead of an answer: only a whole frame whose body is a posted
+// record is split off; an answer, a cut frame and a script text stay whole.
+TEST(UsbPostedFrames, OnlyAWholePostedRecordIsSplitOffTheFront) {
+  auto frame = [](const char *body) {
+    printer_sim::ReplyFrame f;
+    f.header.pid = QByteArrayLiteral("QV4200001");
+    f.header.sid = QByteArray(3, '\x07');
+    f.header.seq = 100;
+    f.header.ack = 200;
+    f.header.control = printer_sim::control::kAck;
+    f.data = QByteArray(body);
+    return printer_sim::encodeReply(f);
+  };
+  const QByteArray posted = frame(R"({"cmd":"postInfo","source":"main","data":{"allRFIDData":[]}})");
+  const QByteArray answer = frame(R"({"retCmd":"getAllInfo","retCode":0,"data":{}})");
+  struct Case {
+    const char *name;
+    QByteArray reply;
+    bool split;
+    QByteArray rest;
+  };
+  const std::vector<Case> cases{
+      {"posted then answer", posted + answer, true, answer},
+      {"posted alone", posted, true, {}},
+      {"two posted", posted + posted, true, posted},
+      {"answer alone", answer, false, {}},
+      {"answer then posted", answer + posted, false, {}},
+      {"posted cut short", posted.first(posted.size() - 3), false, {}},
+      {"script text", QByteArrayLiteral("#QVScript;check;ok#End\n"), false, {}},
+      {"nothing", QByteArray(), false, {}},
+  };
+  for (const Case &c : cases) {
+    const auto split = sdk_func::splitLeadingPostedFrame(c.reply);
+    ASSERT_EQ(split.has_value(), c.split) << c.name;
+    if (split) {
+      EXPECT_EQ(split->posted, posted) << c.name;
+      EXPECT_EQ(split->rest, c.rest) << c.name;
+    }
   }
 }
 
