@@ -2,6 +2,7 @@
 
 #include "mobile_settings_pages/report_issue_dialog.h"
 
+#include "cloud/auth_controller.h"
 #include "core/completion.h"
 #include "mobile_pages/button_drop_down.h"
 #include "mobile_pages/mobile_keyboard_inset.h"
@@ -294,6 +295,30 @@ TEST_F(ReportIssueDialogTest, ContactIsEmptyWithoutASignedInUser) {
   EXPECT_EQ(dialog->_issueTypes, (QStringList{QStringLiteral("Functional Issue"), QStringLiteral("UI Issue"),
                                               QStringLiteral("Connection Issue"),
                                               QStringLiteral("Performance Issue"), QStringLiteral("Other")}));
+}
+
+// The signed-in user's phone number is the contact the form starts with, and what a
+// submission carries unless the user changes it.
+TEST_F(ReportIssueDialogTest, ContactStartsAsTheSignedInUsersPhoneNumber) {
+  dialog->close(std::nullopt);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  auto &locator = core::ServiceLocator::instance();
+  locator.remove<AuthController>(QString(), true);
+  auto &auth = locator.put<AuthController>(std::make_unique<AuthController>());
+  auth.setSignedIn(AppUser{"Ann", "ann@x.org", "+420 555 0101", "7"});
+  showing = std::make_unique<RunningTask<std::optional<bool>>>(
+      ReportIssueDialog::open(&window, [this](FeedbackPayload payload) -> QCoro::Task<bool> {
+        payloads.push_back(payload);
+        co_return true;
+      }));
+  dialog = ReportIssueDialog::shown();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->contactField()->text(), QStringLiteral("+420 555 0101"));
+  fill(QStringLiteral("The printer stops after ten labels."), 0);
+  RunningTask<void> submitting(dialog->_submit());
+  ASSERT_EQ(payloads.size(), 1u);
+  EXPECT_EQ(payloads.front().contactInfo, QStringLiteral("+420 555 0101"));
+  locator.remove<AuthController>(QString(), true);
 }
 
 TEST_F(ReportIssueDialogTest, Screens) {
