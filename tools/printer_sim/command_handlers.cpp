@@ -282,6 +282,7 @@ ReplyBody CommandHandlers::setProperty(const Json &request, const Json &data, co
 }
 
 ReplyBody CommandHandlers::control(const Json &request, const Json &data, const QByteArray &, qsizetype) {
+  _otaUpgrade = false;
   _state.recordControl(data);
   const auto key = data.find("key");
   const QString keyText =
@@ -314,6 +315,7 @@ ReplyBody CommandHandlers::control(const Json &request, const Json &data, const 
       !(_faults && _faults->takeRfidPushSkipped())) {
     _rfidPush = *_state.persona().rfidTags;
   }
+  _otaUpgrade = keyText == QLatin1String("otaUpdates");
   return {replyJson(request, "control", kOk, nullptr), {}};
 }
 

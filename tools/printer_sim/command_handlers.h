@@ -54,6 +54,9 @@ class CommandHandlers {
   // The tags the last handled command read ("rfidReadNext"), to be pushed on the link
   // after the answer (taken once).
   std::optional<Json> takeRfidPush() { return std::exchange(_rfidPush, std::nullopt); }
+  // Whether the last request was an over-the-air update the printer took: it then
+  // fetches its firmware itself, reports its progress and restarts.
+  bool takeOtaUpgrade() { return std::exchange(_otaUpgrade, false); }
 
  private:
   using Handler = ReplyBody (CommandHandlers::*)(const Json &request, const Json &data,
@@ -92,6 +95,7 @@ class CommandHandlers {
   qint64 _lastDelayMs = 0;
   bool _noReply = false;
   std::optional<Json> _rfidPush;
+  bool _otaUpgrade = false;
 };
 
 // The bytes of the label pictures a "getLabelPic" answer carries.

@@ -185,6 +185,9 @@ void DataSession::handleFrame(RequestFrame frame) {
                       {"data", Json{{"allRFIDData", std::move(*tags)}}}},
                  h.sid, delayMs + _context.state->persona().rfidPushDelayMs);
   }
+  if (_handlers.takeOtaUpgrade()) {
+    emit upgradeRequested({});
+  }
   if (const auto address = _handlers.takeRequestedAddress(); address && !_context.usb) {
     emit addressChangeRequested(*address);
   }

@@ -258,3 +258,37 @@ TEST_F(RfidControlTest, OverUsbTheTagsWaitForTheNextOpen) {
   EXPECT_EQ(push.seq, answer.seq + std::uint32_t(answer.data.size()));
   EXPECT_EQ(push.json["data"]["allRFIDData"], kTwoTags);
 }
+
+// An over-the-air update the printer takes makes it fetch its firmware itself: the
+// status port hears it upgrading and its progress, then the printer restarts. A
+// refused or unanswered one changes nothing.
+TEST_F(RfidControlTest, AnAcceptedOverTheAirUpdateReportsItsProgressAndRestarts) {
+  Persona p = Persona::current(false);
+  start(p);
+  StatusClient status(address, kTestKey);
+  ASSERT_TRUE(status.connectToPrinter());
+  for (int i = 0; i < 3; ++i) {  // the greeting: status, media and ribbon
+    ASSERT_FALSE(status.readMessage().isEmpty());
+  }
+  EXPECT_EQ(control("otaUpdates").json["retCode"], 200);
+  EXPECT_EQ(status.readMessage(), QByteArray("req;status;6"));
+  advance(500);
+  EXPECT_EQ(status.readMessage(), QByteArray("req;upgrade;50,1/1"));
+  advance(500);
+  EXPECT_EQ(status.readMessage(), QByteArray("req;upgrade;100,1/1"));
+  advance(2000);
+  EXPECT_TRUE(c->socket().state() == QAbstractSocket::UnconnectedState ||
+              c->socket().waitForDisconnected(5000));
+  EXPECT_EQ(sim->state().status(), 0);
+}
+
+TEST_F(RfidControlTest, ARefusedOverTheAirUpdateStartsNoUpgrade) {
+  Persona p = Persona::current(false);
+  p.controlOutcomes["otaUpdates"] = ControlOutcome{500, "no package"};
+  start(p);
+  EXPECT_EQ(control("otaUpdates").json["retCode"], 500);
+  EXPECT_EQ(control("checkOtaUpdates").json["retCode"], 200);  // a later control starts none either
+  advance(5000);
+  EXPECT_EQ(c->socket().state(), QAbstractSocket::ConnectedState);
+  EXPECT_NE(sim->state().status(), 6);
+}
