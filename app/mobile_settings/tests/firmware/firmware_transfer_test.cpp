@@ -15,7 +15,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -346,6 +353,36 @@ TEST_P(FirmwareTransferTest, AClosedDataPortFails) {
   EXPECT_FALSE(controller.isSendingFirmware);
   EXPECT_TRUE(logText().contains(
       QStringLiteral("[VersionController/updatePrinterLocally] 固件发送 socket 错误/超时: ")));
+}
+
+// A printer that never completes the connection (its port takes no more connections,
+// so the kernel drops the handshake): the transfer gives up after ten seconds.
+TEST_P(FirmwareTransferTest, AConnectionThatNeverCompletesEndsAfterTenSeconds) {
+  const QHostAddress address = printer_sim::pickLoopbackAddress();
+  ASSERT_FALSE(address.isNull());
+  // A listening socket with no room in its accept queue, filled by one connection
+  // nobody takes: every later handshake is dropped and retried.
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  const int reuse = 1;
+  ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_port = htons(9001);
+  at.sin_addr.s_addr = htonl(address.toIPv4Address());
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&at), sizeof at), 0) << std::strerror(errno);
+  ASSERT_EQ(::listen(listener, 0), 0);
+  QTcpSocket filler;
+  filler.connectToHost(address, 9001);
+  ASSERT_TRUE(filler.waitForConnected(5000));
+  ip = address.toString();
+  addPackage("Qv", "fw_AppQvPackage.tar.bz2", qvPackage());
+  const qint64 start = clock.nowMs();
+  EXPECT_FALSE(transfer(20000));
+  EXPECT_EQ(clock.nowMs() - start, VersionController::kFirmwareConnectLimitMs);
+  EXPECT_FALSE(controller.isSendingFirmware);
+  EXPECT_TRUE(logText().contains(QStringLiteral("connect timed out after 10 s"))) << logText().toStdString();
+  ::close(listener);
 }
 
 // A printer that stops taking data: the transfer is torn down about a minute later.
