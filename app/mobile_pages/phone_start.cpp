@@ -14,6 +14,7 @@
 #include "mobile_pages/phone_notices_view.h"
 #include "mobile_pages/phone_shell.h"
 #include "mobile_pages/printer_details_page.h"
+#include "mobile_settings/version_controller.h"
 #include "shell/controller_registration.h"
 #include "shell/phone_layout.h"
 
@@ -41,6 +42,9 @@ const bool kPhoneStartInstalled = [] {
       &registerPhoneServices,
       [] {
         mobile_registration::registerPhoneControllers();
+        // After the controller table, so after the cloud client its version checks ask:
+        // the firmware state the system page shows, and its one background check.
+        VersionController::registerOnce();
         PrinterDetailsPage::registerRoute();
         phone_shell_parts::setTabPage(MobileTab::dashboard, [] {
           return new PhoneDashboardPage(

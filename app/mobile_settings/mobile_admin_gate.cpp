@@ -36,8 +36,10 @@ struct MobileAdminGate::Pending {
 
 std::optional<qint64> MobileAdminGate::_verifiedAtMs;
 std::shared_ptr<MobileAdminGate::Pending> MobileAdminGate::_pendingCheck;
-MobileAdminGate::ScreenLookup MobileAdminGate::_screen;
-MobileAdminGate::LoginDialog MobileAdminGate::_dialog;
+MobileAdminGate::DialogHooks &MobileAdminGate::_hooks() {
+  static DialogHooks hooks;
+  return hooks;
+}
 
 namespace {
 
@@ -139,13 +141,14 @@ QCoro::Task<bool> MobileAdminGate::_ensure(QString operation) {
 
 QCoro::Task<bool> MobileAdminGate::_prompt(QString operation, UserLoginController *rawLogin) {
   QPointer<UserLoginController> login(rawLogin);
-  QPointer<QObject> screen(_screen ? _screen() : nullptr);
-  if (!screen || !_dialog) {
+  const DialogHooks &hooks = _hooks();
+  QPointer<QObject> screen(hooks.screen ? hooks.screen() : nullptr);
+  if (!screen || !hooks.dialog) {
     Logger::error(gateTag(operation) +
                   QStringLiteral("当前没有可用的页面上下文，无法弹出管理员登录框，已拒绝本次特权写入"));
     co_return false;
   }
-  const auto password = co_await _dialog(screen.data());
+  const auto password = co_await hooks.dialog(screen.data());
   if (password) {
     _markVerified(login.data(), *password);
     Logger::info(gateTag(operation) + QStringLiteral("管理员登录成功"));
@@ -192,8 +195,7 @@ bool MobileAdminGate::_accountEnabled() {
 }
 
 void MobileAdminGate::setDialogHooks(ScreenLookup screen, LoginDialog dialog) {
-  _screen = std::move(screen);
-  _dialog = std::move(dialog);
+  _hooks() = DialogHooks{std::move(screen), std::move(dialog)};
 }
 
 void MobileAdminGate::resetForTest() {

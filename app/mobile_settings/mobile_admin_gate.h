@@ -59,6 +59,12 @@ class MobileAdminGate {
  private:
   struct Pending;
   static std::shared_ptr<Pending> _pendingCheck;
-  static ScreenLookup _screen;
-  static LoginDialog _dialog;
+  struct DialogHooks {
+    ScreenLookup screen;
+    LoginDialog dialog;
+  };
+  // Made on first use: the dialog's module sets the hooks while the application
+  // library's statics are still being initialised, in an order across files that no
+  // one controls.
+  static DialogHooks &_hooks();
 };

@@ -24,6 +24,8 @@
 
 #include "mobile_settings/utility_controller.h"
 
+#include <QLineEdit>
+#include <QPushButton>
 #include "core/service_locator.h"
 #include "link/globals.h"
 #include "mobile/mobile_controller.h"
@@ -31,7 +33,10 @@
 #include "mobile_pages/phone_shell.h"
 #include "mobile_pages/phone_start.h"
 #include "mobile_pages/tests/support/phone_startup_fixture.h"
+#include "mobile_pages/toast_manager.h"
 #include "printer_sim/printer_simulator.h"
+#include "printer_sim/sim_accounts.h"
+#include "printer_sim/sim_bytes.h"
 #include "testing/clock_pump.h"
 #include "testing/event_pump.h"
 #include "testing/saved_screens.h"
@@ -299,6 +304,119 @@ TEST_F(UtilityOnPhoneStartup, TheFirmwareCheckShowsTheDownloadThenTheTransferThe
       << log.text().toStdString();
   testing_support::saveScreenImage(window->grab().toImage(),
                                    QStringLiteral("system_settings_printer_upgrade"));
+
+  VersionController::documentsFolderForTest.clear();
+  qunsetenv("ZANTOR_FIRMWARE_ALLOW_LOOPBACK_HTTP");
+  qunsetenv("ZANTOR_UPDATE_SERVER_URL");
+  testing_support::useClosedUpdateServer();
+}
+
+// The phone start registers the firmware state once the controller table stands, and
+// its one background check asks the update server two seconds later, not before.
+TEST_F(UtilityOnPhoneStartup, TheFirmwareStateStartsWithThePhoneAndChecksOnceTwoSecondsLater) {
+  update_sim::UpdateServerSimulator server;
+  ASSERT_TRUE(server.listen(update_sim::pickLoopbackAddress()));
+  qputenv("ZANTOR_UPDATE_SERVER_URL", server.baseUrl().toString().toUtf8());
+  qputenv("ZANTOR_FIRMWARE_ALLOW_LOOPBACK_HTTP", "true");
+  QTemporaryDir documents;
+  VersionController::documentsFolderForTest = documents.path();
+  server.setRoute(QStringLiteral("/release/version.json"),
+                  update_sim::Route{200, update_sim::UpdateServerSimulator::versionFile({})});
+  core::ServiceLocator::instance().put<platform::Connectivity>(
+      std::make_unique<platform::FakeConnectivity>(platform::ConnectivityKinds{true, false}));
+  const auto documentRequests = [&] {
+    return server.requestCount(QStringLiteral("GET"), QStringLiteral("/release/version.json"));
+  };
+  startPhone();
+  const qint64 started = clock().nowMs();
+  EXPECT_NE(core::ServiceLocator::instance().tryFind<VersionController>(), nullptr);
+  runWithTime([&] { return clock().nowMs() - started >= 1900; }, 60);
+  EXPECT_EQ(documentRequests(), 0);
+  EXPECT_TRUE(runWithTime([&] { return documentRequests() == 1; }, 100));
+  runWithTime([] { return false; }, 100);  // five more seconds: no second check
+  EXPECT_EQ(documentRequests(), 1);
+
+  VersionController::documentsFolderForTest.clear();
+  qunsetenv("ZANTOR_FIRMWARE_ALLOW_LOOPBACK_HTTP");
+  qunsetenv("ZANTOR_UPDATE_SERVER_URL");
+  testing_support::useClosedUpdateServer();
+}
+
+// The whole road on a printer with accounts on: the check asks for the administrator,
+// the right password lets the packages be downloaded and sent, the printer keeps them
+// whole, takes the update, reports its progress and restarts.
+TEST_F(UtilityOnPhoneStartup, AFirmwareUpdateWithAccountsOnAsksTheAdministratorThenReachesThePrinter) {
+  update_sim::UpdateServerSimulator server;
+  ASSERT_TRUE(server.listen(update_sim::pickLoopbackAddress()));
+  qputenv("ZANTOR_UPDATE_SERVER_URL", server.baseUrl().toString().toUtf8());
+  qputenv("ZANTOR_FIRMWARE_ALLOW_LOOPBACK_HTTP", "true");
+  QTemporaryDir documents;
+  VersionController::documentsFolderForTest = documents.path();
+  const QString qv = QStringLiteral("QvSeriesAppQvPackageV9.9.9.tar.bz2");
+  server.setRoute(QStringLiteral("/release/version.json"),
+                  update_sim::Route{200, update_sim::UpdateServerSimulator::versionFile(
+                                             {{QStringLiteral("Qv"), QStringLiteral("9.9.9"),
+                                               server.baseUrl().toString() + QStringLiteral("/fw/") + qv}})});
+  QByteArray payload(200000, Qt::Uninitialized);
+  QRandomGenerator random(5);
+  for (char &c : payload) {
+    c = char(random.bounded(256));
+  }
+  const QByteArray package = printer_sim::firmware::makePackage(QStringLiteral("9.9.9"), payload);
+  server.setRoute(QStringLiteral("/fw/") + qv, update_sim::Route{200, package, "application/octet-stream"});
+
+  printer_sim::SimulatorOptions options;
+  options.address = printer_sim::pickLoopbackAddress();
+  options.persona = printer_sim::withPrinterAccounts(printer_sim::Persona::current(true), true,
+                                                     QStringLiteral("admin-4711"));
+  options.persona.statusIntervalMs = 0;
+  options.persona.uid = QStringLiteral("QV4200000077");
+  options.persona.allInfo["uid"] = options.persona.uid.toStdString();
+  options.channelKey = kUtilityStartupKey;
+  sims.push_back(std::make_unique<printer_sim::PrinterSimulator>(options));
+  QString error;
+  ASSERT_TRUE(sims.back()->start(&error)) << error.toStdString();
+  printer_sim::PrinterSimulator &printer = *sims.back();
+
+  startPhone();
+  window->show();  // the login dialog opens over the page on screen, as the runner shows it
+  ASSERT_TRUE(connect(printer, "Lab")) << log.text().toStdString();
+  ASSERT_TRUE(runWithTime([] { return !sdk_func::isSdkCommandRunning && !globals::isConnecting; }, 400));
+  core::ServiceLocator::instance().put<platform::Connectivity>(
+      std::make_unique<platform::FakeConnectivity>(platform::ConnectivityKinds{true, false}));
+  auto *controller = core::ServiceLocator::instance().tryFind<MobileController>();
+  ASSERT_NE(controller, nullptr);
+  ASSERT_TRUE(controller->openRoute(QStringLiteral("/system")));
+  runWithTime([] { return false; }, 4);
+  auto *system = window->findChild<SystemSettings *>();
+  ASSERT_NE(system, nullptr);
+  system->firmwareCheckButton()->click();
+
+  QWidget *dialog = nullptr;
+  ASSERT_TRUE(runWithTime(
+      [&] {
+        dialog = window->findChild<QWidget *>(QStringLiteral("adminLoginDialog"));
+        return dialog && dialog->isVisible();
+      },
+      400))
+      << log.text().toStdString();
+  auto *editor = dialog->findChild<QLineEdit *>(QStringLiteral("adminPasswordEditor"));
+  auto *login = dialog->findChild<QPushButton *>(QStringLiteral("adminLoginButton"));
+  ASSERT_NE(editor, nullptr);
+  ASSERT_NE(login, nullptr);
+  editor->setText(QStringLiteral("admin-4711"));
+  login->click();
+
+  const QString sent = i18n::tr(QStringLiteral("localFirmwareUpdateCommandSent"));
+  EXPECT_TRUE(runWithTime([&] { return ToastManager::instance().text() == sent; }, 2400))
+      << log.text().toStdString();
+  const auto stored = printer.state().file(5, QStringLiteral("QvSeriesAppQvPackage.tar.bz2"));
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_EQ(printer_sim::bytes::md5Hex(stored->content), printer_sim::bytes::md5Hex(package));
+  EXPECT_TRUE(printer.state().commands().contains(QStringLiteral("#OM>UP")));
+  EXPECT_TRUE(runWithTime([&] { return system->printerProgressRow()->isVisibleTo(system); }, 400))
+      << log.text().toStdString();
+  EXPECT_FALSE(log.text().contains(QStringLiteral("admin-4711")));
 
   VersionController::documentsFolderForTest.clear();
   qunsetenv("ZANTOR_FIRMWARE_ALLOW_LOOPBACK_HTTP");
