@@ -2,9 +2,12 @@
 
 #include "cloud/auth_controller.h"
 #include "cloud/zantor_session.h"
+#include "core/app_config.h"
 #include "core/service_locator.h"
 #include "core/text_model.h"
 #include "i18n/app_localization.h"
+#include "mobile_settings/version_controller.h"
+#include "platform/connectivity/connectivity.h"
 #include "platform/secure_storage/fake_secure_store.h"
 #include "printers_page/about_footer_button.h"
 #include "printers_page/about_software.h"
@@ -16,10 +19,13 @@
 #include "shell/widgets/buttons_close.h"
 #include "shell/widgets/overlays_dropdown.h"
 #include "shell/widgets/widget_list.h"
+#include "testing/closed_update_server.h"
 #include "testing/task_wait.h"
+#include "update_sim/update_server_simulator.h"
 
 #include <nlohmann/json.hpp>
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -273,6 +279,60 @@ TEST_F(AboutWindow, TheDialogWithBothErrors) {
   shell::ShowDialogTips::overlayControllers().hideOverlay();
   advance(500);
   grab(QStringLiteral("about_report_errors_form"));
+}
+
+}  // namespace
+
+namespace {
+
+// The about window registers the firmware state once: opened twice within a second,
+// it starts one silent firmware check, two seconds after the first opening.
+TEST_F(AboutWindow, OpeningTwiceWithinASecondStartsOneFirmwareCheck) {
+  update_sim::UpdateServerSimulator server;
+  ASSERT_TRUE(server.listen(update_sim::pickLoopbackAddress()));
+  qputenv("ZANTOR_UPDATE_SERVER_URL", server.baseUrl().toString().toUtf8());
+  qputenv("ZANTOR_FIRMWARE_ALLOW_LOOPBACK_HTTP", "true");
+  const std::shared_ptr<const core::AppConfig> config = core::AppConfig::current();
+  core::AppConfig::setCurrent(std::make_shared<const core::AppConfig>(core::AppConfig::defaultSources()));
+  server.setRoute(QStringLiteral("/release/version.json"),
+                  update_sim::Route{200, update_sim::UpdateServerSimulator::versionFile({})});
+  auto &locator = core::ServiceLocator::instance();
+  locator.remove<VersionController>(QString(), true);
+  locator.remove<platform::Connectivity>(QString(), true);
+  locator.put<platform::Connectivity>(
+      std::make_unique<platform::FakeConnectivity>(platform::ConnectivityKinds{true, false}));
+
+  openAbout();
+  pressBackdrop();
+  advance(AboutSoftware::FadeMs + 50);
+  ASSERT_EQ(about(), nullptr);
+  openAbout();
+  ASSERT_NE(about(), nullptr);
+  const auto requests = [&] {
+    return server.requestCount(QStringLiteral("GET"), QStringLiteral("/release/version.json"));
+  };
+  advance(2100);
+  // The request travels over a real loopback socket: the harness waits for it in real
+  // time (bounded), the code's own time stays still.
+  const auto arrived = [&](int count, qint64 boundMs) {
+    QElapsedTimer guard;
+    guard.start();
+    while (requests() < count && guard.elapsed() < boundMs) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return requests() >= count;
+  };
+  EXPECT_TRUE(arrived(1, 5000));
+  advance(3000);
+  EXPECT_FALSE(arrived(2, 500));
+  EXPECT_EQ(requests(), 1);
+
+  locator.remove<platform::Connectivity>(QString(), true);
+  locator.remove<VersionController>(QString(), true);
+  qunsetenv("ZANTOR_FIRMWARE_ALLOW_LOOPBACK_HTTP");
+  qunsetenv("ZANTOR_UPDATE_SERVER_URL");
+  testing_support::useClosedUpdateServer();
+  core::AppConfig::setCurrent(config);
 }
 
 }  // namespace
