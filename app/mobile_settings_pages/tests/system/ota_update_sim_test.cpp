@@ -5,16 +5,24 @@
 #include "../report/report_fixture.h"
 
 #include "assistant/printer_manager_ota.h"
+#include "core/app_config.h"
 #include "i18n/app_localization.h"
 #include "link/globals.h"
 #include "mobile_settings/mobile_admin_gate.h"
 #include "mobile_settings/ota_control_port.h"
 #include "mobile_settings/version_controller.h"
+#include "platform/ble/sim_ble_client.h"
 #include "platform/connectivity/connectivity.h"
 #include "printer_sim/control_outcome.h"
+#include "printer_sim/firmware_package.h"
+#include "testing/closed_update_server.h"
 #include "testing/printer_globals_reset.h"
+#include "transport/ble_tool.h"
+#include "update_sim/update_server_simulator.h"
 
 #include <nlohmann/json.hpp>
+
+#include <QTemporaryDir>
 
 #include <map>
 #include <string>
@@ -121,6 +129,63 @@ TEST_P(OtaUpdateOnSim, TheCheckEndsAsThePrinterAnswersItsControls) {
     sim.reset();
     globals::isConnected = false;
   }
+}
+
+// Over Bluetooth the phone never sends the packages itself: even with a version
+// document that offers a newer package, the printer is asked to update over the air.
+TEST_P(OtaUpdateOnSim, OverBluetoothTheUpdateGoesOverTheAirEvenWithADocument) {
+  if (GetParam()) {
+    GTEST_SKIP() << "the simulated Bluetooth link runs the plain channel";
+  }
+  update_sim::UpdateServerSimulator server;
+  ASSERT_TRUE(server.listen(update_sim::pickLoopbackAddress()));
+  qputenv("ZANTOR_UPDATE_SERVER_URL", server.baseUrl().toString().toUtf8());
+  qputenv("ZANTOR_FIRMWARE_ALLOW_LOOPBACK_HTTP", "true");
+  core::AppConfig::setCurrent(std::make_shared<const core::AppConfig>(core::AppConfig::defaultSources()));
+  const QString qv = QStringLiteral("QvSeriesAppQvPackageV9.9.9.tar.bz2");
+  server.setRoute(QStringLiteral("/release/version.json"),
+                  update_sim::Route{200, update_sim::UpdateServerSimulator::versionFile(
+                                             {{QStringLiteral("Qv"), QStringLiteral("9.9.9"),
+                                               server.baseUrl().toString() + QStringLiteral("/fw/") + qv}})});
+
+  QTemporaryDir bleDir;
+  printer_sim::SimulatorOptions options;
+  options.address = printer_sim::pickLoopbackAddress();
+  options.persona = command_sim::persona(GetParam());
+  options.channelKey = command_sim::kChannelKey;
+  options.bleFolder = bleDir.path() + QStringLiteral("/ble");
+  sim = std::make_unique<printer_sim::PrinterSimulator>(options);
+  QString error;
+  ASSERT_TRUE(sim->start(&error)) << error.toStdString();
+  platform_ble::SimBleClient client(options.bleFolder);
+  BlueToothTool tool(&client);
+  globals::bleHandle = &tool;
+  globals::connectType = 2;
+  globals::currentBleId = sim->bleAddress();
+  ASSERT_TRUE(run(sdk_func::connectPrinterSdkPack(), 3000));
+  globals::isConnected = true;
+  globals::allProperty = nlohmann::ordered_json{{"isEnableAccount", false}};
+
+  RunningTask<void> checking(controller.checkFirmwareUpdates());
+  pumpUntil([&] { return checking.done(); }, 61000);
+  ASSERT_TRUE(checking.done());
+  EXPECT_TRUE(
+      lastToast().startsWith(QStringLiteral("success:") + i18n::tr(QStringLiteral("otaUpdateCommandSent"))))
+      << notices->shown.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(controlKeys(), (QStringList{kCheck, kCheck, kUpdate}));
+  EXPECT_EQ(server.requestCount(QStringLiteral("GET"), QStringLiteral("/fw/") + qv), 0);
+
+  run(tool.disConnectDevice());
+  globals::bleHandle = nullptr;
+  globals::connectType = 1;
+  globals::currentBleId.clear();
+  globals::isConnected = false;
+  sim->stop();
+  sim.reset();
+  qunsetenv("ZANTOR_FIRMWARE_ALLOW_LOOPBACK_HTTP");
+  qunsetenv("ZANTOR_UPDATE_SERVER_URL");
+  testing_support::useClosedUpdateServer();
+  core::AppConfig::setCurrent(std::make_shared<const core::AppConfig>(core::AppConfig::Sources{}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, OtaUpdateOnSim, ::testing::Values(false, true),
