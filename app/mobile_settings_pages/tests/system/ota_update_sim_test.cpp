@@ -133,10 +133,10 @@ TEST_P(OtaUpdateOnSim, TheCheckEndsAsThePrinterAnswersItsControls) {
 
 // Over Bluetooth the phone never sends the packages itself: even with a version
 // document that offers a newer package, the printer is asked to update over the air.
-TEST_P(OtaUpdateOnSim, OverBluetoothTheUpdateGoesOverTheAirEvenWithADocument) {
-  if (GetParam()) {
-    GTEST_SKIP() << "the simulated Bluetooth link runs the plain channel";
-  }
+// The simulated Bluetooth link runs the plain channel.
+class OtaUpdateOverBle : public OtaUpdateOnSim {};
+
+TEST_P(OtaUpdateOverBle, TheUpdateGoesOverTheAirEvenWithADocument) {
   update_sim::UpdateServerSimulator server;
   ASSERT_TRUE(server.listen(update_sim::pickLoopbackAddress()));
   qputenv("ZANTOR_UPDATE_SERVER_URL", server.baseUrl().toString().toUtf8());
@@ -190,5 +190,7 @@ TEST_P(OtaUpdateOnSim, OverBluetoothTheUpdateGoesOverTheAirEvenWithADocument) {
 
 INSTANTIATE_TEST_SUITE_P(Channels, OtaUpdateOnSim, ::testing::Values(false, true),
                          [](const auto &info) { return info.param ? "Encrypted" : "Plain"; });
+
+INSTANTIATE_TEST_SUITE_P(PlainChannel, OtaUpdateOverBle, ::testing::Values(false));
 
 }  // namespace
