@@ -46,7 +46,11 @@ std::vector<Row> makeRows() {
       {"MobileDashboardController", Kind::ByType},         // phone dashboard
       {"NotificationController", Kind::Lazy, nullptr,
        [] {
-         locator().lazyPut<NotificationController>([] { return std::make_unique<NotificationController>(); });
+         locator().lazyPut<NotificationController>([] {
+           auto controller = std::make_unique<NotificationController>();
+           controller->onInit();
+           return controller;
+         });
        }},
       {"DoubaoClient", Kind::ByType},                   // assistant
       {"VisualCheckController", Kind::Permanent},       // visual check

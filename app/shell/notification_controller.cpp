@@ -5,6 +5,7 @@
 #include "core/preferences.h"
 #include "core/sdk_log.h"
 #include "link/globals.h"
+#include "printers/printer_page_hooks.h"
 #include "shell/notification_center_overlays.h"
 #include "shell/notification_localization.h"
 #include "shell/popup_notification_card.h"
@@ -35,9 +36,17 @@ std::function<bool()> &NotificationController::connectedCheck() {
 NotificationController::NotificationController(QObject *parent)
     : QObject(parent), _overlayControllers(std::make_unique<shell::OverlayControllers>()) {
   _timer.setSingleShot(true);
+}
+
+void NotificationController::onInit() {
+  printer_hooks::runDetached(getSavedData(), QStringLiteral("NotificationController.getSavedData"));
+}
+
+QCoro::Task<> NotificationController::getSavedData() {
   try {
     core::Preferences &prefs = core::preferences();
     _ignoreKinds = prefs.getStringList(QStringLiteral("ignoreList"));
+    _ignorePrinters.clear();
     for (const QString &entry : prefs.getStringList(QStringLiteral("ignoreMapList"))) {
       const auto parsed = core::parseOutsideJson(entry.toStdString());
       if (parsed.is_object() && parsed.contains("uid") && parsed["uid"].is_string()) {
@@ -48,6 +57,7 @@ NotificationController::NotificationController(QObject *parent)
     sdk_func::info(QStringLiteral("[NotificationController] ignore lists unreadable: ") +
                    QString::fromUtf8(e.what()));
   }
+  co_return;
 }
 
 NotificationController::~NotificationController() = default;

@@ -93,6 +93,10 @@ class NotificationController : public QObject {
   void deleteItem(int index);
   // Files every queued notification under the current time.
   void drainQueueIntoCenter();
+  // Loads the stored ignore rules without waiting for them (the constructor leaves
+  // them empty).
+  void onInit();
+  QCoro::Task<> getSavedData();
   void clearAllNotification();
   void clearAllNotificationFromDate(const QString &dayKey);
   void ignoreKindMsg(const QString &kind);

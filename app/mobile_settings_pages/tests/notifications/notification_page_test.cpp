@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -228,6 +229,22 @@ TEST_F(NotificationPageTest, SwipingPastThreeQuartersDeletesAfterTheAnimations) 
   ASSERT_EQ(controller->groups().size(), 1u);
   EXPECT_EQ(controller->groups()[0].records.size(), 1u);
   EXPECT_EQ(controller->groups()[0].records[0].text("id"), "a");
+}
+
+// A row left open closes again as soon as the list scrolls.
+TEST_F(NotificationPageTest, ScrollingTheListClosesAnOpenRow) {
+  for (int i = 0; i < 12; ++i) {
+    file(notice(QStringLiteral("n%1").arg(i)), i % 3);
+  }
+  open();
+  QScrollArea *scroll = page->scrollArea();
+  ASSERT_NE(scroll, nullptr);
+  ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0);
+  NotificationRow *target = row(0, 0);
+  target->openPane(NotificationRow::Pane::start);
+  ASSERT_EQ(target->openedPane(), NotificationRow::Pane::start);
+  scroll->verticalScrollBar()->setValue(40);
+  EXPECT_EQ(target->openedPane(), NotificationRow::Pane::none);
 }
 
 TEST_F(NotificationPageTest, IgnoringAKindRemovesEveryApplicationNoticeOneAfterAnother) {

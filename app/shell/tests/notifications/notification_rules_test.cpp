@@ -139,6 +139,8 @@ TEST_F(NotificationRules, ANumericKindIsIgnoredByItsDecimalTextAndSurvivesAResta
   controller->ignorePrinterMsg("10.0.0.9");
 
   controller = std::make_unique<NotificationController>();  // same preferences
+  EXPECT_TRUE(controller->ignoreList().isEmpty());          // loaded at initialisation, not built
+  controller->onInit();
   EXPECT_EQ(controller->ignoreList(), QStringList{"3003"});
   EXPECT_EQ(controller->ignoredPrinters(), QStringList{"10.0.0.9"});
   EXPECT_TRUE(controller->groups().empty());
