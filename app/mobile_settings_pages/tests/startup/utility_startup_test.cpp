@@ -55,6 +55,48 @@ using nlohmann::ordered_json;
 
 const QByteArray kUtilityStartupKey = QByteArrayLiteral("utility-start-16");
 
+// A fake update server for the phone's firmware checks, named by the configuration
+// while it lives; the phone keeps its packages in a scratch documents folder.
+struct PhoneUpdateServer {
+  PhoneUpdateServer() {
+    listening = server.listen(update_sim::pickLoopbackAddress());
+    qputenv("ZANTOR_UPDATE_SERVER_URL", server.baseUrl().toString().toUtf8());
+    qputenv("ZANTOR_FIRMWARE_ALLOW_LOOPBACK_HTTP", "true");
+    VersionController::documentsFolderForTest = documents.path();
+  }
+  ~PhoneUpdateServer() {
+    VersionController::documentsFolderForTest.clear();
+    qunsetenv("ZANTOR_FIRMWARE_ALLOW_LOOPBACK_HTTP");
+    qunsetenv("ZANTOR_UPDATE_SERVER_URL");
+    testing_support::useClosedUpdateServer();
+  }
+  // Offers a newer application package of payloadBytes random bytes; returns its route
+  // (served as it stands unless the caller changes it) and keeps its bytes.
+  update_sim::Route &offerPackage(int payloadBytes, quint32 seed) {
+    server.setRoute(
+        QStringLiteral("/release/version.json"),
+        update_sim::Route{200, update_sim::UpdateServerSimulator::versionFile(
+                                   {{QStringLiteral("Qv"), QStringLiteral("9.9.9"),
+                                     server.baseUrl().toString() + QStringLiteral("/fw/") + kQv}})});
+    QByteArray payload(payloadBytes, Qt::Uninitialized);
+    QRandomGenerator random(seed);
+    for (char &c : payload) {
+      c = char(random.bounded(256));
+    }
+    package = printer_sim::firmware::makePackage(QStringLiteral("9.9.9"), payload);
+    route = update_sim::Route{200, package, "application/octet-stream"};
+    return route;
+  }
+  void serve() { server.setRoute(QStringLiteral("/fw/") + kQv, route); }
+
+  static inline const QString kQv = QStringLiteral("QvSeriesAppQvPackageV9.9.9.tar.bz2");
+  update_sim::UpdateServerSimulator server;
+  bool listening = false;
+  QTemporaryDir documents;
+  QByteArray package;
+  update_sim::Route route;
+};
+
 class UtilityOnPhoneStartup : public PhoneStartupTest {
  protected:
   UtilityOnPhoneStartup() : PhoneStartupTest(kUtilityStartupKey) {}
@@ -254,28 +296,13 @@ TEST_F(UtilityOnPhoneStartup, ANewerAppVersionIsOfferedInThePhoneDialog) {
 // The phone's firmware check from the system page: the package comes from a fake update
 // server and goes to the connected simulated printer, which then reports its upgrade.
 TEST_F(UtilityOnPhoneStartup, TheFirmwareCheckShowsTheDownloadThenTheTransferThenThePrinterProgress) {
-  update_sim::UpdateServerSimulator server;
-  ASSERT_TRUE(server.listen(update_sim::pickLoopbackAddress()));
-  qputenv("ZANTOR_UPDATE_SERVER_URL", server.baseUrl().toString().toUtf8());
-  qputenv("ZANTOR_FIRMWARE_ALLOW_LOOPBACK_HTTP", "true");
-  QTemporaryDir documents;
-  VersionController::documentsFolderForTest = documents.path();
-  const QString qv = QStringLiteral("QvSeriesAppQvPackageV9.9.9.tar.bz2");
-  server.setRoute(QStringLiteral("/release/version.json"),
-                  update_sim::Route{200, update_sim::UpdateServerSimulator::versionFile(
-                                             {{QStringLiteral("Qv"), QStringLiteral("9.9.9"),
-                                               server.baseUrl().toString() + QStringLiteral("/fw/") + qv}})});
-  QByteArray payload(400000, Qt::Uninitialized);
-  QRandomGenerator random(11);
-  for (char &c : payload) {
-    c = char(random.bounded(256));
-  }
-  update_sim::Route slow{200, printer_sim::firmware::makePackage(QStringLiteral("9.9.9"), payload),
-                         "application/octet-stream"};
+  PhoneUpdateServer updates;
+  ASSERT_TRUE(updates.listening);
+  update_sim::Route &slow = updates.offerPackage(400000, 11);
   slow.fault = update_sim::Fault::slowBody;
   slow.slowPieceBytes = 20000;
   slow.slowPieceDelayMs = 100;
-  server.setRoute(QStringLiteral("/fw/") + qv, slow);
+  updates.serve();
 
   printer_sim::PrinterSimulator &printer = addPrinter(12.0, "Lab");
   startPhone();
@@ -304,22 +331,14 @@ TEST_F(UtilityOnPhoneStartup, TheFirmwareCheckShowsTheDownloadThenTheTransferThe
       << log.text().toStdString();
   testing_support::saveScreenImage(window->grab().toImage(),
                                    QStringLiteral("system_settings_printer_upgrade"));
-
-  VersionController::documentsFolderForTest.clear();
-  qunsetenv("ZANTOR_FIRMWARE_ALLOW_LOOPBACK_HTTP");
-  qunsetenv("ZANTOR_UPDATE_SERVER_URL");
-  testing_support::useClosedUpdateServer();
 }
 
 // The phone start registers the firmware state once the controller table stands, and
 // its one background check asks the update server two seconds later, not before.
 TEST_F(UtilityOnPhoneStartup, TheFirmwareStateStartsWithThePhoneAndChecksOnceTwoSecondsLater) {
-  update_sim::UpdateServerSimulator server;
-  ASSERT_TRUE(server.listen(update_sim::pickLoopbackAddress()));
-  qputenv("ZANTOR_UPDATE_SERVER_URL", server.baseUrl().toString().toUtf8());
-  qputenv("ZANTOR_FIRMWARE_ALLOW_LOOPBACK_HTTP", "true");
-  QTemporaryDir documents;
-  VersionController::documentsFolderForTest = documents.path();
+  PhoneUpdateServer updates;
+  ASSERT_TRUE(updates.listening);
+  update_sim::UpdateServerSimulator &server = updates.server;
   server.setRoute(QStringLiteral("/release/version.json"),
                   update_sim::Route{200, update_sim::UpdateServerSimulator::versionFile({})});
   core::ServiceLocator::instance().put<platform::Connectivity>(
@@ -335,35 +354,17 @@ TEST_F(UtilityOnPhoneStartup, TheFirmwareStateStartsWithThePhoneAndChecksOnceTwo
   EXPECT_TRUE(runWithTime([&] { return documentRequests() == 1; }, 100));
   runWithTime([] { return false; }, 100);  // five more seconds: no second check
   EXPECT_EQ(documentRequests(), 1);
-
-  VersionController::documentsFolderForTest.clear();
-  qunsetenv("ZANTOR_FIRMWARE_ALLOW_LOOPBACK_HTTP");
-  qunsetenv("ZANTOR_UPDATE_SERVER_URL");
-  testing_support::useClosedUpdateServer();
 }
 
 // The whole road on a printer with accounts on: the check asks for the administrator,
 // the right password lets the packages be downloaded and sent, the printer keeps them
 // whole, takes the update, reports its progress and restarts.
 TEST_F(UtilityOnPhoneStartup, AFirmwareUpdateWithAccountsOnAsksTheAdministratorThenReachesThePrinter) {
-  update_sim::UpdateServerSimulator server;
-  ASSERT_TRUE(server.listen(update_sim::pickLoopbackAddress()));
-  qputenv("ZANTOR_UPDATE_SERVER_URL", server.baseUrl().toString().toUtf8());
-  qputenv("ZANTOR_FIRMWARE_ALLOW_LOOPBACK_HTTP", "true");
-  QTemporaryDir documents;
-  VersionController::documentsFolderForTest = documents.path();
-  const QString qv = QStringLiteral("QvSeriesAppQvPackageV9.9.9.tar.bz2");
-  server.setRoute(QStringLiteral("/release/version.json"),
-                  update_sim::Route{200, update_sim::UpdateServerSimulator::versionFile(
-                                             {{QStringLiteral("Qv"), QStringLiteral("9.9.9"),
-                                               server.baseUrl().toString() + QStringLiteral("/fw/") + qv}})});
-  QByteArray payload(200000, Qt::Uninitialized);
-  QRandomGenerator random(5);
-  for (char &c : payload) {
-    c = char(random.bounded(256));
-  }
-  const QByteArray package = printer_sim::firmware::makePackage(QStringLiteral("9.9.9"), payload);
-  server.setRoute(QStringLiteral("/fw/") + qv, update_sim::Route{200, package, "application/octet-stream"});
+  PhoneUpdateServer updates;
+  ASSERT_TRUE(updates.listening);
+  updates.offerPackage(200000, 5);
+  updates.serve();
+  const QByteArray package = updates.package;
 
   printer_sim::SimulatorOptions options;
   options.address = printer_sim::pickLoopbackAddress();
@@ -417,11 +418,6 @@ TEST_F(UtilityOnPhoneStartup, AFirmwareUpdateWithAccountsOnAsksTheAdministratorT
   EXPECT_TRUE(runWithTime([&] { return system->printerProgressRow()->isVisibleTo(system); }, 400))
       << log.text().toStdString();
   EXPECT_FALSE(log.text().contains(QStringLiteral("admin-4711")));
-
-  VersionController::documentsFolderForTest.clear();
-  qunsetenv("ZANTOR_FIRMWARE_ALLOW_LOOPBACK_HTTP");
-  qunsetenv("ZANTOR_UPDATE_SERVER_URL");
-  testing_support::useClosedUpdateServer();
 }
 
 }  // namespace
