@@ -170,6 +170,18 @@ class UtilityOnPhoneStartup : public PhoneStartupTest {
     return runWithTime([&] { return connecting->has_value(); }) && **connecting;
   }
 
+  // The system page on its route, with the phone on Wi-Fi.
+  SystemSettings *openSystemPageOnWifi() {
+    core::ServiceLocator::instance().put<platform::Connectivity>(
+        std::make_unique<platform::FakeConnectivity>(platform::ConnectivityKinds{true, false}));
+    auto *controller = core::ServiceLocator::instance().tryFind<MobileController>();
+    if (!controller || !controller->openRoute(QStringLiteral("/system"))) {
+      return nullptr;
+    }
+    runWithTime([] { return false; }, 4);
+    return window->findChild<SystemSettings *>();
+  }
+
   UtilityTabPage *page() const { return window->findChild<UtilityTabPage *>(); }
   bool pageShows(const QString &text) const {
     for (QLabel *label : page()->findChildren<QLabel *>()) {
@@ -308,13 +320,7 @@ TEST_F(UtilityOnPhoneStartup, TheFirmwareCheckShowsTheDownloadThenTheTransferThe
   startPhone();
   ASSERT_TRUE(connect(printer, "Lab")) << log.text().toStdString();
   ASSERT_TRUE(runWithTime([] { return !sdk_func::isSdkCommandRunning && !globals::isConnecting; }, 400));
-  core::ServiceLocator::instance().put<platform::Connectivity>(
-      std::make_unique<platform::FakeConnectivity>(platform::ConnectivityKinds{true, false}));
-  auto *controller = core::ServiceLocator::instance().tryFind<MobileController>();
-  ASSERT_NE(controller, nullptr);
-  ASSERT_TRUE(controller->openRoute(QStringLiteral("/system")));
-  runWithTime([] { return false; }, 4);
-  auto *system = window->findChild<SystemSettings *>();
+  SystemSettings *system = openSystemPageOnWifi();
   ASSERT_NE(system, nullptr);
   system->firmwareCheckButton()->click();
 
@@ -383,13 +389,7 @@ TEST_F(UtilityOnPhoneStartup, AFirmwareUpdateWithAccountsOnAsksTheAdministratorT
   window->show();  // the login dialog opens over the page on screen, as the runner shows it
   ASSERT_TRUE(connect(printer, "Lab")) << log.text().toStdString();
   ASSERT_TRUE(runWithTime([] { return !sdk_func::isSdkCommandRunning && !globals::isConnecting; }, 400));
-  core::ServiceLocator::instance().put<platform::Connectivity>(
-      std::make_unique<platform::FakeConnectivity>(platform::ConnectivityKinds{true, false}));
-  auto *controller = core::ServiceLocator::instance().tryFind<MobileController>();
-  ASSERT_NE(controller, nullptr);
-  ASSERT_TRUE(controller->openRoute(QStringLiteral("/system")));
-  runWithTime([] { return false; }, 4);
-  auto *system = window->findChild<SystemSettings *>();
+  SystemSettings *system = openSystemPageOnWifi();
   ASSERT_NE(system, nullptr);
   system->firmwareCheckButton()->click();
 
