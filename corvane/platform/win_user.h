@@ -283,6 +283,7 @@ inline constexpr UINT INDEXTOSTATEIMAGEMASK(UINT i) {
   return i << 12;
 }
 constexpr UINT NM_CLICK = static_cast<UINT>(-2);
+constexpr UINT LVN_ITEMCHANGING = static_cast<UINT>(-100);
 constexpr UINT LVN_ITEMCHANGED = static_cast<UINT>(-101);
 constexpr UINT LVN_ITEMACTIVATE = static_cast<UINT>(-114);
 

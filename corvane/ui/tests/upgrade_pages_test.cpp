@@ -99,6 +99,20 @@ class UpgradePagesTest : public RemoveFixture {
     }
     return rows;
   }
+  // What a list page answers when its list asks before changing an entry's state.
+  win::LRESULT AskChange(int dialog, int row, win::UINT oldState, win::UINT newState) {
+    CUpgradeListPage &page = ListPage(dialog);
+    win::NMLISTVIEW change;
+    change.hdr.hwndFrom = page.List().GetSafeHwnd();
+    change.hdr.idFrom = CUpgradeListPage::kList;
+    change.hdr.code = win::LVN_ITEMCHANGING;
+    change.iItem = row;
+    change.uChanged = win::LVIF_STATE;
+    change.uOldState = oldState;
+    change.uNewState = newState;
+    return win::user().SendMessageW(page.GetSafeHwnd(), win::WM_NOTIFY, CUpgradeListPage::kList,
+                                    reinterpret_cast<win::LPARAM>(&change));
+  }
   bool NextEnabled() { return win::user().IsWindowEnabled(ui_->Find(kUpgradeNext)) != 0; }
   std::u16string CountText() { return TextOf(CUpgradeListPage::kSelectAll); }
   static std::vector<std::string> Lines(const Script &ticket) {
@@ -120,6 +134,10 @@ TEST_F(UpgradePagesTest, TheSourcePageListsWhatThePackageUpgradesAndCountsTheTic
   EXPECT_TRUE(Checked(CUpgradeListPage::kSelectAll));
   EXPECT_TRUE(WaitFor([&] { return NextEnabled(); }));
   Screenshot("upgrade_source");
+  // Only an entry without state (one being put in) keeps its state.
+  EXPECT_EQ(win::TRUE, AskChange(CUpgradePage_Model::kDialog, 0, 0, win::INDEXTOSTATEIMAGEMASK(2)));
+  EXPECT_EQ(win::FALSE, AskChange(CUpgradePage_Model::kDialog, 0, win::INDEXTOSTATEIMAGEMASK(2),
+                                  win::INDEXTOSTATEIMAGEMASK(1)));
   // The check box clears every tick: nothing to upgrade, no Next.
   ASSERT_TRUE(ui_->Check(CUpgradeListPage::kSelectAll, false));
   ASSERT_TRUE(WaitFor([&] { return CountText() == u"Upgrade printers"; }));
@@ -281,6 +299,11 @@ TEST_F(UpgradePagesTest, TheInstallListFixesThePrintersOfTheChosenModelAndRefill
             Rows(CInstallPage_UpgradeList::kDialog));
   EXPECT_EQ(u"3 printer(s) selected", CountText());
   Screenshot("install_upgrade_list");
+  // The list asks before a tick changes: A's is refused, C's may go.
+  const win::UINT ticked = win::INDEXTOSTATEIMAGEMASK(2), unticked = win::INDEXTOSTATEIMAGEMASK(1);
+  EXPECT_EQ(win::TRUE, AskChange(CInstallPage_UpgradeList::kDialog, 0, ticked, unticked));
+  EXPECT_EQ(win::FALSE, AskChange(CInstallPage_UpgradeList::kDialog, 0, ticked, ticked | win::LVIS_SELECTED));
+  EXPECT_EQ(win::FALSE, AskChange(CInstallPage_UpgradeList::kDialog, 2, ticked, unticked));
   // The check box clears only C; A's tick cannot be cleared.
   ASSERT_TRUE(ui_->Click(CUpgradeListPage::kSelectAll));
   ASSERT_TRUE(WaitFor([&] { return CountText() == u"2 printer(s) selected"; }));
