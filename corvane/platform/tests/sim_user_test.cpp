@@ -426,6 +426,25 @@ TEST_F(SimUserListTest, TheParentIsAskedBeforeAChangeAndCanRefuseIt) {
   EXPECT_EQ(win::user().SendMessageW(list_, LVM_GETITEMSTATE, 2, LVIS_STATEIMAGEMASK), 0x1000);
 }
 
+TEST_F(SimUserListTest, TheFocusIsEachThreadsOwnAndGoesOnlyToItsWindows) {
+  HWND dialog = OpenDialog();
+  FillList(dialog);
+  EXPECT_EQ(nullptr, win::user().GetFocus());
+  EXPECT_EQ(nullptr, win::user().SetFocus(list_));
+  EXPECT_EQ(list_, win::user().GetFocus());
+  EXPECT_EQ(list_, win::user().SetFocus(dialog));
+  std::thread([&] {
+    EXPECT_EQ(nullptr, win::user().GetFocus());
+    EXPECT_EQ(nullptr, win::user().SetFocus(list_));
+  }).join();
+  EXPECT_EQ(dialog, win::user().GetFocus());
+  // The window dump shows which control has it.
+  win::user().SetFocus(list_);
+  EXPECT_NE(std::string::npos, Ui(*system_).Dump().find("\"focused\": true")) << Ui(*system_).Dump();
+  win::user().DestroyWindow(dialog);
+  EXPECT_EQ(nullptr, win::user().GetFocus());
+}
+
 HWND uiSortedList = nullptr;
 int CORVANE_CALLBACK UiCompareModels(LPARAM a, LPARAM b, LPARAM descending) {
   auto text = [](LPARAM row) {
