@@ -5,6 +5,7 @@
 #include "analysis/registry_key.h"
 #include "engine/app_folders.h"
 #include "engine/script.h"
+#include "engine/script_engine.h"
 #include "package_fixture.h"
 #include "ui/wizard/connection_type_page.h"
 #include "ui/wizard/identification_page.h"
@@ -52,6 +53,38 @@ class InstallRunTest : public engine_test::PackageFixtureOf<WizardFixture> {
   std::string Printers() {
     Winsim("spooler list printers");
     return winsimOutput_;
+  }
+  // The wizard's install ticket as a run keeps it: in diagnostic mode the engine saves it
+  // in a file beside the program, which is read back (and removed).
+  std::vector<std::string> SavedInstallTicket() {
+    RegistryKey settings;
+    EXPECT_TRUE(settings.Create(win::HKEY_CURRENT_USER, OString("Software\\Tavrine Scientific\\Corvane")));
+    settings.SetDword(OString("DiagnosticMode"), 1);
+    Script ticket;
+    Wizard().BuildInstallTicket(ticket);
+    std::vector<std::string> lines;
+    if (ticket.GetSize() == 0) {
+      return lines;  // a run without lines keeps no ticket
+    }
+    ScriptEngine engine(Wizard().installer, ticket, Wizard().driverFolder, nullptr);
+    engine.LogTicket();
+    Script saved;
+    EXPECT_TRUE(saved.LoadFromFile(engine.GetTicketFilePath())) << Narrow(engine.GetTicketFilePath());
+    win::files().DeleteFileW(engine.GetTicketFilePath().GetWide());
+    for (int i = 0; i < saved.GetSize(); ++i) {
+      lines.push_back(Narrow(saved[i]));
+    }
+    return lines;
+  }
+  // "@" in an expected line: the wizard's driver folder.
+  std::vector<std::string> WithDriverFolder(std::vector<std::string> lines) {
+    for (std::string &line : lines) {
+      const std::size_t at = line.find('@');
+      if (at != std::string::npos) {
+        line.replace(at, 1, Narrow(Wizard().driverFolder));
+      }
+    }
+    return lines;
   }
 };
 
@@ -123,13 +156,7 @@ TEST_F(InstallRunTest, TheWholeInstallEndsInThePrinter) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     Wizard().printersToInstall = c.printers;
-    Script ticket;
-    Wizard().BuildInstallTicket(ticket);
-    std::vector<std::string> lines;
-    for (int i = 0; i < ticket.GetSize(); ++i) {
-      lines.push_back(Narrow(ticket[i]));
-    }
-    EXPECT_EQ(c.lines, lines);
+    EXPECT_EQ(c.lines, SavedInstallTicket());
   }
 }
 
@@ -229,20 +256,8 @@ TEST_F(InstallRunTest, PrintersOfAnOlderDriverAreUpgradedAlong) {
     Wizard().printersToInstall = {
         {OString("ZT410"), OString("Zantor"), OString(), OString("Shipping"), OString("LPT1:"), 1}};
     Wizard().analyzed = false;
-    Script ticket;
-    Wizard().BuildInstallTicket(ticket);
-    std::vector<std::string> lines;
-    for (int i = 0; i < ticket.GetSize(); ++i) {
-      lines.push_back(Narrow(ticket[i]));
-    }
-    std::vector<std::string> expected = c.lines;
-    for (std::string &line : expected) {
-      const std::size_t at = line.find('@');
-      if (at != std::string::npos) {
-        line.replace(at, 1, Narrow(Wizard().driverFolder));
-      }
-    }
-    EXPECT_EQ(expected, lines);
+    const std::vector<std::string> lines = SavedInstallTicket();
+    EXPECT_EQ(WithDriverFolder(c.lines), lines);
     // The settings of a reinstalled printer of the firm's driver are saved for its new self.
     const bool saved = win::files().GetFileAttributesW((GetWizardTempDirectory() + "\\A.dat").GetWide()) !=
                        win::INVALID_FILE_ATTRIBUTES;
@@ -302,20 +317,7 @@ TEST_F(InstallRunTest, ThePrinterOnTheUsbPortIsReplacedEvenWhenFoundOnlyByALater
     Wizard().portName = OString("USB001");
     Wizard().shareName = OString();
     Wizard().useAsDefault = true;
-    Script ticket;
-    Wizard().BuildInstallTicket(ticket);
-    std::vector<std::string> lines;
-    for (int i = 0; i < ticket.GetSize(); ++i) {
-      lines.push_back(Narrow(ticket[i]));
-    }
-    std::vector<std::string> expected = c.lines;
-    for (std::string &line : expected) {
-      const std::size_t at = line.find('@');
-      if (at != std::string::npos) {
-        line.replace(at, 1, Narrow(Wizard().driverFolder));
-      }
-    }
-    EXPECT_EQ(expected, lines);
+    EXPECT_EQ(WithDriverFolder(c.lines), SavedInstallTicket());
   }
 }
 
