@@ -117,17 +117,10 @@ TEST_F(InstallRunTest, TheWholeInstallEndsInThePrinter) {
   ASSERT_TRUE(WaitFor([&] { return Shows(CResultPage::kTitle) && !TextOf(CResultPage::kList).empty(); }));
   EXPECT_EQ(u"Tavrine Corvane Completed Successfully", TextOf(CResultPage::kTitle));
   EXPECT_EQ(u"Installed printer 'Shipping'.", TextOf(CResultPage::kList));
-  std::vector<std::string> ticketFiles;
-  for (const auto &entry : std::filesystem::directory_iterator(HostPath(kProgramFolder))) {
-    if (entry.path().filename().string().rfind("CorvaneTicket_", 0) == 0) {
-      ticketFiles.push_back(entry.path().filename().string());
-    }
-  }
-  ASSERT_EQ(1u, ticketFiles.size());
-  Script saved;
-  ASSERT_TRUE(saved.LoadFromFile(OString(kProgramFolder) + "\\" + OString(ticketFiles[0].c_str())));
-  ASSERT_EQ(1, saved.GetSize());
-  EXPECT_EQ("install /name:\"Shipping\" /model:\"ZT410\" /port:\"LPT1:\" /default", Narrow(saved[0]));
+  const auto tickets = KeptTickets();
+  ASSERT_EQ(1u, tickets.size());
+  EXPECT_EQ(std::vector<std::string>{"install /name:\"Shipping\" /model:\"ZT410\" /port:\"LPT1:\" /default"},
+            tickets[0]);
   const std::string printers = Printers();
   EXPECT_NE(std::string::npos, printers.find("Shipping")) << printers;
   EXPECT_NE(std::string::npos, printers.find("LPT1:")) << printers;

@@ -1,7 +1,5 @@
 // The removal of everything the firm's drivers brought in, and the removal ticket built
 // from the removal selections.
-#include <filesystem>
-
 #include "analysis/driver_element.h"
 #include "analysis/port_element.h"
 #include "analysis/printer_element.h"
@@ -286,12 +284,7 @@ TEST_F(RemoveAllTest, TheOemUpgradeTakesOnlyThePrintersOfTheFamily) {
   MakeAppSystem(AppMachine());
   // The ZT400 INF alone: the manufacturer lookup by name would find "Zantor Desktop" first.
   InstallPackage(engine_test::kPackageFolder, "ZT400.inf");
-  win::HKEY key = nullptr;
-  ASSERT_EQ(win::ERROR_SUCCESS,
-            win::registry().RegCreateKeyExW(win::HKEY_LOCAL_MACHINE, u"SOFTWARE\\Tavrine Scientific\\Drivers",
-                                            0, nullptr, 0, win::KEY_ALL_ACCESS | win::KEY_WOW64_64KEY,
-                                            nullptr, &key, nullptr));
-  win::registry().RegCloseKey(key);
+  FirmsKey();
   ASSERT_EQ(0, Winsim("mkversion '" + spool +
                       "tvuzt4.dll' 0.3.1.0 'CompanyName=Tavrine Scientific' ProductVersion=6.1.0.1"))
       << winsimOutput_;
@@ -362,12 +355,7 @@ TEST_F(RemoveAllTest, TheUnattendedOemUpgradeEndsByItselfHavingUpgradedOnlyTheFa
   RegistryKey settings;
   ASSERT_TRUE(settings.Create(win::HKEY_CURRENT_USER, OString("Software\\Tavrine Scientific\\Corvane")));
   settings.SetDword(OString("DiagnosticMode"), 1);
-  win::HKEY key = nullptr;
-  ASSERT_EQ(win::ERROR_SUCCESS,
-            win::registry().RegCreateKeyExW(win::HKEY_LOCAL_MACHINE, u"SOFTWARE\\Tavrine Scientific\\Drivers",
-                                            0, nullptr, 0, win::KEY_ALL_ACCESS | win::KEY_WOW64_64KEY,
-                                            nullptr, &key, nullptr));
-  win::registry().RegCloseKey(key);
+  FirmsKey();
   ASSERT_EQ(0, Winsim("mkversion '" + spool +
                       "tvuzt4.dll' 0.3.1.0 'CompanyName=Tavrine Scientific' ProductVersion=6.1.0.1"))
       << winsimOutput_;
@@ -387,18 +375,11 @@ TEST_F(RemoveAllTest, TheUnattendedOemUpgradeEndsByItselfHavingUpgradedOnlyTheFa
   ASSERT_TRUE(WaitFor([&] { return ended_.load(); })) << "the unattended upgrade waits for the user";
   WaitForEnd();
   EXPECT_EQ(std::vector<int>{CCorvaneApp::kWizardFinished}, codes_);
-  std::vector<std::string> ticketFiles;
-  for (const auto &entry : std::filesystem::directory_iterator(HostPath(kProgramFolder))) {
-    if (entry.path().filename().string().rfind("CorvaneTicket_", 0) == 0) {
-      ticketFiles.push_back(entry.path().filename().string());
-    }
-  }
-  ASSERT_EQ(1u, ticketFiles.size());
-  Script saved;
-  ASSERT_TRUE(saved.LoadFromFile(OString(kProgramFolder) + "\\" + OString(ticketFiles[0].c_str())));
+  const auto tickets = KeptTickets();
+  ASSERT_EQ(1u, tickets.size());
   std::string lines;
-  for (int i = 0; i < saved.GetSize(); ++i) {
-    lines += Narrow(saved[i]) + "\n";
+  for (const std::string &line : tickets[0]) {
+    lines += line + "\n";
   }
   EXPECT_NE(std::string::npos, lines.find("\"A\"")) << lines;
   EXPECT_NE(std::string::npos, lines.find("\"B\"")) << lines;

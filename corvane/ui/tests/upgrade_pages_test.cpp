@@ -35,14 +35,6 @@ class UpgradePagesTest : public RemoveFixture {
  protected:
   const std::string packageFolder = Narrow(OString(engine_test::kPackageFolder));
 
-  void FirmsKey() {
-    win::HKEY key = nullptr;
-    ASSERT_EQ(win::ERROR_SUCCESS,
-              win::registry().RegCreateKeyExW(
-                  win::HKEY_LOCAL_MACHINE, u"SOFTWARE\\Tavrine Scientific\\Drivers", 0, nullptr, 0,
-                  win::KEY_ALL_ACCESS | win::KEY_WOW64_64KEY, nullptr, &key, nullptr));
-    win::registry().RegCloseKey(key);
-  }
   // The firm's driver of that name at an installed version older than the package's
   // (ZT400.inf alone: the manufacturer lookup by name would find another first).
   void AddFirmsDriver(const std::string &name, const std::string &version = "6.1.0.1") {
