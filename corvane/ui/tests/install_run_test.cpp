@@ -236,12 +236,7 @@ TEST_F(InstallRunTest, PrintersOfAnOlderDriverAreUpgradedAlong) {
         win::registry().RegCloseKey(other);
       }
       if (c.firmsConfiguration) {
-        win::HKEY key = nullptr;
-        ASSERT_EQ(win::ERROR_SUCCESS,
-                  win::registry().RegCreateKeyExW(
-                      win::HKEY_LOCAL_MACHINE, u"SOFTWARE\\Tavrine Scientific\\Drivers", 0, nullptr, 0,
-                      win::KEY_ALL_ACCESS | win::KEY_WOW64_64KEY, nullptr, &key, nullptr));
-        win::registry().RegCloseKey(key);
+        FirmsKey();
       }
       ASSERT_EQ(0, Winsim("spooler add-printer A COM1: ZT410 --share ShareA")) << winsimOutput_;
       ASSERT_EQ(0, Winsim("spooler add-printer B FILE: ZT410")) << winsimOutput_;

@@ -30,15 +30,6 @@ class RemoveFixture : public engine_test::PackageFixtureOf<WizardFixture> {
     ASSERT_EQ(0, Winsim("spooler add-driver '" + name + "' --files '" + files + "'")) << winsimOutput_;
     SetManufacturer(name, manufacturer);
   }
-  // The key the firm's driver packages leave behind.
-  void FirmsKey() {
-    win::HKEY key = nullptr;
-    ASSERT_EQ(win::ERROR_SUCCESS,
-              win::registry().RegCreateKeyExW(
-                  win::HKEY_LOCAL_MACHINE, u"SOFTWARE\\Tavrine Scientific\\Drivers", 0, nullptr, 0,
-                  win::KEY_ALL_ACCESS | win::KEY_WOW64_64KEY, nullptr, &key, nullptr));
-    win::registry().RegCloseKey(key);
-  }
   void SetManufacturer(const std::string &name, const std::string &manufacturer) {
     win::HKEY key = nullptr;
     const std::u16string path =

@@ -176,12 +176,7 @@ TEST_F(RemoveListPagesTest, RemovingPrintersPassesOverThePortsPageUnlessAnotherM
     SCOPED_TRACE(c.name);
     EndWizard();
     MakeAppSystem(AppMachine());
-    win::HKEY key = nullptr;
-    ASSERT_EQ(win::ERROR_SUCCESS,
-              win::registry().RegCreateKeyExW(
-                  win::HKEY_LOCAL_MACHINE, u"SOFTWARE\\Tavrine Scientific\\Drivers", 0, nullptr, 0,
-                  win::KEY_ALL_ACCESS | win::KEY_WOW64_64KEY, nullptr, &key, nullptr));
-    win::registry().RegCloseKey(key);
+    FirmsKey();
     AddDriver("ZT410", "tvzt4", "Zantor", true);
     // The printers' USB devices are unplugged by now: no cable question.
     for (const char *port : {"USB001", "USB002"}) {

@@ -91,6 +91,15 @@ class WizardFixture : public AppFixture {
     }
   }
   CManageWizard &Wizard() { return *runner_->GetWizard(); }
+  // The key the firm's driver packages leave behind.
+  void FirmsKey() {
+    win::HKEY key = nullptr;
+    ASSERT_EQ(win::ERROR_SUCCESS,
+              win::registry().RegCreateKeyExW(
+                  win::HKEY_LOCAL_MACHINE, u"SOFTWARE\\Tavrine Scientific\\Drivers", 0, nullptr, 0,
+                  win::KEY_ALL_ACCESS | win::KEY_WOW64_64KEY, nullptr, &key, nullptr));
+    win::registry().RegCloseKey(key);
+  }
   // The lines of each ticket a run kept beside the program (in diagnostic mode).
   std::vector<std::vector<std::string>> KeptTickets() {
     std::vector<std::vector<std::string>> tickets;
