@@ -15,6 +15,7 @@
 #include "platform/win_strings.h"
 #include "platform/win_system.h"
 #include "ui/app_strings.h"
+#include "ui/framework/dialog.h"
 
 namespace {
 
@@ -94,6 +95,19 @@ TEST_F(LanguageLibraryTest, CarriesThePicturesStringsAndDialogsOfTheProgram) {
     ASSERT_TRUE(win::sim::ParseDialogTemplate(static_cast<const win::BYTE *>(data),
                                               win::modules().SizeofResource(german, resource), parsed));
   }
+  win::modules().FreeLibrary(german);
+}
+
+// A dialog comes from the library that has it: the language library, else the program.
+TEST_F(LanguageLibraryTest, DialogsComeFromTheLanguageLibraryWhereItHasThem) {
+  win::HMODULE german = win::modules().LoadLibraryExW(u"C:\\deu.dll", nullptr, win::LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(german, nullptr);
+  if (!win::modules().FindResourceW(german, win::MAKEINTRESOURCEW(143), win::RT_DIALOG)) {
+    GTEST_SKIP() << "this build made the library without the resource compiler (strings only)";
+  }
+  EXPECT_EQ(german, CDialog(143, german).GetTemplateModule());
+  EXPECT_EQ(win::modules().GetModuleHandleW(nullptr), CDialog(9999, german).GetTemplateModule());
+  EXPECT_EQ(win::modules().GetModuleHandleW(nullptr), CDialog(143).GetTemplateModule());
   win::modules().FreeLibrary(german);
 }
 

@@ -48,9 +48,17 @@ class UpgradePagesTest : public RemoveFixture {
   }
   // Printers A and B of the firm's ZT410, Other of another maker's driver.
   // withZT420: also printer C of the firm's ZT420 driver, of the same files.
-  void MakeUpgradeSystem(bool withZT420 = false) {
-    MakeAppSystem(AppMachine());
+  // language: the user's, whose library the program takes from its archive.
+  void MakeUpgradeSystem(bool withZT420 = false, const char *language = nullptr) {
+    win::sim::MachineDescription machine = AppMachine();
+    if (language) {
+      machine.languageAbbreviation = language;
+    }
+    MakeAppSystem(machine);
     InstallPackage(engine_test::kPackageFolder, "ZT400.inf");
+    if (language) {
+      InstallPackage(engine_test::kPackageFolder, "Corvane.ddz");
+    }
     FirmsKey();
     AddFirmsDriver("ZT410");
     if (withZT420) {
@@ -152,6 +160,17 @@ TEST_F(UpgradePagesTest, TheSourcePageListsWhatThePackageUpgradesAndCountsTheTic
   for (const std::string &line : interactive) {
     EXPECT_EQ(std::string::npos, line.find("\"B\"")) << line;
   }
+}
+
+// In German the page's dialog and texts come from the language library.
+TEST_F(UpgradePagesTest, TheSourcePageSpeaksTheUsersLanguage) {
+  MakeUpgradeSystem(false, "DEU");
+  OpenUpgradePage(packageFolder);
+  EXPECT_EQ(u"&Durchsuchen...", TextOf(CUpgradePage_Model::kBrowse));
+  EXPECT_EQ(u"2 Drucker ausgew\u00e4hlt", CountText());
+  ASSERT_TRUE(ui_->Check(CUpgradeListPage::kSelectAll, false));
+  ASSERT_TRUE(WaitFor([&] { return CountText() == u"Drucker aktualisieren"; }));
+  Screenshot("upgrade_source_german");
 }
 
 TEST_F(UpgradePagesTest, NextRefusesA32BitPackageOn64BitWindowsAndWaitsForAnAbsentUsbPrinter) {
