@@ -290,7 +290,8 @@ int Cscript(win::sim::SimSystem &, const Args &args, std::ostream &out) {
 }
 
 int Wendlor64(win::sim::SimSystem &system, const Args &args, std::ostream &out) {
-  // Each run is recorded once its work is done (its arguments and exit code).
+  // Each run is recorded once its work is done: its arguments, for a configuration what
+  // it read of the page's model information, and its exit code.
   std::string joined;
   for (const auto &arg : args) {
     joined += (joined.empty() ? "" : " ") + arg;
