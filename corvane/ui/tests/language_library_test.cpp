@@ -94,6 +94,11 @@ TEST_F(LanguageLibraryTest, CarriesThePicturesStringsAndDialogsOfTheProgram) {
     const void *data = win::modules().LockResource(win::modules().LoadResource(german, resource));
     ASSERT_TRUE(win::sim::ParseDialogTemplate(static_cast<const win::BYTE *>(data),
                                               win::modules().SizeofResource(german, resource), parsed));
+    // The scripts' umlauts arrive as such (not as the bytes of another code page).
+    if (id == 136) {
+      ASSERT_FALSE(parsed.items.empty());
+      EXPECT_EQ(u"Geben Sie einen Namen f\u00fcr diesen Drucker ein.", parsed.items[0].text);
+    }
   }
   win::modules().FreeLibrary(german);
 }
