@@ -159,6 +159,12 @@ BOOL IUser::IsWindowVisible(HWND) {
 BOOL IUser::IsWindowEnabled(HWND) {
   return Refused<BOOL>(FALSE);
 }
+HWND IUser::SetFocus(HWND) {
+  return Refused<HWND>(nullptr);
+}
+HWND IUser::GetFocus() {
+  return Refused<HWND>(nullptr);
+}
 BOOL IUser::SetWindowPos(HWND, HWND, int, int, int, int, UINT) {
   return Refused<BOOL>(FALSE);
 }

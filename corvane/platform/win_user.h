@@ -283,6 +283,7 @@ inline constexpr UINT INDEXTOSTATEIMAGEMASK(UINT i) {
   return i << 12;
 }
 constexpr UINT NM_CLICK = static_cast<UINT>(-2);
+constexpr UINT LVN_ITEMCHANGING = static_cast<UINT>(-100);
 constexpr UINT LVN_ITEMCHANGED = static_cast<UINT>(-101);
 constexpr UINT LVN_ITEMACTIVATE = static_cast<UINT>(-114);
 
@@ -386,6 +387,9 @@ class IUser {
   virtual BOOL EnableWindow(HWND window, BOOL enable);
   virtual BOOL IsWindowVisible(HWND window);
   virtual BOOL IsWindowEnabled(HWND window);
+  // The keyboard focus of the calling thread; SetFocus answers the window that had it.
+  virtual HWND SetFocus(HWND window);
+  virtual HWND GetFocus();
   virtual BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
   virtual BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
   virtual BOOL GetWindowRect(HWND window, RECT *rect);

@@ -4,7 +4,8 @@
 //    "portNumber": 9100, "protocol": 1, "tls": 0}
 // IDOK on the firm's monitor adds or changes the port's configuration (the fields
 // given); on "Standard TCP/IP Port" it writes the port's key. No answer left, or
-// IDCANCEL, ends the dialog as a user's Cancel does (ERROR_CANCELLED). Each dialog is
+// IDCANCEL, ends the dialog as a user's Cancel does (ERROR_CANCELLED); {"error": N}
+// fails it with error N, as a monitor that refuses the dialog does. Each dialog is
 // recorded in ui/port-dialogs.log.
 #include <fcntl.h>
 #include <sys/file.h>
@@ -75,13 +76,18 @@ void PutNumber(std::vector<BYTE> &block, std::size_t offset, DWORD value) {
 BOOL SimSpooler::PortDialog(const std::u16string &monitor, const std::u16string &existingPort) {
   using spooler_dialogs::Json;
   Json answer = spooler_dialogs::TakeAnswer(ctx_.root);
-  std::string said =
-      answer.is_object() ? answer.value("answer", std::string("IDCANCEL")) : std::string("none");
+  const bool refused = answer.is_object() && answer.contains("error") && answer["error"].is_number_unsigned();
+  std::string said = refused              ? "error " + std::to_string(answer["error"].get<DWORD>())
+                     : answer.is_object() ? answer.value("answer", std::string("IDCANCEL"))
+                                          : std::string("none");
   AppendShared(
       ctx_.root + "/ui/port-dialogs.log",
       Json({{"monitor", Utf16ToUtf8(monitor)}, {"port", Utf16ToUtf8(existingPort)}, {"answer", said}})
               .dump() +
           "\n");
+  if (refused) {
+    return Fail(answer["error"].get<DWORD>());
+  }
   if (said != "IDOK") {
     return Fail(ERROR_CANCELLED);
   }

@@ -207,6 +207,9 @@ std::string Ui::Dump() {
     j["rect"] = {r.left, r.top, r.right, r.bottom};
     j["visible"] = user_.IsWindowVisible(w) != FALSE;
     j["enabled"] = !(s.style & WS_DISABLED);
+    if (user_.HasFocus(w)) {
+      j["focused"] = true;
+    }
     j["style"] = s.style;
     std::u16string kind = FoldCase(s.className);
     if (s.font && s.font->weight >= FW_BOLD) {

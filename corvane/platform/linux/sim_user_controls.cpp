@@ -374,13 +374,14 @@ LRESULT SimUser::ControlMessage(HWND window, UINT message, WPARAM wParam, LPARAM
 
   if (ClassIs(w, u"SysListView32")) {
     auto rowCount = static_cast<int>(w.rows.size());
+    // A change is proposed first and made only once the parent has let it pass: the
+    // parent hears LVN_ITEMCHANGING before and LVN_ITEMCHANGED after, as on Windows, and
+    // answering TRUE to the first keeps the row as it was.
     auto setState = [&](int row, UINT state, UINT mask, std::vector<NMLISTVIEW> &changes) {
       UINT old = w.rows[row].state;
       UINT now = (old & ~mask) | (state & mask);
       if (now != old) {
-        w.rows[row].state = now;
         NMLISTVIEW change;
-        change.hdr.code = LVN_ITEMCHANGED;
         change.iItem = row;
         change.uOldState = old;
         change.uNewState = now;
@@ -391,7 +392,28 @@ LRESULT SimUser::ControlMessage(HWND window, UINT message, WPARAM wParam, LPARAM
     };
     auto tell = [&](std::vector<NMLISTVIEW> &changes) {
       lock.unlock();
-      for (auto &change : changes) {
+      std::vector<NMLISTVIEW> allowed;
+      for (auto change : changes) {
+        change.hdr.code = LVN_ITEMCHANGING;
+        if (!NotifyParent(window, change.hdr)) {
+          allowed.push_back(change);
+        }
+      }
+      std::vector<NMLISTVIEW> made;
+      lock.lock();
+      if (Alive(window)) {
+        for (auto &change : allowed) {
+          // A row the parent changed meanwhile keeps what the parent made of it.
+          if (change.iItem < static_cast<int>(window->rows.size()) &&
+              window->rows[change.iItem].state == change.uOldState) {
+            window->rows[change.iItem].state = change.uNewState;
+            made.push_back(change);
+          }
+        }
+      }
+      lock.unlock();
+      for (auto &change : made) {
+        change.hdr.code = LVN_ITEMCHANGED;
         NotifyParent(window, change.hdr);
       }
     };

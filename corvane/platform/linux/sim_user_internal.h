@@ -159,6 +159,7 @@ struct ThreadQueue {
   std::deque<std::shared_ptr<SentMessage>> sent;
   bool quit = false;
   int quitCode = 0;
+  HWND focus = nullptr;  // the thread's window with the keyboard focus
   std::condition_variable changed;
 };
 
@@ -236,6 +237,10 @@ class SimUser : public IUser {
   BOOL EnableWindow(HWND window, BOOL enable) override;
   BOOL IsWindowVisible(HWND window) override;
   BOOL IsWindowEnabled(HWND window) override;
+  HWND SetFocus(HWND window) override;
+  HWND GetFocus() override;
+  // Whether the window has the focus of the thread it belongs to.
+  bool HasFocus(HWND window);
   BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) override;
   BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) override;
   BOOL GetWindowRect(HWND window, RECT *rect) override;

@@ -50,6 +50,30 @@ BOOL SimUser::IsWindowEnabled(HWND window) {
   return Alive(window) && !(window->style & WS_DISABLED) ? TRUE : FALSE;
 }
 
+HWND SimUser::SetFocus(HWND window) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  // As on Windows, a thread gives the focus only to its own windows.
+  if (window && (!Alive(window) || window->thread != ThisThread())) {
+    Fail(window && !Alive(window) ? 1400 : 87);
+    return nullptr;
+  }
+  HWND &focus = Queue(ThisThread()).focus;
+  HWND previous = Alive(focus) ? focus : nullptr;
+  focus = window;
+  return previous;
+}
+
+HWND SimUser::GetFocus() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  HWND focus = Queue(ThisThread()).focus;
+  return Alive(focus) ? focus : nullptr;
+}
+
+bool SimUser::HasFocus(HWND window) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return window && Alive(window) && Queue(window->thread).focus == window;
+}
+
 BOOL SimUser::SetWindowPos(HWND window, HWND, int x, int y, int cx, int cy, UINT flags) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!Alive(window)) {

@@ -32,6 +32,7 @@ struct UiEvent {
 
 std::mutex uiEventsMutex;
 std::vector<UiEvent> uiEvents;
+int uiRefusedRow = -1;  // the row whose changes the test dialog refuses
 
 INT_PTR CORVANE_CALLBACK UiTestDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   UiEvent event;
@@ -41,7 +42,7 @@ INT_PTR CORVANE_CALLBACK UiTestDialogProc(HWND dialog, UINT message, WPARAM wPar
   if (message == WM_NOTIFY) {
     const auto *header = reinterpret_cast<const NMHDR *>(lParam);
     event.code = header->code;
-    if (header->code == LVN_ITEMCHANGED) {
+    if (header->code == LVN_ITEMCHANGED || header->code == LVN_ITEMCHANGING) {
       const auto *change = reinterpret_cast<const NMLISTVIEW *>(lParam);
       event.item = change->iItem;
       event.oldState = change->uOldState;
@@ -55,6 +56,10 @@ INT_PTR CORVANE_CALLBACK UiTestDialogProc(HWND dialog, UINT message, WPARAM wPar
   }
   if (message >= WM_APP) {
     win::user().SetWindowLongPtrW(dialog, DWLP_MSGRESULT, static_cast<LONG_PTR>(wParam * 10));
+    return TRUE;
+  }
+  if (message == WM_NOTIFY && event.code == LVN_ITEMCHANGING && event.item == uiRefusedRow) {
+    win::user().SetWindowLongPtrW(dialog, DWLP_MSGRESULT, TRUE);
     return TRUE;
   }
   return message == WM_INITDIALOG ? TRUE : FALSE;
@@ -382,6 +387,62 @@ TEST_F(SimUserListTest, CheckBoxClicksAreToldWithTheOldAndNewStateImage) {
   ASSERT_TRUE(ui.ActivateRow(1040, 2));
   EXPECT_EQ(UiEventsOf(WM_NOTIFY, LVN_ITEMACTIVATE).size(), 1u);
   EXPECT_FALSE(ui.ToggleRowCheck(1040, 3)) << "no such row";
+}
+
+TEST_F(SimUserListTest, TheParentIsAskedBeforeAChangeAndCanRefuseIt) {
+  HWND dialog = OpenDialog();
+  FillList(dialog);
+  Ui ui(*system_);
+  uiRefusedRow = 1;
+  ASSERT_TRUE(ui.ToggleRowCheck(1040, 1));
+  ASSERT_TRUE(ui.ToggleRowCheck(1040, 0));
+  uiRefusedRow = -1;
+  // Refused: the row keeps its state and nothing is told as changed.
+  EXPECT_EQ(win::user().SendMessageW(list_, LVM_GETITEMSTATE, 1, LVIS_STATEIMAGEMASK), 0x1000);
+  EXPECT_EQ(win::user().SendMessageW(list_, LVM_GETITEMSTATE, 0, LVIS_STATEIMAGEMASK), 0x2000);
+  for (const UiEvent &e : UiEventsOf(WM_NOTIFY, LVN_ITEMCHANGING)) {
+    EXPECT_EQ(e.oldState, 0x1000u);
+    EXPECT_EQ(e.newState, 0x2000u);
+  }
+  std::vector<std::pair<UINT, int>> told;
+  {
+    std::lock_guard<std::mutex> lock(uiEventsMutex);
+    for (const auto &e : uiEvents) {
+      if (e.message == WM_NOTIFY && (e.code == LVN_ITEMCHANGING || e.code == LVN_ITEMCHANGED)) {
+        told.emplace_back(e.code, e.item);
+      }
+    }
+  }
+  const std::vector<std::pair<UINT, int>> expected{
+      {LVN_ITEMCHANGING, 1}, {LVN_ITEMCHANGING, 0}, {LVN_ITEMCHANGED, 0}};
+  EXPECT_EQ(expected, told);
+  // Set by the program, a change is asked about as well.
+  uiRefusedRow = 2;
+  LVITEMW item;
+  item.stateMask = LVIS_STATEIMAGEMASK;
+  item.state = INDEXTOSTATEIMAGEMASK(2);
+  win::user().SendMessageW(list_, LVM_SETITEMSTATE, 2, reinterpret_cast<LPARAM>(&item));
+  uiRefusedRow = -1;
+  EXPECT_EQ(win::user().SendMessageW(list_, LVM_GETITEMSTATE, 2, LVIS_STATEIMAGEMASK), 0x1000);
+}
+
+TEST_F(SimUserListTest, TheFocusIsEachThreadsOwnAndGoesOnlyToItsWindows) {
+  HWND dialog = OpenDialog();
+  FillList(dialog);
+  EXPECT_EQ(nullptr, win::user().GetFocus());
+  EXPECT_EQ(nullptr, win::user().SetFocus(list_));
+  EXPECT_EQ(list_, win::user().GetFocus());
+  EXPECT_EQ(list_, win::user().SetFocus(dialog));
+  std::thread([&] {
+    EXPECT_EQ(nullptr, win::user().GetFocus());
+    EXPECT_EQ(nullptr, win::user().SetFocus(list_));
+  }).join();
+  EXPECT_EQ(dialog, win::user().GetFocus());
+  // The window dump shows which control has it.
+  win::user().SetFocus(list_);
+  EXPECT_NE(std::string::npos, Ui(*system_).Dump().find("\"focused\": true")) << Ui(*system_).Dump();
+  win::user().DestroyWindow(dialog);
+  EXPECT_EQ(nullptr, win::user().GetFocus());
 }
 
 HWND uiSortedList = nullptr;

@@ -143,6 +143,12 @@ class RealUser : public IUser {
   BOOL EnableWindow(HWND window, BOOL enable) override {
     return ::EnableWindow(Wnd(window), enable);
   }
+  HWND SetFocus(HWND window) override {
+    return Wnd(::SetFocus(Wnd(window)));
+  }
+  HWND GetFocus() override {
+    return Wnd(::GetFocus());
+  }
   BOOL IsWindowVisible(HWND window) override {
     return ::IsWindowVisible(Wnd(window));
   }

@@ -12,14 +12,22 @@
 #include "platform/linux/sim_devices.h"
 #include "platform/linux/sim_internal.h"
 #include "platform/linux/sim_spooler.h"
+#include "platform/win_kernel.h"
 #include "platform/win_strings.h"
 #include "platform/win_system.h"
+#include "platform/win_user.h"
 #include "tools/winsim/wintools.h"
 
 namespace wintools {
 namespace helpers {
 
-constexpr win::UINT kConfigurePortDone = 0xBE02;  // the port page's WM_CONFIGUREPORT_DONE
+// The port page's messages: the outcome of a configuration, and the request and release
+// of the chosen model's information block in the named memory "ShareMemory".
+constexpr win::UINT kConfigurePortDone = 0xBE02;
+constexpr win::UINT kModelInfoRequest = 0xBE04;
+constexpr win::UINT kModelInfoRelease = 0xBE05;
+constexpr std::size_t kModelInfoBytes = 524;
+constexpr std::size_t kModelInfoTlsOffset = 522;
 
 std::string JsonText(const std::string &text) {
   std::string out = "\"";
@@ -139,7 +147,35 @@ int UpdateDriver(const std::string &ids, const std::string &inf) {
   return any ? last : static_cast<int>(win::ERROR_NO_SUCH_DEVINST);
 }
 
-int Wendlor64Work(win::sim::SimSystem &system, const Args &args, std::ostream &out);
+// What the configuring helper reads of the page's model information: the model's name
+// and TLS byte as JSON fields, or a "modelInfo" field saying why there are none.
+std::string ReadModelInfo(win::HWND page) {
+  win::IUser &user = win::user();
+  win::IKernel &kernel = win::kernel();
+  if (user.SendMessageW(page, kModelInfoRequest, 0, 0) != 1) {
+    return ", \"modelInfo\": \"refused\"";
+  }
+  std::string fields = ", \"modelInfo\": \"unreadable\"";
+  win::HANDLE mapping = kernel.OpenFileMappingW(win::FILE_MAP_ALL_ACCESS, win::FALSE, u"ShareMemory");
+  const void *view =
+      mapping ? kernel.MapViewOfFile(mapping, win::FILE_MAP_ALL_ACCESS, 0, 0, kModelInfoBytes) : nullptr;
+  if (view) {
+    const auto *bytes = static_cast<const win::BYTE *>(view);
+    // The name is terminated within its 261 characters; a block without one is cut there.
+    std::u16string name(reinterpret_cast<const char16_t *>(bytes), kModelInfoTlsOffset / 2);
+    name.resize(std::char_traits<char16_t>::length(name.c_str()));
+    fields = ", \"model\": " + JsonText(win::Utf16ToUtf8(name)) +
+             ", \"tls\": " + std::to_string(bytes[kModelInfoTlsOffset]);
+    kernel.UnmapViewOfFile(view);
+  }
+  if (mapping) {
+    kernel.CloseHandle(mapping);
+  }
+  user.SendMessageW(page, kModelInfoRelease, 0, 0);
+  return fields;
+}
+
+int Wendlor64Work(win::sim::SimSystem &system, const Args &args, std::ostream &out, std::string &details);
 
 }  // namespace helpers
 
@@ -254,21 +290,23 @@ int Cscript(win::sim::SimSystem &, const Args &args, std::ostream &out) {
 }
 
 int Wendlor64(win::sim::SimSystem &system, const Args &args, std::ostream &out) {
-  // Each run is recorded once its work is done (its arguments and exit code).
+  // Each run is recorded once its work is done: its arguments, for a configuration what
+  // it read of the page's model information, and its exit code.
   std::string joined;
   for (const auto &arg : args) {
     joined += (joined.empty() ? "" : " ") + arg;
   }
-  const int exitCode = helpers::Wendlor64Work(system, args, out);
-  win::sim::AppendShared(
-      system.root() + "/ui/wendlor64.log",
-      "{\"arguments\": " + helpers::JsonText(joined) + ", \"exitCode\": " + std::to_string(exitCode) + "}\n");
+  std::string details;
+  const int exitCode = helpers::Wendlor64Work(system, args, out, details);
+  win::sim::AppendShared(system.root() + "/ui/wendlor64.log",
+                         "{\"arguments\": " + helpers::JsonText(joined) + details +
+                             ", \"exitCode\": " + std::to_string(exitCode) + "}\n");
   return exitCode;
 }
 
 namespace helpers {
 
-int Wendlor64Work(win::sim::SimSystem &system, const Args &args, std::ostream &out) {
+int Wendlor64Work(win::sim::SimSystem &system, const Args &args, std::ostream &out, std::string &details) {
   if (args.size() == 2 && args[0] == "-r") {
     std::string port = args[1];
     return RemoveDevices(
@@ -312,6 +350,8 @@ int Wendlor64Work(win::sim::SimSystem &system, const Args &args, std::ostream &o
                  ? 0
                  : static_cast<int>(win::kernel().GetLastError());
     }
+    // The port is configured for the model chosen on the page: the helper asks for it first.
+    details = ReadModelInfo(static_cast<win::HWND>(window));
     win::BOOL ok = win::spooler().ConfigurePortW(nullptr, window, name.data());
     win::DWORD error = ok ? 0 : win::kernel().GetLastError();
     win::systemInfo().SendNotifyMessageW(window, kConfigurePortDone, ok ? 1 : 0,

@@ -13,7 +13,13 @@ CDialog::~CDialog() {
 }
 
 win::HMODULE CDialog::GetTemplateModule() const {
-  return module_ ? module_ : win::modules().GetModuleHandleW(nullptr);
+  const win::HMODULE program = win::modules().GetModuleHandleW(nullptr);
+  if (module_ && module_ != program &&
+      win::modules().FindResourceW(module_, win::MAKEINTRESOURCEW(static_cast<win::WORD>(templateId_)),
+                                   win::RT_DIALOG)) {
+    return module_;
+  }
+  return program;
 }
 
 const void *CDialog::LoadTemplate() const {

@@ -10,7 +10,8 @@
 
 class CDialog : public CWnd {
  public:
-  // templateId: the dialog resource; module: where it is (null: the program).
+  // templateId: the dialog resource; module: where it is (null: the program; a module
+  // without that dialog, such as a language library of strings only, leaves the program's).
   explicit CDialog(int templateId, win::HMODULE module = nullptr);
   ~CDialog() override;
 

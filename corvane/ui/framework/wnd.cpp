@@ -64,6 +64,10 @@ bool CWnd::ShowWindow(int command) const {
   return win::user().ShowWindow(hwnd_, command) != win::FALSE;
 }
 
+win::HWND CWnd::SetFocus() const {
+  return win::user().SetFocus(hwnd_);
+}
+
 bool CWnd::IsWindowVisible() const {
   return win::user().IsWindowVisible(hwnd_) != win::FALSE;
 }

@@ -34,6 +34,8 @@ class CWnd {
   bool IsWindowEnabled() const;
   bool ShowWindow(int command) const;
   bool IsWindowVisible() const;
+  // Gives the window the keyboard focus; the window that had it, or null.
+  win::HWND SetFocus() const;
   bool GetWindowRect(win::RECT &rect) const;
   bool GetClientRect(win::RECT &rect) const;
   bool ScreenToClient(win::RECT &rect) const;

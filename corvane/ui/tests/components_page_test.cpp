@@ -29,14 +29,16 @@ constexpr const char *kSystem32 = "C:\\Windows\\System32\\";
 class ComponentsPageTest : public engine_test::PackageFixtureOf<WizardFixture> {
  protected:
   // Network, then the model page with Zantor's first model (ZT410, default port 9101).
-  void OpenAfterModel(const std::function<void()> &prepare = {}) {
+  // radio: the connection type the user clicks; arguments: the program's.
+  void OpenAfterModel(const std::function<void()> &prepare = {},
+                      int radio = CInstallPage_ConnectionType::kNetwork, const std::string &arguments = "") {
     InstallPackage();
     if (prepare) {
       prepare();
     }
-    StartWizard(Quoted());
+    StartWizard(Quoted() + arguments);
     ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_ConnectionType::kUsb); }));
-    ASSERT_TRUE(ui_->Check(CInstallPage_ConnectionType::kNetwork));
+    ASSERT_TRUE(ui_->Check(radio));
     ASSERT_TRUE(
         WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(kNextButton)) && ui_->Press("next"); }));
     ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_Model::kModels); }));
@@ -163,6 +165,80 @@ TEST_F(ComponentsPageTest, OnlyANetworkOrSerialPrinterChosenByHandSeesThePages) 
       // From the model page again, with ZT410 chosen.
       ASSERT_TRUE(WaitPastComponents(PortPage::kPorts));
     }
+  }
+}
+
+// As the user picks the connection: serial and network printers are offered the model's
+// components, a parallel one ("other") is not. The serial choice is the Intermec edition's.
+TEST_F(ComponentsPageTest, TheConnectionClickedDecidesWhetherTheComponentsAreOffered) {
+  struct Case {
+    const char *name;
+    int radio;
+    const char *arguments;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"serial", CInstallPage_ConnectionType::kSerial, " /vendor:Intermec", true},
+      {"network", CInstallPage_ConnectionType::kNetwork, "", true},
+      {"parallel", CInstallPage_ConnectionType::kOther, " /vendor:Intermec", false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    EndWizard();
+    MakeAppSystem(AppMachine());
+    OpenAfterModel({}, c.radio, c.arguments);
+    // A page that is not for this printer passes itself over on to the port page.
+    if (c.shown) {
+      ASSERT_TRUE(WaitFor([&] { return Shows(Components::kList); }));
+      EXPECT_EQ(Components::kDialog, Wizard().GetActivePage()->GetTemplateId());
+      EXPECT_EQ(u"Tavrine Scientific Port", Rows().at(0).at(0));
+    } else {
+      EXPECT_TRUE(WaitFor([&] { return Shows(PortPage::kPorts); }));
+    }
+  }
+}
+
+// The package's own components of a Canon model with its own port number: the maker's
+// required monitor first, then the firm's; a failure of the second leaves the first.
+TEST_F(ComponentsPageTest, TheModelsComponentsAreInstalledFromThePackageInListOrder) {
+  struct Case {
+    const char *name;
+    bool firmsMonitorPackaged;
+    int bar;  // of 4: a step before, one for each component tried, one after
+  };
+  for (const Case &c : {Case{"both installed", true, 4}, Case{"the second fails", false, 3}}) {
+    SCOPED_TRACE(c.name);
+    EndWizard();
+    MakeAppSystem(AppMachine());
+    OpenAfterModel([&] {
+      if (!c.firmsMonitorPackaged) {
+        const std::u16string monitor =
+            std::u16string(engine_test::kPackageFolder) + u"\\x64\\Tavrine_TCPIP_PortMonitor.dll";
+        ASSERT_TRUE(win::files().DeleteFileW(monitor.c_str()));
+      }
+    });
+    BackFromPortsWith("Canon", "Canon CX-G2400");
+    ASSERT_TRUE(WaitFor([&] { return Shows(Components::kList); }));
+    // The firm's monitor missing from the package has no version to offer.
+    const std::vector<std::vector<std::u16string>> rows = {
+        {u"CNUS Network Port", u"Yes", u"No", u""},
+        {u"Tavrine Scientific Port", u"No", u"No", c.firmsMonitorPackaged ? u"1.3.0" : u""}};
+    EXPECT_EQ(rows, Rows());
+    ASSERT_TRUE(ui_->ToggleRowCheck(Components::kList, 0));
+    ASSERT_TRUE(ui_->ToggleRowCheck(Components::kList, 1));
+    ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
+    if (c.firmsMonitorPackaged) {
+      ASSERT_TRUE(WaitFor([&] { return Shows(PortPage::kPorts); }));
+    } else {
+      ASSERT_TRUE(WaitFor(
+          [&] { return TextOf(Progress::kStatus) == u"Install component Tavrine Scientific Port failed."; }));
+      EXPECT_TRUE(Enabled(kCancelButton));
+      EXPECT_FALSE(Enabled(kNextButton));
+      EXPECT_FALSE(Enabled(kBackButton));
+    }
+    EXPECT_EQ(c.bar, win::user().SendMessageW(ui_->Find(Progress::kBar), win::PBM_GETPOS, 0, 0));
+    EXPECT_TRUE(IsPortMonitorInstalled(OString("CNUS Network Port")));
+    EXPECT_EQ(c.firmsMonitorPackaged, IsPortMonitorInstalled(OString("Tavrine Scientific Port")));
   }
 }
 

@@ -5,6 +5,7 @@
 #include "analysis/registry_key.h"
 #include "engine/app_folders.h"
 #include "engine/script.h"
+#include "engine/script_engine.h"
 #include "package_fixture.h"
 #include "ui/wizard/connection_type_page.h"
 #include "ui/wizard/identification_page.h"
@@ -53,6 +54,38 @@ class InstallRunTest : public engine_test::PackageFixtureOf<WizardFixture> {
     Winsim("spooler list printers");
     return winsimOutput_;
   }
+  // The wizard's install ticket as a run keeps it: in diagnostic mode the engine saves it
+  // in a file beside the program, which is read back (and removed).
+  std::vector<std::string> SavedInstallTicket() {
+    RegistryKey settings;
+    EXPECT_TRUE(settings.Create(win::HKEY_CURRENT_USER, OString("Software\\Tavrine Scientific\\Corvane")));
+    settings.SetDword(OString("DiagnosticMode"), 1);
+    Script ticket;
+    Wizard().BuildInstallTicket(ticket);
+    std::vector<std::string> lines;
+    if (ticket.GetSize() == 0) {
+      return lines;  // a run without lines keeps no ticket
+    }
+    ScriptEngine engine(Wizard().installer, ticket, Wizard().driverFolder, nullptr);
+    engine.LogTicket();
+    Script saved;
+    EXPECT_TRUE(saved.LoadFromFile(engine.GetTicketFilePath())) << Narrow(engine.GetTicketFilePath());
+    win::files().DeleteFileW(engine.GetTicketFilePath().GetWide());
+    for (int i = 0; i < saved.GetSize(); ++i) {
+      lines.push_back(Narrow(saved[i]));
+    }
+    return lines;
+  }
+  // "@" in an expected line: the wizard's driver folder.
+  std::vector<std::string> WithDriverFolder(std::vector<std::string> lines) {
+    for (std::string &line : lines) {
+      const std::size_t at = line.find('@');
+      if (at != std::string::npos) {
+        line.replace(at, 1, Narrow(Wizard().driverFolder));
+      }
+    }
+    return lines;
+  }
 };
 
 TEST_F(InstallRunTest, TheWholeInstallEndsInThePrinter) {
@@ -84,17 +117,10 @@ TEST_F(InstallRunTest, TheWholeInstallEndsInThePrinter) {
   ASSERT_TRUE(WaitFor([&] { return Shows(CResultPage::kTitle) && !TextOf(CResultPage::kList).empty(); }));
   EXPECT_EQ(u"Tavrine Corvane Completed Successfully", TextOf(CResultPage::kTitle));
   EXPECT_EQ(u"Installed printer 'Shipping'.", TextOf(CResultPage::kList));
-  std::vector<std::string> ticketFiles;
-  for (const auto &entry : std::filesystem::directory_iterator(HostPath(kProgramFolder))) {
-    if (entry.path().filename().string().rfind("CorvaneTicket_", 0) == 0) {
-      ticketFiles.push_back(entry.path().filename().string());
-    }
-  }
-  ASSERT_EQ(1u, ticketFiles.size());
-  Script saved;
-  ASSERT_TRUE(saved.LoadFromFile(OString(kProgramFolder) + "\\" + OString(ticketFiles[0].c_str())));
-  ASSERT_EQ(1, saved.GetSize());
-  EXPECT_EQ("install /name:\"Shipping\" /model:\"ZT410\" /port:\"LPT1:\" /default", Narrow(saved[0]));
+  const auto tickets = KeptTickets();
+  ASSERT_EQ(1u, tickets.size());
+  EXPECT_EQ(std::vector<std::string>{"install /name:\"Shipping\" /model:\"ZT410\" /port:\"LPT1:\" /default"},
+            tickets[0]);
   const std::string printers = Printers();
   EXPECT_NE(std::string::npos, printers.find("Shipping")) << printers;
   EXPECT_NE(std::string::npos, printers.find("LPT1:")) << printers;
@@ -123,13 +149,7 @@ TEST_F(InstallRunTest, TheWholeInstallEndsInThePrinter) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     Wizard().printersToInstall = c.printers;
-    Script ticket;
-    Wizard().BuildInstallTicket(ticket);
-    std::vector<std::string> lines;
-    for (int i = 0; i < ticket.GetSize(); ++i) {
-      lines.push_back(Narrow(ticket[i]));
-    }
-    EXPECT_EQ(c.lines, lines);
+    EXPECT_EQ(c.lines, SavedInstallTicket());
   }
 }
 
@@ -216,12 +236,7 @@ TEST_F(InstallRunTest, PrintersOfAnOlderDriverAreUpgradedAlong) {
         win::registry().RegCloseKey(other);
       }
       if (c.firmsConfiguration) {
-        win::HKEY key = nullptr;
-        ASSERT_EQ(win::ERROR_SUCCESS,
-                  win::registry().RegCreateKeyExW(
-                      win::HKEY_LOCAL_MACHINE, u"SOFTWARE\\Tavrine Scientific\\Drivers", 0, nullptr, 0,
-                      win::KEY_ALL_ACCESS | win::KEY_WOW64_64KEY, nullptr, &key, nullptr));
-        win::registry().RegCloseKey(key);
+        FirmsKey();
       }
       ASSERT_EQ(0, Winsim("spooler add-printer A COM1: ZT410 --share ShareA")) << winsimOutput_;
       ASSERT_EQ(0, Winsim("spooler add-printer B FILE: ZT410")) << winsimOutput_;
@@ -229,20 +244,8 @@ TEST_F(InstallRunTest, PrintersOfAnOlderDriverAreUpgradedAlong) {
     Wizard().printersToInstall = {
         {OString("ZT410"), OString("Zantor"), OString(), OString("Shipping"), OString("LPT1:"), 1}};
     Wizard().analyzed = false;
-    Script ticket;
-    Wizard().BuildInstallTicket(ticket);
-    std::vector<std::string> lines;
-    for (int i = 0; i < ticket.GetSize(); ++i) {
-      lines.push_back(Narrow(ticket[i]));
-    }
-    std::vector<std::string> expected = c.lines;
-    for (std::string &line : expected) {
-      const std::size_t at = line.find('@');
-      if (at != std::string::npos) {
-        line.replace(at, 1, Narrow(Wizard().driverFolder));
-      }
-    }
-    EXPECT_EQ(expected, lines);
+    const std::vector<std::string> lines = SavedInstallTicket();
+    EXPECT_EQ(WithDriverFolder(c.lines), lines);
     // The settings of a reinstalled printer of the firm's driver are saved for its new self.
     const bool saved = win::files().GetFileAttributesW((GetWizardTempDirectory() + "\\A.dat").GetWide()) !=
                        win::INVALID_FILE_ATTRIBUTES;
@@ -302,20 +305,7 @@ TEST_F(InstallRunTest, ThePrinterOnTheUsbPortIsReplacedEvenWhenFoundOnlyByALater
     Wizard().portName = OString("USB001");
     Wizard().shareName = OString();
     Wizard().useAsDefault = true;
-    Script ticket;
-    Wizard().BuildInstallTicket(ticket);
-    std::vector<std::string> lines;
-    for (int i = 0; i < ticket.GetSize(); ++i) {
-      lines.push_back(Narrow(ticket[i]));
-    }
-    std::vector<std::string> expected = c.lines;
-    for (std::string &line : expected) {
-      const std::size_t at = line.find('@');
-      if (at != std::string::npos) {
-        line.replace(at, 1, Narrow(Wizard().driverFolder));
-      }
-    }
-    EXPECT_EQ(expected, lines);
+    EXPECT_EQ(WithDriverFolder(c.lines), SavedInstallTicket());
   }
 }
 

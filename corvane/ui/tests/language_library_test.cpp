@@ -14,6 +14,8 @@
 #include "platform/linux/sim_user_internal.h"
 #include "platform/win_strings.h"
 #include "platform/win_system.h"
+#include "ui/app_strings.h"
+#include "ui/framework/dialog.h"
 
 namespace {
 
@@ -92,7 +94,69 @@ TEST_F(LanguageLibraryTest, CarriesThePicturesStringsAndDialogsOfTheProgram) {
     const void *data = win::modules().LockResource(win::modules().LoadResource(german, resource));
     ASSERT_TRUE(win::sim::ParseDialogTemplate(static_cast<const win::BYTE *>(data),
                                               win::modules().SizeofResource(german, resource), parsed));
+    // The scripts' umlauts arrive as such (not as the bytes of another code page).
+    if (id == 136) {
+      ASSERT_FALSE(parsed.items.empty());
+      EXPECT_EQ(u"Geben Sie einen Namen f\u00fcr diesen Drucker ein.", parsed.items[0].text);
+    }
   }
+  win::modules().FreeLibrary(german);
+}
+
+// A dialog comes from the library that has it: the language library, else the program.
+TEST_F(LanguageLibraryTest, DialogsComeFromTheLanguageLibraryWhereItHasThem) {
+  win::HMODULE german = win::modules().LoadLibraryExW(u"C:\\deu.dll", nullptr, win::LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(german, nullptr);
+  if (!win::modules().FindResourceW(german, win::MAKEINTRESOURCEW(143), win::RT_DIALOG)) {
+    GTEST_SKIP() << "this build made the library without the resource compiler (strings only)";
+  }
+  EXPECT_EQ(german, CDialog(143, german).GetTemplateModule());
+  EXPECT_EQ(win::modules().GetModuleHandleW(nullptr), CDialog(9999, german).GetTemplateModule());
+  EXPECT_EQ(win::modules().GetModuleHandleW(nullptr), CDialog(143).GetTemplateModule());
+  win::modules().FreeLibrary(german);
+}
+
+// The texts of the port, components, identification, removal and upgrade pages and of
+// their questions: each in German, with the placeholders of the English text.
+TEST_F(LanguageLibraryTest, TranslatesThePagesTextsKeepingTheirPlaceholders) {
+  win::HMODULE german = win::modules().LoadLibraryExW(u"C:\\deu.dll", nullptr, win::LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(german, nullptr);
+  if (!win::modules().FindResourceW(german, win::MAKEINTRESOURCEW(144), win::RT_BITMAP)) {
+    GTEST_SKIP() << "this build made the library without the resource compiler (strings only)";
+  }
+  std::vector<std::uint32_t> ids = {103, 104, 105, 106, 107, 108, 109, 110, 120, 121, 123, 130, 133, 134,
+                                    135, 136, 137, 138, 147, 148, 149, 150, 151, 154, 172, 186, 187, 188,
+                                    321, 322, 323, 324, 325, 326, 327, 328, 329, 332, 401, 402};
+  for (std::uint32_t id = 141; id <= 146; ++id) {
+    ids.push_back(id);
+  }
+  for (std::uint32_t id = 301; id <= 320; ++id) {
+    if (id != 317 && id != 318) {
+      ids.push_back(id);
+    }
+  }
+  static const std::regex placeholder("%[0-9]");
+  auto placeholders = [](const std::string &text) {
+    std::multiset<std::string> found;
+    for (std::sregex_iterator at(text.begin(), text.end(), placeholder), end; at != end; ++at) {
+      found.insert(at->str());
+    }
+    return found;
+  };
+  for (std::uint32_t id : ids) {
+    SCOPED_TRACE(id);
+    const char *english = app_strings::EnglishText(id);
+    ASSERT_NE(english, nullptr);
+    win::WCHAR text[1024] = {};
+    ASSERT_GT(win::modules().LoadStringW(german, id, text, 1024), 0);
+    const std::string translated = win::Utf16ToUtf8(text);
+    EXPECT_NE(english, translated);
+    EXPECT_EQ(placeholders(english), placeholders(translated)) << translated;
+  }
+  // Read in the library's code page: the umlauts arrive as such.
+  win::WCHAR text[128] = {};
+  ASSERT_GT(win::modules().LoadStringW(german, 402, text, 128), 0);
+  EXPECT_EQ(std::u16string(u"Dieser Anschluss unterst\u00fctzt keine Konfiguration."), std::u16string(text));
   win::modules().FreeLibrary(german);
 }
 

@@ -1,6 +1,8 @@
 // The port page: the spooler's ports with their types in the page's order, the port
 // chosen, new ports, configuration through the monitor and the default TCP/IP number.
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "analysis/registry_key.h"
 #include "package_fixture.h"
@@ -302,16 +304,66 @@ TEST_F(PortPageTest, ConfigurePortWarnsOnlyWhenThePortCannotBeConfigured) {
   }
 }
 
-TEST_F(PortPageTest, UnderWow64ThePortHelperConfiguresThePort) {
-  OpenPortPage([&] { ASSERT_EQ(0, Winsim("install-tools 'C:\\Program Files (x86)\\Tavrine\\Corvane'")); });
-  ASSERT_TRUE(ui_->Click(PortPage::kConfigurePort));
-  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(sim_->root() + "/ui/wendlor64.log"); }));
-  const std::string log = ReadHostFile(sim_->root() + "/ui/wendlor64.log");
-  char expected[64];
-  std::snprintf(expected, sizeof expected, "-c %08X %s",
-                static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(Page().GetSafeHwnd())),
-                win::Utf16ToUtf8(Page().GetSelectedPort().GetWide()).c_str());
-  EXPECT_NE(std::string::npos, log.find(expected)) << log;
+// Under WOW64 the port helper configures the port: it reads the chosen model from the
+// page's memory and reports the outcome to the page, which warns unless the user cancelled.
+TEST_F(PortPageTest, UnderWow64ThePortHelperConfiguresThePortForTheChosenModel) {
+  OpenPortPage([&] {
+    ASSERT_EQ(0, Winsim("install-tools 'C:\\Program Files (x86)\\Tavrine\\Corvane'"));
+    AddStandardPort("IP_10.0.0.5", "", "10.0.0.5", 1, 9100);
+    // The user cancels the first dialog; the monitor refuses the second one.
+    std::ofstream(sim_->root() + "/ui/port-dialogs.jsonl") << R"({"answer": "IDCANCEL"})"
+                                                           << "\n"
+                                                           << R"({"error": 5})"
+                                                           << "\n";
+  });
+  const auto rows = Rows();
+  const auto port =
+      std::find_if(rows.begin(), rows.end(), [](const auto &r) { return r.first == u"IP_10.0.0.5"; });
+  ASSERT_NE(rows.end(), port);
+  ASSERT_TRUE(ui_->SelectRow(PortPage::kPorts, static_cast<int>(port - rows.begin())));
+  char arguments[64];
+  std::snprintf(arguments, sizeof arguments, "-c %08X IP_10.0.0.5",
+                static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(Page().GetSafeHwnd())));
+  struct Case {
+    const char *model;
+    int tls;       // the byte the helper read
+    int exitCode;  // what the helper reported to the page
+  };
+  const Case cases[] = {{"ZT410", 0, 1223}, {"ZT420", 1, 5}};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case &c = cases[i];
+    SCOPED_TRACE(c.model);
+    Wizard().modelName = OString(c.model);
+    // The click comes after the page's handling of the previous report in its queue.
+    ASSERT_TRUE(WaitFor([&] { return ui_->Click(PortPage::kConfigurePort); }));
+    std::vector<nlohmann::json> runs;
+    ASSERT_TRUE(WaitFor([&] {
+      runs.clear();
+      std::istringstream log(ReadHostFile(sim_->root() + "/ui/wendlor64.log"));
+      for (std::string line; std::getline(log, line);) {
+        runs.push_back(nlohmann::json::parse(line));
+      }
+      return runs.size() > i;
+    }));
+    EXPECT_EQ(arguments, runs[i]["arguments"]);
+    EXPECT_EQ(c.model, runs[i].value("model", std::string())) << runs[i].dump();
+    EXPECT_EQ(c.tls, runs[i].value("tls", -1));
+    EXPECT_EQ(c.exitCode, runs[i]["exitCode"]);
+  }
+  // Only the refusal is reported to the user: a cancel says nothing.
+  ASSERT_TRUE(WaitFor([&] { return !Boxes().empty(); }));
+  const auto boxes = Boxes();
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_EQ("This port does not support configuration.", boxes[0].text);
+  EXPECT_EQ("Configure Port", boxes[0].caption);
+  // The page has let the memory go.
+  ASSERT_TRUE(WaitFor([&] {
+    win::HANDLE gone = win::kernel().OpenFileMappingW(win::FILE_MAP_ALL_ACCESS, win::FALSE, u"ShareMemory");
+    if (gone) {
+      win::kernel().CloseHandle(gone);
+    }
+    return gone == nullptr;
+  }));
 }
 
 // A port's configuration done with the page's window asks for the chosen model: the page

@@ -3,6 +3,7 @@
 #include "analysis/driver_element.h"
 #include "analysis/port_element.h"
 #include "analysis/printer_element.h"
+#include "analysis/registry_key.h"
 #include "engine/script.h"
 #include "remove_fixture.h"
 #include "ui/wizard/manage_page_introduction.h"
@@ -283,12 +284,7 @@ TEST_F(RemoveAllTest, TheOemUpgradeTakesOnlyThePrintersOfTheFamily) {
   MakeAppSystem(AppMachine());
   // The ZT400 INF alone: the manufacturer lookup by name would find "Zantor Desktop" first.
   InstallPackage(engine_test::kPackageFolder, "ZT400.inf");
-  win::HKEY key = nullptr;
-  ASSERT_EQ(win::ERROR_SUCCESS,
-            win::registry().RegCreateKeyExW(win::HKEY_LOCAL_MACHINE, u"SOFTWARE\\Tavrine Scientific\\Drivers",
-                                            0, nullptr, 0, win::KEY_ALL_ACCESS | win::KEY_WOW64_64KEY,
-                                            nullptr, &key, nullptr));
-  win::registry().RegCloseKey(key);
+  FirmsKey();
   ASSERT_EQ(0, Winsim("mkversion '" + spool +
                       "tvuzt4.dll' 0.3.1.0 'CompanyName=Tavrine Scientific' ProductVersion=6.1.0.1"))
       << winsimOutput_;
@@ -334,6 +330,65 @@ TEST_F(RemoveAllTest, TheOemUpgradeTakesOnlyThePrintersOfTheFamily) {
   system().SetCommandLine(win::W(Quoted() + " upgrade /oem:qq"));
   wizard.PrepareOemUpgrade();
   EXPECT_EQ(0, wizard.ticket.GetSize());
+}
+
+}  // namespace
+}  // namespace app_test
+
+namespace app_test {
+namespace {
+
+// The whole program's unattended upgrade of one family: printers A and B of the firm's
+// ZT410 (family "zp", from its data file's name) get the package's driver, C of the
+// ZT420 (another family) and the other maker's printer are left, and the run ends by
+// itself.
+TEST_F(RemoveAllTest, TheUnattendedOemUpgradeEndsByItselfHavingUpgradedOnlyTheFamily) {
+  MakeAppSystem(AppMachine());
+  // The package with the ZT400 INF as its only one of Zantor (the manufacturer lookup by
+  // name would find "Zantor Desktop" first).
+  InstallPackage();
+  for (const char16_t *other : {u"ZD600.inf", u"ZQ300.inf"}) {
+    ASSERT_TRUE(
+        win::files().DeleteFileW((std::u16string(engine_test::kPackageFolder) + u"\\" + other).c_str()));
+  }
+  ASSERT_EQ(0, Winsim("install-tools")) << winsimOutput_;
+  RegistryKey settings;
+  ASSERT_TRUE(settings.Create(win::HKEY_CURRENT_USER, OString("Software\\Tavrine Scientific\\Corvane")));
+  settings.SetDword(OString("DiagnosticMode"), 1);
+  FirmsKey();
+  ASSERT_EQ(0, Winsim("mkversion '" + spool +
+                      "tvuzt4.dll' 0.3.1.0 'CompanyName=Tavrine Scientific' ProductVersion=6.1.0.1"))
+      << winsimOutput_;
+  for (const char *driver : {"ZT410", "ZT420"}) {
+    const std::string data = std::string(driver) == "ZT410" ? "tvuzp4.gpd" : "ZT420.gpd";
+    ASSERT_EQ(0, Winsim("spooler add-driver " + std::string(driver) + " --files '" + spool + "tvdzt4.dll," +
+                        spool + data + "," + spool + "tvuzt4.dll'"))
+        << winsimOutput_;
+    SetManufacturer(driver, "Zantor");
+  }
+  AddDriver("Acme 100", "acme", "ACME", false);
+  ASSERT_EQ(0, Winsim("spooler add-printer A COM1: ZT410")) << winsimOutput_;
+  ASSERT_EQ(0, Winsim("spooler add-printer B FILE: ZT410")) << winsimOutput_;
+  ASSERT_EQ(0, Winsim("spooler add-printer C FILE: ZT420")) << winsimOutput_;
+  ASSERT_EQ(0, Winsim("spooler add-printer Other LPT1: 'Acme 100'")) << winsimOutput_;
+  StartWizard(Quoted() + " upgrade /oem:zp");
+  ASSERT_TRUE(WaitFor([&] { return ended_.load(); })) << "the unattended upgrade waits for the user";
+  WaitForEnd();
+  EXPECT_EQ(std::vector<int>{CCorvaneApp::kWizardFinished}, codes_);
+  const auto tickets = KeptTickets();
+  ASSERT_EQ(1u, tickets.size());
+  std::string lines;
+  for (const std::string &line : tickets[0]) {
+    lines += line + "\n";
+  }
+  EXPECT_NE(std::string::npos, lines.find("\"A\"")) << lines;
+  EXPECT_NE(std::string::npos, lines.find("\"B\"")) << lines;
+  EXPECT_EQ(std::string::npos, lines.find("\"C\"")) << lines;
+  EXPECT_EQ(std::string::npos, lines.find("Other")) << lines;
+  ASSERT_EQ(0, Winsim("spooler list printers")) << winsimOutput_;
+  for (const char *printer : {"A", "B", "C", "Other"}) {
+    EXPECT_NE(std::string::npos, winsimOutput_.find(printer)) << winsimOutput_;
+  }
 }
 
 }  // namespace

@@ -48,12 +48,7 @@ class RemoveFixture : public engine_test::PackageFixtureOf<WizardFixture> {
   // driver of another maker's make.
   void MakeSystem() {
     MakeAppSystem(AppMachine());
-    win::HKEY key = nullptr;
-    ASSERT_EQ(win::ERROR_SUCCESS,
-              win::registry().RegCreateKeyExW(
-                  win::HKEY_LOCAL_MACHINE, u"SOFTWARE\\Tavrine Scientific\\Drivers", 0, nullptr, 0,
-                  win::KEY_ALL_ACCESS | win::KEY_WOW64_64KEY, nullptr, &key, nullptr));
-    win::registry().RegCloseKey(key);
+    FirmsKey();
     AddDriver("ZT410", "tvzt4", "Zantor", true);
     AddDriver("Acme 100", "acme", "ACME", false);
     ASSERT_EQ(0, Winsim("spooler add-printer Office COM1: ZT410")) << winsimOutput_;

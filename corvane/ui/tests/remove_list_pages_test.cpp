@@ -2,6 +2,9 @@
 // what stays greyed while something unselected uses it, what is passed over, the
 // questions before printers are taken, and the removal that follows.
 #include "ui/wizard/remove_list_pages.h"
+
+#include <nlohmann/json.hpp>
+
 #include "analysis/printer_element.h"
 #include "platform/linux/sim_answers.h"
 #include "platform/linux/sim_spooler.h"
@@ -60,6 +63,18 @@ class RemoveListPagesTest : public RemoveFixture {
     ASSERT_TRUE(ui_->Check(radio));
     ASSERT_TRUE(PressTo("next", expectedPage)) << ActiveDialog();
   }
+  // Whether the shown control of that id has the keyboard focus (from the window dump).
+  bool Focused(int id) {
+    std::function<bool(const nlohmann::json &)> focused = [&](const nlohmann::json &w) {
+      if (w.value("id", 0) == id && w.value("visible", false) && w.value("focused", false)) {
+        return true;
+      }
+      const auto children = w.value("children", nlohmann::json::array());
+      return std::any_of(children.begin(), children.end(), focused);
+    };
+    const auto windows = nlohmann::json::parse(ui_->Dump())["windows"];
+    return std::any_of(windows.begin(), windows.end(), focused);
+  }
   bool NextEnabled() { return win::user().IsWindowEnabled(ui_->Find(kRemoveNextButton)) != 0; }
   void Answer(const std::string &text, int answer) {
     ASSERT_TRUE(win::sim::QueueMessageBoxAnswer(sim_->root(), text, answer));
@@ -84,6 +99,7 @@ TEST_F(RemoveListPagesTest, ThePrintersPageTicksTheFirmsPrintersAndItsCheckBoxTi
       Rows(kPrintersPage));
   EXPECT_FALSE(Checked(CRemovePage_Printers::kSelectAll));
   EXPECT_TRUE(WaitFor([&] { return NextEnabled(); }));
+  EXPECT_TRUE(Focused(CRemoveListPage::kList));
   Screenshot("remove_printers");
   ASSERT_TRUE(ui_->Check(CRemovePage_Printers::kSelectAll));
   EXPECT_TRUE(WaitFor([&] { return Rows(kPrintersPage)[1].tick == 1; }));
@@ -114,10 +130,11 @@ TEST_F(RemoveListPagesTest, ADriverInUseIsGreyedUntilItsPrinterIsChosenAndBackRe
       lines.push_back(line);
     }
   }
-  EXPECT_EQ((std::vector<std::string>{"CRemovePage_Drivers::OnInitDialog: Remove Drivers Page Intializing ...",
-                                      "CRemovePage_Drivers::OnInitDialog: Remove Drivers Page Intialized",
-                                      "CRemovePage_Drivers::OnSetActive: Remove Drivers Page Active"}),
-            lines);
+  EXPECT_EQ(
+      (std::vector<std::string>{"CRemovePage_Drivers::OnInitDialog: Remove Drivers Page Intializing ...",
+                                "CRemovePage_Drivers::OnInitDialog: Remove Drivers Page Intialized",
+                                "CRemovePage_Drivers::OnSetActive: Remove Drivers Page Active"}),
+      lines);
   // A greyed entry cannot be ticked.
   ASSERT_TRUE(ui_->ToggleRowCheck(CRemoveListPage::kList, 0));
   EXPECT_EQ(0, Rows(kDriversPage)[0].tick);
@@ -159,12 +176,7 @@ TEST_F(RemoveListPagesTest, RemovingPrintersPassesOverThePortsPageUnlessAnotherM
     SCOPED_TRACE(c.name);
     EndWizard();
     MakeAppSystem(AppMachine());
-    win::HKEY key = nullptr;
-    ASSERT_EQ(win::ERROR_SUCCESS,
-              win::registry().RegCreateKeyExW(
-                  win::HKEY_LOCAL_MACHINE, u"SOFTWARE\\Tavrine Scientific\\Drivers", 0, nullptr, 0,
-                  win::KEY_ALL_ACCESS | win::KEY_WOW64_64KEY, nullptr, &key, nullptr));
-    win::registry().RegCloseKey(key);
+    FirmsKey();
     AddDriver("ZT410", "tvzt4", "Zantor", true);
     // The printers' USB devices are unplugged by now: no cable question.
     for (const char *port : {"USB001", "USB002"}) {

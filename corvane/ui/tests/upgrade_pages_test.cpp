@@ -35,14 +35,6 @@ class UpgradePagesTest : public RemoveFixture {
  protected:
   const std::string packageFolder = Narrow(OString(engine_test::kPackageFolder));
 
-  void FirmsKey() {
-    win::HKEY key = nullptr;
-    ASSERT_EQ(win::ERROR_SUCCESS,
-              win::registry().RegCreateKeyExW(
-                  win::HKEY_LOCAL_MACHINE, u"SOFTWARE\\Tavrine Scientific\\Drivers", 0, nullptr, 0,
-                  win::KEY_ALL_ACCESS | win::KEY_WOW64_64KEY, nullptr, &key, nullptr));
-    win::registry().RegCloseKey(key);
-  }
   // The firm's driver of that name at an installed version older than the package's
   // (ZT400.inf alone: the manufacturer lookup by name would find another first).
   void AddFirmsDriver(const std::string &name, const std::string &version = "6.1.0.1") {
@@ -56,9 +48,17 @@ class UpgradePagesTest : public RemoveFixture {
   }
   // Printers A and B of the firm's ZT410, Other of another maker's driver.
   // withZT420: also printer C of the firm's ZT420 driver, of the same files.
-  void MakeUpgradeSystem(bool withZT420 = false) {
-    MakeAppSystem(AppMachine());
+  // language: the user's, whose library the program takes from its archive.
+  void MakeUpgradeSystem(bool withZT420 = false, const char *language = nullptr) {
+    win::sim::MachineDescription machine = AppMachine();
+    if (language) {
+      machine.languageAbbreviation = language;
+    }
+    MakeAppSystem(machine);
     InstallPackage(engine_test::kPackageFolder, "ZT400.inf");
+    if (language) {
+      InstallPackage(engine_test::kPackageFolder, "Corvane.ddz");
+    }
     FirmsKey();
     AddFirmsDriver("ZT410");
     if (withZT420) {
@@ -99,6 +99,20 @@ class UpgradePagesTest : public RemoveFixture {
     }
     return rows;
   }
+  // What a list page answers when its list asks before changing an entry's state.
+  win::LRESULT AskChange(int dialog, int row, win::UINT oldState, win::UINT newState) {
+    CUpgradeListPage &page = ListPage(dialog);
+    win::NMLISTVIEW change;
+    change.hdr.hwndFrom = page.List().GetSafeHwnd();
+    change.hdr.idFrom = CUpgradeListPage::kList;
+    change.hdr.code = win::LVN_ITEMCHANGING;
+    change.iItem = row;
+    change.uChanged = win::LVIF_STATE;
+    change.uOldState = oldState;
+    change.uNewState = newState;
+    return win::user().SendMessageW(page.GetSafeHwnd(), win::WM_NOTIFY, CUpgradeListPage::kList,
+                                    reinterpret_cast<win::LPARAM>(&change));
+  }
   bool NextEnabled() { return win::user().IsWindowEnabled(ui_->Find(kUpgradeNext)) != 0; }
   std::u16string CountText() { return TextOf(CUpgradeListPage::kSelectAll); }
   static std::vector<std::string> Lines(const Script &ticket) {
@@ -120,6 +134,10 @@ TEST_F(UpgradePagesTest, TheSourcePageListsWhatThePackageUpgradesAndCountsTheTic
   EXPECT_TRUE(Checked(CUpgradeListPage::kSelectAll));
   EXPECT_TRUE(WaitFor([&] { return NextEnabled(); }));
   Screenshot("upgrade_source");
+  // Only an entry without state (one being put in) keeps its state.
+  EXPECT_EQ(win::TRUE, AskChange(CUpgradePage_Model::kDialog, 0, 0, win::INDEXTOSTATEIMAGEMASK(2)));
+  EXPECT_EQ(win::FALSE, AskChange(CUpgradePage_Model::kDialog, 0, win::INDEXTOSTATEIMAGEMASK(2),
+                                  win::INDEXTOSTATEIMAGEMASK(1)));
   // The check box clears every tick: nothing to upgrade, no Next.
   ASSERT_TRUE(ui_->Check(CUpgradeListPage::kSelectAll, false));
   ASSERT_TRUE(WaitFor([&] { return CountText() == u"Upgrade printers"; }));
@@ -142,6 +160,17 @@ TEST_F(UpgradePagesTest, TheSourcePageListsWhatThePackageUpgradesAndCountsTheTic
   for (const std::string &line : interactive) {
     EXPECT_EQ(std::string::npos, line.find("\"B\"")) << line;
   }
+}
+
+// In German the page's dialog and texts come from the language library.
+TEST_F(UpgradePagesTest, TheSourcePageSpeaksTheUsersLanguage) {
+  MakeUpgradeSystem(false, "DEU");
+  OpenUpgradePage(packageFolder);
+  EXPECT_EQ(u"&Durchsuchen...", TextOf(CUpgradePage_Model::kBrowse));
+  EXPECT_EQ(u"2 Drucker ausgew\u00e4hlt", CountText());
+  ASSERT_TRUE(ui_->Check(CUpgradeListPage::kSelectAll, false));
+  ASSERT_TRUE(WaitFor([&] { return CountText() == u"Drucker aktualisieren"; }));
+  Screenshot("upgrade_source_german");
 }
 
 TEST_F(UpgradePagesTest, NextRefusesA32BitPackageOn64BitWindowsAndWaitsForAnAbsentUsbPrinter) {
@@ -281,6 +310,11 @@ TEST_F(UpgradePagesTest, TheInstallListFixesThePrintersOfTheChosenModelAndRefill
             Rows(CInstallPage_UpgradeList::kDialog));
   EXPECT_EQ(u"3 printer(s) selected", CountText());
   Screenshot("install_upgrade_list");
+  // The list asks before a tick changes: A's is refused, C's may go.
+  const win::UINT ticked = win::INDEXTOSTATEIMAGEMASK(2), unticked = win::INDEXTOSTATEIMAGEMASK(1);
+  EXPECT_EQ(win::TRUE, AskChange(CInstallPage_UpgradeList::kDialog, 0, ticked, unticked));
+  EXPECT_EQ(win::FALSE, AskChange(CInstallPage_UpgradeList::kDialog, 0, ticked, ticked | win::LVIS_SELECTED));
+  EXPECT_EQ(win::FALSE, AskChange(CInstallPage_UpgradeList::kDialog, 2, ticked, unticked));
   // The check box clears only C; A's tick cannot be cleared.
   ASSERT_TRUE(ui_->Click(CUpgradeListPage::kSelectAll));
   ASSERT_TRUE(WaitFor([&] { return CountText() == u"2 printer(s) selected"; }));

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "app_fixture.h"
+#include "engine/script.h"
 #include "foundation/tests/test_paths.h"
 #include "platform/linux/sim_ui.h"
 #ifdef CORVANE_UI_TESTS_RENDER
@@ -90,6 +91,32 @@ class WizardFixture : public AppFixture {
     }
   }
   CManageWizard &Wizard() { return *runner_->GetWizard(); }
+  // The key the firm's driver packages leave behind.
+  void FirmsKey() {
+    win::HKEY key = nullptr;
+    ASSERT_EQ(win::ERROR_SUCCESS,
+              win::registry().RegCreateKeyExW(
+                  win::HKEY_LOCAL_MACHINE, u"SOFTWARE\\Tavrine Scientific\\Drivers", 0, nullptr, 0,
+                  win::KEY_ALL_ACCESS | win::KEY_WOW64_64KEY, nullptr, &key, nullptr));
+    win::registry().RegCloseKey(key);
+  }
+  // The lines of each ticket a run kept beside the program (in diagnostic mode).
+  std::vector<std::vector<std::string>> KeptTickets() {
+    std::vector<std::vector<std::string>> tickets;
+    for (const auto &entry : std::filesystem::directory_iterator(HostPath(kProgramFolder))) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("CorvaneTicket_", 0) != 0) {
+        continue;
+      }
+      Script saved;
+      EXPECT_TRUE(saved.LoadFromFile(OString(kProgramFolder) + "\\" + OString(name.c_str()))) << name;
+      std::vector<std::string> &lines = tickets.emplace_back();
+      for (int i = 0; i < saved.GetSize(); ++i) {
+        lines.push_back(Narrow(saved[i]));
+      }
+    }
+    return tickets;
+  }
 
   // With CORVANE_SCREENSHOT_DIR set: the windows as a dump (NAME.json) and the sheet
   // painted by the renderer (NAME.png), to be looked at.

@@ -12,6 +12,8 @@ constexpr std::uint32_t kAvailablePortTypes = 327;
 constexpr int kMonitorColumnWidth = 250;
 }  // namespace
 
+CNewPort::CNewPort() : CDialog(kDialog, GetResourceModule()) {}
+
 void CNewPort::SetAllowedMonitors(const OStringArray &names) {
   allMonitors_ = false;
   allowed_.RemoveAll();

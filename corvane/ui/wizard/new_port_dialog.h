@@ -13,7 +13,7 @@ class CNewPort : public CDialog {
   static constexpr int kMonitors = 1031;
   static constexpr int kNewPort = 1030;
 
-  CNewPort() : CDialog(kDialog) {}
+  CNewPort();
 
   void SetAllowedMonitors(const OStringArray &names);
   void AllowAllMonitors() { allMonitors_ = true; }

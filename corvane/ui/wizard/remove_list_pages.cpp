@@ -204,6 +204,7 @@ win::BOOL CRemovePage_Printers::OnSetActive() {
   }
   GreyReferenced();
   UpdateControls();
+  list_.SetFocus();
   if (Skips()) {
     wizard.SkipPage();
   }

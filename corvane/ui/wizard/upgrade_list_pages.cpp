@@ -145,18 +145,23 @@ Installer_Model *CUpgradeListPage::ModelFor(DriverElement &driver, bool byManufa
 }
 
 bool CUpgradeListPage::OnNotify(int id, const win::NMHDR &header, win::LRESULT &result) {
-  if (id != kList || header.code != win::LVN_ITEMCHANGED) {
+  if (id != kList || (header.code != win::LVN_ITEMCHANGING && header.code != win::LVN_ITEMCHANGED)) {
     return CWizardPage::OnNotify(id, header, result);
   }
   const auto &change = reinterpret_cast<const win::NMLISTVIEW &>(header);
-  const win::UINT mask = win::LVIS_STATEIMAGEMASK;
+  result = 0;
+  if (filling_ || !(change.uChanged & win::LVIF_STATE) || change.iItem < 0) {
+    return true;
+  }
+  if (header.code == win::LVN_ITEMCHANGING) {
+    result = RefusesChange(change) ? win::TRUE : win::FALSE;
+    return true;
+  }
   // A tick the user changed (not an entry being put in, which has no state image yet).
-  if (!filling_ && (change.uChanged & win::LVIF_STATE) && change.iItem >= 0 &&
-      (change.uOldState & mask) != 0 && ((change.uOldState ^ change.uNewState) & mask) != 0) {
-    TickChanged(change.iItem);
+  const win::UINT mask = win::LVIS_STATEIMAGEMASK;
+  if ((change.uOldState & mask) != 0 && ((change.uOldState ^ change.uNewState) & mask) != 0) {
     Update();
   }
-  result = 0;
   return true;
 }
 
@@ -257,13 +262,9 @@ win::BOOL CInstallPage_UpgradeList::OnSetActive() {
   return CWizardPage::OnSetActive();
 }
 
-void CInstallPage_UpgradeList::TickChanged(int index) {
+bool CInstallPage_UpgradeList::RefusesChange(const win::NMLISTVIEW &change) const {
   // A fixed entry stays ticked.
-  if (!PrinterAt(index) && !list_.GetCheck(index)) {
-    filling_ = true;
-    list_.SetCheck(index, true);
-    filling_ = false;
-  }
+  return !PrinterAt(change.iItem) && ((change.uOldState ^ change.uNewState) & win::LVIS_STATEIMAGEMASK) != 0;
 }
 
 bool CInstallPage_UpgradeList::KeepsTick(int index) const {
@@ -392,6 +393,11 @@ bool CUpgradePage_Model::OnCommand(int id, win::WORD code, win::HWND control) {
     return true;
   }
   return CUpgradeListPage::OnCommand(id, code, control);
+}
+
+bool CUpgradePage_Model::RefusesChange(const win::NMLISTVIEW &change) const {
+  // An entry without state (one being put in) is the page's own business.
+  return change.uOldState == 0 || change.uNewState == 0;
 }
 
 void CUpgradePage_Model::Update() {

@@ -47,8 +47,9 @@ class CUpgradeListPage : public CWizardPage {
 
   bool OnNotify(int id, const win::NMHDR &header, win::LRESULT &result) override;
   bool OnCommand(int id, win::WORD code, win::HWND control) override;
-  // A tick changed by the user; filling_ is off.
-  virtual void TickChanged(int index) = 0;
+  // Whether the list keeps an entry as it is instead of making this change (asked
+  // only while the page is not filling the list).
+  virtual bool RefusesChange(const win::NMLISTVIEW &change) const = 0;
   // Whether the check box leaves this entry as it is.
   virtual bool KeepsTick(int index) const = 0;
   virtual void Update() = 0;
@@ -70,7 +71,7 @@ class CInstallPage_UpgradeList : public CUpgradeListPage {
   win::BOOL OnInitDialog() override;
   win::BOOL OnSetActive() override;
   win::LRESULT OnWizardNext() override;
-  void TickChanged(int index) override;
+  bool RefusesChange(const win::NMLISTVIEW &change) const override;
   bool KeepsTick(int index) const override;
   void Update() override;
 
@@ -95,7 +96,7 @@ class CUpgradePage_Model : public CUpgradeListPage {
   win::BOOL OnSetActive() override;
   win::LRESULT OnWizardNext() override;
   bool OnCommand(int id, win::WORD code, win::HWND control) override;
-  void TickChanged(int) override {}
+  bool RefusesChange(const win::NMLISTVIEW &change) const override;
   bool KeepsTick(int) const override { return false; }
   void Update() override;
 

@@ -1,5 +1,6 @@
 #include "ui/wizard/wizard_page.h"
 
+#include "foundation/system_utils.h"
 #include "ui/wizard/components_page.h"
 #include "ui/wizard/connection_type_page.h"
 #include "ui/wizard/identification_page.h"
@@ -13,6 +14,8 @@
 #include "ui/wizard/summary_page.h"
 #include "ui/wizard/upgrade_list_pages.h"
 #include "ui/wizard/upgrade_pages.h"
+
+CWizardPage::CWizardPage(int templateId) : CPropertyPage(templateId, GetResourceModule()) {}
 
 CManageWizard &CWizardPage::Wizard() const {
   return *static_cast<CManageWizard *>(GetSheet());

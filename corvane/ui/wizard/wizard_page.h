@@ -8,7 +8,8 @@ class CManageWizard;
 
 class CWizardPage : public CPropertyPage {
  public:
-  using CPropertyPage::CPropertyPage;
+  // The page's dialog comes from the resource module in use (the user's language).
+  explicit CWizardPage(int templateId);
 
  protected:
   CManageWizard &Wizard() const;
