@@ -33,6 +33,7 @@ class FocusWatcher;
 class FrameScheduler;
 class MobileShapeClipboardNotifier;
 struct MobileTextSheetOptions;
+struct MobileBarcodeZintSpec;
 
 class MobileLabelContentEditorController : public QObject, protected MobileLabelContentEditorFields {
   Q_OBJECT
@@ -841,6 +842,22 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   QString previewDataForShape(const MobileShape &shape) const;
   void _applyBarcodeSnapFromWidth(MobileShape &shape, double wantedWidth, std::optional<QString> data = {},
                                   std::optional<int> overrideDpi = {});
+  // Linear barcodes as the encoder sees them: the zint request for this data, and the
+  // module count of the older encoders (0 when they have none).
+  MobileBarcodeZintSpec _barcodeZintSpecForShape(const MobileShape &shape, const QString &data) const;
+  int _barcodeBitLengthForShape(const MobileShape &shape, const QString &data) const;
+  static int _computeCode128BitLength(const QString &data);
+  static int _computeCode39BitLength(const QString &data);
+  static int _computeCode93BitLength(const QString &data);
+  static int _computeItfBitLength(const QString &data);
+  static int _computeItf14BitLength(const QString &data);
+  static int _computeMatrix25BitLength(const QString &data);
+  static int _computeIsbnBitLength(const QString &data);
+  static int _computeEan8BitLength(const QString &data);
+  static int _computeEan13BitLength(const QString &data);
+  static int _computeUpcaBitLength(const QString &data);
+  static int _computeUpceBitLength(const QString &data);
+  static int _computeCodabarBitLength(const QString &data);
   // The legacy text layer's top-left, kept on the label, and storing it.
   QPointF _constrainLegacyTextTopLeft(QPointF topLeft) const;
   void updateTextPosition(double x, double y);
