@@ -559,7 +559,26 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   MobileDataLinkerList &rfidDataLinkers() { return rfidShape->dataLinkers; }
   const MobileDataLinkerList &rfidDataLinkers() const { return rfidShape->dataLinkers; }
   QString rfidRawData() const;
+  QString rfidDisplayData() const;  // trimmed
+  bool rfidActive() const;
+  bool hasRfidPasswords() const;
+  int _selectedRfidLinkerIndex() const;
+  QString _seedForSelectedRfidLinker() const;
+  // A first constant "123ABC" when the content is empty and has no sources.
+  void ensureRfidActive();
+  // Each stores a changed value and marks the RFID changed (the first three through
+  // the mirror); an empty start block is "0".
+  void setRfidMemoryBank(const QString &value);
+  void setRfidDataFormat(const QString &value);
+  void setRfidStartBlock(const QString &value);
+  void setRfidAccessNewPassword(const QString &value);
+  void setRfidAccessOldPassword(const QString &value);
+  void setRfidKillPassword(const QString &value);
+  void setRfidModifyKillPassword(bool value);
+  // One of the five lock-action lists set to the choice 0..2; marks even when unchanged.
+  void setRfidAccessControl(MobileRfidOptionChoice &list, int index);
   void _resyncRfidMirror(bool markDirty = false);
+  void _markRfidChanged();
   void clearRfid();
   int bumpRfidRevision();
   // Start and end of the editing route. onInit loads the current draft's content (or
@@ -881,7 +900,14 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
 
   // Records of dynamic data: how many the label previews, the one shown.
   int dynamicRecordCount() const;
+  // The records whose data a visible code cannot show, ascending; the jump goes to the
+  // next one after the previewed record, wrapping around, and scans no further.
+  QList<int> riskyDynamicRecordIndices() const;
   bool jumpToNextRiskyRecord();
+  // An element's stored content, shown when it has no data sources.
+  static QString _fallbackDataForShape(const MobileShape &shape);
+  // How many records the risky-record scans have judged (a test seam).
+  mutable qint64 riskyRecordEvaluations = 0;
 
   // The capture boundaries around the label card; the last attached is active.
   void attachLabelCaptureKey(const QString &key);

@@ -220,21 +220,34 @@ void MobileLabelContentEditorController::updateRfidDataLinker(const MobileDataLi
   _resyncRfidMirror(true);
 }
 
+int MobileLabelContentEditorController::_selectedRfidLinkerIndex() const {
+  const MobileDataLinkerList &segments = rfidDataLinkers();
+  return segments.empty() ? 0 : std::clamp(_selectedLinkerIndex, 0, int(segments.size()) - 1);
+}
+
+QString MobileLabelContentEditorController::_seedForSelectedRfidLinker() const {
+  const MobileDataLinkerList &segments = rfidDataLinkers();
+  if (!segments.empty()) {
+    const QString own = segmentOwnText(segments[std::size_t(_selectedRfidLinkerIndex())].get());
+    if (!own.isEmpty()) {
+      return own;
+    }
+    if (segments.size() > 1) {
+      return QStringLiteral("123ABC");
+    }
+  }
+  const QString raw = rfidRawData();
+  return raw.isEmpty() ? QStringLiteral("123ABC") : raw;
+}
+
 void MobileLabelContentEditorController::setRfidDataSourceType(int kind) {
   const MobileDataLinkerList &segments = rfidDataLinkers();
   const MobileDataLinker *current =
-      segments.empty()
-          ? nullptr
-          : segments[std::size_t(std::clamp(_selectedLinkerIndex, 0, int(segments.size()) - 1))].get();
+      segments.empty() ? nullptr : segments[std::size_t(_selectedRfidLinkerIndex())].get();
   if (keepsCurrentSegment(current, kind, false)) {
     return;
   }
-  QString seed = segmentOwnText(current);
-  if (seed.isEmpty()) {
-    const QString raw = rfidRawData();
-    seed = segments.size() >= 2 || raw.isEmpty() ? QStringLiteral("123ABC") : raw;
-  }
-  updateRfidDataLinker(defaultSourceOfKind(kind, seed, 1, true));
+  updateRfidDataLinker(defaultSourceOfKind(kind, _seedForSelectedRfidLinker(), 1, true));
 }
 
 void MobileLabelContentEditorController::addRfidDataLinker() {

@@ -20,27 +20,122 @@ bool rfidWaitsForSpreadsheet(const MobileDataLinkerList &linkers) {
 }  // namespace
 
 QString MobileLabelContentEditorController::rfidRawData() const {
-  const QString joined = mobile_data_linker::resolveMobileLinkerData(rfidDataLinkers(), 0);
-  return joined.isEmpty() ? rfidShape->textContent : joined;
+  const MobileDataLinkerList &linkers = rfidDataLinkers();
+  return linkers.empty() ? rfidShape->textContent : mobile_data_linker::resolveMobileLinkerData(linkers, 0);
+}
+
+QString MobileLabelContentEditorController::rfidDisplayData() const {
+  return rfidRawData().trimmed();
+}
+
+bool MobileLabelContentEditorController::rfidActive() const {
+  return !rfidDisplayData().isEmpty();
+}
+
+bool MobileLabelContentEditorController::hasRfidPasswords() const {
+  return !rfidAccessNewPassword.isEmpty() || !rfidAccessOldPassword.isEmpty() || !rfidKillPassword.isEmpty();
+}
+
+void MobileLabelContentEditorController::ensureRfidActive() {
+  if (rfidDataLinkers().empty() && rfidRawData().isEmpty()) {
+    rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("123ABC")));
+    _resyncRfidMirror(true);
+  }
 }
 
 void MobileLabelContentEditorController::_resyncRfidMirror(bool markDirty) {
-  const MobileDataLinkerList &linkers = rfidDataLinkers();
-  const QString text =
-      linkers.empty() ? rfidShape->textContent : mobile_data_linker::resolveMobileLinkerData(linkers, 0);
+  const QString text = rfidRawData();
   // An empty text while a spreadsheet is still loading is not the content: keep the rows.
-  if (!(text.isEmpty() && rfidWaitsForSpreadsheet(linkers))) {
+  if (!(text.isEmpty() && rfidWaitsForSpreadsheet(rfidDataLinkers()))) {
     rfidShape->textContent = text;
     rfidDataList.resize(3);
     rfidDataList[0] = MobileRfidDataRow{rfidMemoryBank, text, rfidDataFormat, rfidStartBlock};
     rfidDataList[1] = MobileRfidDataRow{};
     rfidDataList[2] = MobileRfidDataRow{};
   }
-  if (markDirty && !isApplyingState) {
+  if (markDirty) {
+    _markRfidChanged();
+  } else {
+    bumpRfidRevision();
+    emit updated();
+  }
+}
+
+void MobileLabelContentEditorController::_markRfidChanged() {
+  if (!isApplyingState) {
     setHasUnsavedChanges(true);
+    _scheduleRecoverySnapshot();
   }
   bumpRfidRevision();
   emit updated();
+}
+
+void MobileLabelContentEditorController::setRfidMemoryBank(const QString &value) {
+  if (value != rfidMemoryBank) {
+    rfidMemoryBank = value;
+    _resyncRfidMirror(true);
+  }
+}
+
+void MobileLabelContentEditorController::setRfidDataFormat(const QString &value) {
+  if (value != rfidDataFormat) {
+    rfidDataFormat = value;
+    _resyncRfidMirror(true);
+  }
+}
+
+void MobileLabelContentEditorController::setRfidStartBlock(const QString &value) {
+  const QString block = value.isEmpty() ? QStringLiteral("0") : value;
+  if (block != rfidStartBlock) {
+    rfidStartBlock = block;
+    _resyncRfidMirror(true);
+  }
+}
+
+namespace {
+// Stores a changed setting; whether it changed.
+template <class T>
+bool storeRfidSetting(T &field, const T &value) {
+  if (field == value) {
+    return false;
+  }
+  field = value;
+  return true;
+}
+}  // namespace
+
+void MobileLabelContentEditorController::setRfidAccessNewPassword(const QString &value) {
+  if (storeRfidSetting(rfidAccessNewPassword, value)) {
+    _markRfidChanged();
+  }
+}
+
+void MobileLabelContentEditorController::setRfidAccessOldPassword(const QString &value) {
+  if (storeRfidSetting(rfidAccessOldPassword, value)) {
+    _markRfidChanged();
+  }
+}
+
+void MobileLabelContentEditorController::setRfidKillPassword(const QString &value) {
+  if (storeRfidSetting(rfidKillPassword, value)) {
+    _markRfidChanged();
+  }
+}
+
+void MobileLabelContentEditorController::setRfidModifyKillPassword(bool value) {
+  if (storeRfidSetting(rfidIsModifyKillPassword, value)) {
+    _markRfidChanged();
+  }
+}
+
+void MobileLabelContentEditorController::setRfidAccessControl(MobileRfidOptionChoice &list, int index) {
+  if (index < 0 || index >= int(list.size())) {
+    return;
+  }
+  for (int k = 0; k < int(list.size()); ++k) {
+    list[std::size_t(k)] = k == index;
+  }
+  _markRfidChanged();
 }
 
 void MobileLabelContentEditorController::clearRfid() {
@@ -61,11 +156,7 @@ void MobileLabelContentEditorController::clearRfid() {
        {&rfidEpcBlockBtn, &rfidTidBlockBtn, &rfidUserBlockBtn, &rfidAccessPwdBtn, &rfidKillPwdBtn}) {
     *choice = kRfidOptionDefault;
   }
-  if (!isApplyingState) {
-    setHasUnsavedChanges(true);
-  }
-  bumpRfidRevision();
-  emit updated();
+  _markRfidChanged();
 }
 
 int MobileLabelContentEditorController::bumpRfidRevision() {
