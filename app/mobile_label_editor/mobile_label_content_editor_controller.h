@@ -22,6 +22,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -34,6 +35,7 @@ class FrameScheduler;
 class MobileShapeClipboardNotifier;
 struct MobileTextSheetOptions;
 struct MobileBarcodeZintSpec;
+class MobileSerialLinker;
 
 class MobileLabelContentEditorController : public QObject, protected MobileLabelContentEditorFields {
   Q_OBJECT
@@ -463,6 +465,35 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   // source of that kind, seeded with the current segment's text, replaces the current
   // one unless it is already of that kind.
   void set2dDataSourceType(int kind);
+  // The same for the selected linear barcode, and the kind code of a shape's selected
+  // segment (0 without segments).
+  void updateBarcodeDataLinker(const MobileDataLinkerPtr &source);
+  void setBarcodeDataSourceType(int kind);
+  int getBarcodeDataSourceTypeForShape(const MobileShape &shape) const;
+  // Changes the selected barcode's selected serial segment in place (one undo step);
+  // false when that segment is no serial.
+  bool mutateSelectedBarcodeSerialLinker(const std::function<void(MobileSerialLinker &)> &mutate);
+  int _selectedLinkerIndexFor(const MobileShape &shape) const;
+  void _seedFirstSegmentFromContent(MobileShape &shape);
+  QString _seedForSelectedLinker(const MobileShape &shape, const QString &fallback) const;
+  // Re-derivation of a code from its segments: the serial flags, then its stored data
+  // (kept while a spreadsheet is unloaded and the text empty).
+  void _syncCodeSerialFieldsFromLinkers(MobileShape &shape);
+  void _resyncCodeMirror(MobileShape &shape, bool recordBarcodeUndo = true);
+  void _sync2dData(MobileShape &shape, const QString &text);
+  // A code's new data stored as its setter stores it, without an undo state.
+  void _storeCodeDataWithoutUndo(MobileShape &shape, const QString &text);
+  // The codes' data setters (the barcode and QR ones record an undo state when the data
+  // changes) and the re-fits they run.
+  void updateSelectedBarcodeData(const QString &data);
+  void updateSelectedQrCodeData(const QString &data);
+  void updateSelectedDataMatrixData(const QString &data);
+  void updateSelectedPdf417Data(const QString &data);
+  void updateSelectedHanxinCodeData(const QString &data);
+  void _snapBarcodeWidthForShape(MobileShape &shape, std::optional<int> overrideDpi = {});
+  bool _ensureBarcodeMinimumWidth(MobileShape &shape, const QString &data,
+                                  std::optional<int> overrideDpi = {});
+  void _resizeQrToModules(MobileShape &shape, std::optional<int> overrideDpi = {});
   // The same for the RFID content.
   void updateRfidDataLinker(const MobileDataLinkerPtr &source);
   void setRfidDataSourceType(int kind);

@@ -1,23 +1,7 @@
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
-#include "mobile_label_editor/data/mobile_excel_cache.h"
-
-namespace {
-// A spreadsheet source, direct or inside a shared variable, whose data is not cached.
-bool rfidWaitsForSpreadsheet(const MobileDataLinkerList &linkers) {
-  for (const auto &linker : linkers) {
-    MobileDataLinkerPtr source = linker;
-    if (const auto shared = std::dynamic_pointer_cast<MobileSharedVariableLinker>(source)) {
-      source = shared->internalLinker;
-    }
-    const auto excel = std::dynamic_pointer_cast<MobileExcelLinker>(source);
-    if (excel && !MobileExcelCache::contains(excel->filePath)) {
-      return true;
-    }
-  }
-  return false;
-}
-}  // namespace
+#include "mobile_label_editor/data/mobile_data_linker.h"
+#include "mobile_label_editor/mobile_assign_if_differs.h"
 
 QString MobileLabelContentEditorController::rfidRawData() const {
   const MobileDataLinkerList &linkers = rfidDataLinkers();
@@ -46,7 +30,7 @@ void MobileLabelContentEditorController::ensureRfidActive() {
 void MobileLabelContentEditorController::_resyncRfidMirror(bool markDirty) {
   const QString text = rfidRawData();
   // An empty text while a spreadsheet is still loading is not the content: keep the rows.
-  if (!(text.isEmpty() && rfidWaitsForSpreadsheet(rfidDataLinkers()))) {
+  if (!(text.isEmpty() && mobile_data_linker::hasUnloadedSpreadsheet(rfidDataLinkers()))) {
     rfidShape->textContent = text;
     rfidDataList.resize(3);
     rfidDataList[0] = MobileRfidDataRow{rfidMemoryBank, text, rfidDataFormat, rfidStartBlock};
@@ -71,59 +55,44 @@ void MobileLabelContentEditorController::_markRfidChanged() {
 }
 
 void MobileLabelContentEditorController::setRfidMemoryBank(const QString &value) {
-  if (value != rfidMemoryBank) {
-    rfidMemoryBank = value;
+  if (assignIfDiffers(rfidMemoryBank, value)) {
     _resyncRfidMirror(true);
   }
 }
 
 void MobileLabelContentEditorController::setRfidDataFormat(const QString &value) {
-  if (value != rfidDataFormat) {
-    rfidDataFormat = value;
+  if (assignIfDiffers(rfidDataFormat, value)) {
     _resyncRfidMirror(true);
   }
 }
 
 void MobileLabelContentEditorController::setRfidStartBlock(const QString &value) {
   const QString block = value.isEmpty() ? QStringLiteral("0") : value;
-  if (block != rfidStartBlock) {
-    rfidStartBlock = block;
+  if (assignIfDiffers(rfidStartBlock, block)) {
     _resyncRfidMirror(true);
   }
 }
 
-namespace {
-// Stores a changed setting; whether it changed.
-template <class T>
-bool storeRfidSetting(T &field, const T &value) {
-  if (field == value) {
-    return false;
-  }
-  field = value;
-  return true;
-}
-}  // namespace
-
 void MobileLabelContentEditorController::setRfidAccessNewPassword(const QString &value) {
-  if (storeRfidSetting(rfidAccessNewPassword, value)) {
+  if (assignIfDiffers(rfidAccessNewPassword, value)) {
     _markRfidChanged();
   }
 }
 
 void MobileLabelContentEditorController::setRfidAccessOldPassword(const QString &value) {
-  if (storeRfidSetting(rfidAccessOldPassword, value)) {
+  if (assignIfDiffers(rfidAccessOldPassword, value)) {
     _markRfidChanged();
   }
 }
 
 void MobileLabelContentEditorController::setRfidKillPassword(const QString &value) {
-  if (storeRfidSetting(rfidKillPassword, value)) {
+  if (assignIfDiffers(rfidKillPassword, value)) {
     _markRfidChanged();
   }
 }
 
 void MobileLabelContentEditorController::setRfidModifyKillPassword(bool value) {
-  if (storeRfidSetting(rfidIsModifyKillPassword, value)) {
+  if (assignIfDiffers(rfidIsModifyKillPassword, value)) {
     _markRfidChanged();
   }
 }

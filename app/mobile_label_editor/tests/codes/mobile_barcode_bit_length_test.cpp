@@ -1,14 +1,12 @@
 // The editor's two views of a linear barcode: the zint request built from a shape, and
 // the module counts of the older encoders the geometry falls back on.
-#include "core/sdk_log.h"
 #include "mobile_label_editor/codes/mobile_barcode_zint_spec.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
+#include "testing/console_capture.h"
 #include "zint/barcode_generation_service.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
 
 namespace {
 using Controller = MobileLabelContentEditorController;
@@ -18,29 +16,6 @@ MobileShape barcodeOf(const char *type) {
   shape.barcodeType = QString::fromUtf8(type);
   return shape;
 }
-
-// The debug console of one test, read back as text.
-class ConsoleCapture {
- public:
-  ConsoleCapture() : _file(std::tmpfile()) { sdk_func::setConsoleSink(_file); }
-  ~ConsoleCapture() {
-    sdk_func::setConsoleSink(stderr);
-    std::fclose(_file);
-  }
-  QString text() const {
-    std::fflush(_file);
-    std::rewind(_file);
-    QByteArray bytes;
-    char buffer[1024];
-    while (const size_t n = std::fread(buffer, 1, sizeof buffer, _file)) {
-      bytes.append(buffer, qsizetype(n));
-    }
-    return QString::fromUtf8(bytes);
-  }
-
- private:
-  std::FILE *_file;
-};
 
 class MobileBarcodeBitLength : public testing::Test {
  protected:
