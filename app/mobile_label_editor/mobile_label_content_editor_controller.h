@@ -446,8 +446,9 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void setSelectedLinkerIndex(int value);
   void refreshSelectedLinkerIndex() { emit selectedLinkerIndexChanged(); }
   // Segments of the selected linear barcode or 2D code (nothing for other selections):
-  // the first add turns the code's own data into a first segment, then appends an empty
-  // constant and selects it; both re-derive the code's data from its segments.
+  // the first add turns the code's own data into a first segment (a serial with the
+  // serial flag), then appends an empty constant and selects it; both re-derive the
+  // code's data from its segments.
   void addLinkerToSelectedCode();
   void removeLinkerFromSelectedCode(int index);
   // Segments of any selected element, without undo states; each refreshes shapes. An
