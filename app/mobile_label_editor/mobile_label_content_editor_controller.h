@@ -22,6 +22,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -33,6 +34,8 @@ class FocusWatcher;
 class FrameScheduler;
 class MobileShapeClipboardNotifier;
 struct MobileTextSheetOptions;
+struct MobileBarcodeZintSpec;
+class MobileSerialLinker;
 
 class MobileLabelContentEditorController : public QObject, protected MobileLabelContentEditorFields {
   Q_OBJECT
@@ -443,8 +446,9 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void setSelectedLinkerIndex(int value);
   void refreshSelectedLinkerIndex() { emit selectedLinkerIndexChanged(); }
   // Segments of the selected linear barcode or 2D code (nothing for other selections):
-  // the first add turns the code's own data into a first segment, then appends an empty
-  // constant and selects it; both re-derive the code's data from its segments.
+  // the first add turns the code's own data into a first segment (a serial with the
+  // serial flag), then appends an empty constant and selects it; both re-derive the
+  // code's data from its segments.
   void addLinkerToSelectedCode();
   void removeLinkerFromSelectedCode(int index);
   // Segments of any selected element, without undo states; each refreshes shapes. An
@@ -462,6 +466,35 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   // source of that kind, seeded with the current segment's text, replaces the current
   // one unless it is already of that kind.
   void set2dDataSourceType(int kind);
+  // The same for the selected linear barcode, and the kind code of a shape's selected
+  // segment (0 without segments).
+  void updateBarcodeDataLinker(const MobileDataLinkerPtr &source);
+  void setBarcodeDataSourceType(int kind);
+  int getBarcodeDataSourceTypeForShape(const MobileShape &shape) const;
+  // Changes the selected barcode's selected serial segment in place (one undo step);
+  // false when that segment is no serial.
+  bool mutateSelectedBarcodeSerialLinker(const std::function<void(MobileSerialLinker &)> &mutate);
+  int _selectedLinkerIndexFor(const MobileShape &shape) const;
+  void _seedFirstSegmentFromContent(MobileShape &shape);
+  QString _seedForSelectedLinker(const MobileShape &shape, const QString &fallback) const;
+  // Re-derivation of a code from its segments: the serial flags, then its stored data
+  // (kept while a spreadsheet is unloaded and the text empty).
+  void _syncCodeSerialFieldsFromLinkers(MobileShape &shape);
+  void _resyncCodeMirror(MobileShape &shape, bool recordBarcodeUndo = true);
+  void _sync2dData(MobileShape &shape, const QString &text);
+  // A code's new data stored as its setter stores it, without an undo state.
+  void _storeCodeDataWithoutUndo(MobileShape &shape, const QString &text);
+  // The codes' data setters (the barcode and QR ones record an undo state when the data
+  // changes) and the re-fits they run.
+  void updateSelectedBarcodeData(const QString &data);
+  void updateSelectedQrCodeData(const QString &data);
+  void updateSelectedDataMatrixData(const QString &data);
+  void updateSelectedPdf417Data(const QString &data);
+  void updateSelectedHanxinCodeData(const QString &data);
+  void _snapBarcodeWidthForShape(MobileShape &shape, std::optional<int> overrideDpi = {});
+  bool _ensureBarcodeMinimumWidth(MobileShape &shape, const QString &data,
+                                  std::optional<int> overrideDpi = {});
+  void _resizeQrToModules(MobileShape &shape, std::optional<int> overrideDpi = {});
   // The same for the RFID content.
   void updateRfidDataLinker(const MobileDataLinkerPtr &source);
   void setRfidDataSourceType(int kind);
@@ -558,7 +591,26 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   MobileDataLinkerList &rfidDataLinkers() { return rfidShape->dataLinkers; }
   const MobileDataLinkerList &rfidDataLinkers() const { return rfidShape->dataLinkers; }
   QString rfidRawData() const;
+  QString rfidDisplayData() const;  // trimmed
+  bool rfidActive() const;
+  bool hasRfidPasswords() const;
+  int _selectedRfidLinkerIndex() const;
+  QString _seedForSelectedRfidLinker() const;
+  // A first constant "123ABC" when the content is empty and has no sources.
+  void ensureRfidActive();
+  // Each stores a changed value and marks the RFID changed (the first three through
+  // the mirror); an empty start block is "0".
+  void setRfidMemoryBank(const QString &value);
+  void setRfidDataFormat(const QString &value);
+  void setRfidStartBlock(const QString &value);
+  void setRfidAccessNewPassword(const QString &value);
+  void setRfidAccessOldPassword(const QString &value);
+  void setRfidKillPassword(const QString &value);
+  void setRfidModifyKillPassword(bool value);
+  // One of the five lock-action lists set to the choice 0..2; marks even when unchanged.
+  void setRfidAccessControl(MobileRfidOptionChoice &list, int index);
   void _resyncRfidMirror(bool markDirty = false);
+  void _markRfidChanged();
   void clearRfid();
   int bumpRfidRevision();
   // Start and end of the editing route. onInit loads the current draft's content (or
@@ -841,6 +893,22 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   QString previewDataForShape(const MobileShape &shape) const;
   void _applyBarcodeSnapFromWidth(MobileShape &shape, double wantedWidth, std::optional<QString> data = {},
                                   std::optional<int> overrideDpi = {});
+  // Linear barcodes as the encoder sees them: the zint request for this data, and the
+  // module count of the older encoders (0 when they have none).
+  MobileBarcodeZintSpec _barcodeZintSpecForShape(const MobileShape &shape, const QString &data) const;
+  int _barcodeBitLengthForShape(const MobileShape &shape, const QString &data) const;
+  static int _computeCode128BitLength(const QString &data);
+  static int _computeCode39BitLength(const QString &data);
+  static int _computeCode93BitLength(const QString &data);
+  static int _computeItfBitLength(const QString &data);
+  static int _computeItf14BitLength(const QString &data);
+  static int _computeMatrix25BitLength(const QString &data);
+  static int _computeIsbnBitLength(const QString &data);
+  static int _computeEan8BitLength(const QString &data);
+  static int _computeEan13BitLength(const QString &data);
+  static int _computeUpcaBitLength(const QString &data);
+  static int _computeUpceBitLength(const QString &data);
+  static int _computeCodabarBitLength(const QString &data);
   // The legacy text layer's top-left, kept on the label, and storing it.
   QPointF _constrainLegacyTextTopLeft(QPointF topLeft) const;
   void updateTextPosition(double x, double y);
@@ -864,7 +932,14 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
 
   // Records of dynamic data: how many the label previews, the one shown.
   int dynamicRecordCount() const;
+  // The records whose data a visible code cannot show, ascending; the jump goes to the
+  // next one after the previewed record, wrapping around, and scans no further.
+  QList<int> riskyDynamicRecordIndices() const;
   bool jumpToNextRiskyRecord();
+  // An element's stored content, shown when it has no data sources.
+  static QString _fallbackDataForShape(const MobileShape &shape);
+  // How many records the risky-record scans have judged (a test seam).
+  mutable qint64 riskyRecordEvaluations = 0;
 
   // The capture boundaries around the label card; the last attached is active.
   void attachLabelCaptureKey(const QString &key);

@@ -75,3 +75,12 @@ void MobileLabelContentEditorController::_ensureBarcodeWidthsForCurrentPreview(
   isApplyingState = wasApplying;
   setHasUnsavedChanges(wasDirty);
 }
+
+void MobileLabelContentEditorController::_snapBarcodeWidthForShape(MobileShape &, std::optional<int>) {
+  // Whole-module widths arrive with the linear geometry's snap.
+}
+
+bool MobileLabelContentEditorController::_ensureBarcodeMinimumWidth(MobileShape &, const QString &,
+                                                                    std::optional<int>) {
+  return false;
+}

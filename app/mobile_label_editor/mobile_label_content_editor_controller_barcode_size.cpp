@@ -103,12 +103,7 @@ void Controller::_restoreLeftEdgeAfterResize(MobileShape &shape, bool anchored, 
 }
 
 QString Controller::previewDataForShape(const MobileShape &shape) const {
-  // Each kind keeps its own stored data.
-  const QString &stored = shape.type == MobileShapeType::text         ? shape.textContent
-                          : shape.type == MobileShapeType::qrCode     ? shape.qrData
-                          : shape.type == MobileShapeType::dataMatrix ? shape.dataMatrixData
-                                                                      : shape.barcodeData;
-  return shape.processedDataAt(stored, _previewRecordIndex);
+  return shape.processedDataAt(_fallbackDataForShape(shape), _previewRecordIndex);
 }
 
 void Controller::_applyBarcodeSnapFromWidth(MobileShape &shape, double wantedWidth,

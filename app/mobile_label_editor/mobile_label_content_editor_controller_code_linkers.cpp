@@ -35,44 +35,6 @@ QString codeOwnData(const MobileShape &shape) {
 
 }  // namespace
 
-void MobileLabelContentEditorController::addLinkerToSelectedCode() {
-  if (_selectedShapeIndex < 0 || _selectedShapeIndex >= int(_shapes.size())) {
-    return;
-  }
-  const MobileShapePtr shape = _shapes[std::size_t(_selectedShapeIndex)];
-  if (!shape || !takesCodeSegments(shape->type)) {
-    return;
-  }
-  pushUndoState();
-  if (shape->dataLinkers.empty()) {
-    const QString own = codeOwnData(*shape);
-    if (!own.isEmpty()) {
-      shape->dataLinkers.push_back(std::make_shared<MobileConstLinker>(own));
-    }
-  }
-  shape->dataLinkers.push_back(std::make_shared<MobileConstLinker>());
-  setSelectedLinkerIndex(int(shape->dataLinkers.size()) - 1);
-  _resyncShapeDataFromLinkers(*shape);
-  refreshShapes();
-}
-
-void MobileLabelContentEditorController::removeLinkerFromSelectedCode(int index) {
-  if (_selectedShapeIndex < 0 || _selectedShapeIndex >= int(_shapes.size())) {
-    return;
-  }
-  const MobileShapePtr shape = _shapes[std::size_t(_selectedShapeIndex)];
-  if (!shape || !takesCodeSegments(shape->type) || index < 0 || index >= int(shape->dataLinkers.size())) {
-    return;
-  }
-  shape->dataLinkers.erase(shape->dataLinkers.begin() + index);
-  const int count = int(shape->dataLinkers.size());
-  if (_selectedLinkerIndex >= count) {
-    setSelectedLinkerIndex(std::max(0, count - 1));
-  }
-  _resyncShapeDataFromLinkers(*shape);
-  refreshShapes();
-}
-
 namespace {
 
 bool is2dCode(MobileShapeType type) {
@@ -162,79 +124,299 @@ bool keepsCurrentSegment(const MobileDataLinker *current, int kind, bool snapsho
 
 }  // namespace
 
-void MobileLabelContentEditorController::update2dDataLinker(const MobileDataLinkerPtr &source) {
-  if (!source || _selectedShapeIndex < 0 || _selectedShapeIndex >= int(_shapes.size())) {
+using Controller = MobileLabelContentEditorController;
+
+namespace {
+
+// The selected element when it passes the test, else none.
+template <class Accepts>
+MobileShapePtr selectedShapeIf(const Controller &controller, Accepts accepts) {
+  const int index = controller.selectedShapeIndex();
+  const MobileShapeList &shapes = controller.shapes();
+  if (index < 0 || index >= int(shapes.size()) || !shapes[std::size_t(index)] ||
+      !accepts(shapes[std::size_t(index)]->type)) {
+    return nullptr;
+  }
+  return shapes[std::size_t(index)];
+}
+
+// The barcode and the QR code record an undo state when their data changes.
+bool codeDataChangeIsUndoable(MobileShapeType type) {
+  return type == MobileShapeType::barcode || type == MobileShapeType::qrCode;
+}
+
+// The kind change's default content when the code holds none.
+QString codeFallbackData(const MobileShape &shape) {
+  const QString own = codeOwnData(shape);
+  if (!own.isEmpty()) {
+    return own;
+  }
+  return shape.type == MobileShapeType::barcode || shape.type == MobileShapeType::dataMatrix
+             ? QStringLiteral("12345678")
+             : QStringLiteral("1234567890");
+}
+
+// A code's new segment list: the undo state is taken before the segments change, so an
+// undo brings back the old segments with the old data.
+void applyCodeSegments(Controller &controller, MobileShape &shape, MobileDataLinkerList segments) {
+  const QString text = mobile_data_linker::resolveMobileLinkerData(segments, 0);
+  const bool keepsStored = text.isEmpty() && mobile_data_linker::hasUnloadedSpreadsheet(segments);
+  if (!keepsStored && codeDataChangeIsUndoable(shape.type) && text != codeOwnData(shape)) {
+    controller.pushUndoState();
+  }
+  shape.dataLinkers = std::move(segments);
+  controller._syncCodeSerialFieldsFromLinkers(shape);
+  if (!keepsStored) {
+    controller._storeCodeDataWithoutUndo(shape, text);
+  }
+  controller.refreshShapes();
+}
+
+}  // namespace
+
+void Controller::addLinkerToSelectedCode() {
+  const MobileShapePtr shape = selectedShapeIf(*this, takesCodeSegments);
+  if (!shape) {
     return;
   }
-  const MobileShapePtr shape = _shapes[std::size_t(_selectedShapeIndex)];
-  if (!shape || !is2dCode(shape->type)) {
+  pushUndoState();
+  _seedFirstSegmentFromContent(*shape);
+  addLinkerToSelectedShape(std::make_shared<MobileConstLinker>());
+  _resyncCodeMirror(*shape, /*recordBarcodeUndo=*/false);
+}
+
+void Controller::removeLinkerFromSelectedCode(int index) {
+  const MobileShapePtr shape = selectedShapeIf(*this, takesCodeSegments);
+  if (!shape || index < 0 || index >= int(shape->dataLinkers.size())) {
     return;
   }
   MobileDataLinkerList next = shape->dataLinkers;
-  placeSegment(next, _selectedLinkerIndex, source);
-  const QString joined = mobile_data_linker::resolveMobileLinkerData(next, 0);
-  const QString before = shape->type == MobileShapeType::dataMatrix ? shape->dataMatrixData : shape->qrData;
-  // A QR code's new text is one undo step; the other codes store theirs without one.
-  if (shape->type == MobileShapeType::qrCode && joined != before) {
-    pushUndoState();
+  next.erase(next.begin() + index);
+  const int count = int(next.size());
+  if (_selectedLinkerIndex >= count) {
+    setSelectedLinkerIndex(std::max(0, count - 1));
   }
-  shape->dataLinkers = std::move(next);
-  _resyncShapeDataFromLinkers(*shape);
-  refreshShapes();
+  applyCodeSegments(*this, *shape, std::move(next));
 }
 
-void MobileLabelContentEditorController::set2dDataSourceType(int kind) {
-  if (_selectedShapeIndex < 0 || _selectedShapeIndex >= int(_shapes.size())) {
-    return;
-  }
-  const MobileShapePtr shape = _shapes[std::size_t(_selectedShapeIndex)];
-  if (!shape || !is2dCode(shape->type)) {
-    return;
-  }
-  const MobileDataLinkerList &segments = shape->dataLinkers;
+namespace {
+void placeCodeSource(Controller &controller, MobileShape &shape, const MobileDataLinkerPtr &source) {
+  MobileDataLinkerList next = shape.dataLinkers;
+  placeSegment(next, controller._selectedLinkerIndexFor(shape), source);
+  applyCodeSegments(controller, shape, std::move(next));
+}
+
+// The kind switch of the code panels.
+void switchCodeSource(Controller &controller, MobileShape &shape, int kind) {
+  const MobileDataLinkerList &segments = shape.dataLinkers;
   const MobileDataLinker *current =
-      segments.empty()
-          ? nullptr
-          : segments[std::size_t(std::clamp(_selectedLinkerIndex, 0, int(segments.size()) - 1))].get();
+      segments.empty() ? nullptr : segments[std::size_t(controller._selectedLinkerIndexFor(shape))].get();
   if (keepsCurrentSegment(current, kind, true)) {
     return;
   }
-  QString seed = segmentOwnText(current);
-  if (seed.isEmpty()) {
-    if (segments.size() >= 2) {
-      seed = QStringLiteral("12345678");
-    } else if (shape->type == MobileShapeType::dataMatrix) {
-      seed = shape->dataMatrixData.isEmpty() ? QStringLiteral("12345678") : shape->dataMatrixData;
-    } else {
-      seed = shape->qrData.isEmpty() ? QStringLiteral("1234567890") : shape->qrData;
+  const QString seed = controller._seedForSelectedLinker(shape, codeFallbackData(shape));
+  placeCodeSource(controller, shape,
+                  defaultSourceOfKind(kind, seed, shape.serialStep, shape.serialIncrement));
+}
+}  // namespace
+
+void Controller::update2dDataLinker(const MobileDataLinkerPtr &source) {
+  if (const MobileShapePtr shape = selectedShapeIf(*this, is2dCode); shape && source) {
+    placeCodeSource(*this, *shape, source);
+  }
+}
+
+void Controller::updateBarcodeDataLinker(const MobileDataLinkerPtr &source) {
+  const auto linear = [](MobileShapeType type) { return type == MobileShapeType::barcode; };
+  if (const MobileShapePtr shape = selectedShapeIf(*this, linear); shape && source) {
+    placeCodeSource(*this, *shape, source);
+  }
+}
+
+void Controller::set2dDataSourceType(int kind) {
+  if (const MobileShapePtr shape = selectedShapeIf(*this, is2dCode)) {
+    switchCodeSource(*this, *shape, kind);
+  }
+}
+
+void Controller::setBarcodeDataSourceType(int kind) {
+  const auto linear = [](MobileShapeType type) { return type == MobileShapeType::barcode; };
+  if (const MobileShapePtr shape = selectedShapeIf(*this, linear)) {
+    switchCodeSource(*this, *shape, kind);
+  }
+}
+
+int Controller::getBarcodeDataSourceTypeForShape(const MobileShape &shape) const {
+  return shape.dataLinkers.empty()
+             ? 0
+             : kindOfSegment(shape.dataLinkers[std::size_t(_selectedLinkerIndexFor(shape))].get());
+}
+
+bool Controller::mutateSelectedBarcodeSerialLinker(const std::function<void(MobileSerialLinker &)> &mutate) {
+  const auto linear = [](MobileShapeType type) { return type == MobileShapeType::barcode; };
+  const MobileShapePtr shape = selectedShapeIf(*this, linear);
+  if (!shape || shape->dataLinkers.empty() || !mutate) {
+    return false;
+  }
+  auto *serial = dynamic_cast<MobileSerialLinker *>(
+      shape->dataLinkers[std::size_t(_selectedLinkerIndexFor(*shape))].get());
+  if (!serial) {
+    return false;
+  }
+  pushUndoState();
+  mutate(*serial);
+  _resyncCodeMirror(*shape, /*recordBarcodeUndo=*/false);
+  return true;
+}
+
+int Controller::_selectedLinkerIndexFor(const MobileShape &shape) const {
+  return shape.dataLinkers.empty() ? 0
+                                   : std::clamp(_selectedLinkerIndex, 0, int(shape.dataLinkers.size()) - 1);
+}
+
+void Controller::_seedFirstSegmentFromContent(MobileShape &shape) {
+  if (!shape.dataLinkers.empty() || (shape.type != MobileShapeType::text && !takesCodeSegments(shape.type))) {
+    return;
+  }
+  const QString content = shape.type == MobileShapeType::text ? shape.textContent : codeOwnData(shape);
+  if (content.isEmpty()) {
+    return;
+  }
+  if (shape.isSerial) {
+    shape.dataLinkers.push_back(defaultSourceOfKind(1, content, shape.serialStep, shape.serialIncrement));
+  } else {
+    shape.dataLinkers.push_back(std::make_shared<MobileConstLinker>(content));
+  }
+}
+
+QString Controller::_seedForSelectedLinker(const MobileShape &shape, const QString &fallback) const {
+  if (shape.dataLinkers.empty()) {
+    return fallback;
+  }
+  const QString own = segmentOwnText(shape.dataLinkers[std::size_t(_selectedLinkerIndexFor(shape))].get());
+  if (!own.isEmpty()) {
+    return own;
+  }
+  return shape.dataLinkers.size() > 1 ? QStringLiteral("12345678") : fallback;
+}
+
+void Controller::_syncCodeSerialFieldsFromLinkers(MobileShape &shape) {
+  for (const auto &linker : shape.dataLinkers) {
+    MobileDataLinkerPtr source = linker;
+    if (const auto shared = std::dynamic_pointer_cast<MobileSharedVariableLinker>(source)) {
+      source = shared->internalLinker;
+    }
+    if (const auto serial = std::dynamic_pointer_cast<MobileSerialLinker>(source)) {
+      shape.isSerial = true;
+      shape.serialStep = std::clamp(serial->step, 1, 9999);
+      shape.serialIncrement = serial->stepMode == 0;
+      return;
     }
   }
-  update2dDataLinker(defaultSourceOfKind(kind, seed, shape->serialStep, shape->serialIncrement));
+  shape.isSerial = false;
+}
+
+void Controller::_resyncCodeMirror(MobileShape &shape, bool recordBarcodeUndo) {
+  _syncCodeSerialFieldsFromLinkers(shape);
+  const QString text = mobile_data_linker::resolveMobileLinkerData(shape.dataLinkers, 0);
+  if (text.isEmpty() && mobile_data_linker::hasUnloadedSpreadsheet(shape.dataLinkers)) {
+    return;
+  }
+  if (shape.type == MobileShapeType::barcode) {
+    if (recordBarcodeUndo) {
+      updateSelectedBarcodeData(text);
+      return;
+    }
+    _storeCodeDataWithoutUndo(shape, text);
+    refreshShapes();
+  } else if (is2dCode(shape.type)) {
+    _sync2dData(shape, text);
+  }
+}
+
+void Controller::_storeCodeDataWithoutUndo(MobileShape &shape, const QString &text) {
+  switch (shape.type) {
+    case MobileShapeType::barcode:
+      if (shape.barcodeData != text) {
+        shape.barcodeData = text;
+        _snapBarcodeWidthForShape(shape);
+        _ensureBarcodeMinimumWidth(shape, previewDataForShape(shape));
+        _constrainShapeInPlace(shape);
+      }
+      break;
+    case MobileShapeType::qrCode:
+      if (shape.qrData != text) {
+        shape.qrData = text;
+        _resizeQrToModules(shape);
+      }
+      break;
+    case MobileShapeType::dataMatrix:
+      shape.dataMatrixData = text;
+      break;
+    case MobileShapeType::pdf417:
+    case MobileShapeType::hanxinCode:
+      shape.qrData = text;
+      break;
+    default:
+      break;
+  }
+}
+
+void Controller::_sync2dData(MobileShape &shape, const QString &text) {
+  switch (shape.type) {
+    case MobileShapeType::pdf417:
+      updateSelectedPdf417Data(text);
+      break;
+    case MobileShapeType::hanxinCode:
+      updateSelectedHanxinCodeData(text);
+      break;
+    case MobileShapeType::dataMatrix:
+      updateSelectedDataMatrixData(text);
+      break;
+    case MobileShapeType::qrCode:
+      updateSelectedQrCodeData(text);
+      break;
+    default:
+      break;
+  }
 }
 
 void MobileLabelContentEditorController::updateRfidDataLinker(const MobileDataLinkerPtr &source) {
   if (!source) {
     return;
   }
-  placeSegment(rfidDataLinkers(), _selectedLinkerIndex, source);
+  placeSegment(rfidDataLinkers(), _selectedRfidLinkerIndex(), source);
   _resyncRfidMirror(true);
+}
+
+int MobileLabelContentEditorController::_selectedRfidLinkerIndex() const {
+  const MobileDataLinkerList &segments = rfidDataLinkers();
+  return segments.empty() ? 0 : std::clamp(_selectedLinkerIndex, 0, int(segments.size()) - 1);
+}
+
+QString MobileLabelContentEditorController::_seedForSelectedRfidLinker() const {
+  const MobileDataLinkerList &segments = rfidDataLinkers();
+  if (!segments.empty()) {
+    const QString own = segmentOwnText(segments[std::size_t(_selectedRfidLinkerIndex())].get());
+    if (!own.isEmpty()) {
+      return own;
+    }
+    if (segments.size() > 1) {
+      return QStringLiteral("123ABC");
+    }
+  }
+  const QString raw = rfidRawData();
+  return raw.isEmpty() ? QStringLiteral("123ABC") : raw;
 }
 
 void MobileLabelContentEditorController::setRfidDataSourceType(int kind) {
   const MobileDataLinkerList &segments = rfidDataLinkers();
   const MobileDataLinker *current =
-      segments.empty()
-          ? nullptr
-          : segments[std::size_t(std::clamp(_selectedLinkerIndex, 0, int(segments.size()) - 1))].get();
+      segments.empty() ? nullptr : segments[std::size_t(_selectedRfidLinkerIndex())].get();
   if (keepsCurrentSegment(current, kind, false)) {
     return;
   }
-  QString seed = segmentOwnText(current);
-  if (seed.isEmpty()) {
-    const QString raw = rfidRawData();
-    seed = segments.size() >= 2 || raw.isEmpty() ? QStringLiteral("123ABC") : raw;
-  }
-  updateRfidDataLinker(defaultSourceOfKind(kind, seed, 1, true));
+  updateRfidDataLinker(defaultSourceOfKind(kind, _seedForSelectedRfidLinker(), 1, true));
 }
 
 void MobileLabelContentEditorController::addRfidDataLinker() {
@@ -302,16 +484,6 @@ void MobileLabelContentEditorController::addConstSegmentToSelectedText() {
     return;
   }
   pushUndoState();
-  if (shape->dataLinkers.empty() && !shape->textContent.isEmpty()) {
-    if (shape->isSerial) {
-      auto serial = std::make_shared<MobileSerialLinker>();
-      serial->serialData = shape->textContent;
-      serial->step = std::clamp(shape->serialStep, 1, 9999);
-      serial->stepMode = shape->serialIncrement ? 0 : 1;
-      shape->dataLinkers.push_back(serial);
-    } else {
-      shape->dataLinkers.push_back(std::make_shared<MobileConstLinker>(shape->textContent));
-    }
-  }
+  _seedFirstSegmentFromContent(*shape);
   addLinkerToSelectedShape(std::make_shared<MobileConstLinker>());
 }

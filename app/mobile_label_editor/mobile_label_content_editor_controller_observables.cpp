@@ -1,3 +1,4 @@
+#include "mobile_label_editor/mobile_assign_if_differs.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include <algorithm>
@@ -7,27 +8,6 @@
 #include <cmath>
 
 // The setters of the observable fields.
-
-namespace {
-template <typename T>
-bool assignIfDiffers(T &field, const T &value) {
-  if (field == value) {
-    return false;
-  }
-  field = value;
-  return true;
-}
-
-// Doubles compare exactly, and a NaN equals a NaN, so a NaN field cannot notify on
-// every set.
-bool assignIfDiffers(double &field, double value) {
-  if (field == value || (std::isnan(field) && std::isnan(value))) {
-    return false;
-  }
-  field = value;
-  return true;
-}
-}  // namespace
 
 void MobileLabelContentEditorController::setLabelName(const QString &value) {
   if (assignIfDiffers(_labelName, value)) {

@@ -1,5 +1,7 @@
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
+#include "mobile_label_editor/data/mobile_data_linker.h"
+
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -53,6 +55,9 @@ void MobileLabelContentEditorController::updateSharedLinkerDefinition(
   *place = replacement;
   bool rfidTouched = false;
   forEachSegmentList(_shapes, rfidDataLinkers(), [&](MobileShape *shape, MobileDataLinkerList &segments) {
+    const QString before = shape && !segments.empty()
+                               ? mobile_data_linker::resolveMobileLinkerData(segments, 0)
+                               : (shape ? shape->textContent : QString());
     bool touched = false;
     for (auto &segment : segments) {
       const auto shared = std::dynamic_pointer_cast<MobileSharedVariableLinker>(segment);
@@ -64,15 +69,22 @@ void MobileLabelContentEditorController::updateSharedLinkerDefinition(
     if (!touched) {
       return;
     }
-    if (shape) {
-      _resyncShapeDataFromLinkers(*shape);
-    } else {
+    if (!shape) {
       rfidTouched = true;
+    } else if (shape->type == MobileShapeType::text) {
+      const QString now = mobile_data_linker::resolveMobileLinkerData(segments, 0);
+      if (now != before) {
+        _updateTextShapeContentAndSize(*shape, now);
+      }
+    } else if (shape->type == MobileShapeType::barcode) {
+      _resyncCodeMirror(*shape, /*recordBarcodeUndo=*/false);
+    } else {
+      _resyncShapeDataFromLinkers(*shape);
     }
   });
   if (rfidTouched) {
-    _resyncRfidMirror(true);
-    bumpRfidRevision();
+    // The document's own content is unchanged: the RFID text is re-derived, not edited.
+    _resyncRfidMirror();
   }
   emit sharedLinkersChanged();
   refreshShapes();

@@ -9,7 +9,6 @@
 #include <QPointer>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 using Controller = MobileLabelContentEditorController;
@@ -242,22 +241,7 @@ void Controller::_handleGlobalFocusChange() {
   setHasTextInputFocus(focusWatcher && focusWatcher->hasPrimaryInputFocus());
 }
 
-// Records and capture boundaries.
-
-int Controller::dynamicRecordCount() const {
-  int count = 1;
-  for (const auto &shape : _shapes) {
-    if (shape && shape->type == MobileShapeType::image && shape->pdfPages.size() > 1) {
-      count = std::max(count, int(std::min<std::size_t>(shape->pdfPages.size(), INT_MAX)));
-    }
-  }
-  return count;
-}
-
-bool Controller::jumpToNextRiskyRecord() {
-  // The codes side decides which records hold data a code cannot show; none yet.
-  return false;
-}
+// Capture boundaries.
 
 void Controller::attachLabelCaptureKey(const QString &key) {
   labelCaptureKeys.removeAll(key);

@@ -418,19 +418,26 @@ void MobileLabelContentEditorController::_resyncShapeDataFromLinkers(MobileShape
     return;
   }
   const QString data = mobile_data_linker::resolveMobileLinkerData(shape.dataLinkers, 0);
+  // A spreadsheet that is not loaded yet never wipes the stored content.
+  if (data.isEmpty() && mobile_data_linker::hasUnloadedSpreadsheet(shape.dataLinkers)) {
+    return;
+  }
   switch (shape.type) {
     case MobileShapeType::text:
       shape.textContent = data;
       break;
     case MobileShapeType::barcode:
+      _syncCodeSerialFieldsFromLinkers(shape);
       shape.barcodeData = data;
       break;
     case MobileShapeType::qrCode:
     case MobileShapeType::pdf417:
     case MobileShapeType::hanxinCode:
+      _syncCodeSerialFieldsFromLinkers(shape);
       shape.qrData = data;
       break;
     case MobileShapeType::dataMatrix:
+      _syncCodeSerialFieldsFromLinkers(shape);
       shape.dataMatrixData = data;
       break;
     default:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHashFunctions>
 #include <QString>
 
 #include <optional>
@@ -45,6 +46,11 @@ struct Gs1Element {
   // "(" + ai + ")" + value.
   QString toString() const;
 };
+
+// Consistent with ==: both texts.
+inline size_t qHash(const Gs1Element &element, size_t seed = 0) {
+  return qHashMulti(seed, element.ai, element.value);
+}
 
 struct Gs1ValidationResult {
   std::optional<Gs1ValidationError> error;

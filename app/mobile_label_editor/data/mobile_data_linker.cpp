@@ -319,4 +319,18 @@ QString resolveMobileLinkerData(const MobileDataLinkerList &linkers, int pageInd
   }
   return joined;
 }
+
+bool hasUnloadedSpreadsheet(const MobileDataLinkerList &linkers) {
+  for (const auto &linker : linkers) {
+    MobileDataLinkerPtr source = linker;
+    if (const auto shared = std::dynamic_pointer_cast<MobileSharedVariableLinker>(source)) {
+      source = shared->internalLinker;
+    }
+    const auto excel = std::dynamic_pointer_cast<MobileExcelLinker>(source);
+    if (excel && !excel->isLoaded()) {
+      return true;
+    }
+  }
+  return false;
+}
 }  // namespace mobile_data_linker

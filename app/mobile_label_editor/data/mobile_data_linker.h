@@ -124,4 +124,7 @@ using MobileSharedVariableLinkerPtr = std::shared_ptr<MobileSharedVariableLinker
 namespace mobile_data_linker {
 // The display texts of the sources for one record, joined without a separator.
 QString resolveMobileLinkerData(const MobileDataLinkerList &linkers, int pageIndex);
+// Whether a spreadsheet source, direct or inside a shared variable, has no column data
+// yet: its empty text is then no content.
+bool hasUnloadedSpreadsheet(const MobileDataLinkerList &linkers);
 }  // namespace mobile_data_linker

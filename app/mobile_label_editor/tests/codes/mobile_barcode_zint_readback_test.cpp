@@ -1,5 +1,5 @@
 #include "barcode_readback/barcode_readback.h"
-#include "mobile_label_editor/codes/mobile_barcode_zint_options.h"
+#include "mobile_label_editor/codes/mobile_barcode_zint_spec.h"
 #include "zint/barcode_generation_service.h"
 
 #include <gtest/gtest.h>
@@ -34,8 +34,8 @@ TEST(MobileBarcodeZintReadback, EveryDefaultSymbolReadsBack) {
       {"UPCA", "123456789012"}, {"UPCE", "12345670"},       {"ISBN", "9780306406157"},
   };
   for (const auto &c : cases) {
-    const auto spec = mobile_barcode_zint_options::buildMobileBarcodeZintSpec({}, QString::fromUtf8(c.data),
-                                                                              QString::fromUtf8(c.type));
+    const auto spec = mobile_barcode_zint_spec::buildMobileBarcodeZintSpec({}, QString::fromUtf8(c.data),
+                                                                           QString::fromUtf8(c.type));
     const auto result = BarcodeGenerationService::instance().generate(zintRequestOf(spec));
     ASSERT_TRUE(result.success) << c.type << " " << result.message.toStdString();
     ASSERT_TRUE(result.vectorOutput) << c.type;

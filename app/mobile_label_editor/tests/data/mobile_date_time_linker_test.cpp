@@ -1,5 +1,7 @@
 #include "mobile_label_editor/data/mobile_date_time_linker.h"
 #include "core/manual_clock.h"
+#include "core/service_locator.h"
+#include "i18n/app_localization.h"
 
 #include <nlohmann/json.hpp>
 
@@ -115,4 +117,32 @@ TEST(MobileDateDefaults, ANewSourceTakesTheLanguageAndKeepsTheZone) {
   expected["region"] = defaults.region;
   expected["dateFormatType"] = defaults.dateFormatType;
   EXPECT_EQ(linker->toJson().dump(), expected.dump());
+}
+
+// The interface language registered in the locator decides a new source's region and
+// date format; the zone stays 0 in every language.
+TEST(MobileDateDefaults, FollowTheRegisteredInterfaceLanguage) {
+  struct Case {
+    const char *locale;
+    const char *code;
+    int region;
+    int dateFormat;
+  };
+  const Case cases[] = {
+      {"en_US", "en", 1, 1},  {"zh_CN", "zh", 0, 0}, {"cs_CZ", "cs", 11, 1},
+      {"es_ES", "es", 10, 1}, {"de_DE", "en", 1, 1},  // a device language without a table runs the interface
+                                                      // in English
+  };
+  auto &locator = core::ServiceLocator::instance();
+  for (const auto &c : cases) {
+    locator.remove<Localization>(QString(), true);
+    locator.put<Localization>(
+        std::make_unique<i18n::AppLocalization>(QLocale(QString::fromLatin1(c.locale))));
+    EXPECT_EQ(MobileDateDefaults::currentLanguageCode(), QString::fromLatin1(c.code)) << c.locale;
+    const auto json = MobileDateTimeLinker::withUiLocaleDefaults()->toJson();
+    EXPECT_EQ(json["region"], c.region) << c.locale;
+    EXPECT_EQ(json["dateFormatType"], c.dateFormat) << c.locale;
+    EXPECT_EQ(json["timezone"], 0) << c.locale;
+  }
+  locator.remove<Localization>(QString(), true);
 }

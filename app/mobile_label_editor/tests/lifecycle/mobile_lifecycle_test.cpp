@@ -157,6 +157,24 @@ TEST_F(MobileSpecOverrides, OnlyARealDifferenceIsApplied) {
 
 class MobileRecoverySnapshots : public MobileLifecycleFixture {};
 
+// An RFID setting is an edit of the label like any other: marked, and kept in the
+// recovery snapshot two seconds later.
+TEST_F(MobileRecoverySnapshots, AnRfidSettingIsKeptTwoSecondsLater) {
+  store().openDraft(QStringLiteral("d1"));
+  Controller controller;
+  controller.onInit();
+  const qint64 editedAt = clock.nowMs() - startMs;
+  controller.setRfidKillPassword(QStringLiteral("A1B2C3D4"));
+  EXPECT_TRUE(controller.hasUnsavedChanges());
+  clock.advance(1999);
+  EXPECT_TRUE(recoverySavedAtMs.empty());
+  clock.advance(1);
+  ASSERT_EQ(recoverySavedAtMs.size(), 1u);
+  EXPECT_EQ(recoverySavedAtMs[0], editedAt + 2000);
+  EXPECT_EQ((*store().contentSnapshot())["rfidKillPassword"], "A1B2C3D4");
+  controller.onClose();
+}
+
 TEST_F(MobileRecoverySnapshots, EditsOneSecondApartGiveOneSnapshotTwoSecondsAfterTheLast) {
   store().openDraft(QStringLiteral("d1"));
   Controller controller;

@@ -6,6 +6,8 @@
 #include "label_editor/editor/label_settings_manager.h"
 #include "label_editor/elements/element_factory.h"
 #include "label_editor/elements/widget_specific_controller.h"
+#include "label_editor/models/data_link/link_information.h"
+#include "mobile_label_editor/data/mobile_data_linker.h"
 
 namespace {
 using Json = nlohmann::ordered_json;
@@ -31,9 +33,24 @@ class ZnteDesktopProducer : public ZnteLoadFixture {
     added->setYPos(label.y() + y * S);
     added->setWidthValue(w * S);
     added->setHeightValue(h * S);
+    last = added;
+  }
+  // Replaces the links of the element added last by the desktop's own links read from
+  // their JSON.
+  void linkLast(std::initializer_list<const char *> links) {
+    ASSERT_TRUE(last);
+    while (!last->dataLinkers().empty()) {
+      last->removeLinkFromList(last->dataLinkers().front().get());
+    }
+    for (const char *link : links) {
+      auto made = LinkInformation::createFromJson(Json::parse(link));
+      ASSERT_TRUE(made) << link;
+      last->appendDataLinker(std::move(made));
+    }
   }
 
   LabelEditorController desktop;
+  WidgetSpecificController *last = nullptr;
 };
 
 TEST_F(ZnteDesktopProducer, DesktopSaveOpensWithTheSameGeometry) {
@@ -71,5 +88,74 @@ TEST_F(ZnteDesktopProducer, DesktopSaveOpensWithTheSameGeometry) {
   }
   EXPECT_TRUE(controller.unsupportedDocumentWidgets.empty());
   EXPECT_FALSE(controller.hasUnsavedChanges());
+}
+
+// Every kind of data link, saved by the desktop's own writer, opens as the phone's source
+// of that kind; a shared variable becomes the one registered object of its name.
+TEST_F(ZnteDesktopProducer, DesktopDataLinksOpenAsPhoneSources) {
+  add(LabelWidgetType::text, "links", 2, 2, 30, 6);
+  linkLast({
+      R"({"linkerType":"Const","constData":"No. "})",
+      R"({"linkerType":"Serial","serialData":"A-099","step":2,"stepMode":1})",
+      R"({"linkerType":"DateTime","dateType":1,"timezone":3,"timeFormatType":2,"timeOffsetHours":1})",
+      R"({"linkerType":"InputVariable","varName":"lot","defaultValue":"L9","minLength":2,"maxLength":6})",
+      R"({"linkerType":"SharedVariable","sharedVariableName":"site",)"
+      R"("internalLinkerInformation":{"linkerType":"Const","constData":"Brno"}})",
+      R"({"linkerType":"Excel","excelFilePath":"/d/parts.xlsx","useFirstRowAsHeader":true,)"
+      R"("cellSelection":{"row":0,"column":2,"sheetName":"S1"},"selectedRowsBySheet":{"S1":[0,1,3]}})",
+  });
+  add(LabelWidgetType::text, "headless", 2, 10, 30, 6);
+  linkLast({
+      R"({"linkerType":"Excel","excelFilePath":"/d/parts.xlsx","useFirstRowAsHeader":false,)"
+      R"("cellSelection":{"row":0,"column":2,"sheetName":"S1"},"selectedRowsBySheet":{"S1":[0,1,3]}})",
+      R"({"linkerType":"SharedVariable","sharedVariableName":"site",)"
+      R"("internalLinkerInformation":{"linkerType":"Const","constData":"Brno"}})",
+  });
+  ASSERT_FALSE(HasFatalFailure());
+  writeAndPick(desktop.serializeCurrentState());
+  ASSERT_TRUE(load());
+  ASSERT_EQ(controller.shapes().size(), 2u);
+
+  const MobileDataLinkerList &links = controller.shapes()[0]->dataLinkers;
+  const char *const expected[] = {
+      R"({"type":"const","constData":"No. "})",
+      R"({"type":"serial","serialData":"A-099","step":2,"stepMode":1,"serialDataType":0,)"
+      R"("customSerialChars":"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ","isUpperCase":true,"enableReset":false,)"
+      R"("resetThreshold":"","resetValue":""})",
+      "dateTime",
+      "inputVariable",
+      R"({"type":"sharedVariable","name":"site","internalLinker":{"type":"const","constData":"Brno"}})",
+      R"({"type":"excel","filePath":"/d/parts.xlsx","sheetName":"S1","columnIndex":2,"useFirstRowAsHeader":true,)"
+      R"("selectedRows":[1,3]})",
+  };
+  ASSERT_EQ(links.size(), std::size(expected));
+  for (std::size_t i = 0; i < links.size(); ++i) {
+    const std::string json = links[i]->toJson().dump();
+    if (expected[i][0] == '{') {
+      EXPECT_EQ(json, expected[i]) << i;
+    } else {
+      EXPECT_EQ(links[i]->type(), QString::fromLatin1(expected[i])) << json;
+    }
+  }
+  const Json time = links[2]->toJson();
+  EXPECT_EQ(time["dateType"], 1);
+  EXPECT_EQ(time["timezone"], 3);
+  EXPECT_EQ(time["timeFormatType"], 2);
+  EXPECT_EQ(time["timeOffsetHours"], 1);
+  const Json input = links[3]->toJson();
+  EXPECT_EQ(input["varName"], "lot");
+  EXPECT_EQ(input["defaultValue"], "L9");
+  EXPECT_EQ(links[3]->getDisplayData(0), QStringLiteral("L9"));
+  EXPECT_EQ(links[1]->getDisplayData(1), QStringLiteral("A-097"));
+
+  const MobileDataLinkerList &headless = controller.shapes()[1]->dataLinkers;
+  ASSERT_EQ(headless.size(), 2u);
+  EXPECT_EQ(headless[0]->toJson()["selectedRows"].dump(), "[1,2,4]");
+  // Both slots hold the one registered variable.
+  const auto site = controller.findSharedLinker(QStringLiteral("site"));
+  ASSERT_TRUE(site);
+  EXPECT_EQ(links[4], site);
+  EXPECT_EQ(headless[1], site);
+  EXPECT_EQ(controller.sharedLinkers().size(), 1u);
 }
 }  // namespace

@@ -29,11 +29,7 @@ using Controller = MobileLabelContentEditorController;
 void passwordValuesOf(const Json &tree, std::vector<std::string> &out) {
   if (tree.is_object()) {
     for (auto it = tree.begin(); it != tree.end(); ++it) {
-      bool password = false;
-      for (const char *key : MobileRfidSharePolicy::kPasswordKeys) {
-        password = password || it.key() == key;
-      }
-      if (password && it.value().is_string()) {
+      if (RfidPasswordCodec::isPasswordKey(it.key()) && it.value().is_string()) {
         out.push_back(it.value().get<std::string>());
       } else {
         passwordValuesOf(it.value(), out);

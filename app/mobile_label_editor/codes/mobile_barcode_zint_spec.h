@@ -58,7 +58,7 @@ class MobileBarcodeArgumentError : public std::invalid_argument {
   QString _invalidValue;
 };
 
-namespace mobile_barcode_zint_options {
+namespace mobile_barcode_zint_spec {
 QString normalizeMobileBarcodeType(const QString &type);
 // Throws MobileBarcodeArgumentError ("type", "Unsupported 1D barcode type", the name as
 // passed in) for a name outside the twelve linear symbologies.
@@ -67,4 +67,4 @@ MobileBarcodeZintSpec buildMobileBarcodeZintSpec(const MobileBarcodeZintOptions 
 // zint's add-on syntax: the last 2 or 5 characters behind a "+"; other counts change
 // nothing.
 QString applyBarcodeSupplement(const QString &data, int addDigits);
-}  // namespace mobile_barcode_zint_options
+}  // namespace mobile_barcode_zint_spec

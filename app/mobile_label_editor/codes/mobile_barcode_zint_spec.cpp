@@ -1,4 +1,4 @@
-#include "mobile_label_editor/codes/mobile_barcode_zint_options.h"
+#include "mobile_label_editor/codes/mobile_barcode_zint_spec.h"
 
 #include "mobile_label_editor/codes/mobile_barcode_type_name.h"
 #include "mobile_label_editor/mobile_shape.h"
@@ -56,7 +56,7 @@ MobileBarcodeZintOptions MobileBarcodeZintOptions::ofShape(const MobileShape &sh
   return options;
 }
 
-namespace mobile_barcode_zint_options {
+namespace mobile_barcode_zint_spec {
 QString normalizeMobileBarcodeType(const QString &type) {
   return mobile_barcode_type_name::normalizeMobileBarcodeType(type);
 }
@@ -125,4 +125,4 @@ MobileBarcodeZintSpec buildMobileBarcodeZintSpec(const MobileBarcodeZintOptions 
   }
   return spec;
 }
-}  // namespace mobile_barcode_zint_options
+}  // namespace mobile_barcode_zint_spec

@@ -1,8 +1,8 @@
-#include "mobile_label_editor/codes/mobile_barcode_zint_options.h"
+#include "mobile_label_editor/codes/mobile_barcode_zint_spec.h"
 
 #include <gtest/gtest.h>
 
-using mobile_barcode_zint_options::buildMobileBarcodeZintSpec;
+using mobile_barcode_zint_spec::buildMobileBarcodeZintSpec;
 
 namespace {
 struct SpecCase {
@@ -128,7 +128,7 @@ TEST(MobileBarcodeZintSpec, TableOfSymbologies) {
 }
 
 TEST(MobileBarcodeZintSpec, NamesAndUnsupportedTypes) {
-  using mobile_barcode_zint_options::normalizeMobileBarcodeType;
+  using mobile_barcode_zint_spec::normalizeMobileBarcodeType;
   EXPECT_EQ(normalizeMobileBarcodeType(QStringLiteral("code-128")), QStringLiteral("CODE128"));
   EXPECT_EQ(normalizeMobileBarcodeType(QStringLiteral("Codebar")), QStringLiteral("CODABAR"));
   EXPECT_EQ(normalizeMobileBarcodeType(QStringLiteral("Interleaved 2 of 5")),
@@ -146,7 +146,7 @@ TEST(MobileBarcodeZintSpec, NamesAndUnsupportedTypes) {
 }
 
 TEST(MobileBarcodeZintSpec, AddOnDigits) {
-  using mobile_barcode_zint_options::applyBarcodeSupplement;
+  using mobile_barcode_zint_spec::applyBarcodeSupplement;
   struct Case {
     const char *data;
     int digits;

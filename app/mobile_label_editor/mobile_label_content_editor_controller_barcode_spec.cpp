@@ -1,0 +1,113 @@
+#include "core/sdk_log.h"
+#include "label_editor/deprecated/barcodes/src/barcode_1d.h"
+#include "label_editor/deprecated/barcodes/src/barcode_exception.h"
+#include "mobile_label_editor/codes/mobile_barcode_type_name.h"
+#include "mobile_label_editor/codes/mobile_barcode_zint_spec.h"
+#include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor/mobile_shape.h"
+
+#include <memory>
+
+using Controller = MobileLabelContentEditorController;
+
+namespace {
+using OlderEncoderFactory = std::unique_ptr<deprecated::Barcode> (*)();
+
+// The modules the older encoder yields for the plain data; 0 for empty data and, with a
+// debug line naming the member, for data the encoder refuses.
+int olderEncoderModuleCount(OlderEncoderFactory factory, const char *member, const QString &data) {
+  if (data.isEmpty()) {
+    return 0;
+  }
+  QString error;
+  try {
+    const std::unique_ptr<deprecated::Barcode> encoder = factory();
+    const auto *linear = dynamic_cast<const deprecated::Barcode1D *>(encoder.get());
+    if (!linear) {
+      return 0;
+    }
+    // convert yields the modules flat, one bool each: the walk's total is their number.
+    int modules = 0;
+    auto sequence = linear->convert(data);
+    for (auto it = sequence.begin(); it != sequence.end(); ++it) {
+      ++modules;
+    }
+    return modules;
+  } catch (const deprecated::BarcodeException &e) {
+    error = e.toString();
+  } catch (const std::exception &e) {
+    error = QString::fromUtf8(e.what());
+  }
+  sdk_func::printConsole(QStringLiteral("Error in ") + QLatin1String(member) + QStringLiteral(": ") + error);
+  return 0;
+}
+}  // namespace
+
+MobileBarcodeZintSpec Controller::_barcodeZintSpecForShape(const MobileShape &shape,
+                                                           const QString &data) const {
+  return mobile_barcode_zint_spec::buildMobileBarcodeZintSpec(MobileBarcodeZintOptions::ofShape(shape), data,
+                                                              shape.barcodeType);
+}
+
+int Controller::_barcodeBitLengthForShape(const MobileShape &shape, const QString &data) const {
+  using Member = int (*)(const QString &);
+  static const std::pair<const char *, Member> kMembers[] = {
+      {"CODE128", &Controller::_computeCode128BitLength},
+      {"CODE39", &Controller::_computeCode39BitLength},
+      {"CODE93", &Controller::_computeCode93BitLength},
+      {"ITF", &Controller::_computeItfBitLength},
+      {"INTERLEAVED2OF5", &Controller::_computeItfBitLength},
+      {"ITF14", &Controller::_computeItf14BitLength},
+      {"MATRIX25", &Controller::_computeMatrix25BitLength},
+      {"ISBN", &Controller::_computeIsbnBitLength},
+      {"EAN8", &Controller::_computeEan8BitLength},
+      {"EAN13", &Controller::_computeEan13BitLength},
+      {"UPCA", &Controller::_computeUpcaBitLength},
+      {"UPCE", &Controller::_computeUpceBitLength},
+      {"CODABAR", &Controller::_computeCodabarBitLength},
+  };
+  const QString type = mobile_barcode_type_name::normalizeMobileBarcodeType(shape.barcodeType);
+  for (const auto &[name, member] : kMembers) {
+    if (type == QLatin1String(name)) {
+      return member(data);
+    }
+  }
+  return 0;
+}
+
+int Controller::_computeCode128BitLength(const QString &data) {
+  return olderEncoderModuleCount(&deprecated::Barcode::code128, "_computeCode128BitLength", data);
+}
+int Controller::_computeCode39BitLength(const QString &data) {
+  return olderEncoderModuleCount(&deprecated::Barcode::code39, "_computeCode39BitLength", data);
+}
+int Controller::_computeCode93BitLength(const QString &data) {
+  return olderEncoderModuleCount(&deprecated::Barcode::code93, "_computeCode93BitLength", data);
+}
+int Controller::_computeItfBitLength(const QString &data) {
+  return olderEncoderModuleCount(&deprecated::Barcode::itf, "_computeItfBitLength", data);
+}
+int Controller::_computeItf14BitLength(const QString &data) {
+  return olderEncoderModuleCount(&deprecated::Barcode::itf14, "_computeItf14BitLength", data);
+}
+int Controller::_computeMatrix25BitLength(const QString &data) {
+  return olderEncoderModuleCount(&deprecated::Barcode::code25, "_computeMatrix25BitLength", data);
+}
+int Controller::_computeIsbnBitLength(const QString &data) {
+  return olderEncoderModuleCount(&deprecated::Barcode::isbn, "_computeIsbnBitLength", data);
+}
+int Controller::_computeEan8BitLength(const QString &data) {
+  return olderEncoderModuleCount(&deprecated::Barcode::ean8, "_computeEan8BitLength", data);
+}
+int Controller::_computeEan13BitLength(const QString &data) {
+  return olderEncoderModuleCount(&deprecated::Barcode::ean13, "_computeEan13BitLength", data);
+}
+int Controller::_computeUpcaBitLength(const QString &data) {
+  return olderEncoderModuleCount(&deprecated::Barcode::upcA, "_computeUpcaBitLength", data);
+}
+int Controller::_computeUpceBitLength(const QString &data) {
+  return olderEncoderModuleCount(&deprecated::Barcode::upcE, "_computeUpceBitLength", data);
+}
+int Controller::_computeCodabarBitLength(const QString &data) {
+  return olderEncoderModuleCount(&deprecated::Barcode::codabar, "_computeCodabarBitLength", data);
+}
