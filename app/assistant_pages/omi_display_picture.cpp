@@ -5,6 +5,7 @@
 #include "assistant/omi_picture_loader.h"
 #include "assistant_pages/omi_image_preview_overlay.h"
 #include "assistant_pages/omi_loading_indicator.h"
+#include "assistant_pages/omi_media_entry.h"
 #include "assistant_pages/omi_media_error_placeholder.h"
 #include "assistant_pages/omi_media_save.h"
 #include "assistant_pages/omi_media_save_sheet.h"
@@ -20,22 +21,6 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
-
-namespace {
-
-constexpr qint64 kFadeMs = 2700;
-constexpr qint64 kSlideMs = 1800;
-
-void hideKeyboardAndFocus() {
-  if (auto *chat = core::ServiceLocator::instance().tryFind<OmiChatController>()) {
-    auto hiding = chat->setShowKeyboard(false);
-  }
-  if (QWidget *focused = QApplication::focusWidget()) {
-    focused->clearFocus();
-  }
-}
-
-}  // namespace
 
 OmiDisplayPicture::OmiDisplayPicture(const QString &url, QWidget *parent)
     : QWidget(parent),
@@ -67,8 +52,8 @@ double OmiDisplayPicture::slide() const {
 void OmiDisplayPicture::startAnimation() {
   auto *chat = core::ServiceLocator::instance().tryFind<OmiChatController>();
   const bool animated = !chat || chat->animateChat;
-  _fade->animateTo(1, animated ? kFadeMs : 0, QEasingCurve::OutQuart);
-  _slide->animateTo(1, animated ? kSlideMs : 0, QEasingCurve::OutCirc);
+  _fade->animateTo(1, animated ? omi_media_displays::kEntryFadeMs : 0, QEasingCurve::OutQuart);
+  _slide->animateTo(1, animated ? omi_media_displays::kEntrySlideMs : 0, QEasingCurve::OutCirc);
   applyMotion();
 }
 
@@ -153,7 +138,7 @@ void OmiDisplayPicture::_retryImage() {
 }
 
 void OmiDisplayPicture::_showImageOverlay(const QString &url) {
-  hideKeyboardAndFocus();
+  omi_media_displays::hideChatKeyboardAndFocus();
   auto *chat = core::ServiceLocator::instance().tryFind<OmiChatController>();
   if (!chat || !chat->overlayControllers) {
     return;
@@ -214,7 +199,7 @@ void OmiDisplayPicture::mouseReleaseEvent(QMouseEvent *event) {
   _pressed = false;
   core::clock().cancel(_longPressTimer);
   if (!_longPressed && rect().contains(event->position().toPoint())) {
-    hideKeyboardAndFocus();
+    omi_media_displays::hideChatKeyboardAndFocus();
     _showImageOverlay(_url);
   }
 }
