@@ -50,8 +50,8 @@ QString clockText(double seconds) {
       .arg(whole % 60, 2, 10, QLatin1Char('0'));
 }
 
-QString manualIcon(const char *name) {
-  return QStringLiteral("assets/label_editor/manual/") + QLatin1String(name) + QStringLiteral(".svg");
+QString barIcon(const char *name) {
+  return QStringLiteral("assets/video_player/") + QLatin1String(name) + QStringLiteral(".svg");
 }
 
 }  // namespace
@@ -172,17 +172,17 @@ void VideoView::rebuildBar() {
     QWidget *widget = nullptr;
     switch (item.kind) {
       case I::PlayPause:
-        widget = new VideoBarButton(
-            [player] { return manualIcon(player && !player->isPaused() ? "pause" : "play"); },
-            [player] {
-              if (player)
-                player->playOrPause();
-            },
-            _bar);
+        widget =
+            new VideoBarButton([player] { return barIcon(player && !player->isPaused() ? "pause" : "play"); },
+                               [player] {
+                                 if (player)
+                                   player->playOrPause();
+                               },
+                               _bar);
         break;
       case I::Volume:
         widget = new VideoBarButton(
-            [player] { return manualIcon(player && player->isMuted() ? "volume_off" : "volume"); },
+            [player] { return barIcon(player && player->isMuted() ? "volume_off" : "volume"); },
             [player] {
               if (player)
                 player->toggleMute();
@@ -219,7 +219,7 @@ void VideoView::rebuildBar() {
         // One file, no playlist, and no native full screen: these show but do nothing.
         widget = new VideoBarButton(
             [kind = item.kind] {
-              return manualIcon(kind == I::Fullscreen ? "fullscreen" : kind == I::SkipNext ? "play" : "play");
+              return barIcon(kind == I::Fullscreen ? "fullscreen" : kind == I::SkipNext ? "play" : "play");
             },
             {}, _bar);
         break;

@@ -245,8 +245,13 @@ TEST_F(VideoPlayers, TheDownloadButtonSavesTheVideoWithASpinnerMeanwhile) {
 TEST_F(VideoPlayers, Screens) {
   _InlineDesktopVideoOverlay *shown = playingInline();
   MpvPlayer *player = shown->player();
-  ASSERT_TRUE(pausedAt(player, 4));
-  ASSERT_TRUE(runUntil([&] { return !player->videoController()->frame().isNull(); }));
+  player->pause();
+  ASSERT_TRUE(runUntil([&] { return player->isPaused(); }));
+  int frames = 0;
+  QObject::connect(player->videoController(), &MpvVideoController::frameChanged, [&] { ++frames; });
+  player->seek(4);
+  ASSERT_TRUE(untilAt(player, 4, 0.05));
+  ASSERT_TRUE(runUntil([&] { return frames > 0; }));    // the frame at 4 s
   EXPECT_EQ(shown->boxRect().size(), QSize(360, 600));  // the window allows no wider box
   EXPECT_TRUE(shown->videoView()->controlsShown());
   testing_support::saveScreenImage(host->grab().toImage(), QStringLiteral("video_inline_player"));
