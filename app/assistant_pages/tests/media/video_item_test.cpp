@@ -74,8 +74,10 @@ TEST_F(VideoItem, TheFirstFrameOfThePausedVideoIsDrawn) {
   }
   EXPECT_FALSE(allBlack);
   ASSERT_TRUE(runUntil([&] { return log.contains(QStringLiteral("[OmiDisplayVideoDesktop] 预览首帧: ")); }));
+  // However it was drawn, the preview waits paused at the start at full volume.
   EXPECT_TRUE(player->isPaused());
   EXPECT_LT(player->position(), 0.2);
+  EXPECT_EQ(player->volume(), 100);
   ASSERT_TRUE(settled(shown));
   grab(shown, QStringLiteral("video_ready"));
 }

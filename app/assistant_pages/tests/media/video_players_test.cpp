@@ -174,6 +174,18 @@ TEST_F(VideoPlayers, TheFullScreenPageSeeksOnlyWhenTheHandedPositionIsTwoSeconds
   ASSERT_TRUE(runUntil([&] { return disposals == 3; }));
 }
 
+TEST_F(VideoPlayers, APlayerThatCannotResumeLeavesOneWarningAndThePageShown) {
+  auto *player = new MpvPlayer();
+  player->dispose();
+  controller->overlayControllers->showOverlay1(
+      std::make_unique<VideoPlayerPage>(player, fileUrl(Wide), 2, true));
+  drain();
+  EXPECT_EQ(log.count(QStringLiteral("WARNING"),
+                      QStringLiteral("[VideoPlayerPage] 复用播放器恢复位置/播放失败(降级继续): no player")),
+            1);
+  EXPECT_NE(page(), nullptr);
+}
+
 TEST_F(VideoPlayers, TheSpeedButtonCyclesThroughItsRates) {
   _InlineDesktopVideoOverlay *shown = playingInline();
   MpvPlayer *player = shown->player();
