@@ -29,6 +29,13 @@ OmiDisplayPicture::OmiDisplayPicture(const QString &url, QWidget *parent)
       _slide(std::make_unique<ui_widgets::ClockAnimation>()) {
   setObjectName(QStringLiteral("OmiDisplayPicture"));
   setCursor(Qt::PointingHandCursor);
+  _press = std::make_unique<omi_media_displays::MediaPressGesture>(
+      this,
+      [this] {
+        omi_media_displays::hideChatKeyboardAndFocus();
+        _showImageOverlay(_url);
+      },
+      [this] { _showImageOptionsMenu(_url); });
   connect(_fade.get(), &ui_widgets::ClockAnimation::valueChanged, this, [this] { applyMotion(); });
   connect(_slide.get(), &ui_widgets::ClockAnimation::valueChanged, this, [this] { applyMotion(); });
   showState();
@@ -38,7 +45,6 @@ OmiDisplayPicture::OmiDisplayPicture(const QString &url, QWidget *parent)
 
 OmiDisplayPicture::~OmiDisplayPicture() {
   *_alive = false;
-  core::clock().cancel(_longPressTimer);
 }
 
 double OmiDisplayPicture::opacity() const {
@@ -174,32 +180,13 @@ void OmiDisplayPicture::paintEvent(QPaintEvent *) {
 }
 
 void OmiDisplayPicture::mousePressEvent(QMouseEvent *event) {
-  if (event->button() != Qt::LeftButton || _state != State::shown) {
+  if (!_press->press(event, _state == State::shown)) {
     QWidget::mousePressEvent(event);
-    return;
   }
-  event->accept();
-  _pressed = true;
-  _longPressed = false;
-  const QPointer<OmiDisplayPicture> self(this);
-  core::clock().cancel(_longPressTimer);
-  _longPressTimer = core::clock().callAfter(LongPressMs, this, [self] {
-    if (self && self->_pressed) {
-      self->_longPressed = true;
-      self->_showImageOptionsMenu(self->_url);
-    }
-  });
 }
 
 void OmiDisplayPicture::mouseReleaseEvent(QMouseEvent *event) {
-  if (!_pressed) {
+  if (!_press->release(event)) {
     QWidget::mouseReleaseEvent(event);
-    return;
-  }
-  _pressed = false;
-  core::clock().cancel(_longPressTimer);
-  if (!_longPressed && rect().contains(event->position().toPoint())) {
-    omi_media_displays::hideChatKeyboardAndFocus();
-    _showImageOverlay(_url);
   }
 }

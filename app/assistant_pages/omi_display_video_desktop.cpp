@@ -101,6 +101,8 @@ OmiDisplayVideoDesktop::OmiDisplayVideoDesktop(const QString &url, QWidget *pare
   connect(_previewPlayer, &MpvPlayer::errorText, this,
           [this](const QString &message) { auto classifying = classifyPlayerError(message); });
   connect(_previewVideoController, &MpvVideoController::frameChanged, this, qOverload<>(&QWidget::update));
+  _press = std::make_unique<omi_media_displays::MediaPressGesture>(
+      this, [this] { openInlinePlayer(); }, [this] { _showDesktopVideoOptionsMenu(_url); });
   setCursor(Qt::PointingHandCursor);
   showState();
   auto preparing = _initializePreviewPlayer();
@@ -110,7 +112,6 @@ OmiDisplayVideoDesktop::~OmiDisplayVideoDesktop() {
   _gone = true;
   *_alive = false;
   core::clock().cancel(_watchdog);
-  core::clock().cancel(_longPressTimer);
   disconnect(_videoParamsSubscription);
   if (_previewPlayer) {
     _previewPlayer->disconnect(this);
@@ -356,31 +357,13 @@ QCoro::Task<void> OmiDisplayVideoDesktop::_downloadVideoDesktop(QString url) {
 }
 
 void OmiDisplayVideoDesktop::mousePressEvent(QMouseEvent *event) {
-  if (event->button() != Qt::LeftButton || state() != State::ready) {
+  if (!_press->press(event, state() == State::ready)) {
     QWidget::mousePressEvent(event);
-    return;
   }
-  event->accept();
-  _pressed = true;
-  _longPressed = false;
-  const QPointer<OmiDisplayVideoDesktop> self(this);
-  core::clock().cancel(_longPressTimer);
-  _longPressTimer = core::clock().callAfter(LongPressMs, this, [self] {
-    if (self && self->_pressed) {
-      self->_longPressed = true;
-      self->_showDesktopVideoOptionsMenu(self->_url);
-    }
-  });
 }
 
 void OmiDisplayVideoDesktop::mouseReleaseEvent(QMouseEvent *event) {
-  if (!_pressed) {
+  if (!_press->release(event)) {
     QWidget::mouseReleaseEvent(event);
-    return;
-  }
-  _pressed = false;
-  core::clock().cancel(_longPressTimer);
-  if (!_longPressed && rect().contains(event->position().toPoint())) {
-    openInlinePlayer();
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assistant/omi_media_error.h"
+#include "assistant_pages/omi_media_entry.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -52,7 +53,7 @@ class OmiDisplayVideoDesktop : public QWidget {
   QCoro::Task<void> _downloadVideoDesktop(QString url);
 
   static constexpr qint64 WatchdogMs = 4000;
-  static constexpr qint64 LongPressMs = 500;
+  static constexpr qint64 LongPressMs = omi_media_displays::MediaPressGesture::LongPressMs;
 
  protected:
   void paintEvent(QPaintEvent *event) override;
@@ -86,8 +87,6 @@ class OmiDisplayVideoDesktop : public QWidget {
   OmiMediaErrorPlaceholder *_errorBox = nullptr;
   std::unique_ptr<ui_widgets::ClockAnimation> _fade;
   std::unique_ptr<ui_widgets::ClockAnimation> _slide;
-  quint64 _longPressTimer = 0;
-  bool _longPressed = false;
-  bool _pressed = false;
+  std::unique_ptr<omi_media_displays::MediaPressGesture> _press;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

@@ -39,6 +39,23 @@ void closeVideoSlot() {
   });
 }
 
+void handPlayerOver(MpvPlayer *player, bool &handedOver,
+                    const std::function<std::unique_ptr<QWidget>(double position)> &make) {
+  auto *chat = core::ServiceLocator::instance().tryFind<OmiChatController>();
+  if (!chat || !chat->overlayControllers || !player) {
+    return;
+  }
+  const std::shared_ptr<shell::OverlayControllers> overlays = chat->overlayControllers;
+  const double position = player->position();
+  handedOver = true;
+  try {
+    // The screen showing now leaves (later) without touching the player.
+    overlays->showOverlay1(make(position));
+  } catch (const std::exception &) {
+    handedOver = false;
+  }
+}
+
 }  // namespace omi_video_overlay
 
 _InlineDesktopVideoOverlay::_InlineDesktopVideoOverlay(const QString &url, double startPosition,
@@ -142,22 +159,11 @@ void _InlineDesktopVideoOverlay::closeOverlay() {
 }
 
 void _InlineDesktopVideoOverlay::gotoFullscreen() {
-  auto *chat = core::ServiceLocator::instance().tryFind<OmiChatController>();
-  if (!chat || !chat->overlayControllers || !_player) {
-    return;
-  }
-  const std::shared_ptr<shell::OverlayControllers> overlays = chat->overlayControllers;
   const QPointer<MpvPlayer> player = _player;
   const QString url = _url;
-  const double position = player->position();
-  _handedOver = true;
-  overlays->hideOverlay1();
-  try {
-    overlays->showOverlay1(std::make_unique<VideoPlayerPage>(player.data(), url, position, true));
-  } catch (const std::exception &) {
-    // No window to cover: the page is not shown and this overlay still lets the player go.
-    _handedOver = false;
-  }
+  omi_video_overlay::handPlayerOver(player, _handedOver, [player, url](double position) {
+    return std::make_unique<VideoPlayerPage>(player.data(), url, position, true);
+  });
 }
 
 void _InlineDesktopVideoOverlay::paintEvent(QPaintEvent *) {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -73,5 +74,12 @@ namespace omi_video_overlay {
 // Hides the second overlay slot of the chat controller 30 ms from now; without one,
 // nothing happens.
 void closeVideoSlot();
+
+// Moves player from the screen in the chat's second overlay slot to the screen that
+// make builds for the player's current position. handedOver is set while it moves and
+// cleared again when nothing could be shown, so the old screen still lets the player
+// go. Without a chat controller, its slots or the player nothing happens.
+void handPlayerOver(MpvPlayer *player, bool &handedOver,
+                    const std::function<std::unique_ptr<QWidget>(double position)> &make);
 
 }  // namespace omi_video_overlay

@@ -1,13 +1,10 @@
 #include "assistant_pages/omi_video_player_page.h"
 
-#include "assistant/omi_chat_controller.h"
 #include "assistant_pages/omi_inline_video_overlay.h"
 #include "assistant_pages/omi_video_bar_buttons.h"
 #include "assistant_pages/omi_video_keys.h"
 #include "assistant_pages/omi_video_playback.h"
 #include "core/sdk_log.h"
-#include "core/service_locator.h"
-#include "shell/overlay_controllers.h"
 #include "video_player/mpv_player.h"
 #include "video_player/video_view.h"
 
@@ -87,21 +84,11 @@ void VideoPlayerPage::closeVideoPage() {
 }
 
 void VideoPlayerPage::exitFullscreen() {
-  auto *chat = core::ServiceLocator::instance().tryFind<OmiChatController>();
-  if (!chat || !chat->overlayControllers || !_ownedPlayer) {
-    return;
-  }
-  const std::shared_ptr<shell::OverlayControllers> overlays = chat->overlayControllers;
   const QPointer<MpvPlayer> player = _ownedPlayer;
   const QString url = _url;
-  const double position = player->position();
-  _handedBack = true;
-  try {
-    overlays->showOverlay1(std::make_unique<_InlineDesktopVideoOverlay>(url, position, player.data(), true));
-  } catch (const std::exception &) {
-    // No window to cover: nothing opens and the page keeps the player.
-    _handedBack = false;
-  }
+  omi_video_overlay::handPlayerOver(player, _handedBack, [player, url](double position) {
+    return std::make_unique<_InlineDesktopVideoOverlay>(url, position, player.data(), true);
+  });
 }
 
 void VideoPlayerPage::paintEvent(QPaintEvent *) {
