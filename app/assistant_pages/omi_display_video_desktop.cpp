@@ -8,6 +8,7 @@
 #include "assistant_pages/omi_media_save.h"
 #include "assistant_pages/omi_media_save_sheet.h"
 #include "assistant_pages/omi_player_first_frame.h"
+#include "assistant_pages/omi_video_debug.h"
 #include "assistant_pages/omi_video_playback.h"
 #include "core/clock.h"
 #include "core/logger.h"
@@ -32,15 +33,6 @@
 
 namespace {
 
-QString rectText(const QRect &rect) {
-  return rect.isEmpty() ? QStringLiteral("null")
-                        : QStringLiteral("Rect(%1, %2, %3, %4)")
-                              .arg(rect.x())
-                              .arg(rect.y())
-                              .arg(rect.width())
-                              .arg(rect.height());
-}
-
 // The reveal runs beside the preparation; only its outcome is logged.
 QCoro::Task<void> revealAndLog(QPointer<MpvPlayer> player, QPointer<MpvVideoController> controller,
                                std::weak_ptr<bool> alive, QString url) {
@@ -58,8 +50,8 @@ QCoro::Task<void> revealAndLog(QPointer<MpvPlayer> player, QPointer<MpvVideoCont
     sdk_func::info(QStringLiteral("[OmiDisplayVideoDesktop] 预览首帧: ") + name + QStringLiteral(" url=") +
                    url);
     video_debug::videoDebugLog(QStringLiteral("omi-preview: firstFrame=") + name + QStringLiteral(" rect=") +
-                               rectText(controller ? controller->rect() : QRect()) + QStringLiteral(" url=") +
-                               url);
+                               omi_video_debug::rectText(controller ? controller->rect() : QRect()) +
+                               QStringLiteral(" url=") + url);
     co_return;
   } catch (const std::exception &e) {
     failure = QString::fromUtf8(e.what());
@@ -74,23 +66,9 @@ QCoro::Task<void> revealAndLog(QPointer<MpvPlayer> player, QPointer<MpvVideoCont
 OmiDisplayVideoDesktop::OmiDisplayVideoDesktop(const QString &url, QWidget *parent)
     : QWidget(parent), _url(url) {
   setObjectName(QStringLiteral("OmiDisplayVideoDesktop"));
-  const bool debug = video_debug::kVideoDebug();
-  _previewPlayer = new MpvPlayer(debug ? QByteArrayLiteral("debug") : QByteArrayLiteral("error"), this);
+  _previewPlayer = new MpvPlayer(omi_video_debug::playerLogLevel(), this);
   _previewVideoController = _previewPlayer->videoController();
-  if (debug) {
-    connect(_previewPlayer, &MpvPlayer::logLine, this,
-            [](const QString &level, const QString &prefix, const QString &text) {
-              video_debug::videoDebugLog(QStringLiteral("omi-preview: mpv[") + level + QStringLiteral("] ") +
-                                         prefix + QStringLiteral(": ") + text);
-            });
-    const auto logController = [this] {
-      video_debug::videoDebugLog(QStringLiteral("omi-preview: VideoController id=") +
-                                 QString::number(_previewVideoController->id()) + QStringLiteral(" rect=") +
-                                 rectText(_previewVideoController->rect()) + QStringLiteral(" url=") + _url);
-    };
-    connect(_previewVideoController, &MpvVideoController::idChanged, this, logController);
-    connect(_previewVideoController, &MpvVideoController::rectChanged, this, logController);
-  }
+  omi_video_debug::follow(*_previewPlayer, this, QStringLiteral("omi-preview"), QStringLiteral("url"), _url);
   auto *chat = core::ServiceLocator::instance().tryFind<OmiChatController>();
   const bool animated = !chat || chat->animateChat;
   _fade = std::make_unique<ui_widgets::ClockAnimation>(animated ? 0 : 1);
@@ -193,12 +171,7 @@ QCoro::Task<void> OmiDisplayVideoDesktop::_initializePreviewPlayer() {
   disconnect(_videoParamsSubscription);
   _videoParamsSubscription =
       connect(_previewPlayer, &MpvPlayer::videoParams, this, [this](const VideoParams &params) {
-        video_debug::videoDebugLog(QStringLiteral("omi-preview: videoParams w=%1 h=%2 dw=%3 dh=%4 rotate=%5")
-                                       .arg(params.width)
-                                       .arg(params.height)
-                                       .arg(params.displayWidth)
-                                       .arg(params.displayHeight)
-                                       .arg(params.rotate));
+        video_debug::videoDebugLog(omi_video_debug::videoParamsLine(QStringLiteral("omi-preview"), params));
         onVideoParams(params.width, params.height);
       });
   // A size mpv reported while the open was being taken counts as this preparation's.

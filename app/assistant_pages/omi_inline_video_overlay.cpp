@@ -60,7 +60,12 @@ void handPlayerOver(MpvPlayer *player, bool &handedOver,
 
 _InlineDesktopVideoOverlay::_InlineDesktopVideoOverlay(const QString &url, double startPosition,
                                                        MpvPlayer *player, bool ownsPlayer, QWidget *parent)
-    : QWidget(parent), _url(url), _startPosition(startPosition) {
+    : _InlineDesktopVideoOverlay(url, startPosition, player, ownsPlayer, false, parent) {}
+
+_InlineDesktopVideoOverlay::_InlineDesktopVideoOverlay(const QString &url, double startPosition,
+                                                       MpvPlayer *player, bool ownsPlayer, bool pickedFile,
+                                                       QWidget *parent)
+    : QWidget(parent), _url(url), _startPosition(startPosition), _pickedFile(pickedFile) {
   setObjectName(QStringLiteral("InlineDesktopVideoOverlay"));
   setFocusPolicy(Qt::StrongFocus);
   const bool made = player == nullptr;
@@ -70,12 +75,13 @@ _InlineDesktopVideoOverlay::_InlineDesktopVideoOverlay(const QString &url, doubl
   _player = player;
   _ownsPlayerHere = made || ownsPlayer;
   _view = new VideoView(*player, this);
-  _view->setTheme(omi_video_controls::theme(*player, url, [this] { gotoFullscreen(); }));
+  _view->setTheme(omi_video_controls::theme(
+      *player, url, [this] { gotoFullscreen(); }, pickedFile));
   _closeButton = new OmiVideoCornerButton(OmiVideoCornerButton::Symbol::close, 18, this);
   connect(_closeButton, &QAbstractButton::clicked, this, [this] { closeOverlay(); });
   place();
   if (made) {
-    auto opening = _openAndPlay(this, _player, _url, _startPosition, _disposed);
+    auto opening = _openAndPlay(this, _player, _url, _startPosition, _pickedFile, _disposed);
     _opening->emplace(std::move(opening));
   }
 }
@@ -89,10 +95,11 @@ _InlineDesktopVideoOverlay::~_InlineDesktopVideoOverlay() {
 
 QCoro::Task<> _InlineDesktopVideoOverlay::_openAndPlay(QPointer<_InlineDesktopVideoOverlay> self,
                                                        QPointer<MpvPlayer> player, QString url,
-                                                       double startPosition, std::shared_ptr<bool> disposed) {
+                                                       double startPosition, bool pickedFile,
+                                                       std::shared_ptr<bool> disposed) {
   QString failure;
   try {
-    if (!omi_video_playback::isStreamAddress(url)) {
+    if (!pickedFile && !omi_video_playback::isStreamAddress(url)) {
       throw std::runtime_error("not a web address: " + url.toStdString());
     }
     auto opening = omi_video_playback::openPaused(player, url);
@@ -112,6 +119,9 @@ QCoro::Task<> _InlineDesktopVideoOverlay::_openAndPlay(QPointer<_InlineDesktopVi
   if (!*disposed && self) {
     self->showFailed();
   }
+  if (pickedFile) {
+    co_return;
+  }
   auto classifying =
       omi_media_error::classifyVideoError(failure, QStringLiteral("_InlineDesktopVideoOverlay ") + url, url);
   co_await std::move(classifying);
@@ -121,7 +131,10 @@ void _InlineDesktopVideoOverlay::showFailed() {
   _failed = true;
   _view->hide();
   if (!_failedText) {
-    _failedText = new QLabel(i18n::tr(QStringLiteral("videoNotAvailable")), this);
+    _failedText = new QLabel(
+        i18n::tr(_pickedFile ? QStringLiteral("videoErrorCorrupt") : QStringLiteral("videoNotAvailable")),
+        this);
+    _failedText->setWordWrap(true);
     _failedText->setTextFormat(Qt::PlainText);
     _failedText->setAlignment(Qt::AlignCenter);
     _failedText->setFont(ui_widgets::uiFont(16));
@@ -161,15 +174,16 @@ void _InlineDesktopVideoOverlay::closeOverlay() {
 void _InlineDesktopVideoOverlay::gotoFullscreen() {
   const QPointer<MpvPlayer> player = _player;
   const QString url = _url;
-  omi_video_overlay::handPlayerOver(player, _handedOver, [player, url](double position) {
-    return std::make_unique<VideoPlayerPage>(player.data(), url, position, true);
+  const bool picked = _pickedFile;
+  omi_video_overlay::handPlayerOver(player, _handedOver, [player, url, picked](double position) {
+    return std::make_unique<VideoPlayerPage>(player.data(), url, position, true, picked);
   });
 }
 
 void _InlineDesktopVideoOverlay::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.fillRect(rect(), QColor(0, 0, 0, int(0.65 * 255)));
+  painter.fillRect(rect(), QColor(0, 0, 0, int((_pickedFile ? 0.75 : 0.65) * 255)));
   QPainterPath box;
   box.addRoundedRect(boxRect(), 12, 12);
   painter.fillPath(box, Qt::black);

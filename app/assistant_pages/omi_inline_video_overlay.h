@@ -26,6 +26,11 @@ class _InlineDesktopVideoOverlay : public QWidget {
  public:
   _InlineDesktopVideoOverlay(const QString &url, double startPosition, MpvPlayer *player, bool ownsPlayer,
                              QWidget *parent = nullptr);
+  // pickedFile: url is a file the user picked (opened as a file, saved by copying, any
+  // failure shown as a damaged video), else a reply's web address.
+  _InlineDesktopVideoOverlay(const QString &url, double startPosition, MpvPlayer *player, bool ownsPlayer,
+                             bool pickedFile, QWidget *parent = nullptr);
+  bool pickedFile() const { return _pickedFile; }
   ~_InlineDesktopVideoOverlay() override;
 
   QString url() const { return _url; }
@@ -52,7 +57,8 @@ class _InlineDesktopVideoOverlay : public QWidget {
 
  private:
   static QCoro::Task<> _openAndPlay(QPointer<_InlineDesktopVideoOverlay> self, QPointer<MpvPlayer> player,
-                                    QString url, double startPosition, std::shared_ptr<bool> disposed);
+                                    QString url, double startPosition, bool pickedFile,
+                                    std::shared_ptr<bool> disposed);
   void showFailed();
   void place();
 
@@ -60,6 +66,7 @@ class _InlineDesktopVideoOverlay : public QWidget {
   double _startPosition = 0;
   QPointer<MpvPlayer> _player;
   bool _ownsPlayerHere = false;
+  bool _pickedFile = false;
   bool _failed = false;
   bool _handedOver = false;
   std::shared_ptr<bool> _disposed = std::make_shared<bool>(false);

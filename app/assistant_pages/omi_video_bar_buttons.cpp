@@ -50,7 +50,8 @@ void paintSymbol(QPainter &painter, const QString &symbol, const QRectF &box) {
   painter.restore();
 }
 
-DesktopControlsTheme theme(MpvPlayer &player, const QString &url, std::function<void()> onFullscreen) {
+DesktopControlsTheme theme(MpvPlayer &player, const QString &url, std::function<void()> onFullscreen,
+                           bool localFile) {
   using Theme = DesktopControlsTheme;
   using I = Theme::Item;
   Theme controls;
@@ -66,7 +67,7 @@ DesktopControlsTheme theme(MpvPlayer &player, const QString &url, std::function<
       {I::Spacer, {}, {}},
       Theme::widget([target](QWidget *bar) { return new SpeedControlButton(target.data(), bar); }),
       Theme::gapOf(12),
-      Theme::widget([url](QWidget *bar) { return new DownloadVideoButton(url, bar); }),
+      Theme::widget([url, localFile](QWidget *bar) { return new DownloadVideoButton(url, localFile, bar); }),
       Theme::gapOf(12),
   };
   if (onFullscreen) {
@@ -121,8 +122,8 @@ void SpeedControlButton::paintEvent(QPaintEvent *) {
   painter.drawText(rect(), Qt::AlignCenter, text());
 }
 
-DownloadVideoButton::DownloadVideoButton(const QString &url, QWidget *parent)
-    : QAbstractButton(parent), _url(url) {
+DownloadVideoButton::DownloadVideoButton(const QString &url, bool localFile, QWidget *parent)
+    : QAbstractButton(parent), _url(url), _localFile(localFile) {
   setObjectName(QStringLiteral("DownloadVideoButton"));
   setFixedSize(32, 32);
   setCursor(Qt::PointingHandCursor);
@@ -150,8 +151,13 @@ QCoro::Task<void> DownloadVideoButton::_downloadVideo(QString url) {
   _busy = true;
   _spinner->show();
   update();
-  auto saving = omi_media_displays::saveMediaToFile(std::move(url), OmiSavedMedia::video);
-  co_await std::move(saving);
+  if (_localFile) {
+    auto copying = omi_media_displays::saveLocalFileCopy(std::move(url), OmiSavedMedia::video);
+    co_await std::move(copying);
+  } else {
+    auto saving = omi_media_displays::saveMediaToFile(std::move(url), OmiSavedMedia::video);
+    co_await std::move(saving);
+  }
   if (alive.expired()) {
     co_return;
   }

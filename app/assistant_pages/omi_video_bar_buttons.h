@@ -32,12 +32,13 @@ class SpeedControlButton : public QAbstractButton {
   QPointer<MpvPlayer> _player;
 };
 
-// Saves the video to a file; a spinner shows while it runs and presses do nothing.
+// Saves the video to a file (a web address downloaded, a file of the user's own copied);
+// a spinner shows while it runs and presses do nothing.
 class DownloadVideoButton : public QAbstractButton {
   Q_OBJECT
 
  public:
-  explicit DownloadVideoButton(const QString &url, QWidget *parent = nullptr);
+  explicit DownloadVideoButton(const QString &url, bool localFile = false, QWidget *parent = nullptr);
   ~DownloadVideoButton() override;
 
   bool busy() const { return _busy; }
@@ -49,6 +50,7 @@ class DownloadVideoButton : public QAbstractButton {
  private:
   QCoro::Task<void> _downloadVideo(QString url);
   QString _url;
+  bool _localFile = false;
   bool _busy = false;
   QWidget *_spinner = nullptr;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
@@ -86,8 +88,9 @@ namespace omi_video_controls {
 // The controls both players share: they hide 3 s after the pointer stops and change
 // over 150 ms; the bar holds play or pause, volume, position, a flexible space, speed
 // and download, and the full-screen button when onFullscreen is set. No built-in keys:
-// the screens handle them.
-DesktopControlsTheme theme(MpvPlayer &player, const QString &url, std::function<void()> onFullscreen);
+// the screens handle them. localFile: url is a file of the user's own.
+DesktopControlsTheme theme(MpvPlayer &player, const QString &url, std::function<void()> onFullscreen,
+                           bool localFile = false);
 
 // Paints a white line symbol (full screen, exit, close, download) centred in box.
 void paintSymbol(QPainter &painter, const QString &symbol, const QRectF &box);

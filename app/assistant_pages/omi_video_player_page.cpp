@@ -15,13 +15,13 @@
 #include <stdexcept>
 
 VideoPlayerPage::VideoPlayerPage(MpvPlayer *player, const QString &url, double position, bool,
-                                 QWidget *parent)
-    : QWidget(parent), _ownedPlayer(player), _url(url), _position(position) {
+                                 bool pickedFile, QWidget *parent)
+    : QWidget(parent), _ownedPlayer(player), _url(url), _position(position), _pickedFile(pickedFile) {
   setObjectName(QStringLiteral("VideoPlayerPage"));
   setFocusPolicy(Qt::StrongFocus);
   if (player) {
     _view = new VideoView(*player, this);
-    _view->setTheme(omi_video_controls::theme(*player, url, {}));
+    _view->setTheme(omi_video_controls::theme(*player, url, {}, pickedFile));
   }
   _exitButton = new OmiVideoCornerButton(OmiVideoCornerButton::Symbol::exitFullscreen, 20, this);
   _closeButton = new OmiVideoCornerButton(OmiVideoCornerButton::Symbol::close, 20, this);
@@ -86,8 +86,9 @@ void VideoPlayerPage::closeVideoPage() {
 void VideoPlayerPage::exitFullscreen() {
   const QPointer<MpvPlayer> player = _ownedPlayer;
   const QString url = _url;
-  omi_video_overlay::handPlayerOver(player, _handedBack, [player, url](double position) {
-    return std::make_unique<_InlineDesktopVideoOverlay>(url, position, player.data(), true);
+  const bool picked = _pickedFile;
+  omi_video_overlay::handPlayerOver(player, _handedBack, [player, url, picked](double position) {
+    return std::make_unique<_InlineDesktopVideoOverlay>(url, position, player.data(), true, picked);
   });
 }
 

@@ -21,9 +21,10 @@ class VideoPlayerPage : public QWidget {
   Q_OBJECT
 
  public:
-  // The last argument is always true; the page does not read it.
+  // fromOverlay is always true; the page does not read it. pickedFile: url is a file
+  // the user picked (saved by copying), else a reply's web address.
   VideoPlayerPage(MpvPlayer *player, const QString &url, double position, bool fromOverlay,
-                  QWidget *parent = nullptr);
+                  bool pickedFile = false, QWidget *parent = nullptr);
   ~VideoPlayerPage() override;
 
   MpvPlayer *player() const { return _ownedPlayer; }
@@ -51,6 +52,7 @@ class VideoPlayerPage : public QWidget {
   QPointer<MpvPlayer> _ownedPlayer;
   QString _url;
   double _position = 0;
+  bool _pickedFile = false;
   bool _handedBack = false;
   std::shared_ptr<bool> _disposed = std::make_shared<bool>(false);
   std::shared_ptr<std::optional<QCoro::Task<>>> _resuming = std::make_shared<std::optional<QCoro::Task<>>>();
