@@ -10,6 +10,7 @@
 #include "assistant_pages/omi_player_first_frame.h"
 #include "assistant_pages/omi_video_debug.h"
 #include "assistant_pages/omi_video_playback.h"
+#include "assistant_pages/omi_video_still.h"
 #include "core/clock.h"
 #include "core/logger.h"
 #include "core/sdk_log.h"
@@ -281,25 +282,12 @@ void OmiDisplayVideoDesktop::paintEvent(QPaintEvent *) {
     return;
   }
   QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
   painter.setOpacity(_fade->value());
-  const QRect preview = previewRect();
   const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(this);
-  const qreal radius = units.h(15);
-  QPainterPath corners;
-  corners.addRoundedRect(QRectF(preview), radius, radius);
-  painter.setClipPath(corners);
-  painter.fillRect(preview, Qt::black);
   const QImage &frame = _previewVideoController->frame();
-  if (!frame.isNull()) {
-    QRect fitted(QPoint(), frame.size().scaled(preview.size(), Qt::KeepAspectRatio));
-    fitted.moveCenter(preview.center());
-    painter.drawImage(fitted, frame);
-  }
-  painter.fillRect(preview, QColor(0, 0, 0, int(0.6 * 255)));
-  QRectF symbol(0, 0, units.w(50), units.h(50));
-  symbol.moveCenter(QRectF(preview).center());
-  ui_widgets::paintIcon(painter, QStringLiteral("assets/OMI_page/bigPlayButton.svg"), symbol, QColor());
+  omi_media_displays::paintVideoStill(painter, previewRect(), units.h(15), frame,
+                                      frame.isNull() ? 0 : double(frame.width()) / frame.height(),
+                                      QSizeF(units.w(50), units.h(50)));
 }
 
 void OmiDisplayVideoDesktop::openInlinePlayer() {

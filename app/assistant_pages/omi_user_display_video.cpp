@@ -6,6 +6,7 @@
 #include "assistant_pages/omi_user_file_video_overlay.h"
 #include "assistant_pages/omi_video_debug.h"
 #include "assistant_pages/omi_video_playback.h"
+#include "assistant_pages/omi_video_still.h"
 #include "core/logger.h"
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
@@ -137,24 +138,9 @@ void UserDisplayVideo::paintEvent(QPaintEvent *) {
     return;
   }
   QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
   const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(this);
-  QPainterPath corners;
-  corners.addRoundedRect(QRectF(rect()), units.r(8), units.r(8));
-  painter.setClipPath(corners);
-  painter.fillRect(rect(), Qt::black);
-  const QImage &frame = _desktopVideoController->frame();
-  if (!frame.isNull()) {
-    // The picture at the video's proportions, fitted inside with black around it.
-    const QSize shape(int(1000 * _aspectRatio), 1000);
-    QRect fitted(QPoint(), shape.scaled(size(), Qt::KeepAspectRatio));
-    fitted.moveCenter(rect().center());
-    painter.drawImage(fitted, frame);
-  }
-  painter.fillRect(rect(), QColor(0, 0, 0, int(0.6 * 255)));
-  QRectF symbol(0, 0, width() * 0.4, height() * 0.4);
-  symbol.moveCenter(QRectF(rect()).center());
-  ui_widgets::paintIcon(painter, QStringLiteral("assets/OMI_page/bigPlayButton.svg"), symbol, QColor());
+  omi_media_displays::paintVideoStill(painter, rect(), units.r(8), _desktopVideoController->frame(),
+                                      _aspectRatio, QSizeF(width() * 0.4, height() * 0.4));
 }
 
 void UserDisplayVideo::mouseReleaseEvent(QMouseEvent *event) {
