@@ -213,6 +213,13 @@ TEST_F(UserReport, TheReportCarriesTheConversationAndTheAttachmentsWithoutAPrint
 
   const nlohmann::ordered_json body = feedbackBody();
   ASSERT_TRUE(body.is_object());
+  QStringList order;
+  for (const auto &[key, value] : body.items()) {
+    order << QString::fromStdString(key);
+  }
+  EXPECT_EQ(order, (QStringList{"question_resource", "name", "phone", "email", "printer_info", "chat_history",
+                                "user_media_paths", "user_input"}));
+  EXPECT_TRUE(sim.requestsTo(QStringLiteral("/api/feedback")).last().header("authorization").isEmpty());
   EXPECT_EQ(body["question_resource"], "omi");
   EXPECT_EQ(body["user_input"], "userinput is null");
   EXPECT_EQ(body["name"], "Ann/Lee?x");
