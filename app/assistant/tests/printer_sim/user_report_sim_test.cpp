@@ -11,6 +11,7 @@
 #include "cloud_sim/cloud_simulator.h"
 #include "core/memory_preferences.h"
 #include "core/preferences.h"
+#include "support/oss_test_settings.h"
 #include "support/zip_entries.h"
 #include "testing/printer_globals_reset.h"
 
@@ -30,14 +31,7 @@ class UserReportSim : public CommandSimTest {
     DifyConfig::resetForTests();
     QString error;
     ASSERT_TRUE(cloud.start({}, &error)) << error.toStdString();
-    cloud.setOssCredentials(QStringLiteral("report-bucket"), QStringLiteral("REPORTKEYID0123456789ABCD"),
-                            QStringLiteral("report-secret-0123456789abcdef"));
-    // The storage settings through the environment, beside the channel's key.
-    qputenv("ZANTOR_OSS_BUCKET", "report-bucket");
-    qputenv("ZANTOR_OSS_ENDPOINT_URL", cloud.ossUrl().toUtf8());
-    qputenv("ZANTOR_OSS_ACCESS_KEY_ID", "REPORTKEYID0123456789ABCD");
-    qputenv("ZANTOR_OSS_ACCESS_KEY_SECRET", "report-secret-0123456789abcdef");
-    app_secrets::reload();
+    storage = std::make_unique<testing_support::OssTestSettings>(cloud);
     ZantorHttpClient::setBase(cloud.baseUrl());
     ZantorHttpClient::setLanguageCodeProvider([] { return QStringLiteral("en"); });
     DoubaoClient::registerOnce();
@@ -47,10 +41,7 @@ class UserReportSim : public CommandSimTest {
     controller->animateChat = false;
   }
   void TearDown() override {
-    for (const char *name : {"ZANTOR_OSS_BUCKET", "ZANTOR_OSS_ENDPOINT_URL", "ZANTOR_OSS_ACCESS_KEY_ID",
-                             "ZANTOR_OSS_ACCESS_KEY_SECRET"}) {
-      qunsetenv(name);
-    }
+    storage.reset();
     CommandSimTest::TearDown();
     core::ServiceLocator::instance().clear();
     ZantorHttpClient::setLanguageCodeProvider({});
@@ -88,6 +79,7 @@ class UserReportSim : public CommandSimTest {
   QTemporaryDir documents;
   core::MemoryPreferences prefs;
   cloud_sim::CloudSimulator cloud;
+  std::unique_ptr<testing_support::OssTestSettings> storage;
   OmiChatController *controller = nullptr;
 };
 

@@ -3,10 +3,9 @@
 #include "assistant/upload_oss.h"
 #include "assistant/user_report_parts.h"
 #include "assistant/user_report_view_model.h"
-#include "core/app_config.h"
-#include "link/app_secrets.h"
 #include "link/globals.h"
 #include "support/omi_fixture.h"
+#include "support/oss_test_settings.h"
 #include "support/zip_entries.h"
 #include "testing/task_wait.h"
 
@@ -115,36 +114,16 @@ TEST(UserReportParts, TheLogArchiveHoldsEachDeliveredFileUnderItsOwnName) {
   EXPECT_FALSE(error.isEmpty());
 }
 
-constexpr const char *kReportOssSecret = "test-secret-0123456789abcdefgh";
-constexpr const char *kReportOssKeyId = "TESTKEYID0123456789ABCDE";
-
 // A report from the chat to the fake cloud and its object storage; no printer unless
 // a test connects one.
 class UserReport : public OmiFixture {
  protected:
   void SetUp() override {
     OmiFixture::SetUp();
-    sim.setOssCredentials(QStringLiteral("test-bucket"), QString::fromLatin1(kReportOssKeyId),
-                          QString::fromLatin1(kReportOssSecret));
-    const QString config = files.filePath(QStringLiteral("zantor.json"));
-    QFile file(config);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray::fromStdString(nlohmann::ordered_json{
-        {"ossAccessKeyId", kReportOssKeyId},
-        {"ossAccessKeySecret", kReportOssSecret},
-        {"ossBucket", "test-bucket"},
-        {"ossEndpointUrl", sim.ossUrl().toStdString()},
-        {"cloudBaseUrl",
-         sim.baseUrl().toStdString()}}.dump()));
-    file.close();
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    core::AppConfig::setCurrent(
-        std::make_shared<const core::AppConfig>(core::AppConfig::Sources{config, {}, false}));
-    app_secrets::reload();
+    storage = std::make_unique<testing_support::OssTestSettings>(sim);
   }
   void TearDown() override {
-    core::AppConfig::setCurrent(nullptr);
-    app_secrets::reload();
+    storage.reset();
     OmiFixture::TearDown();
   }
   QString attachment(const QString &name, const QByteArray &bytes) {
@@ -181,6 +160,7 @@ class UserReport : public OmiFixture {
   }
 
   QTemporaryDir files;
+  std::unique_ptr<testing_support::OssTestSettings> storage;
 };
 
 TEST_F(UserReport, AnEmptyFieldSendsNothing) {
