@@ -116,7 +116,7 @@ QCoro::Task<void> OmiDisplayVideoDesktop::classifyPlayerError(QString message) {
   auto classifying =
       omi_media_error::classifyVideoError(message, QStringLiteral("OmiDisplayVideoDesktop ") + url, url);
   const OmiMediaErrorType type = co_await std::move(classifying);
-  if (alive.expired()) {
+  if (omi_media_displays::isGone(alive)) {
     co_return;
   }
   markFailed(type);
@@ -146,7 +146,7 @@ QCoro::Task<void> OmiDisplayVideoDesktop::_initializePreviewPlayer() {
   } catch (const std::exception &e) {
     failure = QString::fromUtf8(e.what());
   }
-  if (alive.expired()) {
+  if (omi_media_displays::isGone(alive)) {
     co_return;
   }
   if (!failure.isEmpty()) {
@@ -157,7 +157,7 @@ QCoro::Task<void> OmiDisplayVideoDesktop::_initializePreviewPlayer() {
       auto classifying = omi_media_error::classifyVideoError(
           failure, QStringLiteral("OmiDisplayVideoDesktop.open ") + url, url);
       const OmiMediaErrorType type = co_await std::move(classifying);
-      if (alive.expired()) {
+      if (omi_media_displays::isGone(alive)) {
         co_return;
       }
       markFailed(type);
@@ -214,7 +214,7 @@ QCoro::Task<void> OmiDisplayVideoDesktop::watchdogFired(int preparation) {
     const bool online = co_await std::move(checking);
     type = online ? OmiMediaErrorType::timeout : OmiMediaErrorType::network;
   }
-  if (alive.expired() || _ready || _failed || preparation != _preparation) {
+  if (omi_media_displays::isGone(alive) || _ready || _failed || preparation != _preparation) {
     co_return;
   }
   omi_media_error::logOmiMediaError(QStringLiteral("OmiDisplayVideoDesktop 预览加载超时(4s) -> ") +

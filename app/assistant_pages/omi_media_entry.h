@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 // What the chat's picture and video items share: their entry motion and what a tap
 // on one does to the chat's input first.
@@ -11,6 +12,13 @@ namespace omi_media_displays {
 
 inline constexpr qint64 kEntryFadeMs = 2700;
 inline constexpr qint64 kEntrySlideMs = 1800;
+
+// Whether the element behind alive has gone: destroyed, or being destroyed (its
+// destructor cleared the flag before it let its player go, which may resume a wait).
+inline bool isGone(const std::weak_ptr<bool> &alive) {
+  const std::shared_ptr<bool> shown = alive.lock();
+  return !shown || !*shown;
+}
 
 // Hides the chat controller's keyboard and takes the input focus away; failures
 // (no chat controller) are ignored.

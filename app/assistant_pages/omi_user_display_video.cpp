@@ -1,4 +1,5 @@
 #include "assistant_pages/omi_user_display_video.h"
+#include "assistant_pages/omi_media_entry.h"
 
 #include "assistant/omi_chat_controller.h"
 #include "assistant_pages/omi_loading_indicator.h"
@@ -61,7 +62,7 @@ QCoro::Task<void> UserDisplayVideo::getDesktopVideo() {
                                (QFileInfo::exists(path) ? QStringLiteral("true") : QStringLiteral("false")));
     auto opening = omi_video_playback::openPaused(player, path);
     co_await std::move(opening);
-    if (alive.expired() || !player) {
+    if (omi_media_displays::isGone(alive) || !player) {
       co_return;
     }
     player->seek(0);
@@ -86,12 +87,13 @@ QCoro::Task<void> UserDisplayVideo::getDesktopVideo() {
   } catch (const std::exception &e) {
     failure = QString::fromUtf8(e.what());
   }
+  if (omi_media_displays::isGone(alive)) {
+    co_return;  // removed while opening: its player was let go, nothing failed
+  }
   Logger::error(QStringLiteral("[UserDisplayVideo] 桌面端视频初始化失败: ") + failure);
   video_debug::videoDebugLog(QStringLiteral("omi-userfile: init FAILED: ") + failure);
-  if (!alive.expired()) {
-    _failed = true;
-    rebuild();
-  }
+  _failed = true;
+  rebuild();
 }
 
 void UserDisplayVideo::rebuild() {

@@ -1,4 +1,5 @@
 #include "assistant_pages/omi_video_bar_buttons.h"
+#include "assistant_pages/omi_media_entry.h"
 
 #include "assistant_pages/omi_media_save.h"
 #include "assistant_pages/omi_three_arched_circle.h"
@@ -158,7 +159,7 @@ QCoro::Task<void> DownloadVideoButton::_downloadVideo(QString url) {
     auto saving = omi_media_displays::saveMediaToFile(std::move(url), OmiSavedMedia::video);
     co_await std::move(saving);
   }
-  if (alive.expired()) {
+  if (omi_media_displays::isGone(alive)) {
     co_return;
   }
   _busy = false;

@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTest>
 #include <QUrl>
@@ -199,6 +200,20 @@ TEST_F(VideoItem, ShowsTheLoadingBoxWhileTheVideoOpens) {
   EXPECT_EQ(shown->size(), QSize(295, 170 + 18));
   EXPECT_TRUE(showsText(shown, i18n::tr(QStringLiteral("videoLoading"))));
   grab(shown, QStringLiteral("video_loading"));
+}
+
+TEST_F(VideoItem, AnItemRemovedWhileItsVideoOpensLeavesQuietly) {
+  sim.setOmiFileFault(QLatin1String(Wide), Fault{Fault::Kind::NeverAnswer});
+  auto *shown = video(fileUrl(Wide));
+  const QPointer<MpvPlayer> player = shown->previewPlayer();
+  countDisposals(player);
+  drain();
+  delete shown;  // its player is let go while the open still waits
+  advance(2 * omi_media_error::kProbeStepTimeoutMs + 1000);  // long enough for any probe to end
+  EXPECT_TRUE(player.isNull());
+  EXPECT_EQ(disposals, 1);
+  EXPECT_FALSE(log.contains(QStringLiteral("[OmiDisplayVideoDesktop] Error opening video")));
+  EXPECT_FALSE(log.contains(QStringLiteral("[OmiMediaError]")));
 }
 
 TEST_F(VideoItem, FadesInOnceOpenUnlessTheChatIsReplayed) {
