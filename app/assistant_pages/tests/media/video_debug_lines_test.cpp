@@ -16,7 +16,14 @@ class VideoDebugLines : public VideoFixture {
       GTEST_SKIP() << "needs a process started with ZANTOR_VIDEO_DEBUG=1 (as CTest starts it)";
     }
     VideoFixture::SetUp();
+    started = true;
   }
+  void TearDown() override {
+    if (started) {
+      VideoFixture::TearDown();
+    }
+  }
+  bool started = false;
   // The debug lines written so far, without their mark; a long entry's wrapped
   // continuation lines (indented by the entry's prefix) joined back.
   QStringList lines() const {
