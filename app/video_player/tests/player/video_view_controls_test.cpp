@@ -2,6 +2,7 @@
 // and come back with the next move; the bar holds what the theme lists.
 #include "core/clock.h"
 #include "core/manual_clock.h"
+#include "shell/widgets/icon_asset.h"
 #include "video_player/mpv_player.h"
 #include "video_player/video_view.h"
 
@@ -87,6 +88,21 @@ TEST_F(VideoViewControls, GapsAndMadeWidgetsTakeTheirPlacesInTheBar) {
   auto *made = qobject_cast<QLabel *>(bar[2]);
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->text(), QStringLiteral("1.0x"));
+}
+
+}  // namespace
+
+namespace {
+
+// The bar's icons come with the player, so a screen of any module that shows a player
+// draws them.
+TEST(VideoViewIcons, TheBarsIconsAreThePlayersOwn) {
+  for (const char *name : {"play", "pause", "volume", "volume_off", "fullscreen", "fullscreen_exit"}) {
+    EXPECT_FALSE(ui_widgets::resolveAsset(QStringLiteral("assets/video_player/") + QLatin1String(name) +
+                                          QStringLiteral(".svg"))
+                     .isEmpty())
+        << name;
+  }
 }
 
 }  // namespace
