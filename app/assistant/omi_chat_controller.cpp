@@ -166,6 +166,12 @@ QCoro::Task<> OmiChatController::requestUserInfo() {
   co_await _chatVM->requestUserInfo();
 }
 
+QCoro::Task<> OmiChatController::recordUserInfo(QString name, QString email, QString phone,
+                                                QStringList attachments) {
+  co_await _reportVM->recordUserInfo(std::move(name), std::move(email), std::move(phone),
+                                     std::move(attachments));
+}
+
 QCoro::Task<> OmiChatController::handleLongFormAnswer(QString answer) {
   co_await _longFormVM->handleLongFormAnswer(std::move(answer));
 }

@@ -104,6 +104,8 @@ class OmiChatController : public QObject {
   QCoro::Task<> addOmiSystemText(QString text);
   QCoro::Task<> addOption(QString text);
   QCoro::Task<> requestUserInfo();
+  // The contact form's details go to support (not awaited by the form).
+  QCoro::Task<> recordUserInfo(QString name, QString email, QString phone, QStringList attachments);
   QCoro::Task<> handleLongFormAnswer(QString answer);
   QCoro::Task<> saveCurrentSession(QString message, bool isAnswer, std::optional<QString> messageID);
   QCoro::Task<> initOmiChatHistory();

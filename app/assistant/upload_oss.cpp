@@ -14,6 +14,7 @@
 #include <QHttpMultiPart>
 #include <QMimeDatabase>
 #include <QRandomGenerator>
+#include <QStringList>
 #include <QUrl>
 
 namespace {
@@ -170,5 +171,10 @@ QCoro::Task<QString> UploadOss::upload(QString file, QString folder) {
   if (outcome.status != 200) {
     throw OssUploadError(QStringLiteral("HTTP ") + QString::number(outcome.status));
   }
-  co_return address + QLatin1Char('/') + key;
+  // The key holds the user's name: each segment goes into the address encoded.
+  QStringList segments;
+  for (const QString &segment : key.split(QLatin1Char('/'))) {
+    segments << QString::fromLatin1(QUrl::toPercentEncoding(segment));
+  }
+  co_return address + QLatin1Char('/') + segments.join(QLatin1Char('/'));
 }

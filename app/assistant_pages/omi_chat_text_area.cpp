@@ -3,6 +3,7 @@
 #include "assistant/omi_chat_controller.h"
 #include "assistant/omi_response_executor.h"
 #include "assistant_pages/omi_display_picture.h"
+#include "assistant_pages/omi_display_video_desktop.h"
 #include "assistant_pages/omi_get_feedback.h"
 #include "assistant_pages/omi_loading_indicator.h"
 #include "assistant_pages/omi_option_list.h"
@@ -84,8 +85,10 @@ QWidget *omiChatEntryWidget(const ChatItem &item, QWidget *parent) {
   if (kind == QLatin1String("image")) {
     return new OmiDisplayPicture(content, parent);
   }
-  // Videos and the contact form have their own screens; until they are in place their
-  // items take no room.
+  if (kind == QLatin1String("video")) {
+    return new OmiDisplayVideoDesktop(content, parent);
+  }
+  // The contact form has its own screen; until it is in place its items take no room.
   return nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include "assistant/omi_picture_loader.h"
 #include "assistant_pages/omi_image_preview_overlay.h"
 #include "assistant_pages/omi_loading_indicator.h"
+#include "assistant_pages/omi_media_entry.h"
 #include "assistant_pages/omi_media_error_placeholder.h"
 #include "assistant_pages/omi_media_save.h"
 #include "assistant_pages/omi_media_save_sheet.h"
@@ -21,22 +22,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace {
-
-constexpr qint64 kFadeMs = 2700;
-constexpr qint64 kSlideMs = 1800;
-
-void hideKeyboardAndFocus() {
-  if (auto *chat = core::ServiceLocator::instance().tryFind<OmiChatController>()) {
-    auto hiding = chat->setShowKeyboard(false);
-  }
-  if (QWidget *focused = QApplication::focusWidget()) {
-    focused->clearFocus();
-  }
-}
-
-}  // namespace
-
 OmiDisplayPicture::OmiDisplayPicture(const QString &url, QWidget *parent)
     : QWidget(parent),
       _url(url),
@@ -44,6 +29,13 @@ OmiDisplayPicture::OmiDisplayPicture(const QString &url, QWidget *parent)
       _slide(std::make_unique<ui_widgets::ClockAnimation>()) {
   setObjectName(QStringLiteral("OmiDisplayPicture"));
   setCursor(Qt::PointingHandCursor);
+  _press = std::make_unique<omi_media_displays::MediaPressGesture>(
+      this,
+      [this] {
+        omi_media_displays::hideChatKeyboardAndFocus();
+        _showImageOverlay(_url);
+      },
+      [this] { _showImageOptionsMenu(_url); });
   connect(_fade.get(), &ui_widgets::ClockAnimation::valueChanged, this, [this] { applyMotion(); });
   connect(_slide.get(), &ui_widgets::ClockAnimation::valueChanged, this, [this] { applyMotion(); });
   showState();
@@ -53,7 +45,6 @@ OmiDisplayPicture::OmiDisplayPicture(const QString &url, QWidget *parent)
 
 OmiDisplayPicture::~OmiDisplayPicture() {
   *_alive = false;
-  core::clock().cancel(_longPressTimer);
 }
 
 double OmiDisplayPicture::opacity() const {
@@ -67,8 +58,8 @@ double OmiDisplayPicture::slide() const {
 void OmiDisplayPicture::startAnimation() {
   auto *chat = core::ServiceLocator::instance().tryFind<OmiChatController>();
   const bool animated = !chat || chat->animateChat;
-  _fade->animateTo(1, animated ? kFadeMs : 0, QEasingCurve::OutQuart);
-  _slide->animateTo(1, animated ? kSlideMs : 0, QEasingCurve::OutCirc);
+  _fade->animateTo(1, animated ? omi_media_displays::kEntryFadeMs : 0, QEasingCurve::OutQuart);
+  _slide->animateTo(1, animated ? omi_media_displays::kEntrySlideMs : 0, QEasingCurve::OutCirc);
   applyMotion();
 }
 
@@ -153,7 +144,7 @@ void OmiDisplayPicture::_retryImage() {
 }
 
 void OmiDisplayPicture::_showImageOverlay(const QString &url) {
-  hideKeyboardAndFocus();
+  omi_media_displays::hideChatKeyboardAndFocus();
   auto *chat = core::ServiceLocator::instance().tryFind<OmiChatController>();
   if (!chat || !chat->overlayControllers) {
     return;
@@ -189,32 +180,13 @@ void OmiDisplayPicture::paintEvent(QPaintEvent *) {
 }
 
 void OmiDisplayPicture::mousePressEvent(QMouseEvent *event) {
-  if (event->button() != Qt::LeftButton || _state != State::shown) {
+  if (!_press->press(event, _state == State::shown)) {
     QWidget::mousePressEvent(event);
-    return;
   }
-  event->accept();
-  _pressed = true;
-  _longPressed = false;
-  const QPointer<OmiDisplayPicture> self(this);
-  core::clock().cancel(_longPressTimer);
-  _longPressTimer = core::clock().callAfter(LongPressMs, this, [self] {
-    if (self && self->_pressed) {
-      self->_longPressed = true;
-      self->_showImageOptionsMenu(self->_url);
-    }
-  });
 }
 
 void OmiDisplayPicture::mouseReleaseEvent(QMouseEvent *event) {
-  if (!_pressed) {
+  if (!_press->release(event)) {
     QWidget::mouseReleaseEvent(event);
-    return;
-  }
-  _pressed = false;
-  core::clock().cancel(_longPressTimer);
-  if (!_longPressed && rect().contains(event->position().toPoint())) {
-    hideKeyboardAndFocus();
-    _showImageOverlay(_url);
   }
 }

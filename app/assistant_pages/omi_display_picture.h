@@ -1,5 +1,7 @@
 #pragma once
 
+#include "assistant_pages/omi_media_entry.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QImage>
@@ -40,7 +42,7 @@ class OmiDisplayPicture : public QWidget {
   void _showImageOptionsMenu(const QString &url);
   QCoro::Task<void> _downloadImage(QString url);
 
-  static constexpr qint64 LongPressMs = 500;
+  static constexpr qint64 LongPressMs = omi_media_displays::MediaPressGesture::LongPressMs;
 
  protected:
   void paintEvent(QPaintEvent *event) override;
@@ -62,8 +64,6 @@ class OmiDisplayPicture : public QWidget {
   OmiMediaErrorPlaceholder *_errorBox = nullptr;
   std::unique_ptr<ui_widgets::ClockAnimation> _fade;
   std::unique_ptr<ui_widgets::ClockAnimation> _slide;
-  quint64 _longPressTimer = 0;
-  bool _longPressed = false;
-  bool _pressed = false;
+  std::unique_ptr<omi_media_displays::MediaPressGesture> _press;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

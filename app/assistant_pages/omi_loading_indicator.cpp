@@ -2,6 +2,7 @@
 
 #include "assistant/omi_chat_controller.h"
 #include "assistant_pages/enhanced_text_reveal_effect.h"
+#include "assistant_pages/omi_fonts.h"
 #include "assistant_pages/omi_three_arched_circle.h"
 #include "core/clock.h"
 #include "core/service_locator.h"

@@ -9,6 +9,8 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -158,6 +160,34 @@ QCoro::Task<void> saveMediaToFile(QString url, OmiSavedMedia kind) {
     notice->success(i18n::tr(QStringLiteral("downloadSuccess")));
   }
   reply->deleteLater();
+}
+
+QCoro::Task<void> saveLocalFileCopy(QString path, OmiSavedMedia kind) {
+  auto asking = ui_widgets::DesktopFileDialog::getSaveLocation(QFileInfo(path).fileName());
+  const std::optional<QString> target = co_await std::move(asking);
+  if (!target || target->isEmpty()) {
+    OmiNotify::info(QStringLiteral("已取消"), QStringLiteral("未选择保存路径"));
+    co_return;
+  }
+  const bool isVideo = kind == OmiSavedMedia::video;
+  const std::shared_ptr<OmiTaskNotify> notice = OmiTaskNotify::start(
+      i18n::tr(isVideo ? QStringLiteral("downloadingVideo") : QStringLiteral("downloadingImage")));
+  QFile source(path);
+  QSaveFile copy(*target);
+  bool copied = source.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly);
+  while (copied && !source.atEnd()) {
+    const QByteArray chunk = source.read(1 << 20);
+    copied = source.error() == QFileDevice::NoError && copy.write(chunk) == chunk.size();
+  }
+  if (!copied || !copy.commit()) {
+    sdk_func::error(QStringLiteral("[OmiMediaSave] copy failed: ") + path + QStringLiteral(" -> ") + *target +
+                    QStringLiteral(": ") +
+                    (source.error() != QFileDevice::NoError ? source.errorString() : copy.errorString()));
+    copy.cancelWriting();
+    notice->fail(i18n::tr(QStringLiteral("downloadFail")));
+    co_return;
+  }
+  notice->success(i18n::tr(QStringLiteral("downloadSuccess")));
 }
 
 }  // namespace omi_media_displays

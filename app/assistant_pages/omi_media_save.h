@@ -22,4 +22,8 @@ QString suggestedFileName(const QUrl &url, OmiSavedMedia kind, qint64 nowMs);
 // Asks where to save, downloads url there and tells the user how it went. Never throws.
 QCoro::Task<void> saveMediaToFile(QString url, OmiSavedMedia kind);
 
+// A file of the user's own (an attachment) copied to a file the user picks, with the
+// same notices; the copy replaces the chosen file only once complete. Never throws.
+QCoro::Task<void> saveLocalFileCopy(QString path, OmiSavedMedia kind);
+
 }  // namespace omi_media_displays

@@ -306,6 +306,8 @@ void MpvPlayer::dispose() {
     mpv->terminateDestroy(_handle);
     _handle = nullptr;
   }
+  _opening = false;
+  emit disposed();
 }
 
 qint64 MpvPlayer::intProperty(const char *name) const {

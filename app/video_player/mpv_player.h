@@ -112,6 +112,8 @@ class MpvPlayer : public QObject {
   void errorText(const QString &text);
   void videoParams(const VideoParams &params);
   void stateChanged();
+  // Once, when dispose() tears mpv down; whoever waits on the player stops waiting.
+  void disposed();
 
  private:
   void start(const QByteArray &logLevel);

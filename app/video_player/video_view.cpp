@@ -1,9 +1,12 @@
 #include "video_player/video_view.h"
 
+#include "core/clock.h"
+#include "shell/widgets/clock_animation.h"
 #include "shell/widgets/icon_asset.h"
 #include "shell/widgets/ui_style.h"
 #include "video_player/mpv_player.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -47,8 +50,8 @@ QString clockText(double seconds) {
       .arg(whole % 60, 2, 10, QLatin1Char('0'));
 }
 
-QString manualIcon(const char *name) {
-  return QStringLiteral("assets/label_editor/manual/") + QLatin1String(name) + QStringLiteral(".svg");
+QString barIcon(const char *name) {
+  return QStringLiteral("assets/video_player/") + QLatin1String(name) + QStringLiteral(".svg");
 }
 
 }  // namespace
@@ -68,10 +71,19 @@ DesktopControlsTheme DesktopControlsTheme::defaults(MpvPlayer &player) {
 }
 
 VideoView::VideoView(MpvPlayer &player, QWidget *parent)
-    : QWidget(parent), _player(&player), _video(player.videoController()) {
+    : QWidget(parent),
+      _player(&player),
+      _video(player.videoController()),
+      _controls(std::make_unique<ui_widgets::ClockAnimation>(1)) {
   setFocusPolicy(Qt::ClickFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);
   _bar = new QWidget(this);
+  _bar->setMouseTracking(true);
+  _bar->installEventFilter(this);
+  _bar->setGraphicsEffect(new QGraphicsOpacityEffect(_bar));
+  connect(_controls.get(), &ui_widgets::ClockAnimation::valueChanged, this,
+          [this] { applyControlsOpacity(); });
   _barRow = new QHBoxLayout(_bar);
   _barRow->setContentsMargins(8, 4, 8, 4);
   _barRow->setSpacing(4);
@@ -79,11 +91,70 @@ VideoView::VideoView(MpvPlayer &player, QWidget *parent)
   connect(&player, &MpvPlayer::stateChanged, this, &VideoView::refreshBar);
   _theme = DesktopControlsTheme::defaults(player);
   rebuildBar();
+  armHide();
+}
+
+VideoView::~VideoView() {
+  core::clock().cancel(_hideTimer);
 }
 
 void VideoView::setTheme(DesktopControlsTheme theme) {
   _theme = std::move(theme);
   rebuildBar();
+  armHide();
+}
+
+qreal VideoView::controlsOpacity() const {
+  return _controls->value();
+}
+
+bool VideoView::controlsShown() const {
+  return _bar->isVisible() && _controls->value() > 0;
+}
+
+void VideoView::showControls() {
+  if (_controls->target() < 1) {
+    _controls->animateTo(1, _theme.transitionMs);
+  }
+  armHide();
+}
+
+void VideoView::armHide() {
+  core::clock().cancel(_hideTimer);
+  _hideTimer = 0;
+  if (_theme.hideDelayMs <= 0) {
+    return;
+  }
+  const QPointer<VideoView> self(this);
+  _hideTimer = core::clock().callAfter(_theme.hideDelayMs, this, [self] {
+    if (self) {
+      self->_hideTimer = 0;
+      self->_controls->animateTo(0, self->_theme.transitionMs);
+    }
+  });
+}
+
+void VideoView::applyControlsOpacity() {
+  const qreal shown = _controls->value();
+  if (auto *fade = qobject_cast<QGraphicsOpacityEffect *>(_bar->graphicsEffect())) {
+    fade->setOpacity(shown);
+  }
+  // A hidden bar takes no clicks; the first move brings it back.
+  _bar->setVisible(shown > 0);
+  update();
+}
+
+void VideoView::mouseMoveEvent(QMouseEvent *event) {
+  showControls();
+  QWidget::mouseMoveEvent(event);
+}
+
+bool VideoView::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter ||
+      event->type() == QEvent::MouseButtonPress) {
+    showControls();
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void VideoView::rebuildBar() {
@@ -101,17 +172,17 @@ void VideoView::rebuildBar() {
     QWidget *widget = nullptr;
     switch (item.kind) {
       case I::PlayPause:
-        widget = new VideoBarButton(
-            [player] { return manualIcon(player && !player->isPaused() ? "pause" : "play"); },
-            [player] {
-              if (player)
-                player->playOrPause();
-            },
-            _bar);
+        widget =
+            new VideoBarButton([player] { return barIcon(player && !player->isPaused() ? "pause" : "play"); },
+                               [player] {
+                                 if (player)
+                                   player->playOrPause();
+                               },
+                               _bar);
         break;
       case I::Volume:
         widget = new VideoBarButton(
-            [player] { return manualIcon(player && player->isMuted() ? "volume_off" : "volume"); },
+            [player] { return barIcon(player && player->isMuted() ? "volume_off" : "volume"); },
             [player] {
               if (player)
                 player->toggleMute();
@@ -130,22 +201,32 @@ void VideoView::rebuildBar() {
         widget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         break;
       case I::Custom: {
+        if (item.makeWidget) {
+          widget = item.makeWidget(_bar);
+          break;
+        }
         const QString icon = item.icon;
         widget = new VideoBarButton([icon] { return icon; }, item.onPressed, _bar);
         break;
       }
+      case I::Gap:
+        widget = new QWidget(_bar);
+        widget->setFixedWidth(item.gap);
+        break;
       case I::SkipPrevious:
       case I::SkipNext:
       case I::Fullscreen:
         // One file, no playlist, and no native full screen: these show but do nothing.
         widget = new VideoBarButton(
             [kind = item.kind] {
-              return manualIcon(kind == I::Fullscreen ? "fullscreen" : kind == I::SkipNext ? "play" : "play");
+              return barIcon(kind == I::Fullscreen ? "fullscreen" : kind == I::SkipNext ? "play" : "play");
             },
             {}, _bar);
         break;
     }
     widget->setProperty("barItem", int(item.kind));
+    widget->setMouseTracking(true);
+    widget->installEventFilter(this);
     _barRow->addWidget(widget);
     _barWidgets.append(widget);
   }
@@ -178,6 +259,7 @@ void VideoView::paintEvent(QPaintEvent *) {
     painter.drawImage(frameRect(), _video->frame());
   }
   // A shade under the controls so they read on light frames.
+  painter.setOpacity(_controls->value());
   QLinearGradient shade(0, height() - BarHeight, 0, height());
   shade.setColorAt(0, QColor(0, 0, 0, 0));
   shade.setColorAt(1, QColor(0, 0, 0, 160));
@@ -194,6 +276,7 @@ void VideoView::keyPressEvent(QKeyEvent *event) {
 }
 
 void VideoView::mousePressEvent(QMouseEvent *event) {
+  showControls();
   setFocus(Qt::MouseFocusReason);
   event->accept();
 }

@@ -7,7 +7,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
+namespace ui_widgets {
+class ClockAnimation;
+}
 class MpvPlayer;
 class MpvVideoController;
 class QLabel;
@@ -15,13 +19,26 @@ class QHBoxLayout;
 
 // How a video view's desktop controls behave and what their bottom bar holds.
 struct DesktopControlsTheme {
-  enum class Item { PlayPause, Volume, Position, Spacer, Custom, SkipPrevious, SkipNext, Fullscreen };
+  enum class Item { PlayPause, Volume, Position, Spacer, Custom, SkipPrevious, SkipNext, Fullscreen, Gap };
   struct BarItem {
     Item kind = Item::Spacer;
     QString icon;  // Custom: asset path
     std::function<void()> onPressed;
+    // Custom: the widget to show instead of an icon button (made with the bar as parent).
+    std::function<QWidget *(QWidget *bar)> makeWidget = {};
+    int gap = 0;  // Gap: its fixed width
   };
+  // A Custom item holding widget, made when the bar is built.
+  static BarItem widget(std::function<QWidget *(QWidget *bar)> make) {
+    return {Item::Custom, {}, {}, std::move(make), 0};
+  }
+  static BarItem gapOf(int width) { return {Item::Gap, {}, {}, {}, width}; }
+
   bool toggleFullscreenOnDoublePress = true;
+  // The controls fade out this long after the pointer last moved over the view (0:
+  // they stay), and fade in and out over transitionMs.
+  qint64 hideDelayMs = 3000;
+  qint64 transitionMs = 150;
   // Key (Qt::Key) to action; these replace every built-in key.
   QHash<int, std::function<void()>> keyboardShortcuts;
   QList<BarItem> bottomButtonBar;
@@ -38,6 +55,7 @@ class VideoView : public QWidget {
 
  public:
   VideoView(MpvPlayer &player, QWidget *parent = nullptr);
+  ~VideoView() override;
 
   void setTheme(DesktopControlsTheme theme);
   const DesktopControlsTheme &theme() const { return _theme; }
@@ -46,6 +64,10 @@ class VideoView : public QWidget {
   QList<QWidget *> barWidgets() const { return _barWidgets; }
   // Where the frame is drawn inside the view.
   QRect frameRect() const;
+  // How much of the controls shows, 0 (hidden) to 1; shown again by a pointer move.
+  qreal controlsOpacity() const;
+  bool controlsShown() const;
+  void showControls();
 
   static constexpr int BarHeight = 40;
 
@@ -54,10 +76,14 @@ class VideoView : public QWidget {
   void keyPressEvent(QKeyEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
   void mouseDoubleClickEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
   void rebuildBar();
   void refreshBar();
+  void armHide();
+  void applyControlsOpacity();
 
   QPointer<MpvPlayer> _player;
   QPointer<MpvVideoController> _video;
@@ -66,4 +92,6 @@ class VideoView : public QWidget {
   QHBoxLayout *_barRow = nullptr;
   QList<QWidget *> _barWidgets;
   QLabel *_position = nullptr;
+  std::unique_ptr<ui_widgets::ClockAnimation> _controls;
+  quint64 _hideTimer = 0;
 };

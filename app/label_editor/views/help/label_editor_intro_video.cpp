@@ -222,7 +222,7 @@ DesktopControlsTheme LabelEditorIntroVideo::_controlsTheme() {
       _toggleFullscreen();
   });
   using I = DesktopControlsTheme::Item;
-  const QString icon = QStringLiteral("assets/label_editor/manual/") +
+  const QString icon = QStringLiteral("assets/video_player/") +
                        (_enlarged ? QStringLiteral("fullscreen_exit.svg") : QStringLiteral("fullscreen.svg"));
   theme.bottomButtonBar = {{I::PlayPause, {}, {}},
                            {I::Volume, {}, {}},
