@@ -4,6 +4,7 @@
 // the result's regions.
 #include "printer_files/ui/user_login_gate.h"
 #include "printer_sim/printer_simulator.h"
+#include "printer_sim/sim_visual_commands.h"
 #include "shell/dialog_tips.h"
 #include "shell/menu_page_controller.h"
 #include "shell/show_dialog_tips.h"
@@ -15,9 +16,11 @@
 #include "testing/saved_screens.h"
 #include "testing/source_dir.h"
 #include "testing/task_wait.h"
+#include "transport/raw_command_client.h"
 #include "visual_check/plc_service.h"
 #include "visual_check/tests/support/modbus_peer.h"
 #include "visual_check/visual_check_controller.h"
+#include "visual_check_pages/settings_menu.h"
 #include "visual_check_pages/tests/support/result_server.h"
 #include "visual_check_pages/visual_area.h"
 #include "visual_check_pages/visual_check_failed_dialog.h"
@@ -297,6 +300,49 @@ TEST_F(VisualCheckOnStartup, AcceptOnTheFailedCardReleasesThePrinterAndRecordsOk
   })) << log.text().toStdString();
   EXPECT_EQ(canvas->failedCard(), nullptr);
   EXPECT_FALSE(canvas->_failedDialogDismissed);
+}
+
+// The settings menu's light calibration in the assembled program: the printer has its
+// accounts off, so the program's own login gate lets it through without a dialog; after
+// the confirmation the printer's raw port receives "#VISUALJ" alone.
+TEST_F(VisualCheckOnStartup, LightCalibrationPassesTheRealGateAndSendsTheCommandAlone) {
+  startWithCameraPrinter();
+  openPageSeven();
+  auto &controller = core::ServiceLocator::instance().find<VisualCheckController>();
+  ASSERT_TRUE(runWithTime([&] { return controller.pendingVisualCommands == 0; }));
+  ASSERT_EQ(sim->state().allProperty().value("isEnableAccount", true), false);
+  sim->state().setRawEcho(false);
+  sim->state().clearRawRecording();
+  visual_check::Topbar *bar = page()->topbar();
+  QTest::mouseClick(bar->settingsButton(), Qt::LeftButton);
+  auto *menu = window->findChild<visual_check::SettingsMenu *>();
+  ASSERT_NE(menu, nullptr);
+  int row = -1;
+  for (int i = 0; i < menu->entries().size(); ++i)
+    if (menu->entries()[i].value == QStringLiteral("light_calibration"))
+      row = i;
+  ASSERT_GE(row, 0);
+  ASSERT_TRUE(menu->entries()[row].enabled);
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(row).center());
+  shell::DialogTipsWithCancel *question = nullptr;
+  ASSERT_TRUE(runWithTime([&] {
+    question =
+        qobject_cast<shell::DialogTipsWithCancel *>(shell::ShowDialogTips::overlayControllers().entry());
+    return question != nullptr;
+  })) << log.text().toStdString();
+  EXPECT_TRUE(
+      question->showMessage().startsWith(QStringLiteral("Make sure a blank label is under the camera")));
+  QTest::mouseClick(question->confirmButton(), Qt::LeftButton);
+  ASSERT_TRUE(runWithTime([&] { return !sim->state().visualCommands().commands().isEmpty(); }))
+      << log.text().toStdString();
+  EXPECT_TRUE(runWithTime([&] { return !bar->state()._isOperating; }));
+  EXPECT_EQ(sim->state().rawRecording(), QByteArray("#VISUALJ"));
+  EXPECT_TRUE(runWithTime(
+      [&] {
+        return testing_support::drawnTexts(window.get())
+            .contains(QStringLiteral("Light calibration succeeded"));
+      },
+      200));
 }
 
 }  // namespace
