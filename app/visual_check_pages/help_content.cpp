@@ -436,7 +436,9 @@ QWidget *HelpContent::_buildRectangleItem(const QString &name, const QString &co
   auto *first = new QHBoxLayout;
   first->setSpacing(8);
   first->addWidget(new Swatch(color, card));
-  first->addWidget(helpText(name, 14, kHelpText, true, card));
+  QLabel *nameLabel = helpText(name, 14, kHelpText, true, card);
+  nameLabel->setWordWrap(false);
+  first->addWidget(nameLabel);
   QLabel *caption = helpText(colorCaption, 13, color.rgba(), false, card);
   caption->setObjectName(QStringLiteral("helpColorCaption"));
   caption->setWordWrap(false);

@@ -181,6 +181,10 @@ TEST_F(HelpOnPage, TheButtonSitsOverTheImageAndOpensTheHelpAtFourFifthsOfTheWind
   saveScreen(QStringLiteral("visual_check_help_top"));
   bar->setValue(bar->maximum() / 2);
   saveScreen(QStringLiteral("visual_check_help_scrolled"));
+  // The region-type cards with their swatches.
+  const QList<QLabel *> titles = help->findChildren<QLabel *>(QStringLiteral("helpSectionTitle"));
+  bar->setValue(titles[4]->mapTo(help->body()->widget(), QPoint(0, 0)).y() - 10);
+  saveScreen(QStringLiteral("visual_check_help_region_types"));
 
   // It follows the window.
   resizeWindow({1920, 1080});
