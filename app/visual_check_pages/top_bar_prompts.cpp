@@ -1,5 +1,6 @@
 #include "visual_check_pages/top_bar_prompts.h"
 
+#include "i18n/app_localization.h"
 #include "shell/lower_dialog_tips.h"
 #include "shell/show_dialog_tips.h"
 #include "visual_check/shared_outcome.h"
@@ -23,6 +24,15 @@ QCoro::Task<bool> askTipConfirmation(shell::TipRecord record) {
   else
     decide(false);
   co_return co_await answer;
+}
+
+void showLoginErrorTip() {
+  shell::ShowDialogTips(
+      shell::TipRecord{{"showMessage", i18n::tr(QStringLiteral("visualCheckLoginError")).toStdString()},
+                       {"iconType", false},
+                       {"code", "0x001"}},
+      QStringLiteral("tips"))
+      .show();
 }
 
 namespace {

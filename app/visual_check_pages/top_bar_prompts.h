@@ -17,6 +17,9 @@ namespace visual_check {
 // (another tip took its place) or cannot be shown.
 QCoro::Task<bool> askTipConfirmation(shell::TipRecord record);
 
+// The tip of a login that failed with an error ("0x001", failure icon).
+void showLoginErrorTip();
+
 // Lets a bottom notice show its outcome and close by itself; the notice lives until
 // it has closed, whoever started it.
 void finishNotice(std::shared_ptr<shell::LowerDialogTips> notice, bool success);

@@ -47,12 +47,7 @@ QCoro::Task<bool> TopbarState::_checkLoginAndShowDialog() {
   } catch (const std::exception &e) {
     sdk_func::info(QStringLiteral("登录验证失败: ") + QString::fromUtf8(e.what()));
   }
-  shell::ShowDialogTips(
-      shell::TipRecord{{"showMessage", i18n::tr(QStringLiteral("visualCheckLoginError")).toStdString()},
-                       {"iconType", false},
-                       {"code", "0x001"}},
-      QStringLiteral("tips"))
-      .show();
+  showLoginErrorTip();
   co_return false;
 }
 

@@ -7,6 +7,7 @@
 #include "shell/lower_dialog_tips.h"
 #include "shell/menu_page_controller.h"
 #include "shell/show_dialog_tips.h"
+#include "support/fake_login_gate.h"
 #include "testing/drawn_texts.h"
 #include "transport/raw_command_client.h"
 #include "visual_check_pages/settings_menu_entries.h"
@@ -18,20 +19,11 @@ namespace {
 
 namespace menu = visual_check::settings_menu;
 
-class PassingGate : public AdminLoginGate {
- public:
-  int calls = 0;
-  QCoro::Task<bool> showAdminLogin(int) override {
-    ++calls;
-    co_return true;
-  }
-};
-
 class PrinterActionsBesideCamera : public PageBesideCameraFixture {
  protected:
   void SetUp() override {
     PageBesideCameraFixture::SetUp();
-    auto owned = std::make_unique<PassingGate>();
+    auto owned = std::make_unique<FakeLoginGate>();
     gate = owned.get();
     core::ServiceLocator::instance().put<AdminLoginGate>(std::move(owned));
     openPage({1000, 700});
@@ -55,14 +47,14 @@ class PrinterActionsBesideCamera : public PageBesideCameraFixture {
     return {};
   }
   bool noticeSays(const QString &text) { return testing_support::drawnTexts(window.get()).contains(text); }
-  PassingGate *gate = nullptr;
+  FakeLoginGate *gate = nullptr;
 };
 
 TEST_P(PrinterActionsBesideCamera, CalibrationSendsTheCommandAloneAndSaysItSucceeded) {
   RunningTask<void> running(state()._onSettingsMenuSelected(QStringLiteral("light_calibration")));
   pumpUntil([&] { return question() != nullptr; });
   ASSERT_NE(question(), nullptr);
-  EXPECT_EQ(gate->calls, 1);
+  EXPECT_EQ(gate->asked, 1);
   EXPECT_EQ(question()->showMessage(),
             "Make sure a blank label is under the camera, then click Confirm to send the auto "
             "light-calibration command to the printer");
@@ -132,7 +124,7 @@ TEST_P(PrinterActionsBesideCamera, FiveTitleTapsUpdateTheConfigurationFromTheUse
   EXPECT_EQ(sim->state().visualCommands().configuration(), edited);
   stepClockSettled(shell::LowerDialogTips::ResultDelayMs + 50);
   EXPECT_TRUE(noticeSays("Config updated"));
-  EXPECT_EQ(gate->calls, 1);
+  EXPECT_EQ(gate->asked, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, PrinterActionsBesideCamera, ::testing::Values(false),

@@ -6,8 +6,9 @@
 #include "shell/dialog_tips.h"
 #include "shell/menu_page_controller.h"
 #include "shell/show_dialog_tips.h"
-#include "testing/task_wait.h"
 #include "shell/widgets/topbar_text.h"
+#include "support/fake_login_gate.h"
+#include "testing/task_wait.h"
 #include "visual_check_pages/visual_check_top_bar.h"
 
 #include <QMouseEvent>
@@ -18,26 +19,11 @@
 namespace visual_check_page_test {
 namespace {
 
-class ActionsLoginGate : public AdminLoginGate {
- public:
-  enum class Answer { loggedIn, refused, throws };
-  Answer answer = Answer::loggedIn;
-  int calls = 0;
-  int lastLockWait = -1;
-  QCoro::Task<bool> showAdminLogin(int lockWaitMs) override {
-    ++calls;
-    lastLockWait = lockWaitMs;
-    if (answer == Answer::throws)
-      throw std::runtime_error("lock busy");
-    co_return answer == Answer::loggedIn;
-  }
-};
-
 class PrinterActionsTest : public PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    auto owned = std::make_unique<ActionsLoginGate>();
+    auto owned = std::make_unique<FakeLoginGate>();
     gate = owned.get();
     core::ServiceLocator::instance().put<AdminLoginGate>(std::move(owned));
     sdk_func::setConsoleSink(nullptr);
@@ -58,14 +44,14 @@ class PrinterActionsTest : public PageTest {
     QFile file(sdk_func::getLogFile());
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
   }
-  ActionsLoginGate *gate = nullptr;
+  FakeLoginGate *gate = nullptr;
 };
 
 TEST_F(PrinterActionsTest, TheGatePassesOnlyAConnectedLoggedInAdministrator) {
   struct Case {
     const char *name;
     bool connected;
-    ActionsLoginGate::Answer answer;
+    FakeLoginGate::Answer answer;
     bool passes;
     int gateCalls;
     QString tip;
@@ -73,26 +59,26 @@ TEST_F(PrinterActionsTest, TheGatePassesOnlyAConnectedLoggedInAdministrator) {
   const QString connectFail =
       QString::fromStdString(shell::Tips().connectFail().at("showMessage").get<std::string>());
   const Case cases[] = {
-      {"disconnected", false, ActionsLoginGate::Answer::loggedIn, false, 0, connectFail},
-      {"logged in or accounts off", true, ActionsLoginGate::Answer::loggedIn, true, 1, {}},
-      {"login cancelled or refused", true, ActionsLoginGate::Answer::refused, false, 1, {}},
-      {"login failed", true, ActionsLoginGate::Answer::throws, false, 1,
+      {"disconnected", false, FakeLoginGate::Answer::loggedIn, false, 0, connectFail},
+      {"logged in or accounts off", true, FakeLoginGate::Answer::loggedIn, true, 1, {}},
+      {"login cancelled or refused", true, FakeLoginGate::Answer::refused, false, 1, {}},
+      {"login failed", true, FakeLoginGate::Answer::throws, false, 1,
        QStringLiteral("An error occurred during login. Please try again")},
   };
   openPage({1000, 700});
   for (const Case &c : cases) {
     globals::isConnected = c.connected;
     gate->answer = c.answer;
-    gate->calls = 0;
+    gate->asked = 0;
     shell::ShowDialogTips::overlayControllers().hideOverlay();
     EXPECT_EQ(finish(state()._checkLoginAndShowDialog()), c.passes) << c.name;
-    EXPECT_EQ(gate->calls, c.gateCalls) << c.name;
+    EXPECT_EQ(gate->asked, c.gateCalls) << c.name;
     EXPECT_EQ(tipText(), c.tip) << c.name;
     if (!c.tip.isEmpty())
       EXPECT_FALSE(tip()->iconType()) << c.name;
   }
-  EXPECT_EQ(gate->lastLockWait, 5);  // the gate's default lock wait
-  EXPECT_TRUE(logText().contains(QStringLiteral("登录验证失败: lock busy")));
+  EXPECT_EQ(gate->lockWaitMs, 5);  // the gate's default lock wait
+  EXPECT_TRUE(logText().contains(QStringLiteral("登录验证失败: login link lost")));
 }
 
 TEST_F(PrinterActionsTest, CalibrationWhileTheBarIsBusyDoesNothingNotEvenTheGate) {
@@ -106,7 +92,7 @@ TEST_F(PrinterActionsTest, CalibrationWhileTheBarIsBusyDoesNothingNotEvenTheGate
                                : state()._handleLightCalibration());
     QApplication::processEvents();
     EXPECT_TRUE(task.done()) << how.toStdString();
-    EXPECT_EQ(gate->calls, 0) << how.toStdString();
+    EXPECT_EQ(gate->asked, 0) << how.toStdString();
     EXPECT_EQ(shell::ShowDialogTips::overlayControllers().entry(), nullptr) << how.toStdString();
     EXPECT_EQ(state()._operationMessage, QStringLiteral("更新配置"));
   }
@@ -155,7 +141,7 @@ TEST_F(PrinterActionsTest, FiveQuickTitleTapsStartTheUpdateAndAPauseStartsAgain)
     EXPECT_EQ(counted.size(), c.gapsMs.size() + 1) << c.name;
   }
   state().debugListener = nullptr;
-  EXPECT_EQ(gate->calls, 0);  // disconnected: not even the gate
+  EXPECT_EQ(gate->asked, 0);  // disconnected: not even the gate
 }
 
 TEST_F(PrinterActionsTest, ATapOnTheBarTitleCounts) {
