@@ -4,6 +4,7 @@
 #include "visual_check_pages/help_content.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -115,6 +116,11 @@ void HelpDialog::place() {
   _header->setGeometry(_panel.left(), _panel.top(), pw, HeaderHeight);
   auto *title = _header->findChild<QLabel *>(QStringLiteral("helpTitle"));
   title->setGeometry(16, 0, pw - 16 - kCloseSide - 28, HeaderHeight);
+  // A title longer than the header (a narrow window, a long language) ends in "…".
+  const QString full = i18n::tr(QStringLiteral("visualCheckHelpTitle"));
+  title->ensurePolished();
+  title->setText(title->fontMetrics().elidedText(full, Qt::ElideRight, title->width()));
+  title->setToolTip(title->text() == full ? QString() : full);
   _close->move(pw - 16 - kCloseSide, (HeaderHeight - kCloseSide) / 2);
   // Inside the panel's 1-pixel border.
   _scroll->setGeometry(_panel.left() + 1, _panel.top() + HeaderHeight, pw - 2, ph - HeaderHeight - 1);

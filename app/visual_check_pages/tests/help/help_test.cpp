@@ -186,9 +186,15 @@ TEST_F(HelpOnPage, TheButtonSitsOverTheImageAndOpensTheHelpAtFourFifthsOfTheWind
   bar->setValue(titles[4]->mapTo(help->body()->widget(), QPoint(0, 0)).y() - 10);
   saveScreen(QStringLiteral("visual_check_help_region_types"));
 
-  // It follows the window.
+  auto *title = help->findChild<QLabel *>(QStringLiteral("helpTitle"));
+  EXPECT_EQ(title->text(), QStringLiteral("ZANTOR Cortalis Online Visual Inspection System Help"));
+  // It follows the window; a header too narrow for the title ends it in "…".
   resizeWindow({1920, 1080});
   EXPECT_EQ(help->panelRect().size(), QSize(1536, 864));
+  resizeWindow({500, 500});
+  EXPECT_EQ(help->panelRect().size(), QSize(400, 400));
+  EXPECT_TRUE(title->text().endsWith(QChar(0x2026)));
+  EXPECT_EQ(title->toolTip(), QStringLiteral("ZANTOR Cortalis Online Visual Inspection System Help"));
 }
 
 TEST_F(HelpOnPage, ATapOutsideOrTheCloseButtonClosesItAndTheDigitsWaitMeanwhile) {

@@ -9,6 +9,7 @@
 #include "shell/show_dialog_tips.h"
 #include "support/fake_login_gate.h"
 #include "testing/drawn_texts.h"
+#include "testing/saved_screens.h"
 #include "transport/raw_command_client.h"
 #include "visual_check_pages/settings_menu_entries.h"
 #include "visual_check_pages/visual_check_top_bar.h"
@@ -46,6 +47,10 @@ class PrinterActionsBesideCamera : public PageBesideCameraFixture {
         return entry.label;
     return {};
   }
+  void shoot(const QString &name) {
+    QApplication::processEvents();
+    EXPECT_TRUE(testing_support::saveScreenImage(window->grab().toImage(), name));
+  }
   bool noticeSays(const QString &text) { return testing_support::drawnTexts(window.get()).contains(text); }
   FakeLoginGate *gate = nullptr;
 };
@@ -59,6 +64,7 @@ TEST_P(PrinterActionsBesideCamera, CalibrationSendsTheCommandAloneAndSaysItSucce
             "Make sure a blank label is under the camera, then click Confirm to send the auto "
             "light-calibration command to the printer");
   EXPECT_FALSE(state()._isOperating);  // not before the confirmation
+  shoot(QStringLiteral("visual_check_light_calibration_confirm"));
   QTest::mouseClick(question()->confirmButton(), Qt::LeftButton);
   // Busy as the calibration: its entry says so and the long actions wait.
   EXPECT_TRUE(state()._isOperating);
@@ -74,6 +80,8 @@ TEST_P(PrinterActionsBesideCamera, CalibrationSendsTheCommandAloneAndSaysItSucce
   EXPECT_EQ(menuLabel(menu::LightCalibration), "Light Calibration");
   stepClockSettled(shell::LowerDialogTips::ResultDelayMs + 50);
   EXPECT_TRUE(noticeSays("Light calibration succeeded"));
+  stepClockSettled(500);  // the notice has faded in
+  shoot(QStringLiteral("visual_check_light_calibration_succeeded"));
 }
 
 TEST_P(PrinterActionsBesideCamera, ACancelledQuestionSendsNothingAndAFailedSendSaysSo) {
