@@ -246,5 +246,29 @@ TEST_F(HelpOnPage, TheQuestionMarkLightensOverTwoHundredMillisecondsUnderThePoin
   EXPECT_EQ(button->glyphColor(), rest);
 }
 
+TEST_F(HelpOnPage, EachOpeningIsBuiltInTheLanguageOfThatMoment) {
+  HelpLanguage language;
+  openPage({1000, 700});
+  language.use(1);
+  visual_check::HelpDialog *help = openHelp();
+  ASSERT_NE(help, nullptr);
+  const QString chineseTitle = help->findChild<QLabel *>(QStringLiteral("helpTitle"))->text();
+  EXPECT_NE(chineseTitle, QStringLiteral("ZANTOR Cortalis Online Visual Inspection System Help"));
+  EXPECT_EQ(chineseTitle, i18n::tr(QStringLiteral("visualCheckHelpTitle")));
+  const QList<QLabel *> tips = help->findChildren<QLabel *>(QStringLiteral("helpTipText"));
+  ASSERT_EQ(tips.size(), 4);
+  EXPECT_TRUE(tips[3]->text().startsWith(QStringLiteral("• OCR templates are stored on the printer")));
+  saveScreen(QStringLiteral("visual_check_help_zh"));
+  // A language change while it is open changes nothing there; the next opening follows.
+  language.use(0);
+  EXPECT_EQ(help->findChild<QLabel *>(QStringLiteral("helpTitle"))->text(), chineseTitle);
+  help->closeHelp();
+  QApplication::processEvents();
+  help = openHelp();
+  ASSERT_NE(help, nullptr);
+  EXPECT_EQ(help->findChild<QLabel *>(QStringLiteral("helpTitle"))->text(),
+            QStringLiteral("ZANTOR Cortalis Online Visual Inspection System Help"));
+}
+
 }  // namespace
 }  // namespace visual_check_page_test
