@@ -7,6 +7,7 @@
 #include "visual_check_pages/crop_preview_dialog.h"
 
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -138,6 +139,8 @@ namespace {
 
 constexpr int kCropWidth = 160;
 constexpr int kCropHeight = 116;
+constexpr int kBadgeMargin = 16;
+constexpr int kBadgeFontPx = 13;
 constexpr int kPanelHeight = 190;
 constexpr int kHintWidth = 360;
 constexpr int kHintHeight = 36;
@@ -329,6 +332,22 @@ void OcrOverlayView::_maybeHandleFocusRequest() {
       Qt::QueuedConnection);
 }
 
+void OcrOverlayView::setTopInset(int inset) {
+  if (inset == _topInset)
+    return;
+  _topInset = inset;
+  update();
+}
+
+QRectF OcrOverlayView::badgeRect() const {
+  if (!_controller)
+    return {};
+  QFont f = font();
+  f.setPixelSize(kBadgeFontPx);
+  const QString header = ocr_overlay_view::headerText(*_controller);
+  return QRectF(kBadgeMargin, _topInset + kBadgeMargin, QFontMetrics(f).horizontalAdvance(header) + 24, 30);
+}
+
 QRectF OcrOverlayView::_panelRect() const {
   const double w = std::clamp(width() - 32.0, 300.0, 760.0);
   return QRectF((width() - w) / 2, height() - 16 - kPanelHeight, w, kPanelHeight);
@@ -380,11 +399,11 @@ void OcrOverlayView::paintEvent(QPaintEvent *) {
   p.resetTransform();
   p.setRenderHint(QPainter::Antialiasing);
   QFont font = p.font();
-  font.setPixelSize(13);
+  font.setPixelSize(kBadgeFontPx);
   p.setFont(font);
-  // The result badge, 16 from the top left.
+  // The result badge, 16 from the left and from the toolbar's band.
   const QString header = ocr_overlay_view::headerText(c);
-  const QRectF badge(16, 16, p.fontMetrics().horizontalAdvance(header) + 24, 30);
+  const QRectF badge = badgeRect();
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(0, 0, 0, 0xB0));
   p.drawRoundedRect(badge, 8, 8);

@@ -76,6 +76,10 @@ class OcrOverlayView : public QWidget {
   // The crop preview opened by the last tap on a crop, while it is open.
   CropPreviewDialog *cropPreview() const;
   ocr_overlay_view::ContainTransform contain() const;
+  // The band of the image toolbar laid over the top of the view: the badge keeps 16
+  // clear of it.
+  void setTopInset(int inset);
+  QRectF badgeRect() const;
 
  protected:
   void paintEvent(QPaintEvent *event) override;
@@ -96,4 +100,5 @@ class OcrOverlayView : public QWidget {
   QImage _decodedImage;
   QString _decodedPath;
   QPointer<CropPreviewDialog> _cropPreview;
+  int _topInset = 0;
 };

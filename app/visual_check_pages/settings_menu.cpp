@@ -199,8 +199,32 @@ SettingsMenu::SettingsMenu(QWidget *window, QList<SettingsMenuEntry> entries, QP
   // Kept inside the window, right edge first (the button sits at the bar's right end).
   const int left = std::clamp(topLeft.x(), 0, std::max(0, window->width() - w));
   _list = QRect(left, topLeft.y(), w, height);
+  setMouseTracking(true);
   raise();
   show();
+}
+
+int SettingsMenu::rowAt(const QPoint &at) const {
+  for (int i = 0; i < _entries.size(); ++i)
+    if (rowRect(i).contains(at))
+      return i;
+  return -1;
+}
+
+void SettingsMenu::mouseMoveEvent(QMouseEvent *event) {
+  const int row = rowAt(event->position().toPoint());
+  const int hovered = row >= 0 && _entries[row].enabled ? row : -1;
+  if (hovered != _hovered) {
+    _hovered = hovered;
+    update();
+  }
+}
+
+void SettingsMenu::leaveEvent(QEvent *) {
+  if (_hovered != -1) {
+    _hovered = -1;
+    update();
+  }
 }
 
 QRect SettingsMenu::rowRect(int i) const {
@@ -231,11 +255,7 @@ void SettingsMenu::mousePressEvent(QMouseEvent *event) {
     close();
     return;
   }
-  for (int i = 0; i < _entries.size(); ++i)
-    if (rowRect(i).contains(at)) {
-      pick(i);
-      return;
-    }
+  pick(rowAt(at));
 }
 
 void SettingsMenu::paintEvent(QPaintEvent *) {
@@ -253,6 +273,9 @@ void SettingsMenu::paintEvent(QPaintEvent *) {
     if (e.dividerBefore) {
       p.fillRect(QRect(_list.left() + 8, row.top() - 1, _list.width() - 16, 1), QColor(255, 255, 255, 45));
     }
+    if (i == _hovered)
+      p.fillRect(QRect(_list.left() + 4, row.top(), _list.width() - 8, row.height()),
+                 QColor(255, 255, 255, 22));
     QColor fg(kMenuText);
     if (!e.enabled)
       fg.setAlphaF(0.38);

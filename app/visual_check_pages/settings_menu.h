@@ -59,14 +59,21 @@ class SettingsMenu : public QWidget {
   // Picks row i when it is enabled: closes and reports its value.
   void pick(int i);
   std::function<void(const QString &)> onPicked;
+  // The enabled row under the pointer (-1: none); it is drawn lighter.
+  int hoveredRow() const { return _hovered; }
 
  protected:
   void paintEvent(QPaintEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void leaveEvent(QEvent *event) override;
 
  private:
+  int rowAt(const QPoint &at) const;
+
   QList<SettingsMenuEntry> _entries;
   QRect _list;
+  int _hovered = -1;
 };
 
 }  // namespace visual_check

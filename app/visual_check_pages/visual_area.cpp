@@ -171,6 +171,10 @@ PictureArea1::PictureArea1(QWidget *parent) : QWidget(parent) {
   _resultView->hide();
   _toolbar = new TopToolbar(this);
   _toolbar->setGeometry(0, 0, width(), _toolbar->height());
+  connect(_toolbar, &TopToolbar::expandedChanged, this, [this] {
+    if (_ocrView)
+      _ocrView->setTopInset(_toolbar->bandBottom());
+  });
   // Both of the status listener's notifications: a status report tells its listeners
   // (refreshed), other changes ask views to rebuild (updated).
   if (auto *listener = core::ServiceLocator::instance().tryFind<ReportListener>()) {
@@ -211,6 +215,7 @@ void PictureArea1::_onControllerChanged() {
     }
     if (mode == InspectionViewMode::ocr && !_ocrView) {
       _ocrView = new OcrOverlayView(this);
+      _ocrView->setTopInset(_toolbar->bandBottom());
       _ocrView->setGeometry(rect());
       _ocrView->show();
       _toolbar->raise();

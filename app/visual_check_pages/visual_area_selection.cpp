@@ -11,6 +11,7 @@
 #include "shell/show_dialog_tips.h"
 #include "shell/tips.h"
 #include "visual_check/visual_check_controller.h"
+#include "visual_check_pages/top_bar_prompts.h"
 
 #include <nlohmann/json.hpp>
 
@@ -128,12 +129,7 @@ QCoro::Task<bool> PictureArea1::_checkLoginAndShowDialog() {
     sdk_func::error(QStringLiteral("[控制诊断][登录校验] 异常：") + error +
                     QStringLiteral("（放行流程终止，未发控制命令）"));
     sdk_func::printConsole(QStringLiteral("登录验证失败: ") + error);
-    shell::ShowDialogTips(
-        shell::TipRecord{{"showMessage", i18n::tr(QStringLiteral("visualCheckLoginError")).toStdString()},
-                         {"iconType", false},
-                         {"code", "0x001"}},
-        QStringLiteral("tips"))
-        .show();
+    visual_check::showLoginErrorTip();
   }
   co_return false;
 }

@@ -320,6 +320,7 @@ void TopToolbar::toggleExpanded() {
   _band->setVisible(_expanded);
   setFixedHeight((_expanded ? BandHeight : 0) + HandleHeight);
   update();
+  emit expandedChanged(_expanded);
 }
 
 void TopToolbar::setStateZoomNum() {

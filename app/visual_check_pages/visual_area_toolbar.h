@@ -119,6 +119,11 @@ class TopToolbar : public QWidget {
   // Sees every debug console line.
   std::function<void(const QString &)> consoleListener;
   QWidget *band() const { return _band; }
+  // How far the band reaches down over the image (0 while it is hidden).
+  int bandBottom() const { return _expanded ? BandHeight : 0; }
+
+ signals:
+  void expandedChanged(bool expanded);
 
  protected:
   void resizeEvent(QResizeEvent *event) override;

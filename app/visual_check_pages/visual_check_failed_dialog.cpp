@@ -10,6 +10,7 @@
 #include "visual_check/shared_outcome.h"
 #include "visual_check/visual_check_controller.h"
 #include "visual_check_pages/failed_card_details.h"
+#include "visual_check_pages/top_bar_prompts.h"
 
 #include <QEasingCurve>
 #include <QEvent>
@@ -569,23 +570,10 @@ QCoro::Task<> VisualCheckFailedDialog::_runOnce(Action action, QString actionNam
 QCoro::Task<bool> VisualCheckFailedDialog::_askSecondaryConfirm(QString actionName) {
   // Only the first answer counts; a dialog that goes unanswered (replaced by another
   // tip) answers no.
-  SharedOutcome<bool> answer;
-  auto decide = [answer](bool yes) mutable {
-    if (!answer.done())
-      answer.set(yes);
-  };
-  QWidget *dialog = shell::ShowDialogTips(
-                        shell::Tips::customTips(QStringLiteral("0x00"), true,
-                                                i18n::tr(QStringLiteral("visualCheckConfirmAction"),
-                                                         {{QStringLiteral("action"), actionName}})),
-                        QStringLiteral("confirm"), [decide]() mutable { decide(true); },
-                        [decide]() mutable { decide(false); })
-                        .showDialog();
-  if (dialog)
-    QObject::connect(dialog, &QObject::destroyed, [decide]() mutable { decide(false); });
-  else
-    decide(false);
-  co_return co_await answer;
+  QCoro::Task<bool> asking = visual_check::askTipConfirmation(shell::Tips::customTips(
+      QStringLiteral("0x00"), true,
+      i18n::tr(QStringLiteral("visualCheckConfirmAction"), {{QStringLiteral("action"), actionName}})));
+  co_return co_await asking;
 }
 
 void VisualCheckFailedDialog::paintEvent(QPaintEvent *) {

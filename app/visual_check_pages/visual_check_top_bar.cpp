@@ -13,6 +13,7 @@
 #include "visual_check_pages/settings_menu.h"
 
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -37,6 +38,7 @@ Topbar::Topbar(QWidget *parent) : QWidget(parent) {
        .subtitle = QStringLiteral("ZANTOR Online Visual Inspection System V1.0.0")},
       this);
   _title->setCursor(Qt::PointingHandCursor);
+  _title->installEventFilter(this);
   layout->addWidget(_title);
 
   _row = new QScrollArea(this);
@@ -128,6 +130,15 @@ void Topbar::resizeEvent(QResizeEvent *event) {
     rebuild();
   }
   _row->horizontalScrollBar()->setValue(_row->horizontalScrollBar()->maximum());
+}
+
+bool Topbar::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == _title && event->type() == QEvent::MouseButtonRelease) {
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (mouse->button() == Qt::LeftButton && _title->rect().contains(mouse->position().toPoint()))
+      _state._handleVisionOsrClick();
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void Topbar::paintEvent(QPaintEvent *) {

@@ -50,6 +50,8 @@ class Topbar : public QWidget {
  protected:
   void resizeEvent(QResizeEvent *event) override;
   void paintEvent(QPaintEvent *event) override;
+  // The title's taps.
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
   void rebuild();

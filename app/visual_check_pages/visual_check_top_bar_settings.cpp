@@ -10,6 +10,7 @@
 #include "visual_check_pages/advanced_config_form.h"
 #include "visual_check_pages/settings_dialogs.h"
 #include "visual_check_pages/settings_menu_entries.h"
+#include "visual_check_pages/top_bar_prompts.h"
 #include "visual_check_pages/visual_check_top_bar_state.h"
 
 #include <qcoro/qcorosignal.h>
@@ -27,9 +28,10 @@ QWidget *dialogWindow(const QPointer<QWidget> &host) {
 }  // namespace
 
 QCoro::Task<> TopbarState::_onSettingsMenuSelected(QString value) {
-  // The product configuration, the calibration, the storage
-  // settings are the bar's other dialogs.
-  if (value == settings_menu::SendSettings)
+  // The product configuration comes with its own dialog.
+  if (value == settings_menu::LightCalibration)
+    co_await _handleLightCalibration();
+  else if (value == settings_menu::SendSettings)
     co_await _showSendSettingsDialog();
   else if (value == settings_menu::Preferences)
     co_await _showPreferencesDialog();
@@ -61,10 +63,8 @@ QCoro::Task<> TopbarState::_showAdvancedConfigDialog() {
   if (!self || !mounted)
     co_return;
   panel->message = i18n::tr(QStringLiteral("visualCheckAdvancedConfigRetrieved"));
-  // The panel's result shows by itself while the dialog opens; the task keeps it alive.
-  [](std::shared_ptr<shell::LowerDialogTips> done) -> QCoro::Task<> {
-    co_await done->operationDone(true);
-  }(panel);
+  // The panel's result shows by itself while the dialog opens.
+  finishNotice(panel, true);
 
   QWidget *window = dialogWindow(host);
   if (!window)

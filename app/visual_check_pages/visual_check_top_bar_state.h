@@ -170,6 +170,32 @@ class TopbarState : public QObject {
   // The dialog on screen, if any (for tests and the bar).
   QPointer<QWidget> openDialog;
 
+  // --- The printer actions behind the administrator gate.
+  // A pause longer than this between title taps starts a new series.
+  static constexpr qint64 TitleTapSeriesGapMs = 2000;
+  static constexpr int TitleTapsToUpdate = 5;
+  // True when the caller may go on: connected (else the connect-failed tip) and the
+  // administrator logged in, or accounts off; an error of the login gives its tip.
+  QCoro::Task<bool> _checkLoginAndShowDialog();
+  // The menu entry "light_calibration": nothing while an operation runs.
+  QCoro::Task<> _handleLightCalibration();
+  // Every tap on the title; the fifth of a quick series starts the configuration update.
+  void _handleVisionOsrClick();
+  QCoro::Task<> _triggerUpdateConfiguration();
+  // One raw visual command: the gate, the question, then the command sent with its
+  // bottom notice while the bar is busy.
+  struct VisualRawCommand {
+    QByteArray command;
+    QString confirmKey;
+    QString operation;  // the busy message
+    QString runningKey;
+    QString successKey;
+    QString failureKey;
+    QString errorKey;
+    QString errorLine;  // logged before a send's error
+  };
+  QCoro::Task<> _runVisualRawCommand(VisualRawCommand step);
+
   // --- The result report to the line's server and the PLC alarms.
 
   // The report's time limit, on the clock seam.

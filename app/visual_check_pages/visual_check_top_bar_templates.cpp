@@ -10,6 +10,7 @@
 #include "shell/tips.h"
 #include "visual_check/visual_check_controller.h"
 #include "visual_check_pages/ocr_area_dialog.h"
+#include "visual_check_pages/top_bar_prompts.h"
 #include "visual_check_pages/visual_check_top_bar_state.h"
 
 #include <QMap>
@@ -19,13 +20,6 @@
 namespace visual_check {
 
 namespace {
-
-// Lets the notice show its result by itself; the task keeps it alive meanwhile.
-void finishNotice(std::shared_ptr<shell::LowerDialogTips> notice, bool success) {
-  [](std::shared_ptr<shell::LowerDialogTips> done, bool ok) -> QCoro::Task<> {
-    co_await done->operationDone(ok);
-  }(std::move(notice), success);
-}
 
 QString templateErrorText(const std::exception &e) {
   return QString::fromUtf8(e.what());
@@ -39,20 +33,7 @@ shell::TipRecord confirmRecord(const QString &key) {
 
 // Asks once; a dialog that goes without an answer (replaced by another) answers no.
 QCoro::Task<bool> askConfirm(const QString &key) {
-  SharedOutcome<bool> answer;
-  auto decide = [answer](bool yes) mutable {
-    if (!answer.done())
-      answer.set(yes);
-  };
-  QWidget *dialog = shell::ShowDialogTips(
-                        confirmRecord(key), QStringLiteral("confirm"), [decide]() mutable { decide(true); },
-                        [decide]() mutable { decide(false); })
-                        .showDialog();
-  if (dialog)
-    QObject::connect(dialog, &QObject::destroyed, [decide]() mutable { decide(false); });
-  else
-    decide(false);
-  co_return co_await answer;
+  return askTipConfirmation(confirmRecord(key));
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "link/globals.h"
 #include "shell/show_dialog_tips.h"
 #include "visual_check/visual_check_controller.h"
+#include "visual_check_pages/floating_help_button.h"
+#include "visual_check_pages/help_dialog.h"
 #include "visual_check_pages/keyboard_utils.h"
 #include "visual_check_pages/visual_area.h"
 #include "visual_check_pages/visual_check_top_bar.h"
@@ -60,6 +62,9 @@ visualcheckPage::visualcheckPage(shell::OverlayControllers *overlays, QWidget *p
   column->addWidget(line);
   _pictureArea = new PictureArea1(this);
   column->addWidget(_pictureArea, 1);
+  // Over the image area, not in the column.
+  _helpButton = new FloatingHelpButton([this] { _showHelpDialog(); }, this);
+  _helpButton->raise();
 
   _scheduleAutoRefresh();
   QCoreApplication::instance()->installEventFilter(this);
@@ -98,9 +103,14 @@ bool visualcheckPage::_onGlobalKey(const QKeyEvent &event) {
     return false;
   if (shell::ShowDialogTips::overlayControllers().entry())
     return false;
-  // The settings dialogs take their digits (the threshold field) themselves.
+  // The settings dialogs take their digits (the threshold field) themselves; the help
+  // stands above the page.
   if (window() && window()->findChild<SettingsOverlay *>(QString(), Qt::FindDirectChildrenOnly))
     return false;
+  if (window())
+    for (const HelpDialog *help : window()->findChildren<HelpDialog *>(QString(), Qt::FindDirectChildrenOnly))
+      if (help->isVisible())
+        return false;
   if (QWidget *active = QApplication::activeWindow(); active && active != window())
     return false;
   const std::optional<InspectionViewMode> mode = visual_verification_page::resolveViewModeShortcut(event);
@@ -108,6 +118,18 @@ bool visualcheckPage::_onGlobalKey(const QKeyEvent &event) {
     return false;
   _controller->setViewMode(*mode);  // the current mode still takes the key
   return true;
+}
+
+HelpDialog *visualcheckPage::_showHelpDialog() {
+  QWidget *top = window();
+  return top ? new HelpDialog(top) : nullptr;
+}
+
+void visualcheckPage::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  // 30 from the left and 50 from the bottom of the content below the bar and its line.
+  _helpButton->move(HelpButtonLeft, height() - HelpButtonBottom - _helpButton->height());
+  _helpButton->raise();
 }
 
 bool visualcheckPage::eventFilter(QObject *watched, QEvent *event) {

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class FloatingHelpButton;
 class QKeyEvent;
 
 namespace shell {
@@ -23,6 +24,7 @@ std::optional<InspectionViewMode> resolveViewModeShortcut(const QKeyEvent &event
 
 namespace visual_check {
 
+class HelpDialog;
 class Topbar;
 
 // The visual check page, page 7 of the home page: the top bar, a 1 px line and the
@@ -40,9 +42,15 @@ class visualcheckPage : public QWidget {
   static constexpr int LineHeight = 1;
   static constexpr int MaxAutoRefreshLooks = 16;
   static constexpr qint64 AutoRefreshLookMs = 500;
+  // The help button's place over the image area: from its left and bottom edges.
+  static constexpr int HelpButtonLeft = 30;
+  static constexpr int HelpButtonBottom = 50;
 
   Topbar *topbar() const { return _topbar; }
   PictureArea1 *pictureArea() const { return _pictureArea; }
+  FloatingHelpButton *helpButton() const { return _helpButton; }
+  // The help over the window; returns at once (the help is not awaited).
+  HelpDialog *_showHelpDialog();
   shell::OverlayControllers *overlays() const { return _overlays; }
   bool autoRefreshStarted() const { return _autoRefreshStarted; }
   // How often the automatic refresh has looked at the connection.
@@ -56,12 +64,14 @@ class visualcheckPage : public QWidget {
  protected:
   // The application-wide key handler (the view shortcuts).
   bool eventFilter(QObject *watched, QEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
 
  private:
   shell::OverlayControllers *_overlays;
   VisualCheckController *_controller = nullptr;
   Topbar *_topbar = nullptr;
   PictureArea1 *_pictureArea = nullptr;
+  FloatingHelpButton *_helpButton = nullptr;
   bool _autoRefreshStarted = false;
   int _autoRefreshLooks = 0;
 };

@@ -324,6 +324,7 @@ ReplyBody CommandHandlers::fileInquire(const Json &request, const Json &data, co
   if (!type) {
     return {replyJson(request, "fileInquire", kBadRequest, nullptr, "type missing"), {}};
   }
+  _state.noteFileInquiry(int(*type));
   Json list = Json::array();
   for (const SimFile &f : _state.files(int(*type))) {
     Json entry{{"name", f.name.toStdString()}, {"size", f.content.size()}};

@@ -1,8 +1,12 @@
 #include "printer_sim/printer_state.h"
 #include "printer_sim/sim_accounts.h"
+#include "printer_sim/sim_visual_commands.h"
 #include "printer_sim/vision_pc.h"
 
 #include "printer_sim/sig_db.h"
+#include "printer_sim/sim_files.h"
+
+#include "core/clock.h"
 
 #include <QMutexLocker>
 
@@ -16,6 +20,7 @@ constexpr qsizetype kCommandLogLimit = 256;
 PrinterState::PrinterState(Persona persona)
     : _persona(std::move(persona)),
       _visionPc(std::make_shared<VisionPc>(_persona.camera)),
+      _visualCommands(std::make_shared<SimVisualCommands>(_persona.camera)),
       _allInfo(_persona.allInfo),
       _allProperty(_persona.allProperty),
       _users(_persona.users),
@@ -372,8 +377,26 @@ std::vector<Json> PrinterState::detectAdRequests() const {
 }
 
 void PrinterState::recordRaw(const QByteArray &bytes) {
-  QMutexLocker lock(&_mutex);
-  _raw += bytes;
+  {
+    QMutexLocker lock(&_mutex);
+    _raw += bytes;
+  }
+  for (const QByteArray &command : _visualCommands->feed(bytes)) {
+    if (command == "#VISUALY") {
+      _visualCommands->configFileRequested();
+    } else if (command == "#VISUALU") {
+      const std::optional<SimFile> stored =
+          file(SimVisualCommands::ConfigFileType, SimVisualCommands::ConfigFileName);
+      _visualCommands->takeConfigFile(stored ? std::optional<QByteArray>(stored->content) : std::nullopt);
+    }
+  }
+}
+
+void PrinterState::noteFileInquiry(int type) {
+  if (type != SimVisualCommands::ConfigFileType)
+    return;
+  if (const std::optional<QByteArray> due = _visualCommands->takeDueConfigFile())
+    putFile(type, SimVisualCommands::ConfigFileName, *due, printerFileTime(core::clock().now()));
 }
 
 QByteArray PrinterState::rawRecording() const {

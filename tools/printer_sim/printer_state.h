@@ -15,6 +15,7 @@
 
 namespace printer_sim {
 
+class SimVisualCommands;
 class VisionPc;
 
 // What the printer holds and changes while it runs: settings, files, accounts, its
@@ -119,6 +120,11 @@ class PrinterState {
 
   // The camera's vision PC behind the printer (thread-safe on its own).
   VisionPc &visionPc() const { return *_visionPc; }
+  // The raw visual commands taken from the raw bytes (thread-safe on its own).
+  SimVisualCommands &visualCommands() const { return *_visualCommands; }
+  // A fileInquire of this type is being answered: a configuration file that has
+  // become due is stored first.
+  void noteFileInquiry(int type);
 
  private:
   using FileKey = std::pair<int, QString>;
@@ -128,6 +134,7 @@ class PrinterState {
 
   const Persona _persona;
   std::shared_ptr<VisionPc> _visionPc;
+  std::shared_ptr<SimVisualCommands> _visualCommands;
   mutable QMutex _mutex;
   Json _allInfo;
   Json _allProperty;

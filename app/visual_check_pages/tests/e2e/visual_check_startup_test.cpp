@@ -2,8 +2,11 @@
 // simulated camera printer on a loopback address of its own: page 7 is the visual
 // check, its fetch button brings the inspection result, says so, and the canvas draws
 // the result's regions.
+#include "printer_files/ui/admin_login.h"
 #include "printer_files/ui/user_login_gate.h"
 #include "printer_sim/printer_simulator.h"
+#include "printer_sim/sim_accounts.h"
+#include "printer_sim/sim_visual_commands.h"
 #include "shell/dialog_tips.h"
 #include "shell/menu_page_controller.h"
 #include "shell/show_dialog_tips.h"
@@ -15,9 +18,11 @@
 #include "testing/saved_screens.h"
 #include "testing/source_dir.h"
 #include "testing/task_wait.h"
+#include "transport/raw_command_client.h"
 #include "visual_check/plc_service.h"
 #include "visual_check/tests/support/modbus_peer.h"
 #include "visual_check/visual_check_controller.h"
+#include "visual_check_pages/settings_menu.h"
 #include "visual_check_pages/tests/support/result_server.h"
 #include "visual_check_pages/visual_area.h"
 #include "visual_check_pages/visual_check_failed_dialog.h"
@@ -27,6 +32,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
@@ -69,11 +75,13 @@ class VisualCheckOnStartup : public InProcessStartupTest {
   }
 
   // A camera printer on its own loopback address, connected through the start-up.
-  void startWithCameraPrinter() {
+  void startWithCameraPrinter(const std::function<printer_sim::Persona(printer_sim::Persona)> &change = {}) {
     printer_sim::SimulatorOptions options;
     options.address = printer_sim::pickLoopbackAddress();
     options.persona = printer_sim::Persona::load(
         testing_support::sourceDir() + QStringLiteral("/tools/printer_sim/personas/camera_printer.json"));
+    if (change)
+      options.persona = change(options.persona);
     options.persona.statusIntervalMs = 0;
     options.persona.camera["labels"] = printer_sim::Json::array();
     options.channelKey = kVisualStartupKey;
@@ -93,6 +101,29 @@ class VisualCheckOnStartup : public InProcessStartupTest {
     window->resize(1920, 1080);
     window->show();
     ASSERT_TRUE(runUntil([this] { return page() != nullptr; }));
+  }
+
+  // Chooses the settings menu's light calibration with the mouse.
+  void chooseLightCalibration() {
+    QTest::mouseClick(page()->topbar()->settingsButton(), Qt::LeftButton);
+    auto *menu = window->findChild<visual_check::SettingsMenu *>();
+    ASSERT_NE(menu, nullptr);
+    int row = -1;
+    for (int i = 0; i < menu->entries().size(); ++i)
+      if (menu->entries()[i].value == QStringLiteral("light_calibration"))
+        row = i;
+    ASSERT_GE(row, 0);
+    ASSERT_TRUE(menu->entries()[row].enabled);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(row).center());
+  }
+  shell::DialogTipsWithCancel *question() const {
+    return qobject_cast<shell::DialogTipsWithCancel *>(shell::ShowDialogTips::overlayControllers().entry());
+  }
+  printer_files_ui::AdminLogin *adminLogin() const {
+    for (auto *dialog : window->findChildren<printer_files_ui::AdminLogin *>())
+      if (dialog->isVisible())
+        return dialog;
+    return nullptr;
   }
 
   std::unique_ptr<printer_sim::PrinterSimulator> sim;
@@ -297,6 +328,81 @@ TEST_F(VisualCheckOnStartup, AcceptOnTheFailedCardReleasesThePrinterAndRecordsOk
   })) << log.text().toStdString();
   EXPECT_EQ(canvas->failedCard(), nullptr);
   EXPECT_FALSE(canvas->_failedDialogDismissed);
+}
+
+// The settings menu's light calibration in the assembled program: the printer has its
+// accounts off, so the program's own login gate lets it through without a dialog; after
+// the confirmation the printer's raw port receives "#VISUALJ" alone.
+TEST_F(VisualCheckOnStartup, LightCalibrationPassesTheRealGateAndSendsTheCommandAlone) {
+  startWithCameraPrinter();
+  openPageSeven();
+  auto &controller = core::ServiceLocator::instance().find<VisualCheckController>();
+  ASSERT_TRUE(runWithTime([&] { return controller.pendingVisualCommands == 0; }));
+  ASSERT_EQ(sim->state().allProperty().value("isEnableAccount", true), false);
+  sim->state().setRawEcho(false);
+  sim->state().clearRawRecording();
+  visual_check::Topbar *bar = page()->topbar();
+  chooseLightCalibration();
+  shell::DialogTipsWithCancel *question = nullptr;
+  ASSERT_TRUE(runWithTime([&] {
+    question = this->question();
+    return question != nullptr;
+  })) << log.text().toStdString();
+  EXPECT_EQ(adminLogin(), nullptr);  // accounts off: no login
+  EXPECT_TRUE(
+      question->showMessage().startsWith(QStringLiteral("Make sure a blank label is under the camera")));
+  QTest::mouseClick(question->confirmButton(), Qt::LeftButton);
+  ASSERT_TRUE(runWithTime([&] { return !sim->state().visualCommands().commands().isEmpty(); }))
+      << log.text().toStdString();
+  EXPECT_TRUE(runWithTime([&] { return !bar->state()._isOperating; }));
+  EXPECT_EQ(sim->state().rawRecording(), QByteArray("#VISUALJ"));
+  EXPECT_TRUE(runWithTime(
+      [&] {
+        return testing_support::drawnTexts(window.get())
+            .contains(QStringLiteral("Light calibration succeeded"));
+      },
+      200));
+}
+
+// With accounts on, the calibration asks for the printer's administrator first: a
+// cancelled login ends it with nothing sent, the right password leads to the question
+// and the command.
+TEST_F(VisualCheckOnStartup, WithAccountsOnCalibrationWaitsForTheAdministrator) {
+  startWithCameraPrinter([](printer_sim::Persona persona) {
+    return printer_sim::withPrinterAccounts(std::move(persona), true, QStringLiteral("adm1n"));
+  });
+  openPageSeven();
+  auto &controller = core::ServiceLocator::instance().find<VisualCheckController>();
+  ASSERT_TRUE(runWithTime([&] { return controller.pendingVisualCommands == 0; }));
+  sim->state().setRawEcho(false);
+  sim->state().clearRawRecording();
+
+  chooseLightCalibration();
+  ASSERT_TRUE(runWithTime([&] { return adminLogin() != nullptr; })) << log.text().toStdString();
+  QTest::mouseClick(adminLogin()->secondButton(), Qt::LeftButton);  // "Cancel"
+  ASSERT_TRUE(runWithTime([&] { return adminLogin() == nullptr; }, 100));
+  runWithTime([] { return false; }, 20);
+  EXPECT_EQ(question(), nullptr);
+  EXPECT_TRUE(sim->state().rawRecording().isEmpty());
+  EXPECT_FALSE(page()->topbar()->state()._isOperating);
+
+  chooseLightCalibration();
+  ASSERT_TRUE(runWithTime([&] { return adminLogin() != nullptr; })) << log.text().toStdString();
+  // Typed into the focused field, as the operator does (digits included: the page's
+  // view keys leave a text field alone).
+  QLineEdit *field = adminLogin()->passwordField();
+  window->activateWindow();
+  field->setFocus(Qt::MouseFocusReason);
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), field);
+  QTest::keyClicks(field, QStringLiteral("adm1n"));
+  QTest::keyClick(field, Qt::Key_Return);
+  ASSERT_TRUE(runWithTime([&] { return question() != nullptr; })) << log.text().toStdString();
+  QTest::mouseClick(question()->confirmButton(), Qt::LeftButton);
+  ASSERT_TRUE(runWithTime([&] { return !sim->state().visualCommands().commands().isEmpty(); }))
+      << log.text().toStdString();
+  EXPECT_EQ(sim->state().rawRecording(), QByteArray("#VISUALJ"));
+  SendCommandData::resetForTest();
 }
 
 }  // namespace

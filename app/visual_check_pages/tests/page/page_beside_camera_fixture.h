@@ -26,8 +26,10 @@ class PageBesideCameraFixture : public command_sim::CommandSimTest {
     controller->setDocumentsFolder(documents.path());
     controller->onInit();
     locator.put<PlcService>(std::make_unique<PlcService>());
-    connectPrinter(vision_sim::cameraPersona(GetParam()));
+    connectPrinter(cameraPrinter());
   }
+  // The printer the page connects to; a test may change its persona.
+  virtual printer_sim::Persona cameraPrinter() { return vision_sim::cameraPersona(GetParam()); }
   void TearDown() override {
     if (sim)
       pumpUntil(

@@ -4,6 +4,7 @@
 
 #include "shell/menu_page_controller.h"
 #include "shell/show_dialog_tips.h"
+#include "support/fake_login_gate.h"
 #include "visual_check_pages/visual_area_toolbar.h"
 
 #include <qcoro/qcorotask.h>
@@ -12,21 +13,6 @@
 
 namespace visual_check_page_test {
 namespace {
-
-// The login in front of the printer's regions, answered as the test says.
-class FakeLoginGate : public AdminLoginGate {
- public:
-  enum class Answer { loggedIn, refused, throws } answer = Answer::loggedIn;
-  int asked = 0;
-  int lockWaitMs = -1;
-  QCoro::Task<bool> showAdminLogin(int wait) override {
-    ++asked;
-    lockWaitMs = wait;
-    if (answer == Answer::throws)
-      throw std::runtime_error("login link lost");
-    co_return answer == Answer::loggedIn;
-  }
-};
 
 class CanvasRegionsTest : public PageTest {
  protected:

@@ -211,6 +211,34 @@ TEST_P(SettingsBesideCameraTest, TheMenuOpensBelowItsButtonAndDispatchesOnlyEnab
   }
 }
 
+// A camera side that keeps neither of the dialog's two keys.
+class SettingsBesideBareCameraTest : public SettingsBesideCameraTest {
+ protected:
+  printer_sim::Persona cameraPrinter() override {
+    printer_sim::Persona persona = vision_sim::cameraPersona(GetParam());
+    persona.camera["config"] = printer_sim::Json{{"binarize_block", "31"}};
+    return persona;
+  }
+};
+
+TEST_P(SettingsBesideBareCameraTest, AnEmptyFieldAndNoColourKeyStillSendAWriteOfNoEntries) {
+  RunningTask<void> opening = openAdvanced();
+  auto *dialog = advancedDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->thresholdField()->text().isEmpty());
+  EXPECT_FALSE(dialog->colorReverseSwitch()->value());
+  const int writes = sim->visionPc().requestCount(0x502);
+  saveAndWait(dialog, opening);
+  ASSERT_EQ(sim->visionPc().requestCount(0x502), writes + 1);
+  EXPECT_EQ(sim->visionPc().advancedConfigWrites().last(), Entries{});
+  EXPECT_EQ(sim->visionPc().advancedConfig(), (Entries{{"binarize_block", "31"}}));
+  ASSERT_NE(tip(), nullptr);
+  EXPECT_EQ(tip()->showMessage(), "Advanced settings sent to the IPC");
+}
+
+INSTANTIATE_TEST_SUITE_P(Channels, SettingsBesideBareCameraTest, ::testing::Values(false),
+                         [](const auto &) { return "plain"; });
+
 INSTANTIATE_TEST_SUITE_P(Channels, SettingsBesideCameraTest, ::testing::Values(false, true),
                          [](const auto &info) { return info.param ? "aes" : "plain"; });
 

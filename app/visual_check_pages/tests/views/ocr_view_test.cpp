@@ -6,6 +6,7 @@
 #include "visual_check_pages/comparison_dialog.h"
 #include "visual_check_pages/crop_preview_dialog.h"
 #include "visual_check_pages/ocr_overlay_view.h"
+#include "visual_check_pages/visual_area_toolbar.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -147,6 +148,38 @@ TEST_F(OcrViewTest, AFailedRegionShowsItsDetailAndTapsOutsideCloseIt) {
   tap(QPointF(size.width() - 20, 200));
   EXPECT_FALSE(controller->ocrSelectedRegionId.has_value());
   EXPECT_FALSE(area().ocrView()->hintShown());  // once a region was selected, the hint stays away
+}
+
+TEST_F(OcrViewTest, TheBadgeKeepsClearOfTheToolbarBandAboveIt) {
+  openPage();
+  holdCcImage();
+  holdTemplate();
+  showOcr();
+  OcrOverlayView &view = *area().ocrView();
+  TopToolbar &toolbar = *area().toolbar();
+  ASSERT_TRUE(toolbar.expanded());
+  // The toolbar lies over the view's top: the badge comes 16 below its band.
+  const QRect band = toolbar.band()->geometry().translated(toolbar.pos());
+  EXPECT_EQ(view.badgeRect().topLeft(), QPointF(16, band.bottom() + 1 + 16));
+  EXPECT_FALSE(QRectF(band).intersects(view.badgeRect()));
+  saveScreen(QStringLiteral("visual_check_ocr_badge_waiting"));
+  // With the band hidden only the centred handle stays: the badge moves up to 16.
+  toolbar.toggleExpanded();
+  QApplication::processEvents();
+  EXPECT_EQ(view.badgeRect().topLeft(), QPointF(16, 16));
+  const QRect handle(toolbar.x() + (toolbar.width() - TopToolbar::HandleWidth) / 2, toolbar.y(),
+                     TopToolbar::HandleWidth, TopToolbar::HandleHeight);
+  EXPECT_FALSE(QRectF(handle).intersects(view.badgeRect()));
+  toolbar.toggleExpanded();
+  QApplication::processEvents();
+  EXPECT_EQ(view.badgeRect().top(), band.bottom() + 1 + 16);
+  // A view made while the band is hidden starts below nothing.
+  toolbar.toggleExpanded();
+  controller->setViewMode(InspectionViewMode::normal);
+  QApplication::processEvents();
+  showOcr();
+  EXPECT_EQ(area().ocrView()->badgeRect().top(), 16);
+  toolbar.toggleExpanded();
 }
 
 TEST_F(OcrViewTest, AJumpCentresTheRegionAtTheCurrentZoomButTheFirstBuildDoesNot) {

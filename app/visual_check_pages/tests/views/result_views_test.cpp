@@ -144,5 +144,38 @@ TEST_F(ResultViewsTest, APrintCheckRegionOpensItsDebugHeadedFromOne) {
   dialog.close();
 }
 
+TEST_F(ResultViewsTest, WithoutImagesTheDebugDialogSaysTheyAreNotAvailableAndAClosedOneIgnoresTheEnd) {
+  openPage();
+  RegionDiffResult region;
+  region.rect = QRectF(10, 10, 40, 30);
+  // No printer behind the controller: the fetch ends without images.
+  RegionDebugDialog dialog(*controller, 0, region, window.get());
+  dialog.show();
+  for (int i = 0; i < 200 && dialog.loading(); ++i) {
+    clock.advance(100);
+    QApplication::processEvents();
+  }
+  ASSERT_FALSE(dialog.loading());
+  EXPECT_FALSE(dialog.imagesShown());
+  auto *text = dialog.findChild<QLabel *>(QStringLiteral("regionDebugUnavailable"));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(
+      text->text(),
+      QStringLiteral("Binarized debug images are not available yet.\nThe IPC must implement command 0x0406 "
+                     "(GET_REGION_DEBUG) to return the binarized golden snapshot and current image for this "
+                     "region."));
+  EXPECT_EQ(dialog.findChild<QLabel *>(QStringLiteral("regionDebugHeading"))->text(),
+            QStringLiteral("Region 1 · binarized comparison"));
+
+  // A dialog closed while it loads is gone before its fetch ends; nothing touches it.
+  auto *early = new RegionDebugDialog(*controller, 0, region, window.get());
+  EXPECT_TRUE(early->loading());
+  delete early;
+  for (int i = 0; i < 200; ++i) {
+    clock.advance(100);
+    QApplication::processEvents();
+  }
+}
+
 }  // namespace
 }  // namespace visual_check_page_test
