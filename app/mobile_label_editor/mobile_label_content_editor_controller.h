@@ -561,6 +561,21 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void _resyncRfidMirror(bool markDirty = false);
   void clearRfid();
   int bumpRfidRevision();
+  // The RFID settings (..._rfid_settings.cpp): each stores a differing value and marks
+  // the content changed without an undo state; an empty start block is "0"; an access
+  // choice outside 0..2 is ignored. ensureRfidActive gives a label without RFID data
+  // the constant "123ABC".
+  void setRfidMemoryBank(const QString &bank);
+  void setRfidDataFormat(const QString &format);
+  void setRfidStartBlock(const QString &block);
+  void setRfidAccessNewPassword(const QString &password);
+  void setRfidAccessOldPassword(const QString &password);
+  void setRfidKillPassword(const QString &password);
+  void setRfidModifyKillPassword(bool modify);
+  void setRfidAccessControl(MobileRfidOptionChoice &choice, int index);
+  bool hasRfidPasswords() const;
+  void ensureRfidActive();
+  void _markRfidChanged();
   // Start and end of the editing route. onInit loads the current draft's content (or
   // the layout snapshot, or the route arguments) and then starts change tracking;
   // onClose ends tracking and timers. The opener feeds the application's lifecycle
