@@ -16,6 +16,7 @@
 #include "mobile_label_editor_pages/panels/table_properties_panel.h"
 #include "mobile_label_editor_pages/panels/text_data_config_panel.h"
 #include "mobile_label_editor_pages/panels/text_properties_panel.h"
+#include "mobile_pages/bottom_safe_inset.h"
 #include "shell/widgets/design_units.h"
 #include "shell/widgets/icon_asset.h"
 
@@ -80,7 +81,8 @@ MobileEditorBottomToolbar::MobileEditorBottomToolbar(Controller &controller, QWi
   setAttribute(Qt::WA_OpaquePaintEvent);
   const auto u = ui_widgets::DesignUnits::of(parent);
   auto *column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
+  // Clear of the system's bottom gesture area (none on a desktop window).
+  column->setContentsMargins(0, 0, 0, qRound(bottom_safe_inset::bottomSafeInset(parent)));
   column->setSpacing(0);
 
   // The tool row scrolls sideways when the seven buttons do not fit.

@@ -10,7 +10,7 @@
 #include "mobile_label_editor_pages/mobile_label_editor_page.h"
 #include "mobile_label_editor_pages/print/mobile_print_preview_page.h"
 #include "mobile_pages/show_printer_dialog.h"
-#include "support/editor_page_fixture.h"
+#include "support/editor_chrome_fixture.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -20,7 +20,7 @@
 
 namespace {
 
-class AppBar : public EditorPageFixture {
+class AppBar : public EditorChromeFixture {
  protected:
   AppBar() { Controller::shapeClipboard().reset(); }
   ~AppBar() override {
@@ -28,31 +28,6 @@ class AppBar : public EditorPageFixture {
     MobilePrintPreviewAdapter::restoreDesktopSettings();
   }
 
-  MobileEditorAppBar *bar() const { return page->appBar(); }
-  ShowPrinterDialog *dialog() const {
-    return qobject_cast<ShowPrinterDialog *>(ShowMobileDialogTips::shownDialog());
-  }
-  ShowPrinterDialog *waitDialog() {
-    for (int i = 0; i < 40 && !dialog(); ++i) {
-      advance(50);
-    }
-    return dialog();
-  }
-  void answer(MobileDialogResult result) {
-    ASSERT_NE(waitDialog(), nullptr);
-    ShowMobileDialogTips::dismissCurrentDialog(result);
-    settle();
-  }
-  // Frames, with the draft thumbnails written on their worker.
-  void settle() {
-    for (int i = 0; i < 6; ++i) {
-      QThreadPool::globalInstance()->waitForDone(200);
-      frame();
-    }
-  }
-  QString toast() const {
-    return ToastManager::instance().isShown() ? ToastManager::instance().text() : QString();
-  }
   // The content the user sees now counts as saved, as after a save decision.
   void commitCurrent() {
     auto snapshot = std::make_shared<const Json>(controller->createContentSnapshot());

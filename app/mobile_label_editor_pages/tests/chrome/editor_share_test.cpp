@@ -11,7 +11,7 @@
 #include "mobile_pages/show_printer_dialog.h"
 #include "platform/share/share_sheet.h"
 #include "shell/widgets/tests/support/chosen_files_dialog.h"
-#include "support/editor_page_fixture.h"
+#include "support/editor_chrome_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,7 +64,7 @@ bool ownerOnly(QFileDevice::Permissions permissions) {
   return (permissions & QFileDevice::ReadOwner) && !(permissions & others);
 }
 
-class Share : public EditorPageFixture {
+class Share : public EditorChromeFixture {
  protected:
   Share() {
     mobile_share_folder::setPathForTesting(folder.filePath(QStringLiteral("share")));
@@ -82,27 +82,7 @@ class Share : public EditorPageFixture {
     }
     return *sheet;
   }
-  MobileEditorAppBar *bar() const { return page->appBar(); }
-  ShowPrinterDialog *dialog() const {
-    return qobject_cast<ShowPrinterDialog *>(ShowMobileDialogTips::shownDialog());
-  }
-  ShowPrinterDialog *waitDialog() {
-    for (int i = 0; i < 40 && !dialog(); ++i) {
-      advance(50);
-    }
-    return dialog();
-  }
-  void answer(MobileDialogResult result) {
-    ASSERT_NE(waitDialog(), nullptr);
-    ShowMobileDialogTips::dismissCurrentDialog(result);
-    settle();
-  }
-  void settle() {
-    for (int i = 0; i < 6; ++i) {
-      QThreadPool::globalInstance()->waitForDone(200);
-      frame();
-    }
-  }
+
   void startShare(MobileDialogResult type) {
     bar()->_onMenuSelected(QStringLiteral("share"));
     ASSERT_NE(waitDialog(), nullptr);
@@ -111,9 +91,6 @@ class Share : public EditorPageFixture {
   }
   QStringList leftOver() const {
     return QDir(mobile_share_folder::path()).entryList({QStringLiteral("label_share_*")}, QDir::Files);
-  }
-  QString toast() const {
-    return ToastManager::instance().isShown() ? ToastManager::instance().text() : QString();
   }
   void withBox(double widthMm = 60) {
     controller->setLabelWidth(widthMm);
