@@ -36,7 +36,11 @@ inline constexpr std::array<PluginDescriptor, 17> kPlugins{{
      "one counts as granted",
      nullptr},
     {12, "screen_info", "display information (screen sizes)", "Qt Gui: QScreen", nullptr},
-    {13, "file_sharing", "sharing files", nullptr, "no system share sheet on this desktop"},
+    {13, "file_sharing", "sharing files",
+     "the phone layout's share sheet (LinuxShareSheet): saves a copy where the user picks in the desktop "
+     "save "
+     "dialog",
+     nullptr},
     {14, "sqlite", "the SQLite library for the application",
      "the system SQLite 3 library the application links", nullptr},
     {15, "open_url", "opening URLs", "Qt Gui: QDesktopServices::openUrl", nullptr},

@@ -11,6 +11,7 @@
 #include "mobile_label_editor/drafts/label_draft_store.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/setup/mobile_label_editor_controller.h"
+#include "mobile_label_editor_pages/chrome/mobile_editor_exit.h"
 #include "mobile_label_editor_pages/content_editor_screen_factory.h"
 #include "mobile_label_editor_pages/desktop_mobile_file_picker.h"
 #include "mobile_label_editor_pages/label_format_preview.h"
@@ -536,14 +537,9 @@ QCoro::Task<> MobileLabelEditorPage::handleExit() {
                     : nullptr);
       co_return;
     }
-    ShowMobileDialogTips request;
-    request.title = i18n::tr(QStringLiteral("DEF_LANG_WARNING_2"));
-    request.message = i18n::tr(QStringLiteral("discardUnsavedChange"));
-    request.confirmText = i18n::tr(QStringLiteral("DEF_LANG_SAVE"));
-    request.middleText = i18n::tr(QStringLiteral("noButton"));
-    request.onMiddle = [] {};
-    request.iconType = DialogIconType::warning;
-    const MobileDialogResult choice = co_await ShowMobileDialogTips::show(std::move(request));
+    QCoro::Task<MobileDialogResult> asked =
+        ShowMobileDialogTips::show(mobile_editor_app_bar::saveDecisionRequest());
+    const MobileDialogResult choice = co_await std::move(asked);
     if (!self || _closed || !_controller) {
       co_return;
     }

@@ -19,19 +19,10 @@
 #include <QVBoxLayout>
 
 namespace {
-QIcon recordBarIcon(const QString &asset, int side, QColor tint) {
-  QPixmap pixmap(side * 2, side * 2);
-  pixmap.setDevicePixelRatio(2);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  ui_widgets::paintIcon(painter, asset, QRectF(0, 0, side, side), tint);
-  return QIcon(pixmap);
-}
 
 QToolButton *barButton(const QString &asset, const QString &tooltip, int side, QColor tint) {
   auto *button = new QToolButton;
-  button->setIcon(recordBarIcon(asset, side, tint));
+  button->setIcon(ui_widgets::tintedIcon(asset, side, tint));
   button->setIconSize(QSize(side, side));
   button->setToolTip(tooltip);
   button->setAccessibleName(tooltip);

@@ -9,6 +9,7 @@
 #include "mobile/mobile_dashboard_controller.h"
 #include "mobile/mobile_registration.h"
 #include "mobile/phone_notices.h"
+#include "mobile_pages/linux_share_sheet.h"
 #include "mobile_pages/phone_dashboard_page.h"
 #include "mobile_pages/phone_link_notices.h"
 #include "mobile_pages/phone_notices_view.h"
@@ -28,6 +29,7 @@ void registerPhoneServices() {
   if (!locator.isRegistered<PhoneNotices>()) {
     locator.put<PhoneNotices>(std::make_unique<PhoneNoticesView>());
   }
+  LinuxShareSheet::installIfNone();
   // At its row of the controller table: after the phone PrintersController and the
   // printer settings it looks up.
   controller_registration::provide(QStringLiteral("MobileDashboardController"), [] {

@@ -31,6 +31,7 @@ class ShowPrinterDialog : public QWidget {
 
   explicit ShowPrinterDialog(Content content, QWidget *parent = nullptr);
 
+  const Content &content() const { return _content; }
   QPushButton *confirmButton() const { return _confirm; }
   QPushButton *middleButton() const { return _middle; }  // null without a middle action
   QPushButton *cancelButton() const { return _cancel; }  // null with an empty cancel text

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/drafts/label_draft_store.h"
+#include "mobile_label_editor/drafts/mobile_draft_snapshot_policy.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
@@ -16,6 +17,8 @@ namespace mobile_editor_app_bar {
 
 namespace {
 using Controller = MobileLabelContentEditorController;
+using Json = nlohmann::ordered_json;
+using Store = InMemoryLabelDraftStore;
 
 // co_await EndOfFrame{scheduler}: resumes at the end of the current frame (at once
 // without a scheduler). It holds a plain pointer: the caller keeps the scheduler alive,
@@ -31,23 +34,105 @@ struct EndOfFrame {
   void await_resume() const noexcept {}
 };
 
+bool alive(const QPointer<Controller> &controller) {
+  return controller && !controller->isDisposed;
+}
+
+// Leaving without asking, before the flush: the draft's content follows the committed
+// content (or goes without one), and a draft that never was kept goes.
+void settleDraftForLeaving(Store &store, const std::shared_ptr<Json> &committed) {
+  if (!committed) {
+    store.clearContentSnapshot();
+  } else {
+    const Store::Snapshot stored = store.contentSnapshot();
+    if (!MobileDraftSnapshotPolicy::snapshotsEquivalent(stored.get(), committed.get())) {
+      store.saveContentSnapshot(*committed);
+    }
+  }
+  if (!store.deleteCurrentIfUncommitted()) {
+    store.deleteCurrentIfNeverSavedMeaningful();
+  }
+}
+
+bool draftNeedsThumbnail(const Store &store) {
+  const LabelDraftRecord *draft = store.currentDraft();
+  return draft && store.contentSnapshot() && !draft->thumbPath;
+}
+
+// "No": the draft goes back to its committed content and the spec that content holds.
+void restoreCommittedDraft(Store &store) {
+  const Store::Snapshot committed = store.committedContentSnapshot();
+  store.clearRecoverySnapshot();
+  if (!committed) {
+    store.clearContentSnapshot();
+  } else {
+    const Store::Snapshot previousSpec = store.specSnapshot();
+    store.saveContentSnapshot(*committed);
+    store.saveSpecSnapshot(_specSnapshotFromContent(*committed, previousSpec.get()));
+  }
+  if (!store.deleteCurrentIfUncommitted()) {
+    store.deleteCurrentIfNeverSavedMeaningful();
+  }
+}
+}  // namespace
+
+ShowMobileDialogTips saveDecisionRequest() {
+  ShowMobileDialogTips request;
+  request.title = i18n::tr(QStringLiteral("DEF_LANG_WARNING_2"));
+  request.message = i18n::tr(QStringLiteral("discardUnsavedChange"));
+  request.confirmText = i18n::tr(QStringLiteral("DEF_LANG_SAVE"));
+  request.middleText = i18n::tr(QStringLiteral("noButton"));
+  request.onMiddle = [] {};
+  request.cancelText = i18n::tr(QStringLiteral("DEF_LANG_CANCEL_2"));
+  request.iconType = DialogIconType::warning;
+  return request;
+}
+
 void showSaveFailed() {
   ToastManager::instance().showError(i18n::tr(QStringLiteral("saveFail")));
 }
-}  // namespace
+
+Json _specSnapshotFromContent(const Json &content, const Json *previousSpec) {
+  static const std::pair<const char *, const char *> kKeys[] = {
+      {"labelName", "labelName"},
+      {"labelWidth", "labelWidth"},
+      {"labelHeight", "labelHeight"},
+      {"labelGap", "colsGaps"},
+      {"labelColumns", "numCols"},
+      {"numRows", "numRows"},
+      {"rowsGaps", "rowsGaps"},
+      {"paperWidth", "paperWidth"},
+      {"paperLeftMargin", "paperLeftMargin"},
+      {"labelShape", "labelShape"},
+      {"labelCornerRadius", "labelCornerRadius"},
+      {"isContinuousPaper", "isContinuousPaper"},
+      {"printCopies", "printCopies"},
+      {"printSpeed", "printSpeed"},
+      {"printDensity", "printDensity"},
+  };
+  Json spec = previousSpec && previousSpec->is_object() ? *previousSpec : Json::object();
+  for (const auto &[specKey, contentKey] : kKeys) {
+    const auto found = content.is_object() ? content.find(contentKey) : content.end();
+    spec[specKey] = content.is_object() && found != content.end() ? *found : Json();
+  }
+  for (auto it = spec.begin(); it != spec.end();) {
+    it = it->is_null() ? spec.erase(it) : std::next(it);
+  }
+  return spec;
+}
 
 QCoro::Task<> popConfirmedEditorRoute(EditorRoute route, QPointer<Controller> controller) {
   if (controller && controller->hasTextInputFocus()) {
     co_await core::clock().delay(kKeyboardCloseWaitMs);
   }
-  if (!route.context || !controller || controller->isDisposed) {
+  if (!route.context || !alive(controller)) {
     co_return;
   }
-  controller->setSnappingLines({});
+  controller->clearSnappingLines();
   controller->setIsPoppingEditorRoute(true);
   const std::shared_ptr<FrameScheduler> scheduler = controller->frameScheduler;
   co_await EndOfFrame{scheduler.get()};
-  if (route.context && controller && !controller->isDisposed && route.pop) {
+  if (route.context && alive(controller) && route.pop) {
     route.pop();
   }
 }
@@ -59,7 +144,7 @@ QCoro::Task<> requestEditorRouteExit(EditorRoute route, QPointer<Controller> con
   }
   controller->isHandlingExitRequest = true;
   const auto release = [&controller] {
-    if (controller && !controller->isPoppingEditorRoute()) {
+    if (alive(controller) && !controller->isPoppingEditorRoute()) {
       controller->isHandlingExitRequest = false;
     }
   };
@@ -67,9 +152,11 @@ QCoro::Task<> requestEditorRouteExit(EditorRoute route, QPointer<Controller> con
     if (controller->focusWatcher) {
       controller->focusWatcher->unfocus();
     }
-    const bool confirmed = co_await confirmExitEditor(controller, route.context);
-    if (confirmed && route.context) {
-      co_await popConfirmedEditorRoute(route, controller);
+    QCoro::Task<bool> decision = confirmExitEditor(controller, route.context);
+    const bool confirmed = co_await std::move(decision);
+    if (confirmed && route.context && alive(controller)) {
+      QCoro::Task<> popped = popConfirmedEditorRoute(route, controller);
+      co_await std::move(popped);
     }
   } catch (...) {
     release();
@@ -79,58 +166,91 @@ QCoro::Task<> requestEditorRouteExit(EditorRoute route, QPointer<Controller> con
 }
 
 QCoro::Task<bool> confirmExitEditor(QPointer<Controller> controller, QWidget *context) {
-  if (!controller) {
+  if (!alive(controller)) {
     co_return false;
   }
-  auto &store = InMemoryLabelDraftStore::instance();
-  QPointer<InMemoryLabelDraftStore> storeAlive(&store);
-  if (!controller->hasUnsavedChanges()) {
-    co_return true;
-  }
-  ShowMobileDialogTips request;
-  request.title = i18n::tr(QStringLiteral("DEF_LANG_WARNING_2"));
-  request.message = i18n::tr(QStringLiteral("discardUnsavedChange"));
-  request.confirmText = i18n::tr(QStringLiteral("DEF_LANG_SAVE"));
-  request.middleText = i18n::tr(QStringLiteral("noButton"));
-  request.onMiddle = [] {};
-  request.iconType = DialogIconType::warning;
-  const MobileDialogResult result =
-      co_await ShowMobileDialogTips::showWithContext(std::move(request), context);
-  if (!controller || !storeAlive) {
-    co_return false;
-  }
-  if (result == MobileDialogResult::confirm) {
-    controller->cancelPendingRecoverySnapshot();
-    const auto snapshot = std::make_shared<const nlohmann::ordered_json>(controller->createContentSnapshot());
-    store.saveContentSnapshot(*snapshot);
-    const bool written = co_await store.flushNow();
-    if (!controller) {
+  Store &store = Store::instance();
+  QPointer<Store> storeAlive(&store);
+  const Json current = controller->createContentSnapshot();
+  const std::shared_ptr<Json> committed = controller->committedContentSnapshot();
+  if (!MobileDraftSnapshotPolicy::requiresSaveDecision(&current, controller->hasUnsavedChanges(),
+                                                       committed.get())) {
+    settleDraftForLeaving(store, committed);
+    QCoro::Task<bool> flush = store.flushNow();
+    const bool written = co_await std::move(flush);
+    if (!alive(controller) || !storeAlive) {
       co_return false;
     }
     if (!written) {
       showSaveFailed();
       co_return false;
     }
-    controller->markContentSnapshotCommitted(snapshot);
-    controller->setHasUnsavedChanges(false);
+    if (draftNeedsThumbnail(store)) {
+      QCoro::Task<bool> thumbnail = controller->saveDraftThumbnail();
+      co_await std::move(thumbnail);
+      if (!alive(controller) || !storeAlive) {
+        co_return false;
+      }
+      QCoro::Task<bool> again = store.flushNow();
+      co_await std::move(again);
+    }
     co_return true;
   }
-  if (result == MobileDialogResult::middle) {
-    // Back to the committed content: the recovery snapshot goes.
+
+  QCoro::Task<MobileDialogResult> asked =
+      ShowMobileDialogTips::showWithContext(saveDecisionRequest(), context);
+  const MobileDialogResult result = co_await std::move(asked);
+  if (!alive(controller) || !storeAlive) {
+    co_return false;
+  }
+  if (result == MobileDialogResult::confirm) {
     controller->cancelPendingRecoverySnapshot();
-    store.clearRecoverySnapshot();
-    const bool written = co_await store.flushNow();
-    if (!controller) {
+    const auto snapshot = std::make_shared<const Json>(controller->createContentSnapshot());
+    const bool deleted = store.deleteCurrentIfNeverMeaningful(snapshot.get());
+    if (!deleted) {
+      store.saveContentSnapshot(*snapshot);
+    }
+    QCoro::Task<bool> flush = store.flushNow();
+    const bool written = co_await std::move(flush);
+    if (!alive(controller) || !storeAlive) {
       co_return false;
     }
     if (!written) {
-      store.saveRecoverySnapshot(controller->createContentSnapshot());
+      showSaveFailed();
+      co_return false;
+    }
+    store.commitCurrentDraft();
+    controller->markContentSnapshotCommitted(deleted ? nullptr : snapshot);
+    controller->setHasUnsavedChanges(false);
+    if (!deleted) {
+      QCoro::Task<bool> thumbnail = controller->saveDraftThumbnail();
+      co_await std::move(thumbnail);
+      if (!alive(controller) || !storeAlive) {
+        co_return true;
+      }
+      QCoro::Task<bool> again = store.flushNow();
+      co_await std::move(again);
+    }
+    co_return true;
+  }
+  if (result == MobileDialogResult::middle) {
+    controller->cancelPendingRecoverySnapshot();
+    const Json discarded = controller->createContentSnapshot();
+    restoreCommittedDraft(store);
+    QCoro::Task<bool> flush = store.flushNow();
+    const bool written = co_await std::move(flush);
+    if (!alive(controller) || !storeAlive) {
+      co_return false;
+    }
+    if (!written) {
+      store.saveRecoverySnapshot(discarded);
       controller->setHasUnsavedChanges(true);
       showSaveFailed();
       co_return false;
     }
     co_return true;
   }
+  // Cancel, or the dialog closed without a choice (replaced, never shown): stay.
   co_return false;
 }
 

@@ -21,11 +21,11 @@ const std::array<ManualSection, manual_markup::kSectionCount> kManualSections{{
      "mobileManualAddComponentsContent"},
     {"mobileManualEditComponents", "assets/mobile/labelEditor/builtin_edit.svg",
      "mobileManualEditComponentsContent"},
-    {"plainTextWidget", "assets/mobile/labelEditor/tool_text.svg", "mobileManualTextComponentContent"},
-    {"mobileManualBarcodeComponent", "assets/mobile/labelEditor/tool_code2d.svg",
+    {"plainTextWidget", "assets/mobile/labelEditor/icon_text.svg", "mobileManualTextComponentContent"},
+    {"mobileManualBarcodeComponent", "assets/mobile/labelEditor/icon_qrCode.svg",
      "mobileManualBarcodeComponentContent"},
     {"dataLink", "assets/mobile/labelEditor/manual_link.svg", "mobileManualDataLinkingContent"},
-    {"printAndPreview", "assets/mobile/labelEditor/builtin_print.svg", "mobileManualPrintPreviewContent"},
+    {"printAndPreview", "assets/mobile/labelEditor/icon_print.svg", "mobileManualPrintPreviewContent"},
 }};
 
 // The fixed sections' steps: "p", "h", "t" with one key, "b" with the keys of one list.

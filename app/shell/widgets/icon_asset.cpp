@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
 #include <QSvgRenderer>
 #include <QtMath>
 
@@ -86,6 +87,17 @@ bool paintIcon(QPainter &painter, const QString &asset, const QRectF &box, const
   painter.drawImage(target, image);
   painter.restore();
   return true;
+}
+
+QIcon tintedIcon(const QString &asset, int side, const QColor &tint) {
+  QPixmap pixmap(side * 2, side * 2);
+  pixmap.setDevicePixelRatio(2);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  paintIcon(painter, asset, QRectF(0, 0, side, side), tint);
+  painter.end();
+  return QIcon(pixmap);
 }
 
 }  // namespace ui_widgets

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QIcon>
 #include <QRectF>
 #include <QString>
 
@@ -20,5 +21,8 @@ QString resolveAsset(const QString &asset);
 // Returns false when the asset cannot be found or read.
 bool paintIcon(QPainter &painter, const QString &asset, const QRectF &box, const QColor &tint,
                bool keepAspect = true);
+// The icon side logical pixels square, tinted, drawn at twice the resolution for sharp
+// edges on scaled screens.
+QIcon tintedIcon(const QString &asset, int side, const QColor &tint);
 
 }  // namespace ui_widgets

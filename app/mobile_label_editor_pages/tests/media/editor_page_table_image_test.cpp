@@ -5,7 +5,6 @@
 #include "mobile_label_editor/mobile_file_picker.h"
 #include "mobile_label_editor/mobile_pdf_page_picker.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
-#include "mobile_label_editor_pages/chrome/mobile_editor_stand_in_actions.h"
 #include "mobile_label_editor_pages/chrome/mobile_media_pdf_import_dialog.h"
 #include "support/editor_page_fixture.h"
 
@@ -76,8 +75,9 @@ class EditorTableImage : public EditorPageFixture {
     MediaPdfRenderer::setInstance(nullptr);
   }
 
-  QToolButton *standIn(const QString &name) const {
-    return page->findChild<MobileEditorStandInActions *>()->button(name);
+  QToolButton *panelButton(const QString &name) const {
+    QWidget *panel = page->bottomToolbar()->hostedPanel();
+    return panel ? panel->findChild<QToolButton *>(name) : nullptr;
   }
   void tap(QAbstractButton *button) {
     ASSERT_NE(button, nullptr);
@@ -140,7 +140,7 @@ class EditorTableImage : public EditorPageFixture {
 TEST_F(EditorTableImage, TheTableButtonInsertsAThreeByThreeAndTextsSitInTheirCells) {
   open(104, 75);
   chooseTool(6);
-  tap(standIn(QStringLiteral("insertTable")));
+  tap(panelButton(QStringLiteral("tableAddButton")));
   ASSERT_EQ(controller->shapes().size(), 1u);
   const MobileShapePtr table = controller->shapes()[0];
   EXPECT_EQ(table->type, MobileShapeType::sheet);
@@ -208,13 +208,13 @@ TEST_F(EditorTableImage, APdfPickedThroughTheImageToolShowsItsSecondPageCropped)
   open(104, 75);
   picker->path = writePdf();
   chooseTool(4);
-  tap(standIn(QStringLiteral("pickPdf")));
+  tap(panelButton(QStringLiteral("imageImportPdf")));
   ASSERT_TRUE(settle([&] { return dialog() && dialog()->isVisible() && !dialog()->isLoading(); }));
   QTest::mouseClick(dialog()->confirmButton(), Qt::LeftButton);
   ASSERT_TRUE(settle([&] { return controller->pickedPdfPageImages().size() == 3; }));
   EXPECT_EQ(controller->pickedPdfPath(), picker->path) << "a file the user keeps is used where it is";
 
-  tap(standIn(QStringLiteral("addImage")));
+  tap(panelButton(QStringLiteral("imageAddButton")));
   ASSERT_TRUE(settle([&] { return controller->shapes().size() == 1; }));
   const MobileShapePtr image = controller->shapes()[0];
   EXPECT_EQ(image->pdfPages.size(), 3u);

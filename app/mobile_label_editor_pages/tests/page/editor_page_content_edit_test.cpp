@@ -1,13 +1,14 @@
 // Editing the label's content on the phone window: typing in the keyboard sheet,
-// inserting through the stand-in buttons, the selection's function buttons, paste and
+// inserting through the tools' panels, the selection's function buttons, paste and
 // the multi-selection actions.
 
 #include "mobile_label_editor/mobile_text_sheet_options.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_app_bar.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
-#include "mobile_label_editor_pages/chrome/mobile_editor_stand_in_actions.h"
 #include "mobile_label_editor_pages/chrome/mobile_keyboard_editing_sheet.h"
+#include "mobile_label_editor_pages/chrome/mobile_multi_select_panels.h"
 #include "mobile_label_editor_pages/mobile_canvas_area.h"
+#include "mobile_label_editor_pages/panels/shape_properties_panel.h"
 #include "mobile_label_editor_pages/rendering/canvas_with_function_buttons.h"
 #include "shell/widgets/design_units.h"
 #include "support/editor_page_fixture.h"
@@ -22,8 +23,22 @@ class EditorContentEdit : public EditorPageFixture {
   EditorContentEdit() { Controller::shapeClipboard().reset(); }
   ~EditorContentEdit() override { Controller::shapeClipboard().reset(); }
 
-  MobileEditorStandInActions *actions() const { return page->findChild<MobileEditorStandInActions *>(); }
-  QToolButton *standIn(const QString &name) const { return actions()->button(name); }
+  // A button of the panel the tool row hosts now, by its name.
+  QToolButton *panelButton(const QString &name) const {
+    QWidget *panel = page->bottomToolbar()->hostedPanel();
+    return panel ? panel->findChild<QToolButton *>(name) : nullptr;
+  }
+  // The shape tool's add button on the line (0) or rectangle (1) tab.
+  void addShape(int tab) {
+    auto *panel = qobject_cast<ShapePropertiesPanel *>(page->bottomToolbar()->hostedPanel());
+    ASSERT_NE(panel, nullptr);
+    panel->selectTab(tab);
+    frame();
+    tap(panelButton(QStringLiteral("shapeAddButton")));
+  }
+  MobileMultiSelectAlignPanel *batch() const {
+    return qobject_cast<MobileMultiSelectAlignPanel *>(page->bottomToolbar()->hostedPanel());
+  }
   MobileKeyboardEditingSheet *sheet() const { return page->findChild<MobileKeyboardEditingSheet *>(); }
   CanvasWithFunctionButtons *functions() const { return page->canvasArea()->functionButtons(); }
   void tap(QAbstractButton *button) {
@@ -49,7 +64,7 @@ TEST_F(EditorContentEdit, TypedTextIsOneUndoStepAndEscapeRestoresIt) {
   open(104, 75);
   controller->setPendingTextContent(QStringLiteral("AB"));
   chooseTool(0);
-  tap(standIn(QStringLiteral("insertText")));
+  tap(panelButton(QStringLiteral("textAddButton")));
   ASSERT_NE(controller->selectedTextShape(), nullptr);
   const std::size_t steps = controller->undoStack.size();
   const double widthBefore = controller->selectedTextShape()->width;
@@ -83,12 +98,12 @@ TEST_F(EditorContentEdit, TypedTextIsOneUndoStepAndEscapeRestoresIt) {
 TEST_F(EditorContentEdit, InsertsCascadeAndTheFunctionButtonsSitAboveTheSelection) {
   open(104, 75);
   chooseTool(1);
-  tap(standIn(QStringLiteral("insertLine")));
+  addShape(0);
   controller->resetCanvasView();
   frame();
-  tap(standIn(QStringLiteral("insertRect")));
+  addShape(1);
   chooseTool(1);
-  tap(standIn(QStringLiteral("insertRect")));
+  addShape(1);
   ASSERT_EQ(controller->shapes().size(), 3u);
   EXPECT_EQ(controller->shapes()[0]->x, 52);
   EXPECT_EQ(controller->shapes()[1]->x, 57);
@@ -109,9 +124,8 @@ TEST_F(EditorContentEdit, InsertsCascadeAndTheFunctionButtonsSitAboveTheSelectio
   EXPECT_EQ(controller->shapes()[2]->rotation, 90);
   tap(functions()->copyButton());
   EXPECT_EQ(controller->shapes().size(), 4u);
-  QToolButton *paste = page->appBar()->findChild<QToolButton *>(QStringLiteral("mobileEditorPasteButton"));
-  ASSERT_NE(paste, nullptr);
-  tap(paste);
+  page->appBar()->_onMenuSelected(QStringLiteral("paste"));
+  frame();
   EXPECT_EQ(controller->shapes().size(), 5u);
   tap(functions()->deleteButton());
   EXPECT_EQ(controller->shapes().size(), 4u);
@@ -129,7 +143,7 @@ TEST_F(EditorContentEdit, AFingerOnAFunctionButtonPressesItAndATinyViewportHides
   static QPointingDevice *finger = QTest::createTouchDevice();
   open(104, 75);
   chooseTool(1);
-  tap(standIn(QStringLiteral("insertRect")));
+  addShape(1);
   frame();
   ASSERT_TRUE(functions()->isVisible());
   MobileCanvasArea *area = page->canvasArea();
@@ -151,13 +165,6 @@ TEST_F(EditorContentEdit, AFingerOnAFunctionButtonPressesItAndATinyViewportHides
   EXPECT_FALSE(functions()->isVisible());
 }
 
-TEST_F(EditorContentEdit, PasteWaitsForADuplicate) {
-  open(104, 75);
-  QToolButton *paste = page->appBar()->findChild<QToolButton *>(QStringLiteral("mobileEditorPasteButton"));
-  ASSERT_NE(paste, nullptr);
-  EXPECT_EQ(paste->isEnabled(), Controller::shapeClipboardAvailable());
-}
-
 TEST_F(EditorContentEdit, TheMultiSelectRowDistributesGroupsAndDeletes) {
   open(104, 75);
   controller->setShapes(
@@ -165,13 +172,12 @@ TEST_F(EditorContentEdit, TheMultiSelectRowDistributesGroupsAndDeletes) {
        shape(MobileShapeType::rect, 45, 28, 10, 10), shape(MobileShapeType::rect, 90, 35, 12, 12)});
   controller->toggleMultiSelectMode();
   frame();
-  ASSERT_TRUE(actions()->isVisible());
-  EXPECT_FALSE(standIn(QStringLiteral("align0"))->isEnabled());
-  EXPECT_FALSE(standIn(QStringLiteral("group"))->isEnabled());
-  tap(standIn(QStringLiteral("selectAll")));
+  EXPECT_EQ(batch(), nullptr) << "the hint panel shows until two are selected";
+  tap(panelButton(QStringLiteral("multiSelect_selectAll")));
   EXPECT_EQ(controller->validSelectedShapeCount(), 4);
-  tap(standIn(QStringLiteral("align4")));
-  tap(standIn(QStringLiteral("distribute0")));
+  ASSERT_NE(batch(), nullptr);
+  tap(batch()->alignButton(4));
+  tap(batch()->distributeButton(0));
   // Every gap between neighbours the same.
   double gaps[3];
   for (int i = 0; i < 3; ++i) {
@@ -184,11 +190,14 @@ TEST_F(EditorContentEdit, TheMultiSelectRowDistributesGroupsAndDeletes) {
   EXPECT_NEAR(gaps[1], gaps[2], 1e-9);
   saveScreen(QStringLiteral("editor_multi_select_distributed"));
 
-  tap(standIn(QStringLiteral("group")));
+  tap(batch()->actionButton(QStringLiteral("group")));
   EXPECT_TRUE(controller->shapes()[0]->isGrouped);
-  EXPECT_FALSE(standIn(QStringLiteral("group"))->isEnabled());
-  tap(standIn(QStringLiteral("ungroup")));
+  EXPECT_EQ(batch()->actionButton(QStringLiteral("group")), nullptr) << "grouped ones cannot group again";
+  tap(batch()->actionButton(QStringLiteral("ungroup")));
   EXPECT_FALSE(controller->shapes()[0]->isGrouped);
-  tap(standIn(QStringLiteral("delete")));
+  tap(batch()->actionButton(QStringLiteral("delete")));
+  ASSERT_NE(ShowMobileDialogTips::shownDialog(), nullptr) << "four unlocked components: asked first";
+  ShowMobileDialogTips::dismissCurrentDialog(MobileDialogResult::confirm);
+  frame();
   EXPECT_TRUE(controller->shapes().empty());
 }

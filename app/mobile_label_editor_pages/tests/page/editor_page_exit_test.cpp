@@ -5,6 +5,7 @@
 #include "support/editor_page_fixture.h"
 
 #include <QTest>
+#include <QThreadPool>
 #include <QToolButton>
 
 namespace {
@@ -23,7 +24,11 @@ class EditorExit : public EditorPageFixture {
     ASSERT_NE(dialog(), nullptr);
     ShowMobileDialogTips::dismissCurrentDialog(result);
     advance(0);
-    frame();
+    for (int i = 0; i < 6; ++i) {
+      // The draft's thumbnail is drawn and written (on a worker) before the route pops.
+      QThreadPool::globalInstance()->waitForDone(200);
+      frame();
+    }
   }
   int depthBefore = 0;
 };

@@ -2,6 +2,7 @@
 // shell's file dialog replaces the label and becomes the draft's committed content.
 
 #include "core/service_locator.h"
+#include "i18n/app_localization.h"
 #include "label_editor/services/serialization_manager.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_app_bar.h"
 #include "mobile_pages/phone_notices_view.h"
@@ -11,6 +12,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QToolButton>
 
 namespace {
@@ -33,8 +35,18 @@ class EditorOpen : public EditorPageFixture {
     file.write(QByteArray::fromStdString(SerializationManager::encodeLabelJson(doc)));
     return path;
   }
-  QToolButton *openButton() {
-    return page->findChild<QToolButton *>(QStringLiteral("mobileEditorOpenButton"));
+  // The menu's "Open File"; the save decision it asks first is answered with Save.
+  void openFromMenu() {
+    page->appBar()->_onMenuSelected(QStringLiteral("open"));
+    for (int i = 0; i < 40 && !ShowMobileDialogTips::shownDialog(); ++i) {
+      advance(50);
+    }
+    ASSERT_NE(ShowMobileDialogTips::shownDialog(), nullptr) << "the unsaved label is decided on first";
+    ShowMobileDialogTips::dismissCurrentDialog(MobileDialogResult::confirm);
+    for (int i = 0; i < 10; ++i) {
+      QThreadPool::globalInstance()->waitForDone(200);  // the saved draft's thumbnail
+      frame();
+    }
   }
 
   static constexpr double S = 185.0 / 26.0;
@@ -94,10 +106,7 @@ TEST_F(EditorOpen, OpenButtonLoadsTheDocumentAndCommitsIt) {
   controller->setShapes({shape(MobileShapeType::rect, 10, 10, 5, 5)});
   controller->setHasUnsavedChanges(true);
   dialog->files = QStringList{writeDocument(desktopDocument())};
-  ASSERT_NE(openButton(), nullptr);
-  openButton()->click();
-  flush();
-  frame();
+  openFromMenu();
   EXPECT_EQ(dialog->asks, 1);
   EXPECT_EQ(controller->labelWidth(), 60);
   ASSERT_EQ(controller->shapes().size(), 4u);
@@ -107,21 +116,78 @@ TEST_F(EditorOpen, OpenButtonLoadsTheDocumentAndCommitsIt) {
   const auto stored = Store::instance().contentSnapshot();
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ((*stored)["shapes"].size(), 4u);
+  // The notice about what cannot be shown is not replaced by the success toast.
   EXPECT_TRUE(ToastManager::instance().text().contains(QStringLiteral("Weather (Forecast)")))
       << ToastManager::instance().text().toStdString();
   advance(500);  // the toast has faded in
   saveScreen("editor_opened_desktop_document");
 }
 
-TEST_F(EditorOpen, CancelledOpenChangesNothing) {
+TEST_F(EditorOpen, CancelledOpenChangesNothingAndSaysSo) {
   open(50, 30);
   controller->setShapes({shape(MobileShapeType::rect, 10, 10, 5, 5)});
   controller->setHasUnsavedChanges(true);
-  openButton()->click();
-  flush();
+  openFromMenu();
   EXPECT_EQ(dialog->asks, 1);
   EXPECT_EQ(controller->labelWidth(), 50);
   EXPECT_EQ(controller->shapes().size(), 1u);
+  EXPECT_EQ(ToastManager::instance().text(),
+            i18n::tr(QStringLiteral("mobileLabelEditorLoadCancelledOrFailed")));
+}
+}  // namespace
+
+namespace {
+// A draft write that fails once the loaded label is in it: the user must learn that the
+// label on screen is not in the draft, and no success toast may replace that.
+TEST_F(EditorOpen, AFailedDraftWriteAfterTheLoadKeepsItsToastAndTheChangedMark) {
+  open(50, 30);
+  Store::instance().setWriter([this](const std::map<QString, Store::Draft> &drafts) -> QCoro::Task<bool> {
+    ++writes;
+    bool holdsLoaded = false;
+    for (const auto &entry : drafts) {
+      holdsLoaded |= entry.second.content && entry.second.content->value("labelWidth", 0.0) == 60.0;
+    }
+    co_return !holdsLoaded;
+  });
+  Json doc = desktopDocument();
+  doc["widgetobjects"].erase(doc["widgetobjects"].size() - 1);  // no notice of unsupported ones
+  dialog->files = QStringList{writeDocument(doc)};
+  page->appBar()->_onMenuSelected(QStringLiteral("open"));
+  for (int i = 0; i < 10; ++i) {
+    QThreadPool::globalInstance()->waitForDone(200);
+    frame();
+  }
+  EXPECT_EQ(dialog->asks, 1);
+  EXPECT_EQ(controller->labelWidth(), 60) << "the loaded label is on screen";
   EXPECT_TRUE(controller->hasUnsavedChanges());
+  EXPECT_EQ(ToastManager::instance().text(), i18n::tr(QStringLiteral("saveFail")));
+  advance(1000);
+  EXPECT_EQ(ToastManager::instance().text(), i18n::tr(QStringLiteral("saveFail")));
+}
+
+// Opening from a new label that never held anything: leaving that empty draft deletes
+// it, so the opened document gets a draft of its own, kept when the editor is left.
+TEST_F(EditorOpen, ADocumentOpenedFromAnEmptyNewLabelStaysInADraft) {
+  open(50, 30);
+  dialog->files = QStringList{writeDocument(desktopDocument())};
+  page->appBar()->_onMenuSelected(QStringLiteral("open"));
+  for (int i = 0; i < 10; ++i) {
+    QThreadPool::globalInstance()->waitForDone(200);
+    frame();
+  }
+  ASSERT_EQ(controller->labelWidth(), 60);
+  ASSERT_NE(Store::instance().currentDraft(), nullptr);
+  const QString id = Store::instance().currentDraftId();
+  const int depth = shell->depth();
+  page->requestPop();
+  for (int i = 0; i < 10; ++i) {
+    QThreadPool::globalInstance()->waitForDone(200);
+    frame();
+  }
+  EXPECT_EQ(shell->depth(), depth - 1) << "left without a question: the document is saved";
+  const LabelDraftRecord *kept = Store::instance().draft(id);
+  ASSERT_NE(kept, nullptr);
+  ASSERT_NE(kept->content, nullptr);
+  EXPECT_EQ(kept->content->value("labelWidth", 0.0), 60.0);
 }
 }  // namespace

@@ -8,7 +8,6 @@
 #include "mobile_pages/toast_manager.h"
 
 #include <QFileInfo>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -48,6 +47,17 @@ class EditorSave : public EditorPageFixture {
     EXPECT_TRUE(awaited.done());
     return awaited.done() ? awaited.get() : T{};
   }
+  void run(QCoro::Task<> task) {
+    bool done = false;
+    [](QCoro::Task<> task, bool *out) -> QCoro::Task<> {
+      co_await std::move(task);
+      *out = true;
+    }(std::move(task), &done);
+    for (int i = 0; i < 50 && !done; ++i) {
+      frame();
+    }
+    EXPECT_TRUE(done);
+  }
 
   std::shared_ptr<AppBarSavePicker> picker = std::make_shared<AppBarSavePicker>();
   QTemporaryDir folder;
@@ -57,10 +67,9 @@ TEST_F(EditorSave, SaveTellsSuccessAndFailureButNotADismissedDialog) {
   open(50, 30);
   controller->setShapes({shape(MobileShapeType::rect, 10, 10, 8, 6)});
   ASSERT_NE(appBar(), nullptr);
-  ASSERT_NE(appBar()->saveButton(), nullptr);
 
   picker->answer = folder.filePath(QStringLiteral("Shelf"));
-  EXPECT_EQ(run(appBar()->runSave()), folder.filePath(QStringLiteral("Shelf.znte")));
+  run(appBar()->_handleSave());
   EXPECT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("Shelf.znte"))));
   EXPECT_EQ(ToastManager::instance().text(), i18n::tr(QStringLiteral("saveSuccess")));
   advance(500);
@@ -68,25 +77,13 @@ TEST_F(EditorSave, SaveTellsSuccessAndFailureButNotADismissedDialog) {
 
   ToastManager::instance().dismiss();
   picker->answer = std::nullopt;
-  EXPECT_EQ(run(appBar()->runSave()), std::nullopt);
+  run(appBar()->_handleSave());
   EXPECT_FALSE(ToastManager::instance().isShown());
 
   picker->answer = folder.filePath(QStringLiteral("missing/Shelf.znte"));
-  EXPECT_EQ(run(appBar()->runSave()), std::nullopt);
+  run(appBar()->_handleSave());
+  EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("missing/Shelf.znte"))));
   EXPECT_EQ(ToastManager::instance().text(),
             i18n::tr(QStringLiteral("mobileLabelEditorSaveCancelledOrFailed")));
   EXPECT_EQ(picker->asks, 3);
-}
-
-TEST_F(EditorSave, ShareHandsOnAFileOfTheShareFolder) {
-  open(50, 30);
-  controller->setShapes({shape(MobileShapeType::rect, 10, 10, 8, 6)});
-  QSignalSpy shared(appBar(), &MobileEditorAppBar::sharedFileReady);
-  const auto path = run(appBar()->runShare());
-  ASSERT_TRUE(path);
-  EXPECT_EQ(picker->asks, 0);
-  ASSERT_EQ(shared.size(), 1);
-  EXPECT_EQ(shared.at(0).at(0).toString(), *path);
-  EXPECT_EQ(QFileInfo(*path).absolutePath(), mobile_share_folder::path());
-  EXPECT_TRUE(QFileInfo(*path).fileName().startsWith(QStringLiteral("label_share_")));
 }

@@ -6,6 +6,7 @@
 #include "mobile/phone_notices.h"
 #include "mobile/phone_settings_port.h"
 #include "mobile/printer_cloud_registrar.h"
+#include "mobile_pages/linux_share_sheet.h"
 #include "mobile_pages/phone_dashboard_page.h"
 #include "mobile_pages/phone_link_notices.h"
 #include "mobile_pages/phone_shell.h"
@@ -39,6 +40,8 @@ TEST_F(LayoutStartup, PhoneLayoutShowsThePhoneShellWithThePhoneControllersAndNot
   EXPECT_TRUE(locator.isRegistered<PhoneShellHandover>());
   EXPECT_NE(dynamic_cast<PhoneLinkNotices *>(locator.tryFind<LinkNoticeHooks>()), nullptr);
   EXPECT_TRUE(locator.isRegistered<PhoneNotices>());
+  // Sharing goes through this desktop's share sheet.
+  EXPECT_NE(dynamic_cast<LinuxShareSheet *>(locator.tryFind<platform::ShareSheet>()), nullptr);
   ASSERT_NE(listener(), nullptr);
   EXPECT_TRUE(listener()->isMobile());
   EXPECT_EQ(window->findChild<MyHomePage *>(), nullptr);

@@ -1,0 +1,370 @@
+// The tool row and its panel host on the editing screen, and the two multi-select panels.
+
+#include "i18n/app_localization.h"
+#include "mobile_label_editor_pages/chrome/mobile_component_list_panel.h"
+#include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
+#include "mobile_label_editor_pages/chrome/mobile_multi_select_panels.h"
+#include "mobile_label_editor_pages/panels/mobile_component_properties_panel.h"
+#include "mobile_label_editor_pages/panels/mobile_position_panel.h"
+#include "mobile_label_editor_pages/panels/rfid_properties_panel.h"
+#include "mobile_label_editor_pages/panels/text_properties_panel.h"
+#include "mobile_pages/show_printer_dialog.h"
+#include "support/editor_page_fixture.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+class BottomToolbar : public EditorPageFixture {
+ protected:
+  MobileEditorBottomToolbar *toolbar() const { return page->bottomToolbar(); }
+  QWidget *hosted() const { return toolbar()->hostedPanel(); }
+  template <class P>
+  P *hostedAs() const {
+    return qobject_cast<P *>(hosted());
+  }
+  void tapTool(int index) {
+    QTest::mouseClick(toolbar()->toolButton(index), Qt::LeftButton);
+    frame();
+  }
+  void tap(QAbstractButton *button) {
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible()) << button->objectName().toStdString();
+    QTest::mouseClick(button, Qt::LeftButton);
+    frame();
+  }
+  // Four boxes side by side; lockedIndex (if any) locked.
+  void fourBoxes(int lockedIndex = -1) {
+    MobileShapeList list;
+    for (int i = 0; i < 4; ++i) {
+      auto box = shape(MobileShapeType::rect, 12 + 20 * i, 30, 10, 10);
+      box->locked = i == lockedIndex;
+      list.push_back(box);
+    }
+    controller->setShapes(list);
+    frame();
+  }
+  void multiSelect(const MobileIndexSet &indices) {
+    if (!controller->isMultiSelectMode()) {
+      controller->toggleMultiSelectMode();
+    }
+    controller->setMultiSelectedIndices(indices);
+    frame();
+  }
+  MobileMultiSelectAlignPanel *batch() const { return hostedAs<MobileMultiSelectAlignPanel>(); }
+  QString toast() const {
+    return ToastManager::instance().isShown() ? ToastManager::instance().text() : QString();
+  }
+};
+
+struct ToolTapCase {
+  const char *name;
+  int startMode;  // 1 position panel, 2 component list
+  int tappedTool;
+  bool selectionKept;
+};
+
+TEST_F(BottomToolbar, ATapOnAToolOpensItsPanelAndClearsTheSelectionOnlyWhenTheToolChanged) {
+  const ToolTapCase cases[] = {
+      {"active tool from the position panel", 1, 1, true},
+      {"active tool from the component list", 2, 1, true},
+      {"another tool from the position panel", 1, 6, false},
+      {"another tool from its own panel", 0, 0, false},
+  };
+  open(104, 75);
+  for (const ToolTapCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    fourBoxes();
+    controller->setActiveToolIndex(1);
+    controller->setSelectedShapeIndex(2);
+    controller->setPanelMode(c.startMode);
+    frame();
+    EXPECT_EQ(toolbar()->isToolHighlighted(1), c.startMode != 1);
+    tapTool(c.tappedTool);
+    EXPECT_EQ(controller->activeToolIndex(), c.tappedTool);
+    EXPECT_EQ(controller->panelMode(), 0);
+    EXPECT_EQ(controller->selectedShapeIndex(), c.selectionKept ? 2 : -1);
+    EXPECT_TRUE(toolbar()->isToolHighlighted(c.tappedTool));
+    EXPECT_EQ(controller->shapes().size(), 4u) << "a tool adds nothing by itself";
+  }
+}
+
+TEST_F(BottomToolbar, RfidOnALabelWithoutDataGetsTheDefaultOnceAndItsPanel) {
+  open(104, 75);
+  ASSERT_TRUE(controller->rfidRawData().isEmpty());
+  tapTool(5);
+  EXPECT_EQ(controller->rfidRawData(), QStringLiteral("123ABC"));
+  ASSERT_EQ(controller->rfidDataLinkers().size(), 1u);
+  EXPECT_TRUE(controller->hasUnsavedChanges());
+  ASSERT_NE(hostedAs<RfidPropertiesPanel>(), nullptr);
+  tapTool(0);
+  tapTool(5);
+  EXPECT_EQ(controller->rfidDataLinkers().size(), 1u) << "tapping again adds nothing";
+  EXPECT_EQ(controller->rfidRawData(), QStringLiteral("123ABC"));
+}
+
+TEST_F(BottomToolbar, EachToolShowsItsPanelAndTheCodeToolsTheNotImplementedArea) {
+  open(104, 75);
+  for (int tool = 0; tool < MobileEditorBottomToolbar::kToolCount; ++tool) {
+    SCOPED_TRACE(tool);
+    tapTool(tool);
+    ASSERT_NE(hosted(), nullptr);
+    EXPECT_EQ(toolbar()->panelKey(), QStringLiteral("settings_0_%1_-1").arg(tool));
+    ASSERT_NE(toolbar()->hostedAffordance(), nullptr);
+    EXPECT_EQ(toolbar()->hostedAffordance()->objectName(), toolbar()->panelKey());
+    const bool codeTool = tool == 2 || tool == 3;
+    EXPECT_EQ(hosted()->objectName() == QStringLiteral("mobileEditorToolNotImplemented"), codeTool);
+    if (codeTool) {
+      EXPECT_EQ(qobject_cast<QLabel *>(hosted())->text(), i18n::tr("mobileLabelEditorToolNotImplemented"));
+    }
+    for (int other = 0; other < MobileEditorBottomToolbar::kToolCount; ++other) {
+      EXPECT_EQ(toolbar()->isToolHighlighted(other), other == tool);
+    }
+    // The row scrolls the active tool into view.
+    QToolButton *active = toolbar()->toolButton(tool);
+    const QRect onScreen(active->mapTo(window.get(), QPoint(0, 0)), active->size());
+    EXPECT_TRUE(window->rect().contains(onScreen)) << onScreen.x() << "+" << onScreen.width();
+    static const char *const names[] = {"text", "shape", "barcode", "qr_code", "image", "rfid", "table"};
+    saveScreen(QStringLiteral("editor_tool_row_") + QString::fromLatin1(names[tool]));
+  }
+  EXPECT_EQ(toolbar()->toolButton(5)->text(), QStringLiteral("RFID"));
+  EXPECT_EQ(toolbar()->toolButton(0)->text(), i18n::tr("text"));
+}
+
+TEST_F(BottomToolbar, AChangedKeyStartsAFreshPanelAtItsTopTheSameKeyKeepsIt) {
+  open(104, 75);
+  fourBoxes();
+  controller->setActiveToolIndex(0);
+  controller->setSelectedShapeIndex(1);
+  frame();
+  EXPECT_EQ(hosted()->objectName(), QStringLiteral("text_1"));
+  QPointer<QWidget> first = hosted();
+  QAbstractScrollArea *scroll = toolbar()->hostedAffordance()->child();
+  scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+  controller->refreshShapes();  // the same key: the panel goes on where it was
+  frame();
+  EXPECT_EQ(hosted(), first);
+
+  struct Step {
+    const char *what;
+    std::function<void()> change;
+    QString key;
+  };
+  const Step steps[] = {
+      {"selection", [&] { controller->setSelectedShapeIndex(2); }, QStringLiteral("settings_0_0_2")},
+      {"mode", [&] { controller->setPanelMode(1); }, QStringLiteral("settings_1_0_2")},
+      {"tool", [&] { controller->setActiveToolIndex(6); }, QStringLiteral("settings_1_6_2")},
+      {"component properties", [&] { controller->setPanelMode(3); }, QStringLiteral("settings_3_6_2")},
+  };
+  for (const Step &step : steps) {
+    SCOPED_TRACE(step.what);
+    QPointer<QWidget> before = hosted();
+    step.change();
+    frame();
+    EXPECT_EQ(toolbar()->panelKey(), step.key);
+    EXPECT_FALSE(before) << "the old panel went";
+    ASSERT_NE(toolbar()->hostedAffordance(), nullptr);
+    EXPECT_EQ(toolbar()->hostedAffordance()->child()->verticalScrollBar()->value(), 0);
+  }
+  EXPECT_NE(hostedAs<MobileComponentPropertiesPanel>(), nullptr);
+
+  // The component list is shown as it is, and keeps no key of the selection.
+  controller->setPanelMode(2);
+  frame();
+  QPointer<QWidget> list = hosted();
+  EXPECT_NE(hostedAs<MobileComponentListPanel>(), nullptr);
+  EXPECT_EQ(toolbar()->hostedAffordance(), nullptr);
+  controller->setSelectedShapeIndex(0);
+  frame();
+  EXPECT_EQ(hosted(), list);
+  // Component properties for a selection that is gone: the list.
+  controller->setSelectedShapeIndex(-1);
+  controller->setPanelMode(3);
+  frame();
+  EXPECT_EQ(hosted(), list);
+}
+
+TEST_F(BottomToolbar, MultiSelectLightsNoToolAndAnotherToolEmptiesTheSelectionButStays) {
+  open(104, 75);
+  fourBoxes();
+  controller->setActiveToolIndex(1);
+  multiSelect({0, 1});
+  for (int tool = 0; tool < MobileEditorBottomToolbar::kToolCount; ++tool) {
+    EXPECT_FALSE(toolbar()->isToolHighlighted(tool)) << tool;
+  }
+  EXPECT_EQ(toolbar()->panelKey(), QStringLiteral("multiSelectSettings"));
+  ASSERT_NE(batch(), nullptr);
+  tapTool(4);
+  EXPECT_TRUE(controller->isMultiSelectMode());
+  EXPECT_TRUE(controller->multiSelectedIndices().empty());
+  EXPECT_EQ(toolbar()->panelKey(), QStringLiteral("multiSelectHintSettings"));
+  EXPECT_NE(hostedAs<MobileMultiSelectHintPanel>(), nullptr);
+}
+
+TEST_F(BottomToolbar, TheHintFollowsTheCountAndSelectAllGoesOnceAllAreSelected) {
+  open(104, 75);
+  fourBoxes();
+  multiSelect({});
+  auto *hint = hostedAs<MobileMultiSelectHintPanel>();
+  ASSERT_NE(hint, nullptr);
+  EXPECT_EQ(hint->hint()->text(), i18n::tr("mobileLabelEditorMultiSelectHintEmpty"));
+  EXPECT_EQ(hint->countLine()->text(), QStringLiteral("0 component(s) selected"));
+  saveScreen(QStringLiteral("editor_multi_select_hint"));
+  multiSelect({2});
+  EXPECT_EQ(hint->hint()->text(), i18n::tr("mobileLabelEditorMultiSelectHintOne"));
+  EXPECT_EQ(hint->countLine()->text(), QStringLiteral("1 component(s) selected"));
+  EXPECT_TRUE(hint->selectAllButton()->isVisible());
+
+  // A label of one component: all selected with one, in the hint panel.
+  controller->setShapes({shape(MobileShapeType::rect, 20, 20, 10, 10)});
+  multiSelect({0});
+  hint = hostedAs<MobileMultiSelectHintPanel>();
+  ASSERT_NE(hint, nullptr);
+  EXPECT_FALSE(hint->selectAllButton()->isVisible());
+
+  fourBoxes();
+  multiSelect({0, 1});
+  ASSERT_NE(batch(), nullptr);
+  EXPECT_NE(batch()->actionButton(QStringLiteral("selectAll")), nullptr);
+  tap(batch()->actionButton(QStringLiteral("selectAll")));
+  EXPECT_EQ(controller->multiSelectedIndices().size(), 4u);
+  EXPECT_EQ(batch()->actionButton(QStringLiteral("selectAll")), nullptr);
+  EXPECT_EQ(batch()->countLine()->text(), QStringLiteral("4 component(s) selected"));
+
+  tap(batch()->actionButton(QStringLiteral("mobileLabelEditorCancelMultiSelect")));
+  EXPECT_FALSE(controller->isMultiSelectMode());
+  EXPECT_TRUE(controller->multiSelectedIndices().empty());
+}
+
+TEST_F(BottomToolbar, CountedAndLayerActionsReportForTwoSeconds) {
+  open(104, 75);
+  fourBoxes();
+  for (const auto &box : controller->shapes()) {
+    box->isVisible = false;
+  }
+  multiSelect({0, 1});
+  tap(batch()->actionButton(QStringLiteral("mobileLabelEditorBatchHide")));
+  EXPECT_EQ(toast(), QStringLiteral("Hide: No changes needed for the current selection"));
+  advance(1900);
+  EXPECT_TRUE(ToastManager::instance().isShown());
+  advance(1100);
+  EXPECT_FALSE(ToastManager::instance().isShown()) << "2 s and its fade, not the default 5 s";
+
+  tap(batch()->actionButton(QStringLiteral("mobileLabelEditorBatchShow")));
+  EXPECT_EQ(toast(), QStringLiteral("Show: Updated 2 component(s)"));
+  EXPECT_TRUE(controller->shapes()[0]->isVisible);
+
+  multiSelect({2, 3});  // the topmost two already
+  tap(batch()->actionButton(QStringLiteral("mobileLabelEditorBringFront")));
+  EXPECT_EQ(toast(), QStringLiteral("Bring to front: No changes needed for the current selection"));
+  tap(batch()->actionButton(QStringLiteral("mobileLabelEditorSendBack")));
+  EXPECT_EQ(toast(), QStringLiteral("Send to back: Updated 2 component(s)"));
+
+  tap(batch()->actionButton(QStringLiteral("mobileLabelEditorBatchLock")));
+  EXPECT_EQ(toast(), QStringLiteral("Lock: Updated 2 component(s)"));
+}
+
+TEST_F(BottomToolbar, BatchDeleteAsksAboutTheUnlockedOnesOnly) {
+  open(104, 75);
+  fourBoxes(/*lockedIndex=*/3);
+  multiSelect({3});
+  controller->setMultiSelectedIndices({3});
+  // Only the locked one, in a panel made for it (the host shows the hint for one).
+  MobileMultiSelectAlignPanel lockedOnly(*controller);
+  lockedOnly._confirmBatchDelete();
+  advance(400);
+  EXPECT_EQ(ShowMobileDialogTips::shownDialog(), nullptr) << "nothing to ask";
+  EXPECT_EQ(controller->shapes().size(), 4u);
+
+  multiSelect({0, 1, 2, 3});
+  tap(batch()->actionButton(QStringLiteral("delete")));
+  advance(400);
+  auto *dialog = qobject_cast<ShowPrinterDialog *>(ShowMobileDialogTips::shownDialog());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->content().message, QStringLiteral("Delete 3 unlocked components?"));
+  EXPECT_EQ(dialog->content().title, i18n::tr("delete"));
+  ShowMobileDialogTips::dismissCurrentDialog(MobileDialogResult::confirm);
+  frame();
+  ASSERT_EQ(controller->shapes().size(), 1u);
+  EXPECT_TRUE(controller->shapes()[0]->locked);
+}
+
+TEST_F(BottomToolbar, TheBatchPanelsButtonsAreFingerSizedAndNamedAndDistributeNeedsTwo) {
+  open(104, 75);
+  fourBoxes();
+  multiSelect({0, 2});
+  ASSERT_NE(batch(), nullptr);
+  const QStringList always = {"mobileLabelEditorBatchDuplicate",
+                              "mobileLabelEditorBatchLock",
+                              "mobileLabelEditorBatchUnlock",
+                              "mobileLabelEditorBatchShow",
+                              "mobileLabelEditorBatchHide",
+                              "mobileLabelEditorBringFront",
+                              "mobileLabelEditorSendBack",
+                              "delete",
+                              "selectAll",
+                              "mobileLabelEditorCancelMultiSelect",
+                              "group"};
+  for (const QString &key : always) {
+    QToolButton *b = batch()->actionButton(key);
+    ASSERT_NE(b, nullptr) << key.toStdString();
+    EXPECT_GE(b->width(), 44) << key.toStdString();
+    EXPECT_GE(b->height(), 44) << key.toStdString();
+    EXPECT_EQ(b->accessibleName(), i18n::tr(key));
+    EXPECT_TRUE(b->isEnabled());
+  }
+  EXPECT_EQ(batch()->actionButton(QStringLiteral("ungroup")), nullptr);
+  const char *const tips[] = {"leftAlign", "centerAlign", "rightAlign",
+                              "topAlign",  "centerAlign", "bottomAlign"};
+  for (int type = 0; type < 6; ++type) {
+    EXPECT_EQ(batch()->alignButton(type)->toolTip(), i18n::tr(tips[type]));
+  }
+  EXPECT_TRUE(batch()->distributeButton(0)->isEnabled());
+  EXPECT_EQ(batch()->distributeButton(1)->toolTip(), QStringLiteral("Space -V"));
+  const double before = controller->shapes()[0]->y;
+  tap(batch()->moveButton(QStringLiteral("down")));
+  EXPECT_NEAR(controller->shapes()[0]->y, before + 1, 1e-9);
+  EXPECT_NEAR(controller->shapes()[1]->y, before, 1e-9) << "only the selected ones move";
+
+  // With one component the distribute buttons say why they do nothing.
+  controller->setMultiSelectedIndices({1});
+  auto *alone = new MobileMultiSelectAlignPanel(*controller);
+  alone->setAttribute(Qt::WA_DeleteOnClose);
+  QToolButton *distribute = alone->distributeButton(0);
+  EXPECT_FALSE(distribute->isEnabled());
+  EXPECT_EQ(distribute->toolTip(), QStringLiteral("Space -H (requires at least 2 components)"));
+  const double x = controller->shapes()[1]->x;
+  distribute->click();
+  EXPECT_EQ(controller->shapes()[1]->x, x);
+  delete alone;
+}
+
+TEST_F(BottomToolbar, ScreenOfTheBatchPanelWithADisabledDistribution) {
+  if (qEnvironmentVariableIsEmpty("ZANTOR_SCREENS_DIR")) {
+    GTEST_SKIP() << "screens only";
+  }
+  open(104, 75);
+  fourBoxes();
+  multiSelect({0, 2});
+  saveScreen(QStringLiteral("editor_multi_select_batch_panel"));
+  // The batch panel on its own for one component, in the host's place.
+  controller->setMultiSelectedIndices({1});
+  frame();
+  QWidget *host = toolbar()->findChild<QWidget *>(QStringLiteral("mobileEditorPanelHost"));
+  auto *alone = new MobileMultiSelectAlignPanel(*controller, host);
+  alone->setAttribute(Qt::WA_StyledBackground);
+  alone->setStyleSheet(QStringLiteral("#multiSelectAlignPanel { background: #1E1E1E; }"));
+  alone->setGeometry(0, 0, host->width(), std::max(host->height(), alone->sizeHint().height()));
+  alone->move(0, host->height() - alone->height());  // scrolled to the distribution and the actions
+  alone->show();
+  alone->raise();
+  frame();
+  saveScreen(QStringLiteral("editor_multi_select_batch_panel_distribute_disabled"));
+  delete alone;
+}
+
+}  // namespace

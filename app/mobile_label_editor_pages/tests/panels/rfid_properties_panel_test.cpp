@@ -1,0 +1,247 @@
+// The RFID tool's panel on the editing screen: locks and passwords, the keyboard
+// filters, Clear and the header badge.
+
+#include "mobile_label_editor_pages/panels/rfid_properties_panel.h"
+#include "mobile_label_editor/data/mobile_data_linker.h"
+#include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
+#include "mobile_label_editor_pages/chrome/mobile_keyboard_editing_sheet.h"
+#include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
+#include "mobile_label_editor_pages/panels/launcher_field.h"
+#include "support/editor_page_fixture.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+using Password = RfidPropertiesPanel::Password;
+
+class RfidPanel : public EditorPageFixture {
+ protected:
+  RfidPropertiesPanel *panel() {
+    if (controller->activeToolIndex() != 5) {
+      page->bottomToolbar()->tapTool(5);
+      frame();
+    }
+    return qobject_cast<RfidPropertiesPanel *>(page->bottomToolbar()->hostedPanel());
+  }
+  RfidPropertiesPanel *advancedPanel() {
+    RfidPropertiesPanel *p = panel();
+    if (p && !p->advancedOpen()) {
+      p->toggleAdvanced();
+      frame();
+    }
+    return p;
+  }
+  // A choice in a lock row, as a tap on its list row makes it.
+  void chooseAccess(int row, int choice) {
+    LabelEditorDropdown *dropdown = panel()->accessDropdown(row);
+    ASSERT_NE(dropdown, nullptr);
+    dropdown->params().onChanged(choice);
+    frame();
+  }
+  MobileKeyboardEditingSheet *sheet() const { return page->findChild<MobileKeyboardEditingSheet *>(); }
+  void typeInto(LauncherField *field, const QString &keys) {
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->isEnabled());
+    QTest::mouseClick(field, Qt::LeftButton);
+    frame();
+    ASSERT_TRUE(controller->isTextSheetOpen());
+    QTest::keyClicks(sheet()->field(), keys);
+    frame();
+  }
+  MobileRfidOptionChoice *locks(int row) {
+    MobileRfidOptionChoice *all[] = {&controller->rfidEpcBlockBtn, &controller->rfidTidBlockBtn,
+                                     &controller->rfidUserBlockBtn, &controller->rfidAccessPwdBtn,
+                                     &controller->rfidKillPwdBtn};
+    return all[row];
+  }
+};
+
+TEST_F(RfidPanel, LockChoicesEnableTheAccessPasswordRows) {
+  open(60, 40);
+  RfidPropertiesPanel *p = advancedPanel();
+  ASSERT_NE(p, nullptr);
+  EXPECT_FALSE(p->passwordRowEnabled(Password::accessNew));
+  EXPECT_FALSE(p->passwordRowEnabled(Password::accessOld));
+  EXPECT_FALSE(p->passwordField(Password::accessNew)->isEnabled());
+  EXPECT_FALSE(p->generateButton(Password::accessNew)->isEnabled());
+  QAbstractScrollArea *scroll = page->bottomToolbar()->hostedAffordance()->child();
+  scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+  frame();
+  saveScreen(QStringLiteral("rfid_panel_advanced_open"));
+  scroll->verticalScrollBar()->setValue(0);
+  for (int row = 0; row < 5; ++row) {
+    SCOPED_TRACE(row);
+    chooseAccess(row, 1);  // Lock
+    EXPECT_EQ(*locks(row), (MobileRfidOptionChoice{false, true, false}));
+    EXPECT_TRUE(panel()->passwordRowEnabled(Password::accessNew));
+    EXPECT_FALSE(panel()->passwordRowEnabled(Password::accessOld));
+    EXPECT_TRUE(panel()->passwordField(Password::accessNew)->isEnabled());
+    chooseAccess(row, 2);  // Unlock
+    EXPECT_FALSE(panel()->passwordRowEnabled(Password::accessNew));
+    EXPECT_TRUE(panel()->passwordRowEnabled(Password::accessOld));
+    chooseAccess(row, 0);
+    EXPECT_FALSE(panel()->passwordRowEnabled(Password::accessOld));
+  }
+  // The kill password follows its check box.
+  EXPECT_FALSE(panel()->passwordRowEnabled(Password::kill));
+  panel()->modifyKillPasswordBox()->setChecked(true);
+  frame();
+  EXPECT_TRUE(controller->rfidIsModifyKillPassword);
+  EXPECT_TRUE(panel()->passwordField(Password::kill)->isEnabled());
+}
+
+TEST_F(RfidPanel, GenerateStoresEightUpperCaseHexDigitsAtOnceOnlyOnAnEnabledRow) {
+  open(60, 40);
+  RfidPropertiesPanel *p = advancedPanel();
+  p->generate(Password::kill);  // disabled: nothing
+  EXPECT_TRUE(controller->rfidKillPassword.isEmpty());
+  chooseAccess(0, 1);
+  QTest::mouseClick(panel()->generateButton(Password::accessNew), Qt::LeftButton);
+  frame();
+  const QRegularExpression hex(QStringLiteral("^[0-9A-F]{8}$"));
+  EXPECT_TRUE(hex.match(controller->rfidAccessNewPassword).hasMatch())
+      << controller->rfidAccessNewPassword.toStdString();
+  EXPECT_EQ(panel()->passwordField(Password::accessNew)->shownText(), controller->rfidAccessNewPassword);
+  EXPECT_TRUE(controller->hasRfidPasswords());
+
+  // The characters come from the generator it is given (the system one by default).
+  QRandomGenerator a(42);
+  QRandomGenerator b(42);
+  const QString first = RfidPropertiesPanel::_generatePassword(a);
+  EXPECT_EQ(first, RfidPropertiesPanel::_generatePassword(b));
+  EXPECT_TRUE(hex.match(first).hasMatch());
+  QRandomGenerator c(43);
+  EXPECT_NE(first, RfidPropertiesPanel::_generatePassword(c));
+}
+
+TEST_F(RfidPanel, ThePasswordSheetDropsNonHexAndRefusesANinthDigit) {
+  open(60, 40);
+  advancedPanel();
+  chooseAccess(3, 1);
+  typeInto(panel()->passwordField(Password::accessNew), QStringLiteral("12xZ-ab9Cd0e"));
+  EXPECT_EQ(controller->rfidAccessNewPassword, QStringLiteral("12ab9Cd0"));
+  EXPECT_EQ(panel()->passwordText(Password::accessNew).text(), QStringLiteral("12ab9Cd0"));
+  controller->commitTextSheet();
+  frame();
+}
+
+TEST_F(RfidPanel, AnEmptyStartBlockStoresZero) {
+  open(60, 40);
+  typeInto(panel()->startBlockField(), QStringLiteral("a7"));
+  EXPECT_EQ(controller->rfidStartBlock, QStringLiteral("07")) << "digits only";
+  QTest::keyClick(sheet()->field(), Qt::Key_Backspace);
+  QTest::keyClick(sheet()->field(), Qt::Key_Backspace);
+  frame();
+  EXPECT_TRUE(panel()->startBlockText().text().isEmpty());
+  EXPECT_EQ(controller->rfidStartBlock, QStringLiteral("0"));
+  EXPECT_EQ(controller->rfidDataList[0].startBlock, QStringLiteral("0"));
+  controller->commitTextSheet();
+}
+
+TEST_F(RfidPanel, ClearResetsEverythingWithoutAskingAndTheBadgeGoes) {
+  open(60, 40);
+  RfidPropertiesPanel *p = advancedPanel();
+  ASSERT_NE(p->enabledBadge(), nullptr) << "the tool gave the label its default data";
+  chooseAccess(1, 1);
+  chooseAccess(4, 2);
+  panel()->modifyKillPasswordBox()->setChecked(true);
+  frame();
+  panel()->generate(Password::accessNew);
+  panel()->generate(Password::kill);
+  controller->setRfidMemoryBank(QStringLiteral("USER"));
+  frame();
+  const int revision = panel()->dataRevision();
+  QPointer<QWidget> dataEditor = panel()->dataConfig();
+  QTest::mouseClick(panel()->findChild<QToolButton *>(QStringLiteral("rfidClearButton")), Qt::LeftButton);
+  frame();
+  EXPECT_EQ(ShowMobileDialogTips::shownDialog(), nullptr);
+  for (int row = 0; row < 5; ++row) {
+    EXPECT_EQ(*locks(row), kRfidOptionDefault) << row;
+  }
+  EXPECT_FALSE(controller->hasRfidPasswords());
+  EXPECT_FALSE(controller->rfidIsModifyKillPassword);
+  EXPECT_TRUE(controller->rfidRawData().isEmpty());
+  EXPECT_EQ(controller->rfidMemoryBank, QStringLiteral("EPC"));
+  EXPECT_EQ(panel()->enabledBadge(), nullptr);
+  EXPECT_EQ(panel()->startBlockText().text(), QStringLiteral("0"));
+  EXPECT_TRUE(panel()->passwordText(Password::kill).text().isEmpty());
+  EXPECT_EQ(panel()->dataRevision(), revision + 1);
+  EXPECT_FALSE(dataEditor) << "the data editor starts afresh";
+  EXPECT_EQ(panel()->dataConfig()->objectName(), QStringLiteral("rfid_data_%1").arg(revision + 1));
+  EXPECT_FALSE(panel()->passwordRowEnabled(Password::kill));
+  // Rebuilt twice over, the data editor still sits between the header and the bank.
+  const auto top = [&](QWidget *w) { return w->mapTo(panel(), QPoint(0, 0)).y(); };
+  EXPECT_LT(
+      top(panel()->enabledBadge() ? panel()->enabledBadge() : panel()->findChild<QWidget *>("rfidHeader")),
+      top(panel()->dataConfig()));
+  EXPECT_LT(top(panel()->dataConfig()), top(panel()->memoryBankDropdown()));
+}
+
+TEST_F(RfidPanel, TheBadgeShowsForAnyNonBlankDataWhateverItsSource) {
+  struct Case {
+    const char *name;
+    std::function<void(MobileLabelContentEditorController &)> set;
+    bool badge;
+  };
+  const Case cases[] = {
+      {"constant",
+       [](auto &c) { c.rfidDataLinkers() = {std::make_shared<MobileConstLinker>(QStringLiteral("E200"))}; },
+       true},
+      {"serial number",
+       [](auto &c) {
+         auto serial = std::make_shared<MobileSerialLinker>();
+         serial->serialData = QStringLiteral("0001");
+         c.rfidDataLinkers() = {serial};
+       },
+       true},
+      {"text without sources",
+       [](auto &c) {
+         c.rfidDataLinkers().clear();
+         c.rfidShape->textContent = QStringLiteral("ABCD");
+       },
+       true},
+      {"blanks only",
+       [](auto &c) { c.rfidDataLinkers() = {std::make_shared<MobileConstLinker>(QStringLiteral("   "))}; },
+       false},
+  };
+  open(60, 40);
+  panel();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    c.set(*controller);
+    controller->_resyncRfidMirror();
+    frame();
+    EXPECT_EQ(panel()->enabledBadge() != nullptr, c.badge);
+  }
+}
+
+TEST_F(RfidPanel, AStoredBankOutsideTheListShowsTheFirstAndStaysUntilPicked) {
+  open(60, 40);
+  controller->rfidMemoryBank = QStringLiteral("TID");
+  controller->rfidDataFormat = QStringLiteral("Base64");
+  controller->setActiveToolIndex(0);
+  frame();
+  RfidPropertiesPanel *p = panel();
+  saveScreen(QStringLiteral("rfid_panel_closed"));
+  EXPECT_EQ(p->memoryBankDropdown()->shownText(), QStringLiteral("EPC"));
+  EXPECT_EQ(p->dataFormatDropdown()->shownText(), QStringLiteral("Hex"));
+  EXPECT_EQ(controller->rfidMemoryBank, QStringLiteral("TID"));
+  p->memoryBankDropdown()->params().onChanged(1);
+  frame();
+  EXPECT_EQ(controller->rfidMemoryBank, QStringLiteral("USER"));
+  EXPECT_EQ(controller->rfidDataList[0].memoryBank, QStringLiteral("USER"));
+  EXPECT_EQ(panel()->memoryBankDropdown()->shownText(), QStringLiteral("USER"));
+  EXPECT_EQ(RfidPropertiesPanel::_safeIndex({QStringLiteral("A"), QStringLiteral("B")}, QStringLiteral("B")),
+            1);
+  EXPECT_EQ(RfidPropertiesPanel::_selectedIndex({false, false, false}), 0);
+}
+
+}  // namespace
