@@ -12,8 +12,9 @@ namespace maintenance_routes {
 
 namespace {
 
-const QString kDetailsRoute = QStringLiteral("/maintenance/details");
-const QString kLogRoute = QStringLiteral("/maintenance/log");
+// Literals, not namespace-scope strings: install() runs during static initialisation.
+constexpr const char *kDetailsRoute = "/maintenance/details";
+constexpr const char *kLogRoute = "/maintenance/log";
 
 struct DetailsArguments {
   bool isRoutine = true;
@@ -39,14 +40,14 @@ PhoneShell *shellOf(QWidget *from) {
 
 void install() {
   phone_shell_parts::setRoute(QStringLiteral("/maintenance"), [] { return new MobileMaintenancePage; });
-  phone_shell_parts::setRoute(kDetailsRoute, []() -> QWidget * {
+  phone_shell_parts::setRoute(QString::fromLatin1(kDetailsRoute), []() -> QWidget * {
     const std::optional<DetailsArguments> arguments = std::exchange(pendingDetails(), std::nullopt);
     if (!arguments) {
       return nullptr;
     }
     return new mobile_maintenance::MaintenanceDetailsPage(arguments->isRoutine, arguments->index);
   });
-  phone_shell_parts::setRoute(kLogRoute, [] { return new MaintenanceLogPage; });
+  phone_shell_parts::setRoute(QString::fromLatin1(kLogRoute), [] { return new MaintenanceLogPage; });
 }
 
 bool openDetails(QWidget *from, bool isRoutine, int index) {
@@ -55,14 +56,14 @@ bool openDetails(QWidget *from, bool isRoutine, int index) {
     return false;
   }
   pendingDetails() = DetailsArguments{isRoutine, index};
-  const bool pushed = shell->pushNamed(kDetailsRoute);
+  const bool pushed = shell->pushNamed(QString::fromLatin1(kDetailsRoute));
   pendingDetails().reset();
   return pushed;
 }
 
 bool openLog(QWidget *from) {
   PhoneShell *shell = shellOf(from);
-  return shell && shell->pushNamed(kLogRoute);
+  return shell && shell->pushNamed(QString::fromLatin1(kLogRoute));
 }
 
 }  // namespace maintenance_routes
