@@ -284,6 +284,7 @@ void MaintenanceDetailsPage::rebuild() {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(maintenance_widgets::kThinScrollBar);
     scroll->setWidget(each.parts.isEmpty() ? new QWidget : buildCard(each, scroll));
     _pager->addWidget(scroll);
   }
@@ -358,7 +359,8 @@ QWidget *MaintenanceDetailsPage::buildCard(const Task &task, QWidget *parent) {
   record->setIcon(
       QIcon(maintenance_widgets::tintedSvg(QStringLiteral("assets/mobile/report.svg"),
                                            QSize(iconSide, iconSide), maintenance_widgets::kMarkerBlue)));
-  QPushButton *interval = control(QStringLiteral("🗓 ") + detailsTr("interval"), "maintenanceInterval");
+  QPushButton *interval = control(detailsTr("interval"), "maintenanceInterval");
+  interval->setIcon(QIcon(maintenance_widgets::calendar(iconSide, maintenance_widgets::kMarkerBlue)));
   const TaskType taskType = task.taskType;
   connect(record, &QPushButton::clicked, this, [this, taskType] {
     if (!globals::isConnected) {

@@ -309,7 +309,10 @@ void MaintenanceLogPage::rebuild() {
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setStyleSheet(maintenance_widgets::kThinScrollBar);
   auto *body = new QWidget(scroll);
+  body->setObjectName(QStringLiteral("maintenanceLogBody"));
+  body->setStyleSheet(QStringLiteral("#maintenanceLogBody { background: #FFFFFF; }"));
   auto *column = new QVBoxLayout(body);
   column->setContentsMargins(0, int(units.h(6)), 0, int(units.h(12)));
   column->setSpacing(0);

@@ -150,6 +150,7 @@ void MobileMaintenancePage::rebuild() {
   _scroll->setFrameShape(QFrame::NoFrame);
   _scroll->setWidgetResizable(true);
   _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  _scroll->setStyleSheet(maintenance_widgets::kThinScrollBar);
   _body = new QWidget(_scroll);
   _body->setObjectName(QStringLiteral("maintenanceBody"));
   _body->setStyleSheet(QStringLiteral("#maintenanceBody { background: #F5F6F8; }"));

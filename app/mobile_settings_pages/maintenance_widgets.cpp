@@ -129,6 +129,21 @@ QPixmap dot(int side, const QColor &color) {
   return pixmap;
 }
 
+QPixmap calendar(int side, const QColor &color) {
+  QPixmap pixmap(side, side);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const qreal pen = std::max(1.4, side / 13.0);
+  painter.setPen(QPen(color, pen, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  const QRectF body(side * 0.12, side * 0.2, side * 0.76, side * 0.68);
+  painter.drawRoundedRect(body, side * 0.1, side * 0.1);
+  painter.drawLine(QPointF(body.left(), side * 0.4), QPointF(body.right(), side * 0.4));
+  painter.drawLine(QPointF(side * 0.34, side * 0.1), QPointF(side * 0.34, side * 0.28));
+  painter.drawLine(QPointF(side * 0.66, side * 0.1), QPointF(side * 0.66, side * 0.28));
+  return pixmap;
+}
+
 QWidget *divider(QWidget *parent, int thickness) {
   auto *line = new QFrame(parent);
   line->setObjectName(QStringLiteral("maintenanceDivider"));

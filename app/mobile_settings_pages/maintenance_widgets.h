@@ -18,6 +18,13 @@ inline const QColor kAlarmOrange{0xFF, 0x8A, 0x00};
 inline const QColor kHealthyGreen{0x22, 0xB5, 0x73};
 inline const QColor kMarkerBlue{0x1E, 0x7B, 0xF2};
 inline const QColor kDividerGrey{0xE5, 0xE7, 0xEB};
+// The scroll bar of the pages' lists: thin, on the page's own background.
+inline constexpr const char *kThinScrollBar =
+    "QScrollArea { background: transparent; } "
+    "QScrollBar:vertical { background: transparent; width: 4px; margin: 0; } "
+    "QScrollBar::handle:vertical { background: #C4C8CF; border-radius: 2px; min-height: 24px; } "
+    "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; } "
+    "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }";
 
 // The app bar: a back control that pops the phone page, the centred title and an
 // optional control on the right (the bar keeps the title centred without one).
@@ -32,6 +39,7 @@ QPixmap picture(const QString &path, QSize size);
 QPixmap tintedSvg(const QString &path, QSize size, const QColor &color);
 QPixmap checkCircle(int side, const QColor &color);
 QPixmap dot(int side, const QColor &color);
+QPixmap calendar(int side, const QColor &color);
 // A thin horizontal line.
 QWidget *divider(QWidget *parent = nullptr, int thickness = 1);
 // A flat text control with a forward arrow.

@@ -101,6 +101,7 @@ class MaintenancePagesTest : public command_sim::CommandSimTest {
     return page;
   }
   void save(const char *name) {
+    stepClockSettled(600);  // the picture's fade-in
     QCoreApplication::processEvents();
     EXPECT_TRUE(testing_support::saveScreenImage(root->grab().toImage(), QString::fromLatin1(name)));
   }

@@ -177,7 +177,7 @@ TEST_P(MaintenanceDetailsTest, TheChevronsFollowThePositionAndAShorterListShowsI
   }
   // A task without parts has no card at all.
   EXPECT_TRUE(MaintenanceDetailsPage(true, kCabinCleaning).emptyShown());
-  auto *page = show(new MaintenanceDetailsPage(false, 2));
+  auto *page = show(new MaintenanceDetailsPage(false, 2, root.get()));
   // A reload that leaves one preventative task: the page shows it, without chevrons.
   sim->state().changeMaintenanceTasks([](ordered_json &tasks) {
     ordered_json kept = ordered_json::array();
@@ -232,7 +232,7 @@ TEST_P(MaintenanceDetailsTest, PicturesTitlesAndTutorialsByTaskCode) {
 TEST_P(MaintenanceDetailsTest, TheCardOfATaskInAlarmAndOfAHealthyOneWithDays) {
   connectMaintenance();
   loadData();
-  auto *alarm = show(new MaintenanceDetailsPage(false, kPrintheadReplacement));
+  auto *alarm = show(new MaintenanceDetailsPage(false, kPrintheadReplacement, root.get()));
   EXPECT_DOUBLE_EQ(alarm->lifeBarShare(), 1.0);
   EXPECT_TRUE(alarm->lifeBarOrange());
   EXPECT_EQ(alarm->cardText("cardNext"), pagesTr("now"));
@@ -241,7 +241,7 @@ TEST_P(MaintenanceDetailsTest, TheCardOfATaskInAlarmAndOfAHealthyOneWithDays) {
   root->layout()->removeWidget(alarm);
   delete alarm;
 
-  auto *healthy = show(new MaintenanceDetailsPage(true, kGuideCleaning));
+  auto *healthy = show(new MaintenanceDetailsPage(true, kGuideCleaning, root.get()));
   EXPECT_FALSE(healthy->lifeBarOrange());
   EXPECT_EQ(healthy->cardText("cardInterval"),
             pagesTr("MaintenanceInterval") + QStringLiteral(" : 5000.0 M or 90.0 Day"));
@@ -251,7 +251,7 @@ TEST_P(MaintenanceDetailsTest, TheCardOfATaskInAlarmAndOfAHealthyOneWithDays) {
   root->layout()->removeWidget(healthy);
   delete healthy;
 
-  auto *check = show(new MaintenanceDetailsPage(false, kStructureCheck));
+  auto *check = show(new MaintenanceDetailsPage(false, kStructureCheck, root.get()));
   save("maintenance_details_structure");
   Q_UNUSED(check);
 }
@@ -260,7 +260,7 @@ TEST_P(MaintenanceDetailsTest, RoutineRecordNeedsNoAccountPreventiveAsksForTheSi
   connectMaintenance();
   loadData();
   ASSERT_EQ(AuthController::registered(), nullptr);
-  auto *preventive = show(new MaintenanceDetailsPage(false, kPrintheadReplacement));
+  auto *preventive = show(new MaintenanceDetailsPage(false, kPrintheadReplacement, root.get()));
   const size_t sentBefore = sim->state().maintenanceCommands().size();
   preventive->recordButton()->click();
   pumpUntil([&] { return !notices->shown.isEmpty(); }, 100);
@@ -272,7 +272,7 @@ TEST_P(MaintenanceDetailsTest, RoutineRecordNeedsNoAccountPreventiveAsksForTheSi
   root->layout()->removeWidget(preventive);
   delete preventive;
 
-  auto *routine = show(new MaintenanceDetailsPage(true, kPrintheadCleaning));
+  auto *routine = show(new MaintenanceDetailsPage(true, kPrintheadCleaning, root.get()));
   routine->recordButton()->click();
   auto *dialog = routine->findChild<maintenance_ui::MaintenanceRecordDialog *>();
   ASSERT_NE(dialog, nullptr);
@@ -307,6 +307,7 @@ TEST_P(MaintenanceLogTest, TheRecordsNewestFirstWithoutDuplicatesAndTheirDetails
   connectMaintenance();
   loadData();
   auto *page = show(new MaintenanceLogPage(root.get()));
+  stepClockSettled(600);  // the reload after the first frame has landed
   EXPECT_EQ(page->headerName(), QStringLiteral("Log for Line 2 QV420"));
   // Two records of one task and operator 1 s apart count as one.
   EXPECT_EQ(page->headerCount(), QStringLiteral("5 logs Recorded"));
