@@ -85,19 +85,6 @@ QLabel *textLine(const QString &text, const QString &name, const QString &style,
   return label;
 }
 
-void clearLayout(QLayout *layout) {
-  while (QLayoutItem *item = layout->takeAt(0)) {
-    if (QWidget *widget = item->widget()) {
-      widget->hide();
-      widget->deleteLater();
-    }
-    if (QLayout *inner = item->layout()) {
-      clearLayout(inner);
-    }
-    delete item;
-  }
-}
-
 // The question handed to the chat page that the route opens next.
 QVariant &pendingQuestion() {
   static QVariant arguments;
@@ -132,7 +119,7 @@ const QList<Task> &MaintenanceDetailsPage::tasks() const {
 
 void MaintenanceDetailsPage::rebuild() {
   if (layout()) {
-    clearLayout(layout());
+    maintenance_widgets::clearLayout(layout());
     delete layout();
   }
   _left = _right = _tutorial = nullptr;

@@ -240,15 +240,9 @@ void MaintenanceLogPage::showEvent(QShowEvent *event) {
 }
 
 void MaintenanceLogPage::rebuild() {
-  if (QLayout *old = layout()) {
-    while (QLayoutItem *item = old->takeAt(0)) {
-      if (QWidget *widget = item->widget()) {
-        widget->hide();
-        widget->deleteLater();
-      }
-      delete item;
-    }
-    delete old;
+  if (layout()) {
+    maintenance_widgets::clearLayout(layout());
+    delete layout();
   }
   _rows.clear();
   _name = _count = _empty = nullptr;

@@ -27,19 +27,6 @@ QString pageTr(const char *key) {
   return i18n::tr(QString::fromLatin1(key));
 }
 
-void clearLayout(QLayout *layout) {
-  while (QLayoutItem *item = layout->takeAt(0)) {
-    if (QWidget *widget = item->widget()) {
-      widget->hide();
-      widget->deleteLater();
-    }
-    if (QLayout *inner = item->layout()) {
-      clearLayout(inner);
-    }
-    delete item;
-  }
-}
-
 // The fade over the list's lower edge, under the log control.
 class BottomFade : public QWidget {
  public:
@@ -104,7 +91,7 @@ void MobileMaintenancePage::resizeEvent(QResizeEvent *event) {
 void MobileMaintenancePage::rebuild() {
   // The whole page is drawn again from the state, like the widgets it stands for.
   if (layout()) {
-    clearLayout(layout());
+    maintenance_widgets::clearLayout(layout());
     delete layout();
   }
   if (_fade) {

@@ -6,12 +6,26 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QSvgRenderer>
 
 namespace maintenance_widgets {
+
+void clearLayout(QLayout *layout) {
+  while (QLayoutItem *item = layout->takeAt(0)) {
+    if (QWidget *widget = item->widget()) {
+      widget->hide();
+      widget->deleteLater();
+    }
+    if (QLayout *inner = item->layout()) {
+      clearLayout(inner);
+    }
+    delete item;
+  }
+}
 
 void popPage(QWidget *page) {
   for (QWidget *up = page ? page->parentWidget() : nullptr; up; up = up->parentWidget()) {

@@ -2,8 +2,7 @@
 // maintenance persona, on a manual clock: the entry's prefetch reused, the printer's
 // maintenance support read from its settings, failures, a lost printer and overlapping
 // loads.
-#include "../../../command/tests/files_sim/command_sim_fixture.h"
-#include "../support/utility_fixture.h"
+#include "../support/maintenance_sim_fixture.h"
 
 #include "mobile_settings/maintenance_page_state.h"
 
@@ -27,54 +26,8 @@ QString maintenanceTx(const char *key) {
   return i18n::tr(QString::fromLatin1(key));
 }
 
-// The toasts as the utility tests keep them, and the warning dialogs asked for.
-class WarningNotices : public utility_test::RecordingNotices {
- public:
-  QCoro::Task<MobileDialogResult> showWarningDialog(QString confirmText, QString message, Action onConfirm,
-                                                    Action, ShouldShow) override {
-    warnings << message + QLatin1Char('|') + confirmText;
-    lastConfirm = std::move(onConfirm);
-    co_return MobileDialogResult::abandoned;
-  }
-  QStringList warnings;
-  Action lastConfirm;
-};
-
-class MaintenancePageStateSimTest : public command_sim::CommandSimTest {
+class MaintenancePageStateSimTest : public maintenance_sim_test::MaintenanceOnSimTest {
  protected:
-  void SetUp() override {
-    testing_support::resetPrinterGlobals();
-    CommandSimTest::SetUp();
-    auto &locator = core::ServiceLocator::instance();
-    locator.remove<MaintenanceController>(QString(), true);
-    locator.remove<PhoneNotices>(QString(), true);
-    controller = &locator.put<MaintenanceController>(std::make_unique<MaintenanceController>());
-    ASSERT_TRUE(documents.isValid());
-    controller->setDocumentsFolder(documents.path());
-    notices = &static_cast<WarningNotices &>(locator.put<PhoneNotices>(std::make_unique<WarningNotices>()));
-  }
-  void TearDown() override {
-    CommandSimTest::TearDown();
-    auto &locator = core::ServiceLocator::instance();
-    locator.remove<MaintenanceController>(QString(), true);
-    locator.remove<PhoneNotices>(QString(), true);
-    testing_support::resetPrinterGlobals();
-    globals::currentMobilePrinter = ordered_json::object();
-    globals::allProperty = ordered_json::object();
-  }
-  void connectMaintenance(MaintenanceVariant variant = MaintenanceVariant::asFiled) {
-    printer_sim::Persona persona = printer_sim::Persona::load(
-        testing_support::sourceDir() + QStringLiteral("/tools/printer_sim/personas/maintenance.json"));
-    printer_sim::applyMaintenanceVariant(persona, variant);
-    connectPrinter(persona);
-    globals::label.model = persona.model;
-    globals::allProperty = sim->state().allProperty();
-    globals::allInfo = sim->state().allInfo();
-    globals::currentMobilePrinter = ordered_json{{"connectType", 1},
-                                                 {"IP", globals::currentIp.toStdString()},
-                                                 {"name", "Line 2"},
-                                                 {"PrinterType", "QV Series"}};
-  }
   int commands() const { return int(sim->state().commands().size()); }
   int inquiries() const {
     int count = 0;
@@ -86,23 +39,10 @@ class MaintenancePageStateSimTest : public command_sim::CommandSimTest {
   void load(MobileMaintenancePageState &state, qint64 horizonMs = 20000) {
     run(state._loadMaintenanceData(), horizonMs);
   }
-  void delay(const char *command, qint64 ms) {
-    sim->faults().update([&](printer_sim::Faults &f) { f.commandDelayMs[command] = ms; });
-    sim->sync();
-  }
-  void refuse(const char *command, int times = 1) {
-    sim->faults().update(
-        [&](printer_sim::Faults &f) { f.commandFaults[command] = printer_sim::CommandFault{times}; });
-    sim->sync();
-  }
   bool failedWithToast(const MobileMaintenancePageState &state) const {
     return state.loadFailed() && !state.isLoading() &&
-           notices->shown.contains(QStringLiteral("error:%1:5000").arg(maintenanceTx("RetrieveFailTips")));
+           notices->shown.contains(QStringLiteral("error:") + maintenanceTx("RetrieveFailTips"));
   }
-
-  MaintenanceController *controller = nullptr;
-  WarningNotices *notices = nullptr;
-  QTemporaryDir documents;
 };
 
 TEST_P(MaintenancePageStateSimTest, AFreshPrefetchOfTheSamePrinterIsUsedWithoutAskingIt) {
@@ -120,7 +60,7 @@ TEST_P(MaintenancePageStateSimTest, AFreshPrefetchOfTheSamePrinterIsUsedWithoutA
   EXPECT_FALSE(controller->routineTasks().isEmpty());
   EXPECT_TRUE(logged(QStringLiteral("INFO"), QStringLiteral("[MobileMaintenancePage.fetchDataOnce] target=") +
                                                  state.targetKey() + QStringLiteral(", 复用入口预取结果")));
-  EXPECT_TRUE(notices->warnings.isEmpty());
+  EXPECT_TRUE(notices->warnings().isEmpty());
 
   // Past 30 s the page asks the printer itself.
   stepClockSettled(2000);
@@ -147,7 +87,7 @@ TEST_P(MaintenancePageStateSimTest, TheSwitchSettingsDecideSupportAndTheFirmware
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     connectMaintenance(c.variant);
-    notices->warnings.clear();
+    notices->shown.clear();
     MobileMaintenancePageState state;
     load(state);
     EXPECT_FALSE(state.loadFailed());
@@ -155,10 +95,10 @@ TEST_P(MaintenancePageStateSimTest, TheSwitchSettingsDecideSupportAndTheFirmware
     EXPECT_EQ(controller->isTimeIntervalEnabled(), c.switchOn);
     EXPECT_EQ(!controller->routineTasks().isEmpty() && !controller->preventativeTasks().isEmpty(),
               c.tasksShown);
-    EXPECT_EQ(notices->warnings.size(), c.warned ? 1 : 0);
-    if (c.warned && !notices->warnings.isEmpty()) {
-      EXPECT_EQ(notices->warnings[0], maintenanceTx("maintenanceUpdateTips") + QLatin1Char('|') +
-                                          maintenanceTx("DEF_LANG_FIRMWARE_UPDATE"));
+    EXPECT_EQ(notices->warnings().size(), c.warned ? 1 : 0);
+    if (c.warned && !notices->warnings().isEmpty()) {
+      EXPECT_EQ(notices->warnings()[0], QStringLiteral("warning:") + maintenanceTx("maintenanceUpdateTips") +
+                                            QLatin1Char('|') + maintenanceTx("DEF_LANG_FIRMWARE_UPDATE"));
     }
     run(sdk_func::closeSdkPack());
     globals::isConnected = false;
@@ -173,7 +113,7 @@ TEST_P(MaintenancePageStateSimTest, ARefusedQueryOrTheTimeLimitEndInTheFailedSta
   load(refused);
   EXPECT_TRUE(failedWithToast(refused));
   EXPECT_TRUE(controller->routineTasks().isEmpty()) << "the data is cleared";
-  EXPECT_TRUE(notices->warnings.isEmpty());
+  EXPECT_TRUE(notices->warnings().isEmpty());
 
   // A printer that answers after the 12 s of the whole read.
   notices->shown.clear();
@@ -215,8 +155,7 @@ TEST_P(MaintenancePageStateSimTest, OnlyTheNewerOfTwoOverlappingLoadsShows) {
   EXPECT_FALSE(state.loadFailed());
   EXPECT_FALSE(state.isLoading());
   EXPECT_FALSE(controller->routineTasks().isEmpty());
-  EXPECT_FALSE(
-      notices->shown.contains(QStringLiteral("error:%1:5000").arg(maintenanceTx("RetrieveFailTips"))))
+  EXPECT_FALSE(notices->shown.contains(QStringLiteral("error:") + maintenanceTx("RetrieveFailTips")))
       << notices->shown.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -225,7 +164,7 @@ TEST_P(MaintenancePageStateSimTest, TheFirmwareWarningOpensTheSystemPageOnlyForT
   std::optional<MobileMaintenancePageState> state;
   state.emplace();
   load(*state);
-  ASSERT_TRUE(notices->lastConfirm);
+  ASSERT_TRUE(notices->confirmed);
   QStringList opened;
   core::ServiceLocator::instance().put<MobileController>(std::make_unique<MobileController>());
   auto &registered = core::ServiceLocator::instance().find<MobileController>();
@@ -234,14 +173,14 @@ TEST_P(MaintenancePageStateSimTest, TheFirmwareWarningOpensTheSystemPageOnlyForT
     return true;
   });
   globals::currentMobilePrinter["IP"] = "127.0.0.1";  // another printer is current now
-  notices->lastConfirm();
+  notices->confirmed();
   EXPECT_TRUE(opened.isEmpty());
   globals::currentMobilePrinter["IP"] = globals::currentIp.toStdString();
-  notices->lastConfirm();
+  notices->confirmed();
   EXPECT_EQ(opened, QStringList{QStringLiteral("/system")});
   // A page that is gone opens nothing.
   state.reset();
-  notices->lastConfirm();
+  notices->confirmed();
   EXPECT_EQ(opened.size(), 1);
   core::ServiceLocator::instance().remove<MobileController>(QString(), true);
 }

@@ -7,10 +7,14 @@
 #include "mobile_settings_pages/maintenance_log_page.h"
 #include "mobile_settings_pages/maintenance_page.h"
 
+#include "assistant/connectivity_controller.h"
+#include "assistant/omi_entry_gate.h"
+#include "assistant_pages/mobile_entry_guard.h"
 #include "cloud/auth_controller.h"
 #include "i18n/app_localization.h"
 #include "maintenance/maintenance_phone_texts.h"
 #include "maintenance/ui/maintenance_forms.h"
+#include "mobile/mobile_controller.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -298,6 +302,36 @@ TEST_P(MaintenanceDetailsTest, RoutineRecordNeedsNoAccountPreventiveAsksForTheSi
   routine->intervalButton()->click();
   EXPECT_EQ(notices->shown, QStringList{QStringLiteral("error:") + pagesTr("NoPrinterConnected")});
   globals::isConnected = true;
+}
+
+// The tutorial asks the assistant: only once the entry verdict lets it open.
+TEST_P(MaintenanceDetailsTest, TheTutorialOpensTheAssistantOnlyWithTheInternet) {
+  connectMaintenance();
+  loadData();
+  auto &locator = core::ServiceLocator::instance();
+  QStringList opened;
+  locator.put<MobileController>(std::make_unique<MobileController>())
+      .setRouteOpener([&](const QString &route) {
+        opened << route;
+        return true;
+      });
+  QStringList errors;
+  const OmiEntryGate::Message savedError = OmiEntryGate::showError;
+  OmiEntryGate::showError = [&](const QString &message) { errors << message; };
+  auto *page = show(new MaintenanceDetailsPage(false, kPrintheadReplacement, root.get()));
+  page->tutorialButton()->click();
+  pumpUntil([] { return !MobileEntryGuard::isRunning(QStringLiteral("maintenance.tutorial")); }, 100);
+  EXPECT_TRUE(opened.isEmpty());
+  EXPECT_EQ(errors, QStringList{OmiEntryGate::messageFor(OmiEntryVerdict::noInternet)});
+
+  auto &connectivity = locator.put<ConnectivityController>(std::make_unique<ConnectivityController>());
+  connectivity.hasInternet = true;
+  page->tutorialButton()->click();
+  pumpUntil([] { return !MobileEntryGuard::isRunning(QStringLiteral("maintenance.tutorial")); }, 100);
+  EXPECT_EQ(opened, QStringList{QStringLiteral("/omi")});
+  OmiEntryGate::showError = savedError;
+  locator.remove<ConnectivityController>(QString(), true);
+  locator.remove<MobileController>(QString(), true);
 }
 
 using MaintenanceLogTest = MaintenancePagesTest;
