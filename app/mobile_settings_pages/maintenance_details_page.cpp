@@ -172,6 +172,8 @@ void MaintenanceDetailsPage::rebuild() {
   _picture->setObjectName(QStringLiteral("maintenanceDetailsPicture"));
   _picture->setAlignment(Qt::AlignCenter);
   _picture->setFixedHeight(int(units.h(box.height())));
+  // The widest picture nearly fills the screen: it never widens the page.
+  _picture->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   _picture->setPixmap(pixmap);
   auto *fade = new QGraphicsOpacityEffect(_picture);
   fade->setOpacity(_pictureFade->value());
