@@ -1,5 +1,6 @@
 #include "mobile_settings_pages/maintenance_details_page.h"
 
+#include "mobile_settings_pages/maintenance_pager.h"
 #include "mobile_settings_pages/maintenance_widgets.h"
 
 #include "assistant/connectivity_controller.h"
@@ -27,7 +28,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QVariantMap>
 
@@ -70,7 +70,7 @@ class LifeBar : public QWidget {
   bool _orange;
 };
 
-const LifeBar *currentLifeBar(const QStackedWidget *pager) {
+const LifeBar *currentLifeBar(const MaintenancePager *pager) {
   QWidget *page = pager ? pager->currentWidget() : nullptr;
   return page
              ? dynamic_cast<const LifeBar *>(page->findChild<QWidget *>(QStringLiteral("maintenanceLifeBar")))
@@ -118,6 +118,10 @@ const QList<Task> &MaintenanceDetailsPage::tasks() const {
 }
 
 void MaintenanceDetailsPage::rebuild() {
+  if (_pager) {
+    // The pager on its way out settles nothing any more.
+    _pager->disconnect(this);
+  }
   if (layout()) {
     maintenance_widgets::clearLayout(layout());
     delete layout();
@@ -266,18 +270,24 @@ void MaintenanceDetailsPage::rebuild() {
   outer->addWidget(bar);
 
   // The pager: one card per task.
-  _pager = new QStackedWidget(this);
-  _pager->setObjectName(QStringLiteral("maintenancePager"));
+  _pager = new MaintenancePager(this);
+  QList<QWidget *> pages;
   for (const Task &each : list) {
-    auto *scroll = new QScrollArea(_pager);
+    auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(maintenance_widgets::kThinScrollBar);
     scroll->setWidget(each.parts.isEmpty() ? new QWidget : buildCard(each, scroll));
-    _pager->addWidget(scroll);
+    pages << scroll;
   }
-  _pager->setCurrentIndex(_currentIndex);
+  _pager->setPages(pages, _currentIndex);
+  // Settling on a page moves the upper area to its task.
+  connect(_pager, &MaintenancePager::settled, this, [this](int index) {
+    if (index != _currentIndex) {
+      settle(index);
+    }
+  });
   outer->addWidget(_pager, 1);
 }
 
@@ -383,10 +393,10 @@ QWidget *MaintenanceDetailsPage::buildCard(const Task &task, QWidget *parent) {
 
 void MaintenanceDetailsPage::moveBy(int step) {
   const int target = _currentIndex + step;
-  if (target < 0 || target >= tasks().size()) {
+  if (target < 0 || target >= tasks().size() || !_pager) {
     return;
   }
-  settle(target);
+  _pager->animateTo(target);
 }
 
 void MaintenanceDetailsPage::settle(int index) {
@@ -489,6 +499,10 @@ QPushButton *MaintenanceDetailsPage::intervalButton() const {
   return _pager && _pager->currentWidget()
              ? _pager->currentWidget()->findChild<QPushButton *>(QStringLiteral("maintenanceInterval"))
              : nullptr;
+}
+
+QWidget *MaintenanceDetailsPage::pager() const {
+  return _pager;
 }
 
 QString MaintenanceDetailsPage::titleText() const {

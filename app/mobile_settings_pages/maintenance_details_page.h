@@ -9,7 +9,7 @@
 class MaintenanceController;
 class QLabel;
 class QPushButton;
-class QStackedWidget;
+class MaintenancePager;
 class QVBoxLayout;
 
 namespace ui_widgets {
@@ -27,7 +27,6 @@ class MaintenanceDetailsPage : public QWidget {
 
  public:
   static constexpr qint64 kPictureFadeMs = 550;
-  static constexpr qint64 kPageMoveMs = 300;
 
   MaintenanceDetailsPage(bool isRoutine, int index, QWidget *parent = nullptr);
 
@@ -39,6 +38,7 @@ class MaintenanceDetailsPage : public QWidget {
   QPushButton *leftChevron() const { return _left; }
   QPushButton *rightChevron() const { return _right; }
   QPushButton *tutorialButton() const { return _tutorial; }
+  QWidget *pager() const;
   QPushButton *recordButton() const;
   QPushButton *intervalButton() const;
   QLabel *pictureLabel() const { return _picture; }
@@ -53,7 +53,7 @@ class MaintenanceDetailsPage : public QWidget {
   bool lifeBarOrange() const;
   bool emptyShown() const { return _empty != nullptr; }
 
-  // Moves the pager by one task (the chevrons).
+  // Slides the pager by one task (the chevrons); the upper area follows once it settles.
   void moveBy(int step);
 
   QString _getStatusText(const Part &part) const;
@@ -77,7 +77,7 @@ class MaintenanceDetailsPage : public QWidget {
   QLabel *_status = nullptr;
   QLabel *_taskBar = nullptr;
   QLabel *_empty = nullptr;
-  QStackedWidget *_pager = nullptr;
+  MaintenancePager *_pager = nullptr;
   ui_widgets::ClockAnimation *_pictureFade = nullptr;
   QString _picturePath;
   QSize _pictureSize;

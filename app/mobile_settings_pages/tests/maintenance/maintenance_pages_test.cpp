@@ -198,11 +198,32 @@ TEST_P(MaintenanceDetailsTest, TheChevronsFollowThePositionAndAShorterListShowsI
   EXPECT_EQ(page->rightChevron(), nullptr);
   EXPECT_EQ(page->titleText(), pagesTr("mechanicalStructures"));
   // Moving the pager follows the chevrons.
-  MaintenanceDetailsPage routine(true, 0);
-  routine.rightChevron()->click();
-  EXPECT_EQ(routine.currentIndex(), 1);
-  routine.leftChevron()->click();
-  EXPECT_EQ(routine.currentIndex(), 0);
+  auto *routine = show(new MaintenanceDetailsPage(true, 0, root.get()));
+  routine->rightChevron()->click();
+  stepClockSettled(250);
+  EXPECT_EQ(routine->currentIndex(), 0) << "the slide takes 300 ms";
+  stepClockSettled(100);
+  EXPECT_EQ(routine->currentIndex(), 1);
+  EXPECT_TRUE(routine->taskBarText().endsWith(QStringLiteral("Task 2/4")));
+  routine->leftChevron()->click();
+  stepClockSettled(350);
+  EXPECT_EQ(routine->currentIndex(), 0);
+  // A drag past a quarter of the width moves on; a short one springs back.
+  auto drag = [&](int dx) {
+    QWidget *pager = routine->pager();
+    const QPoint start(pager->width() / 2, 10);
+    QTest::mousePress(pager, Qt::LeftButton, {}, start);
+    QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(dx, 0)),
+                     pager->mapToGlobal(QPointF(start + QPoint(dx, 0))), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(pager, &move);
+    QTest::mouseRelease(pager, Qt::LeftButton, {}, start + QPoint(dx, 0));
+    stepClockSettled(350);
+  };
+  drag(-50);
+  EXPECT_EQ(routine->currentIndex(), 0);
+  drag(-200);
+  EXPECT_EQ(routine->currentIndex(), 1);
 }
 
 TEST_P(MaintenanceDetailsTest, PicturesTitlesAndTutorialsByTaskCode) {
@@ -273,6 +294,12 @@ TEST_P(MaintenanceDetailsTest, RoutineRecordNeedsNoAccountPreventiveAsksForTheSi
                                       pagesTr("goToLoginPage")));
   EXPECT_EQ(preventive->findChild<maintenance_ui::MaintenanceRecordDialog *>(), nullptr);
   EXPECT_EQ(sim->state().maintenanceCommands().size(), sentBefore);
+  // Confirming leads to the account tab for the sign-in.
+  auto &shell = core::ServiceLocator::instance().put<MobileController>(std::make_unique<MobileController>());
+  ASSERT_TRUE(notices->confirmed);
+  notices->confirmed();
+  EXPECT_EQ(shell.currentTab(), MobileTab::account);
+  core::ServiceLocator::instance().remove<MobileController>(QString(), true);
   root->layout()->removeWidget(preventive);
   delete preventive;
 
