@@ -159,6 +159,20 @@ TEST_P(MaintenancePageStateSimTest, OnlyTheNewerOfTwoOverlappingLoadsShows) {
       << notices->shown.join(QLatin1Char('\n')).toStdString();
 }
 
+// A page left during its load: the load ends quietly and takes its progress toast.
+TEST_P(MaintenancePageStateSimTest, APageLeftDuringItsLoadChangesNothingMore) {
+  connectMaintenance();
+  delay("maintenance", 2000);
+  refuse("maintenance");
+  auto state = std::make_unique<MobileMaintenancePageState>();
+  RunningTask<void> loading(state->_loadMaintenanceData());
+  pumpUntil([&] { return inquiries() >= 1; }, 1000);
+  state.reset();
+  pumpUntil([&] { return loading.done(); }, 20000);
+  EXPECT_EQ(notices->shown.value(notices->shown.size() - 1), QStringLiteral("dismiss"));
+  EXPECT_FALSE(notices->shown.contains(QStringLiteral("error:") + maintenanceTx("RetrieveFailTips")));
+}
+
 TEST_P(MaintenancePageStateSimTest, TheFirmwareWarningOpensTheSystemPageOnlyForTheSamePrinter) {
   connectMaintenance(MaintenanceVariant::switchAbsent);
   std::optional<MobileMaintenancePageState> state;
