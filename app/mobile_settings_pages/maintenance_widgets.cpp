@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QSvgRenderer>
 
+#include <functional>
+
 namespace maintenance_widgets {
 
 void clearLayout(QLayout *layout) {
@@ -116,46 +118,51 @@ QPixmap tintedSvg(const QString &path, QSize size, const QColor &color) {
   return pixmap;
 }
 
-QPixmap checkCircle(int side, const QColor &color) {
+namespace {
+
+// A transparent square drawn by draw with an antialiased painter.
+QPixmap drawnMark(int side, const std::function<void(QPainter &)> &draw) {
   QPixmap pixmap(side, side);
   pixmap.fill(Qt::transparent);
   QPainter painter(&pixmap);
   painter.setRenderHint(QPainter::Antialiasing);
-  const qreal pen = std::max(1.5, side / 12.0);
-  painter.setPen(QPen(color, pen, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  painter.drawEllipse(QRectF(pen, pen, side - 2 * pen, side - 2 * pen));
-  QPainterPath tick;
-  tick.moveTo(side * 0.30, side * 0.52);
-  tick.lineTo(side * 0.45, side * 0.66);
-  tick.lineTo(side * 0.71, side * 0.38);
-  painter.drawPath(tick);
+  draw(painter);
   return pixmap;
+}
+
+}  // namespace
+
+QPixmap checkCircle(int side, const QColor &color) {
+  return drawnMark(side, [side, color](QPainter &painter) {
+    const qreal pen = std::max(1.5, side / 12.0);
+    painter.setPen(QPen(color, pen, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawEllipse(QRectF(pen, pen, side - 2 * pen, side - 2 * pen));
+    QPainterPath tick;
+    tick.moveTo(side * 0.30, side * 0.52);
+    tick.lineTo(side * 0.45, side * 0.66);
+    tick.lineTo(side * 0.71, side * 0.38);
+    painter.drawPath(tick);
+  });
 }
 
 QPixmap dot(int side, const QColor &color) {
-  QPixmap pixmap(side, side);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(color);
-  painter.drawEllipse(QRectF(0, 0, side, side));
-  return pixmap;
+  return drawnMark(side, [side, color](QPainter &painter) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawEllipse(QRectF(0, 0, side, side));
+  });
 }
 
 QPixmap calendar(int side, const QColor &color) {
-  QPixmap pixmap(side, side);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  const qreal pen = std::max(1.4, side / 13.0);
-  painter.setPen(QPen(color, pen, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  const QRectF body(side * 0.12, side * 0.2, side * 0.76, side * 0.68);
-  painter.drawRoundedRect(body, side * 0.1, side * 0.1);
-  painter.drawLine(QPointF(body.left(), side * 0.4), QPointF(body.right(), side * 0.4));
-  painter.drawLine(QPointF(side * 0.34, side * 0.1), QPointF(side * 0.34, side * 0.28));
-  painter.drawLine(QPointF(side * 0.66, side * 0.1), QPointF(side * 0.66, side * 0.28));
-  return pixmap;
+  return drawnMark(side, [side, color](QPainter &painter) {
+    const qreal pen = std::max(1.4, side / 13.0);
+    painter.setPen(QPen(color, pen, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const QRectF body(side * 0.12, side * 0.2, side * 0.76, side * 0.68);
+    painter.drawRoundedRect(body, side * 0.1, side * 0.1);
+    painter.drawLine(QPointF(body.left(), side * 0.4), QPointF(body.right(), side * 0.4));
+    painter.drawLine(QPointF(side * 0.34, side * 0.1), QPointF(side * 0.34, side * 0.28));
+    painter.drawLine(QPointF(side * 0.66, side * 0.1), QPointF(side * 0.66, side * 0.28));
+  });
 }
 
 QWidget *divider(QWidget *parent, int thickness) {

@@ -8,9 +8,9 @@
 
 #include <QByteArray>
 
-#include <gtest/gtest.h>
+#include "testing/scoped_time_zone.h"
 
-#include <ctime>
+#include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
@@ -34,25 +34,6 @@ Part phonePart(PartType type, double printed, double interval, double threshold 
 }
 
 // The process's time zone for one test.
-class ZoneScope {
- public:
-  explicit ZoneScope(const char *zone) : _old(qgetenv("TZ")), _had(qEnvironmentVariableIsSet("TZ")) {
-    qputenv("TZ", zone);
-    tzset();
-  }
-  ~ZoneScope() {
-    if (_had) {
-      qputenv("TZ", _old);
-    } else {
-      qunsetenv("TZ");
-    }
-    tzset();
-  }
-
- private:
-  QByteArray _old;
-  bool _had;
-};
 
 class PhoneTextsTest : public maintenance_test::PartsOnFixedClock {
  protected:
@@ -66,7 +47,7 @@ class PhoneTextsTest : public maintenance_test::PartsOnFixedClock {
 };
 
 TEST_F(PhoneTextsTest, TheRowSummaryConsidersEveryPartButTheIconOnlyTheFirst) {
-  ZoneScope utc("UTC");
+  testing_support::ScopedTimeZone utc("UTC");
   const Part healthy = phonePart(PartType::printheadAndPlaten, 100, 1000);
   const Part worn = phonePart(PartType::printhead, 950, 1000);
   const Part wornToo = phonePart(PartType::belt, 990, 1000);
@@ -120,7 +101,7 @@ TEST_F(PhoneTextsTest, RecordsWithoutADateAreNoRecord) {
         << log.dump();
   }
   // A real date counts by its whole seconds, a numeric text too.
-  ZoneScope utc("UTC");
+  testing_support::ScopedTimeZone utc("UTC");
   EXPECT_EQ(maintenance_phone::newestRecordOf(
                 task, ordered_json::parse(R"({"log":[{"taskEnum":0.0,"lastResetDate":1709647629.9}]})")),
             1709647629);
@@ -246,7 +227,7 @@ TEST_F(PhoneTextsTest, TheCardLinesFollowTheSwitchTheRecordAndTheAlarm) {
 }
 
 TEST(PhoneLogRows, CodesDatesAndTextsOfARecord) {
-  ZoneScope shanghai("Asia/Shanghai");
+  testing_support::ScopedTimeZone shanghai("Asia/Shanghai");
   struct Case {
     const char *entry;
     int code;

@@ -22,7 +22,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <ctime>
+#include "testing/scoped_time_zone.h"
 
 namespace {
 
@@ -44,29 +44,10 @@ constexpr int kStructureCheck = 0;     // preventative
 constexpr int kPrintheadReplacement = 1;
 constexpr int kBeltReplacement = 2;
 
-class ZoneOf {
- public:
-  explicit ZoneOf(const char *zone) : _old(qgetenv("TZ")) {
-    qputenv("TZ", zone);
-    tzset();
-  }
-  ~ZoneOf() {
-    if (_old.isEmpty()) {
-      qunsetenv("TZ");
-    } else {
-      qputenv("TZ", _old);
-    }
-    tzset();
-  }
-
- private:
-  QByteArray _old;
-};
-
 using MaintenanceCentreTest = MaintenancePagesTest;
 
 TEST_P(MaintenanceCentreTest, TheSectionsShowEachTaskByItsFirstPartWithTheDividerRules) {
-  ZoneOf utc("UTC");
+  testing_support::ScopedTimeZone utc("UTC");
   connectMaintenance();
   loadData();
   auto *page = show(new MobileMaintenancePage(root.get()));
@@ -364,7 +345,7 @@ TEST_P(MaintenanceDetailsTest, TheTutorialOpensTheAssistantOnlyWithTheInternet) 
 using MaintenanceLogTest = MaintenancePagesTest;
 
 TEST_P(MaintenanceLogTest, TheRecordsNewestFirstWithoutDuplicatesAndTheirDetails) {
-  ZoneOf shanghai("Asia/Shanghai");
+  testing_support::ScopedTimeZone shanghai("Asia/Shanghai");
   connectMaintenance();
   loadData();
   auto *page = show(new MaintenanceLogPage(root.get()));
