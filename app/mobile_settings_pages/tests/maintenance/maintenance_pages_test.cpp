@@ -342,6 +342,32 @@ TEST_P(MaintenanceDetailsTest, TheTutorialOpensTheAssistantOnlyWithTheInternet) 
   locator.remove<MobileController>(QString(), true);
 }
 
+// A new interval from the card's dialog goes to all three parts before the re-read,
+// and the card shows it.
+TEST_P(MaintenanceDetailsTest, TheIntervalDialogSetsEveryPartOfTheTask) {
+  connectMaintenance();
+  loadData();
+  auto *page = show(new MaintenanceDetailsPage(true, kGuideCleaning, root.get()));
+  const size_t before = sim->state().maintenanceCommands().size();
+  page->intervalButton()->click();
+  auto *dialog = page->findChild<maintenance_ui::MaintenanceIntervalDialog *>();
+  ASSERT_NE(dialog, nullptr);
+  dialog->lengthField()->selectAll();
+  QTest::keyClicks(dialog->lengthField(), QStringLiteral("750"));
+  dialog->confirm();
+  pumpUntil([&] { return page->cardText("cardInterval").contains(QStringLiteral("750.0 M")); }, 5000);
+  const std::vector<ordered_json> sent = sim->state().maintenanceCommands();
+  ASSERT_EQ(sent.size(), before + 4);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(sent[before + i]["fun"], "set") << i;
+    EXPECT_EQ(sent[before + i]["partList"][0]["intervalLen"], 750) << i;
+  }
+  EXPECT_EQ(sent[before + 3]["fun"], "inq");
+  for (const Part &part : controller->routineTasks()[kGuideCleaning].parts) {
+    EXPECT_DOUBLE_EQ(part.intervalLen, 750);
+  }
+}
+
 using MaintenanceLogTest = MaintenancePagesTest;
 
 TEST_P(MaintenanceLogTest, TheRecordsNewestFirstWithoutDuplicatesAndTheirDetails) {
