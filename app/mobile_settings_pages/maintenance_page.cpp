@@ -120,7 +120,16 @@ void MobileMaintenancePage::rebuild() {
     QSvgRenderer svg(QStringLiteral(":/assets/dropdownmenu.svg"));
     QPainter painter(&icon);
     svg.render(&painter);
-    _menu->setIcon(icon);
+    QPixmap faded(icon.size());
+    faded.fill(Qt::transparent);
+    {
+      QPainter fade(&faded);
+      fade.setOpacity(0.3);
+      fade.drawPixmap(0, 0, icon);
+    }
+    QIcon menuIcon(icon);
+    menuIcon.addPixmap(faded, QIcon::Disabled);
+    _menu->setIcon(menuIcon);
     _menu->setIconSize(QSize(side, side));
   }
   _menu->setEnabled(_state->menuEnabled());

@@ -43,8 +43,11 @@ class MaintenancePagesTest : public maintenance_sim_test::MaintenanceOnSimTest {
     QCoreApplication::processEvents();
     return page;
   }
-  void save(const char *name) {
-    stepClockSettled(600);  // the picture's fade-in
+  // After the animations have run (the picture's fade-in), unless told to draw at once.
+  void save(const char *name, bool settled = true) {
+    if (settled) {
+      stepClockSettled(600);
+    }
     QCoreApplication::processEvents();
     EXPECT_TRUE(testing_support::saveScreenImage(root->grab().toImage(), QString::fromLatin1(name)));
   }

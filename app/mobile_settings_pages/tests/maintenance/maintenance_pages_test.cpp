@@ -53,7 +53,7 @@ TEST_P(MaintenanceCentreTest, TheSectionsShowEachTaskByItsFirstPartWithTheDivide
   auto *page = show(new MobileMaintenancePage(root.get()));
   EXPECT_TRUE(page->spinnerShown());
   EXPECT_FALSE(page->menuButton()->isEnabled());
-  save("maintenance_loading");
+  save("maintenance_loading", false);
   // The load after the first frame: the controller's data is fresh, so nothing is asked.
   controller->markDataLoadedFor(page->state().targetKey());
   pumpUntil([&] { return !page->state().isLoading(); }, 2000);
