@@ -6,15 +6,19 @@
 #include "mobile_settings_pages/maintenance_item.h"
 #include "mobile_settings_pages/maintenance_log_page.h"
 #include "mobile_settings_pages/maintenance_page.h"
+#include "mobile_settings_pages/system_settings.h"
 #include "mobile_settings_pages/utility_pages_start.h"
 
 #include "core/service_locator.h"
+#include "i18n/app_localization.h"
 #include "link/globals.h"
 #include "maintenance/maintenance_controller.h"
 #include "maintenance/ui/maintenance_forms.h"
 #include "mobile/mobile_dashboard_controller.h"
 #include "mobile_pages/phone_shell.h"
+#include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_pages/tests/support/phone_startup_fixture.h"
+#include "printer_sim/maintenance_personas.h"
 #include "printer_sim/printer_simulator.h"
 #include "testing/event_pump.h"
 #include "testing/saved_screens.h"
@@ -50,11 +54,12 @@ class MaintenanceOnPhoneStartup : public PhoneStartupTest {
       sim->stop();
     }
   }
-  void startPrinter() {
+  void startPrinter(printer_sim::MaintenanceVariant variant = printer_sim::MaintenanceVariant::asFiled) {
     printer_sim::SimulatorOptions options;
     options.address = printer_sim::pickLoopbackAddress();
     options.persona = printer_sim::Persona::load(
         testing_support::sourceDir() + QStringLiteral("/tools/printer_sim/personas/maintenance.json"));
+    printer_sim::applyMaintenanceVariant(options.persona, variant);
     options.persona.statusIntervalMs = 0;
     options.channelKey = kMaintenanceStartupKey;
     sim = std::make_unique<printer_sim::PrinterSimulator>(options);
@@ -165,6 +170,36 @@ TEST_F(MaintenanceOnPhoneStartup, FromTheDashboardToARecordThatTheLogPageListsFi
   ASSERT_FALSE(logPage->rows().isEmpty());
   EXPECT_EQ(logPage->rows()[0]->lines().value(1), QStringLiteral("Performed by: Kim Operator"));
   testing_support::saveScreenImage(window->grab().toImage(), QStringLiteral("maintenance_log_phone"));
+}
+
+// A printer whose firmware reports no maintenance settings: the centre shows what came
+// and offers the firmware update, which opens the system page.
+TEST_F(MaintenanceOnPhoneStartup, WithoutMaintenanceSettingsTheWarningLeadsToTheSystemPage) {
+  startPrinter(printer_sim::MaintenanceVariant::switchAbsent);
+  startPhone();
+  ASSERT_TRUE(connect()) << log.text().toStdString();
+  ASSERT_TRUE(runWithTime([] { return !sdk_func::isSdkCommandRunning && !globals::isConnecting; }, 400));
+  runWithTime([] { return false; }, 60);
+  QPushButton *entry = window->findChild<QPushButton *>(QStringLiteral("maintenanceCenterButton"));
+  ASSERT_NE(entry, nullptr);
+  entry->click();
+  ASSERT_TRUE(runWithTime([] { return ShowMobileDialogTips::shownDialog() != nullptr; }))
+      << log.text().toStdString();
+  auto *centre = top<MobileMaintenancePage>();
+  ASSERT_NE(centre, nullptr);
+  EXPECT_FALSE(centre->state().loadFailed());
+  EXPECT_EQ(centre->items(true).size(), 4);
+  runWithTime([] { return false; }, 8);
+  testing_support::saveScreenImage(window->grab().toImage(), QStringLiteral("maintenance_firmware_warning"));
+  QPushButton *update = nullptr;
+  for (QPushButton *button : ShowMobileDialogTips::shownDialog()->findChildren<QPushButton *>()) {
+    if (button->text() == i18n::tr(QStringLiteral("DEF_LANG_FIRMWARE_UPDATE"))) {
+      update = button;
+    }
+  }
+  ASSERT_NE(update, nullptr);
+  update->click();
+  ASSERT_TRUE(runWithTime([this] { return top<SystemSettings>() != nullptr; }, 40));
 }
 
 }  // namespace
