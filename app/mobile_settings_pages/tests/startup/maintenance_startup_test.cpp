@@ -17,7 +17,7 @@
 #include "mobile/mobile_dashboard_controller.h"
 #include "mobile_pages/phone_shell.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
-#include "mobile_pages/tests/support/phone_startup_fixture.h"
+#include "phone_sims_startup.h"
 #include "printer_sim/maintenance_personas.h"
 #include "printer_sim/printer_simulator.h"
 #include "testing/event_pump.h"
@@ -41,66 +41,22 @@ using nlohmann::ordered_json;
 
 const QByteArray kMaintenanceStartupKey = QByteArrayLiteral("maint-start-16b!");
 
-class MaintenanceOnPhoneStartup : public PhoneStartupTest {
+class MaintenanceOnPhoneStartup : public PhoneWithSimsStartup {
  protected:
-  MaintenanceOnPhoneStartup() : PhoneStartupTest(kMaintenanceStartupKey) {}
-  void syncPrinters() override {
-    if (sim) {
-      sim->sync();
-    }
-  }
-  void stopPrinters() override {
-    if (sim) {
-      sim->stop();
-    }
-  }
+  MaintenanceOnPhoneStartup() : PhoneWithSimsStartup(kMaintenanceStartupKey) {}
   void startPrinter(printer_sim::MaintenanceVariant variant = printer_sim::MaintenanceVariant::asFiled) {
-    printer_sim::SimulatorOptions options;
-    options.address = printer_sim::pickLoopbackAddress();
-    options.persona = printer_sim::Persona::load(
+    printer_sim::Persona persona = printer_sim::Persona::load(
         testing_support::sourceDir() + QStringLiteral("/tools/printer_sim/personas/maintenance.json"));
-    printer_sim::applyMaintenanceVariant(options.persona, variant);
-    options.persona.statusIntervalMs = 0;
-    options.channelKey = kMaintenanceStartupKey;
-    sim = std::make_unique<printer_sim::PrinterSimulator>(options);
-    QString error;
-    ASSERT_TRUE(sim->start(&error)) << error.toStdString();
+    printer_sim::applyMaintenanceVariant(persona, variant);
+    sim = &addSimulator(std::move(persona));
   }
   void startPhone() {
-    ASSERT_TRUE(utility_pages_start::installed());
-    PhoneStartupTest::startPhone();
-    window->resize(390, 844);
+    PhoneWithSimsStartup::startPhone();
     if (auto *maintenance = MaintenanceController::registered()) {
       maintenance->setDocumentsFolder(documents.path());
     }
   }
-  bool runWithTime(const std::function<bool()> &done, int rounds = 1200) {
-    for (int i = 0; i < rounds && !done(); ++i) {
-      settleWorkers();
-      testing_support::settleBeforeClockMoves();
-      clock().advance(50);
-      testing_support::processEventsFor(2);
-      syncPrinters();
-      testing_support::processEventsFor(2);
-    }
-    return done();
-  }
-  bool connect() {
-    auto connecting = std::make_shared<std::optional<bool>>();
-    const std::string address = sim->address().toString().toStdString();
-    ordered_json entry{{"name", "Line 2 QV420"},
-                       {"connectType", 1},
-                       {"uid", sim->state().persona().uid.toStdString()},
-                       {"IP", address},
-                       {"connection", "IP : " + address}};
-    [](MobileDashboardController *d, ordered_json entry,
-       std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<> {
-      MobileConnectOptions options;
-      options.showToast = false;
-      *out = co_await d->connectPrinter(std::move(entry), options);
-    }(&core::ServiceLocator::instance().find<MobileDashboardController>(), entry, connecting);
-    return runWithTime([&] { return connecting->has_value(); }) && **connecting;
-  }
+  bool connect() { return PhoneWithSimsStartup::connect(*sim, "Line 2 QV420"); }
   int inquiries() const {
     int count = 0;
     for (const ordered_json &body : sim->state().maintenanceCommands()) {
@@ -118,7 +74,7 @@ class MaintenanceOnPhoneStartup : public PhoneStartupTest {
     return shell() ? qobject_cast<Page *>(shell()->currentPage()) : nullptr;
   }
 
-  std::unique_ptr<printer_sim::PrinterSimulator> sim;
+  printer_sim::PrinterSimulator *sim = nullptr;
   QTemporaryDir documents;
 };
 
