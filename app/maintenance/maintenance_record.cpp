@@ -16,8 +16,9 @@ QString contactInfo(const QString &contact, const QString &email, bool showEmail
   return showEmail ? contact + QStringLiteral(" / ") + email : contact;
 }
 
-QCoro::Task<bool> submitRecord(Task task, QString operatorName, QString contactInfo, QString annotation) {
-  const QString tag = QStringLiteral("[MaintenanceRecordOverlay/_submitRecord] ");
+QCoro::Task<bool> submitRecord(Task task, QString operatorName, QString contactInfo, QString annotation,
+                               RecordVoice voice) {
+  const QString tag = voice.tag;
   MaintenanceController *controller = MaintenanceController::registered();
   if (!controller) {
     sdk_func::error(tag + QStringLiteral("no maintenance controller registered"));
@@ -64,7 +65,7 @@ QCoro::Task<bool> submitRecord(Task task, QString operatorName, QString contactI
     guard->showCrossPlatformMessage(true, std::nullopt,
                                     taskName + i18n::tr(QStringLiteral("resetSuccessfully")));
   } else {
-    guard->showCrossPlatformMessage(false, taskName + i18n::tr(QStringLiteral("resetFail")));
+    guard->showCrossPlatformMessage(false, taskName + i18n::tr(voice.failureKey));
   }
   emit guard->changed();
   co_return success;

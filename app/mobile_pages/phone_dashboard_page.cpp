@@ -210,9 +210,31 @@ QWidget *PhoneDashboardPage::makeCard(const nlohmann::ordered_json &entry, bool 
       }
     });
     layout->addWidget(details, 0, Qt::AlignLeft);
+    // The maintenance centre opens once the printer is the active one and its data is read.
+    auto *maintenance = new QPushButton(i18n::tr(QStringLiteral("maintenanceCenter")), card);
+    maintenance->setObjectName(QStringLiteral("maintenanceCenterButton"));
+    connect(maintenance, &QPushButton::clicked, this, [this, entry] { openMaintenance(entry); });
+    layout->addWidget(maintenance, 0, Qt::AlignLeft);
   }
   card->onTap = [this, entry] { tapped(entry); };
   return card;
+}
+
+void PhoneDashboardPage::openMaintenance(const nlohmann::ordered_json &entry) {
+  if (!_dashboard) {
+    return;
+  }
+  [](QPointer<MobileDashboardController> d, nlohmann::ordered_json e) -> QCoro::Task<> {
+    if (!d) {
+      co_return;
+    }
+    auto activating = d->activatePrinterForAction(std::move(e), MobilePrinterAction::maintenance, true);
+    const bool ready = co_await std::move(activating);
+    auto *controller = core::ServiceLocator::instance().tryFind<MobileController>();
+    if (ready && controller) {
+      controller->openRoute(QStringLiteral("/maintenance"));
+    }
+  }(_dashboard, entry);
 }
 
 void PhoneDashboardPage::tapped(const nlohmann::ordered_json &entry) {

@@ -31,6 +31,8 @@ class PhoneDashboardPage : public QWidget {
   void fillSection(QVBoxLayout *section, const QList<nlohmann::ordered_json> &entries, bool connected);
   QWidget *makeCard(const nlohmann::ordered_json &entry, bool connected);
   void tapped(const nlohmann::ordered_json &entry);
+  // Makes the printer the active one for maintenance, then opens "/maintenance".
+  void openMaintenance(const nlohmann::ordered_json &entry);
 
   QPointer<MobileDashboardController> _dashboard;
   QPushButton *_refresh;

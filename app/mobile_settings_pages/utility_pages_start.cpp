@@ -5,6 +5,7 @@
 
 #include "mobile_settings_pages/admin_login_dialog.h"
 #include "mobile_settings_pages/app_update_offer_dialog.h"
+#include "mobile_settings_pages/maintenance_routes.h"
 #include "mobile_settings_pages/notification_page.h"
 #include "mobile_settings_pages/system_settings.h"
 #include "mobile_settings_pages/utility_tab_page.h"
@@ -48,6 +49,7 @@ const bool kUtilityPagesInstalled = [] {
     return new SystemSettings;
   });
   NotificationPage::install();
+  maintenance_routes::install();
   app_update_offer_dialog::install();
   utility_save_location::setChooser(&askSaveLocation);
   admin_login_dialog::install();

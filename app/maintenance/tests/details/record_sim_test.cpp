@@ -1,3 +1,4 @@
+#include "maintenance/maintenance_phone_actions.h"
 #include "maintenance/maintenance_record.h"
 
 #include "support/maintenance_sim_fixture.h"
@@ -95,6 +96,51 @@ TEST_P(RecordSimTest, ATaskWithoutPartsOnlyReloadsTheLog) {
   EXPECT_TRUE(ui->results[0].success);
   EXPECT_EQ(ui->results[0].message,
             task_type::description(TaskType::cleanCabin) + QStringLiteral(" Reset Success!"));
+}
+
+// The phone's record: its own notice for a refused part, the others still reset.
+TEST_P(RecordSimTest, ThePhoneReportsARefusedPartAsUpdateFailedAndKeepsIt) {
+  loadThreePartTask();
+  const Task task = controller->routineTasks().at(0);
+  armFault("maintenance", 500, 1);  // the second reset is refused
+  EXPECT_FALSE(run(maintenance_phone::recordTask(task, QStringLiteral("ann"), QStringLiteral("555"),
+                                                 QStringLiteral("oiled")),
+                   10000));
+  EXPECT_EQ(livePart(0).lastResetDate, nowSeconds());
+  EXPECT_EQ(livePart(1).lastResetDate, 1767000001);
+  EXPECT_DOUBLE_EQ(livePart(1).lastResetPrintDistance, 10);
+  EXPECT_EQ(livePart(2).lastResetDate, nowSeconds());
+  ASSERT_EQ(ui->results.size(), 1);
+  EXPECT_FALSE(ui->results[0].success);
+  EXPECT_EQ(ui->results[0].message, taskName() + QLatin1Char(' ') + i18n::tr(QStringLiteral("updateFailed")));
+  EXPECT_TRUE(
+      logged(QStringLiteral("ERROR"),
+             QStringLiteral("[MaintenanceDetailsPage/_showRecordDialog] the printer refused the reset")));
+}
+
+// A new interval goes to every part of the task, one command each, before the re-read.
+TEST_P(RecordSimTest, ThePhoneIntervalIsSentForEveryPartBeforeTheDataIsReadAgain) {
+  loadThreePartTask();
+  const size_t before = bodies().size();
+  EXPECT_TRUE(run(
+      [](MaintenanceController *c) -> QCoro::Task<bool> {
+        co_await maintenance_phone::setTaskInterval(TaskType::cleanPrintheadAndPlaten, false, 30 * 86400,
+                                                    750);
+        co_return c->routineTasks().size() > 0;
+      }(controller),
+      10000));
+  const std::vector<ordered_json> sent = bodies();
+  ASSERT_EQ(sent.size(), before + 4);
+  for (size_t i = 0; i < 3; ++i) {
+    const ordered_json &body = sent[before + i];
+    EXPECT_EQ(body["fun"], "set") << i;
+    EXPECT_EQ(body["partList"][0]["partEnum"], int(i)) << i;
+    EXPECT_EQ(body["partList"][0]["intervalDate"], 30 * 86400) << i;
+  }
+  EXPECT_EQ(sent[before + 3]["fun"], "inq");
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_DOUBLE_EQ(livePart(i).intervalLen, 750) << i;
+  }
 }
 
 TEST(RecordContact, TheEmailJoinsTheContactOnlyWhenShown) {

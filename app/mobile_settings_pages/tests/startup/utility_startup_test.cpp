@@ -32,8 +32,8 @@
 #include "mobile/mobile_dashboard_controller.h"
 #include "mobile_pages/phone_shell.h"
 #include "mobile_pages/phone_start.h"
-#include "mobile_pages/tests/support/phone_startup_fixture.h"
 #include "mobile_pages/toast_manager.h"
+#include "phone_sims_startup.h"
 #include "printer_sim/printer_simulator.h"
 #include "printer_sim/sim_accounts.h"
 #include "printer_sim/sim_bytes.h"
@@ -97,77 +97,18 @@ struct PhoneUpdateServer {
   update_sim::Route route;
 };
 
-class UtilityOnPhoneStartup : public PhoneStartupTest {
+class UtilityOnPhoneStartup : public PhoneWithSimsStartup {
  protected:
-  UtilityOnPhoneStartup() : PhoneStartupTest(kUtilityStartupKey) {}
-  void syncPrinters() override {
-    for (auto &sim : sims) {
-      sim->sync();
-    }
-  }
-  void stopPrinters() override {
-    for (auto &sim : sims) {
-      sim->stop();
-    }
-  }
+  UtilityOnPhoneStartup() : PhoneWithSimsStartup(kUtilityStartupKey) {}
 
   printer_sim::PrinterSimulator &addPrinter(double darkness, const char *ssid) {
-    printer_sim::SimulatorOptions options;
-    options.address = printer_sim::pickLoopbackAddress();
-    options.persona = printer_sim::Persona::current(true);
-    options.persona.statusIntervalMs = 0;
-    options.persona.uid = QStringLiteral("QV42000000%1").arg(sims.size() + 10);
-    options.persona.allInfo["uid"] = options.persona.uid.toStdString();
-    options.persona.allProperty["printDarkness"] = darkness;
-    options.persona.allProperty["wlanSwitch"] = true;
-    options.persona.wifiInfo["WifiList"] = ordered_json::array({{{"wifiSsid", ssid}, {"signal", -40}}});
-    options.channelKey = kUtilityStartupKey;
-    sims.push_back(std::make_unique<printer_sim::PrinterSimulator>(options));
-    QString error;
-    EXPECT_TRUE(sims.back()->start(&error)) << error.toStdString();
-    return *sims.back();
-  }
-
-  void startPhone() {
-    ASSERT_TRUE(utility_pages_start::installed());
-    PhoneStartupTest::startPhone();
-    window->resize(390, 844);
-  }
-  MobileDashboardController &dashboard() {
-    return core::ServiceLocator::instance().find<MobileDashboardController>();
-  }
-  // A network printer as the phone's discovery lists it.
-  static ordered_json entryOf(printer_sim::PrinterSimulator &sim, const char *name) {
-    const std::string address = sim.address().toString().toStdString();
-    return ordered_json{{"name", name},
-                        {"connectType", 1},
-                        {"uid", sim.state().persona().uid.toStdString()},
-                        {"IP", address},
-                        {"connection", "IP : " + address}};
-  }
-
-  // Until done, with time passing 50 ms a round.
-  bool runWithTime(const std::function<bool()> &done, int rounds = 1200) {
-    for (int i = 0; i < rounds && !done(); ++i) {
-      settleWorkers();
-      testing_support::settleBeforeClockMoves();
-      clock().advance(50);
-      testing_support::processEventsFor(2);
-      syncPrinters();
-      testing_support::processEventsFor(2);
-    }
-    return done();
-  }
-
-  bool connect(printer_sim::PrinterSimulator &sim, const char *name) {
-    auto connecting = std::make_shared<std::optional<bool>>();
-    [](MobileDashboardController *d, ordered_json entry,
-       std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<> {
-      MobileConnectOptions options;
-      options.showToast = false;
-      *out = co_await d->connectPrinter(std::move(entry), options);
-    }(&dashboard(), entryOf(sim, name), connecting);
-    return runWithTime([&] { return connecting->has_value(); }) && **connecting;
+    printer_sim::Persona persona = printer_sim::Persona::current(true);
+    persona.uid = QStringLiteral("QV42000000%1").arg(sims.size() + 10);
+    persona.allInfo["uid"] = persona.uid.toStdString();
+    persona.allProperty["printDarkness"] = darkness;
+    persona.allProperty["wlanSwitch"] = true;
+    persona.wifiInfo["WifiList"] = ordered_json::array({{{"wifiSsid", ssid}, {"signal", -40}}});
+    return addSimulator(std::move(persona));
   }
 
   // The system page on its route, with the phone on Wi-Fi.
@@ -194,8 +135,6 @@ class UtilityOnPhoneStartup : public PhoneStartupTest {
   static int countSince(printer_sim::PrinterSimulator &sim, int from, const char *command) {
     return int(sim.state().commands().mid(from).count(QString::fromLatin1(command)));
   }
-
-  std::vector<std::unique_ptr<printer_sim::PrinterSimulator>> sims;
 };
 
 TEST_F(UtilityOnPhoneStartup, TheSettingsPageReadsTheConnectedPrinterOnceAndShowsIt) {
@@ -372,18 +311,11 @@ TEST_F(UtilityOnPhoneStartup, AFirmwareUpdateWithAccountsOnAsksTheAdministratorT
   updates.serve();
   const QByteArray package = updates.package;
 
-  printer_sim::SimulatorOptions options;
-  options.address = printer_sim::pickLoopbackAddress();
-  options.persona = printer_sim::withPrinterAccounts(printer_sim::Persona::current(true), true,
-                                                     QStringLiteral("admin-4711"));
-  options.persona.statusIntervalMs = 0;
-  options.persona.uid = QStringLiteral("QV4200000077");
-  options.persona.allInfo["uid"] = options.persona.uid.toStdString();
-  options.channelKey = kUtilityStartupKey;
-  sims.push_back(std::make_unique<printer_sim::PrinterSimulator>(options));
-  QString error;
-  ASSERT_TRUE(sims.back()->start(&error)) << error.toStdString();
-  printer_sim::PrinterSimulator &printer = *sims.back();
+  printer_sim::Persona persona = printer_sim::withPrinterAccounts(printer_sim::Persona::current(true), true,
+                                                                  QStringLiteral("admin-4711"));
+  persona.uid = QStringLiteral("QV4200000077");
+  persona.allInfo["uid"] = persona.uid.toStdString();
+  printer_sim::PrinterSimulator &printer = addSimulator(std::move(persona));
 
   startPhone();
   window->show();  // the login dialog opens over the page on screen, as the runner shows it

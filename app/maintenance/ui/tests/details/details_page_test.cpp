@@ -164,8 +164,9 @@ TEST_P(DetailsPageTest, ThePageShowsTheTaskInAlarmAndOutOfIt) {
   EXPECT_EQ(alarm.previous, QStringLiteral("1000.0M"));
   EXPECT_LE(page->cardRect().height(), window->height() * 0.9 + 0.5);
   EXPECT_EQ(page->cardRect().width(), 430);
-  // The part pictures are not shipped: the fallback is drawn in their place.
-  EXPECT_EQ(page->drawnPicture(), MaintenanceDetailsPage::FallbackPicture);
+  // The part's own picture is among the program's resources and is drawn.
+  EXPECT_EQ(page->drawnPicture(), controller->routineTasks()[0].parts[0].imgPath);
+  EXPECT_NE(page->drawnPicture(), MaintenanceDetailsPage::FallbackPicture);
   save(QStringLiteral("details_alarm"));
 
   controller->setTimeIntervalEnabled(true);
