@@ -127,6 +127,7 @@ TEST_F(PrintScreenChrome, TheVerificationOverlayAndItsCancel) {
   ASSERT_NE(page, nullptr);
   ASSERT_EQ(page->banner()->state(), MobilePrintQualityBanner::State::passed);
   ASSERT_FALSE(page->verificationOverlay()->isVisible());
+  page->printController()->setPrintAmount(3);
   // Cancel without an overlay does nothing.
   const int generation = page->verificationGate().generation();
   page->_cancelRepresentativeVerification();

@@ -8,6 +8,7 @@
 #include "label_editor/editor/label_editor_controller.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
+#include "mobile_label_editor/print/mobile_print_job.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
 #include "mobile_label_editor_pages/print/mobile_print_preview_page.h"
 
@@ -68,6 +69,12 @@ TEST_F(PrintPreviewPageOnPrinter, ThePrintersAnswerSetsThePipelinesResolution) {
     ASSERT_TRUE(runUntil([&] { return page.preparation().status() == PrintPreparationStatus::ready; }));
     EXPECT_EQ(page.shownReport().barcodeCount, 1);
     EXPECT_EQ(page.requestPrint(), MobilePrintPreviewPage::RequestOutcome::handedOff);
+    // The job sends the pending settings on the link first; it ends before the link closes.
+    for (int i = 0; i < 200 && page.printJob().printing(); ++i) {
+      runUntil([&] { return !page.printJob().printing(); }, 20);
+      clock.advance(50);
+    }
+    EXPECT_FALSE(page.printJob().printing());
   }
   EXPECT_FALSE(MobilePrintPreviewAdapter::isBuilt());
   EXPECT_TRUE(finishTask(sdk_func::closeSdkPack()));
