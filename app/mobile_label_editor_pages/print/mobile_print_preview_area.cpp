@@ -256,6 +256,10 @@ void MobilePrintPreviewArea::relayout() {
     available = width();
   _scale = scaleFor(available, window()->height(), labelWidth, labelHeight);
   _labelSize = QSizeF(std::max(1.0, labelWidth * _scale), std::max(1.0, labelHeight * _scale));
+  // The label keeps its drawn height, with room for the page pill under it.
+  const int wanted = int(std::ceil(_labelSize.height())) + 2 * (_pill->sizeHint().height() + 6);
+  if (minimumHeight() != wanted)
+    setMinimumHeight(wanted);
   _content = _canvas.build(_scale);
   clampPan();
 

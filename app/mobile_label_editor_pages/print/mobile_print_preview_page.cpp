@@ -21,6 +21,7 @@
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/mobile_small_label_layout_policy.h"
+#include "mobile_label_editor/print/mobile_background_print_recovery.h"
 #include "mobile_label_editor/print/mobile_print_command_export.h"
 #include "mobile_label_editor/print/mobile_print_job.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
@@ -98,6 +99,8 @@ MobilePrintPreviewPage::MobilePrintPreviewPage(MobileLabelContentEditorControlle
                      "#printPreviewRetry { color: white; background: #2C2C2C; border: 1px solid #555555;"
                      " border-radius: 8px; padding: 8px 24px; }"));
   _printJob = new MobilePrintJob(this);
+  // The dashboard asks the job before it offers to reconnect after a resume.
+  MobileBackgroundPrintRecovery::registered().track(_printJob);
   connect(_printJob, &MobilePrintJob::changed, this, [this] { _syncPrintActivity(); });
   // The title stands over all three screens; its Print belongs to the main one.
   auto *page = new QVBoxLayout(this);
@@ -952,9 +955,10 @@ void MobilePrintPreviewPage::rebuild() {
   _buttons->setVisible(!running);
   _progress->setVisible(running);
   QPointer<MobilePrintPreviewPage> self(this);
-  _progress->setParams(
-      {_printJob->sentLabels(), _printJob->totalLabels(), 0, 0, _printJob->cancelRequested(), [self] {
-         if (self)
-           self->_cancelPrint();
-       }});
+  const std::optional<FeasyBleProgress> &ble = _printJob->bleProgress();
+  _progress->setParams({_printJob->sentLabels(), _printJob->totalLabels(), ble ? ble->sentBytes : 0,
+                        ble ? ble->totalBytes : 0, _printJob->cancelRequested(), [self] {
+                          if (self)
+                            self->_cancelPrint();
+                        }});
 }

@@ -206,6 +206,28 @@ TEST(RequestReader, CutsTextCommandsAndFramesFromOneStream) {
   }
 }
 
+TEST(RequestReader, PrinterLanguageBytesKeepTheirLineEndsAfterALine) {
+  // A stored PCX graphic: its bytes start with 0x0A right after the "GM" line, and a
+  // blank line inside the data is data too.
+  const QByteArray graphic("\x0A\x05\x01\x01\r\n\r\n\x0D\x0A\xFF", 11);
+  const QByteArray stream = "N\r\nGM\"G0\"11\r\n" + graphic + "GG0,0,\"G0\"\r\nW1,1\r\n";
+  for (qsizetype cut = 0; cut <= stream.size(); ++cut) {
+    RequestReader reader;
+    reader.feed(stream.left(cut));
+    auto items = readAll(reader);
+    reader.feed(stream.mid(cut));
+    for (auto &item : readAll(reader)) {
+      items.push_back(item);
+    }
+    QByteArray raw;
+    for (const ReaderItem &item : items) {
+      EXPECT_EQ(item.kind, ReaderItem::Kind::Raw);
+      raw += item.text;
+    }
+    EXPECT_EQ(raw, stream) << "cut at " << cut;
+  }
+}
+
 struct PieceCase {
   bool encrypted;
   qsizetype dataBytes;

@@ -5,6 +5,7 @@
 #include "mobile_label_editor_pages/print/mobile_print_preview_page.h"
 
 #include "label_editor/editor/label_editor_controller.h"
+#include "label_editor/elements/widget_specific_controller.h"
 #include "link/globals.h"
 #include "mobile_label_editor/mobile_file_picker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
@@ -15,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -125,4 +127,18 @@ TEST_F(PrintExport, CancelledOrUnwritableLeavesNoFile) {
       << page.lastExportMessage().toStdString();
   EXPECT_FALSE(QFile::exists(blocker + QStringLiteral("/command.txt")));
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{"blocker"});
+}
+
+TEST_F(PrintExport, RefusedRfidDataFailsTheExportAndEveryElementShowsTheFirstRecordAgain) {
+  document.rfidShape->textContent = QStringLiteral("E2801");
+  MobilePrintPreviewPage page(document);
+  picker->answer = folder.filePath(QStringLiteral("command"));
+  exportWith(page);
+  EXPECT_TRUE(page.lastExportMessage().startsWith(QStringLiteral("Export failed: RfidDataFormatException(")))
+      << page.lastExportMessage().toStdString();
+  EXPECT_TRUE(QDir(folder.path()).isEmpty()) << "nothing written";
+  const auto elements = LabelEditorController::instance().labelItemsDisplay();
+  ASSERT_FALSE(elements.empty());
+  for (const auto &element : elements)
+    EXPECT_EQ(element->pageIndex(), 0);
 }

@@ -3,6 +3,7 @@
 // printer's grid, what goes to the printer's pending settings (never in compatibility
 // printing) and that every change is written back into the document.
 #include "mobile_label_editor_pages/print/mobile_print_parameters.h"
+#include "print_page_fixtures.h"
 
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/editor/print_and_preview_controller.h"
@@ -40,24 +41,6 @@ class PrintParameters : public ::testing::Test {
     testing_support::resetPrinterGlobals();
   }
 
-  // A spreadsheet of `rows` data rows under the header.
-  static std::shared_ptr<MobileExcelLinker> spreadsheet(int rows) {
-    QStringList column{QStringLiteral("Lot")};
-    for (int r = 1; r <= rows; ++r)
-      column << QStringLiteral("R%1").arg(r);
-    ExcelSheetColumns columns;
-    columns.insert(QStringLiteral("Column_0"), column);
-    auto data = std::make_shared<ExcelCacheData>();
-    data->sheetCount = 1;
-    data->sheetNames = {QStringLiteral("S1")};
-    data->allSheetsData.insert(QStringLiteral("S1"), columns);
-    MobileExcelCache::put(QStringLiteral("lots"), data);
-    auto linker = std::make_shared<MobileExcelLinker>();
-    linker->filePath = QStringLiteral("/data/lots.xlsx");
-    linker->sheetName = QStringLiteral("S1");
-    linker->columnIndex = 0;
-    return linker;
-  }
   void setText(MobileDataLinkerList linkers = {}) {
     auto text = std::make_shared<MobileShape>(MobileShapeType::text, 25, 15, 20, 6);
     text->textContent = QStringLiteral("LOT");
@@ -122,7 +105,7 @@ TEST_F(PrintParameters, TheQuantityFollowsASpreadsheetOrTheLargestPdf) {
     MobileShapeList shapes;
     auto text = std::make_shared<MobileShape>(MobileShapeType::text, 25, 15, 20, 6);
     if (c.spreadsheet)
-      text->dataLinkers = {spreadsheet(10)};
+      text->dataLinkers = {print_page_fixtures::lotsSpreadsheet(10)};
     shapes.push_back(text);
     if (c.pdfPages > 0) {
       auto pdf = std::make_shared<MobileShape>(MobileShapeType::image, 10, 10, 8, 8);
@@ -151,7 +134,7 @@ TEST_F(PrintParameters, TheStartRecordLimitsTheQuantityAndTellsWhenAllArePrinted
       {3, 10, 3, 8, false},  {10, 10, 10, 1, true}, {15, 10, 10, 1, true},
       {0, 10, 1, 10, false}, {2.6, 4, 3, 4, false}, {9, 1, 9, 1, false},
   };
-  setText({spreadsheet(10)});
+  setText({print_page_fixtures::lotsSpreadsheet(10)});
   MobilePrintParameters &p = open();
   EXPECT_EQ(p._excelRecordCount(), 10);
   for (const Case &c : cases) {
@@ -167,7 +150,7 @@ TEST_F(PrintParameters, TheStartRecordLimitsTheQuantityAndTellsWhenAllArePrinted
 }
 
 TEST_F(PrintParameters, AStoredStartRecordIsClampedToTheRecordsAndIsOneWithoutASpreadsheet) {
-  setText({spreadsheet(4)});
+  setText({print_page_fixtures::lotsSpreadsheet(4)});
   document.updatePrintSettings(9);
   EXPECT_EQ(open().startRecord(), 4);
   print.reset();
@@ -293,7 +276,7 @@ TEST_F(PrintParameters, CompatibilityPrintingNeverTouchesThePendingPrinterSettin
 }
 
 TEST_F(PrintParameters, EveryChangeIsWrittenIntoTheDocument) {
-  setText({spreadsheet(10)});
+  setText({print_page_fixtures::lotsSpreadsheet(10)});
   MobilePrintParameters &p = open();
   struct Case {
     const char *name;

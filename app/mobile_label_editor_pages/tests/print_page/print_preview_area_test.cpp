@@ -3,6 +3,7 @@
 // as they print (outlines, turned rectangles, the printed size of texts) and each
 // page's record, also from a start record.
 #include "mobile_label_editor_pages/print/mobile_print_preview_area.h"
+#include "print_page_fixtures.h"
 
 #include "label_editor/editor/print_and_preview_controller.h"
 #include "label_editor/repositories/excel_repository.h"
@@ -36,23 +37,6 @@
 namespace {
 
 constexpr double kUnitsPerMm = MobilePrintPreviewAdapter::kCanvasUnitsPerMm;
-
-std::shared_ptr<MobileExcelLinker> lots(int rows) {
-  QStringList column{QStringLiteral("Lot")};
-  for (int r = 1; r <= rows; ++r)
-    column << QStringLiteral("R%1").arg(r);
-  ExcelSheetColumns columns;
-  columns.insert(QStringLiteral("Column_0"), column);
-  auto data = std::make_shared<ExcelCacheData>();
-  data->sheetCount = 1;
-  data->sheetNames = {QStringLiteral("S1")};
-  data->allSheetsData.insert(QStringLiteral("S1"), columns);
-  MobileExcelCache::put(QStringLiteral("lots"), data);
-  auto linker = std::make_shared<MobileExcelLinker>();
-  linker->filePath = QStringLiteral("/data/lots.xlsx");
-  linker->sheetName = QStringLiteral("S1");
-  return linker;
-}
 
 // The print screen of a compatibility printer (no resolution query) for a 50 × 30 mm
 // label in the phone window, through a phone-shell route.
@@ -186,7 +170,8 @@ TEST(PrintPreviewData, EachPageShowsItsRecordFromTheStartRecord) {
   MobileShape shape(MobileShapeType::text, 25, 15, 20, 6);
   shape.textContent = QStringLiteral("OWN");
   EXPECT_EQ(MobilePrintPreviewArea::_pageDataFor(shape, 3, 1), QStringLiteral("OWN"));
-  shape.dataLinkers = {lots(10), std::make_shared<MobileConstLinker>(QStringLiteral("-X"))};
+  shape.dataLinkers = {print_page_fixtures::lotsSpreadsheet(10),
+                       std::make_shared<MobileConstLinker>(QStringLiteral("-X"))};
   struct Case {
     int page, start;
     const char *shown;
@@ -258,7 +243,7 @@ TEST_F(PrintPreviewArea, TurnedShapesAndShapesOutsideTheLabel) {
 
 TEST_F(PrintPreviewArea, PagesTurnByPillAndFlingOnlyWhenThereAreSeveralAndNoZoom) {
   auto code = text(QStringLiteral("X"));
-  code->dataLinkers = {lots(5)};
+  code->dataLinkers = {print_page_fixtures::lotsSpreadsheet(5)};
   document.setShapes({code});
   MobilePrintPreviewPage *page = open();
   ASSERT_NE(page, nullptr);
@@ -345,7 +330,7 @@ TEST_F(PrintPreviewArea, APageChangeReadsTheReviewCacheUnderAFreshFingerprint) {
 
 TEST_F(PrintPreviewArea, TheParameterRowsAndTheExhaustedNotice) {
   auto code = text(QStringLiteral("X"));
-  code->dataLinkers = {lots(10)};
+  code->dataLinkers = {print_page_fixtures::lotsSpreadsheet(10)};
   document.setShapes({code});
   MobilePrintPreviewPage *page = open();
   ASSERT_NE(page, nullptr);

@@ -3,6 +3,7 @@
 // pipeline's resolution; a refused query shows the failure screen, never a guessed
 // resolution, and Retry asks again.
 #include "command/tests/send/send_fixture.h"
+#include "print_page_fixtures.h"
 
 #include "i18n/app_localization.h"
 #include "label_editor/editor/label_editor_controller.h"
@@ -22,12 +23,7 @@ class PrintPreviewPageOnPrinter : public SendFixture {
   void SetUp() override {
     SendFixture::SetUp();
     globals::printerSeries = nlohmann::ordered_json::object();
-    document.setLabelWidth(50);
-    document.setLabelHeight(30);
-    document.setPaperWidth(50);
-    auto code = std::make_shared<MobileShape>(MobileShapeType::qrCode, 25, 15, 12, 12);
-    code->qrData = QStringLiteral("PD-0042");
-    document.setShapes({code});
+    print_page_fixtures::setQrLabel(document, QStringLiteral("PD-0042"));
   }
   void TearDown() override {
     MobilePrintPreviewAdapter::restoreDesktopSettings();
