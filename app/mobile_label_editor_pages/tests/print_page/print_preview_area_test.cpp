@@ -19,7 +19,7 @@
 #include "mobile_label_editor_pages/print/mobile_print_preview_page.h"
 #include "mobile_label_editor_pages/print/mobile_print_row.h"
 #include "mobile_pages/phone_shell.h"
-#include "mobile_pages/tests/support/phone_window_fixture.h"
+#include "print_screen_window_fixture.h"
 #include "testing/printer_globals_reset.h"
 
 #include <QLabel>
@@ -38,47 +38,13 @@ namespace {
 
 constexpr double kUnitsPerMm = MobilePrintPreviewAdapter::kCanvasUnitsPerMm;
 
-// The print screen of a compatibility printer (no resolution query) for a 50 × 30 mm
-// label in the phone window, through a phone-shell route.
-class PrintPreviewArea : public PhoneWindowFixture {
+class PrintPreviewArea : public PrintScreenWindowFixture {
  protected:
-  PrintPreviewArea() {
-    testing_support::resetPrinterGlobals();
-    MobileExcelCache::clear();
-    globals::isOldPrinter = true;
-    document.setLabelWidth(50);
-    document.setLabelHeight(30);
-    document.setPaperWidth(50);
-    shell = new PhoneShell(nullptr);
-    window->setCentralWidget(shell);
-    phone_shell_parts::setRoute(QStringLiteral("/print"),
-                                [this] { return new MobilePrintPreviewPage(document); });
-    flush();
-  }
-  ~PrintPreviewArea() override {
-    window->setCentralWidget(nullptr);
-    flush();
-    MobilePrintPreviewAdapter::restoreDesktopSettings();
-    MobileExcelCache::clear();
-    testing_support::resetPrinterGlobals();
-  }
-  MobilePrintPreviewPage *open() {
-    EXPECT_TRUE(shell->pushNamed(QStringLiteral("/print")));
-    auto *page = qobject_cast<MobilePrintPreviewPage *>(shell->currentPage());
-    EXPECT_NE(page, nullptr);
-    for (int i = 0; i < 500 && page && page->preparation().status() != PrintPreparationStatus::ready; ++i)
-      advance(16);
-    EXPECT_TRUE(page && page->preparation().status() == PrintPreparationStatus::ready);
-    return page;
-  }
   std::shared_ptr<MobileShape> text(QString content, double x = 25, double y = 15) {
     auto shape = std::make_shared<MobileShape>(MobileShapeType::text, x, y, 20, 6);
     shape->textContent = std::move(content);
     return shape;
   }
-
-  MobileLabelContentEditorController document;
-  PhoneShell *shell = nullptr;
 };
 
 // Whether a node of the tree is turned by degrees.
