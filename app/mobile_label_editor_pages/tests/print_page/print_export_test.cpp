@@ -70,6 +70,14 @@ class PrintExport : public ::testing::Test {
     QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
   }
 
+  // Whatever happened, every element shows the first record again.
+  static void expectFirstRecordShown() {
+    const auto elements = LabelEditorController::instance().labelItemsDisplay();
+    ASSERT_FALSE(elements.empty());
+    for (const auto &element : elements)
+      EXPECT_EQ(element->pageIndex(), 0);
+  }
+
   std::shared_ptr<ScriptedSavePicker> picker = std::make_shared<ScriptedSavePicker>();
   MobileLabelContentEditorController document;
   QTemporaryDir folder;
@@ -101,6 +109,7 @@ TEST_F(PrintExport, TheFirstLabelsCommandsAreWritten) {
     EXPECT_TRUE(bytes.contains("W1,")) << "a whole label";
     EXPECT_EQ(page.lastExportMessage(),
               QStringLiteral("Exported successfully (%1 bytes)").arg(QFileInfo(written).size()));
+    expectFirstRecordShown();
   }
   EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("a.TXT.txt"))));
   EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("a.txt"))));
@@ -113,6 +122,7 @@ TEST_F(PrintExport, CancelledOrUnwritableLeavesNoFile) {
   exportWith(page);
   EXPECT_EQ(page.lastExportMessage(), QStringLiteral("Export cancelled"));
   EXPECT_TRUE(QDir(folder.path()).isEmpty());
+  expectFirstRecordShown();
 
   // A folder that cannot take the file (its "folder" is a file: root can write anywhere
   // else).
@@ -126,6 +136,7 @@ TEST_F(PrintExport, CancelledOrUnwritableLeavesNoFile) {
   EXPECT_TRUE(page.lastExportMessage().startsWith(QStringLiteral("Export failed: ")))
       << page.lastExportMessage().toStdString();
   EXPECT_FALSE(QFile::exists(blocker + QStringLiteral("/command.txt")));
+  expectFirstRecordShown();
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{"blocker"});
 }
 
@@ -137,8 +148,5 @@ TEST_F(PrintExport, RefusedRfidDataFailsTheExportAndEveryElementShowsTheFirstRec
   EXPECT_TRUE(page.lastExportMessage().startsWith(QStringLiteral("Export failed: RfidDataFormatException(")))
       << page.lastExportMessage().toStdString();
   EXPECT_TRUE(QDir(folder.path()).isEmpty()) << "nothing written";
-  const auto elements = LabelEditorController::instance().labelItemsDisplay();
-  ASSERT_FALSE(elements.empty());
-  for (const auto &element : elements)
-    EXPECT_EQ(element->pageIndex(), 0);
+  expectFirstRecordShown();
 }

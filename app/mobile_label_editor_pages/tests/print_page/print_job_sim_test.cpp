@@ -389,6 +389,7 @@ TEST_F(PrintJobOnPrinter, AChosenCutterModeReachesThePrinterBeforeTheLabels) {
   EXPECT_EQ(document.labelSeparateType(), 2);
   page.resize(390, 844);
   page.show();
+  runFor(10);
   testing_support::saveScreenImage(page.grab().toImage(),
                                    QStringLiteral("print_preview_parameter_rows_newer"));
   ASSERT_TRUE(runUntil([&] { return page.preparation().status() == PrintPreparationStatus::ready; }));

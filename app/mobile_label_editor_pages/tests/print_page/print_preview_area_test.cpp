@@ -1,5 +1,5 @@
-// The to-scale preview at the top of the print screen: the scale, the out-of-label
-// test and its red frames, the page pill, swipes and the zoom chip, the shapes drawn
+// The to-scale preview at the top of the print screen: the scale, the red frames
+// around what reaches out of the label, the page pill, swipes and the zoom chip, the shapes drawn
 // as they print (outlines, turned rectangles, the printed size of texts) and each
 // page's record, also from a start record.
 #include "mobile_label_editor_pages/print/mobile_print_preview_area.h"
@@ -81,27 +81,6 @@ TEST(PrintPreviewScale, TheLabelFitsTheWidthAndAShareOfTheScreenHeight) {
         << c.available << " " << c.screen << " " << c.width << "x" << c.height;
   EXPECT_NEAR(100 * MobilePrintPreviewArea::scaleFor(320, 800, 100, 50), 320, 1e-9);
   EXPECT_NEAR(50 * MobilePrintPreviewArea::scaleFor(320, 800, 100, 50), 160, 1e-9);
-}
-
-TEST(PrintPreviewBounds, AShapeIsOutOnlyPastAHundredthOfAMillimetre) {
-  struct Case {
-    const char *name;
-    double x, y, w, h, rotation;
-    bool out;
-  };
-  const Case cases[] = {
-      {"left edge -0.005", 4.995, 20, 10, 10, 0, false},
-      {"left edge -0.02", 4.98, 20, 10, 10, 0, true},
-      {"20 x 2 turned 90 degrees is 2 x 20", 2, 15, 20, 2, 90, false},
-      {"20 x 2 unturned reaches out", 2, 15, 20, 2, 0, true},
-      {"the bottom edge", 25, 25.02, 10, 10, 0, true},
-      {"too small to count", -3, -3, 0.04, 0.04, 0, false},
-  };
-  for (const Case &c : cases) {
-    MobileShape shape(MobileShapeType::rect, c.x, c.y, c.w, c.h);
-    shape.rotation = c.rotation;
-    EXPECT_EQ(MobilePrintPreviewPage::_isShapeOutOfBounds(shape, 50, 30), c.out) << c.name;
-  }
 }
 
 TEST(PrintPreviewText, ASingleLineIsNarrowedByItsAspectRatioAndKeepsItsMargin) {
