@@ -10,6 +10,7 @@
 #include "mobile_label_editor/setup/mobile_label_format_preview_sizing.h"
 #include "shell/widgets/design_units.h"
 
+#include <QGestureEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -84,6 +85,7 @@ MobilePrintPreviewArea::MobilePrintPreviewArea(MobileLabelContentEditorControlle
       _params.onChangePage(+1);
   });
   _pill->hide();
+  grabGesture(Qt::PinchGesture);
 }
 
 double MobilePrintPreviewArea::scaleFor(double availableWidth, double screenHeight, double labelWidthMm,
@@ -340,6 +342,20 @@ QString MobilePrintPreviewArea::zoomText() const {
 
 QWidget *MobilePrintPreviewArea::pagePill() const {
   return _pill;
+}
+
+bool MobilePrintPreviewArea::event(QEvent *event) {
+  // A pinch scales the zoom by the fingers' change since the last step.
+  if (event->type() == QEvent::Gesture) {
+    auto *gestures = static_cast<QGestureEvent *>(event);
+    if (auto *pinch = static_cast<QPinchGesture *>(gestures->gesture(Qt::PinchGesture))) {
+      if (pinch->changeFlags() & QPinchGesture::ScaleFactorChanged)
+        setZoom(_zoom * pinch->scaleFactor());
+      gestures->accept(pinch);
+      return true;
+    }
+  }
+  return QWidget::event(event);
 }
 
 void MobilePrintPreviewArea::wheelEvent(QWheelEvent *event) {

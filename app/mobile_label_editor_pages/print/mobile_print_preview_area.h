@@ -90,6 +90,7 @@ class MobilePrintPreviewArea : public QWidget {
   QSize sizeHint() const override;
 
  protected:
+  bool event(QEvent *event) override;
   void paintEvent(QPaintEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
   void wheelEvent(QWheelEvent *event) override;
