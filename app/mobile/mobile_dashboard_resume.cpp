@@ -1,5 +1,6 @@
 // The app comes back from the background: the link of the current printer is checked
 // 2 s later, re-checked while it is not proven, and offered to the user when it is gone.
+#include "mobile/background_print_recovery.h"
 #include "mobile/mobile_dashboard_controller.h"
 #include "mobile/mobile_log_text.h"
 
@@ -320,7 +321,12 @@ QCoro::Task<> MobileDashboardController::_showResumeReconnectDialog() {
       globals::userDisconnectCleanupRunning) {
     co_return;
   }
-  // No background print recovery is registered in this application: nothing to ask first.
+  // A print job that runs keeps its own link: it answers the resume, not the dialog.
+  if (auto *recovery = core::ServiceLocator::instance().tryFind<BackgroundPrintRecoveryController>();
+      recovery && recovery->handleResume()) {
+    sdk_func::info(QStringLiteral("Resume handled by the running print job; no reconnect dialog"));
+    co_return;
+  }
   if (_resumeReconnectDialogSuppressed()) {
     co_return;
   }

@@ -208,6 +208,9 @@ QCoro::Task<bool> BlueToothTool::writeToDevice(QByteArray bytes) {
       // it can give one; the chunks between go without.
       const bool withResponse = !quick || (confirmed && (last || (i + 1) % pace == 0));
       co_await device->write(target->uuid, bytes.mid(i * chunk, chunk), withResponse);
+      if (onBytesWritten) {
+        onBytesWritten(std::min<qint64>((i + 1) * chunk, bytes.size()), bytes.size());
+      }
     }
     isWriting = false;
     co_return true;

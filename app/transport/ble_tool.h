@@ -7,6 +7,7 @@
 #include <QMetaObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -50,6 +51,9 @@ class BlueToothTool final : public BleLink {
   std::optional<QString> connectedDeviceId;
   bool disconnectRequested = false;
   bool isWriting = false;
+  // Told after each chunk of a write: the bytes of the write sent so far and its size
+  // (a print job shows its progress).
+  std::function<void(qint64 written, qint64 total)> onBytesWritten;
 
   static constexpr const char *kReceiveUuid = "FFF1";
   static constexpr qint64 kConnectSettleMs = 1000;

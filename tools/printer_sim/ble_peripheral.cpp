@@ -184,6 +184,7 @@ void BlePeripheral::serve(QLocalSocket *socket) {
   QPointer<DataSession> session;
   auto writes = std::make_shared<int>(0);
   auto notifying = std::make_shared<bool>(false);
+  auto rawJob = std::make_shared<int>(-1);
   connect(socket, &QLocalSocket::readyRead, this, [=, this]() mutable {
     while (host && host->canReadLine()) {
       const QJsonObject request = QJsonDocument::fromJson(host->readLine()).object();
@@ -195,7 +196,12 @@ void BlePeripheral::serve(QLocalSocket *socket) {
           send(refused);
           continue;
         }
-        if (!session) {
+        if (_context.state->persona().ble.raw) {
+          // A raw peripheral has no protocol session: each link is one raw job.
+          if (*rawJob < 0) {
+            *rawJob = _context.state->beginRawJob();
+          }
+        } else if (!session) {
           ByteLink *link = ByteLink::forDevice(pipe, QStringLiteral("ble"), nullptr);
           session = new DataSession(link, _context, this);
           connect(session, &DataSession::finished, session, &QObject::deleteLater);
@@ -242,7 +248,12 @@ void BlePeripheral::serve(QLocalSocket *socket) {
           host->abort();
           return;
         }
-        pipe->feed(data);
+        if (*rawJob >= 0) {
+          _context.state->recordRaw(data);
+          _context.state->appendRawJob(*rawJob, data);
+        } else {
+          pipe->feed(data);
+        }
         if (withResponse && !faults.noWrittenAnswer) {
           send(op("written"));
         }

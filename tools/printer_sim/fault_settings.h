@@ -63,6 +63,9 @@ struct Faults {
   qint64 handshakeDelayMs = 0;     // the connect reply (0x40) waits this long first
   qint64 rawStallAfterBytes = -1;  // the raw print ports stop reading after this many bytes of a connection
   qint64 rawSlowReaderBytes = 0;  // the raw print ports read at most this many bytes per 100 ms (0: no limit)
+  // The raw print ports take this many bytes of a connection, then close it (-1: never):
+  // a link lost in the middle of a job.
+  qint64 rawCloseAfterBytes = -1;
   // The raw print ports accept connections while the printer has recorded fewer raw jobs
   // than this, then refuse every connect (-1: never); setRawPortOpen(true) listens again.
   int rawRefuseAfterJobs = -1;

@@ -516,6 +516,12 @@ Persona Persona::fromJson(const Json &json) {
   readInt(json, "initialSeq", p.initialSeq);
   readBool(json, "strictRequestForm", p.strictRequestForm);
   readBool(json, "legacyRawOnly", p.legacyRawOnly);
+  if (const Json *ble = find(json, "ble")) {
+    if (!ble->is_object()) {
+      bad("ble", "must be an object");
+    }
+    readBool(*ble, "raw", p.ble.raw);
+  }
   readBool(json, "checkAnswerEncrypted", p.checkAnswerEncrypted);
   readBool(json, "answersScriptText", p.answersScriptText);
   return p;

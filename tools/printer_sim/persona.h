@@ -146,6 +146,12 @@ struct Persona {
   // An older printer that only takes raw print jobs: only TCP 9100 listens (no
   // discovery answer, no data or status port).
   bool legacyRawOnly = false;
+  // The Bluetooth LE peripheral of a compatibility printer ("ble": {"raw": true}): its
+  // writes are printer-language bytes, recorded per link as the raw print port records
+  // its connections, never protocol frames.
+  struct Ble {
+    bool raw = false;
+  } ble;
 
   // A current printer on the encrypted channel, or one on the plain channel.
   static Persona current(bool aesChannel = true);

@@ -33,16 +33,23 @@ void RawPortServer::accept() {
       _server.close();
     const qint64 stallAfter = _faults ? _faults->get().rawStallAfterBytes : -1;
     const qint64 slowBytes = _faults ? _faults->get().rawSlowReaderBytes : 0;
+    const qint64 closeAfter = _faults ? _faults->get().rawCloseAfterBytes : -1;
     auto received = std::make_shared<qint64>(0);
     // A slow printer reads one share per 100 ms: the rest waits in the socket, whose
     // small buffer then stops taking more from the system.
     auto windowOpen = std::make_shared<bool>(true);
     auto readSome = std::make_shared<std::function<void()>>();
-    *readSome = [this, socket, job, stallAfter, slowBytes, received, windowOpen,
+    *readSome = [this, socket, job, stallAfter, slowBytes, closeAfter, received, windowOpen,
                  self = std::weak_ptr<std::function<void()>>(readSome)] {
       qint64 allowed = socket->bytesAvailable();
+      if (closeAfter >= 0)
+        allowed = std::min(allowed, closeAfter - *received);
       if (stallAfter >= 0)
         allowed = std::min(allowed, stallAfter - *received);
+      if (allowed <= 0 && closeAfter >= 0 && *received >= closeAfter) {
+        socket->abort();
+        return;
+      }
       if (allowed <= 0) {
         // A printer that stopped taking data: the sender's buffers fill up.
         socket->setReadBufferSize(1);
@@ -68,6 +75,8 @@ void RawPortServer::accept() {
         socket->write(bytes);
       if (stallAfter >= 0 && *received >= stallAfter)
         socket->setReadBufferSize(1);
+      if (closeAfter >= 0 && *received >= closeAfter)
+        socket->abort();
     };
     connect(socket, &QTcpSocket::readyRead, socket, [readSome] { (*readSome)(); });
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);

@@ -62,8 +62,10 @@ ReaderItem RequestReader::take(ReaderItem::Kind kind, qsizetype length) {
   item.text = _buffer.left(length);
   _buffer.remove(0, length);
   _scanFrom = 0;
-  // Line ends inside printer-language data are data, not gaps between commands.
-  _rawOpen = kind == ReaderItem::Kind::Raw && !item.text.endsWith('\n');
+  // Once printer-language data flows, line ends are its data, not gaps between
+  // commands: a stored graphic's bytes after its "GM" line may start with one (a PCX
+  // picture's first byte is 0x0A). It flows until a command of the link starts.
+  _rawOpen = kind == ReaderItem::Kind::Raw;
   return item;
 }
 

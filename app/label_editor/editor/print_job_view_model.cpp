@@ -70,6 +70,7 @@ QCoro::Task<bool> PrintJobViewModel::run() {
   _sent = 0;
   _printedCount.reset();
   _lastError.clear();
+  _lastRefusalKey.clear();
   notify();
   if (_preview)
     _preview->setProcessing(true);
@@ -135,6 +136,7 @@ QCoro::Task<bool> PrintJobViewModel::_printToPrinter(int copies, int columns) {
     // The rejection has been shown to the user.
     _printedCount = 0;
     _lastError = error.toString();
+    _lastRefusalKey = printer_clock_issue::messageKey(error.issue());
     co_return false;
   }
   if (!_editor || !_transport)
@@ -173,6 +175,7 @@ QCoro::Task<bool> PrintJobViewModel::_printToPrinter(int copies, int columns) {
       if (!self)
         co_return false;
       _lastError = error.toString();
+      _lastRefusalKey = printer_clock_issue::messageKey(error.issue());
       sdk_func::warning(QStringLiteral("print batch aborted by printer clock data: ") + _lastError);
       stopped = true;
       break;
@@ -180,6 +183,7 @@ QCoro::Task<bool> PrintJobViewModel::_printToPrinter(int copies, int columns) {
       if (!self)
         co_return false;
       _lastError = error.toString();
+      _lastRefusalKey = error.messageKey();
       sdk_func::warning(QStringLiteral("print batch aborted by RFID data at label ") + QString::number(i) +
                         QStringLiteral(" of ") + QString::number(total) + QStringLiteral(": ") + _lastError);
       stopped = true;

@@ -57,6 +57,9 @@ class PrintJobViewModel : public QObject {
   std::optional<int> printedCount() const { return _printedCount; }
   // Why the last job stopped, empty when it did not.
   const QString &lastError() const { return _lastError; }
+  // The text key of the notice of a label the printer was refused (printer-clock or
+  // RFID data) by the last job; empty when none was.
+  const QString &lastRefusalKey() const { return _lastRefusalKey; }
   // The last label number that reached the printer.
   int sentLabels() const { return _sent; }
 
@@ -81,5 +84,6 @@ class PrintJobViewModel : public QObject {
   int _sent = 0;
   std::optional<int> _printedCount;
   QString _lastError;
+  QString _lastRefusalKey;
   std::optional<PrintTarget> _target;
 };

@@ -2,25 +2,23 @@
 
 #include <algorithm>
 
-namespace {
-const MobileExcelLinker *excelOf(const MobileDataLinker &linker) {
+const MobileExcelLinker *mobile_excel_start_record::excelLinkerOf(const MobileDataLinker &linker) {
   if (const auto *excel = dynamic_cast<const MobileExcelLinker *>(&linker))
     return excel;
   if (const auto *shared = dynamic_cast<const MobileSharedVariableLinker *>(&linker))
     return dynamic_cast<const MobileExcelLinker *>(shared->internalLinker.get());
   return nullptr;
 }
-}  // namespace
 
 bool mobile_excel_start_record::isExcelBackedLinker(const MobileDataLinker &linker) {
-  return excelOf(linker) != nullptr;
+  return excelLinkerOf(linker) != nullptr;
 }
 
 int mobile_excel_start_record::maxExcelRecordCount(const MobileDataLinkerList &linkers) {
   int most = 0;
   for (const MobileDataLinkerPtr &linker : linkers)
     if (linker)
-      if (const MobileExcelLinker *excel = excelOf(*linker))
+      if (const MobileExcelLinker *excel = excelLinkerOf(*linker))
         most = std::max(most, excel->rowCount());
   return most;
 }

@@ -9,6 +9,8 @@ namespace mobile_excel_start_record {
 
 // A spreadsheet source, or a shared variable wrapping one (one level).
 bool isExcelBackedLinker(const MobileDataLinker &linker);
+// The spreadsheet source itself (the wrapped one of a shared variable); none otherwise.
+const MobileExcelLinker *excelLinkerOf(const MobileDataLinker &linker);
 // The largest row count among the spreadsheet sources; 0 without one.
 int maxExcelRecordCount(const MobileDataLinkerList &linkers);
 // The record a spreadsheet source shows for a page of the job.

@@ -9,14 +9,19 @@
 #include "label_editor/editor/print_job_view_model.h"
 #include "label_editor/elements/widget_specific_controller.h"
 #include "label_editor/services/print_transport_service.h"
+#include "link/ble_link.h"
 #include "link/globals.h"
 #include "link/globals_compat.h"
 #include "mobile/mobile_command_activity.h"
 #include "mobile/mobile_dashboard_controller.h"
 #include "mobile_label_editor/print/mobile_eth_print_session.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
+#include "transport/ble_tool.h"
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <climits>
 
 MobilePrintJob::MobilePrintJob(QObject *parent) : QObject(parent) {}
 
@@ -57,7 +62,34 @@ void MobilePrintJob::cancel() {
     _ethSession->abort();
 }
 
+void MobilePrintJob::_noteBleBytes(qint64 written, qint64 total) {
+  FeasyBleProgress progress;
+  progress.address = globals::currentBleId;
+  progress.sentBytes = int(std::min<qint64>(written, INT_MAX));
+  progress.totalBytes = int(std::min<qint64>(total, INT_MAX));
+  progress.percent = total > 0 ? 100.0 * double(written) / double(total) : 0.0;
+  progress.done = total > 0 && written >= total;
+  _bleProgress = progress;
+  emit changed();
+}
+
+// Parameters, not captures: the frame owns what it uses while it waits.
+QCoro::Task<bool> MobilePrintJob::_sendOverBle(BleLink *link, QPointer<MobilePrintJob> owner,
+                                               QByteArray bytes) {
+  const qint64 size = bytes.size();
+  if (owner)
+    owner->_noteBleBytes(0, size);
+  auto writing = link->writeToDevice(std::move(bytes));
+  const bool written = co_await writing;
+  if (written && owner)
+    owner->_noteBleBytes(size, size);
+  co_return written;
+}
+
 void MobilePrintJob::_end() {
+  if (auto *tool = dynamic_cast<BlueToothTool *>(globals::bleHandle))
+    tool->onBytesWritten = nullptr;
+  _bleProgress.reset();
   if (_editor)
     for (const auto &element : _editor->labelItemsDisplay())
       element->updatePageIndex(0);
@@ -118,7 +150,21 @@ QCoro::Task<bool> MobilePrintJob::run(LabelEditorController &editor, PrintAndPre
     session = std::make_shared<MobileEthPrintSession>(target.ip, target.printPort);
     transport->setJobSender({[session](QByteArray bytes) { return session->send(std::move(bytes)); },
                              [session] { session->abort(); }});
+  } else if (target.connectType == 2 && globals::bleHandle) {
+    // Each label goes as one write of the Bluetooth link, which chunks it; its bytes
+    // written are the progress shown.
+    BleLink *link = globals::bleHandle;
+    const QPointer<MobilePrintJob> owner = this;
+    if (auto *tool = dynamic_cast<BlueToothTool *>(link))
+      tool->onBytesWritten = [owner](qint64 written, qint64 total) {
+        if (owner)
+          owner->_noteBleBytes(written, total);
+      };
+    transport->setJobSender(
+        {[link, owner](QByteArray bytes) { return _sendOverBle(link, owner, std::move(bytes)); }, [] {}});
   } else if (target.connectType != 0) {
+    sdk_func::warning(QStringLiteral("[PRINT] no link for the phone print job, connect type ") +
+                      QString::number(target.connectType));
     _lastMessage = i18n::tr(QStringLiteral("sendFailTips")) + QStringLiteral(" (0 / ") +
                    QString::number(editor.settingsManager()->printAmount) + QStringLiteral(")");
     _end();
@@ -178,7 +224,9 @@ QCoro::Task<bool> MobilePrintJob::run(LabelEditorController &editor, PrintAndPre
       if (!self)
         co_return false;
     }
-    if (!ok && !job->isCancelled() && !_cancelRequested)
+    if (!ok && !job->lastRefusalKey().isEmpty())
+      _lastMessage = i18n::tr(job->lastRefusalKey());
+    else if (!ok && !job->isCancelled() && !_cancelRequested)
       _lastMessage = i18n::tr(QStringLiteral("sendFailTips")) + QStringLiteral(" (") +
                      QString::number(_sentLabels) + QStringLiteral(" / ") + QString::number(_totalLabels) +
                      QStringLiteral(")");

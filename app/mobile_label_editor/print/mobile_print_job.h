@@ -1,6 +1,7 @@
 #pragma once
 
 #include "label_editor/models/print_target.h"
+#include "mobile/feasy_ble.h"
 
 #include <qcoro/qcorotask.h>
 #include <QObject>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class BleLink;
 class LabelEditorController;
 class MobileDashboardController;
 class MobileEthPrintSession;
@@ -20,8 +22,10 @@ class PrintTransportService;
 // The phone's print job and its observable state: the desktop's label loop
 // (PrintJobViewModel) run on the phone's target and link, one job at a time. A network
 // printer gets one connection for the whole job; a USB printer the USB worker as on the
-// desktop. A cancel or a lost link stops the job before the next label and nothing is
-// sent again.
+// desktop; a Bluetooth LE printer the phone's Bluetooth link (globals::bleHandle), with
+// the bytes of each send as its progress. A cancel or a lost link stops the job before
+// the next label and nothing is sent again. A label the printer cannot be given
+// (printer-clock or RFID data) ends the job with that label's own notice.
 class MobilePrintJob : public QObject {
   Q_OBJECT
 
@@ -48,6 +52,9 @@ class MobilePrintJob : public QObject {
   bool cancelRequested() const { return _cancelRequested; }
   int totalLabels() const { return _totalLabels; }
   int sentLabels() const { return _sentLabels; }
+  // The byte progress of the Bluetooth LE send under way; none otherwise.
+  const std::optional<FeasyBleProgress> &bleProgress() const { return _bleProgress; }
+
   std::optional<qint64> lastPrintEndedAtMs() const { return _lastPrintEndedAtMs; }
   // The failure notice of the last job, empty when it printed everything or was cancelled.
   const QString &lastMessage() const { return _lastMessage; }
@@ -59,6 +66,8 @@ class MobilePrintJob : public QObject {
 
  private:
   void _end();
+  void _noteBleBytes(qint64 written, qint64 total);
+  static QCoro::Task<bool> _sendOverBle(BleLink *link, QPointer<MobilePrintJob> owner, QByteArray bytes);
 
   bool _printing = false;
   bool _printStarting = false;
@@ -66,6 +75,7 @@ class MobilePrintJob : public QObject {
   int _totalLabels = 0;
   int _sentLabels = 0;
   int _lastConnectAttempts = 0;
+  std::optional<FeasyBleProgress> _bleProgress;
   std::optional<qint64> _lastPrintEndedAtMs;
   QString _lastMessage;
   std::shared_ptr<MobileEthPrintSession> _ethSession;

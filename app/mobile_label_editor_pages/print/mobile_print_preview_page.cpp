@@ -21,10 +21,13 @@
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/mobile_small_label_layout_policy.h"
+#include "mobile_label_editor/print/mobile_background_print_recovery.h"
 #include "mobile_label_editor/print/mobile_print_command_export.h"
 #include "mobile_label_editor/print/mobile_print_job.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
+#include "mobile_label_editor_pages/print/mobile_print_parameter_rows.h"
+#include "mobile_label_editor_pages/print/mobile_print_preview_area.h"
 #include "mobile_label_editor_pages/print/mobile_print_progress_area.h"
 #include "mobile_label_editor_pages/print/mobile_print_quality_banner.h"
 #include "mobile_label_editor_pages/print/mobile_print_row.h"
@@ -41,6 +44,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedLayout>
 #include <QTextLayout>
 #include <QTimer>
@@ -95,6 +99,8 @@ MobilePrintPreviewPage::MobilePrintPreviewPage(MobileLabelContentEditorControlle
                      "#printPreviewRetry { color: white; background: #2C2C2C; border: 1px solid #555555;"
                      " border-radius: 8px; padding: 8px 24px; }"));
   _printJob = new MobilePrintJob(this);
+  // The dashboard asks the job before it offers to reconnect after a resume.
+  MobileBackgroundPrintRecovery::registered().track(_printJob);
   connect(_printJob, &MobilePrintJob::changed, this, [this] { _syncPrintActivity(); });
   // The title stands over all three screens; its Print belongs to the main one.
   auto *page = new QVBoxLayout(this);
@@ -156,8 +162,22 @@ MobilePrintPreviewPage::MobilePrintPreviewPage(MobileLabelContentEditorControlle
 
   _main = new QWidget(this);
   auto *column = new QVBoxLayout(_main);
-  _banner = new MobilePrintQualityBanner({}, _main);
-  column->addWidget(_banner);
+  _previewArea = new MobilePrintPreviewArea(_document, _main);
+  column->addWidget(_previewArea);
+  // Under the preview, the banner, the printer and the parameters scroll.
+  auto *scroll = new QScrollArea(_main);
+  scroll->setObjectName(QStringLiteral("printPreviewScroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // scrolled by touch, as on the phone
+  scroll->setStyleSheet(QStringLiteral("QScrollArea, #printPreviewScrollBody { background: transparent; }"));
+  auto *body = new QWidget(scroll);
+  body->setObjectName(QStringLiteral("printPreviewScrollBody"));
+  auto *bodyColumn = new QVBoxLayout(body);
+  bodyColumn->setContentsMargins(0, 0, 0, 0);
+  _banner = new MobilePrintQualityBanner({}, body);
+  bodyColumn->addWidget(_banner);
   _targets = MobilePrintPrinterTargets::load(_dashboard.data());
   _printerItems = _targets.items();
   _printers = new LabelEditorDropdown({200,
@@ -167,18 +187,27 @@ MobilePrintPreviewPage::MobilePrintPreviewPage(MobileLabelContentEditorControlle
                                        {},
                                        std::nullopt,
                                        std::nullopt},
-                                      _main);
+                                      body);
   _printers->setObjectName(QStringLiteral("printPreviewPrinters"));
 
-  column->addWidget(mobilePrintSectionTitle(i18n::tr(QStringLiteral("printer")), _main));
+  bodyColumn->addWidget(mobilePrintSectionTitle(i18n::tr(QStringLiteral("printer")), body));
   _printerRow =
-      new MobilePrintRow(i18n::tr(QStringLiteral("selectPrinter")) + QStringLiteral(":"), _printers, _main);
-  column->addWidget(_printerRow);
-  column->addWidget(mobilePrintSectionTitle(i18n::tr(QStringLiteral("mobilePrintParameters")), _main));
-  _darkness = new PrintDarknessField({}, _main);
-  _darknessRow = new MobilePrintRow(i18n::tr(QStringLiteral("mobilePrintDensity")), _darkness, _main);
-  column->addWidget(_darknessRow);
-  column->addStretch(1);
+      new MobilePrintRow(i18n::tr(QStringLiteral("selectPrinter")) + QStringLiteral(":"), _printers, body);
+  bodyColumn->addWidget(_printerRow);
+  bodyColumn->addWidget(mobilePrintSectionTitle(i18n::tr(QStringLiteral("mobilePrintParameters")), body));
+  _parameters._buildSeparateModeValues();
+  _parameterRows = new MobilePrintParameterRows(
+      _parameters,
+      [this] {
+        // A changed parameter changes the prepared print: prepared again.
+        rebuild();
+        _startPreparation();
+      },
+      body);
+  bodyColumn->addWidget(_parameterRows);
+  bodyColumn->addStretch(1);
+  scroll->setWidget(body);
+  column->addWidget(scroll, 1);
   _progress = new MobilePrintProgressArea({}, _main);
   column->addWidget(_progress);
   _buttons = new QWidget(_main);
@@ -319,6 +348,7 @@ QCoro::Task<> MobilePrintPreviewPage::_initAsync() {
       co_await refreshing;
       if (!shown || _closed)
         co_return;
+      _parameters._buildSeparateModeValues();
     }
     auto warming = MobilePrintPreviewAdapter::warmExcelCaches(_document);
     co_await warming;
@@ -353,6 +383,9 @@ void MobilePrintPreviewPage::_buildPipeline() {
   _printController->onPreviewBoundsDetected = [] {};
   _pipelineDpi = editor.tphDpi();
   _pipelineCompat = compatNow();
+  _parameters._applyStoredPrintSettingsToPreview(*_printController);
+  _parameters._autoSetPrintAmount(*_printController);
+  _parameters._persistPreviewParametersToMobile(*_printController);
 }
 
 QCoro::Task<> MobilePrintPreviewPage::_switchTarget(int index) {
@@ -427,6 +460,10 @@ QCoro::Task<> MobilePrintPreviewPage::_switchTarget(int index) {
     _switchingPrinter = false;
     rebuild();
   }
+}
+
+MobilePrintRow *MobilePrintPreviewPage::darknessRow() const {
+  return _parameterRows->darknessRow();
 }
 
 void MobilePrintPreviewPage::notePrintEnded() {
@@ -532,7 +569,7 @@ nlohmann::ordered_json MobilePrintPreviewPage::_fingerprintSettings() const {
           {"separateType", _document.labelSeparateType()},
           {"direction", _document.printDirection()},
           {"amount", m.printAmount},
-          {"startRecord", _startRecord},
+          {"startRecord", _parameters.startRecord()},
           {"copies", m.printCopies},
           {"speed", m.printSpeed},
           {"density", m.printDensity},
@@ -540,6 +577,31 @@ nlohmann::ordered_json MobilePrintPreviewPage::_fingerprintSettings() const {
           {"offsetLeft", m.offsetLeft},
           {"mediaType", _document.isContinuousPaper() ? 1 : 0},
           {"compatMode", compatNow()}};
+}
+
+QString MobilePrintPreviewPage::_freshFingerprint() const {
+  return PreparedPrintFingerprint::create(_document.createContentSnapshot(),
+                                          LabelEditorController::instance().tphDpi(), _fingerprintSettings());
+}
+
+int MobilePrintPreviewPage::_safePreviewPage() const {
+  return std::clamp(_previewPage, 1, MobilePrintPreviewArea::_previewTotalPages(_printController.get()));
+}
+
+void MobilePrintPreviewPage::_changePreviewPage(int delta) {
+  if (_closed || !_printController)
+    return;
+  const int target = std::clamp(_safePreviewPage() + delta, 1,
+                                MobilePrintPreviewArea::_previewTotalPages(_printController.get()));
+  if (target == _previewPage)
+    return;
+  _reviewCache.resetForFingerprint(_freshFingerprint());
+  const std::optional<PrintQualityReport> cached = _reviewCache.read(target);
+  _verificationGate.begin();
+  _previewPage = target;
+  _shownReport = cached.value_or(_fullReport);
+  _verifying = false;
+  rebuild();
 }
 
 void MobilePrintPreviewPage::_startPreparation() {
@@ -552,14 +614,14 @@ QCoro::Task<> MobilePrintPreviewPage::_prepareStaticPrintData() {
     co_return;
   QPointer<MobilePrintPreviewPage> shown(this);
   const int g = _preparation.begin();
+  _parameters._syncPreviewParametersIntoPrintCommand(*_printController);
   _verificationGate.begin();
   _verifying = false;
   rebuild();
   try {
     LabelEditorController &editor = LabelEditorController::instance();
     const int dpi = editor.tphDpi();
-    _reviewCache.resetForFingerprint(
-        PreparedPrintFingerprint::create(_document.createContentSnapshot(), dpi, _fingerprintSettings()));
+    _reviewCache.resetForFingerprint(_freshFingerprint());
     const bool layer = _document.hasTextWidget() || !_document.textContent().isEmpty();
     const PrintQualityReport report = PrintQualityPreflight::evaluate(
         _document.shapes(), _document.labelWidth(), _document.labelHeight(), dpi,
@@ -667,7 +729,7 @@ QCoro::Task<> MobilePrintPreviewPage::_exportCommands() {
   _lastExportMessage.clear();
   std::optional<QString> failure;
   try {
-    MobilePrintPreviewAdapter::applyExcelStartRecord(*editor, _startRecord);
+    MobilePrintPreviewAdapter::applyExcelStartRecord(*editor, _parameters.startRecord());
     auto building = editor->generateGlobalCommand(1);
     const QByteArray bytes = co_await building;
     if (shown && !_closed) {
@@ -749,8 +811,8 @@ QCoro::Task<> MobilePrintPreviewPage::_runPrintJob() {
     }
     _boundsConfirmed = true;
   }
-  auto running = _printJob->run(LabelEditorController::instance(), _printController.get(), _startRecord,
-                                _dashboard.data());
+  auto running = _printJob->run(LabelEditorController::instance(), _printController.get(),
+                                _parameters.startRecord(), _dashboard.data());
   const bool ok = co_await running;
   if (!shown || !job || _closed)
     co_return;
@@ -881,15 +943,22 @@ void MobilePrintPreviewPage::rebuild() {
                         },
                         std::nullopt, std::nullopt});
   _banner->setParams({_shownReport, _preparation.status(), _verifying});
-  const LabelSettingsManager &m = *LabelEditorController::instance().settingsManager();
-  _darkness->setParams({m.printDensity, EditorPrintSettings::maxDarkness, {}});
+  QPointer<MobilePrintPreviewPage> turning(this);
+  _previewArea->setParams(
+      {_printController.get(), _safePreviewPage(), _parameters.startRecord(), [turning](int delta) {
+         if (turning)
+           turning->_changePreviewPage(delta);
+       }});
+  _parameterRows->refresh(_printController.get());
+  _parameterRows->setEnabled(!_printing && !_printJob->printing());
   const bool running = _printing || _printJob->printing();
   _buttons->setVisible(!running);
   _progress->setVisible(running);
   QPointer<MobilePrintPreviewPage> self(this);
-  _progress->setParams(
-      {_printJob->sentLabels(), _printJob->totalLabels(), 0, 0, _printJob->cancelRequested(), [self] {
-         if (self)
-           self->_cancelPrint();
-       }});
+  const std::optional<FeasyBleProgress> &ble = _printJob->bleProgress();
+  _progress->setParams({_printJob->sentLabels(), _printJob->totalLabels(), ble ? ble->sentBytes : 0,
+                        ble ? ble->totalBytes : 0, _printJob->cancelRequested(), [self] {
+                          if (self)
+                            self->_cancelPrint();
+                        }});
 }

@@ -4,6 +4,7 @@
 #include "mobile_label_editor/print/preview_barcode_verification.h"
 #include "mobile_label_editor/print/print_preparation_policy.h"
 #include "mobile_label_editor/print/print_quality_preflight.h"
+#include "mobile_label_editor_pages/print/mobile_print_parameters.h"
 #include "mobile_label_editor_pages/print/mobile_print_printer_targets.h"
 #include "mobile_pages/phone_shell.h"
 
@@ -24,12 +25,13 @@ class MobileDashboardController;
 class MobileLabelContentEditorController;
 struct MobileShape;
 class MobilePrintJob;
+class MobilePrintParameterRows;
+class MobilePrintPreviewArea;
 class MobilePrintProgressArea;
 class MobilePrintQualityBanner;
 class MobilePrintRow;
 class MobilePrintVerificationOverlay;
 class PrintAndPreviewController;
-class PrintDarknessField;
 class QGraphicsOpacityEffect;
 namespace ui_widgets {
 class ClockAnimation;
@@ -136,10 +138,18 @@ class MobilePrintPreviewPage : public QWidget, public PhonePopGuard {
   bool verificationOverlayShown() const { return _verificationOverlay; }
   MobilePrintVerificationOverlay *verificationOverlay() const { return _overlay; }
   int previewPage() const { return _previewPage; }
+  // The page buttons and swipes of the preview: the page moved by delta within
+  // 1..pages; a move re-reads the review cached for the new page under a fresh
+  // fingerprint and starts a new verification generation.
+  void _changePreviewPage(int delta);
+  MobilePrintPreviewArea *previewArea() const { return _previewArea; }
   PreviewBarcodeReviewCache<PrintQualityReport> &reviewCache() { return _reviewCache; }
   const PreviewBarcodeVerificationGate &verificationGate() const { return _verificationGate; }
   MobilePrintRow *printerRow() const { return _printerRow; }
-  MobilePrintRow *darknessRow() const { return _darknessRow; }
+  MobilePrintRow *darknessRow() const;
+  // The print parameters and their rows.
+  MobilePrintParameters &parameters() { return _parameters; }
+  MobilePrintParameterRows *parameterRows() const { return _parameterRows; }
 
  protected:
   void resizeEvent(QResizeEvent *event) override;
@@ -157,7 +167,8 @@ class MobilePrintPreviewPage : public QWidget, public PhonePopGuard {
   void rebuild();
   QCoro::Task<> _runPrintJob();
   void _syncPrintActivity();
-  int _safePreviewPage() const { return std::max(_previewPage, 1); }
+  int _safePreviewPage() const;
+  QString _freshFingerprint() const;
 
   MobileLabelContentEditorController &_document;
   QPointer<MobileDashboardController> _dashboard;
@@ -166,7 +177,7 @@ class MobilePrintPreviewPage : public QWidget, public PhonePopGuard {
   std::optional<QString> _initError;
   int _pipelineDpi = 0;
   bool _pipelineCompat = false;
-  int _startRecord = 1;
+  MobilePrintParameters _parameters{_document};
   std::unique_ptr<PrintAndPreviewController> _printController;
   PrintPreparationCoordinator _preparation;
   PreviewBarcodeVerificationGate _verificationGate;
@@ -200,9 +211,9 @@ class MobilePrintPreviewPage : public QWidget, public PhonePopGuard {
   LabelEditorDropdown *_printers = nullptr;
   QGraphicsOpacityEffect *_printersDim = nullptr;
   ui_widgets::ClockAnimation *_printersFade = nullptr;
-  PrintDarknessField *_darkness = nullptr;
   MobilePrintRow *_printerRow = nullptr;
-  MobilePrintRow *_darknessRow = nullptr;
+  MobilePrintParameterRows *_parameterRows = nullptr;
+  MobilePrintPreviewArea *_previewArea = nullptr;
   MobilePrintVerificationOverlay *_overlay = nullptr;
   QWidget *_buttons = nullptr;
   QPushButton *_appBarPrint = nullptr;

@@ -269,6 +269,18 @@ MobileCanvasContent::MobileCanvasContent(Controller &controller, const QWidget *
 
 MobileCanvasContent::~MobileCanvasContent() = default;
 
+void MobileCanvasContent::setPreview(std::optional<Preview> preview) {
+  _preview = std::move(preview);
+  _cache.clear();
+}
+
+QString MobileCanvasContent::dataFor(const MobileShape &shape) const {
+  if (_preview && _preview->dataFor) {
+    return _preview->dataFor(shape);
+  }
+  return _controller ? _controller->previewDataForShape(shape) : QString();
+}
+
 QString MobileCanvasContent::fingerprint(const MobileShape &shape, int index, bool isSelected,
                                          double totalScale) const {
   FingerprintWriter f;
@@ -284,7 +296,8 @@ QString MobileCanvasContent::fingerprint(const MobileShape &shape, int index, bo
   f.add(shape.locked);
   f.add(shape.thickness);
   f.add(_controller ? _controller->previewRecordIndex() : 0);
-  const auto preview = [&] { return _controller ? _controller->previewDataForShape(shape) : QString(); };
+  f.add(_preview ? _preview->page : 0);
+  const auto preview = [&] { return dataFor(shape); };
   switch (shape.type) {
     case MobileShapeType::text: {
       const QString text = preview();
@@ -445,7 +458,7 @@ std::shared_ptr<CanvasNode> MobileCanvasContent::build(double totalScale) {
       continue;
     }
     visible.insert(shape.get());
-    const bool isSelected = i == selected || multi.contains(i);
+    const bool isSelected = !_preview && (i == selected || multi.contains(i));
     const QString print = fingerprint(*shape, i, isSelected, totalScale);
     auto it = _cache.find(shape.get());
     const bool hit =
@@ -635,13 +648,19 @@ std::shared_ptr<CanvasNode> MobileCanvasContent::buildShape(const std::shared_pt
     }
     case MobileShapeType::rect: {
       const double w = orDefault(shape.width, 1), h = orDefault(shape.height, 1);
-      const double s = orDefault(shape.thickness, 0.5) * scale;
+      double s = orDefault(shape.thickness, 0.5) * scale;
       const int kind = shape.rectShapeType;
       const double radiusPx = (shape.cornerRadius > 0 ? shape.cornerRadius : 0.0) * scale;
       const QColor fill = QColor::fromRgba(shape.fillColorValue);
+      // The preview draws the stroke at least one unit wide, and a filled shape without
+      // its outline.
+      if (_preview) {
+        s = std::max(1.0, shape.thickness * scale);
+      }
+      const bool outlined = !_preview || fill.alpha() == 0;
       auto body = bodyNode(w * scale, h * scale, shape.rotation);
-      body->paintSelf = [fill, s, kind, radiusPx](QPainter &p, QSizeF size) {
-        paintBox(p, size, fill, s, kind, radiusPx);
+      body->paintSelf = [fill, s, kind, radiusPx, outlined](QPainter &p, QSizeF size) {
+        paintBox(p, size, fill, outlined ? s : 0.0, kind, radiusPx);
       };
       body->onTap = [actions](QPointF) { actions.tap(); };
       const MobileShapeHitTestWidget hits{mobileShapeHitGeometryOf(kind), shape.isFilled(), s, radiusPx};
@@ -682,7 +701,15 @@ std::shared_ptr<CanvasNode> MobileCanvasContent::buildShape(const std::shared_pt
       view.shape = shared;
       view.isSelected = isSelected;
       view.scale = scale;
-      view.displayText = _controller ? _controller->previewDataForShape(shape) : QString();
+      view.displayText = dataFor(shape);
+      view.readOnly = _preview.has_value();
+      if (_preview && _preview->textBoxFor) {
+        if (const auto box = _preview->textBoxFor(shape, *view.displayText)) {
+          view.centerXMm = box->centerXMm;
+          view.widthMm = box->widthMm;
+          view.heightMm = box->heightMm;
+        }
+      }
       view.onTap = [actions] { actions.tap(); };
       view.onInteractionStart = [actions] { actions.interactionStart(ShapeActions::StartVariant::text); };
       view.onDragDelta = [actions](double dx, double dy) { actions.dragDelta(dx, dy); };
@@ -695,7 +722,7 @@ std::shared_ptr<CanvasNode> MobileCanvasContent::buildShape(const std::shared_pt
     }
     case MobileShapeType::barcode: {
       MobileBarcodeWidget view;
-      view.data = _controller ? _controller->previewDataForShape(shape) : QString();
+      view.data = dataFor(shape);
       view.barcodeType = shape.barcodeType;
       view.widthMm = orDefault(shape.width, 1);
       view.heightMm = orDefault(shape.height, 1);
@@ -736,7 +763,7 @@ std::shared_ptr<CanvasNode> MobileCanvasContent::buildShape(const std::shared_pt
     }
     case MobileShapeType::qrCode: {
       MobileQrCodeWidget view;
-      view.data = _controller ? _controller->previewDataForShape(shape) : QString();
+      view.data = dataFor(shape);
       view.qrVersionNumber = shape.qrVersionNumber;
       view.qrErrorCorrectLevel = shape.qrErrorCorrectLevel;
       view.qrEncodingMode = shape.qrEncodingMode;
@@ -746,7 +773,7 @@ std::shared_ptr<CanvasNode> MobileCanvasContent::buildShape(const std::shared_pt
     }
     case MobileShapeType::dataMatrix: {
       MobileDataMatrixWidget view;
-      view.data = _controller ? _controller->previewDataForShape(shape) : QString();
+      view.data = dataFor(shape);
       view.dataMatrixXDimension = shape.dataMatrixXDimension;
       view.dataMatrixEncodingMode = shape.dataMatrixEncodingMode;
       view.dataMatrixSize = shape.dataMatrixSize;
@@ -757,7 +784,7 @@ std::shared_ptr<CanvasNode> MobileCanvasContent::buildShape(const std::shared_pt
     }
     case MobileShapeType::pdf417: {
       MobilePdf417Widget view;
-      view.data = _controller ? _controller->previewDataForShape(shape) : QString();
+      view.data = dataFor(shape);
       view.qrEncodingMode = shape.qrEncodingMode;
       view.qrErrorCorrectLevel = shape.qrErrorCorrectLevel;
       view.pdf417Columns = shape.pdf417Columns;
@@ -769,7 +796,7 @@ std::shared_ptr<CanvasNode> MobileCanvasContent::buildShape(const std::shared_pt
     }
     case MobileShapeType::hanxinCode: {
       MobileHanxinCodeWidget view;
-      view.data = _controller ? _controller->previewDataForShape(shape) : QString();
+      view.data = dataFor(shape);
       view.qrVersionNumber = shape.qrVersionNumber;
       view.qrErrorCorrectLevel = shape.qrErrorCorrectLevel;
       view.qrSize = shape.qrSize;
@@ -780,7 +807,8 @@ std::shared_ptr<CanvasNode> MobileCanvasContent::buildShape(const std::shared_pt
     case MobileShapeType::image: {
       MobileImageWidget view;
       view.imagePath = shape.imagePath;
-      view.imageBytes = shared->getDisplayBytes();
+      view.imageBytes =
+          _preview && _preview->imageBytesFor ? _preview->imageBytesFor(*shared) : shared->getDisplayBytes();
       view.widthMm = orDefault(shape.width, 30);
       view.heightMm = orDefault(shape.height, 30);
       view.leftMm = shape.x - view.widthMm / 2;

@@ -6,7 +6,11 @@
 #include <QRectF>
 #include <QString>
 
+#include <QByteArray>
+
+#include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 class MobileLabelContentEditorController;
@@ -32,6 +36,24 @@ class MobileCanvasContent {
   MobileCanvasContent(MobileLabelContentEditorController &controller, const QWidget *scopeContext = nullptr);
   ~MobileCanvasContent();
 
+  // The read-only drawing of one page of the print preview: nothing selected, the data
+  // of that page, text boxes grown to their printed size, filled rectangles without an
+  // outline and each picture as that page shows it. Hooks left empty keep the
+  // canvas's own rule.
+  struct Preview {
+    int page = 1;
+    std::function<QString(const MobileShape &)> dataFor;
+    struct TextBox {
+      double centerXMm = 0;
+      double widthMm = 0;
+      double heightMm = 0;
+    };
+    std::function<std::optional<TextBox>(const MobileShape &, const QString &shown)> textBoxFor;
+    std::function<std::optional<QByteArray>(MobileShape &)> imageBytesFor;
+  };
+  void setPreview(std::optional<Preview> preview);
+  bool isPreview() const { return _preview.has_value(); }
+
   // The layer at this scale; unchanged shapes keep their nodes.
   std::shared_ptr<CanvasNode> build(double totalScale);
 
@@ -56,8 +78,12 @@ class MobileCanvasContent {
                                                       double totalScale) const;
   std::shared_ptr<CanvasNode> buildLegacyTextLayer(double totalScale);
 
+  // The data a shape shows: the preview page's, else the editor's record.
+  QString dataFor(const MobileShape &shape) const;
+
   QPointer<MobileLabelContentEditorController> _controller;
   const QWidget *_scopeContext;
+  std::optional<Preview> _preview;
   std::unordered_map<const MobileShape *, ShapeWidgetCache> _cache;
   CanvasGestureStateTable _states;
   // The legacy text layer's gesture state is kept under this owner.

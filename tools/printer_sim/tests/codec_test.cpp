@@ -167,6 +167,18 @@ TEST(RequestReader, APrinterOnTheEncryptedChannelAlsoTakesPlainFrames) {
   EXPECT_EQ(items[1].frame.header.control, 0x08);
 }
 
+// The items of a stream that arrives in two pieces, cut at cut.
+static std::vector<ReaderItem> readCutInTwo(const QByteArray &stream, qsizetype cut) {
+  RequestReader reader;
+  reader.feed(stream.left(cut));
+  auto items = readAll(reader);
+  reader.feed(stream.mid(cut));
+  for (auto &item : readAll(reader)) {
+    items.push_back(item);
+  }
+  return items;
+}
+
 TEST(RequestReader, CutsTextCommandsAndFramesFromOneStream) {
   const QByteArray file = "x#End\ny";  // an end marker inside the script file does not end it
   const QByteArray update = "#QVScript;update;4;a.py;7;" + file + ";" + bytes::md5Hex(file) + ";1;#End\n";
@@ -178,13 +190,7 @@ TEST(RequestReader, CutsTextCommandsAndFramesFromOneStream) {
                             "#OM>UF5,\"printerIdentify.json\"\r\n" + frame + "^G1\r\n" + "^XA^FDhi^XZ\r\n";
   // Every way of cutting the stream in two gives the same items.
   for (qsizetype cut = 0; cut <= stream.size(); ++cut) {
-    RequestReader reader;
-    reader.feed(stream.left(cut));
-    auto items = readAll(reader);
-    reader.feed(stream.mid(cut));
-    for (auto &item : readAll(reader)) {
-      items.push_back(item);
-    }
+    auto items = readCutInTwo(stream, cut);
     // Printer-language bytes are not framed: they may come in several pieces.
     QByteArray raw;
     while (!items.empty() && items.back().kind == ReaderItem::Kind::Raw) {
@@ -203,6 +209,22 @@ TEST(RequestReader, CutsTextCommandsAndFramesFromOneStream) {
     EXPECT_EQ(items[4].kind, ReaderItem::Kind::Om);
     EXPECT_EQ(items[5].kind, ReaderItem::Kind::Frame);
     EXPECT_EQ(items[6].kind, ReaderItem::Kind::Probe);
+  }
+}
+
+TEST(RequestReader, PrinterLanguageBytesKeepTheirLineEndsAfterALine) {
+  // A stored PCX graphic: its bytes start with 0x0A right after the "GM" line, and a
+  // blank line inside the data is data too.
+  const QByteArray graphic("\x0A\x05\x01\x01\r\n\r\n\x0D\x0A\xFF", 11);
+  const QByteArray stream = "N\r\nGM\"G0\"11\r\n" + graphic + "GG0,0,\"G0\"\r\nW1,1\r\n";
+  for (qsizetype cut = 0; cut <= stream.size(); ++cut) {
+    auto items = readCutInTwo(stream, cut);
+    QByteArray raw;
+    for (const ReaderItem &item : items) {
+      EXPECT_EQ(item.kind, ReaderItem::Kind::Raw);
+      raw += item.text;
+    }
+    EXPECT_EQ(raw, stream) << "cut at " << cut;
   }
 }
 

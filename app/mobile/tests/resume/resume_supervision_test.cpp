@@ -1,6 +1,8 @@
 // Coming back to the app: which lifecycle changes start a resume pass, when the check
 // is forced, how rechecks are armed, deferred and slowed down, and when the user is
 // asked to reconnect.
+#include "core/service_locator.h"
+#include "mobile/background_print_recovery.h"
 #include "mobile/mobile_dashboard_controller.h"
 
 #include "core/service_locator.h"
@@ -235,6 +237,36 @@ TEST_F(ResumeSupervision, TheReconnectDialogIsNotShownUnderATakeoverOrAfterARele
   EXPECT_FALSE(dashboard->isResumeDialogShowing);
 }
 
+TEST_F(ResumeSupervision, ARunningPrintJobAnswersTheResumeInsteadOfTheReconnectDialog) {
+  // The print job the phone's print screen registers: it keeps its own link while it runs.
+  struct PrintJob final : BackgroundPrintRecoveryController {
+    bool running = true;
+    int asked = 0;
+    bool isPrintJobRunning() const override { return running; }
+    bool handleResume() override {
+      ++asked;
+      return running;
+    }
+  };
+  auto &locator = core::ServiceLocator::instance();
+  auto &job =
+      static_cast<PrintJob &>(locator.put<BackgroundPrintRecoveryController>(std::make_unique<PrintJob>()));
+  struct Unregister {
+    ~Unregister() { core::ServiceLocator::instance().remove<BackgroundPrintRecoveryController>(); }
+  } unregister;
+  globals::isConnected = false;
+  QCoro::waitFor(dashboard->_showResumeReconnectDialog());
+  EXPECT_EQ(job.asked, 1);
+  EXPECT_TRUE(notices->messages.isEmpty()) << "no reconnect dialog while the job prints";
+  EXPECT_TRUE(logged(QStringLiteral("Resume handled by the running print job; no reconnect dialog")));
+  // Once the job has ended the dialog is offered as before.
+  job.running = false;
+  QCoro::waitFor(dashboard->_showResumeReconnectDialog());
+  EXPECT_EQ(job.asked, 2);
+  ASSERT_EQ(notices->messages.size(), 1);
+  EXPECT_EQ(notices->messages[0], QStringLiteral("Printer disconnected\nConnection Lost, Please Reconnect "));
+}
+
 TEST_F(ResumeSupervision, ABackgroundReconnectRequestForAnotherAddressIsIgnored) {
   dashboard->requestResumeReconnect(QStringLiteral(" 10.2.0.9 "));
   EXPECT_FALSE(dashboard->resumeReconnectRequested);
@@ -275,8 +307,11 @@ TEST_F(ResumeSupervision, ABluetoothStateQueryThatFailsCountsAsALostLink) {
   globals::connectType = 2;
   globals::currentIp.clear();
   globals::currentBleId = QStringLiteral("AA:BB:CC:DD:EE:01");
-  Entry blePrinter{{"name", "Pocket"}, {"bleTransportId", "AA:BB:CC:DD:EE:01"}, {"uid", "SN-B7"},
-                   {"connectType", 2},  {"connectionState", "connected"}};
+  Entry blePrinter{{"name", "Pocket"},
+                   {"bleTransportId", "AA:BB:CC:DD:EE:01"},
+                   {"uid", "SN-B7"},
+                   {"connectType", 2},
+                   {"connectionState", "connected"}};
   dashboard->connectedList = {blePrinter};
   globals::currentMobilePrinter = blePrinter;
   QCoro::waitFor(dashboard->_checkAndReconnectMobileConnections());

@@ -5,6 +5,7 @@
 #include "mobile_label_editor_pages/print/mobile_print_preview_page.h"
 
 #include "label_editor/editor/label_editor_controller.h"
+#include "label_editor/elements/widget_specific_controller.h"
 #include "link/globals.h"
 #include "mobile_label_editor/mobile_file_picker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
@@ -15,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -68,6 +70,14 @@ class PrintExport : public ::testing::Test {
     QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
   }
 
+  // Whatever happened, every element shows the first record again.
+  static void expectFirstRecordShown() {
+    const auto elements = LabelEditorController::instance().labelItemsDisplay();
+    ASSERT_FALSE(elements.empty());
+    for (const auto &element : elements)
+      EXPECT_EQ(element->pageIndex(), 0);
+  }
+
   std::shared_ptr<ScriptedSavePicker> picker = std::make_shared<ScriptedSavePicker>();
   MobileLabelContentEditorController document;
   QTemporaryDir folder;
@@ -99,6 +109,7 @@ TEST_F(PrintExport, TheFirstLabelsCommandsAreWritten) {
     EXPECT_TRUE(bytes.contains("W1,")) << "a whole label";
     EXPECT_EQ(page.lastExportMessage(),
               QStringLiteral("Exported successfully (%1 bytes)").arg(QFileInfo(written).size()));
+    expectFirstRecordShown();
   }
   EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("a.TXT.txt"))));
   EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("a.txt"))));
@@ -111,6 +122,7 @@ TEST_F(PrintExport, CancelledOrUnwritableLeavesNoFile) {
   exportWith(page);
   EXPECT_EQ(page.lastExportMessage(), QStringLiteral("Export cancelled"));
   EXPECT_TRUE(QDir(folder.path()).isEmpty());
+  expectFirstRecordShown();
 
   // A folder that cannot take the file (its "folder" is a file: root can write anywhere
   // else).
@@ -124,5 +136,17 @@ TEST_F(PrintExport, CancelledOrUnwritableLeavesNoFile) {
   EXPECT_TRUE(page.lastExportMessage().startsWith(QStringLiteral("Export failed: ")))
       << page.lastExportMessage().toStdString();
   EXPECT_FALSE(QFile::exists(blocker + QStringLiteral("/command.txt")));
+  expectFirstRecordShown();
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{"blocker"});
+}
+
+TEST_F(PrintExport, RefusedRfidDataFailsTheExportAndEveryElementShowsTheFirstRecordAgain) {
+  document.rfidShape->textContent = QStringLiteral("E2801");
+  MobilePrintPreviewPage page(document);
+  picker->answer = folder.filePath(QStringLiteral("command"));
+  exportWith(page);
+  EXPECT_TRUE(page.lastExportMessage().startsWith(QStringLiteral("Export failed: RfidDataFormatException(")))
+      << page.lastExportMessage().toStdString();
+  EXPECT_TRUE(QDir(folder.path()).isEmpty()) << "nothing written";
+  expectFirstRecordShown();
 }

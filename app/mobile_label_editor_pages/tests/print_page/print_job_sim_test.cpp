@@ -3,16 +3,24 @@
 // print port and the printer reads them all; a closed print port ends the job after the
 // three connect attempts with the failure notice and the labels sent.
 #include "command/tests/send/send_fixture.h"
+#include "print_page_fixtures.h"
 
+#include "core/service_locator.h"
+#include "i18n/app_localization.h"
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/editor/print_and_preview_controller.h"
+#include "mobile/background_print_recovery.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/print/mobile_print_job.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
+#include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
+#include "mobile_label_editor_pages/print/mobile_print_parameter_rows.h"
 #include "mobile_label_editor_pages/print/mobile_print_preview_page.h"
 #include "mobile_label_editor_pages/print/mobile_print_progress_area.h"
 #include "printer_sim/label_interpreter.h"
+#include "testing/saved_screens.h"
+#include "testing/usb_print_printer.h"
 
 #include <QPushButton>
 
@@ -25,14 +33,11 @@ class PrintJobOnPrinter : public SendFixture {
   void SetUp() override {
     SendFixture::SetUp();
     globals::printerSeries = nlohmann::ordered_json::object();
-    document.setLabelWidth(50);
-    document.setLabelHeight(30);
-    document.setPaperWidth(50);
-    auto code = std::make_shared<MobileShape>(MobileShapeType::qrCode, 25, 15, 12, 12);
-    code->qrData = QStringLiteral("PD-0042");
-    document.setShapes({code});
+    print_page_fixtures::setQrLabel(document, QStringLiteral("PD-0042"));
     printer_sim::Persona persona = printer_sim::Persona::current(false);
     persona.series["tphDpi"] = 0;
+    // A cutter is fitted: the handling modes offer cutting.
+    persona.series["cutterModel"] = "CT-1";
     startPrinter(false, persona);
     sim->state().setRawEcho(false);
     ASSERT_TRUE(finishTask(sdk_func::connectPrinterSdkPack()));
@@ -41,6 +46,9 @@ class PrintJobOnPrinter : public SendFixture {
   void TearDown() override {
     MobilePrintPreviewAdapter::restoreDesktopSettings();
     globals::printerSeries = nlohmann::ordered_json::object();
+    globals::isOldPrinter = false;
+    globals::compatibilityMode = false;
+    globals::compatPrinterIp.clear();
     SendFixture::TearDown();
   }
 
@@ -173,5 +181,223 @@ TEST_F(PrintJobOnPrinter, PendingSettingsGoFirstExceptInCompatibilityPrinting) {
   }
   globals::mobileCompatPrinterIps.clear();
   globals::compatibilityMode = false;
+  EXPECT_TRUE(finishTask(sdk_func::closeSdkPack()));
+}
+
+TEST_F(PrintJobOnPrinter, TwoColumnsSendEachRowJoined) {
+  document.setNumCols(2);
+  document.setColsGaps(2);
+  document.setPaperWidth(102);
+  MobilePrintPreviewPage page(document);
+  prepare(page, 3, 2);
+  const MobilePrintJob &job = page.printJob();
+  ASSERT_EQ(page.requestPrint(), MobilePrintPreviewPage::RequestOutcome::handedOff);
+  ASSERT_TRUE(pumpUntil([&] { return !job.printing(); }));
+  EXPECT_TRUE(job.lastMessage().isEmpty()) << job.lastMessage().toStdString();
+  // Amount × copies labels, sent a row of two at a time.
+  EXPECT_EQ(job.totalLabels(), 6);
+  EXPECT_EQ(job.sentLabels(), 6);
+  EXPECT_EQ(job.lastConnectAttempts(), 1);
+  runFor(5);
+  const std::vector<QByteArray> jobs = sim->state().rawJobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs.front().count("W1,1\r\n"), 3) << "one print line per joined row";
+  EXPECT_TRUE(sim->state().printedLabels().errors.isEmpty());
+  EXPECT_TRUE(finishTask(sdk_func::closeSdkPack()));
+}
+
+TEST_F(PrintJobOnPrinter, ALinkThePrinterDropsMidJobEndsItWithTheCountAndNothingResent) {
+  // The bytes of one label, from a job of one.
+  {
+    MobilePrintPreviewPage page(document);
+    prepare(page, 1, 1);
+    ASSERT_EQ(page.requestPrint(), MobilePrintPreviewPage::RequestOutcome::handedOff);
+    ASSERT_TRUE(pumpUntil([&] { return !page.printJob().printing(); }));
+    ASSERT_TRUE(page.printJob().lastMessage().isEmpty());
+  }
+  runFor(5);
+  ASSERT_EQ(sim->state().rawJobs().size(), 1u);
+  const qint64 label = sim->state().rawJobs().front().size();
+  sim->state().clearRawRecording();
+  sim->faults().update([label](printer_sim::Faults &f) { f.rawCloseAfterBytes = label + label / 2; });
+  MobilePrintPreviewPage page(document);
+  prepare(page, 5, 1);
+  const MobilePrintJob &job = page.printJob();
+  ASSERT_EQ(page.requestPrint(), MobilePrintPreviewPage::RequestOutcome::handedOff);
+  ASSERT_TRUE(pumpUntil([&] { return !job.printing(); }));
+  EXPECT_LT(job.sentLabels(), 5);
+  EXPECT_EQ(job.lastMessage(),
+            QStringLiteral("Sending failed, please check the connection (%1 / 5)").arg(job.sentLabels()));
+  EXPECT_EQ(job.lastConnectAttempts(), 1) << "a lost link is never dialled again";
+  EXPECT_FALSE(job.printing());
+  EXPECT_FALSE(job.cancelRequested());
+  runFor(5);
+  const std::vector<QByteArray> jobs = sim->state().rawJobs();
+  ASSERT_EQ(jobs.size(), 1u) << "nothing resent on a second connection";
+  EXPECT_LE(jobs.front().size(), label + label / 2);
+  EXPECT_TRUE(finishTask(sdk_func::closeSdkPack()));
+}
+
+TEST_F(PrintJobOnPrinter, RefusedRfidDataEndsTheJobWithItsOwnNoticeBeforeAnyLabel) {
+  document.rfidShape->textContent = QStringLiteral("E2801");
+  MobilePrintPreviewPage page(document);
+  prepare(page, 2, 1);
+  const MobilePrintJob &job = page.printJob();
+  ASSERT_EQ(page.requestPrint(), MobilePrintPreviewPage::RequestOutcome::handedOff);
+  ASSERT_TRUE(pumpUntil([&] { return !job.printing(); }));
+  EXPECT_EQ(job.sentLabels(), 0);
+  EXPECT_EQ(job.lastMessage(), i18n::tr(QStringLiteral("rfidHexDataOddLength")));
+  EXPECT_FALSE(job.lastMessage().startsWith(i18n::tr(QStringLiteral("sendFailTips"))));
+  runFor(5);
+  for (const QByteArray &bytes : sim->state().rawJobs())
+    EXPECT_FALSE(bytes.contains("W1,")) << "no label reached the printer";
+  EXPECT_TRUE(finishTask(sdk_func::closeSdkPack()));
+}
+
+TEST_F(PrintJobOnPrinter, TheDashboardLeavesAResumeToTheRunningJob) {
+  sim->faults().update([](printer_sim::Faults &f) { f.rawSlowReaderBytes = 1024; });
+  MobilePrintPreviewPage page(document);
+  prepare(page, 3, 1);
+  auto *recovery = core::ServiceLocator::instance().tryFind<BackgroundPrintRecoveryController>();
+  ASSERT_NE(recovery, nullptr) << "the print screen provides the job's recovery";
+  EXPECT_FALSE(recovery->handleResume()) << "no job yet: the dashboard asks as usual";
+  ASSERT_EQ(page.requestPrint(), MobilePrintPreviewPage::RequestOutcome::handedOff);
+  EXPECT_TRUE(recovery->isPrintJobRunning());
+  EXPECT_TRUE(recovery->handleResume());
+  ASSERT_TRUE(pumpUntil([&] { return !page.printJob().printing(); }, 400));
+  EXPECT_FALSE(recovery->isPrintJobRunning());
+  EXPECT_FALSE(recovery->handleResume());
+  EXPECT_TRUE(finishTask(sdk_func::closeSdkPack()));
+}
+
+namespace {
+
+// An older printer that takes only raw print jobs on its print port, printed in
+// compatibility mode: its pictures go as PCX.
+class LegacyPrintJobOnPrinter : public SendFixture {
+ protected:
+  void SetUp() override {
+    SendFixture::SetUp();
+    globals::printerSeries = nlohmann::ordered_json::object();
+    auto code = print_page_fixtures::setQrLabel(document, QStringLiteral("PD-OLD-1"));
+    auto words = std::make_shared<MobileShape>(MobileShapeType::text, 25, 4, 30, 5);
+    words->textContent = QStringLiteral("LEGACY");
+    document.setShapes({code, words});
+    printer_sim::Persona persona = printer_sim::Persona::current(false);
+    persona.legacyRawOnly = true;
+    startPrinter(false, persona);
+    sim->state().setRawEcho(false);
+    globals::isOldPrinter = true;
+    globals::compatPrinterIp = globals::currentIp;
+  }
+  void TearDown() override {
+    MobilePrintPreviewAdapter::restoreDesktopSettings();
+    globals::isOldPrinter = false;
+    globals::compatibilityMode = false;
+    globals::compatPrinterIp.clear();
+    SendFixture::TearDown();
+  }
+  MobileLabelContentEditorController document;
+};
+
+}  // namespace
+
+TEST_F(LegacyPrintJobOnPrinter, PicturesGoAsPcxAndThePrinterDrawsThem) {
+  MobilePrintPreviewPage page(document);
+  ASSERT_TRUE(runUntil([&] { return page.preparation().status() == PrintPreparationStatus::ready; }));
+  EXPECT_TRUE(page.pipelineCompat());
+  page.printController()->setPrintAmount(2);
+  const MobilePrintJob &job = page.printJob();
+  ASSERT_EQ(page.requestPrint(), MobilePrintPreviewPage::RequestOutcome::handedOff);
+  for (int i = 0; i < 200 && job.printing(); ++i) {
+    runUntil([&] { return !job.printing(); }, 20);
+    clock.advance(50);
+  }
+  ASSERT_FALSE(job.printing());
+  EXPECT_TRUE(job.lastMessage().isEmpty()) << job.lastMessage().toStdString();
+  EXPECT_EQ(job.sentLabels(), 2);
+  ASSERT_TRUE(runUntil([&] { return sim->state().printedLabels().labels.size() >= 2; }));
+  const QByteArray sent = sim->state().rawRecording();
+  EXPECT_FALSE(sent.contains("\x89PNG")) << "no PNG to an older printer";
+  EXPECT_TRUE(sent.contains("GM")) << "its pictures are stored graphics";
+  const printer_sim::InterpretedJob printed = sim->state().printedLabels();
+  ASSERT_EQ(printed.labels.size(), 2u);
+  EXPECT_TRUE(printed.errors.isEmpty()) << printed.errors.join(QStringLiteral("; ")).toStdString();
+  const QImage &drawn = printed.labels.front().page;
+  int black = 0;
+  for (int y = 0; y < drawn.height(); ++y)
+    for (int x = 0; x < drawn.width(); ++x)
+      black += qGray(drawn.pixel(x, y)) < 128 ? 1 : 0;
+  EXPECT_GT(black, 500) << "the PCX pictures were decoded and drawn";
+}
+
+TEST_F(PrintJobOnPrinter, AUsbJobSendsTheSameBytesAsTheNetworkJob) {
+  // Printed in compatibility mode both ways: no settings go first on either link.
+  globals::isOldPrinter = true;
+  globals::compatPrinterIp = globals::currentIp;
+  QByteArray overNetwork;
+  {
+    MobilePrintPreviewPage page(document);
+    prepare(page, 3, 2);
+    ASSERT_EQ(page.requestPrint(), MobilePrintPreviewPage::RequestOutcome::handedOff);
+    ASSERT_TRUE(pumpUntil([&] { return !page.printJob().printing(); }));
+    ASSERT_TRUE(page.printJob().lastMessage().isEmpty()) << page.printJob().lastMessage().toStdString();
+    runFor(5);
+    ASSERT_EQ(sim->state().rawJobs().size(), 1u);
+    overNetwork = sim->state().rawJobs().front();
+  }
+  testing_support::UsbPrintPrinter usb;
+  ASSERT_TRUE(usb.ready()) << usb.error.toStdString();
+  globals::connectType = 0;
+  globals::currentUsbPort = 1;
+  {
+    MobilePrintPreviewPage page(document);
+    prepare(page, 3, 2);
+    ASSERT_EQ(page.requestPrint(), MobilePrintPreviewPage::RequestOutcome::handedOff);
+    ASSERT_TRUE(pumpUntil([&] { return !page.printJob().printing(); }));
+    EXPECT_TRUE(page.printJob().lastMessage().isEmpty()) << page.printJob().lastMessage().toStdString();
+    EXPECT_EQ(page.printJob().sentLabels(), 3);
+  }
+  EXPECT_TRUE(runUntil([&] {
+    usb.sim->sync();
+    return usb.sim->state().rawRecording().size() >= overNetwork.size();
+  })) << usb.sim->state().rawRecording().size()
+      << " of " << overNetwork.size() << " bytes";
+  const QByteArray overUsb = usb.sim->state().rawRecording();
+  qsizetype at = 0;
+  while (at < overUsb.size() && at < overNetwork.size() && overUsb[at] == overNetwork[at])
+    ++at;
+  EXPECT_EQ(overUsb.size(), overNetwork.size());
+  EXPECT_TRUE(overUsb == overNetwork)
+      << "first difference at " << at << ": usb \""
+      << overUsb.mid(std::max<qsizetype>(at - 40, 0), 80).toStdString() << "\" network \""
+      << overNetwork.mid(std::max<qsizetype>(at - 40, 0), 80).toStdString() << "\"";
+  globals::isOldPrinter = false;
+  globals::compatibilityMode = false;
+  globals::compatPrinterIp.clear();
+  globals::connectType = 1;
+}
+
+TEST_F(PrintJobOnPrinter, AChosenCutterModeReachesThePrinterBeforeTheLabels) {
+  MobilePrintPreviewPage page(document);
+  prepare(page, 1, 1);
+  MobilePrintParameterRows *rows = page.parameterRows();
+  EXPECT_EQ(page.parameters().separateModeValues(), (QList<int>{0, 1, 2}));
+  ASSERT_EQ(rows->separateMode()->items().size(), 3);
+  EXPECT_EQ(rows->separateMode()->items()[2], QStringLiteral("Cutter Mode"));
+  rows->separateMode()->params().onChanged(2);
+  EXPECT_EQ(document.labelSeparateType(), 2);
+  page.resize(390, 844);
+  page.show();
+  runFor(10);
+  testing_support::saveScreenImage(page.grab().toImage(),
+                                   QStringLiteral("print_preview_parameter_rows_newer"));
+  ASSERT_TRUE(runUntil([&] { return page.preparation().status() == PrintPreparationStatus::ready; }));
+  ASSERT_EQ(page.requestPrint(), MobilePrintPreviewPage::RequestOutcome::handedOff);
+  ASSERT_TRUE(pumpUntil([&] { return !page.printJob().printing(); }));
+  EXPECT_TRUE(page.printJob().lastMessage().isEmpty()) << page.printJob().lastMessage().toStdString();
+  EXPECT_EQ(sim->state().allProperty().value("labelSeparateType", -1), 2);
+  EXPECT_EQ(sim->state().allProperty().value("isPrintModeUsePrintCommand", true), false);
+  EXPECT_EQ(page.printJob().sentLabels(), 1);
   EXPECT_TRUE(finishTask(sdk_func::closeSdkPack()));
 }

@@ -13,8 +13,8 @@
 #include "mobile_label_editor_pages/print/mobile_print_verification_overlay.h"
 #include "mobile_label_editor_pages/print/print_darkness_field.h"
 #include "mobile_pages/phone_shell.h"
-#include "mobile_pages/tests/support/phone_window_fixture.h"
 #include "mobile_pages/toast_manager.h"
+#include "print_screen_window_fixture.h"
 #include "testing/printer_globals_reset.h"
 
 #include <QLabel>
@@ -26,29 +26,8 @@
 
 namespace {
 
-// The phone window with a phone shell whose "/print" route is the print screen of a
-// compatibility printer (no resolution query) for a 50 × 30 mm label.
-class PrintScreenChrome : public PhoneWindowFixture {
+class PrintScreenChrome : public PrintScreenWindowFixture {
  protected:
-  PrintScreenChrome() {
-    testing_support::resetPrinterGlobals();
-    globals::isOldPrinter = true;
-    document.setLabelWidth(50);
-    document.setLabelHeight(30);
-    document.setPaperWidth(50);
-    shell = new PhoneShell(nullptr);
-    window->setCentralWidget(shell);
-    phone_shell_parts::setRoute(QStringLiteral("/print"),
-                                [this] { return new MobilePrintPreviewPage(document); });
-    flush();
-  }
-  ~PrintScreenChrome() override {
-    window->setCentralWidget(nullptr);
-    flush();
-    MobilePrintPreviewAdapter::restoreDesktopSettings();
-    testing_support::resetPrinterGlobals();
-  }
-
   // A Code 128 wide enough to pass the quality checks.
   void addGoodCode() {
     auto code = std::make_shared<MobileShape>(MobileShapeType::barcode, 25, 15, 40, 12);
@@ -56,18 +35,6 @@ class PrintScreenChrome : public PhoneWindowFixture {
     code->multiplier = 3;
     document.setShapes({code});
   }
-  MobilePrintPreviewPage *open() {
-    EXPECT_TRUE(shell->pushNamed(QStringLiteral("/print")));
-    auto *page = qobject_cast<MobilePrintPreviewPage *>(shell->currentPage());
-    EXPECT_NE(page, nullptr);
-    for (int i = 0; i < 500 && page && page->preparation().status() != PrintPreparationStatus::ready; ++i)
-      advance(16);
-    EXPECT_TRUE(page && page->preparation().status() == PrintPreparationStatus::ready);
-    return page;
-  }
-
-  MobileLabelContentEditorController document;
-  PhoneShell *shell = nullptr;
 };
 
 }  // namespace
@@ -127,6 +94,7 @@ TEST_F(PrintScreenChrome, TheVerificationOverlayAndItsCancel) {
   ASSERT_NE(page, nullptr);
   ASSERT_EQ(page->banner()->state(), MobilePrintQualityBanner::State::passed);
   ASSERT_FALSE(page->verificationOverlay()->isVisible());
+  page->printController()->setPrintAmount(3);
   // Cancel without an overlay does nothing.
   const int generation = page->verificationGate().generation();
   page->_cancelRepresentativeVerification();

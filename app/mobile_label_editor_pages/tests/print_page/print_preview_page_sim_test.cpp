@@ -3,11 +3,13 @@
 // pipeline's resolution; a refused query shows the failure screen, never a guessed
 // resolution, and Retry asks again.
 #include "command/tests/send/send_fixture.h"
+#include "print_page_fixtures.h"
 
 #include "i18n/app_localization.h"
 #include "label_editor/editor/label_editor_controller.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
+#include "mobile_label_editor/print/mobile_print_job.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
 #include "mobile_label_editor_pages/print/mobile_print_preview_page.h"
 
@@ -21,12 +23,7 @@ class PrintPreviewPageOnPrinter : public SendFixture {
   void SetUp() override {
     SendFixture::SetUp();
     globals::printerSeries = nlohmann::ordered_json::object();
-    document.setLabelWidth(50);
-    document.setLabelHeight(30);
-    document.setPaperWidth(50);
-    auto code = std::make_shared<MobileShape>(MobileShapeType::qrCode, 25, 15, 12, 12);
-    code->qrData = QStringLiteral("PD-0042");
-    document.setShapes({code});
+    print_page_fixtures::setQrLabel(document, QStringLiteral("PD-0042"));
   }
   void TearDown() override {
     MobilePrintPreviewAdapter::restoreDesktopSettings();
@@ -68,6 +65,12 @@ TEST_F(PrintPreviewPageOnPrinter, ThePrintersAnswerSetsThePipelinesResolution) {
     ASSERT_TRUE(runUntil([&] { return page.preparation().status() == PrintPreparationStatus::ready; }));
     EXPECT_EQ(page.shownReport().barcodeCount, 1);
     EXPECT_EQ(page.requestPrint(), MobilePrintPreviewPage::RequestOutcome::handedOff);
+    // The job sends the pending settings on the link first; it ends before the link closes.
+    for (int i = 0; i < 200 && page.printJob().printing(); ++i) {
+      runUntil([&] { return !page.printJob().printing(); }, 20);
+      clock.advance(50);
+    }
+    EXPECT_FALSE(page.printJob().printing());
   }
   EXPECT_FALSE(MobilePrintPreviewAdapter::isBuilt());
   EXPECT_TRUE(finishTask(sdk_func::closeSdkPack()));

@@ -1,0 +1,47 @@
+#pragma once
+
+// What the print screen's tests print: a 50 × 30 mm label with one QR code, and a
+// spreadsheet source of numbered lots.
+
+#include "label_editor/repositories/excel_repository.h"
+#include "mobile_label_editor/data/mobile_data_linker.h"
+#include "mobile_label_editor/data/mobile_excel_cache.h"
+#include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor/mobile_shape.h"
+
+#include <memory>
+
+namespace print_page_fixtures {
+
+// The label's one QR code centred at (25, 15), 12 mm across; returned for more shapes.
+inline std::shared_ptr<MobileShape> setQrLabel(MobileLabelContentEditorController &document,
+                                               const QString &data) {
+  document.setLabelWidth(50);
+  document.setLabelHeight(30);
+  document.setPaperWidth(50);
+  auto code = std::make_shared<MobileShape>(MobileShapeType::qrCode, 25, 15, 12, 12);
+  code->qrData = data;
+  document.setShapes({code});
+  return code;
+}
+
+// A cached sheet "S1" whose column 0 holds "Lot" and then R1 … R<rows>, and a source of it.
+inline std::shared_ptr<MobileExcelLinker> lotsSpreadsheet(int rows) {
+  QStringList column{QStringLiteral("Lot")};
+  for (int r = 1; r <= rows; ++r)
+    column << QStringLiteral("R%1").arg(r);
+  ExcelSheetColumns columns;
+  columns.insert(QStringLiteral("Column_0"), column);
+  auto data = std::make_shared<ExcelCacheData>();
+  data->sheetCount = 1;
+  data->sheetNames = {QStringLiteral("S1")};
+  data->allSheetsData.insert(QStringLiteral("S1"), columns);
+  MobileExcelCache::put(QStringLiteral("lots"), data);
+  auto linker = std::make_shared<MobileExcelLinker>();
+  linker->filePath = QStringLiteral("/data/lots.xlsx");
+  linker->sheetName = QStringLiteral("S1");
+  linker->columnIndex = 0;
+  return linker;
+}
+
+}  // namespace print_page_fixtures
