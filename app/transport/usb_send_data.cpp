@@ -6,6 +6,7 @@
 #include "transport/usb_wait_event.h"
 #include "transport/usb_worker_jobs.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
 #include <atomic>
@@ -94,12 +95,17 @@ UsbIsolateWorker::UsbIsolateWorker() {
 }
 
 UsbIsolateWorker::~UsbIsolateWorker() {
+  shutdown();
+}
+
+void UsbIsolateWorker::shutdown() {
   retireWorker();
   for (auto &old : _retired) {
     old.thread->quit();
     old.thread->wait();
     delete old.worker;
   }
+  _retired.clear();
 }
 
 std::chrono::milliseconds UsbIsolateWorker::receiveBudgetFor(int timeoutMs) {
@@ -111,6 +117,16 @@ QCoro::Task<> UsbIsolateWorker::start() {
     co_return;
   }
   _starting = true;
+  // The worker thread closes the port it may still hold as it ends. That must happen
+  // while the communication library is loaded: with the application object, before
+  // the program's statics (this front and the library's own) are torn down.
+  static const bool shutdownRegistered = [] {
+    if (QCoreApplication::instance()) {
+      qAddPostRoutine([] { UsbIsolateWorker::instance().shutdown(); });
+    }
+    return true;
+  }();
+  Q_UNUSED(shutdownRegistered);
   _ready = std::make_shared<WaitEvent>(this);
   reapRetired();
   const quint64 generation = _generation;
