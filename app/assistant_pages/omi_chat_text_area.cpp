@@ -5,6 +5,7 @@
 #include "assistant_pages/omi_display_picture.h"
 #include "assistant_pages/omi_display_video_desktop.h"
 #include "assistant_pages/omi_get_feedback.h"
+#include "assistant_pages/omi_get_user_info.h"
 #include "assistant_pages/omi_loading_indicator.h"
 #include "assistant_pages/omi_option_list.h"
 #include "assistant_pages/omi_text_entries.h"
@@ -53,6 +54,15 @@ void takeRoomAtOnce(QWidget *view) {
   view->setSizePolicy(policy);
 }
 
+// The items that leave a conversation that goes on: an answer's feedback bar, and a
+// submitted contact form with the marks around it and the spacing after it. Any other
+// item missing means the conversation was replaced.
+bool isRemovable(const ChatItem &item) {
+  const QString kind = item.kind();
+  return kind == QLatin1String("getFeedBack") || kind == QLatin1String("getUserInfo") ||
+         kind == QLatin1String("tag") || kind == QLatin1String("space");
+}
+
 // Greeting waits in ms, one per step; 0 each while the chat is not animated.
 constexpr int kGreetingWaits[] = {450, 400, 400, 450, 200, 200};
 
@@ -88,7 +98,9 @@ QWidget *omiChatEntryWidget(const ChatItem &item, QWidget *parent) {
   if (kind == QLatin1String("video")) {
     return new OmiDisplayVideoDesktop(content, parent);
   }
-  // The contact form has its own screen; until it is in place its items take no room.
+  if (kind == QLatin1String("getUserInfo")) {
+    return new OmiGetUserInfo(parent);
+  }
   return nullptr;
 }
 
@@ -266,7 +278,8 @@ void OmiChatTextArea::sync() {
   syncTail();
 }
 
-// Items are only appended, removed (feedback bars) or replaced as a whole.
+// Items are only appended, removed (feedback bars, a contact form with its marks and
+// spacing) or replaced as a whole.
 void OmiChatTextArea::syncItems() {
   const ChatItems &next = _controller->chatItems;
   const int first = 1 + int(_headViews.size());
@@ -285,14 +298,14 @@ void OmiChatTextArea::syncItems() {
     if (j < next.size() && _items.at(i) == next.at(j)) {
       ++i;
       ++j;
-    } else if (_items.at(i).kind() == QLatin1String("getFeedBack")) {
+    } else if (isRemovable(_items.at(i))) {
       removed << i++;
     } else {
       break;
     }
   }
   if (i < _items.size()) {
-    // Not a removal of feedback bars: the conversation was replaced.
+    // Not a removal of such items: the conversation was replaced.
     qDeleteAll(_views);
     _views.clear();
     _items.clear();

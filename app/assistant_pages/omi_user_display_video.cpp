@@ -114,9 +114,11 @@ void UserDisplayVideo::rebuild() {
     update();
     return;
   }
-  // The box as large as the parent allows.
-  const int available = parentWidget() ? parentWidget()->width() : int(units.w(295));
-  setFixedSize(std::min(int(units.w(295)), std::max(1, available)), int(units.h(170)));
+  // The box as large as the parent allows (the contact form's tile is smaller).
+  const QSize available =
+      parentWidget() ? parentWidget()->size() : QSize(int(units.w(295)), int(units.h(170)));
+  setFixedSize(std::min(int(units.w(295)), std::max(1, available.width())),
+               std::min(int(units.h(170)), std::max(1, available.height())));
   _body = new QWidget(this);
   auto *row = new QHBoxLayout(_body);
   row->setContentsMargins(0, 0, 0, 0);

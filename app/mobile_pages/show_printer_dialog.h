@@ -39,6 +39,8 @@ class ShowPrinterDialog : public QWidget {
   QRect boxRect() const;
   // The title as drawn: at most two lines, the second cut with an ellipsis.
   QStringList titleLines() const;
+  QString message() const { return _content.message; }
+  DialogIconType iconType() const { return _content.iconType; }
 
   static QString iconAsset(DialogIconType type);
   static QColor titleColor(DialogIconType type);

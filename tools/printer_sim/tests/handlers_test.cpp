@@ -392,6 +392,19 @@ TEST_P(ShippedPersona, LoadsAndDiffersOnlyWhereMeant) {
   EXPECT_TRUE(state.file(5, QStringLiteral("printerIdentify.json")));
 }
 
+// The assistant's printer keeps log files, some in folders, under the names a contact
+// report asks for.
+TEST(ShippedPersonaLogs, TheAssistantsPrinterHoldsLogFilesUnderTheirPaths) {
+  const PrinterState state(Persona::load(sim_test::personasDir() + QStringLiteral("/assistant.json")));
+  for (const char *path : {"main.log", "Lcdui.log", "error/error.log", "labelLog/labelLog.json",
+                           "transport/ethernet/ethernet.log"}) {
+    const auto file = state.file(4, QLatin1String(path));
+    ASSERT_TRUE(file) << path;
+    EXPECT_FALSE(file->content.isEmpty()) << path;
+  }
+  EXPECT_FALSE(state.file(4, QStringLiteral("trace/trace.log")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, ShippedPersona, ::testing::Values("current_aes.json", "plain.json"));
 
 TEST(PersonaFile, IdentityFileMayBeAnyJsonValue) {

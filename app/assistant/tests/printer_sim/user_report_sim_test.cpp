@@ -14,6 +14,7 @@
 #include "support/oss_test_settings.h"
 #include "support/zip_entries.h"
 #include "testing/printer_globals_reset.h"
+#include "testing/source_dir.h"
 
 #include <nlohmann/json.hpp>
 
@@ -109,6 +110,20 @@ TEST_P(UserReportSim, APrinterWithoutLogFilesStillSendsAnEmptyArchive) {
   ASSERT_EQ(cloud.uploadedFiles().size(), 1) << cloud.rejections().join(';').toStdString();
   EXPECT_EQ(testing_support::zipEntries(cloud.uploadedFiles().first()), QStringList());
   EXPECT_TRUE(report().contains("log_path"));
+}
+
+// The assistant's shipped printer on the test's channel: the log files it keeps go
+// into the archive under their own names, in the order the report asks for them.
+TEST_P(UserReportSim, TheAssistantsPrinterSendsItsLogFiles) {
+  printer_sim::Persona shipped = printer_sim::Persona::load(
+      testing_support::sourceDir() + QStringLiteral("/tools/printer_sim/personas/assistant.json"));
+  shipped.aesChannel = GetParam();
+  connectPrinter(shipped);
+  record();
+  ASSERT_EQ(cloud.uploadedFiles().size(), 1) << cloud.rejections().join(';').toStdString();
+  EXPECT_EQ(testing_support::zipEntries(cloud.uploadedFiles().first()),
+            (QStringList{QStringLiteral("main.log"), QStringLiteral("Lcdui.log"), QStringLiteral("error.log"),
+                         QStringLiteral("labelLog.json"), QStringLiteral("ethernet.log")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, UserReportSim, ::testing::Values(false, true),

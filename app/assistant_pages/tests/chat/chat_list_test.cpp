@@ -126,6 +126,8 @@ TEST_F(ChatList, ItemViewsByFirstKey) {
            .with(QStringLiteral("message"), QStringLiteral("a")),
        "OmiGetFeedBack"},
       {ChatItem(QStringLiteral("space"), QStringLiteral("anything")), "QWidget"},
+      {ChatItem(QStringLiteral("getUserInfo"), QString()), "OmiGetUserInfo"},
+      {ChatItem(QStringLiteral("tag"), QStringLiteral("getUserInfo")), ""},
       {ChatItem(QStringLiteral("mystery"), QStringLiteral("x")), ""},
       {ChatItem(), ""},
   };
@@ -178,6 +180,35 @@ TEST_F(ChatList, AppendsAndRemovesViewsInPlace) {
   ASSERT_EQ(list->itemViews().size(), 1);
   EXPECT_EQ(static_cast<OmiUserText *>(list->itemViews().at(0))->textLabel()->text(),
             QStringLiteral("Other"));
+}
+
+// A recorded contact form leaves with the marks and spacing around it; the views
+// before and after it stay, and what comes after is appended.
+TEST_F(ChatList, ASubmittedContactFormLeavesTheOtherViewsInPlace) {
+  controller->animateChat = false;
+  auto list = open();
+  advance(0);
+  const ChatItem question(QStringLiteral("user"), QStringLiteral("It jams"));
+  const ChatItem answer(QStringLiteral("system"), QStringLiteral("Leave your details."));
+  const ChatItem later(QStringLiteral("user"), QStringLiteral("Thanks"));
+  const ChatItem tag(QStringLiteral("tag"), QStringLiteral("getUserInfo"));
+  const ChatItem space(QStringLiteral("space"), QString());
+  controller->chatItems = {question, space, answer, tag,  ChatItem(QStringLiteral("getUserInfo"), {}),
+                           tag,      space, space,  later};
+  controller->refresh();
+  ASSERT_EQ(list->itemViews().size(), 9);
+  QList<QPointer<QWidget>> kept = {list->itemViews().at(0), list->itemViews().at(1), list->itemViews().at(2),
+                                   list->itemViews().at(8)};
+  QPointer<QWidget> form = list->itemViews().at(4);
+  ASSERT_STREQ(form->metaObject()->className(), "OmiGetUserInfo");
+  controller->chatItems = {
+      question, space, answer, later, ChatItem(QStringLiteral("system"), QStringLiteral("Recorded.")), space};
+  controller->refresh();
+  EXPECT_TRUE(form.isNull());
+  ASSERT_EQ(list->itemViews().size(), 6);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(list->itemViews().at(i), kept.at(i).data()) << i;
+  }
 }
 
 TEST_F(ChatList, DraggingHoldsBackScrollingToTheEnd) {
