@@ -292,7 +292,11 @@ TEST_P(MaintenanceDetailsTest, RoutineRecordNeedsNoAccountPreventiveAsksForTheSi
   EXPECT_TRUE(testing_support::saveScreenImage(dialog->grab().toImage(),
                                                QStringLiteral("maintenance_record_dialog")));
   dialog->confirm();
-  pumpUntil([&] { return sim->state().maintenanceCommands().size() >= sentBefore + 2; }, 5000);
+  // The record runs on by itself after the dialog: it is awaited to its end (the log
+  // read again and its result told, here to the log as no result screen is set up), so
+  // nothing of it outlives this test's printer and controller.
+  const QString recorded = pagesTr("resetSuccessfully");
+  pumpUntil([&] { return logText().contains(recorded); }, 5000);
   const std::vector<ordered_json> sent = sim->state().maintenanceCommands();
   ASSERT_GE(sent.size(), sentBefore + 2);
   EXPECT_EQ(sent[sentBefore]["fun"], "reset");
@@ -318,28 +322,39 @@ TEST_P(MaintenanceDetailsTest, TheTutorialOpensTheAssistantOnlyWithTheInternet) 
   loadData();
   auto &locator = core::ServiceLocator::instance();
   QStringList opened;
+  QStringList errors;
+  // The hooks point at this test's lists: they are put back on every way out, also
+  // when an assertion ends the test early, so no later call reaches a list gone.
+  const OmiEntryGate::Message savedError = OmiEntryGate::showError;
+  struct Restore {
+    OmiEntryGate::Message error;
+    ~Restore() {
+      OmiEntryGate::showError = error;
+      auto &locator = core::ServiceLocator::instance();
+      locator.remove<ConnectivityController>(QString(), true);
+      locator.remove<MobileController>(QString(), true);
+    }
+  } restore{savedError};
   locator.put<MobileController>(std::make_unique<MobileController>())
       .setRouteOpener([&](const QString &route) {
         opened << route;
         return true;
       });
-  QStringList errors;
-  const OmiEntryGate::Message savedError = OmiEntryGate::showError;
   OmiEntryGate::showError = [&](const QString &message) { errors << message; };
   auto *page = show(new MaintenanceDetailsPage(false, kPrintheadReplacement, root.get()));
+  const auto tutorialDone = [] {
+    return !MobileEntryGuard::isRunning(QStringLiteral("maintenance.tutorial"));
+  };
   page->tutorialButton()->click();
-  pumpUntil([] { return !MobileEntryGuard::isRunning(QStringLiteral("maintenance.tutorial")); }, 100);
+  pumpUntil([&] { return !errors.isEmpty() && tutorialDone(); }, 30000);
   EXPECT_TRUE(opened.isEmpty());
   EXPECT_EQ(errors, QStringList{OmiEntryGate::messageFor(OmiEntryVerdict::noInternet)});
 
   auto &connectivity = locator.put<ConnectivityController>(std::make_unique<ConnectivityController>());
   connectivity.hasInternet = true;
   page->tutorialButton()->click();
-  pumpUntil([] { return !MobileEntryGuard::isRunning(QStringLiteral("maintenance.tutorial")); }, 100);
+  pumpUntil([&] { return !opened.isEmpty() && tutorialDone(); }, 30000);
   EXPECT_EQ(opened, QStringList{QStringLiteral("/omi")});
-  OmiEntryGate::showError = savedError;
-  locator.remove<ConnectivityController>(QString(), true);
-  locator.remove<MobileController>(QString(), true);
 }
 
 // A new interval from the card's dialog goes to all three parts before the re-read,
