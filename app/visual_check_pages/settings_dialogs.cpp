@@ -97,13 +97,15 @@ void SettingsOverlay::closeOverlay() {
 void SettingsOverlay::place() {
   if (QWidget *w = parentWidget()) {
     setGeometry(w->rect());
+    _card->setFixedWidth(cardWidthFor(w->width()));
     fitToWindow(w->height());
   }
   // Wrapped texts need the height for the card's fixed width.
   _card->setMinimumHeight(0);
   _card->setMaximumHeight(QWIDGETSIZE_MAX);
   _body->invalidate();
-  const int h = _card->hasHeightForWidth() ? _card->heightForWidth(CardWidth) : _card->sizeHint().height();
+  const int h =
+      _card->hasHeightForWidth() ? _card->heightForWidth(_card->width()) : _card->sizeHint().height();
   _card->setFixedHeight(std::max(h, _card->minimumSizeHint().height()));
   _card->move((width() - _card->width()) / 2, (height() - _card->height()) / 2);
 }

@@ -54,6 +54,11 @@ class SettingsOverlay : public QWidget {
   // Called before the card is measured, with the window's height (a body that scrolls
   // sets its height here).
   virtual void fitToWindow(int windowHeight) { Q_UNUSED(windowHeight); }
+  // The card's width in a window this wide.
+  virtual int cardWidthFor(int windowWidth) const {
+    Q_UNUSED(windowWidth);
+    return CardWidth;
+  }
   // A label, a three-quarter switch and its "On"/"Off" text in a row.
   QWidget *switchRow(const QString &label, bool value, std::function<void()> onTap,
                      ui_widgets::SwitchWidget **switchOut, QLabel **stateOut);

@@ -13,6 +13,7 @@
 #include "visual_check/visual_check_controller.h"
 #include "visual_check_pages/regions_dialogs.h"
 #include "visual_check_pages/visual_check_top_bar_state.h"
+#include "visual_check_pages/window_input_lock.h"
 
 #include <memory>
 
@@ -56,12 +57,12 @@ QList<ui_widgets::FileTypeGroup> zntvGroup() {
 QList<SettingsMenuEntry> TopbarState::_areaMenuEntries(bool connected) const {
   const bool free = !_isOperating;
   return {
-      {kClearArea, MenuIcon::boxEmpty, i18n::tr(QStringLiteral("visualCheckClearRegions")), connected && free,
-       false},
-      {kImportArea, MenuIcon::folder, i18n::tr(QStringLiteral("visualCheckImportRegions")), connected && free,
-       true},
-      {kExportArea, MenuIcon::inventory, i18n::tr(QStringLiteral("visualCheckExportRegions")), free, false},
-      {kVerifyConsistency, MenuIcon::boxTicked, i18n::tr(QStringLiteral("visualCheckVerifyConsistency")),
+      {kClearArea, MenuIcon::deleteOutline, i18n::tr(QStringLiteral("visualCheckClearRegions")),
+       connected && free, false},
+      {kImportArea, MenuIcon::download, i18n::tr(QStringLiteral("visualCheckImportRegions")),
+       connected && free, true},
+      {kExportArea, MenuIcon::upload, i18n::tr(QStringLiteral("visualCheckExportRegions")), free, false},
+      {kVerifyConsistency, MenuIcon::factCheck, i18n::tr(QStringLiteral("visualCheckVerifyConsistency")),
        connected && free, true},
   };
 }
@@ -202,11 +203,14 @@ QCoro::Task<> TopbarState::_exportRegions() {
     // Not one conditional expression: this compiler destroys the results of both of its
     // co_await branches.
     std::optional<QString> chosen;
-    if (regionsSavePicker)
+    if (regionsSavePicker) {
       chosen = co_await regionsSavePicker();
-    else
-      chosen =
-          co_await ui_widgets::DesktopFileDialog::getSaveLocation(QStringLiteral("config.zntv"), zntvGroup());
+    } else {
+      auto asking = ui_widgets::DesktopFileDialog::getSaveLocation(
+          QStringLiteral("config.zntv"), zntvGroup(),
+          i18n::tr(QStringLiteral("visualCheckSaveRegionConfig")));
+      chosen = co_await std::move(asking);
+    }
     if (!chosen || !self)
       co_return;
     const QString path = regions_files::exportPath(*chosen);
@@ -241,10 +245,18 @@ QCoro::Task<> TopbarState::_importRegions() {
     co_return;
   }
   std::optional<QString> path;
-  if (regionsOpenPicker) {
-    path = co_await regionsOpenPicker();
-  } else if (const auto file = co_await ui_widgets::DesktopFileDialog::openFile(zntvGroup())) {
-    path = file->path;
+  {
+    // The main window takes no input while the platform's dialog is open.
+    const WindowInputLock lock(host ? host->window() : nullptr);
+    if (regionsOpenPicker) {
+      path = co_await regionsOpenPicker();
+    } else {
+      // Named first: temporaries inside a co_await expression are not safe with this compiler.
+      auto picking = ui_widgets::DesktopFileDialog::openFile(
+          zntvGroup(), QString(), i18n::tr(QStringLiteral("visualCheckSelectRegionConfigFile")));
+      if (const auto file = co_await std::move(picking))
+        path = file->path;
+    }
   }
   if (!path || !self || !mounted)
     co_return;
