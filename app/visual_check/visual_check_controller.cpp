@@ -1,5 +1,7 @@
 #include "visual_check/visual_check_controller.h"
 
+#include "visual_check/product_config_store.h"
+
 #include "core/clock.h"
 #include "core/preferences.h"
 #include "core/sdk_log.h"

@@ -8,6 +8,7 @@
 #include "visual_check/ocr_models.h"
 #include "visual_check/ocr_overlay_save.h"
 #include "visual_check/product_config_progress.h"
+#include "visual_check/product_config_results.h"
 #include "visual_check/production_log_entry.h"
 #include "visual_check/regions_import_plan.h"
 #include "visual_check/selectable_rect.h"
@@ -35,6 +36,9 @@
 #include <optional>
 #include <utility>
 #include <vector>
+
+class ProductConfigArchive;
+struct ProductConfigReadResult;
 
 class QFile;
 class SdkReplyValue;
@@ -316,8 +320,8 @@ class VisualCheckController : public QObject {
   QCoro::Task<RegionsEnvelope> snapshotEnvelopeFromPrinterGets(
       std::optional<std::pair<QList<QRectF>, QList<QRectF>>> boxes);
   QCoro::Task<ConsistencyReport> runConsistencyCheck(RegionsEnvelope envelope);
-  QCoro::Task<ImportReplayResult> importRegionsEnvelopeAndReplay(RegionsEnvelope envelope,
-                                                                 regions_import_plan::ReplayProgress onProgress);
+  QCoro::Task<ImportReplayResult> importRegionsEnvelopeAndReplay(
+      RegionsEnvelope envelope, regions_import_plan::ReplayProgress onProgress);
   void resetSubmittedTemplateSigsForReplay();
   QCoro::Task<bool> _dispatchReplayStep(ReplayStep step);
   QCoro::Task<bool> _clearClassicBoxesForReplay();
@@ -388,6 +392,8 @@ class VisualCheckController : public QObject {
 
   // {"id","anchor":[x,y,w,h],"content":[…],"tolX","tolY"}: the id counts here.
   static QString _offsetTemplateSig(const OffsetTemplate &templ);
+  // " anchor=… content=… tol=(x,y)px" of the vision log.
+  static QString _offsetTemplateText(const OffsetTemplate &templ);
   static QString _printCheckTemplateSig(const PrintCheckTemplate &templ);
   QCoro::Task<bool> uploadOffsetTemplate(OffsetTemplate templ);
   QCoro::Task<std::optional<OffsetTemplate>> fetchOffsetTemplate();
@@ -490,6 +496,53 @@ class VisualCheckController : public QObject {
   static std::optional<QSize> _pngSizeOf(const QString &path);
   QString _saveCcPng(const QByteArray &png);
   QString _saveFramePng(const QByteArray &png);
+
+  // --- Product configurations: saved under a product name, listed, loaded and deleted
+  // (visual_check_controller_product_config*.cpp).
+  using ProductConfigProgressFn = std::function<void(ProductConfigProgress)>;
+  // A debug line to the application log and the debug listener.
+  void _debug(const QString &text);
+  // The product name's file name: \ / : * ? " < > | as "_", white-space runs as "_", trimmed.
+  static QString productConfigSafeName(const QString &productName);
+  // The store, made at its first use with the key of the deployment's secret.
+  ProductConfigArchive &_archiveStore();
+  // Runs saves, applies and deletes one at a time, in call order; the action's error
+  // reaches this caller only.
+  template <class T>
+  QCoro::Task<T> _runProductConfigOperation(QString label, std::function<QCoro::Task<T>()> action);
+  QCoro::Task<QString> _ensureProductConfigDir();
+  QCoro::Task<QString> _productConfigFile(QString productName);
+  QCoro::Task<std::optional<ProductConfigReadResult>> _readProductConfigArchive(
+      QString file, ProductConfigProgressFn onProgress = {});
+  // None when the file is missing, cannot be decoded or names another product.
+  QCoro::Task<std::optional<ProductConfigReadResult>> loadProductConfigArchive(
+      QString productName, ProductConfigProgressFn onProgress = {});
+  QCoro::Task<ProductConfigSaveResult> saveCurrentProductConfig(ProductConfigProgressFn onProgress,
+                                                                QString productName);
+  QCoro::Task<QString> saveProductConfig(QList<QVariantMap> accepted, QByteArray configBytes,
+                                         GoldenBundle goldens, QList<QVariantMap> noVerify,
+                                         std::optional<nlohmann::ordered_json> ocrTemplate,
+                                         std::optional<nlohmann::ordered_json> offsetTemplate,
+                                         std::optional<nlohmann::ordered_json> printCheckTemplate,
+                                         ProductConfigProgressFn onProgress, QString productName);
+  // The display maps of the saved products, newest first.
+  QCoro::Task<QList<QVariantMap>> listProductConfigFiles();
+  // False for a missing file and for another product's file (kept).
+  QCoro::Task<bool> deleteProductConfig(QString productName);
+  // The printer writes its visual configuration out as "config.json", which is polled
+  // for and downloaded into a folder of this command's own; none when it never shows.
+  QCoro::Task<std::optional<QByteArray>> _fetchLatestPrinterConfigBytes();
+  static constexpr int ConfigFilePolls = 6;
+  static constexpr qint64 ConfigFilePollMs = 500;
+  QCoro::Task<bool> _refreshTemplatesForProductConfigSave();
+  // Unlike the plain fetches they leave the submitted signatures alone.
+  QCoro::Task<ProductConfigTemplateReadStatus> _refreshOffsetTemplateForProductSave();
+  QCoro::Task<ProductConfigTemplateReadStatus> _refreshPrintCheckTemplateForProductSave();
+  // std::logic_error when the file holds another product whose name maps to the same file.
+  QCoro::Task<> _ensureProductFileNameAvailable(QString file, QString productName);
+  QCoro::Task<std::optional<QString>> _storedProductNameFromFile(QString file);
+  std::unique_ptr<ProductConfigArchive> _productConfigArchive;
+  SharedOutcome<Completed> _productConfigOpQueue = SharedOutcome<Completed>::completed({});
 
   // Where the vision log and the image files go: the user's documents folder unless set.
   void setDocumentsFolder(const QString &folder) { _documentsFolder = folder; }
@@ -618,7 +671,6 @@ class VisualCheckController : public QObject {
   void _productionStatsTick();
   core::Timer _productionStatsTimer;
   quint64 _nextEntrySerial = 1;
-  void _debug(const QString &text);
   QString _savePng(const QByteArray &png, const QString &prefix, std::optional<QString> &last);
   QCoro::Task<> _doGetVisualDataViaPassthrough(SharedOutcome<Completed> outcome);
   QCoro::Task<> _doRefreshPassthroughViews(SharedOutcome<PassthroughRefreshResult> outcome);

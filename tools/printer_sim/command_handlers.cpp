@@ -322,6 +322,9 @@ ReplyBody CommandHandlers::fileInquire(const Json &request, const Json &data, co
   if (!type) {
     return {replyJson(request, "fileInquire", kBadRequest, nullptr, "type missing"), {}};
   }
+  if (*type == 3) {
+    _state.onUserFileInquiry();
+  }
   Json list = Json::array();
   for (const SimFile &f : _state.files(int(*type))) {
     Json entry{{"name", f.name.toStdString()}, {"size", f.content.size()}};

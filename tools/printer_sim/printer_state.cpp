@@ -1,6 +1,8 @@
 #include "printer_sim/printer_state.h"
+
 #include "printer_sim/sim_accounts.h"
 #include "printer_sim/vision_pc.h"
+#include "printer_sim/visual_config_file.h"
 
 #include "printer_sim/sig_db.h"
 
@@ -16,6 +18,7 @@ constexpr qsizetype kCommandLogLimit = 256;
 PrinterState::PrinterState(Persona persona)
     : _persona(std::move(persona)),
       _visionPc(std::make_shared<VisionPc>(_persona.camera)),
+      _visualConfig(std::make_shared<VisualConfigFile>(_persona.camera)),
       _allInfo(_persona.allInfo),
       _allProperty(_persona.allProperty),
       _users(_persona.users),
@@ -372,8 +375,24 @@ std::vector<Json> PrinterState::detectAdRequests() const {
 }
 
 void PrinterState::recordRaw(const QByteArray &bytes) {
-  QMutexLocker lock(&_mutex);
-  _raw += bytes;
+  {
+    QMutexLocker lock(&_mutex);
+    _raw += bytes;
+  }
+  // Outside the lock: taking the stored file reads the file store.
+  for (VisualConfigFile::Command command : _visualConfig->scan(bytes)) {
+    if (command == VisualConfigFile::Command::write)
+      _visualConfig->armWrite();
+    else if (const std::optional<SimFile> stored = file(3, QStringLiteral("config.json")))
+      _visualConfig->take(stored->content);
+    else
+      _visualConfig->take(std::nullopt);
+  }
+}
+
+void PrinterState::onUserFileInquiry() {
+  if (const std::optional<QByteArray> due = _visualConfig->onInquiry())
+    putFile(3, QStringLiteral("config.json"), *due, QStringLiteral("2024-03-07 09:05:00"));
 }
 
 QByteArray PrinterState::rawRecording() const {

@@ -16,6 +16,7 @@
 namespace printer_sim {
 
 class VisionPc;
+class VisualConfigFile;
 
 // What the printer holds and changes while it runs: settings, files, accounts, its
 // status and the recordings tests read. Every member locks, so the simulator's
@@ -119,6 +120,10 @@ class PrinterState {
 
   // The camera's vision PC behind the printer (thread-safe on its own).
   VisionPc &visionPc() const { return *_visionPc; }
+  // The visual-check configuration file and its raw commands (thread-safe on its own).
+  VisualConfigFile &visualConfig() const { return *_visualConfig; }
+  // A type-3 file listing is asked for: a configuration written by "#VISUALY" may be due.
+  void onUserFileInquiry();
 
  private:
   using FileKey = std::pair<int, QString>;
@@ -128,6 +133,7 @@ class PrinterState {
 
   const Persona _persona;
   std::shared_ptr<VisionPc> _visionPc;
+  std::shared_ptr<VisualConfigFile> _visualConfig;
   mutable QMutex _mutex;
   Json _allInfo;
   Json _allProperty;
