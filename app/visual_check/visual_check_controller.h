@@ -470,6 +470,8 @@ class VisualCheckController : public QObject {
   QCoro::Task<> saveOffsetGolden();
   bool offsetTemplateChangedFromLastSubmitted(const OffsetTemplate &templ) const;
   int productSwitchPort = DefaultProductSwitchPort;
+  // Takes a port of 1..65535 other than the current one: stored, and the server moved.
+  QCoro::Task<> updateProductSwitchPort(int port);
   // Installed by the PLC service; each completes when its writes are done.
   // (register, value): one value into a PLC register.
   std::function<QCoro::Task<>(int, int)> onPlcSwitchFailed;

@@ -11,6 +11,7 @@
 #include "shell/widgets/desktop_file_dialog.h"
 #include "visual_check/product_config_archive.h"
 #include "visual_check/visual_check_controller.h"
+#include "visual_check_pages/bar_notices.h"
 #include "visual_check_pages/regions_dialogs.h"
 #include "visual_check_pages/visual_check_top_bar_state.h"
 #include "visual_check_pages/window_input_lock.h"
@@ -26,27 +27,11 @@ const QString kImportArea = QStringLiteral("import_area");
 const QString kExportArea = QStringLiteral("export_area");
 const QString kVerifyConsistency = QStringLiteral("verify_consistency");
 
-void regionsTip(const QString &message, bool success, const char *code = "0x00") {
-  shell::ShowDialogTips(
-      shell::TipRecord{{"showMessage", message.toStdString()}, {"iconType", success}, {"code", code}},
-      QStringLiteral("tips"))
-      .show();
-}
-
 QString regionsErrorText(const std::exception &e) {
   return QString::fromUtf8(e.what());
 }
 
-QString withParam(QString text, const QString &name, const QString &value) {
-  return text.replace(QLatin1Char('@') + name, value);
-}
-
-// Lets the panel show its result by itself; the task keeps it alive meanwhile.
-void finishRegionsNotice(std::shared_ptr<shell::LowerDialogTips> notice, bool success) {
-  [](std::shared_ptr<shell::LowerDialogTips> done, bool ok) -> QCoro::Task<> {
-    co_await done->operationDone(ok);
-  }(std::move(notice), success);
-}
+using bar_notices::withParam;
 
 QList<ui_widgets::FileTypeGroup> zntvGroup() {
   return {ui_widgets::FileTypeGroup{QStringLiteral("zntv"), {QStringLiteral("zntv")}}};
@@ -181,7 +166,7 @@ QCoro::Task<> TopbarState::_exportRegions() {
     co_return;
   VisualCheckController &c = core::ServiceLocator::instance().find<VisualCheckController>();
   if (!c.resultImageBytes) {
-    regionsTip(i18n::tr(QStringLiteral("visualCheckFetchImageDataFirst")), false);
+    bar_notices::tip(i18n::tr(QStringLiteral("visualCheckFetchImageDataFirst")), false);
     co_return;
   }
   _setOperationState(true, i18n::tr(QStringLiteral("visualCheckExportRegions")));
@@ -196,7 +181,7 @@ QCoro::Task<> TopbarState::_exportRegions() {
   if (!mounted)
     co_return;
   if (!c.buildRegionsEnvelope().hasAnyFeature()) {
-    regionsTip(i18n::tr(QStringLiteral("visualCheckNoRegionsToExport")), false);
+    bar_notices::tip(i18n::tr(QStringLiteral("visualCheckNoRegionsToExport")), false);
     co_return;
   }
   try {
@@ -219,17 +204,17 @@ QCoro::Task<> TopbarState::_exportRegions() {
     if (!self || !mounted)
       co_return;
     if (!c.lastCaptureMissingGoldenFeatures.isEmpty())
-      regionsTip(
+      bar_notices::tip(
           withParam(i18n::tr(QStringLiteral("visualCheckExportedNoGolden")), QStringLiteral("features"),
                     _goldenFeatureNames(c.lastCaptureMissingGoldenFeatures)),
           false);
     else
-      regionsTip(i18n::tr(QStringLiteral("visualCheckExported")), true);
+      bar_notices::tip(i18n::tr(QStringLiteral("visualCheckExported")), true);
   } catch (const std::exception &e) {
     if (self && mounted)
-      regionsTip(withParam(i18n::tr(QStringLiteral("visualCheckExportFailed")), QStringLiteral("error"),
-                           regionsErrorText(e)),
-                 false);
+      bar_notices::tip(withParam(i18n::tr(QStringLiteral("visualCheckExportFailed")), QStringLiteral("error"),
+                                 regionsErrorText(e)),
+                       false);
   }
 }
 
@@ -241,7 +226,7 @@ QCoro::Task<> TopbarState::_importRegions() {
     co_return;
   VisualCheckController &c = core::ServiceLocator::instance().find<VisualCheckController>();
   if (!c.resultImageBytes) {
-    regionsTip(i18n::tr(QStringLiteral("visualCheckFetchImageDataFirst")), false);
+    bar_notices::tip(i18n::tr(QStringLiteral("visualCheckFetchImageDataFirst")), false);
     co_return;
   }
   std::optional<QString> path;
@@ -266,9 +251,9 @@ QCoro::Task<> TopbarState::_importRegions() {
     envelope = co_await c.parseRegionsFileAtPath(*path);
   } catch (const std::exception &e) {
     if (self && mounted)
-      regionsTip(withParam(i18n::tr(QStringLiteral("visualCheckImportFailedWithError")),
-                           QStringLiteral("error"), regionsErrorText(e)),
-                 false);
+      bar_notices::tip(withParam(i18n::tr(QStringLiteral("visualCheckImportFailedWithError")),
+                                 QStringLiteral("error"), regionsErrorText(e)),
+                       false);
     co_return;
   }
   if (!self || !mounted || !co_await _confirmImportOverwrite() || !self || !mounted)
@@ -310,33 +295,33 @@ QCoro::Task<> TopbarState::_importRegions() {
       } catch (const std::exception &e) {
         sdk_func::info(QStringLiteral("导入后一致性校验失败: ") + regionsErrorText(e));
       }
-      finishRegionsNotice(notice, true);
+      bar_notices::finishInBackground(notice, true);
       if (self && mounted && report)
         co_await _showConsistencyReportDialog(*report);
       if (self && mounted && !missing.isEmpty())
-        regionsTip(_goldenFeatureNames(missing) + QStringLiteral(": ") +
-                       i18n::tr(QStringLiteral("visualCheckGoldenMissingWarn")),
-                   false, "0x001");
+        bar_notices::tip(_goldenFeatureNames(missing) + QStringLiteral(": ") +
+                             i18n::tr(QStringLiteral("visualCheckGoldenMissingWarn")),
+                         false, "0x001");
     } else {
       const QString step = result.failedStep ? i18n::tr(result.failedStep->labelKey) : QString();
       notice->message =
           withParam(i18n::tr(QStringLiteral("visualCheckImportReplayFailed")), QStringLiteral("step"), step);
       notice->updateMessage(notice->message);
-      finishRegionsNotice(notice, false);
+      bar_notices::finishInBackground(notice, false);
       if (self && mounted) {
         if (c.goldenBaselineBlocked())
-          regionsTip(withParam(i18n::tr(QStringLiteral("visualCheckImportBlockedByGolden")),
-                               QStringLiteral("detail"), c.goldenBaselineBlockMessage()),
-                     false, "0x001");
+          bar_notices::tip(withParam(i18n::tr(QStringLiteral("visualCheckImportBlockedByGolden")),
+                                     QStringLiteral("detail"), c.goldenBaselineBlockMessage()),
+                           false, "0x001");
         co_await _showImportPartialFailureDialog(result);
       }
     }
   } catch (const std::exception &e) {
-    finishRegionsNotice(notice, false);
+    bar_notices::finishInBackground(notice, false);
     if (self && mounted)
-      regionsTip(withParam(i18n::tr(QStringLiteral("visualCheckImportFailedWithError")),
-                           QStringLiteral("error"), regionsErrorText(e)),
-                 false);
+      bar_notices::tip(withParam(i18n::tr(QStringLiteral("visualCheckImportFailedWithError")),
+                                 QStringLiteral("error"), regionsErrorText(e)),
+                       false);
   }
   if (self)
     _setOperationState(false);
@@ -348,7 +333,7 @@ QCoro::Task<> TopbarState::_verifyRegions() {
     co_return;
   VisualCheckController &c = core::ServiceLocator::instance().find<VisualCheckController>();
   if (!c.lastRegionsEnvelope) {
-    regionsTip(i18n::tr(QStringLiteral("visualCheckImportNoBaseline")), false);
+    bar_notices::tip(i18n::tr(QStringLiteral("visualCheckImportNoBaseline")), false);
     co_return;
   }
   const QString message = i18n::tr(QStringLiteral("visualCheckVerifyConsistency"));
@@ -358,10 +343,10 @@ QCoro::Task<> TopbarState::_verifyRegions() {
   std::optional<ConsistencyReport> report;
   try {
     report = co_await c.runConsistencyCheck(*c.lastRegionsEnvelope);
-    finishRegionsNotice(notice, true);
+    bar_notices::finishInBackground(notice, true);
   } catch (const std::exception &e) {
     sdk_func::info(QStringLiteral("一致性校验失败: ") + regionsErrorText(e));
-    finishRegionsNotice(notice, false);
+    bar_notices::finishInBackground(notice, false);
   }
   if (!self)
     co_return;

@@ -27,8 +27,7 @@ QWidget *dialogWindow(const QPointer<QWidget> &host) {
 }  // namespace
 
 QCoro::Task<> TopbarState::_onSettingsMenuSelected(QString value) {
-  // The product configuration, the calibration, the storage
-  // settings are the bar's other dialogs.
+  // The calibration and the storage settings are the bar's other dialogs.
   if (value == settings_menu::SendSettings)
     co_await _showSendSettingsDialog();
   else if (value == settings_menu::Preferences)
@@ -41,6 +40,8 @@ QCoro::Task<> TopbarState::_onSettingsMenuSelected(QString value) {
     co_await _showImageStorageSettingsDialog();
   else if (value == settings_menu::OnlyFetchError)
     co_await _toggleOnlyFetchErrorImages();
+  else if (value == settings_menu::ProductConfig)
+    co_await _openProductConfigAfterLogin();
 }
 
 QCoro::Task<> TopbarState::_showAdvancedConfigDialog() {

@@ -9,6 +9,7 @@
 #include "shell/show_dialog_tips.h"
 #include "shell/tips.h"
 #include "visual_check/visual_check_controller.h"
+#include "visual_check_pages/bar_notices.h"
 #include "visual_check_pages/ocr_area_dialog.h"
 #include "visual_check_pages/visual_check_top_bar_state.h"
 
@@ -21,12 +22,6 @@ namespace visual_check {
 namespace {
 
 // Lets the notice show its result by itself; the task keeps it alive meanwhile.
-void finishNotice(std::shared_ptr<shell::LowerDialogTips> notice, bool success) {
-  [](std::shared_ptr<shell::LowerDialogTips> done, bool ok) -> QCoro::Task<> {
-    co_await done->operationDone(ok);
-  }(std::move(notice), success);
-}
-
 QString templateErrorText(const std::exception &e) {
   return QString::fromUtf8(e.what());
 }
@@ -77,11 +72,11 @@ QCoro::Task<> TopbarState::_openAdvancedSettings() {
   }
   if (!imageFetched || c.ccImagePath.isEmpty()) {
     notice->message = i18n::tr(QStringLiteral("visualCheckCameraImageFetchFailed"));
-    finishNotice(notice, false);
+    bar_notices::finishInBackground(notice, false);
     co_return;
   }
   notice->message = i18n::tr(QStringLiteral("visualCheckCameraImageFetched"));
-  finishNotice(notice, true);
+  bar_notices::finishInBackground(notice, true);
   if (!self || !self->mounted)
     co_return;
   if (ocrStatus == OcrTemplateFetchStatus::failed) {
@@ -130,7 +125,7 @@ QCoro::Task<> TopbarState::_applyOcrAreaResult(VisualCheckController &controller
     notice->message = i18n::tr(
         ok ? QStringLiteral("visualCheckTemplateCleared") : QStringLiteral("visualCheckTemplateClearFailed"),
         params);
-    finishNotice(notice, ok);
+    bar_notices::finishInBackground(notice, ok);
     co_return;
   }
 
@@ -197,7 +192,7 @@ QCoro::Task<> TopbarState::_applyOcrAreaResult(VisualCheckController &controller
   }
   notice->message = (failed ? i18n::tr(QStringLiteral("visualCheckSomeSendsFailed")) : QString()) +
                     parts.join(QStringLiteral("; "));
-  finishNotice(notice, !failed);
+  bar_notices::finishInBackground(notice, !failed);
 }
 
 bool TopbarState::_ocrRotationChanged(const QList<ocr_area_dialog::OcrBoxDraft> &boxes,
