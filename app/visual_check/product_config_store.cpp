@@ -225,6 +225,18 @@ QFuture<void> startEncrypt(const ProductConfigArchive::ComputeRunner &runner,
   });
 }
 
+// A golden side file written on a worker: tens of megabytes would stall the event loop.
+QFuture<void> startSideFileWrite(const ProductConfigArchive::ComputeRunner &runner, QString path,
+                                 QByteArray bytes, std::shared_ptr<QString> error) {
+  return startOnWorker(runner, [path = std::move(path), bytes = std::move(bytes), error] {
+    try {
+      writeFlushed(path, bytes);
+    } catch (const std::exception &e) {
+      *error = QString::fromUtf8(e.what());
+    }
+  });
+}
+
 void report(const ProductConfigArchive::Progress &onProgress, ProductConfigStage stage, int index,
             int count) {
   if (onProgress)
@@ -484,20 +496,21 @@ QCoro::Task<QString> ProductConfigArchive::save(QString file, GoldenBundle golde
       QFile::remove(tmp);
   };
   const QList<GoldenSnapshot> &items = goldens.items();
-  try {
-    for (qsizetype i = 0; i < items.size(); ++i) {
-      const GoldenSnapshot &snapshot = items[i];
-      report(onProgress, ProductConfigStage::writeGolden, int(i), int(items.size()));
-      const QString name = productConfigGoldenFileName(archiveName, snapshot.feature);
-      const QString tmp = goldenSidecarPathOf(file, name) + QStringLiteral(".tmp");
-      pending << tmp;
-      writeFlushed(tmp, snapshot.pngBytes);
-      manifest.insert({snapshot.feature, snapshot.width, snapshot.height, snapshot.sha256, name,
-                       qint64(snapshot.pngBytes.size())});
+  for (qsizetype i = 0; i < items.size(); ++i) {
+    const GoldenSnapshot &snapshot = items[i];
+    report(onProgress, ProductConfigStage::writeGolden, int(i), int(items.size()));
+    const QString name = productConfigGoldenFileName(archiveName, snapshot.feature);
+    const QString tmp = goldenSidecarPathOf(file, name) + QStringLiteral(".tmp");
+    pending << tmp;
+    auto error = std::make_shared<QString>();
+    QFuture<void> writing = startSideFileWrite(computeRunner, tmp, snapshot.pngBytes, error);
+    co_await writing;
+    if (!error->isEmpty()) {
+      dropPending();
+      throw std::runtime_error(error->toStdString());
     }
-  } catch (...) {
-    dropPending();
-    throw;
+    manifest.insert({snapshot.feature, snapshot.width, snapshot.height, snapshot.sha256, name,
+                     qint64(snapshot.pngBytes.size())});
   }
 
   auto document = std::make_shared<ordered_json>(ordered_json::object());
