@@ -1,6 +1,7 @@
 #pragma once
 
 #include "visual_check/golden_baseline.h"
+#include "visual_check/golden_sidecar_issue.h"
 #include "visual_check/product_config_progress.h"
 
 #include <QByteArray>
@@ -21,20 +22,6 @@
 // The store of saved product configurations: per product an encrypted archive, a plain
 // side file with its name and date (so the list needs no decryption), and the golden
 // PNGs beside it, checked against a manifest inside the archive.
-
-enum class GoldenSidecarIssueKind { missing, unreadable, shaMismatch };
-
-// A golden side file that could not be used; its feature then counts as having no golden.
-struct GoldenSidecarIssue {
-  GoldenFeature feature = GoldenFeature::ocr;
-  GoldenSidecarIssueKind kind = GoldenSidecarIssueKind::missing;
-  QString detail;
-  // "contentShift:shaMismatch".
-  QString shortLabel() const;
-  // The short label and "(detail)".
-  QString toString() const;
-  friend bool operator==(const GoldenSidecarIssue &, const GoldenSidecarIssue &) = default;
-};
 
 struct ResolvedGoldens {
   // The goldens found and verified; none when there are none.

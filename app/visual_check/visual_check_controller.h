@@ -5,6 +5,7 @@
 #include "core/timer.h"
 #include "visual_check/auto_inspection.h"
 #include "visual_check/golden_baseline.h"
+#include "visual_check/golden_sidecar_issue.h"
 #include "visual_check/ocr_models.h"
 #include "visual_check/ocr_overlay_save.h"
 #include "visual_check/product_config_progress.h"
@@ -39,6 +40,7 @@
 
 class ProductConfigArchive;
 struct ProductConfigReadResult;
+struct ResolvedGoldens;
 
 class QFile;
 class SdkReplyValue;
@@ -543,6 +545,30 @@ class VisualCheckController : public QObject {
   // std::logic_error when the file holds another product whose name maps to the same file.
   QCoro::Task<> _ensureProductFileNameAvailable(QString file, QString productName);
   QCoro::Task<std::optional<QString>> _storedProductNameFromFile(QString file);
+  // Applies a loaded configuration with automatic inspection suspended; on success the
+  // production statistics start afresh under the name (and the order, when given).
+  QCoro::Task<bool> applyProductConfigAndReset(nlohmann::ordered_json document, ResolvedGoldens goldens,
+                                               QString productName,
+                                               std::optional<QString> newProductOrder = std::nullopt);
+  QCoro::Task<bool> _withAutoDetectionSuspended(std::function<QCoro::Task<bool>()> action);
+  // The first failing step ends it with false; nothing is undone.
+  QCoro::Task<bool> _applyProductConfigLocked(nlohmann::ordered_json document, ResolvedGoldens goldens);
+  QCoro::Task<bool> _applyOcrTemplateFromProductConfig(nlohmann::ordered_json value,
+                                                       std::optional<GoldenSnapshot> golden);
+  QCoro::Task<bool> _applyOffsetTemplateFromProductConfig(nlohmann::ordered_json value,
+                                                          std::optional<GoldenSnapshot> golden);
+  QCoro::Task<bool> _applyPrintCheckTemplateFromProductConfig(nlohmann::ordered_json value,
+                                                              std::optional<GoldenSnapshot> golden);
+  QCoro::Task<> _clearFeatureBeforeProductConfigSet(GoldenFeature feature);
+  // Coordinate maps to the printer: its adhesion regions replaced, the no-verify ones set.
+  QCoro::Task<bool> _sendRegionsToPrinter(nlohmann::ordered_json accepted, nlohmann::ordered_json noVerify);
+  void _applyRegionsFromConfig(const nlohmann::ordered_json &accepted,
+                               const nlohmann::ordered_json &noVerify);
+  // {"grayRects": [...], "noVerifyRects": [...]}; std::runtime_error "Import failed: …".
+  void importGrayRectsData(const QString &text);
+  // The golden side-file issues of the configuration last applied.
+  QList<GoldenSidecarIssue> lastApplyDegradedGoldenFeatures;
+  static constexpr qint64 VisualUpdateSettleMs = 500;
   std::unique_ptr<ProductConfigArchive> _productConfigArchive;
   SharedOutcome<Completed> _productConfigOpQueue = SharedOutcome<Completed>::completed({});
 
