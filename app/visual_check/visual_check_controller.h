@@ -41,6 +41,9 @@
 class ProductConfigArchive;
 struct ProductConfigReadResult;
 struct ResolvedGoldens;
+class ProductSwitchHttpServer;
+struct SwitchHttpRequest;
+struct SwitchHttpResponse;
 
 class QFile;
 class SdkReplyValue;
@@ -474,6 +477,20 @@ class VisualCheckController : public QObject {
   int productSwitchPort = DefaultProductSwitchPort;
   // Takes a port of 1..65535 other than the current one: stored, and the server moved.
   QCoro::Task<> updateProductSwitchPort(int port);
+  // The product-switch server (visual_check_controller_switch_server.cpp): its listen
+  // address and the peers it serves come from the deployment's configuration.
+  std::unique_ptr<ProductSwitchHttpServer> _productSwitchServer;
+  bool _productSwitchServerStarting = false;
+  QCoro::Task<> _startProductSwitchServer();
+  QCoro::Task<> _restartProductSwitchServer();
+  void _closeProductSwitchServer();
+  QCoro::Task<SwitchHttpResponse> _handleSwitchRequest(SwitchHttpRequest request);
+  QCoro::Task<SwitchHttpResponse> _handleRepeatedFailRequest(SwitchHttpRequest request);
+  QCoro::Task<SwitchHttpResponse> _handlePeriodFailRequest(SwitchHttpRequest request);
+  QCoro::Task<> _notifyPlcSwitchFailed();
+  // A bottom notice of a switch the line asked for (its text, then its outcome); the
+  // page installs it.
+  std::function<void(const QString &text, bool success)> productSwitchNotice;
   // Installed by the PLC service; each completes when its writes are done.
   // (register, value): one value into a PLC register.
   std::function<QCoro::Task<>(int, int)> onPlcSwitchFailed;
@@ -704,6 +721,7 @@ class VisualCheckController : public QObject {
   QCoro::Task<> _doRefreshPassthroughViews(SharedOutcome<PassthroughRefreshResult> outcome);
   QCoro::Task<> _loadRotation();
   QCoro::Task<> _loadProductSwitchPort();
+  QCoro::Task<> _loadProductSwitchPortAndStartServer();
   QCoro::Task<> _loadProductNameAndOrder();
   QCoro::Task<> _loadOffsetGoldenPath();
 
