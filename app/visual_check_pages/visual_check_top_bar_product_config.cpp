@@ -5,6 +5,7 @@
 #include "shell/lower_dialog_tips.h"
 #include "shell/show_dialog_tips.h"
 #include "shell/tips.h"
+#include "visual_check/product_config_store.h"
 #include "visual_check/shared_outcome.h"
 #include "visual_check/visual_check_controller.h"
 #include "visual_check_pages/bar_notices.h"
@@ -132,6 +133,58 @@ QCoro::Task<> deleteFromDialog(QPointer<ProductConfigDialog> dialog, QString nam
   co_await refreshFileList(dialog);
 }
 
+QCoro::Task<> importFromDialog(QPointer<TopbarState> state, QPointer<ProductConfigDialog> dialog,
+                               QString name) {
+  if (dialog)
+    dialog->closeOverlay();
+  VisualCheckController &c = productController();
+  auto notice = std::make_shared<shell::LowerDialogTips>(
+      withParam(i18n::tr(QStringLiteral("visualCheckImportingConfig")), QStringLiteral("name"), name));
+  notice->showLoading();
+  std::weak_ptr<shell::LowerDialogTips> shown = notice;
+  VisualCheckController::ProductConfigProgressFn onProgress = [shown](ProductConfigProgress progress) {
+    if (auto n = shown.lock())
+      n->updateMessage(TopbarState::_productConfigStageMessage(progress));
+  };
+  const auto finish = [&notice](const char *key, bool ok) {
+    notice->message = i18n::tr(QString::fromUtf8(key));
+    notice->updateMessage(notice->message);
+    bar_notices::finishInBackground(notice, ok);
+  };
+  try {
+    auto loading = c.loadProductConfigArchive(name, std::move(onProgress));
+    const std::optional<ProductConfigReadResult> read = co_await std::move(loading);
+    if (!read) {
+      finish("visualCheckFailedReadConfig", false);
+      co_return;
+    }
+    auto applying = c.applyProductConfigAndReset(read->json, read->goldens, name);
+    const bool ok = co_await std::move(applying);
+    finish(ok ? "visualCheckImported" : "visualCheckImportFailed", ok);
+    if (!ok && c.goldenBaselineBlocked()) {
+      if (!state || !state->mounted)
+        co_return;
+      bar_notices::tip(withParam(i18n::tr(QStringLiteral("visualCheckImportBlockedByGolden")),
+                                 QStringLiteral("detail"), c.goldenBaselineBlockMessage()),
+                       false, "0x001");
+    }
+    if (!c.lastApplyDegradedGoldenFeatures.isEmpty()) {
+      if (!state || !state->mounted)
+        co_return;
+      QList<GoldenFeature> features;
+      for (const GoldenSidecarIssue &issue : c.lastApplyDegradedGoldenFeatures)
+        features << issue.feature;
+      // Tips share one place: this one takes the block's.
+      bar_notices::tip(withParam(i18n::tr(QStringLiteral("visualCheckGoldenSidecarDegraded")),
+                                 QStringLiteral("features"), TopbarState::_goldenFeatureNames(features)),
+                       false, "0x001");
+    }
+  } catch (const std::exception &e) {
+    sdk_func::error(QStringLiteral("导入产品配置失败"), QString::fromUtf8(e.what()));
+    finish("visualCheckImportFailed", false);
+  }
+}
+
 }  // namespace
 
 QString TopbarState::_productConfigStageMessage(const ProductConfigProgress &progress) {
@@ -183,6 +236,10 @@ QCoro::Task<> TopbarState::_showProductConfigDialog() {
   };
   dialog->onPort = [](QString text) { portFromDialog(std::move(text)); };
   dialog->onDelete = [shown](QString name) { deleteFromDialog(shown, std::move(name)); };
+  dialog->onImport = [self, shown](QString name) {
+    if (self)
+      importFromDialog(self, shown, std::move(name));
+  };
   SharedOutcome<Completed> closed;
   QObject::connect(dialog, &SettingsOverlay::closed, [closed]() mutable {
     if (!closed.done())

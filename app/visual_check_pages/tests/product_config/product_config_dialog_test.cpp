@@ -98,6 +98,14 @@ class ProductConfigDialogTest : public PageBesideCameraFixture {
         return helper->model()->message;
     return std::nullopt;
   }
+  // The messages of every bottom notice still on the window, shown or fading.
+  QStringList noticeMessages() {
+    QStringList messages;
+    for (auto *helper : window->findChildren<shell::LowerDialogTipsHelper *>())
+      if (helper->model())
+        messages << helper->model()->message;
+    return messages;
+  }
   void shoot(const QString &name) {
     testing_support::processEventsFor(20);
     EXPECT_TRUE(testing_support::saveScreenImage(window->grab().toImage(), name));
@@ -235,6 +243,87 @@ TEST_P(ProductConfigDialogTest, AFailedSaveClosesTheNoticeAndSaysWhy) {
   EXPECT_FALSE(noticeText().has_value());
   EXPECT_EQ(dialog->nameField()->text(), QStringLiteral("P"));
   EXPECT_FALSE(QFile::exists(QDir(productsDir()).filePath(QStringLiteral("P.zntv"))));
+}
+
+QByteArray dialogPng(int w, int h, int grey) {
+  QImage image(w, h, QImage::Format_Grayscale8);
+  image.fill(grey);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+// Import closes the dialog and applies the product; a refused golden names the block, a
+// damaged golden file the features that now run without one.
+TEST_P(ProductConfigDialogTest, ImportAppliesTheProductAndTellsOfItsGoldens) {
+  OcrTemplateConfig ocr{QStringLiteral("O1"), QSizeF(320, 200), {}};
+  ocr.regions = {{1, QRectF(10, 10, 60, 20), OcrBoxType::text, OcrBoxRole::standalone, {}, 0}};
+  const OffsetTemplate shift{QStringLiteral("S1"), QRectF(10, 10, 40, 20), QRectF(60, 40, 100, 50), 6, 6};
+  const auto saveProduct = [&](const char *name, int ocrGoldenWidth) {
+    GoldenBundle goldens;
+    goldens.insert(GoldenSnapshot::fromPng(GoldenFeature::ocr, ocrGoldenWidth, 16, dialogPng(32, 16, 80)));
+    goldens.insert(GoldenSnapshot::fromPng(GoldenFeature::contentShift, 32, 16, dialogPng(32, 16, 90)));
+    run(controller->saveProductConfig({}, "{}", goldens, {}, ocr.toJson(), shift.toJson(), std::nullopt, {},
+                                      QString::fromUtf8(name)),
+        20000);
+  };
+  saveProduct("Blocked", 64);  // the vision PC refuses an OCR golden of another size
+  saveProduct("Degraded", 32);
+  QFile::remove(QDir(productsDir()).filePath(QStringLiteral("Degraded.zntv.golden.content_shift.png")));
+  saveProduct("Gone", 32);  // its archive goes after the list has shown it
+
+  struct Case {
+    const char *name;
+    const char *notice;
+    const char *tip;  // the start of the tip left on screen, "" for none
+    const char *screen;
+  };
+  for (const Case c :
+       {Case{"Blocked", "Import failed", "Import blocked: the reference image could not be restored.\n",
+             "visual_check_product_config_import_blocked"},
+        Case{
+            "Degraded", "Imported",
+            "Config loaded, but the stored reference image file is missing or corrupted for: Content shift. ",
+            ""},
+        Case{"Gone", "Failed to read config", "", ""}}) {
+    open();
+    const QStringList rows = dialog->rowTexts();
+    qsizetype row = -1;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+      if (rows[i].startsWith(QString::fromUtf8(c.name) + QStringLiteral(" |")))
+        row = i;
+    ASSERT_GE(row, 0) << c.name;
+    if (QString::fromUtf8(c.name) == QStringLiteral("Gone"))
+      QFile::remove(QDir(productsDir()).filePath(QStringLiteral("Gone.zntv")));
+    dialog->importButtons()[row]->click();
+    pumpUntil([this] { return showing->done() && !findDialog(); }, 5000);
+    EXPECT_FALSE(findDialog()) << c.name;
+    if (QString::fromUtf8(c.name) == QStringLiteral("Blocked")) {
+      // The notice opens with the product's name; the stages follow in it.
+      pumpUntil([this] { return noticeText().has_value(); }, 5000);
+      stepClockSettled(300);
+      shoot(QStringLiteral("visual_check_product_config_importing"));
+    }
+    pumpUntil([&] { return noticeMessages().contains(QString::fromUtf8(c.notice)); }, 300000);
+    EXPECT_TRUE(noticeMessages().contains(QString::fromUtf8(c.notice))) << c.name;
+    pumpUntil([this] { return controller->_productConfigOpQueue.done(); }, 300000);
+    testing_support::processEventsFor(5);
+    if (*c.tip)
+      EXPECT_TRUE(tipText().startsWith(QString::fromUtf8(c.tip)))
+          << c.name << ": " << tipText().toStdString();
+    else
+      EXPECT_TRUE(tipText().isEmpty()) << c.name << ": " << tipText().toStdString();
+    if (*c.screen) {
+      stepClockSettled(300);
+      shoot(QString::fromUtf8(c.screen));
+    }
+    closeTip();
+    stepClockSettled(3000);  // the notice goes
+    showing.reset();
+  }
+  EXPECT_EQ(controller->currentProductName, QStringLiteral("Degraded"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Channel, ProductConfigDialogTest, ::testing::Values(false),
