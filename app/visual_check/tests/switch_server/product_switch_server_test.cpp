@@ -9,6 +9,7 @@
 #include "printer_sim/printer_simulator.h"
 #include "visual_check/product_config_store.h"
 #include "visual_check/product_switch_http_server.h"
+#include "visual_check/tests/support/switch_http_client.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -34,12 +35,6 @@ QByteArray switchPng(int w, int h, int grey) {
 }
 
 using Writes = QList<std::pair<int, int>>;
-
-struct Answer {
-  int status = 0;
-  QByteArray contentType;
-  QByteArray body;
-};
 
 quint16 freePort(const QHostAddress &address) {
   QTcpServer probe;
@@ -85,41 +80,20 @@ class ProductSwitchServerTest : public VisionSimTest {
     VisionSimTest::TearDown();
   }
 
-  // Sends the bytes from the given local address and reads the answer until the server
-  // closes; the clock moves only when asked.
-  Answer exchange(const QByteArray &bytes, std::optional<QHostAddress> from = std::nullopt,
-                  qint64 moveClockMs = 0, quint16 port = 0) {
-    QTcpSocket socket;
-    // The line controller on its own address: the listening one unless told.
-    socket.bind(from.value_or(listenAddress), 0);
-    socket.connectToHost(listenAddress, port ? port : quint16(controller.productSwitchPort));
-    QByteArray received;
-    bool closed = false;
-    QObject::connect(&socket, &QTcpSocket::readyRead, [&] { received += socket.readAll(); });
-    QObject::connect(&socket, &QTcpSocket::disconnected, [&] { closed = true; });
-    QObject::connect(&socket, &QTcpSocket::errorOccurred, [&] { closed = true; });
-    pumpUntil([&] { return socket.state() == QAbstractSocket::ConnectedState || closed; }, 5000);
-    socket.write(bytes);
-    if (moveClockMs > 0) {
-      pumpUntil([&] { return socket.bytesToWrite() == 0; }, 5000);
-      stepClockSettled(moveClockMs);
-    }
-    pumpUntil([&] { return closed; }, 300000);
-    received += socket.readAll();
-    Answer a;
-    const qsizetype headerEnd = received.indexOf("\r\n\r\n");
-    const QList<QByteArray> lines = received.left(headerEnd).split('\n');
-    a.status = lines.value(0).split(' ').value(1).toInt();
-    for (const QByteArray &line : lines)
-      if (line.toLower().startsWith("content-type:"))
-        a.contentType = line.mid(13).trimmed();
-    a.body = received.mid(headerEnd + 4);
-    return a;
+  // Sends the bytes from the given local address (the listening one unless told) and
+  // reads the answer until the server closes; the clock moves only when asked.
+  switch_http::Answer exchange(const QByteArray &bytes, std::optional<QHostAddress> from = std::nullopt,
+                               qint64 moveClockMs = 0, quint16 port = 0) {
+    std::function<void()> afterSent;
+    if (moveClockMs > 0)
+      afterSent = [this, moveClockMs] { stepClockSettled(moveClockMs); };
+    return switch_http::exchange(
+        listenAddress, port ? port : quint16(controller.productSwitchPort), bytes,
+        from.value_or(listenAddress), [this](const std::function<bool()> &done) { pumpUntil(done, 300000); },
+        afterSent);
   }
-  Answer post(const char *path, const QByteArray &json) {
-    return exchange(QByteArray("POST ") + path +
-                    " HTTP/1.1\r\nHost: line\r\nContent-Type: application/json\r\n" +
-                    "Content-Length: " + QByteArray::number(json.size()) + "\r\n\r\n" + json);
+  switch_http::Answer post(const char *path, const QByteArray &json) {
+    return exchange(switch_http::post(path, json));
   }
   // A product saved on disk as a save would leave it.
   void saveProduct(const QString &name, GoldenBundle goldens, bool withTemplates = true) {
@@ -199,7 +173,7 @@ TEST_P(ProductSwitchServerTest, RequestsAreAnsweredByTheTable) {
   };
   for (const Case &c : cases) {
     plcWrites.clear();
-    const Answer a = exchange(c.request);
+    const switch_http::Answer a = exchange(c.request);
     EXPECT_EQ(a.status, c.status) << c.name;
     EXPECT_EQ(a.contentType, "application/json; charset=utf-8") << c.name;
     EXPECT_EQ(QString::fromUtf8(a.body), QString::fromUtf8(c.body)) << c.name;
@@ -217,7 +191,7 @@ TEST_P(ProductSwitchServerTest, AnUnusableGoldenRefusesTheSwitchAndThePlcHearsOf
   saveProduct(QStringLiteral("Shift gone"), allGoldens());
   QFile::remove(productFile(QStringLiteral("Shift_gone")) + QStringLiteral(".golden.content_shift.png"));
   const auto requestsBefore = vision().requests().size();
-  Answer a = post("/switch_product", R"({"product_name":"Shift gone"})");
+  switch_http::Answer a = post("/switch_product", R"({"product_name":"Shift gone"})");
   EXPECT_EQ(a.status, 500);
   const ordered_json refused{
       {"status", false},
@@ -257,13 +231,13 @@ TEST_P(ProductSwitchServerTest, RequestsBeyondTheirBoundsAreRefused) {
        R"({"status":false,"message":"处理请求失败: request timed out"})"},
   };
   for (const Case &c : cases) {
-    const Answer a = exchange(c.request, std::nullopt, c.moveClockMs);
+    const switch_http::Answer a = exchange(c.request, std::nullopt, c.moveClockMs);
     EXPECT_EQ(a.status, 500) << c.name;
     EXPECT_EQ(QString::fromUtf8(a.body), QString::fromUtf8(c.body)) << c.name;
   }
   // Just inside the time: 9.9 s of waiting, then the rest arrives and is answered.
-  const Answer slow = exchange("POST /repeated_fail HTTP/1.1\r\nContent-Length: 14\r\n\r\n{\"fail_num\":1}",
-                               std::nullopt, 9900);
+  const switch_http::Answer slow = exchange(
+      "POST /repeated_fail HTTP/1.1\r\nContent-Length: 14\r\n\r\n{\"fail_num\":1}", std::nullopt, 9900);
   EXPECT_EQ(slow.status, 200);
 }
 
@@ -271,12 +245,12 @@ TEST_P(ProductSwitchServerTest, OnlyAllowedPeersAreServed) {
   QHostAddress stranger = printer_sim::pickLoopbackAddress();
   while (stranger == listenAddress)
     stranger = printer_sim::pickLoopbackAddress();
-  const Answer refused =
+  const switch_http::Answer refused =
       exchange("POST /repeated_fail HTTP/1.1\r\nContent-Length: 14\r\n\r\n{\"fail_num\":7}", stranger);
   EXPECT_EQ(refused.status, 403);
   EXPECT_EQ(refused.body, QByteArray(R"({"status":false,"message":"Forbidden"})"));
   EXPECT_TRUE(repeated.isEmpty());
-  const Answer allowed =
+  const switch_http::Answer allowed =
       exchange("POST /repeated_fail HTTP/1.1\r\nContent-Length: 14\r\n\r\n{\"fail_num\":7}", listenAddress);
   EXPECT_EQ(allowed.status, 200);
   EXPECT_EQ(repeated, QList<int>{7});
