@@ -8,6 +8,7 @@
 #include "visual_check/golden_sidecar_issue.h"
 #include "visual_check/ocr_models.h"
 #include "visual_check/ocr_overlay_save.h"
+#include "visual_check/operation_chain.h"
 #include "visual_check/product_config_progress.h"
 #include "visual_check/product_config_results.h"
 #include "visual_check/production_log_entry.h"
@@ -736,27 +737,13 @@ class VisualCheckController : public QObject {
 template <class T>
 QCoro::Task<T> VisualCheckController::_runVisualPrinterCommand(QString label,
                                                                std::function<QCoro::Task<T>()> action) {
-  // The tail is taken and replaced in the call itself, so calls run in call order.
-  const SharedOutcome<Completed> gate = _visualCmdQueue;
-  SharedOutcome<Completed> mine;
-  _visualCmdQueue = mine;
-  const qint64 queuedAt = core::clock().nowMs();
   ++pendingVisualCommands;
-  co_await gate;
-  const qint64 waited = core::clock().nowMs() - queuedAt;
-  if (waited > 50)
-    _debug(QStringLiteral("[VisualCmdQueue] ") + label + QStringLiteral(" waited ") +
-           QString::number(waited) + QStringLiteral("ms"));
-  std::optional<T> result;
-  std::exception_ptr error;
-  try {
-    result.emplace(co_await action());
-  } catch (...) {
-    error = std::current_exception();
-  }
-  --pendingVisualCommands;
-  mine.set({});
-  if (error)
-    std::rethrow_exception(error);
-  co_return std::move(*result);
+  std::function<void(qint64)> waited = [this, label](qint64 ms) {
+    if (ms > 50)
+      _debug(QStringLiteral("[VisualCmdQueue] ") + label + QStringLiteral(" waited ") + QString::number(ms) +
+             QStringLiteral("ms"));
+  };
+  auto running = runChained<T>(_visualCmdQueue, std::move(waited), std::move(action),
+                               [this] { --pendingVisualCommands; });
+  co_return co_await std::move(running);
 }

@@ -18,22 +18,8 @@ namespace visual_check {
 
 namespace {
 
-const QString kFieldStyle = QStringLiteral(
-    "color: #E6E6E6; background: #222; border: 1px solid #555; border-radius: 4px; padding: 3px 6px;");
 const QString kBoxStyle =
     QStringLiteral("QFrame#productConfigBox { background: #262524; border-radius: 6px; }");
-
-QPushButton *dialogButton(const QString &text, bool primary, QWidget *parent) {
-  auto *button = new QPushButton(text, parent);
-  button->setCursor(Qt::PointingHandCursor);
-  button->setMinimumHeight(28);
-  button->setStyleSheet(primary
-                            ? QStringLiteral("QPushButton { color: white; background: #1E88E5; border: none; "
-                                             "border-radius: 5px; padding: 0 14px; }")
-                            : QStringLiteral("QPushButton { color: #BBBBBB; background: transparent; border: "
-                                             "1px solid #555; border-radius: 5px; padding: 0 14px; }"));
-  return button;
-}
 
 // A small glyph button of a row, named by its tooltip.
 QPushButton *rowButton(const QString &glyph, const QString &tooltipKey, QWidget *parent) {
@@ -95,9 +81,9 @@ ProductConfigDialog::ProductConfigDialog(QWidget *window, int switchPort)
     label->setWordWrap(false);
     row->addWidget(label);
     field = new QLineEdit(saveBox);
-    field->setStyleSheet(kFieldStyle);
+    field->setStyleSheet(settings_look::fieldStyle());
     row->addWidget(field, 1);
-    button = dialogButton(i18n::tr(QString::fromUtf8(buttonKey)), true, saveBox);
+    button = settings_look::dialogButton(i18n::tr(QString::fromUtf8(buttonKey)), true, saveBox);
     button->setMinimumWidth(96);
     row->addWidget(button);
     save->addLayout(row);
@@ -130,7 +116,7 @@ ProductConfigDialog::ProductConfigDialog(QWidget *window, int switchPort)
   body()->addWidget(listBox);
   rebuildList();
 
-  _close = dialogButton(i18n::tr(QStringLiteral("visualCheckClose")), false, card());
+  _close = settings_look::dialogButton(i18n::tr(QStringLiteral("visualCheckClose")), false, card());
   connect(_close, &QPushButton::clicked, this, &SettingsOverlay::closeOverlay);
   body()->addWidget(_close, 0, Qt::AlignRight);
   present();

@@ -28,6 +28,23 @@ constexpr QRgb kSettingsAccent = 0xFF1E88E5;
 
 namespace settings_look {
 
+QPushButton *dialogButton(const QString &text, bool primary, QWidget *parent) {
+  auto *button = new QPushButton(text, parent);
+  button->setCursor(Qt::PointingHandCursor);
+  button->setMinimumSize(90, 30);
+  button->setStyleSheet(primary
+                            ? QStringLiteral("QPushButton { color: white; background: #1E88E5; border: none; "
+                                             "border-radius: 5px; padding: 0 14px; }")
+                            : QStringLiteral("QPushButton { color: #BBBBBB; background: transparent; border: "
+                                             "1px solid #555; border-radius: 5px; padding: 0 14px; }"));
+  return button;
+}
+
+QString fieldStyle() {
+  return QStringLiteral(
+      "color: #E6E6E6; background: #222; border: 1px solid #555; border-radius: 4px; padding: 3px 6px;");
+}
+
 // The switch at three quarters of its size.
 ui_widgets::SwitchWidget::Geometry threeQuarterSwitch() {
   const ui_widgets::SwitchWidget::Geometry full;

@@ -26,6 +26,10 @@ ui_widgets::SwitchWidget::Geometry threeQuarterSwitch();
 QString onOffText(bool on);
 // A light, wrapping text of the given pixel size.
 QLabel *settingsText(const QString &text, int px, bool bold = false, QWidget *parent = nullptr);
+// A dialog's button: filled blue when primary, else outlined.
+QPushButton *dialogButton(const QString &text, bool primary, QWidget *parent);
+// The style sheet of a dialog's text field.
+QString fieldStyle();
 }  // namespace settings_look
 
 // A modal card over the whole window (black backdrop at 35 %): a press outside the

@@ -16,6 +16,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryFile>
+#include "visual_check/tests/support/grey_png.h"
 
 #include <gtest/gtest.h>
 
@@ -23,16 +24,6 @@ namespace vision_sim {
 namespace {
 
 using nlohmann::ordered_json;
-
-QByteArray switchPng(int w, int h, int grey) {
-  QImage image(w, h, QImage::Format_Grayscale8);
-  image.fill(grey);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
-}
 
 using Writes = QList<std::pair<int, int>>;
 
@@ -117,9 +108,9 @@ class ProductSwitchServerTest : public VisionSimTest {
   }
   static GoldenBundle allGoldens(int ocrWidth = 32) {
     GoldenBundle b;
-    b.insert(GoldenSnapshot::fromPng(GoldenFeature::ocr, ocrWidth, 16, switchPng(32, 16, 80)));
-    b.insert(GoldenSnapshot::fromPng(GoldenFeature::contentShift, 32, 16, switchPng(32, 16, 90)));
-    b.insert(GoldenSnapshot::fromPng(GoldenFeature::pixelDiff, 32, 16, switchPng(32, 16, 110)));
+    b.insert(GoldenSnapshot::fromPng(GoldenFeature::ocr, ocrWidth, 16, greyPng(32, 16, 80)));
+    b.insert(GoldenSnapshot::fromPng(GoldenFeature::contentShift, 32, 16, greyPng(32, 16, 90)));
+    b.insert(GoldenSnapshot::fromPng(GoldenFeature::pixelDiff, 32, 16, greyPng(32, 16, 110)));
     return b;
   }
 

@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QRegularExpression>
+#include "visual_check/tests/support/grey_png.h"
 
 #include <gtest/gtest.h>
 
@@ -19,16 +20,6 @@ namespace vision_sim {
 namespace {
 
 using nlohmann::ordered_json;
-
-QByteArray applyPng(int w, int h, int grey = 100) {
-  QImage image(w, h, QImage::Format_Grayscale8);
-  image.fill(grey);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
-}
 
 class ProductApplySimTest : public VisionSimTest {
  protected:
@@ -83,9 +74,9 @@ class ProductApplySimTest : public VisionSimTest {
 TEST_P(ProductApplySimTest, TheWholeConfigurationReachesThePrinterAndTheStatisticsRestart) {
   controller.passCount = 4;
   const ResolvedGoldens goldens =
-      goldensOf({GoldenSnapshot::fromPng(GoldenFeature::ocr, 32, 16, applyPng(32, 16, 80)),
-                 GoldenSnapshot::fromPng(GoldenFeature::contentShift, 32, 16, applyPng(32, 16, 90)),
-                 GoldenSnapshot::fromPng(GoldenFeature::pixelDiff, 32, 16, applyPng(32, 16, 110))});
+      goldensOf({GoldenSnapshot::fromPng(GoldenFeature::ocr, 32, 16, greyPng(32, 16, 80)),
+                 GoldenSnapshot::fromPng(GoldenFeature::contentShift, 32, 16, greyPng(32, 16, 90)),
+                 GoldenSnapshot::fromPng(GoldenFeature::pixelDiff, 32, 16, greyPng(32, 16, 110))});
   EXPECT_TRUE(apply(document(), goldens, QStringLiteral("O-7")));
   EXPECT_EQ(sim->state().visualConfig().taken(),
             QList<QByteArray>{QByteArray(R"({"visual":{"exposure":30}})")});
@@ -127,10 +118,11 @@ TEST_P(ProductApplySimTest, ARefusedContentShiftGoldenStopsAfterTheOcrStep) {
   ASSERT_TRUE(run(controller.uploadPrintCheckTemplate(printCheckTemplate("OLD")), 10000));
   controller.passCount = 3;
   // The content-shift golden claims a size its PNG does not have: the vision PC refuses it.
-  GoldenSnapshot badShift = GoldenSnapshot::fromPng(GoldenFeature::contentShift, 64, 64, applyPng(32, 16));
-  EXPECT_FALSE(apply(
-      document(),
-      goldensOf({GoldenSnapshot::fromPng(GoldenFeature::ocr, 32, 16, applyPng(32, 16, 80)), badShift})));
+  GoldenSnapshot badShift =
+      GoldenSnapshot::fromPng(GoldenFeature::contentShift, 64, 64, greyPng(32, 16, 100));
+  EXPECT_FALSE(
+      apply(document(),
+            goldensOf({GoldenSnapshot::fromPng(GoldenFeature::ocr, 32, 16, greyPng(32, 16, 80)), badShift})));
   EXPECT_TRUE(vision().ocrTemplate());
   EXPECT_FALSE(vision().offsetTemplate());
   ASSERT_TRUE(vision().printCheckTemplate());

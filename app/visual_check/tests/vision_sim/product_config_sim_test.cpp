@@ -11,6 +11,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include "visual_check/tests/support/grey_png.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +19,6 @@ namespace vision_sim {
 namespace {
 
 using nlohmann::ordered_json;
-
-QByteArray productPng(int w, int h) {
-  QImage image(w, h, QImage::Format_Grayscale8);
-  image.fill(120);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
-}
 
 class ProductConfigSimTest : public VisionSimTest {
  protected:
@@ -45,7 +36,7 @@ class ProductConfigSimTest : public VisionSimTest {
   void holdOcrWithGolden() {
     ASSERT_TRUE(run(controller.uploadOcrTemplate(ocrTemplate()), 10000));
     ASSERT_EQ(run(controller.pushGoldenSnapshot(
-                      GoldenSnapshot::fromPng(GoldenFeature::ocr, 32, 16, productPng(32, 16)),
+                      GoldenSnapshot::fromPng(GoldenFeature::ocr, 32, 16, greyPng(32, 16, 120)),
                       QStringLiteral("O1")),
                   60000),
               GoldenPushOutcome::verified);
@@ -115,7 +106,7 @@ TEST_P(ProductConfigSimTest, SaveFetchesAFreshConfigFileAndStoresEverything) {
   EXPECT_EQ(read->json["regions"]["no_verify"].back(),
             (ordered_json{{"x", 40.5}, {"y", 40.0}, {"width", 20.0}, {"height", 20.0}}));
   ASSERT_TRUE(read->goldens[GoldenFeature::ocr]);
-  EXPECT_EQ(read->goldens[GoldenFeature::ocr]->pngBytes, productPng(32, 16));
+  EXPECT_EQ(read->goldens[GoldenFeature::ocr]->pngBytes, greyPng(32, 16, 120));
   EXPECT_EQ(OcrTemplateConfig::fromJson(read->json["ocr_template"]), ocrTemplate());
 }
 

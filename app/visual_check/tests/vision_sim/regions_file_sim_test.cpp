@@ -8,21 +8,12 @@
 
 #include <QBuffer>
 #include <QImage>
+#include "visual_check/tests/support/grey_png.h"
 
 #include <gtest/gtest.h>
 
 namespace vision_sim {
 namespace {
-
-QByteArray regionsPng(int w, int h) {
-  QImage image(w, h, QImage::Format_Grayscale8);
-  image.fill(90);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
-}
 
 class RegionsFileSimTest : public VisionSimTest {
  protected:
@@ -53,10 +44,10 @@ class RegionsFileSimTest : public VisionSimTest {
     const std::pair<GoldenFeature, QString> goldens[] = {
         {GoldenFeature::ocr, "R1"}, {GoldenFeature::contentShift, "S1"}, {GoldenFeature::pixelDiff, "P1"}};
     for (const auto &[feature, id] : goldens)
-      ASSERT_EQ(
-          run(controller.pushGoldenSnapshot(GoldenSnapshot::fromPng(feature, 32, 16, regionsPng(32, 16)), id),
-              60000),
-          GoldenPushOutcome::verified);
+      ASSERT_EQ(run(controller.pushGoldenSnapshot(
+                        GoldenSnapshot::fromPng(feature, 32, 16, greyPng(32, 16, 90)), id),
+                    60000),
+                GoldenPushOutcome::verified);
     ASSERT_TRUE(run(controller.addSelectionAsAcceptedRectToPrinter(QRectF(100, 100, 30, 20)), 20000));
     ASSERT_TRUE(run(controller.addNoVerifyRectToPrinter(QRectF(200, 40, 50, 50)), 20000));
   }

@@ -19,6 +19,7 @@
 #include "testing/source_dir.h"
 #include "testing/task_wait.h"
 #include "visual_check/plc_service.h"
+#include "visual_check/tests/support/grey_png.h"
 #include "visual_check/tests/support/modbus_peer.h"
 #include "visual_check/tests/support/switch_http_client.h"
 #include "visual_check/visual_check_controller.h"
@@ -338,19 +339,10 @@ TEST_F(VisualCheckOnStartup, TheLineControllerSwitchesTheProductOverHttp) {
   })) << log.text().toStdString();
 
   // A product saved earlier: a configuration file, a region, three templates and goldens.
-  const auto png = [](int grey) {
-    QImage image(32, 16, QImage::Format_Grayscale8);
-    image.fill(grey);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-  };
   GoldenBundle goldens;
-  goldens.insert(GoldenSnapshot::fromPng(GoldenFeature::ocr, 32, 16, png(70)));
-  goldens.insert(GoldenSnapshot::fromPng(GoldenFeature::contentShift, 32, 16, png(90)));
-  goldens.insert(GoldenSnapshot::fromPng(GoldenFeature::pixelDiff, 32, 16, png(110)));
+  goldens.insert(GoldenSnapshot::fromPng(GoldenFeature::ocr, 32, 16, greyPng(32, 16, 70)));
+  goldens.insert(GoldenSnapshot::fromPng(GoldenFeature::contentShift, 32, 16, greyPng(32, 16, 90)));
+  goldens.insert(GoldenSnapshot::fromPng(GoldenFeature::pixelDiff, 32, 16, greyPng(32, 16, 110)));
   OcrTemplateConfig ocr{QStringLiteral("O9"), QSizeF(320, 200), {}};
   ocr.regions = {{1, QRectF(10, 10, 60, 20), OcrBoxType::text, OcrBoxRole::standalone, {}, 0}};
   const OffsetTemplate shift{QStringLiteral("S9"), QRectF(10, 10, 40, 20), QRectF(60, 40, 100, 50), 6, 6};

@@ -12,6 +12,7 @@
 #include "visual_check/shared_outcome.h"
 #include "visual_check_pages/regions_dialogs.h"
 #include "visual_check_pages/settings_menu.h"
+#include "visual_check_pages/tests/support/shown_tips.h"
 #include "visual_check_pages/visual_check_top_bar.h"
 
 #include <QDir>
@@ -84,17 +85,8 @@ class RegionMenuSimTest : public PageBesideCameraFixture {
   }
   visual_check::TopbarState &state() { return page->topbar()->state(); }
   printer_sim::VisionPc &vision() { return sim->visionPc(); }
-  QString tipText() {
-    auto *entry = shell::ShowDialogTips::overlayControllers().entry();
-    if (auto *tip = qobject_cast<shell::DialogTips *>(entry))
-      return tip->showMessage();
-    if (auto *ask = qobject_cast<shell::DialogTipsWithCancel *>(entry))
-      return ask->showMessage();
-    return {};
-  }
-  shell::DialogTipsWithCancel *question() {
-    return qobject_cast<shell::DialogTipsWithCancel *>(shell::ShowDialogTips::overlayControllers().entry());
-  }
+  QString tipText() { return shown_tips::text(); }
+  shell::DialogTipsWithCancel *question() { return shown_tips::question(); }
   void shoot(const QString &name) {
     for (int i = 0; i < 3; ++i)
       QApplication::processEvents();
