@@ -9,35 +9,19 @@
 #include "core/sdk_log.h"
 #include "testing/bench_timing.h"
 #include "testing/task_wait.h"
+#include "visual_check/bench/bench_support.h"
 #include "visual_check/product_config_store.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
-
-namespace {
-
-QByteArray benchPng(qsizetype size, int seed) {
-  QByteArray bytes(size, '\0');
-  for (qsizetype i = 0; i < size; ++i)
-    bytes[i] = char((i * 131 + seed * 17 + 7) & 0xff);
-  return bytes;
-}
-
-}  // namespace
 
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
-  int runs = 3;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], "--runs") == 0)
-      runs = std::max(1, std::atoi(argv[i + 1]));
+  const int runs = vc_bench::runsFrom(argc, argv);
   sdk_func::setConsoleSink(nullptr);
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("Bench.zntv"));
@@ -47,7 +31,7 @@ int main(int argc, char **argv) {
   GoldenBundle goldens;
   constexpr qsizetype kGolden = 20 * 1024 * 1024;
   for (GoldenFeature f : {GoldenFeature::ocr, GoldenFeature::contentShift, GoldenFeature::pixelDiff})
-    goldens.insert(GoldenSnapshot::fromPng(f, 640, 480, benchPng(kGolden, int(f))));
+    goldens.insert(GoldenSnapshot::fromPng(f, 640, 480, vc_bench::patternBytes(kGolden, int(f))));
   const nlohmann::ordered_json body{{"product_name", "Bench"},
                                     {"saved_at", "2024-03-07T09:05:00.000"},
                                     {"config_base64", QByteArray(4096, 'c').toBase64().toStdString()}};
@@ -61,35 +45,18 @@ int main(int argc, char **argv) {
   };
   qint64 longestGapMs = 0;
   auto saveRun = [&] {
-    QElapsedTimer sinceTick;
-    sinceTick.start();
-    QTimer probe;
-    probe.setInterval(2);
-    QObject::connect(&probe, &QTimer::timeout,
-                     [&] { longestGapMs = std::max(longestGapMs, sinceTick.restart()); });
-    probe.start();
+    const vc_bench::LoopGapProbe probe(longestGapMs);
     RunningTask<QString> task(archive.save(
         file, goldens, [](ProductConfigProgress) {}, body));
     while (!task.done())
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    probe.stop();
     task.take();
   };
-  floorRun();  // warm
-  saveRun();
   longestGapMs = 0;
-  std::vector<qint64> floors, saves;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer timer;
-    timer.start();
-    floorRun();
-    floors.push_back(timer.nsecsElapsed());
-    timer.restart();
-    saveRun();
-    saves.push_back(timer.nsecsElapsed());
-  }
-  const double floorMs = testing_support::medianOf(floors) / 1e6;
-  const double saveMs = testing_support::medianOf(saves) / 1e6;
+  // The warm runs' gaps count too: a first save must not stall the loop either.
+  const auto [floorNs, saveNs] = testing_support::medianOfInTurns(runs, floorRun, saveRun);
+  const double floorMs = floorNs / 1e6;
+  const double saveMs = saveNs / 1e6;
   std::printf(
       "3 x 20 MiB goldens, runs %d: plain write %.1f ms, save %.1f ms, ratio %.2f, "
       "longest event-loop gap %lld ms\n",
