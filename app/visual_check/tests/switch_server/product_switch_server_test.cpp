@@ -6,6 +6,7 @@
 #include "core/app_config.h"
 #include "core/memory_preferences.h"
 #include "core/preferences.h"
+#include "core/sdk_log.h"
 #include "printer_sim/printer_simulator.h"
 #include "visual_check/product_config_store.h"
 #include "visual_check/product_switch_http_server.h"
@@ -241,6 +242,11 @@ TEST_P(ProductSwitchServerTest, OnlyAllowedPeersAreServed) {
   EXPECT_EQ(refused.status, 403);
   EXPECT_EQ(refused.body, QByteArray(R"({"status":false,"message":"Forbidden"})"));
   EXPECT_TRUE(repeated.isEmpty());
+  QFile log(sdk_func::getLogFile());
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromUtf8(log.readAll())
+                  .contains(QStringLiteral("产品切换服务拒绝了来自 ") + stranger.toString() +
+                            QStringLiteral(" 的请求")));
   const switch_http::Answer allowed =
       exchange("POST /repeated_fail HTTP/1.1\r\nContent-Length: 14\r\n\r\n{\"fail_num\":7}", listenAddress);
   EXPECT_EQ(allowed.status, 200);
@@ -267,6 +273,20 @@ TEST_P(ProductSwitchServerTest, APortChangeMovesTheServerOnlyToANewValidPort) {
   EXPECT_EQ(post("/repeated_fail", R"({"fail_num":2})").status, 200);
   EXPECT_EQ(exchange("POST /repeated_fail HTTP/1.1\r\n\r\n", std::nullopt, 0, quint16(port)).status,
             0);  // closed
+}
+
+// The controller's end closes the server at once, with a request still being read.
+TEST_P(ProductSwitchServerTest, TheControllersCloseDropsTheServer) {
+  QTcpSocket halfway;
+  halfway.bind(listenAddress, 0);
+  halfway.connectToHost(listenAddress, quint16(controller.productSwitchPort));
+  pumpUntil([&] { return halfway.state() == QAbstractSocket::ConnectedState; }, 5000);
+  halfway.write("POST /switch_product HTTP/1.1\r\nContent-Length: 50\r\n\r\n{");
+  pumpUntil([&] { return halfway.bytesToWrite() == 0; }, 5000);
+  controller.onClose();
+  EXPECT_FALSE(controller._productSwitchServer);
+  pumpUntil([&] { return halfway.state() == QAbstractSocket::UnconnectedState; }, 5000);
+  EXPECT_EQ(post("/repeated_fail", R"({"fail_num":1})").status, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Channel, ProductSwitchServerTest, ::testing::Values(false),
