@@ -1,5 +1,8 @@
 #include "visual_check/visual_check_controller.h"
 
+#include "visual_check/product_config_store.h"
+#include "visual_check/product_switch_http_server.h"
+
 #include "core/clock.h"
 #include "core/preferences.h"
 #include "core/sdk_log.h"
@@ -23,7 +26,7 @@ void VisualCheckController::onInit() {
           &VisualCheckController::_onTransformChanged, Qt::UniqueConnection);
   // Each loader runs on its own; none waits for another.
   _loadRotation();
-  _loadProductSwitchPort();
+  _loadProductSwitchPortAndStartServer();
   _loadProductNameAndOrder();
   _loadOffsetGoldenPath();
   initProductionStats();
@@ -31,8 +34,14 @@ void VisualCheckController::onInit() {
 
 void VisualCheckController::onClose() {
   disposeProductionStats();
+  _closeProductSwitchServer();
   if (transformationController)
     disconnect(transformationController.get(), nullptr, this, nullptr);
+}
+
+QCoro::Task<> VisualCheckController::_loadProductSwitchPortAndStartServer() {
+  co_await _loadProductSwitchPort();
+  co_await _startProductSwitchServer();
 }
 
 QCoro::Task<> VisualCheckController::_loadRotation() {

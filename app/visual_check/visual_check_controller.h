@@ -5,9 +5,12 @@
 #include "core/timer.h"
 #include "visual_check/auto_inspection.h"
 #include "visual_check/golden_baseline.h"
+#include "visual_check/golden_sidecar_issue.h"
 #include "visual_check/ocr_models.h"
 #include "visual_check/ocr_overlay_save.h"
+#include "visual_check/operation_chain.h"
 #include "visual_check/product_config_progress.h"
+#include "visual_check/product_config_results.h"
 #include "visual_check/production_log_entry.h"
 #include "visual_check/regions_import_plan.h"
 #include "visual_check/selectable_rect.h"
@@ -35,6 +38,13 @@
 #include <optional>
 #include <utility>
 #include <vector>
+
+class ProductConfigArchive;
+struct ProductConfigReadResult;
+struct ResolvedGoldens;
+class ProductSwitchHttpServer;
+struct SwitchHttpRequest;
+struct SwitchHttpResponse;
 
 class QFile;
 class SdkReplyValue;
@@ -316,8 +326,8 @@ class VisualCheckController : public QObject {
   QCoro::Task<RegionsEnvelope> snapshotEnvelopeFromPrinterGets(
       std::optional<std::pair<QList<QRectF>, QList<QRectF>>> boxes);
   QCoro::Task<ConsistencyReport> runConsistencyCheck(RegionsEnvelope envelope);
-  QCoro::Task<ImportReplayResult> importRegionsEnvelopeAndReplay(RegionsEnvelope envelope,
-                                                                 regions_import_plan::ReplayProgress onProgress);
+  QCoro::Task<ImportReplayResult> importRegionsEnvelopeAndReplay(
+      RegionsEnvelope envelope, regions_import_plan::ReplayProgress onProgress);
   void resetSubmittedTemplateSigsForReplay();
   QCoro::Task<bool> _dispatchReplayStep(ReplayStep step);
   QCoro::Task<bool> _clearClassicBoxesForReplay();
@@ -388,6 +398,8 @@ class VisualCheckController : public QObject {
 
   // {"id","anchor":[x,y,w,h],"content":[…],"tolX","tolY"}: the id counts here.
   static QString _offsetTemplateSig(const OffsetTemplate &templ);
+  // " anchor=… content=… tol=(x,y)px" of the vision log.
+  static QString _offsetTemplateText(const OffsetTemplate &templ);
   static QString _printCheckTemplateSig(const PrintCheckTemplate &templ);
   QCoro::Task<bool> uploadOffsetTemplate(OffsetTemplate templ);
   QCoro::Task<std::optional<OffsetTemplate>> fetchOffsetTemplate();
@@ -464,6 +476,22 @@ class VisualCheckController : public QObject {
   QCoro::Task<> saveOffsetGolden();
   bool offsetTemplateChangedFromLastSubmitted(const OffsetTemplate &templ) const;
   int productSwitchPort = DefaultProductSwitchPort;
+  // Takes a port of 1..65535 other than the current one: stored, and the server moved.
+  QCoro::Task<> updateProductSwitchPort(int port);
+  // The product-switch server (visual_check_controller_switch_server.cpp): its listen
+  // address and the peers it serves come from the deployment's configuration.
+  std::unique_ptr<ProductSwitchHttpServer> _productSwitchServer;
+  bool _productSwitchServerStarting = false;
+  QCoro::Task<> _startProductSwitchServer();
+  QCoro::Task<> _restartProductSwitchServer();
+  void _closeProductSwitchServer();
+  QCoro::Task<SwitchHttpResponse> _handleSwitchRequest(SwitchHttpRequest request);
+  QCoro::Task<SwitchHttpResponse> _handleRepeatedFailRequest(SwitchHttpRequest request);
+  QCoro::Task<SwitchHttpResponse> _handlePeriodFailRequest(SwitchHttpRequest request);
+  QCoro::Task<> _notifyPlcSwitchFailed();
+  // A bottom notice of a switch the line asked for (its text, then its outcome); the
+  // page installs it.
+  std::function<void(const QString &text, bool success)> productSwitchNotice;
   // Installed by the PLC service; each completes when its writes are done.
   // (register, value): one value into a PLC register.
   std::function<QCoro::Task<>(int, int)> onPlcSwitchFailed;
@@ -490,6 +518,77 @@ class VisualCheckController : public QObject {
   static std::optional<QSize> _pngSizeOf(const QString &path);
   QString _saveCcPng(const QByteArray &png);
   QString _saveFramePng(const QByteArray &png);
+
+  // --- Product configurations: saved under a product name, listed, loaded and deleted
+  // (visual_check_controller_product_config*.cpp).
+  using ProductConfigProgressFn = std::function<void(ProductConfigProgress)>;
+  // A debug line to the application log and the debug listener.
+  void _debug(const QString &text);
+  // The product name's file name: \ / : * ? " < > | as "_", white-space runs as "_", trimmed.
+  static QString productConfigSafeName(const QString &productName);
+  // The store, made at its first use with the key of the deployment's secret.
+  ProductConfigArchive &_archiveStore();
+  // Runs saves, applies and deletes one at a time, in call order; the action's error
+  // reaches this caller only.
+  template <class T>
+  QCoro::Task<T> _runProductConfigOperation(QString label, std::function<QCoro::Task<T>()> action);
+  QCoro::Task<QString> _ensureProductConfigDir();
+  QCoro::Task<QString> _productConfigFile(QString productName);
+  QCoro::Task<std::optional<ProductConfigReadResult>> _readProductConfigArchive(
+      QString file, ProductConfigProgressFn onProgress = {});
+  // None when the file is missing, cannot be decoded or names another product.
+  QCoro::Task<std::optional<ProductConfigReadResult>> loadProductConfigArchive(
+      QString productName, ProductConfigProgressFn onProgress = {});
+  QCoro::Task<ProductConfigSaveResult> saveCurrentProductConfig(ProductConfigProgressFn onProgress,
+                                                                QString productName);
+  QCoro::Task<QString> saveProductConfig(QList<QVariantMap> accepted, QByteArray configBytes,
+                                         GoldenBundle goldens, QList<QVariantMap> noVerify,
+                                         std::optional<nlohmann::ordered_json> ocrTemplate,
+                                         std::optional<nlohmann::ordered_json> offsetTemplate,
+                                         std::optional<nlohmann::ordered_json> printCheckTemplate,
+                                         ProductConfigProgressFn onProgress, QString productName);
+  // The display maps of the saved products, newest first.
+  QCoro::Task<QList<QVariantMap>> listProductConfigFiles();
+  // False for a missing file and for another product's file (kept).
+  QCoro::Task<bool> deleteProductConfig(QString productName);
+  // The printer writes its visual configuration out as "config.json", which is polled
+  // for and downloaded into a folder of this command's own; none when it never shows.
+  QCoro::Task<std::optional<QByteArray>> _fetchLatestPrinterConfigBytes();
+  static constexpr int ConfigFilePolls = 6;
+  static constexpr qint64 ConfigFilePollMs = 500;
+  QCoro::Task<bool> _refreshTemplatesForProductConfigSave();
+  // Unlike the plain fetches they leave the submitted signatures alone.
+  QCoro::Task<ProductConfigTemplateReadStatus> _refreshOffsetTemplateForProductSave();
+  QCoro::Task<ProductConfigTemplateReadStatus> _refreshPrintCheckTemplateForProductSave();
+  // std::logic_error when the file holds another product whose name maps to the same file.
+  QCoro::Task<> _ensureProductFileNameAvailable(QString file, QString productName);
+  QCoro::Task<std::optional<QString>> _storedProductNameFromFile(QString file);
+  // Applies a loaded configuration with automatic inspection suspended; on success the
+  // production statistics start afresh under the name (and the order, when given).
+  QCoro::Task<bool> applyProductConfigAndReset(nlohmann::ordered_json document, ResolvedGoldens goldens,
+                                               QString productName,
+                                               std::optional<QString> newProductOrder = std::nullopt);
+  QCoro::Task<bool> _withAutoDetectionSuspended(std::function<QCoro::Task<bool>()> action);
+  // The first failing step ends it with false; nothing is undone.
+  QCoro::Task<bool> _applyProductConfigLocked(nlohmann::ordered_json document, ResolvedGoldens goldens);
+  QCoro::Task<bool> _applyOcrTemplateFromProductConfig(nlohmann::ordered_json value,
+                                                       std::optional<GoldenSnapshot> golden);
+  QCoro::Task<bool> _applyOffsetTemplateFromProductConfig(nlohmann::ordered_json value,
+                                                          std::optional<GoldenSnapshot> golden);
+  QCoro::Task<bool> _applyPrintCheckTemplateFromProductConfig(nlohmann::ordered_json value,
+                                                              std::optional<GoldenSnapshot> golden);
+  QCoro::Task<> _clearFeatureBeforeProductConfigSet(GoldenFeature feature);
+  // Coordinate maps to the printer: its adhesion regions replaced, the no-verify ones set.
+  QCoro::Task<bool> _sendRegionsToPrinter(nlohmann::ordered_json accepted, nlohmann::ordered_json noVerify);
+  void _applyRegionsFromConfig(const nlohmann::ordered_json &accepted,
+                               const nlohmann::ordered_json &noVerify);
+  // {"grayRects": [...], "noVerifyRects": [...]}; std::runtime_error "Import failed: …".
+  void importGrayRectsData(const QString &text);
+  // The golden side-file issues of the configuration last applied.
+  QList<GoldenSidecarIssue> lastApplyDegradedGoldenFeatures;
+  static constexpr qint64 VisualUpdateSettleMs = 500;
+  std::unique_ptr<ProductConfigArchive> _productConfigArchive;
+  SharedOutcome<Completed> _productConfigOpQueue = SharedOutcome<Completed>::completed({});
 
   // Where the vision log and the image files go: the user's documents folder unless set.
   void setDocumentsFolder(const QString &folder) { _documentsFolder = folder; }
@@ -618,12 +717,12 @@ class VisualCheckController : public QObject {
   void _productionStatsTick();
   core::Timer _productionStatsTimer;
   quint64 _nextEntrySerial = 1;
-  void _debug(const QString &text);
   QString _savePng(const QByteArray &png, const QString &prefix, std::optional<QString> &last);
   QCoro::Task<> _doGetVisualDataViaPassthrough(SharedOutcome<Completed> outcome);
   QCoro::Task<> _doRefreshPassthroughViews(SharedOutcome<PassthroughRefreshResult> outcome);
   QCoro::Task<> _loadRotation();
   QCoro::Task<> _loadProductSwitchPort();
+  QCoro::Task<> _loadProductSwitchPortAndStartServer();
   QCoro::Task<> _loadProductNameAndOrder();
   QCoro::Task<> _loadOffsetGoldenPath();
 
@@ -638,27 +737,13 @@ class VisualCheckController : public QObject {
 template <class T>
 QCoro::Task<T> VisualCheckController::_runVisualPrinterCommand(QString label,
                                                                std::function<QCoro::Task<T>()> action) {
-  // The tail is taken and replaced in the call itself, so calls run in call order.
-  const SharedOutcome<Completed> gate = _visualCmdQueue;
-  SharedOutcome<Completed> mine;
-  _visualCmdQueue = mine;
-  const qint64 queuedAt = core::clock().nowMs();
   ++pendingVisualCommands;
-  co_await gate;
-  const qint64 waited = core::clock().nowMs() - queuedAt;
-  if (waited > 50)
-    _debug(QStringLiteral("[VisualCmdQueue] ") + label + QStringLiteral(" waited ") +
-           QString::number(waited) + QStringLiteral("ms"));
-  std::optional<T> result;
-  std::exception_ptr error;
-  try {
-    result.emplace(co_await action());
-  } catch (...) {
-    error = std::current_exception();
-  }
-  --pendingVisualCommands;
-  mine.set({});
-  if (error)
-    std::rethrow_exception(error);
-  co_return std::move(*result);
+  std::function<void(qint64)> waited = [this, label](qint64 ms) {
+    if (ms > 50)
+      _debug(QStringLiteral("[VisualCmdQueue] ") + label + QStringLiteral(" waited ") + QString::number(ms) +
+             QStringLiteral("ms"));
+  };
+  auto running = runChained<T>(_visualCmdQueue, std::move(waited), std::move(action),
+                               [this] { --pendingVisualCommands; });
+  co_return co_await std::move(running);
 }

@@ -42,12 +42,12 @@ QString rectText(const QRectF &rect) {
       .arg(d(rect.left()), d(rect.top()), d(rect.right()), d(rect.bottom()));
 }
 
-QString offsetTemplateText(const OffsetTemplate &t) {
+}  // namespace
+
+QString VisualCheckController::_offsetTemplateText(const OffsetTemplate &t) {
   return QStringLiteral(" anchor=") + rectText(t.anchor) + QStringLiteral(" content=") + rectText(t.content) +
          QStringLiteral(" tol=(%1,%2)px").arg(t.tolXPx).arg(t.tolYPx);
 }
-
-}  // namespace
 
 QString VisualCheckController::_offsetTemplateSig(const OffsetTemplate &templ) {
   ordered_json sig = ordered_json::object();
@@ -69,7 +69,7 @@ QCoro::Task<bool> VisualCheckController::uploadOffsetTemplate(OffsetTemplate tem
     _logPt(QStringLiteral("SET 偏移模板：与上次已提交一致，跳过下发（避免 golden 漂移）"));
     co_return true;
   }
-  _logPt(QStringLiteral("SET 偏移模板") + offsetTemplateText(templ));
+  _logPt(QStringLiteral("SET 偏移模板") + _offsetTemplateText(templ));
   const auto reply = co_await sendVisualPassthrough(
       codec::encodeOffsetSet(templ.anchor, templ.content, templ.templateId, templ.tolXPx, templ.tolYPx));
   const bool ok = featureTemplateOk(reply);
@@ -104,7 +104,7 @@ QCoro::Task<std::optional<OffsetTemplate>> VisualCheckController::fetchOffsetTem
     co_return std::nullopt;
   }
   currentOffsetTemplate = templ;
-  _logPt(QStringLiteral("RX 偏移模板") + offsetTemplateText(*templ));
+  _logPt(QStringLiteral("RX 偏移模板") + _offsetTemplateText(*templ));
   emit changed();
   co_return templ;
 }

@@ -3,6 +3,7 @@
 #include "core/preferences.h"
 #include "core/sdk_log.h"
 #include "visual_check/production_log_predicates.h"
+#include "visual_check/view_transform.h"
 #include "visual_check/visual_check_controller.h"
 
 namespace {

@@ -239,10 +239,18 @@ QCoro::Task<RegionsEnvelope> VisualCheckController::snapshotEnvelopeFromPrinterG
   }
   // A read that fails would otherwise leave the local copy standing in for the
   // printer's and report a match the printer does not hold.
-  if (co_await fetchOcrTemplateFromPrinter() == OcrTemplateFetchStatus::failed)
+  // Named first: a temporary awaited in a condition is not safe with this compiler.
+  auto ocr = fetchOcrTemplateFromPrinter();
+  if (co_await std::move(ocr) == OcrTemplateFetchStatus::failed)
     throw std::runtime_error("OCR template read back failed");
-  co_await fetchOffsetTemplate();
-  co_await fetchPrintCheckTemplate();
+  // These two give none both for "the printer holds none" (the local copy is dropped)
+  // and for a failed read (the local copy stays): a copy left standing means the read failed.
+  const std::optional<OffsetTemplate> offset = co_await fetchOffsetTemplate();
+  if (!offset && currentOffsetTemplate)
+    throw std::runtime_error("content-shift template read back failed");
+  const std::optional<PrintCheckTemplate> printCheck = co_await fetchPrintCheckTemplate();
+  if (!printCheck && currentPrintCheckTemplate)
+    throw std::runtime_error("print-check template read back failed");
   const std::optional<OcrMatchLevel> level = co_await fetchOcrMatchLevel();
   const AdvancedConfigFetchResult config = co_await fetchAdvancedConfigWithStatus();
   RegionsEnvelope e;

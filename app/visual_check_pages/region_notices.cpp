@@ -44,6 +44,12 @@ void install(VisualCheckController &controller) {
   controller.operationNoticeFactory = [](const QString &textKey) {
     return std::make_unique<LowerPanelNotice>(textKey);
   };
+  // A switch the line asked for: shown busy with its text, then finished with its outcome.
+  controller.productSwitchNotice = [](const QString &text, bool success) {
+    auto panel = std::make_shared<shell::LowerDialogTips>(text);
+    panel->showLoading();
+    finishRegionPanel(std::move(panel), success);
+  };
 }
 
 }  // namespace region_notices

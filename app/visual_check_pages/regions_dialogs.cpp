@@ -110,6 +110,14 @@ QString withStep(QString text, const QString &step) {
 
 }  // namespace
 
+namespace regions_dialog_width {
+
+int forWindow(int windowWidth) {
+  return std::min(MaxWidth, int(windowWidth * 0.9));
+}
+
+}  // namespace regions_dialog_width
+
 namespace regions_files {
 
 QString exportPath(const QString &chosen) {

@@ -11,6 +11,12 @@ class QScrollArea;
 
 namespace visual_check {
 
+// The width of the region dialogs' card: 0.9 of the window's, at most MaxWidth.
+namespace regions_dialog_width {
+constexpr int MaxWidth = 440;
+int forWindow(int windowWidth);
+}  // namespace regions_dialog_width
+
 // The region file's names: the path an export writes (".zntv" added unless the path
 // ends so, in any case) and the product name an import takes from the file name (one
 // trailing ".zntv" of any case removed).
@@ -32,6 +38,7 @@ class ConsistencyReportDialog : public SettingsOverlay {
 
  protected:
   void fitToWindow(int windowHeight) override;
+  int cardWidthFor(int windowWidth) const override { return regions_dialog_width::forWindow(windowWidth); }
 
  private:
   QLabel *_summary = nullptr;
@@ -53,6 +60,7 @@ class ImportPartialFailureDialog : public SettingsOverlay {
 
  protected:
   void fitToWindow(int windowHeight) override;
+  int cardWidthFor(int windowWidth) const override { return regions_dialog_width::forWindow(windowWidth); }
   void mousePressEvent(QMouseEvent *event) override;
 
  private:

@@ -21,21 +21,6 @@ constexpr int kSendRowGap = 10;
 // Room the card keeps free above and below itself in a short window.
 constexpr int kSendWindowMargin = 24;
 
-const QString kSendFieldStyle = QStringLiteral(
-    "color: #E6E6E6; background: #222; border: 1px solid #555; border-radius: 4px; padding: 3px 6px;");
-
-QPushButton *sendDialogButton(const QString &key, bool primary, QWidget *parent) {
-  auto *button = new QPushButton(i18n::tr(key), parent);
-  button->setCursor(Qt::PointingHandCursor);
-  button->setMinimumSize(90, 30);
-  button->setStyleSheet(primary
-                            ? QStringLiteral("QPushButton { color: white; background: #1E88E5; border: none; "
-                                             "border-radius: 5px; padding: 0 14px; }")
-                            : QStringLiteral("QPushButton { color: #BBBBBB; background: transparent; border: "
-                                             "1px solid #555; border-radius: 5px; padding: 0 14px; }"));
-  return button;
-}
-
 }  // namespace
 
 SendSettingsDialog::SendSettingsDialog(QWidget *window, SendSettingsForm form)
@@ -54,7 +39,7 @@ SendSettingsDialog::SendSettingsDialog(QWidget *window, SendSettingsForm form)
   _masterText->setWordWrap(false);
   header()->addWidget(_masterText, 0, Qt::AlignVCenter);
   header()->addStretch(1);
-  _headerCancel = sendDialogButton(QStringLiteral("DEF_LANG_CANCEL_2"), false, card());
+  _headerCancel = settings_look::dialogButton(i18n::tr(QStringLiteral("DEF_LANG_CANCEL_2")), false, card());
   connect(_headerCancel, &QPushButton::clicked, this, &SettingsOverlay::closeOverlay);
   header()->addWidget(_headerCancel, 0, Qt::AlignVCenter);
 
@@ -109,7 +94,8 @@ SendSettingsDialog::SendSettingsDialog(QWidget *window, SendSettingsForm form)
   _valueType->addItem(i18n::tr(QStringLiteral("visualCheckPlcInt32HighWordFirst")));
   _valueType->setCurrentIndex(_form.valueType == PlcValueType::int32 ? 1 : 0);
   _valueType->setFixedSize(FieldWidth, FieldHeight);
-  _valueType->setStyleSheet(QStringLiteral("QComboBox { ") + kSendFieldStyle + QStringLiteral(" }"));
+  _valueType->setStyleSheet(QStringLiteral("QComboBox { ") + settings_look::fieldStyle() +
+                            QStringLiteral(" }"));
   connect(_valueType, &QComboBox::activated, this, [this](int index) {
     _form.valueType = index == 1 ? PlcValueType::int32 : PlcValueType::short16;
     refresh();
@@ -137,14 +123,14 @@ SendSettingsDialog::SendSettingsDialog(QWidget *window, SendSettingsForm form)
       [this](const QString &t) { _form.windowFailThreshold = t; }, &_countRow);
 
   auto *buttons = new QHBoxLayout;
-  _confirm = sendDialogButton(QStringLiteral("DEF_LANG_YES"), true, _formArea);
+  _confirm = settings_look::dialogButton(i18n::tr(QStringLiteral("DEF_LANG_YES")), true, _formArea);
   connect(_confirm, &QPushButton::clicked, this, [this] {
     if (onConfirm)
       onConfirm(_form);
   });
   buttons->addWidget(_confirm);
   buttons->addStretch(1);
-  _cancel = sendDialogButton(QStringLiteral("DEF_LANG_CANCEL_2"), false, _formArea);
+  _cancel = settings_look::dialogButton(i18n::tr(QStringLiteral("DEF_LANG_CANCEL_2")), false, _formArea);
   connect(_cancel, &QPushButton::clicked, this, &SettingsOverlay::closeOverlay);
   buttons->addWidget(_cancel);
   rows->addSpacing(4);
@@ -166,7 +152,7 @@ QLineEdit *SendSettingsDialog::addField(QVBoxLayout *rows, const QString &labelK
   layout->addWidget(settings_look::settingsText(i18n::tr(labelKey), 13, false, row), 1);
   auto *field = new QLineEdit(text, row);
   field->setFixedSize(FieldWidth, FieldHeight);
-  field->setStyleSheet(kSendFieldStyle);
+  field->setStyleSheet(settings_look::fieldStyle());
   // A hint for an on-screen keyboard only: any text is accepted.
   if (numeric)
     field->setInputMethodHints(Qt::ImhDigitsOnly);

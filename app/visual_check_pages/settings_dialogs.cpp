@@ -28,6 +28,23 @@ constexpr QRgb kSettingsAccent = 0xFF1E88E5;
 
 namespace settings_look {
 
+QPushButton *dialogButton(const QString &text, bool primary, QWidget *parent) {
+  auto *button = new QPushButton(text, parent);
+  button->setCursor(Qt::PointingHandCursor);
+  button->setMinimumSize(90, 30);
+  button->setStyleSheet(primary
+                            ? QStringLiteral("QPushButton { color: white; background: #1E88E5; border: none; "
+                                             "border-radius: 5px; padding: 0 14px; }")
+                            : QStringLiteral("QPushButton { color: #BBBBBB; background: transparent; border: "
+                                             "1px solid #555; border-radius: 5px; padding: 0 14px; }"));
+  return button;
+}
+
+QString fieldStyle() {
+  return QStringLiteral(
+      "color: #E6E6E6; background: #222; border: 1px solid #555; border-radius: 4px; padding: 3px 6px;");
+}
+
 // The switch at three quarters of its size.
 ui_widgets::SwitchWidget::Geometry threeQuarterSwitch() {
   const ui_widgets::SwitchWidget::Geometry full;
@@ -97,13 +114,15 @@ void SettingsOverlay::closeOverlay() {
 void SettingsOverlay::place() {
   if (QWidget *w = parentWidget()) {
     setGeometry(w->rect());
+    _card->setFixedWidth(cardWidthFor(w->width()));
     fitToWindow(w->height());
   }
   // Wrapped texts need the height for the card's fixed width.
   _card->setMinimumHeight(0);
   _card->setMaximumHeight(QWIDGETSIZE_MAX);
   _body->invalidate();
-  const int h = _card->hasHeightForWidth() ? _card->heightForWidth(CardWidth) : _card->sizeHint().height();
+  const int h =
+      _card->hasHeightForWidth() ? _card->heightForWidth(_card->width()) : _card->sizeHint().height();
   _card->setFixedHeight(std::max(h, _card->minimumSizeHint().height()));
   _card->move((width() - _card->width()) / 2, (height() - _card->height()) / 2);
 }

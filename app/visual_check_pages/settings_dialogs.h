@@ -26,6 +26,10 @@ ui_widgets::SwitchWidget::Geometry threeQuarterSwitch();
 QString onOffText(bool on);
 // A light, wrapping text of the given pixel size.
 QLabel *settingsText(const QString &text, int px, bool bold = false, QWidget *parent = nullptr);
+// A dialog's button: filled blue when primary, else outlined.
+QPushButton *dialogButton(const QString &text, bool primary, QWidget *parent);
+// The style sheet of a dialog's text field.
+QString fieldStyle();
 }  // namespace settings_look
 
 // A modal card over the whole window (black backdrop at 35 %): a press outside the
@@ -54,6 +58,11 @@ class SettingsOverlay : public QWidget {
   // Called before the card is measured, with the window's height (a body that scrolls
   // sets its height here).
   virtual void fitToWindow(int windowHeight) { Q_UNUSED(windowHeight); }
+  // The card's width in a window this wide.
+  virtual int cardWidthFor(int windowWidth) const {
+    Q_UNUSED(windowWidth);
+    return CardWidth;
+  }
   // A label, a three-quarter switch and its "On"/"Off" text in a row.
   QWidget *switchRow(const QString &label, bool value, std::function<void()> onTap,
                      ui_widgets::SwitchWidget **switchOut, QLabel **stateOut);

@@ -1,5 +1,7 @@
 #include "visual_check_pages/settings_menu.h"
 
+#include "visual_check_pages/region_menu_icons.h"
+
 #include "i18n/app_localization.h"
 #include "shell/widgets/ui_style.h"
 
@@ -101,6 +103,12 @@ void paintMenuIcon(QPainter &p, MenuIcon icon, const QRectF &box, const QColor &
       gear(p, QPointF(c.x() - 1, c.y() + 1), b.width() * 0.4);
       p.drawLine(QPointF(b.right() - 1, b.top() - 1), QPointF(b.right() - 1, b.top() + 4));
       p.drawLine(QPointF(b.right() - 3.5, b.top() + 1.5), QPointF(b.right() + 1.5, b.top() + 1.5));
+      break;
+    case MenuIcon::deleteOutline:
+    case MenuIcon::download:
+    case MenuIcon::upload:
+    case MenuIcon::factCheck:
+      paintRegionMenuIcon(p, icon, b);
       break;
   }
   p.restore();

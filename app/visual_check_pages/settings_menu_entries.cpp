@@ -28,18 +28,7 @@ QList<SettingsMenuEntry> entries(const TopbarState &state, bool connected) {
 }
 
 QList<SettingsMenuEntry> offeredEntries(const TopbarState &state, bool connected) {
-  // The product configuration comes with its own dialog.
-  QList<SettingsMenuEntry> list;
-  bool divider = false;
-  for (SettingsMenuEntry entry : entries(state, connected)) {
-    divider = divider || entry.dividerBefore;
-    if (entry.value == ProductConfig)
-      continue;
-    entry.dividerBefore = divider;
-    divider = false;
-    list.append(entry);
-  }
-  return list;
+  return entries(state, connected);
 }
 
 }  // namespace visual_check::settings_menu

@@ -8,7 +8,21 @@ namespace visual_check {
 class TopbarState;
 
 // The glyph drawn before a menu entry's label.
-enum class MenuIcon { textFields, inventory, sun, boxTicked, boxEmpty, folder, sliders, gearSparkle };
+enum class MenuIcon {
+  textFields,
+  inventory,
+  sun,
+  boxTicked,
+  boxEmpty,
+  folder,
+  sliders,
+  gearSparkle,
+  // The region menu's own (region_menu_icons.cpp).
+  deleteOutline,
+  download,
+  upload,
+  factCheck
+};
 
 // One entry of the settings menu, built from the bar's state when the menu opens.
 struct SettingsMenuEntry {

@@ -11,8 +11,11 @@
 #include "shell/widgets/desktop_file_dialog.h"
 #include "visual_check/product_config_archive.h"
 #include "visual_check/visual_check_controller.h"
+#include "visual_check_pages/bar_notices.h"
 #include "visual_check_pages/regions_dialogs.h"
+#include "visual_check_pages/top_bar_prompts.h"
 #include "visual_check_pages/visual_check_top_bar_state.h"
+#include "visual_check_pages/window_input_lock.h"
 
 #include <memory>
 
@@ -25,27 +28,11 @@ const QString kImportArea = QStringLiteral("import_area");
 const QString kExportArea = QStringLiteral("export_area");
 const QString kVerifyConsistency = QStringLiteral("verify_consistency");
 
-void regionsTip(const QString &message, bool success, const char *code = "0x00") {
-  shell::ShowDialogTips(
-      shell::TipRecord{{"showMessage", message.toStdString()}, {"iconType", success}, {"code", code}},
-      QStringLiteral("tips"))
-      .show();
-}
-
 QString regionsErrorText(const std::exception &e) {
   return QString::fromUtf8(e.what());
 }
 
-QString withParam(QString text, const QString &name, const QString &value) {
-  return text.replace(QLatin1Char('@') + name, value);
-}
-
-// Lets the panel show its result by itself; the task keeps it alive meanwhile.
-void finishRegionsNotice(std::shared_ptr<shell::LowerDialogTips> notice, bool success) {
-  [](std::shared_ptr<shell::LowerDialogTips> done, bool ok) -> QCoro::Task<> {
-    co_await done->operationDone(ok);
-  }(std::move(notice), success);
-}
+using bar_notices::withParam;
 
 QList<ui_widgets::FileTypeGroup> zntvGroup() {
   return {ui_widgets::FileTypeGroup{QStringLiteral("zntv"), {QStringLiteral("zntv")}}};
@@ -56,12 +43,12 @@ QList<ui_widgets::FileTypeGroup> zntvGroup() {
 QList<SettingsMenuEntry> TopbarState::_areaMenuEntries(bool connected) const {
   const bool free = !_isOperating;
   return {
-      {kClearArea, MenuIcon::boxEmpty, i18n::tr(QStringLiteral("visualCheckClearRegions")), connected && free,
-       false},
-      {kImportArea, MenuIcon::folder, i18n::tr(QStringLiteral("visualCheckImportRegions")), connected && free,
-       true},
-      {kExportArea, MenuIcon::inventory, i18n::tr(QStringLiteral("visualCheckExportRegions")), free, false},
-      {kVerifyConsistency, MenuIcon::boxTicked, i18n::tr(QStringLiteral("visualCheckVerifyConsistency")),
+      {kClearArea, MenuIcon::deleteOutline, i18n::tr(QStringLiteral("visualCheckClearRegions")),
+       connected && free, false},
+      {kImportArea, MenuIcon::download, i18n::tr(QStringLiteral("visualCheckImportRegions")),
+       connected && free, true},
+      {kExportArea, MenuIcon::upload, i18n::tr(QStringLiteral("visualCheckExportRegions")), free, false},
+      {kVerifyConsistency, MenuIcon::factCheck, i18n::tr(QStringLiteral("visualCheckVerifyConsistency")),
        connected && free, true},
   };
 }
@@ -180,7 +167,7 @@ QCoro::Task<> TopbarState::_exportRegions() {
     co_return;
   VisualCheckController &c = core::ServiceLocator::instance().find<VisualCheckController>();
   if (!c.resultImageBytes) {
-    regionsTip(i18n::tr(QStringLiteral("visualCheckFetchImageDataFirst")), false);
+    bar_notices::tip(i18n::tr(QStringLiteral("visualCheckFetchImageDataFirst")), false);
     co_return;
   }
   _setOperationState(true, i18n::tr(QStringLiteral("visualCheckExportRegions")));
@@ -195,18 +182,21 @@ QCoro::Task<> TopbarState::_exportRegions() {
   if (!mounted)
     co_return;
   if (!c.buildRegionsEnvelope().hasAnyFeature()) {
-    regionsTip(i18n::tr(QStringLiteral("visualCheckNoRegionsToExport")), false);
+    bar_notices::tip(i18n::tr(QStringLiteral("visualCheckNoRegionsToExport")), false);
     co_return;
   }
   try {
     // Not one conditional expression: this compiler destroys the results of both of its
     // co_await branches.
     std::optional<QString> chosen;
-    if (regionsSavePicker)
+    if (regionsSavePicker) {
       chosen = co_await regionsSavePicker();
-    else
-      chosen =
-          co_await ui_widgets::DesktopFileDialog::getSaveLocation(QStringLiteral("config.zntv"), zntvGroup());
+    } else {
+      auto asking = ui_widgets::DesktopFileDialog::getSaveLocation(
+          QStringLiteral("config.zntv"), zntvGroup(),
+          i18n::tr(QStringLiteral("visualCheckSaveRegionConfig")));
+      chosen = co_await std::move(asking);
+    }
     if (!chosen || !self)
       co_return;
     const QString path = regions_files::exportPath(*chosen);
@@ -215,17 +205,17 @@ QCoro::Task<> TopbarState::_exportRegions() {
     if (!self || !mounted)
       co_return;
     if (!c.lastCaptureMissingGoldenFeatures.isEmpty())
-      regionsTip(
+      bar_notices::tip(
           withParam(i18n::tr(QStringLiteral("visualCheckExportedNoGolden")), QStringLiteral("features"),
                     _goldenFeatureNames(c.lastCaptureMissingGoldenFeatures)),
           false);
     else
-      regionsTip(i18n::tr(QStringLiteral("visualCheckExported")), true);
+      bar_notices::tip(i18n::tr(QStringLiteral("visualCheckExported")), true);
   } catch (const std::exception &e) {
     if (self && mounted)
-      regionsTip(withParam(i18n::tr(QStringLiteral("visualCheckExportFailed")), QStringLiteral("error"),
-                           regionsErrorText(e)),
-                 false);
+      bar_notices::tip(withParam(i18n::tr(QStringLiteral("visualCheckExportFailed")), QStringLiteral("error"),
+                                 regionsErrorText(e)),
+                       false);
   }
 }
 
@@ -237,14 +227,22 @@ QCoro::Task<> TopbarState::_importRegions() {
     co_return;
   VisualCheckController &c = core::ServiceLocator::instance().find<VisualCheckController>();
   if (!c.resultImageBytes) {
-    regionsTip(i18n::tr(QStringLiteral("visualCheckFetchImageDataFirst")), false);
+    bar_notices::tip(i18n::tr(QStringLiteral("visualCheckFetchImageDataFirst")), false);
     co_return;
   }
   std::optional<QString> path;
-  if (regionsOpenPicker) {
-    path = co_await regionsOpenPicker();
-  } else if (const auto file = co_await ui_widgets::DesktopFileDialog::openFile(zntvGroup())) {
-    path = file->path;
+  {
+    // The main window takes no input while the platform's dialog is open.
+    const WindowInputLock lock(host ? host->window() : nullptr);
+    if (regionsOpenPicker) {
+      path = co_await regionsOpenPicker();
+    } else {
+      // Named first: temporaries inside a co_await expression are not safe with this compiler.
+      auto picking = ui_widgets::DesktopFileDialog::openFile(
+          zntvGroup(), QString(), i18n::tr(QStringLiteral("visualCheckSelectRegionConfigFile")));
+      if (const auto file = co_await std::move(picking))
+        path = file->path;
+    }
   }
   if (!path || !self || !mounted)
     co_return;
@@ -254,9 +252,9 @@ QCoro::Task<> TopbarState::_importRegions() {
     envelope = co_await c.parseRegionsFileAtPath(*path);
   } catch (const std::exception &e) {
     if (self && mounted)
-      regionsTip(withParam(i18n::tr(QStringLiteral("visualCheckImportFailedWithError")),
-                           QStringLiteral("error"), regionsErrorText(e)),
-                 false);
+      bar_notices::tip(withParam(i18n::tr(QStringLiteral("visualCheckImportFailedWithError")),
+                                 QStringLiteral("error"), regionsErrorText(e)),
+                       false);
     co_return;
   }
   if (!self || !mounted || !co_await _confirmImportOverwrite() || !self || !mounted)
@@ -298,33 +296,33 @@ QCoro::Task<> TopbarState::_importRegions() {
       } catch (const std::exception &e) {
         sdk_func::info(QStringLiteral("导入后一致性校验失败: ") + regionsErrorText(e));
       }
-      finishRegionsNotice(notice, true);
+      finishNotice(notice, true);
       if (self && mounted && report)
         co_await _showConsistencyReportDialog(*report);
       if (self && mounted && !missing.isEmpty())
-        regionsTip(_goldenFeatureNames(missing) + QStringLiteral(": ") +
-                       i18n::tr(QStringLiteral("visualCheckGoldenMissingWarn")),
-                   false, "0x001");
+        bar_notices::tip(_goldenFeatureNames(missing) + QStringLiteral(": ") +
+                             i18n::tr(QStringLiteral("visualCheckGoldenMissingWarn")),
+                         false, "0x001");
     } else {
       const QString step = result.failedStep ? i18n::tr(result.failedStep->labelKey) : QString();
       notice->message =
           withParam(i18n::tr(QStringLiteral("visualCheckImportReplayFailed")), QStringLiteral("step"), step);
       notice->updateMessage(notice->message);
-      finishRegionsNotice(notice, false);
+      finishNotice(notice, false);
       if (self && mounted) {
         if (c.goldenBaselineBlocked())
-          regionsTip(withParam(i18n::tr(QStringLiteral("visualCheckImportBlockedByGolden")),
-                               QStringLiteral("detail"), c.goldenBaselineBlockMessage()),
-                     false, "0x001");
+          bar_notices::tip(withParam(i18n::tr(QStringLiteral("visualCheckImportBlockedByGolden")),
+                                     QStringLiteral("detail"), c.goldenBaselineBlockMessage()),
+                           false, "0x001");
         co_await _showImportPartialFailureDialog(result);
       }
     }
   } catch (const std::exception &e) {
-    finishRegionsNotice(notice, false);
+    finishNotice(notice, false);
     if (self && mounted)
-      regionsTip(withParam(i18n::tr(QStringLiteral("visualCheckImportFailedWithError")),
-                           QStringLiteral("error"), regionsErrorText(e)),
-                 false);
+      bar_notices::tip(withParam(i18n::tr(QStringLiteral("visualCheckImportFailedWithError")),
+                                 QStringLiteral("error"), regionsErrorText(e)),
+                       false);
   }
   if (self)
     _setOperationState(false);
@@ -336,7 +334,7 @@ QCoro::Task<> TopbarState::_verifyRegions() {
     co_return;
   VisualCheckController &c = core::ServiceLocator::instance().find<VisualCheckController>();
   if (!c.lastRegionsEnvelope) {
-    regionsTip(i18n::tr(QStringLiteral("visualCheckImportNoBaseline")), false);
+    bar_notices::tip(i18n::tr(QStringLiteral("visualCheckImportNoBaseline")), false);
     co_return;
   }
   const QString message = i18n::tr(QStringLiteral("visualCheckVerifyConsistency"));
@@ -346,10 +344,10 @@ QCoro::Task<> TopbarState::_verifyRegions() {
   std::optional<ConsistencyReport> report;
   try {
     report = co_await c.runConsistencyCheck(*c.lastRegionsEnvelope);
-    finishRegionsNotice(notice, true);
+    finishNotice(notice, true);
   } catch (const std::exception &e) {
     sdk_func::info(QStringLiteral("一致性校验失败: ") + regionsErrorText(e));
-    finishRegionsNotice(notice, false);
+    finishNotice(notice, false);
   }
   if (!self)
     co_return;

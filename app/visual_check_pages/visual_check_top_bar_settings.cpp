@@ -28,7 +28,6 @@ QWidget *dialogWindow(const QPointer<QWidget> &host) {
 }  // namespace
 
 QCoro::Task<> TopbarState::_onSettingsMenuSelected(QString value) {
-  // The product configuration comes with its own dialog.
   if (value == settings_menu::LightCalibration)
     co_await _handleLightCalibration();
   else if (value == settings_menu::SendSettings)
@@ -43,6 +42,8 @@ QCoro::Task<> TopbarState::_onSettingsMenuSelected(QString value) {
     co_await _showImageStorageSettingsDialog();
   else if (value == settings_menu::OnlyFetchError)
     co_await _toggleOnlyFetchErrorImages();
+  else if (value == settings_menu::ProductConfig)
+    co_await _openProductConfigAfterLogin();
 }
 
 QCoro::Task<> TopbarState::_showAdvancedConfigDialog() {

@@ -4,6 +4,8 @@
 #include "visual_check/golden_baseline.h"
 #include "visual_check/ocr_models.h"
 #include "visual_check/plc_service.h"
+#include "visual_check/product_config_progress.h"
+#include "visual_check/product_config_results.h"
 #include "visual_check/regions_import_plan.h"
 #include "visual_check/shared_outcome.h"
 #include "visual_check_pages/settings_menu_entries.h"
@@ -289,6 +291,14 @@ class TopbarState : public QObject {
   // The file dialogs of export and import; tests put their own.
   std::function<QCoro::Task<std::optional<QString>>()> regionsSavePicker;
   std::function<QCoro::Task<std::optional<QString>>()> regionsOpenPicker;
+
+  // --- Product configurations (visual_check_top_bar_product_config.cpp).
+  QCoro::Task<> _openProductConfigAfterLogin();
+  // Completes when the dialog has closed.
+  QCoro::Task<> _showProductConfigDialog();
+  // The stage's text, with "@done/@total" filled when the stage has items.
+  static QString _productConfigStageMessage(const ProductConfigProgress &progress);
+  static QString _productConfigSaveFailMessage(ProductConfigSaveResult result);
 
   // --- The send settings dialog.
   // Opens the dialog, or closes it when it is open; completes when it has closed.

@@ -9,6 +9,7 @@
 #include "shell/show_dialog_tips.h"
 #include "shell/tips.h"
 #include "visual_check/visual_check_controller.h"
+#include "visual_check_pages/bar_notices.h"
 #include "visual_check_pages/ocr_area_dialog.h"
 #include "visual_check_pages/top_bar_prompts.h"
 #include "visual_check_pages/visual_check_top_bar_state.h"

@@ -1,4 +1,5 @@
 #include "printer_sim/printer_state.h"
+
 #include "printer_sim/sim_accounts.h"
 #include "printer_sim/sim_visual_commands.h"
 #include "printer_sim/vision_pc.h"

@@ -92,4 +92,9 @@ QList<Json> SimVisualCommands::configurationsTaken() const {
   return _taken;
 }
 
+void SimVisualCommands::setConfiguration(Json configuration) {
+  QMutexLocker lock(&_mutex);
+  _configuration = std::move(configuration);
+}
+
 }  // namespace printer_sim

@@ -41,6 +41,8 @@ class SimVisualCommands {
   // that is no JSON object is refused and the configuration stays.
   bool takeConfigFile(const std::optional<QByteArray> &stored);
   Json configuration() const;
+  // Replaces the configuration a "#VISUALY" writes out (tests).
+  void setConfiguration(Json configuration);
   // Every configuration taken by "#VISUALU", in arrival order.
   QList<Json> configurationsTaken() const;
 

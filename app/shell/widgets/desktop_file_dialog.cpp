@@ -103,7 +103,17 @@ std::optional<QByteArray> ChosenFile::readBytes(qint64 maxBytes) const {
 QCoro::Task<std::optional<QStringList>> QtNativeFileDialog::pickFiles(QList<FileTypeGroup> typeGroups,
                                                                       QString initialDirectory,
                                                                       bool multiple) {
+  return pickFilesTitled({}, std::move(typeGroups), std::move(initialDirectory), multiple);
+}
+
+QCoro::Task<std::optional<QStringList>> QtNativeFileDialog::pickFilesTitled(QString title,
+                                                                            QList<FileTypeGroup> typeGroups,
+                                                                            QString initialDirectory,
+                                                                            bool multiple) {
   QPointer<QFileDialog> dialog = new QFileDialog(QApplication::activeWindow());
+  if (!title.isEmpty()) {
+    dialog->setWindowTitle(title);
+  }
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
   dialog->setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
   if (!initialDirectory.isEmpty()) {
@@ -118,7 +128,15 @@ QCoro::Task<std::optional<QStringList>> QtNativeFileDialog::pickFiles(QList<File
 
 QCoro::Task<std::optional<QString>> QtNativeFileDialog::pickSaveLocation(QString suggestedName,
                                                                          QList<FileTypeGroup> typeGroups) {
+  return pickSaveLocationTitled({}, std::move(suggestedName), std::move(typeGroups));
+}
+
+QCoro::Task<std::optional<QString>> QtNativeFileDialog::pickSaveLocationTitled(
+    QString title, QString suggestedName, QList<FileTypeGroup> typeGroups) {
   QPointer<QFileDialog> dialog = new QFileDialog(QApplication::activeWindow());
+  if (!title.isEmpty()) {
+    dialog->setWindowTitle(title);
+  }
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->setFileMode(QFileDialog::AnyFile);
   if (!typeGroups.isEmpty()) {
@@ -138,11 +156,12 @@ void DesktopFileDialog::setNativeFileDialog(std::shared_ptr<NativeFileDialog> di
 }
 
 QCoro::Task<std::optional<ChosenFile>> DesktopFileDialog::openFile(QList<FileTypeGroup> acceptedTypeGroups,
-                                                                   QString initialDirectory) {
+                                                                   QString initialDirectory, QString title) {
   std::shared_ptr<NativeFileDialog> dialog = fileDialogInUse();
   std::function<QCoro::Task<std::optional<QStringList>>()> action = [dialog, acceptedTypeGroups,
-                                                                     initialDirectory] {
-    return dialog->pickFiles(acceptedTypeGroups, initialDirectory, false);
+                                                                     initialDirectory, title] {
+    return title.isEmpty() ? dialog->pickFiles(acceptedTypeGroups, initialDirectory, false)
+                           : dialog->pickFilesTitled(title, acceptedTypeGroups, initialDirectory, false);
   };
   QCoro::Task<std::optional<QStringList>> guarded =
       _guardNative<std::optional<QStringList>>(std::move(action), std::nullopt, QStringLiteral("openFile"));
@@ -172,10 +191,12 @@ QCoro::Task<QList<ChosenFile>> DesktopFileDialog::openFiles(QList<FileTypeGroup>
 }
 
 QCoro::Task<std::optional<QString>> DesktopFileDialog::getSaveLocation(
-    QString suggestedName, QList<FileTypeGroup> acceptedTypeGroups) {
+    QString suggestedName, QList<FileTypeGroup> acceptedTypeGroups, QString title) {
   std::shared_ptr<NativeFileDialog> dialog = fileDialogInUse();
-  std::function<QCoro::Task<std::optional<QString>>()> action = [dialog, suggestedName, acceptedTypeGroups] {
-    return dialog->pickSaveLocation(suggestedName, acceptedTypeGroups);
+  std::function<QCoro::Task<std::optional<QString>>()> action = [dialog, suggestedName, acceptedTypeGroups,
+                                                                 title] {
+    return title.isEmpty() ? dialog->pickSaveLocation(suggestedName, acceptedTypeGroups)
+                           : dialog->pickSaveLocationTitled(title, suggestedName, acceptedTypeGroups);
   };
   QCoro::Task<std::optional<QString>> guarded = _guardNative<std::optional<QString>>(
       std::move(action), std::nullopt, QStringLiteral("getSaveLocation"));

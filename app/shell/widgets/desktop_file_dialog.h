@@ -49,6 +49,18 @@ class NativeFileDialog {
   // The chosen save path, or none when cancelled.
   virtual QCoro::Task<std::optional<QString>> pickSaveLocation(QString suggestedName,
                                                                QList<FileTypeGroup> typeGroups) = 0;
+  // The same with the dialog's title; a dialog that shows none ignores it.
+  virtual QCoro::Task<std::optional<QStringList>> pickFilesTitled(QString title,
+                                                                  QList<FileTypeGroup> typeGroups,
+                                                                  QString initialDirectory, bool multiple) {
+    Q_UNUSED(title);
+    return pickFiles(std::move(typeGroups), std::move(initialDirectory), multiple);
+  }
+  virtual QCoro::Task<std::optional<QString>> pickSaveLocationTitled(QString title, QString suggestedName,
+                                                                     QList<FileTypeGroup> typeGroups) {
+    Q_UNUSED(title);
+    return pickSaveLocation(std::move(suggestedName), std::move(typeGroups));
+  }
 };
 
 class QtNativeFileDialog final : public NativeFileDialog {
@@ -57,6 +69,10 @@ class QtNativeFileDialog final : public NativeFileDialog {
                                                     bool multiple) override;
   QCoro::Task<std::optional<QString>> pickSaveLocation(QString suggestedName,
                                                        QList<FileTypeGroup> typeGroups) override;
+  QCoro::Task<std::optional<QStringList>> pickFilesTitled(QString title, QList<FileTypeGroup> typeGroups,
+                                                          QString initialDirectory, bool multiple) override;
+  QCoro::Task<std::optional<QString>> pickSaveLocationTitled(QString title, QString suggestedName,
+                                                             QList<FileTypeGroup> typeGroups) override;
 };
 
 // The folder dialog of the desktop toolkit (the platform's native one where the
@@ -73,14 +89,15 @@ class DesktopFileDialog {
   static QCoro::Task<std::optional<QString>> getDirectoryPath();
   // Lets the user pick one file of the accepted types; none when cancelled or failed.
   static QCoro::Task<std::optional<ChosenFile>> openFile(QList<FileTypeGroup> acceptedTypeGroups = {},
-                                                         QString initialDirectory = {});
+                                                         QString initialDirectory = {}, QString title = {});
   // Lets the user pick files (starting in the folder, when one is given); empty when
   // cancelled or failed.
   static QCoro::Task<QList<ChosenFile>> openFiles(QList<FileTypeGroup> typeGroups = {},
                                                   QString initialDirectory = {});
   // Asks where to save; the chosen path, none when cancelled or failed.
   static QCoro::Task<std::optional<QString>> getSaveLocation(QString suggestedName,
-                                                             QList<FileTypeGroup> acceptedTypeGroups = {});
+                                                             QList<FileTypeGroup> acceptedTypeGroups = {},
+                                                             QString title = {});
 
   // The dialog in use (the toolkit's unless set); nullptr restores the default.
   static void setNativeFolderDialog(std::shared_ptr<NativeFolderDialog> dialog);

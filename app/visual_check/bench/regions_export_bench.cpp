@@ -10,6 +10,7 @@
 #include "core/sdk_log.h"
 #include "testing/bench_timing.h"
 #include "testing/task_wait.h"
+#include "visual_check/bench/bench_support.h"
 #include "visual_check/product_config_archive.h"
 #include "visual_check/visual_check_controller.h"
 
@@ -22,24 +23,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-
-namespace {
-
-QByteArray benchPng(qsizetype size, int seed) {
-  QByteArray bytes(size, '\0');
-  for (qsizetype i = 0; i < size; ++i)
-    bytes[i] = char((i * 131 + seed * 17 + 7) & 0xff);
-  return bytes;
-}
-
-}  // namespace
+#include <optional>
 
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
-  int runs = 3;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], "--runs") == 0)
-      runs = std::max(1, std::atoi(argv[i + 1]));
+  const int runs = vc_bench::runsFrom(argc, argv);
   sdk_func::setConsoleSink(nullptr);
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("config.zntv"));
@@ -50,7 +38,7 @@ int main(int argc, char **argv) {
   GoldenBundle goldens;
   constexpr qsizetype kGolden = 64 * 1024 * 1024;
   for (GoldenFeature f : {GoldenFeature::ocr, GoldenFeature::contentShift, GoldenFeature::pixelDiff})
-    goldens.insert(GoldenSnapshot::fromPng(f, 640, 480, benchPng(kGolden, int(f))));
+    goldens.insert(GoldenSnapshot::fromPng(f, 640, 480, vc_bench::patternBytes(kGolden, int(f))));
   controller.exportGoldenBundle = goldens;
 
   auto floorRun = [&] {
@@ -63,18 +51,11 @@ int main(int argc, char **argv) {
   };
   qint64 longestGapMs = 0;
   auto exportRun = [&] {
-    QElapsedTimer sinceTick;
-    sinceTick.start();
-    QTimer probe;
-    probe.setInterval(2);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-      longestGapMs = std::max(longestGapMs, sinceTick.restart());
-    });
-    probe.start();
+    std::optional<vc_bench::LoopGapProbe> probe(std::in_place, longestGapMs);
     RunningTask<QByteArray> task(controller.exportRegionsEnvelope());
     while (!task.done())
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    probe.stop();
+    probe.reset();
     product_config_archive::writeFileReplacing(path, task.take());
   };
   floorRun();  // warm
@@ -92,8 +73,9 @@ int main(int argc, char **argv) {
   }
   const double floorMs = testing_support::medianOf(floors) / 1e6;
   const double exportMs = testing_support::medianOf(exports) / 1e6;
-  std::printf("3 x 64 MiB goldens, runs %d: base64+write %.1f ms, export+write %.1f ms, ratio %.2f, "
-              "longest event-loop gap %lld ms\n",
-              runs, floorMs, exportMs, exportMs / floorMs, static_cast<long long>(longestGapMs));
+  std::printf(
+      "3 x 64 MiB goldens, runs %d: base64+write %.1f ms, export+write %.1f ms, ratio %.2f, "
+      "longest event-loop gap %lld ms\n",
+      runs, floorMs, exportMs, exportMs / floorMs, static_cast<long long>(longestGapMs));
   return exportMs <= 2.0 * floorMs && longestGapMs <= 50 ? 0 : 1;
 }

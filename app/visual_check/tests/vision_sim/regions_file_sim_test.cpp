@@ -8,21 +8,12 @@
 
 #include <QBuffer>
 #include <QImage>
+#include "visual_check/tests/support/grey_png.h"
 
 #include <gtest/gtest.h>
 
 namespace vision_sim {
 namespace {
-
-QByteArray regionsPng(int w, int h) {
-  QImage image(w, h, QImage::Format_Grayscale8);
-  image.fill(90);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
-}
 
 class RegionsFileSimTest : public VisionSimTest {
  protected:
@@ -53,10 +44,10 @@ class RegionsFileSimTest : public VisionSimTest {
     const std::pair<GoldenFeature, QString> goldens[] = {
         {GoldenFeature::ocr, "R1"}, {GoldenFeature::contentShift, "S1"}, {GoldenFeature::pixelDiff, "P1"}};
     for (const auto &[feature, id] : goldens)
-      ASSERT_EQ(
-          run(controller.pushGoldenSnapshot(GoldenSnapshot::fromPng(feature, 32, 16, regionsPng(32, 16)), id),
-              60000),
-          GoldenPushOutcome::verified);
+      ASSERT_EQ(run(controller.pushGoldenSnapshot(
+                        GoldenSnapshot::fromPng(feature, 32, 16, greyPng(32, 16, 90)), id),
+                    60000),
+                GoldenPushOutcome::verified);
     ASSERT_TRUE(run(controller.addSelectionAsAcceptedRectToPrinter(QRectF(100, 100, 30, 20)), 20000));
     ASSERT_TRUE(run(controller.addNoVerifyRectToPrinter(QRectF(200, 40, 50, 50)), 20000));
   }
@@ -144,24 +135,66 @@ TEST_P(RegionsFileSimTest, ExportedFileReplaysOntoAFreshPrinterAndMatches) {
 
 TEST_P(RegionsFileSimTest, FailingOcrUploadStopsTheReplayThere) {
   configureEverything();
-  const RegionsEnvelope file = exportAndReadBack();
+  const RegionsEnvelope withGoldens = exportAndReadBack();
+  RegionsEnvelope withoutGoldens = withGoldens;
+  withoutGoldens.goldens.reset();
   swapInFreshPrinter();
   const std::optional<RegionsEnvelope> before = controller.lastRegionsEnvelope;
-  vision().overrideStatus(0x101, -2);
-  const ImportReplayResult result = run(controller.importRegionsEnvelopeAndReplay(file, nullptr), 600000);
-  EXPECT_FALSE(result.ok);
-  ASSERT_TRUE(result.failedStep);
-  EXPECT_EQ(result.failedStep->kind, ReplayStepKind::setOcr);
-  ASSERT_EQ(result.completed.size(), 7);  // the six, then the OCR golden
-  EXPECT_EQ(result.completed.last().kind, ReplayStepKind::pushGolden);
-  // What was done stays done; the later features were never sent.
-  EXPECT_EQ(vision().userAdhesionBoxes(), (QList<QRect>{QRect(100, 100, 30, 20)}));
-  EXPECT_EQ(vision().noVerifyBoxes(), (QList<QRect>{QRect(200, 40, 50, 50)}));
-  EXPECT_FALSE(vision().ocrTemplate());
-  EXPECT_FALSE(vision().offsetTemplate());
-  EXPECT_TRUE(vision().advancedConfigWrites().isEmpty());
-  EXPECT_EQ(controller.lastRegionsEnvelope, before);
-  EXPECT_FALSE(controller.replayEnvelope);
+  // With the OCR golden it is pushed before the template, so seven steps are done; a
+  // file without goldens stops after the six that clear and set the regions.
+  struct Case {
+    const char *name;
+    const RegionsEnvelope *file;
+    int completed;
+    ReplayStepKind lastDone;
+  };
+  for (const Case c : {Case{"with goldens", &withGoldens, 7, ReplayStepKind::pushGolden},
+                       Case{"without goldens", &withoutGoldens, 6, ReplayStepKind::setClassicSkip}}) {
+    vision().overrideStatus(0x101, -2);
+    const ImportReplayResult result =
+        run(controller.importRegionsEnvelopeAndReplay(*c.file, nullptr), 600000);
+    EXPECT_FALSE(result.ok) << c.name;
+    ASSERT_TRUE(result.failedStep) << c.name;
+    EXPECT_EQ(result.failedStep->kind, ReplayStepKind::setOcr) << c.name;
+    ASSERT_EQ(result.completed.size(), c.completed) << c.name;
+    EXPECT_EQ(result.completed.last().kind, c.lastDone) << c.name;
+    // What was done stays done; the later features were never sent.
+    EXPECT_EQ(vision().userAdhesionBoxes(), (QList<QRect>{QRect(100, 100, 30, 20)})) << c.name;
+    EXPECT_EQ(vision().noVerifyBoxes(), (QList<QRect>{QRect(200, 40, 50, 50)})) << c.name;
+    EXPECT_FALSE(vision().ocrTemplate()) << c.name;
+    EXPECT_FALSE(vision().offsetTemplate()) << c.name;
+    EXPECT_TRUE(vision().advancedConfigWrites().isEmpty()) << c.name;
+    EXPECT_EQ(controller.lastRegionsEnvelope, before) << c.name;
+    EXPECT_FALSE(controller.replayEnvelope) << c.name;
+  }
+}
+
+// A template the printer fails to hand back is no match: the read-back fails instead of
+// comparing the local copy that stays behind.
+TEST_P(RegionsFileSimTest, AFailedTemplateReadFailsTheReadBack) {
+  struct Case {
+    quint32 code;
+    const char *error;
+  };
+  for (const Case c :
+       {Case{0x103, "OCR template read back failed"}, Case{0x303, "content-shift template read back failed"},
+        Case{0x403, "print-check template read back failed"}}) {
+    controller.currentOcrTemplate = ocrTemplate();
+    controller.currentOffsetTemplate = shiftTemplate();
+    controller.currentPrintCheckTemplate = checkTemplate();
+    vision().overrideStatus(c.code, -1);
+    std::string error = "no error";
+    try {
+      run(controller.runConsistencyCheck(RegionsEnvelope{}), 60000);
+    } catch (const std::exception &e) {
+      error = e.what();
+    }
+    EXPECT_EQ(error, c.error) << std::hex << c.code;
+  }
+  // The printer holding none of them is an answer, not a failure.
+  const ConsistencyReport report = run(controller.runConsistencyCheck(RegionsEnvelope{}), 60000);
+  EXPECT_EQ(report.rows[2].status, CompareStatus::notConfigured);
+  EXPECT_FALSE(controller.currentOffsetTemplate);
 }
 
 // The replay sends the OCR template even when the printer holds the same one.
@@ -204,7 +237,8 @@ TEST_P(RegionsFileSimTest, RefusedBoxesReadLeavesTheLocalListsAlone) {
   vision().overrideStatus(0x601, -1);
   EXPECT_FALSE(run(controller._fetchManualBoxesSnapshotOnly(), 20000));
   EXPECT_EQ(controller.userAdhesionRects, QList<SelectableRect>{local});
-  EXPECT_EQ(visionLog().last(), QStringLiteral("RX 手动框只读快照(0x0601)：无回复/不支持(retCode=200 status=-1)"));
+  EXPECT_EQ(visionLog().last(),
+            QStringLiteral("RX 手动框只读快照(0x0601)：无回复/不支持(retCode=200 status=-1)"));
   // The report then leaves the regions unverified and compares the rest.
   RegionsEnvelope file;
   vision().overrideStatus(0x601, -1);

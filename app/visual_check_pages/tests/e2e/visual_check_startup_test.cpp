@@ -5,8 +5,10 @@
 #include "printer_files/ui/admin_login.h"
 #include "printer_files/ui/user_login_gate.h"
 #include "printer_sim/printer_simulator.h"
+#include "printer_sim/printer_state.h"
 #include "printer_sim/sim_accounts.h"
 #include "printer_sim/sim_visual_commands.h"
+#include "printer_sim/vision_pc.h"
 #include "shell/dialog_tips.h"
 #include "shell/menu_page_controller.h"
 #include "shell/show_dialog_tips.h"
@@ -20,7 +22,9 @@
 #include "testing/task_wait.h"
 #include "transport/raw_command_client.h"
 #include "visual_check/plc_service.h"
+#include "visual_check/tests/support/grey_png.h"
 #include "visual_check/tests/support/modbus_peer.h"
+#include "visual_check/tests/support/switch_http_client.h"
 #include "visual_check/visual_check_controller.h"
 #include "visual_check_pages/settings_menu.h"
 #include "visual_check_pages/tests/support/result_server.h"
@@ -31,10 +35,13 @@
 #include "visual_check_pages/visual_verification_page.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTest>
 
 namespace {
@@ -403,6 +410,89 @@ TEST_F(VisualCheckOnStartup, WithAccountsOnCalibrationWaitsForTheAdministrator) 
       << log.text().toStdString();
   EXPECT_EQ(sim->state().rawRecording(), QByteArray("#VISUALJ"));
   SendCommandData::resetForTest();
+}
+
+// The line controller switches the product through the server the start-up opened: the
+// saved configuration reaches the printer and its camera, the statistics restart under the
+// new name and order, and a failure report reaches the PLC.
+TEST_F(VisualCheckOnStartup, TheLineControllerSwitchesTheProductOverHttp) {
+  ModbusPeer plcPeer(clock());
+  QString error;
+  ASSERT_TRUE(plcPeer.start(&error)) << error.toStdString();
+  prefs.setString(PlcService::PlcIpKey, plcPeer.address());
+  prefs.setInt(PlcService::PlcPortKey, plcPeer.port());
+  prefs.setBool(PlcService::HeartbeatEnabledKey, false);
+  prefs.setBool(PlcService::SendEnabledKey, true);
+  // The server on an address of its own, serving the line controller's.
+  const QHostAddress listen = printer_sim::pickLoopbackAddress();
+  QHostAddress line = printer_sim::pickLoopbackAddress();
+  while (line == listen)
+    line = printer_sim::pickLoopbackAddress();
+  quint16 port = 0;
+  {
+    QTcpServer probe;
+    probe.listen(listen, 0);
+    port = probe.serverPort();
+  }
+  prefs.setInt(VisualCheckController::ProductSwitchPortKey, port);
+  qputenv("ZANTOR_PRODUCT_SWITCH_LISTEN", listen.toString().toUtf8());
+  qputenv("ZANTOR_PRODUCT_SWITCH_ALLOWED_PEERS", line.toString().toUtf8());
+  startWithCameraPrinter();
+  auto &controller = core::ServiceLocator::instance().find<VisualCheckController>();
+  ASSERT_TRUE(runWithTime([&] {
+    return controller._productSwitchServer && bool(controller.onPlcSwitchFailed);
+  })) << log.text().toStdString();
+
+  // A product saved earlier: a configuration file, a region, three templates and goldens.
+  GoldenBundle goldens;
+  goldens.insert(GoldenSnapshot::fromPng(GoldenFeature::ocr, 32, 16, greyPng(32, 16, 70)));
+  goldens.insert(GoldenSnapshot::fromPng(GoldenFeature::contentShift, 32, 16, greyPng(32, 16, 90)));
+  goldens.insert(GoldenSnapshot::fromPng(GoldenFeature::pixelDiff, 32, 16, greyPng(32, 16, 110)));
+  OcrTemplateConfig ocr{QStringLiteral("O9"), QSizeF(320, 200), {}};
+  ocr.regions = {{1, QRectF(10, 10, 60, 20), OcrBoxType::text, OcrBoxRole::standalone, {}, 0}};
+  const OffsetTemplate shift{QStringLiteral("S9"), QRectF(10, 10, 40, 20), QRectF(60, 40, 100, 50), 6, 6};
+  const PrintCheckTemplate check{QStringLiteral("P9"), {QRectF(0, 0, 40, 40)}, 500};
+  const QVariantMap region{{"x", 100.0}, {"y", 100.0}, {"width", 30.0}, {"height", 20.0}};
+  RunningTask<QString> saving(controller.saveProductConfig({region}, R"({"visual":{"exposure":77}})", goldens,
+                                                           {}, ocr.toJson(), shift.toJson(), check.toJson(),
+                                                           {}, QStringLiteral("Line B")));
+  ASSERT_TRUE(runWithTime([&] { return saving.done(); }));
+  saving.take();
+  controller.passCount = 9;
+
+  const auto pump = [this](const std::function<bool()> &done) { ASSERT_TRUE(runWithTime(done, 4000)); };
+  const switch_http::Answer switched = switch_http::exchange(
+      listen, port,
+      switch_http::post("/switch_product", R"({"product_name":"Line B","product_order":"ORD-42"})"), line,
+      pump);
+  EXPECT_EQ(switched.status, 200) << log.text().toStdString();
+  EXPECT_EQ(switched.body, QByteArray(R"({"status":true,"message":"切换成功"})"));
+  EXPECT_EQ(sim->state().visualCommands().configurationsTaken(),
+            QList<printer_sim::Json>{printer_sim::Json::parse(R"({"visual":{"exposure":77}})")});
+  EXPECT_TRUE(sim->state().rawRecording().contains("#VISUALU"));
+  EXPECT_EQ(sim->visionPc().userAdhesionBoxes(), QList<QRect>{QRect(100, 100, 30, 20)});
+  ASSERT_TRUE(sim->visionPc().ocrTemplate() && sim->visionPc().offsetTemplate() &&
+              sim->visionPc().printCheckTemplate());
+  for (int feature : {1, 2, 3}) {
+    ASSERT_TRUE(sim->visionPc().golden(feature)) << feature;
+    EXPECT_EQ(sim->visionPc().golden(feature)->png, goldens.items()[feature - 1].pngBytes) << feature;
+  }
+  EXPECT_EQ(controller.currentProductName, QStringLiteral("Line B"));
+  EXPECT_EQ(controller.currentProductOrder, QStringLiteral("ORD-42"));
+  EXPECT_EQ(controller.passCount, 0);
+
+  // A failure report from the line: the PLC's period alarm registers.
+  const switch_http::Answer period = switch_http::exchange(
+      listen, port, switch_http::post("/period_fail", R"({"minute":30,"fail_num":5})"), line, pump);
+  EXPECT_EQ(period.status, 200);
+  EXPECT_TRUE(runWithTime([&] {
+    return plcPeer.registerValue(18) == 270 && plcPeer.registerValue(19) == 30 &&
+           plcPeer.registerValue(20) == 5;
+  })) << plcPeer.registerValue(18)
+      << " " << plcPeer.registerValue(19) << " " << plcPeer.registerValue(20);
+  qunsetenv("ZANTOR_PRODUCT_SWITCH_LISTEN");
+  qunsetenv("ZANTOR_PRODUCT_SWITCH_ALLOWED_PEERS");
+  plcPeer.stop();
 }
 
 }  // namespace

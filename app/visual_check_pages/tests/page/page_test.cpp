@@ -24,7 +24,11 @@ TEST_F(PageTest, WithoutAPrinterTheSixteenLooksEndWithoutARefreshOrALogLine) {
   clock.advance(5000);
   EXPECT_FALSE(page->autoRefreshStarted());
   EXPECT_EQ(page->autoRefreshLooks(), 16);
-  EXPECT_FALSE(QFile::exists(sdk_func::getLogFile()));
+  // The looks write nothing; the controller's start (its product-switch server) may have.
+  QFile log(sdk_func::getLogFile());
+  const QString logged = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+  for (const QString &line : logged.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+    EXPECT_TRUE(line.contains(QStringLiteral("产品切换服务"))) << line.toStdString();
   globals::isConnected = false;
 }
 

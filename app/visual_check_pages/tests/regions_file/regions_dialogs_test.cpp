@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 
 namespace visual_check_page_test {
@@ -36,6 +37,18 @@ TEST(RegionFileNames, ExtensionAddedOnceAndProductNameWithoutIt) {
                            NameCase{"C:/x/b.Zntv", "b"}, NameCase{"/x/plain", "plain"}})
     EXPECT_EQ(files::productNameOf(QString::fromUtf8(c.path)), QString::fromUtf8(c.product)) << c.path;
 }
+
+// The three window sizes of the screens: the card is 0.9 of the window's width, at most 440.
+struct WindowSize {
+  const char *suffix;
+  QSize size;
+  int cardWidth;
+};
+constexpr WindowSize kWindowSizes[] = {
+    {"_wide", {1920, 1080}, 440},
+    {"_compact", {1000, 700}, 440},
+    {"_narrow", {850, 700}, 440},
+    {"", {420, 640}, 378}};  // a window this small is not a screen of its own
 
 FeatureCompare reportRow(const char *key, CompareStatus status, const char *detail) {
   return {QString::fromUtf8(key), status, QString::fromUtf8(detail)};
@@ -65,9 +78,19 @@ class RegionsDialogTest : public PageTest {
     window->show();
     QApplication::processEvents();
   }
-  void shoot(const QString &name) {
+  void shoot(const QString &name, const char *suffix = "_") {
     testing_support::processEventsFor(20);
-    EXPECT_TRUE(testing_support::saveScreenImage(window->grab().toImage(), name));
+    if (*suffix)
+      EXPECT_TRUE(testing_support::saveScreenImage(window->grab().toImage(), name));
+  }
+  // The card's width for the window and the scrolling part's height within its share.
+  void expectFitted(visual_check::SettingsOverlay *dialog, const WindowSize &ws, double share) {
+    testing_support::processEventsFor(5);
+    EXPECT_EQ(dialog->card()->width(), ws.cardWidth) << ws.suffix;
+    auto *scroll = dialog->findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_LE(scroll->height(), int(ws.size.height() * share)) << ws.suffix;
+    EXPECT_LE(dialog->card()->height(), ws.size.height()) << ws.suffix;
   }
   QStringList texts(QWidget *w) const {
     QStringList out;
@@ -95,29 +118,32 @@ TEST_F(RegionsDialogTest, ReportHeaderAndSummaryFollowTheCounts) {
       {"regions_report_all_pass", allPass, QStringLiteral("All features match"),
        QStringLiteral("regionsReportOk")},
   };
-  for (const Case &c : cases) {
-    QPointer<ConsistencyReportDialog> dialog = new ConsistencyReportDialog(window.get(), c.report);
-    EXPECT_EQ(dialog->summary()->text(), c.summary) << c.screen;
-    EXPECT_EQ(dialog->headerIcon()->objectName(), c.icon) << c.screen;
-    const QStringList shown = texts(dialog);
-    EXPECT_TRUE(shown.contains(QStringLiteral("Consistency Report")));
-    EXPECT_TRUE(shown.contains(QStringLiteral("Advanced config")) || c.report.rows.size() == 2);
-    if (c.report.rows.size() == 7) {
-      // Translated states for the two kinds without a diagnostic of their own.
-      EXPECT_TRUE(shown.contains(QStringLiteral("Could not read back for verification")));
-      EXPECT_TRUE(shown.contains(QStringLiteral("Not configured")));
-      EXPECT_FALSE(shown.contains(QStringLiteral("readback unavailable")));
-      EXPECT_TRUE(shown.contains(QStringLiteral("3 region(s)")));
+  for (const WindowSize &ws : kWindowSizes)
+    for (const Case &c : cases) {
+      window->resize(ws.size);
+      QPointer<ConsistencyReportDialog> dialog = new ConsistencyReportDialog(window.get(), c.report);
+      expectFitted(dialog, ws, 0.55);
+      EXPECT_EQ(dialog->summary()->text(), c.summary) << c.screen;
+      EXPECT_EQ(dialog->headerIcon()->objectName(), c.icon) << c.screen;
+      const QStringList shown = texts(dialog);
+      EXPECT_TRUE(shown.contains(QStringLiteral("Consistency Report")));
+      EXPECT_TRUE(shown.contains(QStringLiteral("Advanced config")) || c.report.rows.size() == 2);
+      if (c.report.rows.size() == 7) {
+        // Translated states for the two kinds without a diagnostic of their own.
+        EXPECT_TRUE(shown.contains(QStringLiteral("Could not read back for verification")));
+        EXPECT_TRUE(shown.contains(QStringLiteral("Not configured")));
+        EXPECT_FALSE(shown.contains(QStringLiteral("readback unavailable")));
+        EXPECT_TRUE(shown.contains(QStringLiteral("3 region(s)")));
+      }
+      shoot(QString::fromUtf8(c.screen) + QString::fromUtf8(ws.suffix), ws.suffix);
+      // A press outside the card closes the report.
+      QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(dialog, &press);
+      QApplication::processEvents();
+      testing_support::processEventsFor(5);
+      EXPECT_TRUE(dialog.isNull() || !dialog->isVisible()) << c.screen;
     }
-    shoot(QString::fromUtf8(c.screen));
-    // A press outside the card closes the report.
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(dialog, &press);
-    QApplication::processEvents();
-    testing_support::processEventsFor(5);
-    EXPECT_TRUE(dialog.isNull() || !dialog->isVisible()) << c.screen;
-  }
 }
 
 TEST_F(RegionsDialogTest, PartialFailureListsTheStepsDoneAndClosesOnlyByItsButton) {
@@ -127,6 +153,15 @@ TEST_F(RegionsDialogTest, PartialFailureListsTheStepsDoneAndClosesOnlyByItsButto
   ImportReplayResult result;
   result.completed = plan.mid(0, 6);
   result.failedStep = plan[6];
+  for (const WindowSize &ws : kWindowSizes) {
+    window->resize(ws.size);
+    QPointer<ImportPartialFailureDialog> shown = new ImportPartialFailureDialog(window.get(), result);
+    expectFitted(shown, ws, 0.45);
+    shoot(QStringLiteral("regions_import_partial_failure") + QString::fromUtf8(ws.suffix), ws.suffix);
+    shown->closeButton()->click();
+    testing_support::processEventsFor(5);
+  }
+  window->resize(1000, 700);
   QPointer<ImportPartialFailureDialog> dialog = new ImportPartialFailureDialog(window.get(), result);
   const QStringList lines = dialog->stepLines();
   ASSERT_EQ(lines.size(), 7);
@@ -134,7 +169,6 @@ TEST_F(RegionsDialogTest, PartialFailureListsTheStepsDoneAndClosesOnlyByItsButto
   EXPECT_EQ(lines[5], QStringLiteral("✓ Skip-check regions"));
   EXPECT_EQ(lines.last(), QStringLiteral("✗ OCR template"));
   EXPECT_TRUE(texts(dialog).contains(QStringLiteral("Import aborted at: OCR template")));
-  shoot(QStringLiteral("regions_import_partial_failure"));
 
   QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);

@@ -121,9 +121,9 @@ TEST(SettingsMenuEntries, TheMenuOffersTheEntriesWhoseActionsExistAndKeepsTheDiv
     values << e.value;
     dividers << e.dividerBefore;
   }
-  EXPECT_EQ(values, (QStringList{"advanced", "light_calibration", "only_fetch_error", "image_storage", "preferences",
-                                 "advanced_config"}));
-  EXPECT_EQ(dividers, (QList<bool>{false, false, false, true, false, false}));
+  EXPECT_EQ(values, (QStringList{"advanced", "product_config", "light_calibration", "only_fetch_error",
+                                 "image_storage", "preferences", "advanced_config"}));
+  EXPECT_EQ(dividers, (QList<bool>{false, false, false, false, true, false, false}));
 }
 
 TEST(AdvancedConfigForm, ParseBoolTakesFourWordsInAnyCaseWithBlanks) {

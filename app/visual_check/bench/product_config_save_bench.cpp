@@ -1,0 +1,65 @@
+// Saves a product configuration with three 20 MiB goldens while a probe timer on the
+// main thread measures the event loop's longest gap, and, in the same run, writes the
+// same bytes plainly (the floor). Prints both medians and the longest gap; fails when
+// the loop stalls beyond 50 ms. A measuring program: it runs on the system clock on
+// purpose.
+//
+//   product_config_save_bench [--runs N]   (the median of N runs of each, 3 unless told)
+
+#include "core/sdk_log.h"
+#include "testing/bench_timing.h"
+#include "testing/task_wait.h"
+#include "visual_check/bench/bench_support.h"
+#include "visual_check/product_config_store.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+int main(int argc, char **argv) {
+  QCoreApplication app(argc, argv);
+  const int runs = vc_bench::runsFrom(argc, argv);
+  sdk_func::setConsoleSink(nullptr);
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("Bench.zntv"));
+  ProductConfigArchive archive(
+      product_config_archive::productConfigKeyFromSecret(QStringLiteral("bench only")), {},
+      [](const QString &) {});
+  GoldenBundle goldens;
+  constexpr qsizetype kGolden = 20 * 1024 * 1024;
+  for (GoldenFeature f : {GoldenFeature::ocr, GoldenFeature::contentShift, GoldenFeature::pixelDiff})
+    goldens.insert(GoldenSnapshot::fromPng(f, 640, 480, vc_bench::patternBytes(kGolden, int(f))));
+  const nlohmann::ordered_json body{{"product_name", "Bench"},
+                                    {"saved_at", "2024-03-07T09:05:00.000"},
+                                    {"config_base64", QByteArray(4096, 'c').toBase64().toStdString()}};
+
+  auto floorRun = [&] {
+    for (const GoldenSnapshot &g : goldens.items()) {
+      QFile out(dir.filePath(QStringLiteral("floor.bin")));
+      out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+      out.write(g.pngBytes);
+    }
+  };
+  qint64 longestGapMs = 0;
+  auto saveRun = [&] {
+    const vc_bench::LoopGapProbe probe(longestGapMs);
+    RunningTask<QString> task(archive.save(
+        file, goldens, [](ProductConfigProgress) {}, body));
+    while (!task.done())
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    task.take();
+  };
+  longestGapMs = 0;
+  // The warm runs' gaps count too: a first save must not stall the loop either.
+  const auto [floorNs, saveNs] = testing_support::medianOfInTurns(runs, floorRun, saveRun);
+  const double floorMs = floorNs / 1e6;
+  const double saveMs = saveNs / 1e6;
+  std::printf(
+      "3 x 20 MiB goldens, runs %d: plain write %.1f ms, save %.1f ms, ratio %.2f, "
+      "longest event-loop gap %lld ms\n",
+      runs, floorMs, saveMs, saveMs / floorMs, static_cast<long long>(longestGapMs));
+  return longestGapMs <= 50 ? 0 : 1;
+}
