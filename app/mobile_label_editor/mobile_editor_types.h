@@ -62,7 +62,8 @@ using MobileEditorStateList = std::vector<std::shared_ptr<MobileEditorState>>;
 // symbol's layout for its zint spec, none when it cannot be encoded.
 using MobileBarcodeGeometryResolver =
     std::function<std::optional<MobileBarcodeGeometry>(const MobileBarcodeZintSpec &)>;
-using MobileMatrixGeometryResolver = std::function<QSizeF(const MobileShape &, const QString &data, int dpi)>;
+using MobileMatrixGeometryResolver =
+    std::function<std::optional<Mobile2DBarcodeGeometry>(const ZintRequest &)>;
 // The linear geometry last resolved per shape object, forgotten with the shape.
 using MobileBarcodeGeometryCache =
     std::map<std::weak_ptr<const MobileShape>, CachedMobileBarcodeGeometry, std::owner_less<>>;

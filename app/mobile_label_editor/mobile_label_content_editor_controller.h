@@ -602,6 +602,21 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void _snapBarcodeWidthForShapeInner(MobileShape &shape, std::optional<int> overrideDpi = {});
   // The per-symbology width snaps for a code the encoder gives no geometry (in
   // _barcode_width_snaps.cpp); the dispatcher picks the one of the shape's type.
+  // Codes across print-head resolutions (in _barcode_dpi.cpp) and 2D codes in whole
+  // modules (in _codes_2d_geometry.cpp).
+  int _getTphDpiIndex() const;
+  void _setBarcodeXDimension(MobileShape &shape, int dots);
+  int _qrModuleCount(const QString &data, std::optional<int> version, int level, int encodingMode,
+                     int maskMode) const;
+  int _qrModuleCountForShape(const MobileShape &shape) const;
+  std::optional<ZintRequest> _matrixBarcodeRequestForShape(const MobileShape &shape) const;
+  std::optional<Mobile2DBarcodeGeometry> _matrixBarcodeGeometryForShape(const MobileShape &shape) const;
+  void _resizeMatrixBarcodeForDpi(MobileShape &shape, int oldDpi, int oldModuleSize, int newDpi,
+                                  int newModuleSize);
+  void _scale2DShapeAtTopLeft(MobileShape &shape, double factor);
+  void updateSelectedQrCodeSizeFromDrag(double width, double height);
+  void updateSelectedMatrixCodeSizeFromDrag(double width, double height);
+  void _setMatrixCodeXDimension(MobileShape &shape, int moduleSize);
   void _snapFallbackWidthForType(MobileShape &shape, std::optional<int> overrideDpi);
   void _snapSelectedCode128Width(MobileShape &shape, std::optional<int> overrideDpi);
   void _snapSelectedCode39Width(MobileShape &shape, std::optional<int> overrideDpi);
@@ -1094,7 +1109,8 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   // Codes-and-data side.
   MobileBarcodeGeometryResolver barcodeGeometryResolver =
       &mobile_barcode_geometry::resolveMobileBarcodeGeometry;
-  MobileMatrixGeometryResolver matrixGeometryResolver;
+  MobileMatrixGeometryResolver matrixGeometryResolver =
+      &mobile_barcode_geometry::resolveMobile2DBarcodeGeometry;
   mutable MobileBarcodeGeometryCache _barcodeGeometryCache;
   int barcodeGeometryDpi = 300;
   std::optional<QString> _barcodeResizeBlockedReason;

@@ -46,4 +46,16 @@ double mobileBarcodeWidthMm(int dpi, int multiplier, double moduleCount) {
   return moduleCount * std::clamp(multiplier, 1, 30) * 25.4 / dpi;
 }
 
+std::optional<Mobile2DBarcodeGeometry> resolveMobile2DBarcodeGeometry(const ZintRequest &request) {
+  try {
+    const zint::BarcodeResult result = BarcodeGenerationService::instance().generate(request);
+    if (!result.success || result.width <= 0 || result.rows <= 0) {
+      return std::nullopt;
+    }
+    return Mobile2DBarcodeGeometry{double(result.width), double(result.rows)};
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace mobile_barcode_geometry

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mobile_label_editor/codes/mobile_barcode_zint_spec.h"
+#include "zint/zint_request.h"
 
 #include <QString>
 
@@ -25,6 +26,12 @@ struct CachedMobileBarcodeGeometry {
   MobileBarcodeZintOptions sourceOptions;
 };
 
+// A 2D symbol's modules: its width and its rows (symbol rows for PDF417).
+struct Mobile2DBarcodeGeometry {
+  double widthModules = 0;
+  double heightModules = 0;
+};
+
 namespace mobile_barcode_geometry {
 // The fields that decide an encoding: equal specs give equal geometry.
 bool sameEncoding(const MobileBarcodeZintSpec &a, const MobileBarcodeZintSpec &b);
@@ -34,4 +41,6 @@ std::optional<MobileBarcodeGeometry> resolveMobileBarcodeGeometry(const MobileBa
 // The symbol's width at a multiplier (clamped to 1..30) of dots per module; 0 without a
 // positive module count or below 1 dpi.
 double mobileBarcodeWidthMm(int dpi, int multiplier, double moduleCount);
+// zint's run of a 2D request; none when it fails, has no width or rows, or throws.
+std::optional<Mobile2DBarcodeGeometry> resolveMobile2DBarcodeGeometry(const ZintRequest &request);
 }  // namespace mobile_barcode_geometry

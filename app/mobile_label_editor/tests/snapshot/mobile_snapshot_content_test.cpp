@@ -251,7 +251,8 @@ TEST_F(MobileSnapshotContent, BarcodeResolutionFunctions) {
   controller.barcodeGeometryDpi = 300;
   EXPECT_FALSE(controller.synchronizeBarcodesForDpi(300));
   EXPECT_FALSE(controller.synchronizeBarcodesForDpi(250));
-  EXPECT_TRUE(controller.synchronizeBarcodesForDpi(203));
+  // No code to refit: false, the resolution still recorded.
+  EXPECT_FALSE(controller.synchronizeBarcodesForDpi(203));
   EXPECT_EQ(controller.barcodeGeometryDpi, 203);
 }
 
