@@ -2,8 +2,7 @@
 
 #include "label_editor/services/globals_printer_profile.h"
 #include "mobile_label_editor/codes/mobile_barcode_dpi_policy.h"
-
-#include <QScopeGuard>
+#include "mobile_label_editor/codes/mobile_code_refit_scope.h"
 
 #include <algorithm>
 #include <array>
@@ -62,13 +61,7 @@ bool Controller::synchronizeBarcodesForDpi(int dpi) {
       old == dpi) {
     return false;
   }
-  const bool wasApplying = isApplyingState;
-  const bool wasDirty = _hasUnsavedChanges;
-  const auto restore = qScopeGuard([&] {
-    isApplyingState = wasApplying;
-    setHasUnsavedChanges(wasDirty);
-  });
-  isApplyingState = true;
+  const auto restore = mobile_code_refit_scope::begin(*this);
   bool refitted = false;
   for (const MobileShapePtr &shapePtr : _shapes) {
     if (!shapePtr) {

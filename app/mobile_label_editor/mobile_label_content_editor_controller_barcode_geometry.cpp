@@ -6,8 +6,7 @@
 #include "mobile_label_editor/codes/mobile_barcode_hrt_font_policy.h"
 #include "mobile_label_editor/codes/mobile_barcode_size_policy.h"
 #include "mobile_label_editor/codes/mobile_barcode_zint_spec.h"
-
-#include <QScopeGuard>
+#include "mobile_label_editor/codes/mobile_code_refit_scope.h"
 
 #include <cmath>
 
@@ -167,13 +166,7 @@ void Controller::_ensureBarcodeWidthsForCurrentPreview(std::optional<int> overri
   if (!changed) {
     return;
   }
-  const bool wasApplying = isApplyingState;
-  const bool wasDirty = _hasUnsavedChanges;
-  const auto restore = qScopeGuard([&] {
-    isApplyingState = wasApplying;
-    setHasUnsavedChanges(wasDirty);
-  });
-  isApplyingState = true;
+  const auto restore = mobile_code_refit_scope::begin(*this);
   refreshShapes();
   if (_selectedShapeIndex >= 0 && _selectedShapeIndex < int(_shapes.size()) &&
       _shapes[std::size_t(_selectedShapeIndex)] &&

@@ -114,6 +114,17 @@ TEST_F(MobileBarcodeDpi, RefusalsAndLabelsWithoutCodes) {
   EXPECT_EQ(controller.barcodeGeometryDpi, 250);
 }
 
+TEST_F(MobileBarcodeDpi, AFailingRefitPassesItsErrorOnAndRestoresTheFlags) {
+  const auto code = code128(3, 300);
+  code->barcodeType = QStringLiteral("NOT A TYPE");  // the spec builder refuses it
+  controller.barcodeGeometryDpi = 300;
+  controller.setHasUnsavedChanges(true);
+  EXPECT_THROW(controller.synchronizeBarcodesForDpi(600), MobileBarcodeArgumentError);
+  EXPECT_EQ(controller.barcodeGeometryDpi, 300);
+  EXPECT_FALSE(controller.isApplyingState);
+  EXPECT_TRUE(controller.hasUnsavedChanges());
+}
+
 TEST_F(MobileBarcodeDpi, TwoDimensionalCodesAcrossResolutions) {
   const auto qr = add(MobileShapeType::qrCode, 40, 30, 1, 1);
   qr->qrData = QStringLiteral("12345678");
