@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mobile_label_editor/codes/mobile_barcode_geometry.h"
 #include "mobile_label_editor/mobile_shape.h"
 
 #include <QByteArrayList>
@@ -57,10 +58,12 @@ using MobileTextInputFormatter = std::function<QString(const QString &oldText, c
 struct MobileEditorState;
 using MobileEditorStateList = std::vector<std::shared_ptr<MobileEditorState>>;
 
-// The codes side's geometry resolvers: a code's size in millimetres for its data at a
-// resolution in dots per inch. Set by the codes side; empty until then.
+// The codes' geometry resolvers, replaceable (tests count or fake them): a linear
+// symbol's layout for its zint spec, none when it cannot be encoded.
 using MobileBarcodeGeometryResolver =
-    std::function<QSizeF(const MobileShape &, const QString &data, int dpi)>;
-using MobileMatrixGeometryResolver = std::function<QSizeF(const MobileShape &, const QString &data, int dpi)>;
-// Geometry last resolved per shape, forgotten with the shape.
-using MobileBarcodeGeometryCache = std::map<std::weak_ptr<MobileShape>, QSizeF, std::owner_less<>>;
+    std::function<std::optional<MobileBarcodeGeometry>(const MobileBarcodeZintSpec &)>;
+using MobileMatrixGeometryResolver =
+    std::function<std::optional<Mobile2DBarcodeGeometry>(const ZintRequest &)>;
+// The linear geometry last resolved per shape object, forgotten with the shape.
+using MobileBarcodeGeometryCache =
+    std::map<std::weak_ptr<const MobileShape>, CachedMobileBarcodeGeometry, std::owner_less<>>;

@@ -586,6 +586,50 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   int _getBarcodeGeometryDpiIndex() const;
   bool synchronizeBarcodesForDpi(int dpi);
   void _ensureBarcodeWidthsForCurrentPreview(std::optional<int> overrideDpi = {});
+  // Linear barcode geometry (implemented in _barcode_geometry.cpp): the encoder's layout
+  // of a shape's data, cached per shape object; a data of none means the preview record's.
+  std::optional<MobileBarcodeGeometry> _barcodeGeometryForShape(const MobileShape &shape,
+                                                                std::optional<QString> data = {}) const;
+  double _barcodeUnitWidthMmForShape(const MobileShape &shape, std::optional<QString> data = {},
+                                     std::optional<int> overrideDpi = {}) const;
+  QString _barcodeHrtTextForShape(const MobileShape &shape, std::optional<QString> data = {}) const;
+  double _barcodeHrtTextWidthMm(const MobileShape &shape, std::optional<QString> data = {}) const;
+  bool _ensureBarcodeMinimumHeight(MobileShape &shape);
+  double minimumBarcodeWidthMm(const MobileShape &shape, std::optional<QString> data = {}) const;
+  double barcodeBarsWidthMm(const MobileShape &shape, std::optional<QString> data = {}) const;
+  double barcodeBarsOffsetXMm(const MobileShape &shape, std::optional<QString> data = {}) const;
+  void _syncBarcodeMultiplierForType(MobileShape &shape, int multiplier);
+  void _snapBarcodeWidthForShapeInner(MobileShape &shape, std::optional<int> overrideDpi = {});
+  // The per-symbology width snaps for a code the encoder gives no geometry (in
+  // _barcode_width_snaps.cpp); the dispatcher picks the one of the shape's type.
+  // Codes across print-head resolutions (in _barcode_dpi.cpp) and 2D codes in whole
+  // modules (in _codes_2d_geometry.cpp).
+  int _getTphDpiIndex() const;
+  void _setBarcodeXDimension(MobileShape &shape, int dots);
+  int _qrModuleCount(const QString &data, std::optional<int> version, int level, int encodingMode,
+                     int maskMode) const;
+  int _qrModuleCountForShape(const MobileShape &shape) const;
+  std::optional<ZintRequest> _matrixBarcodeRequestForShape(const MobileShape &shape) const;
+  std::optional<Mobile2DBarcodeGeometry> _matrixBarcodeGeometryForShape(const MobileShape &shape) const;
+  void _resizeMatrixBarcodeForDpi(MobileShape &shape, int oldDpi, int oldModuleSize, int newDpi,
+                                  int newModuleSize);
+  void _scale2DShapeAtTopLeft(MobileShape &shape, double factor);
+  void updateSelectedQrCodeSizeFromDrag(double width, double height);
+  void updateSelectedMatrixCodeSizeFromDrag(double width, double height);
+  void _setMatrixCodeXDimension(MobileShape &shape, int moduleSize);
+  void _snapFallbackWidthForType(MobileShape &shape, std::optional<int> overrideDpi);
+  void _snapSelectedCode128Width(MobileShape &shape, std::optional<int> overrideDpi);
+  void _snapSelectedCode39Width(MobileShape &shape, std::optional<int> overrideDpi);
+  void _snapSelectedCode93Width(MobileShape &shape, std::optional<int> overrideDpi);
+  void _snapSelectedItfWidth(MobileShape &shape, std::optional<int> overrideDpi);
+  void _snapSelectedItf14Width(MobileShape &shape, std::optional<int> overrideDpi);
+  void _snapSelectedMatrix25Width(MobileShape &shape, std::optional<int> overrideDpi);
+  void _snapSelectedIsbnWidth(MobileShape &shape, std::optional<int> overrideDpi);
+  void _snapSelectedEan8Width(MobileShape &shape, std::optional<int> overrideDpi);
+  void _snapSelectedEan13Width(MobileShape &shape, std::optional<int> overrideDpi);
+  void _snapSelectedUpcaWidth(MobileShape &shape, std::optional<int> overrideDpi);
+  void _snapSelectedUpceWidth(MobileShape &shape, std::optional<int> overrideDpi);
+  void _snapSelectedCodabarWidth(MobileShape &shape, std::optional<int> overrideDpi);
 
   // RFID content: the live data sources of the holder, their joined data or its text.
   MobileDataLinkerList &rfidDataLinkers() { return rfidShape->dataLinkers; }
@@ -1063,9 +1107,11 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   double pendingTextLayerWidth = 0.0;
   double pendingTextLayerHeight = 0.0;
   // Codes-and-data side.
-  MobileBarcodeGeometryResolver barcodeGeometryResolver;
-  MobileMatrixGeometryResolver matrixGeometryResolver;
-  MobileBarcodeGeometryCache _barcodeGeometryCache;
+  MobileBarcodeGeometryResolver barcodeGeometryResolver =
+      &mobile_barcode_geometry::resolveMobileBarcodeGeometry;
+  MobileMatrixGeometryResolver matrixGeometryResolver =
+      &mobile_barcode_geometry::resolveMobile2DBarcodeGeometry;
+  mutable MobileBarcodeGeometryCache _barcodeGeometryCache;
   int barcodeGeometryDpi = 300;
   std::optional<QString> _barcodeResizeBlockedReason;
   void clearBarcodeResizeBlockedReason() { _barcodeResizeBlockedReason.reset(); }

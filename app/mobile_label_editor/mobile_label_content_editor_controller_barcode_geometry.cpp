@@ -1,86 +1,253 @@
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
-#include "label_editor/services/globals_printer_profile.h"
+#include "mobile_label_editor/codes/barcode_hrt_layout_policy.h"
+#include "mobile_label_editor/codes/barcode_hrt_offset.h"
+#include "mobile_label_editor/codes/mobile_barcode_font_policy.h"
+#include "mobile_label_editor/codes/mobile_barcode_hrt_font_policy.h"
+#include "mobile_label_editor/codes/mobile_barcode_size_policy.h"
+#include "mobile_label_editor/codes/mobile_barcode_zint_spec.h"
+#include "mobile_label_editor/codes/mobile_code_refit_scope.h"
 
-#include <array>
 #include <cmath>
 
-namespace {
-constexpr std::array<int, 3> kBarcodeDpis = {203, 300, 600};
-constexpr double kBarcodeWidthTolerance = 0.000001;
+using Controller = MobileLabelContentEditorController;
+using Size = MobileBarcodeSizePolicy;
 
+namespace {
 bool isLinearBarcode(const MobileShape &shape) {
   return shape.type == MobileShapeType::barcode;
 }
+
+// The older encoders' widths differ from zint's by these factors.
+double olderEncoderFactor(const QString &type) {
+  if (type == QLatin1String("CODE39")) {
+    return 0.99245;
+  }
+  if (type == QLatin1String("ITF") || type == QLatin1String("INTERLEAVED2OF5") ||
+      type == QLatin1String("ITF14")) {
+    return 0.79029;
+  }
+  if (type == QLatin1String("CODABAR")) {
+    return 1.00011;
+  }
+  return 1.0;
+}
+
+bool isCodabarStartStop(QChar c) {
+  const QChar upper = c.toUpper();
+  return upper >= QLatin1Char('A') && upper <= QLatin1Char('D');
+}
 }  // namespace
 
-int MobileLabelContentEditorController::getPrinterDpiForBarcode() const {
-  const int index = GlobalsPrinterProfile().dpiIndex();
-  return index >= 0 && index < static_cast<int>(kBarcodeDpis.size())
-             ? kBarcodeDpis[static_cast<size_t>(index)]
-             : 300;
+std::optional<MobileBarcodeGeometry> Controller::_barcodeGeometryForShape(const MobileShape &shape,
+                                                                          std::optional<QString> data) const {
+  const QString text = data ? *std::move(data) : previewDataForShape(shape);
+  // Entries follow the shape objects; a copy outside shared ownership is resolved uncached.
+  const std::weak_ptr<const MobileShape> owner = shape.weak_from_this();
+  const bool cacheable = !owner.expired();
+  const MobileBarcodeZintOptions options = MobileBarcodeZintOptions::ofShape(shape);
+  const auto found = cacheable ? _barcodeGeometryCache.find(owner) : _barcodeGeometryCache.end();
+  if (found != _barcodeGeometryCache.end() && found->second.sourceType == shape.barcodeType &&
+      found->second.sourceData == text && found->second.sourceOptions == options) {
+    return found->second.geometry;
+  }
+  const MobileBarcodeZintSpec spec = _barcodeZintSpecForShape(shape, text);
+  std::optional<MobileBarcodeGeometry> geometry;
+  if (found != _barcodeGeometryCache.end() &&
+      mobile_barcode_geometry::sameEncoding(found->second.spec, spec)) {
+    geometry = found->second.geometry;
+  } else {
+    geometry = barcodeGeometryResolver ? barcodeGeometryResolver(spec) : std::nullopt;
+  }
+  if (cacheable) {
+    std::erase_if(_barcodeGeometryCache, [](const auto &entry) { return entry.first.expired(); });
+    _barcodeGeometryCache.insert_or_assign(
+        owner, CachedMobileBarcodeGeometry{spec, geometry, shape.barcodeType, text, options});
+  }
+  return geometry;
 }
 
-int MobileLabelContentEditorController::_getBarcodeGeometryDpiIndex() const {
-  for (size_t i = 0; i < kBarcodeDpis.size(); ++i) {
-    if (kBarcodeDpis[i] == barcodeGeometryDpi) {
-      return static_cast<int>(i);
+double Controller::_barcodeUnitWidthMmForShape(const MobileShape &shape, std::optional<QString> data,
+                                               std::optional<int> overrideDpi) const {
+  const QString text = data ? *data : previewDataForShape(shape);
+  const int dpi = overrideDpi ? *overrideDpi : getPrinterDpiForBarcode();
+  if (dpi < 1) {
+    return 0;
+  }
+  const std::optional<MobileBarcodeGeometry> geometry = _barcodeGeometryForShape(shape, text);
+  if (geometry && geometry->moduleCount > 0) {
+    return geometry->moduleCount * 25.4 / dpi;
+  }
+  const int count = _barcodeBitLengthForShape(shape, text);
+  if (count < 1) {
+    return 0;
+  }
+  const QString type = mobile_barcode_zint_spec::normalizeMobileBarcodeType(shape.barcodeType);
+  return 25.4 / dpi * count * olderEncoderFactor(type);
+}
+
+QString Controller::_barcodeHrtTextForShape(const MobileShape &shape, std::optional<QString> data) const {
+  const QString input = data ? *data : previewDataForShape(shape);
+  const std::optional<MobileBarcodeGeometry> geometry = _barcodeGeometryForShape(shape, input);
+  QString text = geometry && !geometry->hrtText.isEmpty() ? geometry->hrtText : input;
+  const QString type = mobile_barcode_zint_spec::normalizeMobileBarcodeType(shape.barcodeType);
+  if (type == QLatin1String("CODE39") && !shape.code39ShowStartStopChar) {
+    if (text.startsWith(QLatin1Char('*'))) {
+      text.remove(0, 1);
+    }
+    if (text.endsWith(QLatin1Char('*'))) {
+      text.chop(1);
+    }
+  } else if (type == QLatin1String("CODABAR") && !shape.codabarShowStartStopChar) {
+    if (!text.isEmpty() && isCodabarStartStop(text.front())) {
+      text.remove(0, 1);
+    }
+    if (!text.isEmpty() && isCodabarStartStop(text.back())) {
+      text.chop(1);
     }
   }
-  return GlobalsPrinterProfile().dpiIndex();
+  return text;
 }
 
-bool MobileLabelContentEditorController::synchronizeBarcodesForDpi(int dpi) {
-  if (std::find(kBarcodeDpis.begin(), kBarcodeDpis.end(), dpi) == kBarcodeDpis.end() ||
-      dpi == barcodeGeometryDpi) {
+double Controller::_barcodeHrtTextWidthMm(const MobileShape &shape, std::optional<QString> data) const {
+  if (!shape.showHumanReadableText || BarcodeHrtLayoutPolicy::usesFixedTextLayout(shape.barcodeType)) {
+    return 0;
+  }
+  const double logicalSize = shape.barcodeFontSize * MobileBarcodeHrtFontPolicy::kLogicalUnitsPerMm;
+  if (Size::_safeUnit(logicalSize) == 0) {
+    return 0;
+  }
+  const QString text = _barcodeHrtTextForShape(shape, std::move(data));
+  return MobileBarcodeFontPolicy::textWidthLogical(text, shape.barcodeFontFamily, logicalSize) /
+         MobileBarcodeHrtFontPolicy::kLogicalUnitsPerMm;
+}
+
+double Controller::_minimumBarcodeHeightMm(const MobileShape &shape) const {
+  return Size::minimumHeightMm(shape.showHumanReadableText, BarcodeHrtOffset::supports(shape.barcodeType),
+                               shape.barcodeFontSize, shape.barcodeTextDistance);
+}
+
+bool Controller::_ensureBarcodeMinimumHeight(MobileShape &shape) {
+  const double minimum = _minimumBarcodeHeightMm(shape);
+  if (!(shape.height < minimum)) {
     return false;
   }
-  // Re-fitting the module widths to the new resolution belongs to the codes side.
-  barcodeGeometryDpi = dpi;
+  shape.y += (minimum - shape.height) / 2;
+  shape.height = minimum;
   return true;
 }
 
-void MobileLabelContentEditorController::_ensureBarcodeWidthsForCurrentPreview(
-    std::optional<int> overrideDpi) {
-  if (!barcodeGeometryResolver) {
-    return;
+bool Controller::_ensureBarcodeMinimumWidth(MobileShape &shape, const QString &data,
+                                            std::optional<int> overrideDpi) {
+  const double target =
+      Size::componentWidthMm(shape.effectiveBarcodeXDimension(), _barcodeHrtTextWidthMm(shape, data),
+                             _barcodeUnitWidthMmForShape(shape, data, overrideDpi), shape.width);
+  if (std::isfinite(shape.width) && shape.width >= target - Size::kWidthToleranceMm) {
+    return false;
   }
-  const int dpi = overrideDpi ? *overrideDpi : getPrinterDpiForBarcode();
+  const double before = shape.width;
+  shape.width = target;
+  return !(std::abs(target - before) <= Size::kWidthToleranceMm);
+}
+
+void Controller::_ensureBarcodeWidthsForCurrentPreview(std::optional<int> overrideDpi) {
   bool changed = false;
-  for (const auto &shapePtr : _shapes) {
+  for (const MobileShapePtr &shapePtr : _shapes) {
     MobileShape *shape = shapePtr.get();
     if (!shape || !isLinearBarcode(*shape)) {
       continue;
     }
-    const QString data = shape->processedDataAt(shape->barcodeData, _previewRecordIndex);
-    const double minimum = barcodeGeometryResolver(*shape, data, dpi).width();
-    if (!std::isfinite(minimum) || shape->width >= minimum - kBarcodeWidthTolerance) {
-      continue;
-    }
     const double left = shape->x - shape->width / 2;
-    const double oldWidth = shape->width;
-    shape->width = minimum;
-    shape->x = left + minimum / 2;
-    if (std::abs(shape->width - oldWidth) > kBarcodeWidthTolerance) {
+    if (_ensureBarcodeMinimumWidth(*shape, previewDataForShape(*shape), overrideDpi)) {
+      shape->x = left + shape->width / 2;
       changed = true;
     }
   }
   if (!changed) {
     return;
   }
-  const bool wasApplying = isApplyingState;
-  const bool wasDirty = _hasUnsavedChanges;
-  isApplyingState = true;
+  const auto restore = mobile_code_refit_scope::begin(*this);
   refreshShapes();
-  isApplyingState = wasApplying;
-  setHasUnsavedChanges(wasDirty);
+  if (_selectedShapeIndex >= 0 && _selectedShapeIndex < int(_shapes.size()) &&
+      _shapes[std::size_t(_selectedShapeIndex)] &&
+      isLinearBarcode(*_shapes[std::size_t(_selectedShapeIndex)])) {
+    syncPositionToPanel();
+  }
 }
 
-void MobileLabelContentEditorController::_snapBarcodeWidthForShape(MobileShape &, std::optional<int>) {
-  // Whole-module widths arrive with the linear geometry's snap.
+double Controller::minimumBarcodeWidthMm(const MobileShape &shape, std::optional<QString> data) const {
+  const QString text = data ? *data : previewDataForShape(shape);
+  return Size::minimumWidthMm(_barcodeHrtTextWidthMm(shape, text), _barcodeUnitWidthMmForShape(shape, text));
 }
 
-bool MobileLabelContentEditorController::_ensureBarcodeMinimumWidth(MobileShape &, const QString &,
-                                                                    std::optional<int>) {
-  return false;
+double Controller::barcodeBarsWidthMm(const MobileShape &shape, std::optional<QString> data) const {
+  return Size::barsWidthMm(shape.effectiveBarcodeXDimension(), shape.width,
+                           _barcodeUnitWidthMmForShape(shape, std::move(data)));
+}
+
+double Controller::barcodeBarsOffsetXMm(const MobileShape &shape, std::optional<QString> data) const {
+  return Size::barsOffsetXMm(barcodeBarsWidthMm(shape, std::move(data)), shape.width);
+}
+
+void Controller::_applyBarcodeSnapFromWidth(MobileShape &shape, double wantedWidth,
+                                            std::optional<QString> data, std::optional<int> overrideDpi) {
+  if (!isLinearBarcode(shape)) {
+    return;
+  }
+  const QString text = data ? *data : previewDataForShape(shape);
+  const double unit = _barcodeUnitWidthMmForShape(shape, text, overrideDpi);
+  const MobileBarcodeSnappedWidth snapped =
+      Size::snapWidthMm(_barcodeHrtTextWidthMm(shape, text), wantedWidth, unit);
+  shape.width = snapped.widthMm;
+  if (snapped.multiplier) {
+    _syncBarcodeMultiplierForType(shape, *snapped.multiplier);
+  }
+}
+
+void Controller::_syncBarcodeMultiplierForType(MobileShape &shape, int multiplier) {
+  shape.multiplier = multiplier;
+  const QString type = mobile_barcode_zint_spec::normalizeMobileBarcodeType(shape.barcodeType);
+  if (type == QLatin1String("CODE128")) {
+    shape.code128Size = multiplier;
+  } else if (type == QLatin1String("CODE39")) {
+    shape.code39Size = multiplier;
+  } else if (type == QLatin1String("CODE93")) {
+    shape.code93Size = multiplier;
+  } else if (type == QLatin1String("ITF") || type == QLatin1String("INTERLEAVED2OF5")) {
+    shape.itfSize = multiplier;
+  } else if (type == QLatin1String("ITF14")) {
+    shape.itf14Size = multiplier;
+  } else if (type == QLatin1String("MATRIX25")) {
+    shape.matrix25Size = multiplier;
+  } else if (type == QLatin1String("ISBN")) {
+    shape.isbnSize = multiplier;
+  }
+}
+
+void Controller::_snapBarcodeWidthForShapeInner(MobileShape &shape, std::optional<int> overrideDpi) {
+  const QString data = previewDataForShape(shape);
+  const std::optional<MobileBarcodeGeometry> geometry = _barcodeGeometryForShape(shape, data);
+  if (geometry) {
+    const int dpi = overrideDpi ? *overrideDpi : getPrinterDpiForBarcode();
+    const double width = mobile_barcode_geometry::mobileBarcodeWidthMm(
+        dpi, shape.effectiveBarcodeXDimension(), geometry->moduleCount);
+    if (width > 0) {
+      _applyBarcodeSnapFromWidth(shape, width, data, dpi);
+    }
+    return;
+  }
+  _snapFallbackWidthForType(shape, overrideDpi);
+  const double unit = _barcodeUnitWidthMmForShape(shape, data, overrideDpi);
+  if (unit > 0) {
+    _applyBarcodeSnapFromWidth(shape, unit * shape.effectiveBarcodeXDimension(), data, overrideDpi);
+  }
+  _ensureBarcodeMinimumWidth(shape, data, overrideDpi);
+}
+
+void Controller::_snapBarcodeWidthForShape(MobileShape &shape, std::optional<int> overrideDpi) {
+  const double left = shape.x - shape.width / 2;
+  _snapBarcodeWidthForShapeInner(shape, overrideDpi);
+  if (!shape.expandFromCenter) {
+    shape.x = left + shape.width / 2;
+  }
 }

@@ -44,7 +44,3 @@ void Controller::updateSelectedPdf417Data(const QString &data) {
 void Controller::updateSelectedHanxinCodeData(const QString &data) {
   storeSelected2dData(*this, MobileShapeType::hanxinCode, data);
 }
-
-void Controller::_resizeQrToModules(MobileShape &, std::optional<int>) {
-  // The QR box follows its module count once the 2D geometry is in place.
-}

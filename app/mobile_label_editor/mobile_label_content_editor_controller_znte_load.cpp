@@ -446,14 +446,13 @@ void MobileLabelContentEditorController::_resyncShapeDataFromLinkers(MobileShape
 }
 
 void MobileLabelContentEditorController::_notifyIfCrossDpi(std::optional<int> sourceDpiIndex) {
-  if (!sourceDpiIndex) {
+  const int currentIndex = _getTphDpiIndex();
+  if (!sourceDpiIndex || *sourceDpiIndex < 0 || *sourceDpiIndex > 2 || currentIndex < 0 || currentIndex > 2 ||
+      currentIndex == *sourceDpiIndex) {
     return;
   }
-  const int source = kDpiByIndex[std::clamp(*sourceDpiIndex, 0, 2)];
-  const int current = getPrinterDpiForBarcode();
-  if (source == current) {
-    return;
-  }
+  const int source = kDpiByIndex[*sourceDpiIndex];
+  const int current = kDpiByIndex[currentIndex];
   phoneNotices().showInfo(i18n::tr(QStringLiteral("mobileEditorDpiAdapted"),
                                    {{QStringLiteral("source"), QString::number(source)},
                                     {QStringLiteral("current"), QString::number(current)}}),

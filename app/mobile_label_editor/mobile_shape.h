@@ -149,7 +149,8 @@ struct MobileShapeFill {
 
 // One element of a phone label, whatever its kind; plain mutable data with the
 // derived getters of its data shaping, codes and picture.
-class MobileShape : public MobileShapeFields {
+// Shared ownership lets caches key a shape by identity, weakly (weak_from_this).
+class MobileShape : public MobileShapeFields, public std::enable_shared_from_this<MobileShape> {
  public:
   MobileShape(MobileShapeType type, double x, double y, double width, double height,
               MobileShapeFields fields = {}, MobileShapeFill fill = {});

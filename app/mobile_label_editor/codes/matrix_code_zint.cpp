@@ -4,6 +4,7 @@
 #include "zint/zint_api.h"
 
 #include <exception>
+#include <optional>
 
 namespace {
 // Disposes the native symbol however the run ends.
@@ -15,8 +16,7 @@ struct MatrixSymbolGuard {
 
 namespace matrix_code_zint {
 
-std::shared_ptr<const zint::VectorOutput> encode(const MatrixCodeZintSettings &settings, const QString &data,
-                                                 bool requireSuccess) {
+std::optional<zint::BarcodeResult> run(const MatrixCodeZintSettings &settings, const QString &data) {
   try {
     zint::Barcode symbol;
     const MatrixSymbolGuard guard{symbol};
@@ -39,17 +39,22 @@ std::shared_ptr<const zint::VectorOutput> encode(const MatrixCodeZintSettings &s
     if (settings.scale) {
       symbol.setScale(*settings.scale);
     }
-    zint::BarcodeResult result = symbol.encodeAndBufferVector(data);
-    if (!result.vectorOutput || (requireSuccess && !result.success)) {
-      return nullptr;
-    }
-    return std::make_shared<const zint::VectorOutput>(std::move(*result.vectorOutput));
+    return symbol.encodeAndBufferVector(data);
   } catch (const std::exception &e) {
     sdk_func::debug(QStringLiteral("2D code encoding failed: ") + QString::fromUtf8(e.what()));
   } catch (...) {
     sdk_func::debug(QStringLiteral("2D code encoding failed: unknown error"));
   }
-  return nullptr;
+  return std::nullopt;
+}
+
+std::shared_ptr<const zint::VectorOutput> encode(const MatrixCodeZintSettings &settings, const QString &data,
+                                                 bool requireSuccess) {
+  std::optional<zint::BarcodeResult> result = run(settings, data);
+  if (!result || !result->vectorOutput || (requireSuccess && !result->success)) {
+    return nullptr;
+  }
+  return std::make_shared<const zint::VectorOutput>(std::move(*result->vectorOutput));
 }
 
 }  // namespace matrix_code_zint

@@ -7,7 +7,8 @@
 
 namespace zint {
 struct VectorOutput;
-}
+struct BarcodeResult;
+}  // namespace zint
 
 // The settings of one zint run for a 2D code, applied in the order they are listed;
 // an absent value leaves zint's default.
@@ -29,5 +30,7 @@ namespace matrix_code_zint {
 // disposed either way). requireSuccess also drops a vector zint left behind an error.
 std::shared_ptr<const zint::VectorOutput> encode(const MatrixCodeZintSettings &settings, const QString &data,
                                                  bool requireSuccess);
+// The same run's whole result, nothing when zint throws.
+std::optional<zint::BarcodeResult> run(const MatrixCodeZintSettings &settings, const QString &data);
 
 }  // namespace matrix_code_zint

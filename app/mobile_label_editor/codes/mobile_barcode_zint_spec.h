@@ -42,6 +42,7 @@ struct MobileBarcodeZintOptions {
   double guardBarHeight = 5;
 
   static MobileBarcodeZintOptions ofShape(const MobileShape &shape);
+  bool operator==(const MobileBarcodeZintOptions &) const = default;
 };
 
 // A builder argument it cannot use: the argument's name, what is wrong and the value.

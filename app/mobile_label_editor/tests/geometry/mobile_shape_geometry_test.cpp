@@ -2,6 +2,9 @@
 #include "mobile_label_editor/mobile_text_font_size_policy.h"
 #include "mobile_label_editor/mobile_text_layout_policy.h"
 
+#include <QFontMetricsF>
+#include <QImage>
+
 #include <cmath>
 
 namespace {
@@ -84,8 +87,8 @@ TEST_F(MobileShapeGeometry, TextsScaleByKind) {
 
 TEST_F(MobileShapeGeometry, EachKindKeepsItsOwnSizeRule) {
   // Barcodes: 0.5 mm per module, the least height of its text.
-  controller.barcodeGeometryResolver = [](const MobileShape &s, const QString &, int) {
-    return QSizeF(0.5 * s.code128Size, 1);
+  controller.barcodeGeometryResolver = [](const MobileBarcodeZintSpec &) {
+    return MobileBarcodeGeometry{0.5 * 300 / 25.4, {}};
   };
   const auto code = select(shape(MobileShapeType::barcode, 40, 30, 20, 10));
   code->barcodeFontSize = 0.5;  // its readable text is narrower than the bars
@@ -220,27 +223,31 @@ TEST_F(MobileShapeGeometry, TheLegacyTextLayerExchangesItsSidesWhenItTurnsSidewa
 }
 
 TEST_F(MobileShapeGeometry, ABarcodeIsNeverNarrowerThanItsReadableText) {
-  // 1 mm per module; "12345678" at the default text size is far wider than 7 modules.
-  controller.barcodeGeometryResolver = [](const MobileShape &s, const QString &, int) {
-    return QSizeF(1.0 * s.code128Size, 1);
+  // 1 mm per module at 300 dpi; "12345678" at the default text size is far wider than 7 modules.
+  controller.barcodeGeometryResolver = [](const MobileBarcodeZintSpec &) {
+    return MobileBarcodeGeometry{300 / 25.4, {}};
   };
   const auto code = select(shape(MobileShapeType::barcode, 50, 30, 20, 10));
-  MobileTextStyle style;
-  style.families =
-      QStringList{code->barcodeFontFamily, QString::fromLatin1(MobileTextLayoutPolicy::kFallbackFamily)};
-  style.fontPixelSize = code->barcodeFontSize * MobileTextLayoutPolicy::kBasePixelsPerMm *
-                        MobileTextLayoutPolicy::kTextScaleFactor;
+  constexpr double unitsPerMm = 185.0 / 26.0;
+  QImage device(1, 1, QImage::Format_ARGB32);
+  device.setDotsPerMeterX(2835);
+  device.setDotsPerMeterY(2835);
+  QFont font(QStringLiteral("Inter"));
+  font.setPointSizeF(code->barcodeFontSize * unitsPerMm);
   const double textWidth =
-      MobileTextLayoutPolicy::unlimitedParagraphSize(QStringLiteral("12345678"), style).width() /
-      MobileTextLayoutPolicy::kBasePixelsPerMm;
+      QFontMetricsF(font, &device).horizontalAdvance(QStringLiteral("12345678")) / unitsPerMm;
   ASSERT_GT(textWidth, 8);
   ASSERT_LT(textWidth, 29);
   controller.updateSelectedShapeSize(7, 10);
-  EXPECT_GE(code->width, textWidth);
-  EXPECT_LT(code->width - 1, textWidth);  // the fewest whole modules that hold it
-  EXPECT_EQ(code->code128Size, int(code->width));
+  // The box takes the text's width; the bars keep the asked 7 modules, centred in it.
+  EXPECT_NEAR(code->width, textWidth, 1e-9);
+  EXPECT_EQ(code->code128Size, 7);
+  EXPECT_EQ(code->multiplier, 7);
+  EXPECT_DOUBLE_EQ(controller.barcodeBarsWidthMm(*code), 7);
+  EXPECT_NEAR(controller.barcodeBarsOffsetXMm(*code), (textWidth - 7) / 2, 1e-9);
 
   code->showHumanReadableText = false;  // hidden text does not count
   controller.updateSelectedShapeSize(7, 10);
-  EXPECT_EQ(code->width, 7);
+  EXPECT_DOUBLE_EQ(code->width, 7);
+  EXPECT_EQ(controller.barcodeBarsOffsetXMm(*code), 0);
 }

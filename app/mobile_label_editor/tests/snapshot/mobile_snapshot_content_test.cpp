@@ -226,10 +226,9 @@ TEST_F(MobileSnapshotContent, ChangesDuringTheApplySeeTheFlagSet) {
 }
 
 TEST_F(MobileSnapshotContent, LinearBarcodesNarrowerThanTheirDataAreWidenedFromTheLeftEdge) {
-  int askedDpi = 0;
-  controller.barcodeGeometryResolver = [&](const MobileShape &, const QString &, int dpi) {
-    askedDpi = dpi;
-    return QSizeF(30, 10);
+  // 10 mm per module at 600 dpi, the resolution the document was made for; three modules.
+  controller.barcodeGeometryResolver = [](const MobileBarcodeZintSpec &) {
+    return MobileBarcodeGeometry{10 * 600 / 25.4, {}};
   };
   controller.setHasUnsavedChanges(true);
   Json snapshot = withShapes({Json{{"type", 3}, {"x", 20.0}, {"width", 10.0}},
@@ -237,9 +236,8 @@ TEST_F(MobileSnapshotContent, LinearBarcodesNarrowerThanTheirDataAreWidenedFromT
                               Json{{"type", 4}, {"x", 5.0}, {"width", 1.0}}});
   snapshot["sourceTphDpi"] = 2;
   controller.applyContentSnapshot(snapshot);
-  EXPECT_EQ(askedDpi, 600);
-  EXPECT_EQ(controller.shapes()[0]->width, 30.0);
-  EXPECT_EQ(controller.shapes()[0]->x, 30.0);
+  EXPECT_DOUBLE_EQ(controller.shapes()[0]->width, 30.0);
+  EXPECT_DOUBLE_EQ(controller.shapes()[0]->x, 30.0);
   EXPECT_EQ(controller.shapes()[1]->width, 40.0);
   EXPECT_EQ(controller.shapes()[2]->width, 1.0);
   EXPECT_TRUE(controller.hasUnsavedChanges());
@@ -253,7 +251,8 @@ TEST_F(MobileSnapshotContent, BarcodeResolutionFunctions) {
   controller.barcodeGeometryDpi = 300;
   EXPECT_FALSE(controller.synchronizeBarcodesForDpi(300));
   EXPECT_FALSE(controller.synchronizeBarcodesForDpi(250));
-  EXPECT_TRUE(controller.synchronizeBarcodesForDpi(203));
+  // No code to refit: false, the resolution still recorded.
+  EXPECT_FALSE(controller.synchronizeBarcodesForDpi(203));
   EXPECT_EQ(controller.barcodeGeometryDpi, 203);
 }
 

@@ -32,9 +32,11 @@ TEST_F(MobileSnapshotEdgeCases, AnEntryWithOnlyItsKindTakesTheReadDefaults) {
   EXPECT_EQ(s.type, MobileShapeType::barcode);
   EXPECT_EQ(s.barcodeType, QStringLiteral("CODE128"));
   EXPECT_EQ(s.barcodeData, QStringLiteral("12345678"));
-  EXPECT_EQ(s.x, 0.0);
+  // The box is read as 0 wide, then widened to its bars (79 modules of 3 dots at 300 dpi)
+  // with its left edge kept.
+  EXPECT_DOUBLE_EQ(s.width, 79 * 3 * 25.4 / 300);
+  EXPECT_DOUBLE_EQ(s.x, s.width / 2);
   EXPECT_EQ(s.y, 0.0);
-  EXPECT_EQ(s.width, 0.0);
   EXPECT_EQ(s.height, 0.0);
   EXPECT_EQ(s.multiplier, 3);
   // The reader's defaults, not the record's.

@@ -151,8 +151,8 @@ QString bottomNotice(QWidget *window) {
 
 TEST_F(PositionPanel, ALinearBarcodeStepsByWholeModulesAndSaysWhyItCannot) {
   // 0.5 mm per module.
-  controller.barcodeGeometryResolver = [](const MobileShape &s, const QString &, int) {
-    return QSizeF(0.5 * s.code128Size, 1);
+  controller.barcodeGeometryResolver = [](const MobileBarcodeZintSpec &) {
+    return MobileBarcodeGeometry{0.5 * 300 / 25.4, {}};
   };
   auto code = std::make_shared<MobileShape>(MobileShapeType::barcode, 30, 20, 1, 10);
   code->rotation = 90;

@@ -144,7 +144,9 @@ TEST_F(PrintPreviewPageSwitch, AnotherPrinterRebuildsThePipelineAtItsResolution)
         1);
     ASSERT_TRUE(runUntil([&] { return page.preparation().status() == PrintPreparationStatus::ready; }));
     EXPECT_EQ(page.shownReport().barcodeCount, 1);
-    EXPECT_EQ(page.banner()->state(), MobilePrintQualityBanner::State::warnings);
+    // Refitted to 600 dpi the code's 3 dots per module became 6, so its warning went.
+    EXPECT_EQ(document.shapes()[0]->multiplier, 6);
+    EXPECT_EQ(page.banner()->state(), MobilePrintQualityBanner::State::passed);
   }
   // Closed: the desktop editor as it was.
   EXPECT_FALSE(MobilePrintPreviewAdapter::isBuilt());

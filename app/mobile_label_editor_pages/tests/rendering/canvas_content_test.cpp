@@ -459,7 +459,8 @@ TEST_F(CanvasContent, ACornerDragOnATextScalesItsFontThroughTheResizeState) {
 }
 
 TEST_F(CanvasContent, ABarcodeHandleStopsAtTheLeastHeightForItsText) {
-  auto code = shape(MobileShapeType::barcode, 30, 20, 30, 10);
+  // Four whole modules of "12345678" at 300 dpi, so the resize keeps the width.
+  auto code = shape(MobileShapeType::barcode, 30, 20, 79 * 4 * 25.4 / 300, 10);
   code->barcodeType = QStringLiteral("CODE128");
   code->barcodeData = QStringLiteral("12345678");
   code->showHumanReadableText = true;

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "mobile_label_editor/codes/mobile_barcode_zint_spec.h"
+#include "zint/zint_request.h"
+
+#include <QString>
+
+#include <optional>
+
+// A linear symbol as the encoder lays it out for its data: its width in modules and the
+// text it draws under the bars.
+struct MobileBarcodeGeometry {
+  double moduleCount = 0;
+  QString hrtText;
+};
+
+// One shape's last resolution: the spec it was made for and its geometry, none when the
+// encoder failed (a failure is kept like a success, so a failing code is not re-encoded).
+struct CachedMobileBarcodeGeometry {
+  MobileBarcodeZintSpec spec;
+  std::optional<MobileBarcodeGeometry> geometry;
+  // What the spec was built from (it is a pure function of these): equal sources answer
+  // without building the spec again, which a layout pass would do for every code.
+  QString sourceType;
+  QString sourceData;
+  MobileBarcodeZintOptions sourceOptions;
+};
+
+// A 2D symbol's modules: its width and its rows (symbol rows for PDF417).
+struct Mobile2DBarcodeGeometry {
+  double widthModules = 0;
+  double heightModules = 0;
+};
+
+namespace mobile_barcode_geometry {
+// The fields that decide an encoding: equal specs give equal geometry.
+bool sameEncoding(const MobileBarcodeZintSpec &a, const MobileBarcodeZintSpec &b);
+// zint's run for the spec with the text on; none when zint refuses the data, gives no
+// vector or no width, or throws.
+std::optional<MobileBarcodeGeometry> resolveMobileBarcodeGeometry(const MobileBarcodeZintSpec &spec);
+// The symbol's width at a multiplier (clamped to 1..30) of dots per module; 0 without a
+// positive module count or below 1 dpi.
+double mobileBarcodeWidthMm(int dpi, int multiplier, double moduleCount);
+// zint's run of a 2D request; none when it fails, has no width or rows, or throws.
+std::optional<Mobile2DBarcodeGeometry> resolveMobile2DBarcodeGeometry(const ZintRequest &request);
+}  // namespace mobile_barcode_geometry

@@ -1,0 +1,349 @@
+// A linear barcode's geometry in the editor: the per-shape cache of the encoder's layout,
+// the unit width at the printer's resolution, the readable text and its width, and the
+// widths and heights the controller keeps.
+#include "mobile_label_editor/codes/mobile_barcode_geometry.h"
+#include "mobile_label_editor/codes/mobile_barcode_font_policy.h"
+#include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor/mobile_shape.h"
+#include "zint/zint_api.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace {
+using Controller = MobileLabelContentEditorController;
+constexpr double kUnitsPerMm = 185.0 / 26.0;
+
+class MobileBarcodeGeometryOfShapes : public testing::Test {
+ protected:
+  MobileShapePtr add(const char *type, const char *data, double x = 40, double width = 10) {
+    auto shape = std::make_shared<MobileShape>(MobileShapeType::barcode, x, 20, width, 10);
+    shape->barcodeType = QString::fromLatin1(type);
+    shape->barcodeData = QString::fromLatin1(data);
+    auto shapes = controller.shapes();
+    shapes.push_back(shape);
+    controller.setShapes(shapes);
+    return shape;
+  }
+  // A resolver that counts its calls and answers what the test sets.
+  void countCalls() {
+    controller.barcodeGeometryResolver = [this](const MobileBarcodeZintSpec &) {
+      ++calls;
+      return answer;
+    };
+  }
+
+  Controller controller;
+  int calls = 0;
+  std::optional<MobileBarcodeGeometry> answer = MobileBarcodeGeometry{50, QStringLiteral("X")};
+};
+
+// The reference measure of a readable text: the font on a 72-dpi picture, so a point is a
+// logical unit.
+double referenceWidthMm(const QString &qtFamily, QFont::Weight weight, const QString &text, double fontMm) {
+  QImage device(1, 1, QImage::Format_ARGB32);
+  device.setDotsPerMeterX(2835);
+  device.setDotsPerMeterY(2835);
+  QFont font(qtFamily);
+  font.setWeight(weight);
+  font.setPointSizeF(fontMm * kUnitsPerMm);
+  return QFontMetricsF(font, &device).horizontalAdvance(text) / kUnitsPerMm;
+}
+}  // namespace
+
+TEST_F(MobileBarcodeGeometryOfShapes, AnEqualSpecIsAnsweredFromTheCacheEvenWhenItFailed) {
+  countCalls();
+  const auto code = add("CODE128", "12345678");
+  EXPECT_EQ(controller._barcodeGeometryForShape(*code)->moduleCount, 50);
+  EXPECT_EQ(controller._barcodeGeometryForShape(*code)->hrtText, QStringLiteral("X"));
+  EXPECT_EQ(calls, 1);
+
+  answer.reset();
+  const auto failing = add("CODE128", "failing");
+  EXPECT_FALSE(controller._barcodeGeometryForShape(*failing));
+  EXPECT_FALSE(controller._barcodeGeometryForShape(*failing));
+  EXPECT_EQ(calls, 2);  // a failure is kept like a success
+
+  // A change of what is encoded asks again: data, type, an option, the previewed record.
+  const std::pair<const char *, std::function<void()>> changes[] = {
+      {"data", [&] { code->barcodeData = QStringLiteral("87654321"); }},
+      {"type", [&] { code->barcodeType = QStringLiteral("CODE93"); }},
+      {"option", [&] { code->code93ShowCheck = !code->code93ShowCheck; }},
+  };
+  for (const auto &[name, change] : changes) {
+    const int before = calls;
+    change();
+    controller._barcodeGeometryForShape(*code);
+    controller._barcodeGeometryForShape(*code);
+    EXPECT_EQ(calls, before + 1) << name;
+  }
+  // A loose copy is not a shape of the document: resolved, never cached.
+  const MobileShape copy = *code;
+  controller._barcodeGeometryForShape(copy);
+  controller._barcodeGeometryForShape(copy);
+  EXPECT_EQ(calls, 7);
+}
+
+TEST_F(MobileBarcodeGeometryOfShapes, ANewPreviewRecordIsANewSpec) {
+  countCalls();
+  const auto code = add("CODE128", "");
+  auto serial = std::make_shared<MobileSerialLinker>();
+  serial->serialData = QStringLiteral("001");
+  code->dataLinkers = {serial};
+  controller.setPrintAmount(5);
+  const QString first = controller.previewDataForShape(*code);
+  controller._barcodeGeometryForShape(*code);
+  controller.setPreviewRecordIndex(1);
+  ASSERT_NE(controller.previewDataForShape(*code), first);
+  controller._barcodeGeometryForShape(*code);
+  controller._barcodeGeometryForShape(*code);
+  EXPECT_EQ(calls, 2);
+}
+
+TEST_F(MobileBarcodeGeometryOfShapes, UndoCopiesStartUncachedAndDeletedShapesLeaveTheCache) {
+  countCalls();
+  const auto code = add("CODE128", "12345678");
+  controller._barcodeGeometryForShape(*code);
+  controller.pushUndoState();
+  controller.undo();
+  ASSERT_EQ(controller.shapes().size(), 1u);
+  const MobileShapePtr restored = controller.shapes()[0];
+  ASSERT_NE(restored.get(), code.get());
+  controller._barcodeGeometryForShape(*restored);
+  EXPECT_EQ(calls, 2);
+
+  // The old object is gone from the document: its entry is weak and goes at the next store.
+  std::weak_ptr<MobileShape> old = code;
+  const_cast<MobileShapePtr &>(code).reset();
+  EXPECT_TRUE(old.expired());
+  add("CODE128", "other");
+  controller._barcodeGeometryForShape(*controller.shapes().back());
+  EXPECT_EQ(controller._barcodeGeometryCache.size(), 2u);
+  EXPECT_TRUE(std::none_of(controller._barcodeGeometryCache.begin(), controller._barcodeGeometryCache.end(),
+                           [](const auto &entry) { return entry.first.expired(); }));
+}
+
+TEST_F(MobileBarcodeGeometryOfShapes, Code128AtThreeHundredDpiWithZint) {
+  const auto code = add("CODE128", "12345678");
+  const auto geometry = controller._barcodeGeometryForShape(*code);
+  ASSERT_TRUE(geometry);
+  EXPECT_EQ(geometry->moduleCount, 79);
+  EXPECT_EQ(geometry->hrtText, QStringLiteral("12345678"));
+  EXPECT_NEAR(controller._barcodeUnitWidthMmForShape(*code, {}, 300), 6.688667, 1e-6);
+  // Its own 3 dots per module with the text hidden.
+  code->showHumanReadableText = false;
+  controller._snapBarcodeWidthForShape(*code, 300);
+  EXPECT_NEAR(code->width, 20.066, 1e-9);
+  EXPECT_EQ(code->multiplier, 3);
+  EXPECT_DOUBLE_EQ(controller.barcodeBarsWidthMm(*code), code->width);
+  EXPECT_EQ(controller.barcodeBarsOffsetXMm(*code), 0);
+  // The left edge stays unless the box grows from its centre.
+  EXPECT_NEAR(code->x - code->width / 2, 40 - 10.0 / 2, 1e-9);
+  code->width = 10;
+  code->expandFromCenter = true;
+  const double centre = code->x;
+  controller._snapBarcodeWidthForShape(*code, 300);
+  EXPECT_NEAR(code->width, 20.066, 1e-9);
+  EXPECT_EQ(code->x, centre);
+
+  // Snapping requests of 2.5, 0.4 and 31 unit widths.
+  const double unit = 79 * 25.4 / 300;
+  const std::pair<double, int> snaps[] = {{2.5, 3}, {0.4, 1}, {31, 30}};
+  for (const auto &[units, multiplier] : snaps) {
+    controller._applyBarcodeSnapFromWidth(*code, units * unit, {}, 300);
+    EXPECT_EQ(code->code128Size, multiplier) << units;
+    EXPECT_EQ(code->multiplier, multiplier) << units;
+    EXPECT_NEAR(code->width, multiplier * unit, 1e-9) << units;
+  }
+}
+
+TEST_F(MobileBarcodeGeometryOfShapes, TextWiderThanTheBarsWidensTheBoxExceptForFixedLayouts) {
+  const auto code = add("CODE128", "1234");
+  code->barcodeFontSize = 4;
+  code->code128Size = 1;
+  const double unit = controller._barcodeUnitWidthMmForShape(*code, {}, 300);
+  controller._applyBarcodeSnapFromWidth(*code, unit, {}, 300);
+  const double text = controller._barcodeHrtTextWidthMm(*code);
+  ASSERT_GT(text, unit);
+  EXPECT_DOUBLE_EQ(code->width, text);
+  EXPECT_NEAR(controller.minimumBarcodeWidthMm(*code), text, 1e-9);
+  EXPECT_NEAR(controller.barcodeBarsOffsetXMm(*code), (text - unit) / 2, 1e-9);
+
+  const std::pair<const char *, const char *> fixed[] = {{"EAN13", "590123412345"},
+                                                         {"EAN8", "9638507"},
+                                                         {"UPCA", "01234567890"},
+                                                         {"UPCE", "0123456"},
+                                                         {"ISBN", "9780306406157"}};
+  for (const auto &[type, data] : fixed) {
+    const auto ean = add(type, data);
+    ean->barcodeFontSize = 6;  // far wider text than bars at one module
+    ean->multiplier = 1;
+    EXPECT_EQ(controller._barcodeHrtTextWidthMm(*ean), 0) << type;
+    const double eanUnit = controller._barcodeUnitWidthMmForShape(*ean);
+    ASSERT_GT(eanUnit, 0) << type;
+    EXPECT_NEAR(controller.minimumBarcodeWidthMm(*ean), eanUnit, 1e-9) << type;
+  }
+}
+
+TEST_F(MobileBarcodeGeometryOfShapes, StartAndStopCharactersAreShownOnlyWhenAsked) {
+  const auto code39 = add("CODE39", "ABC");
+  EXPECT_EQ(controller._barcodeGeometryForShape(*code39)->hrtText, QStringLiteral("*ABC*"));
+  EXPECT_EQ(controller._barcodeHrtTextForShape(*code39), QStringLiteral("ABC"));
+  code39->code39ShowStartStopChar = true;
+  EXPECT_EQ(controller._barcodeHrtTextForShape(*code39), QStringLiteral("*ABC*"));
+
+  // Without a geometry the data stands in; Codabar drops one A-D at each end.
+  controller.barcodeGeometryResolver = [](const MobileBarcodeZintSpec &) { return std::nullopt; };
+  const auto codabar = add("CODABAR", "a123D");
+  EXPECT_EQ(controller._barcodeHrtTextForShape(*codabar), QStringLiteral("123"));
+  EXPECT_EQ(controller._barcodeHrtTextForShape(*codabar, QStringLiteral("AB12CD")), QStringLiteral("B12C"));
+  codabar->codabarShowStartStopChar = true;
+  EXPECT_EQ(controller._barcodeHrtTextForShape(*codabar), QStringLiteral("a123D"));
+}
+
+TEST_F(MobileBarcodeGeometryOfShapes, WithoutGeometryTheOlderEncodersGiveTheUnitWidth) {
+  controller.barcodeGeometryResolver = [](const MobileBarcodeZintSpec &) { return std::nullopt; };
+  const struct {
+    const char *type;
+    const char *data;
+    double factor;
+  } cases[] = {{"CODE128", "12345678", 1},
+               {"CODE39", "ABC", 0.99245},
+               {"ITF", "1234", 0.79029},
+               {"ITF14", "1234567890123", 0.79029},
+               {"CODABAR", "12345678", 1.00011}};
+  for (const auto &c : cases) {
+    const auto code = add(c.type, c.data);
+    const int count = controller._barcodeBitLengthForShape(*code, code->barcodeData);
+    ASSERT_GT(count, 0) << c.type;
+    EXPECT_NEAR(controller._barcodeUnitWidthMmForShape(*code, {}, 203), 25.4 / 203 * count * c.factor, 1e-12)
+        << c.type;
+  }
+  const auto empty = add("CODE128", "");
+  EXPECT_EQ(controller._barcodeUnitWidthMmForShape(*empty), 0);
+}
+
+TEST_F(MobileBarcodeGeometryOfShapes, ReadableTextWidthsFollowTheFamilyMapping) {
+  const double fontMm = 16 / kUnitsPerMm;  // 2.2486 mm
+  const struct {
+    const char *family;
+    const char *qtFamily;
+    QFont::Weight weight;
+  } cases[] = {{"系统字体", "Inter", QFont::Normal},
+               {"Inter-Bold", "Inter", QFont::Bold},
+               {"noto serif", "Noto Serif", QFont::Normal},
+               {"zantor-chn", "Noto Sans", QFont::Normal},
+               {"Unknown Family", "Noto Sans", QFont::Normal}};
+  const auto code = add("CODE128", "12345678");
+  code->barcodeFontSize = fontMm;
+  for (const auto &c : cases) {
+    code->barcodeFontFamily = QString::fromUtf8(c.family);
+    const double expected = referenceWidthMm(QString::fromLatin1(c.qtFamily), c.weight, "12345678", fontMm);
+    EXPECT_NEAR(controller._barcodeHrtTextWidthMm(*code), expected, expected * 0.02) << c.family;
+  }
+  // The families really differ, so the mapping is what the table pins.
+  EXPECT_GT(std::abs(referenceWidthMm("Noto Serif", QFont::Normal, "12345678", fontMm) -
+                     referenceWidthMm("Inter", QFont::Bold, "12345678", fontMm)),
+            0.05);
+  code->showHumanReadableText = false;
+  EXPECT_EQ(controller._barcodeHrtTextWidthMm(*code), 0);
+  code->showHumanReadableText = true;
+  code->barcodeFontSize = -1;
+  EXPECT_EQ(controller._barcodeHrtTextWidthMm(*code), 0);
+}
+
+TEST_F(MobileBarcodeGeometryOfShapes, MinimumSizesGrowOnlyAndKeepTheirEdges) {
+  const auto code = add("CODE128", "12345678", 40, 50);
+  EXPECT_FALSE(controller._ensureBarcodeMinimumWidth(*code, code->barcodeData, 300));
+  EXPECT_EQ(code->width, 50);
+
+  code->width = 2;
+  EXPECT_TRUE(controller._ensureBarcodeMinimumWidth(*code, code->barcodeData, 300));
+  EXPECT_NEAR(code->width, 20.066, 1e-9);
+
+  code->height = 1;
+  code->y = 20;
+  EXPECT_TRUE(controller._ensureBarcodeMinimumHeight(*code));
+  EXPECT_NEAR(code->height, controller._minimumBarcodeHeightMm(*code), 1e-12);
+  EXPECT_NEAR(code->y - code->height / 2, 20 - 0.5, 1e-12);  // top edge kept
+  EXPECT_FALSE(controller._ensureBarcodeMinimumHeight(*code));
+}
+
+TEST_F(MobileBarcodeGeometryOfShapes, PreviewWidthsLeaveTheChangedFlagAndTheUndoHistoryAlone) {
+  const auto narrow = add("CODE128", "12345678", 20, 4);
+  const auto wide = add("CODE128", "1", 60, 40);
+  controller.setSelectedShapeIndex(0);
+  QSignalSpy shapesChanged(&controller, &Controller::shapesChanged);
+  std::vector<bool> applyingWhenRefreshed;
+  QObject::connect(&controller, &Controller::shapesChanged,
+                   [&] { applyingWhenRefreshed.push_back(controller.isApplyingState); });
+  const std::size_t undoBefore = controller.undoStack.size();
+  for (const bool dirty : {false, true}) {
+    controller.setHasUnsavedChanges(dirty);
+    narrow->width = 4;
+    narrow->x = 20;
+    controller._ensureBarcodeWidthsForCurrentPreview(300);
+    EXPECT_NEAR(narrow->width, 20.066, 1e-9);
+    EXPECT_NEAR(narrow->x - narrow->width / 2, 18, 1e-9);  // left edge kept
+    EXPECT_EQ(wide->width, 40);
+    EXPECT_EQ(controller.hasUnsavedChanges(), dirty);
+    EXPECT_EQ(controller.undoStack.size(), undoBefore);
+    EXPECT_FALSE(controller.isApplyingState);
+  }
+  EXPECT_EQ(applyingWhenRefreshed, (std::vector<bool>{true, true}));
+  // Nothing to widen: no refresh.
+  controller._ensureBarcodeWidthsForCurrentPreview(300);
+  EXPECT_EQ(shapesChanged.count(), 2);
+}
+
+TEST_F(MobileBarcodeGeometryOfShapes, ALayoutPassOfCachedBarcodesCostsLittleBesideEncoding) {
+  constexpr int kCodes = 200;
+  std::vector<MobileShapePtr> codes;
+  for (int i = 0; i < kCodes; ++i) {
+    codes.push_back(add("CODE128", "12345678", 40, 25));
+  }
+  double sink = 0;
+  const auto layoutPass = [&] {
+    for (const MobileShapePtr &code : codes) {
+      sink += controller.minimumBarcodeWidthMm(*code) + controller.barcodeBarsWidthMm(*code) +
+              controller.barcodeBarsOffsetXMm(*code);
+    }
+  };
+  const auto bareEncodes = [&] {
+    for (int i = 0; i < kCodes; ++i) {
+      zint::Barcode barcode;
+      barcode.setBarcode(20);
+      sink += barcode.encodeAndBufferVector(QStringLiteral("12345678")).width;
+      barcode.dispose();
+    }
+  };
+  const auto median = [](const std::function<void()> &run) {
+    std::vector<double> ms;
+    for (int r = 0; r < 5; ++r) {
+      const auto start = std::chrono::steady_clock::now();
+      run();
+      ms.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[2];
+  };
+  layoutPass();  // fills the cache
+  bareEncodes();
+  const double layout = median(layoutPass);
+  const double encodes = median(bareEncodes);
+  std::printf("[ figure ] layout pass of %d cached barcodes %.3f ms, %d bare encodes %.3f ms, ratio 1/%.1f\n",
+              kCodes, layout, kCodes, encodes, encodes / layout);
+  EXPECT_GT(sink, 0);
+  // The cache must pay back: a pass over cached codes costs less than encoding them.
+  EXPECT_LT(layout, encodes);
+}
