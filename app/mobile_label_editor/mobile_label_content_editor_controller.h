@@ -578,8 +578,11 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
                                     const MobileDataLinkerPtr &internalLinker, const QString &name);
   void removeSharedLinker(const MobileSharedVariableLinkerPtr &variable);
   QStringList _linkedSpreadsheetPaths() const;
-  // Starts loading the linked spreadsheets not cached yet; returns their paths.
-  QStringList warmExcelCaches();
+  // Spreadsheet tables (..._excel.cpp): loads the linked files not cached yet, one
+  // after another, and refreshes the label when any table is there; re-derives every
+  // spreadsheet-bound element and the RFID content without marking the label.
+  QCoro::Task<> warmExcelCaches();
+  void resyncShapeDataFromExcelLinkers();
 
   // Barcode geometry and the printer's resolution.
   int getPrinterDpiForBarcode() const;

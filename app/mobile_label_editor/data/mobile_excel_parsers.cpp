@@ -1,0 +1,473 @@
+#include "mobile_label_editor/data/mobile_excel_parsers.h"
+
+#include "i18n/app_localization.h"
+#include "label_editor/repositories/xlsx_reader.h"
+
+#include <QFile>
+#include <QHash>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+namespace mobile_excel_parsers {
+namespace {
+
+// The document as a tree of elements by index; the text pieces of an element keep how
+// many child elements come before each, so inner texts follow document order.
+struct XmlElement {
+  QString name;  // local part
+  std::vector<std::pair<QString, QString>> attributes;
+  std::vector<int> children;
+  std::vector<std::pair<int, QString>> texts;
+};
+
+struct XmlDocument {
+  std::vector<XmlElement> elements;
+  int root = -1;
+  const XmlElement &at(int index) const { return elements[size_t(index)]; }
+};
+
+[[noreturn]] void failWith(const char *key, const i18n::TextParams &params = {}) {
+  throw std::invalid_argument(i18n::tr(QString::fromLatin1(key), params).toStdString());
+}
+
+[[noreturn]] void failParse(const QString &reason) {
+  failWith("mobileExcelXmlParseFailed", {{QStringLiteral("error"), reason}});
+}
+
+// Element and attribute names repeat endlessly; one shared string per distinct name.
+class NameTable {
+ public:
+  QString intern(QStringView name) {
+    for (const QString &known : _names) {
+      if (known == name) {
+        return known;
+      }
+    }
+    QString made = name.toString();
+    if (_names.size() < 512) {
+      _names.push_back(made);
+    }
+    return made;
+  }
+
+ private:
+  std::vector<QString> _names;
+};
+
+XmlDocument readDocument(const QString &text) {
+  QXmlStreamReader reader(text);
+  XmlDocument document;
+  NameTable names;
+  std::vector<int> open;
+  while (!reader.atEnd()) {
+    switch (reader.readNext()) {
+      case QXmlStreamReader::DTD:
+        // Declarations bring entities; data files from outside never need them.
+        failParse(QStringLiteral("DTD not allowed (line %1, column %2)")
+                      .arg(reader.lineNumber())
+                      .arg(reader.columnNumber()));
+      case QXmlStreamReader::EntityReference:
+        failParse(QStringLiteral("entity not allowed (line %1, column %2)")
+                      .arg(reader.lineNumber())
+                      .arg(reader.columnNumber()));
+      case QXmlStreamReader::StartElement: {
+        if (int(open.size()) >= kMaxDepth) {
+          failParse(QStringLiteral("elements nested deeper than %1 (line %2, column %3)")
+                        .arg(kMaxDepth)
+                        .arg(reader.lineNumber())
+                        .arg(reader.columnNumber()));
+        }
+        const int index = int(document.elements.size());
+        XmlElement element;
+        element.name = names.intern(reader.name());
+        for (const QXmlStreamAttribute &attribute : reader.attributes()) {
+          element.attributes.emplace_back(names.intern(attribute.name()), attribute.value().toString());
+        }
+        document.elements.push_back(std::move(element));
+        if (open.empty()) {
+          document.root = index;
+        } else {
+          document.elements[size_t(open.back())].children.push_back(index);
+        }
+        open.push_back(index);
+        break;
+      }
+      case QXmlStreamReader::EndElement:
+        open.pop_back();
+        break;
+      case QXmlStreamReader::Characters:
+        if (!open.empty()) {
+          XmlElement &element = document.elements[size_t(open.back())];
+          element.texts.emplace_back(int(element.children.size()), reader.text().toString());
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  if (reader.hasError()) {
+    failParse(QStringLiteral("%1 (line %2, column %3)")
+                  .arg(reader.errorString())
+                  .arg(reader.lineNumber())
+                  .arg(reader.columnNumber()));
+  }
+  return document;
+}
+
+void appendInnerText(const XmlDocument &document, int index, QString &out) {
+  const XmlElement &element = document.at(index);
+  size_t text = 0;
+  for (size_t child = 0; child <= element.children.size(); ++child) {
+    while (text < element.texts.size() && size_t(element.texts[text].first) == child) {
+      out += element.texts[text++].second;
+    }
+    if (child < element.children.size()) {
+      appendInnerText(document, element.children[child], out);
+    }
+  }
+}
+
+QString trimmedInnerText(const XmlDocument &document, int index) {
+  const XmlElement &element = document.at(index);
+  if (element.children.empty() && element.texts.size() == 1) {
+    return element.texts.front().second.trimmed();
+  }
+  QString text;
+  appendInnerText(document, index, text);
+  return text.trimmed();
+}
+
+std::optional<QString> attrByLocalName(const XmlElement &element, QLatin1String name) {
+  for (const auto &[attribute, value] : element.attributes) {
+    if (attribute == name) {
+      return value;
+    }
+  }
+  return std::nullopt;
+}
+
+int firstChildNamed(const XmlDocument &document, const XmlElement &element, QLatin1String name) {
+  for (const int child : element.children) {
+    if (document.at(child).name == name) {
+      return child;
+    }
+  }
+  return -1;
+}
+
+void collectDescendants(const XmlDocument &document, int index,
+                        const std::function<bool(const XmlElement &)> &match, std::vector<int> &out) {
+  for (const int child : document.at(index).children) {
+    if (match(document.at(child))) {
+      out.push_back(child);
+    }
+    collectDescendants(document, child, match, out);
+  }
+}
+
+// An Index attribute moves the next position forward, never back; a value beyond the
+// spreadsheet's limit is refused before any padding is made.
+std::optional<qint64> forwardIndex(const XmlElement &element, qint64 next, qint64 limit, const char *what) {
+  const auto text = attrByLocalName(element, QLatin1String("Index"));
+  if (!text) {
+    return std::nullopt;
+  }
+  bool ok = false;
+  const qint64 index = text->trimmed().toLongLong(&ok);
+  if (!ok || index <= next) {
+    return std::nullopt;
+  }
+  if (index > limit) {
+    failParse(QStringLiteral("%1 index %2 is beyond the spreadsheet limit of %3")
+                  .arg(QString::fromLatin1(what))
+                  .arg(index)
+                  .arg(limit));
+  }
+  return index;
+}
+
+bool isSpreadsheetXml(const XmlDocument &document) {
+  if (document.at(document.root).name != QLatin1String("Workbook")) {
+    return false;
+  }
+  std::vector<int> sheets;
+  collectDescendants(
+      document, document.root, [](const XmlElement &e) { return e.name == QLatin1String("Worksheet"); },
+      sheets);
+  return !sheets.empty();
+}
+
+XmlSheets parseSpreadsheetXml(const XmlDocument &document) {
+  std::vector<int> worksheets;
+  collectDescendants(
+      document, document.root, [](const XmlElement &e) { return e.name == QLatin1String("Worksheet"); },
+      worksheets);
+  XmlSheets sheets;
+  int counter = 0;
+  for (const int worksheet : worksheets) {
+    ++counter;
+    const XmlElement &sheet = document.at(worksheet);
+    const QString name = attrByLocalName(sheet, QLatin1String("Name"))
+                             .value_or(QStringLiteral("Sheet") + QString::number(counter));
+    const int table = firstChildNamed(document, sheet, QLatin1String("Table"));
+    if (table < 0) {
+      continue;
+    }
+    std::vector<QStringList> rows;
+    qint64 nextRow = 1;
+    for (const int rowIndex : document.at(table).children) {
+      const XmlElement &row = document.at(rowIndex);
+      if (row.name != QLatin1String("Row")) {
+        continue;
+      }
+      if (const auto index = forwardIndex(row, nextRow, kMaxRows, "Row")) {
+        rows.resize(rows.size() + size_t(*index - nextRow));
+        nextRow = *index;
+      }
+      QStringList cells;
+      qint64 nextCell = 1;
+      for (const int cellIndex : row.children) {
+        const XmlElement &cell = document.at(cellIndex);
+        if (cell.name != QLatin1String("Cell")) {
+          continue;
+        }
+        if (const auto index = forwardIndex(cell, nextCell, kMaxColumns, "Cell")) {
+          for (; nextCell < *index; ++nextCell) {
+            cells.append(QString());
+          }
+        }
+        const int data = firstChildNamed(document, cell, QLatin1String("Data"));
+        cells.append(trimmedInnerText(document, data >= 0 ? data : cellIndex));
+        ++nextCell;
+      }
+      rows.push_back(std::move(cells));
+      ++nextRow;
+    }
+    if (!rows.empty()) {
+      QString unique = uniqueSheetName(sheets, name);
+      sheets.emplace_back(std::move(unique), std::move(rows));
+    }
+  }
+  return sheets;
+}
+
+std::vector<int> detectGenericRows(const XmlDocument &document, int root) {
+  const XmlElement &element = document.at(root);
+  if (element.children.empty()) {
+    return {};
+  }
+  QHash<QString, int> counts;
+  for (const int child : element.children) {
+    ++counts[document.at(child).name];
+  }
+  std::vector<int> records;
+  for (const int child : element.children) {
+    if (counts.value(document.at(child).name) > 1) {
+      records.push_back(child);
+    }
+  }
+  if (!records.empty()) {
+    return records;
+  }
+  collectDescendants(
+      document, root,
+      [](const XmlElement &e) { return e.name.compare(QLatin1String("row"), Qt::CaseInsensitive) == 0; },
+      records);
+  return records.empty() ? element.children : records;
+}
+
+using Fields = std::vector<std::pair<QString, QString>>;
+
+void setField(Fields &fields, const QString &name, QString text) {
+  for (auto &field : fields) {
+    if (field.first == name) {
+      field.second = std::move(text);
+      return;
+    }
+  }
+  fields.emplace_back(name, std::move(text));
+}
+
+Fields flattenGenericRow(const XmlDocument &document, int record) {
+  const XmlElement &element = document.at(record);
+  Fields fields;
+  for (const auto &[name, value] : element.attributes) {
+    setField(fields, QLatin1Char('@') + name, value);
+  }
+  for (const int child : element.children) {
+    const XmlElement &field = document.at(child);
+    if (field.children.empty()) {
+      setField(fields, field.name, trimmedInnerText(document, child));
+      continue;
+    }
+    for (const int grandchild : field.children) {
+      setField(fields, field.name + QLatin1Char('.') + document.at(grandchild).name,
+               trimmedInnerText(document, grandchild));
+    }
+  }
+  if (fields.empty()) {
+    QString own = trimmedInnerText(document, record);
+    if (!own.isEmpty()) {
+      fields.emplace_back(element.name, std::move(own));
+    }
+  }
+  return fields;
+}
+
+bool allEmpty(const Fields &fields) {
+  return std::all_of(fields.begin(), fields.end(), [](const auto &field) { return field.second.isEmpty(); });
+}
+
+XmlSheets parseGenericXml(const XmlDocument &document) {
+  QStringList headers;
+  std::vector<Fields> kept;
+  for (const int record : detectGenericRows(document, document.root)) {
+    Fields fields = flattenGenericRow(document, record);
+    // A record with nothing in it is no record: it adds no row and no header.
+    if (allEmpty(fields)) {
+      continue;
+    }
+    for (const auto &field : fields) {
+      if (!headers.contains(field.first)) {
+        headers.append(field.first);
+      }
+    }
+    kept.push_back(std::move(fields));
+  }
+  if (headers.isEmpty() || kept.empty()) {
+    return {};
+  }
+  std::vector<QStringList> rows;
+  rows.reserve(kept.size() + 1);
+  rows.push_back(headers);
+  for (const Fields &fields : kept) {
+    QStringList row;
+    row.reserve(headers.size());
+    for (const QString &header : headers) {
+      const auto found = std::find_if(fields.begin(), fields.end(),
+                                      [&](const auto &field) { return field.first == header; });
+      row.append(found == fields.end() ? QString() : found->second);
+    }
+    rows.push_back(std::move(row));
+  }
+  XmlSheets sheets;
+  sheets.emplace_back(uniqueSheetName(sheets, document.at(document.root).name), std::move(rows));
+  return sheets;
+}
+
+qsizetype widestRow(const std::vector<QStringList> &rows) {
+  qsizetype width = 0;
+  for (const QStringList &row : rows) {
+    width = std::max(width, row.size());
+  }
+  return width;
+}
+
+}  // namespace
+
+QString uniqueSheetName(const XmlSheets &sheets, const QString &name) {
+  const QString base = name.isEmpty() ? QStringLiteral("XML") : name;
+  const auto taken = [&](const QString &candidate) {
+    return std::any_of(sheets.begin(), sheets.end(),
+                       [&](const auto &sheet) { return sheet.first == candidate; });
+  };
+  if (!taken(base)) {
+    return base;
+  }
+  for (int n = 2;; ++n) {
+    QString candidate = base + QStringLiteral(" (") + QString::number(n) + QLatin1Char(')');
+    if (!taken(candidate)) {
+      return candidate;
+    }
+  }
+}
+
+ExcelSheetColumns rowsToColumns(const std::vector<QStringList> &rows) {
+  const qsizetype width = widestRow(rows);
+  if (qint64(width) * qint64(rows.size()) > xlsx_reader::ReaderLimits{}.maxCells) {
+    failParse(QStringLiteral("%1 rows of %2 cells exceed the limit of %3 cells")
+                  .arg(rows.size())
+                  .arg(width)
+                  .arg(xlsx_reader::ReaderLimits{}.maxCells));
+  }
+  ExcelSheetColumns columns;
+  for (qsizetype i = 0; i < width; ++i) {
+    QStringList cells;
+    cells.reserve(qsizetype(rows.size()));
+    for (const QStringList &row : rows) {
+      cells.append(i < row.size() ? row[i] : QString());
+    }
+    columns.insert(QStringLiteral("Column_") + QString::number(i), std::move(cells));
+  }
+  return columns;
+}
+
+ExcelParseResult parseXmlDataBytes(const QByteArray &bytes) {
+  if (bytes.isEmpty()) {
+    failWith("mobileExcelFileEmpty");
+  }
+  // Malformed sequences become U+FFFD; a byte order mark is no content.
+  QString text = QString::fromUtf8(bytes);
+  if (text.startsWith(QChar(0xFEFF))) {
+    text.remove(0, 1);
+  }
+  const XmlDocument document = readDocument(text);
+  if (document.root < 0) {
+    failParse(QStringLiteral("no root element"));
+  }
+  const XmlSheets sheets =
+      isSpreadsheetXml(document) ? parseSpreadsheetXml(document) : parseGenericXml(document);
+  // The padded tables together stay within the cap xlsx and CSV tables share.
+  qint64 cells = 0;
+  for (const auto &[name, rows] : sheets) {
+    cells += qint64(widestRow(rows)) * qint64(rows.size());
+  }
+  if (cells > xlsx_reader::ReaderLimits{}.maxCells) {
+    failParse(QStringLiteral("the sheets' %1 cells exceed the limit of %2 cells")
+                  .arg(cells)
+                  .arg(xlsx_reader::ReaderLimits{}.maxCells));
+  }
+  ExcelParseResult result;
+  for (const auto &[name, rows] : sheets) {
+    if (rows.empty()) {
+      continue;
+    }
+    result.allSheetsData.insert(name, rowsToColumns(rows));
+    result.sheetNames.append(name);
+    result.actualRowCounts.insert(name, int(rows.size()));
+  }
+  if (result.sheetNames.isEmpty()) {
+    failWith("mobileExcelXmlNoRows");
+  }
+  result.sheetCount = int(result.sheetNames.size());
+  return result;
+}
+
+ExcelParseResult parseXmlDataFile(const QVariantMap &args) {
+  QFile file(args.value(QStringLiteral("filePath")).toString());
+  if (!file.open(QIODevice::ReadOnly)) {
+    throw std::runtime_error(file.errorString().toStdString());
+  }
+  // The whole file is read; beyond what the workbook reader inflates for one part it is
+  // refused unread.
+  if (file.size() > xlsx_reader::ReaderLimits{}.maxEntryBytes) {
+    failParse(QStringLiteral("the file's %1 bytes exceed the limit of %2 bytes")
+                  .arg(file.size())
+                  .arg(xlsx_reader::ReaderLimits{}.maxEntryBytes));
+  }
+  return parseXmlDataBytes(file.readAll());
+}
+
+ExcelParseResult parseAndShapeXmlFile(const QVariantMap &args) {
+  return parseXmlDataFile(args);
+}
+
+ExcelParseResult parseAndShapeExcelFile(const QVariantMap &args) {
+  return parseExcelFile(args);
+}
+
+}  // namespace mobile_excel_parsers
