@@ -62,7 +62,9 @@ XmlDocument readDocument(const QString &text) {
   QXmlStreamReader reader(text);
   XmlDocument document;
   NameTable names;
+  NameTable whitespace;
   std::vector<int> open;
+  document.elements.reserve(size_t(text.size() / 32));
   while (!reader.atEnd()) {
     switch (reader.readNext()) {
       case QXmlStreamReader::DTD:
@@ -102,7 +104,10 @@ XmlDocument readDocument(const QString &text) {
       case QXmlStreamReader::Characters:
         if (!open.empty()) {
           XmlElement &element = document.elements[size_t(open.back())];
-          element.texts.emplace_back(int(element.children.size()), reader.text().toString());
+          // Indentation repeats as often as names do; it is shared the same way.
+          element.texts.emplace_back(int(element.children.size()), reader.isWhitespace()
+                                                                       ? whitespace.intern(reader.text())
+                                                                       : reader.text().toString());
         }
         break;
       default:

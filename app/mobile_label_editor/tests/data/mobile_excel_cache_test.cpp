@@ -4,7 +4,9 @@
 #include "mobile_label_editor/data/mobile_excel_cache.h"
 #include "core/app_config.h"
 #include "core/manual_clock.h"
+#include "label_editor/editor/data_linker.h"
 #include "label_editor/repositories/excel_repository.h"
+#include "label_editor/services/data_linking_serialization.h"
 #include "mobile_label_editor/data/mobile_data_linker.h"
 #include "mobile_label_editor/data/mobile_excel_parsers.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
@@ -369,4 +371,41 @@ TEST_F(MobileExcelWarm, MissingFilesChangeNothingAndOneLoadedFileRefreshesEveryB
   QCoro::waitFor(controller.warmExcelCaches());
   EXPECT_EQ(parseStarts(), 1);
   EXPECT_EQ(notified, 2);
+}
+
+// The tables a desktop document carries are read by the phone's linkers, and what the
+// phone writes back is read by the desktop's record.
+TEST_F(MobileExcelCacheFiles, TablesTravelBetweenTheDesktopDocumentAndThePhone) {
+  const QString path = writeWorkbook(QStringLiteral("shared/stock.xlsx"));
+  DataLinker desktop(nullptr);
+  desktop.sharedExcelFilePath = path;
+  const ExcelCacheEntry parsed = QCoro::waitFor(desktop.excelRepository().loadAndCache(path));
+  ASSERT_TRUE(parsed);
+  const nlohmann::ordered_json section = DataLinkingSerialization::serializeDataLinking(desktop);
+  MobileExcelCache::injectFromDesktopJson(section["excelDataCache"]);
+
+  MobileExcelLinker linker;
+  linker.filePath = QStringLiteral("/phone/imports/stock.xlsx");
+  linker.sheetName = QStringLiteral("Parts");
+  linker.columnIndex = 1;
+  EXPECT_TRUE(linker.isLoaded());
+  EXPECT_EQ(linker.getDisplayData(0), QStringLiteral("3"));
+
+  const auto exported = MobileExcelCache::exportJsonForPaths({linker.filePath});
+  ASSERT_TRUE(exported.contains("stock"));
+  const auto back = ExcelCacheData::fromJson(exported["stock"]);
+  EXPECT_EQ(back->sheetNames, parsed->sheetNames);
+  EXPECT_EQ(back->sheetCount, parsed->sheetCount);
+  EXPECT_EQ(back->actualRowCounts, parsed->actualRowCounts);
+  EXPECT_EQ(back->filePath, path);
+  EXPECT_EQ(back->lastModified, parsed->lastModified);
+  for (const QString &sheet : parsed->sheetNames) {
+    const ExcelSheetColumns *mine = back->allSheetsData.sheet(sheet);
+    const ExcelSheetColumns *theirs = parsed->allSheetsData.sheet(sheet);
+    ASSERT_TRUE(mine && theirs);
+    EXPECT_EQ(mine->keys, theirs->keys);
+    for (const QString &key : theirs->keys) {
+      EXPECT_EQ(*mine->column(key), *theirs->column(key)) << key.toStdString();
+    }
+  }
 }
