@@ -15,19 +15,40 @@
 namespace mobile_excel_parsers {
 namespace {
 
-// The document as a tree of elements by index; the text pieces of an element keep how
-// many child elements come before each, so inner texts follow document order.
+// The document as a tree of elements by index, children and text pieces linked in
+// lists so that a file of many small records costs no allocation per element; a text
+// piece keeps how many child elements come before it, so inner texts follow document
+// order.
 struct XmlElement {
   QString name;  // local part
-  std::vector<std::pair<QString, QString>> attributes;
-  std::vector<int> children;
-  std::vector<std::pair<int, QString>> texts;
+  int attributesBegin = 0;
+  int attributesEnd = 0;
+  int firstChild = -1;
+  int lastChild = -1;
+  int nextSibling = -1;
+  int childCount = 0;
+  int firstText = -1;
+  int lastText = -1;
+};
+
+struct XmlText {
+  int childrenBefore = 0;
+  int next = -1;
+  QString text;
 };
 
 struct XmlDocument {
   std::vector<XmlElement> elements;
+  std::vector<XmlText> texts;
+  std::vector<std::pair<QString, QString>> attributes;
   int root = -1;
   const XmlElement &at(int index) const { return elements[size_t(index)]; }
+  template <typename Visit>
+  void forEachChild(int index, Visit &&visit) const {
+    for (int child = at(index).firstChild; child >= 0; child = at(child).nextSibling) {
+      visit(child);
+    }
+  }
 };
 
 [[noreturn]] void failWith(const char *key, const i18n::TextParams &params = {}) {
@@ -64,7 +85,6 @@ XmlDocument readDocument(const QString &text) {
   NameTable names;
   NameTable whitespace;
   std::vector<int> open;
-  document.elements.reserve(size_t(text.size() / 32));
   while (!reader.atEnd()) {
     switch (reader.readNext()) {
       case QXmlStreamReader::DTD:
@@ -86,14 +106,20 @@ XmlDocument readDocument(const QString &text) {
         const int index = int(document.elements.size());
         XmlElement element;
         element.name = names.intern(reader.name());
+        element.attributesBegin = int(document.attributes.size());
         for (const QXmlStreamAttribute &attribute : reader.attributes()) {
-          element.attributes.emplace_back(names.intern(attribute.name()), attribute.value().toString());
+          document.attributes.emplace_back(names.intern(attribute.name()), attribute.value().toString());
         }
+        element.attributesEnd = int(document.attributes.size());
         document.elements.push_back(std::move(element));
         if (open.empty()) {
           document.root = index;
         } else {
-          document.elements[size_t(open.back())].children.push_back(index);
+          XmlElement &parent = document.elements[size_t(open.back())];
+          (parent.lastChild >= 0 ? document.elements[size_t(parent.lastChild)].nextSibling
+                                 : parent.firstChild) = index;
+          parent.lastChild = index;
+          ++parent.childCount;
         }
         open.push_back(index);
         break;
@@ -104,10 +130,13 @@ XmlDocument readDocument(const QString &text) {
       case QXmlStreamReader::Characters:
         if (!open.empty()) {
           XmlElement &element = document.elements[size_t(open.back())];
+          const int index = int(document.texts.size());
           // Indentation repeats as often as names do; it is shared the same way.
-          element.texts.emplace_back(int(element.children.size()), reader.isWhitespace()
-                                                                       ? whitespace.intern(reader.text())
-                                                                       : reader.text().toString());
+          document.texts.push_back(
+              XmlText{element.childCount, -1,
+                      reader.isWhitespace() ? whitespace.intern(reader.text()) : reader.text().toString()});
+          (element.lastText >= 0 ? document.texts[size_t(element.lastText)].next : element.firstText) = index;
+          element.lastText = index;
         }
         break;
       default:
@@ -125,38 +154,43 @@ XmlDocument readDocument(const QString &text) {
 
 void appendInnerText(const XmlDocument &document, int index, QString &out) {
   const XmlElement &element = document.at(index);
-  size_t text = 0;
-  for (size_t child = 0; child <= element.children.size(); ++child) {
-    while (text < element.texts.size() && size_t(element.texts[text].first) == child) {
-      out += element.texts[text++].second;
+  int text = element.firstText;
+  const auto textsBefore = [&](int children) {
+    for (; text >= 0 && document.texts[size_t(text)].childrenBefore == children;
+         text = document.texts[size_t(text)].next) {
+      out += document.texts[size_t(text)].text;
     }
-    if (child < element.children.size()) {
-      appendInnerText(document, element.children[child], out);
-    }
-  }
+  };
+  int before = 0;
+  document.forEachChild(index, [&](int child) {
+    textsBefore(before++);
+    appendInnerText(document, child, out);
+  });
+  textsBefore(before);
 }
 
 QString trimmedInnerText(const XmlDocument &document, int index) {
   const XmlElement &element = document.at(index);
-  if (element.children.empty() && element.texts.size() == 1) {
-    return element.texts.front().second.trimmed();
+  if (element.childCount == 0 && element.firstText >= 0 && element.firstText == element.lastText) {
+    return document.texts[size_t(element.firstText)].text.trimmed();
   }
   QString text;
   appendInnerText(document, index, text);
   return text.trimmed();
 }
 
-std::optional<QString> attrByLocalName(const XmlElement &element, QLatin1String name) {
-  for (const auto &[attribute, value] : element.attributes) {
-    if (attribute == name) {
-      return value;
+std::optional<QString> attrByLocalName(const XmlDocument &document, const XmlElement &element,
+                                       QLatin1String name) {
+  for (int i = element.attributesBegin; i < element.attributesEnd; ++i) {
+    if (document.attributes[size_t(i)].first == name) {
+      return document.attributes[size_t(i)].second;
     }
   }
   return std::nullopt;
 }
 
-int firstChildNamed(const XmlDocument &document, const XmlElement &element, QLatin1String name) {
-  for (const int child : element.children) {
+int firstChildNamed(const XmlDocument &document, int index, QLatin1String name) {
+  for (int child = document.at(index).firstChild; child >= 0; child = document.at(child).nextSibling) {
     if (document.at(child).name == name) {
       return child;
     }
@@ -166,18 +200,19 @@ int firstChildNamed(const XmlDocument &document, const XmlElement &element, QLat
 
 void collectDescendants(const XmlDocument &document, int index,
                         const std::function<bool(const XmlElement &)> &match, std::vector<int> &out) {
-  for (const int child : document.at(index).children) {
+  document.forEachChild(index, [&](int child) {
     if (match(document.at(child))) {
       out.push_back(child);
     }
     collectDescendants(document, child, match, out);
-  }
+  });
 }
 
 // An Index attribute moves the next position forward, never back; a value beyond the
 // spreadsheet's limit is refused before any padding is made.
-std::optional<qint64> forwardIndex(const XmlElement &element, qint64 next, qint64 limit, const char *what) {
-  const auto text = attrByLocalName(element, QLatin1String("Index"));
+std::optional<qint64> forwardIndex(const XmlDocument &document, const XmlElement &element, qint64 next,
+                                   qint64 limit, const char *what) {
+  const auto text = attrByLocalName(document, element, QLatin1String("Index"));
   if (!text) {
     return std::nullopt;
   }
@@ -216,42 +251,42 @@ XmlSheets parseSpreadsheetXml(const XmlDocument &document) {
   for (const int worksheet : worksheets) {
     ++counter;
     const XmlElement &sheet = document.at(worksheet);
-    const QString name = attrByLocalName(sheet, QLatin1String("Name"))
+    const QString name = attrByLocalName(document, sheet, QLatin1String("Name"))
                              .value_or(QStringLiteral("Sheet") + QString::number(counter));
-    const int table = firstChildNamed(document, sheet, QLatin1String("Table"));
+    const int table = firstChildNamed(document, worksheet, QLatin1String("Table"));
     if (table < 0) {
       continue;
     }
     std::vector<QStringList> rows;
     qint64 nextRow = 1;
-    for (const int rowIndex : document.at(table).children) {
+    document.forEachChild(table, [&](int rowIndex) {
       const XmlElement &row = document.at(rowIndex);
       if (row.name != QLatin1String("Row")) {
-        continue;
+        return;
       }
-      if (const auto index = forwardIndex(row, nextRow, kMaxRows, "Row")) {
+      if (const auto index = forwardIndex(document, row, nextRow, kMaxRows, "Row")) {
         rows.resize(rows.size() + size_t(*index - nextRow));
         nextRow = *index;
       }
       QStringList cells;
       qint64 nextCell = 1;
-      for (const int cellIndex : row.children) {
+      document.forEachChild(rowIndex, [&](int cellIndex) {
         const XmlElement &cell = document.at(cellIndex);
         if (cell.name != QLatin1String("Cell")) {
-          continue;
+          return;
         }
-        if (const auto index = forwardIndex(cell, nextCell, kMaxColumns, "Cell")) {
+        if (const auto index = forwardIndex(document, cell, nextCell, kMaxColumns, "Cell")) {
           for (; nextCell < *index; ++nextCell) {
             cells.append(QString());
           }
         }
-        const int data = firstChildNamed(document, cell, QLatin1String("Data"));
+        const int data = firstChildNamed(document, cellIndex, QLatin1String("Data"));
         cells.append(trimmedInnerText(document, data >= 0 ? data : cellIndex));
         ++nextCell;
-      }
+      });
       rows.push_back(std::move(cells));
       ++nextRow;
-    }
+    });
     if (!rows.empty()) {
       QString unique = uniqueSheetName(sheets, name);
       sheets.emplace_back(std::move(unique), std::move(rows));
@@ -261,16 +296,18 @@ XmlSheets parseSpreadsheetXml(const XmlDocument &document) {
 }
 
 std::vector<int> detectGenericRows(const XmlDocument &document, int root) {
-  const XmlElement &element = document.at(root);
-  if (element.children.empty()) {
+  std::vector<int> children;
+  children.reserve(size_t(document.at(root).childCount));
+  document.forEachChild(root, [&](int child) { children.push_back(child); });
+  if (children.empty()) {
     return {};
   }
   QHash<QString, int> counts;
-  for (const int child : element.children) {
+  for (const int child : children) {
     ++counts[document.at(child).name];
   }
   std::vector<int> records;
-  for (const int child : element.children) {
+  for (const int child : children) {
     if (counts.value(document.at(child).name) > 1) {
       records.push_back(child);
     }
@@ -282,7 +319,7 @@ std::vector<int> detectGenericRows(const XmlDocument &document, int root) {
       document, root,
       [](const XmlElement &e) { return e.name.compare(QLatin1String("row"), Qt::CaseInsensitive) == 0; },
       records);
-  return records.empty() ? element.children : records;
+  return records.empty() ? children : records;
 }
 
 using Fields = std::vector<std::pair<QString, QString>>;
@@ -300,20 +337,21 @@ void setField(Fields &fields, const QString &name, QString text) {
 Fields flattenGenericRow(const XmlDocument &document, int record) {
   const XmlElement &element = document.at(record);
   Fields fields;
-  for (const auto &[name, value] : element.attributes) {
-    setField(fields, QLatin1Char('@') + name, value);
+  for (int i = element.attributesBegin; i < element.attributesEnd; ++i) {
+    setField(fields, QLatin1Char('@') + document.attributes[size_t(i)].first,
+             document.attributes[size_t(i)].second);
   }
-  for (const int child : element.children) {
+  document.forEachChild(record, [&](int child) {
     const XmlElement &field = document.at(child);
-    if (field.children.empty()) {
+    if (field.childCount == 0) {
       setField(fields, field.name, trimmedInnerText(document, child));
-      continue;
+      return;
     }
-    for (const int grandchild : field.children) {
+    document.forEachChild(child, [&](int grandchild) {
       setField(fields, field.name + QLatin1Char('.') + document.at(grandchild).name,
                trimmedInnerText(document, grandchild));
-    }
-  }
+    });
+  });
   if (fields.empty()) {
     QString own = trimmedInnerText(document, record);
     if (!own.isEmpty()) {

@@ -93,7 +93,7 @@ TEST(MobileXmlDataBench, ParsesNearATokenWalkAndTheEventLoopKeepsRunning) {
   MobileExcelCache::clear();
   if (const double load = testing_support::calmMachineLoad(); load >= 0) {
     // The parse's ratio to its floor is reported, not held to a bound: building the
-    // tree and the records costs about 2.8 times the bare walk.
+    // tree and the records costs about 2.6 times the bare walk.
     EXPECT_LE(worstLateMs, 50) << "load " << load;
   } else {
     std::printf("the machine is overloaded: the figures are not checked\n");
