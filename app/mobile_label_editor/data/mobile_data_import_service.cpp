@@ -144,3 +144,39 @@ MobileCsvParseResult MobileCsvParser::parse(const QByteArray &bytes) {
   }
   return MobileCsvParseResult(std::move(rows));
 }
+
+double MobileBatchTextLayout::itemWidthFor(double labelWidth) {
+  return std::clamp(labelWidth, kMinItemWidth, kMaxItemWidth);
+}
+
+MobileBatchTextLayoutResult MobileBatchTextLayout::layout(const QStringList &values, double itemWidth,
+                                                          double labelWidth, double labelHeight,
+                                                          double startLeft, double startTop) {
+  MobileBatchTextLayoutResult result;
+  int nonEmpty = 0;
+  double left = std::clamp(startLeft, 0.0, std::max(0.0, labelWidth));
+  double top = std::clamp(startTop, 0.0, std::max(0.0, labelHeight));
+  bool full = false;
+  for (const QString &raw : values) {
+    const QString value = raw.trimmed();
+    if (value.isEmpty()) {
+      continue;
+    }
+    ++nonEmpty;
+    if (full || nonEmpty > kMaxItems) {
+      continue;
+    }
+    if (top + kItemHeight > labelHeight) {
+      top = kColumnTop;
+      left += itemWidth + kColumnGap;
+    }
+    if (left + itemWidth > labelWidth || top + kItemHeight > labelHeight) {
+      full = true;
+      continue;
+    }
+    result.items.push_back(MobileBatchTextItem{value, left, top, itemWidth, kItemHeight});
+    top += kVerticalStep;
+  }
+  result.omittedCount = nonEmpty - int(result.items.size());
+  return result;
+}

@@ -51,3 +51,39 @@ class MobileCsvParser {
   static QChar _detectDelimiter(const QString &text);
   static std::vector<QStringList> _parseRows(const QString &text, QChar delimiter);
 };
+
+// One text of a batch laid out on the label: its box's top-left corner and size, mm.
+struct MobileBatchTextItem {
+  QString value;
+  double left = 0;
+  double top = 0;
+  double width = 0;
+  double height = 0;
+  bool operator==(const MobileBatchTextItem &) const = default;
+};
+
+struct MobileBatchTextLayoutResult {
+  std::vector<MobileBatchTextItem> items;
+  // Non-empty values that found no place (all of them counted, not only the first 100).
+  int omittedCount = 0;
+};
+
+// Lays pasted lines out as texts in columns down the label: items 6 mm high every
+// 8 mm, a new column one item width and 2 mm to the right starting 1 mm from the top,
+// at most 100 items; what does not fit is left out.
+class MobileBatchTextLayout {
+ public:
+  static constexpr int kMaxItems = 100;
+  static constexpr double kItemHeight = 6;
+  static constexpr double kVerticalStep = 8;
+  static constexpr double kColumnGap = 2;
+  static constexpr double kColumnTop = 1;
+  static constexpr double kMinItemWidth = 10;
+  static constexpr double kMaxItemWidth = 35;
+  static constexpr double kDefaultStart = 1;
+
+  // The item width a label of this width takes.
+  static double itemWidthFor(double labelWidth);
+  static MobileBatchTextLayoutResult layout(const QStringList &values, double itemWidth, double labelWidth,
+                                            double labelHeight, double startLeft, double startTop);
+};
