@@ -48,20 +48,8 @@ constexpr double kImportedTextFontSize = 416.0 / 185.0;
 }  // namespace
 
 bool Controller::isImportFillableShape(const MobileShape &shape) {
-  if (shape.locked) {
-    return false;
-  }
-  switch (shape.type) {
-    case MobileShapeType::text:
-    case MobileShapeType::barcode:
-    case MobileShapeType::qrCode:
-    case MobileShapeType::dataMatrix:
-    case MobileShapeType::pdf417:
-    case MobileShapeType::hanxinCode:
-      return true;
-    default:
-      return false;
-  }
+  return !shape.locked && (shape.type == MobileShapeType::text ||
+                           mobile_label_content_editor_controller::isMobileBarcodeShapeType(shape));
 }
 
 bool Controller::isImportedValueValidForShape(const MobileShape &shape, const QString &value) {

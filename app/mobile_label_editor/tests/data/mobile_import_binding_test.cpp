@@ -157,3 +157,29 @@ TEST_F(MobileImportBinding, ABoundTextAndTextsFromItems) {
   EXPECT_EQ(b.dataLinkers[0]->getDisplayData(0), QStringLiteral("b"));
   EXPECT_EQ(controller.selectedShapeIndex(), 6);
 }
+
+TEST_F(MobileImportBinding, ATextWhoseCellIsGoneIsUnboundWhereItStands) {
+  auto table = std::make_shared<MobileShape>(MobileShapeType::sheet, 40, 40, 20, 10);
+  table->sourceZnteUuid = QStringLiteral(" grid ");
+  table->tableRows = 2;
+  table->tableCols = 1;
+  table->tableRowFractions = {0.5, 0.5};
+  table->tableColumnFractions = {1.0};
+  auto kept = shape(MobileShapeType::text);
+  kept->boundTableId = QStringLiteral("grid");
+  kept->boundCellRow = 0;
+  auto lost = shape(MobileShapeType::text);
+  lost->boundTableId = QStringLiteral("grid");
+  lost->boundCellRow = 1;
+  controller.setShapes({table, kept, lost});
+  EXPECT_EQ(controller.boundCellTextsOf(*table), (MobileShapeList{kept, lost}));
+  table->tableRows = 1;
+  table->tableRowFractions = {1.0};
+  controller.syncBoundCellTexts(*table);
+  EXPECT_EQ(kept->boundTableId, QStringLiteral("grid"));
+  EXPECT_DOUBLE_EQ(kept->y, 40);  // the one row's centre
+  EXPECT_FALSE(lost->boundTableId.has_value());
+  EXPECT_DOUBLE_EQ(lost->x, 20);
+  EXPECT_DOUBLE_EQ(lost->y, 10);
+  EXPECT_EQ(controller.boundCellTextsOf(*table), MobileShapeList{kept});
+}
