@@ -85,6 +85,10 @@ XmlDocument readDocument(const QString &text) {
   NameTable names;
   NameTable whitespace;
   std::vector<int> open;
+  // A generous guess of the elements and text pieces (an element takes 16 characters or
+  // more), so the lists rarely move; the untouched room costs no memory.
+  document.elements.reserve(size_t(text.size() / 16));
+  document.texts.reserve(size_t(text.size() / 16));
   while (!reader.atEnd()) {
     switch (reader.readNext()) {
       case QXmlStreamReader::DTD:
@@ -107,7 +111,9 @@ XmlDocument readDocument(const QString &text) {
         XmlElement element;
         element.name = names.intern(reader.name());
         element.attributesBegin = int(document.attributes.size());
-        for (const QXmlStreamAttribute &attribute : reader.attributes()) {
+        // Iterated as const: a mutable walk would copy the reader's list each time.
+        const QXmlStreamAttributes attributes = reader.attributes();
+        for (const QXmlStreamAttribute &attribute : std::as_const(attributes)) {
           document.attributes.emplace_back(names.intern(attribute.name()), attribute.value().toString());
         }
         element.attributesEnd = int(document.attributes.size());
@@ -128,7 +134,9 @@ XmlDocument readDocument(const QString &text) {
         open.pop_back();
         break;
       case QXmlStreamReader::Characters:
-        if (!open.empty()) {
+        // The root's own text is never asked for (the root is no record and no cell),
+        // so the text between records is not kept.
+        if (open.size() > 1) {
           XmlElement &element = document.elements[size_t(open.back())];
           const int index = int(document.texts.size());
           // Indentation repeats as often as names do; it is shared the same way.
@@ -337,6 +345,7 @@ void setField(Fields &fields, const QString &name, QString text) {
 Fields flattenGenericRow(const XmlDocument &document, int record) {
   const XmlElement &element = document.at(record);
   Fields fields;
+  fields.reserve(size_t(element.attributesEnd - element.attributesBegin + element.childCount));
   for (int i = element.attributesBegin; i < element.attributesEnd; ++i) {
     setField(fields, QLatin1Char('@') + document.attributes[size_t(i)].first,
              document.attributes[size_t(i)].second);
@@ -368,7 +377,9 @@ bool allEmpty(const Fields &fields) {
 XmlSheets parseGenericXml(const XmlDocument &document) {
   QStringList headers;
   std::vector<Fields> kept;
-  for (const int record : detectGenericRows(document, document.root)) {
+  const std::vector<int> records = detectGenericRows(document, document.root);
+  kept.reserve(records.size());
+  for (const int record : records) {
     Fields fields = flattenGenericRow(document, record);
     // A record with nothing in it is no record: it adds no row and no header.
     if (allEmpty(fields)) {

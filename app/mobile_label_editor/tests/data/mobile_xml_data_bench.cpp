@@ -93,7 +93,8 @@ TEST(MobileXmlDataBench, ParsesNearATokenWalkAndTheEventLoopKeepsRunning) {
   MobileExcelCache::clear();
   if (const double load = testing_support::calmMachineLoad(); load >= 0) {
     // The parse's ratio to its floor is reported, not held to a bound: building the
-    // tree and the records costs about 2.6 times the bare walk.
+    // tree and the records costs about twice the bare walk (1.85 to 2.06 measured),
+    // too close to 2 for a bound that never fails by chance.
     EXPECT_LE(worstLateMs, 50) << "load " << load;
   } else {
     std::printf("the machine is overloaded: the figures are not checked\n");
