@@ -578,8 +578,25 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
                                     const MobileDataLinkerPtr &internalLinker, const QString &name);
   void removeSharedLinker(const MobileSharedVariableLinkerPtr &variable);
   QStringList _linkedSpreadsheetPaths() const;
-  // Starts loading the linked spreadsheets not cached yet; returns their paths.
-  QStringList warmExcelCaches();
+  // Spreadsheet tables (..._excel.cpp): loads the linked files not cached yet, one
+  // after another, and refreshes the label when any table is there; re-derives every
+  // spreadsheet-bound element and the RFID content without marking the label.
+  QCoro::Task<> warmExcelCaches();
+  void resyncShapeDataFromExcelLinkers();
+
+  // Batch import (..._import.cpp): columns of a CSV or clipboard snapshot bound to the
+  // fillable shapes (text and codes, not locked), each shape's content set from the
+  // first record; bound or created texts; one undo state per change.
+  static bool isImportFillableShape(const MobileShape &shape);
+  static bool isImportedValueValidForShape(const MobileShape &shape, const QString &value);
+  static void _applyImportedDisplayValue(MobileShape &shape, const QString &value);
+  // Shape index and column index pairs, in order; the number of shapes bound.
+  int bindImportedTableColumns(const QString &snapshotName,
+                               const std::vector<std::pair<int, int>> &columnByShape,
+                               const QString &sheetName, bool useFirstRowAsHeader);
+  void createTextBoundToImportedTable(const QString &snapshotName);
+  // Maps with "value", "left", "top", "width", "height"; the number of texts added.
+  int addImportedTextShapes(const std::vector<nlohmann::ordered_json> &items);
 
   // Barcode geometry and the printer's resolution.
   int getPrinterDpiForBarcode() const;

@@ -10,11 +10,7 @@
 namespace {
 // The spreadsheet path of a source, direct or inside a shared variable; "" for others.
 QString spreadsheetPathOf(const MobileDataLinkerPtr &linker) {
-  MobileDataLinkerPtr source = linker;
-  if (const auto shared = std::dynamic_pointer_cast<MobileSharedVariableLinker>(source)) {
-    source = shared->internalLinker;
-  }
-  const auto excel = std::dynamic_pointer_cast<MobileExcelLinker>(source);
+  const auto excel = mobile_data_linker::spreadsheetSourceOf(linker);
   return excel ? excel->filePath : QString();
 }
 
@@ -63,18 +59,6 @@ QStringList MobileLabelContentEditorController::_linkedSpreadsheetPaths() const 
   }
   collect(rfidDataLinkers());
   return paths;
-}
-
-QStringList MobileLabelContentEditorController::warmExcelCaches() {
-  // The spreadsheet reader of the data side loads these; until it does, a label shows
-  // the data a snapshot or document carried for them.
-  QStringList missing;
-  for (const QString &path : _linkedSpreadsheetPaths()) {
-    if (!MobileExcelCache::contains(path)) {
-      missing.append(path);
-    }
-  }
-  return missing;
 }
 
 void MobileLabelContentEditorController::_recanonicalizeSharedLinkers() {

@@ -320,17 +320,24 @@ QString resolveMobileLinkerData(const MobileDataLinkerList &linkers, int pageInd
   return joined;
 }
 
-bool hasUnloadedSpreadsheet(const MobileDataLinkerList &linkers) {
-  for (const auto &linker : linkers) {
-    MobileDataLinkerPtr source = linker;
-    if (const auto shared = std::dynamic_pointer_cast<MobileSharedVariableLinker>(source)) {
-      source = shared->internalLinker;
-    }
-    const auto excel = std::dynamic_pointer_cast<MobileExcelLinker>(source);
-    if (excel && !excel->isLoaded()) {
-      return true;
-    }
+std::shared_ptr<MobileExcelLinker> spreadsheetSourceOf(const MobileDataLinkerPtr &linker) {
+  MobileDataLinkerPtr source = linker;
+  if (const auto shared = std::dynamic_pointer_cast<MobileSharedVariableLinker>(source)) {
+    source = shared->internalLinker;
   }
-  return false;
+  return std::dynamic_pointer_cast<MobileExcelLinker>(source);
+}
+
+bool hasUnloadedSpreadsheet(const MobileDataLinkerList &linkers) {
+  return std::any_of(linkers.begin(), linkers.end(), [](const MobileDataLinkerPtr &linker) {
+    const auto excel = spreadsheetSourceOf(linker);
+    return excel && !excel->isLoaded();
+  });
+}
+
+bool readsSpreadsheet(const MobileDataLinkerList &linkers) {
+  return std::any_of(linkers.begin(), linkers.end(), [](const MobileDataLinkerPtr &linker) {
+    return spreadsheetSourceOf(linker) != nullptr;
+  });
 }
 }  // namespace mobile_data_linker

@@ -127,4 +127,7 @@ QString resolveMobileLinkerData(const MobileDataLinkerList &linkers, int pageInd
 // Whether a spreadsheet source, direct or inside a shared variable, has no column data
 // yet: its empty text is then no content.
 bool hasUnloadedSpreadsheet(const MobileDataLinkerList &linkers);
+// The spreadsheet source a linker reads, itself or a shared variable's; null for others.
+std::shared_ptr<MobileExcelLinker> spreadsheetSourceOf(const MobileDataLinkerPtr &linker);
+bool readsSpreadsheet(const MobileDataLinkerList &linkers);
 }  // namespace mobile_data_linker

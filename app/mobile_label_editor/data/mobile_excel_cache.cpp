@@ -1,5 +1,8 @@
 #include "mobile_label_editor/data/mobile_excel_cache.h"
 
+#include "core/clock.h"
+#include "mobile_label_editor/data/mobile_excel_parsers.h"
+
 #include "label_editor/repositories/excel_repository.h"
 
 #include <nlohmann/json.hpp>
@@ -62,6 +65,18 @@ void MobileExcelCache::put(const QString &key, std::shared_ptr<const ExcelCacheD
     all.erase(all.begin());
   }
   all.emplace_back(key, std::move(data));
+}
+
+void MobileExcelCache::registerTabularSnapshot(const QString &path, const std::vector<QStringList> &rows,
+                                               const QString &sheetName) {
+  auto data = std::make_shared<ExcelCacheData>();
+  data->sheetCount = 1;
+  data->allSheetsData.insert(sheetName, mobile_excel_parsers::rowsToColumns(rows));
+  data->sheetNames = QStringList{sheetName};
+  data->lastModified = core::clock().now();
+  data->actualRowCounts.insert(sheetName, int(rows.size()));
+  data->filePath = path;
+  put(keyOf(path), std::move(data));
 }
 
 QStringList MobileExcelCache::keys() {

@@ -23,7 +23,13 @@ class MobileExcelCache {
   static QString keyOf(const QString &path);
   static std::shared_ptr<const ExcelCacheData> get(const QString &path);
   static bool contains(const QString &path);
+  // Stores under the key: a key already cached keeps its place and evicts nothing, a new
+  // one makes room by evicting the oldest.
   static void put(const QString &key, std::shared_ptr<const ExcelCacheData> data);
+  // A table that comes from no workbook (a CSV or clipboard snapshot): the rows as one
+  // sheet, padded to the widest row, under the path's key; the file is never read.
+  static void registerTabularSnapshot(const QString &path, const std::vector<QStringList> &rows,
+                                      const QString &sheetName);
   static QStringList keys();
   static void clear();
 
@@ -38,15 +44,21 @@ class MobileExcelCache {
   // Cached, the file exists and its modification time is the cached one.
   static bool isValid(const QString &path);
   // The cached data while it is valid for the file, else the file parsed in a worker
-  // and cached; one parse per base name at a time (a second call waits for the first).
-  // None for an empty path or a file that does not parse.
+  // (".xml" as an XML data file, else as a workbook) and cached; one parse per base name
+  // at a time (a second call waits for the first). None for an empty path, a missing
+  // file or one that does not parse; a failed parse leaves the cache as it was.
   static QCoro::Task<std::shared_ptr<const ExcelCacheData>> load(QString path);
   // The cached data of every cached file that still exists; the disk is asked at most
   // every kCachedFilesRefreshMs unless the cache changed.
   static constexpr qint64 kCachedFilesRefreshMs = 3000;
   static std::vector<std::shared_ptr<const ExcelCacheData>> cachedFiles();
+  // Whether the path names a .xlsx or .xml file, in any case.
+  static bool isSupportedDataFile(const QString &path);
+  // A free path in the folder for a copy of fileName (see importFile).
+  static QString uniqueImportPath(const QString &folder, const QString &fileName);
   // Copies a .xlsx or .xml file into the documents folder's "excel_imports" under a
-  // name of its own, loads it and answers the new path. Throws std::runtime_error with
+  // name of its own ("Book1.xlsx", else "Book1_<ms>_<n>.xlsx"), loads it and answers
+  // the new path; a copy that does not parse stays. Throws std::runtime_error with
   // the translated reason: the file is gone, not of a data kind, or has no sheets.
   static QString importsFolder();
   static QCoro::Task<QString> importFile(QString path);

@@ -3,6 +3,7 @@
 #include "label_editor/models/data_link/excel_link_information.h"
 #include "label_editor/repositories/excel_repository.h"
 #include "mobile_label_editor/data/mobile_excel_cache.h"
+#include "mobile_label_editor/data/mobile_excel_parsers.h"
 #include "mobile_label_editor/phone_documents_folder.h"
 
 #include <qcoro/qcorofuture.h>
@@ -33,11 +34,15 @@ QHash<QString, std::shared_ptr<PendingExcelLoad>> &pendingLoads() {
   return kPending;
 }
 
-// Parses in a worker: only the path goes in, only plain values come out.
-CachedData parseWorkbook(const QString &path) {
+// Parses in a worker: only the path goes in, only plain values come out. ".xml" files
+// are XML data files, everything else a workbook.
+CachedData parseDataFile(const QString &path) {
   QVariantMap args;
   args.insert(QStringLiteral("filePath"), path);
-  ExcelParseResult parsed = parseExcelFile(args);
+  ExcelParseResult parsed = path.toLower().endsWith(QLatin1String(".xml"))
+                                ? mobile_excel_parsers::parseAndShapeXmlFile(args)
+                                : mobile_excel_parsers::parseAndShapeExcelFile(args);
+  qDebug().noquote() << QStringLiteral("[MobileExcel] parse done: ") + path;
   auto data = std::make_shared<ExcelCacheData>();
   data->sheetCount = parsed.sheetCount;
   data->allSheetsData = std::move(parsed.allSheetsData);
@@ -54,28 +59,37 @@ struct CachedFilesMemo {
   std::vector<CachedData> files;
 };
 
-bool isDataFileName(const QString &name) {
-  const QString lower = name.toLower();
-  return lower.endsWith(QLatin1String(".xlsx")) || lower.endsWith(QLatin1String(".xml"));
-}
-
 [[noreturn]] void failWith(const char *key) {
   throw std::runtime_error(i18n::tr(QString::fromLatin1(key)).toStdString());
 }
 
-// "name.xlsx", else "name_<ms>_<n>.xlsx" for the first n not taken.
-QString freeImportPath(const QDir &folder, const QFileInfo &source) {
-  const QString plain = folder.filePath(source.fileName());
-  if (!QFileInfo::exists(plain)) {
+// A name already taken: a file there, or its base name cached or being parsed (the
+// copy would take over another table's entry).
+bool importPathConflicts(const QString &path) {
+  return QFileInfo::exists(path) || MobileExcelCache::contains(path) ||
+         pendingLoads().contains(MobileExcelCache::keyOf(path));
+}
+
+// "stem.ext", else "stem_<ms>_<n>.ext" for the first n from 1 not taken; the extension
+// keeps its case (".xlsx" when there is none), a blank stem is "data".
+QString freeImportPath(const QDir &folder, const QString &fileName) {
+  const QFileInfo name(fileName);
+  const QString ext = name.suffix().isEmpty() && !fileName.endsWith(QLatin1Char('.'))
+                          ? QStringLiteral(".xlsx")
+                          : QLatin1Char('.') + name.suffix();
+  QString stem = name.completeBaseName().trimmed();
+  if (stem.isEmpty()) {
+    stem = QStringLiteral("data");
+  }
+  const QString plain = folder.filePath(stem + ext);
+  if (!importPathConflicts(plain)) {
     return plain;
   }
-  const QString base = source.completeBaseName();
-  const QString suffix = source.suffix().isEmpty() ? QString() : QLatin1Char('.') + source.suffix();
   const QString stamp = QString::number(core::clock().nowMs());
-  for (int counter = 0;; ++counter) {
-    const QString candidate = folder.filePath(base + QLatin1Char('_') + stamp + QLatin1Char('_') +
-                                              QString::number(counter) + suffix);
-    if (!QFileInfo::exists(candidate)) {
+  for (int counter = 1;; ++counter) {
+    const QString candidate =
+        folder.filePath(stem + QLatin1Char('_') + stamp + QLatin1Char('_') + QString::number(counter) + ext);
+    if (!importPathConflicts(candidate)) {
       return candidate;
     }
   }
@@ -88,7 +102,7 @@ QString copyIntoImports(const QString &path) {
   if (path.isEmpty() || !source.isFile()) {
     failWith("mobileExcelFileNotFound");
   }
-  if (!isDataFileName(source.fileName())) {
+  if (!MobileExcelCache::isSupportedDataFile(path)) {
     failWith("mobileExcelOnlyXlsx");
   }
   const QString folderPath = MobileExcelCache::importsFolder();
@@ -96,17 +110,31 @@ QString copyIntoImports(const QString &path) {
     throw std::runtime_error(
         QStringLiteral("the import folder cannot be made: %1").arg(folderPath).toStdString());
   }
-  const QString target = freeImportPath(QDir(folderPath), source);
+  const QString target = freeImportPath(QDir(folderPath), source.fileName());
   // QFile::copy writes a temporary file beside the target and renames it.
-  if (!QFile::copy(path, target)) {
+  if (QFileInfo(target) != source && !QFile::copy(path, target)) {
     throw std::runtime_error(QStringLiteral("the file cannot be copied to %1").arg(target).toStdString());
   }
   return target;
 }
 
+void logParseStart(const QString &path, qint64 bytes) {
+  qDebug().noquote() << QStringLiteral("[MobileExcel] parse start: %1 bytes=%2").arg(path).arg(bytes);
+}
+
+void logCacheReady(const ExcelCacheData &data) {
+  QStringList rows;
+  for (const QString &sheet : data.sheetNames) {
+    rows.append(QString::number(data.actualRowCounts.value(sheet)));
+  }
+  qDebug().noquote() << QStringLiteral("[MobileExcel] cache ready: sheets=") +
+                            data.sheetNames.join(QStringLiteral(", ")) + QStringLiteral(" rows=") +
+                            rows.join(QStringLiteral(", "));
+}
+
 CachedData parseOrNone(const QString &path) {
   try {
-    return parseWorkbook(path);
+    return parseDataFile(path);
   } catch (const std::exception &error) {
     qDebug().noquote() << QStringLiteral("MobileExcelCache.load failed: ") + QString::fromUtf8(error.what());
     return nullptr;
@@ -134,6 +162,12 @@ QCoro::Task<CachedData> MobileExcelCache::load(QString path) {
   const QString key = keyOf(path);
   std::shared_ptr<PendingExcelLoad> pending = pendingLoads().value(key);
   if (!pending) {
+    const QFileInfo file(path);
+    if (!file.isFile()) {
+      co_return CachedData();
+    }
+    logParseStart(path, file.size());
+    // The worker's result arrives through the event loop: the caller's turn ends first.
     pending = std::make_shared<PendingExcelLoad>();
     pending->future = QtConcurrent::run(&parseOrNone, path);
     pendingLoads().insert(key, pending);
@@ -142,7 +176,9 @@ QCoro::Task<CachedData> MobileExcelCache::load(QString path) {
   if (pendingLoads().value(key) == pending) {
     pendingLoads().remove(key);
     if (data) {
+      // A key already cached is replaced in place: reloading never evicts another table.
       put(key, data);
+      logCacheReady(*data);
     }
   }
   co_return data;
@@ -179,4 +215,13 @@ QCoro::Task<QString> MobileExcelCache::importFile(QString path) {
     failWith("mobileExcelParseFailed");
   }
   co_return target;
+}
+
+bool MobileExcelCache::isSupportedDataFile(const QString &path) {
+  const QString lower = path.toLower();
+  return lower.endsWith(QLatin1String(".xlsx")) || lower.endsWith(QLatin1String(".xml"));
+}
+
+QString MobileExcelCache::uniqueImportPath(const QString &folder, const QString &fileName) {
+  return freeImportPath(QDir(folder), fileName);
 }

@@ -184,9 +184,7 @@ TEST_F(MobileSnapshotWriter, TheSpreadsheetCacheTravelsWithTheSnapshot) {
   MobileLabelContentEditorController elsewhere;
   elsewhere.applyContentSnapshot(snapshot);
   EXPECT_TRUE(MobileExcelCache::contains(QString::fromLatin1(kSheetPath)));
-  EXPECT_TRUE(elsewhere.warmExcelCaches().isEmpty());
-  MobileExcelCache::clear();
-  EXPECT_EQ(elsewhere.warmExcelCaches(), QStringList{QString::fromLatin1(kSheetPath)});
+  EXPECT_EQ(elsewhere._linkedSpreadsheetPaths(), QStringList{QString::fromLatin1(kSheetPath)});
 }
 
 TEST(MobileExcelCacheStore, KeepsTheNewestSixteenAndSkipsWhatDoesNotParse) {

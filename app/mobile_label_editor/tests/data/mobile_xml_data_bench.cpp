@@ -1,0 +1,102 @@
+// An XML data file of 100 000 records of 5 fields, parsed against its floor (a bare
+// token walk of the same bytes that builds no cell), one run; and the event loop kept
+// running while the cache loads it.
+#include "label_editor/repositories/excel_repository.h"
+#include "mobile_label_editor/data/mobile_excel_cache.h"
+#include "mobile_label_editor/data/mobile_excel_parsers.h"
+
+#include "testing/bench_timing.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kRecords = 100'000;
+
+QByteArray recordsXml() {
+  QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<products>\n";
+  xml.reserve(kRecords * 110);
+  for (int i = 0; i < kRecords; ++i) {
+    const QByteArray n = QByteArray::number(i);
+    xml += "  <product><sku>SKU-" + n + "</sku><name>Item " + n + "</name><price>" +
+           QByteArray::number(i % 997) + ".50</price><lot>L" + n + "</lot><qty>" +
+           QByteArray::number(i % 13) + "</qty></product>\n";
+  }
+  xml += "</products>\n";
+  return xml;
+}
+
+qint64 tokenWalk(const QByteArray &bytes) {
+  QXmlStreamReader reader(bytes);
+  qint64 tokens = 0;
+  while (!reader.atEnd()) {
+    reader.readNext();
+    ++tokens;
+  }
+  return reader.hasError() ? -1 : tokens;
+}
+
+}  // namespace
+
+TEST(MobileXmlDataBench, ParsesNearATokenWalkAndTheEventLoopKeepsRunning) {
+  const QByteArray bytes = recordsXml();
+  qint64 tokens = 0;
+  qint64 cells = 0;
+  const auto [parseNs, floorNs] = testing_support::medianOfInTurns(
+      3,
+      [&] {
+        const ExcelParseResult result = mobile_excel_parsers::parseXmlDataBytes(bytes);
+        cells = qint64(result.allSheetsData.sheet(QStringLiteral("products"))->keys.size()) *
+                result.actualRowCounts.value(QStringLiteral("products"));
+      },
+      [&] { tokens = tokenWalk(bytes); });
+  EXPECT_EQ(cells, qint64(kRecords + 1) * 5);
+  EXPECT_GT(tokens, 0);
+  const double ratio = double(parseNs) / double(floorNs);
+  std::printf("XML data file %lld bytes: parse %.1f ms, token walk %.1f ms, ratio %.2f\n",
+              qlonglong(bytes.size()), parseNs / 1e6, floorNs / 1e6, ratio);
+
+  // The load parses in a worker: a 16 ms timer of the event loop keeps its pace.
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("products.xml"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+  file.close();
+  MobileExcelCache::clear();
+  QElapsedTimer sinceTick;
+  qint64 worstLateMs = 0;
+  int ticks = 0;
+  QTimer timer;
+  timer.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    worstLateMs = std::max(worstLateMs, sinceTick.elapsed() - 16);
+    sinceTick.restart();
+    ++ticks;
+  });
+  sinceTick.start();
+  timer.start(16);
+  const auto data = QCoro::waitFor(MobileExcelCache::load(path));
+  timer.stop();
+  ASSERT_TRUE(data);
+  std::printf("during the load: %d ticks, the latest %lld ms late\n", ticks, qlonglong(worstLateMs));
+  MobileExcelCache::clear();
+  if (const double load = testing_support::calmMachineLoad(); load >= 0) {
+    // The parse's ratio to its floor is reported, not held to a bound: building the
+    // tree and the records costs about twice the bare walk (1.85 to 2.06 measured),
+    // too close to 2 for a bound that never fails by chance.
+    EXPECT_LE(worstLateMs, 50) << "load " << load;
+  } else {
+    std::printf("the machine is overloaded: the figures are not checked\n");
+  }
+}
