@@ -51,7 +51,7 @@ QCoro::Task<> saveFromDialog(QPointer<TopbarState> state, QPointer<ProductConfig
     bar_notices::tip(i18n::tr(QStringLiteral("visualCheckProductNameEmpty")), false, "0x00");
     co_return;
   }
-  auto gate = state->_checkRegionsLogin();
+  auto gate = state->_checkLoginAndShowDialog();
   if (!co_await std::move(gate) || !state)
     co_return;
   auto notice =
@@ -217,7 +217,7 @@ QString TopbarState::_productConfigSaveFailMessage(ProductConfigSaveResult resul
 
 QCoro::Task<> TopbarState::_openProductConfigAfterLogin() {
   const QPointer<TopbarState> self(this);
-  auto gate = _checkRegionsLogin();
+  auto gate = _checkLoginAndShowDialog();
   if (!co_await std::move(gate) || !self)
     co_return;
   co_await _showProductConfigDialog();

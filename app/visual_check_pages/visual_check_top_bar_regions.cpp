@@ -64,17 +64,6 @@ QCoro::Task<> TopbarState::_onAreaMenuSelected(QString value) {
     co_await _verifyRegions();
 }
 
-QCoro::Task<bool> TopbarState::_checkRegionsLogin() {
-  if (!globals::isConnected) {
-    shell::ShowDialogTips(shell::Tips().connectFail(), QStringLiteral("tips")).show();
-    co_return false;
-  }
-  auto *gate = core::ServiceLocator::instance().tryFind<AdminLoginGate>();
-  if (!gate)
-    co_return false;
-  co_return co_await gate->showAdminLogin();
-}
-
 QCoro::Task<bool> TopbarState::_confirmImportOverwrite() {
   SharedOutcome<bool> answer;
   auto decide = [answer](bool yes) mutable {
@@ -127,7 +116,7 @@ QCoro::Task<> TopbarState::_showImportPartialFailureDialog(ImportReplayResult re
 
 QCoro::Task<> TopbarState::_clearRegions() {
   const QPointer<TopbarState> self(this);
-  if (!co_await _checkRegionsLogin() || !self)
+  if (!co_await _checkLoginAndShowDialog() || !self)
     co_return;
   SharedOutcome<bool> answer;
   shell::ShowDialogTips(
@@ -163,7 +152,7 @@ QCoro::Task<> TopbarState::_exportRegions() {
   if (_isOperating)
     co_return;
   const QPointer<TopbarState> self(this);
-  if (!co_await _checkRegionsLogin() || !self || !mounted)
+  if (!co_await _checkLoginAndShowDialog() || !self || !mounted)
     co_return;
   VisualCheckController &c = core::ServiceLocator::instance().find<VisualCheckController>();
   if (!c.resultImageBytes) {
@@ -223,7 +212,7 @@ QCoro::Task<> TopbarState::_importRegions() {
   if (_isOperating)
     co_return;
   const QPointer<TopbarState> self(this);
-  if (!co_await _checkRegionsLogin() || !self || !mounted)
+  if (!co_await _checkLoginAndShowDialog() || !self || !mounted)
     co_return;
   VisualCheckController &c = core::ServiceLocator::instance().find<VisualCheckController>();
   if (!c.resultImageBytes) {
@@ -330,7 +319,7 @@ QCoro::Task<> TopbarState::_importRegions() {
 
 QCoro::Task<> TopbarState::_verifyRegions() {
   const QPointer<TopbarState> self(this);
-  if (!co_await _checkRegionsLogin() || !self || !mounted)
+  if (!co_await _checkLoginAndShowDialog() || !self || !mounted)
     co_return;
   VisualCheckController &c = core::ServiceLocator::instance().find<VisualCheckController>();
   if (!c.lastRegionsEnvelope) {

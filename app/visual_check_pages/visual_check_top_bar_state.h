@@ -286,8 +286,6 @@ class TopbarState : public QObject {
   QCoro::Task<> _showImportPartialFailureDialog(ImportReplayResult result);
   // True when the operator confirms; only the first answer counts.
   QCoro::Task<bool> _confirmImportOverwrite();
-  // The administrator gate: false with the connect-failed tip while disconnected.
-  QCoro::Task<bool> _checkRegionsLogin();
   // The file dialogs of export and import; tests put their own.
   std::function<QCoro::Task<std::optional<QString>>()> regionsSavePicker;
   std::function<QCoro::Task<std::optional<QString>>()> regionsOpenPicker;
