@@ -235,7 +235,11 @@ QString VisualCheckController::_saveDebugPng(const QByteArray &png, bool golden)
 
 QCoro::Task<std::optional<RegionDebugPaths>> VisualCheckController::fetchPrintCheckRegionDebug(
     int regionIndex) {
-  const auto reply = co_await sendVisualPassthrough(codec::encodePrintCheckGetRegionDebug(regionIndex));
+  // The request and its task are named, never temporaries inside co_await (GCC 12
+  // destroys those twice).
+  const QByteArray request = codec::encodePrintCheckGetRegionDebug(regionIndex);
+  auto sending = sendVisualPassthrough(request);
+  const auto reply = co_await std::move(sending);
   if (!featureTemplateOk(reply)) {
     _logPt(QStringLiteral("RX 区域调试图：拉取失败 region=") + QString::number(regionIndex));
     co_return std::nullopt;

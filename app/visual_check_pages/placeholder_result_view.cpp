@@ -225,22 +225,27 @@ RegionDebugDialog::RegionDebugDialog(VisualCheckController &controller, int regi
 }
 
 void RegionDebugDialog::_load() {
-  [](QPointer<RegionDebugDialog> self, VisualCheckController *controller, int index) -> QCoro::Task<> {
-    std::optional<RegionDebugPaths> paths;
-    try {
-      paths = co_await controller->fetchPrintCheckRegionDebug(index);
-    } catch (...) {
-      paths.reset();
-    }
-    if (!self)
-      co_return;  // closed while loading
-    self->_loading = false;
-    if (paths) {
-      self->_goldenPath = paths->goldenPath;
-      self->_currentPath = paths->currentPath;
-    }
-    self->_body();
-  }(QPointer<RegionDebugDialog>(this), &_controller, _regionIndex);
+  QCoro::Task<> fetching = _fetchInto(QPointer<RegionDebugDialog>(this), &_controller, _regionIndex);
+  Q_UNUSED(fetching);
+}
+
+QCoro::Task<> RegionDebugDialog::_fetchInto(QPointer<RegionDebugDialog> self,
+                                            VisualCheckController *controller, int index) {
+  std::optional<RegionDebugPaths> paths;
+  try {
+    QCoro::Task<std::optional<RegionDebugPaths>> fetch = controller->fetchPrintCheckRegionDebug(index);
+    paths = co_await std::move(fetch);
+  } catch (...) {
+    paths.reset();
+  }
+  if (!self)
+    co_return;  // closed while loading
+  self->_loading = false;
+  if (paths) {
+    self->_goldenPath = paths->goldenPath;
+    self->_currentPath = paths->currentPath;
+  }
+  self->_body();
 }
 
 void RegionDebugDialog::_body() {

@@ -3,8 +3,11 @@
 #include "visual_check/ocr_models.h"
 #include "visual_check/visual_passthrough_features.h"
 
+#include <qcoro/qcorotask.h>
+
 #include <QDialog>
 #include <QImage>
+#include <QPointer>
 #include <QTransform>
 #include <QWidget>
 
@@ -67,6 +70,10 @@ class RegionDebugDialog : public QDialog {
 
  private:
   void _load();
+  // The fetch behind _load: a static member, not a lambda called on the spot, whose
+  // parameters GCC 12 can destroy twice.
+  static QCoro::Task<> _fetchInto(QPointer<RegionDebugDialog> self, VisualCheckController *controller,
+                                  int index);
   void _body();
 
   VisualCheckController &_controller;

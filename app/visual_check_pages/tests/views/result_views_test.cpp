@@ -142,6 +142,13 @@ TEST_F(ResultViewsTest, APrintCheckRegionOpensItsDebugHeadedFromOne) {
   EXPECT_TRUE(
       testing_support::saveScreenImage(dialog.grab().toImage(), QStringLiteral("visual_check_region_debug")));
   dialog.close();
+  // The fetch ends within the test: a fetch left waiting would resume in the next test,
+  // on a controller this fixture has destroyed.
+  for (int i = 0; i < 200 && dialog.loading(); ++i) {
+    clock.advance(100);
+    QApplication::processEvents();
+  }
+  EXPECT_FALSE(dialog.loading());
 }
 
 TEST_F(ResultViewsTest, WithoutImagesTheDebugDialogSaysTheyAreNotAvailableAndAClosedOneIgnoresTheEnd) {
