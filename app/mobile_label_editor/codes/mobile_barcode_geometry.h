@@ -14,13 +14,13 @@ struct MobileBarcodeGeometry {
   QString hrtText;
 };
 
-// One shape's last resolution: the spec it was made for and its geometry, none when the
+// One shape's last resolution: the encoder settings it was made for and its geometry, none when the
 // encoder failed (a failure is kept like a success, so a failing code is not re-encoded).
 struct CachedMobileBarcodeGeometry {
   MobileBarcodeZintSpec spec;
   std::optional<MobileBarcodeGeometry> geometry;
-  // What the spec was built from (it is a pure function of these): equal sources answer
-  // without building the spec again, which a layout pass would do for every code.
+  // What the settings were built from (they are a pure function of these): equal sources
+  // answer without building the settings again, which a layout pass would do for every code.
   QString sourceType;
   QString sourceData;
   MobileBarcodeZintOptions sourceOptions;
@@ -33,9 +33,9 @@ struct Mobile2DBarcodeGeometry {
 };
 
 namespace mobile_barcode_geometry {
-// The fields that decide an encoding: equal specs give equal geometry.
+// The fields that decide an encoding: equal settings give equal geometry.
 bool sameEncoding(const MobileBarcodeZintSpec &a, const MobileBarcodeZintSpec &b);
-// zint's run for the spec with the text on; none when zint refuses the data, gives no
+// zint's run for the settings with the text on; none when zint refuses the data, gives no
 // vector or no width, or throws.
 std::optional<MobileBarcodeGeometry> resolveMobileBarcodeGeometry(const MobileBarcodeZintSpec &spec);
 // The symbol's width at a multiplier (clamped to 1..30) of dots per module; 0 without a

@@ -59,7 +59,7 @@ bool draftNeedsThumbnail(const Store &store) {
   return draft && store.contentSnapshot() && !draft->thumbPath;
 }
 
-// "No": the draft goes back to its committed content and the spec that content holds.
+// "No": the draft goes back to its committed content and the label setup that content holds.
 void restoreCommittedDraft(Store &store) {
   const Store::Snapshot committed = store.committedContentSnapshot();
   store.clearRecoverySnapshot();

@@ -116,7 +116,7 @@ TEST_F(MobileBarcodeDpi, RefusalsAndLabelsWithoutCodes) {
 
 TEST_F(MobileBarcodeDpi, AFailingRefitPassesItsErrorOnAndRestoresTheFlags) {
   const auto code = code128(3, 300);
-  code->barcodeType = QStringLiteral("NOT A TYPE");  // the spec builder refuses it
+  code->barcodeType = QStringLiteral("NOT A TYPE");  // the encoder settings builder refuses it
   controller.barcodeGeometryDpi = 300;
   controller.setHasUnsavedChanges(true);
   EXPECT_THROW(controller.synchronizeBarcodesForDpi(600), MobileBarcodeArgumentError);
