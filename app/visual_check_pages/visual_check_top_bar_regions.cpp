@@ -65,25 +65,11 @@ QCoro::Task<> TopbarState::_onAreaMenuSelected(QString value) {
 }
 
 QCoro::Task<bool> TopbarState::_confirmImportOverwrite() {
-  SharedOutcome<bool> answer;
-  auto decide = [answer](bool yes) mutable {
-    if (!answer.done())
-      answer.set(yes);
-  };
-  QWidget *dialog =
-      shell::ShowDialogTips(
-          shell::TipRecord{
-              {"showMessage", i18n::tr(QStringLiteral("visualCheckImportOverwriteWarn")).toStdString()},
-              {"iconType", false},
-              {"code", "0x00"}},
-          QStringLiteral("confirm"), [decide]() mutable { decide(true); },
-          [decide]() mutable { decide(false); })
-          .showDialog();
-  if (dialog)
-    QObject::connect(dialog, &QObject::destroyed, [decide]() mutable { decide(false); });
-  else
-    decide(false);
-  co_return co_await answer;
+  QCoro::Task<bool> asking = askTipConfirmation(shell::TipRecord{
+      {"showMessage", i18n::tr(QStringLiteral("visualCheckImportOverwriteWarn")).toStdString()},
+      {"iconType", false},
+      {"code", "0x00"}});
+  co_return co_await std::move(asking);
 }
 
 QCoro::Task<> TopbarState::_showConsistencyReportDialog(ConsistencyReport report) {
