@@ -26,6 +26,8 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include "shell/widgets/bottom_fade.h"
+
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -113,22 +115,6 @@ QPixmap draftListGlyph(DraftListGlyph glyph, int side, const QColor &colour) {
   }
   return picture;
 }
-
-// The bottom controls' ground: from transparent to the page's background.
-class DraftListBottomFade : public QWidget {
- public:
-  using QWidget::QWidget;
-
- protected:
-  void paintEvent(QPaintEvent *) override {
-    QPainter painter(this);
-    QLinearGradient fade(0, 0, 0, height());
-    fade.setColorAt(0, QColor(0x1E, 0x1E, 0x1E, 0));
-    fade.setColorAt(0.35, QColor(0x1E, 0x1E, 0x1E, 235));
-    fade.setColorAt(1, QColor(0x1E, 0x1E, 0x1E));
-    painter.fillRect(rect(), fade);
-  }
-};
 
 // The last handler of a page action: logged and kept in the error log, never thrown on.
 void reportDraftListFailure(const QString &what, const std::exception_ptr &error) {
@@ -289,7 +275,8 @@ MobileLabelDraftListPage::MobileLabelDraftListPage(QWidget *parent)
   column->addWidget(_scroll, 100);
 
   // Bottom controls over the lower end of the list.
-  auto *bottom = new DraftListBottomFade(this);
+  auto *bottom =
+      new ui_widgets::BottomFade(QColor(0x1E, 0x1E, 0x1E), 0.35, this);  // the bottom controls' ground
   bottom->setObjectName(QStringLiteral("draftListBottom"));
   auto *bottomColumn = new QVBoxLayout(bottom);
   bottomColumn->setContentsMargins(16, 24, 16, 0);

@@ -15,6 +15,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include "shell/widgets/bottom_fade.h"
+
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -26,22 +28,6 @@ namespace {
 QString pageTr(const char *key) {
   return i18n::tr(QString::fromLatin1(key));
 }
-
-// The fade over the list's lower edge, under the log control.
-class BottomFade : public QWidget {
- public:
-  using QWidget::QWidget;
-
- protected:
-  void paintEvent(QPaintEvent *) override {
-    QPainter painter(this);
-    QLinearGradient fade(0, 0, 0, height());
-    fade.setColorAt(0, QColor(245, 246, 248, 0));
-    fade.setColorAt(0.55, QColor(245, 246, 248, 235));
-    fade.setColorAt(1, QColor(245, 246, 248, 255));
-    painter.fillRect(rect(), fade);
-  }
-};
 
 // A ring with a gap, standing for the busy spinner.
 class Spinner : public QWidget {
@@ -164,7 +150,7 @@ void MobileMaintenancePage::rebuild() {
   _scroll->setWidget(_body);
   outer->addWidget(_scroll, 1);
 
-  _fade = new BottomFade(this);
+  _fade = new ui_widgets::BottomFade(QColor(245, 246, 248), 0.55, this);  // under the log control
   auto *fadeRow = new QHBoxLayout(_fade);
   fadeRow->setContentsMargins(0, int(units.h(30)), 0, int(units.h(14)));
   _viewLog = maintenance_widgets::forwardButton(pageTr("viewLog"), _fade);
