@@ -104,23 +104,12 @@ QCoro::Task<> TopbarState::_clearRegions() {
   const QPointer<TopbarState> self(this);
   if (!co_await _checkLoginAndShowDialog() || !self)
     co_return;
-  SharedOutcome<bool> answer;
-  shell::ShowDialogTips(
-      shell::TipRecord{
-          {"showMessage", i18n::tr(QStringLiteral("visualCheckClearRegionsConfirm")).toStdString()},
-          {"iconType", true},
-          {"code", "0x00"}},
-      QStringLiteral("confirm"),
-      [answer]() mutable {
-        if (!answer.done())
-          answer.set(true);
-      },
-      [answer]() mutable {
-        if (!answer.done())
-          answer.set(false);
-      })
-      .show();
-  if (!co_await answer || !self)
+  QCoro::Task<bool> asking = askTipConfirmation(shell::TipRecord{
+      {"showMessage", i18n::tr(QStringLiteral("visualCheckClearRegionsConfirm")).toStdString()},
+      {"iconType", true},
+      {"code", "0x00"}});
+  const bool confirmed = co_await std::move(asking);
+  if (!confirmed || !self)
     co_return;
   _setOperationState(true, i18n::tr(QStringLiteral("visualCheckClearRegions")));
   try {
