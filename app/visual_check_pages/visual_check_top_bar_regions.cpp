@@ -72,32 +72,36 @@ QCoro::Task<bool> TopbarState::_confirmImportOverwrite() {
   co_return co_await std::move(asking);
 }
 
-QCoro::Task<> TopbarState::_showConsistencyReportDialog(ConsistencyReport report) {
-  QWidget *window = host ? host->window() : nullptr;
-  if (!window)
-    co_return;
+namespace {
+// Resumes once the overlay dialog has closed.
+QCoro::Task<> untilClosed(SettingsOverlay *dialog) {
   SharedOutcome<Completed> closed;
-  auto *dialog = new ConsistencyReportDialog(window, report);
-  openDialog = dialog;
   QObject::connect(dialog, &SettingsOverlay::closed, [closed]() mutable {
     if (!closed.done())
       closed.set({});
   });
   co_await closed;
 }
+}  // namespace
+
+QCoro::Task<> TopbarState::_showConsistencyReportDialog(ConsistencyReport report) {
+  QWidget *window = host ? host->window() : nullptr;
+  if (!window)
+    co_return;
+  auto *dialog = new ConsistencyReportDialog(window, report);
+  openDialog = dialog;
+  QCoro::Task<> closing = untilClosed(dialog);
+  co_await std::move(closing);
+}
 
 QCoro::Task<> TopbarState::_showImportPartialFailureDialog(ImportReplayResult result) {
   QWidget *window = host ? host->window() : nullptr;
   if (!window)
     co_return;
-  SharedOutcome<Completed> closed;
   auto *dialog = new ImportPartialFailureDialog(window, result);
   openDialog = dialog;
-  QObject::connect(dialog, &SettingsOverlay::closed, [closed]() mutable {
-    if (!closed.done())
-      closed.set({});
-  });
-  co_await closed;
+  QCoro::Task<> closing = untilClosed(dialog);
+  co_await std::move(closing);
 }
 
 QCoro::Task<> TopbarState::_clearRegions() {
