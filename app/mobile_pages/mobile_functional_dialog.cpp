@@ -294,7 +294,8 @@ void MobileFunctionalDialog::layoutPanel() {
   _column->setFixedWidth(width);
   _column->adjustSize();
   // Only as tall as the contents; scrolls beyond the screen.
-  const int height = std::min(_column->sizeHint().height(), std::max(1, this->height() - 2 * edge));
+  const int tallest = std::min(this->height() - 2 * edge, qRound(this->height() * _maxHeightFraction));
+  const int height = std::min(_column->sizeHint().height(), std::max(1, tallest));
   _panel->setGeometry((this->width() - width) / 2, (this->height() - height) / 2, width, height);
 }
 
@@ -308,6 +309,8 @@ void MobileFunctionalDialog::paintEvent(QPaintEvent *) {
 }
 
 void MobileFunctionalDialog::mousePressEvent(QMouseEvent *event) {
-  // Modal: presses on the backdrop go nowhere.
+  // Modal: presses on the backdrop go nowhere, unless they close the dialog.
   event->accept();
+  if (_dismissOnBackdrop && !_panel->geometry().contains(event->position().toPoint()) && shown() == this)
+    closeTopmost();
 }

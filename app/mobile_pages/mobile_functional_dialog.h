@@ -88,6 +88,10 @@ class MobileFunctionalDialog : public QWidget {
   QWidget *panel() const { return _panel; }
   // The widest the panel may be, in width units (360 unless set).
   void setMaxWidthUnits(qreal units) { _maxWidthUnits = units; }
+  // The tallest the panel may be, as a share of the screen's height (1 unless set).
+  void setMaxHeightFraction(qreal fraction) { _maxHeightFraction = fraction; }
+  // A press on the backdrop closes the dialog (off unless set: the dialog is modal).
+  void setDismissOnBackdrop(bool dismiss) { _dismissOnBackdrop = dismiss; }
   QToolButton *closeButton() const { return _close; }
   const QList<QWidget *> &actions() const { return _actions; }
 
@@ -104,4 +108,6 @@ class MobileFunctionalDialog : public QWidget {
   QToolButton *_close = nullptr;
   QList<QWidget *> _actions;
   qreal _maxWidthUnits = 360;
+  qreal _maxHeightFraction = 1.0;
+  bool _dismissOnBackdrop = false;
 };
