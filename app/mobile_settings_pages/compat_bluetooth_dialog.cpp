@@ -89,6 +89,10 @@ CompatBluetoothDialog::CompatBluetoothDialog(int initialDpiIndex, std::function<
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setStyleSheet(
+      QStringLiteral("QScrollBar:vertical { background: transparent; width: 4px; }"
+                     "QScrollBar::handle:vertical { background: #4A4A54; border-radius: 2px; }"
+                     "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"));
   scroll->setMinimumHeight(150);
   scroll->setMaximumHeight(240);
   _deviceArea = new QWidget;
