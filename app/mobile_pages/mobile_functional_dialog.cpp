@@ -8,6 +8,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -313,4 +314,13 @@ void MobileFunctionalDialog::mousePressEvent(QMouseEvent *event) {
   event->accept();
   if (_dismissOnBackdrop && !_panel->geometry().contains(event->position().toPoint()) && shown() == this)
     closeTopmost();
+}
+
+void MobileFunctionalDialog::keyPressEvent(QKeyEvent *event) {
+  if (_dismissOnBackdrop && event->key() == Qt::Key_Escape && shown() == this) {
+    event->accept();
+    closeTopmost();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }

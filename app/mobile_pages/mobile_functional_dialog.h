@@ -90,7 +90,8 @@ class MobileFunctionalDialog : public QWidget {
   void setMaxWidthUnits(qreal units) { _maxWidthUnits = units; }
   // The tallest the panel may be, as a share of the screen's height (1 unless set).
   void setMaxHeightFraction(qreal fraction) { _maxHeightFraction = fraction; }
-  // A press on the backdrop closes the dialog (off unless set: the dialog is modal).
+  // A press on the backdrop or the back action (Escape) closes the dialog (off unless
+  // set: the dialog is modal).
   void setDismissOnBackdrop(bool dismiss) { _dismissOnBackdrop = dismiss; }
   QToolButton *closeButton() const { return _close; }
   const QList<QWidget *> &actions() const { return _actions; }
@@ -99,6 +100,7 @@ class MobileFunctionalDialog : public QWidget {
   void paintEvent(QPaintEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
 
  private:
   void layoutPanel();

@@ -27,6 +27,7 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -419,15 +420,30 @@ TEST_F(CompatBluetoothTest, ClosingDuringAConnectionAnswersNothingAndStoresNothi
   EXPECT_TRUE(globals::mobileCompatDefaultBleId.isEmpty());
 }
 
-TEST_F(CompatBluetoothTest, ATapOnTheBackdropClosesTheDialogWithoutAnswer) {
+TEST_F(CompatBluetoothTest, ATapOnTheBackdropOrTheBackActionClosesTheDialogWithoutAnswer) {
   startPrinter(QStringLiteral("ZANTORBT-00A1"), -60);
   open();
+  // A press on the panel itself keeps the dialog.
+  QWidget *panel = MobileFunctionalDialog::shown()->panel();
+  const QPointF inside = QPointF(panel->geometry().center());
+  QMouseEvent onPanel(QEvent::MouseButtonPress, inside, inside, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+  QCoreApplication::sendEvent(MobileFunctionalDialog::shown(), &onPanel);
+  pump(100);
+  ASSERT_NE(dialog(), nullptr);
   QMouseEvent press(QEvent::MouseButtonPress, QPointF(4, 4), QPointF(4, 4), Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);
   QCoreApplication::sendEvent(MobileFunctionalDialog::shown(), &press);
   pump(100);
   ASSERT_TRUE(dialogTask->done());
   EXPECT_FALSE(answer().has_value());
+
+  open();
+  QTest::keyClick(dialog()->macField(), Qt::Key_Escape);
+  pump(100);
+  ASSERT_TRUE(dialogTask->done());
+  EXPECT_FALSE(answer().has_value());
+  EXPECT_EQ(MobileFunctionalDialog::shown(), nullptr);
 }
 
 }  // namespace
