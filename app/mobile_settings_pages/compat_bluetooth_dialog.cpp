@@ -443,10 +443,28 @@ QWidget *CompatBluetoothDialog::deviceRow(const CompatBleDevice &device) {
   return row;
 }
 
+void CompatBluetoothDialog::spin() {
+  static const QString frames[] = {QStringLiteral("◐"), QStringLiteral("◓"), QStringLiteral("◑"),
+                                   QStringLiteral("◒")};
+  if (!_scanning) {
+    _spinning = false;
+    return;
+  }
+  _scanLine->setText(bleTr("compatBluetoothScanning") + QStringLiteral("  ") + frames[_spinFrame % 4]);
+  if (_spinning)
+    return;  // the running turn draws the next frame
+  _spinning = true;
+  core::clock().callAfter(120, this, [this] {
+    _spinning = false;
+    ++_spinFrame;
+    spin();
+  });
+}
+
 void CompatBluetoothDialog::rebuild() {
   const QList<CompatBleDevice> shown = _shown();
   if (_scanning) {
-    _scanLine->setText(bleTr("compatBluetoothScanning") + QStringLiteral("  ◌"));
+    spin();
   } else {
     _scanLine->setText(
         bleTr("compatBluetoothDevicesCount", QStringLiteral("count"), QString::number(shown.size())));

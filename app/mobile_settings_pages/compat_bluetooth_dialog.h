@@ -87,6 +87,8 @@ class CompatBluetoothDialog : public QWidget {
  private:
   void rebuild();
   void cancelSubscription();
+  // The scan line's small spinner turns while a scan sequence runs.
+  void spin();
   QWidget *deviceRow(const CompatBleDevice &device);
 
   std::function<void(QVariantMap)> _onAnswer;
@@ -101,6 +103,8 @@ class CompatBluetoothDialog : public QWidget {
   QPushButton *_connectButton = nullptr;
   QCheckBox *_setDefaultBox = nullptr;
   QButtonGroup *_dpiGroup = nullptr;
+  bool _spinning = false;
+  int _spinFrame = 0;
 };
 
 namespace compat_bluetooth_dialog {
