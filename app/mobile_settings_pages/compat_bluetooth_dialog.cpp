@@ -220,10 +220,11 @@ QCoro::Task<> CompatBluetoothDialog::_startScan() {
                                  if (isOpen())
                                    _showScanError(error);
                                });
+  const int generation = ++_scanGeneration;
   try {
     auto first = _scanPass(kFirstPassMs);
     co_await std::move(first);
-    if (self && isOpen()) {
+    if (self && isOpen() && _scanGeneration == generation) {
       auto second = _scanPass(kSecondPassMs);
       co_await std::move(second);
     }
@@ -231,7 +232,8 @@ QCoro::Task<> CompatBluetoothDialog::_startScan() {
     if (self && isOpen())
       _showScanError(QString::fromUtf8(e.what()));
   }
-  if (self && isOpen()) {
+  // A stopped sequence was cleared by _stopScan; a newer one clears itself.
+  if (self && isOpen() && _scanGeneration == generation) {
     _scanning = false;
     rebuild();
   }
@@ -283,6 +285,7 @@ QCoro::Task<> CompatBluetoothDialog::_stopScan() {
   FeasyBle::instance().stopScan();
   if (!self)
     co_return;
+  ++_scanGeneration;
   cancelSubscription();
   if (isOpen()) {
     _scanning = false;

@@ -103,6 +103,8 @@ class CompatBluetoothDialog : public QWidget {
   QPushButton *_connectButton = nullptr;
   QCheckBox *_setDefaultBox = nullptr;
   QButtonGroup *_dpiGroup = nullptr;
+  // Moved on by _stopScan: a sequence whose scan was stopped runs no second pass.
+  int _scanGeneration = 0;
   bool _spinning = false;
   int _spinFrame = 0;
 };

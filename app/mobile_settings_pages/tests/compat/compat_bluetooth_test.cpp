@@ -402,6 +402,28 @@ TEST_F(CompatBluetoothTest, AFailedConnectionLeavesTheDialogOpenAndUsable) {
   EXPECT_TRUE(answer().has_value());
 }
 
+TEST_F(CompatBluetoothTest, AConnectionDuringTheFirstPassStopsTheScanForGood) {
+  startPrinter(QStringLiteral("ZANTORBT-00A1"), -60, {kLower});
+  open();
+  pumpUntil([&] { return !dialog()->rows().isEmpty(); }, 2000);
+  ASSERT_TRUE(client->isScanning());
+  rowOf(kLower.address)->click();  // it only advertises: the attempt fails
+  pump(100);
+  EXPECT_FALSE(client->isScanning());
+  EXPECT_FALSE(dialog()->_scanning);
+  // Past the first pass's end: no second pass starts under or after the attempt.
+  bool failedShown = false;
+  for (int i = 0; i < 200; ++i) {
+    pump(50);
+    ASSERT_FALSE(client->isScanning()) << i;
+    failedShown =
+        failedShown || (!dialog()->_connecting && toastText() == tr("compatBluetoothConnectFailed"));
+  }
+  EXPECT_TRUE(failedShown);
+  EXPECT_FALSE(dialog()->_connecting);
+  EXPECT_FALSE(dialog()->_scanning);
+}
+
 TEST_F(CompatBluetoothTest, ClosingDuringAConnectionAnswersNothingAndStoresNothing) {
   startPrinter(QStringLiteral("ZANTORBT-00A1"), -60);
   open();
