@@ -26,9 +26,10 @@ void console(const QString &line) {
   sdk_func::printConsole(line);
 }
 
-// The port a send left open for the request after it, on this worker thread. A
-// printer answers what it was sent on the connection it was sent on, so the reply
-// of a send is read before the port is closed again.
+// The port a send (or a read that brought only a posted record) left open for the
+// request after it, on this worker thread. A printer answers what it was sent on the
+// connection it was sent on, so the reply of a send is read before the port is closed
+// again.
 struct HeldPort {
   std::shared_ptr<QvMessageApi> api;
   QString dllPath;
@@ -155,6 +156,18 @@ QVariant _handleSendMessage(const UsbSendData &request) {
   return result;
 }
 
+// A read that brought one whole frame of the printer's own posting ("postInfo") and
+// nothing else: the command's answer is still to come, on this same connection, so
+// the port stays open for the read after it (closing it would drop an answer the
+// printer is sending meanwhile).
+bool isLonePostedRecord(const QByteArray &reply) {
+  if (reply.size() < 32 || !reply.endsWith("#End\n")) {
+    return false;
+  }
+  return sdk_func::plainReplyLength(sdk_func::littleEndianAt(reply, 28)) == reply.size() &&
+         reply.contains("\"postInfo\"");
+}
+
 QVariant _executeUsbReceive(const UsbReceiveParams &params) {
   PortSession session(params.dllPath, params.port.value_or(params.defaultPort));
   QvMessageApi &api = *session.api;
@@ -240,6 +253,9 @@ QVariant _executeUsbReceive(const UsbReceiveParams &params) {
     console(QStringLiteral("USB recv ") + QString::number(count) + QStringLiteral(" ok!\n"));
   }
   console(QStringLiteral("usb recv over! ") + QString::number(reply.size()) + QStringLiteral(" bytes"));
+  if (isLonePostedRecord(reply)) {
+    session.keepOpen();
+  }
   return QVariant::fromValue(UsbReceiveResult{reply, isAes});
 }
 

@@ -71,6 +71,9 @@ class RfidUsbPush : public ::testing::Test {
 TEST_F(RfidUsbPush, TheTagsReachThePostedRecordAndTheNextCommandItsAnswer) {
   ASSERT_TRUE(finish(sdk_func::connectPrinter_USB(1)));
   EXPECT_TRUE(finish(PrinterManager::rfidReadNext()));
+  // The printer answers first and only then sets its push going: let it finish with the
+  // command before time moves on, or the push would be set after the time has passed.
+  sim->sync();
   clock.advance(200);
   sim->sync();
   EXPECT_TRUE(
