@@ -24,18 +24,18 @@ MobileShapePtr selectedLinearBarcodeOf(const Controller &controller) {
   return shapes[std::size_t(index)];
 }
 
-bool isSymbology(const MobileShape &shape, std::initializer_list<const char *> names) {
+bool isBarcodeSymbologyOf(const MobileShape &shape, std::initializer_list<const char *> names) {
   const QString type = mobile_barcode_zint_spec::normalizeMobileBarcodeType(shape.barcodeType);
   return std::any_of(names.begin(), names.end(),
                      [&](const char *name) { return type == QLatin1String(name); });
 }
 
-int clampedModuleDots(int dots) {
+int clampedBarcodeModuleDots(int dots) {
   return std::clamp(dots, Size::kMinMultiplier, Size::kMaxMultiplier);
 }
 
 // Add-on digits: 2 or 5, anything else none.
-int supplementDigits(int digits) {
+int addOnDigitsOrNone(int digits) {
   return digits == 2 || digits == 5 ? digits : 0;
 }
 
@@ -57,7 +57,7 @@ template <class Apply>
 void runSymbologyCommand(Controller &controller, std::initializer_list<const char *> symbologies,
                          Apply apply) {
   const MobileShapePtr shape = selectedLinearBarcodeOf(controller);
-  if (!shape || !isSymbology(*shape, symbologies)) {
+  if (!shape || !isBarcodeSymbologyOf(*shape, symbologies)) {
     return;
   }
   apply(*shape);
@@ -69,8 +69,8 @@ template <class Field>
 void runSymbologySizeCommand(Controller &controller, std::initializer_list<const char *> symbologies,
                              Field field, int size) {
   runSymbologyCommand(controller, symbologies, [&](MobileShape &s) {
-    s.*field = clampedModuleDots(size);
-    s.multiplier = clampedModuleDots(size);
+    s.*field = clampedBarcodeModuleDots(size);
+    s.multiplier = clampedBarcodeModuleDots(size);
     controller._snapBarcodeWidthForShape(s);
   });
 }
@@ -85,21 +85,21 @@ void runSymbologyOptionCommand(Controller &controller, std::initializer_list<con
   });
 }
 
-void ensureMinimumWidth(Controller &controller, MobileShape &shape) {
+void ensureCommandedBarcodeMinimumWidth(Controller &controller, MobileShape &shape) {
   controller._ensureBarcodeMinimumWidth(shape, controller.previewDataForShape(shape));
 }
 }  // namespace
 
 bool Controller::_isIsbnShape(const MobileShape &shape) {
-  return shape.type == MobileShapeType::barcode && isSymbology(shape, {"ISBN"});
+  return shape.type == MobileShapeType::barcode && isBarcodeSymbologyOf(shape, {"ISBN"});
 }
 
 bool Controller::_isMatrix25Shape(const MobileShape &shape) {
-  return shape.type == MobileShapeType::barcode && isSymbology(shape, {"MATRIX25"});
+  return shape.type == MobileShapeType::barcode && isBarcodeSymbologyOf(shape, {"MATRIX25"});
 }
 
 bool Controller::_isItf14Shape(const MobileShape &shape) {
-  return shape.type == MobileShapeType::barcode && isSymbology(shape, {"ITF14"});
+  return shape.type == MobileShapeType::barcode && isBarcodeSymbologyOf(shape, {"ITF14"});
 }
 
 void Controller::updateSelectedBarcodeData(const QString &data) {
@@ -121,21 +121,21 @@ void Controller::updateSelectedBarcodeType(const QString &type) {
       },
       [&](MobileShape &s) {
         s.barcodeType = type;
-        _syncBarcodeMultiplierForType(s, clampedModuleDots(s.multiplier));
+        _syncBarcodeMultiplierForType(s, clampedBarcodeModuleDots(s.multiplier));
         _snapBarcodeWidthForShape(s);
-        ensureMinimumWidth(*this, s);
+        ensureCommandedBarcodeMinimumWidth(*this, s);
         _constrainShapeInPlace(s);
       });
 }
 
 void Controller::updateSelectedBarcodeMultiplier(int multiplier) {
-  const int dots = clampedModuleDots(multiplier);
+  const int dots = clampedBarcodeModuleDots(multiplier);
   runUndoableBarcodeCommand(
       *this, [&](const MobileShape &s) { return s.multiplier == dots; },
       [&](MobileShape &s) {
         _syncBarcodeMultiplierForType(s, dots);
         _snapBarcodeWidthForShape(s);
-        ensureMinimumWidth(*this, s);
+        ensureCommandedBarcodeMinimumWidth(*this, s);
         _constrainShapeInPlace(s);
         syncPositionToPanel();
       });
@@ -179,7 +179,7 @@ void Controller::updateSelectedBarcodeFontSize(double sizeMm) {
       *this, [&](const MobileShape &s) { return std::abs(sizeMm - s.barcodeFontSize) < kCommandToleranceMm; },
       [&](MobileShape &s) {
         s.barcodeFontSize = sizeMm;
-        ensureMinimumWidth(*this, s);
+        ensureCommandedBarcodeMinimumWidth(*this, s);
         _ensureBarcodeMinimumHeight(s);
         _constrainShapeInPlace(s);
       });
@@ -190,7 +190,7 @@ void Controller::updateSelectedBarcodeFontFamily(const QString &family) {
       *this, [&](const MobileShape &s) { return s.barcodeFontFamily == family; },
       [&](MobileShape &s) {
         s.barcodeFontFamily = family;
-        ensureMinimumWidth(*this, s);
+        ensureCommandedBarcodeMinimumWidth(*this, s);
         _constrainShapeInPlace(s);
       });
 }
@@ -202,7 +202,7 @@ void Controller::updateSelectedBarcodeShowText(bool show) {
         s.showHumanReadableText = show;
         // Hiding the text leaves the width: only a shown text can need more room.
         if (show) {
-          ensureMinimumWidth(*this, s);
+          ensureCommandedBarcodeMinimumWidth(*this, s);
         }
         _ensureBarcodeMinimumHeight(s);
         _constrainShapeInPlace(s);
@@ -288,7 +288,7 @@ void Controller::updateSelectedIsbnGuardBarHeight(double heightMm) {
 }
 
 void Controller::updateSelectedIsbnAddDigitSupplement(int digits) {
-  runSymbologyOptionCommand(*this, {"ISBN"}, &MobileShape::isbnAddDigitSupplement, supplementDigits(digits));
+  runSymbologyOptionCommand(*this, {"ISBN"}, &MobileShape::isbnAddDigitSupplement, addOnDigitsOrNone(digits));
 }
 
 void Controller::updateSelectedCodabarOptions(const CodabarOptions &options) {
@@ -328,7 +328,7 @@ void Controller::updateSelectedEanUpcOptions(const EanUpcOptions &options) {
     }
     // Only add-on digits change the symbol's width.
     if (options.supplement) {
-      supplement = supplementDigits(*options.supplement);
+      supplement = addOnDigitsOrNone(*options.supplement);
       _snapBarcodeWidthForShape(s);
     }
   });

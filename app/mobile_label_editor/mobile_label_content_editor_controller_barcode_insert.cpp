@@ -15,7 +15,7 @@ constexpr double kInsertFitToleranceMm = 0.01;
 constexpr double kInsertHeightMm = 15;
 constexpr int kInsertMultiplier = 3;
 
-bool isPositiveLength(double mm) {
+bool isValidInsertLengthMm(double mm) {
   return std::isfinite(mm) && mm > 0;
 }
 }  // namespace
@@ -35,7 +35,7 @@ QString Controller::getDefaultDataForBarcodeType(const QString &type) {
 }
 
 bool Controller::_hasValidBarcodeInsertLabelSize() const {
-  return isPositiveLength(_labelWidth) && isPositiveLength(_labelHeight);
+  return isValidInsertLengthMm(_labelWidth) && isValidInsertLengthMm(_labelHeight);
 }
 
 double Controller::_insertionBarcodeHeightMm(const MobileShape &shape) const {
@@ -67,8 +67,8 @@ MobileBarcodeInsertDraft Controller::_createDefaultBarcodeInsertDraft(const QStr
 }
 
 bool Controller::_barcodeInsertDraftFitsLabel(const MobileBarcodeInsertDraft &draft) const {
-  if (!_hasValidBarcodeInsertLabelSize() || !isPositiveLength(draft.widthMm) ||
-      !isPositiveLength(draft.heightMm)) {
+  if (!_hasValidBarcodeInsertLabelSize() || !isValidInsertLengthMm(draft.widthMm) ||
+      !isValidInsertLengthMm(draft.heightMm)) {
     return false;
   }
   return draft.widthMm <= _labelWidth + kInsertFitToleranceMm &&
