@@ -278,12 +278,12 @@ void Controller::updateSelectedIsbnSize(int size) {
 }
 
 void Controller::updateSelectedIsbnGuardBarHeight(double heightMm) {
-  if (std::isnan(heightMm)) {
-    return;
-  }
-  // The guard bars reach below the others; the symbol's width stays.
+  // The guard bars reach below the others; the symbol's width stays. A height that is no
+  // number is not written.
   runSymbologyCommand(*this, {"ISBN"}, [&](MobileShape &s) {
-    s.isbnGuardBarHeight = std::clamp(heightMm, 0.0, kMaxGuardBarHeightMm);
+    if (!std::isnan(heightMm)) {
+      s.isbnGuardBarHeight = std::clamp(heightMm, 0.0, kMaxGuardBarHeightMm);
+    }
   });
 }
 
