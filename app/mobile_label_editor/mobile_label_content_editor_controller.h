@@ -12,6 +12,7 @@
 #include "core/json_fwd.h"
 #include "core/timer.h"
 #include "mobile_label_editor/codes/mobile_barcode_insert_result.h"
+#include "mobile_label_editor/codes/mobile_barcode_option_changes.h"
 #include "mobile_label_editor/mobile_editor_types.h"
 #include "mobile_label_editor/mobile_label_content_editor_fields.h"
 #include "mobile_label_editor/mobile_snapshot_shape_migration.h"
@@ -1191,18 +1192,8 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void updateSelectedIsbnSize(int size);
   void updateSelectedIsbnGuardBarHeight(double heightMm);
   void updateSelectedIsbnAddDigitSupplement(int digits);
-  struct CodabarOptions {
-    std::optional<bool> mod16Check;
-    std::optional<bool> showStartStopChar;
-    std::optional<int> startChar;
-    std::optional<int> stopChar;
-  };
-  void updateSelectedCodabarOptions(const CodabarOptions &options);
-  struct EanUpcOptions {
-    std::optional<double> guardBarHeight;
-    std::optional<int> supplement;
-  };
-  void updateSelectedEanUpcOptions(const EanUpcOptions &options);
+  void updateSelectedCodabarOptions(const MobileCodabarOptionChange &options);
+  void updateSelectedEanUpcOptions(const MobileEanUpcOptionChange &options);
   static bool _isIsbnShape(const MobileShape &shape);
   static bool _isMatrix25Shape(const MobileShape &shape);
   static bool _isItf14Shape(const MobileShape &shape);

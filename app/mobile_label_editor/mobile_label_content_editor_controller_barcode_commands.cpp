@@ -291,7 +291,7 @@ void Controller::updateSelectedIsbnAddDigitSupplement(int digits) {
   runSymbologyOptionCommand(*this, {"ISBN"}, &MobileShape::isbnAddDigitSupplement, addOnDigitsOrNone(digits));
 }
 
-void Controller::updateSelectedCodabarOptions(const CodabarOptions &options) {
+void Controller::updateSelectedCodabarOptions(const MobileCodabarOptionChange &options) {
   runSymbologyCommand(*this, {"CODABAR"}, [&](MobileShape &s) {
     if (options.mod16Check) {
       s.codabarMod16Check = *options.mod16Check;
@@ -309,7 +309,7 @@ void Controller::updateSelectedCodabarOptions(const CodabarOptions &options) {
   });
 }
 
-void Controller::updateSelectedEanUpcOptions(const EanUpcOptions &options) {
+void Controller::updateSelectedEanUpcOptions(const MobileEanUpcOptionChange &options) {
   runSymbologyCommand(*this, {"EAN8", "EAN13", "UPCA", "UPCE"}, [&](MobileShape &s) {
     const QString type = mobile_barcode_zint_spec::normalizeMobileBarcodeType(s.barcodeType);
     const bool ean8 = type == QLatin1String("EAN8");
