@@ -1,5 +1,6 @@
 // Placing a new linear barcode on the label and changing its width by a handle drag or by
 // the position panel's steps, always in whole dots per module.
+#include "i18n/app_localization.h"
 #include "mobile_label_editor/codes/mobile_barcode_size_policy.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
@@ -348,4 +349,22 @@ TEST_F(MobileBarcodeResizing, ALeftEdgeIsPutBackAfterAResizeOnlyWhenAnchored) {
   code.x = std::numeric_limits<double>::quiet_NaN();  // no number: put back too
   controller._restoreLeftEdgeAfterResize(code, true, 12);
   EXPECT_DOUBLE_EQ(code.x, 12 + code.width / 2);
+}
+
+// The notices a drag or a step ends with, as an English-speaking user reads them.
+TEST(MobileBarcodeWidthLimits, TheLimitKeysReadAsTheNoticesSay) {
+  const struct {
+    const char *key;
+    const char *english;
+  } texts[] = {
+      {"mobileBarcodeWidthAtMinimum", "Minimum size reached"},
+      {"mobileBarcodeWidthAtMaximum", "Maximum size reached"},
+      {"mobileBarcodeWidthLimitedByText",
+       "Minimum size reached: limited by the width of the text below the barcode. Reduce the text size or "
+       "turn "
+       "off \"Show text\"."},
+  };
+  for (const auto &t : texts) {
+    EXPECT_EQ(i18n::tr(QString::fromLatin1(t.key)), QString::fromLatin1(t.english)) << t.key;
+  }
 }
