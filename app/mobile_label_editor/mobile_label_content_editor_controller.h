@@ -11,6 +11,8 @@
 
 #include "core/json_fwd.h"
 #include "core/timer.h"
+#include "mobile_label_editor/codes/mobile_barcode_insert_result.h"
+#include "mobile_label_editor/codes/mobile_barcode_option_changes.h"
 #include "mobile_label_editor/mobile_editor_types.h"
 #include "mobile_label_editor/mobile_label_content_editor_fields.h"
 #include "mobile_label_editor/mobile_snapshot_shape_migration.h"
@@ -986,7 +988,7 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void endTextShapeResize();
   // Linear barcodes: the least height, the left edge kept on a resize, the module snap.
   double _minimumBarcodeHeightMm(const MobileShape &shape) const;
-  bool _anchorsLeftEdgeOnResize(const MobileShape &shape) const;
+  static bool _anchorsLeftEdgeOnResize(const MobileShape &shape);
   void _restoreLeftEdgeAfterResize(MobileShape &shape, bool anchored, double leftBefore);
   QString previewDataForShape(const MobileShape &shape) const;
   void _applyBarcodeSnapFromWidth(MobileShape &shape, double wantedWidth, std::optional<QString> data = {},
@@ -1176,6 +1178,66 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   bool stepSelectedBarcodeWidthFromPanel(int direction);
   // Why a step was refused: the text key of the notice, or none.
   std::optional<QString> barcodeWidthStepBlockedReason(int direction) const;
+
+  // ---- Linear barcodes: insertion, drag resize and property commands ----
+  // (in _barcode_insert.cpp and _barcode_commands.cpp)
+  // A new barcode of that type with the pending data (else the type's default data),
+  // sized to whole modules and to the label; added when it fits or when allowed.
+  MobileBarcodeInsertResult addBarcodeShape(
+      const QString &type,
+      MobileBarcodeOverflowBehavior overflowBehavior = MobileBarcodeOverflowBehavior::reject,
+      bool showHumanReadableText = true);
+  static QString getDefaultDataForBarcodeType(const QString &type);
+  MobileBarcodeInsertDraft _createDefaultBarcodeInsertDraft(const QString &data, const QString &type,
+                                                            bool showHumanReadableText);
+  bool _barcodeInsertDraftFitsLabel(const MobileBarcodeInsertDraft &draft) const;
+  bool _hasValidBarcodeInsertLabelSize() const;
+  double _insertionBarcodeHeightMm(const MobileShape &shape) const;
+  // A handle drag: the width shown for a requested one (the multiplier stored at once,
+  // the limit hit kept for the gesture's end), then applied with the height.
+  double snapBarcodeWidthForResize(MobileShape &shape, double requestedWidthMm,
+                                   std::optional<QString> data = {});
+  std::optional<QString> _barcodeResizeBlockedReasonFor(const MobileShape &shape, double hrtWidthMm,
+                                                        double requestedWidthMm, double unitWidthMm) const;
+  void updateSelectedBarcodeSizeFromDrag(double width, double height);
+  void _applyBarcodeComponentWidthForCurrentMultiplier(MobileShape &shape, const QString &data);
+  // The selected barcode's HRT and symbology settings; the general ones record one undo
+  // state when the value changes, the per-symbology ones none.
+  void updateSelectedBarcodeType(const QString &type);
+  void updateSelectedBarcodeMultiplier(int multiplier);
+  void updateSelectedBarcodeTextOffset(double distanceMm);
+  void updateSelectedBarcodeTextReverse(bool reverse);
+  void updateSelectedBarcodeFontSize(double sizeMm);
+  void updateSelectedBarcodeFontFamily(const QString &family);
+  void updateSelectedBarcodeShowText(bool show);
+  void updateSelectedCode128Size(int size);
+  void updateSelectedCode128CodeSet(int codeSet);
+  void updateSelectedCode128EncodingMode(int mode);
+  void updateSelectedCode128Gs1Parens(bool parens);
+  void updateSelectedCode39Size(int size);
+  void updateSelectedCode39ShowStartStopChar(bool show);
+  void updateSelectedCode39Mod43Check(bool check);
+  void updateSelectedCode93Size(int size);
+  void updateSelectedCode93ShowCheck(bool show);
+  void updateSelectedItfSize(int size);
+  void updateSelectedItfMod10Check(bool check);
+  void updateSelectedItf14Size(int size);
+  void updateSelectedItf14BorderWidth(int width);
+  void updateSelectedItf14BorderType(int type);
+  void updateSelectedMatrix25Size(int size);
+  void updateSelectedMatrix25Mod10Check(bool check);
+  void updateSelectedIsbnSize(int size);
+  void updateSelectedIsbnGuardBarHeight(double heightMm);
+  void updateSelectedIsbnAddDigitSupplement(int digits);
+  void updateSelectedCodabarOptions(const MobileCodabarOptionChange &options);
+  void updateSelectedEanUpcOptions(const MobileEanUpcOptionChange &options);
+  static bool _isIsbnShape(const MobileShape &shape);
+  static bool _isMatrix25Shape(const MobileShape &shape);
+  static bool _isItf14Shape(const MobileShape &shape);
+  // Whole modules nearest the target width (one undo state); false without a linear
+  // barcode, a target above 0 or a unit width.
+  bool autoFitSelectedBarcodeToWidth(double targetWidthMm);
+  // ---- end of linear barcodes ----
 
  signals:
   void labelNameChanged();

@@ -16,13 +16,18 @@ bool isUprightForAnchor(double rotation) {
 }
 }  // namespace
 
-bool Controller::_anchorsLeftEdgeOnResize(const MobileShape &shape) const {
+bool Controller::_anchorsLeftEdgeOnResize(const MobileShape &shape) {
   return (shape.type == MobileShapeType::text || shape.type == MobileShapeType::barcode) &&
          !shape.expandFromCenter && isUprightForAnchor(shape.rotation);
 }
 
 void Controller::_restoreLeftEdgeAfterResize(MobileShape &shape, bool anchored, double leftBefore) {
-  if (!anchored || !(std::abs((shape.x - shape.width / 2) - leftBefore) > kLeftEdgeToleranceMm)) {
+  if (!anchored) {
+    return;
+  }
+  // A left edge that is no number is put back too.
+  const double moved = std::abs((shape.x - shape.width / 2) - leftBefore);
+  if (!(std::isnan(moved) || moved > kLeftEdgeToleranceMm)) {
     return;
   }
   shape.x = leftBefore + shape.width / 2;
@@ -55,16 +60,18 @@ bool Controller::stepSelectedBarcodeWidthFromPanel(int direction) {
   const int current = std::clamp(shape.effectiveBarcodeXDimension(), 1, kMostModules);
   const int modules = std::clamp(direction < 0 ? current - 1 : current + 1, 1, kMostModules);
   // Never narrower than its readable text: the bars sit centred in the wider box.
-  const double width =
-      MobileBarcodeSizePolicy::componentWidthMm(modules, _barcodeHrtTextWidthMm(shape, text), unit);
-  if (std::abs(width - shape.width) <= kLeftEdgeToleranceMm && modules == current) {
+  const MobileBarcodeSnappedWidth snapped =
+      MobileBarcodeSizePolicy::snapWidthMm(_barcodeHrtTextWidthMm(shape, text), modules * unit, unit);
+  const int next = snapped.multiplier.value_or(current);
+  const double width = snapped.widthMm;
+  if (std::abs(width - shape.width) <= kLeftEdgeToleranceMm && next == current) {
     return false;
   }
   pushUndoState();
   const bool anchored = _anchorsLeftEdgeOnResize(shape);
   const double leftBefore = shape.x - shape.width / 2;
   shape.width = width;
-  _syncBarcodeMultiplierForType(shape, modules);
+  _syncBarcodeMultiplierForType(shape, next);
   if (anchored) {
     shape.x = leftBefore + width / 2;
   }

@@ -2,6 +2,8 @@
 
 #include "mobile_label_editor/codes/mobile_barcode_zint_spec.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 using Controller = MobileLabelContentEditorController;
@@ -32,17 +34,68 @@ void Controller::_snapFallbackWidthForType(MobileShape &shape, std::optional<int
   }
 }
 
-// The width snaps of the older encoders belong with the barcode commands; until they land
-// a code without geometry keeps only its least width.
-void Controller::_snapSelectedCode128Width(MobileShape &, std::optional<int>) {}
-void Controller::_snapSelectedCode39Width(MobileShape &, std::optional<int>) {}
-void Controller::_snapSelectedCode93Width(MobileShape &, std::optional<int>) {}
-void Controller::_snapSelectedItfWidth(MobileShape &, std::optional<int>) {}
-void Controller::_snapSelectedItf14Width(MobileShape &, std::optional<int>) {}
-void Controller::_snapSelectedMatrix25Width(MobileShape &, std::optional<int>) {}
-void Controller::_snapSelectedIsbnWidth(MobileShape &, std::optional<int>) {}
-void Controller::_snapSelectedEan8Width(MobileShape &, std::optional<int>) {}
-void Controller::_snapSelectedEan13Width(MobileShape &, std::optional<int>) {}
-void Controller::_snapSelectedUpcaWidth(MobileShape &, std::optional<int>) {}
-void Controller::_snapSelectedUpceWidth(MobileShape &, std::optional<int>) {}
-void Controller::_snapSelectedCodabarWidth(MobileShape &, std::optional<int>) {}
+namespace {
+// The width the older encoders give the shape's processed data: its module count at the
+// module width in dots, scaled by the encoder's own correction; written only when it
+// differs by more than a thousandth of a millimetre. Nothing without a module count.
+void snapToOlderEncoderWidth(MobileShape &shape, int (*bitLength)(const QString &), int moduleDots,
+                             double factor, int dpi) {
+  const int bits = bitLength(shape.effectiveBarcodeData());
+  if (bits <= 0 || dpi < 1) {
+    return;
+  }
+  const double width = bits * std::clamp(moduleDots, 1, 30) * (25.4 / dpi) * factor;
+  if (std::abs(width - shape.width) > 0.001) {
+    shape.width = width;
+  }
+}
+}  // namespace
+
+void Controller::_snapSelectedCode128Width(MobileShape &shape, std::optional<int> overrideDpi) {
+  snapToOlderEncoderWidth(shape, &_computeCode128BitLength, shape.multiplier, 1,
+                          overrideDpi.value_or(getPrinterDpiForBarcode()));
+}
+void Controller::_snapSelectedCode39Width(MobileShape &shape, std::optional<int> overrideDpi) {
+  snapToOlderEncoderWidth(shape, &_computeCode39BitLength, shape.multiplier, 0.99245,
+                          overrideDpi.value_or(getPrinterDpiForBarcode()));
+}
+void Controller::_snapSelectedCode93Width(MobileShape &shape, std::optional<int> overrideDpi) {
+  snapToOlderEncoderWidth(shape, &_computeCode93BitLength, shape.multiplier, 1,
+                          overrideDpi.value_or(getPrinterDpiForBarcode()));
+}
+void Controller::_snapSelectedItfWidth(MobileShape &shape, std::optional<int> overrideDpi) {
+  snapToOlderEncoderWidth(shape, &_computeItfBitLength, shape.multiplier, 0.79029,
+                          overrideDpi.value_or(getPrinterDpiForBarcode()));
+}
+void Controller::_snapSelectedItf14Width(MobileShape &shape, std::optional<int> overrideDpi) {
+  snapToOlderEncoderWidth(shape, &_computeItf14BitLength, shape.itf14Size, 0.79029,
+                          overrideDpi.value_or(getPrinterDpiForBarcode()));
+}
+void Controller::_snapSelectedMatrix25Width(MobileShape &shape, std::optional<int> overrideDpi) {
+  snapToOlderEncoderWidth(shape, &_computeMatrix25BitLength, shape.multiplier, 1,
+                          overrideDpi.value_or(getPrinterDpiForBarcode()));
+}
+void Controller::_snapSelectedIsbnWidth(MobileShape &shape, std::optional<int> overrideDpi) {
+  snapToOlderEncoderWidth(shape, &_computeIsbnBitLength, shape.multiplier, 1,
+                          overrideDpi.value_or(getPrinterDpiForBarcode()));
+}
+void Controller::_snapSelectedEan8Width(MobileShape &shape, std::optional<int> overrideDpi) {
+  snapToOlderEncoderWidth(shape, &_computeEan8BitLength, shape.multiplier, 1,
+                          overrideDpi.value_or(getPrinterDpiForBarcode()));
+}
+void Controller::_snapSelectedEan13Width(MobileShape &shape, std::optional<int> overrideDpi) {
+  snapToOlderEncoderWidth(shape, &_computeEan13BitLength, shape.multiplier, 1,
+                          overrideDpi.value_or(getPrinterDpiForBarcode()));
+}
+void Controller::_snapSelectedUpcaWidth(MobileShape &shape, std::optional<int> overrideDpi) {
+  snapToOlderEncoderWidth(shape, &_computeUpcaBitLength, shape.multiplier, 1,
+                          overrideDpi.value_or(getPrinterDpiForBarcode()));
+}
+void Controller::_snapSelectedUpceWidth(MobileShape &shape, std::optional<int> overrideDpi) {
+  snapToOlderEncoderWidth(shape, &_computeUpceBitLength, shape.multiplier, 1,
+                          overrideDpi.value_or(getPrinterDpiForBarcode()));
+}
+void Controller::_snapSelectedCodabarWidth(MobileShape &shape, std::optional<int> overrideDpi) {
+  snapToOlderEncoderWidth(shape, &_computeCodabarBitLength, shape.multiplier, 1.00011,
+                          overrideDpi.value_or(getPrinterDpiForBarcode()));
+}

@@ -155,6 +155,20 @@ struct ShapeActions {
       c.updateSelectedShapePosition(left + shape.width / 2, top + shape.height / 2);
     });
   }
+  // A barcode handle drag: each requested width is snapped to whole modules (which stores
+  // the multiplier and the limit it ran into), then applied with the height.
+  double snapBarcodeWidth(double requested) const {
+    double shown = requested;
+    run("[MobileCanvasContent] barcode snap", [requested, &shown](Controller &c, int, MobileShape &shape) {
+      shown = c.snapBarcodeWidthForResize(shape, requested);
+    });
+    return shown;
+  }
+  void resizeBarcode(double width, double height) const {
+    run("[MobileCanvasContent] barcode resize", [width, height](Controller &c, int, MobileShape &) {
+      c.updateSelectedBarcodeSizeFromDrag(width, height);
+    });
+  }
   void resize(double width, double height) const {
     run("[MobileCanvasContent] resize",
         [width, height](Controller &c, int, MobileShape &) { c.updateSelectedShapeSize(width, height); });
@@ -749,7 +763,8 @@ std::shared_ptr<CanvasNode> MobileCanvasContent::buildShape(const std::shared_pt
       }
       view.onTap = [actions] { actions.tap(); };
       if (!shape.locked) {
-        view.onResize = [actions](double w, double h) { actions.resize(w, h); };
+        view.snapWidthMm = [actions](double w) { return actions.snapBarcodeWidth(w); };
+        view.onResize = [actions](double w, double h) { actions.resizeBarcode(w, h); };
         view.onMove = [actions](double left, double top) { actions.move(left, top, true); };
         view.onDragDelta = [actions](double dx, double dy) { actions.dragDelta(dx, dy); };
         view.onInteractionStart = [actions] {

@@ -61,6 +61,19 @@ struct OverlayShapeActions {
     run("[MobileCanvasSelectionOverlay] resize",
         [w, h](Controller &c, int, MobileShape &) { c.updateSelectedShapeSize(w, h); });
   }
+  // A barcode's handles snap each requested width to whole modules first.
+  double snapBarcodeWidth(double requested) const {
+    double shown = requested;
+    run("[MobileCanvasSelectionOverlay] barcode snap",
+        [requested, &shown](Controller &c, int, MobileShape &s) {
+          shown = c.snapBarcodeWidthForResize(s, requested);
+        });
+    return shown;
+  }
+  void resizeBarcode(double w, double h) const {
+    run("[MobileCanvasSelectionOverlay] barcode resize",
+        [w, h](Controller &c, int, MobileShape &) { c.updateSelectedBarcodeSizeFromDrag(w, h); });
+  }
   void move(double left, double top) const {
     run("[MobileCanvasSelectionOverlay] move", [left, top](Controller &c, int, MobileShape &s) {
       if (std::abs(left - (s.x - s.width / 2)) < kOverlayMoveThresholdMm &&
@@ -226,7 +239,12 @@ std::shared_ptr<CanvasNode> MobileCanvasSelectionOverlay::buildBox(const std::sh
   }
   frame.bodyHitTestBehavior = CanvasNode::HitBehavior::translucent;
   frame.enableBodyDrag = false;
-  frame.onResize = [actions](double w, double h) { actions.resize(w, h); };
+  if (shape.type == MobileShapeType::barcode) {
+    frame.snapWidthMm = [actions](double w) { return actions.snapBarcodeWidth(w); };
+    frame.onResize = [actions](double w, double h) { actions.resizeBarcode(w, h); };
+  } else {
+    frame.onResize = [actions](double w, double h) { actions.resize(w, h); };
+  }
   frame.onMove = [actions](double left, double top) { actions.move(left, top); };
   frame.onInteractionStart = [actions] { actions.boxStart(); };
   frame.onInteractionEnd = [actions] { actions.boxEnd(); };

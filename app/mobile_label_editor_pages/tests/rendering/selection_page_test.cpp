@@ -21,6 +21,8 @@
 #include <QThreadPool>
 #include <QToolButton>
 
+#include <cmath>
+
 namespace {
 
 class SelectionOnCanvas : public EditorPageFixture {
@@ -284,21 +286,47 @@ TEST_F(SelectionOnCanvas, AHandleBeyondTheLabelBlockDragsTheHandleNotTheView) {
   EXPECT_NEAR(box->width, 10 + 20 / g.scale, 0.3);
 }
 
-TEST_F(SelectionOnCanvas, ARefusedBarcodeDragTellsWhy) {
+TEST_F(SelectionOnCanvas, ABarcodeSideHandleSnapsToWholeModulesAndTellsWhereItStopped) {
   openLabel();
   auto code = shape(MobileShapeType::barcode, 30, 20, 24, 10);
   code->barcodeType = QStringLiteral("CODE128");
   code->barcodeData = QStringLiteral("12345678");
   controller->setShapes({code});
+  controller->_snapBarcodeWidthForShape(*code);
   select(0);
-  const QPointF at = area()->cardTransform().map(QPointF(42, 25) * area()->geometryNow().scale);
-  // The width snapper refuses while the drag runs; the end shows its reason.
-  touchDrag(at.toPoint() + QPoint(4, 4), QPoint(-40, 0), 6,
-            [&] { controller->_barcodeResizeBlockedReason = QStringLiteral("mobileBarcodeWidthAtMinimum"); });
+  const double unit = controller->_barcodeUnitWidthMmForShape(*code);
+  const double text = controller->_barcodeHrtTextWidthMm(*code);
+  ASSERT_GT(text, unit);
+  ASSERT_EQ(code->multiplier, 3);
+  const double left = code->x - code->width / 2;
+  const double scale = area()->geometryNow().scale;
+  const std::size_t undo = controller->undoStack.size();
+
+  // Two modules' widths to the right: five dots per module, the left edge where it was.
+  auto side = overlayPoint(QStringLiteral("mobile_resize_side_right"));
+  ASSERT_TRUE(side);
+  touchDrag(side->toPoint(), QPoint(int(std::lround(2 * unit * scale)), 0));
+  EXPECT_EQ(code->multiplier, 5);
+  EXPECT_EQ(code->code128Size, 5);
+  EXPECT_NEAR(code->width, 5 * unit, 1e-6);
+  EXPECT_NEAR(code->x - code->width / 2, left, 0.05);
+  EXPECT_EQ(controller->undoStack.size(), undo + 1);
   advance(shell::LowerDialogTipsHelper::AppearDelayMs + 10);
-  EXPECT_TRUE(noticeTexts().contains(i18n::tr("mobileBarcodeWidthAtMinimum")))
+  EXPECT_TRUE(noticeTexts().isEmpty()) << noticeTexts().join('|').toStdString();
+
+  // Far past one module to the left: one dot per module, the box as wide as its text,
+  // and the notice says the text holds it.
+  side = overlayPoint(QStringLiteral("mobile_resize_side_right"));
+  ASSERT_TRUE(side);
+  touchDrag(side->toPoint(), QPoint(-int(std::lround(6 * unit * scale)), 0));
+  EXPECT_EQ(code->multiplier, 1);
+  EXPECT_NEAR(code->width, text, 1e-6);
+  advance(shell::LowerDialogTipsHelper::AppearDelayMs + 10);
+  EXPECT_TRUE(noticeTexts().contains(i18n::tr("mobileBarcodeWidthLimitedByText")))
       << noticeTexts().join('|').toStdString();
   EXPECT_FALSE(controller->_barcodeResizeBlockedReason);
+  frame();
+  saveScreen("barcode_drag_limited_by_text");
 }
 
 TEST_F(SelectionOnCanvas, TappingAnEmptyPictureAsksForOneAndTakesIt) {
