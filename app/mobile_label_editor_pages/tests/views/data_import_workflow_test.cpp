@@ -8,7 +8,9 @@
 #include "mobile_label_editor_pages/mobile_csv_import_dialog.h"
 #include "mobile_label_editor_pages/mobile_data_import_dialog.h"
 #include "mobile_label_editor_pages/mobile_data_import_workflow.h"
+#include "mobile_label_editor_pages/panels/data_source_config.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
+#include "mobile_label_editor_pages/panels/text_data_config_panel.h"
 #include "mobile_label_editor_pages/text_line_cut.h"
 #include "shell/widgets/switch_widget.h"
 #include "support/editor_chrome_fixture.h"
@@ -555,6 +557,10 @@ TEST_F(DataImportWorkflow, AnEmptyClipboardOrAScreenClosedDuringTheReadChangesNo
 TEST_F(DataImportWorkflow, TheSystemClipboardIsReadByDefault) {
   controller->setShapes({});
   settleDocument();
+  // Later cases of this process expect the clipboard as they found it.
+  struct ClipboardCleared {
+    ~ClipboardCleared() { QGuiApplication::clipboard()->clear(); }
+  } cleared;
   QGuiApplication::clipboard()->setText(QStringLiteral("from the clipboard\r\nsecond"));
   QCoro::Task<> run = Workflow::pasteLines(page, controller, false);
   ASSERT_NE(clipboardContent(), nullptr);
@@ -586,4 +592,47 @@ TEST_F(DataImportWorkflow, TheDialogStaysWithinItsShareOfTheScreenAndScrollsItsC
   dialog->onCancel();
   settle();
   EXPECT_TRUE(run.isReady());
+}
+
+TEST_F(DataImportWorkflow, TheDataSourceMenusStartTheImportsWithOrWithoutCreatingTexts) {
+  auto qr = shape(MobileShapeType::qrCode, 50, 30, 20, 20);
+  controller->setShapes({text(QStringLiteral("before")), qr});
+  settleDocument();
+  controller->setSelectedShapeIndex(1);
+  clipboard(QStringLiteral("Q-1\nQ-2"));
+
+  // The code panel's menu binds the lines to its element; it offers no texts.
+  DataSourceConfigParams params;
+  params.getShape = [qr] { return qr; };
+  params.showImportEntries = true;
+  auto *codeMenu = new DataSourceConfig(controller, std::move(params), page);
+  QCoro::Task<> pasting = codeMenu->chooseMenuEntry(DataSourceConfig::pasteCommand);
+  ASSERT_NE(clipboardContent(), nullptr);
+  EXPECT_EQ(clipboardContent()->createTextsChoice(), nullptr);
+  importDialog()->onConfirm();
+  settle();
+  EXPECT_EQ(toast(), QStringLiteral("Batch data bound"));
+  ASSERT_NE(excelOf(*qr), nullptr);
+  EXPECT_TRUE(excelOf(*qr)->isClipboardSnapshot());
+  EXPECT_EQ(qr->qrData, QStringLiteral("Q-1"));
+
+  QCoro::Task<> importing = codeMenu->chooseMenuEntry(DataSourceConfig::csvCommand);
+  settle();
+  EXPECT_EQ(picker->asked, (QStringList{QStringLiteral("csv"), QStringLiteral("txt")}));
+
+  // The text panel's menu also offers one text per line.
+  picker->asked.clear();
+  controller->setSelectedShapeIndex(0);
+  auto *textPanel = new TextDataConfigPanel(page);
+  QCoro::Task<> textPaste = textPanel->handleDataSourceMenuTap(DataSourceConfig::pasteCommand);
+  ASSERT_NE(clipboardContent(), nullptr);
+  ASSERT_NE(clipboardContent()->createTextsChoice(), nullptr);
+  importDialog()->onCancel();
+  settle();
+  QCoro::Task<> textCsv = textPanel->handleDataSourceMenuTap(DataSourceConfig::csvCommand);
+  settle();
+  EXPECT_EQ(picker->asked, (QStringList{QStringLiteral("csv"), QStringLiteral("txt")}));
+  delete textPanel;
+  delete codeMenu;
+  flush();
 }
