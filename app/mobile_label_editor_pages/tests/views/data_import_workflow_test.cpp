@@ -158,6 +158,7 @@ TEST_F(DataImportWorkflow, CsvColumnsAreMappedOntoTheFillableShapesAndBoundInOne
   settle();
   ASSERT_TRUE(run.isReady());
   EXPECT_EQ(toast(), QStringLiteral("Bound 2 fields"));
+  EXPECT_EQ(ToastManager::instance().currentType(), ToastType::success);
   const MobileShapeList &shapes = controller->shapes();
   EXPECT_EQ(shapes[0]->textContent, QStringLiteral("Pen"));
   EXPECT_EQ(shapes[1]->barcodeData, QStringLiteral("590123412345"));
@@ -308,6 +309,7 @@ TEST_F(DataImportWorkflow, FilesThatCannotBeImportedAreToldAndChangeNothing) {
     EXPECT_TRUE(run.isReady()) << c.what;
     EXPECT_EQ(importDialog(), nullptr) << c.what;
     EXPECT_EQ(toast(), QString::fromUtf8(c.toast)) << c.what;
+    EXPECT_EQ(ToastManager::instance().currentType(), ToastType::error) << c.what;
     expectUnchanged(before);
   }
 }
@@ -438,6 +440,7 @@ TEST_F(DataImportWorkflow, PastedLinesBindToTheSelectedShapeOrANewText) {
     settle();
     EXPECT_TRUE(run.isReady());
     EXPECT_EQ(toast(), QStringLiteral("Batch data bound")) << c.what;
+    EXPECT_EQ(ToastManager::instance().currentType(), ToastType::success);
     const MobileShapeList &shapes = controller->shapes();
     ASSERT_EQ(shapes.size(), c.selectText ? 2u : 3u) << c.what;
     const MobileShape &bound = c.selectText ? *shapes[0] : *shapes[2];
@@ -495,6 +498,8 @@ TEST_F(DataImportWorkflow, CreatingTextsPlacesWhatFitsAndTellsWhatDidNot) {
     settle();
     EXPECT_TRUE(run.isReady());
     EXPECT_EQ(toast(), QString::fromUtf8(c.toast));
+    EXPECT_EQ(ToastManager::instance().currentType(),
+              c.created == c.lines ? ToastType::success : ToastType::error);
     const MobileShapeList &shapes = controller->shapes();
     ASSERT_EQ(int(shapes.size()), c.created);
     // 35 mm wide, from 1 mm down in 8 mm steps; the second column at 38 mm.
