@@ -192,6 +192,19 @@ void bindCsvColumns(Controller &controller, const MobilePickedFile &picked, cons
   importToastBoundCount(bound);
 }
 
+// The dialog closes (answering no) when the screen it asks for goes away.
+QCoro::Task<bool> askOverScreen(const QPointer<QWidget> &screen,
+                                std::unique_ptr<MobileDataImportDialog> dialog) {
+  if (screen) {
+    QObject::connect(screen.data(), &QObject::destroyed, dialog.get(), [shown = dialog.get()] {
+      if (MobileFunctionalDialog::shown() == shown) {
+        MobileFunctionalDialog::closeTopmost();
+      }
+    });
+  }
+  return MobileDataImportDialog::ask(std::move(dialog));
+}
+
 QString pickedCsvName(const MobilePickedFile &picked) {
   if (!picked.name.isEmpty()) {
     return picked.name;
@@ -283,8 +296,7 @@ QCoro::Task<> MobileDataImportWorkflow::importCsv(QPointer<QWidget> context,
     }
     auto choice =
         std::make_shared<MobileCsvImportChoice>(MobileCsvImportChoice::preset(table->columnCount(), targets));
-    QCoro::Task<bool> asked =
-        MobileDataImportDialog::ask(mobile_csv_import_dialog::make(table, targets, choice));
+    QCoro::Task<bool> asked = askOverScreen(screen, mobile_csv_import_dialog::make(table, targets, choice));
     const bool confirmed = co_await std::move(asked);
     if (!confirmed || !importScreenShown(screen, controller)) {
       co_return;
@@ -323,7 +335,7 @@ QCoro::Task<> MobileDataImportWorkflow::pasteLines(QPointer<QWidget> context, QP
     }
     auto choice = std::make_shared<MobileClipboardImportChoice>();
     QCoro::Task<bool> asked =
-        MobileDataImportDialog::ask(mobile_clipboard_import_dialog::make(lines, allowCreateTexts, choice));
+        askOverScreen(screen, mobile_clipboard_import_dialog::make(lines, allowCreateTexts, choice));
     const bool confirmed = co_await std::move(asked);
     if (!confirmed || !importScreenShown(screen, controller)) {
       co_return;

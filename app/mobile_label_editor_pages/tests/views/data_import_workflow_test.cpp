@@ -353,6 +353,17 @@ TEST_F(DataImportWorkflow, CancelledOrClosedDialogsAndClosedScreensEndWithoutAWo
     EXPECT_TRUE(run.isReady());
     EXPECT_FALSE(ToastManager::instance().isShown());
   }
+  // The screen closes while the dialog is open: the dialog goes with it.
+  {
+    auto *screen = new QWidget(window.get());
+    QCoro::Task<> run = Workflow::importCsv(screen, controller);
+    ASSERT_NE(importDialog(), nullptr);
+    delete screen;
+    settle();
+    EXPECT_EQ(importDialog(), nullptr);
+    EXPECT_TRUE(run.isReady());
+    EXPECT_FALSE(ToastManager::instance().isShown());
+  }
   // The screen closes while the picker is open.
   picker->gate = core::Completion();
   auto *screen = new QWidget(window.get());
