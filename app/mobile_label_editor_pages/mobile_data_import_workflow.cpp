@@ -183,9 +183,9 @@ void createPastedTexts(Controller &controller, const QStringList &lines) {
 }
 
 // Registers the rows and binds the chosen columns.
-void bindCsvColumns(Controller &controller, const MobilePickedFile &picked, const MobileCsvParseResult &table,
+void bindCsvColumns(Controller &controller, const QString &fileName, const MobileCsvParseResult &table,
                     const MobileCsvImportChoice &choice) {
-  const QString snapshot = MobileDataImportWorkflow::csvSnapshotName(picked.name);
+  const QString snapshot = MobileDataImportWorkflow::csvSnapshotName(fileName);
   MobileExcelCache::registerTabularSnapshot(snapshot, table.rows(), csvSheet());
   const int bound = controller.bindImportedTableColumns(snapshot, choice.columnByShape(), csvSheet(),
                                                         choice.firstRowIsHeader);
@@ -305,9 +305,7 @@ QCoro::Task<> MobileDataImportWorkflow::importCsv(QPointer<QWidget> context,
       importToastError("mobileImportNeedMapping");
       co_return;
     }
-    MobilePickedFile named = *picked;
-    named.name = pickedCsvName(*picked);
-    bindCsvColumns(*controller, named, *table, *choice);
+    bindCsvColumns(*controller, pickedCsvName(*picked), *table, *choice);
   } catch (const std::exception &error) {
     reportImportFailure("MobileDataImportWorkflow.importCsv", error);
   }
