@@ -1,5 +1,6 @@
 #include "mobile_pages/mobile_functional_dialog.h"
 
+#include "core/completion.h"
 #include "i18n/app_localization.h"
 #include "link/globals.h"
 #include "shell/overlay_controllers.h"
@@ -268,8 +269,8 @@ QPushButton *MobileFunctionalDialog::cancelButton(std::function<void()> onPresse
   return button;
 }
 
-void MobileFunctionalDialog::show(std::unique_ptr<MobileFunctionalDialog> dialog) {
-  dialogSlot().showOverlay(std::move(dialog));
+core::Completion MobileFunctionalDialog::show(std::unique_ptr<MobileFunctionalDialog> dialog) {
+  return dialogSlot().showOverlay(std::move(dialog));
 }
 
 void MobileFunctionalDialog::closeTopmost() {

@@ -13,6 +13,9 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
+namespace core {
+class Completion;
+}
 namespace shell {
 class OverlayControllers;
 }
@@ -81,7 +84,9 @@ class MobileFunctionalDialog : public QWidget {
   static QPushButton *cancelButton(std::function<void()> onPressed);
 
   // Shows the dialog modally over the window (one at a time); closeTopmost removes it.
-  static void show(std::unique_ptr<MobileFunctionalDialog> dialog);
+  // The completion completes when the dialog is closed or replaced, and fails when there
+  // is no window to show it in.
+  static core::Completion show(std::unique_ptr<MobileFunctionalDialog> dialog);
   static void closeTopmost();
   static MobileFunctionalDialog *shown();
 

@@ -7,6 +7,7 @@
 #include "mobile_label_editor/data/mobile_serial_linker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_text_sheet_options.h"
+#include "mobile_label_editor_pages/mobile_data_import_workflow.h"
 #include "mobile_label_editor_pages/panels/date_time_source_editor.h"
 #include "mobile_label_editor_pages/panels/excel_source_config.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
@@ -353,13 +354,15 @@ QCoro::Task<> DataSourceConfig::chooseMenuEntry(int index) {
   QPointer<DataSourceConfig> self(this);
   try {
     if (index == pasteCommand && _params.showImportEntries) {
-      if (_params.pasteLines) {
-        co_await _params.pasteLines();
-      }
+      // The lines are bound to the element as batch data; this menu makes no texts.
+      QCoro::Task<> pasting = _params.pasteLines
+                                  ? _params.pasteLines()
+                                  : MobileDataImportWorkflow::pasteLines(this, _controller, false);
+      co_await std::move(pasting);
     } else if (index == csvCommand && _params.showImportEntries) {
-      if (_params.importCsv) {
-        co_await _params.importCsv();
-      }
+      QCoro::Task<> importing =
+          _params.importCsv ? _params.importCsv() : MobileDataImportWorkflow::importCsv(this, _controller);
+      co_await std::move(importing);
     } else if (index == sharedVariable) {
       MobileSharedVariableLinkerPtr picked;
       if (_params.pickSharedVariable) {

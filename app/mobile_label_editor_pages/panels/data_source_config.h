@@ -29,7 +29,7 @@ struct DataSourceConfigParams {
   std::function<void(int)> onRemoveLinker;
   std::function<void(int)> onSelectLinker;
   bool showImportEntries = false;  // the clipboard paste and CSV import commands
-  // The menu's two import commands (the data import workflow's paste and CSV import).
+  // The menu's two import commands; the data import workflow's paste and CSV import unless set.
   std::function<QCoro::Task<>()> pasteLines;
   std::function<QCoro::Task<>()> importCsv;
   // The shared variable picker, answerable in tests; the real picker when not given.

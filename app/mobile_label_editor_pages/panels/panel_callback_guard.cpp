@@ -18,6 +18,10 @@ void panel_callback_guard::run(const char *what, const std::function<void()> &ca
   } catch (...) {
     failure = QStringLiteral("unknown error");
   }
+  report(what, failure);
+}
+
+void panel_callback_guard::report(const char *what, const QString &failure) {
   const QString message = QString::fromUtf8(what) + QStringLiteral(": ") + failure;
   sdk_func::error(QString::fromUtf8(what), failure);
   globals::errorLogs(message);

@@ -8,4 +8,6 @@
 // logged and goes no further.
 namespace panel_callback_guard {
 void run(const char *what, const std::function<void()> &callback);
+// Logs a failure that a slot or task caught, the way run does.
+void report(const char *what, const QString &failure);
 }  // namespace panel_callback_guard

@@ -8,6 +8,7 @@
 #include "mobile_label_editor/data/mobile_serial_linker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_text_sheet_options.h"
+#include "mobile_label_editor_pages/mobile_data_import_workflow.h"
 #include "mobile_label_editor_pages/panels/advanced_data_options.h"
 #include "mobile_label_editor_pages/panels/data_linker_chip_label.h"
 #include "mobile_label_editor_pages/panels/data_source_config.h"
@@ -350,11 +351,14 @@ QCoro::Task<> TextDataConfigPanel::handleDataSourceMenuTap(int index) {
     if (index < DataSourceConfig::kSourceKindCount) {
       co_await changeLinkerType(index);
     } else if (index == DataSourceConfig::pasteCommand) {
-      if (pasteLines) {
-        co_await pasteLines();
-      }
-    } else if (importCsv) {
-      co_await importCsv();
+      // Only this panel lets the paste make one text per line.
+      QCoro::Task<> pasting =
+          pasteLines ? pasteLines() : MobileDataImportWorkflow::pasteLines(this, _controller, true);
+      co_await std::move(pasting);
+    } else {
+      QCoro::Task<> importing =
+          importCsv ? importCsv() : MobileDataImportWorkflow::importCsv(this, _controller);
+      co_await std::move(importing);
     }
   } catch (const std::exception &e) {
     logTextSourceFailure("menu", e);

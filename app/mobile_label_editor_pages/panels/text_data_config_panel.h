@@ -32,7 +32,8 @@ class TextDataConfigPanel : public QWidget {
   explicit TextDataConfigPanel(QWidget *parent = nullptr);
   ~TextDataConfigPanel() override;
 
-  // The import commands of the menu and the shared variable picker (tests answer them).
+  // The import commands of the menu (the data import workflow unless set) and the shared
+  // variable picker (tests answer them).
   std::function<QCoro::Task<>()> pasteLines;
   std::function<QCoro::Task<>()> importCsv;
   std::function<QCoro::Task<MobileSharedVariableLinkerPtr>()> pickSharedVariable;

@@ -34,6 +34,7 @@
 #include "mobile_label_editor_pages/print/mobile_print_spinner.h"
 #include "mobile_label_editor_pages/print/mobile_print_verification_overlay.h"
 #include "mobile_label_editor_pages/print/print_darkness_field.h"
+#include "mobile_label_editor_pages/text_line_cut.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_pages/toast_manager.h"
 #include "shell/widgets/clock_animation.h"
@@ -46,7 +47,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedLayout>
-#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -833,24 +833,7 @@ void MobilePrintPreviewPage::_close() {
 }
 
 QString MobilePrintPreviewPage::_errorLines(const QString &text, const QFont &font, int width, int maxLines) {
-  QString flat = text;
-  flat.replace(QLatin1Char('\n'), QChar::LineSeparator);
-  QTextLayout layout(flat, font);
-  const QFontMetrics metrics(font);
-  QStringList lines;
-  layout.beginLayout();
-  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-    line.setLineWidth(width);
-    if (lines.size() == maxLines - 1) {
-      QString rest = flat.mid(line.textStart());
-      rest.replace(QChar::LineSeparator, QLatin1Char(' '));
-      lines << metrics.elidedText(rest.trimmed(), Qt::ElideRight, width);
-      break;
-    }
-    lines << flat.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator).trimmed();
-  }
-  layout.endLayout();
-  return lines.join(QLatin1Char('\n'));
+  return text_line_cut::cutToLines(text, font, width, maxLines);
 }
 
 void MobilePrintPreviewPage::resizeEvent(QResizeEvent *event) {
