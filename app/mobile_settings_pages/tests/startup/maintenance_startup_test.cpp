@@ -90,6 +90,7 @@ TEST_F(MaintenanceOnPhoneStartup, FromTheDashboardToARecordThatTheLogPageListsFi
   ASSERT_NE(entry, nullptr);
   const int inquiriesBefore = inquiries();
   entry->click();
+  finishSlides();
   ASSERT_TRUE(runWithTime([this] {
     auto *page = top<MobileMaintenancePage>();
     return page && !page->state().isLoading();
