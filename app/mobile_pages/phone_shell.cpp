@@ -143,7 +143,8 @@ bool PhoneShell::pushNamed(const QString &route) {
   const QPixmap coveredLook = slides ? covered->grab() : QPixmap();
   _stack->addWidget(page);
   _stack->setCurrentWidget(page);
-  if (slides) {
+  // A page that closed itself while it was being shown has nothing to slide.
+  if (slides && _stack->currentWidget() == page) {
     _slide->pushed(page, coveredLook);
   } else {
     _slide->finish();
