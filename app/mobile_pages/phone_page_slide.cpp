@@ -14,24 +14,33 @@ QEasingCurve cubic(qreal x1, qreal y1, qreal x2, qreal y2) {
   return curve;
 }
 
-// The top page's path: a quick start that settles slowly, drawn as two cubic
-// segments; a pop runs it mirrored (the same picture backwards).
-const QEasingCurve &topPageIn() {
-  static const QEasingCurve curve = [] {
+// Two cubic segments from (0, 0) through a middle point to (1, 1).
+struct TwoCubics {
+  QPointF a1, b1, middle, a2, b2;
+
+  QEasingCurve curve() const {
     QEasingCurve c(QEasingCurve::BezierSpline);
-    c.addCubicBezierSegment(QPointF(0.056, 0.024), QPointF(0.108, 0.3085), QPointF(0.198, 0.541));
-    c.addCubicBezierSegment(QPointF(0.3655, 1.0), QPointF(0.5465, 0.989), QPointF(1, 1));
+    c.addCubicBezierSegment(a1, b1, middle);
+    c.addCubicBezierSegment(a2, b2, QPointF(1, 1));
     return c;
-  }();
+  }
+  // The same path run backwards: y(t) becomes 1 - y(1 - t).
+  TwoCubics mirrored() const {
+    const auto m = [](QPointF p) { return QPointF(1 - p.x(), 1 - p.y()); };
+    return {m(b2), m(a2), m(middle), m(b1), m(a1)};
+  }
+};
+
+// The top page's path: a quick start that settles slowly; a pop runs it mirrored
+// (the same picture backwards).
+constexpr TwoCubics kTopPagePath{
+    {0.056, 0.024}, {0.108, 0.3085}, {0.198, 0.541}, {0.3655, 1.0}, {0.5465, 0.989}};
+const QEasingCurve &topPageIn() {
+  static const QEasingCurve curve = kTopPagePath.curve();
   return curve;
 }
 const QEasingCurve &topPageOut() {
-  static const QEasingCurve curve = [] {
-    QEasingCurve c(QEasingCurve::BezierSpline);
-    c.addCubicBezierSegment(QPointF(0.4535, 0.011), QPointF(0.6345, 0.0), QPointF(0.802, 0.459));
-    c.addCubicBezierSegment(QPointF(0.892, 0.6915), QPointF(0.944, 0.976), QPointF(1, 1));
-    return c;
-  }();
+  static const QEasingCurve curve = kTopPagePath.mirrored().curve();
   return curve;
 }
 // The covered page's path, and the strength of the top page's edge shadow.

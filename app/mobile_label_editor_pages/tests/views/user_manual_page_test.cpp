@@ -107,16 +107,20 @@ class UserManualPageTest : public PhoneWindowFixture {
     shell = new PhoneShell(nullptr);
     window->setCentralWidget(shell);
   }
+  // The manual's list, pushed and in its place.
+  MobileUserManualPage *openManual() {
+    EXPECT_TRUE(shell->pushNamed(QStringLiteral("/manual")));
+    finishSlides();
+    flush();
+    return qobject_cast<MobileUserManualPage *>(shell->currentPage());
+  }
   PhoneShell *shell = nullptr;
 };
 
 }  // namespace
 
 TEST_F(UserManualPageTest, TheListOpensEachSection) {
-  ASSERT_TRUE(shell->pushNamed(QStringLiteral("/manual")));
-  finishSlides();
-  flush();
-  auto *manual = qobject_cast<MobileUserManualPage *>(shell->currentPage());
+  auto *manual = openManual();
   ASSERT_NE(manual, nullptr);
   EXPECT_EQ(manual->findChild<QLabel *>(QStringLiteral("manualTitle"))->text(),
             QStringLiteral("User Manual"));
@@ -150,10 +154,7 @@ TEST_F(UserManualPageTest, TheListOpensEachSection) {
 // A section slides in over the list on the clock and is the current page from its
 // first frame; its back, pressed while it still slides, turns it back.
 TEST_F(UserManualPageTest, ASectionSlidesInOverTheListAndItsBackTurnsItBackMidway) {
-  ASSERT_TRUE(shell->pushNamed(QStringLiteral("/manual")));
-  finishSlides();
-  flush();
-  auto *manual = qobject_cast<MobileUserManualPage *>(shell->currentPage());
+  auto *manual = openManual();
   ASSERT_NE(manual, nullptr);
   manual->tiles()[2]->click();
   QPointer<MobileManualSectionPage> section = qobject_cast<MobileManualSectionPage *>(shell->currentPage());
