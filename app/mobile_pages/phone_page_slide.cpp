@@ -147,6 +147,9 @@ PhonePageSlide::~PhonePageSlide() = default;
 
 void PhonePageSlide::pushed(QWidget *incoming, const QPixmap &covered) {
   finish();
+  if (!incoming) {
+    return;
+  }
   _forwardCurves = true;
   _progress.setValue(0);
   start(Kind::push, incoming, covered);
@@ -154,6 +157,10 @@ void PhonePageSlide::pushed(QWidget *incoming, const QPixmap &covered) {
 }
 
 void PhonePageSlide::popped(const QWidget *left, const QPixmap &leaving, QWidget *uncovered) {
+  if (!uncovered) {
+    finish();
+    return;
+  }
   const qreal from = _progress.value();
   const bool turnsBack = _kind == Kind::push && _live == left;
   if (turnsBack) {
@@ -205,13 +212,10 @@ void PhonePageSlide::finish() {
     _live->setGeometry(area());
   }
   _live = nullptr;
-  emit finished();
 }
 
-void PhonePageSlide::placeLivePage(const QRect &) {
-  if (isRunning()) {
-    place();
-  }
+void PhonePageSlide::placeLivePage() {
+  place();
 }
 
 // A push slides the live page over the snapshot; a pop slides the snapshot off the live page.

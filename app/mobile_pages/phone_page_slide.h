@@ -37,12 +37,9 @@ class PhonePageSlide : public QObject {
   void finish();
   bool isRunning() const { return _kind != Kind::none; }
 
-  // Places the live page where the slide paints it (the host's layout calls this
+  // Puts the pages back where the slide paints them (the host's layout calls this
   // after it has placed its pages).
-  void placeLivePage(const QRect &area);
-
- signals:
-  void finished();
+  void placeLivePage();
 
  private:
   enum class Kind { none, push, pop };

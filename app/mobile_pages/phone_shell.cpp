@@ -76,7 +76,7 @@ class SlidingStackLayout : public QStackedLayout {
   void setGeometry(const QRect &rect) override {
     QStackedLayout::setGeometry(rect);
     if (slide) {
-      slide->placeLivePage(rect);
+      slide->placeLivePage();
     }
   }
 };
