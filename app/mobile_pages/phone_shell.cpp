@@ -1,6 +1,7 @@
 #include "mobile_pages/phone_shell.h"
 
 #include "core/sdk_log.h"
+#include "mobile_pages/phone_page_slide.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -65,10 +66,28 @@ QWidget *emptyPage() {
   return page;
 }
 
+// The page stack's layout; while a page slides, the slide keeps the page where it
+// paints it whenever the layout places the pages again.
+class SlidingStackLayout : public QStackedLayout {
+ public:
+  explicit SlidingStackLayout(QWidget *parent) : QStackedLayout(parent) {}
+  QPointer<PhonePageSlide> slide;
+
+  void setGeometry(const QRect &rect) override {
+    QStackedLayout::setGeometry(rect);
+    if (slide) {
+      slide->placeLivePage();
+    }
+  }
+};
+
 }  // namespace
 
 PhoneShell::PhoneShell(MobileController *controller, QWidget *parent)
-    : QWidget(parent), _controller(controller), _stack(new QStackedLayout(this)) {
+    : QWidget(parent), _controller(controller), _slide(new PhonePageSlide(this)) {
+  auto *stack = new SlidingStackLayout(this);
+  stack->slide = _slide;
+  _stack = stack;
   _stack->setContentsMargins(0, 0, 0, 0);
   if (_controller) {
     connect(_controller, &MobileController::changed, this, [this] {
@@ -90,7 +109,8 @@ PhoneShell::~PhoneShell() {
 }
 
 void PhoneShell::showTab() {
-  // A tab change starts the stack afresh from the tab's page.
+  // A tab change starts the stack afresh from the tab's page, without a slide.
+  _slide->finish();
   while (_stack->count() > 0) {
     QWidget *page = _stack->widget(0);
     _stack->removeWidget(page);
@@ -118,8 +138,17 @@ bool PhoneShell::pushNamed(const QString &route) {
     return false;
   }
   page->setProperty("phoneRoute", route);
+  QWidget *covered = _stack->currentWidget();
+  const bool slides = slidesShown() && covered;
+  const QPixmap coveredLook = slides ? covered->grab() : QPixmap();
   _stack->addWidget(page);
   _stack->setCurrentWidget(page);
+  // A page that closed itself while it was being shown has nothing to slide.
+  if (slides && _stack->currentWidget() == page) {
+    _slide->pushed(page, coveredLook);
+  } else {
+    _slide->finish();
+  }
   return true;
 }
 
@@ -132,10 +161,31 @@ bool PhoneShell::pop() {
     guard->popRefused();
     return false;
   }
+  const bool slides = slidesShown();
+  const QPixmap leaving = slides ? top->grab() : QPixmap();
   _stack->removeWidget(top);
+  top->hide();
   top->deleteLater();
   _stack->setCurrentIndex(_stack->count() - 1);
+  if (slides) {
+    _slide->popped(top, leaving, _stack->currentWidget());
+  } else {
+    _slide->finish();
+  }
   return true;
+}
+
+void PhoneShell::finishTransition() {
+  _slide->finish();
+}
+
+bool PhoneShell::isSliding() const {
+  return _slide->isRunning();
+}
+
+bool PhoneShell::slidesShown() const {
+  // A shell nobody sees places its pages at once.
+  return isVisible() && width() > 0 && height() > 0;
 }
 
 int PhoneShell::depth() const {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 
+class PhonePageSlide;
 class QStackedLayout;
 
 // What the phone modules put into the phone shell: the page of each tab and the
@@ -46,6 +47,8 @@ class PhonePopGuard {
 
 // The phone layout's root: a page stack whose bottom is the current tab's page
 // (rebuilt when the shell's controller changes tab) with the pushed routes above it.
+// Pushes and pops slide (PhonePageSlide) while the shell is shown; the stack itself
+// changes at once, so the new current page takes input from the first frame.
 class PhoneShell : public QWidget {
   Q_OBJECT
 
@@ -60,14 +63,19 @@ class PhoneShell : public QWidget {
   int depth() const;
   QWidget *currentPage() const;
   MobileTab shownTab() const { return _shownTab; }
+  // Whether a push or pop is still sliding, and ending the slide at once.
+  bool isSliding() const;
+  void finishTransition();
 
  protected:
   void paintEvent(QPaintEvent *event) override;
 
  private:
   void showTab();
+  bool slidesShown() const;
 
   QPointer<MobileController> _controller;
+  PhonePageSlide *_slide;
   QStackedLayout *_stack;
   MobileTab _shownTab = MobileTab::dashboard;
 };

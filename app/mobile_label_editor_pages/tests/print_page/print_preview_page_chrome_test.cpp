@@ -206,6 +206,7 @@ TEST_F(PrintScreenChrome, TheFailureScreen) {
   globals::isOldPrinter = false;
   addGoodCode();
   ASSERT_TRUE(shell->pushNamed(QStringLiteral("/print")));
+  finishSlides();
   auto *page = qobject_cast<MobilePrintPreviewPage *>(shell->currentPage());
   ASSERT_NE(page, nullptr);
   for (int i = 0; i < 2000 && page->initializing(); ++i)

@@ -39,6 +39,7 @@ class PrintScreenWindowFixture : public PhoneWindowFixture {
   // The screen pushed and prepared.
   MobilePrintPreviewPage *open() {
     EXPECT_TRUE(shell->pushNamed(QStringLiteral("/print")));
+    finishSlides();
     auto *page = qobject_cast<MobilePrintPreviewPage *>(shell->currentPage());
     EXPECT_NE(page, nullptr);
     for (int i = 0; i < 500 && page && page->preparation().status() != PrintPreparationStatus::ready; ++i)

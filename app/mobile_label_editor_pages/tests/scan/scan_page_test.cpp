@@ -124,6 +124,7 @@ class ScanPage : public PhoneWindowFixture {
   }
   void tapScan() {
     QTest::mouseClick(button, Qt::LeftButton);
+    finishSlides();
     flush();
   }
   MobileScanPage *page() const { return qobject_cast<MobileScanPage *>(shell->currentPage()); }

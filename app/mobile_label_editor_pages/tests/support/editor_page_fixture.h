@@ -77,6 +77,7 @@ class EditorPageFixture : public PhoneWindowFixture {
     (*arguments)["height"] = heightMm;
     controller = ContentEditorScreenFactory::open(*shell, arguments);
     page = qobject_cast<MobileLabelContentEditorPage *>(shell->currentPage());
+    finishSlides();
     if (settle) {
       flush();
     }

@@ -39,6 +39,7 @@ class DraftListInShell : public PhoneStartupTest {
     if (!shell()->pushNamed(draft_list_route::kRoute)) {
       return nullptr;
     }
+    finishSlides();
     settle();
     return qobject_cast<MobileLabelDraftListPage *>(shell()->currentPage());
   }

@@ -2,6 +2,7 @@
 #include "mobile_label_editor_pages/manual/mobile_user_manual_page.h"
 
 #include "i18n/app_localization.h"
+#include "mobile_pages/phone_page_slide.h"
 #include "mobile_pages/phone_shell.h"
 #include "mobile_pages/tests/support/phone_window_fixture.h"
 
@@ -106,15 +107,20 @@ class UserManualPageTest : public PhoneWindowFixture {
     shell = new PhoneShell(nullptr);
     window->setCentralWidget(shell);
   }
+  // The manual's list, pushed and in its place.
+  MobileUserManualPage *openManual() {
+    EXPECT_TRUE(shell->pushNamed(QStringLiteral("/manual")));
+    finishSlides();
+    flush();
+    return qobject_cast<MobileUserManualPage *>(shell->currentPage());
+  }
   PhoneShell *shell = nullptr;
 };
 
 }  // namespace
 
 TEST_F(UserManualPageTest, TheListOpensEachSection) {
-  ASSERT_TRUE(shell->pushNamed(QStringLiteral("/manual")));
-  flush();
-  auto *manual = qobject_cast<MobileUserManualPage *>(shell->currentPage());
+  auto *manual = openManual();
   ASSERT_NE(manual, nullptr);
   EXPECT_EQ(manual->findChild<QLabel *>(QStringLiteral("manualTitle"))->text(),
             QStringLiteral("User Manual"));
@@ -129,6 +135,7 @@ TEST_F(UserManualPageTest, TheListOpensEachSection) {
 
   for (int index : {0, 2, 8}) {
     manual->tiles()[index]->click();
+    finishSlides();
     flush();
     auto *section = qobject_cast<MobileManualSectionPage *>(shell->currentPage());
     ASSERT_NE(section, nullptr) << index;
@@ -142,4 +149,27 @@ TEST_F(UserManualPageTest, TheListOpensEachSection) {
   // An index outside the table: a page without content.
   MobileManualSectionPage outside(9);
   EXPECT_TRUE(outside.content()->elements().empty());
+}
+
+// A section slides in over the list on the clock and is the current page from its
+// first frame; its back, pressed while it still slides, turns it back.
+TEST_F(UserManualPageTest, ASectionSlidesInOverTheListAndItsBackTurnsItBackMidway) {
+  auto *manual = openManual();
+  ASSERT_NE(manual, nullptr);
+  manual->tiles()[2]->click();
+  QPointer<MobileManualSectionPage> section = qobject_cast<MobileManualSectionPage *>(shell->currentPage());
+  ASSERT_NE(section, nullptr);
+  EXPECT_TRUE(shell->isSliding());
+  EXPECT_FALSE(manual->isVisible()) << "the list is a picture under the section while it slides";
+  advance(160);
+  EXPECT_GT(section->x(), 0);
+  EXPECT_LT(section->x(), shell->width() / 2);
+  saveScreen(QStringLiteral("manual_section_sliding_in"));
+  section->findChild<QAbstractButton *>(QStringLiteral("manualBack"))->click();
+  EXPECT_EQ(shell->currentPage(), manual);
+  EXPECT_TRUE(manual->isVisible());
+  advance(PhonePageSlide::DurationMs);
+  EXPECT_FALSE(shell->isSliding());
+  EXPECT_TRUE(section.isNull());
+  EXPECT_EQ(manual->geometry(), shell->rect());
 }

@@ -9,6 +9,7 @@
 #include "mobile_pages/linux_share_sheet.h"
 #include "mobile_pages/phone_dashboard_page.h"
 #include "mobile_pages/phone_link_notices.h"
+#include "mobile_pages/phone_page_slide.h"
 #include "mobile_pages/phone_shell.h"
 #include "mobile_pages/phone_start.h"
 #include "mobile_pages/printer_details_page.h"
@@ -18,6 +19,8 @@
 #include "transport/phone_shell_handover.h"
 #include "transport/report_listener.h"
 #include "transport/report_listener_links.h"
+
+#include <QTest>
 
 namespace {
 
@@ -132,6 +135,40 @@ TEST_F(LayoutStartup, ThePhoneLayoutOpensThePrinterDetailsRoute) {
   for (int i = 0; i < 5; ++i)
     QCoreApplication::processEvents();
   EXPECT_EQ(page->shownState(), QStringLiteral("failed"));
+}
+
+// A route the program opens slides in over the dashboard on the program's clock and
+// takes input from the first frame.
+TEST_F(LayoutStartup, AnOpenedRouteSlidesInOverTheDashboard) {
+  window->resize(390, 844);  // the phone window
+  startPhone();
+  auto *controller = core::ServiceLocator::instance().tryFind<MobileController>();
+  ASSERT_NE(controller, nullptr);
+  testing_support::processEventsFor(5);
+  ASSERT_NE(qobject_cast<PhoneDashboardPage *>(shell()->currentPage()), nullptr);
+  ASSERT_TRUE(controller->openRoute(QStringLiteral("/details")));
+  auto *page = qobject_cast<PrinterDetailsPage *>(shell()->currentPage());
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(shell()->isSliding());
+  clock().advance(160);
+  testing_support::processEventsFor(5);
+  EXPECT_GT(page->x(), 0);
+  EXPECT_LT(page->x(), shell()->width() / 2);
+  // Its back, tapped where it is painted mid-slide, takes the page back.
+  QPointer<PrinterDetailsPage> details = page;
+  auto *back = page->findChild<QWidget *>(QStringLiteral("detailsBack"));
+  ASSERT_NE(back, nullptr);
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                    back->mapTo(window.get(), back->rect().center()));
+  testing_support::processEventsFor(5);
+  EXPECT_EQ(shell()->depth(), 1);
+  QWidget *dashboard = shell()->currentPage();
+  ASSERT_NE(qobject_cast<PhoneDashboardPage *>(dashboard), nullptr);
+  clock().advance(PhonePageSlide::DurationMs);
+  testing_support::processEventsFor(5);
+  EXPECT_FALSE(shell()->isSliding());
+  EXPECT_TRUE(details.isNull());
+  EXPECT_EQ(dashboard->geometry(), shell()->rect());
 }
 
 // The mounted shell opens the named pages the phone controllers ask for.

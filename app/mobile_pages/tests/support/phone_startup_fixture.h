@@ -3,6 +3,7 @@
 // The real start-up in-process (offscreen, on the test clock) in the phone layout.
 #include "mobile_pages/phone_shell.h"
 #include "mobile_pages/phone_start.h"
+#include "mobile_pages/tests/support/finish_page_slides.h"
 #include "shell/tests/support/in_process_startup.h"
 
 class PhoneStartupTest : public InProcessStartupTest {
@@ -25,4 +26,6 @@ class PhoneStartupTest : public InProcessStartupTest {
     ASSERT_TRUE(runUntil([this] { return shell() != nullptr; })) << "the phone shell did not appear";
   }
   PhoneShell *shell() const { return qobject_cast<PhoneShell *>(window->centralWidget()); }
+  // The pushed or popped page in its place (finishPageSlides).
+  void finishSlides() { finishPageSlides(window.get()); }
 };

@@ -4,6 +4,7 @@
 #include "core/service_locator.h"
 #include "mobile_pages/phone_shell.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
+#include "mobile_pages/tests/support/finish_page_slides.h"
 #include "mobile_pages/toast_manager.h"
 #include "shell/overlay_controllers.h"
 #include "testing/saved_screens.h"
@@ -53,6 +54,8 @@ class PhoneWindowFixture : public ::testing::Test {
     clock.advance(ms);
     flush();
   }
+  // The pushed or popped page in its place (finishPageSlides).
+  void finishSlides() { finishPageSlides(window.get()); }
   // Saves the window as <name>.png under $ZANTOR_SCREENS_DIR when it is set.
   void saveScreen(const QString &name) {
     if (qEnvironmentVariableIsEmpty("ZANTOR_SCREENS_DIR")) {

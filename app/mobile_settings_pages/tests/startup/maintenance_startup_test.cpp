@@ -94,6 +94,7 @@ TEST_F(MaintenanceOnPhoneStartup, FromTheDashboardToARecordThatTheLogPageListsFi
     auto *page = top<MobileMaintenancePage>();
     return page && !page->state().isLoading();
   })) << log.text().toStdString();
+  finishSlides();  // the centre opens once the dashboard's entry guard lets it
   auto *centre = top<MobileMaintenancePage>();
   ASSERT_FALSE(centre->state().loadFailed()) << log.text().toStdString();
   EXPECT_EQ(inquiries(), inquiriesBefore + 1) << "the page reuses the dashboard's prefetch";
@@ -120,6 +121,7 @@ TEST_F(MaintenanceOnPhoneStartup, FromTheDashboardToARecordThatTheLogPageListsFi
   runWithTime([] { return false; }, 2);
   ASSERT_NE(top<MobileMaintenancePage>(), nullptr);
   top<MobileMaintenancePage>()->viewLogButton()->click();
+  EXPECT_TRUE(shell()->isSliding()) << "the log slides in";
   runWithTime([] { return false; }, 20);
   auto *logPage = top<MaintenanceLogPage>();
   ASSERT_NE(logPage, nullptr);
