@@ -372,6 +372,7 @@ QCoro::Task<bool> showMobileTableTrackSizeEditor(QWidget *context,
   QPointer<MobileLabelContentEditorController> alive(controller);
   auto sheet = std::make_unique<MobileBottomSheet>(new MobileTableTrackSizeEditor(*table, context));
   sheet->setMaximumHeightShare(0.92);
+  sheet->setFollowsKeyboard(true);  // its number fields type through the on-screen keyboard
   const std::any answer = co_await MobileBottomSheet::show(std::move(sheet));
   if (!alive) {
     co_return false;

@@ -2,6 +2,7 @@
 #include "mobile_label_editor_pages/panels/mobile_table_track_size_editor.h"
 #include "mobile_label_editor_pages/panels/table_properties_panel.h"
 #include "mobile_pages/mobile_bottom_sheet.h"
+#include "mobile_pages/mobile_keyboard_inset.h"
 #include "panels/panel_gallery.h"
 
 #include <QLabel>
@@ -29,6 +30,7 @@ class TrackEditor : public PanelGallery {
     controller.undoStack.clear();
   }
   ~TrackEditor() override {
+    MobileKeyboardInset::instance().setBottom(0);
     if (MobileBottomSheet::shown()) {
       MobileBottomSheet::shown()->dismiss();
       flush();
@@ -168,4 +170,43 @@ TEST_F(TrackEditor, ALockedTableNeverOpensTheSheetAndItsPanelButtonIsInert) {
   flush();
   EXPECT_EQ(MobileBottomSheet::shown(), nullptr);
   EXPECT_NE(tablePanel->row(QStringLiteral("merge")), nullptr) << "rows and merging still act";
+}
+
+TEST_F(TrackEditor, TheSheetRisesWithTheKeyboardAndStaysAboveIt) {
+  ASSERT_NE(open(), nullptr);
+  MobileBottomSheet *sheet = MobileBottomSheet::shown();
+  const int screen = sheet->height();
+  const auto panelBottom = [&] { return sheet->panel()->geometry().bottom() + 1; };
+  ASSERT_EQ(panelBottom(), screen);
+  EXPECT_LE(sheet->panel()->height(), int(screen * 0.92));
+
+  // The keyboard comes up: the sheet moves up with it over 180 ms.
+  MobileKeyboardInset::instance().setBottom(300);
+  advance(90);
+  EXPECT_LT(panelBottom(), screen);
+  EXPECT_GT(panelBottom(), screen - 300);
+  advance(90);
+  EXPECT_EQ(panelBottom(), screen - 300);
+  EXPECT_LE(sheet->panel()->height(), screen - 300);
+  saveScreen(QStringLiteral("table_track_editor_keyboard"));
+
+  // A keyboard taking most of the screen: the sheet is no taller than what is left above it.
+  MobileKeyboardInset::instance().setBottom(screen - 200);
+  advance(MobileBottomSheet::KeyboardFollowMs);
+  EXPECT_EQ(panelBottom(), 200);
+  EXPECT_LE(sheet->panel()->height(), 200);
+  EXPECT_GE(sheet->panel()->y(), 0);
+
+  // It goes down again with the keyboard.
+  MobileKeyboardInset::instance().setBottom(0);
+  advance(MobileBottomSheet::KeyboardFollowMs);
+  EXPECT_EQ(panelBottom(), screen);
+
+  // Opened while the keyboard is up, it opens above it at once.
+  sheet->dismiss();
+  flush();
+  MobileKeyboardInset::instance().setBottom(250);
+  ASSERT_NE(open(), nullptr);
+  EXPECT_EQ(MobileBottomSheet::shown()->panel()->geometry().bottom() + 1,
+            MobileBottomSheet::shown()->height() - 250);
 }
