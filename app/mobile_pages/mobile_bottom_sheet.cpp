@@ -143,6 +143,16 @@ void MobileBottomSheet::closeWith(std::any value) {
 bool MobileBottomSheet::eventFilter(QObject *watched, QEvent *event) {
   if (watched == _panel && event->type() == QEvent::LayoutRequest) {
     layoutPanel();
+    // Content whose rows were rebuilt settles its size hints only after this request:
+    // take the panel's height again once they have.
+    QMetaObject::invokeMethod(
+        this,
+        [self = QPointer<MobileBottomSheet>(this)] {
+          if (self) {
+            self->layoutPanel();
+          }
+        },
+        Qt::QueuedConnection);
   }
   if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape &&
       isVisible()) {

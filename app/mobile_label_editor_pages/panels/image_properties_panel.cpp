@@ -346,7 +346,7 @@ QWidget *ImagePropertiesPanel::buildBody() {
   auto *body = new QWidget;
   auto *column = new QVBoxLayout(body);
   column->setContentsMargins(0, 0, 0, qRound(units.h(kBottomMargin)));
-  column->setSpacing(qRound(units.h(12)));
+  column->setSpacing(qRound(units.h(kRowGap)));
   QPointer<ImagePropertiesPanel> self(this);
   const auto tap = [self](const char *what, void (ImagePropertiesPanel::*action)()) {
     return [self, what, action] {
@@ -459,18 +459,16 @@ QWidget *ImagePropertiesPanel::buildBody() {
       layout->addWidget(toggle);
       controls << pair;
     }
+    // The caption and both switches on one line, so every row of a PDF image fits the
+    // panel on a 360-wide phone.
     auto *row = new QWidget;
-    auto *layout = new QVBoxLayout(row);
+    auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(qRound(units.h(6)));
-    layout->addWidget(imagePanelCaption(units, i18n::tr(QStringLiteral("mobileLabelEditorMirror"))));
-    auto *switches = new QHBoxLayout;
-    switches->setSpacing(qRound(units.w(16)));
+    layout->setSpacing(qRound(units.w(12)));
+    layout->addWidget(imagePanelCaption(units, i18n::tr(QStringLiteral("mobileLabelEditorMirror"))), 1);
     for (QWidget *control : controls) {
-      switches->addWidget(control);
+      layout->addWidget(control, 0, Qt::AlignRight | Qt::AlignVCenter);
     }
-    switches->addStretch(1);
-    layout->addLayout(switches);
     addRow(column, QStringLiteral("mirror"), row);
   }
 

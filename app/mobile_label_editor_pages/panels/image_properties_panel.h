@@ -48,6 +48,7 @@ class ImagePropertiesPanel : public QWidget {
  public:
   static constexpr double kPanelHeight = 420;
   static constexpr double kBottomMargin = 56;
+  static constexpr double kRowGap = 10;
 
   explicit ImagePropertiesPanel(QWidget *parent = nullptr);
 

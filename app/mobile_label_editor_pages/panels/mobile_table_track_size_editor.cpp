@@ -5,6 +5,7 @@
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/mobile_table_track_size_policy.h"
 #include "mobile_label_editor/rendering/mobile_sheet_widget.h"
+#include "mobile_label_editor_pages/panels/content_height_scroll_area.h"
 #include "mobile_label_editor_pages/panels/number_input_widget.h"
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
 #include "mobile_pages/mobile_bottom_sheet.h"
@@ -104,7 +105,10 @@ MobileTableTrackSizeEditor::MobileTableTrackSizeEditor(const MobileShape &table,
   header->addWidget(close);
   column->addLayout(header);
 
-  auto *scroll = new QScrollArea;
+  // As tall as the rows need, up to the sheet's cap: a few tracks show without a scroll.
+  auto *scroll = new ContentHeightScrollArea;
+  _scroll = scroll;
+  scroll->setObjectName(QStringLiteral("tableTrackScroll"));
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -350,6 +354,9 @@ void MobileTableTrackSizeEditor::rebuild() {
   _body->addWidget(shown);
   if (_preview) {
     _preview->update();
+  }
+  if (_scroll) {
+    _scroll->updateGeometry();  // the sheet follows the rows' height
   }
 }
 

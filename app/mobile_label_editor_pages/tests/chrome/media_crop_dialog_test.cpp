@@ -164,3 +164,39 @@ TEST_F(CropDialog, TheDialogFitsThePhoneWithItsCropDrawn) {
   EXPECT_EQ(dialog->footerLabel()->text(), QStringLiteral("20.0%, 15.0%  →  80.0%, 85.0%"));
   saveDialogScreen(*window, *dialog, QStringLiteral("crop_dialog_phone"));
 }
+
+TEST_F(CropDialog, OnA360WidePhoneThePercentagesTakeALineAboveTheButtons) {
+  window->resize(360, 740);
+  flush();
+  std::optional<std::optional<QRectF>> answer;
+  auto ask = [&]() -> QCoro::Task<> {
+    answer = co_await showMobileMediaCropDialog(window.get(), cropDialogPng(), QRectF(0.2, 0.15, 0.6, 0.7));
+  };
+  ask();
+  flush();
+  auto *shown = window->findChild<MobileMediaCropDialog *>();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_LE(shown->width(), 360);
+  EXPECT_FALSE(shown->footerInOneRow());
+  QLabel *text = shown->footerLabel();
+  const QRect textBox(text->mapTo(shown, QPoint()), text->size());
+  EXPECT_EQ(text->text(), QStringLiteral("20.0%, 15.0%  →  80.0%, 85.0%"));
+  EXPECT_LE(text->fontMetrics().horizontalAdvance(text->text()), text->width()) << "one line, not cut";
+  EXPECT_LE(text->height(), text->fontMetrics().height() * 3 / 2) << "no wrapped second line";
+  for (QPushButton *button : {shown->cancelButton(), shown->resetButton(), shown->confirmButton()}) {
+    const QRect box(button->mapTo(shown, QPoint()), button->size());
+    EXPECT_TRUE(QRect(QPoint(), shown->size()).contains(box)) << button->text().toStdString();
+    EXPECT_GE(box.top(), textBox.bottom()) << "below the percentages";
+    EXPECT_GE(button->width(), button->sizeHint().width()) << "the whole caption";
+  }
+  saveDialogScreen(*window, *shown, QStringLiteral("crop_dialog_360"));
+
+  // Where there is room, the percentages and the buttons share the row again.
+  shown->resize(640, 600);
+  flush();
+  EXPECT_TRUE(shown->footerInOneRow());
+  shown->cancelButton()->click();
+  flush();
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_FALSE(answer->has_value());
+}

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
@@ -242,4 +244,31 @@ TEST_F(ImagePanel, ThumbnailsDecodeAtTheCellWidthAndABombDecodesToNothing) {
   QByteArray header = imagePanelPng(1, 1, Qt::black);
   header.replace(16, 8, QByteArray::fromHex("0000ea600000ea60"));
   EXPECT_TRUE(ImagePdfPageStrip::decodeThumbnail(header, 0).isNull());
+}
+
+TEST_F(ImagePanel, OnA360WidePhoneThePageStripFitsThePanel) {
+  window->resize(360, 740);
+  MobileShape &shape = image();
+  for (int i = 0; i < 3; ++i) {
+    shape.pdfPages.push_back(imagePanelPng(210, 297, i == 1 ? Qt::black : Qt::darkGray));
+  }
+  shape.imageBytes = shape.pdfPages[0];
+  shape.pdfFilePath = dir.filePath(QStringLiteral("gone.pdf"));
+  shape.cropRect = QRectF(QPointF(0.1, 0.1), QPointF(0.6, 0.6));
+  build();
+  settle();
+  // Every row of a cropped PDF image, the strip's cells with their numbers last, shows
+  // in the panel without a scroll.
+  auto *body = panel->content()->findChild<QScrollArea *>(QStringLiteral("imagePanelBody"));
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->verticalScrollBar()->value(), 0);
+  const QRect viewport(QPoint(), body->viewport()->size());
+  for (int i = 0; i < 3; ++i) {
+    auto *cell = panel->content()->findChild<QWidget *>(QStringLiteral("imagePdfPage%1").arg(i));
+    ASSERT_NE(cell, nullptr);
+    const QRect box(cell->mapTo(body->viewport(), QPoint()), cell->size());
+    EXPECT_TRUE(viewport.contains(box)) << "page " << i;
+  }
+  EXPECT_NE(panel->content()->findChild<QToolButton *>(QStringLiteral("imageReimportPdf")), nullptr);
+  saveScreen(QStringLiteral("image_panel_pdf_strip_360"));
 }

@@ -1,8 +1,8 @@
 #include "mobile_label_editor_pages/panels/table_properties_panel.h"
+#include "chrome/dialog_screen.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_pages/show_printer_dialog.h"
-#include "chrome/dialog_screen.h"
 #include "panels/panel_gallery.h"
 
 #include <QAbstractScrollArea>

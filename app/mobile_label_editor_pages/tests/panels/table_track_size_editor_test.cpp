@@ -6,6 +6,7 @@
 #include "panels/panel_gallery.h"
 
 #include <QLabel>
+#include <QScrollArea>
 #include <QToolButton>
 
 namespace {
@@ -209,4 +210,34 @@ TEST_F(TrackEditor, TheSheetRisesWithTheKeyboardAndStaysAboveIt) {
   ASSERT_NE(open(), nullptr);
   EXPECT_EQ(MobileBottomSheet::shown()->panel()->geometry().bottom() + 1,
             MobileBottomSheet::shown()->height() - 250);
+}
+
+TEST_F(TrackEditor, OnA360WidePhoneEachTrackRowFitsTheSheet) {
+  window->resize(360, 740);
+  flush();
+  MobileTableTrackSizeEditor *sheet = open();
+  ASSERT_NE(sheet, nullptr);
+  sheet->setEditingRows(false);
+  flush();
+  auto *scroll = MobileBottomSheet::shown()->findChild<QScrollArea *>(QStringLiteral("tableTrackScroll"));
+  ASSERT_NE(scroll, nullptr);
+  const QRect viewport(QPoint(), scroll->viewport()->size());
+  for (int i = 0; i < 3; ++i) {
+    auto *field = sheet->findChild<QWidget *>(QStringLiteral("table-track-input-column-%1").arg(i));
+    ASSERT_NE(field, nullptr);
+    const QRect box(field->mapTo(scroll->viewport(), QPoint()), field->size());
+    EXPECT_TRUE(viewport.contains(box)) << "column " << i << " shows without a scroll";
+  }
+  EXPECT_LE(MobileBottomSheet::shown()->panel()->height(), int(MobileBottomSheet::shown()->height() * 0.92));
+  saveScreen(QStringLiteral("table_track_editor_360"));
+
+  // Many tracks: the sheet stops at 92 % of the screen and its rows scroll.
+  sheet->_dismiss();
+  flush();
+  shape->tableCols = 12;
+  shape->tableColumnFractions.clear();
+  sheet = open();
+  sheet->setEditingRows(false);
+  flush();
+  EXPECT_EQ(MobileBottomSheet::shown()->panel()->height(), int(MobileBottomSheet::shown()->height() * 0.92));
 }
