@@ -170,6 +170,34 @@ QCoro::Task<> imagePanelDetached(const char *what, QCoro::Task<> task) {
 
 }  // namespace
 
+ImageEffectSegments::ImageEffectSegments(int selected, int shownBefore, QWidget *parent)
+    : QFrame(parent), _highlight(qBound(0, shownBefore, 1)) {
+  connect(&_highlight, &ui_widgets::ClockAnimation::valueChanged, this, [this] { update(); });
+  if (shownBefore != selected) {
+    _highlight.animateTo(qBound(0, selected, 1), kSlideMs, QEasingCurve(QEasingCurve::InOutCubic));
+  }
+}
+
+void ImageEffectSegments::paintEvent(QPaintEvent *) {
+  const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(this);
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(0x2C, 0x2C, 0x2E));
+  painter.drawRoundedRect(QRectF(rect()), units.r(8), units.r(8));
+  const QList<QWidget *> segments = findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+  if (segments.size() < 2) {
+    return;
+  }
+  const QRectF first = segments[0]->geometry();
+  const QRectF second = segments[1]->geometry();
+  const qreal t = _highlight.value();
+  const QRectF thumb(first.left() + (second.left() - first.left()) * t, first.top(),
+                     first.width() + (second.width() - first.width()) * t, first.height());
+  painter.setBrush(QColor(kImagePanelAccent));
+  painter.drawRoundedRect(thumb, units.r(6), units.r(6));
+}
+
 ImagePdfPageStrip::ImagePdfPageStrip(const std::vector<QByteArray> &pages, int currentIndex, bool canReimport,
                                      std::function<void(int)> onPageSelected,
                                      std::function<void()> onReimport, QWidget *parent)
@@ -474,11 +502,11 @@ QWidget *ImagePropertiesPanel::buildBody() {
 
   // 6. The black-and-white effect as two segments.
   {
-    auto *segments = new QFrame;
+    const int before = _effectShape == shape ? _effectShown : shape->imageProcessingMode;
+    _effectShape = shape;
+    _effectShown = shape->imageProcessingMode;
+    auto *segments = new ImageEffectSegments(shape->imageProcessingMode, before);
     segments->setObjectName(QStringLiteral("imageEffectSegments"));
-    segments->setStyleSheet(
-        QStringLiteral("#imageEffectSegments { background: #2C2C2E; border-radius: %1px; }")
-            .arg(qRound(units.r(8))));
     auto *layout = new QHBoxLayout(segments);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(0);
@@ -493,13 +521,11 @@ QWidget *ImagePropertiesPanel::buildBody() {
       segment->setFocusPolicy(Qt::NoFocus);
       segment->setCursor(Qt::PointingHandCursor);
       segment->setFixedSize(qRound(units.w(72)), qRound(units.h(30)));
-      segment->setStyleSheet(
-          QStringLiteral("QToolButton { border: none; border-radius: %1px; color: #BDBDBD; "
-                         "background: transparent; font-size: %2px; }"
-                         "QToolButton:checked { color: white; background: %3; }")
-              .arg(qRound(units.r(6)))
-              .arg(qRound(units.sp(13)))
-              .arg(kImagePanelAccent));
+      // The frame draws the highlight under the caption.
+      segment->setStyleSheet(QStringLiteral("QToolButton { border: none; color: #BDBDBD; "
+                                            "background: transparent; font-size: %1px; }"
+                                            "QToolButton:checked { color: white; }")
+                                 .arg(qRound(units.sp(13))));
       connect(segment, &QToolButton::clicked, this, [self, mode] {
         if (self) {
           panel_callback_guard::run("ImagePropertiesPanel effect", [&] { self->chooseProcessingMode(mode); });

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "mobile_label_editor_pages/panels/queued_rebuild.h"
+#include "shell/widgets/clock_animation.h"
 
 #include <qcoro/qcorotask.h>
 #include <QByteArray>
+#include <QFrame>
 #include <QPointer>
 #include <QRectF>
 #include <QWidget>
@@ -34,6 +36,25 @@ class ImagePdfPageStrip : public QWidget {
   // A page picture decoded to fit a cell of the given width in device pixels; a null
   // image for bytes that do not decode within the decoder's allocation limit.
   static QImage decodeThumbnail(const QByteArray &bytes, int widthPixels);
+};
+
+// The black-and-white effect's two segments on a highlight that slides, over kSlideMs,
+// from the segment shown before to the chosen one. The panel builds it again on each
+// change and tells it where the highlight stood.
+class ImageEffectSegments : public QFrame {
+ public:
+  static constexpr qint64 kSlideMs = 300;
+
+  ImageEffectSegments(int selected, int shownBefore, QWidget *parent = nullptr);
+  // The highlight's place: 0 on the first segment, 1 on the second.
+  qreal highlight() const { return _highlight.value(); }
+  bool isSliding() const { return _highlight.isRunning(); }
+
+ protected:
+  void paintEvent(QPaintEvent *event) override;
+
+ private:
+  ui_widgets::ClockAnimation _highlight;
 };
 
 // The image tool's bottom panel: picks a picture or a PDF into the editor's pick state,
@@ -87,5 +108,8 @@ class ImagePropertiesPanel : public QWidget {
 
   QPointer<MobileLabelContentEditorController> _controller;
   QPointer<QWidget> _content;
+  // The effect the segments showed at the last build, and for which image.
+  const MobileShape *_effectShape = nullptr;
+  int _effectShown = 0;
   QueuedRebuild _rebuild;
 };

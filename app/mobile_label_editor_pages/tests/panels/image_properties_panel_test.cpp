@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFrame>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -244,6 +245,39 @@ TEST_F(ImagePanel, ThumbnailsDecodeAtTheCellWidthAndABombDecodesToNothing) {
   QByteArray header = imagePanelPng(1, 1, Qt::black);
   header.replace(16, 8, QByteArray::fromHex("0000ea600000ea60"));
   EXPECT_TRUE(ImagePdfPageStrip::decodeThumbnail(header, 0).isNull());
+}
+
+TEST_F(ImagePanel, TheEffectHighlightSlidesToTheChosenSegmentOver300ms) {
+  image();
+  build();
+  const auto segments = [&] {
+    return dynamic_cast<ImageEffectSegments *>(
+        panel->content()->findChild<QFrame *>(QStringLiteral("imageEffectSegments")));
+  };
+  ASSERT_NE(segments(), nullptr);
+  EXPECT_EQ(segments()->highlight(), 0);
+  EXPECT_FALSE(segments()->isSliding()) << "built where it stands";
+
+  panel->chooseProcessingMode(1);
+  settle();
+  ASSERT_NE(segments(), nullptr);
+  EXPECT_EQ(controller.shapes()[0]->imageProcessingMode, 1) << "stored at once, the look follows";
+  EXPECT_EQ(segments()->highlight(), 0);
+  advance(ImageEffectSegments::kSlideMs / 2);
+  EXPECT_GT(segments()->highlight(), 0);
+  EXPECT_LT(segments()->highlight(), 1);
+  advance(ImageEffectSegments::kSlideMs / 2);
+  EXPECT_EQ(segments()->highlight(), 1);
+  EXPECT_FALSE(segments()->isSliding());
+
+  // Another image with Dither selected: its highlight stands on Dither, no slide.
+  auto other = std::make_shared<MobileShape>(MobileShapeType::image, 5, 5, 10, 10);
+  other->imageProcessingMode = 1;
+  controller.setShapes({controller.shapes()[0], other});
+  controller.setSelectedShapeIndex(1);
+  settle();
+  EXPECT_EQ(segments()->highlight(), 1);
+  EXPECT_FALSE(segments()->isSliding());
 }
 
 TEST_F(ImagePanel, OnA360WidePhoneThePageStripFitsThePanel) {
