@@ -327,10 +327,9 @@ QWidget *TablePropertiesPanel::buildBody() {
         panel_callback_guard::run("TablePropertiesPanel merge", [&] { self->_showMergeDialog(); });
       }
     });
-    addRow(QStringLiteral("merge"),
-           new TableResponsiveRow(
-               units, i18n::tr(QStringLiteral("mobileLabelEditorMergeCellsLabel")) + QStringLiteral(":"),
-               button));
+    addRow(
+        QStringLiteral("merge"),
+        new TableResponsiveRow(units, i18n::tr(QStringLiteral("mobileLabelEditorMergeCellsLabel")), button));
   }
   column->addStretch(1);
   return body;

@@ -86,7 +86,11 @@ TEST_F(TablePanel, ACountThatDropsMergesAsksFirstAndCancelKeepsEverything) {
   tablePanelRun(panel->_updateTableRows(2));
   flush();
   ASSERT_NE(ShowMobileDialogTips::shownDialog(), nullptr);
-  EXPECT_EQ(shownTitle(), QStringLiteral("Remove Merged Cells"));
+  EXPECT_EQ(shownTitle(), QStringLiteral("Merged areas will be removed"));
+  const auto *asking = qobject_cast<ShowPrinterDialog *>(ShowMobileDialogTips::shownDialog());
+  EXPECT_EQ(
+      asking->message(),
+      QStringLiteral("1 merged area(s) extend beyond the new table size and will be removed. Continue?"));
   saveScreen(QStringLiteral("table_panel_merge_removal"));
   EXPECT_TRUE(panel->isChangingStructure());
   tablePanelRun(panel->_updateTableColumns(5));  // ignored while the first one waits

@@ -5,6 +5,7 @@
 #include "mobile_pages/mobile_keyboard_inset.h"
 #include "panels/panel_gallery.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QScrollArea>
 #include <QToolButton>
@@ -167,6 +168,9 @@ TEST_F(TrackEditor, ALockedTableNeverOpensTheSheetAndItsPanelButtonIsInert) {
   auto *size =
       tablePanel->content()->findChild<QToolButton *>(QStringLiteral("mobile-table-track-size-entry"));
   ASSERT_NE(size, nullptr);
+  const auto *dim = qobject_cast<QGraphicsOpacityEffect *>(size->graphicsEffect());
+  ASSERT_NE(dim, nullptr) << "the size button is dimmed";
+  EXPECT_DOUBLE_EQ(dim->opacity(), 0.45);
   size->click();
   flush();
   EXPECT_EQ(MobileBottomSheet::shown(), nullptr);
