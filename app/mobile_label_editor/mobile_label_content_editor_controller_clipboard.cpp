@@ -21,7 +21,8 @@ MobileShapePtr &Controller::shapeClipboard() {
 }
 
 bool Controller::shapeClipboardAvailable() {
-  return clipboardFilled;
+  // What is held decides: a clipboard emptied again (a new session's start) offers nothing.
+  return clipboardFilled && shapeClipboard() != nullptr;
 }
 
 MobileShapeClipboardNotifier &Controller::shapeClipboardNotifier() {
