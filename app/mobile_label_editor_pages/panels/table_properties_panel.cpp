@@ -40,7 +40,8 @@ QLabel *tablePanelCaption(const ui_widgets::DesignUnits &units, const QString &t
 
 QToolButton *tablePanelButton(const ui_widgets::DesignUnits &units, const QString &text) {
   auto *button = new QToolButton;
-  button->setText(text);
+  // A button takes "&" for a shortcut mark; "Row & Column Size" shows its "&".
+  button->setText(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
   button->setFocusPolicy(Qt::NoFocus);
   button->setCursor(Qt::PointingHandCursor);
   button->setMinimumHeight(qRound(units.h(36)));
