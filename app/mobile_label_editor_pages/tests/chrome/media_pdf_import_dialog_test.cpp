@@ -277,6 +277,9 @@ TEST_F(PdfDialog, AnUnopenableFileShowsItsErrorAndOnlyCancelCloses) {
   const auto *error = dialog->findChild<QLabel *>(QStringLiteral("pdfError"));
   ASSERT_NE(error, nullptr);
   EXPECT_TRUE(error->isVisible());
+  const QColor shown = error->palette().color(error->foregroundRole());
+  EXPECT_GT(shown.red(), 200) << "in red";
+  EXPECT_LT(shown.green(), 100);
   EXPECT_FALSE(dialog->selectAllButton()->isVisible());
   EXPECT_FALSE(dialog->deselectAllButton()->isVisible());
   EXPECT_EQ(dialog->countLabel()->text(), QStringLiteral("0 / 0"));
