@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QPointer>
 #include <QRectF>
+#include <QToolButton>
 #include <QWidget>
 
 #include <functional>
@@ -49,6 +50,24 @@ class ImageEffectSegments : public QFrame {
   // The highlight's place: 0 on the first segment, 1 on the second.
   qreal highlight() const { return _highlight.value(); }
   bool isSliding() const { return _highlight.isRunning(); }
+
+ protected:
+  void paintEvent(QPaintEvent *event) override;
+
+ private:
+  ui_widgets::ClockAnimation _highlight;
+};
+
+// An on/off pill that reads "ON" or "OFF", its highlight fading in or out over kFadeMs
+// from the state it showed before the panel was built again.
+class ImageSwitchPill : public QToolButton {
+ public:
+  static constexpr qint64 kFadeMs = 300;
+
+  ImageSwitchPill(bool on, bool shownBefore, QWidget *parent = nullptr);
+  // 0 plain, 1 fully highlighted.
+  qreal highlight() const { return _highlight.value(); }
+  bool isFading() const { return _highlight.isRunning(); }
 
  protected:
   void paintEvent(QPaintEvent *event) override;
@@ -108,8 +127,16 @@ class ImagePropertiesPanel : public QWidget {
 
   QPointer<MobileLabelContentEditorController> _controller;
   QPointer<QWidget> _content;
-  // The effect the segments showed at the last build, and for which image.
-  const MobileShape *_effectShape = nullptr;
-  int _effectShown = 0;
+  // How the image's switches looked at the last build: a control built again for the
+  // same image moves from there to its new value instead of jumping.
+  struct ShownLook {
+    const MobileShape *shape = nullptr;
+    bool keepRatio = false;
+    bool invert = false;
+    bool mirrorHorizontal = false;
+    bool mirrorVertical = false;
+    int effect = 0;
+  };
+  ShownLook _shown;
   QueuedRebuild _rebuild;
 };

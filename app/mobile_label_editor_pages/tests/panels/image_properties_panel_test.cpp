@@ -2,6 +2,7 @@
 #include "mobile_label_editor/mobile_pdf_page_picker.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "panels/panel_gallery.h"
+#include "shell/widgets/switch_widget.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -247,37 +248,64 @@ TEST_F(ImagePanel, ThumbnailsDecodeAtTheCellWidthAndABombDecodesToNothing) {
   EXPECT_TRUE(ImagePdfPageStrip::decodeThumbnail(header, 0).isNull());
 }
 
-TEST_F(ImagePanel, TheEffectHighlightSlidesToTheChosenSegmentOver300ms) {
+TEST_F(ImagePanel, RebuiltControlsMoveFromWhatTheyShowedToTheNewValue) {
   image();
   build();
   const auto segments = [&] {
     return dynamic_cast<ImageEffectSegments *>(
         panel->content()->findChild<QFrame *>(QStringLiteral("imageEffectSegments")));
   };
+  const auto pill = [&] {
+    return dynamic_cast<ImageSwitchPill *>(
+        panel->content()->findChild<QToolButton *>(QStringLiteral("imageInvertPill")));
+  };
+  const auto mirror = [&] {
+    return panel->content()->findChild<ui_widgets::SwitchWidget *>(QStringLiteral("imageMirrorVertical"));
+  };
   ASSERT_NE(segments(), nullptr);
+  ASSERT_NE(pill(), nullptr);
+  ASSERT_NE(mirror(), nullptr);
   EXPECT_EQ(segments()->highlight(), 0);
   EXPECT_FALSE(segments()->isSliding()) << "built where it stands";
+  EXPECT_FALSE(pill()->isFading());
+  EXPECT_EQ(mirror()->knobLeft(), mirror()->knobLeftFor(false));
 
+  // Dither, inversion on and the vertical mirror on: stored at once, each control moves.
   panel->chooseProcessingMode(1);
+  panel->toggleInvertColors();
+  panel->toggleMirror(false);
   settle();
-  ASSERT_NE(segments(), nullptr);
-  EXPECT_EQ(controller.shapes()[0]->imageProcessingMode, 1) << "stored at once, the look follows";
+  EXPECT_EQ(controller.shapes()[0]->imageProcessingMode, 1);
+  EXPECT_TRUE(controller.shapes()[0]->imageInvertColors);
+  EXPECT_EQ(pill()->text(), QStringLiteral("ON"));
   EXPECT_EQ(segments()->highlight(), 0);
+  EXPECT_EQ(pill()->highlight(), 0);
   advance(ImageEffectSegments::kSlideMs / 2);
   EXPECT_GT(segments()->highlight(), 0);
   EXPECT_LT(segments()->highlight(), 1);
+  EXPECT_GT(pill()->highlight(), 0);
+  EXPECT_LT(pill()->highlight(), 1);
+  EXPECT_GT(mirror()->knobLeft(), mirror()->knobLeftFor(false));
+  EXPECT_LT(mirror()->knobLeft(), mirror()->knobLeftFor(true));
   advance(ImageEffectSegments::kSlideMs / 2);
   EXPECT_EQ(segments()->highlight(), 1);
+  EXPECT_EQ(pill()->highlight(), 1);
+  EXPECT_EQ(mirror()->knobLeft(), mirror()->knobLeftFor(true));
   EXPECT_FALSE(segments()->isSliding());
+  EXPECT_FALSE(pill()->isFading());
 
-  // Another image with Dither selected: its highlight stands on Dither, no slide.
+  // Another image: its controls stand at its own values, nothing moves.
   auto other = std::make_shared<MobileShape>(MobileShapeType::image, 5, 5, 10, 10);
-  other->imageProcessingMode = 1;
+  other->imageProcessingMode = 0;
+  other->imageInvertColors = false;
   controller.setShapes({controller.shapes()[0], other});
   controller.setSelectedShapeIndex(1);
   settle();
-  EXPECT_EQ(segments()->highlight(), 1);
+  EXPECT_EQ(segments()->highlight(), 0);
   EXPECT_FALSE(segments()->isSliding());
+  EXPECT_EQ(pill()->highlight(), 0);
+  EXPECT_FALSE(pill()->isFading());
+  EXPECT_EQ(mirror()->knobLeft(), mirror()->knobLeftFor(false));
 }
 
 TEST_F(ImagePanel, OnA360WidePhoneThePageStripFitsThePanel) {
