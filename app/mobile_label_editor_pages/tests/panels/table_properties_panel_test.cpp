@@ -6,6 +6,7 @@
 #include "panels/panel_gallery.h"
 
 #include <QAbstractScrollArea>
+#include <QKeySequence>
 #include <QLabel>
 #include <QScrollBar>
 #include <QToolButton>
@@ -72,6 +73,11 @@ TEST_F(TablePanel, WithoutATableOnlyTheHintAndAddMakesASelectedThreeByThree) {
   EXPECT_EQ(TablePropertiesPanel::_countItems().size(), 50);
   EXPECT_EQ(TablePropertiesPanel::_countItems().first(), QStringLiteral("1"));
   EXPECT_EQ(TablePropertiesPanel::_countItems().last(), QStringLiteral("50"));
+  // "Row & Column Size" shows its "&": the button takes none of it for a shortcut.
+  const auto *size =
+      panel->content()->findChild<QToolButton *>(QStringLiteral("mobile-table-track-size-entry"));
+  ASSERT_NE(size, nullptr);
+  EXPECT_TRUE(QKeySequence::mnemonic(size->text()).isEmpty()) << size->text().toStdString();
   saveScreen(QStringLiteral("table_panel_table"));
 }
 
