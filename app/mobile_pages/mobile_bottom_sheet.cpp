@@ -1,5 +1,6 @@
 #include "mobile_pages/mobile_bottom_sheet.h"
 
+#include "mobile_pages/mobile_keyboard_inset.h"
 #include "shell/overlay_controllers.h"
 #include "shell/widgets/design_units.h"
 
@@ -7,6 +8,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -79,6 +83,25 @@ MobileBottomSheet::MobileBottomSheet(QWidget *content, QWidget *parent)
   }
   // The panel follows its content's height (a list that grows or shrinks).
   _panel->installEventFilter(this);
+  connect(&_lift, &ui_widgets::ClockAnimation::valueChanged, this, [this] { layoutPanel(); });
+}
+
+void MobileBottomSheet::setFollowsKeyboard(bool follows) {
+  if (follows == _followsKeyboard) {
+    return;
+  }
+  _followsKeyboard = follows;
+  MobileKeyboardInset &keyboard = MobileKeyboardInset::instance();
+  if (follows) {
+    _lift.setValue(keyboard.bottom());  // a keyboard already up is where the sheet opens
+    connect(&keyboard, &MobileKeyboardInset::bottomChanged, this, [this] {
+      _lift.animateTo(MobileKeyboardInset::instance().bottom(), KeyboardFollowMs, ui_widgets::easeOutCubic());
+    });
+  } else {
+    disconnect(&keyboard, &MobileKeyboardInset::bottomChanged, this, nullptr);
+    _lift.setValue(0);
+  }
+  layoutPanel();
 }
 
 MobileBottomSheet::~MobileBottomSheet() = default;
@@ -120,6 +143,16 @@ void MobileBottomSheet::closeWith(std::any value) {
 bool MobileBottomSheet::eventFilter(QObject *watched, QEvent *event) {
   if (watched == _panel && event->type() == QEvent::LayoutRequest) {
     layoutPanel();
+    // Content whose rows were rebuilt settles its size hints only after this request:
+    // take the panel's height again once they have.
+    QMetaObject::invokeMethod(
+        this,
+        [self = QPointer<MobileBottomSheet>(this)] {
+          if (self) {
+            self->layoutPanel();
+          }
+        },
+        Qt::QueuedConnection);
   }
   if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape &&
       isVisible()) {
@@ -159,6 +192,7 @@ void MobileBottomSheet::layoutPanel() {
   const int wanted = _panel->hasHeightForWidth()
                          ? std::max(_panel->heightForWidth(width()), _panel->minimumSizeHint().height())
                          : _panel->sizeHint().height();
-  const int height = std::min(wanted, int(this->height() * _maxShare));
-  _panel->setGeometry(0, this->height() - height, width(), height);
+  const int lift = std::clamp(int(std::lround(keyboardLift())), 0, this->height());
+  const int height = std::min({wanted, int(this->height() * _maxShare), this->height() - lift});
+  _panel->setGeometry(0, this->height() - lift - height, width(), height);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/widgets/clock_animation.h"
+
 #include <qcoro/qcorotask.h>
 #include <QPointer>
 #include <QWidget>
@@ -27,6 +29,13 @@ class MobileBottomSheet : public QWidget {
 
   // The share of the window the panel may take (0.9 unless told).
   void setMaximumHeightShare(double share) { _maxShare = share; }
+  // Keeps the panel above the on-screen keyboard: its bottom edge moves with the
+  // keyboard's top (over KeyboardFollowMs) and it is never taller than the screen above
+  // the keyboard. For sheets whose fields type through that keyboard.
+  void setFollowsKeyboard(bool follows);
+  static constexpr qint64 KeyboardFollowMs = 180;
+  // How far the panel's bottom edge is lifted above the window's bottom now.
+  qreal keyboardLift() const { return _followsKeyboard ? _lift.value() : 0; }
 
   QWidget *panel() const { return _panel; }
   QWidget *handle() const { return _handle; }
@@ -47,4 +56,6 @@ class MobileBottomSheet : public QWidget {
   QWidget *_content = nullptr;
   std::shared_ptr<std::any> _result;
   double _maxShare = 0.9;
+  bool _followsKeyboard = false;
+  ui_widgets::ClockAnimation _lift;
 };

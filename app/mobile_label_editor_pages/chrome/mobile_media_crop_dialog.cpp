@@ -5,6 +5,7 @@
 #include "shell/widgets/design_units.h"
 
 #include <QBuffer>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -223,29 +224,60 @@ MobileMediaCropDialog::MobileMediaCropDialog(const QByteArray &bytes,
   });
   column->addWidget(_area, 1);
   column->addWidget(divider());
-  auto *footer = new QHBoxLayout;
-  footer->setContentsMargins(qRound(units.w(16)), qRound(units.h(10)), qRound(units.w(16)),
-                             qRound(units.h(10)));
-  footer->setSpacing(qRound(units.w(8)));
+  _footerGrid = new QGridLayout;
+  _footerGrid->setContentsMargins(qRound(units.w(16)), qRound(units.h(10)), qRound(units.w(16)),
+                                  qRound(units.h(10)));
+  _footerGrid->setHorizontalSpacing(qRound(units.w(8)));
+  _footerGrid->setVerticalSpacing(qRound(units.h(8)));
   _footer = new QLabel;
   _footer->setObjectName(QStringLiteral("mobileCropFooterText"));
-  // On a narrow phone the percentages wrap rather than push the buttons out.
-  _footer->setWordWrap(true);
-  _footer->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   _footer->setStyleSheet(QStringLiteral("font-size: %1px;").arg(qRound(units.sp(12))));
-  footer->addWidget(_footer, 1);
+  _footer->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   _cancel = new QPushButton(i18n::tr(QStringLiteral("cancel")));
   _reset = new QPushButton(i18n::tr(QStringLiteral("reset")));
   _confirm = new QPushButton(i18n::tr(QStringLiteral("confirm")));
   for (QPushButton *button : {_cancel, _reset, _confirm}) {
     button->setAutoDefault(false);
-    footer->addWidget(button);
   }
   connect(_cancel, &QPushButton::clicked, this, &MobileMediaCropDialog::_cancelPressed);
   connect(_reset, &QPushButton::clicked, this, &MobileMediaCropDialog::_resetPressed);
   connect(_confirm, &QPushButton::clicked, this, &MobileMediaCropDialog::_confirmPressed);
-  column->addLayout(footer);
+  column->addLayout(_footerGrid);
   refresh();
+  placeFooter();
+}
+
+void MobileMediaCropDialog::resizeEvent(QResizeEvent *event) {
+  QDialog::resizeEvent(event);
+  placeFooter();
+}
+
+void MobileMediaCropDialog::placeFooter() {
+  // The widest the percentages can read, so the row does not change as the crop moves.
+  const QString widest = media_crop_dialog::footerText(MediaCropRect{1, 1, 1, 1});
+  const QMargins margins = _footerGrid->contentsMargins();
+  int needed = margins.left() + margins.right() + _footer->fontMetrics().horizontalAdvance(widest);
+  for (QPushButton *button : {_cancel, _reset, _confirm}) {
+    needed += _footerGrid->horizontalSpacing() + button->sizeHint().width();
+  }
+  const bool oneRow = needed <= width();
+  if (_footerPlaced && oneRow == _footerOneRow) {
+    return;
+  }
+  _footerPlaced = true;
+  _footerOneRow = oneRow;
+  for (QWidget *item : {static_cast<QWidget *>(_footer), static_cast<QWidget *>(_cancel),
+                        static_cast<QWidget *>(_reset), static_cast<QWidget *>(_confirm)}) {
+    _footerGrid->removeWidget(item);
+  }
+  _footerGrid->addWidget(_footer, 0, 0, 1, oneRow ? 1 : 4);
+  const int buttonsRow = oneRow ? 0 : 1;
+  _footerGrid->addWidget(_cancel, buttonsRow, 1);
+  _footerGrid->addWidget(_reset, buttonsRow, 2);
+  _footerGrid->addWidget(_confirm, buttonsRow, 3);
+  _footerGrid->setColumnStretch(0, 1);
+  // Two rows keep the percentages' line also while there is no crop, so nothing jumps.
+  _footer->setMinimumHeight(oneRow ? 0 : _footer->fontMetrics().height());
 }
 
 void MobileMediaCropDialog::refresh() {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+class QGridLayout;
 class QLabel;
 class QPushButton;
 
@@ -71,7 +72,8 @@ class MobileImageCropArea : public QWidget {
 };
 
 // The crop dialog: title and hint, the crop area, and a footer with the crop as
-// percentages, Cancel, Reset and Confirm.
+// percentages, Cancel, Reset and Confirm. Where one row cannot hold the percentages and
+// the buttons (a 360-wide phone), the percentages take a line of their own above them.
 class MobileMediaCropDialog : public QDialog {
   Q_OBJECT
 
@@ -91,14 +93,23 @@ class MobileMediaCropDialog : public QDialog {
   void _cancelPressed();
   void _resetPressed();
   void _confirmPressed();
+  // Whether the percentages and the buttons share one row at the dialog's width.
+  bool footerInOneRow() const { return _footerOneRow; }
+
+ protected:
+  void resizeEvent(QResizeEvent *event) override;
 
  private:
   void refresh();
+  void placeFooter();
 
   std::optional<MediaCropRect> _rect;
   std::optional<MediaCropRect> _result;
   MobileImageCropArea *_area = nullptr;
   QLabel *_footer = nullptr;
+  QGridLayout *_footerGrid = nullptr;
+  bool _footerOneRow = true;
+  bool _footerPlaced = false;
   QPushButton *_cancel = nullptr;
   QPushButton *_reset = nullptr;
   QPushButton *_confirm = nullptr;

@@ -2,6 +2,7 @@
 
 #include "i18n/app_localization.h"
 #include "label_editor/elements/support/media_pdf_renderer.h"
+#include "mobile_label_editor_pages/print/mobile_print_spinner.h"
 #include "shell/widgets/design_units.h"
 
 #include <QCheckBox>
@@ -34,14 +35,6 @@ QString pdfPickerErrorText(const char *what) {
   return QString::fromUtf8(what);
 }
 
-// A spinner's arc: three quarters of a circle in the accent colour.
-void paintPdfSpinner(QPainter &painter, QPointF centre, qreal radius) {
-  painter.setPen(QPen(kPdfDialogAccent, std::max<qreal>(2, radius / 5), Qt::SolidLine, Qt::RoundCap));
-  painter.setBrush(Qt::NoBrush);
-  painter.drawArc(QRectF(centre.x() - radius, centre.y() - radius, radius * 2, radius * 2), 90 * 16,
-                  -270 * 16);
-}
-
 }  // namespace
 
 // One page of the grid: its thumbnail on white (a spinner until it is rendered), a
@@ -70,13 +63,20 @@ class MobilePdfPageCell : public QWidget {
         _onChanged(on);
       }
     });
+    // It turns while the cell is shown without its thumbnail, and is hidden (stopped)
+    // once the thumbnail has come.
+    _spinner = new MobilePrintSpinner(this, kPdfDialogAccent, 24);
+    _spinner->setObjectName(QStringLiteral("pdfPageSpinner"));
   }
   QCheckBox *checkBox() const { return _check; }
   bool isSelected() const { return _check->isChecked(); }
   void setSelected(bool on) { _check->setChecked(on); }
   bool hasThumbnail() const { return !_thumbnail.isNull(); }
+  // Every render has ended: a spinner still shown (a failed page) stays, but still.
+  void stopSpinner() { _spinner->setTurning(false); }
   void setThumbnail(const QByteArray &png) {
     _thumbnail = QImage::fromData(png);
+    _spinner->setVisible(_thumbnail.isNull());
     update();
   }
 
@@ -90,11 +90,9 @@ class MobilePdfPageCell : public QWidget {
     painter.setPen(QPen(on ? kPdfDialogAccent : QColor(0xC9, 0xCD, 0xD4), pen));
     painter.setBrush(Qt::white);
     painter.drawRoundedRect(QRectF(rect()).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2), 6, 6);
-    const int footer = _check->sizeHint().height() + 8;
-    const QRectF page = QRectF(rect()).adjusted(8, 8, -8, -footer);
+    const QRectF page = pageArea();
     if (_thumbnail.isNull()) {
-      paintPdfSpinner(painter, page.center(), std::min<qreal>(12, page.width() / 6));
-      return;
+      return;  // the spinner turns over it
     }
     const QSizeF fitted = QSizeF(_thumbnail.size()).scaled(page.size(), Qt::KeepAspectRatio);
     painter.drawImage(QRectF(page.center().x() - fitted.width() / 2, page.center().y() - fitted.height() / 2,
@@ -106,10 +104,22 @@ class MobilePdfPageCell : public QWidget {
       _check->toggle();
     }
   }
+  void resizeEvent(QResizeEvent *) override {
+    const QPointF centre = pageArea().center();
+    _spinner->move(qRound(centre.x() - _spinner->width() / 2.0),
+                   qRound(centre.y() - _spinner->height() / 2.0));
+  }
 
  private:
+  // Where the thumbnail goes: the cell above its check box row.
+  QRectF pageArea() const {
+    const int footer = _check->sizeHint().height() + 8;
+    return QRectF(rect()).adjusted(8, 8, -8, -footer);
+  }
+
   QImage _thumbnail;
   QCheckBox *_check = nullptr;
+  MobilePrintSpinner *_spinner = nullptr;
   std::function<void(bool)> _onChanged;
 };
 
@@ -258,6 +268,9 @@ QCoro::Task<> MobileMediaPdfImportDialog::_loadPdf() {
       co_return;
     }
   }
+  for (MobilePdfPageCell *page : std::as_const(_cells)) {
+    page->stopSpinner();
+  }
 }
 
 QCoro::Task<> MobileMediaPdfImportDialog::_renderThumb(int index) {
@@ -301,17 +314,9 @@ void MobileMediaPdfImportDialog::buildBody() {
     auto *loading = new QWidget;
     auto *column = new QVBoxLayout(loading);
     column->addStretch(1);
-    auto *spinner = new QLabel;
-    QPixmap arc(32, 32);
-    arc.fill(Qt::transparent);
-    {
-      QPainter painter(&arc);
-      painter.setRenderHint(QPainter::Antialiasing);
-      paintPdfSpinner(painter, QPointF(16, 16), 12);
-    }
-    spinner->setPixmap(arc);
-    spinner->setAlignment(Qt::AlignCenter);
-    column->addWidget(spinner);
+    auto *spinner = new MobilePrintSpinner(loading, kPdfDialogAccent, 32);
+    spinner->setObjectName(QStringLiteral("pdfLoadingSpinner"));
+    column->addWidget(spinner, 0, Qt::AlignHCenter);
     auto *text = new QLabel(i18n::tr(QStringLiteral("loadingPdfPages")));
     text->setObjectName(QStringLiteral("pdfLoading"));
     text->setAlignment(Qt::AlignCenter);

@@ -100,22 +100,19 @@ class ImagePanelElidedLabel : public QLabel {
   QString _full;
 };
 
-// A pill that reads "ON" or "OFF", highlighted when on.
-QToolButton *imagePanelPill(const ui_widgets::DesignUnits &units, bool on) {
-  auto *pill = new QToolButton;
-  pill->setText(on ? QStringLiteral("ON") : QStringLiteral("OFF"));
-  pill->setCheckable(true);
-  pill->setChecked(on);
+// The phone's pill size in design units.
+ImageSwitchPill *imagePanelPill(const ui_widgets::DesignUnits &units, bool on, bool shownBefore) {
+  auto *pill = new ImageSwitchPill(on, shownBefore);
   pill->setFocusPolicy(Qt::NoFocus);
   pill->setCursor(Qt::PointingHandCursor);
   pill->setFixedSize(qRound(units.w(56)), qRound(units.h(28)));
-  pill->setStyleSheet(QStringLiteral("QToolButton { border-radius: %1px; font-size: %2px; font-weight: 600; "
-                                     "color: #BDBDBD; background: #3A3A3C; border: none; }"
-                                     "QToolButton:checked { color: white; background: %3; }")
-                          .arg(qRound(units.r(14)))
-                          .arg(qRound(units.sp(13)))
-                          .arg(kImagePanelAccent));
   return pill;
+}
+
+QColor imagePanelMix(const QColor &from, const QColor &to, qreal t) {
+  return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t,
+                          from.greenF() + (to.greenF() - from.greenF()) * t,
+                          from.blueF() + (to.blueF() - from.blueF()) * t);
 }
 
 QToolButton *imagePanelButton(const ui_widgets::DesignUnits &units, const QString &text, bool highlighted) {
@@ -169,6 +166,61 @@ QCoro::Task<> imagePanelDetached(const char *what, QCoro::Task<> task) {
 }
 
 }  // namespace
+
+ImageSwitchPill::ImageSwitchPill(bool on, bool shownBefore, QWidget *parent)
+    : QToolButton(parent), _highlight(shownBefore ? 1 : 0) {
+  setText(on ? QStringLiteral("ON") : QStringLiteral("OFF"));
+  setCheckable(true);
+  setChecked(on);
+  connect(&_highlight, &ui_widgets::ClockAnimation::valueChanged, this, [this] { update(); });
+  if (on != shownBefore) {
+    _highlight.animateTo(on ? 1 : 0, kFadeMs, QEasingCurve(QEasingCurve::InOutCubic));
+  }
+}
+
+void ImageSwitchPill::paintEvent(QPaintEvent *) {
+  const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(this);
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const qreal t = _highlight.value();
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(imagePanelMix(QColor(0x3A, 0x3A, 0x3C), QColor(kImagePanelAccent), t));
+  painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+  QFont font = painter.font();
+  font.setPixelSize(qRound(units.sp(13)));
+  font.setWeight(QFont::DemiBold);
+  painter.setFont(font);
+  painter.setPen(imagePanelMix(QColor(0xBD, 0xBD, 0xBD), Qt::white, t));
+  painter.drawText(rect(), Qt::AlignCenter, text());
+}
+
+ImageEffectSegments::ImageEffectSegments(int selected, int shownBefore, QWidget *parent)
+    : QFrame(parent), _highlight(qBound(0, shownBefore, 1)) {
+  connect(&_highlight, &ui_widgets::ClockAnimation::valueChanged, this, [this] { update(); });
+  if (shownBefore != selected) {
+    _highlight.animateTo(qBound(0, selected, 1), kSlideMs, QEasingCurve(QEasingCurve::InOutCubic));
+  }
+}
+
+void ImageEffectSegments::paintEvent(QPaintEvent *) {
+  const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(this);
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(0x2C, 0x2C, 0x2E));
+  painter.drawRoundedRect(QRectF(rect()), units.r(8), units.r(8));
+  const QList<QWidget *> segments = findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+  if (segments.size() < 2) {
+    return;
+  }
+  const QRectF first = segments[0]->geometry();
+  const QRectF second = segments[1]->geometry();
+  const qreal t = _highlight.value();
+  const QRectF thumb(first.left() + (second.left() - first.left()) * t, first.top(),
+                     first.width() + (second.width() - first.width()) * t, first.height());
+  painter.setBrush(QColor(kImagePanelAccent));
+  painter.drawRoundedRect(thumb, units.r(6), units.r(6));
+}
 
 ImagePdfPageStrip::ImagePdfPageStrip(const std::vector<QByteArray> &pages, int currentIndex, bool canReimport,
                                      std::function<void(int)> onPageSelected,
@@ -346,7 +398,7 @@ QWidget *ImagePropertiesPanel::buildBody() {
   auto *body = new QWidget;
   auto *column = new QVBoxLayout(body);
   column->setContentsMargins(0, 0, 0, qRound(units.h(kBottomMargin)));
-  column->setSpacing(qRound(units.h(12)));
+  column->setSpacing(qRound(units.h(kRowGap)));
   QPointer<ImagePropertiesPanel> self(this);
   const auto tap = [self](const char *what, void (ImagePropertiesPanel::*action)()) {
     return [self, what, action] {
@@ -415,10 +467,18 @@ QWidget *ImagePropertiesPanel::buildBody() {
     return body;
   }
   const int shapeIndex = _controller->selectedShapeIndex();
+  const ShownLook now{shape,
+                      shape->keepImageAspectRatio,
+                      shape->imageInvertColors,
+                      shape->isImageMirrorHorizontal,
+                      shape->isImageMirrorVertical,
+                      shape->imageProcessingMode};
+  const ShownLook before = _shown.shape == shape ? _shown : now;
+  _shown = now;
 
   // 3, 4. Keep aspect ratio and inversion.
   {
-    auto *pill = imagePanelPill(units, shape->keepImageAspectRatio);
+    auto *pill = imagePanelPill(units, now.keepRatio, before.keepRatio);
     pill->setObjectName(QStringLiteral("imageKeepAspectRatioPill"));
     connect(pill, &QToolButton::clicked, this,
             tap("ImagePropertiesPanel keep ratio", &ImagePropertiesPanel::toggleKeepAspectRatio));
@@ -426,7 +486,7 @@ QWidget *ImagePropertiesPanel::buildBody() {
            imagePanelSettingRow(units, i18n::tr(QStringLiteral("mobileLabelEditorKeepAspectRatio")), {pill}));
   }
   {
-    auto *pill = imagePanelPill(units, shape->imageInvertColors);
+    auto *pill = imagePanelPill(units, now.invert, before.invert);
     pill->setObjectName(QStringLiteral("imageInvertPill"));
     connect(pill, &QToolButton::clicked, this,
             tap("ImagePropertiesPanel invert", &ImagePropertiesPanel::toggleInvertColors));
@@ -446,9 +506,11 @@ QWidget *ImagePropertiesPanel::buildBody() {
       layout->addWidget(
           imagePanelCaption(units, i18n::tr(horizontal ? QStringLiteral("mobileLabelEditorHorizontal")
                                                        : QStringLiteral("mobileLabelEditorVertical"))));
-      auto *toggle = new ui_widgets::SwitchWidget(
-          ui_widgets::SwitchWidget::phoneGeometry(units),
-          horizontal ? shape->isImageMirrorHorizontal : shape->isImageMirrorVertical);
+      // Built as it was shown, then set: a flipped switch slides its knob over.
+      auto *toggle =
+          new ui_widgets::SwitchWidget(ui_widgets::SwitchWidget::phoneGeometry(units),
+                                       horizontal ? before.mirrorHorizontal : before.mirrorVertical);
+      toggle->setValue(horizontal ? now.mirrorHorizontal : now.mirrorVertical);
       toggle->setObjectName(horizontal ? QStringLiteral("imageMirrorHorizontal")
                                        : QStringLiteral("imageMirrorVertical"));
       toggle->onTap = [self, horizontal] {
@@ -459,28 +521,23 @@ QWidget *ImagePropertiesPanel::buildBody() {
       layout->addWidget(toggle);
       controls << pair;
     }
+    // The caption and both switches on one line, so every row of a PDF image fits the
+    // panel on a 360-wide phone.
     auto *row = new QWidget;
-    auto *layout = new QVBoxLayout(row);
+    auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(qRound(units.h(6)));
-    layout->addWidget(imagePanelCaption(units, i18n::tr(QStringLiteral("mobileLabelEditorMirror"))));
-    auto *switches = new QHBoxLayout;
-    switches->setSpacing(qRound(units.w(16)));
+    layout->setSpacing(qRound(units.w(12)));
+    layout->addWidget(imagePanelCaption(units, i18n::tr(QStringLiteral("mobileLabelEditorMirror"))), 1);
     for (QWidget *control : controls) {
-      switches->addWidget(control);
+      layout->addWidget(control, 0, Qt::AlignRight | Qt::AlignVCenter);
     }
-    switches->addStretch(1);
-    layout->addLayout(switches);
     addRow(column, QStringLiteral("mirror"), row);
   }
 
   // 6. The black-and-white effect as two segments.
   {
-    auto *segments = new QFrame;
+    auto *segments = new ImageEffectSegments(now.effect, before.effect);
     segments->setObjectName(QStringLiteral("imageEffectSegments"));
-    segments->setStyleSheet(
-        QStringLiteral("#imageEffectSegments { background: #2C2C2E; border-radius: %1px; }")
-            .arg(qRound(units.r(8))));
     auto *layout = new QHBoxLayout(segments);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(0);
@@ -495,13 +552,11 @@ QWidget *ImagePropertiesPanel::buildBody() {
       segment->setFocusPolicy(Qt::NoFocus);
       segment->setCursor(Qt::PointingHandCursor);
       segment->setFixedSize(qRound(units.w(72)), qRound(units.h(30)));
-      segment->setStyleSheet(
-          QStringLiteral("QToolButton { border: none; border-radius: %1px; color: #BDBDBD; "
-                         "background: transparent; font-size: %2px; }"
-                         "QToolButton:checked { color: white; background: %3; }")
-              .arg(qRound(units.r(6)))
-              .arg(qRound(units.sp(13)))
-              .arg(kImagePanelAccent));
+      // The frame draws the highlight under the caption.
+      segment->setStyleSheet(QStringLiteral("QToolButton { border: none; color: #BDBDBD; "
+                                            "background: transparent; font-size: %1px; }"
+                                            "QToolButton:checked { color: white; }")
+                                 .arg(qRound(units.sp(13))));
       connect(segment, &QToolButton::clicked, this, [self, mode] {
         if (self) {
           panel_callback_guard::run("ImagePropertiesPanel effect", [&] { self->chooseProcessingMode(mode); });

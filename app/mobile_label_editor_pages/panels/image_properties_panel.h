@@ -1,11 +1,14 @@
 #pragma once
 
 #include "mobile_label_editor_pages/panels/queued_rebuild.h"
+#include "shell/widgets/clock_animation.h"
 
 #include <qcoro/qcorotask.h>
 #include <QByteArray>
+#include <QFrame>
 #include <QPointer>
 #include <QRectF>
+#include <QToolButton>
 #include <QWidget>
 
 #include <functional>
@@ -36,6 +39,43 @@ class ImagePdfPageStrip : public QWidget {
   static QImage decodeThumbnail(const QByteArray &bytes, int widthPixels);
 };
 
+// The black-and-white effect's two segments on a highlight that slides, over kSlideMs,
+// from the segment shown before to the chosen one. The panel builds it again on each
+// change and tells it where the highlight stood.
+class ImageEffectSegments : public QFrame {
+ public:
+  static constexpr qint64 kSlideMs = 300;
+
+  ImageEffectSegments(int selected, int shownBefore, QWidget *parent = nullptr);
+  // The highlight's place: 0 on the first segment, 1 on the second.
+  qreal highlight() const { return _highlight.value(); }
+  bool isSliding() const { return _highlight.isRunning(); }
+
+ protected:
+  void paintEvent(QPaintEvent *event) override;
+
+ private:
+  ui_widgets::ClockAnimation _highlight;
+};
+
+// An on/off pill that reads "ON" or "OFF", its highlight fading in or out over kFadeMs
+// from the state it showed before the panel was built again.
+class ImageSwitchPill : public QToolButton {
+ public:
+  static constexpr qint64 kFadeMs = 300;
+
+  ImageSwitchPill(bool on, bool shownBefore, QWidget *parent = nullptr);
+  // 0 plain, 1 fully highlighted.
+  qreal highlight() const { return _highlight.value(); }
+  bool isFading() const { return _highlight.isRunning(); }
+
+ protected:
+  void paintEvent(QPaintEvent *event) override;
+
+ private:
+  ui_widgets::ClockAnimation _highlight;
+};
+
 // The image tool's bottom panel: picks a picture or a PDF into the editor's pick state,
 // adds an image shape with it, and edits the selected image (aspect ratio, inversion,
 // mirroring, black-and-white effect, crop, shown PDF page). The panel keeps no state:
@@ -48,6 +88,7 @@ class ImagePropertiesPanel : public QWidget {
  public:
   static constexpr double kPanelHeight = 420;
   static constexpr double kBottomMargin = 56;
+  static constexpr double kRowGap = 10;
 
   explicit ImagePropertiesPanel(QWidget *parent = nullptr);
 
@@ -86,5 +127,16 @@ class ImagePropertiesPanel : public QWidget {
 
   QPointer<MobileLabelContentEditorController> _controller;
   QPointer<QWidget> _content;
+  // How the image's switches looked at the last build: a control built again for the
+  // same image moves from there to its new value instead of jumping.
+  struct ShownLook {
+    const MobileShape *shape = nullptr;
+    bool keepRatio = false;
+    bool invert = false;
+    bool mirrorHorizontal = false;
+    bool mirrorVertical = false;
+    int effect = 0;
+  };
+  ShownLook _shown;
   QueuedRebuild _rebuild;
 };

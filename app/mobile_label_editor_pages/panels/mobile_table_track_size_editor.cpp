@@ -5,6 +5,7 @@
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/mobile_table_track_size_policy.h"
 #include "mobile_label_editor/rendering/mobile_sheet_widget.h"
+#include "mobile_label_editor_pages/panels/content_height_scroll_area.h"
 #include "mobile_label_editor_pages/panels/number_input_widget.h"
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
 #include "mobile_pages/mobile_bottom_sheet.h"
@@ -104,7 +105,10 @@ MobileTableTrackSizeEditor::MobileTableTrackSizeEditor(const MobileShape &table,
   header->addWidget(close);
   column->addLayout(header);
 
-  auto *scroll = new QScrollArea;
+  // As tall as the rows need, up to the sheet's cap: a few tracks show without a scroll.
+  auto *scroll = new ContentHeightScrollArea;
+  _scroll = scroll;
+  scroll->setObjectName(QStringLiteral("tableTrackScroll"));
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -351,6 +355,9 @@ void MobileTableTrackSizeEditor::rebuild() {
   if (_preview) {
     _preview->update();
   }
+  if (_scroll) {
+    _scroll->updateGeometry();  // the sheet follows the rows' height
+  }
 }
 
 QCoro::Task<bool> showMobileTableTrackSizeEditor(QWidget *context,
@@ -372,6 +379,7 @@ QCoro::Task<bool> showMobileTableTrackSizeEditor(QWidget *context,
   QPointer<MobileLabelContentEditorController> alive(controller);
   auto sheet = std::make_unique<MobileBottomSheet>(new MobileTableTrackSizeEditor(*table, context));
   sheet->setMaximumHeightShare(0.92);
+  sheet->setFollowsKeyboard(true);  // its number fields type through the on-screen keyboard
   const std::any answer = co_await MobileBottomSheet::show(std::move(sheet));
   if (!alive) {
     co_return false;

@@ -67,6 +67,7 @@ class MobileTableTrackSizeEditor : public QWidget {
   QVBoxLayout *_body = nullptr;
   QPointer<QWidget> _shown;
   QWidget *_preview = nullptr;
+  QWidget *_scroll = nullptr;
 };
 
 // Opens the size editor for table; false at once for a locked or non-table shape, and

@@ -40,7 +40,8 @@ QLabel *tablePanelCaption(const ui_widgets::DesignUnits &units, const QString &t
 
 QToolButton *tablePanelButton(const ui_widgets::DesignUnits &units, const QString &text) {
   auto *button = new QToolButton;
-  button->setText(text);
+  // A button takes "&" for a shortcut mark; "Row & Column Size" shows its "&".
+  button->setText(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
   button->setFocusPolicy(Qt::NoFocus);
   button->setCursor(Qt::PointingHandCursor);
   button->setMinimumHeight(qRound(units.h(36)));
@@ -327,10 +328,9 @@ QWidget *TablePropertiesPanel::buildBody() {
         panel_callback_guard::run("TablePropertiesPanel merge", [&] { self->_showMergeDialog(); });
       }
     });
-    addRow(QStringLiteral("merge"),
-           new TableResponsiveRow(
-               units, i18n::tr(QStringLiteral("mobileLabelEditorMergeCellsLabel")) + QStringLiteral(":"),
-               button));
+    addRow(
+        QStringLiteral("merge"),
+        new TableResponsiveRow(units, i18n::tr(QStringLiteral("mobileLabelEditorMergeCellsLabel")), button));
   }
   column->addStretch(1);
   return body;

@@ -2,12 +2,15 @@
 
 #include <QPainter>
 
-MobilePrintSpinner::MobilePrintSpinner(QWidget *parent) : QWidget(parent) {
-  setFixedSize(40, 40);
+#include <algorithm>
+
+MobilePrintSpinner::MobilePrintSpinner(QWidget *parent, QColor colour, int side)
+    : QWidget(parent), _colour(colour) {
+  setFixedSize(side, side);
   setAttribute(Qt::WA_TransparentForMouseEvents);
   connect(&_turn, &ui_widgets::ClockAnimation::valueChanged, this, [this] { update(); });
   connect(&_turn, &ui_widgets::ClockAnimation::finished, this, [this] {
-    if (!isVisible())
+    if (!isVisible() || !_turnWhileShown)
       return;
     _turn.setValue(0);
     _turn.animateTo(1, kTurnMs);
@@ -17,15 +20,25 @@ MobilePrintSpinner::MobilePrintSpinner(QWidget *parent) : QWidget(parent) {
 void MobilePrintSpinner::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  const qreal pen = 4;
-  painter.setPen(QPen(Qt::white, pen, Qt::SolidLine, Qt::RoundCap));
+  const qreal pen = std::max<qreal>(2, width() / 10.0);
+  painter.setPen(QPen(_colour, pen, Qt::SolidLine, Qt::RoundCap));
   const QRectF box = QRectF(rect()).adjusted(pen, pen, -pen, -pen);
   painter.drawArc(box, int(90 - _turn.value() * 360) * 16, -270 * 16);
 }
 
+void MobilePrintSpinner::setTurning(bool turning) {
+  _turnWhileShown = turning;
+  if (!turning) {
+    _turn.setValue(_turn.value());  // stops it where it is
+  } else if (isVisible() && !_turn.isRunning()) {
+    _turn.setValue(0);
+    _turn.animateTo(1, kTurnMs);
+  }
+}
+
 void MobilePrintSpinner::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
-  if (!_turn.isRunning()) {
+  if (_turnWhileShown && !_turn.isRunning()) {
     _turn.setValue(0);
     _turn.animateTo(1, kTurnMs);
   }

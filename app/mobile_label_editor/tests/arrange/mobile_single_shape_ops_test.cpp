@@ -78,6 +78,11 @@ TEST_F(MobileSingleShapeOps, PastingTwicePutsBothCopiesInOnePlace) {
   EXPECT_EQ(controller.shapes()[3]->x, 25);
   EXPECT_NE(controller.shapes()[2], controller.shapes()[3]);
   EXPECT_EQ(controller.selectedShapeIndex(), 3);
+
+  // An emptied clipboard offers nothing to paste any more.
+  MobileLabelContentEditorController::shapeClipboard().reset();
+  EXPECT_FALSE(MobileLabelContentEditorController::shapeClipboardAvailable());
+  EXPECT_FALSE(controller.pasteShapeFromClipboard());
 }
 
 TEST_F(MobileSingleShapeOps, APastedSharedVariableIsReLinkedOrRegistered) {

@@ -115,6 +115,43 @@ TEST_F(CropDialog, TouchesTakeCornersWithin28AndEdgesWithin20) {
   expectCrop(*dialog->rect(), {0.15, 0.5, 0.15, 0.5}, "zero-size start");
 }
 
+TEST_F(CropDialog, ASyntheticDragOfEachModeMovesItsSidesFromTheStartRectangle) {
+  // The crop (0.25 .. 0.75) lies at (100, 150) - (300, 250); 40 px across and 20 px down
+  // are 0.1 of the picture each way.
+  const struct {
+    QPointF from;
+    QPointF by;
+    MediaCropRect want;
+    const char *what;
+  } cases[] = {
+      {{200, 200}, {40, 20}, {0.35, 0.35, 0.85, 0.85}, "move"},
+      {{100, 150}, {40, 20}, {0.35, 0.35, 0.75, 0.75}, "top-left"},
+      {{300, 150}, {40, 20}, {0.25, 0.35, 0.85, 0.75}, "top-right"},
+      {{100, 250}, {40, 20}, {0.35, 0.25, 0.75, 0.85}, "bottom-left"},
+      {{300, 250}, {40, 20}, {0.25, 0.25, 0.85, 0.85}, "bottom-right"},
+      {{100, 200}, {40, 20}, {0.35, 0.25, 0.75, 0.75}, "left edge"},
+      {{300, 200}, {40, 20}, {0.25, 0.25, 0.85, 0.75}, "right edge"},
+      {{200, 150}, {40, 20}, {0.25, 0.35, 0.75, 0.75}, "top edge"},
+      {{200, 250}, {40, 20}, {0.25, 0.25, 0.75, 0.85}, "bottom edge"},
+      {{20, 120}, {40, 20}, {0.05, 0.1, 0.15, 0.2}, "new crop"},
+      {{300, 250}, {400, 400}, {0.25, 0.25, 1, 1}, "a corner stops at the picture's border"},
+      {{200, 200}, {-400, 0}, {0, 0.25, 0.5, 0.75}, "a move stops at the border, same size"},
+      {{100, 200}, {400, 0}, {0.74, 0.25, 0.75, 0.75}, "the left edge stops 0.01 before the right"},
+  };
+  for (const auto &c : cases) {
+    delete dialog;
+    open(MediaCropRect{0.25, 0.25, 0.75, 0.75});
+    MobileImageCropArea *area = dialog->area();
+    area->_onPanStart(c.from);
+    area->_onPanUpdate(c.from + c.by / 2);
+    area->_onPanUpdate(c.from + c.by);  // from the start rectangle, not the last update's
+    area->_onPanEnd();
+    ASSERT_TRUE(dialog->rect().has_value()) << c.what;
+    expectCrop(*dialog->rect(), c.want, c.what);
+    EXPECT_EQ(area->dragMode(), CropDragMode::none) << c.what;
+  }
+}
+
 TEST_F(CropDialog, WithoutACropConfirmWaitsForADrawnOneAndATinyOneAnswersNothing) {
   open(MediaCropRect{});  // the empty rectangle is no crop
   EXPECT_FALSE(dialog->rect().has_value());
@@ -163,4 +200,40 @@ TEST_F(CropDialog, TheDialogFitsThePhoneWithItsCropDrawn) {
   EXPECT_NEAR(picture.width() / picture.height(), 2.0, 0.02);
   EXPECT_EQ(dialog->footerLabel()->text(), QStringLiteral("20.0%, 15.0%  →  80.0%, 85.0%"));
   saveDialogScreen(*window, *dialog, QStringLiteral("crop_dialog_phone"));
+}
+
+TEST_F(CropDialog, OnA360WidePhoneThePercentagesTakeALineAboveTheButtons) {
+  window->resize(360, 740);
+  flush();
+  std::optional<std::optional<QRectF>> answer;
+  auto ask = [&]() -> QCoro::Task<> {
+    answer = co_await showMobileMediaCropDialog(window.get(), cropDialogPng(), QRectF(0.2, 0.15, 0.6, 0.7));
+  };
+  ask();
+  flush();
+  auto *shown = window->findChild<MobileMediaCropDialog *>();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_LE(shown->width(), 360);
+  EXPECT_FALSE(shown->footerInOneRow());
+  QLabel *text = shown->footerLabel();
+  const QRect textBox(text->mapTo(shown, QPoint()), text->size());
+  EXPECT_EQ(text->text(), QStringLiteral("20.0%, 15.0%  →  80.0%, 85.0%"));
+  EXPECT_LE(text->fontMetrics().horizontalAdvance(text->text()), text->width()) << "one line, not cut";
+  EXPECT_LE(text->height(), text->fontMetrics().height() * 3 / 2) << "no wrapped second line";
+  for (QPushButton *button : {shown->cancelButton(), shown->resetButton(), shown->confirmButton()}) {
+    const QRect box(button->mapTo(shown, QPoint()), button->size());
+    EXPECT_TRUE(QRect(QPoint(), shown->size()).contains(box)) << button->text().toStdString();
+    EXPECT_GE(box.top(), textBox.bottom()) << "below the percentages";
+    EXPECT_GE(button->width(), button->sizeHint().width()) << "the whole caption";
+  }
+  saveDialogScreen(*window, *shown, QStringLiteral("crop_dialog_360"));
+
+  // Where there is room, the percentages and the buttons share the row again.
+  shown->resize(640, 600);
+  flush();
+  EXPECT_TRUE(shown->footerInOneRow());
+  shown->cancelButton()->click();
+  flush();
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_FALSE(answer->has_value());
 }

@@ -1,6 +1,7 @@
 #include "chrome/dialog_screen.h"
 #include "label_editor/elements/support/media_pdf_renderer.h"
 #include "mobile_label_editor_pages/chrome/mobile_media_pdf_import_dialog.h"
+#include "mobile_label_editor_pages/print/mobile_print_spinner.h"
 #include "mobile_pages/tests/support/phone_window_fixture.h"
 
 #include <gtest/gtest.h>
@@ -218,6 +219,57 @@ TEST_F(PdfDialog, WhileTheFileOpensOnlyTheLoadingTextShows) {
   EXPECT_FALSE(dialog->thumbnail(0).has_value());
 }
 
+TEST_F(PdfDialog, SpinnersTurnOnlyWhileShownAndWaitingAndLeaveNoTimerWhenDone) {
+  const auto spinnerOf = [](const QWidget *owner, const char *name) {
+    return owner ? dynamic_cast<MobilePrintSpinner *>(owner->findChild<QWidget *>(QLatin1String(name)))
+                 : nullptr;
+  };
+  const auto turns = [&](MobilePrintSpinner *spinner) {
+    const QImage before = spinner->grab().toImage();
+    advance(250);
+    return spinner->turning() && spinner->grab().toImage() != before;
+  };
+  pdf.pages = 5;
+  pdf.failing = {5};
+  open(QStringLiteral("slow.pdf"), {});
+  MobilePrintSpinner *loading = spinnerOf(dialog, "pdfLoadingSpinner");
+  ASSERT_NE(loading, nullptr);
+  EXPECT_TRUE(turns(loading)) << "the file is opening";
+
+  openGate();  // the grid: pages 1-4 render, page 5 waits for them
+  EXPECT_EQ(spinnerOf(dialog, "pdfLoadingSpinner"), nullptr);
+  for (int i = 0; i < 5; ++i) {
+    MobilePrintSpinner *cell = spinnerOf(dialog->cell(i), "pdfPageSpinner");
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(turns(cell)) << i;
+  }
+  openGate();  // pages 1-4 arrive
+  for (int i = 0; i < 4; ++i) {
+    MobilePrintSpinner *cell = spinnerOf(dialog->cell(i), "pdfPageSpinner");
+    EXPECT_FALSE(cell->isVisible()) << i;
+    EXPECT_FALSE(cell->turning()) << i;
+  }
+  EXPECT_TRUE(turns(spinnerOf(dialog->cell(4), "pdfPageSpinner")));
+  saveDialogScreen(*window, *dialog, QStringLiteral("pdf_dialog_last_page_loading"));
+
+  openGate();  // page 5 fails: its spinner stays, still, and nothing waits on the clock
+  MobilePrintSpinner *failed = spinnerOf(dialog->cell(4), "pdfPageSpinner");
+  EXPECT_TRUE(failed->isVisible());
+  EXPECT_FALSE(failed->turning());
+  EXPECT_EQ(clock.pendingCount(), 0);
+
+  // A dialog hidden while a page still renders stops its spinners.
+  pdf.failing.clear();
+  open(QStringLiteral("five.pdf"), {});
+  MobilePrintSpinner *waiting = spinnerOf(dialog->cell(0), "pdfPageSpinner");
+  ASSERT_TRUE(turns(waiting));
+  dialog->hide();
+  EXPECT_FALSE(waiting->turning());
+  EXPECT_EQ(clock.pendingCount(), 0);
+  openGate();
+  openGate();
+}
+
 TEST_F(PdfDialog, AnUnopenableFileShowsItsErrorAndOnlyCancelCloses) {
   open(QStringLiteral("broken.pdf"), {1});
   ASSERT_TRUE(dialog->errorText().has_value());
@@ -225,6 +277,9 @@ TEST_F(PdfDialog, AnUnopenableFileShowsItsErrorAndOnlyCancelCloses) {
   const auto *error = dialog->findChild<QLabel *>(QStringLiteral("pdfError"));
   ASSERT_NE(error, nullptr);
   EXPECT_TRUE(error->isVisible());
+  const QColor shown = error->palette().color(error->foregroundRole());
+  EXPECT_GT(shown.red(), 200) << "in red";
+  EXPECT_LT(shown.green(), 100);
   EXPECT_FALSE(dialog->selectAllButton()->isVisible());
   EXPECT_FALSE(dialog->deselectAllButton()->isVisible());
   EXPECT_EQ(dialog->countLabel()->text(), QStringLiteral("0 / 0"));

@@ -2,12 +2,16 @@
 #include "mobile_label_editor/mobile_pdf_page_picker.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "panels/panel_gallery.h"
+#include "shell/widgets/switch_widget.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QFrame>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
@@ -242,4 +246,91 @@ TEST_F(ImagePanel, ThumbnailsDecodeAtTheCellWidthAndABombDecodesToNothing) {
   QByteArray header = imagePanelPng(1, 1, Qt::black);
   header.replace(16, 8, QByteArray::fromHex("0000ea600000ea60"));
   EXPECT_TRUE(ImagePdfPageStrip::decodeThumbnail(header, 0).isNull());
+}
+
+TEST_F(ImagePanel, RebuiltControlsMoveFromWhatTheyShowedToTheNewValue) {
+  image();
+  build();
+  const auto segments = [&] {
+    return dynamic_cast<ImageEffectSegments *>(
+        panel->content()->findChild<QFrame *>(QStringLiteral("imageEffectSegments")));
+  };
+  const auto pill = [&] {
+    return dynamic_cast<ImageSwitchPill *>(
+        panel->content()->findChild<QToolButton *>(QStringLiteral("imageInvertPill")));
+  };
+  const auto mirror = [&] {
+    return panel->content()->findChild<ui_widgets::SwitchWidget *>(QStringLiteral("imageMirrorVertical"));
+  };
+  ASSERT_NE(segments(), nullptr);
+  ASSERT_NE(pill(), nullptr);
+  ASSERT_NE(mirror(), nullptr);
+  EXPECT_EQ(segments()->highlight(), 0);
+  EXPECT_FALSE(segments()->isSliding()) << "built where it stands";
+  EXPECT_FALSE(pill()->isFading());
+  EXPECT_EQ(mirror()->knobLeft(), mirror()->knobLeftFor(false));
+
+  // Dither, inversion on and the vertical mirror on: stored at once, each control moves.
+  panel->chooseProcessingMode(1);
+  panel->toggleInvertColors();
+  panel->toggleMirror(false);
+  settle();
+  EXPECT_EQ(controller.shapes()[0]->imageProcessingMode, 1);
+  EXPECT_TRUE(controller.shapes()[0]->imageInvertColors);
+  EXPECT_EQ(pill()->text(), QStringLiteral("ON"));
+  EXPECT_EQ(segments()->highlight(), 0);
+  EXPECT_EQ(pill()->highlight(), 0);
+  advance(ImageEffectSegments::kSlideMs / 2);
+  EXPECT_GT(segments()->highlight(), 0);
+  EXPECT_LT(segments()->highlight(), 1);
+  EXPECT_GT(pill()->highlight(), 0);
+  EXPECT_LT(pill()->highlight(), 1);
+  EXPECT_GT(mirror()->knobLeft(), mirror()->knobLeftFor(false));
+  EXPECT_LT(mirror()->knobLeft(), mirror()->knobLeftFor(true));
+  advance(ImageEffectSegments::kSlideMs / 2);
+  EXPECT_EQ(segments()->highlight(), 1);
+  EXPECT_EQ(pill()->highlight(), 1);
+  EXPECT_EQ(mirror()->knobLeft(), mirror()->knobLeftFor(true));
+  EXPECT_FALSE(segments()->isSliding());
+  EXPECT_FALSE(pill()->isFading());
+
+  // Another image: its controls stand at its own values, nothing moves.
+  auto other = std::make_shared<MobileShape>(MobileShapeType::image, 5, 5, 10, 10);
+  other->imageProcessingMode = 0;
+  other->imageInvertColors = false;
+  controller.setShapes({controller.shapes()[0], other});
+  controller.setSelectedShapeIndex(1);
+  settle();
+  EXPECT_EQ(segments()->highlight(), 0);
+  EXPECT_FALSE(segments()->isSliding());
+  EXPECT_EQ(pill()->highlight(), 0);
+  EXPECT_FALSE(pill()->isFading());
+  EXPECT_EQ(mirror()->knobLeft(), mirror()->knobLeftFor(false));
+}
+
+TEST_F(ImagePanel, OnA360WidePhoneThePageStripFitsThePanel) {
+  window->resize(360, 740);
+  MobileShape &shape = image();
+  for (int i = 0; i < 3; ++i) {
+    shape.pdfPages.push_back(imagePanelPng(210, 297, i == 1 ? Qt::black : Qt::darkGray));
+  }
+  shape.imageBytes = shape.pdfPages[0];
+  shape.pdfFilePath = dir.filePath(QStringLiteral("gone.pdf"));
+  shape.cropRect = QRectF(QPointF(0.1, 0.1), QPointF(0.6, 0.6));
+  build();
+  settle();
+  // Every row of a cropped PDF image, the strip's cells with their numbers last, shows
+  // in the panel without a scroll.
+  auto *body = panel->content()->findChild<QScrollArea *>(QStringLiteral("imagePanelBody"));
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->verticalScrollBar()->value(), 0);
+  const QRect viewport(QPoint(), body->viewport()->size());
+  for (int i = 0; i < 3; ++i) {
+    auto *cell = panel->content()->findChild<QWidget *>(QStringLiteral("imagePdfPage%1").arg(i));
+    ASSERT_NE(cell, nullptr);
+    const QRect box(cell->mapTo(body->viewport(), QPoint()), cell->size());
+    EXPECT_TRUE(viewport.contains(box)) << "page " << i;
+  }
+  EXPECT_NE(panel->content()->findChild<QToolButton *>(QStringLiteral("imageReimportPdf")), nullptr);
+  saveScreen(QStringLiteral("image_panel_pdf_strip_360"));
 }

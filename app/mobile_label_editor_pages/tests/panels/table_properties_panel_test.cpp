@@ -1,11 +1,12 @@
 #include "mobile_label_editor_pages/panels/table_properties_panel.h"
+#include "chrome/dialog_screen.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_pages/show_printer_dialog.h"
-#include "chrome/dialog_screen.h"
 #include "panels/panel_gallery.h"
 
 #include <QAbstractScrollArea>
+#include <QKeySequence>
 #include <QLabel>
 #include <QScrollBar>
 #include <QToolButton>
@@ -72,6 +73,11 @@ TEST_F(TablePanel, WithoutATableOnlyTheHintAndAddMakesASelectedThreeByThree) {
   EXPECT_EQ(TablePropertiesPanel::_countItems().size(), 50);
   EXPECT_EQ(TablePropertiesPanel::_countItems().first(), QStringLiteral("1"));
   EXPECT_EQ(TablePropertiesPanel::_countItems().last(), QStringLiteral("50"));
+  // "Row & Column Size" shows its "&": the button takes none of it for a shortcut.
+  const auto *size =
+      panel->content()->findChild<QToolButton *>(QStringLiteral("mobile-table-track-size-entry"));
+  ASSERT_NE(size, nullptr);
+  EXPECT_TRUE(QKeySequence::mnemonic(size->text()).isEmpty()) << size->text().toStdString();
   saveScreen(QStringLiteral("table_panel_table"));
 }
 
@@ -86,7 +92,11 @@ TEST_F(TablePanel, ACountThatDropsMergesAsksFirstAndCancelKeepsEverything) {
   tablePanelRun(panel->_updateTableRows(2));
   flush();
   ASSERT_NE(ShowMobileDialogTips::shownDialog(), nullptr);
-  EXPECT_EQ(shownTitle(), QStringLiteral("Remove Merged Cells"));
+  EXPECT_EQ(shownTitle(), QStringLiteral("Merged areas will be removed"));
+  const auto *asking = qobject_cast<ShowPrinterDialog *>(ShowMobileDialogTips::shownDialog());
+  EXPECT_EQ(
+      asking->message(),
+      QStringLiteral("1 merged area(s) extend beyond the new table size and will be removed. Continue?"));
   saveScreen(QStringLiteral("table_panel_merge_removal"));
   EXPECT_TRUE(panel->isChangingStructure());
   tablePanelRun(panel->_updateTableColumns(5));  // ignored while the first one waits

@@ -2,9 +2,12 @@
 #include "mobile_label_editor_pages/panels/mobile_table_track_size_editor.h"
 #include "mobile_label_editor_pages/panels/table_properties_panel.h"
 #include "mobile_pages/mobile_bottom_sheet.h"
+#include "mobile_pages/mobile_keyboard_inset.h"
 #include "panels/panel_gallery.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QScrollArea>
 #include <QToolButton>
 
 namespace {
@@ -29,6 +32,7 @@ class TrackEditor : public PanelGallery {
     controller.undoStack.clear();
   }
   ~TrackEditor() override {
+    MobileKeyboardInset::instance().setBottom(0);
     if (MobileBottomSheet::shown()) {
       MobileBottomSheet::shown()->dismiss();
       flush();
@@ -164,8 +168,80 @@ TEST_F(TrackEditor, ALockedTableNeverOpensTheSheetAndItsPanelButtonIsInert) {
   auto *size =
       tablePanel->content()->findChild<QToolButton *>(QStringLiteral("mobile-table-track-size-entry"));
   ASSERT_NE(size, nullptr);
+  const auto *dim = qobject_cast<QGraphicsOpacityEffect *>(size->graphicsEffect());
+  ASSERT_NE(dim, nullptr) << "the size button is dimmed";
+  EXPECT_DOUBLE_EQ(dim->opacity(), 0.45);
   size->click();
   flush();
   EXPECT_EQ(MobileBottomSheet::shown(), nullptr);
   EXPECT_NE(tablePanel->row(QStringLiteral("merge")), nullptr) << "rows and merging still act";
+}
+
+TEST_F(TrackEditor, TheSheetRisesWithTheKeyboardAndStaysAboveIt) {
+  ASSERT_NE(open(), nullptr);
+  MobileBottomSheet *sheet = MobileBottomSheet::shown();
+  const int screen = sheet->height();
+  const auto panelBottom = [&] { return sheet->panel()->geometry().bottom() + 1; };
+  ASSERT_EQ(panelBottom(), screen);
+  EXPECT_LE(sheet->panel()->height(), int(screen * 0.92));
+
+  // The keyboard comes up: the sheet moves up with it over 180 ms.
+  MobileKeyboardInset::instance().setBottom(300);
+  advance(90);
+  EXPECT_LT(panelBottom(), screen);
+  EXPECT_GT(panelBottom(), screen - 300);
+  advance(90);
+  EXPECT_EQ(panelBottom(), screen - 300);
+  EXPECT_LE(sheet->panel()->height(), screen - 300);
+  saveScreen(QStringLiteral("table_track_editor_keyboard"));
+
+  // A keyboard taking most of the screen: the sheet is no taller than what is left above it.
+  MobileKeyboardInset::instance().setBottom(screen - 200);
+  advance(MobileBottomSheet::KeyboardFollowMs);
+  EXPECT_EQ(panelBottom(), 200);
+  EXPECT_LE(sheet->panel()->height(), 200);
+  EXPECT_GE(sheet->panel()->y(), 0);
+
+  // It goes down again with the keyboard.
+  MobileKeyboardInset::instance().setBottom(0);
+  advance(MobileBottomSheet::KeyboardFollowMs);
+  EXPECT_EQ(panelBottom(), screen);
+
+  // Opened while the keyboard is up, it opens above it at once.
+  sheet->dismiss();
+  flush();
+  MobileKeyboardInset::instance().setBottom(250);
+  ASSERT_NE(open(), nullptr);
+  EXPECT_EQ(MobileBottomSheet::shown()->panel()->geometry().bottom() + 1,
+            MobileBottomSheet::shown()->height() - 250);
+}
+
+TEST_F(TrackEditor, OnA360WidePhoneEachTrackRowFitsTheSheet) {
+  window->resize(360, 740);
+  flush();
+  MobileTableTrackSizeEditor *sheet = open();
+  ASSERT_NE(sheet, nullptr);
+  sheet->setEditingRows(false);
+  flush();
+  auto *scroll = MobileBottomSheet::shown()->findChild<QScrollArea *>(QStringLiteral("tableTrackScroll"));
+  ASSERT_NE(scroll, nullptr);
+  const QRect viewport(QPoint(), scroll->viewport()->size());
+  for (int i = 0; i < 3; ++i) {
+    auto *field = sheet->findChild<QWidget *>(QStringLiteral("table-track-input-column-%1").arg(i));
+    ASSERT_NE(field, nullptr);
+    const QRect box(field->mapTo(scroll->viewport(), QPoint()), field->size());
+    EXPECT_TRUE(viewport.contains(box)) << "column " << i << " shows without a scroll";
+  }
+  EXPECT_LE(MobileBottomSheet::shown()->panel()->height(), int(MobileBottomSheet::shown()->height() * 0.92));
+  saveScreen(QStringLiteral("table_track_editor_360"));
+
+  // Many tracks: the sheet stops at 92 % of the screen and its rows scroll.
+  sheet->_dismiss();
+  flush();
+  shape->tableCols = 12;
+  shape->tableColumnFractions.clear();
+  sheet = open();
+  sheet->setEditingRows(false);
+  flush();
+  EXPECT_EQ(MobileBottomSheet::shown()->panel()->height(), int(MobileBottomSheet::shown()->height() * 0.92));
 }
