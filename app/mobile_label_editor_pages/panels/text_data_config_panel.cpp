@@ -6,6 +6,7 @@
 #include "link/globals_error_log.h"
 #include "mobile_label_editor/data/mobile_date_time_linker.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_text_sheet_options.h"
 #include "mobile_label_editor_pages/panels/advanced_data_options.h"
@@ -299,6 +300,23 @@ void TextDataConfigPanel::resyncFieldIfModelSwapped() {
   if (_filledValid && sameObject(_filledShape, selectedShape()) &&
       sameObject(_filledLinker, currentLinker())) {
     return;  // an ordinary edit: typing goes on undisturbed
+  }
+  if (const std::shared_ptr<FrameScheduler> frames = _controller ? _controller->frameScheduler : nullptr;
+      frames && frames->isBuildingFrame()) {
+    // The field never changes while a frame is laid out or painted: the same check
+    // runs again after it.
+    if (!_resyncQueued) {
+      _resyncQueued = true;
+      QPointer<TextDataConfigPanel> self(this);
+      frames->postFrame([self] {
+        if (self) {
+          self->_resyncQueued = false;
+          self->resyncFieldIfModelSwapped();
+        }
+      });
+      frames->requestFrame();
+    }
+    return;
   }
   fillFieldFromModel(false);
   rebuild();

@@ -87,6 +87,7 @@ class TextDataConfigPanel : public QWidget {
   std::weak_ptr<MobileDataLinker> _filledLinker;
   bool _filledValid = false;
   bool _suppressEcho = false;
+  bool _resyncQueued = false;  // a swapped model's refill waits for the frame's end
   QVBoxLayout *_column = nullptr;
   LinkerChipStrip *_strip = nullptr;
   QPushButton *_add = nullptr;

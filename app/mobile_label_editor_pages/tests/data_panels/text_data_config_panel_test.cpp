@@ -1,6 +1,7 @@
 #include "mobile_label_editor_pages/panels/text_data_config_panel.h"
 #include "data_panels/data_panels_support.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor_pages/panels/excel_source_config.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/panels/linker_chip_strip.h"
@@ -171,6 +172,39 @@ TEST_F(TextDataSource, SelectionRefillsTheFieldAndUndoSwapsRefillWithoutWriting)
   flush();
   EXPECT_EQ(panel->textController().text(), QStringLiteral("restored"));
   EXPECT_EQ(controller.pendingTextContent(), QStringLiteral("kept"));
+}
+
+TEST_F(TextDataSource, ASwapDuringAFrameRefillsOnlyAfterIt) {
+  auto frames = std::make_shared<ManualFrameScheduler>();
+  controller.frameScheduler = frames;
+  auto first = text(QStringLiteral("one"));
+  selectOnly({first}, 0);
+  open();
+  controller.setPendingTextContent(QStringLiteral("kept"));
+
+  frames->buildingFrame = true;
+  controller.setShapes({text(QStringLiteral("swapped"))});
+  controller.refreshShapes();  // a second refresh in the same frame queues no second check
+  flush();
+  EXPECT_EQ(panel->textController().text(), QStringLiteral("one")) << "not inside the frame";
+  EXPECT_EQ(frames->pendingCount(), 1);
+  EXPECT_GE(frames->framesRequested, 1);
+
+  frames->pump();  // still inside a frame: the check waits once more
+  EXPECT_EQ(panel->textController().text(), QStringLiteral("one"));
+  EXPECT_EQ(frames->pendingCount(), 1);
+
+  frames->buildingFrame = false;
+  frames->pump();
+  EXPECT_EQ(panel->textController().text(), QStringLiteral("swapped"));
+  EXPECT_EQ(controller.pendingTextContent(), QStringLiteral("kept")) << "a swap never writes back";
+
+  // Typing inside a frame still goes into the model at once.
+  frames->buildingFrame = true;
+  panel->textController().setText(QStringLiteral("typed"));
+  EXPECT_EQ(controller.shapes()[0]->textContent, QStringLiteral("typed"));
+  EXPECT_EQ(frames->pendingCount(), 0);
+  controller.frameScheduler = nullptr;
 }
 
 TEST_F(TextDataSource, SelectingATextWithAConstantLeavesTheDocumentUnchanged) {
