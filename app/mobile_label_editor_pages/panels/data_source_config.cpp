@@ -9,11 +9,13 @@
 #include "mobile_label_editor/mobile_text_sheet_options.h"
 #include "mobile_label_editor_pages/panels/date_time_source_editor.h"
 #include "mobile_label_editor_pages/panels/excel_source_config.h"
+#include "mobile_label_editor_pages/panels/input_source_editor.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/panels/launcher_field.h"
 #include "mobile_label_editor_pages/panels/linker_chips_row.h"
 #include "mobile_label_editor_pages/panels/serial_source_editor.h"
 #include "mobile_label_editor_pages/panels/shared_variable_picker.h"
+#include "mobile_label_editor_pages/panels/shared_variable_source_view.h"
 #include "mobile_label_editor_pages/panels/source_editor_blocks.h"
 #include "shell/widgets/design_units.h"
 
@@ -274,13 +276,55 @@ QWidget *DataSourceConfig::buildEditor(const MobileShapePtr &shape) {
       auto linker = std::dynamic_pointer_cast<MobileDateTimeLinker>(currentLinker());
       return buildDateTimeView(linker ? linker : MobileDateTimeLinker::withUiLocaleDefaults());
     }
-    default: {
-      // The input and shared-variable editors take this place.
-      auto *area = new QWidget;
-      area->setObjectName(QStringLiteral("dataSourceEditorArea"));
-      return area;
-    }
+    case input:
+      return buildInputVariableView(std::dynamic_pointer_cast<MobileInputLinker>(currentLinker()));
+    default:
+      return buildSharedView(std::dynamic_pointer_cast<MobileSharedVariableLinker>(currentLinker()));
   }
+}
+
+QWidget *DataSourceConfig::buildInputVariableView(const std::shared_ptr<MobileInputLinker> &source,
+                                                  const MobileSharedVariableLinkerPtr &wrapper) {
+  // Without an input segment the view shows a fresh source, stored at the first edit.
+  return input_source_editor::build(source ? source : input_source_editor::freshSource(),
+                                    editorProfile(source, wrapper));
+}
+
+QWidget *DataSourceConfig::buildSharedView(const MobileSharedVariableLinkerPtr &variable) {
+  QPointer<DataSourceConfig> self(this);
+  SharedVariableViewHost host;
+  host.controller = _controller;
+  host.kindDropdownKey = QStringLiteral("shared_internal_type_dropdown");
+  host.valueHint = i18n::tr(QStringLiteral("inputData"));
+  host.fieldProfile = editorProfile(variable, variable);
+  host.pickAnother = [self] {
+    if (self) {
+      [](QPointer<DataSourceConfig> panel) -> QCoro::Task<> {
+        QCoro::Task<> picking = panel->chooseMenuEntry(sharedVariable);
+        co_await std::move(picking);
+      }(self);
+    }
+  };
+  host.store = [self](const MobileSharedVariableLinkerPtr &changed) {
+    if (self && changed) {
+      // The variable's own source was edited: the variable is stored.
+      self->editorProfile(changed->internalLinker, changed).apply(changed->internalLinker);
+    }
+  };
+  host.wrappedEditor = [self](const MobileSharedVariableLinkerPtr &wrapper) -> QWidget * {
+    if (!self) {
+      return new QWidget;
+    }
+    const MobileDataLinkerPtr &internal = wrapper->internalLinker;
+    if (auto inputSource = std::dynamic_pointer_cast<MobileInputLinker>(internal)) {
+      return self->buildInputVariableView(inputSource, wrapper);
+    }
+    if (auto date = std::dynamic_pointer_cast<MobileDateTimeLinker>(internal)) {
+      return self->buildDateTimeView(date, wrapper);
+    }
+    return self->buildSerialView(std::static_pointer_cast<MobileSerialLinker>(internal), wrapper);
+  };
+  return shared_variable_source_view::build(variable, host);
 }
 
 SourceEditorProfile DataSourceConfig::editorProfile(const MobileDataLinkerPtr &,
