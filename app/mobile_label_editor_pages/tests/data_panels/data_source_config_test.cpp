@@ -53,8 +53,10 @@ class CodeDataSource : public PanelGallery {
     params.pickSharedVariable = [this]() -> QCoro::Task<MobileSharedVariableLinkerPtr> {
       co_return MobileSharedVariableLinkerPtr(picked);
     };
-    auto *config = addRow(QString(), new DataSourceConfig(&controller, std::move(params)));
-    endColumn();
+    auto *config = new DataSourceConfig(&controller, std::move(params));
+    tab = addRow(QString(), scrollingColumn(config));
+    column->setStretchFactor(tab, 1);
+    flush();
     return config;
   }
 
@@ -71,6 +73,7 @@ class CodeDataSource : public PanelGallery {
   MobileSharedVariableLinkerPtr picked;
   int pastes = 0;
   int csvImports = 0;
+  QPointer<QScrollArea> tab;  // the panel's scrolling column
 };
 
 }  // namespace
@@ -138,8 +141,8 @@ TEST_F(CodeDataSource, APastedSegmentIsExcelWithoutImportsAndPasteWithThem) {
     EXPECT_EQ(config->menu()->items().size(), c.imports ? 8 : 6);
     EXPECT_EQ(config->menu()->params().dividerIndex.has_value(), c.imports);
     EXPECT_NE(qobject_cast<ExcelSourceConfigView *>(config->editor()), nullptr);
-    column->removeWidget(config);
-    delete config;
+    column->removeWidget(tab);
+    delete tab;
   }
 }
 
@@ -281,8 +284,10 @@ class DataSourceHosts : public PanelGallery {
   DataSourceHosts() : controller(editor()) {}
 
   DataSourceConfig *host(DataSourceConfigParams params) {
-    config = addRow(QString(), new DataSourceConfig(&controller, std::move(params)));
-    endColumn();
+    config = new DataSourceConfig(&controller, std::move(params));
+    tab = addRow(QString(), scrollingColumn(config));
+    column->setStretchFactor(tab, 1);
+    flush();
     return config;
   }
   MobileShapePtr select(MobileShapeType type, MobileDataLinkerList segments = {}) {
@@ -305,6 +310,7 @@ class DataSourceHosts : public PanelGallery {
 
   MobileLabelContentEditorController &controller;
   QPointer<DataSourceConfig> config;
+  QPointer<QScrollArea> tab;  // the panel's scrolling column
 };
 
 }  // namespace
@@ -330,8 +336,8 @@ TEST_F(DataSourceHosts, TheCodeHostSeedsFromTheCodesDataAndReplacesTheSelectedSe
     EXPECT_EQ(panel->currentType(), 1) << c.name;
     choose(1);  // the same kind again keeps the segment
     EXPECT_EQ(shape->dataLinkers[0], serial) << c.name;
-    column->removeWidget(panel);
-    delete panel;
+    column->removeWidget(tab);
+    delete tab;
   }
 }
 

@@ -44,8 +44,9 @@ class SourceViews : public PanelGallery {
     } else {
       DataSourceConfigParams params = data_source_hosts::codeParams(&controller);
       params.pickSharedVariable = picker();
-      codePanel = addRow(QString(), new DataSourceConfig(&controller, std::move(params)));
-      endColumn();
+      codePanel = new DataSourceConfig(&controller, std::move(params));
+      codeColumn = addRow(QString(), scrollingColumn(codePanel));
+      column->setStretchFactor(codeColumn, 1);
     }
     flush();
     return textHost ? static_cast<QWidget *>(textPanel) : codePanel;
@@ -90,7 +91,7 @@ class SourceViews : public PanelGallery {
     flush();
   }
   void close() {
-    for (QWidget *w : {static_cast<QWidget *>(textPanel), static_cast<QWidget *>(codePanel)}) {
+    for (QWidget *w : {static_cast<QWidget *>(textPanel), static_cast<QWidget *>(codeColumn)}) {
       if (w) {
         column->removeWidget(w);
         delete w;
@@ -101,6 +102,7 @@ class SourceViews : public PanelGallery {
   MobileLabelContentEditorController &controller;
   QPointer<TextDataConfigPanel> textPanel;
   QPointer<DataSourceConfig> codePanel;
+  QPointer<QScrollArea> codeColumn;
   MobileSharedVariableLinkerPtr picked;
   int pickerShown = 0;
 };
@@ -121,7 +123,8 @@ TEST_F(SourceViews, TheCodeHostShowsAFreshInputSourceUntilTheFirstEditStoresIt) 
                        std::make_shared<MobileConstLinker>(QStringLiteral("B"))},
                       1);
   open(false);
-  QWidget *view = addRow(QString(), codePanel->buildInputVariableView(nullptr));
+  QWidget *view = codePanel->buildInputVariableView(nullptr);
+  addRow(QString(), scrollingColumn(view));
   auto *defaultField = view->findChild<LauncherField *>(QStringLiteral("inputDefaultField"));
   ASSERT_NE(defaultField, nullptr);
   EXPECT_EQ(defaultField->shownText(), QStringLiteral("12345678"));
@@ -352,12 +355,55 @@ TEST_F(SourceViews, ChangeReplacesTheSegmentByAnotherVariableAndADismissedPicker
 TEST_F(SourceViews, WithoutAVariableTheCodeHostShowsOnlyThePickerRow) {
   select(MobileShapeType::qrCode, {std::make_shared<MobileConstLinker>(QStringLiteral("x"))});
   open(false);
-  QWidget *view = addRow(QString(), codePanel->buildSharedView(nullptr));
+  codeColumn->hide();
+  QWidget *view = codePanel->buildSharedView(nullptr);
+  addRow(QString(), scrollingColumn(view));
+  endColumn();
   auto *button = view->findChild<QPushButton *>(QStringLiteral("sharedVariablePickButton"));
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->text(), QStringLiteral("Select Shared Variable"));
   EXPECT_EQ(view->findChild<QLabel *>(QStringLiteral("sharedVariableCurrent")), nullptr);
   EXPECT_EQ(view->findChild<LabelEditorDropdown *>(), nullptr);
-  codePanel->hide();
   saveScreen(QStringLiteral("shared_variable_source_view_code_none"));
+}
+
+TEST_F(SourceViews, Screens) {
+  // The input editor with its rules in the text host.
+  auto input = std::make_shared<MobileInputLinker>(QStringLiteral("Operator name"), QStringLiteral("Ann"));
+  input->minLength = 2;
+  input->maxLength = 12;
+  select(MobileShapeType::text, {input});
+  open(true);
+  ASSERT_NE(find<MobileInputValidationEditor>(true, QStringLiteral("inputValidationEditor")), nullptr);
+  saveScreen(QStringLiteral("input_source_editor_text"));
+  close();
+
+  // The shared-variable view in both hosts over three kinds of source.
+  cacheWorkbook(QStringLiteral("/imports/lots.xlsx"),
+                {{QStringLiteral("Sheet1"), {numberedColumn(QStringLiteral("Lot"), 3)}}});
+  auto sheet = std::make_shared<MobileExcelLinker>();
+  sheet->filePath = QStringLiteral("/imports/lots.xlsx");
+  sheet->sheetName = QStringLiteral("Sheet1");
+  auto serial = std::make_shared<MobileSerialLinker>();
+  serial->serialData = QStringLiteral("000123");
+  const struct {
+    const char *name;
+    MobileDataLinkerPtr internal;
+  } kinds[] = {{"constant", std::make_shared<MobileConstLinker>(QStringLiteral("LOT-42"))},
+               {"serial", serial},
+               {"spreadsheet", sheet}};
+  for (const Host &host : kHosts) {
+    for (const auto &kind : kinds) {
+      SCOPED_TRACE(std::string(host.name) + " " + kind.name);
+      auto shared = variable(QStringLiteral("Lot"), kind.internal);
+      select(host.type, {shared});
+      open(host.text);
+      ASSERT_NE(editorOf(host.text), nullptr);
+      EXPECT_EQ(editorOf(host.text)->objectName(), QStringLiteral("sharedVariableView"));
+      saveScreen(
+          QStringLiteral("shared_variable_source_view_%1_%2")
+              .arg(host.text ? QStringLiteral("text") : QStringLiteral("code"), QLatin1String(kind.name)));
+      close();
+    }
+  }
 }
