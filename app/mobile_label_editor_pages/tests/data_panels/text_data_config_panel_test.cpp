@@ -222,6 +222,10 @@ TEST_F(TextDataSource, SelectingATextWithAConstantLeavesTheDocumentUnchanged) {
   EXPECT_EQ(controller.pendingTextContent(), QStringLiteral("LOT"));
   EXPECT_EQ(refreshes, 0);
   EXPECT_FALSE(controller.hasUnsavedChanges());
+  ASSERT_NE(panel->strip(), nullptr);
+  EXPECT_EQ(panel->findChild<QPushButton *>(QStringLiteral("textLinkerChipClose")), nullptr)
+      << "a single segment cannot be removed";
+  saveScreen(QStringLiteral("text_data_config_panel_one_segment"));
 
   panel->textController().setText(QStringLiteral("LOT2"));  // typing still writes
   EXPECT_EQ(constText(linked->dataLinkers[0]), QStringLiteral("LOT2"));
