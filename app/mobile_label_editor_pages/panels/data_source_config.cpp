@@ -311,19 +311,7 @@ QWidget *DataSourceConfig::buildSharedView(const MobileSharedVariableLinkerPtr &
       self->editorProfile(changed->internalLinker, changed).apply(changed->internalLinker);
     }
   };
-  host.wrappedEditor = [self](const MobileSharedVariableLinkerPtr &wrapper) -> QWidget * {
-    if (!self) {
-      return new QWidget;
-    }
-    const MobileDataLinkerPtr &internal = wrapper->internalLinker;
-    if (auto inputSource = std::dynamic_pointer_cast<MobileInputLinker>(internal)) {
-      return self->buildInputVariableView(inputSource, wrapper);
-    }
-    if (auto date = std::dynamic_pointer_cast<MobileDateTimeLinker>(internal)) {
-      return self->buildDateTimeView(date, wrapper);
-    }
-    return self->buildSerialView(std::static_pointer_cast<MobileSerialLinker>(internal), wrapper);
-  };
+  host.wrappedEditor = shared_variable_source_view::panelEditors(self);
   return shared_variable_source_view::build(variable, host);
 }
 

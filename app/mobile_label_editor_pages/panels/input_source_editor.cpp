@@ -19,14 +19,6 @@ int inputEditorPx(qreal v) {
   return int(std::lround(v));
 }
 
-QLabel *inputCaption(const QString &text) {
-  const ui_widgets::DesignUnits units = source_editor_blocks::blockUnits();
-  auto *caption = new QLabel(text);
-  caption->setStyleSheet(QStringLiteral("color: #9E9E9E; font-size: %1px; background: transparent;")
-                             .arg(inputEditorPx(units.sp(14))));
-  return caption;
-}
-
 }  // namespace
 
 std::shared_ptr<MobileInputLinker> freshSource() {
@@ -62,7 +54,8 @@ QWidget *build(const std::shared_ptr<MobileInputLinker> &source, const SourceEdi
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(inputEditorPx(units.h(8)));
 
-  column->addWidget(inputCaption(i18n::tr(QStringLiteral("mobileLabelEditorPromptName"))));
+  column->addWidget(
+      source_editor_blocks::panelLabel(i18n::tr(QStringLiteral("mobileLabelEditorPromptName"))));
   QWidget *prompt = source_editor_blocks::smallField(
       profile, shown->varName, i18n::tr(QStringLiteral("mobileLabelEditorInputPromptHint")),
       [edit](const QString &text) { edit([&text](MobileInputLinker &s) { s.varName = text; }); });
@@ -70,7 +63,8 @@ QWidget *build(const std::shared_ptr<MobileInputLinker> &source, const SourceEdi
   column->addWidget(prompt);
 
   column->addSpacing(inputEditorPx(units.h(4)));
-  column->addWidget(inputCaption(i18n::tr(QStringLiteral("defaultValue")) + QLatin1Char(':')));
+  column->addWidget(
+      source_editor_blocks::panelLabel(i18n::tr(QStringLiteral("defaultValue")) + QLatin1Char(':')));
   QWidget *defaultValue = defaultField
                               ? defaultField()
                               : source_editor_blocks::smallField(

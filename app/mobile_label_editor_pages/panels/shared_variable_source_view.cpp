@@ -24,14 +24,6 @@ int sharedViewPx(qreal v) {
   return int(std::lround(v));
 }
 
-QLabel *sharedViewCaption(const QString &text) {
-  const ui_widgets::DesignUnits units = source_editor_blocks::blockUnits();
-  auto *caption = new QLabel(text);
-  caption->setStyleSheet(QStringLiteral("color: #9E9E9E; font-size: %1px; background: transparent;")
-                             .arg(sharedViewPx(units.sp(14))));
-  return caption;
-}
-
 QWidget *pickerRow(const MobileSharedVariableLinkerPtr &variable, const SharedVariableViewHost &host) {
   const ui_widgets::DesignUnits units = source_editor_blocks::blockUnits();
   auto *button =
@@ -70,7 +62,7 @@ QWidget *valueEditor(const MobileSharedVariableLinkerPtr &variable, const Shared
   auto *column = new QVBoxLayout(editor);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(sharedViewPx(units.h(8)));
-  column->addWidget(sharedViewCaption(i18n::tr(QStringLiteral("mobileLabelEditorValue"))));
+  column->addWidget(source_editor_blocks::panelLabel(i18n::tr(QStringLiteral("mobileLabelEditorValue"))));
   const std::weak_ptr<MobileSharedVariableLinker> weakVariable = variable;
   QWidget *field =
       source_editor_blocks::smallField(host.fieldProfile, constant->constData, host.valueHint,
@@ -148,8 +140,9 @@ QWidget *build(const MobileSharedVariableLinkerPtr &variable, const SharedVariab
   if (!variable) {
     return view;
   }
-  auto *current = sharedViewCaption(i18n::tr(QStringLiteral("mobileDataSourceCurrentSharedVariable"),
-                                             {{QStringLiteral("value"), QLatin1Char('@') + variable->name}}));
+  auto *current = source_editor_blocks::panelLabel(
+      i18n::tr(QStringLiteral("mobileDataSourceCurrentSharedVariable"),
+               {{QStringLiteral("value"), QLatin1Char('@') + variable->name}}));
   current->setObjectName(QStringLiteral("sharedVariableCurrent"));
   column->addWidget(current);
   column->addWidget(source_editor_blocks::previewBox(variable->getDisplayData(0)));

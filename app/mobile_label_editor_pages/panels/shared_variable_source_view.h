@@ -1,15 +1,17 @@
 #pragma once
 
 #include "mobile_label_editor/data/mobile_data_linker.h"
+#include "mobile_label_editor/data/mobile_date_time_linker.h"
+#include "mobile_label_editor/data/mobile_serial_linker.h"
 #include "mobile_label_editor_pages/panels/source_editor_blocks.h"
 
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 
 class MobileLabelContentEditorController;
-class QWidget;
 
 // What differs between the data panels that show a shared variable: the kind
 // selector's key, the value field's hint and kind, and how the panel stores the
@@ -45,5 +47,27 @@ QWidget *buildInternalConfig(const MobileSharedVariableLinkerPtr &variable,
 // one undo step; the same kind changes nothing. True when it changed.
 bool changeInternalType(const MobileSharedVariableLinkerPtr &variable, int kind,
                         const SharedVariableViewHost &host);
+
+// A panel's own input, date and time and serial editors (buildInputVariableView,
+// buildDateTimeView, buildSerialView) on a variable's source, the variable as wrapper.
+template <class Panel>
+std::function<QWidget *(const MobileSharedVariableLinkerPtr &)> panelEditors(QPointer<Panel> panel) {
+  return [panel](const MobileSharedVariableLinkerPtr &wrapper) -> QWidget * {
+    if (!panel || !wrapper) {
+      return new QWidget;
+    }
+    const MobileDataLinkerPtr &internal = wrapper->internalLinker;
+    if (auto input = std::dynamic_pointer_cast<MobileInputLinker>(internal)) {
+      return panel->buildInputVariableView(input, wrapper);
+    }
+    if (auto date = std::dynamic_pointer_cast<MobileDateTimeLinker>(internal)) {
+      return panel->buildDateTimeView(date, wrapper);
+    }
+    if (auto serial = std::dynamic_pointer_cast<MobileSerialLinker>(internal)) {
+      return panel->buildSerialView(serial, wrapper);
+    }
+    return new QWidget;
+  };
+}
 
 }  // namespace shared_variable_source_view

@@ -45,6 +45,8 @@ QLabel *preview(const MobileDataLinker &linker);
 // and a 14 pt preview of a given text.
 QWidget *toggleButton(const QString &label, bool selected, std::function<void()> onTap);
 QWidget *panelRow(const QString &label, QWidget *control);
+// The panels' grey 14 pt line above a field.
+QLabel *panelLabel(const QString &text);
 QLabel *previewBox(const QString &text);
 
 // time written with pattern in locale; the pattern itself when it cannot be.

@@ -739,19 +739,7 @@ QWidget *TextDataConfigPanel::buildSharedVariableView(const MobileSharedVariable
       self->updateCurrentLinker(changed->internalLinker, changed);
     }
   };
-  host.wrappedEditor = [self](const MobileSharedVariableLinkerPtr &wrapper) -> QWidget * {
-    if (!self) {
-      return new QWidget;
-    }
-    const MobileDataLinkerPtr &internal = wrapper->internalLinker;
-    if (auto input = std::dynamic_pointer_cast<MobileInputLinker>(internal)) {
-      return self->buildInputVariableView(input, wrapper);
-    }
-    if (auto date = std::dynamic_pointer_cast<MobileDateTimeLinker>(internal)) {
-      return self->buildDateTimeView(date, wrapper);
-    }
-    return self->buildSerialView(std::static_pointer_cast<MobileSerialLinker>(internal), wrapper);
-  };
+  host.wrappedEditor = shared_variable_source_view::panelEditors(self);
   host.afterKindChange = [self] {
     if (self) {
       self->fillFieldFromModel();
