@@ -328,12 +328,14 @@ TEST_F(DataSourceHosts, TheCodeHostSeedsFromTheCodesDataAndReplacesTheSelectedSe
     DataSourceConfig *panel = host(data_source_hosts::codeParams(&controller));
     EXPECT_TRUE(panel->menu()->params().dividerIndex.has_value()) << c.name;
     EXPECT_EQ(panel->textController().text(), c.field) << c.name;
-    choose(1);  // serial, seeded with the code's data
+    panel->textController().setText(QStringLiteral("typing"));
+    choose(1);  // serial, seeded with the code's data; another kind reseeds the field
     ASSERT_EQ(shape->dataLinkers.size(), 1u) << c.name;
     auto serial = std::dynamic_pointer_cast<MobileSerialLinker>(shape->dataLinkers[0]);
     ASSERT_NE(serial, nullptr) << c.name;
     EXPECT_EQ(serial->serialData, c.field) << c.name;
     EXPECT_EQ(panel->currentType(), 1) << c.name;
+    EXPECT_EQ(panel->textController().text(), c.field) << c.name;
     choose(1);  // the same kind again keeps the segment
     EXPECT_EQ(shape->dataLinkers[0], serial) << c.name;
     column->removeWidget(tab);
