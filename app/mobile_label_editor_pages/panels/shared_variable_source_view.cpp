@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace shared_variable_source_view {
@@ -90,12 +91,25 @@ bool changeInternalType(const MobileSharedVariableLinkerPtr &variable, int kind,
     return false;
   }
   const QString seed = variable->internalLinker ? variable->internalLinker->getDisplayData(0) : QString();
-  if (host.controller) {
-    host.controller->pushUndoState();
+  QPointer<MobileLabelContentEditorController> controller = host.controller;
+  std::shared_ptr<MobileEditorState> before;
+  if (controller) {
+    controller->pushUndoState();
+    before = controller->undoStack.empty() ? nullptr : controller->undoStack.back();
   }
   variable->internalLinker = shared_variable_picker::createSharedInternalLinker(kind, seed);
   if (host.store) {
     host.store(variable);
+  }
+  // A store that records a state of its own (a code's data changed) would take it after
+  // the change was made: the kind change is the one step recorded before it.
+  if (controller && before && !controller->undoStack.empty() && controller->undoStack.back() != before &&
+      std::find(controller->undoStack.begin(), controller->undoStack.end(), before) !=
+          controller->undoStack.end()) {
+    while (controller->undoStack.back() != before) {
+      controller->undoStack.pop_back();
+    }
+    controller->updateCanUndoRedo();
   }
   if (host.afterKindChange) {
     host.afterKindChange();

@@ -1,6 +1,7 @@
 // The input editor and the shared-variable view in the text and code data panels.
 
 #include "data_panels/data_panels_support.h"
+#include "mobile_label_editor/data/mobile_date_time_linker.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
 #include "mobile_label_editor_pages/panels/data_source_config.h"
 #include "mobile_label_editor_pages/panels/data_source_hosts.h"
@@ -280,6 +281,26 @@ TEST_F(SourceViews, KindChangesCarryTheValueAndTheKindInUseChangesNothing) {
     }
     close();
   }
+}
+
+TEST_F(SourceViews, AKindChangeThatChangesTheCodesDataIsOneUndoStep) {
+  auto shared = variable(QStringLiteral("Lot"), std::make_shared<MobileConstLinker>(QStringLiteral("ABC")));
+  auto shape = select(MobileShapeType::qrCode, {shared});
+  open(false);
+  const std::size_t undo = controller.undoStack.size();
+  chooseKind(false, 2);  // a date: the code's data changes with it
+  ASSERT_NE(std::dynamic_pointer_cast<MobileDateTimeLinker>(shared->internalLinker), nullptr);
+  EXPECT_NE(shape->qrData, QStringLiteral("ABC"));
+  EXPECT_EQ(controller.undoStack.size(), undo + 1) << "the store records no second state";
+  controller.undo();
+  flush();
+  const MobileShapePtr restored = controller.shapes()[0];
+  auto back = std::dynamic_pointer_cast<MobileSharedVariableLinker>(restored->dataLinkers[0]);
+  ASSERT_NE(back, nullptr);
+  auto constant = std::dynamic_pointer_cast<MobileConstLinker>(back->internalLinker);
+  ASSERT_NE(constant, nullptr) << "one undo brings the constant back";
+  EXPECT_EQ(constant->constData, QStringLiteral("ABC"));
+  EXPECT_EQ(restored->qrData, QStringLiteral("ABC"));
 }
 
 TEST_F(SourceViews, AValueEditedThroughOneTextReachesEveryTextUsingTheVariable) {
