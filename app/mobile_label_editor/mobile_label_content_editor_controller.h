@@ -501,6 +501,43 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void addRfidDataLinker();
   void removeRfidDataLinker(int index);
 
+  // 2D code commands (in _codes_2d.cpp; the four data setters are declared with the
+  // other codes' above). Each acts on the selected code of its kind only and clamps its
+  // value; the QR ones record an undo state when the value changes and the count and
+  // size ones size the box to whole modules; the others store without an undo state.
+  void updateSelectedQrCodeSize(int size);
+  void updateSelectedQrCodeVersion(int version);
+  void updateSelectedQrCodeErrorLevel(int level);
+  void updateSelectedQrCodeMaskMode(int mode);
+  void updateSelectedQrCodeEncodingMode(int mode);
+  void updateSelectedDataMatrixXDimension(int dots);
+  void updateSelectedDataMatrixSize(int size);
+  void updateSelectedDataMatrixEncodingMode(int mode);
+  void updateSelectedDataMatrixSquareOnly(bool squareOnly);
+  void updateSelectedDataMatrixDmre(bool dmre);
+  void updateSelectedPdf417Size(int dots);
+  void updateSelectedPdf417RowHeightRatio(int ratio);
+  void updateSelectedPdf417Rows(int rows);
+  void updateSelectedPdf417Columns(int columns);
+  void updateSelectedPdf417ErrorLevel(int level);
+  void updateSelectedPdf417EncodingMode(int mode);
+  void updateSelectedHanxinCodeSize(int dots);
+  void updateSelectedHanxinCodeVersion(int version);
+  void updateSelectedHanxinCodeErrorLevel(int level);
+  void updateSelectedHanxinCodeMaskMode(int mode);
+  // Kind 0 QR code, 1 Data Matrix, 2 PDF417, 3 Han Xin: the selected 2D code replaced,
+  // at its index and centre, by a code of that kind at the kind's default size with
+  // its data, options and sources (one undo step). The new code is a new element: it
+  // is visible, ungrouped and no longer linked to the opened document's element.
+  void changeSelected2dCodeType(int kind);
+  // A new code of the kind at its default size fitted to the label, at the next insert
+  // centre, selected (one undo step).
+  void addQrCodeShape();
+  void addDataMatrixShape();
+  void addPdf417Shape();
+  void addHanxinCodeShape();
+  void _addDefault2dCode(int kind);
+
   // Shapes: the persistent id of the shape at an index, made when it has none (""
   // for an index that names no shape); the indexes of its persistent group.
   QString _ensurePersistentShapeId(int index);

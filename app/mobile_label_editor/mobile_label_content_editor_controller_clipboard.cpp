@@ -10,8 +10,6 @@ using Controller = MobileLabelContentEditorController;
 
 namespace {
 constexpr double kCopyOffsetMm = 5;
-
-bool clipboardFilled = false;
 }  // namespace
 
 MobileShapePtr &Controller::shapeClipboard() {
@@ -21,7 +19,7 @@ MobileShapePtr &Controller::shapeClipboard() {
 }
 
 bool Controller::shapeClipboardAvailable() {
-  return clipboardFilled;
+  return shapeClipboard() != nullptr;
 }
 
 MobileShapeClipboardNotifier &Controller::shapeClipboardNotifier() {
@@ -84,9 +82,9 @@ void Controller::duplicateSelectedShape() {
   copy->x += kCopyOffsetMm;
   copy->y += kCopyOffsetMm;
   _constrainShapeInPlace(*copy);
+  const bool wasEmpty = !shapeClipboardAvailable();
   shapeClipboard() = _cloneShape(source);
-  if (!clipboardFilled) {
-    clipboardFilled = true;
+  if (wasEmpty) {
     emit shapeClipboardNotifier().shapeClipboardAvailableChanged();
   }
   _shapes.push_back(std::move(copy));

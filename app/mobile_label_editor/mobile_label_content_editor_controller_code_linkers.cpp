@@ -37,11 +37,6 @@ QString codeOwnData(const MobileShape &shape) {
 
 namespace {
 
-bool is2dCode(MobileShapeType type) {
-  return type == MobileShapeType::qrCode || type == MobileShapeType::dataMatrix ||
-         type == MobileShapeType::pdf417 || type == MobileShapeType::hanxinCode;
-}
-
 int kindOfSegment(const MobileDataLinker *linker) {
   if (dynamic_cast<const MobileExcelLinker *>(linker)) {
     return 5;
@@ -221,7 +216,7 @@ void switchCodeSource(Controller &controller, MobileShape &shape, int kind) {
 }  // namespace
 
 void Controller::update2dDataLinker(const MobileDataLinkerPtr &source) {
-  if (const MobileShapePtr shape = selectedShapeIf(*this, is2dCode); shape && source) {
+  if (const MobileShapePtr shape = selectedShapeIf(*this, mobile_shape_type::is2dCode); shape && source) {
     placeCodeSource(*this, *shape, source);
   }
 }
@@ -234,7 +229,7 @@ void Controller::updateBarcodeDataLinker(const MobileDataLinkerPtr &source) {
 }
 
 void Controller::set2dDataSourceType(int kind) {
-  if (const MobileShapePtr shape = selectedShapeIf(*this, is2dCode)) {
+  if (const MobileShapePtr shape = selectedShapeIf(*this, mobile_shape_type::is2dCode)) {
     switchCodeSource(*this, *shape, kind);
   }
 }
@@ -329,7 +324,7 @@ void Controller::_resyncCodeMirror(MobileShape &shape, bool recordBarcodeUndo) {
     }
     _storeCodeDataWithoutUndo(shape, text);
     refreshShapes();
-  } else if (is2dCode(shape.type)) {
+  } else if (mobile_shape_type::is2dCode(shape.type)) {
     _sync2dData(shape, text);
   }
 }

@@ -25,6 +25,11 @@ inline int toIndex(MobileShapeType type) {
 }
 // "MobileShapeType.text" and so on.
 QString toText(MobileShapeType type);
+// QR code, Data Matrix, PDF417 or Han Xin.
+inline bool is2dCode(MobileShapeType type) {
+  return type == MobileShapeType::qrCode || type == MobileShapeType::dataMatrix ||
+         type == MobileShapeType::pdf417 || type == MobileShapeType::hanxinCode;
+}
 }  // namespace mobile_shape_type
 
 // Text alignment of a text shape, in the order snapshots store its index.

@@ -8,6 +8,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -294,7 +295,8 @@ void MobileFunctionalDialog::layoutPanel() {
   _column->setFixedWidth(width);
   _column->adjustSize();
   // Only as tall as the contents; scrolls beyond the screen.
-  const int height = std::min(_column->sizeHint().height(), std::max(1, this->height() - 2 * edge));
+  const int tallest = std::min(this->height() - 2 * edge, qRound(this->height() * _maxHeightFraction));
+  const int height = std::min(_column->sizeHint().height(), std::max(1, tallest));
   _panel->setGeometry((this->width() - width) / 2, (this->height() - height) / 2, width, height);
 }
 
@@ -308,6 +310,17 @@ void MobileFunctionalDialog::paintEvent(QPaintEvent *) {
 }
 
 void MobileFunctionalDialog::mousePressEvent(QMouseEvent *event) {
-  // Modal: presses on the backdrop go nowhere.
+  // Modal: presses on the backdrop go nowhere, unless they close the dialog.
   event->accept();
+  if (_dismissOnBackdrop && !_panel->geometry().contains(event->position().toPoint()) && shown() == this)
+    closeTopmost();
+}
+
+void MobileFunctionalDialog::keyPressEvent(QKeyEvent *event) {
+  if (_dismissOnBackdrop && event->key() == Qt::Key_Escape && shown() == this) {
+    event->accept();
+    closeTopmost();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }

@@ -88,6 +88,11 @@ class MobileFunctionalDialog : public QWidget {
   QWidget *panel() const { return _panel; }
   // The widest the panel may be, in width units (360 unless set).
   void setMaxWidthUnits(qreal units) { _maxWidthUnits = units; }
+  // The tallest the panel may be, as a share of the screen's height (1 unless set).
+  void setMaxHeightFraction(qreal fraction) { _maxHeightFraction = fraction; }
+  // A press on the backdrop or the back action (Escape) closes the dialog (off unless
+  // set: the dialog is modal).
+  void setDismissOnBackdrop(bool dismiss) { _dismissOnBackdrop = dismiss; }
   QToolButton *closeButton() const { return _close; }
   const QList<QWidget *> &actions() const { return _actions; }
 
@@ -95,6 +100,7 @@ class MobileFunctionalDialog : public QWidget {
   void paintEvent(QPaintEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
 
  private:
   void layoutPanel();
@@ -104,4 +110,6 @@ class MobileFunctionalDialog : public QWidget {
   QToolButton *_close = nullptr;
   QList<QWidget *> _actions;
   qreal _maxWidthUnits = 360;
+  qreal _maxHeightFraction = 1.0;
+  bool _dismissOnBackdrop = false;
 };

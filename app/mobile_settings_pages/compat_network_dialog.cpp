@@ -1,15 +1,14 @@
 #include "mobile_settings_pages/compat_network_dialog.h"
 
+#include "mobile_settings_pages/compat_dialog_parts.h"
 #include "mobile_settings_pages/compat_ip_input_field.h"
 
 #include "core/completion.h"
 #include "i18n/app_localization.h"
 #include "mobile_pages/mobile_functional_dialog.h"
-#include "mobile_settings/compat_address_rule.h"
 
 #include <QButtonGroup>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QInputMethod>
 #include <QLabel>
 #include <QPointer>
@@ -32,10 +31,6 @@ void hideKeyboard(QWidget *field) {
   QGuiApplication::inputMethod()->hide();
 }
 
-const QString kSegmentStyle = QStringLiteral(
-    "QPushButton { background: #2A2A30; color: #C8C8D0; border: 1px solid #3A3A42; padding: 8px; }"
-    "QPushButton:checked { background: #2F6BFF; color: white; border-color: #2F6BFF; font-weight: 600; }");
-
 }  // namespace
 
 QCoro::Task<> showCompatNetworkDialog(QWidget *context, int dpiIndex, QString address, Confirm onConfirm) {
@@ -51,13 +46,8 @@ QCoro::Task<> showCompatNetworkDialog(QWidget *context, int dpiIndex, QString ad
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(10);
 
-  auto *warning = new QLabel(QStringLiteral("\u26A0  ") + compatTr("compatOldPrinterWarning"));
-  warning->setObjectName(QStringLiteral("compatOldPrinterWarning"));
-  warning->setWordWrap(true);
-  warning->setStyleSheet(
-      QStringLiteral("background: rgba(255, 176, 32, 0.14); color: #FFB020; "
-                     "border: 1px solid rgba(255, 176, 32, 0.5); border-radius: 8px; padding: 8px;"));
-  column->addWidget(warning);
+  column->addWidget(compat_dialog_parts::warningBox(compatTr("compatOldPrinterWarning"),
+                                                    QStringLiteral("compatOldPrinterWarning")));
 
   auto *intro = new QLabel(compatTr("compatNetworkIntro"));
   intro->setWordWrap(true);
@@ -71,25 +61,9 @@ QCoro::Task<> showCompatNetworkDialog(QWidget *context, int dpiIndex, QString ad
                      "border-radius: 6px; padding: 8px; }"));
   column->addWidget(field);
 
-  auto *dpiLabel = new QLabel(compatTr("compatPrinterDpi") + QStringLiteral(" (DPI)"));
-  dpiLabel->setStyleSheet(QStringLiteral("color: #C8C8D0;"));
-  column->addWidget(dpiLabel);
-  auto *segments = new QWidget;
-  auto *segmentRow = new QHBoxLayout(segments);
-  segmentRow->setContentsMargins(0, 0, 0, 0);
-  segmentRow->setSpacing(0);
-  auto *group = new QButtonGroup(segments);
-  group->setExclusive(true);
-  for (int i = 0; i < 3; ++i) {
-    auto *segment = new QPushButton(compat_address_rule::dpiText(i));
-    segment->setObjectName(QStringLiteral("compatDpiSegment%1").arg(i));
-    segment->setCheckable(true);
-    segment->setStyleSheet(kSegmentStyle);
-    group->addButton(segment, i);
-    segmentRow->addWidget(segment, 1);
-  }
-  group->button(compat_address_rule::clampDpiIndex(dpiIndex))->setChecked(true);
-  column->addWidget(segments);
+  const compat_dialog_parts::DpiSelector dpi = compat_dialog_parts::dpiSelector(dpiIndex);
+  QButtonGroup *group = dpi.group;
+  column->addWidget(dpi.widget);
 
   QPointer<CompatIpInputField> fieldRef(field);
   auto dialogRef = std::make_shared<QPointer<MobileFunctionalDialog>>();

@@ -9,6 +9,7 @@ class QAbstractSocket;
 #include <QDateTime>
 #include <QPointer>
 #include <QStringList>
+#include <QVariantMap>
 #include <QWidget>
 
 #include <functional>
@@ -49,6 +50,10 @@ class SystemSettings : public QWidget {
   static void setDiscoveryPermission(PermissionCheck check);
   static void setReportOpener(ReportOpener opener);
   static void setViewerOpener(ViewerOpener opener);
+  // What opens the compatibility Bluetooth dialog (tests answer in its place).
+  using BluetoothOpener =
+      std::function<QCoro::Task<std::optional<QVariantMap>>(QWidget *context, int dpiIndex)>;
+  static void setBluetoothOpener(BluetoothOpener opener);
 
   const QStringList _languageOptions{QStringLiteral("English"), QStringLiteral("简体中文"),
                                      QStringLiteral("Čeština"), QStringLiteral("Español")};
@@ -76,6 +81,8 @@ class SystemSettings : public QWidget {
   QCoro::Task<> _showCompatModeDialog();
   QCoro::Task<> _enterCompatEditor(QPointer<QWidget> dialog, QString typed, int dpiIndex);
   QCoro::Task<> _doEnterCompatEditor(QPointer<QWidget> dialog, QString typed, int dpiIndex);
+  // Compatibility mode over Bluetooth: the dialog's answer handed to the dashboard.
+  QCoro::Task<> _showCompatBluetoothDialog();
   // The probe's socket; tests hand in one that never answers.
   static void setCompatSocketFactory(std::function<std::unique_ptr<QAbstractSocket>()> factory);
 

@@ -1,6 +1,8 @@
-// The system page's way into compatibility mode over the network: the transport
-// chooser, the address dialog and the entry that tests the print port and hands the
-// printer to the dashboard before the label editor opens.
+// The system page's way into compatibility mode: the transport chooser; over the
+// network the address dialog and the entry that tests the print port and hands the
+// printer to the dashboard before the label editor opens; over Bluetooth the device
+// dialog whose answer goes to the dashboard the same way.
+#include "mobile_settings_pages/compat_bluetooth_dialog.h"
 #include "mobile_settings_pages/compat_network_dialog.h"
 #include "mobile_settings_pages/system_settings.h"
 
@@ -33,7 +35,16 @@ void removeProgressToast(const ToastEntryPtr &progress) {
     toasts.dismiss();
 }
 
+SystemSettings::BluetoothOpener &bluetoothOpener() {
+  static SystemSettings::BluetoothOpener opener;
+  return opener;
+}
+
 }  // namespace
+
+void SystemSettings::setBluetoothOpener(BluetoothOpener opener) {
+  bluetoothOpener() = std::move(opener);
+}
 
 void SystemSettings::setCompatSocketFactory(std::function<std::unique_ptr<QAbstractSocket>()> factory) {
   compatSocketFactory() = std::move(factory);
@@ -60,9 +71,36 @@ QCoro::Task<> SystemSettings::_runCompatConnectTypeChooser() {
     auto showing = _showCompatModeDialog();
     co_await std::move(showing);
   } else if (result == MobileDialogResult::middle) {
-    // The Bluetooth dialog is not part of this build yet.
-    sdk_func::info(QStringLiteral("[SystemSettings] compatibility mode over Bluetooth is not available yet"));
+    auto showing = _showCompatBluetoothDialog();
+    co_await std::move(showing);
   }
+}
+
+QCoro::Task<> SystemSettings::_showCompatBluetoothDialog() {
+  QPointer<SystemSettings> self(this);
+  const int storedIndex = compat_address_rule::clampDpiIndex(globals::compatPrinterDpiIndex);
+  auto opening = bluetoothOpener() ? bluetoothOpener()(this, storedIndex)
+                                   : compat_bluetooth_dialog::showCompatBluetoothDialog(this, storedIndex);
+  const std::optional<QVariantMap> answer = co_await std::move(opening);
+  if (!self || !answer)
+    co_return;
+  const QString id = answer->value(QStringLiteral("id")).toString();
+  const QString name = answer->value(QStringLiteral("name")).toString();
+  bool isNumber = false;
+  int index = answer->value(QStringLiteral("dpi")).toInt(&isNumber);
+  if (!answer->contains(QStringLiteral("dpi")) || !isNumber)
+    index = storedIndex;
+  if (id.isEmpty())
+    co_return;
+  auto *dashboard = core::ServiceLocator::instance().tryFind<MobileDashboardController>();
+  if (!dashboard)
+    co_return;
+  auto preparing = dashboard->prepareCompatPrintBle(id, name, index);
+  co_await std::move(preparing);
+  if (!self || !self->isVisible())
+    co_return;
+  if (auto *shell = core::ServiceLocator::instance().tryFind<MobileController>())
+    shell->openRoute(QStringLiteral("/label_editor"));
 }
 
 QCoro::Task<> SystemSettings::_showCompatModeDialog() {

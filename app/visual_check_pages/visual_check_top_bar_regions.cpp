@@ -72,55 +72,48 @@ QCoro::Task<bool> TopbarState::_confirmImportOverwrite() {
   co_return co_await std::move(asking);
 }
 
-QCoro::Task<> TopbarState::_showConsistencyReportDialog(ConsistencyReport report) {
-  QWidget *window = host ? host->window() : nullptr;
-  if (!window)
-    co_return;
+namespace {
+// Resumes once the overlay dialog has closed.
+QCoro::Task<> untilClosed(SettingsOverlay *dialog) {
   SharedOutcome<Completed> closed;
-  auto *dialog = new ConsistencyReportDialog(window, report);
-  openDialog = dialog;
   QObject::connect(dialog, &SettingsOverlay::closed, [closed]() mutable {
     if (!closed.done())
       closed.set({});
   });
   co_await closed;
+}
+}  // namespace
+
+QCoro::Task<> TopbarState::_showConsistencyReportDialog(ConsistencyReport report) {
+  QWidget *window = host ? host->window() : nullptr;
+  if (!window)
+    co_return;
+  auto *dialog = new ConsistencyReportDialog(window, report);
+  openDialog = dialog;
+  QCoro::Task<> closing = untilClosed(dialog);
+  co_await std::move(closing);
 }
 
 QCoro::Task<> TopbarState::_showImportPartialFailureDialog(ImportReplayResult result) {
   QWidget *window = host ? host->window() : nullptr;
   if (!window)
     co_return;
-  SharedOutcome<Completed> closed;
   auto *dialog = new ImportPartialFailureDialog(window, result);
   openDialog = dialog;
-  QObject::connect(dialog, &SettingsOverlay::closed, [closed]() mutable {
-    if (!closed.done())
-      closed.set({});
-  });
-  co_await closed;
+  QCoro::Task<> closing = untilClosed(dialog);
+  co_await std::move(closing);
 }
 
 QCoro::Task<> TopbarState::_clearRegions() {
   const QPointer<TopbarState> self(this);
   if (!co_await _checkLoginAndShowDialog() || !self)
     co_return;
-  SharedOutcome<bool> answer;
-  shell::ShowDialogTips(
-      shell::TipRecord{
-          {"showMessage", i18n::tr(QStringLiteral("visualCheckClearRegionsConfirm")).toStdString()},
-          {"iconType", true},
-          {"code", "0x00"}},
-      QStringLiteral("confirm"),
-      [answer]() mutable {
-        if (!answer.done())
-          answer.set(true);
-      },
-      [answer]() mutable {
-        if (!answer.done())
-          answer.set(false);
-      })
-      .show();
-  if (!co_await answer || !self)
+  QCoro::Task<bool> asking = askTipConfirmation(shell::TipRecord{
+      {"showMessage", i18n::tr(QStringLiteral("visualCheckClearRegionsConfirm")).toStdString()},
+      {"iconType", true},
+      {"code", "0x00"}});
+  const bool confirmed = co_await std::move(asking);
+  if (!confirmed || !self)
     co_return;
   _setOperationState(true, i18n::tr(QStringLiteral("visualCheckClearRegions")));
   try {

@@ -25,6 +25,18 @@ BleClient &bleClient() {
   return *chosen;
 }
 
+QCoro::Task<bool> BleClient::isSupported() {
+  co_return false;
+}
+
+QCoro::Task<> BleClient::startScan(qint64) {
+  co_return;
+}
+
+QCoro::Task<> BleClient::stopScan() {
+  co_return;
+}
+
 void setBleClient(BleClient *client) {
   g_override = client;
 }

@@ -59,11 +59,37 @@ class BleDevice : public QObject {
   void connectionStateChanged(bool connected);
 };
 
-// The platform's Bluetooth LE client.
-class BleClient {
+// One device seen by a scan: its remote id (what deviceFromId takes), its advertised
+// name (may be empty) and the signal strength in dBm.
+struct BleScanResult {
+  QString id;
+  QString name;
+  int rssi = -127;
+};
+
+// The platform's Bluetooth LE client: devices by remote id, and the scan for nearby
+// devices. A client without a scanner (the base's scan members) reports Bluetooth LE
+// as not supported and finds nothing. Main thread only.
+class BleClient : public QObject {
+  Q_OBJECT
+
  public:
-  virtual ~BleClient() = default;
+  ~BleClient() override = default;
   virtual std::unique_ptr<BleDevice> deviceFromId(const QString &remoteId) = 0;
+
+  // Whether this machine offers Bluetooth LE; throws BleError when that cannot be told.
+  virtual QCoro::Task<bool> isSupported();
+  virtual bool isScanning() const { return false; }
+  // Starts a scan that ends by itself after timeoutMs; what it sees arrives on
+  // scanResults. Throws BleError when the platform refuses the scan (its text).
+  virtual QCoro::Task<> startScan(qint64 timeoutMs);
+  virtual QCoro::Task<> stopScan();
+
+ signals:
+  // A batch of devices seen, each with its latest name and signal.
+  void scanResults(const QList<platform_ble::BleScanResult> &batch);
+  // The running scan failed; the text is the platform's.
+  void scanError(const QString &message);
 };
 
 // The client of this process: ZANTOR_BLE_BACKEND=sim:<dir> gives the simulated

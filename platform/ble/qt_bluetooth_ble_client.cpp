@@ -4,12 +4,16 @@
 #include "core/completion.h"
 
 #include <QBluetoothAddress>
+#include <QBluetoothDeviceDiscoveryAgent>
 #include <QBluetoothDeviceInfo>
+#include <QBluetoothLocalDevice>
 #include <QBluetoothUuid>
 #include <QLowEnergyController>
 #include <QLowEnergyService>
 #include <QPointer>
 
+#include <algorithm>
+#include <climits>
 #include <map>
 #include <memory>
 
@@ -201,6 +205,54 @@ class QtBleDevice final : public BleDevice {
 
 std::unique_ptr<BleDevice> QtBluetoothBleClient::deviceFromId(const QString &remoteId) {
   return std::make_unique<QtBleDevice>(remoteId);
+}
+
+QCoro::Task<bool> QtBluetoothBleClient::isSupported() {
+  co_return !QBluetoothLocalDevice::allDevices().isEmpty();
+}
+
+bool QtBluetoothBleClient::isScanning() const {
+  return _agent && _agent->isActive();
+}
+
+QCoro::Task<> QtBluetoothBleClient::startScan(qint64 timeoutMs) {
+  if (!_agent) {
+    _agent = new QBluetoothDeviceDiscoveryAgent(this);
+    auto report = [this](const QBluetoothDeviceInfo &info) {
+      if (!(info.coreConfigurations() & QBluetoothDeviceInfo::LowEnergyCoreConfiguration)) {
+        return;
+      }
+      // Platforms that hide the address (macOS, iOS) identify a device by its UUID.
+      const QString id = info.address().isNull() ? info.deviceUuid().toString(QUuid::WithoutBraces)
+                                                 : info.address().toString();
+      emit scanResults({BleScanResult{id, info.name(), int(info.rssi())}});
+    };
+    QObject::connect(_agent, &QBluetoothDeviceDiscoveryAgent::deviceDiscovered, this, report);
+    QObject::connect(
+        _agent, &QBluetoothDeviceDiscoveryAgent::deviceUpdated, this,
+        [report](const QBluetoothDeviceInfo &info, QBluetoothDeviceInfo::Fields) { report(info); });
+    QObject::connect(_agent, &QBluetoothDeviceDiscoveryAgent::errorOccurred, this,
+                     [this](QBluetoothDeviceDiscoveryAgent::Error) {
+                       if (_agent && !_starting) {  // a refused start throws instead
+                         emit scanError(_agent->errorString());
+                       }
+                     });
+  }
+  _agent->setLowEnergyDiscoveryTimeout(int(std::clamp<qint64>(timeoutMs, 1, INT_MAX)));
+  _starting = true;
+  _agent->start(QBluetoothDeviceDiscoveryAgent::LowEnergyMethod);
+  _starting = false;
+  if (_agent->error() != QBluetoothDeviceDiscoveryAgent::NoError) {
+    throw BleError(_agent->errorString().toStdString());
+  }
+  co_return;
+}
+
+QCoro::Task<> QtBluetoothBleClient::stopScan() {
+  if (_agent && _agent->isActive()) {
+    _agent->stop();
+  }
+  co_return;
 }
 
 }  // namespace platform_ble

@@ -11,6 +11,7 @@
 #include <QLocalSocket>
 #include <QPointer>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 
@@ -250,10 +251,95 @@ class SimBleDevice final : public BleDevice {
   std::deque<std::shared_ptr<Waiter>> _waiters;
 };
 
+QJsonObject readSmallJson(const QString &path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly) || file.size() > 4096) {
+    return {};
+  }
+  return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+// Every device the folder advertises, printers and others alike, by file name.
+QList<BleScanResult> advertisedDevices(const QString &folder) {
+  QList<BleScanResult> devices;
+  const QDir dir(folder);
+  for (const QString &name : dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+    if (name == QLatin1String(SimBleClient::kAdapterFile)) {
+      continue;
+    }
+    const QJsonObject description = readSmallJson(dir.filePath(name));
+    if (description.isEmpty()) {
+      continue;
+    }
+    BleScanResult device;
+    device.id = description.value(QStringLiteral("address")).toString();
+    if (device.id.isEmpty()) {
+      device.id = name.chopped(5);
+    }
+    device.name = description.value(QStringLiteral("name")).toString();
+    device.rssi = description.value(QStringLiteral("rssi")).toInt(-127);
+    devices << device;
+  }
+  return devices;
+}
+
 }  // namespace
+
+SimBleClient::~SimBleClient() {
+  endScan();
+}
 
 std::unique_ptr<BleDevice> SimBleClient::deviceFromId(const QString &remoteId) {
   return std::make_unique<SimBleDevice>(remoteId, socketPathFor(_folder, remoteId));
+}
+
+QCoro::Task<bool> SimBleClient::isSupported() {
+  const QJsonObject adapter = readSmallJson(QDir(_folder).filePath(QLatin1String(kAdapterFile)));
+  co_return adapter.value(QStringLiteral("supported")).toBool(true);
+}
+
+QCoro::Task<> SimBleClient::startScan(qint64 timeoutMs) {
+  endScan();
+  const QJsonObject adapter = readSmallJson(QDir(_folder).filePath(QLatin1String(kAdapterFile)));
+  const QString error = adapter.value(QStringLiteral("scanError")).toString();
+  const bool errorOnStream =
+      adapter.value(QStringLiteral("scanErrorOn")).toString() == QLatin1String("stream");
+  if (!error.isEmpty() && !errorOnStream) {
+    throw BleError(error.toStdString());
+  }
+  _scanning = true;
+  _scanTimers << core::clock().callAfter(timeoutMs, this, [this] { endScan(); });
+  if (!error.isEmpty()) {
+    _scanTimers << core::clock().callAfter(kBatchIntervalMs, this, [this, error] {
+      endScan();
+      emit scanError(error);
+    });
+    co_return;
+  }
+  const QList<BleScanResult> devices = advertisedDevices(_folder);
+  const int batches = std::clamp(adapter.value(QStringLiteral("batches")).toInt(1), 1, 16);
+  const qsizetype perBatch = std::max<qsizetype>(1, (devices.size() + batches - 1) / batches);
+  for (qsizetype at = 0, n = 1; at < devices.size(); at += perBatch, ++n) {
+    const qint64 when = n * kBatchIntervalMs;
+    if (when >= timeoutMs) {
+      break;  // the scan ends before this batch would come
+    }
+    const QList<BleScanResult> batch = devices.mid(at, perBatch);
+    _scanTimers << core::clock().callAfter(when, this, [this, batch] { emit scanResults(batch); });
+  }
+  co_return;
+}
+
+QCoro::Task<> SimBleClient::stopScan() {
+  endScan();
+  co_return;
+}
+
+void SimBleClient::endScan() {
+  for (const core::TimerId timer : std::exchange(_scanTimers, {})) {
+    core::clock().cancel(timer);
+  }
+  _scanning = false;
 }
 
 }  // namespace platform_ble

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cstring>
 
 namespace printer_sim {
@@ -58,6 +59,12 @@ QByteArray line(const QJsonObject &message) {
   return QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n';
 }
 
+// Written whole or not at all: the host may read the folder at any moment.
+bool writeJson(const QString &path, const QJsonObject &object) {
+  QSaveFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(object).toJson()) >= 0 && file.commit();
+}
+
 QJsonObject op(const char *name) {
   QJsonObject message;
   message.insert(QLatin1String("op"), QString::fromLatin1(name));
@@ -91,6 +98,9 @@ QString BlePeripheral::address() const {
 }
 
 QString BlePeripheral::name() const {
+  if (!advertisedName.isEmpty()) {
+    return advertisedName;
+  }
   return QStringLiteral("PRINTER-") + address().remove(QLatin1Char(':')).right(6) + QStringLiteral("-LE");
 }
 
@@ -127,19 +137,68 @@ bool BlePeripheral::plug(const QString &folder, QString *error) {
   QJsonObject description;
   description.insert(QLatin1String("address"), address());
   description.insert(QLatin1String("name"), name());
-  description.insert(QLatin1String("rssi"), -60);
-  QSaveFile file(descriptionPath());
-  if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(description).toJson()) < 0 ||
-      !file.commit()) {
+  description.insert(QLatin1String("rssi"), rssi);
+  if (!writeJson(descriptionPath(), description)) {
     return fail(QStringLiteral("cannot write ") + descriptionPath());
   }
   sdk_func::info(QStringLiteral("[printer-sim] BLE device advertised: ") + socketPath());
   return true;
 }
 
+bool BlePeripheral::advertiseOther(const BleAdvertisement &device, QString *error) {
+  const QString id = QString(device.address).remove(QLatin1Char(':')).toUpper();
+  const bool plainId = !id.isEmpty() && std::all_of(id.begin(), id.end(), [](QChar c) {
+    return c.isLetterOrNumber() && c.unicode() < 128;
+  });
+  if (_folder.isEmpty() || !plainId || id == this->id()) {
+    if (error) {
+      *error = QStringLiteral("cannot advertise ") + device.address;
+    }
+    return false;
+  }
+  const QString path = QDir(_folder).filePath(id + QStringLiteral(".json"));
+  QJsonObject description;
+  description.insert(QLatin1String("address"), device.address);
+  description.insert(QLatin1String("name"), device.name);
+  description.insert(QLatin1String("rssi"), device.rssi);
+  if (!writeJson(path, description)) {
+    if (error) {
+      *error = QStringLiteral("cannot write ") + path;
+    }
+    return false;
+  }
+  if (!_otherFiles.contains(path)) {
+    _otherFiles << path;
+  }
+  return true;
+}
+
+bool BlePeripheral::setScanFaults(const BleScanFaults &scan, QString *error) {
+  const QString path = _folder.isEmpty() ? QString() : QDir(_folder).filePath(QStringLiteral("adapter.json"));
+  QJsonObject adapter;
+  adapter.insert(QLatin1String("supported"), scan.supported);
+  adapter.insert(QLatin1String("scanError"), scan.scanError);
+  adapter.insert(QLatin1String("scanErrorOn"),
+                 scan.errorOnStream ? QStringLiteral("stream") : QStringLiteral("start"));
+  adapter.insert(QLatin1String("batches"), std::max(1, scan.batches));
+  if (path.isEmpty() || !writeJson(path, adapter)) {
+    if (error) {
+      *error = QStringLiteral("cannot write the adapter's scan faults");
+    }
+    return false;
+  }
+  if (!_otherFiles.contains(path)) {
+    _otherFiles << path;
+  }
+  return true;
+}
+
 void BlePeripheral::unplug() {
   if (_folder.isEmpty()) {
     return;
+  }
+  for (const QString &path : std::exchange(_otherFiles, {})) {
+    QFile::remove(path);
   }
   QFile::remove(descriptionPath());
   _server.close();

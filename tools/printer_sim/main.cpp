@@ -131,6 +131,16 @@ int main(int argc, char **argv) {
                                   QStringLiteral("Advertise the printer as a Bluetooth LE peripheral in this "
                                                  "folder (ZANTOR_BLE_BACKEND=sim:DIR)."),
                                   QStringLiteral("DIR"));
+  const QCommandLineOption bleName(
+      QStringLiteral("ble-name"),
+      QStringLiteral("The printer's advertised Bluetooth LE name (with --ble-dir; "
+                     "default PRINTER-xxxxxx-LE)."),
+      QStringLiteral("NAME"));
+  const QCommandLineOption bleOther(
+      QStringLiteral("ble-other"),
+      QStringLiteral("Another device that only advertises in the --ble-dir folder, "
+                     "as ADDRESS,NAME,RSSI (repeatable)."),
+      QStringLiteral("DEVICE"));
   const QCommandLineOption statusInterval(
       QStringLiteral("status-interval"),
       QStringLiteral("Send \"req;status;N\" every MS milliseconds (0: only when "
@@ -181,9 +191,9 @@ int main(int argc, char **argv) {
                                          QStringLiteral("Seconds before --announce-takeover (default 10)."),
                                          QStringLiteral("S"));
   parser.addOptions({announceTakeover, announceAfter});
-  parser.addOptions({address, persona, usbDir, bleDir, statusInterval, discoveryFields, splitAt, deaf,
-                     closedStatus, closedData, discoverySilent, closedRaw, rawRecord, logDir, writeLabels,
-                     inspectEvery, stallReading});
+  parser.addOptions({address, persona, usbDir, bleDir, bleName, bleOther, statusInterval, discoveryFields,
+                     splitAt, deaf, closedStatus, closedData, discoverySilent, closedRaw, rawRecord, logDir,
+                     writeLabels, inspectEvery, stallReading});
   std::vector<QCommandLineOption> faultFlags;
   for (const IntOption &o : faultOptions()) {
     faultFlags.emplace_back(QString::fromLatin1(o.name), QString::fromLatin1(o.help),
@@ -222,6 +232,15 @@ int main(int argc, char **argv) {
     }
     options.usbFolder = parser.value(usbDir);
     options.bleFolder = parser.value(bleDir);
+    options.bleName = parser.value(bleName);
+    for (const QString &other : parser.values(bleOther)) {
+      const QStringList parts = other.split(QLatin1Char(','));
+      if (parts.size() != 3) {
+        throw std::invalid_argument("--ble-other takes ADDRESS,NAME,RSSI");
+      }
+      options.bleOthers << printer_sim::BleAdvertisement{
+          parts[0].trimmed(), parts[1], int(parseNumber(parts[2].trimmed(), QStringLiteral("ble-other")))};
+    }
 
     printer_sim::Faults faults;
     for (size_t i = 0; i < faultFlags.size(); ++i) {

@@ -89,7 +89,12 @@ bool PrinterSimulator::start(QString *error) {
         ok = host->start(_options.address, SimHost::Ports{kDataPort, kStatusPort, kRawPort, kDiscoveryPort},
                          &why);
         if (ok && !_options.bleFolder.isEmpty()) {
+          host->ble().advertisedName = _options.bleName;
+          host->ble().rssi = _options.bleRssi;
           ok = host->plugBle(_options.bleFolder, &why);
+          for (qsizetype i = 0; ok && i < _options.bleOthers.size(); ++i) {
+            ok = host->ble().advertiseOther(_options.bleOthers[i], &why);
+          }
         }
         if (ok && !_options.usbFolder.isEmpty()) {
           ok = host->plugUsb(_options.usbFolder, &why);
@@ -223,6 +228,14 @@ void PrinterSimulator::setBleFaults(const BleFaults &faults) {
   if (_host) {
     onThread([this, faults] { _host->ble().faults = faults; });
   }
+}
+
+bool PrinterSimulator::setBleScanFaults(const BleScanFaults &scan) {
+  return _host && onThread([this, scan] { return _host->ble().setScanFaults(scan); });
+}
+
+bool PrinterSimulator::advertiseBleDevice(const BleAdvertisement &device) {
+  return _host && onThread([this, device] { return _host->ble().advertiseOther(device); });
 }
 
 QList<int> PrinterSimulator::bleWriteSizes() {

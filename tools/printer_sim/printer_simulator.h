@@ -25,8 +25,13 @@ struct SimulatorOptions {
   std::optional<QByteArray> channelKey;
   // Plug the USB device into this folder at start (empty: no USB device).
   QString usbFolder;
-  // Advertise the printer as a Bluetooth LE peripheral in this folder (empty: none).
+  // Advertise the printer as a Bluetooth LE peripheral in this folder (empty: none),
+  // under this name (empty: "PRINTER-xxxxxx-LE") and signal strength, beside devices
+  // of other makers that only advertise.
   QString bleFolder;
+  QString bleName;
+  int bleRssi = -60;
+  QList<BleAdvertisement> bleOthers;
 };
 
 // A simulated printer for tests and the demo. It runs its sockets on the event loop
@@ -98,6 +103,9 @@ class PrinterSimulator {
   // sizes of the writes it took.
   QString bleAddress();
   void setBleFaults(const BleFaults &faults);
+  // What the host's adapter does when it scans the folder; another advertising device.
+  bool setBleScanFaults(const BleScanFaults &scan);
+  bool advertiseBleDevice(const BleAdvertisement &device);
   QList<int> bleWriteSizes();
   // The peripheral drops every open link (out of range); it stays advertised.
   void dropBleLinks();

@@ -74,6 +74,32 @@ void restoreCommittedDraft(Store &store) {
     store.deleteCurrentIfNeverSavedMeaningful();
   }
 }
+
+// A flush of the draft store, told apart from the editor or the store going away meanwhile.
+enum class Flush { written, failed, gone };
+
+QCoro::Task<Flush> flushDrafts(Store &store, QPointer<Controller> controller, QPointer<Store> storeAlive) {
+  QCoro::Task<bool> flush = store.flushNow();
+  const bool written = co_await std::move(flush);
+  if (!alive(controller) || !storeAlive) {
+    co_return Flush::gone;
+  }
+  co_return written ? Flush::written : Flush::failed;
+}
+
+// The draft's thumbnail, then the store flushed again so the record names it; false when
+// the editor or the store went away meanwhile.
+QCoro::Task<bool> saveThumbnailAndFlush(Store &store, QPointer<Controller> controller,
+                                        QPointer<Store> storeAlive) {
+  QCoro::Task<bool> thumbnail = controller->saveDraftThumbnail();
+  co_await std::move(thumbnail);
+  if (!alive(controller) || !storeAlive) {
+    co_return false;
+  }
+  QCoro::Task<bool> again = store.flushNow();
+  co_await std::move(again);
+  co_return true;
+}
 }  // namespace
 
 ShowMobileDialogTips saveDecisionRequest() {
@@ -176,23 +202,17 @@ QCoro::Task<bool> confirmExitEditor(QPointer<Controller> controller, QWidget *co
   if (!MobileDraftSnapshotPolicy::requiresSaveDecision(&current, controller->hasUnsavedChanges(),
                                                        committed.get())) {
     settleDraftForLeaving(store, committed);
-    QCoro::Task<bool> flush = store.flushNow();
-    const bool written = co_await std::move(flush);
-    if (!alive(controller) || !storeAlive) {
-      co_return false;
-    }
-    if (!written) {
-      showSaveFailed();
+    QCoro::Task<Flush> flushing = flushDrafts(store, controller, storeAlive);
+    const Flush flushed = co_await std::move(flushing);
+    if (flushed != Flush::written) {
+      if (flushed == Flush::failed) {
+        showSaveFailed();
+      }
       co_return false;
     }
     if (draftNeedsThumbnail(store)) {
-      QCoro::Task<bool> thumbnail = controller->saveDraftThumbnail();
-      co_await std::move(thumbnail);
-      if (!alive(controller) || !storeAlive) {
-        co_return false;
-      }
-      QCoro::Task<bool> again = store.flushNow();
-      co_await std::move(again);
+      QCoro::Task<bool> thumbnailing = saveThumbnailAndFlush(store, controller, storeAlive);
+      co_return co_await std::move(thumbnailing);
     }
     co_return true;
   }
@@ -210,26 +230,21 @@ QCoro::Task<bool> confirmExitEditor(QPointer<Controller> controller, QWidget *co
     if (!deleted) {
       store.saveContentSnapshot(*snapshot);
     }
-    QCoro::Task<bool> flush = store.flushNow();
-    const bool written = co_await std::move(flush);
-    if (!alive(controller) || !storeAlive) {
-      co_return false;
-    }
-    if (!written) {
-      showSaveFailed();
+    QCoro::Task<Flush> flushing = flushDrafts(store, controller, storeAlive);
+    const Flush flushed = co_await std::move(flushing);
+    if (flushed != Flush::written) {
+      if (flushed == Flush::failed) {
+        showSaveFailed();
+      }
       co_return false;
     }
     store.commitCurrentDraft();
     controller->markContentSnapshotCommitted(deleted ? nullptr : snapshot);
     controller->setHasUnsavedChanges(false);
     if (!deleted) {
-      QCoro::Task<bool> thumbnail = controller->saveDraftThumbnail();
-      co_await std::move(thumbnail);
-      if (!alive(controller) || !storeAlive) {
-        co_return true;
-      }
-      QCoro::Task<bool> again = store.flushNow();
-      co_await std::move(again);
+      // The label is saved: leaving goes on even if the editor went away meanwhile.
+      QCoro::Task<bool> thumbnailing = saveThumbnailAndFlush(store, controller, storeAlive);
+      co_await std::move(thumbnailing);
     }
     co_return true;
   }
@@ -237,12 +252,12 @@ QCoro::Task<bool> confirmExitEditor(QPointer<Controller> controller, QWidget *co
     controller->cancelPendingRecoverySnapshot();
     const Json discarded = controller->createContentSnapshot();
     restoreCommittedDraft(store);
-    QCoro::Task<bool> flush = store.flushNow();
-    const bool written = co_await std::move(flush);
-    if (!alive(controller) || !storeAlive) {
+    QCoro::Task<Flush> flushing = flushDrafts(store, controller, storeAlive);
+    const Flush flushed = co_await std::move(flushing);
+    if (flushed == Flush::gone) {
       co_return false;
     }
-    if (!written) {
+    if (flushed == Flush::failed) {
       store.saveRecoverySnapshot(discarded);
       controller->setHasUnsavedChanges(true);
       showSaveFailed();

@@ -54,6 +54,10 @@ class CompatEntrySim : public PhoneConnectFixture {
     resetCompat();
   }
   static void resetCompat() {
+    globals::mobileCompatBlePrinters.clear();
+    globals::mobileCompatDefaultBleId.clear();
+    globals::compatibilityMode = false;
+    globals::currentBleId.clear();
     globals::mobileCompatPrinterIps.clear();
     globals::compatPrinterIp.clear();
     globals::compatPrinterDpiIndex = 1;
@@ -167,6 +171,47 @@ TEST_F(CompatEntrySim, ACancelledDialogStoresNothing) {
   EXPECT_TRUE(globals::compatPrinterIp.isEmpty());
   EXPECT_TRUE(globals::mobileCompatPrinterIps.isEmpty());
   EXPECT_NE(ToastManager::instance().currentType(), std::optional<ToastType>(ToastType::progress));
+}
+
+}  // namespace
+
+namespace {
+
+// The Bluetooth dialog's answer, as the page takes it.
+TEST_F(CompatEntrySim, TheBluetoothAnswerMakesTheDeviceTheTargetAndNoAnswerChangesNothing) {
+  globals::compatPrinterDpiIndex = 2;
+  std::optional<QVariantMap> reply;
+  int asked = -1;
+  SystemSettings::setBluetoothOpener([&](QWidget *, int index) -> QCoro::Task<std::optional<QVariantMap>> {
+    asked = index;
+    co_return reply;
+  });
+  const QList<std::optional<QVariantMap>> nothing{
+      std::nullopt, QVariantMap{},
+      QVariantMap{{QStringLiteral("id"), QString()}, {QStringLiteral("name"), QStringLiteral("X")}}};
+  for (const auto &answer : nothing) {
+    reply = answer;
+    RunningTask<void> path(page->_showCompatBluetoothDialog());
+    driveUntil([&] { return path.done(); });
+    ASSERT_TRUE(path.done());
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(routes.isEmpty());
+    EXPECT_FALSE(globals::compatibilityMode);
+    EXPECT_TRUE(globals::mobileCompatBlePrinters.isEmpty());
+  }
+  // Without "dpi" the stored index holds.
+  reply = QVariantMap{{QStringLiteral("id"), QStringLiteral("AA:BB:CC:00:11:22")},
+                      {QStringLiteral("name"), QStringLiteral("Shelf")}};
+  RunningTask<void> path(page->_showCompatBluetoothDialog());
+  driveUntil([&] { return path.done(); });
+  SystemSettings::setBluetoothOpener({});
+  ASSERT_TRUE(path.done());
+  EXPECT_EQ(routes, QStringList{"/label_editor"});
+  EXPECT_TRUE(globals::compatibilityMode);
+  EXPECT_EQ(globals::connectType, 2);
+  EXPECT_EQ(globals::currentBleId, QStringLiteral("AA:BB:CC:00:11:22"));
+  EXPECT_EQ(globals::label.dpi, QStringLiteral("600"));
+  EXPECT_TRUE(globals::isMobileCompatBlePrinter(QStringLiteral("AA:BB:CC:00:11:22")));
 }
 
 }  // namespace

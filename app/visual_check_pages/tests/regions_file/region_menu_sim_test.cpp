@@ -184,16 +184,18 @@ TEST_P(RegionMenuSimTest, TheOpenDialogLocksTheWindowUntilItCloses) {
 }
 
 // Clear empties the printer's regions and OCR template on Confirm only, and not when the
-// bar has left the screen by then.
+// bar has left the screen by then; a question taken off the screen unanswered (another
+// overlay replaced it) counts as a no and ends the clear.
 TEST_P(RegionMenuSimTest, ClearEmptiesThePrinterOnlyOnConfirm) {
   struct Case {
     const char *name;
     bool confirm;
     bool leaveFirst;
     bool cleared;
+    bool dismissed = false;
   };
   for (const Case c : {Case{"cancel", false, false, false}, Case{"left the screen", true, true, false},
-                       Case{"confirm", true, false, true}}) {
+                       Case{"dismissed", false, false, false, true}, Case{"confirm", true, false, true}}) {
     OcrTemplateConfig templ{QStringLiteral("C1"), QSizeF(320, 200), {}};
     templ.regions = {{1, QRectF(10, 10, 60, 20), OcrBoxType::text, OcrBoxRole::standalone, {}, 0}};
     ASSERT_TRUE(run(controller->uploadOcrTemplate(templ), 10000)) << c.name;
@@ -211,8 +213,12 @@ TEST_P(RegionMenuSimTest, ClearEmptiesThePrinterOnlyOnConfirm) {
         QStringLiteral("Clicking Confirm will clear all accept regions, no-check regions, and OCR regions"));
     if (c.leaveFirst)
       state().mounted = false;
-    QTest::mouseClick(c.confirm ? question()->confirmButton() : question()->cancelButton(), Qt::LeftButton);
+    if (c.dismissed)
+      shell::ShowDialogTips::overlayControllers().hideOverlay();
+    else
+      QTest::mouseClick(c.confirm ? question()->confirmButton() : question()->cancelButton(), Qt::LeftButton);
     pumpUntil([&] { return running.done(); }, 60000);
+    ASSERT_TRUE(running.done()) << c.name;
     pumpUntil([this] { return controller->pendingVisualCommands == 0; }, 20000);
     state().mounted = true;
     EXPECT_EQ(vision().noVerifyBoxes().isEmpty(), c.cleared) << c.name;
