@@ -18,6 +18,7 @@
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/panels/launcher_field.h"
 #include "mobile_label_editor_pages/panels/linker_chip_strip.h"
+#include "mobile_label_editor_pages/panels/phone_scroll_column.h"
 #include "mobile_label_editor_pages/panels/serial_source_editor.h"
 #include "mobile_label_editor_pages/panels/shared_variable_picker.h"
 #include "mobile_label_editor_pages/panels/shared_variable_source_view.h"
@@ -118,22 +119,13 @@ TextDataConfigPanel::TextDataConfigPanel(QWidget *parent) : QWidget(parent) {
   }
   auto *outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  auto *scroll = new QScrollArea;
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  // A phone column: it scrolls by drag, without a desktop scroll bar.
-  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  scroll->viewport()->setAutoFillBackground(false);
   auto *content = new QWidget;
   content->setObjectName(QStringLiteral("textDataConfigContent"));
   content->setStyleSheet(QStringLiteral("#textDataConfigContent { background: transparent; }"));
   _column = new QVBoxLayout(content);
   _column->setContentsMargins(0, 0, 0, 0);
   _column->setSpacing(0);
-  scroll->setWidget(content);
-  outer->addWidget(scroll);
+  outer->addWidget(phoneScrollColumn(content));
   rebuild();
 }
 

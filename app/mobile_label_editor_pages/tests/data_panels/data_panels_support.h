@@ -5,8 +5,6 @@
 
 #include <qcoro/qcorotask.h>
 #include <QFileInfo>
-#include <QFrame>
-#include <QScrollArea>
 #include <QString>
 #include <QStringList>
 
@@ -68,19 +66,4 @@ inline AwaitedVoid startVoid(QCoro::Task<> task) {
     *ended = true;
   }(std::move(task), result.ended);
   return result;
-}
-
-// A panel in a column that scrolls, as the property panels place their tabs' content:
-// the panel takes the column's width and never widens the phone window.
-inline QScrollArea *scrollingColumn(QWidget *panel) {
-  auto *scroll = new QScrollArea;
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  scroll->viewport()->setAutoFillBackground(false);
-  scroll->setWidget(panel);
-  panel->setAutoFillBackground(false);  // setWidget turns it on; the column's dark shows
-  return scroll;
 }

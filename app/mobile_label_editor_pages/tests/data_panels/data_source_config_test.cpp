@@ -8,6 +8,7 @@
 #include "mobile_label_editor_pages/panels/launcher_field.h"
 #include "mobile_label_editor_pages/panels/linker_chip_strip.h"
 #include "mobile_label_editor_pages/panels/linker_chips_row.h"
+#include "mobile_label_editor_pages/panels/phone_scroll_column.h"
 #include "panels/panel_gallery.h"
 
 #include <QLabel>
@@ -54,7 +55,7 @@ class CodeDataSource : public PanelGallery {
       co_return MobileSharedVariableLinkerPtr(picked);
     };
     auto *config = new DataSourceConfig(&controller, std::move(params));
-    tab = addRow(QString(), scrollingColumn(config));
+    tab = addRow(QString(), phoneScrollColumn(config));
     column->setStretchFactor(tab, 1);
     flush();
     return config;
@@ -285,7 +286,7 @@ class DataSourceHosts : public PanelGallery {
 
   DataSourceConfig *host(DataSourceConfigParams params) {
     config = new DataSourceConfig(&controller, std::move(params));
-    tab = addRow(QString(), scrollingColumn(config));
+    tab = addRow(QString(), phoneScrollColumn(config));
     column->setStretchFactor(tab, 1);
     flush();
     return config;

@@ -9,6 +9,7 @@
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/panels/launcher_field.h"
 #include "mobile_label_editor_pages/panels/mobile_input_validation_editor.h"
+#include "mobile_label_editor_pages/panels/phone_scroll_column.h"
 #include "mobile_label_editor_pages/panels/text_data_config_panel.h"
 #include "panels/panel_gallery.h"
 
@@ -46,7 +47,7 @@ class SourceViews : public PanelGallery {
       DataSourceConfigParams params = data_source_hosts::codeParams(&controller);
       params.pickSharedVariable = picker();
       codePanel = new DataSourceConfig(&controller, std::move(params));
-      codeColumn = addRow(QString(), scrollingColumn(codePanel));
+      codeColumn = addRow(QString(), phoneScrollColumn(codePanel));
       column->setStretchFactor(codeColumn, 1);
     }
     flush();
@@ -125,7 +126,7 @@ TEST_F(SourceViews, TheCodeHostShowsAFreshInputSourceUntilTheFirstEditStoresIt) 
                       1);
   open(false);
   QWidget *view = codePanel->buildInputVariableView(nullptr);
-  addRow(QString(), scrollingColumn(view));
+  addRow(QString(), phoneScrollColumn(view));
   auto *defaultField = view->findChild<LauncherField *>(QStringLiteral("inputDefaultField"));
   ASSERT_NE(defaultField, nullptr);
   EXPECT_EQ(defaultField->shownText(), QStringLiteral("12345678"));
@@ -378,7 +379,7 @@ TEST_F(SourceViews, WithoutAVariableTheCodeHostShowsOnlyThePickerRow) {
   open(false);
   codeColumn->hide();
   QWidget *view = codePanel->buildSharedView(nullptr);
-  addRow(QString(), scrollingColumn(view));
+  addRow(QString(), phoneScrollColumn(view));
   endColumn();
   auto *button = view->findChild<QPushButton *>(QStringLiteral("sharedVariablePickButton"));
   ASSERT_NE(button, nullptr);
