@@ -11,6 +11,7 @@
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/panels/launcher_field.h"
 #include "mobile_label_editor_pages/panels/linker_chips_row.h"
+#include "mobile_label_editor_pages/panels/mobile_input_validation_editor.h"
 #include "support/editor_page_fixture.h"
 
 #include <QCheckBox>
@@ -213,6 +214,9 @@ TEST_F(RfidPanel, TheDataEditorsChoicesReachTheRfidContent) {
   ASSERT_NE(input, nullptr);
   EXPECT_EQ(input->defaultValue, QStringLiteral("RAW"));
   EXPECT_EQ(panel()->dataConfig()->currentType(), 3) << "the panel shows the new kind";
+  ASSERT_NE(panel()->dataConfig()->editor(), nullptr);
+  EXPECT_NE(panel()->dataConfig()->editor()->findChild<MobileInputValidationEditor *>(), nullptr)
+      << "with the input editor";
 
   const int revision = controller->rfidRevision();
   panel()->dataConfig()->chipsRow()->addButton()->click();
