@@ -305,10 +305,11 @@ QWidget *DataSourceConfig::buildSharedView(const MobileSharedVariableLinkerPtr &
       }(self);
     }
   };
-  host.store = [self](const MobileSharedVariableLinkerPtr &changed) {
-    if (self && changed) {
-      // The variable's own source was edited: the variable is stored.
-      self->editorProfile(changed->internalLinker, changed).apply(changed->internalLinker);
+  // The variable's own source was edited: the variable is stored (the field profile's
+  // wrapper is this variable).
+  host.store = [apply = host.fieldProfile.apply](const MobileSharedVariableLinkerPtr &changed) {
+    if (apply && changed) {
+      apply(changed->internalLinker);
     }
   };
   host.wrappedEditor = shared_variable_source_view::panelEditors(self);
@@ -327,13 +328,31 @@ SourceEditorProfile DataSourceConfig::editorProfile(const MobileDataLinkerPtr &,
   // The element's own segment is changed on a copy, so the store records its undo state
   // before the change; a shared variable's source is changed where all its users see it.
   profile.copyOnWrite = !wrapper;
-  profile.apply = [self, wrapper](const MobileDataLinkerPtr &edited) {
+  // A variable's source is changed in place before the store, which may then record an
+  // undo state: that state is the document as it was before the change.
+  auto unchanged = std::make_shared<std::shared_ptr<MobileEditorState>>();
+  if (wrapper) {
+    profile.beforeChange = [controller = _controller, unchanged] {
+      if (controller) {
+        *unchanged = controller->_snapshot0();
+      }
+    };
+  }
+  profile.apply = [self, wrapper, unchanged](const MobileDataLinkerPtr &edited) {
     if (!self) {
       return;
     }
+    const QPointer<MobileLabelContentEditorController> controller = self->_controller;
+    const std::shared_ptr<MobileEditorState> newest =
+        controller && !controller->undoStack.empty() ? controller->undoStack.back() : nullptr;
     if (self->_params.onLinkerChanged) {
       self->_params.onLinkerChanged(wrapper ? MobileDataLinkerPtr(wrapper) : edited);
     }
+    if (controller && *unchanged && !controller->undoStack.empty() &&
+        controller->undoStack.back() != newest) {
+      controller->undoStack.back() = *unchanged;
+    }
+    unchanged->reset();
     if (wrapper && self && self->_controller) {
       self->_controller->refreshSharedLinkers();
     }

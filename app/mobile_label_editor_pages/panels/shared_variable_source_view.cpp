@@ -122,17 +122,21 @@ QWidget *buildInternalConfig(const MobileSharedVariableLinkerPtr &variable,
   const MobileDataLinker *internal = variable->internalLinker.get();
   if (auto sheet = std::dynamic_pointer_cast<MobileExcelLinker>(variable->internalLinker)) {
     const std::weak_ptr<MobileSharedVariableLinker> weakVariable = variable;
-    return new ExcelSourceConfigView(
-        sheet, [weakVariable, store = host.store](const ExcelSourceConfigView::Linker &changed) {
-          const auto target = weakVariable.lock();
-          if (!target || !changed) {
-            return;
-          }
-          target->internalLinker = changed;
-          if (store) {
-            store(target);
-          }
-        });
+    return new ExcelSourceConfigView(sheet,
+                                     [weakVariable, before = host.fieldProfile.beforeChange,
+                                      store = host.store](const ExcelSourceConfigView::Linker &changed) {
+                                       const auto target = weakVariable.lock();
+                                       if (!target || !changed) {
+                                         return;
+                                       }
+                                       if (before) {
+                                         before();
+                                       }
+                                       target->internalLinker = changed;
+                                       if (store) {
+                                         store(target);
+                                       }
+                                     });
   }
   if ((dynamic_cast<const MobileInputLinker *>(internal) ||
        dynamic_cast<const MobileDateTimeLinker *>(internal) ||

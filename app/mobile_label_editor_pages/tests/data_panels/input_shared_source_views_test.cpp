@@ -304,6 +304,29 @@ TEST_F(SourceViews, AKindChangeThatChangesTheCodesDataIsOneUndoStep) {
   EXPECT_EQ(restored->qrData, QStringLiteral("ABC"));
 }
 
+TEST_F(SourceViews, UndoOfAnEditInsideAVariableOfACodeBringsTheOldSourceBack) {
+  auto date = MobileDateTimeLinker::withUiLocaleDefaults();
+  date->dateType = 0;
+  auto shared = variable(QStringLiteral("When"), date);
+  auto shape = select(MobileShapeType::qrCode, {shared});
+  open(false);
+  const QString before = shape->qrData;
+  auto *time = find<QPushButton>(false, QStringLiteral("dateSourceTypeTime"));
+  ASSERT_NE(time, nullptr);
+  time->click();
+  flush();
+  ASSERT_EQ(date->dateType, 1) << "edited where every user sees it";
+  ASSERT_NE(shape->qrData, before);
+  controller.undo();
+  flush();
+  auto back = std::dynamic_pointer_cast<MobileSharedVariableLinker>(controller.shapes()[0]->dataLinkers[0]);
+  ASSERT_NE(back, nullptr);
+  auto restored = std::dynamic_pointer_cast<MobileDateTimeLinker>(back->internalLinker);
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(restored->dateType, 0) << "the state was taken before the edit";
+  EXPECT_EQ(controller.shapes()[0]->qrData, before);
+}
+
 TEST_F(SourceViews, AValueEditedThroughOneTextReachesEveryTextUsingTheVariable) {
   auto shared = variable(QStringLiteral("Lot"), std::make_shared<MobileConstLinker>(QStringLiteral("ABC")));
   auto first = std::make_shared<MobileShape>(MobileShapeType::text, 10, 10, 30, 8);
