@@ -21,6 +21,9 @@ class FrameScheduler {
   virtual void endOfFrame(std::function<void()> fn) = 0;
   // Asks for a frame, so that a pending callback is reached.
   virtual void requestFrame() = 0;
+  // True while the page lays out or paints a frame: a view that would change what it
+  // shows then waits for postFrame instead.
+  virtual bool isBuildingFrame() const { return false; }
 };
 
 // Frames by hand: pump() draws one frame and runs what was registered before it.
@@ -29,6 +32,7 @@ class ManualFrameScheduler : public FrameScheduler {
   void postFrame(std::function<void()> fn) override { _pending.push_back(std::move(fn)); }
   void endOfFrame(std::function<void()> fn) override { _pending.push_back(std::move(fn)); }
   void requestFrame() override { ++framesRequested; }
+  bool isBuildingFrame() const override { return buildingFrame; }
   // Runs the callbacks registered so far (not those they register); their count.
   int pump() {
     auto callbacks = std::move(_pending);
@@ -40,6 +44,8 @@ class ManualFrameScheduler : public FrameScheduler {
   }
   int pendingCount() const { return int(_pending.size()); }
   int framesRequested = 0;
+  // Set by a test to stand inside a frame's layout or paint.
+  bool buildingFrame = false;
 
  private:
   std::vector<std::function<void()>> _pending;

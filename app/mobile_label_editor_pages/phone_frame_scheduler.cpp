@@ -52,6 +52,14 @@ void PhoneFrameScheduler::armFallback() {
 }
 
 bool PhoneFrameScheduler::eventFilter(QObject *watched, QEvent *event) {
+  const bool frameEvent = event->type() == QEvent::Paint || event->type() == QEvent::LayoutRequest ||
+                          event->type() == QEvent::UpdateRequest;
+  if (watched == _painted && frameEvent && !_building) {
+    // Posted now, so it runs once this event has been handled, before the callbacks below.
+    _building = true;
+    QMetaObject::invokeMethod(
+        this, [this] { _building = false; }, Qt::QueuedConnection);
+  }
   if (watched == _painted && event->type() == QEvent::Paint && !_pending.empty() && !_runQueued) {
     // After the paint has finished, not inside it.
     _runQueued = true;

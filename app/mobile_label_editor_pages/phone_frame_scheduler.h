@@ -10,7 +10,8 @@ class QWidget;
 
 // Frames of the phone editor (held by the controller, not by a widget): callbacks run after the watched
 // widget's next paint, or 16 ms on the clock after they were asked for when nothing paints (a hidden window
-// still progresses).
+// still progresses). A frame is being built from the watched widget's layout request or paint until the
+// event loop is back (what it posted meanwhile runs after that).
 class PhoneFrameScheduler : public QObject, public FrameScheduler {
   Q_OBJECT
 
@@ -25,6 +26,7 @@ class PhoneFrameScheduler : public QObject, public FrameScheduler {
   void postFrame(std::function<void()> fn) override;
   void endOfFrame(std::function<void()> fn) override;
   void requestFrame() override;
+  bool isBuildingFrame() const override { return _building; }
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
@@ -37,4 +39,5 @@ class PhoneFrameScheduler : public QObject, public FrameScheduler {
   std::vector<std::function<void()>> _pending;
   core::TimerId _fallback = 0;
   bool _runQueued = false;
+  bool _building = false;
 };

@@ -10,11 +10,13 @@
 #include "mobile_label_editor_pages/mobile_data_import_workflow.h"
 #include "mobile_label_editor_pages/panels/date_time_source_editor.h"
 #include "mobile_label_editor_pages/panels/excel_source_config.h"
+#include "mobile_label_editor_pages/panels/input_source_editor.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/panels/launcher_field.h"
 #include "mobile_label_editor_pages/panels/linker_chips_row.h"
 #include "mobile_label_editor_pages/panels/serial_source_editor.h"
 #include "mobile_label_editor_pages/panels/shared_variable_picker.h"
+#include "mobile_label_editor_pages/panels/shared_variable_source_view.h"
 #include "mobile_label_editor_pages/panels/source_editor_blocks.h"
 #include "shell/widgets/design_units.h"
 
@@ -275,13 +277,44 @@ QWidget *DataSourceConfig::buildEditor(const MobileShapePtr &shape) {
       auto linker = std::dynamic_pointer_cast<MobileDateTimeLinker>(currentLinker());
       return buildDateTimeView(linker ? linker : MobileDateTimeLinker::withUiLocaleDefaults());
     }
-    default: {
-      // The input and shared-variable editors take this place.
-      auto *area = new QWidget;
-      area->setObjectName(QStringLiteral("dataSourceEditorArea"));
-      return area;
-    }
+    case input:
+      return buildInputVariableView(std::dynamic_pointer_cast<MobileInputLinker>(currentLinker()));
+    default:
+      return buildSharedView(std::dynamic_pointer_cast<MobileSharedVariableLinker>(currentLinker()));
   }
+}
+
+QWidget *DataSourceConfig::buildInputVariableView(const std::shared_ptr<MobileInputLinker> &source,
+                                                  const MobileSharedVariableLinkerPtr &wrapper) {
+  // Without an input segment the view shows a fresh source, stored at the first edit.
+  return input_source_editor::build(source ? source : input_source_editor::freshSource(),
+                                    editorProfile(source, wrapper));
+}
+
+QWidget *DataSourceConfig::buildSharedView(const MobileSharedVariableLinkerPtr &variable) {
+  QPointer<DataSourceConfig> self(this);
+  SharedVariableViewHost host;
+  host.controller = _controller;
+  host.kindDropdownKey = QStringLiteral("shared_internal_type_dropdown");
+  host.valueHint = i18n::tr(QStringLiteral("inputData"));
+  host.fieldProfile = editorProfile(variable, variable);
+  host.pickAnother = [self] {
+    if (self) {
+      [](QPointer<DataSourceConfig> panel) -> QCoro::Task<> {
+        QCoro::Task<> picking = panel->chooseMenuEntry(sharedVariable);
+        co_await std::move(picking);
+      }(self);
+    }
+  };
+  // The variable's own source was edited: the variable is stored (the field profile's
+  // wrapper is this variable).
+  host.store = [apply = host.fieldProfile.apply](const MobileSharedVariableLinkerPtr &changed) {
+    if (apply && changed) {
+      apply(changed->internalLinker);
+    }
+  };
+  host.wrappedEditor = shared_variable_source_view::panelEditors(self);
+  return shared_variable_source_view::build(variable, host);
 }
 
 SourceEditorProfile DataSourceConfig::editorProfile(const MobileDataLinkerPtr &,
@@ -296,13 +329,31 @@ SourceEditorProfile DataSourceConfig::editorProfile(const MobileDataLinkerPtr &,
   // The element's own segment is changed on a copy, so the store records its undo state
   // before the change; a shared variable's source is changed where all its users see it.
   profile.copyOnWrite = !wrapper;
-  profile.apply = [self, wrapper](const MobileDataLinkerPtr &edited) {
+  // A variable's source is changed in place before the store, which may then record an
+  // undo state: that state is the document as it was before the change.
+  auto unchanged = std::make_shared<std::shared_ptr<MobileEditorState>>();
+  if (wrapper) {
+    profile.beforeChange = [controller = _controller, unchanged] {
+      if (controller) {
+        *unchanged = controller->_snapshot0();
+      }
+    };
+  }
+  profile.apply = [self, wrapper, unchanged](const MobileDataLinkerPtr &edited) {
     if (!self) {
       return;
     }
+    const QPointer<MobileLabelContentEditorController> controller = self->_controller;
+    const std::shared_ptr<MobileEditorState> newest =
+        controller && !controller->undoStack.empty() ? controller->undoStack.back() : nullptr;
     if (self->_params.onLinkerChanged) {
       self->_params.onLinkerChanged(wrapper ? MobileDataLinkerPtr(wrapper) : edited);
     }
+    if (controller && *unchanged && !controller->undoStack.empty() &&
+        controller->undoStack.back() != newest) {
+      controller->undoStack.back() = *unchanged;
+    }
+    unchanged->reset();
     if (wrapper && self && self->_controller) {
       self->_controller->refreshSharedLinkers();
     }

@@ -77,6 +77,11 @@ class DataSourceConfig : public QWidget {
                              const MobileSharedVariableLinkerPtr &wrapper = {});
   QWidget *buildSerialView(const std::shared_ptr<MobileSerialLinker> &linker,
                            const MobileSharedVariableLinkerPtr &wrapper = {});
+  // The input editor of a segment (none: a fresh source) or of a variable's source.
+  QWidget *buildInputVariableView(const std::shared_ptr<MobileInputLinker> &source,
+                                  const MobileSharedVariableLinkerPtr &wrapper = {});
+  // The view of the selected shared variable; none shows only the picker row.
+  QWidget *buildSharedView(const MobileSharedVariableLinkerPtr &variable);
 
  private:
   void resyncSeed(const MobileShapePtr &shape);

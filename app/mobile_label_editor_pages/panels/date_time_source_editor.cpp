@@ -164,10 +164,7 @@ QWidget *build(const std::shared_ptr<MobileDateTimeLinker> &linker, const Source
     if (profile.formStyle) {
       blockColumn->addWidget(source_editor_blocks::label(caption));
     } else {
-      auto *title = new QLabel(caption);
-      title->setStyleSheet(QStringLiteral("color: #9E9E9E; font-size: %1px; background: transparent;")
-                               .arg(dateEditorPx(units.sp(14))));
-      blockColumn->addWidget(title);
+      blockColumn->addWidget(source_editor_blocks::panelLabel(caption));
     }
     QWidget *field = source_editor_blocks::smallField(
         profile, linker->customFormat, isDate ? profile.dateCustomHint : profile.timeCustomHint,

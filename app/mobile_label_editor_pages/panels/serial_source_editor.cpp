@@ -36,10 +36,7 @@ QWidget *captioned(const SourceEditorProfile &profile, const QString &caption, Q
   if (profile.formStyle) {
     column->addWidget(source_editor_blocks::label(caption));
   } else {
-    auto *title = new QLabel(caption);
-    title->setStyleSheet(QStringLiteral("color: #9E9E9E; font-size: %1px; background: transparent;")
-                             .arg(serialEditorPx(units.sp(14))));
-    column->addWidget(title);
+    column->addWidget(source_editor_blocks::panelLabel(caption));
   }
   column->addWidget(field);
   return block;

@@ -78,16 +78,20 @@ QWidget *toggleButton(const QString &text, bool selected, std::function<void()> 
   return choiceButton(text, selected, 13, 7, 14, std::move(onTap));
 }
 
+QLabel *panelLabel(const QString &text) {
+  auto *caption = new QLabel(text);
+  caption->setStyleSheet(QStringLiteral("color: #9E9E9E; font-size: %1px; background: transparent;")
+                             .arg(qRound(blockUnits().sp(14))));
+  return caption;
+}
+
 QWidget *panelRow(const QString &text, QWidget *control) {
   const ui_widgets::DesignUnits units = blockUnits();
   auto *box = new QWidget;
   auto *layout = new QHBoxLayout(box);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(qRound(units.w(8)));
-  auto *caption = new QLabel(text);
-  caption->setStyleSheet(
-      QStringLiteral("color: #9E9E9E; font-size: %1px; background: transparent;").arg(qRound(units.sp(14))));
-  layout->addWidget(caption);
+  layout->addWidget(panelLabel(text));
   layout->addStretch(1);
   layout->addWidget(control);
   return box;

@@ -45,6 +45,8 @@ QLabel *preview(const MobileDataLinker &linker);
 // and a 14 pt preview of a given text.
 QWidget *toggleButton(const QString &label, bool selected, std::function<void()> onTap);
 QWidget *panelRow(const QString &label, QWidget *control);
+// The panels' grey 14 pt line above a field.
+QLabel *panelLabel(const QString &text);
 QLabel *previewBox(const QString &text);
 
 // time written with pattern in locale; the pattern itself when it cannot be.
@@ -89,6 +91,9 @@ struct SourceEditorProfile {
   // Each change goes to a copy of the source, which then stands for it: the host's
   // store records its undo state while it still holds the unchanged one.
   bool copyOnWrite = false;
+  // Runs just before a source is changed in place, so the host can keep the document as
+  // it was for the undo state its store may record afterwards.
+  std::function<void()> beforeChange;
   // Hands the changed source on (the one edited, or its copy); the host rebuilds.
   std::function<void(const MobileDataLinkerPtr &)> apply;
 };
@@ -121,14 +126,18 @@ std::function<void(const std::function<void(Linker &)> &)> sourceChanger(
     };
   }
   std::weak_ptr<Linker> weak = linker;
-  return [weak, apply = profile.apply](const std::function<void(Linker &)> &set) {
-    if (auto target = weak.lock()) {
-      set(*target);
-      if (apply) {
-        apply(target);
-      }
-    }
-  };
+  return
+      [weak, before = profile.beforeChange, apply = profile.apply](const std::function<void(Linker &)> &set) {
+        if (auto target = weak.lock()) {
+          if (before) {
+            before();
+          }
+          set(*target);
+          if (apply) {
+            apply(target);
+          }
+        }
+      };
 }
 
 }  // namespace source_editor_blocks

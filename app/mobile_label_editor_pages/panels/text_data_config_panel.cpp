@@ -6,6 +6,7 @@
 #include "link/globals_error_log.h"
 #include "mobile_label_editor/data/mobile_date_time_linker.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_text_sheet_options.h"
 #include "mobile_label_editor_pages/mobile_data_import_workflow.h"
@@ -14,11 +15,14 @@
 #include "mobile_label_editor_pages/panels/data_source_config.h"
 #include "mobile_label_editor_pages/panels/date_time_source_editor.h"
 #include "mobile_label_editor_pages/panels/excel_source_config.h"
+#include "mobile_label_editor_pages/panels/input_source_editor.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/panels/launcher_field.h"
 #include "mobile_label_editor_pages/panels/linker_chip_strip.h"
+#include "mobile_label_editor_pages/panels/phone_scroll_column.h"
 #include "mobile_label_editor_pages/panels/serial_source_editor.h"
 #include "mobile_label_editor_pages/panels/shared_variable_picker.h"
+#include "mobile_label_editor_pages/panels/shared_variable_source_view.h"
 #include "mobile_label_editor_pages/panels/source_editor_blocks.h"
 #include "mobile_label_editor_pages/scan/scan_fill_button.h"
 #include "shell/widgets/design_units.h"
@@ -116,22 +120,13 @@ TextDataConfigPanel::TextDataConfigPanel(QWidget *parent) : QWidget(parent) {
   }
   auto *outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  auto *scroll = new QScrollArea;
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  // A phone column: it scrolls by drag, without a desktop scroll bar.
-  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  scroll->viewport()->setAutoFillBackground(false);
   auto *content = new QWidget;
   content->setObjectName(QStringLiteral("textDataConfigContent"));
   content->setStyleSheet(QStringLiteral("#textDataConfigContent { background: transparent; }"));
   _column = new QVBoxLayout(content);
   _column->setContentsMargins(0, 0, 0, 0);
   _column->setSpacing(0);
-  scroll->setWidget(content);
-  outer->addWidget(scroll);
+  outer->addWidget(phoneScrollColumn(content));
   rebuild();
 }
 
@@ -301,6 +296,23 @@ void TextDataConfigPanel::resyncFieldIfModelSwapped() {
       sameObject(_filledLinker, currentLinker())) {
     return;  // an ordinary edit: typing goes on undisturbed
   }
+  if (const std::shared_ptr<FrameScheduler> frames = _controller ? _controller->frameScheduler : nullptr;
+      frames && frames->isBuildingFrame()) {
+    // The field never changes while a frame is laid out or painted: the same check
+    // runs again after it.
+    if (!_resyncQueued) {
+      _resyncQueued = true;
+      QPointer<TextDataConfigPanel> self(this);
+      frames->postFrame([self] {
+        if (self) {
+          self->_resyncQueued = false;
+          self->resyncFieldIfModelSwapped();
+        }
+      });
+      frames->requestFrame();
+    }
+    return;
+  }
   fillFieldFromModel(false);
   rebuild();
 }
@@ -365,6 +377,30 @@ QCoro::Task<> TextDataConfigPanel::handleDataSourceMenuTap(int index) {
   }
 }
 
+QCoro::Task<MobileSharedVariableLinkerPtr> TextDataConfigPanel::pickVariable() {
+  if (pickSharedVariable) {
+    QCoro::Task<MobileSharedVariableLinkerPtr> answer = pickSharedVariable();
+    co_return co_await std::move(answer);
+  }
+  QCoro::Task<MobileSharedVariableLinkerPtr> picker = shared_variable_picker::showSharedVariablePicker(this);
+  co_return co_await std::move(picker);
+}
+
+QCoro::Task<> TextDataConfigPanel::pickAnotherSharedVariable() {
+  QPointer<TextDataConfigPanel> self(this);
+  try {
+    QCoro::Task<MobileSharedVariableLinkerPtr> picking = pickVariable();
+    const MobileSharedVariableLinkerPtr picked = co_await std::move(picking);
+    if (!self || !picked) {
+      co_return;
+    }
+    updateCurrentLinker(picked, picked);
+    fillFieldFromModel();
+  } catch (const std::exception &e) {
+    logTextSourceFailure("shared variable", e);
+  }
+}
+
 QCoro::Task<> TextDataConfigPanel::changeLinkerType(int type) {
   QPointer<TextDataConfigPanel> self(this);
   if (!_controller) {
@@ -382,9 +418,8 @@ QCoro::Task<> TextDataConfigPanel::changeLinkerType(int type) {
   }
   MobileDataLinkerPtr made;
   if (type == DataSourceConfig::sharedVariable) {
-    MobileSharedVariableLinkerPtr picked =
-        pickSharedVariable ? co_await pickSharedVariable()
-                           : co_await shared_variable_picker::showSharedVariablePicker(this);
+    QCoro::Task<MobileSharedVariableLinkerPtr> picking = pickVariable();
+    MobileSharedVariableLinkerPtr picked = co_await std::move(picking);
     if (!self || !picked || !_controller) {
       co_return;
     }
@@ -568,11 +603,11 @@ QWidget *TextDataConfigPanel::buildConfigContent() {
   if (auto date = std::dynamic_pointer_cast<MobileDateTimeLinker>(linker)) {
     return buildDateTimeView(date);
   }
-  if (linker && !dynamic_cast<const MobileConstLinker *>(linker.get())) {
-    // The input and shared-variable editors take this place.
-    auto *area = new QWidget;
-    area->setObjectName(QStringLiteral("textDataSourceEditorArea"));
-    return area;
+  if (auto input = std::dynamic_pointer_cast<MobileInputLinker>(linker)) {
+    return buildInputVariableView(input);
+  }
+  if (auto shared = std::dynamic_pointer_cast<MobileSharedVariableLinker>(linker)) {
+    return buildSharedVariableView(shared);
   }
   LauncherFieldParams field;
   field.hint = i18n::tr(QStringLiteral("mobileLabelEditorEnterText"));
@@ -639,28 +674,74 @@ QWidget *TextDataConfigPanel::buildSerialView(const std::shared_ptr<MobileSerial
     // field-to-model path keeps equal to the start value.
     QPointer<TextDataConfigPanel> self(this);
     profile.serialSeedField = [self]() -> QWidget * {
-      if (!self) {
-        return nullptr;
-      }
-      LauncherFieldParams field;
-      field.hint = i18n::tr(QStringLiteral("mobileLabelEditorInitialValueHint"));
-      field.controller = &self->_text;
-      field.minHeight = 42;
-      field.onTap = [self] {
-        if (!self || !self->_controller) {
-          return;
-        }
-        MobileTextSheetOptions options;
-        options.controller = &self->_text;
-        options.hint = i18n::tr(QStringLiteral("mobileLabelEditorInitialValueHint"));
-        self->_controller->openTextSheet(MobileKeyboardType::text, options);
-      };
-      auto *launcher = new LauncherField(std::move(field));
-      launcher->setObjectName(QStringLiteral("textDataSourceField"));
-      return launcher;
+      return self ? self->buildTextField(i18n::tr(QStringLiteral("mobileLabelEditorInitialValueHint")))
+                  : nullptr;
     };
   }
   return serial_source_editor::build(linker, profile);
+}
+
+QWidget *TextDataConfigPanel::buildTextField(const QString &hint) {
+  QPointer<TextDataConfigPanel> self(this);
+  LauncherFieldParams field;
+  field.hint = hint;
+  field.controller = &_text;
+  field.minHeight = 42;
+  field.onTap = [self, hint] {
+    if (!self || !self->_controller) {
+      return;
+    }
+    MobileTextSheetOptions options;
+    options.controller = &self->_text;
+    options.hint = hint;
+    self->_controller->openTextSheet(MobileKeyboardType::text, options);
+  };
+  auto *launcher = new LauncherField(std::move(field));
+  launcher->setObjectName(QStringLiteral("textDataSourceField"));
+  return launcher;
+}
+
+QWidget *TextDataConfigPanel::buildInputVariableView(const std::shared_ptr<MobileInputLinker> &source,
+                                                     const MobileSharedVariableLinkerPtr &wrapper) {
+  std::function<QWidget *()> defaultField;
+  if (!wrapper) {
+    // The element's own input shows its default in the panel's one text field, whose
+    // listener writes it into the source and re-derives the element's text.
+    QPointer<TextDataConfigPanel> self(this);
+    defaultField = [self]() -> QWidget * {
+      return self ? self->buildTextField(i18n::tr(QStringLiteral("defaultValue"))) : new QWidget;
+    };
+  }
+  return input_source_editor::build(source, editorProfile(source, wrapper), defaultField);
+}
+
+QWidget *TextDataConfigPanel::buildSharedVariableView(const MobileSharedVariableLinkerPtr &variable) {
+  QPointer<TextDataConfigPanel> self(this);
+  SharedVariableViewHost host;
+  host.controller = _controller;
+  host.kindDropdownKey = QStringLiteral("text_shared_internal_type_dropdown");
+  host.valueHint = i18n::tr(QStringLiteral("mobileLabelEditorEnterText"));
+  host.fieldProfile = editorProfile(variable, variable);
+  host.pickAnother = [self] {
+    if (self) {
+      [](QPointer<TextDataConfigPanel> panel) -> QCoro::Task<> {
+        QCoro::Task<> picking = panel->pickAnotherSharedVariable();
+        co_await std::move(picking);
+      }(self);
+    }
+  };
+  host.store = [self](const MobileSharedVariableLinkerPtr &changed) {
+    if (self && changed) {
+      self->updateCurrentLinker(changed->internalLinker, changed);
+    }
+  };
+  host.wrappedEditor = shared_variable_source_view::panelEditors(self);
+  host.afterKindChange = [self] {
+    if (self) {
+      self->fillFieldFromModel();
+    }
+  };
+  return shared_variable_source_view::build(variable, host);
 }
 
 void TextDataConfigPanel::rebuild() {

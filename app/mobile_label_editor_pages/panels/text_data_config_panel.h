@@ -64,6 +64,11 @@ class TextDataConfigPanel : public QWidget {
                              const MobileSharedVariableLinkerPtr &wrapper = {});
   QWidget *buildSerialView(const std::shared_ptr<MobileSerialLinker> &linker,
                            const MobileSharedVariableLinkerPtr &wrapper = {});
+  QWidget *buildInputVariableView(const std::shared_ptr<MobileInputLinker> &source,
+                                  const MobileSharedVariableLinkerPtr &wrapper = {});
+  // The view of the selected shared variable, and its picker row's choice.
+  QWidget *buildSharedVariableView(const MobileSharedVariableLinkerPtr &variable);
+  QCoro::Task<> pickAnotherSharedVariable();
 
   LinkerChipStrip *strip() const { return _strip; }
   QPushButton *addButton() const { return _add; }
@@ -78,6 +83,9 @@ class TextDataConfigPanel : public QWidget {
   void resyncFieldIfModelSwapped();
   QWidget *buildChipRow();
   QWidget *buildConfigContent();
+  // A one-line launcher on the panel's text field, opening the text sheet on it.
+  QWidget *buildTextField(const QString &hint);
+  QCoro::Task<MobileSharedVariableLinkerPtr> pickVariable();
   SourceEditorProfile editorProfile(const MobileDataLinkerPtr &linker,
                                     const MobileSharedVariableLinkerPtr &wrapper);
 
@@ -88,6 +96,7 @@ class TextDataConfigPanel : public QWidget {
   std::weak_ptr<MobileDataLinker> _filledLinker;
   bool _filledValid = false;
   bool _suppressEcho = false;
+  bool _resyncQueued = false;  // a swapped model's refill waits for the frame's end
   QVBoxLayout *_column = nullptr;
   LinkerChipStrip *_strip = nullptr;
   QPushButton *_add = nullptr;

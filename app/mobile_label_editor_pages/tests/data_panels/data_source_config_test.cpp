@@ -8,6 +8,7 @@
 #include "mobile_label_editor_pages/panels/launcher_field.h"
 #include "mobile_label_editor_pages/panels/linker_chip_strip.h"
 #include "mobile_label_editor_pages/panels/linker_chips_row.h"
+#include "mobile_label_editor_pages/panels/phone_scroll_column.h"
 #include "panels/panel_gallery.h"
 
 #include <QLabel>
@@ -53,8 +54,10 @@ class CodeDataSource : public PanelGallery {
     params.pickSharedVariable = [this]() -> QCoro::Task<MobileSharedVariableLinkerPtr> {
       co_return MobileSharedVariableLinkerPtr(picked);
     };
-    auto *config = addRow(QString(), new DataSourceConfig(&controller, std::move(params)));
-    endColumn();
+    auto *config = new DataSourceConfig(&controller, std::move(params));
+    tab = addRow(QString(), phoneScrollColumn(config));
+    column->setStretchFactor(tab, 1);
+    flush();
     return config;
   }
 
@@ -71,6 +74,7 @@ class CodeDataSource : public PanelGallery {
   MobileSharedVariableLinkerPtr picked;
   int pastes = 0;
   int csvImports = 0;
+  QPointer<QScrollArea> tab;  // the panel's scrolling column
 };
 
 }  // namespace
@@ -138,8 +142,8 @@ TEST_F(CodeDataSource, APastedSegmentIsExcelWithoutImportsAndPasteWithThem) {
     EXPECT_EQ(config->menu()->items().size(), c.imports ? 8 : 6);
     EXPECT_EQ(config->menu()->params().dividerIndex.has_value(), c.imports);
     EXPECT_NE(qobject_cast<ExcelSourceConfigView *>(config->editor()), nullptr);
-    column->removeWidget(config);
-    delete config;
+    column->removeWidget(tab);
+    delete tab;
   }
 }
 
@@ -274,23 +278,18 @@ TEST_F(ChipStrip, AVisibleChipScrollsNothingAndKeysNeverShrink) {
 
 namespace {
 
-// The two real hosts' wiring on a test host that rebuilds the panel as theirs do.
+// The 2D code panel's wiring on a test host that rebuilds the panel as that panel does
+// (the RFID panel's wiring is shown on that panel itself).
 class DataSourceHosts : public PanelGallery {
  protected:
   DataSourceHosts() : controller(editor()) {}
 
   DataSourceConfig *host(DataSourceConfigParams params) {
-    config = addRow(QString(), new DataSourceConfig(&controller, std::move(params)));
-    endColumn();
+    config = new DataSourceConfig(&controller, std::move(params));
+    tab = addRow(QString(), phoneScrollColumn(config));
+    column->setStretchFactor(tab, 1);
+    flush();
     return config;
-  }
-  std::function<void()> rebuildHost() {
-    return [this] {
-      ++hostRebuilds;
-      if (config) {
-        config->rebuild();
-      }
-    };
   }
   MobileShapePtr select(MobileShapeType type, MobileDataLinkerList segments = {}) {
     auto shape = std::make_shared<MobileShape>(type, 10, 10, 20, 20);
@@ -312,7 +311,7 @@ class DataSourceHosts : public PanelGallery {
 
   MobileLabelContentEditorController &controller;
   QPointer<DataSourceConfig> config;
-  int hostRebuilds = 0;
+  QPointer<QScrollArea> tab;  // the panel's scrolling column
 };
 
 }  // namespace
@@ -330,16 +329,18 @@ TEST_F(DataSourceHosts, TheCodeHostSeedsFromTheCodesDataAndReplacesTheSelectedSe
     DataSourceConfig *panel = host(data_source_hosts::codeParams(&controller));
     EXPECT_TRUE(panel->menu()->params().dividerIndex.has_value()) << c.name;
     EXPECT_EQ(panel->textController().text(), c.field) << c.name;
-    choose(1);  // serial, seeded with the code's data
+    panel->textController().setText(QStringLiteral("typing"));
+    choose(1);  // serial, seeded with the code's data; another kind reseeds the field
     ASSERT_EQ(shape->dataLinkers.size(), 1u) << c.name;
     auto serial = std::dynamic_pointer_cast<MobileSerialLinker>(shape->dataLinkers[0]);
     ASSERT_NE(serial, nullptr) << c.name;
     EXPECT_EQ(serial->serialData, c.field) << c.name;
     EXPECT_EQ(panel->currentType(), 1) << c.name;
+    EXPECT_EQ(panel->textController().text(), c.field) << c.name;
     choose(1);  // the same kind again keeps the segment
     EXPECT_EQ(shape->dataLinkers[0], serial) << c.name;
-    column->removeWidget(panel);
-    delete panel;
+    column->removeWidget(tab);
+    delete tab;
   }
 }
 
@@ -359,48 +360,6 @@ TEST_F(DataSourceHosts, TheCodeHostsConstantFieldWritesANewConstantThroughTheShe
   EXPECT_EQ(constText(shape->dataLinkers[1]), QStringLiteral("B2"));
   EXPECT_EQ(shape->qrData, QStringLiteral("AB2"));
   EXPECT_EQ(panel->textController().text(), QStringLiteral("B2"));
-}
-
-TEST_F(DataSourceHosts, TheRfidHostWiresEveryParameterToTheRfidContent) {
-  controller.rfidShape->textContent = QStringLiteral("RAW");
-  DataSourceConfig *panel = host(data_source_hosts::rfidParams(&controller, rebuildHost()));
-  EXPECT_FALSE(panel->menu()->params().dividerIndex.has_value());
-  EXPECT_EQ(panel->menu()->items().size(), 6);
-  EXPECT_EQ(panel->textController().text(), QStringLiteral("RAW")) << "the raw data as fallback";
-
-  choose(3);  // input, seeded with the raw data
-  ASSERT_EQ(controller.rfidDataLinkers().size(), 1u);
-  auto input = std::dynamic_pointer_cast<MobileInputLinker>(controller.rfidDataLinkers()[0]);
-  ASSERT_NE(input, nullptr);
-  EXPECT_EQ(input->defaultValue, QStringLiteral("RAW"));
-  EXPECT_GE(hostRebuilds, 1);
-
-  const int revision = controller.rfidRevision();
-  panel->chipsRow()->addButton()->click();
-  flush();
-  ASSERT_EQ(controller.rfidDataLinkers().size(), 2u);
-  EXPECT_EQ(controller.selectedLinkerIndex(), 1);
-  EXPECT_GT(controller.rfidRevision(), revision);
-  EXPECT_TRUE(controller.hasUnsavedChanges());
-
-  choose(0);  // the new empty constant is a constant already: kept
-  EXPECT_EQ(constText(controller.rfidDataLinkers()[1]), QString());
-  choose(1);  // a serial at the selected (second) segment, seeded "123ABC" with two segments
-  auto serial = std::dynamic_pointer_cast<MobileSerialLinker>(controller.rfidDataLinkers()[1]);
-  ASSERT_NE(serial, nullptr);
-  EXPECT_EQ(serial->serialData, QStringLiteral("123ABC"));
-  EXPECT_EQ(controller.rfidRawData(), QStringLiteral("RAW") + serial->getDisplayData(0));
-
-  panel->chipsRow()->chip(0)->click();
-  flush();
-  EXPECT_EQ(controller.selectedLinkerIndex(), 0);
-
-  panel->chipsRow()->closeButton(1)->click();
-  flush();
-  ASSERT_EQ(controller.rfidDataLinkers().size(), 1u);
-  EXPECT_EQ(controller.rfidRawData(), QStringLiteral("RAW"));
-  EXPECT_EQ(controller.rfidDataList[0].data, QStringLiteral("RAW"));
-  EXPECT_EQ(panel->chipsRow()->closeButton(0), nullptr);
 }
 
 TEST_F(DataSourceHosts, ScreensWithSegmentsAndWithTheSpreadsheetEditor) {

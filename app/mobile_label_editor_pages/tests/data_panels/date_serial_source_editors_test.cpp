@@ -7,6 +7,7 @@
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/panels/launcher_field.h"
 #include "mobile_label_editor_pages/panels/number_input_widget.h"
+#include "mobile_label_editor_pages/panels/phone_scroll_column.h"
 #include "mobile_label_editor_pages/panels/serial_reset_support.h"
 #include "mobile_label_editor_pages/panels/shared_variable_config_form.h"
 #include "mobile_label_editor_pages/panels/source_editor_blocks.h"
@@ -54,12 +55,7 @@ class SourceEditors : public PanelGallery {
     };
     // Scrolled as on the property panel, so the phone window keeps its size.
     auto *config = new DataSourceConfig(&controller, std::move(params));
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(config);
-    config->setAutoFillBackground(false);  // the panel's dark ground shows through
-    scroll->viewport()->setAutoFillBackground(false);
+    QScrollArea *scroll = phoneScrollColumn(config);
     scroller = addRow(QString(), scroll);
     column->setStretchFactor(scroll, 1);
     flush();

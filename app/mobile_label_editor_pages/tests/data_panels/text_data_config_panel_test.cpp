@@ -1,6 +1,7 @@
 #include "mobile_label_editor_pages/panels/text_data_config_panel.h"
 #include "data_panels/data_panels_support.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor_pages/panels/excel_source_config.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/panels/linker_chip_strip.h"
@@ -173,6 +174,39 @@ TEST_F(TextDataSource, SelectionRefillsTheFieldAndUndoSwapsRefillWithoutWriting)
   EXPECT_EQ(controller.pendingTextContent(), QStringLiteral("kept"));
 }
 
+TEST_F(TextDataSource, ASwapDuringAFrameRefillsOnlyAfterIt) {
+  auto frames = std::make_shared<ManualFrameScheduler>();
+  controller.frameScheduler = frames;
+  auto first = text(QStringLiteral("one"));
+  selectOnly({first}, 0);
+  open();
+  controller.setPendingTextContent(QStringLiteral("kept"));
+
+  frames->buildingFrame = true;
+  controller.setShapes({text(QStringLiteral("swapped"))});
+  controller.refreshShapes();  // a second refresh in the same frame queues no second check
+  flush();
+  EXPECT_EQ(panel->textController().text(), QStringLiteral("one")) << "not inside the frame";
+  EXPECT_EQ(frames->pendingCount(), 1);
+  EXPECT_GE(frames->framesRequested, 1);
+
+  frames->pump();  // still inside a frame: the check waits once more
+  EXPECT_EQ(panel->textController().text(), QStringLiteral("one"));
+  EXPECT_EQ(frames->pendingCount(), 1);
+
+  frames->buildingFrame = false;
+  frames->pump();
+  EXPECT_EQ(panel->textController().text(), QStringLiteral("swapped"));
+  EXPECT_EQ(controller.pendingTextContent(), QStringLiteral("kept")) << "a swap never writes back";
+
+  // Typing inside a frame still goes into the model at once.
+  frames->buildingFrame = true;
+  panel->textController().setText(QStringLiteral("typed"));
+  EXPECT_EQ(controller.shapes()[0]->textContent, QStringLiteral("typed"));
+  EXPECT_EQ(frames->pendingCount(), 0);
+  controller.frameScheduler = nullptr;
+}
+
 TEST_F(TextDataSource, SelectingATextWithAConstantLeavesTheDocumentUnchanged) {
   auto plain = text(QStringLiteral("x"));
   auto linked = text(QStringLiteral("LOT"), {std::make_shared<MobileConstLinker>(QStringLiteral("LOT"))});
@@ -188,6 +222,10 @@ TEST_F(TextDataSource, SelectingATextWithAConstantLeavesTheDocumentUnchanged) {
   EXPECT_EQ(controller.pendingTextContent(), QStringLiteral("LOT"));
   EXPECT_EQ(refreshes, 0);
   EXPECT_FALSE(controller.hasUnsavedChanges());
+  ASSERT_NE(panel->strip(), nullptr);
+  EXPECT_EQ(panel->findChild<QPushButton *>(QStringLiteral("textLinkerChipClose")), nullptr)
+      << "a single segment cannot be removed";
+  saveScreen(QStringLiteral("text_data_config_panel_one_segment"));
 
   panel->textController().setText(QStringLiteral("LOT2"));  // typing still writes
   EXPECT_EQ(constText(linked->dataLinkers[0]), QStringLiteral("LOT2"));

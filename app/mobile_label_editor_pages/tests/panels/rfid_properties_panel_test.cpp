@@ -2,12 +2,16 @@
 // filters, Clear and the header badge.
 
 #include "mobile_label_editor_pages/panels/rfid_properties_panel.h"
+#include "data_panels/data_panels_support.h"
 #include "mobile_label_editor/data/mobile_data_linker.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
 #include "mobile_label_editor_pages/chrome/mobile_keyboard_editing_sheet.h"
+#include "mobile_label_editor_pages/panels/data_source_config.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/panels/launcher_field.h"
+#include "mobile_label_editor_pages/panels/linker_chips_row.h"
+#include "mobile_label_editor_pages/panels/mobile_input_validation_editor.h"
 #include "support/editor_page_fixture.h"
 
 #include <QCheckBox>
@@ -183,6 +187,65 @@ TEST_F(RfidPanel, ClearResetsEverythingWithoutAskingAndTheBadgeGoes) {
       top(panel()->enabledBadge() ? panel()->enabledBadge() : panel()->findChild<QWidget *>("rfidHeader")),
       top(panel()->dataConfig()));
   EXPECT_LT(top(panel()->dataConfig()), top(panel()->memoryBankDropdown()));
+}
+
+TEST_F(RfidPanel, TheDataEditorsChoicesReachTheRfidContent) {
+  open(60, 40);
+  controller->rfidDataLinkers().clear();
+  controller->rfidShape->textContent = QStringLiteral("RAW");
+  controller->_resyncRfidMirror();
+  const auto choose = [&](int index) {
+    runInBackground(panel()->dataConfig()->chooseMenuEntry(index));
+    frame();
+  };
+  const auto constText = [](const MobileDataLinkerPtr &linker) {
+    auto c = std::dynamic_pointer_cast<MobileConstLinker>(linker);
+    return c ? c->constData : QStringLiteral("<not a constant>");
+  };
+  DataSourceConfig *config = panel()->dataConfig();
+  ASSERT_NE(config, nullptr);
+  EXPECT_FALSE(config->menu()->params().dividerIndex.has_value()) << "no import commands";
+  EXPECT_EQ(config->menu()->items().size(), 6);
+  EXPECT_EQ(config->textController().text(), QStringLiteral("RAW")) << "the raw data as fallback";
+
+  choose(3);  // input, seeded with the raw data
+  ASSERT_EQ(controller->rfidDataLinkers().size(), 1u);
+  auto input = std::dynamic_pointer_cast<MobileInputLinker>(controller->rfidDataLinkers()[0]);
+  ASSERT_NE(input, nullptr);
+  EXPECT_EQ(input->defaultValue, QStringLiteral("RAW"));
+  EXPECT_EQ(panel()->dataConfig()->currentType(), 3) << "the panel shows the new kind";
+  ASSERT_NE(panel()->dataConfig()->editor(), nullptr);
+  EXPECT_NE(panel()->dataConfig()->editor()->findChild<MobileInputValidationEditor *>(), nullptr)
+      << "with the input editor";
+
+  const int revision = controller->rfidRevision();
+  panel()->dataConfig()->chipsRow()->addButton()->click();
+  frame();
+  ASSERT_EQ(controller->rfidDataLinkers().size(), 2u);
+  EXPECT_EQ(controller->selectedLinkerIndex(), 1);
+  EXPECT_GT(controller->rfidRevision(), revision);
+  EXPECT_TRUE(controller->hasUnsavedChanges());
+  ASSERT_NE(panel()->dataConfig()->chipsRow()->chip(1), nullptr) << "the new chip is shown";
+
+  choose(0);  // the new empty constant is a constant already: kept
+  EXPECT_EQ(constText(controller->rfidDataLinkers()[1]), QString());
+  choose(1);  // a serial at the selected (second) segment, seeded "123ABC" with two segments
+  auto serial = std::dynamic_pointer_cast<MobileSerialLinker>(controller->rfidDataLinkers()[1]);
+  ASSERT_NE(serial, nullptr);
+  EXPECT_EQ(serial->serialData, QStringLiteral("123ABC"));
+  EXPECT_EQ(controller->rfidRawData(), QStringLiteral("RAW") + serial->getDisplayData(0));
+
+  panel()->dataConfig()->chipsRow()->chip(0)->click();
+  frame();
+  EXPECT_EQ(controller->selectedLinkerIndex(), 0);
+  EXPECT_TRUE(panel()->dataConfig()->chipsRow()->chip(0)->isChecked());
+
+  panel()->dataConfig()->chipsRow()->closeButton(1)->click();
+  frame();
+  ASSERT_EQ(controller->rfidDataLinkers().size(), 1u);
+  EXPECT_EQ(controller->rfidRawData(), QStringLiteral("RAW"));
+  EXPECT_EQ(controller->rfidDataList[0].data, QStringLiteral("RAW"));
+  EXPECT_EQ(panel()->dataConfig()->chipsRow()->closeButton(0), nullptr);
 }
 
 TEST_F(RfidPanel, TheBadgeShowsForAnyNonBlankDataWhateverItsSource) {

@@ -38,6 +38,34 @@ TEST_F(PhoneFrames, ACallbackRunsAfterThePaintNotInsideIt) {
   EXPECT_EQ(runs, 1);
 }
 
+// Records whether its scheduler counted each of its paints as a frame being built.
+class PaintProbe : public QWidget {
+ public:
+  const FrameScheduler *frames = nullptr;
+  std::vector<bool> seen;
+
+ protected:
+  void paintEvent(QPaintEvent *) override { seen.push_back(frames && frames->isBuildingFrame()); }
+};
+
+TEST_F(PhoneFrames, APaintIsPartOfTheFrameAndItsCallbacksRunAfterIt) {
+  PaintProbe painted;
+  painted.resize(100, 100);
+  painted.show();
+  pumpEvents();
+  PhoneFrameScheduler frames(&painted);
+  painted.frames = &frames;
+  std::vector<bool> inCallback;
+  frames.postFrame([&] { inCallback.push_back(frames.isBuildingFrame()); });
+  EXPECT_FALSE(frames.isBuildingFrame());
+  painted.repaint();
+  ASSERT_FALSE(painted.seen.empty());
+  EXPECT_TRUE(painted.seen.back());
+  pumpEvents();
+  EXPECT_EQ(inCallback, (std::vector<bool>{false}));
+  EXPECT_FALSE(frames.isBuildingFrame());
+}
+
 TEST_F(PhoneFrames, AHiddenWindowProgressesByTheClock) {
   QWidget hidden;
   PhoneFrameScheduler frames(&hidden);

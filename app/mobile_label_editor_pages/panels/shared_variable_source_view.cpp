@@ -1,0 +1,191 @@
+#include "mobile_label_editor_pages/panels/shared_variable_source_view.h"
+
+#include "i18n/app_localization.h"
+#include "mobile_label_editor/data/mobile_date_time_linker.h"
+#include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor_pages/panels/excel_source_config.h"
+#include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
+#include "mobile_label_editor_pages/panels/shared_variable_picker.h"
+#include "shell/widgets/design_units.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace shared_variable_source_view {
+
+namespace {
+
+int sharedViewPx(qreal v) {
+  return int(std::lround(v));
+}
+
+QWidget *pickerRow(const MobileSharedVariableLinkerPtr &variable, const SharedVariableViewHost &host) {
+  const ui_widgets::DesignUnits units = source_editor_blocks::blockUnits();
+  auto *button =
+      new QPushButton(i18n::tr(variable ? QStringLiteral("mobileDataSourceChange")
+                                        : QStringLiteral("mobileLabelEditorSelectSharedVariable")));
+  button->setObjectName(QStringLiteral("sharedVariablePickButton"));
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setCursor(Qt::PointingHandCursor);
+  button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: #516685; border: none; "
+                                       "border-radius: %1px; font-size: %2px; padding: %3px %4px; }")
+                            .arg(sharedViewPx(units.r(6)))
+                            .arg(sharedViewPx(units.sp(13)))
+                            .arg(sharedViewPx(units.h(7)))
+                            .arg(sharedViewPx(units.w(14))));
+  QObject::connect(button, &QPushButton::clicked, button, [pick = host.pickAnother] {
+    if (pick) {
+      pick();
+    }
+  });
+  QWidget *row =
+      source_editor_blocks::panelRow(i18n::tr(QStringLiteral("mobileDataSourceSharedVariableLabel")), button);
+  row->setObjectName(QStringLiteral("sharedVariablePickerRow"));
+  return row;
+}
+
+// The value editor of a constant source, or of a new empty one for a class outside the
+// kinds, which takes the variable's place at the first edit.
+QWidget *valueEditor(const MobileSharedVariableLinkerPtr &variable, const SharedVariableViewHost &host) {
+  const ui_widgets::DesignUnits units = source_editor_blocks::blockUnits();
+  auto constant = std::dynamic_pointer_cast<MobileConstLinker>(variable->internalLinker);
+  if (!constant) {
+    constant = std::make_shared<MobileConstLinker>();
+  }
+  auto *editor = new QWidget;
+  editor->setObjectName(QStringLiteral("sharedValueEditor"));
+  auto *column = new QVBoxLayout(editor);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(sharedViewPx(units.h(8)));
+  column->addWidget(source_editor_blocks::panelLabel(i18n::tr(QStringLiteral("mobileLabelEditorValue"))));
+  const std::weak_ptr<MobileSharedVariableLinker> weakVariable = variable;
+  QWidget *field =
+      source_editor_blocks::smallField(host.fieldProfile, constant->constData, host.valueHint,
+                                       [weakVariable, constant, store = host.store](const QString &text) {
+                                         const auto target = weakVariable.lock();
+                                         if (!target) {
+                                           return;
+                                         }
+                                         constant->constData = text;
+                                         target->internalLinker = constant;
+                                         if (store) {
+                                           store(target);
+                                         }
+                                       });
+  field->setObjectName(QStringLiteral("sharedValueField"));
+  column->addWidget(field);
+  return editor;
+}
+
+}  // namespace
+
+bool changeInternalType(const MobileSharedVariableLinkerPtr &variable, int kind,
+                        const SharedVariableViewHost &host) {
+  if (!variable || kind == shared_variable_picker::internalKindIndex(variable->internalLinker.get())) {
+    return false;
+  }
+  const QString seed = variable->internalLinker ? variable->internalLinker->getDisplayData(0) : QString();
+  QPointer<MobileLabelContentEditorController> controller = host.controller;
+  std::shared_ptr<MobileEditorState> before;
+  if (controller) {
+    controller->pushUndoState();
+    before = controller->undoStack.empty() ? nullptr : controller->undoStack.back();
+  }
+  variable->internalLinker = shared_variable_picker::createSharedInternalLinker(kind, seed);
+  if (host.store) {
+    host.store(variable);
+  }
+  // A store that records a state of its own (a code's data changed) would take it after
+  // the change was made: the kind change is the one step recorded before it.
+  if (controller && before && !controller->undoStack.empty() && controller->undoStack.back() != before &&
+      std::find(controller->undoStack.begin(), controller->undoStack.end(), before) !=
+          controller->undoStack.end()) {
+    while (controller->undoStack.back() != before) {
+      controller->undoStack.pop_back();
+    }
+    controller->updateCanUndoRedo();
+  }
+  if (host.afterKindChange) {
+    host.afterKindChange();
+  }
+  return true;
+}
+
+QWidget *buildInternalConfig(const MobileSharedVariableLinkerPtr &variable,
+                             const SharedVariableViewHost &host) {
+  const MobileDataLinker *internal = variable->internalLinker.get();
+  if (auto sheet = std::dynamic_pointer_cast<MobileExcelLinker>(variable->internalLinker)) {
+    const std::weak_ptr<MobileSharedVariableLinker> weakVariable = variable;
+    return new ExcelSourceConfigView(sheet,
+                                     [weakVariable, before = host.fieldProfile.beforeChange,
+                                      store = host.store](const ExcelSourceConfigView::Linker &changed) {
+                                       const auto target = weakVariable.lock();
+                                       if (!target || !changed) {
+                                         return;
+                                       }
+                                       if (before) {
+                                         before();
+                                       }
+                                       target->internalLinker = changed;
+                                       if (store) {
+                                         store(target);
+                                       }
+                                     });
+  }
+  if ((dynamic_cast<const MobileInputLinker *>(internal) ||
+       dynamic_cast<const MobileDateTimeLinker *>(internal) ||
+       dynamic_cast<const MobileSerialLinker *>(internal)) &&
+      host.wrappedEditor) {
+    return host.wrappedEditor(variable);
+  }
+  return valueEditor(variable, host);
+}
+
+QWidget *build(const MobileSharedVariableLinkerPtr &variable, const SharedVariableViewHost &host) {
+  const ui_widgets::DesignUnits units = source_editor_blocks::blockUnits();
+  auto *view = new QWidget;
+  view->setObjectName(QStringLiteral("sharedVariableView"));
+  auto *column = new QVBoxLayout(view);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(sharedViewPx(units.h(12)));
+  column->addWidget(pickerRow(variable, host));
+  if (!variable) {
+    return view;
+  }
+  auto *current = source_editor_blocks::panelLabel(
+      i18n::tr(QStringLiteral("mobileDataSourceCurrentSharedVariable"),
+               {{QStringLiteral("value"), QLatin1Char('@') + variable->name}}));
+  current->setObjectName(QStringLiteral("sharedVariableCurrent"));
+  column->addWidget(current);
+  column->addWidget(source_editor_blocks::previewBox(variable->getDisplayData(0)));
+  QWidget *scope =
+      source_editor_blocks::hintBox(i18n::tr(QStringLiteral("mobileSharedVariableAffectsAllHint")));
+  scope->setObjectName(QStringLiteral("sharedVariableScopeHint"));
+  column->addWidget(scope);
+
+  LabelEditorDropdownParams kinds;
+  kinds.width = 200;
+  kinds.height = 42;
+  kinds.items = shared_variable_picker::sharedInternalTypeNames();
+  kinds.selectedIndex = shared_variable_picker::internalKindIndex(variable->internalLinker.get());
+  const std::weak_ptr<MobileSharedVariableLinker> weakVariable = variable;
+  kinds.onChanged = [weakVariable, host](int kind) {
+    if (const auto target = weakVariable.lock()) {
+      changeInternalType(target, kind, host);
+    }
+  };
+  auto *selector = new LabelEditorDropdown(std::move(kinds));
+  selector->setObjectName(host.kindDropdownKey);
+  column->addWidget(
+      source_editor_blocks::panelRow(i18n::tr(QStringLiteral("mobileLabelEditorInternalType")), selector));
+  column->addWidget(buildInternalConfig(variable, host));
+  return view;
+}
+
+}  // namespace shared_variable_source_view

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "mobile_label_editor/data/mobile_data_linker.h"
+#include "mobile_label_editor/data/mobile_date_time_linker.h"
+#include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor_pages/panels/source_editor_blocks.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class MobileLabelContentEditorController;
+
+// What differs between the data panels that show a shared variable: the kind
+// selector's key, the value field's hint and kind, and how the panel stores the
+// variable, offers the picker and edits the kinds that have an editor of their own.
+struct SharedVariableViewHost {
+  QPointer<MobileLabelContentEditorController> controller;
+  QString kindDropdownKey;
+  QString valueHint;
+  // The host's small fields (their kind and the controller that opens their sheet).
+  SourceEditorProfile fieldProfile;
+  // The picker row's button: the host awaits the picker and stores what it gives.
+  std::function<void()> pickAnother;
+  // Stores the variable after its internal source changed, refreshes the controller's
+  // shared variables and rebuilds.
+  std::function<void(const MobileSharedVariableLinkerPtr &)> store;
+  // The host's input, date and time or serial editor on the variable's source, with the
+  // variable as the wrapper that is stored.
+  std::function<QWidget *(const MobileSharedVariableLinkerPtr &)> wrappedEditor;
+  // After a kind change has been stored (the text panel refills its field).
+  std::function<void()> afterKindChange;
+};
+
+// The shared-variable view of a data panel: the picker row, the variable's name and
+// value, the notice that every component using it changes, the kind of its own source
+// and that source's editor. Without a variable only the picker row shows.
+namespace shared_variable_source_view {
+
+QWidget *build(const MobileSharedVariableLinkerPtr &variable, const SharedVariableViewHost &host);
+// The editor of the variable's own source, by its class.
+QWidget *buildInternalConfig(const MobileSharedVariableLinkerPtr &variable,
+                             const SharedVariableViewHost &host);
+// Gives the variable a new source of another kind, seeded with the current value, as
+// one undo step; the same kind changes nothing. True when it changed.
+bool changeInternalType(const MobileSharedVariableLinkerPtr &variable, int kind,
+                        const SharedVariableViewHost &host);
+
+// A panel's own input, date and time and serial editors (buildInputVariableView,
+// buildDateTimeView, buildSerialView) on a variable's source, the variable as wrapper.
+template <class Panel>
+std::function<QWidget *(const MobileSharedVariableLinkerPtr &)> panelEditors(QPointer<Panel> panel) {
+  return [panel](const MobileSharedVariableLinkerPtr &wrapper) -> QWidget * {
+    if (!panel || !wrapper) {
+      return new QWidget;
+    }
+    const MobileDataLinkerPtr &internal = wrapper->internalLinker;
+    if (auto input = std::dynamic_pointer_cast<MobileInputLinker>(internal)) {
+      return panel->buildInputVariableView(input, wrapper);
+    }
+    if (auto date = std::dynamic_pointer_cast<MobileDateTimeLinker>(internal)) {
+      return panel->buildDateTimeView(date, wrapper);
+    }
+    if (auto serial = std::dynamic_pointer_cast<MobileSerialLinker>(internal)) {
+      return panel->buildSerialView(serial, wrapper);
+    }
+    return new QWidget;
+  };
+}
+
+}  // namespace shared_variable_source_view

@@ -1,0 +1,454 @@
+// The input editor and the shared-variable view in the text and code data panels.
+
+#include "data_panels/data_panels_support.h"
+#include "mobile_label_editor/data/mobile_date_time_linker.h"
+#include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor_pages/panels/data_source_config.h"
+#include "mobile_label_editor_pages/panels/data_source_hosts.h"
+#include "mobile_label_editor_pages/panels/excel_source_config.h"
+#include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
+#include "mobile_label_editor_pages/panels/launcher_field.h"
+#include "mobile_label_editor_pages/panels/mobile_input_validation_editor.h"
+#include "mobile_label_editor_pages/panels/phone_scroll_column.h"
+#include "mobile_label_editor_pages/panels/text_data_config_panel.h"
+#include "panels/panel_gallery.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+// The two hosts over the registered controller: the text panel on a selected text, the
+// code panel wired as the 2D code panel wires it, on a selected QR code.
+class SourceViews : public PanelGallery {
+ protected:
+  SourceViews() : controller(editor()) { MobileExcelCache::clear(); }
+  ~SourceViews() override { MobileExcelCache::clear(); }
+
+  MobileShapePtr select(MobileShapeType type, MobileDataLinkerList segments, int segment = 0) {
+    auto shape = std::make_shared<MobileShape>(type, 10, 10, 30, 20);
+    // The element's own text mirrors its segments, as the editor keeps it.
+    shape->textContent = mobile_data_linker::resolveMobileLinkerData(segments, 0);
+    shape->qrData = shape->textContent;
+    shape->dataLinkers = std::move(segments);
+    controller.setShapes({shape});
+    controller.setSelectedShapeIndex(0);
+    controller.setSelectedLinkerIndex(segment);
+    return shape;
+  }
+  // The panel of the shape's kind; its editor is what the tests look into.
+  QWidget *open(bool textHost) {
+    if (textHost) {
+      auto *panel = new TextDataConfigPanel;
+      panel->pickSharedVariable = picker();
+      textPanel = addRow(QString(), panel);
+      column->setStretchFactor(textPanel, 1);
+    } else {
+      DataSourceConfigParams params = data_source_hosts::codeParams(&controller);
+      params.pickSharedVariable = picker();
+      codePanel = new DataSourceConfig(&controller, std::move(params));
+      codeColumn = addRow(QString(), phoneScrollColumn(codePanel));
+      column->setStretchFactor(codeColumn, 1);
+    }
+    flush();
+    return textHost ? static_cast<QWidget *>(textPanel) : codePanel;
+  }
+  QWidget *editorOf(bool textHost) const {
+    return textHost ? (textPanel ? textPanel->editor() : nullptr)
+                    : (codePanel ? codePanel->editor() : nullptr);
+  }
+  // What the picker answers: a copy, as the task moves from what it returns.
+  std::function<QCoro::Task<MobileSharedVariableLinkerPtr>()> picker() {
+    return [this]() -> QCoro::Task<MobileSharedVariableLinkerPtr> {
+      ++pickerShown;
+      co_return MobileSharedVariableLinkerPtr(picked);
+    };
+  }
+  // Opens the field's sheet and types the whole text, as the keyboard sheet reports it.
+  void typeInto(QWidget *field, const QString &text) {
+    auto *launcher = qobject_cast<LauncherField *>(field);
+    ASSERT_NE(launcher, nullptr);
+    launcher->params().onTap();
+    ASSERT_TRUE(controller.isTextSheetOpen());
+    controller.onTextSheetChanged(text);
+    controller.commitTextSheet();
+    flush();
+  }
+  template <class W>
+  W *find(bool textHost, const QString &name) {
+    QWidget *editor = editorOf(textHost);
+    return editor ? editor->findChild<W *>(name) : nullptr;
+  }
+  MobileSharedVariableLinkerPtr variable(const QString &name, MobileDataLinkerPtr internal) {
+    auto shared = std::make_shared<MobileSharedVariableLinker>(name, std::move(internal));
+    controller.addSharedLinker(shared);
+    return shared;
+  }
+  void chooseKind(bool textHost, int kind) {
+    auto *kinds =
+        find<LabelEditorDropdown>(textHost, textHost ? QStringLiteral("text_shared_internal_type_dropdown")
+                                                     : QStringLiteral("shared_internal_type_dropdown"));
+    ASSERT_NE(kinds, nullptr);
+    kinds->params().onChanged(kind);
+    flush();
+  }
+  void close() {
+    for (QWidget *w : {static_cast<QWidget *>(textPanel), static_cast<QWidget *>(codeColumn)}) {
+      if (w) {
+        column->removeWidget(w);
+        delete w;
+      }
+    }
+  }
+
+  MobileLabelContentEditorController &controller;
+  QPointer<TextDataConfigPanel> textPanel;
+  QPointer<DataSourceConfig> codePanel;
+  QPointer<QScrollArea> codeColumn;
+  MobileSharedVariableLinkerPtr picked;
+  int pickerShown = 0;
+};
+
+struct Host {
+  const char *name;
+  bool text;
+  MobileShapeType type;
+};
+const Host kHosts[] = {{"text host", true, MobileShapeType::text},
+                       {"code host", false, MobileShapeType::qrCode}};
+
+}  // namespace
+
+TEST_F(SourceViews, TheCodeHostShowsAFreshInputSourceUntilTheFirstEditStoresIt) {
+  auto shape = select(MobileShapeType::qrCode,
+                      {std::make_shared<MobileConstLinker>(QStringLiteral("A")),
+                       std::make_shared<MobileConstLinker>(QStringLiteral("B"))},
+                      1);
+  open(false);
+  QWidget *view = codePanel->buildInputVariableView(nullptr);
+  addRow(QString(), phoneScrollColumn(view));
+  auto *defaultField = view->findChild<LauncherField *>(QStringLiteral("inputDefaultField"));
+  ASSERT_NE(defaultField, nullptr);
+  EXPECT_EQ(defaultField->shownText(), QStringLiteral("12345678"));
+  auto *rules = view->findChild<MobileInputValidationEditor *>();
+  ASSERT_NE(rules, nullptr);
+  const std::shared_ptr<MobileInputLinker> fresh = rules->source();
+  EXPECT_TRUE(fresh->requiredInput);
+  EXPECT_EQ(fresh->varName, QString());
+  EXPECT_FALSE(fresh->minLength || fresh->maxLength);
+  EXPECT_TRUE(fresh->validationPattern.isEmpty());
+  EXPECT_NE(std::dynamic_pointer_cast<MobileConstLinker>(shape->dataLinkers[1]), nullptr)
+      << "nothing stored yet";
+
+  typeInto(view->findChild<QWidget *>(QStringLiteral("inputPromptField")), QStringLiteral("Batch"));
+  ASSERT_EQ(shape->dataLinkers.size(), 2u);
+  EXPECT_EQ(shape->dataLinkers[1], fresh) << "the fresh source took the selected segment's place";
+  EXPECT_EQ(fresh->varName, QStringLiteral("Batch"));
+  EXPECT_EQ(fresh->defaultValue, QStringLiteral("12345678"));
+  EXPECT_EQ(shape->qrData, QStringLiteral("A12345678"));
+  EXPECT_NE(std::dynamic_pointer_cast<MobileConstLinker>(shape->dataLinkers[0]), nullptr);
+}
+
+TEST_F(SourceViews, PromptDefaultAndLimitsLandInOneStoredSourceObject) {
+  for (const Host &host : kHosts) {
+    SCOPED_TRACE(host.name);
+    auto input = std::make_shared<MobileInputLinker>(QStringLiteral("Who"), QStringLiteral("Ann"));
+    auto shape = select(host.type, {std::make_shared<MobileConstLinker>(QStringLiteral("x")), input}, 1);
+    open(host.text);
+    auto *rules = find<MobileInputValidationEditor>(host.text, QStringLiteral("inputValidationEditor"));
+    ASSERT_NE(rules, nullptr);
+    const std::shared_ptr<MobileInputLinker> edited = rules->source();
+    rules->editInteger(true);
+    controller.onTextSheetChanged(QStringLiteral("2"));
+    controller.commitTextSheet();
+    rules->editInteger(false);
+    controller.onTextSheetChanged(QStringLiteral("5"));
+    controller.commitTextSheet();
+    flush();
+    typeInto(find<QWidget>(host.text, QStringLiteral("inputPromptField")), QStringLiteral("Name"));
+    ASSERT_EQ(shape->dataLinkers.size(), 2u);
+    auto stored = std::dynamic_pointer_cast<MobileInputLinker>(shape->dataLinkers[1]);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored, edited) << "the rules and the prompt edit the object that is stored";
+    EXPECT_EQ(stored->minLength, 2);
+    EXPECT_EQ(stored->maxLength, 5);
+    EXPECT_EQ(stored->varName, QStringLiteral("Name"));
+    EXPECT_EQ(stored->defaultValue, QStringLiteral("Ann"));
+    close();
+  }
+}
+
+TEST_F(SourceViews, TheCodeHostEditsItsInputInPlaceAndUndoBringsTheOldDefaultBack) {
+  auto input = std::make_shared<MobileInputLinker>(QStringLiteral("Who"), QStringLiteral("Ann"));
+  auto shape = select(MobileShapeType::qrCode, {input});
+  open(false);
+  typeInto(find<QWidget>(false, QStringLiteral("inputDefaultField")), QStringLiteral("Bob"));
+  EXPECT_EQ(shape->dataLinkers[0], input) << "edited in place, not replaced";
+  EXPECT_EQ(input->defaultValue, QStringLiteral("Bob"));
+  EXPECT_EQ(shape->qrData, QStringLiteral("Bob"));
+  controller.undo();
+  flush();
+  const MobileShapePtr restored = controller.shapes()[0];
+  auto before = std::dynamic_pointer_cast<MobileInputLinker>(restored->dataLinkers[0]);
+  ASSERT_NE(before, nullptr);
+  EXPECT_EQ(before->defaultValue, QStringLiteral("Ann")) << "the state was taken before the edit";
+  EXPECT_EQ(restored->qrData, QStringLiteral("Ann"));
+}
+
+TEST_F(SourceViews, TheTextHostsDefaultFieldWritesThroughThePanelsFieldIntoTheElement) {
+  auto input = std::make_shared<MobileInputLinker>(QStringLiteral("Who"), QStringLiteral("Ann"));
+  auto shape = select(MobileShapeType::text, {input});
+  shape->textContent = QStringLiteral("Ann");
+  open(true);
+  auto *field = find<LauncherField>(true, QStringLiteral("inputDefaultField"));
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->params().controller.data(), &textPanel->textController()) << "the panel's one field";
+  EXPECT_EQ(field->params().hint, QStringLiteral("Default Value"));
+  field->params().onTap();
+  ASSERT_TRUE(controller.isTextSheetOpen());
+  textPanel->textController().setText(QStringLiteral("Bob"));  // the sheet edits the field itself
+  controller.commitTextSheet();
+  flush();
+  EXPECT_EQ(shape->dataLinkers[0], input);
+  EXPECT_EQ(input->defaultValue, QStringLiteral("Bob"));
+  EXPECT_EQ(shape->textContent, QStringLiteral("Bob"));
+}
+
+TEST_F(SourceViews, AnInputInsideASharedVariableIsStoredAsTheVariable) {
+  for (const Host &host : kHosts) {
+    SCOPED_TRACE(host.name);
+    auto input = std::make_shared<MobileInputLinker>(QStringLiteral("Who"), QStringLiteral("Ann"));
+    auto shared = variable(QStringLiteral("Operator") + QLatin1String(host.name), input);
+    auto shape = select(host.type, {shared});
+    open(host.text);
+    int refreshed = 0;
+    QObject::connect(&controller, &MobileLabelContentEditorController::sharedLinkersChanged,
+                     editorOf(host.text), [&] { ++refreshed; });
+    auto *defaultField = find<LauncherField>(host.text, QStringLiteral("inputDefaultField"));
+    ASSERT_NE(defaultField, nullptr);
+    EXPECT_NE(defaultField->params().controller.data(), host.text ? &textPanel->textController() : nullptr)
+        << "inside a variable the default is a small field of its own";
+    typeInto(defaultField, QStringLiteral("Eve"));
+    ASSERT_EQ(shape->dataLinkers.size(), 1u);
+    EXPECT_EQ(shape->dataLinkers[0], shared) << "the variable stays the segment";
+    EXPECT_EQ(shared->internalLinker, input);
+    EXPECT_EQ(input->defaultValue, QStringLiteral("Eve"));
+    EXPECT_GE(refreshed, 1);
+    EXPECT_EQ(controller.previewDataForShape(*shape), QStringLiteral("Eve"));
+    close();
+  }
+}
+
+TEST_F(SourceViews, KindChangesCarryTheValueAndTheKindInUseChangesNothing) {
+  for (const Host &host : kHosts) {
+    SCOPED_TRACE(host.name);
+    auto shared = variable(QStringLiteral("Lot") + QLatin1String(host.name),
+                           std::make_shared<MobileConstLinker>(QStringLiteral("ABC")));
+    auto shape = select(host.type, {shared});
+    open(host.text);
+    const std::size_t undo = controller.undoStack.size();
+
+    chooseKind(host.text, 0);  // constant already
+    EXPECT_EQ(controller.undoStack.size(), undo);
+    EXPECT_EQ(std::static_pointer_cast<MobileConstLinker>(shared->internalLinker)->constData,
+              QStringLiteral("ABC"));
+
+    chooseKind(host.text, 1);
+    auto serial = std::dynamic_pointer_cast<MobileSerialLinker>(shared->internalLinker);
+    ASSERT_NE(serial, nullptr);
+    EXPECT_EQ(serial->serialData, QStringLiteral("ABC"));
+    EXPECT_EQ(controller.undoStack.size(), undo + 1);
+    EXPECT_EQ(shape->dataLinkers[0], shared);
+    const QString serialShown = serial->getDisplayData(0);
+    if (host.text) {
+      EXPECT_EQ(textPanel->textController().text(), serialShown) << "the field follows the new source";
+    }
+
+    chooseKind(host.text, 0);
+    auto back = std::dynamic_pointer_cast<MobileConstLinker>(shared->internalLinker);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->constData, serialShown);
+
+    chooseKind(host.text, 4);
+    auto sheet = std::dynamic_pointer_cast<MobileExcelLinker>(shared->internalLinker);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->filePath.isEmpty());
+    EXPECT_EQ(shared->getDisplayData(0), QString());
+    EXPECT_NE(
+        qobject_cast<ExcelSourceConfigView *>(editorOf(host.text)->findChild<ExcelSourceConfigView *>()),
+        nullptr);
+    if (host.text) {
+      EXPECT_EQ(textPanel->textController().text(), QString());
+    }
+    close();
+  }
+}
+
+TEST_F(SourceViews, AKindChangeThatChangesTheCodesDataIsOneUndoStep) {
+  auto shared = variable(QStringLiteral("Lot"), std::make_shared<MobileConstLinker>(QStringLiteral("ABC")));
+  auto shape = select(MobileShapeType::qrCode, {shared});
+  open(false);
+  const std::size_t undo = controller.undoStack.size();
+  chooseKind(false, 2);  // a date: the code's data changes with it
+  ASSERT_NE(std::dynamic_pointer_cast<MobileDateTimeLinker>(shared->internalLinker), nullptr);
+  EXPECT_NE(shape->qrData, QStringLiteral("ABC"));
+  EXPECT_EQ(controller.undoStack.size(), undo + 1) << "the store records no second state";
+  controller.undo();
+  flush();
+  const MobileShapePtr restored = controller.shapes()[0];
+  auto back = std::dynamic_pointer_cast<MobileSharedVariableLinker>(restored->dataLinkers[0]);
+  ASSERT_NE(back, nullptr);
+  auto constant = std::dynamic_pointer_cast<MobileConstLinker>(back->internalLinker);
+  ASSERT_NE(constant, nullptr) << "one undo brings the constant back";
+  EXPECT_EQ(constant->constData, QStringLiteral("ABC"));
+  EXPECT_EQ(restored->qrData, QStringLiteral("ABC"));
+}
+
+TEST_F(SourceViews, UndoOfAnEditInsideAVariableOfACodeBringsTheOldSourceBack) {
+  auto date = MobileDateTimeLinker::withUiLocaleDefaults();
+  date->dateType = 0;
+  auto shared = variable(QStringLiteral("When"), date);
+  auto shape = select(MobileShapeType::qrCode, {shared});
+  open(false);
+  const QString before = shape->qrData;
+  auto *time = find<QPushButton>(false, QStringLiteral("dateSourceTypeTime"));
+  ASSERT_NE(time, nullptr);
+  time->click();
+  flush();
+  ASSERT_EQ(date->dateType, 1) << "edited where every user sees it";
+  ASSERT_NE(shape->qrData, before);
+  controller.undo();
+  flush();
+  auto back = std::dynamic_pointer_cast<MobileSharedVariableLinker>(controller.shapes()[0]->dataLinkers[0]);
+  ASSERT_NE(back, nullptr);
+  auto restored = std::dynamic_pointer_cast<MobileDateTimeLinker>(back->internalLinker);
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(restored->dateType, 0) << "the state was taken before the edit";
+  EXPECT_EQ(controller.shapes()[0]->qrData, before);
+}
+
+TEST_F(SourceViews, AValueEditedThroughOneTextReachesEveryTextUsingTheVariable) {
+  auto shared = variable(QStringLiteral("Lot"), std::make_shared<MobileConstLinker>(QStringLiteral("ABC")));
+  auto first = std::make_shared<MobileShape>(MobileShapeType::text, 10, 10, 30, 8);
+  auto second = std::make_shared<MobileShape>(MobileShapeType::text, 10, 30, 30, 8);
+  first->dataLinkers = {shared};
+  second->dataLinkers = {std::make_shared<MobileConstLinker>(QStringLiteral("No ")), shared};
+  controller.setShapes({first, second});
+  controller.setSelectedShapeIndex(0);
+  open(true);
+  auto *value = find<LauncherField>(true, QStringLiteral("sharedValueField"));
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(value->shownText(), QStringLiteral("ABC"));
+  EXPECT_EQ(value->params().hint, QStringLiteral("Enter text"));
+  typeInto(value, QStringLiteral("XYZ"));
+  EXPECT_EQ(controller.previewDataForShape(*first), QStringLiteral("XYZ"));
+  EXPECT_EQ(controller.previewDataForShape(*second), QStringLiteral("No XYZ"));
+  EXPECT_EQ(first->textContent, QStringLiteral("XYZ"));
+  EXPECT_EQ(first->dataLinkers[0], shared);
+
+  // The code host's value field: its own hint, the same store.
+  auto code = select(MobileShapeType::qrCode, {shared});
+  close();
+  open(false);
+  auto *codeValue = find<LauncherField>(false, QStringLiteral("sharedValueField"));
+  ASSERT_NE(codeValue, nullptr);
+  EXPECT_EQ(codeValue->params().hint, QStringLiteral("Input Data"));
+  typeInto(codeValue, QStringLiteral("Q1"));
+  EXPECT_EQ(code->qrData, QStringLiteral("Q1"));
+  EXPECT_EQ(controller.previewDataForShape(*second), QStringLiteral("No Q1"));
+}
+
+TEST_F(SourceViews, ChangeReplacesTheSegmentByAnotherVariableAndADismissedPickerChangesNothing) {
+  for (const Host &host : kHosts) {
+    SCOPED_TRACE(host.name);
+    auto first = variable(QStringLiteral("First") + QLatin1String(host.name),
+                          std::make_shared<MobileConstLinker>(QStringLiteral("one")));
+    auto other = variable(QStringLiteral("Other") + QLatin1String(host.name),
+                          std::make_shared<MobileConstLinker>(QStringLiteral("two")));
+    auto shape = select(host.type, {std::make_shared<MobileConstLinker>(QStringLiteral("x")), first}, 1);
+    open(host.text);
+    auto *current = find<QLabel>(host.text, QStringLiteral("sharedVariableCurrent"));
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->text(), QStringLiteral("Current: @First") + QLatin1String(host.name));
+    auto *change = find<QPushButton>(host.text, QStringLiteral("sharedVariablePickButton"));
+    ASSERT_NE(change, nullptr);
+    EXPECT_EQ(change->text(), QStringLiteral("Change"));
+
+    picked = nullptr;
+    change->click();
+    flush();
+    EXPECT_EQ(pickerShown, 1);
+    EXPECT_EQ(shape->dataLinkers[1], first);
+
+    picked = other;
+    find<QPushButton>(host.text, QStringLiteral("sharedVariablePickButton"))->click();
+    flush();
+    ASSERT_EQ(shape->dataLinkers.size(), 2u);
+    EXPECT_EQ(shape->dataLinkers[1], other);
+    EXPECT_EQ(controller.previewDataForShape(*shape), QStringLiteral("xtwo"));
+    if (host.text) {
+      EXPECT_EQ(textPanel->textController().text(), QStringLiteral("two"));
+    }
+    current = find<QLabel>(host.text, QStringLiteral("sharedVariableCurrent"));
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->text(), QStringLiteral("Current: @Other") + QLatin1String(host.name));
+    pickerShown = 0;
+    close();
+  }
+}
+
+TEST_F(SourceViews, WithoutAVariableTheCodeHostShowsOnlyThePickerRow) {
+  select(MobileShapeType::qrCode, {std::make_shared<MobileConstLinker>(QStringLiteral("x"))});
+  open(false);
+  codeColumn->hide();
+  QWidget *view = codePanel->buildSharedView(nullptr);
+  addRow(QString(), phoneScrollColumn(view));
+  endColumn();
+  auto *button = view->findChild<QPushButton *>(QStringLiteral("sharedVariablePickButton"));
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->text(), QStringLiteral("Select Shared Variable"));
+  EXPECT_EQ(view->findChild<QLabel *>(QStringLiteral("sharedVariableCurrent")), nullptr);
+  EXPECT_EQ(view->findChild<LabelEditorDropdown *>(), nullptr);
+  saveScreen(QStringLiteral("shared_variable_source_view_code_none"));
+}
+
+TEST_F(SourceViews, Screens) {
+  // The input editor with its rules in the text host.
+  auto input = std::make_shared<MobileInputLinker>(QStringLiteral("Operator name"), QStringLiteral("Ann"));
+  input->minLength = 2;
+  input->maxLength = 12;
+  select(MobileShapeType::text, {input});
+  open(true);
+  ASSERT_NE(find<MobileInputValidationEditor>(true, QStringLiteral("inputValidationEditor")), nullptr);
+  saveScreen(QStringLiteral("input_source_editor_text"));
+  close();
+
+  // The shared-variable view in both hosts over three kinds of source.
+  cacheWorkbook(QStringLiteral("/imports/lots.xlsx"),
+                {{QStringLiteral("Sheet1"), {numberedColumn(QStringLiteral("Lot"), 3)}}});
+  auto sheet = std::make_shared<MobileExcelLinker>();
+  sheet->filePath = QStringLiteral("/imports/lots.xlsx");
+  sheet->sheetName = QStringLiteral("Sheet1");
+  auto serial = std::make_shared<MobileSerialLinker>();
+  serial->serialData = QStringLiteral("000123");
+  const struct {
+    const char *name;
+    MobileDataLinkerPtr internal;
+  } kinds[] = {{"constant", std::make_shared<MobileConstLinker>(QStringLiteral("LOT-42"))},
+               {"serial", serial},
+               {"spreadsheet", sheet}};
+  for (const Host &host : kHosts) {
+    for (const auto &kind : kinds) {
+      SCOPED_TRACE(std::string(host.name) + " " + kind.name);
+      auto shared = variable(QStringLiteral("Lot"), kind.internal);
+      select(host.type, {shared});
+      open(host.text);
+      ASSERT_NE(editorOf(host.text), nullptr);
+      EXPECT_EQ(editorOf(host.text)->objectName(), QStringLiteral("sharedVariableView"));
+      saveScreen(
+          QStringLiteral("shared_variable_source_view_%1_%2")
+              .arg(host.text ? QStringLiteral("text") : QStringLiteral("code"), QLatin1String(kind.name)));
+      close();
+    }
+  }
+}
