@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -176,6 +177,7 @@ void QrCodePropertiesPanel::rebuild() {
   _rows.clear();
   _controls.clear();
   _rowNames.clear();
+  _previousNumberFields = std::exchange(_numberFields, {});
   if (!_controller) {
     auto *label = new QLabel(i18n::tr(QStringLiteral("mobileQrControllerNotReady")));
     label->setObjectName(QStringLiteral("qrControllerNotReady"));
@@ -196,6 +198,7 @@ void QrCodePropertiesPanel::rebuild() {
     _dataConfig = nullptr;
   }
   column->addStretch(1);
+  _previousNumberFields.clear();  // rows no longer shown: they go with the old content
 
   // The old content goes later: the control that was tapped may be in it.
   if (_content) {
@@ -298,7 +301,19 @@ QWidget *QrCodePropertiesPanel::buildPdf417NumberInput(const QString &name, cons
   params.isInteger = true;
   params.allowNegative = false;
   params.onChanged = std::move(onChanged);
-  auto *field = new NumberInputWidget(std::move(params));
+  // Typing into the sheet is one undo step only where it can change a code: without a
+  // code of the shown kind the field edits the panel's copy and the document stays clean.
+  const MobileShapePtr shape = selectedShape();
+  params.recordTransaction = shape && shape->type == rows::typeOfKind(_state.qrCodeTypeIndex);
+  // The field of the last build goes on: a number sheet open on it keeps reporting.
+  NumberInputWidget *field = _previousNumberFields.take(name);
+  if (field) {
+    field->setParent(nullptr);
+    field->setParams(std::move(params));
+  } else {
+    field = new NumberInputWidget(std::move(params));
+  }
+  _numberFields.insert(name, field);
   field->setFixedWidth(qrPanelPx(units.w(kQrPanelControlWidth)));
   return buildSettingRow(name, label, field);
 }

@@ -4,6 +4,7 @@
 #include "mobile_label_editor_pages/panels/advanced_data_options.h"
 #include "mobile_label_editor_pages/panels/data_source_config.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
+#include "mobile_label_editor_pages/panels/number_input_widget.h"
 #include "mobile_label_editor_pages/panels/qr_code_option_rows.h"
 #include "mobile_label_editor_pages/panels/queued_rebuild.h"
 #include "mobile_label_editor_pages/scan/scan_fill_button.h"
@@ -105,6 +106,8 @@ class QrCodePropertiesPanel : public QWidget {
   QPointer<AdvancedDataOptionsEntry> _advanced;
   QHash<QString, QPointer<QWidget>> _rows;
   QHash<QString, QPointer<QWidget>> _controls;
+  QHash<QString, QPointer<NumberInputWidget>> _numberFields;
+  QHash<QString, QPointer<NumberInputWidget>> _previousNumberFields;
   QStringList _rowNames;
   QueuedRebuild _rebuild;
 };
