@@ -1,5 +1,6 @@
 #pragma once
 
+#include "code_panels/code_panel_driver.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/panels/number_input_widget.h"
@@ -52,41 +53,15 @@ class CodePanelFixture : public PanelGallery {
   }
 
   LabelEditorDropdownOriginal *dropdown(const QString &row) const {
-    return qobject_cast<LabelEditorDropdownOriginal *>(panel->optionControl(row));
+    return code_panel_driver::dropdown(panel, row);
   }
-  NumberInputWidget *number(const QString &row) const {
-    return qobject_cast<NumberInputWidget *>(panel->optionControl(row));
-  }
-  ui_widgets::SwitchWidget *toggle(const QString &row) const {
-    return qobject_cast<ui_widgets::SwitchWidget *>(panel->optionControl(row));
-  }
-  // A choice in a row's list, as a tap on its entry makes it.
-  void choose(const QString &row, int index) {
-    LabelEditorDropdownOriginal *list = dropdown(row);
-    ASSERT_NE(list, nullptr) << row.toStdString();
-    list->params().onChanged(index);
-    flush();
-  }
-  // Digits typed into a row's number sheet, one by one, then the sheet closed.
+  NumberInputWidget *number(const QString &row) const { return code_panel_driver::number(panel, row); }
+  ui_widgets::SwitchWidget *toggle(const QString &row) const { return code_panel_driver::toggle(panel, row); }
+  void choose(const QString &row, int index) { code_panel_driver::choose(panel, row, index); }
   void type(const QString &row, const QString &digits) {
-    NumberInputWidget *field = number(row);
-    ASSERT_NE(field, nullptr) << row.toStdString();
-    ASSERT_TRUE(field->isSheetMode());
-    QTest::mouseClick(field->sheetValue(), Qt::LeftButton);
-    ASSERT_TRUE(controller.isTextSheetOpen());
-    for (int i = 1; i <= digits.size(); ++i) {
-      controller.onTextSheetChanged(digits.left(i));
-      flush();
-    }
-    controller.commitTextSheet();
-    flush();
+    code_panel_driver::type(panel, controller, row, digits);
   }
-  void tap(const QString &row) {
-    ui_widgets::SwitchWidget *control = toggle(row);
-    ASSERT_NE(control, nullptr) << row.toStdString();
-    QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
-    flush();
-  }
+  void tap(const QString &row) { code_panel_driver::tap(panel, row); }
 
   Controller &controller;
   std::shared_ptr<ManualFrameScheduler> frames = std::make_shared<ManualFrameScheduler>();
