@@ -20,6 +20,7 @@ class CodePanelFixture : public PanelGallery {
     controller.frameScheduler = frames;
     controller.setLabelWidth(60);
     controller.setLabelHeight(40);
+    column->setContentsMargins(0, 0, 0, 0);  // the panel's own margins, as the editor hosts it
   }
 
   // A fresh panel (as the host makes one for every selection), drawn once.

@@ -13,6 +13,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 
 namespace {
 
@@ -48,6 +49,12 @@ class QrCodePanelOnScreen : public EditorPageFixture {
   }
   // The kind chosen, then the add button tapped; the new code's panel after a frame.
   MobileShapePtr addCode(int kind) {
+    QTest::mouseClick(panel()->tabButton(0), Qt::LeftButton);
+    frame();
+    if (!panel()->typeDropdown()) {
+      ADD_FAILURE() << "no type list on the data tab";
+      return nullptr;
+    }
     panel()->typeDropdown()->params().onChanged(kind);
     frame();
     QTest::mouseClick(panel()->addButton(), Qt::LeftButton);
@@ -93,9 +100,6 @@ class QrCodePanelOnScreen : public EditorPageFixture {
     framed.fill(Qt::white);
     QPainter painter(&framed);
     painter.drawImage(QPoint(60, 60), cut.copy(ink));
-    if (qEnvironmentVariableIsSet("QR_PANEL_DUMP")) {
-      framed.save(QStringLiteral("/tmp/pc16/code_%1.png").arg(int(shape->type)));
-    }
     return framed;
   }
   // The runs along a row of the framed picture (quiet zone 60), from its first dark pixel.
@@ -184,5 +188,112 @@ TEST_F(QrCodePanelOnScreen, OptionsSetInThePanelReachTheCodeOnTheCanvas) {
     const auto read = barcode_readback::read(image);
     EXPECT_EQ(read.format, QStringLiteral("PDF417"));
     EXPECT_EQ(read.text, QStringLiteral("PDF417"));
+  }
+}
+
+TEST_F(QrCodePanelOnScreen, TheGs1BuilderStartsFromTheProcessedDataAndItsConstantReadsBackAsGs1) {
+  openWithCodeTool();
+  const MobileShapePtr dm = addCode(1);
+  ASSERT_NE(dm, nullptr);
+  // GS1 mode; the segment's trailing spaces are trimmed by the code's data processing.
+  auto segment = std::make_shared<MobileConstLinker>(QStringLiteral("[01]09501101530003   "));
+  dm->dataLinkers = {segment};
+  dm->dataMatrixData = segment->constData;
+  dm->trimRightSpaces = true;
+  dm->dataMatrixEncodingMode = 1;
+  controller->refreshShapes();
+  frame();
+  openCodeTab();
+  auto *entry = qobject_cast<QPushButton *>(panel()->optionRow("dataMatrixGs1Builder"));
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->text(), QStringLiteral("GS1 AI Assistant"));
+  saveScreen(QStringLiteral("qr_code_properties_panel_data_matrix_gs1"));
+  QTest::mouseClick(entry, Qt::LeftButton);
+  flush();
+  MobileBottomSheet *shown = MobileBottomSheet::shown();
+  ASSERT_NE(shown, nullptr);
+  Gs1AiBuilderSheet *sheet = shown->findChild<Gs1AiBuilderSheet *>();
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_EQ(sheet->rowCount(), 1);
+  EXPECT_EQ(sheet->rowAi(0), QStringLiteral("01"));
+  EXPECT_EQ(sheet->rowValue(0), QStringLiteral("09501101530003")) << "processed: no trailing spaces";
+  EXPECT_EQ(sheet->assembled(), QStringLiteral("[01]09501101530003")) << "square brackets";
+  sheet->addRow();
+  sheet->chooseAi(1, 12);  // (17) USE BY/EXPIRY
+  sheet->setValue(1, QStringLiteral("251231"));
+  flush();
+  ASSERT_FALSE(sheet->hasBlockingError());
+  sheet->confirm();
+  flush();
+  frame();
+  ASSERT_EQ(dm->dataLinkers.size(), 1u);
+  auto constant = std::dynamic_pointer_cast<MobileConstLinker>(dm->dataLinkers[0]);
+  ASSERT_NE(constant, nullptr);
+  EXPECT_NE(constant, segment) << "a new constant";
+  EXPECT_EQ(constant->constData, QStringLiteral("[01]09501101530003[17]251231"));
+  const auto read = barcode_readback::read(canvasCode(dm));
+  EXPECT_EQ(read.format, QStringLiteral("DataMatrix"));
+  EXPECT_EQ(read.symbologyIdentifier, QStringLiteral("]d2")) << "read as GS1";
+  EXPECT_EQ(read.text, QStringLiteral("010950110153000317251231"));
+}
+
+TEST_F(QrCodePanelOnScreen, AScanPutsAConstantInPlaceOfTheSelectedSerialSegment) {
+  auto *scanners = new PanelScanners;
+  core::ServiceLocator::instance().put<CameraBarcodeScannerFactory>(
+      std::unique_ptr<CameraBarcodeScannerFactory>(scanners));
+  openWithCodeTool();
+  const MobileShapePtr qr = addCode(0);
+  ASSERT_NE(qr, nullptr);
+  auto first = std::make_shared<MobileConstLinker>(QStringLiteral("LOT-"));
+  auto serial = std::make_shared<MobileSerialLinker>();
+  qr->dataLinkers = {first, serial};
+  controller->setSelectedLinkerIndex(1);
+  controller->refreshShapes();
+  frame();
+  ASSERT_NE(panel()->scanButton(), nullptr);
+  saveScreen(QStringLiteral("qr_code_properties_panel_data"));
+  QTest::mouseClick(panel()->scanButton(), Qt::LeftButton);
+  flush();
+  ASSERT_TRUE(scanners->last) << "the scan page is open";
+  scanners->last->sendCapture(
+      Capture{{DetectedCode{QStringLiteral("SCANNED-7"), MobileScanFormat::code128}}});
+  flush();
+  frame();
+  ASSERT_EQ(qr->dataLinkers.size(), 2u);
+  EXPECT_EQ(qr->dataLinkers[0], first);
+  auto scanned = std::dynamic_pointer_cast<MobileConstLinker>(qr->dataLinkers[1]);
+  ASSERT_NE(scanned, nullptr) << "the serial became a constant";
+  EXPECT_EQ(scanned->constData, QStringLiteral("SCANNED-7"));
+  EXPECT_EQ(qr->qrData, QStringLiteral("LOT-SCANNED-7"));
+}
+
+TEST_F(QrCodePanelOnScreen, ScreensOfTheCodeTabOfEachKind) {
+  openWithCodeTool();
+  const struct {
+    int kind;
+    const char *screen;
+  } kinds[] = {{0, "qr_code_properties_panel_qr_gs1"},
+               {1, "qr_code_properties_panel_data_matrix"},
+               {2, "qr_code_properties_panel_pdf417"},
+               {3, "qr_code_properties_panel_hanxin"}};
+  for (const auto &k : kinds) {
+    SCOPED_TRACE(k.kind);
+    controller->setShapes({});  // one code on the label at a time
+    frame();
+    const MobileShapePtr shape = addCode(k.kind);
+    ASSERT_NE(shape, nullptr);
+    openCodeTab();
+    if (k.kind == 0) {
+      drive::choose(panel(), "qrEncodingMode", 1);
+      frame();
+      EXPECT_NE(panel()->optionRow("qrGs1Builder"), nullptr);
+    }
+    EXPECT_EQ(panel()->tabButton(1)->text(), QStringLiteral("2D Barcode"));
+    saveScreen(QString::fromLatin1(k.screen));
+    // The rows below, scrolled up into the settings area.
+    QAbstractScrollArea *scroll = page->bottomToolbar()->hostedAffordance()->child();
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    frame();
+    saveScreen(QString::fromLatin1(k.screen) + QStringLiteral("_rows_below"));
   }
 }
