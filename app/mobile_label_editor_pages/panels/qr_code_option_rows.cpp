@@ -280,18 +280,12 @@ const QStringList &codeTypeNames() {
 }
 
 int kindNumberOf(MobileShapeType type) {
-  switch (type) {
-    case MobileShapeType::qrCode:
-      return 0;
-    case MobileShapeType::dataMatrix:
-      return 1;
-    case MobileShapeType::pdf417:
-      return 2;
-    case MobileShapeType::hanxinCode:
-      return 3;
-    default:
-      return -1;
+  for (int kind = 0; kind < int(codeTypeNames().size()); ++kind) {
+    if (tableFor(kind).kind == type) {
+      return kind;
+    }
   }
+  return -1;
 }
 
 MobileShapeType typeOfKind(int kindNumber) {

@@ -10,11 +10,13 @@
 #include "mobile_label_editor_pages/panels/advanced_data_options.h"
 #include "mobile_label_editor_pages/panels/data_source_config.h"
 #include "mobile_label_editor_pages/panels/data_source_hosts.h"
+#include "mobile_label_editor_pages/panels/elided_line_label.h"
 #include "mobile_label_editor_pages/panels/gs1_ai_builder_sheet.h"
 #include "mobile_label_editor_pages/panels/gs1_builder_entry_button.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/panels/number_input_widget.h"
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
+#include "mobile_label_editor_pages/panels/panel_content_frame.h"
 #include "mobile_label_editor_pages/scan/scan_fill_button.h"
 #include "shell/widgets/design_units.h"
 #include "shell/widgets/switch_widget.h"
@@ -49,31 +51,15 @@ void logQrPanelFailure(const char *what, const std::exception &e) {
   globals::errorLogs(message);
 }
 
+QString codeTypeNameOf(int index) {
+  const QStringList &names = rows::codeTypeNames();
+  return index >= 0 && index < names.size() ? names[index] : QString();
+}
+
 // A task the tap does not wait for.
 void runQrPanelTask(QCoro::Task<> task) {
   [](QCoro::Task<> running) -> QCoro::Task<> { co_await std::move(running); }(std::move(task));
 }
-
-// One line cut with an ellipsis to the width it gets.
-class QrPanelElidedLabel : public QLabel {
- public:
-  explicit QrPanelElidedLabel(QString text) : _full(std::move(text)) {
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    setMinimumWidth(0);
-    setToolTip(_full);
-    setAccessibleName(_full);
-    setText(_full);
-  }
-
- protected:
-  void resizeEvent(QResizeEvent *event) override {
-    QLabel::resizeEvent(event);
-    setText(fontMetrics().elidedText(_full, Qt::ElideRight, std::max(0, width())));
-  }
-
- private:
-  QString _full;
-};
 
 }  // namespace
 
@@ -84,12 +70,7 @@ QrCodePropertiesPanel::QrCodePropertiesPanel(QWidget *parent) : QWidget(parent) 
   _column->setSpacing(0);
   findController();
   // The type and options follow the code selected when the panel was made, once drawn.
-  QPointer<QrCodePropertiesPanel> self(this);
-  afterNextFrame([self] {
-    if (self) {
-      self->_syncPropertiesFromSelectedQrCode();
-    }
-  });
+  scheduleSync();
 }
 
 QrCodePropertiesPanel::~QrCodePropertiesPanel() = default;
@@ -118,13 +99,19 @@ void QrCodePropertiesPanel::scheduleRebuild() {
   _rebuild.request(this, [this] { rebuild(); });
 }
 
-void QrCodePropertiesPanel::afterNextFrame(std::function<void()> fn) {
+void QrCodePropertiesPanel::scheduleSync() {
+  QPointer<QrCodePropertiesPanel> self(this);
+  auto sync = [self] {
+    if (self) {
+      self->_syncPropertiesFromSelectedQrCode();
+    }
+  };
   std::shared_ptr<FrameScheduler> frames = _controller ? _controller->frameScheduler : nullptr;
   if (frames) {
-    frames->postFrame(std::move(fn));
+    frames->postFrame(std::move(sync));
     frames->requestFrame();
   } else {
-    QTimer::singleShot(0, this, std::move(fn));
+    QTimer::singleShot(0, this, std::move(sync));
   }
 }
 
@@ -201,13 +188,7 @@ void QrCodePropertiesPanel::rebuild() {
   _previousNumberFields.clear();  // rows no longer shown: they go with the old content
 
   // The old content goes later: the control that was tapped may be in it.
-  if (_content) {
-    _column->removeWidget(_content);
-    _content->hide();
-    _content->deleteLater();
-  }
-  _content = content;
-  _column->addWidget(content);
+  panel_content_frame::replaceContent(this, _content, content);
 }
 
 QWidget *QrCodePropertiesPanel::buildHeader() {
@@ -267,7 +248,7 @@ QWidget *QrCodePropertiesPanel::buildPropertyTab(int index, const QString &title
 
 QLabel *QrCodePropertiesPanel::buildSettingLabel(const QString &text) {
   const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(this);
-  auto *label = new QrPanelElidedLabel(text);
+  auto *label = new ElidedLineLabel(text);
   label->setStyleSheet(QStringLiteral("color: %1; background: transparent; font-size: %2px;")
                            .arg(kQrPanelGrey)
                            .arg(qrPanelPx(units.sp(14))));
@@ -518,10 +499,8 @@ void QrCodePropertiesPanel::add() {
     return;
   }
   const int index = _state.qrCodeTypeIndex;
-  const QStringList &names = rows::codeTypeNames();
   sdk_func::debug(QStringLiteral("添加二维码: qrCodeTypeIndex=") + QString::number(index) +
-                  QStringLiteral(", type=") +
-                  (index >= 0 && index < names.size() ? names[index] : QString()));
+                  QStringLiteral(", type=") + codeTypeNameOf(index));
   switch (index) {
     case 0:
       controller->addQrCodeShape();
@@ -536,12 +515,7 @@ void QrCodePropertiesPanel::add() {
       controller->addHanxinCodeShape();
       break;
   }
-  QPointer<QrCodePropertiesPanel> self(this);
-  afterNextFrame([self] {
-    if (self) {
-      self->_syncPropertiesFromSelectedQrCode();
-    }
-  });
+  scheduleSync();
 }
 
 void QrCodePropertiesPanel::chooseCodeType(int index) {
@@ -554,16 +528,9 @@ void QrCodePropertiesPanel::chooseCodeType(int index) {
       // The panel shows the chosen kind until the next sync.
     }
   }
-  QPointer<QrCodePropertiesPanel> self(this);
-  afterNextFrame([self] {
-    if (self) {
-      self->_syncPropertiesFromSelectedQrCode();
-    }
-  });
-  const QStringList &names = rows::codeTypeNames();
+  scheduleSync();
   sdk_func::debug(QStringLiteral("用户选择了二维码类型: index=") + QString::number(index) +
-                  QStringLiteral(", type=") +
-                  (index >= 0 && index < names.size() ? names[index] : QString()));
+                  QStringLiteral(", type=") + codeTypeNameOf(index));
 }
 
 void QrCodePropertiesPanel::applyScan(const MobileScanResult &result) {

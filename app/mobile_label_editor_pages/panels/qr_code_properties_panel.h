@@ -79,7 +79,8 @@ class QrCodePropertiesPanel : public QWidget {
   int selectedKind() const;
   MobileLabelContentEditorController *findController();
   void scheduleRebuild();
-  void afterNextFrame(std::function<void()> fn);
+  // The sync from the selection after the next frame.
+  void scheduleSync();
   QWidget *buildHeader();
   QWidget *buildPropertyTab(int index, const QString &title);
   QLabel *buildSettingLabel(const QString &text);
