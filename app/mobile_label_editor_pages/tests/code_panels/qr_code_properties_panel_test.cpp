@@ -3,9 +3,12 @@
 
 #include "code_panels/code_panel_fixture.h"
 #include "i18n/app_localization.h"
+#include "mobile_label_editor_pages/panels/advanced_data_options.h"
 #include "mobile_label_editor_pages/panels/data_source_config.h"
+#include "mobile_pages/mobile_bottom_sheet.h"
 
 #include <QLabel>
+#include <QSignalSpy>
 #include <QToolButton>
 
 namespace {
@@ -297,6 +300,31 @@ TEST_F(QrCodePanel, ANumberSheetKeepsReportingWhileThePanelRebuilds) {
   type("qrVersion", "12");  // "1", then "12": each a change of the code and a rebuild
   EXPECT_EQ(qr->qrVersionNumber, 12);
   EXPECT_EQ(number("qrVersion"), field.data());
+}
+
+TEST_F(QrCodePanel, TheAdvancedOptionsEditTheSelectedCodeAndThePanelRebuildsAfterTheSheet) {
+  auto qr = code(Type::qrCode);
+  selectOnly(qr);
+  open();
+  ASSERT_NE(panel->advancedEntry(), nullptr);
+  EXPECT_FALSE(panel->advancedEntry()->isActive());
+  QTest::mouseClick(panel->advancedEntry(), Qt::LeftButton);
+  flush();
+  MobileBottomSheet *shown = MobileBottomSheet::shown();
+  ASSERT_NE(shown, nullptr);
+  auto *sheet = shown->findChild<AdvancedDataOptionsSheet *>();
+  ASSERT_NE(sheet, nullptr);
+  ui_widgets::SwitchWidget *discard = sheet->switchFor(QStringLiteral("discardLeft"));
+  ASSERT_NE(discard, nullptr);
+  QSignalSpy refreshes(&controller, &Controller::shapesChanged);
+  QTest::mouseClick(discard, Qt::LeftButton, {}, discard->rect().center());
+  flush();
+  EXPECT_TRUE(qr->discardLeftEnabled);
+  EXPECT_GE(refreshes.count(), 1) << "the change refreshed the shapes";
+  shown->dismiss();
+  flush();
+  ASSERT_NE(panel->advancedEntry(), nullptr);
+  EXPECT_TRUE(panel->advancedEntry()->isActive()) << "built again after the sheet";
 }
 
 namespace {
