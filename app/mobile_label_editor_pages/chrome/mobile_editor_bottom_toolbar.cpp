@@ -11,6 +11,7 @@
 #include "mobile_label_editor_pages/panels/mobile_settings_scroll_affordance.h"
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
 #include "mobile_label_editor_pages/panels/panel_content_frame.h"
+#include "mobile_label_editor_pages/panels/qr_code_properties_panel.h"
 #include "mobile_label_editor_pages/panels/rfid_properties_panel.h"
 #include "mobile_label_editor_pages/panels/shape_properties_panel.h"
 #include "mobile_label_editor_pages/panels/table_properties_panel.h"
@@ -258,6 +259,8 @@ QWidget *MobileEditorBottomToolbar::buildPanel(const QString &key, bool &wrap) {
     }
     case 1:
       return new ShapePropertiesPanel;
+    case 3:
+      return new QrCodePropertiesPanel;
     case 4:
       return new ImagePropertiesPanel;
     case kRfidTool:
@@ -265,7 +268,7 @@ QWidget *MobileEditorBottomToolbar::buildPanel(const QString &key, bool &wrap) {
     case 6:
       return new TablePropertiesPanel;
     default:
-      // The barcode and 2D code panels are not there yet.
+      // The barcode panel is not there yet.
       return toolRowNotImplementedArea(u);
   }
 }
