@@ -8,6 +8,7 @@
 #include "mobile_label_editor_pages/chrome/mobile_media_crop_dialog.h"
 #include "mobile_label_editor_pages/chrome/mobile_media_pdf_import_dialog.h"
 #include "mobile_label_editor_pages/desktop_mobile_file_picker.h"
+#include "mobile_label_editor_pages/panels/elided_line_label.h"
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
 #include "mobile_label_editor_pages/panels/panel_content_frame.h"
 #include "shell/widgets/design_units.h"
@@ -77,27 +78,6 @@ class ImagePdfPageCell : public QWidget {
   int _number;
   bool _current;
   std::function<void()> _onTap;
-};
-
-// One line of text cut with an ellipsis to the width it is given.
-class ImagePanelElidedLabel : public QLabel {
- public:
-  explicit ImagePanelElidedLabel(QString text) : _full(std::move(text)) {
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    setMinimumWidth(0);
-    setToolTip(_full);
-    setText(_full);
-  }
-  const QString &fullText() const { return _full; }
-
- protected:
-  void resizeEvent(QResizeEvent *event) override {
-    QLabel::resizeEvent(event);
-    setText(fontMetrics().elidedText(_full, Qt::ElideRight, std::max(0, width())));
-  }
-
- private:
-  QString _full;
 };
 
 // The phone's pill size in design units.
@@ -449,7 +429,7 @@ QWidget *ImagePropertiesPanel::buildBody() {
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(qRound(units.h(2)));
     const auto line = [&](const QString &text, int size, const char *colour) {
-      auto *label = new ImagePanelElidedLabel(text);
+      auto *label = new ElidedLineLabel(text);
       QFont font = label->font();
       font.setPixelSize(qRound(units.sp(size)));
       label->setFont(font);
