@@ -210,13 +210,10 @@ TEST(MobileXmlDataParse, AWorkbookSavedByLibreOfficeCalc) {
 }
 
 TEST(MobileXmlDataParse, UniqueSheetNames) {
-  mobile_excel_parsers::XmlSheets sheets;
-  EXPECT_EQ(mobile_excel_parsers::uniqueSheetName(sheets, QString()), QStringLiteral("XML"));
-  sheets.emplace_back(QStringLiteral("Data"), Rows{});
-  sheets.emplace_back(QStringLiteral("Data (3)"), Rows{});
-  EXPECT_EQ(mobile_excel_parsers::uniqueSheetName(sheets, QStringLiteral("Data")),
-            QStringLiteral("Data (2)"));
-  sheets.emplace_back(QStringLiteral("Data (2)"), Rows{});
-  EXPECT_EQ(mobile_excel_parsers::uniqueSheetName(sheets, QStringLiteral("Data")),
-            QStringLiteral("Data (4)"));
+  QStringList taken;
+  EXPECT_EQ(mobile_excel_parsers::uniqueSheetName(taken, QString()), QStringLiteral("XML"));
+  taken << QStringLiteral("Data") << QStringLiteral("Data (3)");
+  EXPECT_EQ(mobile_excel_parsers::uniqueSheetName(taken, QStringLiteral("Data")), QStringLiteral("Data (2)"));
+  taken << QStringLiteral("Data (2)");
+  EXPECT_EQ(mobile_excel_parsers::uniqueSheetName(taken, QStringLiteral("Data")), QStringLiteral("Data (4)"));
 }
