@@ -150,11 +150,11 @@ class NameTable {
   int _previous = -1;
 };
 
-XmlDocument readDocument(const QString &source) {
-  if (source.size() > std::numeric_limits<int>::max()) {
-    failParse(QStringLiteral("the text of %1 characters is too long").arg(source.size()));
+// sizeHint: the characters the reader may give at most.
+XmlDocument readDocument(QXmlStreamReader &reader, qsizetype sizeHint) {
+  if (sizeHint > std::numeric_limits<int>::max()) {
+    failParse(QStringLiteral("the text of %1 characters is too long").arg(sizeHint));
   }
-  QXmlStreamReader reader(source);
   XmlDocument document;
   NameTable names(document.names);
   struct Open {
@@ -164,8 +164,8 @@ XmlDocument readDocument(const QString &source) {
   std::vector<Open> open;
   // A generous guess of the elements (an element takes 16 characters or more) and of
   // the text, so the buffers rarely move; the untouched room costs no memory.
-  document.elements.reserve(size_t(source.size() / 16));
-  document.text.reserve(source.size());
+  document.elements.reserve(size_t(sizeHint / 16));
+  document.text.reserve(sizeHint);
   while (!reader.atEnd()) {
     switch (reader.readNext()) {
       case QXmlStreamReader::DTD:
@@ -233,6 +233,25 @@ XmlDocument readDocument(const QString &source) {
                   .arg(reader.columnNumber()));
   }
   return document;
+}
+
+// The bytes read as UTF-8, whatever the declaration names, malformed sequences as
+// U+FFFD, a byte order mark as no content.
+XmlDocument readUtf8(const QByteArray &bytes) {
+  if (bytes.isValidUtf8()) {
+    // Text given first locks the reader to UTF-8 (the declaration's encoding is then
+    // ignored, as it is for text), so the bytes are read without a copy through UTF-16.
+    QXmlStreamReader reader;
+    reader.addData(QString());
+    reader.addData(bytes);
+    return readDocument(reader, bytes.size());
+  }
+  QString text = QString::fromUtf8(bytes);
+  if (text.startsWith(QChar(0xFEFF))) {
+    text.remove(0, 1);
+  }
+  QXmlStreamReader reader(text);
+  return readDocument(reader, text.size());
 }
 
 // A sheet made: its name, its row count and its columns, each as long as the rows.
@@ -622,13 +641,7 @@ ExcelParseResult parseXmlDataBytes(const QByteArray &bytes) {
   if (bytes.isEmpty()) {
     failWith("mobileExcelFileEmpty");
   }
-  // Malformed sequences become U+FFFD; a byte order mark is no content.
-  QString text = QString::fromUtf8(bytes);
-  if (text.startsWith(QChar(0xFEFF))) {
-    text.remove(0, 1);
-  }
-  const XmlDocument document = readDocument(text);
-  text = QString();
+  const XmlDocument document = readUtf8(bytes);
   if (document.root < 0) {
     failParse(QStringLiteral("no root element"));
   }
