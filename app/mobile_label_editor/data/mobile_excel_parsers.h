@@ -18,7 +18,7 @@ namespace mobile_excel_parsers {
 // Spreadsheet limits: an XML Index beyond them is refused before anything is made.
 inline constexpr qint64 kMaxRows = 1'048'576;
 inline constexpr qint64 kMaxColumns = 16'384;
-// Documents nested deeper are refused (their text is gathered recursively).
+// Documents nested deeper are refused: no data file needs it, and a hostile one stays cheap.
 inline constexpr int kMaxDepth = 256;
 
 ExcelParseResult parseAndShapeExcelFile(const QVariantMap &args);

@@ -64,6 +64,13 @@ struct ParseCase {
   std::variant<Sheets, QString> expected;
 };
 
+// A document levels deep: <l><i><d>...x...</d></i><i>y</i></l>.
+QByteArray nested(int levels) {
+  const int inner = levels - 2;
+  return "<l><i>" + QByteArray("<d>").repeated(inner) + "x" + QByteArray("</d>").repeated(inner) +
+         "</i><i>y</i></l>";
+}
+
 QString failure(const QByteArray &bytes) {
   try {
     mobile_excel_parsers::parseXmlDataBytes(bytes);
@@ -181,6 +188,8 @@ TEST(MobileXmlDataParse, DeclarationsAndHugeIndexesAreRefusedBeforeAnythingIsMad
        R"(<!DOCTYPE l [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;">]><l><i>&b;</i><i>&b;</i></l>)",
        "DTD not allowed"},
       {"an undeclared entity", R"(<l><i>&nope;</i><i>1</i></l>)", ""},
+      {"elements nested past the limit", nested(mobile_excel_parsers::kMaxDepth + 1),
+       "elements nested deeper than 256"},
       {"a row index past the spreadsheet's rows",
        workbook(
            R"(<Worksheet><Table><Row ss:Index="2000000000"><Cell><Data>x</Data></Cell></Row></Table></Worksheet>)"),
@@ -204,6 +213,7 @@ TEST(MobileXmlDataParse, DeclarationsAndHugeIndexesAreRefusedBeforeAnythingIsMad
   const auto atLimit = mobile_excel_parsers::parseXmlDataBytes(workbook(
       R"(<Worksheet><Table><Row><Cell ss:Index="16384"><Data>x</Data></Cell></Row></Table></Worksheet>)"));
   EXPECT_EQ(atLimit.allSheetsData.sheet(QStringLiteral("Sheet1"))->keys.size(), 16384);
+  EXPECT_EQ(failure(nested(mobile_excel_parsers::kMaxDepth)), QString());
 }
 
 TEST(MobileXmlDataParse, AWorkbookSavedByLibreOfficeCalc) {
