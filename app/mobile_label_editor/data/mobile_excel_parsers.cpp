@@ -261,13 +261,22 @@ struct XmlSheet {
   std::vector<QStringList> columns;
 };
 
-// Columns of rows null texts each; the cells are written in place through data().
-std::vector<QStringList> emptyColumns(qint64 width, qint64 rows) {
-  std::vector<QStringList> columns(static_cast<size_t>(width));
-  for (QStringList &column : columns) {
+// Columns of rows null texts each, with each column's texts at hand to write the cells
+// in place.
+struct EmptyColumns {
+  std::vector<QStringList> columns;
+  std::vector<QString *> cells;
+};
+
+EmptyColumns emptyColumns(qint64 width, qint64 rows) {
+  EmptyColumns table;
+  table.columns.resize(size_t(width));
+  table.cells.reserve(size_t(width));
+  for (QStringList &column : table.columns) {
     column.resize(qsizetype(rows));
+    table.cells.push_back(column.data());
   }
-  return columns;
+  return table;
 }
 
 // An Index attribute moves the next position forward, never back; a value beyond the
@@ -367,17 +376,12 @@ std::vector<XmlSheet> parseSpreadsheetXml(const XmlDocument &document) {
   std::vector<XmlSheet> sheets;
   sheets.reserve(planned.size());
   for (Planned &plan : planned) {
-    std::vector<QStringList> columns = emptyColumns(plan.width, plan.sheet.rows);
-    std::vector<QString *> cellsOf;
-    cellsOf.reserve(columns.size());
-    for (QStringList &column : columns) {
-      cellsOf.push_back(column.data());
-    }
+    EmptyColumns table = emptyColumns(plan.width, plan.sheet.rows);
     walkTable(document, plan.table, [&](qint64 row, qint64 column, int cell) {
       const int data = document.firstChildNamed(cell, kData);
-      cellsOf[size_t(column)][row] = document.trimmedInnerText(data >= 0 ? data : cell);
+      table.cells[size_t(column)][row] = document.trimmedInnerText(data >= 0 ? data : cell);
     });
-    plan.sheet.columns = std::move(columns);
+    plan.sheet.columns = std::move(table.columns);
     sheets.push_back(std::move(plan.sheet));
   }
   return sheets;
@@ -567,22 +571,19 @@ std::vector<XmlSheet> parseGenericXml(const XmlDocument &document) {
   }
   const qint64 rows = qint64(recordEnds.size()) + 1;
   checkCellCap(rows * qint64(headers.size()));
-  std::vector<QStringList> columns = emptyColumns(qint64(headers.size()), rows);
-  std::vector<QString *> cellsOf;
-  cellsOf.reserve(columns.size());
-  for (size_t column = 0; column < columns.size(); ++column) {
-    cellsOf.push_back(columns[column].data());
-    cellsOf[column][0] = fields.name(headers[column]);
+  EmptyColumns table = emptyColumns(qint64(headers.size()), rows);
+  for (size_t column = 0; column < headers.size(); ++column) {
+    table.cells[column][0] = fields.name(headers[column]);
   }
   size_t value = 0;
   for (size_t record = 0; record < recordEnds.size(); ++record) {
     for (; value < recordEnds[record]; ++value) {
-      cellsOf[size_t(columnOf[size_t(values[value].field)])][record + 1] = flattener.text(values[value]);
+      table.cells[size_t(columnOf[size_t(values[value].field)])][record + 1] = flattener.text(values[value]);
     }
   }
   std::vector<XmlSheet> sheets;
   sheets.push_back({uniqueSheetName({}, document.names[size_t(document.at(document.root).name)]), rows,
-                    std::move(columns)});
+                    std::move(table.columns)});
   return sheets;
 }
 
