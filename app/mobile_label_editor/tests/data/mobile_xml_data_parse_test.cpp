@@ -202,6 +202,12 @@ TEST(MobileXmlDataParse, DeclarationsAndHugeIndexesAreRefusedBeforeAnythingIsMad
        workbook(R"(<Worksheet><Table><Row><Cell ss:Index="16384"><Data>x</Data></Cell></Row>
                    <Row ss:Index="1048576"><Cell><Data>y</Data></Cell></Row></Table></Worksheet>)"),
        "the sheets' 17179869184 cells exceed the limit of 20000000 cells"},
+      {"sheets within the cap each, past it together",
+       workbook(QByteArray(R"(<Worksheet><Table><Row ss:Index="1048576"><Cell><Data>x</Data></Cell></Row>
+                              </Table></Worksheet>)")
+                    .repeated(20)
+                    .constData()),
+       "the sheets' 20971520 cells exceed the limit of 20000000 cells"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
