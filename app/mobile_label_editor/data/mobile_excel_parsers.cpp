@@ -22,7 +22,7 @@ constexpr const char *kKnownNames[] = {"Workbook", "Worksheet", "Table", "Row",
                                        "Cell",     "Data",      "Index", "Name"};
 
 // The document as a flat tree of elements in document order, each name a number into
-// one table. Every text piece below the root's children is appended to one buffer in
+// one table. Every text piece inside the root's children is appended to one buffer in
 // document order, so an element's inner text (the text and CDATA of its whole subtree)
 // is one slice of it: reading makes no allocation per element, attribute or text.
 struct XmlElement {
