@@ -7,7 +7,6 @@
 #include <QStringList>
 #include <QVariantMap>
 
-#include <utility>
 #include <vector>
 
 // The phone editor's data file parsers: .xlsx workbooks through the desktop's workbook
@@ -19,11 +18,8 @@ namespace mobile_excel_parsers {
 // Spreadsheet limits: an XML Index beyond them is refused before anything is made.
 inline constexpr qint64 kMaxRows = 1'048'576;
 inline constexpr qint64 kMaxColumns = 16'384;
-// Documents nested deeper are refused (their text is gathered recursively).
+// Documents nested deeper are refused: no data file needs it, and a hostile one stays cheap.
 inline constexpr int kMaxDepth = 256;
-
-// Sheets in order, each its rows of cell texts (rows may differ in length).
-using XmlSheets = std::vector<std::pair<QString, std::vector<QStringList>>>;
 
 ExcelParseResult parseAndShapeExcelFile(const QVariantMap &args);
 ExcelParseResult parseAndShapeXmlFile(const QVariantMap &args);
@@ -32,8 +28,8 @@ ExcelParseResult parseXmlDataFile(const QVariantMap &args);
 // The same on bytes already read.
 ExcelParseResult parseXmlDataBytes(const QByteArray &bytes);
 
-// "XML" for an empty name; the name, else the first free "name (n)" from 2 up.
-QString uniqueSheetName(const XmlSheets &sheets, const QString &name);
+// "XML" for an empty name; the name when not taken, else the first free "name (n)" from 2 up.
+QString uniqueSheetName(const QStringList &taken, const QString &name);
 // Columns "Column_i" of the rows, each padded to the widest row. Throws when the padded
 // table would exceed the workbook reader's cell cap.
 ExcelSheetColumns rowsToColumns(const std::vector<QStringList> &rows);

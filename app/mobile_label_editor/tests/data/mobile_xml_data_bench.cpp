@@ -1,6 +1,6 @@
 // An XML data file of 100 000 records of 5 fields, parsed against its floor (a bare
-// token walk of the same bytes that builds no cell), one run; and the event loop kept
-// running while the cache loads it.
+// token walk of the same bytes by the same reader that builds no cell), the median of
+// warm runs in one process; and the event loop kept running while the cache loads it.
 #include "label_editor/repositories/excel_repository.h"
 #include "mobile_label_editor/data/mobile_excel_cache.h"
 #include "mobile_label_editor/data/mobile_excel_parsers.h"
@@ -36,6 +36,8 @@ QByteArray recordsXml() {
   return xml;
 }
 
+constexpr int kTimedRuns = 5;
+
 qint64 tokenWalk(const QByteArray &bytes) {
   QXmlStreamReader reader(bytes);
   qint64 tokens = 0;
@@ -53,7 +55,7 @@ TEST(MobileXmlDataBench, ParsesNearATokenWalkAndTheEventLoopKeepsRunning) {
   qint64 tokens = 0;
   qint64 cells = 0;
   const auto [parseNs, floorNs] = testing_support::medianOfInTurns(
-      3,
+      kTimedRuns,
       [&] {
         const ExcelParseResult result = mobile_excel_parsers::parseXmlDataBytes(bytes);
         cells = qint64(result.allSheetsData.sheet(QStringLiteral("products"))->keys.size()) *
@@ -63,7 +65,7 @@ TEST(MobileXmlDataBench, ParsesNearATokenWalkAndTheEventLoopKeepsRunning) {
   EXPECT_EQ(cells, qint64(kRecords + 1) * 5);
   EXPECT_GT(tokens, 0);
   const double ratio = double(parseNs) / double(floorNs);
-  std::printf("XML data file %lld bytes: parse %.1f ms, token walk %.1f ms, ratio %.2f\n",
+  std::printf("XML data file %lld bytes: parse %.1f ms, token walk %.1f ms, ratio %.2f (target 2)\n",
               qlonglong(bytes.size()), parseNs / 1e6, floorNs / 1e6, ratio);
 
   // The load parses in a worker: a 16 ms timer of the event loop keeps its pace.
@@ -91,12 +93,11 @@ TEST(MobileXmlDataBench, ParsesNearATokenWalkAndTheEventLoopKeepsRunning) {
   ASSERT_TRUE(data);
   std::printf("during the load: %d ticks, the latest %lld ms late\n", ticks, qlonglong(worstLateMs));
   MobileExcelCache::clear();
+  // A bound measures the code only where the machine is not overloaded.
   if (const double load = testing_support::calmMachineLoad(); load >= 0) {
-    // The parse's ratio to its floor is reported, not held to a bound: building the
-    // tree and the records costs about twice the bare walk (1.85 to 2.06 measured),
-    // too close to 2 for a bound that never fails by chance.
+    EXPECT_LE(ratio, 2.0) << "load " << load;
     EXPECT_LE(worstLateMs, 50) << "load " << load;
   } else {
-    std::printf("the machine is overloaded: the figures are not checked\n");
+    std::printf("the machine is overloaded: the bounds are not checked\n");
   }
 }

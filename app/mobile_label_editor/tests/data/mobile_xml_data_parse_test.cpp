@@ -64,6 +64,13 @@ struct ParseCase {
   std::variant<Sheets, QString> expected;
 };
 
+// A document levels deep: <l><i><d>...x...</d></i><i>y</i></l>.
+QByteArray nested(int levels) {
+  const int inner = levels - 2;
+  return "<l><i>" + QByteArray("<d>").repeated(inner) + "x" + QByteArray("</d>").repeated(inner) +
+         "</i><i>y</i></l>";
+}
+
 QString failure(const QByteArray &bytes) {
   try {
     mobile_excel_parsers::parseXmlDataBytes(bytes);
@@ -130,6 +137,17 @@ TEST(MobileXmlDataParse, SpreadsheetAndGenericXmlGiveTheirTables) {
        Sheets{{"list", {{"entry"}, {"first"}, {"second"}}}}},
       {"an empty record is skipped and adds no header",
        R"(<list><item><a/><b> </b></item><item><c>x</c></item></list>)", Sheets{{"list", {{"c"}, {"x"}}}}},
+      {"the bytes are UTF-8 whatever the declaration names",
+       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><l><i>\xc3\xa9</i><i>b</i></l>",
+       Sheets{{"l", {{"i"}, {"\u00e9"}, {"b"}}}}},
+      {"malformed bytes read as the replacement character",
+       "<l><i>x\xff"
+       "y</i><i>\xc3</i></l>",
+       Sheets{{"l", {{"i"}, {"x\ufffdy"}, {"\ufffd"}}}}},
+      {"a byte order mark is no content, with or without malformed bytes after it",
+       "\xef\xbb\xbf<l><i>1</i><i>\xff</i></l>", Sheets{{"l", {{"i"}, {"1"}, {"\ufffd"}}}}},
+      {"a byte order mark before well-formed bytes", "\xef\xbb\xbf<l><i>1</i><i>2</i></l>",
+       Sheets{{"l", {{"i"}, {"1"}, {"2"}}}}},
       {"a root without children", R"(<list/>)", noRows},
       {"an empty file", "", QStringLiteral("The file is empty.")},
       {"broken XML", "<a><b></a>", QStringLiteral("Failed to parse the XML file: ")},
@@ -170,6 +188,8 @@ TEST(MobileXmlDataParse, DeclarationsAndHugeIndexesAreRefusedBeforeAnythingIsMad
        R"(<!DOCTYPE l [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;">]><l><i>&b;</i><i>&b;</i></l>)",
        "DTD not allowed"},
       {"an undeclared entity", R"(<l><i>&nope;</i><i>1</i></l>)", ""},
+      {"elements nested past the limit", nested(mobile_excel_parsers::kMaxDepth + 1),
+       "elements nested deeper than 256"},
       {"a row index past the spreadsheet's rows",
        workbook(
            R"(<Worksheet><Table><Row ss:Index="2000000000"><Cell><Data>x</Data></Cell></Row></Table></Worksheet>)"),
@@ -182,6 +202,12 @@ TEST(MobileXmlDataParse, DeclarationsAndHugeIndexesAreRefusedBeforeAnythingIsMad
        workbook(R"(<Worksheet><Table><Row><Cell ss:Index="16384"><Data>x</Data></Cell></Row>
                    <Row ss:Index="1048576"><Cell><Data>y</Data></Cell></Row></Table></Worksheet>)"),
        "the sheets' 17179869184 cells exceed the limit of 20000000 cells"},
+      {"sheets within the cap each, past it together",
+       workbook(QByteArray(R"(<Worksheet><Table><Row ss:Index="1048576"><Cell><Data>x</Data></Cell></Row>
+                              </Table></Worksheet>)")
+                    .repeated(20)
+                    .constData()),
+       "the sheets' 20971520 cells exceed the limit of 20000000 cells"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -193,6 +219,7 @@ TEST(MobileXmlDataParse, DeclarationsAndHugeIndexesAreRefusedBeforeAnythingIsMad
   const auto atLimit = mobile_excel_parsers::parseXmlDataBytes(workbook(
       R"(<Worksheet><Table><Row><Cell ss:Index="16384"><Data>x</Data></Cell></Row></Table></Worksheet>)"));
   EXPECT_EQ(atLimit.allSheetsData.sheet(QStringLiteral("Sheet1"))->keys.size(), 16384);
+  EXPECT_EQ(failure(nested(mobile_excel_parsers::kMaxDepth)), QString());
 }
 
 TEST(MobileXmlDataParse, AWorkbookSavedByLibreOfficeCalc) {
@@ -210,13 +237,10 @@ TEST(MobileXmlDataParse, AWorkbookSavedByLibreOfficeCalc) {
 }
 
 TEST(MobileXmlDataParse, UniqueSheetNames) {
-  mobile_excel_parsers::XmlSheets sheets;
-  EXPECT_EQ(mobile_excel_parsers::uniqueSheetName(sheets, QString()), QStringLiteral("XML"));
-  sheets.emplace_back(QStringLiteral("Data"), Rows{});
-  sheets.emplace_back(QStringLiteral("Data (3)"), Rows{});
-  EXPECT_EQ(mobile_excel_parsers::uniqueSheetName(sheets, QStringLiteral("Data")),
-            QStringLiteral("Data (2)"));
-  sheets.emplace_back(QStringLiteral("Data (2)"), Rows{});
-  EXPECT_EQ(mobile_excel_parsers::uniqueSheetName(sheets, QStringLiteral("Data")),
-            QStringLiteral("Data (4)"));
+  QStringList taken;
+  EXPECT_EQ(mobile_excel_parsers::uniqueSheetName(taken, QString()), QStringLiteral("XML"));
+  taken << QStringLiteral("Data") << QStringLiteral("Data (3)");
+  EXPECT_EQ(mobile_excel_parsers::uniqueSheetName(taken, QStringLiteral("Data")), QStringLiteral("Data (2)"));
+  taken << QStringLiteral("Data (2)");
+  EXPECT_EQ(mobile_excel_parsers::uniqueSheetName(taken, QStringLiteral("Data")), QStringLiteral("Data (4)"));
 }
