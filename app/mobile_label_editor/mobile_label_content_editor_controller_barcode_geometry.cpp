@@ -39,17 +39,22 @@ bool isCodabarStartStop(QChar c) {
 }
 }  // namespace
 
-std::optional<MobileBarcodeGeometry> Controller::_barcodeGeometryForShape(const MobileShape &shape,
-                                                                          std::optional<QString> data) const {
-  const QString text = data ? *std::move(data) : previewDataForShape(shape);
-  // Entries follow the shape objects; a copy outside shared ownership is resolved uncached.
-  const std::weak_ptr<const MobileShape> owner = shape.weak_from_this();
-  const bool cacheable = !owner.expired();
+CachedMobileBarcodeGeometry *Controller::_barcodeGeometryEntryFor(const MobileShape &shape,
+                                                                  const QString &text) const {
   const MobileBarcodeZintOptions options = MobileBarcodeZintOptions::ofShape(shape);
-  const auto found = cacheable ? _barcodeGeometryCache.find(owner) : _barcodeGeometryCache.end();
+  auto found = _barcodeGeometryCache.find(&shape);
+  if (found != _barcodeGeometryCache.end() && found->second.owner.expired()) {
+    _barcodeGeometryCache.erase(found);  // another object at a freed address
+    found = _barcodeGeometryCache.end();
+  }
   if (found != _barcodeGeometryCache.end() && found->second.sourceType == shape.barcodeType &&
       found->second.sourceData == text && found->second.sourceOptions == options) {
-    return found->second.geometry;
+    return &found->second;
+  }
+  // Entries follow the shape objects; a copy outside shared ownership is resolved uncached.
+  std::weak_ptr<const MobileShape> owner = shape.weak_from_this();
+  if (owner.expired()) {
+    return nullptr;
   }
   const MobileBarcodeZintSpec spec = _barcodeZintSpecForShape(shape, text);
   std::optional<MobileBarcodeGeometry> geometry;
@@ -59,22 +64,38 @@ std::optional<MobileBarcodeGeometry> Controller::_barcodeGeometryForShape(const 
   } else {
     geometry = barcodeGeometryResolver ? barcodeGeometryResolver(spec) : std::nullopt;
   }
-  if (cacheable) {
-    std::erase_if(_barcodeGeometryCache, [](const auto &entry) { return entry.first.expired(); });
-    _barcodeGeometryCache.insert_or_assign(
-        owner, CachedMobileBarcodeGeometry{spec, geometry, shape.barcodeType, text, options});
+  std::erase_if(_barcodeGeometryCache, [](const auto &entry) { return entry.second.owner.expired(); });
+  auto [stored, inserted] = _barcodeGeometryCache.insert_or_assign(
+      &shape,
+      CachedMobileBarcodeGeometry{std::move(owner), spec, geometry, shape.barcodeType, text, options});
+  return &stored->second;
+}
+
+std::optional<MobileBarcodeGeometry> Controller::_barcodeGeometryForShape(const MobileShape &shape,
+                                                                          std::optional<QString> data) const {
+  const QString text = data ? *std::move(data) : previewDataForShape(shape);
+  if (const CachedMobileBarcodeGeometry *entry = _barcodeGeometryEntryFor(shape, text)) {
+    return entry->geometry;
   }
-  return geometry;
+  const MobileBarcodeZintSpec spec = _barcodeZintSpecForShape(shape, text);
+  return barcodeGeometryResolver ? barcodeGeometryResolver(spec) : std::nullopt;
 }
 
 double Controller::_barcodeUnitWidthMmForShape(const MobileShape &shape, std::optional<QString> data,
                                                std::optional<int> overrideDpi) const {
-  const QString text = data ? *data : previewDataForShape(shape);
-  const int dpi = overrideDpi ? *overrideDpi : getPrinterDpiForBarcode();
+  const QString text = data ? *std::move(data) : previewDataForShape(shape);
+  return _barcodeUnitWidthMmAt(shape, text, overrideDpi ? *overrideDpi : getPrinterDpiForBarcode());
+}
+
+double Controller::_barcodeUnitWidthMmAt(const MobileShape &shape, const QString &text, int dpi) const {
   if (dpi < 1) {
     return 0;
   }
-  const std::optional<MobileBarcodeGeometry> geometry = _barcodeGeometryForShape(shape, text);
+  // The cached geometry is read in place (a layout pass asks for every code's unit width).
+  const CachedMobileBarcodeGeometry *entry = _barcodeGeometryEntryFor(shape, text);
+  const std::optional<MobileBarcodeGeometry> uncached =
+      entry ? std::nullopt : _barcodeGeometryForShape(shape, text);
+  const std::optional<MobileBarcodeGeometry> &geometry = entry ? entry->geometry : uncached;
   if (geometry && geometry->moduleCount > 0) {
     return geometry->moduleCount * 25.4 / dpi;
   }
@@ -110,6 +131,10 @@ QString Controller::_barcodeHrtTextForShape(const MobileShape &shape, std::optio
 }
 
 double Controller::_barcodeHrtTextWidthMm(const MobileShape &shape, std::optional<QString> data) const {
+  return _barcodeHrtTextWidthMmOf(shape, data ? *std::move(data) : previewDataForShape(shape));
+}
+
+double Controller::_barcodeHrtTextWidthMmOf(const MobileShape &shape, const QString &input) const {
   if (!shape.showHumanReadableText || BarcodeHrtLayoutPolicy::usesFixedTextLayout(shape.barcodeType)) {
     return 0;
   }
@@ -117,9 +142,25 @@ double Controller::_barcodeHrtTextWidthMm(const MobileShape &shape, std::optiona
   if (Size::_safeUnit(logicalSize) == 0) {
     return 0;
   }
-  const QString text = _barcodeHrtTextForShape(shape, std::move(data));
-  return MobileBarcodeFontPolicy::textWidthLogical(text, shape.barcodeFontFamily, logicalSize) /
-         MobileBarcodeHrtFontPolicy::kLogicalUnitsPerMm;
+  CachedMobileBarcodeGeometry *entry = _barcodeGeometryEntryFor(shape, input);
+  // The text follows from the entry's sources and the start/stop flags: kept with the entry
+  // for the font it was measured in.
+  const MobileBarcodeHrtWidthMemo *memo = entry && entry->hrtWidth ? &*entry->hrtWidth : nullptr;
+  if (memo && memo->fontFamily == shape.barcodeFontFamily && memo->fontSize == shape.barcodeFontSize &&
+      memo->code39ShowStartStopChar == shape.code39ShowStartStopChar &&
+      memo->codabarShowStartStopChar == shape.codabarShowStartStopChar) {
+    return memo->widthMm;
+  }
+  const QString text = _barcodeHrtTextForShape(shape, input);
+  const double widthMm =
+      MobileBarcodeFontPolicy::textWidthLogical(text, shape.barcodeFontFamily, logicalSize) /
+      MobileBarcodeHrtFontPolicy::kLogicalUnitsPerMm;
+  if (entry) {
+    entry->hrtWidth =
+        MobileBarcodeHrtWidthMemo{shape.barcodeFontFamily, shape.barcodeFontSize,
+                                  shape.code39ShowStartStopChar, shape.codabarShowStartStopChar, widthMm};
+  }
+  return widthMm;
 }
 
 double Controller::_minimumBarcodeHeightMm(const MobileShape &shape) const {
@@ -176,13 +217,15 @@ void Controller::_ensureBarcodeWidthsForCurrentPreview(std::optional<int> overri
 }
 
 double Controller::minimumBarcodeWidthMm(const MobileShape &shape, std::optional<QString> data) const {
-  const QString text = data ? *data : previewDataForShape(shape);
-  return Size::minimumWidthMm(_barcodeHrtTextWidthMm(shape, text), _barcodeUnitWidthMmForShape(shape, text));
+  const QString text = data ? *std::move(data) : previewDataForShape(shape);
+  return Size::minimumWidthMm(_barcodeHrtTextWidthMmOf(shape, text),
+                              _barcodeUnitWidthMmAt(shape, text, getPrinterDpiForBarcode()));
 }
 
 double Controller::barcodeBarsWidthMm(const MobileShape &shape, std::optional<QString> data) const {
+  const QString text = data ? *std::move(data) : previewDataForShape(shape);
   return Size::barsWidthMm(shape.effectiveBarcodeXDimension(), shape.width,
-                           _barcodeUnitWidthMmForShape(shape, std::move(data)));
+                           _barcodeUnitWidthMmAt(shape, text, getPrinterDpiForBarcode()));
 }
 
 double Controller::barcodeBarsOffsetXMm(const MobileShape &shape, std::optional<QString> data) const {

@@ -5,7 +5,10 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
+
+class MobileShape;
 
 // A linear symbol as the encoder lays it out for its data: its width in modules and the
 // text it draws under the bars.
@@ -14,9 +17,20 @@ struct MobileBarcodeGeometry {
   QString hrtText;
 };
 
+// The readable text's width for the font it was measured in; the text itself follows
+// from the cache entry's sources and the two start/stop flags.
+struct MobileBarcodeHrtWidthMemo {
+  QString fontFamily;
+  double fontSize = 0;
+  bool code39ShowStartStopChar = false;
+  bool codabarShowStartStopChar = false;
+  double widthMm = 0;
+};
+
 // One shape's last resolution: the encoder settings it was made for and its geometry, none when the
 // encoder failed (a failure is kept like a success, so a failing code is not re-encoded).
 struct CachedMobileBarcodeGeometry {
+  std::weak_ptr<const MobileShape> owner;  // the shape: its address is trusted only while it lives
   MobileBarcodeZintSpec spec;
   std::optional<MobileBarcodeGeometry> geometry;
   // What the settings were built from (they are a pure function of these): equal sources
@@ -24,6 +38,8 @@ struct CachedMobileBarcodeGeometry {
   QString sourceType;
   QString sourceData;
   MobileBarcodeZintOptions sourceOptions;
+  // Layout passes ask for the readable text's width of every code: kept with the entry.
+  std::optional<MobileBarcodeHrtWidthMemo> hrtWidth;
 };
 
 // A 2D symbol's modules: its width and its rows (symbol rows for PDF417).

@@ -129,7 +129,7 @@ TEST_F(MobileBarcodeGeometryOfShapes, UndoCopiesStartUncachedAndDeletedShapesLea
   controller._barcodeGeometryForShape(*controller.shapes().back());
   EXPECT_EQ(controller._barcodeGeometryCache.size(), 2u);
   EXPECT_TRUE(std::none_of(controller._barcodeGeometryCache.begin(), controller._barcodeGeometryCache.end(),
-                           [](const auto &entry) { return entry.first.expired(); }));
+                           [](const auto &entry) { return entry.second.owner.expired(); }));
 }
 
 TEST_F(MobileBarcodeGeometryOfShapes, Code128AtThreeHundredDpiWithZint) {
