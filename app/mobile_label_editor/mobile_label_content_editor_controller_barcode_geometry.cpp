@@ -4,6 +4,7 @@
 #include "mobile_label_editor/codes/barcode_hrt_offset.h"
 #include "mobile_label_editor/codes/mobile_barcode_font_policy.h"
 #include "mobile_label_editor/codes/mobile_barcode_hrt_font_policy.h"
+#include "mobile_label_editor/codes/mobile_barcode_layout_inputs.h"
 #include "mobile_label_editor/codes/mobile_barcode_size_policy.h"
 #include "mobile_label_editor/codes/mobile_barcode_zint_spec.h"
 #include "mobile_label_editor/codes/mobile_code_refit_scope.h"
@@ -31,6 +32,39 @@ double olderEncoderFactor(const QString &type) {
     return 1.00011;
   }
   return 1.0;
+}
+
+// The layout numbers of an unchanged linear code at the printer's resolution, from the memo
+// kept with its cache entry (a layout pass reads three of them for every code); made and
+// kept when missing or when any input changed. None for a shape that has no cache entry.
+const MobileBarcodeLayoutMemo *layoutMemoOf(const Controller &controller, const MobileShape &shape) {
+  if (!isLinearBarcode(shape) || !shape.dataLinkers.empty()) {
+    return nullptr;
+  }
+  const int dpi = controller.getPrinterDpiForBarcode();
+  auto found = controller._barcodeGeometryCache.find(&shape);
+  if (found != controller._barcodeGeometryCache.end() && !found->second.owner.expired()) {
+    const std::optional<MobileBarcodeLayoutMemo> &memo = found->second.layout;
+    if (memo && memo->dpi == dpi && mobile_barcode_layout_inputs::sameLayoutInputs(*memo->madeFrom, shape)) {
+      return &*memo;
+    }
+  }
+  if (shape.weak_from_this().expired()) {
+    return nullptr;  // a loose copy: its numbers are made uncached by the caller
+  }
+  const QString text = controller.previewDataForShape(shape);
+  MobileBarcodeLayoutMemo made;
+  made.dpi = dpi;
+  made.unitWidthMm = controller._barcodeUnitWidthMmAt(shape, text, dpi);
+  made.hrtTextWidthMm = controller._barcodeHrtTextWidthMmOf(shape, text);
+  made.xDimension = shape.effectiveBarcodeXDimension();
+  found = controller._barcodeGeometryCache.find(&shape);  // made (or renewed) by the two above
+  if (found == controller._barcodeGeometryCache.end() || found->second.owner.expired()) {
+    return nullptr;
+  }
+  made.madeFrom = std::make_shared<const MobileShape>(shape);
+  found->second.layout = std::move(made);
+  return &*found->second.layout;
 }
 
 bool isCodabarStartStop(QChar c) {
@@ -217,12 +251,18 @@ void Controller::_ensureBarcodeWidthsForCurrentPreview(std::optional<int> overri
 }
 
 double Controller::minimumBarcodeWidthMm(const MobileShape &shape, std::optional<QString> data) const {
+  if (const MobileBarcodeLayoutMemo *memo = data ? nullptr : layoutMemoOf(*this, shape)) {
+    return Size::minimumWidthMm(memo->hrtTextWidthMm, memo->unitWidthMm);
+  }
   const QString text = data ? *std::move(data) : previewDataForShape(shape);
   return Size::minimumWidthMm(_barcodeHrtTextWidthMmOf(shape, text),
                               _barcodeUnitWidthMmAt(shape, text, getPrinterDpiForBarcode()));
 }
 
 double Controller::barcodeBarsWidthMm(const MobileShape &shape, std::optional<QString> data) const {
+  if (const MobileBarcodeLayoutMemo *memo = data ? nullptr : layoutMemoOf(*this, shape)) {
+    return Size::barsWidthMm(memo->xDimension, shape.width, memo->unitWidthMm);
+  }
   const QString text = data ? *std::move(data) : previewDataForShape(shape);
   return Size::barsWidthMm(shape.effectiveBarcodeXDimension(), shape.width,
                            _barcodeUnitWidthMmAt(shape, text, getPrinterDpiForBarcode()));

@@ -27,6 +27,16 @@ struct MobileBarcodeHrtWidthMemo {
   double widthMm = 0;
 };
 
+// A linear code's layout numbers at a resolution, with a copy of the shape they were made from
+// (compared through mobile_barcode_layout_inputs).
+struct MobileBarcodeLayoutMemo {
+  std::shared_ptr<const MobileShape> madeFrom;
+  int dpi = 0;
+  double unitWidthMm = 0;
+  double hrtTextWidthMm = 0;
+  int xDimension = 0;
+};
+
 // One shape's last resolution: the encoder settings it was made for and its geometry, none when the
 // encoder failed (a failure is kept like a success, so a failing code is not re-encoded).
 struct CachedMobileBarcodeGeometry {
@@ -40,6 +50,8 @@ struct CachedMobileBarcodeGeometry {
   MobileBarcodeZintOptions sourceOptions;
   // Layout passes ask for the readable text's width of every code: kept with the entry.
   std::optional<MobileBarcodeHrtWidthMemo> hrtWidth;
+  // And the numbers a layout pass reads of the code, while the shape keeps their inputs.
+  std::optional<MobileBarcodeLayoutMemo> layout;
 };
 
 // A 2D symbol's modules: its width and its rows (symbol rows for PDF417).
