@@ -22,8 +22,14 @@ bool isNeedsReconnect(const nlohmann::ordered_json &entry) {
   return it != entry.end() && it->is_string() && it->get_ref<const std::string &>() == "needs_reconnect";
 }
 
-bool hasSurroundingBlanks(QStringView text) {
-  return !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
+// Printable ASCII is never blank: only other characters are asked for.
+bool isBlank(QChar c) {
+  const char16_t u = c.unicode();
+  return (u <= 0x20 || u >= 0x7f) && c.isSpace();
+}
+
+bool hasSurroundingBlanks(const QString &text) {
+  return !text.isEmpty() && (isBlank(text.front()) || isBlank(text.back()));
 }
 
 // The current address: the link's, or the printer's that waits for a reconnect.

@@ -415,7 +415,8 @@ bool isSocketHealthy(const QTcpSocket *socket) {
 bool hasActiveEthSession(const QString &ip) {
   // The address itself when it has no blanks around it: the link health asks on every
   // dashboard update, and even a shared copy of the text costs two atomic operations.
-  const bool blanks = !ip.isEmpty() && (ip.front().isSpace() || ip.back().isSpace());
+  const auto blank = [](QChar c) { return (c.unicode() <= 0x20 || c.unicode() >= 0x7f) && c.isSpace(); };
+  const bool blanks = !ip.isEmpty() && (blank(ip.front()) || blank(ip.back()));
   const QString trimmed = blanks ? ip.trimmed() : QString();
   const QString &key = blanks ? trimmed : ip;
   if (key.isEmpty()) {

@@ -50,26 +50,26 @@ TEST(LinkHealthBench, AssessmentsAgainstTheirBareReads) {
 
   int ready = 0;
   qint64 found = 0;
-  const std::vector<testing_support::AlikeTiming> t = testing_support::timeAlike(
-      {[&] {
-         for (int i = 0; i < kAssessments; ++i) {
-           ready += dashboard->linkAssessmentOf(ip).health == PrinterLinkHealth::ready;
-         }
-         testing_support::keepResult(&ready);
-       },
-       [&] {
-         for (int i = 0; i < kAssessments; ++i) {
-           const auto seen = globals::printerLastSeenAtMs.constFind(ip);
-           const auto pooled = globals::connectedTCPSockets.constFind(ip);
-           found += (seen != globals::printerLastSeenAtMs.constEnd()) +
-                    (pooled != globals::connectedTCPSockets.constEnd());
-         }
-         testing_support::keepResult(&found);
-       }},
-      1, 3);
+  const std::vector<testing_support::AlikeTiming> t =
+      testing_support::timeAlike({[&] {
+                                    for (int i = 0; i < kAssessments; ++i) {
+                                      ready +=
+                                          dashboard->linkAssessmentOf(ip).health == PrinterLinkHealth::ready;
+                                    }
+                                    testing_support::keepResult(&ready);
+                                  },
+                                  [&] {
+                                    for (int i = 0; i < kAssessments; ++i) {
+                                      const auto seen = globals::printerLastSeenAtMs.constFind(ip);
+                                      const auto pooled = globals::connectedTCPSockets.constFind(ip);
+                                      found += (seen != globals::printerLastSeenAtMs.constEnd()) +
+                                               (pooled != globals::connectedTCPSockets.constEnd());
+                                    }
+                                    testing_support::keepResult(&found);
+                                  }});
   const double ratio = double(t[0].medianNs) / double(t[1].medianNs);
-  std::printf("linkAssessmentOf x%d: %.1f ms, bare reads: %.1f ms, ratio %.2f (median of 3 warm runs)\n",
-              kAssessments, t[0].medianMs(), t[1].medianMs(), ratio);
+  std::printf("linkAssessmentOf x%d: %.1f ms, bare reads: %.1f ms, ratio %.2f (median of %d warm runs)\n",
+              kAssessments, t[0].medianMs(), t[1].medianMs(), ratio, testing_support::kAlikeRuns);
   // The aim is at most 4 times the bare reads. What is derived from the current entry and
   // the connected list is kept between reads; the rest are the live reads of the link's
   // state (sessions, status port, takeover, command channel, clock), about five times the
