@@ -1,6 +1,6 @@
 #pragma once
 
-// Every change of globals::currentMobilePrinter goes through these two, never through
+// Every change of globals::currentMobilePrinter goes through the functions below, never through
 // the variable itself: each moves the entry's revision, so what the phone derives from
 // the entry (its identity key, its card in the connected list) can be kept until the
 // entry changes instead of being rebuilt on every read.
