@@ -281,6 +281,10 @@ bool MobilePrinterTakeover::blocksDial(const QString &target, PermitId permit) c
 }
 
 bool MobilePrinterTakeover::blocksRecovery(const QString &ip) const {
+  // Asked on every link health read; mostly nothing is held at all.
+  if (_events.empty() && _resumeHolds.empty()) {
+    return false;
+  }
   return hasDecision(ip) || hasResumeHold(ip);
 }
 

@@ -1,6 +1,7 @@
 // Activation of a printer for a phone action: make it the active target with a usable
 // link, switching over from another printer (and back when the new one cannot be
 // reached) as needed.
+#include "link/current_mobile_printer.h"
 #include "mobile/mobile_dashboard_controller.h"
 #include "mobile/mobile_log_text.h"
 
@@ -244,7 +245,7 @@ QCoro::Task<bool> MobileDashboardController::_activatePrinterForActionInternal(
       if (isCompatPrinter(linked)) {
         // A compatibility printer is reached per print job; it is no connected entry.
         const QString linkedKey = _printerConnectionKey(linked);
-        connectedList.removeIf([&](const Entry &e) { return _printerConnectionKey(e) == linkedKey; });
+        connectedList.edit().removeIf([&](const Entry &e) { return _printerConnectionKey(e) == linkedKey; });
         _publishConnectedDirectory();
         _activatePrintTarget(linked, true);
       } else {
@@ -301,7 +302,7 @@ void MobileDashboardController::_activatePrintTarget(const Entry &entry, bool co
   }
   Entry current = entry;
   current["connectionState"] = connected ? "connected" : "last_used";
-  globals::currentMobilePrinter = current;
+  globals::setCurrentMobilePrinter(current);
   const int type = PrinterConnectionState::connectTypeOf(entry);
   globals::connectType = type;
   globals::isConnected = connected;

@@ -4,6 +4,7 @@
 
 #include "command/connect_handshake.h"
 #include "core/sdk_log.h"
+#include "link/current_mobile_printer.h"
 #include "link/globals.h"
 #include "mobile/mobile_connection_deadline.h"
 #include "mobile/phone_settings_port.h"
@@ -111,7 +112,7 @@ QCoro::Task<bool> MobileDashboardController::_runStuckMobileCommandRecovery(QStr
   }
   globals::isConnected = false;
   if (globals::currentMobilePrinter.is_object() && !globals::currentMobilePrinter.empty()) {
-    globals::currentMobilePrinter["connectionState"] = "needs_reconnect";
+    globals::setCurrentMobilePrinterValue("connectionState", "needs_reconnect");
   }
   primaryPrinter = Entry::object();
   _clearActiveConnection();

@@ -4,6 +4,7 @@
 
 #include "core/sdk_log.h"
 #include "i18n/app_localization.h"
+#include "link/current_mobile_printer.h"
 #include "link/globals.h"
 #include "link/globals_compat.h"
 #include "link/globals_printer_records.h"
@@ -175,7 +176,7 @@ QCoro::Task<bool> MobileDashboardController::prepareCompatPrint(QString address,
   globals::currentBleId.clear();
   globals::currentIp = address;
   globals::isConnected = true;
-  globals::currentMobilePrinter = entry;
+  globals::setCurrentMobilePrinter(entry);
   _applyCompatPrintState(address);
   _markActiveConnection(entry);
   globals::label.dpi = _compatDpiText(dpiIndex);
@@ -193,7 +194,7 @@ QCoro::Task<> MobileDashboardController::prepareCompatPrintBle(QString deviceAdd
   globals::currentBleId = deviceAddress;
   globals::currentIp.clear();
   globals::isConnected = true;
-  globals::currentMobilePrinter = entry;
+  globals::setCurrentMobilePrinter(entry);
   _applyCompatPrintState(QString());
   _markActiveConnection(entry);
   globals::label.dpi = _compatDpiText(dpiIndex);
@@ -251,12 +252,12 @@ QCoro::Task<> MobileDashboardController::disconnectActiveCompatConnection() {
   }
   Entry left = target;
   left["connectionState"] = "last_used";
-  globals::currentMobilePrinter = left;
+  globals::setCurrentMobilePrinter(left);
   globals::compatibilityMode = false;
   globals::compatPrinterIp.clear();
   globals::isOldPrinter = false;
   primaryPrinter = Entry::object();
-  connectedList.removeIf([&](const Entry &e) { return _printerConnectionKey(e) == key; });
+  connectedList.edit().removeIf([&](const Entry &e) { return _printerConnectionKey(e) == key; });
   _publishConnectedDirectory();
   _clearActiveConnection();
   update();
@@ -328,7 +329,7 @@ QCoro::Task<> MobileDashboardController::_clearRejectedCompatNetworkTarget(QStri
     if (globals::allProperty.is_object()) {
       globals::allProperty.erase("networkPort");
     }
-    globals::currentMobilePrinter = Entry::object();
+    globals::setCurrentMobilePrinter(Entry::object());
     primaryPrinter = Entry::object();
     _clearActiveConnection();
   }

@@ -1,5 +1,6 @@
 // The phone connect transaction: admission, one bounded attempt, its failure path and
 // the clean-ups before and after.
+#include "link/current_mobile_printer.h"
 #include "mobile/mobile_dashboard_controller.h"
 #include "mobile/mobile_log_text.h"
 
@@ -342,7 +343,7 @@ QCoro::Task<bool> MobileDashboardController::_connectPrinterAttempt(Entry target
     globals::currentBleId.clear();
     Entry current = target;
     current["connectionState"] = "needs_reconnect";
-    globals::currentMobilePrinter = current;
+    globals::setCurrentMobilePrinter(current);
     primaryPrinter = Entry::object();
     globals::allInfo = nlohmann::ordered_json::object();
     _clearActiveConnection();

@@ -224,11 +224,7 @@ QString MobileDashboardController::_effectiveActiveConnectionKey() const {
   if (!activeConnectionKey.isEmpty()) {
     return activeConnectionKey;
   }
-  const Entry &current = globals::currentMobilePrinter;
-  if (current.is_object() && !current.empty()) {
-    return _printerConnectionKey(current);
-  }
-  return {};
+  return _currentPrinterFacts().connectionKey;
 }
 
 bool MobileDashboardController::isConnected(const Entry &entry) const {

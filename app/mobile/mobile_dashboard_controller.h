@@ -4,6 +4,7 @@
 
 #include "core/clock.h"
 #include "core/completion.h"
+#include "core/revised.h"
 #include "mobile/connection_operation_coordinator.h"
 #include "mobile/mobile_command_activity.h"
 #include "mobile/mobile_connection_deadline.h"
@@ -317,11 +318,25 @@ class MobileDashboardController : public QObject {
   PrinterLinkAssessment linkAssessmentOf(const QString &address) const;
   // The address whose link is assessed, "" when none is.
   QString _linkHealthTargetIp() const;
+  // The current address (not empty) is the one whose link is assessed.
+  bool _isLinkHealthTarget(const QString &address) const;
   PrinterLinkHealthInput _linkHealthInputFor(const QString &address) const;
   static qint64 _linkHealthNowMs();
   bool _isLinkReconnectInFlight(const QString &address) const;
   bool _isAwaitingReconnect(const QString &address) const;
   bool _isLinkCommandChannelBusy() const;
+  // What the dashboard reads of the current printer's entry and its card on every
+  // health read, rebuilt only when the entry or the connected list changed.
+  struct CurrentPrinterFacts {
+    quint64 printerRevision = 0;
+    quint64 listRevision = 0;
+    bool hasTargetId = false;
+    int listedIndex = -1;            // the entry's card in the connected list
+    bool awaitingReconnect = false;  // the entry or its card waits for a reconnect
+    QString connectionKey;           // empty for an empty entry
+    QString reconnectCandidateIp;    // the network address while the entry waits for a reconnect
+  };
+  const CurrentPrinterFacts &_currentPrinterFacts() const;
 
   // --- liveness of the active link ---
   // Returns the previous generation; every probe started before gives no verdict.
@@ -397,7 +412,9 @@ class MobileDashboardController : public QObject {
   int resumeRecheckCount = 0;
   int resumeRecheckDeferrals = 0;
   EntryList machines;
-  EntryList connectedList;
+  // Changed only by assignment or edit(): the link health keeps what it derives from the
+  // list until the list's revision moves.
+  core::Revised<EntryList> connectedList;
   EntryList availableList;
   Entry primaryPrinter = Entry::object();
   int resumeGeneration = 0;
@@ -431,4 +448,5 @@ class MobileDashboardController : public QObject {
   bool _localNetworkDenied = false;
   std::vector<StartupStep> _startupSteps;
   std::unique_ptr<DiscoveryListener> _discoveryListener;
+  mutable std::optional<CurrentPrinterFacts> _currentPrinterFactsCache;
 };

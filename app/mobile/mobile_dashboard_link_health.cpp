@@ -1,9 +1,12 @@
 // The health of the link to the current network printer, from one synchronous snapshot
-// of what the dashboard and the transports know; only reads, never waits.
+// of what the dashboard and the transports know; only reads, never waits. The details
+// page reads it on every dashboard update, so what it derives from the current entry
+// and the connected list is kept until either changes.
 #include "mobile/mobile_dashboard_controller.h"
 
 #include "core/clock.h"
 #include "core/service_locator.h"
+#include "link/current_mobile_printer.h"
 #include "link/globals.h"
 #include "link/globals_compat.h"
 #include "link/mobile_printer_takeover.h"
@@ -14,6 +17,21 @@
 
 namespace {
 
+bool isNeedsReconnect(const nlohmann::ordered_json &entry) {
+  const auto it = entry.find("connectionState");
+  return it != entry.end() && it->is_string() && it->get_ref<const std::string &>() == "needs_reconnect";
+}
+
+// Printable ASCII is never blank: only other characters are asked for.
+bool isBlank(QChar c) {
+  const char16_t u = c.unicode();
+  return (u <= 0x20 || u >= 0x7f) && c.isSpace();
+}
+
+bool hasSurroundingBlanks(const QString &text) {
+  return !text.isEmpty() && (isBlank(text.front()) || isBlank(text.back()));
+}
+
 // The current address: the link's, or the printer's that waits for a reconnect.
 QString linkHealthCurrentAddress(const MobileDashboardController &dashboard) {
   const QString ip = globals::currentIp.trimmed();
@@ -22,16 +40,47 @@ QString linkHealthCurrentAddress(const MobileDashboardController &dashboard) {
 
 }  // namespace
 
+const MobileDashboardController::CurrentPrinterFacts &MobileDashboardController::_currentPrinterFacts()
+    const {
+  const quint64 printerRevision = globals::currentMobilePrinterRevision();
+  const quint64 listRevision = connectedList.revision();
+  if (_currentPrinterFactsCache && _currentPrinterFactsCache->printerRevision == printerRevision &&
+      _currentPrinterFactsCache->listRevision == listRevision) {
+    return *_currentPrinterFactsCache;
+  }
+  const Entry &current = globals::currentMobilePrinter;
+  CurrentPrinterFacts facts;
+  facts.printerRevision = printerRevision;
+  facts.listRevision = listRevision;
+  facts.hasTargetId = _hasTargetId(current);
+  facts.listedIndex = indexOfConnectedPrinter(current);
+  facts.awaitingReconnect = isNeedsReconnect(current) ||
+                            (facts.listedIndex >= 0 && isNeedsReconnect(connectedList[facts.listedIndex]));
+  if (current.is_object() && !current.empty()) {
+    facts.connectionKey = _printerConnectionKey(current);
+  }
+  if (isNeedsReconnect(current)) {
+    facts.reconnectCandidateIp = _ethTargetIdOf(current);
+  }
+  _currentPrinterFactsCache = std::move(facts);
+  return *_currentPrinterFactsCache;
+}
+
 PrinterLinkAssessment MobileDashboardController::linkAssessmentOf(const QString &addressRef) const {
-  const QString address = addressRef.trimmed();
-  if (address.isEmpty() || address != linkHealthCurrentAddress(*this)) {
+  const QStringView address =
+      hasSurroundingBlanks(addressRef) ? QStringView(addressRef).trimmed() : QStringView(addressRef);
+  if (address.isEmpty() || globals::connectType != 1) {
     return PrinterLinkAssessment::notTracked();
   }
-  const QString target = _linkHealthTargetIp();
-  if (target.isEmpty() || target != address) {
+  // The current address itself when it needs no trimming: this runs on every dashboard
+  // update, and a copy of the text costs more than the rest of the reads.
+  const bool plainCurrentIp = !globals::currentIp.isEmpty() && !hasSurroundingBlanks(globals::currentIp);
+  const QString otherCurrent = plainCurrentIp ? QString() : linkHealthCurrentAddress(*this);
+  const QString &current = plainCurrentIp ? globals::currentIp : otherCurrent;
+  if (current.isEmpty() || current != address || !_isLinkHealthTarget(current)) {
     return PrinterLinkAssessment::notTracked();
   }
-  return PrinterLinkHealthPolicy::assess(_linkHealthInputFor(target));
+  return PrinterLinkHealthPolicy::assess(_linkHealthInputFor(current));
 }
 
 QString MobileDashboardController::_linkHealthTargetIp() const {
@@ -39,15 +88,19 @@ QString MobileDashboardController::_linkHealthTargetIp() const {
     return QString();
   }
   const QString address = linkHealthCurrentAddress(*this);
-  if (address.isEmpty() || mobilePrinterTakeover().blocksRecovery(address)) {
-    return QString();
+  return !address.isEmpty() && _isLinkHealthTarget(address) ? address : QString();
+}
+
+bool MobileDashboardController::_isLinkHealthTarget(const QString &address) const {
+  if (mobilePrinterTakeover().blocksRecovery(address)) {
+    return false;
   }
   if (globals::isOldPrinter || globals::compatibilityMode ||
       (!globals::compatPrinterIp.isEmpty() && globals::compatPrinterIp == address)) {
-    return QString();
+    return false;
   }
-  const Entry &current = globals::currentMobilePrinter;
-  return _hasTargetId(current) && indexOfConnectedPrinter(current) >= 0 ? address : QString();
+  const CurrentPrinterFacts &facts = _currentPrinterFacts();
+  return facts.hasTargetId && facts.listedIndex >= 0;
 }
 
 PrinterLinkHealthInput MobileDashboardController::_linkHealthInputFor(const QString &address) const {
@@ -56,7 +109,8 @@ PrinterLinkHealthInput MobileDashboardController::_linkHealthInputFor(const QStr
   in.userDisconnecting = globals::userDisconnectCleanupRunning;
   in.reconnectInFlight = _isLinkReconnectInFlight(address);
   in.connectionBusy = isConnectionBusy();
-  in.awaitingReconnect = _isAwaitingReconnect(address);
+  const CurrentPrinterFacts &facts = _currentPrinterFacts();
+  in.awaitingReconnect = facts.awaitingReconnect;  // as _isAwaitingReconnect, one lookup of the facts
   in.transportConnected = globals::isConnected;
   in.dataSessionActive = transport_func::hasActiveEthSession(address);
   in.commandChannelBusy = _isLinkCommandChannelBusy();
@@ -66,7 +120,9 @@ PrinterLinkHealthInput MobileDashboardController::_linkHealthInputFor(const QStr
   if (seen != globals::printerLastSeenAtMs.constEnd()) {
     in.statusLastSeenAtMs = *seen;
   }
-  if (verifiedKey && !verifiedKey->isEmpty() && *verifiedKey == _effectiveActiveConnectionKey()) {
+  // The effective active key (see _effectiveActiveConnectionKey), read without a copy.
+  const QString &activeKey = activeConnectionKey.isEmpty() ? facts.connectionKey : activeConnectionKey;
+  if (globals::isConnected && verifiedKey && !verifiedKey->isEmpty() && *verifiedKey == activeKey) {
     in.livenessVerifiedAtMs = verifiedAtMs;
   }
   return in;
@@ -80,6 +136,10 @@ bool MobileDashboardController::_isLinkReconnectInFlight(const QString &address)
   if (!reconnectingIp.isEmpty() && reconnectingIp == address) {
     return true;
   }
+  // Most reads find no reconnect running anywhere and skip the lookup.
+  if (!ReportListener::anyReconnectInFlight()) {
+    return false;
+  }
   if (auto *listener = core::ServiceLocator::instance().tryFind<ReportListener>()) {
     return listener->reconnectInFlightFor(address);
   }
@@ -87,12 +147,7 @@ bool MobileDashboardController::_isLinkReconnectInFlight(const QString &address)
 }
 
 bool MobileDashboardController::_isAwaitingReconnect(const QString &) const {
-  const Entry &current = globals::currentMobilePrinter;
-  if (current.value("connectionState", std::string()) == "needs_reconnect") {
-    return true;
-  }
-  const int index = indexOfConnectedPrinter(current);
-  return index >= 0 && connectedList[index].value("connectionState", std::string()) == "needs_reconnect";
+  return _currentPrinterFacts().awaitingReconnect;
 }
 
 bool MobileDashboardController::_isLinkCommandChannelBusy() const {

@@ -1,6 +1,7 @@
 // After a phone connect: the background read of the printer, its cloud registration
 // and default-printer record, then the option database and the maintenance reminder;
 // also how a leftover initialization of an earlier link is pre-empted.
+#include "link/current_mobile_printer.h"
 #include "mobile/mobile_dashboard_controller.h"
 #include "mobile/mobile_log_text.h"
 
@@ -210,13 +211,13 @@ QCoro::Task<> MobileDashboardController::_initializeConnectedPrinterInBackground
     }
     if (index < 0) {
       if (!globals::currentMobilePrinter.is_object()) {
-        globals::currentMobilePrinter = nlohmann::ordered_json::object();
+        globals::setCurrentMobilePrinter(nlohmann::ordered_json::object());
       }
-      globals::currentMobilePrinter.update(info);
+      globals::updateCurrentMobilePrinter(info);
       primaryPrinter = globals::currentMobilePrinter;
     } else {
-      connectedList[index].update(info);
-      globals::currentMobilePrinter = connectedList[index];
+      connectedList.edit()[index].update(info);
+      globals::setCurrentMobilePrinter(connectedList[index]);
       primaryPrinter = connectedList[index];
       _publishConnectedDirectory();
     }
@@ -568,7 +569,7 @@ bool MobileDashboardController::handleDisconnectedPrinter(const Entry &reported)
                                             key == _printerConnectionKey(globals::currentMobilePrinter));
   const bool leftBySwitch = !key.isEmpty() && key == switchingAwayFromKey;
   PrinterConnectionState::markDisconnected(
-      connectedList, entry,
+      connectedList.edit(), entry,
       isCurrent && !leftBySwitch ? QStringLiteral("needs_reconnect") : QStringLiteral("last_used"));
   _publishConnectedDirectory();
   if (leftBySwitch) {
@@ -578,8 +579,8 @@ bool MobileDashboardController::handleDisconnectedPrinter(const Entry &reported)
   }
   if (isCurrent) {
     globals::isConnected = false;
-    globals::currentMobilePrinter = entry;
-    globals::currentMobilePrinter["connectionState"] = "needs_reconnect";
+    globals::setCurrentMobilePrinter(entry);
+    globals::setCurrentMobilePrinterValue("connectionState", "needs_reconnect");
     primaryPrinter = Entry::object();
     globals::currentIp.clear();
     globals::currentBleId.clear();
@@ -597,7 +598,7 @@ bool MobileDashboardController::releaseDisconnectedBystander(const Entry &entry)
   if (_closed || !entry.is_object() || entry.empty()) {
     return false;
   }
-  if (!PrinterConnectionState::releaseToAvailable(availableList, connectedList, entry)) {
+  if (!PrinterConnectionState::releaseToAvailable(availableList, connectedList.edit(), entry)) {
     return false;
   }
   _detachStatusPort(entry);

@@ -2,6 +2,7 @@
 #include "mobile/mobile_dashboard_controller.h"
 
 #include "core/sdk_log.h"
+#include "link/current_mobile_printer.h"
 #include "link/globals.h"
 #include "link/globals_printer_records.h"
 #include "mobile/automatic_printer_discovery.h"
@@ -30,7 +31,7 @@ QCoro::Task<> MobileDashboardController::setPrimary(int index, bool persist) {
   connectedList = std::move(list);
   const Entry &chosen = connectedList[index];
   primaryPrinter = chosen;
-  globals::currentMobilePrinter = chosen;
+  globals::setCurrentMobilePrinter(chosen);
   globals::label.name = QString::fromStdString(chosen.value("name", std::string()));
 
   const int type = PrinterConnectionState::connectTypeOf(chosen);
@@ -54,7 +55,7 @@ QCoro::Task<> MobileDashboardController::setPrimary(int index, bool persist) {
 }
 
 void MobileDashboardController::addToConnected(const Entry &entry, bool persist) {
-  PrinterConnectionState::addConnected(availableList, connectedList, entry);
+  PrinterConnectionState::addConnected(availableList, connectedList.edit(), entry);
   _markPrinterKnown(entry);  // runs on its own; its failure is logged
   _publishConnectedDirectory();
   if (persist) {
@@ -66,7 +67,7 @@ void MobileDashboardController::addToConnected(const Entry &entry, bool persist)
 void MobileDashboardController::_markActiveConnection(const Entry &entry, bool verified) {
   activeConnectionKey = _printerConnectionKey(entry);
   if (globals::currentMobilePrinter.is_object()) {
-    globals::currentMobilePrinter["connectionState"] = "connected";
+    globals::setCurrentMobilePrinterValue("connectionState", "connected");
   }
   if (verified) {
     _markResumeVerified(activeConnectionKey);

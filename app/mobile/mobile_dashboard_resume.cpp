@@ -1,5 +1,6 @@
 // The app comes back from the background: the link of the current printer is checked
 // 2 s later, re-checked while it is not proven, and offered to the user when it is gone.
+#include "link/current_mobile_printer.h"
 #include "mobile/background_print_recovery.h"
 #include "mobile/mobile_dashboard_controller.h"
 #include "mobile/mobile_log_text.h"
@@ -252,11 +253,7 @@ QCoro::Task<> MobileDashboardController::_runResumeRecheck(int n) {
 }
 
 QString MobileDashboardController::_pendingReconnectIpCandidate() const {
-  const Entry &current = globals::currentMobilePrinter;
-  if (globals::connectType == 1 && resumeStateOf(current) == "needs_reconnect") {
-    return _ethTargetIdOf(current);
-  }
-  return QString();
+  return globals::connectType == 1 ? _currentPrinterFacts().reconnectCandidateIp : QString();
 }
 
 bool MobileDashboardController::isConnectionBusy() const {
@@ -296,7 +293,7 @@ QCoro::Task<bool> MobileDashboardController::restoreDefaultPrinterSilently() {
       co_return result;
     }
     if (!result) {
-      globals::currentMobilePrinter["connectionState"] = "needs_reconnect";
+      globals::setCurrentMobilePrinterValue("connectionState", "needs_reconnect");
       globals::isConnected = false;
       update();
     }

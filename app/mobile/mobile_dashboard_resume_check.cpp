@@ -1,6 +1,7 @@
 // The connection check after a resume: a held network printer is proven by a real
 // round trip (or handed to the silent reconnect or the user); without a hold the link
 // is tested and, when lost, reconnected and proven by reading the settings.
+#include "link/current_mobile_printer.h"
 #include "mobile/mobile_dashboard_controller.h"
 #include "mobile/mobile_log_text.h"
 
@@ -167,8 +168,8 @@ QCoro::Task<> MobileDashboardController::_checkAndReconnectMobileConnections() {
   auto markLost = [this] {
     _clearActiveConnection();
     if (_hasTargetId(globals::currentMobilePrinter)) {
-      globals::currentMobilePrinter["connectionState"] = "needs_reconnect";
-      PrinterConnectionState::markDisconnected(connectedList, globals::currentMobilePrinter);
+      globals::setCurrentMobilePrinterValue("connectionState", "needs_reconnect");
+      PrinterConnectionState::markDisconnected(connectedList.edit(), globals::currentMobilePrinter);
       _publishConnectedDirectory();
     }
   };
@@ -239,12 +240,12 @@ QCoro::Task<> MobileDashboardController::_checkAndReconnectMobileConnections() {
     }
     sdk_func::info(QStringLiteral("Mobile reconnection successful"));
     globals::isConnected = true;
-    globals::currentMobilePrinter["connectionState"] = "connected";
+    globals::setCurrentMobilePrinterValue("connectionState", "connected");
     addToConnected(globals::currentMobilePrinter, false);
     _markActiveConnection(globals::currentMobilePrinter, true);
     const int index = indexOfConnectedPrinter(globals::currentMobilePrinter);
     if (index >= 0) {
-      connectedList[index]["connectionState"] = "connected";
+      connectedList.edit()[index]["connectionState"] = "connected";
       if (globals::connectType == 2) {
         co_await setPrimary(index, false);
         if (!self) {
@@ -354,8 +355,8 @@ void MobileDashboardController::_handleResumeRetrieveFailure() {
   globals::isConnected = false;
   _clearActiveConnection();
   if (_hasTargetId(globals::currentMobilePrinter)) {
-    globals::currentMobilePrinter["connectionState"] = "needs_reconnect";
-    PrinterConnectionState::markDisconnected(connectedList, globals::currentMobilePrinter);
+    globals::setCurrentMobilePrinterValue("connectionState", "needs_reconnect");
+    PrinterConnectionState::markDisconnected(connectedList.edit(), globals::currentMobilePrinter);
     _publishConnectedDirectory();
   }
   phoneNotices().showError(i18n::tr(QStringLiteral("RetrieveFailTips")), kRetrieveFailToastMs);

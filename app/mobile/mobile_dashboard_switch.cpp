@@ -1,4 +1,5 @@
 // The building blocks of a switch from one phone printer to another.
+#include "link/current_mobile_printer.h"
 #include "mobile/mobile_dashboard_controller.h"
 #include "mobile/mobile_log_text.h"
 
@@ -140,7 +141,7 @@ QCoro::Task<bool> MobileDashboardController::_connectPrintTarget(Entry entry, bo
   globals::compatPrinterIp = id;
   globals::compatPrinterPort = kRawPrintPort;
   globals::label.dpi = _compatDpiText(globals::compatPrinterDpiIndex);
-  globals::currentMobilePrinter["connectionState"] = "connected";
+  globals::setCurrentMobilePrinterValue("connectionState", "connected");
   co_await globals::saveMobileDefaultPrinterInfo(globals::currentMobilePrinter);
   _markActiveConnection(globals::currentMobilePrinter);
   update();
@@ -153,7 +154,7 @@ QCoro::Task<bool> MobileDashboardController::_restorePreviousTargetAfterFailedSw
   _replaceConnectedDirectory(connectedSnapshot);
   availableList = _copyPrinterList(availableSnapshot);
   globals::isConnected = false;
-  globals::currentMobilePrinter = previousPrinter;
+  globals::setCurrentMobilePrinter(previousPrinter);
   primaryPrinter = primarySnapshot;
   _clearActiveConnection();
   if (!_hasTargetId(previousPrinter)) {
@@ -186,9 +187,9 @@ QCoro::Task<bool> MobileDashboardController::_restorePreviousTargetAfterFailedSw
   // The previous printer stays current, offline, to be reconnected later.
   connectedList = _copyPrinterList(connectedSnapshot);
   availableList = _copyPrinterList(availableSnapshot);
-  PrinterConnectionState::markDisconnected(connectedList, previousPrinter);
+  PrinterConnectionState::markDisconnected(connectedList.edit(), previousPrinter);
   const bool landed = PrinterStatusReportPolicy::applyStatusReport(
-      connectedList, PrinterConnectionState::getPrinterIP(previousPrinter),
+      connectedList.edit(), PrinterConnectionState::getPrinterIP(previousPrinter),
       i18n::tr(QStringLiteral("connectionLost")));
   sdk_func::info(QStringLiteral("[Dashboard.switch] 新目标失败且挽回旧目标也失败: offlineLanded=") +
                  (landed ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(" target=") +
@@ -197,7 +198,7 @@ QCoro::Task<bool> MobileDashboardController::_restorePreviousTargetAfterFailedSw
   globals::isConnected = false;
   Entry offline = previousPrinter;
   offline["connectionState"] = "needs_reconnect";
-  globals::currentMobilePrinter = offline;
+  globals::setCurrentMobilePrinter(offline);
   _applyCompatibilityStateForTarget(previousPrinter);
   primaryPrinter = Entry::object();
   _clearActiveConnection();

@@ -1,6 +1,7 @@
 // The dashboard's side of a takeover: the card of a printer another host took is
 // marked, and the user either reconnects it under the event's permit or releases it
 // to the available list.
+#include "link/current_mobile_printer.h"
 #include "mobile/mobile_dashboard_controller.h"
 #include "mobile/mobile_log_text.h"
 
@@ -54,9 +55,10 @@ void MobileDashboardController::markMobilePrinterTakenOver(const MobileTakeoverE
   if (!event) {
     return;
   }
-  auto card = std::find_if(connectedList.begin(), connectedList.end(),
-                           [&](const Entry &e) { return matchesEvent(e, *event); });
-  if (card == connectedList.end()) {
+  EntryList &cards = connectedList.edit();
+  auto card =
+      std::find_if(cards.begin(), cards.end(), [&](const Entry &e) { return matchesEvent(e, *event); });
+  if (card == cards.end()) {
     return;
   }
   const std::string lost = i18n::tr(QStringLiteral("connectionLost")).toStdString();
@@ -69,7 +71,7 @@ void MobileDashboardController::markMobilePrinterTakenOver(const MobileTakeoverE
   if (mobile_log_text::upperUidOf(current) == event->uid && _ethTargetIdOf(current) == event->target) {
     _stopResumeWork();
     globals::isConnected = false;
-    globals::currentMobilePrinter = marked;
+    globals::setCurrentMobilePrinter(marked);
     primaryPrinter = Entry::object();
     _clearActiveConnection();  // the address stays: the reconnect dials it again
   }
@@ -164,7 +166,7 @@ bool MobileDashboardController::releaseMobileRecoveryPrinter(const Entry &releas
     return false;
   }
   Entry copy = *card;
-  connectedList.erase(card);
+  connectedList.edit().erase(card);
   copy["isPrimary"] = "false";
   copy["connectionState"] = "last_used";
   availableList.erase(std::remove_if(availableList.begin(), availableList.end(),
@@ -184,7 +186,7 @@ bool MobileDashboardController::releaseMobileRecoveryPrinter(const Entry &releas
     globals::currentIp.clear();
     globals::currentBleId.clear();
     primaryPrinter = Entry::object();
-    globals::currentMobilePrinter = copy;
+    globals::setCurrentMobilePrinter(copy);
     _clearActiveConnection();
   }
   _detachStatusPort(copy);
@@ -265,11 +267,11 @@ QCoro::Task<> MobileDashboardController::_settleUserDisconnectDuringReconnect() 
     Entry released = globals::currentMobilePrinter;
     released["isPrimary"] = "false";
     released["connectionState"] = "last_used";
-    globals::currentMobilePrinter = released;
+    globals::setCurrentMobilePrinter(released);
   }
   if (auto card = listed(); card != connectedList.end()) {
     const Entry copy = *card;
-    if (PrinterConnectionState::releaseToAvailable(availableList, connectedList, copy)) {
+    if (PrinterConnectionState::releaseToAvailable(availableList, connectedList.edit(), copy)) {
       _detachStatusPort(copy);
     }
   }

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 // The value kinds of the editor controller's fields.
@@ -64,6 +65,7 @@ using MobileBarcodeGeometryResolver =
     std::function<std::optional<MobileBarcodeGeometry>(const MobileBarcodeZintSpec &)>;
 using MobileMatrixGeometryResolver =
     std::function<std::optional<Mobile2DBarcodeGeometry>(const ZintRequest &)>;
-// The linear geometry last resolved per shape object, forgotten with the shape.
-using MobileBarcodeGeometryCache =
-    std::map<std::weak_ptr<const MobileShape>, CachedMobileBarcodeGeometry, std::owner_less<>>;
+// The linear geometry last resolved per shape object, forgotten with the shape: found by the
+// object's address (a layout pass looks up every code several times), the entry holding the
+// object weakly, so an entry whose shape is gone never answers for a new object at its address.
+using MobileBarcodeGeometryCache = std::unordered_map<const MobileShape *, CachedMobileBarcodeGeometry>;

@@ -648,8 +648,14 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
                                                                 std::optional<QString> data = {}) const;
   double _barcodeUnitWidthMmForShape(const MobileShape &shape, std::optional<QString> data = {},
                                      std::optional<int> overrideDpi = {}) const;
+  // The shape's cache entry for the data, resolved again when its sources changed; none for
+  // a shape outside shared ownership (resolved uncached).
+  CachedMobileBarcodeGeometry *_barcodeGeometryEntryFor(const MobileShape &shape, const QString &data) const;
   QString _barcodeHrtTextForShape(const MobileShape &shape, std::optional<QString> data = {}) const;
   double _barcodeHrtTextWidthMm(const MobileShape &shape, std::optional<QString> data = {}) const;
+  // The two above for a data in hand and a resolved dpi: what a layout pass calls per code.
+  double _barcodeUnitWidthMmAt(const MobileShape &shape, const QString &data, int dpi) const;
+  double _barcodeHrtTextWidthMmOf(const MobileShape &shape, const QString &data) const;
   bool _ensureBarcodeMinimumHeight(MobileShape &shape);
   double minimumBarcodeWidthMm(const MobileShape &shape, std::optional<QString> data = {}) const;
   double barcodeBarsWidthMm(const MobileShape &shape, std::optional<QString> data = {}) const;

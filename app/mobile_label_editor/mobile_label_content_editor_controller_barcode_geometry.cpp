@@ -4,6 +4,7 @@
 #include "mobile_label_editor/codes/barcode_hrt_offset.h"
 #include "mobile_label_editor/codes/mobile_barcode_font_policy.h"
 #include "mobile_label_editor/codes/mobile_barcode_hrt_font_policy.h"
+#include "mobile_label_editor/codes/mobile_barcode_layout_inputs.h"
 #include "mobile_label_editor/codes/mobile_barcode_size_policy.h"
 #include "mobile_label_editor/codes/mobile_barcode_zint_spec.h"
 #include "mobile_label_editor/codes/mobile_code_refit_scope.h"
@@ -33,23 +34,61 @@ double olderEncoderFactor(const QString &type) {
   return 1.0;
 }
 
+// The layout numbers of an unchanged linear code at the printer's resolution, from the memo
+// kept with its cache entry (a layout pass reads three of them for every code); made and
+// kept when missing or when any input changed. None for a shape that has no cache entry.
+const MobileBarcodeLayoutMemo *layoutMemoOf(const Controller &controller, const MobileShape &shape) {
+  if (!isLinearBarcode(shape) || !shape.dataLinkers.empty()) {
+    return nullptr;
+  }
+  const int dpi = controller.getPrinterDpiForBarcode();
+  auto found = controller._barcodeGeometryCache.find(&shape);
+  if (found != controller._barcodeGeometryCache.end() && !found->second.owner.expired()) {
+    const std::optional<MobileBarcodeLayoutMemo> &memo = found->second.layout;
+    if (memo && memo->dpi == dpi && mobile_barcode_layout_inputs::sameLayoutInputs(*memo->madeFrom, shape)) {
+      return &*memo;
+    }
+  }
+  if (shape.weak_from_this().expired()) {
+    return nullptr;  // a loose copy: its numbers are made uncached by the caller
+  }
+  const QString text = controller.previewDataForShape(shape);
+  MobileBarcodeLayoutMemo made;
+  made.dpi = dpi;
+  made.unitWidthMm = controller._barcodeUnitWidthMmAt(shape, text, dpi);
+  made.hrtTextWidthMm = controller._barcodeHrtTextWidthMmOf(shape, text);
+  made.xDimension = shape.effectiveBarcodeXDimension();
+  found = controller._barcodeGeometryCache.find(&shape);  // made (or renewed) by the two above
+  if (found == controller._barcodeGeometryCache.end() || found->second.owner.expired()) {
+    return nullptr;
+  }
+  made.madeFrom = std::make_shared<const MobileShape>(shape);
+  found->second.layout = std::move(made);
+  return &*found->second.layout;
+}
+
 bool isCodabarStartStop(QChar c) {
   const QChar upper = c.toUpper();
   return upper >= QLatin1Char('A') && upper <= QLatin1Char('D');
 }
 }  // namespace
 
-std::optional<MobileBarcodeGeometry> Controller::_barcodeGeometryForShape(const MobileShape &shape,
-                                                                          std::optional<QString> data) const {
-  const QString text = data ? *std::move(data) : previewDataForShape(shape);
-  // Entries follow the shape objects; a copy outside shared ownership is resolved uncached.
-  const std::weak_ptr<const MobileShape> owner = shape.weak_from_this();
-  const bool cacheable = !owner.expired();
+CachedMobileBarcodeGeometry *Controller::_barcodeGeometryEntryFor(const MobileShape &shape,
+                                                                  const QString &text) const {
   const MobileBarcodeZintOptions options = MobileBarcodeZintOptions::ofShape(shape);
-  const auto found = cacheable ? _barcodeGeometryCache.find(owner) : _barcodeGeometryCache.end();
+  auto found = _barcodeGeometryCache.find(&shape);
+  if (found != _barcodeGeometryCache.end() && found->second.owner.expired()) {
+    _barcodeGeometryCache.erase(found);  // another object at a freed address
+    found = _barcodeGeometryCache.end();
+  }
   if (found != _barcodeGeometryCache.end() && found->second.sourceType == shape.barcodeType &&
       found->second.sourceData == text && found->second.sourceOptions == options) {
-    return found->second.geometry;
+    return &found->second;
+  }
+  // Entries follow the shape objects; a copy outside shared ownership is resolved uncached.
+  std::weak_ptr<const MobileShape> owner = shape.weak_from_this();
+  if (owner.expired()) {
+    return nullptr;
   }
   const MobileBarcodeZintSpec spec = _barcodeZintSpecForShape(shape, text);
   std::optional<MobileBarcodeGeometry> geometry;
@@ -59,22 +98,38 @@ std::optional<MobileBarcodeGeometry> Controller::_barcodeGeometryForShape(const 
   } else {
     geometry = barcodeGeometryResolver ? barcodeGeometryResolver(spec) : std::nullopt;
   }
-  if (cacheable) {
-    std::erase_if(_barcodeGeometryCache, [](const auto &entry) { return entry.first.expired(); });
-    _barcodeGeometryCache.insert_or_assign(
-        owner, CachedMobileBarcodeGeometry{spec, geometry, shape.barcodeType, text, options});
+  std::erase_if(_barcodeGeometryCache, [](const auto &entry) { return entry.second.owner.expired(); });
+  auto [stored, inserted] = _barcodeGeometryCache.insert_or_assign(
+      &shape,
+      CachedMobileBarcodeGeometry{std::move(owner), spec, geometry, shape.barcodeType, text, options});
+  return &stored->second;
+}
+
+std::optional<MobileBarcodeGeometry> Controller::_barcodeGeometryForShape(const MobileShape &shape,
+                                                                          std::optional<QString> data) const {
+  const QString text = data ? *std::move(data) : previewDataForShape(shape);
+  if (const CachedMobileBarcodeGeometry *entry = _barcodeGeometryEntryFor(shape, text)) {
+    return entry->geometry;
   }
-  return geometry;
+  const MobileBarcodeZintSpec spec = _barcodeZintSpecForShape(shape, text);
+  return barcodeGeometryResolver ? barcodeGeometryResolver(spec) : std::nullopt;
 }
 
 double Controller::_barcodeUnitWidthMmForShape(const MobileShape &shape, std::optional<QString> data,
                                                std::optional<int> overrideDpi) const {
-  const QString text = data ? *data : previewDataForShape(shape);
-  const int dpi = overrideDpi ? *overrideDpi : getPrinterDpiForBarcode();
+  const QString text = data ? *std::move(data) : previewDataForShape(shape);
+  return _barcodeUnitWidthMmAt(shape, text, overrideDpi ? *overrideDpi : getPrinterDpiForBarcode());
+}
+
+double Controller::_barcodeUnitWidthMmAt(const MobileShape &shape, const QString &text, int dpi) const {
   if (dpi < 1) {
     return 0;
   }
-  const std::optional<MobileBarcodeGeometry> geometry = _barcodeGeometryForShape(shape, text);
+  // The cached geometry is read in place (a layout pass asks for every code's unit width).
+  const CachedMobileBarcodeGeometry *entry = _barcodeGeometryEntryFor(shape, text);
+  const std::optional<MobileBarcodeGeometry> uncached =
+      entry ? std::nullopt : _barcodeGeometryForShape(shape, text);
+  const std::optional<MobileBarcodeGeometry> &geometry = entry ? entry->geometry : uncached;
   if (geometry && geometry->moduleCount > 0) {
     return geometry->moduleCount * 25.4 / dpi;
   }
@@ -110,6 +165,10 @@ QString Controller::_barcodeHrtTextForShape(const MobileShape &shape, std::optio
 }
 
 double Controller::_barcodeHrtTextWidthMm(const MobileShape &shape, std::optional<QString> data) const {
+  return _barcodeHrtTextWidthMmOf(shape, data ? *std::move(data) : previewDataForShape(shape));
+}
+
+double Controller::_barcodeHrtTextWidthMmOf(const MobileShape &shape, const QString &input) const {
   if (!shape.showHumanReadableText || BarcodeHrtLayoutPolicy::usesFixedTextLayout(shape.barcodeType)) {
     return 0;
   }
@@ -117,9 +176,25 @@ double Controller::_barcodeHrtTextWidthMm(const MobileShape &shape, std::optiona
   if (Size::_safeUnit(logicalSize) == 0) {
     return 0;
   }
-  const QString text = _barcodeHrtTextForShape(shape, std::move(data));
-  return MobileBarcodeFontPolicy::textWidthLogical(text, shape.barcodeFontFamily, logicalSize) /
-         MobileBarcodeHrtFontPolicy::kLogicalUnitsPerMm;
+  CachedMobileBarcodeGeometry *entry = _barcodeGeometryEntryFor(shape, input);
+  // The text follows from the entry's sources and the start/stop flags: kept with the entry
+  // for the font it was measured in.
+  const MobileBarcodeHrtWidthMemo *memo = entry && entry->hrtWidth ? &*entry->hrtWidth : nullptr;
+  if (memo && memo->fontFamily == shape.barcodeFontFamily && memo->fontSize == shape.barcodeFontSize &&
+      memo->code39ShowStartStopChar == shape.code39ShowStartStopChar &&
+      memo->codabarShowStartStopChar == shape.codabarShowStartStopChar) {
+    return memo->widthMm;
+  }
+  const QString text = _barcodeHrtTextForShape(shape, input);
+  const double widthMm =
+      MobileBarcodeFontPolicy::textWidthLogical(text, shape.barcodeFontFamily, logicalSize) /
+      MobileBarcodeHrtFontPolicy::kLogicalUnitsPerMm;
+  if (entry) {
+    entry->hrtWidth =
+        MobileBarcodeHrtWidthMemo{shape.barcodeFontFamily, shape.barcodeFontSize,
+                                  shape.code39ShowStartStopChar, shape.codabarShowStartStopChar, widthMm};
+  }
+  return widthMm;
 }
 
 double Controller::_minimumBarcodeHeightMm(const MobileShape &shape) const {
@@ -176,13 +251,21 @@ void Controller::_ensureBarcodeWidthsForCurrentPreview(std::optional<int> overri
 }
 
 double Controller::minimumBarcodeWidthMm(const MobileShape &shape, std::optional<QString> data) const {
-  const QString text = data ? *data : previewDataForShape(shape);
-  return Size::minimumWidthMm(_barcodeHrtTextWidthMm(shape, text), _barcodeUnitWidthMmForShape(shape, text));
+  if (const MobileBarcodeLayoutMemo *memo = data ? nullptr : layoutMemoOf(*this, shape)) {
+    return Size::minimumWidthMm(memo->hrtTextWidthMm, memo->unitWidthMm);
+  }
+  const QString text = data ? *std::move(data) : previewDataForShape(shape);
+  return Size::minimumWidthMm(_barcodeHrtTextWidthMmOf(shape, text),
+                              _barcodeUnitWidthMmAt(shape, text, getPrinterDpiForBarcode()));
 }
 
 double Controller::barcodeBarsWidthMm(const MobileShape &shape, std::optional<QString> data) const {
+  if (const MobileBarcodeLayoutMemo *memo = data ? nullptr : layoutMemoOf(*this, shape)) {
+    return Size::barsWidthMm(memo->xDimension, shape.width, memo->unitWidthMm);
+  }
+  const QString text = data ? *std::move(data) : previewDataForShape(shape);
   return Size::barsWidthMm(shape.effectiveBarcodeXDimension(), shape.width,
-                           _barcodeUnitWidthMmForShape(shape, std::move(data)));
+                           _barcodeUnitWidthMmAt(shape, text, getPrinterDpiForBarcode()));
 }
 
 double Controller::barcodeBarsOffsetXMm(const MobileShape &shape, std::optional<QString> data) const {

@@ -172,7 +172,7 @@ QString MobileShape::applyDataProcessing(const QString &input) const {
 }
 
 QString MobileShape::displayCharTemplateDataFor(const QString &input) const {
-  const QString text = applyDataProcessing(input);
+  QString text = applyDataProcessing(input);  // not const: returned by a move, not a copy
   if (!enableCharTemplate || charTemplate.isEmpty()) {
     return text;
   }

@@ -4,6 +4,7 @@
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
 #include "core/timer.h"
+#include "link/current_mobile_printer.h"
 #include "link/globals.h"
 #include "printers/old_printer_dpi.h"
 #include "printers/printer_display_fields.h"
@@ -63,7 +64,7 @@ void ConnectionStatusHolder::syncMirrors() {
     return;
   }
   _currentPrinter = _current.json();
-  globals::currentMobilePrinter = _currentPrinter;
+  globals::setCurrentMobilePrinter(_currentPrinter);
 }
 
 void ConnectionStatusHolder::setCurrentPrinter(const nlohmann::ordered_json &printer) {

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 #include "core/sdk_log.h"
+#include "link/current_mobile_printer.h"
 #include "link/globals.h"
 #include "printers/connection_status_holder.h"
 #include "printers/printer_link.h"
@@ -189,7 +190,7 @@ QCoro::Task<> PrintersController::repairConnectionDisplayState() {
                      "reason=open printer popup"));
   connectedPrinterList.clear();
   primaryIndex = 0;
-  globals::currentMobilePrinter = nlohmann::ordered_json::object();
+  globals::setCurrentMobilePrinter(nlohmann::ordered_json::object());
   globals::allInfo = nlohmann::ordered_json::object();
   globals::isOldPrinter = false;
   if (holder) {

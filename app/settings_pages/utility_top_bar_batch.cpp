@@ -6,6 +6,7 @@
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "i18n/text_fill.h"
+#include "link/current_mobile_printer.h"
 #include "link/globals.h"
 #include "link/update_connect_info.h"
 #include "printers/connection_status_holder.h"
@@ -374,7 +375,7 @@ QCoro::Task<> Topbar::_runBatchSettingsSend(QSet<QString> excludedKeys) {
   };
   inputs.onReturnToMainFailed = []() -> QCoro::Task<> {
     if (!globals::isConnected) {
-      globals::currentMobilePrinter = nlohmann::ordered_json::object();
+      globals::setCurrentMobilePrinter(nlohmann::ordered_json::object());
     }
     if (auto *info = core::ServiceLocator::instance().tryFind<UpdateConnectInfo>()) {
       UpdateConnectInfo::Options options;

@@ -1,9 +1,14 @@
 #include "transport/connected_printer_list.h"
 
+#include <utility>
+
 namespace transport_func {
 
+// The reads below go over a const view: a loop over the list itself would detach it,
+// which copies a shared list and allocates even for an empty one.
+
 bool hasStatusPort(const QString &ip) {
-  for (const StatusConnection &item : ConnectedPrinterList) {
+  for (const StatusConnection &item : std::as_const(ConnectedPrinterList)) {
     if (item.ip == ip) {
       return true;
     }
@@ -15,7 +20,7 @@ bool statusListMaps(const QString &ip, const QTcpSocket *socket) {
   if (!socket) {
     return false;
   }
-  for (const StatusConnection &item : ConnectedPrinterList) {
+  for (const StatusConnection &item : std::as_const(ConnectedPrinterList)) {
     if (item.ip == ip && item.socket.data() == socket) {
       return true;
     }
@@ -24,7 +29,7 @@ bool statusListMaps(const QString &ip, const QTcpSocket *socket) {
 }
 
 QTcpSocket *firstStatusSocketOf(const QString &ip) {
-  for (const StatusConnection &item : ConnectedPrinterList) {
+  for (const StatusConnection &item : std::as_const(ConnectedPrinterList)) {
     if (item.ip == ip) {
       return item.socket.data();
     }
@@ -41,7 +46,7 @@ int removeFromConnectedPrinterList(const QTcpSocket *socket) {
 
 QString connectedPrinterListText() {
   QStringList items;
-  for (const StatusConnection &item : ConnectedPrinterList) {
+  for (const StatusConnection &item : std::as_const(ConnectedPrinterList)) {
     const QString socketText = item.socket ? QStringLiteral("Socket(%1:%2)")
                                                  .arg(item.socket->peerAddress().toString())
                                                  .arg(item.socket->peerPort())

@@ -5,6 +5,7 @@
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
 #include "core/timer.h"
+#include "link/current_mobile_printer.h"
 #include "link/globals.h"
 #include "link/update_connect_info.h"
 #include "platform/power/power_events.h"
@@ -195,7 +196,7 @@ void ReportListener::_markDesktopTakenOver(const DesktopTakeoverTarget &target) 
   statusText = tr_(QStringLiteral("connectionLost"));
   _updatePrintersStatus(3003, statusText, target.ip);
   globals::isConnected = false;
-  globals::currentMobilePrinter = nlohmann::ordered_json::object();
+  globals::setCurrentMobilePrinter(nlohmann::ordered_json::object());
   refreshConnectInfo({.resetMenu = false, .resetUtility = false});
   update();
 }

@@ -385,7 +385,13 @@ void unregisterEthRxSessionsBySocket(const QTcpSocket *socket) {
 }
 
 bool isSocketMarkedDead(const QTcpSocket *socket) {
-  return socket && socket->property(kDeadMark).toBool();
+  // The mark is a dynamic property: looking at those alone skips the search through the
+  // socket classes' declared properties, which the link health pays on every read.
+  if (!socket) {
+    return false;
+  }
+  const QList<QByteArray> marks = socket->dynamicPropertyNames();
+  return marks.contains(kDeadMark) && socket->property(kDeadMark).toBool();
 }
 
 void markSocketDead(QTcpSocket *socket) {
@@ -407,7 +413,12 @@ bool isSocketHealthy(const QTcpSocket *socket) {
 }
 
 bool hasActiveEthSession(const QString &ip) {
-  const QString key = ip.trimmed();
+  // The address itself when it has no blanks around it: the link health asks on every
+  // dashboard update, and even a shared copy of the text costs two atomic operations.
+  const auto blank = [](QChar c) { return (c.unicode() <= 0x20 || c.unicode() >= 0x7f) && c.isSpace(); };
+  const bool blanks = !ip.isEmpty() && (blank(ip.front()) || blank(ip.back()));
+  const QString trimmed = blanks ? ip.trimmed() : QString();
+  const QString &key = blanks ? trimmed : ip;
   if (key.isEmpty()) {
     return false;
   }

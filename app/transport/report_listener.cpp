@@ -27,8 +27,14 @@ ReportListener::ReportListener(ReportListenerTransport transport, std::optional<
                                                                                         : Platform::mobile)) {
 }
 
+namespace {
+// Reconnects running in every listener: the entries of their _reconnectsInFlight.
+int reconnectsInFlightTotal = 0;
+}  // namespace
+
 ReportListener::~ReportListener() {
   *_alive = false;
+  reconnectsInFlightTotal -= int(_reconnectsInFlight.size());
   if (transport_func::changeUi() == this) {
     transport_func::setChangeUi(nullptr);
   }
@@ -510,6 +516,7 @@ QCoro::Task<bool> ReportListener::runExclusiveReconnect(QString ip,
   }
   auto pending = std::make_shared<SharedPending<bool>>();
   _reconnectsInFlight[ip] = pending;
+  ++reconnectsInFlightTotal;
   auto alive = _alive;
   auto run = [this, alive, ip, pending, action = std::move(action)]() -> QCoro::Task<> {
     bool result = false;
@@ -528,6 +535,7 @@ QCoro::Task<bool> ReportListener::runExclusiveReconnect(QString ip,
       auto it = _reconnectsInFlight.find(ip);
       if (it != _reconnectsInFlight.end() && it->second == pending) {
         _reconnectsInFlight.erase(it);
+        --reconnectsInFlightTotal;
       }
     }
     std::shared_ptr<SharedPending<bool>> keep = pending;  // the waiters may drop theirs
@@ -542,6 +550,10 @@ QCoro::Task<bool> ReportListener::runExclusiveReconnect(QString ip,
 
 bool ReportListener::reconnectInFlightFor(const QString &ip) const {
   return _reconnectsInFlight.count(ip) > 0;
+}
+
+bool ReportListener::anyReconnectInFlight() {
+  return reconnectsInFlightTotal > 0;
 }
 
 QCoro::Task<bool> ReportListener::_connectInAttempts(QString ip, std::function<void(int)> afterFailure) {

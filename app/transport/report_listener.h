@@ -100,6 +100,9 @@ class ReportListener : public QObject, public transport_func::StatusListener {
   // One reconnect per printer address; later callers share the pending result.
   QCoro::Task<bool> runExclusiveReconnect(QString ip, std::function<QCoro::Task<bool>()> action);
   bool reconnectInFlightFor(const QString &ip) const;
+  // True while any listener runs a reconnect (a cheap first check for the phone's
+  // link health, which reads this on every dashboard update).
+  static bool anyReconnectInFlight();
   static void notifyManualPrinterConnect() {}
 
   // Desktop link supervision.

@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
+#include "link/current_mobile_printer.h"
 #include "link/globals.h"
 #include "link/update_connect_info.h"
 #include "link/utility_function_controller.h"
@@ -263,7 +264,7 @@ QCoro::Task<bool> ReportListener::_phoneAddressChange(QString ip) {
       e["IP"] = newIp.toStdString();
       e["connection"] = (QStringLiteral("IP : ") + newIp).toStdString();
       if (entryText(e, "isPrimary") == QLatin1String("true")) {
-        globals::currentMobilePrinter = e;
+        globals::setCurrentMobilePrinter(e);
       }
       break;
     }

@@ -15,6 +15,8 @@ namespace {
 std::optional<long long> profileIntegerOf(const nlohmann::ordered_json &value) {
   if (value.is_number_integer())
     return value.get<long long>();
+  if (value.is_null())  // no text to read (the common case of a missing field)
+    return std::nullopt;
   bool ok = false;
   const long long parsed = jsonText(value).trimmed().toLongLong(&ok);
   return ok ? std::optional<long long>(parsed) : std::nullopt;
@@ -30,9 +32,10 @@ int GlobalsPrinterProfile::dpiIndex() const {
     return std::clamp(globals::compatPrinterDpiIndex, 0, 2);
   const auto found = globals::printerSeries.is_object() ? globals::printerSeries.find("tphDpi")
                                                         : globals::printerSeries.end();
-  const nlohmann::ordered_json value =
-      found != globals::printerSeries.end() ? *found : nlohmann::ordered_json(nullptr);
-  return normalizeDpiIndex(value).value_or(1);
+  // Read in place: the editor's layout asks for the resolution of every barcode.
+  if (found == globals::printerSeries.end())
+    return 1;
+  return normalizeDpiIndex(*found).value_or(1);
 }
 
 std::optional<int> GlobalsPrinterProfile::normalizeDpiIndex(const nlohmann::ordered_json &value) {

@@ -5,7 +5,10 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
+
+class MobileShape;
 
 // A linear symbol as the encoder lays it out for its data: its width in modules and the
 // text it draws under the bars.
@@ -14,9 +17,30 @@ struct MobileBarcodeGeometry {
   QString hrtText;
 };
 
+// The readable text's width for the font it was measured in; the text itself follows
+// from the cache entry's sources and the two start/stop flags.
+struct MobileBarcodeHrtWidthMemo {
+  QString fontFamily;
+  double fontSize = 0;
+  bool code39ShowStartStopChar = false;
+  bool codabarShowStartStopChar = false;
+  double widthMm = 0;
+};
+
+// A linear code's layout numbers at a resolution, with a copy of the shape they were made from
+// (compared through mobile_barcode_layout_inputs).
+struct MobileBarcodeLayoutMemo {
+  std::shared_ptr<const MobileShape> madeFrom;
+  int dpi = 0;
+  double unitWidthMm = 0;
+  double hrtTextWidthMm = 0;
+  int xDimension = 0;
+};
+
 // One shape's last resolution: the encoder settings it was made for and its geometry, none when the
 // encoder failed (a failure is kept like a success, so a failing code is not re-encoded).
 struct CachedMobileBarcodeGeometry {
+  std::weak_ptr<const MobileShape> owner;  // the shape: its address is trusted only while it lives
   MobileBarcodeZintSpec spec;
   std::optional<MobileBarcodeGeometry> geometry;
   // What the settings were built from (they are a pure function of these): equal sources
@@ -24,6 +48,10 @@ struct CachedMobileBarcodeGeometry {
   QString sourceType;
   QString sourceData;
   MobileBarcodeZintOptions sourceOptions;
+  // Layout passes ask for the readable text's width of every code: kept with the entry.
+  std::optional<MobileBarcodeHrtWidthMemo> hrtWidth;
+  // And the numbers a layout pass reads of the code, while the shape keeps their inputs.
+  std::optional<MobileBarcodeLayoutMemo> layout;
 };
 
 // A 2D symbol's modules: its width and its rows (symbol rows for PDF417).

@@ -4,6 +4,7 @@
 // back to what a fresh program holds, so one case's connection never leaks into the
 // next. Include only in tests that link the link module.
 
+#include "link/current_mobile_printer.h"
 #include "link/globals.h"
 #include "link/globals_disconnect_marks.h"
 
@@ -23,7 +24,7 @@ inline void resetPrinterGlobals() {
   globals::connectType = 1;
   globals::allInfo = nlohmann::ordered_json::object();
   globals::allInfo_usb = nlohmann::ordered_json::object();
-  globals::currentMobilePrinter = nlohmann::ordered_json::object();
+  globals::setCurrentMobilePrinter(nlohmann::ordered_json::object());
   globals::printerSeries = nlohmann::ordered_json::object();
   globals::printerList.clear();
   globals::printerList_usb.clear();

@@ -4,6 +4,7 @@
 #include "assistant/chat_history_view_model.h"
 #include "assistant/chat_session_repository.h"
 #include "i18n/app_localization.h"
+#include "link/current_mobile_printer.h"
 #include "link/globals.h"
 #include "printers/printers_controller.h"
 #include "support/omi_fixture.h"
@@ -129,7 +130,7 @@ TEST_F(ChatHistory, AChatLeavesItsSessionFile) {
 TEST_F(ChatHistory, AConnectedPrinterNamesTheSession) {
   globals::isConnected = true;
   globals::label.model = QStringLiteral("QV420");
-  globals::currentMobilePrinter = nlohmann::ordered_json{{"IP", "127.4.5.6"}, {"name", "QV420-SIM"}};
+  globals::setCurrentMobilePrinter(nlohmann::ordered_json{{"IP", "127.4.5.6"}, {"name", "QV420-SIM"}});
   RunningTask<void> saving(controller->saveCurrentSession(QStringLiteral("Hi"), false, std::nullopt));
   ASSERT_TRUE(runUntil([&] { return saving.done(); }));
   const nlohmann::ordered_json record = storedSession();

@@ -7,6 +7,7 @@
 #include "assistant_pages/omi_window.h"
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
+#include "link/current_mobile_printer.h"
 #include "link/globals.h"
 #include "maintenance/ui/maintenance_details_page.h"
 #include "mobile_pages/assistant_window_overlays.h"
@@ -49,7 +50,7 @@ TEST_F(ChatWindow, SerialForTheAssistantFallsBackToThePlaceholder) {
   };
   for (const auto &c : cases) {
     globals::allInfo = nlohmann::ordered_json::parse(c.allInfo);
-    globals::currentMobilePrinter = nlohmann::ordered_json::parse(c.mobile);
+    globals::setCurrentMobilePrinter(nlohmann::ordered_json::parse(c.mobile));
     EXPECT_EQ(omi_main_page::currentPrinterSeriesNumberForOmi(), QString::fromLatin1(c.expected))
         << c.allInfo;
   }

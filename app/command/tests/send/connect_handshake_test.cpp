@@ -1,5 +1,6 @@
 #include "send/send_fixture.h"
 
+#include "link/current_mobile_printer.h"
 #include "link/sdk_func.h"
 #include "printer_sim/fault_settings.h"
 #include "transport/eth_rx_worker.h"
@@ -80,8 +81,8 @@ TEST_F(ConnectHandshake, BusyLockEndsTheWaitForTheSlot) {
   for (const bool held : {false, true}) {
     SCOPED_TRACE(held ? "printer held" : "other printer");
     globals::isConnected = held;
-    globals::currentMobilePrinter = held ? nlohmann::ordered_json{{"IP", globals::currentIp.toStdString()}}
-                                         : nlohmann::ordered_json::object();
+    globals::setCurrentMobilePrinter(held ? nlohmann::ordered_json{{"IP", globals::currentIp.toStdString()}}
+                                          : nlohmann::ordered_json::object());
     ASSERT_TRUE(finishTask(sdk_func::waitLastCmdFinish(5, QStringLiteral("holder"))));
     sdk_func::currentSdkCommand = QStringLiteral("holder");
     Running<bool> connecting(sdk_func::connectPrinterSdkPack());

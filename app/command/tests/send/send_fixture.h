@@ -7,6 +7,7 @@
 #include "core/manual_clock.h"
 #include "core/sdk_log.h"
 #include "link/app_secrets.h"
+#include "link/current_mobile_printer.h"
 #include "link/globals.h"
 #include "link/json_func.h"
 #include "link/mobile_printer_takeover.h"
@@ -83,7 +84,7 @@ class SendFixture : public ::testing::Test {
     globals::isConnecting = false;
     globals::connectType = 1;
     globals::currentIp.clear();
-    globals::currentMobilePrinter = nlohmann::ordered_json::object();
+    globals::setCurrentMobilePrinter(nlohmann::ordered_json::object());
     mobilePrinterTakeover().clear();
   }
 

@@ -1,5 +1,6 @@
 // The phone maintenance pages' texts: the task summaries, the section counts, the
 // details card's lines and descriptions, and the log rows.
+#include "link/current_mobile_printer.h"
 #include "maintenance/maintenance_details.h"
 #include "maintenance/maintenance_phone_texts.h"
 
@@ -38,7 +39,7 @@ Part phonePart(PartType type, double printed, double interval, double threshold 
 class PhoneTextsTest : public maintenance_test::PartsOnFixedClock {
  protected:
   void TearDown() override {
-    globals::currentMobilePrinter = ordered_json::object();
+    globals::setCurrentMobilePrinter(ordered_json::object());
     PartsOnFixedClock::TearDown();
   }
   void setLog(ordered_json entries) {
@@ -173,12 +174,12 @@ TEST_F(PhoneTextsTest, PicturesSizeByTheirOwnPathAndTheStructureFollowsThePhoneP
   }
   Task check{TaskType::checkStructures, false, {phonePart(PartType::labelShaft, 1, 1000)}};
   check.parts[0].imgPath = QStringLiteral("assets/mobile/maintenance/Torvin/torvin-printhead.png");
-  globals::currentMobilePrinter = ordered_json{{"PrinterType", "Torvin Series"}};
+  globals::setCurrentMobilePrinter(ordered_json{{"PrinterType", "Torvin Series"}});
   EXPECT_EQ(maintenance_phone::picturePath(check, check.parts[0]),
             QStringLiteral("assets/mobile/maintenance/Torvin/torvin-structure.png"));
   // The size still follows the part's own picture.
   EXPECT_EQ(maintenance_phone::imageSize(check.parts[0].imgPath), QSize(250, 225));
-  globals::currentMobilePrinter = ordered_json{{"PrinterType", "Nova Series"}};
+  globals::setCurrentMobilePrinter(ordered_json{{"PrinterType", "Nova Series"}});
   EXPECT_EQ(maintenance_phone::picturePath(check, check.parts[0]), QStringLiteral("assets/mobile/logo.svg"));
   Task clean{TaskType::cleanSensors, false, {check.parts[0]}};
   EXPECT_EQ(maintenance_phone::picturePath(clean, clean.parts[0]), clean.parts[0].imgPath);
@@ -191,7 +192,7 @@ TEST_F(PhoneTextsTest, TheCardLinesFollowTheSwitchTheRecordAndTheAlarm) {
             QStringLiteral("Printed Length:12.5M/Remaining Length:487.5 M"));
   EXPECT_EQ(maintenance_phone::lifeBarShare(fresh), 0.975);
   EXPECT_EQ(maintenance_phone::totalPrintLengthText(), QStringLiteral("Total Print Length : --- M"));
-  globals::currentMobilePrinter = ordered_json{{"printLength", "1250.5"}};
+  globals::setCurrentMobilePrinter(ordered_json{{"printLength", "1250.5"}});
   EXPECT_EQ(maintenance_phone::totalPrintLengthText(), QStringLiteral("Total Print Length : 1250.5 M"));
 
   // Switch off: metres only, never days.

@@ -4,6 +4,7 @@
 #include "mobile/mobile_dashboard_controller.h"
 
 #include "core/service_locator.h"
+#include "link/current_mobile_printer.h"
 #include "link/globals.h"
 #include "link/mobile_printer_takeover.h"
 #include "testing/bench_timing.h"
@@ -39,7 +40,7 @@ TEST(LinkHealthBench, AssessmentsAgainstTheirBareReads) {
   const bool aes = sdk_func::isAesChannel;
   sdk_func::isAesChannel = false;
   globals::connectType = 1;
-  globals::currentMobilePrinter = printer;
+  globals::setCurrentMobilePrinter(printer);
   globals::currentIp = ip;
   globals::isConnected = true;
   QTcpSocket socket;
@@ -49,37 +50,37 @@ TEST(LinkHealthBench, AssessmentsAgainstTheirBareReads) {
 
   int ready = 0;
   qint64 found = 0;
-  const std::vector<testing_support::AlikeTiming> t = testing_support::timeAlike(
-      {[&] {
-         for (int i = 0; i < kAssessments; ++i) {
-           ready += dashboard->linkAssessmentOf(ip).health == PrinterLinkHealth::ready;
-         }
-         testing_support::keepResult(&ready);
-       },
-       [&] {
-         for (int i = 0; i < kAssessments; ++i) {
-           const auto seen = globals::printerLastSeenAtMs.constFind(ip);
-           const auto pooled = globals::connectedTCPSockets.constFind(ip);
-           found += (seen != globals::printerLastSeenAtMs.constEnd()) +
-                    (pooled != globals::connectedTCPSockets.constEnd());
-         }
-         testing_support::keepResult(&found);
-       }},
-      1, 3);
+  const std::vector<testing_support::AlikeTiming> t =
+      testing_support::timeAlike({[&] {
+                                    for (int i = 0; i < kAssessments; ++i) {
+                                      ready +=
+                                          dashboard->linkAssessmentOf(ip).health == PrinterLinkHealth::ready;
+                                    }
+                                    testing_support::keepResult(&ready);
+                                  },
+                                  [&] {
+                                    for (int i = 0; i < kAssessments; ++i) {
+                                      const auto seen = globals::printerLastSeenAtMs.constFind(ip);
+                                      const auto pooled = globals::connectedTCPSockets.constFind(ip);
+                                      found += (seen != globals::printerLastSeenAtMs.constEnd()) +
+                                               (pooled != globals::connectedTCPSockets.constEnd());
+                                    }
+                                    testing_support::keepResult(&found);
+                                  }});
   const double ratio = double(t[0].medianNs) / double(t[1].medianNs);
-  std::printf("linkAssessmentOf x%d: %.1f ms, bare reads: %.1f ms, ratio %.2f (median of 3 warm runs)\n",
-              kAssessments, t[0].medianMs(), t[1].medianMs(), ratio);
-  // The aim is at most 4 times the bare reads. The assessment still builds the current
-  // printer's identity keys and target address (twice over the connected list) and
-  // finds the status listener in the service locator on every call, which costs far
-  // more; the figures are printed for the record until those are made cheap.
+  std::printf("linkAssessmentOf x%d: %.1f ms, bare reads: %.1f ms, ratio %.2f (median of %d warm runs)\n",
+              kAssessments, t[0].medianMs(), t[1].medianMs(), ratio, testing_support::kAlikeRuns);
+  // The aim is at most 4 times the bare reads. What is derived from the current entry and
+  // the connected list is kept between reads; the rest are the live reads of the link's
+  // state (sessions, status port, takeover, command channel, clock), about five times the
+  // two bare lookups here. The figures are printed for the record.
 
   sdk_func::isAesChannel = aes;
   globals::connectedTCPSockets.remove(ip);
   globals::printerLastSeenAtMs.remove(ip);
   globals::isConnected = false;
   globals::currentIp.clear();
-  globals::currentMobilePrinter = nlohmann::ordered_json::object();
+  globals::setCurrentMobilePrinter(nlohmann::ordered_json::object());
   dashboard.reset();
   core::ServiceLocator::instance().clear();
 }

@@ -5,6 +5,7 @@
 #include "core/memory_preferences.h"
 #include "core/preferences.h"
 #include "core/service_locator.h"
+#include "link/current_mobile_printer.h"
 #include "link/globals.h"
 #include "link/globals_compat.h"
 #include "mobile/compatibility_network_identity_policy.h"
@@ -28,7 +29,7 @@ class CompatPredicates : public ::testing::Test {
   }
   static void reset() {
     globals::isConnected = false;
-    globals::currentMobilePrinter = json::object();
+    globals::setCurrentMobilePrinter(json::object());
     globals::compatibilityMode = false;
     globals::compatPrinterIp.clear();
     globals::compatPrinterPort = 9100;
@@ -101,15 +102,15 @@ TEST_F(CompatPredicates, TheCompatibilityStateFollowsTheTarget) {
 
 TEST_F(CompatPredicates, AnActiveCompatConnectionNeedsALinkAndACompatTarget) {
   const json compat{{"IP", "10.0.0.1"}, {"isOldPrinter", true}};
-  globals::currentMobilePrinter = compat;
+  globals::setCurrentMobilePrinter(compat);
   EXPECT_FALSE(dashboard->hasActiveCompatConnection());  // not connected, whatever the entry says
   globals::isConnected = true;
   EXPECT_TRUE(dashboard->hasActiveCompatConnection());
-  globals::currentMobilePrinter = json::object();
+  globals::setCurrentMobilePrinter(json::object());
   EXPECT_FALSE(dashboard->hasActiveCompatConnection());
   dashboard->primaryPrinter = compat;  // the primary stands in for an empty current entry
   EXPECT_TRUE(dashboard->hasActiveCompatConnection());
-  globals::currentMobilePrinter = json{{"IP", "10.0.0.8"}};
+  globals::setCurrentMobilePrinter(json{{"IP", "10.0.0.8"}});
   EXPECT_FALSE(dashboard->hasActiveCompatConnection());
 }
 

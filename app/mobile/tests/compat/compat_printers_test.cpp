@@ -5,6 +5,7 @@
 
 #include "command/discovery.h"
 #include "i18n/app_localization.h"
+#include "link/current_mobile_printer.h"
 #include "link/globals_printer_records.h"
 #include "mobile/compatibility_network_identity_policy.h"
 #include "platform/ble/sim_ble_client.h"
@@ -145,7 +146,7 @@ TEST_F(CompatPrinters, AnAddressWhereTheSearchFindsAModernPrinterIsRefused) {
     globals::mobileCompatPrinterIps = {QStringLiteral("10.9.9.9"), entered};
     RunningTask<void> storeDefault(globals::saveMobileDefaultPrinterInfo(stale));
     driveTask(storeDefault);
-    globals::currentMobilePrinter = stale;
+    globals::setCurrentMobilePrinter(stale);
     globals::isConnected = true;
     globals::compatibilityMode = true;
     globals::compatPrinterIp = entered;

@@ -14,6 +14,7 @@
 #include "core/service_locator.h"
 #include "link/app_secrets.h"
 #include "link/ble_link.h"
+#include "link/current_mobile_printer.h"
 #include "link/globals.h"
 #include "link/globals_compat.h"
 #include "link/mobile_printer_takeover.h"
@@ -147,7 +148,7 @@ class PhoneConnectFixture : public ::testing::Test {
     globals::currentIp.clear();
     globals::currentBleId.clear();
     globals::compatibilityMode = false;
-    globals::currentMobilePrinter = nlohmann::ordered_json::object();
+    globals::setCurrentMobilePrinter(nlohmann::ordered_json::object());
     mobilePrinterTakeover().clear();
   }
 

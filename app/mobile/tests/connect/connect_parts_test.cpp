@@ -2,6 +2,7 @@
 // words of a socket failure, the coordinator's admission and the primary printer.
 #include "connect/connect_fixture.h"
 
+#include "link/current_mobile_printer.h"
 #include "mobile/connection_operation_coordinator.h"
 #include "mobile/mobile_connection_deadline.h"
 
@@ -163,7 +164,7 @@ TEST_F(PrimaryPrinter, OutOfRangeOrAnotherPrinterWhileLinkedChangesNothing) {
     globals::isConnected = c.linkedToA;
     dashboard->activeConnectionKey =
         c.linkedToA ? MobileDashboardController::_printerConnectionKey(a) : QString();
-    globals::currentMobilePrinter = Entry::object();
+    globals::setCurrentMobilePrinter(Entry::object());
     finish(dashboard->setPrimary(c.index, false));
     EXPECT_EQ(dashboard->connectedList, c.list);
     EXPECT_TRUE(globals::currentMobilePrinter.empty());

@@ -1,6 +1,7 @@
 // The dashboard's gate before a foreground printer command, and the recovery of a
 // channel that does not drain.
 #include "connect/connect_fixture.h"
+#include "link/current_mobile_printer.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ TEST_F(ForegroundGate, ACommandHoldingTheWholeBudgetFailsTheGateWithItsLines) {
 
 TEST_F(ForegroundGate, TwoRecoveriesAtOnceRunOneAndLeaveTheLinkDown) {
   globals::isConnected = true;
-  globals::currentMobilePrinter = {{"uid", "A"}, {"connectionState", "connected"}};
+  globals::setCurrentMobilePrinter({{"uid", "A"}, {"connectionState", "connected"}});
   dashboard->activeConnectionKey = QStringLiteral("1:uid:A");
   // A command still out keeps the first recovery draining while the second comes in.
   core::Completion held;

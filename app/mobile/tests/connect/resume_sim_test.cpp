@@ -346,7 +346,7 @@ TEST_F(PhoneSilentReconnectMeetsOnSim, AFailureAfterTheCardWasRemovedIsOnlyLogge
   connectTo(QStringLiteral("SN-SM2"));
   settleAfterConnect();
   mobilePrinterTakeover().holdForResume(QStringLiteral("SN-SM2"), ip);
-  dash->connectedList.clear();
+  dash->connectedList.edit().clear();
   sims.back()->stop();  // the reconnect finds nobody
   dash->_startResumeSilentReconnect(ip);
   ASSERT_TRUE(silentReconnectEnded());

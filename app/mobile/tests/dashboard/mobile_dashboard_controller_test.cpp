@@ -3,6 +3,7 @@
 #include "mobile/mobile_dashboard_controller.h"
 
 #include "core/service_locator.h"
+#include "link/current_mobile_printer.h"
 #include "link/globals.h"
 #include "mobile/dashboard_registration.h"
 #include "printers/printers_controller.h"
@@ -27,11 +28,11 @@ class DashboardController : public ::testing::Test {
     printers = &core::ServiceLocator::instance().put<PrintersController>(
         std::make_unique<PrintersController>(), QStringLiteral("mobile"));
     globals::isConnected = false;
-    globals::currentMobilePrinter = json::object();
+    globals::setCurrentMobilePrinter(json::object());
   }
   void TearDown() override {
     globals::isConnected = false;
-    globals::currentMobilePrinter = json::object();
+    globals::setCurrentMobilePrinter(json::object());
     core::ServiceLocator::instance().clear();
   }
   LogCapture log;
@@ -70,7 +71,7 @@ TEST_F(DashboardController, ActiveConnectionKeyFollowsTheLink) {
   EXPECT_FALSE(dashboard.verifiedKey.has_value());
   EXPECT_FALSE(dashboard.verifiedAtMs.has_value());
   EXPECT_EQ(dashboard._effectiveActiveConnectionKey(), QString());
-  globals::currentMobilePrinter = {{"connection", "IP : 10.0.0.5"}};
+  globals::setCurrentMobilePrinter({{"connection", "IP : 10.0.0.5"}});
   EXPECT_EQ(dashboard._effectiveActiveConnectionKey(), QStringLiteral("net_ip_10.0.0.5"));
   dashboard.onClose();
   EXPECT_FALSE(dashboard._isActiveConnectionTarget(QStringLiteral("net_ip_10.0.0.5"))) << "closed";
@@ -83,7 +84,7 @@ TEST_F(DashboardController, LookupsAndTargets) {
   EXPECT_EQ(dashboard.indexOfConnectedPrinter({{"uid", "A"}}), 0);
   EXPECT_EQ(dashboard.indexOfConnectedPrinter({{"connectType", 2}, {"deviceSN", "SN1"}}), 1);
   EXPECT_EQ(dashboard.indexOfConnectedPrinter({{"uid", "B"}}), -1);
-  dashboard.connectedList.clear();
+  dashboard.connectedList.edit().clear();
   EXPECT_EQ(dashboard.indexOfConnectedPrinter({{"uid", "A"}}), -1);
 
   EXPECT_EQ(MobileDashboardController::_ethTargetIdOf({{"IP", " 10.0.0.5 "}}), QStringLiteral("10.0.0.5"));
@@ -102,10 +103,10 @@ TEST_F(DashboardController, PublishedConnectedListsAreCopies) {
   dashboard._replaceConnectedDirectory(given);
   given[0]["name"] = "changed by the caller";
   ASSERT_EQ(printers->connectedPrinterList.size(), 1);
-  dashboard.connectedList[0]["name"] = "changed later";
+  dashboard.connectedList.edit()[0]["name"] = "changed later";
   EXPECT_EQ(printers->connectedPrinterList[0].text("name"), QStringLiteral("first"));
   const auto copy = MobileDashboardController::_copyPrinterList(dashboard.connectedList);
-  dashboard.connectedList[0]["name"] = "again";
+  dashboard.connectedList.edit()[0]["name"] = "again";
   EXPECT_EQ(copy[0]["name"], "changed later");
 }
 

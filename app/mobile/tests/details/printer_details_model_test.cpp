@@ -5,6 +5,7 @@
 #include "cloud/zantor_http_client.h"
 #include "cloud_sim/cloud_simulator.h"
 #include "command/cmd_info.h"
+#include "link/current_mobile_printer.h"
 #include "mobile/phone_settings_port.h"
 #include "mobile/printer_detail_view.h"
 #include "mobile/printer_details_model.h"
@@ -152,7 +153,7 @@ TEST_F(PhonePrinterDetailsLoad, TheActivePrinterChangingDuringTheLoadEndsInTheEr
   const Entry printer = startDetailedPrinter(QStringLiteral("SNA"), 0);
   connectTo(printer);
   settings.beforeAnswer = [] {
-    globals::currentMobilePrinter = Entry{{"IP", "127.9.9.9"}, {"uid", "OTHER"}, {"connectType", 1}};
+    globals::setCurrentMobilePrinter(Entry{{"IP", "127.9.9.9"}, {"uid", "OTHER"}, {"connectType", 1}});
   };
   openPage();
   settle([&] { return !model->isLoading; });
@@ -185,7 +186,7 @@ TEST_F(PhonePrinterDetailsLoad, AReadThatNeverAnswersFailsAfterTwelveSeconds) {
   const Entry printer = startDetailedPrinter(QStringLiteral("SNT"), 0);
   // Marked connected without a connect: no work after a connect runs on the moved clock.
   globals::isConnected = true;
-  globals::currentMobilePrinter = printer;
+  globals::setCurrentMobilePrinter(printer);
   core::Completion never;
   settings.holds.insert(1, never);
   openPage();

@@ -3,6 +3,7 @@
 #include "mobile/mobile_dashboard_controller.h"
 
 #include "core/service_locator.h"
+#include "link/current_mobile_printer.h"
 #include "link/globals.h"
 #include "testing/log_capture.h"
 
@@ -33,7 +34,7 @@ class DisconnectReports : public ::testing::Test {
     dashboard->connectedList = {current, other};
     dashboard->activeConnectionKey = QStringLiteral("net_uid_SN-CUR");
     dashboard->primaryPrinter = current;
-    globals::currentMobilePrinter = current;
+    globals::setCurrentMobilePrinter(current);
     globals::isConnected = true;
     globals::currentIp = QStringLiteral("10.1.0.1");
     globals::allInfo = Entry{{"deviceSN", "SN-CUR"}};
@@ -42,7 +43,7 @@ class DisconnectReports : public ::testing::Test {
     dashboard.reset();
     globals::isConnected = false;
     globals::currentIp.clear();
-    globals::currentMobilePrinter = Entry::object();
+    globals::setCurrentMobilePrinter(Entry::object());
     globals::allInfo = Entry::object();
     core::ServiceLocator::instance().clear();
   }

@@ -3,6 +3,7 @@
 #include "mobile/mobile_dashboard_controller.h"
 
 #include "core/service_locator.h"
+#include "link/current_mobile_printer.h"
 #include "link/globals.h"
 #include "link/mobile_printer_takeover.h"
 #include "mobile/printer_connection_state.h"
@@ -39,7 +40,7 @@ class TakeoverHandling : public ::testing::Test {
                                 Entry{{"name", "Front old"}, {"IP", "10.1.0.1"}, {"uid", "SN-CUR"}}};
     dashboard->activeConnectionKey = QStringLiteral("net_uid_SN-CUR");
     dashboard->primaryPrinter = current;
-    globals::currentMobilePrinter = current;
+    globals::setCurrentMobilePrinter(current);
     globals::isConnected = true;
     globals::currentIp = QStringLiteral("10.1.0.1");
     takeover().sessionStarted(QStringLiteral("10.1.0.1"), &socketCur);
@@ -51,7 +52,7 @@ class TakeoverHandling : public ::testing::Test {
     globals::isConnected = false;
     globals::currentIp.clear();
     globals::currentBleId.clear();
-    globals::currentMobilePrinter = Entry::object();
+    globals::setCurrentMobilePrinter(Entry::object());
     core::ServiceLocator::instance().clear();
   }
   static MobilePrinterTakeover &takeover() { return mobilePrinterTakeover(); }
@@ -227,10 +228,10 @@ TEST_F(TakeoverHandling, AReleaseDuringAReconnectIsAppliedAgain) {
     if (c.writtenBack) {
       globals::isConnected = true;
       globals::currentIp = QStringLiteral("10.1.0.1");
-      globals::currentMobilePrinter = current;
+      globals::setCurrentMobilePrinter(current);
     }
     if (c.listed && c.released) {
-      dashboard->connectedList.insert(dashboard->connectedList.begin(), current);
+      dashboard->connectedList.edit().prepend(current);
     }
     const bool flagBefore = globals::userDisconnectCleanupRunning;
     QCoro::waitFor(dashboard->_settleUserDisconnectDuringReconnect());

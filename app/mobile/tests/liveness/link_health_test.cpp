@@ -1,5 +1,6 @@
 // The health of the link to the current network printer: the decision table row by
 // row, its freshness edges, and which addresses the dashboard assesses at all.
+#include "link/current_mobile_printer.h"
 #include "mobile/mobile_dashboard_controller.h"
 #include "mobile/printer_link_health.h"
 
@@ -128,7 +129,7 @@ class DashboardLinkHealth : public ::testing::Test {
                     {"connectionState", "connected"}};
     dashboard->connectedList = {printer};
     globals::connectType = 1;
-    globals::currentMobilePrinter = printer;
+    globals::setCurrentMobilePrinter(printer);
     globals::currentIp = QStringLiteral("10.3.0.5");
     globals::isConnected = true;
   }
@@ -138,7 +139,7 @@ class DashboardLinkHealth : public ::testing::Test {
     globals::connectType = 1;
     globals::isConnected = false;
     globals::currentIp.clear();
-    globals::currentMobilePrinter = Entry::object();
+    globals::setCurrentMobilePrinter(Entry::object());
     globals::compatibilityMode = false;
     globals::isOldPrinter = false;
     globals::userDisconnectCleanupRunning = false;
@@ -179,7 +180,7 @@ TEST_F(DashboardLinkHealth, OnlyTheCurrentNetworkPrinterIsAssessed) {
       {"older printer", [] { globals::isOldPrinter = true; }},
       {"resume hold",
        [] { mobilePrinterTakeover().holdForResume(QStringLiteral("SN-H1"), QStringLiteral("10.3.0.5")); }},
-      {"not listed", [this] { dashboard->connectedList.clear(); }},
+      {"not listed", [this] { dashboard->connectedList.edit().clear(); }},
   };
   for (const Case &c : untracked) {
     SCOPED_TRACE(c.name);
@@ -194,11 +195,67 @@ TEST_F(DashboardLinkHealth, OnlyTheCurrentNetworkPrinterIsAssessed) {
 TEST_F(DashboardLinkHealth, APrinterWaitingForReconnectIsAssessedWithoutAnAddress) {
   globals::currentIp.clear();
   globals::isConnected = false;
-  globals::currentMobilePrinter["connectionState"] = "needs_reconnect";
-  dashboard->connectedList[0]["connectionState"] = "needs_reconnect";
+  globals::setCurrentMobilePrinterValue("connectionState", "needs_reconnect");
+  dashboard->connectedList.edit()[0]["connectionState"] = "needs_reconnect";
   EXPECT_EQ(of("10.3.0.5"), "down(transportDown)");
   dashboard->isSwitchingTarget = true;  // a connection operation while it waits
   EXPECT_EQ(of("10.3.0.5"), "reconnecting(connectingAfterDown)");
+}
+
+// What the assessment keeps of the current entry and the connected list follows every
+// change of either, whichever way it is made, after a first read has filled it.
+TEST_F(DashboardLinkHealth, KeptFactsFollowEveryChangeOfTheEntryAndTheList) {
+  struct Case {
+    const char *name;
+    std::function<void(MobileDashboardController &)> change;
+    const char *text;
+  };
+  const Entry other{{"name", "Back"}, {"IP", "10.3.0.5"}, {"uid", "SN-H2"}, {"connectType", 1}};
+  const Case cases[] = {
+      {"nothing changed", [](auto &) {}, "untracked(connectionBusy)"},
+      {"card waits for a reconnect",
+       [](auto &d) { d.connectedList.edit()[0]["connectionState"] = "needs_reconnect"; },
+       "reconnecting(connectingAfterDown)"},
+      {"entry waits for a reconnect",
+       [](auto &) { globals::setCurrentMobilePrinterValue("connectionState", "needs_reconnect"); },
+       "reconnecting(connectingAfterDown)"},
+      {"list replaced by another printer", [&](auto &d) { d.connectedList = {other}; },
+       "untracked(notTracked)"},
+      {"entry replaced by another printer", [&](auto &) { globals::setCurrentMobilePrinter(other); },
+       "untracked(notTracked)"},
+      {"entry updated to another printer",
+       [&](auto &) {
+         globals::updateCurrentMobilePrinter(Entry{{"uid", "SN-H2"}});
+       },
+       "untracked(notTracked)"},
+      {"card released by the dashboard", [this](auto &d) { d.releaseMobileRecoveryPrinter(printer); },
+       "untracked(notTracked)"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    // A connection operation while the link is down: the waiting flag decides.
+    dashboard->isSwitchingTarget = true;
+    globals::isConnected = false;
+    ASSERT_EQ(of("10.3.0.5"), "untracked(connectionBusy)");
+    c.change(*dashboard);
+    EXPECT_EQ(of("10.3.0.5"), QString::fromLatin1(c.text));
+  }
+}
+
+TEST_F(DashboardLinkHealth, TheEntrysKeyAndReconnectAddressFollowItsChanges) {
+  EXPECT_EQ(dashboard->_effectiveActiveConnectionKey(), "net_uid_SN-H1");
+  EXPECT_EQ(dashboard->_pendingReconnectIpCandidate(), "");
+  globals::setCurrentMobilePrinterValue("uid", "SN-H7");
+  EXPECT_EQ(dashboard->_effectiveActiveConnectionKey(), "net_uid_SN-H7");
+  globals::setCurrentMobilePrinterValue("connectionState", "needs_reconnect");
+  EXPECT_EQ(dashboard->_pendingReconnectIpCandidate(), "10.3.0.5");
+  globals::setCurrentMobilePrinterValue("IP", "10.3.0.9");
+  EXPECT_EQ(dashboard->_pendingReconnectIpCandidate(), "10.3.0.9");
+  globals::setCurrentMobilePrinter(Entry::object());
+  EXPECT_EQ(dashboard->_effectiveActiveConnectionKey(), "");
+  EXPECT_EQ(dashboard->_pendingReconnectIpCandidate(), "");
 }
 
 }  // namespace

@@ -379,7 +379,7 @@ TEST_F(PostConnect, TheNotificationButtonNeedsTheListedConnectedPrinter) {
   connectTo(printer);
   const QString ip = QString::fromStdString(printer.value("IP", ""));
   notices->shown.clear();
-  dashboard->connectedList.clear();
+  dashboard->connectedList.edit().clear();
   RunningTask<bool> gone(dashboard->_openMaintenanceFromNotification(ip));
   EXPECT_FALSE(finishTask(gone));
   globals::isConnected = false;

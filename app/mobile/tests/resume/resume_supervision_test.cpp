@@ -2,6 +2,7 @@
 // is forced, how rechecks are armed, deferred and slowed down, and when the user is
 // asked to reconnect.
 #include "core/service_locator.h"
+#include "link/current_mobile_printer.h"
 #include "mobile/background_print_recovery.h"
 #include "mobile/mobile_dashboard_controller.h"
 
@@ -57,7 +58,7 @@ class ResumeSupervision : public ::testing::Test {
                     {"isPrimary", "true"}};
     dashboard->connectedList = {printer};
     globals::connectType = 1;
-    globals::currentMobilePrinter = printer;
+    globals::setCurrentMobilePrinter(printer);
     globals::currentIp = QStringLiteral("10.2.0.1");
     globals::isConnected = true;
   }
@@ -69,7 +70,7 @@ class ResumeSupervision : public ::testing::Test {
     mobilePrinterTakeover().clear();
     globals::isConnected = false;
     globals::currentIp.clear();
-    globals::currentMobilePrinter = Entry::object();
+    globals::setCurrentMobilePrinter(Entry::object());
     globals::mobileAutoConnectDefaultPrinter = true;
     core::ServiceLocator::instance().clear();
   }
@@ -196,10 +197,10 @@ TEST_F(ResumeSupervision, APassThatMeetsPrinterCommandsOnlyArmsTheRecheck) {
 }
 
 TEST_F(ResumeSupervision, NoPrinterAndNoStoredDefaultRestoresNothing) {
-  dashboard->connectedList.clear();
+  dashboard->connectedList.edit().clear();
   globals::isConnected = false;
   globals::currentIp.clear();
-  globals::currentMobilePrinter = Entry::object();
+  globals::setCurrentMobilePrinter(Entry::object());
   away(25000);
   pump(2000);
   EXPECT_TRUE(logged(QStringLiteral("Mobile resumed without active connection, restoring default target")));
@@ -209,9 +210,9 @@ TEST_F(ResumeSupervision, NoPrinterAndNoStoredDefaultRestoresNothing) {
   TearDown();
   SetUp();
   globals::mobileAutoConnectDefaultPrinter = false;
-  dashboard->connectedList.clear();
+  dashboard->connectedList.edit().clear();
   globals::isConnected = false;
-  globals::currentMobilePrinter = Entry::object();
+  globals::setCurrentMobilePrinter(Entry::object());
   away(25000);
   pump(2000);
   // Only the first half's line: without automatic connection nothing is tried.
@@ -226,7 +227,7 @@ TEST_F(ResumeSupervision, TheReconnectDialogIsNotShownUnderATakeoverOrAfterARele
   EXPECT_TRUE(notices->messages.isEmpty());
 
   mobilePrinterTakeover().clear();
-  dashboard->connectedList.clear();  // released
+  dashboard->connectedList.edit().clear();  // released
   QCoro::waitFor(dashboard->_showResumeReconnectDialog());
   EXPECT_TRUE(notices->messages.isEmpty());
 
@@ -313,7 +314,7 @@ TEST_F(ResumeSupervision, ABluetoothStateQueryThatFailsCountsAsALostLink) {
                    {"connectType", 2},
                    {"connectionState", "connected"}};
   dashboard->connectedList = {blePrinter};
-  globals::currentMobilePrinter = blePrinter;
+  globals::setCurrentMobilePrinter(blePrinter);
   QCoro::waitFor(dashboard->_checkAndReconnectMobileConnections());
   EXPECT_TRUE(logged(QStringLiteral("Mobile ble isConnected check failed: gatt state unavailable")));
   EXPECT_TRUE(logged(QStringLiteral("Mobile connection lost, attempting reconnect")));

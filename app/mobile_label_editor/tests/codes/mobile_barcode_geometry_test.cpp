@@ -2,10 +2,12 @@
 // the unit width at the printer's resolution, the readable text and its width, and the
 // widths and heights the controller keeps.
 #include "mobile_label_editor/codes/mobile_barcode_geometry.h"
+#include "link/globals.h"
 #include "mobile_label_editor/codes/mobile_barcode_font_policy.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
+#include "testing/bench_timing.h"
 #include "zint/zint_api.h"
 
 #include <QFontMetricsF>
@@ -15,7 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+#include <array>
 #include <cstdio>
 #include <vector>
 
@@ -129,7 +131,7 @@ TEST_F(MobileBarcodeGeometryOfShapes, UndoCopiesStartUncachedAndDeletedShapesLea
   controller._barcodeGeometryForShape(*controller.shapes().back());
   EXPECT_EQ(controller._barcodeGeometryCache.size(), 2u);
   EXPECT_TRUE(std::none_of(controller._barcodeGeometryCache.begin(), controller._barcodeGeometryCache.end(),
-                           [](const auto &entry) { return entry.first.expired(); }));
+                           [](const auto &entry) { return entry.second.owner.expired(); }));
 }
 
 TEST_F(MobileBarcodeGeometryOfShapes, Code128AtThreeHundredDpiWithZint) {
@@ -305,6 +307,69 @@ TEST_F(MobileBarcodeGeometryOfShapes, PreviewWidthsLeaveTheChangedFlagAndTheUndo
   EXPECT_EQ(shapesChanged.count(), 2);
 }
 
+// The layout numbers a pass keeps per code follow every input they are made of: after a
+// warm pass and one change, each number is what a controller that never saw the code gives.
+TEST_F(MobileBarcodeGeometryOfShapes, KeptLayoutNumbersFollowEachChangeOfTheirInputs) {
+  struct Case {
+    const char *name;
+    const char *type;
+    const char *data;
+    std::function<void(MobileShape &)> change;
+  };
+  const Case cases[] = {
+      {"data", "CODE128", "12345678", [](MobileShape &s) { s.barcodeData = QStringLiteral("123456789012"); }},
+      {"symbology", "CODE128", "12345678", [](MobileShape &s) { s.barcodeType = QStringLiteral("CODE39"); }},
+      {"module width", "CODE128", "12345678", [](MobileShape &s) { s.code128Size = 5; }},
+      {"module width of a code without its own", "EAN13", "590123412345",
+       [](MobileShape &s) { s.multiplier = 5; }},
+      {"readable text hidden", "CODE128", "12345678",
+       [](MobileShape &s) { s.showHumanReadableText = false; }},
+      {"readable text size", "CODE128", "12345678", [](MobileShape &s) { s.barcodeFontSize = 4; }},
+      {"readable text font", "CODE128", "12345678",
+       [](MobileShape &s) { s.barcodeFontFamily = QStringLiteral("Inter-Bold"); }},
+      {"data processing", "CODE128", "12345678",
+       [](MobileShape &s) {
+         s.keepLeftEnabled = true;
+         s.keepLeftCount = 2;
+       }},
+      {"char template", "CODE128", "1234",
+       [](MobileShape &s) {
+         s.enableCharTemplate = true;
+         s.charTemplate = QStringLiteral("??-??-??");
+       }},
+      {"start/stop shown", "CODE39", "A", [](MobileShape &s) { s.code39ShowStartStopChar = true; }},
+      {"encoder option", "CODE39", "ABC", [](MobileShape &s) { s.code39Mod43Check = true; }},
+      {"add-on digits", "EAN13", "590123412345", [](MobileShape &s) { s.ean13AddDigitSupplement = 2; }},
+      {"printer resolution", "CODE128", "12345678",
+       [](MobileShape &) {
+         globals::printerSeries = nlohmann::ordered_json{{"tphDpi", 0}};
+       }},
+      {"linked data", "CODE128", "1",
+       [](MobileShape &s) {
+         auto serial = std::make_shared<MobileSerialLinker>();
+         serial->serialData = QStringLiteral("0000000001");
+         s.dataLinkers = {serial};
+       }},
+  };
+  const auto numbersOf = [](const Controller &c, const MobileShape &s) {
+    return std::array<double, 3>{c.minimumBarcodeWidthMm(s), c.barcodeBarsWidthMm(s),
+                                 c.barcodeBarsOffsetXMm(s)};
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    globals::printerSeries = nlohmann::ordered_json::object();
+    const auto code = add(c.type, c.data, 40, 80);  // wide: the bars are not clipped
+    const std::array<double, 3> before = numbersOf(controller, *code);
+    ASSERT_EQ(numbersOf(controller, *code), before);  // kept
+    c.change(*code);
+    const Controller fresh;
+    const std::array<double, 3> expected = numbersOf(fresh, *code);
+    EXPECT_NE(expected, before);  // the change matters to the layout
+    EXPECT_EQ(numbersOf(controller, *code), expected);
+  }
+  globals::printerSeries = nlohmann::ordered_json::object();
+}
+
 TEST_F(MobileBarcodeGeometryOfShapes, ALayoutPassOfCachedBarcodesCostsLittleBesideEncoding) {
   constexpr int kCodes = 200;
   std::vector<MobileShapePtr> codes;
@@ -326,21 +391,11 @@ TEST_F(MobileBarcodeGeometryOfShapes, ALayoutPassOfCachedBarcodesCostsLittleBesi
       barcode.dispose();
     }
   };
-  const auto median = [](const std::function<void()> &run) {
-    std::vector<double> ms;
-    for (int r = 0; r < 5; ++r) {
-      const auto start = std::chrono::steady_clock::now();
-      run();
-      ms.push_back(
-          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[2];
-  };
   layoutPass();  // fills the cache
-  bareEncodes();
-  const double layout = median(layoutPass);
-  const double encodes = median(bareEncodes);
+  // Both timed alike: warm runs in turns, their medians.
+  const std::vector<testing_support::AlikeTiming> t = testing_support::timeAlike({layoutPass, bareEncodes});
+  const double layout = t[0].medianMs();
+  const double encodes = t[1].medianMs();
   std::printf("[ figure ] layout pass of %d cached barcodes %.3f ms, %d bare encodes %.3f ms, ratio 1/%.1f\n",
               kCodes, layout, kCodes, encodes, encodes / layout);
   EXPECT_GT(sink, 0);

@@ -3,6 +3,7 @@
 // pipeline's resolution; a refused query shows the failure screen, never a guessed
 // resolution, and Retry asks again.
 #include "command/tests/send/send_fixture.h"
+#include "link/current_mobile_printer.h"
 #include "print_page_fixtures.h"
 
 #include "i18n/app_localization.h"
@@ -131,7 +132,7 @@ TEST_F(PrintPreviewPageOnPrinter, OldOrCompatibilityPrintersAreNotAsked) {
     connectTo(2);
     if (old) {
       globals::isOldPrinter = true;
-      globals::currentMobilePrinter["isOldPrinter"] = true;
+      globals::setCurrentMobilePrinterValue("isOldPrinter", true);
     } else
       globals::mobileCompatPrinterIps = {globals::currentIp};
     const int asked = printerCommandCount(QStringLiteral("getPrinterSeries"));

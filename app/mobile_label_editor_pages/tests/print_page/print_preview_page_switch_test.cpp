@@ -222,7 +222,7 @@ TEST_F(PrintPreviewPageSwitch, AnOldPrinterSwitchesToCompatibilityPrinting) {
   connect(old);
   connect(plain);
   settleListRefresh();
-  for (Entry &entry : dashboard->connectedList)
+  for (Entry &entry : dashboard->connectedList.edit())
     if (entry.value("uid", std::string()) == "SN-OLD")
       entry["isOldPrinter"] = true;
   MobilePrintPreviewPage page(document, nullptr, dashboard.get());

@@ -5,6 +5,7 @@
 #include "mobile_label_editor_pages/print/mobile_print_preview_page.h"
 
 #include "core/manual_clock.h"
+#include "link/current_mobile_printer.h"
 #include "link/globals.h"
 #include "mobile/mobile_dashboard_controller.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
@@ -28,7 +29,7 @@ class PrintPreviewPageSync : public ::testing::Test {
     testing_support::resetPrinterGlobals();
     // Compatibility printing: the screen opens without asking the printer.
     globals::isOldPrinter = true;
-    globals::currentMobilePrinter = kA;
+    globals::setCurrentMobilePrinter(kA);
     globals::currentIp = QStringLiteral("127.0.0.2");
     dashboard.connectedList = {kA, kB};
   }
@@ -40,7 +41,7 @@ class PrintPreviewPageSync : public ::testing::Test {
   // A removes itself from the list while the link is down.
   QString dropA(MobilePrintPreviewPage &page) {
     dashboard.connectedList = {kB};
-    globals::currentMobilePrinter = Json::object();
+    globals::setCurrentMobilePrinter(Json::object());
     globals::currentIp.clear();
     page._syncFromDash();
     QCoreApplication::processEvents();
@@ -86,7 +87,7 @@ TEST_F(PrintPreviewPageSync, TheChosenPrinterGoneIsToldOnlyWhenNothingExplainsIt
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     globals::isOldPrinter = true;
-    globals::currentMobilePrinter = kA;
+    globals::setCurrentMobilePrinter(kA);
     globals::currentIp = QStringLiteral("127.0.0.2");
     dashboard.connectedList = {kA, kB};
     MobilePrintPreviewPage page(document, nullptr, &dashboard);
@@ -112,7 +113,7 @@ TEST_F(PrintPreviewPageSync, TheChosenPrinterGoneIsToldOnlyWhenNothingExplainsIt
 TEST_F(PrintPreviewPageSync, TheSelectionFollowsTheCurrentTarget) {
   MobilePrintPreviewPage page(document, nullptr, &dashboard);
   EXPECT_EQ(page.selectedPrinterIndex(), 0);
-  globals::currentMobilePrinter = kB;
+  globals::setCurrentMobilePrinter(kB);
   globals::currentIp = QStringLiteral("127.0.0.3");
   globals::isConnected = true;
   page._syncFromDash();
@@ -122,7 +123,7 @@ TEST_F(PrintPreviewPageSync, TheSelectionFollowsTheCurrentTarget) {
   // A switch away is no disappearance.
   EXPECT_TRUE(page.lastDisconnectNotice().isEmpty());
   // Announced by the dashboard: the same.
-  globals::currentMobilePrinter = kA;
+  globals::setCurrentMobilePrinter(kA);
   globals::currentIp = QStringLiteral("127.0.0.2");
   emit dashboard.changed();
   EXPECT_EQ(page.selectedPrinterIndex(), 0);

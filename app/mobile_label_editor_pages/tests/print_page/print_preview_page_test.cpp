@@ -8,6 +8,7 @@
 
 #include "i18n/app_localization.h"
 #include "label_editor/editor/label_editor_controller.h"
+#include "link/current_mobile_printer.h"
 #include "link/globals.h"
 #include "link/globals_compat.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
@@ -143,9 +144,9 @@ TEST_F(PrintPreviewPage, PrinterItemsWithoutTheDashboard) {
   EXPECT_EQ(items(), QStringList{QStringLiteral("No printer found")});
   globals::currentIp = QStringLiteral("127.0.0.9");
   EXPECT_EQ(items(), QStringList{QStringLiteral("Printer (127.0.0.9)")});
-  globals::currentMobilePrinter = {{"name", "ZT-1"}, {"IP", "127.0.0.8"}};
+  globals::setCurrentMobilePrinter({{"name", "ZT-1"}, {"IP", "127.0.0.8"}});
   EXPECT_EQ(items(), QStringList{QStringLiteral("ZT-1 (127.0.0.8)")});
-  globals::currentMobilePrinter = {{"IP", "127.0.0.8"}};
+  globals::setCurrentMobilePrinter({{"IP", "127.0.0.8"}});
   EXPECT_EQ(items(), QStringList{QStringLiteral("Printer (127.0.0.8)")});
   // No dashboard: nothing to switch to.
   EXPECT_TRUE(MobilePrintPrinterTargets::load(nullptr).entries.isEmpty());
@@ -187,7 +188,7 @@ TEST_F(PrintPreviewPage, PrinterListFromTheDashboardsLists) {
        {"A (127.0.0.2)", "Old (127.0.0.6)"}},
   };
   for (const Case &c : cases) {
-    globals::currentMobilePrinter = c.current;
+    globals::setCurrentMobilePrinter(c.current);
     const MobilePrintPrinterTargets targets =
         MobilePrintPrinterTargets::fromLists(c.connected, c.compat, false);
     EXPECT_EQ(targets.selectedIndex, c.selected) << c.name;
@@ -195,7 +196,7 @@ TEST_F(PrintPreviewPage, PrinterListFromTheDashboardsLists) {
     EXPECT_EQ(targets.selectedKey, MobilePrintPrinterTargets::targetKey(targets.entries[c.selected]))
         << c.name;
   }
-  globals::currentMobilePrinter = {{"IP", "127.0.0.5"}};
+  globals::setCurrentMobilePrinter({{"IP", "127.0.0.5"}});
   const MobilePrintPrinterTargets targets = MobilePrintPrinterTargets::fromLists({nameless}, {}, false);
   EXPECT_EQ(targets.selectedName, QStringLiteral("Printer"));
 }

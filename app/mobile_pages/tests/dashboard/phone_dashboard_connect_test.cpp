@@ -10,6 +10,7 @@
 #include "core/preferences.h"
 #include "i18n/app_localization.h"
 #include "link/app_secrets.h"
+#include "link/current_mobile_printer.h"
 #include "link/globals.h"
 #include "link/mobile_printer_takeover.h"
 #include "mobile/mobile_dashboard_controller.h"
@@ -91,7 +92,7 @@ class PhoneDashboardConnect : public PhoneWindowFixture {
     globals::isConnecting = false;
     globals::currentIp.clear();
     globals::SDKmsg = SdkDataPack();
-    globals::currentMobilePrinter = nlohmann::ordered_json::object();
+    globals::setCurrentMobilePrinter(nlohmann::ordered_json::object());
     sdk_func::isSdkConnecting = false;
     sdk_func::isSdkCommandRunning = false;
     mobilePrinterTakeover().clear();

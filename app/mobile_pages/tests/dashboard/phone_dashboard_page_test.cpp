@@ -4,6 +4,7 @@
 
 #include "command/discovery.h"
 #include "i18n/app_localization.h"
+#include "link/current_mobile_printer.h"
 #include "link/globals.h"
 #include "link/mobile_printer_takeover.h"
 #include "mobile/mobile_dashboard_controller.h"
@@ -152,7 +153,7 @@ TEST_F(PhoneDashboardPageTest, TappingACardTriesToConnectIt) {
 // Another computer took the front-desk printer over: its card reads "Connection Lost"
 // and the phone dialog names the other computer, with "Reconnect".
 TEST_F(PhoneDashboardPageTest, TheTakeoverDialogShowsOverTheMarkedCard) {
-  dashboard->connectedList[0]["IP"] = "192.168.1.20";
+  dashboard->connectedList.edit()[0]["IP"] = "192.168.1.20";
   const QString target = PrinterConnectionState::getPrinterIP(dashboard->connectedList[0]);
   mobilePrinterTakeover().clear();
   QObject statusSession;
@@ -190,12 +191,12 @@ TEST_F(PhoneDashboardPageTest, TheTakeoverDialogShowsOverTheMarkedCard) {
 // Back from the background with the printer gone: its card says the link is lost and
 // the phone asks whether to reconnect.
 TEST_F(PhoneDashboardPageTest, TheResumeReconnectDialogShowsOverTheLostCard) {
-  dashboard->connectedList[0]["IP"] = "192.168.1.20";
-  dashboard->connectedList[0]["connectType"] = 1;
+  dashboard->connectedList.edit()[0]["IP"] = "192.168.1.20";
+  dashboard->connectedList.edit()[0]["connectType"] = 1;
   globals::connectType = 1;
   globals::currentIp = QStringLiteral("192.168.1.20");
   globals::isConnected = true;
-  globals::currentMobilePrinter = dashboard->connectedList[0];
+  globals::setCurrentMobilePrinter(dashboard->connectedList[0]);
   dashboard->update();
   flush();
   QStringList texts;
@@ -229,7 +230,7 @@ TEST_F(PhoneDashboardPageTest, TheResumeReconnectDialogShowsOverTheLostCard) {
   EXPECT_TRUE(asking.done());
   EXPECT_FALSE(dashboard->isResumeDialogShowing);
   globals::currentIp.clear();
-  globals::currentMobilePrinter = json::object();
+  globals::setCurrentMobilePrinter(json::object());
 }
 
 }  // namespace

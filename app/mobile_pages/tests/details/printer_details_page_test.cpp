@@ -2,6 +2,7 @@
 // with an error code, a Bluetooth printer without one, and the load-error page.
 #include "../support/phone_window_fixture.h"
 
+#include "link/current_mobile_printer.h"
 #include "link/globals.h"
 #include "mobile/mobile_dashboard_controller.h"
 #include "mobile/phone_settings_port.h"
@@ -93,14 +94,14 @@ class PhonePrinterDetailsPage : public PhoneWindowFixture {
     page.reset();
     dashboard.reset();
     globals::isConnected = false;
-    globals::currentMobilePrinter = Json::object();
+    globals::setCurrentMobilePrinter(Json::object());
     globals::allInfo = Json::object();
     globals::printerSeries = Json::object();
   }
 
   void openFor(const Json &entry) {
     globals::isConnected = true;
-    globals::currentMobilePrinter = entry;
+    globals::setCurrentMobilePrinter(entry);
     dashboard->connectedList = {entry};
     auto *model = new PrinterDetailsModel(dashboard.get(), &settings);
     model->setTokenSource([](QString) -> QCoro::Task<qint64> { co_return 1500000; });

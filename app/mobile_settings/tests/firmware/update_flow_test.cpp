@@ -1,3 +1,4 @@
+#include "link/current_mobile_printer.h"
 #include "mobile_settings/mobile_admin_gate.h"
 #include "mobile_settings/ota_control_port.h"
 #include "mobile_settings/version_controller.h"
@@ -110,7 +111,7 @@ class UpdateFlow : public utility_test::UpdateServerFixture {
 
 TEST_F(UpdateFlow, KelmarPrinterIsStoppedBeforeAnyRequest) {
   offerPackage();
-  globals::currentMobilePrinter = nlohmann::ordered_json{{"model", "KELMAR-300X"}};
+  globals::setCurrentMobilePrinter(nlohmann::ordered_json{{"model", "KELMAR-300X"}});
   finish(controller.checkFirmwareUpdates());
   EXPECT_TRUE(shown("info", "kelmarSeriesFirmwareUpdateUnsupported")) << allShown().toStdString();
   finish(controller._checkAndDownloadFirmwareInBackground());

@@ -4,6 +4,7 @@
 // loads.
 #include "../support/maintenance_sim_fixture.h"
 
+#include "link/current_mobile_printer.h"
 #include "mobile_settings/maintenance_page_state.h"
 
 #include "core/service_locator.h"
@@ -186,10 +187,10 @@ TEST_P(MaintenancePageStateSimTest, TheFirmwareWarningOpensTheSystemPageOnlyForT
     opened << route;
     return true;
   });
-  globals::currentMobilePrinter["IP"] = "127.0.0.1";  // another printer is current now
+  globals::setCurrentMobilePrinterValue("IP", "127.0.0.1");  // another printer is current now
   notices->confirmed();
   EXPECT_TRUE(opened.isEmpty());
-  globals::currentMobilePrinter["IP"] = globals::currentIp.toStdString();
+  globals::setCurrentMobilePrinterValue("IP", globals::currentIp.toStdString());
   notices->confirmed();
   EXPECT_EQ(opened, QStringList{QStringLiteral("/system")});
   // A page that is gone opens nothing.

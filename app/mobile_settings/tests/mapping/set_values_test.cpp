@@ -1,5 +1,6 @@
 #include "support/utility_fixture.h"
 
+#include "link/current_mobile_printer.h"
 #include "mobile_settings/printer_speed_range.h"
 #include "settings/unit_conversions.h"
 
@@ -88,7 +89,7 @@ TEST_F(SetValues, DorrinSensorsAreRemappedWhileOffsetsUseTheReportedSensor) {
   const DorrinCase cases[] = {{1, 0, "12", false}, {2, 1, "16", false}, {5, 0, "0", true}};
   for (const DorrinCase &c : cases) {
     LogCapture fresh;
-    globals::currentMobilePrinter = ordered_json{{"printerType", "Dorrin Series"}};
+    globals::setCurrentMobilePrinter(ordered_json{{"printerType", "Dorrin Series"}});
     ordered_json properties{{"sensorType", c.reported},
                             {"unit", 2},
                             {"lowerReflectiveLabelOffset", 12},
@@ -108,7 +109,7 @@ TEST_F(SetValues, DorrinSensorsAreRemappedWhileOffsetsUseTheReportedSensor) {
   }
   // Sensor 5 leaves the transmissive text of the read before.
   EXPECT_EQ(controller->signalStrengthText().text(), QStringLiteral("7"));
-  globals::currentMobilePrinter = ordered_json{{"printerType", "Other"}};
+  globals::setCurrentMobilePrinter(ordered_json{{"printerType", "Other"}});
   map(R"({"sensorType": 2, "transmissiveLabelOffset": 0, "transmissiveSignalStrength": 7})");
   EXPECT_EQ(controller->sensorType, 2);
   EXPECT_EQ(controller->signalStrengthText().text(), QStringLiteral("7"));

@@ -1,5 +1,6 @@
 #include "../../../command/tests/files_sim/command_sim_fixture.h"
 
+#include "link/current_mobile_printer.h"
 #include "mobile_settings/utility_controller.h"
 
 #include "command/cmd_info.h"
@@ -176,7 +177,7 @@ TEST_P(SetValuesSimTest, ADorrinSeriesNinePrinterGetsItsLimitsAndSensorList) {
   p.allProperty["printSpeed"] = 4;
   connectPrinter(p);
   // The phone's printer entry carries the type the printer reports.
-  globals::currentMobilePrinter = ordered_json{{"printerType", p.allInfo["printerType"]}};
+  globals::setCurrentMobilePrinter(ordered_json{{"printerType", p.allInfo["printerType"]}});
   readAndMap();
   EXPECT_EQ(controller->sensorType, 1);
   EXPECT_DOUBLE_EQ(controller->minSpeed, 2.0);

@@ -2,6 +2,7 @@
 #include "../../../settings/tests/support/settings_fixture.h"
 #include "../support/utility_fixture.h"
 
+#include "link/current_mobile_printer.h"
 #include "mobile_settings/utility_controller.h"
 #include "mobile_settings/utility_save_location.h"
 
@@ -61,9 +62,10 @@ class UtilityRetrieveSimTest : public CommandSimTest {
   static void resetMaps() {
     testing_support::resetPrinterGlobals();
     for (ordered_json *map : {&globals::allProperty, &globals::allInfo, &globals::printerSeries,
-                              &globals::setProperty, &globals::setControl, &globals::currentMobilePrinter}) {
+                              &globals::setProperty, &globals::setControl}) {
       *map = ordered_json::object();
     }
+    globals::setCurrentMobilePrinter(ordered_json::object());
     globals::settingsRetrieved = false;
     globals::pendingChangeCount = 0;
     globals::bleRet = SdkReplyValue();
@@ -75,8 +77,8 @@ class UtilityRetrieveSimTest : public CommandSimTest {
   void withDashboard() {
     core::ServiceLocator::instance().put<MobileDashboardController>(
         std::make_unique<MobileDashboardController>());
-    globals::currentMobilePrinter =
-        ordered_json{{"connectType", 1}, {"IP", globals::currentIp.toStdString()}};
+    globals::setCurrentMobilePrinter(
+        ordered_json{{"connectType", 1}, {"IP", globals::currentIp.toStdString()}});
   }
   void armFault(const char *command, int times = 1) {
     sim->faults().update(
@@ -117,7 +119,7 @@ TEST_P(UtilityRetrieveSimTest, TwoCallersShareOneRead) {
 
 TEST_P(UtilityRetrieveSimTest, WithoutADashboardTheKeyIsEmptyAndNeverStale) {
   connectPrinter();
-  globals::currentMobilePrinter = ordered_json{{"connectType", 1}, {"IP", "10.9.9.9"}};
+  globals::setCurrentMobilePrinter(ordered_json{{"connectType", 1}, {"IP", "10.9.9.9"}});
   EXPECT_EQ(MobileUtilityController::_currentRetrieveTargetKey(), QString());
   EXPECT_TRUE(MobileUtilityController::_isRetrieveTargetCurrent(QString()));
   EXPECT_TRUE(run(controller->retrieveFromPrinter(), 20000));
@@ -206,8 +208,8 @@ TEST_P(UtilityRetrieveSimTest, ASwitchDuringAReadDiscardsItAndTheNewReadFollows)
   RunningTask<bool> old(controller->retrieveFromPrinter());
   pumpUntil([&] { return count("getAllInfo") == 1; }, 1000);
   // The same printer under another identity: the current entry is another one now.
-  globals::currentMobilePrinter =
-      ordered_json{{"connectType", 1}, {"uid", "SECOND"}, {"IP", globals::currentIp.toStdString()}};
+  globals::setCurrentMobilePrinter(
+      ordered_json{{"connectType", 1}, {"uid", "SECOND"}, {"IP", globals::currentIp.toStdString()}});
   const QString newKey = MobileUtilityController::_currentRetrieveTargetKey();
   ASSERT_NE(oldKey, newKey);
   sim->faults().update([](printer_sim::Faults &f) { f.commandDelayMs.clear(); });
@@ -239,7 +241,7 @@ TEST_P(UtilityRetrieveSimTest, AFailedReadRestoresOnlyForThePrinterStillCurrent)
   delay("getAllInfo", 500);
   RunningTask<bool> reading(controller->retrieveFromPrinter(false));
   pumpUntil([&] { return count("getAllInfo") == 1; }, 1000);
-  globals::currentMobilePrinter["uid"] = "ANOTHER";  // the current entry is another printer now
+  globals::setCurrentMobilePrinterValue("uid", "ANOTHER");  // the current entry is another printer now
   pumpUntil([&] { return reading.done(); }, 20000);
   EXPECT_FALSE(reading.take());
   EXPECT_EQ(globals::allProperty, ordered_json::object());

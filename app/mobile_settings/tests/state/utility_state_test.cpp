@@ -1,3 +1,4 @@
+#include "link/current_mobile_printer.h"
 #include "support/utility_fixture.h"
 
 #include <cmath>
@@ -89,7 +90,7 @@ TEST_F(UtilityState, DarknessSetterNotifiesOnlyAfterTheNextFrame) {
 }
 
 TEST_F(UtilityState, RetrievedCurrentTargetNeedsTheLinkTheTargetAndAReadBack) {
-  globals::currentMobilePrinter = ordered_json{{"connectType", "net"}, {"IP", "127.0.0.9"}};
+  globals::setCurrentMobilePrinter(ordered_json{{"connectType", "net"}, {"IP", "127.0.0.9"}});
   controller->_retrievedTargetKey = MobileUtilityController::_currentRetrieveTargetKey();
   globals::allProperty = ordered_json{{"printMode", 0}};
   globals::isConnected = true;

@@ -2,6 +2,7 @@
 
 #include "../../../command/tests/files_sim/command_sim_fixture.h"
 
+#include "link/current_mobile_printer.h"
 #include "maintenance/maintenance_controller.h"
 #include "mobile/phone_notices.h"
 #include "printer_sim/maintenance_personas.h"
@@ -63,7 +64,7 @@ class MaintenanceOnSimTest : public command_sim::CommandSimTest {
     locator.remove<MaintenanceController>(QString(), true);
     locator.remove<PhoneNotices>(QString(), true);
     testing_support::resetPrinterGlobals();
-    globals::currentMobilePrinter = ordered_json::object();
+    globals::setCurrentMobilePrinter(ordered_json::object());
     globals::allProperty = ordered_json::object();
   }
   void connectMaintenance(
@@ -75,11 +76,11 @@ class MaintenanceOnSimTest : public command_sim::CommandSimTest {
     globals::label.model = persona.model;
     globals::allProperty = sim->state().allProperty();
     globals::allInfo = sim->state().allInfo();
-    globals::currentMobilePrinter = ordered_json{{"connectType", 1},
-                                                 {"IP", globals::currentIp.toStdString()},
-                                                 {"name", "Line 2 QV420"},
-                                                 {"PrinterType", "QV Series"},
-                                                 {"printLength", "1250.5"}};
+    globals::setCurrentMobilePrinter(ordered_json{{"connectType", 1},
+                                                  {"IP", globals::currentIp.toStdString()},
+                                                  {"name", "Line 2 QV420"},
+                                                  {"PrinterType", "QV Series"},
+                                                  {"printLength", "1250.5"}});
   }
   void delay(const char *command, qint64 ms) {
     sim->faults().update([&](printer_sim::Faults &f) { f.commandDelayMs[command] = ms; });

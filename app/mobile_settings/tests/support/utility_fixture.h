@@ -6,6 +6,7 @@
 #include "core/preferences.h"
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
+#include "link/current_mobile_printer.h"
 #include "link/globals.h"
 #include "mobile/phone_notices.h"
 #include "testing/log_capture.h"
@@ -68,7 +69,7 @@ class UtilityFixture : public ::testing::Test {
     globals::allInfo = nlohmann::ordered_json::object();
     globals::printerSeries = nlohmann::ordered_json::object();
     globals::setProperty = nlohmann::ordered_json::object();
-    globals::currentMobilePrinter = nlohmann::ordered_json::object();
+    globals::setCurrentMobilePrinter(nlohmann::ordered_json::object());
     globals::settingsRetrieved = false;
     globals::pendingChangeCount = 0;
     MobileUtilityController::resetClassValuesForTest();

@@ -2,6 +2,7 @@
 // phone's size over the maintenance persona's data.
 #include "maintenance_pages_fixture.h"
 
+#include "link/current_mobile_printer.h"
 #include "mobile_settings_pages/maintenance_details_page.h"
 #include "mobile_settings_pages/maintenance_item.h"
 #include "mobile_settings_pages/maintenance_log_page.h"
@@ -223,7 +224,7 @@ TEST_P(MaintenanceDetailsTest, PicturesTitlesAndTutorialsByTaskCode) {
   EXPECT_EQ(replace.shownPictureSize(), QSize(250, 225));
   EXPECT_FALSE(replace.pictureLabel()->pixmap().isNull());
   // A series the table does not know: the fallback picture at its own size.
-  globals::currentMobilePrinter["PrinterType"] = "Nova Series";
+  globals::setCurrentMobilePrinterValue("PrinterType", "Nova Series");
   MaintenanceDetailsPage unknown(false, kStructureCheck);
   EXPECT_EQ(unknown.shownPicturePath(), QString::fromLatin1(maintenance_phone::kFallbackPicture));
   EXPECT_EQ(unknown.shownPictureSize(), QSize(350, 240));
@@ -442,7 +443,9 @@ TEST_P(MaintenanceLogTest, TheRecordsNewestFirstWithoutDuplicatesAndTheirDetails
 TEST_P(MaintenanceLogTest, AnEmptyLogAndAPrinterWithoutName) {
   connectMaintenance(MaintenanceVariant::emptyLog);
   loadData();
-  globals::currentMobilePrinter.erase("name");
+  nlohmann::ordered_json unnamed = globals::currentMobilePrinter;
+  unnamed.erase("name");
+  globals::setCurrentMobilePrinter(unnamed);
   auto *page = show(new MaintenanceLogPage(root.get()));
   EXPECT_TRUE(page->emptyShown());
   EXPECT_EQ(page->headerCount(), QStringLiteral("0 logs Recorded"));

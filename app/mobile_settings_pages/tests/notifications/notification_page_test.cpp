@@ -1,5 +1,6 @@
 #include "../report/report_fixture.h"
 
+#include "link/current_mobile_printer.h"
 #include "mobile_settings_pages/date_title.h"
 #include "mobile_settings_pages/notification_page.h"
 #include "mobile_settings_pages/time_card.h"
@@ -48,7 +49,7 @@ class NotificationPageTest : public ::testing::Test {
       co_return answer;
     });
     globals::printerList.clear();
-    globals::currentMobilePrinter = nlohmann::ordered_json::object();
+    globals::setCurrentMobilePrinter(nlohmann::ordered_json::object());
   }
   void TearDown() override {
     window.reset();
@@ -56,7 +57,7 @@ class NotificationPageTest : public ::testing::Test {
     NotificationController::groupItemBuilder() = {};
     core::ServiceLocator::instance().remove<NotificationController>(QString(), true);
     globals::printerList.clear();
-    globals::currentMobilePrinter = nlohmann::ordered_json::object();
+    globals::setCurrentMobilePrinter(nlohmann::ordered_json::object());
   }
   NotificationPage *open() {
     window = std::make_unique<QWidget>();
@@ -266,7 +267,7 @@ TEST_F(NotificationPageTest, IgnoringAKindRemovesEveryApplicationNoticeOneAfterA
 }
 
 TEST_F(NotificationPageTest, IgnoringAPrinterNamesTheNoticesOwnPrinter) {
-  globals::currentMobilePrinter = {{"name", "Current"}, {"deviceSN", "SN-CUR"}};
+  globals::setCurrentMobilePrinter({{"name", "Current"}, {"deviceSN", "SN-CUR"}});
   Printer warehouse;
   warehouse.IP = QStringLiteral("10.0.0.5");
   warehouse.uid = QStringLiteral("10.0.0.5");

@@ -7,6 +7,7 @@
 #include "core/memory_preferences.h"
 #include "core/preferences.h"
 #include "i18n/app_localization.h"
+#include "link/current_mobile_printer.h"
 #include "mobile/mobile_dashboard_controller.h"
 #include "mobile/phone_notices.h"
 #include "shell/widgets/design_units.h"
@@ -75,9 +76,10 @@ class UtilityTabPageTest : public CommandSimTest {
   static void resetMaps() {
     testing_support::resetPrinterGlobals();
     for (ordered_json *map : {&globals::allProperty, &globals::allInfo, &globals::printerSeries,
-                              &globals::setProperty, &globals::setControl, &globals::currentMobilePrinter}) {
+                              &globals::setProperty, &globals::setControl}) {
       *map = ordered_json::object();
     }
+    globals::setCurrentMobilePrinter(ordered_json::object());
     globals::settingsRetrieved = false;
     globals::pendingChangeCount = 0;
     sdk_func::isSdkCommandRunning = false;
@@ -86,8 +88,8 @@ class UtilityTabPageTest : public CommandSimTest {
     connectPrinter(chosen);
     core::ServiceLocator::instance().put<MobileDashboardController>(
         std::make_unique<MobileDashboardController>());
-    globals::currentMobilePrinter =
-        ordered_json{{"connectType", 1}, {"IP", globals::currentIp.toStdString()}};
+    globals::setCurrentMobilePrinter(
+        ordered_json{{"connectType", 1}, {"IP", globals::currentIp.toStdString()}});
   }
   void delay(const char *command, qint64 ms) {
     sim->faults().update([&](printer_sim::Faults &f) { f.commandDelayMs[command] = ms; });

@@ -1,3 +1,4 @@
+#include "link/current_mobile_printer.h"
 #include "link/globals.h"
 #include "support/printers_fixture.h"
 #include "testing/task_wait.h"
@@ -51,7 +52,7 @@ TEST_F(ConnectionDisplay, ANetworkPrinterThatShowsAStatusKeepsItOnARefresh) {
 // either controller must not write the holder's (empty) printer over it.
 TEST_F(ConnectionDisplay, TheMirrorTakesOnlyChangesOfTheHoldersOwnPrinter) {
   const nlohmann::ordered_json phone = entry("Phone", "SN9", 1, "10.0.0.9").json();
-  globals::currentMobilePrinter = phone;
+  globals::setCurrentMobilePrinter(phone);
   pc->notify();
   PrintersController::find(QStringLiteral("mobile")).notify();
   EXPECT_EQ(globals::currentMobilePrinter, phone);

@@ -1,5 +1,6 @@
 #include "core/sdk_log.h"
 #include "i18n/app_localization.h"
+#include "link/current_mobile_printer.h"
 #include "link/globals.h"
 #include "shell/notification_controller.h"
 #include "shell/notification_localization.h"
@@ -28,12 +29,12 @@ class NotificationRules : public ShellFixture {
  protected:
   NotificationRules() {
     NotificationController::connectedCheck() = [] { return true; };
-    globals::currentMobilePrinter = nlohmann::ordered_json::object();
+    globals::setCurrentMobilePrinter(nlohmann::ordered_json::object());
     globals::allInfo = nlohmann::ordered_json::object();
   }
   ~NotificationRules() override {
     NotificationController::connectedCheck() = [] { return false; };
-    globals::currentMobilePrinter = nlohmann::ordered_json::object();
+    globals::setCurrentMobilePrinter(nlohmann::ordered_json::object());
     globals::allInfo = nlohmann::ordered_json::object();
   }
   QStringList filedIds() const {
@@ -175,7 +176,7 @@ TEST_F(NotificationRules, APopUpNoticeWithoutPrinterTakesTheConnectedOne) {
       {"neither", nlohmann::ordered_json::object(), nlohmann::ordered_json::object(), ""},
   };
   for (const Case &c : cases) {
-    globals::currentMobilePrinter = c.current;
+    globals::setCurrentMobilePrinter(c.current);
     globals::allInfo = c.allInfo;
     NotificationController local;
     NotificationRecord r = notice("n");

@@ -2,10 +2,11 @@
 
 #include "core/manual_clock.h"
 #include "core/service_locator.h"
+#include "link/current_mobile_printer.h"
 #include "link/globals.h"
-#include "testing/log_capture.h"
 #include "link/update_connect_info.h"
 #include "link/utility_function_controller.h"
+#include "testing/log_capture.h"
 #include "transport/heartbeat_pause.h"
 #include "transport/link_notice_hooks.h"
 #include "transport/link_reconnect.h"
@@ -263,7 +264,7 @@ struct ListenerFixture : ::testing::Test {
     globals::_intentionalDisconnectAtMs.clear();
     globals::allInfo = {{"appQvVersion", "1.7.3.0"}};
     globals::label = Label();
-    globals::currentMobilePrinter = nlohmann::ordered_json::object();
+    globals::setCurrentMobilePrinter(nlohmann::ordered_json::object());
     transport_func::heartBeatPausedAll = false;
     sdk_func::isAesChannel = false;
     mobilePrinterTakeover().clear();

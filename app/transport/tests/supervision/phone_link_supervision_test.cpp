@@ -1,3 +1,4 @@
+#include "link/current_mobile_printer.h"
 #include "report/listener_fixture.h"
 #include "transport/phone_shell_handover.h"
 
@@ -113,7 +114,7 @@ TEST_F(PhoneFlow, APendingEventWhosePrinterLeftTheListIsForgotten) {
 }
 
 TEST_F(PhoneFlow, CancelOfTheCurrentPrinterFilesADisconnectNotification) {
-  globals::currentMobilePrinter = dash->list[0];
+  globals::setCurrentMobilePrinter(dash->list[0]);
   report();
   notices->mobileCancel();
   EXPECT_EQ(calls.count("cancelDecision:10.0.0.5"), 1);
@@ -159,7 +160,7 @@ TEST_P(PhoneShellHandoverFlow, TheShellTakesTheDisconnectedPrinterOrTheFailureIs
     core::ServiceLocator::instance().put<PhoneShellHandover>(
         std::make_unique<RecordingHandover>(calls, c.fails));
   }
-  globals::currentMobilePrinter = dash->list[0];
+  globals::setCurrentMobilePrinter(dash->list[0]);
   report();
   notices->mobileCancel();
   EXPECT_EQ(calls.count("handedOver:abc123"), c.registered && !c.fails ? 1 : 0);
