@@ -1,9 +1,9 @@
 #include "assistant/connectivity_controller.h"
 #include "assistant/omi_entry_gate.h"
 #include "assistant/omi_icon_controller.h"
+#include "cloud/tests/support/answering_resolver.h"
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
-#include "cloud/tests/support/answering_resolver.h"
 #include "support/pieces_fixture.h"
 
 namespace {
@@ -66,7 +66,8 @@ TEST_F(Connectivity, WithoutANetworkThreeRetriesTwoSecondsApartThenFalse) {
 TEST_F(Connectivity, TheFirstNameThatResolvesEndsThePass) {
   resolver->answers = {{QStringLiteral("probe-a.test"), Answer::address}};
   int updates = 0;
-  QObject::connect(connectivity.get(), &ConnectivityController::updated, [&] { ++updates; });
+  QObject watching;  // ends the connection with this test's locals
+  QObject::connect(connectivity.get(), &ConnectivityController::updated, &watching, [&] { ++updates; });
   connectivity->initConnectivityListener();
   advance(0);
   EXPECT_TRUE(connectivity->hasInternet);

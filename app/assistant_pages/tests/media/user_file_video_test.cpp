@@ -55,7 +55,8 @@ class UserFileVideo : public VideoFixture {
 
 TEST_F(UserFileVideo, TheTileTakesTheVideosProportionsWithinItsLimits) {
   UserDisplayVideo *shown = tile(attached(Square));
-  ASSERT_TRUE(runUntil([&] { return shown->state() == TileState::ready && shown->aspectRatio() != 16.0 / 9.0; }));
+  ASSERT_TRUE(
+      runUntil([&] { return shown->state() == TileState::ready && shown->aspectRatio() != 16.0 / 9.0; }));
   EXPECT_DOUBLE_EQ(shown->aspectRatio(), 4.0 / 3.0);
   EXPECT_EQ(shown->size(), QSize(80, 80));
   grab(shown, QStringLiteral("user_video_tile"));
@@ -103,7 +104,9 @@ TEST_F(UserFileVideo, TheTileNeverPlays) {
   ASSERT_TRUE(settled(shown));
   MpvPlayer *player = shown->desktopPlayer();
   bool started = false;
-  QObject::connect(player, &MpvPlayer::stateChanged, [&] { started = started || player->isPlaying(); });
+  QObject watching;  // ends the connection with this test's locals
+  QObject::connect(player, &MpvPlayer::stateChanged, &watching,
+                   [&] { started = started || player->isPlaying(); });
   player->play();
   ASSERT_TRUE(runUntil([&] { return started; }));
   ASSERT_TRUE(runUntil([&] { return player->isPaused(); }));
@@ -171,7 +174,9 @@ TEST_F(UserFileVideo, ViewerScreen) {
   player->pause();
   ASSERT_TRUE(runUntil([&] { return player->isPaused(); }));
   int frames = 0;
-  QObject::connect(player->videoController(), &MpvVideoController::frameChanged, [&] { ++frames; });
+  QObject watching;  // ends the connection with this test's locals: the player plays on
+  QObject::connect(player->videoController(), &MpvVideoController::frameChanged, &watching,
+                   [&] { ++frames; });
   player->seek(6);
   ASSERT_TRUE(untilAt(player, 6, 0.05));
   ASSERT_TRUE(runUntil([&] { return frames > 0; }));

@@ -212,7 +212,9 @@ TEST_F(VideoPlayers, ClosingWhileTheVideoStillOpensLeavesNoPlayingPlayer) {
   _InlineDesktopVideoOverlay *shown = openInline(fileUrl(Wide), 2);
   const QPointer<MpvPlayer> player = shown->player();
   bool played = false;
-  QObject::connect(player.data(), &MpvPlayer::stateChanged, [&] { played = played || player->isPlaying(); });
+  QObject watching;  // ends the connection with this test's locals
+  QObject::connect(player.data(), &MpvPlayer::stateChanged, &watching,
+                   [&] { played = played || player->isPlaying(); });
   QTest::keyClick(shown, Qt::Key_Escape);
   EXPECT_TRUE(closedAfterDelay());
   // The open completes on the way; the player is let go instead of started.
@@ -260,7 +262,9 @@ TEST_F(VideoPlayers, Screens) {
   player->pause();
   ASSERT_TRUE(runUntil([&] { return player->isPaused(); }));
   int frames = 0;
-  QObject::connect(player->videoController(), &MpvVideoController::frameChanged, [&] { ++frames; });
+  QObject watching;  // ends the connection with this test's locals: the player plays on
+  QObject::connect(player->videoController(), &MpvVideoController::frameChanged, &watching,
+                   [&] { ++frames; });
   player->seek(4);
   ASSERT_TRUE(untilAt(player, 4, 0.05));
   ASSERT_TRUE(runUntil([&] { return frames > 0; }));    // the frame at 4 s
