@@ -4,6 +4,7 @@
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor_pages/chrome/mobile_component_list_panel.h"
 #include "mobile_label_editor_pages/chrome/mobile_multi_select_panels.h"
+#include "mobile_label_editor_pages/panels/barcode_properties_panel.h"
 #include "mobile_label_editor_pages/panels/image_properties_panel.h"
 #include "mobile_label_editor_pages/panels/mobile_component_properties_panel.h"
 #include "mobile_label_editor_pages/panels/mobile_font_import_button.h"
@@ -258,6 +259,8 @@ QWidget *MobileEditorBottomToolbar::buildPanel(const QString &key, bool &wrap) {
     }
     case 1:
       return new ShapePropertiesPanel;
+    case 2:
+      return new BarcodePropertiesPanel;
     case 4:
       return new ImagePropertiesPanel;
     case kRfidTool:
@@ -265,7 +268,7 @@ QWidget *MobileEditorBottomToolbar::buildPanel(const QString &key, bool &wrap) {
     case 6:
       return new TablePropertiesPanel;
     default:
-      // The barcode and 2D code panels are not there yet.
+      // The 2D code panel is not there yet.
       return toolRowNotImplementedArea(u);
   }
 }

@@ -116,7 +116,7 @@ TEST_F(BottomToolbar, EachToolShowsItsPanelAndTheCodeToolsTheNotImplementedArea)
     EXPECT_EQ(toolbar()->panelKey(), QStringLiteral("settings_0_%1_-1").arg(tool));
     ASSERT_NE(toolbar()->hostedAffordance(), nullptr);
     EXPECT_EQ(toolbar()->hostedAffordance()->objectName(), toolbar()->panelKey());
-    const bool codeTool = tool == 2 || tool == 3;
+    const bool codeTool = tool == 3;
     EXPECT_EQ(hosted()->objectName() == QStringLiteral("mobileEditorToolNotImplemented"), codeTool);
     if (codeTool) {
       EXPECT_EQ(qobject_cast<QLabel *>(hosted())->text(), i18n::tr("mobileLabelEditorToolNotImplemented"));
