@@ -483,7 +483,12 @@ QWidget *BarcodeDataTab::buildSerialView(const MobileShapePtr &shape,
   // The start value is stored in this linker itself, so one made from the shape becomes
   // the barcode's.
   profile.copyOnWrite = false;
-  QPointer<BarcodeDataTab> self(this);
+  // A linker made from the shape lives with the editor until its start value stores it.
+  profile.apply = [apply = profile.apply, keep = linker](const MobileDataLinkerPtr &edited) {
+    if (apply) {
+      apply(edited ? edited : keep);
+    }
+  };
   QPointer<BarcodePropertiesPanel> panel = _panel;
   QPointer<MobileLabelContentEditorController> controller = _controller;
   const std::weak_ptr<MobileSerialLinker> weakLinker = linker;

@@ -47,6 +47,17 @@ class BarcodeDataTab : public QWidget {
   // A scan's result, as the scan button hands it on.
   void _applyScannedToBarcode(const MobileScanResult &result);
 
+  // The editors of the kinds, as the tab builds them (shape: the selected barcode; an
+  // absent source: one made from the shape, or a fresh one).
+  QWidget *buildSerialView(const std::shared_ptr<MobileShape> &shape,
+                           const std::shared_ptr<MobileSerialLinker> &linker,
+                           const MobileSharedVariableLinkerPtr &wrapper = {});
+  QWidget *buildVariableView(const std::shared_ptr<MobileShape> &shape,
+                             const std::shared_ptr<MobileInputLinker> &source,
+                             const MobileSharedVariableLinkerPtr &wrapper = {});
+  QWidget *buildSharedVariableView(const std::shared_ptr<MobileShape> &shape,
+                                   const MobileSharedVariableLinkerPtr &variable);
+
   LinkerChipsRow *chipsRow() const { return _chips; }
   LabelEditorDropdownOriginal *menu() const { return _menu; }
   QWidget *editor() const { return _editor; }
@@ -58,14 +69,6 @@ class BarcodeDataTab : public QWidget {
   QWidget *buildConstView(const std::shared_ptr<MobileShape> &shape);
   QWidget *buildDateView(const std::shared_ptr<MobileDateTimeLinker> &linker,
                          const MobileSharedVariableLinkerPtr &wrapper = {});
-  QWidget *buildSerialView(const std::shared_ptr<MobileShape> &shape,
-                           const std::shared_ptr<MobileSerialLinker> &linker,
-                           const MobileSharedVariableLinkerPtr &wrapper = {});
-  QWidget *buildVariableView(const std::shared_ptr<MobileShape> &shape,
-                             const std::shared_ptr<MobileInputLinker> &source,
-                             const MobileSharedVariableLinkerPtr &wrapper = {});
-  QWidget *buildSharedVariableView(const std::shared_ptr<MobileShape> &shape,
-                                   const MobileSharedVariableLinkerPtr &variable);
   QWidget *buildExcelView(const MobileDataLinkerPtr &linker);
   SourceEditorProfile editorProfile(const MobileSharedVariableLinkerPtr &wrapper);
   // A typed or scanned text into the segment being edited (or the barcode's data, or the
