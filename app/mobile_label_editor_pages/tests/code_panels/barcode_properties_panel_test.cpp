@@ -16,6 +16,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -79,6 +81,16 @@ class BarcodePanel : public EditorPageFixture {
     ASSERT_TRUE(controller->isTextSheetOpen());
     controller->onTextSheetChanged(text);
     controller->commitTextSheet();
+    frame();
+  }
+  // Scrolls the panel so that its source editor is in view.
+  void scrollToEditor() {
+    for (QWidget *w = tab(); w; w = w->parentWidget()) {
+      if (auto *scroll = qobject_cast<QScrollArea *>(w)) {
+        scroll->verticalScrollBar()->setValue(tab()->editor()->mapTo(scroll->widget(), QPoint()).y() - 60);
+        break;
+      }
+    }
     frame();
   }
   template <class W>
@@ -382,6 +394,7 @@ TEST_F(BarcodePanel, EachSourceKindShowsItsEditor) {
     selectBarcode(QStringLiteral("CODE128"), {c.segment});
     ASSERT_NE(tab()->editor(), nullptr);
     EXPECT_EQ(tab()->editor()->objectName(), QString::fromUtf8(c.editor));
+    scrollToEditor();
     saveScreen(QStringLiteral("barcode_properties_panel_data_") + QString::fromUtf8(c.screen));
   }
   selectBarcode(QStringLiteral("CODE128"), {variable});
@@ -502,4 +515,88 @@ TEST_F(BarcodePanel, AFreshInputSourceShowsTheBarcodesDataOrTheDefault) {
     EXPECT_EQ(field->shownText(), QString::fromUtf8(c.shown));
     delete editor;
   }
+}
+
+TEST_F(BarcodePanel, TheDateEditorUsesTheBarcodeFieldsAndKeepsTheTypedPatternForTheSameLinker) {
+  openPanel();
+  auto date = MobileDateTimeLinker::withUiLocaleDefaults();
+  date->dateType = 0;
+  date->dateOffsetDays = 3;
+  date->dateFormatType = 30;  // the custom pattern
+  date->customFormat = QStringLiteral("yy");
+  selectBarcode(QStringLiteral("CODE128"), {date});
+  EXPECT_NE(find<QWidget>(QStringLiteral("barcode_date_off_3")), nullptr);
+  for (auto *label : tab()->editor()->findChildren<QLabel *>()) {
+    EXPECT_NE(label->text(), QStringLiteral("Custom Format:")) << "the pattern has no caption here";
+  }
+  auto *pattern = find<LauncherField>(QStringLiteral("dateSourceCustomFormat"));
+  ASSERT_NE(pattern, nullptr);
+  EXPECT_EQ(pattern->shownText(), QStringLiteral("yy"));
+  EXPECT_EQ(pattern->params().hint, QStringLiteral("Custom format (e.g. yyyy-MM-dd)"));
+  for (auto *menu : tab()->editor()->findChildren<LabelEditorDropdown *>()) {
+    EXPECT_NE(qobject_cast<LabelEditorDropdownOriginal *>(menu), nullptr);
+  }
+  tapLauncher(QStringLiteral("dateSourceCustomFormat"));
+  controller->onTextSheetChanged(QStringLiteral("yyyy"));
+  frame();
+  const auto stored =
+      std::dynamic_pointer_cast<MobileDateTimeLinker>(controller->shapes()[0]->dataLinkers[0]);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->customFormat, QStringLiteral("yyyy"));
+  controller->commitTextSheet();
+  frame();
+  EXPECT_EQ(find<LauncherField>(QStringLiteral("dateSourceCustomFormat"))->shownText(),
+            QStringLiteral("yyyy"));
+
+  // Another barcode's date source refills the pattern.
+  auto other = MobileDateTimeLinker::withUiLocaleDefaults();
+  other->dateFormatType = 30;
+  other->customFormat = QStringLiteral("MM");
+  selectBarcode(QStringLiteral("CODE128"), {other});
+  EXPECT_EQ(find<LauncherField>(QStringLiteral("dateSourceCustomFormat"))->shownText(), QStringLiteral("MM"));
+}
+
+TEST_F(BarcodePanel, TheSerialResetFieldsShowWhileIncrementingWithTheirErrorLine) {
+  openPanel();
+  auto serial = std::make_shared<MobileSerialLinker>();
+  serial->enableReset = true;
+  serial->resetThreshold = QStringLiteral("5");
+  serial->resetValue = QStringLiteral("9");
+  selectBarcode(QStringLiteral("CODE128"), {serial});
+  auto *threshold = find<LauncherField>(QStringLiteral("barcode_serial_reset_threshold"));
+  auto *value = find<LauncherField>(QStringLiteral("barcode_serial_reset_value"));
+  ASSERT_NE(threshold, nullptr);
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(threshold->shownText(), QStringLiteral("5"));
+  EXPECT_EQ(value->shownText(), QStringLiteral("9"));
+  auto *error = find<QLabel>(QStringLiteral("barcode_serial_reset_error"));
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(error->text(), QStringLiteral("The reset value cannot be greater than the reset threshold."));
+  EXPECT_EQ(find<QWidget>(QStringLiteral("serialSourceType")), nullptr) << "no character set here";
+
+  tapLauncher(QStringLiteral("barcode_serial_reset_value"));
+  type(QStringLiteral("2"));
+  const auto stored = std::static_pointer_cast<MobileSerialLinker>(controller->shapes()[0]->dataLinkers[0]);
+  EXPECT_EQ(stored->resetValue, QStringLiteral("2"));
+  EXPECT_EQ(find<QLabel>(QStringLiteral("barcode_serial_reset_error")), nullptr);
+  EXPECT_EQ(find<LauncherField>(QStringLiteral("barcode_serial_reset_value"))->shownText(),
+            QStringLiteral("2"));
+}
+
+TEST_F(BarcodePanel, TheInputFieldsEditTheShownSourceAndRefillForAnotherSource) {
+  openPanel();
+  auto input = std::make_shared<MobileInputLinker>(QStringLiteral("Lot"), QStringLiteral("L1"));
+  selectBarcode(QStringLiteral("CODE128"), {input});
+  EXPECT_EQ(find<LauncherField>(QStringLiteral("inputPromptField"))->shownText(), QStringLiteral("Lot"));
+  tapLauncher(QStringLiteral("inputPromptField"));
+  type(QStringLiteral("Batch"));
+  const auto stored = std::dynamic_pointer_cast<MobileInputLinker>(controller->shapes()[0]->dataLinkers[0]);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->varName, QStringLiteral("Batch"));
+  EXPECT_EQ(find<LauncherField>(QStringLiteral("inputPromptField"))->shownText(), QStringLiteral("Batch"));
+
+  selectBarcode(QStringLiteral("CODE128"),
+                {std::make_shared<MobileInputLinker>(QStringLiteral("Weight"), QStringLiteral("2 kg"))});
+  EXPECT_EQ(find<LauncherField>(QStringLiteral("inputPromptField"))->shownText(), QStringLiteral("Weight"));
+  EXPECT_EQ(find<LauncherField>(QStringLiteral("inputDefaultField"))->shownText(), QStringLiteral("2 kg"));
 }
