@@ -62,6 +62,15 @@ void nameField(QWidget *field, const QString &id, const QString &fallback) {
   field->setObjectName(id.isEmpty() ? fallback : id);
 }
 
+// The editor's column, its controls 12 apart.
+QVBoxLayout *editorColumn(QWidget *editor) {
+  editor->setObjectName(QStringLiteral("serialSourceEditor"));
+  auto *column = new QVBoxLayout(editor);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(serialEditorPx(source_editor_blocks::blockUnits().h(12)));
+  return column;
+}
+
 NumberInputWidget *stepField(int value, const SourceEditorProfile &profile, std::function<void(int)> store) {
   NumberInputParams step;
   step.value = value;
@@ -95,10 +104,7 @@ QLabel *resetErrorLine(const QString &text, const QString &id) {
 QWidget *buildReduced(const std::shared_ptr<MobileSerialLinker> &linker, const SourceEditorProfile &profile) {
   const ui_widgets::DesignUnits units = source_editor_blocks::blockUnits();
   auto *editor = new QWidget;
-  editor->setObjectName(QStringLiteral("serialSourceEditor"));
-  auto *column = new QVBoxLayout(editor);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(serialEditorPx(units.h(12)));
+  QVBoxLayout *column = editorColumn(editor);
   const auto mutate = profile.mutateSerial;
   const std::optional<QString> error = serial_reset_support::mobileSerialResetErrorText(*linker);
 
@@ -181,10 +187,7 @@ QWidget *build(const std::shared_ptr<MobileSerialLinker> &linker, const SourceEd
   }
   const ui_widgets::DesignUnits units = source_editor_blocks::blockUnits();
   auto *editor = new QWidget;
-  editor->setObjectName(QStringLiteral("serialSourceEditor"));
-  auto *column = new QVBoxLayout(editor);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(serialEditorPx(units.h(12)));
+  QVBoxLayout *column = editorColumn(editor);
   if (!linker) {
     return editor;
   }

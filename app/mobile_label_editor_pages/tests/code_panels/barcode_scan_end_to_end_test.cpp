@@ -8,10 +8,9 @@
 #include "mobile_label_editor_pages/panels/barcode_properties_panel.h"
 #include "mobile_label_editor_pages/scan/scan_fill_button.h"
 #include "platform/camera_scanner/picture_folder_scanner.h"
+#include "support/camera_picture.h"
 #include "support/editor_page_fixture.h"
-#include "zint/barcode_generation_service.h"
 
-#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -35,21 +34,11 @@ using BarcodePanelScan = EditorPageFixture;
 
 TEST_F(BarcodePanelScan, APictureOfAnEan13TurnsANewCode128IntoThatEan13OnTheCanvas) {
   QTemporaryDir pictures;
-  const auto code = BarcodeGenerationService::instance().generate(
-      {.symbology = 13 /* zint's BARCODE_EANX */, .data = QStringLiteral("400638133393")});
-  ASSERT_TRUE(code.vectorOutput);
-  QImage picture(720, 960, QImage::Format_RGB32);
-  picture.fill(QColor(0x8A, 0x84, 0x7A));
-  {
-    const QImage symbol = barcode_readback::render(*code.vectorOutput, 2.0, 3);
-    QPainter painter(&picture);
-    const QRect card((picture.width() - symbol.width()) / 2 - 24,
-                     (picture.height() - symbol.height()) / 2 - 24, symbol.width() + 48,
-                     symbol.height() + 48);
-    painter.fillRect(card, Qt::white);
-    painter.drawImage(card.topLeft() + QPoint(24, 24), symbol);
-  }
-  ASSERT_TRUE(picture.save(pictures.filePath(QStringLiteral("ean13.png"))));
+  // zint's EAN-13 adds the check digit to the twelve given.
+  const std::optional<QImage> picture =
+      cameraPictureOfCode(13 /* zint's BARCODE_EANX */, QStringLiteral("400638133393"));
+  ASSERT_TRUE(picture);
+  ASSERT_TRUE(picture->save(pictures.filePath(QStringLiteral("ean13.png"))));
   core::ServiceLocator::instance().put<CameraBarcodeScannerFactory>(
       std::make_unique<PictureScanners>(pictures.path()));
 
