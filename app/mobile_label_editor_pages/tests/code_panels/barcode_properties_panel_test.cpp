@@ -309,6 +309,8 @@ TEST_F(BarcodePanel, AThrowingInsertionIsLoggedAndTheNextTapWorks) {
   };
   tapAdd();
   EXPECT_FALSE(panel()->isInserting());
+  EXPECT_EQ(barcodeCount(), 0);
+  EXPECT_FALSE(ShowMobileDialogTips::hasCurrentDialog());
   controller->barcodeGeometryResolver = working;
   controller->setShapes({});
   frame();
@@ -599,4 +601,47 @@ TEST_F(BarcodePanel, TheInputFieldsEditTheShownSourceAndRefillForAnotherSource) 
                 {std::make_shared<MobileInputLinker>(QStringLiteral("Weight"), QStringLiteral("2 kg"))});
   EXPECT_EQ(find<LauncherField>(QStringLiteral("inputPromptField"))->shownText(), QStringLiteral("Weight"));
   EXPECT_EQ(find<LauncherField>(QStringLiteral("inputDefaultField"))->shownText(), QStringLiteral("2 kg"));
+}
+
+TEST_F(BarcodePanel, MenuChoicesSwitchTheKindOrRunTheImportsWithoutTouchingTheIndex) {
+  openPanel();
+  // Without a barcode a choice only moves the menu, and typed data waits for the next barcode.
+  [](QCoro::Task<> t) -> QCoro::Task<> { co_await std::move(t); }(tab()->chooseMenuEntry(2));
+  frame();
+  EXPECT_EQ(panel()->dataSourceMenuIndex(), 2);
+  EXPECT_EQ(tab()->advancedEntry(), nullptr);
+  EXPECT_EQ(tab()->chipsRow(), nullptr);
+  EXPECT_EQ(tab()->editor()->objectName(), QStringLiteral("barcodeConstView"));
+  tapLauncher(QStringLiteral("barcodeDataField"));
+  type(QStringLiteral("NEXT-1"));
+  EXPECT_EQ(controller->pendingBarcodeData(), QStringLiteral("NEXT-1"));
+  EXPECT_TRUE(controller->shapes().empty());
+
+  selectBarcode(QStringLiteral("CODE128"), {std::make_shared<MobileConstLinker>(QStringLiteral("A1"))});
+  EXPECT_NE(tab()->advancedEntry(), nullptr);
+  EXPECT_NE(tab()->chipsRow(), nullptr);
+  int pastes = 0;
+  int imports = 0;
+  panel()->pasteLines = [&pastes]() -> QCoro::Task<> {
+    ++pastes;
+    co_return;
+  };
+  panel()->importCsv = [&imports]() -> QCoro::Task<> {
+    ++imports;
+    co_return;
+  };
+  for (int command : {6, 7}) {
+    [](QCoro::Task<> t) -> QCoro::Task<> { co_await std::move(t); }(tab()->chooseMenuEntry(command));
+    frame();
+  }
+  EXPECT_EQ(pastes, 1);
+  EXPECT_EQ(imports, 1);
+  EXPECT_EQ(panel()->dataSourceMenuIndex(), 0) << "the segment, not the command, sets the menu";
+
+  [](QCoro::Task<> t) -> QCoro::Task<> { co_await std::move(t); }(tab()->chooseMenuEntry(1));
+  frame();
+  EXPECT_EQ(panel()->dataSourceMenuIndex(), 1);
+  ASSERT_EQ(controller->shapes()[0]->dataLinkers.size(), 1u);
+  EXPECT_NE(std::dynamic_pointer_cast<MobileSerialLinker>(controller->shapes()[0]->dataLinkers[0]), nullptr);
+  EXPECT_EQ(tab()->editor()->objectName(), QStringLiteral("serialSourceEditor"));
 }
