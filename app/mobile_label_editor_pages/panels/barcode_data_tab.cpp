@@ -36,6 +36,21 @@ int dataTabPx(qreal v) {
   return int(std::lround(v));
 }
 
+// Runs change (which edits a source the barcode holds, in place) and then store: an undo
+// state that store records is made the document as it was before change, since the
+// store saw the source already changed.
+void changeInPlaceThenStore(MobileLabelContentEditorController &controller,
+                            const std::function<void()> &change, const std::function<void()> &store) {
+  const std::shared_ptr<MobileEditorState> before = controller._snapshot0();
+  const std::shared_ptr<MobileEditorState> newest =
+      controller.undoStack.empty() ? nullptr : controller.undoStack.back();
+  change();
+  store();
+  if (!controller.undoStack.empty() && controller.undoStack.back() != newest) {
+    controller.undoStack.back() = before;
+  }
+}
+
 // Puts text into a holder unless it already holds it.
 void fillHolder(MobileTextEditingController &holder, const QString &text) {
   if (holder.text() != text) {
@@ -371,8 +386,14 @@ void BarcodeDataTab::storeData(const QString &text) {
     return;
   }
   if (auto constant = std::dynamic_pointer_cast<MobileConstLinker>(linkerInUse())) {
-    constant->constData = text;
-    _controller->updateBarcodeDataLinker(constant);
+    QPointer<MobileLabelContentEditorController> controller = _controller;
+    changeInPlaceThenStore(
+        *_controller, [&] { constant->constData = text; },
+        [&] {
+          if (controller) {
+            controller->updateBarcodeDataLinker(constant);
+          }
+        });
   } else {
     _controller->updateSelectedBarcodeData(text);
   }
@@ -431,11 +452,25 @@ SourceEditorProfile BarcodeDataTab::editorProfile(const MobileSharedVariableLink
   // segment as it was; a variable's source changes where all its users see it.
   profile.copyOnWrite = !wrapper;
   QPointer<MobileLabelContentEditorController> controller = _controller;
-  profile.apply = [controller, wrapper](const MobileDataLinkerPtr &edited) {
+  // A source changed in place (a variable's, or a serial's start value) is changed before
+  // the store: the undo state the store may record is the document as it was before.
+  auto unchanged = std::make_shared<std::shared_ptr<MobileEditorState>>();
+  profile.beforeChange = [controller, unchanged] {
+    if (controller) {
+      *unchanged = controller->_snapshot0();
+    }
+  };
+  profile.apply = [controller, wrapper, unchanged](const MobileDataLinkerPtr &edited) {
     if (!controller) {
       return;
     }
+    const std::shared_ptr<MobileEditorState> newest =
+        controller->undoStack.empty() ? nullptr : controller->undoStack.back();
     controller->updateBarcodeDataLinker(wrapper ? MobileDataLinkerPtr(wrapper) : edited);
+    if (*unchanged && !controller->undoStack.empty() && controller->undoStack.back() != newest) {
+      controller->undoStack.back() = *unchanged;
+    }
+    unchanged->reset();
     if (wrapper) {
       controller->refreshSharedLinkers();
     }
@@ -500,8 +535,8 @@ QWidget *BarcodeDataTab::buildSerialView(const MobileShapePtr &shape,
     bool changed = false;
     if (wrapper) {
       if (const auto target = weakLinker.lock()) {
-        change(*target);
-        controller->updateBarcodeDataLinker(wrapper);
+        changeInPlaceThenStore(
+            *controller, [&] { change(*target); }, [&] { controller->updateBarcodeDataLinker(wrapper); });
         controller->refreshSharedLinkers();
         changed = true;
       }

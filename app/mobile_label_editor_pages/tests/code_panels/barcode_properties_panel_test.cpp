@@ -440,6 +440,12 @@ TEST_F(BarcodePanel, TheDataFieldKeepsWhatIsTypedAcrossRebuildsAndRefillsForAnot
   EXPECT_EQ(std::static_pointer_cast<MobileConstLinker>(segments[1])->constData, QStringLiteral("QR-TEXT"));
   EXPECT_EQ(controller->shapes()[0]->barcodeType, QStringLiteral("CODE128"))
       << "a QR code keeps the symbology";
+  // One undo step takes the scan back out of the segment it went into.
+  controller->undo();
+  frame();
+  const auto &undone = controller->shapes()[0]->dataLinkers;
+  EXPECT_EQ(std::static_pointer_cast<MobileConstLinker>(undone[1])->constData, QStringLiteral("BBB"));
+  EXPECT_EQ(std::static_pointer_cast<MobileConstLinker>(undone[0])->constData, QStringLiteral("AAA1"));
 }
 
 TEST_F(BarcodePanel, ScanningAnEan13SetsTheDataFirstThenTheSymbology) {
@@ -480,6 +486,17 @@ TEST_F(BarcodePanel, TheSerialDirectionActsOnlyOnAChangeAndTheStartValueStoresAL
             1);
   EXPECT_EQ(find<QWidget>(QStringLiteral("barcode_serial_reset_toggle")), nullptr)
       << "no reset while decrementing";
+  // The start value of the barcode's own serial, typed, is one undo step back.
+  tapLauncher(QStringLiteral("serialSourceSeed"));
+  controller->onTextSheetChanged(QStringLiteral("500"));
+  controller->commitTextSheet();
+  frame();
+  EXPECT_EQ(std::static_pointer_cast<MobileSerialLinker>(controller->shapes()[0]->dataLinkers[0])->serialData,
+            QStringLiteral("500"));
+  controller->undo();
+  frame();
+  EXPECT_EQ(std::static_pointer_cast<MobileSerialLinker>(controller->shapes()[0]->dataLinkers[0])->serialData,
+            QStringLiteral("12345678"));
 
   // No serial segment: the editor's linker is made from the shape and stored by the start value.
   auto code = selectBarcode(QStringLiteral("CODE128"));
