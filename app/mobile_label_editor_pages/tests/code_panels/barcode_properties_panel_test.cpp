@@ -6,10 +6,12 @@
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/data/mobile_data_linker.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
+#include "mobile_label_editor_pages/mobile_canvas_area.h"
 #include "mobile_label_editor_pages/panels/barcode_data_tab.h"
 #include "mobile_label_editor_pages/panels/excel_source_config.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/panels/launcher_field.h"
+#include "mobile_label_editor_pages/rendering/canvas_node.h"
 #include "mobile_label_editor_pages/scan/mobile_scan_page.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "support/editor_page_fixture.h"
@@ -232,6 +234,8 @@ TEST_F(BarcodePanel, ABlockedInsertionAddsOnlyWhatTheDialogAnswerAllows) {
     if (c.added) {
       const MobileShape &code = *controller->shapes().back();
       EXPECT_GT(code.width, 20.0) << "wider than the label";
+      EXPECT_TRUE(page->canvasArea()->contentNode()->find(QStringLiteral("editor_out_of_bounds_0")))
+          << "marked in red on the canvas";
     }
     EXPECT_FALSE(ShowMobileDialogTips::hasCurrentDialog()) << "one dialog only";
   }
