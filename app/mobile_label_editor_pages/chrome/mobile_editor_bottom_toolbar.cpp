@@ -4,6 +4,7 @@
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor_pages/chrome/mobile_component_list_panel.h"
 #include "mobile_label_editor_pages/chrome/mobile_multi_select_panels.h"
+#include "mobile_label_editor_pages/panels/barcode_properties_panel.h"
 #include "mobile_label_editor_pages/panels/image_properties_panel.h"
 #include "mobile_label_editor_pages/panels/mobile_component_properties_panel.h"
 #include "mobile_label_editor_pages/panels/mobile_font_import_button.h"
@@ -259,6 +260,8 @@ QWidget *MobileEditorBottomToolbar::buildPanel(const QString &key, bool &wrap) {
     }
     case 1:
       return new ShapePropertiesPanel;
+    case 2:
+      return new BarcodePropertiesPanel;
     case 3:
       return new QrCodePropertiesPanel;
     case 4:
@@ -268,7 +271,7 @@ QWidget *MobileEditorBottomToolbar::buildPanel(const QString &key, bool &wrap) {
     case 6:
       return new TablePropertiesPanel;
     default:
-      // The barcode panel is not there yet.
+      // A tool index outside the row.
       return toolRowNotImplementedArea(u);
   }
 }

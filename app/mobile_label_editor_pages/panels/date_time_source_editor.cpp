@@ -37,7 +37,9 @@ LabelEditorDropdown *dateEditorDropdown(const SourceEditorProfile &profile, cons
   params.items = items;
   params.selectedIndex = std::clamp(selected, 0, int(items.size()) - 1);
   params.onChanged = std::move(onChanged);
-  auto *dropdown = new LabelEditorDropdown(std::move(params));
+  LabelEditorDropdown *dropdown = profile.originalDropdowns
+                                      ? new LabelEditorDropdownOriginal(std::move(params))
+                                      : new LabelEditorDropdown(std::move(params));
   if (!id.isEmpty()) {
     dropdown->setObjectName(id);
   }
@@ -161,14 +163,14 @@ QWidget *build(const std::shared_ptr<MobileDateTimeLinker> &linker, const Source
     blockColumn->setContentsMargins(0, 0, 0, 0);
     blockColumn->setSpacing(dateEditorPx(units.h(8)));
     const QString caption = i18n::tr(QStringLiteral("mobileLabelEditorCustomFormat"));
-    if (profile.formStyle) {
-      blockColumn->addWidget(source_editor_blocks::label(caption));
-    } else {
-      blockColumn->addWidget(source_editor_blocks::panelLabel(caption));
+    if (profile.customFormatCaption) {
+      blockColumn->addWidget(profile.formStyle ? source_editor_blocks::label(caption)
+                                               : source_editor_blocks::panelLabel(caption));
     }
     QWidget *field = source_editor_blocks::smallField(
         profile, linker->customFormat, isDate ? profile.dateCustomHint : profile.timeCustomHint,
-        [change](const QString &text) { change([text](auto &l) { l.customFormat = text; }); });
+        [change](const QString &text) { change([text](auto &l) { l.customFormat = text; }); }, {},
+        profile.holders.customFormat);
     field->setObjectName(profile.customFormatId.isEmpty() ? QStringLiteral("dateSourceCustomFormat")
                                                           : profile.customFormatId);
     blockColumn->addWidget(field);

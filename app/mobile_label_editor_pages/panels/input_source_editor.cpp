@@ -58,7 +58,8 @@ QWidget *build(const std::shared_ptr<MobileInputLinker> &source, const SourceEdi
       source_editor_blocks::panelLabel(i18n::tr(QStringLiteral("mobileLabelEditorPromptName"))));
   QWidget *prompt = source_editor_blocks::smallField(
       profile, shown->varName, i18n::tr(QStringLiteral("mobileLabelEditorInputPromptHint")),
-      [edit](const QString &text) { edit([&text](MobileInputLinker &s) { s.varName = text; }); });
+      [edit](const QString &text) { edit([&text](MobileInputLinker &s) { s.varName = text; }); }, {},
+      profile.holders.inputPrompt);
   prompt->setObjectName(QStringLiteral("inputPromptField"));
   column->addWidget(prompt);
 
@@ -71,7 +72,8 @@ QWidget *build(const std::shared_ptr<MobileInputLinker> &source, const SourceEdi
                                     profile, shown->defaultValue, i18n::tr(QStringLiteral("defaultValue")),
                                     [edit](const QString &text) {
                                       edit([&text](MobileInputLinker &s) { s.defaultValue = text; });
-                                    });
+                                    },
+                                    {}, profile.holders.inputDefault);
   defaultValue->setObjectName(QStringLiteral("inputDefaultField"));
   column->addWidget(defaultValue);
 

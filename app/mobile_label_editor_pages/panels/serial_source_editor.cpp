@@ -62,6 +62,115 @@ void nameField(QWidget *field, const QString &id, const QString &fallback) {
   field->setObjectName(id.isEmpty() ? fallback : id);
 }
 
+// The editor's column, its controls 12 apart.
+QVBoxLayout *editorColumn(QWidget *editor) {
+  editor->setObjectName(QStringLiteral("serialSourceEditor"));
+  auto *column = new QVBoxLayout(editor);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(serialEditorPx(source_editor_blocks::blockUnits().h(12)));
+  return column;
+}
+
+NumberInputWidget *stepField(int value, const SourceEditorProfile &profile, std::function<void(int)> store) {
+  NumberInputParams step;
+  step.value = value;
+  step.min = 1;
+  step.max = kMaxSerialStep;
+  step.step = 1;
+  step.isInteger = true;
+  step.recordTransaction = true;
+  if (!profile.numbersInSheet) {
+    step.useSheet = false;
+  }
+  step.onChanged = [store = std::move(store)](double reported) {
+    store(std::clamp(int(std::trunc(std::clamp(reported, -1e9, 1e9))), 1, kMaxSerialStep));
+  };
+  return new NumberInputWidget(std::move(step));
+}
+
+QLabel *resetErrorLine(const QString &text, const QString &id) {
+  auto *line = new QLabel(text);
+  line->setObjectName(id.isEmpty() ? QStringLiteral("serialSourceResetError") : id);
+  line->setWordWrap(true);
+  line->setStyleSheet(QStringLiteral("color: #EF6C6C; font-size: %1px; background: transparent;")
+                          .arg(serialEditorPx(source_editor_blocks::blockUnits().sp(12))));
+  return line;
+}
+
+// The linear barcode panel's editor: the start value on the host's holder (stored in the
+// linker, which then reaches the barcode even when it was made from the shape), step,
+// direction and, while incrementing, the reset rule, each through mutateSerial. A tap on
+// the direction already chosen does nothing.
+QWidget *buildReduced(const std::shared_ptr<MobileSerialLinker> &linker, const SourceEditorProfile &profile) {
+  const ui_widgets::DesignUnits units = source_editor_blocks::blockUnits();
+  auto *editor = new QWidget;
+  QVBoxLayout *column = editorColumn(editor);
+  const auto mutate = profile.mutateSerial;
+  const std::optional<QString> error = serial_reset_support::mobileSerialResetErrorText(*linker);
+
+  const auto change = source_editor_blocks::sourceChanger(linker, profile);
+  QWidget *seed = source_editor_blocks::smallField(
+      profile, linker->serialData, i18n::tr(QStringLiteral("mobileLabelEditorInitialValueHint")),
+      [change](const QString &text) { change([text](auto &l) { l.serialData = text; }); }, {},
+      profile.holders.serialSeed);
+  nameField(seed, profile.serialSeedId, QStringLiteral("serialSourceSeed"));
+  column->addWidget(seed);
+
+  auto *step = stepField(linker->step, profile,
+                         [mutate](int value) { mutate([value](MobileSerialLinker &l) { l.step = value; }); });
+  step->setObjectName(QStringLiteral("serialSourceStep"));
+  column->addWidget(
+      source_editor_blocks::labelledRow(profile, i18n::tr(QStringLiteral("mobileLabelEditorStep")), step));
+
+  const int mode = linker->stepMode;
+  column->addWidget(source_editor_blocks::labelledRow(
+      profile, i18n::tr(QStringLiteral("mobileLabelEditorDirection")),
+      choicePair(
+          profile, i18n::tr(QStringLiteral("mobileLabelEditorIncrement")), mode == 0,
+          [mutate, mode] {
+            if (mode != 0) {
+              mutate([](MobileSerialLinker &l) { l.stepMode = 0; });
+            }
+          },
+          i18n::tr(QStringLiteral("mobileLabelEditorDecrement")),
+          [mutate, mode] {
+            if (mode != 1) {
+              mutate([](MobileSerialLinker &l) { l.stepMode = 1; });
+            }
+          },
+          QStringLiteral("serialSourceDirection"))));
+
+  if (mode == 0) {
+    auto *toggle =
+        new ui_widgets::SwitchWidget(ui_widgets::SwitchWidget::phoneGeometry(units), linker->enableReset);
+    nameField(toggle, profile.resetToggleId, QStringLiteral("serialSourceReset"));
+    toggle->onTap = [mutate] { mutate([](MobileSerialLinker &l) { l.enableReset = !l.enableReset; }); };
+    column->addWidget(source_editor_blocks::labelledRow(
+        profile, i18n::tr(QStringLiteral("mobileLabelEditorReset")), toggle));
+  }
+  if (mode == 0 && linker->enableReset) {
+    const std::vector<MobileTextInputFormatter> filters =
+        serial_reset_support::mobileSerialResetInputFormatters(*linker);
+    QWidget *threshold = source_editor_blocks::smallField(
+        profile, linker->resetThreshold, i18n::tr(QStringLiteral("mobileLabelEditorResetThresholdHint")),
+        [mutate](const QString &text) { mutate([text](MobileSerialLinker &l) { l.resetThreshold = text; }); },
+        filters, profile.holders.resetThreshold);
+    nameField(threshold, profile.resetThresholdId, QStringLiteral("serialSourceResetThreshold"));
+    QWidget *value = source_editor_blocks::smallField(
+        profile, linker->resetValue, i18n::tr(QStringLiteral("mobileLabelEditorResetValueHint")),
+        [mutate](const QString &text) { mutate([text](MobileSerialLinker &l) { l.resetValue = text; }); },
+        filters, profile.holders.resetValue);
+    nameField(value, profile.resetValueId, QStringLiteral("serialSourceResetValue"));
+    column->addWidget(
+        captioned(profile, i18n::tr(QStringLiteral("mobileLabelEditorResetThreshold")), threshold));
+    column->addWidget(captioned(profile, i18n::tr(QStringLiteral("mobileLabelEditorResetValue")), value));
+    if (error) {
+      column->addWidget(resetErrorLine(*error, profile.resetErrorId));
+    }
+  }
+  return editor;
+}
+
 }  // namespace
 
 QStringList characterSetLabels() {
@@ -73,12 +182,12 @@ QStringList characterSetLabels() {
 }
 
 QWidget *build(const std::shared_ptr<MobileSerialLinker> &linker, const SourceEditorProfile &profile) {
+  if (linker && profile.mutateSerial) {
+    return buildReduced(linker, profile);
+  }
   const ui_widgets::DesignUnits units = source_editor_blocks::blockUnits();
   auto *editor = new QWidget;
-  editor->setObjectName(QStringLiteral("serialSourceEditor"));
-  auto *column = new QVBoxLayout(editor);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(serialEditorPx(units.h(12)));
+  QVBoxLayout *column = editorColumn(editor);
   if (!linker) {
     return editor;
   }
@@ -96,24 +205,11 @@ QWidget *build(const std::shared_ptr<MobileSerialLinker> &linker, const SourceEd
   }
   column->addWidget(captioned(profile, i18n::tr(QStringLiteral("mobileLabelEditorInitialValue")), seed));
 
-  NumberInputParams step;
-  step.value = linker->step;
-  step.min = 1;
-  step.max = kMaxSerialStep;
-  step.step = 1;
-  step.isInteger = true;
-  step.recordTransaction = true;
-  if (!profile.numbersInSheet) {
-    step.useSheet = false;
-  }
-  step.onChanged = [change](double reported) {
-    const int value = std::clamp(int(std::trunc(std::clamp(reported, -1e9, 1e9))), 1, kMaxSerialStep);
-    change([value](auto &l) { l.step = value; });
-  };
-  auto *stepField = new NumberInputWidget(std::move(step));
-  stepField->setObjectName(profile.serialStepPrefix + QString::number(linker->step));
-  column->addWidget(source_editor_blocks::labelledRow(
-      profile, i18n::tr(QStringLiteral("mobileLabelEditorStep")), stepField));
+  auto *steps =
+      stepField(linker->step, profile, [change](int value) { change([value](auto &l) { l.step = value; }); });
+  steps->setObjectName(profile.serialStepPrefix + QString::number(linker->step));
+  column->addWidget(
+      source_editor_blocks::labelledRow(profile, i18n::tr(QStringLiteral("mobileLabelEditorStep")), steps));
 
   column->addWidget(source_editor_blocks::labelledRow(
       profile, i18n::tr(QStringLiteral("mobileLabelEditorDirection")),
@@ -183,12 +279,7 @@ QWidget *build(const std::shared_ptr<MobileSerialLinker> &linker, const SourceEd
         captioned(profile, i18n::tr(QStringLiteral("mobileLabelEditorResetValue")), value));
     if (error) {
       blockColumn->addSpacing(serialEditorPx(units.h(8)) - blockColumn->spacing());
-      auto *line = new QLabel(*error);
-      line->setObjectName(QStringLiteral("serialSourceResetError"));
-      line->setWordWrap(true);
-      line->setStyleSheet(QStringLiteral("color: #EF6C6C; font-size: %1px; background: transparent;")
-                              .arg(serialEditorPx(units.sp(12))));
-      blockColumn->addWidget(line);
+      blockColumn->addWidget(resetErrorLine(*error, profile.resetErrorId));
     }
     column->addWidget(block);
   }

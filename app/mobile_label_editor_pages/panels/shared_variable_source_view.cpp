@@ -63,7 +63,9 @@ QWidget *valueEditor(const MobileSharedVariableLinkerPtr &variable, const Shared
   auto *column = new QVBoxLayout(editor);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(sharedViewPx(units.h(8)));
-  column->addWidget(source_editor_blocks::panelLabel(i18n::tr(QStringLiteral("mobileLabelEditorValue"))));
+  if (!host.barcodeLayout) {
+    column->addWidget(source_editor_blocks::panelLabel(i18n::tr(QStringLiteral("mobileLabelEditorValue"))));
+  }
   const std::weak_ptr<MobileSharedVariableLinker> weakVariable = variable;
   QWidget *field =
       source_editor_blocks::smallField(host.fieldProfile, constant->constData, host.valueHint,
@@ -81,6 +83,82 @@ QWidget *valueEditor(const MobileSharedVariableLinkerPtr &variable, const Shared
   field->setObjectName(QStringLiteral("sharedValueField"));
   column->addWidget(field);
   return editor;
+}
+
+LabelEditorDropdownParams kindParams(const MobileSharedVariableLinkerPtr &variable,
+                                     const SharedVariableViewHost &host) {
+  LabelEditorDropdownParams kinds;
+  kinds.width = host.barcodeLayout ? 180 : 200;
+  kinds.height = 42;
+  kinds.items = shared_variable_picker::sharedInternalTypeNames();
+  kinds.selectedIndex = shared_variable_picker::internalKindIndex(variable->internalLinker.get());
+  const std::weak_ptr<MobileSharedVariableLinker> weakVariable = variable;
+  kinds.onChanged = [weakVariable, host](int kind) {
+    if (const auto target = weakVariable.lock()) {
+      changeInternalType(target, kind, host);
+    }
+  };
+  return kinds;
+}
+
+QLabel *greyLine(const QString &text, const QString &id) {
+  QLabel *line = source_editor_blocks::panelLabel(text);
+  line->setObjectName(id);
+  line->setWordWrap(true);
+  return line;
+}
+
+QWidget *buildBarcodeView(const MobileSharedVariableLinkerPtr &variable, const SharedVariableViewHost &host) {
+  const ui_widgets::DesignUnits units = source_editor_blocks::blockUnits();
+  auto *view = new QWidget;
+  view->setObjectName(QStringLiteral("sharedVariableView"));
+  view->setAttribute(Qt::WA_StyledBackground);
+  auto *column = new QVBoxLayout(view);
+  column->setSpacing(sharedViewPx(units.h(10)));
+  if (!variable) {
+    column->setContentsMargins(0, 0, 0, 0);
+    QWidget *notice =
+        source_editor_blocks::hintBox(i18n::tr(QStringLiteral("mobileBarcodeNoSharedVariableHint")));
+    notice->setObjectName(QStringLiteral("sharedVariableNoneHint"));
+    column->addWidget(notice);
+    return view;
+  }
+  const int pad = sharedViewPx(units.w(12));
+  column->setContentsMargins(pad, pad, pad, pad);
+  view->setStyleSheet(QStringLiteral("#sharedVariableView { background: #252525; border-radius: %1px; }")
+                          .arg(sharedViewPx(units.r(10))));
+  column->addWidget(greyLine(i18n::tr(QStringLiteral("mobileBarcodeSharedVariableValue"),
+                                      {{QStringLiteral("value"), QLatin1Char('@') + variable->name}}),
+                             QStringLiteral("sharedVariableCurrent")));
+  auto *preview = greyLine(i18n::tr(QStringLiteral("mobileLabelEditorPreviewValue"),
+                                    {{QStringLiteral("value"), variable->getDisplayData(0)}}),
+                           QStringLiteral("sourceEditorPreview"));
+  preview->setStyleSheet(preview->styleSheet() + QStringLiteral(" QLabel { color: white; }"));
+  column->addWidget(preview);
+
+  auto *change =
+      new QPushButton(QStringLiteral("⇄  ") + i18n::tr(QStringLiteral("mobileBarcodeChangeManage")));
+  change->setObjectName(QStringLiteral("sharedVariablePickButton"));
+  change->setFocusPolicy(Qt::NoFocus);
+  change->setCursor(Qt::PointingHandCursor);
+  change->setStyleSheet(QStringLiteral("QPushButton { color: #7FA6E0; background: transparent; border: none; "
+                                       "font-size: %1px; text-align: left; padding: 0; }")
+                            .arg(sharedViewPx(units.sp(14))));
+  QObject::connect(change, &QPushButton::clicked, change, [pick = host.pickAnother] {
+    if (pick) {
+      pick();
+    }
+  });
+  column->addWidget(change, 0, Qt::AlignLeft);
+  column->addWidget(greyLine(i18n::tr(QStringLiteral("mobileSharedVariableAffectsAllHint")),
+                             QStringLiteral("sharedVariableScopeHint")));
+
+  auto *selector = new LabelEditorDropdownOriginal(kindParams(variable, host));
+  selector->setObjectName(host.kindDropdownKey);
+  column->addWidget(
+      source_editor_blocks::panelRow(i18n::tr(QStringLiteral("mobileLabelEditorInternalType")), selector));
+  column->addWidget(buildInternalConfig(variable, host));
+  return view;
 }
 
 }  // namespace
@@ -148,6 +226,9 @@ QWidget *buildInternalConfig(const MobileSharedVariableLinkerPtr &variable,
 }
 
 QWidget *build(const MobileSharedVariableLinkerPtr &variable, const SharedVariableViewHost &host) {
+  if (host.barcodeLayout) {
+    return buildBarcodeView(variable, host);
+  }
   const ui_widgets::DesignUnits units = source_editor_blocks::blockUnits();
   auto *view = new QWidget;
   view->setObjectName(QStringLiteral("sharedVariableView"));
@@ -169,18 +250,7 @@ QWidget *build(const MobileSharedVariableLinkerPtr &variable, const SharedVariab
   scope->setObjectName(QStringLiteral("sharedVariableScopeHint"));
   column->addWidget(scope);
 
-  LabelEditorDropdownParams kinds;
-  kinds.width = 200;
-  kinds.height = 42;
-  kinds.items = shared_variable_picker::sharedInternalTypeNames();
-  kinds.selectedIndex = shared_variable_picker::internalKindIndex(variable->internalLinker.get());
-  const std::weak_ptr<MobileSharedVariableLinker> weakVariable = variable;
-  kinds.onChanged = [weakVariable, host](int kind) {
-    if (const auto target = weakVariable.lock()) {
-      changeInternalType(target, kind, host);
-    }
-  };
-  auto *selector = new LabelEditorDropdown(std::move(kinds));
+  auto *selector = new LabelEditorDropdown(kindParams(variable, host));
   selector->setObjectName(host.kindDropdownKey);
   column->addWidget(
       source_editor_blocks::panelRow(i18n::tr(QStringLiteral("mobileLabelEditorInternalType")), selector));

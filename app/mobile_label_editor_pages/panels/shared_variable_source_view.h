@@ -32,11 +32,17 @@ struct SharedVariableViewHost {
   std::function<QWidget *(const MobileSharedVariableLinkerPtr &)> wrappedEditor;
   // After a kind change has been stored (the text panel refills its field).
   std::function<void()> afterKindChange;
+  // The linear barcode panel's form of the view: one rounded box with the variable's
+  // name, a preview line, a change button below it, the notice as plain text and a
+  // narrower kind selector; the value editor without its caption; a grey notice box
+  // when there is no variable.
+  bool barcodeLayout = false;
 };
 
 // The shared-variable view of a data panel: the picker row, the variable's name and
 // value, the notice that every component using it changes, the kind of its own source
-// and that source's editor. Without a variable only the picker row shows.
+// and that source's editor. Without a variable only the picker row shows (the linear
+// barcode panel's form: a notice box).
 namespace shared_variable_source_view {
 
 QWidget *build(const MobileSharedVariableLinkerPtr &variable, const SharedVariableViewHost &host);

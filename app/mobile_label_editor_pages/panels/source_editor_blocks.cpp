@@ -130,23 +130,24 @@ QWidget *labelledRow(const SourceEditorProfile &profile, const QString &text, QW
 
 QWidget *smallField(const SourceEditorProfile &profile, const QString &value, const QString &hint,
                     std::function<void(const QString &)> onChanged,
-                    std::vector<MobileTextInputFormatter> inputFormatters) {
-  if (profile.smallField == SourceEditorProfile::SmallField::inPlace) {
+                    std::vector<MobileTextInputFormatter> inputFormatters,
+                    MobileTextEditingController *hostHolder) {
+  if (profile.smallField == SourceEditorProfile::SmallField::inPlace && !hostHolder) {
     return new DialogField(value, hint, std::move(onChanged));
   }
   LauncherFieldParams params;
   params.hint = hint;
   params.minHeight = 42;
-  if (profile.smallField == SourceEditorProfile::SmallField::sheetValue) {
+  if (profile.smallField == SourceEditorProfile::SmallField::sheetValue && !hostHolder) {
     params.text = value;
     params.onTap = [profile, value, hint, inputFormatters, onChanged] {
       openSmallFieldSheet(profile, value, hint, inputFormatters, onChanged);
     };
     return new LauncherField(std::move(params));
   }
-  // The field's own holder: it shows what the sheet typed until the host hands back a
-  // different value.
-  auto *holder = new MobileTextEditingController(value);
+  // The field's own holder (or the host's): it shows what the sheet typed until the host
+  // hands back a different value.
+  auto *holder = hostHolder ? hostHolder : new MobileTextEditingController(value);
   params.controller = holder;
   QPointer<MobileTextEditingController> weakHolder(holder);
   params.onTap = [profile, weakHolder, hint, inputFormatters, onChanged] {
@@ -164,7 +165,9 @@ QWidget *smallField(const SourceEditorProfile &profile, const QString &value, co
                         });
   };
   auto *field = new LauncherField(std::move(params));
-  holder->setParent(field);
+  if (!hostHolder) {
+    holder->setParent(field);
+  }
   return field;
 }
 

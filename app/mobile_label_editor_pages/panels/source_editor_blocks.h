@@ -13,6 +13,8 @@
 #include <vector>
 
 class MobileLabelContentEditorController;
+class MobileSerialLinker;
+class MobileTextEditingController;
 class QDateTime;
 class QLabel;
 class QLineEdit;
@@ -71,8 +73,13 @@ struct SourceEditorProfile {
   // Fixed identifiers (empty: none).
   QString regionId, formatId, zoneId, customFormatId;
   QString serialSeedId, serialTypeId, serialCharsetId, resetThresholdId, resetValueId;
+  QString resetToggleId, resetErrorId;
   double dropdownWidth = 200;
   double dropdownHeight = 42;
+  // The drop-downs whose closed field may show a caller's text (the linear barcode panel's).
+  bool originalDropdowns = false;
+  // The custom pattern's caption above its field.
+  bool customFormatCaption = true;
   bool formStyle = false;  // the form's 12 pt blocks and section labels
   SmallField smallField = SmallField::sheetHolder;
   bool numbersInSheet = true;
@@ -86,6 +93,15 @@ struct SourceEditorProfile {
   Preview serialPreview = Preview::box;
   // The serial's start value on a field the host owns (none: a small field).
   std::function<QWidget *()> serialSeedField;
+  // Text holders the host keeps across its rebuilds (the linear barcode panel's): a field
+  // given one shows it and its sheet writes it; a field without one keeps its own.
+  struct HostHolders {
+    QPointer<MobileTextEditingController> customFormat, serialSeed, resetThreshold, resetValue, inputPrompt,
+        inputDefault;
+  } holders;
+  // The linear barcode panel's reduced serial editor: start value, step, direction and the
+  // reset rule, each change but the start value made through this (it sets one field).
+  std::function<void(const std::function<void(MobileSerialLinker &)> &)> mutateSerial;
   // Opens the text sheets of the sheet-edited fields.
   QPointer<MobileLabelContentEditorController> controller;
   // Each change goes to a copy of the source, which then stands for it: the host's
@@ -105,9 +121,11 @@ QWidget *choice(const SourceEditorProfile &profile, const QString &label, bool s
                 std::function<void()> onTap);
 QWidget *labelledRow(const SourceEditorProfile &profile, const QString &label, QWidget *control);
 // A one-line text field of the host's kind.
+// With a host holder the field shows it (value is then not used) and its sheet writes it.
 QWidget *smallField(const SourceEditorProfile &profile, const QString &value, const QString &hint,
                     std::function<void(const QString &)> onChanged,
-                    std::vector<MobileTextInputFormatter> inputFormatters = {});
+                    std::vector<MobileTextInputFormatter> inputFormatters = {},
+                    MobileTextEditingController *hostHolder = nullptr);
 
 // The editors' one way to change their source: set runs on the source (or, with
 // copyOnWrite, on a copy of the latest one) and the result is applied.

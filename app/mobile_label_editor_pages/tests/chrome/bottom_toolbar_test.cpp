@@ -4,6 +4,7 @@
 #include "mobile_label_editor_pages/chrome/mobile_component_list_panel.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
 #include "mobile_label_editor_pages/chrome/mobile_multi_select_panels.h"
+#include "mobile_label_editor_pages/panels/barcode_properties_panel.h"
 #include "mobile_label_editor_pages/panels/mobile_component_properties_panel.h"
 #include "mobile_label_editor_pages/panels/mobile_position_panel.h"
 #include "mobile_label_editor_pages/panels/qr_code_properties_panel.h"
@@ -108,7 +109,7 @@ TEST_F(BottomToolbar, RfidOnALabelWithoutDataGetsTheDefaultOnceAndItsPanel) {
   EXPECT_EQ(controller->rfidRawData(), QStringLiteral("123ABC"));
 }
 
-TEST_F(BottomToolbar, EachToolShowsItsPanelAndTheBarcodeToolTheNotImplementedArea) {
+TEST_F(BottomToolbar, EachToolShowsItsPanel) {
   open(104, 75);
   for (int tool = 0; tool < MobileEditorBottomToolbar::kToolCount; ++tool) {
     SCOPED_TRACE(tool);
@@ -117,11 +118,8 @@ TEST_F(BottomToolbar, EachToolShowsItsPanelAndTheBarcodeToolTheNotImplementedAre
     EXPECT_EQ(toolbar()->panelKey(), QStringLiteral("settings_0_%1_-1").arg(tool));
     ASSERT_NE(toolbar()->hostedAffordance(), nullptr);
     EXPECT_EQ(toolbar()->hostedAffordance()->objectName(), toolbar()->panelKey());
-    const bool codeTool = tool == 2;
-    EXPECT_EQ(hosted()->objectName() == QStringLiteral("mobileEditorToolNotImplemented"), codeTool);
-    if (codeTool) {
-      EXPECT_EQ(qobject_cast<QLabel *>(hosted())->text(), i18n::tr("mobileLabelEditorToolNotImplemented"));
-    }
+    EXPECT_NE(hosted()->objectName(), QStringLiteral("mobileEditorToolNotImplemented"));
+    EXPECT_EQ(hostedAs<BarcodePropertiesPanel>() != nullptr, tool == 2);
     EXPECT_EQ(hostedAs<QrCodePropertiesPanel>() != nullptr, tool == 3);
     for (int other = 0; other < MobileEditorBottomToolbar::kToolCount; ++other) {
       EXPECT_EQ(toolbar()->isToolHighlighted(other), other == tool);

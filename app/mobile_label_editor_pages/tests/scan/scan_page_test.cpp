@@ -11,6 +11,7 @@
 #include "mobile_pages/tests/support/phone_window_fixture.h"
 #include "platform/camera_scanner/picture_folder_scanner.h"
 #include "platform/camera_scanner/scripted_camera_scanner.h"
+#include "support/camera_picture.h"
 #include "zint/barcode_generation_service.h"
 
 #include <QHBoxLayout>
@@ -296,21 +297,10 @@ TEST_F(ScanPage, ThePictureStandInFillsTheFieldAndAnEmptyFolderFails) {
 
   // A folder holding a Code 128 "ABC-123" picture.
   QTemporaryDir pictures;
-  const auto code = BarcodeGenerationService::instance().generate(
-      {.symbology = 20 /* zint's BARCODE_CODE128 */, .data = QStringLiteral("ABC-123")});
-  ASSERT_TRUE(code.vectorOutput);
-  QImage picture(720, 960, QImage::Format_RGB32);  // a camera-like frame around the symbol
-  picture.fill(QColor(0x8A, 0x84, 0x7A));
-  {
-    const QImage symbol = barcode_readback::render(*code.vectorOutput, 2.0, 3);
-    QPainter painter(&picture);
-    const QRect card((picture.width() - symbol.width()) / 2 - 24,
-                     (picture.height() - symbol.height()) / 2 - 24, symbol.width() + 48,
-                     symbol.height() + 48);
-    painter.fillRect(card, Qt::white);
-    painter.drawImage(card.topLeft() + QPoint(24, 24), symbol);
-  }
-  ASSERT_TRUE(picture.save(pictures.filePath(QStringLiteral("a_code128.png"))));
+  const std::optional<QImage> picture =
+      cameraPictureOfCode(20 /* zint's BARCODE_CODE128 */, QStringLiteral("ABC-123"));
+  ASSERT_TRUE(picture);
+  ASSERT_TRUE(picture->save(pictures.filePath(QStringLiteral("a_code128.png"))));
   factory->pictureFolder = pictures.path();
   tapScan();
   ASSERT_NE(page(), nullptr);

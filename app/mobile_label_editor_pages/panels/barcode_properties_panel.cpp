@@ -1,0 +1,391 @@
+#include "mobile_label_editor_pages/panels/barcode_properties_panel.h"
+
+#include "core/service_locator.h"
+#include "i18n/app_localization.h"
+#include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor/mobile_shape.h"
+#include "mobile_label_editor_pages/panels/barcode_data_tab.h"
+#include "mobile_label_editor_pages/panels/panel_callback_guard.h"
+#include "mobile_pages/show_mobile_dialog_tips.h"
+#include "shell/widgets/design_units.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <exception>
+
+namespace {
+
+struct Symbology {
+  const char *menuText;
+  const char *typeName;
+};
+
+constexpr Symbology kSymbologies[] = {
+    {"Code 128", "CODE128"}, {"Code 39", "CODE39"}, {"Code 93", "CODE93"},    {"Interleaved 2 of 5", "ITF"},
+    {"EAN8", "EAN8"},        {"EAN13", "EAN13"},    {"UPCA", "UPCA"},         {"UPCE", "UPCE"},
+    {"Codebar", "CODABAR"},  {"ITF-14", "ITF14"},   {"Matrix25", "MATRIX25"}, {"ISBN", "ISBN"},
+};
+
+// Tested in this order: "ITF14" before "ITF", so "ITF-14" is not taken for plain ITF.
+constexpr std::pair<const char *, int> kTypeIndexTests[] = {
+    {"CODE128", 0}, {"CODE39", 1},  {"CODE93", 2},    {"ITF14", 9}, {"INTERLEAVED", 3},
+    {"ITF", 3},     {"EAN8", 4},    {"EAN13", 5},     {"UPCA", 6},  {"UPCE", 7},
+    {"CODEBAR", 8}, {"CODABAR", 8}, {"MATRIX25", 10}, {"ISBN", 11},
+};
+
+int barcodePanelPx(qreal v) {
+  return int(std::lround(v));
+}
+
+// A length of the dialog in the display unit; a value that is no finite number as its
+// plain text.
+QString dialogLength(EditorUnit unit, double mm) {
+  return std::isfinite(mm) ? EditorUnitConverter::displayText(unit, mm) : QString::number(mm);
+}
+
+// One header tab: its whole area is the tap target.
+class BarcodePanelTab : public QLabel {
+ public:
+  BarcodePanelTab(const QString &title, std::function<void()> onTap) : _onTap(std::move(onTap)) {
+    setText(title);
+    setAlignment(Qt::AlignCenter);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  }
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent *event) override {
+    if (event->button() == Qt::LeftButton && rect().contains(event->pos()) && _onTap) {
+      panel_callback_guard::run("barcode panel tab", _onTap);
+    }
+  }
+  void paintEvent(QPaintEvent *) override {
+    // The title on one line, cut with an ellipsis.
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setFont(font());
+    painter.drawText(rect(), Qt::AlignCenter, fontMetrics().elidedText(text(), Qt::ElideRight, width()));
+  }
+
+ private:
+  std::function<void()> _onTap;
+};
+
+}  // namespace
+
+const QStringList &BarcodePropertiesPanel::symbologyNames() {
+  static const QStringList names = [] {
+    QStringList list;
+    for (const Symbology &s : kSymbologies) {
+      list << QString::fromLatin1(s.menuText);
+    }
+    return list;
+  }();
+  return names;
+}
+
+QString BarcodePropertiesPanel::barcodeTypeString(int index) {
+  if (index < 0 || index >= int(std::size(kSymbologies))) {
+    return QStringLiteral("CODE128");
+  }
+  return QString::fromLatin1(kSymbologies[index].typeName);
+}
+
+int BarcodePropertiesPanel::barcodeTypeIndex(const QString &type) {
+  QString name = type.toUpper();
+  name.remove(QLatin1Char(' '));
+  name.remove(QLatin1Char('-'));
+  name.remove(QRegularExpression(QStringLiteral("\\s")));
+  for (const auto &[needle, index] : kTypeIndexTests) {
+    if (name.contains(QLatin1String(needle))) {
+      return index;
+    }
+  }
+  return 0;
+}
+
+QStringList BarcodePropertiesPanel::dataSources() {
+  return {i18n::tr(QStringLiteral("constData")),      i18n::tr(QStringLiteral("serial")),
+          i18n::tr(QStringLiteral("dataTime")),       i18n::tr(QStringLiteral("inputVariable")),
+          i18n::tr(QStringLiteral("sharedVariable")), i18n::tr(QStringLiteral("excel"))};
+}
+
+QStringList BarcodePropertiesPanel::barcodeDataSourceMenu() {
+  return dataSources() << i18n::tr(QStringLiteral("mobileImportClipboardTitle"))
+                       << i18n::tr(QStringLiteral("mobileImportCsvTitle"));
+}
+
+BarcodePropertiesPanel::BarcodePropertiesPanel(QWidget *parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("barcodePropertiesPanel"));
+  _controller = core::ServiceLocator::instance().tryFind<MobileLabelContentEditorController>();
+  auto *column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  if (_controller) {
+    // The content follows the selection, the shapes and the selected segment.
+    connect(_controller, &MobileLabelContentEditorController::shapesChanged, this,
+            [this] { scheduleRebuild(); });
+    connect(_controller, &MobileLabelContentEditorController::selectedShapeIndexChanged, this,
+            [this] { scheduleRebuild(); });
+    connect(_controller, &MobileLabelContentEditorController::selectedLinkerIndexChanged, this,
+            [this] { scheduleRebuild(); });
+  }
+  connect(&EditorUnitPreference::instance(), &EditorUnitPreference::unitChanged, this,
+          [this] { scheduleRebuild(); });
+}
+
+BarcodePropertiesPanel::~BarcodePropertiesPanel() = default;
+
+void BarcodePropertiesPanel::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  if (!_rebuild.isBuilt()) {
+    rebuild();  // sized for the screen it is shown on
+  }
+}
+
+void BarcodePropertiesPanel::scheduleRebuild() {
+  _rebuild.request(this, [this] { rebuild(); });
+}
+
+std::shared_ptr<MobileShape> BarcodePropertiesPanel::selectedBarcode() const {
+  if (!_controller) {
+    return nullptr;
+  }
+  const int index = _controller->selectedShapeIndex();
+  const auto &shapes = _controller->shapes();
+  if (index < 0 || index >= int(shapes.size())) {
+    return nullptr;
+  }
+  const MobileShapePtr &shape = shapes[std::size_t(index)];
+  return shape && shape->type == MobileShapeType::barcode ? shape : nullptr;
+}
+
+void BarcodePropertiesPanel::selectTab(int tab) {
+  _state.selectedTab = tab;
+  rebuild();
+}
+
+void BarcodePropertiesPanel::setSymbologyIndex(int index) {
+  _state.symbologyIndex = index;
+}
+
+QWidget *BarcodePropertiesPanel::tabButton(int tab) const {
+  return tab >= 0 && tab < 3 ? _tabs[tab].data() : nullptr;
+}
+
+BarcodeDataTab *BarcodePropertiesPanel::dataTab() const {
+  return qobject_cast<BarcodeDataTab *>(_content.data());
+}
+
+void BarcodePropertiesPanel::rebuild() {
+  _rebuild.markBuilt();
+  auto *column = static_cast<QVBoxLayout *>(layout());
+  for (QPointer<QWidget> *old : {&_header, &_content}) {
+    if (*old) {
+      column->removeWidget(*old);
+      (*old)->hide();
+      (*old)->deleteLater();  // the control that was tapped may be in it
+    }
+  }
+  _header = buildHeader();
+  column->insertWidget(0, _header);
+  _content = buildContent();
+  column->insertWidget(1, _content);
+}
+
+QWidget *BarcodePropertiesPanel::buildHeader() {
+  const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(window());
+  auto *header = new QWidget;
+  header->setObjectName(QStringLiteral("barcodePanelHeader"));
+  auto *row = new QHBoxLayout(header);
+  row->setContentsMargins(barcodePanelPx(units.w(12)), barcodePanelPx(units.h(6)),
+                          barcodePanelPx(units.w(12)), barcodePanelPx(units.h(6)));
+  row->setSpacing(barcodePanelPx(units.w(8)));
+
+  _addButton = new QToolButton;
+  _addButton->setObjectName(QStringLiteral("mobile_barcode_add"));
+  _addButton->setText(QStringLiteral("+"));
+  _addButton->setFocusPolicy(Qt::NoFocus);
+  _addButton->setCursor(Qt::PointingHandCursor);
+  const int side = barcodePanelPx(units.w(36));
+  _addButton->setFixedSize(side, side);
+  _addButton->setStyleSheet(QStringLiteral("QToolButton { color: white; background: #3A3A3C; border: none; "
+                                           "border-radius: %1px; font-size: %2px; }")
+                                .arg(barcodePanelPx(units.r(8)))
+                                .arg(barcodePanelPx(units.sp(22))));
+  QPointer<BarcodePropertiesPanel> self(this);
+  connect(_addButton, &QToolButton::clicked, this, [self] {
+    if (self) {
+      [[maybe_unused]] QCoro::Task<> adding = self->_addBarcode();
+    }
+  });
+  row->addWidget(_addButton);
+
+  auto *divider = new QWidget;
+  divider->setObjectName(QStringLiteral("barcodePanelDivider"));
+  divider->setFixedSize(1, barcodePanelPx(units.h(24)));
+  divider->setStyleSheet(QStringLiteral("background: #48484A;"));
+  row->addWidget(divider);
+
+  const QString titles[] = {i18n::tr(QStringLiteral("data")), i18n::tr(QStringLiteral("barcode")),
+                            i18n::tr(QStringLiteral("textEditing"))};
+  for (int i = 0; i < 3; ++i) {
+    _tabs[i] = buildPropertyTab(i, titles[i]);
+    row->addWidget(_tabs[i], 1);
+  }
+  return header;
+}
+
+QWidget *BarcodePropertiesPanel::buildPropertyTab(int index, const QString &title) {
+  const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(window());
+  QPointer<BarcodePropertiesPanel> self(this);
+  auto *tab = new BarcodePanelTab(title, [self, index] {
+    if (self) {
+      self->selectTab(index);
+    }
+  });
+  tab->setObjectName(QStringLiteral("barcodePanelTab%1").arg(index));
+  tab->setProperty("selected", index == _state.selectedTab);
+  tab->setMinimumHeight(barcodePanelPx(units.h(36)));
+  tab->setStyleSheet(
+      QStringLiteral("QLabel { color: %1; font-size: %2px; background: transparent; }")
+          .arg(index == _state.selectedTab ? QStringLiteral("#FFFFFF") : QStringLiteral("#8E8E93"))
+          .arg(barcodePanelPx(units.sp(15))));
+  return tab;
+}
+
+QWidget *BarcodePropertiesPanel::buildContent() {
+  const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(window());
+  QWidget *content = nullptr;
+  if (_state.selectedTab == 0) {
+    content = new BarcodeDataTab(*this);
+  } else {
+    // The symbology and the readable text tabs have their own views; an empty area
+    // stands in their place.
+    content = new QWidget;
+    content->setObjectName(_state.selectedTab == 1 ? QStringLiteral("barcodeSymbologyTab")
+                                                   : QStringLiteral("barcodeTextTab"));
+  }
+  auto *margins = content->layout();
+  if (margins) {
+    QMargins m = margins->contentsMargins();
+    m.setBottom(m.bottom() + barcodePanelPx(units.h(56)));
+    margins->setContentsMargins(m);
+  } else {
+    content->setMinimumHeight(barcodePanelPx(units.h(56)));
+  }
+  return content;
+}
+
+QCoro::Task<> BarcodePropertiesPanel::_addBarcode() {
+  if (_state.inserting) {
+    co_return;
+  }
+  QPointer<MobileLabelContentEditorController> controller =
+      core::ServiceLocator::instance().tryFind<MobileLabelContentEditorController>();
+  if (!controller) {
+    co_return;
+  }
+  QPointer<BarcodePropertiesPanel> self(this);
+  _state.inserting = true;
+  try {
+    const QString type = barcodeTypeString(_state.symbologyIndex);
+    MobileBarcodeInsertResult result = controller->addBarcodeShape(type);
+    if (result.outcome == MobileBarcodeInsertOutcome::blocked) {
+      const double labelWidth = controller->labelWidth();
+      const double labelHeight = controller->labelHeight();
+      QCoro::Task<MobileDialogResult> asking =
+          _showBlockedBarcodeInsertDialog(type, result, labelHeight, labelWidth);
+      const MobileDialogResult choice = co_await std::move(asking);
+      const QPointer<MobileLabelContentEditorController> now =
+          core::ServiceLocator::instance().tryFind<MobileLabelContentEditorController>();
+      if (!self || !controller || now != controller) {
+        if (self) {
+          self->_state.inserting = false;
+        }
+        co_return;
+      }
+      if (choice == MobileDialogResult::confirm && result.fitsWithoutHumanReadableText) {
+        result = controller->addBarcodeShape(type, MobileBarcodeOverflowBehavior::reject, false);
+      } else if (choice == MobileDialogResult::middle) {
+        result = controller->addBarcodeShape(type, MobileBarcodeOverflowBehavior::allow);
+      } else {
+        _state.inserting = false;
+        co_return;
+      }
+    }
+    if (result.outcome != MobileBarcodeInsertOutcome::blocked) {
+      syncFromAddedBarcode(controller);
+    }
+    _state.inserting = false;
+  } catch (const std::exception &e) {
+    // The add button works again; nothing leaves the button's handler.
+    if (self) {
+      self->_state.inserting = false;
+    }
+    panel_callback_guard::report("barcode insertion", QString::fromUtf8(e.what()));
+  } catch (...) {
+    if (self) {
+      self->_state.inserting = false;
+    }
+    panel_callback_guard::report("barcode insertion", QStringLiteral("unknown error"));
+  }
+}
+
+void BarcodePropertiesPanel::syncFromAddedBarcode(MobileLabelContentEditorController *controller) {
+  if (!controller) {
+    return;
+  }
+  const int index = controller->selectedShapeIndex();
+  const auto &shapes = controller->shapes();
+  if (index < 0 || index >= int(shapes.size()) ||
+      shapes[std::size_t(index)]->type != MobileShapeType::barcode) {
+    return;
+  }
+  const MobileShape &added = *shapes[std::size_t(index)];
+  _state.symbologyIndex = barcodeTypeIndex(added.barcodeType);
+  _state.moduleMultiplier = added.multiplier;
+  rebuild();
+}
+
+ShowMobileDialogTips BarcodePropertiesPanel::blockedInsertRequest(const QString &type,
+                                                                  const MobileBarcodeInsertResult &result,
+                                                                  double labelHeight, double labelWidth,
+                                                                  EditorUnit unit) {
+  ShowMobileDialogTips request;
+  request.iconType = DialogIconType::warning;
+  request.title = i18n::tr(QStringLiteral("mobileBarcodeInsertTooLargeTitle"));
+  request.message = i18n::tr(
+      QStringLiteral("mobileBarcodeInsertTooLargeMessage"),
+      {{QStringLiteral("type"), type},
+       {QStringLiteral("requiredWidth"), dialogLength(unit, result.requiredWidthMm)},
+       {QStringLiteral("requiredHeight"), dialogLength(unit, result.requiredHeightMm)},
+       {QStringLiteral("labelWidth"), dialogLength(unit, labelWidth)},
+       {QStringLiteral("labelHeight"), dialogLength(unit, labelHeight)},
+       {QStringLiteral("unit"), unit == EditorUnit::inch ? QStringLiteral("in") : QStringLiteral("mm")}});
+  request.confirmText =
+      i18n::tr(result.fitsWithoutHumanReadableText ? QStringLiteral("mobileBarcodeInsertHideHrtAndAdd")
+                                                   : QStringLiteral("mobileLabelEditorContinueEditing"));
+  request.onConfirm = [] {};
+  request.middleText = i18n::tr(QStringLiteral("mobileBarcodeInsertAddAnyway"));
+  request.onMiddle = [] {};
+  request.cancelText = i18n::tr(QStringLiteral("cancel"));
+  request.onCancel = [] {};
+  return request;
+}
+
+QCoro::Task<MobileDialogResult> BarcodePropertiesPanel::_showBlockedBarcodeInsertDialog(
+    const QString &type, const MobileBarcodeInsertResult &result, double labelHeight, double labelWidth) {
+  ShowMobileDialogTips request =
+      blockedInsertRequest(type, result, labelHeight, labelWidth, EditorUnitPreference::instance().unit());
+  QCoro::Task<MobileDialogResult> showing = ShowMobileDialogTips::showWithContext(std::move(request), this);
+  const MobileDialogResult choice = co_await std::move(showing);
+  co_return choice;
+}
