@@ -52,8 +52,11 @@ class ResponsiveSettingRow : public QWidget {
     _label->setWordWrap(false);
     _label->setParent(this);
     _control->setParent(this);
-    _controlWidth = symbologyTabPx(units.w(controlWidth));
-    _control->setFixedWidth(_controlWidth);
+    // A control of a fixed width keeps it (200 scaled units here, and it may follow the
+    // window's units later); others get the width.
+    if (_control->maximumWidth() == QWIDGETSIZE_MAX) {
+      _control->setFixedWidth(symbologyTabPx(units.w(controlWidth)));
+    }
     _rowGap = symbologyTabPx(units.w(16));
     _columnGap = symbologyTabPx(units.h(8));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -61,7 +64,7 @@ class ResponsiveSettingRow : public QWidget {
     setSizePolicy(policy);
   }
 
-  bool stacksAt(int width) const { return width < _label->sizeHint().width() + _rowGap + _controlWidth; }
+  bool stacksAt(int width) const { return width < _label->sizeHint().width() + _rowGap + controlWidth(); }
   bool stacked() const { return stacksAt(width()); }
 
   bool hasHeightForWidth() const override { return true; }
@@ -71,24 +74,33 @@ class ResponsiveSettingRow : public QWidget {
     return stacksAt(width) ? label + _columnGap + control : std::max(label, control);
   }
   QSize sizeHint() const override {
-    const int width = _label->sizeHint().width() + _rowGap + _controlWidth;
+    const int width = _label->sizeHint().width() + _rowGap + controlWidth();
     return {width, heightForWidth(width)};
   }
-  QSize minimumSizeHint() const override { return {_controlWidth, heightForWidth(_controlWidth)}; }
+  QSize minimumSizeHint() const override { return {controlWidth(), heightForWidth(controlWidth())}; }
 
  protected:
   void resizeEvent(QResizeEvent *event) override {
     QWidget::resizeEvent(event);
+    relayout();
+  }
+  void showEvent(QShowEvent *event) override {
+    QWidget::showEvent(event);
+    relayout();  // the controls have taken the window's units by now
+  }
+
+ private:
+  void relayout() {
     const int w = width();
     const QSize label = _label->sizeHint();
     const int controlHeight = _control->sizeHint().height();
     if (stacksAt(w)) {
       _label->setGeometry(0, 0, std::min(label.width(), w), label.height());
-      _control->setGeometry(w - _controlWidth, label.height() + _columnGap, _controlWidth, controlHeight);
+      _control->setGeometry(w - controlWidth(), label.height() + _columnGap, controlWidth(), controlHeight);
     } else {
       const int h = std::max(label.height(), controlHeight);
       _label->setGeometry(0, (h - label.height()) / 2, label.width(), label.height());
-      _control->setGeometry(w - _controlWidth, (h - controlHeight) / 2, _controlWidth, controlHeight);
+      _control->setGeometry(w - controlWidth(), (h - controlHeight) / 2, controlWidth(), controlHeight);
     }
     // The height the layout gives follows the arrangement.
     const int wanted = heightForWidth(w);
@@ -98,10 +110,10 @@ class ResponsiveSettingRow : public QWidget {
     }
   }
 
- private:
+  int controlWidth() const { return _control->maximumWidth(); }
+
   QLabel *_label = nullptr;
   QWidget *_control = nullptr;
-  int _controlWidth = 0;
   int _rowGap = 0;
   int _columnGap = 0;
 };

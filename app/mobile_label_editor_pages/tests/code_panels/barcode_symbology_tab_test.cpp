@@ -295,9 +295,18 @@ TEST_F(SymbologyTab, AResponsiveRowStacksBelowItsWidthRule) {
 TEST_F(SymbologyTab, TheStackedRowsOfANarrowItf14AndCodabarPanel) {
   add(QStringLiteral("CODABAR"));
   build();
-  window->resize(300, 844);
+  // A narrow panel: the responsive rows put their labels above the controls.
+  QWidget *startRow = tab()->row(QStringLiteral("startChar"));
+  const int margins = panel->width() - startRow->width();
+  const int controlWidth = startRow->findChild<LabelEditorDropdown *>()->width();
+  panel->setFixedWidth(margins + controlWidth + 40);
   flush();
+  EXPECT_LT(tab()->row(QStringLiteral("startChar"))->findChild<QLabel *>()->geometry().bottom(),
+            tab()->row(QStringLiteral("startChar"))->findChild<LabelEditorDropdown *>()->geometry().top());
   saveScreen(QStringLiteral("barcode_symbology_tab_codabar"));
+  // ITF-14's rows are plain rows: at the full width.
+  panel->setMinimumWidth(0);
+  panel->setMaximumWidth(QWIDGETSIZE_MAX);
   choose(QStringLiteral("mobileBarcodeType"), 9);
   EXPECT_NE(tab()->row(QStringLiteral("mobileBarcodeBorderType")), nullptr);
   saveScreen(QStringLiteral("barcode_symbology_tab_itf14"));
