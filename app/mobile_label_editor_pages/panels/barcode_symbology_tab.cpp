@@ -6,6 +6,7 @@
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/setup/editor_unit.h"
 #include "mobile_label_editor_pages/panels/barcode_properties_panel.h"
+#include "mobile_label_editor_pages/panels/barcode_tab_controls.h"
 #include "mobile_label_editor_pages/panels/gs1_ai_builder_sheet.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/panels/number_input_widget.h"
@@ -117,36 +118,6 @@ class ResponsiveSettingRow : public QWidget {
   int _rowGap = 0;
   int _columnGap = 0;
 };
-
-// Label above, the control right-aligned under it.
-QWidget *stackedRow(const QString &text, QWidget *control) {
-  const ui_widgets::DesignUnits units = source_editor_blocks::blockUnits();
-  auto *box = new QWidget;
-  auto *column = new QVBoxLayout(box);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(symbologyTabPx(units.h(8)));
-  column->addWidget(source_editor_blocks::panelLabel(text));
-  column->addWidget(control, 0, Qt::AlignRight);
-  return box;
-}
-
-LabelEditorDropdownOriginal *menu(const QStringList &items, int selected,
-                                  std::function<void(int)> onChanged) {
-  LabelEditorDropdownParams params;
-  params.width = kControlWidth;
-  params.height = 42;
-  params.items = items;
-  params.selectedIndex = selected;
-  params.onChanged = std::move(onChanged);
-  return new LabelEditorDropdownOriginal(std::move(params));
-}
-
-ui_widgets::SwitchWidget *toggleSwitch(bool value, std::function<void()> onTap) {
-  auto *control = new ui_widgets::SwitchWidget(
-      ui_widgets::SwitchWidget::phoneGeometry(source_editor_blocks::blockUnits()), value);
-  control->onTap = std::move(onTap);
-  return control;
-}
 
 NumberInputWidget *numberField(NumberInputParams params, double width = kControlWidth) {
   auto *field = new NumberInputWidget(std::move(params));
@@ -296,20 +267,21 @@ void BarcodeSymbologyTab::buildCommonRows() {
 
   // 1. Symbology.
   addRow(QStringLiteral("mobileBarcodeType"),
-         source_editor_blocks::panelRow(i18n::tr(QStringLiteral("mobileBarcodeType")),
-                                        menu(BarcodePropertiesPanel::symbologyNames(), state.symbologyIndex,
-                                             [self, panel, controller](int i) {
-                                               if (!self || !panel) {
-                                                 return;
-                                               }
-                                               self->changeAndRebuild("barcode symbology", [&] {
-                                                 panel->_state.symbologyIndex = i;
-                                                 if (controller && panel->selectedBarcode()) {
-                                                   controller->updateSelectedBarcodeType(
-                                                       BarcodePropertiesPanel::barcodeTypeString(i));
-                                                 }
-                                               });
-                                             })));
+         source_editor_blocks::panelRow(
+             i18n::tr(QStringLiteral("mobileBarcodeType")),
+             barcode_tab_controls::menu(BarcodePropertiesPanel::symbologyNames(), state.symbologyIndex,
+                                        [self, panel, controller](int i) {
+                                          if (!self || !panel) {
+                                            return;
+                                          }
+                                          self->changeAndRebuild("barcode symbology", [&] {
+                                            panel->_state.symbologyIndex = i;
+                                            if (controller && panel->selectedBarcode()) {
+                                              controller->updateSelectedBarcodeType(
+                                                  BarcodePropertiesPanel::barcodeTypeString(i));
+                                            }
+                                          });
+                                        })));
 
   // 2. Auto-fit to a width: the target is the panel's only.
   {
@@ -384,7 +356,7 @@ void BarcodeSymbologyTab::buildCommonRows() {
                               : QStringLiteral("mobileLabelEditorVertical"))));
       const bool value =
           shape && (horizontal ? shape->isBarcodeMirrorHorizontal : shape->isBarcodeMirrorVertical);
-      auto *flip = toggleSwitch(value, [self, horizontal] {
+      auto *flip = barcode_tab_controls::toggle(value, [self, horizontal] {
         if (self) {
           panel_callback_guard::run("barcode mirror", [&] { self->_toggleBarcodeMirror(horizontal); });
         }
@@ -401,7 +373,7 @@ void BarcodeSymbologyTab::buildCommonRows() {
   const bool expand = controller && controller->selectedExpandFromCenter();
   addRow(QStringLiteral("expandFromCenter"),
          source_editor_blocks::panelRow(i18n::tr(QStringLiteral("expandFromCenter")),
-                                        toggleSwitch(expand, [self, controller, expand] {
+                                        barcode_tab_controls::toggle(expand, [self, controller, expand] {
                                           if (!self) {
                                             return;
                                           }
@@ -449,20 +421,23 @@ void BarcodeSymbologyTab::buildSymbologyRows() {
   switch (state.symbologyIndex) {
     case 0: {
       addRow(QStringLiteral("encodingMode"),
-             stackedRow(withColon("encodingMode"),
-                        menu(code128EncodingModeItems(), state.code128EncodingMode,
-                             handler(
-                                 "code 128 encoding mode", [](State &s, int v) { s.code128EncodingMode = v; },
-                                 [](Controller &c, int v) { c.updateSelectedCode128EncodingMode(v); }))));
+             barcode_tab_controls::stackedRow(
+                 withColon("encodingMode"),
+                 barcode_tab_controls::menu(
+                     code128EncodingModeItems(), state.code128EncodingMode,
+                     handler(
+                         "code 128 encoding mode", [](State &s, int v) { s.code128EncodingMode = v; },
+                         [](Controller &c, int v) { c.updateSelectedCode128EncodingMode(v); }))));
       if (state.code128EncodingMode == 1) {
         const bool parens = shape && shape->code128Gs1Parens;
-        addRow(QStringLiteral("gs1ParensMode"),
-               stackedRow(withColon("gs1ParensMode"),
-                          toggleSwitch(parens, [h = handler("code 128 gs1 parentheses", noMirror,
-                                                            [](Controller &c, bool v) {
-                                                              c.updateSelectedCode128Gs1Parens(v);
-                                                            }),
-                                                parens] { h(!parens); })));
+        addRow(
+            QStringLiteral("gs1ParensMode"),
+            barcode_tab_controls::stackedRow(
+                withColon("gs1ParensMode"),
+                barcode_tab_controls::toggle(
+                    parens, [h = handler("code 128 gs1 parentheses", noMirror,
+                                         [](Controller &c, bool v) { c.updateSelectedCode128Gs1Parens(v); }),
+                             parens] { h(!parens); })));
         const ui_widgets::DesignUnits units = source_editor_blocks::blockUnits();
         auto *button =
             new QPushButton(QStringLiteral("\u2611  ") + i18n::tr(QStringLiteral("mobileGs1BuilderEntry")));
@@ -487,11 +462,13 @@ void BarcodeSymbologyTab::buildSymbologyRows() {
         addRow(QStringLiteral("mobileGs1BuilderEntry"), button);
       }
       addRow(QStringLiteral("mobileBarcodeCodeSet"),
-             stackedRow(i18n::tr(QStringLiteral("mobileBarcodeCodeSet")),
-                        menu(code128CodeSetItems(), state.code128CodeSet,
-                             handler(
-                                 "code 128 code set", [](State &s, int v) { s.code128CodeSet = v; },
-                                 [](Controller &c, int v) { c.updateSelectedCode128CodeSet(v); }))));
+             barcode_tab_controls::stackedRow(
+                 i18n::tr(QStringLiteral("mobileBarcodeCodeSet")),
+                 barcode_tab_controls::menu(
+                     code128CodeSetItems(), state.code128CodeSet,
+                     handler(
+                         "code 128 code set", [](State &s, int v) { s.code128CodeSet = v; },
+                         [](Controller &c, int v) { c.updateSelectedCode128CodeSet(v); }))));
       plain("mobileQrSizeX", sizeLabel,
             sizeField(state.code128Size, handler(
                                              "code 128 size", [](State &s, int v) { s.code128Size = v; },
@@ -500,29 +477,32 @@ void BarcodeSymbologyTab::buildSymbologyRows() {
     }
     case 1:
       plain("mod43Check", withColon("mod43Check"),
-            toggleSwitch(state.code39Mod43Check,
-                         [h = handler(
-                              "code 39 check", [](State &s, bool v) { s.code39Mod43Check = v; },
-                              [](Controller &c, bool v) { c.updateSelectedCode39Mod43Check(v); }),
-                          v = state.code39Mod43Check] { h(!v); }));
+            barcode_tab_controls::toggle(
+                state.code39Mod43Check,
+                [h = handler(
+                     "code 39 check", [](State &s, bool v) { s.code39Mod43Check = v; },
+                     [](Controller &c, bool v) { c.updateSelectedCode39Mod43Check(v); }),
+                 v = state.code39Mod43Check] { h(!v); }));
       plain("showStartStopChar", i18n::tr(QStringLiteral("showStartStopChar")),
-            toggleSwitch(state.code39ShowStartStopChar,
-                         [h = handler(
-                              "code 39 start stop", [](State &s, bool v) { s.code39ShowStartStopChar = v; },
-                              [](Controller &c, bool v) { c.updateSelectedCode39ShowStartStopChar(v); }),
-                          v = state.code39ShowStartStopChar] { h(!v); }));
+            barcode_tab_controls::toggle(
+                state.code39ShowStartStopChar,
+                [h = handler(
+                     "code 39 start stop", [](State &s, bool v) { s.code39ShowStartStopChar = v; },
+                     [](Controller &c, bool v) { c.updateSelectedCode39ShowStartStopChar(v); }),
+                 v = state.code39ShowStartStopChar] { h(!v); }));
       plain("mobileQrSizeX", sizeLabel,
             sizeField(state.code39Size, handler(
                                             "code 39 size", [](State &s, int v) { s.code39Size = v; },
                                             [](Controller &c, int v) { c.updateSelectedCode39Size(v); })));
       break;
     case 2:
-      plain("showCheckDigits", withColon("showCheckDigits"),
-            toggleSwitch(state.code93ShowCheck,
-                         [h = handler(
-                              "code 93 check", [](State &s, bool v) { s.code93ShowCheck = v; },
-                              [](Controller &c, bool v) { c.updateSelectedCode93ShowCheck(v); }),
-                          v = state.code93ShowCheck] { h(!v); }));
+      plain(
+          "showCheckDigits", withColon("showCheckDigits"),
+          barcode_tab_controls::toggle(
+              state.code93ShowCheck, [h = handler(
+                                          "code 93 check", [](State &s, bool v) { s.code93ShowCheck = v; },
+                                          [](Controller &c, bool v) { c.updateSelectedCode93ShowCheck(v); }),
+                                      v = state.code93ShowCheck] { h(!v); }));
       plain("mobileQrSizeX", sizeLabel,
             sizeField(state.code93Size, handler(
                                             "code 93 size", [](State &s, int v) { s.code93Size = v; },
@@ -530,11 +510,11 @@ void BarcodeSymbologyTab::buildSymbologyRows() {
       break;
     case 3:
       plain("checkDigit", i18n::tr(QStringLiteral("checkDigit")),
-            toggleSwitch(state.itfMod10Check,
-                         [h = handler(
-                              "itf check", [](State &s, bool v) { s.itfMod10Check = v; },
-                              [](Controller &c, bool v) { c.updateSelectedItfMod10Check(v); }),
-                          v = state.itfMod10Check] { h(!v); }));
+            barcode_tab_controls::toggle(
+                state.itfMod10Check, [h = handler(
+                                          "itf check", [](State &s, bool v) { s.itfMod10Check = v; },
+                                          [](Controller &c, bool v) { c.updateSelectedItfMod10Check(v); }),
+                                      v = state.itfMod10Check] { h(!v); }));
       responsive("mobileQrSizeX", sizeLabel,
                  sizeField(state.itfSize, handler(
                                               "itf size", [](State &s, int v) { s.itfSize = v; },
@@ -545,15 +525,16 @@ void BarcodeSymbologyTab::buildSymbologyRows() {
     case 6:
     case 7:
       responsive("addDigitSupplement", withColon("addDigitSupplement"),
-                 menu(isbnSupplementItems(), supplementPosition(state.eanUpcAddDigitSupplement),
-                      handler(
-                          "ean upc supplement",
-                          [](State &s, int p) { s.eanUpcAddDigitSupplement = supplementDigits(p); },
-                          [](Controller &c, int p) {
-                            MobileEanUpcOptionChange change;
-                            change.supplement = supplementDigits(p);
-                            c.updateSelectedEanUpcOptions(change);
-                          })));
+                 barcode_tab_controls::menu(
+                     isbnSupplementItems(), supplementPosition(state.eanUpcAddDigitSupplement),
+                     handler(
+                         "ean upc supplement",
+                         [](State &s, int p) { s.eanUpcAddDigitSupplement = supplementDigits(p); },
+                         [](Controller &c, int p) {
+                           MobileEanUpcOptionChange change;
+                           change.supplement = supplementDigits(p);
+                           c.updateSelectedEanUpcOptions(change);
+                         })));
       responsive(
           "guardBarHeight", guardBarLabel(),
           guardBarField(state.eanUpcGuardBarHeightMm,
@@ -579,29 +560,33 @@ void BarcodeSymbologyTab::buildSymbologyRows() {
         });
       };
       plain("checkDigit", i18n::tr(QStringLiteral("checkDigit")),
-            toggleSwitch(state.codabarMod16Check,
-                         [h = codabar(
-                              "codabar check", [](State &s, bool v) { s.codabarMod16Check = v; },
-                              [](MobileCodabarOptionChange &o, bool v) { o.mod16Check = v; }),
-                          v = state.codabarMod16Check] { h(!v); }));
+            barcode_tab_controls::toggle(
+                state.codabarMod16Check,
+                [h = codabar(
+                     "codabar check", [](State &s, bool v) { s.codabarMod16Check = v; },
+                     [](MobileCodabarOptionChange &o, bool v) { o.mod16Check = v; }),
+                 v = state.codabarMod16Check] { h(!v); }));
       plain("showStartStopChar", i18n::tr(QStringLiteral("showStartStopChar")),
-            toggleSwitch(state.codabarShowStartStopChar,
-                         [h = codabar(
-                              "codabar start stop", [](State &s, bool v) { s.codabarShowStartStopChar = v; },
-                              [](MobileCodabarOptionChange &o, bool v) { o.showStartStopChar = v; }),
-                          v = state.codabarShowStartStopChar] { h(!v); }));
+            barcode_tab_controls::toggle(
+                state.codabarShowStartStopChar,
+                [h = codabar(
+                     "codabar start stop", [](State &s, bool v) { s.codabarShowStartStopChar = v; },
+                     [](MobileCodabarOptionChange &o, bool v) { o.showStartStopChar = v; }),
+                 v = state.codabarShowStartStopChar] { h(!v); }));
       const QStringList characters{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
                                    QStringLiteral("D")};
       responsive("startChar", withColon("startChar"),
-                 menu(characters, state.codabarStartChar,
-                      codabar(
-                          "codabar start char", [](State &s, int v) { s.codabarStartChar = v; },
-                          [](MobileCodabarOptionChange &o, int v) { o.startChar = v; })));
-      responsive("stopChar", withColon("stopChar"),
-                 menu(characters, state.codabarStopChar,
-                      codabar(
-                          "codabar stop char", [](State &s, int v) { s.codabarStopChar = v; },
-                          [](MobileCodabarOptionChange &o, int v) { o.stopChar = v; })));
+                 barcode_tab_controls::menu(
+                     characters, state.codabarStartChar,
+                     codabar(
+                         "codabar start char", [](State &s, int v) { s.codabarStartChar = v; },
+                         [](MobileCodabarOptionChange &o, int v) { o.startChar = v; })));
+      responsive(
+          "stopChar", withColon("stopChar"),
+          barcode_tab_controls::menu(characters, state.codabarStopChar,
+                                     codabar(
+                                         "codabar stop char", [](State &s, int v) { s.codabarStopChar = v; },
+                                         [](MobileCodabarOptionChange &o, int v) { o.stopChar = v; })));
       responsive(
           "mobileQrSizeX", sizeLabel,
           sizeField(state.moduleMultiplier, handler("codabar size", noMirror, [](Controller &c, int v) {
@@ -610,11 +595,12 @@ void BarcodeSymbologyTab::buildSymbologyRows() {
       break;
     }
     case 9: {
-      plain("mobileBarcodeBorderType", i18n::tr(QStringLiteral("mobileBarcodeBorderType")),
-            menu({QStringLiteral("Box"), QStringLiteral("Bind")}, state.itf14BorderType,
-                 handler(
-                     "itf14 border type", [](State &s, int v) { s.itf14BorderType = v; },
-                     [](Controller &c, int v) { c.updateSelectedItf14BorderType(v); })));
+      plain(
+          "mobileBarcodeBorderType", i18n::tr(QStringLiteral("mobileBarcodeBorderType")),
+          barcode_tab_controls::menu({QStringLiteral("Box"), QStringLiteral("Bind")}, state.itf14BorderType,
+                                     handler(
+                                         "itf14 border type", [](State &s, int v) { s.itf14BorderType = v; },
+                                         [](Controller &c, int v) { c.updateSelectedItf14BorderType(v); })));
       NumberInputParams border;
       border.value = state.itf14BorderWidth;
       border.min = 0;
@@ -636,11 +622,12 @@ void BarcodeSymbologyTab::buildSymbologyRows() {
     }
     case 10:
       plain("mobileBarcodeModulo10Check", i18n::tr(QStringLiteral("mobileBarcodeModulo10Check")),
-            toggleSwitch(state.matrix25Mod10Check,
-                         [h = handler(
-                              "matrix 2 of 5 check", [](State &s, bool v) { s.matrix25Mod10Check = v; },
-                              [](Controller &c, bool v) { c.updateSelectedMatrix25Mod10Check(v); }),
-                          v = state.matrix25Mod10Check] { h(!v); }));
+            barcode_tab_controls::toggle(
+                state.matrix25Mod10Check,
+                [h = handler(
+                     "matrix 2 of 5 check", [](State &s, bool v) { s.matrix25Mod10Check = v; },
+                     [](Controller &c, bool v) { c.updateSelectedMatrix25Mod10Check(v); }),
+                 v = state.matrix25Mod10Check] { h(!v); }));
       plain(
           "mobileQrSizeX", sizeLabel,
           sizeField(state.matrix25Size, handler(
@@ -650,12 +637,13 @@ void BarcodeSymbologyTab::buildSymbologyRows() {
     case 11:
       responsive(
           "addDigitSupplement", withColon("addDigitSupplement"),
-          menu(isbnSupplementItems(), supplementPosition(state.isbnAddDigitSupplement),
-               handler(
-                   "isbn supplement", [](State &s, int p) { s.isbnAddDigitSupplement = supplementDigits(p); },
-                   [](Controller &c, int p) {
-                     c.updateSelectedIsbnAddDigitSupplement(supplementDigits(p));
-                   })));
+          barcode_tab_controls::menu(
+              isbnSupplementItems(), supplementPosition(state.isbnAddDigitSupplement),
+              handler(
+                  "isbn supplement", [](State &s, int p) { s.isbnAddDigitSupplement = supplementDigits(p); },
+                  [](Controller &c, int p) {
+                    c.updateSelectedIsbnAddDigitSupplement(supplementDigits(p));
+                  })));
       responsive(
           "guardBarHeight", guardBarLabel(),
           guardBarField(state.isbnGuardBarHeightMm,

@@ -12,6 +12,7 @@
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/setup/editor_unit.h"
 #include "mobile_label_editor_pages/panels/barcode_properties_panel.h"
+#include "mobile_label_editor_pages/panels/barcode_tab_controls.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/panels/mobile_font_import_button.h"
 #include "mobile_label_editor_pages/panels/number_input_widget.h"
@@ -31,35 +32,6 @@ namespace {
 
 int textTabPx(qreal v) {
   return int(std::lround(v));
-}
-
-LabelEditorDropdownOriginal *textTabMenu(const QStringList &items, int selected,
-                                         std::function<void(int)> onChanged) {
-  LabelEditorDropdownParams params;
-  params.width = 200;
-  params.height = 42;
-  params.items = items;
-  params.selectedIndex = selected;
-  params.onChanged = std::move(onChanged);
-  return new LabelEditorDropdownOriginal(std::move(params));
-}
-
-ui_widgets::SwitchWidget *textTabSwitch(bool value, std::function<void()> onTap) {
-  auto *control = new ui_widgets::SwitchWidget(
-      ui_widgets::SwitchWidget::phoneGeometry(source_editor_blocks::blockUnits()), value);
-  control->onTap = std::move(onTap);
-  return control;
-}
-
-// A label above, the control right-aligned under it.
-QWidget *textTabStacked(QWidget *label, QWidget *control) {
-  auto *box = new QWidget;
-  auto *column = new QVBoxLayout(box);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(textTabPx(source_editor_blocks::blockUnits().h(8)));
-  column->addWidget(label);
-  column->addWidget(control, 0, Qt::AlignRight);
-  return box;
 }
 
 }  // namespace
@@ -128,19 +100,20 @@ BarcodeTextTab::BarcodeTextTab(BarcodePropertiesPanel &panel, QWidget *parent)
 
   // 1. Shown or not.
   const bool shown = state.showHumanReadableText;
-  addRow(QStringLiteral("showReadableText"),
-         source_editor_blocks::panelRow(i18n::tr(QStringLiteral("showReadableText")) + QStringLiteral(":"),
-                                        textTabSwitch(shown, [owner, controller, changed, shown] {
-                                          if (!owner) {
-                                            return;
-                                          }
-                                          owner->_state.showHumanReadableText = !shown;
-                                          changed("barcode readable text shown", [&] {
-                                            if (controller) {
-                                              controller->updateSelectedBarcodeShowText(!shown);
-                                            }
-                                          });
-                                        })));
+  addRow(
+      QStringLiteral("showReadableText"),
+      source_editor_blocks::panelRow(i18n::tr(QStringLiteral("showReadableText")) + QStringLiteral(":"),
+                                     barcode_tab_controls::toggle(shown, [owner, controller, changed, shown] {
+                                       if (!owner) {
+                                         return;
+                                       }
+                                       owner->_state.showHumanReadableText = !shown;
+                                       changed("barcode readable text shown", [&] {
+                                         if (controller) {
+                                           controller->updateSelectedBarcodeShowText(!shown);
+                                         }
+                                       });
+                                     })));
 
   // 2. Font, with the import button under the menu; fonts listed later rebuild the panel.
   {
@@ -151,17 +124,17 @@ BarcodeTextTab::BarcodeTextTab(BarcodePropertiesPanel &panel, QWidget *parent)
     column->setSpacing(textTabPx(units.h(8)));
     column->addWidget(source_editor_blocks::panelRow(
         i18n::tr(QStringLiteral("font")) + QStringLiteral(":"),
-        textTabMenu(families, MobileBarcodeFontPolicy::selectedIndex(family, families),
-                    [owner, controller, changed, families](int i) {
-                      if (!owner || i < 0 || i >= families.size()) {
-                        return;
-                      }
-                      changed("barcode font", [&] {
-                        if (controller) {
-                          controller->updateSelectedBarcodeFontFamily(families[i]);
-                        }
-                      });
-                    })));
+        barcode_tab_controls::menu(families, MobileBarcodeFontPolicy::selectedIndex(family, families),
+                                   [owner, controller, changed, families](int i) {
+                                     if (!owner || i < 0 || i >= families.size()) {
+                                       return;
+                                     }
+                                     changed("barcode font", [&] {
+                                       if (controller) {
+                                         controller->updateSelectedBarcodeFontFamily(families[i]);
+                                       }
+                                     });
+                                   })));
     auto *import = new MobileFontImportButton([owner] {
       if (owner) {
         owner->rebuild();
@@ -241,7 +214,7 @@ BarcodeTextTab::BarcodeTextTab(BarcodePropertiesPanel &panel, QWidget *parent)
     addRow(QStringLiteral("mobileLabelEditorTextAlign"),
            source_editor_blocks::panelRow(
                i18n::tr(QStringLiteral("mobileLabelEditorTextAlign")),
-               textTabMenu(barcodeTextAligns(), state.barcodeTextAlign, [self](int i) {
+               barcode_tab_controls::menu(barcodeTextAligns(), state.barcodeTextAlign, [self](int i) {
                  if (self) {
                    self->chooseLayout(true, i);
                  }
@@ -249,23 +222,24 @@ BarcodeTextTab::BarcodeTextTab(BarcodePropertiesPanel &panel, QWidget *parent)
   }
   // 6. Reverse.
   addRow(QStringLiteral("textReverse"),
-         source_editor_blocks::panelRow(i18n::tr(QStringLiteral("textReverse")),
-                                        textTabSwitch(reverse, [owner, controller, changed, reverse] {
-                                          if (!owner) {
-                                            return;
-                                          }
-                                          changed("barcode text reverse", [&] {
-                                            if (controller) {
-                                              controller->updateSelectedBarcodeTextReverse(!reverse);
-                                            }
-                                          });
-                                        })));
+         source_editor_blocks::panelRow(
+             i18n::tr(QStringLiteral("textReverse")),
+             barcode_tab_controls::toggle(reverse, [owner, controller, changed, reverse] {
+               if (!owner) {
+                 return;
+               }
+               changed("barcode text reverse", [&] {
+                 if (controller) {
+                   controller->updateSelectedBarcodeTextReverse(!reverse);
+                 }
+               });
+             })));
   // 7. Position.
   if (!fixedLayout) {
     addRow(QStringLiteral("mobileBarcodeTextPosition"),
            source_editor_blocks::panelRow(
                i18n::tr(QStringLiteral("mobileBarcodeTextPosition")),
-               textTabMenu(barcodeTextPositions(), state.barcodeTextPosition, [self](int i) {
+               barcode_tab_controls::menu(barcodeTextPositions(), state.barcodeTextPosition, [self](int i) {
                  if (self) {
                    self->chooseLayout(false, i);
                  }
@@ -292,11 +266,11 @@ BarcodeTextTab::BarcodeTextTab(BarcodePropertiesPanel &panel, QWidget *parent)
     auto *field = new NumberInputWidget(std::move(offset));
     field->setFixedWidth(textTabPx(units.w(200)));
     addRow(QStringLiteral("hrtVerticalOffset"),
-           textTabStacked(source_editor_blocks::panelLabel(i18n::tr(
-                              QStringLiteral("mobileLabelEditorFieldWithUnit"),
-                              {{QStringLiteral("field"), i18n::tr(QStringLiteral("hrtVerticalOffset"))},
-                               {QStringLiteral("unit"), unit}})),
-                          field));
+           barcode_tab_controls::stackedRow(
+               i18n::tr(QStringLiteral("mobileLabelEditorFieldWithUnit"),
+                        {{QStringLiteral("field"), i18n::tr(QStringLiteral("hrtVerticalOffset"))},
+                         {QStringLiteral("unit"), unit}}),
+               field));
   }
   _column->addStretch(1);
 }
