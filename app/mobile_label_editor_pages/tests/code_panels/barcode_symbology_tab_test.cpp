@@ -380,3 +380,40 @@ TEST_F(SymbologyTab, AClosedAssistantChangesNothing) {
   flush();
   EXPECT_EQ(code.barcodeData, data);
 }
+
+TEST_F(SymbologyTab, AMirrorSwitchFlipsTheBarcodeAndUndoRestoresIt) {
+  MobileShape &code = add(QStringLiteral("CODE128"));
+  build();
+  tap(mirror(true));
+  EXPECT_TRUE(code.isBarcodeMirrorHorizontal);
+  EXPECT_FALSE(code.isBarcodeMirrorVertical);
+  EXPECT_TRUE(mirror(true)->value());
+  tap(mirror(false));
+  EXPECT_TRUE(code.isBarcodeMirrorVertical);
+  controller.undo();
+  flush();
+  const MobileShape &restored = *controller.shapes()[std::size_t(controller.selectedShapeIndex())];
+  EXPECT_TRUE(restored.isBarcodeMirrorHorizontal);
+  EXPECT_FALSE(restored.isBarcodeMirrorVertical);
+  EXPECT_FALSE(mirror(false)->value());
+}
+
+TEST_F(SymbologyTab, TheSupplementMenuShowsTwoAndFiveDigitsAndNothingElse) {
+  MobileShape &code = add(QStringLiteral("ISBN"));
+  build();
+  const struct {
+    int stored;
+    int shown;
+  } cases[] = {{0, 0}, {2, 1}, {5, 2}, {3, 0}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.stored);
+    code.isbnAddDigitSupplement = c.stored;
+    panel->rebuild();
+    flush();
+    EXPECT_EQ(menu(QStringLiteral("addDigitSupplement"))->selectedIndex(), c.shown);
+  }
+  choose(QStringLiteral("addDigitSupplement"), 1);
+  EXPECT_EQ(code.isbnAddDigitSupplement, 2);
+  choose(QStringLiteral("addDigitSupplement"), 0);
+  EXPECT_EQ(code.isbnAddDigitSupplement, 0);
+}
