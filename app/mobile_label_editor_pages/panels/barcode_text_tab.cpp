@@ -143,11 +143,13 @@ BarcodeTextTab::BarcodeTextTab(BarcodePropertiesPanel &panel, QWidget *parent)
     column->addWidget(import, 0, Qt::AlignRight);
     addRow(QStringLiteral("font"), box);
     LabelSettingsManager *settings = LabelEditorController::instance().settingsManager();
-    connect(settings, &LabelSettingsManager::fontsChanged, this, [owner] {
+    const auto relist = [owner] {
       if (owner) {
         owner->scheduleRebuild();
       }
-    });
+    };
+    connect(settings, &LabelSettingsManager::changed, this, relist);
+    connect(settings, &LabelSettingsManager::fontsChanged, this, relist);
   }
 
   // 3. Size, as the user sees it (mm × 185/26), and 4. what it prints as.
