@@ -5,6 +5,8 @@
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor_pages/panels/barcode_data_tab.h"
+#include "mobile_label_editor_pages/panels/barcode_symbology_tab.h"
+#include "mobile_label_editor_pages/panels/barcode_text_tab.h"
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "shell/widgets/design_units.h"
@@ -266,12 +268,10 @@ QWidget *BarcodePropertiesPanel::buildContent() {
   QWidget *content = nullptr;
   if (_state.selectedTab == 0) {
     content = new BarcodeDataTab(*this);
+  } else if (_state.selectedTab == 1) {
+    content = new BarcodeSymbologyTab(*this);
   } else {
-    // The symbology and the readable text tabs have their own views; an empty area
-    // stands in their place.
-    content = new QWidget;
-    content->setObjectName(_state.selectedTab == 1 ? QStringLiteral("barcodeSymbologyTab")
-                                                   : QStringLiteral("barcodeTextTab"));
+    content = new BarcodeTextTab(*this);
   }
   auto *margins = content->layout();
   if (margins) {

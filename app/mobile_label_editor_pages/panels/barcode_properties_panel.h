@@ -89,6 +89,8 @@ class BarcodePropertiesPanel : public QWidget {
 
  private:
   friend class BarcodeDataTab;
+  friend class BarcodeSymbologyTab;
+  friend class BarcodeTextTab;
 
   // Where a field's text was last filled from: an object (by identity) and a value.
   struct FillKey {
