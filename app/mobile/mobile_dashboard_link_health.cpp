@@ -32,6 +32,12 @@ bool hasSurroundingBlanks(const QString &text) {
   return !text.isEmpty() && (isBlank(text.front()) || isBlank(text.back()));
 }
 
+// Texts copied from one another share their characters: the usual case is one pointer
+// comparison, and the characters are compared only when that fails.
+bool sameText(QStringView a, QStringView b) {
+  return a.size() == b.size() && (a.data() == b.data() || QtPrivate::equalStrings(a, b));
+}
+
 // The current address: the link's, or the printer's that waits for a reconnect.
 QString linkHealthCurrentAddress(const MobileDashboardController &dashboard) {
   const QString ip = globals::currentIp.trimmed();
@@ -77,7 +83,7 @@ PrinterLinkAssessment MobileDashboardController::linkAssessmentOf(const QString 
   const bool plainCurrentIp = !globals::currentIp.isEmpty() && !hasSurroundingBlanks(globals::currentIp);
   const QString otherCurrent = plainCurrentIp ? QString() : linkHealthCurrentAddress(*this);
   const QString &current = plainCurrentIp ? globals::currentIp : otherCurrent;
-  if (current.isEmpty() || current != address || !_isLinkHealthTarget(current)) {
+  if (current.isEmpty() || !sameText(current, address) || !_isLinkHealthTarget(current)) {
     return PrinterLinkAssessment::notTracked();
   }
   return PrinterLinkHealthPolicy::assess(_linkHealthInputFor(current));
@@ -104,26 +110,52 @@ bool MobileDashboardController::_isLinkHealthTarget(const QString &address) cons
 }
 
 PrinterLinkHealthInput MobileDashboardController::_linkHealthInputFor(const QString &address) const {
+  // Read in the order PrinterLinkHealthPolicy::assess decides: once a row has decided, the
+  // reads only later rows look at are left at their defaults (the details page assesses on
+  // every dashboard update, and each of them is a live lookup).
   PrinterLinkHealthInput in;
-  in.nowMs = _linkHealthNowMs();
   in.userDisconnecting = globals::userDisconnectCleanupRunning;
+  if (in.userDisconnecting) {
+    return in;
+  }
   in.reconnectInFlight = _isLinkReconnectInFlight(address);
+  if (in.reconnectInFlight) {
+    return in;
+  }
   in.connectionBusy = isConnectionBusy();
   const CurrentPrinterFacts &facts = _currentPrinterFacts();
   in.awaitingReconnect = facts.awaitingReconnect;  // as _isAwaitingReconnect, one lookup of the facts
   in.transportConnected = globals::isConnected;
+  if (in.connectionBusy || !in.transportConnected) {
+    return in;
+  }
   in.dataSessionActive = transport_func::hasActiveEthSession(address);
-  in.commandChannelBusy = _isLinkCommandChannelBusy();
+  if (!in.dataSessionActive) {
+    in.commandChannelBusy = _isLinkCommandChannelBusy();
+    return in;
+  }
   in.statusPortExpected = sdk_func::isAesChannel;
-  in.statusPortConnected = transport_func::hasStatusPort(address);
-  const auto seen = globals::printerLastSeenAtMs.constFind(address);
-  if (seen != globals::printerLastSeenAtMs.constEnd()) {
-    in.statusLastSeenAtMs = *seen;
+  if (in.statusPortExpected) {
+    in.statusPortConnected = transport_func::hasStatusPort(address);
+    if (!in.statusPortConnected) {
+      return in;
+    }
   }
   // The effective active key (see _effectiveActiveConnectionKey), read without a copy.
   const QString &activeKey = activeConnectionKey.isEmpty() ? facts.connectionKey : activeConnectionKey;
-  if (globals::isConnected && verifiedKey && !verifiedKey->isEmpty() && *verifiedKey == activeKey) {
+  if (verifiedKey && !verifiedKey->isEmpty() && sameText(*verifiedKey, activeKey)) {
     in.livenessVerifiedAtMs = verifiedAtMs;
+  }
+  if (!in.livenessVerifiedAtMs) {
+    return in;
+  }
+  in.nowMs = _linkHealthNowMs();
+  // Only the encrypted channel's status port is asked how fresh it is.
+  if (in.statusPortExpected) {
+    const auto seen = globals::printerLastSeenAtMs.constFind(address);
+    if (seen != globals::printerLastSeenAtMs.constEnd()) {
+      in.statusLastSeenAtMs = *seen;
+    }
   }
   return in;
 }

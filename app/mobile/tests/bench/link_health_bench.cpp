@@ -70,10 +70,12 @@ TEST(LinkHealthBench, AssessmentsAgainstTheirBareReads) {
   const double ratio = double(t[0].medianNs) / double(t[1].medianNs);
   std::printf("linkAssessmentOf x%d: %.1f ms, bare reads: %.1f ms, ratio %.2f (median of %d warm runs)\n",
               kAssessments, t[0].medianMs(), t[1].medianMs(), ratio, testing_support::kAlikeRuns);
-  // The aim is at most 4 times the bare reads. What is derived from the current entry and
-  // the connected list is kept between reads; the rest are the live reads of the link's
-  // state (sessions, status port, takeover, command channel, clock), about five times the
-  // two bare lookups here. The figures are printed for the record.
+  // What is derived from the current entry and the connected list is kept between reads,
+  // and a read whose answer cannot change the verdict is not made; the rest are the live
+  // reads of the link's state (sessions, takeover, connection, clock).
+  if (const double load = testing_support::calmMachineLoad(); load >= 0) {
+    EXPECT_LE(ratio, 4.0) << "load " << load;
+  }
 
   sdk_func::isAesChannel = aes;
   globals::connectedTCPSockets.remove(ip);

@@ -9,6 +9,10 @@
 #include "link/globals_compat.h"
 #include "link/mobile_printer_takeover.h"
 #include "testing/log_capture.h"
+#include "transport/connected_printer_list.h"
+#include "transport/eth_sessions.h"
+
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -256,6 +260,67 @@ TEST_F(DashboardLinkHealth, TheEntrysKeyAndReconnectAddressFollowItsChanges) {
   globals::setCurrentMobilePrinter(Entry::object());
   EXPECT_EQ(dashboard->_effectiveActiveConnectionKey(), "");
   EXPECT_EQ(dashboard->_pendingReconnectIpCandidate(), "");
+}
+
+// The dashboard reads the link's live state only as far as the decision needs it: each row
+// that a later read decides is reached through the real reads (sessions, status port, its
+// last sign of life, the verification and the command channel).
+TEST_F(DashboardLinkHealth, TheLiveReadsDecideEachLaterRow) {
+  const QString ip = QStringLiteral("10.3.0.5");
+  QTcpSocket data;
+  QTcpSocket status;
+  const bool aes = sdk_func::isAesChannel;
+  struct Case {
+    const char *name;
+    bool dataSession;
+    bool commandRunning;
+    bool encrypted;
+    bool statusPort;
+    std::optional<qint64> lastSeenAgeMs;
+    std::optional<qint64> verifiedAgeMs;
+    const char *text;
+  };
+  const Case cases[] = {
+      {"no data session, idle", false, false, false, false, 0, 0, "down(dataSessionMissing)"},
+      {"no data session, command running", false, true, false, false, 0, 0, "unverified(commandChannelBusy)"},
+      {"plain channel, verified", true, true, false, false, std::nullopt, 0, "ready(verified)"},
+      {"plain channel, never verified", true, false, false, false, 0, std::nullopt,
+       "unverified(dataPortUnverified)"},
+      {"plain channel, verified too long ago", true, false, false, false, 0, 180000,
+       "unverified(dataPortUnverified)"},
+      {"encrypted, no status port", true, false, true, false, 0, 0, "unverified(statusPortRecovering)"},
+      {"encrypted, status silent", true, false, true, true, std::nullopt, 0, "unverified(statusPortStale)"},
+      {"encrypted, status stale", true, false, true, true, 15000, 0, "unverified(statusPortStale)"},
+      {"encrypted, status fresh", true, false, true, true, 14999, 179999, "ready(verified)"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    const qint64 now = core::clock().nowMs();
+    if (c.dataSession) {
+      globals::connectedTCPSockets.insert(ip, EthDataLink{&data, ip});
+    }
+    sdk_func::isSdkCommandRunning = c.commandRunning;
+    sdk_func::isAesChannel = c.encrypted;
+    if (c.statusPort) {
+      transport_func::ConnectedPrinterList.append({ip, &status});
+    }
+    if (c.lastSeenAgeMs) {
+      globals::printerLastSeenAtMs.insert(ip, now - *c.lastSeenAgeMs);
+    }
+    if (c.verifiedAgeMs) {
+      dashboard->activeConnectionKey = MobileDashboardController::_printerConnectionKey(printer);
+      dashboard->verifiedKey = dashboard->activeConnectionKey;
+      dashboard->verifiedAtMs = now - *c.verifiedAgeMs;
+    }
+    EXPECT_EQ(of("10.3.0.5"), c.text);
+    globals::connectedTCPSockets.remove(ip);
+    globals::printerLastSeenAtMs.remove(ip);
+    transport_func::ConnectedPrinterList.clear();
+    sdk_func::isSdkCommandRunning = false;
+  }
+  sdk_func::isAesChannel = aes;
 }
 
 }  // namespace
