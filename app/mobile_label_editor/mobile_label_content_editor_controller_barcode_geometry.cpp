@@ -19,21 +19,6 @@ bool isLinearBarcode(const MobileShape &shape) {
   return shape.type == MobileShapeType::barcode;
 }
 
-// The older encoders' widths differ from zint's by these factors.
-double olderEncoderFactor(const QString &type) {
-  if (type == QLatin1String("CODE39")) {
-    return 0.99245;
-  }
-  if (type == QLatin1String("ITF") || type == QLatin1String("INTERLEAVED2OF5") ||
-      type == QLatin1String("ITF14")) {
-    return 0.79029;
-  }
-  if (type == QLatin1String("CODABAR")) {
-    return 1.00011;
-  }
-  return 1.0;
-}
-
 // The layout numbers of an unchanged linear code at the printer's resolution, from the memo
 // kept with its cache entry (a layout pass reads three of them for every code); made and
 // kept when missing or when any input changed. None for a shape that has no cache entry.
@@ -138,7 +123,7 @@ double Controller::_barcodeUnitWidthMmAt(const MobileShape &shape, const QString
     return 0;
   }
   const QString type = mobile_barcode_zint_spec::normalizeMobileBarcodeType(shape.barcodeType);
-  return 25.4 / dpi * count * olderEncoderFactor(type);
+  return 25.4 / dpi * count * mobile_barcode_geometry::olderEncoderWidthFactor(type);
 }
 
 QString Controller::_barcodeHrtTextForShape(const MobileShape &shape, std::optional<QString> data) const {

@@ -1,5 +1,6 @@
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
+#include "mobile_label_editor/codes/mobile_barcode_geometry.h"
 #include "mobile_label_editor/codes/mobile_barcode_zint_spec.h"
 
 #include <algorithm>
@@ -39,7 +40,8 @@ namespace {
 // module width in dots, scaled by the encoder's own correction; written only when it
 // differs by more than a thousandth of a millimetre. Nothing without a module count.
 void snapToOlderEncoderWidth(MobileShape &shape, int (*bitLength)(const QString &), int moduleDots,
-                             double factor, int dpi) {
+                             const char *type, int dpi) {
+  const double factor = mobile_barcode_geometry::olderEncoderWidthFactor(QLatin1String(type));
   const int bits = bitLength(shape.effectiveBarcodeData());
   if (bits <= 0 || dpi < 1) {
     return;
@@ -52,50 +54,50 @@ void snapToOlderEncoderWidth(MobileShape &shape, int (*bitLength)(const QString 
 }  // namespace
 
 void Controller::_snapSelectedCode128Width(MobileShape &shape, std::optional<int> overrideDpi) {
-  snapToOlderEncoderWidth(shape, &_computeCode128BitLength, shape.multiplier, 1,
+  snapToOlderEncoderWidth(shape, &_computeCode128BitLength, shape.multiplier, "CODE128",
                           overrideDpi.value_or(getPrinterDpiForBarcode()));
 }
 void Controller::_snapSelectedCode39Width(MobileShape &shape, std::optional<int> overrideDpi) {
-  snapToOlderEncoderWidth(shape, &_computeCode39BitLength, shape.multiplier, 0.99245,
+  snapToOlderEncoderWidth(shape, &_computeCode39BitLength, shape.multiplier, "CODE39",
                           overrideDpi.value_or(getPrinterDpiForBarcode()));
 }
 void Controller::_snapSelectedCode93Width(MobileShape &shape, std::optional<int> overrideDpi) {
-  snapToOlderEncoderWidth(shape, &_computeCode93BitLength, shape.multiplier, 1,
+  snapToOlderEncoderWidth(shape, &_computeCode93BitLength, shape.multiplier, "CODE93",
                           overrideDpi.value_or(getPrinterDpiForBarcode()));
 }
 void Controller::_snapSelectedItfWidth(MobileShape &shape, std::optional<int> overrideDpi) {
-  snapToOlderEncoderWidth(shape, &_computeItfBitLength, shape.multiplier, 0.79029,
+  snapToOlderEncoderWidth(shape, &_computeItfBitLength, shape.multiplier, "ITF",
                           overrideDpi.value_or(getPrinterDpiForBarcode()));
 }
 void Controller::_snapSelectedItf14Width(MobileShape &shape, std::optional<int> overrideDpi) {
-  snapToOlderEncoderWidth(shape, &_computeItf14BitLength, shape.itf14Size, 0.79029,
+  snapToOlderEncoderWidth(shape, &_computeItf14BitLength, shape.itf14Size, "ITF14",
                           overrideDpi.value_or(getPrinterDpiForBarcode()));
 }
 void Controller::_snapSelectedMatrix25Width(MobileShape &shape, std::optional<int> overrideDpi) {
-  snapToOlderEncoderWidth(shape, &_computeMatrix25BitLength, shape.multiplier, 1,
+  snapToOlderEncoderWidth(shape, &_computeMatrix25BitLength, shape.multiplier, "MATRIX25",
                           overrideDpi.value_or(getPrinterDpiForBarcode()));
 }
 void Controller::_snapSelectedIsbnWidth(MobileShape &shape, std::optional<int> overrideDpi) {
-  snapToOlderEncoderWidth(shape, &_computeIsbnBitLength, shape.multiplier, 1,
+  snapToOlderEncoderWidth(shape, &_computeIsbnBitLength, shape.multiplier, "ISBN",
                           overrideDpi.value_or(getPrinterDpiForBarcode()));
 }
 void Controller::_snapSelectedEan8Width(MobileShape &shape, std::optional<int> overrideDpi) {
-  snapToOlderEncoderWidth(shape, &_computeEan8BitLength, shape.multiplier, 1,
+  snapToOlderEncoderWidth(shape, &_computeEan8BitLength, shape.multiplier, "EAN8",
                           overrideDpi.value_or(getPrinterDpiForBarcode()));
 }
 void Controller::_snapSelectedEan13Width(MobileShape &shape, std::optional<int> overrideDpi) {
-  snapToOlderEncoderWidth(shape, &_computeEan13BitLength, shape.multiplier, 1,
+  snapToOlderEncoderWidth(shape, &_computeEan13BitLength, shape.multiplier, "EAN13",
                           overrideDpi.value_or(getPrinterDpiForBarcode()));
 }
 void Controller::_snapSelectedUpcaWidth(MobileShape &shape, std::optional<int> overrideDpi) {
-  snapToOlderEncoderWidth(shape, &_computeUpcaBitLength, shape.multiplier, 1,
+  snapToOlderEncoderWidth(shape, &_computeUpcaBitLength, shape.multiplier, "UPCA",
                           overrideDpi.value_or(getPrinterDpiForBarcode()));
 }
 void Controller::_snapSelectedUpceWidth(MobileShape &shape, std::optional<int> overrideDpi) {
-  snapToOlderEncoderWidth(shape, &_computeUpceBitLength, shape.multiplier, 1,
+  snapToOlderEncoderWidth(shape, &_computeUpceBitLength, shape.multiplier, "UPCE",
                           overrideDpi.value_or(getPrinterDpiForBarcode()));
 }
 void Controller::_snapSelectedCodabarWidth(MobileShape &shape, std::optional<int> overrideDpi) {
-  snapToOlderEncoderWidth(shape, &_computeCodabarBitLength, shape.multiplier, 1.00011,
+  snapToOlderEncoderWidth(shape, &_computeCodabarBitLength, shape.multiplier, "CODABAR",
                           overrideDpi.value_or(getPrinterDpiForBarcode()));
 }

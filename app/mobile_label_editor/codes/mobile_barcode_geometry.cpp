@@ -39,6 +39,20 @@ std::optional<MobileBarcodeGeometry> resolveMobileBarcodeGeometry(const MobileBa
   }
 }
 
+double olderEncoderWidthFactor(const QString &type) {
+  if (type == QLatin1String("CODE39")) {
+    return 0.99245;
+  }
+  if (type == QLatin1String("ITF") || type == QLatin1String("INTERLEAVED2OF5") ||
+      type == QLatin1String("ITF14")) {
+    return 0.79029;
+  }
+  if (type == QLatin1String("CODABAR")) {
+    return 1.00011;
+  }
+  return 1.0;
+}
+
 double mobileBarcodeWidthMm(int dpi, int multiplier, double moduleCount) {
   if (!std::isfinite(moduleCount) || moduleCount <= 0 || dpi < 1) {
     return 0;

@@ -69,6 +69,9 @@ std::optional<MobileBarcodeGeometry> resolveMobileBarcodeGeometry(const MobileBa
 // The symbol's width at a multiplier (clamped to 1..30) of dots per module; 0 without a
 // positive module count or below 1 dpi.
 double mobileBarcodeWidthMm(int dpi, int multiplier, double moduleCount);
+// The factor by which the older encoders' widths differ from zint's for a normalised type
+// name (1 for the types they agree on).
+double olderEncoderWidthFactor(const QString &type);
 // zint's run of a 2D request; none when it fails, has no width or rows, or throws.
 std::optional<Mobile2DBarcodeGeometry> resolveMobile2DBarcodeGeometry(const ZintRequest &request);
 }  // namespace mobile_barcode_geometry
