@@ -8,6 +8,7 @@
 #include "mobile_label_editor_pages/panels/barcode_symbology_tab.h"
 #include "mobile_label_editor_pages/panels/barcode_text_tab.h"
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
+#include "mobile_label_editor_pages/panels/panel_rebuild_triggers.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "shell/widgets/design_units.h"
 
@@ -130,17 +131,8 @@ BarcodePropertiesPanel::BarcodePropertiesPanel(QWidget *parent) : QWidget(parent
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  if (_controller) {
-    // The content follows the selection, the shapes and the selected segment.
-    connect(_controller, &MobileLabelContentEditorController::shapesChanged, this,
-            [this] { scheduleRebuild(); });
-    connect(_controller, &MobileLabelContentEditorController::selectedShapeIndexChanged, this,
-            [this] { scheduleRebuild(); });
-    connect(_controller, &MobileLabelContentEditorController::selectedLinkerIndexChanged, this,
-            [this] { scheduleRebuild(); });
-  }
-  connect(&EditorUnitPreference::instance(), &EditorUnitPreference::unitChanged, this,
-          [this] { scheduleRebuild(); });
+  panel_rebuild_triggers::follow(
+      this, _controller, [this] { scheduleRebuild(); }, true);
 }
 
 BarcodePropertiesPanel::~BarcodePropertiesPanel() = default;

@@ -9,6 +9,7 @@
 #include "mobile_label_editor_pages/panels/number_input_widget.h"
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
 #include "mobile_label_editor_pages/panels/panel_content_frame.h"
+#include "mobile_label_editor_pages/panels/panel_rebuild_triggers.h"
 #include "mobile_label_editor_pages/panels/shape_fill_color_sheet.h"
 #include "shell/widgets/design_units.h"
 #include "shell/widgets/switch_widget.h"
@@ -106,14 +107,7 @@ ShapePropertiesPanel::ShapePropertiesPanel(QWidget *parent) : QWidget(parent) {
   auto *outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addStretch(1);  // the panel keeps its height at the top of a taller host
-  if (_controller) {
-    connect(_controller, &MobileLabelContentEditorController::shapesChanged, this,
-            [this] { scheduleRebuild(); });
-    connect(_controller, &MobileLabelContentEditorController::selectedShapeIndexChanged, this,
-            [this] { scheduleRebuild(); });
-  }
-  connect(&EditorUnitPreference::instance(), &EditorUnitPreference::unitChanged, this,
-          [this] { scheduleRebuild(); });
+  panel_rebuild_triggers::follow(this, _controller, [this] { scheduleRebuild(); });
 }
 
 void ShapePropertiesPanel::showEvent(QShowEvent *event) {

@@ -12,6 +12,7 @@
 #include "mobile_label_editor_pages/panels/number_input_widget.h"
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
 #include "mobile_label_editor_pages/panels/panel_content_frame.h"
+#include "mobile_label_editor_pages/panels/panel_rebuild_triggers.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "shell/widgets/design_units.h"
 
@@ -155,14 +156,7 @@ TablePropertiesPanel::TablePropertiesPanel(QWidget *parent) : QWidget(parent) {
   auto *outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addStretch(1);
-  if (_controller) {
-    connect(_controller, &MobileLabelContentEditorController::shapesChanged, this,
-            [this] { scheduleRebuild(); });
-    connect(_controller, &MobileLabelContentEditorController::selectedShapeIndexChanged, this,
-            [this] { scheduleRebuild(); });
-  }
-  connect(&EditorUnitPreference::instance(), &EditorUnitPreference::unitChanged, this,
-          [this] { scheduleRebuild(); });
+  panel_rebuild_triggers::follow(this, _controller, [this] { scheduleRebuild(); });
 }
 
 void TablePropertiesPanel::showEvent(QShowEvent *event) {

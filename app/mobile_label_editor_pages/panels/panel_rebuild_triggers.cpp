@@ -1,0 +1,21 @@
+#include "mobile_label_editor_pages/panels/panel_rebuild_triggers.h"
+
+#include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor/setup/editor_unit.h"
+
+namespace panel_rebuild_triggers {
+
+void follow(QObject *panel, MobileLabelContentEditorController *controller, std::function<void()> rebuild,
+            bool followSegment) {
+  using Controller = MobileLabelContentEditorController;
+  if (controller) {
+    QObject::connect(controller, &Controller::shapesChanged, panel, rebuild);
+    QObject::connect(controller, &Controller::selectedShapeIndexChanged, panel, rebuild);
+    if (followSegment) {
+      QObject::connect(controller, &Controller::selectedLinkerIndexChanged, panel, rebuild);
+    }
+  }
+  QObject::connect(&EditorUnitPreference::instance(), &EditorUnitPreference::unitChanged, panel, rebuild);
+}
+
+}  // namespace panel_rebuild_triggers
