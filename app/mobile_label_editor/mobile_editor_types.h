@@ -62,7 +62,7 @@ using MobileEditorStateList = std::vector<std::shared_ptr<MobileEditorState>>;
 // The codes' geometry resolvers, replaceable (tests count or fake them): a linear
 // symbol's layout for its zint spec, none when it cannot be encoded.
 using MobileBarcodeGeometryResolver =
-    std::function<std::optional<MobileBarcodeGeometry>(const MobileBarcodeZintSpec &)>;
+    std::function<std::optional<MobileBarcodeGeometry>(const MobileBarcodeZintSettings &)>;
 using MobileMatrixGeometryResolver =
     std::function<std::optional<Mobile2DBarcodeGeometry>(const ZintRequest &)>;
 // The linear geometry last resolved per shape object, forgotten with the shape: found by the

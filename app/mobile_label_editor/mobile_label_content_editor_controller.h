@@ -36,7 +36,7 @@ class FocusWatcher;
 class FrameScheduler;
 class MobileShapeClipboardNotifier;
 struct MobileTextSheetOptions;
-struct MobileBarcodeZintSpec;
+struct MobileBarcodeZintSettings;
 class MobileSerialLinker;
 
 class MobileLabelContentEditorController : public QObject, protected MobileLabelContentEditorFields {
@@ -1001,7 +1001,7 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
                                   std::optional<int> overrideDpi = {});
   // Linear barcodes as the encoder sees them: the zint request for this data, and the
   // module count of the older encoders (0 when they have none).
-  MobileBarcodeZintSpec _barcodeZintSpecForShape(const MobileShape &shape, const QString &data) const;
+  MobileBarcodeZintSettings _barcodeZintSpecForShape(const MobileShape &shape, const QString &data) const;
   int _barcodeBitLengthForShape(const MobileShape &shape, const QString &data) const;
   static int _computeCode128BitLength(const QString &data);
   static int _computeCode39BitLength(const QString &data);

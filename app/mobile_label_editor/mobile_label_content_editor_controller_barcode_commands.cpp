@@ -1,6 +1,6 @@
 #include "mobile_label_editor/codes/barcode_hrt_offset.h"
 #include "mobile_label_editor/codes/mobile_barcode_size_policy.h"
-#include "mobile_label_editor/codes/mobile_barcode_zint_spec.h"
+#include "mobile_label_editor/codes/mobile_barcode_zint_settings.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include <algorithm>
@@ -25,7 +25,7 @@ MobileShapePtr selectedLinearBarcodeOf(const Controller &controller) {
 }
 
 bool isBarcodeSymbologyOf(const MobileShape &shape, std::initializer_list<const char *> names) {
-  const QString type = mobile_barcode_zint_spec::normalizeMobileBarcodeType(shape.barcodeType);
+  const QString type = mobile_barcode_zint_settings::normalizeMobileBarcodeType(shape.barcodeType);
   return std::any_of(names.begin(), names.end(),
                      [&](const char *name) { return type == QLatin1String(name); });
 }
@@ -113,11 +113,11 @@ void Controller::updateSelectedBarcodeType(const QString &type) {
   if (!BarcodeHrtOffset::supports(type)) {
     return;
   }
-  const QString normalized = mobile_barcode_zint_spec::normalizeMobileBarcodeType(type);
+  const QString normalized = mobile_barcode_zint_settings::normalizeMobileBarcodeType(type);
   runUndoableBarcodeCommand(
       *this,
       [&](const MobileShape &s) {
-        return mobile_barcode_zint_spec::normalizeMobileBarcodeType(s.barcodeType) == normalized;
+        return mobile_barcode_zint_settings::normalizeMobileBarcodeType(s.barcodeType) == normalized;
       },
       [&](MobileShape &s) {
         s.barcodeType = type;
@@ -311,7 +311,7 @@ void Controller::updateSelectedCodabarOptions(const MobileCodabarOptionChange &o
 
 void Controller::updateSelectedEanUpcOptions(const MobileEanUpcOptionChange &options) {
   runSymbologyCommand(*this, {"EAN8", "EAN13", "UPCA", "UPCE"}, [&](MobileShape &s) {
-    const QString type = mobile_barcode_zint_spec::normalizeMobileBarcodeType(s.barcodeType);
+    const QString type = mobile_barcode_zint_settings::normalizeMobileBarcodeType(s.barcodeType);
     const bool ean8 = type == QLatin1String("EAN8");
     const bool ean13 = type == QLatin1String("EAN13");
     const bool upca = type == QLatin1String("UPCA");

@@ -6,7 +6,7 @@
 #include "mobile_label_editor/codes/mobile_barcode_hrt_font_policy.h"
 #include "mobile_label_editor/codes/mobile_barcode_layout_inputs.h"
 #include "mobile_label_editor/codes/mobile_barcode_size_policy.h"
-#include "mobile_label_editor/codes/mobile_barcode_zint_spec.h"
+#include "mobile_label_editor/codes/mobile_barcode_zint_settings.h"
 #include "mobile_label_editor/codes/mobile_code_refit_scope.h"
 
 #include <cmath>
@@ -75,7 +75,7 @@ CachedMobileBarcodeGeometry *Controller::_barcodeGeometryEntryFor(const MobileSh
   if (owner.expired()) {
     return nullptr;
   }
-  const MobileBarcodeZintSpec spec = _barcodeZintSpecForShape(shape, text);
+  const MobileBarcodeZintSettings spec = _barcodeZintSpecForShape(shape, text);
   std::optional<MobileBarcodeGeometry> geometry;
   if (found != _barcodeGeometryCache.end() &&
       mobile_barcode_geometry::sameEncoding(found->second.spec, spec)) {
@@ -96,7 +96,7 @@ std::optional<MobileBarcodeGeometry> Controller::_barcodeGeometryForShape(const 
   if (const CachedMobileBarcodeGeometry *entry = _barcodeGeometryEntryFor(shape, text)) {
     return entry->geometry;
   }
-  const MobileBarcodeZintSpec spec = _barcodeZintSpecForShape(shape, text);
+  const MobileBarcodeZintSettings spec = _barcodeZintSpecForShape(shape, text);
   return barcodeGeometryResolver ? barcodeGeometryResolver(spec) : std::nullopt;
 }
 
@@ -122,7 +122,7 @@ double Controller::_barcodeUnitWidthMmAt(const MobileShape &shape, const QString
   if (count < 1) {
     return 0;
   }
-  const QString type = mobile_barcode_zint_spec::normalizeMobileBarcodeType(shape.barcodeType);
+  const QString type = mobile_barcode_zint_settings::normalizeMobileBarcodeType(shape.barcodeType);
   return 25.4 / dpi * count * mobile_barcode_geometry::olderEncoderWidthFactor(type);
 }
 
@@ -130,7 +130,7 @@ QString Controller::_barcodeHrtTextForShape(const MobileShape &shape, std::optio
   const QString input = data ? *data : previewDataForShape(shape);
   const std::optional<MobileBarcodeGeometry> geometry = _barcodeGeometryForShape(shape, input);
   QString text = geometry && !geometry->hrtText.isEmpty() ? geometry->hrtText : input;
-  const QString type = mobile_barcode_zint_spec::normalizeMobileBarcodeType(shape.barcodeType);
+  const QString type = mobile_barcode_zint_settings::normalizeMobileBarcodeType(shape.barcodeType);
   if (type == QLatin1String("CODE39") && !shape.code39ShowStartStopChar) {
     if (text.startsWith(QLatin1Char('*'))) {
       text.remove(0, 1);
@@ -274,7 +274,7 @@ void Controller::_applyBarcodeSnapFromWidth(MobileShape &shape, double wantedWid
 
 void Controller::_syncBarcodeMultiplierForType(MobileShape &shape, int multiplier) {
   shape.multiplier = multiplier;
-  const QString type = mobile_barcode_zint_spec::normalizeMobileBarcodeType(shape.barcodeType);
+  const QString type = mobile_barcode_zint_settings::normalizeMobileBarcodeType(shape.barcodeType);
   if (type == QLatin1String("CODE128")) {
     shape.code128Size = multiplier;
   } else if (type == QLatin1String("CODE39")) {

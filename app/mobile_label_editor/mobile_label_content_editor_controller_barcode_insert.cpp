@@ -1,7 +1,7 @@
 #include "mobile_label_editor/codes/barcode_hrt_offset.h"
 #include "mobile_label_editor/codes/mobile_barcode_hrt_font_policy.h"
 #include "mobile_label_editor/codes/mobile_barcode_size_policy.h"
-#include "mobile_label_editor/codes/mobile_barcode_zint_spec.h"
+#include "mobile_label_editor/codes/mobile_barcode_zint_settings.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include <algorithm>
@@ -25,7 +25,7 @@ QString Controller::getDefaultDataForBarcodeType(const QString &type) {
       {"EAN13", "1234567890128"}, {"EAN8", "12345670"},       {"UPCA", "123456789012"},
       {"UPCE", "12345670"},       {"ITF14", "1234567890128"}, {"ISBN", "9780306406157"},
   };
-  const QString normalized = mobile_barcode_zint_spec::normalizeMobileBarcodeType(type);
+  const QString normalized = mobile_barcode_zint_settings::normalizeMobileBarcodeType(type);
   for (const auto &[name, data] : kDefaults) {
     if (normalized == QLatin1String(name)) {
       return QString::fromLatin1(data);

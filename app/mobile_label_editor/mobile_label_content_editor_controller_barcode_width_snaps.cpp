@@ -1,7 +1,7 @@
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include "mobile_label_editor/codes/mobile_barcode_geometry.h"
-#include "mobile_label_editor/codes/mobile_barcode_zint_spec.h"
+#include "mobile_label_editor/codes/mobile_barcode_zint_settings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +26,7 @@ void Controller::_snapFallbackWidthForType(MobileShape &shape, std::optional<int
       {"UPCE", &Controller::_snapSelectedUpceWidth},
       {"CODABAR", &Controller::_snapSelectedCodabarWidth},
   };
-  const QString type = mobile_barcode_zint_spec::normalizeMobileBarcodeType(shape.barcodeType);
+  const QString type = mobile_barcode_zint_settings::normalizeMobileBarcodeType(shape.barcodeType);
   for (const auto &[name, snap] : kSnaps) {
     if (type == QLatin1String(name)) {
       (this->*snap)(shape, overrideDpi);

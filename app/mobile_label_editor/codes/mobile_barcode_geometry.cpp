@@ -7,13 +7,13 @@
 
 namespace mobile_barcode_geometry {
 
-bool sameEncoding(const MobileBarcodeZintSpec &a, const MobileBarcodeZintSpec &b) {
+bool sameEncoding(const MobileBarcodeZintSettings &a, const MobileBarcodeZintSettings &b) {
   return a.symbology == b.symbology && a.data == b.data && a.inputMode == b.inputMode &&
          a.option2 == b.option2 && a.outputOptions == b.outputOptions && a.borderWidth == b.borderWidth &&
          a.guardDescent == b.guardDescent;
 }
 
-std::optional<MobileBarcodeGeometry> resolveMobileBarcodeGeometry(const MobileBarcodeZintSpec &spec) {
+std::optional<MobileBarcodeGeometry> resolveMobileBarcodeGeometry(const MobileBarcodeZintSettings &spec) {
   ZintRequest request;
   request.symbology = spec.symbology;
   request.data = spec.data;

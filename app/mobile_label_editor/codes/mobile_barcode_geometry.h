@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mobile_label_editor/codes/mobile_barcode_zint_spec.h"
+#include "mobile_label_editor/codes/mobile_barcode_zint_settings.h"
 #include "zint/zint_request.h"
 
 #include <QString>
@@ -41,7 +41,7 @@ struct MobileBarcodeLayoutMemo {
 // encoder failed (a failure is kept like a success, so a failing code is not re-encoded).
 struct CachedMobileBarcodeGeometry {
   std::weak_ptr<const MobileShape> owner;  // the shape: its address is trusted only while it lives
-  MobileBarcodeZintSpec spec;
+  MobileBarcodeZintSettings spec;
   std::optional<MobileBarcodeGeometry> geometry;
   // What the settings were built from (they are a pure function of these): equal sources
   // answer without building the settings again, which a layout pass would do for every code.
@@ -62,10 +62,10 @@ struct Mobile2DBarcodeGeometry {
 
 namespace mobile_barcode_geometry {
 // The fields that decide an encoding: equal settings give equal geometry.
-bool sameEncoding(const MobileBarcodeZintSpec &a, const MobileBarcodeZintSpec &b);
+bool sameEncoding(const MobileBarcodeZintSettings &a, const MobileBarcodeZintSettings &b);
 // zint's run for the settings with the text on; none when zint refuses the data, gives no
 // vector or no width, or throws.
-std::optional<MobileBarcodeGeometry> resolveMobileBarcodeGeometry(const MobileBarcodeZintSpec &spec);
+std::optional<MobileBarcodeGeometry> resolveMobileBarcodeGeometry(const MobileBarcodeZintSettings &spec);
 // The symbol's width at a multiplier (clamped to 1..30) of dots per module; 0 without a
 // positive module count or below 1 dpi.
 double mobileBarcodeWidthMm(int dpi, int multiplier, double moduleCount);

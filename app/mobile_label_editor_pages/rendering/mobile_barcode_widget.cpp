@@ -110,7 +110,7 @@ void paintComponent(QPainter &p, QSizeF box, const MobileBarcodeWidget &w) {
   const QString family = barcodeFamily(w.barcodeFontFamily);
   const double barsPx = w.barsWidthMm ? *w.barsWidthMm * w.scale : box.width();
   const double offsetPx = w.barsOffsetXMm * w.scale;
-  const QString type = mobile_barcode_zint_spec::normalizeMobileBarcodeType(w.barcodeType);
+  const QString type = mobile_barcode_zint_settings::normalizeMobileBarcodeType(w.barcodeType);
   const ZintEncodeOutcome outcome = encodeZintVector(w.options, w.data, w.barcodeType);
   if (!outcome.vector) {
     paintErrorBox(p, box, outcome.error);
@@ -169,7 +169,7 @@ void paintReversed(QPainter &p, QSizeF box, const MobileBarcodeWidget &w) {
 namespace mobile_barcode_rendering {
 
 QString printedTextOf(const MobileBarcodeWidget &w, const zint::VectorOutput *vector) {
-  const QString type = mobile_barcode_zint_spec::normalizeMobileBarcodeType(w.barcodeType);
+  const QString type = mobile_barcode_zint_settings::normalizeMobileBarcodeType(w.barcodeType);
   return zintHrtText(vector, w.data, type == QStringLiteral("CODABAR") && !w.codabarShowStartStopChar,
                      type == QStringLiteral("CODE39") && !w.code39ShowStartStopChar);
 }
@@ -184,8 +184,8 @@ ZintEncodeOutcome encodeZintVector(const MobileBarcodeZintOptions &options, cons
   try {
     zint::Barcode symbol;
     SymbolGuard guard{&symbol};
-    const MobileBarcodeZintSpec spec =
-        mobile_barcode_zint_spec::buildMobileBarcodeZintSpec(options, data, type);
+    const MobileBarcodeZintSettings spec =
+        mobile_barcode_zint_settings::buildMobileBarcodeZintSettings(options, data, type);
     symbol.setBarcode(spec.symbology);
     symbol.setShowHrt();
     if (spec.inputMode) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mobile_label_editor/codes/mobile_barcode_zint_spec.h"
+#include "mobile_label_editor/codes/mobile_barcode_zint_settings.h"
 #include "mobile_label_editor_pages/rendering/canvas_node.h"
 
 #include <QSizeF>

@@ -1,6 +1,6 @@
 // The editor's two views of a linear barcode: the zint request built from a shape, and
 // the module counts of the older encoders the geometry falls back on.
-#include "mobile_label_editor/codes/mobile_barcode_zint_spec.h"
+#include "mobile_label_editor/codes/mobile_barcode_zint_settings.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "testing/console_capture.h"
@@ -47,7 +47,7 @@ TEST_F(MobileBarcodeBitLength, DefaultDataOfEverySymbology) {
     const QString data = QString::fromUtf8(c.data);
     EXPECT_EQ(controller._barcodeBitLengthForShape(shape, data), c.modules) << c.type;
     if (c.zintAgrees) {
-      const MobileBarcodeZintSpec spec = controller._barcodeZintSpecForShape(shape, data);
+      const MobileBarcodeZintSettings spec = controller._barcodeZintSpecForShape(shape, data);
       ZintRequest request;
       request.symbology = spec.symbology;
       request.data = spec.data;
@@ -77,7 +77,7 @@ TEST_F(MobileBarcodeBitLength, EmptyRefusedAndUnknownCountNothing) {
   EXPECT_EQ(controller._barcodeBitLengthForShape(barcodeOf("QR"), QStringLiteral("12345678")), 0);
 }
 
-TEST_F(MobileBarcodeBitLength, ZintSpecOfAShapeTakesItsOwnFields) {
+TEST_F(MobileBarcodeBitLength, ZintSettingsOfAShapeTakeItsOwnFields) {
   MobileShape ean = barcodeOf("ean-13");
   ean.ean13AddDigitSupplement = 2;
   ean.ean13GuardBarHeight = 30;

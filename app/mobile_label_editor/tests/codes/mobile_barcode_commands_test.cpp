@@ -355,7 +355,7 @@ TEST_F(MobileBarcodeCommands, FittingToAWidthTakesTheNearestWholeModules) {
   EXPECT_EQ(controller.undoStack.size(), 2u);
 
   // No unit width: data neither zint nor the older encoders take.
-  controller.barcodeGeometryResolver = [](const MobileBarcodeZintSpec &) { return std::nullopt; };
+  controller.barcodeGeometryResolver = [](const MobileBarcodeZintSettings &) { return std::nullopt; };
   MobileShape &ean = select("EAN13", "ABC");
   ASSERT_DOUBLE_EQ(unitOf(ean), 0);
   EXPECT_FALSE(controller.autoFitSelectedBarcodeToWidth(20));

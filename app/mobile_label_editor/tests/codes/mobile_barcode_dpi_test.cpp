@@ -90,7 +90,7 @@ TEST_F(MobileBarcodeDpi, LinearBarcodesKeepTheirPhysicalModulesAndTheirTopLeftCo
 }
 
 TEST_F(MobileBarcodeDpi, WithoutAUnitWidthTheBoxGrowsByThePhysicalScale) {
-  controller.barcodeGeometryResolver = [](const MobileBarcodeZintSpec &) { return std::nullopt; };
+  controller.barcodeGeometryResolver = [](const MobileBarcodeZintSettings &) { return std::nullopt; };
   const auto code = code128(3, 300);
   code->barcodeData.clear();  // the older encoders count nothing either
   code->width = 20;

@@ -38,7 +38,7 @@ class MobileBarcodeGeometryOfShapes : public testing::Test {
   }
   // A resolver that counts its calls and answers what the test sets.
   void countCalls() {
-    controller.barcodeGeometryResolver = [this](const MobileBarcodeZintSpec &) {
+    controller.barcodeGeometryResolver = [this](const MobileBarcodeZintSettings &) {
       ++calls;
       return answer;
     };
@@ -204,7 +204,7 @@ TEST_F(MobileBarcodeGeometryOfShapes, StartAndStopCharactersAreShownOnlyWhenAske
   EXPECT_EQ(controller._barcodeHrtTextForShape(*code39), QStringLiteral("*ABC*"));
 
   // Without a geometry the data stands in; Codabar drops one A-D at each end.
-  controller.barcodeGeometryResolver = [](const MobileBarcodeZintSpec &) { return std::nullopt; };
+  controller.barcodeGeometryResolver = [](const MobileBarcodeZintSettings &) { return std::nullopt; };
   const auto codabar = add("CODABAR", "a123D");
   EXPECT_EQ(controller._barcodeHrtTextForShape(*codabar), QStringLiteral("123"));
   EXPECT_EQ(controller._barcodeHrtTextForShape(*codabar, QStringLiteral("AB12CD")), QStringLiteral("B12C"));
@@ -213,7 +213,7 @@ TEST_F(MobileBarcodeGeometryOfShapes, StartAndStopCharactersAreShownOnlyWhenAske
 }
 
 TEST_F(MobileBarcodeGeometryOfShapes, WithoutGeometryTheOlderEncodersGiveTheUnitWidth) {
-  controller.barcodeGeometryResolver = [](const MobileBarcodeZintSpec &) { return std::nullopt; };
+  controller.barcodeGeometryResolver = [](const MobileBarcodeZintSettings &) { return std::nullopt; };
   const struct {
     const char *type;
     const char *data;

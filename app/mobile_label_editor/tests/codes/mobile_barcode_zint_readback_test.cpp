@@ -1,5 +1,5 @@
 #include "barcode_readback/barcode_readback.h"
-#include "mobile_label_editor/codes/mobile_barcode_zint_spec.h"
+#include "mobile_label_editor/codes/mobile_barcode_zint_settings.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "zint/barcode_generation_service.h"
@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-ZintRequest zintRequestOf(const MobileBarcodeZintSpec &spec) {
+ZintRequest zintRequestOf(const MobileBarcodeZintSettings &spec) {
   ZintRequest request;
   request.symbology = spec.symbology;
   request.data = spec.data;
@@ -22,7 +22,7 @@ ZintRequest zintRequestOf(const MobileBarcodeZintSpec &spec) {
 }
 
 // The symbol as the printer gets it: one pixel per dot, so a module is `multiplier` pixels.
-QString readAtItsDots(const MobileShape &shape, const MobileBarcodeZintSpec &spec) {
+QString readAtItsDots(const MobileShape &shape, const MobileBarcodeZintSettings &spec) {
   const auto result = BarcodeGenerationService::instance().generate(zintRequestOf(spec));
   if (!result.success || !result.vectorOutput) {
     return QStringLiteral("<not encoded: %1>").arg(result.message);
@@ -50,8 +50,8 @@ TEST(MobileBarcodeZintReadback, EveryDefaultSymbolReadsBack) {
       {"UPCA", "123456789012"}, {"UPCE", "12345670"},       {"ISBN", "9780306406157"},
   };
   for (const auto &c : cases) {
-    const auto spec = mobile_barcode_zint_spec::buildMobileBarcodeZintSpec({}, QString::fromUtf8(c.data),
-                                                                           QString::fromUtf8(c.type));
+    const auto spec = mobile_barcode_zint_settings::buildMobileBarcodeZintSettings(
+        {}, QString::fromUtf8(c.data), QString::fromUtf8(c.type));
     const auto result = BarcodeGenerationService::instance().generate(zintRequestOf(spec));
     ASSERT_TRUE(result.success) << c.type << " " << result.message.toStdString();
     ASSERT_TRUE(result.vectorOutput) << c.type;

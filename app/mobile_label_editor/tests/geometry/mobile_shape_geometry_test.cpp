@@ -87,7 +87,7 @@ TEST_F(MobileShapeGeometry, TextsScaleByKind) {
 
 TEST_F(MobileShapeGeometry, EachKindKeepsItsOwnSizeRule) {
   // Barcodes: 0.5 mm per module, the least height of its text.
-  controller.barcodeGeometryResolver = [](const MobileBarcodeZintSpec &) {
+  controller.barcodeGeometryResolver = [](const MobileBarcodeZintSettings &) {
     return MobileBarcodeGeometry{0.5 * 300 / 25.4, {}};
   };
   const auto code = select(shape(MobileShapeType::barcode, 40, 30, 20, 10));
@@ -224,7 +224,7 @@ TEST_F(MobileShapeGeometry, TheLegacyTextLayerExchangesItsSidesWhenItTurnsSidewa
 
 TEST_F(MobileShapeGeometry, ABarcodeIsNeverNarrowerThanItsReadableText) {
   // 1 mm per module at 300 dpi; "12345678" at the default text size is far wider than 7 modules.
-  controller.barcodeGeometryResolver = [](const MobileBarcodeZintSpec &) {
+  controller.barcodeGeometryResolver = [](const MobileBarcodeZintSettings &) {
     return MobileBarcodeGeometry{300 / 25.4, {}};
   };
   const auto code = select(shape(MobileShapeType::barcode, 50, 30, 20, 10));

@@ -227,7 +227,7 @@ TEST_F(MobileSnapshotContent, ChangesDuringTheApplySeeTheFlagSet) {
 
 TEST_F(MobileSnapshotContent, LinearBarcodesNarrowerThanTheirDataAreWidenedFromTheLeftEdge) {
   // 10 mm per module at 600 dpi, the resolution the document was made for; three modules.
-  controller.barcodeGeometryResolver = [](const MobileBarcodeZintSpec &) {
+  controller.barcodeGeometryResolver = [](const MobileBarcodeZintSettings &) {
     return MobileBarcodeGeometry{10 * 600 / 25.4, {}};
   };
   controller.setHasUnsavedChanges(true);

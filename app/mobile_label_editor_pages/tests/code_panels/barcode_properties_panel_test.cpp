@@ -308,7 +308,7 @@ TEST_F(BarcodePanel, AThrowingInsertionIsLoggedAndTheNextTapWorks) {
   openPanel();
   const MobileBarcodeGeometryResolver working = controller->barcodeGeometryResolver;
   controller->barcodeGeometryResolver =
-      [](const MobileBarcodeZintSpec &) -> std::optional<MobileBarcodeGeometry> {
+      [](const MobileBarcodeZintSettings &) -> std::optional<MobileBarcodeGeometry> {
     throw std::runtime_error("encoder gone");
   };
   tapAdd();

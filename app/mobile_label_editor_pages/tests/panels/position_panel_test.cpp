@@ -151,7 +151,7 @@ QString bottomNotice(QWidget *window) {
 
 TEST_F(PositionPanel, ALinearBarcodeStepsByWholeModulesAndSaysWhyItCannot) {
   // 0.5 mm per module.
-  controller.barcodeGeometryResolver = [](const MobileBarcodeZintSpec &) {
+  controller.barcodeGeometryResolver = [](const MobileBarcodeZintSettings &) {
     return MobileBarcodeGeometry{0.5 * 300 / 25.4, {}};
   };
   auto code = std::make_shared<MobileShape>(MobileShapeType::barcode, 30, 20, 1, 10);

@@ -1,11 +1,11 @@
-#include "mobile_label_editor/codes/mobile_barcode_zint_spec.h"
+#include "mobile_label_editor/codes/mobile_barcode_zint_settings.h"
 
 #include <gtest/gtest.h>
 
-using mobile_barcode_zint_spec::buildMobileBarcodeZintSpec;
+using mobile_barcode_zint_settings::buildMobileBarcodeZintSettings;
 
 namespace {
-struct SpecCase {
+struct SettingsCase {
   const char *name;
   const char *type;
   const char *data;
@@ -44,8 +44,8 @@ MobileBarcodeZintOptions itf14(int borderType, int width) {
 }
 }  // namespace
 
-TEST(MobileBarcodeZintSpec, TableOfSymbologies) {
-  const SpecCase cases[] = {
+TEST(MobileBarcodeZintSettings, TableOfSymbologies) {
+  const SettingsCase cases[] = {
       {"code set C", "CODE128", "1234", code128(0, 3, false),
        R"(symbology=20 data=\^C1234 showText=true inputMode=256 option2=- outputOptions=- borderWidth=- guardDescent=-)"},
       {"GS1 in parentheses", "CODE128", "1234", code128(1, 3, true),
@@ -120,22 +120,22 @@ TEST(MobileBarcodeZintSpec, TableOfSymbologies) {
        "borderWidth=- guardDescent=5.0"},
   };
   for (const auto &c : cases) {
-    EXPECT_EQ(
-        buildMobileBarcodeZintSpec(c.options, QString::fromUtf8(c.data), QString::fromUtf8(c.type)).dump(),
-        QString::fromUtf8(c.dump))
+    EXPECT_EQ(buildMobileBarcodeZintSettings(c.options, QString::fromUtf8(c.data), QString::fromUtf8(c.type))
+                  .dump(),
+              QString::fromUtf8(c.dump))
         << c.name;
   }
 }
 
-TEST(MobileBarcodeZintSpec, NamesAndUnsupportedTypes) {
-  using mobile_barcode_zint_spec::normalizeMobileBarcodeType;
+TEST(MobileBarcodeZintSettings, NamesAndUnsupportedTypes) {
+  using mobile_barcode_zint_settings::normalizeMobileBarcodeType;
   EXPECT_EQ(normalizeMobileBarcodeType(QStringLiteral("code-128")), QStringLiteral("CODE128"));
   EXPECT_EQ(normalizeMobileBarcodeType(QStringLiteral("Codebar")), QStringLiteral("CODABAR"));
   EXPECT_EQ(normalizeMobileBarcodeType(QStringLiteral("Interleaved 2 of 5")),
             QStringLiteral("INTERLEAVED2OF5"));
   for (const char *type : {"QR", "", "CODE 11"}) {
     try {
-      buildMobileBarcodeZintSpec({}, QStringLiteral("1"), QString::fromUtf8(type));
+      buildMobileBarcodeZintSettings({}, QStringLiteral("1"), QString::fromUtf8(type));
       ADD_FAILURE() << type;
     } catch (const MobileBarcodeArgumentError &error) {
       EXPECT_EQ(error.name(), QStringLiteral("type"));
@@ -145,8 +145,8 @@ TEST(MobileBarcodeZintSpec, NamesAndUnsupportedTypes) {
   }
 }
 
-TEST(MobileBarcodeZintSpec, AddOnDigits) {
-  using mobile_barcode_zint_spec::applyBarcodeSupplement;
+TEST(MobileBarcodeZintSettings, AddOnDigits) {
+  using mobile_barcode_zint_settings::applyBarcodeSupplement;
   struct Case {
     const char *data;
     int digits;

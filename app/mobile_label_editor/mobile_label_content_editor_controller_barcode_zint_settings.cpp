@@ -2,7 +2,7 @@
 #include "label_editor/deprecated/barcodes/src/barcode_1d.h"
 #include "label_editor/deprecated/barcodes/src/barcode_exception.h"
 #include "mobile_label_editor/codes/mobile_barcode_type_name.h"
-#include "mobile_label_editor/codes/mobile_barcode_zint_spec.h"
+#include "mobile_label_editor/codes/mobile_barcode_zint_settings.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 
@@ -43,10 +43,10 @@ int olderEncoderModuleCount(OlderEncoderFactory factory, const char *member, con
 }
 }  // namespace
 
-MobileBarcodeZintSpec Controller::_barcodeZintSpecForShape(const MobileShape &shape,
-                                                           const QString &data) const {
-  return mobile_barcode_zint_spec::buildMobileBarcodeZintSpec(MobileBarcodeZintOptions::ofShape(shape), data,
-                                                              shape.barcodeType);
+MobileBarcodeZintSettings Controller::_barcodeZintSpecForShape(const MobileShape &shape,
+                                                               const QString &data) const {
+  return mobile_barcode_zint_settings::buildMobileBarcodeZintSettings(
+      MobileBarcodeZintOptions::ofShape(shape), data, shape.barcodeType);
 }
 
 int Controller::_barcodeBitLengthForShape(const MobileShape &shape, const QString &data) const {

@@ -1,4 +1,4 @@
-#include "mobile_label_editor/codes/mobile_barcode_zint_spec.h"
+#include "mobile_label_editor/codes/mobile_barcode_zint_settings.h"
 
 #include "mobile_label_editor/codes/mobile_barcode_type_name.h"
 #include "mobile_label_editor/mobile_shape.h"
@@ -20,7 +20,7 @@ QString optionalText(const std::optional<int> &value) {
 }
 }  // namespace
 
-QString MobileBarcodeZintSpec::dump() const {
+QString MobileBarcodeZintSettings::dump() const {
   return QStringLiteral(
              "symbology=%1 data=%2 showText=%3 inputMode=%4 option2=%5 outputOptions=%6 "
              "borderWidth=%7 guardDescent=%8")
@@ -56,7 +56,7 @@ MobileBarcodeZintOptions MobileBarcodeZintOptions::ofShape(const MobileShape &sh
   return options;
 }
 
-namespace mobile_barcode_zint_spec {
+namespace mobile_barcode_zint_settings {
 QString normalizeMobileBarcodeType(const QString &type) {
   return mobile_barcode_type_name::normalizeMobileBarcodeType(type);
 }
@@ -71,10 +71,10 @@ QString applyBarcodeSupplement(const QString &data, int addDigits) {
   return data.left(data.size() - addDigits) + QLatin1Char('+') + data.right(addDigits);
 }
 
-MobileBarcodeZintSpec buildMobileBarcodeZintSpec(const MobileBarcodeZintOptions &options, const QString &data,
-                                                 const QString &type) {
+MobileBarcodeZintSettings buildMobileBarcodeZintSettings(const MobileBarcodeZintOptions &options,
+                                                         const QString &data, const QString &type) {
   const QString name = normalizeMobileBarcodeType(type);
-  MobileBarcodeZintSpec spec;
+  MobileBarcodeZintSettings spec;
   spec.data = data;
   const auto flag = [](bool on) { return on ? 1 : 0; };
   if (name == QLatin1String("CODE128")) {
@@ -125,4 +125,4 @@ MobileBarcodeZintSpec buildMobileBarcodeZintSpec(const MobileBarcodeZintOptions 
   }
   return spec;
 }
-}  // namespace mobile_barcode_zint_spec
+}  // namespace mobile_barcode_zint_settings

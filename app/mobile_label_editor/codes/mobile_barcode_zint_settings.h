@@ -10,7 +10,7 @@ class MobileShape;
 // What the zint encoder is asked for to draw one phone linear barcode: the editor's
 // geometry and the canvas build it from the same shape so both encode alike. An absent
 // field is left to the encoder's default.
-struct MobileBarcodeZintSpec {
+struct MobileBarcodeZintSettings {
   int symbology = 0;
   QString data;
   bool showText = true;
@@ -59,13 +59,13 @@ class MobileBarcodeArgumentError : public std::invalid_argument {
   QString _invalidValue;
 };
 
-namespace mobile_barcode_zint_spec {
+namespace mobile_barcode_zint_settings {
 QString normalizeMobileBarcodeType(const QString &type);
 // Throws MobileBarcodeArgumentError ("type", "Unsupported 1D barcode type", the name as
 // passed in) for a name outside the twelve linear symbologies.
-MobileBarcodeZintSpec buildMobileBarcodeZintSpec(const MobileBarcodeZintOptions &options, const QString &data,
-                                                 const QString &type);
+MobileBarcodeZintSettings buildMobileBarcodeZintSettings(const MobileBarcodeZintOptions &options,
+                                                         const QString &data, const QString &type);
 // zint's add-on syntax: the last 2 or 5 characters behind a "+"; other counts change
 // nothing.
 QString applyBarcodeSupplement(const QString &data, int addDigits);
-}  // namespace mobile_barcode_zint_spec
+}  // namespace mobile_barcode_zint_settings
