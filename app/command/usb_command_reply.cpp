@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 #include "core/outside_json.h"
 #include "core/sdk_log.h"
-#include "link/byte_fields.h"
 #include "link/frame_lengths.h"
 #include "link/globals.h"
 #include "link/reply_body.h"
@@ -60,14 +59,14 @@ QCoro::Task<SdkReplyValue> _usbReplyBody(SdkReplyParse parse) {
 }
 
 std::optional<UsbPostedFrameSplit> splitLeadingPostedFrame(const QByteArray &reply) {
-  if (reply.size() < kReplyMinFrame + kReplyEndMarkerSize || reply.startsWith("#QVScript;")) {
+  if (reply.startsWith("#QVScript;")) {
     return std::nullopt;
   }
-  const qint64 frameLength = plainReplyLength(littleEndianAt(reply, 28));
-  if (frameLength > reply.size() ||
-      reply.mid(frameLength - kReplyEndMarkerSize, kReplyEndMarkerSize) != "#End\n") {
+  const std::optional<qint64> whole = leadingPlainFrameLength(reply);
+  if (!whole) {
     return std::nullopt;
   }
+  const qint64 frameLength = *whole;
   // The body is read here without the reply decoder, which logs what it decodes: an
   // answer that is not split off is decoded once, by the command.
   const QByteArray frame = reply.first(frameLength);

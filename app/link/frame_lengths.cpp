@@ -1,5 +1,8 @@
 #include "link/frame_lengths.h"
 
+#include "link/byte_fields.h"
+#include "link/sdk_reply_parse.h"
+
 namespace sdk_func {
 
 qint64 chunkedCipherLength(qint64 plainLen) {
@@ -16,6 +19,18 @@ qint64 documentedCipherLength(qint64 plainLen) {
 
 bool isCompleteCipherLength(qint64 receivedLen, qint64 plainLen) {
   return receivedLen == chunkedCipherLength(plainLen) || receivedLen == documentedCipherLength(plainLen);
+}
+
+std::optional<qint64> leadingPlainFrameLength(QByteArrayView bytes) {
+  if (bytes.size() < kReplyMinFrame + kReplyEndMarkerSize) {
+    return std::nullopt;
+  }
+  const qint64 frameLength = plainReplyLength(littleEndianAt(bytes, 28));
+  if (frameLength < kReplyMinFrame + kReplyEndMarkerSize || frameLength > bytes.size() ||
+      bytes.sliced(frameLength - kReplyEndMarkerSize, kReplyEndMarkerSize) != QByteArrayView("#End\n")) {
+    return std::nullopt;
+  }
+  return frameLength;
 }
 
 }  // namespace sdk_func

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QtGlobal>
+
+#include <optional>
 
 // Lengths of frames on the encrypted channel. A reply is encrypted as one stream
 // in pieces of 1008 bytes, each piece padded on its own.
@@ -24,5 +27,9 @@ bool isCompleteCipherLength(qint64 receivedLen, qint64 plainLen);
 inline qint64 plainReplyLength(qint64 dataLen) {
   return dataLen + kReplyOverhead;
 }
+
+// The length of the whole plain reply frame at the front of bytes (its header's length
+// field, ending in "#End\n" within bytes); none when bytes do not begin with one.
+std::optional<qint64> leadingPlainFrameLength(QByteArrayView bytes);
 
 }  // namespace sdk_func

@@ -161,11 +161,7 @@ QVariant _handleSendMessage(const UsbSendData &request) {
 // the port stays open for the read after it (closing it would drop an answer the
 // printer is sending meanwhile).
 bool isLonePostedRecord(const QByteArray &reply) {
-  if (reply.size() < 32 || !reply.endsWith("#End\n")) {
-    return false;
-  }
-  return sdk_func::plainReplyLength(sdk_func::littleEndianAt(reply, 28)) == reply.size() &&
-         reply.contains("\"postInfo\"");
+  return sdk_func::leadingPlainFrameLength(reply) == reply.size() && reply.contains("\"postInfo\"");
 }
 
 QVariant _executeUsbReceive(const UsbReceiveParams &params) {
