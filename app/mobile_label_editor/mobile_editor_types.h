@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mobile_label_editor/codes/mobile_barcode_geometry.h"
+#include "mobile_label_editor/codes/mobile_barcode_geometry_cache.h"
 #include "mobile_label_editor/mobile_shape.h"
 
 #include <QByteArrayList>
@@ -15,7 +16,6 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <unordered_map>
 #include <vector>
 
 // The value kinds of the editor controller's fields.
@@ -65,7 +65,3 @@ using MobileBarcodeGeometryResolver =
     std::function<std::optional<MobileBarcodeGeometry>(const MobileBarcodeZintSettings &)>;
 using MobileMatrixGeometryResolver =
     std::function<std::optional<Mobile2DBarcodeGeometry>(const ZintRequest &)>;
-// The linear geometry last resolved per shape object, forgotten with the shape: found by the
-// object's address (a layout pass looks up every code several times), the entry holding the
-// object weakly, so an entry whose shape is gone never answers for a new object at its address.
-using MobileBarcodeGeometryCache = std::unordered_map<const MobileShape *, CachedMobileBarcodeGeometry>;

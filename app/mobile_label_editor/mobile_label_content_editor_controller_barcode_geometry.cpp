@@ -4,7 +4,6 @@
 #include "mobile_label_editor/codes/barcode_hrt_offset.h"
 #include "mobile_label_editor/codes/mobile_barcode_font_policy.h"
 #include "mobile_label_editor/codes/mobile_barcode_hrt_font_policy.h"
-#include "mobile_label_editor/codes/mobile_barcode_layout_inputs.h"
 #include "mobile_label_editor/codes/mobile_barcode_size_policy.h"
 #include "mobile_label_editor/codes/mobile_barcode_zint_settings.h"
 #include "mobile_label_editor/codes/mobile_code_refit_scope.h"
@@ -27,12 +26,9 @@ const MobileBarcodeLayoutMemo *layoutMemoOf(const Controller &controller, const 
     return nullptr;
   }
   const int dpi = controller.getPrinterDpiForBarcode();
-  auto found = controller._barcodeGeometryCache.find(&shape);
-  if (found != controller._barcodeGeometryCache.end() && !found->second.owner.expired()) {
-    const std::optional<MobileBarcodeLayoutMemo> &memo = found->second.layout;
-    if (memo && memo->dpi == dpi && mobile_barcode_layout_inputs::sameLayoutInputs(*memo->madeFrom, shape)) {
-      return &*memo;
-    }
+  CachedMobileBarcodeGeometry *entry = controller._barcodeGeometryCache.find(shape);
+  if (entry && entry->layout && entry->layout->dpi == dpi && entry->layout->madeFrom.matches(shape)) {
+    return &*entry->layout;
   }
   if (shape.weak_from_this().expired()) {
     return nullptr;  // a loose copy: its numbers are made uncached by the caller
@@ -42,14 +38,15 @@ const MobileBarcodeLayoutMemo *layoutMemoOf(const Controller &controller, const 
   made.dpi = dpi;
   made.unitWidthMm = controller._barcodeUnitWidthMmAt(shape, text, dpi);
   made.hrtTextWidthMm = controller._barcodeHrtTextWidthMmOf(shape, text);
+  made.minimumWidthMm = Size::minimumWidthMm(made.hrtTextWidthMm, made.unitWidthMm);
   made.xDimension = shape.effectiveBarcodeXDimension();
-  found = controller._barcodeGeometryCache.find(&shape);  // made (or renewed) by the two above
-  if (found == controller._barcodeGeometryCache.end() || found->second.owner.expired()) {
+  entry = controller._barcodeGeometryCache.find(shape);  // made (or renewed) by the two above
+  if (!entry) {
     return nullptr;
   }
-  made.madeFrom = std::make_shared<const MobileShape>(shape);
-  found->second.layout = std::move(made);
-  return &*found->second.layout;
+  made.madeFrom = MobileBarcodeLayoutInputs::of(shape);
+  entry->layout = std::move(made);
+  return &*entry->layout;
 }
 
 bool isCodabarStartStop(QChar c) {
@@ -61,14 +58,10 @@ bool isCodabarStartStop(QChar c) {
 CachedMobileBarcodeGeometry *Controller::_barcodeGeometryEntryFor(const MobileShape &shape,
                                                                   const QString &text) const {
   const MobileBarcodeZintOptions options = MobileBarcodeZintOptions::ofShape(shape);
-  auto found = _barcodeGeometryCache.find(&shape);
-  if (found != _barcodeGeometryCache.end() && found->second.owner.expired()) {
-    _barcodeGeometryCache.erase(found);  // another object at a freed address
-    found = _barcodeGeometryCache.end();
-  }
-  if (found != _barcodeGeometryCache.end() && found->second.sourceType == shape.barcodeType &&
-      found->second.sourceData == text && found->second.sourceOptions == options) {
-    return &found->second;
+  CachedMobileBarcodeGeometry *found = _barcodeGeometryCache.find(shape);
+  if (found && found->sourceType == shape.barcodeType && found->sourceData == text &&
+      found->sourceOptions == options) {
+    return found;
   }
   // Entries follow the shape objects; a copy outside shared ownership is resolved uncached.
   std::weak_ptr<const MobileShape> owner = shape.weak_from_this();
@@ -77,17 +70,14 @@ CachedMobileBarcodeGeometry *Controller::_barcodeGeometryEntryFor(const MobileSh
   }
   const MobileBarcodeZintSettings spec = _barcodeZintSpecForShape(shape, text);
   std::optional<MobileBarcodeGeometry> geometry;
-  if (found != _barcodeGeometryCache.end() &&
-      mobile_barcode_geometry::sameEncoding(found->second.spec, spec)) {
-    geometry = found->second.geometry;
+  if (found && mobile_barcode_geometry::sameEncoding(found->spec, spec)) {
+    geometry = found->geometry;
   } else {
     geometry = barcodeGeometryResolver ? barcodeGeometryResolver(spec) : std::nullopt;
   }
-  std::erase_if(_barcodeGeometryCache, [](const auto &entry) { return entry.second.owner.expired(); });
-  auto [stored, inserted] = _barcodeGeometryCache.insert_or_assign(
-      &shape,
-      CachedMobileBarcodeGeometry{std::move(owner), spec, geometry, shape.barcodeType, text, options});
-  return &stored->second;
+  return &_barcodeGeometryCache.store(
+      shape, CachedMobileBarcodeGeometry{std::move(owner), std::nullopt, spec, geometry, shape.barcodeType,
+                                         text, options});
 }
 
 std::optional<MobileBarcodeGeometry> Controller::_barcodeGeometryForShape(const MobileShape &shape,
@@ -237,7 +227,7 @@ void Controller::_ensureBarcodeWidthsForCurrentPreview(std::optional<int> overri
 
 double Controller::minimumBarcodeWidthMm(const MobileShape &shape, std::optional<QString> data) const {
   if (const MobileBarcodeLayoutMemo *memo = data ? nullptr : layoutMemoOf(*this, shape)) {
-    return Size::minimumWidthMm(memo->hrtTextWidthMm, memo->unitWidthMm);
+    return memo->minimumWidthMm;
   }
   const QString text = data ? *std::move(data) : previewDataForShape(shape);
   return Size::minimumWidthMm(_barcodeHrtTextWidthMmOf(shape, text),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mobile_label_editor/codes/mobile_barcode_layout_inputs.h"
 #include "mobile_label_editor/codes/mobile_barcode_zint_settings.h"
 #include "zint/zint_request.h"
 
@@ -27,20 +28,23 @@ struct MobileBarcodeHrtWidthMemo {
   double widthMm = 0;
 };
 
-// A linear code's layout numbers at a resolution, with a copy of the shape they were made from
-// (compared through mobile_barcode_layout_inputs).
+// A linear code's layout numbers at a resolution, with the inputs they were made from.
 struct MobileBarcodeLayoutMemo {
-  std::shared_ptr<const MobileShape> madeFrom;
+  MobileBarcodeLayoutInputs madeFrom;
   int dpi = 0;
   double unitWidthMm = 0;
   double hrtTextWidthMm = 0;
   int xDimension = 0;
+  double minimumWidthMm = 0;
 };
 
 // One shape's last resolution: the encoder settings it was made for and its geometry, none when the
 // encoder failed (a failure is kept like a success, so a failing code is not re-encoded).
 struct CachedMobileBarcodeGeometry {
   std::weak_ptr<const MobileShape> owner;  // the shape: its address is trusted only while it lives
+  // The numbers a layout pass reads of the code, while the shape keeps their inputs (beside
+  // the owner: a pass reads the two of every code).
+  std::optional<MobileBarcodeLayoutMemo> layout;
   MobileBarcodeZintSettings spec;
   std::optional<MobileBarcodeGeometry> geometry;
   // What the settings were built from (they are a pure function of these): equal sources
@@ -50,8 +54,6 @@ struct CachedMobileBarcodeGeometry {
   MobileBarcodeZintOptions sourceOptions;
   // Layout passes ask for the readable text's width of every code: kept with the entry.
   std::optional<MobileBarcodeHrtWidthMemo> hrtWidth;
-  // And the numbers a layout pass reads of the code, while the shape keeps their inputs.
-  std::optional<MobileBarcodeLayoutMemo> layout;
 };
 
 // A 2D symbol's modules: its width and its rows (symbol rows for PDF417).

@@ -1,65 +1,192 @@
 #include "mobile_label_editor/codes/mobile_barcode_layout_inputs.h"
 
+#include "mobile_label_editor/codes/mobile_barcode_type_name.h"
 #include "mobile_label_editor/mobile_shape.h"
 
-namespace mobile_barcode_layout_inputs {
+#include <array>
+#include <utility>
+
 namespace {
+using Symbology = MobileBarcodeLayoutInputs::Symbology;
+
+Symbology symbologyOf(const QString &type) {
+  static const std::array<std::pair<const char *, Symbology>, 13> kNames{{
+      {"CODE128", Symbology::code128},
+      {"CODE39", Symbology::code39},
+      {"CODE93", Symbology::code93},
+      {"ITF", Symbology::itf},
+      {"INTERLEAVED2OF5", Symbology::itf},
+      {"ITF14", Symbology::itf14},
+      {"MATRIX25", Symbology::matrix25},
+      {"CODABAR", Symbology::codabar},
+      {"EAN8", Symbology::ean8},
+      {"EAN13", Symbology::ean13},
+      {"UPCA", Symbology::upca},
+      {"UPCE", Symbology::upce},
+      {"ISBN", Symbology::isbn},
+  }};
+  const QString name = mobile_barcode_type_name::normalizeMobileBarcodeType(type);
+  for (const auto &[text, symbology] : kNames) {
+    if (name == QLatin1String(text)) {
+      return symbology;
+    }
+  }
+  return Symbology::other;
+}
+
+// The settings of one symbology that its encoder settings, its module width and its
+// readable text are made of; a name no encoder takes has every setting visited.
+template <typename Kept, typename Visit>
+bool visitSymbologyInputs(Kept &kept, const MobileShape &shape, Symbology symbology, Visit &same) {
+  const auto code128 = [&] {
+    return same(kept.code128Size, shape.code128Size) &&
+           same(kept.code128EncodingMode, shape.code128EncodingMode) &&
+           same(kept.code128CodeSet, shape.code128CodeSet) &&
+           same(kept.code128Gs1Parens, shape.code128Gs1Parens);
+  };
+  const auto code39 = [&] {
+    return same(kept.code39Size, shape.code39Size) && same(kept.code39Mod43Check, shape.code39Mod43Check) &&
+           same(kept.code39ShowStartStopChar, shape.code39ShowStartStopChar);
+  };
+  const auto code93 = [&] {
+    return same(kept.code93Size, shape.code93Size) && same(kept.code93ShowCheck, shape.code93ShowCheck);
+  };
+  const auto itf = [&] {
+    return same(kept.itfSize, shape.itfSize) && same(kept.itfMod10Check, shape.itfMod10Check);
+  };
+  const auto itf14 = [&] {
+    return same(kept.itf14Size, shape.itf14Size) && same(kept.itf14BorderType, shape.itf14BorderType) &&
+           same(kept.itf14BorderWidth, shape.itf14BorderWidth);
+  };
+  const auto matrix25 = [&] {
+    return same(kept.matrix25Size, shape.matrix25Size) &&
+           same(kept.matrix25Mod10Check, shape.matrix25Mod10Check);
+  };
+  const auto codabar = [&] {
+    return same(kept.codabarMod16Check, shape.codabarMod16Check) &&
+           same(kept.codabarShowStartStopChar, shape.codabarShowStartStopChar) &&
+           same(kept.codabarStartChar, shape.codabarStartChar) &&
+           same(kept.codabarStopChar, shape.codabarStopChar);
+  };
+  const auto ean8 = [&] {
+    return same(kept.ean8AddDigitSupplement, shape.ean8AddDigitSupplement) &&
+           same(kept.ean8GuardBarHeight, shape.ean8GuardBarHeight);
+  };
+  const auto ean13 = [&] {
+    return same(kept.ean13AddDigitSupplement, shape.ean13AddDigitSupplement) &&
+           same(kept.ean13GuardBarHeight, shape.ean13GuardBarHeight);
+  };
+  const auto upca = [&] {
+    return same(kept.upcaAddDigitSupplement, shape.upcaAddDigitSupplement) &&
+           same(kept.upcaGuardBarHeight, shape.upcaGuardBarHeight);
+  };
+  const auto upce = [&] {
+    return same(kept.upceAddDigitSupplement, shape.upceAddDigitSupplement) &&
+           same(kept.upceGuardBarHeight, shape.upceGuardBarHeight);
+  };
+  const auto isbn = [&] {
+    return same(kept.isbnSize, shape.isbnSize) &&
+           same(kept.isbnAddDigitSupplement, shape.isbnAddDigitSupplement) &&
+           same(kept.isbnGuardBarHeight, shape.isbnGuardBarHeight);
+  };
+  switch (symbology) {
+    case Symbology::code128:
+      return code128();
+    case Symbology::code39:
+      return code39();
+    case Symbology::code93:
+      return code93();
+    case Symbology::itf:
+      return itf();
+    case Symbology::itf14:
+      return itf14();
+    case Symbology::matrix25:
+      return matrix25();
+    case Symbology::codabar:
+      return codabar();
+    case Symbology::ean8:
+      return ean8();
+    case Symbology::ean13:
+      return ean13();
+    case Symbology::upca:
+      return upca();
+    case Symbology::upce:
+      return upce();
+    case Symbology::isbn:
+      return isbn();
+    case Symbology::other:
+      break;
+  }
+  return code128() && code39() && code93() && itf() && itf14() && matrix25() && codabar() && ean8() &&
+         ean13() && upca() && upce() && isbn();
+}
+
+// Visits each input of a kept record and of a shape (they share the names) that can change
+// the layout numbers as the shape stands: a processing step's count only while the step is on,
+// the template only while it is used, the settings of the shape's own symbology only. Stops at
+// the first visit that answers false. The gates are read from the shape after their own visit,
+// so a copy and a later comparison visit the same fields.
+template <typename Kept, typename Visit>
+bool visitInputs(Kept &kept, const MobileShape &shape, Symbology symbology, Visit &&same) {
+  const bool always =
+      same(kept.type, shape.type) && same(kept.barcodeType, shape.barcodeType) &&
+      same(kept.barcodeData, shape.barcodeData) && same(kept.multiplier, shape.multiplier) &&
+      same(kept.showHumanReadableText, shape.showHumanReadableText) &&
+      same(kept.barcodeFontFamily, shape.barcodeFontFamily) &&
+      same(kept.barcodeFontSize, shape.barcodeFontSize) &&
+      same(kept.enableCharTemplate, shape.enableCharTemplate) && same(kept.filterMode, shape.filterMode) &&
+      same(kept.filterCustomChars, shape.filterCustomChars) &&
+      same(kept.trimLeftSpaces, shape.trimLeftSpaces) && same(kept.trimRightSpaces, shape.trimRightSpaces) &&
+      same(kept.discardLeftEnabled, shape.discardLeftEnabled) &&
+      same(kept.discardRightEnabled, shape.discardRightEnabled) &&
+      same(kept.keepLeftEnabled, shape.keepLeftEnabled) &&
+      same(kept.keepRightEnabled, shape.keepRightEnabled) &&
+      same(kept.minCharCountEnabled, shape.minCharCountEnabled) &&
+      same(kept.maxCharCountEnabled, shape.maxCharCountEnabled);
+  if (!always) {
+    return false;
+  }
+  const bool gated = (!shape.enableCharTemplate || same(kept.charTemplate, shape.charTemplate)) &&
+                     (!shape.discardLeftEnabled || same(kept.discardLeftCount, shape.discardLeftCount)) &&
+                     (!shape.discardRightEnabled || same(kept.discardRightCount, shape.discardRightCount)) &&
+                     (!shape.keepLeftEnabled || same(kept.keepLeftCount, shape.keepLeftCount)) &&
+                     (!shape.keepRightEnabled || same(kept.keepRightCount, shape.keepRightCount)) &&
+                     (!shape.minCharCountEnabled ||
+                      (same(kept.minCharCount, shape.minCharCount) &&
+                       same(kept.padDirection, shape.padDirection) && same(kept.padChars, shape.padChars))) &&
+                     (!shape.maxCharCountEnabled || (same(kept.maxCharCount, shape.maxCharCount) &&
+                                                     same(kept.maxTruncateSide, shape.maxTruncateSide)));
+  return gated && visitSymbologyInputs(kept, shape, symbology, same);
+}
+
+[[gnu::noinline]] bool sameText(const QString &a, const QString &b) {
+  return a == b;
+}
+
 // Texts kept from the shape share its data, so the usual case is one pointer comparison.
-bool sameText(const QString &a, const QString &b) {
-  return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+inline bool sameValue(const QString &a, const QString &b) {
+  return (a.constData() == b.constData() && a.size() == b.size()) || sameText(a, b);
+}
+
+template <typename T>
+bool sameValue(const T &a, const T &b) {
+  return a == b;
 }
 }  // namespace
 
-bool sameLayoutInputs(const MobileShape &kept, const MobileShape &shape) {
-  if (!kept.dataLinkers.empty() || !shape.dataLinkers.empty()) {
-    return false;
-  }
-  // The data as previewed: the field, its processing and its template.
-  const bool sameData =
-      kept.type == shape.type && sameText(kept.barcodeData, shape.barcodeData) &&
-      kept.enableCharTemplate == shape.enableCharTemplate &&
-      sameText(kept.charTemplate, shape.charTemplate) && kept.filterMode == shape.filterMode &&
-      sameText(kept.filterCustomChars, shape.filterCustomChars) &&
-      kept.trimLeftSpaces == shape.trimLeftSpaces && kept.trimRightSpaces == shape.trimRightSpaces &&
-      kept.discardLeftEnabled == shape.discardLeftEnabled &&
-      kept.discardLeftCount == shape.discardLeftCount &&
-      kept.discardRightEnabled == shape.discardRightEnabled &&
-      kept.discardRightCount == shape.discardRightCount && kept.keepLeftEnabled == shape.keepLeftEnabled &&
-      kept.keepLeftCount == shape.keepLeftCount && kept.keepRightEnabled == shape.keepRightEnabled &&
-      kept.keepRightCount == shape.keepRightCount && kept.minCharCountEnabled == shape.minCharCountEnabled &&
-      kept.minCharCount == shape.minCharCount && kept.padDirection == shape.padDirection &&
-      sameText(kept.padChars, shape.padChars) && kept.maxCharCountEnabled == shape.maxCharCountEnabled &&
-      kept.maxCharCount == shape.maxCharCount && kept.maxTruncateSide == shape.maxTruncateSide;
-  // The symbology, its module width and the encoder's settings.
-  const bool sameSymbol =
-      sameText(kept.barcodeType, shape.barcodeType) && kept.multiplier == shape.multiplier &&
-      kept.code128Size == shape.code128Size && kept.code39Size == shape.code39Size &&
-      kept.code93Size == shape.code93Size && kept.itfSize == shape.itfSize &&
-      kept.itf14Size == shape.itf14Size && kept.matrix25Size == shape.matrix25Size &&
-      kept.isbnSize == shape.isbnSize && kept.code128EncodingMode == shape.code128EncodingMode &&
-      kept.code128CodeSet == shape.code128CodeSet && kept.code128Gs1Parens == shape.code128Gs1Parens &&
-      kept.code39Mod43Check == shape.code39Mod43Check && kept.code93ShowCheck == shape.code93ShowCheck &&
-      kept.itfMod10Check == shape.itfMod10Check && kept.itf14BorderType == shape.itf14BorderType &&
-      kept.itf14BorderWidth == shape.itf14BorderWidth &&
-      kept.matrix25Mod10Check == shape.matrix25Mod10Check &&
-      kept.codabarMod16Check == shape.codabarMod16Check && kept.codabarStartChar == shape.codabarStartChar &&
-      kept.codabarStopChar == shape.codabarStopChar &&
-      kept.ean8AddDigitSupplement == shape.ean8AddDigitSupplement &&
-      kept.ean13AddDigitSupplement == shape.ean13AddDigitSupplement &&
-      kept.upcaAddDigitSupplement == shape.upcaAddDigitSupplement &&
-      kept.upceAddDigitSupplement == shape.upceAddDigitSupplement &&
-      kept.isbnAddDigitSupplement == shape.isbnAddDigitSupplement &&
-      kept.ean8GuardBarHeight == shape.ean8GuardBarHeight &&
-      kept.ean13GuardBarHeight == shape.ean13GuardBarHeight &&
-      kept.upcaGuardBarHeight == shape.upcaGuardBarHeight &&
-      kept.upceGuardBarHeight == shape.upceGuardBarHeight &&
-      kept.isbnGuardBarHeight == shape.isbnGuardBarHeight;
-  // The readable text.
-  const bool sameReadableText = kept.showHumanReadableText == shape.showHumanReadableText &&
-                                sameText(kept.barcodeFontFamily, shape.barcodeFontFamily) &&
-                                kept.barcodeFontSize == shape.barcodeFontSize &&
-                                kept.code39ShowStartStopChar == shape.code39ShowStartStopChar &&
-                                kept.codabarShowStartStopChar == shape.codabarShowStartStopChar;
-  return sameData && sameSymbol && sameReadableText;
+MobileBarcodeLayoutInputs MobileBarcodeLayoutInputs::of(const MobileShape &shape) {
+  MobileBarcodeLayoutInputs kept;
+  kept.symbology = symbologyOf(shape.barcodeType);
+  visitInputs(kept, shape, kept.symbology, [](auto &field, const auto &value) {
+    field = value;
+    return true;
+  });
+  return kept;
 }
-}  // namespace mobile_barcode_layout_inputs
+
+bool MobileBarcodeLayoutInputs::matches(const MobileShape &shape) const {
+  // The symbology was read from the type text, which is visited first.
+  return shape.dataLinkers.empty() &&
+         visitInputs(*this, shape, symbology,
+                     [](const auto &kept, const auto &value) { return sameValue(kept, value); });
+}

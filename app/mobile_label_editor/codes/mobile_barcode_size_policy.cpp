@@ -17,10 +17,6 @@ double textBandMm(bool offsetSupported, double fontSizeMm, double textDistanceMm
 }
 }  // namespace
 
-double MobileBarcodeSizePolicy::_safeUnit(double value) {
-  return std::isfinite(value) && value > 0 ? value : 0.0;
-}
-
 double MobileBarcodeSizePolicy::componentWidthMm(int multiplier, double minimumWidthMm, double unitWidthMm,
                                                  std::optional<double> fallbackWidthMm) {
   const double unit = _safeUnit(unitWidthMm);
@@ -52,20 +48,6 @@ MobileBarcodeSnappedWidth MobileBarcodeSizePolicy::snapWidthMm(double minimumWid
                                   double(kMaxMultiplier));
   const int multiplier = int(ratio);
   return {componentWidthMm(multiplier, minimumWidthMm, unit), multiplier};
-}
-
-double MobileBarcodeSizePolicy::barsWidthMm(int multiplier, double componentWidthMm, double unitWidthMm) {
-  const double component = _safeUnit(componentWidthMm) != 0 ? componentWidthMm : kMinimumLengthMm;
-  const double unit = _safeUnit(unitWidthMm);
-  return unit == 0 ? component : std::min(component, unit * clampedMultiplier(multiplier));
-}
-
-double MobileBarcodeSizePolicy::barsOffsetXMm(double barsWidthMm, double componentWidthMm) {
-  if (!std::isfinite(barsWidthMm) || !std::isfinite(componentWidthMm)) {
-    return 0;
-  }
-  const double room = componentWidthMm - barsWidthMm;
-  return room > 0 ? room / 2 : 0.0;
 }
 
 double MobileBarcodeSizePolicy::minimumHeightMm(bool showText, bool offsetSupported, double fontSizeMm,

@@ -370,6 +370,189 @@ TEST_F(MobileBarcodeGeometryOfShapes, KeptLayoutNumbersFollowEachChangeOfTheirIn
   globals::printerSeries = nlohmann::ordered_json::object();
 }
 
+// Every input of every symbology: whatever a change does to the numbers (many change nothing
+// for a given symbology), the numbers answered after it are those of a controller that never
+// saw the code. Each change sets up first what it needs to matter (a step switched on, a
+// mode that reads the flag), and each moves the numbers of at least one symbology, so none
+// of the rows is idle.
+TEST_F(MobileBarcodeGeometryOfShapes, KeptLayoutNumbersNeverOutliveAChangeOfAnyInputOfAnySymbology) {
+  using Edit = std::function<void(MobileShape &)>;
+  struct Change {
+    const char *name;
+    Edit before;
+    Edit change;
+    // False for inputs the encoder reads that no width shows for these data (the code set and
+    // the bearer bars: zint counts neither in the symbol's width here; the guard bars' height).
+    bool movesSomewhere = true;
+  };
+  const Edit none = [](MobileShape &) {};
+  const Change changes[] = {
+      {"data", none, [](MobileShape &s) { s.barcodeData.chop(1); }},
+      {"type spelt otherwise", none, [](MobileShape &s) { s.barcodeType = s.barcodeType.toLower(); }, false},
+      {"multiplier", none, [](MobileShape &s) { s.multiplier = 5; }},
+      {"code128Size", none, [](MobileShape &s) { s.code128Size = 5; }},
+      {"code39Size", none, [](MobileShape &s) { s.code39Size = 5; }},
+      {"code93Size", none, [](MobileShape &s) { s.code93Size = 5; }},
+      {"itfSize", none, [](MobileShape &s) { s.itfSize = 5; }},
+      {"itf14Size", none, [](MobileShape &s) { s.itf14Size = 5; }},
+      {"matrix25Size", none, [](MobileShape &s) { s.matrix25Size = 5; }},
+      {"isbnSize", none, [](MobileShape &s) { s.isbnSize = 5; }},
+      {"code128EncodingMode", none, [](MobileShape &s) { s.code128EncodingMode = 2; }},
+      {"code128CodeSet", none, [](MobileShape &s) { s.code128CodeSet = 1; }, false},
+      {"code128Gs1Parens",
+       [](MobileShape &s) {
+         s.code128EncodingMode = 1;
+         s.barcodeData = QStringLiteral("(01)12345678901231");
+       },
+       [](MobileShape &s) { s.code128Gs1Parens = true; }},
+      {"code39Mod43Check", none, [](MobileShape &s) { s.code39Mod43Check = true; }},
+      {"code39ShowStartStopChar", none, [](MobileShape &s) { s.code39ShowStartStopChar = true; }},
+      {"code93ShowCheck", none, [](MobileShape &s) { s.code93ShowCheck = true; }},
+      {"itfMod10Check", none, [](MobileShape &s) { s.itfMod10Check = true; }},
+      {"itf14BorderType", none, [](MobileShape &s) { s.itf14BorderType = 1; }, false},
+      {"itf14BorderWidth", none, [](MobileShape &s) { s.itf14BorderWidth = 10; }, false},
+      {"matrix25Mod10Check", none, [](MobileShape &s) { s.matrix25Mod10Check = true; }},
+      {"codabarMod16Check", none, [](MobileShape &s) { s.codabarMod16Check = true; }},
+      {"codabarShowStartStopChar", none, [](MobileShape &s) { s.codabarShowStartStopChar = true; }},
+      {"codabarStartChar", [](MobileShape &s) { s.codabarShowStartStopChar = true; },
+       [](MobileShape &s) { s.codabarStartChar = 3; }},
+      {"codabarStopChar", [](MobileShape &s) { s.codabarShowStartStopChar = true; },
+       [](MobileShape &s) { s.codabarStopChar = 3; }},
+      {"ean8AddDigitSupplement", none, [](MobileShape &s) { s.ean8AddDigitSupplement = 2; }},
+      {"ean13AddDigitSupplement", none, [](MobileShape &s) { s.ean13AddDigitSupplement = 2; }},
+      {"upcaAddDigitSupplement", none, [](MobileShape &s) { s.upcaAddDigitSupplement = 2; }},
+      {"upceAddDigitSupplement", none, [](MobileShape &s) { s.upceAddDigitSupplement = 2; }},
+      {"isbnAddDigitSupplement", [](MobileShape &s) { s.barcodeData.append(QStringLiteral("12")); },
+       [](MobileShape &s) { s.isbnAddDigitSupplement = 2; }},
+      {"ean8GuardBarHeight", none, [](MobileShape &s) { s.ean8GuardBarHeight = 10; }, false},
+      {"ean13GuardBarHeight", none, [](MobileShape &s) { s.ean13GuardBarHeight = 10; }, false},
+      {"upcaGuardBarHeight", none, [](MobileShape &s) { s.upcaGuardBarHeight = 10; }, false},
+      {"upceGuardBarHeight", none, [](MobileShape &s) { s.upceGuardBarHeight = 10; }, false},
+      {"isbnGuardBarHeight", none, [](MobileShape &s) { s.isbnGuardBarHeight = 10; }, false},
+      {"showHumanReadableText", none, [](MobileShape &s) { s.showHumanReadableText = false; }},
+      {"barcodeFontFamily", none, [](MobileShape &s) { s.barcodeFontFamily = QStringLiteral("Inter-Bold"); }},
+      {"barcodeFontSize", none, [](MobileShape &s) { s.barcodeFontSize = 4; }},
+      {"enableCharTemplate", [](MobileShape &s) { s.charTemplate = QStringLiteral("??-??"); },
+       [](MobileShape &s) { s.enableCharTemplate = true; }},
+      {"charTemplate",
+       [](MobileShape &s) {
+         s.enableCharTemplate = true;
+         s.charTemplate = QStringLiteral("??-??");
+       },
+       [](MobileShape &s) { s.charTemplate = QStringLiteral("?-?-?-?"); }},
+      {"filterMode", [](MobileShape &s) { s.filterCustomChars = QStringLiteral("12"); },
+       [](MobileShape &s) { s.filterMode = 4; }},
+      {"filterCustomChars",
+       [](MobileShape &s) {
+         s.filterMode = 4;
+         s.filterCustomChars = QStringLiteral("12");
+       },
+       [](MobileShape &s) { s.filterCustomChars = QStringLiteral("123"); }},
+      {"trimLeftSpaces", [](MobileShape &s) { s.barcodeData.prepend(QStringLiteral("  ")); },
+       [](MobileShape &s) { s.trimLeftSpaces = true; }},
+      {"trimRightSpaces", [](MobileShape &s) { s.barcodeData.append(QStringLiteral("  ")); },
+       [](MobileShape &s) { s.trimRightSpaces = true; }},
+      {"discardLeftEnabled", [](MobileShape &s) { s.discardLeftCount = 2; },
+       [](MobileShape &s) { s.discardLeftEnabled = true; }},
+      {"discardLeftCount",
+       [](MobileShape &s) {
+         s.discardLeftEnabled = true;
+         s.discardLeftCount = 1;
+       },
+       [](MobileShape &s) { s.discardLeftCount = 3; }},
+      {"discardRightEnabled", [](MobileShape &s) { s.discardRightCount = 2; },
+       [](MobileShape &s) { s.discardRightEnabled = true; }},
+      {"discardRightCount",
+       [](MobileShape &s) {
+         s.discardRightEnabled = true;
+         s.discardRightCount = 1;
+       },
+       [](MobileShape &s) { s.discardRightCount = 3; }},
+      {"keepLeftEnabled", [](MobileShape &s) { s.keepLeftCount = 4; },
+       [](MobileShape &s) { s.keepLeftEnabled = true; }},
+      {"keepLeftCount",
+       [](MobileShape &s) {
+         s.keepLeftEnabled = true;
+         s.keepLeftCount = 4;
+       },
+       [](MobileShape &s) { s.keepLeftCount = 2; }},
+      {"keepRightEnabled", [](MobileShape &s) { s.keepRightCount = 4; },
+       [](MobileShape &s) { s.keepRightEnabled = true; }},
+      {"keepRightCount",
+       [](MobileShape &s) {
+         s.keepRightEnabled = true;
+         s.keepRightCount = 4;
+       },
+       [](MobileShape &s) { s.keepRightCount = 2; }},
+      {"minCharCountEnabled",
+       [](MobileShape &s) {
+         s.minCharCount = 20;
+         s.padChars = QStringLiteral("0");
+       },
+       [](MobileShape &s) { s.minCharCountEnabled = true; }},
+      {"minCharCount",
+       [](MobileShape &s) {
+         s.minCharCountEnabled = true;
+         s.minCharCount = 20;
+         s.padChars = QStringLiteral("0");
+       },
+       [](MobileShape &s) { s.minCharCount = 24; }},
+      {"padDirection",
+       [](MobileShape &s) {
+         s.minCharCountEnabled = true;
+         s.minCharCount = 20;
+         s.padChars = QStringLiteral("A");
+       },
+       [](MobileShape &s) { s.padDirection = 1; }},
+      {"padChars",
+       [](MobileShape &s) {
+         s.minCharCountEnabled = true;
+         s.minCharCount = 20;
+         s.padChars = QStringLiteral("0");
+       },
+       [](MobileShape &s) { s.padChars = QStringLiteral("W"); }},
+      {"maxCharCountEnabled", [](MobileShape &s) { s.maxCharCount = 3; },
+       [](MobileShape &s) { s.maxCharCountEnabled = true; }},
+      {"maxCharCount",
+       [](MobileShape &s) {
+         s.maxCharCountEnabled = true;
+         s.maxCharCount = 5;
+       },
+       [](MobileShape &s) { s.maxCharCount = 2; }},
+      {"maxTruncateSide",
+       [](MobileShape &s) {
+         s.maxCharCountEnabled = true;
+         s.maxCharCount = 4;
+         s.barcodeData = QStringLiteral("AB") + s.barcodeData;
+       },
+       [](MobileShape &s) { s.maxTruncateSide = 1; }},
+  };
+  const char *const types[] = {"CODE128", "CODE39",   "CODE93",  "ITF",  "INTERLEAVED2OF5",
+                               "ITF14",   "MATRIX25", "CODABAR", "EAN8", "EAN13",
+                               "UPCA",    "UPCE",     "ISBN"};
+  const auto numbersOf = [](const Controller &c, const MobileShape &s) {
+    return std::array<double, 3>{c.minimumBarcodeWidthMm(s), c.barcodeBarsWidthMm(s),
+                                 c.barcodeBarsOffsetXMm(s)};
+  };
+  for (const Change &change : changes) {
+    bool moved = false;
+    for (const char *type : types) {
+      SCOPED_TRACE(std::string(type) + " " + change.name);
+      const auto code = add(type, "", 40, 80);
+      code->barcodeData = Controller::getDefaultDataForBarcodeType(code->barcodeType);
+      change.before(*code);
+      const std::array<double, 3> before = numbersOf(controller, *code);
+      ASSERT_EQ(numbersOf(controller, *code), before);
+      change.change(*code);
+      const Controller fresh;
+      const std::array<double, 3> expected = numbersOf(fresh, *code);
+      EXPECT_EQ(numbersOf(controller, *code), expected);
+      moved = moved || expected != before;
+    }
+    EXPECT_EQ(moved, change.movesSomewhere) << change.name;
+  }
+}
+
 TEST_F(MobileBarcodeGeometryOfShapes, ALayoutPassOfCachedBarcodesCostsLittleBesideEncoding) {
   constexpr int kCodes = 200;
   std::vector<MobileShapePtr> codes;
