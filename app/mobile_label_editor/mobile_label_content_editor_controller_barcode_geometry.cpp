@@ -18,20 +18,13 @@ bool isLinearBarcode(const MobileShape &shape) {
   return shape.type == MobileShapeType::barcode;
 }
 
-// The layout numbers of an unchanged linear code at the printer's resolution, from the memo
-// kept with its cache entry (a layout pass reads three of them for every code); made and
-// kept when missing or when any input changed. None for a shape that has no cache entry.
-const MobileBarcodeLayoutMemo *layoutMemoOf(const Controller &controller, const MobileShape &shape) {
-  if (!isLinearBarcode(shape) || !shape.dataLinkers.empty()) {
-    return nullptr;
-  }
-  const int dpi = controller.getPrinterDpiForBarcode();
-  CachedMobileBarcodeGeometry *entry = controller._barcodeGeometryCache.find(shape);
-  if (entry && entry->layout && entry->layout->dpi == dpi && entry->layout->madeFrom.matches(shape)) {
-    return &*entry->layout;
-  }
+// Makes and keeps the layout numbers of a linear code at the resolution; none for a shape
+// outside shared ownership (its numbers are made uncached by the caller). Apart from the
+// lookup below: its frame is large and a pass over unchanged codes never comes here.
+[[gnu::noinline]] const MobileBarcodeLayoutMemo *makeLayoutMemo(const Controller &controller,
+                                                                const MobileShape &shape, int dpi) {
   if (shape.weak_from_this().expired()) {
-    return nullptr;  // a loose copy: its numbers are made uncached by the caller
+    return nullptr;
   }
   const QString text = controller.previewDataForShape(shape);
   MobileBarcodeLayoutMemo made;
@@ -40,13 +33,47 @@ const MobileBarcodeLayoutMemo *layoutMemoOf(const Controller &controller, const 
   made.hrtTextWidthMm = controller._barcodeHrtTextWidthMmOf(shape, text);
   made.minimumWidthMm = Size::minimumWidthMm(made.hrtTextWidthMm, made.unitWidthMm);
   made.xDimension = shape.effectiveBarcodeXDimension();
-  entry = controller._barcodeGeometryCache.find(shape);  // made (or renewed) by the two above
+  CachedMobileBarcodeGeometry *entry =
+      controller._barcodeGeometryCache.find(shape);  // made (or renewed) by the two above
   if (!entry) {
     return nullptr;
   }
   made.madeFrom = MobileBarcodeLayoutInputs::of(shape);
   entry->layout = std::move(made);
   return &*entry->layout;
+}
+
+// The layout numbers of an unchanged linear code at the printer's resolution, from the memo
+// kept with its cache entry (a layout pass reads three of them for every code); made and
+// kept when missing or when any input changed. None for a shape that has no cache entry.
+const MobileBarcodeLayoutMemo *layoutMemoOf(const Controller &controller, const MobileShape &shape) {
+  if (!isLinearBarcode(shape) || !shape.dataLinkers.empty()) {
+    return nullptr;
+  }
+  const int dpi = controller.getPrinterDpiForBarcode();
+  const CachedMobileBarcodeGeometry *entry = controller._barcodeGeometryCache.find(shape);
+  if (entry && entry->layout && entry->layout->dpi == dpi && entry->layout->madeFrom.matches(shape)) {
+    return &*entry->layout;
+  }
+  return makeLayoutMemo(controller, shape, dpi);
+}
+
+// The numbers made afresh, for data given by the caller or a shape the cache does not keep
+// (apart from the cached answers, which a layout pass reads for every code).
+[[gnu::noinline]] double uncachedMinimumWidthMm(const Controller &controller, const MobileShape &shape,
+                                                const std::optional<QString> &data) {
+  const QString text = data ? *data : controller.previewDataForShape(shape);
+  return Size::minimumWidthMm(
+      controller._barcodeHrtTextWidthMmOf(shape, text),
+      controller._barcodeUnitWidthMmAt(shape, text, controller.getPrinterDpiForBarcode()));
+}
+
+[[gnu::noinline]] double uncachedBarsWidthMm(const Controller &controller, const MobileShape &shape,
+                                             const std::optional<QString> &data) {
+  const QString text = data ? *data : controller.previewDataForShape(shape);
+  return Size::barsWidthMm(
+      shape.effectiveBarcodeXDimension(), shape.width,
+      controller._barcodeUnitWidthMmAt(shape, text, controller.getPrinterDpiForBarcode()));
 }
 
 bool isCodabarStartStop(QChar c) {
@@ -229,18 +256,14 @@ double Controller::minimumBarcodeWidthMm(const MobileShape &shape, std::optional
   if (const MobileBarcodeLayoutMemo *memo = data ? nullptr : layoutMemoOf(*this, shape)) {
     return memo->minimumWidthMm;
   }
-  const QString text = data ? *std::move(data) : previewDataForShape(shape);
-  return Size::minimumWidthMm(_barcodeHrtTextWidthMmOf(shape, text),
-                              _barcodeUnitWidthMmAt(shape, text, getPrinterDpiForBarcode()));
+  return uncachedMinimumWidthMm(*this, shape, data);
 }
 
 double Controller::barcodeBarsWidthMm(const MobileShape &shape, std::optional<QString> data) const {
   if (const MobileBarcodeLayoutMemo *memo = data ? nullptr : layoutMemoOf(*this, shape)) {
     return Size::barsWidthMm(memo->xDimension, shape.width, memo->unitWidthMm);
   }
-  const QString text = data ? *std::move(data) : previewDataForShape(shape);
-  return Size::barsWidthMm(shape.effectiveBarcodeXDimension(), shape.width,
-                           _barcodeUnitWidthMmAt(shape, text, getPrinterDpiForBarcode()));
+  return uncachedBarsWidthMm(*this, shape, data);
 }
 
 double Controller::barcodeBarsOffsetXMm(const MobileShape &shape, std::optional<QString> data) const {

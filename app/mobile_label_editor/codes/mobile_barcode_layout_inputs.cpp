@@ -159,18 +159,29 @@ bool visitInputs(Kept &kept, const MobileShape &shape, Symbology symbology, Visi
   return gated && visitSymbologyInputs(kept, shape, symbology, same);
 }
 
-[[gnu::noinline]] bool sameText(const QString &a, const QString &b) {
+// Texts kept from the shape share its data: the usual comparison is one of pointers, in a
+// first pass that calls nothing; only where some text is not shared are the contents read.
+bool sameShared(const QString &a, const QString &b) {
+  return a.data_ptr().data() == b.data_ptr().data() && a.size() == b.size();
+}
+
+template <typename T>
+bool sameShared(const T &a, const T &b) {
   return a == b;
 }
 
-// Texts kept from the shape share its data, so the usual case is one pointer comparison.
-inline bool sameValue(const QString &a, const QString &b) {
-  return (a.constData() == b.constData() && a.size() == b.size()) || sameText(a, b);
+bool sameValue(const QString &a, const QString &b) {
+  return sameShared(a, b) || a == b;
 }
 
 template <typename T>
 bool sameValue(const T &a, const T &b) {
   return a == b;
+}
+
+[[gnu::noinline]] bool sameValues(const MobileBarcodeLayoutInputs &kept, const MobileShape &shape) {
+  return visitInputs(kept, shape, kept.symbology,
+                     [](const auto &field, const auto &value) { return sameValue(field, value); });
 }
 }  // namespace
 
@@ -186,7 +197,10 @@ MobileBarcodeLayoutInputs MobileBarcodeLayoutInputs::of(const MobileShape &shape
 
 bool MobileBarcodeLayoutInputs::matches(const MobileShape &shape) const {
   // The symbology was read from the type text, which is visited first.
-  return shape.dataLinkers.empty() &&
-         visitInputs(*this, shape, symbology,
-                     [](const auto &kept, const auto &value) { return sameValue(kept, value); });
+  if (!shape.dataLinkers.empty()) {
+    return false;
+  }
+  return visitInputs(*this, shape, symbology,
+                     [](const auto &field, const auto &value) { return sameShared(field, value); }) ||
+         sameValues(*this, shape);
 }
