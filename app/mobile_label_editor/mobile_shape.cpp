@@ -113,7 +113,7 @@ QString filtered(const QString &text, int mode, const QString &customChars) {
 
 MobileShape::MobileShape(MobileShapeType type, double x, double y, double width, double height,
                          MobileShapeFields fields, MobileShapeFill fill)
-    : MobileShapeFields(std::move(fields)), type(type), x(x), y(y), width(width), height(height) {
+    : MobileShapeFields(std::move(fields)), x(x), y(y), width(width), height(height), type(type) {
   fillColorValue = fill.fillColorValue ? *fill.fillColorValue : (fill.isFilled ? 0xFF000000u : 0x00000000u);
 }
 

@@ -70,8 +70,8 @@ struct MobileShapeFields {
   bool textArcFacingInward = false;
   double textArcSweep = 0;
 
-  // Char template.
-  bool enableCharTemplate = false;
+  // Char template (its switch sits with the barcode's fields below, which a layout pass
+  // reads together).
   QString charTemplate;
 
   // Linear barcode.
@@ -79,6 +79,7 @@ struct MobileShapeFields {
   QString barcodeData = QStringLiteral("12345678");
   int multiplier = 3;
   bool showHumanReadableText = true;
+  bool enableCharTemplate = false;
   QString barcodeFontFamily = QStringLiteral("系统字体");
   double barcodeFontSize = 2.2486486486486488;
   double barcodeTextDistance = 0;
@@ -155,11 +156,11 @@ class MobileShape : public MobileShapeFields, public std::enable_shared_from_thi
   MobileShape(MobileShapeType type, double x, double y, double width, double height,
               MobileShapeFields fields = {}, MobileShapeFill fill = {});
 
-  MobileShapeType type;
   double x;
   double y;
   double width;
   double height;
+  MobileShapeType type;  // beside the width and the data processing, which a layout pass reads with it
   quint32 fillColorValue = 0;
 
   // Data processing, in the order they are written.

@@ -28,14 +28,16 @@ struct MobileBarcodeHrtWidthMemo {
   double widthMm = 0;
 };
 
-// A linear code's layout numbers at a resolution, with the inputs they were made from.
+// A linear code's layout numbers at a resolution, with the inputs they were made from; none
+// made yet while the resolution is 0. The resolution and the numbers come first: a pass reads
+// them with the owner of the entry before it.
 struct MobileBarcodeLayoutMemo {
-  MobileBarcodeLayoutInputs madeFrom;
   int dpi = 0;
+  int xDimension = 0;
   double unitWidthMm = 0;
   double hrtTextWidthMm = 0;
-  int xDimension = 0;
   double minimumWidthMm = 0;
+  MobileBarcodeLayoutInputs madeFrom;
 };
 
 // One shape's last resolution: the encoder settings it was made for and its geometry, none when the
@@ -44,7 +46,7 @@ struct CachedMobileBarcodeGeometry {
   std::weak_ptr<const MobileShape> owner;  // the shape: its address is trusted only while it lives
   // The numbers a layout pass reads of the code, while the shape keeps their inputs (beside
   // the owner: a pass reads the two of every code).
-  std::optional<MobileBarcodeLayoutMemo> layout;
+  MobileBarcodeLayoutMemo layout;
   MobileBarcodeZintSettings spec;
   std::optional<MobileBarcodeGeometry> geometry;
   // What the settings were built from (they are a pure function of these): equal sources

@@ -27,11 +27,6 @@ constexpr int kQrDataCodewords[40][4] = {
     {2566, 1992, 1426, 1096}, {2702, 2102, 1502, 1142}, {2812, 2216, 1582, 1222}, {2956, 2334, 1666, 1276},
 };
 
-bool isTwoD(const MobileShape &s) {
-  return s.type == MobileShapeType::qrCode || s.type == MobileShapeType::dataMatrix ||
-         s.type == MobileShapeType::pdf417 || s.type == MobileShapeType::hanxinCode;
-}
-
 QString twoDecimals(double value) {
   return QString::number(value, 'f', 2);
 }

@@ -159,8 +159,9 @@ TEST_F(PrintPreviewArea, OutlinesAndFillsAreDrawnAsTheyPrint) {
     // Row 30 crosses the middle of the 30 × 30 unit box at 15..45.
     const int dark = darkRun(picture, 30, 0, 150);
     EXPECT_EQ(dark, c.darkPixelsAcross);
-    if (c.fill != 0)
+    if (c.fill != 0) {
       EXPECT_EQ(picture.pixel(30, 30), qRgb(255, 255, 0));
+    }
   }
 }
 
