@@ -18,18 +18,6 @@ bool isLinearBarcode(const MobileShape &shape) {
   return shape.type == MobileShapeType::barcode;
 }
 
-// The encoder settings of the shape's type; none for a name no encoder takes (a stored
-// document may hold any text there): such a code has no geometry and the older encoders
-// measure it, where the builder's error would otherwise end the layout pass that asked.
-std::optional<MobileBarcodeZintSettings> zintSettingsOf(const Controller &controller,
-                                                        const MobileShape &shape, const QString &text) {
-  try {
-    return controller._barcodeZintSpecForShape(shape, text);
-  } catch (const MobileBarcodeArgumentError &) {
-    return std::nullopt;
-  }
-}
-
 // Makes and keeps the layout numbers of a linear code at the resolution; none for a shape
 // outside shared ownership (its numbers are made uncached by the caller). Apart from the
 // lookup below: its frame is large and a pass over unchanged codes never comes here.
@@ -107,23 +95,16 @@ CachedMobileBarcodeGeometry *Controller::_barcodeGeometryEntryFor(const MobileSh
   if (owner.expired()) {
     return nullptr;
   }
-  const std::optional<MobileBarcodeZintSettings> spec = zintSettingsOf(*this, shape, text);
+  const MobileBarcodeZintSettings spec = _barcodeZintSpecForShape(shape, text);
   std::optional<MobileBarcodeGeometry> geometry;
-  if (!spec) {
-    // No geometry; kept with empty settings, which equal none that is built (symbology 0).
-  } else if (found && mobile_barcode_geometry::sameEncoding(found->spec, *spec)) {
+  if (found && mobile_barcode_geometry::sameEncoding(found->spec, spec)) {
     geometry = found->geometry;
   } else {
-    geometry = barcodeGeometryResolver ? barcodeGeometryResolver(*spec) : std::nullopt;
+    geometry = barcodeGeometryResolver ? barcodeGeometryResolver(spec) : std::nullopt;
   }
-  return &_barcodeGeometryCache.store(shape,
-                                      CachedMobileBarcodeGeometry{std::move(owner),
-                                                                  {},
-                                                                  spec.value_or(MobileBarcodeZintSettings{}),
-                                                                  geometry,
-                                                                  shape.barcodeType,
-                                                                  text,
-                                                                  options});
+  return &_barcodeGeometryCache.store(
+      shape,
+      CachedMobileBarcodeGeometry{std::move(owner), {}, spec, geometry, shape.barcodeType, text, options});
 }
 
 std::optional<MobileBarcodeGeometry> Controller::_barcodeGeometryForShape(const MobileShape &shape,
@@ -132,8 +113,8 @@ std::optional<MobileBarcodeGeometry> Controller::_barcodeGeometryForShape(const 
   if (const CachedMobileBarcodeGeometry *entry = _barcodeGeometryEntryFor(shape, text)) {
     return entry->geometry;
   }
-  const std::optional<MobileBarcodeZintSettings> spec = zintSettingsOf(*this, shape, text);
-  return spec && barcodeGeometryResolver ? barcodeGeometryResolver(*spec) : std::nullopt;
+  const MobileBarcodeZintSettings spec = _barcodeZintSpecForShape(shape, text);
+  return barcodeGeometryResolver ? barcodeGeometryResolver(spec) : std::nullopt;
 }
 
 double Controller::_barcodeUnitWidthMmForShape(const MobileShape &shape, std::optional<QString> data,

@@ -4,7 +4,6 @@
 #include "mobile_label_editor/codes/mobile_barcode_geometry.h"
 #include "link/globals.h"
 #include "mobile_label_editor/codes/mobile_barcode_font_policy.h"
-#include "mobile_label_editor/codes/mobile_barcode_size_policy.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
@@ -233,29 +232,6 @@ TEST_F(MobileBarcodeGeometryOfShapes, WithoutGeometryTheOlderEncodersGiveTheUnit
   }
   const auto empty = add("CODE128", "");
   EXPECT_EQ(controller._barcodeUnitWidthMmForShape(*empty), 0);
-}
-
-// A stored document may name a type no encoder takes: such a code has no unit width, its box
-// keeps the room of its readable text and the bars fill it, and asking twice answers the same
-// (the layout pass that asks does not end in the encoder settings' error).
-TEST_F(MobileBarcodeGeometryOfShapes, ATypeNoEncoderTakesIsLaidOutWithoutGeometry) {
-  countCalls();
-  const auto code = add("CODE11", "12345678", 40, 30);
-  const MobileShape copy = *code;  // outside shared ownership: resolved uncached
-  for (const MobileShape *shape : {static_cast<const MobileShape *>(code.get()), &copy}) {
-    double minimum = 0;
-    double bars = 0;
-    ASSERT_NO_THROW(minimum = controller.minimumBarcodeWidthMm(*shape));
-    ASSERT_NO_THROW(bars = controller.barcodeBarsWidthMm(*shape));
-    EXPECT_EQ(controller._barcodeUnitWidthMmForShape(*shape), 0);
-    EXPECT_FALSE(controller._barcodeGeometryForShape(*shape));
-    EXPECT_NEAR(minimum, controller._barcodeHrtTextWidthMm(*shape), 1e-9);
-    EXPECT_GT(minimum, MobileBarcodeSizePolicy::kMinimumLengthMm);
-    EXPECT_EQ(bars, 30);
-    EXPECT_EQ(controller.barcodeBarsOffsetXMm(*shape), 0);
-    EXPECT_EQ(controller.minimumBarcodeWidthMm(*shape), minimum);
-  }
-  EXPECT_EQ(calls, 0);  // nothing reached the encoder
 }
 
 TEST_F(MobileBarcodeGeometryOfShapes, ReadableTextWidthsFollowTheFamilyMapping) {
