@@ -48,224 +48,225 @@ namespace {
 using C = QrCodePanelCopies;
 using K = MobileLabelContentEditorController;
 
-Text key(const char *k, const char *suffix = nullptr) {
-  return Text{k, nullptr, suffix};
+OptionText key(const char *k, const char *suffix = nullptr) {
+  return OptionText{k, nullptr, suffix};
 }
-Text literal(const char *text) {
-  return Text{nullptr, text, nullptr};
+OptionText literal(const char *text) {
+  return OptionText{nullptr, text, nullptr};
 }
-std::vector<Text> literals(std::vector<Text> head, std::initializer_list<const char *> texts) {
+std::vector<OptionText> literals(std::vector<OptionText> head, std::initializer_list<const char *> texts) {
   for (const char *text : texts) {
     head.push_back(literal(text));
   }
   return head;
 }
 
-const Text kEncodingLabel = key("encodingMode", ":");
-const Text kVersionLabel = key("mobileQrSymbolVersion");
-const Text kSizeLabel = key("mobileQrSizeX");
-const Text kLevelLabel = key("mobileQrErrorLevel");
-const Text kMaskLabel = key("maskPattern", ":");
+const OptionText kEncodingLabel = key("encodingMode", ":");
+const OptionText kVersionLabel = key("mobileQrSymbolVersion");
+const OptionText kSizeLabel = key("mobileQrSizeX");
+const OptionText kLevelLabel = key("mobileQrErrorLevel");
+const OptionText kMaskLabel = key("maskPattern", ":");
 
-std::vector<Text> standardGs1Hibc() {
+std::vector<OptionText> standardGs1Hibc() {
   return {key("standard"), literal("GS1"), literal("HIBC")};
 }
-std::vector<Text> qrLevels() {
+std::vector<OptionText> qrLevels() {
   return {key("mobileQrLowL"), key("mobileQrMediumM"), key("mobileQrHighQ"), key("mobileQrHighestH")};
 }
 
-Row gs1Row(const char *name, int C::*mode) {
-  return Row{.name = name, .label = {}, .control = Control::gs1Button, .intCopy = mode};
+OptionRow gs1Row(const char *name, int C::*mode) {
+  return OptionRow{.name = name, .label = {}, .control = Control::gs1Button, .intCopy = mode};
 }
 
-const Table kQrTable{MobileShapeType::qrCode,
-                     {
-                         Row{.name = "qrEncodingMode",
-                             .label = kEncodingLabel,
-                             .control = Control::dropdown,
-                             .items = standardGs1Hibc(),
-                             .intCopy = &C::qrEncodingMode,
-                             .intOperation = &K::updateSelectedQrCodeEncodingMode,
-                             .restricted = true},
-                         gs1Row("qrGs1Builder", &C::qrEncodingMode),
-                         Row{.name = "qrVersion",
-                             .label = kVersionLabel,
-                             .control = Control::number,
-                             .min = 0,
-                             .max = 40,
-                             .hintRange = "1-40",
-                             .intCopy = &C::qrVersion,
-                             .intOperation = &K::updateSelectedQrCodeVersion,
-                             .restricted = true},
-                         Row{.name = "qrSize",
-                             .label = kSizeLabel,
-                             .control = Control::number,
-                             .min = 1,
-                             .max = 99,
-                             .intCopy = &C::qrSize,
-                             .intOperation = &K::updateSelectedQrCodeSize,
-                             .restricted = true},
-                         Row{.name = "qrErrorLevel",
-                             .label = kLevelLabel,
-                             .control = Control::dropdown,
-                             .items = qrLevels(),
-                             .max = 3,
-                             .clampShown = true,
-                             .intCopy = &C::qrErrorLevel,
-                             .intOperation = &K::updateSelectedQrCodeErrorLevel,
-                             .restricted = true},
-                         Row{.name = "qrMaskMode",
-                             .label = kMaskLabel,
-                             .control = Control::dropdown,
-                             .items = literals({key("auto")}, {"0", "1", "2", "3", "4", "5", "6", "7"}),
-                             .max = 8,
-                             .clampShown = true,
-                             .intCopy = &C::qrMaskMode,
-                             .intOperation = &K::updateSelectedQrCodeMaskMode,
-                             .restricted = true},
-                     }};
-
-const Table kDataMatrixTable{MobileShapeType::dataMatrix,
-                             {
-                                 Row{.name = "dataMatrixEncodingMode",
-                                     .label = kEncodingLabel,
-                                     .control = Control::dropdown,
-                                     .items = standardGs1Hibc(),
-                                     .intCopy = &C::dataMatrixEncodingMode,
-                                     .intOperation = &K::updateSelectedDataMatrixEncodingMode,
-                                     .restricted = true},
-                                 Row{.name = "dataMatrixSize",
-                                     .label = kVersionLabel,
-                                     .control = Control::number,
-                                     .min = 0,
-                                     .max = 48,
-                                     .intCopy = &C::dataMatrixSize,
-                                     .intOperation = &K::updateSelectedDataMatrixSize,
-                                     .restricted = true},
-                                 Row{.name = "dataMatrixXDimension",
-                                     .label = kSizeLabel,
-                                     .control = Control::number,
-                                     .min = 1,
-                                     .max = 99,
-                                     .intCopy = &C::dataMatrixXDimension,
-                                     .intOperation = &K::updateSelectedDataMatrixXDimension},
-                                 Row{.name = "dataMatrixSquareOnly",
-                                     .label = key("mobileQrSquareOnly"),
-                                     .control = Control::toggle,
-                                     .boolCopy = &C::dataMatrixSquareOnly,
-                                     .boolOperation = &K::updateSelectedDataMatrixSquareOnly,
-                                     .restricted = true},
-                                 gs1Row("dataMatrixGs1Builder", &C::dataMatrixEncodingMode),
-                                 Row{.name = "dataMatrixDmre",
-                                     .label = literal("DMRE\uFF1A"),
-                                     .control = Control::toggle,
-                                     .boolCopy = &C::dataMatrixDmre,
-                                     .boolOperation = &K::updateSelectedDataMatrixDmre,
-                                     .restricted = true},
-                             }};
-
-const Table kPdf417Table{
-    MobileShapeType::pdf417,
+const OptionTable kQrTable{
+    MobileShapeType::qrCode,
     {
-        Row{.name = "pdf417EncodingMode",
-            .label = kEncodingLabel,
-            .control = Control::dropdown,
-            .items = {key("standard"), literal("HIBC"), key("compact", " PDF417")},
-            .max = 2,
-            .clampShown = true,
-            .intCopy = &C::qrEncodingMode,
-            .intOperation = &K::updateSelectedPdf417EncodingMode,
-            .restricted = true},
-        Row{.name = "pdf417ErrorLevel",
-            .label = kLevelLabel,
-            .control = Control::dropdown,
-            .items = literals({key("auto")}, {"0", "1", "2", "3", "4", "5", "6", "7", "8"}),
-            .max = 9,
-            .clampShown = true,
-            .intCopy = &C::pdf417ErrorLevel,
-            .intOperation = &K::updateSelectedPdf417ErrorLevel,
-            .restricted = true},
-        Row{.name = "pdf417Columns",
-            .label = key("column", ":"),
-            .control = Control::number,
-            .min = 0,
-            .max = 30,
-            .hintRange = "1-30",
-            .intCopy = &C::pdf417Columns,
-            .intOperation = &K::updateSelectedPdf417Columns},
-        Row{.name = "pdf417Rows",
-            .label = key("row", ":"),
-            .control = Control::number,
-            .min = 0,
-            .max = 90,
-            .hintRange = "3-90",
-            .intCopy = &C::pdf417Rows,
-            .intOperation = &K::updateSelectedPdf417Rows,
-            .adjust = &pdf417RowsAdjusted},
-        Row{.name = "pdf417RowHeightRatio",
-            .label = key("row_height_ratio", ":"),
-            .control = Control::number,
-            .min = 1,
-            .max = 5,
-            .intCopy = &C::pdf417RowHeightRatio,
-            .intOperation = &K::updateSelectedPdf417RowHeightRatio},
-        Row{.name = "pdf417Size",
-            .label = kSizeLabel,
-            .control = Control::number,
-            .min = 1,
-            .max = 99,
-            .intCopy = &C::pdf417Size,
-            .intOperation = &K::updateSelectedPdf417Size},
+        OptionRow{.name = "qrEncodingMode",
+                  .label = kEncodingLabel,
+                  .control = Control::dropdown,
+                  .items = standardGs1Hibc(),
+                  .intCopy = &C::qrEncodingMode,
+                  .intOperation = &K::updateSelectedQrCodeEncodingMode,
+                  .restricted = true},
+        gs1Row("qrGs1Builder", &C::qrEncodingMode),
+        OptionRow{.name = "qrVersion",
+                  .label = kVersionLabel,
+                  .control = Control::number,
+                  .min = 0,
+                  .max = 40,
+                  .hintRange = "1-40",
+                  .intCopy = &C::qrVersion,
+                  .intOperation = &K::updateSelectedQrCodeVersion,
+                  .restricted = true},
+        OptionRow{.name = "qrSize",
+                  .label = kSizeLabel,
+                  .control = Control::number,
+                  .min = 1,
+                  .max = 99,
+                  .intCopy = &C::qrSize,
+                  .intOperation = &K::updateSelectedQrCodeSize,
+                  .restricted = true},
+        OptionRow{.name = "qrErrorLevel",
+                  .label = kLevelLabel,
+                  .control = Control::dropdown,
+                  .items = qrLevels(),
+                  .max = 3,
+                  .clampShown = true,
+                  .intCopy = &C::qrErrorLevel,
+                  .intOperation = &K::updateSelectedQrCodeErrorLevel,
+                  .restricted = true},
+        OptionRow{.name = "qrMaskMode",
+                  .label = kMaskLabel,
+                  .control = Control::dropdown,
+                  .items = literals({key("auto")}, {"0", "1", "2", "3", "4", "5", "6", "7"}),
+                  .max = 8,
+                  .clampShown = true,
+                  .intCopy = &C::qrMaskMode,
+                  .intOperation = &K::updateSelectedQrCodeMaskMode,
+                  .restricted = true},
     }};
 
-const Table kHanxinTable{MobileShapeType::hanxinCode,
-                         {
-                             Row{.name = "hanxinVersion",
-                                 .label = kVersionLabel,
-                                 .control = Control::number,
-                                 .min = 0,
-                                 .max = 84,
-                                 .hintRange = "1-84",
-                                 .intCopy = &C::hanxinVersion,
-                                 .intOperation = &K::updateSelectedHanxinCodeVersion,
-                                 .restricted = true},
-                             Row{.name = "hanxinSize",
-                                 .label = kSizeLabel,
-                                 .control = Control::number,
-                                 .min = 1,
-                                 .max = 99,
-                                 .intCopy = &C::hanxinSize,
-                                 .intOperation = &K::updateSelectedHanxinCodeSize,
-                                 .restricted = true},
-                             Row{.name = "hanxinErrorLevel",
-                                 .label = kLevelLabel,
-                                 .control = Control::dropdown,
-                                 .items =
-                                     [] {
-                                       std::vector<Text> items{key("auto")};
-                                       const std::vector<Text> levels = qrLevels();
-                                       items.insert(items.end(), levels.begin(), levels.end());
-                                       return items;
-                                     }(),
-                                 .max = 4,
-                                 .clampShown = true,
-                                 .intCopy = &C::hanxinErrorLevel,
-                                 .intOperation = &K::updateSelectedHanxinCodeErrorLevel,
-                                 .restricted = true},
-                             Row{.name = "hanxinMaskMode",
-                                 .label = kMaskLabel,
-                                 .control = Control::dropdown,
-                                 .items = literals({key("auto")}, {"0", "1", "2", "3"}),
-                                 .max = 4,
-                                 .clampShown = true,
-                                 .intCopy = &C::hanxinMaskMode,
-                                 .intOperation = &K::updateSelectedHanxinCodeMaskMode,
-                                 .restricted = true},
-                         }};
+const OptionTable kDataMatrixTable{MobileShapeType::dataMatrix,
+                                   {
+                                       OptionRow{.name = "dataMatrixEncodingMode",
+                                                 .label = kEncodingLabel,
+                                                 .control = Control::dropdown,
+                                                 .items = standardGs1Hibc(),
+                                                 .intCopy = &C::dataMatrixEncodingMode,
+                                                 .intOperation = &K::updateSelectedDataMatrixEncodingMode,
+                                                 .restricted = true},
+                                       OptionRow{.name = "dataMatrixSize",
+                                                 .label = kVersionLabel,
+                                                 .control = Control::number,
+                                                 .min = 0,
+                                                 .max = 48,
+                                                 .intCopy = &C::dataMatrixSize,
+                                                 .intOperation = &K::updateSelectedDataMatrixSize,
+                                                 .restricted = true},
+                                       OptionRow{.name = "dataMatrixXDimension",
+                                                 .label = kSizeLabel,
+                                                 .control = Control::number,
+                                                 .min = 1,
+                                                 .max = 99,
+                                                 .intCopy = &C::dataMatrixXDimension,
+                                                 .intOperation = &K::updateSelectedDataMatrixXDimension},
+                                       OptionRow{.name = "dataMatrixSquareOnly",
+                                                 .label = key("mobileQrSquareOnly"),
+                                                 .control = Control::toggle,
+                                                 .boolCopy = &C::dataMatrixSquareOnly,
+                                                 .boolOperation = &K::updateSelectedDataMatrixSquareOnly,
+                                                 .restricted = true},
+                                       gs1Row("dataMatrixGs1Builder", &C::dataMatrixEncodingMode),
+                                       OptionRow{.name = "dataMatrixDmre",
+                                                 .label = literal("DMRE\uFF1A"),
+                                                 .control = Control::toggle,
+                                                 .boolCopy = &C::dataMatrixDmre,
+                                                 .boolOperation = &K::updateSelectedDataMatrixDmre,
+                                                 .restricted = true},
+                                   }};
+
+const OptionTable kPdf417Table{
+    MobileShapeType::pdf417,
+    {
+        OptionRow{.name = "pdf417EncodingMode",
+                  .label = kEncodingLabel,
+                  .control = Control::dropdown,
+                  .items = {key("standard"), literal("HIBC"), key("compact", " PDF417")},
+                  .max = 2,
+                  .clampShown = true,
+                  .intCopy = &C::qrEncodingMode,
+                  .intOperation = &K::updateSelectedPdf417EncodingMode,
+                  .restricted = true},
+        OptionRow{.name = "pdf417ErrorLevel",
+                  .label = kLevelLabel,
+                  .control = Control::dropdown,
+                  .items = literals({key("auto")}, {"0", "1", "2", "3", "4", "5", "6", "7", "8"}),
+                  .max = 9,
+                  .clampShown = true,
+                  .intCopy = &C::pdf417ErrorLevel,
+                  .intOperation = &K::updateSelectedPdf417ErrorLevel,
+                  .restricted = true},
+        OptionRow{.name = "pdf417Columns",
+                  .label = key("column", ":"),
+                  .control = Control::number,
+                  .min = 0,
+                  .max = 30,
+                  .hintRange = "1-30",
+                  .intCopy = &C::pdf417Columns,
+                  .intOperation = &K::updateSelectedPdf417Columns},
+        OptionRow{.name = "pdf417Rows",
+                  .label = key("row", ":"),
+                  .control = Control::number,
+                  .min = 0,
+                  .max = 90,
+                  .hintRange = "3-90",
+                  .intCopy = &C::pdf417Rows,
+                  .intOperation = &K::updateSelectedPdf417Rows,
+                  .adjust = &pdf417RowsAdjusted},
+        OptionRow{.name = "pdf417RowHeightRatio",
+                  .label = key("row_height_ratio", ":"),
+                  .control = Control::number,
+                  .min = 1,
+                  .max = 5,
+                  .intCopy = &C::pdf417RowHeightRatio,
+                  .intOperation = &K::updateSelectedPdf417RowHeightRatio},
+        OptionRow{.name = "pdf417Size",
+                  .label = kSizeLabel,
+                  .control = Control::number,
+                  .min = 1,
+                  .max = 99,
+                  .intCopy = &C::pdf417Size,
+                  .intOperation = &K::updateSelectedPdf417Size},
+    }};
+
+const OptionTable kHanxinTable{MobileShapeType::hanxinCode,
+                               {
+                                   OptionRow{.name = "hanxinVersion",
+                                             .label = kVersionLabel,
+                                             .control = Control::number,
+                                             .min = 0,
+                                             .max = 84,
+                                             .hintRange = "1-84",
+                                             .intCopy = &C::hanxinVersion,
+                                             .intOperation = &K::updateSelectedHanxinCodeVersion,
+                                             .restricted = true},
+                                   OptionRow{.name = "hanxinSize",
+                                             .label = kSizeLabel,
+                                             .control = Control::number,
+                                             .min = 1,
+                                             .max = 99,
+                                             .intCopy = &C::hanxinSize,
+                                             .intOperation = &K::updateSelectedHanxinCodeSize,
+                                             .restricted = true},
+                                   OptionRow{.name = "hanxinErrorLevel",
+                                             .label = kLevelLabel,
+                                             .control = Control::dropdown,
+                                             .items =
+                                                 [] {
+                                                   std::vector<OptionText> items{key("auto")};
+                                                   const std::vector<OptionText> levels = qrLevels();
+                                                   items.insert(items.end(), levels.begin(), levels.end());
+                                                   return items;
+                                                 }(),
+                                             .max = 4,
+                                             .clampShown = true,
+                                             .intCopy = &C::hanxinErrorLevel,
+                                             .intOperation = &K::updateSelectedHanxinCodeErrorLevel,
+                                             .restricted = true},
+                                   OptionRow{.name = "hanxinMaskMode",
+                                             .label = kMaskLabel,
+                                             .control = Control::dropdown,
+                                             .items = literals({key("auto")}, {"0", "1", "2", "3"}),
+                                             .max = 4,
+                                             .clampShown = true,
+                                             .intCopy = &C::hanxinMaskMode,
+                                             .intOperation = &K::updateSelectedHanxinCodeMaskMode,
+                                             .restricted = true},
+                               }};
 
 }  // namespace
 
-QString Text::shown() const {
+QString OptionText::shown() const {
   QString text = key ? i18n::tr(QString::fromLatin1(key)) : QString::fromUtf8(literal ? literal : "");
   if (suffix) {
     text += QString::fromLatin1(suffix);
@@ -292,7 +293,7 @@ MobileShapeType typeOfKind(int kindNumber) {
   return tableFor(kindNumber).kind;
 }
 
-const Table &tableFor(int qrCodeTypeIndex) {
+const OptionTable &tableFor(int qrCodeTypeIndex) {
   switch (qrCodeTypeIndex) {
     case 0:
       return kQrTable;
@@ -305,7 +306,7 @@ const Table &tableFor(int qrCodeTypeIndex) {
   }
 }
 
-int shownIndex(const Row &row, int copy) {
+int shownIndex(const OptionRow &row, int copy) {
   return row.clampShown ? std::clamp(copy, 0, row.max) : copy;
 }
 

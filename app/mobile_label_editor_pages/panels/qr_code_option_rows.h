@@ -53,7 +53,7 @@ int kindNumberOf(MobileShapeType type);
 MobileShapeType typeOfKind(int kindNumber);
 
 // A text of a row: a translation key or a literal, then a fixed suffix.
-struct Text {
+struct OptionText {
   const char *key = nullptr;
   const char *literal = nullptr;
   const char *suffix = nullptr;
@@ -62,11 +62,11 @@ struct Text {
 
 enum class Control { dropdown, number, toggle, gs1Button };
 
-struct Row {
+struct OptionRow {
   const char *name;  // the row's object name
-  Text label;
+  OptionText label;
   Control control;
-  std::vector<Text> items;  // a drop-down's entries
+  std::vector<OptionText> items;  // a drop-down's entries
   // A number field's limits; a drop-down shows its copy clamped to 0..max when clampShown.
   int min = 0;
   int max = 0;
@@ -81,16 +81,16 @@ struct Row {
   int (*adjust)(int) = nullptr;  // what the panel makes of a number before storing it
 };
 
-struct Table {
+struct OptionTable {
   MobileShapeType kind;
-  std::vector<Row> rows;
+  std::vector<OptionRow> rows;
 };
 
 // The rows the 2D tab shows for the panel's kind index: 0 QR Code, 2 PDF417, 3 Han Xin,
 // the Data Matrix rows for 1 and any other value.
-const Table &tableFor(int qrCodeTypeIndex);
+const OptionTable &tableFor(int qrCodeTypeIndex);
 // The drop-down index a row shows for its copy (outside the list: an empty field).
-int shownIndex(const Row &row, int copy);
+int shownIndex(const OptionRow &row, int copy);
 // PDF417 rows: 1 and 2 become 3, 0 stays automatic.
 int pdf417RowsAdjusted(int rows);
 

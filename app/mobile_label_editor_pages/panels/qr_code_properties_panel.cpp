@@ -374,17 +374,18 @@ void QrCodePropertiesPanel::buildCodeTab(QVBoxLayout *column) {
   if (const MobileShapePtr shape = selectedShape(); shape && rows::kindNumberOf(shape->type) >= 0) {
     _state.copies.copyFrom(*shape);
   }
-  const rows::Table &table = rows::tableFor(_state.qrCodeTypeIndex);
-  for (const rows::Row &row : table.rows) {
+  const rows::OptionTable &table = rows::tableFor(_state.qrCodeTypeIndex);
+  for (const rows::OptionRow &row : table.rows) {
     buildOptionRow(column, row, table.kind);
   }
 }
 
-void QrCodePropertiesPanel::buildOptionRow(QVBoxLayout *column, const rows::Row &row, MobileShapeType kind) {
+void QrCodePropertiesPanel::buildOptionRow(QVBoxLayout *column, const rows::OptionRow &row,
+                                           MobileShapeType kind) {
   const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(this);
   const QString name = QString::fromLatin1(row.name);
   QPointer<QrCodePropertiesPanel> self(this);
-  const rows::Row *described = &row;  // the tables live as long as the program
+  const rows::OptionRow *described = &row;  // the tables live as long as the program
   switch (row.control) {
     case rows::Control::gs1Button: {
       if (_state.copies.*row.intCopy != 1) {
@@ -405,7 +406,7 @@ void QrCodePropertiesPanel::buildOptionRow(QVBoxLayout *column, const rows::Row 
       LabelEditorDropdownParams params;
       params.width = kQrPanelControlWidth;
       params.height = kQrPanelControlHeight;
-      for (const rows::Text &item : row.items) {
+      for (const rows::OptionText &item : row.items) {
         params.items.append(item.shown());
       }
       params.selectedIndex = rows::shownIndex(row, _state.copies.*row.intCopy);
@@ -458,7 +459,7 @@ void QrCodePropertiesPanel::buildOptionRow(QVBoxLayout *column, const rows::Row 
   }
 }
 
-void QrCodePropertiesPanel::onOption(const rows::Row &row, MobileShapeType kind, int value) {
+void QrCodePropertiesPanel::onOption(const rows::OptionRow &row, MobileShapeType kind, int value) {
   if (row.adjust) {
     value = row.adjust(value);
   }

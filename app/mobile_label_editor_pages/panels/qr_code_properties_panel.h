@@ -90,8 +90,8 @@ class QrCodePropertiesPanel : public QWidget {
   QWidget *buildGs1BuilderButton(QPointer<MobileLabelContentEditorController> controller, int shapeIndex);
   void buildDataTab(QVBoxLayout *column);
   void buildCodeTab(QVBoxLayout *column);
-  void buildOptionRow(QVBoxLayout *column, const qr_code_option_rows::Row &row, MobileShapeType kind);
-  void onOption(const qr_code_option_rows::Row &row, MobileShapeType kind, int value);
+  void buildOptionRow(QVBoxLayout *column, const qr_code_option_rows::OptionRow &row, MobileShapeType kind);
+  void onOption(const qr_code_option_rows::OptionRow &row, MobileShapeType kind, int value);
 
   QrCodePropertiesPanelState _state;
   QPointer<MobileLabelContentEditorController> _controller;

@@ -121,7 +121,7 @@ MobileRulerPainter::Layout MobileRulerPainter::layout(QSizeF size) const {
                                 t.width(), t.height())
                        : QRectF(units.w(2), clampLow(position - t.height() / 2, 0, length - t.height()),
                                 t.width(), t.height());
-        return Text{text, box};
+        return Label{text, box};
       };
       out.band = Band{lo, hi, place(tickLabel(std::floor(*highlightStart / s)), a),
                       place(tickLabel(std::ceil(*highlightEnd / s)), b)};
@@ -162,7 +162,7 @@ MobileRulerPainter::Layout MobileRulerPainter::layout(QSizeF size) const {
       if (shouldDrawRegularMajorLabel(i, suppressOrigin)) {
         const QString text = EditorUnitConverter::compactDisplayText(unit, v);
         const QSizeF t = measure(plainMetrics, text);
-        tick.label = Text{
+        tick.label = Label{
             text, horizontal ? QRectF(q - t.width() / 2, thickness - tick.length - t.height() - units.h(2),
                                       t.width(), t.height())
                              : QRectF(thickness - tick.length - t.width() - units.w(2), q - t.height() / 2,
@@ -181,7 +181,7 @@ MobileRulerPainter::Layout MobileRulerPainter::layout(QSizeF size) const {
                             t.width(), t.height())
                    : QRectF(units.w(2), clampLow(p - t.height() / 2, 0, std::max(0.0, length - t.height())),
                             t.width(), t.height());
-    out.extent = Extent{p, Text{extentText, box}, box.adjusted(-units.w(1), 0, units.w(1), 0)};
+    out.extent = Extent{p, Label{extentText, box}, box.adjusted(-units.w(1), 0, units.w(1), 0)};
   }
   return out;
 }
@@ -201,7 +201,7 @@ void MobileRulerPainter::paint(QPainter &painter, QSizeF size) const {
         QColor::fromRgba(kBandColor));
     painter.setFont(plain);
     painter.setPen(QColor::fromRgba(kHighlightColor));
-    for (const Text *t : {&b.startLabel, &b.endLabel}) {
+    for (const Label *t : {&b.startLabel, &b.endLabel}) {
       painter.drawText(t->box, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, t->text);
     }
   }

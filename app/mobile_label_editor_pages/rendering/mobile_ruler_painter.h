@@ -52,7 +52,7 @@ struct MobileRulerPainter {
   bool shouldSuppressOriginLabel(double originLabelSize, double extentLabelSize) const;
 
   // What one paint draws, in the ruler's own pixels.
-  struct Text {
+  struct Label {
     QString text;
     QRectF box;
   };
@@ -60,15 +60,15 @@ struct MobileRulerPainter {
     long long index = 0;
     double position = 0;
     double length = 0;
-    std::optional<Text> label;
+    std::optional<Label> label;
   };
   struct Band {
     double lo = 0, hi = 0;
-    Text startLabel, endLabel;
+    Label startLabel, endLabel;
   };
   struct Extent {
     double position = 0;
-    Text label;
+    Label label;
     QRectF background;
   };
   struct Layout {
