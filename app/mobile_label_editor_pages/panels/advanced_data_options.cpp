@@ -11,6 +11,7 @@
 #include "mobile_label_editor_pages/panels/launcher_field.h"
 #include "mobile_label_editor_pages/panels/number_input_widget.h"
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
+#include "mobile_label_editor_pages/panels/panel_content_frame.h"
 #include "mobile_pages/bottom_safe_inset.h"
 #include "mobile_pages/mobile_bottom_sheet.h"
 #include "mobile_pages/mobile_keyboard_inset.h"
@@ -354,12 +355,7 @@ void AdvancedDataOptionsSheet::rebuild() {
   const ui_widgets::DesignUnits units = advancedUnits();
   auto *scroll = new ContentHeightScrollArea;
   scroll->setObjectName(QStringLiteral("advancedDataOptionsScroll"));
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // scrolled by touch, as on the phone
-  scroll->setStyleSheet(
-      QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  panel_content_frame::makeTouchScroll(scroll);
   auto *inner = new QWidget;
   _column = new QVBoxLayout(inner);
   const int side = qRound(units.w(16));

@@ -8,6 +8,7 @@
 #include "mobile_label_editor_pages/panels/barcode_symbology_tab.h"
 #include "mobile_label_editor_pages/panels/barcode_text_tab.h"
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
+#include "mobile_label_editor_pages/panels/panel_content_frame.h"
 #include "mobile_label_editor_pages/panels/panel_rebuild_triggers.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "shell/widgets/design_units.h"
@@ -203,17 +204,10 @@ QWidget *BarcodePropertiesPanel::buildHeader() {
                           barcodePanelPx(units.w(12)), barcodePanelPx(units.h(6)));
   row->setSpacing(barcodePanelPx(units.w(8)));
 
-  _addButton = new QToolButton;
-  _addButton->setObjectName(QStringLiteral("mobile_barcode_add"));
-  _addButton->setText(QStringLiteral("+"));
-  _addButton->setFocusPolicy(Qt::NoFocus);
-  _addButton->setCursor(Qt::PointingHandCursor);
-  const int side = barcodePanelPx(units.w(36));
-  _addButton->setFixedSize(side, side);
-  _addButton->setStyleSheet(QStringLiteral("QToolButton { color: white; background: #3A3A3C; border: none; "
-                                           "border-radius: %1px; font-size: %2px; }")
-                                .arg(barcodePanelPx(units.r(8)))
-                                .arg(barcodePanelPx(units.sp(22))));
+  _addButton =
+      panel_content_frame::addButton(QStringLiteral("mobile_barcode_add"), barcodePanelPx(units.w(36)),
+                                     QStringLiteral("background: #3A3A3C; border: none;"),
+                                     barcodePanelPx(units.r(8)), barcodePanelPx(units.sp(22)));
   QPointer<BarcodePropertiesPanel> self(this);
   connect(_addButton, &QToolButton::clicked, this, [self] {
     if (self) {
@@ -222,11 +216,8 @@ QWidget *BarcodePropertiesPanel::buildHeader() {
   });
   row->addWidget(_addButton);
 
-  auto *divider = new QWidget;
-  divider->setObjectName(QStringLiteral("barcodePanelDivider"));
-  divider->setFixedSize(1, barcodePanelPx(units.h(24)));
-  divider->setStyleSheet(QStringLiteral("background: #48484A;"));
-  row->addWidget(divider);
+  row->addWidget(
+      panel_content_frame::headerDivider(barcodePanelPx(units.h(24)), QStringLiteral("barcodePanelDivider")));
 
   const QString titles[] = {i18n::tr(QStringLiteral("data")), i18n::tr(QStringLiteral("barcode")),
                             i18n::tr(QStringLiteral("textEditing"))};

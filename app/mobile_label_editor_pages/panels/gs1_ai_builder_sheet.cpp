@@ -7,6 +7,7 @@
 #include "mobile_label_editor/mobile_text_editing_controller.h"
 #include "mobile_label_editor_pages/panels/content_height_scroll_area.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
+#include "mobile_label_editor_pages/panels/panel_content_frame.h"
 #include "mobile_pages/bottom_safe_inset.h"
 #include "mobile_pages/mobile_bottom_sheet.h"
 #include "mobile_pages/mobile_keyboard_inset.h"
@@ -372,12 +373,7 @@ void Gs1AiBuilderSheet::rebuild() {
   // 3. The rows.
   auto *scroll = new ContentHeightScrollArea;
   _rowsArea = scroll;
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // scrolled by touch, as on the phone
-  scroll->setStyleSheet(
-      QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  panel_content_frame::makeTouchScroll(scroll);
   auto *rowsBox = new QWidget;
   auto *rows = new QVBoxLayout(rowsBox);
   rows->setContentsMargins(0, 0, 0, 0);

@@ -231,13 +231,8 @@ ImagePdfPageStrip::ImagePdfPageStrip(const std::vector<QByteArray> &pages, int c
 
   auto *scroll = new QScrollArea;
   scroll->setObjectName(QStringLiteral("imagePdfPageList"));
-  scroll->setFrameShape(QFrame::NoFrame);
+  panel_content_frame::makeTouchScroll(scroll);
   scroll->setFixedHeight(qRound(units.h(kListHeight)));
-  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setWidgetResizable(true);
-  scroll->setStyleSheet(
-      QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   auto *cells = new QWidget;
   auto *row = new QHBoxLayout(cells);
   row->setContentsMargins(0, 0, 0, 0);
@@ -333,18 +328,9 @@ QWidget *ImagePropertiesPanel::buildHeader() {
   auto *row = new QHBoxLayout(header);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(qRound(units.w(12)));
-  auto *add = new QToolButton;
-  add->setObjectName(QStringLiteral("imageAddButton"));
-  add->setText(QStringLiteral("+"));
-  add->setFocusPolicy(Qt::NoFocus);
-  add->setCursor(Qt::PointingHandCursor);
-  const int side = qRound(units.w(28));
-  add->setFixedSize(side, side);
-  add->setStyleSheet(QStringLiteral("QToolButton { color: white; background: %1; border-radius: %2px; "
-                                    "font-size: %3px; }")
-                         .arg(kImagePanelAccent)
-                         .arg(qRound(units.r(6)))
-                         .arg(qRound(units.sp(16))));
+  QToolButton *add = panel_content_frame::addButton(QStringLiteral("imageAddButton"), qRound(units.w(28)),
+                                                    QStringLiteral("background: %1;").arg(kImagePanelAccent),
+                                                    qRound(units.r(6)), qRound(units.sp(16)));
   QPointer<ImagePropertiesPanel> self(this);
   connect(add, &QToolButton::clicked, this, [self] {
     if (self) {
@@ -352,10 +338,7 @@ QWidget *ImagePropertiesPanel::buildHeader() {
     }
   });
   row->addWidget(add);
-  auto *divider = new QFrame;
-  divider->setFixedSize(1, qRound(units.h(20)));
-  divider->setStyleSheet(QStringLiteral("background: #48484A;"));
-  row->addWidget(divider);
+  row->addWidget(panel_content_frame::headerDivider(qRound(units.h(20))));
   auto *title = new QLabel(i18n::tr(QStringLiteral("data")));
   title->setStyleSheet(
       QStringLiteral("color: white; font-size: %1px; font-weight: 600;").arg(qRound(units.sp(15))));

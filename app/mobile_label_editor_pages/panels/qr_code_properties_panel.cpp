@@ -199,28 +199,18 @@ QWidget *QrCodePropertiesPanel::buildHeader() {
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(qrPanelPx(units.w(12)));
 
-  auto *add = new QToolButton;
-  add->setObjectName(QStringLiteral("qrCodeAddButton"));
-  add->setText(QStringLiteral("+"));
+  QToolButton *add =
+      panel_content_frame::addButton(QStringLiteral("qrCodeAddButton"), qrPanelPx(units.w(28)),
+                                     QStringLiteral("background: transparent; border: 1px solid #BDBDBD;"),
+                                     qrPanelPx(units.r(6)), qrPanelPx(units.sp(18)));
   add->setAccessibleName(i18n::tr(QStringLiteral("qrCode")));
-  add->setFocusPolicy(Qt::NoFocus);
-  add->setCursor(Qt::PointingHandCursor);
-  const int side = qrPanelPx(units.w(28));
-  add->setFixedSize(side, side);
-  add->setStyleSheet(QStringLiteral("QToolButton { color: white; background: transparent; border: 1px solid "
-                                    "#BDBDBD; border-radius: %1px; font-size: %2px; }")
-                         .arg(qrPanelPx(units.r(6)))
-                         .arg(qrPanelPx(units.sp(18))));
   connect(add, &QToolButton::clicked, this,
           [this] { panel_callback_guard::run("QrCodePropertiesPanel add", [this] { this->add(); }); });
   _addButton = add;
   row->addWidget(add);
 
-  auto *divider = new QWidget;
-  divider->setObjectName(QStringLiteral("qrCodePanelDivider"));
-  divider->setFixedSize(1, qrPanelPx(units.h(20)));
-  divider->setStyleSheet(QStringLiteral("background: #48484A;"));
-  row->addWidget(divider);
+  row->addWidget(
+      panel_content_frame::headerDivider(qrPanelPx(units.h(20)), QStringLiteral("qrCodePanelDivider")));
 
   row->addWidget(buildPropertyTab(0, i18n::tr(QStringLiteral("data"))), 1);
   row->addWidget(buildPropertyTab(1, i18n::tr(QStringLiteral("tdBarcode"))), 1);

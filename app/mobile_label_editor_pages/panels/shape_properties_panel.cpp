@@ -16,7 +16,6 @@
 
 #include <QBoxLayout>
 #include <QEvent>
-#include <QFrame>
 #include <QLabel>
 #include <QScrollArea>
 #include <QToolButton>
@@ -178,17 +177,9 @@ QWidget *ShapePropertiesPanel::buildHeader() {
   auto *row = new QHBoxLayout(header);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(qRound(units.w(12)));
-  auto *add = new QToolButton;
-  add->setObjectName(QStringLiteral("shapeAddButton"));
-  add->setText(QStringLiteral("+"));
-  add->setFocusPolicy(Qt::NoFocus);
-  add->setCursor(Qt::PointingHandCursor);
-  const int side = qRound(units.w(28));
-  add->setFixedSize(side, side);
-  add->setStyleSheet(QStringLiteral("QToolButton { color: white; background: #2F80ED; border-radius: %1px; "
-                                    "font-size: %2px; }")
-                         .arg(qRound(units.r(6)))
-                         .arg(qRound(units.sp(16))));
+  QToolButton *add = panel_content_frame::addButton(QStringLiteral("shapeAddButton"), qRound(units.w(28)),
+                                                    QStringLiteral("background: #2F80ED;"),
+                                                    qRound(units.r(6)), qRound(units.sp(16)));
   QPointer<ShapePropertiesPanel> self(this);
   connect(add, &QToolButton::clicked, this, [self] {
     if (self) {
@@ -196,10 +187,7 @@ QWidget *ShapePropertiesPanel::buildHeader() {
     }
   });
   row->addWidget(add);
-  auto *divider = new QFrame;
-  divider->setFixedSize(1, qRound(units.h(20)));
-  divider->setStyleSheet(QStringLiteral("background: #48484A;"));
-  row->addWidget(divider);
+  row->addWidget(panel_content_frame::headerDivider(qRound(units.h(20))));
   const QString keys[] = {QStringLiteral("line"), QStringLiteral("rectangle")};
   for (int tab = 0; tab < 2; ++tab) {
     auto *label = new QToolButton;

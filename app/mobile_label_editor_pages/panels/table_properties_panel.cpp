@@ -203,18 +203,9 @@ void TablePropertiesPanel::rebuild() {
   auto *headerRow = new QHBoxLayout(header);
   headerRow->setContentsMargins(0, 0, 0, 0);
   headerRow->setSpacing(qRound(units.w(12)));
-  auto *add = new QToolButton;
-  add->setObjectName(QStringLiteral("tableAddButton"));
-  add->setText(QStringLiteral("+"));
-  add->setFocusPolicy(Qt::NoFocus);
-  add->setCursor(Qt::PointingHandCursor);
-  const int side = qRound(units.w(28));
-  add->setFixedSize(side, side);
-  add->setStyleSheet(QStringLiteral("QToolButton { color: white; background: %1; border-radius: %2px; "
-                                    "font-size: %3px; }")
-                         .arg(kTablePanelAccent)
-                         .arg(qRound(units.r(6)))
-                         .arg(qRound(units.sp(16))));
+  QToolButton *add = panel_content_frame::addButton(QStringLiteral("tableAddButton"), qRound(units.w(28)),
+                                                    QStringLiteral("background: %1;").arg(kTablePanelAccent),
+                                                    qRound(units.r(6)), qRound(units.sp(16)));
   QPointer<TablePropertiesPanel> self(this);
   connect(add, &QToolButton::clicked, this, [self] {
     if (self) {
