@@ -60,6 +60,11 @@ double referenceWidthMm(const QString &qtFamily, QFont::Weight weight, const QSt
   font.setPointSizeF(fontMm * kUnitsPerMm);
   return QFontMetricsF(font, &device).horizontalAdvance(text) / kUnitsPerMm;
 }
+
+// The three numbers a layout pass reads of a code.
+std::array<double, 3> numbersOf(const Controller &c, const MobileShape &s) {
+  return {c.minimumBarcodeWidthMm(s), c.barcodeBarsWidthMm(s), c.barcodeBarsOffsetXMm(s)};
+}
 }  // namespace
 
 TEST_F(MobileBarcodeGeometryOfShapes, AnEqualSpecIsAnsweredFromTheCacheEvenWhenItFailed) {
@@ -351,10 +356,6 @@ TEST_F(MobileBarcodeGeometryOfShapes, KeptLayoutNumbersFollowEachChangeOfTheirIn
          s.dataLinkers = {serial};
        }},
   };
-  const auto numbersOf = [](const Controller &c, const MobileShape &s) {
-    return std::array<double, 3>{c.minimumBarcodeWidthMm(s), c.barcodeBarsWidthMm(s),
-                                 c.barcodeBarsOffsetXMm(s)};
-  };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     globals::printerSeries = nlohmann::ordered_json::object();
@@ -530,10 +531,6 @@ TEST_F(MobileBarcodeGeometryOfShapes, KeptLayoutNumbersNeverOutliveAChangeOfAnyI
   const char *const types[] = {"CODE128", "CODE39",   "CODE93",  "ITF",  "INTERLEAVED2OF5",
                                "ITF14",   "MATRIX25", "CODABAR", "EAN8", "EAN13",
                                "UPCA",    "UPCE",     "ISBN"};
-  const auto numbersOf = [](const Controller &c, const MobileShape &s) {
-    return std::array<double, 3>{c.minimumBarcodeWidthMm(s), c.barcodeBarsWidthMm(s),
-                                 c.barcodeBarsOffsetXMm(s)};
-  };
   for (const Change &change : changes) {
     bool moved = false;
     for (const char *type : types) {
