@@ -10,6 +10,7 @@
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
 #include "mobile_label_editor_pages/panels/panel_content_frame.h"
 #include "mobile_label_editor_pages/panels/panel_rebuild_triggers.h"
+#include "mobile_label_editor_pages/panels/selected_shape.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "shell/widgets/design_units.h"
 
@@ -150,16 +151,7 @@ void BarcodePropertiesPanel::scheduleRebuild() {
 }
 
 std::shared_ptr<MobileShape> BarcodePropertiesPanel::selectedBarcode() const {
-  if (!_controller) {
-    return nullptr;
-  }
-  const int index = _controller->selectedShapeIndex();
-  const auto &shapes = _controller->shapes();
-  if (index < 0 || index >= int(shapes.size())) {
-    return nullptr;
-  }
-  const MobileShapePtr &shape = shapes[std::size_t(index)];
-  return shape && shape->type == MobileShapeType::barcode ? shape : nullptr;
+  return selectedShapeOf(_controller, MobileShapeType::barcode);
 }
 
 void BarcodePropertiesPanel::selectTab(int tab) {

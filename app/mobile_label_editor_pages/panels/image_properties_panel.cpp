@@ -11,6 +11,7 @@
 #include "mobile_label_editor_pages/panels/elided_line_label.h"
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
 #include "mobile_label_editor_pages/panels/panel_content_frame.h"
+#include "mobile_label_editor_pages/panels/selected_shape.h"
 #include "shell/widgets/design_units.h"
 #include "shell/widgets/switch_widget.h"
 
@@ -290,16 +291,7 @@ void ImagePropertiesPanel::showEvent(QShowEvent *event) {
 }
 
 MobileShape *ImagePropertiesPanel::selectedImage() const {
-  if (!_controller) {
-    return nullptr;
-  }
-  const int index = _controller->selectedShapeIndex();
-  const auto &shapes = _controller->shapes();
-  if (index < 0 || index >= int(shapes.size())) {
-    return nullptr;
-  }
-  MobileShape *shape = shapes[std::size_t(index)].get();
-  return shape && shape->type == MobileShapeType::image ? shape : nullptr;
+  return selectedShapeOf(_controller, MobileShapeType::image).get();
 }
 
 void ImagePropertiesPanel::scheduleRebuild() {

@@ -8,6 +8,7 @@
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/panels/number_input_widget.h"
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
+#include "mobile_label_editor_pages/panels/selected_shape.h"
 #include "mobile_pages/mobile_toast.h"
 #include "shell/widgets/design_units.h"
 
@@ -99,12 +100,7 @@ void MobilePositionPanel::showEvent(QShowEvent *event) {
 }
 
 MobileShape *MobilePositionPanel::selectedShape() const {
-  if (!_controller) {
-    return nullptr;
-  }
-  const int index = _controller->selectedShapeIndex();
-  const auto &shapes = _controller->shapes();
-  return index >= 0 && index < int(shapes.size()) ? shapes[std::size_t(index)].get() : nullptr;
+  return selectedShapeOf(_controller).get();
 }
 
 bool MobilePositionPanel::isMovementLocked() const {

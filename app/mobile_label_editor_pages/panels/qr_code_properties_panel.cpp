@@ -17,6 +17,7 @@
 #include "mobile_label_editor_pages/panels/number_input_widget.h"
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
 #include "mobile_label_editor_pages/panels/panel_content_frame.h"
+#include "mobile_label_editor_pages/panels/selected_shape.h"
 #include "mobile_label_editor_pages/scan/scan_fill_button.h"
 #include "shell/widgets/design_units.h"
 #include "shell/widgets/switch_widget.h"
@@ -116,12 +117,7 @@ void QrCodePropertiesPanel::scheduleSync() {
 }
 
 MobileShapePtr QrCodePropertiesPanel::selectedShape() const {
-  if (!_controller) {
-    return nullptr;
-  }
-  const int index = _controller->selectedShapeIndex();
-  const MobileShapeList &shapes = _controller->shapes();
-  return index >= 0 && index < int(shapes.size()) ? shapes[std::size_t(index)] : nullptr;
+  return selectedShapeOf(_controller);
 }
 
 int QrCodePropertiesPanel::selectedKind() const {

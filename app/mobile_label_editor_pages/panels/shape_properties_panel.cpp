@@ -10,6 +10,7 @@
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
 #include "mobile_label_editor_pages/panels/panel_content_frame.h"
 #include "mobile_label_editor_pages/panels/panel_rebuild_triggers.h"
+#include "mobile_label_editor_pages/panels/selected_shape.h"
 #include "mobile_label_editor_pages/panels/shape_fill_color_sheet.h"
 #include "shell/widgets/design_units.h"
 #include "shell/widgets/switch_widget.h"
@@ -117,12 +118,7 @@ void ShapePropertiesPanel::showEvent(QShowEvent *event) {
 }
 
 MobileShape *ShapePropertiesPanel::selectedShape() const {
-  if (!_controller) {
-    return nullptr;
-  }
-  const int index = _controller->selectedShapeIndex();
-  const auto &shapes = _controller->shapes();
-  return index >= 0 && index < int(shapes.size()) ? shapes[std::size_t(index)].get() : nullptr;
+  return selectedShapeOf(_controller).get();
 }
 
 void ShapePropertiesPanel::copyFromShape(const MobileShape &shape) {

@@ -13,6 +13,7 @@
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
 #include "mobile_label_editor_pages/panels/panel_content_frame.h"
 #include "mobile_label_editor_pages/panels/panel_rebuild_triggers.h"
+#include "mobile_label_editor_pages/panels/selected_shape.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "shell/widgets/design_units.h"
 
@@ -167,16 +168,7 @@ void TablePropertiesPanel::showEvent(QShowEvent *event) {
 }
 
 MobileShape *TablePropertiesPanel::_selectedSheet() const {
-  if (!_controller) {
-    return nullptr;
-  }
-  const int index = _controller->selectedShapeIndex();
-  const auto &shapes = _controller->shapes();
-  if (index < 0 || index >= int(shapes.size())) {
-    return nullptr;
-  }
-  MobileShape *shape = shapes[std::size_t(index)].get();
-  return shape && shape->type == MobileShapeType::sheet ? shape : nullptr;
+  return selectedShapeOf(_controller, MobileShapeType::sheet).get();
 }
 
 void TablePropertiesPanel::scheduleRebuild() {

@@ -20,6 +20,7 @@
 #include "mobile_label_editor_pages/panels/launcher_field.h"
 #include "mobile_label_editor_pages/panels/linker_chip_strip.h"
 #include "mobile_label_editor_pages/panels/phone_scroll_column.h"
+#include "mobile_label_editor_pages/panels/selected_shape.h"
 #include "mobile_label_editor_pages/panels/serial_source_editor.h"
 #include "mobile_label_editor_pages/panels/shared_variable_picker.h"
 #include "mobile_label_editor_pages/panels/shared_variable_source_view.h"
@@ -133,16 +134,7 @@ TextDataConfigPanel::TextDataConfigPanel(QWidget *parent) : QWidget(parent) {
 TextDataConfigPanel::~TextDataConfigPanel() = default;
 
 MobileShapePtr TextDataConfigPanel::selectedShape() const {
-  if (!_controller) {
-    return nullptr;
-  }
-  const int index = _controller->selectedShapeIndex();
-  const MobileShapeList &shapes = _controller->shapes();
-  if (index < 0 || index >= int(shapes.size())) {
-    return nullptr;
-  }
-  const MobileShapePtr &shape = shapes[std::size_t(index)];
-  return shape && shape->type == MobileShapeType::text ? shape : nullptr;
+  return selectedShapeOf(_controller, MobileShapeType::text);
 }
 
 int TextDataConfigPanel::linkerIndex() const {

@@ -1,0 +1,17 @@
+#include "mobile_label_editor_pages/panels/selected_shape.h"
+
+#include "mobile_label_editor/mobile_label_content_editor_controller.h"
+
+MobileShapePtr selectedShapeOf(const MobileLabelContentEditorController *controller,
+                               std::optional<MobileShapeType> kind) {
+  if (!controller) {
+    return nullptr;
+  }
+  const int index = controller->selectedShapeIndex();
+  const MobileShapeList &shapes = controller->shapes();
+  if (index < 0 || index >= int(shapes.size())) {
+    return nullptr;
+  }
+  const MobileShapePtr &shape = shapes[std::size_t(index)];
+  return shape && (!kind || shape->type == *kind) ? shape : nullptr;
+}
