@@ -3,6 +3,9 @@
 #include "core/sdk_log.h"
 #include "mobile_pages/phone_page_slide.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QPainter>
 #include <QPointer>
 #include <QStackedLayout>
@@ -14,7 +17,7 @@ namespace phone_shell_parts {
 namespace {
 struct Parts {
   std::map<MobileTab, Builder> tabs;
-  std::map<QString, Builder> routes;
+  std::map<QString, ArgumentBuilder> routes;
 };
 Parts &parts() {
   static Parts value;
@@ -26,6 +29,13 @@ void setTabPage(MobileTab tab, Builder builder) {
   parts().tabs[tab] = std::move(builder);
 }
 void setRoute(const QString &name, Builder builder) {
+  if (!builder) {
+    parts().routes[name] = {};
+    return;
+  }
+  parts().routes[name] = [builder = std::move(builder)](const nlohmann::ordered_json &) { return builder(); };
+}
+void setRoute(const QString &name, ArgumentBuilder builder) {
   parts().routes[name] = std::move(builder);
 }
 bool hasRoute(const QString &name) {
@@ -46,9 +56,9 @@ Builder tabPage(MobileTab tab) {
   const auto it = parts().tabs.find(tab);
   return it == parts().tabs.end() ? Builder() : it->second;
 }
-Builder route(const QString &name) {
+ArgumentBuilder route(const QString &name) {
   const auto it = parts().routes.find(name);
-  return it == parts().routes.end() ? Builder() : it->second;
+  return it == parts().routes.end() ? ArgumentBuilder() : it->second;
 }
 
 }  // namespace phone_shell_parts
@@ -97,14 +107,16 @@ PhoneShell::PhoneShell(MobileController *controller, QWidget *parent)
     });
     _shownTab = _controller->currentTab();
     QPointer<PhoneShell> self(this);
-    _controller->setRouteOpener([self](const QString &route) { return self && self->pushNamed(route); });
+    _controller->setRouteOpener([self](const QString &route, const nlohmann::ordered_json &arguments) {
+      return self && self->pushNamed(route, arguments);
+    });
   }
   showTab();
 }
 
 PhoneShell::~PhoneShell() {
   if (_controller) {
-    _controller->setRouteOpener({});
+    _controller->setRouteOpener(MobileController::ArgumentRouteOpener());
   }
 }
 
@@ -128,11 +140,26 @@ void PhoneShell::showTab() {
   }
   _stack->addWidget(page);
   _stack->setCurrentWidget(page);
+  focusCurrentPage();
 }
 
-bool PhoneShell::pushNamed(const QString &route) {
+PhoneShell *PhoneShell::of(const QWidget *widget) {
+  for (const QWidget *up = widget; up; up = up->parentWidget()) {
+    if (auto *shell = qobject_cast<PhoneShell *>(const_cast<QWidget *>(up))) {
+      return shell;
+    }
+  }
+  return nullptr;
+}
+
+bool PhoneShell::popPage(const QWidget *page) {
+  PhoneShell *shell = of(page);
+  return shell && shell->currentPage() == page && shell->pop();
+}
+
+bool PhoneShell::pushNamed(const QString &route, const nlohmann::ordered_json &arguments) {
   auto builder = phone_shell_parts::route(route);
-  QWidget *page = builder ? builder() : nullptr;
+  QWidget *page = builder ? builder(arguments) : nullptr;
   if (!page) {
     sdk_func::info(QStringLiteral("[PhoneShell] no page for the route ") + route);
     return false;
@@ -149,6 +176,7 @@ bool PhoneShell::pushNamed(const QString &route) {
   } else {
     _slide->finish();
   }
+  focusCurrentPage();
   return true;
 }
 
@@ -172,7 +200,41 @@ bool PhoneShell::pop() {
   } else {
     _slide->finish();
   }
+  focusCurrentPage();
   return true;
+}
+
+void PhoneShell::focusCurrentPage() {
+  QWidget *page = _stack->currentWidget();
+  if (!page) {
+    return;
+  }
+  QWidget *focused = QApplication::focusWidget();
+  if (focused && page->isAncestorOf(focused)) {
+    return;
+  }
+  // A page without a focus policy of its own still takes the keys, so that the back
+  // keys reach it (and, when it leaves them, this shell).
+  if (page->focusPolicy() == Qt::NoFocus) {
+    page->setFocusPolicy(Qt::ClickFocus);
+  }
+  page->setFocus(Qt::OtherFocusReason);
+}
+
+void PhoneShell::keyPressEvent(QKeyEvent *event) {
+  const bool back =
+      event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back || event->matches(QKeySequence::Back);
+  if (!back) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  // The tab's own page has nothing below it: the key is left to the window.
+  if (depth() <= 1) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  pop();
 }
 
 void PhoneShell::finishTransition() {

@@ -61,7 +61,8 @@ class DetailsRing final : public QWidget {
   explicit DetailsRing(int diameter, QWidget *parent = nullptr) : QWidget(parent), _diameter(diameter) {
     setFixedSize(diameter, diameter);
   }
-  void paintWith(const QColor &colour, const QString &top, const QString &main, std::optional<double> fraction) {
+  void paintWith(const QColor &colour, const QString &top, const QString &main,
+                 std::optional<double> fraction) {
     _colour = colour;
     _top = top;
     _main = main;
@@ -166,7 +167,9 @@ PrinterDetailsPage::PrinterDetailsPage(PrinterDetailsModel *model, QWidget *pare
 PrinterDetailsPage::~PrinterDetailsPage() = default;
 
 void PrinterDetailsPage::registerRoute() {
-  phone_shell_parts::setRoute(QStringLiteral("/details"), [] { return new PrinterDetailsPage(); });
+  phone_shell_parts::setRoute(QStringLiteral("/details"), [](const nlohmann::ordered_json &printer) {
+    return new PrinterDetailsPage(new PrinterDetailsModel(nullptr, nullptr, nullptr, printer));
+  });
 }
 
 QString PrinterDetailsPage::shownState() const {
@@ -425,7 +428,8 @@ void PrinterDetailsPage::rebuildStatus() {
   in.fallbackStatusText = detailsTr(QStringLiteral("ready"));
   const auto s = printer_detail_view::status(details, in, detailsTr);
   if (s.errorCode != 0) {
-    _ring->paintWith(kDetailsOrange, QStringLiteral("Error Code:"), QString::number(s.errorCode), std::nullopt);
+    _ring->paintWith(kDetailsOrange, QStringLiteral("Error Code:"), QString::number(s.errorCode),
+                     std::nullopt);
     _underRing->setText(s.text);
     _underRing->setVisible(true);
   } else {
