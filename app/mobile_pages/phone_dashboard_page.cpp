@@ -53,6 +53,8 @@ QString healthLine(PrinterLinkHealth health) {
 void clearSection(QVBoxLayout *section) {
   while (QLayoutItem *item = section->takeAt(0)) {
     if (QWidget *w = item->widget()) {
+      // Hidden at once: the card is gone from the list before it is deleted.
+      w->hide();
       w->deleteLater();
     }
     delete item;
