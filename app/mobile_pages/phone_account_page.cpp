@@ -6,6 +6,7 @@
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "mobile/mobile_controller.h"
+#include "mobile_pages/phone_shell.h"
 #include "shell/account_window_hooks.h"
 
 #include <QHBoxLayout>
@@ -112,7 +113,7 @@ void PhoneAccountPage::backToHome() {
 
 // The tab has no page below it: the back keys return to the home tab.
 void PhoneAccountPage::keyPressEvent(QKeyEvent *event) {
-  if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back || event->matches(QKeySequence::Back)) {
+  if (phone_back_keys::isBack(*event)) {
     event->accept();
     backToHome();
     return;

@@ -8,6 +8,7 @@
 #include <QKeySequence>
 #include <QPainter>
 #include <QPointer>
+#include <QShortcut>
 #include <QStackedLayout>
 
 #include <map>
@@ -63,6 +64,16 @@ ArgumentBuilder route(const QString &name) {
 
 }  // namespace phone_shell_parts
 
+bool phone_back_keys::isBack(const QKeyEvent &event) {
+  if (event.key() == Qt::Key_Escape || event.key() == Qt::Key_Back) {
+    return true;
+  }
+  // Alt+Left is the back key of the desktop this layout runs on, whatever the platform's
+  // key bindings say.
+  const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+  return (event.key() == Qt::Key_Left && modifiers == Qt::AltModifier) || event.matches(QKeySequence::Back);
+}
+
 namespace {
 
 const char *tabName(MobileTab tab) {
@@ -111,7 +122,29 @@ PhoneShell::PhoneShell(MobileController *controller, QWidget *parent)
       return self && self->pushNamed(route, arguments);
     });
   }
+  // Alt+Left and the system back key mean what Escape means to the page with the focus
+  // (a button there would take Alt+Left as an arrow key): each goes to it as Escape,
+  // which the page handles or leaves to this shell.
+  for (const QKeySequence &keys : {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Back)}) {
+    auto *shortcut = new QShortcut(keys, this);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(shortcut, &QShortcut::activated, this, &PhoneShell::backAsEscape);
+  }
   showTab();
+}
+
+void PhoneShell::backAsEscape() {
+  QWidget *target = QApplication::focusWidget();
+  if (!target || !isAncestorOf(target)) {
+    target = currentPage();
+  }
+  if (!target) {
+    return;
+  }
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &release);
 }
 
 PhoneShell::~PhoneShell() {
@@ -222,8 +255,7 @@ void PhoneShell::focusCurrentPage() {
 }
 
 void PhoneShell::keyPressEvent(QKeyEvent *event) {
-  const bool back =
-      event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back || event->matches(QKeySequence::Back);
+  const bool back = phone_back_keys::isBack(*event);
   if (!back) {
     QWidget::keyPressEvent(event);
     return;

@@ -41,6 +41,13 @@ class SavedParts {
 };
 }  // namespace phone_shell_parts
 
+class QKeyEvent;
+
+// The keys that go back one page: the system back key, Escape and Alt+Left.
+namespace phone_back_keys {
+bool isBack(const QKeyEvent &event);
+}
+
 // A page that may refuse to be popped: while canPopNow() is false a pop is refused and
 // the page is told (it may then ask the user and pop itself).
 class PhonePopGuard {
@@ -85,6 +92,8 @@ class PhoneShell : public QWidget {
 
  private:
   void showTab();
+  // The back keys other than Escape, delivered to the focused page as Escape.
+  void backAsEscape();
   // The current page takes the keyboard focus unless something inside it has it.
   void focusCurrentPage();
   bool slidesShown() const;

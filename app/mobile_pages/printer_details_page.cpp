@@ -115,6 +115,21 @@ class DetailsRing final : public QWidget {
   std::optional<double> _fraction;
 };
 
+namespace {
+QWidget *detailsAppBar(QWidget *parent, const std::function<void()> &back) {
+  auto *bar = new QWidget(parent);
+  auto *row = new QHBoxLayout(bar);
+  row->setContentsMargins(6, 6, 6, 6);
+  auto *button = new QPushButton(QStringLiteral("‹"), bar);
+  button->setProperty("role", "back");
+  button->setObjectName(QStringLiteral("detailsBack"));
+  QObject::connect(button, &QPushButton::clicked, bar, back);
+  row->addWidget(button);
+  row->addStretch();
+  return bar;
+}
+}  // namespace
+
 PrinterDetailsPage::PrinterDetailsPage(PrinterDetailsModel *model, QWidget *parent) : QWidget(parent) {
   setObjectName(QStringLiteral("printerDetailsPage"));
   setAttribute(Qt::WA_StyledBackground);
@@ -216,6 +231,7 @@ void PrinterDetailsPage::closePage() {
 void PrinterDetailsPage::rebuild() {
   if (_content != nullptr) {
     _root->removeWidget(_content);
+    _content->hide();
     _content->deleteLater();
   }
   _ring = nullptr;
@@ -224,6 +240,9 @@ void PrinterDetailsPage::rebuild() {
   if (_model->isLoading) {
     _content = new QWidget(this);
     auto *box = new QVBoxLayout(_content);
+    box->setContentsMargins(0, 0, 0, 0);
+    // The way back stays while the printer is read.
+    box->addWidget(detailsAppBar(_content, [this] { closePage(); }));
     box->addStretch();
     auto *progress = new QProgressBar(_content);
     progress->setRange(0, 0);
@@ -239,21 +258,6 @@ void PrinterDetailsPage::rebuild() {
   _root->addWidget(_content);
   rebuildStatus();
 }
-
-namespace {
-QWidget *detailsAppBar(QWidget *parent, const std::function<void()> &back) {
-  auto *bar = new QWidget(parent);
-  auto *row = new QHBoxLayout(bar);
-  row->setContentsMargins(6, 6, 6, 6);
-  auto *button = new QPushButton(QStringLiteral("‹"), bar);
-  button->setProperty("role", "back");
-  button->setObjectName(QStringLiteral("detailsBack"));
-  QObject::connect(button, &QPushButton::clicked, bar, back);
-  row->addWidget(button);
-  row->addStretch();
-  return bar;
-}
-}  // namespace
 
 QWidget *PrinterDetailsPage::buildLoadErrorPage() {
   auto *page = new QWidget(this);
