@@ -120,11 +120,20 @@ PhoneDashboardPage::PhoneDashboardPage(MobileDashboardController *dashboard, QWi
   _availableTitle->setProperty("role", "section");
   _availableSection = new QVBoxLayout;
   _availableSection->setSpacing(8);
+  // What an empty section says instead of its cards.
+  _connectedEmpty = new QLabel(i18n::tr(QStringLiteral("noConnectedPrinter")));
+  _connectedEmpty->setObjectName(QStringLiteral("noConnectedPrinterText"));
+  _connectedEmpty->setProperty("role", "detail");
+  _availableEmpty = new QLabel(i18n::tr(QStringLiteral("noAvailablePrinterHint")));
+  _availableEmpty->setObjectName(QStringLiteral("noAvailablePrinterText"));
+  _availableEmpty->setProperty("role", "detail");
   column->addWidget(_connectedTitle);
   column->addLayout(_connectedSection);
+  column->addWidget(_connectedEmpty);
   column->addSpacing(8);
   column->addWidget(_availableTitle);
   column->addLayout(_availableSection);
+  column->addWidget(_availableEmpty);
   column->addStretch();
   scroll->setWidget(list);
   outer->addWidget(scroll, 1);
@@ -160,6 +169,9 @@ void PhoneDashboardPage::rebuild() {
   }
   fillSection(_connectedSection, _dashboard->connectedList, true);
   fillSection(_availableSection, _dashboard->availableList, false);
+  _connectedEmpty->setVisible(_dashboard->connectedList.isEmpty());
+  // While a search runs, its busy line says more than an empty list would.
+  _availableEmpty->setVisible(_dashboard->availableList.isEmpty() && !searching);
 }
 
 void PhoneDashboardPage::fillSection(QVBoxLayout *section, const QList<nlohmann::ordered_json> &entries,
@@ -203,7 +215,10 @@ QWidget *PhoneDashboardPage::makeCard(const nlohmann::ordered_json &entry, bool 
   auto *layout = new QVBoxLayout(card);
   layout->setContentsMargins(14, 12, 14, 12);
   layout->setSpacing(3);
-  auto addLine = [layout](const QString &text, const char *role) {
+  auto addLine = [layout](const QString &text, const char *role) -> QLabel * {
+    if (text.isEmpty()) {
+      return nullptr;  // a field the entry lacks leaves no empty line
+    }
     auto *label = new QLabel(text);
     label->setProperty("role", role);
     label->setTextFormat(Qt::PlainText);  // names and captions come from the network
@@ -215,7 +230,7 @@ QWidget *PhoneDashboardPage::makeCard(const nlohmann::ordered_json &entry, bool 
   addLine(entryText(entry, "PrinterType"), "detail");
   const QString state = stateText(entry, linked);
   if (!state.isEmpty()) {
-    addLine(state, "status")->setObjectName(QStringLiteral("printerCardState"));
+    addLine(state, "status")->setObjectName(QStringLiteral("printerCardState"));  // not empty here
   }
   // The printer's own status (ready, printing, an error) is current only while linked.
   const QString status = entryText(entry, "currentStatus").trimmed();

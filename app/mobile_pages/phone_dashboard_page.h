@@ -55,4 +55,6 @@ class PhoneDashboardPage : public QWidget {
   QVBoxLayout *_availableSection;
   QLabel *_connectedTitle;
   QLabel *_availableTitle;
+  QLabel *_connectedEmpty;
+  QLabel *_availableEmpty;
 };

@@ -24,6 +24,7 @@
 #include "mobile_pages/toast_manager.h"
 #include "shell/notification_controller.h"
 #include "shell/overlay_controllers.h"
+#include "testing/real_display.h"
 #include "testing/saved_screens.h"
 
 #include <QApplication>
@@ -372,6 +373,57 @@ TEST_F(PhoneHomeRoutes, EachCardsDetailsAndMaintenanceShowThatCardsPrinter) {
     settle();
     ASSERT_NE(home(), nullptr);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The home in a real window of the phone start-up (scripts/test runs this under Xvfb):
+// with no printer, one and two connected, the X server shows what the home draws.
+class PhoneHomeOnRealDisplay : public PhoneWithSimsStartup {
+ protected:
+  PhoneHomeOnRealDisplay() : PhoneWithSimsStartup(QByteArrayLiteral("home-display-k16")) {}
+  void SetUp() override {
+    if (!testing_support::onRealDisplay()) {
+      GTEST_SKIP() << "needs a real X display (scripts/test runs this under Xvfb)";
+    }
+  }
+  void TearDown() override {
+    ToastManager::instance().dismiss();
+    PhoneWithSimsStartup::TearDown();
+    QApplication::setFont(_fontBefore);
+  }
+  double shown(const QString &name) {
+    ToastManager::instance().dismiss();
+    runWithTime([] { return false; }, 20);
+    testing_support::processEventsFor(20);
+    return testing_support::shownAgainstDrawn(*window, name);
+  }
+
+ private:
+  const QFont _fontBefore = QApplication::font();
+};
+
+TEST_F(PhoneHomeOnRealDisplay, TheHomeWithNoneOneAndTwoPrintersShowsAsDrawn) {
+  printer_sim::Persona front = printer_sim::Persona::current(false);
+  front.name = QStringLiteral("QV420 Front desk");
+  front.uid = QStringLiteral("QV4200000011");
+  printer_sim::Persona back = printer_sim::Persona::current(false);
+  back.name = QStringLiteral("QV630 Warehouse");
+  back.uid = QStringLiteral("QV6300000022");
+  printer_sim::PrinterSimulator &first = addSimulator(front);
+  printer_sim::PrinterSimulator &second = addSimulator(back);
+  startPhone();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  EXPECT_LT(shown(QStringLiteral("phone_home_no_printer")), testing_support::kScreenAllowedShare);
+  ASSERT_TRUE(connectFromHome(first, "QV420 Front desk")) << log.text().toStdString();
+  settleAfterConnect();
+  EXPECT_LT(shown(QStringLiteral("phone_home_one_printer")), testing_support::kScreenAllowedShare);
+  ASSERT_TRUE(connectFromHome(second, "QV630 Warehouse")) << log.text().toStdString();
+  settleAfterConnect();
+  EXPECT_LT(shown(QStringLiteral("phone_home_two_printers")), testing_support::kScreenAllowedShare);
 }
 
 }  // namespace
