@@ -127,24 +127,30 @@ PhoneShell::PhoneShell(MobileController *controller, QWidget *parent)
   // which the page handles or leaves to this shell.
   for (const QKeySequence &keys : {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Back)}) {
     auto *shortcut = new QShortcut(keys, this);
-    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    shortcut->setContext(Qt::WindowShortcut);
     connect(shortcut, &QShortcut::activated, this, &PhoneShell::backAsEscape);
   }
   showTab();
 }
 
 void PhoneShell::backAsEscape() {
+  // The focused widget decides (a page, or a dialog over the pages); with none, the page
+  // on top.
   QWidget *target = QApplication::focusWidget();
-  if (!target || !isAncestorOf(target)) {
+  if (!target) {
     target = currentPage();
   }
-  if (!target) {
+  if (!target || _backing) {
     return;
   }
+  // An Escape nobody takes comes back up to the window: it is not delivered twice.
+  _backing = true;
+  const QPointer<PhoneShell> self(this);
   QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QCoreApplication::sendEvent(target, &press);
-  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
-  QCoreApplication::sendEvent(target, &release);
+  if (self) {
+    _backing = false;
+  }
 }
 
 PhoneShell::~PhoneShell() {
@@ -252,6 +258,32 @@ void PhoneShell::focusCurrentPage() {
     page->setFocusPolicy(Qt::ClickFocus);
   }
   page->setFocus(Qt::OtherFocusReason);
+}
+
+void PhoneShell::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  QWidget *top = window();
+  if (top != this && top != _keyWindow) {
+    if (_keyWindow) {
+      _keyWindow->removeEventFilter(this);
+    }
+    _keyWindow = top;
+    top->installEventFilter(this);
+  }
+}
+
+// With nothing focused (the focused widget was hidden, say) the window itself gets the
+// keys: Escape still goes back.
+bool PhoneShell::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == _keyWindow && event->type() == QEvent::KeyPress && !QApplication::focusWidget() &&
+      isVisible() && depth() > 1 && !_backing) {
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (phone_back_keys::isBack(*key)) {
+      backAsEscape();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void PhoneShell::keyPressEvent(QKeyEvent *event) {

@@ -89,6 +89,8 @@ class PhoneShell : public QWidget {
  protected:
   void paintEvent(QPaintEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
+  void showEvent(QShowEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
   void showTab();
@@ -101,5 +103,8 @@ class PhoneShell : public QWidget {
   QPointer<MobileController> _controller;
   PhonePageSlide *_slide;
   QStackedLayout *_stack;
+  // The window whose own keys (nothing focused) this shell watches.
+  QPointer<QWidget> _keyWindow;
+  bool _backing = false;
   MobileTab _shownTab = MobileTab::dashboard;
 };

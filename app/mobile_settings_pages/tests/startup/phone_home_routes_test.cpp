@@ -102,8 +102,10 @@ class PhoneHomeRoutes : public PhoneWithSimsStartup {
       ASSERT_NE(button, nullptr) << "no way back on " << shownPage().toStdString();
       button->click();
     } else {
-      QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : page;
-      EXPECT_TRUE(target == page || page->isAncestorOf(target)) << "the keys go to another page";
+      // As the window system delivers them: to the focused widget, else to the window.
+      QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+      EXPECT_TRUE(target == window.get() || target == page || page->isAncestorOf(target))
+          << "the keys go to another page";
       switch (way) {
         case BackWay::escape:
           QTest::keyClick(target, Qt::Key_Escape);
@@ -166,6 +168,31 @@ TEST_F(PhoneHomeRoutes, EveryAppWidePageOpensFromTheBarAndEveryWayBackReturnsHom
   }
   // The keys on the home itself leave it where it is.
   QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : home(), Qt::Key_Escape);
+  settle();
+  EXPECT_NE(home(), nullptr);
+}
+
+// A page whose focused widget went away (a page that rebuilds its content hides the
+// widget that had the focus) leaves the window itself with the keys: they still go back.
+TEST_F(PhoneHomeRoutes, WithNothingFocusedTheBackKeysStillGoBack) {
+  startPhone();
+  for (BackWay way : {BackWay::escape, BackWay::altLeft, BackWay::systemBack}) {
+    SCOPED_TRACE(nameOf(way));
+    bar()->system()->click();
+    settle();
+    ASSERT_EQ(shownPage(), QStringLiteral("SystemSettings"));
+    if (QWidget *focused = QApplication::focusWidget()) {
+      focused->clearFocus();
+    }
+    ASSERT_EQ(QApplication::focusWidget(), nullptr);
+    goBack(way, nullptr);
+    ASSERT_NE(home(), nullptr) << "on " << shownPage().toStdString();
+  }
+  // On the home itself the keys go nowhere (and never round in a circle).
+  if (QWidget *focused = QApplication::focusWidget()) {
+    focused->clearFocus();
+  }
+  QTest::keyClick(window.get(), Qt::Key_Escape);
   settle();
   EXPECT_NE(home(), nullptr);
 }
