@@ -4,6 +4,7 @@
 #include "testing/log_capture.h"
 
 #include <QLabel>
+#include <QTest>
 
 namespace {
 
@@ -53,6 +54,79 @@ TEST_F(PhoneShellPages, TheEmptyPhoneShellAsShown) {
   flush();
   saveScreen("phone_shell_empty");
   QApplication::setPalette(previous);
+}
+
+}  // namespace
+
+namespace {
+
+// A page that refuses to be popped until it is told it may.
+class GuardedPage final : public QLabel, public PhonePopGuard {
+ public:
+  GuardedPage() : QLabel(QStringLiteral("guarded")) {}
+  bool mayPop = false;
+  int refused = 0;
+  bool canPopNow() const override { return mayPop; }
+  void popRefused() override { ++refused; }
+};
+
+// The back keys pop one page, as a pop does: a guarded page is asked instead, and the
+// tab's own page stays where it is.
+TEST_F(PhoneShellPages, TheBackKeysPopOnePageAndAskAGuardedOne) {
+  phone_shell_parts::setTabPage(MobileTab::dashboard, [] { return new QLabel(QStringLiteral("home")); });
+  phone_shell_parts::setRoute(QStringLiteral("/details"),
+                              [] { return new QLabel(QStringLiteral("details")); });
+  GuardedPage *guarded = nullptr;
+  phone_shell_parts::setRoute(QStringLiteral("/guarded"), [&guarded] { return guarded = new GuardedPage; });
+  MobileController controller;
+  auto *shell = new PhoneShell(&controller);
+  window->setCentralWidget(shell);
+  flush();
+  struct Key {
+    const char *name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  };
+  const Key keys[] = {{"Escape", Qt::Key_Escape, Qt::NoModifier},
+                      {"Alt+Left", Qt::Key_Left, Qt::AltModifier},
+                      {"system back", Qt::Key_Back, Qt::NoModifier}};
+  for (const Key &k : keys) {
+    SCOPED_TRACE(k.name);
+    ASSERT_TRUE(shell->pushNamed(QStringLiteral("/details")));
+    finishSlides();
+    QTest::keyClick(shell->currentPage(), k.key, k.modifiers);
+    finishSlides();
+    EXPECT_EQ(shell->depth(), 1);
+
+    ASSERT_TRUE(shell->pushNamed(QStringLiteral("/guarded")));
+    finishSlides();
+    QTest::keyClick(shell->currentPage(), k.key, k.modifiers);
+    EXPECT_EQ(shell->depth(), 2) << "the guarded page stays";
+    EXPECT_EQ(guarded->refused, 1);
+    guarded->mayPop = true;
+    QTest::keyClick(shell->currentPage(), k.key, k.modifiers);
+    finishSlides();
+    EXPECT_EQ(shell->depth(), 1);
+
+    QTest::keyClick(shell->currentPage(), k.key, k.modifiers);
+    EXPECT_EQ(shell->depth(), 1) << "the tab's page stays";
+    flush();
+  }
+}
+
+// A push's arguments reach the page it builds; a push without them gives it null.
+TEST_F(PhoneShellPages, APushsArgumentsReachThePageItBuilds) {
+  nlohmann::ordered_json seen = "unset";
+  phone_shell_parts::setRoute(QStringLiteral("/details"), [&seen](const nlohmann::ordered_json &arguments) {
+    seen = arguments;
+    return new QLabel(QStringLiteral("details"));
+  });
+  MobileController controller;
+  PhoneShell shell(&controller);
+  ASSERT_TRUE(controller.openRoute(QStringLiteral("/details"), {{"IP", "127.0.0.7"}}));
+  EXPECT_EQ(seen, (nlohmann::ordered_json{{"IP", "127.0.0.7"}}));
+  ASSERT_TRUE(shell.pushNamed(QStringLiteral("/details")));
+  EXPECT_TRUE(seen.is_null());
 }
 
 }  // namespace

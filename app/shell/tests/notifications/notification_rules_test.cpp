@@ -262,3 +262,47 @@ TEST_F(NotificationTexts, ResolvesKeysInTheCurrentLanguage) {
 }
 
 }  // namespace
+
+namespace {
+
+class NoGroupList final : public NotificationGroupList {
+ public:
+  void removeGroupItem(int, QWidget *, qint64) override {}
+};
+
+// The unread mark counts the notices filed while nobody looked at a list of them: not
+// those filed while the centre or a list was on screen, never more than are still
+// filed, and none once the list has been looked at.
+TEST_F(NotificationRules, UnreadCountsOnlyWhatCameWhileNoListWasShown) {
+  const QDateTime now = clock.now();
+  controller->insertNewNotification(notice(QStringLiteral("a")), now);
+  controller->insertNewNotification(notice(QStringLiteral("b")), now);
+  EXPECT_EQ(controller->unreadCount(), 2);
+
+  NoGroupList list;
+  controller->setListKey(&list);  // a list is on screen
+  controller->insertNewNotification(notice(QStringLiteral("c")), now);
+  controller->setListKey(nullptr);
+  controller->isNotificationCenterShow(true);  // the centre is open
+  controller->insertNewNotification(notice(QStringLiteral("d")), now);
+  controller->isNotificationCenterShow(false);
+  EXPECT_EQ(controller->unreadCount(), 2);
+
+  // Fewer filed than unread: the mark says what is there.
+  controller->clearAllNotification();
+  EXPECT_EQ(controller->unreadCount(), 0);
+  controller->insertNewNotification(notice(QStringLiteral("e")), now);
+  EXPECT_EQ(controller->unreadCount(), 1);
+
+  int updates = 0;
+  QObject::connect(controller.get(), &NotificationController::updated, [&] { ++updates; });
+  controller->markAllRead();
+  EXPECT_EQ(controller->unreadCount(), 0);
+  EXPECT_EQ(updates, 1);
+  controller->markAllRead();  // nothing left to mark: no update
+  EXPECT_EQ(updates, 1);
+  controller->insertNewNotification(notice(QStringLiteral("f")), now);
+  EXPECT_EQ(controller->unreadCount(), 1);
+}
+
+}  // namespace
