@@ -58,7 +58,13 @@ QCoro::Task<bool> nothingRead() {
 
 UtilityTabPage::UtilityTabPage(QWidget *parent) : QWidget(parent) {
   setObjectName(QStringLiteral("utilityTabPage"));
-  setStyleSheet(QStringLiteral("#utilityTabPage { background: #f2f3f5; }"));
+  setAttribute(Qt::WA_StyledBackground, true);
+  // A light page inside the dark phone theme: its texts are dark, or they would vanish on
+  // its white bar and cards.
+  setStyleSheet(
+      QStringLiteral("#utilityTabPage { background: #f2f3f5; }"
+                     "#utilityTabPage QLabel, #utilityTabPage QPushButton, #utilityTabPage QToolButton { "
+                     "color: #1f2329; }"));
   auto &locator = core::ServiceLocator::instance();
   _controller = locator.tryFind<MobileUtilityController>();
   _shell = locator.tryFind<MobileController>();
