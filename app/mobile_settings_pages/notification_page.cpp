@@ -114,6 +114,16 @@ NotificationController *NotificationPage::controller() const {
 
 void NotificationPage::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
+  // The cards take their sizes from the window they are shown in: those made before the
+  // page stood in one (a route builds its page before the shell places it) are made again.
+  if (!_cardsSizedForWindow && window() != this) {
+    _cardsSizedForWindow = true;
+    for (TimeCard *card : cards()) {
+      _cards->removeWidget(card);
+      delete card;
+    }
+    rebuild();
+  }
   if (_controller) {
     _controller->setListKey(this);
     _controller->markAllRead();

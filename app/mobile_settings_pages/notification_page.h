@@ -40,4 +40,5 @@ class NotificationPage : public QWidget, public NotificationGroupList {
   QScrollArea *_scroll = nullptr;
   QVBoxLayout *_cards = nullptr;
   QLabel *_empty = nullptr;
+  bool _cardsSizedForWindow = false;
 };

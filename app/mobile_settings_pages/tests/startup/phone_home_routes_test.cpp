@@ -22,8 +22,11 @@
 #include "mobile_pages/phone_home_bar.h"
 #include "mobile_pages/printer_details_page.h"
 #include "mobile_pages/toast_manager.h"
+#include "mobile_settings_pages/notification_page.h"
+#include "mobile_settings_pages/time_card.h"
 #include "shell/notification_controller.h"
 #include "shell/overlay_controllers.h"
+#include "shell/widgets/design_units.h"
 #include "testing/real_display.h"
 #include "testing/saved_screens.h"
 
@@ -275,6 +278,17 @@ TEST_F(PhoneHomeRoutes, TheNotificationsMarkCountsTheUnreadUntilTheListIsOpened)
   bar()->notifications()->click();
   settle();
   ASSERT_EQ(shownPage(), QStringLiteral("NotificationPage"));
+  settle(20);  // the rows have grown in
+  testing_support::saveScreenImage(window->grab().toImage(), QStringLiteral("home_notifications_listed"));
+  // The rows are sized for the phone window they stand in (not for the page before the
+  // shell placed it): 85 units of the design height each.
+  auto *list = qobject_cast<NotificationPage *>(shell()->currentPage());
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->cards().size(), 1);
+  ASSERT_EQ(list->cards().front()->rows().size(), 2);
+  for (NotificationRow *row : list->cards().front()->rows()) {
+    EXPECT_EQ(row->height(), int(ui_widgets::DesignUnits(window->size()).h(85)));
+  }
   goBack(BackWay::button, "notificationPageBack");
   ASSERT_NE(home(), nullptr);
   EXPECT_EQ(bar()->notifications()->count(), 0);
