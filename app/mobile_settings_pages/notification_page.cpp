@@ -100,6 +100,8 @@ NotificationPage::NotificationPage(QWidget *parent) : QWidget(parent), _controll
     connect(_controller, &NotificationController::updated, this, &NotificationPage::rebuild);
     _controller->setListKey(this);
   }
+  // Cards made now are sized for the window the page stands in, if it stands in one yet.
+  _cardsSizedForWindow = window() != this;
   rebuild();
 }
 
