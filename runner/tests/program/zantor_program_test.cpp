@@ -167,7 +167,7 @@ TEST_F(ZantorProgram, PhoneLayoutOpensAPhoneWindowAndReachesItsFirstFrameWithinA
   const qint64 ms = errors.mid(at + 27).split(' ').first().toLongLong();
   // A bound in wall time: reported here, judged by scripts/bench on a calm machine.
   testing_support::reportSpeedBound(
-      {.name = "phone start to first frame", .figure = double(ms), .bound = 1000});
+      {.name = "ZantorProgram: phone start to first frame", .figure = double(ms), .bound = 1000});
   EXPECT_FALSE(errors.contains("unknown layout")) << errors.toStdString();
 }
 

@@ -54,7 +54,10 @@ TEST_F(MediaCaptureBench, TheCaptureCostsAtMostItsFloorAndAThird) {
   const double ratio = double(captureNs) / double(floorNs);
   std::printf("capture %.1f ms, floor %.1f ms, ratio %.2f\n", captureNs / 1e6, floorNs / 1e6, ratio);
   testing_support::reportSpeedBound(
-      {.name = "MediaCaptureBench: ratio", .figure = double(ratio), .unit = "x floor", .bound = 1.3});
+      {.name = "MediaCaptureBench: 600 dpi print capture against decode + dither + PNG",
+       .figure = double(ratio),
+       .unit = "x floor",
+       .bound = 1.3});
 }
 
 }  // namespace media_capture_bench_test

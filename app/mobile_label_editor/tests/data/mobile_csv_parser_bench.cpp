@@ -60,5 +60,8 @@ TEST(MobileCsvParserBench, ParsesNearADecodeAndSplit) {
   std::printf("CSV %lld bytes: parse %.1f ms, decode and split %.1f ms, ratio %.2f\n",
               qlonglong(bytes.size()), parseNs / 1e6, floorNs / 1e6, ratio);
   testing_support::reportSpeedBound(
-      {.name = "MobileCsvParserBench: ratio", .figure = double(ratio), .unit = "x floor", .bound = 3.0});
+      {.name = "MobileCsvParserBench: 10 MiB CSV parse against decode and split",
+       .figure = double(ratio),
+       .unit = "x floor",
+       .bound = 3.0});
 }

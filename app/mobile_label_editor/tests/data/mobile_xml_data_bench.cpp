@@ -95,7 +95,12 @@ TEST(MobileXmlDataBench, ParsesNearATokenWalkAndTheEventLoopKeepsRunning) {
   MobileExcelCache::clear();
   // A bound measures the code only where the machine is not overloaded.
   testing_support::reportSpeedBound(
-      {.name = "MobileXmlDataBench: ratio", .figure = double(ratio), .unit = "x floor", .bound = 2.0});
-  testing_support::reportSpeedBound(
-      {.name = "MobileXmlDataBench: worstLateMs", .figure = double(worstLateMs), .unit = "ms", .bound = 50});
+      {.name = "MobileXmlDataBench: 100000-record parse against a bare token walk",
+       .figure = double(ratio),
+       .unit = "x floor",
+       .bound = 2.0});
+  testing_support::reportSpeedBound({.name = "MobileXmlDataBench: event-loop tick late during the load",
+                                     .figure = double(worstLateMs),
+                                     .unit = "ms",
+                                     .bound = 50});
 }

@@ -78,8 +78,11 @@ TEST_F(LabelDraftFlushBench, TwoHundredDraftsAreWrittenNearTheFloorWhileTheLoopK
       "timer %.1f ms (limit 50)\n",
       timings[0].medianMs(), timings[0].firstMs(), timings[1].medianMs(), ratio, worstLateMs);
   testing_support::reportSpeedBound(
-      {.name = "LabelDraftFlushBench: ratio", .figure = double(ratio), .unit = "x floor", .bound = 2.0});
-  testing_support::reportSpeedBound({.name = "LabelDraftFlushBench: worstLateMs",
+      {.name = "LabelDraftFlushBench: 200 drafts against write + fsync + rename",
+       .figure = double(ratio),
+       .unit = "x floor",
+       .bound = 2.0});
+  testing_support::reportSpeedBound({.name = "LabelDraftFlushBench: main-loop timer late meanwhile",
                                      .figure = double(worstLateMs),
                                      .unit = "ms",
                                      .bound = 50.0});

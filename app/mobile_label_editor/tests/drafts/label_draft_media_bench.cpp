@@ -90,12 +90,15 @@ TEST_F(LabelDraftMediaBench, EightLargePicturesAreWrittenNearTheFloorWhileTheLoo
       timings[0].medianMs(), timings[0].firstMs(), timings[1].medianMs(), ratio, worstFlushLateMs,
       worstRestoreLateMs, double(testing_support::medianOf(restoreNs)) / 1e6);
   testing_support::reportSpeedBound(
-      {.name = "LabelDraftMediaBench: ratio", .figure = double(ratio), .unit = "x floor", .bound = 2.0});
-  testing_support::reportSpeedBound({.name = "LabelDraftMediaBench: worstFlushLateMs",
+      {.name = "LabelDraftMediaBench: draft with 8 x 2 MiB pictures against decode + write + fsync",
+       .figure = double(ratio),
+       .unit = "x floor",
+       .bound = 2.0});
+  testing_support::reportSpeedBound({.name = "LabelDraftMediaBench: main-loop timer late during the write",
                                      .figure = double(worstFlushLateMs),
                                      .unit = "ms",
                                      .bound = 50.0});
-  testing_support::reportSpeedBound({.name = "LabelDraftMediaBench: worstRestoreLateMs",
+  testing_support::reportSpeedBound({.name = "LabelDraftMediaBench: main-loop timer late during the restore",
                                      .figure = double(worstRestoreLateMs),
                                      .unit = "ms",
                                      .bound = 50.0});

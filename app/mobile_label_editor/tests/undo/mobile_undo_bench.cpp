@@ -86,5 +86,8 @@ TEST_F(MobileUndoBench, RecordingAStateCostsLittleMoreThanCopyingTheRecords) {
               testing_support::medianOf(pushRuns) / 1e6, testing_support::medianOf(floorRuns) / 1e6,
               double(testing_support::medianOf(pushRuns)) / double(testing_support::medianOf(floorRuns)));
   testing_support::reportSpeedBound(
-      {.name = "MobileUndoBench: ratio", .figure = double(ratio), .unit = "x floor", .bound = 2.0});
+      {.name = "MobileUndoBench: undo state of 1000 shapes against copying them",
+       .figure = double(ratio),
+       .unit = "x floor",
+       .bound = 2.0});
 }

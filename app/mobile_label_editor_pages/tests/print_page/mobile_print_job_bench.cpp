@@ -134,5 +134,8 @@ TEST_F(MobilePrintJobBench, TheJobCostsLittleMoreThanBuildingAndWritingItsLabels
   std::printf("phone print job (200 labels, one send each) %.1f ms = %.2f x the floor (target 1.5)\n",
               t[1].medianMs(), ratio);
   testing_support::reportSpeedBound(
-      {.name = "MobilePrintJobBench: ratio", .figure = double(ratio), .unit = "x floor", .bound = 1.5});
+      {.name = "MobilePrintJobBench: 200-label phone job against building and one write",
+       .figure = double(ratio),
+       .unit = "x floor",
+       .bound = 1.5});
 }

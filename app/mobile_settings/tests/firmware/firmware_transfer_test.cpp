@@ -427,12 +427,13 @@ TEST_P(FirmwareTransferTest, SixtyFourMebibytesAtLeastHalfAsFastAsARawCopyAndADi
   std::printf(
       "[ benchmark ] phone firmware transfer 64 MiB: %.1f MiB/s; raw copy + MD5 %.1f MiB/s; ratio %.2f\n",
       64 / (phone / 1e9), 64 / (floor / 1e9), ratio);
-  testing_support::reportSpeedBound({.name = "phone firmware transfer 64 MiB against raw copy + MD5",
-                                     .figure = 64 / (phone / 1e9),
-                                     .floor = 64 / (floor / 1e9),
-                                     .unit = "MiB/s",
-                                     .bound = 0.5,
-                                     .sense = testing_support::BoundSense::AtLeast});
+  testing_support::reportSpeedBound(
+      {.name = "FirmwareTransferTest: phone firmware transfer of 64 MiB against a raw copy + MD5",
+       .figure = 64 / (phone / 1e9),
+       .floor = 64 / (floor / 1e9),
+       .unit = "MiB/s",
+       .bound = 0.5,
+       .sense = testing_support::BoundSense::AtLeast});
 }
 
 INSTANTIATE_TEST_SUITE_P(Plain, FirmwareTransferTest, ::testing::Values(false));

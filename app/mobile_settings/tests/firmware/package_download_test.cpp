@@ -359,7 +359,7 @@ TEST_F(PackageDownload, SixtyFourMebibytesAtLeastHalfAsFastAsARawReadAndWrite) {
   const double mib = double(bytes.size()) / (1 << 20);
   std::printf("[ benchmark ] phone download %.0f MiB: %.1f MiB/s; raw read + write %.1f MiB/s; ratio %.2f\n",
               mib, mib / (download / 1e9), mib / (copy / 1e9), ratio);
-  testing_support::reportSpeedBound({.name = "PackageDownload: ratio",
+  testing_support::reportSpeedBound({.name = "PackageDownload: phone download against a raw read + write",
                                      .figure = double(ratio),
                                      .unit = "x floor",
                                      .bound = 0.5,

@@ -139,7 +139,10 @@ TEST(ZintGenerationBench, ServiceCostsLittleMoreThanTheBareCalls) {
     best = std::min(best, ratio);
   }
   testing_support::reportSpeedBound(
-      {.name = "ZintGenerationBench: best", .figure = double(best), .unit = "x floor", .bound = 1.3});
+      {.name = "ZintGenerationBench: generation service against the bare calls (best)",
+       .figure = double(best),
+       .unit = "x floor",
+       .bound = 1.3});
 }
 
 }  // namespace
