@@ -287,6 +287,37 @@ TEST_F(ProductConfigArchiveTest, ListingUsesSideFilesAndRebuildsTheMissingOnes) 
   EXPECT_TRUE(settle(archive.list(path(QStringLiteral("no such folder")))).isEmpty());
 }
 
+// Files in the products folder are outside input (copied in by hand, from another line):
+// nesting that would exhaust the stack is refused with a logged reason, and the listing
+// and the read go on.
+TEST_F(ProductConfigArchiveTest, DeeplyNestedFilesAreRefusedAndTheListingGoesOn) {
+  const QByteArray deep = QByteArray(300000, '[') + QByteArray(300000, ']');
+  // A saved archive whose side file names the product with a deep list: the side file
+  // is refused, the archive decrypted instead and the side file written again.
+  save(path(QStringLiteral("deepmeta.zntv")), {}, body("Deep meta", "2024-03-04T10:00:00"));
+  writeFile(path(QStringLiteral("deepmeta.zntv.meta")),
+            R"({"formatVersion":2,"product_name":)" + deep + R"(,"saved_at":""})");
+  // A plain archive, no side file, whose name is a deep list.
+  writeFile(path(QStringLiteral("deepplain.zntv")), R"({"product_name":)" + deep + "}");
+
+  const QList<ProductConfigEntry> entries = settle(archive.list(dir.path()));
+  QStringList names;
+  for (const ProductConfigEntry &e : entries)
+    names << e.name;
+  EXPECT_EQ(names, (QStringList{"Deep meta", "deepplain"}));
+  EXPECT_TRUE(fileBytes(path(QStringLiteral("deepmeta.zntv.meta"))).contains("\"Deep meta\""));
+  const QString joined = log.join(QLatin1Char('\n'));
+  EXPECT_TRUE(joined.contains(QStringLiteral("[ProductConfig] .meta 解析失败 ") +
+                              path(QStringLiteral("deepmeta.zntv.meta")) +
+                              QStringLiteral(": nested deeper than 512 levels")))
+      << joined.toStdString();
+
+  EXPECT_FALSE(settle(archive.read(path(QStringLiteral("deepplain.zntv")))));
+  const auto read = settle(archive.read(path(QStringLiteral("deepmeta.zntv"))));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->productName(), QStringLiteral("Deep meta"));
+}
+
 TEST_F(ProductConfigArchiveTest, DeletingRemovesEverythingThatBelongsToTheArchive) {
   const QString file = path(QStringLiteral("A.zntv"));
   GoldenBundle goldens;

@@ -275,6 +275,22 @@ TEST_F(RegionsFileOnDisk, ReaderRefusesWhatIsNoJsonObject) {
             fullEnvelope());
 }
 
+// An import file nested hundreds of thousands of levels deep, under 1 MiB: refused with
+// the reader's error before anything walks it.
+TEST_F(RegionsFileOnDisk, DeeplyNestedFilesAreRefused) {
+  const QByteArray deep = QByteArray(300000, '[') + QByteArray(300000, ']');
+  const QByteArray files[] = {
+      R"({"formatVersion":2,"features":{"config":{"k":)" + deep + "}}}",
+      R"({"grayRects":[],"exportTime":)" + deep + "}",
+  };
+  for (const QByteArray &bytes : files) {
+    const QString path = write("deep.zntv", bytes);
+    const std::string error =
+        regionsErrorOf([&] { rcodec::parseRegionsJsonMap(product_config_archive::readJsonFileAsMap(path)); });
+    EXPECT_EQ(error, "regions file is not JSON: nested deeper than 512 levels");
+  }
+}
+
 TEST_F(RegionsFileOnDisk, FailedWriteLeavesTheOldFileWhole) {
   const QString path = write("config.zntv", "old");
   product_config_archive::writeFileReplacing(path, "new");

@@ -233,6 +233,35 @@ TEST_P(ProductSwitchServerTest, RequestsBeyondTheirBoundsAreRefused) {
   EXPECT_EQ(slow.status, 200);
 }
 
+// Bodies well inside the size bound that nest hundreds of thousands of levels: the
+// server answers each with an error and goes on serving.
+TEST_P(ProductSwitchServerTest, DeeplyNestedBodiesAreRefusedAndTheServerStaysUp) {
+  const QByteArray deep = QByteArray(400000, '[') + QByteArray(400000, ']');
+  struct Case {
+    const char *name;
+    const char *path;
+    QByteArray json;
+  };
+  const Case cases[] = {
+      {"switch with a deep extra key", "/switch_product", R"({"product_name":"x","p":)" + deep + "}"},
+      {"switch with a deep name", "/switch_product", R"({"product_name":)" + deep + "}"},
+      {"period fail with a deep minute", "/period_fail", R"({"minute":)" + deep + R"(,"fail_num":2})"},
+  };
+  for (const Case &c : cases) {
+    ASSERT_LT(c.json.size(), 1024 * 1024) << c.name;
+    const switch_http::Answer a = post(c.path, c.json);
+    EXPECT_EQ(a.status, 500) << c.name;
+    EXPECT_EQ(QString::fromUtf8(a.body),
+              QStringLiteral(R"({"status":false,"message":"处理请求失败: request body is not JSON: )"
+                             R"(nested deeper than 512 levels"})"))
+        << c.name;
+  }
+  EXPECT_TRUE(periods.isEmpty());
+  EXPECT_TRUE(plcWrites.isEmpty());
+  EXPECT_EQ(post("/period_fail", R"({"minute":30,"fail_num":5})").status, 200);
+  EXPECT_EQ(periods, (Writes{{30, 5}}));
+}
+
 TEST_P(ProductSwitchServerTest, OnlyAllowedPeersAreServed) {
   QHostAddress stranger = printer_sim::pickLoopbackAddress();
   while (stranger == listenAddress)
