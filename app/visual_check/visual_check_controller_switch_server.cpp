@@ -3,6 +3,7 @@
 #include "visual_check/visual_check_controller.h"
 
 #include "core/app_config.h"
+#include "core/outside_json.h"
 #include "core/preferences.h"
 #include "core/sdk_log.h"
 #include "i18n/app_localization.h"
@@ -43,7 +44,10 @@ ordered_json bodyObject(const QByteArray &bytes) {
   const QString text = decoder.decode(bytes);
   if (decoder.hasError())
     throw std::runtime_error("request body is not valid UTF-8");
-  ordered_json value = ordered_json::parse(text.toStdString());
+  std::string why;
+  ordered_json value = core::parseOutsideJson(text.toStdString(), &why);
+  if (value.is_discarded())
+    throw std::runtime_error("request body is not JSON: " + why);
   if (!value.is_object())
     throw std::runtime_error("request body is not a JSON object");
   return value;

@@ -1,5 +1,6 @@
 // The regions file: its JSON form, the older forms still read, the errors of files
 // that cannot be read, and the worker-side encoder and reader.
+#include "visual_check/bounded_file_read.h"
 #include "visual_check/golden_baseline.h"
 #include "visual_check/json_fields.h"
 #include "visual_check/product_config_archive.h"
@@ -289,6 +290,17 @@ TEST_F(RegionsFileOnDisk, DeeplyNestedFilesAreRefused) {
         regionsErrorOf([&] { rcodec::parseRegionsJsonMap(product_config_archive::readJsonFileAsMap(path)); });
     EXPECT_EQ(error, "regions file is not JSON: nested deeper than 512 levels");
   }
+}
+
+TEST_F(RegionsFileOnDisk, AFileBeyondTheLargestExportIsRefusedUnread) {
+  const QString path = dir.filePath("huge.zntv");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(file.resize(product_config_archive::kMaxRegionsFileBytes + 1));  // sparse
+  file.close();
+  EXPECT_EQ(regionsErrorOf([&] { product_config_archive::readJsonFileAsMap(path); }),
+            "cannot read " + path.toStdString() + ": larger than " +
+                std::to_string(product_config_archive::kMaxRegionsFileBytes) + " bytes");
 }
 
 TEST_F(RegionsFileOnDisk, FailedWriteLeavesTheOldFileWhole) {
