@@ -480,6 +480,9 @@ QCoro::Task<QList<ProductConfigEntry>> ProductConfigArchive::list(QString direct
 
 QCoro::Task<QString> ProductConfigArchive::save(QString file, GoldenBundle goldens, Progress onProgress,
                                                 ordered_json body) {
+  // An archive under the digest of an empty text could be read and forged by anyone.
+  if (key.isEmpty())
+    throw std::runtime_error(kNoSecretError);
   const QString archiveName = QFileInfo(file).fileName();
   // The new goldens go to "<side>.tmp" first and replace the side files only once the
   // archive that names them is written: a failed write leaves the old archive with the

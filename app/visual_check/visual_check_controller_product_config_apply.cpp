@@ -358,8 +358,8 @@ QCoro::Task<bool> VisualCheckController::_sendRegionsToPrinter(ordered_json acce
       co_return false;
     }
   }
-  auto skipping =
-      _sendTargetInfoQueued(targetInfo("noVerifyRects", noVerifyRectsPayload), never, kApplyRegionSendLimitMs);
+  auto skipping = _sendTargetInfoQueued(targetInfo("noVerifyRects", noVerifyRectsPayload), never,
+                                        kApplyRegionSendLimitMs);
   if (!co_await std::move(skipping)) {
     sdk_func::info(QStringLiteral("[ProductConfig] send regions failed: no-verify regions"));
     co_return false;

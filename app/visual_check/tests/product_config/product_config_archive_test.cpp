@@ -370,6 +370,31 @@ TEST_F(ProductConfigArchiveTest, OversizedFilesAreRefusedBeforeTheyAreRead) {
   EXPECT_FALSE(read->goldens[GoldenFeature::ocr]);
 }
 
+// A store without a key (no secret set) writes nothing and reads only plain archives.
+TEST_F(ProductConfigArchiveTest, WithoutAKeyNothingIsWrittenAndOnlyPlainArchivesRead) {
+  const QString sealed = path(QStringLiteral("sealed.zntv"));
+  save(sealed, {});
+  ProductConfigArchive keyless{QByteArray(), {}, [this](const QString &l) { log << l; }};
+  GoldenBundle goldens;
+  goldens.insert(golden(GoldenFeature::ocr, "ocr"));
+  const QString file = path(QStringLiteral("new.zntv"));
+  try {
+    settle(keyless.save(file, goldens, {}, body("New")));
+    ADD_FAILURE() << "saved without a key";
+  } catch (const std::exception &e) {
+    EXPECT_EQ(std::string(e.what()), pca::kNoSecretError);
+  }
+  EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("new.zntv*")}, QDir::Files), QStringList());
+  writeFile(path(QStringLiteral("plain.zntv")), R"({"product_name":"Plain"})");
+  const auto plain = settle(keyless.read(path(QStringLiteral("plain.zntv"))));
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->productName(), QStringLiteral("Plain"));
+  EXPECT_FALSE(settle(keyless.read(sealed)));
+  // Without its side file the sealed archive is still no plain one.
+  QFile::remove(ProductConfigArchive::metaPathOf(sealed));
+  EXPECT_FALSE(settle(keyless.read(sealed)));
+}
+
 TEST_F(ProductConfigArchiveTest, DeletingRemovesEverythingThatBelongsToTheArchive) {
   const QString file = path(QStringLiteral("A.zntv"));
   GoldenBundle goldens;

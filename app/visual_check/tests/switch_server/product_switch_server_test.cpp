@@ -41,7 +41,8 @@ class ProductSwitchServerTest : public VisionSimTest {
     listenAddress = printer_sim::pickLoopbackAddress();
     ASSERT_TRUE(configFile.open());
     configFile.write(ordered_json{{"productSwitchListen", listenAddress.toString().toStdString()},
-                                  {"productSwitchAllowedPeers", listenAddress.toString().toStdString()}}
+                                  {"productSwitchAllowedPeers", listenAddress.toString().toStdString()},
+                                  {"configEncryptSecret", test_secrets::kDevelopmentConfigSecret}}
                          .dump()
                          .c_str());
     configFile.flush();

@@ -3,12 +3,14 @@
 // and the texts of the save's stages and failures.
 #include "visual_check_pages/product_config_dialog.h"
 #include "i18n/app_localization.h"
+#include "link/globals.h"
 #include "page/page_beside_camera_fixture.h"
 #include "printer_sim/printer_state.h"
 #include "printer_sim/sim_visual_commands.h"
 #include "shell/dialog_tips.h"
 #include "shell/lower_dialog_tips.h"
 #include "shell/widgets/buttons.h"
+#include "visual_check/product_config_store.h"
 #include "testing/event_pump.h"
 #include "testing/saved_screens.h"
 #include "visual_check_pages/tests/support/shown_tips.h"
@@ -238,6 +240,30 @@ TEST_P(ProductConfigDialogTest, AFailedSaveClosesTheNoticeAndSaysWhy) {
   EXPECT_FALSE(noticeText().has_value());
   EXPECT_EQ(dialog->nameField()->text(), QStringLiteral("P"));
   EXPECT_FALSE(QFile::exists(QDir(productsDir()).filePath(QStringLiteral("P.zntv"))));
+}
+
+// A deployment without the archives' secret: the save is refused before the printer is
+// asked, and the tip names the setting that is missing.
+TEST_P(ProductConfigDialogTest, WithoutTheSecretTheSaveIsRefusedAndSaysWhy) {
+  test_secrets::ScopedConfigSecret::set(std::nullopt);
+  controller->_productConfigArchive.reset();  // as at a start without the secret
+  globals::isNonChineseLanguage = true;
+  open();
+  const auto commandsBefore = sim->state().fileCommands().size();
+  saveAs(QStringLiteral("P"));
+  pumpUntil([this] { return !tipText().isEmpty(); }, 5000);
+  EXPECT_EQ(tipText(),
+            QStringLiteral("Not saved: no product configuration secret is set (configEncryptSecret "
+                           "in the settings file). Product configurations are saved only encrypted."));
+  EXPECT_FALSE(noticeText().has_value());
+  EXPECT_EQ(sim->state().fileCommands().size(), commandsBefore);
+  EXPECT_FALSE(QFile::exists(QDir(productsDir()).filePath(QStringLiteral("P.zntv"))));
+  shoot(QStringLiteral("visual_check_product_config_no_secret"));
+  globals::isNonChineseLanguage = false;
+  EXPECT_EQ(
+      TopbarState::_productConfigSaveFailMessage(ProductConfigSaveResult::noSecret),
+      QStringLiteral(
+          "未保存：未设置产品配置密钥（设置文件中的 configEncryptSecret）。产品配置只以加密形式保存。"));
 }
 
 // Import closes the dialog and applies the product; a refused golden names the block, a

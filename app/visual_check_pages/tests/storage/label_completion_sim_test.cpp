@@ -417,7 +417,7 @@ TEST_P(LabelCompletionTest, AProductSwitchOverHttpNamesTheNextImages) {
   ASSERT_TRUE(config.open());
   config.write(nlohmann::ordered_json{{"productSwitchListen", line.toString().toStdString()},
                                       {"productSwitchAllowedPeers", line.toString().toStdString()},
-                                      {"configEncryptSecret", "a development secret of the tests only"}}
+                                      {"configEncryptSecret", test_secrets::kDevelopmentConfigSecret}}
                    .dump()
                    .c_str());
   config.flush();
