@@ -444,6 +444,8 @@ TEST_F(VisualCheckOnStartup, TheLineControllerSwitchesTheProductOverHttp) {
   ASSERT_TRUE(runWithTime([&] {
     return controller._productSwitchServer && bool(controller.onPlcSwitchFailed);
   })) << log.text().toStdString();
+  openPageSeven();  // its top bar files the images: it must follow the switch
+  ASSERT_TRUE(runWithTime([&] { return controller.pendingVisualCommands == 0; }));
 
   // A product saved earlier: a configuration file, a region, three templates and goldens.
   GoldenBundle goldens;
@@ -483,7 +485,6 @@ TEST_F(VisualCheckOnStartup, TheLineControllerSwitchesTheProductOverHttp) {
   EXPECT_EQ(controller.currentProductOrder, QStringLiteral("ORD-42"));
   EXPECT_EQ(controller.passCount, 0);
   // The next labels' images are filed under the new product.
-  ASSERT_TRUE(page());
   EXPECT_EQ(page()->topbar()->state()._productName, QStringLiteral("Line B"));
 
   // A failure report from the line: the PLC's period alarm registers.
