@@ -63,6 +63,10 @@ struct ProductConfigEncryptRequest {
 
 namespace product_config_archive {
 
+// Why an archive that is there gives no document: another secret wrote it, or it is
+// damaged (read() itself gives none, as for a file that is not there).
+inline constexpr char kUndecodableArchiveError[] =
+    "the archive cannot be decrypted or read (saved under another secret, or damaged)";
 // Why a save without a secret was refused.
 inline constexpr char kNoSecretError[] =
     "no product-configuration secret is set (configEncryptSecret): archives are not saved";

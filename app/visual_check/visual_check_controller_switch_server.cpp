@@ -10,6 +10,8 @@
 #include "visual_check/product_config_store.h"
 #include "visual_check/product_switch_http_server.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 #include <nlohmann/json.hpp>
@@ -172,6 +174,18 @@ QCoro::Task<SwitchHttpResponse> VisualCheckController::_handleSwitchRequest(Swit
     const std::optional<ProductConfigReadResult> read = co_await std::move(loading);
     if (!read) {
       co_await _notifyPlcSwitchFailed();
+      // An archive that is there but gives nothing is a fault to report, not an unknown product.
+      const QString file = co_await _productConfigFile(name);
+      if (QFile::exists(file)) {
+        const QString error = QFileInfo(file).fileName() + QStringLiteral(": ") +
+                              QString::fromUtf8(product_config_archive::kUndecodableArchiveError);
+        sdk_func::info(QStringLiteral("[ProductConfig] switch request failed: ") + error);
+        if (screen)
+          productSwitchNotice(i18n::tr(QStringLiteral("visualCheckProductSwitchFailed"))
+                                  .replace(QStringLiteral("@name"), name),
+                              false);
+        co_return jsonAnswer(500, false, QStringLiteral("处理请求失败: ") + error);
+      }
       if (screen)
         productSwitchNotice(i18n::tr(QStringLiteral("visualCheckProductConfigNotFound"))
                                 .replace(QStringLiteral("@name"), name),

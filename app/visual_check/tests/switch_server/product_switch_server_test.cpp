@@ -263,6 +263,41 @@ TEST_P(ProductSwitchServerTest, DeeplyNestedBodiesAreRefusedAndTheServerStaysUp)
   EXPECT_EQ(periods, (Writes{{30, 5}}));
 }
 
+// An archive that is there but cannot be read is no missing product: the line controller
+// hears the reader's reason with a 500, and the PLC the failed switch.
+TEST_P(ProductSwitchServerTest, AnArchiveThatCannotBeReadIsAnErrorNotAMissingProduct) {
+  saveProduct(QStringLiteral("Damaged"), {}, false);
+  {
+    QFile file(productFile(QStringLiteral("Damaged")));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(file.size() - 5));  // cut short: no whole cipher block at the end
+  }
+  // Saved by another installation, under another secret.
+  saveProduct(QStringLiteral("Foreign"), {}, false);
+  {
+    const QByteArray otherKey =
+        product_config_archive::productConfigKeyFromSecret(QStringLiteral("another line"));
+    QFile file(productFile(QStringLiteral("Foreign")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(product_config_archive::productConfigEncodeAndEncrypt(
+        {otherKey, std::make_shared<const ordered_json>(ordered_json{{"product_name", "Foreign"}})}));
+  }
+  for (const char *name : {"Damaged", "Foreign"}) {
+    plcWrites.clear();
+    notices.clear();
+    const switch_http::Answer a =
+        post("/switch_product", QByteArray(R"({"product_name":")") + name + R"("})");
+    EXPECT_EQ(a.status, 500) << name;
+    const ordered_json expected{{"status", false},
+                                {"message", std::string("处理请求失败: ") + name + ".zntv: " +
+                                                product_config_archive::kUndecodableArchiveError}};
+    EXPECT_EQ(a.body.toStdString(), expected.dump()) << name;
+    EXPECT_EQ(plcWrites, (Writes{{2762, 250}})) << name;
+    EXPECT_EQ(notices, QStringList{QStringLiteral("Product switch failed: ") + name + "|failed"}) << name;
+  }
+  EXPECT_EQ(post("/switch_product", R"({"product_name":"Absent"})").status, 404);
+}
+
 TEST_P(ProductSwitchServerTest, OnlyAllowedPeersAreServed) {
   QHostAddress stranger = printer_sim::pickLoopbackAddress();
   while (stranger == listenAddress)
