@@ -10,9 +10,9 @@
 #include "shell/dialog_tips.h"
 #include "shell/lower_dialog_tips.h"
 #include "shell/widgets/buttons.h"
-#include "visual_check/product_config_store.h"
 #include "testing/event_pump.h"
 #include "testing/saved_screens.h"
+#include "visual_check/product_config_store.h"
 #include "visual_check_pages/tests/support/shown_tips.h"
 #include "visual_check_pages/visual_check_top_bar.h"
 
@@ -264,6 +264,26 @@ TEST_P(ProductConfigDialogTest, WithoutTheSecretTheSaveIsRefusedAndSaysWhy) {
       TopbarState::_productConfigSaveFailMessage(ProductConfigSaveResult::noSecret),
       QStringLiteral(
           "未保存：未设置产品配置密钥（设置文件中的 configEncryptSecret）。产品配置只以加密形式保存。"));
+}
+
+// A side file that nests its product name hundreds of thousands of levels deep (copied in
+// by hand): the dialog opens and lists the product from its archive.
+TEST_P(ProductConfigDialogTest, ADeeplyNestedSideFileStillOpensTheList) {
+  run(controller->saveProductConfig({}, "{}", {}, {}, std::nullopt, std::nullopt, std::nullopt, {},
+                                    QStringLiteral("Deep")),
+      20000);
+  const QString meta = QDir(productsDir()).filePath(QStringLiteral("Deep.zntv.meta"));
+  {
+    QFile file(meta);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(R"({"formatVersion":2,"product_name":)" + QByteArray(300000, '[') + QByteArray(300000, ']') +
+               R"(,"saved_at":""})");
+  }
+  open();
+  const QStringList rows = dialog->rowTexts();
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_TRUE(rows[0].startsWith(QStringLiteral("Deep |"))) << rows[0].toStdString();
+  shoot(QStringLiteral("visual_check_product_config_deep_side_file"));
 }
 
 // Import closes the dialog and applies the product; a refused golden names the block, a
