@@ -1,10 +1,14 @@
 #include "visual_check/bounded_file_read.h"
 
+#include "visual_check/visual_passthrough_golden.h"
+
 #include <QFile>
 
 #include <stdexcept>
 
 namespace product_config_archive {
+
+static_assert(kMaxGoldenFileBytes == visual_passthrough_codec::GoldenMaxPngBytes);
 
 QByteArray readFileBounded(const QString &path, qint64 maxBytes) {
   QFile file(path);

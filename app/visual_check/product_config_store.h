@@ -67,6 +67,9 @@ namespace product_config_archive {
 // damaged (read() itself gives none, as for a file that is not there).
 inline constexpr char kUndecodableArchiveError[] =
     "the archive cannot be decrypted or read (saved under another secret, or damaged)";
+// Why an encrypted archive gives no document where no secret is set.
+inline constexpr char kNoSecretReadError[] =
+    "no product-configuration secret is set (configEncryptSecret): only unencrypted archives are read";
 // Why a save without a secret was refused.
 inline constexpr char kNoSecretError[] =
     "no product-configuration secret is set (configEncryptSecret): archives are not saved";

@@ -177,8 +177,10 @@ QCoro::Task<SwitchHttpResponse> VisualCheckController::_handleSwitchRequest(Swit
       // An archive that is there but gives nothing is a fault to report, not an unknown product.
       const QString file = co_await _productConfigFile(name);
       if (QFile::exists(file)) {
-        const QString error = QFileInfo(file).fileName() + QStringLiteral(": ") +
-                              QString::fromUtf8(product_config_archive::kUndecodableArchiveError);
+        const QString error =
+            QFileInfo(file).fileName() + QStringLiteral(": ") +
+            QString::fromUtf8(productConfigSecretSet() ? product_config_archive::kUndecodableArchiveError
+                                                       : product_config_archive::kNoSecretReadError);
         sdk_func::info(QStringLiteral("[ProductConfig] switch request failed: ") + error);
         if (screen)
           productSwitchNotice(i18n::tr(QStringLiteral("visualCheckProductSwitchFailed"))

@@ -296,6 +296,16 @@ TEST_P(ProductSwitchServerTest, AnArchiveThatCannotBeReadIsAnErrorNotAMissingPro
     EXPECT_EQ(notices, QStringList{QStringLiteral("Product switch failed: ") + name + "|failed"}) << name;
   }
   EXPECT_EQ(post("/switch_product", R"({"product_name":"Absent"})").status, 404);
+
+  // Where no secret is set, the answer says so.
+  controller._productConfigArchive = std::make_unique<ProductConfigArchive>(QByteArray());
+  const switch_http::Answer sealed = post("/switch_product", R"({"product_name":"Foreign"})");
+  EXPECT_EQ(sealed.status, 500);
+  EXPECT_EQ(sealed.body.toStdString(),
+            (ordered_json{{"status", false},
+                          {"message", std::string("处理请求失败: Foreign.zntv: ") +
+                                          product_config_archive::kNoSecretReadError}})
+                .dump());
 }
 
 TEST_P(ProductSwitchServerTest, OnlyAllowedPeersAreServed) {
