@@ -1,6 +1,7 @@
 #include "mobile_settings/version_controller.h"
 
 #include "core/clock.h"
+#include "core/outside_json.h"
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
 #include "firmware/firmware_download_policy.h"
@@ -182,7 +183,7 @@ QCoro::Task<bool> VersionController::getFirmwareVersionInfo() {
               (reply.error.isEmpty() ? QString() : QStringLiteral(", ") + reply.error));
       co_return false;
     }
-    const Json document = Json::parse(reply.body.toStdString(), nullptr, false);
+    const Json document = core::parseOutsideJson(reply.body.toStdString());
     if (!document.is_object()) {
       console(QStringLiteral("[VersionController/getFirmwareVersionInfo] the version document is no JSON object"));
       co_return false;

@@ -49,6 +49,14 @@ QCoro::Task<> noRejudgmentReport() {
 
 }  // namespace
 
+TopbarState::TopbarState(QObject *parent) : QObject(parent) {
+  if (auto *c = core::ServiceLocator::instance().tryFind<VisualCheckController>())
+    connect(c, &VisualCheckController::changed, this, [this, c] {
+      if (!c->currentProductName.isEmpty())
+        _productName = c->currentProductName;
+    });
+}
+
 void TopbarState::initState() {
   _loadLocalSettings();
   try {

@@ -53,6 +53,9 @@ class TopbarState : public QObject {
   Q_OBJECT
 
  public:
+  // Follows the product of the registered controller (see _productName).
+  explicit TopbarState(QObject *parent = nullptr);
+
   // Preference keys of the page's own settings (the PLC link's are PlcService's).
   static inline const QString ImageStorageEnabledKey = QStringLiteral("visual_check_image_storage_enabled");
   static inline const QString ImageStoragePathKey = QStringLiteral("visual_check_image_storage_path");
@@ -89,6 +92,8 @@ class TopbarState : public QObject {
   bool _saveOcrImages = false;
   QString _logStoragePath;
   bool _logStorageEnabled = false;
+  // Names the image folders and files: the controller's product, whatever switched it
+  // (the dialog, a regions import, the line controller over HTTP, the PLC).
   QString _productName;
   bool _onlyFetchErrorImages = false;
   QString _printerId;
