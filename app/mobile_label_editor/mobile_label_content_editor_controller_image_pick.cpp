@@ -1,5 +1,6 @@
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_pdf_page_picker.h"
+#include "mobile_label_editor/mobile_picture_file.h"
 #include "mobile_label_editor/mobile_shape.h"
 
 #include <QDebug>
@@ -11,28 +12,14 @@ using Controller = MobileLabelContentEditorController;
 
 namespace {
 constexpr double kImageDefaultSideMm = 30;
-// A picked picture is read whole; past this size it counts as unreadable.
-constexpr qint64 kMaxPictureFileBytes = 256LL * 1024 * 1024;
 
-// The file's bytes, or why they could not be read.
-struct PictureFile {
-  std::optional<QByteArray> bytes;
-  QString error;
-};
+using PictureFile = mobile_picture_file::Read;
 
+// A file the user picked just now: bounded, a regular file, and from now on a place a
+// picture may be read from again (a draft that names it, the print).
 PictureFile readPictureFile(const QString &path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    return {std::nullopt, file.errorString()};
-  }
-  if (file.size() > kMaxPictureFileBytes) {
-    return {std::nullopt, QStringLiteral("file too large: %1 bytes").arg(file.size())};
-  }
-  QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    return {std::nullopt, file.errorString()};
-  }
-  return {std::move(bytes), {}};
+  mobile_picture_file::rememberPicked(path);
+  return mobile_picture_file::readPickedFile(path);
 }
 
 void logPictureReadError(const QString &error) {
@@ -146,6 +133,7 @@ QCoro::Task<> Controller::handlePickedPdfPath(QString path) {
     co_return;
   }
   const QString stored = (co_await finalizePickedPdfPath(path)).value_or(path);
+  mobile_picture_file::rememberPicked(stored);
   const double ratio = co_await _decodeImageAspectRatio(pages.front());
   if (!self || isDisposed) {
     co_return;
@@ -174,7 +162,10 @@ QCoro::Task<> Controller::handlePickedPdfPath(QString path) {
 QCoro::Task<> Controller::reselectShapePdfPages(int index) {
   const MobileShapePtr shape = imageShapeAt(_shapes, index);
   const std::shared_ptr<MobilePdfPagePicker> picker = MobilePdfPagePicker::current();
-  if (!shape || !picker || !fileExists(shape->pdfFilePath)) {
+  // A document may name any file: its pages are rendered again only from a PDF the
+  // program keeps or the user picked.
+  if (!shape || !picker || !fileExists(shape->pdfFilePath) ||
+      !mobile_picture_file::isReadablePlace(shape->pdfFilePath)) {
     co_return;
   }
   QPointer<Controller> self(this);
