@@ -133,6 +133,33 @@ TEST_F(CompatNetworkTest, TheFieldTakesDigitsAndDotsUpTo15AndConfirmKeepsTheDial
       part<QLabel>("compatOldPrinterWarning")->text().contains(report_test::tx("compatOldPrinterWarning")));
 }
 
+TEST_F(CompatNetworkTest, OpenedAgainTheLastAddressIsSelectedWholeAndTypingReplacesIt) {
+  const struct {
+    const char *name;
+    bool tapFirst;  // the user taps the field before typing
+  } cases[] = {{"typed straight away", false}, {"typed after a tap", true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    open(1, QStringLiteral("10.245.45.210"));
+    auto *field = part<CompatIpInputField>("compatIpInputField");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->selectedText(), "10.245.45.210");
+    if (c.tapFirst) {
+      field->clearFocus();
+      QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() - 4, field->height() / 2));
+      EXPECT_EQ(field->selectedText(), "10.245.45.210");
+    }
+    QTest::keyClicks(field, QStringLiteral("10.0.0.2"));
+    EXPECT_EQ(field->text(), "10.0.0.2");
+    part<QPushButton>("compatNetworkCancel")->click();
+    for (int round = 0; round < 100 && !dialogTask->done(); ++round) {
+      testing_support::stepClock(env.clock(), 50);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ASSERT_TRUE(dialogTask->done());
+  }
+}
+
 // The system page's entry, up to the print-port test.
 class CompatEntryTest : public CompatNetworkTest {
  protected:
