@@ -211,3 +211,39 @@ TEST_F(DraftListInShell, AnUnreadableDraftTellsTheUserAndKeepsWhatIsAddedAcrossA
   settle(400);
   EXPECT_EQ(shell()->depth(), listDepth);
 }
+
+// My Labels -> New Label through the real start-up: the setup page comes to rest.
+TEST_F(DraftListInShell, TheSetupPageOpenedFromTheListRestsWhileItIsShown) {
+  startPhone();
+  window->resize(390, 844);
+  window->show();
+  QPointer<MobileLabelDraftListPage> list = openList();
+  ASSERT_NE(list, nullptr);
+  list->findChild<QAbstractButton *>(QStringLiteral("draftListNewLabel"))->click();
+  settle();
+  auto *setup = qobject_cast<MobileLabelEditorPage *>(shell()->currentPage());
+  ASSERT_NE(setup, nullptr);
+  settle();
+  int passes = 0;
+  const auto counter = [&](QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::LayoutRequest && watched->isWidgetType() &&
+        (watched == setup || setup->isAncestorOf(static_cast<QWidget *>(watched)))) {
+      ++passes;
+    }
+  };
+  struct Filter : QObject {
+    std::function<void(QObject *, QEvent *)> seen;
+    bool eventFilter(QObject *watched, QEvent *event) override {
+      seen(watched, event);
+      return false;
+    }
+  } filter;
+  filter.seen = counter;
+  qApp->installEventFilter(&filter);
+  // Two seconds of frames with nothing to do.
+  for (int frame = 0; frame < 120; ++frame) {
+    settle(16);
+  }
+  qApp->removeEventFilter(&filter);
+  EXPECT_LE(passes, 3) << "layout passes while the page sat idle";
+}
