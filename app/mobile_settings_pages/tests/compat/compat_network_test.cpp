@@ -252,3 +252,33 @@ TEST_F(CompatEntryTest, AClosedPortNamesTheAddressInDecimal) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(CompatEntryTest, ConfirmWithAnAddressThatCannotBeUsedSaysWhyOverTheDialog) {
+  int sockets = 0;
+  SystemSettings::setCompatSocketFactory([&] {
+    ++sockets;
+    return std::make_unique<SilentSocket>();
+  });
+  RunningTask<void> showing(page->_showCompatModeDialog());
+  pumpUntil([&] { return MobileFunctionalDialog::shown() != nullptr; });
+  auto *field = part<CompatIpInputField>("compatIpInputField");
+  ASSERT_NE(field, nullptr);
+  QTest::keyClicks(field, QStringLiteral("10.245.45.210.2"));
+  part<QPushButton>("compatNetworkConfirm")->click();
+  pumpUntil([&] { return ToastManager::instance().isShown(); });
+  EXPECT_EQ(toast(), report_test::tx("compatInvalidIpv4"));
+  QWidget *card = ToastManager::instance().view();
+  ASSERT_NE(card, nullptr);
+  EXPECT_TRUE(card->isVisible());
+  // What the user sees at the toast's middle is the toast, not the dialog over it.
+  const QPoint middle = card->mapTo(window.get(), card->rect().center());
+  QWidget *seen = window->childAt(middle);
+  EXPECT_TRUE(seen == card || card->isAncestorOf(seen))
+      << (seen ? seen->metaObject()->className() : "nothing") << " "
+      << (seen ? seen->objectName().toStdString() : "");
+  testing_support::stepClock(env.clock(), 400);  // the toast fades in
+  save("compat_network_invalid_address");
+  EXPECT_EQ(sockets, 0);
+}
+}  // namespace
