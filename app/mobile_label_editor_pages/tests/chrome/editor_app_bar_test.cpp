@@ -14,8 +14,8 @@
 
 #include <QLabel>
 #include <QMenu>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThreadPool>
 #include <QToolButton>
 
