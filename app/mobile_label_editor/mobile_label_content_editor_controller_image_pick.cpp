@@ -133,7 +133,6 @@ QCoro::Task<> Controller::handlePickedPdfPath(QString path) {
     co_return;
   }
   const QString stored = (co_await finalizePickedPdfPath(path)).value_or(path);
-  mobile_picture_file::rememberPicked(stored);
   const double ratio = co_await _decodeImageAspectRatio(pages.front());
   if (!self || isDisposed) {
     co_return;
@@ -162,10 +161,7 @@ QCoro::Task<> Controller::handlePickedPdfPath(QString path) {
 QCoro::Task<> Controller::reselectShapePdfPages(int index) {
   const MobileShapePtr shape = imageShapeAt(_shapes, index);
   const std::shared_ptr<MobilePdfPagePicker> picker = MobilePdfPagePicker::current();
-  // A document may name any file: its pages are rendered again only from a PDF the
-  // program keeps or the user picked.
-  if (!shape || !picker || !fileExists(shape->pdfFilePath) ||
-      !mobile_picture_file::isReadablePlace(shape->pdfFilePath)) {
+  if (!shape || !picker || !fileExists(shape->pdfFilePath)) {
     co_return;
   }
   QPointer<Controller> self(this);
