@@ -716,6 +716,9 @@ TEST_F(LabelSetupPageTest, TheIdlePageRestsWhateverSizeItShows) {
     EXPECT_LE(layoutPassesWhileIdle(page), 3);
     EXPECT_EQ(field("labelWidthRow")->inlineField()->text(), QString::fromLatin1(c.shownWidth));
     EXPECT_EQ(field("labelHeightRow")->inlineField()->text(), QString::fromLatin1(c.shownHeight));
+    if (c.width > 1e300) {
+      saveScreen(QStringLiteral("label_setup_sizes_out_of_range"));
+    }
     window->setCentralWidget(new QWidget);
     flush();
   }

@@ -144,6 +144,9 @@ TEST_F(CompatNetworkTest, OpenedAgainTheLastAddressIsSelectedWholeAndTypingRepla
     auto *field = part<CompatIpInputField>("compatIpInputField");
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->selectedText(), "10.245.45.210");
+    if (!c.tapFirst) {
+      save("compat_network_dialog_reopened");
+    }
     if (c.tapFirst) {
       field->clearFocus();
       QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() - 4, field->height() / 2));
