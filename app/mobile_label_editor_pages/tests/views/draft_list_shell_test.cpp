@@ -247,3 +247,26 @@ TEST_F(DraftListInShell, TheSetupPageOpenedFromTheListRestsWhileItIsShown) {
   qApp->removeEventFilter(&filter);
   EXPECT_LE(passes, 3) << "layout passes while the page sat idle";
 }
+
+// An index cut mid-JSON: My Labels says so and lists the draft whose file is intact.
+TEST_F(DraftListInShell, AnUnreadableIndexIsToldAndTheIntactDraftsAreListed) {
+  const QString drafts = documents.filePath(QStringLiteral("label_drafts"));
+  writeFile(drafts + QStringLiteral("/index.json"), R"({"drafts":[{"id":"draft_1","na)");
+  writeFile(drafts + QStringLiteral("/draft_1.json"),
+            R"({"spec":{"labelName":"Shelf","labelWidth":50,"labelHeight":30},"content":null,)"
+            R"("recoveryContent":null})");
+  startPhone();
+  window->resize(390, 844);
+  window->show();
+  QCoro::waitFor(InMemoryLabelDraftStore::instance().whenRestored());
+  QPointer<MobileLabelDraftListPage> list = openList();
+  ASSERT_NE(list, nullptr);
+  settle();
+  EXPECT_EQ(ToastManager::instance().text(),
+            i18n::tr(QStringLiteral("mobileLabelEditorDraftListUnreadable")));
+  auto *row = list->findChild<DraftTile *>(QStringLiteral("draftRow_draft_1"));
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->shownName(), QStringLiteral("Shelf"));
+  EXPECT_EQ(QDir(drafts).entryList({QStringLiteral("index.json.corrupt.*")}, QDir::Files).size(), 1);
+  testing_support::saveScreenImage(window->grab().toImage(), QStringLiteral("draft_list_index_unreadable"));
+}
