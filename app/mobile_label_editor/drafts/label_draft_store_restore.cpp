@@ -469,10 +469,14 @@ void InMemoryLabelDraftStore::_evaluateRestoreCompleteness() {
   for (const auto &record : _drafts) {
     if (record->contentReadFailed) {
       _restoreComplete = false;
-      Logger::error(
-          QStringLiteral("[LabelDraftStore/_evaluateRestoreCompleteness] "
-                         "草稿内容读取失败 → 进入保守模式，该草稿本轮不写盘以免覆盖磁盘上的完好数据。id=") +
-          record->id);
+      Logger::error(record->setAsidePath
+                        ? QStringLiteral("[LabelDraftStore/_evaluateRestoreCompleteness] "
+                                         "草稿内容读取失败 → 进入保守模式，原文件已改名留证。id=") +
+                              record->id
+                        : QStringLiteral("[LabelDraftStore/_evaluateRestoreCompleteness] "
+                                         "草稿内容读取失败 → "
+                                         "进入保守模式，该草稿本轮不写盘以免覆盖磁盘上的完好数据。id=") +
+                              record->id);
       return;
     }
   }

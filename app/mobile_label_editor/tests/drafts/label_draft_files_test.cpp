@@ -267,6 +267,9 @@ TEST_F(LabelDraftFiles, AnUnreadableDraftFileIsSetAsideAndWhatIsAddedNowIsKept) 
   EXPECT_EQ(store->currentDraftId(), QStringLiteral("draft_1"));
   EXPECT_FALSE(store->isRestoreComplete());
   EXPECT_FALSE(store->takeIndexSetAsideNotice());
+  EXPECT_TRUE(consoleText().contains(
+      QStringLiteral("[LabelDraftStore/_evaluateRestoreCompleteness] "
+                     "草稿内容读取失败 → 进入保守模式，原文件已改名留证。id=draft_1")));
   // The unreadable files and the media they name, untouched under new names.
   EXPECT_EQ(readDraftsFile(QStringLiteral("draft_1") + aside), QByteArray("[]"));
   EXPECT_EQ(readDraftsFile(QStringLiteral("draft_3") + aside), QByteArray(R"({"spec":{"labelWidth":)"));
