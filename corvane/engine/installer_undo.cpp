@@ -8,6 +8,7 @@
 #include "analysis/folder_entries.h"
 #include "analysis/monitor_element.h"
 #include "analysis/port_element.h"
+#include "analysis/printer_names.h"
 #include "analysis/removal_paths.h"
 #include "engine/engine_log.h"
 #include "engine/installer.h"
@@ -173,6 +174,7 @@ void InstallUndo::Capture() {
   files_.RemoveAll();
   folders_.RemoveAll();
   AddPrinters(printers_);
+  defaultPrinter_ = GetDefaultPrinterName();
   AddDrivers(drivers_);
   AddMonitors(monitors_);
   AddPorts(ports_);
@@ -207,6 +209,11 @@ void InstallUndo::Undo(Installer &installer) {
       spooler.ClosePrinter(printer);
       Log((deleted ? "Printer removed: " : "Printer not removed: ") + now[i]);
     }
+  }
+  // A printer the run made default and took away again left no default, or another.
+  if (defaultPrinter_.GetLength() > 0 && GetDefaultPrinterName().CompareNoCase(defaultPrinter_) != 0) {
+    SetDefaultPrinterName(defaultPrinter_);
+    Log("Default printer restored: " + defaultPrinter_);
   }
   now.RemoveAll();
   AddPorts(now);

@@ -26,5 +26,6 @@ class InstallUndo {
   OStringArray oemInfs_;
   OStringArray files_;
   OStringArray folders_;
+  OString defaultPrinter_;
   bool captured_ = false;
 };

@@ -77,6 +77,8 @@ class ScriptEngine : public Script, public EngineServices {
   bool ResetGlobalDevmode(const OString &printer, OString &package);
   static bool SetHiddenOfflineAttributes(win::HANDLE printer, bool on);
   static void ListFiles(const OString &folder, OStringArray &files);
+  // The install pass: 0x1, or 0x9000 when a printer is missing afterwards (what the pass
+  // added is taken back) or the publisher was refused.
   std::uint32_t Install(bool fromCommandLine);
   // Starts the program of the ticket's first /postinstall line with a model, with the
   // printer's details in the environment, and waits for it; false when none ran.
@@ -98,6 +100,8 @@ class ScriptEngine : public Script, public EngineServices {
   const OString &GetLogPath() const { return logPath_; }
   const OString &GetTicketFilePath() const { return ticketFilePath_; }
   bool GetPostInstallFlag() const { return postInstall_; }
+  // The install or upgrade line at which the run failed (without its mark); "" when none.
+  const OString &GetFailedLine() const { return failedLine_; }
   int GetDelayedFiles() const { return delayedFiles_; }
   void AddDelayedFiles(int count) { delayedFiles_ += count; }
   const OStringArray &GetUpgradeLines() const { return upgradeLines_; }
@@ -145,6 +149,7 @@ class ScriptEngine : public Script, public EngineServices {
   OString logPath_;
   OStringArray removedDrivers_;
   bool postInstall_ = false;
+  OString failedLine_;
   int delayedFiles_ = 0;
   bool spoolerRestarted_ = false;
   bool removalRefused_ = false;  // the current remove line named a path outside the driver's folders

@@ -255,7 +255,9 @@ void CProgressPage::RunTicket() {
       return;
     }
     if (result & Process_Terminate) {
-      StopRun(current);
+      // The install line that failed, not the ticket's last line (a settings line may
+      // follow it, which describes nothing).
+      StopRun(engine.GetFailedLine().GetLength() > 0 ? engine.GetFailedLine() : current);
       engine.RestartServices();
       return;
     }
