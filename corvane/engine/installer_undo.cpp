@@ -163,6 +163,28 @@ void Log(const OString &text) {
 
 }  // namespace installer_undo
 
+void DataFoldersMade::Capture() {
+  existing_.RemoveAll();
+  for (const OString &folder : installer_undo::DataFolders()) {
+    if (installer_undo::FolderExists(folder)) {
+      existing_.Add(folder);
+    }
+  }
+  captured_ = true;
+}
+
+void DataFoldersMade::RemoveMade() const {
+  if (!captured_) {
+    return;
+  }
+  const std::vector<OString> folders = installer_undo::DataFolders();
+  for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
+    if (!installer_undo::Lists(existing_, *folder) && installer_undo::FolderExists(*folder)) {
+      win::files().RemoveDirectoryW(folder->GetWide());  // only when empty
+    }
+  }
+}
+
 void InstallUndo::Capture() {
   using namespace installer_undo;
   OWow64RedirectionGuard native;
@@ -172,7 +194,6 @@ void InstallUndo::Capture() {
   ports_.RemoveAll();
   oemInfs_.RemoveAll();
   files_.RemoveAll();
-  folders_.RemoveAll();
   AddPrinters(printers_);
   defaultPrinter_ = GetDefaultPrinterName();
   AddDrivers(drivers_);
@@ -180,11 +201,7 @@ void InstallUndo::Capture() {
   AddPorts(ports_);
   AddOemInfs(oemInfs_);
   AddDriverFiles(files_);
-  for (const OString &folder : DataFolders()) {
-    if (FolderExists(folder)) {
-      folders_.Add(folder);
-    }
-  }
+  folders_.Capture();
   captured_ = true;
 }
 
@@ -273,10 +290,5 @@ void InstallUndo::Undo(Installer &installer) {
     }
     installer.StartSpooler();
   }
-  const std::vector<OString> folders = DataFolders();
-  for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
-    if (!Lists(folders_, *folder) && FolderExists(*folder)) {
-      win::files().RemoveDirectoryW(folder->GetWide());  // only when empty
-    }
-  }
+  folders_.RemoveMade();
 }

@@ -50,10 +50,13 @@ class ScriptEngine : public Script, public EngineServices {
   bool ScheduleResume();
 
   // The upgrade pass over the collected upgrade lines; result bits (0x9 when a file is
-  // replaced at the next restart, 0x4 when a deferred upgradedevmode line failed).
+  // replaced at the next restart, 0x4 when a deferred upgradedevmode line failed, 0x4
+  // added when a line's printer is missing or not of the package's drivers). A file that
+  // cannot be copied puts every file back, changes no printer and gives 0x1004.
   std::uint32_t Upgrade();
   // Replaces each destination by its source: 1, or 8 when a replacement waits for the
-  // next restart; 0x4 is added when a copy failed (the old file is put back).
+  // next restart. A copy that fails puts every destination back as it was (nothing waits
+  // for the restart then) and gives 0x5.
   std::uint32_t MoveFilesXP(const OStringArray &sources, const OStringArray &destinations);
   // "DRIVER" (the spooler's driver folder + "\3"), "SYSTEM", "WINDOWS", else the word.
   OString ResolveDirectoryWord(const OString &word);
@@ -150,6 +153,7 @@ class ScriptEngine : public Script, public EngineServices {
   OStringArray removedDrivers_;
   bool postInstall_ = false;
   OString failedLine_;
+  int failedMove_ = -1;  // the pair at which the last MoveFilesXP stopped
   int delayedFiles_ = 0;
   bool spoolerRestarted_ = false;
   bool removalRefused_ = false;  // the current remove line named a path outside the driver's folders

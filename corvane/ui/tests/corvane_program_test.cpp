@@ -17,6 +17,7 @@
 #include "foundation/tests/test_paths.h"
 #include "package_fixture.h"
 #include "platform/linux/sim_spooler.h"
+#include "system_dump.h"
 
 namespace app_test {
 namespace {
@@ -189,15 +190,49 @@ TEST_F(CorvaneProgramTest, ASilentUpgradeReplacesTheDriverFilesOrReportsTheFileI
     if (sourceGone) {
       std::filesystem::remove(HostPath(std::u16string(engine_test::kPackageFolder) + u"\\x64\\ZT410.gpd"));
     }
+    const std::string before = engine_test::DumpSimulatedSystem(sim_->root());
     const int exitCode = Winsim("run '" + Quoted() + " upgrade /name:\"ZT410\"'");
     EXPECT_EQ(sourceGone ? 1 : 0, exitCode) << winsimOutput_;
     if (sourceGone) {
       EXPECT_EQ(installed, readDescription()) << "the old file is back";
+      // And every other file, key and program the upgrade had changed.
+      EXPECT_EQ("", engine_test::DumpDifference(before, engine_test::DumpSimulatedSystem(sim_->root())));
       ASSERT_EQ(1u, Boxes().size());
     } else {
       EXPECT_EQ(ReadHostFile((upgradeSet / "x64" / "ZT410.gpd").string()), readDescription());
       EXPECT_TRUE(Boxes().empty());
     }
+  }
+}
+
+// An upgrade of a printer the package cannot serve does nothing, says so and fails, as
+// the other commands do.
+TEST_F(CorvaneProgramTest, AnUpgradeOfAMissingOrAnotherMakersPrinterIsReportedAndFails) {
+  struct Case {
+    const char *printer;
+    const char *logged;
+  } cases[] = {
+      {"Nobody", "ScriptEngine::Upgrade: Printer 'Nobody' not found"},
+      {"Foreign",
+       "ScriptEngine::Upgrade: The driver 'Foreign Driver' of printer 'Foreign' is not in the driver "
+       "package"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.printer);
+    MakeAppSystem(AppMachine({.state = 4}));
+    clock_.reset();
+    system().SetClock(nullptr);
+    InstallProgram();
+    InstallPackage();
+    ASSERT_EQ(0, Winsim("spooler add-driver 'Foreign Driver'")) << winsimOutput_;
+    ASSERT_EQ(0, Winsim("spooler add-printer Foreign LPT1: 'Foreign Driver'")) << winsimOutput_;
+    EXPECT_EQ(1, Winsim("run '" + Quoted() + " upgrade /name:\"" + c.printer + "\"'")) << winsimOutput_;
+    EXPECT_NE(std::string::npos, winsimOutput_.find("exit 1")) << winsimOutput_;
+    const auto boxes = Boxes();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ(0u, boxes[0].text.find("The operation could not be completed.")) << boxes[0].text;
+    const auto log = AppLog();
+    EXPECT_NE(log.end(), std::find(log.begin(), log.end(), c.logged)) << testing::PrintToString(log);
   }
 }
 

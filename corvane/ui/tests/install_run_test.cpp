@@ -205,7 +205,7 @@ TEST_F(InstallRunTest, AFailedInstallIsReportedAtOnceAndLeavesTheSystemAsItWas) 
     EXPECT_FALSE(Wizard().restartRequired);
     // Nothing was left for a restart to finish: no resume value, no printer, driver,
     // stored package or port of the run.
-    EXPECT_EQ(before, engine_test::DumpSimulatedSystem(sim_->root()));
+    EXPECT_EQ("", engine_test::DumpDifference(before, engine_test::DumpSimulatedSystem(sim_->root())));
     const auto log = AppLog();
     const auto logged = [&](const std::string &text) {
       return std::any_of(log.begin(), log.end(),
