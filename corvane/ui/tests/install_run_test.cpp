@@ -7,6 +7,7 @@
 #include "engine/script.h"
 #include "engine/script_engine.h"
 #include "package_fixture.h"
+#include "printer_record.h"
 #include "system_dump.h"
 #include "ui/wizard/connection_type_page.h"
 #include "ui/wizard/identification_page.h"
@@ -215,6 +216,46 @@ TEST_F(InstallRunTest, AFailedInstallIsReportedAtOnceAndLeavesTheSystemAsItWas) 
     // Where the driver went in, it was taken out again.
     EXPECT_EQ(c.portGone, logged("InstallUndo::Undo: Driver removed: ZT410")) << testing::PrintToString(log);
   }
+}
+
+// A printer paired over Bluetooth is installed on the serial port Windows made for it
+// (its link's COM port, a printer port like any other); the port page passes itself over.
+TEST_F(InstallRunTest, ABluetoothPrinterIsInstalledOnItsComPort) {
+  win::sim::MachineDescription machine = AppMachine();
+  machine.bluetooth.library = true;
+  machine.bluetooth.radio = true;
+  machine.bluetooth.devices.push_back({"00:11:22:33:44:55", "ZT410 Bluetooth", 0x040680});
+  machine.bluetooth.select = "00:11:22:33:44:55";
+  MakeAppSystem(machine);
+  InstallPackage();
+  ASSERT_EQ(0, Winsim("install-tools")) << winsimOutput_;
+  ASSERT_EQ(0,
+            Winsim("devices plug 'BTHENUM\\{00001101-0000-1000-8000-00805F9B34FB}_LOCALMFG&0002' --port COM5 "
+                   "--desc 'Standard Serial over Bluetooth link' --value "
+                   "'Bluetooth_UniqueID={00001101-0000-1000-8000-00805F9B34FB}#001122334455_C00000000'"))
+      << winsimOutput_;
+  StartWizard(Quoted());
+  ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_ConnectionType::kUsb); }));
+  ASSERT_TRUE(ui_->Check(CInstallPage_ConnectionType::kBluetooth));
+  ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) && ui_->Press("next"); }));
+  ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_Model::kModels); }));
+  ASSERT_TRUE(ui_->SelectRow(CInstallPage_Model::kManufacturers, 1));
+  ASSERT_TRUE(ui_->Press("next"));
+  // The components and port pages pass themselves over (no press of the test's own).
+  ASSERT_TRUE(WaitFor([&] { return Shows(Ident::kPrinterName); }))
+      << "on page " << Wizard().GetActivePage()->GetTemplateId();
+  ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) && ui_->Press("next"); }));
+  ASSERT_TRUE(WaitFor([&] { return Shows(Summary::kName); }));
+  EXPECT_EQ(u"COM5", TextOf(Summary::kPort));
+  ASSERT_TRUE(ui_->Press("finish"));
+  ASSERT_TRUE(WaitFor([&] { return Shows(CResultPage::kTitle) && !TextOf(CResultPage::kList).empty(); }));
+  Screenshot("install_bluetooth_result");
+  EXPECT_EQ(u"Tavrine Corvane Completed Successfully", TextOf(CResultPage::kTitle))
+      << testing::PrintToString(AppLog());
+  EXPECT_EQ(u"Installed printer 'ZT410'.", TextOf(CResultPage::kList));
+  const engine_test::PrinterRecord printer = engine_test::QueryPrinter(u"ZT410");
+  EXPECT_EQ("COM5:", printer.port);
+  EXPECT_EQ("ZT410", printer.driver);
 }
 
 // The printers of an older driver of the new model's name are upgraded along: in place
