@@ -1,5 +1,6 @@
 // Modules of the simulated system: PE files read for their resources (no code runs
 // here, so every library is a resource library).
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -192,6 +193,10 @@ class SimModules : public IModules {
     if (!path || !ctx_.Parse(path, parsed, error) ||
         !ctx_.Host(ctx_.Redirect(parsed), host, exists, parentExists) || !exists) {
       return Fail(ERROR_MOD_NOT_FOUND);
+    }
+    std::error_code folderError;
+    if (std::filesystem::is_directory(host, folderError)) {
+      return Fail(ERROR_ACCESS_DENIED);  // a stream on a folder throws at the first read
     }
     std::ifstream in(host, std::ios::binary);
     image.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

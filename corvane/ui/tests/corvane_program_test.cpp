@@ -333,6 +333,25 @@ TEST_F(CorvaneProgramTest, AFailedSilentInstallIsReportedAndLeavesNoDriverBehind
   EXPECT_EQ(std::string::npos, winsimOutput_.find("ZT410")) << winsimOutput_;
 }
 
+// A folder where the package has a driver file: the install fails with its message and
+// takes back what it made; the program does not fall over on it.
+TEST_F(CorvaneProgramTest, AFolderInADriverFilesPlaceIsReportedNotACrash) {
+  clock_.reset();
+  system().SetClock(nullptr);
+  InstallPackage();
+  const std::string driver = HostPath(std::u16string(engine_test::kPackageFolder) + u"\\x64\\tvdzt4.dll");
+  std::filesystem::remove(driver);
+  std::filesystem::create_directory(driver);
+  EXPECT_EQ(1, Winsim("run '" + Quoted() + " install /model:\"ZT410\" /port:\"LPT1\"'")) << winsimOutput_;
+  EXPECT_NE(std::string::npos, winsimOutput_.find("exit 1")) << winsimOutput_;
+  EXPECT_EQ(std::string::npos, winsimOutput_.find("corvane:")) << winsimOutput_;
+  const auto boxes = Boxes();
+  ASSERT_EQ(1u, boxes.size()) << winsimOutput_;
+  EXPECT_EQ(0u, boxes[0].text.find("The operation could not be completed.")) << boxes[0].text;
+  EXPECT_EQ(0, Winsim("spooler list drivers")) << winsimOutput_;
+  EXPECT_EQ(std::string::npos, winsimOutput_.find("ZT410")) << winsimOutput_;
+}
+
 TEST_F(CorvaneProgramTest, AShellHandsOverTheRawCommandLineAsTyped) {
   // The shell's arguments joined by single blanks after the program path: the "@" file
   // keeps its blank, and a quote left open stays in the text.
