@@ -94,6 +94,31 @@ TEST_F(CorvaneProgramTest, TheProgramShowsItsWizardAndCancelEndsIt) {
   EXPECT_NE(std::string::npos, ReadHostFile(root + "/run.out").find("exit 0"));
 }
 
+// Without its resources (on this system the library beside the program) the wizard
+// cannot be shown: the user is told why, the event log has it, and the program ends with
+// a failure instead of ending unseen.
+TEST_F(CorvaneProgramTest, WithoutItsResourceLibraryTheWizardIsReportedMissing) {
+  clock_.reset();
+  system().SetClock(nullptr);
+  ASSERT_FALSE(std::filesystem::exists(HostPath(kProgramFolder) + "/Corvane.rsrc.dll"));
+  EXPECT_EQ(1, Winsim("run '" + Quoted() + "'")) << winsimOutput_;
+  EXPECT_NE(std::string::npos, winsimOutput_.find("exit 1")) << winsimOutput_;
+  const auto boxes = Boxes();
+  ASSERT_EQ(1u, boxes.size()) << winsimOutput_;
+  EXPECT_EQ(
+      "The wizard cannot be shown: its pages are missing from the program's resources.\r\n\r\n"
+      "The specified image file did not contain a resource section.",
+      boxes[0].text);
+  EXPECT_EQ("Tavrine Corvane", boxes[0].caption);
+  EXPECT_EQ(unsigned(win::MB_ICONERROR), boxes[0].type & 0xF0);
+  const auto log = AppLog();
+  EXPECT_NE(log.end(),
+            std::find(log.begin(), log.end(),
+                      "CCorvaneApp::InitInstance: The wizard cannot be shown: its pages are missing "
+                      "from the program's resources. error code:00000714"))
+      << testing::PrintToString(log);
+}
+
 TEST_F(CorvaneProgramTest, OnlyAFailedSilentCommandEndsWithAnExitCodeOtherThanZero) {
   struct Case {
     const char *name;
