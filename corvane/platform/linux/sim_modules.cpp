@@ -126,11 +126,11 @@ class SimModules : public IModules {
     auto resource = std::make_unique<ResourceObject>();
     DWORD error = ExtractResource(image->image, typeName, resourceName, resource->data);
     if (error != ERROR_SUCCESS) {
-      // A module without resources (a program whose resource library is not beside it)
+      // A module without any image (a program whose resource library is not beside it)
       // has no resource section; else the type or the name is missing.
-      Fail(image->image.empty() || error == ERROR_RESOURCE_DATA_NOT_FOUND ? ERROR_RESOURCE_DATA_NOT_FOUND
-           : error == ERROR_RESOURCE_TYPE_NOT_FOUND                       ? ERROR_RESOURCE_TYPE_NOT_FOUND
-                                                                          : ERROR_RESOURCE_NAME_NOT_FOUND);
+      Fail(image->image.empty()                     ? ERROR_RESOURCE_DATA_NOT_FOUND
+           : error == ERROR_RESOURCE_TYPE_NOT_FOUND ? ERROR_RESOURCE_TYPE_NOT_FOUND
+                                                    : ERROR_RESOURCE_NAME_NOT_FOUND);
       return nullptr;
     }
     {
