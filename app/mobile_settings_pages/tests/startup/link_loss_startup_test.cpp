@@ -14,6 +14,7 @@
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_pages/show_printer_dialog.h"
 #include "mobile_settings/utility_controller.h"
+#include "testing/saved_screens.h"
 
 namespace {
 
@@ -73,6 +74,10 @@ TEST_F(LinkLossOnPhoneStartup, APrinterThatGoesAwayIsLostAndOfferedAgainNotLooke
   ASSERT_TRUE(lost.is_object()) << "the card keeps the printer's own address";
   EXPECT_EQ(lost.value("connectionState", std::string()), "needs_reconnect");
   EXPECT_TRUE(card(kStaticAddress).is_null());
+  window->show();
+  runWithTime([] { return false; }, 4);
+  EXPECT_TRUE(
+      testing_support::saveScreenImage(window->grab().toImage(), QStringLiteral("phone_printer_lost")));
 
   // The printer is back; the user takes the offer, and the details read it where it is.
   QString error;

@@ -14,6 +14,7 @@
 #include "mobile_pages/printer_details_page.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_pages/show_printer_dialog.h"
+#include "testing/saved_screens.h"
 #include "testing/task_wait.h"
 #include "transport/eth_sessions.h"
 #include "transport/status_port.h"
@@ -59,8 +60,15 @@ TEST_F(TakeoverReconnectOnPhoneStartup, AfterTheReconnectTheCardIsLiveAndTheDeta
     return log.contains(QStringLiteral("[Dashboard.takeover] 「重新连接」结束: ip=") + ip +
                         QStringLiteral(" result=true (connected)"));
   })) << log.text().toStdString();
+  // For the twenty seconds after it the card never says connected and reconnecting at
+  // once.
+  for (int round = 0; round < 400; ++round) {
+    runWithTime([] { return false; }, 1);
+    if (card().value("connectionState", std::string()) == "connected")
+      ASSERT_NE(dashboard().linkHealthOf(ip), PrinterLinkHealth::reconnecting)
+          << "at " << round * 50 << " ms: " << card().dump();
+  }
   ASSERT_TRUE(runWithTime([] { return !sdk_func::isSdkCommandRunning && !globals::isConnecting; }, 400));
-  runWithTime([] { return false; }, 40);
 
   // The card is the printer's again: no loss left on it, and not connected and
   // reconnecting at once.
@@ -71,6 +79,11 @@ TEST_F(TakeoverReconnectOnPhoneStartup, AfterTheReconnectTheCardIsLiveAndTheDeta
       << card().dump();
   EXPECT_NE(card().value("reportedStatusCode", 0), 3003) << card().dump();
   EXPECT_NE(dashboard().linkHealthOf(ip), PrinterLinkHealth::reconnecting) << card().dump();
+
+  window->show();
+  runWithTime([] { return false; }, 4);
+  EXPECT_TRUE(testing_support::saveScreenImage(window->grab().toImage(),
+                                               QStringLiteral("phone_dashboard_after_takeover_reconnect")));
 
   // A minute later the user taps Printer Details on the card: the activation uses the
   // working link as it is, and the page reads the printer on it.
