@@ -4,8 +4,6 @@
 #include "mobile/feasy_ble_native_side.h"
 #include "mobile/printer_connection_state.h"
 
-#include <QPointer>
-
 BluetoothPrinterScan::Entry BluetoothPrinterScan::entryOf(const FeasyBleDevice &device) {
   const QString id = device.id.trimmed();
   if (id.isEmpty()) {
@@ -50,25 +48,12 @@ QCoro::Task<> BluetoothPrinterScan::start(qint64 durationMs) {
   _printers.clear();
   _listening = connect(&FeasyBle::instance(), &FeasyBle::scanResults, this,
                        [this](const FeasyBleDevice &device) { take(device); });
-  QPointer<BluetoothPrinterScan> self(this);
   auto scanning = feasy_ble_native::scan(durationMs);
-  const bool started = co_await std::move(scanning);
-  if (self) {
-    _scanning = started;
-  }
+  co_await std::move(scanning);
 }
 
-QCoro::Task<BluetoothPrinterScan::EntryList> BluetoothPrinterScan::finish() {
-  QPointer<BluetoothPrinterScan> self(this);
-  if (_scanning) {
-    auto stopping = feasy_ble_native::stopScan();
-    co_await std::move(stopping);
-  }
-  if (!self) {
-    co_return EntryList{};
-  }
-  _scanning = false;
+BluetoothPrinterScan::EntryList BluetoothPrinterScan::finish() {
+  // The scan is left to end by itself: another screen may be listening to it too.
   QObject::disconnect(_listening);
-  const EntryList seen = _printers;
-  co_return seen;
+  return _printers;
 }

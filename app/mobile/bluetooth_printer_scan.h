@@ -20,12 +20,12 @@ class BluetoothPrinterScan : public QObject {
   using Entry = nlohmann::ordered_json;
   using EntryList = QList<nlohmann::ordered_json>;
 
-  // Listens to the module's scan results and starts a scan of durationMs (nothing when
-  // the machine cannot scan).
+  // Listens to the module's scan results and starts a scan of durationMs, or joins the
+  // one running (nothing when the machine cannot scan).
   QCoro::Task<> start(qint64 durationMs);
-  // Stops the scan; one entry per printer seen, in the order first seen, with its
+  // Stops listening; one entry per printer heard, in the order first heard, with its
   // latest name.
-  QCoro::Task<EntryList> finish();
+  EntryList finish();
 
   // The entry of a scanned device, null when it is no printer.
   static Entry entryOf(const FeasyBleDevice &device);
@@ -35,5 +35,4 @@ class BluetoothPrinterScan : public QObject {
 
   QList<Entry> _printers;
   QMetaObject::Connection _listening;
-  bool _scanning = false;
 };

@@ -51,12 +51,9 @@ QCoro::Task<bool> scan(qint64 durationMs) {
     if (!co_await std::move(asking) || !client) {
       co_return false;
     }
+    // A scan already running (the compatibility dialog's) is heard as it is, not cut short.
     if (client->isScanning()) {
-      auto stopping = client->stopScan();
-      co_await std::move(stopping);
-    }
-    if (!client) {
-      co_return false;
+      co_return true;
     }
     auto starting = client->startScan(durationMs);
     co_await std::move(starting);
@@ -65,19 +62,6 @@ QCoro::Task<bool> scan(qint64 durationMs) {
     co_return false;
   }
   co_return true;
-}
-
-QCoro::Task<> stopScan() {
-  QPointer<platform_ble::BleClient> client = g_client;
-  if (!client) {
-    co_return;
-  }
-  try {
-    auto stopping = client->stopScan();
-    co_await std::move(stopping);
-  } catch (const std::exception &) {
-    // the scan ends by itself at its time-out
-  }
 }
 
 }  // namespace feasy_ble_native

@@ -12,9 +12,9 @@ namespace feasy_ble_native {
 // was replaced); the phone layout's start-up does it.
 void attach();
 bool isAttached();
-// A scan of durationMs through the attached client; false when nothing is attached, the
-// machine has no Bluetooth LE, or the platform refuses the scan.
+// A scan of durationMs through the attached client, which ends by itself; a scan already
+// running is joined instead. False when nothing is attached, the machine has no Bluetooth
+// LE, or the platform refuses the scan.
 QCoro::Task<bool> scan(qint64 durationMs);
-QCoro::Task<> stopScan();
 
 }  // namespace feasy_ble_native

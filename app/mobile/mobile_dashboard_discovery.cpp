@@ -125,7 +125,7 @@ QCoro::Task<> MobileDashboardController::_updateListInternal(bool showLoadingInd
       co_return;
     }
     const bool searched = co_await updatePrinters(std::move(stopWhen));
-    const EntryList nearby = co_await bluetooth.finish();
+    const EntryList nearby = bluetooth.finish();
     if (!self) {
       co_return;
     }

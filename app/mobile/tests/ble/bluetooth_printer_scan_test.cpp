@@ -58,17 +58,13 @@ TEST(BluetoothPrinterScan, KeepsOneEntryPerDeviceWithItsLatestName) {
   report("11:22:33:44:55:66", "Phone-123");
   report("AA:BB:CC:00:C3:D4", "LABEL-00C3D4-LE");
   report("AA:BB:CC:00:A1:B2", "DESK-00A1B2-LE");
-  RunningTask<QList<nlohmann::ordered_json>> finishing(scan.finish());
-  ASSERT_TRUE(finishing.done());
-  const auto printers = finishing.take();
+  const auto printers = scan.finish();
   ASSERT_EQ(printers.size(), 2);
   EXPECT_EQ(printers[0]["name"], "DESK-00A1B2-LE");
   EXPECT_EQ(printers[1]["name"], "LABEL-00C3D4-LE");
   // After the refresh the module's reports go nowhere.
   report("AA:BB:CC:00:E5:F6", "PRINTER-00E5F6-LE");
-  RunningTask<QList<nlohmann::ordered_json>> again(scan.finish());
-  ASSERT_TRUE(again.done());
-  EXPECT_EQ(again.take().size(), 2);
+  EXPECT_EQ(scan.finish().size(), 2);
 }
 
 }  // namespace
