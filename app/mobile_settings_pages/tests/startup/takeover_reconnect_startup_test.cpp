@@ -85,13 +85,16 @@ TEST_F(TakeoverReconnectOnPhoneStartup, AfterTheReconnectTheCardIsLiveAndTheDeta
   EXPECT_TRUE(testing_support::saveScreenImage(window->grab().toImage(),
                                                QStringLiteral("phone_dashboard_after_takeover_reconnect")));
 
-  // A minute later the user taps Printer Details on the card: the activation uses the
-  // working link as it is, and the page reads the printer on it.
+  // A minute later the user taps Printer Details on the card (the activation for the
+  // details, as the card runs it): it uses the working link as it is, and the page reads
+  // the printer on it.
   runWithTime([] { return false; }, 1200);
   ASSERT_TRUE(globals::isConnected) << log.text().toStdString();
+  EXPECT_TRUE(transport_func::hasStatusPort(ip)) << "the status session is back with the link";
   const int checksBefore = handshakes(sim);
   const int logBefore = int(log.text().size());
-  RunningTask<bool> activating(dashboard().activatePrinterForAction(card(), MobilePrinterAction::view, true));
+  RunningTask<bool> activating(
+      dashboard().activatePrinterForAction(card(), MobilePrinterAction::details, true));
   ASSERT_TRUE(runWithTime([&] { return activating.done(); })) << log.text().toStdString();
   EXPECT_TRUE(activating.take());
   auto *controller = core::ServiceLocator::instance().tryFind<MobileController>();
