@@ -9,6 +9,7 @@
 #include "link/globals.h"
 #include "mobile/mobile_controller.h"
 #include "mobile/mobile_dashboard_controller.h"
+#include "mobile/printer_link_health.h"
 #include "mobile_pages/phone_shell.h"
 #include "mobile_pages/printer_details_page.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
@@ -83,6 +84,13 @@ TEST_F(LinkLossOnPhoneStartup, APrinterThatGoesAwayIsLostAndOfferedAgainNotLooke
   QString error;
   ASSERT_TRUE(sim.start(&error)) << error.toStdString();
   shownDialog()->confirmButton()->click();
+  // One state at a time: while the card says connected, the link is not also reconnecting.
+  for (int round = 0; round < 500; ++round) {
+    runWithTime([] { return false; }, 1);
+    if (card(address).value("connectionState", std::string()) == "connected")
+      ASSERT_NE(dashboard().linkHealthOf(address), PrinterLinkHealth::reconnecting)
+          << "at " << round * 50 << " ms: " << card(address).dump();
+  }
   ASSERT_TRUE(runWithTime([&] {
     return globals::isConnected && !globals::isConnecting &&
            card(address).value("connectionState", std::string()) == "connected";
