@@ -395,6 +395,11 @@ QCoro::Task<> MobilePrintPreviewPage::_switchTarget(int index) {
   const nlohmann::ordered_json entry = _targets.entries[index];
   const auto oldEntry = entry.find("isOldPrinter");
   const bool old = oldEntry != entry.end() && oldEntry->is_boolean() && oldEntry->get<bool>();
+  // The printer the pipeline already prints to, in the same mode: there is nothing to
+  // switch, and a fresh activation would only disturb a working link.
+  if (_printController && globals::isConnected && old == _pipelineCompat &&
+      MobilePrintPrinterTargets::targetKey(entry) == MobilePrintPrinterTargets::currentTargetKey())
+    co_return;
   _switchingPrinter = true;
   rebuild();
   try {

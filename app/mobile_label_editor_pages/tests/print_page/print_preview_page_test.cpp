@@ -161,6 +161,8 @@ TEST_F(PrintPreviewPage, PrinterListFromTheDashboardsLists) {
   const Json nameless = {{"IP", "127.0.0.5"}};
   const Json compatHere = {{"name", "Old"}, {"IP", "127.0.0.6"}, {"connectType", 1}, {"isOldPrinter", true}};
   const Json compatElsewhere = {{"name", "Far"}, {"IP", "127.0.0.7"}};
+  const Json ordinaryAt6 = {
+      {"name", "QV420"}, {"IP", "127.0.0.6"}, {"connectType", 1}, {"isPrimary", "true"}};
   struct Case {
     const char *name;
     Json current;
@@ -186,6 +188,14 @@ TEST_F(PrintPreviewPage, PrinterListFromTheDashboardsLists) {
        {compatHere},
        1,
        {"A (127.0.0.2)", "Old (127.0.0.6)"}},
+      // The pipeline prints to the compatibility printer: the list names that one, not
+      // the ordinary entry the dashboard also holds for the address.
+      {"the compat printer in use stands for the same address",
+       compatHere,
+       {ordinaryAt6, a},
+       {compatHere},
+       0,
+       {"Old (127.0.0.6)", "A (127.0.0.2)"}},
   };
   for (const Case &c : cases) {
     globals::setCurrentMobilePrinter(c.current);
