@@ -12,6 +12,7 @@
 #include "mobile_label_editor_pages/panels/mobile_font_import_button.h"
 #include "mobile_label_editor_pages/panels/number_input_widget.h"
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
+#include "mobile_label_editor_pages/panels/panel_content_frame.h"
 #include "mobile_label_editor_pages/panels/text_data_config_panel.h"
 #include "shell/widgets/design_units.h"
 #include "shell/widgets/switch_widget.h"
@@ -212,6 +213,7 @@ void TextPropertiesPanel::rebuild() {
     column->addWidget(buildFontPanel(), 1);
   }
   // The old rows go later: the button that was tapped may be one of them.
+  panel_content_frame::keepView(_content, content);
   if (_content) {
     layout()->removeWidget(_content);
     _content->hide();
