@@ -24,6 +24,7 @@ LauncherField::LauncherField(LauncherFieldParams params, QWidget *parent)
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   follow();
   applyUnits();
+  // Only a field built anew takes over: the newest field of a key is the one shown.
   takeOverOpenSheet();
 }
 
@@ -31,7 +32,6 @@ void LauncherField::setParams(LauncherFieldParams params) {
   _params = std::move(params);
   follow();
   applyUnits();
-  takeOverOpenSheet();
   update();
 }
 
