@@ -794,14 +794,15 @@ QCoro::Task<> MobilePrintPreviewPage::_runPrintJob() {
   QPointer<MobilePrintPreviewPage> shown(this);
   QPointer<MobilePrintJob> job(_printJob);
   // Asked once per attempt: shapes outside the label print clipped or not at all.
-  _boundsConfirmed = false;
+  _boundsWarning.beginPrintAttempt();
   const double labelWidth = _document.labelWidth();
   const double labelHeight = _document.labelHeight();
   const auto shapes = _document.shapes();
   const bool outside = std::any_of(shapes.begin(), shapes.end(), [&](const auto &shape) {
     return shape && shape->isVisible && _isShapeOutOfBounds(*shape, labelWidth, labelHeight);
   });
-  if (outside && !_boundsConfirmed) {
+  if (outside && !_boundsWarning.warned) {
+    _boundsWarning.warned = true;
     _printStarting = true;
     MobileConfirmOptions options;
     options.context = this;
@@ -814,7 +815,6 @@ QCoro::Task<> MobilePrintPreviewPage::_runPrintJob() {
       rebuild();
       co_return;
     }
-    _boundsConfirmed = true;
   }
   auto running = _printJob->run(LabelEditorController::instance(), _printController.get(),
                                 _parameters.startRecord(), _dashboard.data());
