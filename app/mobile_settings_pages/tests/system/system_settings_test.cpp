@@ -328,6 +328,10 @@ TEST_F(SystemSettingsTest, ThePrinterReportedUpdateShowsRowEight) {
   EXPECT_EQ(SystemSettings::progressValue(page->printerProgressRow()),
             int(std::lround(listener->uploadProgress * 1000)));
   testing_support::saveScreenImage(grab(), QStringLiteral("system_settings_printer_update"));
+  // The last package written: the row waits for the restart, in the page's language.
+  listener->getGradeStep(QStringLiteral("100,4/4"));
+  EXPECT_EQ(SystemSettings::progressTitle(page->printerProgressRow()),
+            systemText("uploadProgress") + QStringLiteral("    Waiting for the printer to restart"));
   listener->showUploadProgress = false;
   emit listener->updated();
   EXPECT_FALSE(page->printerProgressRow()->isVisibleTo(page));
