@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -83,10 +84,12 @@ TEST_F(LargeWorkbook, TheMainThreadKeepsItsPaceWhileItParses) {
     cpuAtTick = cpu;
     ++ticks;
   });
+  excel_work::resetInterfaceThreadWork();
   sinceTick.start();
   timer.start();
   const ExcelCacheEntry entry = finish(repository.loadAndCache(*path));
   timer.stop();
+  const ExcelInterfaceThreadWork work = excel_work::interfaceThreadWork();
   ASSERT_TRUE(entry);
   EXPECT_EQ(entry->actualRowCounts.value("Large"), kLargeRows);
   const QStringList *serials = entry->allSheetsData.sheet("Large")->column("Column_2");
@@ -98,12 +101,34 @@ TEST_F(LargeWorkbook, TheMainThreadKeepsItsPaceWhileItParses) {
   std::printf(
       "[ responsiveness ] %d ticks of 16 ms, longest wait %lld ms, longest main-thread work %.1f ms\n", ticks,
       longestWait, longestBusy);
-  // What the main thread itself did between two ticks: never the parse.
-  EXPECT_LE(longestBusy, 50.0);
+  // The main thread itself neither parsed nor freed a workbook meanwhile (an earlier
+  // load's, in a repeated run, included).
+  EXPECT_EQ(work.parses, 0);
+  EXPECT_EQ(work.sheetFrees, 0);
   // The wall-clock gap also holds the time the machine gave to other programs.
   testing_support::reportSpeedBound({.name = "LargeWorkbook: longest wait of the main thread while it parses",
                                      .figure = double(longestWait),
                                      .bound = 50});
+}
+
+// A relink of the workbook: the new parse replaces the earlier result, whose last owner
+// is then the repository. Neither the parse nor freeing the earlier cells is the main
+// thread's work, also once the event loop has dropped what it kept of the loads.
+TEST_F(LargeWorkbook, ARelinkLeavesTheParseAndTheEarlierResultToWorkers) {
+  ASSERT_TRUE(written);
+  ExcelRepository repository;
+  ASSERT_TRUE(finish(repository.loadAndCache(*path)));
+  excel_work::resetInterfaceThreadWork();
+  const ExcelCacheEntry relinked = finish(repository.loadAndCache(*path));
+  ASSERT_TRUE(relinked);
+  EXPECT_EQ(repository.get(*path), relinked);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+  QThreadPool::globalInstance()->waitForDone();
+  const ExcelInterfaceThreadWork work = excel_work::interfaceThreadWork();
+  EXPECT_EQ(work.parses, 0);
+  EXPECT_EQ(work.sheetFrees, 0);
+  EXPECT_EQ(relinked->actualRowCounts.value("Large"), kLargeRows);
 }
 
 TEST_F(LargeWorkbook, AFullParseCostsAtMostTwiceTheFloor) {
