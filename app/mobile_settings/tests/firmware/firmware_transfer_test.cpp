@@ -274,6 +274,9 @@ TEST_P(FirmwareTransferTest, PackagesReachThePrinterWholeAndTheCloseEndsTheWait)
   EXPECT_TRUE(text.contains(QStringLiteral("固件包已全部写入(") + QString::number(qv.size()) +
                             QStringLiteral(" B 数据)，等待打印机响应...")));
   EXPECT_TRUE(text.contains(QStringLiteral("Socket connection closed.")));
+  // After its restart the printer reports the installed version where the phone compares
+  // it, so the same update is not offered again.
+  EXPECT_EQ(sim->state().allInfo().value("appQvVersion", ""), "3.2.1");
 }
 
 // How the apply command's answer ends the wait, and what the transfer gives then.
