@@ -18,16 +18,17 @@ bool parseVisualCheckPageSetting(const std::optional<QString> &value, QString *p
   if (kOn.contains(text))
     return true;
   if (!kOff.contains(text) && problem)
-    *problem = QStringLiteral("unknown visualCheckPage value \"%1\" (true or false): the visual check page "
-                              "stays out of the sidebar")
+    *problem = QStringLiteral(
+                   "unknown visualCheckPage value \"%1\" (true or false): the visual check page "
+                   "stays out of the sidebar")
                    .arg(*value);
   return false;
 }
 
 bool visualCheckPageEnabled() {
   QString problem;
-  const bool enabled =
-      parseVisualCheckPageSetting(core::AppConfig::current()->value(QStringLiteral("visualCheckPage")), &problem);
+  const bool enabled = parseVisualCheckPageSetting(
+      core::AppConfig::current()->value(QStringLiteral("visualCheckPage")), &problem);
   if (!problem.isEmpty()) {
     // Said once per text, not at every rebuild of the selector.
     static QString said;
