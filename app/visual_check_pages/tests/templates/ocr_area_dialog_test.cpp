@@ -414,7 +414,8 @@ namespace {
 // the editor's footer, a click on "Confirmed" reaches the editor, and the card shows
 // once the editor has closed.
 TEST_F(OcrAreaDialogTest, AFailedLabelsNoticeWaitsUntilTheEditorCloses) {
-  OcrAreaDialog *d = open();
+  // The program's first window size: the card's corner reaches into the editor's footer.
+  OcrAreaDialog *d = open({1280, 720});
   ASSERT_NE(d, nullptr);
   drawBox(d->canvas(), {100, 100}, {200, 160});
   shell::overlay_host::setRoot(window.get());
