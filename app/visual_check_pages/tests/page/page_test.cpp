@@ -182,6 +182,7 @@ TEST_F(PageTest, TheImageIsFittedAndCentredBelowTheToolbar) {
     }
     EXPECT_NEAR(controller->zoomValue, shown.width() / c.camera.width(), 1e-3);
   }
+  saveScreen(QStringLiteral("visual_check_image_fitted"));
   // The operator zooms in; the next image of the same size stays at that zoom.
   area().setFocus();
   QTest::keyClick(&area(), Qt::Key_Equal);
@@ -190,7 +191,6 @@ TEST_F(PageTest, TheImageIsFittedAndCentredBelowTheToolbar) {
   emit controller->changed();
   QApplication::processEvents();
   EXPECT_DOUBLE_EQ(controller->zoomValue, zoomed);
-  saveScreen(QStringLiteral("visual_check_image_fitted"));
 }
 
 TEST_F(PageTest, KeyZoomStaysWithinTheScaleRange) {
