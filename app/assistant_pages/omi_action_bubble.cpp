@@ -4,6 +4,7 @@
 #include "assistant_pages/mobile_entry_guard.h"
 #include "assistant_pages/omi_fonts.h"
 #include "cloud/auth_controller.h"
+#include "core/app_layout.h"
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
@@ -38,10 +39,12 @@ QCoro::Task<> retryLastUserMessage() {
 }
 
 QCoro::Task<> openAccountPage() {
-  // Someone signed in sees the account (its tokens); anyone else signs in first.
+  // Someone signed in sees the account (its tokens); anyone else signs in first. The
+  // account windows are the desktop's: the phone layout has pages of its own.
   const AuthController *auth = AuthController::registered();
   const bool signedIn = auth && auth->currentUser().has_value();
-  const bool opened = signedIn ? account_windows::showInfo() : account_windows::showLogin();
+  const bool opened =
+      !core::isPhoneLayout() && (signedIn ? account_windows::showInfo() : account_windows::showLogin());
   if (!opened)
     sdk_func::info(QStringLiteral("[OmiActionBubble] 账号页面尚不可用"));
   co_return;
