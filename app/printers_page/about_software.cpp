@@ -26,28 +26,6 @@
 #include <QSvgRenderer>
 #include <QTemporaryFile>
 
-namespace account_windows {
-
-namespace {
-
-struct AccountHooks {
-  ShowLogin login;
-  ShowInfo info;
-};
-
-AccountHooks &accountHooks() {
-  static AccountHooks hooks;
-  return hooks;
-}
-
-}  // namespace
-
-void setHooks(ShowLogin login, ShowInfo info) {
-  accountHooks() = {std::move(login), std::move(info)};
-}
-
-}  // namespace account_windows
-
 namespace about_software {
 
 QString userInputFor(const report_issue::IssueReport &report) {
@@ -246,27 +224,22 @@ void AboutSoftware::onChange(int index, const QString &value) {
 }
 
 void AboutSoftware::login() {
-  const auto &hook = account_windows::accountHooks().login;
-  if (!hook) {
-    sdk_func::info(
-        QStringLiteral("[AboutSoftware.login] the account login window is not part of this build"));
-    return;
-  }
   QPointer<AboutSoftware> self(this);
   AuthController *auth = &_auth;
-  hook([self, auth] {
+  const bool opened = account_windows::showLogin([self, auth] {
     auth->checkLoginStatus();
     if (self) {
       self->rebuild();
     }
   });
+  if (!opened) {
+    sdk_func::info(
+        QStringLiteral("[AboutSoftware.login] the account login window is not part of this build"));
+  }
 }
 
 void AboutSoftware::showMyProfile() {
-  const auto &hook = account_windows::accountHooks().info;
-  if (hook) {
-    hook();
-  } else {
+  if (!account_windows::showInfo()) {
     sdk_func::info(
         QStringLiteral("[AboutSoftware.showMyProfile] the account window is not part of this build"));
   }

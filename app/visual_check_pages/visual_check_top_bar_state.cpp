@@ -244,11 +244,15 @@ void TopbarState::_syncSettingsToController() {
   }
 }
 
-QCoro::Task<> TopbarState::_initializeDefaultPath() {
+QString TopbarState::proposedImageStorageFolder() {
   QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
   if (folder.isEmpty())
     folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  _imageStoragePath = folder;
+  return folder;
+}
+
+QCoro::Task<> TopbarState::_initializeDefaultPath() {
+  _imageStoragePath = proposedImageStorageFolder();
   co_return;
 }
 
