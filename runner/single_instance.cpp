@@ -1,5 +1,6 @@
 #include "runner/single_instance.h"
 
+#include "core/outside_json.h"
 #include "core/sdk_log.h"
 
 #include <QDir>
@@ -64,8 +65,7 @@ bool SingleInstance::decode(const QByteArray &frame, QStringList &arguments) {
   if (length > kMaxMessageBytes || frame.size() - 4 != static_cast<qsizetype>(length)) {
     return false;
   }
-  const auto doc = nlohmann::ordered_json::parse(frame.constData() + 4, frame.constData() + frame.size(),
-                                                 nullptr, /*allow_exceptions=*/false);
+  const auto doc = core::parseOutsideJson(std::string_view(frame.constData() + 4, size_t(length)));
   if (!doc.is_array()) {
     return false;
   }

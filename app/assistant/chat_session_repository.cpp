@@ -1,5 +1,7 @@
 #include "assistant/chat_session_repository.h"
 
+#include "core/outside_json.h"
+
 #include <nlohmann/json.hpp>
 
 #include <QDir>
@@ -63,8 +65,14 @@ std::optional<nlohmann::ordered_json> ChatSessionRepository::readSession(const Q
   }
   const QByteArray bytes = file.readAll();
   try {
+    std::string why;
     nlohmann::ordered_json record =
-        nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size());
+        core::parseOutsideJson(std::string_view(bytes.constData(), size_t(bytes.size())), &why);
+    if (record.is_discarded()) {
+      log(QStringLiteral("[ChatSessionRepository] 读取会话文件失败 ") + path + QStringLiteral(": ") +
+          QString::fromStdString(why));
+      return std::nullopt;
+    }
     if (!record.is_object()) {
       log(QStringLiteral("[ChatSessionRepository] 会话文件不是 JSON 对象: ") + path);
       return std::nullopt;
@@ -137,8 +145,14 @@ void ChatSessionRepository::collect(const QString &folder, ChatSessions &into) c
     }
     const QByteArray bytes = file.readAll();
     try {
+      std::string why;
       auto record = std::make_shared<nlohmann::ordered_json>(
-          nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size()));
+          core::parseOutsideJson(std::string_view(bytes.constData(), size_t(bytes.size())), &why));
+      if (record->is_discarded()) {
+        log(QStringLiteral("[ChatSessionRepository] 跳过损坏会话文件 ") + entry.filePath() +
+            QStringLiteral(": ") + QString::fromStdString(why));
+        continue;
+      }
       if (!record->is_object()) {
         log(QStringLiteral("[ChatSessionRepository] 跳过损坏会话文件 ") + entry.filePath() +
             QStringLiteral(": not a JSON object"));

@@ -3,10 +3,13 @@
 #include "assistant/omi_chat_controller.h"
 #include "assistant_pages/mobile_entry_guard.h"
 #include "assistant_pages/omi_fonts.h"
+#include "cloud/auth_controller.h"
+#include "core/app_layout.h"
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "mobile_pages/toast_manager.h"
+#include "shell/account_window_hooks.h"
 #include "shell/widgets/design_units.h"
 
 #include <QLabel>
@@ -36,8 +39,14 @@ QCoro::Task<> retryLastUserMessage() {
 }
 
 QCoro::Task<> openAccountPage() {
-  // The account windows are not part of the program yet: say so in the log only.
-  sdk_func::info(QStringLiteral("[OmiActionBubble] 账号页面尚不可用"));
+  // Someone signed in sees the account (its tokens); anyone else signs in first. The
+  // account windows are the desktop's: the phone layout has pages of its own.
+  const AuthController *auth = AuthController::registered();
+  const bool signedIn = auth && auth->currentUser().has_value();
+  const bool opened =
+      !core::isPhoneLayout() && (signedIn ? account_windows::showInfo() : account_windows::showLogin());
+  if (!opened)
+    sdk_func::info(QStringLiteral("[OmiActionBubble] 账号页面尚不可用"));
   co_return;
 }
 

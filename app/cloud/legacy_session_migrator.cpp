@@ -109,10 +109,7 @@ std::optional<LegacySessionMigrator::LegacySession> LegacySessionMigrator::Legac
     return std::nullopt;
   }
   const std::string text = raw->toStdString();
-  if (core::jsonNestsDeeperThan(text)) {
-    return std::nullopt;  // no session of this program's ever nested so
-  }
-  const auto json = nlohmann::json::parse(text, nullptr, false);
+  const auto json = core::parseOutsideJson(text);
   if (json.is_discarded() || !json.is_object()) {
     return std::nullopt;
   }

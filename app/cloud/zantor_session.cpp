@@ -6,9 +6,12 @@
 #include "core/clock.h"
 #include "core/sdk_log.h"
 
+#include <QtNumeric>
+
 #include <coroutine>
 #include <cstring>
 #include <exception>
+#include <limits>
 
 struct ZantorSession::PendingRefresh {
   bool done = false;
@@ -79,9 +82,24 @@ QCoro::Task<> ZantorSession::store(const AuthTokens &tokens) {
   }
 }
 
+namespace {
+
+// The moment a lifetime of seconds from now ends; a lifetime past the clock's range ends
+// never (the latest moment) instead of wrapping round into the past.
+qint64 expiryAfter(qint64 nowMs, qint64 seconds) {
+  qint64 lifetimeMs = 0;
+  qint64 at = 0;
+  if (qMulOverflow(seconds, qint64(1000), &lifetimeMs) || qAddOverflow(nowMs, lifetimeMs, &at)) {
+    return std::numeric_limits<qint64>::max();
+  }
+  return at;
+}
+
+}  // namespace
+
 void ZantorSession::take(AuthTokens tokens) {
   _accessExpiresAtMs = tokens.expiresIn >= 1
-                           ? std::optional<qint64>(core::clock().nowMs() + tokens.expiresIn * 1000)
+                           ? std::optional<qint64>(expiryAfter(core::clock().nowMs(), tokens.expiresIn))
                            : std::nullopt;
   _tokens = std::move(tokens);
   _hadSession = true;

@@ -1,12 +1,13 @@
-// Fills the about window's account hook when the program's library is loaded: the
-// login screen opens in an overlay instance of its own, kept until both of its slots
-// are empty (a registration may still fade out above a login screen already gone).
+// Fills the account windows' hooks (the about window, the assistant) when the program's
+// library is loaded: the login screen opens in an overlay instance of its own, kept
+// until both of its slots are empty (a registration may still fade out above a login
+// screen already gone).
 #include "cloud/auth_controller.h"
 #include "cloud_pages/account_info.h"
 #include "cloud_pages/account_login.h"
 #include "cloud_pages/account_windows.h"
-#include "printers_page/about_software.h"
 #include "printers_page/printer_overlay_frame.h"
+#include "shell/account_window_hooks.h"
 #include "shell/overlay_controllers.h"
 
 #include <QCoreApplication>

@@ -262,7 +262,8 @@ QCoro::Task<bool> getPrinterVersion() {
     co_return false;
   }
   debug(QString::fromUtf8(*content));
-  globals::version_record = ordered_json::parse(content->constData(), content->constData() + content->size());
+  globals::version_record =
+      core::parseOutsideJson(std::string_view(content->constData(), size_t(content->size())));
   co_return true;
 }
 

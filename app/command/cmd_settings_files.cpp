@@ -1,5 +1,6 @@
 #include "command/cmd_settings_files.h"
 
+#include "core/outside_json.h"
 #include "core/sdk_log.h"
 #include "link/globals.h"
 #include "link/json_func.h"
@@ -81,7 +82,7 @@ bool saveAllProperty(const QString &folder, const QString &fileName) {
 bool addSettingTempFile(const ordered_json &settings) {
   const QString command = json_func::generateJsonCmd(QStringLiteral("setProperty"), settings);
   // The file outlives the command: Wi-Fi and hotspot passwords never reach it.
-  ordered_json body = ordered_json::parse(command.toStdString(), nullptr, false);
+  ordered_json body = core::parseOutsideJson(command.toStdString());
   const std::string text = body.is_discarded() ? std::string("{}")
                                                : json_func::redactSensitiveJsonForLog(body).dump(
                                                      -1, ' ', false, ordered_json::error_handler_t::replace);

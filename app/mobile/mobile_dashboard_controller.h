@@ -169,6 +169,9 @@ class MobileDashboardController : public QObject {
   // The user's reconnect of a taken printer, under the event's permit; true when it
   // connected and the event and printer are still the current ones.
   QCoro::Task<bool> reconnectTakenOverPrinter(MobileTakeoverEventPtr event);
+  // After that reconnect: the card and the current printer lose the takeover's loss
+  // marks (the lost text and the 3003 report), so they say the printer is back.
+  void _clearTakeoverMarksOf(const MobileTakeoverEvent &event);
   // The user declined the reconnect: the printer goes to the available list.
   bool cancelMobileRecoveryDecision(const MobileTakeoverEventPtr &event);
   bool releaseMobileRecoveryPrinter(const Entry &entry);

@@ -1,11 +1,12 @@
-// The dashboard's network discovery: scans, the entries made from their answers and
-// the rebuilt available list.
+// The dashboard's discovery: network scans (with the Bluetooth LE printers seen
+// meanwhile), the entries made from their answers and the rebuilt available list.
 #include "command/discovery.h"
 #include "core/clock.h"
 #include "core/json_redact.h"
 #include "core/sdk_log.h"
 #include "link/globals.h"
 #include "mobile/available_printer_online_filter.h"
+#include "mobile/bluetooth_printer_scan.h"
 #include "mobile/local_network_guard.h"
 #include "mobile/mobile_dashboard_controller.h"
 #include "mobile/printer_connection_state.h"
@@ -117,7 +118,14 @@ QCoro::Task<> MobileDashboardController::_updateListInternal(bool showLoadingInd
     if (!allowed) {
       sdk_func::info(QStringLiteral("[Dashboard] iOS 本地网络权限被拒,本轮扫描注定为空,已展示引导"));
     }
+    // The Bluetooth LE printers nearby are looked for while the network search waits.
+    BluetoothPrinterScan bluetooth;
+    co_await bluetooth.start(kFixedDiscoveryWaitMs);
+    if (!self) {
+      co_return;
+    }
     const bool searched = co_await updatePrinters(std::move(stopWhen));
+    const EntryList nearby = bluetooth.finish();
     if (!self) {
       co_return;
     }
@@ -128,6 +136,7 @@ QCoro::Task<> MobileDashboardController::_updateListInternal(bool showLoadingInd
       for (const Entry &row : _discoveredEntries()) {
         machines.append(_entryFromDiscoveryRow(row));
       }
+      machines.append(nearby);
       machines = removeDuplicates(machines);
       QSet<QString> connectedKeys;
       for (const Entry &entry : connectedList) {

@@ -36,6 +36,14 @@ bool matchesRelease(const nlohmann::ordered_json &entry, const QString &uid, con
   return mobile_log_text::upperUidOf(entry) == uid && PrinterConnectionState::getPrinterIP(entry) == address;
 }
 
+// The marks markMobilePrinterTakenOver left on a card: the lost text and the report of
+// the loss. A printer that is back carries none of them.
+void clearTakeoverMarks(nlohmann::ordered_json &entry) {
+  for (const char *key : {"currentStatus", "lastStatus", "reportedStatusCode"}) {
+    entry.erase(key);
+  }
+}
+
 }  // namespace
 
 void MobileDashboardController::_stopResumeWork() {
@@ -102,7 +110,9 @@ QCoro::Task<bool> MobileDashboardController::reconnectTakenOverPrinter(MobileTak
   if (card == connectedList.end()) {
     co_return finish(false, "card-not-in-connected-list");
   }
-  const Entry entry = *card;
+  // The connect merges the entry into the card: the loss it reported goes no further.
+  Entry entry = *card;
+  clearTakeoverMarks(entry);
   auto permit = takeover.beginManual(event->uid, target);
   if (!permit) {
     co_return finish(false, "manual-permit-refused");
@@ -130,8 +140,32 @@ QCoro::Task<bool> MobileDashboardController::reconnectTakenOverPrinter(MobileTak
              mobile_log_text::upperUidOf(globals::currentMobilePrinter) == event->uid;
     reason = result ? "connected" : "connected-but-superseded";
   }
+  if (result) {
+    _clearTakeoverMarksOf(*event);
+  }
   mobilePrinterTakeover().finishManual(permit, result);
   co_return finish(result, reason);
+}
+
+void MobileDashboardController::_clearTakeoverMarksOf(const MobileTakeoverEvent &event) {
+  bool cleared = false;
+  for (Entry &card : connectedList.edit()) {
+    if (matchesEvent(card, event) && card.contains("reportedStatusCode")) {
+      clearTakeoverMarks(card);
+      cleared = true;
+    }
+  }
+  if (matchesEvent(globals::currentMobilePrinter, event) &&
+      globals::currentMobilePrinter.contains("reportedStatusCode")) {
+    Entry current = globals::currentMobilePrinter;
+    clearTakeoverMarks(current);
+    globals::setCurrentMobilePrinter(current);
+    cleared = true;
+  }
+  if (cleared) {
+    _publishConnectedDirectory();
+    update();
+  }
 }
 
 bool MobileDashboardController::cancelMobileRecoveryDecision(const MobileTakeoverEventPtr &event) {

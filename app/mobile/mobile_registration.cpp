@@ -1,6 +1,7 @@
 #include "mobile/mobile_registration.h"
 
 #include "core/service_locator.h"
+#include "mobile/feasy_ble_native_side.h"
 #include "mobile/mobile_controller.h"
 #include "transport/phone_shell_handover.h"
 
@@ -37,6 +38,8 @@ void registerPhoneControllers() {
   if (!locator.isRegistered<PhoneShellHandover>()) {
     locator.put<PhoneShellHandover>(std::make_unique<MobileControllerHandover>(*controller));
   }
+  // The native BLE module's channel: the dashboard's refresh hears its scan through it.
+  feasy_ble_native::attach();
 }
 
 }  // namespace mobile_registration

@@ -4,7 +4,8 @@
 namespace mobile_registration {
 
 // Registers MobileController by type, and its side of the disconnect hand-over
-// (PhoneShellHandover). Nothing is registered twice.
+// (PhoneShellHandover), and attaches the native BLE module's channel. Nothing is
+// registered twice.
 void registerPhoneControllers();
 
 }  // namespace mobile_registration

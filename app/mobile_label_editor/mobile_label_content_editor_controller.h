@@ -776,6 +776,10 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   // the opening text back and drops that step; close and commit keep the edits.
   static constexpr double kTextSheetRestHeight = 108;
   void openTextSheet(MobileKeyboardType keyboard, const MobileTextSheetOptions &options);
+  // A field built while the sheet is open on its key (its panel was rebuilt by an edit)
+  // takes over the edits of that opening from the field it replaces; the opening, its
+  // text and its undo step go on. Whether the sheet was open on the key.
+  bool rebindTextSheet(const MobileTextSheetOptions &options);
   void onTextSheetChanged(const QString &text);
   void commitTextSheet();
   void cancelTextSheet();
@@ -1150,6 +1154,7 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   std::vector<MobileTextInputFormatter> inputFormatters;
   std::optional<int> maxLength;
   std::function<void(const QString &)> onChanged;
+  QString textSheetFieldKey;  // the field of the opening, empty for one no field rebinds
   QString initialText;
   bool recordTransaction = true;
   bool textSheetTransactionStarted = false;

@@ -1,5 +1,6 @@
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_pdf_page_picker.h"
+#include "mobile_label_editor/mobile_picture_file.h"
 #include "mobile_label_editor/mobile_shape.h"
 
 #include <QDebug>
@@ -11,28 +12,14 @@ using Controller = MobileLabelContentEditorController;
 
 namespace {
 constexpr double kImageDefaultSideMm = 30;
-// A picked picture is read whole; past this size it counts as unreadable.
-constexpr qint64 kMaxPictureFileBytes = 256LL * 1024 * 1024;
 
-// The file's bytes, or why they could not be read.
-struct PictureFile {
-  std::optional<QByteArray> bytes;
-  QString error;
-};
+using PictureFile = mobile_picture_file::Read;
 
+// A file the user picked just now: bounded, a regular file, and from now on a place a
+// picture may be read from again (a draft that names it, the print).
 PictureFile readPictureFile(const QString &path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    return {std::nullopt, file.errorString()};
-  }
-  if (file.size() > kMaxPictureFileBytes) {
-    return {std::nullopt, QStringLiteral("file too large: %1 bytes").arg(file.size())};
-  }
-  QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    return {std::nullopt, file.errorString()};
-  }
-  return {std::move(bytes), {}};
+  mobile_picture_file::rememberPicked(path);
+  return mobile_picture_file::readPickedFile(path);
 }
 
 void logPictureReadError(const QString &error) {

@@ -1,6 +1,20 @@
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_text_sheet_options.h"
 
+namespace {
+std::function<void(const QString &)> receiverOf(const MobileTextSheetOptions &options) {
+  if (options.controller) {
+    // Writes into the panel's text; a text gone with its panel takes nothing.
+    return [target = options.controller](const QString &text) {
+      if (target) {
+        target->setText(text);
+      }
+    };
+  }
+  return options.onChanged;
+}
+}  // namespace
+
 void MobileLabelContentEditorController::openTextSheet(MobileKeyboardType keyboard,
                                                        const MobileTextSheetOptions &options) {
   setTextSheetHint(options.hint);
@@ -18,16 +32,8 @@ void MobileLabelContentEditorController::openTextSheet(MobileKeyboardType keyboa
   textSheetTransactionStarted = false;
   textSheetSavedUndoStack.reset();
   textSheetSavedRedoStack.reset();
-  if (options.controller) {
-    // Writes into the panel's text; a text gone with its panel takes nothing.
-    onChanged = [target = options.controller](const QString &text) {
-      if (target) {
-        target->setText(text);
-      }
-    };
-  } else {
-    onChanged = options.onChanged;
-  }
+  onChanged = receiverOf(options);
+  textSheetFieldKey = options.fieldKey;
   textSheetController.text = initialText;
   textSheetController.selectionBase = int(initialText.size());
   textSheetController.selectionExtent = int(initialText.size());
@@ -38,6 +44,15 @@ void MobileLabelContentEditorController::openTextSheet(MobileKeyboardType keyboa
   } else {
     setIsTextSheetOpen(true);
   }
+}
+
+bool MobileLabelContentEditorController::rebindTextSheet(const MobileTextSheetOptions &options) {
+  if (!isTextSheetOpen() || options.fieldKey.isEmpty() || options.fieldKey != textSheetFieldKey) {
+    return false;
+  }
+  onChanged = receiverOf(options);
+  inputFormatters = options.inputFormatters;
+  return true;
 }
 
 void MobileLabelContentEditorController::onTextSheetChanged(const QString &text) {
@@ -81,6 +96,7 @@ void MobileLabelContentEditorController::cancelTextSheet() {
 void MobileLabelContentEditorController::_closeTextSheet() {
   setIsTextSheetOpen(false);
   onChanged = nullptr;
+  textSheetFieldKey.clear();
   recordTransaction = true;
   textSheetTransactionStarted = false;
   textSheetSavedUndoStack.reset();

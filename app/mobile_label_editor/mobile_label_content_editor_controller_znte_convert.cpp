@@ -189,7 +189,7 @@ void readLinearCode(LabelWidgetType::Value kind, const Json &values, MobileShape
   s.isBarcodeMirrorHorizontal = boolOr(values, "isMirrorHorizontal", false);
   s.isBarcodeMirrorVertical = boolOr(values, "isMirrorVertical", false);
   s.barcodeFontFamily = textOr(values, "fontFamily", QStringLiteral("系统字体"));
-  s.barcodeFontSize = wholeFontSizeMm(values).value_or(42);
+  s.barcodeFontSize = wholeFontSizeMm(values).value_or(42 / kCanvasUnitsPerMm);
   // The desktop counts left, right, centre, justify; the phone left, centre, right, justify.
   const Json &align = valueAt(values, "textAlign");
   const int desktopAlign = align.is_number_integer() ? Controller::_znteInt(align, 2) : 2;
@@ -316,7 +316,7 @@ void readTwoDCode(LabelWidgetType::Value kind, const Json &values, MobileShape &
 void readText(const Json &values, MobileShape &s) {
   s.textContent = dataText(values, QString());
   s.textFontFamily = textOr(values, "fontFamily", QStringLiteral("思源黑体"));
-  s.textFontSize = wholeFontSizeMm(values).value_or(16);
+  s.textFontSize = wholeFontSizeMm(values).value_or(16 / kCanvasUnitsPerMm);
   const Json &align = valueAt(values, "textAlign");
   const int index = align.is_number_integer() ? Controller::_znteInt(align, 2) : 2;
   s.textAlign = index >= 0 && index <= 5 ? static_cast<MobileTextAlign>(index) : MobileTextAlign::center;

@@ -19,6 +19,9 @@ struct MobileTextSheetOptions {
   std::vector<MobileTextInputFormatter> inputFormatters;
   std::optional<int> maxLength;
   std::function<void(const QString &)> onChanged;
+  // Names the field the sheet edits, unique among the fields a panel shows: a field
+  // rebuilt under the typing takes over the opening by it (rebindTextSheet).
+  QString fieldKey;
   // The edits of this opening are one undo step.
   bool recordTransaction = true;
   // Keys of the number keyboard: a sign key and a decimal point.

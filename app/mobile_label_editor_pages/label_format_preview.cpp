@@ -3,6 +3,7 @@
 #include "mobile_label_editor/setup/editor_unit.h"
 #include "mobile_label_editor/setup/mobile_label_editor_controller.h"
 #include "mobile_label_editor/setup/mobile_label_format_preview_sizing.h"
+#include "mobile_label_editor_pages/label_setup_shown_sizes.h"
 #include "shell/widgets/design_units.h"
 
 #include <QFontMetricsF>
@@ -149,8 +150,10 @@ void LabelSpecPreview::rebuild() {
   const bool inch = EditorUnitPreference::instance().unit() == EditorUnit::inch;
   if (_controller) {
     const auto &c = *_controller;
-    _layout = layoutFor(screen, c.labelWidth(), c.labelHeight(), c.labelColumns(), c.labelGap(),
-                        c.labelShape(), c.labelCornerRadius(), inch);
+    namespace shown = label_setup_shown_sizes;
+    _layout = layoutFor(screen, shown::shownLabelSide(c.labelWidth()), shown::shownLabelSide(c.labelHeight()),
+                        c.labelColumns(), shown::shown(c.labelGap(), 0), c.labelShape(),
+                        shown::shown(c.labelCornerRadius(), 0), inch);
   } else {
     _layout = layoutFor(screen, 50, 30, 1, 2, 0, 1, inch);
   }

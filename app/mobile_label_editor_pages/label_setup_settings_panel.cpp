@@ -3,6 +3,7 @@
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/setup/editor_unit.h"
 #include "mobile_label_editor/setup/mobile_label_editor_controller.h"
+#include "mobile_label_editor_pages/label_setup_shown_sizes.h"
 #include "mobile_label_editor_pages/panels/number_input_widget.h"
 #include "shell/widgets/design_units.h"
 
@@ -66,6 +67,7 @@ class AdaptiveNumberRowWidget : public QWidget {
     arrange();
   }
   bool event(QEvent *event) override {
+    // A new label text asks for a layout pass: the row may have to stack or unstack.
     if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show) {
       arrange();
     }
@@ -73,19 +75,36 @@ class AdaptiveNumberRowWidget : public QWidget {
   }
 
  private:
+  // Changes only what differs: every change asks for another layout pass, and a row that
+  // set its layout again on each pass would never come to rest.
   void arrange() {
     const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(this);
     QFont font = _label->font();
     font.setPixelSize(qRound(units.sp(14)));
-    _label->setFont(font);
-    _field->setFixedWidth(qRound(units.w(200)));
+    if (_label->font() != font) {
+      _label->setFont(font);
+    }
+    const int fieldWidth = qRound(units.w(200));
+    if (_field->minimumWidth() != fieldWidth || _field->maximumWidth() != fieldWidth) {
+      _field->setFixedWidth(fieldWidth);
+    }
     const int labelWidth = QFontMetrics(font).horizontalAdvance(_label->text());
     const bool stack = labelWidth + units.w(12) + units.w(200) > width();
-    _layout->setDirection(stack ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
-    _layout->setSpacing(qRound(stack ? units.h(8) : units.w(12)));
-    _label->setWordWrap(stack);
-    _label->setMaximumHeight(stack ? QFontMetrics(font).lineSpacing() * 2 : QWIDGETSIZE_MAX);
-    _layout->setAlignment(_field, Qt::AlignRight);
+    const QBoxLayout::Direction direction = stack ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+    if (_layout->direction() != direction) {
+      _layout->setDirection(direction);
+    }
+    const int spacing = qRound(stack ? units.h(8) : units.w(12));
+    if (_layout->spacing() != spacing) {
+      _layout->setSpacing(spacing);
+    }
+    if (_label->wordWrap() != stack) {
+      _label->setWordWrap(stack);
+    }
+    const int maxHeight = stack ? QFontMetrics(font).lineSpacing() * 2 : QWIDGETSIZE_MAX;
+    if (_label->maximumHeight() != maxHeight) {
+      _label->setMaximumHeight(maxHeight);
+    }
   }
 
   QLabel *_label;
@@ -480,6 +499,7 @@ void LabelSetupSettingsPanel::refresh() {
   for (const auto &row : _rows) {
     row->label->setText(row->text());
     NumberInputParams params = row->params();
+    params.value = label_setup_shown_sizes::shown(params.value, params.min, params.max);
     params.useSheet = false;
     params.allowNegative = false;
     params.useDisplayUnit = !params.isInteger;
@@ -504,8 +524,9 @@ void LabelSetupSettingsPanel::refresh() {
   rebuildRecentSizes();
 
   _paperHeightLabel->setText(setupFieldWithUnit("paperHeight"));
-  _paperHeightValue->setText(i18n::tr(QStringLiteral("mobileLabelEditorPaperHeightEqualsLabelHeight"),
-                                      {{QStringLiteral("height"), setupCompact(c.labelHeight())}}));
+  _paperHeightValue->setText(i18n::tr(
+      QStringLiteral("mobileLabelEditorPaperHeightEqualsLabelHeight"),
+      {{QStringLiteral("height"), setupCompact(label_setup_shown_sizes::shownLabelSide(c.labelHeight()))}}));
   _moreHeading->setText(i18n::tr(QStringLiteral("mobileLabelEditorMoreSettings")));
   _shapeLabel->setText(i18n::tr(QStringLiteral("mobileLabelEditorLabelShape")));
   for (int shape = 0; shape < static_cast<int>(_shapeButtons.size()); ++shape) {

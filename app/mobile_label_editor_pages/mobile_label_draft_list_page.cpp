@@ -627,6 +627,10 @@ void MobileLabelDraftListPage::createNewDraft() {
 void MobileLabelDraftListPage::openDraft(const QString &id) {
   _store->setCurrentDraft(id);
   const LabelDraftRecord *draft = _store->currentDraft();
+  if (draft && draft->contentReadFailed) {
+    // It opens empty: the user is told why, before editing over it.
+    ToastManager::instance().showError(i18n::tr(QStringLiteral("mobileLabelEditorDraftUnreadable")));
+  }
   if (!draft || (!draft->hasEnteredContentEditor && !draft->content && !draft->recoveryContent)) {
     draftListNavigation().openSetupPage(this);
     return;
@@ -635,6 +639,9 @@ void MobileLabelDraftListPage::openDraft(const QString &id) {
 }
 
 void MobileLabelDraftListPage::rebuild() {
+  if (_store->takeIndexSetAsideNotice()) {
+    ToastManager::instance().showError(i18n::tr(QStringLiteral("mobileLabelEditorDraftListUnreadable")));
+  }
   const std::vector<LabelDraftRecord> all = _store->draftList();
   const bool none = all.empty();
   // A selected draft deleted meanwhile, here or by another screen, is no longer selected.

@@ -46,6 +46,7 @@ class ButtonDropDown : public QWidget {
   // A rebuild with a new choice.
   void setSelectedIndex(int index);
   int selectedIndex() const { return _options.selectedIndex; }
+  const QStringList &items() const { return _options.items; }
 
   // The widest item in "Inter" 14 sp plus 40 w; kept in maxWidth.
   qreal calculateMaxWidth();

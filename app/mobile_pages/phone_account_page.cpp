@@ -85,22 +85,19 @@ void PhoneAccountPage::refresh() {
 
 void PhoneAccountPage::act() {
   if (_auth && _auth->isLoggedIn()) {
-    if (const auto &show = account_windows::infoHook()) {
-      show();
-    } else {
+    if (!account_windows::showInfo()) {
       sdk_func::info(QStringLiteral("[PhoneAccountPage] the account window is not part of this build"));
     }
     return;
   }
-  if (const auto &show = account_windows::loginHook()) {
-    QPointer<PhoneAccountPage> self(this);
-    show([self] {
-      if (self && self->_auth) {
-        self->_auth->checkLoginStatus();
-        self->refresh();
-      }
-    });
-  } else {
+  QPointer<PhoneAccountPage> self(this);
+  const bool opened = account_windows::showLogin([self] {
+    if (self && self->_auth) {
+      self->_auth->checkLoginStatus();
+      self->refresh();
+    }
+  });
+  if (!opened) {
     sdk_func::info(QStringLiteral("[PhoneAccountPage] the account login window is not part of this build"));
   }
 }

@@ -1,5 +1,8 @@
 #include "mobile_pages/phone_link_notices.h"
 
+#include "core/service_locator.h"
+#include "mobile/mobile_controller.h"
+
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_pages/toast_manager.h"
 #include "shell/shell_link_notices.h"
@@ -78,6 +81,9 @@ void PhoneLinkNotices::dismissMobileDialog() {
 void PhoneLinkNotices::showPrinterDetails(const nlohmann::ordered_json &entry) {
   _shell->showPrinterDetails(entry);
 }
+// The phone's firmware update lives on the system settings page.
 void PhoneLinkNotices::showFirmwareUpdateWindow() {
-  _shell->showFirmwareUpdateWindow();
+  if (auto *shell = core::ServiceLocator::instance().tryFind<MobileController>()) {
+    shell->openRoute(QStringLiteral("/system"));
+  }
 }

@@ -152,7 +152,8 @@ QCoro::Task<Transfer> fetchToFile(QString address, QString partPath,
         co_return result;
       }
       if (!chunk.error.isEmpty()) {
-        result.kind = chunk.error == QLatin1String("timeout") ? Transfer::Kind::timeout : Transfer::Kind::error;
+        result.kind =
+            chunk.error == QLatin1String("timeout") ? Transfer::Kind::timeout : Transfer::Kind::error;
         result.message = chunk.error;
         co_return result;
       }
@@ -234,7 +235,8 @@ QCoro::Task<> VersionController::_cleanupStalePartFiles(QString folder) {
 
 QCoro::Task<bool> VersionController::downloadFirmwarePackages(bool silent) {
   auto inner = _downloadFirmwarePackagesInner(silent);
-  auto kept = ForegroundKeepAlive::run(std::move(inner), downloadTr(QStringLiteral("downloadingFirmware")), QString());
+  auto kept = ForegroundKeepAlive::run(std::move(inner), downloadTr(QStringLiteral("downloadingFirmware")),
+                                       QString());
   co_return co_await std::move(kept);
 }
 
@@ -242,7 +244,11 @@ QCoro::Task<bool> VersionController::_downloadFirmwarePackagesInner(bool silent)
   if (_latestFirmwarePackages->empty()) {
     downloadConsole(QStringLiteral("No firmware packages to download."));
     if (!silent) {
-      phoneNotices().showInfo(downloadTr(QStringLiteral("DEF_LANG_NO_UPDATES_AVAILABLE")));
+      if (const QString refused = refusedFirmwareOfferNotice(); !refused.isEmpty()) {
+        phoneNotices().showError(refused);
+      } else {
+        phoneNotices().showInfo(downloadTr(QStringLiteral("DEF_LANG_NO_UPDATES_AVAILABLE")));
+      }
     }
     co_return true;
   }
@@ -284,10 +290,9 @@ QCoro::Task<bool> VersionController::_downloadFirmwarePackagesInner(bool silent)
 
     for (int i = 0; i < int(_latestFirmwarePackages->size()); ++i) {
       Json &record = (*_latestFirmwarePackages)[std::size_t(i)];
-      const QString address =
-          record.contains("serverUrl") && record["serverUrl"].is_string()
-              ? QString::fromStdString(record["serverUrl"].get<std::string>())
-              : QString();
+      const QString address = record.contains("serverUrl") && record["serverUrl"].is_string()
+                                  ? QString::fromStdString(record["serverUrl"].get<std::string>())
+                                  : QString();
       const QString recordedName =
           record.contains("originalFileName") && record["originalFileName"].is_string()
               ? QString::fromStdString(record["originalFileName"].get<std::string>())
@@ -295,8 +300,8 @@ QCoro::Task<bool> VersionController::_downloadFirmwarePackagesInner(bool silent)
       // The record's address and name are checked again: a package may only come from
       // a trusted host and land inside the firmware folder.
       const QString fileName = firmware_download_sink::firmwareFileNameFromUrl(address);
-      if (address.isEmpty() || !firmware_download_policy::isTrustedFirmwareHost(address) || fileName.isEmpty() ||
-          fileName != recordedName) {
+      if (address.isEmpty() || !firmware_download_policy::isTrustedFirmwareHost(address) ||
+          fileName.isEmpty() || fileName != recordedName) {
         downloadConsole(QStringLiteral("Warning: ") +
                         (record.contains("componentType") && record["componentType"].is_string()
                              ? QString::fromStdString(record["componentType"].get<std::string>())
@@ -311,8 +316,8 @@ QCoro::Task<bool> VersionController::_downloadFirmwarePackagesInner(bool silent)
       _lastSpeedBytes = 0;
       _lastSpeedTime = core::clock().nowMs();
       notify();
-      downloadConsole(QStringLiteral("Attempting to download ") + fileName + QStringLiteral(" from ") + address +
-              QStringLiteral(" to ") + path);
+      downloadConsole(QStringLiteral("Attempting to download ") + fileName + QStringLiteral(" from ") +
+                      address + QStringLiteral(" to ") + path);
       const bool bzip2 = FirmwareIntegrity::expectsBzip2(fileName);
 
       if (QFileInfo::exists(path)) {
@@ -323,11 +328,11 @@ QCoro::Task<bool> VersionController::_downloadFirmwarePackagesInner(bool silent)
         }
         if (!verdict) {
           downloadConsole(QStringLiteral("File ") + fileName + QStringLiteral(" already exists at ") + path +
-                  QStringLiteral(" and passed integrity check. Skipping download."));
+                          QStringLiteral(" and passed integrity check. Skipping download."));
           continue;
         }
-        sdk_func::error(QStringLiteral("[VersionController/downloadFirmwarePackages] 本地固件包校验失败(") + *verdict +
-                        QStringLiteral(")，删除后重新下载: ") + path);
+        sdk_func::error(QStringLiteral("[VersionController/downloadFirmwarePackages] 本地固件包校验失败(") +
+                        *verdict + QStringLiteral(")，删除后重新下载: ") + path);
         if (!QFile::remove(path)) {
           downloadConsole(QStringLiteral("Failed to delete ") + path);
         }
@@ -375,8 +380,9 @@ QCoro::Task<bool> VersionController::_downloadFirmwarePackagesInner(bool silent)
         co_return false;
       }
       if (verdict) {
-        sdk_func::error(QStringLiteral("[VersionController/downloadFirmwarePackages] 固件包校验失败(") + *verdict +
-                        QStringLiteral(")，放弃本次下载: ") + fileName + QStringLiteral(", url=") + address);
+        sdk_func::error(QStringLiteral("[VersionController/downloadFirmwarePackages] 固件包校验失败(") +
+                        *verdict + QStringLiteral(")，放弃本次下载: ") + fileName + QStringLiteral(", url=") +
+                        address);
         if (!QFile::remove(part)) {
           downloadConsole(QStringLiteral("Failed to delete ") + part);
         }
@@ -403,7 +409,8 @@ QCoro::Task<bool> VersionController::_downloadFirmwarePackagesInner(bool silent)
     downloadConsole(QStringLiteral("An unexpected error occurred during download: ") + text);
     endRun();
     if (!silent) {
-      phoneNotices().showError(downloadTr(QStringLiteral("downloadFailedTips")) + QStringLiteral(": ") + text);
+      phoneNotices().showError(downloadTr(QStringLiteral("downloadFailedTips")) + QStringLiteral(": ") +
+                               text);
     }
     co_return false;
   }

@@ -138,7 +138,12 @@ QCoro::Task<> VersionController::_doCheckFirmwareUpdates() {
     co_return;
   }
   if (componentsToUpdate().empty()) {
-    notices.showInfo(flowTr(QStringLiteral("DEF_LANG_NO_UPDATES_AVAILABLE")));
+    // "Up to date" only when nothing newer was offered: a refused offer is said as such.
+    if (const QString refused = refusedFirmwareOfferNotice(); !refused.isEmpty()) {
+      notices.showError(refused);
+    } else {
+      notices.showInfo(flowTr(QStringLiteral("DEF_LANG_NO_UPDATES_AVAILABLE")));
+    }
     co_return;
   }
   try {

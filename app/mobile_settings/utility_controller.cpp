@@ -311,6 +311,11 @@ void MobileUtilityController::_loadLumoQualityFromAllProperty() {
   }
 }
 
+QString MobileUtilityController::changedIpv4Address() const {
+  const QString edited = _texts[10]->text().trimmed();
+  return edited.isEmpty() || edited == ipv4AddrValue.trimmed() ? QString() : edited;
+}
+
 bool MobileUtilityController::hasRetrievedCurrentTarget() const {
   return globals::isConnected && _retrievedTargetKey && *_retrievedTargetKey == _currentRetrieveTargetKey() &&
          !globals::allProperty.empty();

@@ -194,6 +194,9 @@ class MobileUtilityController : public QObject {
   TextModel &maxRepeelTimesText() { return *_texts[8]; }
   TextModel &maxPrepeelTimesText() { return *_texts[9]; }
   TextModel &ipv4AddrText() { return *_texts[10]; }
+  // The IPv4 address of the settings when it was changed from the one read back from
+  // the printer; empty while it is that one (or nothing was read).
+  QString changedIpv4Address() const;
   TextModel &ipv4MaskText() { return *_texts[11]; }
   TextModel &ipv4GatewayText() { return *_texts[12]; }
   TextModel &ipv4PreferredDnsText() { return *_texts[13]; }

@@ -1,9 +1,11 @@
 #include "mobile_settings/utility_option_lists.h"
 
 #include "i18n/app_localization.h"
+#include "mobile_settings/printer_speed_range.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace utility_option_lists {
@@ -47,6 +49,22 @@ QStringList labelLengthUsedOptions() {
 QStringList labelSeparateTypeOptions() {
   return translatedList({"DEF_LANG_STANDARD_MODE", "DEF_LANG_TEAR_OFF_MODE", "DEF_LANG_CUTTING_MODE",
                          "DEF_LANG_PEEL_OFF_MODE", "DEF_LANG_ROLLBACK_MODE"});
+}
+SeparateModeChoices separateModeChoices(const nlohmann::ordered_json &series, int currentMode) {
+  const QStringList all = labelSeparateTypeOptions();
+  QList<int> modes = printer_speed_range::mobilePrinterSeparateModeValues(series);
+  if (currentMode >= 0 && currentMode < all.size() && !modes.contains(currentMode)) {
+    modes << currentMode;
+    std::sort(modes.begin(), modes.end());
+  }
+  SeparateModeChoices choices;
+  for (const int mode : modes) {
+    if (mode == currentMode) {
+      choices.selected = int(choices.names.size());
+    }
+    choices.names << all.at(mode);
+  }
+  return choices;
 }
 QStringList startPrintPinOutModeOptions() {
   return translatedList({"DEF_LANG_PULSE_MODE", "DEF_LANG_LEVEL_MODE"});

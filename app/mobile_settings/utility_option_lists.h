@@ -15,6 +15,15 @@ QStringList sensorTypeOptions();
 QStringList powerUpActionOptions();
 QStringList labelLengthUsedOptions();
 QStringList labelSeparateTypeOptions();
+// The printed-label handling modes a printer has (tear-off and standard always; cutting
+// with a cutter, peeling with a peeler, rewinding on the series that rewind), as
+// labelSeparateTypeOptions names them, and the position of its current mode in them; a
+// current mode the printer reports outside them is kept, so the list never lies about it.
+struct SeparateModeChoices {
+  QStringList names;
+  int selected = -1;
+};
+SeparateModeChoices separateModeChoices(const nlohmann::ordered_json &series, int currentMode);
 QStringList startPrintPinOutModeOptions();
 QStringList uartParityOptions();
 // The two choices of every cutter; the standard cutter adds "Continue print during cut".

@@ -10,6 +10,7 @@
 #include "core/completion.h"
 #include "core/json_redact.h"
 #include "core/logger.h"
+#include "core/outside_json.h"
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "link/ble_link.h"
@@ -377,7 +378,11 @@ void MobileUtilityController::_applySeriesFromRawBleReply() {
     if (open < 0 || close < 0 || open > close) {
       return;
     }
-    const ordered_json parsed = ordered_json::parse(text.mid(open, close - open + 1).toStdString());
+    std::string why;
+    const ordered_json parsed = core::parseOutsideJson(text.mid(open, close - open + 1).toStdString(), &why);
+    if (parsed.is_discarded()) {
+      throw std::runtime_error(why);
+    }
     if (parsed.is_object() && parsed.contains("data") && parsed["data"].is_object() &&
         parsed["data"].contains("printerSeries")) {
       globals::printerSeries = parsed["data"];

@@ -1,11 +1,13 @@
 #include "mobile_settings/version_controller.h"
 
 #include "core/clock.h"
+#include "core/outside_json.h"
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
 #include "firmware/firmware_download_policy.h"
 #include "firmware/firmware_download_sink.h"
 #include "firmware/firmware_version_feed.h"
+#include "i18n/app_localization.h"
 #include "link/globals.h"
 
 #include <nlohmann/json.hpp>
@@ -158,7 +160,8 @@ QCoro::Task<> VersionController::loadLocalFirmwareVersions() {
       }
     }
   }
-  console(QStringLiteral("Local firmware versions: ") + QString::fromStdString(_localFirmwareVersions->dump()));
+  console(QStringLiteral("Local firmware versions: ") +
+          QString::fromStdString(_localFirmwareVersions->dump()));
   emit changed();
   co_return;
 }
@@ -167,6 +170,7 @@ QCoro::Task<bool> VersionController::getFirmwareVersionInfo() {
   firmwareUrlsToDownload.clear();
   *_componentsToUpdate = Json::array();
   *_latestFirmwarePackages = Json::array();
+  _refusedFirmwareOffers.clear();
   emit changed();
   try {
     const QString address = firmware_version_feed::versionFileUrl();
@@ -182,9 +186,10 @@ QCoro::Task<bool> VersionController::getFirmwareVersionInfo() {
               (reply.error.isEmpty() ? QString() : QStringLiteral(", ") + reply.error));
       co_return false;
     }
-    const Json document = Json::parse(reply.body.toStdString(), nullptr, false);
+    const Json document = core::parseOutsideJson(reply.body.toStdString());
     if (!document.is_object()) {
-      console(QStringLiteral("[VersionController/getFirmwareVersionInfo] the version document is no JSON object"));
+      console(QStringLiteral(
+          "[VersionController/getFirmwareVersionInfo] the version document is no JSON object"));
       co_return false;
     }
     *_serverFirmwareInfo = document;
@@ -209,7 +214,8 @@ QCoro::Task<bool> VersionController::getFirmwareVersionInfo() {
           console(QStringLiteral("Warning: no printer information key for ") + QString::fromStdString(key));
           continue;
         }
-        const QString running = globals::allInfo.contains(infoKey) ? jsonText(globals::allInfo[infoKey]) : QString();
+        const QString running =
+            globals::allInfo.contains(infoKey) ? jsonText(globals::allInfo[infoKey]) : QString();
         if (running.isEmpty()) {
           console(QStringLiteral("Warning: the printer reports no ") + QLatin1String(infoKey) +
                   QStringLiteral(" for ") + QString::fromStdString(key) + QStringLiteral(", taken as 0.0.0"));
@@ -239,6 +245,12 @@ QCoro::Task<bool> VersionController::getFirmwareVersionInfo() {
       if (!firmware_download_policy::isTrustedFirmwareHost(url) || fileName.isEmpty()) {
         console(QStringLiteral("Warning: ") + versionKey + QStringLiteral(" has no usable ") +
                 QString::fromStdString(urlKey) + QStringLiteral(" (") + url + QStringLiteral("), skipped"));
+        // Still an offer the user hears of when it is newer than what the printer runs.
+        const QString running = printerVersions.contains(key) ? jsonText(printerVersions[key]) : QString();
+        if (running.isEmpty() || compareVersions(serverVersion, running) > 0) {
+          _refusedFirmwareOffers.push_back(
+              {versionKey, serverVersion, !firmware_download_policy::isTrustedFirmwareHost(url)});
+        }
         continue;
       }
       const QString localPath = folder + QLatin1Char('/') + fileName;
@@ -262,9 +274,11 @@ QCoro::Task<bool> VersionController::getFirmwareVersionInfo() {
         _componentsToUpdate->push_back(record);
       }
     }
-    console(QStringLiteral("Firmware URLs to download: ") + firmwareUrlsToDownload.join(QStringLiteral(", ")));
+    console(QStringLiteral("Firmware URLs to download: ") +
+            firmwareUrlsToDownload.join(QStringLiteral(", ")));
     console(QStringLiteral("Components to update: ") + QString::fromStdString(_componentsToUpdate->dump()));
-    console(QStringLiteral("Latest firmware packages: ") + QString::fromStdString(_latestFirmwarePackages->dump()));
+    console(QStringLiteral("Latest firmware packages: ") +
+            QString::fromStdString(_latestFirmwarePackages->dump()));
     emit changed();
     co_return true;
   } catch (const std::exception &e) {
@@ -272,4 +286,14 @@ QCoro::Task<bool> VersionController::getFirmwareVersionInfo() {
     emit changed();
     co_return false;
   }
+}
+
+QString VersionController::refusedFirmwareOfferNotice() const {
+  if (_refusedFirmwareOffers.empty()) {
+    return QString();
+  }
+  const RefusedFirmwareOffer &offer = _refusedFirmwareOffers.front();
+  const QString key = offer.untrustedHost ? QStringLiteral("firmwareOfferRefusedUntrustedHost")
+                                          : QStringLiteral("firmwareOfferRefusedFileName");
+  return i18n::tr(key).replace(QLatin1String("{version}"), offer.version);
 }

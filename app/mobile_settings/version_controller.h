@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // The application's version as the settings and about pages show it ("1.0.0" until the
 // real version has been read), and the phone's firmware update state: the update
@@ -57,6 +58,17 @@ class VersionController : public QObject {
   QStringList firmwareUrlsToDownload;
   const Json &componentsToUpdate() const { return *_componentsToUpdate; }
   const Json &latestFirmwarePackages() const { return *_latestFirmwarePackages; }
+  // A newer version the last version document offered whose package was refused: its
+  // address is not on the update server, or its file name would leave the firmware folder.
+  struct RefusedFirmwareOffer {
+    QString versionKey;  // "QvVersion"
+    QString version;
+    bool untrustedHost = false;
+  };
+  const std::vector<RefusedFirmwareOffer> &refusedFirmwareOffers() const { return _refusedFirmwareOffers; }
+  // What the user is told when nothing can be updated because offers were refused; empty
+  // when none was.
+  QString refusedFirmwareOfferNotice() const;
   bool isDownloadingFirmware = false;
   double firmwareDownloadProgress = 0;
   QString firmwareDownloadSpeed;
@@ -185,4 +197,5 @@ class VersionController : public QObject {
   QString _versionText = QStringLiteral("1.0.0");
   std::unique_ptr<Json> _serverFirmwareInfo, _componentsToUpdate, _latestFirmwarePackages,
       _localFirmwareVersions;
+  std::vector<RefusedFirmwareOffer> _refusedFirmwareOffers;
 };

@@ -87,8 +87,9 @@ QCoro::Task<std::optional<QString>> showMobileAdminLoginDialog(QWidget *context)
   auto *content = new QWidget;
   auto *column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);
+  // The two sentences are joined with a space ("printer. Please ..."), not a bare comma.
   auto *tips = new QLabel(QStringLiteral("        ") + i18n::tr(QStringLiteral("loginTips")) +
-                          QStringLiteral(",") + i18n::tr(QStringLiteral("forgetPwdTips")));
+                          QLatin1Char(' ') + i18n::tr(QStringLiteral("forgetPwdTips")));
   tips->setObjectName(QStringLiteral("adminLoginTips"));
   tips->setWordWrap(true);
   tips->setStyleSheet(QStringLiteral("color: #C8C8D0;"));

@@ -56,6 +56,7 @@ QCoro::Task<> showCompatNetworkDialog(QWidget *context, int dpiIndex, QString ad
 
   auto *field = new CompatIpInputField(compatTr("compatIpPlaceholder"));
   field->setText(address);
+  field->selectAll();  // the last address, replaced by what is typed
   field->setStyleSheet(
       QStringLiteral("QLineEdit { background: #2A2A30; color: white; border: 1px solid #3A3A42; "
                      "border-radius: 6px; padding: 8px; }"));
@@ -89,6 +90,9 @@ QCoro::Task<> showCompatNetworkDialog(QWidget *context, int dpiIndex, QString ad
   *dialogRef = dialog.get();
   QObject::connect(dialog.get(), &QObject::destroyed, [closed] { closed->complete(); });
   MobileFunctionalDialog::show(std::move(dialog));
+  if (fieldRef) {
+    fieldRef->setFocus(Qt::OtherFocusReason);
+  }
   co_await *closed;
 }
 

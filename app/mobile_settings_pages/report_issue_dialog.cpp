@@ -272,6 +272,13 @@ ReportIssueDialog::ReportIssueDialog(OnSubmit onSubmit, QWidget *parent)
   _description->setPlaceholderText(reportTr("describeIssueInDetail"));
   _description->setFixedHeight(_description->fontMetrics().lineSpacing() * 5 + 20);
   column->addWidget(_description);
+  // The red "please input" goes as soon as there is a description, not at the next Confirm.
+  connect(_description, &QPlainTextEdit::textChanged, this, [this] {
+    if (_descriptionError && !_description->toPlainText().trimmed().isEmpty()) {
+      _descriptionError.reset();
+      refresh();
+    }
+  });
   _descriptionErrorLabel = new QLabel;
   _descriptionErrorLabel->setObjectName(QStringLiteral("reportIssueDescriptionError"));
   _descriptionErrorLabel->setStyleSheet(

@@ -39,6 +39,10 @@ SettingsLanguageRow::~SettingsLanguageRow() {
   closeMenu();
 }
 
+void SettingsLanguageRow::setTitle(const QString &title) {
+  _titleLabel->setText(title);
+}
+
 void SettingsLanguageRow::setValue(const QString &value) {
   _value = value;
   _valueLabel->setText(value + QStringLiteral("  ▾"));

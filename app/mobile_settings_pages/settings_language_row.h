@@ -24,6 +24,7 @@ class SettingsLanguageRow : public QWidget {
 
   void setValue(const QString &value);
   QString value() const { return _value; }
+  void setTitle(const QString &title);
   // Opens the menu unless it is already open.
   void _openMenuFromRow();
   void closeMenu();

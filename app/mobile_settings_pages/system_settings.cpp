@@ -126,7 +126,24 @@ SystemSettings::SystemSettings(QWidget *parent) : QWidget(parent) {
     connect(_listener, &ReportListener::updated, this, [this] { build(); });
     connect(_listener, &ReportListener::refreshed, this, [this] { build(); });
   }
+  // A language picked on this page (or anywhere) changes every text of the page at once.
+  if (auto *localization = i18n::registeredLocalization()) {
+    connect(localization, &i18n::AppLocalization::changed, this, [this] { _retranslate(); });
+  }
   initState();
+}
+
+void SystemSettings::_translated(const char *key, std::function<void(const QString &)> apply) {
+  const QString k = QString::fromLatin1(key);
+  apply(i18n::tr(k));
+  _texts.emplace_back(k, std::move(apply));
+}
+
+void SystemSettings::_retranslate() {
+  for (const auto &[key, apply] : _texts) {
+    apply(i18n::tr(key));
+  }
+  build();
 }
 
 void SystemSettings::showEvent(QShowEvent *event) {
@@ -166,7 +183,8 @@ void SystemSettings::buildWidgets() {
     }
   });
   barRow->addWidget(back);
-  auto *title = new QLabel(systemTr("system"));
+  auto *title = new QLabel;
+  _translated("system", [title](const QString &text) { title->setText(text); });
   title->setStyleSheet(
       QStringLiteral("color: #FFFFFF; font-size: %1px; font-weight: 600;").arg(int(units.sp(17))));
   barRow->addWidget(title, 1);
@@ -207,7 +225,7 @@ void SystemSettings::buildWidgets() {
   add(_logo);
 
   // 2-3: General.
-  add(_sectionHeader(systemTr("mobileSettingsGeneral")));
+  add(_sectionHeader("mobileSettingsGeneral"));
   _languageRow = new SettingsLanguageRow(
       systemTr("language"), _languageOptions, _languageName,
       [this](const QString &name) {
@@ -217,18 +235,17 @@ void SystemSettings::buildWidgets() {
       },
       content);
   _languageRow->setValue(_languageName);
+  _translated("language", [row = _languageRow](const QString &text) { row->setTitle(text); });
   add(_languageRow);
 
   // 4-8: Support & Updates.
-  add(_sectionHeader(systemTr("mobileSettingsSupport")));
-  _reportButton =
-      actionButton(systemTr("reportIssue"), QStringLiteral("#FF5A5A"), QStringLiteral("systemReportIssue"));
+  add(_sectionHeader("mobileSettingsSupport"));
+  _reportButton = actionButton("reportIssue", QStringLiteral("#FF5A5A"), QStringLiteral("systemReportIssue"));
   connect(_reportButton, &QPushButton::clicked, this, [this] {
     printer_hooks::runDetached(_openReportDialog(), QStringLiteral("SystemSettings/report"));
   });
   add(_reportButton);
-  _updateButton =
-      actionButton(systemTr("updateTips"), QStringLiteral("#FFA53A"), QStringLiteral("systemCheckUpdate"));
+  _updateButton = actionButton("updateTips", QStringLiteral("#FFA53A"), QStringLiteral("systemCheckUpdate"));
   connect(_updateButton, &QPushButton::clicked, this, [this] {
     if (_versionController) {
       printer_hooks::runDetached(_versionController->checkForUpdate(),
@@ -245,14 +262,14 @@ void SystemSettings::buildWidgets() {
   add(_printerProgress);
 
   // 9-13: Firmware.
-  add(_sectionHeader(systemTr("mobileSettingsFirmware")));
+  add(_sectionHeader("mobileSettingsFirmware"));
   _packageLabel = new QLabel;
   _packageLabel->setObjectName(QStringLiteral("systemFirmwarePackage"));
   _packageLabel->setAlignment(Qt::AlignCenter);
   _packageLabel->setStyleSheet(QStringLiteral("color: #C8C8D0; font-size: %1px;").arg(int(units.sp(13))));
   add(_packageLabel);
-  _firmwareButton = actionButton(systemTr("checkFirmwareUpdate"), QStringLiteral("#FFA53A"),
-                                 QStringLiteral("systemCheckFirmware"));
+  _firmwareButton =
+      actionButton("checkFirmwareUpdate", QStringLiteral("#FFA53A"), QStringLiteral("systemCheckFirmware"));
   connect(_firmwareButton, &QPushButton::clicked, this, [this] {
     if (_versionController) {
       printer_hooks::runDetached(_versionController->checkFirmwareUpdates(),
@@ -273,30 +290,29 @@ void SystemSettings::buildWidgets() {
             _versionController->setAutoDownloadSetting(_versionController->autoDownloadOnWifi),
             QStringLiteral("SystemSettings/setAutoDownloadSetting"));
       },
-      i18n::tr(QStringLiteral("autoDownloadFirmwareUnderWiFi ")), true, QString(), &_autoDownloadSwitch,
+      "autoDownloadFirmwareUnderWiFi ", true, nullptr, &_autoDownloadSwitch,
       QStringLiteral("systemAutoDownload"));
   add(_autoDownloadRow);
 
   // 14-17: Printer Connection.
-  add(_sectionHeader(systemTr("mobileSettingsPrinterConnection")));
+  add(_sectionHeader("mobileSettingsPrinterConnection"));
   _autoConnectRow = _settingsSwitchTile(
       [this] {
         printer_hooks::runDetached(_toggleAutoConnectDefaultPrinter(),
                                    QStringLiteral("SystemSettings/autoConnect"));
       },
-      systemTr("mobileAutoConnectDefaultPrinter"), _autoConnectDefaultPrinter,
-      systemTr("mobileAutoConnectDefaultPrinterDesc"), &_autoConnectSwitch,
-      QStringLiteral("systemAutoConnect"));
+      "mobileAutoConnectDefaultPrinter", _autoConnectDefaultPrinter, "mobileAutoConnectDefaultPrinterDesc",
+      &_autoConnectSwitch, QStringLiteral("systemAutoConnect"));
   add(_autoConnectRow);
   _discoveryRow = _settingsSwitchTile(
       [this] {
         printer_hooks::runDetached(_toggleAutomaticDiscovery(), QStringLiteral("SystemSettings/discovery"));
       },
-      systemTr("automaticDiscoveryNotifications"), _automaticDiscoveryEnabled,
-      systemTr("automaticDiscoveryNotificationsDesc"), &_discoverySwitch, QStringLiteral("systemDiscovery"));
+      "automaticDiscoveryNotifications", _automaticDiscoveryEnabled, "automaticDiscoveryNotificationsDesc",
+      &_discoverySwitch, QStringLiteral("systemDiscovery"));
   add(_discoveryRow);
-  _compatButton = actionButton(systemTr("compatibilityMode"), QStringLiteral("#A0A0AA"),
-                               QStringLiteral("systemCompatibility"));
+  _compatButton =
+      actionButton("compatibilityMode", QStringLiteral("#A0A0AA"), QStringLiteral("systemCompatibility"));
   connect(_compatButton, &QPushButton::clicked, this, [this] { _showCompatConnectTypeChooser(); });
   add(_compatButton);
 
@@ -525,19 +541,20 @@ void SystemSettings::mousePressEvent(QMouseEvent *event) {
   QWidget::mousePressEvent(event);
 }
 
-QWidget *SystemSettings::_sectionHeader(const QString &title) {
+QWidget *SystemSettings::_sectionHeader(const char *titleKey) {
   const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(this);
-  auto *label = new QLabel(title);
+  auto *label = new QLabel;
+  _translated(titleKey, [label](const QString &text) { label->setText(text); });
   label->setObjectName(QStringLiteral("systemSectionHeader"));
   label->setContentsMargins(int(units.w(6)), int(units.h(10)), 0, 0);
   label->setStyleSheet(QStringLiteral("color: #8A8A94; font-size: %1px;").arg(int(units.sp(12))));
   return label;
 }
 
-QPushButton *SystemSettings::actionButton(const QString &text, const QString &labelColour,
+QPushButton *SystemSettings::actionButton(const char *textKey, const QString &labelColour,
                                           const QString &name) {
   const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(this);
-  auto *button = new QPushButton(text);
+  auto *button = new QPushButton;
   button->setObjectName(name);
   button->setCursor(Qt::PointingHandCursor);
   button->setFixedHeight(int(units.h(59)));
@@ -548,14 +565,17 @@ QPushButton *SystemSettings::actionButton(const QString &text, const QString &la
           .arg(labelColour)
           .arg(int(units.r(12)))
           .arg(int(units.sp(15))));
-  // The label shrinks to fit the row.
-  QFont font = button->font();
-  font.setPixelSize(int(units.sp(15)));
-  const int room = int(units.w(368)) - int(units.w(24));
-  while (QFontMetrics(font).horizontalAdvance(text) > room && font.pixelSize() > 8) {
-    font.setPixelSize(font.pixelSize() - 1);
-  }
-  button->setFont(font);
+  _translated(textKey, [button, units](const QString &text) {
+    button->setText(text);
+    // The label shrinks to fit the row.
+    QFont font = button->font();
+    font.setPixelSize(int(units.sp(15)));
+    const int room = int(units.w(368)) - int(units.w(24));
+    while (QFontMetrics(font).horizontalAdvance(text) > room && font.pixelSize() > 8) {
+      font.setPixelSize(font.pixelSize() - 1);
+    }
+    button->setFont(font);
+  });
   return button;
 }
 
@@ -582,8 +602,8 @@ class SwitchTile : public QWidget {
 };
 }  // namespace
 
-QWidget *SystemSettings::_settingsSwitchTile(std::function<void()> onTap, const QString &title, bool value,
-                                             const QString &subtitle, ui_widgets::SwitchWidget **switchOut,
+QWidget *SystemSettings::_settingsSwitchTile(std::function<void()> onTap, const char *titleKey, bool value,
+                                             const char *subtitleKey, ui_widgets::SwitchWidget **switchOut,
                                              const QString &name) {
   const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(this);
   auto *tile = new SwitchTile;
@@ -594,12 +614,14 @@ QWidget *SystemSettings::_settingsSwitchTile(std::function<void()> onTap, const 
   row->setContentsMargins(int(units.w(16)), int(units.h(10)), int(units.w(14)), int(units.h(10)));
   auto *texts = new QVBoxLayout;
   texts->setSpacing(int(units.h(3)));
-  auto *titleLabel = new QLabel(title);
+  auto *titleLabel = new QLabel;
+  _translated(titleKey, [titleLabel](const QString &text) { titleLabel->setText(text); });
   titleLabel->setWordWrap(true);
   titleLabel->setStyleSheet(QStringLiteral("color: #FFFFFF; font-size: %1px;").arg(int(units.sp(15))));
   texts->addWidget(titleLabel);
-  if (!subtitle.isEmpty()) {
-    auto *sub = new QLabel(subtitle);
+  if (subtitleKey) {
+    auto *sub = new QLabel;
+    _translated(subtitleKey, [sub](const QString &text) { sub->setText(text); });
     sub->setObjectName(QStringLiteral("systemSwitchSubtitle"));
     sub->setWordWrap(true);
     sub->setStyleSheet(QStringLiteral("color: #8A8A94; font-size: %1px;").arg(int(units.sp(12))));

@@ -15,6 +15,8 @@ class QAbstractSocket;
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class MobileUtilityController;
 class QLabel;
@@ -119,11 +121,14 @@ class SystemSettings : public QWidget {
  private:
   void initState();
   void buildWidgets();
-  QWidget *_sectionHeader(const QString &title);
-  QPushButton *actionButton(const QString &text, const QString &labelColour, const QString &name);
-  QWidget *_settingsSwitchTile(std::function<void()> onTap, const QString &title, bool value,
-                               const QString &subtitle, ui_widgets::SwitchWidget **switchOut,
+  QWidget *_sectionHeader(const char *titleKey);
+  QPushButton *actionButton(const char *textKey, const QString &labelColour, const QString &name);
+  QWidget *_settingsSwitchTile(std::function<void()> onTap, const char *titleKey, bool value,
+                               const char *subtitleKey, ui_widgets::SwitchWidget **switchOut,
                                const QString &name);
+  // Shows the text of key through apply now and again after every change of language.
+  void _translated(const char *key, std::function<void(const QString &)> apply);
+  void _retranslate();
   QWidget *_progressBar(const QString &name);
   static void setProgress(QWidget *row, const QString &title, const QString &text, const QString &caption,
                           double value);
@@ -131,6 +136,9 @@ class SystemSettings : public QWidget {
   QPointer<VersionController> _versionController;
   QPointer<MobileUtilityController> _utility;
   QPointer<ReportListener> _listener;
+  // What shows a text of the language tables, by key: a language picked on the page
+  // changes the whole page at once, not only what build() sets.
+  std::vector<std::pair<QString, std::function<void(const QString &)>>> _texts;
   QScrollArea *_scroll = nullptr;
   QVBoxLayout *_column = nullptr;
   QPushButton *_logo = nullptr;

@@ -1,5 +1,6 @@
 #include "mobile_settings_pages/utility_page_body.h"
 
+#include "link/globals.h"
 #include "mobile_pages/button_drop_down.h"
 #include "mobile_settings/utility_controller.h"
 #include "mobile_settings/utility_option_lists.h"
@@ -174,8 +175,11 @@ void build(Controller &c, QVBoxLayout *into, DropdownHost *host, QScrollArea *sc
   g.flag(label("DEF_LANG_REPRINT"), c.isReprint);
 
   g.title(label("DEF_LANG_PRINTED_LABEL_HANDLING_TITLE"));
-  g.list(label("DEF_LANG_PRINTED_LABEL_HANDLING"), c.labelSeparateTypeOptions, c.labelSeparateType, host,
-         scroll);
+  // Only the modes this printer has: a pick here sends nothing, so a mode it lacks would
+  // only misinform.
+  const lists::SeparateModeChoices separate =
+      lists::separateModeChoices(globals::printerSeries, c.labelSeparateType);
+  g.list(label("DEF_LANG_PRINTED_LABEL_HANDLING"), separate.names, separate.selected, host, scroll);
   g.row(label("DEF_LANG_TEAR_OFF_OFFSET"), c.tearOffOffsetText().text());
   g.row(label("DEF_LANG_CUTTER_MODEL"), c.cutterModel);
   g.row(label("DEF_LANG_CUTTING_OFFSET"), c.cuttingOffsetText().text());

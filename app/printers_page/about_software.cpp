@@ -224,27 +224,22 @@ void AboutSoftware::onChange(int index, const QString &value) {
 }
 
 void AboutSoftware::login() {
-  const auto &hook = account_windows::loginHook();
-  if (!hook) {
-    sdk_func::info(
-        QStringLiteral("[AboutSoftware.login] the account login window is not part of this build"));
-    return;
-  }
   QPointer<AboutSoftware> self(this);
   AuthController *auth = &_auth;
-  hook([self, auth] {
+  const bool opened = account_windows::showLogin([self, auth] {
     auth->checkLoginStatus();
     if (self) {
       self->rebuild();
     }
   });
+  if (!opened) {
+    sdk_func::info(
+        QStringLiteral("[AboutSoftware.login] the account login window is not part of this build"));
+  }
 }
 
 void AboutSoftware::showMyProfile() {
-  const auto &hook = account_windows::infoHook();
-  if (hook) {
-    hook();
-  } else {
+  if (!account_windows::showInfo()) {
     sdk_func::info(
         QStringLiteral("[AboutSoftware.showMyProfile] the account window is not part of this build"));
   }

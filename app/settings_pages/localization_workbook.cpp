@@ -183,6 +183,25 @@ QString refusalOf(const xlsx_reader::Workbook &book) {
       .arg(names.isEmpty() ? QStringLiteral("（无）") : names.join(QStringLiteral("、")));
 }
 
+namespace {
+
+QString withEnglishLineBreaks(const QString &text, const nlohmann::ordered_json &english,
+                              const std::string &key) {
+  // Spreadsheet programs store a cell's line breaks as they please (LibreOffice Calc
+  // saves bare line feeds): where the English text breaks its lines with CR LF, the
+  // translation's bare line feeds are CR LF too.
+  if (!text.contains(QLatin1Char('\n')) || !english.contains(key) ||
+      !wr::textOf(english, key).contains(QLatin1String("\r\n"))) {
+    return text;
+  }
+  QString restored = text;
+  restored.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  restored.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+  return restored;
+}
+
+}  // namespace
+
 ImportedTable importSheet(const xlsx_reader::Workbook &book, int entry,
                           const nlohmann::ordered_json &english) {
   ImportedTable result;
@@ -206,7 +225,7 @@ ImportedTable importSheet(const xlsx_reader::Workbook &book, int entry,
       continue;
     }
     const std::string k = key.toStdString();
-    const QString text = sheet.cell(row, textColumn);
+    const QString text = withEnglishLineBreaks(sheet.cell(row, textColumn), english, k);
     // An untranslated row must not hide the English text behind an empty one.
     if (text.isEmpty() && !(english.contains(k) && wr::textOf(english, k).isEmpty())) {
       ++result.emptySkipped;

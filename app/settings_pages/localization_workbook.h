@@ -52,7 +52,8 @@ struct ImportedTable {
 // Reads the sheet of entry (0: English from the first language sheet's column C;
 // otherwise that sheet's column D). A key cell is taken as it stands when it is a key
 // of english, trimmed otherwise; all-blank keys are skipped. An empty text is skipped
-// unless English is empty too. A key met again keeps its first position and takes the
+// unless English is empty too; line breaks follow the English text's (a bare line feed
+// is CR LF where English breaks that text with CR LF). A key met again keeps its first position and takes the
 // later text. The table comes out in the order the table checker demands.
 ImportedTable importSheet(const xlsx_reader::Workbook &book, int entry,
                           const nlohmann::ordered_json &english);

@@ -1,5 +1,7 @@
 #include "shell/account_window_hooks.h"
 
+#include <utility>
+
 namespace account_windows {
 
 namespace {
@@ -20,12 +22,21 @@ void setHooks(ShowLogin login, ShowInfo info) {
   accountHooks() = {std::move(login), std::move(info)};
 }
 
-const ShowLogin &loginHook() {
-  return accountHooks().login;
+bool showLogin(std::function<void()> onClosed) {
+  // A copy: the window may replace the hooks while it opens.
+  const ShowLogin hook = accountHooks().login;
+  if (!hook)
+    return false;
+  hook(std::move(onClosed));
+  return true;
 }
 
-const ShowInfo &infoHook() {
-  return accountHooks().info;
+bool showInfo() {
+  const ShowInfo hook = accountHooks().info;
+  if (!hook)
+    return false;
+  hook();
+  return true;
 }
 
 }  // namespace account_windows

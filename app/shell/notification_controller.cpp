@@ -8,6 +8,7 @@
 #include "printers/printer_page_hooks.h"
 #include "shell/notification_center_overlays.h"
 #include "shell/notification_localization.h"
+#include "shell/popup_hold.h"
 #include "shell/popup_notification_card.h"
 
 #include <QPointer>
@@ -37,6 +38,11 @@ std::function<bool()> &NotificationController::connectedCheck() {
 NotificationController::NotificationController(QObject *parent)
     : QObject(parent), _overlayControllers(std::make_unique<shell::OverlayControllers>()) {
   _timer.setSingleShot(true);
+  // A card held back by an open dialog shows once the dialog has closed.
+  connect(&shell::PopupHold::instance(), &shell::PopupHold::released, this, [this] {
+    if (!_popupShown && !_centreOpen && !_queue.empty())
+      showCard(_queue.front());
+  });
 }
 
 void NotificationController::onInit() {
@@ -97,6 +103,9 @@ void NotificationController::showNotificationOverlay(NotificationRecord record) 
 }
 
 void NotificationController::showCard(const NotificationRecord &record) {
+  // Over a dialog's buttons a card would take the clicks meant for them: it waits.
+  if (shell::PopupHold::instance().held())
+    return;
   overlayControllers().showOverlay(std::make_unique<PopupNotificationCard>(*this, record, 200));
   _popupShown = true;
   startTimer(record);

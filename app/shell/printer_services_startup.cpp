@@ -89,9 +89,9 @@ class ShellStatusSources final : public StatusStateSources {
   }
   bool upgradeLockHeld() const override { return UpgradeFWController::upgradePauseRefCount >= 1; }
   // The phone settings exist in the phone layout only.
-  QString phoneSettingsIpv4() override {
+  QString phoneSettingsChangedIpv4() override {
     auto *phone = g_phoneLayout ? locator().tryFind<MobileUtilityController>() : nullptr;
-    return phone ? phone->ipv4AddrText().text() : QString();
+    return phone ? phone->changedIpv4Address() : QString();
   }
   QCoro::Task<bool> retrievePhoneSettings() override {
     auto *phone = g_phoneLayout ? locator().tryFind<MobileUtilityController>() : nullptr;

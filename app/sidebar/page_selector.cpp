@@ -22,6 +22,7 @@
 #include "shell/widgets/icon_asset.h"
 #include "shell/widgets/ui_style.h"
 #include "sidebar/sidebar_events.h"
+#include "sidebar/visual_check_entry_setting.h"
 #include "transport/report_listener.h"
 
 #include <QMouseEvent>
@@ -42,7 +43,7 @@ constexpr std::array<PageEntry, 8> kPageEntries{{
     {4, "USERS", true, "assets/sidebar/userManagement.svg", Shown::NormalMode},
     {5, "maintenanceCenter", true, "assets/sidebar/maintenanceNew.svg", Shown::NormalMode},
     {6, "labelEditor", true, "assets/sidebar/labeleditor.svg", Shown::Always},
-    {7, "visualVerification", true, "assets/sidebar/visualcheck.svg", Shown::Never},
+    {7, "visualVerification", true, "assets/sidebar/visualcheck.svg", Shown::WhenVisualCheckEnabled},
 }};
 
 constexpr int kScriptsEntry = 2;
@@ -171,11 +172,13 @@ void PageSelector::rebuild() {
   for (SidebarMenuItem *item : _items)
     delete item;
   _items.clear();
+  using Shown = sidebar::PageEntry::Shown;
   const bool onlyLabelEditor = sidebar::selectorOnlyLabelEditor();
+  const bool visualCheck = sidebar::visualCheckPageEnabled();
   for (const sidebar::PageEntry &entry : sidebar::pageEntries()) {
-    if (entry.shown == sidebar::PageEntry::Shown::Never)
+    if (entry.shown == Shown::WhenVisualCheckEnabled && (!visualCheck || onlyLabelEditor))
       continue;
-    if (entry.shown == sidebar::PageEntry::Shown::NormalMode && onlyLabelEditor)
+    if (entry.shown == Shown::NormalMode && onlyLabelEditor)
       continue;
     const QString title =
         entry.translated ? i18n::tr(QString::fromLatin1(entry.title)) : QString::fromLatin1(entry.title);

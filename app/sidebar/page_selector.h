@@ -17,9 +17,10 @@ class MenuPageController;
 namespace sidebar {
 
 // One entry of the page selector: its title (a translation key, or a literal text
-// that is not translated), its icon and when it is listed.
+// that is not translated), its icon and when it is listed. The visual check page is
+// listed (in normal mode) only while the setting visualCheckPage is on.
 struct PageEntry {
-  enum class Shown { NormalMode, Always, Never };
+  enum class Shown { NormalMode, Always, WhenVisualCheckEnabled };
   int index;
   const char *title;
   bool translated;

@@ -450,7 +450,7 @@ void ReportListener::updateUploadProgress(const QString &text) {
   uploadProgressText = line->text;
   showUploadProgress = true;
   if (line->lastStepComplete) {
-    uploadProgressText = QStringLiteral("等待打印机重启");
+    uploadProgressText = tr_(QStringLiteral("uploadWaitingForRestart"));
     if (!_upgradeReconnectTimer) {
       _upgradeReconnectTimer = std::make_unique<core::Timer>();
       _upgradeReconnectTimer->setSingleShot(true);
@@ -465,12 +465,14 @@ void ReportListener::updateUploadProgress(const QString &text) {
 
 QCoro::Task<> ReportListener::_reconnectAfterUpgrade() {
   auto alive = _alive;
-  uploadProgressText = QStringLiteral("等待打印机重启");
+  uploadProgressText = tr_(QStringLiteral("uploadWaitingForRestart"));
   const QString ip = entryText(currentPrinterMap(), "IP");
   if (!ip.isEmpty()) {
     auto attempts = [this, alive, ip]() -> QCoro::Task<bool> {
-      auto connecting = _connectInAttempts(
-          ip, [this](int attempt) { uploadProgressText = QStringLiteral("连接失败 (%1/3)").arg(attempt); });
+      auto connecting = _connectInAttempts(ip, [this](int attempt) {
+        uploadProgressText = tr_(QStringLiteral("uploadReconnectFailed"))
+                                 .replace(QLatin1String("{attempt}"), QString::number(attempt));
+      });
       const bool ok = co_await std::move(connecting);
       if (!ok || !*alive) {
         co_return false;
@@ -489,11 +491,11 @@ QCoro::Task<> ReportListener::_reconnectAfterUpgrade() {
       co_return;
     }
     if (!ok) {
-      uploadProgressText = QStringLiteral("连接失败");
-      linkNotices().showErrorToast(QStringLiteral("连接失败"));
+      uploadProgressText = tr_(QStringLiteral("connectFail1"));
+      linkNotices().showErrorToast(uploadProgressText);
     }
   } else {
-    uploadProgressText = QStringLiteral("重连失败");
+    uploadProgressText = tr_(QStringLiteral("reconnectFail"));
   }
   co_await core::clock().delay(2000);
   if (*alive) {

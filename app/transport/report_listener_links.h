@@ -66,8 +66,9 @@ class StatusStateSources {
   virtual QCoro::Task<bool> checkCurrentFirmwareVersion() = 0;
   // A firmware upgrade of the current printer holds the upgrade lock.
   virtual bool upgradeLockHeld() const = 0;
-  // The IPv4 address the phone settings hold (MobileUtilityController), empty when none.
-  virtual QString phoneSettingsIpv4() = 0;
+  // The IPv4 address the user changed in the phone settings (MobileUtilityController):
+  // empty unless it differs from the address the settings read back from the printer.
+  virtual QString phoneSettingsChangedIpv4() = 0;
   virtual QCoro::Task<bool> retrievePhoneSettings() = 0;
 };
 

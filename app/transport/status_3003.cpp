@@ -235,7 +235,9 @@ QCoro::Task<bool> ReportListener::_phoneAddressChange(QString ip) {
   auto alive = _alive;
   auto *src = sources();
   auto *dash = dashboard();
-  const QString newIp = src ? src->phoneSettingsIpv4() : QString();
+  // Only an address the user changed in the phone settings moves the printer: a static
+  // address the printer merely reports (while it may well be on DHCP) is no such change.
+  const QString newIp = src ? src->phoneSettingsChangedIpv4() : QString();
   if (!dash) {
     co_return false;
   }
@@ -255,8 +257,18 @@ QCoro::Task<bool> ReportListener::_phoneAddressChange(QString ip) {
   std::function<QCoro::Task<bool>()> action = [] { return link_reconnect::connectPrinterSdkPack(); };
   QCoro::Task<bool> reconnecting = runExclusiveReconnect(newIp, action);
   const bool ok = co_await reconnecting;
-  if (!*alive || !ok) {
+  if (!*alive) {
     co_return true;
+  }
+  if (!ok) {
+    // Nothing answers at the new address: the printer is still the one at the old
+    // address, and its loss is handled as any other.
+    if (globals::currentIp == newIp) {
+      globals::currentIp = ip;
+    }
+    sdk_func::info(QStringLiteral("[ReportListener] no printer answers at ") + newIp +
+                   QStringLiteral("; the printer stays at ") + ip);
+    co_return false;
   }
   entries = dash->connectedPrinters();
   for (auto &e : entries) {

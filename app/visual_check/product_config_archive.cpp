@@ -1,5 +1,8 @@
 #include "visual_check/product_config_archive.h"
 
+#include "core/outside_json.h"
+#include "visual_check/bounded_file_read.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -64,13 +67,17 @@ QByteArray encodeRegionsEnvelopeJson(const RegionsEnvelopeEncodeRequest &request
 }
 
 ordered_json readJsonFileAsMap(const QString &path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    throw std::runtime_error("cannot read " + path.toStdString() + ": " + file.errorString().toStdString());
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError)
-    throw std::runtime_error("cannot read " + path.toStdString() + ": " + file.errorString().toStdString());
-  ordered_json value = ordered_json::parse(bytes.cbegin(), bytes.cend());
+  QByteArray bytes;
+  try {
+    bytes = readFileBounded(path, kMaxRegionsFileBytes);
+  } catch (const std::exception &e) {
+    throw std::runtime_error("cannot read " + path.toStdString() + ": " + e.what());
+  }
+  std::string why;
+  ordered_json value =
+      core::parseOutsideJson(std::string_view(bytes.constData(), size_t(bytes.size())), &why);
+  if (value.is_discarded())
+    throw std::runtime_error("regions file is not JSON: " + why);
   if (!value.is_object())
     throw std::runtime_error("regions file root is not a JSON object");
   return value;

@@ -2,6 +2,8 @@
 // fresh random vector before each ciphertext.
 #include "visual_check/product_config_store.h"
 
+#include "core/outside_json.h"
+
 #include <QCryptographicHash>
 #include <QStringDecoder>
 
@@ -42,7 +44,7 @@ std::optional<QString> strictUtf8(const QByteArray &bytes) {
 
 std::optional<ordered_json> jsonObjectOf(const QString &text) {
   const std::string utf8 = text.toStdString();
-  ordered_json value = ordered_json::parse(utf8, nullptr, false);
+  ordered_json value = core::parseOutsideJson(utf8);
   if (value.is_discarded() || !value.is_object())
     return std::nullopt;
   return value;

@@ -6,6 +6,8 @@ enum class ProductConfigSaveResult {
   // Saved, but a configured feature's golden could not be read.
   successWithoutGolden,
   notConnected,
+  // No product-configuration secret is set: nothing is saved.
+  noSecret,
   // The printer gave no configuration file.
   configFetchFailed,
   // A template could not be read back from the vision PC.

@@ -1,6 +1,8 @@
 #include "visual_check/product_config_store.h"
 
+#include "core/outside_json.h"
 #include "core/sdk_log.h"
+#include "visual_check/bounded_file_read.h"
 
 #include <QDir>
 #include <QFile>
@@ -294,15 +296,13 @@ std::optional<ordered_json> ProductConfigArchive::readMeta(const QString &file) 
   const QString path = metaPathOf(file);
   if (!QFile::exists(path))
     return std::nullopt;
-  QFile meta(path);
-  if (!meta.open(QIODevice::ReadOnly)) {
-    _log(QStringLiteral("[ProductConfig] .meta 解析失败 ") + path + QStringLiteral(": ") +
-         meta.errorString());
-    return std::nullopt;
-  }
-  const QByteArray bytes = meta.readAll();
   try {
-    ordered_json value = ordered_json::parse(bytes.cbegin(), bytes.cend());
+    const QByteArray bytes = readFileBounded(path, kMaxMetaBytes);
+    std::string why;
+    ordered_json value =
+        core::parseOutsideJson(std::string_view(bytes.constData(), size_t(bytes.size())), &why);
+    if (value.is_discarded())
+      throw std::runtime_error(why);
     if (!value.is_object())
       return std::nullopt;
     return value;
@@ -371,14 +371,16 @@ ResolvedGoldens ProductConfigArchive::_resolveGoldens(const QString &file, const
            QStringLiteral(" 按「无基准」处理"));
       continue;
     }
-    QFile side(path);
     QByteArray bytes;
-    if (side.open(QIODevice::ReadOnly))
-      bytes = side.readAll();
-    if (!side.isOpen() || side.error() != QFileDevice::NoError) {
-      const QString error = side.errorString();
-      resolved.issues.append({entry.feature, GoldenSidecarIssueKind::unreadable, error});
-      _log(QStringLiteral("[ProductConfig] golden 侧车读失败 ") + entry.file + QStringLiteral(": ") + error +
+    std::optional<QString> error;
+    try {
+      bytes = readFileBounded(path, kMaxGoldenFileBytes);
+    } catch (const std::exception &e) {
+      error = QString::fromUtf8(e.what());
+    }
+    if (error) {
+      resolved.issues.append({entry.feature, GoldenSidecarIssueKind::unreadable, *error});
+      _log(QStringLiteral("[ProductConfig] golden 侧车读失败 ") + entry.file + QStringLiteral(": ") + *error +
            QStringLiteral(" → ") + feature + QStringLiteral(" 按「无基准」处理"));
       continue;
     }
@@ -408,15 +410,12 @@ QCoro::Task<std::optional<ProductConfigReadResult>> ProductConfigArchive::read(Q
   const MetaVersion meta = metaVersionOf(readMeta(file));
   const bool strict = meta.present && (!meta.value || *meta.value == 2);
   report(onProgress, ProductConfigStage::read, 0, 0);
-  QFile archive(file);
-  if (!archive.open(QIODevice::ReadOnly))
-    throw std::runtime_error("cannot read " + file.toStdString() + ": " +
-                             archive.errorString().toStdString());
-  QByteArray bytes = archive.readAll();
-  if (archive.error() != QFileDevice::NoError)
-    throw std::runtime_error("cannot read " + file.toStdString() + ": " +
-                             archive.errorString().toStdString());
-  archive.close();
+  QByteArray bytes;
+  try {
+    bytes = readFileBounded(file, kMaxArchiveBytes);
+  } catch (const std::exception &e) {
+    throw std::runtime_error("cannot read " + file.toStdString() + ": " + e.what());
+  }
   report(onProgress, ProductConfigStage::decrypt, 0, 0);
   std::optional<ordered_json> document = co_await decrypt(std::move(bytes), !strict);
   if (!document)
@@ -453,11 +452,7 @@ QCoro::Task<QList<ProductConfigEntry>> ProductConfigArchive::list(QString direct
       continue;
     }
     try {
-      QFile archive(file);
-      if (!archive.open(QIODevice::ReadOnly))
-        throw std::runtime_error(archive.errorString().toStdString());
-      QByteArray bytes = archive.readAll();
-      archive.close();
+      QByteArray bytes = readFileBounded(file, kMaxArchiveBytes);
       const std::optional<ordered_json> document = co_await decrypt(std::move(bytes), true);
       if (document) {
         const QString name = textOf(*document, "product_name").trimmed();
@@ -485,6 +480,9 @@ QCoro::Task<QList<ProductConfigEntry>> ProductConfigArchive::list(QString direct
 
 QCoro::Task<QString> ProductConfigArchive::save(QString file, GoldenBundle goldens, Progress onProgress,
                                                 ordered_json body) {
+  // An archive under the digest of an empty text could be read and forged by anyone.
+  if (key.isEmpty())
+    throw std::runtime_error(kNoSecretError);
   const QString archiveName = QFileInfo(file).fileName();
   // The new goldens go to "<side>.tmp" first and replace the side files only once the
   // archive that names them is written: a failed write leaves the old archive with the

@@ -63,6 +63,17 @@ struct ProductConfigEncryptRequest {
 
 namespace product_config_archive {
 
+// Why an archive that is there gives no document: another secret wrote it, or it is
+// damaged (read() itself gives none, as for a file that is not there).
+inline constexpr char kUndecodableArchiveError[] =
+    "the archive cannot be decrypted or read (saved under another secret, or damaged)";
+// Why an encrypted archive gives no document where no secret is set.
+inline constexpr char kNoSecretReadError[] =
+    "no product-configuration secret is set (configEncryptSecret): only unencrypted archives are read";
+// Why a save without a secret was refused.
+inline constexpr char kNoSecretError[] =
+    "no product-configuration secret is set (configEncryptSecret): archives are not saved";
+
 // SHA-256 of the secret's UTF-8 bytes: the AES-256 key of every archive.
 QByteArray productConfigKeyFromSecret(const QString &secret);
 // A fresh random 16-byte vector, then the compact JSON encrypted with AES-256-CBC
@@ -104,7 +115,8 @@ class ProductConfigArchive {
   // None when the file does not exist or cannot be decoded; an error reading its bytes throws.
   QCoro::Task<std::optional<ProductConfigReadResult>> read(QString file, Progress onProgress = {});
   // The goldens go to side files written beside the archive; the old archive and its side
-  // files stay whole when any write fails (the error then reaches the caller).
+  // files stay whole when any write fails (the error then reaches the caller). Without a
+  // key nothing is written and std::runtime_error(kNoSecretError) is raised.
   QCoro::Task<QString> save(QString file, GoldenBundle goldens, Progress onProgress,
                             nlohmann::ordered_json body);
   // The archive (an error here throws) and every file that belongs to it.
@@ -120,6 +132,8 @@ class ProductConfigArchive {
 
   void _log(const QString &line) const;
 
+  // SHA-256 of the secret; empty when the deployment set none: archives are then only
+  // read, and only plain ones.
   QByteArray key;
   ComputeRunner computeRunner;
   std::function<void(const QString &)> logger;

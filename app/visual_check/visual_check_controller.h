@@ -528,6 +528,8 @@ class VisualCheckController : public QObject {
   static QString productConfigSafeName(const QString &productName);
   // The store, made at its first use with the key of the deployment's secret.
   ProductConfigArchive &_archiveStore();
+  // Whether the deployment set the archives' secret: without it nothing is saved.
+  bool productConfigSecretSet();
   // Runs saves, applies and deletes one at a time, in call order; the action's error
   // reaches this caller only.
   template <class T>

@@ -134,6 +134,11 @@ QCoro::Task<ProductConfigSaveResult> saveCurrentNow(VisualCheckController &c,
                                                     VisualCheckController::ProductConfigProgressFn onProgress,
                                                     QString name) {
   c._debug(QStringLiteral("[ProductConfig] saveCurrentProductConfig start: name=") + name);
+  if (!c.productConfigSecretSet()) {
+    sdk_func::info(QStringLiteral("[ProductConfig] saveCurrentProductConfig refused: ") +
+                   QString::fromUtf8(product_config_archive::kNoSecretError));
+    co_return ProductConfigSaveResult::noSecret;
+  }
   if (!globals::isConnected) {
     sdk_func::info(QStringLiteral("[ProductConfig] saveCurrentProductConfig failed: not connected"));
     co_return ProductConfigSaveResult::notConnected;
@@ -210,10 +215,22 @@ QString VisualCheckController::productConfigSafeName(const QString &productName)
 }
 
 ProductConfigArchive &VisualCheckController::_archiveStore() {
-  if (!_productConfigArchive)
-    _productConfigArchive = std::make_unique<ProductConfigArchive>(
-        product_config_archive::productConfigKeyFromSecret(app_secrets::configEncryptSecret()));
+  if (!_productConfigArchive) {
+    const QString secret = app_secrets::configEncryptSecret();
+    QByteArray key;
+    if (secret.isEmpty())
+      sdk_func::info(
+          QStringLiteral("[ProductConfig] 未设置产品配置密钥 configEncryptSecret：产品配置不能保存，"
+                         "只读取未加密的产品配置"));
+    else
+      key = product_config_archive::productConfigKeyFromSecret(secret);
+    _productConfigArchive = std::make_unique<ProductConfigArchive>(std::move(key));
+  }
   return *_productConfigArchive;
+}
+
+bool VisualCheckController::productConfigSecretSet() {
+  return !_archiveStore().key.isEmpty();
 }
 
 QCoro::Task<QString> VisualCheckController::_ensureProductConfigDir() {

@@ -3,6 +3,7 @@
 // operation at a time and with automatic inspection suspended meanwhile.
 #include "visual_check/visual_check_controller.h"
 
+#include "core/outside_json.h"
 #include "core/sdk_log.h"
 #include "transport/raw_command_client.h"
 #include "visual_check/json_fields.h"
@@ -15,7 +16,7 @@ using nlohmann::ordered_json;
 
 namespace {
 
-constexpr qint64 kRegionSendLimitMs = 10000;
+constexpr qint64 kApplyRegionSendLimitMs = 10000;
 
 ordered_json targetInfo(const char *key, ordered_json value) {
   ordered_json data = ordered_json::object();
@@ -344,21 +345,21 @@ QCoro::Task<bool> VisualCheckController::_sendRegionsToPrinter(ordered_json acce
   const ordered_json noVerifyRectsPayload = printerRects(noVerify);
   const auto never = [] { return false; };
   auto clearing = _sendTargetInfoQueued(targetInfo("userAdhesionRects", ordered_json::array()), never,
-                                        kRegionSendLimitMs);
+                                        kApplyRegionSendLimitMs);
   if (!co_await std::move(clearing)) {
     sdk_func::info(QStringLiteral("[ProductConfig] send regions failed: clear accepted regions"));
     co_return false;
   }
   if (!acceptedRects.empty()) {
     auto sending =
-        _sendTargetInfoQueued(targetInfo("userAdhesionRects", acceptedRects), never, kRegionSendLimitMs);
+        _sendTargetInfoQueued(targetInfo("userAdhesionRects", acceptedRects), never, kApplyRegionSendLimitMs);
     if (!co_await std::move(sending)) {
       sdk_func::info(QStringLiteral("[ProductConfig] send regions failed: accepted regions"));
       co_return false;
     }
   }
-  auto skipping =
-      _sendTargetInfoQueued(targetInfo("noVerifyRects", noVerifyRectsPayload), never, kRegionSendLimitMs);
+  auto skipping = _sendTargetInfoQueued(targetInfo("noVerifyRects", noVerifyRectsPayload), never,
+                                        kApplyRegionSendLimitMs);
   if (!co_await std::move(skipping)) {
     sdk_func::info(QStringLiteral("[ProductConfig] send regions failed: no-verify regions"));
     co_return false;
@@ -383,7 +384,10 @@ void VisualCheckController::_applyRegionsFromConfig(const ordered_json &accepted
 void VisualCheckController::importGrayRectsData(const QString &text) {
   try {
     const std::string utf8 = text.toStdString();
-    const ordered_json data = ordered_json::parse(utf8);
+    std::string why;
+    const ordered_json data = core::parseOutsideJson(utf8, &why);
+    if (data.is_discarded())
+      throw std::runtime_error(why);
     if (!data.is_object() || !data.contains("grayRects"))
       throw std::runtime_error("Invalid import file format: missing grayRects field");
     if (data.contains("ocrTemplate") && data["ocrTemplate"].is_object())

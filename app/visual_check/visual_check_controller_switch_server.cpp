@@ -3,12 +3,15 @@
 #include "visual_check/visual_check_controller.h"
 
 #include "core/app_config.h"
+#include "core/outside_json.h"
 #include "core/preferences.h"
 #include "core/sdk_log.h"
 #include "i18n/app_localization.h"
 #include "visual_check/product_config_store.h"
 #include "visual_check/product_switch_http_server.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 #include <nlohmann/json.hpp>
@@ -43,7 +46,10 @@ ordered_json bodyObject(const QByteArray &bytes) {
   const QString text = decoder.decode(bytes);
   if (decoder.hasError())
     throw std::runtime_error("request body is not valid UTF-8");
-  ordered_json value = ordered_json::parse(text.toStdString());
+  std::string why;
+  ordered_json value = core::parseOutsideJson(text.toStdString(), &why);
+  if (value.is_discarded())
+    throw std::runtime_error("request body is not JSON: " + why);
   if (!value.is_object())
     throw std::runtime_error("request body is not a JSON object");
   return value;
@@ -168,6 +174,20 @@ QCoro::Task<SwitchHttpResponse> VisualCheckController::_handleSwitchRequest(Swit
     const std::optional<ProductConfigReadResult> read = co_await std::move(loading);
     if (!read) {
       co_await _notifyPlcSwitchFailed();
+      // An archive that is there but gives nothing is a fault to report, not an unknown product.
+      const QString file = co_await _productConfigFile(name);
+      if (QFile::exists(file)) {
+        const QString error =
+            QFileInfo(file).fileName() + QStringLiteral(": ") +
+            QString::fromUtf8(productConfigSecretSet() ? product_config_archive::kUndecodableArchiveError
+                                                       : product_config_archive::kNoSecretReadError);
+        sdk_func::info(QStringLiteral("[ProductConfig] switch request failed: ") + error);
+        if (screen)
+          productSwitchNotice(i18n::tr(QStringLiteral("visualCheckProductSwitchFailed"))
+                                  .replace(QStringLiteral("@name"), name),
+                              false);
+        co_return jsonAnswer(500, false, QStringLiteral("处理请求失败: ") + error);
+      }
       if (screen)
         productSwitchNotice(i18n::tr(QStringLiteral("visualCheckProductConfigNotFound"))
                                 .replace(QStringLiteral("@name"), name),

@@ -1,6 +1,7 @@
 #include "visual_check_pages/crop_preview_dialog.h"
 
 #include "i18n/app_localization.h"
+#include "shell/popup_hold.h"
 #include "shell/widgets/buttons_close.h"
 #include "visual_check_pages/comparison_dialog.h"
 
@@ -20,6 +21,7 @@ CropPreviewDialog::CropPreviewDialog(QWidget *window, const QString &caption, co
                                      const QRectF &source, const QColor &color, int quarterTurns)
     : QWidget(window), _window(window), _color(color) {
   setAttribute(Qt::WA_DeleteOnClose);
+  shell::PopupHold::instance().holdWhileOpen(this);
   setFocusPolicy(Qt::StrongFocus);
   CroppedImagePainter painter;
   painter.image = image;

@@ -1,6 +1,7 @@
 #include "visual_check_pages/help_dialog.h"
 
 #include "i18n/app_localization.h"
+#include "shell/popup_hold.h"
 #include "visual_check_pages/help_content.h"
 
 #include <QEvent>
@@ -69,6 +70,7 @@ class RoundCloseButton : public QWidget {
 HelpDialog::HelpDialog(QWidget *window) : QWidget(window) {
   setObjectName(QStringLiteral("visualCheckHelp"));
   setAttribute(Qt::WA_DeleteOnClose);
+  shell::PopupHold::instance().holdWhileOpen(this);
   setFocusPolicy(Qt::StrongFocus);
   _header = new QWidget(this);
   auto *title = new QLabel(i18n::tr(QStringLiteral("visualCheckHelpTitle")), _header);

@@ -3,6 +3,7 @@
 #include "core/service_locator.h"
 #include "core/timer.h"
 #include "i18n/app_localization.h"
+#include "shell/popup_hold.h"
 #include "shell/widgets/clock_animation.h"
 #include "visual_check/shared_outcome.h"
 #include "visual_check/visual_check_controller.h"
@@ -248,6 +249,8 @@ OcrAreaDialog::OcrAreaDialog(QWidget *window)
       _window(window) {
   g_open = this;
   setAttribute(Qt::WA_StyledBackground, false);
+  // The pop-up cards wait while the editor is open: one would cover its footer.
+  shell::PopupHold::instance().holdWhileOpen(this);
   setFocusPolicy(Qt::StrongFocus);
   _panel = new QFrame(this);
   _panel->setObjectName(QStringLiteral("ocrAreaPanel"));

@@ -1,6 +1,7 @@
 #include "visual_check_pages/settings_dialogs.h"
 
 #include "i18n/app_localization.h"
+#include "shell/popup_hold.h"
 #include "shell/widgets/switch_widget.h"
 #include "visual_check_pages/visual_check_top_bar_state.h"
 
@@ -68,6 +69,8 @@ QLabel *settingsText(const QString &text, int px, bool bold, QWidget *parent) {
 
 SettingsOverlay::SettingsOverlay(QWidget *window, const QString &title, bool closeButton) : QWidget(window) {
   setAttribute(Qt::WA_DeleteOnClose);
+  // The pop-up cards wait while the dialog is open: they would cover its buttons.
+  shell::PopupHold::instance().holdWhileOpen(this);
   _card = new QFrame(this);
   _card->setObjectName(QStringLiteral("settingsCard"));
   _card->setStyleSheet(QStringLiteral("QFrame#settingsCard { background: #%1; border-radius: 8px; }")

@@ -226,12 +226,46 @@ void PictureArea1::_onControllerChanged() {
     }
   }
   _updateFailedCard();
+  _fitImageIfNew();
   update();
 }
 
 void PictureArea1::zoomInOut(double scale) {
   if (_controller)
     _controller->zoomInOut(scale, getSize());
+}
+
+void PictureArea1::fitImageToView() {
+  if (!_controller)
+    return;
+  const QSize display = _controller->displayImageSize();
+  const QSizeF band(width(), height() - FitBandTop - FitBandBottomMargin);
+  if (display.isEmpty() || band.isEmpty())
+    return;
+  const double zoom = std::clamp(std::min(band.width() / display.width(), band.height() / display.height()),
+                                 MinScale, MaxScale);
+  QMatrix4x4 matrix;
+  matrix.translate(0, float(FitBandTop));
+  matrix *= view_transform::centredOn(QPointF(display.width() / 2.0, display.height() / 2.0), zoom, band);
+  _controller->viewPortSize = getSize();
+  _controller->transformationController->setValue(matrix);
+  _controller->syncZoomValue(zoom);
+}
+
+void PictureArea1::_fitImageIfNew() {
+  if (!_controller || !isVisible() || _picture.isNull() || _controller->imageSize.isEmpty())
+    return;
+  if (_controller->imageSize == _fittedImageSize || width() <= 0 ||
+      height() <= FitBandTop + FitBandBottomMargin)
+    return;
+  // Recorded first: the zoom's notification comes back here.
+  _fittedImageSize = _controller->imageSize;
+  fitImageToView();
+}
+
+void PictureArea1::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  _fitImageIfNew();
 }
 
 QPointF PictureArea1::viewportToCamera(const QPointF &viewportPoint) const {
@@ -337,6 +371,7 @@ void PictureArea1::resizeEvent(QResizeEvent *event) {
   _showFailedCard();
   if (_controller)
     _controller->viewPortSize = getSize();
+  _fitImageIfNew();
 }
 
 void PictureArea1::_publish(const QTransform &viewportMove) {

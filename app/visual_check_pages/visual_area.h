@@ -100,6 +100,13 @@ class PictureArea1 : public QWidget {
 
   QSizeF getSize() const { return size(); }
   void zoomInOut(double scale);
+  // Fits the whole image into the band below the toolbar and centres it there; done
+  // on its own at the first show and whenever an image of another size arrives.
+  void fitImageToView();
+  // The band the fit fills: what the toolbar and the status strip leave of the area,
+  // the same band the pan limit keeps the image in.
+  static constexpr double FitBandTop = 81;
+  static constexpr double FitBandBottomMargin = 30;
 
   // What a click on a region opens; the page's dialogs by default.
   std::function<void(const SelectableRect &region)> onShowRegionImages;
@@ -172,9 +179,13 @@ class PictureArea1 : public QWidget {
   void mouseMoveEvent(QMouseEvent *event) override;
   void mouseReleaseEvent(QMouseEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
+  void showEvent(QShowEvent *event) override;
 
  private:
   void _onControllerChanged();
+  // Fits when the area is on screen with an image of a size it was not fitted to yet.
+  void _fitImageIfNew();
+  QSize _fittedImageSize;
   void _publish(const QTransform &viewportMove);
   void _showRegionImages(const SelectableRect &region);
   void _showBarcodeDataDialog(const SelectableRect &region);

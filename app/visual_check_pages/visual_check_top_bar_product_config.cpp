@@ -2,6 +2,7 @@
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
+#include "link/globals.h"
 #include "shell/lower_dialog_tips.h"
 #include "shell/show_dialog_tips.h"
 #include "shell/tips.h"
@@ -207,6 +208,15 @@ QString TopbarState::_productConfigSaveFailMessage(ProductConfigSaveResult resul
       return i18n::tr(QStringLiteral("visualCheckSaved"));
     case ProductConfigSaveResult::notConnected:
       return i18n::tr(QStringLiteral("visualCheckSaveFailedNotConnected"));
+    case ProductConfigSaveResult::noSecret:
+      // A deployment fault the operator reports as it stands, so it names the setting.
+      return globals::isNonChineseLanguage
+                 ? QStringLiteral(
+                       "Not saved: no product configuration secret is set (configEncryptSecret in "
+                       "the settings file). Product configurations are saved only encrypted.")
+                 : QStringLiteral(
+                       "未保存：未设置产品配置密钥（设置文件中的 configEncryptSecret）。"
+                       "产品配置只以加密形式保存。");
     case ProductConfigSaveResult::configFetchFailed:
       return i18n::tr(QStringLiteral("visualCheckSaveFailedConfigFetch"));
     case ProductConfigSaveResult::templateReadFailed:

@@ -49,6 +49,14 @@ QCoro::Task<> noRejudgmentReport() {
 
 }  // namespace
 
+TopbarState::TopbarState(QObject *parent) : QObject(parent) {
+  if (auto *c = core::ServiceLocator::instance().tryFind<VisualCheckController>())
+    connect(c, &VisualCheckController::changed, this, [this, c] {
+      if (!c->currentProductName.isEmpty())
+        _productName = c->currentProductName;
+    });
+}
+
 void TopbarState::initState() {
   _loadLocalSettings();
   try {
@@ -236,11 +244,15 @@ void TopbarState::_syncSettingsToController() {
   }
 }
 
-QCoro::Task<> TopbarState::_initializeDefaultPath() {
+QString TopbarState::proposedImageStorageFolder() {
   QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
   if (folder.isEmpty())
     folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  _imageStoragePath = folder;
+  return folder;
+}
+
+QCoro::Task<> TopbarState::_initializeDefaultPath() {
+  _imageStoragePath = proposedImageStorageFolder();
   co_return;
 }
 

@@ -53,6 +53,9 @@ class TopbarState : public QObject {
   Q_OBJECT
 
  public:
+  // Follows the product of the registered controller (see _productName).
+  explicit TopbarState(QObject *parent = nullptr);
+
   // Preference keys of the page's own settings (the PLC link's are PlcService's).
   static inline const QString ImageStorageEnabledKey = QStringLiteral("visual_check_image_storage_enabled");
   static inline const QString ImageStoragePathKey = QStringLiteral("visual_check_image_storage_path");
@@ -89,6 +92,8 @@ class TopbarState : public QObject {
   bool _saveOcrImages = false;
   QString _logStoragePath;
   bool _logStorageEnabled = false;
+  // Names the image folders and files: the controller's product, whatever switched it
+  // (the dialog, a regions import, the line controller over HTTP, the PLC).
   QString _productName;
   bool _onlyFetchErrorImages = false;
   QString _printerId;
@@ -132,6 +137,9 @@ class TopbarState : public QObject {
   QCoro::Task<> _saveLocalSettings();
   void _syncSettingsToController();
   QCoro::Task<> _initializeDefaultPath();
+  // The folder proposed for the images when none is stored: the user's downloads
+  // folder (else the documents folder), which need not exist yet.
+  static QString proposedImageStorageFolder();
   void _restartPlcHeartbeat();
   void _resetPlc0x10Detection();
   void _setOperationState(bool running, const QString &message = {});
@@ -264,7 +272,8 @@ class TopbarState : public QObject {
   // A picked folder, when it exists, becomes *path and is saved (and handed to the
   // controller when toController); a failure is logged after failureLine.
   QCoro::Task<> _selectStorageFolder(QString TopbarState::*path, bool toController, QString failureLine);
-  // Confirm & Enable: the folder checked again, then storage switched on.
+  // Confirm & Enable: the folder checked again (the proposed one is made when it does
+  // not exist yet), then storage switched on.
   QCoro::Task<> _confirmImageStorage();
   QCoro::Task<> _enableImageStorage();
   // The menu entry "only_fetch_error".

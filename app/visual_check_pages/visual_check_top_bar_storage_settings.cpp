@@ -11,6 +11,7 @@
 #include "visual_check_pages/visual_check_top_bar_state.h"
 
 #include <qcoro/qcorosignal.h>
+#include <QDir>
 #include <QFileInfo>
 
 #include <memory>
@@ -122,7 +123,14 @@ QCoro::Task<> TopbarState::_selectStorageFolder(QString TopbarState::*path, bool
 }
 
 QCoro::Task<> TopbarState::_confirmImageStorage() {
-  // The folder may have gone since it was picked.
+  // The proposed folder (a fresh home has no downloads folder yet) is made on the
+  // operator's confirm; a picked folder may have gone since it was picked, and is not
+  // made again behind the operator's back.
+  if (!folderExists(_imageStoragePath) && !_imageStoragePath.isEmpty() &&
+      QDir::cleanPath(_imageStoragePath) == QDir::cleanPath(proposedImageStorageFolder())) {
+    if (QDir().mkpath(_imageStoragePath))
+      sdk_func::info(QStringLiteral("已创建图片存储目录: ") + _imageStoragePath);
+  }
   if (folderExists(_imageStoragePath)) {
     if (auto *dialog = qobject_cast<SettingsOverlay *>(openDialog.data()))
       dialog->closeOverlay();

@@ -68,6 +68,20 @@ check_imports() {
     return 1
   fi
 }
+# The installer is a window program: Corvane.exe must be of the Windows GUI subsystem
+# (2), or Windows opens a console window beside the wizard.
+check_subsystem() {
+  local prefix=$1 program=$2 subsystem
+  subsystem=$("$prefix-objdump" -p "$program" | sed -n 's/^Subsystem[[:space:]]*//p')
+  echo "$program subsystem: $subsystem"
+  case "$subsystem" in
+    00000002*) ;;
+    *)
+      echo "$program is not a Windows GUI program (subsystem ${subsystem:-missing})" >&2
+      return 1
+      ;;
+  esac
+}
 build i686 mingw-w64-i686.cmake
 build x86_64 mingw-w64.cmake
 status=0
@@ -82,5 +96,11 @@ for arch in i686 x86_64; do
   for program in "${programs[@]}"; do
     check_imports "$arch-w64-mingw32" "$program" || status=1
   done
+  if [ -f "$out/$arch/bin/Corvane.exe" ]; then
+    check_subsystem "$arch-w64-mingw32" "$out/$arch/bin/Corvane.exe" || status=1
+  else
+    echo "no Corvane.exe in $out/$arch/bin" >&2
+    status=1
+  fi
 done
 exit $status

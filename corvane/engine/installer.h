@@ -67,7 +67,11 @@ class Installer {
 
   // Carries out the scheduled monitors, drivers and printers by the path of the running
   // Windows; negative on failure, E_FAIL when fewer printers were made than asked for.
+  // A failure takes back what the call added, from the command line and in the wizard.
   win::HRESULT Install(bool fromCommandLine);
+  // Takes back what the last Install added (and the publisher trust it gave), when a
+  // printer it reported made cannot be opened.
+  void UndoInstall();
   // The classic steps: monitors, drivers (refused by Windows and driver version, the
   // spooler stopped around the registration on NT), then the printers; adds to count.
   // The error of the step that failed (E_FAIL for a refused driver), S_OK otherwise.
@@ -178,7 +182,7 @@ class Installer {
   OString certificatePath_;
   OString certificateSerial_;
   bool publisherTrustedByRun_ = false;
-  // What a silent install adds, taken back when it fails.
+  // What an install adds, taken back when it fails.
   InstallUndo undo_;
   ElementRemoval removePreviousPrinter_, removePreviousDriver_;
   OString driverDirectory_;

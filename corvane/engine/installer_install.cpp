@@ -93,11 +93,9 @@ win::HRESULT Installer::Install(bool fromCommandLine) {
   const int expected = printersToInstall_.GetSize();
   int count = 0;
   delayedFiles_ = 0;
-  // A silent install ends the run when it fails: what it added is taken back then. (A
-  // ticket of the wizard tries again after the restart it asks for.)
-  if (fromCommandLine) {
-    undo_.Capture();
-  }
+  // An install that fails ends the run, silent or in the wizard: what it added is taken
+  // back then (a restart would finish nothing of it).
+  undo_.Capture();
   AddSystemKnownNames();
   publisherTrustedByRun_ = false;
   TrustPublisherCertificate();
@@ -134,10 +132,7 @@ win::HRESULT Installer::Install(bool fromCommandLine) {
     engine_log::Write(
         context, "Printer installation failed. Error code: 0x" + OString::Hex(static_cast<unsigned>(code)),
         OEventLog::kError);
-    if (fromCommandLine) {
-      undo_.Undo(*this);
-      UntrustPublisherCertificate();
-    }
+    UndoInstall();
     return code;
   }
   OString text("Installation successful - ");
@@ -145,6 +140,11 @@ win::HRESULT Installer::Install(bool fromCommandLine) {
   text += " printers installed.";
   engine_log::Write(context, text, OEventLog::kDetailInfo);
   return code;
+}
+
+void Installer::UndoInstall() {
+  undo_.Undo(*this);
+  UntrustPublisherCertificate();
 }
 
 win::HRESULT Installer::Install_WindowsVersion5(int &count) {

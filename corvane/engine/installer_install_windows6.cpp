@@ -82,9 +82,12 @@ class InstallPathScope {
   InstallPathScope(const InstallPathScope &) = delete;
   InstallPathScope &operator=(const InstallPathScope &) = delete;
 
-  // Restores the default when none was set and tells the shell.
+  // Restores the default when none was set and tells the shell. A start without a
+  // default keeps none: asked for no name, the spooler would make its first printer the
+  // default.
   void Finish(Installer &installer, bool defaultSet) const {
-    if (!defaultSet) {
+    if (!defaultSet && rememberedDefault_.GetLength() > 0 &&
+        GetDefaultPrinterName().CompareNoCase(rememberedDefault_) != 0) {
       SetDefaultPrinterName(rememberedDefault_);
     }
     installer.NotifyShellOfDefaultPrinter(rememberedDefault_);

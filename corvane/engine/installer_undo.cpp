@@ -8,6 +8,7 @@
 #include "analysis/folder_entries.h"
 #include "analysis/monitor_element.h"
 #include "analysis/port_element.h"
+#include "analysis/printer_names.h"
 #include "analysis/removal_paths.h"
 #include "engine/engine_log.h"
 #include "engine/installer.h"
@@ -162,6 +163,28 @@ void Log(const OString &text) {
 
 }  // namespace installer_undo
 
+void DataFoldersMade::Capture() {
+  existing_.RemoveAll();
+  for (const OString &folder : installer_undo::DataFolders()) {
+    if (installer_undo::FolderExists(folder)) {
+      existing_.Add(folder);
+    }
+  }
+  captured_ = true;
+}
+
+void DataFoldersMade::RemoveMade() const {
+  if (!captured_) {
+    return;
+  }
+  const std::vector<OString> folders = installer_undo::DataFolders();
+  for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
+    if (!installer_undo::Lists(existing_, *folder) && installer_undo::FolderExists(*folder)) {
+      win::files().RemoveDirectoryW(folder->GetWide());  // only when empty
+    }
+  }
+}
+
 void InstallUndo::Capture() {
   using namespace installer_undo;
   OWow64RedirectionGuard native;
@@ -171,18 +194,14 @@ void InstallUndo::Capture() {
   ports_.RemoveAll();
   oemInfs_.RemoveAll();
   files_.RemoveAll();
-  folders_.RemoveAll();
   AddPrinters(printers_);
+  defaultPrinter_ = GetDefaultPrinterName();
   AddDrivers(drivers_);
   AddMonitors(monitors_);
   AddPorts(ports_);
   AddOemInfs(oemInfs_);
   AddDriverFiles(files_);
-  for (const OString &folder : DataFolders()) {
-    if (FolderExists(folder)) {
-      folders_.Add(folder);
-    }
-  }
+  folders_.Capture();
   captured_ = true;
 }
 
@@ -207,6 +226,11 @@ void InstallUndo::Undo(Installer &installer) {
       spooler.ClosePrinter(printer);
       Log((deleted ? "Printer removed: " : "Printer not removed: ") + now[i]);
     }
+  }
+  // A printer the run made default and took away again left no default, or another.
+  if (defaultPrinter_.GetLength() > 0 && GetDefaultPrinterName().CompareNoCase(defaultPrinter_) != 0) {
+    SetDefaultPrinterName(defaultPrinter_);
+    Log("Default printer restored: " + defaultPrinter_);
   }
   now.RemoveAll();
   AddPorts(now);
@@ -266,10 +290,5 @@ void InstallUndo::Undo(Installer &installer) {
     }
     installer.StartSpooler();
   }
-  const std::vector<OString> folders = DataFolders();
-  for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
-    if (!Lists(folders_, *folder) && FolderExists(*folder)) {
-      win::files().RemoveDirectoryW(folder->GetWide());  // only when empty
-    }
-  }
+  folders_.RemoveMade();
 }

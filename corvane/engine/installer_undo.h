@@ -10,6 +10,18 @@
 
 class Installer;
 
+// The program's data folders (below the common application data) a run made: listed at
+// Capture, and those made since removed again (deepest first, only when empty).
+class DataFoldersMade {
+ public:
+  void Capture();
+  void RemoveMade() const;
+
+ private:
+  OStringArray existing_;
+  bool captured_ = false;
+};
+
 class InstallUndo {
  public:
   // Lists what the system holds now.
@@ -25,6 +37,7 @@ class InstallUndo {
   OStringArray ports_;
   OStringArray oemInfs_;
   OStringArray files_;
-  OStringArray folders_;
+  DataFoldersMade folders_;
+  OString defaultPrinter_;
   bool captured_ = false;
 };

@@ -50,10 +50,13 @@ class ScriptEngine : public Script, public EngineServices {
   bool ScheduleResume();
 
   // The upgrade pass over the collected upgrade lines; result bits (0x9 when a file is
-  // replaced at the next restart, 0x4 when a deferred upgradedevmode line failed).
+  // replaced at the next restart, 0x4 when a deferred upgradedevmode line failed, 0x4
+  // added when a line's printer is missing or not of the package's drivers). A file that
+  // cannot be copied puts every file back, changes no printer and gives 0x1004.
   std::uint32_t Upgrade();
   // Replaces each destination by its source: 1, or 8 when a replacement waits for the
-  // next restart; 0x4 is added when a copy failed (the old file is put back).
+  // next restart. A copy that fails puts every destination back as it was (nothing waits
+  // for the restart then) and gives 0x5.
   std::uint32_t MoveFilesXP(const OStringArray &sources, const OStringArray &destinations);
   // "DRIVER" (the spooler's driver folder + "\3"), "SYSTEM", "WINDOWS", else the word.
   OString ResolveDirectoryWord(const OString &word);
@@ -77,6 +80,8 @@ class ScriptEngine : public Script, public EngineServices {
   bool ResetGlobalDevmode(const OString &printer, OString &package);
   static bool SetHiddenOfflineAttributes(win::HANDLE printer, bool on);
   static void ListFiles(const OString &folder, OStringArray &files);
+  // The install pass: 0x1, or 0x9000 when a printer is missing afterwards (what the pass
+  // added is taken back) or the publisher was refused.
   std::uint32_t Install(bool fromCommandLine);
   // Starts the program of the ticket's first /postinstall line with a model, with the
   // printer's details in the environment, and waits for it; false when none ran.
@@ -98,6 +103,8 @@ class ScriptEngine : public Script, public EngineServices {
   const OString &GetLogPath() const { return logPath_; }
   const OString &GetTicketFilePath() const { return ticketFilePath_; }
   bool GetPostInstallFlag() const { return postInstall_; }
+  // The install or upgrade line at which the run failed (without its mark); "" when none.
+  const OString &GetFailedLine() const { return failedLine_; }
   int GetDelayedFiles() const { return delayedFiles_; }
   void AddDelayedFiles(int count) { delayedFiles_ += count; }
   const OStringArray &GetUpgradeLines() const { return upgradeLines_; }
@@ -145,6 +152,8 @@ class ScriptEngine : public Script, public EngineServices {
   OString logPath_;
   OStringArray removedDrivers_;
   bool postInstall_ = false;
+  OString failedLine_;
+  int failedMove_ = -1;  // the pair at which the last MoveFilesXP stopped
   int delayedFiles_ = 0;
   bool spoolerRestarted_ = false;
   bool removalRefused_ = false;  // the current remove line named a path outside the driver's folders

@@ -123,24 +123,23 @@ std::uint32_t ScriptEngine::Install(bool fromCommandLine) {
   }
   if (failing < 0) {
     failing = 0;  // a failed installation counts against the first line
+  } else if (code >= 0) {
+    // The installer made all it was asked for, yet a requested printer is missing.
+    installer_->UndoInstall();
   }
-  if (code == script_engine_install::kPublisherNotTrusted) {
-    return Process_Terminate | ProcessLine_EndOfTicket;
+  if (failing < installLines_.GetSize()) {
+    const OString &line = installLines_[failing];
+    const char16_t mark = line.GetWide()[0];
+    failedLine_ = mark == u'!' || mark == u';' ? line.Mid(1) : line;
   }
-  if (failing < installLines_.GetSize() && installLines_[failing].GetWide()[0] == u'!') {
-    return Process_Terminate | ProcessLine_EndOfTicket;
-  }
-  if (fromCommandLine) {
+  // A failed install ends the run in the wizard too: what it added is gone again, so a
+  // restart would finish nothing, and the user learns of the failure at once.
+  if (code != script_engine_install::kPublisherNotTrusted &&
+      !(failing < installLines_.GetSize() && installLines_[failing].GetWide()[0] == u'!')) {
     engine_log::WriteText("ScriptEngine::Install failureFound true returning Process_Terminate",
                           OEventLog::kDetailInfo);
-    return Process_Terminate | ProcessLine_EndOfTicket;
   }
-  engine_log::WriteText("ScriptEngine::Install failureFound true returning ProcessLine_RebootNow",
-                        OEventLog::kDetailInfo);
-  for (int i = 0; i < deferredLines_.GetSize(); ++i) {
-    MarkLine(deferredLines_[i], true);
-  }
-  return ProcessLine_RebootNow | ProcessLine_Failed;
+  return Process_Terminate | ProcessLine_EndOfTicket;
 }
 
 bool ScriptEngine::SetEnvironmentValue(const OString &name, const OString &value) {

@@ -7,10 +7,12 @@
 
 #include "analysis/driver_element.h"
 #include "analysis/file_paths.h"
+#include "analysis/folder_entries.h"
 #include "analysis/registry_key.h"
 #include "engine/app_folders.h"
 #include "engine/engine_log.h"
 #include "engine/installer.h"
+#include "engine/installer_undo.h"
 #include "engine/printer_queue.h"
 #include "engine/script_engine.h"
 #include "engine/ticket_line.h"
@@ -253,72 +255,117 @@ std::uint32_t ScriptEngine::MoveFilesXP(const OStringArray &sources, const OStri
   const char *context = "ScriptEngine::MoveFilesXP";
   OWow64RedirectionGuard redirection;
   win::IFiles &files = win::files();
-  std::uint32_t result = ProcessLine_Success;
-  for (int i = 0; i < sources.GetSize() && i < destinations.GetSize(); ++i) {
+  // What is replaced now (the old file moved aside, or none there) and what waits for
+  // the next restart; kept until every copy is made, so that a failure puts all back.
+  struct Replaced {
+    OString destination, movedAside;
+  };
+  struct AtRestart {
+    OString staged, destination;
+  };
+  std::vector<Replaced> replaced;
+  std::vector<AtRestart> atRestart;
+  failedMove_ = -1;
+  for (int i = 0; i < sources.GetSize() && i < destinations.GetSize() && failedMove_ < 0; ++i) {
     const OString &source = sources[i];
     const OString &destination = destinations[i];
     OString movedAside;
     if (RenameToDeleteFile(destination, movedAside)) {
-      if (!files.CopyFileW(source.GetWide(), destination.GetWide(), win::FALSE)) {
-        // Without the copy the printer would lose its file: the old one goes back.
-        const win::DWORD error = win::kernel().GetLastError();
-        if (movedAside.GetLength() > 0) {
-          files.MoveFileExW(movedAside.GetWide(), destination.GetWide(), win::MOVEFILE_REPLACE_EXISTING);
-        }
-        engine_log::WriteAlways(
-            context,
-            "Unable to copy " + source + " to " + destination + ", GetLastError: 0x" + OString::Hex(error),
-            OEventLog::kError);
-        result |= ProcessLine_Failed;
+      if (files.CopyFileW(source.GetWide(), destination.GetWide(), win::FALSE)) {
+        replaced.push_back({destination, movedAside});
         continue;
       }
-      if (movedAside.GetLength() > 0 && !files.DeleteFileW(movedAside.GetWide())) {
-        engine_log::Write(context, "Unable to delete " + movedAside + " incrementing delayMovedFiles",
-                          OEventLog::kDetailInfo);
-        files.MoveFileExW(movedAside.GetWide(), nullptr, win::MOVEFILE_DELAY_UNTIL_REBOOT);
-        ++delayedFiles_;
+      const win::DWORD error = win::kernel().GetLastError();
+      if (movedAside.GetLength() > 0) {
+        files.MoveFileExW(movedAside.GetWide(), destination.GetWide(), win::MOVEFILE_REPLACE_EXISTING);
       }
+      engine_log::WriteAlways(
+          context,
+          "Unable to copy " + source + " to " + destination + ", GetLastError: 0x" + OString::Hex(error),
+          OEventLog::kError);
+      failedMove_ = i;
       continue;
     }
     // In use and not even to be moved aside: replaced at the next restart.
     const OString folder = script_engine_upgrade::StagingFolder();
-    if (folder.GetLength() == 0) {
-      result |= ProcessLine_Failed;
-      continue;
-    }
     const OString staged = folder + "\\" + script_engine_upgrade::FileNameOf(source);
-    if (!files.CopyFileW(source.GetWide(), staged.GetWide(), win::FALSE)) {
-      engine_log::WriteAlways(context,
-                              "Unable to copy " + source + " to " + staged + ", GetLastError: 0x" +
-                                  OString::Hex(win::kernel().GetLastError()),
-                              OEventLog::kError);
-      result |= ProcessLine_Failed;
+    if (folder.GetLength() == 0 || !files.CopyFileW(source.GetWide(), staged.GetWide(), win::FALSE)) {
+      if (folder.GetLength() > 0) {
+        engine_log::WriteAlways(context,
+                                "Unable to copy " + source + " to " + staged + ", GetLastError: 0x" +
+                                    OString::Hex(win::kernel().GetLastError()),
+                                OEventLog::kError);
+      }
+      failedMove_ = i;
       continue;
     }
-    files.MoveFileExW(destination.GetWide(), nullptr, win::MOVEFILE_DELAY_UNTIL_REBOOT);
-    files.MoveFileExW(staged.GetWide(), destination.GetWide(), win::MOVEFILE_DELAY_UNTIL_REBOOT);
-    result = (result & ~ProcessLine_Success) | ProcessLine_Reboot;
+    atRestart.push_back({staged, destination});
+  }
+  if (failedMove_ >= 0) {
+    // Without that copy the driver would be half new: every file goes back as it was.
+    for (auto it = replaced.rbegin(); it != replaced.rend(); ++it) {
+      files.DeleteFileW(it->destination.GetWide());
+      if (it->movedAside.GetLength() > 0 &&
+          !files.MoveFileExW(it->movedAside.GetWide(), it->destination.GetWide(),
+                             win::MOVEFILE_REPLACE_EXISTING)) {
+        engine_log::WriteAlways(context,
+                                "Unable to put back " + it->destination + ", GetLastError: 0x" +
+                                    OString::Hex(win::kernel().GetLastError()),
+                                OEventLog::kError);
+      }
+    }
+    for (const AtRestart &pending : atRestart) {
+      files.DeleteFileW(pending.staged.GetWide());
+    }
+    return ProcessLine_Success | ProcessLine_Failed;
+  }
+  std::uint32_t result = ProcessLine_Success;
+  for (const Replaced &done : replaced) {
+    if (done.movedAside.GetLength() > 0 && !files.DeleteFileW(done.movedAside.GetWide())) {
+      engine_log::Write(context, "Unable to delete " + done.movedAside + " incrementing delayMovedFiles",
+                        OEventLog::kDetailInfo);
+      files.MoveFileExW(done.movedAside.GetWide(), nullptr, win::MOVEFILE_DELAY_UNTIL_REBOOT);
+      ++delayedFiles_;
+    }
+  }
+  for (const AtRestart &pending : atRestart) {
+    files.MoveFileExW(pending.destination.GetWide(), nullptr, win::MOVEFILE_DELAY_UNTIL_REBOOT);
+    files.MoveFileExW(pending.staged.GetWide(), pending.destination.GetWide(),
+                      win::MOVEFILE_DELAY_UNTIL_REBOOT);
+    result = ProcessLine_Reboot;
   }
   return result;
 }
 
 std::uint32_t ScriptEngine::Upgrade() {
   using script_engine_upgrade::Switch;
-  engine_log::Write("ScriptEngine::Upgrade", "Processing scheduled printers for upgrade",
-                    OEventLog::kDetailInfo);
+  const char *context = "ScriptEngine::Upgrade";
+  engine_log::Write(context, "Processing scheduled printers for upgrade", OEventLog::kDetailInfo);
   win::ISpooler &spooler = win::spooler();
+  // The changes to each printer are made only once its new files are in place: a file
+  // that cannot be copied leaves nothing to put back but the files.
+  struct PrinterChange {
+    OString line, printer, driver, newName, share;
+    Installer_Model *model;
+    bool ppd, makeDefault;
+  };
+  std::vector<PrinterChange> changes;
   OStringArray sources, destinations, cardFiles;
+  std::vector<int> owners;  // the upgrade line of each file pair; -1 for the firm's shared files
   OString monitorSource(""), baseArchive("");
+  bool unknownPrinter = false;
   for (int i = 0; i < upgradeLines_.GetSize(); ++i) {
     const OString &line = upgradeLines_[i];
-    const OString printer = Switch(line, "/name");
-    const OString driver = GetPrinterDriverName(printer);
-    const bool ppd = LineContains(line, OString("/ppd"));
-    const OString newName = Switch(line, "/newname");
-    const OString share = Switch(line, "/share");
-    const bool makeDefault = LineContains(line, OString("/default"));
+    PrinterChange change;
+    change.line = script_engine_upgrade::Unmarked(line);
+    change.printer = Switch(line, "/name");
+    change.driver = GetPrinterDriverName(change.printer);
+    change.ppd = LineContains(line, OString("/ppd"));
+    change.newName = Switch(line, "/newname");
+    change.share = Switch(line, "/share");
+    change.makeDefault = LineContains(line, OString("/default"));
     for (const auto &card : script_engine_upgrade::kCardPrinterFiles) {
-      if (driver.Find(OString(card.driver).GetWide()) < 0) {
+      if (change.driver.Find(OString(card.driver).GetWide()) < 0) {
         continue;
       }
       for (const char *entry : card.entries) {
@@ -331,30 +378,28 @@ std::uint32_t ScriptEngine::Upgrade() {
         }
       }
     }
-    Installer_Model *model = installer_ && driver.GetLength() > 0 ? installer_->FindModel(driver) : nullptr;
-    if (ppd && model) {
-      OString infPath;
-      if (DriverElement(driver, this).GetInfPath(infPath)) {
-        std::u16string environment = IsWindows64Bit() ? u"Windows NT x86" : u"Windows x64";
-        std::u16string driverName = driver.GetWide();
-        if (spooler.DeletePrinterDriverW(nullptr, environment.data(), driverName.data())) {
-          if (infPath.GetLength() > 0) {
-            spooler.DeletePrinterDriverPackageW(nullptr, infPath.GetWide(), environment.c_str());
-          }
-          OStringArray uploaded;
-          installer_->InstallDriverFromStore(*model, uploaded, OString(environment.c_str()));
-        }
-      }
+    change.model =
+        installer_ && change.driver.GetLength() > 0 ? installer_->FindModel(change.driver) : nullptr;
+    if (change.driver.GetLength() == 0) {
+      engine_log::WriteAlways(context, "Printer '" + change.printer + "' not found", OEventLog::kError);
+      unknownPrinter = true;
+    } else if (!change.model) {
+      engine_log::WriteAlways(context,
+                              "The driver '" + change.driver + "' of printer '" + change.printer +
+                                  "' is not in the driver package",
+                              OEventLog::kError);
+      unknownPrinter = true;
     }
-    if (model) {
+    if (change.model) {
       OStringArray modelSources, modelTargets;
-      model->GetFiles(modelSources, modelTargets);
+      change.model->GetFiles(modelSources, modelTargets);
       for (int k = 0; k < modelSources.GetSize() && k < modelTargets.GetSize(); ++k) {
         // The archive and the monitor are found also when their own files are current:
         // what they bring may not be.
         if (!IsCopyNeedless(destinations, modelSources[k], modelTargets[k])) {
           sources.Add(modelSources[k]);
           destinations.Add(modelTargets[k]);
+          owners.push_back(i);
         }
         OString lower = modelSources[k];
         lower.MakeLower();
@@ -367,21 +412,20 @@ std::uint32_t ScriptEngine::Upgrade() {
         }
       }
     }
-    UpdateDriverVersionKeys(model, driver);
-    if (makeDefault) {
-      spooler.SetDefaultPrinterW(printer.GetWide());
-    }
-    if (newName.GetLength() > 0 || share.GetLength() > 0 || makeDefault) {
-      win::PRINTER_DEFAULTSW defaults;
-      defaults.DesiredAccess = win::PRINTER_ALL_ACCESS;
-      win::HANDLE handle = nullptr;
-      if (spooler.OpenPrinterW(printer.GetWide(), &handle, &defaults)) {
-        if (installer_) {
-          installer_->ResetPrinterProperties(handle, newName, share, 0);
-        }
-        spooler.ClosePrinter(handle);
+    changes.push_back(change);
+  }
+  // What the staging folder held before: the copies this pass stages go again when it fails.
+  const bool staging = sources.GetSize() > 0 || baseArchive.GetLength() > 0 || monitorSource.GetLength() > 0;
+  DataFoldersMade foldersMade;
+  foldersMade.Capture();
+  const OString stagingFolder = staging ? GetWizardTempDirectory() : OString();
+  OStringArray stagedBefore;
+  if (stagingFolder.GetLength() > 0) {
+    ForEachFolderEntry(stagingFolder, "*.*", [&](const OString &name, bool isFolder) {
+      if (!isFolder) {
+        stagedBefore.Add(name);
       }
-    }
+    });
   }
   OResourceFile archive;
   bool archiveOpen = false;
@@ -405,6 +449,59 @@ std::uint32_t ScriptEngine::Upgrade() {
   if (installer_) {
     installer_->StartSpooler();
   }
+  if (result & ProcessLine_Failed) {
+    // Every file is as it was; the staged copies of this pass go too, and the run ends.
+    if (stagingFolder.GetLength() > 0) {
+      ForEachFolderEntry(stagingFolder, "*.*", [&](const OString &name, bool isFolder) {
+        bool before = false;
+        for (int k = 0; k < stagedBefore.GetSize() && !before; ++k) {
+          before = stagedBefore[k].CompareNoCase(name) == 0;
+        }
+        if (!isFolder && !before) {
+          win::files().DeleteFileW((stagingFolder + "\\" + name).GetWide());
+        }
+      });
+    }
+    foldersMade.RemoveMade();
+    const std::size_t failed = static_cast<std::size_t>(failedMove_);
+    const int owner = failedMove_ >= 0 && failed < owners.size() ? owners[failed] : -1;
+    failedLine_ =
+        changes.empty() ? OString() : changes[owner >= 0 ? static_cast<std::size_t>(owner) : 0].line;
+    engine_log::WriteAlways(context, "Upgrade failed, the previous driver files are back: " + failedLine_,
+                            OEventLog::kError);
+    return ProcessLine_Failed | Process_Terminate;
+  }
+  for (const PrinterChange &change : changes) {
+    if (change.ppd && change.model) {
+      OString infPath;
+      if (DriverElement(change.driver, this).GetInfPath(infPath)) {
+        std::u16string environment = IsWindows64Bit() ? u"Windows NT x86" : u"Windows x64";
+        std::u16string driverName = change.driver.GetWide();
+        if (spooler.DeletePrinterDriverW(nullptr, environment.data(), driverName.data())) {
+          if (infPath.GetLength() > 0) {
+            spooler.DeletePrinterDriverPackageW(nullptr, infPath.GetWide(), environment.c_str());
+          }
+          OStringArray uploaded;
+          installer_->InstallDriverFromStore(*change.model, uploaded, OString(environment.c_str()));
+        }
+      }
+    }
+    UpdateDriverVersionKeys(change.model, change.driver);
+    if (change.makeDefault) {
+      spooler.SetDefaultPrinterW(change.printer.GetWide());
+    }
+    if (change.newName.GetLength() > 0 || change.share.GetLength() > 0 || change.makeDefault) {
+      win::PRINTER_DEFAULTSW defaults;
+      defaults.DesiredAccess = win::PRINTER_ALL_ACCESS;
+      win::HANDLE handle = nullptr;
+      if (spooler.OpenPrinterW(change.printer.GetWide(), &handle, &defaults)) {
+        if (installer_) {
+          installer_->ResetPrinterProperties(handle, change.newName, change.share, 0);
+        }
+        spooler.ClosePrinter(handle);
+      }
+    }
+  }
   for (int i = 0; i < deferredLines_.GetSize(); ++i) {
     const OString &deferred = deferredLines_[i];
     if (result & ProcessLine_Reboot) {
@@ -414,6 +511,11 @@ std::uint32_t ScriptEngine::Upgrade() {
         result = ProcessLine_Failed;
       }
     }
+  }
+  // A printer that is not there, or not of the package's drivers, had nothing done to it:
+  // the rest went on, and the caller learns of it.
+  if (unknownPrinter) {
+    result |= ProcessLine_Failed;
   }
   return result;
 }

@@ -12,6 +12,7 @@ const engine_strings::Entry kEnglish[] = {
      "The current TCP/IP port number for the model '%1' is '%2'.\r\nDo you want to use the default port "
      "number "
      "'%3'?"},
+    {kWizardNotShown, "The wizard cannot be shown: its pages are missing from the program's resources."},
     {103, "Yes"},
     {104, "No"},
     {105, "None"},

@@ -12,6 +12,7 @@ namespace app_strings {
 constexpr std::uint32_t kWizardTitle = 102;
 constexpr std::uint32_t kSpoolerFailed = 122;
 constexpr std::uint32_t kAdministratorNeeded = 173;
+constexpr std::uint32_t kWizardNotShown = 189;
 
 extern const engine_strings::Entry kEnglish[];
 extern const int kEnglishCount;

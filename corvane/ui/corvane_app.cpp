@@ -23,6 +23,8 @@ constexpr win::DWORD kPollMs = 1000;
 constexpr int kSpoolerPolls = 30;
 constexpr int kOrvelloStopPolls = 10;
 constexpr int kOrvelloStartPolls = 30;
+// The dialog of the introduction page, the first the wizard makes.
+constexpr int kFirstPageDialog = 133;
 // Every .ini text is read with room for 511 characters.
 constexpr win::DWORD kIniTextChars = 512;
 
@@ -102,7 +104,12 @@ bool CCorvaneApp::InitInstance() {
     }
     // The wizard saves its settings itself after "Install Another Printer" and Finish.
     if (wizardRunner_) {
-      while (wizardRunner_(start) == kInstallAnother) {
+      int ended = kInstallAnother;
+      while (ended == kInstallAnother) {
+        ended = wizardRunner_(start);
+      }
+      if (ended == kWizardNotShown) {
+        ReportWizardNotShown();
       }
     }
   }
@@ -253,6 +260,25 @@ void CCorvaneApp::RestartOrvelloService() {
       AppStartAndWait(*orvello, kOrvelloStartPolls)) {
     orvelloStopped = false;
   }
+}
+
+void CCorvaneApp::ReportWizardNotShown() {
+  exitCode_ = kExitFailed;
+  OString text = LoadResString(app_strings::kWizardNotShown);
+  // The pages' dialogs come from the program's module: why it has none, as the system says.
+  win::IModules &modules = win::modules();
+  const win::DWORD error = modules.FindResourceW(modules.GetModuleHandleW(nullptr),
+                                                 win::MAKEINTRESOURCEW(kFirstPageDialog), win::RT_DIALOG)
+                               ? win::ERROR_SUCCESS
+                               : win::kernel().GetLastError();
+  engine_log::WriteAlways("CCorvaneApp::InitInstance", text + " error code:" + OString::Hex(error),
+                          OEventLog::kError);
+  const OString reason = error != win::ERROR_SUCCESS ? GetSystemErrorText(error) : OString();
+  if (reason.GetLength() > 0) {
+    text += "\r\n\r\n" + reason;
+  }
+  const OString title = GetWizardTitle();
+  win::systemInfo().MessageBoxW(nullptr, text.GetWide(), title.GetWide(), win::MB_ICONERROR);
 }
 
 void CCorvaneApp::DecideIniFile() {

@@ -26,11 +26,12 @@ struct WizardStart {
 
 class CCorvaneApp : public AppServices {
  public:
-  // Shows the wizard for a start; gives how it ended (kWizardFinished, kInstallAnother
-  // or anything else for Cancel).
+  // Shows the wizard for a start; gives how it ended (kWizardFinished, kInstallAnother,
+  // kWizardNotShown when the sheet could not be made, or anything else for Cancel).
   using WizardRunner = std::function<int(const WizardStart &start)>;
   static constexpr int kInstallAnother = 4;
   static constexpr int kWizardFinished = 0x3025;
+  static constexpr int kWizardNotShown = -1;
 
   CCorvaneApp();
   ~CCorvaneApp() override;
@@ -39,7 +40,8 @@ class CCorvaneApp : public AppServices {
 
   // The whole run; always false (the program then ends with GetExitCode).
   bool InitInstance();
-  // kExitFailed after a silent command that failed, else 0.
+  // kExitFailed after a silent command that failed or a wizard that could not be shown,
+  // else 0.
   int GetExitCode() const { return exitCode_; }
   static constexpr int kExitFailed = 1;
 
@@ -75,6 +77,8 @@ class CCorvaneApp : public AppServices {
   bool CheckPrintServerAccess();
   void StopOrvello();
   void DecideIniFile();
+  // The user is told (with the system's reason) and the event log has it.
+  void ReportWizardNotShown();
   // "Software\<registry key name>\<program name>\Corvane" of the current user.
   OString ProfileKeyPath() const;
   OString IniText(const char *section, const OString &key, const OString &defaultValue);

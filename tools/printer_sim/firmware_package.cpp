@@ -183,4 +183,23 @@ std::optional<QString> identityKeyForPrinterFile(const QString &printerFile) {
   return std::nullopt;
 }
 
+std::optional<QString> infoKeyForPrinterFile(const QString &printerFile) {
+  struct Row {
+    const char *file;
+    const char *key;
+  };
+  static constexpr std::array<Row, 4> rows{{
+      {"QvSeriesAppQvPackage.tar.bz2", "appQvVersion"},
+      {"QvSeriesBsp.tar.bz2", "bspVersion"},
+      {"QvSeriesOs.tar.bz2", "osVersion"},
+      {"QvSeriesRtPackage.tar.bz2", "rtVersion"},
+  }};
+  for (const Row &row : rows) {
+    if (printerFile == QLatin1String(row.file)) {
+      return QString::fromLatin1(row.key);
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace printer_sim::firmware

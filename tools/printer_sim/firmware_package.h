@@ -22,5 +22,9 @@ QByteArray makePackage(const std::optional<QString> &version, const QByteArray &
 // The identity key a received printer file updates ("QvSeriesBsp.tar.bz2" ->
 // "bspVersion"); none for a file outside the table.
 std::optional<QString> identityKeyForPrinterFile(const QString &printerFile);
+// The printer information key ("getAllInfo") under which the program reads the version
+// of what a received printer file installs ("QvSeriesAppQvPackage.tar.bz2" ->
+// "appQvVersion"); none for a file whose version the information does not carry.
+std::optional<QString> infoKeyForPrinterFile(const QString &printerFile);
 
 }  // namespace printer_sim::firmware

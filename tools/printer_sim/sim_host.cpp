@@ -343,6 +343,12 @@ void SimHost::applyReceivedFirmware(const QStringList &packages) {
     if (const auto version = firmware::packageVersion(received->content)) {
       identity[key->toStdString()] = version->toStdString();
       changed = true;
+      // The printer information reports it too, under the key the program compares.
+      if (const auto infoKey = firmware::infoKeyForPrinterFile(name)) {
+        Json info = _state.allInfo();
+        info[infoKey->toStdString()] = version->toStdString();
+        _state.setAllInfo(std::move(info));
+      }
     }
   }
   if (changed) {

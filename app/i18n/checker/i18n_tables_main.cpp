@@ -4,6 +4,12 @@
 //   i18n_tables [--dir DIR] skeleton LANG     key, English, current text of keys still to translate
 //   i18n_tables [--dir DIR] consistency LANG  the soft reports of one language
 //   i18n_tables [--dir DIR] traditional       Chinese texts that opencc t2s would change
+//   i18n_tables [--dir DIR] workbook-export FILE.xlsx
+//                                             the translation workbook of every table, as the
+//                                             status bar's export writes it
+//   i18n_tables [--dir DIR] workbook-import FILE.xlsx LANG [OUT.json]
+//                                             one language of a filled-in workbook as a table in
+//                                             canonical form (OUT: LANG.json beside the workbook)
 // DIR is the folder of en.json, zh.json, cs.json and es.json (default: the source tree's).
 #include "i18n/checker/i18n_tables_source_root.h"
 #include "i18n/checker/spelling.h"
@@ -11,10 +17,14 @@
 #include "i18n/checker/table_format.h"
 #include "i18n/checker/table_rules.h"
 #include "i18n/language_tables.h"
+#include "i18n/translation_fallback.h"
+#include "label_editor/repositories/xlsx_reader.h"
+#include "settings_pages/localization_workbook.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -23,6 +33,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <memory>
 
 namespace i18n_tables {
 
@@ -179,8 +190,82 @@ int traditional(const QString &dir) {
   return 0;
 }
 
+// The tables as the program exports them: English, then each translation completed with
+// English where it has no text.
+localization_workbook::Tables workbookTables(const QString &dir) {
+  auto english = std::make_shared<const nlohmann::ordered_json>(
+      i18n::parseLanguageTable(readFile(QDir(dir).filePath(QStringLiteral("en.json")))));
+  localization_workbook::Tables tables{{kCodes.front(), english}};
+  for (const QString &code : kCodes.mid(1)) {
+    const auto table = i18n::parseLanguageTable(readFile(QDir(dir).filePath(code + QStringLiteral(".json"))));
+    tables.emplace_back(code, std::make_shared<const nlohmann::ordered_json>(
+                                  TranslationFallback::withFallback(table, *english)));
+  }
+  return tables;
+}
+
+int workbookExport(const QString &dir, const QString &path) {
+  const QString error = localization_workbook::exportWorkbook(path, workbookTables(dir));
+  if (!error.isEmpty()) {
+    err() << path << ": " << error << "\n";
+    return 1;
+  }
+  out() << "wrote " << path << "\n";
+  return 0;
+}
+
+int workbookImport(const QString &dir, const QString &path, const QString &code, QString target) {
+  // The limit of the status bar's import.
+  constexpr qint64 kMaxWorkbookBytes = qint64(64) << 20;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxWorkbookBytes) {
+    err() << path << ": cannot be read (missing, unreadable or larger than 64 MiB)\n";
+    return 1;
+  }
+  xlsx_reader::Workbook book;
+  try {
+    book = xlsx_reader::read(file.readAll());
+  } catch (const xlsx_reader::ReadError &e) {
+    err() << path << ": not a readable .xlsx workbook: " << e.what() << "\n";
+    return 1;
+  }
+  if (const QString refusal = localization_workbook::refusalOf(book); !refusal.isEmpty()) {
+    err() << path << ": " << refusal << "\n";
+    return 1;
+  }
+  const QStringList entries = localization_workbook::entriesOf(localization_workbook::sheetNamesOf(book));
+  const int entry = int(entries.indexOf(code.toUpper()));
+  if (entry < 0) {
+    err() << path << ": no sheet for " << code << " (the workbook has " << entries.join(QStringLiteral(", "))
+          << ")\n";
+    return 1;
+  }
+  const auto english = i18n::parseLanguageTable(readFile(QDir(dir).filePath(QStringLiteral("en.json"))));
+  const localization_workbook::ImportedTable table = localization_workbook::importSheet(book, entry, english);
+  if (table.entries == 0) {
+    err() << path << ": the sheet of " << code << " has no text to import\n";
+    return 1;
+  }
+  if (target.isEmpty()) {
+    target = QFileInfo(path).dir().filePath(code.toLower() + QStringLiteral(".json"));
+  }
+  QSaveFile saved(target);
+  if (!saved.open(QIODevice::WriteOnly) || saved.write(table.bytes) != table.bytes.size() ||
+      !saved.commit()) {
+    err() << target << ": could not be written: " << saved.errorString() << "\n";
+    return 1;
+  }
+  out() << "wrote " << table.entries << " texts of " << table.code << " to " << target << "\n";
+  if (table.emptySkipped > 0) {
+    out() << table.emptySkipped << " empty translations left out (English shows there)\n";
+  }
+  return 0;
+}
+
 int usage() {
-  err() << "usage: i18n_tables [--dir DIR] check | format | skeleton LANG | consistency LANG | traditional\n";
+  err() << "usage: i18n_tables [--dir DIR] check | format | skeleton LANG | consistency LANG | traditional\n"
+           "       i18n_tables [--dir DIR] workbook-export FILE.xlsx | workbook-import FILE.xlsx LANG "
+           "[OUT.json]\n";
   return 2;
 }
 
@@ -205,6 +290,13 @@ int main(int argc, char **argv) {
     }
     if (command == QLatin1String("traditional") && args.size() == 1) {
       return i18n_tables::traditional(dir);
+    }
+    if (command == QLatin1String("workbook-export") && args.size() == 2) {
+      return i18n_tables::workbookExport(dir, args.at(1));
+    }
+    if (command == QLatin1String("workbook-import") && (args.size() == 3 || args.size() == 4) &&
+        i18n_tables::kCodes.contains(args.at(2))) {
+      return i18n_tables::workbookImport(dir, args.at(1), args.at(2), args.value(3));
     }
     if (args.size() == 2 && i18n_tables::kCodes.contains(code)) {
       if (command == QLatin1String("skeleton")) {

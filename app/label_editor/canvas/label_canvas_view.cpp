@@ -1,5 +1,8 @@
 #include "label_editor/canvas/label_canvas_view.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+
 #include "label_editor/canvas/element_item.h"
 #include "label_editor/canvas/element_view_factory.h"
 #include "label_editor/editor/label_editor_controller.h"
@@ -243,6 +246,29 @@ void LabelCanvasView::resizeEvent(QResizeEvent *event) {
   QGraphicsView::resizeEvent(event);
   if (_driven)
     applyTransform();
+}
+
+void LabelCanvasView::keyPressEvent(QKeyEvent *event) {
+  // The design area moves the canvas through its transform: the view's own scrolling
+  // by the arrow and page keys would shift the canvas under the rulers and the pointer.
+  if (_driven) {
+    switch (event->key()) {
+      case Qt::Key_Left:
+      case Qt::Key_Right:
+      case Qt::Key_Up:
+      case Qt::Key_Down:
+      case Qt::Key_PageUp:
+      case Qt::Key_PageDown:
+      case Qt::Key_Home:
+      case Qt::Key_End:
+        if (scene() && isInteractive())
+          QCoreApplication::sendEvent(scene(), event);
+        return;
+      default:
+        break;
+    }
+  }
+  QGraphicsView::keyPressEvent(event);
 }
 
 void LabelCanvasView::syncElements() {

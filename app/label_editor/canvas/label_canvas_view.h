@@ -142,6 +142,7 @@ class LabelCanvasView : public QGraphicsView {
  protected:
   void paintEvent(QPaintEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
   void drawBackground(QPainter *painter, const QRectF &rect) override;
   void drawForeground(QPainter *painter, const QRectF &rect) override;
   void drawItems(QPainter *painter, int numItems, QGraphicsItem *items[],

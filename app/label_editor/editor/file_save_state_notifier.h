@@ -14,9 +14,18 @@ class FileSaveStateNotifier : public QObject {
   using QObject::QObject;
 
   const std::optional<QString> &stateText() const { return _stateText; }
+  // The language-table key the text was made from; none for a text as it stands.
+  const std::optional<QString> &stateKey() const { return _stateKey; }
   // Stores the text (none clears it) and notifies.
   void set(const std::optional<QString> &text) {
     _stateText = text;
+    _stateKey.reset();
+    emit changed();
+  }
+  // Stores the state by its key with its text in the current language, and notifies.
+  void setKey(const QString &key, const QString &text) {
+    _stateText = text;
+    _stateKey = key;
     emit changed();
   }
 
@@ -25,4 +34,5 @@ class FileSaveStateNotifier : public QObject {
 
  private:
   std::optional<QString> _stateText;
+  std::optional<QString> _stateKey;
 };

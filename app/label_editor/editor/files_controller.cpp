@@ -236,7 +236,7 @@ void FilesController::_afterOpened(const QString &path) {
   startWatchdogTimer();
   addToRecentFiles(path);
   _editor->markDocumentSaved();
-  _editor->setFileSaveState(i18n::tr(isReadOnly ? QStringLiteral("readOnlyFile") : QStringLiteral("saved")));
+  _editor->setFileSaveStateKey(isReadOnly ? QStringLiteral("readOnlyFile") : QStringLiteral("saved"));
 }
 
 QCoro::Task<bool> FilesController::_loadIntoNewTab(QString path, bool currentBeforeLoad) {
@@ -370,7 +370,7 @@ QCoro::Task<bool> FilesController::_writeDocument(std::shared_ptr<FileOperationT
 void FilesController::_finishSave(const QString &path, const std::shared_ptr<FileOperationTips> &tips) {
   _editor->tabManager()->updateActiveTabFile(path);
   _editor->markDocumentSaved();
-  _editor->setFileSaveState(i18n::tr(QStringLiteral("saved")));
+  _editor->setFileSaveStateKey(QStringLiteral("saved"));
   if (tips)
     tips->operationDone(true);
 }
@@ -444,7 +444,7 @@ QCoro::Task<void> FilesController::autoSaveTick() {
     co_await std::move(save);
     if (self) {
       _editor->markDocumentSaved();
-      _editor->setFileSaveState(i18n::tr(QStringLiteral("saved")));
+      _editor->setFileSaveStateKey(QStringLiteral("saved"));
     }
   } catch (const std::exception &error) {
     if (self) {

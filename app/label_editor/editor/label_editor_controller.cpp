@@ -117,6 +117,14 @@ void LabelEditorController::setFileSaveState(const QString &text) {
   emit fileSaveStateChanged(text);
 }
 
+void LabelEditorController::setFileSaveStateKey(const QString &key) {
+  const QString text = i18n::tr(key);
+  if (_fileSaveStateNotifier.stateKey() == key && _fileSaveStateNotifier.stateText() == text)
+    return;
+  _fileSaveStateNotifier.setKey(key, text);
+  emit fileSaveStateChanged(text);
+}
+
 void LabelEditorController::markDocumentDirty() {
   if (!_isInitialized || _computerFiles.isLoadingFile || _computerFiles.restoreDepth != 0)
     return;
@@ -130,7 +138,7 @@ void LabelEditorController::markDocumentDirty() {
 void LabelEditorController::markDocumentEdited() {
   if (!_isInitialized || _computerFiles.isLoadingFile || _computerFiles.restoreDepth != 0)
     return;
-  setFileSaveState(i18n::tr(QStringLiteral("changeUnsaved")));
+  setFileSaveStateKey(QStringLiteral("changeUnsaved"));
   markDocumentDirty();
 }
 

@@ -276,6 +276,9 @@ class LabelEditorController : public QObject {
   // The save-state text (empty for none).
   QString fileSaveState() const { return _fileSaveStateNotifier.stateText().value_or(QString()); }
   void setFileSaveState(const QString &text);
+  // The state by its language-table key ("saved", "changeUnsaved", "readOnlyFile"): its
+  // text follows a change of language.
+  void setFileSaveStateKey(const QString &key);
   bool isDocumentDirty() const { return _documentDirty; }
   // Marks the active tab unsaved, unless the editor is still being built, a file is
   // loading or a tab is being restored.

@@ -50,6 +50,9 @@ void LabelEditorController::updateCurrentWidgetsPositions() {
 
 void LabelEditorController::updateWidgetNames() {
   _widgetManager.updateWidgetNames();
+  // Run after a change of language: the save state is shown in the new one.
+  if (const std::optional<QString> key = _fileSaveStateNotifier.stateKey())
+    setFileSaveStateKey(*key);
 }
 
 void LabelEditorController::groupWidgets() {

@@ -286,12 +286,15 @@ QCoro::Task<void> TabManager::_restoreSnapshot(QString tabId, int generation) {
       // its file, or never saved (no text).
       QString state;
       if (files->isReadOnly)
-        state = i18n::tr(QStringLiteral("readOnlyFile"));
+        state = QStringLiteral("readOnlyFile");
       else if (tab && tab->hasUnsavedChanges)
-        state = i18n::tr(QStringLiteral("changeUnsaved"));
+        state = QStringLiteral("changeUnsaved");
       else if (file)
-        state = i18n::tr(QStringLiteral("saved"));
-      editor->setFileSaveState(state);
+        state = QStringLiteral("saved");
+      if (state.isEmpty())
+        editor->setFileSaveState(QString());
+      else
+        editor->setFileSaveStateKey(state);
     }
   } catch (...) {
     failure = std::current_exception();

@@ -29,7 +29,7 @@ void UndoRedoController::addUndoItem(UndoEntry entry) {
   _redoList.clear();
   _undoList.prepend(std::move(entry));
   if (_editor) {
-    _editor->setFileSaveState(i18n::tr(QStringLiteral("changeUnsaved")));
+    _editor->setFileSaveStateKey(QStringLiteral("changeUnsaved"));
     _editor->markDocumentDirty();
   }
 }

@@ -3,14 +3,50 @@
 #include "label_editor/models/data_link/excel_link_information.h"
 
 #include <qcoro/qcorofuture.h>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
 #include <QTimeZone>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <stdexcept>
+
+namespace excel_work {
+
+bool onInterfaceThread() {
+  const QCoreApplication *app = QCoreApplication::instance();
+  return app && QThread::currentThread() == app->thread();
+}
+
+std::atomic<int> &parses() {
+  static std::atomic<int> count{0};
+  return count;
+}
+
+std::atomic<int> &sheetFrees() {
+  static std::atomic<int> count{0};
+  return count;
+}
+
+ExcelInterfaceThreadWork interfaceThreadWork() {
+  return {parses().load(), sheetFrees().load()};
+}
+
+void resetInterfaceThreadWork() {
+  parses() = 0;
+  sheetFrees() = 0;
+}
+
+void noteParse() {
+  if (onInterfaceThread())
+    parses().fetch_add(1, std::memory_order_relaxed);
+}
+
+}  // namespace excel_work
 
 const QStringList *ExcelSheetColumns::column(const QString &key) const {
   const auto it = byKey.constFind(key);
@@ -26,6 +62,11 @@ void ExcelSheetColumns::insert(const QString &key, QStringList texts) {
 const ExcelSheetColumns *ExcelSheetsData::sheet(const QString &name) const {
   const auto it = byName.constFind(name);
   return it == byName.constEnd() ? nullptr : &*it;
+}
+
+ExcelSheetsData::~ExcelSheetsData() {
+  if (!byName.isEmpty() && byName.isDetached() && excel_work::onInterfaceThread())
+    excel_work::sheetFrees().fetch_add(1, std::memory_order_relaxed);
 }
 
 void ExcelSheetsData::insert(const QString &name, ExcelSheetColumns columns) {
@@ -207,8 +248,14 @@ void ExcelRepository::set(const QString &path, ExcelCacheEntry data) {
 }
 
 void ExcelRepository::setByKey(const QString &key, ExcelCacheEntry data) {
-  if (data)
-    _entries.insert(key, std::move(data));
+  if (!data)
+    return;
+  ExcelCacheEntry previous = _entries.take(key);
+  _entries.insert(key, std::move(data));
+  // A large workbook's cells take a tenth of a second to free: the entry a relink
+  // replaces goes on a worker when nobody else holds it.
+  if (previous && previous.use_count() == 1)
+    static_cast<void>(QtConcurrent::run([held = std::move(previous)]() mutable { held.reset(); }));
 }
 
 std::vector<ExcelCacheEntry> ExcelRepository::cachedFiles() const {
@@ -234,17 +281,20 @@ QCoro::Task<ExcelCacheEntry> ExcelRepository::loadAndCache(QString path) {
   const std::weak_ptr<int> alive = _lifetime;
   QVariantMap args;
   args.insert(QStringLiteral("filePath"), path);
-  // Only the path goes to the worker and only plain values come back.
-  QFuture<ExcelParseResult> future = QtConcurrent::run([args] {
+  // Only the path goes to the worker and only plain values come back. They come in a
+  // holder that is emptied here: the awaited future's own copy is dropped on this
+  // thread after a turn of the event loop, and it must not be the last owner of a
+  // workbook's cells then.
+  QFuture<std::shared_ptr<ExcelParseResult>> future = QtConcurrent::run([args] {
+    auto result = std::make_shared<ExcelParseResult>();
     try {
-      return parseExcelFile(args);
+      *result = parseExcelFile(args);
     } catch (const std::exception &error) {
-      ExcelParseResult failed;
-      failed.error = QString::fromUtf8(error.what());
-      return failed;
+      result->error = QString::fromUtf8(error.what());
     }
+    return result;
   });
-  ExcelParseResult parsed = co_await std::move(future);
+  ExcelParseResult parsed = std::move(*co_await std::move(future));
   if (parsed.error)
     throw std::runtime_error(parsed.error->toStdString());
   auto data = std::make_shared<ExcelCacheData>();

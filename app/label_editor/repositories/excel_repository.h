@@ -28,6 +28,13 @@ struct ExcelSheetsData {
   QStringList names;
   QHash<QString, ExcelSheetColumns> byName;
 
+  ExcelSheetsData() = default;
+  ExcelSheetsData(const ExcelSheetsData &) = default;
+  ExcelSheetsData(ExcelSheetsData &&) = default;
+  ExcelSheetsData &operator=(const ExcelSheetsData &) = default;
+  ExcelSheetsData &operator=(ExcelSheetsData &&) = default;
+  ~ExcelSheetsData();
+
   bool isEmpty() const { return names.isEmpty(); }
   const ExcelSheetColumns *sheet(const QString &name) const;
   void insert(const QString &name, ExcelSheetColumns columns);
@@ -59,6 +66,20 @@ struct ExcelCacheData {
 };
 
 using ExcelCacheEntry = std::shared_ptr<const ExcelCacheData>;
+
+// The workbook work done on the interface thread: parses, and sheets whose last owner
+// ended there (their cells freed). A relink must leave both to workers: a large
+// workbook takes a tenth of a second to free, which the user feels as a freeze.
+struct ExcelInterfaceThreadWork {
+  int parses = 0;
+  int sheetFrees = 0;
+};
+namespace excel_work {
+ExcelInterfaceThreadWork interfaceThreadWork();
+void resetInterfaceThreadWork();
+// Counts a parse when it runs on the interface thread.
+void noteParse();
+}  // namespace excel_work
 
 // The parsed workbooks of one document by key: the file's base name without folder
 // and extension, so parts.xlsx in any folder shares one entry.

@@ -2,9 +2,13 @@
 
 #include "shell/widgets/ui_style.h"
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr QRgb checkboxLight = 0xFFE6E6E6;
@@ -19,7 +23,10 @@ CheckboxRow::CheckboxRow(QString caption, bool value, std::function<void(bool)> 
       _value(value),
       _onChanged(std::move(onChanged)),
       _enabled(enabled) {
-  setFixedSize(qRound(width), qRound(height));
+  // Never narrower than its caption: a longer translation ("Zamknout polohu") stays whole.
+  const qreal captionWidth =
+      BoxLeft + BoxSize + CaptionGap + QFontMetricsF(ui_widgets::uiFont(12, 500)).horizontalAdvance(_caption);
+  setFixedSize(int(std::ceil(std::max(width, captionWidth))), qRound(height));
   setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 

@@ -92,6 +92,15 @@ void KeyEvents::clearHeldKeys() {
   heldKeyMap().clear();
 }
 
+void KeyEvents::forgetHeldActionKeys() {
+  QMap<quint64, int> &keys = heldKeyMap();
+  for (auto it = keys.begin(); it != keys.end();)
+    if (_isNonActionKey(it.value()))
+      ++it;
+    else
+      it = keys.erase(it);
+}
+
 KeyEvents::HeldKeys KeyEvents::heldKeys() {
   HeldKeys keys = heldKeyMap().values();
   std::sort(keys.begin(), keys.end());

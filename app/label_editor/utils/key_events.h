@@ -44,6 +44,9 @@ class KeyEvents {
   // The tracked keyboard.
   static void trackKeyEvent(const QKeyEvent &event);
   static void clearHeldKeys();
+  // Forgets the held keys other than the modifiers (a click: a key whose release this
+  // program never saw must not block the shortcuts after it).
+  static void forgetHeldActionKeys();
   static HeldKeys heldKeys();
 
   // How the Widgets side answers isTextInputFocused (installed by the canvas; without

@@ -3,6 +3,7 @@
 // same drivers a bounded number of rounds. ZANTOR_FUZZ_SEEDS=folder writes the
 // driver's own seeds there and ends, to start a corpus.
 #include "core/sdk_log.h"
+#include "fuzz_start_folder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -83,7 +84,13 @@ LabelEditorController &fuzzEditor() {
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("ZANTOR_AES_CHANNEL_KEY", "fuzz-channel-key");
+  // The seed and corpus folders given relative are meant from where the run started.
+  // (The line is replaced before the application keeps a reference to it.)
+  const QString started = QDir::currentPath();
+  decoder_fuzz::anchorCommandLine(argc, argv, started);
   static QApplication app(*argc, *argv);
+  const QString seedsFolder =
+      decoder_fuzz::anchoredPath(QString::fromLocal8Bit(qgetenv("ZANTOR_FUZZ_SEEDS")), started);
   // Whatever the readers write (logs, copies) goes to a scratch folder.
   static QTemporaryDir scratch;
   QDir::setCurrent(scratch.path());
@@ -92,12 +99,11 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
 #if defined(FUZZ_NEEDS_EDITOR)
   static core::ScopedClock scoped(fuzzClock());
 #endif
-  const QByteArray seedsFolder = qgetenv("ZANTOR_FUZZ_SEEDS");
   if (!seedsFolder.isEmpty()) {
-    QDir().mkpath(QString::fromLocal8Bit(seedsFolder));
+    QDir().mkpath(seedsFolder);
     int n = 0;
     for (const QByteArray &seed : FUZZ_SEEDS()) {
-      QFile file(QDir(QString::fromLocal8Bit(seedsFolder)).filePath(QStringLiteral("seed-%1").arg(++n)));
+      QFile file(QDir(seedsFolder).filePath(QStringLiteral("seed-%1").arg(++n)));
       if (file.open(QIODevice::WriteOnly))
         file.write(seed);
     }

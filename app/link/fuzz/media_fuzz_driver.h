@@ -82,8 +82,8 @@ inline void pdfPages(const QByteArray &input) {
   try {
     document = finishPdfTask(renderer.open(pdfFuzzPath()));
   } catch (const MediaPdfError &error) {
-    // The program refuses such a file with a message; the library is then stuck in
-    // it for good, so the run cannot go on: reported as a finding.
+    // The program refuses such a file with a message once its time limit passes and
+    // ends the reader the library loops in: a file worth a look, reported as a finding.
     if (error.kind() == QStringLiteral("Timeout")) {
       throw std::runtime_error(std::string("PDF load did not end: ") + error.what());
     }

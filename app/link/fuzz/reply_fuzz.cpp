@@ -3,6 +3,8 @@
 // part of the link tests.
 #include "reply_fuzz_driver.h"
 
+#include "fuzz_start_folder.h"
+
 #include "core/sdk_log.h"
 
 #include <QCoreApplication>
@@ -15,6 +17,9 @@
 #include <memory>
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
+  // The corpus folders given relative are meant from where the run started (replaced
+  // before the application keeps a reference to the line).
+  decoder_fuzz::anchorCommandLine(argc, argv, QDir::currentPath());
   static QCoreApplication app(*argc, *argv);
   // Files the readers write (logs, the camera image copy) go to a scratch folder.
   static QTemporaryDir scratch;

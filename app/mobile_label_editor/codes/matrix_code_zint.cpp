@@ -1,45 +1,27 @@
 #include "mobile_label_editor/codes/matrix_code_zint.h"
 
 #include "core/sdk_log.h"
+#include "zint/barcode_generation_service.h"
 #include "zint/zint_api.h"
 
 #include <exception>
 #include <optional>
 
-namespace {
-// Disposes the native symbol however the run ends.
-struct MatrixSymbolGuard {
-  zint::Barcode &symbol;
-  ~MatrixSymbolGuard() { symbol.dispose(); }
-};
-}  // namespace
-
 namespace matrix_code_zint {
 
 std::optional<zint::BarcodeResult> run(const MatrixCodeZintSettings &settings, const QString &data) {
   try {
-    zint::Barcode symbol;
-    const MatrixSymbolGuard guard{symbol};
-    symbol.setBarcode(settings.symbology);
-    if (settings.option1) {
-      symbol.setOption1(*settings.option1);
-    }
-    if (settings.option2) {
-      symbol.setOption2(*settings.option2);
-    }
-    if (settings.option3) {
-      symbol.setOption3(*settings.option3);
-    }
-    if (settings.inputMode) {
-      symbol.setInputMode(*settings.inputMode);
-    }
-    if (settings.height) {
-      symbol.setHeight(*settings.height);
-    }
-    if (settings.scale) {
-      symbol.setScale(*settings.scale);
-    }
-    return symbol.encodeAndBufferVector(data);
+    ZintRequest request;
+    request.symbology = settings.symbology;
+    request.data = data;
+    request.option1 = settings.option1;
+    request.option2 = settings.option2;
+    request.option3 = settings.option3;
+    request.inputMode = settings.inputMode;
+    request.height = settings.height;
+    request.scale = settings.scale;
+    // Through the service, which adapts the request to the installed zint, as the print does.
+    return BarcodeGenerationService::instance().generate(request);
   } catch (const std::exception &e) {
     sdk_func::debug(QStringLiteral("2D code encoding failed: ") + QString::fromUtf8(e.what()));
   } catch (...) {

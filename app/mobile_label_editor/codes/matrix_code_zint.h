@@ -10,8 +10,7 @@ struct VectorOutput;
 struct BarcodeResult;
 }  // namespace zint
 
-// The settings of one zint run for a 2D code, applied in the order they are listed;
-// an absent value leaves zint's default.
+// The settings of one zint run for a 2D code; an absent value leaves zint's default.
 struct MatrixCodeZintSettings {
   int symbology = 0;
   std::optional<int> option1;

@@ -14,15 +14,8 @@ bool sameEncoding(const MobileBarcodeZintSettings &a, const MobileBarcodeZintSet
 }
 
 std::optional<MobileBarcodeGeometry> resolveMobileBarcodeGeometry(const MobileBarcodeZintSettings &spec) {
-  ZintRequest request;
-  request.symbology = spec.symbology;
-  request.data = spec.data;
+  ZintRequest request = spec.request();
   request.showText = true;
-  request.inputMode = spec.inputMode;
-  request.option2 = spec.option2;
-  request.outputOptions = spec.outputOptions;
-  request.borderWidth = spec.borderWidth;
-  request.guardDescent = spec.guardDescent;
   try {
     const zint::BarcodeResult result = BarcodeGenerationService::instance().generate(request);
     if (!result.success || !result.vectorOutput || result.width <= 0) {

@@ -2,6 +2,7 @@
 
 #include "mobile_label_editor/codes/mobile_barcode_type_name.h"
 #include "mobile_label_editor/mobile_shape.h"
+#include "zint/zint_request.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -28,6 +29,19 @@ QString MobileBarcodeZintSettings::dump() const {
       .arg(data, showText ? QStringLiteral("true") : QStringLiteral("false"), optionalText(inputMode),
            optionalText(option2), optionalText(outputOptions), optionalText(borderWidth),
            guardDescent ? QString::number(*guardDescent, 'f', 1) : QStringLiteral("-"));
+}
+
+ZintRequest MobileBarcodeZintSettings::request() const {
+  ZintRequest request;
+  request.symbology = symbology;
+  request.data = data;
+  request.showText = showText;
+  request.inputMode = inputMode;
+  request.option2 = option2;
+  request.outputOptions = outputOptions;
+  request.borderWidth = borderWidth;
+  request.guardDescent = guardDescent;
+  return request;
 }
 
 MobileBarcodeArgumentError::MobileBarcodeArgumentError(QString name, QString message, QString invalidValue)

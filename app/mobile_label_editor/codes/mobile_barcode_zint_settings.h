@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 class MobileShape;
+struct ZintRequest;
 
 // What the zint encoder is asked for to draw one phone linear barcode: the editor's
 // geometry and the canvas build it from the same shape so both encode alike. An absent
@@ -22,6 +23,8 @@ struct MobileBarcodeZintSettings {
 
   // One line naming every field, for tests and logs.
   QString dump() const;
+  // The request the generation service encodes (which adapts it to the installed zint).
+  ZintRequest request() const;
 };
 
 // The per-symbology options of a shape, from which its zint symbol settings are built.

@@ -27,9 +27,13 @@ struct LabelDraftRecord {
   bool hasEverHadMeaningfulContent = false;
   // Full path of the thumbnail PNG.
   std::optional<QString> thumbPath;
-  // Set by the restore only: the draft's file exists but could not be read, so it is
-  // never written over in this run.
+  // Set by the restore only: the draft's file exists but could not be read. The file is
+  // set aside under a new name first; only when that failed is it never written over in
+  // this run.
   bool contentReadFailed = false;
+  // Where the unreadable file now lies (file + ".corrupt." + milliseconds): the draft
+  // is then written as any other.
+  std::optional<QString> setAsidePath;
 
   // The label format's "labelWidth" / "labelHeight" in millimetres; none without a label format or key.
   std::optional<double> width() const;

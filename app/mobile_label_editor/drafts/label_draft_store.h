@@ -114,6 +114,9 @@ class InMemoryLabelDraftStore : public QObject {
   QCoro::Task<> whenRestored();
   // False in conservative mode: stray files on disk are kept for the rest of the run.
   bool isRestoreComplete() const { return _restoreComplete; }
+  // True once after a restore that found the index unreadable and set it aside (the
+  // drafts whose files are intact are listed all the same): the list tells the user.
+  bool takeIndexSetAsideNotice();
 
   static bool _isSafeDraftId(const QString &id);
   // Not empty, and neither "/", "\" nor "..": a name inside its media folder.
@@ -155,6 +158,13 @@ class InMemoryLabelDraftStore : public QObject {
   QCoro::Task<> _restoreFromDisk();
   QCoro::Task<> _restoreIndex();
   void _quarantineCorruptIndex(const QString &path);
+  // The drafts whose files are intact, found without an index (it was unreadable).
+  QCoro::Task<> _restoreUnindexedDrafts();
+  // Renames an unreadable draft file, and the media folders its snapshots name, out of
+  // the way; the new path, or none when the file could not be moved.
+  std::optional<QString> _setAsideUnreadableDraft(const QString &id, const QString &file);
+  struct DraftFileContents;
+  QCoro::Task<DraftFileContents> _readDraftFile(QString id, QString file);
   void _evaluateRestoreCompleteness();
   QCoro::Task<Snapshot> _hydrateContentMedia(QString key, Snapshot snapshot);
   // The media half (label_draft_store_media.cpp); run on workers. Values kept inline
@@ -195,6 +205,7 @@ class InMemoryLabelDraftStore : public QObject {
   bool _restoreStarted = false;
   bool _restoreFinished = false;
   bool _restoreComplete = true;
+  bool _indexSetAsideNotice = false;
   core::Completion _restoreCompleter;
   // Where the restore inserts its next record.
   std::size_t _restoredCount = 0;

@@ -38,7 +38,8 @@ struct InMemoryLabelDraftStore::DraftPersistenceSnapshot {
   std::optional<QString> thumbPath;
   bool hasEnteredContentEditor = false;
   bool hasEverHadMeaningfulContent = false;
-  bool contentReadFailed = false;
+  // The file could not be read and still lies where the draft would be written.
+  bool fileKept = false;
   Snapshot spec;
   Snapshot content;
   Snapshot recoveryContent;
@@ -81,7 +82,8 @@ std::vector<InMemoryLabelDraftStore::DraftPersistenceSnapshot> InMemoryLabelDraf
   for (const auto &record : _drafts) {
     copies.push_back({record->id, record->name, record->updatedAt, record->thumbPath,
                       record->hasEnteredContentEditor, record->hasEverHadMeaningfulContent,
-                      record->contentReadFailed, record->spec, record->content, record->recoveryContent});
+                      record->contentReadFailed && !record->setAsidePath, record->spec, record->content,
+                      record->recoveryContent});
   }
   return copies;
 }
@@ -192,10 +194,15 @@ InMemoryLabelDraftStore::FlushResult InMemoryLabelDraftStore::writeDraftFiles(
     LabelDraftFileSystem &files, const QString &folder, const QString &indexPath,
     const std::vector<DraftPersistenceSnapshot> &copies, const QByteArray &indexBytes) {
   FlushResult outcome;
+  QStringList unsaved;
   try {
     for (const auto &copy : copies) {
-      // A draft whose file could not be read keeps that file as it is.
-      if (!_isSafeDraftId(copy.id) || copy.contentReadFailed) {
+      // A draft whose file could not be read, and could not be set aside, keeps that file
+      // as it is; what the user put into it meanwhile cannot be written.
+      if (copy.fileKept && (copy.spec || copy.content || copy.recoveryContent)) {
+        unsaved.push_back(copy.id);
+      }
+      if (!_isSafeDraftId(copy.id) || copy.fileKept) {
         continue;
       }
       Json file = Json::object();
@@ -226,6 +233,11 @@ InMemoryLabelDraftStore::FlushResult InMemoryLabelDraftStore::writeDraftFiles(
     label_draft_file_system::writeAtomically(files, indexPath, indexBytes);
   } catch (...) {
     outcome.error = core::exceptionText(std::current_exception());
+    return outcome;
+  }
+  if (!unsaved.isEmpty()) {
+    outcome.error = QStringLiteral("the file of draft ") + unsaved.join(QStringLiteral(", ")) +
+                    QStringLiteral(" could not be read and is kept as it is: its new edits are not saved");
   }
   return outcome;
 }

@@ -19,6 +19,8 @@
 #include <QPointer>
 #include <QtConcurrent/QtConcurrent>
 
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -116,6 +118,45 @@ QCoro::Task<InMemoryLabelDraftStore::Snapshot> InMemoryLabelDraftStore::_hydrate
   co_return co_await hydrating;
 }
 
+// What a draft file held, its snapshots normalised and hydrated.
+struct InMemoryLabelDraftStore::DraftFileContents {
+  bool exists = false;
+  bool readFailed = false;
+  Json payload = Json::object();
+  std::optional<Json> spec;
+  Snapshot content;
+  Snapshot recovery;
+};
+
+QCoro::Task<InMemoryLabelDraftStore::DraftFileContents> InMemoryLabelDraftStore::_readDraftFile(
+    QString id, QString file) {
+  DraftFileContents read;
+  if (_files->exists(file)) {
+    read.exists = true;
+    try {
+      Json decoded = SerializationManager::decodeLabelJson(_files->readAll(file).toStdString());
+      if (decoded.is_object()) {
+        read.payload = RfidPasswordCodec::decryptTree(std::move(decoded));
+      } else {
+        read.readFailed = true;
+      }
+    } catch (...) {
+      read.readFailed = true;
+    }
+  }
+  read.spec = _normalizedSnapshot(restoreMember(&read.payload, "spec"));
+  if (auto normalized = _normalizedSnapshot(restoreMember(&read.payload, "content"))) {
+    auto hydrating = _hydrateContentMedia(id, std::make_shared<const Json>(std::move(*normalized)));
+    read.content = co_await hydrating;
+  }
+  if (auto normalized = _normalizedSnapshot(restoreMember(&read.payload, "recoveryContent"))) {
+    auto hydrating = _hydrateContentMedia(QStringLiteral("recovery_") + id,
+                                          std::make_shared<const Json>(std::move(*normalized)));
+    read.recovery = co_await hydrating;
+  }
+  co_return read;
+}
+
 QCoro::Task<> InMemoryLabelDraftStore::_restoreFromDisk() {
   if (_restoreFinished) {
     co_return;
@@ -162,10 +203,14 @@ QCoro::Task<> InMemoryLabelDraftStore::_restoreIndex() {
     co_return;
   }
   Json index;
+  std::optional<QString> decodeError;
   try {
     index = SerializationManager::decodeLabelJson(raw.toStdString());
   } catch (...) {
-    const QString error = core::exceptionText(std::current_exception());
+    decodeError = core::exceptionText(std::current_exception());
+  }
+  if (decodeError) {
+    const QString error = *decodeError;
     setLastPersistError(error);
     Logger::error(
         QStringLiteral(
@@ -173,6 +218,8 @@ QCoro::Task<> InMemoryLabelDraftStore::_restoreIndex() {
             "草稿索引解析失败，已隔离留证并放弃本次还原；用户会看到空列表但草稿文件仍在磁盘上。path=") +
         indexPath + QStringLiteral(", 错误=") + error);
     _quarantineCorruptIndex(indexPath);
+    auto finding = _restoreUnindexedDrafts();
+    co_await finding;
     co_return;
   }
   if (!index.is_object()) {
@@ -180,6 +227,8 @@ QCoro::Task<> InMemoryLabelDraftStore::_restoreIndex() {
                   QString::fromUtf8(index.type_name()) +
                   QStringLiteral("），已隔离留证并放弃本次还原。path=") + indexPath);
     _quarantineCorruptIndex(indexPath);
+    auto finding = _restoreUnindexedDrafts();
+    co_await finding;
     co_return;
   }
 
@@ -200,37 +249,17 @@ QCoro::Task<> InMemoryLabelDraftStore::_restoreIndex() {
       continue;
     }
 
-    Json payload = Json::object();
-    bool readFailed = false;
     const QString file = folder + QLatin1Char('/') + id + QStringLiteral(".json");
-    if (_files->exists(file)) {
-      try {
-        Json decoded = SerializationManager::decodeLabelJson(_files->readAll(file).toStdString());
-        if (decoded.is_object()) {
-          payload = RfidPasswordCodec::decryptTree(std::move(decoded));
-        } else {
-          readFailed = true;
-        }
-      } catch (...) {
-        readFailed = true;
-      }
-    }
-
+    auto reading = _readDraftFile(id, file);
+    const DraftFileContents read = co_await reading;
+    const bool readFailed = read.readFailed;
+    const Json &payload = read.payload;
     const Json *fileSpec = restoreMember(&payload, "spec");
     const Json *fileContent = restoreMember(&payload, "content");
     const Json *fileRecovery = restoreMember(&payload, "recoveryContent");
-    const auto spec = _normalizedSnapshot(fileSpec);
-    Snapshot content;
-    if (auto normalized = _normalizedSnapshot(fileContent)) {
-      auto hydrating = _hydrateContentMedia(id, std::make_shared<const Json>(std::move(*normalized)));
-      content = co_await hydrating;
-    }
-    Snapshot recovery;
-    if (auto normalized = _normalizedSnapshot(fileRecovery)) {
-      auto hydrating = _hydrateContentMedia(QStringLiteral("recovery_") + id,
-                                            std::make_shared<const Json>(std::move(*normalized)));
-      recovery = co_await hydrating;
-    }
+    const std::optional<Json> &spec = read.spec;
+    const Snapshot content = read.content;
+    const Snapshot recovery = read.recovery;
     if (!self) {
       co_return;
     }
@@ -282,6 +311,10 @@ QCoro::Task<> InMemoryLabelDraftStore::_restoreIndex() {
         MobileDraftContentPolicy::hasMeaningfulContent(content.get()));
     record->thumbPath = thumbPath;
     record->contentReadFailed = readFailed;
+    if (readFailed) {
+      // Kept as it is under a new name, so that what the user edits now is written.
+      record->setAsidePath = _setAsideUnreadableDraft(id, file);
+    }
     _drafts.insert(_drafts.begin() + qsizetype(_restoredCount), std::move(record));
     ++_restoredCount;
     emit draftsChanged();
@@ -308,6 +341,101 @@ void InMemoryLabelDraftStore::_quarantineCorruptIndex(const QString &path) {
     }
   } catch (const LabelDraftFileError &) {
   }
+}
+
+bool InMemoryLabelDraftStore::takeIndexSetAsideNotice() {
+  return std::exchange(_indexSetAsideNotice, false);
+}
+
+std::optional<QString> InMemoryLabelDraftStore::_setAsideUnreadableDraft(const QString &id,
+                                                                         const QString &file) {
+  const QString target = file + QStringLiteral(".corrupt.") + QString::number(core::clock().nowMs());
+  try {
+    _files->rename(file, target);
+  } catch (const LabelDraftFileError &error) {
+    Logger::error(QStringLiteral("[LabelDraftStore/_restoreFromDisk] 草稿文件无法读取且无法改名留证，"
+                                 "本轮不写盘。id=") +
+                  id + QStringLiteral(", 错误=") + QString::fromUtf8(error.what()));
+    return std::nullopt;
+  }
+  // The media its snapshots name go beside it: the next write of the draft would prune
+  // them from the draft's own media folders.
+  const QString media = *_draftsDirPath + QStringLiteral("/media/");
+  for (const QString &key : {id, QStringLiteral("recovery_") + id}) {
+    try {
+      if (_files->kindOf(media + key) == LabelDraftFileSystem::EntryKind::folder) {
+        _files->makePath(target + QStringLiteral(".media"));
+        _files->rename(media + key, target + QStringLiteral(".media/") + key);
+      }
+    } catch (const LabelDraftFileError &error) {
+      Logger::error(QStringLiteral("[LabelDraftStore/_restoreFromDisk] 草稿媒体无法移到留证处。id=") + id +
+                    QStringLiteral(", 错误=") + QString::fromUtf8(error.what()));
+    }
+  }
+  Logger::error(QStringLiteral("[LabelDraftStore/_restoreFromDisk] 草稿文件无法读取，已改名留证，"
+                               "新的编辑照常保存。id=") +
+                id + QStringLiteral(", path=") + target);
+  return target;
+}
+
+QCoro::Task<> InMemoryLabelDraftStore::_restoreUnindexedDrafts() {
+  QPointer<InMemoryLabelDraftStore> self(this);
+  _indexSetAsideNotice = true;
+  // Without an index this restore cannot tell a stray file from a draft: nothing is
+  // cleaned up in this run.
+  _restoreComplete = false;
+  const QString folder = *_draftsDirPath;
+  const QString suffix = QStringLiteral(".json");
+  std::vector<LabelDraftFileSystem::Entry> entries;
+  try {
+    entries = _files->list(folder);
+  } catch (const LabelDraftFileError &) {
+    co_return;
+  }
+  const auto thumbs = _thumbsDir();
+  const QStringList names = thumbs ? LabelDraftThumbnailPath::listFileNames(*_files, *thumbs) : QStringList();
+  for (const auto &entry : entries) {
+    if (entry.kind != LabelDraftFileSystem::EntryKind::file || !entry.name.endsWith(suffix) ||
+        entry.name == QStringLiteral("index.json")) {
+      continue;
+    }
+    const QString id = entry.name.chopped(suffix.size());
+    if (!_isSafeDraftId(id) || draft(id)) {
+      continue;
+    }
+    auto reading = _readDraftFile(id, folder + QLatin1Char('/') + entry.name);
+    const DraftFileContents read = co_await reading;
+    if (!self) {
+      co_return;
+    }
+    // Only intact drafts are listed; the others stay on disk as they are.
+    if (read.readFailed || draft(id)) {
+      continue;
+    }
+    auto record = std::make_shared<LabelDraftRecord>();
+    record->id = id;
+    record->name = labelNameOf(read.spec ? &*read.spec : nullptr);
+    if (record->name.isEmpty()) {
+      record->name = labelNameOf(read.content.get());
+    }
+    record->updatedAt = core::clock().nowUs();
+    record->spec = read.spec ? std::make_shared<const Json>(*read.spec) : nullptr;
+    record->content = read.content;
+    record->recoveryContent = read.recovery;
+    record->hasEnteredContentEditor = read.content || read.recovery;
+    record->hasEverHadMeaningfulContent = MobileDraftContentPolicy::hasMeaningfulContent(read.content.get());
+    if (thumbs) {
+      record->thumbPath = LabelDraftThumbnailPath::resolve(*_files, names, *thumbs, id, std::nullopt);
+    }
+    _drafts.insert(_drafts.begin() + qsizetype(_restoredCount), std::move(record));
+    ++_restoredCount;
+    emit draftsChanged();
+  }
+  Logger::error(
+      QStringLiteral("[LabelDraftStore/_restoreFromDisk] 草稿索引已隔离，按草稿文件列出完好的草稿 ") +
+      QString::number(_restoredCount) + QStringLiteral(" 份，本轮不清理孤儿。"));
+  // A new index lists them.
+  _scheduleFlush();
 }
 
 void InMemoryLabelDraftStore::_evaluateRestoreCompleteness() {
@@ -341,10 +469,14 @@ void InMemoryLabelDraftStore::_evaluateRestoreCompleteness() {
   for (const auto &record : _drafts) {
     if (record->contentReadFailed) {
       _restoreComplete = false;
-      Logger::error(
-          QStringLiteral("[LabelDraftStore/_evaluateRestoreCompleteness] "
-                         "草稿内容读取失败 → 进入保守模式，该草稿本轮不写盘以免覆盖磁盘上的完好数据。id=") +
-          record->id);
+      Logger::error(record->setAsidePath
+                        ? QStringLiteral("[LabelDraftStore/_evaluateRestoreCompleteness] "
+                                         "草稿内容读取失败 → 进入保守模式，原文件已改名留证。id=") +
+                              record->id
+                        : QStringLiteral("[LabelDraftStore/_evaluateRestoreCompleteness] "
+                                         "草稿内容读取失败 → "
+                                         "进入保守模式，该草稿本轮不写盘以免覆盖磁盘上的完好数据。id=") +
+                              record->id);
       return;
     }
   }

@@ -25,8 +25,12 @@ QCoro::Task<QByteArray> MobilePrintPreviewAdapter::renderRotatedBoxPicture(int b
   const bool filled = fill.alpha() > 0;
   const double border = std::max(0.0, borderMm) * dotsPerMm;
   // A box that has no size or nothing to draw prints nothing.
-  if (!(boxW > 0) || !(boxH > 0) || boxW > 65535 || boxH > 65535 || (!filled && !(border > 0)))
+  if (!(boxW > 0) || !(boxH > 0) || (!filled && !(border > 0)))
     co_return QByteArray();
+  // One too large for a picture stops the print, as any picture that cannot be drawn:
+  // the label must not go out without it.
+  if (boxW > 65535 || boxH > 65535)
+    co_return _requireRenderBytes({}, QStringLiteral("MobileShapeType.rect"));
   QImage canvas(boxW, boxH, QImage::Format_RGBA8888);
   QByteArray bytes;
   if (!canvas.isNull()) {

@@ -9,14 +9,16 @@
 #include "label_editor/elements/non_code/unfill_box.h"
 #include "label_editor/elements/rfid/rfid_widget_controller.h"
 #include "label_editor/models/data_link/const_data_link_information.h"
+#include "mobile/phone_notices.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor/mobile_picture_file.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/mobile_text_font_size_policy.h"
 #include "mobile_label_editor/print/mobile_text_print_picture.h"
 
 #include <nlohmann/json.hpp>
 
-#include <QFile>
+#include <QFileInfo>
 
 #include <cmath>
 
@@ -193,18 +195,26 @@ void MobilePrintBuild::convertRect(const std::shared_ptr<MobileShape> &shape, co
 void MobilePrintBuild::convertImage(const std::shared_ptr<MobileShape> &shape, const QString &id) {
   auto element = std::make_shared<MediaWidgetController>(editor, id, QString());
   placeFromShape(*element, *shape);
+  // The document's own picture data is used as it is; a path is read only as a picture
+  // the program keeps or the user picked, never as whatever file a document names.
   QByteArray bytes = shape->imageBytes.value_or(QByteArray());
   if (!shape->imageBytes && shape->imagePath && !shape->imagePath->isEmpty()) {
-    QFile file(*shape->imagePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-      const QString kind = mobile_shape_type::toText(shape->type);
-      Logger::error(QStringLiteral("[MobilePrintAdapter] 读取图片失败: shape=") + kind +
-                    QStringLiteral(", path=") + *shape->imagePath + QStringLiteral(", error=") +
-                    file.errorString() + QStringLiteral("\n"));
-      throw std::runtime_error(
-          QStringLiteral("读取图片失败: %1 (%2)").arg(*shape->imagePath, file.errorString()).toStdString());
+    mobile_picture_file::Read read = mobile_picture_file::readPicture(*shape->imagePath);
+    if (read.bytes) {
+      bytes = std::move(*read.bytes);
+    } else {
+      Logger::error(QStringLiteral("[MobilePrintAdapter] 读取图片失败: shape=") +
+                    mobile_shape_type::toText(shape->type) + QStringLiteral(", path=") + *shape->imagePath +
+                    QStringLiteral(", error=") + read.error + QStringLiteral("\n"));
+      if (!forExport) {
+        // A label never prints without a picture it shows a place for.
+        throw std::runtime_error(
+            QStringLiteral("读取图片失败: %1 (%2)").arg(*shape->imagePath, read.error).toStdString());
+      }
+      // A saved or shared document keeps the element, without picture data.
+      phoneNotices().showError(i18n::tr(QStringLiteral("mobileLabelEditorPictureLeftOut"),
+                                        {{QStringLiteral("name"), QFileInfo(*shape->imagePath).fileName()}}));
     }
-    bytes = file.readAll();
   }
   const int pages = int(shape->pdfPages.size());
   const int page = pages > 0 ? std::clamp(shape->currentPdfPageIndex, 0, pages - 1) : 0;

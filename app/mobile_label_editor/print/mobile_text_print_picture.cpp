@@ -295,16 +295,7 @@ MobileTextPicture mobile_text_print_picture::draw(const MobileTextRenderInput &i
     picture = picture.mirrored(in.mirrorHorizontal, in.mirrorVertical);
   if (picture.isNull())
     throw std::runtime_error("cannot allocate the mirrored text picture");
-  {
-    QPainter painter(&picture);
-    if (!in.reverse) {
-      // The frame every non-reversed text picture carries, on its outermost pixels.
-      painter.setRenderHint(QPainter::Antialiasing, false);
-      painter.setPen(QPen(Qt::black, 1));
-      painter.setBrush(Qt::NoBrush);
-      painter.drawRect(QRect(0, 0, picture.width() - 1, picture.height() - 1));
-    }
-  }
+  // No outline: a printed text looks as the canvas and the preview show it.
 
   const double turned = std::fmod(std::fmod(in.rotation, 360) + 360, 360);
   if (std::isfinite(turned) && turned != 0) {

@@ -2,6 +2,7 @@
 // newest first.
 #include "mobile_label_editor/setup/mobile_label_editor_controller.h"
 
+#include "core/outside_json.h"
 #include "core/preferences.h"
 
 #include <QPointer>
@@ -60,7 +61,7 @@ QCoro::Task<> MobileLabelEditorController::loadRecentLabelSizes() {
     if (text.isEmpty()) {
       co_return;
     }
-    const auto list = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
+    const auto list = core::parseOutsideJson(text.toStdString());
     if (!list.is_array()) {
       co_return;
     }

@@ -71,10 +71,33 @@ QCoro::Task<> MobileEditorAppBar::_handleSave() {
   if (!self) {
     co_return;
   }
-  if (path) {
-    toastSuccess("saveSuccess");
-  } else if (!(controller && controller->lastSaveCancelled)) {
-    toastError("mobileLabelEditorSaveCancelledOrFailed");
+  if (!path) {
+    if (!(controller && controller->lastSaveCancelled)) {
+      toastError("mobileLabelEditorSaveCancelledOrFailed");
+    }
+    co_return;
+  }
+  toastSuccess("saveSuccess");
+  Store &store = Store::instance();
+  if (!editorAlive(controller) || !store.currentDraft()) {
+    co_return;
+  }
+  // What was saved is the draft's saved content too: leaving asks only about what
+  // changes after this.
+  const std::shared_ptr<const Json> content = storeFreshSnapshots(*controller);
+  QCoro::Task<bool> flush = store.flushNow();
+  const bool written = co_await std::move(flush);
+  if (!written || !editorAlive(controller)) {
+    co_return;  // the draft keeps the edit unsaved: leaving still asks
+  }
+  store.commitCurrentDraft();
+  controller->markContentSnapshotCommitted(content);
+  controller->setHasUnsavedChanges(false);
+  QCoro::Task<bool> thumbnail = controller->saveDraftThumbnail();
+  co_await std::move(thumbnail);
+  if (editorAlive(controller)) {
+    QCoro::Task<bool> again = store.flushNow();
+    co_await std::move(again);
   }
 }
 

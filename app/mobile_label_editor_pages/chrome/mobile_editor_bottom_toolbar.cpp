@@ -4,6 +4,7 @@
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor_pages/chrome/mobile_component_list_panel.h"
 #include "mobile_label_editor_pages/chrome/mobile_multi_select_panels.h"
+#include "mobile_label_editor_pages/chrome/tool_row_drag_scroll.h"
 #include "mobile_label_editor_pages/panels/barcode_properties_panel.h"
 #include "mobile_label_editor_pages/panels/image_properties_panel.h"
 #include "mobile_label_editor_pages/panels/mobile_component_properties_panel.h"
@@ -112,6 +113,7 @@ MobileEditorBottomToolbar::MobileEditorBottomToolbar(Controller &controller, QWi
   _rowScroll->setWidgetResizable(true);
   _rowScroll->setFixedHeight(qRound(u.h(73)));
   rowContent->setMinimumWidth(row->sizeHint().width());
+  new ToolRowDragScroll(_rowScroll, QList<QAbstractButton *>(_tools.begin(), _tools.end()));
   column->addWidget(_rowScroll);
   auto *accent = new QWidget;
   accent->setObjectName(QStringLiteral("mobileEditorToolAccentLine"));

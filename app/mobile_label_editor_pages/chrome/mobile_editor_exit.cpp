@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <coroutine>
 
 namespace mobile_editor_app_bar {
@@ -52,6 +53,33 @@ void settleDraftForLeaving(Store &store, const std::shared_ptr<Json> &committed)
   if (!store.deleteCurrentIfUncommitted()) {
     store.deleteCurrentIfNeverSavedMeaningful();
   }
+}
+
+// The committed content as the editor would write it: a draft read back from disk names
+// its pictures' media files beside their data (imageBinaryRef, pdfPageBinaryRefs), which
+// the editor neither reads nor writes. Without them an untouched draft equals itself.
+std::shared_ptr<const Json> withoutMediaReferences(const std::shared_ptr<Json> &committed) {
+  if (!committed || !committed->is_object()) {
+    return committed;
+  }
+  const auto shapes = committed->find("shapes");
+  if (shapes == committed->end() || !shapes->is_array()) {
+    return committed;
+  }
+  const auto named = [](const Json &shape) {
+    return shape.is_object() && (shape.contains("imageBinaryRef") || shape.contains("pdfPageBinaryRefs"));
+  };
+  if (std::none_of(shapes->begin(), shapes->end(), named)) {
+    return committed;
+  }
+  auto copy = std::make_shared<Json>(*committed);
+  for (Json &shape : (*copy)["shapes"]) {
+    if (shape.is_object()) {
+      shape.erase("imageBinaryRef");
+      shape.erase("pdfPageBinaryRefs");
+    }
+  }
+  return copy;
 }
 
 bool draftNeedsThumbnail(const Store &store) {
@@ -200,7 +228,7 @@ QCoro::Task<bool> confirmExitEditor(QPointer<Controller> controller, QWidget *co
   const Json current = controller->createContentSnapshot();
   const std::shared_ptr<Json> committed = controller->committedContentSnapshot();
   if (!MobileDraftSnapshotPolicy::requiresSaveDecision(&current, controller->hasUnsavedChanges(),
-                                                       committed.get())) {
+                                                       withoutMediaReferences(committed).get())) {
     settleDraftForLeaving(store, committed);
     QCoro::Task<Flush> flushing = flushDrafts(store, controller, storeAlive);
     const Flush flushed = co_await std::move(flushing);

@@ -174,6 +174,7 @@ BarcodeDataTab *BarcodePropertiesPanel::dataTab() const {
 void BarcodePropertiesPanel::rebuild() {
   _rebuild.markBuilt();
   auto *column = static_cast<QVBoxLayout *>(layout());
+  const QPointer<QWidget> oldContent = _content;
   for (QPointer<QWidget> *old : {&_header, &_content}) {
     if (*old) {
       column->removeWidget(*old);
@@ -184,6 +185,7 @@ void BarcodePropertiesPanel::rebuild() {
   _header = buildHeader();
   column->insertWidget(0, _header);
   _content = buildContent();
+  panel_content_frame::keepView(oldContent, _content);
   column->insertWidget(1, _content);
 }
 

@@ -287,11 +287,7 @@ void ExcelSourceConfigView::applyRowFilter(const QString &text) {
   apply(copy);
 }
 
-void ExcelSourceConfigView::openFilterSheet() {
-  auto *controller = core::ServiceLocator::instance().tryFind<MobileLabelContentEditorController>();
-  if (!controller) {
-    return;
-  }
+MobileTextSheetOptions ExcelSourceConfigView::filterSheetOptions() {
   MobileTextSheetOptions options;
   options.hint = i18n::tr(QStringLiteral("rowRangeHint"));
   options.initialText = _filterController.text();
@@ -301,7 +297,7 @@ void ExcelSourceConfigView::openFilterSheet() {
       self->applyRowFilter(text);
     }
   };
-  controller->openTextSheet(MobileKeyboardType::text, options);
+  return options;
 }
 
 bool ExcelSourceConfigView::applyResolvedFile(const QString &path,
@@ -602,12 +598,10 @@ QWidget *ExcelSourceConfigView::buildFilterBlock(bool withLabel) {
   params.hint = i18n::tr(QStringLiteral("rowRangeHint"));
   params.controller = &_filterController;
   params.minHeight = kExcelRowHeight;
+  params.sheetController = core::ServiceLocator::instance().tryFind<MobileLabelContentEditorController>();
+  params.sheetKey = QStringLiteral("excelRowFilter");
   const QPointer<ExcelSourceConfigView> self(this);
-  params.onTap = [self] {
-    if (self) {
-      self->openFilterSheet();
-    }
-  };
+  params.sheetOptions = [self] { return self ? self->filterSheetOptions() : MobileTextSheetOptions(); };
   _filter = new LauncherField(params);
   _filter->setObjectName(QStringLiteral("excelRowFilter"));
   column->addWidget(_filter);

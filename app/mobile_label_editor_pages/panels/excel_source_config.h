@@ -13,6 +13,7 @@
 struct ExcelCacheData;
 class LabelEditorDropdown;
 class LauncherField;
+struct MobileTextSheetOptions;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -60,7 +61,8 @@ class ExcelSourceConfigView : public QWidget {
   void chooseSheet(int index);
   void chooseColumn(int index);
   void toggleHeader();
-  void openFilterSheet();
+  // What the row filter's keyboard sheet opens with.
+  MobileTextSheetOptions filterSheetOptions();
 
   int columnCountFor(const MobileExcelLinker &linker, const QString &sheet) const;
   int maxDataRow() const;

@@ -4,6 +4,7 @@
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/mobile_file_picker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor/mobile_picture_file.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor_pages/chrome/mobile_media_crop_dialog.h"
 #include "mobile_label_editor_pages/chrome/mobile_media_pdf_import_dialog.h"
@@ -17,7 +18,6 @@
 
 #include <QBoxLayout>
 #include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QImageReader>
@@ -687,13 +687,7 @@ std::optional<QByteArray> ImagePropertiesPanel::cropSourceBytes() const {
     return *shape->imageBytes;
   }
   if (shape->imagePath && !shape->imagePath->isEmpty()) {
-    QFile file(*shape->imagePath);
-    if (file.open(QIODevice::ReadOnly)) {
-      QByteArray bytes = file.readAll();
-      if (!bytes.isEmpty()) {
-        return bytes;
-      }
-    }
+    return mobile_picture_file::readPicture(*shape->imagePath).bytes;
   }
   return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #include "mobile_label_editor_pages/panels/launcher_field.h"
 
+#include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
 #include "shell/widgets/design_units.h"
 
@@ -23,6 +24,8 @@ LauncherField::LauncherField(LauncherFieldParams params, QWidget *parent)
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   follow();
   applyUnits();
+  // Only a field built anew takes over: the newest field of a key is the one shown.
+  takeOverOpenSheet();
 }
 
 void LauncherField::setParams(LauncherFieldParams params) {
@@ -30,6 +33,27 @@ void LauncherField::setParams(LauncherFieldParams params) {
   follow();
   applyUnits();
   update();
+}
+
+void LauncherField::takeOverOpenSheet() {
+  MobileLabelContentEditorController *controller = _params.sheetController;
+  if (!controller || !_params.sheetOptions || _params.sheetKey.isEmpty() || !controller->isTextSheetOpen() ||
+      controller->textSheetFieldKey != _params.sheetKey) {
+    return;
+  }
+  MobileTextSheetOptions options = _params.sheetOptions();
+  options.fieldKey = _params.sheetKey;
+  controller->rebindTextSheet(options);
+}
+
+void LauncherField::openSheet() {
+  MobileLabelContentEditorController *controller = _params.sheetController;
+  if (!controller) {
+    return;
+  }
+  MobileTextSheetOptions options = _params.sheetOptions();
+  options.fieldKey = _params.sheetKey;
+  controller->openTextSheet(_params.sheetKeyboard, options);
 }
 
 void LauncherField::follow() {
@@ -167,8 +191,11 @@ void LauncherField::mousePressEvent(QMouseEvent *event) {
 void LauncherField::mouseReleaseEvent(QMouseEvent *event) {
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
     auto onTap = _params.onTap;  // the tap may rebuild the panel
+    const bool sheet = bool(_params.sheetOptions);
     panel_callback_guard::run("LauncherField onTap", [&] {
-      if (onTap) {
+      if (sheet) {
+        openSheet();
+      } else if (onTap) {
         onTap();
       }
     });

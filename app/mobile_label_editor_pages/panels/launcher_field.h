@@ -1,12 +1,16 @@
 #pragma once
 
+#include "mobile_label_editor/mobile_editor_types.h"
 #include "mobile_label_editor/mobile_text_editing_controller.h"
+#include "mobile_label_editor/mobile_text_sheet_options.h"
 
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+
+class MobileLabelContentEditorController;
 
 struct LauncherFieldParams {
   QString hint;  // grey, while the text is empty
@@ -17,6 +21,13 @@ struct LauncherFieldParams {
   bool multiline = false;  // several lines from the top left
   int maxLines = 1;        // lines shown when multiline; one otherwise
   double minHeight = 40;   // scaled units
+  // A field the keyboard text sheet edits: a tap opens the sheet with sheetOptions (in
+  // place of onTap). A field built while the sheet is open on its sheetKey, its panel
+  // rebuilt by the typing, takes the edits over, so every later keystroke still lands.
+  QPointer<MobileLabelContentEditorController> sheetController;
+  MobileKeyboardType sheetKeyboard = MobileKeyboardType::text;
+  QString sheetKey;
+  std::function<MobileTextSheetOptions()> sheetOptions;
 };
 
 // Looks like a text field but has no keyboard of its own: it shows a text (or the grey
@@ -50,6 +61,8 @@ class LauncherField : public QWidget {
 
  private:
   void follow();
+  void takeOverOpenSheet();
+  void openSheet();
   void applyUnits();
   int lineLimit() const { return _params.multiline ? std::max(1, _params.maxLines) : 1; }
   QStringList layoutLines(const QString &text, qreal width) const;

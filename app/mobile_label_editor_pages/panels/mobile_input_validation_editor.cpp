@@ -119,8 +119,7 @@ void MobileInputValidationEditor::showEvent(QShowEvent *event) {
   }
 }
 
-QWidget *MobileInputValidationEditor::field(const QString &label, LauncherField *&slot,
-                                            std::function<void()> onTap) {
+QWidget *MobileInputValidationEditor::field(const QString &label, LauncherField *&slot, Field which) {
   const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(this);
   auto *box = new QWidget;
   auto *column = new QVBoxLayout(box);
@@ -130,8 +129,13 @@ QWidget *MobileInputValidationEditor::field(const QString &label, LauncherField 
   LauncherFieldParams params;
   params.hint = i18n::tr(QStringLiteral("mobileInputOptionalHint"));
   params.minHeight = kValidationFieldMinHeight;
-  params.onTap = std::move(onTap);
+  params.sheetController = _controller;
+  params.sheetKeyboard = which == Field::pattern ? MobileKeyboardType::text : MobileKeyboardType::number;
+  params.sheetKey = sheetKeyOf(which);
+  const QPointer<MobileInputValidationEditor> self(this);
+  params.sheetOptions = [self, which] { return self ? self->sheetOptions(which) : MobileTextSheetOptions(); };
   slot = new LauncherField(params);
+  slot->setObjectName(params.sheetKey);
   column->addWidget(slot);
   return box;
 }
@@ -160,24 +164,12 @@ void MobileInputValidationEditor::build() {
   column->addLayout(requiredRow);
 
   // 2, 3. The limits.
-  column->addWidget(field(i18n::tr(QStringLiteral("mobileInputMinLengthLabel")), _minimum, [self] {
-    if (self) {
-      self->editInteger(true);
-    }
-  }));
-  column->addWidget(field(i18n::tr(QStringLiteral("mobileInputMaxLengthLabel")), _maximum, [self] {
-    if (self) {
-      self->editInteger(false);
-    }
-  }));
+  column->addWidget(field(i18n::tr(QStringLiteral("mobileInputMinLengthLabel")), _minimum, Field::minimum));
+  column->addWidget(field(i18n::tr(QStringLiteral("mobileInputMaxLengthLabel")), _maximum, Field::maximum));
 
   // 4. The format rule, and 5. its warning.
   const QString patternLabel = i18n::tr(QStringLiteral("mobileInputPatternLabel"));
-  column->addWidget(field(patternLabel, _pattern, [self] {
-    if (self) {
-      self->editPattern();
-    }
-  }));
+  column->addWidget(field(patternLabel, _pattern, Field::pattern));
   _warning = new QLabel(i18n::tr(QStringLiteral("mobileInputPatternInvalid")));
   _warning->setObjectName(QStringLiteral("mobileInputPatternWarning"));
   _warning->setWordWrap(true);
@@ -223,11 +215,33 @@ void MobileInputValidationEditor::toggleRequired() {
   apply([](MobileInputLinker &source) { source.requiredInput = !source.requiredInput; });
 }
 
-void MobileInputValidationEditor::editInteger(bool minimum) {
-  if (!_controller) {
-    return;
+QString MobileInputValidationEditor::sheetKeyOf(Field field) {
+  switch (field) {
+    case Field::minimum:
+      return QStringLiteral("inputMinLength");
+    case Field::maximum:
+      return QStringLiteral("inputMaxLength");
+    case Field::pattern:
+      break;
   }
+  return QStringLiteral("inputPattern");
+}
+
+MobileTextSheetOptions MobileInputValidationEditor::sheetOptions(Field field) {
   MobileTextSheetOptions options;
+  options.fieldKey = sheetKeyOf(field);
+  const QPointer<MobileInputValidationEditor> self(this);
+  if (field == Field::pattern) {
+    options.hint = i18n::tr(QStringLiteral("mobileInputPatternLabel"));
+    options.initialText = _source->validationPattern;
+    options.onChanged = [self](const QString &text) {
+      if (self) {
+        self->apply([&](MobileInputLinker &source) { source.validationPattern = text; });
+      }
+    };
+    return options;
+  }
+  const bool minimum = field == Field::minimum;
   options.hint = i18n::tr(minimum ? QStringLiteral("mobileInputMinLengthLabel")
                                   : QStringLiteral("mobileInputMaxLengthLabel"));
   options.initialText = limitText(minimum ? _source->minLength : _source->maxLength);
@@ -241,27 +255,23 @@ void MobileInputValidationEditor::editInteger(bool minimum) {
     return nextText;
   });
   options.maxLength = kMaxLimitDigits;
-  const QPointer<MobileInputValidationEditor> self(this);
   options.onChanged = [self, minimum](const QString &text) {
     if (self) {
       self->apply([&](MobileInputLinker &source) { applyLimitText(source, minimum, text); });
     }
   };
-  _controller->openTextSheet(MobileKeyboardType::number, options);
+  return options;
+}
+
+void MobileInputValidationEditor::editInteger(bool minimum) {
+  if (_controller) {
+    _controller->openTextSheet(MobileKeyboardType::number,
+                               sheetOptions(minimum ? Field::minimum : Field::maximum));
+  }
 }
 
 void MobileInputValidationEditor::editPattern() {
-  if (!_controller) {
-    return;
+  if (_controller) {
+    _controller->openTextSheet(MobileKeyboardType::text, sheetOptions(Field::pattern));
   }
-  MobileTextSheetOptions options;
-  options.hint = i18n::tr(QStringLiteral("mobileInputPatternLabel"));
-  options.initialText = _source->validationPattern;
-  const QPointer<MobileInputValidationEditor> self(this);
-  options.onChanged = [self](const QString &text) {
-    if (self) {
-      self->apply([&](MobileInputLinker &source) { source.validationPattern = text; });
-    }
-  };
-  _controller->openTextSheet(MobileKeyboardType::text, options);
 }

@@ -10,6 +10,7 @@
 
 class LauncherField;
 class MobileLabelContentEditorController;
+struct MobileTextSheetOptions;
 class QLabel;
 class QVBoxLayout;
 
@@ -59,9 +60,13 @@ class MobileInputValidationEditor : public QWidget {
   void showEvent(QShowEvent *event) override;
 
  private:
+  // The three fields the keyboard sheet edits.
+  enum class Field { minimum, maximum, pattern };
+  static QString sheetKeyOf(Field field);
+  MobileTextSheetOptions sheetOptions(Field field);
   void build();
   void apply(const std::function<void(MobileInputLinker &)> &change);
-  QWidget *field(const QString &label, LauncherField *&slot, std::function<void()> onTap);
+  QWidget *field(const QString &label, LauncherField *&slot, Field which);
 
   QPointer<MobileLabelContentEditorController> _controller;
   std::shared_ptr<MobileInputLinker> _source;

@@ -8,6 +8,7 @@
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/panels/number_input_widget.h"
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
+#include "mobile_label_editor_pages/panels/panel_content_frame.h"
 #include "mobile_label_editor_pages/panels/selected_shape.h"
 #include "mobile_pages/mobile_toast.h"
 #include "shell/widgets/design_units.h"
@@ -400,6 +401,7 @@ void MobilePositionPanel::rebuild() {
   column->addLayout(grid);
   column->addStretch(1);
 
+  panel_content_frame::keepView(_content, scroll);
   if (_content) {
     layout()->removeWidget(_content);
     _content->hide();

@@ -119,7 +119,7 @@ QToolButton *numberStepButton(const QString &name, const QString &glyph, QWidget
 
 NumberInputWidget::NumberInputWidget(NumberInputParams params, QWidget *parent)
     : QWidget(parent), _params(std::move(params)) {
-  setObjectName(QStringLiteral("numberInputWidget"));
+  setObjectName(QLatin1String(kDefaultObjectName));
   setAttribute(Qt::WA_StyledBackground, false);
   _row = new QHBoxLayout(this);
   _row->setContentsMargins(1, 1, 1, 1);
@@ -330,6 +330,10 @@ void NumberInputWidget::_openNumberSheet() {
     });
     return;
   }
+  controller->openTextSheet(MobileKeyboardType::number, _numberSheetOptions());
+}
+
+MobileTextSheetOptions NumberInputWidget::_numberSheetOptions() {
   MobileTextSheetOptions options;
   options.initialText = _format(_params.value);
   options.inputFormatters = {[self = QPointer<NumberInputWidget>(this), kind = numberKindOf(_params)](
@@ -348,7 +352,25 @@ void NumberInputWidget::_openNumberSheet() {
       self->_updateValue(*typed);
     }
   };
-  controller->openTextSheet(MobileKeyboardType::number, options);
+  options.fieldKey = _sheetKey();
+  return options;
+}
+
+QString NumberInputWidget::_sheetKey() const {
+  // Only a field its panel named can be told from its neighbours after a rebuild.
+  const QString name = objectName();
+  return name == QLatin1String(kDefaultObjectName) ? QString() : name;
+}
+
+void NumberInputWidget::_takeOverOpenSheet() {
+  const QString key = _sheetKey();
+  if (key.isEmpty() || !_sheetMode) {
+    return;
+  }
+  auto *controller = core::ServiceLocator::instance().tryFind<MobileLabelContentEditorController>();
+  if (controller && controller->isTextSheetOpen() && controller->textSheetFieldKey == key) {
+    controller->rebindTextSheet(_numberSheetOptions());
+  }
 }
 
 void NumberInputWidget::_onFocusChange(bool focused) {
@@ -434,6 +456,8 @@ void NumberInputWidget::changeEvent(QEvent *event) {
 void NumberInputWidget::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
   _applyUnits();
+  // A field built in place of the one the open sheet edits takes the typing over.
+  _takeOverOpenSheet();
 }
 
 void NumberInputWidget::_applyUnits() {

@@ -48,6 +48,7 @@
 #include <QLineEdit>
 class QHBoxLayout;
 class QToolButton;
+struct MobileTextSheetOptions;
 
 struct NumberInputParams {
   double value = 0;
@@ -73,6 +74,9 @@ class NumberInputWidget : public QWidget {
   Q_OBJECT
 
  public:
+  // The name of a field its caller did not name.
+  static constexpr const char *kDefaultObjectName = "numberInputWidget";
+
   explicit NumberInputWidget(NumberInputParams params, QWidget *parent = nullptr);
   ~NumberInputWidget() override;
 
@@ -108,6 +112,9 @@ class NumberInputWidget : public QWidget {
   void _updateValue(double value);
   void _stepBy(int direction);
   void _openNumberSheet();
+  MobileTextSheetOptions _numberSheetOptions();
+  QString _sheetKey() const;
+  void _takeOverOpenSheet();
   void _onFocusChange(bool focused);
   void _onAppEvent(QObject *watched, QEvent *event);
   void _subscribeUnit();

@@ -5,6 +5,7 @@
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/editor/label_settings_manager.h"
 #include "label_editor/repositories/font_repository.h"
+#include "mobile_label_editor/mobile_fonts.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/mobile_text_font_size_policy.h"
@@ -12,6 +13,7 @@
 #include "mobile_label_editor_pages/panels/mobile_font_import_button.h"
 #include "mobile_label_editor_pages/panels/number_input_widget.h"
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
+#include "mobile_label_editor_pages/panels/panel_content_frame.h"
 #include "mobile_label_editor_pages/panels/text_data_config_panel.h"
 #include "shell/widgets/design_units.h"
 #include "shell/widgets/switch_widget.h"
@@ -127,6 +129,29 @@ void TextPropertiesPanel::showEvent(QShowEvent *event) {
   }
 }
 
+namespace {
+// Where a text's family stands in the list: by its name, else by the installed family
+// its name stands for (the phone's default names are no installed family of their own).
+int familyIndexIn(const QStringList &families, const QString &family) {
+  const int exact = families.indexOf(family);
+  if (exact >= 0) {
+    return exact;
+  }
+  for (const QString &resolved : mobile_fonts::resolvedFamilies({family})) {
+    const int found = families.indexOf(resolved, 0);
+    if (found >= 0) {
+      return found;
+    }
+    for (int i = 0; i < families.size(); ++i) {
+      if (families[i].compare(resolved, Qt::CaseInsensitive) == 0) {
+        return i;
+      }
+    }
+  }
+  return -1;
+}
+}  // namespace
+
 QStringList TextPropertiesPanel::fontFamilies() const {
   return LabelEditorController::instance().settingsManager()->fontRepository().fontFamilies;
 }
@@ -143,7 +168,7 @@ int TextPropertiesPanel::shownFontIndex() const {
   const MobileShape *text = selectedText();
   const QString family =
       text ? text->textFontFamily : (_controller ? _controller->textFontFamily() : QString());
-  const int found = families.indexOf(family);
+  const int found = familyIndexIn(families, family);
   return found >= 0 ? found : std::clamp(_state.selectedFontIndex, 0, int(families.size()) - 1);
 }
 
@@ -161,7 +186,7 @@ void TextPropertiesPanel::refreshState() {
   _state.isStrikethrough = text ? text->isTextStrikethrough : c.isTextStrikethrough();
   _state.alignIndex = alignIndexOf(text ? text->textAlign : c.textAlign());
   const QStringList families = fontFamilies();
-  const int found = families.indexOf(text ? text->textFontFamily : c.textFontFamily());
+  const int found = familyIndexIn(families, text ? text->textFontFamily : c.textFontFamily());
   if (found >= 0) {
     _state.selectedFontIndex = found;
   } else if (!families.isEmpty() && _state.selectedFontIndex >= int(families.size())) {
@@ -212,6 +237,7 @@ void TextPropertiesPanel::rebuild() {
     column->addWidget(buildFontPanel(), 1);
   }
   // The old rows go later: the button that was tapped may be one of them.
+  panel_content_frame::keepView(_content, content);
   if (_content) {
     layout()->removeWidget(_content);
     _content->hide();

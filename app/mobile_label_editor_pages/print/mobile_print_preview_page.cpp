@@ -395,6 +395,11 @@ QCoro::Task<> MobilePrintPreviewPage::_switchTarget(int index) {
   const nlohmann::ordered_json entry = _targets.entries[index];
   const auto oldEntry = entry.find("isOldPrinter");
   const bool old = oldEntry != entry.end() && oldEntry->is_boolean() && oldEntry->get<bool>();
+  // The printer the pipeline already prints to, in the same mode: there is nothing to
+  // switch, and a fresh activation would only disturb a working link.
+  if (_printController && globals::isConnected && old == _pipelineCompat &&
+      MobilePrintPrinterTargets::targetKey(entry) == MobilePrintPrinterTargets::currentTargetKey())
+    co_return;
   _switchingPrinter = true;
   rebuild();
   try {
@@ -789,14 +794,15 @@ QCoro::Task<> MobilePrintPreviewPage::_runPrintJob() {
   QPointer<MobilePrintPreviewPage> shown(this);
   QPointer<MobilePrintJob> job(_printJob);
   // Asked once per attempt: shapes outside the label print clipped or not at all.
-  _boundsConfirmed = false;
+  _boundsWarning.beginPrintAttempt();
   const double labelWidth = _document.labelWidth();
   const double labelHeight = _document.labelHeight();
   const auto shapes = _document.shapes();
   const bool outside = std::any_of(shapes.begin(), shapes.end(), [&](const auto &shape) {
     return shape && shape->isVisible && _isShapeOutOfBounds(*shape, labelWidth, labelHeight);
   });
-  if (outside && !_boundsConfirmed) {
+  if (outside && !_boundsWarning.warned) {
+    _boundsWarning.warned = true;
     _printStarting = true;
     MobileConfirmOptions options;
     options.context = this;
@@ -809,7 +815,6 @@ QCoro::Task<> MobilePrintPreviewPage::_runPrintJob() {
       rebuild();
       co_return;
     }
-    _boundsConfirmed = true;
   }
   auto running = _printJob->run(LabelEditorController::instance(), _printController.get(),
                                 _parameters.startRecord(), _dashboard.data());

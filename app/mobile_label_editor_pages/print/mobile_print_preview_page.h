@@ -79,6 +79,7 @@ class MobilePrintPreviewPage : public QWidget, public PhonePopGuard {
   std::function<void()> onPrintHandOff;
   // The print job a ready request starts (one at a time; stopped with the screen).
   MobilePrintJob &printJob() const { return *_printJob; }
+  const PreviewBoundsWarningGate &boundsWarning() const { return _boundsWarning; }
   // Stops the running job before its next label; ignored when none runs.
   void _cancelPrint();
   // The "Export Command" button: the first label's commands (from the start record) into
@@ -197,9 +198,8 @@ class MobilePrintPreviewPage : public QWidget, public PhonePopGuard {
   QString _lastDisconnectNotice;
   bool _printStarting = false;
   bool _printing = false;
-  // Set once the user chose to print although shapes lie outside the label; cleared at
-  // each print attempt.
-  bool _boundsConfirmed = false;
+  // Whether the present print attempt warned of shapes outside the label.
+  PreviewBoundsWarningGate _boundsWarning;
   MobilePrintJob *_printJob = nullptr;
 
   QStackedLayout *_screens = nullptr;

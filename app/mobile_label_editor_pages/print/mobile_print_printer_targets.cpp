@@ -6,6 +6,8 @@
 #include "mobile/mobile_dashboard_controller.h"
 #include "mobile/printer_connection_state.h"
 
+#include <algorithm>
+
 namespace {
 
 using Entry = MobilePrintPrinterTargets::Entry;
@@ -31,6 +33,13 @@ int connectTypeOf(const Entry &entry, int fallback) {
   bool ok = false;
   const int type = textOf(entry, "connectType").toInt(&ok);
   return ok ? type : fallback;
+}
+
+bool isCompatEntry(const Entry &entry) {
+  if (!entry.is_object())
+    return false;
+  const auto found = entry.find("isOldPrinter");
+  return found != entry.end() && found->is_boolean() && found->get<bool>();
 }
 
 QString nameOrPrinter(const Entry &entry) {
@@ -66,11 +75,16 @@ MobilePrintPrinterTargets::EntryList MobilePrintPrinterTargets::mergeCompatPrint
     if (textOf(candidate, "IP") != ip)
       continue;
     const int type = connectTypeOf(candidate, 1);
-    const bool there = std::any_of(entries.begin(), entries.end(), [&](const Entry &entry) {
+    const auto there = std::find_if(entries.begin(), entries.end(), [&](const Entry &entry) {
       return textOf(entry, "IP") == ip && connectTypeOf(entry, 1) == type;
     });
-    if (!there)
+    // The address is a compatibility printer, so that is what the pipeline prints to:
+    // an ordinary entry of the same address stands in its place, else choosing it
+    // would leave compatibility printing for a printer that does not speak the rest.
+    if (there == entries.end())
       entries.append(candidate);
+    else if (!isCompatEntry(*there))
+      *there = candidate;
   }
   return entries;
 }

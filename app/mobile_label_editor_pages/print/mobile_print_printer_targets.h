@@ -27,8 +27,8 @@ struct MobilePrintPrinterTargets {
   static QString nameOf(const Entry &entry);
   // The same for the current printer; empty when it has no id.
   static QString currentTargetKey();
-  // The compatibility printers whose "IP" is the current printer's, unless an entry with
-  // the same "IP" and connect type is there already.
+  // The compatibility printers whose "IP" is the current printer's: each joins the list,
+  // or takes the place of an ordinary entry with the same "IP" and connect type.
   static EntryList mergeCompatPrinters(EntryList entries, const EntryList &compat);
   // From the registered dashboard; nothing without one.
   static MobilePrintPrinterTargets load(const MobileDashboardController *dashboard);

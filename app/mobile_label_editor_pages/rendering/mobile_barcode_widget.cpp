@@ -4,6 +4,7 @@
 #include "i18n/app_localization.h"
 #include "label_editor/elements/support/code_painter.h"
 #include "mobile_label_editor_pages/rendering/mobile_resizable_widget.h"
+#include "zint/barcode_generation_service.h"
 #include "zint/zint_api.h"
 
 #include <QFontMetricsF>
@@ -20,16 +21,6 @@ const QColor kErrorBoxBorder(QRgb(0xFFE57373));
 const QColor kErrorBoxText(QRgb(0xFFC62828));
 constexpr double kNoDataFontPx = 10;
 constexpr double kErrorFontPx = 12;
-
-// Disposes the native symbol however the encoding ends.
-struct SymbolGuard {
-  zint::Barcode *symbol = nullptr;
-  ~SymbolGuard() {
-    if (symbol) {
-      symbol->dispose();
-    }
-  }
-};
 
 QString barcodeFamily(const QString &family) {
   const QString trimmed = family.trimmed();
@@ -182,28 +173,13 @@ bool isGuardBarType(const QString &type) {
 ZintEncodeOutcome encodeZintVector(const MobileBarcodeZintOptions &options, const QString &data,
                                    const QString &type) {
   try {
-    zint::Barcode symbol;
-    SymbolGuard guard{&symbol};
     const MobileBarcodeZintSettings spec =
         mobile_barcode_zint_settings::buildMobileBarcodeZintSettings(options, data, type);
-    symbol.setBarcode(spec.symbology);
-    symbol.setShowHrt();
-    if (spec.inputMode) {
-      symbol.setInputMode(*spec.inputMode);
-    }
-    if (spec.option2) {
-      symbol.setOption2(*spec.option2);
-    }
-    if (spec.outputOptions) {
-      symbol.setOutputOptions(*spec.outputOptions);
-    }
-    if (spec.borderWidth) {
-      symbol.setBorderWidth(*spec.borderWidth);
-    }
-    if (spec.guardDescent) {
-      symbol.setGuardDescent(*spec.guardDescent);
-    }
-    zint::BarcodeResult result = symbol.encodeAndBufferVector(spec.data);
+    ZintRequest request = spec.request();
+    // The canvas always lays out the printed text from zint's own strings.
+    request.showText = true;
+    // Through the service, which adapts the request to the installed zint, as the print does.
+    zint::BarcodeResult result = BarcodeGenerationService::instance().generate(request);
     if (result.success && result.vectorOutput) {
       return {std::make_shared<const zint::VectorOutput>(std::move(*result.vectorOutput)), std::nullopt};
     }

@@ -3,10 +3,10 @@
 #include "core/sdk_log.h"
 #include "i18n/app_localization.h"
 #include "label_editor/services/image_processing_service.h"
+#include "mobile_label_editor/mobile_picture_file.h"
 #include "mobile_label_editor_pages/rendering/mobile_resizable_widget.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QFont>
 #include <QImageReader>
 #include <QPainter>
@@ -82,11 +82,12 @@ std::optional<QImage> decodeForPreview(const std::optional<QByteArray> &bytes,
   if (bytes && !bytes->isEmpty()) {
     source = *bytes;
   } else {
-    QFile file(path.value_or(QString()));
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Only a picture the program keeps or the user picked: a document may name any file.
+    mobile_picture_file::Read read = mobile_picture_file::readPicture(path.value_or(QString()));
+    if (!read.bytes) {
       return std::nullopt;
     }
-    source = file.readAll();
+    source = std::move(*read.bytes);
   }
   const auto decoded = mobile_image_widget::decodeScaled(source, target);
   if (!decoded) {

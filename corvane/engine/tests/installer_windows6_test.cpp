@@ -161,7 +161,9 @@ TEST_F(Windows6InstallTest, AReplacingModelIsLeftToTheClassicStepsWhichAnEarlier
     EXPECT_EQ(c.code, installer.Install(false)) << c.name;
     EXPECT_FALSE(Logged("pnputil.exe -i -a")) << c.name;
     EXPECT_EQ(c.replacingPrinterMade, QueryPrinter(u"New").found) << c.name;
-    EXPECT_EQ(c.storePrinterFirst, QueryPrinter(u"Shipping").found) << c.name;
+    // The printer of the driver store went in, and out again with the failed install.
+    EXPECT_FALSE(QueryPrinter(u"Shipping").found) << c.name;
+    EXPECT_EQ(c.storePrinterFirst, Logged("InstallUndo::Undo: Printer removed: Shipping")) << c.name;
   }
 }
 

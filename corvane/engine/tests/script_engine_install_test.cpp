@@ -82,26 +82,26 @@ TEST_F(ScriptEngineInstallTest, InstallLinesScheduleTheirPrinterDriverOrMonitor)
   }
 }
 
-TEST_F(ScriptEngineInstallTest, AMissingPrinterFailsItsLineAndReopensTheLaterOnes) {
+// In the wizard as from the command line: the run ends at once, with what the pass
+// made taken back (no restart would finish anything) and the failing line named.
+TEST_F(ScriptEngineInstallTest, AMissingPrinterFailsItsLineAndTakesBackWhatThePassMade) {
   const char *missing = "install /model:\"NOPE\" /port:\"LPT1\"";
   const char *present = "install /model:\"ZT410\" /port:\"LPT1\"";
-  struct Case {
-    bool fromCommandLine;
-    std::uint32_t result;
-  };
-  for (const Case &c : {Case{false, ProcessLine_RebootNow | ProcessLine_Failed},
-                        Case{true, Process_Terminate | ProcessLine_EndOfTicket}}) {
+  for (bool fromCommandLine : {false, true}) {
+    SCOPED_TRACE(fromCommandLine ? "command line" : "wizard");
     MakeWindows(WindowsRelease{});
     InstallPackage();
     Installer installer;
     ScriptEngine engine(&installer, Ticket({missing, present}), OString(kPackageFolder), nullptr);
     ProcessAll(engine);
-    EXPECT_EQ(c.result, engine.Install(c.fromCommandLine));
+    EXPECT_EQ(std::uint32_t(Process_Terminate | ProcessLine_EndOfTicket), engine.Install(fromCommandLine));
     EXPECT_EQ("!" + std::string(missing), Narrow(engine[0]));
     EXPECT_EQ(present, Narrow(engine[1]));
+    EXPECT_EQ(missing, Narrow(engine.GetFailedLine()));
     EXPECT_TRUE(Logged("ScriptEngine::Install: Call to OpenPrinter(...) failed. Error: 0x00000709"))
         << testing::PrintToString(LinesWith("OpenPrinter"));
-    EXPECT_EQ("ZT410", QueryPrinter(u"ZT410").driver);
+    EXPECT_FALSE(QueryPrinter(u"ZT410").found);
+    EXPECT_TRUE(Logged("InstallUndo::Undo: Printer removed: ZT410"));
   }
 }
 

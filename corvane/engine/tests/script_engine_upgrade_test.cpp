@@ -233,6 +233,40 @@ TEST_F(ScriptEngineUpgradeTest, ADeferredSettingsLineThatFailsFailsThePassAndThe
   EXPECT_TRUE(std::filesystem::exists(HostPathOfNew(later.GetWide()))) << "not run";
 }
 
+// One file of the new set cannot be copied: every file the pass replaced or added (the
+// driver's, the firm's programs in the Windows and system folders, the network monitor),
+// the staged copies, the version keys and the printer's name, share and default are as
+// before, and the run ends there, naming the line.
+TEST_F(ScriptEngineUpgradeTest, AnUpgradeThatCannotCopyAFilePutsEverythingBack) {
+  struct Case {
+    const char *name;
+    const char16_t *gone;  // the source that cannot be read, in the upgrade set
+  };
+  const Case cases[] = {
+      {"the driver's data file", u"\\x64\\ZT410.gpd"},
+      {"the network monitor", u"\\x64\\tvnetmon.dll"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeUpgradeSystem(WindowsRelease{}, 32);
+    InstallPrinter("ZT410", "Office");
+    InstallPrinter("ZT410", "Other");
+    ASSERT_TRUE(win::spooler().SetDefaultPrinterW(u"Other"));
+    std::filesystem::remove(HostPathOfNew(std::u16string(kUpgradeSetFolder) + c.gone));
+    GetWizardTempDirectory();  // the staging folder every run makes
+    const std::string before = DumpSimulatedSystem(sim_->root());
+    ScriptEngine *engine = nullptr;
+    const char *line = "upgrade /name:\"Office\" /newname:\"Front\" /share:\"front\" /default";
+    const std::uint32_t result = Upgrade({line, "upgradedevmode /name:\"Office\""}, &engine);
+    EXPECT_EQ(std::uint32_t(ProcessLine_Failed | Process_Terminate), result);
+    EXPECT_EQ("", DumpDifference(before, DumpSimulatedSystem(sim_->root())));
+    EXPECT_EQ(line, Narrow(engine->GetFailedLine()));
+    EXPECT_TRUE(Logged("ScriptEngine::MoveFilesXP: Unable to copy C:\\Updates\\Driver 6.6" +
+                       win::Utf16ToUtf8(c.gone)));
+    EXPECT_EQ(0, engine->GetDelayedFiles());
+  }
+}
+
 TEST_F(ScriptEngineUpgradeTest, FolderWordsOfCardPrinterFiles) {
   ScriptEngine engine(&installer_, Script(), OString(kPackageFolder), nullptr);
   const struct {
@@ -249,11 +283,39 @@ TEST_F(ScriptEngineUpgradeTest, FolderWordsOfCardPrinterFiles) {
   }
 }
 
-TEST_F(ScriptEngineUpgradeTest, APrinterThatCannotBeOpenedChangesNothing) {
-  InstallPrinter("ZT410", "Office");
-  const std::string before = DumpSimulatedSystem(sim_->root());
-  EXPECT_EQ(1u, Upgrade({"upgrade /name:\"Nobody\""}));
-  EXPECT_EQ(before, DumpSimulatedSystem(sim_->root()));
+// Nothing is done to a printer that is not there, or whose driver the package lacks; the
+// pass says so (the command line then fails) and the other lines go on.
+TEST_F(ScriptEngineUpgradeTest, APrinterThatCannotBeOpenedOrIsAnotherMakersChangesNothingAndFails) {
+  struct Case {
+    const char *printer;
+    const char *logged;
+  } cases[] = {
+      {"Nobody", "ScriptEngine::Upgrade: Printer 'Nobody' not found"},
+      {"Foreign",
+       "ScriptEngine::Upgrade: The driver 'Foreign Driver' of printer 'Foreign' is not in the driver "
+       "package"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.printer);
+    MakeUpgradeSystem(WindowsRelease{}, 32);
+    InstallPrinter("ZT410", "Office");
+    ASSERT_EQ(0, Winsim("spooler add-driver 'Foreign Driver'")) << winsimOutput_;
+    ASSERT_EQ(0, Winsim("spooler add-printer Foreign LPT1: 'Foreign Driver'")) << winsimOutput_;
+    // The catalogue's first look for a name's equivalents makes the program's data
+    // folder, as in every run.
+    installer_.LoadInfDirectory(OString(kUpgradeSetFolder));
+    ASSERT_EQ(nullptr, installer_.FindModel(OString("Foreign Driver")));
+    const std::string before = DumpSimulatedSystem(sim_->root());
+    EXPECT_EQ(std::uint32_t(ProcessLine_Success | ProcessLine_Failed),
+              Upgrade({"upgrade /name:\"" + std::string(c.printer) + "\""}));
+    EXPECT_EQ("", DumpDifference(before, DumpSimulatedSystem(sim_->root())));
+    EXPECT_TRUE(Logged(c.logged));
+  }
+  // The printer of the package's driver beside it is upgraded all the same.
+  EXPECT_EQ(std::uint32_t(ProcessLine_Success | ProcessLine_Failed),
+            Upgrade({"upgrade /name:\"Nobody\"", "upgrade /name:\"Office\""}));
+  EXPECT_EQ(ReadHost(std::u16string(kUpgradeSetFolder) + u"\\x64\\ZT410.gpd"),
+            ReadHost(std::u16string(kDriverFolder3) + u"\\ZT410.gpd"));
 }
 
 }  // namespace

@@ -135,4 +135,30 @@ inline std::string DumpSimulatedSystem(const std::string &root, const std::set<s
   return out.str();
 }
 
+// The lines only one of two dumps holds, "- " before and "+ " after, each sorted; ""
+// when they are equal (a failure shows what changed instead of two whole dumps).
+inline std::string DumpDifference(const std::string &before, const std::string &after) {
+  auto lines = [](const std::string &text) {
+    std::multiset<std::string> set;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+      set.insert(line);
+    }
+    return set;
+  };
+  const std::multiset<std::string> a = lines(before), b = lines(after);
+  std::string out;
+  std::vector<std::string> only;
+  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(only));
+  for (const auto &line : only) {
+    out += "- " + line + "\n";
+  }
+  only.clear();
+  std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(only));
+  for (const auto &line : only) {
+    out += "+ " + line + "\n";
+  }
+  return out;
+}
+
 }  // namespace engine_test

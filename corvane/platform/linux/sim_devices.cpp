@@ -81,6 +81,23 @@ bool SetDeviceValue(IRegistry &reg, const std::u16string &path, const std::u16st
   return true;
 }
 
+// The class installer of the Ports class lists a new serial or parallel port (COMn,
+// LPTn: a Bluetooth link's serial port too) with the Local Port monitor, so that
+// printers can be made on it; a port already listed keeps its settings.
+void ListLocalPort(IRegistry &reg, const std::u16string &port) {
+  const std::u16string folded = FoldCase(port);
+  const bool serial = folded.rfind(FoldCase(u"COM"), 0) == 0;
+  if ((!serial && folded.rfind(FoldCase(u"LPT"), 0) != 0) || folded.size() < 4 || folded[3] < u'0' ||
+      folded[3] > u'9') {
+    return;
+  }
+  const std::u16string name = port.back() == u':' ? port : port + u":";
+  SpoolKey key(reg, HKEY_LOCAL_MACHINE, kLocalPortsKey, true);
+  if (key.ok() && !key.Has(name)) {
+    key.SetString(name, serial ? u"9600,n,8,1" : u"");
+  }
+}
+
 // The installed version of the driver a node has (0: none).
 ULONGLONG InstalledVersion(SimContext &ctx, const DeviceNode &node) {
   DriverPackage package;
@@ -271,6 +288,9 @@ bool DeviceManager::Plug(DeviceNode node, std::u16string port, DeviceNode &made)
   if (!port.empty() &&
       !devices::SetDeviceValue(ctx_.system->registry(), DeviceKeyPath(made.instanceId), u"PortName", port)) {
     return Fail(ERROR_ACCESS_DENIED);
+  }
+  if (!port.empty() && FoldCase(GuidText(made.classGuid)) == FoldCase(GuidText(GUID_DEVCLASS_PORTS))) {
+    devices::ListLocalPort(ctx_.system->registry(), port);
   }
   // The Plug and Play manager looks for a staged driver of the new device.
   if (made.driverInf.empty()) {

@@ -1,5 +1,6 @@
 // Modules of the simulated system: PE files read for their resources (no code runs
 // here, so every library is a resource library).
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -125,8 +126,11 @@ class SimModules : public IModules {
     auto resource = std::make_unique<ResourceObject>();
     DWORD error = ExtractResource(image->image, typeName, resourceName, resource->data);
     if (error != ERROR_SUCCESS) {
-      Fail(error == ERROR_RESOURCE_TYPE_NOT_FOUND ? ERROR_RESOURCE_TYPE_NOT_FOUND
-                                                  : ERROR_RESOURCE_NAME_NOT_FOUND);
+      // A module without any image (a program whose resource library is not beside it)
+      // has no resource section; else the type or the name is missing.
+      Fail(image->image.empty()                     ? ERROR_RESOURCE_DATA_NOT_FOUND
+           : error == ERROR_RESOURCE_TYPE_NOT_FOUND ? ERROR_RESOURCE_TYPE_NOT_FOUND
+                                                    : ERROR_RESOURCE_NAME_NOT_FOUND);
       return nullptr;
     }
     {
@@ -192,6 +196,10 @@ class SimModules : public IModules {
     if (!path || !ctx_.Parse(path, parsed, error) ||
         !ctx_.Host(ctx_.Redirect(parsed), host, exists, parentExists) || !exists) {
       return Fail(ERROR_MOD_NOT_FOUND);
+    }
+    std::error_code folderError;
+    if (std::filesystem::is_directory(host, folderError)) {
+      return Fail(ERROR_ACCESS_DENIED);  // a stream on a folder throws at the first read
     }
     std::ifstream in(host, std::ios::binary);
     image.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

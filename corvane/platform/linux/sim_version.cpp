@@ -2,6 +2,7 @@
 // RT_VERSION resource of a PE image, queried as Windows' version library does.
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -58,6 +59,12 @@ class SimVersion : public IVersion {
     }
     if (!ctx_.Host(ctx_.Redirect(parsed), host, exists, parentExists) || !exists) {
       return Fail(parentExists ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
+    }
+    // A folder opens as no file does on Windows: access denied (and a stream on it
+    // throws at the first read).
+    std::error_code folderError;
+    if (std::filesystem::is_directory(host, folderError)) {
+      return Fail(ERROR_ACCESS_DENIED);
     }
     std::ifstream in(host, std::ios::binary);
     if (!in) {

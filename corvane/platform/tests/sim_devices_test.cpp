@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -161,6 +162,67 @@ TEST_F(SimDevicesTest, PluggedDeviceIsListedPresentAndBecomesAPhantomWhenUnplugg
   Plug(u"USBPRINT\\ZantorZT230\\7&1&0&USB002", {u"USBPRINT\\ZantorZT230"}, GUID_DEVCLASS_USB);
   EXPECT_EQ((std::vector<std::u16string>{u"USB001", u"USB002"}),
             DeviceManager(ContextOf()).PresentPorts(u"USBPRINT"));
+}
+
+// A serial or parallel port of the Ports class is listed with the Local Port monitor, as
+// its class installer does on Windows (a Bluetooth link's COM port is a printer port like
+// COM1); a port listed before keeps its settings, and other classes add none.
+TEST_F(SimDevicesTest, ASerialOrParallelPortDeviceBecomesALocalPrinterPort) {
+  auto localPorts = [&] {
+    std::vector<std::u16string> names;
+    DWORD needed = 0, count = 0;
+    spooler().EnumPortsW(nullptr, 2, nullptr, 0, &needed, &count);
+    std::vector<std::uint64_t> buffer(needed / 8 + 1);
+    auto *bytes = reinterpret_cast<BYTE *>(buffer.data());
+    EXPECT_TRUE(spooler().EnumPortsW(nullptr, 2, bytes, needed, &needed, &count));
+    for (DWORD i = 0; i < count; ++i) {
+      const auto &port = reinterpret_cast<const PORT_INFO_2W *>(bytes)[i];
+      if (std::u16string(port.pMonitorName) == u"Local Port") {
+        names.push_back(port.pPortName);
+      }
+    }
+    return names;
+  };
+  struct Case {
+    const char *name;
+    const char16_t *instance;
+    GUID cls;
+    const char16_t *port;
+    const char16_t *listedAs;  // null: no Local Port of that name afterwards
+  };
+  const Case cases[] = {
+      {"a Bluetooth link's serial port",
+       u"BTHENUM\\{00001101-0000-1000-8000-00805F9B34FB}_LOCALMFG&0002\\7&1&0&1", GUID_DEVCLASS_PORTS,
+       u"COM5", u"COM5:"},
+      {"a parallel port", u"ACPI\\PNP0401\\2", GUID_DEVCLASS_PORTS, u"LPT2", u"LPT2:"},
+      {"a USB printer's port", kZt410Instance, GUID_DEVCLASS_USB, u"USB001", nullptr},
+      {"a port of another kind", u"ROOT\\PORTS\\0001", GUID_DEVCLASS_PORTS, u"XPORT", nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Make(64, 5000);
+    DeviceNode node, made;
+    node.instanceId = c.instance;
+    node.hardwareIds = {std::u16string(c.instance).substr(0, std::u16string(c.instance).rfind(u'\\'))};
+    node.classGuid = c.cls;
+    ASSERT_TRUE(DeviceManager(ContextOf()).Plug(node, c.port, made)) << LastError();
+    const auto ports = localPorts();
+    const std::u16string expected = c.listedAs ? c.listedAs : std::u16string(c.port) + u":";
+    EXPECT_EQ(c.listedAs != nullptr, std::find(ports.begin(), ports.end(), expected) != ports.end());
+  }
+  // COM1 is there with settings of its own: a device on it leaves them.
+  Make(64, 5000);
+  {
+    SpoolKey ports(registry(), HKEY_LOCAL_MACHINE, kLocalPortsKey, true);
+    ports.SetString(u"COM1:", u"19200,e,7,1");
+  }
+  DeviceNode node, made;
+  node.instanceId = u"ACPI\\PNP0501\\1";
+  node.hardwareIds = {u"ACPI\\PNP0501"};
+  node.classGuid = GUID_DEVCLASS_PORTS;
+  ASSERT_TRUE(DeviceManager(ContextOf()).Plug(node, u"COM1", made)) << LastError();
+  SpoolKey ports(registry(), HKEY_LOCAL_MACHINE, kLocalPortsKey, false);
+  EXPECT_EQ(u"19200,e,7,1", ports.String(u"COM1:"));
 }
 
 TEST_F(SimDevicesTest, PropertiesAreReadWithTheSizeFirstAndWrittenBack) {

@@ -1,6 +1,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -242,6 +244,13 @@ TEST_F(SimKernelTest, VersionResourcesAreReadFromPeImages) {
   EXPECT_EQ(0u, ver.GetFileVersionInfoSizeW(u"C:\\Windows\\notes.txt", &handle));
   EXPECT_EQ(0u, ver.GetFileVersionInfoSizeW(u"C:\\Windows\\missing.dll", &handle));
   EXPECT_EQ(ERROR_FILE_NOT_FOUND, kernel().GetLastError());
+  // A folder of a file's name is refused as Windows refuses to open it as a file (the
+  // module loader alike), never read.
+  std::filesystem::create_directories(system_->HostPath(u"C:\\Windows\\folder.dll"));
+  EXPECT_EQ(0u, ver.GetFileVersionInfoSizeW(u"C:\\Windows\\folder.dll", &handle));
+  EXPECT_EQ(ERROR_ACCESS_DENIED, kernel().GetLastError());
+  EXPECT_EQ(nullptr, system_->modules().LoadLibraryExW(u"C:\\Windows\\folder.dll", nullptr, 0));
+  EXPECT_EQ(ERROR_ACCESS_DENIED, kernel().GetLastError());
 }
 
 }  // namespace

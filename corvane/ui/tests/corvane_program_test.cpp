@@ -17,6 +17,7 @@
 #include "foundation/tests/test_paths.h"
 #include "package_fixture.h"
 #include "platform/linux/sim_spooler.h"
+#include "system_dump.h"
 
 namespace app_test {
 namespace {
@@ -91,6 +92,31 @@ TEST_F(CorvaneProgramTest, TheProgramShowsItsWizardAndCancelEndsIt) {
   program.join();
   EXPECT_TRUE(WIFEXITED(status.load()) && WEXITSTATUS(status.load()) == 0) << ReadHostFile(root + "/run.out");
   EXPECT_NE(std::string::npos, ReadHostFile(root + "/run.out").find("exit 0"));
+}
+
+// Without its resources (on this system the library beside the program) the wizard
+// cannot be shown: the user is told why, the event log has it, and the program ends with
+// a failure instead of ending unseen.
+TEST_F(CorvaneProgramTest, WithoutItsResourceLibraryTheWizardIsReportedMissing) {
+  clock_.reset();
+  system().SetClock(nullptr);
+  ASSERT_FALSE(std::filesystem::exists(HostPath(kProgramFolder) + "/Corvane.rsrc.dll"));
+  EXPECT_EQ(1, Winsim("run '" + Quoted() + "'")) << winsimOutput_;
+  EXPECT_NE(std::string::npos, winsimOutput_.find("exit 1")) << winsimOutput_;
+  const auto boxes = Boxes();
+  ASSERT_EQ(1u, boxes.size()) << winsimOutput_;
+  EXPECT_EQ(
+      "The wizard cannot be shown: its pages are missing from the program's resources.\r\n\r\n"
+      "The specified image file did not contain a resource section.",
+      boxes[0].text);
+  EXPECT_EQ("Tavrine Corvane", boxes[0].caption);
+  EXPECT_EQ(unsigned(win::MB_ICONERROR), boxes[0].type & 0xF0);
+  const auto log = AppLog();
+  EXPECT_NE(log.end(),
+            std::find(log.begin(), log.end(),
+                      "CCorvaneApp::InitInstance: The wizard cannot be shown: its pages are missing "
+                      "from the program's resources. error code:00000714"))
+      << testing::PrintToString(log);
 }
 
 TEST_F(CorvaneProgramTest, OnlyAFailedSilentCommandEndsWithAnExitCodeOtherThanZero) {
@@ -189,15 +215,49 @@ TEST_F(CorvaneProgramTest, ASilentUpgradeReplacesTheDriverFilesOrReportsTheFileI
     if (sourceGone) {
       std::filesystem::remove(HostPath(std::u16string(engine_test::kPackageFolder) + u"\\x64\\ZT410.gpd"));
     }
+    const std::string before = engine_test::DumpSimulatedSystem(sim_->root());
     const int exitCode = Winsim("run '" + Quoted() + " upgrade /name:\"ZT410\"'");
     EXPECT_EQ(sourceGone ? 1 : 0, exitCode) << winsimOutput_;
     if (sourceGone) {
       EXPECT_EQ(installed, readDescription()) << "the old file is back";
+      // And every other file, key and program the upgrade had changed.
+      EXPECT_EQ("", engine_test::DumpDifference(before, engine_test::DumpSimulatedSystem(sim_->root())));
       ASSERT_EQ(1u, Boxes().size());
     } else {
       EXPECT_EQ(ReadHostFile((upgradeSet / "x64" / "ZT410.gpd").string()), readDescription());
       EXPECT_TRUE(Boxes().empty());
     }
+  }
+}
+
+// An upgrade of a printer the package cannot serve does nothing, says so and fails, as
+// the other commands do.
+TEST_F(CorvaneProgramTest, AnUpgradeOfAMissingOrAnotherMakersPrinterIsReportedAndFails) {
+  struct Case {
+    const char *printer;
+    const char *logged;
+  } cases[] = {
+      {"Nobody", "ScriptEngine::Upgrade: Printer 'Nobody' not found"},
+      {"Foreign",
+       "ScriptEngine::Upgrade: The driver 'Foreign Driver' of printer 'Foreign' is not in the driver "
+       "package"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.printer);
+    MakeAppSystem(AppMachine({.state = 4}));
+    clock_.reset();
+    system().SetClock(nullptr);
+    InstallProgram();
+    InstallPackage();
+    ASSERT_EQ(0, Winsim("spooler add-driver 'Foreign Driver'")) << winsimOutput_;
+    ASSERT_EQ(0, Winsim("spooler add-printer Foreign LPT1: 'Foreign Driver'")) << winsimOutput_;
+    EXPECT_EQ(1, Winsim("run '" + Quoted() + " upgrade /name:\"" + c.printer + "\"'")) << winsimOutput_;
+    EXPECT_NE(std::string::npos, winsimOutput_.find("exit 1")) << winsimOutput_;
+    const auto boxes = Boxes();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ(0u, boxes[0].text.find("The operation could not be completed.")) << boxes[0].text;
+    const auto log = AppLog();
+    EXPECT_NE(log.end(), std::find(log.begin(), log.end(), c.logged)) << testing::PrintToString(log);
   }
 }
 
@@ -292,6 +352,25 @@ TEST_F(CorvaneProgramTest, AFailedSilentInstallIsReportedAndLeavesNoDriverBehind
   EXPECT_EQ(1, Winsim("run '" + Quoted() + " install /model:\"ZT410\" /port:\"..\\..\\x\"'"))
       << winsimOutput_;
   auto boxes = Boxes();
+  ASSERT_EQ(1u, boxes.size()) << winsimOutput_;
+  EXPECT_EQ(0u, boxes[0].text.find("The operation could not be completed.")) << boxes[0].text;
+  EXPECT_EQ(0, Winsim("spooler list drivers")) << winsimOutput_;
+  EXPECT_EQ(std::string::npos, winsimOutput_.find("ZT410")) << winsimOutput_;
+}
+
+// A folder where the package has a driver file: the install fails with its message and
+// takes back what it made; the program does not fall over on it.
+TEST_F(CorvaneProgramTest, AFolderInADriverFilesPlaceIsReportedNotACrash) {
+  clock_.reset();
+  system().SetClock(nullptr);
+  InstallPackage();
+  const std::string driver = HostPath(std::u16string(engine_test::kPackageFolder) + u"\\x64\\tvdzt4.dll");
+  std::filesystem::remove(driver);
+  std::filesystem::create_directory(driver);
+  EXPECT_EQ(1, Winsim("run '" + Quoted() + " install /model:\"ZT410\" /port:\"LPT1\"'")) << winsimOutput_;
+  EXPECT_NE(std::string::npos, winsimOutput_.find("exit 1")) << winsimOutput_;
+  EXPECT_EQ(std::string::npos, winsimOutput_.find("corvane:")) << winsimOutput_;
+  const auto boxes = Boxes();
   ASSERT_EQ(1u, boxes.size()) << winsimOutput_;
   EXPECT_EQ(0u, boxes[0].text.find("The operation could not be completed.")) << boxes[0].text;
   EXPECT_EQ(0, Winsim("spooler list drivers")) << winsimOutput_;

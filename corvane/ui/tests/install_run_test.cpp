@@ -7,6 +7,8 @@
 #include "engine/script.h"
 #include "engine/script_engine.h"
 #include "package_fixture.h"
+#include "printer_record.h"
+#include "system_dump.h"
 #include "ui/wizard/connection_type_page.h"
 #include "ui/wizard/identification_page.h"
 #include "ui/wizard/model_page.h"
@@ -151,6 +153,109 @@ TEST_F(InstallRunTest, TheWholeInstallEndsInThePrinter) {
     Wizard().printersToInstall = c.printers;
     EXPECT_EQ(c.lines, SavedInstallTicket());
   }
+}
+
+// An install the system refuses: the result page says so at once, no restart is offered
+// for what failed, and the system is as the run found it, on each road the installer
+// takes. The INF lacks the model's install section (nothing goes in), or the chosen port
+// went away before the run (the driver and its stored package go in, the printer not).
+TEST_F(InstallRunTest, AFailedInstallIsReportedAtOnceAndLeavesTheSystemAsItWas) {
+  struct Case {
+    const char *name;
+    DWORD major, minor;
+    bool portGone;  // else the INF is broken
+  };
+  const Case cases[] = {
+      {"Windows 10, INF without the install section", 10, 0, false},
+      {"Windows 10, the port gone", 10, 0, true},
+      {"Windows Vista, the port gone", 6, 0, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    EndWizard();
+    win::sim::MachineDescription machine = AppMachine();
+    machine.majorVersion = c.major;
+    machine.minorVersion = c.minor;
+    MakeAppSystem(machine);
+    OpenIdentification([&] {
+      if (c.portGone) {
+        return;
+      }
+      const std::u16string inf = std::u16string(engine_test::kPackageFolder) + u"\\ZT400.inf";
+      std::string text = ReadHost(inf);
+      const std::size_t start = text.find("[ZT410_Install]");
+      const std::size_t end = text.find("[ZT420_Install]");
+      ASSERT_TRUE(start != std::string::npos && end != std::string::npos);
+      WriteHost(inf, text.erase(start, end - start));
+    });
+    ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) && ui_->Press("next"); }));
+    ASSERT_TRUE(WaitFor([&] { return Shows(Summary::kName); }));
+    if (c.portGone) {
+      Wizard().portName = OString("LPT7:");
+    }
+    const std::string before = engine_test::DumpSimulatedSystem(sim_->root());
+    ASSERT_TRUE(ui_->Press("finish"));
+    ASSERT_TRUE(WaitFor([&] { return Shows(CResultPage::kTitle) && !TextOf(CResultPage::kList).empty(); }))
+        << "the run stays on page " << Wizard().GetActivePage()->GetTemplateId() << ", its Finish reads \""
+        << Narrow(OString(TextOf(12325).c_str())) << "\"";
+    Screenshot(std::string("install_failed_") + (c.major == 10 ? "windows10" : "vista") +
+               (c.portGone ? "_port" : "_inf"));
+    EXPECT_EQ(u"Tavrine Corvane Failed", TextOf(CResultPage::kTitle));
+    EXPECT_EQ(u"An error occurred during the process:", TextOf(CResultPage::kHeading));
+    EXPECT_EQ(u"Failed to install printer 'ZT410'.", TextOf(CResultPage::kList));
+    EXPECT_FALSE(Wizard().restartRequired);
+    // Nothing was left for a restart to finish: no resume value, no printer, driver,
+    // stored package or port of the run.
+    EXPECT_EQ("", engine_test::DumpDifference(before, engine_test::DumpSimulatedSystem(sim_->root())));
+    const auto log = AppLog();
+    const auto logged = [&](const std::string &text) {
+      return std::any_of(log.begin(), log.end(),
+                         [&](const std::string &line) { return line.find(text) != std::string::npos; });
+    };
+    EXPECT_FALSE(logged("turning on Restart Page"));
+    // Where the driver went in, it was taken out again.
+    EXPECT_EQ(c.portGone, logged("InstallUndo::Undo: Driver removed: ZT410")) << testing::PrintToString(log);
+  }
+}
+
+// A printer paired over Bluetooth is installed on the serial port Windows made for it
+// (its link's COM port, a printer port like any other); the port page passes itself over.
+TEST_F(InstallRunTest, ABluetoothPrinterIsInstalledOnItsComPort) {
+  win::sim::MachineDescription machine = AppMachine();
+  machine.bluetooth.library = true;
+  machine.bluetooth.radio = true;
+  machine.bluetooth.devices.push_back({"00:11:22:33:44:55", "ZT410 Bluetooth", 0x040680});
+  machine.bluetooth.select = "00:11:22:33:44:55";
+  MakeAppSystem(machine);
+  InstallPackage();
+  ASSERT_EQ(0, Winsim("install-tools")) << winsimOutput_;
+  ASSERT_EQ(0,
+            Winsim("devices plug 'BTHENUM\\{00001101-0000-1000-8000-00805F9B34FB}_LOCALMFG&0002' --port COM5 "
+                   "--desc 'Standard Serial over Bluetooth link' --value "
+                   "'Bluetooth_UniqueID={00001101-0000-1000-8000-00805F9B34FB}#001122334455_C00000000'"))
+      << winsimOutput_;
+  StartWizard(Quoted());
+  ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_ConnectionType::kUsb); }));
+  ASSERT_TRUE(ui_->Check(CInstallPage_ConnectionType::kBluetooth));
+  ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) && ui_->Press("next"); }));
+  ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_Model::kModels); }));
+  ASSERT_TRUE(ui_->SelectRow(CInstallPage_Model::kManufacturers, 1));
+  ASSERT_TRUE(ui_->Press("next"));
+  // The components and port pages pass themselves over (no press of the test's own).
+  ASSERT_TRUE(WaitFor([&] { return Shows(Ident::kPrinterName); }))
+      << "on page " << Wizard().GetActivePage()->GetTemplateId();
+  ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) && ui_->Press("next"); }));
+  ASSERT_TRUE(WaitFor([&] { return Shows(Summary::kName); }));
+  EXPECT_EQ(u"COM5", TextOf(Summary::kPort));
+  ASSERT_TRUE(ui_->Press("finish"));
+  ASSERT_TRUE(WaitFor([&] { return Shows(CResultPage::kTitle) && !TextOf(CResultPage::kList).empty(); }));
+  Screenshot("install_bluetooth_result");
+  EXPECT_EQ(u"Tavrine Corvane Completed Successfully", TextOf(CResultPage::kTitle))
+      << testing::PrintToString(AppLog());
+  EXPECT_EQ(u"Installed printer 'ZT410'.", TextOf(CResultPage::kList));
+  const engine_test::PrinterRecord printer = engine_test::QueryPrinter(u"ZT410");
+  EXPECT_EQ("COM5:", printer.port);
+  EXPECT_EQ("ZT410", printer.driver);
 }
 
 // The printers of an older driver of the new model's name are upgraded along: in place

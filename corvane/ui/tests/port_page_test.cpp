@@ -1,5 +1,6 @@
 // The port page: the spooler's ports with their types in the page's order, the port
 // chosen, new ports, configuration through the monitor and the default TCP/IP number.
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -122,26 +123,58 @@ TEST_F(PortPageTest, TheNameColumnSharesTheListAndTheTypesFollow) {
   list.Detach();
 }
 
+// A port of the firm's monitor, as its configuration dialog leaves it.
+void AddFirmPort(const std::u16string &port, const std::u16string &address, std::uint32_t number) {
+  std::u16string monitor = u"Tavrine Scientific Port", environment = u"Windows x64", dll = u"tvport.dll";
+  win::MONITOR_INFO_2W info{monitor.data(), environment.data(), dll.data()};
+  ASSERT_TRUE(win::spooler().AddMonitorW(nullptr, 2, reinterpret_cast<win::BYTE *>(&info)));
+  win::PRINTER_DEFAULTSW defaults{nullptr, nullptr, win::SERVER_ACCESS_ADMINISTER};
+  win::HANDLE xcv = nullptr;
+  ASSERT_TRUE(win::spooler().OpenPrinterW((u",XcvMonitor " + monitor).c_str(), &xcv, &defaults));
+  std::vector<win::BYTE> block(2112, 0);
+  std::memcpy(block.data(), port.c_str(), port.size() * 2);
+  std::memcpy(block.data() + 1044, address.c_str(), address.size() * 2);
+  const std::uint32_t numbers[2] = {number, 1};  // the port number, then raw printing
+  std::memcpy(block.data() + 2088, numbers, sizeof numbers);
+  win::DWORD needed = 0, status = 1;
+  for (const char16_t *command : {u"AddPort", u"SetConfig"}) {
+    EXPECT_TRUE(win::spooler().XcvDataW(xcv, command, block.data(), 2112, nullptr, 0, &needed, &status));
+    EXPECT_EQ(0u, status) << win::Utf16ToUtf8(command);
+  }
+  win::spooler().ClosePrinter(xcv);
+}
+
 TEST_F(PortPageTest, ATcpIpPortIsOfferedTheModelsDefaultNumber) {
   struct Case {
     const char *name;
+    bool firmsPort;  // else a Standard TCP/IP port
     int portNumber;
     const char *answer;  // null: no question
     std::uint32_t after;
   };
   const Case cases[] = {
       // The fixture's model table gives the ZT410 port 9101.
-      {"the default already", 9101, nullptr, 9101},
-      {"another number, Yes", 515, "IDYES", 9101},
-      {"another number, No", 515, "IDNO", 515},
+      {"the default already", false, 9101, nullptr, 9101},
+      {"another number, Yes", false, 515, "IDYES", 9101},
+      {"another number, No", false, 515, "IDNO", 515},
+      {"a number above the default, Yes", false, 9200, "IDYES", 9101},
+      // The firm's monitor changes only the number in the port's configuration.
+      {"the firm's port, Yes", true, 9200, "IDYES", 9101},
+      {"the firm's port, No", true, 515, "IDNO", 515},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     EndWizard();
     MakeAppSystem(AppMachine());
+    const char *port = c.firmsPort ? "TVS_10.0.0.9" : "IP_10.0.0.9";
     OpenPortPage([&] {
       ASSERT_EQ(0, Winsim("install-tools")) << winsimOutput_;
-      AddStandardPort("IP_10.0.0.9", "", "10.0.0.9", 1, c.portNumber);
+      if (c.firmsPort) {
+        WriteHost(u"C:\\Windows\\System32\\tvport.dll", "MZ monitor");
+        AddFirmPort(u"TVS_10.0.0.9", u"10.0.0.9", static_cast<std::uint32_t>(c.portNumber));
+      } else {
+        AddStandardPort(port, "", "10.0.0.9", 1, c.portNumber);
+      }
       if (c.answer) {
         ASSERT_EQ(0, Winsim(std::string("answers add 'for the model' ") + c.answer)) << winsimOutput_;
       }
@@ -149,31 +182,38 @@ TEST_F(PortPageTest, ATcpIpPortIsOfferedTheModelsDefaultNumber) {
     EXPECT_EQ(9101, Page().GetDefaultPortNumber());
     const auto rows = Rows();
     const auto at =
-        std::find_if(rows.begin(), rows.end(), [](const auto &r) { return r.first == u"IP_10.0.0.9"; });
+        std::find_if(rows.begin(), rows.end(), [&](const auto &r) { return r.first == win::W(port); });
     ASSERT_NE(rows.end(), at);
     ASSERT_TRUE(ui_->SelectRow(PortPage::kPorts, static_cast<int>(at - rows.begin())));
     ASSERT_TRUE(ui_->Press("next"));
     ASSERT_TRUE(WaitFor([&] { return Wizard().GetActivePage()->GetTemplateId() != PortPage::kDialog; }));
-    EXPECT_EQ(OString("IP_10.0.0.9"), Wizard().portName);
+    EXPECT_EQ(OString(port), Wizard().portName);
     const auto boxes = Boxes();
     ASSERT_EQ(c.answer ? 1u : 0u, boxes.size());
     if (c.answer) {
-      EXPECT_EQ(
-          "The current TCP/IP port number for the model 'ZT410' is '515'.\r\nDo you want to use the default "
-          "port number '9101'?",
-          boxes[0].text);
+      EXPECT_EQ("The current TCP/IP port number for the model 'ZT410' is '" + std::to_string(c.portNumber) +
+                    "'.\r\nDo you want to use the default port number '9101'?",
+                boxes[0].text);
     }
-    // The script host changes the port by itself, the page does not wait for it.
-    const std::string path = std::string(kMonitors) + "\\Standard TCP/IP Port\\Ports\\IP_10.0.0.9";
-    auto number = [&] {
+    // The script host changes the standard port by itself, the page does not wait for it.
+    const std::string path =
+        std::string(kMonitors) +
+        (c.firmsPort ? "\\Tavrine Scientific Port\\Ports\\" : "\\Standard TCP/IP Port\\Ports\\") + port;
+    auto value = [&](const char *name) {
       RegistryKey key(2);
       key.Open(win::HKEY_LOCAL_MACHINE, OString(path.c_str()));
-      return key.QueryDword(OString("PortNumber"), 0);
+      return key.QueryDword(OString(name), 0);
     };
     if (c.after != static_cast<std::uint32_t>(c.portNumber)) {
-      EXPECT_TRUE(WaitFor([&] { return number() == c.after; })) << number();
+      EXPECT_TRUE(WaitFor([&] { return value("PortNumber") == c.after; })) << value("PortNumber");
     } else {
-      EXPECT_EQ(c.after, number());
+      EXPECT_EQ(c.after, value("PortNumber"));
+    }
+    if (c.firmsPort) {
+      RegistryKey key(2);
+      key.Open(win::HKEY_LOCAL_MACHINE, OString(path.c_str()));
+      EXPECT_EQ(OString("10.0.0.9"), key.QueryString(OString("IPAddress"), OString("")));
+      EXPECT_EQ(1u, value("Protocol"));
     }
   }
 }

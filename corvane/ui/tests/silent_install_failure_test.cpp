@@ -7,9 +7,11 @@
 #include <iterator>
 #include <string>
 
+#include "analysis/printer_names.h"
 #include "app_fixture.h"
 #include "foundation/tests/test_paths.h"
 #include "package_fixture.h"
+#include "printer_record.h"
 #include "system_dump.h"
 
 namespace app_test {
@@ -165,6 +167,39 @@ TEST_F(SilentInstallFailureOnVista, AFailedInstallSaysSoEndsWithAFailureAndTakes
 }
 TEST_F(SilentInstallFailureOnWindows2000, AFailedInstallSaysSoEndsWithAFailureAndTakesBackWhatItAdded) {
   ExpectEachFailureTakenBack({"Windows 2000", 5, 0, "x86"});
+}
+
+// The default printer changes only with /default, whether the install works or not: a
+// user whose printers have no default keeps none (Windows 10 and Vista, whose install
+// roads put the default of the start back at their end).
+class SilentInstallDefaultPrinter : public SilentInstallFailureTest {};
+
+TEST_F(SilentInstallDefaultPrinter, OnlyTheDefaultSwitchMakesTheNewPrinterTheDefault) {
+  struct Case {
+    const char *name;
+    const char *arguments;
+    bool installs;
+    const char *defaultAfter;  // "" for none
+  };
+  const Case cases[] = {
+      {"installed without /default", "install /model:\"ZT410\" /port:\"LPT1\"", true, ""},
+      {"failed without /default", "install /model:\"ZT410\" /port:\"..\\..\\x\"", false, ""},
+      {"installed with /default", "install /model:\"ZT410\" /port:\"LPT1\" /default", true, "ZT410"},
+  };
+  for (const FailingRelease &release :
+       {FailingRelease{"Windows 10", 10, 0, "x64"}, FailingRelease{"Windows Vista", 6, 0, "x64"}}) {
+    for (const Case &c : cases) {
+      const std::string name = std::string(release.name) + ", " + c.name;
+      MakeRelease(release);
+      ASSERT_EQ(0, Winsim("spooler add-driver Other")) << winsimOutput_;
+      ASSERT_EQ(0, Winsim("spooler add-printer Office COM1: Other")) << winsimOutput_;
+      ASSERT_EQ("", Narrow(GetDefaultPrinterName())) << name;
+      RunApp(Quoted() + " " + c.arguments);
+      EXPECT_EQ(c.installs ? 0 : CCorvaneApp::kExitFailed, app_->GetExitCode()) << name;
+      EXPECT_EQ(c.installs, engine_test::QueryPrinter(u"ZT410").found) << name;
+      EXPECT_EQ(c.defaultAfter, Narrow(GetDefaultPrinterName())) << name;
+    }
+  }
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 // A ticket run through the wizard: the progress page works the lines, the result page
 // shows what was done or where the run failed, and "Install Another Printer" starts
 // again at the connection type page.
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 
+#include "foundation/system_utils.h"
+#include "foundation/tests/test_paths.h"
 #include "package_fixture.h"
+#include "system_dump.h"
 #include "ui/wizard/model_page.h"
 #include "ui/wizard/run_pages.h"
 #include "wizard_fixture.h"
@@ -106,6 +111,37 @@ TEST_F(WizardRunTest, ARemovalFailingAgainAfterTheRestartEndsOnTheFailedForm) {
   })) << win::Utf16ToUtf8(TextOf(CResultPage::kTitle));
   EXPECT_EQ(u"Failed to remove driver 'Tavrine ZT410'.", TextOf(CResultPage::kList));
   EXPECT_FALSE(std::filesystem::exists(sim_->root() + "/ui/restart.log"));
+}
+
+// An upgrade whose new set lacks a file: the result page names the upgrade at once, and
+// the driver's files, its version keys and the printer are as before the run.
+TEST_F(WizardRunTest, AnUpgradeThatCannotCopyAFileEndsOnTheFailedFormWithNothingChanged) {
+  InstallPackage();
+  RunApp(Quoted() + " install /model:\"ZT410\" /port:\"LPT1\"");
+  ASSERT_EQ(0, app_->GetExitCode());
+  app_.reset();
+  const std::filesystem::path upgradeSet =
+      std::filesystem::path(corvane_test::TestPackageDir()).parent_path() / "upgrade";
+  for (const auto &entry : std::filesystem::recursive_directory_iterator(upgradeSet)) {
+    if (!entry.is_directory()) {
+      std::string name = std::filesystem::relative(entry.path(), upgradeSet).string();
+      std::replace(name.begin(), name.end(), '/', '\\');
+      InstallHostProgram(std::u16string(engine_test::kPackageFolder) + u"\\" + win::W(name),
+                         entry.path().string());
+    }
+  }
+  std::filesystem::remove(HostPath(std::u16string(engine_test::kPackageFolder) + u"\\x64\\ZT410.gpd"));
+  WriteHost(u"C:\\t\\run.ticket", "upgrade /name:\"ZT410\" /newname:\"Front\" /default\r\n");
+  PrepareWindows();
+  // The crash-dump folder of the progress thread, which every run of the wizard makes.
+  ASSERT_TRUE(CreateSecuredDirectory(OString("C:\\ProgramData\\Tavrine\\Drivers\\Dump\\"), 0));
+  const std::string before = engine_test::DumpSimulatedSystem(sim_->root());
+  StartWizard(Quoted() + " @C:\\t\\run.ticket");
+  ASSERT_TRUE(WaitFor([&] { return ResultShown() && !TextOf(CResultPage::kList).empty(); }));
+  EXPECT_EQ(u"Tavrine Corvane Failed", TextOf(CResultPage::kTitle));
+  EXPECT_EQ(u"Failed to upgrade driver 'ZT410'.", TextOf(CResultPage::kList));
+  EXPECT_FALSE(Wizard().restartRequired);
+  EXPECT_EQ("", engine_test::DumpDifference(before, engine_test::DumpSimulatedSystem(sim_->root())));
 }
 
 TEST_F(WizardRunTest, APlugAndPlayPrinterWindowsInstallsIsWaitedForOnTheClock) {

@@ -242,7 +242,8 @@ void CProgressPage::RunTicket() {
       restartNow("after engine.Upgrade");
       return;
     } else if (result & Process_Terminate) {
-      StopRun(current);
+      // A file that could not be copied: every file is back, the upgrade line is named.
+      StopRun(engine.GetFailedLine().GetLength() > 0 ? engine.GetFailedLine() : current);
       engine.RestartServices();
       return;
     }
@@ -255,7 +256,9 @@ void CProgressPage::RunTicket() {
       return;
     }
     if (result & Process_Terminate) {
-      StopRun(current);
+      // The install line that failed, not the ticket's last line (a settings line may
+      // follow it, which describes nothing).
+      StopRun(engine.GetFailedLine().GetLength() > 0 ? engine.GetFailedLine() : current);
       engine.RestartServices();
       return;
     }

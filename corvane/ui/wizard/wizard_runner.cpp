@@ -26,6 +26,7 @@ int WizardRunner::Run(const WizardStart &start) {
         break;
     }
   }
+  // -1: the sheet could not be made (its pages' dialogs are missing).
   const int code = static_cast<int>(wizard_->DoModal());
   if (code == CCorvaneApp::kInstallAnother) {
     wizard_->SaveSettings();

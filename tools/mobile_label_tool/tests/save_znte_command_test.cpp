@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -104,6 +105,47 @@ TEST_F(SaveZnteCommand, AShareCopyIsOwnerOnlyAndRedactedWhenAsked) {
   ASSERT_FALSE(passwords.empty());
   for (const std::string &password : passwords)
     EXPECT_EQ(password, "");
+}
+
+TEST_F(SaveZnteCommand, AShareCopyOfAReceivedLabelCarriesNoByteOfTheLocalFilesItNames) {
+  const QByteArray notes = "private notes of the user, line one\nline two\n";
+  const QString notesPath = folder.filePath(QStringLiteral("home/notes.txt"));
+  QDir().mkpath(QFileInfo(notesPath).absolutePath());
+  QFile file(notesPath);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(notes);
+  file.close();
+  for (const QString &named : {notesPath, QStringLiteral("/dev/zero")}) {
+    SCOPED_TRACE(named.toStdString());
+    const nlohmann::ordered_json received = {
+        {"labelName", "Received"},
+        {"shapes", nlohmann::ordered_json::array({{{"type", 8},
+                                                   {"x", 20},
+                                                   {"y", 15},
+                                                   {"width", 20},
+                                                   {"height", 10},
+                                                   {"imagePath", named.toStdString()}}})}};
+    const QString input = folder.filePath(QStringLiteral("received.json"));
+    QFile snapshot(input);
+    ASSERT_TRUE(snapshot.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    snapshot.write(QByteArray::fromStdString(received.dump()));
+    snapshot.close();
+    const QString out = folder.filePath(QStringLiteral("shared.znte"));
+    const SaveRun run = runSave({input, out, QStringLiteral("--share")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QFile shared(out);
+    ASSERT_TRUE(shared.open(QIODevice::ReadOnly));
+    const QByteArray bytes = shared.readAll();
+    // The element stays, without picture data; neither the text nor its Base64 is there.
+    EXPECT_TRUE(bytes.contains("Imported Media") || bytes.contains("本机导入图片"))
+        << bytes.left(400).toStdString();
+    EXPECT_FALSE(bytes.contains("private notes"));
+    EXPECT_FALSE(bytes.contains(notes.toBase64().left(24)));
+    std::vector<std::string> pictures;
+    collect(documentAt(out), "imageData2base64", pictures);
+    for (const std::string &picture : pictures)
+      EXPECT_EQ(picture, "");
+  }
 }
 
 TEST_F(SaveZnteCommand, BadArgumentsAndUnreadableInputAreErrors) {

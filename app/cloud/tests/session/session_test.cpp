@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -90,6 +91,26 @@ TEST_P(SessionWithoutLifetime, IsNeverRenewedAhead) {
 INSTANTIATE_TEST_SUITE_P(Lifetimes, SessionWithoutLifetime,
                          ::testing::Values(std::optional<QByteArray>(), std::optional<QByteArray>("0")),
                          [](const auto &info) { return info.param ? "Zero" : "Missing"; });
+
+// A lifetime beyond the clock's range (clamped to the largest number when read) is a
+// session that does not expire: no wrap into the past, so no renewal before each request.
+class SessionWithHugeLifetime : public Session, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(SessionWithHugeLifetime, EndsAtTheLatestMomentAndIsNotRenewedAhead) {
+  sim.setExpiresIn(QByteArray(GetParam()));
+  signInAndAdopt();
+  ASSERT_TRUE(session().accessExpiresAtMs().has_value());
+  EXPECT_EQ(*session().accessExpiresAtMs(), std::numeric_limits<qint64>::max());
+  EXPECT_FALSE(session().accessTokenNeedsRefresh());
+  log.clock().advance(1800 * 1000);  // well inside the fake cloud's own hour
+  await(ZantorDataApi::omiToken());
+  await(ZantorDataApi::omiToken());
+  EXPECT_EQ(sim.countOf(kRefreshRoute), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lifetimes, SessionWithHugeLifetime,
+                         ::testing::Values("1e30", "9223372036854775807", "9223372036854775"),
+                         [](const auto &info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(Session, RenewsBeforeTheFirstRequestInItsLastMinute) {
   sim.setExpiresIn(QByteArray("3600"));

@@ -54,19 +54,23 @@ class MediaPdfRenderer {
   static void setInstance(std::shared_ptr<MediaPdfRenderer> renderer);
 };
 
-// The toolkit's PDF renderer (QtPdf). Loading, rendering and closing run on a worker
-// thread of their own, each within a time limit of the project clock: the library can
-// loop for ever on a broken file, holding its one lock meanwhile. Past the limit the
-// file is refused ("Timeout") and, as the library is then stuck, every later PDF is
-// refused the same way; the program itself stays responsive.
+// The toolkit's PDF renderer (QtPdf), run in a reader process of its own
+// (zantor-pdf-reader, beside the program): the library can loop for ever on a broken
+// file. Loading and rendering each have a time limit of the project clock; past it the
+// file is refused ("Timeout") and the reader ended, and the next file starts a fresh
+// one. The program itself stays responsive meanwhile.
 class QtMediaPdfRenderer final : public MediaPdfRenderer {
  public:
   static constexpr qint64 kLoadLimitMs = 10000;
   static constexpr qint64 kRenderLimitMs = 30000;
 
-  bool available() const override { return true; }
+  // The reader program is there.
+  bool available() const override;
   QCoro::Task<std::shared_ptr<MediaPdfDocument>> open(const QString &path) override;
 
-  // Waits up to ms for the PDF worker to finish what it was given (tests).
+  // Waits up to ms for the reader to answer what it was asked (tests).
   static bool waitForWorker(int ms);
+  // Ends the reader; the next file is read by this program (tests), or by the one
+  // beside the program when empty.
+  static void setReaderProgram(const QString &program);
 };

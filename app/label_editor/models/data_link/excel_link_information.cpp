@@ -50,6 +50,7 @@ CellSelection CellSelection::fromJson(const nlohmann::ordered_json &map) {
 }
 
 ExcelParseResult parseExcelFile(const QVariantMap &args) {
+  excel_work::noteParse();
   const QString path = args.value(QStringLiteral("filePath")).toString();
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -83,10 +84,12 @@ TEST_F(LargeWorkbook, TheMainThreadKeepsItsPaceWhileItParses) {
     cpuAtTick = cpu;
     ++ticks;
   });
+  excel_work::resetInterfaceThreadWork();
   sinceTick.start();
   timer.start();
   const ExcelCacheEntry entry = finish(repository.loadAndCache(*path));
   timer.stop();
+  const ExcelInterfaceThreadWork work = excel_work::interfaceThreadWork();
   ASSERT_TRUE(entry);
   EXPECT_EQ(entry->actualRowCounts.value("Large"), kLargeRows);
   const QStringList *serials = entry->allSheetsData.sheet("Large")->column("Column_2");
@@ -98,14 +101,34 @@ TEST_F(LargeWorkbook, TheMainThreadKeepsItsPaceWhileItParses) {
   std::printf(
       "[ responsiveness ] %d ticks of 16 ms, longest wait %lld ms, longest main-thread work %.1f ms\n", ticks,
       longestWait, longestBusy);
-  // What the main thread itself did between two ticks: never the parse.
-  EXPECT_LE(longestBusy, 50.0);
-  // The wall-clock gap also holds the time the machine gave to other programs; it is
-  // only a measure of this code where the machine is not overloaded.
-  if (const double load = testing_support::calmMachineLoad(); load >= 0)
-    EXPECT_LE(longestWait, 50) << "load " << load;
-  else
-    std::printf("[ responsiveness ] the machine is overloaded: the wall-clock bound is not checked\n");
+  // The main thread itself neither parsed nor freed a workbook meanwhile (an earlier
+  // load's, in a repeated run, included).
+  EXPECT_EQ(work.parses, 0);
+  EXPECT_EQ(work.sheetFrees, 0);
+  // The wall-clock gap also holds the time the machine gave to other programs.
+  testing_support::reportSpeedBound({.name = "LargeWorkbook: longest wait of the main thread while it parses",
+                                     .figure = double(longestWait),
+                                     .bound = 50});
+}
+
+// A relink of the workbook: the new parse replaces the earlier result, whose last owner
+// is then the repository. Neither the parse nor freeing the earlier cells is the main
+// thread's work, also once the event loop has dropped what it kept of the loads.
+TEST_F(LargeWorkbook, ARelinkLeavesTheParseAndTheEarlierResultToWorkers) {
+  ASSERT_TRUE(written);
+  ExcelRepository repository;
+  ASSERT_TRUE(finish(repository.loadAndCache(*path)));
+  excel_work::resetInterfaceThreadWork();
+  const ExcelCacheEntry relinked = finish(repository.loadAndCache(*path));
+  ASSERT_TRUE(relinked);
+  EXPECT_EQ(repository.get(*path), relinked);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+  QThreadPool::globalInstance()->waitForDone();
+  const ExcelInterfaceThreadWork work = excel_work::interfaceThreadWork();
+  EXPECT_EQ(work.parses, 0);
+  EXPECT_EQ(work.sheetFrees, 0);
+  EXPECT_EQ(relinked->actualRowCounts.value("Large"), kLargeRows);
 }
 
 TEST_F(LargeWorkbook, AFullParseCostsAtMostTwiceTheFloor) {
@@ -138,12 +161,12 @@ TEST_F(LargeWorkbook, AFullParseCostsAtMostTwiceTheFloor) {
   const double ratio = double(full) / double(floor);
   std::printf("[ benchmark ] processor time: floor %.1f ms, reader %.1f ms, full parse %.1f ms, ratio %.2f\n",
               floor / 1e6, read / 1e6, full / 1e6, ratio);
-  // On an overloaded machine even the best of the rounds shares its caches with the
-  // other programs all the time: there the ratio is reported, not held to its bound.
-  if (const double load = testing_support::calmMachineLoad(); load >= 0)
-    EXPECT_LE(ratio, 2.0) << "load " << load;
-  else
-    std::printf("[ benchmark ] the machine is overloaded: the ratio is not checked\n");
+  // Even the best of the rounds shares its caches with whatever else the machine runs:
+  // the ratio is reported here and judged by scripts/bench, which runs it alone.
+  testing_support::reportSpeedBound({.name = "LargeWorkbook: full parse against the floor (processor time)",
+                                     .figure = double(ratio),
+                                     .unit = "x floor",
+                                     .bound = 2.0});
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "label_editor/utils/const/const_editor.h"
 #include "label_editor/views/design_area/design_area.h"
 #include "shell/overlay_controllers.h"
+#include "shell/widgets/desktop_file_dialog.h"
 #include "support/test_elements.h"
 #include "testing/clock_steps.h"
 
@@ -264,6 +265,48 @@ TEST_F(FloatingToolbarTest, AQuickSecondClickOnTheMediaButtonOpensNoSecondDialog
   // Ready for the next pick.
   clickButton(3);
   EXPECT_EQ(dialogs, 2);
+}
+
+// The desktop's file dialog answers this picture and counts its questions.
+class PictureFileDialog final : public ui_widgets::NativeFileDialog {
+ public:
+  explicit PictureFileDialog(QString picture) : _picture(std::move(picture)) {}
+  int calls = 0;
+  QCoro::Task<std::optional<QStringList>> pickFiles(QList<ui_widgets::FileTypeGroup>, QString,
+                                                    bool) override {
+    ++calls;
+    co_return QStringList{_picture};
+  }
+  QCoro::Task<std::optional<QString>> pickSaveLocation(QString, QList<ui_widgets::FileTypeGroup>) override {
+    co_return std::nullopt;
+  }
+
+ private:
+  QString _picture;
+};
+
+// A new document has no element yet, so no element view has been made: the media button
+// still opens the desktop's file dialog (the program's first pick found none installed).
+TEST_F(FloatingToolbarTest, TheMediaButtonOfAnEmptyDocumentOpensTheFileDialog) {
+  QTemporaryDir dir;
+  const QString picture = dir.filePath("p.png");
+  QImage image(40, 20, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  ASSERT_TRUE(image.save(picture));
+  auto dialog = std::make_shared<PictureFileDialog>(picture);
+  ui_widgets::DesktopFileDialog::setNativeFileDialog(dialog);
+  // As in a program just started: no picking dialogs until an editor area exists.
+  area.reset();
+  media_picking::setOpenFile({});
+  media_picking::setImportPdfPages({});
+  showArea(1200);
+  ASSERT_TRUE(kinds().isEmpty());
+  clickButton(3);
+  for (int i = 0; i < 20 && toolbar().isPickingMedia(); ++i)
+    testing_support::stepClock(clock, 50);
+  EXPECT_EQ(dialog->calls, 1);
+  EXPECT_EQ(kinds(), QList<LabelWidgetType::Value>{LabelWidgetType::media});
+  ui_widgets::DesktopFileDialog::setNativeFileDialog(nullptr);
 }
 
 TEST_F(FloatingToolbarTest, AnEmptyHistoryDimsUndoAndItsClickDoesNothing) {

@@ -123,6 +123,10 @@ inline QImage filledPicture(int w, int h, QColor colour = Qt::darkGray) {
 // Lets the event loop deliver what the workers finished, until the condition holds.
 inline bool pumpUntil(const std::function<bool()> &condition, int rounds = 200) {
   for (int i = 0; i < rounds && !condition(); ++i) {
+    // What is already due first: a reader that was just ended is not waited for.
+    QCoreApplication::processEvents();
+    if (condition())
+      break;
     QThreadPool::globalInstance()->waitForDone();
     QtMediaPdfRenderer::waitForWorker(1000);
     QCoreApplication::processEvents();

@@ -8,8 +8,6 @@
 
 #include <QFile>
 
-#include <cstdio>
-
 namespace media_panel_test {
 
 using media_pdf_import_dialog::MediaPdfImportDialog;
@@ -58,9 +56,9 @@ TEST_F(MediaPdfLimitsTest, APageTooLargeToRenderIsRefusedBeforeRendering) {
   }
 }
 
-// In a process of its own: the library stays stuck in the file for good.
-TEST_F(MediaPdfLimitsTest, APdfWhoseLoadNeverEndsIsRefusedAndTheProgramStaysResponsive) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+// The library loops in the file for good: its reader process is ended at the limit, and
+// the next file is read by a fresh one.
+TEST_F(MediaPdfLimitsTest, APdfWhoseLoadNeverEndsIsRefusedAndTheNextPdfStillReads) {
   const QString looping = dir.filePath(QStringLiteral("loop.pdf"));
   {
     QFile file(looping);
@@ -69,47 +67,99 @@ TEST_F(MediaPdfLimitsTest, APdfWhoseLoadNeverEndsIsRefusedAndTheProgramStaysResp
   }
   const QString good = writePdf(QStringLiteral("good.pdf"), 2);
   MediaPdfRenderer::setInstance(nullptr);  // the toolkit's own
-  EXPECT_EXIT(
-      {
-        bool ok = true;
-        const auto check = [&ok](bool condition, const char *what) {
-          if (!condition) {
-            std::fprintf(stderr, "failed: %s\n", what);
-            ok = false;
-          }
-        };
-        auto answer = std::make_shared<std::optional<std::vector<int>>>();
-        auto dialog = std::make_unique<MediaPdfImportDialog>(looping, std::nullopt, answer);
-        dialog->show();
-        // While the library loops, the event loop still runs.
-        int delivered = 0;
-        for (int i = 0; i < 20; ++i) {
-          QMetaObject::invokeMethod(
-              dialog.get(), [&delivered] { ++delivered; }, Qt::QueuedConnection);
-          QCoreApplication::processEvents();
-        }
-        check(delivered == 20, "events delivered while the file loads");
-        check(dialog->loading(), "still loading before the limit");
-        log.clock().advance(QtMediaPdfRenderer::kLoadLimitMs - 1);  // the clock in use
-        QCoreApplication::processEvents();
-        check(dialog->loading(), "still loading just before the limit");
-        log.clock().advance(1);
-        for (int i = 0; i < 20 && dialog->loading(); ++i)
-          QCoreApplication::processEvents();
-        check(!dialog->loading(), "given up at the limit");
-        check(dialog->errorText() == QStringLiteral("The PDF could not be read in time and was not imported"),
-              "the message of the time limit");
-        saveScreen(QStringLiteral("media_pdf_import_dialog_timeout"), dialog.get());
-        // A good file is now refused too, at once: the library is still held.
-        auto second = std::make_unique<MediaPdfImportDialog>(good, std::nullopt, answer);
-        second->show();
-        for (int i = 0; i < 20 && second->loading(); ++i)
-          QCoreApplication::processEvents();
-        check(!second->loading() && second->errorText().has_value(), "a later file refused at once");
-        std::fflush(stderr);
-        std::_Exit(ok ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
+  auto answer = std::make_shared<std::optional<std::vector<int>>>();
+  auto dialog = std::make_unique<MediaPdfImportDialog>(looping, std::nullopt, answer);
+  dialog->show();
+  // While the library loops, the event loop still runs.
+  int delivered = 0;
+  for (int i = 0; i < 20; ++i) {
+    QMetaObject::invokeMethod(
+        dialog.get(), [&delivered] { ++delivered; }, Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(delivered, 20);
+  EXPECT_TRUE(dialog->loading());
+  log.clock().advance(QtMediaPdfRenderer::kLoadLimitMs - 1);  // the clock in use
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(dialog->loading()) << "just before the limit";
+  log.clock().advance(1);
+  EXPECT_TRUE(pumpUntil([&] { return !dialog->loading(); }, 20));
+  EXPECT_EQ(dialog->errorText(), QStringLiteral("The PDF could not be read in time and was not imported"));
+  saveScreen(QStringLiteral("media_pdf_import_dialog_timeout"), dialog.get());
+  // A good file right after it is read, with its pages.
+  auto second = std::make_unique<MediaPdfImportDialog>(good, std::nullopt, answer);
+  second->show();
+  ASSERT_TRUE(pumpUntil([&] { return !second->loading(); }));
+  EXPECT_FALSE(second->errorText().has_value()) << second->errorText()->toStdString();
+  EXPECT_EQ(second->pageCount(), 2);
+}
+
+// The user's good PDF imports into the element after a bad one refused in the same run.
+TEST_F(MediaPdfLimitsTest, AGoodPdfImportsAfterOneThatNeverLoads) {
+  const QString looping = dir.filePath(QStringLiteral("loop.pdf"));
+  {
+    QFile file(looping);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(kSelfReferencingPdf, qint64(sizeof kSelfReferencingPdf - 1));
+  }
+  MediaPdfRenderer::setInstance(nullptr);
+  MediaWidgetController *media = addMedia(QStringLiteral("m"));
+  answerFile(looping);
+  answerPages(std::vector<int>{1});
+  RunningTask<bool> refused(media->_pickFile(true));
+  for (int i = 0; i < 20; ++i)
+    QCoreApplication::processEvents();
+  ASSERT_FALSE(refused.done()) << "refused before its time limit";
+  log.clock().advance(QtMediaPdfRenderer::kLoadLimitMs);
+  ASSERT_TRUE(pumpUntil([&] { return refused.done(); }));
+  EXPECT_FALSE(refused.take());
+  ASSERT_EQ(tips.size(), 1u);
+  EXPECT_EQ(tips[0].message, "The PDF could not be read in time and was not imported");
+  EXPECT_TRUE(media->pdfFilePath().isEmpty());
+
+  const QString good = writePdf(QStringLiteral("good.pdf"), 2);
+  answerFile(good);
+  answerPages(std::vector<int>{2});
+  RunningTask<bool> imported(media->_pickFile(true));
+  ASSERT_TRUE(pumpUntil([&] { return imported.done(); }));
+  EXPECT_TRUE(imported.take());
+  EXPECT_EQ(media->pdfFilePath(), good);
+  EXPECT_EQ(media->pdfPages().size(), 1);
+}
+
+// A reader that is missing or ends without answering refuses the file with a message;
+// the real one reads the next file.
+TEST_F(MediaPdfLimitsTest, AReaderThatIsMissingOrEndsRefusesTheFileAlone) {
+  const QString good = writePdf(QStringLiteral("good.pdf"), 1);
+  MediaPdfRenderer::setInstance(nullptr);
+  struct Case {
+    const char *what;
+    QString program;
+    bool available;
+    QString kind;
+  };
+  const Case cases[] = {
+      {"no reader program", dir.filePath(QStringLiteral("missing-reader")), false,
+       QStringLiteral("UnsupportedPlatform")},
+      {"a reader that ends at once", QStringLiteral("/bin/true"), true, QStringLiteral("ReaderEnded")},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    QtMediaPdfRenderer::setReaderProgram(c.program);
+    EXPECT_EQ(MediaPdfRenderer::instance().available(), c.available);
+    RunningTask<std::shared_ptr<MediaPdfDocument>> opening(MediaPdfRenderer::instance().open(good));
+    ASSERT_TRUE(pumpUntil([&] { return opening.done(); }));
+    try {
+      opening.take();
+      ADD_FAILURE() << "opened";
+    } catch (const MediaPdfError &error) {
+      EXPECT_EQ(error.kind(), c.kind);
+    }
+  }
+  QtMediaPdfRenderer::setReaderProgram({});
+  RunningTask<std::shared_ptr<MediaPdfDocument>> opening(MediaPdfRenderer::instance().open(good));
+  ASSERT_TRUE(pumpUntil([&] { return opening.done(); }));
+  EXPECT_EQ(opening.take()->pageCount(), 1);
 }
 
 }  // namespace media_panel_test

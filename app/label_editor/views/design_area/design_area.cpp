@@ -98,6 +98,15 @@ class GlobalKeyFilter : public QObject {
       KeyEvents::clearHeldKeys();
       return false;
     }
+    // A key whose release went to no window of ours (a dialog closed by its press, a
+    // display without a window manager) would stay held for good and block every
+    // shortcut: a window that hides, or a click, forgets the held keys other than the
+    // modifiers (a Control held for a Control+click stays).
+    if (watched->isWindowType() &&
+        (event->type() == QEvent::Hide || event->type() == QEvent::MouseButtonPress)) {
+      KeyEvents::forgetHeldActionKeys();
+      return false;
+    }
     if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) ||
         !watched->isWindowType())
       return false;

@@ -13,6 +13,7 @@
 #include "label_editor/sidebar/center_drop_down.h"
 #include "label_editor/utils/const/const_editor.h"
 #include "label_editor/utils/id_editor.h"
+#include "label_editor/views/sidebar/media_panel.h"
 #include "link/globals.h"
 #include "shell/overlay_controllers.h"
 
@@ -217,6 +218,9 @@ void ToolbarButton::mouseReleaseEvent(QMouseEvent *event) {
 FloatingToolbar::FloatingToolbar(LabelEditorController *editor,
                                  std::function<shell::OverlayControllers &()> overlays, QWidget *parent)
     : QWidget(parent), _editor(editor), _overlays(std::move(overlays)) {
+  // The media button picks through the desktop's dialogs; they were installed only with
+  // the first element view, which an empty document has not made yet.
+  MediaPanel::installPickingHooks();
   setObjectName(QStringLiteral("floatingToolbar"));
   setAttribute(Qt::WA_TranslucentBackground);
   auto *shadow = new QGraphicsDropShadowEffect(this);

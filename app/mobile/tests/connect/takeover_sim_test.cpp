@@ -43,6 +43,12 @@ TEST_F(PhoneTakeoverOnSim, ConfirmReconnectsWithANewHandshakeAndEndsTheTakeover)
   EXPECT_FALSE(mobilePrinterTakeover().blocksTransport(ip));
   EXPECT_TRUE(globals::isConnected);
   EXPECT_EQ(card()["connectionState"], "connected");
+  // The card and the current printer no longer say the link is lost.
+  for (const Entry *entry : {&card(), static_cast<const Entry *>(&globals::currentMobilePrinter)}) {
+    EXPECT_FALSE(entry->contains("currentStatus")) << entry->dump();
+    EXPECT_FALSE(entry->contains("lastStatus")) << entry->dump();
+    EXPECT_FALSE(entry->contains("reportedStatusCode")) << entry->dump();
+  }
   EXPECT_TRUE(log.contains(QStringLiteral("[Dashboard.takeover] 「重新连接」开始: ip=") + ip +
                            QStringLiteral(" uid=SN-TK2 known=true")));
 }

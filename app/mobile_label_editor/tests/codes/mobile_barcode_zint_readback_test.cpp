@@ -6,33 +6,48 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <utility>
+
 namespace {
 ZintRequest zintRequestOf(const MobileBarcodeZintSettings &spec) {
-  ZintRequest request;
-  request.symbology = spec.symbology;
-  request.data = spec.data;
-  request.showText = spec.showText;
-  request.inputMode = spec.inputMode;
-  request.option2 = spec.option2;
-  request.outputOptions = spec.outputOptions;
-  request.borderWidth = spec.borderWidth;
-  request.guardDescent = spec.guardDescent;
+  ZintRequest request = spec.request();
   request.scale = 1;
   return request;
 }
 
-// The symbol as the printer gets it: one pixel per dot, so a module is `multiplier` pixels.
-QString readAtItsDots(const MobileShape &shape, const MobileBarcodeZintSettings &spec) {
-  const auto result = BarcodeGenerationService::instance().generate(zintRequestOf(spec));
-  if (!result.success || !result.vectorOutput) {
-    return QStringLiteral("<not encoded: %1>").arg(result.message);
-  }
-  const QImage picture = barcode_readback::render(*result.vectorOutput, 2, shape.multiplier);
-  if (shape.normalizedBarcodeType() == QLatin1String("MATRIX25")) {
-    return barcode_readback::readMatrix25(picture).value_or(QStringLiteral("<unread>"));
+// What the reader names each symbology and reads from its default data: Codabar keeps
+// its start and stop letters, UPC-A reads as EAN-13 with a 0, ITF-14 gains its check
+// digit; Matrix 2 of 5 is read by the test's own decoder.
+const std::map<std::string, std::pair<std::string, std::string>> kDefaultReads = {
+    {"CODE128", {"Code128", "12345678"}},   {"CODE39", {"Code39", "12345678"}},
+    {"CODE93", {"Code93", "12345678"}},     {"ITF", {"ITF", "12345678"}},
+    {"ITF14", {"ITF", "12345678901286"}},   {"MATRIX25", {"Matrix25", "12345678"}},
+    {"CODABAR", {"Codabar", "A12345678A"}}, {"EAN8", {"EAN-8", "12345670"}},
+    {"EAN13", {"EAN-13", "1234567890128"}}, {"UPCA", {"EAN-13", "0123456789012"}},
+    {"UPCE", {"UPC-E", "12345670"}},        {"ISBN", {"EAN-13", "9780306406157"}},
+};
+
+// The reader's name of the symbology and the text read.
+std::pair<std::string, std::string> readPicture(const QImage &picture, bool matrix25) {
+  if (matrix25) {
+    const auto text = barcode_readback::readMatrix25(picture);
+    return {text ? "Matrix25" : "", text.value_or(QString()).toStdString()};
   }
   const barcode_readback::Decoded decoded = barcode_readback::read(picture);
-  return decoded.valid ? decoded.text : QStringLiteral("<unread>");
+  return {decoded.format.toStdString(), decoded.text.toStdString()};
+}
+
+// The symbol as the printer gets it: one pixel per dot, so a module is `multiplier` pixels.
+std::pair<std::string, std::string> readAtItsDots(const MobileShape &shape,
+                                                  const MobileBarcodeZintSettings &spec) {
+  const auto result = BarcodeGenerationService::instance().generate(zintRequestOf(spec));
+  if (!result.success || !result.vectorOutput) {
+    return {"<not encoded>", result.message.toStdString()};
+  }
+  const QImage picture = barcode_readback::render(*result.vectorOutput, 2, shape.multiplier);
+  return readPicture(picture, shape.normalizedBarcodeType() == QLatin1String("MATRIX25"));
 }
 }  // namespace
 
@@ -55,22 +70,15 @@ TEST(MobileBarcodeZintReadback, EveryDefaultSymbolReadsBack) {
     const auto result = BarcodeGenerationService::instance().generate(zintRequestOf(spec));
     ASSERT_TRUE(result.success) << c.type << " " << result.message.toStdString();
     ASSERT_TRUE(result.vectorOutput) << c.type;
-    if (QLatin1String(c.type) == QLatin1String("MATRIX25")) {
-      const auto text = barcode_readback::readMatrix25(barcode_readback::render(*result.vectorOutput, 2));
-      EXPECT_EQ(text.value_or(QString()), QString::fromUtf8(c.data)) << c.type;
-      continue;
-    }
-    const auto decoded = barcode_readback::readVector(*result.vectorOutput, 2);
-    EXPECT_TRUE(decoded.valid) << c.type;
-    // Codabar keeps its start and stop letters, UPC-A reads as EAN-13 with a 0, ITF-14
-    // gains its check digit.
-    EXPECT_TRUE(decoded.text.contains(QString::fromUtf8(c.data)))
-        << c.type << " read " << decoded.text.toStdString();
+    const QImage picture = barcode_readback::render(*result.vectorOutput, 2);
+    EXPECT_EQ(readPicture(picture, QLatin1String(c.type) == QLatin1String("MATRIX25")),
+              kDefaultReads.at(c.type))
+        << c.type;
   }
 }
 
 // Every symbology inserted by the editor, at the dots per module it was given and at one
-// dot per module, reads back to its data.
+// dot per module, reads back as itself with exactly its data.
 TEST(MobileBarcodeZintReadback, InsertedBarcodesReadBackAtTheirModuleWidth) {
   const char *const types[] = {"CODE128", "CODE39", "CODE93", "ITF",  "ITF14", "MATRIX25",
                                "CODABAR", "EAN8",   "EAN13",  "UPCA", "UPCE",  "ISBN"};
@@ -87,10 +95,8 @@ TEST(MobileBarcodeZintReadback, InsertedBarcodesReadBackAtTheirModuleWidth) {
       SCOPED_TRACE(multiplier);
       controller.updateSelectedBarcodeMultiplier(multiplier);
       ASSERT_EQ(shape.effectiveBarcodeXDimension(), multiplier);
-      const QString read = readAtItsDots(shape, controller._barcodeZintSpecForShape(shape, data));
-      // Codabar keeps its start and stop letters, UPC-A reads as EAN-13 with a 0, ITF-14
-      // gains its check digit.
-      EXPECT_TRUE(read.contains(data)) << "read " << read.toStdString();
+      EXPECT_EQ(readAtItsDots(shape, controller._barcodeZintSpecForShape(shape, data)),
+                kDefaultReads.at(type));
     }
   }
 }

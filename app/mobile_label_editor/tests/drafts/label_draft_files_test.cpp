@@ -183,7 +183,7 @@ TEST_F(LabelDraftFiles, TheIndexRestoresWithoutItsDamagedParts) {
   }
 }
 
-TEST_F(LabelDraftFiles, ACorruptIndexIsSetAsideAndNoDraftFileIsLost) {
+TEST_F(LabelDraftFiles, ACorruptIndexIsSetAsideAndTheIntactDraftsAreListedAgain) {
   const struct {
     const char *name;
     QByteArray index;
@@ -205,42 +205,60 @@ TEST_F(LabelDraftFiles, ACorruptIndexIsSetAsideAndNoDraftFileIsLost) {
     QDir(draftsPath()).removeRecursively();
     writeDraftsFile(QStringLiteral("index.json"), c.index);
     writeDraftsFile(QStringLiteral("draft_1.json"),
-                    R"({"spec":null,"content":{"shapes":[]},"recoveryContent":null})");
+                    R"({"spec":{"labelName":"Shelf","labelWidth":40},"content":{"shapes":[{"imageBinaryRef":)"
+                    R"("shape_0_image.bin"}]},"recoveryContent":null})");
     writeDraftsFile(QStringLiteral("media/draft_1/shape_0_image.bin"), "png");
+    writeDraftsFile(QStringLiteral("draft_2.json"), R"({"spec":{"labelWi)");
+    writeDraftsFile(QStringLiteral("draft_3.json"), "[]");
     auto store = startStore();
-    EXPECT_TRUE(store->draftList().empty());
+    // The draft whose file is intact comes back; the damaged ones stay on disk unlisted.
+    ASSERT_EQ(store->draftList().size(), 1u);
+    const LabelDraftRecord &shelf = *store->draft(QStringLiteral("draft_1"));
+    EXPECT_EQ(shelf.name, QStringLiteral("Shelf"));
+    EXPECT_TRUE(shelf.hasEnteredContentEditor);
+    ASSERT_TRUE(shelf.content);
+    EXPECT_EQ((*shelf.content)["shapes"][0]["imageBase64"], "cG5n");
+    EXPECT_TRUE(store->takeIndexSetAsideNotice());
+    EXPECT_FALSE(store->takeIndexSetAsideNotice()) << "told once";
     const QString quarantined = QStringLiteral("index.json.corrupt.%1").arg(clock.nowMs());
     EXPECT_EQ(readDraftsFile(quarantined), c.index);
     EXPECT_TRUE(consoleText().contains(QString::fromUtf8(c.line) + draftsPath(QStringLiteral("index.json"))));
+    // Never a restore that saw every draft: nothing is cleaned up in this run.
     EXPECT_FALSE(store->isRestoreComplete());
     EXPECT_EQ(store->lastPersistError().has_value(), c.errorKept);
 
     const QString made = store->createNewDraft();
     ASSERT_TRUE(flush(*store));
     ASSERT_TRUE(flush(*store));
-    EXPECT_TRUE(draftsFileExists(QStringLiteral("draft_1.json")));
-    EXPECT_TRUE(draftsFileExists(QStringLiteral("media/draft_1/shape_0_image.bin")));
+    EXPECT_EQ(readDraftsFile(QStringLiteral("draft_2.json")), QByteArray(R"({"spec":{"labelWi)"));
+    EXPECT_EQ(readDraftsFile(QStringLiteral("draft_3.json")), QByteArray("[]"));
+    EXPECT_EQ(readDraftsFile(QStringLiteral("media/draft_1/shape_0_image.bin")), QByteArray("png"));
     EXPECT_TRUE(draftsFileExists(quarantined));
     const FilesJson index = indexJson();
-    ASSERT_EQ(index["drafts"].size(), 1u);
-    EXPECT_EQ(index["drafts"][0]["id"], made.toStdString());
+    ASSERT_EQ(index["drafts"].size(), 2u);
+    EXPECT_EQ(index["drafts"][0]["id"], "draft_1");
+    EXPECT_EQ(index["drafts"][1]["id"], made.toStdString());
     clock.advance(1);
   }
 }
 
-TEST_F(LabelDraftFiles, AnUnreadableDraftFileIsListedButNeverWrittenOver) {
+TEST_F(LabelDraftFiles, AnUnreadableDraftFileIsSetAsideAndWhatIsAddedNowIsKept) {
   writeDraftsFile(QStringLiteral("index.json"),
                   indexOf({entryJson("draft_1", "Broken"), entryJson("draft_2", "Gone", R"(,"x":1)"),
                            entryJson("draft_3", "Torn")},
                           "draft_1"));
   writeDraftsFile(QStringLiteral("draft_1.json"), "[]");
   writeDraftsFile(QStringLiteral("draft_3.json"), R"({"spec":{"labelWidth":)");
+  writeDraftsFile(QStringLiteral("media/draft_3/shape_0_image.bin"), "old picture");
+  writeDraftsFile(QStringLiteral("media/recovery_draft_3/shape_1_image.bin"), "old recovery");
   auto store = startStore();
+  const QString aside = QStringLiteral(".json.corrupt.%1").arg(clock.nowMs());
   ASSERT_EQ(store->draftList().size(), 3u);
   const LabelDraftRecord &broken = *store->draft(QStringLiteral("draft_1"));
   EXPECT_EQ(broken.name, QStringLiteral("Broken"));
   EXPECT_TRUE(broken.contentReadFailed);
   EXPECT_FALSE(broken.spec || broken.content || broken.recoveryContent);
+  EXPECT_EQ(broken.setAsidePath, draftsPath(QStringLiteral("draft_1") + aside));
   EXPECT_TRUE(store->draft(QStringLiteral("draft_3"))->contentReadFailed);
   // A missing file is no failure: the draft comes back without snapshots.
   const LabelDraftRecord &gone = *store->draft(QStringLiteral("draft_2"));
@@ -248,19 +266,63 @@ TEST_F(LabelDraftFiles, AnUnreadableDraftFileIsListedButNeverWrittenOver) {
   EXPECT_FALSE(gone.spec || gone.content);
   EXPECT_EQ(store->currentDraftId(), QStringLiteral("draft_1"));
   EXPECT_FALSE(store->isRestoreComplete());
+  EXPECT_FALSE(store->takeIndexSetAsideNotice());
+  EXPECT_TRUE(consoleText().contains(
+      QStringLiteral("[LabelDraftStore/_evaluateRestoreCompleteness] "
+                     "草稿内容读取失败 → 进入保守模式，原文件已改名留证。id=draft_1")));
+  // The unreadable files and the media they name, untouched under new names.
+  EXPECT_EQ(readDraftsFile(QStringLiteral("draft_1") + aside), QByteArray("[]"));
+  EXPECT_EQ(readDraftsFile(QStringLiteral("draft_3") + aside), QByteArray(R"({"spec":{"labelWidth":)"));
+  EXPECT_EQ(
+      readDraftsFile(QStringLiteral("draft_3") + aside + QStringLiteral(".media/draft_3/shape_0_image.bin")),
+      QByteArray("old picture"));
+  EXPECT_EQ(readDraftsFile(QStringLiteral("draft_3") + aside +
+                           QStringLiteral(".media/recovery_draft_3/shape_1_image.bin")),
+            QByteArray("old recovery"));
+  EXPECT_FALSE(draftsFileExists(QStringLiteral("media/draft_3")));
+
+  writeDraftsFile(QStringLiteral("draft_9.json"), "{}");
+  store->saveSpecSnapshot(FilesJson::parse(R"({"labelWidth":20})"));
+  store->saveContentSnapshot(FilesJson::parse(R"({"shapes":[{"type":0,"textContent":"new"}]})"));
+  store->deleteDraft(QStringLiteral("draft_2"));
+  ASSERT_TRUE(flush(*store));
+  ASSERT_TRUE(flush(*store));
+  EXPECT_TRUE(draftsFileExists(QStringLiteral("draft_9.json"))) << "conservative mode";
+  EXPECT_EQ(indexJson()["drafts"].size(), 2u);
+  EXPECT_EQ(readDraftsFile(QStringLiteral("draft_1") + aside), QByteArray("[]"));
+
+  // What was added is there after a restart, beside the old file.
+  store.reset();
+  clock.advance(5);
+  auto restarted = startStore();
+  restarted->setCurrentDraft(QStringLiteral("draft_1"));
+  const LabelDraftRecord &again = *restarted->draft(QStringLiteral("draft_1"));
+  EXPECT_FALSE(again.contentReadFailed);
+  ASSERT_TRUE(again.content);
+  EXPECT_EQ((*again.content)["shapes"][0]["textContent"], "new");
+  EXPECT_EQ((*again.spec)["labelWidth"], 20);
+  EXPECT_EQ(readDraftsFile(QStringLiteral("draft_1") + aside), QByteArray("[]"));
+}
+
+TEST_F(LabelDraftFiles, AnUnreadableDraftThatCannotBeSetAsideIsKeptAndItsEditsAreReportedUnsaved) {
+  writeDraftsFile(QStringLiteral("index.json"), indexOf({entryJson("draft_1", "Broken")}, "draft_1"));
+  writeDraftsFile(QStringLiteral("draft_1.json"), "[]");
+  files->failRenames(QStringLiteral(".corrupt.%1").arg(clock.nowMs()), 1);
+  auto store = startStore();
+  const LabelDraftRecord &broken = *store->draft(QStringLiteral("draft_1"));
+  EXPECT_TRUE(broken.contentReadFailed);
+  EXPECT_FALSE(broken.setAsidePath);
+  // Untouched, nothing is lost: the flush goes through.
+  ASSERT_TRUE(flush(*store));
   EXPECT_TRUE(consoleText().contains(
       QStringLiteral("[LabelDraftStore/_evaluateRestoreCompleteness] 草稿内容读取失败 → "
                      "进入保守模式，该草稿本轮不写盘以免覆盖磁盘上的完好数据。id=draft_1")));
 
-  writeDraftsFile(QStringLiteral("draft_9.json"), "{}");
-  store->saveSpecSnapshot(FilesJson::parse(R"({"labelWidth":20})"));
-  store->deleteDraft(QStringLiteral("draft_2"));
-  ASSERT_TRUE(flush(*store));
-  ASSERT_TRUE(flush(*store));
+  store->saveContentSnapshot(FilesJson::parse(R"({"shapes":[{"type":0,"textContent":"new"}]})"));
+  EXPECT_FALSE(flush(*store)) << "an edit that cannot be written is a failed save";
+  ASSERT_TRUE(store->lastPersistError());
+  EXPECT_TRUE(store->lastPersistError()->contains(QStringLiteral("draft_1")));
   EXPECT_EQ(readDraftsFile(QStringLiteral("draft_1.json")), QByteArray("[]"));
-  EXPECT_EQ(readDraftsFile(QStringLiteral("draft_3.json")), QByteArray(R"({"spec":{"labelWidth":)"));
-  EXPECT_TRUE(draftsFileExists(QStringLiteral("draft_9.json")));
-  EXPECT_EQ(indexJson()["drafts"].size(), 2u);
 }
 
 TEST_F(LabelDraftFiles, AFileNamedByAnUnsafeIdMakesTheRestoreConservative) {

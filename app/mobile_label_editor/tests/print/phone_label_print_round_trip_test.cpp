@@ -13,6 +13,7 @@
 #include "label_editor/services/print_transport_service.h"
 #include "link/globals.h"
 #include "link/globals_compat.h"
+#include "mobile_label_editor/codes/mobile_barcode_insert_result.h"
 #include "mobile_label_editor/data/mobile_date_time_linker.h"
 #include "mobile_label_editor/data/mobile_excel_cache.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
@@ -252,6 +253,70 @@ TEST_P(PhoneLabelPrint, EveryElementLandsInItsBoxAndTheCodesReadBack) {
                                   [](const printer_sim::RfidTagOperation &op) { return op.command == "RF"; });
   ASSERT_NE(write, label.tagOperations.end());
   EXPECT_EQ(write->data, QStringLiteral("E2801160"));
+}
+
+// Every linear symbology of the phone prints as itself with exactly its data, whether
+// the printer draws the code from its own command or prints the picture of it.
+TEST_P(PhoneLabelPrint, EveryLinearSymbologyReadsBackExactlyFromThePrintedLabel) {
+  const struct {
+    const char *type;
+    const char *data;
+    const char *format;  // as the reader names it; Matrix 2 of 5 is read by the test's own decoder
+    const char *read;
+  } cases[] = {
+      {"CODE128", "12345678", "Code128", "12345678"},
+      {"CODE39", "12345678", "Code39", "12345678"},
+      {"CODE93", "12345678", "Code93", "12345678"},
+      {"ITF", "12345678", "ITF", "12345678"},
+      {"ITF14", "1234567890128", "ITF", "12345678901286"},
+      {"MATRIX25", "12345678", "Matrix25", "12345678"},
+      {"CODABAR", "12345678", "Codabar", "A12345678A"},
+      {"EAN8", "12345670", "EAN-8", "12345670"},
+      {"EAN13", "1234567890128", "EAN-13", "1234567890128"},
+      {"UPCA", "123456789012", "EAN-13", "0123456789012"},
+      {"UPCE", "12345670", "UPC-E", "12345670"},
+      {"ISBN", "9780306406157", "EAN-13", "9780306406157"},
+  };
+  // The connected printer's resolution, which the editor sizes the modules for.
+  globals::printerSeries["tphDpi"] = GetParam().dpiIndex;
+  document.setLabelWidth(100);
+  document.setLabelHeight(150);
+  document.setPaperWidth(100);
+  std::vector<QRectF> boxes;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    // Added as the panel adds them, two to a row 24 mm apart, each sized in whole modules.
+    ASSERT_EQ(document.addBarcodeShape(QString::fromUtf8(cases[i].type)).outcome,
+              MobileBarcodeInsertOutcome::added)
+        << cases[i].type;
+    document.updateSelectedBarcodeMultiplier(2);
+    document.updateSelectedShapePosition(i % 2 == 0 ? 25 : 75, 12 + 24 * double(i / 2));
+    const MobileShape &code = *document.shapes().back();
+    ASSERT_EQ(code.barcodeData, QString::fromUtf8(cases[i].data)) << cases[i].type;
+    ASSERT_LT(code.width, 46) << cases[i].type;
+    // Read with 1.9 mm to either side: the printer's own command draws whole dots a
+    // module, so a box may be outgrown by a fraction of one.
+    boxes.push_back(
+        QRectF(code.x - code.width / 2 - 1.9, code.y - code.height / 2, code.width + 3.8, code.height));
+  }
+  MobilePrintPreviewAdapter::buildDesktopControllerFromMobile(document, false, &editor);
+  const printer_sim::InterpretedJob printed = print(1);
+  ASSERT_EQ(printed.labels.size(), 1u);
+  EXPECT_TRUE(printed.errors.isEmpty()) << printed.errors.join("; ").toStdString();
+  const QImage &page = printed.labels.front().page;
+  testing_support::saveScreenImage(page, QStringLiteral("phone_linear_codes_print_%1").arg(GetParam().name));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const QImage region = printedRegionOf(page, boxes[i], GetParam().dpi);
+    std::pair<std::string, std::string> read;
+    if (QLatin1String(cases[i].type) == QLatin1String("MATRIX25")) {
+      const auto text = barcode_readback::readMatrix25(region);
+      read = {text ? "Matrix25" : "", text.value_or(QString()).toStdString()};
+    } else {
+      const barcode_readback::Decoded decoded = barcode_readback::read(region);
+      read = {decoded.format.toStdString(), decoded.text.toStdString()};
+    }
+    EXPECT_EQ(read, std::make_pair(std::string(cases[i].format), std::string(cases[i].read)))
+        << cases[i].type;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, PhoneLabelPrint,

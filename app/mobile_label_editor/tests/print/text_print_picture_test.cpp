@@ -125,13 +125,18 @@ TEST_F(TextPrintPicture, ATurnedTextKeepsItsUnrotatedSize) {
   }
 }
 
-TEST_F(TextPrintPicture, ReversedTextIsWhiteOnBlackWithoutTheFrame) {
+// A text prints as it shows on the canvas: no outline around a plain picture (not one
+// dot of its border is dark), white on black when reversed.
+TEST_F(TextPrintPicture, PlainTextHasNoOutlineAndReversedTextIsWhiteOnBlack) {
   MobileTextRenderInput in = textPictureInput(QStringLiteral("Rev"), 60, 30, 5);
   const QImage plain = textPictureOneBit(in);
-  // The frame on the outermost pixels of a plain picture.
-  for (const QPoint corner : {QPoint(0, 0), QPoint(59, 0), QPoint(0, 29), QPoint(59, 29), QPoint(30, 0)})
-    EXPECT_TRUE(textPictureDark(plain, corner.x(), corner.y()));
-  EXPECT_FALSE(textPictureDark(plain, 1, 1));
+  const QRect bounds = plain.rect();
+  for (const QRect edge : {QRect(bounds.topLeft(), QSize(bounds.width(), 1)),
+                           QRect(bounds.bottomLeft(), QSize(bounds.width(), 1)),
+                           QRect(bounds.topLeft(), QSize(1, bounds.height())),
+                           QRect(bounds.topRight(), QSize(1, bounds.height()))})
+    EXPECT_EQ(textPictureDarkCount(plain, edge), 0) << edge.x() << "," << edge.y();
+  EXPECT_GT(textPictureDarkCount(plain, bounds), 20);  // the glyphs
   in.reverse = true;
   const QImage reversed = textPictureOneBit(in);
   for (const QPoint corner : {QPoint(0, 0), QPoint(59, 0), QPoint(1, 1), QPoint(30, 0)})

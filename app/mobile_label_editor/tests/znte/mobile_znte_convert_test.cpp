@@ -45,19 +45,27 @@ TEST_F(ZnteConvert, LineKeepsItsDirection) {
   EXPECT_NEAR(line->x, 4 + 10 / S, 1e-12);
 }
 
-TEST_F(ZnteConvert, TextFontSizeMustBeAWholeNumberText) {
+// A size that is not a whole number text counts as missing; the default, like every
+// size read, is in canvas units: 16 units for a text (2.2486 mm), 42 for a code's text.
+TEST_F(ZnteConvert, FontSizeMustBeAWholeNumberTextAndDefaultsInCanvasUnits) {
   const struct {
+    const char *widgetType;
     Json fontSize;
-    double expected;
-  } cases[] = {{Json(12.0), 16}, {Json("12"), 12 / S}, {Json(12), 12 / S}, {Json("12.5"), 16}, {Json(), 16}};
+    double expectedMm;
+  } cases[] = {
+      {"Text", Json(12.0), 16 / S},      {"Text", Json("12"), 12 / S},      {"Text", Json(12), 12 / S},
+      {"Text", Json("12.5"), 16 / S},    {"Text", Json(), 16 / S},          {"Code128", Json(), 42 / S},
+      {"Code128", Json(12.0), 42 / S},   {"Code128", Json("12"), 12 / S},
+  };
   for (const auto &c : cases) {
-    Json values = {{"widgetType", "Text"}, {"data", "x"}};
+    Json values = {{"widgetType", c.widgetType}, {"data", "12345678"}};
     if (!c.fontSize.is_null()) {
       values["fontSize"] = c.fontSize;
     }
-    const auto text = convertOne(values);
-    ASSERT_TRUE(text);
-    EXPECT_NEAR(text->textFontSize, c.expected, 1e-12) << c.fontSize.dump();
+    const auto shape = convertOne(values);
+    ASSERT_TRUE(shape);
+    const double mm = shape->type == MobileShapeType::text ? shape->textFontSize : shape->barcodeFontSize;
+    EXPECT_NEAR(mm, c.expectedMm, 1e-12) << c.widgetType << " " << c.fontSize.dump();
   }
 }
 

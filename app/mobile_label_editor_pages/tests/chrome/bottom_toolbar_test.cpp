@@ -188,6 +188,40 @@ TEST_F(BottomToolbar, AChangedKeyStartsAFreshPanelAtItsTopTheSameKeyKeepsIt) {
   EXPECT_EQ(hosted(), list);
 }
 
+// The tool row is moved by a press and drag, as a finger moves it: starting on a tool,
+// the drag opens no panel; a plain click still opens the tool's.
+TEST_F(BottomToolbar, APressAndDragScrollsTheToolRowWithoutOpeningTheToolUnderIt) {
+  open(104, 75);
+  auto *row = toolbar()->findChild<QScrollArea *>(QStringLiteral("mobileEditorToolRowScroll"));
+  ASSERT_NE(row, nullptr);
+  QScrollBar *bar = row->horizontalScrollBar();
+  ASSERT_GT(bar->maximum(), 60) << "the tools reach past the screen";
+  ASSERT_EQ(bar->value(), 0);
+  const int toolBefore = controller->activeToolIndex();
+  QToolButton *tool = toolbar()->toolButton(2);
+  // The finger's path on the screen: the tool under it moves with the row.
+  const QPoint start = tool->mapToGlobal(tool->rect().center());
+  const auto at = [&](QWidget *w, int dx) { return w->mapFromGlobal(start + QPoint(dx, 0)); };
+  QTest::mousePress(tool, Qt::LeftButton, {}, at(tool, 0));
+  for (const int dx : {-5, -20, -40, -60}) {
+    QTest::mouseMove(tool, at(tool, dx));
+  }
+  QTest::mouseRelease(tool, Qt::LeftButton, {}, at(tool, -60));
+  frame();
+  EXPECT_EQ(bar->value(), 60);
+  EXPECT_EQ(controller->activeToolIndex(), toolBefore) << "the dragged-over tool opened nothing";
+  EXPECT_FALSE(tool->isDown());
+  // Dragged back from the row's own background.
+  QTest::mousePress(row->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+  QTest::mouseMove(row->viewport(), QPoint(34, 4));
+  QTest::mouseRelease(row->viewport(), Qt::LeftButton, {}, QPoint(34, 4));
+  EXPECT_EQ(bar->value(), 30);
+  // A click without a drag is the tool's.
+  tapTool(2);
+  EXPECT_EQ(controller->activeToolIndex(), 2);
+  EXPECT_EQ(bar->value(), 30);
+}
+
 TEST_F(BottomToolbar, MultiSelectLightsNoToolAndAnotherToolEmptiesTheSelectionButStays) {
   open(104, 75);
   fourBoxes();

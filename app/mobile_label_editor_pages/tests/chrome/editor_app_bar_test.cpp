@@ -14,6 +14,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
 #include <QToolButton>
@@ -364,3 +365,63 @@ TEST(SpecFromContent, TheFifteenKeysComeFromTheContentOthersStayNullsGo) {
 }
 
 }  // namespace
+
+namespace {
+// Answers the save dialog with a path of the test's own.
+class SavePathPicker final : public MobileFilePicker {
+ public:
+  explicit SavePathPicker(QString path) : _path(std::move(path)) {}
+  QCoro::Task<std::optional<QString>> pickFile(QStringList) override { co_return std::nullopt; }
+  QCoro::Task<std::optional<QString>> saveFile(QString, QString, QStringList) override {
+    std::optional<QString> answer = _path;
+    co_return answer;
+  }
+  QCoro::Task<bool> confirmReplace(QString) override { co_return true; }
+
+ private:
+  QString _path;
+};
+}  // namespace
+
+TEST_F(AppBar, NothingChangedSinceTheLastSaveLeavesWithoutTheQuestion) {
+  QTemporaryDir folder;
+  ScopedFilePicker picker(std::make_shared<SavePathPicker>(folder.filePath(QStringLiteral("shelf.znte"))));
+  const struct {
+    const char *name;
+    bool saveFile;  // "Save File (.znte)" after the edit, else the draft was committed before opening
+  } cases[] = {
+      {"a committed draft opened and left untouched", false},
+      {"an edit saved as a label document", true},
+  };
+  int round = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    Store::instance().openDraft(QStringLiteral("saved-%1").arg(++round));
+    open(60, 40);
+    const int editorDepth = shell->depth();
+    controller->addTextWidget();
+    controller->setShapes(controller->shapes());
+    settle();
+    if (c.saveFile) {
+      QCoro::waitFor(bar()->_handleSave());
+      settle();
+      EXPECT_EQ(toast(), i18n::tr("saveSuccess"));
+    } else {
+      // Saved and left, then opened again from the list without a change.
+      page->requestPop();
+      advance(400);
+      answer(MobileDialogResult::confirm);
+      settle();
+      ASSERT_EQ(shell->depth(), editorDepth - 1);
+      open(60, 40);
+    }
+    page->requestPop();
+    advance(400);
+    EXPECT_EQ(dialog(), nullptr) << "asked although nothing changed since the last save";
+    if (dialog()) {
+      answer(MobileDialogResult::middle);
+    }
+    settle();
+    EXPECT_EQ(shell->depth(), editorDepth - 1);
+  }
+}

@@ -5,9 +5,11 @@
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/mobile_share_folder.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
+#include "mobile/phone_notices.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_app_bar.h"
 #include "mobile_pages/linux_share_sheet.h"
 #include "mobile_pages/mobile_bottom_sheet.h"
+#include "mobile_pages/phone_notices_view.h"
 #include "mobile_pages/show_printer_dialog.h"
 #include "platform/share/share_sheet.h"
 #include "shell/widgets/tests/support/chosen_files_dialog.h"
@@ -303,3 +305,32 @@ TEST_F(Share, ScreensOfTheShareAndPasswordDialogs) {
 }
 
 }  // namespace
+
+// A received label whose picture names a local file: the shared file carries none of it,
+// and the user is told the picture was left out.
+TEST_F(Share, AReceivedLabelNamingALocalFileSharesNoByteOfIt) {
+  // The phone's notices as the start-up registers them.
+  core::ServiceLocator::instance().put<PhoneNotices>(std::make_unique<PhoneNoticesView>());
+  open(60, 40);
+  fake();
+  const QByteArray notes = "the user's own notes, not a picture\n";
+  const QString notesPath = folder.filePath(QStringLiteral("home/notes.txt"));
+  QDir().mkpath(QFileInfo(notesPath).absolutePath());
+  QFile file(notesPath);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(notes);
+  file.close();
+  auto picture = shape(MobileShapeType::image, 20, 15, 20, 10);
+  picture->imagePath = notesPath;
+  controller->setShapes({picture});
+  frame();
+  startShare(MobileDialogResult::confirm);
+  ASSERT_EQ(fake().seen.size(), 1u);
+  const QByteArray shared = fake().seen[0].bytes;
+  EXPECT_FALSE(shared.isEmpty());
+  EXPECT_FALSE(shared.contains("the user's own notes"));
+  EXPECT_FALSE(shared.contains(notes.toBase64().left(24)));
+  EXPECT_EQ(toast(), i18n::tr("mobileLabelEditorPictureLeftOut")
+                         .replace(QStringLiteral("@name"), QStringLiteral("notes.txt")));
+  core::ServiceLocator::instance().remove<PhoneNotices>({}, /*force=*/true);
+}

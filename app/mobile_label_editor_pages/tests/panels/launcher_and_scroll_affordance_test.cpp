@@ -1,3 +1,4 @@
+#include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_text_sheet_options.h"
 #include "mobile_label_editor_pages/panels/launcher_field.h"
 #include "mobile_label_editor_pages/panels/mobile_settings_scroll_affordance.h"
@@ -100,6 +101,47 @@ TEST_F(LauncherFieldTest, TheWholeBoxTakesTapsAndLongTextIsCutAfterMaxLines) {
   EXPECT_EQ(one->shownLines().size(), 1);
   EXPECT_TRUE(one->shownLines().first().endsWith(QChar(0x2026)));
   delete one;
+}
+
+// A field edited in the keyboard sheet opens it on a tap; a field built under the same
+// key while the sheet is open (its panel rebuilt by the typing) receives what follows,
+// a field of another key does not, and the opening goes on unchanged.
+TEST_F(LauncherFieldTest, AFieldBuiltUnderTheOpenSheetsKeyTakesTheTypingOver) {
+  MobileLabelContentEditorController &controller = editor();
+  std::vector<std::string> received;
+  const auto sheetField = [&](const QString &key, const char *who) {
+    LauncherFieldParams p = params(key);
+    p.sheetController = &controller;
+    p.sheetKey = key;
+    p.sheetOptions = [&received, who] {
+      MobileTextSheetOptions options;
+      options.initialText = QStringLiteral("0");
+      options.onChanged = [&received, who](const QString &text) {
+        received.push_back(std::string(who) + ":" + text.toStdString());
+      };
+      return options;
+    };
+    return addRow(QString(), new LauncherField(p));
+  };
+  LauncherField *first = sheetField(QStringLiteral("rows"), "first");
+  QTest::mouseClick(first, Qt::LeftButton);
+  ASSERT_TRUE(controller.isTextSheetOpen());
+  EXPECT_EQ(taps, 0) << "the sheet opens in place of onTap";
+  EXPECT_EQ(controller.textSheetFieldKey, QStringLiteral("rows"));
+  controller.onTextSheetChanged(QStringLiteral("2"));
+  delete first;
+  LauncherField *other = sheetField(QStringLiteral("columns"), "other");
+  controller.onTextSheetChanged(QStringLiteral("2-"));
+  LauncherField *second = sheetField(QStringLiteral("rows"), "second");
+  controller.onTextSheetChanged(QStringLiteral("2-4"));
+  // The first opening's receiver stays until a field of its key comes (a real one
+  // guards its own view and drops what comes after the view is gone).
+  EXPECT_EQ(received, (std::vector<std::string>{"first:2", "first:2-", "second:2-4"}));
+  EXPECT_EQ(controller.initialText, QStringLiteral("0")) << "the opening went on";
+  controller.cancelTextSheet();
+  EXPECT_EQ(received.back(), "second:0") << "cancel puts the opening's text back through the new field";
+  delete other;
+  delete second;
 }
 
 TEST_F(LauncherFieldTest, Screens) {

@@ -336,6 +336,41 @@ TEST_F(NumberField, InTheEditorTheSheetReportsEveryNumberAtOnce) {
   EXPECT_FALSE(widget->isSheetMode());
 }
 
+// A panel rebuilt by a typed number replaces the field; the field built in its place
+// under the same name takes the typing over, a field of another name or without one
+// does not.
+TEST_F(NumberField, AFieldRebuiltUnderTheOpenSheetTakesTheTypingOver) {
+  MobileLabelContentEditorController &controller = editor();
+  NumberInputParams p = params(3);
+  p.useSheet = std::nullopt;
+  p.max = 300;
+  const auto build = [&](const QString &name) {
+    auto *widget = new NumberInputWidget(p);
+    if (!name.isEmpty()) {
+      widget->setObjectName(name);
+    }
+    column->addWidget(widget);
+    flush();
+    return widget;
+  };
+  NumberInputWidget *first = build(QStringLiteral("fontSize"));
+  QTest::mouseClick(first->sheetValue(), Qt::LeftButton);
+  ASSERT_TRUE(controller.isTextSheetOpen());
+  controller.onTextSheetChanged(QStringLiteral("1"));
+  delete first;  // the rebuild
+  NumberInputWidget *other = build(QStringLiteral("lineSpacing"));
+  NumberInputWidget *unnamed = build(QString());
+  controller.onTextSheetChanged(QStringLiteral("12"));
+  EXPECT_EQ(reported, (std::vector<double>{1})) << "no field took the sheet over";
+  NumberInputWidget *second = build(QStringLiteral("fontSize"));
+  controller.onTextSheetChanged(QStringLiteral("12.5"));
+  EXPECT_EQ(reported, (std::vector<double>{1, 12.5}));
+  controller.commitTextSheet();
+  delete other;
+  delete unnamed;
+  delete second;
+}
+
 TEST_F(NumberField, AnEditorGoneSinceTheBuildTurnsTheFieldInlineWithTheFocus) {
   editor();
   NumberInputParams p = params(4);

@@ -169,6 +169,30 @@ TEST_F(TextPanel, ValuesOutsideTheListsShowTheirFallbackEntry) {
   EXPECT_EQ(TextPropertiesPanel::aspectRatioOptions().indexOf(QStringLiteral("1.0")), 5);
 }
 
+// A text in the phone's default family ("思源黑体", no installed family of its own)
+// shows the family it is drawn with, not the first of the list.
+TEST_F(TextPanel, TheDefaultFamilyShowsTheFamilyItIsDrawnWith) {
+  const struct {
+    const char *family;
+    QStringList list;
+    const char *shown;
+  } cases[] = {
+      {"思源黑体", {"C059", "Noto Sans CJK SC", "Z003"}, "Noto Sans CJK SC"},
+      {"系统字体", {"C059", "noto sans", "Z003"}, "noto sans"},
+      {"Z003", {"C059", "Noto Sans CJK SC", "Z003"}, "Z003"},
+  };
+  controller.setSelectedShapeIndex(0);
+  build();
+  for (const auto &c : cases) {
+    fonts().fontFamilies = c.list;
+    text().textFontFamily = QString::fromUtf8(c.family);
+    panel->rebuild();
+    LabelEditorDropdown *dropdown = dropdownOf(QStringLiteral("font"));
+    ASSERT_NE(dropdown, nullptr);
+    EXPECT_EQ(dropdown->shownText().toStdString(), c.shown) << c.family;
+  }
+}
+
 TEST_F(TextPanel, TheSizeFieldClampsTypedPointsIntoMillimetres) {
   controller.setSelectedShapeIndex(0);
   build();

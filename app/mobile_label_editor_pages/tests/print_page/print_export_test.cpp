@@ -150,3 +150,23 @@ TEST_F(PrintExport, RefusedRfidDataFailsTheExportAndEveryElementShowsTheFirstRec
   EXPECT_TRUE(QDir(folder.path()).isEmpty()) << "nothing written";
   expectFirstRecordShown();
 }
+
+// A turned box too large for a picture (over 65535 dots a side) cannot be drawn: the
+// export stops with the render error instead of writing a label without the box.
+TEST_F(PrintExport, ABoxTooLargeToDrawFailsTheExportWithTheRenderError) {
+  auto huge = std::make_shared<MobileShape>(MobileShapeType::rect, 25, 15, 9000, 10);
+  huge->rotation = 30;
+  huge->thickness = 0.5;
+  MobileShapeList shapes = document.shapes();
+  shapes.push_back(huge);
+  document.setShapes(shapes);
+  MobilePrintPreviewPage page(document);
+  picker->answer = folder.filePath(QStringLiteral("command"));
+  exportWith(page);
+  EXPECT_TRUE(page.lastExportMessage().startsWith(QStringLiteral("Export failed: ")))
+      << page.lastExportMessage().toStdString();
+  EXPECT_TRUE(page.lastExportMessage().contains(QStringLiteral("MobileShapeType.rect")))
+      << page.lastExportMessage().toStdString();
+  EXPECT_TRUE(QDir(folder.path()).isEmpty()) << "nothing written";
+  expectFirstRecordShown();
+}

@@ -161,6 +161,8 @@ TEST_F(PrintPreviewPage, PrinterListFromTheDashboardsLists) {
   const Json nameless = {{"IP", "127.0.0.5"}};
   const Json compatHere = {{"name", "Old"}, {"IP", "127.0.0.6"}, {"connectType", 1}, {"isOldPrinter", true}};
   const Json compatElsewhere = {{"name", "Far"}, {"IP", "127.0.0.7"}};
+  const Json ordinaryAt6 = {
+      {"name", "QV420"}, {"IP", "127.0.0.6"}, {"connectType", 1}, {"isPrimary", "true"}};
   struct Case {
     const char *name;
     Json current;
@@ -186,6 +188,14 @@ TEST_F(PrintPreviewPage, PrinterListFromTheDashboardsLists) {
        {compatHere},
        1,
        {"A (127.0.0.2)", "Old (127.0.0.6)"}},
+      // The pipeline prints to the compatibility printer: the list names that one, not
+      // the ordinary entry the dashboard also holds for the address.
+      {"the compat printer in use stands for the same address",
+       compatHere,
+       {ordinaryAt6, a},
+       {compatHere},
+       0,
+       {"Old (127.0.0.6)", "A (127.0.0.2)"}},
   };
   for (const Case &c : cases) {
     globals::setCurrentMobilePrinter(c.current);
@@ -297,9 +307,11 @@ TEST_F(PrintPreviewBoundsGate, AShapeOutsideTheLabelIsAskedAboutAndCancelSendsNo
   document.setShapes({std::make_shared<MobileShape>(MobileShapeType::rect, 48, 15, 10, 10)});
   auto *page = addRow(QString(), new MobilePrintPreviewPage(document));
   QTRY_VERIFY_WITH_TIMEOUT(page->preparation().status() == PrintPreparationStatus::ready, 20000);
+  EXPECT_FALSE(page->boundsWarning().warned);
   ASSERT_EQ(page->requestPrint(), MobilePrintPreviewPage::RequestOutcome::handedOff);
   advance(400);  // a dialog shows 300 ms after its request
   ASSERT_NE(ShowMobileDialogTips::shownDialog(), nullptr);
+  EXPECT_TRUE(page->boundsWarning().warned) << "the attempt went through the gate";
   // While it asks, a second request is refused.
   EXPECT_EQ(page->requestPrint(), MobilePrintPreviewPage::RequestOutcome::busy);
   ShowMobileDialogTips::dismissCurrentDialog(MobileDialogResult::cancel);
@@ -313,4 +325,12 @@ TEST_F(PrintPreviewBoundsGate, AShapeOutsideTheLabelIsAskedAboutAndCancelSendsNo
   EXPECT_NE(ShowMobileDialogTips::shownDialog(), nullptr);
   ShowMobileDialogTips::dismissCurrentDialog(MobileDialogResult::cancel);
   advance(400);
+
+  // Each attempt starts unwarned: with every shape back inside nothing is asked.
+  document.setShapes({std::make_shared<MobileShape>(MobileShapeType::rect, 25, 15, 10, 10)});
+  ASSERT_EQ(page->requestPrint(), MobilePrintPreviewPage::RequestOutcome::handedOff);
+  advance(400);
+  EXPECT_EQ(ShowMobileDialogTips::shownDialog(), nullptr);
+  EXPECT_FALSE(page->boundsWarning().warned);
+  QTRY_VERIFY_WITH_TIMEOUT(!page->printJob().printing(), 20000);
 }

@@ -100,33 +100,47 @@ TEST(MobileBarcodeWidget, PrintedTextDropsHiddenStartAndStop) {
   }
 }
 
-TEST(MobileBarcodeWidget, EveryLinearSymbologyReadsBackFromThePainting) {
+// Each symbology reads back as itself with exactly its data: an EAN-8 is no EAN-13,
+// whatever the installed zint numbers its symbologies.
+TEST(MobileBarcodeWidget, EveryLinearSymbologyReadsBackExactlyFromThePainting) {
   const struct {
     const char *type;
     const char *data;
+    const char *format;  // as the reader names it; Matrix 2 of 5 is read by the test's own decoder
+    const char *read;
   } cases[] = {
-      {"CODE128", "12345678"},  {"CODE39", "12345678"},     {"CODE93", "12345678"},
-      {"ITF", "12345678"},      {"ITF14", "1234567890128"}, {"MATRIX25", "12345678"},
-      {"CODABAR", "12345678"},  {"EAN8", "12345670"},       {"EAN13", "1234567890128"},
-      {"UPCA", "123456789012"}, {"UPCE", "12345670"},       {"ISBN", "9780306406157"},
+      {"CODE128", "12345678", "Code128", "12345678"},
+      {"CODE39", "12345678", "Code39", "12345678"},
+      {"CODE93", "12345678", "Code93", "12345678"},
+      {"ITF", "12345678", "ITF", "12345678"},
+      {"ITF14", "1234567890128", "ITF", "12345678901286"},
+      {"MATRIX25", "12345678", "Matrix25", "12345678"},
+      {"CODABAR", "12345678", "Codabar", "A12345678A"},
+      {"EAN8", "12345670", "EAN-8", "12345670"},
+      {"EAN8", "1234567", "EAN-8", "12345670"},
+      {"EAN13", "1234567890128", "EAN-13", "1234567890128"},
+      {"UPCA", "123456789012", "EAN-13", "0123456789012"},
+      {"UPCE", "12345670", "UPC-E", "12345670"},
+      {"ISBN", "9780306406157", "EAN-13", "9780306406157"},
   };
   for (const auto &k : cases) {
+    const std::string name = std::string(k.type) + " " + k.data;
     MobileBarcodeWidget w = code(QString::fromUtf8(k.type), QString::fromUtf8(k.data), 60, 16);
-    const QImage plain = rendered(w);
-    const auto readText = [&](const QImage &image) -> QString {
+    const auto readBack = [&](const QImage &image) -> std::pair<std::string, std::string> {
       if (QLatin1String(k.type) == QLatin1String("MATRIX25")) {
-        return barcode_readback::readMatrix25(image).value_or(QString());
+        const auto text = barcode_readback::readMatrix25(image);
+        return {text ? "Matrix25" : "", text.value_or(QString()).toStdString()};
       }
       const auto decoded = barcode_readback::read(image);
-      return decoded.valid ? decoded.text : QString();
+      return {decoded.format.toStdString(), decoded.text.toStdString()};
     };
-    EXPECT_TRUE(readText(plain).contains(QString::fromUtf8(k.data)))
-        << k.type << " read " << readText(plain).toStdString();
+    const std::pair<std::string, std::string> expected{k.format, k.read};
+    EXPECT_EQ(readBack(rendered(w)), expected) << name;
     // Reversed, then inverted back; mirrored, then flipped back.
     w.barcodeTextReverse = true;
     QImage reversed = rendered(w, Qt::black);
     reversed.invertPixels();
-    EXPECT_TRUE(readText(reversed).contains(QString::fromUtf8(k.data))) << k.type << " reversed";
+    EXPECT_EQ(readBack(reversed), expected) << name << " reversed";
     w.barcodeTextReverse = false;
     w.isBarcodeMirrorHorizontal = true;
     FrameHarness h;
@@ -140,17 +154,25 @@ TEST(MobileBarcodeWidget, EveryLinearSymbologyReadsBackFromThePainting) {
       ASSERT_TRUE(body);
       body->paint(p);
     }
-    EXPECT_TRUE(readText(mirrored.mirrored(true, false)).contains(QString::fromUtf8(k.data)))
-        << k.type << " mirrored";
+    EXPECT_EQ(readBack(mirrored.mirrored(true, false)), expected) << name << " mirrored";
   }
 }
 
 TEST(MobileBarcodeWidget, TurnedAQuarterAndInGs1ModeStillReadBack) {
   // A quarter turn by the widget's own rotation, turned back before reading.
-  for (const char *type : {"CODE128", "EAN13", "ITF14"}) {
-    const QString data = QLatin1String(type) == QLatin1String("CODE128") ? QStringLiteral("12345678")
-                                                                         : QStringLiteral("1234567890128");
-    MobileBarcodeWidget w = code(QString::fromUtf8(type), data, 60, 16);
+  const struct {
+    const char *type;
+    const char *data;
+    const char *format;
+    const char *read;
+  } turnedCases[] = {
+      {"CODE128", "12345678", "Code128", "12345678"},
+      {"EAN13", "1234567890128", "EAN-13", "1234567890128"},
+      {"EAN8", "12345670", "EAN-8", "12345670"},
+      {"ITF14", "1234567890128", "ITF", "12345678901286"},
+  };
+  for (const auto &k : turnedCases) {
+    MobileBarcodeWidget w = code(QString::fromUtf8(k.type), QString::fromUtf8(k.data), 60, 16);
     w.rotation = 90;
     w.leftMm = 20;
     w.topMm = 30;
@@ -165,7 +187,8 @@ TEST(MobileBarcodeWidget, TurnedAQuarterAndInGs1ModeStillReadBack) {
     }
     const QImage back = turned.transformed(QTransform().rotate(-90));
     const auto decoded = barcode_readback::read(back);
-    EXPECT_TRUE(decoded.valid && decoded.text.contains(data)) << type << " turned 90";
+    EXPECT_EQ(decoded.format.toStdString(), k.format) << k.type << " turned 90";
+    EXPECT_EQ(decoded.text.toStdString(), k.read) << k.type << " turned 90";
   }
   // Code 128 in GS1 mode with parentheses: read as GS1.
   MobileBarcodeWidget gs1 = code(QStringLiteral("CODE128"), QStringLiteral("(01)09501101530003"), 70, 16);

@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -645,4 +646,80 @@ TEST_F(LabelSetupPageTest, AnUnwritableDraftsFolderKeepsThePageAndItsChanges) {
   ASSERT_TRUE(testing_support::processEventsUntil([this] { return !routeArguments.empty(); }, 10000));
   EXPECT_FALSE(controller().hasUnsavedChanges());
   EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/index.json")));
+}
+
+namespace {
+// Counts the layout passes asked for anywhere in a widget's tree.
+class LayoutPassCounter : public QObject {
+ public:
+  explicit LayoutPassCounter(QWidget *root) : _root(root) { qApp->installEventFilter(this); }
+  ~LayoutPassCounter() override { qApp->removeEventFilter(this); }
+  int passes = 0;
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::LayoutRequest && watched->isWidgetType()) {
+      auto *widget = static_cast<QWidget *>(watched);
+      if (_root && (widget == _root || _root->isAncestorOf(widget))) {
+        ++passes;
+      }
+    }
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> _root;
+};
+
+// Many rounds of an idle event loop: what a page that has come to rest does nothing in.
+int layoutPassesWhileIdle(QWidget *root) {
+  LayoutPassCounter counter(root);
+  for (int round = 0; round < 200; ++round) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
+  return counter.passes;
+}
+}  // namespace
+
+TEST_F(LabelSetupPageTest, TheIdlePageRestsWhateverSizeItShows) {
+  const struct {
+    const char *name;
+    double width;
+    double height;
+    int columns;
+    const char *shownWidth;
+    const char *shownHeight;
+  } cases[] = {
+      {"a new label", 0, 0, 0, "104.0", "75.0"},
+      {"two columns with stacked rows", 40, 30, 2, "40.0", "30.0"},
+      {"a document's sizes out of every range", 1e308, -5, 1, "99999.0", "2.0"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    newDraft();
+    open();
+    if (c.width != 0) {
+      MobileLabelEditorPage::setDocumentLoader(
+          [&c](MobileLabelContentEditorController &editor) -> QCoro::Task<bool> {
+            editor.setLabelWidth(c.width);
+            editor.setLabelHeight(c.height);
+            editor.setNumCols(c.columns);
+            co_return true;
+          });
+      tap(page->openButton());
+      MobileLabelEditorPage::setDocumentLoader({});
+      // The document keeps what it holds.
+      EXPECT_EQ(controller().labelWidth(), c.width);
+      EXPECT_EQ(controller().labelHeight(), c.height);
+    }
+    flush();
+    EXPECT_LE(layoutPassesWhileIdle(page), 3);
+    EXPECT_EQ(field("labelWidthRow")->inlineField()->text(), QString::fromLatin1(c.shownWidth));
+    EXPECT_EQ(field("labelHeightRow")->inlineField()->text(), QString::fromLatin1(c.shownHeight));
+    if (c.width > 1e300) {
+      saveScreen(QStringLiteral("label_setup_sizes_out_of_range"));
+    }
+    window->setCentralWidget(new QWidget);
+    flush();
+  }
 }

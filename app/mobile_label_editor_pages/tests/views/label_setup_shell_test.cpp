@@ -9,11 +9,16 @@
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_pages/show_printer_dialog.h"
 #include "mobile_pages/tests/support/phone_startup_fixture.h"
+#include "shell/widgets/desktop_file_dialog.h"
+#include "shell/widgets/tests/support/chosen_files_dialog.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFont>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <nlohmann/json.hpp>
 
@@ -123,4 +128,66 @@ TEST_F(LabelSetupInShell, TheMainButtonOpensTheContentEditorOnTheSetUpLabel) {
   EXPECT_EQ(locator.tryFind<MobileLabelEditorController>(), setup);
   EXPECT_EQ(setup->labelWidth(), 50.0);
   EXPECT_FALSE(setup->hasUnsavedChanges());
+}
+
+// A received document whose label is 1e308 mm wide and -5 mm high, opened from the setup
+// page: the real content editor opens on it, and back on the setup page, which shows the
+// sizes within its fields, nothing asks for another layout pass.
+TEST_F(LabelSetupInShell, ADocumentWithSizesOutOfEveryRangeOpensAndThePageComesToRest) {
+  QTemporaryDir folder;
+  nlohmann::ordered_json doc = nlohmann::ordered_json::object();
+  doc["name"] = "Huge";
+  doc["version"] = "1.0";
+  doc["tag"] = "";
+  doc["labelsetting"] = {{"labelWidth", 1e308}, {"labelHeight", -5}};
+  doc["widgetobjects"] = nlohmann::ordered_json::array();
+  const QString path = folder.filePath(QStringLiteral("huge.znte"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray::fromStdString(doc.dump()));
+  file.close();
+  auto dialog = std::make_shared<ui_widgets_test::ChosenFilesDialog>();
+  dialog->files = QStringList{path};
+  ui_widgets::DesktopFileDialog::setNativeFileDialog(dialog);
+
+  startPhone();
+  QPointer<MobileLabelEditorPage> page = pushSetupPage(QStringLiteral("draft-huge"));
+  ASSERT_NE(page, nullptr);
+  page->openButton()->click();
+  ASSERT_TRUE(runUntil([this] {
+    return qobject_cast<MobileLabelContentEditorPage *>(shell()->currentPage());
+  })) << "the content editor did not open";
+  settle();
+  shell()->pop();
+  ASSERT_TRUE(runUntil([&] {
+    settle();
+    if (ShowMobileDialogTips::shownDialog()) {
+      ShowMobileDialogTips::dismissCurrentDialog(MobileDialogResult::middle);
+    }
+    return shell()->currentPage() == page.data();
+  })) << "the setup page did not come back";
+  ui_widgets::DesktopFileDialog::setNativeFileDialog(nullptr);
+
+  struct Counter : QObject {
+    QPointer<QWidget> root;
+    int passes = 0;
+    bool eventFilter(QObject *watched, QEvent *event) override {
+      if (event->type() == QEvent::LayoutRequest && watched->isWidgetType() && root &&
+          (watched == root || root->isAncestorOf(static_cast<QWidget *>(watched)))) {
+        ++passes;
+      }
+      return false;
+    }
+  } counter;
+  counter.root = page.data();
+  qApp->installEventFilter(&counter);
+  for (int frame = 0; frame < 120; ++frame) {
+    settle(16);
+  }
+  qApp->removeEventFilter(&counter);
+  EXPECT_LE(counter.passes, 3);
+  ASSERT_TRUE(page);
+  auto *width = page->findChild<QWidget *>(QStringLiteral("labelWidthRow"))->findChild<QLineEdit *>();
+  ASSERT_NE(width, nullptr);
+  EXPECT_EQ(width->text(), QStringLiteral("99999.0"));
 }

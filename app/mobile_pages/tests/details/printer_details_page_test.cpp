@@ -58,7 +58,7 @@ class TableSources final : public StatusStateSources {
   QString printerErrorNameKey() const override { return QStringLiteral("home_en"); }
   QCoro::Task<bool> checkCurrentFirmwareVersion() override { co_return false; }
   bool upgradeLockHeld() const override { return false; }
-  QString phoneSettingsIpv4() override { return {}; }
+  QString phoneSettingsChangedIpv4() override { return {}; }
   QCoro::Task<bool> retrievePhoneSettings() override { co_return true; }
 };
 

@@ -1,4 +1,7 @@
 #include "mobile_pages/phone_link_notices.h"
+
+#include "core/service_locator.h"
+#include "mobile/mobile_controller.h"
 #include "mobile_pages/phone_notices_view.h"
 #include "mobile_pages/show_printer_dialog.h"
 #include "support/phone_window_fixture.h"
@@ -44,6 +47,22 @@ TEST_F(PhoneNoticeScreens, TheListenersWarningDialogRunsItsActionAndThenItsClose
     EXPECT_EQ(calls, c.calls);
     flush();
   }
+}
+
+// The firmware card's "Firmware Update" opens the phone's firmware update: the system
+// settings page (the desktop's update window is not part of the phone layout).
+TEST_F(PhoneNoticeScreens, TheFirmwareUpdateButtonOpensTheSystemPage) {
+  auto &locator = core::ServiceLocator::instance();
+  auto &shell = locator.put<MobileController>(std::make_unique<MobileController>());
+  QStringList opened;
+  shell.setRouteOpener([&](const QString &route) {
+    opened << route;
+    return true;
+  });
+  PhoneLinkNotices notices;
+  notices.showFirmwareUpdateWindow();
+  EXPECT_EQ(opened, QStringList{QStringLiteral("/system")});
+  locator.remove<MobileController>(QString(), true);
 }
 
 TEST_F(PhoneNoticeScreens, TheListenersToastsAreThePhoneToasts) {

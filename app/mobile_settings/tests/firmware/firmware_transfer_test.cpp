@@ -274,6 +274,9 @@ TEST_P(FirmwareTransferTest, PackagesReachThePrinterWholeAndTheCloseEndsTheWait)
   EXPECT_TRUE(text.contains(QStringLiteral("固件包已全部写入(") + QString::number(qv.size()) +
                             QStringLiteral(" B 数据)，等待打印机响应...")));
   EXPECT_TRUE(text.contains(QStringLiteral("Socket connection closed.")));
+  // After its restart the printer reports the installed version where the phone compares
+  // it, so the same update is not offered again.
+  EXPECT_EQ(sim->state().allInfo().value("appQvVersion", ""), "3.2.1");
 }
 
 // How the apply command's answer ends the wait, and what the transfer gives then.
@@ -427,11 +430,13 @@ TEST_P(FirmwareTransferTest, SixtyFourMebibytesAtLeastHalfAsFastAsARawCopyAndADi
   std::printf(
       "[ benchmark ] phone firmware transfer 64 MiB: %.1f MiB/s; raw copy + MD5 %.1f MiB/s; ratio %.2f\n",
       64 / (phone / 1e9), 64 / (floor / 1e9), ratio);
-  if (const double load = testing_support::calmMachineLoad(); load >= 0) {
-    EXPECT_GE(ratio, 0.5) << "load " << load;
-  } else {
-    std::printf("[ benchmark ] the machine is overloaded: the ratio is not checked\n");
-  }
+  testing_support::reportSpeedBound(
+      {.name = "FirmwareTransferTest: phone firmware transfer of 64 MiB against a raw copy + MD5",
+       .figure = 64 / (phone / 1e9),
+       .floor = 64 / (floor / 1e9),
+       .unit = "MiB/s",
+       .bound = 0.5,
+       .sense = testing_support::BoundSense::AtLeast});
 }
 
 INSTANTIATE_TEST_SUITE_P(Plain, FirmwareTransferTest, ::testing::Values(false));

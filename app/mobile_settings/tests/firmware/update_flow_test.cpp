@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -117,6 +119,38 @@ TEST_F(UpdateFlow, KelmarPrinterIsStoppedBeforeAnyRequest) {
   finish(controller._checkAndDownloadFirmwareInBackground());
   EXPECT_EQ(documentRequests(), 0);
   EXPECT_FALSE(controller._isCheckingFirmware);
+}
+
+// A newer version whose package address is refused is no "already up to date": the user
+// hears that an update was offered and why it was not downloaded.
+TEST_F(UpdateFlow, ARefusedOfferIsSaidAsSuch) {
+  struct Case {
+    const char *name;
+    QString address;
+    const char *key;
+  };
+  const QString base = server.baseUrl().toString();
+  const Case cases[] = {
+      {"another host", QStringLiteral("https://elsewhere.example/") + kQv,
+       "firmwareOfferRefusedUntrustedHost"},
+      {"escaped slash", base + QStringLiteral("/fw/a%2F..%2Fx"), "firmwareOfferRefusedFileName"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    notices->shown.clear();
+    server.setRoute(
+        QStringLiteral("/release/version.json"),
+        update_sim::Route{200, update_sim::UpdateServerSimulator::versionFile(
+                                   {{QStringLiteral("Qv"), QStringLiteral("V3.0.0"), c.address}})});
+    finish(controller.checkFirmwareUpdates());
+    const QString expected =
+        i18n::tr(QString::fromLatin1(c.key)).replace(QLatin1String("{version}"), "3.0.0");
+    EXPECT_TRUE(std::any_of(notices->shown.begin(), notices->shown.end(), [&](const QString &line) {
+      return line.startsWith(QStringLiteral("error:") + expected);
+    })) << allShown().toStdString();
+    EXPECT_FALSE(shown("info", "DEF_LANG_NO_UPDATES_AVAILABLE")) << allShown().toStdString();
+    EXPECT_EQ(packageRequests(), 0);
+  }
 }
 
 TEST_F(UpdateFlow, WithoutANetworkTheCheckSaysSo) {

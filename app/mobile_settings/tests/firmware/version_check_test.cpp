@@ -189,7 +189,21 @@ TEST_F(VersionDocument, AComponentWithoutAUsableAddressIsLeftOut) {
       EXPECT_EQ(controller.latestFirmwarePackages()[0]["originalFileName"],
                 "QvSeriesAppQvPackageV2.4.1.tar.bz2");
     }
+    // Without a printer every refused package was an offer of an update.
+    const bool refused = c.records == 0 && QByteArray(c.name) != "no Url";
+    ASSERT_EQ(controller.refusedFirmwareOffers().size(), refused ? 1u : 0u) << c.name;
+    if (refused) {
+      EXPECT_EQ(controller.refusedFirmwareOffers()[0].version, QStringLiteral("2.4.1"));
+      EXPECT_EQ(controller.refusedFirmwareOffers()[0].untrustedHost, QByteArray(c.name) == "untrusted host");
+    }
   }
+  // A refused package of a version the printer already runs is no offer.
+  globals::isConnected = true;
+  globals::allInfo = ordered_json{{"appQvVersion", "V2.4.1"}};
+  serve(cases[1].document);
+  ASSERT_TRUE(finish(controller.getFirmwareVersionInfo()));
+  EXPECT_TRUE(controller.refusedFirmwareOffers().empty());
+  EXPECT_TRUE(controller.refusedFirmwareOfferNotice().isEmpty());
 }
 
 TEST_F(VersionDocument, AnAnswerOtherThanADocumentGivesFalseAndEmptyLists) {

@@ -100,6 +100,8 @@ TEST_P(MaintenancePageStateSimTest, TheSwitchSettingsDecideSupportAndTheFirmware
     if (c.warned && !notices->warnings().isEmpty()) {
       EXPECT_EQ(notices->warnings()[0], QStringLiteral("warning:") + maintenanceTx("maintenanceUpdateTips") +
                                             QLatin1Char('|') + maintenanceTx("DEF_LANG_FIRMWARE_UPDATE"));
+      // It says why the page has no records: the printer's firmware must be updated.
+      EXPECT_TRUE(notices->warnings()[0].contains(QStringLiteral("firmware must be updated"))) << c.name;
     }
     run(sdk_func::closeSdkPack());
     globals::isConnected = false;

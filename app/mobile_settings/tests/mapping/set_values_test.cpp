@@ -43,6 +43,22 @@ ordered_json untouchedFields(MobileUtilityController &c) {
                       {"texts", texts}};
 }
 
+// The address the settings read back is no change; only an edit of it is.
+TEST_F(SetValues, TheIpv4AddressCountsAsChangedOnlyWhenItDiffersFromTheOneReadBack) {
+  EXPECT_EQ(controller->changedIpv4Address(), QString()) << "nothing read yet";
+  map(R"({"networkPort": 9100, "isIpv4Dhcp": true, "ipv4Addr": "192.168.10.30"})");
+  EXPECT_EQ(controller->ipv4AddrText().text(), QStringLiteral("192.168.10.30"));
+  EXPECT_EQ(controller->changedIpv4Address(), QString());
+  controller->ipv4AddrText().setText(QStringLiteral(" 10.1.2.3 "));
+  EXPECT_EQ(controller->changedIpv4Address(), QStringLiteral("10.1.2.3"));
+  controller->ipv4AddrText().setText(QString());
+  EXPECT_EQ(controller->changedIpv4Address(), QString()) << "a cleared field names no address";
+  // A later read of the printer at the new address makes that the read-back one.
+  controller->ipv4AddrText().setText(QStringLiteral("10.1.2.3"));
+  map(R"({"networkPort": 9100, "ipv4Addr": "10.1.2.3"})");
+  EXPECT_EQ(controller->changedIpv4Address(), QString());
+}
+
 TEST_F(SetValues, AnEmptyReadBackChangesOnlyTheFewDefaultedFields) {
   controller->lumoQuality = 1;
   controller->lumoQualityKey = QStringLiteral("lumoQuality");

@@ -83,8 +83,10 @@ TEST_P(AdminLoginDialogTest, TextsAndTheHiddenPasswordWithItsEye) {
   RunningTask<std::optional<QString>> shown(showMobileAdminLoginDialog(window.get()));
   pumpUntil([&] { return MobileFunctionalDialog::shown() != nullptr; });
   EXPECT_EQ(part<QLabel>("adminLoginTitle")->text(), tr("adminLogin"));
+  // Two sentences joined with a space: "... this printer. Please reach out ...".
   EXPECT_EQ(part<QLabel>("adminLoginTips")->text(),
-            QStringLiteral("        ") + tr("loginTips") + QStringLiteral(",") + tr("forgetPwdTips"));
+            QStringLiteral("        ") + tr("loginTips") + QStringLiteral(" ") + tr("forgetPwdTips"));
+  EXPECT_TRUE(part<QLabel>("adminLoginTips")->text().contains(QStringLiteral("printer. Please")));
   EXPECT_EQ(part<QPushButton>("adminLoginCancel")->text(), tr("DEF_LANG_CANCEL_2"));
   EXPECT_EQ(part<QPushButton>("adminLoginButton")->text(), tr("login"));
   auto *editor = part<QLineEdit>("adminPasswordEditor");

@@ -133,6 +133,36 @@ TEST_F(CompatNetworkTest, TheFieldTakesDigitsAndDotsUpTo15AndConfirmKeepsTheDial
       part<QLabel>("compatOldPrinterWarning")->text().contains(report_test::tx("compatOldPrinterWarning")));
 }
 
+TEST_F(CompatNetworkTest, OpenedAgainTheLastAddressIsSelectedWholeAndTypingReplacesIt) {
+  const struct {
+    const char *name;
+    bool tapFirst;  // the user taps the field before typing
+  } cases[] = {{"typed straight away", false}, {"typed after a tap", true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    open(1, QStringLiteral("10.245.45.210"));
+    auto *field = part<CompatIpInputField>("compatIpInputField");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->selectedText(), "10.245.45.210");
+    if (!c.tapFirst) {
+      save("compat_network_dialog_reopened");
+    }
+    if (c.tapFirst) {
+      field->clearFocus();
+      QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() - 4, field->height() / 2));
+      EXPECT_EQ(field->selectedText(), "10.245.45.210");
+    }
+    QTest::keyClicks(field, QStringLiteral("10.0.0.2"));
+    EXPECT_EQ(field->text(), "10.0.0.2");
+    part<QPushButton>("compatNetworkCancel")->click();
+    for (int round = 0; round < 100 && !dialogTask->done(); ++round) {
+      testing_support::stepClock(env.clock(), 50);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ASSERT_TRUE(dialogTask->done());
+  }
+}
+
 // The system page's entry, up to the print-port test.
 class CompatEntryTest : public CompatNetworkTest {
  protected:
@@ -224,4 +254,34 @@ TEST_F(CompatEntryTest, AClosedPortNamesTheAddressInDecimal) {
                          .replace("@target", QStringLiteral("127.0.%1.%2:9100").arg(y).arg(z)));
 }
 
+}  // namespace
+
+namespace {
+TEST_F(CompatEntryTest, ConfirmWithAnAddressThatCannotBeUsedSaysWhyOverTheDialog) {
+  int sockets = 0;
+  SystemSettings::setCompatSocketFactory([&] {
+    ++sockets;
+    return std::make_unique<SilentSocket>();
+  });
+  RunningTask<void> showing(page->_showCompatModeDialog());
+  pumpUntil([&] { return MobileFunctionalDialog::shown() != nullptr; });
+  auto *field = part<CompatIpInputField>("compatIpInputField");
+  ASSERT_NE(field, nullptr);
+  QTest::keyClicks(field, QStringLiteral("10.245.45.210.2"));
+  part<QPushButton>("compatNetworkConfirm")->click();
+  pumpUntil([&] { return ToastManager::instance().isShown(); });
+  EXPECT_EQ(toast(), report_test::tx("compatInvalidIpv4"));
+  QWidget *card = ToastManager::instance().view();
+  ASSERT_NE(card, nullptr);
+  EXPECT_TRUE(card->isVisible());
+  // What the user sees at the toast's middle is the toast, not the dialog over it.
+  const QPoint middle = card->mapTo(window.get(), card->rect().center());
+  QWidget *seen = window->childAt(middle);
+  EXPECT_TRUE(seen == card || card->isAncestorOf(seen))
+      << (seen ? seen->metaObject()->className() : "nothing") << " "
+      << (seen ? seen->objectName().toStdString() : "");
+  testing_support::stepClock(env.clock(), 400);  // the toast fades in
+  save("compat_network_invalid_address");
+  EXPECT_EQ(sockets, 0);
+}
 }  // namespace

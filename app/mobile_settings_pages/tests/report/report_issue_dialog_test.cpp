@@ -8,6 +8,8 @@
 #include "mobile_pages/mobile_keyboard_inset.h"
 #include "testing/saved_screens.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -171,6 +173,21 @@ TEST_F(ReportIssueDialogTest, ValidationShowsTheDescriptionErrorFirst) {
     }
     EXPECT_TRUE(payloads.empty());
   }
+}
+
+// The red line under the description goes as soon as the user types one, not at the next
+// Confirm; blanks alone keep it.
+TEST_F(ReportIssueDialogTest, TheDescriptionErrorGoesOnceADescriptionIsTyped) {
+  fill(QString(), 1);
+  RunningTask<void> submitting(dialog->_submit());
+  ASSERT_TRUE(submitting.done());
+  ASSERT_TRUE(dialog->descriptionErrorLabel()->isVisibleTo(dialog));
+  dialog->descriptionField()->setFocus();
+  QTest::keyClicks(dialog->descriptionField(), QStringLiteral("  "));
+  EXPECT_TRUE(dialog->descriptionErrorLabel()->isVisibleTo(dialog));
+  QTest::keyClicks(dialog->descriptionField(), QStringLiteral("it"));
+  EXPECT_FALSE(dialog->descriptionErrorLabel()->isVisibleTo(dialog));
+  EXPECT_TRUE(payloads.empty());
 }
 
 TEST_F(ReportIssueDialogTest, WithoutNetworkTheFormAndSnapshotAreKeptForTheNextAttempt) {

@@ -9,7 +9,9 @@
 #include "mobile_settings_pages/utility_pages_start.h"
 #include "mobile_settings_pages/utility_tab_page.h"
 
+#include "i18n/app_localization.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
+#include "mobile_pages/show_printer_dialog.h"
 #include "mobile_settings/app_version_source.h"
 #include "mobile_settings/version_controller.h"
 #include "mobile_settings_pages/app_update_offer_dialog.h"
@@ -276,6 +278,46 @@ TEST_F(UtilityOnPhoneStartup, TheFirmwareCheckShowsTheDownloadThenTheTransferThe
       << log.text().toStdString();
   testing_support::saveScreenImage(window->grab().toImage(),
                                    QStringLiteral("system_settings_printer_upgrade"));
+}
+
+// The printer restarts after the phone's firmware update. Its settings hold a static
+// address other than the one it is reached at: that is no address the user changed, so
+// the loss is handled as any other and nothing is dialled there.
+TEST_F(UtilityOnPhoneStartup, TheRestartAfterAFirmwareUpdateIsNoMoveToTheStaticAddressOfTheSettings) {
+  PhoneUpdateServer updates;
+  ASSERT_TRUE(updates.listening);
+  updates.offerPackage(200000, 7);
+  updates.serve();
+  printer_sim::PrinterSimulator &printer = addPrinter(12.0, "Lab");
+  const QString staticAddress =
+      QString::fromStdString(printer.state().persona().allProperty.value("ipv4Addr", std::string()));
+  ASSERT_FALSE(staticAddress.isEmpty());
+  ASSERT_NE(staticAddress, printer.address().toString());
+  startPhone();
+  ASSERT_TRUE(connect(printer, "Lab")) << log.text().toStdString();
+  ASSERT_TRUE(runWithTime([] { return !sdk_func::isSdkCommandRunning && !globals::isConnecting; }, 400));
+  auto *settings = core::ServiceLocator::instance().tryFind<MobileUtilityController>();
+  ASSERT_NE(settings, nullptr);
+  ASSERT_TRUE(runWithTime([&] { return settings->ipv4AddrText().text() == staticAddress; }, 400));
+  SystemSettings *system = openSystemPageOnWifi();
+  ASSERT_NE(system, nullptr);
+  system->firmwareCheckButton()->click();
+
+  ASSERT_TRUE(
+      runWithTime([&] { return log.contains(QStringLiteral("restarting after the firmware update")); }, 2400))
+      << log.text().toStdString();
+  runWithTime([] { return false; }, 200);
+  EXPECT_FALSE(log.contains(QStringLiteral("检测到用户修改了IP"))) << log.text().toStdString();
+  EXPECT_NE(globals::currentIp, staticAddress);
+  for (const auto &entry : dashboard().connectedList.value())
+    EXPECT_NE(QString::fromStdString(entry.value("IP", std::string())), staticAddress);
+  EXPECT_FALSE(globals::isConnected);
+  auto *prompt = qobject_cast<ShowPrinterDialog *>(ShowMobileDialogTips::shownDialog());
+  ASSERT_NE(prompt, nullptr) << "the reconnect is offered";
+  EXPECT_EQ(prompt->message(), i18n::tr(QStringLiteral("reconnectTips")));
+  ASSERT_EQ(dashboard().connectedList->size(), 1);
+  EXPECT_EQ(dashboard().connectedList.value()[0].value("connectionState", std::string()), "needs_reconnect");
+  ShowMobileDialogTips::dismissCurrentDialog();
 }
 
 // The phone start registers the firmware state once the controller table stands, and

@@ -6,6 +6,7 @@
 #include "core/completion.h"
 #include "core/memory_preferences.h"
 #include "core/preferences.h"
+#include "i18n/language_tables.h"
 #include "link/globals_compat.h"
 #include "mobile/automatic_printer_discovery.h"
 #include "mobile_settings/version_controller.h"
@@ -32,6 +33,11 @@ namespace {
 
 QString systemText(const char *key) {
   return report_test::tx(key);
+}
+
+QString englishOf(const char *key) {
+  const nlohmann::ordered_json &english = i18n::languageTable(QStringLiteral("en"));
+  return english.contains(key) ? QString::fromStdString(english.at(key).get<std::string>()) : QString();
 }
 
 void tap(QWidget *widget) {
@@ -84,6 +90,14 @@ class SystemSettingsTest : public ::testing::Test {
     window->show();
     QCoreApplication::processEvents();
     return page;
+  }
+  // Every text the page's labels show.
+  QStringList labelTexts() const {
+    QStringList texts;
+    for (const QLabel *label : page->findChildren<QLabel *>()) {
+      texts << label->text();
+    }
+    return texts;
   }
   VersionController &versions() { return core::ServiceLocator::instance().find<VersionController>(); }
   QImage grab() {
@@ -231,6 +245,37 @@ TEST_F(SystemSettingsTest, EveryLanguagePickIsAppliedAndStored) {
   EXPECT_EQ(page->_languageIndex, 2);
 }
 
+// A language picked on the open page changes all of it at once: title, section headers,
+// the row titles, buttons and switch rows, not only the lines the page rebuilds.
+TEST_F(SystemSettingsTest, APickedLanguageChangesTheWholeOpenPage) {
+  open();
+  const QStringList english = labelTexts();
+  for (const char *key : {"system", "mobileSettingsGeneral", "mobileSettingsFirmware", "language",
+                          "mobileAutoConnectDefaultPrinter", "automaticDiscoveryNotificationsDesc"}) {
+    ASSERT_TRUE(english.contains(systemText(key))) << key;
+  }
+  page->languageRow()->_openMenuFromRow();
+  emit page->languageRow()->menu()->itemClicked(page->languageRow()->menu()->item(1));
+  QCoreApplication::processEvents();
+  const QStringList chinese = labelTexts();
+  for (const char *key :
+       {"system", "mobileSettingsGeneral", "mobileSettingsSupport", "mobileSettingsFirmware",
+        "mobileSettingsPrinterConnection", "language", "autoDownloadFirmwareUnderWiFi ",
+        "mobileAutoConnectDefaultPrinter", "mobileAutoConnectDefaultPrinterDesc",
+        "automaticDiscoveryNotifications", "automaticDiscoveryNotificationsDesc"}) {
+    const QString text = systemText(key);
+    EXPECT_NE(text, englishOf(key)) << key << ": the Chinese table has its own text";
+    EXPECT_TRUE(chinese.contains(text)) << key << " shows " << text.toStdString();
+  }
+  for (QPushButton *button : {page->reportButton(), page->firmwareCheckButton()}) {
+    EXPECT_FALSE(english.contains(button->text()));
+  }
+  EXPECT_EQ(page->reportButton()->text(), systemText("reportIssue"));
+  EXPECT_EQ(page->firmwareCheckButton()->text(), systemText("checkFirmwareUpdate"));
+  EXPECT_EQ(page->languageRow()->value(), QStringLiteral("简体中文"));
+  testing_support::saveScreenImage(grab(), QStringLiteral("system_settings_switched_to_chinese"));
+}
+
 TEST_F(SystemSettingsTest, TheReportButtonIsDisabledWhileItsDialogIsOpen) {
   open();
   page->reportButton()->click();
@@ -283,6 +328,10 @@ TEST_F(SystemSettingsTest, ThePrinterReportedUpdateShowsRowEight) {
   EXPECT_EQ(SystemSettings::progressValue(page->printerProgressRow()),
             int(std::lround(listener->uploadProgress * 1000)));
   testing_support::saveScreenImage(grab(), QStringLiteral("system_settings_printer_update"));
+  // The last package written: the row waits for the restart, in the page's language.
+  listener->getGradeStep(QStringLiteral("100,4/4"));
+  EXPECT_EQ(SystemSettings::progressTitle(page->printerProgressRow()),
+            systemText("uploadProgress") + QStringLiteral("    Waiting for the printer to restart"));
   listener->showUploadProgress = false;
   emit listener->updated();
   EXPECT_FALSE(page->printerProgressRow()->isVisibleTo(page));

@@ -8,8 +8,13 @@
 #include "i18n/language_tables.h"
 #include "i18n/messages.h"
 #include "label_editor/repositories/xlsx_reader.h"
+#include "testing/source_dir.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -33,6 +38,30 @@ std::map<std::string, std::string> contentOf(const QByteArray &bytes) {
 
 std::map<std::string, std::string> contentOf(const ordered_json &table) {
   return contentOf(QByteArray::fromStdString(table.dump()));
+}
+
+const char *const kCodes[] = {"en", "zh", "cs", "es"};
+
+QByteArray shippedTable(const char *code) {
+  QFile shipped(QStringLiteral(":/i18n/%1.json").arg(QLatin1String(code)));
+  return shipped.open(QIODevice::ReadOnly) ? shipped.readAll() : QByteArray();
+}
+
+// Each entry of book imports as the shipped table, byte for byte.
+void expectTheShippedTables(const xlsx_reader::Workbook &book, const ordered_json &english) {
+  for (int entry = 0; entry < lw::kEntryCount; ++entry) {
+    SCOPED_TRACE(kCodes[entry]);
+    const lw::ImportedTable imported = lw::importSheet(book, entry, english);
+    EXPECT_EQ(imported.code, QString::fromLatin1(kCodes[entry]).toUpper());
+    const QByteArray expected = shippedTable(kCodes[entry]);
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(imported.bytes.size(), expected.size());
+    EXPECT_TRUE(imported.bytes == expected)
+        << "first difference at byte "
+        << std::mismatch(expected.begin(), expected.end(), imported.bytes.begin(), imported.bytes.end())
+                   .first -
+               expected.begin();
+  }
 }
 
 class LocalizationWorkbookTest : public ::testing::Test {
@@ -61,21 +90,7 @@ TEST_F(LocalizationWorkbookTest, TheShippedTablesComeBackByteForByte) {
   EXPECT_EQ(chinese.cell(0, 3), "zh");
   EXPECT_EQ(chinese.cell(1, 0), "1");
   const ordered_json &english = *tables.front().second;
-  const char *codes[] = {"en", "zh", "cs", "es"};
-  for (int entry = 0; entry < lw::kEntryCount; ++entry) {
-    SCOPED_TRACE(codes[entry]);
-    const lw::ImportedTable imported = lw::importSheet(book, entry, english);
-    EXPECT_EQ(imported.code, QString::fromLatin1(codes[entry]).toUpper());
-    QFile shipped(QStringLiteral(":/i18n/%1.json").arg(QLatin1String(codes[entry])));
-    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
-    const QByteArray expected = shipped.readAll();
-    EXPECT_EQ(imported.bytes.size(), expected.size());
-    EXPECT_TRUE(imported.bytes == expected)
-        << "first difference at byte "
-        << std::mismatch(expected.begin(), expected.end(), imported.bytes.begin(), imported.bytes.end())
-                   .first -
-               expected.begin();
-  }
+  expectTheShippedTables(book, english);
   // English read from the Chinese sheet leaves out the five Chinese-only keys, whose
   // English cells are empty; Czech leaves out clickView.
   EXPECT_EQ(lw::importSheet(book, 0, english).emptySkipped, 5);
@@ -154,6 +169,89 @@ TEST_F(LocalizationWorkbookTest, TheImportMendsTheRowsTranslatorsLeave) {
   EXPECT_FALSE(fromEnglish.contains("newKey"));
   EXPECT_EQ(fromEnglish.value("mobileLabelEditorCodeSuffix", "missing"), "");
   EXPECT_EQ(fromEnglish.value("plain", ""), "Plain");
+}
+
+// Spreadsheet programs may save a cell's CR LF as a bare line feed: where English breaks
+// a text with CR LF, the imported text does too; elsewhere line breaks stay as they are.
+TEST_F(LocalizationWorkbookTest, LineBreaksFollowTheEnglishText) {
+  const ordered_json english{{"crLf", "First\r\nSecond\r\nThird"},
+                             {"lineFeed", "First\nSecond"},
+                             {"mixed", "One\r\nTwo"},
+                             {"single", "Single line"}};
+  struct Case {
+    const char *key;
+    const char *cell;
+    const char *imported;
+  };
+  const Case cases[] = {
+      {"crLf", "一\n二\n三", "一\r\n二\r\n三"},  // as LibreOffice Calc saves it
+      {"crLf", "一\r\n二\r\n三", "一\r\n二\r\n三"}, {"lineFeed", "一\n二", "一\n二"},
+      {"mixed", "一\r\n二\n三", "一\r\n二\r\n三"},  {"single", "一\n二", "一\n二"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.key + std::string(" ") + c.cell);
+    ordered_json chinese = english;
+    chinese[c.key] = c.cell;
+    i18n::ScopedLanguageTables scoped({{"en", english}, {"zh", chinese}, {"cs", english}, {"es", english}});
+    const xlsx_reader::Workbook book = exportAndRead(Messages().keys());
+    EXPECT_EQ(contentOf(lw::importSheet(book, 1, english).bytes).at(c.key), c.imported);
+  }
+}
+
+// A workbook that LibreOffice Calc opened and saved again imports as the shipped tables.
+TEST_F(LocalizationWorkbookTest, AWorkbookSavedByLibreOfficeComesBackByteForByte) {
+  const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+  if (office.isEmpty()) {
+    GTEST_SKIP() << "LibreOffice is not installed (Debian package libreoffice-calc-nogui)";
+  }
+  const QString exported = dir.filePath(QStringLiteral("exported.xlsx"));
+  ASSERT_EQ(lw::exportWorkbook(exported, Messages().keys()), QString());
+  const QString savedDir = dir.filePath(QStringLiteral("saved"));
+  QProcess calc;
+  // A profile of its own: a LibreOffice the user has open elsewhere is left alone.
+  calc.start(office,
+             {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
+              QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("xlsx"),
+              QStringLiteral("--outdir"), savedDir, exported});
+  ASSERT_TRUE(calc.waitForFinished(120000)) << calc.errorString().toStdString();
+  const QString saved = QDir(savedDir).filePath(QStringLiteral("exported.xlsx"));
+  ASSERT_TRUE(QFile::exists(saved)) << calc.readAllStandardError().toStdString();
+  expectTheShippedTables(localization_test::readWorkbook(saved), *Messages().keys().front().second);
+}
+
+// The translators' command line: i18n_tables exports the checkout's tables and imports
+// each language back as the table it was.
+TEST_F(LocalizationWorkbookTest, TheTablesToolExportsAndImportsTheWorkbook) {
+  const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/i18n_tables");
+  const QString languages = testing_support::sourceDir() + QStringLiteral("/app/i18n/languages");
+  const QString workbook = dir.filePath(QStringLiteral("tables.xlsx"));
+  auto run = [&](const QStringList &args) {
+    QProcess process;
+    process.start(tool, QStringList{QStringLiteral("--dir"), languages} + args);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return std::make_pair(process.exitCode(), QString::fromUtf8(process.readAllStandardError()));
+  };
+  ASSERT_EQ(run({QStringLiteral("workbook-export"), workbook}).first, 0);
+  for (const char *code : kCodes) {
+    SCOPED_TRACE(code);
+    const QString table = dir.filePath(QString::fromLatin1(code) + QStringLiteral(".json"));
+    ASSERT_EQ(run({QStringLiteral("workbook-import"), workbook, QString::fromLatin1(code), table}).first, 0);
+    QFile imported(table);
+    ASSERT_TRUE(imported.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(imported.readAll() == shippedTable(code));
+  }
+  // A language the workbook has no sheet for, and a file that is no workbook, say why.
+  const auto [missingCode, missingText] =
+      run({QStringLiteral("workbook-import"), workbook, QStringLiteral("de")});
+  EXPECT_NE(missingCode, 0);
+  QFile notABook(dir.filePath(QStringLiteral("notes.xlsx")));
+  ASSERT_TRUE(notABook.open(QIODevice::WriteOnly));
+  notABook.write("not a workbook");
+  notABook.close();
+  const auto [badCode, badText] =
+      run({QStringLiteral("workbook-import"), notABook.fileName(), QStringLiteral("zh")});
+  EXPECT_EQ(badCode, 1);
+  EXPECT_TRUE(badText.contains(QStringLiteral("not a readable .xlsx workbook"))) << badText.toStdString();
 }
 
 TEST(LocalizationSheetEntries, EverySheetPrefixGoesAndTheRestIsCapitalised) {

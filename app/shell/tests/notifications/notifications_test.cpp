@@ -2,6 +2,7 @@
 #include "shell/my_app.h"
 #include "shell/notification_center_overlays.h"
 #include "shell/notification_controller.h"
+#include "shell/popup_hold.h"
 #include "shell/popup_notification_card.h"
 #include "support/shell_fixture.h"
 
@@ -57,6 +58,71 @@ TEST_F(Notifications, ACardIsFiledAfter15SecondsAndTheNextQueuedOneFollows) {
   EXPECT_NE(next, card);
   EXPECT_EQ(next->appearMs(), 200);  // "c" still waits behind it
   EXPECT_EQ(controller.queue().size(), 2u);
+}
+
+// A dialog over the whole window with its buttons at the bottom right, where a card
+// rises: the cards wait in the queue, none is filed or lost, and the first shows
+// once the dialog is gone.
+TEST_F(Notifications, CardsWaitWhileAHoldingDialogIsOpenAndFollowWhenItCloses) {
+  struct Case {
+    const char *name;
+    bool deleteDialog;  // closed by deletion rather than hidden
+  };
+  for (const Case &c : {Case{"hidden", false}, Case{"deleted", true}}) {
+    SCOPED_TRACE(c.name);
+    NotificationController centre;
+    auto *dialog = new QWidget(window.get());
+    dialog->setGeometry(window->rect());
+    dialog->show();
+    shell::PopupHold::instance().holdWhileOpen(dialog);
+    EXPECT_TRUE(shell::PopupHold::instance().held());
+    centre.showNotificationOverlay(record("a"));
+    centre.showNotificationOverlay(record("b", "E02"));
+    advance(20000);
+    EXPECT_EQ(centre.overlayControllers().entry(), nullptr);
+    EXPECT_FALSE(centre.popupShown());
+    EXPECT_EQ(centre.queue().size(), 2u);
+    EXPECT_TRUE(centre.groups().empty());
+    if (c.deleteDialog)
+      delete dialog;
+    else
+      dialog->hide();
+    advance(0);
+    EXPECT_FALSE(shell::PopupHold::instance().held());
+    auto *card = qobject_cast<PopupNotificationCard *>(centre.overlayControllers().entry());
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(centre.queue().front().text("id"), "a");
+    // The shown card is filed after its 15 s as any other.
+    advance(15000);
+    ASSERT_EQ(centre.groups().size(), 1u);
+    EXPECT_EQ(centre.groups().front().records.front().text("id"), "a");
+    centre.overlayControllers().hideOverlay();
+    if (!c.deleteDialog)
+      delete dialog;
+    advance(0);
+  }
+}
+
+// A card already up when the dialog opens stays under it; the next one waits for the
+// dialog instead of rising over its buttons.
+TEST_F(Notifications, TheNextCardDoesNotRiseOverAnOpenDialog) {
+  controller.showNotificationOverlay(record("a"));
+  controller.showNotificationOverlay(record("b", "E02"));
+  auto *first = qobject_cast<PopupNotificationCard *>(controller.overlayControllers().entry());
+  ASSERT_NE(first, nullptr);
+  auto dialog = std::make_unique<QWidget>(window.get());
+  dialog->setGeometry(window->rect());
+  dialog->show();
+  shell::PopupHold::instance().holdWhileOpen(dialog.get());
+  advance(15000 + 500);
+  EXPECT_EQ(controller.groups().size(), 1u);
+  EXPECT_EQ(controller.overlayControllers().entry(), nullptr);
+  ASSERT_EQ(controller.queue().size(), 1u);
+  dialog.reset();
+  advance(0);
+  auto *next = qobject_cast<PopupNotificationCard *>(controller.overlayControllers().entry());
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(controller.queue().front().text("id"), "b");
 }
 
 TEST_F(Notifications, ClosingTheCardKeepsItOutOfTheList) {

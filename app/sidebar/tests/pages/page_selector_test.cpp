@@ -2,6 +2,7 @@
 // on an entry checks before the page opens (the tip of each refusal).
 #include "support/sidebar_fixture.h"
 
+#include "core/app_config.h"
 #include "link/globals.h"
 #include "link/globals_compat.h"
 #include "printers/connection_status_holder.h"
@@ -10,9 +11,13 @@
 #include "shell/menu_page_controller.h"
 #include "sidebar/page_selector.h"
 #include "sidebar/sidebar.h"
+#include "sidebar/visual_check_entry_setting.h"
 #include "testing/console_capture.h"
 #include "testing/task_wait.h"
 #include "transport/report_listener.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <nlohmann/json.hpp>
 
@@ -72,12 +77,13 @@ const ExpectedTip kNotSupportOption{"0x0036", "The current printer does not supp
 const ExpectedTip kOnlySupportNetwork{"0x010", "QV Script is only supported for network-connected printers."};
 const ExpectedTip kConnectFail{
     "0x001", "Printer connection error \nPlease check the printer connection or restart the printer"};
-const ExpectedTip kUsersControlSupport{"0x010",
-                                       "The current printer firmware does not support \"User management\". "
-                                       "Please upgrade the printer firmware version to \"1.7.0.23\" or later."};
+const ExpectedTip kUsersControlSupport{
+    "0x010",
+    "The current printer firmware does not support \"User management\". "
+    "Please upgrade the printer firmware version to \"1.7.0.23\" or later."};
 const ExpectedTip kFirmwareLowerTips{"0x012", "Please update the printer firmware to the latest version."};
-const ExpectedTip kGetFail{"0x002",
-                           "Data Fetch failed, Please check the printer connection or connect to a printer first"};
+const ExpectedTip kGetFail{
+    "0x002", "Data Fetch failed, Please check the printer connection or connect to a printer first"};
 const ExpectedTip kFileUploading{"0x0035", "File upload ongoing, please wait..."};
 
 struct PressCase {
@@ -299,6 +305,112 @@ TEST_F(PageSelectorPress, TheBreakpointIsTwelveHundred) {
   flush();
   EXPECT_TRUE(bar.isWide());
   ASSERT_NE(bar.quickAccess(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VisualCheckPageSetting, OnlyItsOnWordsTurnThePageOn) {
+  struct Case {
+    std::optional<QString> text;
+    bool enabled;
+    bool problem;
+  };
+  const Case cases[] = {
+      {std::nullopt, false, false},
+      {QStringLiteral("true"), true, false},
+      {QStringLiteral(" TRUE "), true, false},
+      {QStringLiteral("1"), true, false},
+      {QStringLiteral("yes"), true, false},
+      {QStringLiteral("on"), true, false},
+      {QStringLiteral("false"), false, false},
+      {QStringLiteral("0"), false, false},
+      {QStringLiteral(""), false, false},
+      {QStringLiteral("maybe"), false, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text.value_or(QStringLiteral("<unset>")).toStdString());
+    QString problem;
+    EXPECT_EQ(sidebar::parseVisualCheckPageSetting(c.text, &problem), c.enabled);
+    EXPECT_EQ(!problem.isEmpty(), c.problem) << problem.toStdString();
+  }
+}
+
+// The setting as a deployment gives it: the user's settings file, with the environment
+// above it.
+class VisualCheckEntry : public PageSelectorPress {
+ protected:
+  void useUserFile(const QByteArray &json) {
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("zantor.json"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(json);
+    file.close();
+    core::AppConfig::setCurrent(std::make_shared<const core::AppConfig>(
+        core::AppConfig::Sources{.userFile = path, .defaultsFile = {}, .useEnvironment = true}));
+  }
+  ~VisualCheckEntry() override {
+    qunsetenv("ZANTOR_VISUAL_CHECK_PAGE");
+    core::AppConfig::setCurrent(nullptr);
+  }
+  static QList<int> indices(PageSelector &pages) {
+    QList<int> listed;
+    for (SidebarMenuItem *item : pages.items())
+      listed << item->params().index;
+    return listed;
+  }
+  QTemporaryDir dir;
+};
+
+TEST_F(VisualCheckEntry, TheSettingListsTheVisualCheckPageAndAPressOpensIt) {
+  useUserFile(R"({"visualCheckPage": true})");
+  Sidebar &bar = showSidebar(1600, 900);
+  PageSelector &pages = *bar.pageSelector();
+  ASSERT_EQ(indices(pages), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+  const SidebarMenuItem::Params &entry = pages.items().last()->params();
+  EXPECT_EQ(entry.title, QStringLiteral("Cortalis"));
+  EXPECT_EQ(entry.iconAsset, QStringLiteral("assets/sidebar/visualcheck.svg"));
+  click(pages.items().last());
+  step(0);
+  EXPECT_EQ(menu->selectedMainMenu, 7);
+  EXPECT_EQ(globals::mainMenuIndex, 7);
+  step(300);
+  // The highlight sits on the eighth row.
+  EXPECT_DOUBLE_EQ(pages.highlightOffset(), 7 * SidebarMenuItem::Height);
+  EXPECT_TRUE(pages.items().last()->params().selected);
+  saveScreen(QStringLiteral("sidebar_visual_check_entry"));
+}
+
+TEST_F(VisualCheckEntry, OffByDefaultByTheEnvironmentAndInCompatibilityMode) {
+  struct Case {
+    const char *name;
+    QByteArray userFile;
+    const char *environment;  // ZANTOR_VISUAL_CHECK_PAGE, none when null
+    bool compatibility;
+    QList<int> listed;
+  };
+  const QList<int> normal{0, 1, 2, 3, 4, 5, 6};
+  const Case cases[] = {
+      {"no setting", "{}", nullptr, false, normal},
+      {"shipped false", R"({"visualCheckPage": false})", nullptr, false, normal},
+      {"the environment over the file", R"({"visualCheckPage": true})", "false", false, normal},
+      {"the environment alone", "{}", "true", false, {0, 1, 2, 3, 4, 5, 6, 7}},
+      {"compatibility mode lists the editor alone", R"({"visualCheckPage": true})", nullptr, true, {6}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.environment)
+      qputenv("ZANTOR_VISUAL_CHECK_PAGE", c.environment);
+    else
+      qunsetenv("ZANTOR_VISUAL_CHECK_PAGE");
+    globals::compatibilityMode = c.compatibility;
+    useUserFile(c.userFile);
+    Sidebar &bar = showSidebar();
+    EXPECT_EQ(indices(*bar.pageSelector()), c.listed);
+  }
+  globals::compatibilityMode = false;
 }
 
 }  // namespace

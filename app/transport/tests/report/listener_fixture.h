@@ -170,7 +170,7 @@ class FakeSources : public StatusStateSources {
   QString printerErrorNameKey() const override { return QStringLiteral("home_cn"); }
   QCoro::Task<bool> checkCurrentFirmwareVersion() override { co_return offerUpdate; }
   bool upgradeLockHeld() const override { return upgradeLock; }
-  QString phoneSettingsIpv4() override { return phoneIpv4; }
+  QString phoneSettingsChangedIpv4() override { return phoneIpv4; }
   QCoro::Task<bool> retrievePhoneSettings() override { co_return true; }
 
   nlohmann::ordered_json errors = nlohmann::ordered_json::object();

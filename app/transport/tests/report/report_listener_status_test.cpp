@@ -123,7 +123,7 @@ TEST_F(UploadProgressState, LastStepWaitsForTheRestartThenReconnectsAndHidesTheB
   EXPECT_EQ(listener->gradeStep, "100,fw.bin,3/3");
   EXPECT_DOUBLE_EQ(listener->uploadProgress, 1.0);
   EXPECT_TRUE(listener->showUploadProgress);
-  EXPECT_EQ(listener->uploadProgressText, "等待打印机重启");
+  EXPECT_EQ(listener->uploadProgressText, "uploadWaitingForRestart");
   clock.advance(14999);
   EXPECT_EQ(connects, 0);
   clock.advance(1);
@@ -139,13 +139,14 @@ TEST_F(UploadProgressState, ThreeFailedAttemptsEndInTheFailureText) {
   connectAnswers = {false, false, false};
   listener->getGradeStep("100,2/2");
   clock.advance(15000);
-  EXPECT_EQ(listener->uploadProgressText, "连接失败 (1/3)");
+  // Without language tables a text is its key.
+  EXPECT_EQ(listener->uploadProgressText, "uploadReconnectFailed");
   clock.advance(2000);
-  EXPECT_EQ(listener->uploadProgressText, "连接失败 (2/3)");
+  EXPECT_EQ(listener->uploadProgressText, "uploadReconnectFailed");
   clock.advance(2000);
   EXPECT_EQ(connects, 3);
-  EXPECT_EQ(listener->uploadProgressText, "连接失败");
-  EXPECT_EQ(calls.count("errorToast:连接失败"), 1);
+  EXPECT_EQ(listener->uploadProgressText, "connectFail1");
+  EXPECT_EQ(calls.count("errorToast:connectFail1"), 1);
   clock.advance(2000);
   EXPECT_FALSE(listener->showUploadProgress);
 }

@@ -210,6 +210,48 @@ TEST_F(PhoneFlow, DisconnectPromptComesAfter300msAndItsConfirmReconnects) {
   EXPECT_EQ(calls.count("successToast:reconnectSuccess"), 1);
 }
 
+// The phone's address-change step on a loss: only an address the user changed in the
+// phone settings is dialled, and a reconnect that finds nothing there leaves the printer
+// at its old address with the ordinary loss handling (card, prompt).
+struct AddressChangeCase {
+  const char *name;
+  const char *changedIpv4;   // what the phone settings report as changed
+  bool reconnects;           // the answer at the new address
+  const char *dialled;       // the address the connect dialled, "" for none
+  const char *addressAfter;  // currentIp and the card's "IP" afterwards
+  bool lossHandled;          // the dashboard got the loss and the prompt came
+};
+
+void PrintTo(const AddressChangeCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+struct PhoneAddressChangeFlow : PhoneFlow, ::testing::WithParamInterface<AddressChangeCase> {};
+
+TEST_P(PhoneAddressChangeFlow, ALossMovesToTheSettingsAddressOnlyWhenTheUserChangedIt) {
+  const AddressChangeCase &c = GetParam();
+  sources->phoneIpv4 = QString::fromLatin1(c.changedIpv4);
+  connectAnswers = {c.reconnects};
+  auto task = listener->updateStatus(3003, QStringLiteral("10.0.0.5"), &statusSocket);
+  clock.advance(300);
+  EXPECT_EQ(calls.count("connect:"), *c.dialled ? 1 : 0);
+  EXPECT_EQ(calls.count(QStringLiteral("connect:") + QLatin1String(c.dialled)), *c.dialled ? 1 : 0);
+  EXPECT_EQ(globals::currentIp, QLatin1String(c.addressAfter));
+  ASSERT_EQ(dash->list.size(), 1);
+  EXPECT_EQ(dash->list[0]["IP"], c.addressAfter);
+  EXPECT_EQ(calls.count("handleDisconnected"), c.lossHandled ? 1 : 0);
+  EXPECT_EQ(calls.count("mobileDialog:reconnectTips"), c.lossHandled ? 1 : 0);
+  ASSERT_TRUE(task.isReady());
+}
+
+INSTANTIATE_TEST_SUITE_P(AddressChange, PhoneAddressChangeFlow,
+                         ::testing::Values(AddressChangeCase{"Unchanged", "", false, "", "10.0.0.5", true},
+                                           AddressChangeCase{"ChangedNothingAnswers", "10.0.0.77", false,
+                                                             "10.0.0.77", "10.0.0.5", true},
+                                           AddressChangeCase{"ChangedPrinterAnswers", "10.0.0.77", true,
+                                                             "10.0.0.77", "10.0.0.77", false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 }  // namespace
 
 namespace {

@@ -3,6 +3,8 @@
 // writes, including the writes that fail.
 #include "visual_check/product_config_store.h"
 
+#include "visual_check/bounded_file_read.h"
+
 #include "testing/task_wait.h"
 
 #include <QCoreApplication>
@@ -285,6 +287,112 @@ TEST_F(ProductConfigArchiveTest, ListingUsesSideFilesAndRebuildsTheMissingOnes) 
   EXPECT_EQ(garbage.formatVersion, 1);
   EXPECT_FALSE(QFile::exists(path(QStringLiteral("garbage.zntv.meta"))));
   EXPECT_TRUE(settle(archive.list(path(QStringLiteral("no such folder")))).isEmpty());
+}
+
+// Files in the products folder are outside input (copied in by hand, from another line):
+// nesting that would exhaust the stack is refused with a logged reason, and the listing
+// and the read go on.
+TEST_F(ProductConfigArchiveTest, DeeplyNestedFilesAreRefusedAndTheListingGoesOn) {
+  const QByteArray deep = QByteArray(300000, '[') + QByteArray(300000, ']');
+  // A saved archive whose side file names the product with a deep list (inside the side
+  // file's size bound): the side file is refused, the archive decrypted instead and the
+  // side file written again.
+  save(path(QStringLiteral("deepmeta.zntv")), {}, body("Deep meta", "2024-03-04T10:00:00"));
+  writeFile(path(QStringLiteral("deepmeta.zntv.meta")), R"({"formatVersion":2,"product_name":)" +
+                                                            QByteArray(30000, '[') + QByteArray(30000, ']') +
+                                                            R"(,"saved_at":""})");
+  // A plain archive, no side file, whose name is a deep list.
+  writeFile(path(QStringLiteral("deepplain.zntv")), R"({"product_name":)" + deep + "}");
+
+  const QList<ProductConfigEntry> entries = settle(archive.list(dir.path()));
+  QStringList names;
+  for (const ProductConfigEntry &e : entries)
+    names << e.name;
+  EXPECT_EQ(names, (QStringList{"Deep meta", "deepplain"}));
+  EXPECT_TRUE(fileBytes(path(QStringLiteral("deepmeta.zntv.meta"))).contains("\"Deep meta\""));
+  const QString joined = log.join(QLatin1Char('\n'));
+  EXPECT_TRUE(joined.contains(QStringLiteral("[ProductConfig] .meta 解析失败 ") +
+                              path(QStringLiteral("deepmeta.zntv.meta")) +
+                              QStringLiteral(": nested deeper than 512 levels")))
+      << joined.toStdString();
+
+  EXPECT_FALSE(settle(archive.read(path(QStringLiteral("deepplain.zntv")))));
+  const auto read = settle(archive.read(path(QStringLiteral("deepmeta.zntv"))));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->productName(), QStringLiteral("Deep meta"));
+}
+
+// Sizes no file of this store reaches are refused before the read (sparse files: the
+// test writes nothing of their size).
+TEST_F(ProductConfigArchiveTest, OversizedFilesAreRefusedBeforeTheyAreRead) {
+  const auto sparse = [](const QString &file, qint64 size) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.resize(size));
+  };
+  save(path(QStringLiteral("bigmeta.zntv")), {}, body("Big meta", "2024-03-03T10:00:00"));
+  sparse(path(QStringLiteral("bigmeta.zntv.meta")), pca::kMaxMetaBytes + 1);
+  sparse(path(QStringLiteral("huge.zntv")), pca::kMaxArchiveBytes + 1);
+  GoldenBundle goldens;
+  goldens.insert(golden(GoldenFeature::ocr, "ocr"));
+  save(path(QStringLiteral("A.zntv")), goldens);
+  sparse(side("ocr"), pca::kMaxGoldenFileBytes + 1);
+
+  const QList<ProductConfigEntry> entries = settle(archive.list(dir.path()));
+  QSet<QString> names;
+  for (const ProductConfigEntry &e : entries)
+    names << e.name;
+  EXPECT_EQ(names, (QSet<QString>{"A", "Big meta", "huge"}));
+  const QString joined = log.join(QLatin1Char('\n'));
+  EXPECT_TRUE(joined.contains(QStringLiteral("[ProductConfig] .meta 解析失败 ") +
+                              path(QStringLiteral("bigmeta.zntv.meta")) +
+                              QStringLiteral(": larger than 65536 bytes")))
+      << joined.toStdString();
+  const QString tooLarge =
+      QStringLiteral(": larger than ") + QString::number(pca::kMaxArchiveBytes) + " bytes";
+  EXPECT_TRUE(joined.contains(QStringLiteral("[ProductConfig] 列表回退解密失败 ") +
+                              path(QStringLiteral("huge.zntv")) + tooLarge))
+      << joined.toStdString();
+
+  try {
+    settle(archive.read(path(QStringLiteral("huge.zntv"))));
+    ADD_FAILURE() << "an archive beyond the bound was read";
+  } catch (const std::exception &e) {
+    EXPECT_EQ(QString::fromUtf8(e.what()),
+              QStringLiteral("cannot read ") + path(QStringLiteral("huge.zntv")) + tooLarge);
+  }
+  // An oversized golden is an unreadable golden: the rest of the archive still reads.
+  const auto read = settle(archive.read(path(QStringLiteral("A.zntv"))));
+  ASSERT_TRUE(read);
+  ASSERT_EQ(read->goldens.issues.size(), 1);
+  EXPECT_EQ(read->goldens.issues[0].kind, GoldenSidecarIssueKind::unreadable);
+  EXPECT_EQ(read->goldens.issues[0].detail, QStringLiteral("larger than 67108864 bytes"));
+  EXPECT_FALSE(read->goldens[GoldenFeature::ocr]);
+}
+
+// A store without a key (no secret set) writes nothing and reads only plain archives.
+TEST_F(ProductConfigArchiveTest, WithoutAKeyNothingIsWrittenAndOnlyPlainArchivesRead) {
+  const QString sealed = path(QStringLiteral("sealed.zntv"));
+  save(sealed, {});
+  ProductConfigArchive keyless{QByteArray(), {}, [this](const QString &l) { log << l; }};
+  GoldenBundle goldens;
+  goldens.insert(golden(GoldenFeature::ocr, "ocr"));
+  const QString file = path(QStringLiteral("new.zntv"));
+  try {
+    settle(keyless.save(file, goldens, {}, body("New")));
+    ADD_FAILURE() << "saved without a key";
+  } catch (const std::exception &e) {
+    EXPECT_EQ(std::string(e.what()), pca::kNoSecretError);
+  }
+  EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("new.zntv*")}, QDir::Files), QStringList());
+  writeFile(path(QStringLiteral("plain.zntv")), R"({"product_name":"Plain"})");
+  const auto plain = settle(keyless.read(path(QStringLiteral("plain.zntv"))));
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->productName(), QStringLiteral("Plain"));
+  EXPECT_FALSE(settle(keyless.read(sealed)));
+  // Without its side file the sealed archive is still no plain one.
+  QFile::remove(ProductConfigArchive::metaPathOf(sealed));
+  EXPECT_FALSE(settle(keyless.read(sealed)));
 }
 
 TEST_F(ProductConfigArchiveTest, DeletingRemovesEverythingThatBelongsToTheArchive) {

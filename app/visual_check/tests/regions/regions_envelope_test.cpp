@@ -1,5 +1,6 @@
 // The regions file: its JSON form, the older forms still read, the errors of files
 // that cannot be read, and the worker-side encoder and reader.
+#include "visual_check/bounded_file_read.h"
 #include "visual_check/golden_baseline.h"
 #include "visual_check/json_fields.h"
 #include "visual_check/product_config_archive.h"
@@ -273,6 +274,33 @@ TEST_F(RegionsFileOnDisk, ReaderRefusesWhatIsNoJsonObject) {
   const QByteArray text = fullEnvelope().toJson().dump().data();
   EXPECT_EQ(rcodec::parseRegionsJsonMap(product_config_archive::readJsonFileAsMap(write("ok.zntv", text))),
             fullEnvelope());
+}
+
+// An import file nested hundreds of thousands of levels deep, under 1 MiB: refused with
+// the reader's error before anything walks it.
+TEST_F(RegionsFileOnDisk, DeeplyNestedFilesAreRefused) {
+  const QByteArray deep = QByteArray(300000, '[') + QByteArray(300000, ']');
+  const QByteArray files[] = {
+      R"({"formatVersion":2,"features":{"config":{"k":)" + deep + "}}}",
+      R"({"grayRects":[],"exportTime":)" + deep + "}",
+  };
+  for (const QByteArray &bytes : files) {
+    const QString path = write("deep.zntv", bytes);
+    const std::string error =
+        regionsErrorOf([&] { rcodec::parseRegionsJsonMap(product_config_archive::readJsonFileAsMap(path)); });
+    EXPECT_EQ(error, "regions file is not JSON: nested deeper than 512 levels");
+  }
+}
+
+TEST_F(RegionsFileOnDisk, AFileBeyondTheLargestExportIsRefusedUnread) {
+  const QString path = dir.filePath("huge.zntv");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(file.resize(product_config_archive::kMaxRegionsFileBytes + 1));  // sparse
+  file.close();
+  EXPECT_EQ(regionsErrorOf([&] { product_config_archive::readJsonFileAsMap(path); }),
+            "cannot read " + path.toStdString() + ": larger than " +
+                std::to_string(product_config_archive::kMaxRegionsFileBytes) + " bytes");
 }
 
 TEST_F(RegionsFileOnDisk, FailedWriteLeavesTheOldFileWhole) {

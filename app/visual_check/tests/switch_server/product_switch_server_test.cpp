@@ -41,7 +41,8 @@ class ProductSwitchServerTest : public VisionSimTest {
     listenAddress = printer_sim::pickLoopbackAddress();
     ASSERT_TRUE(configFile.open());
     configFile.write(ordered_json{{"productSwitchListen", listenAddress.toString().toStdString()},
-                                  {"productSwitchAllowedPeers", listenAddress.toString().toStdString()}}
+                                  {"productSwitchAllowedPeers", listenAddress.toString().toStdString()},
+                                  {"configEncryptSecret", test_secrets::kDevelopmentConfigSecret}}
                          .dump()
                          .c_str());
     configFile.flush();
@@ -231,6 +232,80 @@ TEST_P(ProductSwitchServerTest, RequestsBeyondTheirBoundsAreRefused) {
   const switch_http::Answer slow = exchange(
       "POST /repeated_fail HTTP/1.1\r\nContent-Length: 14\r\n\r\n{\"fail_num\":1}", std::nullopt, 9900);
   EXPECT_EQ(slow.status, 200);
+}
+
+// Bodies well inside the size bound that nest hundreds of thousands of levels: the
+// server answers each with an error and goes on serving.
+TEST_P(ProductSwitchServerTest, DeeplyNestedBodiesAreRefusedAndTheServerStaysUp) {
+  const QByteArray deep = QByteArray(400000, '[') + QByteArray(400000, ']');
+  struct Case {
+    const char *name;
+    const char *path;
+    QByteArray json;
+  };
+  const Case cases[] = {
+      {"switch with a deep extra key", "/switch_product", R"({"product_name":"x","p":)" + deep + "}"},
+      {"switch with a deep name", "/switch_product", R"({"product_name":)" + deep + "}"},
+      {"period fail with a deep minute", "/period_fail", R"({"minute":)" + deep + R"(,"fail_num":2})"},
+  };
+  for (const Case &c : cases) {
+    ASSERT_LT(c.json.size(), 1024 * 1024) << c.name;
+    const switch_http::Answer a = post(c.path, c.json);
+    EXPECT_EQ(a.status, 500) << c.name;
+    EXPECT_EQ(QString::fromUtf8(a.body),
+              QStringLiteral(R"({"status":false,"message":"处理请求失败: request body is not JSON: )"
+                             R"(nested deeper than 512 levels"})"))
+        << c.name;
+  }
+  EXPECT_TRUE(periods.isEmpty());
+  EXPECT_TRUE(plcWrites.isEmpty());
+  EXPECT_EQ(post("/period_fail", R"({"minute":30,"fail_num":5})").status, 200);
+  EXPECT_EQ(periods, (Writes{{30, 5}}));
+}
+
+// An archive that is there but cannot be read is no missing product: the line controller
+// hears the reader's reason with a 500, and the PLC the failed switch.
+TEST_P(ProductSwitchServerTest, AnArchiveThatCannotBeReadIsAnErrorNotAMissingProduct) {
+  saveProduct(QStringLiteral("Damaged"), {}, false);
+  {
+    QFile file(productFile(QStringLiteral("Damaged")));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(file.size() - 5));  // cut short: no whole cipher block at the end
+  }
+  // Saved by another installation, under another secret.
+  saveProduct(QStringLiteral("Foreign"), {}, false);
+  {
+    const QByteArray otherKey =
+        product_config_archive::productConfigKeyFromSecret(QStringLiteral("another line"));
+    QFile file(productFile(QStringLiteral("Foreign")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(product_config_archive::productConfigEncodeAndEncrypt(
+        {otherKey, std::make_shared<const ordered_json>(ordered_json{{"product_name", "Foreign"}})}));
+  }
+  for (const char *name : {"Damaged", "Foreign"}) {
+    plcWrites.clear();
+    notices.clear();
+    const switch_http::Answer a =
+        post("/switch_product", QByteArray(R"({"product_name":")") + name + R"("})");
+    EXPECT_EQ(a.status, 500) << name;
+    const ordered_json expected{{"status", false},
+                                {"message", std::string("处理请求失败: ") + name + ".zntv: " +
+                                                product_config_archive::kUndecodableArchiveError}};
+    EXPECT_EQ(a.body.toStdString(), expected.dump()) << name;
+    EXPECT_EQ(plcWrites, (Writes{{2762, 250}})) << name;
+    EXPECT_EQ(notices, QStringList{QStringLiteral("Product switch failed: ") + name + "|failed"}) << name;
+  }
+  EXPECT_EQ(post("/switch_product", R"({"product_name":"Absent"})").status, 404);
+
+  // Where no secret is set, the answer says so.
+  controller._productConfigArchive = std::make_unique<ProductConfigArchive>(QByteArray());
+  const switch_http::Answer sealed = post("/switch_product", R"({"product_name":"Foreign"})");
+  EXPECT_EQ(sealed.status, 500);
+  EXPECT_EQ(sealed.body.toStdString(),
+            (ordered_json{{"status", false},
+                          {"message", std::string("处理请求失败: Foreign.zntv: ") +
+                                          product_config_archive::kNoSecretReadError}})
+                .dump());
 }
 
 TEST_P(ProductSwitchServerTest, OnlyAllowedPeersAreServed) {

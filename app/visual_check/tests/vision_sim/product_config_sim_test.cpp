@@ -6,11 +6,13 @@
 
 #include "core/memory_preferences.h"
 #include "core/preferences.h"
+#include "core/sdk_log.h"
 #include "printer_sim/printer_state.h"
 #include "visual_check/product_config_store.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QRegularExpression>
 #include "visual_check/tests/support/grey_png.h"
 
 #include <gtest/gtest.h>
@@ -195,6 +197,52 @@ TEST_P(ProductConfigSimTest, NamesThatShareAFileAreToldApart) {
   EXPECT_TRUE(run(controller.deleteProductConfig(QStringLiteral("A:B")), 20000));
   EXPECT_FALSE(QFile::exists(file));
   EXPECT_FALSE(QFile::exists(file + QStringLiteral(".meta")));
+}
+
+// A deployment without the archives' secret: nothing is saved (the key would be the
+// digest of an empty text, known to anyone), the reason is logged, and of the saved
+// archives only plain ones are read.
+TEST_P(ProductConfigSimTest, WithoutTheSecretNothingIsSavedAndOnlyPlainArchivesAreRead) {
+  // An archive saved under the secret before it was taken away.
+  const QString encrypted = run(controller.saveProductConfig({}, "cfg", {}, {}, std::nullopt, std::nullopt,
+                                                             std::nullopt, {}, QStringLiteral("Sealed")),
+                                20000);
+  ASSERT_TRUE(QFile::exists(encrypted));
+  test_secrets::ScopedConfigSecret::set(std::nullopt);
+  controller._productConfigArchive.reset();  // as at the next start
+  const QString plain = productFile(QStringLiteral("Plain"));
+  {
+    QFile file(plain);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"formatVersion":2,"product_name":"Plain","regions":{"accepted":[],"no_verify":[]}})");
+  }
+
+  const auto requestsBefore = sim->state().fileCommands().size();
+  EXPECT_EQ(save(QStringLiteral("P")), ProductConfigSaveResult::noSecret);
+  EXPECT_EQ(sim->state().fileCommands().size(), requestsBefore);  // refused before the printer is asked
+  EXPECT_FALSE(QFile::exists(productFile(QStringLiteral("P"))));
+  std::string refused;
+  try {
+    run(controller.saveProductConfig({}, "cfg", {}, {}, std::nullopt, std::nullopt, std::nullopt, {},
+                                     QStringLiteral("Q")),
+        20000);
+  } catch (const std::exception &e) {
+    refused = e.what();
+  }
+  EXPECT_EQ(refused, product_config_archive::kNoSecretError);
+  EXPECT_TRUE(QDir(QFileInfo(plain).absolutePath()).entryList({QStringLiteral("Q*")}).isEmpty());
+  QFile log(sdk_func::getLogFile());
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  // Long lines go on in indented lines of their own.
+  const QString logText =
+      QString::fromUtf8(log.readAll()).remove(QRegularExpression(QStringLiteral("\r\n {4,}")));
+  EXPECT_TRUE(logText.contains(QStringLiteral("[ProductConfig] 未设置产品配置密钥 configEncryptSecret")));
+  EXPECT_TRUE(
+      logText.contains(QStringLiteral("[ProductConfig] saveCurrentProductConfig refused: no "
+                                      "product-configuration secret is set (configEncryptSecret)")));
+
+  EXPECT_TRUE(run(controller.loadProductConfigArchive(QStringLiteral("Plain")), 20000));
+  EXPECT_FALSE(run(controller.loadProductConfigArchive(QStringLiteral("Sealed")), 20000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Channel, ProductConfigSimTest, ::testing::Values(false),

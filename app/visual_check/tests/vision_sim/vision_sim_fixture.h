@@ -4,6 +4,7 @@
 #include "link/globals.h"
 #include "link/reply_records.h"
 #include "printer_sim/vision_pc.h"
+#include "visual_check/tests/support/config_secret.h"
 #include "visual_check/visual_check_controller.h"
 
 #include <QDir>
@@ -80,6 +81,7 @@ class VisionSimTest : public command_sim::CommandSimTest {
     })"));
   }
 
+  test_secrets::ScopedConfigSecret configSecret;  // before the controller reads it
   QTemporaryDir documents;
   VisualCheckController controller;
 };

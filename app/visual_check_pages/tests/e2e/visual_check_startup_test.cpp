@@ -22,6 +22,7 @@
 #include "testing/task_wait.h"
 #include "transport/raw_command_client.h"
 #include "visual_check/plc_service.h"
+#include "visual_check/tests/support/config_secret.h"
 #include "visual_check/tests/support/grey_png.h"
 #include "visual_check/tests/support/modbus_peer.h"
 #include "visual_check/tests/support/switch_http_client.h"
@@ -435,6 +436,7 @@ TEST_F(VisualCheckOnStartup, TheLineControllerSwitchesTheProductOverHttp) {
     port = probe.serverPort();
   }
   prefs.setInt(VisualCheckController::ProductSwitchPortKey, port);
+  const test_secrets::ScopedConfigSecret secret;  // the archives' secret, as a deployment sets it
   qputenv("ZANTOR_PRODUCT_SWITCH_LISTEN", listen.toString().toUtf8());
   qputenv("ZANTOR_PRODUCT_SWITCH_ALLOWED_PEERS", line.toString().toUtf8());
   startWithCameraPrinter();
@@ -442,6 +444,8 @@ TEST_F(VisualCheckOnStartup, TheLineControllerSwitchesTheProductOverHttp) {
   ASSERT_TRUE(runWithTime([&] {
     return controller._productSwitchServer && bool(controller.onPlcSwitchFailed);
   })) << log.text().toStdString();
+  openPageSeven();  // its top bar files the images: it must follow the switch
+  ASSERT_TRUE(runWithTime([&] { return controller.pendingVisualCommands == 0; }));
 
   // A product saved earlier: a configuration file, a region, three templates and goldens.
   GoldenBundle goldens;
@@ -480,6 +484,8 @@ TEST_F(VisualCheckOnStartup, TheLineControllerSwitchesTheProductOverHttp) {
   EXPECT_EQ(controller.currentProductName, QStringLiteral("Line B"));
   EXPECT_EQ(controller.currentProductOrder, QStringLiteral("ORD-42"));
   EXPECT_EQ(controller.passCount, 0);
+  // The next labels' images are filed under the new product.
+  EXPECT_EQ(page()->topbar()->state()._productName, QStringLiteral("Line B"));
 
   // A failure report from the line: the PLC's period alarm registers.
   const switch_http::Answer period = switch_http::exchange(

@@ -7,6 +7,7 @@
 #include "shell/overlay_controllers.h"
 #include "shell/show_dialog_tips.h"
 #include "visual_check/plc_service.h"
+#include "visual_check/tests/support/config_secret.h"
 #include "visual_check/tests/vision_sim/vision_sim_fixture.h"
 #include "visual_check_pages/visual_verification_page.h"
 
@@ -53,6 +54,7 @@ class PageBesideCameraFixture : public command_sim::CommandSimTest {
     window->show();
   }
 
+  test_secrets::ScopedConfigSecret configSecret;
   QTemporaryDir documents;
   core::MemoryPreferences prefs;
   core::ScopedPreferences scopedPrefs{prefs};

@@ -131,12 +131,66 @@ TEST_F(PageTest, InTheNormalModeADragPansAndOpensNothing) {
   int opened = 0;
   area().onShowRegionImages = [&](const SelectableRect &) { ++opened; };
   const QPointF start = onCanvas({210, 110});
+  const QPointF corner = onCanvas({0, 0});
   mouse(QEvent::MouseButtonPress, start, Qt::LeftButton);
   mouse(QEvent::MouseMove, start + QPointF(40, 10), Qt::LeftButton);
   mouse(QEvent::MouseMove, start + QPointF(90, 30), Qt::LeftButton);
   mouse(QEvent::MouseButtonRelease, start + QPointF(90, 30), Qt::NoButton);
   EXPECT_EQ(opened, 0);
-  EXPECT_EQ(onCanvas({0, 0}), QPointF(90, 30));
+  const QPointF moved = onCanvas({0, 0}) - corner;
+  EXPECT_NEAR(moved.x(), 90, 1e-3);
+  EXPECT_NEAR(moved.y(), 30, 1e-3);
+}
+
+// Where the whole image lies on the canvas, in viewport pixels.
+QRectF shownImage(const VisualCheckController &c) {
+  const QSize display = c.displayImageSize();
+  return c.transformationController->value().toTransform().mapRect(
+      QRectF(0, 0, display.width(), display.height()));
+}
+
+// The image fills the band below the toolbar (and above the status strip) in one
+// direction, centred in it, when the page first shows it and whenever an image of
+// another size comes; one of the same size keeps the operator's zoom.
+TEST_F(PageTest, TheImageIsFittedAndCentredBelowTheToolbar) {
+  struct Case {
+    QSize camera;
+    bool fillsWidth;
+  };
+  // On the 1920 x 1080 window the canvas is 1680 wide: the band is 1680 x (h - 111).
+  const Case cases[] = {{{1280, 960}, false}, {{4000, 500}, true}, {{600, 1800}, false}};
+  controller->imageSize = cases[0].camera;
+  controller->resultImageBytes = labelPng(cases[0].camera);
+  openPage();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.camera.width() << " x " << c.camera.height());
+    controller->imageSize = c.camera;
+    controller->resultImageBytes = labelPng(c.camera);
+    emit controller->changed();
+    QApplication::processEvents();
+    const QRectF band(0, PictureArea1::FitBandTop, area().width(),
+                      area().height() - PictureArea1::FitBandTop - PictureArea1::FitBandBottomMargin);
+    const QRectF shown = shownImage(*controller);
+    EXPECT_NEAR(shown.center().x(), band.center().x(), 0.5);
+    EXPECT_NEAR(shown.center().y(), band.center().y(), 0.5);
+    if (c.fillsWidth) {
+      EXPECT_NEAR(shown.width(), band.width(), 0.5);
+      EXPECT_LE(shown.height(), band.height() + 0.5);
+    } else {
+      EXPECT_NEAR(shown.height(), band.height(), 0.5);
+      EXPECT_LE(shown.width(), band.width() + 0.5);
+    }
+    EXPECT_NEAR(controller->zoomValue, shown.width() / c.camera.width(), 1e-3);
+  }
+  saveScreen(QStringLiteral("visual_check_image_fitted"));
+  // The operator zooms in; the next image of the same size stays at that zoom.
+  area().setFocus();
+  QTest::keyClick(&area(), Qt::Key_Equal);
+  const double zoomed = controller->zoomValue;
+  controller->resultImageBytes = labelPng(cases[2].camera).append('\0');
+  emit controller->changed();
+  QApplication::processEvents();
+  EXPECT_DOUBLE_EQ(controller->zoomValue, zoomed);
 }
 
 TEST_F(PageTest, KeyZoomStaysWithinTheScaleRange) {

@@ -3,6 +3,7 @@
 // and the texts of the save's stages and failures.
 #include "visual_check_pages/product_config_dialog.h"
 #include "i18n/app_localization.h"
+#include "link/globals.h"
 #include "page/page_beside_camera_fixture.h"
 #include "printer_sim/printer_state.h"
 #include "printer_sim/sim_visual_commands.h"
@@ -11,6 +12,7 @@
 #include "shell/widgets/buttons.h"
 #include "testing/event_pump.h"
 #include "testing/saved_screens.h"
+#include "visual_check/product_config_store.h"
 #include "visual_check_pages/tests/support/shown_tips.h"
 #include "visual_check_pages/visual_check_top_bar.h"
 
@@ -238,6 +240,50 @@ TEST_P(ProductConfigDialogTest, AFailedSaveClosesTheNoticeAndSaysWhy) {
   EXPECT_FALSE(noticeText().has_value());
   EXPECT_EQ(dialog->nameField()->text(), QStringLiteral("P"));
   EXPECT_FALSE(QFile::exists(QDir(productsDir()).filePath(QStringLiteral("P.zntv"))));
+}
+
+// A deployment without the archives' secret: the save is refused before the printer is
+// asked, and the tip names the setting that is missing.
+TEST_P(ProductConfigDialogTest, WithoutTheSecretTheSaveIsRefusedAndSaysWhy) {
+  test_secrets::ScopedConfigSecret::set(std::nullopt);
+  controller->_productConfigArchive.reset();  // as at a start without the secret
+  globals::isNonChineseLanguage = true;
+  open();
+  const auto commandsBefore = sim->state().fileCommands().size();
+  saveAs(QStringLiteral("P"));
+  pumpUntil([this] { return !tipText().isEmpty(); }, 5000);
+  EXPECT_EQ(tipText(),
+            QStringLiteral("Not saved: no product configuration secret is set (configEncryptSecret "
+                           "in the settings file). Product configurations are saved only encrypted."));
+  EXPECT_FALSE(noticeText().has_value());
+  EXPECT_EQ(sim->state().fileCommands().size(), commandsBefore);
+  EXPECT_FALSE(QFile::exists(QDir(productsDir()).filePath(QStringLiteral("P.zntv"))));
+  shoot(QStringLiteral("visual_check_product_config_no_secret"));
+  globals::isNonChineseLanguage = false;
+  EXPECT_EQ(
+      TopbarState::_productConfigSaveFailMessage(ProductConfigSaveResult::noSecret),
+      QStringLiteral(
+          "未保存：未设置产品配置密钥（设置文件中的 configEncryptSecret）。产品配置只以加密形式保存。"));
+}
+
+// A side file that nests its product name hundreds of thousands of levels deep (copied in
+// by hand): the dialog opens and lists the product from its archive.
+TEST_P(ProductConfigDialogTest, ADeeplyNestedSideFileStillOpensTheList) {
+  run(controller->saveProductConfig({}, "{}", {}, {}, std::nullopt, std::nullopt, std::nullopt, {},
+                                    QStringLiteral("Deep")),
+      20000);
+  const QString meta = QDir(productsDir()).filePath(QStringLiteral("Deep.zntv.meta"));
+  {
+    QFile file(meta);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(R"({"formatVersion":2,"product_name":)" + QByteArray(300000, '[') + QByteArray(300000, ']') +
+               R"(,"saved_at":""})");
+  }
+  open();
+  const QStringList rows = dialog->rowTexts();
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_TRUE(rows[0].startsWith(QStringLiteral("Deep |"))) << rows[0].toStdString();
+  shoot(QStringLiteral("visual_check_product_config_deep_side_file"));
 }
 
 // Import closes the dialog and applies the product; a refused golden names the block, a

@@ -248,6 +248,27 @@ TEST_P(RegionMenuSimTest, UnreadableFileAndMissingBaselineChangeNothing) {
   EXPECT_EQ(tipText(), QStringLiteral("No comparison baseline. Import or export a config first."));
 }
 
+// Regions -> Import Regions of a file nested far too deep (under 1 MiB): the tip gives the
+// reader's reason, nothing changes, and the page goes on.
+TEST_P(RegionMenuSimTest, ADeeplyNestedFileIsRefusedWithItsReason) {
+  const QString deep = QDir(folder.path()).filePath(QStringLiteral("deep.zntv"));
+  QFile file(deep);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(R"({"formatVersion":2,"features":{"config":{"k":)" + QByteArray(400000, '[') +
+             QByteArray(400000, ']') + "}}}");
+  file.close();
+  const QString productBefore = state()._productName;
+  const auto requestsBefore = vision().requests().size();
+  state().regionsOpenPicker = [deep] { return pickedPath(deep); };
+  RunningTask<void> running(state()._onAreaMenuSelected(QStringLiteral("import_area")));
+  pumpUntil([&] { return running.done(); }, 20000);
+  EXPECT_EQ(tipText(),
+            QStringLiteral("Import failed: regions file is not JSON: nested deeper than 512 levels"));
+  EXPECT_EQ(state()._productName, productBefore);
+  EXPECT_EQ(vision().requests().size(), requestsBefore);
+  shoot(QStringLiteral("visual_check_regions_import_deep_file"));
+}
+
 TEST_P(RegionMenuSimTest, EntriesFollowTheConnectionAndTheBusyBar) {
   const auto enabled = [](const QList<visual_check::SettingsMenuEntry> &entries) {
     QList<bool> flags;

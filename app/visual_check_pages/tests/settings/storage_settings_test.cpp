@@ -14,6 +14,8 @@
 #include "visual_check_pages/visual_verification_page.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -142,6 +144,28 @@ TEST_P(StorageSettingsTest, ConfirmChecksTheFolderAgain) {
   dialog()->confirmButton()->click();
   pumpUntil([&] { return opening.done(); }, 5000);
   EXPECT_TRUE(prefs.getBool(TopbarState::ImageStorageEnabledKey, false));
+}
+
+// A fresh home has no downloads folder: the folder the dialog proposes is made on
+// Confirm & Enable instead of being called invalid.
+TEST_P(StorageSettingsTest, TheProposedFolderIsMadeOnConfirmWhenItIsMissing) {
+  const QString proposed = TopbarState::proposedImageStorageFolder();
+  // Only inside the tests' own temporary home.
+  ASSERT_TRUE(proposed.startsWith(QDir::tempPath() + QStringLiteral("/zantor-test-home-")))
+      << proposed.toStdString();
+  QDir(proposed).removeRecursively();
+  ASSERT_FALSE(QFileInfo::exists(proposed));
+  state()._imageStorageEnabled = true;
+  RunningTask<void> initializing(state()._initializeDefaultPath());
+  ASSERT_EQ(state()._imageStoragePath, proposed);
+  RunningTask<void> opening = open();
+  ASSERT_NE(dialog(), nullptr);
+  dialog()->confirmButton()->click();
+  pumpUntil([&] { return opening.done(); }, 5000);
+  EXPECT_TRUE(QFileInfo(proposed).isDir());
+  EXPECT_EQ(shownTip(), QString());
+  EXPECT_TRUE(prefs.getBool(TopbarState::ImageStorageEnabledKey, false));
+  EXPECT_EQ(prefs.getString(TopbarState::ImageStoragePathKey), proposed);
 }
 
 TEST_P(StorageSettingsTest, TheMenuSwitchesFailedImagesOnlyAndHandsItOn) {

@@ -3,14 +3,17 @@
 // with the label's own barcodes, the image files, the result server's posts and the
 // PLC's status codes, all on loopback peers of the test's own.
 #include "command/cmd_info.h"
+#include "core/app_config.h"
 #include "core/sdk_log.h"
 #include "i18n/app_localization.h"
 #include "label_editor/repositories/xlsx_reader.h"
+#include "link/app_secrets.h"
 #include "link/globals.h"
 #include "printer_sim/sim_label.h"
 #include "shell/dialog_tips.h"
 #include "testing/task_wait.h"
 #include "visual_check/tests/support/modbus_peer.h"
+#include "visual_check/tests/support/switch_http_client.h"
 #include "visual_check_pages/tests/page/page_beside_camera_fixture.h"
 #include "visual_check_pages/tests/support/result_server.h"
 #include "visual_check_pages/visual_check_top_bar.h"
@@ -19,6 +22,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTemporaryFile>
 
 #include <nlohmann/json.hpp>
 
@@ -402,6 +407,62 @@ TEST_P(LabelCompletionTest, FiveLabelsEndToEnd) {
   EXPECT_EQ(vision, results);
   EXPECT_EQ(ocrColumn, (QStringList{"OK", "OK", "NG", QString(), "OK"}));
   EXPECT_EQ(sheet.cell(3, 3), "BC3");
+}
+
+// A product switch by the line controller over HTTP: the next label's images are
+// filed and named under the new product, as after a switch from the dialog.
+TEST_P(LabelCompletionTest, AProductSwitchOverHttpNamesTheNextImages) {
+  const QHostAddress line = printer_sim::pickLoopbackAddress();
+  QTemporaryFile config;  // private to its owner, so its secret counts
+  ASSERT_TRUE(config.open());
+  config.write(nlohmann::ordered_json{{"productSwitchListen", line.toString().toStdString()},
+                                      {"productSwitchAllowedPeers", line.toString().toStdString()},
+                                      {"configEncryptSecret", test_secrets::kDevelopmentConfigSecret}}
+                   .dump()
+                   .c_str());
+  config.flush();
+  struct ConfigScope {
+    ~ConfigScope() {
+      core::AppConfig::setCurrent(nullptr);
+      app_secrets::reload();
+    }
+  } scope;
+  core::AppConfig::setCurrent(
+      std::make_shared<const core::AppConfig>(core::AppConfig::Sources{config.fileName(), QString(), false}));
+  app_secrets::reload();
+  QTcpServer probe;
+  ASSERT_TRUE(probe.listen(line, 0));
+  const quint16 port = probe.serverPort();
+  probe.close();
+  // The server moves to the address and port of this test.
+  run(controller->updateProductSwitchPort(port));
+  ASSERT_TRUE(controller->_productSwitchServer);
+  QVariantMap region{{"x", 100.0}, {"y", 100.0}, {"width", 30.0}, {"height", 20.0}};
+  run(controller->saveProductConfig({region}, R"({"visual":{"exposure":44}})", GoldenBundle{}, {}, {}, {}, {},
+                                    {}, QStringLiteral("Lid")),
+      20000);
+
+  const switch_http::Answer answer = switch_http::exchange(
+      line, quint16(controller->productSwitchPort),
+      switch_http::post("/switch_product", R"({"product_name":"Lid","product_order":"ORD-1"})"), line,
+      [this](const std::function<bool()> &done) { pumpUntil(done, 300000); });
+  controller->_closeProductSwitchServer();
+  ASSERT_EQ(answer.status, 200) << answer.body.toStdString();
+  EXPECT_EQ(controller->currentProductName, QStringLiteral("Lid"));
+
+  state->_imageStorageEnabled = true;
+  report(label(false, "L1"));
+  complete();
+  const QString date = clock.now().toString(QStringLiteral("yyyyMMdd"));
+  const QStringList files = imageFiles();
+  ASSERT_FALSE(files.isEmpty());
+  EXPECT_EQ(files
+                .filter(QRegularExpression(
+                    QStringLiteral("^Lid/%1/error/actual/error_Lid_\\d{6}\\.png$").arg(date)))
+                .size(),
+            1)
+      << files.join(", ").toStdString();
+  EXPECT_TRUE(files.filter(QStringLiteral("Cap")).isEmpty()) << files.join(", ").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Channel, LabelCompletionTest, ::testing::Values(false),

@@ -5,6 +5,9 @@
 #include "core/manual_clock.h"
 #include "core/memory_preferences.h"
 #include "core/service_locator.h"
+#include "shell/notification_controller.h"
+#include "shell/overlay_controllers.h"
+#include "shell/popup_notification_card.h"
 #include "shell/widgets/desktop_file_dialog.h"
 #include "testing/saved_screens.h"
 #include "testing/task_wait.h"
@@ -401,6 +404,52 @@ TEST_F(OcrAreaDialogTest, FourClicksOnTheCanvasAskWhereToSaveAndDrawNothing) {
   settle();
   EXPECT_EQ(files->asked, 2);
   ui_widgets::DesktopFileDialog::setNativeFileDialog(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The printer's notice of a failed label while the editor is open: no card rises over
+// the editor's footer, a click on "Confirmed" reaches the editor, and the card shows
+// once the editor has closed.
+TEST_F(OcrAreaDialogTest, AFailedLabelsNoticeWaitsUntilTheEditorCloses) {
+  // The program's first window size: the card's corner reaches into the editor's footer.
+  OcrAreaDialog *d = open({1280, 720});
+  ASSERT_NE(d, nullptr);
+  drawBox(d->canvas(), {100, 100}, {200, 160});
+  shell::overlay_host::setRoot(window.get());
+  NotificationController::connectedCheck() = [] { return true; };
+  NotificationController centre;
+  NotificationRecord notice;
+  notice.data = {{"id", "33072"},
+                 {"title", "Visual check failed"},
+                 {"description", "Check the print"},
+                 {"buttonTitle", "Details"},
+                 {"errorCode", "33072"},
+                 {"uid", "SN-1"},
+                 {"isFromPrinter", true}};
+  centre.showNotificationOverlay(notice);
+  clock.advance(500);
+  settle();
+  EXPECT_EQ(centre.overlayControllers().entry(), nullptr);
+  // What a click at the middle of the footer's buttons lands on.
+  for (QPushButton *button : {d->confirmButton(), d->cancelButton()}) {
+    const QPoint middle = button->mapTo(window.get(), button->rect().center());
+    EXPECT_EQ(window->childAt(middle), button) << button->text().toStdString();
+  }
+  saveScreen(QStringLiteral("visual_check_template_editor_with_notice"));
+  QTest::mouseClick(d->confirmButton(), Qt::LeftButton);
+  settle();
+  EXPECT_TRUE(running->done());
+  clock.advance(0);
+  settle();
+  auto *card = qobject_cast<PopupNotificationCard *>(centre.overlayControllers().entry());
+  ASSERT_NE(card, nullptr);
+  EXPECT_TRUE(card->isVisible());
+  centre.overlayControllers().hideOverlay();
+  NotificationController::connectedCheck() = [] { return false; };
+  shell::overlay_host::setRoot(nullptr);
 }
 
 }  // namespace

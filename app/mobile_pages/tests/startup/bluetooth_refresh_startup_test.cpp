@@ -1,0 +1,112 @@
+// The real program (its start-up in-process, offscreen, on the test clock) in the phone
+// layout with a simulated Bluetooth LE printer advertising nearby: the dashboard's
+// refresh lists it as an available Bluetooth printer, heard through the native module's
+// channel that the start-up attached; another maker's phone advertising beside it is no
+// printer and is not listed.
+#include "core/service_locator.h"
+#include "mobile/feasy_ble_native_side.h"
+#include "mobile/mobile_dashboard_controller.h"
+#include "mobile_pages/tests/support/phone_startup_fixture.h"
+#include "platform/ble/ble_client.h"
+#include "platform/ble/sim_ble_client.h"
+#include "printer_sim/printer_simulator.h"
+#include "testing/clock_pump.h"
+#include "testing/task_wait.h"
+
+#include <QTemporaryDir>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+const QByteArray kBleRefreshKey = QByteArrayLiteral("ble-refresh-k-16");
+
+class BluetoothRefreshOnPhoneStartup : public PhoneStartupTest {
+ protected:
+  BluetoothRefreshOnPhoneStartup() : PhoneStartupTest(kBleRefreshKey) {}
+  void TearDown() override {
+    PhoneStartupTest::TearDown();
+    platform_ble::setBleClient(nullptr);
+    client.reset();
+  }
+  void syncPrinters() override {
+    if (sim)
+      sim->sync();
+  }
+  void stopPrinters() override {
+    if (sim)
+      sim->stop();
+  }
+  bool runWithTime(const std::function<bool()> &done, int rounds = 400) {
+    for (int i = 0; i < rounds && !done(); ++i) {
+      settleWorkers();
+      testing_support::settleBeforeClockMoves();
+      clock().advance(50);
+      testing_support::processEventsFor(2);
+      syncPrinters();
+      testing_support::processEventsFor(2);
+    }
+    return done();
+  }
+
+  // The printer advertising nearby, with another maker's phone beside it; its address.
+  QString startAdvertisingPrinter() {
+    printer_sim::SimulatorOptions options;
+    options.address = printer_sim::pickLoopbackAddress();
+    options.persona = printer_sim::Persona::current(true);
+    options.persona.statusIntervalMs = 0;
+    options.channelKey = kBleRefreshKey;
+    options.bleFolder = folder.path() + QStringLiteral("/ble");
+    options.bleOthers = {{QStringLiteral("11:22:33:44:55:66"), QStringLiteral("Phone-123"), -40}};
+    sim = std::make_unique<printer_sim::PrinterSimulator>(options);
+    QString error;
+    EXPECT_TRUE(sim->start(&error)) << error.toStdString();
+    client = std::make_unique<platform_ble::SimBleClient>(options.bleFolder);
+    platform_ble::setBleClient(client.get());
+    return sim->bleAddress();
+  }
+  // The dashboard's refresh; the Bluetooth LE entries of the available list after it.
+  QList<nlohmann::ordered_json> refreshedBluetoothPrinters() {
+    auto &dashboard = core::ServiceLocator::instance().find<MobileDashboardController>();
+    RunningTask<void> refreshing(dashboard.updateList(true, {}));
+    EXPECT_TRUE(runWithTime([&] { return refreshing.done(); })) << log.text().toStdString();
+    QList<nlohmann::ordered_json> bluetooth;
+    for (const auto &entry : dashboard.availableList)
+      if (entry.value("connectType", 1) == 2)
+        bluetooth.append(entry);
+    return bluetooth;
+  }
+
+  QTemporaryDir folder;
+  std::unique_ptr<printer_sim::PrinterSimulator> sim;
+  std::unique_ptr<platform_ble::SimBleClient> client;
+};
+
+TEST_F(BluetoothRefreshOnPhoneStartup, TheRefreshListsTheBluetoothPrinterNearbyAndNoOtherDevice) {
+  const QString device = startAdvertisingPrinter();
+  startPhone();
+  EXPECT_TRUE(feasy_ble_native::isAttached()) << "the phone start attaches the native module's channel";
+  const auto bluetooth = refreshedBluetoothPrinters();
+  ASSERT_EQ(bluetooth.size(), 1) << log.text().toStdString();
+  EXPECT_EQ(QString::fromStdString(bluetooth[0].value("bleTransportId", std::string())), device);
+  EXPECT_EQ(QString::fromStdString(bluetooth[0].value("connection", std::string())),
+            QStringLiteral("BLE : ") + device);
+  EXPECT_TRUE(
+      QString::fromStdString(bluetooth[0].value("name", std::string())).endsWith(QStringLiteral("-LE")));
+  EXPECT_TRUE(runWithTime([&] { return !client->isScanning(); }, 20)) << "the refresh's scan ends by itself";
+}
+
+// A scan another screen runs (the compatibility dialog's) is heard, and not cut short.
+TEST_F(BluetoothRefreshOnPhoneStartup, ARunningScanIsJoinedNotCutShort) {
+  const QString device = startAdvertisingPrinter();
+  startPhone();
+  RunningTask<void> dialogScan(client->startScan(60000));
+  ASSERT_TRUE(runWithTime([&] { return dialogScan.done(); }, 4));
+  ASSERT_TRUE(client->isScanning());
+  const auto bluetooth = refreshedBluetoothPrinters();
+  ASSERT_EQ(bluetooth.size(), 1) << log.text().toStdString();
+  EXPECT_EQ(QString::fromStdString(bluetooth[0].value("bleTransportId", std::string())), device);
+  EXPECT_TRUE(client->isScanning()) << "the other screen's scan runs on";
+}
+
+}  // namespace
