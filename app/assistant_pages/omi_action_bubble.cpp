@@ -8,6 +8,7 @@
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
+#include "mobile/mobile_controller.h"
 #include "mobile_pages/toast_manager.h"
 #include "shell/account_window_hooks.h"
 #include "shell/widgets/design_units.h"
@@ -40,7 +41,13 @@ QCoro::Task<> retryLastUserMessage() {
 
 QCoro::Task<> openAccountPage() {
   // Someone signed in sees the account (its tokens); anyone else signs in first. The
-  // account windows are the desktop's: the phone layout has pages of its own.
+  // account windows are the desktop's: the phone layout has its account tab.
+  if (core::isPhoneLayout()) {
+    if (auto *mobile = core::ServiceLocator::instance().tryFind<MobileController>()) {
+      mobile->showAccountTab();
+      co_return;
+    }
+  }
   const AuthController *auth = AuthController::registered();
   const bool signedIn = auth && auth->currentUser().has_value();
   const bool opened =

@@ -8,6 +8,7 @@
 
 #include "assistant/connectivity_controller.h"
 #include "assistant_pages/assistant_pages_install.h"
+#include "assistant_pages/omi_action_bubble.h"
 #include "cloud/app_user.h"
 #include "cloud/auth_controller.h"
 #include "cloud_pages/account_windows.h"
@@ -32,6 +33,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -259,6 +261,33 @@ TEST_F(PhoneHomeRoutes, TheAssistantAsksASignedOutUserToSignInFirst) {
   settle();
   EXPECT_NE(qobject_cast<PhoneAccountPage *>(shell()->currentPage()), nullptr) << shownPage().toStdString();
   EXPECT_EQ(ToastManager::instance().text(), i18n::tr(QStringLiteral("omiGoToLoginTips")));
+}
+
+// The assistant's "Go to account" on the phone leads to the phone's account tab, not to
+// the desktop's account windows.
+TEST_F(PhoneHomeRoutes, TheAssistantsGoToAccountOpensTheAccountTab) {
+  startPhone();
+  AuthController::registered()->setSignedIn(
+      AppUser{.name = QStringLiteral("Kim"), .email = QStringLiteral("kim@example.com")});
+  core::ServiceLocator::instance().find<ConnectivityController>().hasInternet = true;
+  bar()->assistant()->click();
+  settle();
+  ASSERT_EQ(shownPage(), QStringLiteral("OmiChatPage"));
+  // The bubble stands in the chat page, which goes with it when the tab changes.
+  QPointer<OmiActionBubble> bubble =
+      OmiActionBubble::forKind(OmiActionBubbleKind::noToken, shell()->currentPage());
+  ASSERT_NE(bubble, nullptr);
+  ASSERT_EQ(bubble->buttons().size(), 2);
+  bubble->buttons().at(1)->click();
+  settle();
+  EXPECT_EQ(shell()->shownTab(), MobileTab::account);
+  auto *account = qobject_cast<PhoneAccountPage *>(shell()->currentPage());
+  ASSERT_NE(account, nullptr) << shownPage().toStdString();
+  EXPECT_EQ(account->actionButton()->text(), i18n::tr(QStringLiteral("accountInfo")));
+  for (QWidget *w : window->findChildren<QWidget *>()) {
+    EXPECT_FALSE(w->inherits("cloud_pages::AccountInfo") && w->isVisible())
+        << "a desktop account window opened";
+  }
 }
 
 // The notifications' mark counts what came while nobody looked, and opening the list
