@@ -18,7 +18,7 @@
 set(ZANTOR_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestSuitesList.cmake)
 
 function(zantor_discover_test_suites target)
-  cmake_parse_arguments(S "" "TIMEOUT;FILTER;ENVIRONMENT_MODIFICATION;NAME;LAUNCHER" "SERIAL" ${ARGN})
+  cmake_parse_arguments(S "" "TIMEOUT;FILTER;ENVIRONMENT_MODIFICATION;NAME;LAUNCHER" "SERIAL;BENCH" ${ARGN})
   if(NOT S_NAME)
     set(S_NAME main)
   endif()
@@ -37,6 +37,7 @@ function(zantor_discover_test_suites target)
     "    set(zantor_suites_environment_modification [==[${S_ENVIRONMENT_MODIFICATION}]==])\n"
     "    set(zantor_suites_case_timeout [==[${S_TIMEOUT}]==])\n"
     "    set(zantor_suites_serial [==[${S_SERIAL}]==])\n"
+    "    set(zantor_suites_bench [==[${S_BENCH}]==])\n"
     "    set(zantor_suites_launcher [==[${S_LAUNCHER}]==])\n"
     "    set(zantor_suites_output [==[${list_file}]==])\n"
     "    include([==[${ZANTOR_TEST_SUITES_SCRIPT}]==])\n"

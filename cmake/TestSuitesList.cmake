@@ -7,7 +7,8 @@
 # Anything else on the output (a log line) is neither and is ignored.
 # A suite named in ${zantor_suites_serial} runs alone (RUN_SERIAL): a listed name
 # "Prefix/Suite" or "Suite/0" is the suite's when one of its parts is. With
-# ${zantor_suites_launcher} set, each suite runs through that command.
+# ${zantor_suites_launcher} set, each suite runs through that command. A suite named in
+# ${zantor_suites_bench} (by the same rule) carries the label "bench": scripts/bench runs those.
 
 set(args --gtest_list_tests)
 if(zantor_suites_filter)
@@ -73,6 +74,13 @@ else()
       list(FIND zantor_suites_serial "${part}" found)
       if(NOT found EQUAL -1)
         string(APPEND script " RUN_SERIAL TRUE")
+        break()
+      endif()
+    endforeach()
+    foreach(part IN LISTS parts)
+      list(FIND zantor_suites_bench "${part}" found)
+      if(NOT found EQUAL -1)
+        string(APPEND script " LABELS bench")
         break()
       endif()
     endforeach()

@@ -28,6 +28,7 @@ macro(fake_binary name listing exit_code filter)
   set(zantor_suites_environment_modification "")
   set(zantor_suites_case_timeout 120)
   set(zantor_suites_serial "${ARGN}")
+  set(zantor_suites_bench "${check_bench}")
   set(zantor_suites_launcher "${check_launcher}")
   set(zantor_suites_output "${WORK}/${name}_suites.cmake")
 endmacro()
@@ -50,7 +51,7 @@ function(read_suites file out)
     set_property(GLOBAL APPEND PROPERTY listed_tests "${name}")
   endfunction()
   function(set_tests_properties name)
-    cmake_parse_arguments(P "" "TIMEOUT;SKIP_REGULAR_EXPRESSION;WORKING_DIRECTORY;ENVIRONMENT;RUN_SERIAL" ""
+    cmake_parse_arguments(P "" "TIMEOUT;SKIP_REGULAR_EXPRESSION;WORKING_DIRECTORY;ENVIRONMENT;RUN_SERIAL;LABELS" ""
                           ${ARGN})
     set(skips NO)
     if("[ ALL SKIPPED ]" MATCHES "${P_SKIP_REGULAR_EXPRESSION}" AND NOT "[  SKIPPED ] 1 test" MATCHES
@@ -60,6 +61,9 @@ function(read_suites file out)
     set(serial "")
     if(P_RUN_SERIAL)
       set(serial "|serial")
+    endif()
+    if(P_LABELS)
+      string(APPEND serial "|${P_LABELS}")
     endif()
     set_property(GLOBAL PROPERTY properties_${name} "${P_TIMEOUT}|${skips}${serial}")
   endfunction()
@@ -112,6 +116,13 @@ string(CONCAT listing
 list_suites("${listing}" 0 "" entries PlainBench Param Typed)
 expect_equal("suites that run alone" "${entries}"
   "fake_tests:Plain|--gtest_filter=Plain.*|120|YES;fake_tests:PlainBench|--gtest_filter=PlainBench.*|120|YES|serial;fake_tests:Channels/Param|--gtest_filter=Channels/Param.*|120|YES|serial;fake_tests:Typed/0|--gtest_filter=Typed/0.*|120|YES|serial;fake_tests:Typed/1|--gtest_filter=Typed/1.*|120|YES|serial")
+
+# Benchmark suites carry the label scripts/bench finds them by, their instantiations too.
+set(check_bench "PlainBench;Param")
+list_suites("${listing}" 0 "" entries PlainBench Param Typed)
+set(check_bench "")
+expect_equal("benchmark suites" "${entries}"
+  "fake_tests:Plain|--gtest_filter=Plain.*|120|YES;fake_tests:PlainBench|--gtest_filter=PlainBench.*|120|YES|serial|bench;fake_tests:Channels/Param|--gtest_filter=Channels/Param.*|120|YES|serial|bench;fake_tests:Typed/0|--gtest_filter=Typed/0.*|120|YES|serial;fake_tests:Typed/1|--gtest_filter=Typed/1.*|120|YES|serial")
 
 # A filter reaches the listing.
 list_suites("Plain.\n  First\n" 0 "-Video*" entries)

@@ -31,6 +31,11 @@
 
 namespace {
 
+// A printer file outside the firmware table: the simulator keeps it as it comes instead of
+// unpacking it as a package (the payload is the benchmarks' pattern, no archive), so the
+// figure is the link's and not the simulator's unpacking.
+const QString kPrinterFile = QStringLiteral("QvBenchOs.tar.bz2");
+
 // One package over a fresh link; the seconds it took, or -1 when it was not accepted.
 double uploadSeconds(const QHostAddress &address, const QString &path, const QString &cachedMd5) {
   QElapsedTimer timer;
@@ -51,7 +56,7 @@ double uploadSeconds(const QHostAddress &address, const QString &path, const QSt
           allSentAt = timer.nsecsElapsed() / 1e9;
         }
       },
-      false, QStringLiteral("QvSeriesOs.tar.bz2")));
+      false, kPrinterFile));
   const double seconds = timer.nsecsElapsed() / 1e9;
   if (qEnvironmentVariableIsSet("FIRMWARE_BENCH_DETAIL")) {
     std::printf("  every byte handed to the system after %.3f s, the reply read after %.3f s\n", allSentAt,
@@ -100,10 +105,10 @@ int main(int argc, char **argv) {
   for (int run = 0; run < runs; ++run) {
     for (const bool useCache : {false, true}) {
       const double seconds = uploadSeconds(options.address, path, useCache ? md5 : QString());
-      const auto stored = sim.state().file(5, QStringLiteral("QvSeriesOs.tar.bz2"));
+      const auto stored = sim.state().file(5, kPrinterFile);
       allStored = allStored && seconds > 0 && stored && stored->content == bytes;
       (useCache ? cacheds : colds).push_back(seconds);
-      sim.state().removeFile(5, QStringLiteral("QvSeriesOs.tar.bz2"));
+      sim.state().removeFile(5, kPrinterFile);
     }
     raws.push_back(testing_support::rawLoopbackCopySeconds(options.address, bytes));
     QElapsedTimer pass;

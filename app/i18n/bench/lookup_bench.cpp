@@ -60,5 +60,10 @@ int main(int argc, char **argv) {
       "%d lookups, median of %d after %d warm-ups: translate %.1f ns, bare QHash probe %.1f ns, ratio %.2f "
       "(checksum %lld)\n",
       lookups, runs, testing_support::kAlikeWarmUps, perLookup, perBare, ratio, static_cast<long long>(sink));
-  return ratio <= 3.0 ? 0 : 1;
+  testing_support::reportSpeedBound({.name = "i18n_lookup_bench: translate against a bare QHash probe",
+                                     .figure = perLookup,
+                                     .floor = perBare,
+                                     .unit = "ns",
+                                     .bound = 3.0});
+  return 0;
 }

@@ -193,7 +193,19 @@ int main(int argc, char **argv) {
       median(guideCounts), *std::max_element(guideCounts.begin(), guideCounts.end()),
       markerChanges / double(dragMs.size()));
   std::printf("hit test: median %.1f us (target <= 20), %d of 2000 points over an element\n", hit, hits);
-  const bool met = ratio <= 2 && dragMedian <= 2 && dragP99 <= 8 && paintsMax <= 4 && hit <= 20;
-  std::printf("%s\n", met ? "all targets met" : "some targets missed");
+  testing_support::reportSpeedBound({.name = "canvas_bench: full repaint against one painter loop",
+                                     .figure = canvas,
+                                     .floor = floor,
+                                     .bound = 2});
+  testing_support::reportSpeedBound(
+      {.name = "canvas_bench: drag update (median)", .figure = dragMedian, .bound = 2});
+  testing_support::reportSpeedBound(
+      {.name = "canvas_bench: drag update (p99)", .figure = dragP99, .bound = 8});
+  testing_support::reportSpeedBound({.name = "canvas_bench: item paints per drag update (max)",
+                                     .figure = paintsMax,
+                                     .unit = "paints",
+                                     .bound = 4});
+  testing_support::reportSpeedBound(
+      {.name = "canvas_bench: hit test (median)", .figure = hit, .unit = "us", .bound = 20});
   return 0;
 }

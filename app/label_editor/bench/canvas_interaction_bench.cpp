@@ -78,9 +78,6 @@ int main(int argc, char **argv) {
   view->viewport()->repaint();
   QApplication::processEvents();
 
-  const double calm = testing_support::calmMachineLoad();
-  bool met = true;
-
   // (a) Band updates growing over the label, then shrinking: one step each.
   MultiSelectArea *band = area.multiSelectArea();
   band->dragStart(label + QPointF(10, 10));
@@ -133,7 +130,16 @@ int main(int argc, char **argv) {
       "(a) band update: median %.2f x the collision floor (target <= 10); item repaints beyond the changed "
       "highlights + 1: worst %+.0f (target <= 0)\n",
       bandRatio, worstPaintExcess);
-  met = met && bandRatio <= 10 && worstPaintExcess <= 0;
+  testing_support::reportSpeedBound(
+      {.name = "canvas_interaction_bench: band update against the collision floor (median)",
+       .figure = double(bandRatio),
+       .unit = "x floor",
+       .bound = 10});
+  testing_support::reportSpeedBound(
+      {.name = "canvas_interaction_bench: item repaints beyond the changed highlights (worst)",
+       .figure = worstPaintExcess,
+       .unit = "items",
+       .bound = 0});
 
   // (b) Control+wheel, event to painted frame, against the same transform set directly.
   editor.widgetManager()->clearSelection();
@@ -174,7 +180,11 @@ int main(int argc, char **argv) {
   const double wheelRatio = wheelNs / std::max(1.0, directNs);
   std::printf("(b) control+wheel frame %.2f ms, full repaint %.2f ms, ratio %.2f (target <= 1.2)\n",
               wheelNs / 1e6, directNs / 1e6, wheelRatio);
-  met = met && wheelRatio <= 1.2;
+  testing_support::reportSpeedBound(
+      {.name = "canvas_interaction_bench: control+wheel frame against a full repaint",
+       .figure = wheelNs / 1e6,
+       .floor = directNs / 1e6,
+       .bound = 1.2});
   // The earlier measure, frame by frame in turns, for comparison only.
   const auto [pairedWheelNs, pairedDirectNs] = testing_support::medianOfInTurns(9, wheelFrame, directFrame);
   std::printf(
@@ -223,14 +233,14 @@ int main(int argc, char **argv) {
       nudgeNs / 1e6, floorNs / 1e6, nudgeRatio);
   std::printf("(c) against 1000 bare writes of the numbers only %.3f ms: ratio %.2f\n", bareNs / 1e6,
               double(std::min(nudgeNs, nudgeAgainNs)) / double(std::max<qint64>(1, bareNs)));
-  met = met && nudgeRatio <= 3;
+  testing_support::reportSpeedBound(
+      {.name = "canvas_interaction_bench: nudge of 1000 selected against direct position updates",
+       .figure = nudgeNs / 1e6,
+       .floor = floorNs / 1e6,
+       .bound = 3});
   // Every nudge went back and forth: the elements are where they started.
   if (QPointF(elements.front()->xPos(), elements.front()->yPos()) != startAt)
     std::printf("(c) the nudges did not come back to the start\n");
 
-  if (calm < 0)
-    std::printf("machine overloaded: figures reported only\n");
-  else
-    std::printf("%s\n", met ? "all targets met" : "some targets missed");
   return 0;
 }

@@ -101,5 +101,10 @@ int main(int argc, char **argv) {
   std::printf("open  %8.2f ms   parse() %8.2f ms   ratio %.2f (limit 2)\n", open, parse, open / parse);
   const bool same = opened == tree;
   std::printf("opened document equals the saved tree: %s\n", same ? "yes" : "no");
-  return same && save / dump <= 3 && open / parse <= 2 ? EXIT_SUCCESS : EXIT_FAILURE;
+  testing_support::reportSpeedBound(
+      {.name = "document_bench: save against dump()", .figure = save, .floor = dump, .bound = 3});
+  testing_support::reportSpeedBound(
+      {.name = "document_bench: open against parse()", .figure = open, .floor = parse, .bound = 2});
+  // A document that does not come back as it was saved is a fault, not a matter of speed.
+  return same ? EXIT_SUCCESS : EXIT_FAILURE;
 }

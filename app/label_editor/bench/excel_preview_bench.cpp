@@ -122,11 +122,17 @@ int main(int argc, char **argv) {
       "excel_preview_bench: search 1000000 cells %.3f ms, bare contains loop %.3f ms, ratio %.2f (%lld)\n",
       searchNs / 1e6, floorNs / 1e6, searchRatio, static_cast<long long>(found % 2));
   shell::overlay_host::setRoot(nullptr);
-  if (testing_support::calmMachineLoad() < 0) {
-    std::printf("excel_preview_bench: machine overloaded, bounds not checked\n");
-    return 0;
-  }
-  const bool ok = buildRatio <= 1.5 && openRatio <= 2 && searchRatio <= 1.5;
-  std::printf("excel_preview_bench: bounds (1.5, 2, 1.5) %s\n", ok ? "met" : "NOT met");
-  return ok ? 0 : 1;
+  testing_support::reportSpeedBound({.name = "excel_preview_bench: page build 1000000 rows against 100",
+                                     .figure = bigBuild / 1e6,
+                                     .floor = smallBuild / 1e6,
+                                     .bound = 1.5});
+  testing_support::reportSpeedBound({.name = "excel_preview_bench: row filter open 1000000 rows against 100",
+                                     .figure = bigOpen / 1e6,
+                                     .floor = smallOpen / 1e6,
+                                     .bound = 2});
+  testing_support::reportSpeedBound({.name = "excel_preview_bench: search 1000000 cells against a bare loop",
+                                     .figure = searchNs / 1e6,
+                                     .floor = floorNs / 1e6,
+                                     .bound = 1.5});
+  return 0;
 }

@@ -66,12 +66,11 @@ int main(int argc, char **argv) {
   std::printf(
       "font_picker_bench: 5000 families, list update %.3f ms, substring scan %.3f ms, ratio %.2f (%lld)\n",
       update / 1e6, floor / 1e6, ratio, static_cast<long long>(floorHits % 2));
-  const double load = testing_support::calmMachineLoad();
-  if (load < 0) {
-    std::printf("font_picker_bench: machine overloaded, bounds not checked\n");
-    return 0;
-  }
-  const bool ok = ratio <= 10 && update <= 3'000'000;
-  std::printf("font_picker_bench: bounds (<= 10 x floor, <= 3 ms) %s\n", ok ? "met" : "NOT met");
-  return ok ? 0 : 1;
+  testing_support::reportSpeedBound({.name = "font_picker_bench: list update against a substring scan",
+                                     .figure = update / 1e6,
+                                     .floor = floor / 1e6,
+                                     .bound = 10});
+  testing_support::reportSpeedBound(
+      {.name = "font_picker_bench: list update of 5000 families", .figure = update / 1e6, .bound = 3});
+  return 0;
 }

@@ -102,5 +102,22 @@ int main(int argc, char **argv) {
               pcx.medianMs() / floorMs, (long long)pcxBytes);
   std::printf("ditherToBinaryImage    %.1f ms = %.2f x F (target 20); first call %.1f ms\n",
               dither.medianMs(), dither.medianMs() / floorMs, dither.firstMs());
+  using testing_support::reportSpeedBound;
+  reportSpeedBound({.name = "graphic_bench: thresholdToBinaryImage against F",
+                    .figure = threshold.medianMs(),
+                    .floor = floorMs,
+                    .bound = 2.5});
+  reportSpeedBound({.name = "graphic_bench: encodeMonochromePng against F + Z9",
+                    .figure = png.medianMs(),
+                    .floor = floorMs + z9.medianMs(),
+                    .bound = 1.25});
+  reportSpeedBound({.name = "graphic_bench: encodePcx monochrome against F",
+                    .figure = pcx.medianMs(),
+                    .floor = floorMs,
+                    .bound = 2.5});
+  reportSpeedBound({.name = "graphic_bench: ditherToBinaryImage against F",
+                    .figure = dither.medianMs(),
+                    .floor = floorMs,
+                    .bound = 20});
   return ok && pngBytes > 0 && pcxBytes > 0 ? EXIT_SUCCESS : EXIT_FAILURE;
 }

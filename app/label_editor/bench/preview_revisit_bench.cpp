@@ -12,6 +12,7 @@
 #include "label_editor/views/printing/preview_card_item.h"
 #include "label_editor/views/printing/print_and_preview_overlay.h"
 #include "shell/overlay_controllers.h"
+#include "testing/bench_timing.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -147,5 +148,11 @@ int main(int argc, char **argv) {
   std::printf("  floor QPainter::drawImage of the same pictures, each once (median of %zu): %.3f ms\n",
               floors.size(), floorMs);
   std::printf("  ratio show / floor: %.3f (target <= 3)\n", ratio);
-  return backPass == 0 && ratio <= 3 ? 0 : 2;
+  testing_support::reportSpeedBound(
+      {.name = "preview_revisit_bench: page shown from its picture against drawImage",
+       .figure = showMs,
+       .floor = floorMs,
+       .bound = 3});
+  // Element views made again on the way back are a fault of the cache, not a matter of speed.
+  return backPass == 0 ? 0 : 2;
 }

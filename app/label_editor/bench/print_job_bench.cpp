@@ -136,5 +136,9 @@ int main(int argc, char **argv) {
               static_cast<long long>(floorBytes));
   std::printf("  job (PrintJobViewModel::run):                         %.1f ms\n", jobNs / 1e6);
   std::printf("  ratio job / floor: %.3f (target <= 1.5)\n", ratio);
-  return ratio <= 1.5 ? 0 : 2;
+  testing_support::reportSpeedBound({.name = "print_job_bench: job against build + connect-write-close",
+                                     .figure = jobNs / 1e6,
+                                     .floor = floorNs / 1e6,
+                                     .bound = 1.5});
+  return 0;
 }

@@ -228,9 +228,10 @@ int main(int argc, char **argv) {
   std::printf(
       "  ratio sidebar / model: %.3f median (target <= 1.25), %.3f best, %.3f processor time (best)\n",
       medianRatio, ratio, cpuRatio);
-  if (testing_support::calmMachineLoad() < 0) {
-    std::printf("  machine overloaded: figures reported only\n");
-    return 0;
-  }
-  return medianRatio <= 1.25 ? 0 : 2;
+  testing_support::reportSpeedBound(
+      {.name = "print_sidebar_bench: print sidebar against the model alone (median)",
+       .figure = median(sidebarWall) / 1e6,
+       .floor = median(modelWall) / 1e6,
+       .bound = 1.25});
+  return 0;
 }

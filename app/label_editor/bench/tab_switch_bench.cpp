@@ -181,9 +181,6 @@ int main(int argc, char **argv) {
   std::printf(
       "waits the restore asked for: %d; at the specified 10 ms each they would add %.1f s of wall time\n",
       restoreWaits, restoreWaits * 10 / 1000.0);
-  const double load = testing_support::calmMachineLoad();
-  std::printf("machine load: %s\n",
-              load < 0 ? "overloaded (figures only)" : qPrintable(QString::number(load)));
   std::printf("every switch showed the whole document: %s (%zu)\n", restored ? "yes" : "no",
               sink > 0 ? size_t(1) : size_t(0));
   return restored ? EXIT_SUCCESS : EXIT_FAILURE;

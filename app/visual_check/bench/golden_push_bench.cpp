@@ -135,5 +135,11 @@ int main(int argc, char **argv) {
               upload + testing_support::medianOf(trips));
   std::printf("ratio push/upload throughput: %.2f (target >= 0.50)%s\n", upload / push,
               allOk ? "" : "  FAILED: a push or upload did not arrive whole");
+  testing_support::reportSpeedBound({.name = "golden_push_bench: push throughput against fileUpload",
+                                     .figure = mb / push,
+                                     .floor = mb / upload,
+                                     .unit = "MiB/s",
+                                     .bound = 0.5,
+                                     .sense = testing_support::BoundSense::AtLeast});
   return allOk ? 0 : 1;
 }

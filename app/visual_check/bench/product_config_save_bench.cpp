@@ -61,5 +61,9 @@ int main(int argc, char **argv) {
       "3 x 20 MiB goldens, runs %d: plain write %.1f ms, save %.1f ms, ratio %.2f, "
       "longest event-loop gap %lld ms\n",
       runs, floorMs, saveMs, saveMs / floorMs, static_cast<long long>(longestGapMs));
-  return longestGapMs <= 50 ? 0 : 1;
+  testing_support::reportSpeedBound(
+      {.name = "product_config_save_bench: longest event-loop gap during a save",
+       .figure = double(longestGapMs),
+       .bound = 50});
+  return 0;
 }

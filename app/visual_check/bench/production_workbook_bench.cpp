@@ -96,5 +96,11 @@ int main(int argc, char **argv) {
     std::printf("the append was not written\n");
     return 1;
   }
-  return appendMs <= 1.5 * floorMs && appendMs < 1000.0 ? 0 : 1;
+  testing_support::reportSpeedBound({.name = "production_workbook_bench: append against read + write",
+                                     .figure = appendMs,
+                                     .floor = floorMs,
+                                     .bound = 1.5});
+  testing_support::reportSpeedBound(
+      {.name = "production_workbook_bench: append of one row", .figure = appendMs, .bound = 1000});
+  return 0;
 }

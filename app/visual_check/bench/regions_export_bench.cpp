@@ -77,5 +77,12 @@ int main(int argc, char **argv) {
       "3 x 64 MiB goldens, runs %d: base64+write %.1f ms, export+write %.1f ms, ratio %.2f, "
       "longest event-loop gap %lld ms\n",
       runs, floorMs, exportMs, exportMs / floorMs, static_cast<long long>(longestGapMs));
-  return exportMs <= 2.0 * floorMs && longestGapMs <= 50 ? 0 : 1;
+  testing_support::reportSpeedBound({.name = "regions_export_bench: export + write against base64 + write",
+                                     .figure = exportMs,
+                                     .floor = floorMs,
+                                     .bound = 2.0});
+  testing_support::reportSpeedBound({.name = "regions_export_bench: longest event-loop gap during an export",
+                                     .figure = double(longestGapMs),
+                                     .bound = 50});
+  return 0;
 }

@@ -67,7 +67,7 @@ int main() {
     std::fprintf(stderr, "cannot make a temporary folder\n");
     return 2;
   }
-  int result = 0;
+  const int result = 0;
   {
     auto system = win::sim::SimSystem::Create(root, win::sim::MachineDescription());
     win::ScopedSystem scope(system);
@@ -110,7 +110,13 @@ int main() {
     std::printf(
         "ScanFiles: %.2f ms; floor (list the folders, sort both lists): %.2f ms; ratio %.2f (bound %.1f)\n",
         scan, floor, ratio, kBound);
-    result = ratio <= kBound ? 0 : 1;
+    // The line scripts/bench reads (the installer has no Qt, so not through the app's
+    // testing/bench_timing.h); a miss is judged there, against the machine's load.
+    std::printf(
+        "[ bound ] corvane_scan_files_bench: ScanFiles against listing and sorting | figure %.6g ms | floor "
+        "%.6g "
+        "ms | ratio %.4g | bound <= %g | %s\n",
+        scan, floor, ratio, kBound, ratio <= kBound ? "met" : "NOT met");
   }
   std::error_code ignored;
   std::filesystem::remove_all(root, ignored);

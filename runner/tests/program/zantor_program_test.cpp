@@ -165,12 +165,9 @@ TEST_F(ZantorProgram, PhoneLayoutOpensAPhoneWindowAndReachesItsFirstFrameWithinA
   const int at = errors.indexOf("[ZANTOR] first frame after ");
   ASSERT_GE(at, 0) << errors.toStdString();
   const qint64 ms = errors.mid(at + 27).split(' ').first().toLongLong();
-  // A bound in wall time only measures the program where the machine is not overloaded.
-  if (testing_support::calmMachineLoad() >= 0) {
-    EXPECT_LT(ms, 1000) << errors.toStdString();
-  } else {
-    std::cout << "first phone frame after " << ms << " ms on an overloaded machine (bound not checked)\n";
-  }
+  // A bound in wall time: reported here, judged by scripts/bench on a calm machine.
+  testing_support::reportSpeedBound(
+      {.name = "phone start to first frame", .figure = double(ms), .bound = 1000});
   EXPECT_FALSE(errors.contains("unknown layout")) << errors.toStdString();
 }
 

@@ -3,11 +3,11 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <limits>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -115,13 +115,38 @@ inline qint64 threadCpuNs() {
   return qint64(now.tv_sec) * 1000000000 + qint64(now.tv_nsec);
 }
 
-// The machine's load over the last minute where it has fewer runnable programs than
-// processors, otherwise a negative value: a timing bound is only a measure of the code
-// where the machine is not overloaded (elsewhere a bench reports its figures only).
-inline double calmMachineLoad() {
-  double load = 0;
-  const bool calm = getloadavg(&load, 1) == 1 && load < double(std::thread::hardware_concurrency());
-  return calm ? load : -1.0;
+// Which side of its bound a figure must stay on.
+enum class BoundSense { AtMost, AtLeast };
+
+// One speed bound of a benchmark: the subject's figure, the floor it is timed against in
+// the same run and unit (0 where the bound is on the figure itself), and the bound on
+// figure / floor (or on the figure).
+struct SpeedBound {
+  const char *name = "";
+  double figure = 0;
+  double floor = 0;
+  const char *unit = "ms";
+  double bound = 0;
+  BoundSense sense = BoundSense::AtMost;
+};
+
+// Prints the bound as one "[ bound ]" line and says whether it was met. A speed bound
+// never fails the test suite: the machine's load is no fault of the code. scripts/bench
+// runs the benchmarks alone, reads these lines and judges them against the load.
+inline bool reportSpeedBound(const SpeedBound &b) {
+  const bool hasFloor = b.floor > 0;
+  const double value = hasFloor ? b.figure / b.floor : b.figure;
+  const bool met = b.sense == BoundSense::AtMost ? value <= b.bound : value >= b.bound;
+  const char *op = b.sense == BoundSense::AtMost ? "<=" : ">=";
+  if (hasFloor) {
+    std::printf("[ bound ] %s | figure %.6g %s | floor %.6g %s | ratio %.4g | bound %s %g | %s\n", b.name,
+                b.figure, b.unit, b.floor, b.unit, value, op, b.bound, met ? "met" : "NOT met");
+  } else {
+    std::printf("[ bound ] %s | figure %.6g %s | floor - | ratio - | bound %s %g %s | %s\n", b.name, b.figure,
+                b.unit, op, b.bound, b.unit, met ? "met" : "NOT met");
+  }
+  std::fflush(stdout);
+  return met;
 }
 
 }  // namespace testing_support

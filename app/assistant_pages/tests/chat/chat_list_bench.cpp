@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <vector>
+#include "testing/bench_timing.h"
 
 namespace {
 
@@ -62,7 +63,11 @@ TEST_F(ChatListBench, AppendingToALongChatCostsAboutOneView) {
   std::printf("floor (one system text alone): %lld ns, append to 1000 items: %lld ns, ratio %.2f\n",
               static_cast<long long>(floorMedian), static_cast<long long>(subjectMedian),
               double(subjectMedian) / double(std::max<qint64>(1, floorMedian)));
-  EXPECT_LE(subjectMedian, 10 * floorMedian);
+  testing_support::reportSpeedBound({.name = "ChatListBench: append to 1000 items against one text alone",
+                                     .figure = double(subjectMedian),
+                                     .floor = double(floorMedian),
+                                     .unit = "ns",
+                                     .bound = 10});
 }
 
 }  // namespace

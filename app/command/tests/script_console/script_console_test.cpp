@@ -157,9 +157,12 @@ TEST(ScriptTerminalBench, OneHighlightPassOverAMebibyteStaysWithinTwiceTheScan) 
     const double ratio = double(highlight) / double(scan);
     std::printf("highlight %s: %.2f ms, scan %.2f ms, ratio %.2f\n", qPrintable(query), highlight / 1e6,
                 scan / 1e6, ratio);
-    if (testing_support::calmMachineLoad() >= 0) {
-      EXPECT_LE(ratio, 2.0) << query.toStdString();
-    }
+    testing_support::reportSpeedBound(
+        {.name = qPrintable(QStringLiteral("ScriptTerminalBench: highlight %1 against a scan").arg(query)),
+         .figure = double(highlight),
+         .floor = double(scan),
+         .unit = "ns",
+         .bound = 2.0});
   }
 }
 

@@ -8,6 +8,7 @@
 #include "core/service_locator.h"
 #include "link/globals.h"
 #include "printers/printers_controller.h"
+#include "testing/bench_timing.h"
 #include "testing/event_pump.h"
 #include "testing/log_capture.h"
 #include "testing/printer_globals_reset.h"
@@ -82,15 +83,10 @@ TEST(DashboardTableBench, ANotificationCostsAtMostTwiceARepaint) {
   std::printf("[ benchmark ] %d notifications %.1f ms, %d repaints %.1f ms, ratio %.2f\n", kRuns,
               notified / 1e6, kRuns, repainted / 1e6, ratio);
   RecordProperty("ratio", QString::number(ratio, 'f', 2).toStdString());
-  // Both share the machine with whatever else runs: on an overloaded machine the
-  // ratio is reported, not held to its bound.
-  double load = 0;
-  if (getloadavg(&load, 1) == 1 && load < double(std::thread::hardware_concurrency())) {
-    EXPECT_LE(ratio, 2.0) << "load " << load;
-  } else {
-    std::printf("[ benchmark ] load %.1f on %u cores: the ratio is not checked\n", load,
-                std::thread::hardware_concurrency());
-  }
+  testing_support::reportSpeedBound({.name = "DashboardTableBench: notifications against repaints",
+                                     .figure = double(ratio),
+                                     .unit = "x floor",
+                                     .bound = 2.0});
   delete page;
   core::ServiceLocator::instance().clear();
   testing_support::resetPrinterGlobals();

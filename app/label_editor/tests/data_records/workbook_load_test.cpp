@@ -100,12 +100,10 @@ TEST_F(LargeWorkbook, TheMainThreadKeepsItsPaceWhileItParses) {
       longestWait, longestBusy);
   // What the main thread itself did between two ticks: never the parse.
   EXPECT_LE(longestBusy, 50.0);
-  // The wall-clock gap also holds the time the machine gave to other programs; it is
-  // only a measure of this code where the machine is not overloaded.
-  if (const double load = testing_support::calmMachineLoad(); load >= 0)
-    EXPECT_LE(longestWait, 50) << "load " << load;
-  else
-    std::printf("[ responsiveness ] the machine is overloaded: the wall-clock bound is not checked\n");
+  // The wall-clock gap also holds the time the machine gave to other programs.
+  testing_support::reportSpeedBound({.name = "LargeWorkbook: longest wait of the main thread while it parses",
+                                     .figure = double(longestWait),
+                                     .bound = 50});
 }
 
 TEST_F(LargeWorkbook, AFullParseCostsAtMostTwiceTheFloor) {
@@ -138,12 +136,12 @@ TEST_F(LargeWorkbook, AFullParseCostsAtMostTwiceTheFloor) {
   const double ratio = double(full) / double(floor);
   std::printf("[ benchmark ] processor time: floor %.1f ms, reader %.1f ms, full parse %.1f ms, ratio %.2f\n",
               floor / 1e6, read / 1e6, full / 1e6, ratio);
-  // On an overloaded machine even the best of the rounds shares its caches with the
-  // other programs all the time: there the ratio is reported, not held to its bound.
-  if (const double load = testing_support::calmMachineLoad(); load >= 0)
-    EXPECT_LE(ratio, 2.0) << "load " << load;
-  else
-    std::printf("[ benchmark ] the machine is overloaded: the ratio is not checked\n");
+  // Even the best of the rounds shares its caches with whatever else the machine runs:
+  // the ratio is reported here and judged by scripts/bench, which runs it alone.
+  testing_support::reportSpeedBound({.name = "LargeWorkbook: full parse against the floor (processor time)",
+                                     .figure = double(ratio),
+                                     .unit = "x floor",
+                                     .bound = 2.0});
 }
 
 }  // namespace

@@ -53,11 +53,8 @@ TEST_F(MediaCaptureBench, TheCaptureCostsAtMostItsFloorAndAThird) {
   EXPECT_EQ(QImage::fromData(captured), QImage::fromData(floorBytes));
   const double ratio = double(captureNs) / double(floorNs);
   std::printf("capture %.1f ms, floor %.1f ms, ratio %.2f\n", captureNs / 1e6, floorNs / 1e6, ratio);
-  if (const double load = testing_support::calmMachineLoad(); load >= 0) {
-    EXPECT_LE(ratio, 1.3) << "load " << load;
-  } else {
-    std::printf("the machine is overloaded: the ratio is not checked\n");
-  }
+  testing_support::reportSpeedBound(
+      {.name = "MediaCaptureBench: ratio", .figure = double(ratio), .unit = "x floor", .bound = 1.3});
 }
 
 }  // namespace media_capture_bench_test

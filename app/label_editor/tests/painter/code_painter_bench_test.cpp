@@ -49,11 +49,8 @@ TEST(CodePainterBench, SegmentedPaintCostsAtMostThreeTimesTheBarsAlone) {
   const double ratio = double(withText) / double(bars);
   std::printf("segmented paint %lld ns, rectangles alone %lld ns, ratio %.2f\n",
               static_cast<long long>(withText), static_cast<long long>(bars), ratio);
-  if (const double load = testing_support::calmMachineLoad(); load >= 0) {
-    EXPECT_LE(ratio, 3.0) << "load " << load;
-  } else {
-    std::printf("the machine is overloaded: the ratio is not checked\n");
-  }
+  testing_support::reportSpeedBound(
+      {.name = "CodePainterBench: ratio", .figure = double(ratio), .unit = "x floor", .bound = 3.0});
 }
 
 }  // namespace

@@ -73,9 +73,13 @@ TEST(LinkHealthBench, AssessmentsAgainstTheirBareReads) {
   // What is derived from the current entry and the connected list is kept between reads,
   // and a read whose answer cannot change the verdict is not made; the rest are the live
   // reads of the link's state (sessions, takeover, connection, clock).
-  if (const double load = testing_support::calmMachineLoad(); load >= 0) {
-    EXPECT_LE(ratio, 4.0) << "load " << load;
-  }
+  // A profile puts what is left in those live reads: the session lookup with its socket's
+  // dead mark, the clock, the takeover and reconnect checks; none of it is derived work.
+  testing_support::reportSpeedBound(
+      {.name = "LinkHealthBench: 10^6 assessments against two bare map reads each",
+       .figure = t[0].medianMs(),
+       .floor = t[1].medianMs(),
+       .bound = 4.0});
 
   sdk_func::isAesChannel = aes;
   globals::connectedTCPSockets.remove(ip);

@@ -588,9 +588,10 @@ TEST_F(MobileBarcodeGeometryOfShapes, ALayoutPassOfCachedBarcodesCostsLittleBesi
   // The cache must pay back: a pass over cached codes costs less than encoding them, and on a
   // machine that is not overloaded at most a twentieth.
   EXPECT_LT(layout, encodes);
-  if (const double load = testing_support::calmMachineLoad(); load >= 0) {
-    EXPECT_LE(layout * 20, encodes) << "load " << load;
-  } else {
-    std::printf("the machine is overloaded: the ratio is not checked\n");
-  }
+  testing_support::reportSpeedBound(
+      {.name = "MobileBarcodeGeometryOfShapes: kept layouts against fresh encodes",
+       .figure = double(layout),
+       .floor = double(encodes),
+       .unit = "ns",
+       .bound = 0.05});
 }

@@ -59,9 +59,6 @@ TEST(MobileCsvParserBench, ParsesNearADecodeAndSplit) {
   const double ratio = double(parseNs) / double(floorNs);
   std::printf("CSV %lld bytes: parse %.1f ms, decode and split %.1f ms, ratio %.2f\n",
               qlonglong(bytes.size()), parseNs / 1e6, floorNs / 1e6, ratio);
-  if (const double load = testing_support::calmMachineLoad(); load >= 0) {
-    EXPECT_LE(ratio, 3.0) << "load " << load;
-  } else {
-    std::printf("the machine is overloaded: the ratio is not checked\n");
-  }
+  testing_support::reportSpeedBound(
+      {.name = "MobileCsvParserBench: ratio", .figure = double(ratio), .unit = "x floor", .bound = 3.0});
 }

@@ -94,10 +94,8 @@ TEST(MobileXmlDataBench, ParsesNearATokenWalkAndTheEventLoopKeepsRunning) {
   std::printf("during the load: %d ticks, the latest %lld ms late\n", ticks, qlonglong(worstLateMs));
   MobileExcelCache::clear();
   // A bound measures the code only where the machine is not overloaded.
-  if (const double load = testing_support::calmMachineLoad(); load >= 0) {
-    EXPECT_LE(ratio, 2.0) << "load " << load;
-    EXPECT_LE(worstLateMs, 50) << "load " << load;
-  } else {
-    std::printf("the machine is overloaded: the bounds are not checked\n");
-  }
+  testing_support::reportSpeedBound(
+      {.name = "MobileXmlDataBench: ratio", .figure = double(ratio), .unit = "x floor", .bound = 2.0});
+  testing_support::reportSpeedBound(
+      {.name = "MobileXmlDataBench: worstLateMs", .figure = double(worstLateMs), .unit = "ms", .bound = 50});
 }

@@ -77,10 +77,10 @@ TEST_F(LabelDraftFlushBench, TwoHundredDraftsAreWrittenNearTheFloorWhileTheLoopK
       "rename on one thread): median %.1f ms; ratio %.2f (limit 2); worst lateness of a 16 ms main-loop "
       "timer %.1f ms (limit 50)\n",
       timings[0].medianMs(), timings[0].firstMs(), timings[1].medianMs(), ratio, worstLateMs);
-  if (const double load = testing_support::calmMachineLoad(); load >= 0) {
-    EXPECT_LE(ratio, 2.0) << "load " << load;
-    EXPECT_LE(worstLateMs, 50.0) << "load " << load;
-  } else {
-    std::printf("the machine is overloaded: the bounds are not checked\n");
-  }
+  testing_support::reportSpeedBound(
+      {.name = "LabelDraftFlushBench: ratio", .figure = double(ratio), .unit = "x floor", .bound = 2.0});
+  testing_support::reportSpeedBound({.name = "LabelDraftFlushBench: worstLateMs",
+                                     .figure = double(worstLateMs),
+                                     .unit = "ms",
+                                     .bound = 50.0});
 }

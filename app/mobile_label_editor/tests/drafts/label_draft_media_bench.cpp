@@ -89,11 +89,14 @@ TEST_F(LabelDraftMediaBench, EightLargePicturesAreWrittenNearTheFloorWhileTheLoo
       "main-loop timer %.1f ms during the flush, %.1f ms during the restore (median %.1f ms) (limit 50)\n",
       timings[0].medianMs(), timings[0].firstMs(), timings[1].medianMs(), ratio, worstFlushLateMs,
       worstRestoreLateMs, double(testing_support::medianOf(restoreNs)) / 1e6);
-  if (const double load = testing_support::calmMachineLoad(); load >= 0) {
-    EXPECT_LE(ratio, 2.0) << "load " << load;
-    EXPECT_LE(worstFlushLateMs, 50.0) << "load " << load;
-    EXPECT_LE(worstRestoreLateMs, 50.0) << "load " << load;
-  } else {
-    std::printf("the machine is overloaded: the bounds are not checked\n");
-  }
+  testing_support::reportSpeedBound(
+      {.name = "LabelDraftMediaBench: ratio", .figure = double(ratio), .unit = "x floor", .bound = 2.0});
+  testing_support::reportSpeedBound({.name = "LabelDraftMediaBench: worstFlushLateMs",
+                                     .figure = double(worstFlushLateMs),
+                                     .unit = "ms",
+                                     .bound = 50.0});
+  testing_support::reportSpeedBound({.name = "LabelDraftMediaBench: worstRestoreLateMs",
+                                     .figure = double(worstRestoreLateMs),
+                                     .unit = "ms",
+                                     .bound = 50.0});
 }

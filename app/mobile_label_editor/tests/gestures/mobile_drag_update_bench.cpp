@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
+#include "testing/bench_timing.h"
 
 namespace {
 class MobileDragBench : public MobileCanvasViewFixture {};
@@ -67,5 +68,9 @@ TEST_F(MobileDragBench, OneUpdateAgainstAThousandShapesStaysNearItsFloor) {
   RecordProperty("subject_ns", std::to_string(subject));
   std::printf("drag update: floor %.0f ns, update %.0f ns (median %.0f / %.0f), ratio %.2f\n", floor, subject,
               medianOf(floors), medianOf(subjects), subject / floor);
-  EXPECT_LE(subject, 3 * floor);
+  testing_support::reportSpeedBound({.name = "MobileDragUpdateBench: drag update against its floor",
+                                     .figure = double(subject),
+                                     .floor = double(floor),
+                                     .unit = "ns",
+                                     .bound = 3});
 }

@@ -89,11 +89,16 @@ TEST(MobilePrintEncodeBench, EncodersStayNearTheirFloors) {
   std::printf("pcxFromRgba %.2f ms = %.2f x F (target 2.5)\n", t[3].medianMs(), pcxRatio);
   std::printf("binaryPngFromRgba %.2f ms = %.2f x (F + Z6) (target 1.25)\n", t[4].medianMs(), pngRatio);
   // A bound measures the code only where the machine is not overloaded.
-  if (const double load = testing_support::calmMachineLoad(); load >= 0) {
-    EXPECT_LE(greyRatio, 2.0) << "load " << load;
-    EXPECT_LE(pcxRatio, 2.5) << "load " << load;
-    EXPECT_LE(pngRatio, 1.25) << "load " << load;
-  } else {
-    std::printf("the machine is overloaded: the bounds are not checked\n");
-  }
+  testing_support::reportSpeedBound({.name = "MobilePrintEncodeBench: greyRatio",
+                                     .figure = double(greyRatio),
+                                     .unit = "x floor",
+                                     .bound = 2.0});
+  testing_support::reportSpeedBound({.name = "MobilePrintEncodeBench: pcxRatio",
+                                     .figure = double(pcxRatio),
+                                     .unit = "x floor",
+                                     .bound = 2.5});
+  testing_support::reportSpeedBound({.name = "MobilePrintEncodeBench: pngRatio",
+                                     .figure = double(pngRatio),
+                                     .unit = "x floor",
+                                     .bound = 1.25});
 }

@@ -49,5 +49,9 @@ TEST(PreflightBench, RecordChecksStayNearTheirFloor) {
       "floor (50000 dataForRecord + isMobileBarcodeDataValid in a loop) %.2f ms, preflight %.2f ms: "
       "%.2f x the floor (target 1.3)\n",
       floorNs / 1e6, checkNs / 1e6, ratio);
-  EXPECT_LE(ratio, 1.3);
+  testing_support::reportSpeedBound({.name = "PreflightBench: preflight against its floor",
+                                     .figure = double(checkNs),
+                                     .floor = double(floorNs),
+                                     .unit = "ns",
+                                     .bound = 1.3});
 }

@@ -142,10 +142,12 @@ TEST_F(MobileSnapshotBench, WritingAndApplyingCostLittleMoreThanTheirFloors) {
               double(applyNs) / double(readFloorNs));
   std::printf("apply %.2f ms, floor with one Base64 decode %.2f ms, ratio %.3f\n", applyAgainNs / 1e6,
               decodeFloorNs / 1e6, applyRatio);
-  if (const double load = testing_support::calmMachineLoad(); load >= 0) {
-    EXPECT_LE(writeRatio, 1.5) << "load " << load;
-    EXPECT_LE(applyRatio, 2.0) << "load " << load;
-  } else {
-    std::printf("the machine is overloaded: the ratios are not checked\n");
-  }
+  testing_support::reportSpeedBound({.name = "MobileSnapshotBench: writeRatio",
+                                     .figure = double(writeRatio),
+                                     .unit = "x floor",
+                                     .bound = 1.5});
+  testing_support::reportSpeedBound({.name = "MobileSnapshotBench: applyRatio",
+                                     .figure = double(applyRatio),
+                                     .unit = "x floor",
+                                     .bound = 2.0});
 }

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <vector>
+#include "testing/bench_timing.h"
 
 TEST(MobileTextKeystrokeBench, OneKeystrokeStaysNearOneLayoutOfTheText) {
   MobileLabelContentEditorController controller;
@@ -89,5 +90,9 @@ TEST(MobileTextKeystrokeBench, OneKeystrokeStaysNearOneLayoutOfTheText) {
   RecordProperty("subject_ns", std::to_string(subject));
   std::printf("keystroke into 2000 characters: layout %.0f ns, keystroke %.0f ns, ratio %.2f\n", floor,
               subject, subject / floor);
-  EXPECT_LE(subject, 3 * floor);
+  testing_support::reportSpeedBound({.name = "MobileTextKeystrokeBench: keystroke against one layout",
+                                     .figure = double(subject),
+                                     .floor = double(floor),
+                                     .unit = "ns",
+                                     .bound = 3});
 }

@@ -85,9 +85,6 @@ TEST_F(MobileUndoBench, RecordingAStateCostsLittleMoreThanCopyingTheRecords) {
   std::printf("median: pushUndoState %.3f ms, floor %.3f ms, ratio %.3f\n",
               testing_support::medianOf(pushRuns) / 1e6, testing_support::medianOf(floorRuns) / 1e6,
               double(testing_support::medianOf(pushRuns)) / double(testing_support::medianOf(floorRuns)));
-  if (const double load = testing_support::calmMachineLoad(); load >= 0) {
-    EXPECT_LE(ratio, 2.0) << "load " << load;
-  } else {
-    std::printf("the machine is overloaded: the ratio is not checked\n");
-  }
+  testing_support::reportSpeedBound(
+      {.name = "MobileUndoBench: ratio", .figure = double(ratio), .unit = "x floor", .bound = 2.0});
 }

@@ -38,12 +38,18 @@ TEST_F(ComponentListBench, ARefreshAfterOneMoveCostsLittleMoreThanMakingTheRows)
         controller.refreshShapes();  // the list refreshes from the signal
       },
       [&] {
-        const auto rows = component_list_rows::filtered(component_list_rows::build(controller), ComponentFilters{});
+        const auto rows =
+            component_list_rows::filtered(component_list_rows::build(controller), ComponentFilters{});
         testing_support::keepResult(rows.data());
       });
   EXPECT_EQ(list->rowWidgetsMade(), made);  // rows are updated in place
   const double ratio = double(refreshNs) / double(floorNs);
-  std::printf("component list refresh %.3f ms, floor (rows made and filtered) %.3f ms, ratio %.2f (median of 9)\n",
-              refreshNs / 1e6, floorNs / 1e6, ratio);
-  EXPECT_LE(ratio, 3.0);
+  std::printf(
+      "component list refresh %.3f ms, floor (rows made and filtered) %.3f ms, ratio %.2f (median of 9)\n",
+      refreshNs / 1e6, floorNs / 1e6, ratio);
+  testing_support::reportSpeedBound({.name = "ComponentListBench: refresh against rows made and filtered",
+                                     .figure = double(refreshNs),
+                                     .floor = double(floorNs),
+                                     .unit = "ns",
+                                     .bound = 3.0});
 }

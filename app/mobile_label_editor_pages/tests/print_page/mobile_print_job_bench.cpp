@@ -133,9 +133,6 @@ TEST_F(MobilePrintJobBench, TheJobCostsLittleMoreThanBuildingAndWritingItsLabels
               static_cast<long long>(all.size()), t[0].medianMs());
   std::printf("phone print job (200 labels, one send each) %.1f ms = %.2f x the floor (target 1.5)\n",
               t[1].medianMs(), ratio);
-  if (const double load = testing_support::calmMachineLoad(); load >= 0) {
-    EXPECT_LE(ratio, 1.5) << "load " << load;
-  } else {
-    std::printf("the machine is overloaded: the bound is not checked\n");
-  }
+  testing_support::reportSpeedBound(
+      {.name = "MobilePrintJobBench: ratio", .figure = double(ratio), .unit = "x floor", .bound = 1.5});
 }

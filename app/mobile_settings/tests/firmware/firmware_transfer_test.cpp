@@ -427,11 +427,12 @@ TEST_P(FirmwareTransferTest, SixtyFourMebibytesAtLeastHalfAsFastAsARawCopyAndADi
   std::printf(
       "[ benchmark ] phone firmware transfer 64 MiB: %.1f MiB/s; raw copy + MD5 %.1f MiB/s; ratio %.2f\n",
       64 / (phone / 1e9), 64 / (floor / 1e9), ratio);
-  if (const double load = testing_support::calmMachineLoad(); load >= 0) {
-    EXPECT_GE(ratio, 0.5) << "load " << load;
-  } else {
-    std::printf("[ benchmark ] the machine is overloaded: the ratio is not checked\n");
-  }
+  testing_support::reportSpeedBound({.name = "phone firmware transfer 64 MiB against raw copy + MD5",
+                                     .figure = 64 / (phone / 1e9),
+                                     .floor = 64 / (floor / 1e9),
+                                     .unit = "MiB/s",
+                                     .bound = 0.5,
+                                     .sense = testing_support::BoundSense::AtLeast});
 }
 
 INSTANTIATE_TEST_SUITE_P(Plain, FirmwareTransferTest, ::testing::Values(false));

@@ -359,11 +359,11 @@ TEST_F(PackageDownload, SixtyFourMebibytesAtLeastHalfAsFastAsARawReadAndWrite) {
   const double mib = double(bytes.size()) / (1 << 20);
   std::printf("[ benchmark ] phone download %.0f MiB: %.1f MiB/s; raw read + write %.1f MiB/s; ratio %.2f\n",
               mib, mib / (download / 1e9), mib / (copy / 1e9), ratio);
-  if (const double load = testing_support::calmMachineLoad(); load >= 0) {
-    EXPECT_GE(ratio, 0.5) << "load " << load;
-  } else {
-    std::printf("[ benchmark ] the machine is overloaded: the ratio is not checked\n");
-  }
+  testing_support::reportSpeedBound({.name = "PackageDownload: ratio",
+                                     .figure = double(ratio),
+                                     .unit = "x floor",
+                                     .bound = 0.5,
+                                     .sense = testing_support::BoundSense::AtLeast});
 }
 
 struct DownloadSpeedCase {

@@ -78,11 +78,11 @@ TEST_F(FilesListingBench, ATwentyThousandEntryListingCostsAtMostThreeParses) {
   std::printf("[ benchmark ] tree, filter and sort %lld us, parse %lld us, ratio %.2f\n",
               static_cast<long long>(build / 1000), static_cast<long long>(parse / 1000),
               double(build) / double(parse));
-  if (const double load = testing_support::calmMachineLoad(); load >= 0) {
-    EXPECT_LE(build, 3 * parse) << "load " << load;
-  } else {
-    std::printf("[ benchmark ] the machine is overloaded: the ratio is not checked\n");
-  }
+  testing_support::reportSpeedBound({.name = "FilesListingBench: listing build against its parse",
+                                     .figure = double(build),
+                                     .floor = double(parse),
+                                     .unit = "us",
+                                     .bound = 3});
 }
 
 TEST_F(FilesListingBench, AFiveThousandEntryFolderOpensAndSortsWithinFiftyMilliseconds) {
@@ -102,9 +102,10 @@ TEST_F(FilesListingBench, AFiveThousandEntryFolderOpensAndSortsWithinFiftyMillis
   });
   ASSERT_EQ(files.fileList.size(), 5000u);
   std::printf("[ benchmark ] open and sort %lld us\n", static_cast<long long>(open));
-  if (const double load = testing_support::calmMachineLoad(); load >= 0) {
-    EXPECT_LT(open, 50000) << open << " us, load " << load;
-  }
+  testing_support::reportSpeedBound({.name = "FilesListingBench: open and sort 5000 files",
+                                     .figure = double(open),
+                                     .unit = "us",
+                                     .bound = 50000});
 }
 
 }  // namespace

@@ -56,11 +56,11 @@ class RefillCost : public pages_test::PagesTest {
     EXPECT_GT(notifications, 20);
     std::printf("refill until idle %.2f ms, one draw %.2f ms, ratio %.2f\n", bestRefill / 1e6, bestDraw / 1e6,
                 double(bestRefill) / double(bestDraw));
-    if (const double load = testing_support::calmMachineLoad(); load >= 0) {
-      EXPECT_LE(bestRefill, 3 * bestDraw) << "load " << load;
-    } else {
-      std::printf("the machine is overloaded: the ratio is not checked\n");
-    }
+    testing_support::reportSpeedBound({.name = "RefillCost: refill until idle against one draw",
+                                       .figure = double(bestRefill),
+                                       .floor = double(bestDraw),
+                                       .unit = "ns",
+                                       .bound = 3});
   }
 };
 

@@ -64,9 +64,10 @@ TEST_F(CanvasPaintBench, APaintCostsAtMostOneAndAHalfTimesItsDrawingAlone) {
   const double ratio = double(timing[0].medianNs) / double(timing[1].medianNs);
   std::printf("canvas paint %.2f ms (first %.2f), drawing alone %.2f ms (first %.2f), ratio %.2f\n",
               timing[0].medianMs(), timing[0].firstMs(), timing[1].medianMs(), timing[1].firstMs(), ratio);
-  if (testing_support::calmMachineLoad() < 0)
-    GTEST_SKIP() << "machine overloaded: figures only";
-  EXPECT_LE(ratio, 1.5);
+  testing_support::reportSpeedBound({.name = "CanvasPaintBench: canvas paint against drawing alone",
+                                     .figure = timing[0].medianMs(),
+                                     .floor = timing[1].medianMs(),
+                                     .bound = 1.5});
 }
 
 }  // namespace

@@ -138,11 +138,8 @@ TEST(ZintGenerationBench, ServiceCostsLittleMoreThanTheBareCalls) {
                 bareTotal / Repeats * 1e6, requests.size(), ratio);
     best = std::min(best, ratio);
   }
-  if (const double load = testing_support::calmMachineLoad(); load >= 0) {
-    EXPECT_LE(best, 1.3) << "load " << load;
-  } else {
-    std::printf("the machine is overloaded: the ratio is not checked\n");
-  }
+  testing_support::reportSpeedBound(
+      {.name = "ZintGenerationBench: best", .figure = double(best), .unit = "x floor", .bound = 1.3});
 }
 
 }  // namespace
