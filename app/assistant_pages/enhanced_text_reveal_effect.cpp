@@ -46,7 +46,8 @@ LaidText withLineSizedRuns(const QString &shown, const QFont &font, double width
   for (QChar c : {QLatin1Char('l'), QLatin1Char('.'), QLatin1Char('\''), QLatin1Char('|')}) {
     narrowest = std::min(narrowest, metrics.horizontalAdvance(c));
   }
-  const qsizetype longest = std::max<qsizetype>(8, qsizetype(width / std::max(1.0, narrowest)) + 1);
+  // Eight lines' worth: a break is rarely needed where a line would not end anyway.
+  const qsizetype longest = std::max<qsizetype>(64, 8 * (qsizetype(width / std::max(1.0, narrowest)) + 1));
   LaidText laid;
   qsizetype run = 0;
   bool cut = false;

@@ -224,6 +224,52 @@ TEST_F(RevealEffect, ALongAnswerIsShapedOnceAndAFrameDrawsOnlyWhatIsInView) {
   painter.end();
   EXPECT_GT(effect->lastPaintCharacters(), 0);
   EXPECT_EQ(effect->shapingPasses(), 1);
+
+  // As an answer it is shown in parts, each short enough to be one screen element, and
+  // together as tall as the whole.
+  controller->animateChat = false;
+  auto *bubble = new OmiSystemText(text, host.get());
+  ASSERT_GT(bubble->reveals().size(), 1);
+  int total = 0;
+  for (EnhancedTextRevealEffect *part : bubble->reveals()) {
+    EXPECT_LT(part->sizeHint().height(), 100000);
+    total += part->sizeHint().height();
+  }
+  bubble->resize(bubble->sizeHint());
+  EXPECT_GE(bubble->height(), total - 16);
+}
+
+// A text taller than one screen element may be is revealed in parts that together are
+// the text: cut at a line break or a blank near the end of a part, never in a link.
+TEST(RevealParts, PartsMakeUpTheTextAndKeepLinksWhole) {
+  const QString link = QStringLiteral("https://help.example.com/guide/load-the-roll");
+  struct Case {
+    const char *name;
+    QString text;
+    qsizetype maxLength;
+    QStringList parts;
+  };
+  const std::vector<Case> cases = {
+      {"short", QStringLiteral("Open the cover."), 100, {QStringLiteral("Open the cover.")}},
+      {"at a line break",
+       QString(80, 'a') + "\n" + QString(50, 'b'),
+       100,
+       {QString(80, 'a'), QString(50, 'b')}},
+      {"at a blank",
+       QString(80, 'a') + " " + QString(50, 'b'),
+       100,
+       {QString(80, 'a') + " ", QString(50, 'b')}},
+      {"hard, no blank", QString(250, 'y'), 100, {QString(100, 'y'), QString(100, 'y'), QString(50, 'y')}},
+      {"never in a link", QString(90, 'a') + link, 100, {QString(90, 'a'), link}},
+      {"a surrogate pair whole",
+       QString(99, 'a') + QStringLiteral("\U0001F600") + "b",
+       100,
+       {QString(99, 'a'), QStringLiteral("\U0001F600") + "b"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(OmiSystemText::revealParts(c.text, c.maxLength), c.parts);
+  }
 }
 
 // Every line of an answer runs left to right, as it was written: bidirectional
