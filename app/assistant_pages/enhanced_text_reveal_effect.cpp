@@ -384,16 +384,18 @@ bool EnhancedTextRevealEffect::tapAt(const QPointF &pos) {
 }
 
 void EnhancedTextRevealEffect::mousePressEvent(QMouseEvent *event) {
-  if (event->button() == Qt::LeftButton && _isVisible) {
+  if (event->button() == Qt::LeftButton) {
     _pressAt = event->position();
-    if (isSelectable()) {
-      _dragging = true;
-      _anchor = _cursor = positionAt(event->position());
-      update();
-    }
+  }
+  if (event->button() == Qt::LeftButton && isSelectable()) {
+    _dragging = true;
+    _anchor = _cursor = positionAt(event->position());
+    update();
     event->accept();
     return;
   }
+  // Not selectable: the bubble around sees the press too (it closes the keyboard); the
+  // release still comes here, for a link.
   QWidget::mousePressEvent(event);
 }
 
