@@ -19,6 +19,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -38,41 +39,55 @@ struct LaidText {
 };
 
 // A run without a break opportunity is laid out at a cost that grows with its length
-// for every line it fills, so a run longer than any line can show gets a zero-width
-// break opportunity wherever a line could end anyway.
+// for every line it fills, so an unbroken run gets a zero-width break opportunity
+// wherever it would overflow a line: there a line ends anyway, and each line then
+// costs what it holds. Ordinary words never reach the width and are left alone.
 LaidText withLineSizedRuns(const QString &shown, const QFont &font, double width) {
   const QFontMetricsF metrics(font);
-  double narrowest = metrics.horizontalAdvance(QLatin1Char('i'));
-  for (QChar c : {QLatin1Char('l'), QLatin1Char('.'), QLatin1Char('\''), QLatin1Char('|')}) {
-    narrowest = std::min(narrowest, metrics.horizontalAdvance(c));
-  }
-  // Eight lines' worth: a break is rarely needed where a line would not end anyway.
-  const qsizetype longest = std::max<qsizetype>(64, 8 * (qsizetype(width / std::max(1.0, narrowest)) + 1));
+  std::array<double, 256> latin{};
+  latin.fill(-1);
+  const auto advance = [&](QChar c) {
+    if (c.unicode() < latin.size()) {
+      double &known = latin[c.unicode()];
+      if (known < 0) {
+        known = metrics.horizontalAdvance(c);
+      }
+      return known;
+    }
+    return metrics.horizontalAdvance(c);
+  };
+  // A little room for kerning: the run's own measure runs slightly ahead of the layout's.
+  const double fill = width * 0.97;
   LaidText laid;
-  qsizetype run = 0;
-  bool cut = false;
-  for (qsizetype i = 0; i < shown.size() && !cut; ++i) {
+  std::vector<qsizetype> cuts;
+  double run = 0;
+  for (qsizetype i = 0; i < shown.size(); ++i) {
     const QChar c = shown.at(i);
-    run = c.isSpace() || c == QChar(0x200B) ? 0 : run + 1;
-    cut = run > longest;
+    if (c.isSpace() || c == QChar(0x200B)) {
+      run = 0;
+      continue;
+    }
+    const double w = advance(c);
+    if (run > 0 && run + w > fill && !c.isLowSurrogate() && c.category() != QChar::Mark_NonSpacing) {
+      cuts.push_back(i);
+      run = 0;
+    }
+    run += w;
   }
-  if (!cut) {
+  if (cuts.empty()) {
     laid.text = shown;
     return laid;
   }
-  laid.text.reserve(shown.size() + shown.size() / longest + 1);
+  laid.text.reserve(shown.size() + qsizetype(cuts.size()));
   laid.at.resize(size_t(shown.size()) + 1);
-  run = 0;
+  size_t next = 0;
   for (qsizetype i = 0; i < shown.size(); ++i) {
-    const QChar c = shown.at(i);
-    const bool breaks = c.isSpace() || c == QChar(0x200B);
-    if (!breaks && run == longest && !c.isLowSurrogate()) {
+    if (next < cuts.size() && cuts[next] == i) {
       laid.text += QChar(0x200B);
-      run = 0;
+      ++next;
     }
-    run = breaks ? 0 : run + 1;
     laid.at[size_t(i)] = int(laid.text.size());
-    laid.text += c;
+    laid.text += shown.at(i);
   }
   laid.at[size_t(shown.size())] = int(laid.text.size());
   return laid;
