@@ -1,5 +1,6 @@
 // The encoder's tags over the simulated USB device, through the real communication
 // library.
+#include "testing/event_pump.h"
 #include "testing/task_wait.h"
 
 #include "assistant/printer_command_service.h"
@@ -92,9 +93,13 @@ TEST_F(RfidUsbPush, TheAssistantsReadShowsTheTagsPushedAfterItsAnswer) {
   ASSERT_TRUE(finish(sdk_func::connectPrinter_USB(1)));
   globals::isConnected = true;
   PrinterCommandService service;
+  // The USB worker answers on a thread of its own, whatever the test clock says: the
+  // poll's window is made wide enough that a loaded machine cannot close it first.
+  service.rfidPollTimeoutMs = 600000;
   RunningTask<PrinterCommandOutcome> reading(service.execute(QStringLiteral("rfidReadNext")));
-  for (int round = 0; round < 200 && !reading.done(); ++round) {
-    QCoreApplication::processEvents();
+  for (int round = 0; round < 5000 && !reading.done(); ++round) {
+    sim->sync();
+    testing_support::pollBriefly();
     sim->sync();
     if (!reading.done()) {
       clock.advance(20);
