@@ -33,6 +33,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -284,6 +285,55 @@ TEST_F(LongAnswersAtStartup, AMebibyteLineShowsAndTheWindowAnswers) {
   }));
   page->textBox()->sendButton()->click();
   step(1000);
+}
+
+// The phone layout: the chat page as the route "/omi", Stop pressed while the long
+// reply unfolds, then leaving the page ends what is left of it.
+TEST_F(LongAnswersAtStartup, ThePhoneChatStopsALongReplyAndLeavingEndsIt) {
+  ASSERT_TRUE(phone_start::installed());
+  qputenv("ZANTOR_LAYOUT", "phone");
+  window->resize(390, 844);
+  app_entry::AppStart start;
+  start.mainWindow = window.get();
+  start.channel = &channel;
+  running = std::make_unique<QCoro::Task<>>(app_main::main(start));
+  clock().advance(0);
+  auto shell = [this] { return qobject_cast<PhoneShell *>(window->centralWidget()); };
+  ASSERT_TRUE(runUntil([&] { return shell() != nullptr; })) << "the phone shell did not appear";
+  ASSERT_TRUE(shell()->pushNamed(QStringLiteral("/omi")));
+  auto *page = qobject_cast<OmiChatPage *>(shell()->currentPage());
+  ASSERT_NE(page, nullptr);
+  step(500, 8);
+  ask(page, QStringLiteral("many lines"));
+  ASSERT_TRUE(runUntil([this] {
+    step(150);
+    return linesShown() >= 10;
+  })) << "the long reply did not start";
+  EXPECT_EQ(page->textBox()->symbol(), QStringLiteral("stop"));
+  page->textBox()->sendButton()->click();
+  step(1000);
+  const int stoppedAt = linesShown();
+  step(150, 40);
+  EXPECT_EQ(linesShown(), stoppedAt);
+  EXPECT_TRUE(
+      testing_support::saveScreenImage(window->grab().toImage(), QStringLiteral("phone_long_reply_stopped")));
+
+  // Again, and the page is left while the reply unfolds.
+  ask(page, QStringLiteral("many lines"));
+  ASSERT_TRUE(runUntil([&] {
+    step(150);
+    return linesShown() >= stoppedAt + 10;
+  }));
+  QPointer<OmiChatPage> left(page);
+  shell()->pop();
+  step(500, 2);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // as the window's loop does
+  step(0);
+  ASSERT_TRUE(left.isNull()) << "the chat page outlived its route";
+  const int leftAt = linesShown();
+  step(150, 40);
+  EXPECT_EQ(linesShown(), leftAt);
+  EXPECT_FALSE(chat()->isRenderingResponse());
 }
 
 // The desktop program with a printer on the simulator's USB backend and a resolver
