@@ -1,6 +1,7 @@
 #include "assistant/chat_history_view_model.h"
 
 #include "assistant/chat_message_view_model.h"
+#include "assistant/doubao_client.h"
 #include "assistant/omi_chat_controller.h"
 #include "assistant/omi_response_executor.h"
 #include "cloud/auth_controller.h"
@@ -132,6 +133,21 @@ QCoro::Task<> ChatHistoryViewModel::initOmiChatHistory() {
 QCoro::Task<> ChatHistoryViewModel::saveCurrentSession(QString message, bool isAnswer,
                                                        std::optional<QString> messageID) {
   PendingSave save;
+  save.isAnswer = isAnswer;
+  save.message = std::move(message);
+  save.messageID = std::move(messageID);
+  co_await _queueSave(std::move(save));
+}
+
+QCoro::Task<> ChatHistoryViewModel::savePrinterResult(QString text) {
+  PendingSave save;
+  save.isAnswer = true;
+  save.printerResult = true;
+  save.message = std::move(text);
+  co_await _queueSave(std::move(save));
+}
+
+QCoro::Task<> ChatHistoryViewModel::_queueSave(PendingSave save) {
   save.sessionId = chatController.sessionID;
   save.time = QLocale::c().toString(QDateTime::fromMSecsSinceEpoch(core::clock().nowMs()).toLocalTime(),
                                     QStringLiteral("yyyy/MM/dd hh:mmAP"));
@@ -142,9 +158,6 @@ QCoro::Task<> ChatHistoryViewModel::saveCurrentSession(QString message, bool isA
     save.ip = textAt(globals::currentMobilePrinter, "IP");
     save.printerName = textAt(globals::currentMobilePrinter, "name");
   }
-  save.isAnswer = isAnswer;
-  save.message = std::move(message);
-  save.messageID = std::move(messageID);
   _pendingSaves.push_back(std::move(save));
   if (_saving) {
     co_return;  // the running save writes this one after its own, in order
@@ -172,6 +185,9 @@ void ChatHistoryViewModel::writeSave(const PendingSave &save, const QString &fol
       item["answer"] = {{"message", save.message.toStdString()},
                         {"messageID", save.messageID ? nlohmann::ordered_json(save.messageID->toStdString())
                                                      : nlohmann::ordered_json(nullptr)}};
+      if (save.printerResult) {
+        item["answer"]["printerResult"] = true;
+      }
     } else {
       item["question"] = save.message.toStdString();
     }
@@ -214,6 +230,13 @@ void ChatHistoryViewModel::writeSave(const PendingSave &save, const QString &fol
 }
 
 QCoro::Task<> ChatHistoryViewModel::restoreOmiChatHistory(ChatSessionEntry entry) {
+  // The chat being left ends here: its reply is not shown in the stored one, and a
+  // reply still on its way is dropped when it comes.
+  chatController.executor().endReply();
+  if (DoubaoClient *client = chatController.doubaoManager()) {
+    client->cancelCurrentRequest();
+  }
+  const quint64 generation = chatController.executor().replyGeneration();
   chatController.sessionID = entry.id;
   chatController.animateChat = false;
   // A copy: the record may change while the replay waits.
@@ -223,6 +246,9 @@ QCoro::Task<> ChatHistoryViewModel::restoreOmiChatHistory(ChatSessionEntry entry
           ? record.at("chat_content")
           : nlohmann::ordered_json::array();
   for (const nlohmann::ordered_json &item : content) {
+    if (generation != chatController.executor().replyGeneration()) {
+      break;  // a new chat or another session took over
+    }
     if (!item.is_object()) {
       continue;
     }
@@ -239,12 +265,20 @@ QCoro::Task<> ChatHistoryViewModel::restoreOmiChatHistory(ChatSessionEntry entry
     }
     const nlohmann::ordered_json &answer = item.at("answer");
     const QString message = textAt(answer, "message");
-    std::optional<QString> id;
-    if (answer.contains("messageID") && answer.at("messageID").is_string()) {
-      id = QString::fromStdString(answer.at("messageID").get<std::string>());
+    // A session file is outside input: a stored answer is drawn as it was and never
+    // acts (no printer request, no document fetch); what the printer gave is shown as
+    // the text it was.
+    if (answer.contains("printerResult") && answer.at("printerResult") == true) {
+      auto showing = chatController.chat().addOmiSystemText(message);
+      co_await std::move(showing);
+    } else {
+      std::optional<QString> id;
+      if (answer.contains("messageID") && answer.at("messageID").is_string()) {
+        id = QString::fromStdString(answer.at("messageID").get<std::string>());
+      }
+      auto showing = chatController.executor().showStoredAnswer(message, id);
+      co_await std::move(showing);
     }
-    auto showing = chatController.executor().addMsgToController(message, id, false);
-    co_await std::move(showing);
     co_await core::clock().delay(chatController.animateChat ? 1000 : 50);
     auto scrolling = chatController.scrollToEnd();
   }

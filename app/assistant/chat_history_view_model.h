@@ -29,6 +29,9 @@ class ChatHistoryViewModel {
 
   QCoro::Task<> initOmiChatHistory();
   QCoro::Task<> saveCurrentSession(QString message, bool isAnswer, std::optional<QString> messageID);
+  // What the printer gave for a request of the chat, kept as an answer marked as a
+  // printer result: a replay shows it as plain text and never asks the printer again.
+  QCoro::Task<> savePrinterResult(QString text);
   QCoro::Task<> restoreOmiChatHistory(ChatSessionEntry entry);
   QCoro::Task<> clearCurrentOmiChatHistory(int index);
   QCoro::Task<> clearOmiChatHistory();
@@ -61,10 +64,12 @@ class ChatHistoryViewModel {
     QString ip;
     QString printerName;
     bool isAnswer = false;
+    bool printerResult = false;
     QString message;
     std::optional<QString> messageID;
   };
 
+  QCoro::Task<> _queueSave(PendingSave save);
   QCoro::Task<QString> _generateHistoryDir();
   void writeSave(const PendingSave &save, const QString &folder);
   // Where the session is stored, for deleting: only a path inside the history folder.

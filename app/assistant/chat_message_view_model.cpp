@@ -3,6 +3,7 @@
 #include "assistant/doubao_client.h"
 #include "assistant/long_form_view_model.h"
 #include "assistant/omi_chat_controller.h"
+#include "assistant/omi_response_executor.h"
 #include "core/clock.h"
 #include "link/globals.h"
 
@@ -85,7 +86,11 @@ void ChatMessageViewModel::addEmptySpace() {
 }
 
 QCoro::Task<> ChatMessageViewModel::addOption(QString text) {
+  const quint64 generation = _controller.executor().replyGeneration();
   co_await pause(250);
+  if (generation != _controller.executor().replyGeneration()) {
+    co_return;  // the chat was stopped or left meanwhile
+  }
   _controller.chatItems.append(ChatItem(QStringLiteral("option"), text));
   _controller.refresh();
   scroll();
@@ -106,7 +111,11 @@ QCoro::Task<> ChatMessageViewModel::requestUserInfo() {
   _controller.refresh();
   scroll();
   // The form's own entry takes this long, also while a session is replayed.
+  const quint64 generation = _controller.executor().replyGeneration();
   co_await core::clock().delay(850);
+  if (generation != _controller.executor().replyGeneration()) {
+    co_return;
+  }
   for (int i = 0; i < 8; ++i) {
     addEmptySpace();
   }

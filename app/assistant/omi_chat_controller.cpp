@@ -181,6 +181,10 @@ QCoro::Task<> OmiChatController::saveCurrentSession(QString message, bool isAnsw
   co_await _historyVM->saveCurrentSession(std::move(message), isAnswer, std::move(messageID));
 }
 
+QCoro::Task<> OmiChatController::savePrinterResult(QString text) {
+  co_await _historyVM->savePrinterResult(std::move(text));
+}
+
 QCoro::Task<> OmiChatController::initOmiChatHistory() {
   co_await _historyVM->initOmiChatHistory();
 }
@@ -288,6 +292,10 @@ void OmiChatController::cancelFeedbackTimer() {
 }
 
 bool OmiChatController::canStopGenerating() const {
+  // A live reply still being shown can be stopped too; a stored one is not a request.
+  if (_executorVM->isRenderingResponse && !_executorVM->isShowingStoredAnswer()) {
+    return true;
+  }
   const DoubaoClient *client = doubaoManager();
   return showLoading && client && client->inFlightSeq && *client->inFlightSeq == client->requestSeq;
 }
@@ -298,7 +306,10 @@ QCoro::Task<bool> OmiChatController::stopGenerating() {
   }
   stopping = true;
   try {
-    doubaoManager()->cancelCurrentRequest();
+    _executorVM->endReply();
+    if (DoubaoClient *client = doubaoManager()) {
+      client->cancelCurrentRequest();
+    }
     co_await setShowLoading(false);
     co_await addOmiSystemText(i18n::tr(QStringLiteral("omiStopped")));
     setSendButtonHighlight(false);
@@ -344,6 +355,8 @@ QCoro::Task<> OmiChatController::startNewSession() {
 }
 
 void OmiChatController::cleanUp() {
+  // Nothing of the reply being shown reaches the next chat.
+  _executorVM->endReply();
   chatItems = ChatItems();
   _executorVM->resetModes();
   _printerVM->parameterName.clear();
@@ -360,6 +373,7 @@ void OmiChatController::cleanUp() {
 }
 
 void OmiChatController::clearOmiSystemText() {
+  _executorVM->endReply();
   chatItems.clear();
   _executorVM->resetModes();
   _printerVM->parameterName.clear();

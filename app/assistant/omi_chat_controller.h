@@ -108,6 +108,7 @@ class OmiChatController : public QObject {
   QCoro::Task<> recordUserInfo(QString name, QString email, QString phone, QStringList attachments);
   QCoro::Task<> handleLongFormAnswer(QString answer);
   QCoro::Task<> saveCurrentSession(QString message, bool isAnswer, std::optional<QString> messageID);
+  QCoro::Task<> savePrinterResult(QString text);
   QCoro::Task<> initOmiChatHistory();
   QCoro::Task<> restoreOmiChatHistory(ChatSessionEntry entry);
   QCoro::Task<> clearCurrentOmiChatHistory(int index);

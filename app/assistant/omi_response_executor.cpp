@@ -106,6 +106,40 @@ void OmiResponseExecutor::resetModes() {
   videoStartStr.clear();
 }
 
+void OmiResponseExecutor::endReply() {
+  ++_replyGeneration;
+  cancelFeedbackTimer();
+  isRenderingResponse = false;
+}
+
+void OmiResponseExecutor::resetAllModes() {
+  resetModes();
+  resultActive = false;
+  linkJumpResultsActive = false;
+}
+
+QCoro::Task<> OmiResponseExecutor::showStoredAnswer(QString message,
+                                                    std::optional<QString> historyMessageID) {
+  // The live chat's modes are not the stored answer's, and the stored answer's do not
+  // outlive it.
+  resetAllModes();
+  _showingStored = true;
+  QPointer<OmiResponseExecutor> self(this);
+  try {
+    co_await addMsgToController(std::move(message), std::move(historyMessageID), false);
+  } catch (...) {
+    if (self) {
+      _showingStored = false;
+      resetAllModes();
+    }
+    throw;
+  }
+  if (self) {
+    _showingStored = false;
+    resetAllModes();
+  }
+}
+
 QCoro::Task<> OmiResponseExecutor::getFeedback(QString message, QString messageId) {
   co_await _chat.addGetFeedback(std::move(message), std::move(messageId));
 }
@@ -115,7 +149,7 @@ QCoro::Task<> OmiResponseExecutor::addMsgToController(QString message,
                                                       bool requestSaveMessage) {
   const QString messageId =
       historyMessageID ? *historyMessageID : QUuid::createUuid().toString(QUuid::WithoutBraces);
-  if (internalTesting) {
+  if (internalTesting && !_showingStored) {
     internalTesting = false;
     auto preparing = _longForm.prepareLongAnswerDocument(message);
     co_return;
@@ -128,12 +162,16 @@ QCoro::Task<> OmiResponseExecutor::addMsgToController(QString message,
     auto storing = _controller.saveCurrentSession(message, true, messageId);
   }
   isRenderingResponse = true;
+  const quint64 generation = _replyGeneration;
   _controller.refresh();
   // The controller lives as long as the program; a test may end it mid-reply.
   QPointer<OmiResponseExecutor> self(this);
   try {
     const QString normalized = OmiResponseParser::normalize(message);
     for (const OmiLine &line : OmiResponseParser::tokenize(normalized)) {
+      if (generation != _replyGeneration) {
+        co_return;  // ended: the rest of the reply is not shown
+      }
       restartFeedbackTimer(normalized, messageId);
       if (line.kind == OmiLine::Kind::Annotation) {
         continue;
@@ -147,13 +185,19 @@ QCoro::Task<> OmiResponseExecutor::addMsgToController(QString message,
       if (!self) {
         co_return;
       }
+      if (generation != _replyGeneration) {
+        cancelFeedbackTimer();
+        co_return;
+      }
       if (!goOn) {
         break;
       }
     }
   } catch (...) {
-    isRenderingResponse = false;
-    _controller.refresh();
+    if (self && generation == _replyGeneration) {
+      isRenderingResponse = false;
+      _controller.refresh();
+    }
     throw;
   }
   _controller.refresh();
@@ -221,6 +265,13 @@ QCoro::Task<bool> OmiResponseExecutor::handleContent(QString text) {
   if (userinfoDisplayActive) {
     cancelFeedbackTimer();
     auto asking = _chat.requestUserInfo();
+    co_return true;
+  }
+  if (_showingStored && (paramGetActive || statusActive || commandActive || resultActive || linkActive ||
+                         linkJumpResultsActive)) {
+    // The printer's answers, the guide's steps and the document were stored as they
+    // came; running them again would act on the printer or the cloud.
+    cancelFeedbackTimer();
     co_return true;
   }
   if (paramGetActive) {

@@ -33,11 +33,22 @@ class OmiResponseExecutor : public QObject {
 
   QCoro::Task<> addMsgToController(QString message, std::optional<QString> historyMessageID,
                                    bool requestSaveMessage);
+  // A stored answer, drawn as it was shown: its printer, document, guide and form
+  // lines do nothing, and its modes end with it.
+  QCoro::Task<> showStoredAnswer(QString message, std::optional<QString> historyMessageID);
+  bool isShowingStoredAnswer() const { return _showingStored; }
+  // Ends the reply being turned into items: no further line of it is shown, and no
+  // feedback item follows it. Stop, a new chat and leaving the chat end it.
+  void endReply();
+  // Grows with every ended reply; a reply that sees it change stops.
+  quint64 replyGeneration() const { return _replyGeneration; }
   QCoro::Task<> getFeedback(QString message, QString messageId);
   void cancelFeedbackTimer();
   bool hasFeedbackTimer() const { return _feedbackTimer.has_value(); }
   // Every mode off but those of result and jump results; no start time.
   void resetModes();
+  // Every mode off, those of result and jump results too.
+  void resetAllModes();
 
   bool isRenderingResponse = false;
   bool internalTesting = false;
@@ -68,4 +79,6 @@ class OmiResponseExecutor : public QObject {
   LongFormViewModel &_longForm;
   ChatMessageViewModel &_chat;
   std::optional<core::TimerId> _feedbackTimer;
+  bool _showingStored = false;
+  quint64 _replyGeneration = 0;
 };

@@ -1,10 +1,51 @@
 #include "assistant/printer_command_service.h"
 
 #include "assistant/printer_manager.h"
+#include "command/send_and_await.h"
+#include "command/usb_command.h"
+#include "command/usb_command_reply.h"
 #include "core/clock.h"
+#include "core/sdk_log.h"
+#include "link/globals.h"
 #include "link/reply_payload_main.h"
+#include "link/sdk_func.h"
+#include "transport/usb_send_data.h"
 
 #include <nlohmann/json.hpp>
+
+namespace {
+
+// Over USB the host reads only inside a command: a record the printer pushes after a
+// command's answer waits in the device until the next read. The poll reads it as the
+// USB command path takes a posted frame ahead of an answer, under the command lock, so
+// it never takes a running command's answer.
+QCoro::Task<> readPostedFramesOverUsb(int waitMs) {
+  auto locking = sdk_func::waitLastCmdFinish(0, QStringLiteral("postedRead"));
+  if (!co_await locking) {
+    co_return;  // a command runs: its own read takes the frames ahead of its answer
+  }
+  const int port = globals::currentUsbPort;
+  try {
+    auto receiving = UsbIsolateWorker::instance().receiveData(sdk_func::CMDMAXLENGTH, waitMs, port);
+    QByteArray bytes = co_await std::move(receiving);
+    while (std::optional<sdk_func::UsbPostedFrameSplit> split = sdk_func::splitLeadingPostedFrame(bytes)) {
+      auto posting = sdk_func::CheckMessage_usb(split->posted, port);
+      co_await std::move(posting);
+      bytes = std::move(split->rest);
+    }
+    if (!bytes.isEmpty() && bytes != "nothing") {
+      sdk_func::warning(
+          QStringLiteral("[PrinterCommandService] USB bytes that are no posted record were dropped: ") +
+          QString::number(bytes.size()));
+    }
+  } catch (const std::exception &e) {
+    sdk_func::error(QStringLiteral("[PrinterCommandService] USB posted read failed: ") +
+                    QString::fromUtf8(e.what()));
+  }
+  sdk_func::_releaseSdkCommandLock(false);
+}
+
+}  // namespace
 
 QCoro::Task<bool> DefaultPrinterCommandPort::calibrationMediaAndRfid() {
   co_return co_await PrinterManager::calibrationMediaAndRfid();
@@ -68,6 +109,12 @@ QCoro::Task<std::optional<QString>> PrinterCommandService::_pollRfidData() {
   while (core::clock().nowMs() - start < rfidPollTimeoutMs) {
     if (std::optional<QString> text = _formatRfid()) {
       co_return text;
+    }
+    if (globals::connectType == 0 && globals::isConnected) {
+      co_await readPostedFramesOverUsb(int(rfidPollIntervalMs));
+      if (std::optional<QString> text = _formatRfid()) {
+        co_return text;
+      }
     }
     co_await core::clock().delay(rfidPollIntervalMs);
   }

@@ -89,6 +89,11 @@ QCoro::Task<> PrinterInteractionViewModel::_store(int code, QString key, QString
   keep();
 }
 
+QCoro::Task<> PrinterInteractionViewModel::_showResult(QString text) {
+  auto storing = chatController.savePrinterResult(text);
+  co_await chatController.addOmiSystemText(std::move(text));
+}
+
 void PrinterInteractionViewModel::_end() {
   chatController.cancelFeedbackTimer();
   auto hidden = chatController.setShowLoading(false);
@@ -133,12 +138,11 @@ QCoro::Task<> PrinterInteractionViewModel::_runParameter() {
   }
   if (readFailed) {
     // The request stays pending so a later run can try again.
-    co_await chatController.addOmiSystemText(text("error"));
+    co_await _showResult(text("error"));
     auto hidden = chatController.setShowLoading(false);
     co_return;
   }
-  co_await chatController.addOmiSystemText(
-      PrinterParameterFormatter::format(key, printer_settings_read::context()));
+  co_await _showResult(PrinterParameterFormatter::format(key, printer_settings_read::context()));
   co_await core::clock().delay(200);
   parameterName.clear();
   requestCode = -1;
@@ -150,7 +154,7 @@ QCoro::Task<> PrinterInteractionViewModel::_runStatus() {
   if (status.isEmpty()) {
     status = text("error");
   }
-  co_await chatController.addOmiSystemText(status);
+  co_await _showResult(status);
   co_await core::clock().delay(200);
   requestCode = -1;
   _end();
@@ -162,7 +166,7 @@ QCoro::Task<> PrinterInteractionViewModel::_runCommand() {
   // does not change the action.
   const QString action = sendingCommand;
   if (action.isEmpty()) {
-    co_await chatController.addOmiSystemText(text("error"));
+    co_await _showResult(text("error"));
     requestCode = -1;
     _end();
     co_return;
@@ -174,7 +178,7 @@ QCoro::Task<> PrinterInteractionViewModel::_runCommand() {
       confirmed = co_await confirmSideEffect(*label);
     }
     if (!confirmed) {
-      co_await chatController.addOmiSystemText(text("omiActionCancelled"));
+      co_await _showResult(text("omiActionCancelled"));
       sendingCommand.clear();
       requestCode = -1;
       _end();
@@ -185,10 +189,10 @@ QCoro::Task<> PrinterInteractionViewModel::_runCommand() {
   const PrinterCommandOutcome outcome = co_await commandService.execute(action);
   lastCommandSucceeded = outcome.success;
   if (outcome.rfidText) {
-    co_await chatController.addOmiSystemText(text("rfidData") + QChar(0xFF1A) + *outcome.rfidText);
+    co_await _showResult(text("rfidData") + QChar(0xFF1A) + *outcome.rfidText);
   }
   if (!outcome.success) {
-    co_await chatController.addOmiSystemText(text("error"));
+    co_await _showResult(text("error"));
   }
   requestCode = -1;
   _end();

@@ -57,6 +57,8 @@ class PrinterInteractionViewModel {
   QCoro::Task<> _runStatus();
   QCoro::Task<> _runCommand();
   void _end();
+  // Shows what the printer gave and keeps it in the session as that text.
+  QCoro::Task<> _showResult(QString text);
 
   // A printer action (its dialog included) is under way.
   bool _actionRunning = false;

@@ -104,6 +104,32 @@ QString writtenMap(const nlohmann::ordered_json &map) {
   return QLatin1Char('{') + entries.join(QStringLiteral(", ")) + QLatin1Char('}');
 }
 
+nlohmann::ordered_json withoutSecrets(const nlohmann::ordered_json &info) {
+  static const char *const kSecretWords[] = {"ssid", "password", "passwd", "secret"};
+  const auto isSecret = [](const std::string &key) {
+    const QString lower = QString::fromStdString(key).toLower();
+    return std::any_of(std::begin(kSecretWords), std::end(kSecretWords),
+                       [&](const char *word) { return lower.contains(QLatin1String(word)); });
+  };
+  if (info.is_object()) {
+    nlohmann::ordered_json kept = nlohmann::ordered_json::object();
+    for (const auto &[key, value] : info.items()) {
+      if (!isSecret(key)) {
+        kept[key] = withoutSecrets(value);
+      }
+    }
+    return kept;
+  }
+  if (info.is_array()) {
+    nlohmann::ordered_json kept = nlohmann::ordered_json::array();
+    for (const nlohmann::ordered_json &value : info) {
+      kept.push_back(withoutSecrets(value));
+    }
+    return kept;
+  }
+  return info;
+}
+
 QString mediaAddresses(const QStringList &addresses) {
   QString joined;
   for (const QString &address : addresses) {

@@ -36,6 +36,10 @@ QString safeNameSegment(const QString &name);
 
 // "{key: value, key: value}", values as their text (strings without quotes).
 QString writtenMap(const nlohmann::ordered_json &map);
+// The printer's information as the report may carry it: every field that names a
+// network or a password (its key holds "ssid", "password", "passwd" or "secret", any
+// letter case) left out, at any depth.
+nlohmann::ordered_json withoutSecrets(const nlohmann::ordered_json &info);
 
 // Each address followed by "," and a line feed.
 QString mediaAddresses(const QStringList &addresses);

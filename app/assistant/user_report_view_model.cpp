@@ -38,7 +38,7 @@ QCoro::Task<> UserReportViewModel::recordUserInfo(QString name, QString email, Q
   controller.chatItems = user_report::withoutContactForm(controller.chatItems);
   // Its text and space are in the list at once; the rest of its entry is not waited for.
   auto recorded = controller.addOmiSystemText(i18n::tr(QStringLiteral("infoHasRecord")));
-  const QString deviceInfo = user_report::writtenMap(globals::allInfo);
+  const QString deviceInfo = user_report::writtenMap(user_report::withoutSecrets(globals::allInfo));
   const QString segment = user_report::safeNameSegment(name);
 
   QString logAddress;

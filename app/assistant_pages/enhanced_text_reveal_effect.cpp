@@ -6,46 +6,122 @@
 #include "mobile_pages/toast_manager.h"
 #include "shell/widgets/clock_animation.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFontMetricsF>
-#include <QLabel>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace {
 
 constexpr QRgb kLinkBlue = 0xFF4A9BFF;
 
-// Cuts a unit into the pieces that wrap: runs of blanks, runs of other characters and
-// line breaks (character units are one piece each).
-QStringList piecesOf(const QString &unit) {
-  QStringList out;
-  QString run;
-  int kind = -1;  // 0 blank, 1 other
-  for (QChar c : unit) {
-    if (c == QLatin1Char('\n')) {
-      if (!run.isEmpty()) {
-        out << run;
+bool isBidiControl(char16_t c) {
+  return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F ||
+         c == 0x061C;
+}
+
+// The text as it is laid out, and where each character of the shown text went.
+struct LaidText {
+  QString text;
+  std::vector<int> at;  // empty when nothing was put in: the positions are the same
+  int position(int i) const { return at.empty() ? i : at[size_t(i)]; }
+};
+
+// A run without a break opportunity is laid out at a cost that grows with its length
+// for every line it fills, so an unbroken run gets a zero-width break opportunity
+// wherever it would overflow a line: there a line ends anyway, and each line then
+// costs what it holds. Ordinary words never reach the width and are left alone.
+LaidText withLineSizedRuns(const QString &shown, const QFont &font, double width) {
+  const QFontMetricsF metrics(font);
+  std::array<double, 256> latin{};
+  latin.fill(-1);
+  const auto advance = [&](QChar c) {
+    if (c.unicode() < latin.size()) {
+      double &known = latin[c.unicode()];
+      if (known < 0) {
+        known = metrics.horizontalAdvance(c);
       }
-      out << QStringLiteral("\n");
-      run.clear();
-      kind = -1;
+      return known;
+    }
+    return metrics.horizontalAdvance(c);
+  };
+  // A little room for kerning: the run's own measure runs slightly ahead of the layout's.
+  const double fill = width * 0.97;
+  LaidText laid;
+  std::vector<qsizetype> cuts;
+  double run = 0;
+  for (qsizetype i = 0; i < shown.size(); ++i) {
+    const QChar c = shown.at(i);
+    if (c.isSpace() || c == QChar(0x200B)) {
+      run = 0;
       continue;
     }
-    const int k = c.isSpace() ? 0 : 1;
-    if (k != kind && !run.isEmpty()) {
-      out << run;
-      run.clear();
+    const double w = advance(c);
+    if (run > 0 && run + w > fill && !c.isLowSurrogate() && c.category() != QChar::Mark_NonSpacing) {
+      cuts.push_back(i);
+      run = 0;
     }
-    kind = k;
-    run += c;
+    run += w;
   }
-  if (!run.isEmpty()) {
-    out << run;
+  if (cuts.empty()) {
+    laid.text = shown;
+    return laid;
   }
-  return out;
+  laid.text.reserve(shown.size() + qsizetype(cuts.size()));
+  laid.at.resize(size_t(shown.size()) + 1);
+  size_t next = 0;
+  for (qsizetype i = 0; i < shown.size(); ++i) {
+    if (next < cuts.size() && cuts[next] == i) {
+      laid.text += QChar(0x200B);
+      ++next;
+    }
+    laid.at[size_t(i)] = int(laid.text.size());
+    laid.text += shown.at(i);
+  }
+  laid.at[size_t(shown.size())] = int(laid.text.size());
+  return laid;
+}
+
+// The first line that reaches down to y.
+int positionLine(const QTextLayout &layout, double y) {
+  int low = 0;
+  int high = layout.lineCount();
+  while (low < high) {
+    const int mid = (low + high) / 2;
+    const QTextLine line = layout.lineAt(mid);
+    if (line.y() + line.height() < y) {
+      low = mid + 1;
+    } else {
+      high = mid;
+    }
+  }
+  return low;
 }
 
 }  // namespace
+
+QString EnhancedTextRevealEffect::displayText(const QString &text) {
+  QString shown = text;
+  for (QChar &c : shown) {
+    if (c == QLatin1Char('\n')) {
+      c = QChar::LineSeparator;
+    } else if (isBidiControl(c.unicode())) {
+      c = QChar(0x200B);
+    }
+  }
+  return shown;
+}
 
 EnhancedTextRevealEffect::EnhancedTextRevealEffect(Params params, QWidget *parent)
     : QWidget(parent),
@@ -82,44 +158,62 @@ void EnhancedTextRevealEffect::_initializeAnimationManager() {
 
 void EnhancedTextRevealEffect::layoutPieces() {
   _pieces.clear();
-  const QFontMetricsF metrics(_params.font);
+  _layout.reset();
   const double maxWidth = std::max(1, _params.maxWidth);
-  const double lineHeight = metrics.height();
-  double x = 0;
-  double y = 0;
+  const int units = _manager->unitCount();
   double widest = 0;
-  auto place = [&](int unit, const QString &text) {
-    const double width = metrics.horizontalAdvance(text);
-    if (x > 0 && x + width > maxWidth && !text.at(0).isSpace()) {
-      x = 0;
-      y += lineHeight;
+  double height = 0;
+  if (units > 0) {
+    ++_shapingPasses;
+    const LaidText laid = withLineSizedRuns(displayText(_params.text), _params.font, maxWidth);
+    _laidText = laid.text;
+    _layout = std::make_unique<QTextLayout>(laid.text, _params.font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTextDirection(Qt::LeftToRight);
+    _layout->setTextOption(option);
+    _layout->setCacheEnabled(true);
+    _layout->beginLayout();
+    for (QTextLine line = _layout->createLine(); line.isValid(); line = _layout->createLine()) {
+      line.setLineWidth(maxWidth);
+      line.setPosition(QPointF(0, height));
+      height += line.height();
+      widest = std::max(widest, line.naturalTextWidth());
     }
-    _pieces.push_back({unit, text, QRectF(x, y, width, lineHeight)});
-    x += width;
-    widest = std::max(widest, x);
-  };
-  for (int i = 0; i < _manager->unitCount(); ++i) {
-    for (const QString &piece : piecesOf(_manager->getUnitAtIndex(i))) {
-      if (piece == QLatin1String("\n")) {
-        x = 0;
-        y += lineHeight;
-        continue;
+    _layout->endLayout();
+    // Each unit's share of each line becomes a piece with its glyphs.
+    std::vector<int> starts(size_t(units) + 1, 0);
+    for (int i = 0; i < units; ++i) {
+      starts[size_t(i) + 1] = starts[size_t(i)] + int(_manager->getUnitAtIndex(i).size());
+    }
+    for (int &start : starts) {
+      start = laid.position(start);
+    }
+    int first = 0;
+    for (int l = 0; l < _layout->lineCount(); ++l) {
+      const QTextLine line = _layout->lineAt(l);
+      const int lineStart = line.textStart();
+      const int lineEnd = lineStart + line.textLength();
+      while (first < units && starts[size_t(first) + 1] <= lineStart) {
+        ++first;
       }
-      if (metrics.horizontalAdvance(piece) > maxWidth) {
-        for (QChar c : piece) {  // a piece wider than a line breaks anywhere
-          place(i, QString(c));
-        }
-      } else {
-        place(i, piece);
+      for (int k = first; k < units && starts[size_t(k)] < lineEnd; ++k) {
+        const int from = std::max(starts[size_t(k)], lineStart);
+        const int to = std::min(starts[size_t(k) + 1], lineEnd);
+        const double x1 = line.cursorToX(from);
+        const double x2 = line.cursorToX(to);
+        Piece piece;
+        piece.unit = k;
+        piece.characters = to - from;
+        piece.rect = QRectF(std::min(x1, x2), line.y(), std::abs(x2 - x1), line.height());
+        piece.glyphs = line.glyphRuns(from, to - from);
+        _pieces.push_back(std::move(piece));
       }
     }
   }
-  _extent = _manager->unitCount() == 0 ? QSizeF(0, 0) : QSizeF(std::min(widest, maxWidth), y + lineHeight);
+  _extent = units == 0 ? QSizeF(0, 0) : QSizeF(std::min(widest, maxWidth), height);
+  _anchor = _cursor = 0;
   updateGeometry();
-  if (_selectable) {
-    _selectable->setText(_params.text);
-    _selectable->setFixedSize(_extent.toSize() + QSize(2, 0));
-  }
 }
 
 double EnhancedTextRevealEffect::progress() const {
@@ -127,33 +221,65 @@ double EnhancedTextRevealEffect::progress() const {
 }
 
 void EnhancedTextRevealEffect::onProgress() {
-  const bool complete = _isVisible && _controller->value() >= 1 && !_controller->isRunning();
-  const bool wantLabel = _params.selectable && _params.unit == AnimationUnit::word && complete;
-  if (wantLabel && !_selectable) {
-    _selectable = new QLabel(this);
-    _selectable->setTextFormat(Qt::PlainText);
-    _selectable->setWordWrap(true);
-    _selectable->setFont(_params.font);
-    _selectable->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    _selectable->setContextMenuPolicy(Qt::DefaultContextMenu);
-    // The units stay drawn underneath (links keep their colour); the copy on top only
-    // carries the selection.
-    _selectable->setStyleSheet(
-        QStringLiteral("QLabel { color: rgba(0,0,0,0); background: transparent; selection-background-color: "
-                       "rgba(74,155,255,0.45);"
-                       " selection-color: rgba(0,0,0,0); }"));
-    _selectable->setContentsMargins(0, 0, 0, 0);
-    _selectable->setIndent(0);
-    _selectable->setMargin(0);
-    _selectable->installEventFilter(this);
-    _selectable->setText(_params.text);
-    _selectable->setFixedSize(_extent.toSize() + QSize(2, 0));
-    _selectable->move(0, 0);
-    _selectable->show();
-  } else if (!wantLabel && _selectable) {
-    delete _selectable;
+  const bool selectable = isSelectable();
+  setCursor(selectable ? Qt::IBeamCursor : Qt::ArrowCursor);
+  setFocusPolicy(selectable ? Qt::ClickFocus : Qt::NoFocus);
+  if (!selectable) {
+    _anchor = _cursor = 0;
+    _dragging = false;
   }
   update();
+}
+
+bool EnhancedTextRevealEffect::isSelectable() const {
+  return _params.selectable && _params.unit == AnimationUnit::word && _isVisible && _layout &&
+         _controller->value() >= 1 && !_controller->isRunning();
+}
+
+int EnhancedTextRevealEffect::positionAt(const QPointF &pos) const {
+  if (!_layout || _layout->lineCount() == 0) {
+    return 0;
+  }
+  // The lines run down the effect: the last one that starts above the point.
+  int low = 0;
+  int high = _layout->lineCount() - 1;
+  while (low < high) {
+    const int mid = (low + high + 1) / 2;
+    if (_layout->lineAt(mid).y() <= pos.y()) {
+      low = mid;
+    } else {
+      high = mid - 1;
+    }
+  }
+  const QTextLine line = _layout->lineAt(low);
+  if (pos.y() < line.y()) {
+    return line.textStart();
+  }
+  return line.xToCursor(pos.x());
+}
+
+QString EnhancedTextRevealEffect::selectedText() const {
+  const int from = std::min(_anchor, _cursor);
+  const int to = std::max(_anchor, _cursor);
+  QString text = _laidText.mid(from, to - from);
+  text.remove(QChar(0x200B));
+  text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+  return text;
+}
+
+void EnhancedTextRevealEffect::selectAll() {
+  if (isSelectable()) {
+    _anchor = 0;
+    _cursor = int(_laidText.size());
+    update();
+  }
+}
+
+void EnhancedTextRevealEffect::copySelection() const {
+  const QString text = selectedText();
+  if (!text.isEmpty()) {
+    QGuiApplication::clipboard()->setText(text);
+  }
 }
 
 void EnhancedTextRevealEffect::setText(const QString &text) {
@@ -197,35 +323,68 @@ QRectF EnhancedTextRevealEffect::unitRect(int index) const {
   return {};
 }
 
-void EnhancedTextRevealEffect::paintEvent(QPaintEvent *) {
-  if (!_isVisible) {
+void EnhancedTextRevealEffect::paintEvent(QPaintEvent *event) {
+  _lastPaintCharacters = 0;
+  if (!_isVisible || _pieces.empty()) {
     return;
   }
   QPainter painter(this);
   painter.setRenderHint(QPainter::TextAntialiasing);
-  painter.setFont(_params.font);
-  const QFontMetricsF metrics(_params.font);
   const double value = _controller->value();
-  for (const Piece &piece : _pieces) {
+  // A piece is drawn up to its fly distance and blur away from its place.
+  const double reach = std::abs(_params.strategy.distance) + _params.strategy.maxBlur + 1;
+  const QRectF exposed = QRectF(event->rect()).adjusted(-reach, -reach, reach, reach);
+  if (_anchor != _cursor && _layout) {
+    // The selection lies under the text, on the lines in view.
+    const int from = std::min(_anchor, _cursor);
+    const int to = std::max(_anchor, _cursor);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(74, 155, 255, 115));
+    for (int l = std::max(0, positionLine(*_layout, exposed.top())); l < _layout->lineCount(); ++l) {
+      const QTextLine line = _layout->lineAt(l);
+      if (line.y() > exposed.bottom()) {
+        break;
+      }
+      const int a = std::max(from, line.textStart());
+      const int b = std::min(to, line.textStart() + line.textLength());
+      if (a < b) {
+        const double x1 = line.cursorToX(a);
+        const double x2 = line.cursorToX(b);
+        painter.drawRect(QRectF(std::min(x1, x2), line.y(), std::abs(x2 - x1), line.height()));
+      }
+    }
+  }
+  // The pieces run down the lines: start at the first one that reaches the exposed part.
+  auto from = std::lower_bound(_pieces.cbegin(), _pieces.cend(), exposed.top(),
+                               [](const Piece &p, double top) { return p.rect.bottom() < top; });
+  for (auto it = from; it != _pieces.cend() && it->rect.top() <= exposed.bottom(); ++it) {
+    const Piece &piece = *it;
+    if (!piece.rect.intersects(exposed) && piece.rect.width() > 0) {
+      continue;
+    }
     const double v = _manager->valueAt(piece.unit, value);
     if (v <= 0) {
       continue;
     }
+    _lastPaintCharacters += piece.characters;
     const auto look = _params.strategy.lookAt(v);
-    QColor color = _isLink[size_t(piece.unit)] ? QColor::fromRgba(kLinkBlue) : _params.color;
-    const QPointF base = piece.rect.topLeft() + QPointF(look.dx, look.dy + metrics.ascent());
+    const QColor color = _isLink[size_t(piece.unit)] ? QColor::fromRgba(kLinkBlue) : _params.color;
+    const QPointF base(look.dx, look.dy);
+    painter.setPen(color);
     if (look.blur > 0.5) {
-      // A cheap blur: the text smeared around its place at a low opacity.
+      // A cheap blur: the glyphs smeared around their place at a low opacity.
       painter.setOpacity(look.opacity * 0.3);
-      painter.setPen(color);
       const double r = look.blur / 2;
       for (const QPointF d : {QPointF(-r, 0), QPointF(r, 0), QPointF(0, -r), QPointF(0, r)}) {
-        painter.drawText(base + d, piece.text);
+        for (const QGlyphRun &run : piece.glyphs) {
+          painter.drawGlyphRun(base + d, run);
+        }
       }
     }
     painter.setOpacity(look.opacity * (look.blur > 0.5 ? 1 - look.blur / (2 * _params.strategy.maxBlur) : 1));
-    painter.setPen(color);
-    painter.drawText(base, piece.text);
+    for (const QGlyphRun &run : piece.glyphs) {
+      painter.drawGlyphRun(base, run);
+    }
   }
 }
 
@@ -239,23 +398,77 @@ bool EnhancedTextRevealEffect::tapAt(const QPointF &pos) {
   return false;
 }
 
-void EnhancedTextRevealEffect::mouseReleaseEvent(QMouseEvent *event) {
-  if (event->button() == Qt::LeftButton && _isVisible && tapAt(event->position())) {
+void EnhancedTextRevealEffect::mousePressEvent(QMouseEvent *event) {
+  if (event->button() == Qt::LeftButton) {
+    _pressAt = event->position();
+  }
+  if (event->button() == Qt::LeftButton && isSelectable()) {
+    _dragging = true;
+    _anchor = _cursor = positionAt(event->position());
+    update();
     event->accept();
     return;
   }
-  QWidget::mouseReleaseEvent(event);
+  // Not selectable: the bubble around sees the press too (it closes the keyboard); the
+  // release still comes here, for a link.
+  QWidget::mousePressEvent(event);
 }
 
-bool EnhancedTextRevealEffect::eventFilter(QObject *watched, QEvent *event) {
-  // A plain click on a link of the selectable copy still opens it; a drag selects.
-  if (watched == _selectable && event->type() == QEvent::MouseButtonRelease) {
-    auto *mouse = static_cast<QMouseEvent *>(event);
-    if (mouse->button() == Qt::LeftButton && !_selectable->hasSelectedText()) {
-      tapAt(mouse->position());
-    }
+void EnhancedTextRevealEffect::mouseMoveEvent(QMouseEvent *event) {
+  if (_dragging) {
+    _cursor = positionAt(event->position());
+    update();
+    event->accept();
+    return;
   }
-  return QWidget::eventFilter(watched, event);
+  QWidget::mouseMoveEvent(event);
+}
+
+void EnhancedTextRevealEffect::mouseReleaseEvent(QMouseEvent *event) {
+  if (event->button() != Qt::LeftButton || !_isVisible) {
+    QWidget::mouseReleaseEvent(event);
+    return;
+  }
+  _dragging = false;
+  // A plain click opens a link; a drag selects.
+  const bool click = (event->position() - _pressAt).manhattanLength() < 4;
+  if (click && _anchor != _cursor) {
+    _anchor = _cursor = 0;
+    update();
+  }
+  if (click && tapAt(event->position())) {
+    event->accept();
+    return;
+  }
+  event->accept();
+}
+
+void EnhancedTextRevealEffect::keyPressEvent(QKeyEvent *event) {
+  if (isSelectable() && event->matches(QKeySequence::Copy)) {
+    copySelection();
+    event->accept();
+    return;
+  }
+  if (isSelectable() && event->matches(QKeySequence::SelectAll)) {
+    selectAll();
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void EnhancedTextRevealEffect::contextMenuEvent(QContextMenuEvent *event) {
+  if (!isSelectable()) {
+    QWidget::contextMenuEvent(event);
+    return;
+  }
+  QMenu menu(this);
+  QAction *copy = menu.addAction(QCoreApplication::translate("QWidgetTextControl", "&Copy"));
+  copy->setEnabled(_anchor != _cursor);
+  connect(copy, &QAction::triggered, this, [this] { copySelection(); });
+  QAction *all = menu.addAction(QCoreApplication::translate("QWidgetTextControl", "Select All"));
+  connect(all, &QAction::triggered, this, [this] { selectAll(); });
+  menu.exec(event->globalPos());
 }
 
 QCoro::Task<> EnhancedTextRevealEffect::_handleLinkTap(QString link) {

@@ -6,20 +6,27 @@
 
 #include <QColor>
 #include <QFont>
+#include <QGlyphRun>
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
 #include <memory>
 #include <vector>
 
-#include <QLabel>
+class QTextLayout;
 namespace ui_widgets {
 class ClockAnimation;
 }
 
 // Shows a text piece by piece: the units fly into place one after another over the
 // duration read at creation. Link units are blue and open, after a confirmation, in
-// the browser. Everything is drawn as plain text.
+// the browser. Everything is drawn as plain, untrusted text: bidirectional controls
+// have no effect, and every line runs left to right.
+//
+// The text is shaped and laid out once per text (and width); each unit is cut into
+// line-sized pieces that keep their glyphs, so a frame only draws the pieces in view
+// and never shapes again, however long the text.
 class EnhancedTextRevealEffect : public QWidget {
   Q_OBJECT
 
@@ -34,7 +41,7 @@ class EnhancedTextRevealEffect : public QWidget {
     FlyingCharactersStrategy strategy;
     // The width the units wrap at.
     int maxWidth = 380;
-    // A completed word reveal becomes selectable.
+    // A completed word reveal becomes selectable (drag, select all, copy).
     bool selectable = false;
   };
 
@@ -52,27 +59,49 @@ class EnhancedTextRevealEffect : public QWidget {
   const EnhancedTextAnimationManager &manager() const { return *_manager; }
   // Where the unit's first piece sits, for taps and tests.
   QRectF unitRect(int index) const;
-  // The selectable copy shown once a word reveal is complete, or null.
-  QLabel *selectableLabel() const { return _selectable; }
+  // True once a selectable word reveal is complete: a drag then selects text, and
+  // the selection can be copied.
+  bool isSelectable() const;
+  // The selected text as plain text with its line breaks; empty without a selection.
+  QString selectedText() const;
+  void selectAll();
+  // The text position at a point of the effect (for drags and tests).
+  int positionAt(const QPointF &pos) const;
 
   QCoro::Task<> _handleLinkTap(QString link);
+
+  // How often the text was shaped and laid out, and how many characters the last
+  // frame drew: what a long answer costs.
+  int shapingPasses() const { return _shapingPasses; }
+  qsizetype lastPaintCharacters() const { return _lastPaintCharacters; }
+  int pieceCount() const { return int(_pieces.size()); }
+
+  // The text as it is laid out: line breaks as line separators, bidirectional
+  // controls as zero-width spaces (the same length, so positions agree).
+  static QString displayText(const QString &text);
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }
 
  protected:
   void paintEvent(QPaintEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
   void mouseReleaseEvent(QMouseEvent *event) override;
-  bool eventFilter(QObject *watched, QEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  void contextMenuEvent(QContextMenuEvent *event) override;
 
  private:
+  // One unit's share of one line, with its glyphs.
   struct Piece {
     int unit = 0;
-    QString text;
+    int characters = 0;
     QRectF rect;
+    QList<QGlyphRun> glyphs;
   };
   void _initializeAnimationManager();
   void layoutPieces();
+  void copySelection() const;
   void onProgress();
   bool tapAt(const QPointF &pos);
 
@@ -82,7 +111,15 @@ class EnhancedTextRevealEffect : public QWidget {
   std::unique_ptr<EnhancedTextAnimationManager> _manager;
   std::vector<Piece> _pieces;
   std::vector<bool> _isLink;
+  std::unique_ptr<QTextLayout> _layout;
+  QString _laidText;
   QSizeF _extent;
+  int _shapingPasses = 0;
+  qsizetype _lastPaintCharacters = 0;
   bool _isVisible = false;
-  QPointer<QLabel> _selectable;
+  // The selection, as positions in the laid-out text (anchor == cursor: none).
+  int _anchor = 0;
+  int _cursor = 0;
+  bool _dragging = false;
+  QPointF _pressAt;
 };

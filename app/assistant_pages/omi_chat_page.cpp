@@ -3,6 +3,7 @@
 #include "assistant/doubao_client.h"
 #include "assistant/omi_chat_controller.h"
 #include "assistant/omi_icon_controller.h"
+#include "assistant/omi_response_executor.h"
 #include "assistant_pages/omi_chat_text_area.h"
 #include "assistant_pages/omi_fonts.h"
 #include "assistant_pages/omi_text_box.h"
@@ -271,6 +272,8 @@ OmiChatPage::~OmiChatPage() {
   if (!_controller) {
     return;
   }
+  // Leaving the chat ends the reply being shown as well as the one on its way.
+  _controller->executor().endReply();
   if (DoubaoClient *client = _controller->doubaoManager()) {
     client->cancelCurrentRequest();
   }

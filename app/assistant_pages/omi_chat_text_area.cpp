@@ -176,7 +176,10 @@ OmiChatTextArea::OmiChatTextArea(QWidget *parent) : QScrollArea(parent) {
   _scrollAnim = new ui_widgets::ClockAnimation(0, this);
   connect(_scrollAnim, &ui_widgets::ClockAnimation::valueChanged, this,
           [this](qreal value) { setProgrammaticOffset(int(value)); });
-  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { onScrolled(); });
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+    showPagesNearView();
+    onScrolled();
+  });
   if (!_controller) {
     return;
   }
@@ -276,20 +279,13 @@ void OmiChatTextArea::sync() {
   }
   syncItems();
   syncTail();
+  showPagesNearView();
 }
 
 // Items are only appended, removed (feedback bars, a contact form with its marks and
 // spacing) or replaced as a whole.
 void OmiChatTextArea::syncItems() {
   const ChatItems &next = _controller->chatItems;
-  const int first = 1 + int(_headViews.size());
-  auto viewAt = [this, first](int index) {
-    int at = first;
-    for (int i = 0; i < index; ++i) {
-      at += _views.at(i) ? 1 : 0;
-    }
-    return at;
-  };
   // Drop the views whose items are gone, keeping every other view as it is.
   int i = 0;
   int j = 0;
@@ -308,6 +304,9 @@ void OmiChatTextArea::syncItems() {
     // Not a removal of such items: the conversation was replaced.
     qDeleteAll(_views);
     _views.clear();
+    qDeleteAll(_pages);
+    _pages.clear();
+    _lastPageViews = 0;
     _items.clear();
     j = 0;
   } else {
@@ -319,11 +318,45 @@ void OmiChatTextArea::syncItems() {
   for (; j < next.size(); ++j) {
     QWidget *view = omi_chat_text_area::omiChatEntryWidget(next.at(j), _column);
     if (view) {
-      _layout->insertWidget(viewAt(int(_views.size())), view);
-      takeRoomAtOnce(view);
+      appendView(view);
     }
     _items << next.at(j);
     _views << view;
+  }
+}
+
+void OmiChatTextArea::appendView(QWidget *view) {
+  constexpr int kViewsPerPage = 64;
+  if (_pages.isEmpty() || _lastPageViews >= kViewsPerPage) {
+    auto *page = new QWidget(_column);
+    page->setAttribute(Qt::WA_TranslucentBackground);
+    QSizePolicy policy = page->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    page->setSizePolicy(policy);
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->setSpacing(0);
+    _layout->insertWidget(1 + int(_headViews.size()) + int(_pages.size()), page);
+    _pages << page;
+    _lastPageViews = 0;
+  }
+  _pages.last()->layout()->addWidget(view);
+  takeRoomAtOnce(view);
+  ++_lastPageViews;
+}
+
+void OmiChatTextArea::showPagesNearView() {
+  const int reach = std::max(1, viewport()->height());
+  const int top = verticalScrollBar()->value() - reach;
+  const int bottom = verticalScrollBar()->value() + 2 * reach;
+  for (int i = 0; i < _pages.size(); ++i) {
+    QWidget *page = _pages.at(i);
+    const QRect at = page->geometry();
+    // The last page takes the new views; a page not yet laid out has no place to judge.
+    const bool near = i + 1 == _pages.size() || at.isEmpty() || (at.bottom() >= top && at.top() <= bottom);
+    if (page->isHidden() == near) {
+      page->setVisible(near);
+    }
   }
 }
 
@@ -359,7 +392,17 @@ double OmiChatTextArea::offset() const {
 
 double OmiChatTextArea::maxExtent() const {
   // Views appended in this turn of the event loop are laid out first: the scroll
-  // range follows the column only once its layout request is handled.
+  // range follows the column only once its layout request is handled (and a page's
+  // own request, for the views in it).
+  bool pageChanged = false;
+  for (QWidget *page : _pages) {
+    const QSize was = page->sizeHint();
+    page->layout()->activate();
+    pageChanged = pageChanged || page->sizeHint() != was;
+  }
+  if (pageChanged) {
+    _layout->invalidate();
+  }
   _column->layout()->activate();
   const int content = std::max(_column->sizeHint().height(), viewport()->height());
   if (_column->height() != content) {
@@ -449,4 +492,5 @@ void OmiChatTextArea::resizeEvent(QResizeEvent *event) {
   // The column is as wide as the list; it never scrolls sideways.
   _column->setFixedWidth(viewport()->width());
   QScrollArea::resizeEvent(event);
+  showPagesNearView();
 }

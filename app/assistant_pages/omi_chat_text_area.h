@@ -66,6 +66,10 @@ class OmiChatTextArea : public QScrollArea, public OmiScrollPort {
   void addSuggestion(int k);
   void rebuildHead();
   void syncItems();
+  void appendView(QWidget *view);
+  // Only the pages near the visible part are shown: a long chat's hidden pages cost
+  // nothing when the list scrolls or grows.
+  void showPagesNearView();
   void syncTail();
   void onScrolled();
   void setProgrammaticOffset(int value);
@@ -80,6 +84,10 @@ class OmiChatTextArea : public QScrollArea, public OmiScrollPort {
   QStringList _suggestions;
   ChatItems _items;
   QList<QWidget *> _views;
+  // The item views sit in pages of a bounded number each: a view added to a long chat
+  // lays out its own page and the list of pages, never every view of the chat.
+  QList<QWidget *> _pages;
+  int _lastPageViews = 0;
   OmiLoadingIndicator *_loading = nullptr;
   ui_widgets::ClockAnimation *_band = nullptr;
   ui_widgets::ClockAnimation *_scrollAnim = nullptr;

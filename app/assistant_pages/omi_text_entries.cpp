@@ -2,6 +2,7 @@
 
 #include "assistant/omi_action_text.h"
 #include "assistant/omi_chat_controller.h"
+#include "assistant/text_reveal_units.h"
 #include "assistant_pages/enhanced_text_reveal_effect.h"
 #include "assistant_pages/omi_action_bubble.h"
 #include "assistant_pages/omi_entrance.h"
@@ -11,6 +12,8 @@
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QRegularExpression>
+#include <QVBoxLayout>
 
 #include <QLabel>
 #include <QPainter>
@@ -92,6 +95,42 @@ void OmiUserText::mousePressEvent(QMouseEvent *event) {
   QWidget::mousePressEvent(event);
 }
 
+QStringList OmiSystemText::revealParts(const QString &text, qsizetype maxLength) {
+  QStringList parts;
+  qsizetype from = 0;
+  while (text.size() - from > maxLength) {
+    qsizetype cut = from + maxLength;
+    qsizetype next = cut;
+    const qsizetype nearEnd = from + maxLength * 3 / 4;
+    if (const qsizetype breakAt = text.lastIndexOf(QLatin1Char('\n'), cut - 1); breakAt >= nearEnd) {
+      cut = breakAt;  // the line break itself is where one part ends and the next begins
+      next = breakAt + 1;
+    } else if (const qsizetype blank = text.lastIndexOf(QLatin1Char(' '), cut - 1); blank >= nearEnd) {
+      cut = next = blank + 1;
+    }
+    // A link stays whole, in the part it starts in when it fits there.
+    const qsizetype windowStart = std::max(from, cut - 2048);
+    QRegularExpressionMatchIterator links =
+        revealLinkPattern().globalMatch(text.mid(windowStart, cut - windowStart + 2048));
+    while (links.hasNext()) {
+      const QRegularExpressionMatch link = links.next();
+      const qsizetype start = windowStart + link.capturedStart();
+      const qsizetype end = windowStart + link.capturedEnd();
+      if (start < cut && end > cut) {
+        cut = next = start > from ? start : std::min(end, text.size());
+        break;
+      }
+    }
+    if (cut == next && cut > from + 1 && text.at(cut).isLowSurrogate()) {
+      next = --cut;  // the pair goes whole into the next part
+    }
+    parts << text.mid(from, cut - from);
+    from = next;
+  }
+  parts << text.mid(from);
+  return parts;
+}
+
 OmiSystemText::OmiSystemText(const QString &system, QWidget *parent) : QWidget(parent) {
   auto *layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -99,8 +138,23 @@ OmiSystemText::OmiSystemText(const QString &system, QWidget *parent) : QWidget(p
     _bubble = OmiActionBubble::forKind(*kind, this);
     layout->addWidget(_bubble, 0, Qt::AlignLeft);
   } else {
-    _reveal = new EnhancedTextRevealEffect(assistantReveal(system, parent, omiAnimateChat()), this);
-    layout->addWidget(_reveal, 0, Qt::AlignLeft | Qt::AlignTop);
+    // One screen element can be only so tall: a very long text is revealed in parts.
+    const QStringList parts = revealParts(system);
+    for (const QString &part : parts) {
+      _reveals << new EnhancedTextRevealEffect(assistantReveal(part, parent, omiAnimateChat()), this);
+    }
+    _reveal = _reveals.first();
+    if (parts.size() == 1) {
+      layout->addWidget(_reveal, 0, Qt::AlignLeft | Qt::AlignTop);
+    } else {
+      auto *column = new QVBoxLayout;
+      column->setContentsMargins(0, 0, 0, 0);
+      column->setSpacing(0);
+      for (EnhancedTextRevealEffect *reveal : _reveals) {
+        column->addWidget(reveal, 0, Qt::AlignLeft | Qt::AlignTop);
+      }
+      layout->addLayout(column);
+    }
   }
   layout->addStretch(1);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -32,15 +33,22 @@ class OmiSystemText : public QWidget {
 
  public:
   explicit OmiSystemText(const QString &system, QWidget *parent = nullptr);
-  // The reveal, or null when an action bubble shows.
+  // The reveal (its first part), or null when an action bubble shows.
   EnhancedTextRevealEffect *reveal() const { return _reveal; }
+  // A text too long for one screen element is revealed in parts, one below the other.
+  const QList<EnhancedTextRevealEffect *> &reveals() const { return _reveals; }
   QWidget *actionBubble() const { return _bubble; }
+
+  // The parts of a long text: at most maxLength each, cut at a line break or a blank
+  // near the end of a part when there is one, never inside a link or a surrogate pair.
+  static QStringList revealParts(const QString &text, qsizetype maxLength = 32768);
 
  protected:
   void mousePressEvent(QMouseEvent *event) override;
 
  private:
   EnhancedTextRevealEffect *_reveal = nullptr;
+  QList<EnhancedTextRevealEffect *> _reveals;
   QWidget *_bubble = nullptr;
 };
 

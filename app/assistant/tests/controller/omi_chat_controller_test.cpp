@@ -164,6 +164,82 @@ TEST_F(ChatControllerTest, StoppingNeedsARequestInFlightAndRunsOnce) {
   EXPECT_FALSE(controller->canStopGenerating());
 }
 
+// A long reply is shown line by line; while it is shown Stop is offered, and Stop, a
+// new chat and continuing a stored chat each end it at once: no further line of it
+// and no feedback bar appear, in that chat or the next.
+TEST_F(ChatControllerTest, EndingALongReplyWhileItIsShownStopsItsLines) {
+  QStringList lines;
+  for (int i = 0; i < 400; ++i) {
+    lines << QStringLiteral("Line %1").arg(i);
+  }
+  const nlohmann::ordered_json script = nlohmann::ordered_json::array(
+      {{{"match", {{"any", true}}}, {"answer", lines.join('\n').toStdString()}}});
+  ASSERT_TRUE(sim.setOmiScript(QByteArray::fromStdString(script.dump())));
+  const auto shownLines = [this] {
+    int n = 0;
+    for (const ChatItem &item : controller->chatItems) {
+      n +=
+          item.kind() == QLatin1String("system") && item.content().startsWith(QLatin1String("Line ")) ? 1 : 0;
+    }
+    return n;
+  };
+  const auto feedbackBars = [this] {
+    int n = 0;
+    for (const ChatItem &item : controller->chatItems) {
+      n += item.kind() == QLatin1String("getFeedBack") ? 1 : 0;
+    }
+    return n;
+  };
+  struct Case {
+    const char *name;
+    std::function<void()> end;
+    bool chatKept;
+  };
+  const std::vector<Case> cases = {
+      {"stop",
+       [this] {
+         RunningTask<bool> stopping(controller->stopGenerating());
+         advance(1000);
+         ASSERT_TRUE(stopping.done());
+         EXPECT_TRUE(stopping.take());
+       },
+       true},
+      {"a new chat",
+       [this] {
+         RunningTask<void> starting(controller->startNewSession());
+         advance(1000);
+       },
+       false},
+      {"another stored chat",
+       [this] {
+         controller->clearOmiSystemText();
+         RunningTask<void> restoring(controller->restoreOmiChatHistory(ChatSessionEntry{
+             QStringLiteral("other"), std::make_shared<nlohmann::ordered_json>(nlohmann::ordered_json{
+                                          {"chat_content", {{{"question", "Earlier"}}}}})}));
+         advance(1000);
+       },
+       false},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.name);
+    controller->clearOmiSystemText();
+    advance(0);
+    send(QStringLiteral("Tell me everything"), true);
+    ASSERT_TRUE(runUntil([&] { return shownLines() >= 5; }, 50));
+    EXPECT_TRUE(controller->isRenderingResponse());
+    EXPECT_TRUE(controller->canStopGenerating());
+    k.end();
+    const int kept = shownLines();
+    EXPECT_EQ(kept > 0, k.chatKept);
+    EXPECT_LT(kept, 20);
+    advance(120000);
+    EXPECT_EQ(shownLines(), kept);
+    EXPECT_EQ(feedbackBars(), 0);
+    EXPECT_FALSE(controller->isRenderingResponse());
+    EXPECT_FALSE(controller->canStopGenerating());
+  }
+}
+
 TEST_F(ChatControllerTest, ANewSessionKeepsThePrinterAndRenewsTheId) {
   controller->printerSeriesNumber = QStringLiteral("SN123456789");
   controller->chatItems.append(ChatItem(QStringLiteral("user"), QStringLiteral("x")));

@@ -22,6 +22,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QDir>
+#include <QFile>
+
 namespace {
 
 using command_sim::CommandSimTest;
@@ -500,6 +503,89 @@ TEST_P(PrinterInteractionSim, ALatePushDoesNotStandInForTheNextAnswer) {
   sim->faults().update([](printer_sim::Faults &f) { f.commandDelayMs.clear(); });
   ask("setting tphDpi", 20000);
   EXPECT_EQ(answer(), QStringList{QStringLiteral("system:300 dpi")});
+}
+
+// A stored session is outside input (it can be copied or edited): continuing it draws
+// its answers and the printer's stored results, and sends nothing to the printer or
+// the cloud, however much access the user has given.
+TEST_P(PrinterInteractionSim, ContinuingAStoredChatNeverAsksThePrinter) {
+  chosen = assistantPersona(GetParam());
+  start();
+  allowAlways();
+  dialogAnswer = true;
+  const QString folder = documents.filePath(QStringLiteral("history/unknown_user"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const ordered_json record = {
+      {"dir", folder.toStdString()},
+      {"sessionID", "stored"},
+      {"chat_content",
+       ordered_json::array({
+           {{"question", "settings"}},
+           {{"answer",
+             {{"message", "Your backlash:\n<param>\nbacklashOffset\n</param>"}, {"messageID", "m-1"}}}},
+           {{"answer", {{"message", "1.50 mm"}, {"messageID", nullptr}, {"printerResult", true}}}},
+           {{"answer", {{"message", "<status>\nnow\n</status>"}, {"messageID", "m-2"}}}},
+           {{"answer",
+             {{"message", "<command>\ncalibrationMediaAndRfid\n</command>"}, {"messageID", "m-3"}}}},
+           {{"answer",
+             {{"message",
+               "<command>\nrfidReadNext\n</command>\nRead again:\n<command>\nrfidReadNext\n"
+               "</command>"},
+              {"messageID", "m-4"}}}},
+           {{"answer", {{"message", "<result>\ntrue#appCmd JumpTo:1\n</result>"}, {"messageID", "m-5"}}}},
+           {{"answer",
+             {{"message", "<link>\nhttps://docs.example/{language}/guide\n</link>"}, {"messageID", "m-6"}}}},
+       })}};
+  {
+    QFile file(folder + QStringLiteral("/stored"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(record.dump()));
+  }
+  RunningTask<void> loading(controller->initOmiChatHistory());
+  pumpUntil([&] { return loading.done(); });
+  ASSERT_EQ(controller->omiChatHistory().size(), 1);
+  const int commandsBefore = int(sim->state().commands().size());
+  const int chatsBefore = cloud.countOf(QStringLiteral("POST /api/omi/chat"));
+  RunningTask<void> replaying(controller->restoreOmiChatHistory(controller->omiChatHistory()[0]));
+  pumpUntil([&] { return replaying.done(); }, 5000);
+  stepClockSettled(3000);
+  cloud.sync();
+
+  EXPECT_EQ(int(sim->state().commands().size()), commandsBefore);
+  EXPECT_TRUE(controlKeys().isEmpty());
+  EXPECT_TRUE(dialogs.isEmpty());
+  EXPECT_EQ(cloud.countOf(QStringLiteral("POST /api/omi/chat")), chatsBefore);
+  EXPECT_EQ(answer(), (QStringList{"system:Your backlash:", "system:1.50 mm", "system:Read again:"}));
+  // Nothing of the stored answers is left pending for the live chat.
+  EXPECT_EQ(vm().requestCode, -1);
+  EXPECT_FALSE(controller->showLoading);
+  EXPECT_FALSE(controller->executor().commandActive);
+  EXPECT_FALSE(controller->executor().resultActive);
+  // The chat goes on live: a new question's printer request is carried out.
+  ask("backlash", 20000);
+  EXPECT_EQ(answer(), QStringList{QStringLiteral("system:1.50 mm")});
+  EXPECT_EQ(count("getAllProperty"), 1);
+}
+
+// What the printer gave in a live chat is kept in the session as that text, so a later
+// replay shows it without reading the printer again.
+TEST_P(PrinterInteractionSim, APrinterResultIsStoredAndReplayedAsText) {
+  start();
+  allowAlways();
+  ask("backlash", 20000);
+  ASSERT_EQ(count("getAllProperty"), 1);
+  stepClockSettled(500);
+  ASSERT_EQ(controller->omiChatHistory().size(), 1);
+  const ordered_json stored = *controller->omiChatHistory()[0].record;
+  ASSERT_EQ(stored.at("chat_content").size(), 3u);
+  EXPECT_EQ(
+      stored.at("chat_content")[2],
+      (ordered_json{{"answer", {{"message", "1.50 mm"}, {"messageID", nullptr}, {"printerResult", true}}}}));
+  controller->clearOmiSystemText();
+  RunningTask<void> replaying(controller->restoreOmiChatHistory(controller->omiChatHistory()[0]));
+  pumpUntil([&] { return replaying.done(); }, 5000);
+  EXPECT_EQ(answer(), QStringList{QStringLiteral("system:1.50 mm")});
+  EXPECT_EQ(count("getAllProperty"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, PrinterInteractionSim, ::testing::Values(false, true),

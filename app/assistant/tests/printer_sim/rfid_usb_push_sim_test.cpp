@@ -1,7 +1,9 @@
 // The encoder's tags over the simulated USB device, through the real communication
 // library.
+#include "testing/event_pump.h"
 #include "testing/task_wait.h"
 
+#include "assistant/printer_command_service.h"
 #include "assistant/printer_manager.h"
 #include "command/command_registration.h"
 #include "command/connect_handshake.h"
@@ -14,6 +16,7 @@
 #include "testing/source_dir.h"
 #include "transport/qvmessage_library_calls.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -82,6 +85,33 @@ TEST_F(RfidUsbPush, TheTagsReachThePostedRecordAndTheNextCommandItsAnswer) {
             (nlohmann::ordered_json{
                 {"allRFIDData", nlohmann::ordered_json::array({{{"key", "EPC"}, {"value", "3000ABCD"}},
                                                                {{"key", "TID"}, {"value", "E2801160"}}})}}));
+}
+
+// The assistant's RFID read over USB: the tags the encoder pushes after the command's
+// answer are read within the poll, as on the network, and the link stays in step.
+TEST_F(RfidUsbPush, TheAssistantsReadShowsTheTagsPushedAfterItsAnswer) {
+  ASSERT_TRUE(finish(sdk_func::connectPrinter_USB(1)));
+  globals::isConnected = true;
+  PrinterCommandService service;
+  // The USB worker answers on a thread of its own, whatever the test clock says: the
+  // poll's window is made wide enough that a loaded machine cannot close it first.
+  service.rfidPollTimeoutMs = 600000;
+  RunningTask<PrinterCommandOutcome> reading(service.execute(QStringLiteral("rfidReadNext")));
+  for (int round = 0; round < 5000 && !reading.done(); ++round) {
+    sim->sync();
+    testing_support::pollBriefly();
+    sim->sync();
+    if (!reading.done()) {
+      clock.advance(20);
+    }
+  }
+  globals::isConnected = false;
+  ASSERT_TRUE(reading.done());
+  const PrinterCommandOutcome outcome = reading.take();
+  EXPECT_TRUE(outcome.success);
+  EXPECT_EQ(outcome.rfidText, std::optional<QString>(QStringLiteral("EPC: 3000ABCD TID: E2801160 ")));
+  EXPECT_TRUE(
+      finish(sdk_func::sendSdkDataPack_usb(QByteArrayLiteral("{\"cmd\":\"getAllInfo\"}"), 1)).isTrue());
 }
 
 }  // namespace

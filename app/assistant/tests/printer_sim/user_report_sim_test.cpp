@@ -9,8 +9,10 @@
 #include "assistant/user_report_view_model.h"
 #include "cloud/zantor_http_client.h"
 #include "cloud_sim/cloud_simulator.h"
+#include "command/cmd_info.h"
 #include "core/memory_preferences.h"
 #include "core/preferences.h"
+#include "link/globals.h"
 #include "support/oss_test_settings.h"
 #include "support/zip_entries.h"
 #include "testing/printer_globals_reset.h"
@@ -124,6 +126,26 @@ TEST_P(UserReportSim, TheAssistantsPrinterSendsItsLogFiles) {
   EXPECT_EQ(testing_support::zipEntries(cloud.uploadedFiles().first()),
             (QStringList{QStringLiteral("main.log"), QStringLiteral("Lcdui.log"), QStringLiteral("error.log"),
                          QStringLiteral("labelLog.json"), QStringLiteral("ethernet.log")}));
+}
+
+// The report's printer information is what the printer reported, without its network
+// names and passwords.
+TEST_P(UserReportSim, TheUploadedReportLeavesOutThePrintersSecrets) {
+  printer_sim::Persona shipped = printer_sim::Persona::load(
+      testing_support::sourceDir() + QStringLiteral("/tools/printer_sim/personas/assistant.json"));
+  shipped.aesChannel = GetParam();
+  shipped.allInfo["ssid"] = "LabelFloor";
+  shipped.allInfo["password"] = "floor-pass-1";
+  connectPrinter(shipped);
+  ASSERT_TRUE(run(sdk_func::getAllInfo()));
+  ASSERT_EQ(globals::allInfo.value("password", ""), "floor-pass-1");
+  record();
+  ASSERT_TRUE(report().contains("printer_info"));
+  const QString info = QString::fromStdString(report()["printer_info"].get<std::string>());
+  EXPECT_TRUE(info.contains(QLatin1String("deviceSN: QV42000A55C1"))) << info.toStdString();
+  for (const char *hidden : {"ssid", "password", "LabelFloor", "floor-pass-1"}) {
+    EXPECT_FALSE(info.contains(QLatin1String(hidden), Qt::CaseInsensitive)) << hidden;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, UserReportSim, ::testing::Values(false, true),

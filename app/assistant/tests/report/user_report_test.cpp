@@ -89,6 +89,25 @@ TEST(UserReportParts, TheDeviceInformationAndTheMediaAddressesInTheirWrittenForm
   EXPECT_EQ(user_report::mediaAddresses({}), QString());
 }
 
+// The printer's network names and passwords never leave with a report, at any depth.
+TEST(UserReportParts, SecretFieldsAreLeftOutOfThePrinterInformation) {
+  const nlohmann::ordered_json info = nlohmann::ordered_json::parse(R"({
+    "deviceSN": "ZT01", "ssid": "Office", "password": "hunter2", "APPassword": "hotspot",
+    "wifiSsid": "Lab", "settingsPassword": "0000",
+    "wifiSavedList": [{"ssid": "Floor", "password": "floor-pass", "isIpv4Dhcp": true}],
+    "network": {"PASSWD": "x", "clientSecret": "y", "port": 9100}
+  })");
+  const nlohmann::ordered_json kept = user_report::withoutSecrets(info);
+  EXPECT_EQ(kept,
+            nlohmann::ordered_json::parse(R"({"deviceSN": "ZT01", "wifiSavedList": [{"isIpv4Dhcp": true}],
+                                                     "network": {"port": 9100}})"));
+  const QString written = user_report::writtenMap(kept);
+  for (const char *secret : {"Office", "hunter2", "hotspot", "Lab", "floor-pass", "0000"}) {
+    EXPECT_FALSE(written.contains(QLatin1String(secret))) << secret;
+  }
+  EXPECT_EQ(user_report::withoutSecrets(nlohmann::ordered_json()), nlohmann::ordered_json());
+}
+
 TEST(UserReportParts, TheLogArchiveHoldsEachDeliveredFileUnderItsOwnName) {
   QTemporaryDir dir;
   QDir().mkpath(dir.filePath(QStringLiteral("error")));

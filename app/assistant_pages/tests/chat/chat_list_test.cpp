@@ -261,6 +261,56 @@ TEST_F(ChatList, AnAppendedViewCountsForTheRangeAtOnce) {
   EXPECT_GE(list->maxExtent(), before + reply->sizeHint().height());
 }
 
+// A long chat keeps only the views near the visible part shown, so a frame or a scroll
+// step never walks the whole conversation; scrolling brings the others back.
+TEST_F(ChatList, ALongChatShowsOnlyTheViewsNearTheVisiblePart) {
+  controller->animateChat = false;
+  auto list = open();
+  advance(0);
+  constexpr int kLines = 3000;
+  for (int i = 0; i < kLines; ++i) {
+    controller->chatItems.append(ChatItem(QStringLiteral("system"), QStringLiteral("Line %1.").arg(i)));
+    if (i % 250 == 249) {
+      controller->refresh();
+      advance(0);
+    }
+  }
+  controller->refresh();
+  advance(0);
+  list->jumpTo(list->maxExtent());
+  advance(0);
+  const auto shown = [&] {
+    QList<int> lines;
+    for (int i = 0; i < list->itemViews().size(); ++i) {
+      QWidget *view = list->itemViews().at(i);
+      if (view && view->isVisibleTo(list->widget())) {
+        lines << i;
+      }
+    }
+    return lines;
+  };
+  QList<int> atEnd = shown();
+  ASSERT_FALSE(atEnd.isEmpty());
+  EXPECT_EQ(atEnd.last(), kLines - 1);
+  EXPECT_LT(atEnd.size(), kLines / 10);
+  // The lines in view are among those shown.
+  const QRect viewport(QPoint(0, list->verticalScrollBar()->value()), list->viewport()->size());
+  for (int i = 0; i < list->itemViews().size(); ++i) {
+    QWidget *view = list->itemViews().at(i);
+    const QRect at(view->mapTo(list->widget(), QPoint(0, 0)), view->size());
+    if (at.intersects(viewport)) {
+      EXPECT_TRUE(atEnd.contains(i)) << i;
+    }
+  }
+  list->jumpTo(0);
+  advance(0);
+  const QList<int> atTop = shown();
+  ASSERT_FALSE(atTop.isEmpty());
+  EXPECT_EQ(atTop.first(), 0);
+  EXPECT_TRUE(atTop.contains(kLines - 1));  // the newest stay ready for the next line
+  EXPECT_LT(atTop.size(), kLines / 10);
+}
+
 // The list moving because its content shrank is no drag: replies still scroll it.
 TEST_F(ChatList, AShrinkingListIsNoUserScroll) {
   controller->animateChat = false;

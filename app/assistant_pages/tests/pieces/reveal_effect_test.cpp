@@ -5,7 +5,9 @@
 #include "mobile_pages/toast_manager.h"
 #include "support/pieces_fixture.h"
 
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QTest>
 
 #include <numbers>
@@ -85,13 +87,23 @@ TEST_F(RevealEffect, EmptyTextShowsNothing) {
 TEST_F(RevealEffect, CompletedWordRevealIsSelectablePlainText) {
   const QString hostile =
       QStringLiteral("<b>bold</b> <img src=\"file:///etc/passwd\"> <a href=\"https://x.io\">x</a>");
+  host->show();
   auto *effect = make(hostile, 800, AnimationUnit::word, true);
-  EXPECT_EQ(effect->selectableLabel(), nullptr);
+  EXPECT_FALSE(effect->isSelectable());
   advance(800);
-  ASSERT_NE(effect->selectableLabel(), nullptr);
-  EXPECT_EQ(effect->selectableLabel()->textFormat(), Qt::PlainText);
-  EXPECT_EQ(effect->selectableLabel()->text(), hostile);
-  EXPECT_TRUE(effect->selectableLabel()->textInteractionFlags() & Qt::TextSelectableByMouse);
+  ASSERT_TRUE(effect->isSelectable());
+  effect->selectAll();
+  EXPECT_EQ(effect->selectedText(), hostile);  // the mark-up as it stands, never rendered
+  // A drag selects what it passes over; a click afterwards clears the selection.
+  const int y = int(effect->unitRect(0).center().y());
+  QTest::mousePress(effect, Qt::LeftButton, {}, QPoint(1, y));
+  QTest::mouseMove(effect, QPoint(int(effect->unitRect(0).left() + 60), y));
+  QTest::mouseRelease(effect, Qt::LeftButton, {}, QPoint(int(effect->unitRect(0).left() + 60), y));
+  const QString dragged = effect->selectedText();
+  EXPECT_FALSE(dragged.isEmpty());
+  EXPECT_TRUE(hostile.startsWith(dragged)) << dragged.toStdString();
+  QTest::mouseClick(effect, Qt::LeftButton, {}, QPoint(1, y));
+  EXPECT_TRUE(effect->selectedText().isEmpty());
 }
 
 // How a tapped link ends: the dialog's answer and the browser's.
@@ -119,8 +131,7 @@ TEST_P(LinkTap, OpensOnlyAfterTheConfirmation) {
   ASSERT_GE(effect->manager().unitCount(), 2);
   const QRectF link = effect->unitRect(1);
   ASSERT_FALSE(link.isEmpty());
-  QTest::mouseClick(effect->selectableLabel() ? static_cast<QWidget *>(effect->selectableLabel()) : effect,
-                    Qt::LeftButton, {}, link.center().toPoint());
+  QTest::mouseClick(effect, Qt::LeftButton, {}, link.center().toPoint());
   advance(300);
   ASSERT_NE(ShowMobileDialogTips::shownDialog(), nullptr);
   ShowMobileDialogTips::dismissCurrentDialog(c.confirm ? MobileDialogResult::confirm
@@ -175,6 +186,123 @@ TEST_F(RevealEffect, CharacterModeHasNoTappableLink) {
   url_opener::setOpener({});
 }
 
+// A one-line answer of a mebibyte is shaped once and cut into line-sized pieces; every
+// frame of its reveal draws only the lines in view, whatever it received.
+TEST_F(RevealEffect, ALongAnswerIsShapedOnceAndAFrameDrawsOnlyWhatIsInView) {
+  const QString text =
+      QStringLiteral("Start ") + QString(1048576, QLatin1Char('y')) + QStringLiteral("\nEnd line");
+  auto *effect = make(text, 800, AnimationUnit::word, true);
+  ASSERT_EQ(effect->manager().unitCount(), 1);
+  EXPECT_EQ(effect->shapingPasses(), 1);
+  // Line-sized pieces: as many as the lines it fills, each no wider than a line.
+  const int lineHeight = int(effect->unitRect(0).height());
+  ASSERT_GT(lineHeight, 0);
+  EXPECT_GT(effect->pieceCount(), 1048576 / 100);
+  EXPECT_GE(effect->sizeHint().height(), effect->pieceCount() * lineHeight - lineHeight);
+  EXPECT_LE(effect->sizeHint().width(), 380 + 2);
+  const int viewHeight = 690;
+  qsizetype mostPerFrame = 0;
+  QImage frame(400, viewHeight, QImage::Format_ARGB32_Premultiplied);
+  for (int step = 0; step <= 10; ++step) {
+    QPainter painter(&frame);
+    effect->render(&painter, QPoint(), QRegion(0, 0, 400, viewHeight));
+    painter.end();
+    mostPerFrame = std::max(mostPerFrame, effect->lastPaintCharacters());
+    advance(80);
+  }
+  EXPECT_EQ(effect->shapingPasses(), 1);
+  EXPECT_GT(mostPerFrame, 0);
+  // The lines in view (and those a unit flies in from) at most: a line of 380 pixels
+  // holds well under 200 characters.
+  EXPECT_LE(mostPerFrame, (viewHeight / lineHeight + 4) * 200);
+  // The end of the answer is there, on the last line, and selectable with the rest.
+  ASSERT_TRUE(effect->isSelectable());
+  effect->selectAll();
+  EXPECT_EQ(effect->selectedText(), text);
+  QPainter painter(&frame);
+  effect->render(&painter, QPoint(0, 0), QRegion(0, effect->height() - viewHeight, 400, viewHeight));
+  painter.end();
+  EXPECT_GT(effect->lastPaintCharacters(), 0);
+  EXPECT_EQ(effect->shapingPasses(), 1);
+
+  // As an answer it is shown in parts, each short enough to be one screen element, and
+  // together as tall as the whole.
+  controller->animateChat = false;
+  auto *bubble = new OmiSystemText(text, host.get());
+  ASSERT_GT(bubble->reveals().size(), 1);
+  int total = 0;
+  for (EnhancedTextRevealEffect *part : bubble->reveals()) {
+    EXPECT_LT(part->sizeHint().height(), 100000);
+    total += part->sizeHint().height();
+  }
+  bubble->resize(bubble->sizeHint());
+  EXPECT_GE(bubble->height(), total - 16);
+}
+
+// A text taller than one screen element may be is revealed in parts that together are
+// the text: cut at a line break or a blank near the end of a part, never in a link.
+TEST(RevealParts, PartsMakeUpTheTextAndKeepLinksWhole) {
+  const QString link = QStringLiteral("https://help.example.com/guide/load-the-roll");
+  struct Case {
+    const char *name;
+    QString text;
+    qsizetype maxLength;
+    QStringList parts;
+  };
+  const std::vector<Case> cases = {
+      {"short", QStringLiteral("Open the cover."), 100, {QStringLiteral("Open the cover.")}},
+      {"at a line break",
+       QString(80, 'a') + "\n" + QString(50, 'b'),
+       100,
+       {QString(80, 'a'), QString(50, 'b')}},
+      {"at a blank",
+       QString(80, 'a') + " " + QString(50, 'b'),
+       100,
+       {QString(80, 'a') + " ", QString(50, 'b')}},
+      {"hard, no blank", QString(250, 'y'), 100, {QString(100, 'y'), QString(100, 'y'), QString(50, 'y')}},
+      {"never in a link", QString(90, 'a') + link, 100, {QString(90, 'a'), link}},
+      {"a surrogate pair whole",
+       QString(99, 'a') + QStringLiteral("\U0001F600") + "b",
+       100,
+       {QString(99, 'a'), QStringLiteral("\U0001F600") + "b"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(OmiSystemText::revealParts(c.text, c.maxLength), c.parts);
+  }
+}
+
+// Every line of an answer runs left to right, as it was written: bidirectional
+// controls in an answer are drawn as nothing and reorder nothing.
+TEST_F(RevealEffect, BidirectionalControlsDoNotReorderAnAnswer) {
+  host->show();
+  const auto drawn = [this](const QString &text) {
+    auto *bubble = new OmiSystemText(text, host.get());
+    advance(800);  // the reveal complete
+    bubble->resize(bubble->sizeHint());
+    QImage image(bubble->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    bubble->render(&image);
+    delete bubble;
+    return image;
+  };
+  const QString zws(QChar(0x200B));
+  const QImage inOrder = drawn(QStringLiteral("Pay to: ") + zws + QStringLiteral("gnp.exe\nnext line"));
+  const QImage reversed = drawn(QStringLiteral("Pay to: ") + zws + QStringLiteral("exe.png\nnext line"));
+  ASSERT_NE(inOrder, reversed);  // the fixture can tell the two orders apart
+  for (const char16_t control : {u'\u202E', u'\u202D', u'\u202B', u'\u2067', u'\u200F', u'\u061C'}) {
+    SCOPED_TRACE(int(control));
+    const QString hostile =
+        QStringLiteral("Pay to: ") + QChar(control) + QStringLiteral("gnp.exe\nnext line");
+    EXPECT_EQ(drawn(hostile), inOrder);
+    EXPECT_EQ(EnhancedTextRevealEffect::displayText(hostile).size(), hostile.size());
+  }
+  auto *shown =
+      new OmiSystemText(QStringLiteral("Pay to: ") + QChar(0x202E) + QStringLiteral("gnp.exe"), host.get());
+  advance(800);
+  grab(shown, QStringLiteral("system_text_bidi_controls"));
+}
+
 // The system text and the greeting, mid-reveal and complete, in English and Chinese.
 class RevealScreens : public PiecesFixture, public ::testing::WithParamInterface<int> {};
 
@@ -193,13 +321,13 @@ TEST_P(RevealScreens, SystemTextAndGreeting) {
   grab(system, QStringLiteral("system_text_mid_") + lang);
   advance(400);
   grab(system, QStringLiteral("system_text_done_") + lang);
-  EXPECT_NE(system->reveal()->selectableLabel(), nullptr);
+  EXPECT_TRUE(system->reveal()->isSelectable());
   auto *greeting = new OmiGreetingPrompt(GetParam() == 0 ? QStringLiteral("Hi, I am OMI. How can I help?")
                                                          : QStringLiteral("你好，我是 OMI，有什么可以帮你？"),
                                          host.get());
   advance(650);
   grab(greeting, QStringLiteral("greeting_") + lang);
-  EXPECT_EQ(greeting->reveal()->selectableLabel(), nullptr);
+  EXPECT_FALSE(greeting->reveal()->isSelectable());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, RevealScreens, ::testing::Values(0, 1));

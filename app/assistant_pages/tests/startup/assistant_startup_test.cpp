@@ -10,23 +10,31 @@
 #include "assistant_pages/omi_chat_page.h"
 #include "assistant_pages/omi_chat_text_area.h"
 #include "assistant_pages/omi_floating_button.h"
+#include "assistant_pages/omi_text_box.h"
 #include "assistant_pages/omi_window.h"
+#include "cloud/tests/support/answering_resolver.h"
 #include "cloud_sim/cloud_simulator.h"
 #include "link/globals_compat.h"
 #include "maintenance/ui/maintenance_details_page.h"
 #include "mobile_pages/assistant_window_overlays.h"
 #include "mobile_pages/phone_shell.h"
 #include "mobile_pages/phone_start.h"
+#include "mobile_pages/show_mobile_dialog_tips.h"
+#include "mobile_pages/show_printer_dialog.h"
 #include "mobile_pages/toast_manager.h"
 #include "printer_sim/printer_simulator.h"
 #include "printers/startup_connection.h"
 #include "shell/overlay_controllers.h"
 #include "shell/tests/support/in_process_startup.h"
-#include "cloud/tests/support/answering_resolver.h"
 #include "testing/saved_screens.h"
 #include "testing/source_dir.h"
 
+#include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -163,6 +171,169 @@ TEST_F(AssistantAtStartup, ThePhoneLayoutPushesTheChatPageAsItsRoute) {
       log.contains(QStringLiteral("OmiChatPage lifecycle state changed to: AppLifecycleState.paused")));
   EXPECT_TRUE(log.contains(QStringLiteral("App entering background/sleep state: AppLifecycleState.paused")));
   EXPECT_FALSE(log.contains(QStringLiteral("App entering background/sleep state: AppLifecycleState.hidden")));
+}
+
+// The fake cloud answers with a reply of 20000 short lines and with one line of a
+// mebibyte: in the started program both show without holding the window, the send
+// button offers Stop while the long reply unfolds, and Stop and a new chat end it.
+class LongAnswersAtStartup : public AssistantAtStartup {
+ protected:
+  LongAnswersAtStartup() {
+    QStringList lines;
+    for (int i = 0; i < 20000; ++i) {
+      lines << QStringLiteral("Line %1 of the long reply.").arg(i);
+    }
+    const nlohmann::json script = nlohmann::json::array(
+        {{{"match", {{"query", "many lines"}}}, {"answer", lines.join('\n').toStdString()}},
+         {{"match", {{"query", "one huge line"}}},
+          {"answer", ("Start " + QString(1048576, QLatin1Char('y')) + "\nEnd line").toStdString()}}});
+    EXPECT_TRUE(sim.setOmiScript(QByteArray::fromStdString(script.dump())));
+  }
+  int linesShown() const {
+    int n = 0;
+    for (const ChatItem &item : chat()->chatItems) {
+      n +=
+          item.kind() == QLatin1String("system") && item.content().startsWith(QLatin1String("Line ")) ? 1 : 0;
+    }
+    return n;
+  }
+  // Types the question into the chat's input box and presses send.
+  void ask(OmiChatPage *page, const QString &question) {
+    page->textBox()->field()->setPlainText(question);
+    step(0);
+    page->textBox()->sendButton()->click();
+    step(0);
+  }
+  OmiChatPage *openDesktopChat() {
+    startApplication();
+    maintenance_ui::omi_desktop_launcher::openDesktopOmiWithQuestion(QStringLiteral("Paper Out"));
+    step(500, 4);
+    auto *shown =
+        chat()->overlayControllers ? qobject_cast<OMIWindow *>(chat()->overlayControllers->entry()) : nullptr;
+    return shown ? qobject_cast<OmiChatPage *>(shown->page()) : nullptr;
+  }
+};
+
+TEST_F(LongAnswersAtStartup, StopAndANewChatEndALongReplyWhileItUnfolds) {
+  OmiChatPage *page = openDesktopChat();
+  ASSERT_NE(page, nullptr);
+  step(500, 20);  // the first question's answer is in
+  ask(page, QStringLiteral("many lines"));
+  ASSERT_TRUE(runUntil([this] {
+    step(150);
+    return linesShown() >= 20;
+  })) << "the long reply did not start";
+  EXPECT_EQ(page->textBox()->symbol(), QStringLiteral("stop"));
+  EXPECT_TRUE(
+      testing_support::saveScreenImage(window->grab().toImage(), QStringLiteral("long_reply_unfolding")));
+  page->textBox()->sendButton()->click();  // Stop
+  step(1000);
+  const int stoppedAt = linesShown();
+  step(150, 40);
+  EXPECT_EQ(linesShown(), stoppedAt);
+  EXPECT_LT(stoppedAt, 200);
+  EXPECT_NE(page->textBox()->symbol(), QStringLiteral("stop"));
+  EXPECT_TRUE(
+      testing_support::saveScreenImage(window->grab().toImage(), QStringLiteral("long_reply_stopped")));
+
+  // Again, and this time a new chat through its button and the confirmation.
+  ask(page, QStringLiteral("many lines"));
+  ASSERT_TRUE(runUntil([&] {
+    step(150);
+    return linesShown() >= stoppedAt + 20;
+  }));
+  page->textBox()->newChatButton()->click();
+  step(0);
+  auto *dialog = qobject_cast<ShowPrinterDialog *>(ShowMobileDialogTips::shownDialog());
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_NE(dialog->confirmButton(), nullptr);
+  dialog->confirmButton()->click();
+  step(500, 2);
+  EXPECT_EQ(linesShown(), 0);
+  step(150, 40);
+  EXPECT_EQ(linesShown(), 0);  // nothing of the old reply reaches the new chat
+  EXPECT_NE(page->textBox()->symbol(), QStringLiteral("stop"));
+}
+
+TEST_F(LongAnswersAtStartup, AMebibyteLineShowsAndTheWindowAnswers) {
+  OmiChatPage *page = openDesktopChat();
+  ASSERT_NE(page, nullptr);
+  step(500, 20);
+  ask(page, QStringLiteral("one huge line"));
+  QElapsedTimer shown;
+  shown.start();
+  ASSERT_TRUE(runUntil([this] {
+    step(100);
+    for (const ChatItem &item : chat()->chatItems) {
+      if (item.kind() == QLatin1String("system") && item.content().startsWith(QLatin1String("Start yyy"))) {
+        return true;
+      }
+    }
+    return false;
+  }));
+  step(100, 10);  // the reveal runs to its end
+  window->repaint();
+  std::printf("1 MiB line in the started program: shown and drawn after %lld ms\n",
+              static_cast<long long>(shown.elapsed()));
+  EXPECT_TRUE(
+      testing_support::saveScreenImage(window->grab().toImage(), QStringLiteral("mebibyte_line_shown")));
+  // The window still answers: the next question goes out and its answer comes in.
+  ask(page, QStringLiteral("many lines"));
+  ASSERT_TRUE(runUntil([this] {
+    step(150);
+    return linesShown() >= 3;
+  }));
+  page->textBox()->sendButton()->click();
+  step(1000);
+}
+
+// The phone layout: the chat page as the route "/omi", Stop pressed while the long
+// reply unfolds, then leaving the page ends what is left of it.
+TEST_F(LongAnswersAtStartup, ThePhoneChatStopsALongReplyAndLeavingEndsIt) {
+  ASSERT_TRUE(phone_start::installed());
+  qputenv("ZANTOR_LAYOUT", "phone");
+  window->resize(390, 844);
+  app_entry::AppStart start;
+  start.mainWindow = window.get();
+  start.channel = &channel;
+  running = std::make_unique<QCoro::Task<>>(app_main::main(start));
+  clock().advance(0);
+  auto shell = [this] { return qobject_cast<PhoneShell *>(window->centralWidget()); };
+  ASSERT_TRUE(runUntil([&] { return shell() != nullptr; })) << "the phone shell did not appear";
+  ASSERT_TRUE(shell()->pushNamed(QStringLiteral("/omi")));
+  auto *page = qobject_cast<OmiChatPage *>(shell()->currentPage());
+  ASSERT_NE(page, nullptr);
+  step(500, 8);
+  ask(page, QStringLiteral("many lines"));
+  ASSERT_TRUE(runUntil([this] {
+    step(150);
+    return linesShown() >= 10;
+  })) << "the long reply did not start";
+  EXPECT_EQ(page->textBox()->symbol(), QStringLiteral("stop"));
+  page->textBox()->sendButton()->click();
+  step(1000);
+  const int stoppedAt = linesShown();
+  step(150, 40);
+  EXPECT_EQ(linesShown(), stoppedAt);
+  EXPECT_TRUE(
+      testing_support::saveScreenImage(window->grab().toImage(), QStringLiteral("phone_long_reply_stopped")));
+
+  // Again, and the page is left while the reply unfolds.
+  ask(page, QStringLiteral("many lines"));
+  ASSERT_TRUE(runUntil([&] {
+    step(150);
+    return linesShown() >= stoppedAt + 10;
+  }));
+  QPointer<OmiChatPage> left(page);
+  shell()->pop();
+  step(500, 2);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // as the window's loop does
+  step(0);
+  ASSERT_TRUE(left.isNull()) << "the chat page outlived its route";
+  const int leftAt = linesShown();
+  step(150, 40);
+  EXPECT_EQ(linesShown(), leftAt);
+  EXPECT_FALSE(chat()->isRenderingResponse());
 }
 
 // The desktop program with a printer on the simulator's USB backend and a resolver

@@ -1,0 +1,163 @@
+// What a long answer costs the window: the one-line answer of a mebibyte shown, and an
+// answer of many short lines shown line by line into a chat list, each against its
+// floor (laying the same text out once with QTextLayout; one line's view alone).
+#include "assistant/chat_item.h"
+#include "assistant_pages/enhanced_text_reveal_effect.h"
+#include "assistant_pages/omi_chat_text_area.h"
+#include "assistant_pages/omi_fonts.h"
+#include "assistant_pages/omi_text_entries.h"
+#include "support/pieces_fixture.h"
+#include "testing/bench_timing.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLayout>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+using LongAnswerBench = PiecesFixture;
+
+QString mebibyteLine() {
+  return QStringLiteral("Start ") + QString(1048576, QLatin1Char('y')) + QStringLiteral("\nEnd line");
+}
+
+// The floor: the same text shaped and broken into lines once, at the bubble's width,
+// anywhere (the cheapest breaking there is: a word-boundary search through a run of a
+// mebibyte costs the length of the run again for every line).
+void layOutOnce(const QString &text, const QFont &font, double width) {
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAnywhere);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  double y = 0;
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    line.setPosition(QPointF(0, y));
+    y += line.height();
+  }
+  layout.endLayout();
+  testing_support::keepResult(&y);
+}
+
+TEST_F(LongAnswerBench, AMebibyteLineShowsAboutAsFastAsOneLayoutOfIt) {
+  const QString text = mebibyteLine();
+  const QFont font = omiAssistantFont(omiSp(host.get(), 15));
+  // The answer's bubble made, and its reveal drawn frame by frame to the end in a
+  // phone-sized view, as the chat list shows it.
+  QImage frame(360, 690, QImage::Format_ARGB32_Premultiplied);
+  const auto showRevealed = [&] {
+    auto *bubble = new OmiSystemText(text, host.get());
+    bubble->resize(bubble->sizeHint());
+    for (int step = 0; step <= 10; ++step) {
+      QPainter painter(&frame);
+      bubble->render(&painter, QPoint(), QRegion(0, 0, 360, 690));
+      painter.end();
+      advance(80);
+    }
+    delete bubble;
+  };
+  const std::pair<qint64, qint64> timed = testing_support::medianOfInTurns(
+      3, [&] { layOutOnce(text, font, omiFitWidth(host.get(), 380)); }, showRevealed);
+  const qint64 floorNs = timed.first;
+  const qint64 subjectNs = timed.second;
+  const double floorMs = double(floorNs) / 1e6;
+  const double subjectMs = double(subjectNs) / 1e6;
+  std::printf("1 MiB line: floor (one QTextLayout) %.1f ms, shown and revealed %.1f ms, ratio %.2f\n",
+              floorMs, subjectMs, subjectMs / std::max(0.001, floorMs));
+  testing_support::reportSpeedBound(
+      {.name = "LongAnswerBench: a 1 MiB line shown and revealed against one layout",
+       .figure = subjectMs,
+       .floor = floorMs,
+       .unit = "ms",
+       .bound = 3});
+  testing_support::reportSpeedBound({.name = "LongAnswerBench: a 1 MiB line shown and revealed",
+                                     .figure = subjectMs,
+                                     .unit = "ms",
+                                     .bound = 1000});
+}
+
+// Each line of a reply is appended as the executor appends it; the longest single step
+// (append, the list brought up to date, one frame drawn) is what blocks the window.
+TEST_F(LongAnswerBench, ALineAddedToALongReplyBlocksTheWindowBriefly) {
+  controller->animateChat = false;
+  OmiChatTextArea list(host.get());
+  list.setGeometry(0, 0, 360, 690);
+  list.show();
+  advance(0);
+  constexpr int kLines = 20000;
+  QElapsedTimer all;
+  all.start();
+  // Filled a batch at a time, the window's events handled in between as they would be.
+  for (int i = 0; i < kLines; ++i) {
+    controller->chatItems.append(
+        ChatItem(QStringLiteral("system"), QStringLiteral("Line %1 of the reply.").arg(i)));
+    controller->chatItems.append(ChatItem(QStringLiteral("space"), {}));
+    if (i % 500 == 499) {
+      controller->refresh();
+      drain();
+      std::printf("%d lines: %.1f ms\n", i + 1, double(all.nsecsElapsed()) / 1e6);
+      std::fflush(stdout);
+    }
+  }
+  list.widget()->layout()->activate();
+  std::printf("20000 lines listed: %.1f ms\n", double(all.nsecsElapsed()) / 1e6);
+  const auto step = [&](int i) {
+    controller->chatItems.append(ChatItem(QStringLiteral("system"), QStringLiteral("More line %1.").arg(i)));
+    controller->chatItems.append(ChatItem(QStringLiteral("space"), {}));
+    controller->refresh();
+    drain();  // the events the new view posted, as the window's loop handles them
+    list.jumpTo(list.maxExtent());
+    list.viewport()->repaint();  // the frame the window draws
+  };
+  int n = 0;
+  QWidget column;
+  column.resize(360, 690);
+  column.show();
+  drain();
+  const std::pair<qint64, qint64> timed = testing_support::medianOfInTurns(
+      9,
+      [&] {
+        auto *alone = new OmiSystemText(QStringLiteral("More line %1.").arg(n), &column);
+        alone->show();
+        drain();
+        column.repaint();
+        delete alone;
+      },
+      [&] { step(n++); });
+  const double floorMs = double(timed.first) / 1e6;
+  const double medianMs = double(timed.second) / 1e6;
+  // The longest of many steps is what the user feels.
+  qint64 longestNs = 0;
+  for (int i = 0; i < 200; ++i) {
+    QElapsedTimer timer;
+    timer.start();
+    step(n++);
+    longestNs = std::max(longestNs, timer.nsecsElapsed());
+  }
+  const double longestMs = double(longestNs) / 1e6;
+  std::printf(
+      "one more line after %d: floor (its view alone) %.3f ms, in the list %.3f ms (ratio %.2f), longest of "
+      "200 %.3f ms\n",
+      kLines, floorMs, medianMs, medianMs / std::max(0.001, floorMs), longestMs);
+  testing_support::reportSpeedBound(
+      {.name = "LongAnswerBench: one line added to a reply of 20000 against its view alone",
+       .figure = medianMs,
+       .floor = floorMs,
+       .unit = "ms",
+       .bound = 10});
+  testing_support::reportSpeedBound({.name = "LongAnswerBench: the longest step of a reply of 20000 lines",
+                                     .figure = longestMs,
+                                     .unit = "ms",
+                                     .bound = 50});
+}
+
+}  // namespace
