@@ -15,9 +15,20 @@ void noAccountTab() {
 
 }  // namespace
 
-OmiEntryGate::Message OmiEntryGate::showError = logOnly;
-OmiEntryGate::Message OmiEntryGate::showInfo = logOnly;
-std::function<void()> OmiEntryGate::switchToAccountTab = noAccountTab;
+OmiEntryGate::Message &OmiEntryGate::showError() {
+  static Message hook = logOnly;
+  return hook;
+}
+
+OmiEntryGate::Message &OmiEntryGate::showInfo() {
+  static Message hook = logOnly;
+  return hook;
+}
+
+std::function<void()> &OmiEntryGate::switchToAccountTab() {
+  static std::function<void()> hook = noAccountTab;
+  return hook;
+}
 
 QString toString(OmiEntryVerdict verdict) {
   switch (verdict) {
@@ -58,16 +69,16 @@ bool OmiEntryGate::reactOnMobile(OmiEntryVerdict verdict, const std::function<vo
       if (popToFirstRoute) {
         popToFirstRoute();
       }
-      if (switchToAccountTab) {
-        switchToAccountTab();
+      if (switchToAccountTab()) {
+        switchToAccountTab()();
       }
-      if (showInfo) {
-        showInfo(i18n::tr(QStringLiteral("omiGoToLoginTips")));
+      if (showInfo()) {
+        showInfo()(i18n::tr(QStringLiteral("omiGoToLoginTips")));
       }
       return false;
     case OmiEntryVerdict::noInternet:
-      if (showError) {
-        showError(messageFor(verdict));
+      if (showError()) {
+        showError()(messageFor(verdict));
       }
       return false;
   }

@@ -22,9 +22,11 @@ OmiEntryVerdict omiEntryVerdict(bool loggedIn, bool printerConnected, bool hasIn
 // account tab; until then they only log.
 struct OmiEntryGate {
   using Message = std::function<void(const QString &message)>;
-  static Message showError;
-  static Message showInfo;
-  static std::function<void()> switchToAccountTab;
+  // Made on first use, so that an assignment while the libraries load stays whatever
+  // the order of their initialisations.
+  static Message &showError();
+  static Message &showInfo();
+  static std::function<void()> &switchToAccountTab();
 
   // The blocking verdict's text ("" for open).
   static QString messageFor(OmiEntryVerdict verdict);

@@ -60,9 +60,9 @@ void registerChatController() {
 
 // The phone's answers at the assistant's door: its toasts and its account tab.
 void installEntryGateHooks() {
-  OmiEntryGate::showError = [](const QString &message) { ToastManager::instance().showError(message); };
-  OmiEntryGate::showInfo = [](const QString &message) { ToastManager::instance().showInfo(message); };
-  OmiEntryGate::switchToAccountTab = [] {
+  OmiEntryGate::showError() = [](const QString &message) { ToastManager::instance().showError(message); };
+  OmiEntryGate::showInfo() = [](const QString &message) { ToastManager::instance().showInfo(message); };
+  OmiEntryGate::switchToAccountTab() = [] {
     if (auto *mobile = core::ServiceLocator::instance().tryFind<MobileController>()) {
       mobile->showAccountTab();
     } else {

@@ -9,8 +9,10 @@
 #include "core/clock.h"
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
+#include "i18n/app_localization.h"
 #include "link/globals.h"
 #include "mobile_pages/bottom_safe_inset.h"
+#include "mobile_pages/phone_shell.h"
 #include "shell/app_lifecycle_source.h"
 #include "shell/overlay_controllers.h"
 #include "shell/widgets/clock_animation.h"
@@ -25,6 +27,7 @@
 #include <QPainter>
 #include <QPixmapCache>
 #include <QPointer>
+#include <QPushButton>
 #include <QUuid>
 #include <QVariantMap>
 
@@ -226,6 +229,15 @@ OmiChatPage::OmiChatPage(std::optional<QString> question, QWidget *parent)
   _mask = new OmiFadeMask(this);
   _icon = new OmiIcon(this);
   _box = new OmiTextBox(this);
+  _back = new QPushButton(QStringLiteral("‹"), this);
+  _back->setObjectName(QStringLiteral("omiChatBack"));
+  _back->setAccessibleName(i18n::tr(QStringLiteral("returnBack")));
+  _back->setCursor(Qt::PointingHandCursor);
+  _back->setStyleSheet(
+      QStringLiteral("#omiChatBack { background: transparent; border: none; color: white; font-size: 26px; "
+                     "padding: 4px 12px; }"));
+  _back->hide();
+  connect(_back, &QPushButton::clicked, this, [this] { PhoneShell::popPage(this); });
   QPointer<OmiChatPage> self(this);
   core::clock().callAfter(0, this, [self] {
     if (self) {
@@ -327,7 +339,17 @@ void OmiChatPage::resizeEvent(QResizeEvent *event) {
   _icon->setGeometry(0, 0, width(), int(omi_main_page::kOmiChatAvatarSide(this) * 1.2));
   _box->setGeometry(0, height() - _box->height(), width(), _box->height());
   _box->raise();
+  _back->adjustSize();
+  _back->move(4, 4);
+  _back->raise();
   updateMask();
+}
+
+void OmiChatPage::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  // The desktop's assistant window has its own close.
+  _back->setVisible(PhoneShell::of(this) != nullptr);
+  _back->raise();
 }
 
 // The list fades out under the avatar and above the input box.

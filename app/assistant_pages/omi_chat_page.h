@@ -52,6 +52,8 @@ class OmiIcon : public QWidget {
 // The chat screen: the chat list behind a fade mask, the avatar on top and the input
 // box along the bottom. On opening it asks the given question in a new session, or
 // keeps the session there is, or starts one.
+class QPushButton;
+
 class OmiChatPage : public QWidget {
   Q_OBJECT
 
@@ -62,6 +64,8 @@ class OmiChatPage : public QWidget {
   OmiChatTextArea *textArea() const { return _list; }
   OmiTextBox *textBox() const { return _box; }
   OmiIcon *icon() const { return _icon; }
+  // The way back, shown while the page stands in the phone's page stack.
+  QPushButton *backButton() const { return _back; }
 
   // Where the route's arguments come from on the phone (a map with "question").
   static void setRouteArgumentsSource(std::function<QVariant()> source);
@@ -72,6 +76,7 @@ class OmiChatPage : public QWidget {
  protected:
   void resizeEvent(QResizeEvent *event) override;
   void paintEvent(QPaintEvent *event) override;
+  void showEvent(QShowEvent *event) override;
 
  private:
   void open();
@@ -84,6 +89,7 @@ class OmiChatPage : public QWidget {
   OmiIcon *_icon = nullptr;
   OmiTextBox *_box = nullptr;
   OmiFadeMask *_mask = nullptr;
+  QPushButton *_back = nullptr;
   // The slots of the window this page was opened in: a later window's must not be
   // hidden when this page goes.
   std::weak_ptr<shell::OverlayControllers> _slots;

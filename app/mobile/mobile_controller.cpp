@@ -13,6 +13,16 @@ void MobileController::setCurrentTab(MobileTab tab) {
   emit changed();
 }
 
+void MobileController::setRouteOpener(RouteOpener opener) {
+  if (!opener) {
+    _routeOpener = {};
+    return;
+  }
+  _routeOpener = [opener = std::move(opener)](const QString &route, const nlohmann::ordered_json &) {
+    return opener(route);
+  };
+}
+
 void MobileController::showAccountTab() {
   setCurrentTab(MobileTab::account);
 }

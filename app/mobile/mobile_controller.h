@@ -30,9 +30,16 @@ class MobileController : public QObject {
 
   // The mounted phone shell opens named pages ("/maintenance") through this; it sets
   // the opener while it is shown. False when no shell is mounted or the page is missing.
+  // The arguments reach the page as its route's arguments (null when none are given).
   using RouteOpener = std::function<bool(const QString &route)>;
-  void setRouteOpener(RouteOpener opener) { _routeOpener = std::move(opener); }
-  bool openRoute(const QString &route) const { return _routeOpener && _routeOpener(route); }
+  using ArgumentRouteOpener =
+      std::function<bool(const QString &route, const nlohmann::ordered_json &arguments)>;
+  void setRouteOpener(ArgumentRouteOpener opener) { _routeOpener = std::move(opener); }
+  // An opener that has no use for the arguments.
+  void setRouteOpener(RouteOpener opener);
+  bool openRoute(const QString &route, const nlohmann::ordered_json &arguments = nullptr) const {
+    return _routeOpener && _routeOpener(route, arguments);
+  }
 
  signals:
   void changed();
@@ -40,5 +47,5 @@ class MobileController : public QObject {
  private:
   MobileTab _currentTab = MobileTab::dashboard;
   nlohmann::ordered_json _lastDisconnected;
-  RouteOpener _routeOpener;
+  ArgumentRouteOpener _routeOpener;
 };

@@ -71,7 +71,7 @@ QCoro::Task<qint64> tokenWithin(QCoro::Task<qint64> task, qint64 limitMs) {
 }  // namespace
 
 PrinterDetailsModel::PrinterDetailsModel(MobileDashboardController *dashboard, PhoneSettingsPort *settings,
-                                         QObject *parent)
+                                         QObject *parent, const nlohmann::ordered_json &printer)
     : QObject(parent), _dashboard(dashboard), _settings(settings) {
   auto &locator = core::ServiceLocator::instance();
   if (_dashboard == nullptr)
@@ -79,7 +79,11 @@ PrinterDetailsModel::PrinterDetailsModel(MobileDashboardController *dashboard, P
   if (_settings == nullptr)
     _settings = locator.tryFind<PhoneSettingsPort>();
   _tokenSource = [](QString serial) { return ZantorDataApi::printerToken(std::move(serial)); };
-  _targetPrinter = _selectedPrinterSnapshot();
+  if (MobileDashboardController::_hasTargetId(printer)) {
+    _targetPrinter = _dashboard != nullptr ? _dashboard->_resolvedConnectedPrinter(printer) : printer;
+  } else {
+    _targetPrinter = _selectedPrinterSnapshot();
+  }
   _targetKey = PrinterConnectionState::_connectionKey(_targetPrinter);
 }
 

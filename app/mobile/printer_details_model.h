@@ -25,8 +25,11 @@ class PrinterDetailsModel : public QObject {
   using TokenSource = std::function<QCoro::Task<qint64>(QString serial)>;
 
   // Finds the dashboard and the phone settings in the service locator when not given.
+  // The printer shown is the one given (the dashboard card's, through the page's route
+  // arguments) when it names one, else the selected one (_selectedPrinterSnapshot).
   explicit PrinterDetailsModel(MobileDashboardController *dashboard = nullptr,
-                               PhoneSettingsPort *settings = nullptr, QObject *parent = nullptr);
+                               PhoneSettingsPort *settings = nullptr, QObject *parent = nullptr,
+                               const nlohmann::ordered_json &printer = nullptr);
   ~PrinterDetailsModel() override;
 
   void setTokenSource(TokenSource source) { _tokenSource = std::move(source); }

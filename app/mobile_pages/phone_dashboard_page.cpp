@@ -4,11 +4,14 @@
 #include "i18n/app_localization.h"
 #include "mobile/mobile_controller.h"
 #include "mobile/mobile_dashboard_controller.h"
+#include "mobile/mobile_printer_action.h"
 #include "mobile/phone_notices.h"
 #include "mobile/printer_connection_state.h"
+#include "mobile_pages/phone_home_bar.h"
 #include "transport/report_listener_links.h"
 
 #include <qcoro/qcorotask.h>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -31,18 +34,6 @@ class PrinterCard final : public QFrame {
   }
 };
 
-QString statusLine(const nlohmann::ordered_json &entry) {
-  const QString status = entryText(entry, "currentStatus").trimmed();
-  if (!status.isEmpty()) {
-    return status;
-  }
-  const QString state = entryText(entry, "connectionState").trimmed();
-  if (!state.isEmpty()) {
-    return state;
-  }
-  return {};
-}
-
 // What the card says of a link that is not plainly ready; nothing for the others.
 QString healthLine(PrinterLinkHealth health) {
   switch (health) {
@@ -62,6 +53,8 @@ QString healthLine(PrinterLinkHealth health) {
 void clearSection(QVBoxLayout *section) {
   while (QLayoutItem *item = section->takeAt(0)) {
     if (QWidget *w = item->widget()) {
+      // Hidden at once: the card is gone from the list before it is deleted.
+      w->hide();
       w->deleteLater();
     }
     delete item;
@@ -73,27 +66,30 @@ void clearSection(QVBoxLayout *section) {
 PhoneDashboardPage::PhoneDashboardPage(MobileDashboardController *dashboard, QWidget *parent)
     : QWidget(parent), _dashboard(dashboard) {
   setObjectName(QStringLiteral("phoneDashboardPage"));
-  setStyleSheet(
-      QStringLiteral("#phoneDashboardPage { background: #1E1E1E; }"
-                     "QLabel { color: #E8E8E8; }"
-                     "QLabel[role=\"section\"] { color: #9AA0A6; font-size: 13px; font-weight: 600; }"
-                     "QLabel[role=\"name\"] { font-size: 16px; font-weight: 600; }"
-                     "QLabel[role=\"detail\"] { color: #B0B0B0; font-size: 12px; }"
-                     "QLabel[role=\"status\"] { color: #7CC4FF; font-size: 12px; }"
-                     "QLabel[role=\"health\"] { color: #F2B84B; font-size: 12px; }"
-                     "QFrame[role=\"card\"] { background: #2B2B2B; border-radius: 12px; }"
-                     "QFrame[role=\"card\"][connected=\"true\"] { border: 1px solid #3D7EFF; }"
-                     "QPushButton { background: #3D7EFF; color: white; border: none; border-radius: 8px; "
-                     "padding: 8px 16px; }"
-                     "QProgressBar { background: #2B2B2B; border: none; max-height: 3px; }"
-                     "QProgressBar::chunk { background: #3D7EFF; }"
-                     "QScrollArea, #dashboardList { background: transparent; border: none; }"));
+  setStyleSheet(QStringLiteral(
+      "#phoneDashboardPage { background: #1E1E1E; }"
+      "QLabel { color: #E8E8E8; }"
+      "QLabel[role=\"section\"] { color: #9AA0A6; font-size: 13px; font-weight: 600; }"
+      "QLabel[role=\"name\"] { font-size: 16px; font-weight: 600; }"
+      "QLabel[role=\"detail\"] { color: #B0B0B0; font-size: 12px; }"
+      "QLabel[role=\"status\"] { color: #7CC4FF; font-size: 12px; }"
+      "QLabel[role=\"health\"] { color: #F2B84B; font-size: 12px; }"
+      "QFrame[role=\"card\"] { background: #2B2B2B; border-radius: 12px; }"
+      "QFrame[role=\"card\"][connected=\"true\"] { border: 1px solid #3D7EFF; }"
+      "QPushButton { background: #3D7EFF; color: white; border: none; border-radius: 8px; "
+      "padding: 8px 16px; }"
+      "QPushButton[role=\"action\"] { background: #353A45; padding: 7px 8px; font-size: 13px; }"
+      "QPushButton[role=\"action\"]:pressed { background: #3D7EFF; }"
+      "QProgressBar { background: #2B2B2B; border: none; max-height: 3px; }"
+      "QProgressBar::chunk { background: #3D7EFF; }"
+      "QScrollArea, #dashboardList { background: transparent; border: none; }"));
 
   auto *outer = new QVBoxLayout(this);
-  outer->setContentsMargins(16, 16, 16, 0);
+  outer->setContentsMargins(0, 16, 0, 0);
   outer->setSpacing(10);
 
   auto *top = new QHBoxLayout;
+  top->setContentsMargins(16, 0, 16, 0);
   _busyText = new QLabel(i18n::tr(QStringLiteral("fwSearching")));
   _busyText->setProperty("role", "detail");
   _refresh = new QPushButton(i18n::tr(QStringLiteral("refresh")));
@@ -105,6 +101,7 @@ PhoneDashboardPage::PhoneDashboardPage(MobileDashboardController *dashboard, QWi
   _busyBar = new QProgressBar;
   _busyBar->setRange(0, 0);
   _busyBar->setTextVisible(false);
+  _busyBar->setContentsMargins(16, 0, 16, 0);
   outer->addWidget(_busyBar);
 
   auto *scroll = new QScrollArea;
@@ -113,7 +110,7 @@ PhoneDashboardPage::PhoneDashboardPage(MobileDashboardController *dashboard, QWi
   auto *list = new QWidget;
   list->setObjectName(QStringLiteral("dashboardList"));
   auto *column = new QVBoxLayout(list);
-  column->setContentsMargins(0, 0, 0, 16);
+  column->setContentsMargins(16, 0, 16, 16);
   column->setSpacing(8);
   _connectedTitle = new QLabel(i18n::tr(QStringLiteral("connectedDevices")));
   _connectedTitle->setProperty("role", "section");
@@ -123,14 +120,25 @@ PhoneDashboardPage::PhoneDashboardPage(MobileDashboardController *dashboard, QWi
   _availableTitle->setProperty("role", "section");
   _availableSection = new QVBoxLayout;
   _availableSection->setSpacing(8);
+  // What an empty section says instead of its cards.
+  _connectedEmpty = new QLabel(i18n::tr(QStringLiteral("noConnectedPrinter")));
+  _connectedEmpty->setObjectName(QStringLiteral("noConnectedPrinterText"));
+  _connectedEmpty->setProperty("role", "detail");
+  _availableEmpty = new QLabel(i18n::tr(QStringLiteral("noAvailablePrinterHint")));
+  _availableEmpty->setObjectName(QStringLiteral("noAvailablePrinterText"));
+  _availableEmpty->setProperty("role", "detail");
   column->addWidget(_connectedTitle);
   column->addLayout(_connectedSection);
+  column->addWidget(_connectedEmpty);
   column->addSpacing(8);
   column->addWidget(_availableTitle);
   column->addLayout(_availableSection);
+  column->addWidget(_availableEmpty);
   column->addStretch();
   scroll->setWidget(list);
   outer->addWidget(scroll, 1);
+  _bar = new PhoneHomeBar(this);
+  outer->addWidget(_bar);
 
   connect(_refresh, &QPushButton::clicked, this, [this] {
     if (_dashboard) {
@@ -161,6 +169,9 @@ void PhoneDashboardPage::rebuild() {
   }
   fillSection(_connectedSection, _dashboard->connectedList, true);
   fillSection(_availableSection, _dashboard->availableList, false);
+  _connectedEmpty->setVisible(_dashboard->connectedList.isEmpty());
+  // While a search runs, its busy line says more than an empty list would.
+  _availableEmpty->setVisible(_dashboard->availableList.isEmpty() && !searching);
 }
 
 void PhoneDashboardPage::fillSection(QVBoxLayout *section, const QList<nlohmann::ordered_json> &entries,
@@ -170,71 +181,126 @@ void PhoneDashboardPage::fillSection(QVBoxLayout *section, const QList<nlohmann:
   }
 }
 
+QString PhoneDashboardPage::stateText(const nlohmann::ordered_json &entry, bool linked) {
+  if (linked) {
+    return i18n::tr(QStringLiteral("DEF_LANG_CONNECTED"));
+  }
+  const QString state = entryText(entry, "connectionState").trimmed();
+  if (state.isEmpty()) {
+    return {};
+  }
+  if (state == QLatin1String("needs_reconnect")) {
+    return i18n::tr(QStringLiteral("connectionLost"));
+  }
+  // An entry still marked connected whose link is not the one up was used last.
+  if (state == QLatin1String("last_used") || state == QLatin1String("connected")) {
+    return i18n::tr(QStringLiteral("lastUsedPrinter"));
+  }
+  if (state == QLatin1String("disconnected")) {
+    return i18n::tr(QStringLiteral("DEF_LANG_Disconnected"));
+  }
+  return state;
+}
+
 QWidget *PhoneDashboardPage::makeCard(const nlohmann::ordered_json &entry, bool connected) {
+  // A card speaks of its own printer: linked only when its link is the one up.
+  const bool linked = connected && _dashboard && _dashboard->isConnected(entry);
   auto *card = new PrinterCard;
   card->setProperty("role", "card");
-  card->setProperty("connected",
-                    connected && entryText(entry, "connectionState") == QLatin1String("connected"));
+  card->setProperty("connected", linked);
+  card->setProperty("linked", linked);
   card->setObjectName(connected ? QStringLiteral("connectedPrinterCard")
                                 : QStringLiteral("availablePrinterCard"));
   card->setCursor(Qt::PointingHandCursor);
   auto *layout = new QVBoxLayout(card);
   layout->setContentsMargins(14, 12, 14, 12);
   layout->setSpacing(3);
-  auto addLine = [layout](const QString &text, const char *role) {
+  auto addLine = [layout](const QString &text, const char *role) -> QLabel * {
+    if (text.isEmpty()) {
+      return nullptr;  // a field the entry lacks leaves no empty line
+    }
     auto *label = new QLabel(text);
     label->setProperty("role", role);
     label->setTextFormat(Qt::PlainText);  // names and captions come from the network
     layout->addWidget(label);
+    return label;
   };
   addLine(entryText(entry, "name"), "name");
   addLine(entryText(entry, "connection").trimmed(), "detail");
   addLine(entryText(entry, "PrinterType"), "detail");
-  const QString status = statusLine(entry);
-  if (!status.isEmpty()) {
-    addLine(status, "status");
+  const QString state = stateText(entry, linked);
+  if (!state.isEmpty()) {
+    addLine(state, "status")->setObjectName(QStringLiteral("printerCardState"));  // not empty here
   }
-  if (connected && _dashboard) {
+  // The printer's own status (ready, printing, an error) is current only while linked.
+  const QString status = entryText(entry, "currentStatus").trimmed();
+  if (linked && !status.isEmpty() && status != state) {
+    addLine(status, "status")->setObjectName(QStringLiteral("printerCardStatus"));
+  }
+  if (linked) {
     const QString health = healthLine(_dashboard->linkHealthOf(PrinterConnectionState::getPrinterIP(entry)));
     if (!health.isEmpty()) {
       addLine(health, "health");
     }
   }
-  if (connected && entryText(entry, "connectionState") == QLatin1String("connected")) {
-    // The details page shows the dashboard's current printer.
-    auto *details = new QPushButton(i18n::tr(QStringLiteral("printerDetails")), card);
-    details->setObjectName(QStringLiteral("printerDetailsButton"));
-    connect(details, &QPushButton::clicked, this, [] {
-      if (auto *controller = core::ServiceLocator::instance().tryFind<MobileController>()) {
-        controller->openRoute(QStringLiteral("/details"));
-      }
-    });
-    layout->addWidget(details, 0, Qt::AlignLeft);
-    // The maintenance centre opens once the printer is the active one and its data is read.
-    auto *maintenance = new QPushButton(i18n::tr(QStringLiteral("maintenanceCenter")), card);
-    maintenance->setObjectName(QStringLiteral("maintenanceCenterButton"));
-    connect(maintenance, &QPushButton::clicked, this, [this, entry] { openMaintenance(entry); });
-    layout->addWidget(maintenance, 0, Qt::AlignLeft);
+  if (connected) {
+    addActions(card, layout, entry);
   }
   card->onTap = [this, entry] { tapped(entry); };
   return card;
 }
 
-void PhoneDashboardPage::openMaintenance(const nlohmann::ordered_json &entry) {
+void PhoneDashboardPage::addActions(QWidget *card, QVBoxLayout *layout, const nlohmann::ordered_json &entry) {
+  struct Action {
+    const char *name;
+    const char *textKey;
+    MobilePrinterAction action;
+    const char *route;
+  };
+  static const Action kActions[] = {
+      {"printerDetailsButton", "printerDetails", MobilePrinterAction::details, "/details"},
+      {"maintenanceCenterButton", "maintenanceCenter", MobilePrinterAction::maintenance, "/maintenance"},
+      {"printerSettingsButton", "mobilePrinterSettings", MobilePrinterAction::settings, "/utility"},
+      {"labelEditorButton", "labelEditor", MobilePrinterAction::labelEditor, "/label_editor"},
+  };
+  auto *grid = new QGridLayout;
+  grid->setContentsMargins(0, 8, 0, 0);
+  grid->setSpacing(6);
+  int at = 0;
+  for (const Action &a : kActions) {
+    auto *button = new QPushButton(i18n::tr(QString::fromLatin1(a.textKey)), card);
+    button->setObjectName(QString::fromLatin1(a.name));
+    button->setProperty("role", "action");
+    button->setCursor(Qt::PointingHandCursor);
+    const MobilePrinterAction action = a.action;
+    const QString route = QString::fromLatin1(a.route);
+    connect(button, &QPushButton::clicked, this,
+            [this, entry, action, route] { openForPrinter(entry, action, route); });
+    grid->addWidget(button, at / 2, at % 2);
+    ++at;
+  }
+  layout->addLayout(grid);
+}
+
+void PhoneDashboardPage::openForPrinter(const nlohmann::ordered_json &entry, MobilePrinterAction action,
+                                        const QString &route) {
   if (!_dashboard) {
     return;
   }
-  [](QPointer<MobileDashboardController> d, nlohmann::ordered_json e) -> QCoro::Task<> {
+  [](QPointer<MobileDashboardController> d, nlohmann::ordered_json e, MobilePrinterAction a,
+     QString r) -> QCoro::Task<> {
     if (!d) {
       co_return;
     }
-    auto activating = d->activatePrinterForAction(std::move(e), MobilePrinterAction::maintenance, true);
+    auto activating = d->activatePrinterForAction(e, a, true);
     const bool ready = co_await std::move(activating);
     auto *controller = core::ServiceLocator::instance().tryFind<MobileController>();
-    if (ready && controller) {
-      controller->openRoute(QStringLiteral("/maintenance"));
+    if (!ready || !d || !controller) {
+      co_return;
     }
-  }(_dashboard, entry);
+    // The page reads the printer it is for from its arguments.
+    controller->openRoute(r, d->_resolvedConnectedPrinter(e));
+  }(_dashboard, entry, action, route);
 }
 
 void PhoneDashboardPage::tapped(const nlohmann::ordered_json &entry) {

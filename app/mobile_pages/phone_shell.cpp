@@ -3,8 +3,12 @@
 #include "core/sdk_log.h"
 #include "mobile_pages/phone_page_slide.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QPainter>
 #include <QPointer>
+#include <QShortcut>
 #include <QStackedLayout>
 
 #include <map>
@@ -14,7 +18,7 @@ namespace phone_shell_parts {
 namespace {
 struct Parts {
   std::map<MobileTab, Builder> tabs;
-  std::map<QString, Builder> routes;
+  std::map<QString, ArgumentBuilder> routes;
 };
 Parts &parts() {
   static Parts value;
@@ -26,6 +30,13 @@ void setTabPage(MobileTab tab, Builder builder) {
   parts().tabs[tab] = std::move(builder);
 }
 void setRoute(const QString &name, Builder builder) {
+  if (!builder) {
+    parts().routes[name] = {};
+    return;
+  }
+  parts().routes[name] = [builder = std::move(builder)](const nlohmann::ordered_json &) { return builder(); };
+}
+void setRoute(const QString &name, ArgumentBuilder builder) {
   parts().routes[name] = std::move(builder);
 }
 bool hasRoute(const QString &name) {
@@ -46,12 +57,22 @@ Builder tabPage(MobileTab tab) {
   const auto it = parts().tabs.find(tab);
   return it == parts().tabs.end() ? Builder() : it->second;
 }
-Builder route(const QString &name) {
+ArgumentBuilder route(const QString &name) {
   const auto it = parts().routes.find(name);
-  return it == parts().routes.end() ? Builder() : it->second;
+  return it == parts().routes.end() ? ArgumentBuilder() : it->second;
 }
 
 }  // namespace phone_shell_parts
+
+bool phone_back_keys::isBack(const QKeyEvent &event) {
+  if (event.key() == Qt::Key_Escape || event.key() == Qt::Key_Back) {
+    return true;
+  }
+  // Alt+Left is the back key of the desktop this layout runs on, whatever the platform's
+  // key bindings say.
+  const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+  return (event.key() == Qt::Key_Left && modifiers == Qt::AltModifier) || event.matches(QKeySequence::Back);
+}
 
 namespace {
 
@@ -97,14 +118,38 @@ PhoneShell::PhoneShell(MobileController *controller, QWidget *parent)
     });
     _shownTab = _controller->currentTab();
     QPointer<PhoneShell> self(this);
-    _controller->setRouteOpener([self](const QString &route) { return self && self->pushNamed(route); });
+    _controller->setRouteOpener([self](const QString &route, const nlohmann::ordered_json &arguments) {
+      return self && self->pushNamed(route, arguments);
+    });
+  }
+  // Alt+Left and the system back key mean what Escape means to the page with the focus
+  // (a button there would take Alt+Left as an arrow key): each goes to it as Escape,
+  // which the page handles or leaves to this shell.
+  for (const QKeySequence &keys : {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Back)}) {
+    auto *shortcut = new QShortcut(keys, this);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(shortcut, &QShortcut::activated, this, &PhoneShell::backAsEscape);
   }
   showTab();
 }
 
+void PhoneShell::backAsEscape() {
+  QWidget *target = QApplication::focusWidget();
+  if (!target || !isAncestorOf(target)) {
+    target = currentPage();
+  }
+  if (!target) {
+    return;
+  }
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &release);
+}
+
 PhoneShell::~PhoneShell() {
   if (_controller) {
-    _controller->setRouteOpener({});
+    _controller->setRouteOpener(MobileController::ArgumentRouteOpener());
   }
 }
 
@@ -128,11 +173,26 @@ void PhoneShell::showTab() {
   }
   _stack->addWidget(page);
   _stack->setCurrentWidget(page);
+  focusCurrentPage();
 }
 
-bool PhoneShell::pushNamed(const QString &route) {
+PhoneShell *PhoneShell::of(const QWidget *widget) {
+  for (const QWidget *up = widget; up; up = up->parentWidget()) {
+    if (auto *shell = qobject_cast<PhoneShell *>(const_cast<QWidget *>(up))) {
+      return shell;
+    }
+  }
+  return nullptr;
+}
+
+bool PhoneShell::popPage(const QWidget *page) {
+  PhoneShell *shell = of(page);
+  return shell && shell->currentPage() == page && shell->pop();
+}
+
+bool PhoneShell::pushNamed(const QString &route, const nlohmann::ordered_json &arguments) {
   auto builder = phone_shell_parts::route(route);
-  QWidget *page = builder ? builder() : nullptr;
+  QWidget *page = builder ? builder(arguments) : nullptr;
   if (!page) {
     sdk_func::info(QStringLiteral("[PhoneShell] no page for the route ") + route);
     return false;
@@ -149,6 +209,7 @@ bool PhoneShell::pushNamed(const QString &route) {
   } else {
     _slide->finish();
   }
+  focusCurrentPage();
   return true;
 }
 
@@ -172,7 +233,40 @@ bool PhoneShell::pop() {
   } else {
     _slide->finish();
   }
+  focusCurrentPage();
   return true;
+}
+
+void PhoneShell::focusCurrentPage() {
+  QWidget *page = _stack->currentWidget();
+  if (!page) {
+    return;
+  }
+  QWidget *focused = QApplication::focusWidget();
+  if (focused && page->isAncestorOf(focused)) {
+    return;
+  }
+  // A page without a focus policy of its own still takes the keys, so that the back
+  // keys reach it (and, when it leaves them, this shell).
+  if (page->focusPolicy() == Qt::NoFocus) {
+    page->setFocusPolicy(Qt::ClickFocus);
+  }
+  page->setFocus(Qt::OtherFocusReason);
+}
+
+void PhoneShell::keyPressEvent(QKeyEvent *event) {
+  const bool back = phone_back_keys::isBack(*event);
+  if (!back) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  // The tab's own page has nothing below it: the key is left to the window.
+  if (depth() <= 1) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  pop();
 }
 
 void PhoneShell::finishTransition() {

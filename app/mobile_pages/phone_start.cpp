@@ -10,6 +10,7 @@
 #include "mobile/mobile_registration.h"
 #include "mobile/phone_notices.h"
 #include "mobile_pages/linux_share_sheet.h"
+#include "mobile_pages/phone_account_page.h"
 #include "mobile_pages/phone_dashboard_page.h"
 #include "mobile_pages/phone_link_notices.h"
 #include "mobile_pages/phone_notices_view.h"
@@ -52,6 +53,7 @@ const bool kPhoneStartInstalled = [] {
           return new PhoneDashboardPage(
               core::ServiceLocator::instance().tryFind<MobileDashboardController>());
         });
+        phone_shell_parts::setTabPage(MobileTab::account, [] { return new PhoneAccountPage; });
       },
       [] { return new PhoneShell(core::ServiceLocator::instance().tryFind<MobileController>()); },
   });

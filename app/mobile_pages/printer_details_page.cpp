@@ -61,7 +61,8 @@ class DetailsRing final : public QWidget {
   explicit DetailsRing(int diameter, QWidget *parent = nullptr) : QWidget(parent), _diameter(diameter) {
     setFixedSize(diameter, diameter);
   }
-  void paintWith(const QColor &colour, const QString &top, const QString &main, std::optional<double> fraction) {
+  void paintWith(const QColor &colour, const QString &top, const QString &main,
+                 std::optional<double> fraction) {
     _colour = colour;
     _top = top;
     _main = main;
@@ -113,6 +114,21 @@ class DetailsRing final : public QWidget {
   QString _main;
   std::optional<double> _fraction;
 };
+
+namespace {
+QWidget *detailsAppBar(QWidget *parent, const std::function<void()> &back) {
+  auto *bar = new QWidget(parent);
+  auto *row = new QHBoxLayout(bar);
+  row->setContentsMargins(6, 6, 6, 6);
+  auto *button = new QPushButton(QStringLiteral("‹"), bar);
+  button->setProperty("role", "back");
+  button->setObjectName(QStringLiteral("detailsBack"));
+  QObject::connect(button, &QPushButton::clicked, bar, back);
+  row->addWidget(button);
+  row->addStretch();
+  return bar;
+}
+}  // namespace
 
 PrinterDetailsPage::PrinterDetailsPage(PrinterDetailsModel *model, QWidget *parent) : QWidget(parent) {
   setObjectName(QStringLiteral("printerDetailsPage"));
@@ -166,7 +182,9 @@ PrinterDetailsPage::PrinterDetailsPage(PrinterDetailsModel *model, QWidget *pare
 PrinterDetailsPage::~PrinterDetailsPage() = default;
 
 void PrinterDetailsPage::registerRoute() {
-  phone_shell_parts::setRoute(QStringLiteral("/details"), [] { return new PrinterDetailsPage(); });
+  phone_shell_parts::setRoute(QStringLiteral("/details"), [](const nlohmann::ordered_json &printer) {
+    return new PrinterDetailsPage(new PrinterDetailsModel(nullptr, nullptr, nullptr, printer));
+  });
 }
 
 QString PrinterDetailsPage::shownState() const {
@@ -213,6 +231,7 @@ void PrinterDetailsPage::closePage() {
 void PrinterDetailsPage::rebuild() {
   if (_content != nullptr) {
     _root->removeWidget(_content);
+    _content->hide();
     _content->deleteLater();
   }
   _ring = nullptr;
@@ -221,6 +240,9 @@ void PrinterDetailsPage::rebuild() {
   if (_model->isLoading) {
     _content = new QWidget(this);
     auto *box = new QVBoxLayout(_content);
+    box->setContentsMargins(0, 0, 0, 0);
+    // The way back stays while the printer is read.
+    box->addWidget(detailsAppBar(_content, [this] { closePage(); }));
     box->addStretch();
     auto *progress = new QProgressBar(_content);
     progress->setRange(0, 0);
@@ -236,21 +258,6 @@ void PrinterDetailsPage::rebuild() {
   _root->addWidget(_content);
   rebuildStatus();
 }
-
-namespace {
-QWidget *detailsAppBar(QWidget *parent, const std::function<void()> &back) {
-  auto *bar = new QWidget(parent);
-  auto *row = new QHBoxLayout(bar);
-  row->setContentsMargins(6, 6, 6, 6);
-  auto *button = new QPushButton(QStringLiteral("‹"), bar);
-  button->setProperty("role", "back");
-  button->setObjectName(QStringLiteral("detailsBack"));
-  QObject::connect(button, &QPushButton::clicked, bar, back);
-  row->addWidget(button);
-  row->addStretch();
-  return bar;
-}
-}  // namespace
 
 QWidget *PrinterDetailsPage::buildLoadErrorPage() {
   auto *page = new QWidget(this);
@@ -425,7 +432,8 @@ void PrinterDetailsPage::rebuildStatus() {
   in.fallbackStatusText = detailsTr(QStringLiteral("ready"));
   const auto s = printer_detail_view::status(details, in, detailsTr);
   if (s.errorCode != 0) {
-    _ring->paintWith(kDetailsOrange, QStringLiteral("Error Code:"), QString::number(s.errorCode), std::nullopt);
+    _ring->paintWith(kDetailsOrange, QStringLiteral("Error Code:"), QString::number(s.errorCode),
+                     std::nullopt);
     _underRing->setText(s.text);
     _underRing->setVisible(true);
   } else {

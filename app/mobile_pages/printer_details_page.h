@@ -30,6 +30,7 @@ class PrinterDetailsPage : public QWidget {
   QString ringColourName() const;
   bool hasRing() const;
 
+  // "/details"; a printer entry as the route's arguments is the printer shown.
   static void registerRoute();
 
  private:

@@ -9,7 +9,9 @@
 #include "shell/widgets/design_units.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -44,13 +46,32 @@ NotificationPage::NotificationPage(QWidget *parent) : QWidget(parent), _controll
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  auto *title = new QLabel(i18n::tr(QStringLiteral("notifications")), this);
+  // The bar: the way back, and the title centred over the page.
+  auto *bar = new QWidget(this);
+  bar->setObjectName(QStringLiteral("notificationPageBar"));
+  bar->setAttribute(Qt::WA_StyledBackground, true);
+  bar->setStyleSheet(QStringLiteral(
+      "#notificationPageBar { background: white; }"
+      "#notificationPageBack { background: transparent; border: none; color: #111827; font-size: 24px; "
+      "padding: 4px 12px; }"));
+  auto *barRow = new QHBoxLayout(bar);
+  barRow->setContentsMargins(4, 0, 4, 0);
+  auto *back = new QPushButton(QStringLiteral("‹"), bar);
+  back->setObjectName(QStringLiteral("notificationPageBack"));
+  back->setAccessibleName(i18n::tr(QStringLiteral("returnBack")));
+  back->setCursor(Qt::PointingHandCursor);
+  back->setFixedWidth(48);
+  connect(back, &QPushButton::clicked, this, [this] { PhoneShell::popPage(this); });
+  auto *title = new QLabel(i18n::tr(QStringLiteral("notifications")), bar);
   title->setAlignment(Qt::AlignCenter);
   title->setObjectName(QStringLiteral("notificationPageTitle"));
   title->setStyleSheet(
-      QStringLiteral("#notificationPageTitle { background: white; color: #111827; "
-                     "font-size: 17px; font-weight: 600; padding: 14px; }"));
-  column->addWidget(title);
+      QStringLiteral("#notificationPageTitle { color: #111827; font-size: 17px; font-weight: 600; "
+                     "padding: 14px 0; }"));
+  barRow->addWidget(back);
+  barRow->addWidget(title, 1);
+  barRow->addSpacing(48);  // keeps the title in the middle of the page
+  column->addWidget(bar);
   _scroll = new QScrollArea(this);
   _scroll->setFrameShape(QFrame::NoFrame);
   _scroll->setWidgetResizable(true);
@@ -93,8 +114,10 @@ NotificationController *NotificationPage::controller() const {
 
 void NotificationPage::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
-  if (_controller)
+  if (_controller) {
     _controller->setListKey(this);
+    _controller->markAllRead();
+  }
 }
 
 void NotificationPage::hideEvent(QHideEvent *event) {

@@ -1,5 +1,7 @@
 #include "mobile_settings_pages/utility_tab_page.h"
 
+#include "mobile_pages/phone_shell.h"
+
 #include "core/exception_text.h"
 
 #include "mobile_settings_pages/utility_page_body.h"
@@ -72,7 +74,15 @@ UtilityTabPage::UtilityTabPage(QWidget *parent) : QWidget(parent) {
   bar->setStyleSheet(QStringLiteral("#utilityBar { background: white; }"));
   bar->setMinimumHeight(qRound(units.h(48)));
   auto *barRow = new QHBoxLayout(bar);
-  barRow->setContentsMargins(qRound(units.w(16)), 0, qRound(units.w(8)), 0);
+  barRow->setContentsMargins(qRound(units.w(4)), 0, qRound(units.w(8)), 0);
+  auto *back = new QPushButton(QStringLiteral("‹"));
+  back->setObjectName(QStringLiteral("utilityBack"));
+  back->setAccessibleName(pageTr("returnBack"));
+  back->setFlat(true);
+  back->setCursor(Qt::PointingHandCursor);
+  back->setStyleSheet(QStringLiteral("#utilityBack { border: none; font-size: 24px; padding: 4px 10px; }"));
+  connect(back, &QPushButton::clicked, this, [this] { PhoneShell::popPage(this); });
+  barRow->addWidget(back);
   _title = new QLabel(pageTr("DEF_LANG_SETTING"));
   barRow->addWidget(_title, 1);
   _refresh = new QPushButton(pageTr("refresh"));

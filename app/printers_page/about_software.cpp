@@ -26,28 +26,6 @@
 #include <QSvgRenderer>
 #include <QTemporaryFile>
 
-namespace account_windows {
-
-namespace {
-
-struct AccountHooks {
-  ShowLogin login;
-  ShowInfo info;
-};
-
-AccountHooks &accountHooks() {
-  static AccountHooks hooks;
-  return hooks;
-}
-
-}  // namespace
-
-void setHooks(ShowLogin login, ShowInfo info) {
-  accountHooks() = {std::move(login), std::move(info)};
-}
-
-}  // namespace account_windows
-
 namespace about_software {
 
 QString userInputFor(const report_issue::IssueReport &report) {
@@ -246,7 +224,7 @@ void AboutSoftware::onChange(int index, const QString &value) {
 }
 
 void AboutSoftware::login() {
-  const auto &hook = account_windows::accountHooks().login;
+  const auto &hook = account_windows::loginHook();
   if (!hook) {
     sdk_func::info(
         QStringLiteral("[AboutSoftware.login] the account login window is not part of this build"));
@@ -263,7 +241,7 @@ void AboutSoftware::login() {
 }
 
 void AboutSoftware::showMyProfile() {
-  const auto &hook = account_windows::accountHooks().info;
+  const auto &hook = account_windows::infoHook();
   if (hook) {
     hook();
   } else {

@@ -2,6 +2,7 @@
 
 #include "printers_page/printer_overlay_frame.h"
 #include "printers_page/report_issue.h"
+#include "shell/account_window_hooks.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -21,16 +22,6 @@ class Button;
 class WidgetButtonClose;
 class WidgetList;
 }  // namespace ui_widgets
-
-// The cloud account's windows as the about window opens them; filled by the account
-// screens. While a hook is unset the press is only logged.
-namespace account_windows {
-// Shows the login window in a slot of its own; it calls onClosed as it starts closing.
-using ShowLogin = std::function<void(std::function<void()> onClosed)>;
-// Shows the account window in a slot of its own.
-using ShowInfo = std::function<void()>;
-void setHooks(ShowLogin login, ShowInfo info);
-}  // namespace account_windows
 
 // Sends an issue report: the log and attachments to the object storage, then the
 // feedback record to the cloud. False (with a console line) on any failure.

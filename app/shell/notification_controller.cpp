@@ -11,6 +11,7 @@
 #include "shell/popup_notification_card.h"
 
 #include <QPointer>
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 QString NotificationRecord::text(const char *key) const {
@@ -133,6 +134,8 @@ void NotificationController::insertNewNotification(const NotificationRecord &rec
     sdk_func::info(QStringLiteral("Message ignored: ") + QString::fromStdString(record.data.dump()));
     return;
   }
+  if (!_centreOpen && _groupList == nullptr)
+    ++_unread;
   NotificationRecord filed;
   filed.onpressed = record.onpressed;
   filed.onpressedResult = record.onpressedResult;
@@ -174,6 +177,20 @@ void NotificationController::insertNewNotification(const NotificationRecord &rec
     return;
   }
   _groups.push_back(NotificationDay{day, true, {filed}});
+  emit updated();
+}
+
+int NotificationController::unreadCount() const {
+  int filed = 0;
+  for (const auto &day : _groups)
+    filed += int(day.records.size());
+  return std::min(_unread, filed);
+}
+
+void NotificationController::markAllRead() {
+  if (_unread == 0)
+    return;
+  _unread = 0;
   emit updated();
 }
 

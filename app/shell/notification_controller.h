@@ -106,6 +106,12 @@ class NotificationController : public QObject {
   void showNotificationCenter();
   void removeNotificationsByIP(const QString &ip);
 
+  // Filed notices nobody has seen yet: those filed while neither the centre nor a
+  // group list was on screen, at most as many as are still filed.
+  int unreadCount() const;
+  // The list is on screen: every filed notice counts as seen.
+  void markAllRead();
+
   // The registered group list (none while no screen shows the groups).
   NotificationGroupList *listKey() const { return _groupList; }
   void setListKey(NotificationGroupList *list) { _groupList = list; }
@@ -139,4 +145,5 @@ class NotificationController : public QObject {
   std::vector<NotificationDay> _groups;
   QSet<QString> _deleting;
   NotificationGroupList *_groupList = nullptr;
+  int _unread = 0;
 };

@@ -144,20 +144,20 @@ TEST(OmiEntry, VerdictsAndTheirMessages) {
 }
 
 TEST_F(Connectivity, ThePhoneGateSendsTheUserToTheAccountOrSaysThereIsNoNetwork) {
-  const auto savedError = OmiEntryGate::showError;
-  const auto savedInfo = OmiEntryGate::showInfo;
-  const auto savedTab = OmiEntryGate::switchToAccountTab;
+  const auto savedError = OmiEntryGate::showError();
+  const auto savedInfo = OmiEntryGate::showInfo();
+  const auto savedTab = OmiEntryGate::switchToAccountTab();
   QStringList shown;
-  OmiEntryGate::showError = [&](const QString &m) { shown << QStringLiteral("error: ") + m; };
-  OmiEntryGate::showInfo = [&](const QString &m) { shown << QStringLiteral("info: ") + m; };
-  OmiEntryGate::switchToAccountTab = [&] { shown << QStringLiteral("account tab"); };
+  OmiEntryGate::showError() = [&](const QString &m) { shown << QStringLiteral("error: ") + m; };
+  OmiEntryGate::showInfo() = [&](const QString &m) { shown << QStringLiteral("info: ") + m; };
+  OmiEntryGate::switchToAccountTab() = [&] { shown << QStringLiteral("account tab"); };
   int popped = 0;
   EXPECT_TRUE(OmiEntryGate::reactOnMobile(OmiEntryVerdict::open, [&] { ++popped; }));
   EXPECT_FALSE(OmiEntryGate::reactOnMobile(OmiEntryVerdict::needLoginOrPrinter, [&] { ++popped; }));
   EXPECT_FALSE(OmiEntryGate::reactOnMobile(OmiEntryVerdict::noInternet, [&] { ++popped; }));
-  OmiEntryGate::showError = savedError;
-  OmiEntryGate::showInfo = savedInfo;
-  OmiEntryGate::switchToAccountTab = savedTab;
+  OmiEntryGate::showError() = savedError;
+  OmiEntryGate::showInfo() = savedInfo;
+  OmiEntryGate::switchToAccountTab() = savedTab;
   EXPECT_EQ(popped, 1);
   EXPECT_EQ(shown,
             (QStringList{QStringLiteral("account tab"),

@@ -103,6 +103,11 @@ class PhoneDashboardPageTest : public PhoneWindowFixture {
 };
 
 TEST_F(PhoneDashboardPageTest, ShowsBothSectionsAndFollowsTheController) {
+  // The front desk is the printer whose link is up.
+  globals::isConnected = true;
+  globals::setCurrentMobilePrinter(dashboard->connectedList[0]);
+  dashboard->update();
+  flush();
   EXPECT_EQ(page->connectedCardCount(), 2);
   EXPECT_EQ(page->availableCardCount(), 3);
   EXPECT_FALSE(page->busyShown());
@@ -114,12 +119,17 @@ TEST_F(PhoneDashboardPageTest, ShowsBothSectionsAndFollowsTheController) {
   EXPECT_TRUE(texts.contains(QStringLiteral("QV420 Front desk")));
   EXPECT_TRUE(texts.contains(QStringLiteral("IP : 192.168.1.44")));
   EXPECT_TRUE(texts.contains(QStringLiteral("Ready")));
-  EXPECT_TRUE(texts.contains(QStringLiteral("last_used")));
+  // Each card says its own printer's state in the language table's words.
+  EXPECT_TRUE(texts.contains(i18n::tr(QStringLiteral("DEF_LANG_CONNECTED"))));
+  EXPECT_TRUE(texts.contains(i18n::tr(QStringLiteral("lastUsedPrinter"))));
+  EXPECT_FALSE(texts.contains(QStringLiteral("last_used")));
 
   dashboard->availableList.removeLast();
   dashboard->update();
   flush();
   EXPECT_EQ(page->availableCardCount(), 2);
+  globals::isConnected = false;
+  globals::setCurrentMobilePrinter(nlohmann::ordered_json::object());
 }
 
 TEST_F(PhoneDashboardPageTest, RefreshShowsTheBusyLineWhileTheScanRuns) {
@@ -231,6 +241,38 @@ TEST_F(PhoneDashboardPageTest, TheResumeReconnectDialogShowsOverTheLostCard) {
   EXPECT_FALSE(dashboard->isResumeDialogShowing);
   globals::currentIp.clear();
   globals::setCurrentMobilePrinter(json::object());
+}
+
+}  // namespace
+
+namespace {
+
+// A card says its own printer's state: "connected" only for the printer whose link is
+// up; an entry the list still marks connected but whose link is not the one up was
+// used last; every state in the language table's words, never the raw value.
+TEST(PhoneDashboardCardState, EachStateInTheLanguageTablesWords) {
+  struct Case {
+    const char *state;
+    bool linked;
+    QString expected;
+  };
+  const QList<Case> cases{
+      {"connected", true, i18n::tr(QStringLiteral("DEF_LANG_CONNECTED"))},
+      {"connected", false, i18n::tr(QStringLiteral("lastUsedPrinter"))},
+      {"last_used", false, i18n::tr(QStringLiteral("lastUsedPrinter"))},
+      {"needs_reconnect", false, i18n::tr(QStringLiteral("connectionLost"))},
+      {"disconnected", false, i18n::tr(QStringLiteral("DEF_LANG_Disconnected"))},
+      {"", false, QString()},
+      {nullptr, false, QString()},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.state ? c.state : "(absent)");
+    json entry{{"name", "QV420"}, {"uid", "A"}};
+    if (c.state) {
+      entry["connectionState"] = c.state;
+    }
+    EXPECT_EQ(PhoneDashboardPage::stateText(entry, c.linked), c.expected);
+  }
 }
 
 }  // namespace

@@ -180,7 +180,7 @@ TEST_F(LayoutStartup, ThePhoneControllersOpenNamedPagesThroughTheMountedShell) {
   phone_shell_parts::setRoute(QStringLiteral("/maintenance-test"), [] { return new QWidget; });
   EXPECT_TRUE(controller->openRoute(QStringLiteral("/maintenance-test")));
   EXPECT_EQ(shell()->currentPage()->property("phoneRoute").toString(), QStringLiteral("/maintenance-test"));
-  phone_shell_parts::setRoute(QStringLiteral("/maintenance-test"), {});
+  phone_shell_parts::setRoute(QStringLiteral("/maintenance-test"), phone_shell_parts::Builder());
 }
 
 TEST_F(LayoutStartup, DesktopLayoutKeepsTheDesktopRootAndItsLifecycle) {

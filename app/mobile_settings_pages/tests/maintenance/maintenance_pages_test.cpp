@@ -326,11 +326,11 @@ TEST_P(MaintenanceDetailsTest, TheTutorialOpensTheAssistantOnlyWithTheInternet) 
   QStringList errors;
   // The hooks point at this test's lists: they are put back on every way out, also
   // when an assertion ends the test early, so no later call reaches a list gone.
-  const OmiEntryGate::Message savedError = OmiEntryGate::showError;
+  const OmiEntryGate::Message savedError = OmiEntryGate::showError();
   struct Restore {
     OmiEntryGate::Message error;
     ~Restore() {
-      OmiEntryGate::showError = error;
+      OmiEntryGate::showError() = error;
       auto &locator = core::ServiceLocator::instance();
       locator.remove<ConnectivityController>(QString(), true);
       locator.remove<MobileController>(QString(), true);
@@ -341,7 +341,7 @@ TEST_P(MaintenanceDetailsTest, TheTutorialOpensTheAssistantOnlyWithTheInternet) 
         opened << route;
         return true;
       });
-  OmiEntryGate::showError = [&](const QString &message) { errors << message; };
+  OmiEntryGate::showError() = [&](const QString &message) { errors << message; };
   auto *page = show(new MaintenanceDetailsPage(false, kPrintheadReplacement, root.get()));
   const auto tutorialDone = [] {
     return !MobileEntryGuard::isRunning(QStringLiteral("maintenance.tutorial"));

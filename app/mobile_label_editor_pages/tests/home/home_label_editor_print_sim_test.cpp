@@ -1,0 +1,128 @@
+// The real phone start-up against a simulated printer on a loopback address of its
+// own: the printer is connected from the home, its card opens the label editor, and
+// a label printed there goes the normal way (the printer's commands on the print port,
+// the print settings on the data link first), never the compatibility road of
+// pictures without settings.
+#include "mobile_label_editor_pages/draft_list/draft_list_route.h"
+#include "mobile_label_editor_pages/mobile_label_content_editor_page.h"
+#include "mobile_label_editor_pages/mobile_label_draft_list_page.h"
+#include "mobile_label_editor_pages/mobile_label_editor_page.h"
+#include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
+#include "mobile_label_editor_pages/print/mobile_print_parameter_rows.h"
+#include "mobile_label_editor_pages/print/mobile_print_preview_page.h"
+#include "print_page/print_page_fixtures.h"
+
+#include "label_editor/editor/print_and_preview_controller.h"
+#include "link/globals_compat.h"
+#include "mobile_label_editor/print/mobile_print_job.h"
+#include "mobile_label_editor/print/mobile_print_preview_adapter.h"
+#include "mobile_pages/tests/support/phone_sims_startup.h"
+#include "printer_sim/label_interpreter.h"
+#include "testing/saved_screens.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+namespace {
+
+class HomeLabelEditorPrint : public PhoneSimsStartupTest {
+ protected:
+  HomeLabelEditorPrint() : PhoneSimsStartupTest(QByteArrayLiteral("home-editor-k16!")) {
+    qputenv("ZANTOR_PHONE_DOCUMENTS_DIR", documents.path().toUtf8());
+  }
+  void TearDown() override {
+    MobilePrintPreviewAdapter::restoreDesktopSettings();
+    PhoneSimsStartupTest::TearDown();
+    qunsetenv("ZANTOR_PHONE_DOCUMENTS_DIR");
+    globals::compatibilityMode = false;
+    globals::isOldPrinter = false;
+    globals::compatPrinterIp.clear();
+    globals::mobileCompatPrinterIps.clear();
+    QApplication::setFont(_fontBefore);  // the start-up sets the application's font
+  }
+  template <class Page>
+  Page *top() const {
+    return shell() ? qobject_cast<Page *>(shell()->currentPage()) : nullptr;
+  }
+  template <class Page>
+  Page *waitFor(int rounds = 200) {
+    runWithTime(
+        [this] {
+          finishSlides();
+          return top<Page>() != nullptr;
+        },
+        rounds);
+    return top<Page>();
+  }
+
+  QTemporaryDir documents;
+
+ private:
+  const QFont _fontBefore = QApplication::font();
+};
+
+TEST_F(HomeLabelEditorPrint, TheCardsLabelEditorPrintsTheNormalWayWithThePrintSettings) {
+  ASSERT_TRUE(draft_list_route::installed());
+  printer_sim::Persona persona = printer_sim::Persona::current(false);
+  persona.name = QStringLiteral("QV420 Front desk");
+  persona.series["tphDpi"] = 0;
+  persona.series["cutterModel"] = "CT-1";  // the handling modes offer cutting
+  printer_sim::PrinterSimulator &sim = addSimulator(persona);
+  sim.state().setRawEcho(false);
+  startPhone();
+  window->show();
+  ASSERT_TRUE(connectFromHome(sim, "QV420 Front desk")) << log.text().toStdString();
+  settleAfterConnect();
+  EXPECT_FALSE(globals::compatibilityMode);
+
+  QAbstractButton *editor = cardButton(QStringLiteral("QV420 Front desk"), "labelEditorButton");
+  ASSERT_NE(editor, nullptr);
+  editor->click();
+  auto *list = waitFor<MobileLabelDraftListPage>();
+  ASSERT_NE(list, nullptr) << log.text().toStdString();
+  list->findChild<QAbstractButton *>(QStringLiteral("draftListNewLabel"))->click();
+  auto *setup = waitFor<MobileLabelEditorPage>();
+  ASSERT_NE(setup, nullptr);
+  setup->findChild<QAbstractButton *>(QStringLiteral("labelSetupMainButton"))->click();
+  auto *content = waitFor<MobileLabelContentEditorPage>();
+  ASSERT_NE(content, nullptr) << log.text().toStdString();
+  ASSERT_NE(content->controller(), nullptr);
+  // The label's content: one QR code on a 50 x 30 mm label.
+  print_page_fixtures::setQrLabel(*content->controller(), QStringLiteral("HOME-0001"));
+  runWithTime([] { return false; }, 4);
+
+  content->findChild<QAbstractButton *>(QStringLiteral("mobileEditorPrintButton"))->click();
+  auto *preview = waitFor<MobilePrintPreviewPage>();
+  ASSERT_NE(preview, nullptr) << log.text().toStdString();
+  ASSERT_TRUE(runWithTime([&] { return !preview->initializing(); })) << log.text().toStdString();
+  ASSERT_FALSE(preview->initError().has_value()) << preview->initError()->toStdString();
+  EXPECT_FALSE(preview->pipelineCompat()) << "a printer connected the normal way prints the normal way";
+  ASSERT_TRUE(runWithTime([&] { return preview->preparation().status() == PrintPreparationStatus::ready; }));
+  // One of the label's print settings: the cutter.
+  preview->parameterRows()->separateMode()->params().onChanged(2);
+  ASSERT_TRUE(runWithTime([&] { return preview->preparation().status() == PrintPreparationStatus::ready; }));
+  const size_t settingsBefore = sim.state().setPropertyLog().size();
+  preview->findChild<QAbstractButton *>(QStringLiteral("printPreviewPrint"))->click();
+  ASSERT_TRUE(runWithTime([&] { return preview->printJob().printing(); }, 40)) << log.text().toStdString();
+  ASSERT_TRUE(runWithTime([&] { return !preview->printJob().printing(); })) << log.text().toStdString();
+  EXPECT_TRUE(preview->printJob().lastMessage().isEmpty()) << preview->printJob().lastMessage().toStdString();
+  EXPECT_EQ(preview->printJob().sentLabels(), 1);
+  ASSERT_TRUE(runWithTime([&] { return !sim.state().printedLabels().labels.empty(); }));
+
+  // The settings went first on the data link, and the printer holds them.
+  const std::vector<printer_sim::Json> settings = sim.state().setPropertyLog();
+  ASSERT_GT(settings.size(), settingsBefore) << "no print settings were sent";
+  EXPECT_EQ(sim.state().allProperty().value("labelSeparateType", -1), 2);
+  // The label came as the printer's own commands: the QR code drawn by the printer,
+  // no stored picture standing in for it.
+  const QByteArray sent = sim.state().rawRecording();
+  EXPECT_FALSE(sent.contains("GM")) << "a picture went to the printer";
+  const printer_sim::InterpretedJob printed = sim.state().printedLabels();
+  ASSERT_EQ(printed.labels.size(), 1u);
+  EXPECT_TRUE(printed.errors.isEmpty()) << printed.errors.join(QStringLiteral("; ")).toStdString();
+  ASSERT_EQ(printed.labels.front().codes2d.size(), 1u);
+  EXPECT_EQ(printed.labels.front().codes2d.front().data, QStringLiteral("HOME-0001"));
+  testing_support::saveScreenImage(window->grab().toImage(), QStringLiteral("home_label_editor_printed"));
+}
+
+}  // namespace
