@@ -114,6 +114,14 @@ NotificationController *NotificationPage::controller() const {
 
 void NotificationPage::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
+  if (_controller && ui_widgets::DesignUnits::of(this).root() != _builtFor) {
+    // The rows keep the sizes they were made with: made again in this window.
+    for (TimeCard *card : cards()) {
+      _cards->removeWidget(card);
+      delete card;
+    }
+    rebuild();
+  }
   if (_controller) {
     _controller->setListKey(this);
     _controller->markAllRead();
@@ -138,6 +146,7 @@ QList<TimeCard *> NotificationPage::cards() const {
 void NotificationPage::rebuild() {
   if (!_controller)
     return;
+  _builtFor = ui_widgets::DesignUnits::of(this).root();
   const auto &groups = _controller->groups();
   QHash<QString, TimeCard *> existing;
   for (TimeCard *card : cards())
