@@ -160,7 +160,7 @@ class PhonePagesFixture : public PhoneWithSimsStartup {
           << "on " << shell()->currentPage()->metaObject()->className() << "\n"
           << log.text().toStdString();
       ToastManager::instance().dismiss();
-      settle(20);
+      settle(60);  // the page's entrance (the assistant's greeting) has played
       look(QString::fromLatin1(entry.name), *shell()->currentPage());
       if (entry.name == QStringLiteral("maintenance")) {
         // The details of the first routine task, one page further.
@@ -213,7 +213,8 @@ TEST_F(PhonePagesInTheProgramsPalette, EveryPageFromTheHomeHasTextThatStandsOutF
   visitEveryPage([this](const QString &name, QWidget &page) {
     const QImage picture = window->grab().toImage();
     testing_support::saveScreenImage(picture, QStringLiteral("phone_palette_") + name);
-    EXPECT_EQ(testing_support::textsHardToRead(page, picture), QStringList()) << name.toStdString();
+    const QStringList hard = testing_support::textsHardToRead(page, picture);
+    EXPECT_TRUE(hard.isEmpty()) << name.toStdString() << ":\n" << hard.join(QLatin1Char('\n')).toStdString();
   });
 }
 
@@ -270,7 +271,8 @@ TEST_F(PhonePagesOnRealDisplay, EveryPageFromTheHomeShowsAsDrawnWithTextThatStan
               testing_support::kScreenAllowedShare)
         << name.toStdString();
     const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
-    EXPECT_EQ(testing_support::textsHardToRead(page, shown), QStringList()) << name.toStdString();
+    const QStringList hard = testing_support::textsHardToRead(page, shown);
+    EXPECT_TRUE(hard.isEmpty()) << name.toStdString() << ":\n" << hard.join(QLatin1Char('\n')).toStdString();
   });
 }
 
