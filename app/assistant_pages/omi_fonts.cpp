@@ -35,8 +35,14 @@ double omiSp(const QWidget *context, double sp) {
 
 int omiFitWidth(const QWidget *parent, double w) {
   const int width = int(ui_widgets::DesignUnits::of(parent).w(w));
-  const bool fixedColumn = parent && parent->minimumWidth() == parent->maximumWidth() && parent->width() > 0;
-  return fixedColumn ? std::min(width, parent->width()) : width;
+  // Never wider than the fixed column it sits in, directly or through a row of its own
+  // (a failure's bubble sits in its entry's row).
+  for (const QWidget *at = parent; at && !at->isWindow(); at = at->parentWidget()) {
+    if (at->minimumWidth() == at->maximumWidth() && at->width() > 0) {
+      return std::min(width, at->width());
+    }
+  }
+  return width;
 }
 
 QFont omiInterFont(double pixelSize, int weight) {

@@ -10,8 +10,9 @@ inline constexpr const char *kOmiTextScaleProperty = "omiTextScale";
 double omiTextScale(const QWidget *context);
 // A font size in sp units of context's scale root, at the text scale it is shown at.
 double omiSp(const QWidget *context, double sp);
-// A width of w units of parent's scale root, never wider than parent when parent is a
-// column of fixed width (the chat list's), so no entry is cut off at its right edge.
+// A width of w units of parent's scale root, never wider than parent or the nearest of
+// its ancestors that is a column of fixed width (the chat list's), so no entry is cut
+// off at its right edge.
 int omiFitWidth(const QWidget *parent, double w);
 
 // "Inter" for user texts, options and the loading label.

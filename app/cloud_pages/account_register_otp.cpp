@@ -55,8 +55,13 @@ AccountRegisterOTP::AccountRegisterOTP(shell::OverlayControllers &controllers, A
   auto *scroll = new QScrollArea(this);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
-  scroll->setStyleSheet(
-      QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  // A thin bar without arrow buttons, as the panel's other controls are drawn.
+  scroll->setStyleSheet(QStringLiteral(
+      "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+      " QScrollBar:vertical { width: 6px; background: transparent; margin: 0; }"
+      " QScrollBar::handle:vertical { background: #5A5958; border-radius: 3px; min-height: 24px; }"
+      " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; }"
+      " QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
   auto *content = new QWidget();
   auto *column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);
@@ -118,6 +123,7 @@ AccountRegisterOTP::AccountRegisterOTP(shell::OverlayControllers &controllers, A
   column->addStretch();
   scroll->setWidget(content);
   body()->addWidget(scroll, 1);
+  letBodyFillThePanel();
 
   refreshSuffix();
   buildIn();

@@ -14,6 +14,7 @@ AccountWindow::AccountWindow(shell::OverlayControllers &controllers, Slot slot, 
                              const QString &title, Logo withLogo)
     : PrinterOverlayFrame(controllers, panel), _slot(slot), _panel(new QWidget(this)) {
   auto *column = new QVBoxLayout(_panel);
+  _column = column;
   column->setContentsMargins(20, 14, 14, 20);
   column->setSpacing(0);
   auto *titleRow = new QHBoxLayout();
@@ -90,6 +91,10 @@ void AccountWindow::pressClose() {
 void AccountWindow::backdropPressed() {
   buildOut();
   hideSlotAfter(kBackdropCloseMs);
+}
+
+void AccountWindow::letBodyFillThePanel() {
+  _column->setStretchFactor(_body, 1);
 }
 
 void AccountWindow::setPanelHeight(int height) {

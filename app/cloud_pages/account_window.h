@@ -52,12 +52,19 @@ class AccountWindow : public printers_page::PrinterOverlayFrame {
   // The column under the title row and the logo, centred in the panel.
   QVBoxLayout *body() const { return _body; }
   void setPanelHeight(int height);
+  // The body takes the panel's room under the title row and the logo (a body that
+  // scrolls), instead of only what its contents ask for.
+  void letBodyFillThePanel();
   void backdropPressed() override;
+  // Whole: the account windows stand over one another, and what lies under one must not
+  // show through its panel.
+  qreal visibleOpacity() const override { return 1.0; }
   void layoutCard(const QRectF &card) override;
 
  private:
   Slot _slot;
   QWidget *_panel;
+  QVBoxLayout *_column;
   QVBoxLayout *_body;
   ui_widgets::WidgetButtonClose *_close;
   ui_widgets::ClockAnimation _driver{0};

@@ -35,6 +35,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -250,10 +251,16 @@ MobileLabelEditorPage::MobileLabelEditorPage(bool returnSpecToCaller, QWidget *p
   _caption->setAlignment(Qt::AlignCenter);
   bottomColumn->addWidget(_main, 0, Qt::AlignHCenter);
   bottomColumn->addWidget(_caption);
-  bottom->setStyleSheet(
-      QStringLiteral("#labelSetupBottomBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:0.4,"
+  // The bar takes taps from the main button's top down (its mask, set with its place);
+  // the fade above the button is a widget of its own that lets taps through to the
+  // fields it lies over.
+  _bottomFade = new QWidget(this);
+  _bottomFade->setObjectName(QStringLiteral("labelSetupBottomFade"));
+  _bottomFade->setAttribute(Qt::WA_TransparentForMouseEvents);
+  _bottomFade->setAttribute(Qt::WA_StyledBackground);
+  _bottomFade->setStyleSheet(
+      QStringLiteral("#labelSetupBottomFade { background: qlineargradient(x1:0, y1:0, x2:0, y2:0.4,"
                      " stop:0 rgba(30,30,30,0), stop:1 rgba(30,30,30,255)); }"));
-  bottom->setAttribute(Qt::WA_StyledBackground);
   _bottomBar = bottom;  // over the end of the body, placed in resizeEvent
   // The "Done" bar over the keyboard.
   _doneBar = new QWidget(this);
@@ -596,7 +603,11 @@ void MobileLabelEditorPage::layoutForKeyboard() {
   // The body keeps its size; the bars sit over it.
   const int barHeight = _bottomBar->sizeHint().height();
   _bottomBar->setGeometry(0, height() - barHeight, width(), barHeight);
+  _bottomBar->setMask(QRegion(0, qRound(units.h(64)), width(), std::max(0, barHeight - qRound(units.h(64)))));
   _bottomBar->setVisible(!keyboardUp);
+  _bottomFade->setGeometry(_bottomBar->geometry());
+  _bottomFade->setVisible(!keyboardUp);
+  _bottomFade->raise();
   _bottomBar->raise();
   constexpr int kDoneBarHeight = 44;
   _doneBar->setGeometry(0, height() - qRound(keyboard) - kDoneBarHeight, width(), kDoneBarHeight);

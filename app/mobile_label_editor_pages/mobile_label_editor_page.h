@@ -118,6 +118,8 @@ class MobileLabelEditorPage : public QWidget, public PhonePopGuard {
   QToolButton *_main = nullptr;
   QLabel *_caption = nullptr;
   QWidget *_bottomBar = nullptr;
+  // The bar's fading top, drawn under it; taps pass through to the fields it lies over.
+  QWidget *_bottomFade = nullptr;
   QWidget *_doneBar = nullptr;
   QWidget *_content = nullptr;
   MobileSettingsScrollAffordance *_affordance = nullptr;

@@ -109,6 +109,13 @@ MaintenanceDetailsPage::MaintenanceDetailsPage(bool isRoutine, int index, QWidge
   rebuild();
 }
 
+void MaintenanceDetailsPage::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  if (ui_widgets::DesignUnits::of(this).root() != _builtFor) {
+    rebuild();
+  }
+}
+
 const QList<Task> &MaintenanceDetailsPage::tasks() const {
   static const QList<Task> none;
   if (!_controller) {
@@ -130,6 +137,7 @@ void MaintenanceDetailsPage::rebuild() {
   _picture = _title = _status = _taskBar = _empty = nullptr;
   _pager = nullptr;
   const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(this);
+  _builtFor = units.root();
   auto *outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QSizeF>
 #include <QWidget>
 
 class MaintenanceController;
@@ -61,6 +62,9 @@ class MaintenanceDetailsPage : public QWidget {
   void _showRecordDialog(const Task &task);
   void _openTutorialInOmi(const QString &question);
 
+ protected:
+  void showEvent(QShowEvent *event) override;
+
  private:
   void rebuild();
   QWidget *buildCard(const Task &task, QWidget *parent);
@@ -81,6 +85,9 @@ class MaintenanceDetailsPage : public QWidget {
   ui_widgets::ClockAnimation *_pictureFade = nullptr;
   QString _picturePath;
   QSize _pictureSize;
+  // The scale the page was last built for (a page built before the shell placed it
+  // lays out again in its window).
+  QSizeF _builtFor;
 };
 
 }  // namespace mobile_maintenance

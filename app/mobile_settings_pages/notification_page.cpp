@@ -100,8 +100,6 @@ NotificationPage::NotificationPage(QWidget *parent) : QWidget(parent), _controll
     connect(_controller, &NotificationController::updated, this, &NotificationPage::rebuild);
     _controller->setListKey(this);
   }
-  // Cards made now are sized for the window the page stands in, if it stands in one yet.
-  _cardsSizedForWindow = window() != this;
   rebuild();
 }
 
@@ -116,10 +114,8 @@ NotificationController *NotificationPage::controller() const {
 
 void NotificationPage::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
-  // The cards take their sizes from the window they are shown in: those made before the
-  // page stood in one (a route builds its page before the shell places it) are made again.
-  if (!_cardsSizedForWindow && window() != this) {
-    _cardsSizedForWindow = true;
+  if (_controller && ui_widgets::DesignUnits::of(this).root() != _builtFor) {
+    // The rows keep the sizes they were made with: made again in this window.
     for (TimeCard *card : cards()) {
       _cards->removeWidget(card);
       delete card;
@@ -150,6 +146,7 @@ QList<TimeCard *> NotificationPage::cards() const {
 void NotificationPage::rebuild() {
   if (!_controller)
     return;
+  _builtFor = ui_widgets::DesignUnits::of(this).root();
   const auto &groups = _controller->groups();
   QHash<QString, TimeCard *> existing;
   for (TimeCard *card : cards())

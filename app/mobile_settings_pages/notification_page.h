@@ -3,6 +3,7 @@
 #include "shell/notification_controller.h"
 
 #include <QPointer>
+#include <QSizeF>
 #include <QWidget>
 
 class QLabel;
@@ -40,5 +41,7 @@ class NotificationPage : public QWidget, public NotificationGroupList {
   QScrollArea *_scroll = nullptr;
   QVBoxLayout *_cards = nullptr;
   QLabel *_empty = nullptr;
-  bool _cardsSizedForWindow = false;
+  // The scale the day cards were built for (the page is built before the shell places
+  // it; in its window the rows take that window's sizes).
+  QSizeF _builtFor;
 };

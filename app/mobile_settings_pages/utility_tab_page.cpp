@@ -59,12 +59,12 @@ QCoro::Task<bool> nothingRead() {
 UtilityTabPage::UtilityTabPage(QWidget *parent) : QWidget(parent) {
   setObjectName(QStringLiteral("utilityTabPage"));
   setAttribute(Qt::WA_StyledBackground, true);
-  // A light page inside the dark phone theme: its texts are dark, or they would vanish on
-  // its white bar and cards.
+  // Light cards on a light page: the text has colours of its own, since the program's
+  // palette writes white (the row names, notes and drop-downs set theirs).
   setStyleSheet(
-      QStringLiteral("#utilityTabPage { background: #f2f3f5; }"
-                     "#utilityTabPage QLabel, #utilityTabPage QPushButton, #utilityTabPage QToolButton { "
-                     "color: #1f2329; }"));
+      QStringLiteral("#utilityTabPage { background: #f2f3f5; } QLabel { color: #202124; } "
+                     "#utilityBar QPushButton { color: #1a73e8; border: none; padding: 4px 8px; } "
+                     "#utilityBar QPushButton:disabled { color: #9aa0a6; }"));
   auto &locator = core::ServiceLocator::instance();
   _controller = locator.tryFind<MobileUtilityController>();
   _shell = locator.tryFind<MobileController>();
@@ -86,7 +86,8 @@ UtilityTabPage::UtilityTabPage(QWidget *parent) : QWidget(parent) {
   back->setAccessibleName(pageTr("returnBack"));
   back->setFlat(true);
   back->setCursor(Qt::PointingHandCursor);
-  back->setStyleSheet(QStringLiteral("#utilityBack { border: none; font-size: 24px; padding: 4px 10px; }"));
+  back->setStyleSheet(
+      QStringLiteral("#utilityBack { color: #202124; border: none; font-size: 24px; padding: 4px 10px; }"));
   connect(back, &QPushButton::clicked, this, [this] { PhoneShell::popPage(this); });
   barRow->addWidget(back);
   _title = new QLabel(pageTr("DEF_LANG_SETTING"));

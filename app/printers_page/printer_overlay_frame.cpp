@@ -44,7 +44,7 @@ void PrinterOverlayFrame::setCardSize(QSize size) {
 
 void PrinterOverlayFrame::setVisibleFlag(bool visible) {
   _visible = visible;
-  _opacity.animateTo(visible ? VisibleOpacity : 0, _fadeMs, ui_widgets::easeOutCubic());
+  _opacity.animateTo(visible ? visibleOpacity() : 0, _fadeMs, ui_widgets::easeOutCubic());
 }
 
 bool PrinterOverlayFrame::isOnScreen() const {

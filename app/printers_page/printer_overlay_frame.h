@@ -49,6 +49,8 @@ class PrinterOverlayFrame : public QWidget {
   // How long a change of the visible flag takes (FadeMs unless set).
   void setFadeMs(qint64 ms) { _fadeMs = ms; }
   virtual void backdropPressed() {}
+  // The opacity the frame fades in to.
+  virtual qreal visibleOpacity() const { return VisibleOpacity; }
   virtual void layoutCard(const QRectF &card) {}
   virtual void paintCard(QPainter &painter, const QRectF &card) {}
 

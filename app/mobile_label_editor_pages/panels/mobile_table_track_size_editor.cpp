@@ -249,7 +249,8 @@ void MobileTableTrackSizeEditor::rebuild() {
     _shown->deleteLater();
   }
   const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(this);
-  auto *shown = new QWidget;
+  // Made inside this editor, so that the fields size themselves by the screen it is on.
+  auto *shown = new QWidget(this);
   auto *column = new QVBoxLayout(shown);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(qRound(units.h(8)));
@@ -341,7 +342,7 @@ void MobileTableTrackSizeEditor::rebuild() {
             Qt::QueuedConnection);
       }
     };
-    auto *field = new NumberInputWidget(params);
+    auto *field = new NumberInputWidget(params, shown);
     field->setObjectName(QStringLiteral("table-track-input-%1-%2")
                              .arg(_editingRows ? QStringLiteral("row") : QStringLiteral("column"))
                              .arg(i));

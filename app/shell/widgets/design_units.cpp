@@ -15,7 +15,13 @@ DesignUnits::DesignUnits(QSizeF root) : _root(root) {
 
 DesignUnits DesignUnits::of(const QWidget *widget) {
   for (const QWidget *at = widget; at; at = at->parentWidget()) {
-    if (at->property(ScaleRootProperty).toBool() || at->isWindow())
+    if (at->property(ScaleRootProperty).toBool())
+      return DesignUnits(at->size());
+    // A window counts once it has been shown or given a size. Before that its size is
+    // Qt's placeholder (640 x 480), not a screen's: a page built before the shell
+    // places it scales as the design screen and lays out again once placed.
+    if (at->isWindow() &&
+        (at->isVisible() || at->testAttribute(Qt::WA_Resized) || at->testAttribute(Qt::WA_WState_Created)))
       return DesignUnits(at->size());
   }
   return DesignUnits();

@@ -17,7 +17,8 @@ class DesignUnits {
   static constexpr const char *ScaleRootProperty = "designScaleRoot";
 
   explicit DesignUnits(QSizeF root = QSizeF(DesignWidth, DesignHeight));
-  // The units of the nearest scale root above widget (itself included), else its window.
+  // The units of the nearest scale root above widget (itself included), else of its
+  // window once that has been shown or sized; else the design screen's.
   static DesignUnits of(const QWidget *widget);
 
   qreal w(qreal x) const { return x * _root.width() / DesignWidth; }

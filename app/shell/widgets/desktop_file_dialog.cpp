@@ -6,9 +6,13 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPoint>
 #include <QPointer>
+#include <QRect>
 
 #include <qcoro/qcorosignal.h>
+
+#include <algorithm>
 
 namespace ui_widgets {
 
@@ -47,9 +51,27 @@ ChosenFile chosenFile(const QString &path) {
   return {QFileInfo(path).fileName(), path};
 }
 
+// Over a window narrower than the dialog would be (the phone's), the dialog takes the
+// window's width and at most its height, so no part of it lies outside the window.
+void fitToWindow(QFileDialog &dialog) {
+  const QWidget *window = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+  if (!window) {
+    return;
+  }
+  const QSize wanted = dialog.sizeHint().expandedTo(dialog.size());
+  if (wanted.width() <= window->width()) {
+    return;
+  }
+  dialog.setSizeGripEnabled(false);
+  dialog.setMinimumSize(0, 0);
+  const QSize fitted(window->width(), std::min(wanted.height(), window->height()));
+  dialog.setGeometry(QRect(window->mapToGlobal(QPoint(0, (window->height() - fitted.height()) / 2)), fitted));
+}
+
 // Shows a toolkit dialog without blocking the event loop; the selected paths, or
 // none when the dialog was closed without a choice.
 QCoro::Task<std::optional<QStringList>> runFileDialog(QPointer<QFileDialog> dialog) {
+  fitToWindow(*dialog);
   // Deleted only once the wait has resumed: the awaited signal reaches the coroutine
   // through the event loop, and a dialog deleted on close would drop it.
   dialog->open();

@@ -12,6 +12,7 @@
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_pages/show_printer_dialog.h"
 #include "mobile_pages/toast_manager.h"
+#include "printers/printers_controller.h"
 #include "shell/overlay_controllers.h"
 #include "support/pieces_fixture.h"
 #include "testing/saved_screens.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -156,6 +158,44 @@ TEST_F(HistoryPage, CardsShowTheNewestFirstWithTheirPrinterLines) {
   EXPECT_FALSE(shown[1]->hasPicture());  // neither png nor svg
   EXPECT_TRUE(shown[2]->hasPicture());
   shot(QStringLiteral("history_three_cards"));
+}
+
+// A conversation held with a QV printer shows the picture the program names for the
+// series; a card whose picture is missing leaves its picture box empty.
+TEST_F(HistoryPage, AQvPrintersCardShowsThePictureTheProgramNamesForIt) {
+  store(QStringLiteral("qv"),
+        QStringLiteral(R"("image":"%1","ip":"nothing","printerName":"QV420")")
+            .arg(PrintersController::modelPic(QStringLiteral("QV420"))),
+        QStringLiteral(R"([{"question":"Paper Out"}])"));
+  store(QStringLiteral("gone"),
+        QStringLiteral(R"("image":"assets/printers/no_such.png","ip":"nothing","printerName":"Gone")"),
+        QStringLiteral(R"([{"question":"Paper Out"}])"));
+  RunningTask<void> loading(controller->initOmiChatHistory());
+  for (int i = 0; i < 20 && !loading.done(); ++i) {
+    advance(10);
+  }
+  controller->refresh();
+  ASSERT_NE(openHistory(), nullptr);
+  const QList<OmiChatHistoryBox *> shown = cards();
+  ASSERT_EQ(shown.size(), 2);
+  // The picture box: the left quarter of the card, below its top edge.
+  const auto pictureBox = [](OmiChatHistoryBox *card) {
+    const QImage image = card->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return image.copy(QRect(4, 4, image.width() / 4 - 8, image.height() / 2));
+  };
+  const auto distinctColours = [](const QImage &image) {
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        colours.insert(image.pixel(x, y));
+    return colours.size();
+  };
+  OmiChatHistoryBox *qv = shown[0]->printerLine() == QStringLiteral("QV420") ? shown[0] : shown[1];
+  OmiChatHistoryBox *gone = qv == shown[0] ? shown[1] : shown[0];
+  ASSERT_EQ(gone->printerLine(), QStringLiteral("Gone"));
+  EXPECT_GT(distinctColours(pictureBox(qv)), 20) << "no picture drawn";
+  EXPECT_LT(distinctColours(pictureBox(gone)), 5) << "the missing picture's box";
+  shot(QStringLiteral("history_qv_picture"));
 }
 
 TEST_F(HistoryPage, DeletingAsksFirstAndTwoQuickPressesAreOne) {

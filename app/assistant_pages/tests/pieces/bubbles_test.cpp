@@ -52,6 +52,26 @@ TEST_F(Bubbles, FailureTextsBecomeActionBubbles) {
   EXPECT_NE(plain.reveal(), nullptr);
 }
 
+// In a chat column narrower than the bubble's design width, the failure's bubble keeps
+// inside the column and its text wraps there instead of running past the right edge.
+TEST_F(Bubbles, AFailureBubbleWrapsInsideANarrowColumn) {
+  auto *column = new QWidget(host.get());
+  column->setFixedWidth(300);
+  auto *entry = new OmiSystemText(QStringLiteral("请求失败，请检查网络连接"), column);
+  ASSERT_NE(entry->actionBubble(), nullptr);
+  entry->resize(entry->sizeHint().boundedTo(QSize(column->width(), 10000)));
+  entry->show();
+  column->show();
+  drain();
+  QWidget *bubble = entry->actionBubble();
+  EXPECT_LE(bubble->width(), column->width());
+  auto *hint = bubble->findChild<QLabel *>();
+  ASSERT_NE(hint, nullptr);
+  EXPECT_LE(hint->mapTo(column, QPoint(hint->width(), 0)).x(), column->width());
+  EXPECT_GT(hint->height(), hint->fontMetrics().height()) << "the message wraps";
+  grab(entry, QStringLiteral("failure_bubble_narrow_column"));
+}
+
 struct KindCase {
   OmiActionBubbleKind kind;
   std::vector<std::pair<const char *, bool>> buttons;  // label, primary

@@ -7,11 +7,17 @@
 #include "cloud_pages/account_register_otp.h"
 #include "cloud_pages/login_editor_text.h"
 #include "core/text_model.h"
+#include "i18n/app_localization.h"
 #include "shell/overlay_controllers.h"
 #include "support/account_fixture.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 
 #include <nlohmann/json.hpp>
@@ -61,6 +67,73 @@ struct AddressCase {
   const char *email;
   bool accepted;
 };
+
+// In the phone window, the registration panel's fields scroll in the room the panel
+// has: the scroll area reaches down to the panel's margin (no empty band below it), the
+// "Already have an account? Login" line shows whole once scrolled to the end, and the
+// scroll bar is a thin one without arrow buttons.
+TEST_F(RegisterScreen, ThePanelsFieldsScrollInTheWholeRoomAndTheLastLineShowsWhole) {
+  for (const QSize size : {QSize(390, 844), QSize(1000, 700)}) {
+    SCOPED_TRACE(size.width());
+    window->resize(size);
+    AccountRegisterOTP *screen = open();
+    ASSERT_NE(screen, nullptr);
+    settle();
+    auto *scroll = screen->findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    QWidget *panel = scroll->parentWidget();
+    const QRect inPanel(scroll->mapTo(panel, QPoint(0, 0)), scroll->size());
+    EXPECT_LE(panel->height() - inPanel.bottom(), 24) << "an empty band under the fields";
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    settle();
+    QLabel *already = nullptr;
+    for (QLabel *label : scroll->widget()->findChildren<QLabel *>()) {
+      if (label->text() == i18n::tr(QStringLiteral("alreadyOwnAccount"))) {
+        already = label;
+      }
+    }
+    ASSERT_NE(already, nullptr);
+    const QRect line(already->mapTo(scroll->viewport(), QPoint(0, 0)), already->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(line))
+        << "the line at " << line.y() << "+" << line.height() << " in a view "
+        << scroll->viewport()->height();
+    QScrollBar *bar = scroll->verticalScrollBar();
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Vertical;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.rect = bar->rect();
+    EXPECT_EQ(bar->style()
+                  ->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddLine, bar)
+                  .height(),
+              0);
+    EXPECT_LE(bar->sizeHint().width(), 8);
+    grab(QStringLiteral("register_window_") + QString::number(size.width()));
+    // Nothing of the login window under it shows through the panel.
+    // (inside the rounded corners, where the backdrop shows)
+    const QRect card =
+        QRect(panel->mapTo(window.get(), QPoint(0, 0)), panel->size()).adjusted(16, 16, -16, -16);
+    const QImage over = window->grab(card).toImage().convertToFormat(QImage::Format_RGB32);
+    login->hide();
+    settle();
+    const QImage alone = window->grab(card).toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(over.size(), alone.size());
+    int differing = 0;
+    QPoint first;
+    for (int y = 0; y < over.height(); ++y) {
+      for (int x = 0; x < over.width(); ++x) {
+        if (over.pixel(x, y) != alone.pixel(x, y) && differing++ == 0) {
+          first = QPoint(x, y);
+        }
+      }
+    }
+    EXPECT_EQ(differing, 0) << "the login window shows through the registration panel, first at " << first.x()
+                            << ", " << first.y();
+    overlays.reset();
+    settle();
+  }
+}
 
 TEST_F(RegisterScreen, TheAddressPatternDecidesWhetherACodeIsAsked) {
   const AddressCase cases[] = {

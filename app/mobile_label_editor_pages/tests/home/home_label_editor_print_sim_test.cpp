@@ -18,10 +18,12 @@
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
 #include "mobile_pages/tests/support/phone_sims_startup.h"
 #include "printer_sim/label_interpreter.h"
+#include "testing/real_display.h"
 #include "testing/saved_screens.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -123,6 +125,55 @@ TEST_F(HomeLabelEditorPrint, TheCardsLabelEditorPrintsTheNormalWayWithThePrintSe
   ASSERT_EQ(printed.labels.front().codes2d.size(), 1u);
   EXPECT_EQ(printed.labels.front().codes2d.front().data, QStringLiteral("HOME-0001"));
   testing_support::saveScreenImage(window->grab().toImage(), QStringLiteral("home_label_editor_printed"));
+}
+
+// On a real X server: the card's label editor's print page, whose first resolution
+// query the printer refuses; after Retry the page shows the printer field where the
+// widgets draw it.
+class PrintPageRetryOnRealDisplay : public HomeLabelEditorPrint {
+ protected:
+  void SetUp() override {
+    if (!testing_support::onRealDisplay()) {
+      GTEST_SKIP() << "needs a real X display (scripts/test runs this under Xvfb)";
+    }
+  }
+};
+
+TEST_F(PrintPageRetryOnRealDisplay, AfterRetryThePrinterFieldShowsAsDrawn) {
+  ASSERT_TRUE(draft_list_route::installed());
+  printer_sim::Persona persona = printer_sim::Persona::current(false);
+  persona.name = QStringLiteral("QV420 Front desk");
+  persona.series["tphDpi"] = 0;
+  printer_sim::PrinterSimulator &sim = addSimulator(persona);
+  startPhone();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  ASSERT_TRUE(connectFromHome(sim, "QV420 Front desk")) << log.text().toStdString();
+  settleAfterConnect();
+  cardButton(QStringLiteral("QV420 Front desk"), "labelEditorButton")->click();
+  auto *list = waitFor<MobileLabelDraftListPage>();
+  ASSERT_NE(list, nullptr);
+  list->findChild<QAbstractButton *>(QStringLiteral("draftListNewLabel"))->click();
+  auto *setup = waitFor<MobileLabelEditorPage>();
+  ASSERT_NE(setup, nullptr);
+  setup->findChild<QAbstractButton *>(QStringLiteral("labelSetupMainButton"))->click();
+  auto *content = waitFor<MobileLabelContentEditorPage>();
+  ASSERT_NE(content, nullptr);
+  print_page_fixtures::setQrLabel(*content->controller(), QStringLiteral("HOME-0002"));
+  runWithTime([] { return false; }, 4);
+  sim.faults().update([](printer_sim::Faults &f) { f.commandFaults["getPrinterSeries"] = {1, 500}; });
+  content->findChild<QAbstractButton *>(QStringLiteral("mobileEditorPrintButton"))->click();
+  auto *preview = waitFor<MobilePrintPreviewPage>();
+  ASSERT_NE(preview, nullptr);
+  ASSERT_TRUE(runWithTime([&] { return !preview->initializing(); }));
+  ASSERT_TRUE(preview->initError().has_value());
+  preview->findChild<QAbstractButton *>(QStringLiteral("printPreviewRetry"))->click();
+  ASSERT_TRUE(runWithTime([&] { return preview->preparation().status() == PrintPreparationStatus::ready; }))
+      << log.text().toStdString();
+  runWithTime([] { return false; }, 20);
+  testing_support::processEventsFor(20);
+  EXPECT_LT(testing_support::shownAgainstDrawn(*window, QStringLiteral("print_page_after_retry_phone")),
+            testing_support::kScreenAllowedShare);
 }
 
 }  // namespace

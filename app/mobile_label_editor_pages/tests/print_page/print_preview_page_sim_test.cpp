@@ -13,6 +13,11 @@
 #include "mobile_label_editor/print/mobile_print_job.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
 #include "mobile_label_editor_pages/print/mobile_print_preview_page.h"
+#include "testing/real_display.h"
+#include "testing/saved_screens.h"
+
+#include <QPainter>
+#include <QWidget>
 
 #include "label_editor/services/globals_printer_profile.h"
 #include "link/globals_compat.h"
@@ -95,6 +100,50 @@ TEST_F(PrintPreviewPageOnPrinter, ARefusedQueryShowsTheFailureAndRetryAsksAgain)
   EXPECT_FALSE(page.initError().has_value());
   EXPECT_EQ(page.pipelineDpi(), 203);
   EXPECT_EQ(printerCommandCount(QStringLiteral("getPrinterSeries")), asked + 2);
+  EXPECT_TRUE(finishTask(sdk_func::closeSdkPack()));
+}
+
+// Shown in the phone window: after Retry the main screen draws the printer drop-down's
+// closed field where it stands, as the field draws itself.
+TEST_F(PrintPreviewPageOnPrinter, AfterRetryThePrinterFieldIsDrawnWhereItStands) {
+  connectTo(0);
+  sim->faults().update([](printer_sim::Faults &f) { f.commandFaults["getPrinterSeries"] = {1, 500}; });
+  QWidget phone;
+  phone.resize(390, 844);
+  MobilePrintPreviewPage page(document);
+  page.setParent(&phone);
+  page.setGeometry(phone.rect());
+  phone.show();
+  ASSERT_TRUE(runUntil([&] { return !page.initializing(); }));
+  ASSERT_TRUE(page.initError().has_value());
+  Running<void> retry(page.retryInitialization());
+  finishTask(retry);
+  ASSERT_FALSE(page.initError().has_value());
+  runUntil([&] { return page.preparation().status() == PrintPreparationStatus::ready; });
+  clock.advance(1000);
+  runUntil([] { return false; }, 50);
+  auto *field = page.findChild<QWidget *>(QStringLiteral("printPreviewPrinters"));
+  ASSERT_NE(field, nullptr);
+  ASSERT_TRUE(field->isVisible());
+  const QRect place(field->mapTo(&phone, QPoint(0, 0)), field->size());
+  ASSERT_TRUE(phone.rect().contains(place.center()));
+  const QImage shown = phone.grab(place).toImage();
+  QImage alone(field->size() * shown.devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
+  alone.setDevicePixelRatio(shown.devicePixelRatio());
+  alone.fill(Qt::transparent);
+  // The field as it draws itself, over what the page draws under it.
+  {
+    const QImage under = phone.grab(place).toImage();
+    QPainter painter(&alone);
+    painter.drawImage(0, 0, under);
+  }
+  field->render(&alone, QPoint(), QRegion(), QWidget::DrawChildren);
+  testing_support::saveScreenImage(phone.grab().toImage(), QStringLiteral("print_page_after_retry"));
+  EXPECT_LT(testing_support::differingShare(shown, alone), 0.02);
+  if (testing_support::onRealDisplay()) {
+    EXPECT_LT(testing_support::shownAgainstDrawn(phone, QStringLiteral("print_page_after_retry")),
+              testing_support::kScreenAllowedShare);
+  }
   EXPECT_TRUE(finishTask(sdk_func::closeSdkPack()));
 }
 

@@ -11,6 +11,7 @@
 #include "mobile_pages/tests/support/phone_startup_fixture.h"
 #include "shell/widgets/desktop_file_dialog.h"
 #include "shell/widgets/tests/support/chosen_files_dialog.h"
+#include "testing/saved_screens.h"
 
 #include <QApplication>
 #include <QFile>
@@ -18,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <nlohmann/json.hpp>
@@ -128,6 +131,40 @@ TEST_F(LabelSetupInShell, TheMainButtonOpensTheContentEditorOnTheSetUpLabel) {
   EXPECT_EQ(locator.tryFind<MobileLabelEditorController>(), setup);
   EXPECT_EQ(setup->labelWidth(), 50.0);
   EXPECT_FALSE(setup->hasUnsavedChanges());
+}
+
+// In the phone window, the Label Height row takes a tap wherever it shows above the main
+// button: the fading top of the bottom bar and the "Swipe up for more" strip lie over
+// it there, and a tap passes through them to the row.
+TEST_F(LabelSetupInShell, TheLabelHeightRowTakesATapWhereverItShowsAboveTheMainButton) {
+  startPhone();
+  window->resize(390, 844);
+  MobileLabelEditorPage *page = pushSetupPage(QStringLiteral("draft-new"));
+  ASSERT_NE(page, nullptr);
+  settle();
+  auto *scroll = page->findChild<QScrollArea *>(QStringLiteral("labelSetupScroll"));
+  auto *row = page->findChild<QWidget *>(QStringLiteral("labelHeightRow"));
+  ASSERT_NE(scroll, nullptr);
+  ASSERT_NE(row, nullptr);
+  const int buttonTop = page->mainButton()->mapTo(window.get(), QPoint(0, 0)).y();
+  const int viewTop = scroll->viewport()->mapTo(window.get(), QPoint(0, 0)).y();
+  testing_support::saveScreenImage(window->grab().toImage(), QStringLiteral("label_setup_phone_window"));
+  int tried = 0;
+  for (int value = 0; value <= scroll->verticalScrollBar()->maximum(); value += 6) {
+    scroll->verticalScrollBar()->setValue(value);
+    settle();
+    const QPoint centre = row->mapTo(window.get(), QPoint(row->width() / 2, row->height() / 2));
+    if (centre.y() <= viewTop + 4 || centre.y() >= buttonTop - 4) {
+      continue;
+    }
+    ++tried;
+    QWidget *hit = window->childAt(centre);
+    EXPECT_TRUE(hit && (hit == row || row->isAncestorOf(hit)))
+        << "a tap at y " << centre.y() << " (main button at " << buttonTop << ") reaches "
+        << (hit ? hit->metaObject()->className() : "nothing") << " "
+        << (hit ? hit->objectName().toStdString() : std::string());
+  }
+  EXPECT_GT(tried, 0) << "the row never showed above the main button";
 }
 
 // A received document whose label is 1e308 mm wide and -5 mm high, opened from the setup

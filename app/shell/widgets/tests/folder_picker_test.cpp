@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -249,6 +250,52 @@ TEST(ToolkitFileDialogs, AnswerWhenClosed) {
   settle(folder);
   ASSERT_TRUE(folder.done());
   EXPECT_EQ(folder.take(), std::nullopt);
+}
+
+// The toolkit's dialogs over the window they belong to: over the phone's narrow window
+// they keep inside it; over a desktop window they keep their own size.
+TEST(ToolkitFileDialogs, FitTheWindowTheyOpenOverWhenItIsNarrower) {
+  struct Case {
+    const char *name;
+    QSize window;
+    bool save;
+  };
+  const Case cases[] = {
+      {"open over the phone", QSize(390, 844), false},
+      {"save over the phone", QSize(390, 844), true},
+      {"open over the desktop", QSize(1280, 900), false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget window;
+    window.resize(c.window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ui_widgets::QtNativeFileDialog dialogs;
+    std::optional<QCoro::Task<>> asking;
+    if (c.save) {
+      asking = [](ui_widgets::QtNativeFileDialog &d) -> QCoro::Task<> {
+        co_await d.pickSaveLocation(QStringLiteral("settings.zntu"), {});
+      }(dialogs);
+    } else {
+      asking = [](ui_widgets::QtNativeFileDialog &d) -> QCoro::Task<> {
+        co_await d.pickFiles({}, QString(), false);
+      }(dialogs);
+    }
+    QFileDialog *shown = window.findChild<QFileDialog *>();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(shown->isVisible());
+    const QRect over(window.mapToGlobal(QPoint(0, 0)), window.size());
+    if (c.window.width() < 600) {
+      EXPECT_TRUE(over.contains(shown->geometry()))
+          << "dialog at " << shown->x() << ", " << shown->y() << ", " << shown->width() << " x "
+          << shown->height();
+    } else {
+      EXPECT_GE(shown->width(), shown->sizeHint().width()) << "a desktop dialog keeps its own size";
+    }
+    shown->reject();
+    QCoro::waitFor(std::move(*asking));
+  }
 }
 
 }  // namespace
