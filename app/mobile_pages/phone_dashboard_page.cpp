@@ -155,7 +155,21 @@ PhoneDashboardPage::PhoneDashboardPage(MobileDashboardController *dashboard, QWi
   if (_dashboard) {
     connect(_dashboard, &MobileDashboardController::changed, this, &PhoneDashboardPage::rebuild);
   }
+  // A language picked on the system page shows here too when the user comes back.
+  if (auto *localization = i18n::registeredLocalization()) {
+    connect(localization, &i18n::AppLocalization::changed, this, &PhoneDashboardPage::retranslate);
+  }
   rebuild();
+}
+
+void PhoneDashboardPage::retranslate() {
+  _busyText->setText(i18n::tr(QStringLiteral("fwSearching")));
+  _refresh->setText(i18n::tr(QStringLiteral("refresh")));
+  _connectedTitle->setText(i18n::tr(QStringLiteral("connectedDevices")));
+  _availableTitle->setText(i18n::tr(QStringLiteral("availableDevices")));
+  _connectedEmpty->setText(i18n::tr(QStringLiteral("noConnectedPrinter")));
+  _availableEmpty->setText(i18n::tr(QStringLiteral("noAvailablePrinterHint")));
+  rebuild();  // the cards' texts
 }
 
 void PhoneDashboardPage::rebuild() {

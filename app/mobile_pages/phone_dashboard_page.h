@@ -37,6 +37,7 @@ class PhoneDashboardPage : public QWidget {
   static QString stateText(const nlohmann::ordered_json &entry, bool linked);
 
  private:
+  void retranslate();
   void rebuild();
   void fillSection(QVBoxLayout *section, const QList<nlohmann::ordered_json> &entries, bool connected);
   QWidget *makeCard(const nlohmann::ordered_json &entry, bool connected);

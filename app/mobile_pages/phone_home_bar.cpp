@@ -104,10 +104,10 @@ PhoneHomeBar::PhoneHomeBar(QWidget *parent) : QWidget(parent) {
     row->addWidget(button);
     return button;
   };
-  _labels = add("homeLabels", i18n::tr(QStringLiteral("mobileLabelEditorMyLabels")));
-  _notifications = add("homeNotifications", i18n::tr(QStringLiteral("notifications")));
-  _assistant = add("homeAssistant", i18n::tr(QStringLiteral("personalAssistant")));
-  _system = add("homeSystem", i18n::tr(QStringLiteral("system")));
+  _labels = add("homeLabels", QString());
+  _notifications = add("homeNotifications", QString());
+  _assistant = add("homeAssistant", QString());
+  _system = add("homeSystem", QString());
   _account = add("homeAccount", QString());
 
   connect(_labels, &QAbstractButton::clicked, this, [] { openRoute(QStringLiteral("/label_editor")); });
@@ -126,10 +126,18 @@ PhoneHomeBar::PhoneHomeBar(QWidget *parent) : QWidget(parent) {
   if (_auth) {
     connect(_auth, &AuthController::loginStatusChanged, this, &PhoneHomeBar::refresh);
   }
+  // A language picked on the system page shows here too when the user comes back.
+  if (auto *localization = i18n::registeredLocalization()) {
+    connect(localization, &i18n::AppLocalization::changed, this, &PhoneHomeBar::refresh);
+  }
   refresh();
 }
 
 void PhoneHomeBar::refresh() {
+  _labels->setText(i18n::tr(QStringLiteral("mobileLabelEditorMyLabels")));
+  _notifications->setText(i18n::tr(QStringLiteral("notifications")));
+  _assistant->setText(i18n::tr(QStringLiteral("personalAssistant")));
+  _system->setText(i18n::tr(QStringLiteral("system")));
   _notifications->setCount(_notices ? _notices->unreadCount() : 0);
   const bool signedIn = _auth && _auth->isLoggedIn();
   const QString account = i18n::tr(signedIn ? QStringLiteral("account") : QStringLiteral("login"));

@@ -3,6 +3,8 @@
 #include "mobile_pages/phone_dashboard_page.h"
 
 #include "command/discovery.h"
+#include "core/memory_preferences.h"
+#include "core/preferences.h"
 #include "i18n/app_localization.h"
 #include "link/current_mobile_printer.h"
 #include "link/globals.h"
@@ -10,12 +12,15 @@
 #include "mobile/mobile_dashboard_controller.h"
 #include "mobile/phone_notices.h"
 #include "mobile/printer_connection_state.h"
+#include "mobile_pages/phone_home_bar.h"
 #include "mobile_pages/phone_link_notices.h"
 #include "mobile_pages/phone_notices_view.h"
 #include "printer_sim/printer_simulator.h"
 #include "printers/printers_controller.h"
 #include "support/phone_window_fixture.h"
+#include "testing/task_wait.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -130,6 +135,37 @@ TEST_F(PhoneDashboardPageTest, ShowsBothSectionsAndFollowsTheController) {
   EXPECT_EQ(page->availableCardCount(), 2);
   globals::isConnected = false;
   globals::setCurrentMobilePrinter(nlohmann::ordered_json::object());
+}
+
+// A language picked on the system page shows on the home and its bar when the user comes
+// back: the section titles, the buttons and the cards' texts.
+TEST_F(PhoneDashboardPageTest, APickedLanguageShowsOnTheHomeAndItsBar) {
+  core::MemoryPreferences prefs;
+  core::ScopedPreferences scopedPrefs(prefs);
+  auto &localization =
+      static_cast<i18n::AppLocalization &>(core::ServiceLocator::instance().put<Localization>(
+          std::make_unique<i18n::AppLocalization>(QLocale(QStringLiteral("en_US")))));
+  page = new PhoneDashboardPage(dashboard.get());
+  window->setCentralWidget(page);
+  PhoneHomeBar bar;
+  flush();
+  const QString english = page->refreshButton()->text();
+  finish(localization.setLanguage(1));
+  flush();
+  EXPECT_NE(page->refreshButton()->text(), english);
+  EXPECT_EQ(page->refreshButton()->text(), i18n::tr(QStringLiteral("refresh")));
+  QStringList texts;
+  for (QLabel *label : page->findChildren<QLabel *>()) {
+    texts << label->text();
+  }
+  EXPECT_TRUE(texts.contains(i18n::tr(QStringLiteral("connectedDevices"))));
+  EXPECT_TRUE(texts.contains(i18n::tr(QStringLiteral("lastUsedPrinter"))));
+  EXPECT_EQ(bar.findChild<QAbstractButton *>(QStringLiteral("homeSystem"))->text(),
+            i18n::tr(QStringLiteral("system")));
+  EXPECT_EQ(bar.findChild<QAbstractButton *>(QStringLiteral("homeLabels"))->text(),
+            i18n::tr(QStringLiteral("mobileLabelEditorMyLabels")));
+  finish(localization.setLanguage(0));
+  core::ServiceLocator::instance().remove<Localization>(QString(), true);
 }
 
 TEST_F(PhoneDashboardPageTest, RefreshShowsTheBusyLineWhileTheScanRuns) {
