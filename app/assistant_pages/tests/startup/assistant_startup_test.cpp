@@ -21,11 +21,11 @@
 #include "mobile_pages/phone_start.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_pages/show_printer_dialog.h"
+#include "mobile_pages/tests/support/phone_startup_fixture.h"
 #include "mobile_pages/toast_manager.h"
 #include "printer_sim/printer_simulator.h"
 #include "printers/startup_connection.h"
 #include "shell/overlay_controllers.h"
-#include "shell/tests/support/in_process_startup.h"
 #include "testing/saved_screens.h"
 #include "testing/source_dir.h"
 
@@ -39,9 +39,9 @@
 
 namespace {
 
-class AssistantAtStartup : public InProcessStartupTest {
+class AssistantAtStartup : public PhoneStartupTest {
  protected:
-  AssistantAtStartup() : InProcessStartupTest(QByteArrayLiteral("assistant-o3-k16")) {
+  AssistantAtStartup() : PhoneStartupTest(QByteArrayLiteral("assistant-o3-k16")) {
     QString error;
     EXPECT_TRUE(sim.start({}, &error)) << error.toStdString();
     QFile demo(testing_support::sourceDir() + QStringLiteral("/tools/cloud_sim/omi/demo.json"));
@@ -51,9 +51,8 @@ class AssistantAtStartup : public InProcessStartupTest {
     qputenv("ZANTOR_CLOUD_ALLOW_LOCAL_BASE", "1");
   }
   void TearDown() override {
-    qunsetenv("ZANTOR_LAYOUT");
     qunsetenv("ZANTOR_CLOUD_ALLOW_LOCAL_BASE");
-    InProcessStartupTest::TearDown();
+    PhoneStartupTest::TearDown();
   }
   void syncPrinters() override { sim.sync(); }
 
@@ -138,16 +137,8 @@ TEST_F(AssistantAtStartup, TheMaintenanceHookOpensTheChatWindowOverTheMainWindow
 
 TEST_F(AssistantAtStartup, ThePhoneLayoutPushesTheChatPageAsItsRoute) {
   ASSERT_TRUE(assistant_pages_install::installed());
-  ASSERT_TRUE(phone_start::installed());
-  qputenv("ZANTOR_LAYOUT", "phone");
   window->resize(390, 844);
-  app_entry::AppStart start;
-  start.mainWindow = window.get();
-  start.channel = &channel;
-  running = std::make_unique<QCoro::Task<>>(app_main::main(start));
-  clock().advance(0);
-  auto shell = [this] { return qobject_cast<PhoneShell *>(window->centralWidget()); };
-  ASSERT_TRUE(runUntil([&] { return shell() != nullptr; })) << "the phone shell did not appear";
+  startPhone();
   ASSERT_TRUE(shell()->pushNamed(QStringLiteral("/omi")));
   auto *page = qobject_cast<OmiChatPage *>(shell()->currentPage());
   ASSERT_NE(page, nullptr);
@@ -290,16 +281,8 @@ TEST_F(LongAnswersAtStartup, AMebibyteLineShowsAndTheWindowAnswers) {
 // The phone layout: the chat page as the route "/omi", Stop pressed while the long
 // reply unfolds, then leaving the page ends what is left of it.
 TEST_F(LongAnswersAtStartup, ThePhoneChatStopsALongReplyAndLeavingEndsIt) {
-  ASSERT_TRUE(phone_start::installed());
-  qputenv("ZANTOR_LAYOUT", "phone");
   window->resize(390, 844);
-  app_entry::AppStart start;
-  start.mainWindow = window.get();
-  start.channel = &channel;
-  running = std::make_unique<QCoro::Task<>>(app_main::main(start));
-  clock().advance(0);
-  auto shell = [this] { return qobject_cast<PhoneShell *>(window->centralWidget()); };
-  ASSERT_TRUE(runUntil([&] { return shell() != nullptr; })) << "the phone shell did not appear";
+  startPhone();
   ASSERT_TRUE(shell()->pushNamed(QStringLiteral("/omi")));
   auto *page = qobject_cast<OmiChatPage *>(shell()->currentPage());
   ASSERT_NE(page, nullptr);
