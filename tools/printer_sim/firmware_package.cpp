@@ -161,45 +161,45 @@ QByteArray makePackage(const std::optional<QString> &version, const QByteArray &
   return out;
 }
 
-std::optional<QString> identityKeyForPrinterFile(const QString &printerFile) {
-  struct Row {
-    const char *file;
-    const char *key;
-  };
-  static constexpr std::array<Row, 7> rows{{
-      {"QvSeriesAppQvPackage.tar.bz2", "appVersion"},
-      {"QvSeriesBsp.tar.bz2", "bspVersion"},
-      {"QvSeriesOs.tar.bz2", "osVersion"},
-      {"QvSeriesRtPackage.tar.bz2", "m4Version"},
-      {"QvSeriesSorvelPackage.tar.bz2", "fpgaVersion"},
-      {"QvSeriesQvscriptPackage.tar.bz2", "qvscriptVersion"},
-      {"QvSeriesRfidPackage.tar.bz2", "rfidModuleVersion"},
-  }};
-  for (const Row &row : rows) {
+namespace {
+
+// The printer files a firmware update writes: the identity file's key of each, and the
+// printer information's key the program reads its version under (none where the
+// information does not carry it).
+struct PrinterFileKeys {
+  const char *file;
+  const char *identityKey;
+  const char *infoKey;
+};
+constexpr std::array<PrinterFileKeys, 7> kPrinterFileKeys{{
+    {"QvSeriesAppQvPackage.tar.bz2", "appVersion", "appQvVersion"},
+    {"QvSeriesBsp.tar.bz2", "bspVersion", "bspVersion"},
+    {"QvSeriesOs.tar.bz2", "osVersion", "osVersion"},
+    {"QvSeriesRtPackage.tar.bz2", "m4Version", "rtVersion"},
+    {"QvSeriesSorvelPackage.tar.bz2", "fpgaVersion", nullptr},
+    {"QvSeriesQvscriptPackage.tar.bz2", "qvscriptVersion", nullptr},
+    {"QvSeriesRfidPackage.tar.bz2", "rfidModuleVersion", nullptr},
+}};
+
+const PrinterFileKeys *keysOf(const QString &printerFile) {
+  for (const PrinterFileKeys &row : kPrinterFileKeys) {
     if (printerFile == QLatin1String(row.file)) {
-      return QString::fromLatin1(row.key);
+      return &row;
     }
   }
-  return std::nullopt;
+  return nullptr;
+}
+
+}  // namespace
+
+std::optional<QString> identityKeyForPrinterFile(const QString &printerFile) {
+  const PrinterFileKeys *keys = keysOf(printerFile);
+  return keys ? std::optional<QString>(QString::fromLatin1(keys->identityKey)) : std::nullopt;
 }
 
 std::optional<QString> infoKeyForPrinterFile(const QString &printerFile) {
-  struct Row {
-    const char *file;
-    const char *key;
-  };
-  static constexpr std::array<Row, 4> rows{{
-      {"QvSeriesAppQvPackage.tar.bz2", "appQvVersion"},
-      {"QvSeriesBsp.tar.bz2", "bspVersion"},
-      {"QvSeriesOs.tar.bz2", "osVersion"},
-      {"QvSeriesRtPackage.tar.bz2", "rtVersion"},
-  }};
-  for (const Row &row : rows) {
-    if (printerFile == QLatin1String(row.file)) {
-      return QString::fromLatin1(row.key);
-    }
-  }
-  return std::nullopt;
+  const PrinterFileKeys *keys = keysOf(printerFile);
+  return keys && keys->infoKey ? std::optional<QString>(QString::fromLatin1(keys->infoKey)) : std::nullopt;
 }
 
 }  // namespace printer_sim::firmware
