@@ -90,9 +90,9 @@ PhoneDashboardPage::PhoneDashboardPage(MobileDashboardController *dashboard, QWi
 
   auto *top = new QHBoxLayout;
   top->setContentsMargins(16, 0, 16, 0);
-  _busyText = new QLabel(i18n::tr(QStringLiteral("fwSearching")));
+  _busyText = new QLabel;
   _busyText->setProperty("role", "detail");
-  _refresh = new QPushButton(i18n::tr(QStringLiteral("refresh")));
+  _refresh = new QPushButton;
   _refresh->setObjectName(QStringLiteral("dashboardRefresh"));
   top->addWidget(_busyText, 1);
   top->addStretch();
@@ -112,19 +112,19 @@ PhoneDashboardPage::PhoneDashboardPage(MobileDashboardController *dashboard, QWi
   auto *column = new QVBoxLayout(list);
   column->setContentsMargins(16, 0, 16, 16);
   column->setSpacing(8);
-  _connectedTitle = new QLabel(i18n::tr(QStringLiteral("connectedDevices")));
+  _connectedTitle = new QLabel;
   _connectedTitle->setProperty("role", "section");
   _connectedSection = new QVBoxLayout;
   _connectedSection->setSpacing(8);
-  _availableTitle = new QLabel(i18n::tr(QStringLiteral("availableDevices")));
+  _availableTitle = new QLabel;
   _availableTitle->setProperty("role", "section");
   _availableSection = new QVBoxLayout;
   _availableSection->setSpacing(8);
   // What an empty section says instead of its cards.
-  _connectedEmpty = new QLabel(i18n::tr(QStringLiteral("noConnectedPrinter")));
+  _connectedEmpty = new QLabel;
   _connectedEmpty->setObjectName(QStringLiteral("noConnectedPrinterText"));
   _connectedEmpty->setProperty("role", "detail");
-  _availableEmpty = new QLabel(i18n::tr(QStringLiteral("noAvailablePrinterHint")));
+  _availableEmpty = new QLabel;
   _availableEmpty->setObjectName(QStringLiteral("noAvailablePrinterText"));
   _availableEmpty->setProperty("role", "detail");
   column->addWidget(_connectedTitle);
@@ -159,9 +159,10 @@ PhoneDashboardPage::PhoneDashboardPage(MobileDashboardController *dashboard, QWi
   if (auto *localization = i18n::registeredLocalization()) {
     connect(localization, &i18n::AppLocalization::changed, this, &PhoneDashboardPage::retranslate);
   }
-  rebuild();
+  retranslate();
 }
 
+// The page's own texts in the current language, then the cards.
 void PhoneDashboardPage::retranslate() {
   _busyText->setText(i18n::tr(QStringLiteral("fwSearching")));
   _refresh->setText(i18n::tr(QStringLiteral("refresh")));
@@ -169,7 +170,7 @@ void PhoneDashboardPage::retranslate() {
   _availableTitle->setText(i18n::tr(QStringLiteral("availableDevices")));
   _connectedEmpty->setText(i18n::tr(QStringLiteral("noConnectedPrinter")));
   _availableEmpty->setText(i18n::tr(QStringLiteral("noAvailablePrinterHint")));
-  rebuild();  // the cards' texts
+  rebuild();  // the cards, with their texts
 }
 
 void PhoneDashboardPage::rebuild() {

@@ -26,6 +26,9 @@ using Tables = std::vector<std::pair<QString, std::shared_ptr<const nlohmann::or
 constexpr int kMinimumSheets = 4;
 // The dialog's entries: "EN" and the first three language sheets.
 constexpr int kEntryCount = 4;
+// The largest workbook file an import reads: a translation workbook is a few MiB,
+// anything far larger is no such workbook.
+constexpr qint64 kMaxWorkbookBytes = qint64(64) << 20;
 
 // Writes the workbook of tables ("en" first; the rows follow the keys of "zh", or of
 // the first translation when there is none) to path, through a temporary file renamed

@@ -49,8 +49,6 @@ const QString kBellAsset = QStringLiteral("assets/pages/file_manage/notify.svg")
 const QString kNotConnectedAsset = QStringLiteral("assets/printers/NotConnected.svg");
 const QColor kDotGreen(0x34, 0xC7, 0x59);
 const QString kNoFileSelected = QStringLiteral("No file selected");
-// A translation workbook is a few MiB; anything far larger is no such workbook.
-constexpr qint64 kMaxWorkbookBytes = qint64(64) << 20;
 
 void showTip(const shell::TipRecord &tip) {
   shell::ShowDialogTips(tip, QStringLiteral("tips")).show();
@@ -366,7 +364,7 @@ QCoro::Task<QString> StatusBar::importLocalizationFromExcel() {
   // sees a workbook with its language sheets.
   QString refusal;
   auto book = std::make_shared<xlsx_reader::Workbook>();
-  const std::optional<QByteArray> bytes = file->readBytes(sb::kMaxWorkbookBytes);
+  const std::optional<QByteArray> bytes = file->readBytes(localization_workbook::kMaxWorkbookBytes);
   if (!bytes) {
     refusal = QStringLiteral("无法读取文件 %1（文件不存在、无法打开或大于 64 MB）。").arg(file->name);
   } else {

@@ -215,10 +215,8 @@ int workbookExport(const QString &dir, const QString &path) {
 }
 
 int workbookImport(const QString &dir, const QString &path, const QString &code, QString target) {
-  // The limit of the status bar's import.
-  constexpr qint64 kMaxWorkbookBytes = qint64(64) << 20;
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxWorkbookBytes) {
+  if (!file.open(QIODevice::ReadOnly) || file.size() > localization_workbook::kMaxWorkbookBytes) {
     err() << path << ": cannot be read (missing, unreadable or larger than 64 MiB)\n";
     return 1;
   }
