@@ -226,6 +226,11 @@ QCoro::Task<bool> VersionController::getFirmwareVersionInfo() {
       }
     }
 
+    // A component is an update when the printer runs an older version, or none it says.
+    auto newerThanPrinter = [&printerVersions](const std::string &key, const QString &serverVersion) {
+      const QString running = printerVersions.contains(key) ? jsonText(printerVersions[key]) : QString();
+      return running.isEmpty() || compareVersions(serverVersion, running) > 0;
+    };
     const QString folder = firmwareFolder();
     for (const auto &[key, value] : document.items()) {
       if (!endsWithVersion(key)) {
@@ -242,14 +247,13 @@ QCoro::Task<bool> VersionController::getFirmwareVersionInfo() {
       }
       // Only packages from a trusted host, under a name that stays in the folder.
       const QString fileName = firmware_download_sink::firmwareFileNameFromUrl(url);
-      if (!firmware_download_policy::isTrustedFirmwareHost(url) || fileName.isEmpty()) {
+      const bool trustedHost = firmware_download_policy::isTrustedFirmwareHost(url);
+      if (!trustedHost || fileName.isEmpty()) {
         console(QStringLiteral("Warning: ") + versionKey + QStringLiteral(" has no usable ") +
                 QString::fromStdString(urlKey) + QStringLiteral(" (") + url + QStringLiteral("), skipped"));
         // Still an offer the user hears of when it is newer than what the printer runs.
-        const QString running = printerVersions.contains(key) ? jsonText(printerVersions[key]) : QString();
-        if (running.isEmpty() || compareVersions(serverVersion, running) > 0) {
-          _refusedFirmwareOffers.push_back(
-              {versionKey, serverVersion, !firmware_download_policy::isTrustedFirmwareHost(url)});
+        if (newerThanPrinter(key, serverVersion)) {
+          _refusedFirmwareOffers.push_back({versionKey, serverVersion, !trustedHost});
         }
         continue;
       }
@@ -269,8 +273,7 @@ QCoro::Task<bool> VersionController::getFirmwareVersionInfo() {
       if (!stored || compareVersions(serverVersion, storedVersion) != 0 || !QFileInfo::exists(localPath)) {
         firmwareUrlsToDownload << url;
       }
-      const QString running = printerVersions.contains(key) ? jsonText(printerVersions[key]) : QString();
-      if (running.isEmpty() || compareVersions(serverVersion, running) > 0) {
+      if (newerThanPrinter(key, serverVersion)) {
         _componentsToUpdate->push_back(record);
       }
     }
