@@ -227,7 +227,7 @@ void SystemSettings::buildWidgets() {
   // 2-3: General.
   add(_sectionHeader("mobileSettingsGeneral"));
   _languageRow = new SettingsLanguageRow(
-      systemTr("language"), _languageOptions, _languageName,
+      QString(), _languageOptions, _languageName,
       [this](const QString &name) {
         _languageName = name;
         _languageRow->setValue(name);
