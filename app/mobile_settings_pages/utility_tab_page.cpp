@@ -4,6 +4,7 @@
 
 #include "core/exception_text.h"
 
+#include "mobile_settings_pages/maintenance_widgets.h"
 #include "mobile_settings_pages/utility_page_body.h"
 
 #include "mobile_settings/utility_controller.h"
@@ -256,19 +257,9 @@ void UtilityTabPage::build() {
   _refresh->setEnabled(!_isInitialLoading);
   if (body == _scrollController) {
     const int offset = _scrollController->verticalScrollBar()->value();
-    while (QLayoutItem *item = _settingsLayout->takeAt(0)) {
-      if (QWidget *widget = item->widget()) {
-        widget->deleteLater();
-      } else if (QLayout *layout = item->layout()) {
-        while (QLayoutItem *inner = layout->takeAt(0)) {
-          if (inner->widget()) {
-            inner->widget()->deleteLater();
-          }
-          delete inner;
-        }
-      }
-      delete item;
-    }
+    // The old cards leave the page at once: their deletion may wait for an outer event
+    // loop, and until then they would be drawn beside the new ones.
+    maintenance_widgets::clearLayout(_settingsLayout);
     utility_page_body::build(*_controller, _settingsLayout, this, _scrollController);
     _settingsLayout->addStretch();
     _settingsContent->adjustSize();

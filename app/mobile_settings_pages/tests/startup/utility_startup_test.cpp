@@ -134,6 +134,13 @@ class UtilityOnPhoneStartup : public PhoneWithSimsStartup {
     }
     return false;
   }
+  int visibleCards() const {
+    int shown = 0;
+    for (QWidget *card : page()->findChildren<QWidget *>(QStringLiteral("utilityGroupCard"))) {
+      shown += card->isVisibleTo(page()) ? 1 : 0;
+    }
+    return shown;
+  }
   static int countSince(printer_sim::PrinterSimulator &sim, int from, const char *command) {
     return int(sim.state().commands().mid(from).count(QString::fromLatin1(command)));
   }
@@ -191,6 +198,49 @@ TEST_F(UtilityOnPhoneStartup, ASecondPrinterMadeCurrentDuringTheReadIsTheOneShow
     return countSince(second, secondBefore, "getAllProperty") >= 1 && !page()->_isInitialRetrievePending &&
            pageShows(QStringLiteral("SecondFloor"));
   })) << log.text().toStdString();
+  EXPECT_TRUE(pageShows(QStringLiteral("9.5")));
+  EXPECT_FALSE(pageShows(QStringLiteral("FirstFloor")));
+  EXPECT_FALSE(pageShows(QStringLiteral("14.5")));
+}
+
+// The page has read the first printer when the phone connects a second one: the page
+// reads again and shows the second printer's values only.
+TEST_F(UtilityOnPhoneStartup, ASecondPrinterConnectedAfterTheReadReplacesTheFirstPrintersValues) {
+  printer_sim::PrinterSimulator &first = addPrinter(14.5, "FirstFloor");
+  printer_sim::PrinterSimulator &second = addPrinter(9.5, "SecondFloor");
+  startPhone();
+  ASSERT_TRUE(connect(first, "First")) << log.text().toStdString();
+  ASSERT_TRUE(runWithTime([] { return !sdk_func::isSdkCommandRunning && !globals::isConnecting; }, 400));
+  runWithTime([] { return false; }, 60);
+
+  auto *controller = core::ServiceLocator::instance().tryFind<MobileController>();
+  ASSERT_NE(controller, nullptr);
+  ASSERT_TRUE(controller->openRoute(QStringLiteral("/utility")));
+  ASSERT_NE(page(), nullptr);
+  ASSERT_TRUE(runWithTime([this] {
+    return !page()->_isInitialRetrievePending && pageShows(QStringLiteral("14.5"));
+  })) << log.text().toStdString();
+  // A rebuild takes the old cards off the page at once, not when their deletion comes
+  // round: a rebuild run inside a nested event loop left them drawn beside the new ones.
+  QList<QPointer<QWidget>> oldCards;
+  for (QWidget *card : page()->findChildren<QWidget *>(QStringLiteral("utilityGroupCard"))) {
+    oldCards << card;
+  }
+  ASSERT_FALSE(oldCards.isEmpty());
+  page()->build();
+  for (const QPointer<QWidget> &card : oldCards) {
+    EXPECT_TRUE(!card || !card->isVisibleTo(page()));
+  }
+  runWithTime([] { return false; }, 1);
+  EXPECT_EQ(visibleCards(), int(oldCards.size()));
+
+  const int secondBefore = int(second.state().commands().size());
+  ASSERT_TRUE(connect(second, "Second")) << log.text().toStdString();
+  ASSERT_TRUE(runWithTime([&] {
+    return countSince(second, secondBefore, "getWifiInfo") >= 1 && !page()->_isInitialRetrievePending &&
+           pageShows(QStringLiteral("SecondFloor"));
+  })) << log.text().toStdString();
+  runWithTime([] { return false; }, 10);
   EXPECT_TRUE(pageShows(QStringLiteral("9.5")));
   EXPECT_FALSE(pageShows(QStringLiteral("FirstFloor")));
   EXPECT_FALSE(pageShows(QStringLiteral("14.5")));
