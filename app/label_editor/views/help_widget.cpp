@@ -1,4 +1,4 @@
-#include "label_editor/utils/help_widget.h"
+#include "label_editor/views/help_widget.h"
 
 #include "core/clock.h"
 #include "core/sdk_log.h"

@@ -1,4 +1,4 @@
-#include "label_editor/editor/label_editor_documents_adapter.h"
+#include "label_editor/views/label_editor_documents_adapter.h"
 
 #include "label_editor/editor/files_controller.h"
 #include "label_editor/editor/label_editor_controller.h"

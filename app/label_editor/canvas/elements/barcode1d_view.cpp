@@ -1,4 +1,4 @@
-#include "label_editor/elements/one_dimensional/barcode1d_view.h"
+#include "label_editor/canvas/elements/barcode1d_view.h"
 
 #include "label_editor/canvas/element_view_factory.h"
 #include "label_editor/editor/label_editor_controller.h"

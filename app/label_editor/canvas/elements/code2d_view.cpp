@@ -1,4 +1,4 @@
-#include "label_editor/elements/two_dimensional/code2d_view.h"
+#include "label_editor/canvas/elements/code2d_view.h"
 
 #include "label_editor/canvas/element_view_factory.h"
 #include "label_editor/editor/label_editor_controller.h"

@@ -1,4 +1,4 @@
-#include "label_editor/elements/support/draggable_widget.h"
+#include "label_editor/canvas/elements/draggable_widget.h"
 
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/elements/widget_specific_controller.h"
@@ -176,7 +176,7 @@ void StatefulDragArea::layoutHandles() {
     const bool takes = shown && isHighlighted() && borderTakesDrags(side);
     bar->setActive(takes);
     bar->setCursorShape(takes ? _cursorForBorder(borderName(side), e->rotation() + canvasRotation)
-                         : Qt::ArrowCursor);
+                              : Qt::ArrowCursor);
   }
   for (int i = 0; i < 4; ++i) {
     HandleItem *corner = _corners[size_t(i)];

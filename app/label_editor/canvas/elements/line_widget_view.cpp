@@ -1,4 +1,4 @@
-#include "label_editor/elements/non_code/line_widget_view.h"
+#include "label_editor/canvas/elements/line_widget_view.h"
 
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/elements/non_code/line_widget.h"

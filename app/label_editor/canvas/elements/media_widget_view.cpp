@@ -1,4 +1,4 @@
-#include "label_editor/elements/non_code/media_widget_view.h"
+#include "label_editor/canvas/elements/media_widget_view.h"
 
 #include "core/sdk_log.h"
 #include "label_editor/canvas/element_view_factory.h"

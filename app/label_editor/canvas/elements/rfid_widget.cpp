@@ -1,4 +1,4 @@
-#include "label_editor/elements/rfid/rfid_widget.h"
+#include "label_editor/canvas/elements/rfid_widget.h"
 
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/elements/rfid/rfid_widget_controller.h"

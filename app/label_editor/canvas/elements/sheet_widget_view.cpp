@@ -1,9 +1,9 @@
-#include "label_editor/elements/non_code/sheet_widget_view.h"
+#include "label_editor/canvas/elements/sheet_widget_view.h"
 
 #include "label_editor/canvas/element_view_factory.h"
+#include "label_editor/canvas/elements/unfill_box_view.h"
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/elements/non_code/sheet_widget_controller.h"
-#include "label_editor/elements/non_code/unfill_box_view.h"
 
 #include <QCursor>
 #include <QPainter>
@@ -337,7 +337,7 @@ void SheetWidget::layoutHandles() {
     _borders[i]->place(info.position, info.size, info.angle * 180 / M_PI, 1);
     _borders[i]->setLineWidth(scale);
     _borders[i]->setCursorShape(highlighted ? UnFilledBoxes::_cursorForBorder(side, cursorAngle)
-                                       : Qt::ArrowCursor);
+                                            : Qt::ArrowCursor);
   }
   for (size_t i = 0; i < 4; ++i)
     _corners[i]->place(_calculateCornerPosition(int(i)) + QPointF(4, 4), QSizeF(8, 8), 0, scale);
@@ -346,9 +346,10 @@ void SheetWidget::layoutHandles() {
     const int index = isVertical ? int(k) : int(k) - (_gridLineCols - 1);
     const HandleInfo info = _calculateGridLineInfo(isVertical, index);
     _gridLines[k]->place(info.position, info.size, info.angle * 180 / M_PI, 1);
-    _gridLines[k]->setCursorShape(highlighted ? UnFilledBoxes::_cursorForBorder(
-                                               QString::fromLatin1(isVertical ? "left" : "top"), cursorAngle)
-                                         : Qt::ArrowCursor);
+    _gridLines[k]->setCursorShape(
+        highlighted
+            ? UnFilledBoxes::_cursorForBorder(QString::fromLatin1(isVertical ? "left" : "top"), cursorAngle)
+            : Qt::ArrowCursor);
   }
 }
 

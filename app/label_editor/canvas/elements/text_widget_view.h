@@ -1,7 +1,7 @@
 #pragma once
 
+#include "label_editor/canvas/elements/draggable_widget.h"
 #include "label_editor/elements/non_code/text_widget.h"
-#include "label_editor/elements/support/draggable_widget.h"
 
 #include <QPointer>
 #include <QTransform>

@@ -1,4 +1,4 @@
-#include "label_editor/elements/non_code/unfill_box_view.h"
+#include "label_editor/canvas/elements/unfill_box_view.h"
 
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/elements/non_code/unfill_box.h"
@@ -213,8 +213,8 @@ void UnFilledBoxes::layoutHandles() {
     _borders[i]->place(info.position, info.size, info.angle * 180 / M_PI, 1);
     _borders[i]->setLineWidth(scale);
     _borders[i]->setCursorShape(isHighlighted() ? _cursorForBorder(QString::fromLatin1(kBoxBorderNames[i]),
-                                                              _box->rotation() + canvasRotation)
-                                           : Qt::ArrowCursor);
+                                                                   _box->rotation() + canvasRotation)
+                                                : Qt::ArrowCursor);
   }
   for (int i = 0; i < 4; ++i) {
     const QPointF centre = _calculateCornerPosition(i) + QPointF(4, 4);

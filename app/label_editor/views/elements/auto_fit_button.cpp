@@ -1,4 +1,4 @@
-#include "label_editor/elements/support/auto_fit_button.h"
+#include "label_editor/views/elements/auto_fit_button.h"
 
 #include "i18n/app_localization.h"
 #include "label_editor/elements/auto_fit_mixin.h"

@@ -1,6 +1,6 @@
-#include "label_editor/elements/support/media_crop_dialog.h"
+#include "label_editor/views/elements/media_crop_dialog.h"
 
-#include "label_editor/elements/support/media_modal.h"
+#include "label_editor/views/elements/media_modal.h"
 
 #include "i18n/app_localization.h"
 

@@ -1,4 +1,4 @@
-#include "label_editor/elements/support/media_modal.h"
+#include "label_editor/views/elements/media_modal.h"
 
 #include "shell/overlay_controllers.h"
 

@@ -1,7 +1,7 @@
-#include "label_editor/elements/support/media_pdf_import_dialog.h"
+#include "label_editor/views/elements/media_pdf_import_dialog.h"
 
-#include "label_editor/elements/support/media_modal.h"
 #include "label_editor/elements/support/media_pdf_renderer.h"
+#include "label_editor/views/elements/media_modal.h"
 
 #include "core/logger.h"
 #include "core/sdk_log.h"

@@ -1,4 +1,4 @@
-#include "label_editor/elements/support/media_pdf_page_selector.h"
+#include "label_editor/views/elements/media_pdf_page_selector.h"
 
 #include "label_editor/elements/non_code/media_widget.h"
 #include "label_editor/views/sidebar/side_bar_frame.h"

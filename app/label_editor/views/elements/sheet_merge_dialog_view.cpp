@@ -1,4 +1,4 @@
-#include "label_editor/elements/non_code/sheet_merge_dialog_view.h"
+#include "label_editor/views/elements/sheet_merge_dialog_view.h"
 
 #include "i18n/app_localization.h"
 #include "label_editor/elements/non_code/sheet_widget_controller.h"

@@ -1,9 +1,9 @@
-#include "label_editor/elements/non_code/sheet_widget_panel_view.h"
+#include "label_editor/views/elements/sheet_widget_panel_view.h"
 
 #include "i18n/app_localization.h"
-#include "label_editor/elements/non_code/sheet_merge_dialog_view.h"
 #include "label_editor/elements/non_code/sheet_widget_controller.h"
-#include "label_editor/sidebar/label_editor_drop_down.h"
+#include "label_editor/views/elements/sheet_merge_dialog_view.h"
+#include "label_editor/views/sidebar/controls/label_editor_drop_down.h"
 #include "label_editor/views/sidebar/element_panel_builder.h"
 #include "label_editor/views/sidebar/line_width_drop_down.h"
 #include "label_editor/views/sidebar/list_holders.h"

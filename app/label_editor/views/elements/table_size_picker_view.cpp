@@ -1,4 +1,4 @@
-#include "label_editor/elements/non_code/table_size_picker_view.h"
+#include "label_editor/views/elements/table_size_picker_view.h"
 
 #include "i18n/app_localization.h"
 #include "label_editor/editor/label_editor_controller.h"

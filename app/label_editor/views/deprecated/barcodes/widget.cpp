@@ -1,4 +1,4 @@
-#include "label_editor/deprecated/barcodes/src/widget.h"
+#include "label_editor/views/deprecated/barcodes/widget.h"
 
 #include "core/logger.h"
 #include "label_editor/deprecated/barcodes/src/barcode_exception.h"

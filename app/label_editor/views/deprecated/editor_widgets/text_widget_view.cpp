@@ -1,8 +1,8 @@
-#include "label_editor/deprecated/editor_widgets/text_widget_view.h"
+#include "label_editor/views/deprecated/editor_widgets/text_widget_view.h"
 
 #include "core/timer.h"
+#include "label_editor/canvas/elements/text_widget_view.h"
 #include "label_editor/deprecated/editor_widgets/text_widget.h"
-#include "label_editor/elements/non_code/text_widget_view.h"
 
 #include <QPointer>
 

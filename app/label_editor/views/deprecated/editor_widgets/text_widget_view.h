@@ -1,6 +1,6 @@
 #pragma once
 
-#include "label_editor/elements/support/draggable_widget.h"
+#include "label_editor/canvas/elements/draggable_widget.h"
 
 namespace core {
 class Timer;

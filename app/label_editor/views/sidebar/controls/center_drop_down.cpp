@@ -1,8 +1,8 @@
-#include "label_editor/sidebar/center_drop_down.h"
+#include "label_editor/views/sidebar/controls/center_drop_down.h"
 
 #include "core/clock.h"
-#include "label_editor/sidebar/label_editor_drop_down.h"
-#include "label_editor/sidebar/painted_box.h"
+#include "label_editor/views/sidebar/controls/label_editor_drop_down.h"
+#include "label_editor/views/sidebar/controls/painted_box.h"
 #include "shell/overlay_controllers.h"
 
 #include <QEnterEvent>

@@ -1,4 +1,4 @@
-#include "label_editor/sidebar/checkbox_row.h"
+#include "label_editor/views/sidebar/controls/checkbox_row.h"
 
 #include "shell/widgets/ui_style.h"
 

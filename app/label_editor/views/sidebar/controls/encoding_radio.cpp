@@ -1,4 +1,4 @@
-#include "label_editor/sidebar/encoding_radio.h"
+#include "label_editor/views/sidebar/controls/encoding_radio.h"
 
 #include "i18n/app_localization.h"
 #include "shell/widgets/ui_style.h"

@@ -1,8 +1,8 @@
-#include "label_editor/sidebar/expand_from_center_checkbox.h"
+#include "label_editor/views/sidebar/controls/expand_from_center_checkbox.h"
 
 #include "i18n/app_localization.h"
 #include "label_editor/elements/widget_specific_controller.h"
-#include "label_editor/sidebar/checkbox_row.h"
+#include "label_editor/views/sidebar/controls/checkbox_row.h"
 
 #include <QVBoxLayout>
 

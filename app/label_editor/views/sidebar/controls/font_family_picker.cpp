@@ -1,8 +1,8 @@
-#include "label_editor/sidebar/font_family_picker.h"
+#include "label_editor/views/sidebar/controls/font_family_picker.h"
 
 #include "core/clock.h"
 #include "i18n/app_localization.h"
-#include "label_editor/sidebar/painted_box.h"
+#include "label_editor/views/sidebar/controls/painted_box.h"
 #include "shell/widgets/icon_asset.h"
 #include "shell/widgets/ui_style.h"
 

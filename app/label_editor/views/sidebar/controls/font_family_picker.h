@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/text_model.h"
-#include "label_editor/sidebar/label_editor_drop_down.h"
+#include "label_editor/views/sidebar/controls/label_editor_drop_down.h"
 
 #include <QAbstractListModel>
 #include <QPointer>
@@ -16,7 +16,7 @@
 
 class QLabel;
 class QLineEdit;
-#include "label_editor/sidebar/painted_box.h"
+#include "label_editor/views/sidebar/controls/painted_box.h"
 
 // The filtered families as list rows: a view paints only the rows it shows.
 class FontFamilyListModel : public QAbstractListModel {

@@ -1,7 +1,7 @@
-#include "label_editor/sidebar/label_editor_text_field_drop_down.h"
+#include "label_editor/views/sidebar/controls/label_editor_text_field_drop_down.h"
 
-#include "label_editor/sidebar/font_family_picker.h"
-#include "label_editor/sidebar/painted_box.h"
+#include "label_editor/views/sidebar/controls/font_family_picker.h"
+#include "label_editor/views/sidebar/controls/painted_box.h"
 #include "shell/overlay_controllers.h"
 #include "shell/widgets/ui_style.h"
 

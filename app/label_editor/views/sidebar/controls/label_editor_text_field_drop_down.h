@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/text_model.h"
-#include "label_editor/sidebar/label_editor_drop_down.h"
+#include "label_editor/views/sidebar/controls/label_editor_drop_down.h"
 
 #include <QPointer>
 #include <QStringList>

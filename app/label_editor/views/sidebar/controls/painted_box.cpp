@@ -1,4 +1,4 @@
-#include "label_editor/sidebar/painted_box.h"
+#include "label_editor/views/sidebar/controls/painted_box.h"
 
 #include <QPainter>
 
