@@ -1,4 +1,4 @@
-#include "assistant_pages/mobile_entry_guard.h"
+#include "mobile_pages/mobile_entry_guard.h"
 
 #include "cloud/first_outcome.h"
 #include "core/clock.h"

@@ -1,4 +1,4 @@
-#include "printers_page/printer_overlay_frame.h"
+#include "shell/printer_overlay_frame.h"
 
 #include "shell/widgets/icon_asset.h"
 #include "shell/widgets/outlined_box.h"
@@ -12,7 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace printers_page {
+namespace shell {
 
 PrinterOverlayFrame::PrinterOverlayFrame(shell::OverlayControllers &controllers, QSize cardSize,
                                          QWidget *parent)
@@ -202,4 +202,4 @@ bool DarkTooltip::eventFilter(QObject *watched, QEvent *event) {
   return QObject::eventFilter(watched, event);
 }
 
-}  // namespace printers_page
+}  // namespace shell

@@ -13,9 +13,9 @@
 
 class QGraphicsOpacityEffect;
 
-namespace printers_page {
+namespace shell {
 
-// The frame of the printers page's overlay windows: a backdrop over the whole window
+// The frame of the desktop overlay windows: a backdrop over the whole window
 // (black at 35 %) and a centred card (radius 15, thin grey border). A visible flag,
 // clear at creation, drives the opacity of both: 0.99 set, 0 clear, every change
 // animated over 450 ms along an ease-out cubic curve.
@@ -116,4 +116,4 @@ class DarkTooltip : public QObject {
   core::Timer _rest;
 };
 
-}  // namespace printers_page
+}  // namespace shell
