@@ -1,8 +1,8 @@
 #include "label_editor/canvas/elements/text_widget_view.h"
 
+#include "label_editor/canvas/deprecated/editor_widgets/text_widget_view.h"
 #include "label_editor/canvas/element_view_factory.h"
 #include "label_editor/editor/label_editor_controller.h"
-#include "label_editor/views/deprecated/editor_widgets/text_widget_view.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QGraphicsSceneMouseEvent>

@@ -1,4 +1,4 @@
-#include "label_editor/views/deprecated/editor_widgets/text_widget_view.h"
+#include "label_editor/canvas/deprecated/editor_widgets/text_widget_view.h"
 
 #include "core/timer.h"
 #include "label_editor/canvas/elements/text_widget_view.h"
