@@ -1,7 +1,6 @@
 #include "assistant_pages/omi_action_bubble.h"
 
 #include "assistant/omi_chat_controller.h"
-#include "assistant_pages/mobile_entry_guard.h"
 #include "assistant_pages/omi_fonts.h"
 #include "cloud/auth_controller.h"
 #include "core/app_layout.h"
@@ -9,6 +8,7 @@
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "mobile/mobile_controller.h"
+#include "mobile_pages/mobile_entry_guard.h"
 #include "mobile_pages/toast_manager.h"
 #include "shell/account_window_hooks.h"
 #include "shell/widgets/design_units.h"

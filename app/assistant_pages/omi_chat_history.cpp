@@ -2,7 +2,6 @@
 
 #include "assistant/chat_history_view_model.h"
 #include "assistant/omi_chat_controller.h"
-#include "assistant_pages/mobile_entry_guard.h"
 #include "assistant_pages/omi_chat_history_box.h"
 #include "assistant_pages/omi_fonts.h"
 #include "assistant_pages/omi_session_rename_layer.h"
@@ -11,6 +10,7 @@
 #include "core/clock.h"
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
+#include "mobile_pages/mobile_entry_guard.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_pages/toast_manager.h"
 #include "shell/overlay_controllers.h"

@@ -2,12 +2,12 @@
 
 #include "assistant/chat_history_view_model.h"
 #include "assistant/omi_chat_controller.h"
-#include "assistant_pages/mobile_entry_guard.h"
 #include "assistant_pages/omi_chat_history.h"
 #include "assistant_pages/omi_fonts.h"
 #include "assistant_pages/omi_svg.h"
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
+#include "mobile_pages/mobile_entry_guard.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_pages/toast_manager.h"
 #include "shell/overlay_controllers.h"

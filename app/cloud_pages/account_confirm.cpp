@@ -2,7 +2,7 @@
 
 #include "cloud_pages/account_parts.h"
 #include "i18n/app_localization.h"
-#include "printers_page/printer_overlay_frame.h"
+#include "shell/printer_overlay_frame.h"
 #include "shell/widgets/button_custom.h"
 #include "shell/widgets/ui_style.h"
 
@@ -51,7 +51,7 @@ AccountConfirm::~AccountConfirm() {
 
 AccountConfirm *AccountConfirm::ask(const QString &title, const QString &text, Answer answer) {
   AccountConfirm *shown = nullptr;
-  printers_page::showInOwnSlot([&](shell::OverlayControllers &controllers) {
+  shell::showInOwnSlot([&](shell::OverlayControllers &controllers) {
     auto dialog = std::make_unique<AccountConfirm>(controllers, title, text, std::move(answer));
     shown = dialog.get();
     return dialog;

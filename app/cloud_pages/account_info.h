@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printers_page/printer_overlay_frame.h"
+#include "shell/printer_overlay_frame.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -25,7 +25,7 @@ class AccountToast;
 // The signed-in account's window: the personal data, each row editable on its own
 // (several at once), the assistant token balance, and log out. It redraws whenever the
 // signed-in user changes; the edit texts are not refilled from the new user.
-class AccountInfo : public printers_page::PrinterOverlayFrame {
+class AccountInfo : public shell::PrinterOverlayFrame {
   Q_OBJECT
 
  public:

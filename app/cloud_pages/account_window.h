@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printers_page/printer_overlay_frame.h"
+#include "shell/printer_overlay_frame.h"
 
 #include <QString>
 
@@ -16,7 +16,7 @@ namespace cloud_pages {
 // title row (title, close button) and the logo, shown in one of the two slots of an
 // overlay instance. The panel appears at full opacity at once; closing fades it out
 // over 450 ms and removes it from its slot after a fixed wait.
-class AccountWindow : public printers_page::PrinterOverlayFrame {
+class AccountWindow : public shell::PrinterOverlayFrame {
   Q_OBJECT
 
  public:

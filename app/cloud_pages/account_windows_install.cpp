@@ -6,9 +6,9 @@
 #include "cloud_pages/account_info.h"
 #include "cloud_pages/account_login.h"
 #include "cloud_pages/account_windows.h"
-#include "printers_page/printer_overlay_frame.h"
 #include "shell/account_window_hooks.h"
 #include "shell/overlay_controllers.h"
+#include "shell/printer_overlay_frame.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -50,7 +50,7 @@ shell::Completion showAccountLogin(std::function<void()> onClosed) {
 
 shell::Completion showAccountInfo() {
   AuthController::registerOnce();
-  return printers_page::showInOwnSlot([](shell::OverlayControllers &controllers) {
+  return shell::showInOwnSlot([](shell::OverlayControllers &controllers) {
     return std::make_unique<AccountInfo>(controllers, *AuthController::registered());
   });
 }

@@ -5,7 +5,7 @@
 #include "dashboard/dashboard_card.h"
 #include "dashboard/line_zone.h"
 #include "i18n/app_localization.h"
-#include "printers_page/printer_overlay_frame.h"
+#include "shell/printer_overlay_frame.h"
 #include "shell/widgets/buttons_close.h"
 #include "shell/widgets/function_icon.h"
 #include "shell/widgets/plain_text.h"
@@ -171,7 +171,7 @@ SensorProfile::~SensorProfile() {
 }
 
 void SensorProfile::open() {
-  printers_page::showInOwnSlot(
+  shell::showInOwnSlot(
       [](shell::OverlayControllers &controllers) { return std::make_unique<SensorProfile>(controllers); });
 }
 

@@ -10,7 +10,7 @@
 #include "i18n/app_localization.h"
 #include "link/globals.h"
 #include "printers/printers_controller.h"
-#include "printers_page/printer_overlay_frame.h"
+#include "shell/printer_overlay_frame.h"
 #include "shell/widgets/button_custom.h"
 #include "shell/widgets/buttons_close.h"
 #include "shell/widgets/icon_asset.h"
@@ -232,7 +232,7 @@ ShowPrinterDetails::~ShowPrinterDetails() {
 
 void ShowPrinterDetails::open(const PrinterEntry &entry) {
   PrinterEntry shown = entry;
-  printers_page::showInOwnSlot([shown](shell::OverlayControllers &controllers) {
+  shell::showInOwnSlot([shown](shell::OverlayControllers &controllers) {
     return std::make_unique<ShowPrinterDetails>(shown, controllers);
   });
 }

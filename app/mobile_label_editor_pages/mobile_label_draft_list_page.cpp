@@ -1,6 +1,5 @@
 #include "mobile_label_editor_pages/mobile_label_draft_list_page.h"
 
-#include "assistant_pages/mobile_entry_guard.h"
 #include "core/clock.h"
 #include "core/sdk_log.h"
 #include "i18n/app_localization.h"
@@ -14,6 +13,7 @@
 #include "mobile_label_editor_pages/draft_list/draft_tile.h"
 #include "mobile_label_editor_pages/mobile_label_editor_page.h"
 #include "mobile_pages/bottom_safe_inset.h"
+#include "mobile_pages/mobile_entry_guard.h"
 #include "mobile_pages/phone_shell.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_pages/toast_manager.h"

@@ -5,7 +5,6 @@
 
 #include "assistant/connectivity_controller.h"
 #include "assistant/omi_entry_gate.h"
-#include "assistant_pages/mobile_entry_guard.h"
 #include "assistant_pages/omi_chat_page.h"
 #include "cloud/auth_controller.h"
 #include "core/service_locator.h"
@@ -18,6 +17,7 @@
 #include "maintenance/ui/maintenance_forms.h"
 #include "mobile/mobile_controller.h"
 #include "mobile/phone_notices.h"
+#include "mobile_pages/mobile_entry_guard.h"
 #include "printers/printer_page_hooks.h"
 #include "shell/widgets/clock_animation.h"
 #include "shell/widgets/design_units.h"

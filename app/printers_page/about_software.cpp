@@ -99,7 +99,7 @@ AboutSoftware::AboutSoftware(shell::OverlayControllers &slot, QWidget *parent)
 AboutSoftware::~AboutSoftware() = default;
 
 void AboutSoftware::open() {
-  printers_page::showInOwnSlot(
+  shell::showInOwnSlot(
       [](shell::OverlayControllers &controllers) { return std::make_unique<AboutSoftware>(controllers); });
 }
 
@@ -295,7 +295,7 @@ QCoro::Task<> AboutSoftware::getSystemInformation() {
 }
 
 QCoro::Task<> AboutSoftware::reportIssue() {
-  printers_page::showInOwnSlot([](shell::OverlayControllers &slot) {
+  shell::showInOwnSlot([](shell::OverlayControllers &slot) {
     return std::make_unique<ReportIssueOverlay>(slot, [](report_issue::IssueReport report) {
       printer_hooks::runDetached(
           [](report_issue::IssueReport sent) -> QCoro::Task<> {

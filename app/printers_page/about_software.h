@@ -1,8 +1,8 @@
 #pragma once
 
-#include "printers_page/printer_overlay_frame.h"
 #include "printers_page/report_issue.h"
 #include "shell/account_window_hooks.h"
+#include "shell/printer_overlay_frame.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -33,7 +33,7 @@ QString userInputFor(const report_issue::IssueReport &report);
 
 // The about window: language, cloud account, issue report, version, the update check
 // and the operating system's name.
-class AboutSoftware : public printers_page::PrinterOverlayFrame {
+class AboutSoftware : public shell::PrinterOverlayFrame {
   Q_OBJECT
 
  public:

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "printers_page/ip_connection_attempt_coordinator.h"
-#include "printers_page/printer_overlay_frame.h"
+#include "shell/printer_overlay_frame.h"
 
 #include "printers/printer_entry.h"
 
@@ -34,7 +34,7 @@ PrinterEntry buildEntry(const QString &target);
 
 // The address window: connects a printer the network search did not find, by its IP
 // address or host name.
-class IPInputPage : public printers_page::PrinterOverlayFrame {
+class IPInputPage : public shell::PrinterOverlayFrame {
   Q_OBJECT
 
  public:

@@ -263,7 +263,7 @@ void OverlayBatchSend::paintCard(QPainter &painter, const QRectF &card) {
 namespace printers_page {
 
 void showBatchSendPicker(const QString &confirmLabel, std::function<void()> onConfirm) {
-  const shell::Completion shown = showInOwnSlot([&](shell::OverlayControllers &controllers) {
+  const shell::Completion shown = shell::showInOwnSlot([&](shell::OverlayControllers &controllers) {
     return std::make_unique<OverlayBatchSend>(controllers, onConfirm, confirmLabel);
   });
   if (shown.isFailed()) {

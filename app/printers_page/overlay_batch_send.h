@@ -6,7 +6,7 @@
 // calls the caller back and closes; a press on the backdrop closes without either.
 
 #include "printers_page/growing_printer_row.h"
-#include "printers_page/printer_overlay_frame.h"
+#include "shell/printer_overlay_frame.h"
 
 #include "printers/printer_entry.h"
 
@@ -80,7 +80,7 @@ class ConfirmButton : public QWidget {
 
 }  // namespace overlays_batch_send
 
-class OverlayBatchSend : public printers_page::PrinterOverlayFrame {
+class OverlayBatchSend : public shell::PrinterOverlayFrame {
   Q_OBJECT
 
  public:

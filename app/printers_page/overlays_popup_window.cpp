@@ -414,10 +414,9 @@ QCoro::Task<> OverlayPopupWindowState::manualAdd() {
         },
         [] {
           try {
-            const shell::Completion shown =
-                printers_page::showInOwnSlot([](shell::OverlayControllers &controllers) {
-                  return std::make_unique<IPInputPage>(controllers);
-                });
+            const shell::Completion shown = shell::showInOwnSlot([](shell::OverlayControllers &controllers) {
+              return std::make_unique<IPInputPage>(controllers);
+            });
             if (shown.isFailed()) {
               throw std::runtime_error("no window to show the address window in");
             }
@@ -447,7 +446,7 @@ OverlayPopupWindow::OverlayPopupWindow(shell::OverlayControllers &controllers, Q
   connect(_state, &OverlayPopupWindowState::controllerBackward, this,
           [this] { _controller.animateTo(0, OverlayPopupWindowState::ControllerMs); });
 
-  _refresh = new printers_page::RefreshIcon(
+  _refresh = new shell::RefreshIcon(
       [this] { printer_hooks::runDetached(_state->update(), QStringLiteral("OverlayPopupWindow.update")); },
       this);
 
@@ -465,7 +464,7 @@ OverlayPopupWindow::OverlayPopupWindow(shell::OverlayControllers &controllers, Q
 
   _connect = new ui_widgets::Button({}, this);
   _connectTooltip =
-      new printers_page::DarkTooltip(_connect, i18n::tr(QStringLiteral("printerConnectOnlyNewModelHint")));
+      new shell::DarkTooltip(_connect, i18n::tr(QStringLiteral("printerConnectOnlyNewModelHint")));
   auto *compat = new popup_window_parts::CompatModeButton(
       [this] {
         printer_hooks::runDetached(_state->toggleCompatibilityMode(),
@@ -473,7 +472,7 @@ OverlayPopupWindow::OverlayPopupWindow(shell::OverlayControllers &controllers, Q
       },
       this);
   _compat = compat;
-  _compatTooltip = new printers_page::DarkTooltip(_compat, i18n::tr(QStringLiteral("compatibilityModeHint")));
+  _compatTooltip = new shell::DarkTooltip(_compat, i18n::tr(QStringLiteral("compatibilityModeHint")));
   auto *manual = new popup_window_parts::LinkedText(
       i18n::tr(QStringLiteral("noMyPrinter")), i18n::tr(QStringLiteral("addManually")), 300, 1,
       [this] {
@@ -495,7 +494,7 @@ OverlayPopupWindow::~OverlayPopupWindow() {
 }
 
 void OverlayPopupWindow::open() {
-  printers_page::showInOwnSlot([](shell::OverlayControllers &controllers) {
+  shell::showInOwnSlot([](shell::OverlayControllers &controllers) {
     return std::make_unique<OverlayPopupWindow>(controllers);
   });
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "printers_page/growing_printer_row.h"
-#include "printers_page/printer_overlay_frame.h"
+#include "shell/printer_overlay_frame.h"
 
 #include "printers/printer_entry.h"
 
@@ -110,7 +110,7 @@ class OverlayPopupWindowState : public QObject {
 // The printer list window: the printers connected since start and those the network
 // search finds; ticked ones are connected over Ethernet. Opened in a new
 // OverlayControllers, which it hides to close.
-class OverlayPopupWindow : public printers_page::PrinterOverlayFrame {
+class OverlayPopupWindow : public shell::PrinterOverlayFrame {
   Q_OBJECT
 
  public:
@@ -140,8 +140,8 @@ class OverlayPopupWindow : public printers_page::PrinterOverlayFrame {
   QWidget *compatButton() const { return _compat; }
   QWidget *refreshButton() const { return _refresh; }
   QWidget *manualAddLink() const { return _manualAdd; }
-  printers_page::DarkTooltip *connectTooltip() const { return _connectTooltip; }
-  printers_page::DarkTooltip *compatTooltip() const { return _compatTooltip; }
+  shell::DarkTooltip *connectTooltip() const { return _connectTooltip; }
+  shell::DarkTooltip *compatTooltip() const { return _compatTooltip; }
   // The gaps of the list, top to bottom (tests).
   QList<int> listGaps() const;
 
@@ -170,9 +170,9 @@ class OverlayPopupWindow : public printers_page::PrinterOverlayFrame {
   std::vector<overlays_popup_window::SinglePrinter *> _connectedRows;
   std::vector<overlays_popup_window::SinglePrinter *> _discoveredRows;
   ui_widgets::Button *_connect = nullptr;
-  printers_page::DarkTooltip *_connectTooltip = nullptr;
+  shell::DarkTooltip *_connectTooltip = nullptr;
   QWidget *_compat = nullptr;
-  printers_page::DarkTooltip *_compatTooltip = nullptr;
+  shell::DarkTooltip *_compatTooltip = nullptr;
   QWidget *_footer = nullptr;
   QWidget *_manualAdd = nullptr;
   QWidget *_checkLine = nullptr;

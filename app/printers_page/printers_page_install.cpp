@@ -5,10 +5,10 @@
 #include "firmware/ui/firmware_page_windows.h"
 #include "printers/releasenotes_controller.h"
 #include "printers_page/overlays_path.h"
-#include "printers_page/printer_overlay_frame.h"
 #include "printers_page/release_notes.h"
 #include "shell/controller_registration.h"
 #include "shell/overlay_controllers.h"
+#include "shell/printer_overlay_frame.h"
 
 namespace printers_page {
 
@@ -32,7 +32,8 @@ void installWindows() {
     request.slot->showOverlay(std::make_unique<OverlaysPath>(std::move(params)));
   });
   firmware_page_windows::setReleaseNotesOpener([] {
-    showInOwnSlot([](shell::OverlayControllers &slot) { return std::make_unique<ReleaseNotes>(slot); });
+    shell::showInOwnSlot(
+        [](shell::OverlayControllers &slot) { return std::make_unique<ReleaseNotes>(slot); });
   });
 }
 

@@ -64,7 +64,7 @@ ReleaseNotes::ReleaseNotes(shell::OverlayControllers &controllers, Releasenotesc
   // Whatever the window around it is styled with, the panel's parts draw no background
   // of their own.
   setStyleSheet(QStringLiteral("QWidget { background: transparent; }"));
-  _refresh = new printers_page::RefreshIcon(
+  _refresh = new shell::RefreshIcon(
       [this] {
         auto task = refresh();
         printer_hooks::runDetached(std::move(task), QStringLiteral("release notes refresh"));

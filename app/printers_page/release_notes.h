@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printers_page/printer_overlay_frame.h"
+#include "shell/printer_overlay_frame.h"
 
 #include <qcoro/qcorotask.h>
 #include <QList>
@@ -21,7 +21,7 @@ class WidgetButtonClose;
 // The release notes window: the application's versions as a vertical timeline of
 // notes in a 367 x 600 panel, with a refresh control and the close button. The notes
 // are fetched when the window opens and on every refresh.
-class ReleaseNotes : public printers_page::PrinterOverlayFrame {
+class ReleaseNotes : public shell::PrinterOverlayFrame {
   Q_OBJECT
 
  public:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printers_page/printer_overlay_frame.h"
+#include "shell/printer_overlay_frame.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -101,7 +101,7 @@ class ReportIssueDialogWrapper : public QWidget {
 // The issue report over the whole window: a dimmed backdrop and the form, fading in and
 // out over 280 ms; the report reaches onSubmit 330 ms after Confirm, once the form has
 // gone.
-class ReportIssueOverlay : public printers_page::PrinterOverlayFrame {
+class ReportIssueOverlay : public shell::PrinterOverlayFrame {
   Q_OBJECT
 
  public:

@@ -8,8 +8,8 @@
 #include "label_editor/elements/two_dimensional/data_matrix.h"
 #include "label_editor/elements/two_dimensional/pdf417_code.h"
 #include "label_editor/elements/two_dimensional/qr_code.h"
-#include "label_editor/sidebar/label_editor_drop_down.h"
 #include "label_editor/views/sidebar/barcode2d_panel.h"
+#include "label_editor/views/sidebar/controls/label_editor_drop_down.h"
 #include "label_editor/views/sidebar/widget_detail_tree.h"
 
 #include <QApplication>

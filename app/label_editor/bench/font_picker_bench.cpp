@@ -3,7 +3,7 @@
 // case-insensitive substring scan of the 5000 names. Prints both and their ratio; fails
 // (exit 1) when the update takes more than 10 times the floor or more than 3 ms, where
 // the machine is not overloaded.
-#include "label_editor/sidebar/font_family_picker.h"
+#include "label_editor/views/sidebar/controls/font_family_picker.h"
 #include "testing/bench_timing.h"
 
 #include <QApplication>

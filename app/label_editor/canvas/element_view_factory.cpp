@@ -1,17 +1,17 @@
 #include "label_editor/canvas/element_view_factory.h"
 
 #include "label_editor/canvas/element_item.h"
+#include "label_editor/canvas/elements/barcode1d_view.h"
+#include "label_editor/canvas/elements/code2d_view.h"
+#include "label_editor/canvas/elements/line_widget_view.h"
+#include "label_editor/canvas/elements/media_widget_view.h"
+#include "label_editor/canvas/elements/rfid_widget.h"
+#include "label_editor/canvas/elements/sheet_widget_view.h"
+#include "label_editor/canvas/elements/text_widget_view.h"
+#include "label_editor/canvas/elements/unfill_box_view.h"
 #include "label_editor/elements/non_code/line_widget.h"
-#include "label_editor/elements/non_code/line_widget_view.h"
-#include "label_editor/elements/non_code/media_widget_view.h"
-#include "label_editor/elements/non_code/sheet_widget_view.h"
-#include "label_editor/elements/non_code/text_widget_view.h"
 #include "label_editor/elements/non_code/unfill_box.h"
-#include "label_editor/elements/non_code/unfill_box_view.h"
-#include "label_editor/elements/one_dimensional/barcode1d_view.h"
-#include "label_editor/elements/rfid/rfid_widget.h"
 #include "label_editor/elements/rfid/rfid_widget_controller.h"
-#include "label_editor/elements/two_dimensional/code2d_view.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "label_editor/elements/support/media_crop_dialog.h"
+#include "label_editor/views/elements/media_crop_dialog.h"
 
 #include <QByteArray>
 #include <QDialog>

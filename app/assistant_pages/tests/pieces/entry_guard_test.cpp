@@ -1,7 +1,7 @@
-#include "assistant_pages/mobile_entry_guard.h"
 #include "assistant_pages/omi_action_bubble.h"
 #include "core/clock.h"
 #include "i18n/app_localization.h"
+#include "mobile_pages/mobile_entry_guard.h"
 #include "mobile_pages/toast_manager.h"
 #include "support/pieces_fixture.h"
 #include "testing/console_capture.h"

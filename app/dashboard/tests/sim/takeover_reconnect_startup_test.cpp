@@ -12,10 +12,10 @@
 #include "printer_sim/printer_simulator.h"
 #include "printers/printers_controller.h"
 #include "printers_page/ip_input_page.h"
-#include "printers_page/printer_overlay_frame.h"
 #include "shell/dialog_loading.h"
 #include "shell/dialog_tips.h"
 #include "shell/menu_page_controller.h"
+#include "shell/printer_overlay_frame.h"
 #include "shell/tests/support/in_process_startup.h"
 #include "shell/widgets/text_model.h"
 #include "testing/event_pump.h"
@@ -217,7 +217,7 @@ TEST_F(TakeoverOnStartup, AManualConnectAfterARefusedTakeoverOpensTheStatusPort)
   ASSERT_TRUE(runWithTime([this] { return pc().connectedPrinterList.isEmpty(); }, 100));
   EXPECT_TRUE(listener().desktopTakeoverBlocksRecovery(ip));
 
-  printers_page::showInOwnSlot(
+  shell::showInOwnSlot(
       [](shell::OverlayControllers &controllers) { return std::make_unique<IPInputPage>(controllers); });
   runWithTime([] { return false; }, 10);
   IPInputPage *page = nullptr;

@@ -3,8 +3,8 @@
 // The sidebar window of the panel tests with linear codes on the label: made by kind,
 // or as a counting element that tells how often it encoded.
 #include "label_editor/elements/one_dimensional/barcode1d_controller.h"
-#include "label_editor/sidebar/label_editor_drop_down.h"
 #include "label_editor/views/sidebar/barcode1d_panel.h"
+#include "label_editor/views/sidebar/controls/label_editor_drop_down.h"
 #include "label_editor/views/sidebar/element_panel_builder.h"
 #include "label_editor/views/sidebar/side_bar_frame.h"
 #include "sidebar_panels/sidebar_panels_fixture.h"

@@ -1,11 +1,11 @@
 // The frame of the four 2D panels and the controls of each kind's section: their
 // order, entries, labels, and which entry each shows for the element's values.
 #include "barcode2d_panels_fixture.h"
-#include "label_editor/elements/support/auto_fit_button.h"
 #include "label_editor/elements/two_dimensional/data_matrix.h"
 #include "label_editor/elements/two_dimensional/hanxin_code.h"
 #include "label_editor/elements/two_dimensional/pdf417_code.h"
 #include "label_editor/elements/two_dimensional/qr_code.h"
+#include "label_editor/views/elements/auto_fit_button.h"
 #include "label_editor/views/sidebar/side_bar_data_area.h"
 #include "label_editor/views/sidebar/side_bar_frame.h"
 #include "label_editor/views/sidebar/side_bar_position_widget.h"

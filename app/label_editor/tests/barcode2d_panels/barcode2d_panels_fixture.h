@@ -4,10 +4,10 @@
 // user works the panel's fields: picking an entry from the open list, typing into its
 // typed entry, clicking a box or a round button.
 #include "label_editor/elements/two_dimensional/barcode2d_controller.h"
-#include "label_editor/sidebar/checkbox_row.h"
-#include "label_editor/sidebar/encoding_radio.h"
-#include "label_editor/sidebar/label_editor_drop_down.h"
 #include "label_editor/views/sidebar/barcode2d_panel.h"
+#include "label_editor/views/sidebar/controls/checkbox_row.h"
+#include "label_editor/views/sidebar/controls/encoding_radio.h"
+#include "label_editor/views/sidebar/controls/label_editor_drop_down.h"
 #include "label_editor/views/sidebar/element_panel_builder.h"
 #include "sidebar_panels/sidebar_panels_fixture.h"
 #include "support/print_support.h"

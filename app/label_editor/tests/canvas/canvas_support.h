@@ -2,12 +2,12 @@
 
 #include "core/manual_clock.h"
 #include "label_editor/canvas/element_item.h"
+#include "label_editor/canvas/elements/line_widget_view.h"
+#include "label_editor/canvas/elements/unfill_box_view.h"
 #include "label_editor/canvas/label_canvas_view.h"
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/elements/non_code/line_widget.h"
-#include "label_editor/elements/non_code/line_widget_view.h"
 #include "label_editor/elements/non_code/unfill_box.h"
-#include "label_editor/elements/non_code/unfill_box_view.h"
 #include "support/test_elements.h"
 
 #include <nlohmann/json.hpp>

@@ -4,7 +4,7 @@
 // /tmp/label_canvas_screens).
 #include "canvas/canvas_support.h"
 
-#include "label_editor/elements/rfid/rfid_widget.h"
+#include "label_editor/canvas/elements/rfid_widget.h"
 #include "label_editor/elements/rfid/rfid_widget_controller.h"
 #include "label_editor/models/data_link/const_data_link_information.h"
 

@@ -3,8 +3,8 @@
 // handles, the body drag with the snap hold, selection gestures, locks and pan mode.
 #include "canvas/canvas_support.h"
 
+#include "label_editor/canvas/elements/sheet_widget_view.h"
 #include "label_editor/elements/non_code/sheet_widget_controller.h"
-#include "label_editor/elements/non_code/sheet_widget_view.h"
 
 #include <cmath>
 #include <limits>

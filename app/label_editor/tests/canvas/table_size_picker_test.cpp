@@ -6,7 +6,7 @@
 #include "label_editor/canvas/label_canvas_view.h"
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/elements/non_code/sheet_widget_controller.h"
-#include "label_editor/elements/non_code/table_size_picker_view.h"
+#include "label_editor/views/elements/table_size_picker_view.h"
 #include "shell/completion.h"
 #include "shell/overlay_controllers.h"
 #include "support/test_elements.h"

@@ -4,8 +4,8 @@
 #include "data_linking_views/data_linking_fixture.h"
 #include "label_editor/models/data_link/input_data_link_information.h"
 #include "label_editor/models/data_link/serial_data_link_information.h"
-#include "label_editor/sidebar/label_editor_drop_down.h"
 #include "label_editor/views/data_linking/link_type_panels.h"
+#include "label_editor/views/sidebar/controls/label_editor_drop_down.h"
 #include "shell/widgets/button_custom.h"
 
 #include "data_linking_views/field_typing.h"

@@ -9,12 +9,12 @@
 #include "label_editor/models/data_link/date_data_link_information.h"
 #include "label_editor/models/data_link/serial_data_link_information.h"
 #include "label_editor/models/printer_clock_format.h"
-#include "label_editor/sidebar/checkbox_row.h"
-#include "label_editor/sidebar/label_editor_drop_down.h"
 #include "label_editor/views/data_linking/data_enter_area.h"
 #include "label_editor/views/data_linking/data_linking_date_overlay.h"
 #include "label_editor/views/data_linking/data_linking_serial_overlay.h"
 #include "label_editor/views/data_linking/link_stepper.h"
+#include "label_editor/views/sidebar/controls/checkbox_row.h"
+#include "label_editor/views/sidebar/controls/label_editor_drop_down.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>

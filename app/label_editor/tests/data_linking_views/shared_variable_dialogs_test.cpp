@@ -6,12 +6,12 @@
 #include "label_editor/models/data_link/date_data_link_information.h"
 #include "label_editor/models/data_link/serial_data_link_information.h"
 #include "label_editor/models/data_link/shared_variable_link_information.h"
-#include "label_editor/sidebar/label_editor_drop_down.h"
 #include "label_editor/views/data_linking/data_linker_overlay.h"
 #include "label_editor/views/data_linking/data_linker_pieces.h"
 #include "label_editor/views/data_linking/link_type_panels.h"
 #include "label_editor/views/data_linking/shared_data_linker_overlay.h"
 #include "label_editor/views/data_linking/shared_variable_setting_dialog.h"
+#include "label_editor/views/sidebar/controls/label_editor_drop_down.h"
 #include "shell/widgets/button_custom.h"
 
 #include <QLabel>

@@ -4,9 +4,9 @@
 #include "canvas/canvas_support.h"
 #include "drag_area/drag_area_doubles.h"
 #include "label_editor/canvas/element_view_factory.h"
+#include "label_editor/canvas/elements/barcode1d_view.h"
+#include "label_editor/canvas/elements/draggable_widget.h"
 #include "label_editor/editor/undo_redo_controller.h"
-#include "label_editor/elements/one_dimensional/barcode1d_view.h"
-#include "label_editor/elements/support/draggable_widget.h"
 
 #include <QPainter>
 

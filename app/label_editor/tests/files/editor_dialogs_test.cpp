@@ -1,8 +1,8 @@
 // The editor's own message and confirmation dialogs: their looks by record, buttons,
 // keyboard, the launcher's own slot beside the application's, and the desktop
 // confirmation of the file operations.
-#include "label_editor/utils/help_widget.h"
 #include "label_editor/views/desktop_file_operations.h"
+#include "label_editor/views/help_widget.h"
 #include "shell/lower_dialog_tips.h"
 
 #include "core/manual_clock.h"

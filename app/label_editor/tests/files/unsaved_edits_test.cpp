@@ -5,10 +5,10 @@
 
 #include "label_editor/editor/tab_manager.h"
 #include "label_editor/elements/non_code/line_widget.h"
-#include "label_editor/elements/non_code/line_widget_panel_view.h"
 #include "label_editor/models/data_link/const_data_link_information.h"
 #include "label_editor/utils/alignment_editor.h"
 #include "label_editor/utils/key_events.h"
+#include "label_editor/views/elements/line_widget_panel_view.h"
 #include "label_editor/views/leftbar/label_item_object_list.h"
 #include "label_editor/views/sidebar/side_bar_data_area.h"
 

@@ -1,9 +1,9 @@
 // Pictures of the floating toolbar for review; each also checks what shows.
 #include "core/manual_clock.h"
 #include "label_editor/editor/label_editor_controller.h"
-#include "label_editor/sidebar/center_drop_down.h"
 #include "label_editor/views/design_area/design_area.h"
 #include "label_editor/views/design_area/floating_toolbar.h"
+#include "label_editor/views/sidebar/controls/center_drop_down.h"
 #include "shell/overlay_controllers.h"
 #include "support/test_elements.h"
 #include "testing/clock_steps.h"

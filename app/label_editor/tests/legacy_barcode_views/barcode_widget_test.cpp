@@ -1,6 +1,6 @@
 #include "barcode_readback/barcode_readback.h"
 #include "label_editor/deprecated/barcodes/src/qrcode.h"
-#include "label_editor/deprecated/barcodes/src/widget.h"
+#include "label_editor/views/deprecated/barcodes/widget.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

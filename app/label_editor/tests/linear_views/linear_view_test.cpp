@@ -4,9 +4,9 @@
 // /tmp/label_canvas_screens).
 #include "canvas/canvas_support.h"
 
+#include "label_editor/canvas/elements/barcode1d_view.h"
 #include "label_editor/elements/element_factory.h"
 #include "label_editor/elements/one_dimensional/barcode1d_controller.h"
-#include "label_editor/elements/one_dimensional/barcode1d_view.h"
 #include "support/print_support.h"
 
 namespace linear_view_test {

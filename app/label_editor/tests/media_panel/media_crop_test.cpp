@@ -3,7 +3,7 @@
 // bytes that do not decode.
 #include "media_panel_fixture.h"
 
-#include "label_editor/elements/support/media_crop_dialog.h"
+#include "label_editor/views/elements/media_crop_dialog.h"
 
 #include <QLabel>
 #include <QLinearGradient>

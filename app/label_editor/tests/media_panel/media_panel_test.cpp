@@ -3,10 +3,10 @@
 // action's undo step.
 #include "media_panel_fixture.h"
 
-#include "label_editor/elements/support/media_crop_dialog.h"
-#include "label_editor/elements/support/media_pdf_page_selector.h"
-#include "label_editor/sidebar/checkbox_row.h"
 #include "label_editor/views/data_linking/data_linker_pieces.h"
+#include "label_editor/views/elements/media_crop_dialog.h"
+#include "label_editor/views/elements/media_pdf_page_selector.h"
+#include "label_editor/views/sidebar/controls/checkbox_row.h"
 #include "label_editor/views/sidebar/element_panel_builder.h"
 
 #include <QLabel>

@@ -3,8 +3,8 @@
 // selector of the property panel.
 #include "media_panel_fixture.h"
 
-#include "label_editor/elements/support/media_pdf_import_dialog.h"
-#include "label_editor/elements/support/media_pdf_page_selector.h"
+#include "label_editor/views/elements/media_pdf_import_dialog.h"
+#include "label_editor/views/elements/media_pdf_page_selector.h"
 
 #include <QCheckBox>
 #include <QFuture>

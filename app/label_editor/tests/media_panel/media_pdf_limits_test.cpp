@@ -3,7 +3,7 @@
 // refused with a message, nothing changes, and the program stays responsive.
 #include "media_panel_fixture.h"
 
-#include "label_editor/elements/support/media_pdf_import_dialog.h"
+#include "label_editor/views/elements/media_pdf_import_dialog.h"
 #include "testing/task_wait.h"
 
 #include <QFile>

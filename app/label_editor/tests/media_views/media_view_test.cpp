@@ -5,8 +5,8 @@
 #include "canvas/canvas_support.h"
 
 #include "label_editor/canvas/element_view_factory.h"
+#include "label_editor/canvas/elements/media_widget_view.h"
 #include "label_editor/elements/non_code/media_widget.h"
-#include "label_editor/elements/non_code/media_widget_view.h"
 #include "testing/log_capture.h"
 
 #include <QBuffer>

@@ -4,8 +4,8 @@
 
 #include "label_editor/editor/undo_redo_controller.h"
 #include "label_editor/elements/auto_fit_mixin.h"
-#include "label_editor/elements/support/auto_fit_button.h"
 #include "label_editor/models/data_link/const_data_link_information.h"
+#include "label_editor/views/elements/auto_fit_button.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,14 +3,14 @@
 #include "support/editor_fixture.h"
 
 #include "label_editor/deprecated/editor_widgets/text_widget.h"
-#include "label_editor/deprecated/editor_widgets/text_widget_panel.h"
 #include "label_editor/editor/label_settings_manager.h"
 #include "label_editor/editor/undo_redo_controller.h"
 #include "label_editor/elements/non_code/text_widget.h"
 #include "label_editor/models/data_link/const_data_link_information.h"
 #include "label_editor/repositories/font_repository.h"
-#include "label_editor/sidebar/font_family_picker.h"
-#include "label_editor/sidebar/label_editor_drop_down.h"
+#include "label_editor/views/deprecated/editor_widgets/text_widget_panel.h"
+#include "label_editor/views/sidebar/controls/font_family_picker.h"
+#include "label_editor/views/sidebar/controls/label_editor_drop_down.h"
 #include "label_editor/views/sidebar/element_panel_builder.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 // general drag area; a corner drag sets the font size from the new width.
 #include "canvas/canvas_support.h"
 
+#include "label_editor/canvas/deprecated/editor_widgets/text_widget_view.h"
 #include "label_editor/deprecated/editor_widgets/text_widget.h"
-#include "label_editor/deprecated/editor_widgets/text_widget_view.h"
 #include "label_editor/models/data_link/const_data_link_information.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/elements/non_code/text_widget.h"
 #include "label_editor/label_editor_page.h"
-#include "label_editor/sidebar/checkbox_row.h"
+#include "label_editor/views/sidebar/controls/checkbox_row.h"
 #include "label_editor/views/sidebar/side_bar_position_widget.h"
 #include "label_editor/views/sidebar/widget_detail_tree.h"
 #include "shell/widgets/ui_style.h"

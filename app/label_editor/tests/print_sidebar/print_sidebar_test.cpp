@@ -7,10 +7,10 @@
 #include "label_editor/elements/non_code/text_widget.h"
 #include "label_editor/models/data_link/excel_link_information.h"
 #include "label_editor/models/data_link/shared_variable_link_information.h"
-#include "label_editor/sidebar/label_editor_drop_down.h"
 #include "label_editor/views/data_linking/data_linker_pieces.h"
 #include "label_editor/views/printing/print_progress_row.h"
 #include "label_editor/views/printing/printer_choices.h"
+#include "label_editor/views/sidebar/controls/label_editor_drop_down.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -1,10 +1,10 @@
 // The shortcuts as the canvas's global handler runs them: real key events at the
 // window, a real editor and its design area.
 #include "core/manual_clock.h"
+#include "label_editor/canvas/elements/text_widget_view.h"
 #include "label_editor/canvas/label_canvas_view.h"
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/elements/non_code/text_widget.h"
-#include "label_editor/elements/non_code/text_widget_view.h"
 #include "label_editor/utils/key_events.h"
 #include "label_editor/views/design_area/design_area.h"
 #include "support/editor_fixture.h"

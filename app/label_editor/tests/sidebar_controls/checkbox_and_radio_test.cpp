@@ -3,9 +3,9 @@
 #include "i18n/app_localization.h"
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/editor/undo_redo_controller.h"
-#include "label_editor/sidebar/checkbox_row.h"
-#include "label_editor/sidebar/encoding_radio.h"
-#include "label_editor/sidebar/expand_from_center_checkbox.h"
+#include "label_editor/views/sidebar/controls/checkbox_row.h"
+#include "label_editor/views/sidebar/controls/encoding_radio.h"
+#include "label_editor/views/sidebar/controls/expand_from_center_checkbox.h"
 #include "sidebar_controls_fixture.h"
 
 #include <QHBoxLayout>

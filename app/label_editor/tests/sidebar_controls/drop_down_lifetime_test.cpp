@@ -2,8 +2,8 @@
 // it) goes while the list is open, closing, or while the list is calling back into it.
 // Nothing may reach the field afterwards; the list leaves the screen at once and is
 // deleted from the event loop.
-#include "label_editor/sidebar/label_editor_drop_down.h"
-#include "label_editor/sidebar/label_editor_text_field_drop_down.h"
+#include "label_editor/views/sidebar/controls/label_editor_drop_down.h"
+#include "label_editor/views/sidebar/controls/label_editor_text_field_drop_down.h"
 #include "sidebar_controls_fixture.h"
 
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 // The editor drop-down: the closed field's text rules, the open list's heights, free
 // values, the jump to the initial row and the closing sequence, driven by real clicks
 // and keys on the offscreen platform.
-#include "label_editor/sidebar/label_editor_drop_down.h"
+#include "label_editor/views/sidebar/controls/label_editor_drop_down.h"
 #include "sidebar_controls_fixture.h"
 
 #include <QLineEdit>

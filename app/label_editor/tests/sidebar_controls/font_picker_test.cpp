@@ -1,6 +1,6 @@
 // The font family picker: filtering as the user types, the printer-font tab, keys,
 // revealing the current family, the list's placement and every way it closes.
-#include "label_editor/sidebar/font_family_picker.h"
+#include "label_editor/views/sidebar/controls/font_family_picker.h"
 #include "sidebar_controls_fixture.h"
 
 #include <QLabel>

@@ -1,8 +1,8 @@
 // The drop-down text field in both forms and the centred drop-down of the floating
 // toolbar.
-#include "label_editor/sidebar/center_drop_down.h"
-#include "label_editor/sidebar/font_family_picker.h"
-#include "label_editor/sidebar/label_editor_text_field_drop_down.h"
+#include "label_editor/views/sidebar/controls/center_drop_down.h"
+#include "label_editor/views/sidebar/controls/font_family_picker.h"
+#include "label_editor/views/sidebar/controls/label_editor_text_field_drop_down.h"
 #include "sidebar_controls_fixture.h"
 
 #include <QLineEdit>

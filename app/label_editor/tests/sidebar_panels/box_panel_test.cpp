@@ -1,8 +1,8 @@
 // The box's own settings in its property panel: line width, shape, corner radius and
 // fill, each one undo step, and the corner radius only for rounded rectangles.
 #include "label_editor/elements/non_code/unfill_box.h"
-#include "label_editor/sidebar/label_editor_drop_down.h"
 #include "label_editor/views/sidebar/box_settings_panel.h"
+#include "label_editor/views/sidebar/controls/label_editor_drop_down.h"
 #include "label_editor/views/sidebar/element_panel_builder.h"
 #include "label_editor/views/sidebar/side_bar_frame.h"
 #include "label_editor/views/sidebar/side_bar_position_widget.h"

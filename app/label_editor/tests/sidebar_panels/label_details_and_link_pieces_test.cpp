@@ -1,7 +1,7 @@
 // The label settings panel and the shared title row, caption and arrow button of the
 // data-link screens.
-#include "label_editor/sidebar/label_editor_drop_down.h"
 #include "label_editor/views/data_linking/data_linker_pieces.h"
+#include "label_editor/views/sidebar/controls/label_editor_drop_down.h"
 #include "label_editor/views/sidebar/side_bar_label_details.h"
 #include "shell/widgets/buttons_close.h"
 #include "sidebar_panels_fixture.h"

@@ -2,9 +2,9 @@
 // spread) with edits that record no undo entry and refused edits that show the old
 // values again, and its rotation and thickness lists.
 #include "label_editor/elements/non_code/line_widget.h"
-#include "label_editor/elements/non_code/line_widget_panel_view.h"
-#include "label_editor/sidebar/checkbox_row.h"
-#include "label_editor/sidebar/label_editor_drop_down.h"
+#include "label_editor/views/elements/line_widget_panel_view.h"
+#include "label_editor/views/sidebar/controls/checkbox_row.h"
+#include "label_editor/views/sidebar/controls/label_editor_drop_down.h"
 #include "label_editor/views/sidebar/element_panel_builder.h"
 #include "label_editor/views/sidebar/side_bar_align_buttons.h"
 #include "label_editor/views/sidebar/side_bar_frame.h"

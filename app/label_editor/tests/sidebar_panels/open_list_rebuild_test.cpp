@@ -3,9 +3,9 @@
 // made meanwhile shows once the open list has gone, even when closing it changed
 // nothing itself.
 #include "label_editor/elements/non_code/text_widget.h"
-#include "label_editor/elements/non_code/text_widget_panel_view.h"
 #include "label_editor/elements/one_dimensional/barcode1d_controller.h"
-#include "label_editor/sidebar/label_editor_drop_down.h"
+#include "label_editor/views/elements/text_widget_panel_view.h"
+#include "label_editor/views/sidebar/controls/label_editor_drop_down.h"
 #include "label_editor/views/sidebar/text_field_details.h"
 #include "sidebar_panels_fixture.h"
 

@@ -1,7 +1,7 @@
 // The position panel: the boxes' commits and drags in millimetres, the lock, the
 // angle list and Rotate 90°, mirroring and the align buttons' enabled states.
-#include "label_editor/sidebar/checkbox_row.h"
-#include "label_editor/sidebar/label_editor_drop_down.h"
+#include "label_editor/views/sidebar/controls/checkbox_row.h"
+#include "label_editor/views/sidebar/controls/label_editor_drop_down.h"
 #include "label_editor/views/sidebar/side_bar_position_widget.h"
 #include "label_editor/views/sidebar/ui_edit_box.h"
 #include "sidebar_panels_fixture.h"

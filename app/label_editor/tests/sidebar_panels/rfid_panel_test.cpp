@@ -3,10 +3,10 @@
 // Generate and warnings, the start block, and the Hex data warning.
 #include "label_editor/elements/rfid/rfid_widget_controller.h"
 #include "label_editor/models/data_link/const_data_link_information.h"
-#include "label_editor/sidebar/checkbox_row.h"
-#include "label_editor/sidebar/label_editor_drop_down.h"
 #include "label_editor/views/rfid/rfid_password_row.h"
 #include "label_editor/views/rfid/rfid_widget_sidebar.h"
+#include "label_editor/views/sidebar/controls/checkbox_row.h"
+#include "label_editor/views/sidebar/controls/label_editor_drop_down.h"
 #include "label_editor/views/sidebar/element_panel_builder.h"
 #include "label_editor/views/sidebar/side_bar_frame.h"
 #include "label_editor/views/sidebar/widget_detail_tree.h"

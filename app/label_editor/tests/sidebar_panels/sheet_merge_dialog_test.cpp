@@ -2,8 +2,8 @@
 // a working copy; "confirm" and a tap beside the panel hand it to the table (one undo
 // step, also unchanged), "cancel" and the close icon leave the table; the panel fades
 // and scales in and out on the clock, and the grid keeps the table's proportions.
-#include "label_editor/elements/non_code/sheet_merge_dialog_view.h"
 #include "label_editor/elements/non_code/sheet_widget_controller.h"
+#include "label_editor/views/elements/sheet_merge_dialog_view.h"
 #include "sidebar_panels_fixture.h"
 
 #include <QMouseEvent>

@@ -1,10 +1,10 @@
 // The table's property panel: rows and columns from the list or typed (kept to 1..50,
 // text that is no whole number ignored), the line width in millimetres as one undo
 // step, fresh count fields after every count change, and the merge button.
-#include "label_editor/elements/non_code/sheet_merge_dialog_view.h"
 #include "label_editor/elements/non_code/sheet_widget_controller.h"
-#include "label_editor/elements/non_code/sheet_widget_panel_view.h"
-#include "label_editor/sidebar/label_editor_drop_down.h"
+#include "label_editor/views/elements/sheet_merge_dialog_view.h"
+#include "label_editor/views/elements/sheet_widget_panel_view.h"
+#include "label_editor/views/sidebar/controls/label_editor_drop_down.h"
 #include "label_editor/views/sidebar/element_panel_builder.h"
 #include "label_editor/views/sidebar/side_bar_frame.h"
 #include "label_editor/views/sidebar/side_bar_position_widget.h"

@@ -5,9 +5,9 @@
 #include "label_editor/elements/non_code/text_widget.h"
 #include "label_editor/elements/one_dimensional/barcode1d_controller.h"
 #include "label_editor/repositories/font_repository.h"
-#include "label_editor/sidebar/checkbox_row.h"
-#include "label_editor/sidebar/label_editor_drop_down.h"
-#include "label_editor/sidebar/label_editor_text_field_drop_down.h"
+#include "label_editor/views/sidebar/controls/checkbox_row.h"
+#include "label_editor/views/sidebar/controls/label_editor_drop_down.h"
+#include "label_editor/views/sidebar/controls/label_editor_text_field_drop_down.h"
 #include "label_editor/views/sidebar/element_panel_builder.h"
 #include "sidebar_panels_fixture.h"
 

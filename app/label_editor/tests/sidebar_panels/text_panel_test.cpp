@@ -2,12 +2,12 @@
 // ratio, the rows that multi-line hides, and the style buttons that reach the whole
 // selection under one undo step while layout settings stay with the one text.
 #include "label_editor/elements/non_code/text_widget.h"
-#include "label_editor/elements/non_code/text_widget_panel_view.h"
 #include "label_editor/repositories/font_repository.h"
-#include "label_editor/sidebar/checkbox_row.h"
-#include "label_editor/sidebar/expand_from_center_checkbox.h"
-#include "label_editor/sidebar/label_editor_drop_down.h"
-#include "label_editor/sidebar/label_editor_text_field_drop_down.h"
+#include "label_editor/views/elements/text_widget_panel_view.h"
+#include "label_editor/views/sidebar/controls/checkbox_row.h"
+#include "label_editor/views/sidebar/controls/expand_from_center_checkbox.h"
+#include "label_editor/views/sidebar/controls/label_editor_drop_down.h"
+#include "label_editor/views/sidebar/controls/label_editor_text_field_drop_down.h"
 #include "label_editor/views/sidebar/element_panel_builder.h"
 #include "label_editor/views/sidebar/side_bar_frame.h"
 #include "label_editor/views/sidebar/side_bar_position_widget.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "canvas/canvas_support.h"
+#include "label_editor/canvas/elements/text_widget_view.h"
 #include "label_editor/elements/non_code/text_widget.h"
-#include "label_editor/elements/non_code/text_widget_view.h"
 #include "label_editor/models/data_link/const_data_link_information.h"
 
 #include <QGraphicsTextItem>

@@ -7,7 +7,7 @@
 #include "label_editor/elements/element_factory.h"
 #include "label_editor/elements/one_dimensional/barcode1d_controller.h"
 #include "label_editor/elements/two_dimensional/barcode2d_controller.h"
-#include "label_editor/sidebar/label_editor_drop_down.h"
+#include "label_editor/views/sidebar/controls/label_editor_drop_down.h"
 #include "link/globals.h"
 #include "link/globals_compat.h"
 #include "printer_sim/printer_simulator.h"

@@ -1,7 +1,7 @@
 #include "topbar/tabs_fixture.h"
 
 #include "core/service_locator.h"
-#include "label_editor/editor/label_editor_documents_adapter.h"
+#include "label_editor/views/label_editor_documents_adapter.h"
 #include "shell/app_entry.h"
 #include "shell/app_process.h"
 #include "shell/desktop_runner_link.h"

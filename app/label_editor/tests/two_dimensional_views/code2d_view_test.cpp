@@ -4,8 +4,8 @@
 #include "canvas/canvas_support.h"
 
 #include "label_editor/canvas/element_view_factory.h"
+#include "label_editor/canvas/elements/code2d_view.h"
 #include "label_editor/elements/element_factory.h"
-#include "label_editor/elements/two_dimensional/code2d_view.h"
 #include "label_editor/elements/two_dimensional/data_matrix.h"
 #include "label_editor/elements/two_dimensional/qr_code.h"
 #include "support/print_support.h"

@@ -10,11 +10,11 @@
 #include "label_editor/models/data_link/date_pattern_format.h"
 #include "label_editor/models/printer_clock_format.h"
 #include "label_editor/models/text_print_mode.h"
-#include "label_editor/sidebar/checkbox_row.h"
-#include "label_editor/sidebar/label_editor_drop_down.h"
 #include "label_editor/views/data_linking/data_linker_pieces.h"
 #include "label_editor/views/data_linking/link_panel_rows.h"
 #include "label_editor/views/data_linking/link_stepper.h"
+#include "label_editor/views/sidebar/controls/checkbox_row.h"
+#include "label_editor/views/sidebar/controls/label_editor_drop_down.h"
 #include "label_editor/views/sidebar/side_bar_frame.h"
 #include "shell/widgets/ui_style.h"
 

@@ -4,10 +4,10 @@
 #include "label_editor/editor/data_linker.h"
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/models/data_link/excel_link_information.h"
-#include "label_editor/sidebar/label_editor_drop_down.h"
 #include "label_editor/views/data_linking/data_linker_pieces.h"
 #include "label_editor/views/data_linking/excel_row_filter_dialog.h"
 #include "label_editor/views/editor_overlays.h"
+#include "label_editor/views/sidebar/controls/label_editor_drop_down.h"
 #include "shell/overlay_controllers.h"
 #include "shell/widgets/ui_style.h"
 

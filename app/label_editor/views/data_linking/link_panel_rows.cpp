@@ -1,8 +1,8 @@
 #include "label_editor/views/data_linking/link_panel_rows.h"
 
 #include "core/text_model.h"
-#include "label_editor/sidebar/label_editor_drop_down.h"
 #include "label_editor/views/data_linking/data_linker_pieces.h"
+#include "label_editor/views/sidebar/controls/label_editor_drop_down.h"
 #include "shell/widgets/ui_style.h"
 
 #include <QHBoxLayout>

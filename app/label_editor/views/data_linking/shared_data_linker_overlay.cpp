@@ -3,9 +3,9 @@
 #include "label_editor/editor/data_linker.h"
 #include "label_editor/models/data_link/const_data_link_information.h"
 #include "label_editor/models/data_link/shared_variable_link_information.h"
-#include "label_editor/sidebar/label_editor_drop_down.h"
 #include "label_editor/views/data_linking/data_linker_pieces.h"
 #include "label_editor/views/data_linking/link_type_panels.h"
+#include "label_editor/views/sidebar/controls/label_editor_drop_down.h"
 #include "label_editor/views/sidebar/side_bar_frame.h"
 #include "shell/widgets/ui_style.h"
 

@@ -2,7 +2,7 @@
 
 #include "i18n/app_localization.h"
 #include "label_editor/elements/rfid/rfid_widget_controller.h"
-#include "label_editor/sidebar/label_editor_drop_down.h"
+#include "label_editor/views/sidebar/controls/label_editor_drop_down.h"
 #include "shell/widgets/filter_validator.h"
 #include "shell/widgets/ui_style.h"
 

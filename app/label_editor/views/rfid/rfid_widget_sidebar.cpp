@@ -1,10 +1,10 @@
 #include "label_editor/views/rfid/rfid_widget_sidebar.h"
 
 #include "i18n/app_localization.h"
-#include "label_editor/sidebar/checkbox_row.h"
-#include "label_editor/sidebar/label_editor_drop_down.h"
-#include "label_editor/sidebar/painted_box.h"
 #include "label_editor/views/rfid/rfid_password_row.h"
+#include "label_editor/views/sidebar/controls/checkbox_row.h"
+#include "label_editor/views/sidebar/controls/label_editor_drop_down.h"
+#include "label_editor/views/sidebar/controls/painted_box.h"
 #include "label_editor/views/sidebar/element_panel_builder.h"
 #include "label_editor/views/sidebar/list_holders.h"
 #include "label_editor/views/sidebar/side_bar_data_area.h"

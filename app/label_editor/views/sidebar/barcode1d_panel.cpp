@@ -1,8 +1,8 @@
 #include "label_editor/views/sidebar/barcode1d_panel.h"
 
 #include "label_editor/elements/one_dimensional/barcode1d_controller.h"
-#include "label_editor/sidebar/label_editor_drop_down.h"
 #include "label_editor/views/sidebar/barcode1d_sections.h"
+#include "label_editor/views/sidebar/controls/label_editor_drop_down.h"
 #include "label_editor/views/sidebar/element_panel_builder.h"
 #include "label_editor/views/sidebar/list_holders.h"
 #include "label_editor/views/sidebar/side_bar_frame.h"

@@ -4,10 +4,10 @@
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/editor/widget_manager.h"
 #include "label_editor/elements/one_dimensional/barcode1d_controller.h"
-#include "label_editor/sidebar/checkbox_row.h"
-#include "label_editor/sidebar/expand_from_center_checkbox.h"
 #include "label_editor/views/sidebar/barcode_dimension_row.h"
 #include "label_editor/views/sidebar/barcode_radio_group.h"
+#include "label_editor/views/sidebar/controls/checkbox_row.h"
+#include "label_editor/views/sidebar/controls/expand_from_center_checkbox.h"
 
 #include <QPointer>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "label_editor/sidebar/encoding_radio.h"
-#include "label_editor/sidebar/label_editor_drop_down.h"
+#include "label_editor/views/sidebar/controls/encoding_radio.h"
+#include "label_editor/views/sidebar/controls/label_editor_drop_down.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/text_model.h"
-#include "label_editor/sidebar/encoding_radio.h"
 #include "label_editor/views/sidebar/barcode_dimension_row.h"
+#include "label_editor/views/sidebar/controls/encoding_radio.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "label_editor/views/sidebar/barcode_dimension_row.h"
 
 #include "i18n/app_localization.h"
-#include "label_editor/elements/support/auto_fit_button.h"
 #include "label_editor/elements/widget_specific_controller.h"
-#include "label_editor/sidebar/label_editor_drop_down.h"
+#include "label_editor/views/elements/auto_fit_button.h"
+#include "label_editor/views/sidebar/controls/label_editor_drop_down.h"
 #include "label_editor/views/sidebar/pattern_entry_filter.h"
 #include "label_editor/views/sidebar/strict_decimal.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "label_editor/sidebar/encoding_radio.h"
+#include "label_editor/views/sidebar/controls/encoding_radio.h"
 
 #include <QWidget>
 

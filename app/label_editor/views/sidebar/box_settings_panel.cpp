@@ -2,7 +2,7 @@
 
 #include "i18n/app_localization.h"
 #include "label_editor/elements/non_code/unfill_box.h"
-#include "label_editor/sidebar/label_editor_drop_down.h"
+#include "label_editor/views/sidebar/controls/label_editor_drop_down.h"
 #include "label_editor/views/sidebar/element_panel_builder.h"
 #include "label_editor/views/sidebar/line_width_drop_down.h"
 #include "label_editor/views/sidebar/side_bar_frame.h"

@@ -5,9 +5,9 @@
 #include "label_editor/editor/label_settings_manager.h"
 #include "label_editor/elements/widget_specific_controller.h"
 #include "label_editor/repositories/font_repository.h"
-#include "label_editor/sidebar/checkbox_row.h"
-#include "label_editor/sidebar/font_family_picker.h"
-#include "label_editor/sidebar/label_editor_text_field_drop_down.h"
+#include "label_editor/views/sidebar/controls/checkbox_row.h"
+#include "label_editor/views/sidebar/controls/font_family_picker.h"
+#include "label_editor/views/sidebar/controls/label_editor_text_field_drop_down.h"
 #include "label_editor/views/sidebar/strict_decimal.h"
 
 #include <QApplication>

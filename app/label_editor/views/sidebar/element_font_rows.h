@@ -1,6 +1,6 @@
 #pragma once
 
-#include "label_editor/sidebar/label_editor_drop_down.h"
+#include "label_editor/views/sidebar/controls/label_editor_drop_down.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,10 +1,10 @@
 #include "label_editor/views/sidebar/element_panel_builder.h"
 
 #include "label_editor/editor/label_editor_controller.h"
-#include "label_editor/elements/non_code/line_widget_panel_view.h"
-#include "label_editor/elements/non_code/sheet_widget_panel_view.h"
-#include "label_editor/elements/non_code/text_widget_panel_view.h"
 #include "label_editor/elements/widget_specific_controller.h"
+#include "label_editor/views/elements/line_widget_panel_view.h"
+#include "label_editor/views/elements/sheet_widget_panel_view.h"
+#include "label_editor/views/elements/text_widget_panel_view.h"
 #include "label_editor/views/rfid/rfid_widget_sidebar.h"
 #include "label_editor/views/sidebar/barcode_panel_registry.h"
 #include "label_editor/views/sidebar/box_settings_panel.h"

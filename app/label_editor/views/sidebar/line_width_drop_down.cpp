@@ -3,7 +3,7 @@
 #include "i18n/app_localization.h"
 #include "label_editor/editor/label_settings_manager.h"
 #include "label_editor/elements/widget_specific_controller.h"
-#include "label_editor/sidebar/label_editor_drop_down.h"
+#include "label_editor/views/sidebar/controls/label_editor_drop_down.h"
 #include "label_editor/views/sidebar/strict_decimal.h"
 
 LabelEditorDropDown *makeLineWidthDropDown(WidgetSpecificController *element, qreal height, qreal width,

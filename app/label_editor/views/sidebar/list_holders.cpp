@@ -1,6 +1,6 @@
 #include "label_editor/views/sidebar/list_holders.h"
 
-#include "label_editor/sidebar/label_editor_drop_down.h"
+#include "label_editor/views/sidebar/controls/label_editor_drop_down.h"
 #include "label_editor/views/sidebar/side_bar_frame.h"
 
 #include <QBoxLayout>

@@ -1,7 +1,7 @@
 #include "label_editor/views/sidebar/media_data_area.h"
 
-#include "label_editor/sidebar/checkbox_row.h"
 #include "label_editor/views/data_linking/data_linker_pieces.h"
+#include "label_editor/views/sidebar/controls/checkbox_row.h"
 
 #include "i18n/app_localization.h"
 

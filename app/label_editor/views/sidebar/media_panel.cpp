@@ -1,10 +1,10 @@
 #include "label_editor/views/sidebar/media_panel.h"
 
 #include "label_editor/elements/non_code/media_widget.h"
-#include "label_editor/elements/support/media_crop_dialog.h"
-#include "label_editor/elements/support/media_pdf_import_dialog.h"
-#include "label_editor/elements/support/media_pdf_page_selector.h"
 #include "label_editor/elements/support/media_picking_hooks.h"
+#include "label_editor/views/elements/media_crop_dialog.h"
+#include "label_editor/views/elements/media_pdf_import_dialog.h"
+#include "label_editor/views/elements/media_pdf_page_selector.h"
 #include "label_editor/views/sidebar/element_panel_builder.h"
 #include "label_editor/views/sidebar/side_bar_frame.h"
 

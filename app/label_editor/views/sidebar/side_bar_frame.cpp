@@ -3,7 +3,7 @@
 #include "i18n/app_localization.h"
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/elements/widget_specific_controller.h"
-#include "label_editor/sidebar/label_editor_drop_down.h"
+#include "label_editor/views/sidebar/controls/label_editor_drop_down.h"
 #include "label_editor/views/sidebar/ui_edit_box.h"
 #include "shell/widgets/icon_asset.h"
 #include "shell/widgets/ui_style.h"

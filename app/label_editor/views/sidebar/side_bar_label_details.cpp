@@ -2,8 +2,8 @@
 
 #include "i18n/app_localization.h"
 #include "label_editor/editor/label_editor_controller.h"
-#include "label_editor/sidebar/label_editor_drop_down.h"
 #include "label_editor/views/data_linking/data_linker_pieces.h"
+#include "label_editor/views/sidebar/controls/label_editor_drop_down.h"
 #include "label_editor/views/sidebar/side_bar_frame.h"
 #include "shell/widgets/tooltip_custom.h"
 #include "shell/widgets/ui_style.h"

@@ -4,7 +4,7 @@
 #include "core/sdk_log.h"
 #include "i18n/app_localization.h"
 #include "label_editor/editor/label_editor_controller.h"
-#include "label_editor/sidebar/label_editor_drop_down.h"
+#include "label_editor/views/sidebar/controls/label_editor_drop_down.h"
 #include "link/globals.h"
 #include "link/globals_compat.h"
 #include "printers/printers_controller.h"

@@ -6,8 +6,8 @@
 #include "label_editor/editor/files_controller.h"
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/editor/tab_manager.h"
-#include "label_editor/utils/help_widget.h"
 #include "label_editor/views/desktop_file_operations.h"
+#include "label_editor/views/help_widget.h"
 #include "shell/completion.h"
 #include "shell/widgets/clock_animation.h"
 

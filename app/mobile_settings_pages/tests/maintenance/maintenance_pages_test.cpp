@@ -10,12 +10,12 @@
 
 #include "assistant/connectivity_controller.h"
 #include "assistant/omi_entry_gate.h"
-#include "assistant_pages/mobile_entry_guard.h"
 #include "cloud/auth_controller.h"
 #include "i18n/app_localization.h"
 #include "maintenance/maintenance_phone_texts.h"
 #include "maintenance/ui/maintenance_forms.h"
 #include "mobile/mobile_controller.h"
+#include "mobile_pages/mobile_entry_guard.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -281,7 +281,7 @@ TEST_F(ConnectOnSim, TheAddressWindowConnectsReadsTheUidAndASecondClientGivesOne
   const QString ip = sim.address().toString();
   const QString uid = sim.state().persona().uid;
   startApplication();
-  printers_page::showInOwnSlot(
+  shell::showInOwnSlot(
       [](shell::OverlayControllers &controllers) { return std::make_unique<IPInputPage>(controllers); });
   settle(3);
   auto *page = window->findChild<IPInputPage *>();

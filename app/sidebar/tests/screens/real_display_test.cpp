@@ -7,9 +7,9 @@
 #include "printers_page/ip_input_page.h"
 #include "printers_page/overlay_batch_send.h"
 #include "printers_page/overlays_popup_window.h"
-#include "printers_page/printer_overlay_frame.h"
 #include "printers_page/release_notes.h"
 #include "printers_page/report_issue.h"
+#include "shell/printer_overlay_frame.h"
 #include "shell/show_dialog_tips.h"
 #include "shell/tests/support/in_process_startup.h"
 #include "shell/tips.h"
@@ -108,7 +108,7 @@ const OverlayCase kOverlayCases[] = {
     {"printer_list", [](QMainWindow &) { OverlayPopupWindow::open(); }},
     {"address_window",
      [](QMainWindow &) {
-       printers_page::showInOwnSlot(
+       shell::showInOwnSlot(
            [](shell::OverlayControllers &controllers) { return std::make_unique<IPInputPage>(controllers); });
      }},
     {"batch_send_picker",
@@ -130,7 +130,7 @@ const OverlayCase kOverlayCases[] = {
      }},
     {"release_notes",
      [](QMainWindow &) {
-       printers_page::showInOwnSlot([](shell::OverlayControllers &controllers) {
+       shell::showInOwnSlot([](shell::OverlayControllers &controllers) {
          return std::make_unique<ReleaseNotes>(controllers);
        });
      }},
