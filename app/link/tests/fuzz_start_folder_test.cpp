@@ -1,7 +1,7 @@
 // A fuzz run started with relative folders (README: ZANTOR_FUZZ_SEEDS=corpus/settings,
 // then the corpus folder on the command line) finds them where it was started, though
 // it works in a scratch folder; its findings are written there too.
-#include "link/fuzz/fuzz_start_folder.h"
+#include "fuzz/fuzz_start_folder.h"
 
 #include <gtest/gtest.h>
 
