@@ -1,11 +1,10 @@
 #pragma once
 
-// The phone layout's part of the start-up (its services, its controllers and the phone
-// shell as the root) is handed to the shell when this library is loaded.
-namespace phone_start {
+// The phone layout's part of the start-up, called by app_modules::install().
+namespace mobile_pages_install {
 
-// True once handed over. A program that links this library statically without
-// holding it whole names this to keep it.
-bool installed();
+// Hands the shell the phone start (its services, its controllers and the phone shell
+// as the root), which runs when the program starts in the phone layout.
+void install();
 
-}  // namespace phone_start
+}  // namespace mobile_pages_install

@@ -1,10 +1,11 @@
 #pragma once
 
-// Puts the settings page on its phone route "/utility" and the file dialog under the
-// settings' save, when the library is loaded.
-namespace utility_pages_start {
+// The phone settings screens' part of the start-up, called by app_modules::install().
+namespace mobile_settings_pages_install {
 
-// True once installed; a caller referring to it keeps the start-up linked in.
-bool installed();
+// The settings and system pages on their routes "/utility" and "/system", the
+// notification and maintenance routes, the file dialog under the settings' save, the
+// app update offer and the administrator login dialog.
+void install();
 
-}  // namespace utility_pages_start
+}  // namespace mobile_settings_pages_install
