@@ -27,7 +27,8 @@ void install() {
     return;
   installed = true;
   // Each install fills slots of its own (a controller row by name, a home-page entry by
-  // number, a route by path), so the order is only the order of the graph, lowest first.
+  // number, a route by path), so none depends on another having run; the rows run in the
+  // order of the shell's controller table whatever the order here.
   label_editor_install::install();
   settings_pages::install();
   printers_page::install();
