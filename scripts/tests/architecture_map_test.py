@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The map of the libraries (scripts/architecture-map) on a small tree of its own
 (architecture_map/: three libraries of the application, a second library in one
-folder, a tool beside them): what it reads from the CMake files, and each fault its
-check must find."""
+folder, a tool beside them, a README with the list of the libraries): what it reads
+from the CMake files, and each fault its check must find."""
 
 import os
 import shutil
@@ -83,6 +83,11 @@ class ArchitectureMapTest(unittest.TestCase):
         # A library the tests build is none of the application's.
         self.assertNotIn("pages_fake", page)
         self.assertIn("| [tools/sim/](../tools/sim/) | a fake printer on loopback. | `sim`, `sim-bin` | - |", page)
+        # The README's list, by layer, and the README around it as it was.
+        readme = read(self.root, "README.md")
+        self.assertIn("- model: [`model`](app/model/), [`model_extra`](app/model/)\n"
+                      "- screens: [`pages`](app/pages/)\n<!-- end of the libraries -->", readme)
+        self.assertTrue(readme.endswith("The rest of the README stays as it is.\n"))
 
     def test_faults_the_check_finds(self):
         cases = [
@@ -92,6 +97,11 @@ class ArchitectureMapTest(unittest.TestCase):
                              [l for l in read(self.root, "docs/architecture.md").splitlines(True)
                               if l.startswith("| `model_extra` |")][0], ""),
                 ["docs/architecture.md is not what scripts/architecture-map writes", "+| `model_extra` |"],
+            ),
+            (
+                "a library left out of the README's list",
+                lambda: edit(self.root, "README.md", "- screens: [`pages`](app/pages/)\n", ""),
+                ["README.md is not what scripts/architecture-map writes", "+- screens: [`pages`](app/pages/)"],
             ),
             (
                 "a new library without a row",
@@ -145,7 +155,7 @@ class ArchitectureMapTest(unittest.TestCase):
                 for message in messages:
                     self.assertIn(message, err)
 
-    def test_a_written_page_passes_the_check_and_a_failing_tree_still_writes_it(self):
+    def test_a_written_page_passes_the_check(self):
         edit(self.root, "app/pages/CMakeLists.txt", "# pages: the printer list's window.",
              "# pages: the printer list's window and its menu.")
         self.assertEqual(run(self.root, "--check")[0], 1)
