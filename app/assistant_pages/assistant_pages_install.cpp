@@ -1,4 +1,4 @@
-// Hands the assistant's screens to the shell when the program's library is loaded:
+// Hands the assistant's screens to the shell at start (app_modules::install):
 // the assistant's four rows of the start-up registration, the phone's answers at the
 // assistant's door, its dialogs, the history window behind the avatar, the floating
 // button of the home page, the desktop launcher behind the maintenance page's "ask the
@@ -97,7 +97,9 @@ void installSelectionErrorDialog() {
   };
 }
 
-void installScreens() {
+}  // namespace
+
+void install() {
   controller_registration::provide(QStringLiteral("ConnectivityController"),
                                    [] { ConnectivityController::registerOnce(); });
   controller_registration::provide(QStringLiteral("DoubaoClient"), [] { DoubaoClient::registerOnce(); });
@@ -111,12 +113,6 @@ void installScreens() {
   home_page_parts::setFloatingButton([] { return new DraggableFloatingButton; });
   maintenance_ui::omi_desktop_launcher::setOpener(omi_desktop_launcher::openDesktopOmiWithQuestion);
   phone_shell_parts::setRoute(QStringLiteral("/omi"), [] { return new OmiChatPage; });
-}
-const bool kAssistantPagesInstalled = (installScreens(), true);
-}  // namespace
-
-bool installed() {
-  return kAssistantPagesInstalled;
 }
 
 }  // namespace assistant_pages_install

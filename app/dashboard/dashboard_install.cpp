@@ -1,4 +1,4 @@
-// Hands the dashboard's pieces to the shell when the program's library is loaded:
+// Hands the dashboard's pieces to the shell at start (app_modules::install):
 // the sensor profile's controller row of the start-up registration and the printer
 // detail overlay of the status notices.
 #include "dashboard/dashboard_install.h"
@@ -31,9 +31,5 @@ void install() {
   ShellLinkNotices::setPrinterDetailsOpener(openPrinterDetails);
   home_page_parts::setPage(3, [] { return new DashboardPage; });
 }
-
-namespace {
-const bool kDashboardInstalled = (install(), true);
-}  // namespace
 
 }  // namespace dashboard_install

@@ -8,7 +8,7 @@ namespace dashboard_install {
 void registerSensorProfileController();
 // The printer detail overlay of an entry, in a slot of its own.
 void openPrinterDetails(const nlohmann::ordered_json &entry);
-// Provides the controller row and the notices' detail opener (runs when loaded).
+// Provides the controller row and the notices' detail opener (called by app_modules::install).
 void install();
 
 }  // namespace dashboard_install

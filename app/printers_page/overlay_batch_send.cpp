@@ -275,9 +275,4 @@ void installBatchSendPicker() {
   utility_top_bar::setBatchPrinterPicker(&showBatchSendPicker);
 }
 
-namespace {
-// The program's library keeps every module whole, so this runs when it is loaded.
-const bool kBatchSendPickerInstalled = (installBatchSendPicker(), true);
-}  // namespace
-
 }  // namespace printers_page

@@ -1,9 +1,12 @@
-// Hands the printers page's windows to their openers when the program's library is
-// loaded: the release-notes controller's registration and the firmware page's folder
-// menu and release notes.
+// The printers page's windows for the start-up: the release-notes controller's
+// registration, the firmware page's folder menu and release notes, and the settings
+// top bar's printer picker of a batch send.
+#include "printers_page/printers_page_install.h"
+
 #include "core/service_locator.h"
 #include "firmware/ui/firmware_page_windows.h"
 #include "printers/releasenotes_controller.h"
+#include "printers_page/overlay_batch_send.h"
 #include "printers_page/overlays_path.h"
 #include "printers_page/release_notes.h"
 #include "shell/controller_registration.h"
@@ -12,7 +15,7 @@
 
 namespace printers_page {
 
-void installWindows() {
+void install() {
   controller_registration::provide(QStringLiteral("Releasenotescontroller"), [] {
     auto &locator = core::ServiceLocator::instance();
     if (!locator.isRegistered<Releasenotescontroller>()) {
@@ -35,10 +38,7 @@ void installWindows() {
     shell::showInOwnSlot(
         [](shell::OverlayControllers &slot) { return std::make_unique<ReleaseNotes>(slot); });
   });
+  installBatchSendPicker();
 }
-
-namespace {
-const bool kPrintersPageWindowsInstalled = (installWindows(), true);
-}  // namespace
 
 }  // namespace printers_page

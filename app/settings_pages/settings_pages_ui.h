@@ -23,7 +23,4 @@ class ShellSettingsUi : public BasicSettingsUi {
 // passes only while the printer has no user accounts switched on.
 QCoro::Task<bool> adminLogin();
 
-// Registers the settings page as main-menu entry 0 and the shell's settings hooks.
-void install();
-
 }  // namespace settings_pages

@@ -4,7 +4,7 @@
 
 // The cloud account's windows as other screens open them (the about window, the
 // assistant's "Go to account"); filled by the account screens when the program's
-// library is loaded. Without them nothing opens and the caller says so.
+// modules are installed (app_modules::install). Without them nothing opens and the caller says so.
 namespace account_windows {
 
 // Shows the login window in a slot of its own; it calls onClosed as it starts closing.

@@ -1,19 +1,11 @@
 #include "shell/app_entry.h"
 
-#include "shell/app_main.h"
 #include "shell/global_error_logging.h"
-
-#include <QTimer>
 
 namespace app_entry {
 
-bool startApplication(AppStart start) {
-  if (!start.mainWindow || !start.channel)
-    return false;
-  // Queued: the exits of the start-up need the event loop that the runner starts next.
-  QTimer::singleShot(0, start.mainWindow, [start] { app_main::main(start); });
-  return true;
-}
+// startApplication is defined at the top of the graph (app/app_modules.cpp), where the
+// modules above the shell are installed before the start-up.
 
 void reportEventError(const std::exception_ptr &error, const QString &text) {
   global_error_logging::reportFrameworkError({error, QString(), text});

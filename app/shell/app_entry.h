@@ -125,9 +125,11 @@ struct AppStart {
   std::function<void(int code)> exitProcess;
 };
 
-// Queues the application's start-up on the event loop and returns at once (the start-up's
-// exits, 0 for a second instance and 78 for an unusable cloud base address, need the loop).
-// Returns false, and starts nothing, when mainWindow or channel is null.
+// Installs the modules above the shell (app_modules::install, app/app_modules.cpp, where
+// this is defined) and queues the application's start-up on the event loop, returning at
+// once (the start-up's exits, 0 for a second instance and 78 for an unusable cloud base
+// address, need the loop). Returns false, and starts nothing, when mainWindow or channel
+// is null.
 Q_DECL_EXPORT bool startApplication(AppStart start);
 
 // Where the runner's application object hands what an event handler threw (the error and

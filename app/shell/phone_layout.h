@@ -5,7 +5,7 @@
 #include <functional>
 
 // What the phone screens put into the start-up in the phone layout. The phone pages'
-// module fills it when the application library is loaded; a start-up in the phone
+// module fills it when the program's modules are installed; a start-up in the phone
 // layout without it logs that and shows the desktop root.
 namespace phone_layout {
 

@@ -40,9 +40,9 @@ class ShellLinkNotices final : public BasicLinkNotices {
   void showFirmwareUpdateWindow() override;
   void showPrinterDetails(const nlohmann::ordered_json &entry) override;
 
-  // The firmware window's module hands its opener here when it is loaded.
+  // The firmware window's module hands its opener here when it is installed.
   static void setFirmwareWindowOpener(Action opener);
-  // The dashboard hands the printer detail overlay's opener here when it is loaded.
+  // The dashboard hands the printer detail overlay's opener here when it is installed.
   using EntryAction = std::function<void(const nlohmann::ordered_json &entry)>;
   static void setPrinterDetailsOpener(EntryAction opener);
 

@@ -1,4 +1,4 @@
-// Hands the sidebar to the shell when the program's library is loaded.
+// Hands the sidebar to the shell at start (app_modules::install).
 #include "sidebar/sidebar_install.h"
 
 #include "core/service_locator.h"
@@ -34,9 +34,5 @@ void install() {
   controller_registration::provide(QStringLiteral("QuickAccessController"), registerQuickAccessController);
   home_page_parts::setSidebar([] { return new Sidebar; });
 }
-
-namespace {
-const bool kSidebarInstalled = (install(), true);
-}  // namespace
 
 }  // namespace sidebar_install

@@ -1,5 +1,5 @@
-// Hands the visual check's controller and PLC link rows to the shell when the
-// program's library is loaded.
+// Hands the visual check's controller and PLC link rows to the shell at start
+// (app_modules::install).
 #include "visual_check_pages/visual_check_pages_install.h"
 
 #include "core/service_locator.h"
@@ -39,9 +39,5 @@ void install() {
   // Entry 7 of the home page: the visual check.
   home_page_parts::setPage(7, [] { return new visual_check::visualcheckPage; });
 }
-
-namespace {
-const bool kVisualCheckPagesInstalled = (install(), true);
-}  // namespace
 
 }  // namespace visual_check_pages_install

@@ -1,5 +1,5 @@
 // A bounded fuzz run of the outside-JSON reader (the libFuzzer target runs it unbounded).
-#include "link/fuzz/outside_json_fuzz_driver.h"
+#include "fuzz/outside_json_fuzz_driver.h"
 #include "testing/fuzz_rounds.h"
 
 #include <gtest/gtest.h>

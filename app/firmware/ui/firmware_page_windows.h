@@ -12,7 +12,7 @@ class OverlayControllers;
 
 // The two windows of the printers page that the firmware page opens, the folder menu
 // and the release notes. The printers page hands its openers over when the program's
-// library is loaded; without them an opening is logged and shows nothing.
+// modules are installed; without them an opening is logged and shows nothing.
 namespace firmware_page_windows {
 
 // What the folder menu is opened with: the page's new overlay slot, the controller's

@@ -168,8 +168,3 @@ UpgradeFirmwareWindow *openUpgradeFirmwareWindow();
 // The window opened last while it is on screen.
 UpgradeFirmwareWindow *currentWindow();
 }  // namespace upgrade_firmware_window
-
-namespace firmware_ui {
-// Hands the window's opener to the shell (done when the library is loaded).
-void install();
-}  // namespace firmware_ui

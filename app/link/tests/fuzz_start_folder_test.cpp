@@ -1,7 +1,7 @@
-// A fuzz run started with relative folders (README: ZANTOR_FUZZ_SEEDS=corpus/settings,
+// A fuzz run started with relative folders (docs/fuzzing.md: ZANTOR_FUZZ_SEEDS=corpus/settings,
 // then the corpus folder on the command line) finds them where it was started, though
 // it works in a scratch folder; its findings are written there too.
-#include "link/fuzz/fuzz_start_folder.h"
+#include "fuzz/fuzz_start_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ TEST(FuzzStartFolder, RelativeFoldersAreMeantFromWhereTheRunStarted) {
     std::vector<QByteArray> expected;
   };
   const Case cases[] = {
-      {"the README's run",
+      {"the documented run",
        {"build-fuzz/bin/settings_file_fuzz", "-max_total_time=300", "-timeout=25", "-rss_limit_mb=2048",
         "corpus/settings"},
        {"build-fuzz/bin/settings_file_fuzz", "-max_total_time=300", "-timeout=25", "-rss_limit_mb=2048",

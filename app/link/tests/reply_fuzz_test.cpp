@@ -2,7 +2,7 @@
 // replies (bodies with changed offsets and sizes, flipped and cut bytes, other
 // control codes), most of them resealed with a correct MD5 so that they reach the
 // body decoders. Under AddressSanitizer it shows any read outside a reply.
-#include "link/fuzz/reply_fuzz_driver.h"
+#include "fuzz/reply_fuzz_driver.h"
 
 #include "core/service_locator.h"
 #include "link/globals.h"

@@ -114,11 +114,6 @@ void install() {
   });
 }
 
-namespace {
-// The program's library keeps every module whole, so this runs when it is loaded.
-const bool kMaintenanceRowsProvided = (install(), true);
-}  // namespace
-
 }  // namespace maintenance_ui
 
 #include "maintenance_ui_install.moc"

@@ -18,7 +18,7 @@ class ShellMaintenanceUi : public MaintenanceUiHooks {
 // Registers ShellMaintenanceUi (once).
 void registerMaintenanceUi();
 // Hands the start-up the registrations of MaintenanceController and ViewLogController
-// and the home page its main page 5. The program's library does this when it is loaded.
+// and the home page its main page 5 (called by app_modules::install).
 void install();
 
 }  // namespace maintenance_ui

@@ -10,8 +10,6 @@
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
-#include "shell/controller_registration.h"
-#include "shell/my_home_page.h"
 
 #include <QPointer>
 
@@ -104,20 +102,5 @@ void registerUserLoginController() {
     gateLocator().put<AdminLoginGate>(std::make_unique<UserLoginGate>());
   }
 }
-
-void install() {
-  controller_registration::provide(QStringLiteral("UserLoginController"),
-                                   [] { registerUserLoginController(); });
-  controller_registration::provide(QStringLiteral("UsersController"), [] { registerUsersController(); });
-  home_page_parts::setPage(4, [] {
-    registerUsersController();
-    return new UsersPages;
-  });
-}
-
-namespace {
-// The program's library keeps every module whole, so this runs when it is loaded.
-const bool kUserLoginRowsProvided = (install(), true);
-}  // namespace
 
 }  // namespace printer_files_ui

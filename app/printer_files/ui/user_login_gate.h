@@ -26,10 +26,5 @@ class UserLoginGate final : public AdminLoginGate {
 void registerUsersController();
 // Registers the login controller with the dialog it opens, and the shell's gate.
 void registerUserLoginController();
-// Hands both registrations to the start-up's controller table. The program's library
-// does this when it is loaded.
-void install();
-// The files page and its controller's row (files_page_install.cpp).
-void installFilesPage();
 
 }  // namespace printer_files_ui

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine_fixture.h"
-#include "link/fuzz/installer_fuzz_driver.h"
+#include "fuzz/installer_fuzz_driver.h"
 #include "testing/fuzz_rounds.h"
 
 namespace engine_test {

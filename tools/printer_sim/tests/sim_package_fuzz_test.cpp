@@ -1,6 +1,6 @@
 // A bounded fuzz run of the simulator's package reader (the libFuzzer target runs it
 // unbounded).
-#include "link/fuzz/sim_package_fuzz_driver.h"
+#include "fuzz/sim_package_fuzz_driver.h"
 #include "testing/fuzz_rounds.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,6 @@
 #include "assistant/connectivity_controller.h"
 #include "assistant/doubao_client.h"
 #include "assistant/omi_chat_controller.h"
-#include "assistant_pages/assistant_pages_install.h"
 #include "assistant_pages/omi_chat_page.h"
 #include "assistant_pages/omi_chat_text_area.h"
 #include "assistant_pages/omi_floating_button.h"
@@ -18,7 +17,6 @@
 #include "maintenance/ui/maintenance_details_page.h"
 #include "mobile_pages/assistant_window_overlays.h"
 #include "mobile_pages/phone_shell.h"
-#include "mobile_pages/phone_start.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_pages/show_printer_dialog.h"
 #include "mobile_pages/tests/support/phone_startup_fixture.h"
@@ -82,7 +80,6 @@ class AssistantAtStartup : public PhoneStartupTest {
 };
 
 TEST_F(AssistantAtStartup, TheMaintenanceHookOpensTheChatWindowOverTheMainWindow) {
-  ASSERT_TRUE(assistant_pages_install::installed());
   startApplication();
   // The start-up registered the cloud client and the chat controller, linked.
   ASSERT_NE(chat(), nullptr);
@@ -136,7 +133,6 @@ TEST_F(AssistantAtStartup, TheMaintenanceHookOpensTheChatWindowOverTheMainWindow
 }
 
 TEST_F(AssistantAtStartup, ThePhoneLayoutPushesTheChatPageAsItsRoute) {
-  ASSERT_TRUE(assistant_pages_install::installed());
   window->resize(390, 844);
   startPhone();
   ASSERT_TRUE(shell()->pushNamed(QStringLiteral("/omi")));

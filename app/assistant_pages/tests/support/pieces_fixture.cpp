@@ -1,6 +1,7 @@
 #include "support/pieces_fixture.h"
 
 #include "assistant/chat_history_view_model.h"
+#include "assistant_pages/assistant_pages_install.h"
 #include "cloud/zantor_http_client.h"
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
@@ -22,6 +23,8 @@
 #include <QPainter>
 
 void PiecesFixture::SetUp() {
+  // The screens' hooks (history window, launcher, dialogs), as the start-up installs them.
+  assistant_pages_install::install();
   ChatHistoryViewModel::setDocumentsFolder(documents.path());
   testing_support::resetPrinterGlobals();
   globals::isNonChineseLanguage = true;

@@ -6,6 +6,7 @@
 #include "cloud_pages/account_parts.h"
 #include "cloud_pages/account_toast.h"
 #include "cloud_pages/account_windows.h"
+#include "cloud_pages/cloud_pages_install.h"
 #include "core/text_model.h"
 #include "printers_page/about_software.h"
 #include "shell/overlay_controllers.h"
@@ -168,6 +169,7 @@ TEST_F(InfoWindow, LogOutHidesTheWindowBeforeItsQuestionAlsoWhenCancelled) {
 }
 
 TEST_F(InfoWindow, TheAboutWindowsProfileActionOpensIt) {
+  cloud_pages::install();  // the about window's account hooks, as at start
   signIn(123456);
   AboutSoftware::open();
   advance(500);

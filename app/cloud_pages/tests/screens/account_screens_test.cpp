@@ -5,6 +5,7 @@
 #include "cloud_pages/account_login.h"
 #include "cloud_pages/account_parts.h"
 #include "cloud_pages/account_register_otp.h"
+#include "cloud_pages/cloud_pages_install.h"
 #include "cloud_pages/forgot_password.h"
 #include "cloud_pages/labeled_field.h"
 #include "cloud_pages/login_editor_text.h"
@@ -122,6 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, AccountScreens, ::testing::Values("en", "zh"
 class AboutSignIn : public AccountFixture {};
 
 TEST_F(AboutSignIn, OpensTheLoginScreenThatSignsIn) {
+  cloud_pages::install();  // the about window's account hooks, as at start
   AboutSoftware::open();
   advance(500);
   AboutSoftware *about = window->findChild<AboutSoftware *>();

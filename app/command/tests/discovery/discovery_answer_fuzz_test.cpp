@@ -1,6 +1,6 @@
 // A bounded fuzz run of the printer search's answer reader (the libFuzzer target runs
 // it unbounded).
-#include "link/fuzz/discovery_fuzz_driver.h"
+#include "fuzz/discovery_fuzz_driver.h"
 #include "testing/fuzz_rounds.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // A bounded fuzz run of the firmware package check (the libFuzzer target runs it
 // unbounded).
-#include "link/fuzz/firmware_package_fuzz_driver.h"
+#include "fuzz/firmware_package_fuzz_driver.h"
 #include "testing/fuzz_rounds.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // A bounded fuzz run of the language table reader and the placeholder fills, seeded
 // with the program's own tables (the libFuzzer target runs them unbounded).
-#include "link/fuzz/language_table_fuzz_driver.h"
+#include "fuzz/language_table_fuzz_driver.h"
 #include "testing/fuzz_rounds.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Bounded fuzz runs of the label document and workbook readers, seeded from the
 // project's fixtures (the libFuzzer targets run them unbounded).
-#include "link/fuzz/label_editor_fuzz_driver.h"
+#include "fuzz/label_editor_fuzz_driver.h"
 #include "support/editor_fixture.h"
 #include "support/workbook_files.h"
 #include "testing/fuzz_rounds.h"

@@ -1,6 +1,6 @@
 // Bounded fuzz runs of the image element's picture and PDF page importers (the
 // libFuzzer targets run them unbounded).
-#include "link/fuzz/media_fuzz_driver.h"
+#include "fuzz/media_fuzz_driver.h"
 #include "testing/fuzz_rounds.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 #include "core/sdk_log.h"
 #include "help_fixture.h"
 #include "label_editor/editor/label_editor_controller.h"
+#include "label_editor/label_editor_install.h"
 #include "label_editor/label_editor_page.h"
 #include "label_editor/utils/key_events.h"
 #include "label_editor/views/design_area/design_area.h"
@@ -117,6 +118,7 @@ TEST_F(IntroVideoTest, APreferenceThatCannotBeWrittenShowsNothing) {
 }
 
 TEST_F(IntroVideoTest, TheEditorPagesFirstFrameShowsItInTheEditorsSlotsOnceAfterSwitchingToChinese) {
+  label_editor_install::install();  // the page's hooks, as the start-up installs them
   ScopedLabelEditor scoped;
   LabelEditorController &editor = scoped.editor();
   const auto showPage = [&] {
@@ -332,6 +334,7 @@ TEST_F(IntroVideoTest, TheShippedVideoOpensAndDrawsAFrameThatIsNotBlack) {
 // The editor page's top bar opens the manual from its help icon, in the icon row's own
 // slots (not the editor's, where the editor's dialogs go).
 TEST_F(IntroVideoTest, ThePagesHelpIconOpensTheManualInTheIconRowsSlots) {
+  label_editor_install::install();  // the page's hooks, as the start-up installs them
   ScopedInterfaceLanguage english{false};
   ScopedLabelEditor scoped;
   LabelEditorController &editor = scoped.editor();

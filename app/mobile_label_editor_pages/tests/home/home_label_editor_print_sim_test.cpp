@@ -64,7 +64,6 @@ class HomeLabelEditorPrint : public PhoneSimsStartupTest {
 };
 
 TEST_F(HomeLabelEditorPrint, TheCardsLabelEditorPrintsTheNormalWayWithThePrintSettings) {
-  ASSERT_TRUE(draft_list_route::installed());
   printer_sim::Persona persona = printer_sim::Persona::current(false);
   persona.name = QStringLiteral("QV420 Front desk");
   persona.series["tphDpi"] = 0;
@@ -140,7 +139,6 @@ class PrintPageRetryOnRealDisplay : public HomeLabelEditorPrint {
 };
 
 TEST_F(PrintPageRetryOnRealDisplay, AfterRetryThePrinterFieldShowsAsDrawn) {
-  ASSERT_TRUE(draft_list_route::installed());
   printer_sim::Persona persona = printer_sim::Persona::current(false);
   persona.name = QStringLiteral("QV420 Front desk");
   persona.series["tphDpi"] = 0;

@@ -71,10 +71,9 @@ class DraftListInShell : public PhoneStartupTest {
 // New label, 50 × 30 on the setup page, back and Save: the draft is written to the
 // documents folder, and a store that reads the folder again lists it with its size.
 TEST_F(DraftListInShell, ANewLabelSavedOnTheSetupPageIsListedAfterARestart) {
-  // Registered when the program loaded; no case before this one took it away.
-  ASSERT_TRUE(draft_list_route::installed());
-  ASSERT_TRUE(phone_shell_parts::hasRoute(draft_list_route::kRoute));
   startPhone();
+  // Set by the program's module list; no case before this one took it away.
+  ASSERT_TRUE(phone_shell_parts::hasRoute(draft_list_route::kRoute));
   window->resize(390, 844);  // the phone window
   window->show();
   const int depth = shell()->depth();

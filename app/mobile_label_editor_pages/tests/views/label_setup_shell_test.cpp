@@ -5,7 +5,6 @@
 #include "mobile_label_editor_pages/mobile_label_content_editor_page.h"
 #include "mobile_label_editor_pages/mobile_label_editor_page.h"
 #include "mobile_pages/phone_shell.h"
-#include "mobile_pages/phone_start.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_pages/show_printer_dialog.h"
 #include "mobile_pages/tests/support/phone_startup_fixture.h"

@@ -11,7 +11,6 @@
 #include "mobile_pages/phone_link_notices.h"
 #include "mobile_pages/phone_page_slide.h"
 #include "mobile_pages/phone_shell.h"
-#include "mobile_pages/phone_start.h"
 #include "mobile_pages/printer_details_page.h"
 #include "mobile_pages/tests/support/phone_startup_fixture.h"
 #include "printers/printers_controller.h"

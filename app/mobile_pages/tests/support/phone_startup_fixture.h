@@ -2,7 +2,6 @@
 
 // The real start-up in-process (offscreen, on the test clock) in the phone layout.
 #include "mobile_pages/phone_shell.h"
-#include "mobile_pages/phone_start.h"
 #include "mobile_pages/tests/support/finish_page_slides.h"
 #include "shell/tests/support/in_process_startup.h"
 
@@ -16,7 +15,7 @@ class PhoneStartupTest : public InProcessStartupTest {
 
   // Runs the program's start-up in the phone layout until its shell is in the window.
   void startPhone() {
-    ASSERT_TRUE(phone_start::installed());
+    app_modules::install();
     qputenv("ZANTOR_LAYOUT", "phone");
     app_entry::AppStart start;
     start.mainWindow = window.get();

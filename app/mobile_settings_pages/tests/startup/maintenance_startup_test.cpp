@@ -7,7 +7,6 @@
 #include "mobile_settings_pages/maintenance_log_page.h"
 #include "mobile_settings_pages/maintenance_page.h"
 #include "mobile_settings_pages/system_settings.h"
-#include "mobile_settings_pages/utility_pages_start.h"
 
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"

@@ -8,7 +8,6 @@
 #include "phone_sims_startup.h"
 
 #include "assistant/connectivity_controller.h"
-#include "assistant_pages/assistant_pages_install.h"
 #include "cloud/app_user.h"
 #include "cloud/auth_controller.h"
 #include "cloud_pages/account_windows.h"
@@ -61,8 +60,6 @@ class PhonePagesFixture : public PhoneWithSimsStartup {
   // The phone with its printer connected from the home, a notification waiting and a
   // signed-in user (the assistant opens for one).
   void startWithPrinter() {
-    ASSERT_TRUE(draft_list_route::installed());
-    ASSERT_TRUE(assistant_pages_install::installed());
     ASSERT_NE(&cloud_pages::showAccountLogin, nullptr);
     printer_sim::Persona persona = printer_sim::Persona::load(
         testing_support::sourceDir() + QStringLiteral("/tools/printer_sim/personas/maintenance.json"));

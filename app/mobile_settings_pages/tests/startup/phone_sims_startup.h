@@ -1,15 +1,7 @@
 #pragma once
 
-// The phone start-up against simulated printers (PhoneSimsStartupTest) with the phone
-// settings screens' start-up linked in.
+// The phone start-up against simulated printers; the program's module list, which the
+// start-up installs, puts the phone settings screens on their routes.
 #include "mobile_pages/tests/support/phone_sims_startup.h"
-#include "mobile_settings_pages/utility_pages_start.h"
 
-class PhoneWithSimsStartup : public PhoneSimsStartupTest {
- protected:
-  using PhoneSimsStartupTest::PhoneSimsStartupTest;
-  void startPhone() {
-    ASSERT_TRUE(utility_pages_start::installed());
-    PhoneSimsStartupTest::startPhone();
-  }
-};
+using PhoneWithSimsStartup = PhoneSimsStartupTest;

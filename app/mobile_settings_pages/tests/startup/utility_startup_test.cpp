@@ -6,7 +6,6 @@
 #include "mobile_settings_pages/error_log_viewer_dialog.h"
 #include "mobile_settings_pages/report_issue_dialog.h"
 #include "mobile_settings_pages/system_settings.h"
-#include "mobile_settings_pages/utility_pages_start.h"
 #include "mobile_settings_pages/utility_tab_page.h"
 
 #include "i18n/app_localization.h"
@@ -33,7 +32,6 @@
 #include "mobile/mobile_controller.h"
 #include "mobile/mobile_dashboard_controller.h"
 #include "mobile_pages/phone_shell.h"
-#include "mobile_pages/phone_start.h"
 #include "mobile_pages/toast_manager.h"
 #include "phone_sims_startup.h"
 #include "printer_sim/printer_simulator.h"

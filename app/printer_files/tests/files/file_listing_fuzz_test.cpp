@@ -1,6 +1,6 @@
 // A bounded fuzz run of the files page's listing reader (the libFuzzer target runs it
 // unbounded).
-#include "link/fuzz/file_listing_fuzz_driver.h"
+#include "fuzz/file_listing_fuzz_driver.h"
 #include "testing/fuzz_rounds.h"
 #include "testing/log_capture.h"
 

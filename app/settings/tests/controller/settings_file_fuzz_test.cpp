@@ -1,5 +1,5 @@
 // A bounded fuzz run of the settings-file reader (the libFuzzer target runs it unbounded).
-#include "link/fuzz/settings_file_fuzz_driver.h"
+#include "fuzz/settings_file_fuzz_driver.h"
 #include "testing/fuzz_rounds.h"
 
 #include <gtest/gtest.h>

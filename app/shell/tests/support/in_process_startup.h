@@ -1,8 +1,10 @@
 #pragma once
 
 // For tests that run the real start-up in-process (app_main::main with a main window,
-// offscreen) on the test clock. Header-only, so that the test binaries of the modules
-// above the shell can use it too; include only in tests that link the shell.
+// offscreen) on the test clock, after the program's module list (app_modules::install)
+// as the program's entry runs it. Header-only, so that the test binaries of the modules
+// above the shell can use it too; include only in tests that link app_modules.
+#include "app_modules.h"
 
 #include "command/send_and_await.h"
 #include "core/app_config.h"
@@ -120,6 +122,7 @@ class InProcessStartupTest : public ::testing::Test {
 
   // Runs the start-up and lets the splash hand over to the home page.
   void startApplication() {
+    app_modules::install();
     app_entry::AppStart start;
     start.mainWindow = window.get();
     start.channel = &channel;

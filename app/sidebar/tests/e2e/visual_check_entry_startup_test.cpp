@@ -40,9 +40,6 @@
 
 namespace {
 
-[[maybe_unused]] void (*const kPullVisualCheckPages)() = &visual_check_pages_install::install;
-[[maybe_unused]] void (*const kPullSettingsPages)() = &settings_pages::install;
-
 const QByteArray kEntryChannelKey = QByteArrayLiteral("entry-channel-k7");
 
 QString personaFile(const char *name) {

@@ -5,6 +5,7 @@
 
 #include "command/cmd_scripts_console.h"
 #include "dashboard/dashboard_install.h"
+#include "firmware/ui/firmware_ui_install.h"
 #include "firmware/ui/upgrade_firmware_window.h"
 #include "i18n/app_localization.h"
 #include "label_editor/editor/label_editor_controller.h"
@@ -127,16 +128,8 @@ QStringList chineseTexts(const QStringList &drawn) {
 
 class LanguageSwitch : public InProcessStartupTest {
  protected:
-  LanguageSwitch() : InProcessStartupTest(kSwitchChannelKey) {
-    // what the application library registers at load (the label editor's page registers
-    // itself with the page class the cases use)
-    sidebar_install::install();
-    settings_pages::install();
-    printer_files_ui::installFilesPage();
-    dashboard_install::install();
-    maintenance_ui::install();
-    firmware_ui::install();
-  }
+  // The start-up installs the program's module list (app_modules::install).
+  LanguageSwitch() : InProcessStartupTest(kSwitchChannelKey) {}
 
   void syncPrinters() override {
     if (sim) {

@@ -1,6 +1,6 @@
 // A bounded fuzz run of the status-port and Ethernet reply readers (the libFuzzer
 // target runs them unbounded).
-#include "link/fuzz/status_port_fuzz_driver.h"
+#include "fuzz/status_port_fuzz_driver.h"
 #include "testing/fuzz_rounds.h"
 #include "testing/log_capture.h"
 

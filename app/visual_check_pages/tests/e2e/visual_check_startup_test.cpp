@@ -47,10 +47,6 @@
 
 namespace {
 
-[[maybe_unused]] void (*const kPullVisualCheckPages)() = &visual_check_pages_install::install;
-[[maybe_unused]] void (*const kPullSidebar)() = &sidebar_install::install;
-[[maybe_unused]] void (*const kPullPrinterLogin)() = &printer_files_ui::install;
-
 const QByteArray kVisualStartupKey = QByteArrayLiteral("visual-check-k16");
 
 class VisualCheckOnStartup : public InProcessStartupTest {

@@ -1,6 +1,6 @@
 // The start-up's registration table makes the visual check's controller: permanent,
 // and started (its stored rotation loaded).
-#include "visual_check_pages/visual_check_pages_install.h"
+#include "app_modules.h"
 
 #include "core/memory_preferences.h"
 #include "core/service_locator.h"
@@ -11,16 +11,14 @@
 
 namespace {
 
-// libapp.so links the module whole; a test binary takes an object only when it is
-// referenced: this pulls the install file in, and with it its start-up hook.
-[[maybe_unused]] void (*const kPullInstall)() = &visual_check_pages_install::install;
-
 TEST(VisualCheckControllerRow, TheRegistrationMakesAStartedPermanentController) {
   core::MemoryPreferences prefs;
   core::ScopedPreferences scoped(prefs);
   prefs.setInt(VisualCheckController::RotationKey, 2);
   auto &locator = core::ServiceLocator::instance();
   locator.clear();
+  // The rows come from the program's module list, as at start.
+  app_modules::install();
   const QStringList skipped = controller_registration::initializeControllers();
   EXPECT_FALSE(skipped.contains(QStringLiteral("VisualCheckController")));
   auto *controller = locator.tryFind<VisualCheckController>();

@@ -1,6 +1,7 @@
 // The start-up's registration table makes the PLC link: permanent, its settings
 // loaded, the controller's line-alarm callbacks installed, and silent while sending
 // is off.
+#include "app_modules.h"
 #include "core/memory_preferences.h"
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
@@ -10,7 +11,6 @@
 #include "visual_check/tests/support/modbus_peer.h"
 #include "visual_check/tests/support/plc_pump.h"
 #include "visual_check/visual_check_controller.h"
-#include "visual_check_pages/visual_check_pages_install.h"
 
 #include <QTemporaryDir>
 
@@ -18,12 +18,11 @@
 
 namespace {
 
-// See controller_row_test.cpp: the install file comes in through a reference.
-[[maybe_unused]] void (*const kPullPlcInstall)() = &visual_check_pages_install::install;
-
 class PlcServiceRowTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The rows come from the program's module list, as at start.
+    app_modules::install();
     ASSERT_TRUE(logDir.isValid());
     sdk_func::setLogDirectory(logDir.path());
     sdk_func::setConsoleSink(nullptr);

@@ -7,6 +7,7 @@
 // loopback addresses of their own, and the dialogs on screen.
 #include "upgrade/upgrade_sim_fixture.h"
 
+#include "firmware/ui/firmware_ui_install.h"
 #include "firmware/ui/upgrade_firmware_page.h"
 #include "firmware/ui/upgrade_firmware_window.h"
 #include "printers/printers_controller.h"

@@ -1,6 +1,7 @@
 // What the start-up's controller rows register for the printer accounts, and how the
 // layers below reach the users controller through it.
 #include "printer_files/files_controller.h"
+#include "printer_files/ui/printer_files_ui_install.h"
 #include "printer_files/ui/user_login_gate.h"
 #include "printer_files/user_login_controller.h"
 #include "printer_files/users_controller.h"
@@ -78,7 +79,7 @@ TEST_F(AccountsRegistration, TheRowsRegisterOneOfEachAndTheLowerLayersReachIt) {
 }
 
 TEST_F(AccountsRegistration, TheFilesRowRegistersOneFilesControllerInTheFontCategory) {
-  printer_files_ui::installFilesPage();
+  printer_files_ui::install();
   registerRow("file_management::FilesController");
   auto &locator = core::ServiceLocator::instance();
   auto *files = locator.tryFind<file_management::FilesController>();
@@ -95,7 +96,6 @@ TEST_F(AccountsRegistration, UsersAndFileCategoriesFollowASwitchOfLanguage) {
   auto &localization = static_cast<i18n::AppLocalization &>(
       locator.put<Localization>(std::make_unique<i18n::AppLocalization>(QLocale(QStringLiteral("en")))));
   printer_files_ui::install();
-  printer_files_ui::installFilesPage();
   registerRow("UserLoginController");
   registerRow("UsersController");
   registerRow("file_management::FilesController");

@@ -1,12 +1,10 @@
-// Fills the account windows' hooks (the about window, the assistant) when the program's
-// library is loaded: the login screen opens in an overlay instance of its own, kept
-// until both of its slots are empty (a registration may still fade out above a login
-// screen already gone).
+// The account windows' openers: the login screen opens in an overlay instance of its
+// own, kept until both of its slots are empty (a registration may still fade out above
+// a login screen already gone).
 #include "cloud/auth_controller.h"
 #include "cloud_pages/account_info.h"
 #include "cloud_pages/account_login.h"
 #include "cloud_pages/account_windows.h"
-#include "shell/account_window_hooks.h"
 #include "shell/overlay_controllers.h"
 #include "shell/printer_overlay_frame.h"
 
@@ -54,16 +52,5 @@ shell::Completion showAccountInfo() {
     return std::make_unique<AccountInfo>(controllers, *AuthController::registered());
   });
 }
-
-namespace {
-
-void installAccountWindows() {
-  account_windows::setHooks([](std::function<void()> onClosed) { showAccountLogin(std::move(onClosed)); },
-                            [] { showAccountInfo(); });
-}
-
-const bool kAccountWindowsInstalled = (installAccountWindows(), true);
-
-}  // namespace
 
 }  // namespace cloud_pages

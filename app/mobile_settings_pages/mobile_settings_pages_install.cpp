@@ -1,7 +1,7 @@
 // The phone settings screens' part of the start-up: the settings and system pages on
 // their routes, the file dialog that the settings' save asks for a location, the cloud
 // behind the app update check and its offer of a newer version.
-#include "mobile_settings_pages/utility_pages_start.h"
+#include "mobile_settings_pages/mobile_settings_pages_install.h"
 
 #include "mobile_settings_pages/admin_login_dialog.h"
 #include "mobile_settings_pages/app_update_offer_dialog.h"
@@ -38,7 +38,9 @@ QCoro::Task<std::optional<QString>> askSaveLocation(QString suggestedPath) {
   co_return co_await std::move(asking);
 }
 
-const bool kUtilityPagesInstalled = [] {
+}  // namespace
+
+void mobile_settings_pages_install::install() {
   phone_shell_parts::setRoute(QStringLiteral("/utility"), [] { return new UtilityTabPage; });
   phone_shell_parts::setRoute(QStringLiteral("/system"), [] {
     // The page's update check asks the cloud through this source.
@@ -54,11 +56,4 @@ const bool kUtilityPagesInstalled = [] {
   utility_save_location::setChooser(&askSaveLocation);
   admin_login_dialog::install();
   printer_manager_ota::registerOtaControlPort();
-  return true;
-}();
-
-}  // namespace
-
-bool utility_pages_start::installed() {
-  return kUtilityPagesInstalled;
 }

@@ -1,6 +1,4 @@
-// The phone layout's part of the start-up, handed to the shell when the application
-// library is loaded.
-#include "mobile_pages/phone_start.h"
+#include "mobile_pages/mobile_pages_install.h"
 
 #include "core/app_layout.h"
 #include "core/service_locator.h"
@@ -40,7 +38,9 @@ void registerPhoneServices() {
   });
 }
 
-const bool kPhoneStartInstalled = [] {
+}  // namespace
+
+void mobile_pages_install::install() {
   phone_layout::setStart({
       &registerPhoneServices,
       [] {
@@ -57,11 +57,4 @@ const bool kPhoneStartInstalled = [] {
       },
       [] { return new PhoneShell(core::ServiceLocator::instance().tryFind<MobileController>()); },
   });
-  return true;
-}();
-
-}  // namespace
-
-bool phone_start::installed() {
-  return kPhoneStartInstalled;
 }

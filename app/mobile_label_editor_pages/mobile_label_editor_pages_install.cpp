@@ -1,0 +1,9 @@
+#include "mobile_label_editor_pages/mobile_label_editor_pages_install.h"
+
+#include "mobile_label_editor_pages/draft_list/draft_list_route.h"
+#include "mobile_label_editor_pages/mobile_label_draft_list_page.h"
+#include "mobile_pages/phone_shell.h"
+
+void mobile_label_editor_pages_install::install() {
+  phone_shell_parts::setRoute(draft_list_route::kRoute, [] { return new MobileLabelDraftListPage; });
+}
