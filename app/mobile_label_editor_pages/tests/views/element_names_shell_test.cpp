@@ -112,9 +112,11 @@ class ElementNamesInShell : public PhoneStartupTest {
       co_await std::move(saving);
       *out = true;
     }(page->appBar()->_handleSave(), &done);
-    for (int round = 0; round < 200 && !done; ++round) {
+    // The draft it also writes and its thumbnail are done on workers.
+    runUntil([&] {
       settle(50);
-    }
+      return done;
+    });
     EXPECT_TRUE(done) << "the save did not end";
     QFile file(picker->path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -138,9 +140,10 @@ class ElementNamesInShell : public PhoneStartupTest {
       co_await std::move(switching);
       *out = true;
     }(localization->setLanguage(index), &done);
-    for (int round = 0; round < 50 && !done; ++round) {
+    runUntil([&] {
       settle();
-    }
+      return done;
+    });
     ASSERT_TRUE(done);
   }
 
