@@ -26,6 +26,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -107,17 +108,18 @@ class ElementNamesInShell : public PhoneStartupTest {
   // Saves through the app bar's save and gives the names of the saved elements.
   Names saveAndReadNames(MobileLabelContentEditorPage *page, const QString &fileName) {
     picker->path = documents.filePath(fileName);
-    bool done = false;
-    [](QCoro::Task<> saving, bool *out) -> QCoro::Task<> {
+    // Shared: a save still running when the case gives up must not write into its frame.
+    const auto done = std::make_shared<bool>(false);
+    [](QCoro::Task<> saving, std::shared_ptr<bool> out) -> QCoro::Task<> {
       co_await std::move(saving);
       *out = true;
-    }(page->appBar()->_handleSave(), &done);
+    }(page->appBar()->_handleSave(), done);
     // The draft it also writes and its thumbnail are done on workers.
     runUntil([&] {
       settle(50);
-      return done;
+      return *done;
     });
-    EXPECT_TRUE(done) << "the save did not end";
+    EXPECT_TRUE(*done) << "the save did not end";
     QFile file(picker->path);
     if (!file.open(QIODevice::ReadOnly)) {
       ADD_FAILURE() << "nothing saved at " << picker->path.toStdString();
@@ -135,16 +137,16 @@ class ElementNamesInShell : public PhoneStartupTest {
   void switchLanguage(int index) {
     auto *localization = i18n::registeredLocalization();
     ASSERT_NE(localization, nullptr);
-    bool done = false;
-    [](QCoro::Task<> switching, bool *out) -> QCoro::Task<> {
+    const auto done = std::make_shared<bool>(false);
+    [](QCoro::Task<> switching, std::shared_ptr<bool> out) -> QCoro::Task<> {
       co_await std::move(switching);
       *out = true;
-    }(localization->setLanguage(index), &done);
+    }(localization->setLanguage(index), done);
     runUntil([&] {
       settle();
-      return done;
+      return *done;
     });
-    ASSERT_TRUE(done);
+    ASSERT_TRUE(*done);
   }
 
   QTemporaryDir documents;
