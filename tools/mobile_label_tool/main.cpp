@@ -1,4 +1,5 @@
 #include "snapshot_command.h"
+#include "tool_language.h"
 #include "znte_command.h"
 
 #include <QFile>
@@ -12,6 +13,7 @@ int main(int argc, char *argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
   QGuiApplication app(argc, argv);
+  applyProgramLanguage();
   QStringList arguments = QCoreApplication::arguments().mid(1);
   const QString command = arguments.isEmpty() ? QString() : arguments.takeFirst();
   MobileToolResult result;

@@ -2,6 +2,8 @@
 // share copy's redaction, and its errors.
 #include "tool_paths.h"
 
+#include "core/maker.h"
+#include "core/qsettings_preferences.h"
 #include "label_editor/services/rfid_password_codec.h"
 
 #include <nlohmann/json.hpp>
@@ -14,6 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <utility>
+
 namespace {
 
 struct SaveRun {
@@ -22,8 +28,9 @@ struct SaveRun {
   QByteArray err;
 };
 
-SaveRun runSave(const QStringList &arguments) {
+SaveRun runSaveIn(const QProcessEnvironment &environment, const QStringList &arguments) {
   QProcess process;
+  process.setProcessEnvironment(environment);
   process.start(mobile_tool_test::toolBinary(), QStringList{QStringLiteral("save-znte")} + arguments);
   EXPECT_TRUE(process.waitForStarted());
   process.closeWriteChannel();
@@ -48,6 +55,24 @@ class SaveZnteCommand : public ::testing::Test {
     file.write(QByteArray::fromStdString(snapshot.dump()));
   }
   void TearDown() override { qunsetenv("XDG_CACHE_HOME"); }
+
+  // The tool in a home of the test's own: the program's preferences it reads and its
+  // log are there, and the device language is `locale`.
+  QProcessEnvironment environment(const QString &locale = QStringLiteral("en_US.UTF-8")) const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), folder.filePath(QStringLiteral("home")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("LC_ALL"), locale);
+    env.insert(QStringLiteral("LANG"), locale);
+    env.remove(QStringLiteral("LANGUAGE"));
+    return env;
+  }
+  SaveRun runSave(const QStringList &arguments) const { return runSaveIn(environment(), arguments); }
+  // The program's preferences file under the test's configuration folder.
+  QString preferencesPath() const {
+    return folder.filePath(QStringLiteral("config/") + QString::fromUtf8(core::kMakerName) +
+                           QStringLiteral("/ZANTOR/preferences.ini"));
+  }
 
   static nlohmann::ordered_json documentAt(const QString &path) {
     QFile file(path);
@@ -145,6 +170,57 @@ TEST_F(SaveZnteCommand, AShareCopyOfAReceivedLabelCarriesNoByteOfTheLocalFilesIt
     collect(documentAt(out), "imageData2base64", pictures);
     for (const std::string &picture : pictures)
       EXPECT_EQ(picture, "");
+  }
+}
+
+// Elements a phone label gets when it is saved are named as the program names them: in
+// the device language, or in the language chosen in the program.
+TEST_F(SaveZnteCommand, SavedElementNamesAreInTheProgramsInterfaceLanguage) {
+  using Names = std::vector<std::pair<std::string, std::string>>;
+  const Names english{{"QR Code", "QR Code Widget 1"}, {"Text", "Text Widget 1"}, {"Text", "Text Widget 2"}};
+  const Names chinese{{"QR Code", "QR码 1"}, {"文本控件", "文本控件 1"}, {"文本控件", "文本控件 2"}};
+  const nlohmann::ordered_json label = {
+      {"labelName", "Names"},
+      {"shapes",
+       nlohmann::ordered_json::array({{{"type", 0}, {"x", 5}, {"y", 5}, {"width", 20}, {"height", 6}},
+                                      {{"type", 0}, {"x", 5}, {"y", 15}, {"width", 20}, {"height", 6}},
+                                      {{"type", 4}, {"x", 30}, {"y", 5}, {"width", 10}, {"height", 10}}})}};
+  const QString input = folder.filePath(QStringLiteral("names.json"));
+  QFile file(input);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray::fromStdString(label.dump()));
+  file.close();
+  const struct {
+    const char *deviceLocale;
+    std::optional<int> chosenLanguage;  // the program's stored choice, 0 English .. 3 Spanish
+    const Names &names;
+  } cases[] = {
+      {"en_US.UTF-8", std::nullopt, english},
+      {"C", std::nullopt, english},
+      {"cs_CZ.UTF-8", std::nullopt, english},
+      {"zh_CN.UTF-8", std::nullopt, chinese},
+      {"zh_CN.UTF-8", 0, english},
+      {"en_US.UTF-8", 1, chinese},
+      {"en_US.UTF-8", 3, english},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.deviceLocale) + " chosen " +
+                 (c.chosenLanguage ? std::to_string(*c.chosenLanguage) : std::string("none")));
+    QFile::remove(preferencesPath());
+    if (c.chosenLanguage) {
+      core::QSettingsPreferences(preferencesPath()).setInt(QStringLiteral("language"), *c.chosenLanguage);
+    }
+    const QString out = folder.filePath(QStringLiteral("names.znte"));
+    const SaveRun run = runSaveIn(environment(QString::fromLatin1(c.deviceLocale)), {input, out});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const nlohmann::ordered_json document = documentAt(out);
+    Names names;
+    for (const auto &element : document.at("widgetobjects")) {
+      const auto &values = element.at("values");
+      names.emplace_back(values.value("name", ""), values.value("description", ""));
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, c.names);
   }
 }
 
