@@ -1,4 +1,4 @@
-#include "mobile_label_editor/mobile_canvas_layout_sizing.h"
+#include "mobile_label_editor/canvas/mobile_canvas_layout_sizing.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "mobile_label_editor/mobile_canvas_view_policy.h"
+#include "mobile_label_editor/canvas/mobile_canvas_view_policy.h"
 
 #include <algorithm>
 #include <cmath>

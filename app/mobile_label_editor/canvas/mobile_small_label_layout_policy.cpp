@@ -1,4 +1,4 @@
-#include "mobile_label_editor/mobile_small_label_layout_policy.h"
+#include "mobile_label_editor/canvas/mobile_small_label_layout_policy.h"
 
 #include <algorithm>
 #include <cmath>

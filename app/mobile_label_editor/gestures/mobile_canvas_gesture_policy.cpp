@@ -1,6 +1,6 @@
-#include "mobile_label_editor/mobile_canvas_gesture_policy.h"
+#include "mobile_label_editor/gestures/mobile_canvas_gesture_policy.h"
 
-#include "mobile_label_editor/mobile_canvas_view_policy.h"
+#include "mobile_label_editor/canvas/mobile_canvas_view_policy.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "mobile_label_editor/mobile_grid_spacing_options.h"
+#include "mobile_label_editor/gestures/mobile_grid_spacing_options.h"
 
 #include <cmath>
 

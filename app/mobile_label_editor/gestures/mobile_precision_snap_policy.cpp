@@ -1,4 +1,4 @@
-#include "mobile_label_editor/mobile_precision_snap_policy.h"
+#include "mobile_label_editor/gestures/mobile_precision_snap_policy.h"
 
 #include <cmath>
 

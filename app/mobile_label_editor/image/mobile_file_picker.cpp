@@ -1,4 +1,4 @@
-#include "mobile_label_editor/mobile_file_picker.h"
+#include "mobile_label_editor/image/mobile_file_picker.h"
 
 #include <QFile>
 #include <QFileInfo>

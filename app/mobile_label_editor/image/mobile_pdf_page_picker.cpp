@@ -1,4 +1,4 @@
-#include "mobile_label_editor/mobile_pdf_page_picker.h"
+#include "mobile_label_editor/image/mobile_pdf_page_picker.h"
 
 namespace {
 std::shared_ptr<MobilePdfPagePicker> &installedPagePicker() {

@@ -1,4 +1,4 @@
-#include "mobile_label_editor/mobile_picker_cache.h"
+#include "mobile_label_editor/image/mobile_picker_cache.h"
 
 #include "mobile_label_editor/phone_documents_folder.h"
 

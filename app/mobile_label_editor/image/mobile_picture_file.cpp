@@ -1,7 +1,7 @@
-#include "mobile_label_editor/mobile_picture_file.h"
+#include "mobile_label_editor/image/mobile_picture_file.h"
 
-#include "mobile_label_editor/mobile_picker_cache.h"
-#include "mobile_label_editor/mobile_picture_decode_budget.h"
+#include "mobile_label_editor/image/mobile_picker_cache.h"
+#include "mobile_label_editor/image/mobile_picture_decode_budget.h"
 #include "mobile_label_editor/phone_documents_folder.h"
 
 #include <QBuffer>

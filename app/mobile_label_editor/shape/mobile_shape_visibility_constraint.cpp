@@ -1,4 +1,4 @@
-#include "mobile_label_editor/mobile_shape_visibility_constraint.h"
+#include "mobile_label_editor/shape/mobile_shape_visibility_constraint.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "mobile_label_editor/mobile_snapshot_shape_reader.h"
+#include "mobile_label_editor/snapshot/mobile_snapshot_shape_reader.h"
 
-#include "mobile_label_editor/mobile_arc_text_layout.h"
 #include "mobile_label_editor/mobile_json_read.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor/text/mobile_arc_text_layout.h"
 
 #include <nlohmann/json.hpp>
 

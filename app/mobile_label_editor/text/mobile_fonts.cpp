@@ -1,4 +1,4 @@
-#include "mobile_label_editor/mobile_fonts.h"
+#include "mobile_label_editor/text/mobile_fonts.h"
 
 #include <QFont>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "mobile_label_editor_pages/rendering/mobile_canvas_text_layer.h"
 
+#include "mobile_label_editor/canvas/mobile_small_label_layout_policy.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
-#include "mobile_label_editor/mobile_small_label_layout_policy.h"
 #include "mobile_label_editor_pages/rendering/mobile_resizable_widget.h"
 
 #include <QPainter>

@@ -2,7 +2,7 @@
 
 #include "core/clock.h"
 #include "mobile_label_editor/mobile_shape.h"
-#include "mobile_label_editor/mobile_shape_visibility_constraint.h"
+#include "mobile_label_editor/shape/mobile_shape_visibility_constraint.h"
 
 #include <QSet>
 

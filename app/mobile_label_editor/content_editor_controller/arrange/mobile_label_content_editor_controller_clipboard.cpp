@@ -1,7 +1,7 @@
 #include "mobile_label_editor/data/mobile_data_linker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
-#include "mobile_label_editor/mobile_shape_clipboard_notifier.h"
+#include "mobile_label_editor/shape/mobile_shape_clipboard_notifier.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,10 +1,10 @@
-#include "mobile_label_editor/mobile_canvas_view_policy.h"
+#include "mobile_label_editor/canvas/mobile_canvas_view_policy.h"
+#include "mobile_label_editor/canvas/mobile_small_label_layout_policy.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
-#include "mobile_label_editor/mobile_small_label_layout_policy.h"
-#include "mobile_label_editor/mobile_text_font_size_policy.h"
-#include "mobile_label_editor/mobile_text_layout_policy.h"
+#include "mobile_label_editor/text/mobile_text_font_size_policy.h"
+#include "mobile_label_editor/text/mobile_text_layout_policy.h"
 
 #include <QPointer>
 

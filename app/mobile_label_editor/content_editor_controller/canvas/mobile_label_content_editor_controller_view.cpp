@@ -1,10 +1,10 @@
 // The canvas view of the controller: fit, easy edit, focus on a component, quarter
 // turns and the layout metrics the editing page reports.
 
-#include "mobile_label_editor/mobile_canvas_view_policy.h"
+#include "mobile_label_editor/canvas/mobile_canvas_view_policy.h"
+#include "mobile_label_editor/canvas/mobile_small_label_layout_policy.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
-#include "mobile_label_editor/mobile_small_label_layout_policy.h"
 
 #include <QPointer>
 

@@ -1,5 +1,5 @@
+#include "mobile_label_editor/canvas/mobile_small_label_layout_policy.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
-#include "mobile_label_editor/mobile_small_label_layout_policy.h"
 
 namespace {
 // The tool whose panel edits a kind of shape; RFID (5) is never a shape's tool.

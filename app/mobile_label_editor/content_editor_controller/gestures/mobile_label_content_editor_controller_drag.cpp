@@ -1,7 +1,7 @@
+#include "mobile_label_editor/gestures/mobile_precision_snap_policy.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
-#include "mobile_label_editor/mobile_precision_snap_policy.h"
-#include "mobile_label_editor/mobile_shape_visibility_constraint.h"
+#include "mobile_label_editor/shape/mobile_shape_visibility_constraint.h"
 
 #include <QPointer>
 #include <QSet>

@@ -2,7 +2,7 @@
 // and runs in the preferences store.
 
 #include "core/preferences.h"
-#include "mobile_label_editor/mobile_grid_spacing_options.h"
+#include "mobile_label_editor/gestures/mobile_grid_spacing_options.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include <qcoro/qcorotask.h>

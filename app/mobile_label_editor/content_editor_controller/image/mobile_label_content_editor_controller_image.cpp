@@ -1,6 +1,6 @@
+#include "mobile_label_editor/image/mobile_picker_cache.h"
+#include "mobile_label_editor/image/mobile_picture_decode_budget.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
-#include "mobile_label_editor/mobile_picker_cache.h"
-#include "mobile_label_editor/mobile_picture_decode_budget.h"
 #include "mobile_label_editor/mobile_shape.h"
 
 #include <QBuffer>

@@ -1,6 +1,6 @@
+#include "mobile_label_editor/image/mobile_pdf_page_picker.h"
+#include "mobile_label_editor/image/mobile_picture_file.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
-#include "mobile_label_editor/mobile_pdf_page_picker.h"
-#include "mobile_label_editor/mobile_picture_file.h"
 #include "mobile_label_editor/mobile_shape.h"
 
 #include <QDebug>

@@ -2,7 +2,7 @@
 #include "mobile_label_editor/drafts/mobile_label_name_policy.h"
 #include "mobile_label_editor/mobile_json_read.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
-#include "mobile_label_editor/mobile_snapshot_shape_reader.h"
+#include "mobile_label_editor/snapshot/mobile_snapshot_shape_reader.h"
 
 #include "label_editor/services/globals_printer_profile.h"
 

@@ -1,6 +1,6 @@
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
-#include "mobile_label_editor/mobile_table_track_size_policy.h"
+#include "mobile_label_editor/table/mobile_table_track_size_policy.h"
 
 #include <algorithm>
 #include <cmath>

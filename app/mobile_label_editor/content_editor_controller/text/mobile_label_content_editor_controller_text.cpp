@@ -1,10 +1,10 @@
 #include "i18n/app_localization.h"
-#include "mobile_label_editor/mobile_arc_text_layout.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
-#include "mobile_label_editor/mobile_text_font_size_policy.h"
-#include "mobile_label_editor/mobile_text_layout_policy.h"
+#include "mobile_label_editor/text/mobile_arc_text_layout.h"
+#include "mobile_label_editor/text/mobile_text_font_size_policy.h"
+#include "mobile_label_editor/text/mobile_text_layout_policy.h"
 
 #include <QPointer>
 

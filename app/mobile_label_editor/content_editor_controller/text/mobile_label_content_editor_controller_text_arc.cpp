@@ -1,6 +1,6 @@
-#include "mobile_label_editor/mobile_arc_text_layout.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
+#include "mobile_label_editor/text/mobile_arc_text_layout.h"
 
 #include <cmath>
 #include <numbers>

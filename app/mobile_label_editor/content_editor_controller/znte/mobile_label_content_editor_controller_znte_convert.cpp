@@ -1,9 +1,9 @@
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include "label_editor/elements/label_widget_type.h"
-#include "mobile_label_editor/mobile_arc_text_layout.h"
 #include "mobile_label_editor/mobile_shape.h"
-#include "mobile_label_editor/mobile_snapshot_shape_reader.h"
+#include "mobile_label_editor/snapshot/mobile_snapshot_shape_reader.h"
+#include "mobile_label_editor/text/mobile_arc_text_layout.h"
 
 #include <nlohmann/json.hpp>
 

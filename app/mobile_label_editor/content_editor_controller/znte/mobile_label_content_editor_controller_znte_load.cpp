@@ -11,9 +11,9 @@
 #include "label_editor/utils/barcode_editor.h"
 #include "mobile/phone_notices.h"
 #include "mobile_label_editor/data/mobile_excel_cache.h"
-#include "mobile_label_editor/mobile_file_picker.h"
+#include "mobile_label_editor/image/mobile_file_picker.h"
 #include "mobile_label_editor/mobile_shape.h"
-#include "mobile_label_editor/mobile_snapshot_shape_reader.h"
+#include "mobile_label_editor/snapshot/mobile_snapshot_shape_reader.h"
 
 #include <nlohmann/json.hpp>
 

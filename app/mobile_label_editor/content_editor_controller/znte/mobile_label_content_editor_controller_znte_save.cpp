@@ -16,7 +16,7 @@
 #include "label_editor/services/serialization_manager.h"
 #include "mobile_label_editor/data/mobile_data_linker.h"
 #include "mobile_label_editor/data/mobile_excel_cache.h"
-#include "mobile_label_editor/mobile_file_picker.h"
+#include "mobile_label_editor/image/mobile_file_picker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/mobile_share_folder.h"

@@ -10,11 +10,11 @@
 #include "label_editor/elements/rfid/rfid_widget_controller.h"
 #include "label_editor/models/data_link/const_data_link_information.h"
 #include "mobile/phone_notices.h"
+#include "mobile_label_editor/image/mobile_picture_file.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
-#include "mobile_label_editor/mobile_picture_file.h"
 #include "mobile_label_editor/mobile_shape.h"
-#include "mobile_label_editor/mobile_text_font_size_policy.h"
 #include "mobile_label_editor/print/mobile_text_print_picture.h"
+#include "mobile_label_editor/text/mobile_text_font_size_policy.h"
 
 #include <nlohmann/json.hpp>
 
