@@ -1,7 +1,7 @@
-#include "mobile_label_editor/mobile_text_layout_policy.h"
+#include "mobile_label_editor/text/mobile_text_layout_policy.h"
 
-#include "mobile_label_editor/mobile_fonts.h"
 #include "mobile_label_editor/mobile_shape.h"
+#include "mobile_label_editor/text/mobile_fonts.h"
 
 #include <QFont>
 #include <QImage>
@@ -15,24 +15,6 @@ namespace {
 const QImage &measuringDevice() {
   static const QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
   return device;
-}
-
-Qt::Alignment qtAlignment(MobileTextAlign align) {
-  switch (align) {
-    case MobileTextAlign::left:
-      return Qt::AlignLeft;
-    case MobileTextAlign::right:
-      return Qt::AlignRight;
-    case MobileTextAlign::justify:
-      return Qt::AlignJustify;
-    case MobileTextAlign::start:
-      return Qt::AlignLeading;
-    case MobileTextAlign::end:
-      return Qt::AlignTrailing;
-    case MobileTextAlign::center:
-      break;
-  }
-  return Qt::AlignHCenter;
 }
 
 constexpr double kUnlimitedLineWidth = 1e7;
@@ -70,19 +52,6 @@ QSizeF layoutParagraph(const QString &text, const MobileTextStyle &style, bool o
   return {width, height};
 }
 
-// Code points of a text, a surrogate pair as one.
-QStringList codePoints(const QString &text) {
-  QStringList points;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-      points.append(text.mid(i, 2));
-      ++i;
-    } else {
-      points.append(text.mid(i, 1));
-    }
-  }
-  return points;
-}
 }  // namespace
 
 QFont MobileTextStyle::font() const {
@@ -149,11 +118,11 @@ QSizeF MobileTextLayoutPolicy::measure(const QString &text, const MobileTextStyl
     return arcResult.size;
   }
   const bool wraps = usesMultiLineLayout(multiLine, sideways, text);
-  const QString laidOut = sideways ? codePoints(text).join(QLatin1Char('\n')) : text;
+  const QString laidOut = sideways ? MobileTextLayoutPolicy::codePoints(text).join(QLatin1Char('\n')) : text;
   const double limit = std::isfinite(maxWidth) ? std::max(maxWidth, 1.0) : 1.0;
-  const QSizeF paragraph = layoutParagraph(laidOut, style, !(wraps || sideways),
-                                           wraps ? std::optional<double>(limit) : std::nullopt,
-                                           qtAlignment(sideways ? MobileTextAlign::center : align));
+  const QSizeF paragraph = layoutParagraph(
+      laidOut, style, !(wraps || sideways), wraps ? std::optional<double>(limit) : std::nullopt,
+      MobileTextLayoutPolicy::lineAlignment(sideways ? MobileTextAlign::center : align));
   if (sideways) {
     return paragraph.transposed();
   }
@@ -192,7 +161,7 @@ QString MobileTextLayoutPolicy::arcRenderText(const QString &text) {
 std::vector<double> MobileTextLayoutPolicy::arcGlyphWidths(const QString &text,
                                                            const MobileTextStyle &style) {
   std::vector<double> widths;
-  for (const QString &point : codePoints(arcRenderText(text))) {
+  for (const QString &point : MobileTextLayoutPolicy::codePoints(arcRenderText(text))) {
     widths.push_back(layoutParagraph(point, style, true, std::nullopt, Qt::AlignLeft).width());
   }
   return widths;
@@ -212,4 +181,33 @@ MobileArcTextLayoutResult MobileTextLayoutPolicy::arcLayout(bool clockwise, bool
   const double height = layoutParagraph(rendered, style, true, std::nullopt, Qt::AlignLeft).height();
   return MobileArcTextLayout::layout(clockwise, facingInward, arcGlyphWidths(rendered, style), height,
                                      angleDeg, radiusPx, sweepDeg);
+}
+
+Qt::Alignment MobileTextLayoutPolicy::lineAlignment(MobileTextAlign align) {
+  switch (align) {
+    case MobileTextAlign::left:
+    case MobileTextAlign::start:
+      return Qt::AlignLeft;
+    case MobileTextAlign::right:
+    case MobileTextAlign::end:
+      return Qt::AlignRight;
+    case MobileTextAlign::justify:
+      return Qt::AlignJustify;
+    case MobileTextAlign::center:
+      break;
+  }
+  return Qt::AlignHCenter;
+}
+
+QStringList MobileTextLayoutPolicy::codePoints(const QString &text) {
+  QStringList points;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+      points.append(text.mid(i, 2));
+      ++i;
+    } else {
+      points.append(text.mid(i, 1));
+    }
+  }
+  return points;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "mobile_label_editor/mobile_arc_text_layout.h"
 #include "mobile_label_editor/mobile_shape_type.h"
+#include "mobile_label_editor/text/mobile_arc_text_layout.h"
 
 #include <QPointF>
 #include <QSizeF>
@@ -67,6 +67,12 @@ class MobileTextLayoutPolicy {
   static QPointF printExpansionAnchorShift(bool multiLine, MobileTextAlign align, double heightGrowth,
                                            double widthGrowth);
   static double paintTop(bool multiLine, double boxHeight, double textHeight);
+
+  // A line's place in a left-to-right paragraph: start is left and end is right. The
+  // measure, the canvas and the print picture align their lines by it alike.
+  static Qt::Alignment lineAlignment(MobileTextAlign align);
+  // Code points of a text, a surrogate pair as one.
+  static QStringList codePoints(const QString &text);
 
   // Arc text: line feeds removed, one width per code point, the whole layout.
   static QString arcRenderText(const QString &text);
