@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 enum class AppLifecycleState;
@@ -185,72 +186,72 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
 
   // Defined in controller/mobile_label_content_editor_controller_observables.cpp.
   // Label format.
-  const QString &labelName() const { return _labelName; }
+  const QString &labelName() const { return _labelFormat.labelName; }
   void setLabelName(const QString &value);
   void refreshLabelName() { emit labelNameChanged(); }
-  double labelWidth() const { return _labelWidth; }
+  double labelWidth() const { return _labelFormat.labelWidth; }
   void setLabelWidth(double value);
   void refreshLabelWidth() { emit labelWidthChanged(); }
-  double labelHeight() const { return _labelHeight; }
+  double labelHeight() const { return _labelFormat.labelHeight; }
   void setLabelHeight(double value);
   void refreshLabelHeight() { emit labelHeightChanged(); }
-  int labelShape() const { return _labelShape; }
+  int labelShape() const { return _labelFormat.labelShape; }
   void setLabelShape(int value);
   void refreshLabelShape() { emit labelShapeChanged(); }
-  double labelCornerRadius() const { return _labelCornerRadius; }
+  double labelCornerRadius() const { return _labelFormat.labelCornerRadius; }
   void setLabelCornerRadius(double value);
   void refreshLabelCornerRadius() { emit labelCornerRadiusChanged(); }
-  int printDirection() const { return _printDirection; }
+  int printDirection() const { return _labelFormat.printDirection; }
   void setPrintDirection(int value);
   void refreshPrintDirection() { emit printDirectionChanged(); }
-  int numCols() const { return _numCols; }
+  int numCols() const { return _labelFormat.numCols; }
   void setNumCols(int value);
   void refreshNumCols() { emit numColsChanged(); }
-  int numRows() const { return _numRows; }
+  int numRows() const { return _labelFormat.numRows; }
   void setNumRows(int value);
   void refreshNumRows() { emit numRowsChanged(); }
-  double colsGaps() const { return _colsGaps; }
+  double colsGaps() const { return _labelFormat.colsGaps; }
   void setColsGaps(double value);
   void refreshColsGaps() { emit colsGapsChanged(); }
-  double rowsGaps() const { return _rowsGaps; }
+  double rowsGaps() const { return _labelFormat.rowsGaps; }
   void setRowsGaps(double value);
   void refreshRowsGaps() { emit rowsGapsChanged(); }
-  double paperWidth() const { return _paperWidth; }
+  double paperWidth() const { return _labelFormat.paperWidth; }
   void setPaperWidth(double value);
   void refreshPaperWidth() { emit paperWidthChanged(); }
-  double paperLeftMargin() const { return _paperLeftMargin; }
+  double paperLeftMargin() const { return _labelFormat.paperLeftMargin; }
   void setPaperLeftMargin(double value);
   void refreshPaperLeftMargin() { emit paperLeftMarginChanged(); }
-  bool isContinuousPaper() const { return _isContinuousPaper; }
+  bool isContinuousPaper() const { return _labelFormat.isContinuousPaper; }
   void setIsContinuousPaper(bool value);
   void refreshIsContinuousPaper() { emit isContinuousPaperChanged(); }
   // Defined in controller/mobile_label_content_editor_controller_observables.cpp.
   // Print settings.
-  int printMode() const { return _printMode; }
+  int printMode() const { return _printSettings.printMode; }
   void setPrintMode(int value);
   void refreshPrintMode() { emit printModeChanged(); }
-  int labelSeparateType() const { return _labelSeparateType; }
+  int labelSeparateType() const { return _printSettings.labelSeparateType; }
   void setLabelSeparateType(int value);
   void refreshLabelSeparateType() { emit labelSeparateTypeChanged(); }
-  int printAmount() const { return _printAmount; }
+  int printAmount() const { return _printSettings.printAmount; }
   void setPrintAmount(int value);
   void refreshPrintAmount() { emit printAmountChanged(); }
-  int printCopies() const { return _printCopies; }
+  int printCopies() const { return _printSettings.printCopies; }
   void setPrintCopies(int value);
   void refreshPrintCopies() { emit printCopiesChanged(); }
-  double printSpeed() const { return _printSpeed; }
+  double printSpeed() const { return _printSettings.printSpeed; }
   void setPrintSpeed(double value);
   void refreshPrintSpeed() { emit printSpeedChanged(); }
-  double printDensity() const { return _printDensity; }
+  double printDensity() const { return _printSettings.printDensity; }
   void setPrintDensity(double value);
   void refreshPrintDensity() { emit printDensityChanged(); }
-  double offsetTop() const { return _offsetTop; }
+  double offsetTop() const { return _printSettings.offsetTop; }
   void setOffsetTop(double value);
   void refreshOffsetTop() { emit offsetTopChanged(); }
-  double offsetLeft() const { return _offsetLeft; }
+  double offsetLeft() const { return _printSettings.offsetLeft; }
   void setOffsetLeft(double value);
   void refreshOffsetLeft() { emit offsetLeftChanged(); }
-  int excelStartRecord() const { return _excelStartRecord; }
+  int excelStartRecord() const { return _printSettings.excelStartRecord; }
   void setExcelStartRecord(int value);
   void refreshExcelStartRecord() { emit excelStartRecordChanged(); }
   // Defined in controller/mobile_label_content_editor_controller_observables.cpp.
@@ -263,61 +264,61 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void refreshSharedLinkers() { emit sharedLinkersChanged(); }
   // Defined in controller/mobile_label_content_editor_controller_observables.cpp.
   // Legacy text layer.
-  bool hasTextWidget() const { return _hasTextWidget; }
+  bool hasTextWidget() const { return _textLayer.hasTextWidget; }
   void setHasTextWidget(bool value);
   void refreshHasTextWidget() { emit hasTextWidgetChanged(); }
-  int textLayerIndex() const { return _textLayerIndex; }
+  int textLayerIndex() const { return _textLayer.textLayerIndex; }
   void setTextLayerIndex(int value);
   void refreshTextLayerIndex() { emit textLayerIndexChanged(); }
-  const QString &textContent() const { return _textContent; }
+  const QString &textContent() const { return _textLayer.textContent; }
   void setTextContent(const QString &value);
   void refreshTextContent() { emit textContentChanged(); }
-  const QString &textFontFamily() const { return _textFontFamily; }
+  const QString &textFontFamily() const { return _textLayer.textFontFamily; }
   void setTextFontFamily(const QString &value);
   void refreshTextFontFamily() { emit textFontFamilyChanged(); }
-  double textFontSize() const { return _textFontSize; }
+  double textFontSize() const { return _textLayer.textFontSize; }
   void setTextFontSize(double value);
   void refreshTextFontSize() { emit textFontSizeChanged(); }
-  MobileTextAlign textAlign() const { return _textAlign; }
+  MobileTextAlign textAlign() const { return _textLayer.textAlign; }
   void setTextAlign(MobileTextAlign value);
   void refreshTextAlign() { emit textAlignChanged(); }
-  bool isTextBold() const { return _isTextBold; }
+  bool isTextBold() const { return _textLayer.isTextBold; }
   void setIsTextBold(bool value);
   void refreshIsTextBold() { emit isTextBoldChanged(); }
-  bool isTextItalic() const { return _isTextItalic; }
+  bool isTextItalic() const { return _textLayer.isTextItalic; }
   void setIsTextItalic(bool value);
   void refreshIsTextItalic() { emit isTextItalicChanged(); }
-  bool isTextUnderline() const { return _isTextUnderline; }
+  bool isTextUnderline() const { return _textLayer.isTextUnderline; }
   void setIsTextUnderline(bool value);
   void refreshIsTextUnderline() { emit isTextUnderlineChanged(); }
-  bool isTextOverline() const { return _isTextOverline; }
+  bool isTextOverline() const { return _textLayer.isTextOverline; }
   void setIsTextOverline(bool value);
   void refreshIsTextOverline() { emit isTextOverlineChanged(); }
-  bool isTextStrikethrough() const { return _isTextStrikethrough; }
+  bool isTextStrikethrough() const { return _textLayer.isTextStrikethrough; }
   void setIsTextStrikethrough(bool value);
   void refreshIsTextStrikethrough() { emit isTextStrikethroughChanged(); }
-  int textColorSchemeIndex() const { return _textColorSchemeIndex; }
+  int textColorSchemeIndex() const { return _textLayer.textColorSchemeIndex; }
   void setTextColorSchemeIndex(int value);
   void refreshTextColorSchemeIndex() { emit textColorSchemeIndexChanged(); }
-  bool isTextMirrorHorizontal() const { return _isTextMirrorHorizontal; }
+  bool isTextMirrorHorizontal() const { return _textLayer.isTextMirrorHorizontal; }
   void setIsTextMirrorHorizontal(bool value);
   void refreshIsTextMirrorHorizontal() { emit isTextMirrorHorizontalChanged(); }
-  bool isTextMirrorVertical() const { return _isTextMirrorVertical; }
+  bool isTextMirrorVertical() const { return _textLayer.isTextMirrorVertical; }
   void setIsTextMirrorVertical(bool value);
   void refreshIsTextMirrorVertical() { emit isTextMirrorVerticalChanged(); }
-  double textWidthMm() const { return _textWidthMm; }
+  double textWidthMm() const { return _textLayer.textWidthMm; }
   void setTextWidthMm(double value);
   void refreshTextWidthMm() { emit textWidthMmChanged(); }
-  double textHeightMm() const { return _textHeightMm; }
+  double textHeightMm() const { return _textLayer.textHeightMm; }
   void setTextHeightMm(double value);
   void refreshTextHeightMm() { emit textHeightMmChanged(); }
-  double textXMm() const { return _textXMm; }
+  double textXMm() const { return _textLayer.textXMm; }
   void setTextXMm(double value);
   void refreshTextXMm() { emit textXMmChanged(); }
-  double textYMm() const { return _textYMm; }
+  double textYMm() const { return _textLayer.textYMm; }
   void setTextYMm(double value);
   void refreshTextYMm() { emit textYMmChanged(); }
-  double textRotationDeg() const { return _textRotationDeg; }
+  double textRotationDeg() const { return _textLayer.textRotationDeg; }
   void setTextRotationDeg(double value);
   void refreshTextRotationDeg() { emit textRotationDegChanged(); }
   // Defined in controller/mobile_label_content_editor_controller_observables.cpp.
@@ -815,7 +816,9 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   std::shared_ptr<MobileEditorState> _snapshot0() const;
   void undo();
   void redo();
-  void _restoreLabelSpecification(const MobileEditorState &state);
+  // Every field of the label format, the print settings and the legacy text layer set
+  // from the state through its setter, in the field table's order.
+  void _restoreFieldFamilies(const MobileEditorState &state);
   // Defined in undo/mobile_label_content_editor_controller_undo.cpp.
   // Takes the newest state of one stack, pushing the current document onto the other.
   void _restoreNewestState(MobileEditorStateList &from, MobileEditorStateList &to);
@@ -1373,6 +1376,15 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   // barcode, a target above 0 or a unit width.
   bool autoFitSelectedBarcodeToWidth(double targetWidthMm);
   // ---- end of linear barcodes ----
+
+  // Defined in content_editor_controller/mobile_label_field_table.h.
+  // A family field's setter: stores a value that differs and emits the field's change
+  // signal, which the field table names.
+  template <auto Member, class T>
+  void _assignFamilyField(const T &value);
+  MobileLabelFormat &_family(std::type_identity<MobileLabelFormat>) { return _labelFormat; }
+  MobilePrintSettings &_family(std::type_identity<MobilePrintSettings>) { return _printSettings; }
+  MobileLegacyTextLayer &_family(std::type_identity<MobileLegacyTextLayer>) { return _textLayer; }
 
  signals:
   void labelNameChanged();

@@ -190,7 +190,7 @@ void MobileLabelContentEditorController::distributeMultipleShapes(int axis) {
   double edge = 0;
   if (n == 2) {
     // The free width split in three: before, between and after.
-    gap = ((horizontal ? _labelWidth : _labelHeight) - sum) / 3;
+    gap = ((horizontal ? _labelFormat.labelWidth : _labelFormat.labelHeight) - sum) / 3;
   } else {
     const ArrangeEdges &first = order.front().second;
     const ArrangeEdges &last = order.back().second;
@@ -342,7 +342,8 @@ bool MobileLabelContentEditorController::duplicateSelectedShapes() {
   }
   // Brought back onto the label as a whole, keeping their relative places.
   const QPointF shift = MobileShapeVisibilityConstraint::constrainGroupDelta(
-      QSizeF(_labelWidth, _labelHeight), bounds, QPointF(0, 0), _minimumVisibleShapeMm());
+      QSizeF(_labelFormat.labelWidth, _labelFormat.labelHeight), bounds, QPointF(0, 0),
+      _minimumVisibleShapeMm());
   pushUndoState();
   MobileIndexSet added;
   for (MobileShapePtr &copy : copies) {

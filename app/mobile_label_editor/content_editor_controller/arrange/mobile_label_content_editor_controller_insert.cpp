@@ -34,15 +34,15 @@ double clampInsertedEdge(double mm) {
 }  // namespace
 
 QSizeF Controller::_fitDefaultComponentSize(double width, double height, bool preserveAspectRatio) const {
-  return MobileSmallLabelLayoutPolicy::fitDefaultSize(preserveAspectRatio, _labelWidth, _labelHeight, width,
-                                                      height);
+  return MobileSmallLabelLayoutPolicy::fitDefaultSize(preserveAspectRatio, _labelFormat.labelWidth,
+                                                      _labelFormat.labelHeight, width, height);
 }
 
 QPointF Controller::getNextInsertCenter(double width, double height) const {
   const int n = int(_shapes.size());
   const double dx = (n % kInsertStepsPerAxis) * kInsertStepMm;
   const double dy = ((n / kInsertStepsPerAxis) % kInsertStepsPerAxis) * kInsertStepMm;
-  return {insertAxis(_labelWidth, width, dx), insertAxis(_labelHeight, height, dy)};
+  return {insertAxis(_labelFormat.labelWidth, width, dx), insertAxis(_labelFormat.labelHeight, height, dy)};
 }
 
 bool Controller::_shouldAutoFocusNewShape() const {
@@ -129,12 +129,13 @@ void Controller::addTextWidget() {
   const QString text =
       _pendingTextContent.trimmed().isEmpty() ? QStringLiteral("12345678") : _pendingTextContent;
   const double k = canvasBaseScale > 0 ? canvasBaseScale : MobileTextLayoutPolicy::kBasePixelsPerMm;
-  const double fontMm = _textFontSize > 0 ? _textFontSize : 16 / k;
+  const double fontMm = _textLayer.textFontSize > 0 ? _textLayer.textFontSize : 16 / k;
   MobileTextStyle style;
-  style.families = QStringList{_textFontFamily, QString::fromLatin1(MobileTextLayoutPolicy::kFallbackFamily)};
+  style.families =
+      QStringList{_textLayer.textFontFamily, QString::fromLatin1(MobileTextLayoutPolicy::kFallbackFamily)};
   style.fontPixelSize = fontMm * k * MobileTextLayoutPolicy::kTextScaleFactor;
-  style.weight = _isTextBold ? 700 : 400;
-  style.italic = _isTextItalic;
+  style.weight = _textLayer.isTextBold ? 700 : 400;
+  style.italic = _textLayer.isTextItalic;
   const QSizeF laidOut = MobileTextLayoutPolicy::unlimitedParagraphSize(text, style);
   qsizetype longest = 0;
   for (const QString &line : text.split(QLatin1Char('\n'))) {
@@ -147,17 +148,17 @@ void Controller::addTextWidget() {
   const QPointF center = getNextInsertCenter(fitted.width(), fitted.height());
   MobileShapeFields fields;
   fields.textContent = text;
-  fields.textFontSize = _textFontSize * s;
-  fields.textFontFamily = _textFontFamily;
-  fields.textAlign = _textAlign;
-  fields.isTextBold = _isTextBold;
-  fields.isTextItalic = _isTextItalic;
-  fields.isTextUnderline = _isTextUnderline;
-  fields.isTextOverline = _isTextOverline;
-  fields.isTextStrikethrough = _isTextStrikethrough;
-  fields.textColorSchemeIndex = _textColorSchemeIndex;
-  fields.isTextMirrorHorizontal = _isTextMirrorHorizontal;
-  fields.isTextMirrorVertical = _isTextMirrorVertical;
+  fields.textFontSize = _textLayer.textFontSize * s;
+  fields.textFontFamily = _textLayer.textFontFamily;
+  fields.textAlign = _textLayer.textAlign;
+  fields.isTextBold = _textLayer.isTextBold;
+  fields.isTextItalic = _textLayer.isTextItalic;
+  fields.isTextUnderline = _textLayer.isTextUnderline;
+  fields.isTextOverline = _textLayer.isTextOverline;
+  fields.isTextStrikethrough = _textLayer.isTextStrikethrough;
+  fields.textColorSchemeIndex = _textLayer.textColorSchemeIndex;
+  fields.isTextMirrorHorizontal = _textLayer.isTextMirrorHorizontal;
+  fields.isTextMirrorVertical = _textLayer.isTextMirrorVertical;
   fields.isTextSideways = false;
   fields.textArcRadius = 0;
   fields.textArcAngle = 0;
@@ -204,10 +205,10 @@ double Controller::_fitNewShapeGeometryToLabel(MobileShape &shape, bool scaleTex
   if (scaleTextFont && s < 1 && shape.textFontSize > 0) {
     shape.textFontSize *= s;
   }
-  if (std::isfinite(_labelWidth) && std::isfinite(_labelHeight) && fitted.width() <= _labelWidth &&
-      fitted.height() <= _labelHeight) {
-    shape.x = std::clamp(shape.x, fitted.width() / 2, _labelWidth - fitted.width() / 2);
-    shape.y = std::clamp(shape.y, fitted.height() / 2, _labelHeight - fitted.height() / 2);
+  if (std::isfinite(_labelFormat.labelWidth) && std::isfinite(_labelFormat.labelHeight) &&
+      fitted.width() <= _labelFormat.labelWidth && fitted.height() <= _labelFormat.labelHeight) {
+    shape.x = std::clamp(shape.x, fitted.width() / 2, _labelFormat.labelWidth - fitted.width() / 2);
+    shape.y = std::clamp(shape.y, fitted.height() / 2, _labelFormat.labelHeight - fitted.height() / 2);
   } else {
     _constrainShapeInPlace(shape);
   }

@@ -51,7 +51,7 @@ void Controller::alignTextWidget(int alignType) {
                                    : alignType == 7 ? MobileTextAlign::center
                                                     : MobileTextAlign::right;
     if (legacy) {
-      if (_textAlign != wanted) {
+      if (_textLayer.textAlign != wanted) {
         pushUndoState();
         setTextAlign(wanted);
       }
@@ -67,31 +67,31 @@ void Controller::alignTextWidget(int alignType) {
     return;
   }
   if (legacy) {
-    double x = _textXMm;
-    double y = _textYMm;
-    const double w = _textWidthMm;
-    const double h = _textHeightMm;
+    double x = _textLayer.textXMm;
+    double y = _textLayer.textYMm;
+    const double w = _textLayer.textWidthMm;
+    const double h = _textLayer.textHeightMm;
     switch (alignType) {
       case 0:
         x = 0;
         break;
       case 1:
-        x = (_labelWidth - w) / 2;
+        x = (_labelFormat.labelWidth - w) / 2;
         break;
       case 2:
-        x = std::clamp(_labelWidth - w, 0.0, std::max(_labelWidth, 0.0));
+        x = std::clamp(_labelFormat.labelWidth - w, 0.0, std::max(_labelFormat.labelWidth, 0.0));
         break;
       case 3:
         y = 0;
         break;
       case 4:
-        y = (_labelHeight - h) / 2;
+        y = (_labelFormat.labelHeight - h) / 2;
         break;
       default:
-        y = std::clamp(_labelHeight - h, 0.0, std::max(_labelHeight, 0.0));
+        y = std::clamp(_labelFormat.labelHeight - h, 0.0, std::max(_labelFormat.labelHeight, 0.0));
         break;
     }
-    if (!_nearlyEqual(x, _textXMm) || !_nearlyEqual(y, _textYMm)) {
+    if (!_nearlyEqual(x, _textLayer.textXMm) || !_nearlyEqual(y, _textLayer.textYMm)) {
       pushUndoState();
     }
     setTextXMm(x);
@@ -113,19 +113,19 @@ void Controller::alignTextWidget(int alignType) {
       shape.x -= b.left();
       break;
     case 1:
-      shape.x += _labelWidth / 2 - b.center().x();
+      shape.x += _labelFormat.labelWidth / 2 - b.center().x();
       break;
     case 2:
-      shape.x += _labelWidth - b.right();
+      shape.x += _labelFormat.labelWidth - b.right();
       break;
     case 3:
       shape.y -= b.top();
       break;
     case 4:
-      shape.y += _labelHeight / 2 - b.center().y();
+      shape.y += _labelFormat.labelHeight / 2 - b.center().y();
       break;
     default:
-      shape.y += _labelHeight - b.bottom();
+      shape.y += _labelFormat.labelHeight - b.bottom();
       break;
   }
   _afterShapeMoved(index, carries);

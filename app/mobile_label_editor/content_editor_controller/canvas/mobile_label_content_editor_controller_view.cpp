@@ -85,9 +85,9 @@ bool Controller::_centerCanvasPoint(QPointF pointMm, double zoom) {
 std::optional<QRectF> Controller::_selectedComponentBoundsMm() const {
   QRectF bounds;
   if (_selectedShapeIndex == -2) {
-    bounds =
-        MobileSmallLabelLayoutPolicy::rotatedBounds(_textXMm + _textWidthMm / 2, _textYMm + _textHeightMm / 2,
-                                                    _textHeightMm, _textRotationDeg, _textWidthMm);
+    bounds = MobileSmallLabelLayoutPolicy::rotatedBounds(
+        _textLayer.textXMm + _textLayer.textWidthMm / 2, _textLayer.textYMm + _textLayer.textHeightMm / 2,
+        _textLayer.textHeightMm, _textLayer.textRotationDeg, _textLayer.textWidthMm);
   } else if (_selectedShapeIndex >= 0 && _selectedShapeIndex < int(_shapes.size()) &&
              _shapes[std::size_t(_selectedShapeIndex)]) {
     const MobileShape &shape = *_shapes[std::size_t(_selectedShapeIndex)];

@@ -35,7 +35,7 @@ QString Controller::getDefaultDataForBarcodeType(const QString &type) {
 }
 
 bool Controller::_hasValidBarcodeInsertLabelSize() const {
-  return isValidInsertLengthMm(_labelWidth) && isValidInsertLengthMm(_labelHeight);
+  return isValidInsertLengthMm(_labelFormat.labelWidth) && isValidInsertLengthMm(_labelFormat.labelHeight);
 }
 
 double Controller::_insertionBarcodeHeightMm(const MobileShape &shape) const {
@@ -52,7 +52,7 @@ MobileBarcodeInsertDraft Controller::_createDefaultBarcodeInsertDraft(const QStr
   shape->multiplier = kInsertMultiplier;
   shape->showHumanReadableText = showHumanReadableText;
   shape->barcodeFontFamily = QStringLiteral("系统字体");
-  shape->barcodeFontSize = MobileBarcodeHrtFontPolicy::adaptiveDefaultLogicalSize(_labelHeight) /
+  shape->barcodeFontSize = MobileBarcodeHrtFontPolicy::adaptiveDefaultLogicalSize(_labelFormat.labelHeight) /
                            MobileBarcodeHrtFontPolicy::kLogicalUnitsPerMm;
   shape->barcodeTextDistance = 0;
   shape->barcodeTextPosition = 0;
@@ -71,8 +71,8 @@ bool Controller::_barcodeInsertDraftFitsLabel(const MobileBarcodeInsertDraft &dr
       !isValidInsertLengthMm(draft.heightMm)) {
     return false;
   }
-  return draft.widthMm <= _labelWidth + kInsertFitToleranceMm &&
-         draft.heightMm <= _labelHeight + kInsertFitToleranceMm;
+  return draft.widthMm <= _labelFormat.labelWidth + kInsertFitToleranceMm &&
+         draft.heightMm <= _labelFormat.labelHeight + kInsertFitToleranceMm;
 }
 
 MobileBarcodeInsertResult Controller::addBarcodeShape(const QString &type,

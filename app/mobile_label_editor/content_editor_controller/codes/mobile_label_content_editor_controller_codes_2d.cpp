@@ -210,8 +210,8 @@ void Controller::changeSelected2dCodeType(int kind) {
     return;
   }
   pushUndoState();
-  const double width = std::max(kMinChangedSideMm, std::min(code.width, _labelWidth));
-  const double height = std::max(kMinChangedSideMm, std::min(code.height, _labelHeight));
+  const double width = std::max(kMinChangedSideMm, std::min(code.width, _labelFormat.labelWidth));
+  const double height = std::max(kMinChangedSideMm, std::min(code.height, _labelFormat.labelHeight));
   const QString data = old->type == MobileShapeType::dataMatrix ? old->dataMatrixData : old->qrData;
 
   // Every property by name carries over (a 2D option too where the new kind reads it

@@ -1,4 +1,5 @@
 #include "mobile_label_editor/mobile_assign_if_differs.h"
+#include "mobile_label_editor/content_editor_controller/mobile_label_field_table.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include <algorithm>
@@ -7,138 +8,95 @@
 
 #include <cmath>
 
-// The setters of the observable fields.
+    // The setters of the observable fields.
 
-void MobileLabelContentEditorController::setLabelName(const QString &value) {
-  if (assignIfDiffers(_labelName, value)) {
-    emit labelNameChanged();
-  }
+    void
+    MobileLabelContentEditorController::setLabelName(const QString &value) {
+  _assignFamilyField<&MobileLabelFormat::labelName>(value);
 }
 
 void MobileLabelContentEditorController::setLabelWidth(double value) {
-  if (assignIfDiffers(_labelWidth, value)) {
-    emit labelWidthChanged();
-  }
+  _assignFamilyField<&MobileLabelFormat::labelWidth>(value);
 }
 
 void MobileLabelContentEditorController::setLabelHeight(double value) {
-  if (assignIfDiffers(_labelHeight, value)) {
-    emit labelHeightChanged();
-  }
+  _assignFamilyField<&MobileLabelFormat::labelHeight>(value);
 }
 
 void MobileLabelContentEditorController::setLabelShape(int value) {
-  if (assignIfDiffers(_labelShape, value)) {
-    emit labelShapeChanged();
-  }
+  _assignFamilyField<&MobileLabelFormat::labelShape>(value);
 }
 
 void MobileLabelContentEditorController::setLabelCornerRadius(double value) {
-  if (assignIfDiffers(_labelCornerRadius, value)) {
-    emit labelCornerRadiusChanged();
-  }
+  _assignFamilyField<&MobileLabelFormat::labelCornerRadius>(value);
 }
 
 void MobileLabelContentEditorController::setPrintDirection(int value) {
-  if (assignIfDiffers(_printDirection, value)) {
-    emit printDirectionChanged();
-  }
+  _assignFamilyField<&MobileLabelFormat::printDirection>(value);
 }
 
 void MobileLabelContentEditorController::setNumCols(int value) {
-  if (assignIfDiffers(_numCols, value)) {
-    emit numColsChanged();
-  }
+  _assignFamilyField<&MobileLabelFormat::numCols>(value);
 }
 
 void MobileLabelContentEditorController::setNumRows(int value) {
-  if (assignIfDiffers(_numRows, value)) {
-    emit numRowsChanged();
-  }
+  _assignFamilyField<&MobileLabelFormat::numRows>(value);
 }
 
 void MobileLabelContentEditorController::setColsGaps(double value) {
-  if (assignIfDiffers(_colsGaps, value)) {
-    emit colsGapsChanged();
-  }
+  _assignFamilyField<&MobileLabelFormat::colsGaps>(value);
 }
 
 void MobileLabelContentEditorController::setRowsGaps(double value) {
-  if (assignIfDiffers(_rowsGaps, value)) {
-    emit rowsGapsChanged();
-  }
+  _assignFamilyField<&MobileLabelFormat::rowsGaps>(value);
 }
 
 void MobileLabelContentEditorController::setPaperWidth(double value) {
-  if (assignIfDiffers(_paperWidth, value)) {
-    emit paperWidthChanged();
-  }
+  _assignFamilyField<&MobileLabelFormat::paperWidth>(value);
 }
 
 void MobileLabelContentEditorController::setPaperLeftMargin(double value) {
-  if (assignIfDiffers(_paperLeftMargin, value)) {
-    emit paperLeftMarginChanged();
-  }
+  _assignFamilyField<&MobileLabelFormat::paperLeftMargin>(value);
 }
 
 void MobileLabelContentEditorController::setIsContinuousPaper(bool value) {
-  if (assignIfDiffers(_isContinuousPaper, value)) {
-    emit isContinuousPaperChanged();
-  }
+  _assignFamilyField<&MobileLabelFormat::isContinuousPaper>(value);
 }
 
 void MobileLabelContentEditorController::setPrintMode(int value) {
-  if (assignIfDiffers(_printMode, value)) {
-    emit printModeChanged();
-  }
+  _assignFamilyField<&MobilePrintSettings::printMode>(value);
 }
 
 void MobileLabelContentEditorController::setLabelSeparateType(int value) {
-  if (assignIfDiffers(_labelSeparateType, value)) {
-    emit labelSeparateTypeChanged();
-  }
+  _assignFamilyField<&MobilePrintSettings::labelSeparateType>(value);
 }
 
 void MobileLabelContentEditorController::setPrintAmount(int value) {
-  if (assignIfDiffers(_printAmount, value)) {
-    emit printAmountChanged();
-  }
+  _assignFamilyField<&MobilePrintSettings::printAmount>(value);
 }
 
 void MobileLabelContentEditorController::setPrintCopies(int value) {
-  if (assignIfDiffers(_printCopies, value)) {
-    emit printCopiesChanged();
-  }
+  _assignFamilyField<&MobilePrintSettings::printCopies>(value);
 }
 
 void MobileLabelContentEditorController::setPrintSpeed(double value) {
-  if (assignIfDiffers(_printSpeed, value)) {
-    emit printSpeedChanged();
-  }
+  _assignFamilyField<&MobilePrintSettings::printSpeed>(value);
 }
 
 void MobileLabelContentEditorController::setPrintDensity(double value) {
-  if (assignIfDiffers(_printDensity, value)) {
-    emit printDensityChanged();
-  }
+  _assignFamilyField<&MobilePrintSettings::printDensity>(value);
 }
 
 void MobileLabelContentEditorController::setOffsetTop(double value) {
-  if (assignIfDiffers(_offsetTop, value)) {
-    emit offsetTopChanged();
-  }
+  _assignFamilyField<&MobilePrintSettings::offsetTop>(value);
 }
 
 void MobileLabelContentEditorController::setOffsetLeft(double value) {
-  if (assignIfDiffers(_offsetLeft, value)) {
-    emit offsetLeftChanged();
-  }
+  _assignFamilyField<&MobilePrintSettings::offsetLeft>(value);
 }
 
 void MobileLabelContentEditorController::setExcelStartRecord(int value) {
-  if (assignIfDiffers(_excelStartRecord, value)) {
-    emit excelStartRecordChanged();
-  }
+  _assignFamilyField<&MobilePrintSettings::excelStartRecord>(value);
 }
 
 void MobileLabelContentEditorController::setShapes(const MobileShapeList &value) {
@@ -154,117 +112,79 @@ void MobileLabelContentEditorController::setSharedLinkers(const MobileSharedLink
 }
 
 void MobileLabelContentEditorController::setHasTextWidget(bool value) {
-  if (assignIfDiffers(_hasTextWidget, value)) {
-    emit hasTextWidgetChanged();
-  }
+  _assignFamilyField<&MobileLegacyTextLayer::hasTextWidget>(value);
 }
 
 void MobileLabelContentEditorController::setTextLayerIndex(int value) {
-  if (assignIfDiffers(_textLayerIndex, value)) {
-    emit textLayerIndexChanged();
-  }
+  _assignFamilyField<&MobileLegacyTextLayer::textLayerIndex>(value);
 }
 
 void MobileLabelContentEditorController::setTextContent(const QString &value) {
-  if (assignIfDiffers(_textContent, value)) {
-    emit textContentChanged();
-  }
+  _assignFamilyField<&MobileLegacyTextLayer::textContent>(value);
 }
 
 void MobileLabelContentEditorController::setTextFontFamily(const QString &value) {
-  if (assignIfDiffers(_textFontFamily, value)) {
-    emit textFontFamilyChanged();
-  }
+  _assignFamilyField<&MobileLegacyTextLayer::textFontFamily>(value);
 }
 
 void MobileLabelContentEditorController::setTextFontSize(double value) {
-  if (assignIfDiffers(_textFontSize, value)) {
-    emit textFontSizeChanged();
-  }
+  _assignFamilyField<&MobileLegacyTextLayer::textFontSize>(value);
 }
 
 void MobileLabelContentEditorController::setTextAlign(MobileTextAlign value) {
-  if (assignIfDiffers(_textAlign, value)) {
-    emit textAlignChanged();
-  }
+  _assignFamilyField<&MobileLegacyTextLayer::textAlign>(value);
 }
 
 void MobileLabelContentEditorController::setIsTextBold(bool value) {
-  if (assignIfDiffers(_isTextBold, value)) {
-    emit isTextBoldChanged();
-  }
+  _assignFamilyField<&MobileLegacyTextLayer::isTextBold>(value);
 }
 
 void MobileLabelContentEditorController::setIsTextItalic(bool value) {
-  if (assignIfDiffers(_isTextItalic, value)) {
-    emit isTextItalicChanged();
-  }
+  _assignFamilyField<&MobileLegacyTextLayer::isTextItalic>(value);
 }
 
 void MobileLabelContentEditorController::setIsTextUnderline(bool value) {
-  if (assignIfDiffers(_isTextUnderline, value)) {
-    emit isTextUnderlineChanged();
-  }
+  _assignFamilyField<&MobileLegacyTextLayer::isTextUnderline>(value);
 }
 
 void MobileLabelContentEditorController::setIsTextOverline(bool value) {
-  if (assignIfDiffers(_isTextOverline, value)) {
-    emit isTextOverlineChanged();
-  }
+  _assignFamilyField<&MobileLegacyTextLayer::isTextOverline>(value);
 }
 
 void MobileLabelContentEditorController::setIsTextStrikethrough(bool value) {
-  if (assignIfDiffers(_isTextStrikethrough, value)) {
-    emit isTextStrikethroughChanged();
-  }
+  _assignFamilyField<&MobileLegacyTextLayer::isTextStrikethrough>(value);
 }
 
 void MobileLabelContentEditorController::setTextColorSchemeIndex(int value) {
-  if (assignIfDiffers(_textColorSchemeIndex, value)) {
-    emit textColorSchemeIndexChanged();
-  }
+  _assignFamilyField<&MobileLegacyTextLayer::textColorSchemeIndex>(value);
 }
 
 void MobileLabelContentEditorController::setIsTextMirrorHorizontal(bool value) {
-  if (assignIfDiffers(_isTextMirrorHorizontal, value)) {
-    emit isTextMirrorHorizontalChanged();
-  }
+  _assignFamilyField<&MobileLegacyTextLayer::isTextMirrorHorizontal>(value);
 }
 
 void MobileLabelContentEditorController::setIsTextMirrorVertical(bool value) {
-  if (assignIfDiffers(_isTextMirrorVertical, value)) {
-    emit isTextMirrorVerticalChanged();
-  }
+  _assignFamilyField<&MobileLegacyTextLayer::isTextMirrorVertical>(value);
 }
 
 void MobileLabelContentEditorController::setTextWidthMm(double value) {
-  if (assignIfDiffers(_textWidthMm, value)) {
-    emit textWidthMmChanged();
-  }
+  _assignFamilyField<&MobileLegacyTextLayer::textWidthMm>(value);
 }
 
 void MobileLabelContentEditorController::setTextHeightMm(double value) {
-  if (assignIfDiffers(_textHeightMm, value)) {
-    emit textHeightMmChanged();
-  }
+  _assignFamilyField<&MobileLegacyTextLayer::textHeightMm>(value);
 }
 
 void MobileLabelContentEditorController::setTextXMm(double value) {
-  if (assignIfDiffers(_textXMm, value)) {
-    emit textXMmChanged();
-  }
+  _assignFamilyField<&MobileLegacyTextLayer::textXMm>(value);
 }
 
 void MobileLabelContentEditorController::setTextYMm(double value) {
-  if (assignIfDiffers(_textYMm, value)) {
-    emit textYMmChanged();
-  }
+  _assignFamilyField<&MobileLegacyTextLayer::textYMm>(value);
 }
 
 void MobileLabelContentEditorController::setTextRotationDeg(double value) {
-  if (assignIfDiffers(_textRotationDeg, value)) {
-    emit textRotationDegChanged();
-  }
+  _assignFamilyField<&MobileLegacyTextLayer::textRotationDeg>(value);
 }
 
 void MobileLabelContentEditorController::setHasUnsavedChanges(bool value) {

@@ -114,10 +114,11 @@ void MobileLabelContentEditorController::updateSelectedShapeCommonProperties(con
 }
 
 bool MobileLabelContentEditorController::isLegacyTextOutOfLabelBounds() const {
-  if (!_hasTextWidget && _textContent.isEmpty()) {
+  if (!_textLayer.hasTextWidget && _textLayer.textContent.isEmpty()) {
     return false;
   }
   return MobileSmallLabelLayoutPolicy::isOutOfLabelBounds(
-      _textXMm + _textWidthMm / 2, _textYMm + _textHeightMm / 2, _textWidthMm, _textHeightMm,
-      _textRotationDeg, _labelWidth, _labelHeight);
+      _textLayer.textXMm + _textLayer.textWidthMm / 2, _textLayer.textYMm + _textLayer.textHeightMm / 2,
+      _textLayer.textWidthMm, _textLayer.textHeightMm, _textLayer.textRotationDeg, _labelFormat.labelWidth,
+      _labelFormat.labelHeight);
 }

@@ -95,15 +95,15 @@ void Controller::setSelectedRotationPresetIndex(int index) {
 
 void Controller::setTextLayerRotationDeg(double degrees) {
   pushUndoState();
-  const double before = _textRotationDeg;
+  const double before = _textLayer.textRotationDeg;
   setTextRotationDeg(degrees);
   emit updated(QStringLiteral("textRotation"));
   if (isUprightAngle(before) == isUprightAngle(degrees)) {
     return;
   }
   // Between upright and sideways: the box's sides exchange.
-  const double width = _textHeightMm;
-  const double height = _textWidthMm;
+  const double width = _textLayer.textHeightMm;
+  const double height = _textLayer.textWidthMm;
   setTextWidthMm(width);
   setTextHeightMm(height);
   if (_selectedShapeIndex != -2) {
@@ -121,8 +121,8 @@ void Controller::setTextLayerRotationDeg(double degrees) {
     }
     return at < 0 ? 0.0 : at;
   };
-  setTextXMm(hold(_textXMm, width, _labelWidth));
-  setTextYMm(hold(_textYMm, height, _labelHeight));
+  setTextXMm(hold(_textLayer.textXMm, width, _labelFormat.labelWidth));
+  setTextYMm(hold(_textLayer.textYMm, height, _labelFormat.labelHeight));
 }
 
 bool Controller::selectedExpandFromCenter() const {

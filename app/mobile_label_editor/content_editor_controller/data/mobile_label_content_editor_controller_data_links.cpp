@@ -115,7 +115,7 @@ int MobileLabelContentEditorController::dynamicRecordCount() const {
       if (const auto excel = std::dynamic_pointer_cast<MobileExcelLinker>(source)) {
         count = std::max(count, excel->rowCount());
       } else if (std::dynamic_pointer_cast<MobileSerialLinker>(source)) {
-        count = std::max(count, _printAmount);
+        count = std::max(count, _printSettings.printAmount);
       }
     }
     if (shape->type == MobileShapeType::image && shape->pdfPages.size() > 1) {

@@ -37,10 +37,10 @@ double panelRatio(std::optional<bool> widthEdited, double w, double h, double cw
 void MobileLabelContentEditorController::syncPositionToPanel() {
   if (_selectedShapeIndex == -2) {
     // The legacy text layer stores its box as shown.
-    setPositionPanelX(_textXMm);
-    setPositionPanelY(_textYMm);
-    setPositionPanelWidth(_textWidthMm);
-    setPositionPanelHeight(_textHeightMm);
+    setPositionPanelX(_textLayer.textXMm);
+    setPositionPanelY(_textLayer.textYMm);
+    setPositionPanelWidth(_textLayer.textWidthMm);
+    setPositionPanelHeight(_textLayer.textHeightMm);
     return;
   }
   if (_selectedShapeIndex < 0 || _selectedShapeIndex >= int(_shapes.size()) ||
@@ -60,7 +60,8 @@ void MobileLabelContentEditorController::syncPositionToPanel() {
 void MobileLabelContentEditorController::syncPositionFromPanel() {
   if (_selectedShapeIndex == -2) {
     const QPointF constrained = _constrainLegacyTextTopLeft(QPointF(_positionPanelX, _positionPanelY));
-    if (panelDiffers(constrained.x(), _textXMm) || panelDiffers(constrained.y(), _textYMm)) {
+    if (panelDiffers(constrained.x(), _textLayer.textXMm) ||
+        panelDiffers(constrained.y(), _textLayer.textYMm)) {
       pushUndoState();
     }
     updateTextPosition(_positionPanelX, _positionPanelY);
@@ -88,8 +89,8 @@ void MobileLabelContentEditorController::syncPositionFromPanel() {
 }
 
 void MobileLabelContentEditorController::syncSizeFromPanel(std::optional<bool> widthEdited) {
-  const double upperWidth = std::max(kMinimumPanelSizeMm, _labelWidth);
-  const double upperHeight = std::max(kMinimumPanelSizeMm, _labelHeight);
+  const double upperWidth = std::max(kMinimumPanelSizeMm, _labelFormat.labelWidth);
+  const double upperHeight = std::max(kMinimumPanelSizeMm, _labelFormat.labelHeight);
   const double w = std::isfinite(_positionPanelWidth)
                        ? std::clamp(_positionPanelWidth, kMinimumPanelSizeMm, upperWidth)
                        : kMinimumPanelSizeMm;
@@ -97,7 +98,7 @@ void MobileLabelContentEditorController::syncSizeFromPanel(std::optional<bool> w
                        ? std::clamp(_positionPanelHeight, kMinimumPanelSizeMm, upperHeight)
                        : kMinimumPanelSizeMm;
   if (_selectedShapeIndex == -2) {
-    if (panelDiffers(w, _textWidthMm) || panelDiffers(h, _textHeightMm)) {
+    if (panelDiffers(w, _textLayer.textWidthMm) || panelDiffers(h, _textLayer.textHeightMm)) {
       pushUndoState();
     }
     _updateLegacyTextSizeFromPanel(widthEdited, w, h);
@@ -202,16 +203,17 @@ void MobileLabelContentEditorController::_updateTextShapeSizeFromPanel(MobileSha
     return;
   }
   if (shape.isMultiLine) {
-    shape.width = std::clamp(w, kMinimumPanelSizeMm, std::max(kMinimumPanelSizeMm, _labelWidth));
-    shape.height = std::clamp(h, kMinimumPanelSizeMm, std::max(kMinimumPanelSizeMm, _labelHeight));
+    shape.width = std::clamp(w, kMinimumPanelSizeMm, std::max(kMinimumPanelSizeMm, _labelFormat.labelWidth));
+    shape.height =
+        std::clamp(h, kMinimumPanelSizeMm, std::max(kMinimumPanelSizeMm, _labelFormat.labelHeight));
     _constrainShapeInPlace(shape);
     refreshShapes();
   } else {
     const double cw = shape.width > 0 ? shape.width : 1.0;
     const double ch = shape.height > 0 ? shape.height : 1.0;
     // A single-line text scales uniformly, and never beyond the label.
-    const double ratio =
-        std::min({panelRatio(widthEdited, w, h, cw, ch), _labelWidth / cw, _labelHeight / ch});
+    const double ratio = std::min(
+        {panelRatio(widthEdited, w, h, cw, ch), _labelFormat.labelWidth / cw, _labelFormat.labelHeight / ch});
     if (!isPositiveFiniteMm(ratio)) {
       return;
     }
@@ -230,20 +232,21 @@ void MobileLabelContentEditorController::_updateLegacyTextSizeFromPanel(std::opt
   if (!isPositiveFiniteMm(w) || !isPositiveFiniteMm(h)) {
     return;
   }
-  const double cw = _textWidthMm > 0 ? _textWidthMm : 1.0;
-  const double ch = _textHeightMm > 0 ? _textHeightMm : 1.0;
-  const double ratio = std::min({panelRatio(widthEdited, w, h, cw, ch), _labelWidth / cw, _labelHeight / ch});
+  const double cw = _textLayer.textWidthMm > 0 ? _textLayer.textWidthMm : 1.0;
+  const double ch = _textLayer.textHeightMm > 0 ? _textLayer.textHeightMm : 1.0;
+  const double ratio = std::min(
+      {panelRatio(widthEdited, w, h, cw, ch), _labelFormat.labelWidth / cw, _labelFormat.labelHeight / ch});
   if (!isPositiveFiniteMm(ratio)) {
     return;
   }
-  setTextFontSize(MobileTextFontSizePolicy::scaleMm(_textFontSize, ratio));
+  setTextFontSize(MobileTextFontSizePolicy::scaleMm(_textLayer.textFontSize, ratio));
   updateTextSize(cw * ratio, ch * ratio);
 }
 
 void MobileLabelContentEditorController::updateTextSize(double width, double height) {
   setTextWidthMm(width);
   setTextHeightMm(height);
-  updateTextPosition(_textXMm, _textYMm);
+  updateTextPosition(_textLayer.textXMm, _textLayer.textYMm);
   if (_selectedShapeIndex == -2) {
     setPositionPanelWidth(width);
     setPositionPanelHeight(height);

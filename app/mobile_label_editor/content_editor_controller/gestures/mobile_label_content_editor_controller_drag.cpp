@@ -83,9 +83,9 @@ double Controller::_minimumVisibleShapeMm(std::optional<double> totalScale) cons
 
 QPointF Controller::_constrainShapeCenter(const MobileShape &shape, QPointF center,
                                           std::optional<double> totalScale) const {
-  return MobileShapeVisibilityConstraint::constrainCenter(QSizeF(_labelWidth, _labelHeight), center,
-                                                          unrotatedSize(shape),
-                                                          _minimumVisibleShapeMm(totalScale), shape.rotation);
+  return MobileShapeVisibilityConstraint::constrainCenter(
+      QSizeF(_labelFormat.labelWidth, _labelFormat.labelHeight), center, unrotatedSize(shape),
+      _minimumVisibleShapeMm(totalScale), shape.rotation);
 }
 
 QRectF Controller::_shapeAabbMm(const MobileShape &shape) {
@@ -107,8 +107,9 @@ QPointF Controller::_constrainShapeGroupDelta(const std::vector<int> &indexes, Q
       bounds.push_back(axisAlignedBounds(*_shapes[std::size_t(i)]));
     }
   }
-  return MobileShapeVisibilityConstraint::constrainGroupDelta(QSizeF(_labelWidth, _labelHeight), bounds,
-                                                              delta, _minimumVisibleShapeMm(totalScale));
+  return MobileShapeVisibilityConstraint::constrainGroupDelta(
+      QSizeF(_labelFormat.labelWidth, _labelFormat.labelHeight), bounds, delta,
+      _minimumVisibleShapeMm(totalScale));
 }
 
 std::vector<int> Controller::_shapeIndexesInsideSheet(int index, const MobileIndexSet *skip) const {
@@ -273,17 +274,17 @@ QPointF Controller::updateSnappingLines(int index, double scale) {
       }
     }
   }
-  const MobileSnapResult result =
-      MobilePrecisionSnapPolicy::snap(QSizeF(_labelWidth, _labelHeight), moving, references,
-                                      isGridSnappingActive(), true, _snapToObjects, _gridSpacingMm);
+  const MobileSnapResult result = MobilePrecisionSnapPolicy::snap(
+      QSizeF(_labelFormat.labelWidth, _labelFormat.labelHeight), moving, references, isGridSnappingActive(),
+      true, _snapToObjects, _gridSpacingMm);
   // Guides are kept in label millimetres; the canvas draws them 1 px wide at its scale.
   Q_UNUSED(scale);
   MobileSnapGuideList guides;
   if (result.verticalGuideX) {
-    guides.append(QLineF(*result.verticalGuideX, 0, *result.verticalGuideX, _labelHeight));
+    guides.append(QLineF(*result.verticalGuideX, 0, *result.verticalGuideX, _labelFormat.labelHeight));
   }
   if (result.horizontalGuideY) {
-    guides.append(QLineF(0, *result.horizontalGuideY, _labelWidth, *result.horizontalGuideY));
+    guides.append(QLineF(0, *result.horizontalGuideY, _labelFormat.labelWidth, *result.horizontalGuideY));
   }
   if (guides != _snappingLines) {
     setSnappingLines(guides);
@@ -355,20 +356,21 @@ void Controller::moveTextWidget(const QString &direction, double step) {
   if (_selectedShapeIndex != -2) {
     return;
   }
-  const QPointF wanted = QPointF(_textXMm, _textYMm) + directionOffset(direction, step);
+  const QPointF wanted = QPointF(_textLayer.textXMm, _textLayer.textYMm) + directionOffset(direction, step);
   const QPointF constrained = _constrainLegacyTextTopLeft(wanted);
-  if (differsNoticeably(constrained.x(), _textXMm) || differsNoticeably(constrained.y(), _textYMm)) {
+  if (differsNoticeably(constrained.x(), _textLayer.textXMm) ||
+      differsNoticeably(constrained.y(), _textLayer.textYMm)) {
     pushUndoState();
   }
   updateTextPosition(wanted.x(), wanted.y());
 }
 
 QPointF Controller::_constrainLegacyTextTopLeft(QPointF topLeft) const {
-  const double w = _textWidthMm > 0 ? _textWidthMm : 1.0;
-  const double h = _textHeightMm > 0 ? _textHeightMm : 1.0;
+  const double w = _textLayer.textWidthMm > 0 ? _textLayer.textWidthMm : 1.0;
+  const double h = _textLayer.textHeightMm > 0 ? _textLayer.textHeightMm : 1.0;
   const QPointF center = MobileShapeVisibilityConstraint::constrainCenter(
-      QSizeF(_labelWidth, _labelHeight), topLeft + QPointF(w / 2, h / 2), QSizeF(w, h),
-      _minimumVisibleShapeMm(), _textRotationDeg);
+      QSizeF(_labelFormat.labelWidth, _labelFormat.labelHeight), topLeft + QPointF(w / 2, h / 2),
+      QSizeF(w, h), _minimumVisibleShapeMm(), _textLayer.textRotationDeg);
   return center - QPointF(w / 2, h / 2);
 }
 

@@ -1,6 +1,7 @@
 #include "mobile_label_editor/drafts/label_draft_store.h"
 
 #include "core/exception_text.h"
+#include "mobile_label_editor/content_editor_controller/mobile_label_field_table.h"
 #include "mobile_label_editor/drafts/mobile_label_name_policy.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
@@ -103,8 +104,8 @@ void Controller::onInit() {
       }
       applyPrintSettingsFromMap(*arguments, /*useDefaultsWhenMissing=*/true);
     }
-    setTextXMm((_labelWidth - _textWidthMm) / 2);
-    setTextYMm((_labelHeight - _textHeightMm) / 2);
+    setTextXMm((_labelFormat.labelWidth - _textLayer.textWidthMm) / 2);
+    setTextYMm((_labelFormat.labelHeight - _textLayer.textHeightMm) / 2);
   } else {
     const auto emptyContent = [this] {
       setShapes({});
@@ -161,31 +162,29 @@ void Controller::_onWatchedObservableChanged() {
 
 bool Controller::applyLatestSpecOverrides(const Json &arguments, bool markChanged, bool recordUndo) {
   const QString name = lifecycleValueAt(arguments, "name").is_null()
-                           ? _labelName
+                           ? _labelFormat.labelName
                            : MobileLabelNamePolicy::normalize(lifecycleValueAt(arguments, "name"));
-  bool differs = name != _labelName;
-  if (!differs) {
-    const auto doubleDiffers = [&](const char *key, double current) {
-      const auto value = routeNumber(arguments, key);
-      return value && std::fabs(*value - current) > 1e-9;
-    };
-    const auto intDiffers = [&](const char *key, int current) {
-      const auto value = routeInt(arguments, key);
-      return value && *value != current;
-    };
-    const Json &continuous = lifecycleValueAt(arguments, "isContinuousPaper");
-    differs = doubleDiffers("width", _labelWidth) || doubleDiffers("height", _labelHeight) ||
-              intDiffers("labelShape", _labelShape) ||
-              doubleDiffers("labelCornerRadius", _labelCornerRadius) || intDiffers("numCols", _numCols) ||
-              intDiffers("numRows", _numRows) || doubleDiffers("colsGaps", _colsGaps) ||
-              doubleDiffers("rowsGaps", _rowsGaps) || doubleDiffers("paperWidth", _paperWidth) ||
-              doubleDiffers("paperLeftMargin", _paperLeftMargin) ||
-              (continuous.is_boolean() && continuous.get<bool>() != _isContinuousPaper) ||
-              intDiffers("printMode", _printMode) || intDiffers("labelSeparateType", _labelSeparateType) ||
-              intDiffers("printAmount", _printAmount) || intDiffers("printCopies", _printCopies) ||
-              doubleDiffers("printSpeed", _printSpeed) || doubleDiffers("printDensity", _printDensity) ||
-              doubleDiffers("offsetTop", _offsetTop) || doubleDiffers("offsetLeft", _offsetLeft);
-  }
+  bool differs = name != _labelFormat.labelName;
+  // Every field the route brings, by the field table.
+  mobile_label_field_table::forEachField([&](const auto &field) {
+    using Entry = std::decay_t<decltype(field)>;
+    using Value = typename Entry::ValueType;
+    if (differs || !field.routeKey) {
+      return;
+    }
+    const Value &current = _family(std::type_identity<typename Entry::FamilyType>{}).*field.member;
+    if constexpr (std::is_same_v<Value, double>) {
+      const auto value = routeNumber(arguments, field.routeKey);
+      differs = value && std::fabs(*value - current) > 1e-9;
+    } else if constexpr (std::is_same_v<Value, int>) {
+      const auto value = routeInt(arguments, field.routeKey);
+      differs = value && *value != current;
+    } else if constexpr (std::is_same_v<Value, bool>) {
+      const Json &value = lifecycleValueAt(arguments, field.routeKey);
+      differs = value.is_boolean() && value.get<bool>() != current;
+    }
+    // The name is compared above; no other kind of field comes by the route.
+  });
   if (!differs) {
     return false;
   }

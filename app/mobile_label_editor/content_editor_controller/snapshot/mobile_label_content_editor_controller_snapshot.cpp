@@ -263,14 +263,14 @@ Json snapshotShapeEntry(const MobileShape &s) {
 
 Json MobileLabelContentEditorController::printSettingsToJson() const {
   Json map = Json::object();
-  map["labelSeparateType"] = _labelSeparateType;
-  map["printMode"] = _printMode;
-  map["printDensity"] = _printDensity;
-  map["printSpeed"] = _printSpeed;
-  map["printAmount"] = _printAmount;
-  map["printCopies"] = _printCopies;
-  map["offsetTop"] = _offsetTop;
-  map["offsetLeft"] = _offsetLeft;
+  map["labelSeparateType"] = _printSettings.labelSeparateType;
+  map["printMode"] = _printSettings.printMode;
+  map["printDensity"] = _printSettings.printDensity;
+  map["printSpeed"] = _printSettings.printSpeed;
+  map["printAmount"] = _printSettings.printAmount;
+  map["printCopies"] = _printSettings.printCopies;
+  map["offsetTop"] = _printSettings.offsetTop;
+  map["offsetLeft"] = _printSettings.offsetLeft;
   return map;
 }
 
@@ -282,43 +282,43 @@ Json MobileLabelContentEditorController::createContentSnapshot() const {
   if (!excel.empty()) {
     map["excelDataCache"] = std::move(excel);
   }
-  map["labelName"] = MobileLabelNamePolicy::normalize(_labelName).toStdString();
-  map["labelWidth"] = _labelWidth;
-  map["labelHeight"] = _labelHeight;
-  map["labelShape"] = _labelShape;
-  map["labelCornerRadius"] = _labelCornerRadius;
-  map["printDirection"] = _printDirection;
-  map["numCols"] = _numCols;
-  map["numRows"] = _numRows;
-  map["colsGaps"] = _colsGaps;
-  map["rowsGaps"] = _rowsGaps;
-  map["paperWidth"] = _paperWidth;
-  map["paperLeftMargin"] = _paperLeftMargin;
-  map["isContinuousPaper"] = _isContinuousPaper;
+  map["labelName"] = MobileLabelNamePolicy::normalize(_labelFormat.labelName).toStdString();
+  map["labelWidth"] = _labelFormat.labelWidth;
+  map["labelHeight"] = _labelFormat.labelHeight;
+  map["labelShape"] = _labelFormat.labelShape;
+  map["labelCornerRadius"] = _labelFormat.labelCornerRadius;
+  map["printDirection"] = _labelFormat.printDirection;
+  map["numCols"] = _labelFormat.numCols;
+  map["numRows"] = _labelFormat.numRows;
+  map["colsGaps"] = _labelFormat.colsGaps;
+  map["rowsGaps"] = _labelFormat.rowsGaps;
+  map["paperWidth"] = _labelFormat.paperWidth;
+  map["paperLeftMargin"] = _labelFormat.paperLeftMargin;
+  map["isContinuousPaper"] = _labelFormat.isContinuousPaper;
   Json printSettings = printSettingsToJson();
   for (auto &[key, value] : printSettings.items()) {
     map[key] = std::move(value);
   }
-  map["excelStartRecord"] = _excelStartRecord;
-  map["hasTextWidget"] = _hasTextWidget;
-  map["textLayerIndex"] = _textLayerIndex;
-  map["textContent"] = snapshotText(_textContent);
-  map["textFontFamily"] = snapshotText(_textFontFamily);
-  map["textFontSize"] = _textFontSize;
-  map["textAlign"] = static_cast<int>(_textAlign);
-  map["isTextBold"] = _isTextBold;
-  map["isTextItalic"] = _isTextItalic;
-  map["isTextUnderline"] = _isTextUnderline;
-  map["isTextOverline"] = _isTextOverline;
-  map["isTextStrikethrough"] = _isTextStrikethrough;
-  map["textColorSchemeIndex"] = _textColorSchemeIndex;
-  map["isTextMirrorHorizontal"] = _isTextMirrorHorizontal;
-  map["isTextMirrorVertical"] = _isTextMirrorVertical;
-  map["textWidthMm"] = _textWidthMm;
-  map["textHeightMm"] = _textHeightMm;
-  map["textXMm"] = _textXMm;
-  map["textYMm"] = _textYMm;
-  map["textRotationDeg"] = _textRotationDeg;
+  map["excelStartRecord"] = _printSettings.excelStartRecord;
+  map["hasTextWidget"] = _textLayer.hasTextWidget;
+  map["textLayerIndex"] = _textLayer.textLayerIndex;
+  map["textContent"] = snapshotText(_textLayer.textContent);
+  map["textFontFamily"] = snapshotText(_textLayer.textFontFamily);
+  map["textFontSize"] = _textLayer.textFontSize;
+  map["textAlign"] = static_cast<int>(_textLayer.textAlign);
+  map["isTextBold"] = _textLayer.isTextBold;
+  map["isTextItalic"] = _textLayer.isTextItalic;
+  map["isTextUnderline"] = _textLayer.isTextUnderline;
+  map["isTextOverline"] = _textLayer.isTextOverline;
+  map["isTextStrikethrough"] = _textLayer.isTextStrikethrough;
+  map["textColorSchemeIndex"] = _textLayer.textColorSchemeIndex;
+  map["isTextMirrorHorizontal"] = _textLayer.isTextMirrorHorizontal;
+  map["isTextMirrorVertical"] = _textLayer.isTextMirrorVertical;
+  map["textWidthMm"] = _textLayer.textWidthMm;
+  map["textHeightMm"] = _textLayer.textHeightMm;
+  map["textXMm"] = _textLayer.textXMm;
+  map["textYMm"] = _textLayer.textYMm;
+  map["textRotationDeg"] = _textLayer.textRotationDeg;
   Json shapes = Json::array();
   for (const auto &shape : _shapes) {
     if (shape) {

@@ -107,51 +107,53 @@ void MobileLabelContentEditorController::applyContentSnapshot(const Json &snapsh
     version = snapshotVersionOf(snapshot);
 
     const Json &name = valueAt(snapshot, "labelName");
-    setLabelName(MobileLabelNamePolicy::normalize(name.is_null() ? Json(_labelName.toStdString()) : name));
-    setLabelWidth(keptFiniteDouble(snapshot, "labelWidth", _labelWidth));
-    setLabelHeight(keptFiniteDouble(snapshot, "labelHeight", _labelHeight));
-    setLabelShape(keptInt(snapshot, "labelShape", _labelShape));
+    setLabelName(
+        MobileLabelNamePolicy::normalize(name.is_null() ? Json(_labelFormat.labelName.toStdString()) : name));
+    setLabelWidth(keptFiniteDouble(snapshot, "labelWidth", _labelFormat.labelWidth));
+    setLabelHeight(keptFiniteDouble(snapshot, "labelHeight", _labelFormat.labelHeight));
+    setLabelShape(keptInt(snapshot, "labelShape", _labelFormat.labelShape));
     const Json &radius = valueAt(snapshot, "labelCornerRadius");
     if (radius.is_number() && radius.get<double>() >= 0) {
       setLabelCornerRadius(radius.get<double>());
     }
-    setPrintDirection(keptInt(snapshot, "printDirection", _printDirection));
-    setNumCols(keptInt(snapshot, "numCols", _numCols));
-    setNumRows(keptInt(snapshot, "numRows", _numRows));
-    setColsGaps(keptFiniteDouble(snapshot, "colsGaps", _colsGaps));
-    setRowsGaps(keptFiniteDouble(snapshot, "rowsGaps", _rowsGaps));
-    setPaperWidth(keptFiniteDouble(snapshot, "paperWidth", _paperWidth));
-    setPaperLeftMargin(keptFiniteDouble(snapshot, "paperLeftMargin", _paperLeftMargin));
-    setIsContinuousPaper(keptBool(snapshot, "isContinuousPaper", _isContinuousPaper));
+    setPrintDirection(keptInt(snapshot, "printDirection", _labelFormat.printDirection));
+    setNumCols(keptInt(snapshot, "numCols", _labelFormat.numCols));
+    setNumRows(keptInt(snapshot, "numRows", _labelFormat.numRows));
+    setColsGaps(keptFiniteDouble(snapshot, "colsGaps", _labelFormat.colsGaps));
+    setRowsGaps(keptFiniteDouble(snapshot, "rowsGaps", _labelFormat.rowsGaps));
+    setPaperWidth(keptFiniteDouble(snapshot, "paperWidth", _labelFormat.paperWidth));
+    setPaperLeftMargin(keptFiniteDouble(snapshot, "paperLeftMargin", _labelFormat.paperLeftMargin));
+    setIsContinuousPaper(keptBool(snapshot, "isContinuousPaper", _labelFormat.isContinuousPaper));
 
     applyPrintSettingsFromMap(snapshot, printSettingsMissingAsDefault, /*resetMissingSeparateType=*/true);
 
-    setHasTextWidget(keptBool(snapshot, "hasTextWidget", _hasTextWidget));
-    setTextLayerIndex(keptInt(snapshot, "textLayerIndex", _textLayerIndex));
+    setHasTextWidget(keptBool(snapshot, "hasTextWidget", _textLayer.hasTextWidget));
+    setTextLayerIndex(keptInt(snapshot, "textLayerIndex", _textLayer.textLayerIndex));
     if (const auto text = keptText(snapshot, "textContent")) {
       setTextContent(*text);
     }
     if (const auto family = keptText(snapshot, "textFontFamily")) {
       setTextFontFamily(*family);
     }
-    setTextFontSize(keptFiniteDouble(snapshot, "textFontSize", _textFontSize));
+    setTextFontSize(keptFiniteDouble(snapshot, "textFontSize", _textLayer.textFontSize));
     const Json &align = valueAt(snapshot, "textAlign");
     if (align.is_number_integer() && align.get<std::int64_t>() >= 0 && align.get<std::int64_t>() <= 5) {
       setTextAlign(static_cast<MobileTextAlign>(align.get<int>()));
     }
-    setIsTextBold(keptBool(snapshot, "isTextBold", _isTextBold));
-    setIsTextItalic(keptBool(snapshot, "isTextItalic", _isTextItalic));
-    setIsTextUnderline(keptBool(snapshot, "isTextUnderline", _isTextUnderline));
-    setIsTextOverline(keptBool(snapshot, "isTextOverline", _isTextOverline));
-    setIsTextStrikethrough(keptBool(snapshot, "isTextStrikethrough", _isTextStrikethrough));
-    setTextColorSchemeIndex(keptInt(snapshot, "textColorSchemeIndex", _textColorSchemeIndex));
-    setIsTextMirrorHorizontal(keptBool(snapshot, "isTextMirrorHorizontal", _isTextMirrorHorizontal));
-    setIsTextMirrorVertical(keptBool(snapshot, "isTextMirrorVertical", _isTextMirrorVertical));
-    setTextWidthMm(keptFiniteDouble(snapshot, "textWidthMm", _textWidthMm));
-    setTextHeightMm(keptFiniteDouble(snapshot, "textHeightMm", _textHeightMm));
-    setTextXMm(keptFiniteDouble(snapshot, "textXMm", _textXMm));
-    setTextYMm(keptFiniteDouble(snapshot, "textYMm", _textYMm));
-    setTextRotationDeg(keptFiniteDouble(snapshot, "textRotationDeg", _textRotationDeg));
+    setIsTextBold(keptBool(snapshot, "isTextBold", _textLayer.isTextBold));
+    setIsTextItalic(keptBool(snapshot, "isTextItalic", _textLayer.isTextItalic));
+    setIsTextUnderline(keptBool(snapshot, "isTextUnderline", _textLayer.isTextUnderline));
+    setIsTextOverline(keptBool(snapshot, "isTextOverline", _textLayer.isTextOverline));
+    setIsTextStrikethrough(keptBool(snapshot, "isTextStrikethrough", _textLayer.isTextStrikethrough));
+    setTextColorSchemeIndex(keptInt(snapshot, "textColorSchemeIndex", _textLayer.textColorSchemeIndex));
+    setIsTextMirrorHorizontal(
+        keptBool(snapshot, "isTextMirrorHorizontal", _textLayer.isTextMirrorHorizontal));
+    setIsTextMirrorVertical(keptBool(snapshot, "isTextMirrorVertical", _textLayer.isTextMirrorVertical));
+    setTextWidthMm(keptFiniteDouble(snapshot, "textWidthMm", _textLayer.textWidthMm));
+    setTextHeightMm(keptFiniteDouble(snapshot, "textHeightMm", _textLayer.textHeightMm));
+    setTextXMm(keptFiniteDouble(snapshot, "textXMm", _textLayer.textXMm));
+    setTextYMm(keptFiniteDouble(snapshot, "textYMm", _textLayer.textYMm));
+    setTextRotationDeg(keptFiniteDouble(snapshot, "textRotationDeg", _textLayer.textRotationDeg));
 
     // Shared variables: registered before any shape is read, so every shape naming
     // one ends up holding the registered instance.

@@ -62,21 +62,21 @@ std::optional<int> specInt(const Json &map, const char *key) {
 
 Json MobileLabelContentEditorController::createSpecSnapshot() const {
   Json map = Json::object();
-  map["labelName"] = MobileLabelNamePolicy::normalize(_labelName).toStdString();
-  map["labelWidth"] = _labelWidth;
-  map["labelHeight"] = _labelHeight;
-  map["labelGap"] = _colsGaps;
-  map["labelColumns"] = _numCols;
-  map["numRows"] = _numRows;
-  map["rowsGaps"] = _rowsGaps;
-  map["paperWidth"] = _paperWidth;
-  map["paperLeftMargin"] = _paperLeftMargin;
-  map["labelShape"] = _labelShape;
-  map["labelCornerRadius"] = _labelCornerRadius;
-  map["isContinuousPaper"] = _isContinuousPaper;
-  map["printCopies"] = _printCopies;
-  map["printSpeed"] = _printSpeed;
-  map["printDensity"] = _printDensity;
+  map["labelName"] = MobileLabelNamePolicy::normalize(_labelFormat.labelName).toStdString();
+  map["labelWidth"] = _labelFormat.labelWidth;
+  map["labelHeight"] = _labelFormat.labelHeight;
+  map["labelGap"] = _labelFormat.colsGaps;
+  map["labelColumns"] = _labelFormat.numCols;
+  map["numRows"] = _labelFormat.numRows;
+  map["rowsGaps"] = _labelFormat.rowsGaps;
+  map["paperWidth"] = _labelFormat.paperWidth;
+  map["paperLeftMargin"] = _labelFormat.paperLeftMargin;
+  map["labelShape"] = _labelFormat.labelShape;
+  map["labelCornerRadius"] = _labelFormat.labelCornerRadius;
+  map["isContinuousPaper"] = _labelFormat.isContinuousPaper;
+  map["printCopies"] = _printSettings.printCopies;
+  map["printSpeed"] = _printSettings.printSpeed;
+  map["printDensity"] = _printSettings.printDensity;
   map["dpi"] = getPrinterDpiForBarcode();
   return map;
 }

@@ -49,7 +49,7 @@ void Controller::addTableShape() {
                  std::make_shared<MobileShape>(MobileShapeType::sheet, center.x(), center.y(), size.width(),
                                                size.height(), std::move(fields)));
   // The legacy text layer keeps its place above the same shapes.
-  setTextLayerIndex(std::clamp(_textLayerIndex + 1, 0, int(_shapes.size())));
+  setTextLayerIndex(std::clamp(_textLayer.textLayerIndex + 1, 0, int(_shapes.size())));
   refreshShapes();
   _selectNewShapeForEditing(0);
 }

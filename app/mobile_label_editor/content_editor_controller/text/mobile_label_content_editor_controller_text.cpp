@@ -128,15 +128,16 @@ void Controller::updateSelectedTextMultiLine(bool value) {
 }
 
 QSizeF Controller::calculateTextSize(double scale) const {
-  const QString text = _textContent.isEmpty() ? QStringLiteral("Text") : _textContent;
+  const QString text = _textLayer.textContent.isEmpty() ? QStringLiteral("Text") : _textLayer.textContent;
   MobileTextStyle style;
-  style.families = QStringList{_textFontFamily.isEmpty() ? QStringLiteral("思源黑体") : _textFontFamily,
-                               QString::fromLatin1(MobileTextLayoutPolicy::kFallbackFamily)};
-  style.fontPixelSize = _textFontSize * scale * MobileTextLayoutPolicy::kTextScaleFactor;
+  style.families = QStringList{
+      _textLayer.textFontFamily.isEmpty() ? QStringLiteral("思源黑体") : _textLayer.textFontFamily,
+      QString::fromLatin1(MobileTextLayoutPolicy::kFallbackFamily)};
+  style.fontPixelSize = _textLayer.textFontSize * scale * MobileTextLayoutPolicy::kTextScaleFactor;
   // Family, size and decorations only: the drawn layer reports its own laid-out size.
-  style.underline = _isTextUnderline;
-  style.overline = _isTextOverline;
-  style.lineThrough = _isTextStrikethrough;
+  style.underline = _textLayer.isTextUnderline;
+  style.overline = _textLayer.isTextOverline;
+  style.lineThrough = _textLayer.isTextStrikethrough;
   const QSizeF paragraph = MobileTextLayoutPolicy::unlimitedParagraphSize(text, style);
   const double width = paragraph.width();
   const double height = paragraph.height();
@@ -146,11 +147,11 @@ QSizeF Controller::calculateTextSize(double scale) const {
 
 void Controller::autoUpdateTextSize(double scale) {
   const QSizeF size = calculateTextSize(scale);
-  const double w = std::isfinite(size.width()) ? clampTextEdge(size.width()) : _textWidthMm;
-  const double h = std::isfinite(size.height()) ? clampTextEdge(size.height()) : _textHeightMm;
+  const double w = std::isfinite(size.width()) ? clampTextEdge(size.width()) : _textLayer.textWidthMm;
+  const double h = std::isfinite(size.height()) ? clampTextEdge(size.height()) : _textLayer.textHeightMm;
   setTextWidthMm(w);
   setTextHeightMm(h);
-  updateTextPosition(_textXMm, _textYMm);
+  updateTextPosition(_textLayer.textXMm, _textLayer.textYMm);
   if (_selectedShapeIndex == -2) {
     setPositionPanelWidth(w);
     setPositionPanelHeight(h);
@@ -163,7 +164,7 @@ void Controller::autoResizeCanvasTextLayer() {
 }
 
 void Controller::updateCanvasTextContentAndAutoResize(const QString &text) {
-  if (text == _textContent) {
+  if (text == _textLayer.textContent) {
     return;
   }
   setTextContent(text);
@@ -172,15 +173,15 @@ void Controller::updateCanvasTextContentAndAutoResize(const QString &text) {
 
 void Controller::updateTextSizeWithFontScale(double width, double height, double referenceHeight,
                                              double referenceWidth) {
-  double refW = _textWidthMm;
-  double refH = _textHeightMm;
+  double refW = _textLayer.textWidthMm;
+  double refH = _textLayer.textHeightMm;
   // The caller's box counts only while it is still the current one.
-  if (std::abs(referenceWidth - _textWidthMm) <= kSameLegacyBoxMm &&
-      std::abs(referenceHeight - _textHeightMm) <= kSameLegacyBoxMm) {
+  if (std::abs(referenceWidth - _textLayer.textWidthMm) <= kSameLegacyBoxMm &&
+      std::abs(referenceHeight - _textLayer.textHeightMm) <= kSameLegacyBoxMm) {
     refW = referenceWidth;
     refH = referenceHeight;
   }
-  double refFont = _textFontSize;
+  double refFont = _textLayer.textFontSize;
   // During a gesture the font follows the ratio to the start box, not a product of steps.
   if (isLegacyTextResizing && legacyResizeStartWidth > 0 && legacyResizeStartHeight > 0) {
     refW = legacyResizeStartWidth;
@@ -194,9 +195,9 @@ void Controller::updateTextSizeWithFontScale(double width, double height, double
 }
 
 void Controller::beginLegacyTextResize() {
-  legacyResizeStartWidth = _textWidthMm > 0 ? _textWidthMm : 1;
-  legacyResizeStartHeight = _textHeightMm > 0 ? _textHeightMm : 1;
-  legacyResizeStartFontSize = _textFontSize > 0 ? _textFontSize : 16;
+  legacyResizeStartWidth = _textLayer.textWidthMm > 0 ? _textLayer.textWidthMm : 1;
+  legacyResizeStartHeight = _textLayer.textHeightMm > 0 ? _textLayer.textHeightMm : 1;
+  legacyResizeStartFontSize = _textLayer.textFontSize > 0 ? _textLayer.textFontSize : 16;
   isLegacyTextResizing = true;
 }
 
@@ -226,8 +227,8 @@ void Controller::scheduleTextLayerSizeUpdate(double width, double height) {
     const double w = self->pendingTextLayerWidth;
     const double h = self->pendingTextLayerHeight;
     if (self->isDisposed || w <= 0 || h <= 0 ||
-        (std::abs(w - self->_textWidthMm) <= kSameLegacyBoxMm &&
-         std::abs(h - self->_textHeightMm) <= kSameLegacyBoxMm)) {
+        (std::abs(w - self->_textLayer.textWidthMm) <= kSameLegacyBoxMm &&
+         std::abs(h - self->_textLayer.textHeightMm) <= kSameLegacyBoxMm)) {
       return;
     }
     self->updateTextSize(w, h);

@@ -1,3 +1,5 @@
+#include "mobile_label_editor/content_editor_controller/mobile_label_field_table.h"
+#include "mobile_label_editor/mobile_assign_if_differs.h"
 #include "mobile_label_editor/mobile_editor_state.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
@@ -90,46 +92,9 @@ std::shared_ptr<MobileEditorState> Controller::_snapshot0() const {
   UndoStateCopier copier;
   copier.copyContent(_sharedLinkers, _shapes, rfidDataLinkers(), *state);
   MobileEditorState &s = *state;
-  s.labelName = _labelName;
-  s.labelWidth = _labelWidth;
-  s.labelHeight = _labelHeight;
-  s.labelShape = _labelShape;
-  s.labelCornerRadius = _labelCornerRadius;
-  s.printDirection = _printDirection;
-  s.numCols = _numCols;
-  s.numRows = _numRows;
-  s.colsGaps = _colsGaps;
-  s.rowsGaps = _rowsGaps;
-  s.paperWidth = _paperWidth;
-  s.paperLeftMargin = _paperLeftMargin;
-  s.isContinuousPaper = _isContinuousPaper;
-  s.printMode = _printMode;
-  s.labelSeparateType = _labelSeparateType;
-  s.printAmount = _printAmount;
-  s.printCopies = _printCopies;
-  s.printSpeed = _printSpeed;
-  s.printDensity = _printDensity;
-  s.offsetTop = _offsetTop;
-  s.offsetLeft = _offsetLeft;
-  s.hasTextWidget = _hasTextWidget;
-  s.textContent = _textContent;
-  s.textLayerIndex = _textLayerIndex;
-  s.textXMm = _textXMm;
-  s.textYMm = _textYMm;
-  s.textWidthMm = _textWidthMm;
-  s.textHeightMm = _textHeightMm;
-  s.textRotationDeg = _textRotationDeg;
-  s.textFontFamily = _textFontFamily;
-  s.textFontSize = _textFontSize;
-  s.isTextBold = _isTextBold;
-  s.isTextItalic = _isTextItalic;
-  s.isTextUnderline = _isTextUnderline;
-  s.isTextOverline = _isTextOverline;
-  s.isTextStrikethrough = _isTextStrikethrough;
-  s.textAlign = _textAlign;
-  s.textColorSchemeIndex = _textColorSchemeIndex;
-  s.isTextMirrorHorizontal = _isTextMirrorHorizontal;
-  s.isTextMirrorVertical = _isTextMirrorVertical;
+  static_cast<MobileLabelFormat &>(s) = _labelFormat;
+  static_cast<MobilePrintSettings &>(s) = _printSettings;
+  static_cast<MobileLegacyTextLayer &>(s) = _textLayer;
   s.selectedShapeIndex = _selectedShapeIndex;
   return state;
 }
@@ -179,26 +144,9 @@ void Controller::_restoreNewestState(MobileEditorStateList &from, MobileEditorSt
   from.pop_back();
   const std::shared_ptr<MobileEditorState> state = ownedUndoState(std::move(taken));
 
-  _restoreLabelSpecification(*state);
-  setHasTextWidget(state->hasTextWidget);
-  setTextContent(state->textContent);
-  setTextLayerIndex(std::clamp(state->textLayerIndex, 0, int(state->shapes.size())));
-  setTextXMm(state->textXMm);
-  setTextYMm(state->textYMm);
-  setTextWidthMm(state->textWidthMm);
-  setTextHeightMm(state->textHeightMm);
-  setTextRotationDeg(state->textRotationDeg);
-  setTextFontFamily(state->textFontFamily);
-  setTextFontSize(state->textFontSize);
-  setIsTextBold(state->isTextBold);
-  setIsTextItalic(state->isTextItalic);
-  setIsTextUnderline(state->isTextUnderline);
-  setIsTextOverline(state->isTextOverline);
-  setIsTextStrikethrough(state->isTextStrikethrough);
-  setTextAlign(state->textAlign);
-  setTextColorSchemeIndex(state->textColorSchemeIndex);
-  setIsTextMirrorHorizontal(state->isTextMirrorHorizontal);
-  setIsTextMirrorVertical(state->isTextMirrorVertical);
+  // The legacy layer's place in the layer order is one of the state's own layers.
+  state->textLayerIndex = std::clamp(state->textLayerIndex, 0, int(state->shapes.size()));
+  _restoreFieldFamilies(*state);
 
   setSharedLinkers(state->sharedLinkers);
   rfidDataLinkers() = state->rfidDataLinkers;
@@ -214,28 +162,17 @@ void Controller::_restoreNewestState(MobileEditorStateList &from, MobileEditorSt
   updateCanUndoRedo();
 }
 
-void Controller::_restoreLabelSpecification(const MobileEditorState &state) {
-  setLabelName(state.labelName);
-  setLabelWidth(state.labelWidth);
-  setLabelHeight(state.labelHeight);
-  setLabelShape(state.labelShape);
-  setLabelCornerRadius(state.labelCornerRadius);
-  setPrintDirection(state.printDirection);
-  setNumCols(state.numCols);
-  setNumRows(state.numRows);
-  setColsGaps(state.colsGaps);
-  setRowsGaps(state.rowsGaps);
-  setPaperWidth(state.paperWidth);
-  setPaperLeftMargin(state.paperLeftMargin);
-  setIsContinuousPaper(state.isContinuousPaper);
-  setPrintMode(state.printMode);
-  setLabelSeparateType(state.labelSeparateType);
-  setPrintAmount(state.printAmount);
-  setPrintCopies(state.printCopies);
-  setPrintSpeed(state.printSpeed);
-  setPrintDensity(state.printDensity);
-  setOffsetTop(state.offsetTop);
-  setOffsetLeft(state.offsetLeft);
+void Controller::_restoreFieldFamilies(const MobileEditorState &state) {
+  mobile_label_field_table::forEachField([&](const auto &field) {
+    using Family = typename std::decay_t<decltype(field)>::FamilyType;
+    if (!field.undone) {
+      return;
+    }
+    const Family &from = mobile_label_field_table::familyIn<Family>(state);
+    if (assignIfDiffers(_family(std::type_identity<Family>{}).*field.member, from.*field.member)) {
+      emit(this->*field.changed)();
+    }
+  });
 }
 
 MobileShapePtr Controller::_cloneShape(const MobileShape &shape) {
