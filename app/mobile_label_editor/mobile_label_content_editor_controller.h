@@ -183,6 +183,10 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   // Defined in controller/mobile_label_content_editor_controller.cpp.
   // The observables whose change marks the document changed, in their order.
   static const QStringList &watchedObservableNames();
+  // The label format and the print settings as one value each (the page that opened a
+  // document hands them to the label setup).
+  const MobileLabelFormat &labelFormat() const { return _labelFormat; }
+  const MobilePrintSettings &printSettings() const { return _printSettings; }
 
   // Defined in controller/mobile_label_content_editor_controller_observables.cpp.
   // Label format.
@@ -1382,6 +1386,9 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   // signal, which the field table names.
   template <auto Member, class T>
   void _assignFamilyField(const T &value);
+  // The same for the field of a row of the field table.
+  template <class Row>
+  void _assignFieldRow(const Row &row, const typename Row::ValueType &value);
   MobileLabelFormat &_family(std::type_identity<MobileLabelFormat>) { return _labelFormat; }
   MobilePrintSettings &_family(std::type_identity<MobilePrintSettings>) { return _printSettings; }
   MobileLegacyTextLayer &_family(std::type_identity<MobileLegacyTextLayer>) { return _textLayer; }
