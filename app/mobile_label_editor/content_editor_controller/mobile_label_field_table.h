@@ -90,15 +90,18 @@ inline constexpr auto kLegacyTextLayer = std::make_tuple(
     Text<bool>{"isTextMirrorHorizontal", &L::isTextMirrorHorizontal, &C::isTextMirrorHorizontalChanged},
     Text<bool>{"isTextMirrorVertical", &L::isTextMirrorVertical, &C::isTextMirrorVerticalChanged});
 
-// Calls visit(entry) for every field of every family, in the order above.
+// Calls visit(row) for every row of one table, in its order.
+template <class Table, class Visit>
+constexpr void forEachRow(const Table &table, Visit &&visit) {
+  std::apply([&](const auto &...row) { (visit(row), ...); }, table);
+}
+
+// Calls visit(row) for every field of every family, in the order above.
 template <class Visit>
 constexpr void forEachField(Visit &&visit) {
-  const auto each = [&](const auto &table) {
-    std::apply([&](const auto &...entry) { (visit(entry), ...); }, table);
-  };
-  each(kLabelFormat);
-  each(kPrintSettings);
-  each(kLegacyTextLayer);
+  forEachRow(kLabelFormat, visit);
+  forEachRow(kPrintSettings, visit);
+  forEachRow(kLegacyTextLayer, visit);
 }
 
 // The change signal of a family's field; a field missing from the table fails to build
@@ -141,5 +144,13 @@ void MobileLabelContentEditorController::_assignFamilyField(const T &value) {
   static_assert(changed != nullptr, "a family field's setter needs the field's row in the field table");
   if (assignIfDiffers(_family(std::type_identity<Family>{}).*Member, value)) {
     emit(this->*changed)();
+  }
+}
+
+template <class Row>
+void MobileLabelContentEditorController::_assignFieldRow(const Row &row,
+                                                         const typename Row::ValueType &value) {
+  if (assignIfDiffers(_family(std::type_identity<typename Row::FamilyType>{}).*row.member, value)) {
+    emit(this->*row.changed)();
   }
 }

@@ -54,6 +54,24 @@ bool isCornerRadius(const std::optional<double> &radius) {
   return radius && *radius >= 0 && *radius < 50;
 }
 
+// The kinds of field the route brings: numbers, whole numbers and booleans.
+template <class Value>
+constexpr bool kIsRouteKind =
+    std::is_same_v<Value, double> || std::is_same_v<Value, int> || std::is_same_v<Value, bool>;
+
+// A route argument of a field's kind: a number, a whole number, or a JSON boolean.
+template <class Value>
+requires kIsRouteKind<Value> std::optional<Value> routeValue(const Json &arguments, const char *key) {
+  if constexpr (std::is_same_v<Value, double>) {
+    return routeNumber(arguments, key);
+  } else if constexpr (std::is_same_v<Value, int>) {
+    return routeInt(arguments, key);
+  } else {
+    const Json &value = lifecycleValueAt(arguments, key);
+    return value.is_boolean() ? std::optional<bool>(value.get<bool>()) : std::nullopt;
+  }
+}
+
 // C++ exceptions carry no stack trace; the line feed and the trace stay empty.
 void logControllerError(const char *message, const std::exception_ptr &error) {
   Logger::error(QString::fromUtf8(message), core::exceptionText(error), QString());
@@ -167,23 +185,20 @@ bool Controller::applyLatestSpecOverrides(const Json &arguments, bool markChange
   bool differs = name != _labelFormat.labelName;
   // Every field the route brings, by the field table.
   mobile_label_field_table::forEachField([&](const auto &field) {
-    using Entry = std::decay_t<decltype(field)>;
-    using Value = typename Entry::ValueType;
-    if (differs || !field.routeKey) {
-      return;
+    using Value = typename std::decay_t<decltype(field)>::ValueType;
+    if constexpr (kIsRouteKind<Value>) {
+      if (differs || !field.routeKey) {
+        return;
+      }
+      const Value &current =
+          _family(std::type_identity<typename std::decay_t<decltype(field)>::FamilyType>{}).*field.member;
+      const std::optional<Value> value = routeValue<Value>(arguments, field.routeKey);
+      if constexpr (std::is_same_v<Value, double>) {
+        differs = value && std::fabs(*value - current) > 1e-9;
+      } else {
+        differs = value && *value != current;
+      }
     }
-    const Value &current = _family(std::type_identity<typename Entry::FamilyType>{}).*field.member;
-    if constexpr (std::is_same_v<Value, double>) {
-      const auto value = routeNumber(arguments, field.routeKey);
-      differs = value && std::fabs(*value - current) > 1e-9;
-    } else if constexpr (std::is_same_v<Value, int>) {
-      const auto value = routeInt(arguments, field.routeKey);
-      differs = value && *value != current;
-    } else if constexpr (std::is_same_v<Value, bool>) {
-      const Json &value = lifecycleValueAt(arguments, field.routeKey);
-      differs = value.is_boolean() && value.get<bool>() != current;
-    }
-    // The name is compared above; no other kind of field comes by the route.
   });
   if (!differs) {
     return false;
@@ -192,31 +207,24 @@ bool Controller::applyLatestSpecOverrides(const Json &arguments, bool markChange
     pushUndoState();
   }
   setLabelName(name);
-  const auto setDouble = [&](const char *key, void (Controller::*setter)(double)) {
-    if (const auto value = routeNumber(arguments, key)) {
-      (this->*setter)(*value);
+  // The label format's route fields as they come; the print settings keep their limits.
+  mobile_label_field_table::forEachRow(mobile_label_field_table::kLabelFormat, [&](const auto &row) {
+    using Value = typename std::decay_t<decltype(row)>::ValueType;
+    if constexpr (kIsRouteKind<Value>) {
+      if (!row.routeKey) {
+        return;
+      }
+      const std::optional<Value> value = routeValue<Value>(arguments, row.routeKey);
+      if constexpr (std::is_same_v<Value, double>) {
+        if (row.member == &MobileLabelFormat::labelCornerRadius && !isCornerRadius(value)) {
+          return;
+        }
+      }
+      if (value) {
+        _assignFieldRow(row, *value);
+      }
     }
-  };
-  const auto setInt = [&](const char *key, void (Controller::*setter)(int)) {
-    if (const auto value = routeInt(arguments, key)) {
-      (this->*setter)(*value);
-    }
-  };
-  setDouble("width", &Controller::setLabelWidth);
-  setDouble("height", &Controller::setLabelHeight);
-  setInt("labelShape", &Controller::setLabelShape);
-  if (const auto radius = routeNumber(arguments, "labelCornerRadius"); isCornerRadius(radius)) {
-    setLabelCornerRadius(*radius);
-  }
-  setInt("numCols", &Controller::setNumCols);
-  setInt("numRows", &Controller::setNumRows);
-  setDouble("colsGaps", &Controller::setColsGaps);
-  setDouble("rowsGaps", &Controller::setRowsGaps);
-  setDouble("paperWidth", &Controller::setPaperWidth);
-  setDouble("paperLeftMargin", &Controller::setPaperLeftMargin);
-  if (const Json &continuous = lifecycleValueAt(arguments, "isContinuousPaper"); continuous.is_boolean()) {
-    setIsContinuousPaper(continuous.get<bool>());
-  }
+  });
   applyPrintSettingsFromMap(arguments.is_object() ? arguments : Json::object(),
                             /*useDefaultsWhenMissing=*/false);
   if (markChanged) {

@@ -168,10 +168,7 @@ void Controller::_restoreFieldFamilies(const MobileEditorState &state) {
     if (!field.undone) {
       return;
     }
-    const Family &from = mobile_label_field_table::familyIn<Family>(state);
-    if (assignIfDiffers(_family(std::type_identity<Family>{}).*field.member, from.*field.member)) {
-      emit(this->*field.changed)();
-    }
+    _assignFieldRow(field, mobile_label_field_table::familyIn<Family>(state).*field.member);
   });
 }
 

@@ -103,6 +103,26 @@ TEST_F(MobileFieldTable, EachFieldSurvivesTheContentSnapshot) {
   });
 }
 
+// The editing route's map of the label setup page: a field that alone differs is a
+// change, taken into the field, and one undo step.
+TEST_F(MobileFieldTable, EachRouteFieldThatAloneDiffersIsTaken) {
+  mobile_label_field_table::forEachField([&](const auto &field) {
+    using Value = typename std::decay_t<decltype(field)>::ValueType;
+    if constexpr (!std::is_same_v<Value, QString> && !std::is_same_v<Value, MobileTextAlign>) {
+      if (!field.routeKey) {
+        return;
+      }
+      Controller c;
+      const Value value = otherThan(read<Value>(c, field.key));
+      Json arguments = Json::object();
+      arguments[field.routeKey] = value;
+      EXPECT_TRUE(c.applyLatestSpecOverrides(arguments, true, true)) << field.routeKey;
+      EXPECT_EQ(read<Value>(c, field.key), value) << field.routeKey;
+      EXPECT_EQ(c.undoStack.size(), 1u) << field.routeKey;
+    }
+  });
+}
+
 TEST_F(MobileFieldTable, AnUndoStateHoldsTheFamiliesAsTheyWereWhenMade) {
   controller.setLabelCornerRadius(3);
   controller.setPrintCopies(4);
