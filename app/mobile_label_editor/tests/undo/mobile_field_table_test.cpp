@@ -78,6 +78,8 @@ TEST_F(MobileFieldTable, EachFieldComesBackByUndoAndGoesAgainByRedo) {
     QSignalSpy changed(&c, field.changed);
     c.undo();
     if (!field.undone) {
+      // The one field undo leaves: the print page's start record for the next job.
+      EXPECT_STREQ(field.key, "excelStartRecord");
       EXPECT_EQ(read<Value>(c, field.key), after) << field.key << " is kept by undo";
       return;
     }
