@@ -183,10 +183,11 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   // Defined in controller/mobile_label_content_editor_controller.cpp.
   // The observables whose change marks the document changed, in their order.
   static const QStringList &watchedObservableNames();
-  // The label format and the print settings as one value each (the page that opened a
-  // document hands them to the label setup).
+  // The field families as one value each (the page that opened a document hands the
+  // first two to the label setup; the canvas draws the legacy text layer from the third).
   const MobileLabelFormat &labelFormat() const { return _labelFormat; }
   const MobilePrintSettings &printSettings() const { return _printSettings; }
+  const MobileLegacyTextLayer &textLayer() const { return _textLayer; }
 
   // Defined in controller/mobile_label_content_editor_controller_observables.cpp.
   // Label format.

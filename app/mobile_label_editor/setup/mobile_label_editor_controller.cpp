@@ -1,4 +1,5 @@
 #include "mobile_label_editor/setup/mobile_label_editor_controller.h"
+#include "mobile_label_editor/setup/mobile_label_spec_snapshot.h"
 
 #include "core/exception_text.h"
 
@@ -155,24 +156,7 @@ void MobileLabelEditorController::_onWatchedFieldChanged() {
 // ---- snapshots ----
 
 nlohmann::ordered_json MobileLabelEditorController::createSpecSnapshot() const {
-  nlohmann::ordered_json spec = nlohmann::ordered_json::object();
-  spec["labelName"] = MobileLabelNamePolicy::normalize(_labelFormat.labelName).toStdString();
-  spec["labelWidth"] = _labelFormat.labelWidth;
-  spec["labelHeight"] = _labelFormat.labelHeight;
-  spec["labelGap"] = _labelFormat.colsGaps;
-  spec["labelColumns"] = _labelFormat.numCols;
-  spec["numRows"] = _labelFormat.numRows;
-  spec["rowsGaps"] = _labelFormat.rowsGaps;
-  spec["paperWidth"] = _labelFormat.paperWidth;
-  spec["paperLeftMargin"] = _labelFormat.paperLeftMargin;
-  spec["labelShape"] = _labelFormat.labelShape;
-  spec["labelCornerRadius"] = _labelFormat.labelCornerRadius;
-  spec["isContinuousPaper"] = _labelFormat.isContinuousPaper;
-  spec["printCopies"] = _printSettings.printCopies;
-  spec["printSpeed"] = _printSettings.printSpeed;
-  spec["printDensity"] = _printSettings.printDensity;
-  spec["dpi"] = _dpi;
-  return spec;
+  return mobileLabelSpecSnapshot(_labelFormat, _printSettings, _dpi);
 }
 
 void MobileLabelEditorController::applySpecSnapshot(const nlohmann::ordered_json &snapshot) {

@@ -1,5 +1,6 @@
 #include "mobile_label_editor/drafts/mobile_label_name_policy.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor/setup/mobile_label_spec_snapshot.h"
 
 #include <nlohmann/json.hpp>
 
@@ -61,24 +62,7 @@ std::optional<int> specInt(const Json &map, const char *key) {
 }  // namespace
 
 Json MobileLabelContentEditorController::createSpecSnapshot() const {
-  Json map = Json::object();
-  map["labelName"] = MobileLabelNamePolicy::normalize(_labelFormat.labelName).toStdString();
-  map["labelWidth"] = _labelFormat.labelWidth;
-  map["labelHeight"] = _labelFormat.labelHeight;
-  map["labelGap"] = _labelFormat.colsGaps;
-  map["labelColumns"] = _labelFormat.numCols;
-  map["numRows"] = _labelFormat.numRows;
-  map["rowsGaps"] = _labelFormat.rowsGaps;
-  map["paperWidth"] = _labelFormat.paperWidth;
-  map["paperLeftMargin"] = _labelFormat.paperLeftMargin;
-  map["labelShape"] = _labelFormat.labelShape;
-  map["labelCornerRadius"] = _labelFormat.labelCornerRadius;
-  map["isContinuousPaper"] = _labelFormat.isContinuousPaper;
-  map["printCopies"] = _printSettings.printCopies;
-  map["printSpeed"] = _printSettings.printSpeed;
-  map["printDensity"] = _printSettings.printDensity;
-  map["dpi"] = getPrinterDpiForBarcode();
-  return map;
+  return mobileLabelSpecSnapshot(_labelFormat, _printSettings, getPrinterDpiForBarcode());
 }
 
 void MobileLabelContentEditorController::applySpecSnapshot(const Json &map) {
