@@ -2,9 +2,9 @@
 
 // The one list of the controller's field families: every field of the label format, the
 // print settings and the legacy text layer with its snapshot key (also its property's
-// name) and its change signal. The setters emit through it, undo restores through it
-// and the editing route's change check reads it, so no field can be left out of one of
-// them alone.
+// name), its change signal, the editing route's key and whether undo puts it back. The
+// setters emit through it, undo restores through it and the editing route's change check
+// reads it, so no field can be left out of one of them alone.
 
 #include "mobile_label_editor/mobile_assign_if_differs.h"
 #include "mobile_label_editor/mobile_editor_state.h"
@@ -120,9 +120,8 @@ constexpr void (C::*changedSignalOf(T Family::*member))() {
   });
   return found;
 }
-}  // namespace mobile_label_field_table
 
-namespace mobile_label_field_table {
+// The family a member pointer belongs to.
 template <class Member>
 struct MemberOf;
 template <class Family, class T>
