@@ -2,8 +2,9 @@
 
 // The phone label editor's controller holds every field of one open label: the
 // document, its state and the working state of the editing screen. Its methods are
-// split by family over mobile_label_content_editor_controller_*.cpp; this one header
-// declares all of them but the observables' stored values (in
+// split by family over content_editor_controller/<group>/*.cpp, and each section below
+// opens with the file that defines it (paths under content_editor_controller/); this one
+// header declares all of them but the observables' stored values (in
 // mobile_label_content_editor_fields.h), which is why it is long. Every observable field is a property
 // with its own NOTIFY signal: a setter emits only when the value differs (doubles
 // compared exactly, NaN equal to NaN), a list emits on every assignment, refreshX()
@@ -15,7 +16,7 @@
 #include "mobile_label_editor/codes/mobile_barcode_option_changes.h"
 #include "mobile_label_editor/mobile_editor_types.h"
 #include "mobile_label_editor/mobile_label_content_editor_fields.h"
-#include "mobile_label_editor/mobile_snapshot_shape_migration.h"
+#include "mobile_label_editor/snapshot/mobile_snapshot_shape_migration.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -27,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 enum class AppLifecycleState;
@@ -174,80 +176,90 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
                  selectedLinkerIndexChanged)
 
  public:
+  // Defined in controller/mobile_label_content_editor_controller.cpp.
   explicit MobileLabelContentEditorController(QObject *parent = nullptr);
   ~MobileLabelContentEditorController() override;
 
+  // Defined in controller/mobile_label_content_editor_controller.cpp.
   // The observables whose change marks the document changed, in their order.
   static const QStringList &watchedObservableNames();
+  // The field families as one value each (the page that opened a document hands the
+  // first two to the label setup; the canvas draws the legacy text layer from the third).
+  const MobileLabelFormat &labelFormat() const { return _labelFormat; }
+  const MobilePrintSettings &printSettings() const { return _printSettings; }
+  const MobileLegacyTextLayer &textLayer() const { return _textLayer; }
 
+  // Defined in controller/mobile_label_content_editor_controller_observables.cpp.
   // Label format.
-  const QString &labelName() const { return _labelName; }
+  const QString &labelName() const { return _labelFormat.labelName; }
   void setLabelName(const QString &value);
   void refreshLabelName() { emit labelNameChanged(); }
-  double labelWidth() const { return _labelWidth; }
+  double labelWidth() const { return _labelFormat.labelWidth; }
   void setLabelWidth(double value);
   void refreshLabelWidth() { emit labelWidthChanged(); }
-  double labelHeight() const { return _labelHeight; }
+  double labelHeight() const { return _labelFormat.labelHeight; }
   void setLabelHeight(double value);
   void refreshLabelHeight() { emit labelHeightChanged(); }
-  int labelShape() const { return _labelShape; }
+  int labelShape() const { return _labelFormat.labelShape; }
   void setLabelShape(int value);
   void refreshLabelShape() { emit labelShapeChanged(); }
-  double labelCornerRadius() const { return _labelCornerRadius; }
+  double labelCornerRadius() const { return _labelFormat.labelCornerRadius; }
   void setLabelCornerRadius(double value);
   void refreshLabelCornerRadius() { emit labelCornerRadiusChanged(); }
-  int printDirection() const { return _printDirection; }
+  int printDirection() const { return _labelFormat.printDirection; }
   void setPrintDirection(int value);
   void refreshPrintDirection() { emit printDirectionChanged(); }
-  int numCols() const { return _numCols; }
+  int numCols() const { return _labelFormat.numCols; }
   void setNumCols(int value);
   void refreshNumCols() { emit numColsChanged(); }
-  int numRows() const { return _numRows; }
+  int numRows() const { return _labelFormat.numRows; }
   void setNumRows(int value);
   void refreshNumRows() { emit numRowsChanged(); }
-  double colsGaps() const { return _colsGaps; }
+  double colsGaps() const { return _labelFormat.colsGaps; }
   void setColsGaps(double value);
   void refreshColsGaps() { emit colsGapsChanged(); }
-  double rowsGaps() const { return _rowsGaps; }
+  double rowsGaps() const { return _labelFormat.rowsGaps; }
   void setRowsGaps(double value);
   void refreshRowsGaps() { emit rowsGapsChanged(); }
-  double paperWidth() const { return _paperWidth; }
+  double paperWidth() const { return _labelFormat.paperWidth; }
   void setPaperWidth(double value);
   void refreshPaperWidth() { emit paperWidthChanged(); }
-  double paperLeftMargin() const { return _paperLeftMargin; }
+  double paperLeftMargin() const { return _labelFormat.paperLeftMargin; }
   void setPaperLeftMargin(double value);
   void refreshPaperLeftMargin() { emit paperLeftMarginChanged(); }
-  bool isContinuousPaper() const { return _isContinuousPaper; }
+  bool isContinuousPaper() const { return _labelFormat.isContinuousPaper; }
   void setIsContinuousPaper(bool value);
   void refreshIsContinuousPaper() { emit isContinuousPaperChanged(); }
+  // Defined in controller/mobile_label_content_editor_controller_observables.cpp.
   // Print settings.
-  int printMode() const { return _printMode; }
+  int printMode() const { return _printSettings.printMode; }
   void setPrintMode(int value);
   void refreshPrintMode() { emit printModeChanged(); }
-  int labelSeparateType() const { return _labelSeparateType; }
+  int labelSeparateType() const { return _printSettings.labelSeparateType; }
   void setLabelSeparateType(int value);
   void refreshLabelSeparateType() { emit labelSeparateTypeChanged(); }
-  int printAmount() const { return _printAmount; }
+  int printAmount() const { return _printSettings.printAmount; }
   void setPrintAmount(int value);
   void refreshPrintAmount() { emit printAmountChanged(); }
-  int printCopies() const { return _printCopies; }
+  int printCopies() const { return _printSettings.printCopies; }
   void setPrintCopies(int value);
   void refreshPrintCopies() { emit printCopiesChanged(); }
-  double printSpeed() const { return _printSpeed; }
+  double printSpeed() const { return _printSettings.printSpeed; }
   void setPrintSpeed(double value);
   void refreshPrintSpeed() { emit printSpeedChanged(); }
-  double printDensity() const { return _printDensity; }
+  double printDensity() const { return _printSettings.printDensity; }
   void setPrintDensity(double value);
   void refreshPrintDensity() { emit printDensityChanged(); }
-  double offsetTop() const { return _offsetTop; }
+  double offsetTop() const { return _printSettings.offsetTop; }
   void setOffsetTop(double value);
   void refreshOffsetTop() { emit offsetTopChanged(); }
-  double offsetLeft() const { return _offsetLeft; }
+  double offsetLeft() const { return _printSettings.offsetLeft; }
   void setOffsetLeft(double value);
   void refreshOffsetLeft() { emit offsetLeftChanged(); }
-  int excelStartRecord() const { return _excelStartRecord; }
+  int excelStartRecord() const { return _printSettings.excelStartRecord; }
   void setExcelStartRecord(int value);
   void refreshExcelStartRecord() { emit excelStartRecordChanged(); }
+  // Defined in controller/mobile_label_content_editor_controller_observables.cpp.
   // Content.
   const MobileShapeList &shapes() const { return _shapes; }
   void setShapes(const MobileShapeList &value);
@@ -255,64 +267,66 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   const MobileSharedLinkerList &sharedLinkers() const { return _sharedLinkers; }
   void setSharedLinkers(const MobileSharedLinkerList &value);
   void refreshSharedLinkers() { emit sharedLinkersChanged(); }
+  // Defined in controller/mobile_label_content_editor_controller_observables.cpp.
   // Legacy text layer.
-  bool hasTextWidget() const { return _hasTextWidget; }
+  bool hasTextWidget() const { return _textLayer.hasTextWidget; }
   void setHasTextWidget(bool value);
   void refreshHasTextWidget() { emit hasTextWidgetChanged(); }
-  int textLayerIndex() const { return _textLayerIndex; }
+  int textLayerIndex() const { return _textLayer.textLayerIndex; }
   void setTextLayerIndex(int value);
   void refreshTextLayerIndex() { emit textLayerIndexChanged(); }
-  const QString &textContent() const { return _textContent; }
+  const QString &textContent() const { return _textLayer.textContent; }
   void setTextContent(const QString &value);
   void refreshTextContent() { emit textContentChanged(); }
-  const QString &textFontFamily() const { return _textFontFamily; }
+  const QString &textFontFamily() const { return _textLayer.textFontFamily; }
   void setTextFontFamily(const QString &value);
   void refreshTextFontFamily() { emit textFontFamilyChanged(); }
-  double textFontSize() const { return _textFontSize; }
+  double textFontSize() const { return _textLayer.textFontSize; }
   void setTextFontSize(double value);
   void refreshTextFontSize() { emit textFontSizeChanged(); }
-  MobileTextAlign textAlign() const { return _textAlign; }
+  MobileTextAlign textAlign() const { return _textLayer.textAlign; }
   void setTextAlign(MobileTextAlign value);
   void refreshTextAlign() { emit textAlignChanged(); }
-  bool isTextBold() const { return _isTextBold; }
+  bool isTextBold() const { return _textLayer.isTextBold; }
   void setIsTextBold(bool value);
   void refreshIsTextBold() { emit isTextBoldChanged(); }
-  bool isTextItalic() const { return _isTextItalic; }
+  bool isTextItalic() const { return _textLayer.isTextItalic; }
   void setIsTextItalic(bool value);
   void refreshIsTextItalic() { emit isTextItalicChanged(); }
-  bool isTextUnderline() const { return _isTextUnderline; }
+  bool isTextUnderline() const { return _textLayer.isTextUnderline; }
   void setIsTextUnderline(bool value);
   void refreshIsTextUnderline() { emit isTextUnderlineChanged(); }
-  bool isTextOverline() const { return _isTextOverline; }
+  bool isTextOverline() const { return _textLayer.isTextOverline; }
   void setIsTextOverline(bool value);
   void refreshIsTextOverline() { emit isTextOverlineChanged(); }
-  bool isTextStrikethrough() const { return _isTextStrikethrough; }
+  bool isTextStrikethrough() const { return _textLayer.isTextStrikethrough; }
   void setIsTextStrikethrough(bool value);
   void refreshIsTextStrikethrough() { emit isTextStrikethroughChanged(); }
-  int textColorSchemeIndex() const { return _textColorSchemeIndex; }
+  int textColorSchemeIndex() const { return _textLayer.textColorSchemeIndex; }
   void setTextColorSchemeIndex(int value);
   void refreshTextColorSchemeIndex() { emit textColorSchemeIndexChanged(); }
-  bool isTextMirrorHorizontal() const { return _isTextMirrorHorizontal; }
+  bool isTextMirrorHorizontal() const { return _textLayer.isTextMirrorHorizontal; }
   void setIsTextMirrorHorizontal(bool value);
   void refreshIsTextMirrorHorizontal() { emit isTextMirrorHorizontalChanged(); }
-  bool isTextMirrorVertical() const { return _isTextMirrorVertical; }
+  bool isTextMirrorVertical() const { return _textLayer.isTextMirrorVertical; }
   void setIsTextMirrorVertical(bool value);
   void refreshIsTextMirrorVertical() { emit isTextMirrorVerticalChanged(); }
-  double textWidthMm() const { return _textWidthMm; }
+  double textWidthMm() const { return _textLayer.textWidthMm; }
   void setTextWidthMm(double value);
   void refreshTextWidthMm() { emit textWidthMmChanged(); }
-  double textHeightMm() const { return _textHeightMm; }
+  double textHeightMm() const { return _textLayer.textHeightMm; }
   void setTextHeightMm(double value);
   void refreshTextHeightMm() { emit textHeightMmChanged(); }
-  double textXMm() const { return _textXMm; }
+  double textXMm() const { return _textLayer.textXMm; }
   void setTextXMm(double value);
   void refreshTextXMm() { emit textXMmChanged(); }
-  double textYMm() const { return _textYMm; }
+  double textYMm() const { return _textLayer.textYMm; }
   void setTextYMm(double value);
   void refreshTextYMm() { emit textYMmChanged(); }
-  double textRotationDeg() const { return _textRotationDeg; }
+  double textRotationDeg() const { return _textLayer.textRotationDeg; }
   void setTextRotationDeg(double value);
   void refreshTextRotationDeg() { emit textRotationDegChanged(); }
+  // Defined in controller/mobile_label_content_editor_controller_observables.cpp.
   // Document state.
   bool hasUnsavedChanges() const { return _hasUnsavedChanges; }
   void setHasUnsavedChanges(bool value);
@@ -323,6 +337,7 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   bool canRedo() const { return _canRedo; }
   void setCanRedo(bool value);
   void refreshCanRedo() { emit canRedoChanged(); }
+  // Defined in controller/mobile_label_content_editor_controller_observables.cpp.
   // Selection and panels.
   int selectedShapeIndex() const { return _selectedShapeIndex; }
   void setSelectedShapeIndex(int value);
@@ -390,6 +405,7 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   bool isPoppingEditorRoute() const { return _isPoppingEditorRoute; }
   void setIsPoppingEditorRoute(bool value);
   void refreshIsPoppingEditorRoute() { emit isPoppingEditorRouteChanged(); }
+  // Defined in controller/mobile_label_content_editor_controller_observables.cpp.
   // Canvas view and gestures.
   double canvasViewScale() const { return _canvasViewScale; }
   void setCanvasViewScale(double value);
@@ -409,6 +425,7 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   bool isMultiTouchActive() const { return _isMultiTouchActive; }
   void setIsMultiTouchActive(bool value);
   void refreshIsMultiTouchActive() { emit isMultiTouchActiveChanged(); }
+  // Defined in controller/mobile_label_content_editor_controller_observables.cpp.
   // Snapping, focus, text sheet and resizing.
   const MobileSnapGuideList &snappingLines() const { return _snappingLines; }
   void setSnappingLines(const MobileSnapGuideList &value);
@@ -440,6 +457,7 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   const QString &textSheetHint() const { return _textSheetHint; }
   void setTextSheetHint(const QString &value);
   void refreshTextSheetHint() { emit textSheetHintChanged(); }
+  // Defined in controller/mobile_label_content_editor_controller_observables.cpp.
   // Codes-and-data side.
   int rfidRevision() const { return _rfidRevision; }
   void setRfidRevision(int value);
@@ -448,44 +466,56 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void setSelectedLinkerIndex(int value);
   void refreshSelectedLinkerIndex() { emit selectedLinkerIndexChanged(); }
   // Segments of the selected linear barcode or 2D code (nothing for other selections):
+  // Defined in codes/mobile_label_content_editor_controller_code_linkers.cpp.
   // the first add turns the code's own data into a first segment (a serial with the
   // serial flag), then appends an empty constant and selects it; both re-derive the
   // code's data from its segments.
   void addLinkerToSelectedCode();
   void removeLinkerFromSelectedCode(int index);
+  // Defined in codes/mobile_label_content_editor_controller_code_linkers.cpp.
   // Segments of any selected element, without undo states; each refreshes shapes. An
   // index outside the list changes nothing.
   void addLinkerToSelectedShape(const MobileDataLinkerPtr &source);
   void replaceLinkerInSelectedShape(int index, const MobileDataLinkerPtr &source);
   void removeLinkerFromSelectedShape(int index);
+  // Defined in codes/mobile_label_content_editor_controller_code_linkers.cpp.
   // The text's first add: its own text first becomes a segment (a serial with the legacy
   // serial flag, else a constant), then an empty constant is appended and selected.
   void addConstSegmentToSelectedText();
+  // Defined in codes/mobile_label_content_editor_controller_code_linkers.cpp.
   // The selected 2D code's segment at the selected index (appended when it has none);
   // its data is re-derived from the segments.
   void update2dDataLinker(const MobileDataLinkerPtr &source);
+  // Defined in codes/mobile_label_content_editor_controller_code_linkers.cpp.
   // Kinds 0 constant, 1 serial, 2 date and time, 3 input, 5 spreadsheet: a default
   // source of that kind, seeded with the current segment's text, replaces the current
   // one unless it is already of that kind.
   void set2dDataSourceType(int kind);
+  // Defined in codes/mobile_label_content_editor_controller_code_linkers.cpp.
   // The same for the selected linear barcode, and the kind code of a shape's selected
   // segment (0 without segments).
   void updateBarcodeDataLinker(const MobileDataLinkerPtr &source);
   void setBarcodeDataSourceType(int kind);
   int getBarcodeDataSourceTypeForShape(const MobileShape &shape) const;
+  // Defined in codes/mobile_label_content_editor_controller_code_linkers.cpp.
   // Changes the selected barcode's selected serial segment in place (one undo step);
   // false when that segment is no serial.
   bool mutateSelectedBarcodeSerialLinker(const std::function<void(MobileSerialLinker &)> &mutate);
   int _selectedLinkerIndexFor(const MobileShape &shape) const;
   void _seedFirstSegmentFromContent(MobileShape &shape);
   QString _seedForSelectedLinker(const MobileShape &shape, const QString &fallback) const;
+  // Defined in codes/mobile_label_content_editor_controller_code_linkers.cpp.
   // Re-derivation of a code from its segments: the serial flags, then its stored data
   // (kept while a spreadsheet is unloaded and the text empty).
   void _syncCodeSerialFieldsFromLinkers(MobileShape &shape);
   void _resyncCodeMirror(MobileShape &shape, bool recordBarcodeUndo = true);
   void _sync2dData(MobileShape &shape, const QString &text);
+  // Defined in codes/mobile_label_content_editor_controller_code_linkers.cpp.
   // A code's new data stored as its setter stores it, without an undo state.
   void _storeCodeDataWithoutUndo(MobileShape &shape, const QString &text);
+  // Defined in codes/mobile_label_content_editor_controller_codes_2d.cpp,
+  // codes/mobile_label_content_editor_controller_barcode_commands.cpp,
+  // and codes/mobile_label_content_editor_controller_barcode_geometry.cpp.
   // The codes' data setters (the barcode and QR ones record an undo state when the data
   // changes) and the re-fits they run.
   void updateSelectedBarcodeData(const QString &data);
@@ -497,12 +527,14 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   bool _ensureBarcodeMinimumWidth(MobileShape &shape, const QString &data,
                                   std::optional<int> overrideDpi = {});
   void _resizeQrToModules(MobileShape &shape, std::optional<int> overrideDpi = {});
+  // Defined in codes/mobile_label_content_editor_controller_code_linkers.cpp.
   // The same for the RFID content.
   void updateRfidDataLinker(const MobileDataLinkerPtr &source);
   void setRfidDataSourceType(int kind);
   void addRfidDataLinker();
   void removeRfidDataLinker(int index);
 
+  // Defined in codes/mobile_label_content_editor_controller_codes_2d.cpp.
   // 2D code commands (in _codes_2d.cpp; the four data setters are declared with the
   // other codes' above). Each acts on the selected code of its kind only and clamps its
   // value; the QR ones record an undo state when the value changes and the count and
@@ -527,11 +559,13 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void updateSelectedHanxinCodeVersion(int version);
   void updateSelectedHanxinCodeErrorLevel(int level);
   void updateSelectedHanxinCodeMaskMode(int mode);
+  // Defined in codes/mobile_label_content_editor_controller_codes_2d.cpp.
   // Kind 0 QR code, 1 Data Matrix, 2 PDF417, 3 Han Xin: the selected 2D code replaced,
   // at its index and centre, by a code of that kind at the kind's default size with
   // its data, options and sources (one undo step). The new code is a new element: it
   // is visible, ungrouped and no longer linked to the opened document's element.
   void changeSelected2dCodeType(int kind);
+  // Defined in codes/mobile_label_content_editor_controller_codes_2d.cpp.
   // A new code of the kind at its default size fitted to the label, at the next insert
   // centre, selected (one undo step).
   void addQrCodeShape();
@@ -540,11 +574,14 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void addHanxinCodeShape();
   void _addDefault2dCode(int kind);
 
+  // Defined in arrange/mobile_label_content_editor_controller_arrange.cpp.
   // Shapes: the persistent id of the shape at an index, made when it has none (""
   // for an index that names no shape); the indexes of its persistent group.
   QString _ensurePersistentShapeId(int index);
   std::vector<int> _persistentGroupIndexesFor(int index) const;
 
+  // Defined in snapshot/mobile_label_content_editor_controller_snapshot.cpp
+  // and snapshot/mobile_label_content_editor_controller_snapshot_apply.cpp.
   // Content snapshot (version 3): the whole label as one map, and back. The apply
   // raises MobileJsonTypeError (or the linkers' errors) on the first strict key that
   // fails, after isApplyingState has been cleared.
@@ -560,9 +597,15 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
                            std::optional<int> printAmount = {}, std::optional<int> printCopies = {},
                            std::optional<double> printDensity = {}, std::optional<int> printMode = {},
                            std::optional<double> printSpeed = {}, bool markDirty = true);
+  // Defined in snapshot/mobile_label_content_editor_controller_snapshot_migrate.cpp.
   // Re-measures the text shapes of content older than version 3.
   void _migrateTextShapeSizes();
 
+  // Defined in znte/mobile_label_content_editor_controller_znte_convert.cpp,
+  // znte/mobile_label_content_editor_controller_znte_read.cpp,
+  // snapshot/mobile_label_content_editor_controller_snapshot_apply.cpp,
+  // znte/mobile_label_content_editor_controller_znte_load.cpp,
+  // and lifecycle/mobile_label_content_editor_controller_lifecycle.cpp.
   // The tolerant readers of the phone formats; a missing key is a null value.
   static double _znteDouble(const nlohmann::ordered_json &value, double fallback);
   static int _znteInt(const nlohmann::ordered_json &value, int fallback);
@@ -571,12 +614,15 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   static std::vector<double> _znteDoubleList(const nlohmann::ordered_json &value);
   static void _copyBoolList(MobileRfidOptionChoice &target, const nlohmann::ordered_json &value);
 
+  // Defined in znte/mobile_label_content_editor_controller_znte_load.cpp.
   // Label documents (.znte) of the desktop editor: the user picks one through the
   // installed MobileFilePicker; its phone snapshot is applied when the desktop content
   // is unchanged since, else every element is converted. False when cancelled,
   // rejected or failed (the previous content is then restored).
   static constexpr qint64 kMaxZnteFileBytes = 256LL * 1024 * 1024;
   QCoro::Task<bool> loadFromZnte();
+  // Defined in znte/mobile_label_content_editor_controller_znte_load.cpp
+  // and znte/mobile_label_content_editor_controller_znte_convert.cpp.
   // Loads a document already picked; the same steps from the rollback snapshot on.
   bool loadZnteFile(const QString &path);
   MobileShapePtr convertDesktopToMobileShape(int kind, const nlohmann::ordered_json &values) const;
@@ -588,27 +634,36 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void _resyncShapeDataFromLinkers(MobileShape &shape);
   void _notifyIfCrossDpi(std::optional<int> sourceDpiIndex);
   void _notifyUnsupportedZnteWidgets(const std::vector<nlohmann::ordered_json> &entries);
+  // Defined in znte/mobile_label_content_editor_controller_znte_save.cpp.
   // Writes the label as a desktop label document merged into the one it came from,
   // with the phone's own snapshot attached: to a location the user picks, or, for
   // sharing, to a new owner-only file of the share folder. The path written; none when
   // cancelled (lastSaveCancelled) or failed.
   QCoro::Task<std::optional<QString>> saveToZnte(bool forSharing = false, bool redactRfidPasswords = false);
+  // Defined in znte/mobile_label_content_editor_controller_znte_save.cpp.
   // The document's label settings, in the order the desktop editor writes them.
   nlohmann::ordered_json buildLabelSettingsForZnte() const;
+  // Defined in znte/mobile_label_content_editor_controller_znte_save.cpp.
   // The label's name as a file name: "label" when blank, characters no file system
   // takes replaced by "_", ".znte" appended.
   static QString znteFileName(const QString &labelName);
+  // Defined in znte/mobile_label_content_editor_controller_znte_save.cpp.
   // The element entries of the export build, in its layer order, with the phone's own
   // keys of image and text shapes added.
   std::vector<nlohmann::ordered_json> _znteEntriesOfExportBuild(const LabelEditorController &editor) const;
+  // Defined in znte/mobile_label_content_editor_controller_znte_save.cpp.
   // The dataLinking section; null when it would be empty.
   nlohmann::ordered_json _znteDataLinking() const;
+  // Defined in znte/mobile_label_content_editor_controller_znte_load.cpp.
   // "type (name)" of every unsupported element, joined for the notice.
   QString unsupportedZnteWidgetDetails() const;
 
+  // Defined in data/mobile_label_content_editor_controller_data_links.cpp.
   // Data links: the first registered shared variable of a name; the spreadsheet paths
   // the shapes and then the RFID content use, each once, in that order.
   MobileSharedVariableLinkerPtr findSharedLinker(const QString &name) const;
+  // Defined in data/mobile_label_content_editor_controller_shared_variables.cpp
+  // and data/mobile_label_content_editor_controller_data_links.cpp.
   // The label's shared variables (..._shared_variables.cpp): add one (the one already
   // of that name when there is one; no undo state), change its name or source for
   // every user, or remove it, leaving each user a copy of its source.
@@ -617,42 +672,50 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
                                     const MobileDataLinkerPtr &internalLinker, const QString &name);
   void removeSharedLinker(const MobileSharedVariableLinkerPtr &variable);
   QStringList _linkedSpreadsheetPaths() const;
+  // Defined in data/mobile_label_content_editor_controller_excel.cpp.
   // Spreadsheet tables (..._excel.cpp): loads the linked files not cached yet, one
   // after another, and refreshes the label when any table is there; re-derives every
   // spreadsheet-bound element and the RFID content without marking the label.
   QCoro::Task<> warmExcelCaches();
   void resyncShapeDataFromExcelLinkers();
 
+  // Defined in data/mobile_label_content_editor_controller_import.cpp.
   // Batch import (..._import.cpp): columns of a CSV or clipboard snapshot bound to the
   // fillable shapes (text and codes, not locked), each shape's content set from the
   // first record; bound or created texts; one undo state per change.
   static bool isImportFillableShape(const MobileShape &shape);
   static bool isImportedValueValidForShape(const MobileShape &shape, const QString &value);
   static void _applyImportedDisplayValue(MobileShape &shape, const QString &value);
+  // Defined in data/mobile_label_content_editor_controller_import.cpp.
   // Shape index and column index pairs, in order; the number of shapes bound.
   int bindImportedTableColumns(const QString &snapshotName,
                                const std::vector<std::pair<int, int>> &columnByShape,
                                const QString &sheetName, bool useFirstRowAsHeader);
   void createTextBoundToImportedTable(const QString &snapshotName);
+  // Defined in data/mobile_label_content_editor_controller_import.cpp.
   // Maps with "value", "left", "top", "width", "height"; the number of texts added.
   int addImportedTextShapes(const std::vector<nlohmann::ordered_json> &items);
 
+  // Defined in codes/mobile_label_content_editor_controller_barcode_dpi.cpp.
   // Barcode geometry and the printer's resolution.
   int getPrinterDpiForBarcode() const;
   int _getBarcodeGeometryDpiIndex() const;
   bool synchronizeBarcodesForDpi(int dpi);
   void _ensureBarcodeWidthsForCurrentPreview(std::optional<int> overrideDpi = {});
+  // Defined in codes/mobile_label_content_editor_controller_barcode_geometry.cpp.
   // Linear barcode geometry (implemented in _barcode_geometry.cpp): the encoder's layout
   // of a shape's data, cached per shape object; a data of none means the preview record's.
   std::optional<MobileBarcodeGeometry> _barcodeGeometryForShape(const MobileShape &shape,
                                                                 std::optional<QString> data = {}) const;
   double _barcodeUnitWidthMmForShape(const MobileShape &shape, std::optional<QString> data = {},
                                      std::optional<int> overrideDpi = {}) const;
+  // Defined in codes/mobile_label_content_editor_controller_barcode_geometry.cpp.
   // The shape's cache entry for the data, resolved again when its sources changed; none for
   // a shape outside shared ownership (resolved uncached).
   CachedMobileBarcodeGeometry *_barcodeGeometryEntryFor(const MobileShape &shape, const QString &data) const;
   QString _barcodeHrtTextForShape(const MobileShape &shape, std::optional<QString> data = {}) const;
   double _barcodeHrtTextWidthMm(const MobileShape &shape, std::optional<QString> data = {}) const;
+  // Defined in codes/mobile_label_content_editor_controller_barcode_geometry.cpp.
   // The two above for a data in hand and a resolved dpi: what a layout pass calls per code.
   double _barcodeUnitWidthMmAt(const MobileShape &shape, const QString &data, int dpi) const;
   double _barcodeHrtTextWidthMmOf(const MobileShape &shape, const QString &data) const;
@@ -662,6 +725,9 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   double barcodeBarsOffsetXMm(const MobileShape &shape, std::optional<QString> data = {}) const;
   void _syncBarcodeMultiplierForType(MobileShape &shape, int multiplier);
   void _snapBarcodeWidthForShapeInner(MobileShape &shape, std::optional<int> overrideDpi = {});
+  // Defined in codes/mobile_label_content_editor_controller_barcode_width_snaps.cpp,
+  // codes/mobile_label_content_editor_controller_codes_2d_geometry.cpp,
+  // and codes/mobile_label_content_editor_controller_barcode_dpi.cpp.
   // The per-symbology width snaps for a code the encoder gives no geometry (in
   // _barcode_width_snaps.cpp); the dispatcher picks the one of the shape's type.
   // Codes across print-head resolutions (in _barcode_dpi.cpp) and 2D codes in whole
@@ -693,6 +759,8 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void _snapSelectedUpceWidth(MobileShape &shape, std::optional<int> overrideDpi);
   void _snapSelectedCodabarWidth(MobileShape &shape, std::optional<int> overrideDpi);
 
+  // Defined in rfid/mobile_label_content_editor_controller_rfid.cpp
+  // and codes/mobile_label_content_editor_controller_code_linkers.cpp.
   // RFID content: the live data sources of the holder, their joined data or its text.
   MobileDataLinkerList &rfidDataLinkers() { return rfidShape->dataLinkers; }
   const MobileDataLinkerList &rfidDataLinkers() const { return rfidShape->dataLinkers; }
@@ -702,8 +770,10 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   bool hasRfidPasswords() const;
   int _selectedRfidLinkerIndex() const;
   QString _seedForSelectedRfidLinker() const;
+  // Defined in rfid/mobile_label_content_editor_controller_rfid.cpp.
   // A first constant "123ABC" when the content is empty and has no sources.
   void ensureRfidActive();
+  // Defined in rfid/mobile_label_content_editor_controller_rfid.cpp.
   // Each stores a changed value and marks the RFID changed (the first three through
   // the mirror); an empty start block is "0".
   void setRfidMemoryBank(const QString &value);
@@ -713,12 +783,15 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void setRfidAccessOldPassword(const QString &value);
   void setRfidKillPassword(const QString &value);
   void setRfidModifyKillPassword(bool value);
+  // Defined in rfid/mobile_label_content_editor_controller_rfid.cpp.
   // One of the five lock-action lists set to the choice 0..2; marks even when unchanged.
   void setRfidAccessControl(MobileRfidOptionChoice &list, int index);
   void _resyncRfidMirror(bool markDirty = false);
   void _markRfidChanged();
   void clearRfid();
   int bumpRfidRevision();
+  // Defined in lifecycle/mobile_label_content_editor_controller_lifecycle.cpp
+  // and capture/mobile_label_content_editor_controller_capture.cpp.
   // Start and end of the editing route. onInit loads the current draft's content (or
   // the layout snapshot, or the route arguments) and then starts change tracking;
   // onClose ends tracking and timers. The opener feeds the application's lifecycle
@@ -733,10 +806,12 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void didChangeAppLifecycleState(AppLifecycleState state);
   void markContentSnapshotCommitted(std::shared_ptr<const nlohmann::ordered_json> snapshot);
 
+  // Defined in data/mobile_label_content_editor_controller_data_links.cpp.
   // Shared-variable sources of the shapes and then the RFID holder replaced by the
   // registered variable of their name; a named one not registered is registered.
   void _recanonicalizeSharedLinkers();
 
+  // Defined in undo/mobile_label_content_editor_controller_undo.cpp.
   // Undo and redo by whole-document states, oldest first; the undo stack keeps the
   // newest kMaxUndoStates. pushUndoState is called before every undoable change.
   static constexpr int kMaxUndoStates = 128;
@@ -746,17 +821,23 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   std::shared_ptr<MobileEditorState> _snapshot0() const;
   void undo();
   void redo();
-  void _restoreLabelSpecification(const MobileEditorState &state);
+  // Every field of the label format, the print settings and the legacy text layer set
+  // from the state through its setter, in the field table's order.
+  void _restoreFieldFamilies(const MobileEditorState &state);
+  // Defined in undo/mobile_label_content_editor_controller_undo.cpp.
   // Takes the newest state of one stack, pushing the current document onto the other.
   void _restoreNewestState(MobileEditorStateList &from, MobileEditorStateList &to);
+  // Defined in undo/mobile_label_content_editor_controller_undo.cpp.
   // An independent copy for pasting and duplicating: no persistent id, ungrouped,
   // unbound, unlocked; shared variables stay the same instances, other sources and
   // lists are copies, picture buffers are shared, the crop cache starts empty.
   static MobileShapePtr _cloneShape(const MobileShape &shape);
 
+  // Defined in geometry/mobile_label_content_editor_controller_geometry.cpp.
   // The position panel shows the selection's box as seen on the label.
   void syncPositionToPanel();
 
+  // Defined in controller/mobile_label_content_editor_controller_selection.cpp.
   // Selection from the panels: a shape and its tool panel, the legacy text layer, or a
   // layer of the component list (which stays open), and the common properties every
   // shape has (name, description, shown, locked), each change one undo step.
@@ -766,16 +847,20 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void toggleSelectedShapeLock();
   void updateSelectedShapeVisibility(bool visible);
   void updateSelectedShapeCommonProperties(const QString &name, const QString &description, bool visible);
+  // Defined in canvas/mobile_label_content_editor_controller_view.cpp.
   // Zooms and pans the canvas onto the selection; false when there is nothing to show.
   bool focusSelectedComponent();
+  // Defined in controller/mobile_label_content_editor_controller_selection.cpp.
   // Whether the legacy text layer reaches outside the label (false when it is absent).
   bool isLegacyTextOutOfLabelBounds() const;
 
+  // Defined in text/mobile_label_content_editor_controller_text_sheet.cpp.
   // The keyboard text sheet: a panel opens it for one value; every edit is passed on
   // at once and, by default, the edits of one opening are one undo step. Cancel puts
   // the opening text back and drops that step; close and commit keep the edits.
   static constexpr double kTextSheetRestHeight = 108;
   void openTextSheet(MobileKeyboardType keyboard, const MobileTextSheetOptions &options);
+  // Defined in text/mobile_label_content_editor_controller_text_sheet.cpp.
   // A field built while the sheet is open on its key (its panel was rebuilt by an edit)
   // takes over the edits of that opening from the field it replaces; the opening, its
   // text and its undo step go on. Whether the sheet was open on the key.
@@ -785,6 +870,7 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void cancelTextSheet();
   void _closeTextSheet();
 
+  // Defined in canvas/mobile_label_content_editor_controller_view.cpp.
   // Canvas view: zoom, pan and quarter turns over the fit of the last layout, which
   // the editing page reports on every build of its canvas area.
   void updateCanvasMetrics(QPointF labelOrigin, int quarterTurns, QSizeF viewportSize, double baseScale,
@@ -802,6 +888,7 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   bool _isCanvasViewAtFit() const;
   void _scheduleInitialEasyEditView();
 
+  // Defined in canvas/mobile_label_content_editor_controller_view.cpp.
   // Exclusive modes (multi-select, position panel, layer panel) and the canvas lock.
   void toggleCanvasLock();
   void toggleMultiSelectMode();
@@ -809,6 +896,7 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void toggleLayerMode();
   void _clearExclusiveModesExcept(bool keepMultiSelect = false, bool keepPanel = false);
 
+  // Defined in gestures/mobile_label_content_editor_controller_gestures.cpp.
   // Touches on the canvas: every pointer down in the viewport by id, a pinch with two
   // or more fingers (at most one transform a frame), and the selection they change.
   static constexpr double kMinPinchScale = 0.8;
@@ -826,6 +914,7 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void clearMultiSelection();
   void toggleShapeInMultiSelect(int index);
 
+  // Defined in gestures/mobile_label_content_editor_controller_drag.cpp.
   // Moving shapes: a drag update snaps one shape (not sticking: each update snaps
   // afresh from where the finger is), moves a group or the multi-selection by one
   // constrained delta; tables carry what lies on them; canvas and panel are brought up
@@ -857,10 +946,14 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   std::vector<_SheetCarry> _captureSheetCarries(const std::vector<int> &indexes) const;
   void _applySheetCarries(const std::vector<_SheetCarry> &carries);
   std::vector<int> _shapeIndexesInsideSheet(int index, const MobileIndexSet *skip = nullptr) const;
+  // Defined in table/mobile_label_content_editor_controller_table.cpp
+  // and table/mobile_label_content_editor_controller_table_tap.cpp.
   // Texts bound to a table's cells, and putting them back onto their cells.
   MobileShapeList boundCellTextsOf(const MobileShape &shape) const;
   void syncBoundCellTexts(const MobileShape &table);
   void handleTableCellTap(int index, QPointF positionPx, double scale);  // selects the cell's bound text
+  // Defined in geometry/mobile_label_content_editor_controller_geometry.cpp
+  // and controller/mobile_label_content_editor_controller_shape_setters.cpp.
   // Size, turn and properties of the selected shape; the position panel always holds
   // the box as seen (a shape turned sideways shows its height as its width).
   static constexpr double kMinimumPanelSizeMm = 13.0 / 37.0;
@@ -875,10 +968,13 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void _rotateSheetFollowers(MobileShape &shape, const std::vector<int> &followers, QPointF oldCenter,
                              double difference);
   void setSelectedRotationPresetIndex(int index);
+  // Defined in controller/mobile_label_content_editor_controller_shape_setters.cpp.
   // The legacy text layer turned from the panel (one undo step); the plain setter of
   // the observable is setTextRotationDeg.
   void setTextLayerRotationDeg(double degrees);
   bool selectedExpandFromCenter() const;
+  // Defined in text/mobile_label_content_editor_controller_text.cpp
+  // and text/mobile_label_content_editor_controller_text_arc.cpp.
   // Text shapes and the legacy layer size themselves; the arc setters (mm, degrees)
   // record an undo state only when the stored value changes.
   void _updateTextShapeContentAndSize(MobileShape &shape, const QString &text);
@@ -908,6 +1004,7 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void updateSelectedTextArcSweep(double degrees);
   void updateSelectedTextArcClockwise(bool value);
   void updateSelectedTextArcFacingInward(bool value);
+  // Defined in arrange/mobile_label_content_editor_controller_insert.cpp.
   // Adding shapes at the next free spot of the 5 mm cascade, shrunk to small labels.
   QSizeF _fitDefaultComponentSize(double width, double height, bool preserveAspectRatio = true) const;
   QPointF getNextInsertCenter(double width, double height) const;
@@ -917,6 +1014,7 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void addLineShape();
   void addTextWidget();
   double _fitNewShapeGeometryToLabel(MobileShape &shape, bool scaleTextFont = false);
+  // Defined in table/mobile_label_content_editor_controller_table_structure.cpp.
   // Tables: insert, row and column counts, track sizes, merges and border of the selected one.
   void addTableShape();
   std::shared_ptr<const MobileTableStructureUpdateResult> updateSelectedTableCols(int count);
@@ -926,6 +1024,9 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void applySelectedTableMerges(const std::vector<std::vector<int>> &merges);
   void updateSelectedTableBorder(double widthMm);
   MobileShape *_selectedTable() const;
+  // Defined in image/mobile_label_content_editor_controller_image.cpp,
+  // image/mobile_label_content_editor_controller_image_pick.cpp,
+  // and image/mobile_label_content_editor_controller_pdf_pages.cpp.
   // Pictures and PDF pages: picked files kept once by content, pages rendered at the
   // printer's resolution, the pages chosen again, the page shown and the crop.
   QCoro::Task<> handlePickedImagePath(QString path);
@@ -944,6 +1045,8 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   QCoro::Task<std::vector<QByteArray>> _renderPdfPages(QString path, std::vector<int> pages);
   static QCoro::Task<double> _decodeImageAspectRatio(QByteArray bytes);
   static void _snapImageShapeToAspectRatio(MobileShape &shape);
+  // Defined in arrange/mobile_label_content_editor_controller_clipboard.cpp
+  // and gestures/mobile_label_content_editor_controller_drag.cpp.
   // The selected shape; duplicate fills the clipboard every editor of the process shares.
   void deleteSelectedShape();
   void rotateSelectedShape90();
@@ -953,6 +1056,7 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   static bool shapeClipboardAvailable();
   static MobileShapeClipboardNotifier &shapeClipboardNotifier();
   static QRectF _shapeAabbMm(const MobileShape &shape);
+  // Defined in arrange/mobile_label_content_editor_controller_arrange.cpp.
   // The multi-selection, each shape on its own (groups stay together through selection).
   std::vector<int> _validSelectedShapeIndices() const;
   int validSelectedShapeCount() const { return int(_validSelectedShapeIndices().size()); }
@@ -972,6 +1076,10 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   int groupSelectedShapes();
   bool canUngroupSelectedShapes() const;
   int ungroupSelectedShapes();
+  // Defined in controller/mobile_label_content_editor_controller_shape_setters.cpp,
+  // arrange/mobile_label_content_editor_controller_layer_order.cpp,
+  // arrange/mobile_label_content_editor_controller_clipboard.cpp,
+  // and geometry/mobile_label_content_editor_controller_geometry.cpp.
   // Layer order of the selected shape (index 0 is the bottom), each one undo step that
   // selects the shape at its new place; and the position panel's nine alignments.
   void bringToFront();
@@ -993,9 +1101,12 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void updateSelectedLineTransform(double x, double y, double length, double rotation);
   void updateSelectedExpandFromCenter(bool value);
   void updateTextSize(double width, double height);
+  // Defined in geometry/mobile_label_content_editor_controller_geometry.cpp.
   // A handle resize of a text shape scales its font from the box it started with.
   void beginTextShapeResize(int index);
   void endTextShapeResize();
+  // Defined in codes/mobile_label_content_editor_controller_barcode_size.cpp
+  // and codes/mobile_label_content_editor_controller_barcode_geometry.cpp.
   // Linear barcodes: the least height, the left edge kept on a resize, the module snap.
   double _minimumBarcodeHeightMm(const MobileShape &shape) const;
   static bool _anchorsLeftEdgeOnResize(const MobileShape &shape);
@@ -1003,6 +1114,7 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   QString previewDataForShape(const MobileShape &shape) const;
   void _applyBarcodeSnapFromWidth(MobileShape &shape, double wantedWidth, std::optional<QString> data = {},
                                   std::optional<int> overrideDpi = {});
+  // Defined in codes/mobile_label_content_editor_controller_barcode_zint_settings.cpp.
   // Linear barcodes as the encoder sees them: the zint request for this data, and the
   // module count of the older encoders (0 when they have none).
   MobileBarcodeZintSettings _barcodeZintSpecForShape(const MobileShape &shape, const QString &data) const;
@@ -1019,11 +1131,13 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   static int _computeUpcaBitLength(const QString &data);
   static int _computeUpceBitLength(const QString &data);
   static int _computeCodabarBitLength(const QString &data);
+  // Defined in gestures/mobile_label_content_editor_controller_drag.cpp.
   // The legacy text layer's top-left, kept on the label, and storing it.
   QPointF _constrainLegacyTextTopLeft(QPointF topLeft) const;
   void updateTextPosition(double x, double y);
 
   // Precision settings, kept in the preferences store. Both run in the background:
+  // Defined in gestures/mobile_label_content_editor_controller_precision.cpp.
   // callers never wait, and store failures are swallowed.
   struct PrecisionChange {
     std::optional<bool> objects;
@@ -1037,20 +1151,25 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   static inline const QString kGridSpacingKey = QStringLiteral("mobile_label_editor_grid_spacing_mm");
   void updatePrecisionPreferences(const PrecisionChange &change);
   void _loadPrecisionPreferences();
+  // Defined in canvas/mobile_label_content_editor_controller_view.cpp.
   // Listener of the focus watcher: whether a text field holds the primary focus.
   void _handleGlobalFocusChange();
 
+  // Defined in data/mobile_label_content_editor_controller_data_links.cpp.
   // Records of dynamic data: how many the label previews, the one shown.
   int dynamicRecordCount() const;
+  // Defined in data/mobile_label_content_editor_controller_data_links.cpp.
   // The records whose data a visible code cannot show, ascending; the jump goes to the
   // next one after the previewed record, wrapping around, and scans no further.
   QList<int> riskyDynamicRecordIndices() const;
   bool jumpToNextRiskyRecord();
+  // Defined in data/mobile_label_content_editor_controller_data_links.cpp.
   // An element's stored content, shown when it has no data sources.
   static QString _fallbackDataForShape(const MobileShape &shape);
   // How many records the risky-record scans have judged (a test seam).
   mutable qint64 riskyRecordEvaluations = 0;
 
+  // Defined in canvas/mobile_label_content_editor_controller_view.cpp.
   // The capture boundaries around the label card; the last attached is active.
   void attachLabelCaptureKey(const QString &key);
   void detachLabelCaptureKey(const QString &key);
@@ -1059,22 +1178,28 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   // guides once the frame has been redrawn; none when no card can be captured.
   static constexpr double kMinCapturePixelRatio = 0.5;
   static constexpr double kMaxCapturePixelRatio = 8.0;
+  // Defined in capture/mobile_label_content_editor_controller_capture.cpp.
   // The pixel ratio that makes a canvas of the given width targetWidth pixels wide.
   static double capturePixelRatio(double targetWidth, double canvasWidth);
   QCoro::Task<std::optional<QByteArray>> captureLabelPng(double targetWidth);
+  // Defined in capture/mobile_label_content_editor_controller_capture.cpp.
   // Stores a picture of the canvas as the current draft's thumbnail only when it shows
   // exactly the draft's stored content; otherwise the draft's thumbnail goes.
   static constexpr double kThumbnailWidthPx = 320;
   QCoro::Task<bool> saveDraftThumbnail();
+  // Defined in capture/mobile_label_content_editor_controller_capture.cpp.
   // The share picture's width: 8 px per mm of the label's width, within 600..4096.
   double sharePictureWidthPx() const;
+  // Defined in capture/mobile_label_content_editor_controller_capture.cpp.
   // A new deep copy of the content last marked committed; null when none was.
   std::shared_ptr<nlohmann::ordered_json> committedContentSnapshot() const;
+  // Defined in capture/mobile_label_content_editor_controller_capture.cpp.
   // Printability: something to send, and no document element the phone cannot show.
   bool hasUnsupportedZnteWidgets() const;
   bool hasSendableContent() const;
   bool canPrintCurrentLabel() const { return hasSendableContent() && !hasUnsupportedZnteWidgets(); }
 
+  // Defined in snapshot/mobile_label_content_editor_controller_snapshot_layout.cpp.
   // Layout snapshot: size, shape, layout and main print settings. The apply
   // records no undo and marks nothing changed; a value of the wrong kind is missing.
   nlohmann::ordered_json createSpecSnapshot() const;
@@ -1173,6 +1298,7 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   bool isTextLayerSizeUpdateScheduled = false;
   double pendingTextLayerWidth = 0.0;
   double pendingTextLayerHeight = 0.0;
+  // Defined in codes/mobile_label_content_editor_controller_barcode_size.cpp.
   // Codes-and-data side.
   MobileBarcodeGeometryResolver barcodeGeometryResolver =
       &mobile_barcode_geometry::resolveMobileBarcodeGeometry;
@@ -1184,12 +1310,15 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void clearBarcodeResizeBlockedReason() { _barcodeResizeBlockedReason.reset(); }
   std::optional<QString> consumeBarcodeResizeBlockedReason();  // a refused drag's key, taken once
   // The position panel's minus and plus on a linear barcode's width (direction -1 or +1):
+  // Defined in codes/mobile_label_content_editor_controller_barcode_size.cpp.
   // one module more or less (1 to 30), the width snapped to whole modules and never
   // narrower than the readable text; one undo step. False when nothing changed.
   bool stepSelectedBarcodeWidthFromPanel(int direction);
+  // Defined in codes/mobile_label_content_editor_controller_barcode_size.cpp.
   // Why a step was refused: the text key of the notice, or none.
   std::optional<QString> barcodeWidthStepBlockedReason(int direction) const;
 
+  // Defined in codes/mobile_label_content_editor_controller_barcode_insert.cpp.
   // ---- Linear barcodes: insertion, drag resize and property commands ----
   // (in _barcode_insert.cpp and _barcode_commands.cpp)
   // A new barcode of that type with the pending data (else the type's default data),
@@ -1204,6 +1333,7 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   bool _barcodeInsertDraftFitsLabel(const MobileBarcodeInsertDraft &draft) const;
   bool _hasValidBarcodeInsertLabelSize() const;
   double _insertionBarcodeHeightMm(const MobileShape &shape) const;
+  // Defined in codes/mobile_label_content_editor_controller_barcode_insert.cpp.
   // A handle drag: the width shown for a requested one (the multiplier stored at once,
   // the limit hit kept for the gesture's end), then applied with the height.
   double snapBarcodeWidthForResize(MobileShape &shape, double requestedWidthMm,
@@ -1212,6 +1342,7 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
                                                         double requestedWidthMm, double unitWidthMm) const;
   void updateSelectedBarcodeSizeFromDrag(double width, double height);
   void _applyBarcodeComponentWidthForCurrentMultiplier(MobileShape &shape, const QString &data);
+  // Defined in codes/mobile_label_content_editor_controller_barcode_commands.cpp.
   // The selected barcode's HRT and symbology settings; the general ones record one undo
   // state when the value changes, the per-symbology ones none.
   void updateSelectedBarcodeType(const QString &type);
@@ -1245,10 +1376,23 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   static bool _isIsbnShape(const MobileShape &shape);
   static bool _isMatrix25Shape(const MobileShape &shape);
   static bool _isItf14Shape(const MobileShape &shape);
+  // Defined in codes/mobile_label_content_editor_controller_barcode_commands.cpp.
   // Whole modules nearest the target width (one undo state); false without a linear
   // barcode, a target above 0 or a unit width.
   bool autoFitSelectedBarcodeToWidth(double targetWidthMm);
   // ---- end of linear barcodes ----
+
+  // Defined in content_editor_controller/mobile_label_field_table.h.
+  // A family field's setter: stores a value that differs and emits the field's change
+  // signal, which the field table names.
+  template <auto Member, class T>
+  void _assignFamilyField(const T &value);
+  // The same for the field of a row of the field table.
+  template <class Row>
+  void _assignFieldRow(const Row &row, const typename Row::ValueType &value);
+  MobileLabelFormat &_family(std::type_identity<MobileLabelFormat>) { return _labelFormat; }
+  MobilePrintSettings &_family(std::type_identity<MobilePrintSettings>) { return _printSettings; }
+  MobileLegacyTextLayer &_family(std::type_identity<MobileLegacyTextLayer>) { return _textLayer; }
 
  signals:
   void labelNameChanged();
@@ -1343,6 +1487,7 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void updated(const QString &id);
 
  private slots:
+  // Defined in lifecycle/mobile_label_content_editor_controller_lifecycle.cpp.
   // The change watcher: a watched observable changed.
   void _onWatchedObservableChanged();
 };

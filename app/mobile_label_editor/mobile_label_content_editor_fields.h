@@ -5,6 +5,7 @@
 // controller's declaration, which is long enough with its properties and methods.
 
 #include "mobile_label_editor/mobile_editor_types.h"
+#include "mobile_label_editor/mobile_label_field_families.h"
 
 #include <QByteArrayList>
 #include <QList>
@@ -14,53 +15,13 @@
 
 class MobileLabelContentEditorFields {
  protected:
-  // Label format.
-  QString _labelName;
-  double _labelWidth = 104.0;
-  double _labelHeight = 75.0;
-  int _labelShape = 0;
-  double _labelCornerRadius = 1.0;
-  int _printDirection = 0;
-  int _numCols = 1;
-  int _numRows = 1;
-  double _colsGaps = 0.0;
-  double _rowsGaps = 2.0;
-  double _paperWidth = 0.0;
-  double _paperLeftMargin = 0.0;
-  bool _isContinuousPaper = false;
-  // Print settings.
-  int _printMode = 0;
-  int _labelSeparateType = 1;
-  int _printAmount = 1;
-  int _printCopies = 1;
-  double _printSpeed = 4.0;
-  double _printDensity = 10.0;
-  double _offsetTop = 0.0;
-  double _offsetLeft = 0.0;
-  int _excelStartRecord = 1;
+  // The field families (mobile_label_field_families.h), each one value.
+  MobileLabelFormat _labelFormat;
+  MobilePrintSettings _printSettings;
+  MobileLegacyTextLayer _textLayer;
   // Content.
   MobileShapeList _shapes;
   MobileSharedLinkerList _sharedLinkers;
-  // Legacy text layer.
-  bool _hasTextWidget = false;
-  int _textLayerIndex = 0;
-  QString _textContent;
-  QString _textFontFamily = QStringLiteral("思源黑体");
-  double _textFontSize = 2.2486486486486488;
-  MobileTextAlign _textAlign = MobileTextAlign::center;
-  bool _isTextBold = false;
-  bool _isTextItalic = false;
-  bool _isTextUnderline = false;
-  bool _isTextOverline = false;
-  bool _isTextStrikethrough = false;
-  int _textColorSchemeIndex = 0;
-  bool _isTextMirrorHorizontal = false;
-  bool _isTextMirrorVertical = false;
-  double _textWidthMm = 20.0;
-  double _textHeightMm = 5.0;
-  double _textXMm = 20.0;
-  double _textYMm = 20.0;
-  double _textRotationDeg = 0.0;
   // Document state.
   bool _hasUnsavedChanges = false;
   bool _canUndo = false;

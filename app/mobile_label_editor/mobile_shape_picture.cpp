@@ -1,4 +1,4 @@
-#include "mobile_label_editor/mobile_picture_decode_budget.h"
+#include "mobile_label_editor/image/mobile_picture_decode_budget.h"
 #include "mobile_label_editor/mobile_shape.h"
 
 #include <QBuffer>

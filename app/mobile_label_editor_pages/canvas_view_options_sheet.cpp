@@ -1,7 +1,7 @@
 #include "mobile_label_editor_pages/canvas_view_options_sheet.h"
 
 #include "i18n/app_localization.h"
-#include "mobile_label_editor/mobile_grid_spacing_options.h"
+#include "mobile_label_editor/gestures/mobile_grid_spacing_options.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/setup/editor_unit.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"

@@ -2,7 +2,7 @@
 
 // The phone editor's file picker over the shell's file dialog.
 
-#include "mobile_label_editor/mobile_file_picker.h"
+#include "mobile_label_editor/image/mobile_file_picker.h"
 
 class DesktopMobileFilePicker final : public MobileFilePicker {
  public:

@@ -1,7 +1,7 @@
 #include "mobile_label_editor_pages/mobile_canvas_area.h"
 
-#include "mobile_label_editor/mobile_canvas_gesture_policy.h"
-#include "mobile_label_editor/mobile_canvas_view_policy.h"
+#include "mobile_label_editor/canvas/mobile_canvas_view_policy.h"
+#include "mobile_label_editor/gestures/mobile_canvas_gesture_policy.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/setup/editor_unit.h"
 #include "mobile_label_editor_pages/mobile_canvas_gesture_scope.h"

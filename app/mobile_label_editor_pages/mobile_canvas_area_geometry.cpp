@@ -1,9 +1,9 @@
 #include "mobile_label_editor_pages/mobile_canvas_area_geometry.h"
 
-#include "mobile_label_editor/mobile_canvas_layout_sizing.h"
-#include "mobile_label_editor/mobile_canvas_view_policy.h"
+#include "mobile_label_editor/canvas/mobile_canvas_layout_sizing.h"
+#include "mobile_label_editor/canvas/mobile_canvas_view_policy.h"
+#include "mobile_label_editor/canvas/mobile_small_label_layout_policy.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
-#include "mobile_label_editor/mobile_small_label_layout_policy.h"
 #include "shell/widgets/design_units.h"
 
 #include <algorithm>

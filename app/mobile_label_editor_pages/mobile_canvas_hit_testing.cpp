@@ -1,6 +1,6 @@
 #include "mobile_label_editor_pages/mobile_canvas_hit_testing.h"
 
-#include "mobile_label_editor/mobile_canvas_gesture_policy.h"
+#include "mobile_label_editor/gestures/mobile_canvas_gesture_policy.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/rendering/mobile_sheet_widget.h"
 

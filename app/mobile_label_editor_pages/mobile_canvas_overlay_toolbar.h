@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mobile_label_editor/mobile_canvas_overlay_toolbar_layout.h"
+#include "mobile_label_editor/canvas/mobile_canvas_overlay_toolbar_layout.h"
 
 #include <QAbstractButton>
 #include <QPointer>

@@ -4,7 +4,7 @@
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/data/mobile_data_import_service.h"
 #include "mobile_label_editor/data/mobile_excel_cache.h"
-#include "mobile_label_editor/mobile_file_picker.h"
+#include "mobile_label_editor/image/mobile_file_picker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor_pages/mobile_clipboard_import_dialog.h"
 #include "mobile_label_editor_pages/mobile_csv_import_dialog.h"

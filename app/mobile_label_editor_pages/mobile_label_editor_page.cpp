@@ -389,23 +389,7 @@ QCoro::Task<> MobileLabelEditorPage::openZnteFile() {
       _openRunning = false;
       co_return;
     }
-    MobileLabelDocumentValues values;
-    values.labelWidth = editor->labelWidth();
-    values.labelHeight = editor->labelHeight();
-    values.labelShape = editor->labelShape();
-    values.labelCornerRadius = editor->labelCornerRadius();
-    values.labelColumns = editor->numCols();
-    values.numRows = editor->numRows();
-    values.labelGap = editor->colsGaps();
-    values.rowsGaps = editor->rowsGaps();
-    values.paperWidth = editor->paperWidth();
-    values.paperLeftMargin = editor->paperLeftMargin();
-    values.isContinuousPaper = editor->isContinuousPaper();
-    values.printCopies = editor->printCopies();
-    values.printSpeed = editor->printSpeed();
-    values.printDensity = editor->printDensity();
-    values.labelName = editor->labelName();
-    _controller->applyDocumentValues(values);
+    _controller->applyDocumentValues(editor->labelFormat(), editor->printSettings());
     _settings->setNameText(_controller->labelName());
 
     auto &drafts = InMemoryLabelDraftStore::instance();

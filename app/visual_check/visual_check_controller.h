@@ -92,10 +92,13 @@ bool shouldResyncOcrTemplate(const std::optional<QString> &gaveUpId, const std::
 // the camera's vision PC (the last frame, the last full result, the manual boxes), the
 // serialized command path to it, and the running inspection's production figures.
 // Main thread only; "changed" is its one notification.
+// Its methods are defined in the files of controller/ beside this header; each section
+// below names its own.
 class VisualCheckController : public QObject {
   Q_OBJECT
 
  public:
+  // Defined in visual_check_controller.cpp.
   VisualCheckController();
   ~VisualCheckController() override;
 
@@ -108,6 +111,7 @@ class VisualCheckController : public QObject {
   static inline const QString ProductSwitchPortKey = QStringLiteral("visual_check_product_switch_port");
   static inline const QString OffsetGoldenPathKey = QStringLiteral("visual_offset_golden_path");
 
+  // Defined in visual_check_controller.cpp.
   // --- Lifecycle. Construction starts nothing.
   // Loads the stored rotation, product-switch port, product name and order and the
   // content-shift golden path; each loader runs on its own.
@@ -117,6 +121,8 @@ class VisualCheckController : public QObject {
   // --- Command path and logging.
   int pendingVisualCommands = 0;
 
+  // Defined in visual_check_controller_passthrough.cpp
+  // and visual_check_controller_product_config.cpp.
   // Wraps the sub-command payload into "visualPassthrough" and sends it through the
   // queue; the reply, or none when the link failed. Never throws.
   QCoro::Task<std::optional<VisualPassthroughReply>> sendVisualPassthrough(QByteArray payload,
@@ -178,6 +184,7 @@ class VisualCheckController : public QObject {
   bool showErrorRects = true;
   bool showNoVerifyRects = true;
 
+  // Defined in visual_check_controller_view.cpp.
   // --- Main image view geometry. Camera rects turn by rotationQuarterTurns into
   // display rects; the transform maps display to viewport coordinates.
   std::unique_ptr<TransformationController> transformationController;
@@ -210,6 +217,7 @@ class VisualCheckController : public QObject {
   void frameDrawn();
   void _runAfterNextFrame(std::function<void()> fn) { _afterNextFrame.push_back(std::move(fn)); }
 
+  // Defined in visual_check_controller_regions.cpp.
   // The rect counts, computed on every read. Every entry of userAdhesionRects is
   // active (a withdrawn region leaves the list).
   QList<SelectableRect> acceptedSelectableRects() const;
@@ -220,6 +228,7 @@ class VisualCheckController : public QObject {
   int activeUserAdhesionRectCount() const;
   int acceptedRegionCount() const;
 
+  // Defined in visual_check_controller_regions_send.cpp.
   // --- Region changes on the printer ("sendTargetInfo"). Each operation changes the
   // local lists only after the printer took the change; true: done or nothing to do.
   QCoro::Task<bool> sendSingleSelectableRectToPrinter(int index);
@@ -231,6 +240,8 @@ class VisualCheckController : public QObject {
   QCoro::Task<bool> removeNoVerifyRectAtOriginalPointFromPrinter(QPointF point);
   QCoro::Task<> resetAdhesionRects();
 
+  // Defined in visual_check_controller_regions.cpp
+  // and visual_check_controller_regions_send.cpp.
   // One message of the visual command queue; the limit runs from when the job starts,
   // and when it passes the result is onTimeout's. Errors of the send reach the caller.
   QCoro::Task<bool> _sendTargetInfoQueued(nlohmann::ordered_json data, std::function<bool()> onTimeout,
@@ -259,6 +270,7 @@ class VisualCheckController : public QObject {
   // finished. The page installs the factory; without one notices go nowhere.
   class OperationNotice {
    public:
+    // Defined in visual_check_controller_regions_send.cpp.
     virtual ~OperationNotice() = default;
     virtual void finish(const QString &textKey, bool success) = 0;
   };
@@ -279,6 +291,7 @@ class VisualCheckController : public QObject {
   std::map<QString, int> ocrCategoryCursor;
   bool _frameAutoFetchRunning = false;
 
+  // Defined in visual_check_controller_ocr_view.cpp.
   // Nothing when the mode is shown already; entering the OCR view clears its
   // unseen-error mark, selection and zoom. A feature view may fetch a fresh frame.
   void setViewMode(InspectionViewMode mode);
@@ -303,6 +316,9 @@ class VisualCheckController : public QObject {
   static constexpr double OcrMinZoom = 0.5;
   static constexpr double OcrMaxZoom = 8.0;
 
+  // Defined in visual_check_controller_regions_replay.cpp,
+  // visual_check_controller_regions_export.cpp,
+  // and visual_check_controller_product_config.cpp.
   // --- Regions files: export, read back and replay onto the vision PC.
   // The envelope last exported or fully imported: what a consistency check compares.
   std::optional<RegionsEnvelope> lastRegionsEnvelope;
@@ -359,6 +375,8 @@ class VisualCheckController : public QObject {
   bool logStorageEnabled = false;
   QString logStoragePath;
 
+  // Defined in visual_check_controller_feature_results.cpp
+  // and visual_check_controller_templates.cpp.
   // Sends the template unless it is invalid or the same as the last one accepted
   // (the template id alone does not count: a resend would let the golden drift).
   QCoro::Task<bool> uploadOcrTemplate(OcrTemplateConfig templ);
@@ -396,6 +414,10 @@ class VisualCheckController : public QObject {
   std::optional<QString> _lastDebugCurrentPngPath;
   std::optional<SharedOutcome<PassthroughRefreshResult>> _refreshViewsInFlight;
 
+  // Defined in visual_check_controller_feature_templates.cpp,
+  // visual_check_controller_feature_results.cpp,
+  // visual_check_controller_failure_texts.cpp,
+  // and visual_check_controller_view.cpp.
   // {"id","anchor":[x,y,w,h],"content":[…],"tolX","tolY"}: the id counts here.
   static QString _offsetTemplateSig(const OffsetTemplate &templ);
   // " anchor=… content=… tol=(x,y)px" of the vision log.
@@ -423,6 +445,7 @@ class VisualCheckController : public QObject {
   // anchor-lost hint when it applies; empty without a content-shift failure.
   QStringList offsetErrorDiagnosticLines() const;
 
+  // Defined in visual_check_controller_failure_texts.cpp.
   // --- Failure texts.
   // One line by region role ("基准…/比对…(通过)", "只读…", "区域…"); the plain form
   // without a template.
@@ -447,6 +470,10 @@ class VisualCheckController : public QObject {
   // The features the last capture could not read.
   QList<GoldenFeature> lastCaptureMissingGoldenFeatures;
 
+  // Defined in visual_check_controller_golden.cpp,
+  // visual_check_controller_switch_server.cpp,
+  // visual_check_controller_frames.cpp,
+  // and visual_check_controller_results.cpp.
   // Reads the goldens of every feature whose template is held; nothing is notified.
   QCoro::Task<GoldenCaptureResult> captureGoldensForConfiguredFeatures(
       std::function<void(const ProductConfigProgress &)> onProgress = {});
@@ -519,6 +546,9 @@ class VisualCheckController : public QObject {
   QString _saveCcPng(const QByteArray &png);
   QString _saveFramePng(const QByteArray &png);
 
+  // Defined in visual_check_controller_product_config.cpp,
+  // visual_check_controller_product_config_apply.cpp,
+  // and visual_check_controller.cpp.
   // --- Product configurations: saved under a product name, listed, loaded and deleted
   // (visual_check_controller_product_config*.cpp).
   using ProductConfigProgressFn = std::function<void(ProductConfigProgress)>;
@@ -592,6 +622,7 @@ class VisualCheckController : public QObject {
   std::unique_ptr<ProductConfigArchive> _productConfigArchive;
   SharedOutcome<Completed> _productConfigOpQueue = SharedOutcome<Completed>::completed({});
 
+  // Defined in visual_check_controller.cpp.
   // Where the vision log and the image files go: the user's documents folder unless set.
   void setDocumentsFolder(const QString &folder) { _documentsFolder = folder; }
   QString documentsFolder() const;
@@ -615,6 +646,7 @@ class VisualCheckController : public QObject {
   static constexpr int MaxSpeedSamples = 60;
   static constexpr qint64 ProductionStatsTickMs = 5000;
 
+  // Defined in visual_check_controller_production.cpp.
   // Adds the entry of one inspected label (now, from the clock seam); barcode: the
   // decoded texts as the caller joined them.
   void recordVerifyResult(const QString &barcode, bool failed);
@@ -637,11 +669,13 @@ class VisualCheckController : public QObject {
   void initProductionStats();
   void disposeProductionStats();
 
+  // Defined in visual_check_controller_production.cpp.
   // OK / (OK + NG) x 100, or 100 with no results.
   double passRate() const;
   // Results of the last minute; older times are dropped.
   int productionSpeed();
 
+  // Defined in visual_check_controller_overlay.cpp.
   // --- The annotated pictures of an inspected label, PNG at the image's own size.
   // The result image with the region rects; none without a result image. Throws when
   // the image does not decode.
@@ -652,6 +686,7 @@ class VisualCheckController : public QObject {
                                                                 QString framePath,
                                                                 std::optional<OcrInspectionResult> result);
 
+  // Defined in visual_check_controller_workbook.cpp.
   // --- The day's workbook of the log, written while logStorageEnabled. Writes run one
   // at a time, in the order the log changed, each reading the entry when it runs.
   void _enqueueExcelOp(std::function<void()> op);
@@ -675,6 +710,7 @@ class VisualCheckController : public QObject {
   QList<std::function<void()>> _excelQueue;
   bool _excelDrainPosted = false;
 
+  // Defined in visual_check_controller_production.cpp.
   // --- Labels waiting for the operator's decision, at most one per log index.
   QList<PendingManualDecision> pendingManualDecisions;
   // Raised with each notice, so the decision card takes the next one up.
@@ -687,6 +723,7 @@ class VisualCheckController : public QObject {
   std::optional<QString> pendingManualDecisionReasonKey() const;
   QString pendingManualDecisionGoldenFeatureNames() const;
 
+  // Defined in visual_check_controller_auto_inspection.cpp.
   // --- The automatic fetch after each label and the printer's requests.
   // Above 0 while a product switch is applied: no automatic fetch runs.
   int autoDetectionSuspendDepth = 0;
@@ -715,6 +752,11 @@ class VisualCheckController : public QObject {
   void changed();
 
  private:
+  // Defined in visual_check_controller.cpp,
+  // visual_check_controller_view.cpp,
+  // visual_check_controller_production.cpp,
+  // visual_check_controller_frames.cpp,
+  // and visual_check_controller_results.cpp.
   void appendPassRate();
   void _productionStatsTick();
   core::Timer _productionStatsTimer;

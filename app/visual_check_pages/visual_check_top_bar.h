@@ -21,13 +21,17 @@ class SendSettingsButton;
 class SettingsButton;
 class SettingsMenu;
 
+// Its methods are defined in the files of top_bar/ beside this header; each section
+// below names its own.
 class Topbar : public QWidget {
   Q_OBJECT
 
  public:
+  // Defined in visual_check_top_bar.cpp.
   explicit Topbar(QWidget *parent = nullptr);
   ~Topbar() override;
 
+  // Defined in visual_check_top_bar.cpp.
   // 48.5 in the design; the page gives it a whole 49 px.
   static constexpr int Height = 49;
   static constexpr int CompactBelowWidth = 690;
@@ -48,12 +52,14 @@ class Topbar : public QWidget {
   int rowScrollMaximum() const;
 
  protected:
+  // Defined in visual_check_top_bar.cpp.
   void resizeEvent(QResizeEvent *event) override;
   void paintEvent(QPaintEvent *event) override;
   // The title's taps.
   bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
+  // Defined in visual_check_top_bar.cpp.
   void rebuild();
 
   TopbarState _state;

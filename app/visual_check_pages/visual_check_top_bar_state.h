@@ -49,10 +49,13 @@ struct ResultReportOptions {
 // result reporting, the NG alarm rules, the second confirmation) kept in the
 // preferences, the PLC settings reached through the registered PlcService, and the
 // bar's busy state. "changed" asks the bar to rebuild. Main thread only.
+// Its methods are defined in the files of top_bar/ beside this header; each section
+// below names its own.
 class TopbarState : public QObject {
   Q_OBJECT
 
  public:
+  // Defined in visual_check_top_bar_state.cpp.
   // Follows the product of the registered controller (see _productName).
   explicit TopbarState(QObject *parent = nullptr);
 
@@ -79,6 +82,7 @@ class TopbarState : public QObject {
   static inline const QString SecondaryConfirmEnabledKey =
       QStringLiteral("visual_check_secondary_confirm_enabled");
 
+  // Defined in visual_check_top_bar_state.cpp.
   // Starts the load.
   void initState();
   // True while the bar is on screen; a rebuild is asked for only then.
@@ -113,6 +117,7 @@ class TopbarState : public QObject {
   std::optional<QDateTime> _lastTitleClickTime;
   bool _secondaryConfirmEnabled = false;
 
+  // Defined in visual_check_top_bar_state.cpp.
   // --- The PLC settings, held by the registered PlcService (each throws
   // std::logic_error when none is registered). Only the send flag notifies.
   PlcService &_plcService() const;
@@ -144,12 +149,15 @@ class TopbarState : public QObject {
   void _resetPlc0x10Detection();
   void _setOperationState(bool running, const QString &message = {});
 
+  // Defined in visual_check_top_bar_state.cpp.
   // The fetch button's action: the frame and full result, then the feature views,
   // with the bottom panel.
   QCoro::Task<> _fetchInspectionData();
   // The panel's message: the fetching text, with a note when a vision command is busy.
   QString _fetchingMessage() const;
 
+  // Defined in visual_check_top_bar_settings.cpp
+  // and visual_check_top_bar_templates.cpp.
   // --- The settings menu and its own dialogs.
   // The widget the dialogs are shown over (the bar sets it; its window is used).
   QPointer<QWidget> host;
@@ -180,6 +188,7 @@ class TopbarState : public QObject {
   // The dialog on screen, if any (for tests and the bar).
   QPointer<QWidget> openDialog;
 
+  // Defined in visual_check_top_bar_printer_actions.cpp.
   // --- The printer actions behind the administrator gate.
   // A pause longer than this between title taps starts a new series.
   static constexpr qint64 TitleTapSeriesGapMs = 2000;
@@ -208,6 +217,8 @@ class TopbarState : public QObject {
 
   // --- The result report to the line's server and the PLC alarms.
 
+  // Defined in visual_check_top_bar_report.cpp
+  // and visual_check_top_bar_product_config.cpp.
   // The report's time limit, on the clock seam.
   static constexpr qint64 ResultReportTimeoutMs = 10000;
   // Posts one verdict to the configured address, once; a failure writes PLC status 210
@@ -226,6 +237,7 @@ class TopbarState : public QObject {
   // The features' display names joined with "、".
   static QString _goldenFeatureNames(const QList<GoldenFeature> &features);
 
+  // Defined in visual_check_top_bar_image_storage.cpp.
   // --- Completing each inspected label: its frame, OCR verdict and log row, its images,
   // its report and PLC status, one label at a time.
   // The tail of the chain of queued steps.
@@ -258,6 +270,7 @@ class TopbarState : public QObject {
   QCoro::Task<> _saveImageToPath(bool ng, std::optional<QByteArray> frameBytes, QString framePath,
                                  std::optional<OcrInspectionResult> ocrResult, bool rowUnchanged);
 
+  // Defined in visual_check_top_bar_storage_settings.cpp.
   // --- The image and log storage settings dialog.
   // Opens the dialog (a press outside closes it); completes when it has closed.
   QCoro::Task<> _showImageStorageSettingsDialog();
@@ -281,6 +294,7 @@ class TopbarState : public QObject {
   // The folder picker; tests put their own.
   std::function<QCoro::Task<std::optional<QString>>()> directoryPicker;
 
+  // Defined in visual_check_top_bar_regions.cpp.
   // --- The region menu: clear, export, import and verify the printer's inspection setup.
   // The four entries in display order, their enabled flags from the bar's state now.
   QList<SettingsMenuEntry> _areaMenuEntries(bool connected) const;
@@ -299,6 +313,7 @@ class TopbarState : public QObject {
   std::function<QCoro::Task<std::optional<QString>>()> regionsSavePicker;
   std::function<QCoro::Task<std::optional<QString>>()> regionsOpenPicker;
 
+  // Defined in visual_check_top_bar_product_config.cpp.
   // --- Product configurations (visual_check_top_bar_product_config.cpp).
   QCoro::Task<> _openProductConfigAfterLogin();
   // Completes when the dialog has closed.
@@ -307,6 +322,7 @@ class TopbarState : public QObject {
   static QString _productConfigStageMessage(const ProductConfigProgress &progress);
   static QString _productConfigSaveFailMessage(ProductConfigSaveResult result);
 
+  // Defined in visual_check_top_bar_send_settings.cpp.
   // --- The send settings dialog.
   // Opens the dialog, or closes it when it is open; completes when it has closed.
   QCoro::Task<> _showSendSettingsDialog();
@@ -324,6 +340,7 @@ class TopbarState : public QObject {
   void changed();
 
  private:
+  // Defined in visual_check_top_bar_state.cpp.
   void _debug(const QString &text);
 };
 

@@ -1,6 +1,6 @@
 #include "znte_command.h"
 
-#include "mobile_label_editor/mobile_file_picker.h"
+#include "mobile_label_editor/image/mobile_file_picker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include <nlohmann/json.hpp>

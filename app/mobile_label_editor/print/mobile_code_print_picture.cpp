@@ -6,9 +6,9 @@
 #include "label_editor/elements/two_dimensional/barcode2d_controller.h"
 #include "link/globals_error_log.h"
 #include "mobile_label_editor/mobile_shape.h"
-#include "mobile_label_editor/mobile_text_layout_policy.h"
 #include "mobile_label_editor/print/mobile_picture_geometry.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
+#include "mobile_label_editor/text/mobile_text_layout_policy.h"
 
 #include <QFontMetricsF>
 #include <QImage>

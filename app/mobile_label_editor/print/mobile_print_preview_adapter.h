@@ -62,11 +62,14 @@ class MobilePrintPreviewBuildException : public std::runtime_error {
 // program's one desktop editor with the phone label, so that the desktop command builder
 // prints it and the document writer saves it, and puts the desktop state back afterwards.
 // Every member is static.
+// Its methods are defined in the files of preview_adapter/ beside this header; each section
+// below names its own.
 class MobilePrintPreviewAdapter {
  public:
   // Canvas units per millimetre of the desktop editor.
   static constexpr double kCanvasUnitsPerMm = 7.115384615384615;
 
+  // Defined in mobile_print_preview_adapter_build.cpp.
   // Fills editor (the program's editor when none is given) with the phone label. A print
   // build places the elements where the label lies on the desktop canvas, draws what the
   // printer cannot as pictures and reads the phone's own data sources; an export build
@@ -82,6 +85,7 @@ class MobilePrintPreviewAdapter {
   static void restoreDesktopSettings();
   static bool isBuilt();
 
+  // Defined in mobile_print_preview_adapter_build.cpp.
   // The paper width a multi-column label needs: at least margin + columns x width +
   // the gaps between them (negative values count as 0, fewer than 1 column as 1).
   static double effectivePaperWidthMm(int columns, double columnGap, double labelWidth, double leftMargin,
@@ -93,10 +97,14 @@ class MobilePrintPreviewAdapter {
   // The ids (not blank after trimming) that occur more than once.
   static QSet<QString> duplicateZnteUuidsForTesting(const std::vector<std::optional<QString>> &ids);
 
+  // Defined in mobile_print_preview_adapter_build.cpp.
   // The desktop text and image elements of each shape of the latest build (held weakly).
   static std::shared_ptr<deprecated::TextWidgetController> desktopTextOfShape(const MobileShape *shape);
   static std::shared_ptr<MediaWidgetController> desktopMediaOfShape(const MobileShape *shape);
 
+  // Defined in mobile_print_preview_adapter_links.cpp,
+  // mobile_print_preview_adapter_shapes.cpp,
+  // and mobile_print_preview_adapter_codes.cpp.
   // Data links. A phone source as a desktop link: print builds keep counting serials
   // and reading spreadsheet cells with the phone's own sources; export builds use the
   // desktop kinds so the saved document holds them whole.
@@ -120,6 +128,7 @@ class MobilePrintPreviewAdapter {
   // back, also when one fails (whose error is passed on).
   static QCoro::Task<> prewarmStaticImagePrintData(LabelEditorController &editor);
 
+  // Defined in mobile_print_preview_adapter_encode.cpp.
   // The picture as the printer takes it: PCX for an old printer or in compatibility
   // mode (read now, at encoding time), else a 1-bit PNG. The pixels are read here and
   // packed in a background worker; empty when the picture has no pixels.
@@ -131,9 +140,13 @@ class MobilePrintPreviewAdapter {
   // a log line, on failure.
   static QCoro::Task<_MobileTextRenderResult> _renderMobileTextToPng(MobileTextRenderInput input);
 
+  // Defined in mobile_print_preview_adapter_encode.cpp.
   // The bytes, or MobileRenderEmptyError naming kind when there are none.
   static QByteArray _requireRenderBytes(const QByteArray &bytes, const QString &kind);
 
+  // Defined in mobile_print_preview_adapter_shapes.cpp,
+  // mobile_print_preview_adapter_box.cpp,
+  // and mobile_print_preview_adapter_line.cpp.
   // A phone line in its box: start and end relative to the box's top-left corner (mm),
   // dots per mm, the box's size (mm) and the stroke (mm). A line without extent or
   // thickness gives no bytes and prints nothing.

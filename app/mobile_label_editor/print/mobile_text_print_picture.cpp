@@ -6,9 +6,9 @@
 #include "link/globals_error_log.h"
 #include "mobile_label_editor/data/mobile_data_linker.h"
 #include "mobile_label_editor/mobile_shape.h"
-#include "mobile_label_editor/mobile_text_layout_policy.h"
 #include "mobile_label_editor/print/mobile_picture_geometry.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
+#include "mobile_label_editor/text/mobile_text_layout_policy.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -30,33 +30,6 @@ constexpr double kTextPictureUnbounded = 1e7;
 QImage *textPictureMeasuringDevice() {
   static QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
   return &device;
-}
-
-Qt::Alignment textPictureAlignment(MobileTextAlign align) {
-  switch (align) {
-    case MobileTextAlign::left:
-    case MobileTextAlign::start:
-      return Qt::AlignLeft;
-    case MobileTextAlign::right:
-    case MobileTextAlign::end:
-      return Qt::AlignRight;
-    case MobileTextAlign::justify:
-      return Qt::AlignJustify;
-    case MobileTextAlign::center:
-      break;
-  }
-  return Qt::AlignHCenter;
-}
-
-QStringList textPictureCodePoints(const QString &text) {
-  QStringList points;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const qsizetype n =
-        text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
-    points.append(text.mid(i, n));
-    i += n - 1;
-  }
-  return points;
 }
 
 // A laid-out paragraph: lines placed top to bottom, each line box the style's line
@@ -202,11 +175,12 @@ MobileTextPicture mobile_text_print_picture::draw(const MobileTextRenderInput &i
   const bool onArc = arc.isLaidOut;
   const bool wrapped = !onArc && !in.sideways && (in.multiLine || in.text.contains(QLatin1Char('\n')));
 
-  const QString painterText = in.sideways ? textPictureCodePoints(in.text).join(QLatin1Char('\n')) : in.text;
-  const TextPictureParagraph paragraph(painterText, wrapped || in.sideways ? decorated : base,
-                                       textPictureAlignment(in.sideways ? MobileTextAlign::center : in.align),
-                                       !(wrapped || in.sideways),
-                                       wrapped ? std::optional<double>(wb) : std::nullopt);
+  const QString painterText =
+      in.sideways ? MobileTextLayoutPolicy::codePoints(in.text).join(QLatin1Char('\n')) : in.text;
+  const TextPictureParagraph paragraph(
+      painterText, wrapped || in.sideways ? decorated : base,
+      MobileTextLayoutPolicy::lineAlignment(in.sideways ? MobileTextAlign::center : in.align),
+      !(wrapped || in.sideways), wrapped ? std::optional<double>(wb) : std::nullopt);
 
   const double a = onArc || wrapped || in.sideways || !(in.aspectRatio > 0) ? 1.0 : in.aspectRatio;
   double tw = 0;
@@ -246,7 +220,8 @@ MobileTextPicture mobile_text_print_picture::draw(const MobileTextRenderInput &i
     painter.setPen(ink);
     painter.save();
     if (onArc) {
-      const QStringList glyphs = textPictureCodePoints(MobileTextLayoutPolicy::arcRenderText(in.text));
+      const QStringList glyphs =
+          MobileTextLayoutPolicy::codePoints(MobileTextLayoutPolicy::arcRenderText(in.text));
       painter.translate(left, top);
       painter.scale(g, g);
       for (const MobileArcGlyph &glyph : arc.glyphs) {

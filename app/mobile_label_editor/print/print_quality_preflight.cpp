@@ -1,9 +1,9 @@
 #include "mobile_label_editor/print/print_quality_preflight.h"
 
 #include "label_editor/services/serialization_manager.h"
+#include "mobile_label_editor/canvas/mobile_small_label_layout_policy.h"
 #include "mobile_label_editor/codes/mobile_barcode_data_rules.h"
 #include "mobile_label_editor/mobile_shape.h"
-#include "mobile_label_editor/mobile_small_label_layout_policy.h"
 
 #include <nlohmann/json.hpp>
 

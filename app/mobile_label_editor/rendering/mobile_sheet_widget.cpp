@@ -1,5 +1,5 @@
 #include "mobile_label_editor/rendering/mobile_sheet_widget.h"
-#include "mobile_label_editor/mobile_table_track_size_policy.h"
+#include "mobile_label_editor/table/mobile_table_track_size_policy.h"
 
 #include <QHashFunctions>
 #include <QLineF>

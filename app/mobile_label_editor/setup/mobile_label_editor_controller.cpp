@@ -1,4 +1,5 @@
 #include "mobile_label_editor/setup/mobile_label_editor_controller.h"
+#include "mobile_label_editor/setup/mobile_label_spec_snapshot.h"
 
 #include "core/exception_text.h"
 
@@ -155,24 +156,7 @@ void MobileLabelEditorController::_onWatchedFieldChanged() {
 // ---- snapshots ----
 
 nlohmann::ordered_json MobileLabelEditorController::createSpecSnapshot() const {
-  nlohmann::ordered_json spec = nlohmann::ordered_json::object();
-  spec["labelName"] = MobileLabelNamePolicy::normalize(_labelName).toStdString();
-  spec["labelWidth"] = _labelWidth;
-  spec["labelHeight"] = _labelHeight;
-  spec["labelGap"] = _labelGap;
-  spec["labelColumns"] = _labelColumns;
-  spec["numRows"] = _numRows;
-  spec["rowsGaps"] = _rowsGaps;
-  spec["paperWidth"] = _paperWidth;
-  spec["paperLeftMargin"] = _paperLeftMargin;
-  spec["labelShape"] = _labelShape;
-  spec["labelCornerRadius"] = _labelCornerRadius;
-  spec["isContinuousPaper"] = _isContinuousPaper;
-  spec["printCopies"] = _printCopies;
-  spec["printSpeed"] = _printSpeed;
-  spec["printDensity"] = _printDensity;
-  spec["dpi"] = _dpi;
-  return spec;
+  return mobileLabelSpecSnapshot(_labelFormat, _printSettings, _dpi);
 }
 
 void MobileLabelEditorController::applySpecSnapshot(const nlohmann::ordered_json &snapshot) {
@@ -184,25 +168,25 @@ void MobileLabelEditorController::applySpecSnapshot(const nlohmann::ordered_json
   if (const auto *name = setupValueAt(snapshot, "labelName")) {
     setLabelName(MobileLabelNamePolicy::normalize(*name));
   }
-  assignLabelWidth(strictNumber(snapshot, "labelWidth", _labelWidth));
-  assignLabelHeight(strictNumber(snapshot, "labelHeight", _labelHeight));
-  assignLabelGap(
-      strictNumberValue(setupValueAtEither(snapshot, "labelGap", "colsGaps"), "labelGap", _labelGap));
-  assignLabelColumns(
-      strictIntValue(setupValueAtEither(snapshot, "labelColumns", "numCols"), "labelColumns", _labelColumns));
-  assignNumRows(strictInt(snapshot, "numRows", _numRows));
-  assignRowsGaps(strictNumber(snapshot, "rowsGaps", _rowsGaps));
-  assignPaperWidth(strictNumber(snapshot, "paperWidth", _paperWidth));
-  assignPaperLeftMargin(strictNumber(snapshot, "paperLeftMargin", _paperLeftMargin));
-  setLabelShape(strictInt(snapshot, "labelShape", _labelShape));
+  assignLabelWidth(strictNumber(snapshot, "labelWidth", _labelFormat.labelWidth));
+  assignLabelHeight(strictNumber(snapshot, "labelHeight", _labelFormat.labelHeight));
+  assignLabelGap(strictNumberValue(setupValueAtEither(snapshot, "labelGap", "colsGaps"), "labelGap",
+                                   _labelFormat.colsGaps));
+  assignLabelColumns(strictIntValue(setupValueAtEither(snapshot, "labelColumns", "numCols"), "labelColumns",
+                                    _labelFormat.numCols));
+  assignNumRows(strictInt(snapshot, "numRows", _labelFormat.numRows));
+  assignRowsGaps(strictNumber(snapshot, "rowsGaps", _labelFormat.rowsGaps));
+  assignPaperWidth(strictNumber(snapshot, "paperWidth", _labelFormat.paperWidth));
+  assignPaperLeftMargin(strictNumber(snapshot, "paperLeftMargin", _labelFormat.paperLeftMargin));
+  setLabelShape(strictInt(snapshot, "labelShape", _labelFormat.labelShape));
   if (const auto *radius = setupValueAt(snapshot, "labelCornerRadius"); radius && radius->is_number()) {
     const double r = radius->get<double>();
     if (r >= 0 && r < 50) {
       assignLabelCornerRadius(r);
     }
   }
-  setIsContinuousPaper(strictBool(snapshot, "isContinuousPaper", _isContinuousPaper));
-  assignPrintCopies(strictInt(snapshot, "printCopies", _printCopies));
+  setIsContinuousPaper(strictBool(snapshot, "isContinuousPaper", _labelFormat.isContinuousPaper));
+  assignPrintCopies(strictInt(snapshot, "printCopies", _printSettings.printCopies));
   const auto numberOrNone = [](const nlohmann::ordered_json &value) -> std::optional<double> {
     return value.is_number() ? std::optional<double>(value.get<double>()) : std::nullopt;
   };
@@ -215,43 +199,44 @@ void MobileLabelEditorController::applySpecSnapshot(const nlohmann::ordered_json
   assignDpi(strictInt(snapshot, "dpi", _dpi));
 }
 
-void MobileLabelEditorController::applyDocumentValues(const MobileLabelDocumentValues &values) {
-  assignLabelWidth(values.labelWidth);
-  assignLabelHeight(values.labelHeight);
-  setLabelShape(values.labelShape);
-  assignLabelCornerRadius(values.labelCornerRadius);
-  assignLabelColumns(values.labelColumns);
-  assignNumRows(values.numRows);
-  assignLabelGap(values.labelGap);
-  assignRowsGaps(values.rowsGaps);
-  assignPaperWidth(values.paperWidth);
-  assignPaperLeftMargin(values.paperLeftMargin);
-  setIsContinuousPaper(values.isContinuousPaper);
-  assignPrintCopies(values.printCopies);
-  assignPrintSpeed(values.printSpeed);
-  assignPrintDensity(values.printDensity);
-  setLabelName(values.labelName);
+void MobileLabelEditorController::applyDocumentValues(const MobileLabelFormat &format,
+                                                      const MobilePrintSettings &print) {
+  assignLabelWidth(format.labelWidth);
+  assignLabelHeight(format.labelHeight);
+  setLabelShape(format.labelShape);
+  assignLabelCornerRadius(format.labelCornerRadius);
+  assignLabelColumns(format.numCols);
+  assignNumRows(format.numRows);
+  assignLabelGap(format.colsGaps);
+  assignRowsGaps(format.rowsGaps);
+  assignPaperWidth(format.paperWidth);
+  assignPaperLeftMargin(format.paperLeftMargin);
+  setIsContinuousPaper(format.isContinuousPaper);
+  assignPrintCopies(print.printCopies);
+  assignPrintSpeed(print.printSpeed);
+  assignPrintDensity(print.printDensity);
+  setLabelName(format.labelName);
 }
 
 // ---- fields the page sets as they are ----
 
 void MobileLabelEditorController::setLabelName(const QString &name) {
-  if (name != _labelName) {
-    _labelName = name;
+  if (name != _labelFormat.labelName) {
+    _labelFormat.labelName = name;
     emit labelNameChanged();
   }
 }
 
 void MobileLabelEditorController::setLabelShape(int shape) {
-  if (shape != _labelShape) {
-    _labelShape = shape;
+  if (shape != _labelFormat.labelShape) {
+    _labelFormat.labelShape = shape;
     emit labelShapeChanged();
   }
 }
 
 void MobileLabelEditorController::setIsContinuousPaper(bool continuous) {
-  if (continuous != _isContinuousPaper) {
-    _isContinuousPaper = continuous;
+  if (continuous != _labelFormat.isContinuousPaper) {
+    _labelFormat.isContinuousPaper = continuous;
     emit isContinuousPaperChanged();
   }
 }
@@ -264,51 +249,54 @@ void MobileLabelEditorController::setHasUnsavedChanges(bool changed) {
 }
 
 void MobileLabelEditorController::assignLabelWidth(double value) {
-  assignSetupField(this, _labelWidth, value, &MobileLabelEditorController::labelWidthChanged);
+  assignSetupField(this, _labelFormat.labelWidth, value, &MobileLabelEditorController::labelWidthChanged);
 }
 
 void MobileLabelEditorController::assignLabelHeight(double value) {
-  assignSetupField(this, _labelHeight, value, &MobileLabelEditorController::labelHeightChanged);
+  assignSetupField(this, _labelFormat.labelHeight, value, &MobileLabelEditorController::labelHeightChanged);
 }
 
 void MobileLabelEditorController::assignLabelGap(double value) {
-  assignSetupField(this, _labelGap, value, &MobileLabelEditorController::labelGapChanged);
+  assignSetupField(this, _labelFormat.colsGaps, value, &MobileLabelEditorController::labelGapChanged);
 }
 
 void MobileLabelEditorController::assignLabelColumns(int value) {
-  assignSetupField(this, _labelColumns, value, &MobileLabelEditorController::labelColumnsChanged);
+  assignSetupField(this, _labelFormat.numCols, value, &MobileLabelEditorController::labelColumnsChanged);
 }
 
 void MobileLabelEditorController::assignNumRows(int value) {
-  assignSetupField(this, _numRows, value, &MobileLabelEditorController::numRowsChanged);
+  assignSetupField(this, _labelFormat.numRows, value, &MobileLabelEditorController::numRowsChanged);
 }
 
 void MobileLabelEditorController::assignRowsGaps(double value) {
-  assignSetupField(this, _rowsGaps, value, &MobileLabelEditorController::rowsGapsChanged);
+  assignSetupField(this, _labelFormat.rowsGaps, value, &MobileLabelEditorController::rowsGapsChanged);
 }
 
 void MobileLabelEditorController::assignPaperWidth(double value) {
-  assignSetupField(this, _paperWidth, value, &MobileLabelEditorController::paperWidthChanged);
+  assignSetupField(this, _labelFormat.paperWidth, value, &MobileLabelEditorController::paperWidthChanged);
 }
 
 void MobileLabelEditorController::assignPaperLeftMargin(double value) {
-  assignSetupField(this, _paperLeftMargin, value, &MobileLabelEditorController::paperLeftMarginChanged);
+  assignSetupField(this, _labelFormat.paperLeftMargin, value,
+                   &MobileLabelEditorController::paperLeftMarginChanged);
 }
 
 void MobileLabelEditorController::assignLabelCornerRadius(double value) {
-  assignSetupField(this, _labelCornerRadius, value, &MobileLabelEditorController::labelCornerRadiusChanged);
+  assignSetupField(this, _labelFormat.labelCornerRadius, value,
+                   &MobileLabelEditorController::labelCornerRadiusChanged);
 }
 
 void MobileLabelEditorController::assignPrintCopies(int value) {
-  assignSetupField(this, _printCopies, value, &MobileLabelEditorController::printCopiesChanged);
+  assignSetupField(this, _printSettings.printCopies, value, &MobileLabelEditorController::printCopiesChanged);
 }
 
 void MobileLabelEditorController::assignPrintSpeed(double value) {
-  assignSetupField(this, _printSpeed, value, &MobileLabelEditorController::printSpeedChanged);
+  assignSetupField(this, _printSettings.printSpeed, value, &MobileLabelEditorController::printSpeedChanged);
 }
 
 void MobileLabelEditorController::assignPrintDensity(double value) {
-  assignSetupField(this, _printDensity, value, &MobileLabelEditorController::printDensityChanged);
+  assignSetupField(this, _printSettings.printDensity, value,
+                   &MobileLabelEditorController::printDensityChanged);
 }
 
 void MobileLabelEditorController::assignDpi(int value) {

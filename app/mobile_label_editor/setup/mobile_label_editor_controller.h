@@ -13,6 +13,7 @@
 #include <QString>
 
 #include "core/json_fwd.h"
+#include "mobile_label_editor/mobile_label_field_families.h"
 
 #include <QCoro/QCoroTask>
 
@@ -29,25 +30,6 @@ struct MobileLabelSizePreset {
   // 2; none when one is absent or smaller, or value is no object. Throws when "width" or
   // "height" holds something other than a number.
   static std::optional<MobileLabelSizePreset> fromJson(const nlohmann::ordered_json &value);
-};
-
-// The values a label document brings to the setup page, taken as they are.
-struct MobileLabelDocumentValues {
-  double labelWidth = 0;
-  double labelHeight = 0;
-  int labelShape = 0;
-  double labelCornerRadius = 0;
-  int labelColumns = 1;
-  int numRows = 1;
-  double labelGap = 0;
-  double rowsGaps = 0;
-  double paperWidth = 0;
-  double paperLeftMargin = 0;
-  bool isContinuousPaper = false;
-  int printCopies = 1;
-  double printSpeed = 0;
-  double printDensity = 0;
-  QString labelName;
 };
 
 class MobileLabelEditorController : public QObject {
@@ -94,24 +76,24 @@ class MobileLabelEditorController : public QObject {
   // Takes the values of a label format or content snapshot as they are (no setter limits).
   // Throws on a value of the wrong type; the values set before it keep their new values.
   void applySpecSnapshot(const nlohmann::ordered_json &snapshot);
-  // An opened document's values, without the setters' limits.
-  void applyDocumentValues(const MobileLabelDocumentValues &values);
+  // An opened document's label format and print settings, without the setters' limits.
+  void applyDocumentValues(const MobileLabelFormat &format, const MobilePrintSettings &print);
 
-  const QString &labelName() const { return _labelName; }
-  double labelWidth() const { return _labelWidth; }
-  double labelHeight() const { return _labelHeight; }
-  double labelGap() const { return _labelGap; }
-  int labelColumns() const { return _labelColumns; }
-  int numRows() const { return _numRows; }
-  double rowsGaps() const { return _rowsGaps; }
-  double paperWidth() const { return _paperWidth; }
-  double paperLeftMargin() const { return _paperLeftMargin; }
-  int labelShape() const { return _labelShape; }
-  double labelCornerRadius() const { return _labelCornerRadius; }
-  bool isContinuousPaper() const { return _isContinuousPaper; }
-  int printCopies() const { return _printCopies; }
-  double printSpeed() const { return _printSpeed; }
-  double printDensity() const { return _printDensity; }
+  const QString &labelName() const { return _labelFormat.labelName; }
+  double labelWidth() const { return _labelFormat.labelWidth; }
+  double labelHeight() const { return _labelFormat.labelHeight; }
+  double labelGap() const { return _labelFormat.colsGaps; }
+  int labelColumns() const { return _labelFormat.numCols; }
+  int numRows() const { return _labelFormat.numRows; }
+  double rowsGaps() const { return _labelFormat.rowsGaps; }
+  double paperWidth() const { return _labelFormat.paperWidth; }
+  double paperLeftMargin() const { return _labelFormat.paperLeftMargin; }
+  int labelShape() const { return _labelFormat.labelShape; }
+  double labelCornerRadius() const { return _labelFormat.labelCornerRadius; }
+  bool isContinuousPaper() const { return _labelFormat.isContinuousPaper; }
+  int printCopies() const { return _printSettings.printCopies; }
+  double printSpeed() const { return _printSettings.printSpeed; }
+  double printDensity() const { return _printSettings.printDensity; }
   int dpi() const { return _dpi; }
   const std::vector<MobileLabelSizePreset> &recentLabelSizes() const { return _recentLabelSizes; }
   bool hasUnsavedChanges() const { return _hasUnsavedChanges; }
@@ -186,21 +168,10 @@ class MobileLabelEditorController : public QObject {
   void assignPrintDensity(double value);
   void assignDpi(int value);
 
-  QString _labelName;
-  double _labelWidth = 104;
-  double _labelHeight = 75;
-  double _labelGap = 2;
-  int _labelColumns = 1;
-  int _numRows = 1;
-  double _rowsGaps = 2;
-  double _paperWidth = 0;
-  double _paperLeftMargin = 0;
-  int _labelShape = 0;
-  double _labelCornerRadius = 1;
-  bool _isContinuousPaper = false;
-  int _printCopies = 1;
-  double _printSpeed = 4;
-  double _printDensity = 10;
+  // The label format and the three print settings the page shows; the page's columns
+  // start 2 mm apart.
+  MobileLabelFormat _labelFormat{.colsGaps = 2.0};
+  MobilePrintSettings _printSettings;
   int _dpi = kDefaultDpi;
   std::vector<MobileLabelSizePreset> _recentLabelSizes;
   bool _hasUnsavedChanges = false;

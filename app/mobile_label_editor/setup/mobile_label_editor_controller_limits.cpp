@@ -82,7 +82,7 @@ void MobileLabelEditorController::setPaperWidth(double mm) {
 }
 
 void MobileLabelEditorController::setColGap(double mm) {
-  const double gap = std::clamp(mm, 0.0, maxGapFor(_labelWidth));
+  const double gap = std::clamp(mm, 0.0, maxGapFor(_labelFormat.labelWidth));
   if (gap != mm) {
     _showAdjustedDialog(
         i18n::tr(QStringLiteral("mobileLabelEditorColGapAdjusted"),
@@ -92,7 +92,7 @@ void MobileLabelEditorController::setColGap(double mm) {
 }
 
 void MobileLabelEditorController::setRowGap(double mm) {
-  const double gap = std::clamp(mm, 0.0, maxGapFor(_labelHeight));
+  const double gap = std::clamp(mm, 0.0, maxGapFor(_labelFormat.labelHeight));
   if (gap != mm) {
     _showAdjustedDialog(
         i18n::tr(QStringLiteral("mobileLabelEditorRowGapAdjusted"),
@@ -103,12 +103,13 @@ void MobileLabelEditorController::setRowGap(double mm) {
 
 void MobileLabelEditorController::setColumns(int count) {
   const int wanted = std::clamp(count, 1, kMaxColumns);
-  if (_labelGap >= _labelWidth / 2) {
+  if (_labelFormat.colsGaps >= _labelFormat.labelWidth / 2) {
     // A gap kept from a wider label; never below 0, whatever a stored label format held.
-    assignLabelGap(_labelWidth / 2 > 0 ? std::max(_labelWidth / 2 - 0.1, 0.0) : 0.0);
+    assignLabelGap(_labelFormat.labelWidth / 2 > 0 ? std::max(_labelFormat.labelWidth / 2 - 0.1, 0.0) : 0.0);
   }
-  const int columns = std::min(
-      wanted, mobile_multi_column_limits::maxColumnsForPaperLimit(_labelGap, _labelWidth, _paperLeftMargin));
+  const int columns =
+      std::min(wanted, mobile_multi_column_limits::maxColumnsForPaperLimit(
+                           _labelFormat.colsGaps, _labelFormat.labelWidth, _labelFormat.paperLeftMargin));
   assignLabelColumns(columns);
   if (columns != wanted) {
     _showAdjustedDialog(
@@ -121,8 +122,9 @@ void MobileLabelEditorController::setColumns(int count) {
     assignPaperWidth(0);
     return;
   }
-  if (_paperWidth > 0) {
-    const double paper = 2 * _paperLeftMargin + columns * _labelWidth + (columns - 1) * _labelGap;
+  if (_labelFormat.paperWidth > 0) {
+    const double paper = 2 * _labelFormat.paperLeftMargin + columns * _labelFormat.labelWidth +
+                         (columns - 1) * _labelFormat.colsGaps;
     assignPaperWidth(std::clamp(paper, 0.0, kMaxPaperWidthMm));
   }
 }

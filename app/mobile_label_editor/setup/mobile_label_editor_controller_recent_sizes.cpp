@@ -27,7 +27,7 @@ void MobileLabelEditorController::_setRecentLabelSizes(std::vector<MobileLabelSi
 }
 
 QCoro::Task<> MobileLabelEditorController::rememberCurrentLabelSize() {
-  const MobileLabelSizePreset current{_labelWidth, _labelHeight};
+  const MobileLabelSizePreset current{_labelFormat.labelWidth, _labelFormat.labelHeight};
   std::vector<MobileLabelSizePreset> sizes{current};
   for (const MobileLabelSizePreset &size : _recentLabelSizes) {
     if (sizes.size() >= static_cast<size_t>(kMaxRecentSizes)) {

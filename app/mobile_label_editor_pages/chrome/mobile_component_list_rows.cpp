@@ -1,8 +1,8 @@
 #include "mobile_label_editor_pages/chrome/mobile_component_list_rows.h"
 
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/canvas/mobile_small_label_layout_policy.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
-#include "mobile_label_editor/mobile_small_label_layout_policy.h"
 
 #include <algorithm>
 #include <map>

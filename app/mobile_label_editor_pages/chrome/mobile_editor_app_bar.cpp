@@ -3,7 +3,7 @@
 #include "core/logger.h"
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
-#include "mobile_label_editor/mobile_shape_clipboard_notifier.h"
+#include "mobile_label_editor/shape/mobile_shape_clipboard_notifier.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_routes.h"
 #include "mobile_pages/toast_manager.h"
 #include "shell/widgets/design_units.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mobile_label_editor/mobile_pdf_page_picker.h"
+#include "mobile_label_editor/image/mobile_pdf_page_picker.h"
 
 #include <QByteArray>
 #include <QDialog>

@@ -5,7 +5,7 @@
 #include "i18n/app_localization.h"
 #include "link/globals_error_log.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
-#include "mobile_label_editor/mobile_text_sheet_options.h"
+#include "mobile_label_editor/text/mobile_text_sheet_options.h"
 #include "mobile_label_editor_pages/panels/content_height_scroll_area.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/panels/launcher_field.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mobile_label_editor/mobile_shape.h"
-#include "mobile_label_editor/mobile_text_editing_controller.h"
+#include "mobile_label_editor/text/mobile_text_editing_controller.h"
 
 #include <qcoro/qcorotask.h>
 #include <QHash>

@@ -3,7 +3,7 @@
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
-#include "mobile_label_editor/mobile_text_sheet_options.h"
+#include "mobile_label_editor/text/mobile_text_sheet_options.h"
 #include "mobile_label_editor_pages/mobile_data_import_workflow.h"
 #include "mobile_label_editor_pages/panels/advanced_data_options.h"
 #include "mobile_label_editor_pages/panels/barcode_properties_panel.h"

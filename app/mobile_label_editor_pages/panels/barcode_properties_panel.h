@@ -3,8 +3,8 @@
 #include "mobile/mobile_dialog_result.h"
 #include "mobile_label_editor/codes/mobile_barcode_insert_result.h"
 #include "mobile_label_editor/data/mobile_data_linker.h"
-#include "mobile_label_editor/mobile_text_editing_controller.h"
 #include "mobile_label_editor/setup/editor_unit.h"
+#include "mobile_label_editor/text/mobile_text_editing_controller.h"
 #include "mobile_label_editor_pages/panels/queued_rebuild.h"
 
 #include <qcoro/qcorotask.h>

@@ -6,7 +6,7 @@
 #include "mobile_label_editor/data/mobile_date_time_linker.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
-#include "mobile_label_editor/mobile_text_sheet_options.h"
+#include "mobile_label_editor/text/mobile_text_sheet_options.h"
 #include "mobile_label_editor_pages/mobile_data_import_workflow.h"
 #include "mobile_label_editor_pages/panels/date_time_source_editor.h"
 #include "mobile_label_editor_pages/panels/excel_source_config.h"

@@ -2,7 +2,7 @@
 
 #include "mobile_label_editor/data/mobile_data_linker.h"
 #include "mobile_label_editor/mobile_shape.h"
-#include "mobile_label_editor/mobile_text_editing_controller.h"
+#include "mobile_label_editor/text/mobile_text_editing_controller.h"
 
 #include <qcoro/qcorotask.h>
 #include <QPointer>

@@ -4,7 +4,7 @@
 #include "i18n/app_localization.h"
 #include "link/globals_error_log.h"
 #include "mobile_label_editor/codes/gs1_ai.h"
-#include "mobile_label_editor/mobile_text_editing_controller.h"
+#include "mobile_label_editor/text/mobile_text_editing_controller.h"
 #include "mobile_label_editor_pages/panels/content_height_scroll_area.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/panels/panel_content_frame.h"

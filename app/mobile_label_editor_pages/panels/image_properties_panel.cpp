@@ -2,9 +2,9 @@
 
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
-#include "mobile_label_editor/mobile_file_picker.h"
+#include "mobile_label_editor/image/mobile_file_picker.h"
+#include "mobile_label_editor/image/mobile_picture_file.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
-#include "mobile_label_editor/mobile_picture_file.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor_pages/chrome/mobile_media_crop_dialog.h"
 #include "mobile_label_editor_pages/chrome/mobile_media_pdf_import_dialog.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "mobile_label_editor/mobile_editor_types.h"
-#include "mobile_label_editor/mobile_text_editing_controller.h"
-#include "mobile_label_editor/mobile_text_sheet_options.h"
+#include "mobile_label_editor/text/mobile_text_editing_controller.h"
+#include "mobile_label_editor/text/mobile_text_sheet_options.h"
 
 #include <QPointer>
 #include <QString>

@@ -5,7 +5,7 @@
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/editor/label_settings_manager.h"
 #include "label_editor/repositories/font_repository.h"
-#include "mobile_label_editor/mobile_file_picker.h"
+#include "mobile_label_editor/image/mobile_file_picker.h"
 #include "mobile_pages/toast_manager.h"
 #include "shell/widgets/clock_animation.h"
 #include "shell/widgets/design_units.h"

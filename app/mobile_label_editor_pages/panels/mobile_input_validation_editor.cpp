@@ -2,7 +2,7 @@
 
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
-#include "mobile_label_editor/mobile_text_sheet_options.h"
+#include "mobile_label_editor/text/mobile_text_sheet_options.h"
 #include "mobile_label_editor_pages/panels/launcher_field.h"
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
 #include "shell/widgets/design_units.h"

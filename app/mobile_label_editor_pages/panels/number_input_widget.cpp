@@ -3,7 +3,7 @@
 #include "core/clock.h"
 #include "core/service_locator.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
-#include "mobile_label_editor/mobile_text_sheet_options.h"
+#include "mobile_label_editor/text/mobile_text_sheet_options.h"
 #include "mobile_label_editor_pages/panels/number_input_rules.h"
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
 #include "shell/widgets/clock_animation.h"

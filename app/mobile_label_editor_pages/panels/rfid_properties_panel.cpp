@@ -3,7 +3,7 @@
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
-#include "mobile_label_editor/mobile_text_sheet_options.h"
+#include "mobile_label_editor/text/mobile_text_sheet_options.h"
 #include "mobile_label_editor_pages/panels/data_source_config.h"
 #include "mobile_label_editor_pages/panels/data_source_hosts.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mobile_label_editor/mobile_editor_types.h"
-#include "mobile_label_editor/mobile_text_editing_controller.h"
+#include "mobile_label_editor/text/mobile_text_editing_controller.h"
 #include "mobile_label_editor_pages/panels/queued_rebuild.h"
 
 #include <QPointer>

@@ -8,7 +8,7 @@
 #include "mobile_label_editor/data/mobile_serial_linker.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
-#include "mobile_label_editor/mobile_text_sheet_options.h"
+#include "mobile_label_editor/text/mobile_text_sheet_options.h"
 #include "mobile_label_editor_pages/mobile_data_import_workflow.h"
 #include "mobile_label_editor_pages/panels/advanced_data_options.h"
 #include "mobile_label_editor_pages/panels/data_linker_chip_label.h"

@@ -1,9 +1,9 @@
 #include "mobile_label_editor_pages/rendering/canvas_with_function_buttons.h"
 
 #include "i18n/app_localization.h"
-#include "mobile_label_editor/mobile_canvas_view_policy.h"
+#include "mobile_label_editor/arrange/mobile_selection_toolbar_layout.h"
+#include "mobile_label_editor/canvas/mobile_canvas_view_policy.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
-#include "mobile_label_editor/mobile_selection_toolbar_layout.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
 #include "shell/widgets/design_units.h"

@@ -1,7 +1,7 @@
 #include "mobile_label_editor_pages/rendering/mobile_canvas_text_layer.h"
 
+#include "mobile_label_editor/canvas/mobile_small_label_layout_policy.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
-#include "mobile_label_editor/mobile_small_label_layout_policy.h"
 #include "mobile_label_editor_pages/rendering/mobile_resizable_widget.h"
 
 #include <QPainter>
@@ -34,22 +34,7 @@ SharedMeasure &sharedMeasure() {
 
 MobileCanvasTextLayerInputs MobileCanvasTextLayerInputs::of(const Controller &c) {
   MobileCanvasTextLayerInputs in;
-  in.hasTextWidget = c.hasTextWidget();
-  in.textContent = c.textContent();
-  in.textFontFamily = c.textFontFamily();
-  in.textFontSize = c.textFontSize();
-  in.textAlign = c.textAlign();
-  in.isTextBold = c.isTextBold();
-  in.isTextItalic = c.isTextItalic();
-  in.isTextUnderline = c.isTextUnderline();
-  in.isTextOverline = c.isTextOverline();
-  in.isTextStrikethrough = c.isTextStrikethrough();
-  in.textColorSchemeIndex = c.textColorSchemeIndex();
-  in.textWidthMm = c.textWidthMm();
-  in.textHeightMm = c.textHeightMm();
-  in.textXMm = c.textXMm();
-  in.textYMm = c.textYMm();
-  in.textRotationDeg = c.textRotationDeg();
+  static_cast<MobileLegacyTextLayer &>(in) = c.textLayer();
   in.isSelected = c.isTextSelected();
   return in;
 }

@@ -4,8 +4,9 @@
 // the controller's own fields, measured, grown to fit, turned in whole degrees inside
 // its box, in the box frame bound to the controller's legacy text operations.
 
+#include "mobile_label_editor/mobile_label_field_families.h"
 #include "mobile_label_editor/mobile_shape_type.h"
-#include "mobile_label_editor/mobile_text_layout_policy.h"
+#include "mobile_label_editor/text/mobile_text_layout_policy.h"
 #include "mobile_label_editor_pages/rendering/canvas_node.h"
 
 #include <QColor>
@@ -17,24 +18,9 @@
 class MobileLabelContentEditorController;
 class QWidget;
 
-// What the layer reads from the controller, in one value.
-struct MobileCanvasTextLayerInputs {
-  bool hasTextWidget = false;
-  QString textContent;
-  QString textFontFamily;
-  double textFontSize = 0;
-  MobileTextAlign textAlign = MobileTextAlign::center;
-  bool isTextBold = false;
-  bool isTextItalic = false;
-  bool isTextUnderline = false;
-  bool isTextOverline = false;
-  bool isTextStrikethrough = false;
-  int textColorSchemeIndex = 0;
-  double textWidthMm = 0;
-  double textHeightMm = 0;
-  double textXMm = 0;
-  double textYMm = 0;
-  double textRotationDeg = 0;
+// What the layer reads from the controller, in one value: the legacy text layer and
+// whether it is selected.
+struct MobileCanvasTextLayerInputs : MobileLegacyTextLayer {
   bool isSelected = false;
 
   static MobileCanvasTextLayerInputs of(const MobileLabelContentEditorController &controller);

@@ -3,7 +3,7 @@
 #include "core/sdk_log.h"
 #include "i18n/app_localization.h"
 #include "label_editor/services/image_processing_service.h"
-#include "mobile_label_editor/mobile_picture_file.h"
+#include "mobile_label_editor/image/mobile_picture_file.h"
 #include "mobile_label_editor_pages/rendering/mobile_resizable_widget.h"
 
 #include <QBuffer>

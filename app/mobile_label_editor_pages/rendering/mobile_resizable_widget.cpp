@@ -1,8 +1,8 @@
 #include "mobile_label_editor_pages/rendering/mobile_resizable_widget.h"
 
-#include "mobile_label_editor/mobile_canvas_gesture_policy.h"
+#include "mobile_label_editor/canvas/mobile_small_label_layout_policy.h"
+#include "mobile_label_editor/gestures/mobile_canvas_gesture_policy.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
-#include "mobile_label_editor/mobile_small_label_layout_policy.h"
 #include "mobile_label_editor_pages/mobile_canvas_gesture_scope.h"
 
 #include <QPainter>

@@ -1,9 +1,10 @@
 #include "mobile_label_editor_pages/rendering/mobile_text_shape_widget.h"
 
 #include "i18n/app_localization.h"
-#include "mobile_label_editor/mobile_arc_text_layout.h"
+#include "mobile_label_editor/canvas/mobile_small_label_layout_policy.h"
 #include "mobile_label_editor/mobile_shape.h"
-#include "mobile_label_editor/mobile_small_label_layout_policy.h"
+#include "mobile_label_editor/text/mobile_arc_text_layout.h"
+#include "mobile_label_editor/text/mobile_text_layout_policy.h"
 #include "mobile_label_editor_pages/rendering/mobile_resizable_widget.h"
 
 #include <QFontMetricsF>
@@ -28,35 +29,6 @@ constexpr double kUnboundedTextWidth = 1e7;
 const QImage &textDevice() {
   static const QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
   return device;
-}
-
-QStringList textCodePoints(const QString &text) {
-  QStringList points;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-      points.append(text.mid(i, 2));
-      ++i;
-    } else {
-      points.append(text.mid(i, 1));
-    }
-  }
-  return points;
-}
-
-Qt::Alignment lineAlignment(MobileTextAlign align) {
-  switch (align) {
-    case MobileTextAlign::left:
-    case MobileTextAlign::start:
-      return Qt::AlignLeft;
-    case MobileTextAlign::right:
-    case MobileTextAlign::end:
-      return Qt::AlignRight;
-    case MobileTextAlign::justify:
-      return Qt::AlignJustify;
-    case MobileTextAlign::center:
-      break;
-  }
-  return Qt::AlignHCenter;
 }
 
 // A left-to-right paragraph laid out in lines; its widest line and height.
@@ -162,7 +134,8 @@ bool paintArcText(QPainter &painter, QSizeF box, const MobileTextPainterInputs &
     return false;
   }
   const MobileTextStyle glyphStyle = decoratedStyle(in);
-  const QStringList glyphs = textCodePoints(MobileTextLayoutPolicy::arcRenderText(in.text));
+  const QStringList glyphs =
+      MobileTextLayoutPolicy::codePoints(MobileTextLayoutPolicy::arcRenderText(in.text));
   painter.save();
   painter.setClipRect(QRectF(QPointF(0, 0), box), Qt::IntersectClip);
   const QPointF centring((box.width() - result.size.width()) / 2, (box.height() - result.size.height()) / 2);
@@ -183,8 +156,9 @@ bool paintArcText(QPainter &painter, QSizeF box, const MobileTextPainterInputs &
 }
 
 void paintSideways(QPainter &painter, QSizeF box, const MobileTextPainterInputs &in, const QColor &colour) {
-  const TextParagraph column = layParagraph(textCodePoints(in.text).join(QLatin1Char('\n')),
-                                            decoratedStyle(in), true, false, std::nullopt, Qt::AlignHCenter);
+  const TextParagraph column =
+      layParagraph(MobileTextLayoutPolicy::codePoints(in.text).join(QLatin1Char('\n')), decoratedStyle(in),
+                   true, false, std::nullopt, Qt::AlignHCenter);
   const double cH = column.height, cW = column.width;
   const double x = in.textAlign == MobileTextAlign::center  ? (box.width() - cH) / 2
                    : in.textAlign == MobileTextAlign::right ? box.width() - cH
@@ -198,8 +172,8 @@ void paintSideways(QPainter &painter, QSizeF box, const MobileTextPainterInputs 
 }
 
 void paintMultiLine(QPainter &painter, QSizeF box, const MobileTextPainterInputs &in, const QColor &colour) {
-  const TextParagraph block =
-      layParagraph(in.text, decoratedStyle(in), true, false, box.width(), lineAlignment(in.textAlign));
+  const TextParagraph block = layParagraph(in.text, decoratedStyle(in), true, false, box.width(),
+                                           MobileTextLayoutPolicy::lineAlignment(in.textAlign));
   painter.save();
   painter.setClipRect(QRectF(QPointF(0, 0), box), Qt::IntersectClip);
   drawParagraph(painter, block, QPointF(0, 0), colour);

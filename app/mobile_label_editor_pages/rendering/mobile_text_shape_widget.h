@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mobile_label_editor/mobile_shape_type.h"
-#include "mobile_label_editor/mobile_text_layout_policy.h"
+#include "mobile_label_editor/text/mobile_text_layout_policy.h"
 #include "mobile_label_editor_pages/rendering/canvas_node.h"
 
 #include <QColor>

@@ -1,7 +1,7 @@
 #include "mobile_arrange_fixture.h"
 
-#include "mobile_label_editor/mobile_small_label_layout_policy.h"
-#include "mobile_label_editor/mobile_text_layout_policy.h"
+#include "mobile_label_editor/canvas/mobile_small_label_layout_policy.h"
+#include "mobile_label_editor/text/mobile_text_layout_policy.h"
 
 namespace {
 class MobileInsert : public MobileArrangeFixture {};

@@ -1,4 +1,4 @@
-#include "mobile_label_editor/mobile_selection_toolbar_layout.h"
+#include "mobile_label_editor/arrange/mobile_selection_toolbar_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The pure rules of the phone canvas: view maths, layout sizing, turned bounds, grid
 // spacings and the display units they are shown in.
 
-#include "mobile_label_editor/mobile_canvas_layout_sizing.h"
-#include "mobile_label_editor/mobile_canvas_view_policy.h"
-#include "mobile_label_editor/mobile_grid_spacing_options.h"
-#include "mobile_label_editor/mobile_small_label_layout_policy.h"
+#include "mobile_label_editor/canvas/mobile_canvas_layout_sizing.h"
+#include "mobile_label_editor/canvas/mobile_canvas_view_policy.h"
+#include "mobile_label_editor/canvas/mobile_small_label_layout_policy.h"
+#include "mobile_label_editor/gestures/mobile_grid_spacing_options.h"
 #include "mobile_label_editor/setup/editor_unit.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "mobile_label_editor/mobile_canvas_overlay_toolbar_layout.h"
+#include "mobile_label_editor/canvas/mobile_canvas_overlay_toolbar_layout.h"
 
 #include <gtest/gtest.h>
 

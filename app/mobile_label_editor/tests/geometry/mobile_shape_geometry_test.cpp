@@ -1,6 +1,6 @@
 #include "../canvas/mobile_canvas_view_fixture.h"
-#include "mobile_label_editor/mobile_text_font_size_policy.h"
-#include "mobile_label_editor/mobile_text_layout_policy.h"
+#include "mobile_label_editor/text/mobile_text_font_size_policy.h"
+#include "mobile_label_editor/text/mobile_text_layout_policy.h"
 
 #include <QFontMetricsF>
 #include <QImage>

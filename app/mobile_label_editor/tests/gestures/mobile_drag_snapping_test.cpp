@@ -1,6 +1,6 @@
 #include "../canvas/mobile_canvas_view_fixture.h"
-#include "mobile_label_editor/mobile_precision_snap_policy.h"
-#include "mobile_label_editor/mobile_shape_visibility_constraint.h"
+#include "mobile_label_editor/gestures/mobile_precision_snap_policy.h"
+#include "mobile_label_editor/shape/mobile_shape_visibility_constraint.h"
 
 #include <QSignalSpy>
 

@@ -1,5 +1,5 @@
-#include "mobile_label_editor/mobile_canvas_gesture_policy.h"
-#include "mobile_label_editor/mobile_canvas_view_policy.h"
+#include "mobile_label_editor/canvas/mobile_canvas_view_policy.h"
+#include "mobile_label_editor/gestures/mobile_canvas_gesture_policy.h"
 #include "mobile_label_editor/rendering/mobile_sheet_widget.h"
 
 #include <gtest/gtest.h>
@@ -59,9 +59,9 @@ TEST(MobileGestureGeometry, SegmentTestIsFalseForUnusableInput) {
     double tolerance;
     bool hit;
   } cases[] = {
-      {QPointF(5, 1.9), a, b, 2, true},   {QPointF(5, 2.1), a, b, 2, false},
-      {QPointF(11, 0), a, b, 1, true},    {QPointF(12, 0), a, b, 1, false},  // clamped to the end
-      {QPointF(0.5, 0), a, a, 1, true},   {QPointF(5, 0), a, b, -1, false},  // a point segment
+      {QPointF(5, 1.9), a, b, 2, true},          {QPointF(5, 2.1), a, b, 2, false},
+      {QPointF(11, 0), a, b, 1, true},           {QPointF(12, 0), a, b, 1, false},  // clamped to the end
+      {QPointF(0.5, 0), a, a, 1, true},          {QPointF(5, 0), a, b, -1, false},  // a point segment
       {QPointF(5, 0), a, b, kGestureNaN, false}, {QPointF(5, 0), a, b, kGestureInf, false},
       {QPointF(kGestureNaN, 0), a, b, 1, false}, {QPointF(5, 0), a, QPointF(kGestureInf, 0), 1, false},
   };

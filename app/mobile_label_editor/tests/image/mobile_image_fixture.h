@@ -3,10 +3,10 @@
 #include "core/app_config.h"
 #include "label_editor/elements/support/media_pdf_renderer.h"
 #include "link/globals.h"
+#include "mobile_label_editor/image/mobile_pdf_page_picker.h"
+#include "mobile_label_editor/image/mobile_picker_cache.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
-#include "mobile_label_editor/mobile_pdf_page_picker.h"
-#include "mobile_label_editor/mobile_picker_cache.h"
 #include "mobile_label_editor/mobile_shape.h"
 
 #include <nlohmann/json.hpp>

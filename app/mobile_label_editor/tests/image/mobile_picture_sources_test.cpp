@@ -4,7 +4,7 @@
 #include "mobile_image_fixture.h"
 
 #include "label_editor/elements/non_code/media_widget.h"
-#include "mobile_label_editor/mobile_picture_file.h"
+#include "mobile_label_editor/image/mobile_picture_file.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
 
 #include <QFileInfo>

@@ -12,7 +12,7 @@
 #include "label_editor/services/print_transport_service.h"
 #include "link/globals.h"
 #include "link/globals_compat.h"
-#include "mobile_label_editor/mobile_file_picker.h"
+#include "mobile_label_editor/image/mobile_file_picker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "print/printed_region.h"

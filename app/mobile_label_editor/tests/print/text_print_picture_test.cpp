@@ -6,7 +6,7 @@
 #include "label_editor/deprecated/editor_widgets/text_widget.h"
 #include "label_editor/editor/label_settings_manager.h"
 #include "mobile_label_editor/mobile_shape.h"
-#include "mobile_label_editor/mobile_text_layout_policy.h"
+#include "mobile_label_editor/text/mobile_text_layout_policy.h"
 #include "testing/log_capture.h"
 #include "testing/printer_globals_reset.h"
 #include "testing/saved_screens.h"

@@ -1,5 +1,5 @@
 #include "mobile_label_editor/mobile_shape.h"
-#include "mobile_label_editor/mobile_shape_dump.h"
+#include "mobile_label_editor/shape/mobile_shape_dump.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "mobile_snapshot_fixture.h"
 
-#include "mobile_label_editor/mobile_text_layout_policy.h"
+#include "mobile_label_editor/text/mobile_text_layout_policy.h"
 
 namespace {
 using Json = nlohmann::ordered_json;

@@ -1,6 +1,6 @@
 #include "mobile_snapshot_fixture.h"
 
-#include "mobile_label_editor/mobile_shape_dump.h"
+#include "mobile_label_editor/shape/mobile_shape_dump.h"
 
 #include <QDebug>
 

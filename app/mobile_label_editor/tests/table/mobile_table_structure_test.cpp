@@ -1,6 +1,6 @@
 #include "../arrange/mobile_arrange_fixture.h"
 
-#include "mobile_label_editor/mobile_table_track_size_policy.h"
+#include "mobile_label_editor/table/mobile_table_track_size_policy.h"
 
 #include <QSignalSpy>
 

@@ -1,4 +1,4 @@
-#include "mobile_label_editor/mobile_table_track_size_policy.h"
+#include "mobile_label_editor/table/mobile_table_track_size_policy.h"
 
 #include <gtest/gtest.h>
 

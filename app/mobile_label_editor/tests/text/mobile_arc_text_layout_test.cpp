@@ -1,4 +1,4 @@
-#include "mobile_label_editor/mobile_arc_text_layout.h"
+#include "mobile_label_editor/text/mobile_arc_text_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "mobile_label_editor/mobile_text_layout_policy.h"
+#include "mobile_label_editor/text/mobile_text_layout_policy.h"
 #include "testing/saved_screens.h"
 #include "testing/source_dir.h"
 

@@ -4,8 +4,8 @@
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
-#include "mobile_label_editor/mobile_text_layout_policy.h"
-#include "mobile_label_editor/mobile_text_sheet_options.h"
+#include "mobile_label_editor/text/mobile_text_layout_policy.h"
+#include "mobile_label_editor/text/mobile_text_sheet_options.h"
 
 #include <QElapsedTimer>
 #include <QImage>

@@ -6,7 +6,7 @@
 #include "link/globals.h"
 #include "mobile/phone_notices.h"
 #include "mobile_label_editor/data/mobile_excel_cache.h"
-#include "mobile_label_editor/mobile_file_picker.h"
+#include "mobile_label_editor/image/mobile_file_picker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 

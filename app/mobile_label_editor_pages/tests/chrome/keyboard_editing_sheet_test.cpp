@@ -1,4 +1,4 @@
-#include "mobile_label_editor/mobile_text_sheet_options.h"
+#include "mobile_label_editor/text/mobile_text_sheet_options.h"
 #include "mobile_label_editor_pages/chrome/mobile_keyboard_editing_sheet.h"
 #include "mobile_pages/mobile_keyboard_inset.h"
 #include "panels/panel_gallery.h"

@@ -1,5 +1,5 @@
 #include "mobile_label_editor_pages/panels/advanced_data_options.h"
-#include "mobile_label_editor/mobile_text_sheet_options.h"
+#include "mobile_label_editor/text/mobile_text_sheet_options.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/panels/launcher_field.h"
 #include "mobile_label_editor_pages/panels/number_input_widget.h"

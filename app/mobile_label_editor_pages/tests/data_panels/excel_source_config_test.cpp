@@ -2,7 +2,7 @@
 #include "core/app_config.h"
 #include "data_panels/data_panels_support.h"
 #include "label_editor/models/data_link/excel_link_information.h"
-#include "mobile_label_editor/mobile_file_picker.h"
+#include "mobile_label_editor/image/mobile_file_picker.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/panels/launcher_field.h"
 #include "mobile_pages/toast_view.h"

@@ -2,8 +2,8 @@
 // PDF page picker, an image shape showing a chosen page with a crop.
 
 #include "label_editor/elements/support/media_pdf_renderer.h"
-#include "mobile_label_editor/mobile_file_picker.h"
-#include "mobile_label_editor/mobile_pdf_page_picker.h"
+#include "mobile_label_editor/image/mobile_file_picker.h"
+#include "mobile_label_editor/image/mobile_pdf_page_picker.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
 #include "mobile_label_editor_pages/chrome/mobile_media_pdf_import_dialog.h"
 #include "support/editor_page_fixture.h"

@@ -1,7 +1,7 @@
 // The editing screen's canvas area on the phone window: its geometry, the automatic
 // easy edit, taps on the card, and the screens.
 
-#include "mobile_label_editor/mobile_canvas_view_policy.h"
+#include "mobile_label_editor/canvas/mobile_canvas_view_policy.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
 #include "mobile_label_editor_pages/mobile_canvas_area.h"
 #include "mobile_label_editor_pages/mobile_canvas_overlay_toolbar.h"

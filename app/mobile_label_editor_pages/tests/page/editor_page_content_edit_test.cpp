@@ -2,7 +2,7 @@
 // inserting through the tools' panels, the selection's function buttons, paste and
 // the multi-selection actions.
 
-#include "mobile_label_editor/mobile_text_sheet_options.h"
+#include "mobile_label_editor/text/mobile_text_sheet_options.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_app_bar.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
 #include "mobile_label_editor_pages/chrome/mobile_keyboard_editing_sheet.h"

@@ -1,7 +1,7 @@
 #include "mobile_label_editor_pages/tests/support/editor_page_fixture.h"
 
 #include "i18n/app_localization.h"
-#include "mobile_label_editor/mobile_file_picker.h"
+#include "mobile_label_editor/image/mobile_file_picker.h"
 #include "mobile_label_editor/mobile_share_folder.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_app_bar.h"

@@ -2,7 +2,7 @@
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/editor/label_settings_manager.h"
 #include "label_editor/repositories/font_repository.h"
-#include "mobile_label_editor/mobile_file_picker.h"
+#include "mobile_label_editor/image/mobile_file_picker.h"
 #include "mobile_label_editor_pages/desktop_mobile_file_picker.h"
 #include "mobile_label_editor_pages/panels/mobile_font_import_button.h"
 #include "mobile_pages/toast_manager.h"

@@ -1,5 +1,5 @@
 #include "mobile_label_editor_pages/panels/image_properties_panel.h"
-#include "mobile_label_editor/mobile_pdf_page_picker.h"
+#include "mobile_label_editor/image/mobile_pdf_page_picker.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "panels/panel_gallery.h"
 #include "shell/widgets/switch_widget.h"

@@ -1,5 +1,5 @@
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
-#include "mobile_label_editor/mobile_text_sheet_options.h"
+#include "mobile_label_editor/text/mobile_text_sheet_options.h"
 #include "mobile_label_editor_pages/panels/launcher_field.h"
 #include "mobile_label_editor_pages/panels/mobile_settings_scroll_affordance.h"
 #include "panels/panel_gallery.h"

@@ -1,5 +1,5 @@
 #include "mobile_label_editor_pages/panels/number_input_widget.h"
-#include "mobile_label_editor/mobile_text_sheet_options.h"
+#include "mobile_label_editor/text/mobile_text_sheet_options.h"
 #include "mobile_label_editor_pages/panels/number_input_rules.h"
 #include "panels/panel_gallery.h"
 

@@ -7,7 +7,7 @@
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/elements/widget_specific_controller.h"
 #include "link/globals.h"
-#include "mobile_label_editor/mobile_file_picker.h"
+#include "mobile_label_editor/image/mobile_file_picker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/print/mobile_print_command_export.h"

@@ -3,7 +3,7 @@
 // and the RFID badge as the phone window shows them.
 
 #include "i18n/app_localization.h"
-#include "mobile_label_editor/mobile_canvas_view_policy.h"
+#include "mobile_label_editor/canvas/mobile_canvas_view_policy.h"
 #include "mobile_label_editor/setup/editor_unit.h"
 #include "mobile_label_editor_pages/mobile_canvas_area.h"
 #include "mobile_label_editor_pages/rendering/canvas_node.h"

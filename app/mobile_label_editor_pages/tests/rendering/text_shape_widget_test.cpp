@@ -2,8 +2,8 @@
 // reversed look, and the frame they sit in.
 
 #include "canvas_frame_support.h"
+#include "mobile_label_editor/canvas/mobile_small_label_layout_policy.h"
 #include "mobile_label_editor/mobile_shape.h"
-#include "mobile_label_editor/mobile_small_label_layout_policy.h"
 #include "mobile_label_editor_pages/rendering/mobile_text_shape_widget.h"
 #include "testing/saved_screens.h"
 

@@ -3,7 +3,7 @@
 #include "core/memory_preferences.h"
 #include "link/globals.h"
 #include "mobile_label_editor/drafts/label_draft_store.h"
-#include "mobile_label_editor/mobile_file_picker.h"
+#include "mobile_label_editor/image/mobile_file_picker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/setup/editor_unit.h"
 #include "mobile_label_editor_pages/content_editor_screen_factory.h"

@@ -1,0 +1,216 @@
+#include "mobile_label_editor/canvas/mobile_canvas_view_policy.h"
+#include "mobile_label_editor/canvas/mobile_small_label_layout_policy.h"
+#include "mobile_label_editor/mobile_editor_screen.h"
+#include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor/mobile_shape.h"
+#include "mobile_label_editor/text/mobile_text_font_size_policy.h"
+#include "mobile_label_editor/text/mobile_text_layout_policy.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+
+using Controller = MobileLabelContentEditorController;
+
+namespace {
+constexpr double kInsertStepMm = 5;
+constexpr int kInsertStepsPerAxis = 5;
+constexpr double kCharacterAllowancePx = 0.25;
+constexpr double kAutoFocusShortSidePx = 48;
+constexpr double kFocusScaleEpsilon = 1e-6;
+
+double insertAxis(double labelExtent, double extent, double offset) {
+  if (extent / 2 > labelExtent - extent / 2) {
+    return labelExtent / 2;  // wider than the label: centred
+  }
+  return std::clamp(labelExtent / 2 + offset, extent / 2, labelExtent - extent / 2);
+}
+
+double clampInsertedEdge(double mm) {
+  return std::clamp(mm, MobileTextFontSizePolicy::kMinBoxEdgeMm, MobileTextFontSizePolicy::kMaxBoxEdgeMm);
+}
+
+}  // namespace
+
+QSizeF Controller::_fitDefaultComponentSize(double width, double height, bool preserveAspectRatio) const {
+  return MobileSmallLabelLayoutPolicy::fitDefaultSize(preserveAspectRatio, _labelFormat.labelWidth,
+                                                      _labelFormat.labelHeight, width, height);
+}
+
+QPointF Controller::getNextInsertCenter(double width, double height) const {
+  const int n = int(_shapes.size());
+  const double dx = (n % kInsertStepsPerAxis) * kInsertStepMm;
+  const double dy = ((n / kInsertStepsPerAxis) % kInsertStepsPerAxis) * kInsertStepMm;
+  return {insertAxis(_labelFormat.labelWidth, width, dx), insertAxis(_labelFormat.labelHeight, height, dy)};
+}
+
+bool Controller::_shouldAutoFocusNewShape() const {
+  if (isCanvasViewManuallyAdjusted || !(canvasBaseScale > 0) || !(canvasViewportSize.width() > 0) ||
+      !(canvasViewportSize.height() > 0)) {
+    return false;
+  }
+  const double easy =
+      MobileCanvasViewPolicy::easyEditScale(canvasBaseScale, canvasLabelHeightMm, canvasLabelWidthMm);
+  if (!(easy > 1)) {
+    return false;
+  }
+  const auto bounds = _selectedComponentBoundsMm();
+  if (!bounds) {
+    return false;
+  }
+  const QSizeF size = MobileCanvasViewPolicy::orientedSize(bounds->size(), canvasLayoutQuarterTurns);
+  const double shortSidePx = std::min(size.width(), size.height()) * canvasBaseScale * _canvasViewScale;
+  if (!std::isfinite(shortSidePx) || shortSidePx >= kAutoFocusShortSidePx) {
+    return false;
+  }
+  const double focus =
+      MobileCanvasViewPolicy::focusScale(canvasBaseScale, size.height(), size.width(), easy,
+                                         canvasViewportSize.height(), canvasViewportSize.width());
+  return focus > _canvasViewScale + kFocusScaleEpsilon;
+}
+
+void Controller::_selectNewShapeForEditing(int index) {
+  selectShapeAndNavigate(index);
+  if (_shouldAutoFocusNewShape()) {
+    focusSelectedComponent();
+  }
+}
+
+void Controller::addRectShape(quint32 fillColor, bool filled, int kind, double cornerRadius) {
+  pushUndoState();
+  constexpr int kCircle = 3;
+  const QSizeF size = kind == kCircle ? _fitDefaultComponentSize(20, 20) : _fitDefaultComponentSize(30, 20);
+  const double w = size.width();
+  const double h = size.height();
+  const double half = std::min(w, h) / 2;
+  double radius = 0;
+  switch (kind) {
+    case 1:
+      radius = std::isfinite(cornerRadius) ? std::clamp(cornerRadius, 0.0, half) : 0.0;
+      break;
+    case 2:
+    case kCircle:
+      radius = half;
+      break;
+    default:
+      break;
+  }
+  const QPointF center = getNextInsertCenter(w, h);
+  MobileShapeFields fields;
+  fields.thickness = std::min(std::min(w, h) / 4, 1.0);
+  fields.rectShapeType = kind;
+  fields.cornerRadius = radius;
+  MobileShapeFill fill;
+  // An unfilled box is transparent whatever colour was chosen.
+  fill.fillColorValue = filled ? fillColor : 0x00000000u;
+  fill.isFilled = filled;
+  _shapes.push_back(std::make_shared<MobileShape>(MobileShapeType::rect, center.x(), center.y(), w, h,
+                                                  std::move(fields), fill));
+  refreshShapes();
+  _selectNewShapeForEditing(int(_shapes.size()) - 1);
+}
+
+void Controller::addLineShape() {
+  pushUndoState();
+  // On a small label the length and the stroke shrink by the same factor.
+  const QSizeF fitted = _fitDefaultComponentSize(40, 1);
+  const QPointF center = getNextInsertCenter(fitted.width(), fitted.height());
+  MobileShapeFields fields;
+  fields.thickness = fitted.height();
+  _shapes.push_back(std::make_shared<MobileShape>(MobileShapeType::line, center.x(), center.y(),
+                                                  fitted.width(), 0, std::move(fields)));
+  refreshShapes();
+  _selectNewShapeForEditing(int(_shapes.size()) - 1);
+}
+
+void Controller::addTextWidget() {
+  pushUndoState();
+  const QString text =
+      _pendingTextContent.trimmed().isEmpty() ? QStringLiteral("12345678") : _pendingTextContent;
+  const double k = canvasBaseScale > 0 ? canvasBaseScale : MobileTextLayoutPolicy::kBasePixelsPerMm;
+  const double fontMm = _textLayer.textFontSize > 0 ? _textLayer.textFontSize : 16 / k;
+  MobileTextStyle style;
+  style.families =
+      QStringList{_textLayer.textFontFamily, QString::fromLatin1(MobileTextLayoutPolicy::kFallbackFamily)};
+  style.fontPixelSize = fontMm * k * MobileTextLayoutPolicy::kTextScaleFactor;
+  style.weight = _textLayer.isTextBold ? 700 : 400;
+  style.italic = _textLayer.isTextItalic;
+  const QSizeF laidOut = MobileTextLayoutPolicy::unlimitedParagraphSize(text, style);
+  qsizetype longest = 0;
+  for (const QString &line : text.split(QLatin1Char('\n'))) {
+    longest = std::max(longest, line.size());
+  }
+  const double width = clampInsertedEdge((laidOut.width() + double(longest) * kCharacterAllowancePx) / k);
+  const double height = clampInsertedEdge(laidOut.height() / k);
+  const QSizeF fitted = _fitDefaultComponentSize(width, height);
+  const double s = std::min(fitted.width() / width, fitted.height() / height);
+  const QPointF center = getNextInsertCenter(fitted.width(), fitted.height());
+  MobileShapeFields fields;
+  fields.textContent = text;
+  fields.textFontSize = _textLayer.textFontSize * s;
+  fields.textFontFamily = _textLayer.textFontFamily;
+  fields.textAlign = _textLayer.textAlign;
+  fields.isTextBold = _textLayer.isTextBold;
+  fields.isTextItalic = _textLayer.isTextItalic;
+  fields.isTextUnderline = _textLayer.isTextUnderline;
+  fields.isTextOverline = _textLayer.isTextOverline;
+  fields.isTextStrikethrough = _textLayer.isTextStrikethrough;
+  fields.textColorSchemeIndex = _textLayer.textColorSchemeIndex;
+  fields.isTextMirrorHorizontal = _textLayer.isTextMirrorHorizontal;
+  fields.isTextMirrorVertical = _textLayer.isTextMirrorVertical;
+  fields.isTextSideways = false;
+  fields.textArcRadius = 0;
+  fields.textArcAngle = 0;
+  fields.textArcSweep = 0;
+  fields.textArcClockwise = true;
+  fields.textArcFacingInward = false;
+  auto shape = std::make_shared<MobileShape>(MobileShapeType::text, center.x(), center.y(), fitted.width(),
+                                             fitted.height(), std::move(fields));
+  std::weak_ptr<MobileShape> added = shape;
+  _shapes.push_back(std::move(shape));
+  const int index = int(_shapes.size()) - 1;
+  refreshShapes();
+  _selectNewShapeForEditing(index);
+  if (!frameScheduler) {
+    return;
+  }
+  // Once drawn, the text is measured as the canvas shows it and fitted again.
+  QPointer<Controller> self(this);
+  frameScheduler->postFrame([self, added, index] {
+    const auto shape = added.lock();
+    if (!self || self->isDisposed || !shape || self->_selectedShapeIndex != index ||
+        index >= int(self->_shapes.size()) || self->_shapes[std::size_t(index)] != shape) {
+      return;
+    }
+    self->autoResizeSelectedTextShape();
+    self->_fitNewShapeGeometryToLabel(*shape, true);
+    self->refreshShapes();
+    self->syncPositionToPanel();
+    self->focusSelectedComponent();
+  });
+  frameScheduler->requestFrame();
+}
+
+double Controller::_fitNewShapeGeometryToLabel(MobileShape &shape, bool scaleTextFont) {
+  const double w = shape.width;
+  const double h = shape.height;
+  const QSizeF fitted = _fitDefaultComponentSize(w, h);
+  const double sx = w > 0 ? fitted.width() / w : 1;
+  const double sy = h > 0 ? fitted.height() / h : 1;
+  double s = std::min(sx, sy);
+  s = std::isfinite(s) ? std::clamp(s, 0.0, 1.0) : 1.0;
+  shape.width = fitted.width();
+  shape.height = fitted.height();
+  if (scaleTextFont && s < 1 && shape.textFontSize > 0) {
+    shape.textFontSize *= s;
+  }
+  if (std::isfinite(_labelFormat.labelWidth) && std::isfinite(_labelFormat.labelHeight) &&
+      fitted.width() <= _labelFormat.labelWidth && fitted.height() <= _labelFormat.labelHeight) {
+    shape.x = std::clamp(shape.x, fitted.width() / 2, _labelFormat.labelWidth - fitted.width() / 2);
+    shape.y = std::clamp(shape.y, fitted.height() / 2, _labelFormat.labelHeight - fitted.height() / 2);
+  } else {
+    _constrainShapeInPlace(shape);
+  }
+  return s;
+}

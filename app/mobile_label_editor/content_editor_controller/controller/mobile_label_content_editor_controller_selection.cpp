@@ -1,0 +1,124 @@
+#include "mobile_label_editor/canvas/mobile_small_label_layout_policy.h"
+#include "mobile_label_editor/mobile_label_content_editor_controller.h"
+
+namespace {
+// The tool whose panel edits a kind of shape; RFID (5) is never a shape's tool.
+int toolIndexOfShape(MobileShapeType type) {
+  switch (type) {
+    case MobileShapeType::text:
+      return 0;
+    case MobileShapeType::line:
+    case MobileShapeType::rect:
+      return 1;
+    case MobileShapeType::barcode:
+      return 2;
+    case MobileShapeType::qrCode:
+    case MobileShapeType::dataMatrix:
+    case MobileShapeType::pdf417:
+    case MobileShapeType::hanxinCode:
+      return 3;
+    case MobileShapeType::image:
+      return 4;
+    case MobileShapeType::sheet:
+      return 6;
+  }
+  return 0;
+}
+
+std::optional<QString> commonPropertyText(const QString &text) {
+  const QString trimmed = text.trimmed();
+  return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
+}
+}  // namespace
+
+void MobileLabelContentEditorController::selectShapeAndNavigate(int index) {
+  setSelectedShapeIndex(index);
+  const bool valid = index >= 0 && index < int(_shapes.size()) && _shapes[std::size_t(index)];
+  setIsSelectedShapeLocked(valid && _shapes[std::size_t(index)]->locked);
+  if (valid) {
+    const MobileShape &shape = *_shapes[std::size_t(index)];
+    setActiveToolIndex(toolIndexOfShape(shape.type));
+    if (shape.type == MobileShapeType::text) {
+      // The text panel shows the shape's size; that is no edit of the document.
+      const bool applying = isApplyingState;
+      isApplyingState = true;
+      setTextFontSize(shape.textFontSize);
+      isApplyingState = applying;
+    }
+    setPanelMode(0);
+  }
+  syncPositionToPanel();
+}
+
+void MobileLabelContentEditorController::selectTextWidget() {
+  setSelectedShapeIndex(-2);
+  setActiveToolIndex(0);
+  setPanelMode(0);
+  syncPositionToPanel();
+}
+
+void MobileLabelContentEditorController::selectLayerAndKeepPanel(int index) {
+  if (index == -2) {
+    selectTextWidget();
+  } else if (index >= 0 && index < int(_shapes.size())) {
+    selectShapeAndNavigate(index);
+  } else {
+    return;
+  }
+  setPanelMode(2);
+}
+
+void MobileLabelContentEditorController::toggleSelectedShapeLock() {
+  const int index = _selectedShapeIndex;
+  if (index < 0 || index >= int(_shapes.size()) || !_shapes[std::size_t(index)]) {
+    return;
+  }
+  pushUndoState();
+  MobileShape &shape = *_shapes[std::size_t(index)];
+  shape.locked = !shape.locked;
+  setIsSelectedShapeLocked(shape.locked);
+  refreshShapes();
+}
+
+void MobileLabelContentEditorController::updateSelectedShapeVisibility(bool visible) {
+  const int index = _selectedShapeIndex;
+  if (index < 0 || index >= int(_shapes.size()) || !_shapes[std::size_t(index)]) {
+    return;
+  }
+  const MobileShape &shape = *_shapes[std::size_t(index)];
+  updateSelectedShapeCommonProperties(shape.znteName.value_or(QString()),
+                                      shape.znteDescription.value_or(QString()), visible);
+}
+
+void MobileLabelContentEditorController::updateSelectedShapeCommonProperties(const QString &name,
+                                                                             const QString &description,
+                                                                             bool visible) {
+  const int index = _selectedShapeIndex;
+  if (index < 0 || index >= int(_shapes.size()) || !_shapes[std::size_t(index)]) {
+    return;
+  }
+  MobileShape &shape = *_shapes[std::size_t(index)];
+  const std::optional<QString> newName = commonPropertyText(name);
+  const std::optional<QString> newDescription = commonPropertyText(description);
+  if (shape.znteName == newName && shape.znteDescription == newDescription && shape.isVisible == visible) {
+    return;
+  }
+  pushUndoState();
+  shape.znteName = newName;
+  shape.znteDescription = newDescription;
+  shape.isVisible = visible;
+  refreshShapes();
+  if (!isApplyingState) {
+    setHasUnsavedChanges(true);
+  }
+}
+
+bool MobileLabelContentEditorController::isLegacyTextOutOfLabelBounds() const {
+  if (!_textLayer.hasTextWidget && _textLayer.textContent.isEmpty()) {
+    return false;
+  }
+  return MobileSmallLabelLayoutPolicy::isOutOfLabelBounds(
+      _textLayer.textXMm + _textLayer.textWidthMm / 2, _textLayer.textYMm + _textLayer.textHeightMm / 2,
+      _textLayer.textWidthMm, _textLayer.textHeightMm, _textLayer.textRotationDeg, _labelFormat.labelWidth,
+      _labelFormat.labelHeight);
+}

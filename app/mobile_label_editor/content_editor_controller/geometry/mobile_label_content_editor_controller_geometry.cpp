@@ -1,0 +1,272 @@
+#include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor/text/mobile_text_font_size_policy.h"
+
+#include <algorithm>
+
+#include <cmath>
+
+namespace {
+// Turned sideways: the rotation, rounded to whole degrees, is no multiple of 180. A
+// rotation that is no number counts as upright.
+bool isShownSideways(double rotation) {
+  if (!std::isfinite(rotation)) {
+    return false;
+  }
+  return std::fmod(std::round(rotation), 180.0) != 0.0;
+}
+
+constexpr double kPanelEpsilonMm = 0.0005;
+
+bool panelDiffers(double a, double b) {
+  return !(std::abs(a - b) < kPanelEpsilonMm);
+}
+
+bool isPositiveFiniteMm(double v) {
+  return std::isfinite(v) && v > 0;
+}
+
+// The uniform ratio of a panel resize: the edited side's, or the side that changed more.
+double panelRatio(std::optional<bool> widthEdited, double w, double h, double cw, double ch) {
+  if (widthEdited) {
+    return *widthEdited ? w / cw : h / ch;
+  }
+  return std::abs(w - cw) >= std::abs(h - ch) ? w / cw : h / ch;
+}
+}  // namespace
+
+void MobileLabelContentEditorController::syncPositionToPanel() {
+  if (_selectedShapeIndex == -2) {
+    // The legacy text layer stores its box as shown.
+    setPositionPanelX(_textLayer.textXMm);
+    setPositionPanelY(_textLayer.textYMm);
+    setPositionPanelWidth(_textLayer.textWidthMm);
+    setPositionPanelHeight(_textLayer.textHeightMm);
+    return;
+  }
+  if (_selectedShapeIndex < 0 || _selectedShapeIndex >= int(_shapes.size()) ||
+      !_shapes[std::size_t(_selectedShapeIndex)]) {
+    return;
+  }
+  const MobileShape &shape = *_shapes[std::size_t(_selectedShapeIndex)];
+  const bool sideways = isShownSideways(shape.rotation);
+  const double shownWidth = sideways ? shape.height : shape.width;
+  const double shownHeight = sideways ? shape.width : shape.height;
+  setPositionPanelX(shape.x - shownWidth / 2);
+  setPositionPanelY(shape.y - shownHeight / 2);
+  setPositionPanelWidth(shownWidth);
+  setPositionPanelHeight(shownHeight);
+}
+
+void MobileLabelContentEditorController::syncPositionFromPanel() {
+  if (_selectedShapeIndex == -2) {
+    const QPointF constrained = _constrainLegacyTextTopLeft(QPointF(_positionPanelX, _positionPanelY));
+    if (panelDiffers(constrained.x(), _textLayer.textXMm) ||
+        panelDiffers(constrained.y(), _textLayer.textYMm)) {
+      pushUndoState();
+    }
+    updateTextPosition(_positionPanelX, _positionPanelY);
+    return;
+  }
+  const int index = _selectedShapeIndex;
+  if (index < 0 || index >= int(_shapes.size()) || !_shapes[std::size_t(index)]) {
+    return;
+  }
+  MobileShape &shape = *_shapes[std::size_t(index)];
+  const auto carries = _captureSheetCarries({index});
+  const bool sideways = isShownSideways(shape.rotation);
+  const double shownWidth = sideways ? shape.height : shape.width;
+  const double shownHeight = sideways ? shape.width : shape.height;
+  const QPointF c = _constrainShapeCenter(
+      shape, QPointF(_positionPanelX + shownWidth / 2, _positionPanelY + shownHeight / 2));
+  if (panelDiffers(c.x(), shape.x) || panelDiffers(c.y(), shape.y)) {
+    pushUndoState();
+  }
+  shape.x = c.x();
+  shape.y = c.y();
+  _afterShapeMoved(index, carries);
+  refreshShapes();
+  syncPositionToPanel();
+}
+
+void MobileLabelContentEditorController::syncSizeFromPanel(std::optional<bool> widthEdited) {
+  const double upperWidth = std::max(kMinimumPanelSizeMm, _labelFormat.labelWidth);
+  const double upperHeight = std::max(kMinimumPanelSizeMm, _labelFormat.labelHeight);
+  const double w = std::isfinite(_positionPanelWidth)
+                       ? std::clamp(_positionPanelWidth, kMinimumPanelSizeMm, upperWidth)
+                       : kMinimumPanelSizeMm;
+  const double h = std::isfinite(_positionPanelHeight)
+                       ? std::clamp(_positionPanelHeight, kMinimumPanelSizeMm, upperHeight)
+                       : kMinimumPanelSizeMm;
+  if (_selectedShapeIndex == -2) {
+    if (panelDiffers(w, _textLayer.textWidthMm) || panelDiffers(h, _textLayer.textHeightMm)) {
+      pushUndoState();
+    }
+    _updateLegacyTextSizeFromPanel(widthEdited, w, h);
+    return;
+  }
+  const int index = _selectedShapeIndex;
+  if (index < 0 || index >= int(_shapes.size()) || !_shapes[std::size_t(index)]) {
+    return;
+  }
+  const MobileShapePtr shape = _shapes[std::size_t(index)];
+  const bool sideways = isShownSideways(shape->rotation);
+  const double shownWidth = sideways ? shape->height : shape->width;
+  const double shownHeight = sideways ? shape->width : shape->height;
+  if (panelDiffers(w, shownWidth) || panelDiffers(h, shownHeight)) {
+    pushUndoState();
+  }
+  // Back into the shape's own axes.
+  const double ownWidth = sideways ? h : w;
+  const double ownHeight = sideways ? w : h;
+  std::optional<bool> ownEdited = widthEdited;
+  if (sideways && widthEdited) {
+    ownEdited = !*widthEdited;
+  }
+  const bool anchored = _anchorsLeftEdgeOnResize(*shape);
+  const double leftBefore = shape->x - shape->width / 2;
+  if (shape->type == MobileShapeType::text) {
+    _updateTextShapeSizeFromPanel(*shape, ownEdited, ownWidth, ownHeight);
+  } else {
+    updateSelectedShapeSize(ownWidth, ownHeight);
+  }
+  _restoreLeftEdgeAfterResize(*shape, anchored, leftBefore);
+  syncPositionToPanel();
+}
+
+void MobileLabelContentEditorController::updateSelectedShapeSize(double w, double h) {
+  const int index = _selectedShapeIndex;
+  if (index < 0 || index >= int(_shapes.size()) || !_shapes[std::size_t(index)]) {
+    return;
+  }
+  const MobileShapePtr keep = _shapes[std::size_t(index)];
+  MobileShape &shape = *keep;
+  if (shape.type == MobileShapeType::text) {
+    if (!shape.isMultiLine) {
+      const bool gesture = isTextShapeResizing && textResizeShapeIndex == index && textResizeStartWidth > 0 &&
+                           textResizeStartHeight > 0;
+      const double baseWidth = gesture ? textResizeStartWidth : (shape.width > 0 ? shape.width : 1.0);
+      const double baseHeight = gesture ? textResizeStartHeight : (shape.height > 0 ? shape.height : 1.0);
+      const double baseFont = gesture ? textResizeStartFontSize
+                                      : (isPositiveFiniteMm(shape.textFontSize) ? shape.textFontSize : 16.0);
+      const double ratio = std::min(w / baseWidth, h / baseHeight);
+      if (isPositiveFiniteMm(ratio)) {
+        shape.textFontSize = MobileTextFontSizePolicy::scaleMm(baseFont, ratio);
+      }
+    }
+    shape.width = w;
+    shape.height = h;
+    _constrainShapeInPlace(shape);
+    refreshShapes();
+    if (!shape.isMultiLine && _selectedShapeIndex == index) {
+      setTextFontSize(shape.textFontSize);
+    }
+    if (!isTextShapeResizing) {
+      endTextShapeResize();
+    }
+  } else {
+    if (shape.type == MobileShapeType::barcode) {
+      _applyBarcodeSnapFromWidth(shape, w, previewDataForShape(shape));
+      shape.height = std::isfinite(h) ? h : kMinimumPanelSizeMm;
+      shape.height = std::max(shape.height, _minimumBarcodeHeightMm(shape));
+    } else if (shape.type == MobileShapeType::image && shape.keepImageAspectRatio &&
+               shape.imageAspectRatio > 0) {
+      const double r = shape.imageAspectRatio;
+      if (std::abs(w - shape.width) >= std::abs(h - shape.height)) {
+        shape.width = w;
+        shape.height = w / r;
+      } else {
+        shape.height = h;
+        shape.width = r * h;
+      }
+    } else if (shape.type == MobileShapeType::rect && shape.rectShapeType == 3) {
+      const double side = std::abs(w - shape.width) >= std::abs(h - shape.height) ? w : h;
+      shape.width = shape.height = side;
+    } else {
+      shape.width = w;
+      shape.height = h;
+    }
+    _constrainShapeInPlace(shape);
+    if (shape.type == MobileShapeType::sheet) {
+      syncBoundCellTexts(shape);
+    }
+    refreshShapes();
+  }
+  if (_selectedShapeIndex == index) {
+    syncPositionToPanel();
+  }
+}
+
+void MobileLabelContentEditorController::_updateTextShapeSizeFromPanel(MobileShape &shape,
+                                                                       std::optional<bool> widthEdited,
+                                                                       double w, double h) {
+  if (!isPositiveFiniteMm(w) || !isPositiveFiniteMm(h)) {
+    return;
+  }
+  if (shape.isMultiLine) {
+    shape.width = std::clamp(w, kMinimumPanelSizeMm, std::max(kMinimumPanelSizeMm, _labelFormat.labelWidth));
+    shape.height =
+        std::clamp(h, kMinimumPanelSizeMm, std::max(kMinimumPanelSizeMm, _labelFormat.labelHeight));
+    _constrainShapeInPlace(shape);
+    refreshShapes();
+  } else {
+    const double cw = shape.width > 0 ? shape.width : 1.0;
+    const double ch = shape.height > 0 ? shape.height : 1.0;
+    // A single-line text scales uniformly, and never beyond the label.
+    const double ratio = std::min(
+        {panelRatio(widthEdited, w, h, cw, ch), _labelFormat.labelWidth / cw, _labelFormat.labelHeight / ch});
+    if (!isPositiveFiniteMm(ratio)) {
+      return;
+    }
+    shape.width = cw * ratio;
+    shape.height = ch * ratio;
+    shape.textFontSize = MobileTextFontSizePolicy::scaleMm(shape.textFontSize, ratio);
+    _constrainShapeInPlace(shape);
+    refreshShapes();
+    setTextFontSize(shape.textFontSize);
+  }
+  syncPositionToPanel();
+}
+
+void MobileLabelContentEditorController::_updateLegacyTextSizeFromPanel(std::optional<bool> widthEdited,
+                                                                        double w, double h) {
+  if (!isPositiveFiniteMm(w) || !isPositiveFiniteMm(h)) {
+    return;
+  }
+  const double cw = _textLayer.textWidthMm > 0 ? _textLayer.textWidthMm : 1.0;
+  const double ch = _textLayer.textHeightMm > 0 ? _textLayer.textHeightMm : 1.0;
+  const double ratio = std::min(
+      {panelRatio(widthEdited, w, h, cw, ch), _labelFormat.labelWidth / cw, _labelFormat.labelHeight / ch});
+  if (!isPositiveFiniteMm(ratio)) {
+    return;
+  }
+  setTextFontSize(MobileTextFontSizePolicy::scaleMm(_textLayer.textFontSize, ratio));
+  updateTextSize(cw * ratio, ch * ratio);
+}
+
+void MobileLabelContentEditorController::updateTextSize(double width, double height) {
+  setTextWidthMm(width);
+  setTextHeightMm(height);
+  updateTextPosition(_textLayer.textXMm, _textLayer.textYMm);
+  if (_selectedShapeIndex == -2) {
+    setPositionPanelWidth(width);
+    setPositionPanelHeight(height);
+  }
+}
+
+void MobileLabelContentEditorController::beginTextShapeResize(int index) {
+  if (index < 0 || index >= int(_shapes.size()) || !_shapes[std::size_t(index)] ||
+      _shapes[std::size_t(index)]->type != MobileShapeType::text) {
+    return;
+  }
+  const MobileShape &shape = *_shapes[std::size_t(index)];
+  textResizeShapeIndex = index;
+  textResizeStartWidth = isPositiveFiniteMm(shape.width) ? shape.width : 1.0;
+  textResizeStartHeight = isPositiveFiniteMm(shape.height) ? shape.height : 1.0;
+  textResizeStartFontSize = isPositiveFiniteMm(shape.textFontSize) ? shape.textFontSize : 16.0;
+  isTextShapeResizing = true;
+}
+
+void MobileLabelContentEditorController::endTextShapeResize() {
+  isTextShapeResizing = false;
+  textResizeShapeIndex = -1;
+}

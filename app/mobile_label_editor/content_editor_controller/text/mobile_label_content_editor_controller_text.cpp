@@ -1,0 +1,250 @@
+#include "i18n/app_localization.h"
+#include "mobile_label_editor/mobile_editor_screen.h"
+#include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor/mobile_shape.h"
+#include "mobile_label_editor/text/mobile_arc_text_layout.h"
+#include "mobile_label_editor/text/mobile_text_font_size_policy.h"
+#include "mobile_label_editor/text/mobile_text_layout_policy.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+using Controller = MobileLabelContentEditorController;
+
+namespace {
+constexpr double kTextBoxFallbackWidthMm = 20;
+constexpr double kTextBoxFallbackHeightMm = 5;
+constexpr double kPadShareOfBox = 0.08;
+constexpr double kPadShareOfFont = 0.15;
+constexpr double kLeastPadPx = 0.5;
+constexpr double kMostPadPx = 8;
+constexpr double kUnchangedTextBoxMm = 0.01;
+constexpr double kLegacyWidthShare = 0.9;
+constexpr double kLegacyHeightShare = 0.8;
+constexpr double kSameLegacyBoxMm = 0.001;
+
+bool isPositiveFiniteTextValue(double v) {
+  return std::isfinite(v) && v > 0;
+}
+
+double clampTextEdge(double mm) {
+  return std::clamp(mm, MobileTextFontSizePolicy::kMinBoxEdgeMm, MobileTextFontSizePolicy::kMaxBoxEdgeMm);
+}
+
+QString measuredTextOf(const MobileShape &shape) {
+  const QString shown = shape.displayCharTemplateDataFor(shape.textContent);
+  return shown.isEmpty() ? i18n::tr(QStringLiteral("mobileEditorTextPlaceholder")) : shown;
+}
+}  // namespace
+
+MobileShape *Controller::selectedTextShape() const {
+  if (_selectedShapeIndex < 0 || _selectedShapeIndex >= int(_shapes.size())) {
+    return nullptr;
+  }
+  MobileShape *shape = _shapes[std::size_t(_selectedShapeIndex)].get();
+  return shape && shape->type == MobileShapeType::text ? shape : nullptr;
+}
+
+void Controller::_updateTextShapeContentAndSize(MobileShape &shape, const QString &text) {
+  if (shape.type != MobileShapeType::text) {
+    return;
+  }
+  shape.textContent = text;
+  // A non-number edge stays as it is; an edge not above 0 takes the fallback box.
+  double w = !std::isnan(shape.width) && shape.width <= 0 ? kTextBoxFallbackWidthMm : shape.width;
+  double h = !std::isnan(shape.height) && shape.height <= 0 ? kTextBoxFallbackHeightMm : shape.height;
+  const double oldWidth = w;
+  const MobileTextStyle style = MobileTextLayoutPolicy::textStyleFor(shape);
+  const QString measuredText = measuredTextOf(shape);
+  const bool multiLine = MobileTextLayoutPolicy::usesMultiLineLayout(shape.isMultiLine, shape.isTextSideways,
+                                                                     measuredText, shape.textArcRadius);
+  constexpr double k = MobileTextLayoutPolicy::kBasePixelsPerMm;
+  MobileArcSettings arc;
+  arc.clockwise = shape.textArcClockwise;
+  arc.facingInward = shape.textArcFacingInward;
+  arc.angleDeg = shape.textArcAngle;
+  arc.radiusPx = shape.textArcRadius * k;
+  arc.sweepDeg = shape.textArcSweep;
+  const double stretch = isPositiveFiniteTextValue(shape.textAspectRatio) ? shape.textAspectRatio : 1;
+  const QSizeF measured = MobileTextLayoutPolicy::measure(
+      measuredText, style, shape.isMultiLine, shape.isTextSideways, arc, stretch, w * k, shape.textAlign);
+  // The pad depends on the box it pads, so a second pass settles it.
+  for (int pass = 0; pass < 2; ++pass) {
+    const double pad =
+        std::clamp(std::min(std::min(w * k, h * k) * kPadShareOfBox, style.fontPixelSize * kPadShareOfFont),
+                   kLeastPadPx, kMostPadPx);
+    w = multiLine ? oldWidth : clampTextEdge((measured.width() + 2 * pad) / k);
+    h = clampTextEdge((measured.height() + 2 * pad) / k);
+  }
+  if (std::abs(w - shape.width) <= kUnchangedTextBoxMm && std::abs(h - shape.height) <= kUnchangedTextBoxMm) {
+    return;
+  }
+  const double beforeWidth = shape.width;
+  const double beforeHeight = shape.height;
+  shape.width = w;
+  shape.height = h;
+  if (!shape.expandFromCenter && std::isfinite(beforeWidth)) {
+    shape.x = shape.x - beforeWidth / 2 + w / 2;
+  }
+  if (multiLine && std::isfinite(beforeHeight)) {
+    shape.y = shape.y - beforeHeight / 2 + h / 2;
+  }
+  _constrainShapeInPlace(shape);
+}
+
+void Controller::updateSelectedTextShapeContent(const QString &text, bool force) {
+  MobileShape *shape = selectedTextShape();
+  if (!shape || (!force && shape->textContent == text)) {
+    return;
+  }
+  _updateTextShapeContentAndSize(*shape, text);
+  refreshShapes();
+}
+
+void Controller::autoResizeSelectedTextShape() {
+  MobileShape *shape = selectedTextShape();
+  if (!shape) {
+    return;
+  }
+  updateSelectedTextShapeContent(shape->textContent, true);
+  syncPositionToPanel();
+}
+
+void Controller::updateSelectedTextMultiLine(bool value) {
+  MobileShape *shape = selectedTextShape();
+  if (!shape || shape->isMultiLine == value) {
+    return;
+  }
+  pushUndoState();
+  shape->isMultiLine = value;
+  if (value) {
+    shape->isTextSideways = false;
+    shape->textArcRadius = 0;
+  }
+  autoResizeSelectedTextShape();
+}
+
+QSizeF Controller::calculateTextSize(double scale) const {
+  const QString text = _textLayer.textContent.isEmpty() ? QStringLiteral("Text") : _textLayer.textContent;
+  MobileTextStyle style;
+  style.families = QStringList{
+      _textLayer.textFontFamily.isEmpty() ? QStringLiteral("思源黑体") : _textLayer.textFontFamily,
+      QString::fromLatin1(MobileTextLayoutPolicy::kFallbackFamily)};
+  style.fontPixelSize = _textLayer.textFontSize * scale * MobileTextLayoutPolicy::kTextScaleFactor;
+  // Family, size and decorations only: the drawn layer reports its own laid-out size.
+  style.underline = _textLayer.isTextUnderline;
+  style.overline = _textLayer.isTextOverline;
+  style.lineThrough = _textLayer.isTextStrikethrough;
+  const QSizeF paragraph = MobileTextLayoutPolicy::unlimitedParagraphSize(text, style);
+  const double width = paragraph.width();
+  const double height = paragraph.height();
+  const double s = isPositiveFiniteTextValue(scale) ? scale : 1;
+  return {width / s / kLegacyWidthShare, height / s / kLegacyHeightShare};
+}
+
+void Controller::autoUpdateTextSize(double scale) {
+  const QSizeF size = calculateTextSize(scale);
+  const double w = std::isfinite(size.width()) ? clampTextEdge(size.width()) : _textLayer.textWidthMm;
+  const double h = std::isfinite(size.height()) ? clampTextEdge(size.height()) : _textLayer.textHeightMm;
+  setTextWidthMm(w);
+  setTextHeightMm(h);
+  updateTextPosition(_textLayer.textXMm, _textLayer.textYMm);
+  if (_selectedShapeIndex == -2) {
+    setPositionPanelWidth(w);
+    setPositionPanelHeight(h);
+  }
+}
+
+void Controller::autoResizeCanvasTextLayer() {
+  const double base = canvasBaseScale > 0 ? canvasBaseScale : 1;
+  autoUpdateTextSize(base * _canvasViewScale);
+}
+
+void Controller::updateCanvasTextContentAndAutoResize(const QString &text) {
+  if (text == _textLayer.textContent) {
+    return;
+  }
+  setTextContent(text);
+  autoResizeCanvasTextLayer();
+}
+
+void Controller::updateTextSizeWithFontScale(double width, double height, double referenceHeight,
+                                             double referenceWidth) {
+  double refW = _textLayer.textWidthMm;
+  double refH = _textLayer.textHeightMm;
+  // The caller's box counts only while it is still the current one.
+  if (std::abs(referenceWidth - _textLayer.textWidthMm) <= kSameLegacyBoxMm &&
+      std::abs(referenceHeight - _textLayer.textHeightMm) <= kSameLegacyBoxMm) {
+    refW = referenceWidth;
+    refH = referenceHeight;
+  }
+  double refFont = _textLayer.textFontSize;
+  // During a gesture the font follows the ratio to the start box, not a product of steps.
+  if (isLegacyTextResizing && legacyResizeStartWidth > 0 && legacyResizeStartHeight > 0) {
+    refW = legacyResizeStartWidth;
+    refH = legacyResizeStartHeight;
+    refFont = legacyResizeStartFontSize;
+  }
+  const double rx = refW > 0 ? width / refW : 1;
+  const double ry = refH > 0 ? height / refH : 1;
+  setTextFontSize(MobileTextFontSizePolicy::scaleMm(refFont, std::min(rx, ry)));
+  updateTextSize(width, height);
+}
+
+void Controller::beginLegacyTextResize() {
+  legacyResizeStartWidth = _textLayer.textWidthMm > 0 ? _textLayer.textWidthMm : 1;
+  legacyResizeStartHeight = _textLayer.textHeightMm > 0 ? _textLayer.textHeightMm : 1;
+  legacyResizeStartFontSize = _textLayer.textFontSize > 0 ? _textLayer.textFontSize : 16;
+  isLegacyTextResizing = true;
+}
+
+void Controller::endLegacyTextResize() {
+  isLegacyTextResizing = false;
+}
+
+void Controller::scheduleTextLayerSizeUpdate(double width, double height) {
+  if (!isPositiveFiniteTextValue(width) || !isPositiveFiniteTextValue(height)) {
+    return;
+  }
+  pendingTextLayerWidth = width;
+  pendingTextLayerHeight = height;
+  if (isTextLayerSizeUpdateScheduled) {
+    return;  // the last values win
+  }
+  if (!frameScheduler) {
+    return;
+  }
+  isTextLayerSizeUpdateScheduled = true;
+  QPointer<Controller> self(this);
+  frameScheduler->postFrame([self] {
+    if (!self) {
+      return;
+    }
+    self->isTextLayerSizeUpdateScheduled = false;
+    const double w = self->pendingTextLayerWidth;
+    const double h = self->pendingTextLayerHeight;
+    if (self->isDisposed || w <= 0 || h <= 0 ||
+        (std::abs(w - self->_textLayer.textWidthMm) <= kSameLegacyBoxMm &&
+         std::abs(h - self->_textLayer.textHeightMm) <= kSameLegacyBoxMm)) {
+      return;
+    }
+    self->updateTextSize(w, h);
+  });
+  frameScheduler->requestFrame();
+}
+
+double Controller::_textStraightWidthMm(const MobileShape &shape) const {
+  MobileTextStyle style = MobileTextLayoutPolicy::textStyleFor(shape);
+  style.underline = false;
+  style.overline = false;
+  style.lineThrough = false;
+  style.lineHeightFactor.reset();
+  double sum = 0;
+  for (double w : MobileTextLayoutPolicy::arcGlyphWidths(measuredTextOf(shape), style)) {
+    sum += w;
+  }
+  return sum / MobileTextLayoutPolicy::kBasePixelsPerMm;
+}

@@ -1,0 +1,128 @@
+#include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor/mobile_shape.h"
+#include "mobile_label_editor/text/mobile_arc_text_layout.h"
+
+#include <cmath>
+#include <numbers>
+
+using Controller = MobileLabelContentEditorController;
+
+namespace {
+constexpr double kArcDefaultRadiusMm = 20;
+constexpr double kArcDefaultSweepDeg = 90;
+
+bool arcEnabled(double radius) {
+  return MobileArcTextLayout::isEnabledRadius(radius);
+}
+}  // namespace
+
+bool Controller::selectedTextArcEnabled() const {
+  const MobileShape *t = selectedTextShape();
+  return t && arcEnabled(t->textArcRadius);
+}
+double Controller::selectedTextArcRadius() const {
+  const MobileShape *t = selectedTextShape();
+  return t ? t->textArcRadius : 0;
+}
+double Controller::selectedTextArcAngle() const {
+  const MobileShape *t = selectedTextShape();
+  return t ? t->textArcAngle : 0;
+}
+double Controller::selectedTextArcSweep() const {
+  const MobileShape *t = selectedTextShape();
+  return t ? t->textArcSweep : 0;
+}
+bool Controller::selectedTextArcClockwise() const {
+  const MobileShape *t = selectedTextShape();
+  return t ? t->textArcClockwise : true;
+}
+bool Controller::selectedTextArcFacingInward() const {
+  const MobileShape *t = selectedTextShape();
+  return t && t->textArcFacingInward;
+}
+
+void Controller::updateSelectedTextArcEnabled(bool value) {
+  MobileShape *t = selectedTextShape();
+  if (!t || arcEnabled(t->textArcRadius) == value) {
+    return;
+  }
+  pushUndoState();
+  if (value) {
+    // With a 90-degree sweep the arc is as long as the straight text.
+    const double straight = _textStraightWidthMm(*t);
+    t->textArcRadius =
+        std::isfinite(straight) && straight > 0 ? straight / (std::numbers::pi / 2) : kArcDefaultRadiusMm;
+    t->textArcSweep = kArcDefaultSweepDeg;
+    t->isMultiLine = false;
+    t->isTextSideways = false;
+  } else {
+    t->textArcRadius = 0;
+  }
+  autoResizeSelectedTextShape();
+}
+
+void Controller::updateSelectedTextArcRadius(double mm) {
+  MobileShape *t = selectedTextShape();
+  if (!t) {
+    return;
+  }
+  const double radius = std::isfinite(mm) && mm > 0 ? mm : 0;
+  if (radius == t->textArcRadius) {
+    return;
+  }
+  pushUndoState();
+  t->textArcRadius = radius;
+  if (arcEnabled(radius)) {
+    t->isMultiLine = false;
+    t->isTextSideways = false;
+  }
+  autoResizeSelectedTextShape();
+}
+
+void Controller::updateSelectedTextArcAngle(double degrees) {
+  MobileShape *t = selectedTextShape();
+  if (!t) {
+    return;
+  }
+  const double angle = MobileArcTextLayout::normalizeAngleDeg(degrees);
+  if (angle == t->textArcAngle) {
+    return;
+  }
+  pushUndoState();
+  t->textArcAngle = angle;
+  autoResizeSelectedTextShape();
+}
+
+void Controller::updateSelectedTextArcSweep(double degrees) {
+  MobileShape *t = selectedTextShape();
+  if (!t) {
+    return;
+  }
+  const double sweep = std::isfinite(degrees) && degrees > 0 ? std::min(degrees, 360.0) : 0;
+  if (sweep == t->textArcSweep) {
+    return;
+  }
+  pushUndoState();
+  t->textArcSweep = sweep;
+  autoResizeSelectedTextShape();
+}
+
+void Controller::updateSelectedTextArcClockwise(bool value) {
+  MobileShape *t = selectedTextShape();
+  if (!t || t->textArcClockwise == value) {
+    return;
+  }
+  pushUndoState();
+  t->textArcClockwise = value;
+  autoResizeSelectedTextShape();
+}
+
+void Controller::updateSelectedTextArcFacingInward(bool value) {
+  MobileShape *t = selectedTextShape();
+  if (!t || t->textArcFacingInward == value) {
+    return;
+  }
+  pushUndoState();
+  t->textArcFacingInward = value;
+  autoResizeSelectedTextShape();
+}

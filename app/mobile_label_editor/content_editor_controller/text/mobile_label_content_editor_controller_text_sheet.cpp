@@ -1,0 +1,104 @@
+#include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor/text/mobile_text_sheet_options.h"
+
+namespace {
+std::function<void(const QString &)> receiverOf(const MobileTextSheetOptions &options) {
+  if (options.controller) {
+    // Writes into the panel's text; a text gone with its panel takes nothing.
+    return [target = options.controller](const QString &text) {
+      if (target) {
+        target->setText(text);
+      }
+    };
+  }
+  return options.onChanged;
+}
+}  // namespace
+
+void MobileLabelContentEditorController::openTextSheet(MobileKeyboardType keyboard,
+                                                       const MobileTextSheetOptions &options) {
+  setTextSheetHint(options.hint);
+  keyboardType = keyboard;
+  keyboardNumberSignKey = options.numberSignKey;
+  keyboardNumberDecimalKey = options.numberDecimalKey;
+  inputFormatters = options.inputFormatters;
+  maxLength = options.maxLength;
+  if (options.controller) {
+    initialText = options.controller->text();
+  } else {
+    initialText = options.initialText.value_or(QString());
+  }
+  recordTransaction = options.recordTransaction;
+  textSheetTransactionStarted = false;
+  textSheetSavedUndoStack.reset();
+  textSheetSavedRedoStack.reset();
+  onChanged = receiverOf(options);
+  textSheetFieldKey = options.fieldKey;
+  textSheetController.text = initialText;
+  textSheetController.selectionBase = int(initialText.size());
+  textSheetController.selectionExtent = int(initialText.size());
+  setTextSheetHeight(kTextSheetRestHeight * textSheetHeightUnit);
+  // Opening over an open sheet is a new opening: the sheet reloads its text.
+  if (isTextSheetOpen()) {
+    refreshIsTextSheetOpen();
+  } else {
+    setIsTextSheetOpen(true);
+  }
+}
+
+bool MobileLabelContentEditorController::rebindTextSheet(const MobileTextSheetOptions &options) {
+  if (!isTextSheetOpen() || options.fieldKey.isEmpty() || options.fieldKey != textSheetFieldKey) {
+    return false;
+  }
+  onChanged = receiverOf(options);
+  inputFormatters = options.inputFormatters;
+  return true;
+}
+
+void MobileLabelContentEditorController::onTextSheetChanged(const QString &text) {
+  if (!isTextSheetOpen()) {
+    return;
+  }
+  textSheetController.text = text;
+  if (recordTransaction && !textSheetTransactionStarted && text != initialText) {
+    textSheetSavedDirty = hasUnsavedChanges();
+    textSheetSavedUndoStack = undoStack;
+    textSheetSavedRedoStack = redoStack;
+    _recordUndoState();
+    textSheetTransactionStarted = true;
+  }
+  // A copy: the receiver may open another sheet, which replaces onChanged.
+  if (auto receiver = onChanged) {
+    receiver(text);
+  }
+}
+
+void MobileLabelContentEditorController::commitTextSheet() {
+  _closeTextSheet();
+}
+
+void MobileLabelContentEditorController::cancelTextSheet() {
+  if (isTextSheetOpen()) {
+    if (auto receiver = onChanged) {
+      receiver(initialText);
+    }
+    textSheetController.text = initialText;
+    if (textSheetTransactionStarted && textSheetSavedUndoStack && textSheetSavedRedoStack) {
+      undoStack = *textSheetSavedUndoStack;
+      redoStack = *textSheetSavedRedoStack;
+      setHasUnsavedChanges(textSheetSavedDirty);
+      updateCanUndoRedo();
+    }
+  }
+  _closeTextSheet();
+}
+
+void MobileLabelContentEditorController::_closeTextSheet() {
+  setIsTextSheetOpen(false);
+  onChanged = nullptr;
+  textSheetFieldKey.clear();
+  recordTransaction = true;
+  textSheetTransactionStarted = false;
+  textSheetSavedUndoStack.reset();
+  textSheetSavedRedoStack.reset();
+}
