@@ -3,7 +3,7 @@
 // after the language is changed in the running program.
 #include "i18n/app_localization.h"
 #include "link/globals.h"
-#include "mobile_label_editor/mobile_file_picker.h"
+#include "mobile_label_editor/image/mobile_file_picker.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_app_bar.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
