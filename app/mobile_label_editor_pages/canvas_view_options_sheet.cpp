@@ -7,6 +7,7 @@
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "shell/widgets/design_units.h"
 #include "shell/widgets/icon_asset.h"
+#include "shell/widgets/layout_clear.h"
 #include "shell/widgets/switch_widget.h"
 
 #include <QEvent>
@@ -268,14 +269,7 @@ void CanvasViewOptionsSheet::refreshPrecisionRows() {
   }
   // The rows are made again from the controller's values; the old ones go after the
   // event that changed them (a tap on one of them may be running).
-  while (QLayoutItem *item = _precisionRows->takeAt(0)) {
-    if (QWidget *old = item->widget()) {
-      old->hide();
-      old->setObjectName(QString());
-      old->deleteLater();
-    }
-    delete item;
-  }
+  ui_widgets::clearLayout(_precisionRows);
   MobileLabelContentEditorController &c = *_controller;
   QPointer<MobileLabelContentEditorController> target = _controller;
   const EditorUnit unit = EditorUnitPreference::instance().unit();

@@ -21,6 +21,7 @@
 #include "printers/printer_page_hooks.h"
 #include "shell/widgets/clock_animation.h"
 #include "shell/widgets/design_units.h"
+#include "shell/widgets/layout_clear.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -130,7 +131,7 @@ void MaintenanceDetailsPage::rebuild() {
     _pager->disconnect(this);
   }
   if (layout()) {
-    maintenance_widgets::clearLayout(layout());
+    ui_widgets::clearLayout(layout());
     delete layout();
   }
   _left = _right = _tutorial = nullptr;

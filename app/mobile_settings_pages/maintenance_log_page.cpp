@@ -10,6 +10,7 @@
 #include "maintenance/maintenance_phone_texts.h"
 #include "printers/printer_page_hooks.h"
 #include "shell/widgets/design_units.h"
+#include "shell/widgets/layout_clear.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -241,7 +242,7 @@ void MaintenanceLogPage::showEvent(QShowEvent *event) {
 
 void MaintenanceLogPage::rebuild() {
   if (layout()) {
-    maintenance_widgets::clearLayout(layout());
+    ui_widgets::clearLayout(layout());
     delete layout();
   }
   _rows.clear();

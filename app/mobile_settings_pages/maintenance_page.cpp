@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include "shell/widgets/bottom_fade.h"
+#include "shell/widgets/layout_clear.h"
 
 #include <QPainter>
 #include <QPushButton>
@@ -77,7 +78,7 @@ void MobileMaintenancePage::resizeEvent(QResizeEvent *event) {
 void MobileMaintenancePage::rebuild() {
   // The whole page is drawn again from the state, like the widgets it stands for.
   if (layout()) {
-    maintenance_widgets::clearLayout(layout());
+    ui_widgets::clearLayout(layout());
     delete layout();
   }
   if (_fade) {

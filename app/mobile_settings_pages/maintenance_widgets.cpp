@@ -16,19 +16,6 @@
 
 namespace maintenance_widgets {
 
-void clearLayout(QLayout *layout) {
-  while (QLayoutItem *item = layout->takeAt(0)) {
-    if (QWidget *widget = item->widget()) {
-      widget->hide();
-      widget->deleteLater();
-    }
-    if (QLayout *inner = item->layout()) {
-      clearLayout(inner);
-    }
-    delete item;
-  }
-}
-
 void popPage(QWidget *page) {
   for (QWidget *up = page ? page->parentWidget() : nullptr; up; up = up->parentWidget()) {
     if (auto *shell = qobject_cast<PhoneShell *>(up)) {

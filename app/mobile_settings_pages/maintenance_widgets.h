@@ -8,7 +8,6 @@
 #include <functional>
 
 class QLabel;
-class QLayout;
 class QPushButton;
 
 // The pieces the phone's maintenance pages share: their colours, the app bar, the
@@ -30,9 +29,6 @@ inline constexpr const char *kThinScrollBar =
 // The app bar: a back control that pops the phone page, the centred title and an
 // optional control on the right (the bar keeps the title centred without one).
 QWidget *appBar(QWidget *page, const QString &title, QWidget *right = nullptr);
-// Takes every item out of layout; its widgets are hidden and deleted later (a page
-// rebuilds from inside their own signals).
-void clearLayout(QLayout *layout);
 // Pops page from the phone shell it is in; popToFirst goes back to the shell's first page.
 void popPage(QWidget *page);
 void popToFirst(QWidget *page);

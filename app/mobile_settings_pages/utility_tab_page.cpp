@@ -4,7 +4,6 @@
 
 #include "core/exception_text.h"
 
-#include "mobile_settings_pages/maintenance_widgets.h"
 #include "mobile_settings_pages/utility_page_body.h"
 
 #include "mobile_settings/utility_controller.h"
@@ -22,6 +21,7 @@
 #include "printers/printer_page_hooks.h"
 #include "shell/widgets/clock_animation.h"
 #include "shell/widgets/design_units.h"
+#include "shell/widgets/layout_clear.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
@@ -257,9 +257,7 @@ void UtilityTabPage::build() {
   _refresh->setEnabled(!_isInitialLoading);
   if (body == _scrollController) {
     const int offset = _scrollController->verticalScrollBar()->value();
-    // The old cards leave the page at once: their deletion may wait for an outer event
-    // loop, and until then they would be drawn beside the new ones.
-    maintenance_widgets::clearLayout(_settingsLayout);
+    ui_widgets::clearLayout(_settingsLayout);
     utility_page_body::build(*_controller, _settingsLayout, this, _scrollController);
     _settingsLayout->addStretch();
     _settingsContent->adjustSize();

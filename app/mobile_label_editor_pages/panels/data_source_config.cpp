@@ -19,6 +19,7 @@
 #include "mobile_label_editor_pages/panels/shared_variable_source_view.h"
 #include "mobile_label_editor_pages/panels/source_editor_blocks.h"
 #include "shell/widgets/design_units.h"
+#include "shell/widgets/layout_clear.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,16 +33,6 @@ namespace {
 
 int sourceConfigPx(qreal v) {
   return int(std::lround(v));
-}
-
-void clearSourceConfigLayout(QLayout *layout) {
-  while (QLayoutItem *item = layout->takeAt(0)) {
-    if (QWidget *w = item->widget()) {
-      w->hide();
-      w->deleteLater();
-    }
-    delete item;
-  }
 }
 
 }  // namespace
@@ -154,7 +145,7 @@ void DataSourceConfig::resyncSeed(const MobileShapePtr &shape) {
 }
 
 void DataSourceConfig::rebuild() {
-  clearSourceConfigLayout(_column);
+  ui_widgets::clearLayout(_column);
   _chips = nullptr;
   _menu = nullptr;
   _editor = nullptr;

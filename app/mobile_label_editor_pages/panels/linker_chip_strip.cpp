@@ -2,6 +2,7 @@
 
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "shell/widgets/clock_animation.h"
+#include "shell/widgets/layout_clear.h"
 
 #include <QHBoxLayout>
 #include <QResizeEvent>
@@ -54,12 +55,7 @@ void LinkerChipStrip::setItems(int itemCount, int selectedIndex, qreal spacing,
   _itemCount = itemCount;
   _selectedIndex = selectedIndex;
 
-  while (QLayoutItem *item = _row->takeAt(0)) {
-    if (QWidget *w = item->widget()) {
-      w->deleteLater();
-    }
-    delete item;
-  }
+  ui_widgets::clearLayout(_row);
   if (int(_keys.size()) < itemCount) {
     _keys.resize(std::size_t(itemCount));
   }

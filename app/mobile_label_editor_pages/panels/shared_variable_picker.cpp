@@ -16,6 +16,7 @@
 #include "mobile_pages/mobile_functional_dialog.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "shell/widgets/design_units.h"
+#include "shell/widgets/layout_clear.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -97,13 +98,7 @@ void buildNameField(const DialogStatePtr &state) {
     return;
   }
   QLayout *area = state->nameArea->layout();
-  while (QLayoutItem *item = area->takeAt(0)) {
-    if (QWidget *old = item->widget()) {
-      old->hide();
-      old->deleteLater();
-    }
-    delete item;
-  }
+  ui_widgets::clearLayout(area);
   DialogTextField::Options options;
   options.labelText = i18n::tr(QStringLiteral("variableName"));
   options.errorText = state->error;
@@ -130,13 +125,7 @@ void buildKindArea(const DialogStatePtr &state) {
     return;
   }
   QLayout *area = state->kindArea->layout();
-  while (QLayoutItem *item = area->takeAt(0)) {
-    if (QWidget *old = item->widget()) {
-      old->hide();
-      old->deleteLater();  // a chip of the old row may be the one reporting
-    }
-    delete item;
-  }
+  ui_widgets::clearLayout(area);  // a chip of the old row may be the one reporting
   const std::weak_ptr<VariableDialogState> weak = state;
   area->addWidget(internalTypeChips(state->source, [weak](MobileDataLinkerPtr next) {
     if (auto s = weak.lock(); s && next) {
@@ -494,13 +483,7 @@ SharedVariablePickerSheet::SharedVariablePickerSheet(QPointer<MobileLabelContent
 
 void SharedVariablePickerSheet::rebuildList() {
   const ui_widgets::DesignUnits units = source_editor_blocks::blockUnits();
-  while (QLayoutItem *item = _listColumn->takeAt(0)) {
-    if (QWidget *old = item->widget()) {
-      old->hide();
-      old->deleteLater();  // the delete button of a row may be the one reporting
-    }
-    delete item;
-  }
+  ui_widgets::clearLayout(_listColumn);  // the delete button of a row may be the one reporting
   _rows.clear();
   _empty = nullptr;
   const MobileSharedLinkerList variables =

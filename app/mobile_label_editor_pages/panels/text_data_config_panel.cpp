@@ -27,6 +27,7 @@
 #include "mobile_label_editor_pages/panels/source_editor_blocks.h"
 #include "mobile_label_editor_pages/scan/scan_fill_button.h"
 #include "shell/widgets/design_units.h"
+#include "shell/widgets/layout_clear.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -737,13 +738,7 @@ QWidget *TextDataConfigPanel::buildSharedVariableView(const MobileSharedVariable
 }
 
 void TextDataConfigPanel::rebuild() {
-  while (QLayoutItem *item = _column->takeAt(0)) {
-    if (QWidget *w = item->widget()) {
-      w->hide();
-      w->deleteLater();
-    }
-    delete item;
-  }
+  ui_widgets::clearLayout(_column);
   const ui_widgets::DesignUnits units = source_editor_blocks::blockUnits();
   _column->addWidget(buildChipRow());
   _column->addSpacing(textSourcePx(units.h(12)));
