@@ -1,6 +1,9 @@
 #include "printer_sim/fault_settings.h"
 
 #include <QMutexLocker>
+#include <QStringList>
+
+#include <stdexcept>
 
 #include <utility>
 
@@ -18,6 +21,26 @@ bool takeOne(int &count) {
   return true;
 }
 }  // namespace
+
+std::pair<std::string, CommandFault> parseCommandFault(const QString &text) {
+  const QStringList parts = text.split(QLatin1Char(':'));
+  const QString command = parts.first().trimmed();
+  if (command.isEmpty() || parts.size() > 4) {
+    throw std::invalid_argument(("--fail-command: not COMMAND[:COUNT[:CODE[:SKIP]]]: " + text).toStdString());
+  }
+  CommandFault fault;
+  int *fields[] = {&fault.count, &fault.retCode, &fault.skip};
+  for (qsizetype i = 1; i < parts.size(); ++i) {
+    bool ok = false;
+    const int value = parts[i].trimmed().toInt(&ok);
+    // A count of -1 refuses every answer; codes and skips are never negative.
+    if (!ok || value < (i == 1 ? -1 : 0)) {
+      throw std::invalid_argument(("--fail-command: not a fitting number: " + parts[i]).toStdString());
+    }
+    *fields[i - 1] = value;
+  }
+  return {command.toStdString(), fault};
+}
 
 Faults FaultSettings::get() const {
   QMutexLocker lock(&_mutex);

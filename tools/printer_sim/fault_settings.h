@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QMutex>
+#include <QString>
 
 #include "printer_sim/control_outcome.h"
 
@@ -10,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace printer_sim {
 
@@ -104,6 +106,11 @@ struct ReplyPlan {
 
 // How a data frame is answered instead of being carried out.
 enum class FrameFault { None, Resend, OutOfStep, OtherCode, StatusByte };
+
+// A command fault as written on the command line, "COMMAND[:COUNT[:CODE[:SKIP]]]"
+// ("getPrinterSeries:1:500:1" refuses the second answer once); throws
+// std::invalid_argument with the reason when the text is no such fault.
+std::pair<std::string, CommandFault> parseCommandFault(const QString &text);
 
 // The thread-safe holder of the faults.
 class FaultSettings {

@@ -191,6 +191,13 @@ int main(int argc, char **argv) {
                                          QStringLiteral("Seconds before --announce-takeover (default 10)."),
                                          QStringLiteral("S"));
   parser.addOptions({announceTakeover, announceAfter});
+  const QCommandLineOption failCommand(
+      QStringLiteral("fail-command"),
+      QStringLiteral("Answer the named command with CODE (default 500) instead of carrying it out, COUNT "
+                     "times (default 1; -1: always) after SKIP answers carried out (default 0); "
+                     "repeatable, one command each."),
+      QStringLiteral("COMMAND[:COUNT[:CODE[:SKIP]]]"));
+  parser.addOption(failCommand);
   parser.addOptions({address, persona, usbDir, bleDir, bleName, bleOther, statusInterval, discoveryFields,
                      splitAt, deaf, closedStatus, closedData, discoverySilent, closedRaw, rawRecord, logDir,
                      writeLabels, inspectEvery, stallReading});
@@ -253,6 +260,10 @@ int main(int argc, char **argv) {
       for (const QString &piece : parser.value(splitAt).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         faults.splitAt << parseNumber(piece.trimmed(), QStringLiteral("split-at"));
       }
+    }
+    for (const QString &spec : parser.values(failCommand)) {
+      auto [command, fault] = printer_sim::parseCommandFault(spec);
+      faults.commandFaults[command] = fault;
     }
     faults.deafHeartbeat = parser.isSet(deaf);
     faults.stallReading = parser.isSet(stallReading);

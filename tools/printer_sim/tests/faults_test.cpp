@@ -9,7 +9,9 @@
 #include <QtEndian>
 
 using namespace sim_test;
+using printer_sim::CommandFault;
 using printer_sim::Faults;
+using printer_sim::parseCommandFault;
 
 namespace {
 
@@ -155,6 +157,28 @@ TEST_F(FaultTest, ACommandFaultCanSkipTheFirstAnswers) {
   }
   EXPECT_EQ(codes, (std::vector<int>{200, 200, 403, 200}));
   EXPECT_TRUE(sim->faults().get().commandFaults.empty());
+}
+
+TEST(CommandFaultText, ReadsTheCommandAndItsOptionalCountCodeAndSkip) {
+  struct Case {
+    const char *text;
+    std::string command;
+    CommandFault fault;
+  };
+  const Case cases[] = {
+      {"getPrinterSeries", "getPrinterSeries", {1, 500, 0}},
+      {"getPrinterSeries:-1", "getPrinterSeries", {-1, 500, 0}},
+      {"user:2:403", "user", {2, 403, 0}},
+      {"getPrinterSeries:1:500:1", "getPrinterSeries", {1, 500, 1}},
+  };
+  for (const Case &c : cases) {
+    const auto [command, fault] = parseCommandFault(QString::fromLatin1(c.text));
+    EXPECT_EQ(command, c.command) << c.text;
+    EXPECT_EQ(fault, c.fault) << c.text;
+  }
+  for (const char *bad : {"", ":1", "user:x", "user:1:500:1:9", "user:-2", "user:1:-500", "user:1:500:-1"}) {
+    EXPECT_THROW(parseCommandFault(QString::fromLatin1(bad)), std::invalid_argument) << bad;
+  }
 }
 
 TEST_F(FaultTest, CommandDelayHoldsOnlyThatCommandsAnswer) {

@@ -45,7 +45,8 @@ TEST(Program, HelpDocumentsEveryOption) {
                              "--close-after",
                              "--split-pause",
                              "--status-garbage",
-                             "--slow-reader"}) {
+                             "--slow-reader",
+                             "--fail-command"}) {
     EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
   }
   EXPECT_TRUE(help.contains(QLatin1String("ZANTOR_AES_CHANNEL_KEY")));
@@ -60,6 +61,7 @@ TEST(Program, BadOptionsAreRefusedWithAReason) {
       {{QStringLiteral("--address"), QStringLiteral("10.1.2.3")}, "loopback"},
       {{QStringLiteral("--persona"), QStringLiteral("/nonexistent.json")}, "cannot read"},
       {{QStringLiteral("--delay"), QStringLiteral("soon")}, "--delay: not a number"},
+      {{QStringLiteral("--fail-command"), QStringLiteral("getPrinterSeries:once")}, "--fail-command"},
   };
   for (const Case &c : cases) {
     QProcess process;

@@ -174,4 +174,70 @@ TEST_F(PrintPageRetryOnRealDisplay, AfterRetryThePrinterFieldShowsAsDrawn) {
             testing_support::kScreenAllowedShare);
 }
 
+// The failure page can also come from a printer switch on the page: the field is being
+// dimmed for the switch when the new printer refuses the resolution query. After Retry the
+// field is back at full strength and shows as the widgets draw it.
+TEST_F(PrintPageRetryOnRealDisplay, AfterARefusedSwitchAndRetryThePrinterFieldShowsUndimmed) {
+  ASSERT_TRUE(draft_list_route::installed());
+  printer_sim::Persona front = printer_sim::Persona::current(false);
+  front.name = QStringLiteral("QV420 Front desk");
+  front.series["tphDpi"] = 0;
+  printer_sim::Persona back = front;
+  back.name = QStringLiteral("QV420 Back room");
+  back.uid = QStringLiteral("QV4200000009");
+  printer_sim::PrinterSimulator &frontSim = addSimulator(front);
+  printer_sim::PrinterSimulator &backSim = addSimulator(back);
+  startPhone();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  ASSERT_TRUE(connectFromHome(backSim, "QV420 Back room")) << log.text().toStdString();
+  settleAfterConnect();
+  ASSERT_TRUE(connectFromHome(frontSim, "QV420 Front desk")) << log.text().toStdString();
+  settleAfterConnect();
+  cardButton(QStringLiteral("QV420 Front desk"), "labelEditorButton")->click();
+  auto *list = waitFor<MobileLabelDraftListPage>();
+  ASSERT_NE(list, nullptr);
+  list->findChild<QAbstractButton *>(QStringLiteral("draftListNewLabel"))->click();
+  auto *setup = waitFor<MobileLabelEditorPage>();
+  ASSERT_NE(setup, nullptr);
+  setup->findChild<QAbstractButton *>(QStringLiteral("labelSetupMainButton"))->click();
+  auto *content = waitFor<MobileLabelContentEditorPage>();
+  ASSERT_NE(content, nullptr);
+  print_page_fixtures::setQrLabel(*content->controller(), QStringLiteral("HOME-0003"));
+  runWithTime([] { return false; }, 4);
+  content->findChild<QAbstractButton *>(QStringLiteral("mobileEditorPrintButton"))->click();
+  auto *preview = waitFor<MobilePrintPreviewPage>();
+  ASSERT_NE(preview, nullptr);
+  ASSERT_TRUE(runWithTime([&] { return preview->preparation().status() == PrintPreparationStatus::ready; }))
+      << log.text().toStdString();
+
+  // The back room printer from the field's list, by taps; it refuses the query once.
+  backSim.faults().update([](printer_sim::Faults &f) { f.commandFaults["getPrinterSeries"] = {1, 500}; });
+  auto *printers = preview->findChild<LabelEditorDropdown *>(QStringLiteral("printPreviewPrinters"));
+  ASSERT_NE(printers, nullptr);
+  QTest::mouseClick(printers, Qt::LeftButton);
+  int backRow = -1;
+  for (int i = 0; i < printers->items().size(); ++i)
+    if (printers->items().at(i).startsWith(QStringLiteral("QV420 Back room")))
+      backRow = i;
+  ASSERT_GE(backRow, 0) << printers->items().join(QStringLiteral(", ")).toStdString();
+  ASSERT_NE(printers->rowWidget(backRow), nullptr);
+  QTest::mouseClick(printers->rowWidget(backRow), Qt::LeftButton);
+  ASSERT_TRUE(runWithTime([&] { return preview->initError().has_value() && !preview->switchingPrinter(); }))
+      << log.text().toStdString();
+
+  preview->findChild<QAbstractButton *>(QStringLiteral("printPreviewRetry"))->click();
+  ASSERT_TRUE(runWithTime([&] { return preview->preparation().status() == PrintPreparationStatus::ready; }))
+      << log.text().toStdString();
+  runWithTime([] { return false; }, 20);
+  testing_support::processEventsFor(20);
+  EXPECT_TRUE(printers->isVisible());
+  EXPECT_TRUE(printers->shownText().startsWith(QStringLiteral("QV420 Back room")))
+      << printers->shownText().toStdString();
+  EXPECT_DOUBLE_EQ(preview->printerDropdownOpacity(), 1.0);
+  EXPECT_LT(
+      testing_support::shownAgainstDrawn(*window, QStringLiteral("print_page_after_switch_retry_phone")),
+      testing_support::kScreenAllowedShare);
+}
+
 }  // namespace
