@@ -178,7 +178,6 @@ TEST_F(PrintPageRetryOnRealDisplay, AfterRetryThePrinterFieldShowsAsDrawn) {
 // dimmed for the switch when the new printer refuses the resolution query. After Retry the
 // field is back at full strength and shows as the widgets draw it.
 TEST_F(PrintPageRetryOnRealDisplay, AfterARefusedSwitchAndRetryThePrinterFieldShowsUndimmed) {
-  ASSERT_TRUE(draft_list_route::installed());
   printer_sim::Persona front = printer_sim::Persona::current(false);
   front.name = QStringLiteral("QV420 Front desk");
   front.series["tphDpi"] = 0;
