@@ -2,7 +2,8 @@
 // layout, used by clicks on its home: the connected printer is lost (another computer
 // takes it over, or it goes away and comes back), and the user presses Reconnect on the
 // prompt. The card the home draws then says one state at a time, and the card's Printer
-// Details open on the link the reconnect made, right away or a minute later.
+// Details open on the link the reconnect made: right away, while a slow printer still
+// answers the read that follows the connect, or a minute later.
 #include "phone_sims_startup.h"
 
 #include "i18n/app_localization.h"
@@ -23,10 +24,17 @@ const QString kName = QStringLiteral("QV420 Front desk");
 
 enum class LossWay { takenOver, wentAwayAndBack };
 
+// When the user taps the card's Printer Details after the reconnect.
+enum class TapMoment {
+  atOnce,           // as soon as the card says connected
+  duringASlowRead,  // while the printer is slow to answer the read that follows a connect
+  aMinuteLater,
+};
+
 struct ReconnectCase {
   const char *name;
   LossWay way;
-  bool tapAtOnce;  // Printer Details right when the card says connected, else a minute later
+  TapMoment moment;
 };
 
 void PrintTo(const ReconnectCase &c, std::ostream *out) {
@@ -110,6 +118,13 @@ TEST_P(ReconnectedCardOnPhoneStartup, TheCardSaysOneStateAndItsDetailsUseTheLink
   EXPECT_TRUE(cardLines(address).contains(lost))
       << cardLines(address).join(QStringLiteral(" | ")).toStdString();
   const int dialsBefore = sim.state().connectRequests();
+  const qsizetype reconnectLogAt = log.text().size();
+  const qsizetype propertyReads = sim.state().commands().count(QStringLiteral("getAllProperty"));
+  if (c.moment == TapMoment::duringASlowRead) {
+    // Slower than the 3 s a card action gives the channel to drain, within the 5 s an
+    // answer may take.
+    sim.faults().update([](printer_sim::Faults &f) { f.commandDelayMs["getAllProperty"] = 4000; });
+  }
   ASSERT_NE(shownDialog()->confirmButton(), nullptr);
   shownDialog()->confirmButton()->click();
 
@@ -123,7 +138,15 @@ TEST_P(ReconnectedCardOnPhoneStartup, TheCardSaysOneStateAndItsDetailsUseTheLink
   EXPECT_FALSE(cardLines(address).contains(reconnecting))
       << cardLines(address).join(QStringLiteral(" | ")).toStdString();
 
-  if (!c.tapAtOnce) {
+  if (c.moment == TapMoment::duringASlowRead) {
+    // The read that follows the connect has reached the printer, which holds its answer
+    // back; what the page asks later is answered at once.
+    ASSERT_TRUE(runWithTime(
+        [&] { return sim.state().commands().count(QStringLiteral("getAllProperty")) > propertyReads; }, 400))
+        << log.text().mid(reconnectLogAt).toStdString();
+    sim.faults().update([](printer_sim::Faults &f) { f.commandDelayMs.clear(); });
+  }
+  if (c.moment == TapMoment::aMinuteLater) {
     // For twenty seconds the card never says connected and reconnecting (or lost) at once.
     for (int round = 0; round < 400; ++round) {
       const QStringList lines = cardLines(address);
@@ -172,10 +195,13 @@ TEST_P(ReconnectedCardOnPhoneStartup, TheCardSaysOneStateAndItsDetailsUseTheLink
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, ReconnectedCardOnPhoneStartup,
-    ::testing::Values(ReconnectCase{"takenOverDetailsAtOnce", LossWay::takenOver, true},
-                      ReconnectCase{"takenOverDetailsAMinuteLater", LossWay::takenOver, false},
-                      ReconnectCase{"wentAwayDetailsAtOnce", LossWay::wentAwayAndBack, true},
-                      ReconnectCase{"wentAwayDetailsAMinuteLater", LossWay::wentAwayAndBack, false}),
+    ::testing::Values(
+        ReconnectCase{"takenOverDetailsAtOnce", LossWay::takenOver, TapMoment::atOnce},
+        ReconnectCase{"takenOverDetailsDuringASlowRead", LossWay::takenOver, TapMoment::duringASlowRead},
+        ReconnectCase{"takenOverDetailsAMinuteLater", LossWay::takenOver, TapMoment::aMinuteLater},
+        ReconnectCase{"wentAwayDetailsAtOnce", LossWay::wentAwayAndBack, TapMoment::atOnce},
+        ReconnectCase{"wentAwayDetailsDuringASlowRead", LossWay::wentAwayAndBack, TapMoment::duringASlowRead},
+        ReconnectCase{"wentAwayDetailsAMinuteLater", LossWay::wentAwayAndBack, TapMoment::aMinuteLater}),
     [](const ::testing::TestParamInfo<ReconnectCase> &info) { return std::string(info.param.name); });
 
 }  // namespace
