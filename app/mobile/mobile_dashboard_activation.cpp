@@ -121,6 +121,23 @@ QCoro::Task<bool> MobileDashboardController::_activatePrinterForActionInternal(
     commandActivity.prioritizeForeground();
   }
 
+  if (mobilePrinterActionDrains(action) && isActive && postConnectionInit && postConnectionInitRunning &&
+      postConnectionInitKey == key) {
+    // The read that follows every connect runs on this very link and has a deadline of
+    // its own. A printer slow to answer it is no stuck channel: the action waits for the
+    // read instead of counting it against the drain budget, which would tear down a
+    // link that works.
+    sdk_func::info(QStringLiteral("[Dashboard.activatePrinterForAction] 等待本机连接后信息查询结束: ") + key);
+    DelayedActivationProgress progress(showProgressToast);
+    const core::Completion running = *postConnectionInit;
+    try {
+      co_await running;
+    } catch (...) {
+      // Its failure is its own to handle; the drain below tells whether the link is usable.
+    }
+    progress.end();
+  }
+
   if (mobilePrinterActionDrains(action) && isActive) {
     DelayedActivationProgress progress(showProgressToast && commandActivity.hasActivity());
     bool ok = co_await prepareForPrinterCommand(mobilePrinterActionName(action),

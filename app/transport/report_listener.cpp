@@ -519,6 +519,7 @@ QCoro::Task<bool> ReportListener::runExclusiveReconnect(QString ip,
   auto pending = std::make_shared<SharedPending<bool>>();
   _reconnectsInFlight[ip] = pending;
   ++reconnectsInFlightTotal;
+  _reconnectsInFlightChanged();
   auto alive = _alive;
   auto run = [this, alive, ip, pending, action = std::move(action)]() -> QCoro::Task<> {
     bool result = false;
@@ -538,6 +539,7 @@ QCoro::Task<bool> ReportListener::runExclusiveReconnect(QString ip,
       if (it != _reconnectsInFlight.end() && it->second == pending) {
         _reconnectsInFlight.erase(it);
         --reconnectsInFlightTotal;
+        _reconnectsInFlightChanged();
       }
     }
     std::shared_ptr<SharedPending<bool>> keep = pending;  // the waiters may drop theirs
@@ -548,6 +550,15 @@ QCoro::Task<bool> ReportListener::runExclusiveReconnect(QString ip,
   QCoro::Task<bool> waiting = awaitShared(pending);
   const bool value = co_await waiting;
   co_return value;
+}
+
+void ReportListener::_reconnectsInFlightChanged() {
+  if (!isMobile()) {
+    return;
+  }
+  if (PhoneDashboard *dash = dashboard()) {
+    dash->update();
+  }
 }
 
 bool ReportListener::reconnectInFlightFor(const QString &ip) const {

@@ -209,6 +209,9 @@ class ReportListener : public QObject, public transport_func::StatusListener {
                                    std::optional<nlohmann::ordered_json> captured, QObject *sourceSession,
                                    int epoch, std::function<bool()> stillApplies);
   void _showNextBystanderPrompt();
+  // The phone's cards and details page say whether a reconnect is running: they are
+  // redrawn when one starts or ends.
+  void _reconnectsInFlightChanged();
 
   // Linked controllers (null while their subsystem has not registered one).
   DesktopPrinterList *printers() const;
