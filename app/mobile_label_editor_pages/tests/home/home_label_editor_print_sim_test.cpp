@@ -57,6 +57,37 @@ class HomeLabelEditorPrint : public PhoneSimsStartupTest {
     return top<Page>();
   }
 
+  // From the card's "Label Editor" through the drafts' new label and its setup to the
+  // content editor, holding one QR code of data on a 50 x 30 mm label.
+  MobileLabelContentEditorPage *newQrLabelFromCard(const QString &printer, const QString &data) {
+    QAbstractButton *editor = cardButton(printer, "labelEditorButton");
+    if (!editor) {
+      ADD_FAILURE() << "no Label Editor on the card of " << printer.toStdString();
+      return nullptr;
+    }
+    editor->click();
+    auto *list = waitFor<MobileLabelDraftListPage>();
+    if (!list) {
+      ADD_FAILURE() << "no draft list: " << log.text().toStdString();
+      return nullptr;
+    }
+    list->findChild<QAbstractButton *>(QStringLiteral("draftListNewLabel"))->click();
+    auto *setup = waitFor<MobileLabelEditorPage>();
+    if (!setup) {
+      ADD_FAILURE() << "no label setup";
+      return nullptr;
+    }
+    setup->findChild<QAbstractButton *>(QStringLiteral("labelSetupMainButton"))->click();
+    auto *content = waitFor<MobileLabelContentEditorPage>();
+    if (!content || !content->controller()) {
+      ADD_FAILURE() << "no content editor: " << log.text().toStdString();
+      return nullptr;
+    }
+    print_page_fixtures::setQrLabel(*content->controller(), data);
+    runWithTime([] { return false; }, 4);
+    return content;
+  }
+
   QTemporaryDir documents;
 
  private:
@@ -76,21 +107,8 @@ TEST_F(HomeLabelEditorPrint, TheCardsLabelEditorPrintsTheNormalWayWithThePrintSe
   settleAfterConnect();
   EXPECT_FALSE(globals::compatibilityMode);
 
-  QAbstractButton *editor = cardButton(QStringLiteral("QV420 Front desk"), "labelEditorButton");
-  ASSERT_NE(editor, nullptr);
-  editor->click();
-  auto *list = waitFor<MobileLabelDraftListPage>();
-  ASSERT_NE(list, nullptr) << log.text().toStdString();
-  list->findChild<QAbstractButton *>(QStringLiteral("draftListNewLabel"))->click();
-  auto *setup = waitFor<MobileLabelEditorPage>();
-  ASSERT_NE(setup, nullptr);
-  setup->findChild<QAbstractButton *>(QStringLiteral("labelSetupMainButton"))->click();
-  auto *content = waitFor<MobileLabelContentEditorPage>();
-  ASSERT_NE(content, nullptr) << log.text().toStdString();
-  ASSERT_NE(content->controller(), nullptr);
-  // The label's content: one QR code on a 50 x 30 mm label.
-  print_page_fixtures::setQrLabel(*content->controller(), QStringLiteral("HOME-0001"));
-  runWithTime([] { return false; }, 4);
+  auto *content = newQrLabelFromCard(QStringLiteral("QV420 Front desk"), QStringLiteral("HOME-0001"));
+  ASSERT_NE(content, nullptr);
 
   content->findChild<QAbstractButton *>(QStringLiteral("mobileEditorPrintButton"))->click();
   auto *preview = waitFor<MobilePrintPreviewPage>();
@@ -148,17 +166,8 @@ TEST_F(PrintPageRetryOnRealDisplay, AfterRetryThePrinterFieldShowsAsDrawn) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   ASSERT_TRUE(connectFromHome(sim, "QV420 Front desk")) << log.text().toStdString();
   settleAfterConnect();
-  cardButton(QStringLiteral("QV420 Front desk"), "labelEditorButton")->click();
-  auto *list = waitFor<MobileLabelDraftListPage>();
-  ASSERT_NE(list, nullptr);
-  list->findChild<QAbstractButton *>(QStringLiteral("draftListNewLabel"))->click();
-  auto *setup = waitFor<MobileLabelEditorPage>();
-  ASSERT_NE(setup, nullptr);
-  setup->findChild<QAbstractButton *>(QStringLiteral("labelSetupMainButton"))->click();
-  auto *content = waitFor<MobileLabelContentEditorPage>();
+  auto *content = newQrLabelFromCard(QStringLiteral("QV420 Front desk"), QStringLiteral("HOME-0002"));
   ASSERT_NE(content, nullptr);
-  print_page_fixtures::setQrLabel(*content->controller(), QStringLiteral("HOME-0002"));
-  runWithTime([] { return false; }, 4);
   sim.faults().update([](printer_sim::Faults &f) { f.commandFaults["getPrinterSeries"] = {1, 500}; });
   content->findChild<QAbstractButton *>(QStringLiteral("mobileEditorPrintButton"))->click();
   auto *preview = waitFor<MobilePrintPreviewPage>();
@@ -193,17 +202,8 @@ TEST_F(PrintPageRetryOnRealDisplay, AfterARefusedSwitchAndRetryThePrinterFieldSh
   settleAfterConnect();
   ASSERT_TRUE(connectFromHome(frontSim, "QV420 Front desk")) << log.text().toStdString();
   settleAfterConnect();
-  cardButton(QStringLiteral("QV420 Front desk"), "labelEditorButton")->click();
-  auto *list = waitFor<MobileLabelDraftListPage>();
-  ASSERT_NE(list, nullptr);
-  list->findChild<QAbstractButton *>(QStringLiteral("draftListNewLabel"))->click();
-  auto *setup = waitFor<MobileLabelEditorPage>();
-  ASSERT_NE(setup, nullptr);
-  setup->findChild<QAbstractButton *>(QStringLiteral("labelSetupMainButton"))->click();
-  auto *content = waitFor<MobileLabelContentEditorPage>();
+  auto *content = newQrLabelFromCard(QStringLiteral("QV420 Front desk"), QStringLiteral("HOME-0003"));
   ASSERT_NE(content, nullptr);
-  print_page_fixtures::setQrLabel(*content->controller(), QStringLiteral("HOME-0003"));
-  runWithTime([] { return false; }, 4);
   content->findChild<QAbstractButton *>(QStringLiteral("mobileEditorPrintButton"))->click();
   auto *preview = waitFor<MobilePrintPreviewPage>();
   ASSERT_NE(preview, nullptr);
