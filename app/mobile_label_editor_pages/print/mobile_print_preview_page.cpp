@@ -38,16 +38,19 @@
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_pages/toast_manager.h"
 #include "shell/widgets/clock_animation.h"
+#include "shell/widgets/icon_asset.h"
 
 #include <nlohmann/json.hpp>
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedLayout>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -108,6 +111,23 @@ MobilePrintPreviewPage::MobilePrintPreviewPage(MobileLabelContentEditorControlle
   page->setSpacing(0);
   auto *appBar = new QHBoxLayout;
   appBar->setContentsMargins(9, 9, 9, 0);
+  // Back to the editor from each of the three screens, as the system back does: the
+  // failure and loading screens have no Cancel of their own.
+  auto *back = new QToolButton(this);
+  back->setObjectName(QStringLiteral("printPreviewBack"));
+  back->setAutoRaise(true);
+  back->setFixedSize(36, 36);
+  if (const QString file =
+          ui_widgets::resolveAsset(QStringLiteral("assets/mobile/labelEditor/builtin_back.svg"));
+      !file.isEmpty()) {
+    back->setIcon(QIcon(file));
+    back->setIconSize(QSize(24, 24));
+  } else {
+    back->setText(QStringLiteral("‹"));
+  }
+  back->setStyleSheet(QStringLiteral("QToolButton { border: none; color: white; font-size: 22px; }"));
+  connect(back, &QToolButton::clicked, this, [this] { _close(); });
+  appBar->addWidget(back);
   auto *title = new QLabel(i18n::tr(QStringLiteral("printAndPreview")), this);
   title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 600;"));
   appBar->addWidget(title);

@@ -144,6 +144,33 @@ TEST_F(HomeLabelEditorPrint, TheCardsLabelEditorPrintsTheNormalWayWithThePrintSe
   testing_support::saveScreenImage(window->grab().toImage(), QStringLiteral("home_label_editor_printed"));
 }
 
+// A print page that cannot reach its printer leads back to the editor from its own app
+// bar: its failure screen has no Cancel.
+TEST_F(HomeLabelEditorPrint, TheFailureScreenLeadsBackToTheEditor) {
+  printer_sim::Persona persona = printer_sim::Persona::current(false);
+  persona.name = QStringLiteral("QV420 Front desk");
+  printer_sim::PrinterSimulator &sim = addSimulator(persona);
+  startPhone();
+  window->show();
+  ASSERT_TRUE(connectFromHome(sim, "QV420 Front desk")) << log.text().toStdString();
+  settleAfterConnect();
+  auto *content = newQrLabelFromCard(QStringLiteral("QV420 Front desk"), QStringLiteral("HOME-0004"));
+  ASSERT_NE(content, nullptr);
+  sim.faults().update([](printer_sim::Faults &f) { f.commandFaults["getPrinterSeries"] = {1, 500}; });
+  content->findChild<QAbstractButton *>(QStringLiteral("mobileEditorPrintButton"))->click();
+  auto *preview = waitFor<MobilePrintPreviewPage>();
+  ASSERT_NE(preview, nullptr);
+  ASSERT_TRUE(runWithTime([&] { return !preview->initializing(); }));
+  ASSERT_TRUE(preview->initError().has_value());
+  auto *back = preview->findChild<QAbstractButton *>(QStringLiteral("printPreviewBack"));
+  ASSERT_NE(back, nullptr);
+  ASSERT_TRUE(back->isVisible());
+  runWithTime([] { return false; }, 40);  // the connect's toast has gone
+  testing_support::saveScreenImage(window->grab().toImage(), QStringLiteral("print_page_failure_phone"));
+  back->click();
+  EXPECT_EQ(waitFor<MobileLabelContentEditorPage>(), content);
+}
+
 // On a real X server: the card's label editor's print page, whose first resolution
 // query the printer refuses; after Retry the page shows the printer field where the
 // widgets draw it.
