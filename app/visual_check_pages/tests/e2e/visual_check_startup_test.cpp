@@ -195,6 +195,15 @@ TEST_F(VisualCheckOnStartup, PageSevenFetchesTheInspectionDataAndDrawsItsRegions
   EXPECT_FALSE(controller.errorRects.isEmpty());
   EXPECT_FALSE(controller.selectableRects.isEmpty());
   EXPECT_FALSE(page()->pictureArea()->showsNoImage());
+  // The failed label's status push fetches the frame on its own as well, a moment after
+  // it came, and that fetch starts the regions afresh: it ends before the operator acts,
+  // so it cannot cross the region sent below.
+  runWithTime([] { return false; }, 1 + int(VisualCheckController::AutoFetchFailedLabelDelayMs / 50));
+  ASSERT_TRUE(runWithTime([&] {
+    return !controller.autoFrameFetchInFlight && !controller.visualDataInFlight &&
+           controller.pendingVisualCommands == 0;
+  })) << log.text().toStdString();
+  ASSERT_FALSE(controller.selectableRects.isEmpty());
   // The regions are drawn in their colours.
   controller.jumpToRect(controller.errorRects[0].rect, 4);
   testing_support::processEventsFor(3);
