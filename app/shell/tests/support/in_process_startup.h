@@ -6,6 +6,7 @@
 // above the shell can use it too; include only in tests that link app_modules.
 #include "app_modules.h"
 
+#include "command/discovery.h"
 #include "command/send_and_await.h"
 #include "core/app_config.h"
 #include "core/manual_clock.h"
@@ -30,7 +31,9 @@
 #include <QByteArray>
 #include <QDir>
 #include <QEventLoop>
+#include <QHostAddress>
 #include <QMainWindow>
+#include <QRandomGenerator>
 #include <QString>
 #include <QTemporaryDir>
 #include <QThread>
@@ -63,6 +66,17 @@ class InProcessStartupTest : public ::testing::Test {
     // One bootstrap per start-up: a fresh gate for every case.
     app_main::startupZnteOpenGate() = StartupZnteOpenGate();
     app_process::setExitHook([](int) {});
+    // The program's printer search stays on this machine: its socket binds to a
+    // loopback address of the case's own, the "group" it asks is another one and no
+    // broadcast goes out. The case's printers are handed to the program as found.
+    DiscoveryNetwork loopbackOnly;
+    loopbackOnly.bindAddress = randomLoopbackAddress();
+    loopbackOnly.multicastGroup = randomLoopbackAddress();
+    loopbackOnly.broadcastTargets = QStringList();
+    loopbackOnly.listInterfaces = [](QString *) {
+      return std::optional<QList<DiscoveryInterface>>(QList<DiscoveryInterface>{});
+    };
+    sdk_func::setDiscoveryNetwork(loopbackOnly);
     window = std::make_unique<QMainWindow>();
     window->resize(1280, 720);
   }
@@ -104,6 +118,7 @@ class InProcessStartupTest : public ::testing::Test {
     // bootstrap must not find it open.
     app_main::startupZnteOpenGate() = StartupZnteOpenGate();
     app_process::setExitHook({});
+    sdk_func::setDiscoveryNetwork({});
     QDir::setCurrent(previousCwd);
     qunsetenv("ZANTOR_AES_CHANNEL_KEY");
     qunsetenv("ZANTOR_CLOUD_BASE_URL");
@@ -111,6 +126,14 @@ class InProcessStartupTest : public ::testing::Test {
     qunsetenv("QVMESSAGE_USB_BACKEND");
     core::AppConfig::setCurrent(nullptr);
     app_secrets::reload();
+  }
+
+  static QHostAddress randomLoopbackAddress() {
+    QRandomGenerator &random = *QRandomGenerator::global();
+    return QHostAddress(QStringLiteral("127.%1.%2.%3")
+                            .arg(random.bounded(1, 255))
+                            .arg(random.bounded(0, 256))
+                            .arg(random.bounded(2, 255)));
   }
 
   // The case's simulators: brought up to date in every round of runUntil, and
