@@ -139,6 +139,25 @@ class UtilityOnPhoneStartup : public PhoneWithSimsStartup {
     }
     return shown;
   }
+  // Connects the printer through the dashboard and lets the commands that follow a
+  // connect run out.
+  ::testing::AssertionResult connectAndSettle(printer_sim::PrinterSimulator &sim, const char *name) {
+    if (!connect(sim, name)) {
+      return ::testing::AssertionFailure() << "no connect to " << name << ": " << log.text().toStdString();
+    }
+    if (!runWithTime([] { return !sdk_func::isSdkCommandRunning && !globals::isConnecting; }, 400)) {
+      return ::testing::AssertionFailure() << "the connect's commands did not end";
+    }
+    return ::testing::AssertionSuccess();
+  }
+  // The settings page on its route.
+  ::testing::AssertionResult openUtilityPage() {
+    auto *controller = core::ServiceLocator::instance().tryFind<MobileController>();
+    if (!controller || !controller->openRoute(QStringLiteral("/utility")) || !page()) {
+      return ::testing::AssertionFailure() << "the settings page did not open";
+    }
+    return ::testing::AssertionSuccess();
+  }
   static int countSince(printer_sim::PrinterSimulator &sim, int from, const char *command) {
     return int(sim.state().commands().mid(from).count(QString::fromLatin1(command)));
   }
@@ -147,16 +166,10 @@ class UtilityOnPhoneStartup : public PhoneWithSimsStartup {
 TEST_F(UtilityOnPhoneStartup, TheSettingsPageReadsTheConnectedPrinterOnceAndShowsIt) {
   printer_sim::PrinterSimulator &first = addPrinter(14.5, "FirstFloor");
   startPhone();
-  ASSERT_TRUE(connect(first, "First")) << log.text().toStdString();
-  ASSERT_TRUE(runWithTime([] { return !sdk_func::isSdkCommandRunning && !globals::isConnecting; }, 400));
-  // What the dashboard read after the connect is done with.
-  runWithTime([] { return false; }, 60);
+  ASSERT_TRUE(connectAndSettle(first, "First"));
+  runWithTime([] { return false; }, 60);  // what the dashboard read after the connect
   const int before = int(first.state().commands().size());
-
-  auto *controller = core::ServiceLocator::instance().tryFind<MobileController>();
-  ASSERT_NE(controller, nullptr);
-  ASSERT_TRUE(controller->openRoute(QStringLiteral("/utility")));
-  ASSERT_NE(page(), nullptr);
+  ASSERT_TRUE(openUtilityPage());
   ASSERT_TRUE(runWithTime([this] { return !page()->_isInitialRetrievePending; })) << log.text().toStdString();
   EXPECT_TRUE(page()->_initialRetrieveSucceeded);
   for (const char *command : {"getAllProperty", "getPrinterSeries", "getAllInfo", "getWifiInfo"}) {
@@ -175,18 +188,13 @@ TEST_F(UtilityOnPhoneStartup, ASecondPrinterMadeCurrentDuringTheReadIsTheOneShow
   printer_sim::PrinterSimulator &first = addPrinter(14.5, "FirstFloor");
   printer_sim::PrinterSimulator &second = addPrinter(9.5, "SecondFloor");
   startPhone();
-  ASSERT_TRUE(connect(first, "First")) << log.text().toStdString();
-  ASSERT_TRUE(runWithTime([] { return !sdk_func::isSdkCommandRunning && !globals::isConnecting; }, 400));
+  ASSERT_TRUE(connectAndSettle(first, "First"));
   runWithTime([] { return false; }, 60);
   // The first printer answers its Wi-Fi list late: the read is still running when the
   // second printer is connected.
   first.faults().update([](printer_sim::Faults &f) { f.commandDelayMs["getWifiInfo"] = 4000; });
   const int firstBefore = int(first.state().commands().size());
-
-  auto *controller = core::ServiceLocator::instance().tryFind<MobileController>();
-  ASSERT_NE(controller, nullptr);
-  ASSERT_TRUE(controller->openRoute(QStringLiteral("/utility")));
-  ASSERT_NE(page(), nullptr);
+  ASSERT_TRUE(openUtilityPage());
   ASSERT_TRUE(runWithTime([&] { return countSince(first, firstBefore, "getWifiInfo") == 1; }))
       << log.text().toStdString();
   const int secondBefore = int(second.state().commands().size());
@@ -207,14 +215,9 @@ TEST_F(UtilityOnPhoneStartup, ASecondPrinterConnectedAfterTheReadReplacesTheFirs
   printer_sim::PrinterSimulator &first = addPrinter(14.5, "FirstFloor");
   printer_sim::PrinterSimulator &second = addPrinter(9.5, "SecondFloor");
   startPhone();
-  ASSERT_TRUE(connect(first, "First")) << log.text().toStdString();
-  ASSERT_TRUE(runWithTime([] { return !sdk_func::isSdkCommandRunning && !globals::isConnecting; }, 400));
+  ASSERT_TRUE(connectAndSettle(first, "First"));
   runWithTime([] { return false; }, 60);
-
-  auto *controller = core::ServiceLocator::instance().tryFind<MobileController>();
-  ASSERT_NE(controller, nullptr);
-  ASSERT_TRUE(controller->openRoute(QStringLiteral("/utility")));
-  ASSERT_NE(page(), nullptr);
+  ASSERT_TRUE(openUtilityPage());
   ASSERT_TRUE(runWithTime([this] {
     return !page()->_isInitialRetrievePending && pageShows(QStringLiteral("14.5"));
   })) << log.text().toStdString();
@@ -307,8 +310,7 @@ TEST_F(UtilityOnPhoneStartup, TheFirmwareCheckShowsTheDownloadThenTheTransferThe
 
   printer_sim::PrinterSimulator &printer = addPrinter(12.0, "Lab");
   startPhone();
-  ASSERT_TRUE(connect(printer, "Lab")) << log.text().toStdString();
-  ASSERT_TRUE(runWithTime([] { return !sdk_func::isSdkCommandRunning && !globals::isConnecting; }, 400));
+  ASSERT_TRUE(connectAndSettle(printer, "Lab"));
   SystemSettings *system = openSystemPageOnWifi();
   ASSERT_NE(system, nullptr);
   system->firmwareCheckButton()->click();
@@ -342,8 +344,7 @@ TEST_F(UtilityOnPhoneStartup, TheRestartAfterAFirmwareUpdateIsNoMoveToTheStaticA
   ASSERT_FALSE(staticAddress.isEmpty());
   ASSERT_NE(staticAddress, printer.address().toString());
   startPhone();
-  ASSERT_TRUE(connect(printer, "Lab")) << log.text().toStdString();
-  ASSERT_TRUE(runWithTime([] { return !sdk_func::isSdkCommandRunning && !globals::isConnecting; }, 400));
+  ASSERT_TRUE(connectAndSettle(printer, "Lab"));
   auto *settings = core::ServiceLocator::instance().tryFind<MobileUtilityController>();
   ASSERT_NE(settings, nullptr);
   ASSERT_TRUE(runWithTime([&] { return settings->ipv4AddrText().text() == staticAddress; }, 400));
@@ -409,8 +410,7 @@ TEST_F(UtilityOnPhoneStartup, AFirmwareUpdateWithAccountsOnAsksTheAdministratorT
 
   startPhone();
   window->show();  // the login dialog opens over the page on screen, as the runner shows it
-  ASSERT_TRUE(connect(printer, "Lab")) << log.text().toStdString();
-  ASSERT_TRUE(runWithTime([] { return !sdk_func::isSdkCommandRunning && !globals::isConnecting; }, 400));
+  ASSERT_TRUE(connectAndSettle(printer, "Lab"));
   SystemSettings *system = openSystemPageOnWifi();
   ASSERT_NE(system, nullptr);
   system->firmwareCheckButton()->click();
