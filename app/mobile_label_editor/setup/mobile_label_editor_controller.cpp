@@ -1,5 +1,5 @@
 #include "mobile_label_editor/setup/mobile_label_editor_controller.h"
-#include "mobile_label_editor/setup/mobile_label_spec_snapshot.h"
+#include "mobile_label_editor/setup/mobile_label_layout_snapshot.h"
 
 #include "core/exception_text.h"
 
@@ -156,7 +156,7 @@ void MobileLabelEditorController::_onWatchedFieldChanged() {
 // ---- snapshots ----
 
 nlohmann::ordered_json MobileLabelEditorController::createSpecSnapshot() const {
-  return mobileLabelSpecSnapshot(_labelFormat, _printSettings, _dpi);
+  return mobileLabelLayoutSnapshot(_labelFormat, _printSettings, _dpi);
 }
 
 void MobileLabelEditorController::applySpecSnapshot(const nlohmann::ordered_json &snapshot) {

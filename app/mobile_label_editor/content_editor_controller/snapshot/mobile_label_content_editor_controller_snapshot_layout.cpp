@@ -1,6 +1,6 @@
 #include "mobile_label_editor/drafts/mobile_label_name_policy.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
-#include "mobile_label_editor/setup/mobile_label_spec_snapshot.h"
+#include "mobile_label_editor/setup/mobile_label_layout_snapshot.h"
 
 #include <nlohmann/json.hpp>
 
@@ -62,7 +62,7 @@ std::optional<int> specInt(const Json &map, const char *key) {
 }  // namespace
 
 Json MobileLabelContentEditorController::createSpecSnapshot() const {
-  return mobileLabelSpecSnapshot(_labelFormat, _printSettings, getPrinterDpiForBarcode());
+  return mobileLabelLayoutSnapshot(_labelFormat, _printSettings, getPrinterDpiForBarcode());
 }
 
 void MobileLabelContentEditorController::applySpecSnapshot(const Json &map) {
