@@ -9,6 +9,7 @@
 #include "core/sdk_log.h"
 #include "link/globals.h"
 #include "printer_sim/printer_simulator.h"
+#include "testing/loopback_discovery.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -56,14 +57,7 @@ class DiscoverySearch : public ::testing::Test {
     sdk_func::setLogDirectory({});
   }
   void useNetwork(const QHostAddress &group, const QStringList &targets) {
-    DiscoveryNetwork net;
-    net.bindAddress = printer_sim::pickLoopbackAddress();
-    net.multicastGroup = group;
-    net.broadcastTargets = targets;
-    net.listInterfaces = [](QString *) {
-      return std::optional<QList<DiscoveryInterface>>(QList<DiscoveryInterface>{});
-    };
-    sdk_func::setDiscoveryNetwork(net);
+    sdk_func::setDiscoveryNetwork(testing_support::loopbackDiscovery(group, targets));
   }
 
   QTemporaryDir dir;

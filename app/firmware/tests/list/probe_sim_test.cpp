@@ -11,6 +11,7 @@
 #include "link/globals.h"
 #include "printer_sim/printer_simulator.h"
 #include "printers/old_printers.h"
+#include "testing/loopback_discovery.h"
 
 namespace {
 
@@ -52,18 +53,11 @@ class FirmwarePlatformSim : public FirmwareListFixture {
   }
   // One refresh finding these printers by discovery, run to its end.
   void refreshWith(const std::vector<printer_sim::PrinterSimulator *> &found) {
-    DiscoveryNetwork net;
-    net.bindAddress = printer_sim::pickLoopbackAddress();
-    net.multicastGroup = found.front()->address();
     QStringList targets;
     for (printer_sim::PrinterSimulator *sim : found) {
       targets << sim->address().toString();
     }
-    net.broadcastTargets = targets;
-    net.listInterfaces = [](QString *) {
-      return std::optional<QList<DiscoveryInterface>>(QList<DiscoveryInterface>{});
-    };
-    sdk_func::setDiscoveryNetwork(net);
+    sdk_func::setDiscoveryNetwork(testing_support::loopbackDiscovery(found.front()->address(), targets));
     QObject window;
     RunningTask<void> refresh(controller->updatePrinterList(&window));
     advance(200);

@@ -8,6 +8,7 @@
 #include "command/discovery.h"
 #include "link/globals.h"
 #include "printer_sim/printer_simulator.h"
+#include "testing/loopback_discovery.h"
 #include "transport/qvmessage_library_calls.h"
 
 #include <QTcpServer>
@@ -252,14 +253,8 @@ TEST_F(FirmwareUsbReadback, RefreshListsEveryPrinterOnceAndPlansEach) {
   printer_sim::PrinterSimulator &a = startPrinter(QStringLiteral("QV-SHARED"));
   printer_sim::PrinterSimulator &b = startPrinter(QStringLiteral("QV-B"));
   startPrinter(QStringLiteral("QV-SHARED"), usbDir.path());  // the same printer on USB
-  DiscoveryNetwork net;
-  net.bindAddress = printer_sim::pickLoopbackAddress();
-  net.multicastGroup = a.address();
-  net.broadcastTargets = QStringList{a.address().toString(), b.address().toString()};
-  net.listInterfaces = [](QString *) {
-    return std::optional<QList<DiscoveryInterface>>(QList<DiscoveryInterface>{});
-  };
-  sdk_func::setDiscoveryNetwork(net);
+  sdk_func::setDiscoveryNetwork(testing_support::loopbackDiscovery(
+      a.address(), QStringList{a.address().toString(), b.address().toString()}));
   QObject window;
 
   RunningTask<void> refresh(c.updatePrinterList(&window));

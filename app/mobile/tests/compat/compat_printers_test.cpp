@@ -9,6 +9,7 @@
 #include "link/globals_printer_records.h"
 #include "mobile/compatibility_network_identity_policy.h"
 #include "platform/ble/sim_ble_client.h"
+#include "testing/loopback_discovery.h"
 #include "transport/ble_tool.h"
 
 #include <QTemporaryDir>
@@ -44,14 +45,7 @@ class CompatPrinters : public PhoneConnectFixture {
     for (const auto &sim : sims) {
       targets << sim->address().toString();
     }
-    DiscoveryNetwork net;
-    net.bindAddress = printer_sim::pickLoopbackAddress();
-    net.multicastGroup = sims.front()->address();
-    net.broadcastTargets = targets;
-    net.listInterfaces = [](QString *) {
-      return std::optional<QList<DiscoveryInterface>>(QList<DiscoveryInterface>{});
-    };
-    sdk_func::setDiscoveryNetwork(net);
+    sdk_func::setDiscoveryNetwork(testing_support::loopbackDiscovery(sims.front()->address(), targets));
   }
   // An older printer: it takes raw print jobs on 9100 and nothing else.
   Entry startLegacyPrinter() {

@@ -26,6 +26,7 @@
 #include "testing/clock_pump.h"
 #include "testing/event_pump.h"
 #include "testing/log_capture.h"
+#include "testing/loopback_discovery.h"
 #include "testing/task_wait.h"
 #include "transport/eth_sessions.h"
 
@@ -104,14 +105,7 @@ class PhoneConnectFixture : public ::testing::Test {
     notices = static_cast<RecordingNotices *>(
         &locator.put<PhoneNotices>(std::unique_ptr<PhoneNotices>(new RecordingNotices)));
     // The list refresh after a connect stays on loopback: nobody listens at its group.
-    DiscoveryNetwork net;
-    net.bindAddress = printer_sim::pickLoopbackAddress();
-    net.multicastGroup = printer_sim::pickLoopbackAddress();
-    net.broadcastTargets = QStringList();
-    net.listInterfaces = [](QString *) {
-      return std::optional<QList<DiscoveryInterface>>(QList<DiscoveryInterface>{});
-    };
-    sdk_func::setDiscoveryNetwork(net);
+    sdk_func::setDiscoveryNetwork(testing_support::loopbackDiscovery());
     globals::bleHandle = &ble;
     dashboard = std::make_unique<MobileDashboardController>();
   }

@@ -12,6 +12,7 @@
 #include "printers/printers_controller.h"
 #include "testing/event_pump.h"
 #include "testing/log_capture.h"
+#include "testing/loopback_discovery.h"
 #include "testing/task_wait.h"
 
 #include <gtest/gtest.h>
@@ -45,14 +46,7 @@ class DashboardDiscovery : public ::testing::Test {
       ASSERT_TRUE(sims.back()->start(&error)) << error.toStdString();
       targets << options.address.toString();
     }
-    DiscoveryNetwork net;
-    net.bindAddress = printer_sim::pickLoopbackAddress();
-    net.multicastGroup = sims[0]->address();
-    net.broadcastTargets = targets;
-    net.listInterfaces = [](QString *) {
-      return std::optional<QList<DiscoveryInterface>>(QList<DiscoveryInterface>{});
-    };
-    sdk_func::setDiscoveryNetwork(net);
+    sdk_func::setDiscoveryNetwork(testing_support::loopbackDiscovery(sims[0]->address(), targets));
     dashboard = std::make_unique<MobileDashboardController>();
     epochAtStart = sdk_func::discoveryEpoch();
   }

@@ -20,6 +20,7 @@
 #include "printers/printers_controller.h"
 #include "support/phone_window_fixture.h"
 #include "testing/event_pump.h"
+#include "testing/loopback_discovery.h"
 #include "transport/eth_sessions.h"
 
 #include <QLabel>
@@ -37,14 +38,7 @@ class PhoneDashboardConnect : public PhoneWindowFixture {
     transport_func::connectStatusPortHook = [](QString, std::uint64_t) -> QCoro::Task<bool> {
       co_return true;
     };
-    DiscoveryNetwork net;
-    net.bindAddress = printer_sim::pickLoopbackAddress();
-    net.multicastGroup = printer_sim::pickLoopbackAddress();
-    net.broadcastTargets = QStringList();
-    net.listInterfaces = [](QString *) {
-      return std::optional<QList<DiscoveryInterface>>(QList<DiscoveryInterface>{});
-    };
-    sdk_func::setDiscoveryNetwork(net);
+    sdk_func::setDiscoveryNetwork(testing_support::loopbackDiscovery());
     core::ServiceLocator::instance().put<PrintersController>(std::make_unique<PrintersController>(),
                                                              QStringLiteral("mobile"));
     core::ServiceLocator::instance().put<PhoneNotices>(std::make_unique<PhoneNoticesView>());

@@ -18,6 +18,7 @@
 #include "printer_sim/printer_simulator.h"
 #include "printers/printers_controller.h"
 #include "support/phone_window_fixture.h"
+#include "testing/loopback_discovery.h"
 #include "testing/task_wait.h"
 
 #include <QAbstractButton>
@@ -50,14 +51,7 @@ class PhoneDashboardPageTest : public PhoneWindowFixture {
  protected:
   PhoneDashboardPageTest() {
     // A scan stays on loopback: nobody listens at its group and it has no other target.
-    DiscoveryNetwork net;
-    net.bindAddress = printer_sim::pickLoopbackAddress();
-    net.multicastGroup = printer_sim::pickLoopbackAddress();
-    net.broadcastTargets = QStringList();
-    net.listInterfaces = [](QString *) {
-      return std::optional<QList<DiscoveryInterface>>(QList<DiscoveryInterface>{});
-    };
-    sdk_func::setDiscoveryNetwork(net);
+    sdk_func::setDiscoveryNetwork(testing_support::loopbackDiscovery());
     core::ServiceLocator::instance().put<PrintersController>(std::make_unique<PrintersController>(),
                                                              QStringLiteral("mobile"));
     core::ServiceLocator::instance().put<PhoneNotices>(std::make_unique<RecordingNotices>(&notices));

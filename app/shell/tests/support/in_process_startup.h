@@ -3,10 +3,9 @@
 // For tests that run the real start-up in-process (app_main::main with a main window,
 // offscreen) on the test clock, after the program's module list (app_modules::install)
 // as the program's entry runs it. Header-only, so that the test binaries of the modules
-// above the shell can use it too; include only in tests that link app_modules.
+// above the shell can use it too; include only in tests that link app_modules and printer_sim.
 #include "app_modules.h"
 
-#include "command/discovery.h"
 #include "command/send_and_await.h"
 #include "core/app_config.h"
 #include "core/manual_clock.h"
@@ -22,6 +21,7 @@
 #include "shell/my_home_page.h"
 #include "testing/event_pump.h"
 #include "testing/log_capture.h"
+#include "testing/loopback_discovery.h"
 #include "testing/printer_globals_reset.h"
 #include "transport/eth_rx_worker.h"
 #include "transport/eth_sessions.h"
@@ -31,9 +31,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QEventLoop>
-#include <QHostAddress>
 #include <QMainWindow>
-#include <QRandomGenerator>
 #include <QString>
 #include <QTemporaryDir>
 #include <QThread>
@@ -66,17 +64,9 @@ class InProcessStartupTest : public ::testing::Test {
     // One bootstrap per start-up: a fresh gate for every case.
     app_main::startupZnteOpenGate() = StartupZnteOpenGate();
     app_process::setExitHook([](int) {});
-    // The program's printer search stays on this machine: its socket binds to a
-    // loopback address of the case's own, the "group" it asks is another one and no
-    // broadcast goes out. The case's printers are handed to the program as found.
-    DiscoveryNetwork loopbackOnly;
-    loopbackOnly.bindAddress = randomLoopbackAddress();
-    loopbackOnly.multicastGroup = randomLoopbackAddress();
-    loopbackOnly.broadcastTargets = QStringList();
-    loopbackOnly.listInterfaces = [](QString *) {
-      return std::optional<QList<DiscoveryInterface>>(QList<DiscoveryInterface>{});
-    };
-    sdk_func::setDiscoveryNetwork(loopbackOnly);
+    // The program's printer search stays on this machine; the case's printers are
+    // handed to the program as found.
+    sdk_func::setDiscoveryNetwork(testing_support::loopbackDiscovery());
     window = std::make_unique<QMainWindow>();
     window->resize(1280, 720);
   }
@@ -126,14 +116,6 @@ class InProcessStartupTest : public ::testing::Test {
     qunsetenv("QVMESSAGE_USB_BACKEND");
     core::AppConfig::setCurrent(nullptr);
     app_secrets::reload();
-  }
-
-  static QHostAddress randomLoopbackAddress() {
-    QRandomGenerator &random = *QRandomGenerator::global();
-    return QHostAddress(QStringLiteral("127.%1.%2.%3")
-                            .arg(random.bounded(1, 255))
-                            .arg(random.bounded(0, 256))
-                            .arg(random.bounded(2, 255)));
   }
 
   // The case's simulators: brought up to date in every round of runUntil, and

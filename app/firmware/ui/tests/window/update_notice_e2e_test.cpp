@@ -8,6 +8,7 @@
 #include "command/discovery.h"
 #include "shell/shell_link_notices.h"
 #include "shell/widgets/button_custom.h"
+#include "testing/loopback_discovery.h"
 #include "transport/report_listener.h"
 
 namespace {
@@ -44,14 +45,8 @@ TEST_P(FirmwareUpdateNoticeFlow, NoticeOpensTheWindowAndTheTickedPrinterIsUpgrad
   sim.faults().update([](auto &f) { f.rebootMs = 40000; });
   sim.sync();
   transport_func::heartBeatPausedAll = false;
-  DiscoveryNetwork net;
-  net.bindAddress = printer_sim::pickLoopbackAddress();
-  net.multicastGroup = sim.address();
-  net.broadcastTargets = QStringList{sim.address().toString()};
-  net.listInterfaces = [](QString *) {
-    return std::optional<QList<DiscoveryInterface>>(QList<DiscoveryInterface>{});
-  };
-  sdk_func::setDiscoveryNetwork(net);
+  sdk_func::setDiscoveryNetwork(
+      testing_support::loopbackDiscovery(sim.address(), QStringList{sim.address().toString()}));
 
   // The status listener offers the newer firmware; its notice's action opens the window.
   ReportListener listener(ReportListenerTransport{}, ReportListener::Platform::desktop);
