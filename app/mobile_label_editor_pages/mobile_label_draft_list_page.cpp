@@ -26,6 +26,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include "mobile_label_editor_pages/back_arrow.h"
 #include "shell/widgets/bottom_fade.h"
 
 #include <QPainter>
@@ -731,15 +732,7 @@ void MobileLabelDraftListPage::rebuildAppBar(const std::vector<LabelDraftRecord>
     _title->setText(i18n::tr(QStringLiteral("mobileLabelEditorSelectedDraftCount"),
                              {{QStringLiteral("count"), QString::number(_selectedIds.size())}}));
   } else {
-    _leading->setText(QString());
-    if (const QString file =
-            ui_widgets::resolveAsset(QStringLiteral("assets/mobile/labelEditor/builtin_back.svg"));
-        !file.isEmpty()) {
-      _leading->setIcon(QIcon(file));
-      _leading->setIconSize(QSize(24, 24));
-    } else {
-      _leading->setText(QStringLiteral("‹"));
-    }
+    showBackArrow(*_leading);
     _title->setText(i18n::tr(QStringLiteral("mobileLabelEditorMyLabels")));
   }
   const bool hasDrafts = !_store->draftList().empty();

@@ -1,8 +1,8 @@
 #include "mobile_label_editor_pages/manual/mobile_user_manual_page.h"
 
 #include "i18n/app_localization.h"
+#include "mobile_label_editor_pages/back_arrow.h"
 #include "mobile_pages/phone_shell.h"
-#include "shell/widgets/icon_asset.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -57,12 +57,7 @@ QWidget *manualTitleBar(QWidget *page, QWidget *title) {
   back->setObjectName(QStringLiteral("manualBack"));
   back->setAutoRaise(true);
   back->setFixedSize(44, 44);
-  if (const QString file =
-          ui_widgets::resolveAsset(QStringLiteral("assets/mobile/labelEditor/builtin_back.svg"));
-      !file.isEmpty()) {
-    back->setIcon(QIcon(file));
-    back->setIconSize(QSize(24, 24));
-  }
+  showBackArrow(*back);
   back->setStyleSheet(QStringLiteral("QToolButton { border: none; }"));
   QObject::connect(back, &QToolButton::clicked, page, [page] {
     if (PhoneShell *shell = manualShellOf(page); shell && shell->currentPage() == page) {

@@ -25,6 +25,7 @@
 #include "mobile_label_editor/print/mobile_print_command_export.h"
 #include "mobile_label_editor/print/mobile_print_job.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
+#include "mobile_label_editor_pages/back_arrow.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/print/mobile_print_parameter_rows.h"
 #include "mobile_label_editor_pages/print/mobile_print_preview_area.h"
@@ -38,13 +39,11 @@
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_pages/toast_manager.h"
 #include "shell/widgets/clock_animation.h"
-#include "shell/widgets/icon_asset.h"
 
 #include <nlohmann/json.hpp>
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -117,14 +116,7 @@ MobilePrintPreviewPage::MobilePrintPreviewPage(MobileLabelContentEditorControlle
   back->setObjectName(QStringLiteral("printPreviewBack"));
   back->setAutoRaise(true);
   back->setFixedSize(36, 36);
-  if (const QString file =
-          ui_widgets::resolveAsset(QStringLiteral("assets/mobile/labelEditor/builtin_back.svg"));
-      !file.isEmpty()) {
-    back->setIcon(QIcon(file));
-    back->setIconSize(QSize(24, 24));
-  } else {
-    back->setText(QStringLiteral("‹"));
-  }
+  showBackArrow(*back);
   back->setStyleSheet(QStringLiteral("QToolButton { border: none; color: white; font-size: 22px; }"));
   connect(back, &QToolButton::clicked, this, [this] { _close(); });
   appBar->addWidget(back);
