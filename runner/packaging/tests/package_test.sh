@@ -59,17 +59,23 @@ run_env=(env QT_QPA_PLATFORM=offscreen HOME="$home" XDG_CONFIG_HOME="$home/confi
   XDG_RUNTIME_DIR="$home/runtime" ZANTOR_LOG_DIR="$home" ZANTOR_CLOUD_BASE_URL=https://cloud.zantor.invalid)
 netns=(unshare -n)
 if ! unshare -n true 2>/dev/null; then netns=(unshare -rn); fi
-"${netns[@]}" true 2>/dev/null || fail "cannot make a network namespace here"
+if ! "${netns[@]}" true 2>/dev/null; then
+  # Without a namespace the program is not started here: the rest is checked, and the
+  # test reports itself skipped (CTest's SKIP_RETURN_CODE).
+  netns=()
+fi
 
-"${netns[@]}" "${run_env[@]}" ZANTOR_FIRST_FRAME_EXIT=1 "$program" >"$work/first.log" 2>&1 || {
-  cat "$work/first.log" >&2
-  fail "the unpacked program did not reach its first frame"
-}
-grep -q '\[ZANTOR\] first frame after' "$work/first.log" || {
-  cat "$work/first.log" >&2
-  fail "the unpacked program printed no first frame"
-}
-echo "first frame: $(grep -o 'first frame after.*' "$work/first.log")"
+if [ ${#netns[@]} -gt 0 ]; then
+  "${netns[@]}" "${run_env[@]}" ZANTOR_FIRST_FRAME_EXIT=1 "$program" >"$work/first.log" 2>&1 || {
+    cat "$work/first.log" >&2
+    fail "the unpacked program did not reach its first frame"
+  }
+  grep -q '\[ZANTOR\] first frame after' "$work/first.log" || {
+    cat "$work/first.log" >&2
+    fail "the unpacked program printed no first frame"
+  }
+  echo "first frame: $(grep -o 'first frame after.*' "$work/first.log")"
+fi
 
 # What the triggers of shared-mime-info and desktop-file-utils do on install.
 share=$root/usr/share
@@ -88,6 +94,11 @@ type=$(xdg-mime query filetype "$work/shipping-label")
 default=$(xdg-mime query default application/x-zantor-label)
 [ "$default" = zantor.desktop ] || fail "the label's default application is '$default'"
 echo "MIME type: application/x-zantor-label, opened by $default"
+
+if [ ${#netns[@]} -eq 0 ]; then
+  echo "package test: no network namespace can be made here; the program was not started"
+  exit 77
+fi
 
 # A second label opened while the program runs goes to the running program. Its output
 # is read as it comes: each wait ends with the line looked for or with the program's end.
