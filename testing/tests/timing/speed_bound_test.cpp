@@ -17,13 +17,13 @@ std::string boundLine(const SpeedBound &bound, bool *met) {
   return ::testing::internal::GetCapturedStdout();
 }
 
-TEST(BenchTiming, TheMedianOfAnEvenCountIsTheMeanOfTheMiddleTwo) {
+TEST(SpeedBoundArithmetic, TheMedianOfAnEvenCountIsTheMeanOfTheMiddleTwo) {
   EXPECT_EQ(testing_support::medianOf(std::vector<double>{5, 1, 3}), 3);
   EXPECT_EQ(testing_support::medianOf(std::vector<double>{4, 1, 3, 2}), 2.5);
   EXPECT_EQ(testing_support::medianOf(std::vector<double>{}), 0);
 }
 
-TEST(BenchTiming, APairedRatioIsTheMedianOfTheRoundsNotTheRatioOfTheMedians) {
+TEST(SpeedBoundArithmetic, APairedRatioIsTheMedianOfTheRoundsNotTheRatioOfTheMedians) {
   // Load that slows both halves of round 2 alike leaves its ratio at 2; the medians of
   // the two series alone would give 20 / 10 = 2 here too, but 30 / 10 = 3 below.
   const auto even = testing_support::pairedTimingOf({20, 200, 22}, {10, 100, 11});
@@ -34,7 +34,7 @@ TEST(BenchTiming, APairedRatioIsTheMedianOfTheRoundsNotTheRatioOfTheMedians) {
   EXPECT_DOUBLE_EQ(skewed.ratioMedian, 2.0);
 }
 
-TEST(BenchTiming, TheBoundLineSaysWhetherItWasMet) {
+TEST(SpeedBoundArithmetic, TheBoundLineSaysWhetherItWasMet) {
   struct Case {
     SpeedBound bound;
     bool met;
