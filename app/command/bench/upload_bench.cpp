@@ -87,9 +87,17 @@ int main(int argc, char **argv) {
     return 1;
   }
 
-  // Every figure measured alike: the same number of runs of each, the median decides.
-  std::vector<double> uploads;
+  // Every figure measured alike, in rounds: an upload, then the raw copy and the passes
+  // the format itself asks for (on bytes already in memory). Each round gives one ratio
+  // of its floor to its upload; the bound judges their median.
+  std::vector<double> uploads, raws, md5s, ciphers, floors;
   bool allStored = true;
+  QByteArray digest;
+  QByteArray cipher;
+  if (encrypted) {
+    // Into memory set aside once, as the frame builder does.
+    cipher = sdk_func::reserveLargeBuffer(bytes.size() + bytes.size() / 63 + 32);
+  }
   for (int run = 0; run < runs; ++run) {
     QElapsedTimer timer;
     timer.start();
@@ -100,25 +108,13 @@ int main(int argc, char **argv) {
     allStored = allStored && identical;
     uploads.push_back(seconds);
     sim.state().removeFile(3, QStringLiteral("upload.bin"));
-  }
-  finish(sdk_func::closeSdkPack());
-  sim.stop();
 
-  // The raw copy and the passes the format itself asks for (on bytes already in
-  // memory), each as many times as the upload.
-  std::vector<double> raws, md5s, ciphers;
-  QByteArray digest;
-  QByteArray cipher;
-  if (encrypted) {
-    // Into memory set aside once, as the frame builder does.
-    cipher = sdk_func::reserveLargeBuffer(bytes.size() + bytes.size() / 63 + 32);
-  }
-  for (int run = 0; run < runs; ++run) {
     raws.push_back(testing_support::rawLoopbackCopySeconds(options.address, bytes));
     QElapsedTimer pass;
     pass.start();
     digest = SdkDataPack::generateMd5(bytes);
     md5s.push_back(pass.nsecsElapsed() / 1e9);
+    double floor = raws.back() + md5s.back();
     if (encrypted) {
       cipher.resize(0);  // keeps the memory set aside
       aes::ChunkEncrypter encrypter(*options.channelKey);
@@ -128,8 +124,17 @@ int main(int argc, char **argv) {
                               cipher);
       }
       ciphers.push_back(pass.nsecsElapsed() / 1e9);
+      floor += ciphers.back();
     }
+    floors.push_back(floor);
   }
+  finish(sdk_func::closeSdkPack());
+  sim.stop();
+  std::vector<double> roundRatios;
+  for (size_t i = 0; i < uploads.size(); ++i)
+    roundRatios.push_back(floors[i] / uploads[i]);
+  const double floorRatio = testing_support::medianOf(roundRatios);
+
   const double uploadSeconds = testing_support::medianOf(uploads);
   const double rawSeconds = testing_support::medianOf(raws);
   const double md5Seconds = testing_support::medianOf(md5s);
@@ -148,6 +153,15 @@ int main(int argc, char **argv) {
       "format floor: raw copy + MD5 pass %.3f s%s = %.3f s = %.1f MiB/s\n", md5Seconds,
       encrypted ? qPrintable(QStringLiteral(" + encryption pass %1 s").arg(cipherSeconds, 0, 'f', 3)) : "",
       floorSeconds, mb / floorSeconds);
-  std::printf("ratio upload/floor: %.2f\n", floorSeconds / uploadSeconds);
+  std::printf("ratio upload/floor throughput, median of the rounds: %.2f (target >= 0.8)\n", floorRatio);
+  testing_support::reportSpeedBound({.name = encrypted
+                                                 ? "upload_bench: encrypted upload against the format's floor"
+                                                 : "upload_bench: upload against the format's floor",
+                                     .figure = mb / uploadSeconds,
+                                     .floor = mb / floorSeconds,
+                                     .unit = "MiB/s",
+                                     .bound = 0.8,
+                                     .sense = testing_support::BoundSense::AtLeast,
+                                     .ratio = floorRatio});
   return allStored && !digest.isEmpty() ? 0 : 1;
 }

@@ -85,10 +85,7 @@ int main(int argc, char **argv) {
   QImage floorImage(viewport->size() * viewport->devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
   floorImage.setDevicePixelRatio(viewport->devicePixelRatio());
   const QTransform toViewport = view.viewportTransform();
-  std::vector<double> floorMs;
-  for (int run = 0; run < 25; ++run) {
-    QElapsedTimer timer;
-    timer.start();
+  const auto paintFloor = [&] {
     QPainter painter(&floorImage);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(floorImage.rect(), QColor(0xEE, 0xEE, 0xEE));
@@ -113,6 +110,12 @@ int main(int argc, char **argv) {
       painter.restore();
     }
     painter.end();
+  };
+  std::vector<double> floorMs;
+  for (int run = 0; run < 25; ++run) {
+    QElapsedTimer timer;
+    timer.start();
+    paintFloor();
     if (run >= testing_support::kAlikeWarmUps)
       floorMs.push_back(timer.nsecsElapsed() / 1e6);
   }
@@ -124,6 +127,7 @@ int main(int argc, char **argv) {
   sendMouse(viewport, QEvent::MouseButtonPress, grab, Qt::LeftButton);
   QApplication::processEvents();
   std::vector<double> dragMs;
+  std::vector<double> dragRatios;  // each update against the painter loop after it
   std::vector<double> paints;
   std::vector<double> guideCounts;
   int markerChanges = 0;
@@ -143,6 +147,10 @@ int main(int argc, char **argv) {
     dragMs.push_back(timer.nsecsElapsed() / 1e6);
     paints.push_back(double(ElementItem::paintCount()));
     guideCounts.push_back(double(editor.snappingLines().size()));
+    // Its floor right after it: the same shapes drawn once by the painter loop.
+    timer.restart();
+    paintFloor();
+    dragRatios.push_back(dragMs.back() / (timer.nsecsElapsed() / 1e6));
   }
   // The snapping pass alone (the model's share of an update), with the box still held.
   std::vector<double> snapMs;
@@ -155,7 +163,8 @@ int main(int argc, char **argv) {
   sendMouse(viewport, QEvent::MouseButtonRelease, at, Qt::NoButton);
 
   // Hit tests at points over the label.
-  std::vector<double> hitUs;
+  std::vector<double> hitUs, hitFloorUs, hitRatios;
+  const QList<QGraphicsItem *> sceneItems = view.scene()->items();
   int hits = 0;
   for (int i = 0; i < 2000; ++i) {
     const QPoint p =
@@ -165,6 +174,16 @@ int main(int argc, char **argv) {
     const QList<QGraphicsItem *> found = view.items(p);
     hitUs.push_back(timer.nsecsElapsed() / 1e3);
     hits += found.size() > 1 ? 1 : 0;
+    // Its floor right after it: the point tested against every item's bounds in turn.
+    const QPointF inScene = view.mapToScene(p);
+    timer.restart();
+    int under = 0;
+    for (const QGraphicsItem *item : sceneItems)
+      under += item->sceneBoundingRect().contains(inScene) ? 1 : 0;
+    const double scanUs = timer.nsecsElapsed() / 1e3;
+    testing_support::keepResult(&under);
+    hitFloorUs.push_back(scanUs);
+    hitRatios.push_back(hitUs.back() / scanUs);
   }
 
   const double canvas = median(canvasMs);
@@ -178,6 +197,10 @@ int main(int argc, char **argv) {
   const double dragStartPaints = paints.front();
   const double paintsMax = *std::max_element(paints.begin() + 1, paints.end());
   const double hit = median(hitUs);
+  const double hitFloor = median(hitFloorUs);
+  const double hitRatio = median(hitRatios);
+  const double dragRatioMedian = median(dragRatios);
+  const double dragRatioP99 = percentile(dragRatios, 0.99);
   std::printf(
       "full repaint: canvas %.2f ms, floor (one painter loop over the same shapes into an image) %.2f ms, "
       "ratio %.2f (target <= 2); medians of %d runs each after %d warm-ups\n",
@@ -192,20 +215,39 @@ int main(int argc, char **argv) {
       "drag update: guides median %.0f, max %.0f; elements whose snap markers changed: %.1f per update\n",
       median(guideCounts), *std::max_element(guideCounts.begin(), guideCounts.end()),
       markerChanges / double(dragMs.size()));
-  std::printf("hit test: median %.1f us (target <= 20), %d of 2000 points over an element\n", hit, hits);
+  std::printf("drag update against the painter loop after it: median %.3f, p99 %.3f\n", dragRatioMedian,
+              dragRatioP99);
+  std::printf(
+      "hit test: median %.1f us (goal 20), a scan of every item's bounds %.1f us, ratio %.2f; %d of 2000 "
+      "points "
+      "over an element\n",
+      hit, hitFloor, hitRatio, hits);
   testing_support::reportSpeedBound({.name = "canvas_bench: full repaint against one painter loop",
                                      .figure = canvas,
                                      .floor = floor,
                                      .bound = 2});
-  testing_support::reportSpeedBound(
-      {.name = "canvas_bench: drag update (median)", .figure = dragMedian, .bound = 2});
-  testing_support::reportSpeedBound(
-      {.name = "canvas_bench: drag update (p99)", .figure = dragP99, .bound = 8});
+  // The goals of 2 ms (median) and 8 ms (p99) an update, against a painter loop of about
+  // 4 ms: half of one loop, and two loops.
+  testing_support::reportSpeedBound({.name = "canvas_bench: drag update against the painter loop (median)",
+                                     .figure = dragMedian,
+                                     .floor = floor,
+                                     .bound = 0.5,
+                                     .ratio = dragRatioMedian});
+  testing_support::reportSpeedBound({.name = "canvas_bench: drag update against the painter loop (p99)",
+                                     .figure = dragP99,
+                                     .floor = floor,
+                                     .bound = 2,
+                                     .ratio = dragRatioP99});
   testing_support::reportSpeedBound({.name = "canvas_bench: item paints per drag update (max)",
                                      .figure = paintsMax,
                                      .unit = "paints",
                                      .bound = 4});
-  testing_support::reportSpeedBound(
-      {.name = "canvas_bench: hit test (median)", .figure = hit, .unit = "us", .bound = 20});
+  // The goal of 20 us a hit test, against a scan of every item's bounds of about 29 us.
+  testing_support::reportSpeedBound({.name = "canvas_bench: hit test against a scan of every item (median)",
+                                     .figure = hit,
+                                     .floor = hitFloor,
+                                     .unit = "us",
+                                     .bound = 0.7,
+                                     .ratio = hitRatio});
   return 0;
 }

@@ -1,9 +1,9 @@
 // Paging through the print preview of a 40-element label with 60 pages, offscreen on
 // the test clock: the first pass builds live copies and captures each page; the way
 // back must make no element view at all, and showing a page from its picture must
-// cost at most 3 x a bare QPainter::drawImage of the same picture into the viewport.
-// Both are taken alike: once per page shown, over the same pictures in the same order,
-// and the median of each compared. Prints the counts, both times and their ratio.
+// cost at most 3 x a bare QPainter::drawImage of the same picture into the viewport,
+// each page's show and its floor taken one after the other and the median of the
+// pages' ratios judged. Prints the counts, both times and their ratio.
 #include "core/manual_clock.h"
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/editor/print_and_preview_controller.h"
@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 namespace {
@@ -83,76 +84,69 @@ int main(int argc, char **argv) {
   const int cached = int(preview.rasterRecords().size());
 
   // The way back over the pages the cache holds (the 24 nearest the last page): time
-  // each page shown from its picture (paint included), once per page.
+  // each page shown from its picture (paint included), once per page, and right after it
+  // its floor: a copy of the same picture, made before the pass so that the show has not
+  // brought it into the processor's caches, drawn once into an image of the viewport's
+  // size at the view's matrix. Each page gives one ratio; the bound judges their median,
+  // so a change of the machine's load falls on both halves of a page alike.
   PreviewPageViewport *viewport = overlay->leftViewport();
-  const long long madeAtTurn = PreviewCardItem::elementViewsMade();
-  std::vector<qint64> shows;
-  std::vector<int> shownPages;
   const int backTo = kRevisitPages - PrintAndPreviewController::kMaxRasters + 1;
+  std::map<int, QImage> floorPictures;
+  for (int page = kRevisitPages - 1; page >= backTo; --page) {
+    if (const std::optional<QImage> raster = preview.getRasterForPage(page)) {
+      floorPictures[page] = raster->copy();
+    }
+  }
+  QImage target(viewport->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+  const auto drawFloor = [&](const QImage &raster) {
+    QPainter painter(&target);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setTransform(overlay->viewMatrix());
+    painter.drawImage(QRectF(viewport->card()->pos(), viewport->card()->cardSize()), raster);
+    painter.end();
+  };
+  const long long madeAtTurn = PreviewCardItem::elementViewsMade();
+  std::vector<qint64> shows, floors;
   for (int page = kRevisitPages - 1; page >= backTo; --page) {
     QElapsedTimer timer;
     timer.start();
     [[maybe_unused]] auto moved = preview.goToPage(page);
     viewport->viewport()->repaint();
     const qint64 ns = timer.nsecsElapsed();
-    if (viewport->card()->content() == PreviewCardItem::Content::raster) {
+    const auto picture = floorPictures.find(page);
+    if (viewport->card()->content() == PreviewCardItem::Content::raster && picture != floorPictures.end()) {
       shows.push_back(ns);
-      shownPages.push_back(page);
+      timer.restart();
+      drawFloor(picture->second);
+      floors.push_back(timer.nsecsElapsed());
     }
     clock.advance(1);
     QCoreApplication::processEvents();
   }
   const long long backPass = PreviewCardItem::elementViewsMade() - madeAtTurn;
-
-  // The floor, measured as the shows are: the same pictures, each drawn once in the
-  // same order into an image of the viewport's size at the view's matrix (a picture
-  // drawn again and again would be in the processor's caches, which a page shown once
-  // from its picture is not).
-  std::vector<QImage> rasters;
-  for (int page : shownPages) {
-    const std::optional<QImage> raster = preview.getRasterForPage(page);
-    if (!raster) {
-      std::fprintf(stderr, "page %d has no picture\n", page);
-      return 1;
-    }
-    rasters.push_back(*raster);
-  }
-  QImage target(viewport->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-  const QRectF card(viewport->card()->pos(), viewport->card()->cardSize());
-  std::vector<qint64> floors;
-  for (const QImage &raster : rasters) {
-    QElapsedTimer timer;
-    timer.start();
-    QPainter painter(&target);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setTransform(overlay->viewMatrix());
-    painter.drawImage(card, raster);
-    painter.end();
-    floors.push_back(timer.nsecsElapsed());
-  }
   overlay.reset();
   shell::overlay_host::setRoot(nullptr);
   if (shows.empty()) {
     std::fprintf(stderr, "no page was shown from its picture\n");
     return 1;
   }
-  std::sort(shows.begin(), shows.end());
-  std::sort(floors.begin(), floors.end());
-  const double showMs = shows[shows.size() / 2] / 1e6;
-  const double floorMs = floors[floors.size() / 2] / 1e6;
-  const double ratio = showMs / floorMs;
+  const testing_support::PairedTiming paired = testing_support::pairedTimingOf(shows, floors);
+  const double showMs = paired.subjectMs();
+  const double floorMs = paired.floorMs();
+  const double ratio = paired.ratioMedian;
   std::printf("preview_revisit_bench: 40 elements, %d pages, %d pictures cached\n", kRevisitPages, cached);
   std::printf("  element views made: first pass %lld, way back over pages %d..%d %lld (must be 0)\n",
               firstPass, kRevisitPages - 1, backTo, backPass);
   std::printf("  page shown from its picture (median of %zu): %.3f ms\n", shows.size(), showMs);
   std::printf("  floor QPainter::drawImage of the same pictures, each once (median of %zu): %.3f ms\n",
               floors.size(), floorMs);
-  std::printf("  ratio show / floor: %.3f (target <= 3)\n", ratio);
+  std::printf("  ratio show / floor, the median of the pages' own: %.3f (target <= 3)\n", ratio);
   testing_support::reportSpeedBound(
       {.name = "preview_revisit_bench: page shown from its picture against drawImage",
        .figure = showMs,
        .floor = floorMs,
-       .bound = 3});
+       .bound = 3,
+       .ratio = ratio});
   // Element views made again on the way back are a fault of the cache, not a matter of speed.
   return backPass == 0 ? 0 : 2;
 }

@@ -158,13 +158,9 @@ int main(int argc, char **argv) {
       floors.push_back(floor);
     }
   }
-  const auto medianOf = [](std::vector<qint64> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-  };
-  const qint64 restoreNs = medianOf(restores);
-  const qint64 floorNs = medianOf(floors);
+  const testing_support::PairedTiming restoreTiming = testing_support::pairedTimingOf(restores, floors);
+  const qint64 restoreNs = restoreTiming.subjectMedianNs;
+  const qint64 floorNs = restoreTiming.floorMedianNs;
   dropFloor();
   const bool restored = editor.widgetManager()->labelItemsDisplay.size() == 1000 && complete;
 
@@ -177,11 +173,21 @@ int main(int argc, char **argv) {
   std::printf(
       "restore   tab switch %8.2f ms   create + updateAllValues + scene items %8.2f ms   ratio %.2f (target "
       "<= 2)\n",
-      restoreNs / 1e6, floorNs / 1e6, double(restoreNs) / double(floorNs));
+      restoreNs / 1e6, floorNs / 1e6, restoreTiming.ratioMedian);
   std::printf(
       "waits the restore asked for: %d; at the specified 10 ms each they would add %.1f s of wall time\n",
       restoreWaits, restoreWaits * 10 / 1000.0);
   std::printf("every switch showed the whole document: %s (%zu)\n", restored ? "yes" : "no",
               sink > 0 ? size_t(1) : size_t(0));
+  testing_support::reportSpeedBound({.name = "tab_switch_bench: snapshot against the returnCopyValues loop",
+                                     .figure = snapshotNs / 1e6,
+                                     .floor = copyLoopNs / 1e6,
+                                     .bound = 2});
+  testing_support::reportSpeedBound(
+      {.name = "tab_switch_bench: restore against making the same elements and their items",
+       .figure = restoreNs / 1e6,
+       .floor = floorNs / 1e6,
+       .bound = 2,
+       .ratio = restoreTiming.ratioMedian});
   return restored ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -173,26 +173,27 @@ int main(int argc, char **argv) {
     std::printf("warm heap: plain frame / MD5 alone:           %.2f (target <= 1.5)\n", warmPlain / md5);
     std::printf("warm heap: AES frame / (MD5 + one AES pass):  %.2f (target <= 2.0)\n",
                 warmAes / (md5 + aes));
+    // Google Benchmark's times in the benchmarks' unit, milliseconds.
     using testing_support::reportSpeedBound;
     reportSpeedBound({.name = "frame_bench: plain frame against MD5 alone",
                       .figure = plain,
                       .floor = md5,
-                      .unit = "ns",
+                      .unit = "ms",
                       .bound = 1.5});
     reportSpeedBound({.name = "frame_bench: AES frame against MD5 + one AES pass",
                       .figure = aesFrame,
                       .floor = md5 + aes,
-                      .unit = "ns",
+                      .unit = "ms",
                       .bound = 2.0});
     reportSpeedBound({.name = "frame_bench: warm heap plain frame against MD5 alone",
                       .figure = warmPlain,
                       .floor = md5,
-                      .unit = "ns",
+                      .unit = "ms",
                       .bound = 1.5});
     reportSpeedBound({.name = "frame_bench: warm heap AES frame against MD5 + one AES pass",
                       .figure = warmAes,
                       .floor = md5 + aes,
-                      .unit = "ns",
+                      .unit = "ms",
                       .bound = 2.0});
   }
   benchmark::Shutdown();

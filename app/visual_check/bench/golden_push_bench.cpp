@@ -128,18 +128,24 @@ int main(int argc, char **argv) {
   const double mb = double(png.size()) / (1024.0 * 1024.0);
   const double push = testing_support::medianOf(pushes);
   const double upload = testing_support::medianOf(uploads);
+  // Each round's push against the upload right after it: the median of those ratios.
+  std::vector<double> roundRatios;
+  for (size_t i = 0; i < pushes.size() && i < uploads.size(); ++i)
+    roundRatios.push_back(uploads[i] / pushes[i]);
+  const double throughputRatio = testing_support::medianOf(roundRatios);
   std::printf("golden push: %.0f MiB in 256 chunks in %.3f s = %.1f MiB/s (median of %d)\n", mb, push,
               mb / push, runs);
   std::printf("fileUpload:  %.0f MiB in %.3f s = %.1f MiB/s\n", mb, upload, mb / upload);
   std::printf("256 small round trips: %.3f s (upload + these: %.3f s)\n", testing_support::medianOf(trips),
               upload + testing_support::medianOf(trips));
-  std::printf("ratio push/upload throughput: %.2f (target >= 0.50)%s\n", upload / push,
-              allOk ? "" : "  FAILED: a push or upload did not arrive whole");
+  std::printf("ratio push/upload throughput, median of the rounds: %.2f (target >= 0.50)%s\n",
+              throughputRatio, allOk ? "" : "  FAILED: a push or upload did not arrive whole");
   testing_support::reportSpeedBound({.name = "golden_push_bench: push throughput against fileUpload",
                                      .figure = mb / push,
                                      .floor = mb / upload,
                                      .unit = "MiB/s",
                                      .bound = 0.5,
-                                     .sense = testing_support::BoundSense::AtLeast});
+                                     .sense = testing_support::BoundSense::AtLeast,
+                                     .ratio = throughputRatio});
   return allOk ? 0 : 1;
 }

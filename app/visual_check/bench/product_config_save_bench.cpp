@@ -1,8 +1,8 @@
 // Saves a product configuration with three 20 MiB goldens while a probe timer on the
 // main thread measures the event loop's longest gap, and, in the same run, writes the
-// same bytes plainly (the floor). Prints both medians and the longest gap; fails when
-// the loop stalls beyond 50 ms. A measuring program: it runs on the system clock on
-// purpose.
+// same bytes plainly (the floor), the two in turns. Prints both medians, the median of
+// the rounds' ratios (bound 1.25) and the longest gap (bound 50 ms). A measuring
+// program: it runs on the system clock on purpose.
 //
 //   product_config_save_bench [--runs N]   (the median of N runs of each, 3 unless told)
 
@@ -54,13 +54,19 @@ int main(int argc, char **argv) {
   };
   longestGapMs = 0;
   // The warm runs' gaps count too: a first save must not stall the loop either.
-  const auto [floorNs, saveNs] = testing_support::medianOfInTurns(runs, floorRun, saveRun);
-  const double floorMs = floorNs / 1e6;
-  const double saveMs = saveNs / 1e6;
+  const testing_support::PairedTiming timed =
+      testing_support::timePaired(saveRun, floorRun, testing_support::kAlikeWarmUps, runs);
+  const double floorMs = timed.floorMs();
+  const double saveMs = timed.subjectMs();
   std::printf(
-      "3 x 20 MiB goldens, runs %d: plain write %.1f ms, save %.1f ms, ratio %.2f, "
+      "3 x 20 MiB goldens, runs %d: plain write %.1f ms, save %.1f ms, ratio %.2f (median of the rounds), "
       "longest event-loop gap %lld ms\n",
-      runs, floorMs, saveMs, saveMs / floorMs, static_cast<long long>(longestGapMs));
+      runs, floorMs, saveMs, timed.ratioMedian, static_cast<long long>(longestGapMs));
+  testing_support::reportSpeedBound({.name = "product_config_save_bench: save against a plain write",
+                                     .figure = saveMs,
+                                     .floor = floorMs,
+                                     .bound = 1.25,
+                                     .ratio = timed.ratioMedian});
   testing_support::reportSpeedBound(
       {.name = "product_config_save_bench: longest event-loop gap during a save",
        .figure = double(longestGapMs),

@@ -106,6 +106,61 @@ std::pair<qint64, qint64> medianOfInTurns(int runs, RunA &&runA, RunB &&runB) {
   return {t[0].medianNs, t[1].medianNs};
 }
 
+// A subject and its floor timed in pairs: the same warm-up for both, then runs rounds of
+// subject, floor, subject, floor, ... Each round gives one ratio subject / floor, and a
+// bound judges the median of those ratios: a change of the machine's load falls on both
+// halves of a round alike, so it moves the times but hardly the ratio.
+struct PairedTiming {
+  qint64 subjectFirstNs = 0;
+  qint64 subjectMedianNs = 0;
+  qint64 floorMedianNs = 0;
+  double ratioMedian = 0;  // of subject / floor, round by round
+  double subjectMs() const { return double(subjectMedianNs) / 1e6; }
+  double floorMs() const { return double(floorMedianNs) / 1e6; }
+};
+
+// The round-by-round ratios of two series of times taken in turns, their median, and
+// each series' median.
+inline PairedTiming pairedTimingOf(const std::vector<qint64> &subject, const std::vector<qint64> &floor) {
+  PairedTiming out;
+  std::vector<double> ratios;
+  for (size_t i = 0; i < subject.size() && i < floor.size(); ++i) {
+    if (floor[i] > 0) {
+      ratios.push_back(double(subject[i]) / double(floor[i]));
+    }
+  }
+  out.subjectMedianNs = medianOf(subject);
+  out.floorMedianNs = medianOf(floor);
+  out.ratioMedian = medianOf(ratios);
+  out.subjectFirstNs = subject.empty() ? 0 : subject.front();
+  return out;
+}
+
+inline PairedTiming timePaired(const std::function<void()> &subject, const std::function<void()> &floor,
+                               int warmUps = kAlikeWarmUps, int rounds = kAlikeRuns) {
+  QElapsedTimer timer;
+  timer.start();
+  subject();
+  const qint64 first = timer.nsecsElapsed();
+  floor();
+  for (int i = 0; i < warmUps; ++i) {
+    subject();
+    floor();
+  }
+  std::vector<qint64> subjects, floors;
+  for (int i = 0; i < rounds; ++i) {
+    timer.restart();
+    subject();
+    subjects.push_back(timer.nsecsElapsed());
+    timer.restart();
+    floor();
+    floors.push_back(timer.nsecsElapsed());
+  }
+  PairedTiming out = pairedTimingOf(subjects, floors);
+  out.subjectFirstNs = first;
+  return out;
+}
+
 // The calling thread's processor time (user and system) in nanoseconds. A run on one
 // thread timed with it costs the same on a busy machine as on an idle one: the time
 // the machine gives other programs meanwhile is not counted.
@@ -128,6 +183,9 @@ struct SpeedBound {
   const char *unit = "ms";
   double bound = 0;
   BoundSense sense = BoundSense::AtMost;
+  // The median of the round-by-round ratios where the two were timed in pairs
+  // (PairedTiming); 0: the ratio is figure / floor.
+  double ratio = 0;
 };
 
 // Prints the bound as one "[ bound ]" line and says whether it was met. A speed bound
@@ -135,7 +193,7 @@ struct SpeedBound {
 // runs the benchmarks alone, reads these lines and judges them against the load.
 inline bool reportSpeedBound(const SpeedBound &b) {
   const bool hasFloor = b.floor > 0;
-  const double value = hasFloor ? b.figure / b.floor : b.figure;
+  const double value = b.ratio > 0 ? b.ratio : hasFloor ? b.figure / b.floor : b.figure;
   const bool met = b.sense == BoundSense::AtMost ? value <= b.bound : value >= b.bound;
   const char *op = b.sense == BoundSense::AtMost ? "<=" : ">=";
   if (hasFloor) {

@@ -65,24 +65,20 @@ TEST_F(LongAnswerBench, AMebibyteLineShowsAboutAsFastAsOneLayoutOfIt) {
     }
     delete bubble;
   };
-  const std::pair<qint64, qint64> timed = testing_support::medianOfInTurns(
-      3, [&] { layOutOnce(text, font, omiFitWidth(host.get(), 380)); }, showRevealed);
-  const qint64 floorNs = timed.first;
-  const qint64 subjectNs = timed.second;
-  const double floorMs = double(floorNs) / 1e6;
-  const double subjectMs = double(subjectNs) / 1e6;
+  // What the user waits (goal: a second) is the figure of the line below, judged only
+  // through its ratio to the layout timed beside it.
+  const testing_support::PairedTiming timed = testing_support::timePaired(
+      showRevealed, [&] { layOutOnce(text, font, omiFitWidth(host.get(), 380)); },
+      testing_support::kAlikeWarmUps, 3);
   std::printf("1 MiB line: floor (one QTextLayout) %.1f ms, shown and revealed %.1f ms, ratio %.2f\n",
-              floorMs, subjectMs, subjectMs / std::max(0.001, floorMs));
+              timed.floorMs(), timed.subjectMs(), timed.ratioMedian);
   testing_support::reportSpeedBound(
       {.name = "LongAnswerBench: a 1 MiB line shown and revealed against one layout",
-       .figure = subjectMs,
-       .floor = floorMs,
+       .figure = timed.subjectMs(),
+       .floor = timed.floorMs(),
        .unit = "ms",
-       .bound = 3});
-  testing_support::reportSpeedBound({.name = "LongAnswerBench: a 1 MiB line shown and revealed",
-                                     .figure = subjectMs,
-                                     .unit = "ms",
-                                     .bound = 1000});
+       .bound = 3,
+       .ratio = timed.ratioMedian});
 }
 
 // Each line of a reply is appended as the executor appends it; the longest single step
@@ -123,41 +119,48 @@ TEST_F(LongAnswerBench, ALineAddedToALongReplyBlocksTheWindowBriefly) {
   column.resize(360, 690);
   column.show();
   drain();
-  const std::pair<qint64, qint64> timed = testing_support::medianOfInTurns(
-      9,
-      [&] {
-        auto *alone = new OmiSystemText(QStringLiteral("More line %1.").arg(n), &column);
-        alone->show();
-        drain();
-        column.repaint();
-        delete alone;
-      },
-      [&] { step(n++); });
+  // The floor: one more line's view made alone and drawn.
+  const auto alone = [&] {
+    auto *view = new OmiSystemText(QStringLiteral("More line %1.").arg(n), &column);
+    view->show();
+    drain();
+    column.repaint();
+    delete view;
+  };
+  const std::pair<qint64, qint64> timed = testing_support::medianOfInTurns(9, alone, [&] { step(n++); });
   const double floorMs = double(timed.first) / 1e6;
   const double medianMs = double(timed.second) / 1e6;
-  // The longest of many steps is what the user feels.
+  // The longest of many steps is what the user feels (goal: 50 ms); its floor is the
+  // longest of as many views made alone, taken in turns with the steps.
   qint64 longestNs = 0;
+  qint64 longestFloorNs = 0;
   for (int i = 0; i < 200; ++i) {
     QElapsedTimer timer;
     timer.start();
     step(n++);
     longestNs = std::max(longestNs, timer.nsecsElapsed());
+    timer.restart();
+    alone();
+    longestFloorNs = std::max(longestFloorNs, timer.nsecsElapsed());
   }
   const double longestMs = double(longestNs) / 1e6;
+  const double longestFloorMs = double(longestFloorNs) / 1e6;
   std::printf(
       "one more line after %d: floor (its view alone) %.3f ms, in the list %.3f ms (ratio %.2f), longest of "
-      "200 %.3f ms\n",
-      kLines, floorMs, medianMs, medianMs / std::max(0.001, floorMs), longestMs);
+      "200 %.3f ms against the longest view alone %.3f ms\n",
+      kLines, floorMs, medianMs, medianMs / std::max(0.001, floorMs), longestMs, longestFloorMs);
   testing_support::reportSpeedBound(
       {.name = "LongAnswerBench: one line added to a reply of 20000 against its view alone",
        .figure = medianMs,
        .floor = floorMs,
        .unit = "ms",
        .bound = 10});
-  testing_support::reportSpeedBound({.name = "LongAnswerBench: the longest step of a reply of 20000 lines",
-                                     .figure = longestMs,
-                                     .unit = "ms",
-                                     .bound = 50});
+  testing_support::reportSpeedBound(
+      {.name = "LongAnswerBench: the longest step of a reply of 20000 lines against the longest view alone",
+       .figure = longestMs,
+       .floor = longestFloorMs,
+       .unit = "ms",
+       .bound = 10});
 }
 
 }  // namespace

@@ -20,7 +20,6 @@
 #include "transport/qvmessage_library_calls.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -203,11 +202,11 @@ TEST_F(UsbCommandPath, EncryptedReplyOfWholePiecesArrivesWithoutAnExtraRead) {
 
   core::ManualClock clock;  // stands still: only the library's own read time-out could wait
   core::ScopedClock scoped(clock);
-  QElapsedTimer elapsed;
-  elapsed.start();
   SdkReplyValue result;
   const QString console = usbConsoleDuring([&] { result = finish(sdk_func::sendSdkDataPack_usb(body, 1)); });
-  EXPECT_LT(elapsed.elapsed(), 4000) << "a read waited for bytes the printer never sends";
+  // Reads counted, not timed: the one read of both pieces, and none after it that would
+  // wait for bytes the printer never sends.
+  EXPECT_EQ(console.count(QStringLiteral("USB recv")), 1) << console.toStdString();
   EXPECT_FALSE(result.isFalse()) << result.describe().toStdString();
   EXPECT_TRUE(sdk_func::isAesChannel);
   EXPECT_TRUE(console.contains(QStringLiteral("2016 USB should recv 2064"))) << console.toStdString();

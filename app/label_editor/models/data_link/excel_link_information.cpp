@@ -122,7 +122,7 @@ QString formatRowRanges(const QList<int> &rows) {
   return runs.join(QStringLiteral(", "));
 }
 
-QList<int> parseRowRanges(const QString &text, int maxRow, int minRow) {
+QList<int> parseRowRanges(const QString &text, int maxRow, int minRow, qint64 *rowsWalked) {
   static const QRegularExpression separators(QStringLiteral("[,，\\s]+"));
   static const QRegularExpression range(QStringLiteral("^(\\d+)\\s*-\\s*(\\d+)$"));
   static const QRegularExpression whole(QStringLiteral("^[+-]?\\d+$"));
@@ -138,8 +138,11 @@ QList<int> parseRowRanges(const QString &text, int maxRow, int minRow) {
       // Only the part inside the bounds is walked.
       const qlonglong from = std::max<qlonglong>(std::min(a, b), minRow);
       const qlonglong to = std::min<qlonglong>(std::max(a, b), maxRow);
-      for (qlonglong n = from; n <= to; ++n)
+      for (qlonglong n = from; n <= to; ++n) {
         selected.insert(int(n));
+        if (rowsWalked)
+          ++*rowsWalked;
+      }
     } else if (whole.match(piece).hasMatch()) {
       bool ok = false;
       const qlonglong n = piece.toLongLong(&ok);

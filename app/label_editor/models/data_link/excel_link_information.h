@@ -48,7 +48,8 @@ QString resolveExcelCellValue(const QStringList *column, const std::optional<QLi
 // 1, 2, 3, 5 -> "1-3, 5".
 QString formatRowRanges(const QList<int> &rows);
 // The rows a text such as "1-3, 5" selects within minRow..maxRow, each once, ascending.
-QList<int> parseRowRanges(const QString &text, int maxRow, int minRow);
+// rowsWalked, where given, counts the rows the ranges' walk went over.
+QList<int> parseRowRanges(const QString &text, int maxRow, int minRow, qint64 *rowsWalked = nullptr);
 
 // Takes its text from one column of the document's workbook, one row per record. With
 // a DataLinker (the normal case) the path, the header flag and the row selections are

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <QElapsedTimer>
 
 #include <limits>
 
@@ -89,14 +88,15 @@ TEST(SpreadsheetRows, ParseAndFormat) {
   for (const Row &row : rows)
     EXPECT_EQ(parseRowRanges(QString::fromUtf8(row.text), row.maxRow, row.minRow), row.expected) << row.text;
 
-  // A huge range costs only what lies within the bounds.
-  QElapsedTimer timer;
-  timer.start();
-  EXPECT_EQ(parseRowRanges(QStringLiteral("1-99999999999"), 10, 1),
+  // A huge range costs only what lies within the bounds: the rows walked are counted.
+  qint64 walked = 0;
+  EXPECT_EQ(parseRowRanges(QStringLiteral("1-99999999999"), 10, 1, &walked),
             QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
-  EXPECT_LT(timer.elapsed(), 1000);
-  EXPECT_EQ(parseRowRanges(QStringLiteral("0-4000000000"), std::numeric_limits<int>::max(), 2147483646),
+  EXPECT_EQ(walked, 10);
+  walked = 0;
+  EXPECT_EQ(parseRowRanges(QStringLiteral("0-4000000000"), std::numeric_limits<int>::max(), 2147483646, &walked),
             QList<int>({2147483646, 2147483647}));
+  EXPECT_EQ(walked, 2);
 
   EXPECT_EQ(formatRowRanges({1, 2, 3, 5}), "1-3, 5");
   EXPECT_EQ(formatRowRanges({9, 1, 3, 2}), "1-3, 9");

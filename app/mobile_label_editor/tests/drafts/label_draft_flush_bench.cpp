@@ -74,14 +74,14 @@ TEST_F(LabelDraftFlushBench, TwoHundredDraftsAreWrittenNearTheFloorWhileTheLoopK
   const double ratio = double(timings[0].medianNs) / double(timings[1].medianNs);
   std::printf(
       "flushNow of 200 drafts of 20 KB: median %.1f ms (first %.1f ms); floor (201 files, write + fsync + "
-      "rename on one thread): median %.1f ms; ratio %.2f (limit 2); worst lateness of a 16 ms main-loop "
+      "rename on one thread): median %.1f ms; ratio %.2f (limit 1.5); worst lateness of a 16 ms main-loop "
       "timer %.1f ms (limit 50)\n",
       timings[0].medianMs(), timings[0].firstMs(), timings[1].medianMs(), ratio, worstLateMs);
   testing_support::reportSpeedBound(
       {.name = "LabelDraftFlushBench: 200 drafts against write + fsync + rename",
        .figure = double(ratio),
        .unit = "x floor",
-       .bound = 2.0});
+       .bound = 1.5});
   testing_support::reportSpeedBound({.name = "LabelDraftFlushBench: main-loop timer late meanwhile",
                                      .figure = double(worstLateMs),
                                      .unit = "ms",

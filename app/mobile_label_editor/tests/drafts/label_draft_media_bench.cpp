@@ -85,7 +85,7 @@ TEST_F(LabelDraftMediaBench, EightLargePicturesAreWrittenNearTheFloorWhileTheLoo
   const double ratio = double(timings[0].medianNs) / double(timings[1].medianNs);
   std::printf(
       "flush of a draft with eight 2 MiB pictures: median %.1f ms (first %.1f ms); floor (Base64 decode + "
-      "write + fsync on one thread): median %.1f ms; ratio %.2f (limit 2); worst lateness of a 16 ms "
+      "write + fsync on one thread): median %.1f ms; ratio %.2f (limit 1.5); worst lateness of a 16 ms "
       "main-loop timer %.1f ms during the flush, %.1f ms during the restore (median %.1f ms) (limit 50)\n",
       timings[0].medianMs(), timings[0].firstMs(), timings[1].medianMs(), ratio, worstFlushLateMs,
       worstRestoreLateMs, double(testing_support::medianOf(restoreNs)) / 1e6);
@@ -93,7 +93,7 @@ TEST_F(LabelDraftMediaBench, EightLargePicturesAreWrittenNearTheFloorWhileTheLoo
       {.name = "LabelDraftMediaBench: draft with 8 x 2 MiB pictures against decode + write + fsync",
        .figure = double(ratio),
        .unit = "x floor",
-       .bound = 2.0});
+       .bound = 1.5});
   testing_support::reportSpeedBound({.name = "LabelDraftMediaBench: main-loop timer late during the write",
                                      .figure = double(worstFlushLateMs),
                                      .unit = "ms",

@@ -86,7 +86,7 @@ TEST(MobilePrintEncodeBench, EncodersStayNearTheirFloors) {
   std::printf("floor F (plain 1-bit pack) %.2f ms, Z6 (zlib level 6 of the rows) %.2f ms\n", t[0].medianMs(),
               t[1].medianMs());
   std::printf("grey-on-white pack %.2f ms = %.2f x F (target 2)\n", t[2].medianMs(), greyRatio);
-  std::printf("pcxFromRgba %.2f ms = %.2f x F (target 2.5)\n", t[3].medianMs(), pcxRatio);
+  std::printf("pcxFromRgba %.2f ms = %.2f x F (target 2)\n", t[3].medianMs(), pcxRatio);
   std::printf("binaryPngFromRgba %.2f ms = %.2f x (F + Z6) (target 1.25)\n", t[4].medianMs(), pngRatio);
   // A bound measures the code only where the machine is not overloaded.
   testing_support::reportSpeedBound({.name = "MobilePrintEncodeBench: grey-on-white pack against F",
@@ -96,7 +96,7 @@ TEST(MobilePrintEncodeBench, EncodersStayNearTheirFloors) {
   testing_support::reportSpeedBound({.name = "MobilePrintEncodeBench: pcxFromRgba against F",
                                      .figure = double(pcxRatio),
                                      .unit = "x floor",
-                                     .bound = 2.5});
+                                     .bound = 2.0});
   testing_support::reportSpeedBound({.name = "MobilePrintEncodeBench: binaryPngFromRgba against F + Z6",
                                      .figure = double(pngRatio),
                                      .unit = "x floor",

@@ -81,7 +81,7 @@ TEST_F(FilesListingBench, ATwentyThousandEntryListingCostsAtMostThreeParses) {
   testing_support::reportSpeedBound({.name = "FilesListingBench: listing build against its parse",
                                      .figure = double(build),
                                      .floor = double(parse),
-                                     .unit = "us",
+                                     .unit = "ns",
                                      .bound = 3});
 }
 

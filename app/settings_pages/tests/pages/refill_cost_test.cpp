@@ -24,16 +24,18 @@ using pages_test::settle;
 class RefillCost : public pages_test::PagesTest {
  protected:
   // Refills the persona's settings five times, each run changing one value of the
-  // page, and compares the best refill with the best draw of the page.
-  void expectRefillWithinThreeDraws(QWidget *page, const std::function<void(ordered_json &, int)> &vary) {
+  // page, each refill followed by one draw of the page; judges the median of the runs'
+  // ratios.
+  // The bound is named for its page: one name, one figure.
+  void expectRefillWithinThreeDraws(const char *boundName, QWidget *page,
+                                    const std::function<void(ordered_json &, int)> &vary) {
     const printer_sim::Persona printer = printer_sim::Persona::current();
     globals::printerSeries = printer.series;
     globals::allInfo = printer.allInfo;
     int notifications = 0;
     QObject::connect(controller, &::UtilityFunctionController::changed, [&] { ++notifications; });
 
-    qint64 bestRefill = std::numeric_limits<qint64>::max();
-    qint64 bestDraw = std::numeric_limits<qint64>::max();
+    std::vector<qint64> refills, draws;
     for (int run = 0; run < 5; ++run) {
       globals::allProperty = printer.allProperty;
       vary(globals::allProperty, run);
@@ -44,40 +46,44 @@ class RefillCost : public pages_test::PagesTest {
       controller->initStatus();
       RunningTask<void> filling(controller->setValues());
       settle();
-      bestRefill = std::min(bestRefill, refill.nsecsElapsed());
+      refills.push_back(refill.nsecsElapsed());
       ASSERT_TRUE(filling.done());
 
       QElapsedTimer draw;
       draw.start();
       const QPixmap picture = page->grab();
-      bestDraw = std::min(bestDraw, draw.nsecsElapsed());
+      draws.push_back(draw.nsecsElapsed());
       ASSERT_FALSE(picture.isNull());
     }
     EXPECT_GT(notifications, 20);
-    std::printf("refill until idle %.2f ms, one draw %.2f ms, ratio %.2f\n", bestRefill / 1e6, bestDraw / 1e6,
-                double(bestRefill) / double(bestDraw));
-    testing_support::reportSpeedBound({.name = "RefillCost: refill until idle against one draw",
-                                       .figure = double(bestRefill),
-                                       .floor = double(bestDraw),
-                                       .unit = "ns",
-                                       .bound = 3});
+    // Each run's refill against the draw right after it: the median of those ratios.
+    const testing_support::PairedTiming paired = testing_support::pairedTimingOf(refills, draws);
+    std::printf("refill until idle %.2f ms, one draw %.2f ms, ratio %.2f (medians)\n", paired.subjectMs(),
+                paired.floorMs(), paired.ratioMedian);
+    testing_support::reportSpeedBound({.name = boundName,
+                                       .figure = paired.subjectMs(),
+                                       .floor = paired.floorMs(),
+                                       .bound = 3,
+                                       .ratio = paired.ratioMedian});
   }
 };
 
 TEST_F(RefillCost, ARefillCostsAtMostThreeDrawsOfTheGeneralPage) {
   auto *page = show(new settings_pages::GeneralPage);
-  expectRefillWithinThreeDraws(page, [](ordered_json &all, int run) {
-    all["printDarkness"] = 10.0 + run;  // a new value on every run
-  });
+  expectRefillWithinThreeDraws("RefillCost: general page refill until idle against one draw", page,
+                               [](ordered_json &all, int run) {
+                                 all["printDarkness"] = 10.0 + run;  // a new value on every run
+                               });
   EXPECT_DOUBLE_EQ(controller->darkness, 14);
 }
 
 TEST_F(RefillCost, ARefillCostsAtMostThreeDrawsOfTheAdvancedPage) {
   auto *page = show(new settings_pages::AdvancedPage);
-  expectRefillWithinThreeDraws(page, [](ordered_json &all, int run) {
-    all["maximumFeedLength"] = 1000.0 + run;
-    all["insideOfPaperRoll"] = run % 2;  // the roll card's range text changes too
-  });
+  expectRefillWithinThreeDraws(
+      "RefillCost: advanced page refill until idle against one draw", page, [](ordered_json &all, int run) {
+        all["maximumFeedLength"] = 1000.0 + run;
+        all["insideOfPaperRoll"] = run % 2;  // the roll card's range text changes too
+      });
   EXPECT_DOUBLE_EQ(controller->maximumFeedLength, 1004);
 }
 
