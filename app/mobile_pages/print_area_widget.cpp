@@ -253,6 +253,9 @@ void PrintAreaWidget::rebuild() {
       continue;
     }
     const QImage thumbnail = c.thumbnail(page);
+    if (!thumbnail.isNull()) {
+      button->setIconSize(thumbnail.size());
+    }
     button->setIcon(thumbnail.isNull() ? QIcon() : QIcon(QPixmap::fromImage(thumbnail)));
     button->setChecked(c.isChosen(page));
     button->setEnabled(!c.busy());
