@@ -121,6 +121,7 @@ PrintAreaWidget::PrintAreaWidget(PdfPrintController *controller, QWidget *parent
   _pagesRow->addStretch();
   pagesScroll->setWidget(_pagesHost);
   column->addWidget(pagesScroll);
+  _pagesScroll = pagesScroll;
 
   _preview = new QLabel(body);
   _preview->setProperty("role", "preview");
@@ -236,6 +237,10 @@ void PrintAreaWidget::rebuild() {
     _choose->setEnabled(false);
     _copies->setEnabled(false);
     _print->setEnabled(false);
+    _pagesScroll->hide();
+    _preview->hide();
+    _fit->hide();
+    _status->hide();
     return;
   }
   const PdfPrintController &c = *_controller;
@@ -269,6 +274,7 @@ void PrintAreaWidget::rebuild() {
   } else {
     _preview->setPixmap(QPixmap());
   }
+  _pagesScroll->setVisible(c.pageCount() > 0);
   _preview->setVisible(c.pageCount() > 0);
   if (fit) {
     const i18n::TextParams params{{QStringLiteral("page"), QString::number(c.firstChosenPage())},

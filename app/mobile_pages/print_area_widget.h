@@ -40,6 +40,7 @@ class PrintAreaWidget : public QWidget {
   QLabel *_printer = nullptr;
   QLabel *_file = nullptr;
   QPushButton *_choose = nullptr;
+  QWidget *_pagesScroll = nullptr;
   QWidget *_pagesHost = nullptr;
   QHBoxLayout *_pagesRow = nullptr;
   QLabel *_preview = nullptr;
