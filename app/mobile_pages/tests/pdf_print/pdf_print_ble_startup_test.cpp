@@ -102,6 +102,13 @@ TEST_F(PdfPrintOverBluetooth, PageTwoTwiceOverTheBluetoothLink) {
   const QList<int> sizes = sim.bleWriteSizes();
   ASSERT_FALSE(sizes.isEmpty());
   EXPECT_LE(*std::max_element(sizes.begin(), sizes.end()), 244) << "within the link's write size";
+
+  // Leaving compatibility mode: the controller hears the printer is gone, and says so.
+  RunningTask<void> leaving(dashboard().disconnectActiveCompatConnection());
+  ASSERT_TRUE(runWithTime([&] { return leaving.done(); }, 200));
+  EXPECT_FALSE(controller.targetConnected());
+  EXPECT_EQ(page->findChild<QLabel *>(QStringLiteral("pdfPrintPrinter"))->text(),
+            QStringLiteral("No Printer Connected"));
 }
 
 }  // namespace
