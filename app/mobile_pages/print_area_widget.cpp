@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
 #include <QToolButton>
@@ -57,11 +58,13 @@ PrintAreaWidget::PrintAreaWidget(PdfPrintController *controller, QWidget *parent
       "11px; }"
       "QPushButton[role=\"primary\"]:disabled { background: #2F3A52; color: #8893A8; }"
       "QPushButton[role=\"back\"] { background: transparent; font-size: 20px; padding: 4px 10px; }"
+      "QPushButton[role=\"step\"] { font-size: 18px; padding: 2px 0; min-width: 40px; }"
+      "QPushButton[role=\"step\"]:disabled { color: #666; }"
       "QToolButton { background: #2B2B2B; color: #E8E8E8; border: 2px solid #2B2B2B; border-radius: 6px;"
       " padding: 4px; font-size: 11px; }"
       "QToolButton:checked { border-color: #3D7EFF; background: #24324D; }"
       "QSpinBox { background: #2B2B2B; color: #E8E8E8; border: 1px solid #444; border-radius: 6px;"
-      " padding: 4px 8px; font-size: 14px; min-width: 72px; }"
+      " padding: 4px 8px; font-size: 14px; min-width: 56px; }"
       "QScrollArea { background: transparent; border: none; }"
       "#pdfPrintPages { background: transparent; }"));
 
@@ -112,12 +115,12 @@ PrintAreaWidget::PrintAreaWidget(PdfPrintController *controller, QWidget *parent
   auto *pagesScroll = new QScrollArea(body);
   pagesScroll->setWidgetResizable(true);
   pagesScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  pagesScroll->setFixedHeight(PdfPrintController::kThumbnailHeightPx + 44);
   _pagesHost = new QWidget(pagesScroll);
   _pagesHost->setObjectName(QStringLiteral("pdfPrintPages"));
   _pagesRow = new QHBoxLayout(_pagesHost);
   _pagesRow->setContentsMargins(0, 0, 0, 0);
   _pagesRow->setSpacing(8);
+  _pagesRow->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   _pagesRow->addStretch();
   pagesScroll->setWidget(_pagesHost);
   column->addWidget(pagesScroll);
@@ -135,9 +138,26 @@ PrintAreaWidget::PrintAreaWidget(PdfPrintController *controller, QWidget *parent
 
   auto *copiesRow = new QHBoxLayout;
   copiesRow->addWidget(roleLabel(i18n::tr(QStringLiteral("pdfPrintCopies")), "field", body), 1);
+  // A field with a step on each side: a phone has no arrow keys or wheel to step with.
+  const auto stepButton = [this, body](const char *name, const QString &text, int step) {
+    auto *button = new QPushButton(text, body);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setProperty("role", "step");
+    button->setCursor(Qt::PointingHandCursor);
+    connect(button, &QPushButton::clicked, this, [this, step] {
+      if (_controller) {
+        _controller->setCopies(_controller->copies() + step);
+      }
+    });
+    return button;
+  };
+  _fewer = stepButton("pdfPrintCopiesDown", QStringLiteral("−"), -1);
+  copiesRow->addWidget(_fewer);
   _copies = new QSpinBox(body);
   _copies->setObjectName(QStringLiteral("pdfPrintCopies"));
   _copies->setRange(1, PdfPrintController::kMaxCopies);
+  _copies->setButtonSymbols(QAbstractSpinBox::NoButtons);
+  _copies->setAlignment(Qt::AlignCenter);
   _copies->setAccessibleName(i18n::tr(QStringLiteral("pdfPrintCopies")));
   connect(_copies, &QSpinBox::valueChanged, this, [this](int value) {
     if (_controller) {
@@ -145,6 +165,8 @@ PrintAreaWidget::PrintAreaWidget(PdfPrintController *controller, QWidget *parent
     }
   });
   copiesRow->addWidget(_copies);
+  _more = stepButton("pdfPrintCopiesUp", QStringLiteral("+"), 1);
+  copiesRow->addWidget(_more);
   column->addLayout(copiesRow);
 
   _status = roleLabel(QString(), "status", body);
@@ -236,6 +258,8 @@ void PrintAreaWidget::rebuild() {
     _file->setText(i18n::tr(QStringLiteral("pdfPrintReaderMissing")));
     _choose->setEnabled(false);
     _copies->setEnabled(false);
+    _fewer->setEnabled(false);
+    _more->setEnabled(false);
     _print->setEnabled(false);
     _pagesScroll->hide();
     _preview->hide();
@@ -275,6 +299,9 @@ void PrintAreaWidget::rebuild() {
     _preview->setPixmap(QPixmap());
   }
   _pagesScroll->setVisible(c.pageCount() > 0);
+  // As high as the tiles and a scroll bar, so a row of landscape pages leaves no gap.
+  const int scrollBar = _pagesScroll->horizontalScrollBar()->sizeHint().height();
+  _pagesScroll->setFixedHeight(_pagesHost->sizeHint().height() + scrollBar);
   _preview->setVisible(c.pageCount() > 0);
   if (fit) {
     const i18n::TextParams params{{QStringLiteral("page"), QString::number(c.firstChosenPage())},
@@ -292,6 +319,8 @@ void PrintAreaWidget::rebuild() {
     _copies->setValue(c.copies());
   }
   _copies->setEnabled(!c.busy());
+  _fewer->setEnabled(!c.busy() && c.copies() > 1);
+  _more->setEnabled(!c.busy() && c.copies() < PdfPrintController::kMaxCopies);
 
   const QString message = c.message();
   _status->setText(message);

@@ -26,6 +26,7 @@ class PrintAreaWidget : public QWidget {
   QPushButton *chooseButton() const { return _choose; }
   QPushButton *printButton() const { return _print; }
   QSpinBox *copiesBox() const { return _copies; }
+  QPushButton *moreCopiesButton() const { return _more; }
   QLabel *statusLabel() const { return _status; }
   QLabel *fitLabel() const { return _fit; }
 
@@ -40,12 +41,14 @@ class PrintAreaWidget : public QWidget {
   QLabel *_printer = nullptr;
   QLabel *_file = nullptr;
   QPushButton *_choose = nullptr;
-  QWidget *_pagesScroll = nullptr;
+  class QScrollArea *_pagesScroll = nullptr;
   QWidget *_pagesHost = nullptr;
   QHBoxLayout *_pagesRow = nullptr;
   QLabel *_preview = nullptr;
   QLabel *_fit = nullptr;
+  QPushButton *_fewer = nullptr;
   QSpinBox *_copies = nullptr;
+  QPushButton *_more = nullptr;
   QLabel *_status = nullptr;
   QPushButton *_print = nullptr;
   QString _pagesOf;  // the file whose page buttons are shown

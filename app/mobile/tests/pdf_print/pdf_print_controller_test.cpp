@@ -203,9 +203,10 @@ TEST_F(PdfPrintControllerTest, AFailingStepEndsTheJobWithItsReasonAndOnlyWhatWas
     EXPECT_FALSE(controller->message().isEmpty());
     EXPECT_FALSE(controller->busy()) << "the page may print again";
   }
-  EXPECT_EQ(controller->message(),
-            QStringLiteral("The print stopped: 1 of 3 labels were sent. Check the printer "
-                           "and its connection, then print again."));
+  EXPECT_EQ(
+      controller->message(),
+      QStringLiteral("The print stopped. Labels sent: 1 of 3. Check the printer and its connection, then "
+                     "print again."));
   // A new choice clears the outcome.
   controller->setCopies(2);
   EXPECT_EQ(controller->state(), PdfPrintController::State::idle);

@@ -85,7 +85,7 @@ TEST_F(PdfPrintOverBluetooth, PageTwoTwiceOverTheBluetoothLink) {
   choose(*page, pdf(QStringLiteral("two pages.pdf"), 2));
   ASSERT_EQ(controller.pageCount(), 2) << controller.message().toStdString();
   QTest::mouseClick(page->pageButton(1), Qt::LeftButton);
-  page->copiesBox()->stepUp();
+  QTest::mouseClick(page->moreCopiesButton(), Qt::LeftButton);
   ASSERT_EQ(controller.chosenPages(), std::vector<int>{2});
   ASSERT_EQ(controller.copies(), 2);
   ASSERT_TRUE(printed(*page)) << controller.message().toStdString() << log.text().toStdString();

@@ -117,8 +117,8 @@ TEST_F(PdfPrintFailuresOnPhone, APrinterThatDropsMidJobEndsInItsMessageAndTheJob
   EXPECT_LT(controller.sentLabels(), 3) << "the label after the drop was not sent";
   EXPECT_EQ(
       page->statusLabel()->text(),
-      QStringLiteral("The print stopped: %1 of 3 labels were sent. Check the printer and its connection, "
-                     "then print again.")
+      QStringLiteral("The print stopped. Labels sent: %1 of 3. Check the printer and its connection, then "
+                     "print again.")
           .arg(controller.sentLabels()));
   testing_support::saveScreenImage(window->grab().toImage(), QStringLiteral("pdf_print_dropped_phone"));
 

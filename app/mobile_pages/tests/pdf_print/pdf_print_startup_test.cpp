@@ -41,8 +41,7 @@ TEST_F(PdfPrintOnPhone, PageTwoOfATwoPagePdfPrintsTwiceAndReadsBack) {
               100);
   EXPECT_EQ(controller->chosenPages(), std::vector<int>{2});
   EXPECT_FALSE(page->pageButton(1)->isChecked());
-  QTest::mouseClick(page->copiesBox(), Qt::LeftButton);
-  QTest::keyClick(page->copiesBox(), Qt::Key_Up);
+  QTest::mouseClick(page->moreCopiesButton(), Qt::LeftButton);
   EXPECT_EQ(controller->copies(), 2);
   EXPECT_EQ(page->fitLabel()->text(),
             QStringLiteral("Page 2 prints at its own size on the 104 × 75 mm label."));
@@ -51,7 +50,7 @@ TEST_F(PdfPrintOnPhone, PageTwoOfATwoPagePdfPrintsTwiceAndReadsBack) {
 
   ASSERT_TRUE(printed(*page)) << controller->message().toStdString() << log.text().toStdString();
   EXPECT_EQ(controller->sentLabels(), 2);
-  EXPECT_EQ(page->statusLabel()->text(), QStringLiteral("Done: 2 labels sent to the printer."));
+  EXPECT_EQ(page->statusLabel()->text(), QStringLiteral("Done. Labels sent to the printer: 2"));
   ASSERT_TRUE(runWithTime([&] { return sim.state().printedLabels().labels.size() >= 2; }));
   const printer_sim::InterpretedJob job = sim.state().printedLabels();
   EXPECT_TRUE(job.errors.isEmpty()) << job.errors.join(QStringLiteral("; ")).toStdString();
