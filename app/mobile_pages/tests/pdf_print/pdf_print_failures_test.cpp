@@ -85,11 +85,7 @@ TEST_F(PdfPrintFailuresOnPhone, AnUnreadablePdfOrOneTheReaderLoopsOnIsSaidInWord
 
 TEST_F(PdfPrintFailuresOnPhone, APrinterThatDropsMidJobEndsInItsMessageAndTheJobIsNotCountedPrinted) {
   printer_sim::PrinterSimulator &sim = addPrinter("QV420 PDF desk");
-  startPhone();
-  window->show();
-  ASSERT_TRUE(connectFromHome(sim, "QV420 PDF desk")) << log.text().toStdString();
-  settleAfterConnect();
-  PrintAreaWidget *page = openFromCard("QV420 PDF desk");
+  PrintAreaWidget *page = printPageFromHome(sim, "QV420 PDF desk");
   ASSERT_NE(page, nullptr);
   choose(*page, pdf(QStringLiteral("one.pdf"), 1));
   // One label first: its size in bytes on the print port.

@@ -148,6 +148,18 @@ class PdfPrintOnPhone : public PhoneSimsStartupTest {
     button->click();
     return waitForPrintPage();
   }
+  // The phone started and shown, the printer connected from its card on the home, and
+  // that card's "Print PDF" page; null (with the failure added) when a step failed.
+  PrintAreaWidget *printPageFromHome(printer_sim::PrinterSimulator &sim, const char *name) {
+    startPhone();
+    window->show();
+    if (!connectFromHome(sim, name)) {
+      ADD_FAILURE() << "not connected: " << log.text().toStdString();
+      return nullptr;
+    }
+    settleAfterConnect();
+    return openFromCard(name);
+  }
   // Choose PDF, answered with path, until the page has settled.
   void choose(PrintAreaWidget &page, const QString &path) {
     picker->path = path;

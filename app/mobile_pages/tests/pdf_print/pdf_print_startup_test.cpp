@@ -15,11 +15,7 @@ namespace {
 
 TEST_F(PdfPrintOnPhone, PageTwoOfATwoPagePdfPrintsTwiceAndReadsBack) {
   printer_sim::PrinterSimulator &sim = addPrinter("QV420 PDF desk");
-  startPhone();
-  window->show();
-  ASSERT_TRUE(connectFromHome(sim, "QV420 PDF desk")) << log.text().toStdString();
-  settleAfterConnect();
-  PrintAreaWidget *page = openFromCard("QV420 PDF desk");
+  PrintAreaWidget *page = printPageFromHome(sim, "QV420 PDF desk");
   ASSERT_NE(page, nullptr) << log.text().toStdString();
   PdfPrintController *controller = page->controller();
   ASSERT_NE(controller, nullptr) << "the start-up registers the controller";
@@ -69,11 +65,7 @@ TEST_F(PdfPrintOnPhone, PageTwoOfATwoPagePdfPrintsTwiceAndReadsBack) {
 
 TEST_F(PdfPrintOnPhone, APageLargerThanTheLabelIsScaledToFitAndSaysSo) {
   printer_sim::PrinterSimulator &sim = addPrinter("QV420 PDF desk");
-  startPhone();
-  window->show();
-  ASSERT_TRUE(connectFromHome(sim, "QV420 PDF desk")) << log.text().toStdString();
-  settleAfterConnect();
-  PrintAreaWidget *page = openFromCard("QV420 PDF desk");
+  PrintAreaWidget *page = printPageFromHome(sim, "QV420 PDF desk");
   ASSERT_NE(page, nullptr);
   // 120 x 100 mm on the 104 x 75 mm label: 0.75 of its size, the label's whole height.
   choose(*page, pdf(QStringLiteral("large.pdf"), 1, QSizeF(120, 100)));
@@ -99,11 +91,7 @@ TEST_F(PdfPrintOnPhone, APageLargerThanTheLabelIsScaledToFitAndSaysSo) {
 TEST_F(PdfPrintOnPhone, ASwitchOfPrinterWhileThePageIsOpenSendsTheNextPrintToTheNewOne) {
   printer_sim::PrinterSimulator &first = addPrinter("QV420 First");
   printer_sim::PrinterSimulator &second = addPrinter("QV420 Second");
-  startPhone();
-  window->show();
-  ASSERT_TRUE(connectFromHome(first, "QV420 First")) << log.text().toStdString();
-  settleAfterConnect();
-  PrintAreaWidget *page = openFromCard("QV420 First");
+  PrintAreaWidget *page = printPageFromHome(first, "QV420 First");
   ASSERT_NE(page, nullptr);
   PdfPrintController *controller = page->controller();
   choose(*page, pdf(QStringLiteral("one.pdf"), 1));
