@@ -323,17 +323,24 @@ QCoro::Task<> PdfPrintController::_drawPreview() {
     const PdfPrintLabel label = _label;
     std::shared_ptr<PdfPrintDocument> document = _document;
     QImage picture;
+    std::optional<PdfPrintError> failure;
     try {
       auto drawing = document->render(page, pdf_page_fit::pixelsAt(fit.sizeMm, kPreviewDpi));
       picture = co_await std::move(drawing);
     } catch (const PdfPrintError &error) {
-      if (self && generation == _generation && !busy()) {
-        _fail(error.kind(),
-              QStringLiteral("preview of page %1: ").arg(page) + QString::fromUtf8(error.what()));
-      }
+      failure = error;
+    }
+    if (!self) {
       break;
     }
-    if (!self || generation != _generation) {
+    if (generation != _generation) {
+      continue;  // another file came meanwhile: its first page is drawn next
+    }
+    if (failure) {
+      if (!busy()) {
+        _fail(failure->kind(),
+              QStringLiteral("preview of page %1: ").arg(page) + QString::fromUtf8(failure->what()));
+      }
       break;
     }
     _preview = pdf_page_fit::onLabel(picture, label, kPreviewDpi);
