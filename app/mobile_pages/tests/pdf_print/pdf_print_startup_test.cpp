@@ -41,7 +41,7 @@ TEST_F(PdfPrintOnPhone, PageTwoOfATwoPagePdfPrintsTwiceAndReadsBack) {
   EXPECT_EQ(controller->copies(), 2);
   EXPECT_EQ(page->fitLabel()->text(),
             QStringLiteral("Page 2 prints at its own size on the 104 × 75 mm label."));
-  runWithTime([] { return false; }, 20);
+  runWithTime([] { return false; }, 80);  // the connect's toast has gone
   testing_support::saveScreenImage(window->grab().toImage(), QStringLiteral("pdf_print_page_phone"));
 
   ASSERT_TRUE(printed(*page)) << controller->message().toStdString() << log.text().toStdString();
