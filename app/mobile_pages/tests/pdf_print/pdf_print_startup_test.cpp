@@ -5,6 +5,7 @@
 #include "pdf_print_fixture.h"
 
 #include "link/globals.h"
+#include "testing/real_display.h"
 #include "testing/saved_screens.h"
 
 #include <QSpinBox>
@@ -110,6 +111,38 @@ TEST_F(PdfPrintOnPhone, ASwitchOfPrinterWhileThePageIsOpenSendsTheNextPrintToThe
   ASSERT_TRUE(runWithTime([&] { return second.state().printedLabels().labels.size() == 1; }));
   EXPECT_EQ(readBack(second.state().printedLabels()), QStringList{pageData(1)});
   EXPECT_EQ(first.state().printedLabels().labels.size(), 1u) << "nothing more went to the first printer";
+}
+
+}  // namespace
+}  // namespace pdf_print_test
+
+namespace pdf_print_test {
+namespace {
+
+// On a real X server at the phone window's size: the page with its thumbnails, the
+// label preview and the controls shows where the widgets draw it.
+class PdfPrintOnRealDisplay : public PdfPrintOnPhone {
+ protected:
+  void SetUp() override {
+    if (!testing_support::onRealDisplay()) {
+      GTEST_SKIP() << "needs a real X display (scripts/test runs this under Xvfb)";
+    }
+    PdfPrintOnPhone::SetUp();
+  }
+};
+
+TEST_F(PdfPrintOnRealDisplay, ThePageShowsAsDrawn) {
+  printer_sim::PrinterSimulator &sim = addPrinter("QV420 PDF desk");
+  PrintAreaWidget *page = printPageFromHome(sim, "QV420 PDF desk");
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  choose(*page, pdf(QStringLiteral("two pages.pdf"), 2));
+  ASSERT_EQ(page->controller()->pageCount(), 2);
+  QTest::mouseClick(page->pageButton(1), Qt::LeftButton);
+  runWithTime([] { return false; }, 80);  // the connect's toast has gone
+  testing_support::processEventsFor(20);
+  EXPECT_LT(testing_support::shownAgainstDrawn(*window, QStringLiteral("pdf_print_page_real_display")),
+            testing_support::kScreenAllowedShare);
 }
 
 }  // namespace
