@@ -228,6 +228,9 @@ void PrintAreaWidget::rebuildPages() {
   _pagesShown = c.pageCount();
   while (QLayoutItem *item = _pagesRow->takeAt(0)) {
     if (QWidget *w = item->widget()) {
+      // Gone at once for the lookups by name; deleted once its own events are done.
+      w->setObjectName(QString());
+      w->hide();
       w->deleteLater();
     }
     delete item;
