@@ -11,6 +11,7 @@
 #include "link/globals_compat.h"
 #include "link/globals_printer_records.h"
 #include "maintenance/maintenance_controller.h"
+#include "mobile/pdf_print_controller.h"
 #include "mobile/phone_notices.h"
 #include "mobile/phone_settings_port.h"
 #include "mobile/printer_connection_state.h"
@@ -335,6 +336,7 @@ void MobileDashboardController::_activatePrintTarget(const Entry &entry, bool co
   if (name != entry.end() && name->is_string() && !name->get<std::string>().empty()) {
     globals::label.name = QString::fromStdString(name->get<std::string>());
   }
+  PdfPrintController::tellTarget(globals::currentMobilePrinter, connected);
 }
 
 QCoro::Task<bool> MobileDashboardController::_prefetchMaintenanceData(bool showToast) {

@@ -9,6 +9,7 @@
 #include "link/globals_compat.h"
 #include "link/globals_printer_records.h"
 #include "mobile/compatibility_network_identity_policy.h"
+#include "mobile/pdf_print_controller.h"
 #include "mobile/phone_notices.h"
 #include "mobile/printer_connection_state.h"
 
@@ -179,6 +180,7 @@ QCoro::Task<bool> MobileDashboardController::prepareCompatPrint(QString address,
   globals::setCurrentMobilePrinter(entry);
   _applyCompatPrintState(address);
   _markActiveConnection(entry);
+  PdfPrintController::tellTarget(entry, true);
   globals::label.dpi = _compatDpiText(dpiIndex);
   co_await globals::saveMobileDefaultPrinterInfo(entry);
   update();
@@ -197,6 +199,7 @@ QCoro::Task<> MobileDashboardController::prepareCompatPrintBle(QString deviceAdd
   globals::setCurrentMobilePrinter(entry);
   _applyCompatPrintState(QString());
   _markActiveConnection(entry);
+  PdfPrintController::tellTarget(entry, true);
   globals::label.dpi = _compatDpiText(dpiIndex);
   co_await globals::saveMobileDefaultPrinterInfo(entry);
   update();
@@ -260,6 +263,7 @@ QCoro::Task<> MobileDashboardController::disconnectActiveCompatConnection() {
   connectedList.edit().removeIf([&](const Entry &e) { return _printerConnectionKey(e) == key; });
   _publishConnectedDirectory();
   _clearActiveConnection();
+  PdfPrintController::tellCompatTargetLeft();
   update();
   if (failure) {
     std::rethrow_exception(failure);

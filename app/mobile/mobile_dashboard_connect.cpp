@@ -13,6 +13,7 @@
 #include "link/globals_printer_records.h"
 #include "link/mobile_printer_takeover.h"
 #include "mobile/mobile_connection_deadline.h"
+#include "mobile/pdf_print_controller.h"
 #include "mobile/phone_notices.h"
 #include "mobile/phone_settings_port.h"
 #include "mobile/printer_connection_state.h"
@@ -396,6 +397,7 @@ QCoro::Task<bool> MobileDashboardController::_openTransportAndCommit(Entry targe
                                                                      bool isSave, bool showToast,
                                                                      std::function<bool()> invalidated,
                                                                      std::uint64_t takeoverPermit) {
+  PdfPrintController::tellTarget(target, false);
   const int type = globals::connectType;
   if (type == 2) {
     if (!globals::bleHandle) {
@@ -441,6 +443,7 @@ QCoro::Task<bool> MobileDashboardController::_openTransportAndCommit(Entry targe
   _markActiveConnection(globals::currentMobilePrinter, true);
   _schedulePostConnectionInitialization(globals::currentMobilePrinter, deadline, showToast);
   globals::isConnecting = false;
+  PdfPrintController::tellTarget(globals::currentMobilePrinter, true);
   if (showToast) {
     phoneNotices().dismiss();
     phoneNotices().showSuccess(i18n::tr(QStringLiteral("connectSuccess")));

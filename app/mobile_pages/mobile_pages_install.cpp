@@ -6,6 +6,7 @@
 #include "mobile/mobile_controller.h"
 #include "mobile/mobile_dashboard_controller.h"
 #include "mobile/mobile_registration.h"
+#include "mobile/pdf_print_controller.h"
 #include "mobile/phone_notices.h"
 #include "mobile_pages/linux_share_sheet.h"
 #include "mobile_pages/phone_account_page.h"
@@ -13,6 +14,7 @@
 #include "mobile_pages/phone_link_notices.h"
 #include "mobile_pages/phone_notices_view.h"
 #include "mobile_pages/phone_shell.h"
+#include "mobile_pages/print_area_widget.h"
 #include "mobile_pages/printer_details_page.h"
 #include "mobile_settings/version_controller.h"
 #include "shell/controller_registration.h"
@@ -49,6 +51,9 @@ void mobile_pages_install::install() {
         // the firmware state the system page shows, and its one background check.
         VersionController::registerOnce();
         PrinterDetailsPage::registerRoute();
+        // Where the connect steps look it up; its page is "/print".
+        PdfPrintController::registerOnce();
+        PrintAreaWidget::registerRoute();
         phone_shell_parts::setTabPage(MobileTab::dashboard, [] {
           return new PhoneDashboardPage(
               core::ServiceLocator::instance().tryFind<MobileDashboardController>());

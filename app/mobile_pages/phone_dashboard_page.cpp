@@ -277,6 +277,7 @@ void PhoneDashboardPage::addActions(QWidget *card, QVBoxLayout *layout, const nl
       {"maintenanceCenterButton", "maintenanceCenter", MobilePrinterAction::maintenance, "/maintenance"},
       {"printerSettingsButton", "mobilePrinterSettings", MobilePrinterAction::settings, "/utility"},
       {"labelEditorButton", "labelEditor", MobilePrinterAction::labelEditor, "/label_editor"},
+      {"pdfPrintButton", "pdfPrint", MobilePrinterAction::print, "/print"},
   };
   auto *grid = new QGridLayout;
   grid->setContentsMargins(0, 8, 0, 0);

@@ -25,6 +25,7 @@
 #include "mobile_label_editor/print/mobile_print_command_export.h"
 #include "mobile_label_editor/print/mobile_print_job.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
+#include "mobile_label_editor/print/printer_resolution_refresh.h"
 #include "mobile_label_editor_pages/back_arrow.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/print/mobile_print_parameter_rows.h"
@@ -53,12 +54,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int kDpiTable[] = {203, 300, 600};
-
-int dpiOfIndex(int index) {
-  return kDpiTable[std::clamp(index, 0, 2)];
-}
 
 bool compatNow() {
   return globals::isOldPrinter || globals::compatibilityMode;
@@ -314,41 +309,7 @@ void MobilePrintPreviewPage::_applyCompatModeForSelected() {
 }
 
 QCoro::Task<> MobilePrintPreviewPage::_refreshNewPrinterDpi() {
-  const QString name = QStringLiteral("print-preview-printer-series");
-  if (_dashboard) {
-    auto preparing = _dashboard->prepareForPrinterCommand(name);
-    if (!co_await preparing)
-      throw MobilePrintPreviewStateError(i18n::tr(QStringLiteral("getPrinterInfoFail")).toStdString());
-  }
-  auto reply = std::make_shared<SdkReplyValue>();
-  auto querying = MobilePrinterQueryCoordinator::instance().runSerialized([reply]() -> QCoro::Task<bool> {
-    auto asking = sdk_func::getPrinterSeries();
-    *reply = co_await asking;
-    co_return true;
-  });
-  if (_dashboard) {
-    auto tracked = _dashboard->trackPrinterCommand(std::move(querying), name);
-    co_await tracked;
-  } else {
-    co_await querying;
-  }
-  const nlohmann::ordered_json *answer = reply->get<nlohmann::ordered_json>();
-  const nlohmann::ordered_json value = answer ? *answer : nlohmann::ordered_json();
-  const std::optional<int> index = value.is_object() && value.contains("tphDpi")
-                                       ? GlobalsPrinterProfile::normalizeDpiIndex(value["tphDpi"])
-                                       : std::nullopt;
-  // No default resolution: commands built at a guessed one would print at the wrong size.
-  if (!index) {
-    Logger::error(
-        QStringLiteral("[MobilePrintPreview/Dpi] 新款打印机分辨率查询失败，已阻止按默认300 DPI生成指令: ") +
-        QString::fromStdString(value.dump()));
-    throw MobilePrintPreviewStateError(i18n::tr(QStringLiteral("getPrinterInfoFail")).toStdString());
-  }
-  if (!globals::printerSeries.is_object())
-    globals::printerSeries = nlohmann::ordered_json::object();
-  globals::printerSeries["tphDpi"] = *index;
-  sdk_func::info(QStringLiteral("[MobilePrintPreview/Dpi] 新款打印机分辨率已确认: index=") +
-                 QString::number(*index) + QStringLiteral(" dpi=") + QString::number(dpiOfIndex(*index)));
+  co_await printer_resolution_refresh::refresh(_dashboard.data());
 }
 
 QCoro::Task<> MobilePrintPreviewPage::_initAsync() {
