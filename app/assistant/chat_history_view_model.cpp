@@ -36,7 +36,6 @@ void logInfo(const QString &line) {
   sdk_func::info(line);
 }
 
-// The signed-in user's id, "unknown_user" when nobody is signed in.
 QString currentUserId() {
   auto *auth = core::ServiceLocator::instance().tryFind<AuthController>();
   if (auth && auth->isLoggedIn() && auth->currentUser() && !auth->currentUser()->id.isEmpty()) {
@@ -66,6 +65,14 @@ bool isSessionFileInHistory(const QString &path) {
 }
 
 }  // namespace
+
+QString ChatHistoryViewModel::signedInUserId() {
+  return currentUserId();
+}
+
+QString ChatHistoryViewModel::chatsOwner() const {
+  return _openSink && _openSink->sessionId == chatController.sessionID ? _openSink->ownerId : _listOwner;
+}
 
 ChatHistoryViewModel::ChatHistoryViewModel(OmiChatController &controller)
     : chatController(controller), repository(logInfo) {}
@@ -114,6 +121,7 @@ QCoro::Task<QString> ChatHistoryViewModel::_generateHistoryDir() {
 QCoro::Task<> ChatHistoryViewModel::initOmiChatHistory() {
   loading = true;
   sessions.clear();
+  _listOwner = currentUserId();
   try {
     auto working = _generateHistoryDir();
     const QString folder = co_await std::move(working);
@@ -158,6 +166,7 @@ QCoro::Task<> ChatHistoryViewModel::_queueSave(PendingSave save) {
     save.ip = textAt(globals::currentMobilePrinter, "IP");
     save.printerName = textAt(globals::currentMobilePrinter, "name");
   }
+  save.sink = sinkFor(save.sessionId);
   _pendingSaves.push_back(std::move(save));
   if (_saving) {
     co_return;  // the running save writes this one after its own, in order
@@ -167,17 +176,47 @@ QCoro::Task<> ChatHistoryViewModel::_queueSave(PendingSave save) {
   while (!_pendingSaves.empty()) {
     PendingSave next = std::move(_pendingSaves.front());
     _pendingSaves.pop_front();
-    auto working = _generateHistoryDir();
-    const QString folder = co_await std::move(working);
-    if (alive.expired()) {
-      co_return;
+    // The owner's name, asked once while the owner is still the one signed in.
+    if (!next.sink->userName && next.sink->ownerId == currentUserId()) {
+      auto working = _generateHistoryDir();
+      co_await std::move(working);
+      if (alive.expired()) {
+        co_return;
+      }
+      next.sink->userName = userName;
     }
-    writeSave(next, folder);
+    writeSave(next);
   }
   _saving = false;
 }
 
-void ChatHistoryViewModel::writeSave(const PendingSave &save, const QString &folder) {
+std::shared_ptr<ChatHistoryViewModel::SessionSink> ChatHistoryViewModel::sinkFor(const QString &sessionId) {
+  if (_openSink && _openSink->sessionId == sessionId) {
+    return _openSink;
+  }
+  auto sink = std::make_shared<SessionSink>();
+  sink->sessionId = sessionId;
+  sink->ownerId = currentUserId();
+  sink->folder = currentUserFolder();
+  if (_listOwner.isEmpty()) {
+    _listOwner = sink->ownerId;  // no list loaded yet: the list is this user's
+  }
+  // A stored session of this user's list continues its record.
+  if (_listOwner == sink->ownerId) {
+    auto found = std::find_if(sessions.cbegin(), sessions.cend(),
+                              [&](const ChatSessionEntry &entry) { return entry.id == sessionId; });
+    if (found != sessions.cend()) {
+      sink->record = found->record;
+    }
+  }
+  _openSink = sink;
+  return sink;
+}
+
+void ChatHistoryViewModel::writeSave(const PendingSave &save) {
+  SessionSink &sink = *save.sink;
+  const QString &folder = sink.folder;
+  const QString name = sink.userName.value_or(kUnknownUser);
   const QString path = folder + QLatin1Char('/') + save.sessionId;
   try {
     nlohmann::ordered_json item;
@@ -192,17 +231,14 @@ void ChatHistoryViewModel::writeSave(const PendingSave &save, const QString &fol
       item["question"] = save.message.toStdString();
     }
     ChatSessionRepository::makePrivateFolder(folder, historyRoot());
-    auto found = std::find_if(sessions.cbegin(), sessions.cend(),
-                              [&](const ChatSessionEntry &entry) { return entry.id == save.sessionId; });
-    std::shared_ptr<nlohmann::ordered_json> record;
-    if (found != sessions.cend() && found->record) {
-      record = found->record;
+    std::shared_ptr<nlohmann::ordered_json> &record = sink.record;
+    if (record) {
       (*record)["dir"] = folder.toStdString();
       (*record)["sessionID"] = save.sessionId.toStdString();
       (*record)["image"] = save.image.toStdString();
       (*record)["ip"] = save.ip.toStdString();
       (*record)["printerName"] = save.printerName.toStdString();
-      (*record)["userName"] = userName.toStdString();
+      (*record)["userName"] = name.toStdString();
       (*record)["last_modified"] = save.time.toStdString();
       if (!record->contains("chat_content") || !record->at("chat_content").is_array()) {
         (*record)["chat_content"] = nlohmann::ordered_json::array();
@@ -215,11 +251,14 @@ void ChatHistoryViewModel::writeSave(const PendingSave &save, const QString &fol
           {"image", save.image.toStdString()},
           {"ip", save.ip.toStdString()},
           {"printerName", save.printerName.toStdString()},
-          {"userName", userName.toStdString()},
+          {"userName", name.toStdString()},
           {"last_modified", save.time.toStdString()},
           {"chat_content", nlohmann::ordered_json::array({item})},
       });
-      sessions.append({save.sessionId, record});
+      // Listed only in its owner's list.
+      if (_listOwner == sink.ownerId) {
+        sessions.append({save.sessionId, record});
+      }
     }
     if (!repository.writeSession(path, *record)) {
       throw std::runtime_error("the session file could not be written: " + path.toStdString());
@@ -238,6 +277,13 @@ QCoro::Task<> ChatHistoryViewModel::restoreOmiChatHistory(ChatSessionEntry entry
   }
   const quint64 generation = chatController.executor().replyGeneration();
   chatController.sessionID = entry.id;
+  // The stored session goes on in the folder it was listed from.
+  auto sink = std::make_shared<SessionSink>();
+  sink->sessionId = entry.id;
+  sink->ownerId = _listOwner.isEmpty() ? currentUserId() : _listOwner;
+  sink->folder = historyRoot() + QLatin1Char('/') + userFolderName(sink->ownerId);
+  sink->record = entry.record;
+  _openSink = sink;
   chatController.animateChat = false;
   // A copy: the record may change while the replay waits.
   const nlohmann::ordered_json record = entry.record ? *entry.record : nlohmann::ordered_json::object();

@@ -48,6 +48,11 @@ class ChatHistoryViewModel {
   // The user's folder name: the id as it is when it is one plain path segment, else
   // percent-encoded.
   static QString userFolderName(const QString &userId);
+  // The signed-in user's id, "unknown_user" when nobody is signed in.
+  static QString signedInUserId();
+  // Whose chats these are: the owner of the open session, else the user whose list was
+  // loaded last; empty before either.
+  QString chatsOwner() const;
 
   OmiChatController &chatController;
   ChatSessionRepository repository;
@@ -56,8 +61,20 @@ class ChatHistoryViewModel {
   bool loading = false;
 
  private:
+  // A session as it is written: the user who began it, that user's folder and name,
+  // and its record. Every save of the session goes there, whoever is signed in when the
+  // write comes round.
+  struct SessionSink {
+    QString sessionId;
+    QString ownerId;
+    QString folder;
+    std::optional<QString> userName;
+    std::shared_ptr<nlohmann::ordered_json> record;
+  };
+
   // One item waiting to be written, with what was true when it was said.
   struct PendingSave {
+    std::shared_ptr<SessionSink> sink;
     QString sessionId;
     QString time;
     QString image;
@@ -71,7 +88,10 @@ class ChatHistoryViewModel {
 
   QCoro::Task<> _queueSave(PendingSave save);
   QCoro::Task<QString> _generateHistoryDir();
-  void writeSave(const PendingSave &save, const QString &folder);
+  void writeSave(const PendingSave &save);
+  // The sink of the session a save is for: the open one, or a new one owned by whoever
+  // is signed in now.
+  std::shared_ptr<SessionSink> sinkFor(const QString &sessionId);
   // Where the session is stored, for deleting: only a path inside the history folder.
   static std::optional<QString> storedFilePath(const nlohmann::ordered_json &record);
   // The record's text at key, empty when missing or not text.
@@ -80,6 +100,8 @@ class ChatHistoryViewModel {
   // Saves are written one after the other, in the order they were made, so the file
   // always ends with the newest state.
   std::deque<PendingSave> _pendingSaves;
+  std::shared_ptr<SessionSink> _openSink;
+  QString _listOwner;
   bool _saving = false;
   std::shared_ptr<char> _alive = std::make_shared<char>();
 };

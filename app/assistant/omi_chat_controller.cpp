@@ -8,6 +8,7 @@
 #include "assistant/omi_view_ports.h"
 #include "assistant/printer_interaction_view_model.h"
 #include "assistant/user_report_view_model.h"
+#include "cloud/auth_controller.h"
 #include "core/clock.h"
 #include "core/preferences.h"
 #include "core/sdk_log.h"
@@ -397,6 +398,27 @@ void OmiChatController::onInit() {
   if (DoubaoClient *client = doubaoManager()) {
     client->chatController = this;
   }
+  _followedUser = ChatHistoryViewModel::signedInUserId();
+  if (AuthController *auth = AuthController::registered()) {
+    connect(auth, &AuthController::currentUserChanged, this, &OmiChatController::followSignedInUser,
+            Qt::UniqueConnection);
+    connect(auth, &AuthController::loginStatusChanged, this, &OmiChatController::followSignedInUser,
+            Qt::UniqueConnection);
+  }
+}
+
+void OmiChatController::followSignedInUser() {
+  const QString user = ChatHistoryViewModel::signedInUserId();
+  if (user == _followedUser) {
+    return;
+  }
+  _followedUser = user;
+  const QString owner = _historyVM->chatsOwner();
+  if (owner.isEmpty() || owner == user) {
+    return;  // nothing of anybody's is open, or it is still this user's
+  }
+  sdk_func::info(QStringLiteral("[OmiChatController] the signed-in user changed; a fresh chat starts"));
+  auto starting = startNewSession();
 }
 
 void OmiChatController::onClose() {

@@ -135,7 +135,12 @@ class OmiChatController : public QObject {
   void clearOmiSystemText();
 
   QCoro::Task<> getController();
+  // Links to the chat client and follows the signed-in user: a change of user ends the
+  // open chat (its saves still go to the user who began it) and starts a fresh one.
   void onInit();
+  // Ends the open chat when the signed-in user is no longer the one whose chats are
+  // open (onInit calls it on every change of the account).
+  void followSignedInUser();
   void onClose();
 
   // Notifies every listening screen.
@@ -159,4 +164,7 @@ class OmiChatController : public QObject {
   OmiScrollPort *_scroll = nullptr;
   OmiFocusPort *_focus = nullptr;
   core::Preferences *_prefs = nullptr;
+  // The signed-in user the controller last followed: the account's two signals of one
+  // change (who, then whether) act once.
+  QString _followedUser;
 };

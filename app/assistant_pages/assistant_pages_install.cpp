@@ -21,6 +21,7 @@
 #include "core/service_locator.h"
 #include "maintenance/ui/maintenance_details_page.h"
 #include "mobile/mobile_controller.h"
+#include "mobile_pages/phone_account_page.h"
 #include "mobile_pages/phone_shell.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_pages/toast_manager.h"
@@ -113,6 +114,10 @@ void install() {
   home_page_parts::setFloatingButton([] { return new DraggableFloatingButton; });
   maintenance_ui::omi_desktop_launcher::setOpener(omi_desktop_launcher::openDesktopOmiWithQuestion);
   phone_shell_parts::setRoute(QStringLiteral("/omi"), [] { return new OmiChatPage; });
+  // The chat's stored conversations, and the account it sends a user to, as pages above
+  // the chat: back returns to it.
+  phone_shell_parts::setRoute(QStringLiteral("/omi/history"), [] { return new OmiChatHistory; });
+  phone_shell_parts::setRoute(QStringLiteral("/omi/account"), [] { return new PhoneAccountPage; });
 }
 
 }  // namespace assistant_pages_install

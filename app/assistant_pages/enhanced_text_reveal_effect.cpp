@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -44,17 +45,24 @@ struct LaidText {
 // costs what it holds. Ordinary words never reach the width and are left alone.
 LaidText withLineSizedRuns(const QString &shown, const QFont &font, double width) {
   const QFontMetricsF metrics(font);
+  // Each character measured once: a character the font lacks sends the measure through
+  // the font fallback search, which costs far more than the layout of the character.
   std::array<double, 256> latin{};
   latin.fill(-1);
-  const auto advance = [&](QChar c) {
-    if (c.unicode() < latin.size()) {
-      double &known = latin[c.unicode()];
+  QHash<char32_t, double> others;
+  const auto advance = [&](char32_t c) {
+    if (c < latin.size()) {
+      double &known = latin[c];
       if (known < 0) {
-        known = metrics.horizontalAdvance(c);
+        known = metrics.horizontalAdvance(QChar(char16_t(c)));
       }
       return known;
     }
-    return metrics.horizontalAdvance(c);
+    auto known = others.constFind(c);
+    if (known == others.constEnd()) {
+      known = others.insert(c, metrics.horizontalAdvance(QString::fromUcs4(&c, 1)));
+    }
+    return *known;
   };
   // A little room for kerning: the run's own measure runs slightly ahead of the layout's.
   const double fill = width * 0.97;
@@ -67,12 +75,18 @@ LaidText withLineSizedRuns(const QString &shown, const QFont &font, double width
       run = 0;
       continue;
     }
-    const double w = advance(c);
+    // A pair of surrogates is one character, measured whole and never cut apart.
+    const bool pair = c.isHighSurrogate() && i + 1 < shown.size() && shown.at(i + 1).isLowSurrogate();
+    const char32_t code = pair ? QChar::surrogateToUcs4(c, shown.at(i + 1)) : char32_t(c.unicode());
+    const double w = advance(code);
     if (run > 0 && run + w > fill && !c.isLowSurrogate() && c.category() != QChar::Mark_NonSpacing) {
       cuts.push_back(i);
       run = 0;
     }
     run += w;
+    if (pair) {
+      ++i;
+    }
   }
   if (cuts.empty()) {
     laid.text = shown;
@@ -158,6 +172,8 @@ void EnhancedTextRevealEffect::_initializeAnimationManager() {
 
 void EnhancedTextRevealEffect::layoutPieces() {
   _pieces.clear();
+  _lineGlyphs.clear();
+  _lineHasLink.clear();
   _layout.reset();
   const double maxWidth = std::max(1, _params.maxWidth);
   const int units = _manager->unitCount();
@@ -197,23 +213,59 @@ void EnhancedTextRevealEffect::layoutPieces() {
       while (first < units && starts[size_t(first) + 1] <= lineStart) {
         ++first;
       }
+      // One unit's end is the next one's start: each boundary is measured once.
+      int atX = -1;
+      double lastX = 0;
       for (int k = first; k < units && starts[size_t(k)] < lineEnd; ++k) {
         const int from = std::max(starts[size_t(k)], lineStart);
         const int to = std::min(starts[size_t(k) + 1], lineEnd);
-        const double x1 = line.cursorToX(from);
+        const double x1 = from == atX ? lastX : line.cursorToX(from);
         const double x2 = line.cursorToX(to);
+        atX = to;
+        lastX = x2;
         Piece piece;
         piece.unit = k;
         piece.characters = to - from;
+        piece.line = l;
+        piece.from = from;
         piece.rect = QRectF(std::min(x1, x2), line.y(), std::abs(x2 - x1), line.height());
-        piece.glyphs = line.glyphRuns(from, to - from);
         _pieces.push_back(std::move(piece));
+      }
+    }
+    _lineGlyphs.resize(size_t(_layout->lineCount()));
+    _lineHasLink.assign(size_t(_layout->lineCount()), false);
+    for (const Piece &piece : _pieces) {
+      if (_isLink[size_t(piece.unit)]) {
+        _lineHasLink[size_t(piece.line)] = true;
       }
     }
   }
   _extent = units == 0 ? QSizeF(0, 0) : QSizeF(std::min(widest, maxWidth), height);
   _anchor = _cursor = 0;
   updateGeometry();
+}
+
+const QList<QGlyphRun> &EnhancedTextRevealEffect::glyphsOf(const Piece &piece) const {
+  if (!piece.glyphs) {
+    piece.glyphs = _layout->lineAt(piece.line).glyphRuns(piece.from, piece.characters);
+  }
+  return *piece.glyphs;
+}
+
+const QList<QGlyphRun> &EnhancedTextRevealEffect::lineGlyphs(int line) const {
+  std::optional<QList<QGlyphRun>> &glyphs = _lineGlyphs[size_t(line)];
+  if (!glyphs) {
+    glyphs = _layout->lineAt(line).glyphRuns();
+  }
+  return *glyphs;
+}
+
+int EnhancedTextRevealEffect::shapedCount() const {
+  const auto pieces =
+      std::count_if(_pieces.cbegin(), _pieces.cend(), [](const Piece &p) { return bool(p.glyphs); });
+  const auto lines =
+      std::count_if(_lineGlyphs.cbegin(), _lineGlyphs.cend(), [](const auto &g) { return bool(g); });
+  return int(pieces + lines);
 }
 
 double EnhancedTextRevealEffect::progress() const {
@@ -359,6 +411,26 @@ void EnhancedTextRevealEffect::paintEvent(QPaintEvent *event) {
                                [](const Piece &p, double top) { return p.rect.bottom() < top; });
   for (auto it = from; it != _pieces.cend() && it->rect.top() <= exposed.bottom(); ++it) {
     const Piece &piece = *it;
+    // A line of many small units, all revealed and none a link, is one draw, not one a unit.
+    if (it == from || std::prev(it)->line != piece.line) {
+      auto end = it;
+      bool revealed = !_lineHasLink[size_t(piece.line)];
+      qsizetype characters = 0;
+      for (; end != _pieces.cend() && end->line == piece.line; ++end) {
+        revealed = revealed && _manager->valueAt(end->unit, value) >= 1;
+        characters += end->characters;
+      }
+      if (revealed && std::distance(it, end) > 1) {
+        _lastPaintCharacters += characters;
+        painter.setPen(_params.color);
+        painter.setOpacity(1);
+        for (const QGlyphRun &run : lineGlyphs(piece.line)) {
+          painter.drawGlyphRun(QPointF(0, 0), run);
+        }
+        it = std::prev(end);
+        continue;
+      }
+    }
     if (!piece.rect.intersects(exposed) && piece.rect.width() > 0) {
       continue;
     }
@@ -376,13 +448,13 @@ void EnhancedTextRevealEffect::paintEvent(QPaintEvent *event) {
       painter.setOpacity(look.opacity * 0.3);
       const double r = look.blur / 2;
       for (const QPointF d : {QPointF(-r, 0), QPointF(r, 0), QPointF(0, -r), QPointF(0, r)}) {
-        for (const QGlyphRun &run : piece.glyphs) {
+        for (const QGlyphRun &run : glyphsOf(piece)) {
           painter.drawGlyphRun(base + d, run);
         }
       }
     }
     painter.setOpacity(look.opacity * (look.blur > 0.5 ? 1 - look.blur / (2 * _params.strategy.maxBlur) : 1));
-    for (const QGlyphRun &run : piece.glyphs) {
+    for (const QGlyphRun &run : glyphsOf(piece)) {
       painter.drawGlyphRun(base, run);
     }
   }

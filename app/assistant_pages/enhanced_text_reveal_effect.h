@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QTextLayout;
@@ -75,6 +76,8 @@ class EnhancedTextRevealEffect : public QWidget {
   int shapingPasses() const { return _shapingPasses; }
   qsizetype lastPaintCharacters() const { return _lastPaintCharacters; }
   int pieceCount() const { return int(_pieces.size()); }
+  // How many pieces and whole lines have their glyphs taken so far.
+  int shapedCount() const;
 
   // The text as it is laid out: line breaks as line separators, bidirectional
   // controls as zero-width spaces (the same length, so positions agree).
@@ -92,13 +95,19 @@ class EnhancedTextRevealEffect : public QWidget {
   void contextMenuEvent(QContextMenuEvent *event) override;
 
  private:
-  // One unit's share of one line, with its glyphs.
+  // One unit's share of one line; its glyphs are taken from the line when the piece is
+  // first drawn, so a long text costs its shaping only where it is seen.
   struct Piece {
     int unit = 0;
     int characters = 0;
+    int line = 0;
+    int from = 0;  // in the laid-out text
     QRectF rect;
-    QList<QGlyphRun> glyphs;
+    mutable std::optional<QList<QGlyphRun>> glyphs;
   };
+  const QList<QGlyphRun> &glyphsOf(const Piece &piece) const;
+  // A line whose pieces are all revealed is drawn as one: its glyphs, taken once.
+  const QList<QGlyphRun> &lineGlyphs(int line) const;
   void _initializeAnimationManager();
   void layoutPieces();
   void copySelection() const;
@@ -110,6 +119,8 @@ class EnhancedTextRevealEffect : public QWidget {
   std::unique_ptr<ui_widgets::ClockAnimation> _controller;
   std::unique_ptr<EnhancedTextAnimationManager> _manager;
   std::vector<Piece> _pieces;
+  mutable std::vector<std::optional<QList<QGlyphRun>>> _lineGlyphs;
+  std::vector<bool> _lineHasLink;
   std::vector<bool> _isLink;
   std::unique_ptr<QTextLayout> _layout;
   QString _laidText;

@@ -9,6 +9,7 @@
 #include "i18n/app_localization.h"
 #include "mobile/mobile_controller.h"
 #include "mobile_pages/mobile_entry_guard.h"
+#include "mobile_pages/phone_shell.h"
 #include "mobile_pages/toast_manager.h"
 #include "shell/account_window_hooks.h"
 #include "shell/widgets/design_units.h"
@@ -39,10 +40,15 @@ QCoro::Task<> retryLastUserMessage() {
   ToastManager::instance().showError(i18n::tr(QStringLiteral("mobileEntryActionFailed")));
 }
 
-QCoro::Task<> openAccountPage() {
+QCoro::Task<> openAccountPage(QPointer<QWidget> from) {
   // Someone signed in sees the account (its tokens); anyone else signs in first. The
-  // account windows are the desktop's: the phone layout has its account tab.
+  // account windows are the desktop's: the phone shows its account page above the chat,
+  // so back returns to the chat.
   if (core::isPhoneLayout()) {
+    if (PhoneShell *shell = from ? PhoneShell::of(from) : nullptr;
+        shell && shell->pushNamed(QStringLiteral("/omi/account"))) {
+      co_return;
+    }
     if (auto *mobile = core::ServiceLocator::instance().tryFind<MobileController>()) {
       mobile->showAccountTab();
       co_return;
@@ -88,7 +94,7 @@ OmiActionBubble *OmiActionBubble::forKind(OmiActionBubbleKind kind, QWidget *par
   }
   retry.isPrimary = false;
   OmiBubbleAction account{i18n::tr(QStringLiteral("omiGoToAccount")), QStringLiteral("omi.bubble.account"),
-                          [] { return openAccountPage(); }, true};
+                          [from = QPointer<QWidget>(parent)] { return openAccountPage(from); }, true};
   return new OmiActionBubble(i18n::tr(QStringLiteral("omiNoTokenHint")), {retry, account}, parent);
 }
 

@@ -5,6 +5,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <QAbstractButton>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -58,5 +59,6 @@ class _OmiActionButton : public QAbstractButton {
 
 // Retry: the last question again, unless a reply is still awaited or there is none.
 QCoro::Task<> retryLastUserMessage();
-// The account page: information when signed in, else the login page.
-QCoro::Task<> openAccountPage();
+// The account page: information when signed in, else the login page; on the phone a
+// page above the one that holds from.
+QCoro::Task<> openAccountPage(QPointer<QWidget> from = {});

@@ -11,6 +11,7 @@
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "mobile_pages/mobile_entry_guard.h"
+#include "mobile_pages/phone_shell.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_pages/toast_manager.h"
 #include "shell/overlay_controllers.h"
@@ -223,6 +224,9 @@ OmiChatHistory::OmiChatHistory(QWidget *parent) : QWidget(parent) {
 OmiChatHistory::~OmiChatHistory() = default;
 
 void OmiChatHistory::closeWindow() {
+  if (PhoneShell::popPage(this)) {
+    return;  // the phone's page of it
+  }
   if (_controller && _controller->overlayControllers) {
     _controller->overlayControllers->hideOverlay1();
   }

@@ -29,7 +29,8 @@ std::unique_ptr<QWidget> makeHistoryWindow();
 
 // The stored conversations of the assistant, newest first, under a frosted header with
 // back and clear-all; a loading or an empty state instead while there is nothing to
-// list. Rebuilt on every update of the chat controller. Lives in the history window.
+// list. Rebuilt on every update of the chat controller. Lives in the history window, or
+// on the phone as the page above the chat.
 class OmiChatHistory : public QWidget {
   Q_OBJECT
 
@@ -46,6 +47,8 @@ class OmiChatHistory : public QWidget {
 
   // A card's rename request.
   void requestRename(int index);
+  // Back to the chat: the phone's page pops, the desktop's window closes.
+  void closeWindow();
   // The confirmed, guarded clear of every conversation.
   QCoro::Task<> _handleClearAll(QWidget *context);
 
@@ -56,7 +59,6 @@ class OmiChatHistory : public QWidget {
  private:
   void rebuild();
   void buildRenameLayer();
-  void closeWindow();
   QCoro::Task<> rename(ChatSessions sessions, int index, QString title);
 
   OmiChatController *_controller = nullptr;

@@ -286,6 +286,13 @@ void OmiChatHistoryBox::continueChat() {
   }
   _controller->clearOmiSystemText();
   auto restoring = _controller->restoreOmiChatHistory(_entry);
+  // Back to the chat it continues: the history's window or phone page closes.
+  for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
+    if (auto *history = dynamic_cast<OmiChatHistory *>(up)) {
+      history->closeWindow();
+      return;
+    }
+  }
   if (_controller->overlayControllers) {
     _controller->overlayControllers->hideOverlay1();
   }

@@ -208,6 +208,11 @@ void OmiIcon::mousePressEvent(QMouseEvent *event) {
     event->ignore();
     return;
   }
+  // On the phone the chat is a page of the shell: its history is the next page.
+  if (PhoneShell *shell = PhoneShell::of(this)) {
+    shell->pushNamed(QStringLiteral("/omi/history"));
+    return;
+  }
   if (!_controller || !_controller->overlayControllers || !historyFactory()) {
     return;
   }

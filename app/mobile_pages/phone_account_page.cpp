@@ -61,7 +61,7 @@ PhoneAccountPage::PhoneAccountPage(QWidget *parent) : QWidget(parent) {
   column->addWidget(_action, 0, Qt::AlignHCenter);
   column->addStretch(2);
 
-  connect(_back, &QPushButton::clicked, this, &PhoneAccountPage::backToHome);
+  connect(_back, &QPushButton::clicked, this, &PhoneAccountPage::leave);
   connect(_action, &QPushButton::clicked, this, &PhoneAccountPage::act);
   if (_auth) {
     connect(_auth, &AuthController::loginStatusChanged, this, &PhoneAccountPage::refresh);
@@ -102,17 +102,24 @@ void PhoneAccountPage::act() {
   }
 }
 
+void PhoneAccountPage::leave() {
+  if (PhoneShell::popPage(this)) {
+    return;
+  }
+  backToHome();
+}
+
 void PhoneAccountPage::backToHome() {
   if (auto *controller = core::ServiceLocator::instance().tryFind<MobileController>()) {
     controller->setCurrentTab(MobileTab::dashboard);
   }
 }
 
-// The tab has no page below it: the back keys return to the home tab.
+// As the tab it has no page below it: the back keys return to the home tab.
 void PhoneAccountPage::keyPressEvent(QKeyEvent *event) {
   if (phone_back_keys::isBack(*event)) {
     event->accept();
-    backToHome();
+    leave();
     return;
   }
   QWidget::keyPressEvent(event);

@@ -27,6 +27,9 @@ class PhoneAccountPage : public QWidget {
   void refresh();
   void act();
   static void backToHome();
+  // Back one page where the page was pushed (the assistant's "Go to account"), else to
+  // the home tab.
+  void leave();
 
   QPointer<AuthController> _auth;
   QPushButton *_back;

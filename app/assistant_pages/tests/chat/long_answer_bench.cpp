@@ -48,37 +48,78 @@ void layOutOnce(const QString &text, const QFont &font, double width) {
   testing_support::keepResult(&y);
 }
 
-TEST_F(LongAnswerBench, AMebibyteLineShowsAboutAsFastAsOneLayoutOfIt) {
-  const QString text = mebibyteLine();
-  const QFont font = omiAssistantFont(omiSp(host.get(), 15));
+// A long one-line answer in a script of its own, its bound's name, and how often it is
+// timed (the floor and the subject each, after one warm-up).
+struct LongLine {
+  const char *boundName;
+  QString text;
+};
+
+QString repeated(const QString &piece, qsizetype units) {
+  QString out;
+  out.reserve(units + piece.size());
+  while (out.size() < units) {
+    out += piece;
+  }
+  out.truncate(units);
+  return out;
+}
+
+class LongLineBench : public LongAnswerBench {
+ protected:
   // The answer's bubble made, and its reveal drawn frame by frame to the end in a
-  // phone-sized view, as the chat list shows it.
-  QImage frame(360, 690, QImage::Format_ARGB32_Premultiplied);
-  const auto showRevealed = [&] {
-    auto *bubble = new OmiSystemText(text, host.get());
-    bubble->resize(bubble->sizeHint());
-    for (int step = 0; step <= 10; ++step) {
-      QPainter painter(&frame);
-      bubble->render(&painter, QPoint(), QRegion(0, 0, 360, 690));
-      painter.end();
-      advance(80);
-    }
-    delete bubble;
-  };
-  // What the user waits (goal: a second) is the figure of the line below, judged only
-  // through its ratio to the layout timed beside it.
-  const testing_support::PairedTiming timed = testing_support::timePaired(
-      showRevealed, [&] { layOutOnce(text, font, omiFitWidth(host.get(), 380)); },
-      testing_support::kAlikeWarmUps, 3);
-  std::printf("1 MiB line: floor (one QTextLayout) %.1f ms, shown and revealed %.1f ms, ratio %.2f\n",
-              timed.floorMs(), timed.subjectMs(), timed.ratioMedian);
-  testing_support::reportSpeedBound(
-      {.name = "LongAnswerBench: a 1 MiB line shown and revealed against one layout",
-       .figure = timed.subjectMs(),
-       .floor = timed.floorMs(),
-       .unit = "ms",
-       .bound = 3,
-       .ratio = timed.ratioMedian});
+  // phone-sized view, as the chat list shows it, in turns with one layout of the text.
+  // What the user waits (goal: a second) is the figure, judged only through its ratio
+  // to the layout timed beside it.
+  void expectShownNearOneLayout(const LongLine &line) {
+    const QFont font = omiAssistantFont(omiSp(host.get(), 15));
+    QImage frame(360, 690, QImage::Format_ARGB32_Premultiplied);
+    const auto showRevealed = [&] {
+      auto *bubble = new OmiSystemText(line.text, host.get());
+      bubble->resize(bubble->sizeHint());
+      for (int step = 0; step <= 10; ++step) {
+        QPainter painter(&frame);
+        bubble->render(&painter, QPoint(), QRegion(0, 0, 360, 690));
+        painter.end();
+        advance(80);
+      }
+      delete bubble;
+    };
+    const testing_support::PairedTiming timed = testing_support::timePaired(
+        showRevealed, [&] { layOutOnce(line.text, font, omiFitWidth(host.get(), 380)); }, 1, 3);
+    std::printf("%s: floor (one QTextLayout) %.1f ms, shown and revealed %.1f ms, ratio %.2f\n",
+                line.boundName, timed.floorMs(), timed.subjectMs(), timed.ratioMedian);
+    testing_support::reportSpeedBound({.name = line.boundName,
+                                       .figure = timed.subjectMs(),
+                                       .floor = timed.floorMs(),
+                                       .unit = "ms",
+                                       .bound = 3,
+                                       .ratio = timed.ratioMedian});
+  }
+};
+
+TEST_F(LongLineBench, AMebibyteLineShowsAboutAsFastAsOneLayoutOfIt) {
+  expectShownNearOneLayout(
+      {"LongAnswerBench: a 1 MiB line shown and revealed against one layout", mebibyteLine()});
+}
+
+// Scripts whose characters the primary font may lack: each character's measure must not
+// send the font fallback search round again.
+TEST_F(LongLineBench, AMebibyteLineOfChineseShowsAboutAsFastAsOneLayoutOfIt) {
+  expectShownNearOneLayout({"LongAnswerBench: a 1 MiB Chinese line shown and revealed against one layout",
+                            QString(1048576, QChar(0x6253))});
+}
+
+TEST_F(LongLineBench, ALineOfEmojiShowsAboutAsFastAsOneLayoutOfIt) {
+  expectShownNearOneLayout({"LongAnswerBench: 300000 emoji shown and revealed against one layout",
+                            repeated(QString::fromUcs4(U"\U0001F600"), 600000)});
+}
+
+TEST_F(LongLineBench, AMebibyteLineOfArabicShowsAboutAsFastAsOneLayoutOfIt) {
+  expectShownNearOneLayout(
+      {"LongAnswerBench: a 1 MiB Arabic line shown and revealed against one layout",
+       repeated(QStringLiteral("\u0645\u0631\u062D\u0628\u0627\u0628\u0627\u0644\u0639\u0627\u0644\u0645"),
+                1048576)});
 }
 
 // Each line of a reply is appended as the executor appends it; the longest single step

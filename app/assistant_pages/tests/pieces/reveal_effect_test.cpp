@@ -188,6 +188,28 @@ TEST_F(RevealEffect, CharacterModeHasNoTappableLink) {
 
 // A one-line answer of a mebibyte is shaped once and cut into line-sized pieces; every
 // frame of its reveal draws only the lines in view, whatever it received.
+TEST_F(RevealEffect, ALongAnswerInAnyScriptTakesGlyphsOnlyForWhatIsSeen) {
+  // Long runs of scripts the primary font may lack: hundreds of lines of pieces.
+  const QString texts[] = {QString(20000, QChar(0x6253)), QString::fromUcs4(U"\U0001F600").repeated(20000),
+                           QStringLiteral("\u0645\u0631\u062D\u0628\u0627 ").repeated(4000)};
+  for (const QString &text : texts) {
+    auto *effect = make(text, 800, AnimationUnit::word, true);
+    ASSERT_GT(effect->pieceCount(), 300);
+    EXPECT_EQ(effect->shapedCount(), 0) << "glyphs taken before anything was drawn";
+    QImage frame(400, 690, QImage::Format_ARGB32_Premultiplied);
+    for (int step = 0; step <= 10; ++step) {
+      QPainter painter(&frame);
+      effect->render(&painter, QPoint(), QRegion(0, 0, 400, 690));
+      painter.end();
+      advance(80);
+    }
+    EXPECT_GT(effect->lastPaintCharacters(), 0);
+    EXPECT_GT(effect->shapedCount(), 0);
+    EXPECT_LT(effect->shapedCount(), effect->pieceCount() / 4);
+    delete effect;
+  }
+}
+
 TEST_F(RevealEffect, ALongAnswerIsShapedOnceAndAFrameDrawsOnlyWhatIsInView) {
   const QString text =
       QStringLiteral("Start ") + QString(1048576, QLatin1Char('y')) + QStringLiteral("\nEnd line");

@@ -2,10 +2,14 @@
 // cloud as its cloud: the maintenance page's "ask the assistant" hook opens the chat
 // window through what this module handed over when the program's library was loaded,
 // and the phone layout pushes the chat page as its route "/omi".
+#include "assistant/chat_history_view_model.h"
 #include "assistant/chat_item.h"
 #include "assistant/connectivity_controller.h"
 #include "assistant/doubao_client.h"
 #include "assistant/omi_chat_controller.h"
+#include "assistant_pages/omi_action_bubble.h"
+#include "assistant_pages/omi_chat_history.h"
+#include "assistant_pages/omi_chat_history_box.h"
 #include "assistant_pages/omi_chat_page.h"
 #include "assistant_pages/omi_chat_text_area.h"
 #include "assistant_pages/omi_floating_button.h"
@@ -13,9 +17,11 @@
 #include "assistant_pages/omi_window.h"
 #include "cloud/tests/support/answering_resolver.h"
 #include "cloud_sim/cloud_simulator.h"
+#include "i18n/app_localization.h"
 #include "link/globals_compat.h"
 #include "maintenance/ui/maintenance_details_page.h"
 #include "mobile_pages/assistant_window_overlays.h"
+#include "mobile_pages/phone_account_page.h"
 #include "mobile_pages/phone_shell.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_pages/show_printer_dialog.h"
@@ -33,6 +39,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -144,10 +152,16 @@ TEST_F(AssistantAtStartup, ThePhoneLayoutPushesTheChatPageAsItsRoute) {
   EXPECT_EQ(page->textArea()->suggestions().size(), 3);
   EXPECT_TRUE(testing_support::saveScreenImage(window->grab().toImage(), QStringLiteral("chat_phone_route")));
 
-  // No assistant window was ever opened: the avatar opens nothing.
+  // No assistant window was ever opened: the avatar opens the chat history as the next
+  // page (no window of the desktop's), and back returns to the chat.
   QTest::mouseClick(page->icon(), Qt::LeftButton, {}, page->icon()->avatarRect().center());
   step(0);
   EXPECT_EQ(chat()->overlayControllers, nullptr);
+  ASSERT_NE(qobject_cast<OmiChatHistory *>(shell()->currentPage()), nullptr);
+  shell()->finishTransition();
+  shell()->pop();
+  shell()->finishTransition();
+  EXPECT_EQ(shell()->currentPage(), page);
 
   // The page logs the phone layout's lifecycle.
   window->setWindowState(Qt::WindowMinimized);
@@ -158,6 +172,130 @@ TEST_F(AssistantAtStartup, ThePhoneLayoutPushesTheChatPageAsItsRoute) {
       log.contains(QStringLiteral("OmiChatPage lifecycle state changed to: AppLifecycleState.paused")));
   EXPECT_TRUE(log.contains(QStringLiteral("App entering background/sleep state: AppLifecycleState.paused")));
   EXPECT_FALSE(log.contains(QStringLiteral("App entering background/sleep state: AppLifecycleState.hidden")));
+}
+
+// On the phone the chat's stored conversations are reached from the chat itself: the
+// avatar opens the history as a page of the phone's size, a card continues its chat,
+// another is deleted, and the history's back arrow returns to the chat. The account the
+// chat sends a user to is a page above the chat too: back returns to the chat.
+TEST_F(AssistantAtStartup, ThePhoneChatReachesItsStoredChatsAndComesBackFromTheAccount) {
+  // A history of this case's own: the other cases' chats are not listed.
+  QTemporaryDir documents;
+  ChatHistoryViewModel::setDocumentsFolder(documents.path());
+  const auto restore = qScopeGuard([] { ChatHistoryViewModel::setDocumentsFolder(QString()); });
+  QString error;
+  ASSERT_TRUE(sim.setOmiScript(QByteArray::fromStdString(
+      nlohmann::json::array(
+          {{{"match", {{"query", "token"}}}, {"answer", i18n::tr("noRestToken").toStdString()}},
+           {{"match", {{"any", true}}}, {"answer", "Load a new roll."}}})
+          .dump())));
+  window->resize(390, 844);
+  startPhone();
+  ASSERT_TRUE(shell()->pushNamed(QStringLiteral("/omi")));
+  auto *page = qobject_cast<OmiChatPage *>(shell()->currentPage());
+  ASSERT_NE(page, nullptr);
+  step(500, 8);
+  const auto ask = [&](const QString &question) {
+    page->textBox()->field()->setPlainText(question);
+    step(0);
+    page->textBox()->sendButton()->click();
+    step(500, 10);
+  };
+  // Two chats: the first is stored when the second begins.
+  ask(QStringLiteral("Paper Out"));
+  const QString firstSession = chat()->sessionID;
+  page->textBox()->newChatButton()->click();
+  step(0);
+  auto *confirm = qobject_cast<ShowPrinterDialog *>(ShowMobileDialogTips::shownDialog());
+  ASSERT_NE(confirm, nullptr);
+  confirm->confirmButton()->click();
+  step(500, 2);
+  ask(QStringLiteral("Ribbon Out"));
+  ASSERT_NE(chat()->sessionID, firstSession);
+
+  const auto openHistory = [&]() -> OmiChatHistory * {
+    QTest::mouseClick(page->icon(), Qt::LeftButton, {}, page->icon()->avatarRect().center());
+    step(0);
+    shell()->finishTransition();
+    step(300);
+    return qobject_cast<OmiChatHistory *>(shell()->currentPage());
+  };
+  // The cards the history shows now (a rebuild's old ones go later).
+  const auto cards = [&](OmiChatHistory *history) {
+    return history->scrollArea()->widget()->findChildren<OmiChatHistoryBox *>();
+  };
+  OmiChatHistory *history = openHistory();
+  ASSERT_NE(history, nullptr);
+  EXPECT_EQ(history->size(), shell()->size());
+  EXPECT_TRUE(
+      testing_support::saveScreenImage(window->grab().toImage(), QStringLiteral("chat_history_phone")));
+  ASSERT_EQ(cards(history).size(), 2);
+
+  // The first chat's card continues it, back on the chat page.
+  OmiChatHistoryBox *first = nullptr;
+  for (OmiChatHistoryBox *card : cards(history)) {
+    if (card->titleText() == QStringLiteral("Paper Out")) {
+      first = card;
+    }
+  }
+  ASSERT_NE(first, nullptr);
+  first->continueButton()->click();
+  step(100, 10);
+  shell()->finishTransition();
+  EXPECT_EQ(shell()->currentPage(), page);
+  EXPECT_EQ(chat()->sessionID, firstSession);
+
+  // The other one is deleted there, after the confirmation; the history's back arrow
+  // returns to the chat.
+  history = openHistory();
+  ASSERT_NE(history, nullptr);
+  OmiChatHistoryBox *other = nullptr;
+  for (OmiChatHistoryBox *card : cards(history)) {
+    if (card->titleText() == QStringLiteral("Ribbon Out")) {
+      other = card;
+    }
+  }
+  ASSERT_NE(other, nullptr);
+  other->deleteButton()->click();
+  step(0);
+  auto *yes = qobject_cast<ShowPrinterDialog *>(ShowMobileDialogTips::shownDialog());
+  ASSERT_NE(yes, nullptr);
+  yes->confirmButton()->click();
+  step(400, 3);
+  EXPECT_EQ(chat()->omiChatHistory().size(), 1);
+  EXPECT_EQ(cards(history).size(), 1);
+  history->backButton()->click();
+  step(0);
+  shell()->finishTransition();
+  EXPECT_EQ(shell()->currentPage(), page);
+
+  // "Go to account" in the chat's answer opens the account above the chat; its back
+  // button returns to the chat, not to the home.
+  ask(QStringLiteral("token"));
+  OmiActionBubble *bubble = nullptr;
+  ASSERT_TRUE(runUntil([&] {
+    step(100);
+    const auto bubbles = page->findChildren<OmiActionBubble *>();
+    bubble = bubbles.isEmpty() ? nullptr : bubbles.last();
+    return bubble != nullptr;
+  }));
+  QAbstractButton *goToAccount = nullptr;
+  for (QAbstractButton *button : bubble->buttons()) {
+    if (button->text() == i18n::tr(QStringLiteral("omiGoToAccount")) ||
+        button->accessibleName() == i18n::tr(QStringLiteral("omiGoToAccount"))) {
+      goToAccount = button;
+    }
+  }
+  ASSERT_NE(goToAccount, nullptr);
+  goToAccount->click();
+  step(0);
+  shell()->finishTransition();
+  auto *account = qobject_cast<PhoneAccountPage *>(shell()->currentPage());
+  ASSERT_NE(account, nullptr);
+  account->backButton()->click();
+  step(0);
+  shell()->finishTransition();
+  EXPECT_EQ(shell()->currentPage(), page);
 }
 
 // The fake cloud answers with a reply of 20000 short lines and with one line of a
