@@ -319,7 +319,9 @@ void PhoneDashboardPage::openForPrinter(const nlohmann::ordered_json &entry, Mob
 }
 
 void PhoneDashboardPage::tapped(const nlohmann::ordered_json &entry) {
-  if (!_dashboard) {
+  // The printer whose link is up is where the user is already: a connect would begin
+  // with closing that link. Its card's buttons are the ways into it.
+  if (!_dashboard || _dashboard->isConnected(entry)) {
     return;
   }
   // The connect shows its own progress, success and failure toasts.

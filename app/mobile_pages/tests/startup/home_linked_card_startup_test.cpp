@@ -1,0 +1,89 @@
+// The real program (its start-up in-process, offscreen, on the test clock) in the phone
+// layout, used by taps on its home: the card of the printer whose link is up, tapped
+// on its body, leaves that link as it is.
+#include "i18n/app_localization.h"
+#include "link/globals.h"
+#include "mobile_pages/show_mobile_dialog_tips.h"
+#include "mobile_pages/tests/support/phone_sims_startup.h"
+#include "mobile_pages/toast_manager.h"
+
+#include <QLabel>
+
+namespace {
+
+const QString kName = QStringLiteral("QV420 Front desk");
+
+class LinkedCardOnPhoneStartup : public PhoneSimsStartupTest {
+ protected:
+  LinkedCardOnPhoneStartup() : PhoneSimsStartupTest(QByteArrayLiteral("linked-card-k16!")) {}
+  void TearDown() override {
+    ShowMobileDialogTips::dismissCurrentDialog();
+    ToastManager::instance().dismiss();
+    PhoneSimsStartupTest::TearDown();
+  }
+  // The connected card of the printer at that address (its name becomes the one the
+  // printer reports once it is read).
+  QWidget *cardAt(const QString &address) const {
+    PhoneDashboardPage *page = home();
+    if (!page) {
+      return nullptr;
+    }
+    for (QWidget *card : page->findChildren<QWidget *>(QStringLiteral("connectedPrinterCard"))) {
+      for (QLabel *label : card->findChildren<QLabel *>()) {
+        if (!card->isHidden() && label->text() == QStringLiteral("IP : ") + address) {
+          return card;
+        }
+      }
+    }
+    return nullptr;
+  }
+  QStringList cardLines() const {
+    QStringList lines;
+    if (QWidget *card = cardAt(address)) {
+      for (QLabel *label : card->findChildren<QLabel *>()) {
+        lines << label->text();
+      }
+    }
+    return lines;
+  }
+  QString address;
+};
+
+TEST_F(LinkedCardOnPhoneStartup, ATapOnTheLinkedCardsBodyLeavesItsLinkAlone) {
+  printer_sim::Persona persona = printer_sim::Persona::current(true);
+  persona.name = kName;
+  printer_sim::PrinterSimulator &sim = addSimulator(persona);
+  address = sim.address().toString();
+  startPhone();
+  window->show();
+  ASSERT_TRUE(connectFromHome(sim, "QV420 Front desk")) << log.text().toStdString();
+  settleAfterConnect();
+  // The work that follows a connect has run out, as it has when a user comes back to it.
+  ASSERT_TRUE(runWithTime([this] { return !dashboard().postConnectionInit; })) << log.text().toStdString();
+  runWithTime([] { return false; }, 40);
+  const int dials = sim.state().connectRequests();
+  const qsizetype logAt = log.text().size();
+
+  for (int tap = 0; tap < 2; ++tap) {
+    QWidget *card = cardAt(address);
+    ASSERT_NE(card, nullptr);
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, 20));
+    runWithTime([] { return false; }, 20);
+  }
+  // Longer than the lost link's prompt takes to come.
+  for (int round = 0; round < 300; ++round) {
+    ASSERT_EQ(ShowMobileDialogTips::shownDialog(), nullptr)
+        << "at " << round * 50 << " ms: " << log.text().mid(logAt).toStdString();
+    runWithTime([] { return false; }, 1);
+  }
+  EXPECT_TRUE(globals::isConnected);
+  EXPECT_EQ(sim.state().connectRequests(), dials) << "no new dial";
+  EXPECT_FALSE(log.text().mid(logAt).contains(QStringLiteral("Close connect to Printer")))
+      << log.text().mid(logAt).toStdString();
+  EXPECT_TRUE(cardLines().contains(i18n::tr(QStringLiteral("DEF_LANG_CONNECTED"))))
+      << cardLines().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_FALSE(cardLines().contains(i18n::tr(QStringLiteral("connectionLost"))))
+      << cardLines().join(QStringLiteral(" | ")).toStdString();
+}
+
+}  // namespace
