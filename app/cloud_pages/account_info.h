@@ -63,6 +63,12 @@ class AccountInfo : public shell::PrinterOverlayFrame {
  protected:
   void backdropPressed() override;
   void layoutCard(const QRectF &card) override;
+  // On the phone the window is a phone screen: all of the window, whole, its rows
+  // scrolling, the focus on showing and closed by the back keys (account_phone_form).
+  qreal visibleOpacity() const override;
+  void resizeEvent(QResizeEvent *event) override;
+  void showEvent(QShowEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
 
  private:
   QCoro::Task<> _loadOMIToken();
@@ -76,6 +82,7 @@ class AccountInfo : public shell::PrinterOverlayFrame {
   QMap<QString, ui_widgets::TextModel *> _fieldControllers;
   QWidget *_panel;
   QVBoxLayout *_rows;
+  int _editWidth = 420;
   QPointer<QWidget> _rowsBox;
 };
 

@@ -60,9 +60,15 @@ class AccountWindow : public shell::PrinterOverlayFrame {
   // show through its panel.
   qreal visibleOpacity() const override { return 1.0; }
   void layoutCard(const QRectF &card) override;
+  // On the phone: no larger than the window, the focus on showing, closed by the back
+  // keys (account_phone_form).
+  void resizeEvent(QResizeEvent *event) override;
+  void showEvent(QShowEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
 
  private:
   Slot _slot;
+  QSize _designed;
   QWidget *_panel;
   QVBoxLayout *_column;
   QVBoxLayout *_body;
