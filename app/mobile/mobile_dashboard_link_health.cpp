@@ -72,6 +72,10 @@ const MobileDashboardController::CurrentPrinterFacts &MobileDashboardController:
   return *_currentPrinterFactsCache;
 }
 
+bool MobileDashboardController::isLinkCheckRunning() const {
+  return ethProbe || resumeConnectionCheck || resumeRevalidation || resumeSilentReconnect;
+}
+
 PrinterLinkAssessment MobileDashboardController::linkAssessmentOf(const QString &addressRef) const {
   const QStringView address =
       hasSurroundingBlanks(addressRef) ? QStringView(addressRef).trimmed() : QStringView(addressRef);

@@ -3,6 +3,7 @@
 // on its body, leaves that link as it is.
 #include "i18n/app_localization.h"
 #include "link/globals.h"
+#include "mobile_pages/printer_details_page.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_pages/tests/support/phone_sims_startup.h"
 #include "mobile_pages/toast_manager.h"
@@ -84,6 +85,54 @@ TEST_F(LinkedCardOnPhoneStartup, ATapOnTheLinkedCardsBodyLeavesItsLinkAlone) {
       << cardLines().join(QStringLiteral(" | ")).toStdString();
   EXPECT_FALSE(cardLines().contains(i18n::tr(QStringLiteral("connectionLost"))))
       << cardLines().join(QStringLiteral(" | ")).toStdString();
+}
+
+// Minutes after the connect, with no check of the link running, the card says the
+// printer is connected and nothing more; a read of the printer (its details) is an
+// exchange that proves the link, so its health is ready afterwards.
+TEST_F(LinkedCardOnPhoneStartup, TheCardSaysCheckingOnlyWhileACheckRuns) {
+  printer_sim::Persona persona = printer_sim::Persona::current(false);
+  persona.name = kName;
+  printer_sim::PrinterSimulator &sim = addSimulator(persona);
+  address = sim.address().toString();
+  startPhone();
+  window->show();
+  ASSERT_TRUE(connectFromHome(sim, "QV420 Front desk")) << log.text().toStdString();
+  ASSERT_TRUE(runWithTime([this] { return !dashboard().postConnectionInit; })) << log.text().toStdString();
+  const QString checking = i18n::tr(QStringLiteral("linkUnverified"));
+  // Past the three minutes a connect's verification holds, a second a round.
+  for (int second = 0; second < 200; ++second) {
+    runWithTime([] { return false; }, 1);
+    clock().advance(950);
+  }
+  runWithTime([] { return false; }, 4);
+  ASSERT_TRUE(globals::isConnected) << log.text().toStdString();
+  dashboard().update();
+  runWithTime([] { return false; }, 2);
+  EXPECT_FALSE(cardLines().contains(checking)) << cardLines().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_TRUE(cardLines().contains(i18n::tr(QStringLiteral("DEF_LANG_CONNECTED"))))
+      << cardLines().join(QStringLiteral(" | ")).toStdString();
+
+  QWidget *card = cardAt(address);
+  ASSERT_NE(card, nullptr);
+  auto *details = card->findChild<QAbstractButton *>(QStringLiteral("printerDetailsButton"));
+  ASSERT_NE(details, nullptr);
+  const qsizetype reads = sim.state().commands().count(QStringLiteral("getAllInfo"));
+  details->click();
+  PrinterDetailsPage *page = nullptr;
+  ASSERT_TRUE(runWithTime([&] {
+    finishSlides();
+    page = qobject_cast<PrinterDetailsPage *>(shell()->currentPage());
+    return page && page->shownState() == QStringLiteral("details");
+  })) << log.text().toStdString();
+  EXPECT_GT(sim.state().commands().count(QStringLiteral("getAllInfo")), reads);
+  shell()->pop();
+  finishSlides();
+  ASSERT_TRUE(
+      runWithTime([this] { return !dashboard().isConnectionBusy() && !sdk_func::isSdkCommandRunning; }));
+  EXPECT_EQ(dashboard().linkHealthOf(address), PrinterLinkHealth::ready)
+      << "assessed " << dashboard().linkAssessmentOf(address).text().toStdString();
+  EXPECT_FALSE(cardLines().contains(checking)) << cardLines().join(QStringLiteral(" | ")).toStdString();
 }
 
 }  // namespace
