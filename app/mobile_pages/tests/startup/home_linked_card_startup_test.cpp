@@ -7,6 +7,8 @@
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_pages/tests/support/phone_sims_startup.h"
 #include "mobile_pages/toast_manager.h"
+#include "testing/loopback_discovery.h"
+#include "testing/saved_screens.h"
 
 #include <QLabel>
 
@@ -133,6 +135,43 @@ TEST_F(LinkedCardOnPhoneStartup, TheCardSaysCheckingOnlyWhileACheckRuns) {
   EXPECT_EQ(dashboard().linkHealthOf(address), PrinterLinkHealth::ready)
       << "assessed " << dashboard().linkAssessmentOf(address).text().toStdString();
   EXPECT_FALSE(cardLines().contains(checking)) << cardLines().join(QStringLiteral(" | ")).toStdString();
+}
+
+// After a connect and the refresh that follows it, the printer is listed once: among
+// the connected ones, not again under Available at the same address.
+TEST_F(LinkedCardOnPhoneStartup, TheConnectedPrinterIsNotListedAgainUnderAvailable) {
+  printer_sim::Persona persona = printer_sim::Persona::current(true);
+  persona.name = QStringLiteral("QV420-Demo");
+  printer_sim::PrinterSimulator &sim = addSimulator(persona);
+  address = sim.address().toString();
+  // The search asks the printer's own address, as a broadcast on its network would.
+  sdk_func::setDiscoveryNetwork(testing_support::loopbackDiscovery({}, {address}));
+  startPhone();
+  window->show();
+  PhoneDashboardPage *page = home();
+  ASSERT_NE(page, nullptr);
+  QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
+  ASSERT_TRUE(runWithTime([this] { return cardOf(QStringLiteral("QV420-Demo"), false) != nullptr; }))
+      << log.text().toStdString();
+  QTest::mouseClick(cardOf(QStringLiteral("QV420-Demo"), false), Qt::LeftButton, {}, QPoint(20, 20));
+  ASSERT_TRUE(runWithTime([this] { return globals::isConnected && cardAt(address) != nullptr; }))
+      << log.text().toStdString();
+  ASSERT_TRUE(runWithTime([this] { return !dashboard().postConnectionInit; })) << log.text().toStdString();
+  runWithTime([] { return false; }, 200);
+  QTest::mouseClick(home()->refreshButton(), Qt::LeftButton);
+  runWithTime([] { return false; }, 200);
+  for (QWidget *card : home()->findChildren<QWidget *>(QStringLiteral("availablePrinterCard"))) {
+    if (card->isHidden()) {
+      continue;
+    }
+    QStringList lines;
+    for (QLabel *label : card->findChildren<QLabel *>()) {
+      lines << label->text();
+    }
+    EXPECT_FALSE(lines.contains(QStringLiteral("IP : ") + address)) << lines.join(QStringLiteral(" | ")).toStdString();
+  }
+  EXPECT_EQ(dashboard().availableList.size(), 0);
+  testing_support::saveScreenImage(window->grab().toImage(), QStringLiteral("home_connected_not_available"));
 }
 
 }  // namespace
