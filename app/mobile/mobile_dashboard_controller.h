@@ -322,6 +322,9 @@ class MobileDashboardController : public QObject {
   // A check of the link runs: a liveness round trip, or the connection check, the
   // revalidation or the silent reconnect after a resume.
   bool isLinkCheckRunning() const;
+  // The connection's identity key becomes to where it was from (the printer, read after
+  // its connect, is known by better evidence).
+  void _moveConnectionKey(const QString &from, const QString &to);
   // The address whose link is assessed, "" when none is.
   QString _linkHealthTargetIp() const;
   // The current address (not empty) is the one whose link is assessed.

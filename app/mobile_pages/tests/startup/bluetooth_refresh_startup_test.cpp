@@ -4,6 +4,7 @@
 // channel that the start-up attached; another maker's phone advertising beside it is no
 // printer and is not listed.
 #include "core/service_locator.h"
+#include "i18n/app_localization.h"
 #include "link/globals.h"
 #include "mobile/feasy_ble_native_side.h"
 #include "mobile/mobile_dashboard_controller.h"
@@ -146,6 +147,34 @@ TEST_F(BluetoothRefreshOnPhoneStartup, ATapOnTheFoundPrinterConnectsItOverTheEnc
   EXPECT_EQ(globals::connectType, 2);
   EXPECT_FALSE(log.contains(QStringLiteral("md5 check fail!")));
   ASSERT_TRUE(runWithTime([&] { return cardOf("connectedPrinterCard") != nullptr; }, 100));
+  // Once the printer's own information is read (its card takes the printer's name) and
+  // the home searches again, the card still says connected and the printer is not
+  // listed a second time under Available.
+  auto &dashboard = core::ServiceLocator::instance().find<MobileDashboardController>();
+  ASSERT_TRUE(runWithTime([&] { return !dashboard.postConnectionInit; }, 1200)) << log.text().toStdString();
+  QTest::mouseClick(home->refreshButton(), Qt::LeftButton);
+  runWithTime([] { return false; }, 300);
+  auto linesOf = [](QWidget *card) {
+    QStringList lines;
+    for (QLabel *label : card->findChildren<QLabel *>()) {
+      lines << label->text();
+    }
+    return lines;
+  };
+  const QString caption = QStringLiteral("BLE : ") + device;
+  int connectedCards = 0;
+  for (QWidget *card : home->findChildren<QWidget *>(QStringLiteral("connectedPrinterCard"))) {
+    if (!card->isHidden() && linesOf(card).contains(caption)) {
+      ++connectedCards;
+      EXPECT_TRUE(linesOf(card).contains(i18n::tr(QStringLiteral("DEF_LANG_CONNECTED"))))
+          << linesOf(card).join(QStringLiteral(" | ")).toStdString();
+    }
+  }
+  EXPECT_EQ(connectedCards, 1);
+  for (QWidget *card : home->findChildren<QWidget *>(QStringLiteral("availablePrinterCard"))) {
+    EXPECT_FALSE(!card->isHidden() && linesOf(card).contains(caption))
+        << "listed again: " << linesOf(card).join(QStringLiteral(" | ")).toStdString();
+  }
   testing_support::saveScreenImage(window->grab().toImage(), QStringLiteral("home_ble_encrypted_connected"));
   runWithTime([] { return !sdk_func::isSdkCommandRunning; }, 400);
 }
