@@ -14,7 +14,6 @@
 #include "shell/widgets/ui_style.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -56,7 +55,9 @@ TextLink *rowIcon(const QString &glyph, std::function<void()> onPressed, QWidget
 }  // namespace
 
 AccountInfo::AccountInfo(shell::OverlayControllers &controllers, AuthController &auth)
-    : PrinterOverlayFrame(controllers, QSize(kWidth, kHeight)), _auth(auth), _panel(new QWidget(this)) {
+    : AccountScreenFrame(controllers, QSize(kWidth, kHeight), OnPhone::WholeWindow),
+      _auth(auth),
+      _panel(new QWidget(this)) {
   // Shown at once: there is no fade on opening.
   setFadeMs(0);
   setVisibleFlag(true);
@@ -272,27 +273,6 @@ void AccountInfo::layoutCard(const QRectF &card) {
 
 qreal AccountInfo::visibleOpacity() const {
   return account_phone_form::active() ? 1.0 : PrinterOverlayFrame::visibleOpacity();
-}
-
-void AccountInfo::resizeEvent(QResizeEvent *event) {
-  setCardSize(account_phone_form::active() ? size() : QSize(kWidth, kHeight));
-  PrinterOverlayFrame::resizeEvent(event);
-}
-
-void AccountInfo::showEvent(QShowEvent *event) {
-  PrinterOverlayFrame::showEvent(event);
-  account_phone_form::takeFocus(this);
-}
-
-void AccountInfo::keyPressEvent(QKeyEvent *event) {
-  if (account_phone_form::isBack(*event)) {
-    event->accept();
-    if (visibleFlag()) {
-      close();
-    }
-    return;
-  }
-  PrinterOverlayFrame::keyPressEvent(event);
 }
 
 void AccountInfo::rebuild() {

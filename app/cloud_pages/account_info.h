@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/printer_overlay_frame.h"
+#include "cloud_pages/account_screen_frame.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -25,7 +25,7 @@ class AccountToast;
 // The signed-in account's window: the personal data, each row editable on its own
 // (several at once), the assistant token balance, and log out. It redraws whenever the
 // signed-in user changes; the edit texts are not refilled from the new user.
-class AccountInfo : public shell::PrinterOverlayFrame {
+class AccountInfo : public AccountScreenFrame {
   Q_OBJECT
 
  public:
@@ -64,11 +64,9 @@ class AccountInfo : public shell::PrinterOverlayFrame {
   void backdropPressed() override;
   void layoutCard(const QRectF &card) override;
   // On the phone the window is a phone screen: all of the window, whole, its rows
-  // scrolling, the focus on showing and closed by the back keys (account_phone_form).
+  // scrolling (account_phone_form).
   qreal visibleOpacity() const override;
-  void resizeEvent(QResizeEvent *event) override;
-  void showEvent(QShowEvent *event) override;
-  void keyPressEvent(QKeyEvent *event) override;
+  void closeByBack() override { close(); }
 
  private:
   QCoro::Task<> _loadOMIToken();

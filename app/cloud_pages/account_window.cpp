@@ -1,12 +1,9 @@
 #include "cloud_pages/account_window.h"
 
-#include "cloud_pages/account_phone_form.h"
-
 #include "shell/widgets/buttons_close.h"
 #include "shell/widgets/ui_style.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QVBoxLayout>
@@ -15,7 +12,7 @@ namespace cloud_pages {
 
 AccountWindow::AccountWindow(shell::OverlayControllers &controllers, Slot slot, QSize panel,
                              const QString &title, Logo withLogo)
-    : PrinterOverlayFrame(controllers, panel), _slot(slot), _designed(panel), _panel(new QWidget(this)) {
+    : AccountScreenFrame(controllers, panel), _slot(slot), _panel(new QWidget(this)) {
   auto *column = new QVBoxLayout(_panel);
   _column = column;
   column->setContentsMargins(20, 14, 14, 20);
@@ -101,29 +98,7 @@ void AccountWindow::letBodyFillThePanel() {
 }
 
 void AccountWindow::setPanelHeight(int height) {
-  _designed = QSize(kWidth, height);
-  setCardSize(account_phone_form::fitted(_designed, size()));
-}
-
-void AccountWindow::resizeEvent(QResizeEvent *event) {
-  setCardSize(account_phone_form::fitted(_designed, size()));
-  PrinterOverlayFrame::resizeEvent(event);
-}
-
-void AccountWindow::showEvent(QShowEvent *event) {
-  PrinterOverlayFrame::showEvent(event);
-  account_phone_form::takeFocus(this);
-}
-
-void AccountWindow::keyPressEvent(QKeyEvent *event) {
-  if (account_phone_form::isBack(*event)) {
-    event->accept();
-    if (visibleFlag()) {
-      pressClose();
-    }
-    return;
-  }
-  PrinterOverlayFrame::keyPressEvent(event);
+  setDesignedSize(QSize(kWidth, height));
 }
 
 void AccountWindow::layoutCard(const QRectF &card) {

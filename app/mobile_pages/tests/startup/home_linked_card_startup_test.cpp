@@ -24,45 +24,27 @@ class LinkedCardOnPhoneStartup : public PhoneSimsStartupTest {
     ToastManager::instance().dismiss();
     PhoneSimsStartupTest::TearDown();
   }
-  // The connected card of the printer at that address (its name becomes the one the
-  // printer reports once it is read).
-  QWidget *cardAt(const QString &address) const {
-    PhoneDashboardPage *page = home();
-    if (!page) {
-      return nullptr;
-    }
-    for (QWidget *card : page->findChildren<QWidget *>(QStringLiteral("connectedPrinterCard"))) {
-      for (QLabel *label : card->findChildren<QLabel *>()) {
-        if (!card->isHidden() && label->text() == QStringLiteral("IP : ") + address) {
-          return card;
-        }
-      }
-    }
-    return nullptr;
-  }
-  QStringList cardLines() const {
-    QStringList lines;
-    if (QWidget *card = cardAt(address)) {
-      for (QLabel *label : card->findChildren<QLabel *>()) {
-        lines << label->text();
-      }
-    }
-    return lines;
+  QStringList cardLines() const { return connectedCardLines(address); }
+  QWidget *cardAt(const QString &at) const { return connectedCardAt(at); }
+  // A printer of that channel connected by a tap on the home, the work that follows
+  // the connect run out (as it has when a user comes back to the card).
+  printer_sim::PrinterSimulator &connectedPrinter(bool encrypted) {
+    printer_sim::Persona persona = printer_sim::Persona::current(encrypted);
+    persona.name = kName;
+    printer_sim::PrinterSimulator &sim = addSimulator(persona);
+    address = sim.address().toString();
+    startPhone();
+    window->show();
+    EXPECT_TRUE(connectFromHome(sim, "QV420 Front desk")) << log.text().toStdString();
+    EXPECT_TRUE(runWithTime([this] { return !dashboard().postConnectionInit; })) << log.text().toStdString();
+    return sim;
   }
   QString address;
 };
 
 TEST_F(LinkedCardOnPhoneStartup, ATapOnTheLinkedCardsBodyLeavesItsLinkAlone) {
-  printer_sim::Persona persona = printer_sim::Persona::current(true);
-  persona.name = kName;
-  printer_sim::PrinterSimulator &sim = addSimulator(persona);
-  address = sim.address().toString();
-  startPhone();
-  window->show();
-  ASSERT_TRUE(connectFromHome(sim, "QV420 Front desk")) << log.text().toStdString();
-  settleAfterConnect();
-  // The work that follows a connect has run out, as it has when a user comes back to it.
-  ASSERT_TRUE(runWithTime([this] { return !dashboard().postConnectionInit; })) << log.text().toStdString();
+  printer_sim::PrinterSimulator &sim = connectedPrinter(true);
+  ASSERT_TRUE(globals::isConnected);
   runWithTime([] { return false; }, 40);
   const int dials = sim.state().connectRequests();
   const qsizetype logAt = log.text().size();
@@ -93,14 +75,8 @@ TEST_F(LinkedCardOnPhoneStartup, ATapOnTheLinkedCardsBodyLeavesItsLinkAlone) {
 // printer is connected and nothing more; a read of the printer (its details) is an
 // exchange that proves the link, so its health is ready afterwards.
 TEST_F(LinkedCardOnPhoneStartup, TheCardSaysCheckingOnlyWhileACheckRuns) {
-  printer_sim::Persona persona = printer_sim::Persona::current(false);
-  persona.name = kName;
-  printer_sim::PrinterSimulator &sim = addSimulator(persona);
-  address = sim.address().toString();
-  startPhone();
-  window->show();
-  ASSERT_TRUE(connectFromHome(sim, "QV420 Front desk")) << log.text().toStdString();
-  ASSERT_TRUE(runWithTime([this] { return !dashboard().postConnectionInit; })) << log.text().toStdString();
+  printer_sim::PrinterSimulator &sim = connectedPrinter(false);
+  ASSERT_TRUE(globals::isConnected);
   const QString checking = i18n::tr(QStringLiteral("linkUnverified"));
   // Past the three minutes a connect's verification holds, a second a round.
   for (int second = 0; second < 200; ++second) {
@@ -168,7 +144,8 @@ TEST_F(LinkedCardOnPhoneStartup, TheConnectedPrinterIsNotListedAgainUnderAvailab
     for (QLabel *label : card->findChildren<QLabel *>()) {
       lines << label->text();
     }
-    EXPECT_FALSE(lines.contains(QStringLiteral("IP : ") + address)) << lines.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(lines.contains(QStringLiteral("IP : ") + address))
+        << lines.join(QStringLiteral(" | ")).toStdString();
   }
   EXPECT_EQ(dashboard().availableList.size(), 0);
   testing_support::saveScreenImage(window->grab().toImage(), QStringLiteral("home_connected_not_available"));
