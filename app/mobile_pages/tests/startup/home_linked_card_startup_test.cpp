@@ -1,6 +1,7 @@
 // The real program (its start-up in-process, offscreen, on the test clock) in the phone
 // layout, used by taps on its home: the card of the printer whose link is up, tapped
 // on its body, leaves that link as it is.
+#include "command/cmd_info.h"
 #include "i18n/app_localization.h"
 #include "link/globals.h"
 #include "mobile_pages/printer_details_page.h"
@@ -90,6 +91,19 @@ TEST_F(LinkedCardOnPhoneStartup, TheCardSaysCheckingOnlyWhileACheckRuns) {
   EXPECT_FALSE(cardLines().contains(checking)) << cardLines().join(QStringLiteral(" | ")).toStdString();
   EXPECT_TRUE(cardLines().contains(i18n::tr(QStringLiteral("DEF_LANG_CONNECTED"))))
       << cardLines().join(QStringLiteral(" | ")).toStdString();
+
+  // A command the printer answers in step with the session is an exchange that proves
+  // the link as well as a check would.
+  EXPECT_EQ(dashboard().linkAssessmentOf(address).reason, PrinterLinkHealthReason::dataPortUnverified)
+      << dashboard().linkAssessmentOf(address).text().toStdString();
+  auto answered = std::make_shared<std::optional<bool>>();
+  [](std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<> {
+    *out = co_await sdk_func::getAllInfo();
+  }(answered);
+  ASSERT_TRUE(runWithTime([&] { return answered->has_value(); })) << log.text().toStdString();
+  ASSERT_TRUE(**answered);
+  EXPECT_EQ(dashboard().linkHealthOf(address), PrinterLinkHealth::ready)
+      << "assessed " << dashboard().linkAssessmentOf(address).text().toStdString();
 
   QWidget *card = cardAt(address);
   ASSERT_NE(card, nullptr);
