@@ -3,6 +3,7 @@
 #include "cloud/auth_controller.h"
 #include "cloud_pages/account_confirm.h"
 #include "cloud_pages/account_parts.h"
+#include "cloud_pages/account_phone_form.h"
 #include "cloud_pages/account_toast.h"
 #include "cloud_pages/delete_account_window.h"
 #include "core/text_model.h"
@@ -15,7 +16,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace cloud_pages {
 
@@ -51,7 +55,9 @@ TextLink *rowIcon(const QString &glyph, std::function<void()> onPressed, QWidget
 }  // namespace
 
 AccountInfo::AccountInfo(shell::OverlayControllers &controllers, AuthController &auth)
-    : PrinterOverlayFrame(controllers, QSize(kWidth, kHeight)), _auth(auth), _panel(new QWidget(this)) {
+    : AccountScreenFrame(controllers, QSize(kWidth, kHeight), OnPhone::WholeWindow),
+      _auth(auth),
+      _panel(new QWidget(this)) {
   // Shown at once: there is no fade on opening.
   setFadeMs(0);
   setVisibleFlag(true);
@@ -70,8 +76,30 @@ AccountInfo::AccountInfo(shell::OverlayControllers &controllers, AuthController 
   header->addWidget(new ui_widgets::WidgetButtonClose({[this] { close(); }}, _panel));
   column->addLayout(header);
   _rows = new QVBoxLayout();
-  column->addLayout(_rows);
-  column->addStretch();
+  if (account_phone_form::active()) {
+    // The phone's window is narrow and may be short: the rows scroll, the edit fields
+    // take the width there is.
+    column->setContentsMargins(20, 16, 12, 24);
+    _editWidth = 0;
+    auto *scroll = new QScrollArea(_panel);
+    scroll->setObjectName(QStringLiteral("accountRows"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, #accountRowsBox { background: transparent; }"));
+    auto *box = new QWidget(scroll);
+    box->setObjectName(QStringLiteral("accountRowsBox"));
+    auto *boxLayout = new QVBoxLayout(box);
+    boxLayout->setContentsMargins(0, 0, 0, 0);
+    boxLayout->addLayout(_rows);
+    boxLayout->addStretch();
+    scroll->setWidget(box);
+    column->addWidget(scroll, 1);
+    column->addSpacing(12);
+  } else {
+    column->addLayout(_rows);
+    column->addStretch();
+  }
   // Red text in a red outline: the account's way out is not its main action.
   auto *logout = new TextLink(
       i18n::tr(QStringLiteral("logout")), [this] { handleLogout(); }, _panel);
@@ -234,7 +262,17 @@ void AccountInfo::backdropPressed() {
 }
 
 void AccountInfo::layoutCard(const QRectF &card) {
-  _panel->setGeometry(card.toAlignedRect());
+  const QRect area = card.toAlignedRect();
+  const bool widthChanged = _panel->width() != area.width();
+  _panel->setGeometry(area);
+  if (_editWidth == 0 && widthChanged &&
+      std::find(_editing.begin(), _editing.end(), true) != _editing.end()) {
+    rebuild();  // the open edit fields take the new width
+  }
+}
+
+qreal AccountInfo::visibleOpacity() const {
+  return account_phone_form::active() ? 1.0 : PrinterOverlayFrame::visibleOpacity();
 }
 
 void AccountInfo::rebuild() {
@@ -261,7 +299,8 @@ void AccountInfo::rebuild() {
     if (editable && _editing.value(key)) {
       ui_widgets::EditorTextNew::Params params;
       params.controller = _fieldControllers.value(key);
-      params.width = 420;
+      // On the phone: the row's width less its two icons.
+      params.width = _editWidth > 0 ? _editWidth : std::max(120, _panel->width() - 120);
       value->addWidget(new ui_widgets::EditorTextNew(params, row));
       value->addWidget(rowIcon(
           QStringLiteral("✓"),
@@ -272,7 +311,9 @@ void AccountInfo::rebuild() {
       value->addWidget(rowIcon(
           QStringLiteral("✕"), [this, key] { cancelEdit(key); }, row));
     } else {
-      value->addWidget(infoText(shownValue(key), 13, "white", row));
+      QLabel *shown = infoText(shownValue(key), 13, "white", row);
+      shown->setWordWrap(_editWidth == 0);  // a long address stays on the phone's screen
+      value->addWidget(shown, _editWidth == 0 ? 1 : 0);
       if (editable) {
         value->addWidget(rowIcon(
             QStringLiteral("✎"), [this, key] { setEditing(key, true); }, row));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/printer_overlay_frame.h"
+#include "cloud_pages/account_screen_frame.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -25,7 +25,7 @@ class AccountToast;
 // The signed-in account's window: the personal data, each row editable on its own
 // (several at once), the assistant token balance, and log out. It redraws whenever the
 // signed-in user changes; the edit texts are not refilled from the new user.
-class AccountInfo : public shell::PrinterOverlayFrame {
+class AccountInfo : public AccountScreenFrame {
   Q_OBJECT
 
  public:
@@ -63,6 +63,10 @@ class AccountInfo : public shell::PrinterOverlayFrame {
  protected:
   void backdropPressed() override;
   void layoutCard(const QRectF &card) override;
+  // On the phone the window is a phone screen: all of the window, whole, its rows
+  // scrolling (account_phone_form).
+  qreal visibleOpacity() const override;
+  void closeByBack() override { close(); }
 
  private:
   QCoro::Task<> _loadOMIToken();
@@ -76,6 +80,7 @@ class AccountInfo : public shell::PrinterOverlayFrame {
   QMap<QString, ui_widgets::TextModel *> _fieldControllers;
   QWidget *_panel;
   QVBoxLayout *_rows;
+  int _editWidth = 420;
   QPointer<QWidget> _rowsBox;
 };
 

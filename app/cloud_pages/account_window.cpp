@@ -12,7 +12,7 @@ namespace cloud_pages {
 
 AccountWindow::AccountWindow(shell::OverlayControllers &controllers, Slot slot, QSize panel,
                              const QString &title, Logo withLogo)
-    : PrinterOverlayFrame(controllers, panel), _slot(slot), _panel(new QWidget(this)) {
+    : AccountScreenFrame(controllers, panel), _slot(slot), _panel(new QWidget(this)) {
   auto *column = new QVBoxLayout(_panel);
   _column = column;
   column->setContentsMargins(20, 14, 14, 20);
@@ -98,7 +98,7 @@ void AccountWindow::letBodyFillThePanel() {
 }
 
 void AccountWindow::setPanelHeight(int height) {
-  setCardSize(QSize(kWidth, height));
+  setDesignedSize(QSize(kWidth, height));
 }
 
 void AccountWindow::layoutCard(const QRectF &card) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/printer_overlay_frame.h"
+#include "cloud_pages/account_screen_frame.h"
 
 #include <QString>
 
@@ -16,7 +16,7 @@ namespace cloud_pages {
 // title row (title, close button) and the logo, shown in one of the two slots of an
 // overlay instance. The panel appears at full opacity at once; closing fades it out
 // over 450 ms and removes it from its slot after a fixed wait.
-class AccountWindow : public shell::PrinterOverlayFrame {
+class AccountWindow : public AccountScreenFrame {
   Q_OBJECT
 
  public:
@@ -60,6 +60,8 @@ class AccountWindow : public shell::PrinterOverlayFrame {
   // show through its panel.
   qreal visibleOpacity() const override { return 1.0; }
   void layoutCard(const QRectF &card) override;
+  // The back key does what the close button does.
+  void closeByBack() override { pressClose(); }
 
  private:
   Slot _slot;

@@ -1,5 +1,6 @@
 #include "link/sdk_reply_state.h"
 
+#include "core/clock.h"
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
 #include "link/globals.h"
@@ -8,10 +9,19 @@
 #include "link/sdk_func.h"
 #include "link/sdk_reply_link.h"
 #include "link/sdk_reply_routing.h"
+#include "link/session_reply_record.h"
 
 #include <QStringList>
 
 namespace sdk_func {
+
+void recordSessionReply() {
+  const int type = globals::connectType;
+  const QString target = type == 2 ? globals::currentBleId : globals::currentIp;
+  if (!target.isEmpty()) {
+    lastSessionReply = SessionReply{type, target, core::clock().nowMs()};
+  }
+}
 
 namespace {
 
@@ -71,6 +81,7 @@ QCoro::Task<SdkReplyValue> applyData(SdkReplyParse parse, QString name) {
   msg.ackNum = parse.nextAck;
 
   if (parse.control == kReplyData) {
+    recordSessionReply();
     SdkReplyValue result;
     switch (parse.disposition) {
       case SdkPayloadDisposition::jsonError:

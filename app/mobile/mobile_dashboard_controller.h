@@ -319,6 +319,12 @@ class MobileDashboardController : public QObject {
   // --- link health of the current network printer ---
   PrinterLinkHealth linkHealthOf(const QString &address) const { return linkAssessmentOf(address).health; }
   PrinterLinkAssessment linkAssessmentOf(const QString &address) const;
+  // A check of the link runs: a liveness round trip, or the connection check, the
+  // revalidation or the silent reconnect after a resume.
+  bool isLinkCheckRunning() const;
+  // The connection's identity key becomes to where it was from (the printer, read after
+  // its connect, is known by better evidence).
+  void _moveConnectionKey(const QString &from, const QString &to);
   // The address whose link is assessed, "" when none is.
   QString _linkHealthTargetIp() const;
   // The current address (not empty) is the one whose link is assessed.

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QSet>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -145,10 +146,17 @@ QCoro::Task<> MobileDashboardController::_updateListInternal(bool showLoadingInd
           connectedKeys.insert(key);
         }
       }
+      // A connected printer read after its connect has a key of better evidence (its
+      // serial) than the search gives it: it is known by the rule of the list operations.
+      auto isConnectedPrinter = [this](const Entry &found) {
+        return std::any_of(connectedList.begin(), connectedList.end(), [&found](const Entry &connected) {
+          return PrinterConnectionState::matches(connected, found);
+        });
+      };
       EntryList candidates;
       for (const Entry &entry : machines) {
         const QString key = PrinterConnectionState::_connectionKey(entry);
-        if (!key.isEmpty() && !connectedKeys.contains(key)) {
+        if (!key.isEmpty() && !connectedKeys.contains(key) && !isConnectedPrinter(entry)) {
           candidates.append(entry);
         }
       }

@@ -10,6 +10,7 @@
 #include "link/globals.h"
 #include "link/globals_compat.h"
 #include "link/mobile_printer_takeover.h"
+#include "link/session_reply_record.h"
 #include "mobile/foreground_keep_alive.h"
 #include "transport/connected_printer_list.h"
 #include "transport/eth_sessions.h"
@@ -70,6 +71,10 @@ const MobileDashboardController::CurrentPrinterFacts &MobileDashboardController:
   }
   _currentPrinterFactsCache = std::move(facts);
   return *_currentPrinterFactsCache;
+}
+
+bool MobileDashboardController::isLinkCheckRunning() const {
+  return ethProbe || resumeConnectionCheck || resumeRevalidation || resumeSilentReconnect;
 }
 
 PrinterLinkAssessment MobileDashboardController::linkAssessmentOf(const QString &addressRef) const {
@@ -145,6 +150,14 @@ PrinterLinkHealthInput MobileDashboardController::_linkHealthInputFor(const QStr
   const QString &activeKey = activeConnectionKey.isEmpty() ? facts.connectionKey : activeConnectionKey;
   if (verifiedKey && !verifiedKey->isEmpty() && sameText(*verifiedKey, activeKey)) {
     in.livenessVerifiedAtMs = verifiedAtMs;
+  }
+  // A reply in step with the session since the last resume proves the data port as a
+  // probe would: the printer answered on it.
+  if (const auto &reply = sdk_func::lastSessionReply;
+      reply && reply->connectType == 1 && reply->target == address &&
+      (!lastResumeAtMs || reply->atMs >= *lastResumeAtMs) &&
+      (!in.livenessVerifiedAtMs || reply->atMs > *in.livenessVerifiedAtMs)) {
+    in.livenessVerifiedAtMs = reply->atMs;
   }
   if (!in.livenessVerifiedAtMs) {
     return in;

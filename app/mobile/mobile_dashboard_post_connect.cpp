@@ -220,6 +220,13 @@ QCoro::Task<> MobileDashboardController::_initializeConnectedPrinterInBackground
       globals::setCurrentMobilePrinter(connectedList[index]);
       primaryPrinter = connectedList[index];
       _publishConnectedDirectory();
+      // The printer's own information (its serial) is better evidence of who it is than
+      // what a Bluetooth scan saw: the link up is that printer's under its new key.
+      const QString read = _printerConnectionKey(connectedList[index]);
+      if (!read.isEmpty() && read != key && _isActiveConnectionTarget(key)) {
+        _moveConnectionKey(key, read);
+        key = read;
+      }
     }
 
     const auto status = info.find("printerStatus");
@@ -280,6 +287,19 @@ QCoro::Task<> MobileDashboardController::_initializeConnectedPrinterInBackground
                     QStringLiteral(": ") + mobile_log_text::errorText(failure) + QLatin1Char('\n'));
   }
   co_await _persistVerifiedConnectionAfterInitializationFailure(key);
+}
+
+void MobileDashboardController::_moveConnectionKey(const QString &from, const QString &to) {
+  sdk_func::info(QStringLiteral("[Dashboard.postConnect] 读取打印机信息后连接标识更新: ") + from +
+                 QStringLiteral(" -> ") + to);
+  for (QString *held : {&activeConnectionKey, &postConnectionInitKey, &deferredPostConnectionKey}) {
+    if (*held == from) {
+      *held = to;
+    }
+  }
+  if (verifiedKey == from) {
+    verifiedKey = to;
+  }
 }
 
 bool MobileDashboardController::_settlePostConnectSessionLoss(const Entry &entry, const QString &key,

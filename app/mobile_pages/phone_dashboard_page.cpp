@@ -253,9 +253,14 @@ QWidget *PhoneDashboardPage::makeCard(const nlohmann::ordered_json &entry, bool 
     addLine(status, "status")->setObjectName(QStringLiteral("printerCardStatus"));
   }
   if (linked) {
-    const QString health = healthLine(_dashboard->linkHealthOf(PrinterConnectionState::getPrinterIP(entry)));
-    if (!health.isEmpty()) {
-      addLine(health, "health");
+    const PrinterLinkHealth health = _dashboard->linkHealthOf(PrinterConnectionState::getPrinterIP(entry));
+    // An unverified link is being checked only while a check runs; otherwise nothing
+    // has said it is anything but connected.
+    const QString line = health != PrinterLinkHealth::unverified || _dashboard->isLinkCheckRunning()
+                             ? healthLine(health)
+                             : QString();
+    if (!line.isEmpty()) {
+      addLine(line, "health");
     }
   }
   if (connected) {
@@ -320,7 +325,9 @@ void PhoneDashboardPage::openForPrinter(const nlohmann::ordered_json &entry, Mob
 }
 
 void PhoneDashboardPage::tapped(const nlohmann::ordered_json &entry) {
-  if (!_dashboard) {
+  // The printer whose link is up is where the user is already: a connect would begin
+  // with closing that link. Its card's buttons are the ways into it.
+  if (!_dashboard || _dashboard->isConnected(entry)) {
     return;
   }
   // The connect shows its own progress, success and failure toasts.

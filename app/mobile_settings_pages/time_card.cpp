@@ -23,9 +23,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace {
 
 const QString kInfoIcon = QStringLiteral("assets/notificationInfo.svg");
+// The action button's text: as wide as the design gives it, and at most.
+constexpr qreal kActionUnits = 70;
+constexpr qreal kActionMaxUnits = 100;
 
 // An asset named as the notices name it ("assets/..."), drawn in colour.
 QPixmap tintedIcon(const QString &asset, QSize size, const QColor &colour) {
@@ -145,17 +150,23 @@ NotificationRow::NotificationRow(NotificationRecord entry, QWidget *parent)
   row->addWidget(_action, 0, Qt::AlignVCenter);
 
   // The texts follow the current language when the notice carries translation keys.
+  // The button names its action whole up to 100 units ("Firmware Update" did not fit the
+  // 70 it had); what it takes beyond 70 the title and the text give up.
+  const QString button = TimeCard::_localizedText(_entry, QStringLiteral("buttonTitle"));
+  const QFontMetrics buttonMetrics(_action->font());
+  const QString shownButton = buttonMetrics.elidedText(button, Qt::ElideRight, int(u.w(kActionMaxUnits)));
+  _action->setText(shownButton);
+  const int beyond = std::max(0, buttonMetrics.horizontalAdvance(shownButton) - int(u.w(kActionUnits)));
   const QString title = TimeCard::_localizedText(_entry, QStringLiteral("title"));
-  _title->setText(QFontMetrics(titleFont).elidedText(title.simplified(), Qt::ElideRight, int(u.w(210))));
+  _title->setText(
+      QFontMetrics(titleFont).elidedText(title.simplified(), Qt::ElideRight, int(u.w(210)) - beyond));
   _title->setToolTip(title);
   const QString description = TimeCard::_localizedText(_entry, QStringLiteral("description"));
   // Two lines: the text cut so that what is left fits in about two line widths.
   const QFontMetrics bodyMetrics(bodyFont);
-  _description->setText(
-      bodyMetrics.elidedText(QString(description).replace(QLatin1String("\r\n"), QLatin1String("\n")),
-                             Qt::ElideRight, int(u.w(200)) * 2 - bodyMetrics.averageCharWidth() * 4));
-  const QString button = TimeCard::_localizedText(_entry, QStringLiteral("buttonTitle"));
-  _action->setText(QFontMetrics(_action->font()).elidedText(button, Qt::ElideRight, int(u.w(70))));
+  _description->setText(bodyMetrics.elidedText(
+      QString(description).replace(QLatin1String("\r\n"), QLatin1String("\n")), Qt::ElideRight,
+      (int(u.w(200)) - beyond) * 2 - bodyMetrics.averageCharWidth() * 4));
 
   _opacity = new QGraphicsOpacityEffect(this);
   _opacity->setOpacity(1.0);

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/completion.h"
 #include "core/sdk_log.h"
+#include "link/aes.h"
 #include "link/byte_fields.h"
 #include "link/frame_lengths.h"
 #include "link/globals.h"
@@ -19,6 +20,15 @@ constexpr qsizetype kBleDataLenOffset = 28;
 
 QString errorText(const std::exception &e) {
   return QString::fromUtf8(e.what());
+}
+
+// The channel key, or nothing where none is configured (a plain link needs none).
+QByteArray configuredChannelKey() {
+  try {
+    return aes::channelKey();
+  } catch (const aes::AesError &) {
+    return {};
+  }
 }
 
 }  // namespace
@@ -324,11 +334,15 @@ void BlueToothTool::onNotification(const QString &uuid, const QByteArray &value)
   if (uuid != QLatin1String(kReceiveUuid)) {
     return;
   }
-  if (_replyDone) {
+  if (_replyDone || !_replyStarted) {
     // The first notification of a new reply: the last one's bytes go.
     receiveBuffer = QByteArray();
+    _frameBuffer = QByteArray();
     _frameLengths.clear();
     _replyDone = false;
+    _reassembly.channelKey = configuredChannelKey();
+    _reassembly.parsesFrames = false;  // the command layer parses what readFromDevice hands it
+    _reassembly.begin(0, {}, 0, 1, 0);
   }
   _replyStarted = true;
   receiveBuffer.append(value);
@@ -336,16 +350,60 @@ void BlueToothTool::onNotification(const QString &uuid, const QByteArray &value)
   core::clock().cancel(_quietTimer);
   _quietTimer = 0;
   if (replyIsWhole()) {
-    _replyDone = true;
-    replyReady = true;
+    finishReply(false);
     return;
   }
-  if (!receiveBuffer.startsWith("#UT>") && !receiveBuffer.startsWith("#OM>")) {
-    _quietTimer = core::clock().callAfter(kReplyQuietMs, QCoreApplication::instance(), [this] {
-      _quietTimer = 0;
-      _replyDone = true;
-      replyReady = true;
-    });
+  if (receiveBuffer.startsWith("#UT>") || receiveBuffer.startsWith("#OM>")) {
+    return;  // a plain frame or text: its header or its line end tells its end
+  }
+  // The encrypted channel's reply (or a script text) as it came, and then in plain.
+  _frameBuffer.append(value);
+  try {
+    std::optional<EthRxResult> whole =
+        _reassembly.channelKey.isEmpty() ? std::nullopt : _reassembly.feed(0, value);
+    if (whole && !whole->overflow) {
+      receiveBuffer = std::move(whole->bytes);
+      finishReply(whole->isAes);
+      return;
+    }
+    if (whole) {
+      receiveBuffer = QByteArray();  // dropped for its size: the wait ends without a reply
+    }
+  } catch (const aes::AesError &e) {
+    // Bytes that do not decrypt: what came is handed on as it is once the peer is quiet.
+    sdk_func::debug(QStringLiteral("蓝牙回复解密失败: ") + QString::fromUtf8(e.what()));
+    _reassembly.channelKey.clear();
+  }
+  _quietTimer = core::clock().callAfter(kReplyQuietMs, QCoreApplication::instance(), [this] {
+    _quietTimer = 0;
+    finishReplyAfterQuiet();
+  });
+}
+
+void BlueToothTool::finishReply(bool encrypted) {
+  // The reply decides the channel of the next request, as on the other links.
+  sdk_func::isAesChannel = encrypted;
+  _replyDone = true;
+  replyReady = true;
+}
+
+void BlueToothTool::finishReplyAfterQuiet() {
+  if (_reassembly.overflow()) {
+    finishReply(false);
+    return;
+  }
+  const QByteArray raw = _frameBuffer;
+  if (_reassembly.channelKey.isEmpty() || raw.startsWith("#QVScript;") || raw.size() % 16 != 0) {
+    receiveBuffer = raw;
+    finishReply(false);
+    return;
+  }
+  try {
+    receiveBuffer = aes::decryptAesChunk(raw, _reassembly.channelKey);
+    finishReply(true);
+  } catch (const aes::AesError &) {
+    receiveBuffer = raw;  // not ciphertext after all: the parser says what is wrong with it
+    finishReply(false);
   }
 }
 

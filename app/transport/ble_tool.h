@@ -2,6 +2,7 @@
 
 #include "link/ble_link.h"
 #include "platform/ble/ble_client.h"
+#include "transport/eth_rx_reassembly.h"
 
 #include <QList>
 #include <QMetaObject>
@@ -58,18 +59,24 @@ class BlueToothTool final : public BleLink {
   static constexpr const char *kReceiveUuid = "FFF1";
   static constexpr qint64 kConnectSettleMs = 1000;
   static constexpr qint64 kReadGraceMs = 5000;
-  // A reply whose end its header does not tell (the encrypted channel) is whole after
-  // this long without a notification.
+  // A reply whose end does not show (a script text without its end marker, an encrypted
+  // reply whose header does not read) is whole after this long without a notification.
   static constexpr qint64 kReplyQuietMs = 100;
 
  private:
   int chunkSize() const;
   void onNotification(const QString &uuid, const QByteArray &value);
   bool replyIsWhole() const;
+  // The reply is in: receiveBuffer holds its plain frame.
+  void finishReply(bool encrypted);
+  void finishReplyAfterQuiet();
   void releaseDevice();
 
   platform_ble::BleClient *_client;
-  // Reassembly of the reply being received.
+  // Reassembly of the reply being received: a reply that is not a plain frame or text
+  // ("#UT>", "#OM>") goes through the network's reassembly, which decrypts a reply of
+  // the encrypted channel and knows its end from its header.
+  EthRxSession _reassembly;
   QByteArray _frameBuffer;
   QList<qint64> _frameLengths;
   bool _replyStarted = false;

@@ -195,7 +195,7 @@ EthRxResult EthRxSession::take(int sessionId) {
   result.epoch = epoch;
   result.isAes = rxState.isAes;
   result.isOmReply = rxState.isOmReply;
-  if (!rxState.isOmReply && isQvscriptCommand != 1 && !bytes.startsWith("#QVScript;")) {
+  if (parsesFrames && !rxState.isOmReply && isQvscriptCommand != 1 && !bytes.startsWith("#QVScript;")) {
     result.parse = sdk_func::parseSdkReplyPure(bytes, QString(), 0, expectedReplyKind);
   }
   result.length = bytes.size();

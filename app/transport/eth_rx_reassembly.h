@@ -30,6 +30,9 @@ class EthRxSession {
   // The channel key for AES replies (read on the main thread, sent with the
   // announcement).
   QByteArray channelKey;
+  // Whether a whole frame is parsed here (the receive worker's replies); the Bluetooth
+  // LE link hands the frame on unparsed.
+  bool parsesFrames = true;
 
   // A new reply is announced: state reset, routing copied.
   void begin(int newEpoch, QString newFileName, int qvscript, int replyKind, int scriptKind);

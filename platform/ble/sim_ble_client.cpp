@@ -204,7 +204,12 @@ class SimBleDevice final : public BleDevice {
 
   void readLines() {
     while (_socket && _socket->canReadLine()) {
-      const QJsonObject message = QJsonDocument::fromJson(_socket->readLine()).object();
+      const QByteArray line = _socket->readLine(SimBleClient::kMaxLineBytes + 1);
+      if (!line.endsWith('\n')) {
+        dropOverlongLine();
+        return;
+      }
+      const QJsonObject message = QJsonDocument::fromJson(line).object();
       const QString op = message.value(QStringLiteral("op")).toString();
       if (op == QLatin1String("value")) {
         emit notified(shortUuid(message.value(QStringLiteral("uuid")).toString()),
@@ -227,6 +232,16 @@ class SimBleDevice final : public BleDevice {
       }
       waiter->done.complete();
     }
+    if (_socket && _socket->bytesAvailable() > SimBleClient::kMaxLineBytes) {
+      dropOverlongLine();  // a line without its end that has outgrown every message
+    }
+  }
+
+  // A peer that sends more than a message can hold is not a device to talk to.
+  void dropOverlongLine() {
+    _socket->abort();
+    setConnected(false);
+    failWaiters(QStringLiteral("the device sent a line over the size of a message"));
   }
 
   void failWaiters(const QString &error) {

@@ -33,6 +33,8 @@ class SimBleClient final : public BleClient {
   // A scan's batches come this far apart, the first this long after the start.
   static constexpr qint64 kBatchIntervalMs = 300;
   static constexpr const char *kAdapterFile = "adapter.json";
+  // The longest line a device may send (a notification of 244 bytes takes under 400).
+  static constexpr qint64 kMaxLineBytes = 64 * 1024;
 
  private:
   void endScan();

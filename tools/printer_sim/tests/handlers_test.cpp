@@ -10,12 +10,16 @@
 
 #include "sim_paths.h"
 
+#include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace printer_sim;
 
@@ -406,6 +410,35 @@ TEST(ShippedPersonaLogs, TheAssistantsPrinterHoldsLogFilesUnderTheirPaths) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ShippedPersona, ::testing::Values("current_aes.json", "plain.json"));
+
+// Each shipped printer is a printer of its own: run side by side, no two of them may
+// answer with one serial (the phone would take them for one printer).
+TEST(ShippedPersonas, NoTwoShareASerial) {
+  const QDir dir(sim_test::personasDir());
+  const QStringList files = dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+  ASSERT_GE(files.size(), 5);
+  std::map<QString, QString> ownerOf;
+  for (const QString &file : files) {
+    const Persona p = Persona::load(dir.filePath(file));
+    QSet<QString> serials{p.uid, p.check.serial, p.usb.serial};
+    for (const char *key : {"uid", "serialNumber", "deviceSN"}) {
+      serials << QString::fromStdString(p.allInfo.value(key, std::string()));
+    }
+    if (!p.usbProbeReply.isEmpty()) {
+      const QList<QByteArray> fields = p.usbProbeReply.split('*');
+      ASSERT_GE(fields.size(), 4) << file.toStdString();
+      serials << QString::fromLatin1(fields[3]);
+    }
+    serials.remove(QString());
+    EXPECT_EQ(serials.size(), 1) << file.toStdString() << " answers with more than one serial: "
+                                 << QStringList(serials.begin(), serials.end()).join(u' ').toStdString();
+    for (const QString &serial : serials) {
+      const auto [at, fresh] = ownerOf.emplace(serial, file);
+      EXPECT_TRUE(fresh) << file.toStdString() << " has the serial of " << at->second.toStdString() << ": "
+                         << serial.toStdString();
+    }
+  }
+}
 
 TEST(PersonaFile, IdentityFileMayBeAnyJsonValue) {
   const Persona p = Persona::fromJson(Json::parse(R"({"identify": [{"bspVersion": "1.0"}]})"));

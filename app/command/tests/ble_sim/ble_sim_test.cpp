@@ -25,7 +25,7 @@ class BleSimTest : public command_sim::CommandSimTest {
   bool connectOverBle(printer_sim::BleFaults faults = {}) {
     printer_sim::SimulatorOptions options;
     options.address = printer_sim::pickLoopbackAddress();
-    options.persona = command_sim::persona(false);
+    options.persona = command_sim::persona(GetParam());
     options.channelKey = command_sim::kChannelKey;
     options.bleFolder = bleDir.path() + QStringLiteral("/ble");
     sim = std::make_unique<printer_sim::PrinterSimulator>(options);
@@ -67,5 +67,6 @@ TEST_P(BleSimTest, TwoOrNoReceiveCharacteristicsFailTheConnect) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PlainChannel, BleSimTest, ::testing::Values(false));
+INSTANTIATE_TEST_SUITE_P(EncryptedChannel, BleSimTest, ::testing::Values(true));
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "mobile_pages/phone_link_notices.h"
 
 #include "core/service_locator.h"
+#include "link/globals.h"
 #include "mobile/mobile_controller.h"
 #include "mobile_pages/phone_notices_view.h"
 #include "mobile_pages/show_printer_dialog.h"
+#include "shell/notification_controller.h"
 #include "support/phone_window_fixture.h"
 
 #include <QPushButton>
@@ -63,6 +65,45 @@ TEST_F(PhoneNoticeScreens, TheFirmwareUpdateButtonOpensTheSystemPage) {
   notices.showFirmwareUpdateWindow();
   EXPECT_EQ(opened, QStringList{QStringLiteral("/system")});
   locator.remove<MobileController>(QString(), true);
+}
+
+// Each connect to a printer that is offered newer firmware brings the same offer: it is
+// one notice, in the queue or the list, until it is gone; another printer's is its own.
+TEST_F(PhoneNoticeScreens, AnOfferTheUserWasToldOfFilesNoSecondNotice) {
+  auto &centre = core::ServiceLocator::instance().put<NotificationController>(
+      std::make_unique<NotificationController>());
+  const bool wasConnected = globals::isConnected;
+  globals::isConnected = true;
+  PhoneLinkNotices notices;
+  auto offer = [](const char *id) {
+    return nlohmann::ordered_json{{"title", "Firmware Update"},
+                                  {"description", "New version available: 1.7.3.5 -> 1.8.0.0"},
+                                  {"buttonTitle", "Firmware Update"},
+                                  {"id", id},
+                                  {"errorCode", "0x00"}};
+  };
+  auto filed = [&centre] {
+    std::size_t n = centre.queue().size();
+    for (const NotificationDay &day : centre.groups()) {
+      n += day.records.size();
+    }
+    return n;
+  };
+  globals::currentMobilePrinter = {{"deviceSN", "QV42000A1B2C"}};
+  for (const char *id : {"a", "b", "c", "d", "e"}) {
+    notices.showNotificationOverlay(offer(id), {});
+    advance(200);
+  }
+  EXPECT_EQ(filed(), 1u) << "five connects, one notice";
+  advance(NotificationController::FileAfterMs + 1000);  // the card goes into the list
+  notices.showNotificationOverlay(offer("f"), {});
+  EXPECT_EQ(filed(), 1u) << "the filed one still stands";
+  globals::currentMobilePrinter = {{"deviceSN", "QV42000MA001"}};
+  notices.showNotificationOverlay(offer("g"), {});
+  EXPECT_EQ(filed(), 2u) << "another printer's offer";
+  globals::currentMobilePrinter = nlohmann::ordered_json::object();
+  globals::isConnected = wasConnected;
+  core::ServiceLocator::instance().remove<NotificationController>(QString(), true);
 }
 
 TEST_F(PhoneNoticeScreens, TheListenersToastsAreThePhoneToasts) {

@@ -4,14 +4,21 @@
 // channel that the start-up attached; another maker's phone advertising beside it is no
 // printer and is not listed.
 #include "core/service_locator.h"
+#include "i18n/app_localization.h"
+#include "link/globals.h"
 #include "mobile/feasy_ble_native_side.h"
 #include "mobile/mobile_dashboard_controller.h"
+#include "mobile_pages/phone_dashboard_page.h"
 #include "mobile_pages/tests/support/phone_startup_fixture.h"
 #include "platform/ble/ble_client.h"
 #include "platform/ble/sim_ble_client.h"
 #include "printer_sim/printer_simulator.h"
 #include "testing/clock_pump.h"
+#include "testing/saved_screens.h"
 #include "testing/task_wait.h"
+
+#include <QLabel>
+#include <QTest>
 
 #include <QTemporaryDir>
 
@@ -107,6 +114,69 @@ TEST_F(BluetoothRefreshOnPhoneStartup, ARunningScanIsJoinedNotCutShort) {
   ASSERT_EQ(bluetooth.size(), 1) << log.text().toStdString();
   EXPECT_EQ(QString::fromStdString(bluetooth[0].value("bleTransportId", std::string())), device);
   EXPECT_TRUE(client->isScanning()) << "the other screen's scan runs on";
+}
+
+// The printer found by the home's Refresh, then a tap on its card: the Bluetooth LE
+// connect goes through, on the printer's encrypted channel, and the card stands among
+// the connected ones.
+TEST_F(BluetoothRefreshOnPhoneStartup, ATapOnTheFoundPrinterConnectsItOverTheEncryptedChannel) {
+  const QString device = startAdvertisingPrinter();
+  startPhone();
+  window->resize(390, 844);
+  window->show();
+  auto *home = qobject_cast<PhoneDashboardPage *>(shell()->currentPage());
+  ASSERT_NE(home, nullptr);
+  QTest::mouseClick(home->refreshButton(), Qt::LeftButton);
+  const QString name =
+      QStringLiteral("PRINTER-") + QString(device).remove(u':').right(6) + QStringLiteral("-LE");
+  auto cardOf = [&](const char *kind) -> QWidget * {
+    for (QWidget *card : home->findChildren<QWidget *>(QString::fromLatin1(kind))) {
+      for (QLabel *label : card->findChildren<QLabel *>()) {
+        if (!card->isHidden() && label->text() == name) {
+          return card;
+        }
+      }
+    }
+    return nullptr;
+  };
+  ASSERT_TRUE(runWithTime([&] { return cardOf("availablePrinterCard") != nullptr; }))
+      << log.text().toStdString();
+  QTest::mouseClick(cardOf("availablePrinterCard"), Qt::LeftButton, {}, QPoint(20, 20));
+  ASSERT_TRUE(runWithTime([&] { return globals::isConnected && !globals::isConnecting; }, 1200))
+      << log.text().toStdString();
+  EXPECT_EQ(globals::connectType, 2);
+  EXPECT_FALSE(log.contains(QStringLiteral("md5 check fail!")));
+  ASSERT_TRUE(runWithTime([&] { return cardOf("connectedPrinterCard") != nullptr; }, 100));
+  // Once the printer's own information is read (its card takes the printer's name) and
+  // the home searches again, the card still says connected and the printer is not
+  // listed a second time under Available.
+  auto &dashboard = core::ServiceLocator::instance().find<MobileDashboardController>();
+  ASSERT_TRUE(runWithTime([&] { return !dashboard.postConnectionInit; }, 1200)) << log.text().toStdString();
+  QTest::mouseClick(home->refreshButton(), Qt::LeftButton);
+  runWithTime([] { return false; }, 300);
+  auto linesOf = [](QWidget *card) {
+    QStringList lines;
+    for (QLabel *label : card->findChildren<QLabel *>()) {
+      lines << label->text();
+    }
+    return lines;
+  };
+  const QString caption = QStringLiteral("BLE : ") + device;
+  int connectedCards = 0;
+  for (QWidget *card : home->findChildren<QWidget *>(QStringLiteral("connectedPrinterCard"))) {
+    if (!card->isHidden() && linesOf(card).contains(caption)) {
+      ++connectedCards;
+      EXPECT_TRUE(linesOf(card).contains(i18n::tr(QStringLiteral("DEF_LANG_CONNECTED"))))
+          << linesOf(card).join(QStringLiteral(" | ")).toStdString();
+    }
+  }
+  EXPECT_EQ(connectedCards, 1);
+  for (QWidget *card : home->findChildren<QWidget *>(QStringLiteral("availablePrinterCard"))) {
+    EXPECT_FALSE(!card->isHidden() && linesOf(card).contains(caption))
+        << "listed again: " << linesOf(card).join(QStringLiteral(" | ")).toStdString();
+  }
+  testing_support::saveScreenImage(window->grab().toImage(), QStringLiteral("home_ble_encrypted_connected"));
+  runWithTime([] { return !sdk_func::isSdkCommandRunning; }, 400);
 }
 
 }  // namespace

@@ -117,6 +117,31 @@ class PhoneSimsStartupTest : public PhoneStartupTest {
     }
     return nullptr;
   }
+  // The connected card of the network printer at that address (its name becomes the one
+  // the printer reports once it is read), and the lines it shows.
+  QWidget *connectedCardAt(const QString &address) const {
+    PhoneDashboardPage *page = home();
+    if (!page) {
+      return nullptr;
+    }
+    for (QWidget *card : page->findChildren<QWidget *>(QStringLiteral("connectedPrinterCard"))) {
+      for (QLabel *label : card->findChildren<QLabel *>()) {
+        if (!card->isHidden() && label->text() == QStringLiteral("IP : ") + address) {
+          return card;
+        }
+      }
+    }
+    return nullptr;
+  }
+  QStringList connectedCardLines(const QString &address) const {
+    QStringList lines;
+    if (QWidget *card = connectedCardAt(address)) {
+      for (QLabel *label : card->findChildren<QLabel *>()) {
+        lines << label->text();
+      }
+    }
+    return lines;
+  }
   QAbstractButton *cardButton(const QString &name, const char *button) const {
     QWidget *card = cardOf(name, true);
     return card ? card->findChild<QAbstractButton *>(QString::fromLatin1(button)) : nullptr;

@@ -206,6 +206,30 @@ TEST_F(NotificationPageTest, AnActionThatAnswersTrueRemovesItsRow) {
   EXPECT_TRUE(env.log.text().contains("reconnect failed"));
 }
 
+// The firmware offer's button names its action whole ("Firmware Update"), and the row
+// still keeps its button, its title and its two lines of text inside its width.
+TEST_F(NotificationPageTest, TheFirmwareOffersButtonReadsWholeAndTheRowFits) {
+  NotificationRecord offer = notice("fw");
+  offer.data["title"] = "Firmware Update";
+  offer.data["description"] =
+      "New version available: 1.7.3.5 -> 1.8.0.0, with fixes for the cutter and the "
+      "ribbon sensor, and a faster start";
+  offer.data["buttonTitle"] = "Firmware Update";
+  file(offer);
+  open();
+  QPushButton *button = row(0, 0)->actionButton();
+  EXPECT_EQ(button->text(), QStringLiteral("Firmware Update"));
+  const QRect inWindow = window->rect();
+  const QRect at(button->mapTo(window.get(), QPoint(0, 0)), button->size());
+  EXPECT_TRUE(inWindow.contains(at)) << at.x() << "+" << at.width();
+  for (QLabel *label : row(0, 0)->findChildren<QLabel *>()) {
+    const QRect text(label->mapTo(window.get(), QPoint(0, 0)), label->size());
+    EXPECT_TRUE(inWindow.contains(text)) << label->text().toStdString();
+    EXPECT_LE(text.right(), at.left()) << label->text().toStdString() << " runs under the button";
+  }
+  save("phone_notice_firmware_offer");
+}
+
 TEST_F(NotificationPageTest, SwipingPastThreeQuartersDeletesAfterTheAnimations) {
   file(notice("a"));
   file(notice("b"));

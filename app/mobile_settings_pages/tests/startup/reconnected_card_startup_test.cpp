@@ -53,32 +53,8 @@ class ReconnectedCardOnPhoneStartup : public PhoneWithSimsStartup,
   static ShowPrinterDialog *shownDialog() {
     return qobject_cast<ShowPrinterDialog *>(ShowMobileDialogTips::shownDialog());
   }
-  // The home's connected card of the printer at that address (the name on it becomes the
-  // one the printer reports once it is read).
-  QWidget *cardAt(const QString &address) const {
-    PhoneDashboardPage *page = home();
-    if (!page) {
-      return nullptr;
-    }
-    for (QWidget *card : page->findChildren<QWidget *>(QStringLiteral("connectedPrinterCard"))) {
-      for (QLabel *label : card->findChildren<QLabel *>()) {
-        if (!card->isHidden() && label->text() == QStringLiteral("IP : ") + address) {
-          return card;
-        }
-      }
-    }
-    return nullptr;
-  }
-  // The lines that card shows now.
-  QStringList cardLines(const QString &address) const {
-    QStringList lines;
-    if (QWidget *card = cardAt(address)) {
-      for (QLabel *label : card->findChildren<QLabel *>()) {
-        lines << label->text();
-      }
-    }
-    return lines;
-  }
+  QWidget *cardAt(const QString &address) const { return connectedCardAt(address); }
+  QStringList cardLines(const QString &address) const { return connectedCardLines(address); }
   // Every text the page shows.
   static QStringList pageTexts(QWidget *page) {
     QStringList texts;

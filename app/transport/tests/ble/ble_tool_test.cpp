@@ -2,7 +2,10 @@
 // interface: connect, the service walk, writes in chunks, replies as notifications.
 #include "transport/ble_tool.h"
 
+#include "core/app_config.h"
 #include "core/clock.h"
+#include "link/aes.h"
+#include "link/app_secrets.h"
 #include "link/globals.h"
 #include "platform/ble/qt_bluetooth_ble_client.h"
 #include "testing/event_pump.h"
@@ -266,6 +269,38 @@ TEST_F(BleToolTest, TwoCommandsInARowGetTheirOwnRepliesFromSeveralNotifications)
     ASSERT_TRUE(reading.done());
     EXPECT_EQ(reading.take(), expected);
   }
+}
+
+// The encrypted channel: the printer encrypts each whole reply frame in pieces, and the
+// notifications cut the ciphertext where they will; the tool hands on the plain frame
+// and the channel the reply came on decides the next request's.
+TEST_F(BleToolTest, AnEncryptedReplyIsHandedOnInPlainAndSetsTheChannel) {
+  qputenv("ZANTOR_AES_CHANNEL_KEY", QByteArrayLiteral("ble-tool-key-16b"));
+  core::AppConfig::setCurrent(std::make_shared<const core::AppConfig>(core::AppConfig::Sources{}));
+  app_secrets::reload();
+  ASSERT_TRUE(connect());
+  const QByteArray big = blePlainReply(QByteArray(1500, 'A'));      // two cipher pieces
+  const QByteArray small = blePlainReply(QByteArray(30, 'B'));      // one
+  const QByteArray plainAfter = blePlainReply(QByteArray(8, 'C'));  // the channel turns plain
+  peer.script.replies = {aes::encryptAesChunk(big), aes::encryptAesChunk(small), plainAfter};
+  struct Step {
+    QByteArray expected;
+    bool encrypted;
+  };
+  for (const Step &step : {Step{big, true}, Step{small, true}, Step{plainAfter, false}}) {
+    ASSERT_TRUE(finishConnect(tool.writeToDevice(QByteArray(20, 'c'))));
+    RunningTask<QByteArray> reading(tool.readFromDevice(10000));
+    for (int i = 0; i < 20 && !reading.done(); ++i) {
+      clock().advance(1);
+    }
+    ASSERT_TRUE(reading.done()) << "the end of the reply shows by its header, not by a quiet";
+    EXPECT_EQ(reading.take(), step.expected);
+    EXPECT_EQ(sdk_func::isAesChannel, step.encrypted);
+  }
+  sdk_func::isAesChannel = false;
+  qunsetenv("ZANTOR_AES_CHANNEL_KEY");
+  core::AppConfig::setCurrent(nullptr);
+  app_secrets::reload();
 }
 
 TEST(BleToolOnThisMachine, TheSystemClientFailsAtOnceWithoutAnAdapter) {
