@@ -12,6 +12,7 @@
 #include "printer_sim/vision_pc.h"
 #include "shell/dialog_tips.h"
 #include "shell/menu_page_controller.h"
+#include "shell/popup_notification_card.h"
 #include "shell/show_dialog_tips.h"
 #include "shell/tests/support/in_process_startup.h"
 #include "shell/widgets/button_custom.h"
@@ -345,6 +346,36 @@ TEST_F(VisualCheckOnStartup, AcceptOnTheFailedCardReleasesThePrinterAndRecordsOk
   })) << log.text().toStdString();
   EXPECT_EQ(canvas->failedCard(), nullptr);
   EXPECT_FALSE(canvas->_failedDialogDismissed);
+}
+
+// In a 1280 x 720 window the printer's "Visual check failed" pop-up rises beside the
+// failed-label card: it sits where it covers none of the card's buttons, and a click on
+// Discard reaches Discard.
+TEST_F(VisualCheckOnStartup, TheFailedLabelPopUpLeavesTheCardsButtonsUncovered) {
+  startWithCameraPrinter();
+  openPageSeven();
+  window->resize(1280, 720);
+  auto &controller = core::ServiceLocator::instance().find<VisualCheckController>();
+  ASSERT_TRUE(runWithTime([&] { return controller.pendingVisualCommands == 0; }));
+  sim->queueLabel(printer_sim::SimLabel::fromJson(nlohmann::ordered_json::parse(R"({"pass": false})")));
+  sim->inspectLabel();
+  PictureArea1 *canvas = page()->pictureArea();
+  ASSERT_TRUE(runWithTime([&] {
+    return canvas->failedCard() && window->findChild<PopupNotificationCard *>() != nullptr;
+  })) << log.text().toStdString();
+  runWithTime([] { return false; }, 20);  // the card and the pop-up slide in
+  VisualCheckFailedDialog *card = canvas->failedCard();
+  auto *popup = window->findChild<PopupNotificationCard *>();
+  const QRectF shown = QRectF(popup->mapTo(window.get(), QPoint(0, 0)), popup->cardRect().size())
+                           .translated(popup->cardRect().topLeft());
+  EXPECT_TRUE(testing_support::saveScreenImage(window->grab().toImage(),
+                                               QStringLiteral("visual_check_failed_card_and_popup_1280")));
+  for (QPushButton *button : {card->acceptButton(), card->discardButton()}) {
+    const QRect at(button->mapTo(window.get(), QPoint(0, 0)), button->size());
+    EXPECT_FALSE(shown.intersects(at)) << button->text().toStdString();
+  }
+  const QPoint discard = card->discardButton()->mapTo(window.get(), card->discardButton()->rect().center());
+  EXPECT_EQ(window->childAt(discard), card->discardButton());
 }
 
 // The settings menu's light calibration in the assembled program: the printer has its
