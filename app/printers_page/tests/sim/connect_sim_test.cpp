@@ -121,6 +121,14 @@ class ConnectOnSim : public InProcessStartupTest {
     auto *found = window->findChild<OverlayPopupWindow *>();
     return found && found->isVisible() ? found : nullptr;
   }
+  // The window of that kind on screen (a closed one is hidden at once, deleted later).
+  template <class T>
+  T *shownWindow() const {
+    for (T *shown : window->findChildren<T *>())
+      if (shown->isVisible())
+        return shown;
+    return nullptr;
+  }
   IPInputPage *addressWindow() const {
     auto *found = window->findChild<IPInputPage *>();
     return found && found->isVisible() ? found : nullptr;
@@ -388,20 +396,14 @@ TEST_F(ConnectOnSim, ABatchOnAMergedRowActsOnThePrinterAtTheAddressTheRowShows) 
   ASSERT_TRUE(commandsIdle());
   QTest::mouseClick(files->batchDeleteButton(), Qt::LeftButton);
   advance(500);
-  OverlayBatchSend *picker = nullptr;
-  for (auto *shown : window->findChildren<OverlayBatchSend *>())
-    if (shown->isVisible())
-      picker = shown;
+  auto *picker = shownWindow<OverlayBatchSend>();
   ASSERT_NE(picker, nullptr);
   ASSERT_EQ(picker->rows().size(), 1u);
   QTest::mouseClick(picker->rows()[0], Qt::LeftButton);
   QTest::mouseClick(picker->confirmButton(), Qt::LeftButton);
 
   advance(600);
-  DeleteSelect *categories = nullptr;
-  for (auto *shown : window->findChildren<DeleteSelect *>())
-    if (shown->isVisible())
-      categories = shown;
+  auto *categories = shownWindow<DeleteSelect>();
   ASSERT_NE(categories, nullptr);
   // The page shows the fonts: that category comes ticked.
   ASSERT_TRUE(categories->selectors()[0]->isSet());

@@ -112,15 +112,25 @@ class VisualCheckOnStartup : public InProcessStartupTest {
     ASSERT_TRUE(runUntil([this] { return page() != nullptr; }));
   }
 
+  // The settings menu on screen, and the row of its entry `value` (-1 when it has none).
+  visual_check::SettingsMenu *shownSettingsMenu() const {
+    for (auto *menu : window->findChildren<visual_check::SettingsMenu *>())
+      if (menu->isVisible())
+        return menu;
+    return nullptr;
+  }
+  static int menuRow(const visual_check::SettingsMenu &menu, const QString &value) {
+    for (int i = 0; i < menu.entries().size(); ++i)
+      if (menu.entries()[i].value == value)
+        return i;
+    return -1;
+  }
   // Chooses the settings menu's light calibration with the mouse.
   void chooseLightCalibration() {
     QTest::mouseClick(page()->topbar()->settingsButton(), Qt::LeftButton);
-    auto *menu = window->findChild<visual_check::SettingsMenu *>();
+    auto *menu = shownSettingsMenu();
     ASSERT_NE(menu, nullptr);
-    int row = -1;
-    for (int i = 0; i < menu->entries().size(); ++i)
-      if (menu->entries()[i].value == QStringLiteral("light_calibration"))
-        row = i;
+    const int row = menuRow(*menu, QStringLiteral("light_calibration"));
     ASSERT_GE(row, 0);
     ASSERT_TRUE(menu->entries()[row].enabled);
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(row).center());
@@ -604,15 +614,9 @@ class ImageStorageOnALine : public VisualCheckOnStartup {
   void openStorageDialog() {
     clickWhereShown(page()->topbar()->settingsButton());
     runLine(100);
-    visual_check::SettingsMenu *menu = nullptr;
-    for (auto *shown : window->findChildren<visual_check::SettingsMenu *>())
-      if (shown->isVisible())
-        menu = shown;
+    auto *menu = shownSettingsMenu();
     ASSERT_NE(menu, nullptr);
-    int row = -1;
-    for (int i = 0; i < menu->entries().size(); ++i)
-      if (menu->entries()[i].value == QStringLiteral("image_storage"))
-        row = i;
+    const int row = menuRow(*menu, QStringLiteral("image_storage"));
     ASSERT_GE(row, 0);
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(row).center());
     runLine(300);
