@@ -145,7 +145,9 @@ bool PrintersController::checkSamePrinter_o(const PrinterEntry &entry) {
   const QString newUsb = usbOf(entry);
   QString message;
   if (!oldIp.isEmpty() || !newIp.isEmpty()) {
-    const QString ip = oldIp == newIp ? oldIp : (oldIp.isEmpty() ? newIp : oldIp);
+    // The address the printer answered from now: a printer that moved, or a second
+    // printer that answers with the same serial, is reached where this connect reached it.
+    const QString ip = newIp.isEmpty() ? oldIp : newIp;
     existing.set("IP", ip.toStdString());
     message = QStringLiteral("IP:") + ip;
   }

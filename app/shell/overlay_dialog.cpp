@@ -37,6 +37,8 @@ QRectF OverlayDialog::cardRect() const {
 
 void OverlayDialog::startClose() {
   _visible = false;
+  // While it fades out the dialog is on its way out: clicks reach what it uncovers.
+  setAttribute(Qt::WA_TransparentForMouseEvents, true);
   _opacity.animateTo(0, FadeMs, ui_widgets::easeOutCubic());
   const QVariant generation = property(OverlayControllers::GenerationProperty);
   std::weak_ptr<bool> alive = _controllersAlive;
@@ -51,6 +53,7 @@ void OverlayDialog::startClose() {
 
 void OverlayDialog::startFadeIn() {
   _visible = true;
+  setAttribute(Qt::WA_TransparentForMouseEvents, false);
   _opacity.setValue(0);
   _opacity.animateTo(VisibleOpacity, FadeMs, ui_widgets::easeOutCubic());
 }

@@ -1,5 +1,7 @@
 #include "shell/popup_notification_card.h"
 
+#include "shell/popup_keep_clear.h"
+
 #include "core/clock.h"
 #include "i18n/app_localization.h"
 #include "shell/completion.h"
@@ -92,11 +94,21 @@ PopupNotificationCard::PopupNotificationCard(NotificationController &controller,
   connect(&_slide, &ui_widgets::ClockAnimation::valueChanged, this, qOverload<>(&QWidget::update));
   connect(&controller, &NotificationController::updated, this, qOverload<>(&QWidget::update));
   _slide.animateTo(0, _appearMs, curve());
+  connect(&PopupKeepClear::instance(), &PopupKeepClear::changed, this, [this] {
+    updateMask();
+    update();
+  });
 }
 
 QRectF PopupNotificationCard::cardRect() const {
   const qreal w = qBound<qreal>(0, std::min<qreal>(width() - 20, 370), 370);
-  return QRectF(width() - 10 - w + _slide.value() * w, height() - 37 - 130, w, 130);
+  QRectF card(width() - 10 - w + _slide.value() * w, height() - 37 - 130, w, 130);
+  // Above a card of the page that must stay reachable, when the two would meet.
+  const QRectF clear = PopupKeepClear::instance().rectIn(this);
+  const QRectF inPlace(width() - 10 - w, card.top(), w, card.height());
+  if (!clear.isEmpty() && inPlace.intersects(clear))
+    card.moveBottom(std::max(card.height(), clear.top() - 10));
+  return card;
 }
 
 QRectF PopupNotificationCard::closeButtonRect() const {

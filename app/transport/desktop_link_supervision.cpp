@@ -11,6 +11,7 @@
 #include "platform/power/power_events.h"
 #include "transport/link_notice_hooks.h"
 #include "transport/link_reconnect.h"
+#include "transport/printer_status_texts.h"
 #include "transport/report_listener.h"
 #include "transport/report_listener_links.h"
 
@@ -525,8 +526,14 @@ QCoro::Task<> ReportListener::reconnectPrinter() {
   linkNotices().hideLoading(cover);
   if (ok) {
     linkNotices().showLowerNotice(tr_(QStringLiteral("reconnect")), true);
-    const int status = globals::label.status.value_or(statusCode);
-    QCoro::Task<QString> updating = updateStatus(status);
+    // A network printer's row shows no status until its status port reports one, as
+    // after its first connect: the check reply's status byte is no code of the table,
+    // and a printer without a status port sends nothing later that would replace the
+    // "Connection Lost" of the loss.
+    const int status =
+        globals::connectType == 1 ? printer_status::kNoStatus : globals::label.status.value_or(statusCode);
+    QCoro::Task<QString> updating =
+        globals::connectType == 1 ? updateStatus(status, ip) : updateStatus(status);
     QString shown = co_await updating;
     Q_UNUSED(shown);
     if (!*alive) {
@@ -552,8 +559,9 @@ QCoro::Task<> ReportListener::reconnectPrinter() {
     linkNotices().showTip(QStringLiteral("0x001"), QStringLiteral("reconnectFail"));
     cancelReconnect();
   }
+  // The same printer again: the user stays on the page they were on.
   if (auto *info = core::ServiceLocator::instance().tryFind<UpdateConnectInfo>()) {
-    QCoro::Task<> refreshing = info->updateConnectInfo({});
+    QCoro::Task<> refreshing = info->updateConnectInfo({.resetMenu = false});
     co_await refreshing;
   }
   if (*alive) {

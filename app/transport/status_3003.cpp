@@ -221,7 +221,8 @@ QCoro::Task<bool> ReportListener::_desktopAddressChange(QString ip) {
     list->update();
   }
   if (info) {
-    QCoro::Task<> refreshing = info->updateConnectInfo({});
+    // The same printer at its new address: the user stays on the page they were on.
+    QCoro::Task<> refreshing = info->updateConnectInfo({.resetMenu = false});
     co_await refreshing;
   }
   if (*alive && utility) {

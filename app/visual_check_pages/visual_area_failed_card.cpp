@@ -8,6 +8,7 @@
 #include "i18n/app_localization.h"
 #include "link/globals.h"
 #include "link/json_func.h"
+#include "shell/popup_keep_clear.h"
 #include "shell/show_dialog_tips.h"
 #include "shell/tips.h"
 #include "transport/report_listener.h"
@@ -120,6 +121,7 @@ void PictureArea1::_showFailedCard() {
       _failedCard->hide();
       _failedCard->deleteLater();
       _failedCard = nullptr;
+      PopupKeepClear::instance().keep(nullptr);
     }
     _failedCardShownFor.reset();
     return;
@@ -155,6 +157,7 @@ void PictureArea1::_showFailedCard() {
   }
   _failedCard->placeIn(size());
   _failedCard->raise();
+  PopupKeepClear::instance().keep(_failedCard);
 }
 
 void PictureArea1::_lowerFailedCard(bool dismissed) {

@@ -8,6 +8,7 @@
 #include "visual_check/product_config_results.h"
 #include "visual_check/regions_import_plan.h"
 #include "visual_check/shared_outcome.h"
+#include "visual_check_pages/notice_once_per_cause.h"
 #include "visual_check_pages/settings_menu_entries.h"
 
 #include <qcoro/qcorotask.h>
@@ -242,6 +243,10 @@ class TopbarState : public QObject {
   // its report and PLC status, one label at a time.
   // The tail of the chain of queued steps.
   SharedOutcome<Completed> _imageStorageQueue = SharedOutcome<Completed>::completed({});
+  // The labels' warnings, each told once per cause: the image folder that is missing,
+  // the OCR template for which no usable result came.
+  NoticeOncePerCause _missingFolderNotice;
+  NoticeOncePerCause _ocrUnavailableNotice;
   // The requests the bar took: the newest handled fully, the older ones only reported.
   void _onImageStorageRequestsTaken(const QList<VisualCheckImageStorageRequest> &requests);
   void _enqueueImageStorageRequest(VisualCheckImageStorageRequest request);

@@ -1,6 +1,7 @@
 #include "printer_sim/status_server.h"
 
 #include "printer_sim/printer_state.h"
+#include "printer_sim/vision_pc.h"
 
 #include "core/sdk_log.h"
 
@@ -19,8 +20,12 @@ constexpr qsizetype kMaxPending = 4096;
 StatusServer::StatusServer(PrinterState &state, FaultSettings &faults, ChannelCipher cipher, QObject *parent)
     : QObject(parent), _state(state), _faults(faults), _cipher(std::move(cipher)) {
   connect(&_server, &QTcpServer::newConnection, this, &StatusServer::accept);
-  connect(&_cadence, &core::Timer::timeout, this,
-          [this] { broadcast("req;status;" + QByteArray::number(_state.status())); });
+  // A printer held by a failed inspection is not running: it sends no status that would
+  // say so (a host reads a plain status as the error cleared) until it is released.
+  connect(&_cadence, &core::Timer::timeout, this, [this] {
+    if (!_state.visionPc().visualPaused())
+      broadcast("req;status;" + QByteArray::number(_state.status()));
+  });
 }
 
 bool StatusServer::listen(const QHostAddress &address, quint16 port, QString *error) {

@@ -193,8 +193,10 @@ QCoro::Task<> TopbarState::_handleImageStorageRequest(bool isError, int logIndex
         co_return;
       }
     }
-    if (ocrResult)
+    if (ocrResult) {
       controller.updateEntryOcrResultFromSnapshot(logIndex, *ocrResult);
+      _ocrUnavailableNotice.clear();
+    }
     const bool ocrError = VisualCheckController::ocrResultHasError(ocrResult);
     std::optional<QString> ocrSummary;
     if (ocrError && rowBefore && rowUnchanged)
@@ -214,10 +216,11 @@ QCoro::Task<> TopbarState::_handleImageStorageRequest(bool isError, int logIndex
       if (_onlySaveErrorImages && !ng) {
         _debug(QStringLiteral("仅保存错误图片功能已开启，跳过非错误图片落盘"));
       } else if (QFileInfo(_imageStoragePath).isDir()) {
+        _missingFolderNotice.clear();
         co_await _saveImageToPath(ng, fetch.frameBytes, fetch.imagePath, ocrResult, rowUnchanged);
         if (!self)
           co_return;
-      } else {
+      } else if (_missingFolderNotice.shouldShow(_imageStoragePath)) {
         showStorageTip(i18n::tr(QStringLiteral("visualCheckCurrentStoragePathInvalid")));
       }
     }
@@ -251,7 +254,11 @@ QCoro::Task<> TopbarState::_handleOcrResultFetchFailure(VisualCheckController &c
                  storageBoolText(fetch.skipped) + QStringLiteral(", error=") +
                  fetch.error.value_or(QStringLiteral("null")));
   co_await _sendPlcAlarmStatus(kVoidInspectionStatus);
-  if (self && self->mounted)
+  // Told once per OCR template: the next labels of the same template void silently.
+  const QString templateCause = controller.currentOcrTemplate
+                                    ? QString::fromStdString(controller.currentOcrTemplate->toJson().dump())
+                                    : QString();
+  if (self && self->mounted && _ocrUnavailableNotice.shouldShow(templateCause))
     showStorageTip(i18n::tr(QStringLiteral("visualCheckOcrResultUnavailableInvalid")));
 }
 

@@ -194,7 +194,9 @@ QCoro::Task<> TopbarState::_saveLocalSettings() {
     co_await prefs.whenOpen();
     if (!self)
       co_return;
-    prefs.setBool(ImageStorageEnabledKey, _imageStorageEnabled);
+    // "On" is kept only with a folder that exists: storage switched on before its folder
+    // was made would open the page into a warning per label after a restart.
+    prefs.setBool(ImageStorageEnabledKey, _imageStorageEnabled && isExistingFolder(_imageStoragePath));
     prefs.setString(ImageStoragePathKey, _imageStoragePath);
     prefs.setBool(OnlyFetchErrorImagesKey, _onlyFetchErrorImages);
     prefs.setBool(OnlySaveErrorImagesKey, _onlySaveErrorImages);

@@ -59,6 +59,7 @@ QCoro::Task<> TopbarState::_showImageStorageSettingsDialog() {
 QCoro::Task<> TopbarState::_toggleImageStorageFromDialog() {
   const QPointer<TopbarState> self(this);
   _imageStorageEnabled = !_imageStorageEnabled;
+  _missingFolderNotice.clear();
   if (auto *dialog = qobject_cast<StorageSettingsDialog *>(openDialog.data()))
     dialog->rebuildRows();
   if (mounted) {
@@ -112,6 +113,8 @@ QCoro::Task<> TopbarState::_selectStorageFolder(QString TopbarState::*path, bool
       co_return;
     }
     this->*path = *folder;
+    if (!toController)
+      _missingFolderNotice.clear();
     emit changed();
     if (toController)
       _syncSettingsToController();
@@ -150,6 +153,7 @@ QCoro::Task<> TopbarState::_enableImageStorage() {
   bool ok = true;
   try {
     _imageStorageEnabled = true;
+    _missingFolderNotice.clear();
     emit changed();
     co_await _saveLocalSettings();
   } catch (const std::exception &e) {

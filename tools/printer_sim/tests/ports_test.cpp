@@ -61,6 +61,28 @@ TEST_F(Ports, StatusSessionOpensWithTheStatusAndKeepsItsCadence) {
   EXPECT_EQ(s->readMessage(), QByteArray("req;status;7"));
 }
 
+// While a failed inspection holds the printer it is not running, and the cadence sends
+// no status that says so: the host reads a plain status as the error cleared and would
+// lower its failed-label card. The release brings the cadence back.
+TEST_F(Ports, APauseForAFailedLabelIsNotFollowedByARunningStatusUntilItsRelease) {
+  auto s = statusClient();
+  for (int i = 0; i < 3; ++i) {
+    s->readMessage();
+  }
+  printer_sim::SimLabel failed;
+  failed.pass = false;
+  sim->queueLabel(failed);
+  sim->inspectLabel();
+  EXPECT_EQ(s->readMessage(), QByteArray("req;error;2,0,33072"));
+  advance(6000);
+  EXPECT_TRUE(s->pendingMessages().isEmpty());
+  sim->state().visionPc().onControl(QStringLiteral("printerPrintNext"), sim->state().status());
+  advance(0);
+  EXPECT_EQ(s->readMessage(), QByteArray("req;error;0,0,0"));  // the release
+  advance(3000);
+  EXPECT_EQ(s->readMessage(), "req;status;" + QByteArray::number(sim->state().status()));
+}
+
 TEST_F(Ports, ReportsGoToEverySessionAndLongOnesComeBackWhole) {
   auto a = statusClient();
   auto b = statusClient();

@@ -3,6 +3,7 @@
 // a second computer takes the printer over, the user presses Reconnect on the
 // prompt, and the status port and the printer's live status come back.
 
+#include "command/cmd_files.h"
 #include "core/service_locator.h"
 #include "dashboard/dashboard_page.h"
 #include "dashboard/machine_info.h"
@@ -12,6 +13,7 @@
 #include "printer_sim/printer_simulator.h"
 #include "printers/printers_controller.h"
 #include "printers_page/ip_input_page.h"
+#include "settings_pages/status_bar.h"
 #include "shell/dialog_loading.h"
 #include "shell/dialog_tips.h"
 #include "shell/menu_page_controller.h"
@@ -63,10 +65,10 @@ class TakeoverOnStartup : public InProcessStartupTest {
 
   // The program starts with the stored network printer and reconnects it; the
   // dashboard is the page shown.
-  void startConnected() {
+  void startConnected(bool encrypted = true) {
     printer_sim::SimulatorOptions options;
     options.address = printer_sim::pickLoopbackAddress();
-    options.persona = printer_sim::Persona::current(true);
+    options.persona = printer_sim::Persona::current(encrypted);
     options.persona.statusIntervalMs = 0;
     options.channelKey = kTakeoverStartupKey;
     uid = options.persona.uid;
@@ -80,7 +82,8 @@ class TakeoverOnStartup : public InProcessStartupTest {
         << log.text().toStdString();
     ASSERT_TRUE(globals::isConnected) << log.text().toStdString();
     ASSERT_TRUE(commandsIdle());
-    ASSERT_TRUE(runUntil([this] { return transport_func::hasStatusPort(ip); })) << log.text().toStdString();
+    if (encrypted)
+      ASSERT_TRUE(runUntil([this] { return transport_func::hasStatusPort(ip); })) << log.text().toStdString();
     auto selecting = core::ServiceLocator::instance().find<MenuPageController>().update_mainMenuSelect(3);
     Q_UNUSED(selecting);
     ASSERT_TRUE(runUntil([this] { return dashboard() != nullptr; }));
@@ -203,6 +206,53 @@ TEST_F(TakeoverOnStartup, ReconnectAfterATakeoverBringsTheStatusPortAndTheLiveSt
       40));
   if (const QByteArray dir = qgetenv("ZANTOR_SCREENS_DIR"); !dir.isEmpty())
     window->grab().save(QString::fromUtf8(dir) + QStringLiteral("/dashboard_after_takeover_reconnect.png"));
+}
+
+// The printer drops off (its status session ends) and the automatic reconnect is
+// refused: the user presses Reconnect on the prompt, and stays on the page they were on
+// (here the dashboard), not on the settings page.
+TEST_F(TakeoverOnStartup, TheReconnectFromThePromptKeepsThePageTheUserWasOn) {
+  startConnected();
+  MenuPageController &menu = core::ServiceLocator::instance().find<MenuPageController>();
+  ASSERT_EQ(menu.selectedMainMenu, 3);
+  sim->faults().update([](printer_sim::Faults &f) {
+    f.refuseConnect = 1;
+    f.statusPortClosed = true;
+  });
+  ASSERT_TRUE(runWithTime([this] { return prompt() != nullptr; }, 400)) << log.text().toStdString();
+  sim->faults().update([](printer_sim::Faults &f) { f.statusPortClosed = false; });
+  press(prompt()->confirmButton());
+  ASSERT_TRUE(runWithTime([this] { return globals::isConnected && !globals::isConnecting; }))
+      << log.text().toStdString();
+  runWithTime([] { return false; }, 20);
+  EXPECT_EQ(menu.selectedMainMenu, 3);
+  EXPECT_NE(dashboard(), nullptr);
+}
+
+// A printer on the plain channel has no status port: after its link was lost and the
+// user's Reconnect succeeded, the status bar shows what it showed after the first
+// connect, not "Connection Lost".
+TEST_F(TakeoverOnStartup, OnThePlainChannelTheStatusBarLeavesConnectionLostAfterTheReconnect) {
+  startConnected(false);
+  auto *bar = window->findChild<settings_pages::StatusBar *>();
+  ASSERT_NE(bar, nullptr);
+  runWithTime([] { return false; }, 10);
+  const QString afterConnect = bar->statusText();
+  // The printer cuts the link in the middle of an answer; the automatic reconnect is
+  // refused.
+  sim->faults().update([](printer_sim::Faults &f) {
+    f.closeAfterBytes = 4;
+    f.refuseConnect = 2;
+  });
+  auto listing = sdk_func::fileInquire(1);
+  ASSERT_TRUE(runWithTime([this] { return prompt() != nullptr; }, 400)) << log.text().toStdString();
+  EXPECT_EQ(bar->statusText(), QStringLiteral("Connection Lost"));
+  press(prompt()->confirmButton());
+  ASSERT_TRUE(runWithTime([this] { return globals::isConnected && !globals::isConnecting; }, 200))
+      << log.text().toStdString();
+  runWithTime([] { return false; }, 20);
+  EXPECT_NE(bar->statusText(), QStringLiteral("Connection Lost"));
+  EXPECT_EQ(bar->statusText(), afterConnect) << "as after the first connect";
 }
 
 // The user refuses the takeover prompt (the printer leaves the list) and later adds

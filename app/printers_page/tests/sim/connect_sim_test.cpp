@@ -4,13 +4,17 @@
 
 #include "command/discovery.h"
 #include "link/globals.h"
+#include "printer_files/ui/delete_select.h"
+#include "printer_files/ui/file_management_page.h"
 #include "printer_sim/frame.h"
 #include "printer_sim/printer_simulator.h"
 #include "printers/connection_status_holder.h"
 #include "printers/printers_controller.h"
 #include "printers_page/ip_input_page.h"
+#include "printers_page/overlay_batch_send.h"
 #include "printers_page/overlays_popup_window.h"
 #include "shell/dialog_tips.h"
+#include "shell/menu_page_controller.h"
 #include "shell/show_dialog_tips.h"
 #include "shell/tests/support/in_process_startup.h"
 #include "shell/widgets/button_custom.h"
@@ -26,6 +30,7 @@
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QTcpSocket>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +120,14 @@ class ConnectOnSim : public InProcessStartupTest {
   OverlayPopupWindow *popup() const {
     auto *found = window->findChild<OverlayPopupWindow *>();
     return found && found->isVisible() ? found : nullptr;
+  }
+  // The window of that kind on screen (a closed one is hidden at once, deleted later).
+  template <class T>
+  T *shownWindow() const {
+    for (T *shown : window->findChildren<T *>())
+      if (shown->isVisible())
+        return shown;
+    return nullptr;
   }
   IPInputPage *addressWindow() const {
     auto *found = window->findChild<IPInputPage *>();
@@ -320,6 +333,94 @@ TEST_F(ConnectOnSim, TheAddressWindowConnectsReadsTheUidAndASecondClientGivesOne
     sim.sync();
   }
   EXPECT_EQ(log.text().count(prompt), 1);
+}
+
+// Two printers that answer the connect's read-back with one serial (deviceSN), each with
+// an id of its own in the rest of its information, on two addresses. The second one is
+// merged into the first one's row: the row then names the address the printer answered
+// from, and a batch delete with that row ticked deletes on that printer only.
+TEST_F(ConnectOnSim, ABatchOnAMergedRowActsOnThePrinterAtTheAddressTheRowShows) {
+  const QString shared = QStringLiteral("QV42000SHARED");
+  std::vector<printer_sim::PrinterSimulator *> printers;
+  for (const char *which : {"A", "B"}) {
+    printer_sim::Persona persona = printer_sim::Persona::current(false);
+    persona.name = QStringLiteral("QV420-%1").arg(QLatin1String(which));
+    persona.uid = which == std::string("A") ? shared : QStringLiteral("QV42000OWN0B");
+    persona.check.serial = shared;
+    persona.allInfo["name"] = persona.name.toStdString();
+    persona.allInfo["uid"] = persona.uid.toStdString();
+    persona.allInfo["serialNumber"] = shared.toStdString();
+    persona.allInfo["deviceSN"] = shared.toStdString();
+    printers.push_back(&startPrinter(persona));
+    printers.back()->state().putFile(1, QStringLiteral("hello.ttf"), "f",
+                                     QStringLiteral("Fri Jan  5 12:34:00 2024\n"));
+  }
+  const QString addressA = printers[0]->address().toString();
+  const QString addressB = printers[1]->address().toString();
+  startApplication();
+  for (const QString &address : {addressA, addressB}) {
+    shell::showInOwnSlot(
+        [](shell::OverlayControllers &controllers) { return std::make_unique<IPInputPage>(controllers); });
+    settle(3);
+    const QList<IPInputPage *> pages = window->findChildren<IPInputPage *>();
+    ASSERT_FALSE(pages.isEmpty());
+    IPInputPage *page = pages.last();
+    advance(460);
+    page->textModel().setText(address);
+    press(page->connectButton());
+    ASSERT_TRUE(runWithTime([&] {
+      return globals::isConnected && globals::currentIp == address && !globals::isConnecting &&
+             !page->isOnScreen();
+    })) << log.text().toStdString();
+    ASSERT_TRUE(commandsIdle());
+  }
+  ASSERT_EQ(pc().connectedPrinterList.size(), 1);
+  const PrinterEntry row = pc().connectedPrinterList.first();
+  EXPECT_EQ(row.text("name"), "QV420-B");
+  EXPECT_EQ(row.text("IP").toStdString(), addressB.toStdString())
+      << "the row names the address the printer answered from";
+  EXPECT_EQ(row.text("message").toStdString(), "IP:" + addressB.toStdString());
+
+  // The file page's batch delete, with the one row ticked, on the fonts.
+  auto opening = core::ServiceLocator::instance().find<MenuPageController>().update_mainMenuSelect(1);
+  Q_UNUSED(opening);
+  window->resize(1280, 720);
+  auto *files = window->findChild<FileManagementPage *>();
+  ASSERT_TRUE(runWithTime(
+      [&] {
+        files = window->findChild<FileManagementPage *>();
+        return files && files->isVisible();
+      },
+      100))
+      << log.text().toStdString();
+  ASSERT_TRUE(commandsIdle());
+  QTest::mouseClick(files->batchDeleteButton(), Qt::LeftButton);
+  advance(500);
+  auto *picker = shownWindow<OverlayBatchSend>();
+  ASSERT_NE(picker, nullptr);
+  ASSERT_EQ(picker->rows().size(), 1u);
+  QTest::mouseClick(picker->rows()[0], Qt::LeftButton);
+  QTest::mouseClick(picker->confirmButton(), Qt::LeftButton);
+
+  advance(600);
+  auto *categories = shownWindow<DeleteSelect>();
+  ASSERT_NE(categories, nullptr);
+  // The page shows the fonts: that category comes ticked.
+  ASSERT_TRUE(categories->selectors()[0]->isSet());
+  const int connectsOnA = printers[0]->state().connectRequests();
+  QTest::mouseClick(categories->deleteButton(), Qt::LeftButton);
+  ASSERT_TRUE(runWithTime(
+      [&] { return printers[0]->state().files(1).empty() || printers[1]->state().files(1).empty(); }, 200))
+      << log.text().toStdString();
+  EXPECT_TRUE(commandsIdle());
+  EXPECT_TRUE(printers[1]->state().files(1).empty()) << "the row's printer lost its file";
+  const auto &keptOnA = printers[0]->state().files(1);
+  EXPECT_TRUE(std::any_of(keptOnA.begin(), keptOnA.end(), [](const auto &f) {
+    return f.name == "hello.ttf";
+  })) << "the other printer keeps its file";
+  EXPECT_EQ(printers[0]->state().connectRequests(), connectsOnA)
+      << "the batch did not go to the other address";
+  EXPECT_EQ(globals::currentIp.toStdString(), addressB.toStdString());
 }
 
 }  // namespace

@@ -7,12 +7,15 @@
 #include "core/service_locator.h"
 #include "link/globals.h"
 #include "link/globals_printer_records.h"
+#include "maintenance/ui/maintenance_page.h"
 #include "printer_sim/printer_simulator.h"
 #include "printer_sim/sim_label.h"
 #include "settings_pages/settings_pages_ui.h"
 #include "settings_pages/status_bar.h"
 #include "shell/app_main.h"
+#include "shell/dialog_tips.h"
 #include "shell/menu_page_controller.h"
+#include "shell/show_dialog_tips.h"
 #include "shell/tests/support/in_process_startup.h"
 #include "shell/widgets/responsive_function_button.h"
 #include "sidebar/page_selector.h"
@@ -178,6 +181,30 @@ TEST_F(VisualCheckEntryOnStartup, WithoutTheSettingTheSidebarHasNoEntrySeven) {
   EXPECT_EQ(entry(7), nullptr);
   EXPECT_EQ(window->findChild<Sidebar *>()->pageSelector()->items().size(), 7);
   saveScreen(QStringLiteral("startup_without_visual_check_entry"));
+}
+
+// The demo printer of scripts/run, found on USB: a click on Maintenance Center opens the
+// maintenance centre (the printer has wear parts and tasks), with no "Data Fetch
+// failed" tip.
+TEST_F(VisualCheckEntryOnStartup, TheDemoPrinterOpensTheMaintenanceCentre) {
+  startWith("current_aes.json", true);
+  ASSERT_TRUE(runWithTime([] { return globals::isConnected && globals::connectType == 0; }, 1200))
+      << log.text().toStdString();
+  ASSERT_TRUE(runWithTime([this] { return commandsAtRest(); }, 200));
+  const qint64 tipsBefore = shell::ShowDialogTips::overlayControllers().generation();
+  SidebarMenuItem *maintenance = entry(5);
+  ASSERT_NE(maintenance, nullptr);
+  QTest::mouseClick(maintenance, Qt::LeftButton);
+  ASSERT_TRUE(runWithTime(
+      [this] {
+        auto *page = window->findChild<maintenance_ui::MaintenancePage *>();
+        return page && page->isVisible();
+      },
+      200))
+      << log.text().toStdString();
+  EXPECT_EQ(core::ServiceLocator::instance().find<MenuPageController>().selectedMainMenu, 5);
+  EXPECT_EQ(shell::ShowDialogTips::overlayControllers().generation(), tipsBefore) << "no tip rose";
+  saveScreen(QStringLiteral("startup_demo_printer_maintenance_centre"));
 }
 
 // The demo printers of scripts/run, found on USB by the start-up: the status bar reads

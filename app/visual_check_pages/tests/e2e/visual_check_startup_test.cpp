@@ -2,6 +2,7 @@
 // simulated camera printer on a loopback address of its own: page 7 is the visual
 // check, its fetch button brings the inspection result, says so, and the canvas draws
 // the result's regions.
+#include "i18n/app_localization.h"
 #include "printer_files/ui/admin_login.h"
 #include "printer_files/ui/user_login_gate.h"
 #include "printer_sim/printer_simulator.h"
@@ -11,10 +12,12 @@
 #include "printer_sim/vision_pc.h"
 #include "shell/dialog_tips.h"
 #include "shell/menu_page_controller.h"
+#include "shell/popup_notification_card.h"
 #include "shell/show_dialog_tips.h"
 #include "shell/tests/support/in_process_startup.h"
 #include "shell/widgets/button_custom.h"
 #include "shell/widgets/responsive_function_button.h"
+#include "sidebar/page_selector.h"
 #include "sidebar/sidebar_install.h"
 #include "testing/drawn_texts.h"
 #include "testing/saved_screens.h"
@@ -28,6 +31,7 @@
 #include "visual_check/tests/support/switch_http_client.h"
 #include "visual_check/visual_check_controller.h"
 #include "visual_check_pages/settings_menu.h"
+#include "visual_check_pages/storage_settings_dialog.h"
 #include "visual_check_pages/tests/support/result_server.h"
 #include "visual_check_pages/visual_area.h"
 #include "visual_check_pages/visual_check_failed_dialog.h"
@@ -43,6 +47,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -107,15 +112,25 @@ class VisualCheckOnStartup : public InProcessStartupTest {
     ASSERT_TRUE(runUntil([this] { return page() != nullptr; }));
   }
 
+  // The settings menu on screen, and the row of its entry `value` (-1 when it has none).
+  visual_check::SettingsMenu *shownSettingsMenu() const {
+    for (auto *menu : window->findChildren<visual_check::SettingsMenu *>())
+      if (menu->isVisible())
+        return menu;
+    return nullptr;
+  }
+  static int menuRow(const visual_check::SettingsMenu &menu, const QString &value) {
+    for (int i = 0; i < menu.entries().size(); ++i)
+      if (menu.entries()[i].value == value)
+        return i;
+    return -1;
+  }
   // Chooses the settings menu's light calibration with the mouse.
   void chooseLightCalibration() {
     QTest::mouseClick(page()->topbar()->settingsButton(), Qt::LeftButton);
-    auto *menu = window->findChild<visual_check::SettingsMenu *>();
+    auto *menu = shownSettingsMenu();
     ASSERT_NE(menu, nullptr);
-    int row = -1;
-    for (int i = 0; i < menu->entries().size(); ++i)
-      if (menu->entries()[i].value == QStringLiteral("light_calibration"))
-        row = i;
+    const int row = menuRow(*menu, QStringLiteral("light_calibration"));
     ASSERT_GE(row, 0);
     ASSERT_TRUE(menu->entries()[row].enabled);
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(row).center());
@@ -343,6 +358,36 @@ TEST_F(VisualCheckOnStartup, AcceptOnTheFailedCardReleasesThePrinterAndRecordsOk
   EXPECT_FALSE(canvas->_failedDialogDismissed);
 }
 
+// In a 1280 x 720 window the printer's "Visual check failed" pop-up rises beside the
+// failed-label card: it sits where it covers none of the card's buttons, and a click on
+// Discard reaches Discard.
+TEST_F(VisualCheckOnStartup, TheFailedLabelPopUpLeavesTheCardsButtonsUncovered) {
+  startWithCameraPrinter();
+  openPageSeven();
+  window->resize(1280, 720);
+  auto &controller = core::ServiceLocator::instance().find<VisualCheckController>();
+  ASSERT_TRUE(runWithTime([&] { return controller.pendingVisualCommands == 0; }));
+  sim->queueLabel(printer_sim::SimLabel::fromJson(nlohmann::ordered_json::parse(R"({"pass": false})")));
+  sim->inspectLabel();
+  PictureArea1 *canvas = page()->pictureArea();
+  ASSERT_TRUE(runWithTime([&] {
+    return canvas->failedCard() && window->findChild<PopupNotificationCard *>() != nullptr;
+  })) << log.text().toStdString();
+  runWithTime([] { return false; }, 20);  // the card and the pop-up slide in
+  VisualCheckFailedDialog *card = canvas->failedCard();
+  auto *popup = window->findChild<PopupNotificationCard *>();
+  const QRectF shown = QRectF(popup->mapTo(window.get(), QPoint(0, 0)), popup->cardRect().size())
+                           .translated(popup->cardRect().topLeft());
+  EXPECT_TRUE(testing_support::saveScreenImage(window->grab().toImage(),
+                                               QStringLiteral("visual_check_failed_card_and_popup_1280")));
+  for (QPushButton *button : {card->acceptButton(), card->discardButton()}) {
+    const QRect at(button->mapTo(window.get(), QPoint(0, 0)), button->size());
+    EXPECT_FALSE(shown.intersects(at)) << button->text().toStdString();
+  }
+  const QPoint discard = card->discardButton()->mapTo(window.get(), card->discardButton()->rect().center());
+  EXPECT_EQ(window->childAt(discard), card->discardButton());
+}
+
 // The settings menu's light calibration in the assembled program: the printer has its
 // accounts off, so the program's own login gate lets it through without a dialog; after
 // the confirmation the printer's raw port receives "#VISUALJ" alone.
@@ -504,6 +549,141 @@ TEST_F(VisualCheckOnStartup, TheLineControllerSwitchesTheProductOverHttp) {
   qunsetenv("ZANTOR_PRODUCT_SWITCH_LISTEN");
   qunsetenv("ZANTOR_PRODUCT_SWITCH_ALLOWED_PEERS");
   plcPeer.stop();
+}
+
+// Image storage on, its folder missing (a fresh home with no downloads folder), and a
+// label every 300 ms: the missing folder is told once, not per label, and the
+// operator's clicks reach the dialog's Cancel and Confirm & Enable and the sidebar
+// while the line runs. "On" is kept only once the folder exists.
+class ImageStorageOnALine : public VisualCheckOnStartup {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(home.isValid());
+    previousHome = qgetenv("HOME");
+    previousConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+    // The switch was left on in an earlier run.
+    prefs.setBool(visual_check::TopbarState::ImageStorageEnabledKey, true);
+  }
+  void TearDown() override {
+    VisualCheckOnStartup::TearDown();
+    qputenv("HOME", previousHome);
+    if (previousConfig.isEmpty())
+      qunsetenv("XDG_CONFIG_HOME");
+    else
+      qputenv("XDG_CONFIG_HOME", previousConfig);
+  }
+
+  // Time runs on in 50-ms steps with a label inspected every 300 ms; every tip that
+  // rises on the way is noted.
+  void runLine(qint64 ms) {
+    for (qint64 at = 0; at < ms; at += 50) {
+      if ((lineClock += 50) % 300 == 0) {
+        sim->queueLabel(printer_sim::SimLabel::fromJson(nlohmann::ordered_json::parse(R"({"pass": true})")));
+        sim->inspectLabel();
+      }
+      clock().advance(50);
+      testing_support::processEventsFor(2);
+      sim->sync();
+      testing_support::processEventsFor(2);
+      noteTip();
+    }
+  }
+  void noteTip() {
+    auto &slot = shell::ShowDialogTips::overlayControllers();
+    if (slot.generation() == tipGeneration)
+      return;
+    tipGeneration = slot.generation();
+    if (auto *tip = qobject_cast<shell::DialogTips *>(slot.entry()))
+      tips << tip->showMessage();
+  }
+  // A click where the operator sees the control: the widget under its middle must be
+  // it (or a part of it), not a tip or a backdrop in front of it.
+  void clickWhereShown(QWidget *target) {
+    ASSERT_NE(target, nullptr);
+    const QPoint inWindow = target->mapTo(window.get(), target->rect().center());
+    QWidget *hit = window->childAt(inWindow);
+    ASSERT_TRUE(hit == target || target->isAncestorOf(hit))
+        << "covered by " << (hit ? hit->metaObject()->className() : "nothing");
+    QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(window.get(), inWindow));
+  }
+  visual_check::StorageSettingsDialog *storageDialog() {
+    return qobject_cast<visual_check::StorageSettingsDialog *>(page()->topbar()->state().openDialog.data());
+  }
+  void openStorageDialog() {
+    clickWhereShown(page()->topbar()->settingsButton());
+    runLine(100);
+    auto *menu = shownSettingsMenu();
+    ASSERT_NE(menu, nullptr);
+    const int row = menuRow(*menu, QStringLiteral("image_storage"));
+    ASSERT_GE(row, 0);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(row).center());
+    runLine(300);
+    ASSERT_NE(storageDialog(), nullptr);
+  }
+  int tipsSaying(const char *key) const { return int(tips.count(i18n::tr(QString::fromLatin1(key)))); }
+
+  QTemporaryDir home;
+  QByteArray previousHome;
+  QByteArray previousConfig;
+  qint64 lineClock = 0;
+  qint64 tipGeneration = -1;
+  QStringList tips;
+};
+
+TEST_F(ImageStorageOnALine, TheMissingFolderIsToldOnceAndTheOperatorReachesConfirmCancelAndTheSidebar) {
+  const QString downloads = home.path() + QStringLiteral("/Downloads");
+  startWithCameraPrinter();
+  openPageSeven();
+  auto &controller = core::ServiceLocator::instance().find<VisualCheckController>();
+  ASSERT_TRUE(runWithTime([&] { return controller.pendingVisualCommands == 0; }));
+  visual_check::TopbarState &bar = page()->topbar()->state();
+  ASSERT_TRUE(bar._imageStorageEnabled);
+  ASSERT_EQ(bar._imageStoragePath, downloads);
+  noteTip();
+  tips.clear();
+
+  runLine(3000);
+  ASSERT_GE(controller.productionLog.size(), 5) << log.text().toStdString();
+  EXPECT_EQ(tipsSaying("visualCheckCurrentStoragePathInvalid"), 1) << tips.join(" | ").toStdString();
+  EXPECT_FALSE(prefs.getBool(visual_check::TopbarState::ImageStorageEnabledKey, true))
+      << "on is not kept for a folder that does not exist";
+
+  // The operator closes the tip, and the line goes on.
+  auto *tip = qobject_cast<shell::DialogTips *>(shell::ShowDialogTips::overlayControllers().entry());
+  ASSERT_NE(tip, nullptr);
+  clickWhereShown(tip->confirmButton());
+  // Cancel, while labels keep coming.
+  ASSERT_NO_FATAL_FAILURE(openStorageDialog());
+  runLine(1200);
+  ASSERT_NE(storageDialog(), nullptr);
+  clickWhereShown(storageDialog()->cancelButton());
+  runLine(600);
+  EXPECT_EQ(storageDialog(), nullptr);
+  // Confirm & Enable makes the proposed folder and stores "on".
+  ASSERT_NO_FATAL_FAILURE(openStorageDialog());
+  runLine(1200);
+  ASSERT_NE(storageDialog(), nullptr);
+  clickWhereShown(storageDialog()->confirmButton());
+  runLine(1500);
+  EXPECT_TRUE(QFileInfo(downloads).isDir());
+  EXPECT_TRUE(prefs.getBool(visual_check::TopbarState::ImageStorageEnabledKey, false));
+  EXPECT_EQ(tipsSaying("visualCheckCurrentStoragePathInvalid"), 1) << tips.join(" | ").toStdString();
+  EXPECT_TRUE(runWithTime(
+      [&] { return !QDir(downloads).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty(); }, 100))
+      << "the next labels' images are saved";
+  EXPECT_TRUE(testing_support::saveScreenImage(window->grab().toImage(),
+                                               QStringLiteral("visual_check_storage_on_a_line")));
+
+  // The sidebar: the dashboard opens while the line runs.
+  SidebarMenuItem *dashboard = nullptr;
+  for (auto *item : window->findChildren<SidebarMenuItem *>())
+    if (item->isVisible() && item->params().index == 3)
+      dashboard = item;
+  clickWhereShown(dashboard);
+  runLine(600);
+  EXPECT_EQ(core::ServiceLocator::instance().find<MenuPageController>().selectedMainMenu, 3);
 }
 
 }  // namespace

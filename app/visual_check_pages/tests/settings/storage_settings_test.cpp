@@ -54,6 +54,9 @@ class StorageSettingsTest : public PageBesideCameraFixture {
   QTemporaryDir folder;
 };
 
+// The switch is stored at once, also when the dialog is then cancelled; "on" is stored
+// only for a folder that exists (without one, the page would open into a warning per
+// label after a restart).
 TEST_P(StorageSettingsTest, OffShowsTheTitleOnlyAndTheSwitchIsStoredAtOnceEvenOnCancel) {
   state()._imageStorageEnabled = false;
   RunningTask<void> opening = open();
@@ -62,15 +65,29 @@ TEST_P(StorageSettingsTest, OffShowsTheTitleOnlyAndTheSwitchIsStoredAtOnceEvenOn
   EXPECT_EQ(dialog()->ocrSwitch(), nullptr);
   saveScreen(QStringLiteral("visual_check_storage_off"));
   dialog()->storageSwitch()->onTap();
-  pumpUntil([&] { return prefs.getBool(TopbarState::ImageStorageEnabledKey, false); }, 2000);
-  // On: every row; Confirm is inert without a folder.
+  stepClockSettled(300);
+  // On: every row; Confirm is inert without a folder, and "on" is not stored yet.
   ASSERT_NE(dialog()->confirmButton(), nullptr);
   EXPECT_FALSE(dialog()->confirmButton()->isEnabled());
   EXPECT_NE(dialog()->failedOnlySwitch(), nullptr);
   EXPECT_EQ(dialog()->changeLogPathButton(), nullptr);
+  EXPECT_FALSE(prefs.getBool(TopbarState::ImageStorageEnabledKey, true));
   dialog()->cancelButton()->click();
   pumpUntil([&] { return opening.done(); }, 5000);
   opening.take();
+  EXPECT_TRUE(state()._imageStorageEnabled);
+
+  // With a folder that exists the switch is stored at once, Cancel or not.
+  state()._imageStorageEnabled = false;
+  state()._imageStoragePath = folder.path();
+  RunningTask<void> again = open();
+  ASSERT_NE(dialog(), nullptr);
+  dialog()->storageSwitch()->onTap();
+  pumpUntil([&] { return prefs.getBool(TopbarState::ImageStorageEnabledKey, false); }, 2000);
+  EXPECT_TRUE(prefs.getBool(TopbarState::ImageStorageEnabledKey, false));
+  dialog()->cancelButton()->click();
+  pumpUntil([&] { return again.done(); }, 5000);
+  again.take();
   EXPECT_TRUE(state()._imageStorageEnabled);
 }
 

@@ -212,6 +212,35 @@ TEST_P(LabelCompletionTest, AnOcrTemplateWithoutAResultVoidsTheInspection) {
                                         "ocrStatus=OcrResultFetchStatus.noResultYet")));
 }
 
+// Labels of one OCR template voided one after another raise the tip once; a new template
+// is a new cause, and its first voided label raises it again.
+TEST_P(LabelCompletionTest, VoidedLabelsOfOneTemplateRaiseTheTipOnce) {
+  plc->setSendEnabled(true);
+  useOcrTemplate();
+  sim->visionPc().sendEmptyPayload(0x105, 100);
+  auto &tips = shell::ShowDialogTips::overlayControllers();
+  const qint64 before = tips.generation();
+  const auto voidOne = [this](const char *barcode) {
+    report(label(true, barcode));
+    controller->takeImageStorageRequests();
+    state->_onImageStorageRequestsTaken({{false, 0, 1}});
+    pumpUntil([this] { return state->_imageStorageQueue.done(); }, 30000);
+  };
+  voidOne("D1");
+  voidOne("D2");
+  voidOne("D3");
+  EXPECT_EQ(plcStatuses(), (QList<int>{240, 240, 240}));
+  EXPECT_EQ(tips.generation(), before + 1);
+  EXPECT_EQ(shownTip(), i18n::tr(QStringLiteral("visualCheckOcrResultUnavailableInvalid")));
+
+  OcrTemplateConfig other{QStringLiteral("T2"), QSizeF(320, 200), {}};
+  other.regions = {
+      OcrRegionConfig{1, QRectF(20, 20, 60, 20), OcrBoxType::text, OcrBoxRole::standalone, {}, 0}};
+  ASSERT_TRUE(run(controller->uploadOcrTemplate(other), 5000));
+  voidOne("D4");
+  EXPECT_EQ(tips.generation(), before + 2);
+}
+
 TEST_P(LabelCompletionTest, AMissingOcrGoldenEndsNgWithAManualDecisionForAPassedLabel) {
   plc->setSendEnabled(true);
   useOcrTemplate();
