@@ -440,6 +440,16 @@ TEST(ShippedPersonas, NoTwoShareASerial) {
   }
 }
 
+// A printer has one name: the demo's printers answer the search with the name their
+// settings give, which the program's header and status bar show.
+TEST(ShippedPersonas, TheDemoPrintersAnswerWithTheNameTheirSettingsGive) {
+  const QDir dir(sim_test::personasDir());
+  for (const char *file : {"current_aes.json", "camera_printer.json", "maintenance.json", "plain.json"}) {
+    const Persona p = Persona::load(dir.filePath(QString::fromLatin1(file)));
+    EXPECT_EQ(QString::fromStdString(p.allProperty.value("deviceName", std::string())), p.name) << file;
+  }
+}
+
 TEST(PersonaFile, IdentityFileMayBeAnyJsonValue) {
   const Persona p = Persona::fromJson(Json::parse(R"({"identify": [{"bspVersion": "1.0"}]})"));
   EXPECT_TRUE(p.identify.is_array());
