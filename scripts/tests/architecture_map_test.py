@@ -70,8 +70,9 @@ class ArchitectureMapTest(unittest.TestCase):
             ("model", "model", "the printer list, without Widgets.", "`core`", "Qt Network"),
             # the second library of a folder: its own "# name:" comment
             ("model_extra", "model", "the printer list's history.", "`model`", "-"),
-            # DEPENDS and a later target_link_libraries together
-            ("pages", "screens", "the printer list's window.", "`model`, `model_extra`", "Qt Widgets"),
+            # DEPENDS and a later target_link_libraries together; model comes through
+            # model_extra, so the page shows the direct edge only
+            ("pages", "screens", "the printer list's window.", "`model_extra`", "Qt Widgets"),
         ]
         for name, layer, purpose, depends, outside in cases:
             with self.subTest(library=name):
