@@ -11,7 +11,7 @@
 #include "printers/printer_page_hooks.h"
 #include "printers/printers_controller.h"
 #include "settings/settings_ui_hooks.h"
-#include "settings_pages/localization_workbook.h"
+#include "localization_workbook/localization_workbook.h"
 #include "settings_pages/select_import_language.h"
 #include "shell/notification_controller.h"
 #include "shell/overlay_controllers.h"
