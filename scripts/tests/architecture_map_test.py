@@ -92,6 +92,19 @@ class ArchitectureMapTest(unittest.TestCase):
                       "- screens: [`pages`](app/pages/)\n<!-- end of the libraries -->", readme)
         self.assertTrue(readme.endswith("The rest of the README stays as it is.\n"))
 
+    def test_a_dependency_another_one_brings_is_left_out_of_the_page_not_of_the_check(self):
+        # pages names core too, which model_extra brings through model: two steps away.
+        edit(self.root, "app/pages/CMakeLists.txt", "DEPENDS model Qt6::Widgets", "DEPENDS model core Qt6::Widgets")
+        code, page, err = run(self.root)
+        self.assertEqual(code, 0, err)
+        self.assertEqual(self.row_of(page, "pages")[4], "`model_extra`")
+        # An edge the page leaves out is still checked: core naming pages (a cycle through
+        # a higher layer) is found although the page shows pages -> model_extra only.
+        edit(self.root, "app/core/CMakeLists.txt", "DEPENDS Qt6::Core", "DEPENDS pages Qt6::Core")
+        code, _, err = run(self.root)
+        self.assertEqual(code, 1)
+        self.assertIn("base-layer library core depends on screens-layer library pages", err)
+
     def test_faults_the_check_finds(self):
         cases = [
             (
