@@ -194,6 +194,24 @@ function(add_app_module)
   endif()
 endfunction()
 
+# add_module_bench(NAME name SOURCES ... DEPENDS ...)
+# A benchmark program of a module, bin/<name>: it times its subject and the floor of
+# the same work in one run and prints its "[ bound ]" lines (testing/bench_timing.h),
+# which scripts/bench runs and judges; no test runs it. The name ends in _bench, by
+# which scripts/bench finds it. It sees the test helpers (testing/include) and is
+# compiled like the program's own code, at the build type's optimisation.
+function(add_module_bench)
+  cmake_parse_arguments(B "" "NAME" "SOURCES;DEPENDS" ${ARGN})
+  if(NOT B_NAME MATCHES "_bench$")
+    message(FATAL_ERROR "add_module_bench: ${B_NAME}: a benchmark's name ends in _bench "
+                        "(scripts/bench finds it by that)")
+  endif()
+  add_executable(${B_NAME} ${B_SOURCES})
+  target_link_libraries(${B_NAME} PRIVATE ${B_DEPENDS})
+  target_include_directories(${B_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/testing/include)
+  target_compile_options(${B_NAME} PRIVATE ${ZANTOR_WARNINGS})
+endfunction()
+
 # zantor_compile_paths_into(target source NAME="path" ...): the build paths a target's
 # code needs (programs and libraries of the build folder, data of the checkout) are
 # defined for one small source of the target only, kept out of its unity batch and

@@ -4,7 +4,7 @@
 #include "i18n/app_localization.h"
 #include "i18n/messages.h"
 #include "label_editor/repositories/xlsx_reader.h"
-#include "settings_pages/localization_workbook.h"
+#include "localization_workbook/localization_workbook.h"
 #include "shell/show_dialog_tips.h"
 #include "shell/tips.h"
 #include "shell/widgets/button_custom.h"

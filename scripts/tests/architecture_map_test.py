@@ -4,6 +4,8 @@
 folder, a tool beside them, a README with the list of the libraries): what it reads
 from the CMake files, and each fault its check must find."""
 
+import importlib.machinery
+import importlib.util
 import os
 import shutil
 import subprocess
@@ -70,8 +72,9 @@ class ArchitectureMapTest(unittest.TestCase):
             ("model", "model", "the printer list, without Widgets.", "`core`", "Qt Network"),
             # the second library of a folder: its own "# name:" comment
             ("model_extra", "model", "the printer list's history.", "`model`", "-"),
-            # DEPENDS and a later target_link_libraries together
-            ("pages", "screens", "the printer list's window.", "`model`, `model_extra`", "Qt Widgets"),
+            # DEPENDS and a later target_link_libraries together; model comes through
+            # model_extra, so the page shows the direct edge only
+            ("pages", "screens", "the printer list's window.", "`model_extra`", "Qt Widgets"),
         ]
         for name, layer, purpose, depends, outside in cases:
             with self.subTest(library=name):
@@ -88,6 +91,19 @@ class ArchitectureMapTest(unittest.TestCase):
         self.assertIn("- model: [`model`](app/model/), [`model_extra`](app/model/)\n"
                       "- screens: [`pages`](app/pages/)\n<!-- end of the libraries -->", readme)
         self.assertTrue(readme.endswith("The rest of the README stays as it is.\n"))
+
+    def test_a_dependency_another_one_brings_is_left_out_of_the_page_not_of_the_check(self):
+        # pages names core too, which model_extra brings through model: two steps away.
+        edit(self.root, "app/pages/CMakeLists.txt", "DEPENDS model Qt6::Widgets", "DEPENDS model core Qt6::Widgets")
+        code, page, err = run(self.root)
+        self.assertEqual(code, 0, err)
+        self.assertEqual(self.row_of(page, "pages")[4], "`model_extra`")
+        # An edge the page leaves out is still checked: core naming pages (a cycle through
+        # a higher layer) is found although the page shows pages -> model_extra only.
+        edit(self.root, "app/core/CMakeLists.txt", "DEPENDS Qt6::Core", "DEPENDS pages Qt6::Core")
+        code, _, err = run(self.root)
+        self.assertEqual(code, 1)
+        self.assertIn("base-layer library core depends on screens-layer library pages", err)
 
     def test_faults_the_check_finds(self):
         cases = [
@@ -163,6 +179,81 @@ class ArchitectureMapTest(unittest.TestCase):
         code, _, err = run(self.root, "--check")
         self.assertEqual(code, 0, err)
         self.assertIn("the printer list's window and its menu.", read(self.root, "docs/architecture.md"))
+
+
+def map_script():
+    """The script as a module, for its table of the printer's state."""
+    loader = importlib.machinery.SourceFileLoader("architecture_map", SCRIPT)
+    spec = importlib.util.spec_from_loader("architecture_map", loader)
+    module = importlib.util.module_from_spec(spec)
+    loader.exec_module(module)
+    return module
+
+
+class PrinterStateSectionTest(unittest.TestCase):
+    """The section "Where the printer's state lives", written from the script's table and
+    checked against the header and the writers, here a header and writers of the
+    table's own names."""
+
+    def setUp(self):
+        self.scratch = tempfile.mkdtemp(prefix="architecture_map_state_")
+        self.root = os.path.join(self.scratch, "tree")
+        shutil.copytree(FIXTURE, self.root)
+        self.groups = map_script().STATE_GROUPS
+        names = [name for group in self.groups for name in group["names"]]
+        write(self.root, "app/link/globals.h",
+              "namespace globals {\n" + "".join(f"inline int {name} = 0;\n" for name in names) + "}\n")
+        for group in self.groups:
+            for path, assigned, _ in group["writers"]:
+                write(self.root, path, "".join(f"  globals::{name} = 1;\n" for name in assigned))
+        self.assertEqual(run(self.root, "--write")[0], 0)
+
+    def tearDown(self):
+        shutil.rmtree(self.scratch)
+
+    def test_the_section_names_each_group_its_writers_and_readers(self):
+        code, _, err = run(self.root, "--check")
+        self.assertEqual(code, 0, err)
+        page = read(self.root, "docs/architecture.md")
+        self.assertIn("## Where the printer's state lives", page)
+        rows = {line.split(" | ")[0].strip("| "): line for line in page.splitlines()
+                if line.startswith("| the ")}
+        self.assertEqual(sorted(rows), ["the current printer", "the pending sends", "the read-backs"])
+        self.assertIn("`allProperty`, `allInfo`", rows["the read-backs"])
+        self.assertIn("[link/reply_payload_main.cpp](../app/link/reply_payload_main.cpp)", rows["the read-backs"])
+        self.assertIn("printers/startup_connection.cpp", rows["the current printer"])
+        self.assertIn("mobile/mobile_dashboard_connect.cpp", rows["the current printer"])
+        self.assertIn("`setProperty`, `setControl`", rows["the pending sends"])
+        # The section sits between the libraries and the folders beside them.
+        self.assertLess(page.index("| `pages` |"), page.index("## Where the printer's state lives"))
+        self.assertLess(page.index("## Where the printer's state lives"), page.index("## Beside the application"))
+
+    def test_names_the_code_lacks_fail_the_check(self):
+        cases = [
+            ("a read-back renamed in the header",
+             lambda: edit(self.root, "app/link/globals.h", "inline int allInfo = 0;", "inline int deviceInfo = 0;"),
+             "app/link/globals.h: allInfo (the read-backs) is not declared there"),
+            ("a writer that no longer assigns its variable",
+             lambda: edit(self.root, "app/link/reply_payload_main.cpp", "globals::allInfo = 1;", ""),
+             "app/link/reply_payload_main.cpp: does not assign globals::allInfo (the read-backs)"),
+            ("a writer that is gone",
+             lambda: os.remove(os.path.join(self.root, "app/mobile/mobile_dashboard_connect.cpp")),
+             "app/mobile/mobile_dashboard_connect.cpp, a writer of the current printer, does not exist"),
+            ("a comparison is no assignment",
+             lambda: edit(self.root, "app/printers/startup_connection.cpp", "globals::currentIp = 1;",
+                          "globals::currentIp == 1;"),
+             "app/printers/startup_connection.cpp: does not assign globals::currentIp"),
+        ]
+        pristine = os.path.join(self.scratch, "pristine")
+        shutil.copytree(self.root, pristine)
+        for what, fault, message in cases:
+            with self.subTest(fault=what):
+                shutil.rmtree(self.root)
+                shutil.copytree(pristine, self.root)
+                fault()
+                code, _, err = run(self.root, "--check")
+                self.assertEqual(code, 1, err)
+                self.assertIn(message, err)
 
 
 if __name__ == "__main__":

@@ -10,21 +10,17 @@
 //   upload_bench [MiB] [--encrypted] [--runs N]   (the median of N runs of each figure, 3 unless told)
 
 #include "command/cmd_files.h"
-#include "command/command_registration.h"
-#include "command/connect_handshake.h"
-#include "command/sdk_reply_files_impl.h"
 #include "core/sdk_log.h"
 #include "link/aes.h"
 #include "link/globals.h"
-#include "link/msg_isolate_worker.h"
 #include "link/sdk_data_pack.h"
 #include "link/sdk_data_pack_buffer.h"
 #include "printer_sim/printer_simulator.h"
+#include "testing/bench_printer_session.h"
 #include "testing/bench_timing.h"
 #include "testing/loopback_copy.h"
 #include "testing/patterned_file.h"
 #include "testing/task_wait.h"
-#include "transport/eth_rx_worker.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -70,22 +66,11 @@ int main(int argc, char **argv) {
   options.persona = printer_sim::Persona::current(encrypted);
   options.channelKey = QByteArrayLiteral("bench-key-16-byt");
   qputenv("ZANTOR_AES_CHANNEL_KEY", *options.channelKey);
-  printer_sim::PrinterSimulator sim(options);
-  QString error;
-  if (!sim.start(&error)) {
-    std::fprintf(stderr, "simulator: %s\n", qPrintable(error));
+  testing_support::BenchPrinterSession session;
+  if (!session.open(options)) {
     return 1;
   }
-  command::registerServices();
-  registerSdkReplyFiles();
-  finish(MsgIsolateWorker::instance().start());
-  finish(EthRxWorker::instance().start());
-  globals::connectType = 1;
-  globals::currentIp = options.address.toString();
-  if (!finish(sdk_func::connectPrinterSdkPack())) {
-    std::fprintf(stderr, "no session with the simulator\n");
-    return 1;
-  }
+  printer_sim::PrinterSimulator &sim = session.sim();
 
   // Every figure measured alike, in rounds: an upload, then the raw copy and the passes
   // the format itself asks for (on bytes already in memory). Each round gives one ratio
@@ -128,8 +113,7 @@ int main(int argc, char **argv) {
     }
     floors.push_back(floor);
   }
-  finish(sdk_func::closeSdkPack());
-  sim.stop();
+  session.close();
   std::vector<double> roundRatios;
   for (size_t i = 0; i < uploads.size(); ++i)
     roundRatios.push_back(floors[i] / uploads[i]);

@@ -7,16 +7,12 @@
 //   golden_push_bench [--runs N]   (the median of N runs of each, 3 unless told)
 
 #include "command/cmd_files.h"
-#include "command/command_registration.h"
-#include "command/connect_handshake.h"
-#include "command/sdk_reply_files_impl.h"
 #include "core/sdk_log.h"
 #include "link/globals.h"
-#include "link/msg_isolate_worker.h"
 #include "printer_sim/printer_simulator.h"
+#include "testing/bench_printer_session.h"
 #include "testing/bench_timing.h"
 #include "testing/task_wait.h"
-#include "transport/eth_rx_worker.h"
 #include "visual_check/visual_check_controller.h"
 #include "visual_check/visual_passthrough_golden.h"
 
@@ -72,22 +68,11 @@ int main(int argc, char **argv) {
   options.persona = printer_sim::Persona::load(
       QStringLiteral(ZANTOR_SOURCE_DIR) + QStringLiteral("/tools/printer_sim/personas/camera_printer.json"));
   options.persona.aesChannel = false;
-  printer_sim::PrinterSimulator sim(options);
-  QString error;
-  if (!sim.start(&error)) {
-    std::fprintf(stderr, "simulator: %s\n", qPrintable(error));
+  testing_support::BenchPrinterSession session;
+  if (!session.open(options)) {
     return 1;
   }
-  command::registerServices();
-  registerSdkReplyFiles();
-  finish(MsgIsolateWorker::instance().start());
-  finish(EthRxWorker::instance().start());
-  globals::connectType = 1;
-  globals::currentIp = options.address.toString();
-  if (!finish(sdk_func::connectPrinterSdkPack())) {
-    std::fprintf(stderr, "no session with the simulator\n");
-    return 1;
-  }
+  printer_sim::PrinterSimulator &sim = session.sim();
   globals::isConnected = true;
 
   VisualCheckController controller;
@@ -122,8 +107,7 @@ int main(int argc, char **argv) {
           visual_passthrough_codec::encodeGetGoldenInfo(GoldenFeature::ocr)));
     trips.push_back(timer.nsecsElapsed() / 1e9);
   }
-  finish(sdk_func::closeSdkPack());
-  sim.stop();
+  session.close();
 
   const double mb = double(png.size()) / (1024.0 * 1024.0);
   const double push = testing_support::medianOf(pushes);

@@ -3,7 +3,7 @@
 // the dialog's entries derived from the sheet names.
 #include "support/localization_support.h"
 
-#include "settings_pages/localization_workbook.h"
+#include "localization_workbook/localization_workbook.h"
 
 #include "i18n/language_tables.h"
 #include "i18n/messages.h"

@@ -1,4 +1,4 @@
-#include "i18n/checker/i18n_tables_source_root.h"
+#include "i18n_tables/source_root.h"
 
 namespace i18n_tables {
 

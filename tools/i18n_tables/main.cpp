@@ -11,15 +11,15 @@
 //                                             one language of a filled-in workbook as a table in
 //                                             canonical form (OUT: LANG.json beside the workbook)
 // DIR is the folder of en.json, zh.json, cs.json and es.json (default: the source tree's).
-#include "i18n/checker/i18n_tables_source_root.h"
 #include "i18n/checker/spelling.h"
 #include "i18n/checker/table_checker.h"
 #include "i18n/checker/table_format.h"
 #include "i18n/checker/table_rules.h"
 #include "i18n/language_tables.h"
 #include "i18n/translation_fallback.h"
+#include "i18n_tables/source_root.h"
 #include "label_editor/repositories/xlsx_reader.h"
-#include "settings_pages/localization_workbook.h"
+#include "localization_workbook/localization_workbook.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "settings_pages/localization_workbook.h"
+#include "localization_workbook/localization_workbook.h"
 
 #include "i18n/checker/table_checker.h"
 #include "i18n/checker/table_format.h"
