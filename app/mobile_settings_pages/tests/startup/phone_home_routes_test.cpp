@@ -260,9 +260,9 @@ TEST_F(PhoneHomeRoutes, TheAssistantAsksASignedOutUserToSignInFirst) {
   EXPECT_EQ(ToastManager::instance().text(), i18n::tr(QStringLiteral("omiGoToLoginTips")));
 }
 
-// The assistant's "Go to account" on the phone leads to the phone's account tab, not to
-// the desktop's account windows.
-TEST_F(PhoneHomeRoutes, TheAssistantsGoToAccountOpensTheAccountTab) {
+// The assistant's "Go to account" on the phone leads to the phone's account page above
+// the chat, not to the desktop's account windows, and its back returns to the chat.
+TEST_F(PhoneHomeRoutes, TheAssistantsGoToAccountOpensTheAccountAboveTheChat) {
   startPhone();
   AuthController::registered()->setSignedIn(
       AppUser{.name = QStringLiteral("Kim"), .email = QStringLiteral("kim@example.com")});
@@ -270,14 +270,14 @@ TEST_F(PhoneHomeRoutes, TheAssistantsGoToAccountOpensTheAccountTab) {
   bar()->assistant()->click();
   settle();
   ASSERT_EQ(shownPage(), QStringLiteral("OmiChatPage"));
-  // The bubble stands in the chat page, which goes with it when the tab changes.
-  QPointer<OmiActionBubble> bubble =
-      OmiActionBubble::forKind(OmiActionBubbleKind::noToken, shell()->currentPage());
+  // The bubble stands in the chat page, which stays below the account page.
+  QWidget *chatPage = shell()->currentPage();
+  QPointer<OmiActionBubble> bubble = OmiActionBubble::forKind(OmiActionBubbleKind::noToken, chatPage);
   ASSERT_NE(bubble, nullptr);
   ASSERT_EQ(bubble->buttons().size(), 2);
   bubble->buttons().at(1)->click();
   settle();
-  EXPECT_EQ(shell()->shownTab(), MobileTab::account);
+  EXPECT_EQ(shell()->shownTab(), MobileTab::dashboard);
   auto *account = qobject_cast<PhoneAccountPage *>(shell()->currentPage());
   ASSERT_NE(account, nullptr) << shownPage().toStdString();
   EXPECT_EQ(account->actionButton()->text(), i18n::tr(QStringLiteral("accountInfo")));
@@ -285,6 +285,9 @@ TEST_F(PhoneHomeRoutes, TheAssistantsGoToAccountOpensTheAccountTab) {
     EXPECT_FALSE(w->inherits("cloud_pages::AccountInfo") && w->isVisible())
         << "a desktop account window opened";
   }
+  account->backButton()->click();
+  settle();
+  EXPECT_EQ(shell()->currentPage(), chatPage) << shownPage().toStdString();
 }
 
 // The notifications' mark counts what came while nobody looked, and opening the list
