@@ -93,9 +93,12 @@ win::HRESULT Installer::Install(bool fromCommandLine) {
   const int expected = printersToInstall_.GetSize();
   int count = 0;
   delayedFiles_ = 0;
+  failedPrinter_ = OString();
   // An install that fails ends the run, silent or in the wizard: what it added is taken
   // back then (a restart would finish nothing of it).
-  undo_.Capture();
+  if (!changeBegun_) {
+    undo_.Capture();
+  }
   AddSystemKnownNames();
   publisherTrustedByRun_ = false;
   TrustPublisherCertificate();
@@ -205,6 +208,7 @@ win::HRESULT Installer::Install_WindowsVersion5(int &count) {
     engine_log::Write(context, "Adding printer for " + model->GetPrinterName(), OEventLog::kDetailInfo);
     if (!model->Install()) {
       failed();
+      failedPrinter_ = model->GetPrinterName();
       break;
     }
     const OString name = model->GetPrinterName();

@@ -13,6 +13,7 @@
 #include "engine/engine_log.h"
 #include "engine/installer.h"
 #include "engine/windows_version_flags.h"
+#include "foundation/oregistry.h"
 #include "foundation/system_utils.h"
 #include "platform/win_files.h"
 #include "platform/win_spooler.h"
@@ -161,6 +162,31 @@ void Log(const OString &text) {
   engine_log::Write(kContext, text, OEventLog::kInfo);
 }
 
+void RemoveListed(OStringArray &list, const OString &item) {
+  for (int i = list.GetSize() - 1; i >= 0; --i) {
+    if (list[i].CompareNoCase(item) == 0) {
+      list.RemoveAt(i);
+    }
+  }
+}
+
+// The driver's keys of every version folder of the environment, as alias paths.
+void AddDriverKeys(const OString &environment, const OString &name, OStringArray &paths) {
+  ORegistry registry(win::KEY_WOW64_64KEY);
+  const OString drivers = "PRINT:Environments\\" + EscapeRegistryName(environment) + "\\Drivers";
+  OStringArray versions;
+  if (registry.EnumKeys(drivers, versions) < 0) {
+    return;
+  }
+  for (int i = 0; i < versions.GetSize(); ++i) {
+    const OString key = drivers + "\\" + EscapeRegistryName(versions[i]) + "\\" + EscapeRegistryName(name);
+    OStringArray subKeys;
+    if (registry.EnumKeys(key, subKeys) >= 0) {
+      paths.Add(key);
+    }
+  }
+}
+
 }  // namespace installer_undo
 
 void DataFoldersMade::Capture() {
@@ -202,7 +228,43 @@ void InstallUndo::Capture() {
   AddOemInfs(oemInfs_);
   AddDriverFiles(files_);
   folders_.Capture();
+  kept_.Clear();
+  keptPrinters_.RemoveAll();
+  keptDrivers_.RemoveAll();
+  putBackPrinters_.RemoveAll();
+  putBackDrivers_.RemoveAll();
   captured_ = true;
+}
+
+void InstallUndo::Release() {
+  captured_ = false;
+  kept_.Clear();
+  keptPrinters_.RemoveAll();
+  keptDrivers_.RemoveAll();
+}
+
+void InstallUndo::KeepPrinter(const OString &name) {
+  if (!captured_ || installer_undo::Lists(keptPrinters_, name)) {
+    return;
+  }
+  kept_.KeepRegistryTree("PRINT:Printers\\" + EscapeRegistryName(name));
+  installer_undo::RemoveListed(printers_, name);
+  keptPrinters_.Add(name);
+}
+
+void InstallUndo::KeepDriver(const OString &name) {
+  if (!captured_ || installer_undo::Lists(keptDrivers_, name)) {
+    return;
+  }
+  for (const OString &environment : installer_undo::Environments()) {
+    OStringArray keys;
+    installer_undo::AddDriverKeys(environment, name, keys);
+    for (int i = 0; i < keys.GetSize(); ++i) {
+      kept_.KeepRegistryTree(keys[i]);
+    }
+    installer_undo::RemoveListed(drivers_, environment + "\n" + name);
+  }
+  keptDrivers_.Add(name);
 }
 
 void InstallUndo::Undo(Installer &installer) {
@@ -226,11 +288,6 @@ void InstallUndo::Undo(Installer &installer) {
       spooler.ClosePrinter(printer);
       Log((deleted ? "Printer removed: " : "Printer not removed: ") + now[i]);
     }
-  }
-  // A printer the run made default and took away again left no default, or another.
-  if (defaultPrinter_.GetLength() > 0 && GetDefaultPrinterName().CompareNoCase(defaultPrinter_) != 0) {
-    SetDefaultPrinterName(defaultPrinter_);
-    Log("Default printer restored: " + defaultPrinter_);
   }
   now.RemoveAll();
   AddPorts(now);
@@ -282,13 +339,31 @@ void InstallUndo::Undo(Installer &installer) {
       added.Add(path);
     }
   }
-  if (added.GetSize() > 0) {
+  if (added.GetSize() > 0 || !kept_.IsEmpty()) {
     installer.StopSpooler();
     for (int i = 0; i < added.GetSize(); ++i) {
       FileElement(added[i]).Remove();
       Log("File removed: " + added[i]);
     }
+    // The spooler reads the printers and drivers put back when it starts again.
+    kept_.PutBack();
     installer.StartSpooler();
   }
+  putBackPrinters_.RemoveAll();
+  putBackDrivers_.RemoveAll();
+  for (int i = 0; i < keptPrinters_.GetSize(); ++i) {
+    putBackPrinters_.Add(keptPrinters_[i]);
+    Log("Printer put back: " + keptPrinters_[i]);
+  }
+  for (int i = 0; i < keptDrivers_.GetSize(); ++i) {
+    putBackDrivers_.Add(keptDrivers_[i]);
+    Log("Driver put back: " + keptDrivers_[i]);
+  }
+  // A printer the run made default and took away again left no default, or another.
+  if (defaultPrinter_.GetLength() > 0 && GetDefaultPrinterName().CompareNoCase(defaultPrinter_) != 0) {
+    SetDefaultPrinterName(defaultPrinter_);
+    Log("Default printer restored: " + defaultPrinter_);
+  }
   folders_.RemoveMade();
+  Release();
 }

@@ -122,6 +122,15 @@ class ScriptEngine : public Script, public EngineServices {
   // True when a printer, driver or monitor was handed to the installer.
   bool ProcessInstallLine(const OString &line);
   bool ProcessRemoveLine(const OString &line);
+  // Builds the element of a remove line and removes it.
+  bool RemoveElement(const OString &line);
+  // Whether the ticket holds an install line not yet done.
+  bool InstallsLater() const;
+  // Keeps what the removal of the line takes in the installer's undo; false when that
+  // cannot be put back (the removal then waits until the install has succeeded).
+  bool KeepForUndo(const OString &line);
+  // The removals that waited for the install, carried out once it has succeeded.
+  void RunWaitingRemovals();
   // The /file switch of a remove line: an INF (".inf" after the first character, case
   // ignored) as a driver package, anything else as a plain file; false without the
   // switch or when the removal failed.
@@ -144,6 +153,7 @@ class ScriptEngine : public Script, public EngineServices {
   OStringArray upgradeLines_;
   OStringArray installLines_;
   OStringArray deferredLines_;
+  OStringArray waitingRemovals_;  // ticket lines, as ProcessLine got them
   OString currentPackageFolder_;
   OString driverFolder_;  // the package this run installs from
   int currentIndex_ = 0;
