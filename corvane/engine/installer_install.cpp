@@ -105,6 +105,19 @@ win::HRESULT Installer::Install(bool fromCommandLine) {
   for (int i = 0; i < printersToInstall_.GetSize(); ++i) {
     printersToInstall_.GetAt(i)->ResetDriverFileList();
   }
+  // The files the drivers bring may stand there for another driver: their bytes are kept.
+  OStringArray names;
+  for (Installer_ModelList *list : {&driversToInstall_, &printersToInstall_}) {
+    for (int i = 0; i < list->GetSize(); ++i) {
+      OStringArray sources, targets;
+      list->GetAt(i)->GetFiles(sources, targets);
+      for (int f = 0; f < sources.GetSize(); ++f) {
+        const int slash = sources[f].ReverseFind('\\');
+        names.Add(slash < 0 ? sources[f] : sources[f].Mid(slash + 1));
+      }
+    }
+  }
+  undo_.KeepFilesNamed(names);
   win::HRESULT code = 0;
   if (IsWindows7OrLater()) {
     code = Install_WindowsVersion6Pnp(count);

@@ -126,8 +126,14 @@ void AddFilesOf(const OString &folder, OStringArray &paths) {
   });
 }
 
-// The spooler's driver folders (with their version folders) and the system directory.
-void AddDriverFiles(OStringArray &paths) {
+bool FolderExists(const OString &path) {
+  const win::DWORD attributes = win::files().GetFileAttributesW(path.GetWide());
+  return attributes != win::INVALID_FILE_ATTRIBUTES && (attributes & win::FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The spooler's driver folder of each environment.
+std::vector<OString> DriverFolders() {
+  std::vector<OString> folders;
   for (const OString &environment : Environments()) {
     std::u16string env(environment.GetWide());
     char16_t folder[win::MAX_PATH + 1] = {};
@@ -135,11 +141,41 @@ void AddDriverFiles(OStringArray &paths) {
     if (win::spooler().GetPrinterDriverDirectoryW(nullptr, env.data(), 1,
                                                   reinterpret_cast<win::BYTE *>(folder),
                                                   sizeof folder - sizeof(char16_t), &needed)) {
-      AddFilesOf(OString(folder), paths);
-      AddFilesOf(OString(folder) + "\\3", paths);
+      folders.push_back(OString(folder));
     }
   }
+  return folders;
+}
+
+// The spooler's driver folders (with their version folders) and the system directory.
+void AddDriverFiles(OStringArray &paths) {
+  for (const OString &folder : DriverFolders()) {
+    AddFilesOf(folder, paths);
+    AddFilesOf(folder + "\\3", paths);
+  }
   AddFilesOf(GetSystemDirectoryPath(), paths);
+}
+
+// The folders the spooler moves replaced files of loaded drivers into: "3\Old" of each
+// driver folder and its numbered folders.
+void AddOldFolders(OStringArray &paths) {
+  for (const OString &folder : DriverFolders()) {
+    const OString old = folder + "\\3\\Old";
+    if (!FolderExists(old)) {
+      continue;
+    }
+    paths.Add(old);
+    ForEachFolderEntry(old, "*", [&](const OString &name, bool isFolder) {
+      if (isFolder && name != "." && name != "..") {
+        paths.Add(old + "\\" + name);
+      }
+    });
+  }
+}
+
+OString FileNameOf(const OString &path) {
+  const int slash = path.ReverseFind('\\');
+  return slash < 0 ? path : path.Mid(slash + 1);
 }
 
 // The program's data folders, deepest last; made by a run that needed them.
@@ -151,11 +187,6 @@ std::vector<OString> DataFolders() {
   }
   const OString firm = OString(buffer) + "\\Tavrine";
   return {firm, firm + "\\Corvane", firm + "\\Corvane\\Temp", firm + "\\Drivers", firm + "\\Drivers\\Temp"};
-}
-
-bool FolderExists(const OString &path) {
-  const win::DWORD attributes = win::files().GetFileAttributesW(path.GetWide());
-  return attributes != win::INVALID_FILE_ATTRIBUTES && (attributes & win::FILE_ATTRIBUTE_DIRECTORY);
 }
 
 void Log(const OString &text) {
@@ -227,6 +258,8 @@ void InstallUndo::Capture() {
   AddPorts(ports_);
   AddOemInfs(oemInfs_);
   AddDriverFiles(files_);
+  oldFolders_.RemoveAll();
+  AddOldFolders(oldFolders_);
   folders_.Capture();
   kept_.Clear();
   keptPrinters_.RemoveAll();
@@ -241,6 +274,14 @@ void InstallUndo::Release() {
   kept_.Clear();
   keptPrinters_.RemoveAll();
   keptDrivers_.RemoveAll();
+}
+
+void InstallUndo::KeepFilesNamed(const OStringArray &names) {
+  for (int i = 0; captured_ && i < files_.GetSize(); ++i) {
+    if (installer_undo::Lists(names, installer_undo::FileNameOf(files_[i]))) {
+      kept_.KeepFile(files_[i]);
+    }
+  }
 }
 
 void InstallUndo::KeepPrinter(const OString &name) {
@@ -339,11 +380,30 @@ void InstallUndo::Undo(Installer &installer) {
       added.Add(path);
     }
   }
-  if (added.GetSize() > 0 || !kept_.IsEmpty()) {
+  now.RemoveAll();
+  AddOldFolders(now);
+  OStringArray oldMade;
+  for (int i = 0; i < now.GetSize(); ++i) {
+    if (!Lists(oldFolders_, now[i])) {
+      oldMade.Add(now[i]);
+    }
+  }
+  if (added.GetSize() > 0 || !kept_.IsEmpty() || oldMade.GetSize() > 0) {
     installer.StopSpooler();
     for (int i = 0; i < added.GetSize(); ++i) {
       FileElement(added[i]).Remove();
       Log("File removed: " + added[i]);
+    }
+    // The copies the spooler moved aside: their files are put back below.
+    for (int i = oldMade.GetSize() - 1; i >= 0; --i) {
+      OStringArray inside;
+      AddFilesOf(oldMade[i], inside);
+      for (int f = 0; f < inside.GetSize(); ++f) {
+        win::files().SetFileAttributesW(inside[f].GetWide(), win::FILE_ATTRIBUTE_NORMAL);
+        win::files().DeleteFileW(inside[f].GetWide());
+      }
+      win::files().RemoveDirectoryW(oldMade[i].GetWide());
+      Log("Folder removed: " + oldMade[i]);
     }
     // The spooler reads the printers and drivers put back when it starts again.
     kept_.PutBack();

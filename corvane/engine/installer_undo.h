@@ -41,6 +41,9 @@ class InstallUndo {
   // or driver no longer counts as there at Capture, so that one of its name that the
   // install made is taken away before the kept one returns.
   void KeepPrinter(const OString &name);
+  // The bytes of every file of the driver folders and the system directory (as listed at
+  // Capture) with one of the names: an install that writes over them gets them back.
+  void KeepFilesNamed(const OStringArray &names);
   void KeepDriver(const OString &name);
   bool KeepFile(const OString &path) { return kept_.KeepFile(path); }
   void KeepRegistryTree(const OString &aliasPath) { kept_.KeepRegistryTree(aliasPath); }
@@ -55,6 +58,7 @@ class InstallUndo {
   OStringArray ports_;
   OStringArray oemInfs_;
   OStringArray files_;
+  OStringArray oldFolders_;
   DataFoldersMade folders_;
   RemovedItems kept_;
   OStringArray keptPrinters_;

@@ -126,9 +126,12 @@ class ScriptEngine : public Script, public EngineServices {
   bool RemoveElement(const OString &line);
   // Whether the ticket holds an install line not yet done.
   bool InstallsLater() const;
-  // Keeps what the removal of the line takes in the installer's undo; false when that
-  // cannot be put back (the removal then waits until the install has succeeded).
-  bool KeepForUndo(const OString &line);
+  // What becomes of a removal on the way to an install: what it takes is kept in the
+  // installer's undo; or it cannot be put back and waits until the install has
+  // succeeded; or it is carried out as any ticket's (ports, monitors, status monitors,
+  // folders, which the wizard's install tickets never remove).
+  enum class RemovalUndo { kKept, kWaits, kAsTicketSays };
+  RemovalUndo KeepForUndo(const OString &line);
   // The removals that waited for the install, carried out once it has succeeded.
   void RunWaitingRemovals();
   // The /file switch of a remove line: an INF (".inf" after the first character, case
