@@ -178,7 +178,8 @@ OString FileNameOf(const OString &path) {
   return slash < 0 ? path : path.Mid(slash + 1);
 }
 
-// The program's data folders, deepest last; made by a run that needed them.
+// The program's data folders, deepest last; made by a run that needed them (the crash
+// folder by the exception handler of each of the program's threads).
 std::vector<OString> DataFolders() {
   char16_t buffer[win::MAX_PATH + 1] = {};
   if (win::systemInfo().SHGetFolderPathW(nullptr, win::CSIDL_COMMON_APPDATA, nullptr, 0, buffer) < 0 ||
@@ -186,7 +187,12 @@ std::vector<OString> DataFolders() {
     return {};
   }
   const OString firm = OString(buffer) + "\\Tavrine";
-  return {firm, firm + "\\Corvane", firm + "\\Corvane\\Temp", firm + "\\Drivers", firm + "\\Drivers\\Temp"};
+  return {firm,
+          firm + "\\Corvane",
+          firm + "\\Corvane\\Temp",
+          firm + "\\Drivers",
+          firm + "\\Drivers\\Dump",
+          firm + "\\Drivers\\Temp"};
 }
 
 void Log(const OString &text) {

@@ -20,6 +20,7 @@ class DataFoldersMade {
  public:
   void Capture();
   void RemoveMade() const;
+  bool IsCaptured() const { return captured_; }
 
  private:
   OStringArray existing_;

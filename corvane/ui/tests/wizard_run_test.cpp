@@ -139,7 +139,8 @@ TEST_F(WizardRunTest, AnUpgradeThatCannotCopyAFileEndsOnTheFailedFormWithNothing
   StartWizard(Quoted() + " @C:\\t\\run.ticket");
   ASSERT_TRUE(WaitFor([&] { return ResultShown() && !TextOf(CResultPage::kList).empty(); }));
   EXPECT_EQ(u"Tavrine Corvane Failed", TextOf(CResultPage::kTitle));
-  EXPECT_EQ(u"Failed to upgrade driver 'ZT410'.", TextOf(CResultPage::kList));
+  EXPECT_EQ(u"Failed to upgrade driver 'ZT410'.\r\nEverything the run had changed was taken back.",
+            TextOf(CResultPage::kList));
   EXPECT_FALSE(Wizard().restartRequired);
   EXPECT_EQ("", engine_test::DumpDifference(before, engine_test::DumpSimulatedSystem(sim_->root())));
 }

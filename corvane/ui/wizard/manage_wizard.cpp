@@ -583,7 +583,9 @@ Script &CManageWizard::GetTicket() {
   // unattended upgrade fills it before the first page).
   if (ticket.GetSize() == 0 && ticketFile.GetLength() == 0 && !ticketBuilt) {
     ticketBuilt = true;
-    ticketFolders.Capture();
+    if (!ticketFolders.IsCaptured()) {
+      ticketFolders.Capture();
+    }
     if (action == kInstall) {
       BuildInstallTicket(ticket);
     } else if (action == kRemove) {
@@ -596,6 +598,9 @@ Script &CManageWizard::GetTicket() {
 }
 
 void CManageWizard::DiscardSavedSettings() {
+  if (!ticketFolders.IsCaptured()) {
+    return;  // a ticket read from a file: its settings files are an earlier run's
+  }
   const OString folder = GetWizardTempDirectory();
   for (int i = 0; i < ticket.GetSize() && folder.GetLength() > 0; ++i) {
     const OString &marked = ticket[i];

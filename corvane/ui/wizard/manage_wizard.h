@@ -142,8 +142,10 @@ class CManageWizard : public CPropertySheet {
   OString vendor;
   OString ticketFile;
   Script ticket;
-  bool ticketBuilt = false;       // the ticket of this run was built
-  DataFoldersMade ticketFolders;  // the data folders there before the ticket was built
+  bool ticketBuilt = false;  // the ticket of this run was built
+  // The data folders there before the ticket was built (before the wizard was made, for
+  // the unattended starts): a run that fails removes those made since.
+  DataFoldersMade ticketFolders;
   // The printers and drivers a failed run put back (what its ticket had removed).
   OStringArray putBackPrinters;
   OStringArray putBackDrivers;

@@ -5,6 +5,7 @@
 
 #include "engine/cmd_line_interpreter.h"
 #include "engine/engine_log.h"
+#include "engine/engine_strings.h"
 #include "engine/installer.h"
 #include "engine/line_description.h"
 #include "engine/script_engine.h"
@@ -321,6 +322,9 @@ win::BOOL CRestartPage::OnSetActive() {
     const bool unattended = (wizard.autoDetect && !wizard.postInstallPending) ||
                             wizard.removeFromCommandLine || wizard.oemUpgrade;
     if (unattended) {
+      if (!wizard.showResults) {
+        ReportUnattendedFailure();
+      }
       SetWizardButtons(win::PSWIZB_FINISH);
       wizard.PressFinish();
     } else {
@@ -340,6 +344,17 @@ win::BOOL CRestartPage::OnSetActive() {
     }
   }
   return CWizardPage::OnSetActive();
+}
+
+void CRestartPage::ReportUnattendedFailure() {
+  // No page shows it: the box a failed silent command shows, and the program's failure.
+  const OString text = LoadResString(engine_strings::kOperationFailed);
+  engine_log::WriteAlways("CRestartPage::OnSetActive",
+                          text + " Command line:\"" + OString(win::kernel().GetCommandLineW()) + "\"",
+                          OEventLog::kError);
+  const OString title = TheCorvaneApp()->GetWizardTitle();
+  win::systemInfo().MessageBoxW(GetSheetWindow(), text.GetWide(), title.GetWide(), win::MB_ICONWARNING);
+  TheCorvaneApp()->SetRunFailed();
 }
 
 win::BOOL CRestartPage::OnWizardFinish() {
