@@ -152,7 +152,9 @@ class Installer {
 
   // Printer-queue helpers.
   bool FindPrinterOnPort(const OString &port, OString &driverName, OString &printerName) const;
-  void ResetPrinterProperties(win::HANDLE printer, const OString &newName, const OString &shareName,
+  // Renames and shares the printer (the name and share when given) and adds the
+  // attributes; false when the spooler refused it.
+  bool ResetPrinterProperties(win::HANDLE printer, const OString &newName, const OString &shareName,
                               std::uint32_t attributes);
   OString GetPrinterDriverDirectory();
 

@@ -272,6 +272,30 @@ TEST_F(CorvaneProgramTest, AnUpgradeOfAMissingOrAnotherMakersPrinterIsReportedAn
   }
 }
 
+// A rename the spooler refuses (a name in use, a character it does not take) fails the
+// upgrade before any of it is done: the box, exit code 1, and the system as before.
+TEST_F(CorvaneProgramTest, AnUpgradeWhoseRenameIsRefusedFailsAndChangesNothing) {
+  for (const char *newName : {"Taken", "Bad,Name\\x"}) {
+    SCOPED_TRACE(newName);
+    MakeAppSystem(AppMachine({.state = 4}));
+    clock_.reset();
+    system().SetClock(nullptr);
+    InstallProgram();
+    InstallPackage();
+    ASSERT_EQ(0, Winsim("run '" + Quoted() + " install /model:\"ZT410\" /port:\"LPT1\" /name:\"Office\"'"))
+        << winsimOutput_;
+    ASSERT_EQ(0, Winsim("spooler add-printer Taken FILE: ZT410")) << winsimOutput_;
+    const std::size_t boxesBefore = Boxes().size();
+    const std::string before = engine_test::DumpSimulatedSystem(sim_->root());
+    EXPECT_EQ(1, Winsim("run '" + Quoted() + " upgrade /name:\"Office\" /newname:\"" + newName + "\"'"))
+        << winsimOutput_;
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxesBefore + 1, boxes.size());
+    EXPECT_EQ(0u, boxes.back().text.find("The operation could not be completed.")) << boxes.back().text;
+    EXPECT_EQ("", engine_test::DumpDifference(before, engine_test::DumpSimulatedSystem(sim_->root())));
+  }
+}
+
 TEST_F(CorvaneProgramTest, ARemoveLineTakesTheDriverOutOfBothEnvironments) {
   for (const char *environment : {"Windows x64", "Windows NT x86"}) {
     ASSERT_EQ(0, Winsim(std::string("spooler add-driver ZT410 --env '") + environment +
