@@ -59,6 +59,21 @@ std::u16string FirmPortsPath() {
   return MonitorsPath() + u"\\" + kFirmMonitor + u"\\Ports";
 }
 
+// The driver's version: a QWORD, or the dotted text ("6.6", "6.5.12.3") an upgrade on
+// Vista and later writes, as the four words of one.
+ULONGLONG DriverVersionValue(SpoolKey &key) {
+  DWORD type = REG_NONE;
+  const std::vector<BYTE> data = key.Binary(u"DriverVersion", &type);
+  if (type != REG_SZ && type != REG_EXPAND_SZ) {
+    return key.Qword(u"DriverVersion");
+  }
+  const std::string text = Utf16ToUtf8(key.String(u"DriverVersion"));
+  unsigned parts[4] = {0, 0, 0, 0};
+  std::sscanf(text.c_str(), "%u.%u.%u.%u", &parts[0], &parts[1], &parts[2], &parts[3]);
+  return (ULONGLONG(parts[0] & 0xFFFF) << 48) | (ULONGLONG(parts[1] & 0xFFFF) << 32) |
+         (ULONGLONG(parts[2] & 0xFFFF) << 16) | ULONGLONG(parts[3] & 0xFFFF);
+}
+
 }  // namespace spooler_catalog
 
 std::u16string SimSpooler::NativeEnvironment() const {
@@ -123,7 +138,7 @@ std::vector<SpoolDriver> SimSpooler::Drivers(const std::u16string &environment, 
       d.monitor = key.String(u"Monitor");
       d.datatype = key.String(u"Datatype");
       d.previousNames = key.Multi(u"Previous Names");
-      d.driverVersion = key.Qword(u"DriverVersion");
+      d.driverVersion = spooler_catalog::DriverVersionValue(key);
       d.manufacturer = key.String(u"Manufacturer");
       d.oemUrl = key.String(u"OEM URL");
       d.hardwareId = key.String(u"HardwareID");

@@ -290,6 +290,47 @@ TEST_F(SimSpoolerTest, DriverWrittenToTheRegistryCountsAfterTheNextStart) {
   spooler().ClosePrinter(h);
 }
 
+// The driver's version as the registry holds it: a QWORD, or the dotted text that an
+// upgrade on Vista and later writes ("6.6"); either gives the version's four words.
+TEST_F(SimSpoolerTest, ADriversVersionIsReadAsAQwordOrAsDottedText) {
+  struct Case {
+    const char *name;
+    DWORD type;
+    std::vector<BYTE> data;
+    ULONGLONG version;
+  };
+  const std::u16string text = u"6.6";
+  const std::u16string full = u"6.5.12.3";
+  const Case cases[] = {
+      {"qword", REG_QWORD, {0, 0, 0, 0, 5, 0, 6, 0}, 0x0006000500000000ULL},
+      {"text", REG_SZ,
+       std::vector<BYTE>(reinterpret_cast<const BYTE *>(text.c_str()),
+                         reinterpret_cast<const BYTE *>(text.c_str() + text.size() + 1)),
+       0x0006000600000000ULL},
+      {"four numbers", REG_SZ,
+       std::vector<BYTE>(reinterpret_cast<const BYTE *>(full.c_str()),
+                         reinterpret_cast<const BYTE *>(full.c_str() + full.size() + 1)),
+       0x00060005000C0003ULL},
+  };
+  for (const Case &c : cases) {
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, system_->registry().RegCreateKeyExW(
+                                 HKEY_LOCAL_MACHINE,
+                                 u"SYSTEM\\CurrentControlSet\\Control\\Print\\Environments\\Windows "
+                                 u"x64\\Drivers\\Version-3\\ZT410",
+                                 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, &key, nullptr));
+    ASSERT_EQ(ERROR_SUCCESS,
+              system_->registry().RegSetValueExW(key, u"DriverVersion", 0, c.type, c.data.data(),
+                                                 static_cast<DWORD>(c.data.size())));
+    system_->registry().RegCloseKey(key);
+    SetSpooler(SERVICE_CONTROL_STOP);
+    SetSpooler(0);
+    SpoolBuffer drivers = Drivers(6);
+    ASSERT_EQ(1u, drivers.count) << c.name;
+    EXPECT_EQ(c.version, drivers.At<DRIVER_INFO_6W>(0).dwlDriverVersion) << c.name;
+  }
+}
+
 TEST_F(SimSpoolerTest, FilesOfDriversInUseAreHeldLoadedWhileTheServiceRuns) {
   WriteFile(kDriverDll, "MZ driver");
   WriteFile(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\SPARE.DLL", "MZ spare");
