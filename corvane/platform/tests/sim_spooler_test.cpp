@@ -782,6 +782,33 @@ TEST_F(SimSpoolerTest, DriverFromAPackageIsCopiedRegisteredAndItsPackageHeldWhil
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, system_->files().GetFileAttributesW(stored));
 }
 
+// A package whose copy into the store fails leaves no folder there, as Windows cleans up.
+TEST_F(SimSpoolerTest, APackageThatCannotBeCopiedLeavesNothingInTheStore) {
+  const char *inf =
+      "[Version]\r\nSignature=\"$Windows NT$\"\r\nClass=Printer\r\nProvider=%Firm%\r\n"
+      "DriverVer=03/01/2024,2.1.7.0\r\n\r\n"
+      "[Manufacturer]\r\nZantor=Zantor,NTamd64\r\n\r\n"
+      "[Zantor.NTamd64]\r\n\"ZT410\" = ZT410.Install, USBPRINT\\ZantorZT410A1\r\n\r\n"
+      "[ZT410.Install]\r\nCopyFiles=ZT410.Files\r\nDriverFile=ZT410.DLL\r\n\r\n"
+      "[ZT410.Files]\r\nZT410.DLL\r\nZTRES.DLL\r\n\r\n"
+      "[Strings]\r\nFirm=\"Tavrine Scientific\"\r\n";
+  WriteFile(u"C:\\Package\\x64\\zantor.inf", inf);
+  WriteFile(u"C:\\Package\\x64\\ZT410.DLL", "MZ driver");
+  // A folder where a file of the package belongs: its copy fails.
+  ASSERT_TRUE(system_->files().CreateDirectoryW(u"C:\\Package\\x64\\ZTRES.DLL", nullptr));
+  WCHAR stored[MAX_PATH];
+  ULONG chars = MAX_PATH;
+  EXPECT_NE(S_OK, spooler().UploadPrinterDriverPackageW(nullptr, u"C:\\Package\\x64\\zantor.inf", nullptr, 0,
+                                                        nullptr, stored, &chars));
+  WIN32_FIND_DATAW found;
+  HANDLE find = system_->files().FindFirstFileW(
+      u"C:\\Windows\\System32\\DriverStore\\FileRepository\\zantor.inf_*", &found);
+  EXPECT_EQ(INVALID_HANDLE_VALUE, find) << Utf16ToUtf8(found.cFileName);
+  if (find != INVALID_HANDLE_VALUE) {
+    system_->files().FindClose(find);
+  }
+}
+
 TEST_F(SimSpoolerTest, ADriverInUseIsInstalledAgainFromItsPackageWithItsLoadedFilesMovedAside) {
   const char *inf =
       "[Version]\r\nSignature=\"$Windows NT$\"\r\nClass=Printer\r\nProvider=Tavrine\r\n"
