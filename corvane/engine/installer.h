@@ -69,6 +69,8 @@ class Installer {
   // Windows; negative on failure, E_FAIL when fewer printers were made than asked for.
   // A failure takes back what the call added, from the command line and in the wizard.
   win::HRESULT Install(bool fromCommandLine);
+  // The install roads of the running Windows, in their order; adds to count.
+  win::HRESULT InstallByWindowsVersion(int &count);
   // Takes back what the last Install added (and the publisher trust it gave), when a
   // printer it reported made cannot be opened; with a change begun, also puts back what
   // the ticket removed for the install.
