@@ -8,6 +8,7 @@
 
 #include "platform/linux/sim_devices.h"
 #include "platform/linux/sim_driver_store.h"
+#include "platform/linux/sim_inf.h"
 #include "platform/linux/sim_spooler.h"
 #include "platform/linux/sim_spooler_internal.h"
 #include "platform/linux/sim_spooler_pack.h"
@@ -60,18 +61,14 @@ std::u16string FirmPortsPath() {
 }
 
 // The driver's version: a QWORD, or the dotted text ("6.6", "6.5.12.3") an upgrade on
-// Vista and later writes, as the four words of one.
+// Vista and later writes, read as the version of an INF's DriverVer.
 ULONGLONG DriverVersionValue(SpoolKey &key) {
   DWORD type = REG_NONE;
-  const std::vector<BYTE> data = key.Binary(u"DriverVersion", &type);
+  key.Binary(u"DriverVersion", &type);
   if (type != REG_SZ && type != REG_EXPAND_SZ) {
     return key.Qword(u"DriverVersion");
   }
-  const std::string text = Utf16ToUtf8(key.String(u"DriverVersion"));
-  unsigned parts[4] = {0, 0, 0, 0};
-  std::sscanf(text.c_str(), "%u.%u.%u.%u", &parts[0], &parts[1], &parts[2], &parts[3]);
-  return (ULONGLONG(parts[0] & 0xFFFF) << 48) | (ULONGLONG(parts[1] & 0xFFFF) << 32) |
-         (ULONGLONG(parts[2] & 0xFFFF) << 16) | ULONGLONG(parts[3] & 0xFFFF);
+  return inf::DriverVersion(u"," + key.String(u"DriverVersion"));
 }
 
 }  // namespace spooler_catalog
