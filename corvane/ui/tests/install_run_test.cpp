@@ -257,6 +257,33 @@ TEST_F(InstallRunTest, AFailedInstallPutsBackThePrintersAndTheDriverItsTicketRem
   EXPECT_EQ("A", Narrow(GetDefaultPrinterName()));
 }
 
+// The same for another maker's printer on the chosen USB port, replaced by the new one
+// once the user said Yes: the failure puts it back with its driver and the default.
+TEST_F(InstallRunTest, AFailedInstallPutsBackThePrinterItWasToReplaceOnTheUsbPort) {
+  OpenIdentification([&] {
+    ASSERT_EQ(0, Winsim("devices plug 'USBPRINT\\ZantorZT410A1' --port USB001 --desc 'Zantor ZT410'"))
+        << winsimOutput_;
+    ASSERT_EQ(0, Winsim("spooler add-driver 'Acme Label'")) << winsimOutput_;
+    ASSERT_EQ(0, Winsim("spooler add-printer OLD USB001 'Acme Label'")) << winsimOutput_;
+    ASSERT_EQ(0, Winsim("spooler default OLD")) << winsimOutput_;
+    std::filesystem::remove(HostPath(std::u16string(engine_test::kPackageFolder) + u"\\x64\\ZT410.gpd"));
+  });
+  Wizard().portName = OString("USB001");
+  ASSERT_TRUE(ui_->Type(Ident::kPrinterName, u"Shipping"));
+  ASSERT_EQ(0, Winsim("answers add 'is used by another printer' IDYES")) << winsimOutput_;
+  ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) && ui_->Press("next"); }));
+  ASSERT_TRUE(WaitFor([&] { return Shows(Summary::kName); }));
+  const std::string before = engine_test::DumpSimulatedSystem(sim_->root());
+  ASSERT_TRUE(ui_->Press("finish"));
+  ASSERT_TRUE(WaitFor([&] { return Shows(CResultPage::kTitle) && !TextOf(CResultPage::kList).empty(); }));
+  EXPECT_EQ(u"Tavrine Corvane Failed", TextOf(CResultPage::kTitle));
+  EXPECT_NE(std::u16string::npos, TextOf(CResultPage::kList).find(u"Printer 'OLD' was put back."))
+      << Narrow(OString(TextOf(CResultPage::kList).c_str()));
+  EXPECT_EQ("", engine_test::DumpDifference(before, engine_test::DumpSimulatedSystem(sim_->root())))
+      << testing::PrintToString(KeptTickets());
+  EXPECT_EQ("OLD", Narrow(GetDefaultPrinterName()));
+}
+
 // A printer paired over Bluetooth is installed on the serial port Windows made for it
 // (its link's COM port, a printer port like any other); the port page passes itself over.
 TEST_F(InstallRunTest, ABluetoothPrinterIsInstalledOnItsComPort) {
