@@ -425,10 +425,15 @@ void InstallUndo::Undo(Installer &installer) {
     putBackDrivers_.Add(keptDrivers_[i]);
     Log("Driver put back: " + keptDrivers_[i]);
   }
-  // A printer the run made default and took away again left no default, or another.
-  if (defaultPrinter_.GetLength() > 0 && GetDefaultPrinterName().CompareNoCase(defaultPrinter_) != 0) {
+  // A printer the run made default and took away again left no default, or another; a
+  // removal may have made another printer the default where there was none.
+  const OString defaultNow = GetDefaultPrinterName();
+  if (defaultPrinter_.GetLength() > 0 && defaultNow.CompareNoCase(defaultPrinter_) != 0) {
     SetDefaultPrinterName(defaultPrinter_);
     Log("Default printer restored: " + defaultPrinter_);
+  } else if (defaultPrinter_.GetLength() == 0 && defaultNow.GetLength() > 0) {
+    ClearDefaultPrinter();
+    Log("Default printer cleared: " + defaultNow);
   }
   folders_.RemoveMade();
   Release();

@@ -134,6 +134,9 @@ class ScriptEngine : public Script, public EngineServices {
   RemovalUndo KeepForUndo(const OString &line);
   // The removals that waited for the install, carried out once it has succeeded.
   void RunWaitingRemovals();
+  // A pass that failed on a ticket that removed for its install: what the removals took
+  // is put back (the installer's undo); gives the result.
+  std::uint32_t TakeBackChange(std::uint32_t result);
   // The /file switch of a remove line: an INF (".inf" after the first character, case
   // ignored) as a driver package, anything else as a plain file; false without the
   // switch or when the removal failed.

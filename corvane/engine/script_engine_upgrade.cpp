@@ -355,6 +355,14 @@ std::uint32_t ScriptEngine::MoveFilesXP(const OStringArray &sources, const OStri
   return result;
 }
 
+std::uint32_t ScriptEngine::TakeBackChange(std::uint32_t result) {
+  // The ticket's removals for its install went before this pass: they come back too.
+  if (installer_ && installer_->IsChangeBegun()) {
+    installer_->UndoInstall();
+  }
+  return result;
+}
+
 std::uint32_t ScriptEngine::Upgrade() {
   using script_engine_upgrade::Switch;
   const char *context = "ScriptEngine::Upgrade";
@@ -443,7 +451,7 @@ std::uint32_t ScriptEngine::Upgrade() {
                               "Printer '" + change.printer + "' cannot be renamed to '" + change.newName +
                                   "', error code:" + OString::Hex(refusal),
                               OEventLog::kError);
-      return ProcessLine_Failed | Process_Terminate;
+      return TakeBackChange(ProcessLine_Failed | Process_Terminate);
     }
   }
   // What the staging folder held before: the copies this pass stages go again when it fails.
@@ -501,7 +509,7 @@ std::uint32_t ScriptEngine::Upgrade() {
         changes.empty() ? OString() : changes[owner >= 0 ? static_cast<std::size_t>(owner) : 0].line;
     engine_log::WriteAlways(context, "Upgrade failed, the previous driver files are back: " + failedLine_,
                             OEventLog::kError);
-    return ProcessLine_Failed | Process_Terminate;
+    return TakeBackChange(ProcessLine_Failed | Process_Terminate);
   }
   for (const PrinterChange &change : changes) {
     if (change.ppd && change.model) {

@@ -145,6 +145,33 @@ TEST_F(WizardRunTest, AnUpgradeThatCannotCopyAFileEndsOnTheFailedFormWithNothing
   EXPECT_EQ("", engine_test::DumpDifference(before, engine_test::DumpSimulatedSystem(sim_->root())));
 }
 
+// A ticket that removed a printer on its way to installing it again, whose upgrade pass
+// then fails (a rename the spooler refuses): the removed printer is put back too.
+TEST_F(WizardRunTest, AFailedUpgradePassPutsBackWhatTheTicketRemovedForItsInstall) {
+  InstallPackage();
+  RunApp(Quoted() + " install /model:\"ZT410\" /port:\"LPT1\" /name:\"Office\"");
+  ASSERT_EQ(0, app_->GetExitCode());
+  app_.reset();
+  ASSERT_EQ(0, Winsim("spooler add-printer Taken FILE: ZT410")) << winsimOutput_;
+  ASSERT_EQ(0, Winsim("spooler add-printer B COM1: ZT410 --share ShareB")) << winsimOutput_;
+  WriteHost(u"C:\\t\\run.ticket",
+            "remove /printer:\"B\"\r\nupgrade /name:\"Office\" /newname:\"Taken\"\r\n"
+            "install /name:\"B\" /model:\"ZT410\" /share:\"ShareB\" /port:\"COM1:\"\r\n");
+  PrepareWindows();
+  // The crash-dump folder of the progress thread, which every run of the wizard makes.
+  ASSERT_TRUE(CreateSecuredDirectory(OString("C:\\ProgramData\\Tavrine\\Drivers\\Dump\\"), 0));
+  const std::string before = engine_test::DumpSimulatedSystem(sim_->root());
+  StartWizard(Quoted() + " @C:\\t\\run.ticket");
+  ASSERT_TRUE(WaitFor([&] { return ResultShown() && !TextOf(CResultPage::kList).empty(); }));
+  EXPECT_EQ(u"Tavrine Corvane Failed", TextOf(CResultPage::kTitle));
+  EXPECT_EQ(
+      u"Failed to upgrade driver 'Office'.\r\nEverything the run had changed was taken back.\r\nPrinter 'B' "
+      u"was put "
+      u"back.",
+      TextOf(CResultPage::kList));
+  EXPECT_EQ("", engine_test::DumpDifference(before, engine_test::DumpSimulatedSystem(sim_->root())));
+}
+
 TEST_F(WizardRunTest, APlugAndPlayPrinterWindowsInstallsIsWaitedForOnTheClock) {
   struct Case {
     const char *name;
