@@ -23,6 +23,18 @@ class WizardRunTest : public engine_test::PackageFixtureOf<WizardFixture> {
     ASSERT_EQ(0, Winsim("spooler add-printer Office LPT1: 'Tavrine ZT410'")) << winsimOutput_;
   }
   bool ResultShown() { return Shows(CResultPage::kTitle); }
+  // The wizard started on the ticket file until its result page shows; the dump of the
+  // system taken just before the start.
+  std::string RunTicketFileToItsResult(const std::string &ticket) {
+    WriteHost(u"C:\\t\\run.ticket", ticket);
+    PrepareWindows();
+    // The crash-dump folder of the progress thread, which every run of the wizard makes.
+    EXPECT_TRUE(CreateSecuredDirectory(OString("C:\\ProgramData\\Tavrine\\Drivers\\Dump\\"), 0));
+    const std::string before = engine_test::DumpSimulatedSystem(sim_->root());
+    StartWizard(Quoted() + " @C:\\t\\run.ticket");
+    EXPECT_TRUE(WaitFor([&] { return ResultShown() && !TextOf(CResultPage::kList).empty(); }));
+    return before;
+  }
 };
 
 TEST_F(WizardRunTest, ResumedTicketShowsEachDoneLineOrAnEmptyFailure) {
@@ -131,13 +143,8 @@ TEST_F(WizardRunTest, AnUpgradeThatCannotCopyAFileEndsOnTheFailedFormWithNothing
     }
   }
   std::filesystem::remove(HostPath(std::u16string(engine_test::kPackageFolder) + u"\\x64\\ZT410.gpd"));
-  WriteHost(u"C:\\t\\run.ticket", "upgrade /name:\"ZT410\" /newname:\"Front\" /default\r\n");
-  PrepareWindows();
-  // The crash-dump folder of the progress thread, which every run of the wizard makes.
-  ASSERT_TRUE(CreateSecuredDirectory(OString("C:\\ProgramData\\Tavrine\\Drivers\\Dump\\"), 0));
-  const std::string before = engine_test::DumpSimulatedSystem(sim_->root());
-  StartWizard(Quoted() + " @C:\\t\\run.ticket");
-  ASSERT_TRUE(WaitFor([&] { return ResultShown() && !TextOf(CResultPage::kList).empty(); }));
+  const std::string before =
+      RunTicketFileToItsResult("upgrade /name:\"ZT410\" /newname:\"Front\" /default\r\n");
   EXPECT_EQ(u"Tavrine Corvane Failed", TextOf(CResultPage::kTitle));
   EXPECT_EQ(u"Failed to upgrade driver 'ZT410'.\r\nEverything the run had changed was taken back.",
             TextOf(CResultPage::kList));
@@ -154,20 +161,13 @@ TEST_F(WizardRunTest, AFailedUpgradePassPutsBackWhatTheTicketRemovedForItsInstal
   app_.reset();
   ASSERT_EQ(0, Winsim("spooler add-printer Taken FILE: ZT410")) << winsimOutput_;
   ASSERT_EQ(0, Winsim("spooler add-printer B COM1: ZT410 --share ShareB")) << winsimOutput_;
-  WriteHost(u"C:\\t\\run.ticket",
-            "remove /printer:\"B\"\r\nupgrade /name:\"Office\" /newname:\"Taken\"\r\n"
-            "install /name:\"B\" /model:\"ZT410\" /share:\"ShareB\" /port:\"COM1:\"\r\n");
-  PrepareWindows();
-  // The crash-dump folder of the progress thread, which every run of the wizard makes.
-  ASSERT_TRUE(CreateSecuredDirectory(OString("C:\\ProgramData\\Tavrine\\Drivers\\Dump\\"), 0));
-  const std::string before = engine_test::DumpSimulatedSystem(sim_->root());
-  StartWizard(Quoted() + " @C:\\t\\run.ticket");
-  ASSERT_TRUE(WaitFor([&] { return ResultShown() && !TextOf(CResultPage::kList).empty(); }));
+  const std::string before = RunTicketFileToItsResult(
+      "remove /printer:\"B\"\r\nupgrade /name:\"Office\" /newname:\"Taken\"\r\n"
+      "install /name:\"B\" /model:\"ZT410\" /share:\"ShareB\" /port:\"COM1:\"\r\n");
   EXPECT_EQ(u"Tavrine Corvane Failed", TextOf(CResultPage::kTitle));
   EXPECT_EQ(
-      u"Failed to upgrade driver 'Office'.\r\nEverything the run had changed was taken back.\r\nPrinter 'B' "
-      u"was put "
-      u"back.",
+      u"Failed to upgrade driver 'Office'.\r\nEverything the run had changed was taken back.\r\n"
+      u"Printer 'B' was put back.",
       TextOf(CResultPage::kList));
   EXPECT_EQ("", engine_test::DumpDifference(before, engine_test::DumpSimulatedSystem(sim_->root())));
 }
