@@ -1,5 +1,7 @@
 #include "analysis/inf_file.h"
 
+#include <algorithm>
+
 #include "platform/win_files.h"
 #include "platform/win_system.h"
 
@@ -376,6 +378,37 @@ OString LookupSourceDiskId(const OString &fileName, const OStringArray &sourceDi
     }
   }
   return OString("1");
+}
+
+SourceDisksFilesIndex::SourceDisksFilesIndex(const OStringArray &sourceDisksFiles) {
+  for (int i = 0; i < sourceDisksFiles.GetSize(); ++i) {
+    const OString &line = sourceDisksFiles[i];
+    const int equals = line.Find('=');
+    if (equals < 0) {
+      continue;
+    }
+    const std::u16string key(line.Left(equals).GetWide());
+    if (firstLine_.emplace(key, values_.size()).second) {
+      keyLengths_.push_back(key.size());
+    }
+    values_.push_back(line.Mid(equals + 1));
+  }
+  std::sort(keyLengths_.begin(), keyLengths_.end());
+  keyLengths_.erase(std::unique(keyLengths_.begin(), keyLengths_.end()), keyLengths_.end());
+}
+
+OString SourceDisksFilesIndex::Lookup(const OString &fileName) const {
+  const std::u16string name(fileName.GetWide());
+  std::size_t first = values_.size();
+  for (std::size_t length : keyLengths_) {
+    for (std::size_t at = 0; length <= name.size() && at + length <= name.size(); ++at) {
+      const auto found = firstLine_.find(name.substr(at, length));
+      if (found != firstLine_.end() && found->second < first) {
+        first = found->second;
+      }
+    }
+  }
+  return first < values_.size() ? values_[first] : OString("1");
 }
 
 OString ResolveSourceFolder(const OString &diskId, const OStringArray &sourceDiskLines,

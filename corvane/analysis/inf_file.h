@@ -105,6 +105,18 @@ std::uint32_t CollectSourceDiskLines(InfFile &inf, OStringArray &lines);
 // The disk of a file: the value of the first [SourceDisksFiles] line whose key (as
 // written) occurs in the file name; "1" when none does.
 OString LookupSourceDiskId(const OString &fileName, const OStringArray &sourceDisksFiles);
+// The same lookup for many file names: the keys indexed once, each name answered by
+// looking up its substrings of the keys' lengths (a long list stays linear).
+class SourceDisksFilesIndex {
+ public:
+  explicit SourceDisksFilesIndex(const OStringArray &sourceDisksFiles);
+  OString Lookup(const OString &fileName) const;
+
+ private:
+  std::vector<OString> values_;
+  std::unordered_map<std::u16string, std::size_t> firstLine_;  // key -> its first line
+  std::vector<std::size_t> keyLengths_;                        // distinct, ascending
+};
 // The folder of a disk: the base folder, joined with the path after the first ",,," of
 // the disk's line (leading backslashes dropped) when that path is not empty.
 OString ResolveSourceFolder(const OString &diskId, const OStringArray &sourceDiskLines,

@@ -1,5 +1,6 @@
 #include "analysis/printer_names.h"
 
+#include "analysis/registry_key.h"
 #include "analysis/windows_version_flags.h"
 #include "platform/win_system.h"
 
@@ -45,6 +46,19 @@ void SetDefaultPrinterName(const OString &printerName) {
                             printer_names::kDevicesEntryChars);
   OString device = printerName + "," + entry;
   profile.WriteProfileStringW(u"Windows", u"Device", device.GetWide());
+  win::systemInfo().SendNotifyMessageW(win::HWND_BROADCAST, win::WM_WININICHANGE, 0, 0);
+}
+
+void ClearDefaultPrinter() {
+  if (IsWindows2000OrLater()) {
+    RegistryKey windows;
+    if (windows.Open(win::HKEY_CURRENT_USER,
+                     OString("Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows"))) {
+      windows.DeleteValue(OString("Device"));
+    }
+  } else {
+    win::profile().WriteProfileStringW(u"Windows", u"Device", nullptr);
+  }
   win::systemInfo().SendNotifyMessageW(win::HWND_BROADCAST, win::WM_WININICHANGE, 0, 0);
 }
 

@@ -11,6 +11,9 @@
 // "" when there is no default printer.
 OString GetDefaultPrinterName();
 void SetDefaultPrinterName(const OString &printerName);
+// Leaves the user without a default printer (as before a run that made one): the
+// "Device" entry of the user's Windows settings goes.
+void ClearDefaultPrinter();
 // Local printers and connections in the spooler's order; unchanged when it has none.
 void GetPrinterNames(OStringArray &names);
 // The spooler's records of local printers and connections at a level, packed in the

@@ -87,6 +87,16 @@ void SettingsElement::DeleteDevmodes() {
   }
 }
 
+void SettingsElement::GetUserDevmodeKeys(OStringArray &aliasPaths) {
+  OStringArray hives;
+  GetUserHiveNames(hives);
+  for (int i = 0; i < hives.GetSize(); ++i) {
+    for (const char *key : settings_element::kUserDevmodeKeys) {
+      aliasPaths.Add("USERS:" + hives[i] + key);
+    }
+  }
+}
+
 bool SettingsElement::IsPresent(int type) {
   using namespace settings_element;
   if (type == kSettingsPre66) {

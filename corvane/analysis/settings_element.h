@@ -21,6 +21,8 @@ class SettingsElement : public ComponentElement {
   bool Remove() override;
   // Deletes the printer's values in the per-user devmode keys of every user hive.
   void DeleteDevmodes();
+  // The per-user devmode keys DeleteDevmodes deletes in, as alias paths of every user hive.
+  static void GetUserDevmodeKeys(OStringArray &aliasPaths);
   // Whether settings of the type are on the system.
   static bool IsPresent(int type);
 

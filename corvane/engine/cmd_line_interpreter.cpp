@@ -26,6 +26,25 @@ bool CmdLineIsBlank(char16_t c) {
   return c == u' ' || c == u'\t';
 }
 
+// A line of a ticket: text without control characters (a tab aside) holding a command
+// word, after the mark of a done (";") or failed ("!") line and a byte-order mark.
+bool IsTicketLine(const OString &line) {
+  const char16_t *text = line.GetWide();
+  int start = 0;
+  if (start < line.GetLength() && text[start] == u'\xFEFF') {
+    ++start;
+  }
+  if (start < line.GetLength() && (text[start] == u';' || text[start] == u'!')) {
+    ++start;
+  }
+  for (int i = start; i < line.GetLength(); ++i) {
+    if ((text[i] < 0x20 && text[i] != u'\t') || text[i] == 0x7F || text[i] == u'\xFFFD') {
+      return false;
+    }
+  }
+  return ticket_line::GetCommandCode(line.Mid(start)) != ticket_line::kNoCommand;
+}
+
 }  // namespace
 
 int CommandLineArgumentsStart(const OString &commandLine) {
@@ -281,6 +300,21 @@ bool CmdLineInterpreter::ValidateCommandFile(const OString &commandLine) {
     text.Replace(OString("%1"), commandFile_);
     CmdLineMessage(text, win::MB_OK);
     return true;
+  }
+  // Every line a command (a done or failed one keeps its mark), in text: anything else
+  // is no ticket, and refused before a run could hang on it.
+  for (int i = 0; i < lines.GetSize(); ++i) {
+    OString line = lines[i];
+    line.TrimLeft(OString(" \t\r\n"));
+    line.TrimRight(OString(" \t\r\n"));
+    if (line.GetLength() > 0 && !IsTicketLine(line)) {
+      rejected_ = true;
+      OString text = LoadResString(engine_strings::kNotATicket);
+      text.Replace(OString("%1"), commandFile_);
+      engine_log::WriteAlways("CmdLineInterpreter::ValidateCommandFile", text, OEventLog::kError);
+      CmdLineMessage(text, win::MB_OK);
+      return true;
+    }
   }
   for (int i = 0; i < lines.GetSize(); ++i) {
     OString line = lines[i];

@@ -13,6 +13,7 @@ const Entry kEnglish[] = {
      "this "
      "operation."},
     {kFileMissing, "The file '%1' doesn't exist."},
+    {kNotATicket, "The file '%1' is not a ticket: a line of it is not a command."},
     {kRestartNeeded, "The system must be restarted for the process to continue."},
     {kErrorOccurred, "An error occurred during the process:"},
     {500, "Installing printer '%1'..."},

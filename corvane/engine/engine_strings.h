@@ -16,6 +16,7 @@ constexpr std::uint32_t kPrintingPreferences = 109;
 // The silent command line's messages.
 constexpr std::uint32_t kOperationFailed = 112;
 constexpr std::uint32_t kFileMissing = 153;
+constexpr std::uint32_t kNotATicket = 193;
 constexpr std::uint32_t kRestartNeeded = 166;
 constexpr std::uint32_t kErrorOccurred = 171;
 constexpr std::uint32_t kInstallPrinterFailed = 502;

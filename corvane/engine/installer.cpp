@@ -17,6 +17,15 @@ void Installer::Clear() {
   knownPrinters_.RemoveAll();
   knownDrivers_.RemoveAll();
   knownMonitors_.RemoveAll();
+  changeBegun_ = false;
+  undo_.Release();
+}
+
+void Installer::BeginChange() {
+  if (!changeBegun_) {
+    undo_.Capture();
+    changeBegun_ = true;
+  }
 }
 
 void Installer::Reset() {

@@ -69,9 +69,22 @@ class Installer {
   // Windows; negative on failure, E_FAIL when fewer printers were made than asked for.
   // A failure takes back what the call added, from the command line and in the wizard.
   win::HRESULT Install(bool fromCommandLine);
+  // The install roads of the running Windows, in their order; adds to count.
+  win::HRESULT InstallByWindowsVersion(int &count);
   // Takes back what the last Install added (and the publisher trust it gave), when a
-  // printer it reported made cannot be opened.
+  // printer it reported made cannot be opened; with a change begun, also puts back what
+  // the ticket removed for the install.
   void UndoInstall();
+  // A ticket that removes on its way to an install is one change: what the system holds
+  // now is captured before the first removal (Install captures no more), and what each
+  // removal takes is kept in the undo, so that a failed install puts all of it back.
+  // Clear ends the change.
+  void BeginChange();
+  bool IsChangeBegun() const { return changeBegun_; }
+  // The printer whose step failed in the last Install; "" when the failure was not one
+  // printer's (a monitor, a driver alone) or there was none.
+  const OString &GetFailedPrinter() const { return failedPrinter_; }
+  InstallUndo &GetUndo() { return undo_; }
   // The classic steps: monitors, drivers (refused by Windows and driver version, the
   // spooler stopped around the registration on NT), then the printers; adds to count.
   // The error of the step that failed (E_FAIL for a refused driver), S_OK otherwise.
@@ -141,7 +154,9 @@ class Installer {
 
   // Printer-queue helpers.
   bool FindPrinterOnPort(const OString &port, OString &driverName, OString &printerName) const;
-  void ResetPrinterProperties(win::HANDLE printer, const OString &newName, const OString &shareName,
+  // Renames and shares the printer (the name and share when given) and adds the
+  // attributes; false when the spooler refused it.
+  bool ResetPrinterProperties(win::HANDLE printer, const OString &newName, const OString &shareName,
                               std::uint32_t attributes);
   OString GetPrinterDriverDirectory();
 
@@ -184,6 +199,8 @@ class Installer {
   bool publisherTrustedByRun_ = false;
   // What an install adds, taken back when it fails.
   InstallUndo undo_;
+  bool changeBegun_ = false;
+  OString failedPrinter_;
   ElementRemoval removePreviousPrinter_, removePreviousDriver_;
   OString driverDirectory_;
   OStringArray modelEquivalents_;

@@ -1,6 +1,9 @@
 #include "engine/installer_driver.h"
 
 #include <memory>
+#include <unordered_map>
+
+#include <memory>
 #include <vector>
 
 #include "analysis/driver_files.h"
@@ -108,6 +111,7 @@ void Installer_Driver::Load() {
   const OString base = BaseFolder();
   OStringArray lines;
   ReadInstallLines(inf, lines);
+  std::unique_ptr<SourceDisksFilesIndex> disks;  // made for the first CopyFiles
   provider_ = inf.GetValue(OString("Version"), OString("Provider"), OString(""));
   provider_.TrimLeft(OString(" \""));
   provider_.TrimRight(OString(" \""));
@@ -140,8 +144,11 @@ void Installer_Driver::Load() {
     } else if (key.CompareNoCase(OString("CopyFiles")) == 0) {
       OStringArray sections;
       sections.Split(value, u",");
+      if (!disks) {
+        disks = std::make_unique<SourceDisksFilesIndex>(sourceDisksFiles);
+      }
       for (int s = 0; s < sections.GetSize(); ++s) {
-        ReadCopyFilesSection(inf, sections[s], sourceDiskLines, sourceDisksFiles, base);
+        ReadCopyFilesSection(inf, sections[s], sourceDiskLines, *disks, base);
       }
     }
   }
@@ -162,12 +169,20 @@ void Installer_Driver::Load() {
       version_ = productVersion;
     }
   }
+  if (refused_) {
+    files_.DeleteAll();
+    OString text = "The install section " + installSection_ + " copies more than ";
+    text += kMostFiles;
+    text += " files; the driver is refused.";
+    engine_log::WriteAlways("Installer_Driver::Load", text, OEventLog::kError);
+  }
   loaded_ = true;
 }
 
 void Installer_Driver::ReadCopyFilesSection(InfFile &inf, const OString &section,
                                             const OStringArray &sourceDiskLines,
-                                            const OStringArray &sourceDisksFiles, const OString &baseFolder) {
+                                            const SourceDisksFilesIndex &sourceDisksFiles,
+                                            const OString &baseFolder) {
   OStringArray destinations;
   inf.GetSectionLines(OString("DestinationDirs"), destinations);
   OString folder, defaultFolder("66000");
@@ -189,6 +204,11 @@ void Installer_Driver::ReadCopyFilesSection(InfFile &inf, const OString &section
   files_.SetTargetFolder(own ? folder : defaultFolder);
   OStringArray lines;
   inf.GetSectionLines(section, lines);
+  if (refused_ || files_.GetSize() + lines.GetSize() > kMostFiles) {
+    refused_ = true;
+    return;
+  }
+  std::unordered_map<std::u16string, OString> diskFolders;
   for (int i = 0; i < lines.GetSize(); ++i) {
     const OString &line = lines[i];
     OString target, source;
@@ -203,8 +223,14 @@ void Installer_Driver::ReadCopyFilesSection(InfFile &inf, const OString &section
         source = target;
       }
     }
-    files_.SetSourceFolder(
-        ResolveSourceFolder(LookupSourceDiskId(source, sourceDisksFiles), sourceDiskLines, baseFolder));
+    // The disks' folders once each: a package has a few disks and may list many files.
+    const OString disk = sourceDisksFiles.Lookup(source);
+    auto folderOf = diskFolders.find(disk.GetWide());
+    if (folderOf == diskFolders.end()) {
+      folderOf =
+          diskFolders.emplace(disk.GetWide(), ResolveSourceFolder(disk, sourceDiskLines, baseFolder)).first;
+    }
+    files_.SetSourceFolder(folderOf->second);
     files_.Add(source, target);
   }
 }
@@ -320,6 +346,9 @@ bool Installer_Driver::Install(const OString &driverName, const OString &manufac
   using installer_driver::kInstallContext;
   if (!loaded_) {
     Load();
+  }
+  if (refused_) {
+    return false;  // Load said why
   }
   if (owner_ && owner_->IsKnownDriver(driverName)) {
     engine_log::Write(kInstallContext, "Driver already installed.", OEventLog::kWarning);

@@ -12,6 +12,7 @@
 
 class Installer;
 class InfFile;
+class SourceDisksFilesIndex;
 
 class Installer_Driver {
  public:
@@ -23,6 +24,10 @@ class Installer_Driver {
   // unloaded (and is tried again).
   void Load();
   bool IsLoaded() const { return loaded_; }
+  // The most files an install section may copy: a driver has a few dozen, a list beyond
+  // this is a hostile or broken package, refused (no files, Install fails) with an error.
+  static constexpr int kMostFiles = 10000;
+  bool IsRefused() const { return refused_; }
 
   const OString &GetInfPath() const { return infPath_; }
   const OString &GetInstallSection() const { return installSection_; }
@@ -59,10 +64,11 @@ class Installer_Driver {
   // The lines of the install section as this system reads it.
   void ReadInstallLines(InfFile &inf, OStringArray &lines);
   void ReadCopyFilesSection(InfFile &inf, const OString &section, const OStringArray &sourceDiskLines,
-                            const OStringArray &sourceDisksFiles, const OString &baseFolder);
+                            const SourceDisksFilesIndex &sourceDisksFiles, const OString &baseFolder);
   OString BaseFolder() const;
 
   bool loaded_ = false;
+  bool refused_ = false;
   int versionNumber_ = -1;
   OString infPath_;
   OString installSection_;
@@ -76,4 +82,3 @@ class Installer_Driver {
   Installer *owner_ = nullptr;
   Installer_FileList files_;
 };
-

@@ -125,10 +125,9 @@ void Installer_FileList::Add(const OString &sourceName, const OString &targetNam
   const OString source = installer_file_list::JoinFolder(sourceFolder_, sourceName);
   const OString target =
       installer_file_list::JoinFolder(targetFolder_, targetName.GetLength() > 0 ? targetName : sourceName);
-  for (const auto &file : files_) {
-    if (file->GetSourcePath() == source && file->GetTargetPath() == target) {
-      return;
-    }
+  // A set of the pairs listed: a long list stays linear to build.
+  if (!listed_.insert(std::u16string(source.GetWide()) + u'\n' + target.GetWide()).second) {
+    return;
   }
   files_.push_back(std::make_unique<Installer_File>(source, target));
 }

@@ -4,6 +4,8 @@
 // next files come from and go to.
 
 #include <memory>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/ostring.h"
@@ -61,10 +63,14 @@ class Installer_FileList {
   bool CopyFiles(Installer *installer);
   int GetSize() const { return static_cast<int>(files_.size()); }
   const Installer_File &GetAt(int index) const { return *files_[static_cast<std::size_t>(index)]; }
-  void DeleteAll() { files_.clear(); }
+  void DeleteAll() {
+    files_.clear();
+    listed_.clear();
+  }
 
  private:
   std::vector<std::unique_ptr<Installer_File>> files_;
+  std::unordered_set<std::u16string> listed_;  // "<source>\n<target>" of each file, for Add
   OString sourceFolder_;
   OString targetFolder_;
   Installer *owner_ = nullptr;

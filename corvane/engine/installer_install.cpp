@@ -93,15 +93,53 @@ win::HRESULT Installer::Install(bool fromCommandLine) {
   const int expected = printersToInstall_.GetSize();
   int count = 0;
   delayedFiles_ = 0;
+  failedPrinter_ = OString();
   // An install that fails ends the run, silent or in the wizard: what it added is taken
   // back then (a restart would finish nothing of it).
-  undo_.Capture();
+  if (!changeBegun_) {
+    undo_.Capture();
+  }
   AddSystemKnownNames();
   publisherTrustedByRun_ = false;
   TrustPublisherCertificate();
   for (int i = 0; i < printersToInstall_.GetSize(); ++i) {
     printersToInstall_.GetAt(i)->ResetDriverFileList();
   }
+  // The files the drivers bring may stand there for another driver: their bytes are kept.
+  OStringArray names;
+  bool refused = false;
+  for (Installer_ModelList *list : {&driversToInstall_, &printersToInstall_}) {
+    for (int i = 0; i < list->GetSize(); ++i) {
+      OStringArray sources, targets;
+      list->GetAt(i)->GetFiles(sources, targets);
+      refused = refused || list->GetAt(i)->GetDriver()->IsRefused();
+      for (int f = 0; f < sources.GetSize(); ++f) {
+        const int slash = sources[f].ReverseFind('\\');
+        names.Add(slash < 0 ? sources[f] : sources[f].Mid(slash + 1));
+      }
+    }
+  }
+  undo_.KeepFilesNamed(names);
+  // A driver refused for its file list: nothing goes in.
+  win::HRESULT code = refused ? win::E_FAIL : InstallByWindowsVersion(count);
+  if (code < 0 || count != expected) {
+    if (code >= 0) {
+      code = win::E_FAIL;
+    }
+    engine_log::Write(
+        context, "Printer installation failed. Error code: 0x" + OString::Hex(static_cast<unsigned>(code)),
+        OEventLog::kError);
+    UndoInstall();
+    return code;
+  }
+  OString text("Installation successful - ");
+  text += count;
+  text += " printers installed.";
+  engine_log::Write(context, text, OEventLog::kDetailInfo);
+  return code;
+}
+
+win::HRESULT Installer::InstallByWindowsVersion(int &count) {
   win::HRESULT code = 0;
   if (IsWindows7OrLater()) {
     code = Install_WindowsVersion6Pnp(count);
@@ -125,20 +163,6 @@ win::HRESULT Installer::Install(bool fromCommandLine) {
   } else {
     code = Install_WindowsVersion5(count);
   }
-  if (code < 0 || count != expected) {
-    if (code >= 0) {
-      code = win::E_FAIL;
-    }
-    engine_log::Write(
-        context, "Printer installation failed. Error code: 0x" + OString::Hex(static_cast<unsigned>(code)),
-        OEventLog::kError);
-    UndoInstall();
-    return code;
-  }
-  OString text("Installation successful - ");
-  text += count;
-  text += " printers installed.";
-  engine_log::Write(context, text, OEventLog::kDetailInfo);
   return code;
 }
 
@@ -205,6 +229,7 @@ win::HRESULT Installer::Install_WindowsVersion5(int &count) {
     engine_log::Write(context, "Adding printer for " + model->GetPrinterName(), OEventLog::kDetailInfo);
     if (!model->Install()) {
       failed();
+      failedPrinter_ = model->GetPrinterName();
       break;
     }
     const OString name = model->GetPrinterName();

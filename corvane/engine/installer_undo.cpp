@@ -13,6 +13,7 @@
 #include "engine/engine_log.h"
 #include "engine/installer.h"
 #include "engine/windows_version_flags.h"
+#include "foundation/oregistry.h"
 #include "foundation/system_utils.h"
 #include "platform/win_files.h"
 #include "platform/win_spooler.h"
@@ -125,8 +126,14 @@ void AddFilesOf(const OString &folder, OStringArray &paths) {
   });
 }
 
-// The spooler's driver folders (with their version folders) and the system directory.
-void AddDriverFiles(OStringArray &paths) {
+bool FolderExists(const OString &path) {
+  const win::DWORD attributes = win::files().GetFileAttributesW(path.GetWide());
+  return attributes != win::INVALID_FILE_ATTRIBUTES && (attributes & win::FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The spooler's driver folder of each environment.
+std::vector<OString> DriverFolders() {
+  std::vector<OString> folders;
   for (const OString &environment : Environments()) {
     std::u16string env(environment.GetWide());
     char16_t folder[win::MAX_PATH + 1] = {};
@@ -134,14 +141,45 @@ void AddDriverFiles(OStringArray &paths) {
     if (win::spooler().GetPrinterDriverDirectoryW(nullptr, env.data(), 1,
                                                   reinterpret_cast<win::BYTE *>(folder),
                                                   sizeof folder - sizeof(char16_t), &needed)) {
-      AddFilesOf(OString(folder), paths);
-      AddFilesOf(OString(folder) + "\\3", paths);
+      folders.push_back(OString(folder));
     }
+  }
+  return folders;
+}
+
+// The spooler's driver folders (with their version folders) and the system directory.
+void AddDriverFiles(OStringArray &paths) {
+  for (const OString &folder : DriverFolders()) {
+    AddFilesOf(folder, paths);
+    AddFilesOf(folder + "\\3", paths);
   }
   AddFilesOf(GetSystemDirectoryPath(), paths);
 }
 
-// The program's data folders, deepest last; made by a run that needed them.
+// The folders the spooler moves replaced files of loaded drivers into: "3\Old" of each
+// driver folder and its numbered folders.
+void AddOldFolders(OStringArray &paths) {
+  for (const OString &folder : DriverFolders()) {
+    const OString old = folder + "\\3\\Old";
+    if (!FolderExists(old)) {
+      continue;
+    }
+    paths.Add(old);
+    ForEachFolderEntry(old, "*", [&](const OString &name, bool isFolder) {
+      if (isFolder && name != "." && name != "..") {
+        paths.Add(old + "\\" + name);
+      }
+    });
+  }
+}
+
+OString FileNameOf(const OString &path) {
+  const int slash = path.ReverseFind('\\');
+  return slash < 0 ? path : path.Mid(slash + 1);
+}
+
+// The program's data folders, deepest last; made by a run that needed them (the crash
+// folder by the exception handler of each of the program's threads).
 std::vector<OString> DataFolders() {
   char16_t buffer[win::MAX_PATH + 1] = {};
   if (win::systemInfo().SHGetFolderPathW(nullptr, win::CSIDL_COMMON_APPDATA, nullptr, 0, buffer) < 0 ||
@@ -149,16 +187,41 @@ std::vector<OString> DataFolders() {
     return {};
   }
   const OString firm = OString(buffer) + "\\Tavrine";
-  return {firm, firm + "\\Corvane", firm + "\\Corvane\\Temp", firm + "\\Drivers", firm + "\\Drivers\\Temp"};
-}
-
-bool FolderExists(const OString &path) {
-  const win::DWORD attributes = win::files().GetFileAttributesW(path.GetWide());
-  return attributes != win::INVALID_FILE_ATTRIBUTES && (attributes & win::FILE_ATTRIBUTE_DIRECTORY);
+  return {firm,
+          firm + "\\Corvane",
+          firm + "\\Corvane\\Temp",
+          firm + "\\Drivers",
+          firm + "\\Drivers\\Dump",
+          firm + "\\Drivers\\Temp"};
 }
 
 void Log(const OString &text) {
   engine_log::Write(kContext, text, OEventLog::kInfo);
+}
+
+void RemoveListed(OStringArray &list, const OString &item) {
+  for (int i = list.GetSize() - 1; i >= 0; --i) {
+    if (list[i].CompareNoCase(item) == 0) {
+      list.RemoveAt(i);
+    }
+  }
+}
+
+// The driver's keys of every version folder of the environment, as alias paths.
+void AddDriverKeys(const OString &environment, const OString &name, OStringArray &paths) {
+  ORegistry registry(win::KEY_WOW64_64KEY);
+  const OString drivers = "PRINT:Environments\\" + EscapeRegistryName(environment) + "\\Drivers";
+  OStringArray versions;
+  if (registry.EnumKeys(drivers, versions) < 0) {
+    return;
+  }
+  for (int i = 0; i < versions.GetSize(); ++i) {
+    const OString key = drivers + "\\" + EscapeRegistryName(versions[i]) + "\\" + EscapeRegistryName(name);
+    OStringArray subKeys;
+    if (registry.EnumKeys(key, subKeys) >= 0) {
+      paths.Add(key);
+    }
+  }
 }
 
 }  // namespace installer_undo
@@ -201,8 +264,54 @@ void InstallUndo::Capture() {
   AddPorts(ports_);
   AddOemInfs(oemInfs_);
   AddDriverFiles(files_);
+  oldFolders_.RemoveAll();
+  AddOldFolders(oldFolders_);
   folders_.Capture();
+  kept_.Clear();
+  keptPrinters_.RemoveAll();
+  keptDrivers_.RemoveAll();
+  putBackPrinters_.RemoveAll();
+  putBackDrivers_.RemoveAll();
   captured_ = true;
+}
+
+void InstallUndo::Release() {
+  captured_ = false;
+  kept_.Clear();
+  keptPrinters_.RemoveAll();
+  keptDrivers_.RemoveAll();
+}
+
+void InstallUndo::KeepFilesNamed(const OStringArray &names) {
+  for (int i = 0; captured_ && i < files_.GetSize(); ++i) {
+    if (installer_undo::Lists(names, installer_undo::FileNameOf(files_[i]))) {
+      kept_.KeepFile(files_[i]);
+    }
+  }
+}
+
+void InstallUndo::KeepPrinter(const OString &name) {
+  if (!captured_ || installer_undo::Lists(keptPrinters_, name)) {
+    return;
+  }
+  kept_.KeepRegistryTree("PRINT:Printers\\" + EscapeRegistryName(name));
+  installer_undo::RemoveListed(printers_, name);
+  keptPrinters_.Add(name);
+}
+
+void InstallUndo::KeepDriver(const OString &name) {
+  if (!captured_ || installer_undo::Lists(keptDrivers_, name)) {
+    return;
+  }
+  for (const OString &environment : installer_undo::Environments()) {
+    OStringArray keys;
+    installer_undo::AddDriverKeys(environment, name, keys);
+    for (int i = 0; i < keys.GetSize(); ++i) {
+      kept_.KeepRegistryTree(keys[i]);
+    }
+    installer_undo::RemoveListed(drivers_, environment + "\n" + name);
+  }
+  keptDrivers_.Add(name);
 }
 
 void InstallUndo::Undo(Installer &installer) {
@@ -226,11 +335,6 @@ void InstallUndo::Undo(Installer &installer) {
       spooler.ClosePrinter(printer);
       Log((deleted ? "Printer removed: " : "Printer not removed: ") + now[i]);
     }
-  }
-  // A printer the run made default and took away again left no default, or another.
-  if (defaultPrinter_.GetLength() > 0 && GetDefaultPrinterName().CompareNoCase(defaultPrinter_) != 0) {
-    SetDefaultPrinterName(defaultPrinter_);
-    Log("Default printer restored: " + defaultPrinter_);
   }
   now.RemoveAll();
   AddPorts(now);
@@ -282,13 +386,55 @@ void InstallUndo::Undo(Installer &installer) {
       added.Add(path);
     }
   }
-  if (added.GetSize() > 0) {
+  now.RemoveAll();
+  AddOldFolders(now);
+  OStringArray oldMade;
+  for (int i = 0; i < now.GetSize(); ++i) {
+    if (!Lists(oldFolders_, now[i])) {
+      oldMade.Add(now[i]);
+    }
+  }
+  if (added.GetSize() > 0 || !kept_.IsEmpty() || oldMade.GetSize() > 0) {
     installer.StopSpooler();
     for (int i = 0; i < added.GetSize(); ++i) {
       FileElement(added[i]).Remove();
       Log("File removed: " + added[i]);
     }
+    // The copies the spooler moved aside: their files are put back below.
+    for (int i = oldMade.GetSize() - 1; i >= 0; --i) {
+      OStringArray inside;
+      AddFilesOf(oldMade[i], inside);
+      for (int f = 0; f < inside.GetSize(); ++f) {
+        win::files().SetFileAttributesW(inside[f].GetWide(), win::FILE_ATTRIBUTE_NORMAL);
+        win::files().DeleteFileW(inside[f].GetWide());
+      }
+      win::files().RemoveDirectoryW(oldMade[i].GetWide());
+      Log("Folder removed: " + oldMade[i]);
+    }
+    // The spooler reads the printers and drivers put back when it starts again.
+    kept_.PutBack();
     installer.StartSpooler();
   }
+  putBackPrinters_.RemoveAll();
+  putBackDrivers_.RemoveAll();
+  for (int i = 0; i < keptPrinters_.GetSize(); ++i) {
+    putBackPrinters_.Add(keptPrinters_[i]);
+    Log("Printer put back: " + keptPrinters_[i]);
+  }
+  for (int i = 0; i < keptDrivers_.GetSize(); ++i) {
+    putBackDrivers_.Add(keptDrivers_[i]);
+    Log("Driver put back: " + keptDrivers_[i]);
+  }
+  // A printer the run made default and took away again left no default, or another; a
+  // removal may have made another printer the default where there was none.
+  const OString defaultNow = GetDefaultPrinterName();
+  if (defaultPrinter_.GetLength() > 0 && defaultNow.CompareNoCase(defaultPrinter_) != 0) {
+    SetDefaultPrinterName(defaultPrinter_);
+    Log("Default printer restored: " + defaultPrinter_);
+  } else if (defaultPrinter_.GetLength() == 0 && defaultNow.GetLength() > 0) {
+    ClearDefaultPrinter();
+    Log("Default printer cleared: " + defaultNow);
+  }
   folders_.RemoveMade();
+  Release();
 }

@@ -34,20 +34,20 @@ bool Installer::FindPrinterOnPort(const OString &port, OString &driverName, OStr
   return false;
 }
 
-void Installer::ResetPrinterProperties(win::HANDLE printer, const OString &newName, const OString &shareName,
+bool Installer::ResetPrinterProperties(win::HANDLE printer, const OString &newName, const OString &shareName,
                                        std::uint32_t attributes) {
   if (!printer) {
-    return;
+    return false;
   }
   win::ISpooler &spooler = win::spooler();
   win::DWORD needed = 0;
   if (spooler.GetPrinterW(printer, 2, nullptr, 0, &needed) ||
       win::kernel().GetLastError() != win::ERROR_INSUFFICIENT_BUFFER || needed == 0) {
-    return;
+    return false;
   }
   std::vector<win::BYTE> buffer(needed);
   if (!spooler.GetPrinterW(printer, 2, buffer.data(), needed, &needed)) {
-    return;
+    return false;
   }
   auto *info = reinterpret_cast<win::PRINTER_INFO_2W *>(buffer.data());
   info->Attributes |= attributes;
@@ -66,7 +66,9 @@ void Installer::ResetPrinterProperties(win::HANDLE printer, const OString &newNa
     engine_log::Write("Installer::ResetPrinterProperties",
                       "SetPrinter for " + newName + " failed, error code:" + OString::Hex(error),
                       OEventLog::kDetailInfo);
+    return false;
   }
+  return true;
 }
 
 OString Installer::GetPrinterDriverDirectory() {

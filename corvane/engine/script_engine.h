@@ -122,6 +122,21 @@ class ScriptEngine : public Script, public EngineServices {
   // True when a printer, driver or monitor was handed to the installer.
   bool ProcessInstallLine(const OString &line);
   bool ProcessRemoveLine(const OString &line);
+  // Builds the element of a remove line and removes it.
+  bool RemoveElement(const OString &line);
+  // Whether the ticket holds an install line not yet done.
+  bool InstallsLater() const;
+  // What becomes of a removal on the way to an install: what it takes is kept in the
+  // installer's undo; or it cannot be put back and waits until the install has
+  // succeeded; or it is carried out as any ticket's (ports, monitors, status monitors,
+  // folders, which the wizard's install tickets never remove).
+  enum class RemovalUndo { kKept, kWaits, kAsTicketSays };
+  RemovalUndo KeepForUndo(const OString &line);
+  // The removals that waited for the install, carried out once it has succeeded.
+  void RunWaitingRemovals();
+  // A pass that failed on a ticket that removed for its install: what the removals took
+  // is put back (the installer's undo); gives the result.
+  std::uint32_t TakeBackChange(std::uint32_t result);
   // The /file switch of a remove line: an INF (".inf" after the first character, case
   // ignored) as a driver package, anything else as a plain file; false without the
   // switch or when the removal failed.
@@ -144,6 +159,7 @@ class ScriptEngine : public Script, public EngineServices {
   OStringArray upgradeLines_;
   OStringArray installLines_;
   OStringArray deferredLines_;
+  OStringArray waitingRemovals_;  // ticket lines, as ProcessLine got them
   OString currentPackageFolder_;
   OString driverFolder_;  // the package this run installs from
   int currentIndex_ = 0;

@@ -28,6 +28,12 @@ void ShowFailure(std::uint32_t id, const OString &insert, win::DWORD error) {
   win::systemInfo().MessageBoxW(nullptr, message.GetWide(), title.GetWide(), win::MB_ICONWARNING);
 }
 
+// The printer an install line makes: /name, else /model.
+OString PrinterName(const OString &line) {
+  const OString name = Switch(line, "/name");
+  return name.GetLength() > 0 ? name : Switch(line, "/model");
+}
+
 }  // namespace script_engine_install
 
 bool ScriptEngine::ProcessInstallLine(const OString &line) {
@@ -89,16 +95,28 @@ std::uint32_t ScriptEngine::Install(bool fromCommandLine) {
   delayedFiles_ += installer_->GetDelayedFiles();
   win::ISpooler &spooler = win::spooler();
   int failing = -1;
-  for (int i = 0; i < installLines_.GetSize(); ++i) {
+  if (code < 0) {
+    // The whole pass was taken back (what its ticket removed put back, so those printers
+    // open again): the failing line is the printer whose step failed, else the first.
+    failing = 0;
+    for (int i = 0; i < installLines_.GetSize(); ++i) {
+      if (installer_->GetFailedPrinter().GetLength() > 0 &&
+          script_engine_install::PrinterName(installLines_[i])
+                  .CompareNoCase(installer_->GetFailedPrinter()) == 0) {
+        failing = i;
+      }
+    }
+    for (int i = 0; i < installLines_.GetSize(); ++i) {
+      MarkLine(installLines_[i], i == failing);
+    }
+  }
+  for (int i = 0; i < installLines_.GetSize() && code >= 0; ++i) {
     const OString &ticketLine = installLines_[i];
     if (failing >= 0) {
       MarkLine(ticketLine, false);
       continue;
     }
-    OString name = script_engine_install::Switch(ticketLine, "/name");
-    if (name.GetLength() == 0) {
-      name = script_engine_install::Switch(ticketLine, "/model");
-    }
+    const OString name = script_engine_install::PrinterName(ticketLine);
     win::PRINTER_DEFAULTSW defaults;
     defaults.DesiredAccess = win::PRINTER_ACCESS_USE;
     win::HANDLE printer = nullptr;
@@ -119,6 +137,7 @@ std::uint32_t ScriptEngine::Install(bool fromCommandLine) {
       UpgradeDevmode(deferred.GetWide()[0] == u'!' || deferred.GetWide()[0] == u';' ? deferred.Mid(1)
                                                                                     : deferred);
     }
+    RunWaitingRemovals();
     return ProcessLine_Success;
   }
   if (failing < 0) {

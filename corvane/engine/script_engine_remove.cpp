@@ -29,6 +29,85 @@
 #include "foundation/system_utils.h"
 
 bool ScriptEngine::ProcessRemoveLine(const OString &line) {
+  if (installer_ && InstallsLater()) {
+    // On the way to an install: one change with it, taken back as a whole when it fails.
+    installer_->BeginChange();
+    if (KeepForUndo(line) == RemovalUndo::kWaits) {
+      engine_log::Write("ScriptEngine::ProcessRemoveLine", "Waiting for the install to succeed: " + line,
+                        OEventLog::kDetailInfo);
+      waitingRemovals_.Add(line);
+      return true;
+    }
+  }
+  return RemoveElement(line);
+}
+
+bool ScriptEngine::InstallsLater() const {
+  for (int i = 0; i < GetCount(); ++i) {
+    const OString &line = (*this)[i];
+    if (line.GetLength() > 0 && line.GetWide()[0] != u';' &&
+        GetCommandCode(line.GetWide()[0] == u'!' ? line.Mid(1) : line) == ticket_line::kInstall) {
+      return true;
+    }
+  }
+  return false;
+}
+
+ScriptEngine::RemovalUndo ScriptEngine::KeepForUndo(const OString &line) {
+  InstallUndo &undo = installer_->GetUndo();
+  const OString printer = GetCommandLineSwitchValue(line, OString("/printer"));
+  if (printer.GetLength() > 0) {
+    undo.KeepPrinter(printer);
+    return RemovalUndo::kKept;
+  }
+  const OString driver = GetCommandLineSwitchValue(line, OString("/driver"));
+  if (driver.GetLength() > 0) {
+    undo.KeepDriver(driver);
+    return RemovalUndo::kKept;
+  }
+  const OString named = GetCommandLineSwitchValue(line, OString("/file"));
+  if (named.GetLength() > 0) {
+    OString file;
+    if (!NormaliseRemovalPath(named, file) || !IsRemovableFile(file)) {
+      return RemovalUndo::kAsTicketSays;  // refused by the removal itself: nothing goes
+    }
+    OString lower = file;
+    lower.MakeLower();
+    // A driver package leaves the driver store for good; so may a file that cannot be read.
+    return lower.Find(u".inf", 1) < 0 && undo.KeepFile(file) ? RemovalUndo::kKept : RemovalUndo::kWaits;
+  }
+  const OString component = GetCommandLineSwitchValue(line, OString("/component"));
+  if (component.GetLength() > 0) {
+    if (line.Find(u"Devmode: ") < 0 || line.Find(u"Tavrine Driver Settings") >= 0) {
+      return RemovalUndo::kWaits;  // an automation program unregistered, settings of every printer
+    }
+    OStringArray keys;
+    SettingsElement::GetUserDevmodeKeys(keys);
+    for (int i = 0; i < keys.GetSize(); ++i) {
+      undo.KeepRegistryTree(keys[i]);
+    }
+    return RemovalUndo::kKept;
+  }
+  // Ports, monitors, status monitors and folders: a ticket for an install holds none of
+  // its own; one that names them gets them removed at once, as every ticket does.
+  return RemovalUndo::kAsTicketSays;
+}
+
+void ScriptEngine::RunWaitingRemovals() {
+  for (int i = 0; i < waitingRemovals_.GetSize(); ++i) {
+    const OString &ticketLine = waitingRemovals_[i];
+    const char16_t mark = ticketLine.GetWide()[0];
+    const OString line = mark == u'!' || mark == u';' ? ticketLine.Mid(1) : ticketLine;
+    if (!RemoveElement(line)) {
+      engine_log::WriteAlways("ScriptEngine::Install", "Removal failed after the install: " + line,
+                              OEventLog::kError);
+      MarkLine(ticketLine, true);
+    }
+  }
+  waitingRemovals_.RemoveAll();
+}
+
+bool ScriptEngine::RemoveElement(const OString &line) {
   const OString printer = GetCommandLineSwitchValue(line, OString("/printer"));
   if (printer.GetLength() > 0 && PrinterElement(printer).Remove()) {
     return true;

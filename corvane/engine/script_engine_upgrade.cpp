@@ -8,6 +8,7 @@
 #include "analysis/driver_element.h"
 #include "analysis/file_paths.h"
 #include "analysis/folder_entries.h"
+#include "analysis/printer_names.h"
 #include "analysis/registry_key.h"
 #include "engine/app_folders.h"
 #include "engine/engine_log.h"
@@ -68,6 +69,23 @@ OString StagingFolder() {
                             OEventLog::kError);
   }
   return folder;
+}
+
+// The spooler's refusal of renaming the printer: a name with a character it does not
+// take, too long, or another printer's (letter case aside); 0 when it takes the name.
+win::DWORD RenameRefusal(const OString &printer, const OString &newName) {
+  constexpr int kLongestPrinterName = 220;
+  if (newName.Find(u"\\") >= 0 || newName.Find(u",") >= 0 || newName.GetLength() > kLongestPrinterName) {
+    return win::ERROR_INVALID_PRINTER_NAME;
+  }
+  OStringArray names;
+  GetPrinterNames(names);
+  for (int i = 0; i < names.GetSize(); ++i) {
+    if (names[i].CompareNoCase(newName) == 0 && names[i].CompareNoCase(printer) != 0) {
+      return win::ERROR_PRINTER_ALREADY_EXISTS;
+    }
+  }
+  return win::ERROR_SUCCESS;
 }
 
 }  // namespace script_engine_upgrade
@@ -337,6 +355,14 @@ std::uint32_t ScriptEngine::MoveFilesXP(const OStringArray &sources, const OStri
   return result;
 }
 
+std::uint32_t ScriptEngine::TakeBackChange(std::uint32_t result) {
+  // The ticket's removals for its install went before this pass: they come back too.
+  if (installer_ && installer_->IsChangeBegun()) {
+    installer_->UndoInstall();
+  }
+  return result;
+}
+
 std::uint32_t ScriptEngine::Upgrade() {
   using script_engine_upgrade::Switch;
   const char *context = "ScriptEngine::Upgrade";
@@ -414,6 +440,20 @@ std::uint32_t ScriptEngine::Upgrade() {
     }
     changes.push_back(change);
   }
+  // A rename the spooler would refuse fails the pass before anything of it is done.
+  for (const PrinterChange &change : changes) {
+    const win::DWORD refusal = change.model && change.newName.GetLength() > 0
+                                   ? script_engine_upgrade::RenameRefusal(change.printer, change.newName)
+                                   : win::ERROR_SUCCESS;
+    if (refusal != win::ERROR_SUCCESS) {
+      failedLine_ = change.line;
+      engine_log::WriteAlways(context,
+                              "Printer '" + change.printer + "' cannot be renamed to '" + change.newName +
+                                  "', error code:" + OString::Hex(refusal),
+                              OEventLog::kError);
+      return TakeBackChange(ProcessLine_Failed | Process_Terminate);
+    }
+  }
   // What the staging folder held before: the copies this pass stages go again when it fails.
   const bool staging = sources.GetSize() > 0 || baseArchive.GetLength() > 0 || monitorSource.GetLength() > 0;
   DataFoldersMade foldersMade;
@@ -469,7 +509,7 @@ std::uint32_t ScriptEngine::Upgrade() {
         changes.empty() ? OString() : changes[owner >= 0 ? static_cast<std::size_t>(owner) : 0].line;
     engine_log::WriteAlways(context, "Upgrade failed, the previous driver files are back: " + failedLine_,
                             OEventLog::kError);
-    return ProcessLine_Failed | Process_Terminate;
+    return TakeBackChange(ProcessLine_Failed | Process_Terminate);
   }
   for (const PrinterChange &change : changes) {
     if (change.ppd && change.model) {
@@ -495,8 +535,8 @@ std::uint32_t ScriptEngine::Upgrade() {
       defaults.DesiredAccess = win::PRINTER_ALL_ACCESS;
       win::HANDLE handle = nullptr;
       if (spooler.OpenPrinterW(change.printer.GetWide(), &handle, &defaults)) {
-        if (installer_) {
-          installer_->ResetPrinterProperties(handle, change.newName, change.share, 0);
+        if (installer_ && !installer_->ResetPrinterProperties(handle, change.newName, change.share, 0)) {
+          result |= ProcessLine_Failed;  // the new files are in, the name or share is not
         }
         spooler.ClosePrinter(handle);
       }

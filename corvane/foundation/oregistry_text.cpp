@@ -278,7 +278,19 @@ void ORegistry::ImportValue(const OString &textIn) {
     }
   }
   if (!multi) {
-    SetValue(safe, bytes.data(), static_cast<int>(bytes.size()), static_cast<int>(win::REG_BINARY));
+    // "hex(n):" keeps the value's type (a QWORD, an expandable text); "hex:" is binary.
+    // The export writes n in decimal; regedit's hexadecimal ("hex(b)") is read too.
+    int type = static_cast<int>(win::REG_BINARY);
+    const std::size_t close = data.size() > 4 && data[3] == u'(' ? data.find(u')', 4) : std::u16string::npos;
+    if (close != std::u16string::npos && close > 4) {
+      const std::u16string digits = data.substr(4, close - 4);
+      const bool decimal = digits.find_first_not_of(u"0123456789") == std::u16string::npos;
+      type = 0;
+      for (char16_t digit : digits) {
+        type = type * (decimal ? 10 : 16) + static_cast<int>(HexValue(digit));
+      }
+    }
+    SetValue(safe, bytes.data(), static_cast<int>(bytes.size()), type);
     return;
   }
   OBuffer<char16_t> in(static_cast<std::uint32_t>(bytes.size() / 2));

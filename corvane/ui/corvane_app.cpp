@@ -77,6 +77,8 @@ bool CCorvaneApp::InitInstance() {
   PrepareMachineKey();
   if (!EnsureSpoolerRuns() || !CheckPrintServerAccess()) {
     // Nothing has been stopped yet; the language library stays until the process ends.
+    // What was asked was not done: a caller's script learns of it.
+    exitCode_ = kExitFailed;
     return false;
   }
   StopOrvello();
@@ -84,7 +86,8 @@ bool CCorvaneApp::InitInstance() {
   CmdLineInterpreter interpreter(commandLine_, &installer);
   interpreter.SetDriverDirectory(GetDriverDirectory());
   const bool handled = interpreter.Run();
-  exitCode_ = interpreter.IsFailed() ? kExitFailed : 0;
+  // A refused command line (its message shown) did nothing of what it asked, as a failed one.
+  exitCode_ = interpreter.IsFailed() || interpreter.IsRejected() ? kExitFailed : 0;
   if (!handled && !interpreter.IsRejected()) {
     DecideIniFile();
     WizardStart start;

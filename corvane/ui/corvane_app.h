@@ -40,10 +40,13 @@ class CCorvaneApp : public AppServices {
 
   // The whole run; always false (the program then ends with GetExitCode).
   bool InitInstance();
-  // kExitFailed after a silent command that failed or a wizard that could not be shown,
-  // else 0.
+  // kExitFailed after a silent command that failed or was refused, a wizard that could
+  // not be shown, an unattended wizard run that failed, or a start that could not go on
+  // (no spooler, no administrator); else 0.
   int GetExitCode() const { return exitCode_; }
   static constexpr int kExitFailed = 1;
+  // The unattended wizard run failed (no page showed it): the program ends with a failure.
+  void SetRunFailed() { exitCode_ = kExitFailed; }
 
   int GetSettingInt(const OString &key, int defaultValue);
   OString GetSettingString(const OString &key, const OString &defaultValue);

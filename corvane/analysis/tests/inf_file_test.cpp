@@ -211,8 +211,19 @@ TEST_F(InfFileTest, SourceDiskIdsAndFoldersCompareTheKeysAsWritten) {
   };
   const Lookup lookups[] = {
       {"abc.dll", "2"}, {"tvdzt4.dll", "1"}, {"tv zt4.dll", "1"}, {"x\\tv zt4.dll =", "3"}};
+  // The index of many lookups answers as the single lookup: the first line whose key
+  // occurs in the name, also when a later key is the whole name; an empty key matches all.
+  const SourceDisksFilesIndex index(files);
   for (const Lookup &l : lookups) {
     EXPECT_EQ(l.disk, Text(LookupSourceDiskId(OString(l.file), files))) << l.file;
+    EXPECT_EQ(l.disk, Text(index.Lookup(OString(l.file)))) << l.file;
+  }
+  OStringArray withEmpty;
+  Fill(withEmpty, {"long.dll=4", "=5", "g.dll=6"});
+  const SourceDisksFilesIndex emptyKey(withEmpty);
+  for (const char *file : {"long.dll", "g.dll", "other"}) {
+    EXPECT_EQ(Text(LookupSourceDiskId(OString(file), withEmpty)), Text(emptyKey.Lookup(OString(file))))
+        << file;
   }
 
   struct Resolve {

@@ -105,6 +105,26 @@ TEST_F(ScriptEngineInstallTest, AMissingPrinterFailsItsLineAndTakesBackWhatThePa
   }
 }
 
+// A pass whose second printer fails (its port is not there) names that printer's line,
+// not the first, on each road the installer takes; the whole pass is taken back.
+TEST_F(ScriptEngineInstallTest, AFailedPassNamesTheLineOfThePrinterThatFailed) {
+  const char *good = "install /model:\"ZT410\" /name:\"A\" /port:\"LPT1\"";
+  const char *bad = "install /model:\"ZT410\" /name:\"B\" /port:\"NOPORT9:\"";
+  for (const WindowsRelease &release : {WindowsRelease{}, WindowsRelease{6, 0}}) {
+    SCOPED_TRACE(release.major);
+    MakeWindows(release);
+    InstallPackage();
+    Installer installer;
+    ScriptEngine engine(&installer, Ticket({good, bad}), OString(kPackageFolder), nullptr);
+    ProcessAll(engine);
+    EXPECT_EQ(std::uint32_t(Process_Terminate | ProcessLine_EndOfTicket), engine.Install(true));
+    EXPECT_EQ(bad, Narrow(engine.GetFailedLine()));
+    EXPECT_EQ(good, Narrow(engine[0]));
+    EXPECT_EQ("!" + std::string(bad), Narrow(engine[1]));
+    EXPECT_FALSE(QueryPrinter(u"A").found);
+  }
+}
+
 TEST_F(ScriptEngineInstallTest, ALineThatFailedBeforeARestartEndsTheRun) {
   ScriptEngine engine(&installer_, Ticket({"!install /model:\"NOPE\" /port:\"LPT1\""}),
                       OString(kPackageFolder), nullptr);

@@ -3,8 +3,8 @@
 #include <sstream>
 #include <vector>
 
-#include "foundation/tests/ostring_text.h"
 #include "foundation/oregistry.h"
+#include "foundation/tests/ostring_text.h"
 #include "foundation/tests/test_paths.h"
 #include "platform/tests/sim_fixture.h"
 
@@ -193,6 +193,50 @@ TEST_F(ORegistryTest, ByteListsWrapAfterSeventySixCharacters) {
     std::vector<win::BYTE> read(static_cast<std::size_t>(c.bytes) + 1);
     EXPECT_EQ(c.bytes, reg.GetValue(OString("1:Software/Wrap/") + c.name, read.data(), c.bytes + 1));
   }
+}
+
+// A value of any type comes back with its type: a QWORD or an expandable text is not
+// made binary by the way through registry text.
+TEST_F(ORegistryTest, ExportedValuesImportWithTheirTypes) {
+  struct Case {
+    const char *name;
+    std::uint32_t type;
+    std::vector<win::BYTE> bytes;
+  };
+  const Case cases[] = {
+      {"Qword", 11, {0x36, 0, 0, 0, 6, 0, 0, 0}},
+      {"Expand", win::REG_EXPAND_SZ, {'%', 0, 'X', 0, '%', 0, 0, 0}},
+      {"Binary", win::REG_BINARY, {1, 2, 3}},
+  };
+  ORegistry reg;
+  reg.Delete("1:Software/Types");
+  for (const Case &c : cases) {
+    ASSERT_GT(reg.SetValue(OString("1:Software/Types/") + c.name, c.bytes.data(),
+                           static_cast<int>(c.bytes.size()), static_cast<int>(c.type)),
+              0);
+  }
+  OStringArray lines;
+  ASSERT_TRUE(reg.ExportText("1:Software/Types", lines, 0));
+  reg.Delete("1:Software/Types");
+  ASSERT_TRUE(reg.ImportText(lines, 0));
+  for (const Case &c : cases) {
+    std::uint32_t type = 0, size = 0;
+    ASSERT_TRUE(reg.GetValueInfo(OString("1:Software/Types/") + c.name, &size, &type)) << c.name;
+    EXPECT_EQ(c.type, type) << c.name;
+    std::vector<win::BYTE> read(c.bytes.size());
+    EXPECT_EQ(static_cast<int>(c.bytes.size()), reg.GetValue(OString("1:Software/Types/") + c.name,
+                                                             read.data(), static_cast<int>(read.size())));
+    EXPECT_EQ(c.bytes, read) << c.name;
+  }
+  // regedit writes the type in hexadecimal.
+  OStringArray regedit;
+  regedit.Add(OString("[HKEY_CURRENT_USER\\Software\\Types]"));
+  regedit.Add(OString("\"Qword\"=hex(b):01,00,00,00,00,00,00,00"));
+  ASSERT_TRUE(reg.ImportText(regedit, 0));
+  std::uint32_t type = 0, size = 0;
+  ASSERT_TRUE(reg.GetValueInfo(OString("1:Software/Types/Qword"), &size, &type));
+  EXPECT_EQ(11u, type);
+  reg.Delete("1:Software/Types");
 }
 
 std::string FixturePath() {

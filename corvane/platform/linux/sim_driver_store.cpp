@@ -210,7 +210,12 @@ DWORD DriverStore::Stage(const std::u16string &infPath, const std::u16string &ar
       u"_" + arch + u"_" +
       Utf8ToUtf16(std::to_string(std::hash<std::u16string>()(FoldCase(folder)) % 0xFFFFFFFF));
   Native native;
+  const bool storeExisted = files.GetFileAttributesW(store.c_str()) != INVALID_FILE_ATTRIBUTES;
   if (const DWORD error = CopyPackage(files, ctx_.system->kernel(), infPath, arch, store)) {
+    // Windows leaves no half-made package folder behind.
+    if (!storeExisted) {
+      RemoveTree(files, store);
+    }
     return error;
   }
   std::u16string storeInf = store + u"\\" + file;

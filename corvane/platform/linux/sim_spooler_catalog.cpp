@@ -8,6 +8,7 @@
 
 #include "platform/linux/sim_devices.h"
 #include "platform/linux/sim_driver_store.h"
+#include "platform/linux/sim_inf.h"
 #include "platform/linux/sim_spooler.h"
 #include "platform/linux/sim_spooler_internal.h"
 #include "platform/linux/sim_spooler_pack.h"
@@ -57,6 +58,17 @@ DWORD BlockNumber(const std::vector<BYTE> &block, std::size_t offset) {
 
 std::u16string FirmPortsPath() {
   return MonitorsPath() + u"\\" + kFirmMonitor + u"\\Ports";
+}
+
+// The driver's version: a QWORD, or the dotted text ("6.6", "6.5.12.3") an upgrade on
+// Vista and later writes, read as the version of an INF's DriverVer.
+ULONGLONG DriverVersionValue(SpoolKey &key) {
+  DWORD type = REG_NONE;
+  key.Binary(u"DriverVersion", &type);
+  if (type != REG_SZ && type != REG_EXPAND_SZ) {
+    return key.Qword(u"DriverVersion");
+  }
+  return inf::DriverVersion(u"," + key.String(u"DriverVersion"));
 }
 
 }  // namespace spooler_catalog
@@ -123,7 +135,7 @@ std::vector<SpoolDriver> SimSpooler::Drivers(const std::u16string &environment, 
       d.monitor = key.String(u"Monitor");
       d.datatype = key.String(u"Datatype");
       d.previousNames = key.Multi(u"Previous Names");
-      d.driverVersion = key.Qword(u"DriverVersion");
+      d.driverVersion = spooler_catalog::DriverVersionValue(key);
       d.manufacturer = key.String(u"Manufacturer");
       d.oemUrl = key.String(u"OEM URL");
       d.hardwareId = key.String(u"HardwareID");

@@ -55,6 +55,7 @@ constexpr SystemMessage kMessages[] = {
     {1802, "The printer already exists.\r\n"},
     {1812, "The specified image file did not contain a resource section.\r\n"},
     {1813, "The specified resource type cannot be found in the image file.\r\n"},
+    {1814, "The specified resource name cannot be found in the image file.\r\n"},
 };
 
 struct KnownFolder {

@@ -165,12 +165,13 @@ HWND SimUser::MakeSheet(const PROPSHEETHEADERW &header) {
   state->band =
       MakeWindow(sheet, u"Static", u"", WS_CHILD | kWhiteRect, 0, -1, RECT{0, 0, width, kBandHeight});
   state->title = MakeWindow(sheet, u"Static", u"", WS_CHILD, 0, kHeaderTitleId, RECT{22, 10, width - 80, 24});
-  state->subtitle =
-      MakeWindow(sheet, u"Static", u"", WS_CHILD, 0, kHeaderSubtitleId, RECT{44, 25, width - 80, 52});
   BITMAP picture{};
   if (state->header) {
     GetObjectW(state->header, sizeof(picture), &picture);
   }
+  // The subtitle has two lines: down to the band's edge, up to the picture beside it.
+  state->subtitle = MakeWindow(sheet, u"Static", u"", WS_CHILD, 0, kHeaderSubtitleId,
+                               RECT{44, 24, width - 12 - picture.bmWidth, kBandHeight - 1});
   state->picture = MakeWindow(sheet, u"Static", u"", WS_CHILD | SS_BITMAP, 0, kHeaderPictureId,
                               RECT{width - 8 - picture.bmWidth, (kBandHeight - picture.bmHeight) / 2,
                                    width - 8, (kBandHeight - picture.bmHeight) / 2 + picture.bmHeight});

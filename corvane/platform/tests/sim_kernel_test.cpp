@@ -178,6 +178,15 @@ TEST_F(SimKernelTest, SystemDescribesItselfFromTheMachineFile) {
   DWORD n =
       system_->systemInfo().FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 487, 0, text, 128, nullptr);
   EXPECT_EQ(u"Attempt to access invalid address.\r\n", std::u16string(text, n));
+  // The errors a resource lookup in a module gives, each with its text.
+  for (const auto &[code, expected] :
+       {std::pair{1812u, u"The specified image file did not contain a resource section.\r\n"},
+        std::pair{1813u, u"The specified resource type cannot be found in the image file.\r\n"},
+        std::pair{1814u, u"The specified resource name cannot be found in the image file.\r\n"}}) {
+    n = system_->systemInfo().FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, code, 0, text, 128,
+                                             nullptr);
+    EXPECT_EQ(expected, std::u16string(text, n)) << code;
+  }
   EXPECT_EQ(0u, system_->systemInfo().FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 0x12345, 0, text,
                                                      128, nullptr));
   auto relaunched = SimSystem::Open(root_);

@@ -290,6 +290,47 @@ TEST_F(SimSpoolerTest, DriverWrittenToTheRegistryCountsAfterTheNextStart) {
   spooler().ClosePrinter(h);
 }
 
+// The driver's version as the registry holds it: a QWORD, or the dotted text that an
+// upgrade on Vista and later writes ("6.6"); either gives the version's four words.
+TEST_F(SimSpoolerTest, ADriversVersionIsReadAsAQwordOrAsDottedText) {
+  struct Case {
+    const char *name;
+    DWORD type;
+    std::vector<BYTE> data;
+    ULONGLONG version;
+  };
+  const std::u16string text = u"6.6";
+  const std::u16string full = u"6.5.12.3";
+  const Case cases[] = {
+      {"qword", REG_QWORD, {0, 0, 0, 0, 5, 0, 6, 0}, 0x0006000500000000ULL},
+      {"text", REG_SZ,
+       std::vector<BYTE>(reinterpret_cast<const BYTE *>(text.c_str()),
+                         reinterpret_cast<const BYTE *>(text.c_str() + text.size() + 1)),
+       0x0006000600000000ULL},
+      {"four numbers", REG_SZ,
+       std::vector<BYTE>(reinterpret_cast<const BYTE *>(full.c_str()),
+                         reinterpret_cast<const BYTE *>(full.c_str() + full.size() + 1)),
+       0x00060005000C0003ULL},
+  };
+  for (const Case &c : cases) {
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, system_->registry().RegCreateKeyExW(
+                                 HKEY_LOCAL_MACHINE,
+                                 u"SYSTEM\\CurrentControlSet\\Control\\Print\\Environments\\Windows "
+                                 u"x64\\Drivers\\Version-3\\ZT410",
+                                 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, &key, nullptr));
+    ASSERT_EQ(ERROR_SUCCESS,
+              system_->registry().RegSetValueExW(key, u"DriverVersion", 0, c.type, c.data.data(),
+                                                 static_cast<DWORD>(c.data.size())));
+    system_->registry().RegCloseKey(key);
+    SetSpooler(SERVICE_CONTROL_STOP);
+    SetSpooler(0);
+    SpoolBuffer drivers = Drivers(6);
+    ASSERT_EQ(1u, drivers.count) << c.name;
+    EXPECT_EQ(c.version, drivers.At<DRIVER_INFO_6W>(0).dwlDriverVersion) << c.name;
+  }
+}
+
 TEST_F(SimSpoolerTest, FilesOfDriversInUseAreHeldLoadedWhileTheServiceRuns) {
   WriteFile(kDriverDll, "MZ driver");
   WriteFile(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\SPARE.DLL", "MZ spare");
@@ -739,6 +780,33 @@ TEST_F(SimSpoolerTest, DriverFromAPackageIsCopiedRegisteredAndItsPackageHeldWhil
   ASSERT_TRUE(spooler().DeletePrinterDriverW(nullptr, nullptr, driver.data()));
   EXPECT_EQ(S_OK, spooler().DeletePrinterDriverPackageW(nullptr, stored, nullptr));
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, system_->files().GetFileAttributesW(stored));
+}
+
+// A package whose copy into the store fails leaves no folder there, as Windows cleans up.
+TEST_F(SimSpoolerTest, APackageThatCannotBeCopiedLeavesNothingInTheStore) {
+  const char *inf =
+      "[Version]\r\nSignature=\"$Windows NT$\"\r\nClass=Printer\r\nProvider=%Firm%\r\n"
+      "DriverVer=03/01/2024,2.1.7.0\r\n\r\n"
+      "[Manufacturer]\r\nZantor=Zantor,NTamd64\r\n\r\n"
+      "[Zantor.NTamd64]\r\n\"ZT410\" = ZT410.Install, USBPRINT\\ZantorZT410A1\r\n\r\n"
+      "[ZT410.Install]\r\nCopyFiles=ZT410.Files\r\nDriverFile=ZT410.DLL\r\n\r\n"
+      "[ZT410.Files]\r\nZT410.DLL\r\nZTRES.DLL\r\n\r\n"
+      "[Strings]\r\nFirm=\"Tavrine Scientific\"\r\n";
+  WriteFile(u"C:\\Package\\x64\\zantor.inf", inf);
+  WriteFile(u"C:\\Package\\x64\\ZT410.DLL", "MZ driver");
+  // A folder where a file of the package belongs: its copy fails.
+  ASSERT_TRUE(system_->files().CreateDirectoryW(u"C:\\Package\\x64\\ZTRES.DLL", nullptr));
+  WCHAR stored[MAX_PATH];
+  ULONG chars = MAX_PATH;
+  EXPECT_NE(S_OK, spooler().UploadPrinterDriverPackageW(nullptr, u"C:\\Package\\x64\\zantor.inf", nullptr, 0,
+                                                        nullptr, stored, &chars));
+  WIN32_FIND_DATAW found;
+  HANDLE find = system_->files().FindFirstFileW(
+      u"C:\\Windows\\System32\\DriverStore\\FileRepository\\zantor.inf_*", &found);
+  EXPECT_EQ(INVALID_HANDLE_VALUE, find) << Utf16ToUtf8(found.cFileName);
+  if (find != INVALID_HANDLE_VALUE) {
+    system_->files().FindClose(find);
+  }
 }
 
 TEST_F(SimSpoolerTest, ADriverInUseIsInstalledAgainFromItsPackageWithItsLoadedFilesMovedAside) {

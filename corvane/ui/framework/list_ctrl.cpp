@@ -1,5 +1,7 @@
 #include "ui/framework/list_ctrl.h"
 
+#include "platform/win_user.h"
+
 #include <vector>
 
 #include "platform/win_system.h"
@@ -25,6 +27,19 @@ bool CListCtrl::SetColumnWidth(int column, int width) const {
 
 int CListCtrl::GetColumnWidth(int column) const {
   return static_cast<int>(SendMessage(win::LVM_GETCOLUMNWIDTH, static_cast<win::WPARAM>(column)));
+}
+
+void CListCtrl::FitFirstColumn(int columns) const {
+  constexpr int kNarrowest = 80;
+  win::RECT client{};
+  if (!win::user().GetClientRect(GetSafeHwnd(), &client)) {
+    return;
+  }
+  int rest = client.right - client.left;
+  for (int column = 1; column < columns; ++column) {
+    rest -= GetColumnWidth(column);
+  }
+  SetColumnWidth(0, rest > kNarrowest ? rest : kNarrowest);
 }
 
 int CListCtrl::InsertItem(int index, const std::u16string &text, win::LPARAM data) const {

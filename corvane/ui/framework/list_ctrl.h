@@ -14,6 +14,9 @@ class CListCtrl : public CWnd {
   // LVSCW_AUTOSIZE or LVSCW_AUTOSIZE_USEHEADER, or pixels.
   bool SetColumnWidth(int column, int width) const;
   int GetColumnWidth(int column) const;
+  // The first of the columns takes the list's width the others leave (never less than
+  // a narrow column): every heading stays readable without scrolling.
+  void FitFirstColumn(int columns) const;
 
   int InsertItem(int index, const std::u16string &text, win::LPARAM data = 0) const;
   bool SetItemText(int index, int column, const std::u16string &text) const;

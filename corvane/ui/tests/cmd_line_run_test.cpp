@@ -93,6 +93,49 @@ TEST_F(CmdLineRunTest, AMissingCommandFileEndsTheRunWithItsMessage) {
   EXPECT_EQ(win::MB_OK, boxes[0].type);
 }
 
+// A ticket file that is not text, or has a line that is not a command, is refused before
+// any run starts; the byte-order mark, the marks of done and failed lines and blank lines
+// are what tickets carry.
+TEST_F(CmdLineRunTest, ATicketFileThatIsNotOneIsRefusedBeforeTheRun) {
+  std::string random;
+  unsigned state = 12345;
+  for (int i = 0; i < 64 * 1024; ++i) {
+    state = state * 1103515245u + 12345u;
+    random += static_cast<char>(state >> 16);
+  }
+  struct Case {
+    const char *name;
+    std::string bytes;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"random bytes", random, true},
+      {"a line that is no command", "remove /printer:\"A\"\r\nhello world\r\n", true},
+      {"a control character", std::string("remove /printer:\"A\x01\"\r\n"), true},
+      {"marks, blank lines and a byte-order mark",
+       "\xEF\xBB\xBF;remove /printer:\"A\"\r\n\r\n  !remove /printer:\"B\"\r\n\tremove /printer:\"C\"\r\n",
+       false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeAppSystem(AppMachine());
+    starts_.clear();
+    WriteHost(u"C:\\Tickets\\t.txt", c.bytes);
+    RunApp(Quoted() + " @C:\\Tickets\\t.txt");
+    const auto boxes = Boxes();
+    if (c.refused) {
+      EXPECT_TRUE(starts_.empty());
+      ASSERT_EQ(1u, boxes.size());
+      EXPECT_EQ("The file 'C:\\Tickets\\t.txt' is not a ticket: a line of it is not a command.",
+                boxes[0].text);
+      EXPECT_EQ(CCorvaneApp::kExitFailed, app_->GetExitCode());
+    } else {
+      EXPECT_EQ(1u, starts_.size());
+      EXPECT_TRUE(boxes.empty()) << boxes[0].text;
+    }
+  }
+}
+
 TEST_F(CmdLineRunTest, SilentInstallsWithoutModelOrPortAreRejectedWithTheWholeLineLogged) {
   struct Case {
     std::string arguments;

@@ -1,6 +1,6 @@
 // The program itself, started as Windows starts programs (winsim run) and from a host
 // shell with a raw Windows command line: it ends with exit code 0 unless a silent command
-// failed.
+// failed or was refused.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "analysis/registry_key.h"
@@ -30,13 +31,13 @@ class CorvaneProgramTest : public engine_test::PackageFixtureOf<AppFixture> {
   }
   void InstallProgram() { InstallHostProgram(win::W(kProgram), corvane_test::CorvaneProgram()); }
   // Runs the program on the arguments with the package beside it, on the real clock
-  // (the program runs on its own); it must end with exit code 0.
-  void RunWithPackage(const std::string &arguments) {
+  // (the program runs on its own); it must end with the exit code.
+  void RunWithPackage(const std::string &arguments, int exitCode = 0) {
     clock_.reset();
     system().SetClock(nullptr);
     InstallPackage();
-    EXPECT_EQ(0, Winsim("run '" + Quoted() + " " + arguments + "'")) << winsimOutput_;
-    EXPECT_NE(std::string::npos, winsimOutput_.find("exit 0")) << winsimOutput_;
+    EXPECT_EQ(exitCode, Winsim("run '" + Quoted() + " " + arguments + "'")) << winsimOutput_;
+    EXPECT_NE(std::string::npos, winsimOutput_.find("exit " + std::to_string(exitCode))) << winsimOutput_;
   }
   // Runs the host program with the arguments as a shell gives them; the exit code.
   int RunFromShell(const std::string &arguments) {
@@ -119,57 +120,67 @@ TEST_F(CorvaneProgramTest, WithoutItsResourceLibraryTheWizardIsReportedMissing) 
       << testing::PrintToString(log);
 }
 
-TEST_F(CorvaneProgramTest, OnlyAFailedSilentCommandEndsWithAnExitCodeOtherThanZero) {
+// Every silent command that does not do what it was asked ends with exit code 1: one
+// that failed, one the interpreter refused, and a start that could not go on; a
+// deployment script learns of it.
+TEST_F(CorvaneProgramTest, EverySilentCommandThatDoesNotDoWhatItWasAskedEndsWithExitCodeOne) {
   struct Case {
     const char *name;
-    win::sim::ServiceDescription spooler;
+    std::function<void(win::sim::MachineDescription &)> machine;
+    bool package;
     std::string arguments;
-    const char *boxText;  // "" when no box
-    const char *wizard;   // "" when no wizard
-    int exitCode;
+    const char *boxText;
   };
+  const auto spoolerDenied = [](win::sim::MachineDescription &m) {
+    m.services[0] = {.name = "Spooler", .state = 1, .accessDenied = true};
+  };
+  const auto noSpooler = [](win::sim::MachineDescription &m) { m.services.clear(); };
+  const auto standardUserOnXp = [](win::sim::MachineDescription &m) {
+    m.majorVersion = 5;
+    m.minorVersion = 1;
+    m.architecture = "x86";
+    m.administrator = false;
+  };
+  const auto asGiven = [](win::sim::MachineDescription &) {};
   const Case cases[] = {
-      {"spooler access denied",
-       {.state = 1, .accessDenied = true},
-       "remove /all",
-       "Administrative privileges are required",
-       "",
-       0},
-      {"missing command file",
-       {.state = 4},
-       "@C:\\a b\\t.txt",
-       "The file 'C:\\a b\\t.txt' doesn't exist.",
-       "",
-       0},
-      {"failed silent command",
-       {.state = 4},
-       "configtls /name:\"Nobody\" /disabletlscert:\"1\"",
-       "The operation could not be completed.",
-       "",
-       1},
+      {"spooler access denied", spoolerDenied, false, "remove /all",
+       "Administrative privileges are required"},
+      {"no spooler", noSpooler, true, "install /model:\"ZT410\" /port:\"LPT1:\"",
+       "The specified service does not exist"},
+      {"a standard user before Vista", standardUserOnXp, true, "install /model:\"ZT410\" /port:\"LPT1:\"",
+       "Administrative privileges are required"},
+      {"missing command file", asGiven, false, "@C:\\a b\\t.txt", "The file 'C:\\a b\\t.txt' doesn't exist."},
+      {"install without a model", asGiven, true, "install /port:\"LPT1:\"",
+       "An error occurred during the process:\n/model:"},
+      {"install without a port", asGiven, true, "install /model:\"ZT410\"",
+       "An error occurred during the process:\n/port:"},
+      {"a model the package lacks", asGiven, true, "install /model:\"NOPE\" /port:\"LPT1:\"",
+       "Failed to install printer 'NOPE'."},
+      {"failed silent command", asGiven, false, "configtls /name:\"Nobody\" /disabletlscert:\"1\"",
+       "The operation could not be completed."},
   };
   for (const Case &c : cases) {
-    MakeAppSystem(AppMachine(c.spooler));
+    SCOPED_TRACE(c.name);
+    win::sim::MachineDescription machine = AppMachine();
+    c.machine(machine);
+    MakeAppSystem(machine);
     clock_.reset();
     system().SetClock(nullptr);  // the program runs on its own, on the real clock
     InstallProgram();
-    EXPECT_EQ(c.exitCode, Winsim("run '" + Quoted() + " " + c.arguments + "'")) << c.name << winsimOutput_;
-    EXPECT_NE(std::string::npos, winsimOutput_.find("exit " + std::to_string(c.exitCode)))
-        << c.name << winsimOutput_;
-    auto boxes = Boxes();
-    if (*c.boxText) {
-      ASSERT_EQ(1u, boxes.size()) << c.name;
-      EXPECT_EQ(0u, boxes[0].text.find(c.boxText)) << c.name << boxes[0].text;
-    } else {
-      EXPECT_TRUE(boxes.empty()) << c.name;
+    if (c.package) {
+      InstallPackage();
     }
-    EXPECT_EQ(*c.wizard ? winsimOutput_.find(c.wizard) : std::string::npos, winsimOutput_.find("wizard:"))
-        << c.name << winsimOutput_;
+    EXPECT_EQ(1, Winsim("run '" + Quoted() + " " + c.arguments + "'")) << winsimOutput_;
+    EXPECT_NE(std::string::npos, winsimOutput_.find("exit 1")) << winsimOutput_;
+    auto boxes = Boxes();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ(0u, boxes[0].text.find(c.boxText)) << boxes[0].text;
+    EXPECT_EQ(std::string::npos, winsimOutput_.find("wizard:")) << winsimOutput_;
   }
 }
 
 TEST_F(CorvaneProgramTest, AModelThePackageLacksIsReportedAndNothingIsInstalled) {
-  RunWithPackage("install /model:\"NOPE\" /port:\"LPT1:\"");
+  RunWithPackage("install /model:\"NOPE\" /port:\"LPT1:\"", 1);
   auto boxes = Boxes();
   ASSERT_EQ(1u, boxes.size()) << winsimOutput_;
   EXPECT_EQ("Failed to install printer 'NOPE'.", boxes[0].text);
@@ -258,6 +269,30 @@ TEST_F(CorvaneProgramTest, AnUpgradeOfAMissingOrAnotherMakersPrinterIsReportedAn
     EXPECT_EQ(0u, boxes[0].text.find("The operation could not be completed.")) << boxes[0].text;
     const auto log = AppLog();
     EXPECT_NE(log.end(), std::find(log.begin(), log.end(), c.logged)) << testing::PrintToString(log);
+  }
+}
+
+// A rename the spooler refuses (a name in use, a character it does not take) fails the
+// upgrade before any of it is done: the box, exit code 1, and the system as before.
+TEST_F(CorvaneProgramTest, AnUpgradeWhoseRenameIsRefusedFailsAndChangesNothing) {
+  for (const char *newName : {"Taken", "Bad,Name\\x"}) {
+    SCOPED_TRACE(newName);
+    MakeAppSystem(AppMachine({.state = 4}));
+    clock_.reset();
+    system().SetClock(nullptr);
+    InstallProgram();
+    InstallPackage();
+    ASSERT_EQ(0, Winsim("run '" + Quoted() + " install /model:\"ZT410\" /port:\"LPT1\" /name:\"Office\"'"))
+        << winsimOutput_;
+    ASSERT_EQ(0, Winsim("spooler add-printer Taken FILE: ZT410")) << winsimOutput_;
+    const std::size_t boxesBefore = Boxes().size();
+    const std::string before = engine_test::DumpSimulatedSystem(sim_->root());
+    EXPECT_EQ(1, Winsim("run '" + Quoted() + " upgrade /name:\"Office\" /newname:\"" + newName + "\"'"))
+        << winsimOutput_;
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxesBefore + 1, boxes.size());
+    EXPECT_EQ(0u, boxes.back().text.find("The operation could not be completed.")) << boxes.back().text;
+    EXPECT_EQ("", engine_test::DumpDifference(before, engine_test::DumpSimulatedSystem(sim_->root())));
   }
 }
 
@@ -379,14 +414,14 @@ TEST_F(CorvaneProgramTest, AFolderInADriverFilesPlaceIsReportedNotACrash) {
 
 TEST_F(CorvaneProgramTest, AShellHandsOverTheRawCommandLineAsTyped) {
   // The shell's arguments joined by single blanks after the program path: the "@" file
-  // keeps its blank, and a quote left open stays in the text.
-  EXPECT_EQ(0, RunFromShell("'@C:\\a b\\t.txt'")) << output_;
+  // keeps its blank, and a quote left open stays in the text. Both are refused (exit 1).
+  EXPECT_EQ(1, RunFromShell("'@C:\\a b\\t.txt'")) << output_;
   auto boxes = Boxes();
   ASSERT_EQ(1u, boxes.size()) << output_;
   EXPECT_EQ("The file 'C:\\a b\\t.txt' doesn't exist.", boxes[0].text);
 
   WriteHost(u"C:\\Program Files (x86)\\Tavrine\\Corvane\\ZT410.inf", "[Version]\r\n");
-  EXPECT_EQ(0, RunFromShell("install '/port:\"LPT1:\"' '/mname:\"M'")) << output_;
+  EXPECT_EQ(1, RunFromShell("install '/port:\"LPT1:\"' '/mname:\"M'")) << output_;
   auto log = AppLog();
   const std::string expected =
       std::string("CmdLineInterpreter::ValidateCommand: Model name is missing. Command line:\"") + kProgram +

@@ -2,6 +2,7 @@
 // port, name and summary, then the run of the ticket the wizard builds.
 #include <filesystem>
 
+#include "analysis/printer_names.h"
 #include "analysis/registry_key.h"
 #include "engine/app_folders.h"
 #include "engine/script.h"
@@ -202,7 +203,8 @@ TEST_F(InstallRunTest, AFailedInstallIsReportedAtOnceAndLeavesTheSystemAsItWas) 
                (c.portGone ? "_port" : "_inf"));
     EXPECT_EQ(u"Tavrine Corvane Failed", TextOf(CResultPage::kTitle));
     EXPECT_EQ(u"An error occurred during the process:", TextOf(CResultPage::kHeading));
-    EXPECT_EQ(u"Failed to install printer 'ZT410'.", TextOf(CResultPage::kList));
+    EXPECT_EQ(u"Failed to install printer 'ZT410'.\r\nEverything the run had changed was taken back.",
+              TextOf(CResultPage::kList));
     EXPECT_FALSE(Wizard().restartRequired);
     // Nothing was left for a restart to finish: no resume value, no printer, driver,
     // stored package or port of the run.
@@ -216,6 +218,70 @@ TEST_F(InstallRunTest, AFailedInstallIsReportedAtOnceAndLeavesTheSystemAsItWas) 
     // Where the driver went in, it was taken out again.
     EXPECT_EQ(c.portGone, logged("InstallUndo::Undo: Driver removed: ZT410")) << testing::PrintToString(log);
   }
+}
+
+// A failed install whose ticket removed the printers of an older driver first (to make
+// them again on the new one): the whole ticket is one change, so the failure puts the
+// printers (with their share and the default), the driver and its files back.
+TEST_F(InstallRunTest, AFailedInstallPutsBackThePrintersAndTheDriverItsTicketRemoved) {
+  const std::string spool = "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
+  OpenIdentification([&] {
+    ASSERT_EQ(0, Winsim("mkversion '" + spool + "oldui.dll' 0.3.1.0 'CompanyName=Tavrine Scientific'"))
+        << winsimOutput_;
+    ASSERT_EQ(0, Winsim("spooler add-driver ZT410 --files '" + spool + "old.dll," + spool + "old.gpd," +
+                        spool + "oldui.dll'"))
+        << winsimOutput_;
+    FirmsKey();
+    ASSERT_EQ(0, Winsim("spooler add-printer A COM1: ZT410 --share ShareA")) << winsimOutput_;
+    ASSERT_EQ(0, Winsim("spooler add-printer B FILE: ZT410")) << winsimOutput_;
+    ASSERT_EQ(0, Winsim("spooler default A")) << winsimOutput_;
+    // The package lacks a file of the model: its install fails at the copy.
+    std::filesystem::remove(HostPath(std::u16string(engine_test::kPackageFolder) + u"\\x64\\ZT410.gpd"));
+  });
+  ASSERT_TRUE(ui_->Type(Ident::kPrinterName, u"Shipping"));
+  ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) && ui_->Press("next"); }));
+  ASSERT_TRUE(WaitFor([&] { return Shows(Summary::kName); }));
+  const std::string before = engine_test::DumpSimulatedSystem(sim_->root());
+  ASSERT_TRUE(ui_->Press("finish"));
+  ASSERT_TRUE(WaitFor([&] { return Shows(CResultPage::kTitle) && !TextOf(CResultPage::kList).empty(); }));
+  Screenshot("install_failed_printers_put_back");
+  EXPECT_EQ(u"Tavrine Corvane Failed", TextOf(CResultPage::kTitle));
+  EXPECT_EQ(
+      u"Failed to install printer 'B'.\r\nEverything the run had changed was taken back.\r\nPrinter 'B' was "
+      u"put "
+      u"back.\r\nPrinter 'A' was put back.\r\nDriver 'ZT410' was put back.",
+      TextOf(CResultPage::kList));
+  EXPECT_FALSE(Wizard().restartRequired);
+  EXPECT_EQ("", engine_test::DumpDifference(before, engine_test::DumpSimulatedSystem(sim_->root())))
+      << testing::PrintToString(AppLog());
+  EXPECT_EQ("A", Narrow(GetDefaultPrinterName()));
+}
+
+// The same for another maker's printer on the chosen USB port, replaced by the new one
+// once the user said Yes: the failure puts it back with its driver and the default.
+TEST_F(InstallRunTest, AFailedInstallPutsBackThePrinterItWasToReplaceOnTheUsbPort) {
+  OpenIdentification([&] {
+    ASSERT_EQ(0, Winsim("devices plug 'USBPRINT\\ZantorZT410A1' --port USB001 --desc 'Zantor ZT410'"))
+        << winsimOutput_;
+    ASSERT_EQ(0, Winsim("spooler add-driver 'Acme Label'")) << winsimOutput_;
+    ASSERT_EQ(0, Winsim("spooler add-printer OLD USB001 'Acme Label'")) << winsimOutput_;
+    ASSERT_EQ(0, Winsim("spooler default OLD")) << winsimOutput_;
+    std::filesystem::remove(HostPath(std::u16string(engine_test::kPackageFolder) + u"\\x64\\ZT410.gpd"));
+  });
+  Wizard().portName = OString("USB001");
+  ASSERT_TRUE(ui_->Type(Ident::kPrinterName, u"Shipping"));
+  ASSERT_EQ(0, Winsim("answers add 'is used by another printer' IDYES")) << winsimOutput_;
+  ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) && ui_->Press("next"); }));
+  ASSERT_TRUE(WaitFor([&] { return Shows(Summary::kName); }));
+  const std::string before = engine_test::DumpSimulatedSystem(sim_->root());
+  ASSERT_TRUE(ui_->Press("finish"));
+  ASSERT_TRUE(WaitFor([&] { return Shows(CResultPage::kTitle) && !TextOf(CResultPage::kList).empty(); }));
+  EXPECT_EQ(u"Tavrine Corvane Failed", TextOf(CResultPage::kTitle));
+  EXPECT_NE(std::u16string::npos, TextOf(CResultPage::kList).find(u"Printer 'OLD' was put back."))
+      << Narrow(OString(TextOf(CResultPage::kList).c_str()));
+  EXPECT_EQ("", engine_test::DumpDifference(before, engine_test::DumpSimulatedSystem(sim_->root())))
+      << testing::PrintToString(KeptTickets());
+  EXPECT_EQ("OLD", Narrow(GetDefaultPrinterName()));
 }
 
 // A printer paired over Bluetooth is installed on the serial port Windows made for it

@@ -169,6 +169,34 @@ TEST_F(SilentInstallFailureOnWindows2000, AFailedInstallSaysSoEndsWithAFailureAn
   ExpectEachFailureTakenBack({"Windows 2000", 5, 0, "x86"});
 }
 
+// Another maker's driver holds a file of the package's name: the failed install had
+// written over it, and its own bytes come back (as does the spooler's copy aside).
+TEST_F(SilentInstallFailureOnWindows10, AFailedInstallPutsBackTheFilesItWroteOver) {
+  const std::u16string config = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\tvuzt4.dll";
+  for (const FailingRelease &release :
+       {FailingRelease{"Windows 10", 10, 0, "x64"}, FailingRelease{"Windows Vista", 6, 0, "x64"}}) {
+    SCOPED_TRACE(release.name);
+    MakeRelease(release);
+    ASSERT_EQ(0,
+              Winsim("mkversion '" + Narrow(OString(config.c_str())) + "' 2.1.0.0 'CompanyName=Other Maker'"))
+        << winsimOutput_;
+    const std::string original = ReadHost(config);
+    ASSERT_EQ(0, Winsim("spooler add-driver Other --files 'C:\\Windows\\System32\\spool\\drivers\\x64\\3\\"
+                        "other.dll,C:\\Windows\\System32\\spool\\drivers\\x64\\3\\other.gpd,"
+                        "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\tvuzt4.dll'"))
+        << winsimOutput_;
+    ASSERT_EQ(0, Winsim("spooler add-printer Office COM1: Other")) << winsimOutput_;
+    RunApp(Quoted() + " remove /printer:\"Nobody\"");
+    const std::string before = engine_test::DumpSimulatedSystem(sim_->root());
+    RunApp(Quoted() + " install /model:\"ZT410\" /port:\"NOPORT9:\"");
+    EXPECT_EQ(CCorvaneApp::kExitFailed, app_->GetExitCode());
+    ASSERT_FALSE(Boxes().empty());
+    EXPECT_EQ(0u, Boxes().back().text.find("The operation could not be completed."));
+    EXPECT_TRUE(original == ReadHost(config)) << "the other maker's file holds other bytes";
+    EXPECT_EQ("", engine_test::DumpDifference(before, engine_test::DumpSimulatedSystem(sim_->root())));
+  }
+}
+
 // The default printer changes only with /default, whether the install works or not: a
 // user whose printers have no default keeps none (Windows 10 and Vista, whose install
 // roads put the default of the start back at their end).

@@ -23,6 +23,18 @@ class WizardRunTest : public engine_test::PackageFixtureOf<WizardFixture> {
     ASSERT_EQ(0, Winsim("spooler add-printer Office LPT1: 'Tavrine ZT410'")) << winsimOutput_;
   }
   bool ResultShown() { return Shows(CResultPage::kTitle); }
+  // The wizard started on the ticket file until its result page shows; the dump of the
+  // system taken just before the start.
+  std::string RunTicketFileToItsResult(const std::string &ticket) {
+    WriteHost(u"C:\\t\\run.ticket", ticket);
+    PrepareWindows();
+    // The crash-dump folder of the progress thread, which every run of the wizard makes.
+    EXPECT_TRUE(CreateSecuredDirectory(OString("C:\\ProgramData\\Tavrine\\Drivers\\Dump\\"), 0));
+    const std::string before = engine_test::DumpSimulatedSystem(sim_->root());
+    StartWizard(Quoted() + " @C:\\t\\run.ticket");
+    EXPECT_TRUE(WaitFor([&] { return ResultShown() && !TextOf(CResultPage::kList).empty(); }));
+    return before;
+  }
 };
 
 TEST_F(WizardRunTest, ResumedTicketShowsEachDoneLineOrAnEmptyFailure) {
@@ -131,16 +143,32 @@ TEST_F(WizardRunTest, AnUpgradeThatCannotCopyAFileEndsOnTheFailedFormWithNothing
     }
   }
   std::filesystem::remove(HostPath(std::u16string(engine_test::kPackageFolder) + u"\\x64\\ZT410.gpd"));
-  WriteHost(u"C:\\t\\run.ticket", "upgrade /name:\"ZT410\" /newname:\"Front\" /default\r\n");
-  PrepareWindows();
-  // The crash-dump folder of the progress thread, which every run of the wizard makes.
-  ASSERT_TRUE(CreateSecuredDirectory(OString("C:\\ProgramData\\Tavrine\\Drivers\\Dump\\"), 0));
-  const std::string before = engine_test::DumpSimulatedSystem(sim_->root());
-  StartWizard(Quoted() + " @C:\\t\\run.ticket");
-  ASSERT_TRUE(WaitFor([&] { return ResultShown() && !TextOf(CResultPage::kList).empty(); }));
+  const std::string before =
+      RunTicketFileToItsResult("upgrade /name:\"ZT410\" /newname:\"Front\" /default\r\n");
   EXPECT_EQ(u"Tavrine Corvane Failed", TextOf(CResultPage::kTitle));
-  EXPECT_EQ(u"Failed to upgrade driver 'ZT410'.", TextOf(CResultPage::kList));
+  EXPECT_EQ(u"Failed to upgrade driver 'ZT410'.\r\nEverything the run had changed was taken back.",
+            TextOf(CResultPage::kList));
   EXPECT_FALSE(Wizard().restartRequired);
+  EXPECT_EQ("", engine_test::DumpDifference(before, engine_test::DumpSimulatedSystem(sim_->root())));
+}
+
+// A ticket that removed a printer on its way to installing it again, whose upgrade pass
+// then fails (a rename the spooler refuses): the removed printer is put back too.
+TEST_F(WizardRunTest, AFailedUpgradePassPutsBackWhatTheTicketRemovedForItsInstall) {
+  InstallPackage();
+  RunApp(Quoted() + " install /model:\"ZT410\" /port:\"LPT1\" /name:\"Office\"");
+  ASSERT_EQ(0, app_->GetExitCode());
+  app_.reset();
+  ASSERT_EQ(0, Winsim("spooler add-printer Taken FILE: ZT410")) << winsimOutput_;
+  ASSERT_EQ(0, Winsim("spooler add-printer B COM1: ZT410 --share ShareB")) << winsimOutput_;
+  const std::string before = RunTicketFileToItsResult(
+      "remove /printer:\"B\"\r\nupgrade /name:\"Office\" /newname:\"Taken\"\r\n"
+      "install /name:\"B\" /model:\"ZT410\" /share:\"ShareB\" /port:\"COM1:\"\r\n");
+  EXPECT_EQ(u"Tavrine Corvane Failed", TextOf(CResultPage::kTitle));
+  EXPECT_EQ(
+      u"Failed to upgrade driver 'Office'.\r\nEverything the run had changed was taken back.\r\n"
+      u"Printer 'B' was put back.",
+      TextOf(CResultPage::kList));
   EXPECT_EQ("", engine_test::DumpDifference(before, engine_test::DumpSimulatedSystem(sim_->root())));
 }
 

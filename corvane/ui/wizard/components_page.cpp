@@ -72,6 +72,7 @@ win::BOOL CInstallPage_ThirdPartyTools::OnInitDialog() {
   list_.InsertColumn(kRequiredColumn, LoadResString(kRequiredColumnText).GetWide(), 75, win::LVCFMT_CENTER);
   list_.InsertColumn(kInstalledColumn, LoadResString(kInstalledColumnText).GetWide(), 75, win::LVCFMT_CENTER);
   list_.InsertColumn(kAvailableColumn, LoadResString(kAvailableColumnText).GetWide(), 75, win::LVCFMT_CENTER);
+  list_.FitFirstColumn(kAvailableColumn + 1);
   Log(context, "Third Party Tool Page Initialized");
   return win::TRUE;
 }

@@ -8,7 +8,9 @@
 #include "analysis/port_element.h"
 #include "analysis/printer_element.h"
 #include "analysis/printer_names.h"
+#include "analysis/saved_settings.h"
 #include "analysis/windows_version_flags.h"
+#include "engine/app_folders.h"
 #include "engine/cmd_line_interpreter.h"
 #include "engine/engine_log.h"
 #include "engine/installer.h"
@@ -581,6 +583,9 @@ Script &CManageWizard::GetTicket() {
   // unattended upgrade fills it before the first page).
   if (ticket.GetSize() == 0 && ticketFile.GetLength() == 0 && !ticketBuilt) {
     ticketBuilt = true;
+    if (!ticketFolders.IsCaptured()) {
+      ticketFolders.Capture();
+    }
     if (action == kInstall) {
       BuildInstallTicket(ticket);
     } else if (action == kRemove) {
@@ -590,6 +595,29 @@ Script &CManageWizard::GetTicket() {
     }
   }
   return ticket;
+}
+
+void CManageWizard::DiscardSavedSettings() {
+  if (!ticketFolders.IsCaptured()) {
+    return;  // a ticket read from a file: its settings files are an earlier run's
+  }
+  const OString folder = GetWizardTempDirectory();
+  for (int i = 0; i < ticket.GetSize() && folder.GetLength() > 0; ++i) {
+    const OString &marked = ticket[i];
+    const char16_t mark = marked.GetLength() > 0 ? marked.GetWide()[0] : 0;
+    const OString line = mark == u';' || mark == u'!' ? marked.Mid(1) : marked;
+    if (ticket_line::GetCommandCode(line) != ticket_line::kUpgradeDevmode) {
+      continue;
+    }
+    const OString printer = GetCommandLineSwitchValue(line, OString("/name"));
+    for (const OString &path :
+         {SavedDevmodesPath(folder, printer), SavedDriverSettingsPath(folder, printer)}) {
+      if (path.GetLength() > 0) {
+        win::files().DeleteFileW(path.GetWide());
+      }
+    }
+  }
+  ticketFolders.RemoveMade();
 }
 
 void CManageWizard::SaveSettings() {

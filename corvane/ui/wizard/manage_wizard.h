@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/installation_manager.h"
+#include "engine/installer_undo.h"
 #include "engine/port_monitors.h"
 #include "engine/script.h"
 #include "foundation/ostring.h"
@@ -93,6 +94,9 @@ class CManageWizard : public CPropertySheet {
   // The ticket of this run: as it stands, else read from the ticket file, else built for
   // the action (once per run).
   Script &GetTicket();
+  // A run that failed: the settings files the ticket saved for the printers it was to
+  // make again, and the data folders made for them, go again.
+  void DiscardSavedSettings();
   OString GetVendor() const { return vendor; }
   void SetBluetoothDevice(const win::BLUETOOTH_DEVICE_INFO &device) { bluetoothDevice = device; }
   // The number of analyses made so far (each EnsureAnalyzed that had to analyse).
@@ -139,6 +143,12 @@ class CManageWizard : public CPropertySheet {
   OString ticketFile;
   Script ticket;
   bool ticketBuilt = false;  // the ticket of this run was built
+  // The data folders there before the ticket was built (before the wizard was made, for
+  // the unattended starts): a run that fails removes those made since.
+  DataFoldersMade ticketFolders;
+  // The printers and drivers a failed run put back (what its ticket had removed).
+  OStringArray putBackPrinters;
+  OStringArray putBackDrivers;
   bool showResults = false;
   OString failedLine;
   OString modelName;

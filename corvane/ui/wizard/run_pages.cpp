@@ -5,12 +5,15 @@
 
 #include "engine/cmd_line_interpreter.h"
 #include "engine/engine_log.h"
+#include "engine/engine_strings.h"
 #include "engine/installer.h"
 #include "engine/line_description.h"
 #include "engine/script_engine.h"
+#include "engine/ticket_line.h"
 #include "foundation/oexception.h"
 #include "foundation/system_utils.h"
 #include "platform/win_system.h"
+#include "ui/app_strings.h"
 #include "ui/corvane_app.h"
 #include "ui/corvane_event_log.h"
 #include "ui/wizard/branding.h"
@@ -106,6 +109,24 @@ bool WaitForPnpPrinter(const OString &printer) {
   return false;
 }
 
+// An install or upgrade pass that failed was taken back as a whole, with what its
+// ticket had removed for it: the list says so, and names what was put back.
+void AppendTakenBack(const CManageWizard &wizard, OString &list) {
+  const ticket_line::CommandCode code = ticket_line::GetCommandCode(wizard.failedLine);
+  if (code != ticket_line::kInstall && code != ticket_line::kUpgrade) {
+    return;
+  }
+  list += "\r\n" + LoadResString(app_strings::kRunTakenBack);
+  for (const auto &[names, id] : {std::pair{&wizard.putBackPrinters, app_strings::kPrinterPutBack},
+                                  std::pair{&wizard.putBackDrivers, app_strings::kDriverPutBack}}) {
+    for (int i = 0; i < names->GetSize(); ++i) {
+      OString text = LoadResString(id);
+      text.Replace(OString("%1"), (*names)[i]);
+      list += "\r\n" + text;
+    }
+  }
+}
+
 }  // namespace
 
 // Progress page.
@@ -157,6 +178,13 @@ void CProgressPage::StopRun(const OString &failedLine) {
   wizard.showResults = false;
   wizard.failedLine = failedLine;
   wizard.restartRequired = false;
+  wizard.putBackPrinters.RemoveAll();
+  wizard.putBackDrivers.RemoveAll();
+  if (wizard.installer) {
+    wizard.putBackPrinters.Append(wizard.installer->GetUndo().GetPutBackPrinters());
+    wizard.putBackDrivers.Append(wizard.installer->GetUndo().GetPutBackDrivers());
+  }
+  wizard.DiscardSavedSettings();
   wizard.SkipPage();
 }
 
@@ -294,6 +322,9 @@ win::BOOL CRestartPage::OnSetActive() {
     const bool unattended = (wizard.autoDetect && !wizard.postInstallPending) ||
                             wizard.removeFromCommandLine || wizard.oemUpgrade;
     if (unattended) {
+      if (!wizard.showResults) {
+        ReportUnattendedFailure();
+      }
       SetWizardButtons(win::PSWIZB_FINISH);
       wizard.PressFinish();
     } else {
@@ -313,6 +344,17 @@ win::BOOL CRestartPage::OnSetActive() {
     }
   }
   return CWizardPage::OnSetActive();
+}
+
+void CRestartPage::ReportUnattendedFailure() {
+  // No page shows it: the box a failed silent command shows, and the program's failure.
+  const OString text = LoadResString(engine_strings::kOperationFailed);
+  engine_log::WriteAlways("CRestartPage::OnSetActive",
+                          text + " Command line:\"" + OString(win::kernel().GetCommandLineW()) + "\"",
+                          OEventLog::kError);
+  const OString title = TheCorvaneApp()->GetWizardTitle();
+  win::systemInfo().MessageBoxW(GetSheetWindow(), text.GetWide(), title.GetWide(), win::MB_ICONWARNING);
+  TheCorvaneApp()->SetRunFailed();
 }
 
 win::BOOL CRestartPage::OnWizardFinish() {
@@ -393,6 +435,7 @@ win::BOOL CResultPage::OnSetActive() {
     win::user().SetWindowTextW(GetDlgItem(kTitle), LoadResString(kFailedTitle).GetWide());
     win::user().SetWindowTextW(GetDlgItem(kHeading), LoadResString(kFailedHeading).GetWide());
     list = describer.GetLineDescription(wizard.failedLine, nullptr, 0, line_description::kFailed, true);
+    AppendTakenBack(wizard, list);
   }
   win::user().SetWindowTextW(GetDlgItem(kList), list.GetWide());
   ApplyBranding(*TheCorvaneApp(), GetSafeHwnd());

@@ -44,6 +44,11 @@ class CRestartPage : public CWizardPage {
  protected:
   win::BOOL OnSetActive() override;
   win::BOOL OnWizardFinish() override;
+
+ private:
+  // An unattended run ends here without the result page: its failure in a box, and the
+  // program's exit code.
+  void ReportUnattendedFailure();
 };
 
 class CResultPage : public CWizardPage {

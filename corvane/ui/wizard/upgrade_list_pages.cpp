@@ -93,6 +93,7 @@ void CUpgradeListPage::InsertColumns() {
   list_.InsertColumn(1, LoadResString(kProviderColumnText).GetWide(), 80);
   list_.InsertColumn(2, LoadResString(kInstalledColumnText).GetWide(), 80);
   list_.InsertColumn(3, LoadResString(kAvailableColumnText).GetWide(), 80);
+  list_.FitFirstColumn(4);
 }
 
 int CUpgradeListPage::AddEntry(PrinterElement &printer, const DriverElement &driver, Installer_Model &model) {

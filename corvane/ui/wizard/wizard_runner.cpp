@@ -10,7 +10,12 @@ int WizardRunner::Run(const WizardStart &start) {
   if (!wizard_) {
     wizard_ = std::make_unique<CManageWizard>(&app_.installer, nullptr, 0, start.autodetectRequested);
     // The start routines of the unattended starts fill the printers or removal lists
-    // before the first page; the normal start begins with the initial action.
+    // before the first page; the normal start begins with the initial action. What an
+    // unattended run makes before its ticket (its threads' crash folder, the settings it
+    // saves) goes again when it fails.
+    if (start.mode != WizardMode::kNormal) {
+      wizard_->ticketFolders.Capture();
+    }
     switch (start.mode) {
       case WizardMode::kAutodetect:
         wizard_->PrepareAutodetect();

@@ -1,0 +1,45 @@
+#pragma once
+// RemovedItems: what a ticket removes or overwrites on its way to an install, kept so
+// that a failed install can put it back: registry trees as registry text (with the line
+// that deletes whatever stands there by then) and files with their bytes, attributes
+// and times. Put back last kept first, so that a key or file kept twice ends as it was
+// before the first.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/ostring.h"
+#include "foundation/ostring_array.h"
+#include "platform/win_types.h"
+
+class RemovedItems {
+ public:
+  // A key tree by its alias path (ORegistry); nothing is kept for a missing key, whose
+  // put-back only deletes what stands there then.
+  void KeepRegistryTree(const OString &aliasPath);
+  // A file's bytes; a file kept once is not read again (its first bytes are the ones
+  // to put back). False when the file is there and cannot be read.
+  bool KeepFile(const OString &path);
+  bool HasFile(const OString &path) const;
+  bool IsEmpty() const { return trees_.empty() && files_.empty(); }
+  void Clear();
+  // Writes every kept file back and imports every kept tree; logs what fails.
+  void PutBack() const;
+
+ private:
+  struct Tree {
+    OString aliasPath;
+    OStringArray lines;
+  };
+  struct File {
+    OString path;
+    bool existed = false;
+    std::string bytes;
+    win::DWORD attributes = 0;
+    win::FILETIME written{};
+  };
+  std::vector<std::unique_ptr<Tree>> trees_;
+  std::vector<File> files_;
+};
