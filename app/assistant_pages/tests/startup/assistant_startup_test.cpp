@@ -230,14 +230,17 @@ TEST_F(AssistantAtStartup, ThePhoneChatReachesItsStoredChatsAndComesBackFromTheA
   EXPECT_TRUE(
       testing_support::saveScreenImage(window->grab().toImage(), QStringLiteral("chat_history_phone")));
   ASSERT_EQ(cards(history).size(), 2);
+  const auto cardTitled = [&](OmiChatHistory *history, const QString &title) -> OmiChatHistoryBox * {
+    for (OmiChatHistoryBox *card : cards(history)) {
+      if (card->titleText() == title) {
+        return card;
+      }
+    }
+    return nullptr;
+  };
 
   // The first chat's card continues it, back on the chat page.
-  OmiChatHistoryBox *first = nullptr;
-  for (OmiChatHistoryBox *card : cards(history)) {
-    if (card->titleText() == QStringLiteral("Paper Out")) {
-      first = card;
-    }
-  }
+  OmiChatHistoryBox *first = cardTitled(history, QStringLiteral("Paper Out"));
   ASSERT_NE(first, nullptr);
   first->continueButton()->click();
   step(100, 10);
@@ -249,12 +252,7 @@ TEST_F(AssistantAtStartup, ThePhoneChatReachesItsStoredChatsAndComesBackFromTheA
   // returns to the chat.
   history = openHistory();
   ASSERT_NE(history, nullptr);
-  OmiChatHistoryBox *other = nullptr;
-  for (OmiChatHistoryBox *card : cards(history)) {
-    if (card->titleText() == QStringLiteral("Ribbon Out")) {
-      other = card;
-    }
-  }
+  OmiChatHistoryBox *other = cardTitled(history, QStringLiteral("Ribbon Out"));
   ASSERT_NE(other, nullptr);
   other->deleteButton()->click();
   step(0);
