@@ -114,10 +114,7 @@ int main(int argc, char **argv) {
     floors.push_back(floor);
   }
   session.close();
-  std::vector<double> roundRatios;
-  for (size_t i = 0; i < uploads.size(); ++i)
-    roundRatios.push_back(floors[i] / uploads[i]);
-  const double floorRatio = testing_support::medianOf(roundRatios);
+  const double floorRatio = testing_support::medianRatioOf(floors, uploads);
 
   const double uploadSeconds = testing_support::medianOf(uploads);
   const double rawSeconds = testing_support::medianOf(raws);

@@ -113,10 +113,7 @@ int main(int argc, char **argv) {
   const double push = testing_support::medianOf(pushes);
   const double upload = testing_support::medianOf(uploads);
   // Each round's push against the upload right after it: the median of those ratios.
-  std::vector<double> roundRatios;
-  for (size_t i = 0; i < pushes.size() && i < uploads.size(); ++i)
-    roundRatios.push_back(uploads[i] / pushes[i]);
-  const double throughputRatio = testing_support::medianOf(roundRatios);
+  const double throughputRatio = testing_support::medianRatioOf(uploads, pushes);
   std::printf("golden push: %.0f MiB in 256 chunks in %.3f s = %.1f MiB/s (median of %d)\n", mb, push,
               mb / push, runs);
   std::printf("fileUpload:  %.0f MiB in %.3f s = %.1f MiB/s\n", mb, upload, mb / upload);

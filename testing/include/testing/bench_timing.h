@@ -119,19 +119,26 @@ struct PairedTiming {
   double floorMs() const { return double(floorMedianNs) / 1e6; }
 };
 
+// The median of the round-by-round ratios top[i] / bottom[i] of two series taken in
+// turns (rounds with a zero bottom left out).
+template <typename T>
+double medianRatioOf(const std::vector<T> &top, const std::vector<T> &bottom) {
+  std::vector<double> ratios;
+  for (size_t i = 0; i < top.size() && i < bottom.size(); ++i) {
+    if (bottom[i] > 0) {
+      ratios.push_back(double(top[i]) / double(bottom[i]));
+    }
+  }
+  return medianOf(ratios);
+}
+
 // The round-by-round ratios of two series of times taken in turns, their median, and
 // each series' median.
 inline PairedTiming pairedTimingOf(const std::vector<qint64> &subject, const std::vector<qint64> &floor) {
   PairedTiming out;
-  std::vector<double> ratios;
-  for (size_t i = 0; i < subject.size() && i < floor.size(); ++i) {
-    if (floor[i] > 0) {
-      ratios.push_back(double(subject[i]) / double(floor[i]));
-    }
-  }
   out.subjectMedianNs = medianOf(subject);
   out.floorMedianNs = medianOf(floor);
-  out.ratioMedian = medianOf(ratios);
+  out.ratioMedian = medianRatioOf(subject, floor);
   out.subjectFirstNs = subject.empty() ? 0 : subject.front();
   return out;
 }
