@@ -62,6 +62,10 @@
 #include "language_table_fuzz_driver.h"
 #define FUZZ_SEEDS decoder_fuzz::languageTableSeeds
 #define FUZZ_RUN(input) decoder_fuzz::languageTable(input)
+#elif defined(ZANTOR_FUZZ_DRIVER_SWITCH_REQUEST)
+#include "switch_request_fuzz_driver.h"
+#define FUZZ_SEEDS decoder_fuzz::switchRequestSeeds
+#define FUZZ_RUN(input) decoder_fuzz::switchRequest(input)
 #else
 #error "no ZANTOR_FUZZ_DRIVER_* given"
 #endif
