@@ -32,7 +32,7 @@
 #define FUZZ_RUN(input) decoder_fuzz::simPackage(input)
 #elif defined(ZANTOR_FUZZ_DRIVER_WORKBOOK)
 #include "label_editor_fuzz_driver.h"
-#define FUZZ_SEEDS std::vector<QByteArray>
+#define FUZZ_SEEDS decoder_fuzz::workbookSeeds
 #define FUZZ_RUN(input) decoder_fuzz::workbook(input)
 #elif defined(ZANTOR_FUZZ_DRIVER_LABEL_DOCUMENT)
 #include "label_editor_fuzz_driver.h"
