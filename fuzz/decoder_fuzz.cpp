@@ -66,6 +66,14 @@
 #include "switch_request_fuzz_driver.h"
 #define FUZZ_SEEDS decoder_fuzz::switchRequestSeeds
 #define FUZZ_RUN(input) decoder_fuzz::switchRequest(input)
+#elif defined(ZANTOR_FUZZ_DRIVER_VISUAL_CHECK_FILES)
+#include "visual_check_files_fuzz_driver.h"
+#define FUZZ_SEEDS decoder_fuzz::visualCheckFilesSeeds
+#define FUZZ_RUN(input) decoder_fuzz::visualCheckFiles(input)
+#elif defined(ZANTOR_FUZZ_DRIVER_CHAT_SESSIONS)
+#include "chat_sessions_fuzz_driver.h"
+#define FUZZ_SEEDS decoder_fuzz::chatSessionsSeeds
+#define FUZZ_RUN(input) decoder_fuzz::chatSessions(input)
 #else
 #error "no ZANTOR_FUZZ_DRIVER_* given"
 #endif
