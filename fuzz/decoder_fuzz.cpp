@@ -74,6 +74,10 @@
 #include "chat_sessions_fuzz_driver.h"
 #define FUZZ_SEEDS decoder_fuzz::chatSessionsSeeds
 #define FUZZ_RUN(input) decoder_fuzz::chatSessions(input)
+#elif defined(ZANTOR_FUZZ_DRIVER_LABEL_DRAFTS)
+#include "label_drafts_fuzz_driver.h"
+#define FUZZ_SEEDS decoder_fuzz::labelDraftsSeeds
+#define FUZZ_RUN(input) decoder_fuzz::labelDrafts(input)
 #else
 #error "no ZANTOR_FUZZ_DRIVER_* given"
 #endif
