@@ -3,8 +3,8 @@
 // First: the readers' headers take the JSON type by value.
 #include <nlohmann/json.hpp>
 
-#include "core/app_config.h"
 #include "mobile_label_editor/drafts/label_draft_store.h"
+#include "testing/config_defaults.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -22,20 +22,9 @@ namespace decoder_fuzz {
 
 inline QTemporaryDir &labelDraftsDocuments() {
   static QTemporaryDir documents;
-  static const bool configured = [] {
-    const QString path = QDir(documents.path()).filePath(QStringLiteral("zantor.json"));
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-      nlohmann::ordered_json config{{"phoneDocumentsDir", documents.path().toStdString()}};
-      file.write(QByteArray::fromStdString(config.dump()));
-      file.close();
-    }
-    core::AppConfig::Sources sources;
-    sources.defaultsFile = path;
-    sources.useEnvironment = false;
-    core::AppConfig::setCurrent(std::make_shared<core::AppConfig>(sources));
-    return true;
-  }();
+  static const bool configured =
+      testing_support::installDefaultsConfig(QDir(documents.path()).filePath(QStringLiteral("zantor.json")),
+                                             {{"phoneDocumentsDir", documents.path().toStdString()}});
   static_cast<void>(configured);
   return documents;
 }
