@@ -32,7 +32,7 @@
 #define FUZZ_RUN(input) decoder_fuzz::simPackage(input)
 #elif defined(ZANTOR_FUZZ_DRIVER_WORKBOOK)
 #include "label_editor_fuzz_driver.h"
-#define FUZZ_SEEDS std::vector<QByteArray>
+#define FUZZ_SEEDS decoder_fuzz::workbookSeeds
 #define FUZZ_RUN(input) decoder_fuzz::workbook(input)
 #elif defined(ZANTOR_FUZZ_DRIVER_LABEL_DOCUMENT)
 #include "label_editor_fuzz_driver.h"
@@ -62,6 +62,22 @@
 #include "language_table_fuzz_driver.h"
 #define FUZZ_SEEDS decoder_fuzz::languageTableSeeds
 #define FUZZ_RUN(input) decoder_fuzz::languageTable(input)
+#elif defined(ZANTOR_FUZZ_DRIVER_SWITCH_REQUEST)
+#include "switch_request_fuzz_driver.h"
+#define FUZZ_SEEDS decoder_fuzz::switchRequestSeeds
+#define FUZZ_RUN(input) decoder_fuzz::switchRequest(input)
+#elif defined(ZANTOR_FUZZ_DRIVER_VISUAL_CHECK_FILES)
+#include "visual_check_files_fuzz_driver.h"
+#define FUZZ_SEEDS decoder_fuzz::visualCheckFilesSeeds
+#define FUZZ_RUN(input) decoder_fuzz::visualCheckFiles(input)
+#elif defined(ZANTOR_FUZZ_DRIVER_CHAT_SESSIONS)
+#include "chat_sessions_fuzz_driver.h"
+#define FUZZ_SEEDS decoder_fuzz::chatSessionsSeeds
+#define FUZZ_RUN(input) decoder_fuzz::chatSessions(input)
+#elif defined(ZANTOR_FUZZ_DRIVER_LABEL_DRAFTS)
+#include "label_drafts_fuzz_driver.h"
+#define FUZZ_SEEDS decoder_fuzz::labelDraftsSeeds
+#define FUZZ_RUN(input) decoder_fuzz::labelDrafts(input)
 #else
 #error "no ZANTOR_FUZZ_DRIVER_* given"
 #endif

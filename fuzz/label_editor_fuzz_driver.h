@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/label_editor/tests/support/workbook_files.h"
 #include "core/manual_clock.h"
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/repositories/xlsx_reader.h"
@@ -52,6 +53,18 @@ inline void workbook(const QByteArray &input) {
     static_cast<void>(xlsx_reader::read(input, limits));
   } catch (const xlsx_reader::ReadError &) {
   }
+}
+
+// Two small workbooks, so that a run starts past the zip signature: shared strings, a
+// number, an inline string and a gap between rows, on two sheets and on one.
+inline std::vector<QByteArray> workbookSeeds() {
+  using namespace workbook_files;
+  const QByteArray strings =
+      R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><si><t>a</t></si><si><t>b</t></si></sst>)";
+  const QByteArray sheet = sheetXml(R"(<row r="1"><c r="A1" t="s"><v>1</v></c><c r="B1"><v>2.5</v></c></row>)"
+                                    R"(<row r="3"><c r="C3" t="inlineStr"><is><t>x</t></is></c></row>)");
+  return {zipParts(minimalPackage(workbookXml({"One", "Two"}), {sheet, sheet}, strings)),
+          zipParts(minimalPackage(workbookXml({"S"}), {sheet}))};
 }
 
 }  // namespace decoder_fuzz

@@ -16,4 +16,14 @@ QString jsonText(const nlohmann::ordered_json &object, const char *key) {
                          : QString::fromStdString(it->dump());
 }
 
+std::optional<QString> jsonScalarText(const nlohmann::ordered_json &object, const char *key) {
+  if (object.is_object()) {
+    const auto it = object.find(key);
+    if (it != object.end() && it->is_structured()) {
+      return std::nullopt;
+    }
+  }
+  return jsonText(object, key);
+}
+
 }  // namespace cloud

@@ -34,12 +34,32 @@ bool isConnectionLevel(QNetworkReply::NetworkError error) {
   return error >= QNetworkReply::ConnectionRefusedError && error <= QNetworkReply::UnknownProxyError;
 }
 
+// What the reply may hold unread: with a limit set, the client's network thread stops
+// reading the socket once this much waits for the interface thread, so however fast a
+// peer sends, no more than this lies in memory beside the body taken so far.
+constexpr qint64 kReadBufferBytes = 256 * 1024;
+
 // What the clock and the reply's signals record while the exchange runs.
 struct ExchangeWatch {
   bool timedOut = false;
   bool tooLarge = false;
   QByteArray body;
 };
+
+// Takes what the reply holds into the body, never more than one byte past the cap:
+// that byte proves the reply too large, and the transfer is stopped there.
+void takeAvailable(QNetworkReply *reply, ExchangeWatch &watch, qint64 maxReplyBytes) {
+  if (watch.tooLarge) {
+    return;
+  }
+  const qint64 room = maxReplyBytes + 1 - watch.body.size();
+  watch.body += reply->read(room);
+  if (watch.body.size() > maxReplyBytes) {
+    watch.tooLarge = true;
+    watch.body.clear();
+    reply->abort();
+  }
+}
 
 ClientFactory &clientFactory() {
   static ClientFactory factory;
@@ -59,21 +79,22 @@ QCoro::Task<HttpOutcome> exchange(QByteArray method, QNetworkRequest request, QB
       clientFactory() ? clientFactory()() : std::make_unique<QNetworkAccessManager>();
   // HEAD goes through its own call: as a custom verb the client would wait for the body
   // that the announced length promises.
-  QNetworkReply *reply = multipart                ? manager->sendCustomRequest(request, method, multipart)
-                         : method == "HEAD"       ? manager->head(request)
-                                                  : manager->sendCustomRequest(request, method, body);
+  QNetworkReply *reply = multipart          ? manager->sendCustomRequest(request, method, multipart)
+                         : method == "HEAD" ? manager->head(request)
+                                            : manager->sendCustomRequest(request, method, body);
   if (multipart) {
     multipart->setParent(reply);
   }
+  // Set once more after the reply has handed its request to the network thread (a
+  // queued start, posted before this): a limit set before that never reaches the
+  // thread, which then reads the socket as fast as the peer sends.
+  reply->setReadBufferSize(kReadBufferBytes);
+  QMetaObject::invokeMethod(
+      reply, [reply] { reply->setReadBufferSize(kReadBufferBytes); }, Qt::QueuedConnection);
   auto watch = std::make_shared<ExchangeWatch>();
   QPointer<QNetworkReply> guarded(reply);
-  QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, watch, maxReplyBytes] {
-    watch->body += reply->readAll();
-    if (watch->body.size() > maxReplyBytes && !watch->tooLarge) {
-      watch->tooLarge = true;
-      reply->abort();
-    }
-  });
+  QObject::connect(reply, &QNetworkReply::readyRead, reply,
+                   [reply, watch, maxReplyBytes] { takeAvailable(reply, *watch, maxReplyBytes); });
   const core::TimerId timer = core::clock().callAfter(timeoutMs, reply, [guarded, watch] {
     if (guarded && guarded->isRunning()) {
       watch->timedOut = true;
@@ -84,9 +105,7 @@ QCoro::Task<HttpOutcome> exchange(QByteArray method, QNetworkRequest request, QB
     co_await qCoro(reply, &QNetworkReply::finished);
   }
   core::clock().cancel(timer);
-  if (!watch->tooLarge) {
-    watch->body += reply->readAll();
-  }
+  takeAvailable(reply, *watch, maxReplyBytes);
 
   HttpOutcome outcome;
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -94,7 +113,7 @@ QCoro::Task<HttpOutcome> exchange(QByteArray method, QNetworkRequest request, QB
   outcome.networkError = int(reply->error());
   if (watch->timedOut) {
     outcome.failure = HttpOutcome::Failure::TimedOut;
-  } else if (watch->tooLarge || watch->body.size() > maxReplyBytes) {
+  } else if (watch->tooLarge) {
     outcome.failure = HttpOutcome::Failure::ReplyTooLarge;
   } else if (reply->error() != QNetworkReply::NoError &&
              (outcome.status == 0 || isConnectionLevel(reply->error()))) {

@@ -69,15 +69,24 @@ QString profileDateText(const QDateTime &at) {
 }  // namespace
 
 AuthTokens AuthTokens::fromJson(const nlohmann::ordered_json &json) {
-  AuthTokens tokens;
-  tokens.accessToken = cloud::jsonText(json, "access_token");
-  tokens.refreshToken = cloud::jsonText(json, "refresh_token");
-  if (tokens.accessToken.isEmpty() || tokens.refreshToken.isEmpty()) {
+  // A number stands for its text; a list or an object is no token, and an answer
+  // holding one is refused like one without tokens, so nothing of it is stored.
+  const std::optional<QString> access = cloud::jsonScalarText(json, "access_token");
+  const std::optional<QString> refresh = cloud::jsonScalarText(json, "refresh_token");
+  const std::optional<QString> type = cloud::jsonScalarText(json, "token_type");
+  if (!access || !refresh || access->isEmpty() || refresh->isEmpty()) {
     throw ApiException(QStringLiteral("bad_response"),
                        QStringLiteral("token response is missing access_token or refresh_token"));
   }
+  if (!type) {
+    throw ApiException(QStringLiteral("bad_response"),
+                       QStringLiteral("token response has no text as token_type"));
+  }
+  AuthTokens tokens;
+  tokens.accessToken = *access;
+  tokens.refreshToken = *refresh;
   if (json.contains("token_type") && !json["token_type"].is_null()) {
-    tokens.tokenType = cloud::jsonText(json, "token_type");
+    tokens.tokenType = *type;
   }
   tokens.expiresIn = json.contains("expires_in") ? models::parseIntLoose(json["expires_in"]) : 0;
   if (json.contains("user") && json["user"].is_object()) {

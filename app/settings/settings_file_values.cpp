@@ -207,8 +207,16 @@ bool isChoice(const ordered_json &value) {
   return ok;
 }
 
+// The refill takes a text and a hotspot choice of any form; a file must hold their forms.
+bool checkedOnReadBack(ValueKind kind) {
+  return kind != VK::Text && kind != VK::Choice;
+}
+
 // What is wrong with the value; none when it fits the rule.
-std::optional<QString> misfit(const ValueRule &rule, const ordered_json &value) {
+std::optional<QString> misfit(const ValueRule &rule, const ordered_json &value, Fit fit) {
+  if (fit == Fit::readBack && !checkedOnReadBack(rule.kind)) {
+    return std::nullopt;
+  }
   bool typed = false;
   const char *expected = "";
   switch (rule.kind) {
@@ -241,7 +249,7 @@ std::optional<QString> misfit(const ValueRule &rule, const ordered_json &value) 
   if (!typed) {
     return QStringLiteral("is not ") + QLatin1String(expected);
   }
-  if (rule.min || rule.max) {
+  if (fit == Fit::file && (rule.min || rule.max)) {
     const double number = value.get<double>();
     if ((rule.min && number < *rule.min) || (rule.max && number > *rule.max)) {
       return QStringLiteral("is outside %1..%2")
@@ -252,13 +260,14 @@ std::optional<QString> misfit(const ValueRule &rule, const ordered_json &value) 
   return std::nullopt;
 }
 
-std::optional<QString> checkRule(const char *mapName, const ordered_json &map, const ValueRule &rule) {
+std::optional<QString> checkRule(const char *mapName, const ordered_json &map, const ValueRule &rule,
+                                 Fit fit) {
   const auto it = map.find(rule.key);
   // A null is no value, as the refill reads it.
   if (it == map.end() || it->is_null()) {
     return std::nullopt;
   }
-  if (auto wrong = misfit(rule, *it)) {
+  if (auto wrong = misfit(rule, *it, fit)) {
     return QLatin1String(mapName) + QLatin1Char('.') + QLatin1String(rule.key) + QLatin1Char(' ') + *wrong +
            QStringLiteral(": ") + QString::fromStdString(it->dump());
   }
@@ -266,9 +275,10 @@ std::optional<QString> checkRule(const char *mapName, const ordered_json &map, c
 }
 
 template <std::size_t N>
-std::optional<QString> checkAll(const char *mapName, const ordered_json &map, const ValueRule (&rules)[N]) {
+std::optional<QString> checkAll(const char *mapName, const ordered_json &map, const ValueRule (&rules)[N],
+                                Fit fit) {
   for (const ValueRule &rule : rules) {
-    if (auto wrong = checkRule(mapName, map, rule)) {
+    if (auto wrong = checkRule(mapName, map, rule, fit)) {
       return wrong;
     }
   }
@@ -278,19 +288,19 @@ std::optional<QString> checkAll(const char *mapName, const ordered_json &map, co
 }  // namespace
 
 std::optional<QString> unfitValue(const ordered_json &allProperty, const ordered_json &allInfo,
-                                  const ordered_json &printerSeries) {
-  if (auto wrong = checkAll("allProperty", allProperty, kPropertyRules)) {
+                                  const ordered_json &printerSeries, Fit fit) {
+  if (auto wrong = checkAll("allProperty", allProperty, kPropertyRules, fit)) {
     return wrong;
   }
   for (const settings::ApplicatorSetting &setting : settings::applicatorSettings()) {
-    if (auto wrong = checkRule("allProperty", allProperty, applicatorRule(setting))) {
+    if (auto wrong = checkRule("allProperty", allProperty, applicatorRule(setting), fit)) {
       return wrong;
     }
   }
-  if (auto wrong = checkAll("allInfo", allInfo, kInfoRules)) {
+  if (auto wrong = checkAll("allInfo", allInfo, kInfoRules, fit)) {
     return wrong;
   }
-  return checkAll("printerSeries", printerSeries, kSeriesRules);
+  return checkAll("printerSeries", printerSeries, kSeriesRules, fit);
 }
 
 }  // namespace settings_file

@@ -13,9 +13,14 @@
 
 namespace settings_file {
 
+// How strictly the values are checked: a file must fit the pages in type and range; a
+// read-back from the printer only in the types the refill cannot take otherwise (a
+// number, a whole number, true or false, a list), so that it never stops half-way.
+enum class Fit { file, readBack };
+
 // The first value that does not fit, as "<map>.<key> <what is wrong>"; none when all fit.
 std::optional<QString> unfitValue(const nlohmann::ordered_json &allProperty,
                                   const nlohmann::ordered_json &allInfo,
-                                  const nlohmann::ordered_json &printerSeries);
+                                  const nlohmann::ordered_json &printerSeries, Fit fit = Fit::file);
 
 }  // namespace settings_file

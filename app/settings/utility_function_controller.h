@@ -95,6 +95,9 @@ class UtilityFunctionController : public ::UtilityFunctionController {
   QCoro::Task<bool> retrieveFromPrinter() override;
   QCoro::Task<bool> _retrieveFromPrinterNow();
   QCoro::Task<bool> getInfo();
+  // getInfo for the read-back: on failure, or with a value the refill cannot take,
+  // the maps are as they were before and false is returned.
+  QCoro::Task<bool> readPrinterWhole();
   QCoro::Task<> setValues();
   QCoro::Task<bool> readBackForBatchSend();
   // The full read-back with the page refill once a batch send reached every printer.

@@ -3,6 +3,7 @@
 
 #include "settings/applicator_controller.h"
 #include "settings/refill_values.h"
+#include "settings/settings_file_values.h"
 #include "settings/settings_ui_hooks.h"
 #include "settings/utility_function_controller.h"
 
@@ -67,7 +68,7 @@ QCoro::Task<bool> UtilityFunctionController::_retrieveFromPrinterNow() {
     PollPause pause;
     bool readPrinter = false;
     if (globals::isConnected) {
-      readPrinter = co_await getInfo();
+      readPrinter = co_await readPrinterWhole();
     }
     if (readPrinter) {
       updateImport(false);
@@ -136,6 +137,31 @@ QCoro::Task<bool> UtilityFunctionController::runRefillWithLimit(quint64 generati
     co_return false;
   }
   co_return true;
+}
+
+QCoro::Task<bool> UtilityFunctionController::readPrinterWhole() {
+  // All or nothing: a read that fails, or holds a value the refill cannot take,
+  // leaves the maps as they were and the pages untouched (the refill would stop
+  // half-way and leave some sections new, some old, with unset choice buttons).
+  const nlohmann::ordered_json allInfo = globals::allInfo;
+  const nlohmann::ordered_json allProperty = globals::allProperty;
+  const nlohmann::ordered_json printerSeries = globals::printerSeries;
+  bool whole = co_await getInfo();
+  if (whole) {
+    if (const auto unfit = settings_file::unfitValue(globals::allProperty, globals::allInfo,
+                                                     globals::printerSeries, settings_file::Fit::readBack)) {
+      sdk_func::error(QStringLiteral("retrieveFromPrinter: the printer's settings hold a value the pages "
+                                     "cannot take, nothing is refilled: ") +
+                      *unfit);
+      whole = false;
+    }
+  }
+  if (!whole) {
+    globals::allInfo = allInfo;
+    globals::allProperty = allProperty;
+    globals::printerSeries = printerSeries;
+  }
+  co_return whole;
 }
 
 QCoro::Task<bool> UtilityFunctionController::getInfo() {

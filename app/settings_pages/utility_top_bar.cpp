@@ -203,6 +203,10 @@ QCoro::Task<> Topbar::retrieveFromPrinterBtn(bool showPanel) {
   QPointer<settings::UtilityFunctionController> controller(&_c);
   const bool ok = co_await controller->retrieveFromPrinter();
   if (panel) {
+    // A failure says so in words: the pages still show what they showed before.
+    if (!ok) {
+      panel->message = topbarText("retrieveFail");
+    }
     QCoro::Task<> finishing = finishPanel(panel, ok);
     Q_UNUSED(finishing);
   }

@@ -17,6 +17,21 @@ bool hasKnownPrefix(const QByteArray &plain) {
 
 }  // namespace
 
+void RepeatedErrorLog::error(const QString &text) {
+  const qint64 now = core::clock().nowMs();
+  if (_loggedAtMs && now - *_loggedAtMs < kIntervalMs) {
+    ++_unlogged;
+    return;
+  }
+  QString line = text;
+  if (_unlogged > 0) {
+    line += QStringLiteral(" (%1 times in the last %2 ms)").arg(_unlogged + 1).arg(now - *_loggedAtMs);
+  }
+  sdk_func::error(line);
+  _loggedAtMs = now;
+  _unlogged = 0;
+}
+
 StatusFrameAssembler::StatusFrameAssembler() : StatusFrameAssembler(aes::channelKey()) {}
 
 StatusFrameAssembler::StatusFrameAssembler(QByteArray key)
@@ -25,7 +40,7 @@ StatusFrameAssembler::StatusFrameAssembler(QByteArray key)
 QStringList StatusFrameAssembler::feed(const QByteArray &bytes) {
   const qint64 now = core::clock().nowMs();
   if (!_buffer.isEmpty() && now - _lastProgressAtMs > kStaleMs) {
-    sdk_func::error(QStringLiteral("[status端口] 残留") + QString::number(_buffer.size()) +
+    _staleLog.error(QStringLiteral("[status端口] 残留") + QString::number(_buffer.size()) +
                     QStringLiteral("B超时未成帧，复位"));
     reset();
   }
@@ -65,8 +80,8 @@ QStringList StatusFrameAssembler::feed(const QByteArray &bytes) {
     }
   }
   if (_buffer.size() >= kUnframableLimit) {
-    sdk_func::error(QStringLiteral("[status端口] 前导数据无法成帧(") + QString::number(_buffer.size()) +
-                    QStringLiteral("B)，复位"));
+    _unframableLog.error(QStringLiteral("[status端口] 前导数据无法成帧(") + QString::number(_buffer.size()) +
+                         QStringLiteral("B)，复位"));
     reset();
   }
   return lines;

@@ -1,11 +1,26 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <QStringList>
 
 #include <optional>
 
 namespace transport_func {
+
+// The error lines of one cause that a peer can repeat as fast as it sends: the first
+// is written at once, the repeats within the next second are only counted, and the
+// first one after it is written with the count of those it stands for. A peer that
+// sends garbage without pause must not push the earlier log out of its file.
+class RepeatedErrorLog {
+ public:
+  static constexpr qint64 kIntervalMs = 1000;
+  void error(const QString &text);
+
+ private:
+  std::optional<qint64> _loggedAtMs;
+  int _unlogged = 0;
+};
 
 // Cuts the encrypted byte stream of a status connection into report lines. The
 // printer sends each report as its own padded AES message without a delimiter, so
@@ -42,6 +57,8 @@ class StatusFrameAssembler {
 
  private:
   QByteArray _key;
+  RepeatedErrorLog _staleLog;
+  RepeatedErrorLog _unframableLog;
   QByteArray _buffer;
   std::optional<QByteArray> _pending;
   std::optional<qint64> _expectedTotal;

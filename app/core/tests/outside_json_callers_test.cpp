@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // The names under which the sources may reach the JSON library's parse: the library's
@@ -43,20 +45,37 @@ QString withoutComments(const QString &source) {
 }
 
 // Finds the calls of the JSON library's parser: parse, accept or sax_parse of a JSON
-// type or alias, the _json literal, or a JSON value read from a stream.
+// type or alias, the _json literal, a JSON value read from a stream (a temporary or a
+// variable the file declares), and the toolkit's own reader, QJsonDocument::fromJson.
 class JsonParseScanner {
  public:
   explicit JsonParseScanner(const QStringList &typeNames)
-      : _call(QStringLiteral(R"(\b(?:%1)\s*(?:<[^;{}]*?>)?\s*::\s*(?:parse|accept|sax_parse)\s*\()"
-                             R"(|"\s*_json\b|>>\s*(?:%1)\b)")
-                  .arg(typeNames.join(QLatin1Char('|')))) {}
+      : _types(typeNames.join(QLatin1Char('|'))),
+        _call(QStringLiteral(R"(\b(?:%1)\s*(?:<[^;{}]*?>)?\s*::\s*(?:parse|accept|sax_parse)\s*\()"
+                             R"(|"\s*_json\b|>>\s*(?:%1)\b|\bQJsonDocument\s*::\s*fromJson\s*\()")
+                  .arg(_types)),
+        _declared(QStringLiteral(R"(\b(?:%1)\s*(?:<[^;{}]*?>)?\s+(\w+)\s*(?:;|=|\{))").arg(_types)) {}
 
   // The 1-based lines of the calls.
   QList<int> lines(const QString &source) const {
     const QString code = withoutComments(source);
+    QStringList values;
+    for (auto it = _declared.globalMatch(code); it.hasNext();)
+      values << it.next().captured(1);
+    values.removeDuplicates();
+    QList<qsizetype> at;
+    for (auto it = _call.globalMatch(code); it.hasNext();)
+      at << it.next().capturedStart();
+    if (!values.isEmpty()) {
+      const QRegularExpression intoValue(
+          QStringLiteral(R"(>>\s*(?:%1)\b)").arg(values.join(QLatin1Char('|'))));
+      for (auto it = intoValue.globalMatch(code); it.hasNext();)
+        at << it.next().capturedStart();
+    }
+    std::sort(at.begin(), at.end());
     QList<int> found;
-    for (auto it = _call.globalMatch(code); it.hasNext();) {
-      const int line = int(code.left(it.next().capturedStart()).count(QLatin1Char('\n'))) + 1;
+    for (const qsizetype start : at) {
+      const int line = int(code.left(start).count(QLatin1Char('\n'))) + 1;
       if (found.isEmpty() || found.back() != line)
         found << line;
     }
@@ -64,7 +83,9 @@ class JsonParseScanner {
   }
 
  private:
+  QString _types;
   QRegularExpression _call;
+  QRegularExpression _declared;
 };
 
 QList<int> jsonParseCalls(const QString &source) {
@@ -89,6 +110,10 @@ TEST(OutsideJsonCallers, TheScannerFindsEveryFormOfAParse) {
       {"a comment names it", "// as ordered_json::parse(text) would\n/* json::parse(x) */ int a;", {}},
       {"another parser", "MobileCsvParser::parse(bytes);\nmanual_markup::parse(m);\nurl.parse(x);", {}},
       {"the outside reader", "auto v = core::parseOutsideJson(text, &why);", {}},
+      {"a stream into a declared value", "nlohmann::json doc;\nstd::istringstream(text) >> doc;", {2}},
+      {"a stream into an aliased value", "using Json = nlohmann::json;\nJson d{};\nin >> d;", {3}},
+      {"a stream into a number", "nlohmann::json doc;\nint n;\nstream >> n;", {}},
+      {"the toolkit's reader", "const auto d = QJsonDocument::fromJson(bytes, &error);", {1}},
   };
   for (const Case &c : cases)
     EXPECT_EQ(jsonParseCalls(QString::fromUtf8(c.source)), c.lines) << c.what;
@@ -104,12 +129,18 @@ TEST(OutsideJsonCallers, OnlyTheOutsideReaderAndTheNamedReadersParse) {
                       "the parser's callback, which alone tells keys in file order")},
       {QStringLiteral("app/i18n/checker/table_checker.cpp"),
        QStringLiteral("the table checker reads its own lists compiled into it as resources")},
+      {QStringLiteral("app/settings/label_format_controller.cpp"),
+       QStringLiteral("turns an entry of a listing already read through the outside reader (its own "
+                      "text, written back by the library) into the toolkit's map")},
+      {QStringLiteral("platform/ble/sim_ble_client.cpp"),
+       QStringLiteral("the simulated Bluetooth devices' test backend: device files of at most 4 KiB and the "
+                      "lines of the simulator's own socket")},
   };
   // Test code, benchmarks, fuzz harnesses and the simulators are not the program.
   static const QRegularExpression notProgram(QStringLiteral(R"((^|/)(tests|bench|fuzz)/|^qvmessage/sim_)"));
   const QDir root(testing_support::sourceDir());
   QMap<QString, QString> sources;  // relative path -> text
-  for (const char *top : {"app", "runner", "qvmessage"}) {
+  for (const char *top : {"app", "platform", "runner", "qvmessage"}) {
     QDirIterator it(root.filePath(QString::fromLatin1(top)), {"*.cpp", "*.h", "*.hpp"}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {

@@ -62,6 +62,21 @@ TEST_F(AccountServices, ACodeWithoutItsOwnTextGivesTheOperationsFallback) {
   EXPECT_EQ(result.errorCode, std::optional<QString>(QStringLiteral("insufficient_tokens")));
 }
 
+TEST_F(AccountServices, ALoginAnswerWithAListForATokenSignsNobodyIn) {
+  sim.addFault(QStringLiteral("POST /auth/login"),
+               {cloud_sim::RouteFault::Kind::Status, 200,
+                R"({"access_token":12345,"refresh_token":["x"],"token_type":{"a":1},"expires_in":"soon",)"
+                R"("user":["not","an","object"]})"});
+  const AuthResult result =
+      run(services().login(QString::fromLatin1(kEmail), QString::fromLatin1(kPassword)));
+  EXPECT_FALSE(result.success);
+  EXPECT_EQ(result.errorCode, std::optional<QString>(QStringLiteral("bad_response")));
+  EXPECT_EQ(result.message, std::optional<QString>(QStringLiteral("Server error. Please try again later.")));
+  EXPECT_FALSE(services().isLoggedIn());
+  EXPECT_FALSE(ZantorSession::instance().tokens().has_value());
+  EXPECT_FALSE(SessionStoreFixture::await(ZantorTokenStore::read()).has_value());
+}
+
 TEST_F(AccountServices, ARegistrationWhoseLoginFailsStillSucceeds) {
   ASSERT_TRUE(run(services().sendSignupOtp(QStringLiteral("bob@x.org"))).success);
   const QString code = sim.lastCode(QStringLiteral("bob@x.org"), QStringLiteral("signup"));

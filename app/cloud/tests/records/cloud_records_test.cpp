@@ -64,6 +64,30 @@ TEST(CloudTokenRecord, ReadsTheTokenReplyAndItsDefaults) {
   }
 }
 
+// A number stands for its text; a list or an object is no token, and the answer that
+// holds one is a bad answer rather than a login.
+TEST(CloudTokenRecord, TakesNumbersForTextsButNoListOrObject) {
+  const AuthTokens numbered = AuthTokens::fromJson(
+      Json::parse(R"({"access_token":12345,"refresh_token":678,"token_type":null,"expires_in":"soon"})"));
+  EXPECT_EQ(numbered.accessToken, "12345");
+  EXPECT_EQ(numbered.refreshToken, "678");
+  EXPECT_EQ(numbered.tokenType, "Bearer");
+  EXPECT_EQ(numbered.expiresIn, 0);
+  for (
+      const char *bad :
+      {R"({"access_token":12345,"refresh_token":["x"],"token_type":{"a":1},"expires_in":"soon","user":["not","an","object"]})",
+       R"({"access_token":{"t":"a"},"refresh_token":"r"})", R"({"access_token":"a","refresh_token":[]})",
+       R"({"access_token":"a","refresh_token":"r","token_type":["Bearer"]})"}) {
+    try {
+      AuthTokens::fromJson(Json::parse(bad));
+      ADD_FAILURE() << bad;
+    } catch (const ApiException &e) {
+      EXPECT_EQ(e.error(), "bad_response") << bad;
+      EXPECT_EQ(e.statusCode(), 0) << bad;
+    }
+  }
+}
+
 TEST(CloudUserRecord, TurnsEveryFieldIntoTextAndIgnoresTheRest) {
   const AppUser user = AppUser::fromJson(Json::parse(
       R"({"id":12,"email":"a@b.c","name":null,"phone_number":"555","region":"EU","address":"Main 1",

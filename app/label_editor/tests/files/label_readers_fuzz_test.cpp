@@ -2,7 +2,6 @@
 // project's fixtures (the libFuzzer targets run them unbounded).
 #include "fuzz/label_editor_fuzz_driver.h"
 #include "support/editor_fixture.h"
-#include "support/workbook_files.h"
 #include "testing/fuzz_rounds.h"
 #include "testing/log_capture.h"
 #include "testing/source_dir.h"
@@ -31,15 +30,7 @@ TEST_F(LabelReadersFuzz, MutatedDocumentsNeitherCrashNorHang) {
 }
 
 TEST(WorkbookReaderFuzz, MutatedWorkbooksNeitherCrashNorHang) {
-  using namespace workbook_files;
-  const QByteArray strings =
-      R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><si><t>a</t></si><si><t>b</t></si></sst>)";
-  const QByteArray sheet = sheetXml(R"(<row r="1"><c r="A1" t="s"><v>1</v></c><c r="B1"><v>2.5</v></c></row>)"
-                                    R"(<row r="3"><c r="C3" t="inlineStr"><is><t>x</t></is></c></row>)");
-  const std::vector<QByteArray> seeds{
-      zipParts(minimalPackage(workbookXml({"One", "Two"}), {sheet, sheet}, strings)),
-      zipParts(minimalPackage(workbookXml({"S"}), {sheet}))};
-  testing_support::runFuzzRounds(seeds, 2000, decoder_fuzz::workbook);
+  testing_support::runFuzzRounds(decoder_fuzz::workbookSeeds(), 2000, decoder_fuzz::workbook);
 }
 
 }  // namespace

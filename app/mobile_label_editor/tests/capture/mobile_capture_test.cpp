@@ -1,4 +1,5 @@
 #include "../lifecycle/mobile_lifecycle_fixture.h"
+#include "testing/config_defaults.h"
 
 #include "core/app_config.h"
 #include "i18n/app_localization.h"
@@ -59,17 +60,9 @@ class CaptureFakeCard : public LabelCaptureTarget {
 class MobileLabelCapture : public MobileLifecycleFixture {
  protected:
   MobileLabelCapture() {
-    Json config = Json::object();
-    config["phoneDocumentsDir"] = documents.path().toStdString();
-    const QString path = documents.filePath(QStringLiteral("zantor.json"));
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray::fromStdString(config.dump()));
-    file.close();
-    core::AppConfig::Sources sources;
-    sources.defaultsFile = path;
-    sources.useEnvironment = false;
-    core::AppConfig::setCurrent(std::make_shared<core::AppConfig>(sources));
+    EXPECT_TRUE(
+        testing_support::installDefaultsConfig(documents.filePath(QStringLiteral("zantor.json")),
+                                               {{"phoneDocumentsDir", documents.path().toStdString()}}));
 
     store().openDraft(QStringLiteral("d1"));
     controller.frameScheduler = frames;

@@ -11,6 +11,7 @@
 #include "mobile_label_editor/data/mobile_excel_parsers.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
+#include "testing/config_defaults.h"
 
 #include <qcoro/qcorotask.h>
 #include <xlsxwriter.h>
@@ -73,17 +74,8 @@ class MobileExcelCacheFiles : public testing::Test {
   }
 
   void useDocuments(const QString &folder) {
-    const QString path = dir.filePath(QStringLiteral("zantor.json"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    nlohmann::ordered_json config = nlohmann::ordered_json::object();
-    config["phoneDocumentsDir"] = folder.toStdString();
-    file.write(QByteArray::fromStdString(config.dump()));
-    file.close();
-    core::AppConfig::Sources sources;
-    sources.defaultsFile = path;
-    sources.useEnvironment = false;
-    core::AppConfig::setCurrent(std::make_shared<core::AppConfig>(sources));
+    ASSERT_TRUE(testing_support::installDefaultsConfig(dir.filePath(QStringLiteral("zantor.json")),
+                                                       {{"phoneDocumentsDir", folder.toStdString()}}));
   }
 
   QString write(const QString &name, const QByteArray &bytes) {

@@ -8,6 +8,7 @@
 #include "label_editor/services/rfid_password_codec.h"
 #include "mobile_label_editor/drafts/label_draft_file_system.h"
 #include "mobile_label_editor/drafts/label_draft_store.h"
+#include "testing/config_defaults.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>
@@ -166,15 +167,8 @@ class LabelDraftFixture : public testing::Test {
     if (withPassphrase) {
       config["rfidFieldKeyPassphrase"] = "QWMBLX.hgqs.nzco.tapwujmd.k7";
     }
-    const QString path = configDir.filePath(QStringLiteral("zantor.json"));
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(QByteArray::fromStdString(config.dump()));
-    file.close();
-    core::AppConfig::Sources sources;
-    sources.defaultsFile = path;
-    sources.useEnvironment = false;
-    core::AppConfig::setCurrent(std::make_shared<core::AppConfig>(sources));
+    EXPECT_TRUE(
+        testing_support::installDefaultsConfig(configDir.filePath(QStringLiteral("zantor.json")), config));
     RfidPasswordCodec::_forgetKey();
   }
 

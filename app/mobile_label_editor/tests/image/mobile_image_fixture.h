@@ -8,6 +8,7 @@
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
+#include "testing/config_defaults.h"
 
 #include <nlohmann/json.hpp>
 
@@ -106,17 +107,8 @@ class MobileImageFixture : public testing::Test {
   }
 
   void useDocuments(const QString &folder) {
-    const QString path = root.filePath(QStringLiteral("zantor.json"));
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    nlohmann::ordered_json config = nlohmann::ordered_json::object();
-    config["phoneDocumentsDir"] = folder.toStdString();
-    file.write(QByteArray::fromStdString(config.dump()));
-    file.close();
-    core::AppConfig::Sources sources;
-    sources.defaultsFile = path;
-    sources.useEnvironment = false;
-    core::AppConfig::setCurrent(std::make_shared<core::AppConfig>(sources));
+    EXPECT_TRUE(testing_support::installDefaultsConfig(root.filePath(QStringLiteral("zantor.json")),
+                                                       {{"phoneDocumentsDir", folder.toStdString()}}));
   }
   static QString write(const QString &path, const QByteArray &bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());

@@ -8,6 +8,7 @@
 #include "mobile_pages/toast_view.h"
 #include "panels/panel_gallery.h"
 #include "shell/widgets/switch_widget.h"
+#include "testing/config_defaults.h"
 
 #include <xlsxwriter.h>
 #include <nlohmann/json.hpp>
@@ -48,17 +49,9 @@ class ExcelSource : public PanelGallery {
  protected:
   ExcelSource() : controller(editor()) {
     MobileExcelCache::clear();
-    nlohmann::ordered_json config = nlohmann::ordered_json::object();
-    config["phoneDocumentsDir"] = documents.path().toStdString();
-    const QString configPath = documents.filePath(QStringLiteral("zantor.json"));
-    QFile file(configPath);
-    file.open(QIODevice::WriteOnly);
-    file.write(QByteArray::fromStdString(config.dump()));
-    file.close();
-    core::AppConfig::Sources sources;
-    sources.defaultsFile = configPath;
-    sources.useEnvironment = false;
-    core::AppConfig::setCurrent(std::make_shared<core::AppConfig>(sources));
+    EXPECT_TRUE(
+        testing_support::installDefaultsConfig(documents.filePath(QStringLiteral("zantor.json")),
+                                               {{"phoneDocumentsDir", documents.path().toStdString()}}));
     picker = std::make_shared<ScriptedDataPicker>();
     MobileFilePicker::setCurrent(picker);
   }

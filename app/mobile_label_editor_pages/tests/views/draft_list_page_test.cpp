@@ -1,4 +1,5 @@
 #include "mobile_label_editor_pages/mobile_label_draft_list_page.h"
+#include "testing/config_defaults.h"
 
 #include "core/app_config.h"
 #include "core/completion.h"
@@ -45,17 +46,9 @@ class DraftListPageTest : public PhoneWindowFixture {
   DraftListPageTest() {
     clock.advance(kListNowMs - clock.nowMs());
     EditorUnitPreference::instance().setUnit(EditorUnit::mm);
-    Json config = Json::object();
-    config["phoneDocumentsDir"] = documents.path().toStdString();
-    const QString path = documents.filePath(QStringLiteral("zantor.json"));
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray::fromStdString(config.dump()));
-    file.close();
-    core::AppConfig::Sources sources;
-    sources.defaultsFile = path;
-    sources.useEnvironment = false;
-    core::AppConfig::setCurrent(std::make_shared<core::AppConfig>(sources));
+    EXPECT_TRUE(
+        testing_support::installDefaultsConfig(documents.filePath(QStringLiteral("zantor.json")),
+                                               {{"phoneDocumentsDir", documents.path().toStdString()}}));
     auto store = std::make_unique<InMemoryLabelDraftStore>();
     store->setWriter([](const auto &) -> QCoro::Task<bool> { co_return true; });
     drafts = &core::ServiceLocator::instance().put(std::move(store));

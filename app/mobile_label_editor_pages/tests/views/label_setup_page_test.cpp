@@ -1,4 +1,5 @@
 #include "mobile_label_editor_pages/mobile_label_editor_page.h"
+#include "testing/config_defaults.h"
 
 #include "core/app_config.h"
 #include "core/completion.h"
@@ -76,17 +77,9 @@ class LabelSetupPageTest : public PhoneWindowFixture {
 
   // The drafts' restore reads this test's own documents folder.
   void useDocumentsFolder() {
-    Json config = Json::object();
-    config["phoneDocumentsDir"] = documents.path().toStdString();
-    const QString path = documents.filePath(QStringLiteral("zantor.json"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray::fromStdString(config.dump()));
-    file.close();
-    core::AppConfig::Sources sources;
-    sources.defaultsFile = path;
-    sources.useEnvironment = false;
-    core::AppConfig::setCurrent(std::make_shared<core::AppConfig>(sources));
+    ASSERT_TRUE(
+        testing_support::installDefaultsConfig(documents.filePath(QStringLiteral("zantor.json")),
+                                               {{"phoneDocumentsDir", documents.path().toStdString()}}));
   }
 
   MobileLabelEditorPage &open(bool specMode = false) {

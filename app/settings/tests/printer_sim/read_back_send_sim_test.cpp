@@ -99,6 +99,40 @@ TEST_P(SettingsSimTest, AFailedSeriesQueryIsToleratedOnlyWithAnEarlierAnswer) {
   EXPECT_DOUBLE_EQ(controller->darkness, 10);
 }
 
+// A value of the wrong type anywhere in the answer fails the whole read-back: every
+// section, every pending edit and the read-back maps stay as they were.
+TEST_P(SettingsSimTest, AReadBackWithAMistypedValueChangesNothing) {
+  ASSERT_TRUE(run(controller->retrieveFromPrinter()));
+  controller->updateDarknessValue(12);
+  const ordered_json before = globals::allProperty;
+  const QList<bool> printMode = controller->btns_PrintMode;
+  const QList<bool> direction = controller->btns_PrintDirection;
+  // The speed comes before the direction in the refill: it would be taken, then the
+  // direction would stop the refill half-way.
+  sim->state().setProperties({{"printSpeed", 6}, {"printDirection", "up"}});
+  EXPECT_FALSE(run(controller->retrieveFromPrinter()));
+  EXPECT_TRUE(logged(QStringLiteral("ERROR"),
+                     QStringLiteral("retrieveFromPrinter: the printer's settings hold a value")));
+  EXPECT_TRUE(logText()
+                  .simplified()
+                  .remove(QLatin1Char(' '))
+                  .contains(QStringLiteral("allProperty.printDirectionisnotawholenumber")));
+  EXPECT_EQ(globals::allProperty, before);
+  EXPECT_DOUBLE_EQ(controller->printSpeed, 4);
+  EXPECT_DOUBLE_EQ(controller->darkness, 12);
+  EXPECT_EQ(controller->changedSectionCount, 1);
+  EXPECT_EQ(globals::setProperty, (ordered_json{{"printDarkness", 12.0}}));
+  EXPECT_EQ(controller->btns_PrintMode, printMode);
+  EXPECT_EQ(controller->btns_PrintDirection, direction);
+  EXPECT_FALSE(globals::statusPollPaused);
+
+  sim->state().setProperties({{"printDirection", 1}});
+  EXPECT_TRUE(run(controller->retrieveFromPrinter()));
+  EXPECT_DOUBLE_EQ(controller->printSpeed, 6);
+  EXPECT_EQ(controller->btns_PrintDirection, (QList<bool>{false, true, false, false, false}));
+  EXPECT_EQ(controller->changedSectionCount, 0);
+}
+
 TEST_P(SettingsSimTest, ARefusedSendKeepsTheEdits) {
   ASSERT_TRUE(run(controller->retrieveFromPrinter()));
   controller->updateDarknessValue(18);

@@ -7,6 +7,7 @@
 #include "settings_pages/utility_top_bar.h"
 
 #include "shell/dialog_tips.h"
+#include "shell/lower_dialog_tips.h"
 #include "shell/widgets/button_custom.h"
 #include "shell/widgets/extended_function_button.h"
 #include "shell/widgets/topbar_text.h"
@@ -87,6 +88,39 @@ TEST_P(SettingsPageSimTest, AModeChosenOnThePageIsSentAndReadBack) {
   EXPECT_EQ(bodies[0].dump(), R"({"printMode":1,"isPrintModeUsePrintCommand":false})");
   EXPECT_EQ(subtitle(), QStringLiteral("0 out of 30 settings modified"));
   EXPECT_EQ(controller->btns_PrintMode, (QList<bool>{false, true, false}));
+}
+
+// A printer whose answer holds a value of the wrong type: the bottom panel says the
+// read-back failed, and the page keeps its choices and its count of edits.
+TEST_P(SettingsPageSimTest, AFailedRetrieveSaysSoAndKeepsThePage) {
+  connectPrinter(directThermalPrinter());
+  openPage();
+  retrieveFromTheBar();
+  pages_test::click(pages_test::optionButton(general, QStringLiteral("Thermal transfer")));
+  settle();
+  sim->state().setProperties({{"printMode", "1x"}});
+  const qsizetype before = sim->state().commands().count(QStringLiteral("getAllProperty"));
+  pages_test::click(page->topbar()->retrieveButton());
+  shell::LowerDialogTipsHelper *shown = nullptr;
+  pumpSettled([&] {
+    if (sim->state().commands().count(QStringLiteral("getAllProperty")) == before) {
+      return false;
+    }
+    for (auto *helper : window->findChildren<shell::LowerDialogTipsHelper *>()) {
+      if (helper->model() && !helper->model()->loading && !helper->model()->success) {
+        shown = helper;
+      }
+    }
+    return shown != nullptr;
+  });
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->model()->message,
+            QStringLiteral("Failed to read printer parameters. The values shown may not reflect the "
+                           "printer's actual settings"));
+  pages_test::saveScreen(window.get(), QStringLiteral("settings_retrieve_failed"));
+  EXPECT_EQ(controller->btns_PrintMode, (QList<bool>{false, true, false}));
+  EXPECT_EQ(controller->btns_PrintDirection, (QList<bool>{true, false, false, false, false}));
+  EXPECT_EQ(subtitle(), QStringLiteral("1 out of 30 settings modified"));
 }
 
 TEST_P(SettingsPageSimTest, CuttingOnAPrinterWithoutCutterShowsTheTipAndChangesNothing) {

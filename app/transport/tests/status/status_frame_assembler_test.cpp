@@ -128,6 +128,25 @@ TEST_F(FrameAssembler, UnframableHeadOf1040BytesIsDroppedAtOnce) {
   EXPECT_EQ(assembler.feed(seal("req;status;0")), QStringList{"req;status;0"});
 }
 
+// A peer that sends nothing but garbage, as fast as it can: one line for the first
+// reset, then at most one a second, with the count of those it stands for.
+TEST_F(FrameAssembler, GarbageWithoutPauseLogsAtMostOnceASecond) {
+  const QByteArray garbage(64 * 1024, '\x33');
+  for (int i = 0; i < 200; ++i) {
+    EXPECT_TRUE(assembler.feed(garbage).isEmpty());
+    clock.advance(4);
+  }
+  EXPECT_EQ(log.count(QStringLiteral("前导数据无法成帧")), 1);
+  clock.advance(200);  // a second after the first line
+  EXPECT_TRUE(assembler.feed(garbage).isEmpty());
+  EXPECT_EQ(log.count(QStringLiteral("前导数据无法成帧")), 2);
+  EXPECT_EQ(log.count(QStringLiteral(
+                "[status端口] 前导数据无法成帧(65536B)，复位 (200 times in the last 1000 ms)")),
+            1);
+  // A good report still comes through at once.
+  EXPECT_EQ(assembler.feed(seal("req;status;0")), QStringList{"req;status;0"});
+}
+
 TEST_F(FrameAssembler, UnframableBytesWhileCollectingDoNotPileUp) {
   const QByteArray sealed = postInfoReport(2500);
   EXPECT_TRUE(assembler.feed(sealed.left(1024)).isEmpty());

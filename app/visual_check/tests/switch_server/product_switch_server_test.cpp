@@ -220,6 +220,11 @@ TEST_P(ProductSwitchServerTest, RequestsBeyondTheirBoundsAreRefused) {
        R"({"status":false,"message":"处理请求失败: request too large"})"},
       {"chunks over 1 MiB", "POST /switch_product HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n100001\r\n",
        0, R"({"status":false,"message":"处理请求失败: request too large"})"},
+      // The sizes of the chunks so far plus this one would pass the largest integer.
+      {"a chunk of the largest size after a first one",
+       "POST /switch_product HTTP/1.1\r\nTransfer-Encoding: "
+       "chunked\r\n\r\n1\r\n{\r\n7fffffffffffffff\r\n{}\r\n",
+       0, R"({"status":false,"message":"处理请求失败: request too large"})"},
       {"a body that never ends", "POST /switch_product HTTP/1.1\r\nContent-Length: 20\r\n\r\n{\"prod", 10000,
        R"({"status":false,"message":"处理请求失败: request timed out"})"},
   };

@@ -1,0 +1,128 @@
+// The cap on a reply holds while the bytes arrive: a peer that sends without pause,
+// however the body is framed and whether or not it ends, gets no further than the cap
+// and a few buffers before the exchange stops it.
+#include "cloud/api_exception.h"
+#include "cloud/http_exchange.h"
+#include "cloud/zantor_auth_api.h"
+#include "cloud/zantor_http_client.h"
+#include "cloud/zantor_models.h"
+#include "testing/event_pump.h"
+#include "testing/http_flood_peer.h"
+#include "testing/log_capture.h"
+#include "testing/task_wait.h"
+
+#include <gtest/gtest.h>
+
+#include <QNetworkRequest>
+#include <QRandomGenerator>
+#include <QThread>
+#include <QUrl>
+
+namespace {
+
+using testing_support::HttpFloodPeer;
+using Framing = HttpFloodPeer::Framing;
+
+// What the kernel's socket buffers on both sides of a loopback connection and the
+// client's own read buffer may hold beyond what the exchange took.
+constexpr qint64 kMargin = 8 * 1024 * 1024;
+constexpr qint64 kCap = 1024 * 1024;
+
+// The interface thread of a busy program: between two turns of its event loop a peer
+// that sends without pause must not get ahead of the cap.
+void busyInterfaceThread() {
+  QThread::msleep(5);
+}
+
+// Runs the events, as a busy program would, until done holds or the guard runs out.
+bool pumpBusyUntil(const std::function<bool()> &done, int guardMs) {
+  return testing_support::processEventsUntil(done, guardMs, QEventLoop::WaitForMoreEvents,
+                                             busyInterfaceThread);
+}
+
+QHostAddress ownLoopbackAddress() {
+  QRandomGenerator *random = QRandomGenerator::global();
+  return QHostAddress(QStringLiteral("127.%1.%2.%3")
+                          .arg(random->bounded(1, 255))
+                          .arg(random->bounded(0, 256))
+                          .arg(random->bounded(1, 255)));
+}
+
+struct FloodCase {
+  const char *name;
+  HttpFloodPeer::Answer answer;
+};
+
+void PrintTo(const FloodCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class ReplyCapAgainstAFlood : public ::testing::TestWithParam<FloodCase> {
+ protected:
+  LogCapture log;  // stops the clock: only the cap can end these exchanges
+  const QHostAddress address = ownLoopbackAddress();
+};
+
+TEST_P(ReplyCapAgainstAFlood, StopsTheTransferWithinBuffersOfTheCap) {
+  HttpFloodPeer peer(address, GetParam().answer);
+  ASSERT_NE(peer.port(), 0);
+  const QUrl url(QStringLiteral("http://%1:%2/flood").arg(address.toString()).arg(peer.port()));
+  RunningTask<cloud::HttpOutcome> task(
+      cloud::exchange("GET", QNetworkRequest(url), {}, nullptr, 15000, kCap));
+  ASSERT_TRUE(pumpBusyUntil([&] { return task.done() || peer.bodyBytesSent() > kCap + kMargin; }, 20000));
+  ASSERT_TRUE(task.done()) << "the peer sent " << peer.bodyBytesSent() << " bytes and the exchange goes on";
+  const cloud::HttpOutcome outcome = task.take();
+  EXPECT_EQ(outcome.failure, cloud::HttpOutcome::Failure::ReplyTooLarge);
+  EXPECT_TRUE(outcome.body.isEmpty());
+  // The connection is closed, so the peer stops sending.
+  ASSERT_TRUE(testing_support::processEventsUntil([&] { return peer.connectionsEnded() == 1; }, 5000));
+  EXPECT_LT(peer.bodyBytesSent(), kCap + kMargin);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cloud, ReplyCapAgainstAFlood,
+    ::testing::Values(FloodCase{"EndlessChunks", {Framing::Chunked, std::nullopt}},
+                      FloodCase{"EndlessUntilClose", {Framing::UntilClose, std::nullopt}},
+                      FloodCase{"ChunksFarPastTheCap", {Framing::Chunked, 64 * kCap}},
+                      FloodCase{"AnnouncedLengthFarPastTheCap", {Framing::ContentLength, 64 * kCap}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ReplyCap, AReplyOfExactlyTheCapArrivesWhole) {
+  LogCapture log;
+  const QHostAddress address = ownLoopbackAddress();
+  for (const Framing framing : {Framing::Chunked, Framing::UntilClose, Framing::ContentLength}) {
+    HttpFloodPeer peer(address, {framing, kCap});
+    ASSERT_NE(peer.port(), 0);
+    const QUrl url(QStringLiteral("http://%1:%2/").arg(address.toString()).arg(peer.port()));
+    RunningTask<cloud::HttpOutcome> task(
+        cloud::exchange("GET", QNetworkRequest(url), {}, nullptr, 15000, kCap));
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return task.done(); }, 20000));
+    const cloud::HttpOutcome outcome = task.take();
+    EXPECT_EQ(outcome.failure, cloud::HttpOutcome::Failure::None) << int(framing);
+    EXPECT_EQ(outcome.body.size(), kCap) << int(framing);
+  }
+}
+
+// The login route with the client's own cap: the answer is refused as too large and
+// the user stays signed out, long before the peer has sent much more than the cap.
+TEST(ReplyCap, AFloodedLoginIsABadResponseAtTheClientsCap) {
+  LogCapture log;
+  const QHostAddress address = ownLoopbackAddress();
+  HttpFloodPeer peer(address, {Framing::Chunked, std::nullopt});
+  ASSERT_NE(peer.port(), 0);
+  ZantorHttpClient::setBase(QStringLiteral("http://%1:%2").arg(address.toString()).arg(peer.port()));
+  RunningTask<AuthTokens> task(ZantorAuthApi::login(QStringLiteral("a@b.c"), QStringLiteral("pw")));
+  const bool settled = pumpBusyUntil(
+      [&] { return task.done() || peer.bodyBytesSent() > cloud::kMaxReplyBytes + kMargin; }, 30000);
+  ZantorHttpClient::setBase(std::nullopt);
+  ASSERT_TRUE(settled && task.done()) << "the peer sent " << peer.bodyBytesSent() << " bytes";
+  try {
+    task.take();
+    FAIL() << "no exception";
+  } catch (const ApiException &e) {
+    EXPECT_EQ(e.toString(), "ApiException(bad_response, HTTP 200: response too large)");
+  }
+  EXPECT_LT(peer.bodyBytesSent(), cloud::kMaxReplyBytes + kMargin);
+}
+
+}  // namespace
