@@ -638,10 +638,10 @@ QWidget *TextDataConfigPanel::buildConfigContent() {
 SourceEditorProfile TextDataConfigPanel::editorProfile(const MobileDataLinkerPtr &,
                                                        const MobileSharedVariableLinkerPtr &wrapper) {
   SourceEditorProfile profile;
-  profile.dateOffsetPrefix = QStringLiteral("date_offset_");
-  profile.hourOffsetPrefix = QStringLiteral("time_offset_h_");
-  profile.minuteOffsetPrefix = QStringLiteral("time_offset_m_");
-  profile.serialStepPrefix = QStringLiteral("serial_step_");
+  profile.dateOffsetId = QStringLiteral("date_offset");
+  profile.hourOffsetId = QStringLiteral("time_offset_h");
+  profile.minuteOffsetId = QStringLiteral("time_offset_m");
+  profile.serialStepId = QStringLiteral("serial_step");
   profile.smallField = SourceEditorProfile::SmallField::sheetValue;
   profile.serialPreview = SourceEditorProfile::Preview::none;
   profile.controller = _controller;
