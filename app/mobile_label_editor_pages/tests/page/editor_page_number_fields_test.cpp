@@ -189,3 +189,31 @@ TEST_F(EditorNumberFields, EveryNumberFieldKeepsAValueTypedKeyByKey) {
     EXPECT_NEAR(c.read(*this), c.expected, 1e-6);
   }
 }
+
+TEST_F(EditorNumberFields, ATableTypedToANewPlaceCarriesWhatLayInsideItBeforeTheTyping) {
+  open(80, 50);
+  auto table = shape(MobileShapeType::sheet, 51, 25, 20, 12);  // X 41
+  auto inside = shape(MobileShapeType::text, 51, 25, 8, 4);
+  inside->textContent = QStringLiteral("T");
+  auto code = shape(MobileShapeType::barcode, 12, 25, 10, 8);  // where the first key, X 2, puts the table
+  code->barcodeType = QStringLiteral("EAN8");
+  code->barcodeData = QStringLiteral("1234567");
+  controller->setShapes({table, inside, code});
+  controller->selectShapeAndNavigate(0);
+  controller->setPanelMode(1);
+  frame();
+  frame();
+  const std::size_t undoBefore = controller->undoStack.size();
+  typeInto(QStringLiteral("positionField_0"), QStringLiteral("26"));
+  EXPECT_NEAR(controller->positionPanelX(), 26, 1e-6);
+  EXPECT_NEAR(inside->x, 36, 1e-6) << "what lay inside the table moves with it";
+  EXPECT_NEAR(code->x, 12, 1e-6) << "the code the first key passed over stays where it was";
+  EXPECT_EQ(controller->undoStack.size(), undoBefore + 1);
+  controller->undo();
+  frame();
+  const MobileShapeList &restored = controller->shapes();
+  ASSERT_EQ(restored.size(), 3u);
+  EXPECT_NEAR(restored[0]->x, 51, 1e-6);
+  EXPECT_NEAR(restored[1]->x, 51, 1e-6);
+  EXPECT_NEAR(restored[2]->x, 12, 1e-6);
+}
