@@ -1,9 +1,14 @@
 #include "mobile_label_editor_pages/mobile_label_editor_pages_install.h"
 
+#include "mobile_label_editor_pages/desktop_mobile_file_picker.h"
 #include "mobile_label_editor_pages/draft_list/draft_list_route.h"
 #include "mobile_label_editor_pages/mobile_label_draft_list_page.h"
 #include "mobile_pages/phone_shell.h"
+#include "shell/phone_layout.h"
 
 void mobile_label_editor_pages_install::install() {
   phone_shell_parts::setRoute(draft_list_route::kRoute, [] { return new MobileLabelDraftListPage; });
+  // One file picker for every phone screen that picks a file (pictures, fonts,
+  // spreadsheets, CSV, documents), unless another one is installed already.
+  phone_layout::addServices(&DesktopMobileFilePicker::installIfNone);
 }
