@@ -113,6 +113,10 @@ void MobileLabelEditorController::onInit() {
                     core::exceptionText(std::current_exception()));
     }
     setHasUnsavedChanges(false);
+  } else if (const LabelDraftRecord *draft = InMemoryLabelDraftStore::instance().currentDraft()) {
+    // A draft whose file could not be read keeps the name its index gave it: a Save
+    // writes the name shown.
+    setLabelName(draft->name);
   }
   loadRecentLabelSizes();  // not awaited
   _startChangeWatcher();
