@@ -214,8 +214,8 @@ MobileFunctionalDialog::MobileFunctionalDialog(QWidget *title, QWidget *content,
     auto *row = new QHBoxLayout;
     row->setSpacing(qRound(u.w(12)));
     for (QWidget *action : actions) {
-      // Equal shares whatever the labels' lengths.
-      action->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+      // Equal shares, but never narrower than the label: a long one takes what it needs.
+      action->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
       row->addWidget(action, 1);
     }
     column->addLayout(row);
@@ -247,7 +247,8 @@ QPushButton *MobileFunctionalDialog::primaryButton(const QString &label, std::fu
   const QColor fill = enabled ? QColor::fromRgba(ui_widgets::colors::orange)
                               : QColor::fromRgba(ui_widgets::colors::orange).darker(200);
   button->setStyleSheet(
-      QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px; }")
+      QStringLiteral(
+          "QPushButton { background: %1; color: %2; border: none; border-radius: 8px; padding: 0 12px; }")
           .arg(rgb(fill), enabled ? QStringLiteral("white") : rgb(kMuted)));
   if (enabled)
     QObject::connect(button, &QPushButton::clicked, button, [onPressed] { onPressed(); });
@@ -260,7 +261,7 @@ QPushButton *MobileFunctionalDialog::cancelButton(std::function<void()> onPresse
   button->setMinimumHeight(qRound(unitsFor(nullptr).h(40)));
   button->setStyleSheet(
       QStringLiteral("QPushButton { background: transparent; color: white; border: 1px solid %1; "
-                     "border-radius: 8px; }")
+                     "border-radius: 8px; padding: 0 12px; }")
           .arg(rgb(kMuted)));
   QObject::connect(button, &QPushButton::clicked, button, [onPressed] {
     if (onPressed)
