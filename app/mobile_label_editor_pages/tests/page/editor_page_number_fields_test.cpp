@@ -14,6 +14,7 @@
 #include "mobile_label_editor_pages/panels/shape_properties_panel.h"
 #include "mobile_label_editor_pages/panels/text_properties_panel.h"
 #include "support/editor_page_fixture.h"
+#include "support/keyboard_sheet_typing.h"
 
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -53,14 +54,7 @@ class EditorNumberFields : public EditorPageFixture {
     QTest::mouseClick(field->sheetValue(), Qt::LeftButton);
     frame();
     ASSERT_TRUE(controller->isTextSheetOpen()) << name.toStdString();
-    MobileKeyboardEditingSheet *sheet = page->keyboardSheet();
-    sheet->field()->selectAll();
-    QTest::keyClick(sheet->field(), Qt::Key_Backspace);
-    frame();
-    for (const QChar key : text) {
-      QTest::keyClicks(sheet->field(), QString(key));
-      frame();
-    }
+    typeIntoSheetKeyByKey(*page->keyboardSheet(), text, [this] { frame(); });
     controller->commitTextSheet();
     frame();
   }

@@ -35,6 +35,15 @@ class PrintScreenChrome : public PrintScreenWindowFixture {
     code->multiplier = 3;
     document.setShapes({code});
   }
+  // The print page opened and left to end its start, however it ends.
+  MobilePrintPreviewPage *openUntilStarted() {
+    EXPECT_TRUE(shell->pushNamed(QStringLiteral("/print")));
+    finishSlides();
+    auto *page = qobject_cast<MobilePrintPreviewPage *>(shell->currentPage());
+    for (int i = 0; i < 2000 && page && page->initializing(); ++i)
+      advance(100);
+    return page;
+  }
 };
 
 }  // namespace
@@ -208,12 +217,8 @@ TEST_F(PrintScreenChrome, ALabelWithAnUnreadablePictureIsToldInTheInterfaceLangu
   auto box = std::make_shared<MobileShape>(MobileShapeType::rect, 10, 10, 5, 5);
   box->type = static_cast<MobileShapeType>(42);  // a kind this program does not know
   document.setShapes({picture, box});
-  ASSERT_TRUE(shell->pushNamed(QStringLiteral("/print")));
-  finishSlides();
-  auto *page = qobject_cast<MobilePrintPreviewPage *>(shell->currentPage());
+  MobilePrintPreviewPage *page = openUntilStarted();
   ASSERT_NE(page, nullptr);
-  for (int i = 0; i < 2000 && page->initializing(); ++i)
-    advance(100);
   ASSERT_TRUE(page->initError().has_value());
   const QString told = *page->initError();
   EXPECT_TRUE(told.contains(QStringLiteral("Image"))) << told.toStdString();
@@ -225,12 +230,8 @@ TEST_F(PrintScreenChrome, ALabelWithAnUnreadablePictureIsToldInTheInterfaceLangu
 TEST_F(PrintScreenChrome, TheFailureScreen) {
   globals::isOldPrinter = false;
   addGoodCode();
-  ASSERT_TRUE(shell->pushNamed(QStringLiteral("/print")));
-  finishSlides();
-  auto *page = qobject_cast<MobilePrintPreviewPage *>(shell->currentPage());
+  MobilePrintPreviewPage *page = openUntilStarted();
   ASSERT_NE(page, nullptr);
-  for (int i = 0; i < 2000 && page->initializing(); ++i)
-    advance(100);
   ASSERT_TRUE(page->initError().has_value());
   flush();
   const auto *text = page->findChild<QLabel *>(QStringLiteral("printPreviewFailureText"));

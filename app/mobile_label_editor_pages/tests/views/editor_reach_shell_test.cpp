@@ -16,6 +16,7 @@
 #include "mobile_pages/tests/support/phone_startup_fixture.h"
 #include "shell/widgets/desktop_file_dialog.h"
 #include "shell/widgets/tests/support/chosen_files_dialog.h"
+#include "support/keyboard_sheet_typing.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -97,12 +98,7 @@ class EditorReachInShell : public PhoneStartupTest {
     tap(field->sheetValue());
     MobileKeyboardEditingSheet *sheet = editor->keyboardSheet();
     ASSERT_NE(sheet, nullptr);
-    sheet->field()->selectAll();
-    QTest::keyClick(sheet->field(), Qt::Key_Backspace);
-    for (const QChar key : text) {
-      QTest::keyClicks(sheet->field(), QString(key));
-      settle();
-    }
+    typeIntoSheetKeyByKey(*sheet, text, [this] { settle(); });
     tap(sheet->findChild<QWidget *>(QStringLiteral("mobileKeyboardSheetConfirm")));
   }
   // The row of the open drop-down list called labelEditorDropdownRow<index>.
