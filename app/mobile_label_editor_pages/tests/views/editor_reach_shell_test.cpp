@@ -17,6 +17,7 @@
 #include "shell/widgets/desktop_file_dialog.h"
 #include "shell/widgets/tests/support/chosen_files_dialog.h"
 #include "support/keyboard_sheet_typing.h"
+#include "support/phone_documents_startup.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -27,21 +28,12 @@
 
 namespace {
 
-class EditorReachInShell : public PhoneStartupTest {
+class EditorReachInShell : public PhoneDocumentsStartupTest {
  protected:
-  EditorReachInShell() : PhoneStartupTest(QByteArrayLiteral("phone-editor-reach-u4")) {
-    qputenv("ZANTOR_PHONE_DOCUMENTS_DIR", documents.path().toUtf8());
-  }
+  EditorReachInShell() : PhoneDocumentsStartupTest(QByteArrayLiteral("phone-editor-reach-u4")) {}
   void TearDown() override {
     ui_widgets::DesktopFileDialog::setNativeFileDialog(nullptr);
-    PhoneStartupTest::TearDown();
-    qunsetenv("ZANTOR_PHONE_DOCUMENTS_DIR");
-    QApplication::setFont(_fontBefore);  // the start-up sets the application's font
-  }
-  void settle(int ms = 16) {
-    clock().advance(ms);
-    testing_support::processEventsFor(3);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    PhoneDocumentsStartupTest::TearDown();
   }
   void tap(QWidget *widget) {
     ASSERT_NE(widget, nullptr);
@@ -110,11 +102,6 @@ class EditorReachInShell : public PhoneStartupTest {
     }
     return nullptr;
   }
-
-  QTemporaryDir documents;
-
- private:
-  const QFont _fontBefore = QApplication::font();
 };
 
 }  // namespace
