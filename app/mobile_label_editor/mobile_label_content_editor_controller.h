@@ -932,6 +932,8 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
     _SheetCarry carry;
   };
   std::optional<_TypedSheetCarry> _typedSheetCarry;
+  // Defined in geometry/mobile_label_content_editor_controller_geometry.cpp, beside the
+  // position panel's move that uses it.
   std::vector<_SheetCarry> _sheetCarriesOfTypedMove(int index);
   static constexpr double kMinimumVisiblePx = 32.0;
   void applyDragWithSnapping(int index, double dx, double dy, double totalScale);
