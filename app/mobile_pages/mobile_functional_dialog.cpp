@@ -214,11 +214,12 @@ MobileFunctionalDialog::MobileFunctionalDialog(QWidget *title, QWidget *content,
     auto *row = new QHBoxLayout;
     row->setSpacing(qRound(u.w(12)));
     for (QWidget *action : actions) {
-      // Equal shares, but never narrower than the label: a long one takes what it needs.
-      action->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+      // Equal shares whatever the labels' lengths (arrangeActions stacks them when one is cut).
+      action->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
       row->addWidget(action, 1);
     }
     column->addLayout(row);
+    _actionRow = row;
   }
   scroll->setWidget(_column);
 }
@@ -295,11 +296,26 @@ void MobileFunctionalDialog::layoutPanel() {
   const int edge = qRound(u.w(20));
   const int width = std::max(1, std::min(qRound(u.w(_maxWidthUnits)), this->width() - 2 * edge));
   _column->setFixedWidth(width);
+  arrangeActions(width);
   _column->adjustSize();
   // Only as tall as the contents; scrolls beyond the screen.
   const int tallest = std::min(this->height() - 2 * edge, qRound(this->height() * _maxHeightFraction));
   const int height = std::min(_column->sizeHint().height(), std::max(1, tallest));
   _panel->setGeometry((this->width() - width) / 2, (this->height() - height) / 2, width, height);
+}
+
+void MobileFunctionalDialog::arrangeActions(int columnWidth) {
+  if (!_actionRow || _actions.isEmpty()) {
+    return;
+  }
+  const QMargins margins = _column->layout()->contentsMargins();
+  const int count = int(_actions.size());
+  const int room = columnWidth - margins.left() - margins.right() - (count - 1) * _actionRow->spacing();
+  const int share = room / count;
+  const bool fits = std::all_of(_actions.begin(), _actions.end(), [share](const QWidget *action) {
+    return action->sizeHint().width() <= share;
+  });
+  _actionRow->setDirection(fits ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
 }
 
 void MobileFunctionalDialog::resizeEvent(QResizeEvent *) {
