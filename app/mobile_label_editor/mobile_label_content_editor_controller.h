@@ -924,6 +924,17 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
     QPointF centerBefore;
     std::vector<int> followerIndexes;
   };
+  // A table moved by a value typed into the keyboard sheet carries, key after key, what
+  // lay inside it when that opening's typing began: the first key of 26 at X 2 must not
+  // pick up what lies there.
+  struct _TypedSheetCarry {
+    int opening = -1;
+    _SheetCarry carry;
+  };
+  std::optional<_TypedSheetCarry> _typedSheetCarry;
+  // Defined in geometry/mobile_label_content_editor_controller_geometry.cpp, beside the
+  // position panel's move that uses it.
+  std::vector<_SheetCarry> _sheetCarriesOfTypedMove(int index);
   static constexpr double kMinimumVisiblePx = 32.0;
   void applyDragWithSnapping(int index, double dx, double dy, double totalScale);
   void dragMultipleShapes(double dx, double dy, std::optional<double> totalScale = {});
@@ -1279,6 +1290,10 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   std::vector<MobileTextInputFormatter> inputFormatters;
   std::optional<int> maxLength;
   std::function<void(const QString &)> onChanged;
+  std::function<void(const QString &)> onEntered;
+  // Counts the sheet's openings: what one opening's typing holds on to (a table's
+  // passengers) lasts until the next.
+  int textSheetOpening = 0;
   QString textSheetFieldKey;  // the field of the opening, empty for one no field rebinds
   QString initialText;
   bool recordTransaction = true;

@@ -215,12 +215,23 @@ QImage MobileCanvasArea::renderLabelCard(qreal pixelRatio) const {
   if (!_controller || size.isEmpty()) {
     return {};
   }
-  QImage image(size, QImage::Format_ARGB32_Premultiplied);
-  image.setDevicePixelRatio(pixelRatio);
+  // A painter does not draw smaller than the card on an image of a ratio below 1 (a
+  // zoomed canvas): it would show only the card's top left corner. The card is drawn
+  // at its own size and then made smaller.
+  const qreal drawnRatio = std::max<qreal>(pixelRatio, 1);
+  QImage image((_geometry.cardSize * drawnRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(drawnRatio);
   image.fill(Qt::transparent);
-  QPainter painter(&image);
-  paintCardContent(painter);
-  return image;
+  {
+    QPainter painter(&image);
+    paintCardContent(painter);
+  }
+  if (drawnRatio == pixelRatio) {
+    return image;
+  }
+  QImage smaller = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  smaller.setDevicePixelRatio(pixelRatio);
+  return smaller;
 }
 
 QRectF MobileCanvasArea::rfidIndicatorRect() const {

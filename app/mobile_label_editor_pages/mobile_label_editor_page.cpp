@@ -13,7 +13,6 @@
 #include "mobile_label_editor/setup/mobile_label_editor_controller.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_exit.h"
 #include "mobile_label_editor_pages/content_editor_screen_factory.h"
-#include "mobile_label_editor_pages/desktop_mobile_file_picker.h"
 #include "mobile_label_editor_pages/label_format_preview.h"
 #include "mobile_label_editor_pages/label_setup_settings_panel.h"
 #include "mobile_label_editor_pages/panels/mobile_settings_scroll_affordance.h"
@@ -38,6 +37,7 @@
 #include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -64,6 +64,18 @@ PhoneShell *setupPageShellOf(QWidget *widget) {
   return nullptr;
 }
 
+// Ends once object is gone. Awaiting qCoro(object, &QObject::destroyed) never ends: its
+// queued resumption is tied to the object and is dropped with it.
+QCoro::Task<> untilDestroyed(QObject *object) {
+  if (!object) {
+    co_return;
+  }
+  QTimer relay;
+  relay.setSingleShot(true);
+  QObject::connect(object, &QObject::destroyed, &relay, [&relay] { relay.start(0); });
+  co_await qCoro(&relay, &QTimer::timeout);
+}
+
 // The phone shell's content editor route; ends when the editor's page is gone.
 QCoro::Task<> pushContentEditorInShell(QWidget *page, nlohmann::ordered_json routeArguments) {
   PhoneShell *shell = setupPageShellOf(page);
@@ -74,10 +86,7 @@ QCoro::Task<> pushContentEditorInShell(QWidget *page, nlohmann::ordered_json rou
           *shell, std::make_shared<const nlohmann::ordered_json>(std::move(routeArguments)))) {
     throw std::runtime_error("the content editor could not be opened");
   }
-  QPointer<QWidget> editor = shell->currentPage();
-  if (editor) {
-    co_await qCoro(editor.data(), &QObject::destroyed);
-  }
+  co_await untilDestroyed(shell->currentPage());
 }
 
 MobileLabelEditorPage::ContentEditorPusher &contentEditorPusher() {
@@ -100,10 +109,8 @@ QIcon setupPageIcon(const QString &asset, int side) {
   return QIcon(pixmap);
 }
 
-// The editor's own document open, through the shell's file dialog unless a picker is
-// installed already.
+// The editor's own document open, through the phone's file picker.
 QCoro::Task<bool> znteDocumentLoader(MobileLabelContentEditorController &editor) {
-  DesktopMobileFilePicker::installIfNone();
   co_return co_await editor.loadFromZnte();
 }
 

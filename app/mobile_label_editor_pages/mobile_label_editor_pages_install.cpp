@@ -6,12 +6,13 @@
 #include "mobile_label_editor_pages/draft_list/draft_list_route.h"
 #include "mobile_label_editor_pages/mobile_label_draft_list_page.h"
 #include "mobile_pages/phone_shell.h"
+#include "shell/phone_layout.h"
 
 void mobile_label_editor_pages_install::install() {
   phone_shell_parts::setRoute(draft_list_route::kRoute, [] { return new MobileLabelDraftListPage; });
-  // The phone's PDF printing prints through the phone print path and picks with its picker.
-  PdfPrintController::setEngineFactory([] {
-    DesktopMobileFilePicker::installIfNone();
-    return std::make_unique<PhonePdfPrintEngine>();
-  });
+  // One file picker for every phone screen that picks a file (pictures, fonts,
+  // spreadsheets, CSV, documents, PDFs), unless another one is installed already.
+  phone_layout::addServices(&DesktopMobileFilePicker::installIfNone);
+  // The phone's PDF printing prints through the phone print path.
+  PdfPrintController::setEngineFactory([] { return std::make_unique<PhonePdfPrintEngine>(); });
 }

@@ -214,11 +214,12 @@ MobileFunctionalDialog::MobileFunctionalDialog(QWidget *title, QWidget *content,
     auto *row = new QHBoxLayout;
     row->setSpacing(qRound(u.w(12)));
     for (QWidget *action : actions) {
-      // Equal shares whatever the labels' lengths.
+      // Equal shares whatever the labels' lengths (arrangeActions stacks them when one is cut).
       action->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
       row->addWidget(action, 1);
     }
     column->addLayout(row);
+    _actionRow = row;
   }
   scroll->setWidget(_column);
 }
@@ -247,7 +248,8 @@ QPushButton *MobileFunctionalDialog::primaryButton(const QString &label, std::fu
   const QColor fill = enabled ? QColor::fromRgba(ui_widgets::colors::orange)
                               : QColor::fromRgba(ui_widgets::colors::orange).darker(200);
   button->setStyleSheet(
-      QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px; }")
+      QStringLiteral(
+          "QPushButton { background: %1; color: %2; border: none; border-radius: 8px; padding: 0 12px; }")
           .arg(rgb(fill), enabled ? QStringLiteral("white") : rgb(kMuted)));
   if (enabled)
     QObject::connect(button, &QPushButton::clicked, button, [onPressed] { onPressed(); });
@@ -260,7 +262,7 @@ QPushButton *MobileFunctionalDialog::cancelButton(std::function<void()> onPresse
   button->setMinimumHeight(qRound(unitsFor(nullptr).h(40)));
   button->setStyleSheet(
       QStringLiteral("QPushButton { background: transparent; color: white; border: 1px solid %1; "
-                     "border-radius: 8px; }")
+                     "border-radius: 8px; padding: 0 12px; }")
           .arg(rgb(kMuted)));
   QObject::connect(button, &QPushButton::clicked, button, [onPressed] {
     if (onPressed)
@@ -294,11 +296,26 @@ void MobileFunctionalDialog::layoutPanel() {
   const int edge = qRound(u.w(20));
   const int width = std::max(1, std::min(qRound(u.w(_maxWidthUnits)), this->width() - 2 * edge));
   _column->setFixedWidth(width);
+  arrangeActions(width);
   _column->adjustSize();
   // Only as tall as the contents; scrolls beyond the screen.
   const int tallest = std::min(this->height() - 2 * edge, qRound(this->height() * _maxHeightFraction));
   const int height = std::min(_column->sizeHint().height(), std::max(1, tallest));
   _panel->setGeometry((this->width() - width) / 2, (this->height() - height) / 2, width, height);
+}
+
+void MobileFunctionalDialog::arrangeActions(int columnWidth) {
+  if (!_actionRow || _actions.isEmpty()) {
+    return;
+  }
+  const QMargins margins = _column->layout()->contentsMargins();
+  const int count = int(_actions.size());
+  const int room = columnWidth - margins.left() - margins.right() - (count - 1) * _actionRow->spacing();
+  const int share = room / count;
+  const bool fits = std::all_of(_actions.begin(), _actions.end(), [share](const QWidget *action) {
+    return action->sizeHint().width() <= share;
+  });
+  _actionRow->setDirection(fits ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
 }
 
 void MobileFunctionalDialog::resizeEvent(QResizeEvent *) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+class QBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -109,8 +110,12 @@ class MobileFunctionalDialog : public QWidget {
 
  private:
   void layoutPanel();
+  // The actions share one row equally while every label fits its share; else they stand
+  // one under the other, so that no label is cut.
+  void arrangeActions(int columnWidth);
 
   QWidget *_panel = nullptr;
+  QBoxLayout *_actionRow = nullptr;
   QWidget *_column = nullptr;
   QToolButton *_close = nullptr;
   QList<QWidget *> _actions;

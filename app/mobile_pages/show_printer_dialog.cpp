@@ -191,12 +191,32 @@ QRect ShowPrinterDialog::boxRect() const {
 }
 
 int ShowPrinterDialog::buttonRows() const {
-  return _middle ? (_cancel ? 3 : 2) : 1;
+  if (_middle) {
+    return _cancel ? 3 : 2;
+  }
+  return buttonsStacked() ? 2 : 1;
+}
+
+bool ShowPrinterDialog::buttonsStacked() const {
+  if (_middle) {
+    return true;
+  }
+  if (!_cancel) {
+    return false;
+  }
+  // A text is never cut: each needs its own width and a margin on both sides.
+  const int half = std::min(kBoxWidth, std::max(0, width() - 2 * kSideMargin)) / 2;
+  for (const QPushButton *button : {_confirm, _cancel}) {
+    if (QFontMetrics(button->font()).horizontalAdvance(button->text()) + 2 * kPadding > half) {
+      return true;
+    }
+  }
+  return false;
 }
 
 void ShowPrinterDialog::layoutContent() {
   const QRect box = boxRect();
-  if (_middle) {
+  if (buttonsStacked()) {
     // The buttons stand one under the other.
     int y = box.bottom() + 1 - buttonRows() * kButtonHeight;
     for (QPushButton *button : {_confirm, _middle, _cancel}) {
@@ -264,7 +284,7 @@ void ShowPrinterDialog::paintEvent(QPaintEvent *) {
   const int rows = buttonRows();
   const int buttonsTop = box.bottom() + 1 - rows * kButtonHeight;
   painter.drawLine(box.left(), buttonsTop, box.right(), buttonsTop);
-  if (_middle) {
+  if (buttonsStacked()) {
     for (int row = 1; row < rows; ++row) {
       painter.drawLine(box.left(), buttonsTop + row * kButtonHeight, box.right(),
                        buttonsTop + row * kButtonHeight);

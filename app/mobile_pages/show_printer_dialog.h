@@ -53,6 +53,9 @@ class ShowPrinterDialog : public QWidget {
  private:
   void layoutContent();
   int buttonRows() const;
+  // The buttons stand one under the other: three of them, or two whose texts do not both
+  // fit half the box.
+  bool buttonsStacked() const;
   QFont titleFont() const;
   QFont messageFont() const;
   int titleHeight() const;

@@ -236,6 +236,9 @@ QCoro::Task<> main(app_entry::AppStart start) {
   if (phone && phone_layout::start().registerServices) {
     phone_layout::start().registerServices();
   }
+  if (phone) {
+    phone_layout::registerAddedServices();
+  }
   printer_services_startup::setPhoneLayout(phone);
   printer_services_startup::registerServices();
   printer_services_startup::provideControllers();

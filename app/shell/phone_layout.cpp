@@ -7,6 +7,10 @@ PhoneStart &provided() {
   static PhoneStart value;
   return value;
 }
+std::vector<std::function<void()>> &added() {
+  static std::vector<std::function<void()>> value;
+  return value;
+}
 }  // namespace
 
 void setStart(PhoneStart start) {
@@ -19,6 +23,18 @@ const PhoneStart &start() {
 
 bool isProvided() {
   return static_cast<bool>(provided().makeRoot);
+}
+
+void addServices(std::function<void()> registerServices) {
+  added().push_back(std::move(registerServices));
+}
+
+void registerAddedServices() {
+  for (const std::function<void()> &registerServices : added()) {
+    if (registerServices) {
+      registerServices();
+    }
+  }
 }
 
 }  // namespace phone_layout

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 // What the phone screens put into the start-up in the phone layout. The phone pages'
 // module fills it when the program's modules are installed; a start-up in the phone
@@ -21,5 +22,10 @@ struct PhoneStart {
 void setStart(PhoneStart start);
 const PhoneStart &start();
 bool isProvided();
+
+// Services of the phone modules beside the phone pages (the phone editor's file picker),
+// registered right after the phone's own at every start-up in the phone layout.
+void addServices(std::function<void()> registerServices);
+void registerAddedServices();
 
 }  // namespace phone_layout

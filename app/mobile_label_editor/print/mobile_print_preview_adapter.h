@@ -2,6 +2,7 @@
 
 #include "core/json_fwd.h"
 #include "label_editor/models/element_command_source.h"
+#include "mobile_label_editor/mobile_shape_type.h"
 
 #include <QByteArray>
 #include <QPointF>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 class QImage;
 class LabelEditorController;
@@ -48,14 +50,17 @@ class MobilePrintPreviewStateError : public std::logic_error {
 };
 
 // Shapes that could not be turned into desktop elements, one text per shape: its kind,
-// ": " and the reason. The desktop state is back as it was when this is thrown.
+// ": " and the reason (for the log), and the kinds themselves (for the user, who reads
+// them in the interface language). The desktop state is back as it was when this is thrown.
 class MobilePrintPreviewBuildException : public std::runtime_error {
  public:
-  explicit MobilePrintPreviewBuildException(QStringList failures);
+  explicit MobilePrintPreviewBuildException(QStringList failures, std::vector<MobileShapeType> kinds = {});
   const QStringList &failures() const { return _failures; }
+  const std::vector<MobileShapeType> &failedKinds() const { return _kinds; }
 
  private:
   QStringList _failures;
+  std::vector<MobileShapeType> _kinds;
 };
 
 // The bridge between the phone document and the desktop print pipeline: it fills the

@@ -70,6 +70,10 @@ nlohmann::ordered_json MobileLabelSizePreset::toJson() const {
   return json;
 }
 
+bool MobileLabelSizePreset::isUsable() const {
+  return std::isfinite(width) && std::isfinite(height) && width >= 2 && height >= 2;
+}
+
 std::optional<MobileLabelSizePreset> MobileLabelSizePreset::fromJson(const nlohmann::ordered_json &value) {
   if (!value.is_object()) {
     return std::nullopt;
@@ -79,10 +83,11 @@ std::optional<MobileLabelSizePreset> MobileLabelSizePreset::fromJson(const nlohm
   // A value that is no number fails the whole list.
   const double w = mobile_json_read::strictNumberValue(width, "width", 0);
   const double h = mobile_json_read::strictNumberValue(height, "height", 0);
-  if (!width || !height || !(w >= 2) || !(h >= 2)) {
+  const MobileLabelSizePreset preset{w, h};
+  if (!width || !height || !preset.isUsable()) {
     return std::nullopt;
   }
-  return MobileLabelSizePreset{w, h};
+  return preset;
 }
 
 // ---- life ----
@@ -108,6 +113,10 @@ void MobileLabelEditorController::onInit() {
                     core::exceptionText(std::current_exception()));
     }
     setHasUnsavedChanges(false);
+  } else if (const LabelDraftRecord *draft = InMemoryLabelDraftStore::instance().currentDraft()) {
+    // A draft whose file could not be read keeps the name its index gave it: a Save
+    // writes the name shown.
+    setLabelName(draft->name);
   }
   loadRecentLabelSizes();  // not awaited
   _startChangeWatcher();

@@ -26,6 +26,8 @@ struct MobileLabelSizePreset {
   double height = 0;
 
   nlohmann::ordered_json toJson() const;
+  // A size a label can have: both sides finite numbers of at least 2 mm.
+  bool isUsable() const;
   // A preset when value is an object whose "width" and "height" are numbers of at least
   // 2; none when one is absent or smaller, or value is no object. Throws when "width" or
   // "height" holds something other than a number.

@@ -28,6 +28,9 @@ void MobileLabelEditorController::_setRecentLabelSizes(std::vector<MobileLabelSi
 
 QCoro::Task<> MobileLabelEditorController::rememberCurrentLabelSize() {
   const MobileLabelSizePreset current{_labelFormat.labelWidth, _labelFormat.labelHeight};
+  if (!current.isUsable()) {
+    co_return;  // a document's size no label can have (infinite, negative) is no size used
+  }
   std::vector<MobileLabelSizePreset> sizes{current};
   for (const MobileLabelSizePreset &size : _recentLabelSizes) {
     if (sizes.size() >= static_cast<size_t>(kMaxRecentSizes)) {

@@ -19,6 +19,9 @@ struct MobileTextSheetOptions {
   std::vector<MobileTextInputFormatter> inputFormatters;
   std::optional<int> maxLength;
   std::function<void(const QString &)> onChanged;
+  // Told the text once it is entered (the sheet confirmed, or closed otherwise than by
+  // cancelling): the rules that judge a whole value run here, not on every key.
+  std::function<void(const QString &)> onEntered;
   // Names the field the sheet edits, unique among the fields a panel shows: a field
   // rebuilt under the typing takes over the opening by it (rebindTextSheet).
   QString fieldKey;

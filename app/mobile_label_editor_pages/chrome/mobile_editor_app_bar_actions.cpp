@@ -7,7 +7,6 @@
 #include "mobile_label_editor_pages/chrome/mobile_editor_app_bar.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_exit.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_routes.h"
-#include "mobile_label_editor_pages/desktop_mobile_file_picker.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_pages/toast_manager.h"
 
@@ -65,7 +64,6 @@ QCoro::Task<> MobileEditorAppBar::_handleSave() {
   if (!editorAlive(controller)) {
     co_return;
   }
-  DesktopMobileFilePicker::installIfNone();
   QCoro::Task<std::optional<QString>> saving = controller->saveToZnte();
   const std::optional<QString> path = co_await std::move(saving);
   if (!self) {
@@ -112,7 +110,6 @@ QCoro::Task<> MobileEditorAppBar::_handleOpen() {
   if (!mayReplace || !self || !editorAlive(controller)) {
     co_return;
   }
-  DesktopMobileFilePicker::installIfNone();
   QCoro::Task<bool> loading = controller->loadFromZnte();
   const bool loaded = co_await std::move(loading);
   if (!self || !editorAlive(controller)) {

@@ -429,9 +429,10 @@ void BarcodeDataTab::_applyScannedToBarcode(const MobileScanResult &result) {
 SourceEditorProfile BarcodeDataTab::editorProfile(const MobileSharedVariableLinkerPtr &wrapper) {
   auto &state = _panel->_state;
   SourceEditorProfile profile;
-  profile.dateOffsetPrefix = QStringLiteral("barcode_date_off_");
-  profile.hourOffsetPrefix = QStringLiteral("barcode_time_off_h_");
-  profile.minuteOffsetPrefix = QStringLiteral("barcode_time_off_m_");
+  profile.dateOffsetId = QStringLiteral("barcode_date_off");
+  profile.hourOffsetId = QStringLiteral("barcode_time_off_h");
+  profile.minuteOffsetId = QStringLiteral("barcode_time_off_m");
+  profile.serialStepId = QStringLiteral("barcode_serial_step");
   profile.resetToggleId = QStringLiteral("barcode_serial_reset_toggle");
   profile.resetThresholdId = QStringLiteral("barcode_serial_reset_threshold");
   profile.resetValueId = QStringLiteral("barcode_serial_reset_value");

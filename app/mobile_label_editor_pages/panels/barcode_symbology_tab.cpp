@@ -242,6 +242,7 @@ BarcodeSymbologyTab::BarcodeSymbologyTab(BarcodePropertiesPanel &panel, QWidget 
 
 void BarcodeSymbologyTab::addRow(const QString &key, QWidget *row) {
   row->setObjectName(QStringLiteral("barcodeRow_") + key);
+  NumberInputWidget::nameUnnamedFields(row, QStringLiteral("barcodeField_") + key);
   _column->addWidget(row);
 }
 

@@ -279,6 +279,7 @@ BarcodeTextTab::BarcodeTextTab(BarcodePropertiesPanel &panel, QWidget *parent)
 
 void BarcodeTextTab::addRow(const QString &key, QWidget *row) {
   row->setObjectName(QStringLiteral("barcodeTextRow_") + key);
+  NumberInputWidget::nameUnnamedFields(row, QStringLiteral("barcodeTextField_") + key);
   _column->addWidget(row);
 }
 

@@ -311,10 +311,10 @@ QWidget *DataSourceConfig::buildSharedView(const MobileSharedVariableLinkerPtr &
 SourceEditorProfile DataSourceConfig::editorProfile(const MobileDataLinkerPtr &,
                                                     const MobileSharedVariableLinkerPtr &wrapper) {
   SourceEditorProfile profile;
-  profile.dateOffsetPrefix = QStringLiteral("2d_date_off_");
-  profile.hourOffsetPrefix = QStringLiteral("2d_time_offh_");
-  profile.minuteOffsetPrefix = QStringLiteral("2d_time_offm_");
-  profile.serialStepPrefix = QStringLiteral("2d_serial_step_");
+  profile.dateOffsetId = QStringLiteral("2d_date_off");
+  profile.hourOffsetId = QStringLiteral("2d_time_offh");
+  profile.minuteOffsetId = QStringLiteral("2d_time_offm");
+  profile.serialStepId = QStringLiteral("2d_serial_step");
   profile.controller = _controller;
   QPointer<DataSourceConfig> self(this);
   // The element's own segment is changed on a copy, so the store records its undo state

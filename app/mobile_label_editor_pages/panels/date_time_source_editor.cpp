@@ -46,10 +46,10 @@ LabelEditorDropdown *dateEditorDropdown(const SourceEditorProfile &profile, cons
   return dropdown;
 }
 
-// One offset: whole numbers within its limits, negatives allowed, made afresh whenever
-// the stored value changes (its identifier carries the value).
-NumberInputWidget *offsetField(const SourceEditorProfile &profile, const QString &prefix, int value,
-                               int limit, std::function<void(int)> store) {
+// One offset: whole numbers within its limits, negatives allowed. It is named after
+// the offset it edits, so the field rebuilt under the typing takes the open sheet over.
+NumberInputWidget *offsetField(const SourceEditorProfile &profile, const QString &id, int value, int limit,
+                               std::function<void(int)> store) {
   NumberInputParams params;
   params.value = value;
   params.min = -limit;
@@ -66,7 +66,9 @@ NumberInputWidget *offsetField(const SourceEditorProfile &profile, const QString
     store(std::clamp(int(std::trunc(reported)), -limit, limit));
   };
   auto *field = new NumberInputWidget(std::move(params));
-  field->setObjectName(prefix + QString::number(value));
+  if (!id.isEmpty()) {
+    field->setObjectName(id);
+  }
   return field;
 }
 
@@ -185,16 +187,16 @@ QWidget *build(const std::shared_ptr<MobileDateTimeLinker> &linker, const Source
   if (isDate) {
     column->addWidget(source_editor_blocks::labelledRow(
         profile, i18n::tr(QStringLiteral("mobileLabelEditorDayOffset")),
-        offsetField(profile, profile.dateOffsetPrefix, linker->dateOffsetDays, 99,
+        offsetField(profile, profile.dateOffsetId, linker->dateOffsetDays, 99,
                     [change](int v) { change([v](auto &l) { l.dateOffsetDays = v; }); })));
   } else {
     column->addWidget(source_editor_blocks::labelledRow(
         profile, i18n::tr(QStringLiteral("mobileLabelEditorHourOffset")),
-        offsetField(profile, profile.hourOffsetPrefix, linker->timeOffsetHours, 23,
+        offsetField(profile, profile.hourOffsetId, linker->timeOffsetHours, 23,
                     [change](int v) { change([v](auto &l) { l.timeOffsetHours = v; }); })));
     column->addWidget(source_editor_blocks::labelledRow(
         profile, i18n::tr(QStringLiteral("mobileLabelEditorMinuteOffset")),
-        offsetField(profile, profile.minuteOffsetPrefix, linker->timeOffsetMinutes, 59,
+        offsetField(profile, profile.minuteOffsetId, linker->timeOffsetMinutes, 59,
                     [change](int v) { change([v](auto &l) { l.timeOffsetMinutes = v; }); })));
   }
 

@@ -8,7 +8,6 @@
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor_pages/chrome/mobile_media_crop_dialog.h"
 #include "mobile_label_editor_pages/chrome/mobile_media_pdf_import_dialog.h"
-#include "mobile_label_editor_pages/desktop_mobile_file_picker.h"
 #include "mobile_label_editor_pages/panels/elided_line_label.h"
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
 #include "mobile_label_editor_pages/panels/panel_content_frame.h"
@@ -632,7 +631,6 @@ void ImagePropertiesPanel::resetCrop() {
 }
 
 QCoro::Task<> ImagePropertiesPanel::_pickImage() {
-  DesktopMobileFilePicker::installIfNone();
   const std::shared_ptr<MobileFilePicker> picker = MobileFilePicker::current();
   if (!picker || !_controller) {
     co_return;
@@ -646,7 +644,6 @@ QCoro::Task<> ImagePropertiesPanel::_pickImage() {
 }
 
 QCoro::Task<> ImagePropertiesPanel::_pickPdf() {
-  DesktopMobileFilePicker::installIfNone();
   DialogMobilePdfPagePicker::installIfNone(window());
   const std::shared_ptr<MobileFilePicker> picker = MobileFilePicker::current();
   if (!picker || !_controller) {

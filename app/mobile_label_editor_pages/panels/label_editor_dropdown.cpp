@@ -4,6 +4,7 @@
 #include "mobile_pages/bottom_safe_inset.h"
 #include "shell/widgets/clock_animation.h"
 #include "shell/widgets/design_units.h"
+#include "shell/widgets/escape_closes.h"
 #include "shell/widgets/overlay_slot.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -260,6 +261,12 @@ void LabelEditorDropdown::createOverlayEntry() {
       self->closeDropdown();
     }
   };
+  // One Escape closes the list, never the page under it.
+  ui_widgets::closeOnEscape(catcher.get(), [self] {
+    if (self) {
+      self->closeDropdown();
+    }
+  });
 
   auto *card = new DropdownListCard(catcher.get());
   card->setObjectName(QStringLiteral("labelEditorDropdownList"));

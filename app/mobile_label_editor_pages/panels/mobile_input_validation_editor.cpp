@@ -94,20 +94,22 @@ bool MobileInputValidationEditor::patternIsValid(const QString &pattern) {
   }
 }
 
-void MobileInputValidationEditor::applyLimitText(MobileInputLinker &source, bool minimum,
+void MobileInputValidationEditor::storeLimitText(MobileInputLinker &source, bool minimum,
                                                  const QString &text) {
   bool ok = false;
   const int parsed = text.toInt(&ok, 10);
   const std::optional<int> value = ok && parsed >= 0 ? std::optional<int>(parsed) : std::nullopt;
-  if (minimum) {
-    source.minLength = value;
-    if (value && source.maxLength && *source.maxLength < *value) {
-      source.maxLength = value;
-    }
-  } else {
-    source.maxLength = value;
-    if (value && source.minLength && *value < *source.minLength) {
-      source.minLength = value;
+  (minimum ? source.minLength : source.maxLength) = value;
+}
+
+void MobileInputValidationEditor::applyLimitText(MobileInputLinker &source, bool minimum,
+                                                 const QString &text) {
+  storeLimitText(source, minimum, text);
+  if (source.minLength && source.maxLength && *source.maxLength < *source.minLength) {
+    if (minimum) {
+      source.maxLength = source.minLength;
+    } else {
+      source.minLength = source.maxLength;
     }
   }
 }
@@ -255,9 +257,17 @@ MobileTextSheetOptions MobileInputValidationEditor::sheetOptions(Field field) {
     return nextText;
   });
   options.maxLength = kMaxLimitDigits;
+  // Each key shows at once; the least and the most are ordered by the value entered, so
+  // the first key of 15 does not pull a minimum of 10 down to 1.
   options.onChanged = [self, minimum](const QString &text) {
     if (self) {
-      self->apply([&](MobileInputLinker &source) { applyLimitText(source, minimum, text); });
+      self->apply([&](MobileInputLinker &source) { storeLimitText(source, minimum, text); });
+    }
+  };
+  options.onEntered = [self, minimum](const QString &text) {
+    const auto &source = self ? self->_source : nullptr;
+    if (source && source->minLength && source->maxLength && *source->maxLength < *source->minLength) {
+      self->apply([&](MobileInputLinker &limits) { applyLimitText(limits, minimum, text); });
     }
   };
   return options;

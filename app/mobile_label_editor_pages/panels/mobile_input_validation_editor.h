@@ -37,8 +37,10 @@ class MobileInputValidationEditor : public QWidget {
 
   // Empty, or an ECMAScript regular expression with the default flags that compiles.
   static bool patternIsValid(const QString &pattern);
-  // A limit's text as typed: none when empty or not a number; the other limit moves so
-  // that the least never exceeds the most.
+  // A limit's text as typed: none when empty or not a number.
+  static void storeLimitText(MobileInputLinker &source, bool minimum, const QString &text);
+  // The entered limit's text: stored, and the other limit moves so that the least never
+  // exceeds the most.
   static void applyLimitText(MobileInputLinker &source, bool minimum, const QString &text);
 
   const std::shared_ptr<MobileInputLinker> &source() const { return _source; }

@@ -148,6 +148,19 @@ NumberInputWidget::~NumberInputWidget() {
   }
 }
 
+void NumberInputWidget::nameUnnamedFields(QWidget *row, const QString &key) {
+  QList<NumberInputWidget *> fields = row->findChildren<NumberInputWidget *>();
+  if (auto *self = qobject_cast<NumberInputWidget *>(row)) {
+    fields.prepend(self);
+  }
+  int count = 0;
+  for (NumberInputWidget *field : fields) {
+    if (field->objectName() == QLatin1String(kDefaultObjectName)) {
+      field->setObjectName(++count == 1 ? key : key + QString::number(count));
+    }
+  }
+}
+
 QSize NumberInputWidget::sizeHint() const {
   const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(this);
   return QSize(qRound(units.w(200)), qRound(units.h(43)));

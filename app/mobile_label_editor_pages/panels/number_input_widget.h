@@ -80,6 +80,11 @@ class NumberInputWidget : public QWidget {
   explicit NumberInputWidget(NumberInputParams params, QWidget *parent = nullptr);
   ~NumberInputWidget() override;
 
+  // Names the fields inside row that their builder left unnamed after what the row
+  // edits (key, then key2, key3, ...): a field is known by the value it edits, never
+  // by the value it shows, so the one a rebuild puts in its place takes an open sheet over.
+  static void nameUnnamedFields(QWidget *row, const QString &key);
+
   // The caller's rebuild: new parameters for the same field.
   void setParams(NumberInputParams params);
   const NumberInputParams &params() const { return _params; }

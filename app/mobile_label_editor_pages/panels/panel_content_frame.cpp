@@ -104,6 +104,12 @@ void keepView(QWidget *old, QWidget *fresh) {
           same, [same] { same->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
     }
   }
+  // Hiding a content that holds the focus sends the focus on to the next control, and
+  // the scroll area around it scrolls that control into view: the panel would jump
+  // under the finger. The panel that stays holds the focus meanwhile.
+  if (focused && (focused == old || old->isAncestorOf(focused)) && old->parentWidget()) {
+    old->parentWidget()->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 QToolButton *addButton(const QString &objectName, int side, const QString &look, int radius, int fontPx) {

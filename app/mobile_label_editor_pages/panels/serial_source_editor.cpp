@@ -118,7 +118,7 @@ QWidget *buildReduced(const std::shared_ptr<MobileSerialLinker> &linker, const S
 
   auto *step = stepField(linker->step, profile,
                          [mutate](int value) { mutate([value](MobileSerialLinker &l) { l.step = value; }); });
-  step->setObjectName(QStringLiteral("serialSourceStep"));
+  nameField(step, profile.serialStepId, QStringLiteral("serialSourceStep"));
   column->addWidget(
       source_editor_blocks::labelledRow(profile, i18n::tr(QStringLiteral("mobileLabelEditorStep")), step));
 
@@ -207,7 +207,7 @@ QWidget *build(const std::shared_ptr<MobileSerialLinker> &linker, const SourceEd
 
   auto *steps =
       stepField(linker->step, profile, [change](int value) { change([value](auto &l) { l.step = value; }); });
-  steps->setObjectName(profile.serialStepPrefix + QString::number(linker->step));
+  nameField(steps, profile.serialStepId, QStringLiteral("serialSourceStep"));
   column->addWidget(
       source_editor_blocks::labelledRow(profile, i18n::tr(QStringLiteral("mobileLabelEditorStep")), steps));
 

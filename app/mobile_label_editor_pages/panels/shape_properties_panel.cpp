@@ -212,6 +212,7 @@ void ShapePropertiesPanel::addSettingRow(QVBoxLayout *column, const QString &cap
                                          double trailingWidth) {
   auto *row = new ShapeSettingRow(shapePanelUnitCaption(captionKey), control, trailingWidth);
   row->setObjectName(QStringLiteral("shapeRow_") + captionKey);
+  NumberInputWidget::nameUnnamedFields(control, QStringLiteral("shapeField_") + captionKey);
   column->addWidget(row);
 }
 

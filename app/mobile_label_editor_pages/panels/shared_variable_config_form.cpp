@@ -35,10 +35,10 @@ SharedVariableConfigForm::SharedVariableConfigForm(MobileDataLinkerPtr source,
 
 SourceEditorProfile SharedVariableConfigForm::editorProfile() {
   SourceEditorProfile profile;
-  profile.dateOffsetPrefix = QStringLiteral("shared_cfg_date_offset_");
-  profile.hourOffsetPrefix = QStringLiteral("shared_cfg_time_offset_h_");
-  profile.minuteOffsetPrefix = QStringLiteral("shared_cfg_time_offset_m_");
-  profile.serialStepPrefix = QStringLiteral("shared_cfg_serial_step_");
+  profile.dateOffsetId = QStringLiteral("shared_cfg_date_offset");
+  profile.hourOffsetId = QStringLiteral("shared_cfg_time_offset_h");
+  profile.minuteOffsetId = QStringLiteral("shared_cfg_time_offset_m");
+  profile.serialStepId = QStringLiteral("shared_cfg_serial_step");
   profile.regionId = QStringLiteral("shared_cfg_date_region");
   profile.formatId = QStringLiteral("shared_cfg_date_format");
   profile.zoneId = QStringLiteral("shared_cfg_date_timezone");

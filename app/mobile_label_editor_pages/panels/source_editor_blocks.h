@@ -68,9 +68,9 @@ struct SourceEditorProfile {
   };
   enum class Preview { none, box, linker };
 
-  // Prefixes followed by the stored value.
-  QString dateOffsetPrefix, hourOffsetPrefix, minuteOffsetPrefix, serialStepPrefix;
-  // Fixed identifiers (empty: none).
+  // Fixed identifiers (empty: none), named after what the field edits: a field named
+  // after the value it shows would lose an open keyboard sheet on the first key.
+  QString dateOffsetId, hourOffsetId, minuteOffsetId, serialStepId;
   QString regionId, formatId, zoneId, customFormatId;
   QString serialSeedId, serialTypeId, serialCharsetId, resetThresholdId, resetValueId;
   QString resetToggleId, resetErrorId;

@@ -19,6 +19,7 @@
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/panels/launcher_field.h"
 #include "mobile_label_editor_pages/panels/linker_chip_strip.h"
+#include "mobile_label_editor_pages/panels/panel_content_frame.h"
 #include "mobile_label_editor_pages/panels/phone_scroll_column.h"
 #include "mobile_label_editor_pages/panels/selected_shape.h"
 #include "mobile_label_editor_pages/panels/serial_source_editor.h"
@@ -128,7 +129,11 @@ TextDataConfigPanel::TextDataConfigPanel(QWidget *parent) : QWidget(parent) {
   _column = new QVBoxLayout(content);
   _column->setContentsMargins(0, 0, 0, 0);
   _column->setSpacing(0);
-  outer->addWidget(phoneScrollColumn(content));
+  // The rows are built again on every stored change: the column keeps its offset, so
+  // the field just confirmed stays under the finger.
+  QScrollArea *scroll = phoneScrollColumn(content);
+  panel_content_frame::anchorScroll(scroll);
+  outer->addWidget(scroll);
   rebuild();
 }
 
@@ -638,10 +643,10 @@ QWidget *TextDataConfigPanel::buildConfigContent() {
 SourceEditorProfile TextDataConfigPanel::editorProfile(const MobileDataLinkerPtr &,
                                                        const MobileSharedVariableLinkerPtr &wrapper) {
   SourceEditorProfile profile;
-  profile.dateOffsetPrefix = QStringLiteral("date_offset_");
-  profile.hourOffsetPrefix = QStringLiteral("time_offset_h_");
-  profile.minuteOffsetPrefix = QStringLiteral("time_offset_m_");
-  profile.serialStepPrefix = QStringLiteral("serial_step_");
+  profile.dateOffsetId = QStringLiteral("date_offset");
+  profile.hourOffsetId = QStringLiteral("time_offset_h");
+  profile.minuteOffsetId = QStringLiteral("time_offset_m");
+  profile.serialStepId = QStringLiteral("serial_step");
   profile.smallField = SourceEditorProfile::SmallField::sheetValue;
   profile.serialPreview = SourceEditorProfile::Preview::none;
   profile.controller = _controller;

@@ -371,7 +371,7 @@ QWidget *TextPropertiesPanel::buildFontPanel() {
     }
   };
   auto *sizeField = new NumberInputWidget(size);
-  sizeField->setObjectName(QStringLiteral("txtFontSz_") + QString::number(shownSize));
+  sizeField->setObjectName(QStringLiteral("txtFontSz"));
   sizeField->setFixedWidth(qRound(units.w(kTextNumberFieldWidth)));
   addRow(column, QStringLiteral("fontSize"), sizeField);
   // 4-6. Spacing and aspect, of a selected text only.
@@ -501,7 +501,7 @@ void TextPropertiesPanel::addArcRows(QVBoxLayout *column) {
       }
     };
     auto *field = new NumberInputWidget(params);
-    field->setObjectName(QString::fromLatin1(f.key) + QLatin1Char('_') + QString::number(f.value));
+    field->setObjectName(QString::fromLatin1(f.key));
     field->setFixedWidth(qRound(units.w(kTextNumberFieldWidth)));
     addRow(column, QString::fromLatin1(f.caption), field, false);
   }

@@ -27,6 +27,7 @@
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
 #include "mobile_label_editor/print/printer_resolution_refresh.h"
 #include "mobile_label_editor_pages/back_arrow.h"
+#include "mobile_label_editor_pages/chrome/mobile_component_list_rows.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/print/mobile_print_parameter_rows.h"
 #include "mobile_label_editor_pages/print/mobile_print_preview_area.h"
@@ -79,6 +80,26 @@ void startOnPage(MobilePrintPreviewPage *page, PageTask task, QString failure) {
       Logger::error(what, QString::fromUtf8(error.what()));
     }
   }(QPointer<MobilePrintPreviewPage>(page), task, std::move(failure));
+}
+
+// What a failure tells the user: the elements that could not be prepared by the names
+// the interface shows them under, else the failure's own text.
+QString shownFailureText(const std::exception &error) {
+  const auto *build = dynamic_cast<const MobilePrintPreviewBuildException *>(&error);
+  if (!build || build->failedKinds().empty()) {
+    return QString::fromUtf8(error.what());
+  }
+  QStringList kinds;
+  for (const MobileShapeType kind : build->failedKinds()) {
+    ComponentItem item;
+    item.type = kind;
+    const QString name = component_list_rows::componentName(item);
+    if (!kinds.contains(name)) {
+      kinds << name;
+    }
+  }
+  return i18n::tr(QStringLiteral("mobilePrintElementsNotPrepared"))
+      .replace(QStringLiteral("@elements"), kinds.join(QStringLiteral(", ")));
 }
 
 }  // namespace
@@ -340,7 +361,7 @@ QCoro::Task<> MobilePrintPreviewPage::_initAsync() {
     MobilePrintPreviewAdapter::restoreDesktopSettings();
     if (shown && !_closed) {
       _initializing = false;
-      _initError = QString::fromUtf8(error.what());
+      _initError = shownFailureText(error);
       rebuild();
     }
   }
@@ -736,7 +757,7 @@ QCoro::Task<> MobilePrintPreviewPage::_exportCommands() {
   } catch (const RfidDataFormatException &error) {
     failure = error.toString();
   } catch (const std::exception &error) {
-    failure = QString::fromUtf8(error.what());
+    failure = shownFailureText(error);
   }
   // The elements show the first record again, whatever happened.
   if (editor)

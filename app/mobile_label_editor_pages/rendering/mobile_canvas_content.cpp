@@ -7,7 +7,6 @@
 #include "mobile_label_editor/image/mobile_file_picker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/rendering/mobile_sheet_widget.h"
-#include "mobile_label_editor_pages/desktop_mobile_file_picker.h"
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
 #include "mobile_label_editor_pages/rendering/mobile_barcode_widget.h"
 #include "mobile_label_editor_pages/rendering/mobile_canvas_text_layer.h"
@@ -202,7 +201,6 @@ void logPickFailure(const QString &failure) {
 // picker was open).
 QCoro::Task<> pickImageForShape(QPointer<Controller> controller, std::weak_ptr<MobileShape> shape) {
   try {
-    DesktopMobileFilePicker::installIfNone();
     const std::shared_ptr<MobileFilePicker> picker = MobileFilePicker::current();
     if (!picker) {
       co_return;

@@ -72,7 +72,7 @@ void MobileLabelContentEditorController::syncPositionFromPanel() {
     return;
   }
   MobileShape &shape = *_shapes[std::size_t(index)];
-  const auto carries = _captureSheetCarries({index});
+  const auto carries = _sheetCarriesOfTypedMove(index);
   const bool sideways = isShownSideways(shape.rotation);
   const double shownWidth = sideways ? shape.height : shape.width;
   const double shownHeight = sideways ? shape.width : shape.height;
@@ -86,6 +86,22 @@ void MobileLabelContentEditorController::syncPositionFromPanel() {
   _afterShapeMoved(index, carries);
   refreshShapes();
   syncPositionToPanel();
+}
+
+std::vector<MobileLabelContentEditorController::_SheetCarry>
+MobileLabelContentEditorController::_sheetCarriesOfTypedMove(int index) {
+  std::vector<_SheetCarry> carries = _captureSheetCarries({index});
+  if (!isTextSheetOpen() || carries.empty()) {
+    return carries;
+  }
+  if (_typedSheetCarry && _typedSheetCarry->opening == textSheetOpening &&
+      _typedSheetCarry->carry.sheetIndex == index) {
+    // The same passengers as at the first key, carried from where the table stands now.
+    carries.front().followerIndexes = _typedSheetCarry->carry.followerIndexes;
+  } else {
+    _typedSheetCarry = _TypedSheetCarry{textSheetOpening, carries.front()};
+  }
+  return carries;
 }
 
 void MobileLabelContentEditorController::syncSizeFromPanel(std::optional<bool> widthEdited) {

@@ -122,6 +122,10 @@ void Controller::onInit() {
       }
       applyPrintSettingsFromMap(*arguments, /*useDefaultsWhenMissing=*/true);
     }
+    if (!store.specSnapshot() && labelName().isEmpty() && store.currentDraft()) {
+      // A draft whose file could not be read keeps the name its index gave it.
+      setLabelName(store.currentDraft()->name);
+    }
     setTextXMm((_labelFormat.labelWidth - _textLayer.textWidthMm) / 2);
     setTextYMm((_labelFormat.labelHeight - _textLayer.textHeightMm) / 2);
   } else {

@@ -1,6 +1,8 @@
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/text/mobile_text_sheet_options.h"
 
+#include <utility>
+
 namespace {
 std::function<void(const QString &)> receiverOf(const MobileTextSheetOptions &options) {
   if (options.controller) {
@@ -17,6 +19,13 @@ std::function<void(const QString &)> receiverOf(const MobileTextSheetOptions &op
 
 void MobileLabelContentEditorController::openTextSheet(MobileKeyboardType keyboard,
                                                        const MobileTextSheetOptions &options) {
+  // Opening over an open sheet enters what the last opening typed.
+  if (isTextSheetOpen()) {
+    if (auto entered = std::exchange(onEntered, nullptr)) {
+      entered(textSheetController.text);
+    }
+  }
+  ++textSheetOpening;
   setTextSheetHint(options.hint);
   keyboardType = keyboard;
   keyboardNumberSignKey = options.numberSignKey;
@@ -33,6 +42,7 @@ void MobileLabelContentEditorController::openTextSheet(MobileKeyboardType keyboa
   textSheetSavedUndoStack.reset();
   textSheetSavedRedoStack.reset();
   onChanged = receiverOf(options);
+  onEntered = options.onEntered;
   textSheetFieldKey = options.fieldKey;
   textSheetController.text = initialText;
   textSheetController.selectionBase = int(initialText.size());
@@ -51,6 +61,7 @@ bool MobileLabelContentEditorController::rebindTextSheet(const MobileTextSheetOp
     return false;
   }
   onChanged = receiverOf(options);
+  onEntered = options.onEntered;
   inputFormatters = options.inputFormatters;
   return true;
 }
@@ -90,10 +101,13 @@ void MobileLabelContentEditorController::cancelTextSheet() {
       updateCanUndoRedo();
     }
   }
+  onEntered = nullptr;  // a cancelled text is no value entered
   _closeTextSheet();
 }
 
 void MobileLabelContentEditorController::_closeTextSheet() {
+  const bool wasOpen = isTextSheetOpen();
+  auto entered = std::exchange(onEntered, nullptr);
   setIsTextSheetOpen(false);
   onChanged = nullptr;
   textSheetFieldKey.clear();
@@ -101,4 +115,8 @@ void MobileLabelContentEditorController::_closeTextSheet() {
   textSheetTransactionStarted = false;
   textSheetSavedUndoStack.reset();
   textSheetSavedRedoStack.reset();
+  ++textSheetOpening;
+  if (wasOpen && entered) {
+    entered(textSheetController.text);
+  }
 }

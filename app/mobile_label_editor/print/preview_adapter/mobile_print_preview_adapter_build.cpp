@@ -171,10 +171,12 @@ class RestoreGuard {
 
 }  // namespace
 
-MobilePrintPreviewBuildException::MobilePrintPreviewBuildException(QStringList failures)
+MobilePrintPreviewBuildException::MobilePrintPreviewBuildException(QStringList failures,
+                                                                   std::vector<MobileShapeType> kinds)
     : std::runtime_error(
           (QStringLiteral("移动端预览组件转换失败：") + failures.join(QStringLiteral("；"))).toStdString()),
-      _failures(std::move(failures)) {}
+      _failures(std::move(failures)),
+      _kinds(std::move(kinds)) {}
 
 bool MobilePrintPreviewAdapter::isBuilt() {
   return adapterState().busy;
@@ -301,6 +303,7 @@ LabelEditorController &MobilePrintPreviewAdapter::buildDesktopControllerFromMobi
   build.convertRfid(document);
 
   QStringList failures;
+  std::vector<MobileShapeType> failedKinds;
   for (const MobileShapePtr &shape : document.shapes()) {
     const QString kind = mobile_shape_type::toText(shape->type);
     try {
@@ -315,12 +318,13 @@ LabelEditorController &MobilePrintPreviewAdapter::buildDesktopControllerFromMobi
     } catch (const std::exception &error) {
       const QString reason = QString::fromUtf8(error.what());
       failures << kind + QStringLiteral(": ") + reason;
+      failedKinds.push_back(shape->type);
       Logger::debug(QStringLiteral("[MobilePrintAdapter] ") + kind + QStringLiteral(" 转换失败: ") + reason +
                     QStringLiteral("\n"));
     }
   }
   if (!failures.isEmpty())
-    throw MobilePrintPreviewBuildException(failures);  // the guard restores first
+    throw MobilePrintPreviewBuildException(failures, failedKinds);  // the guard restores first
 
   guard.release();
   editor.widgetManager()->notifyListeners();

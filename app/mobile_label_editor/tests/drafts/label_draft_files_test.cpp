@@ -1,6 +1,9 @@
 // The draft files on disk: what a flush writes, byte for byte, what a restart reads
 // back, and what happens to damaged files.
+#include "core/service_locator.h"
 #include "label_draft_fixture.h"
+#include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor/setup/mobile_label_editor_controller.h"
 
 #include <QSignalSpy>
 
@@ -302,6 +305,34 @@ TEST_F(LabelDraftFiles, AnUnreadableDraftFileIsSetAsideAndWhatIsAddedNowIsKept) 
   EXPECT_EQ((*again.content)["shapes"][0]["textContent"], "new");
   EXPECT_EQ((*again.spec)["labelWidth"], 20);
   EXPECT_EQ(readDraftsFile(QStringLiteral("draft_1") + aside), QByteArray("[]"));
+}
+
+TEST_F(LabelDraftFiles, AnUnreadableDraftKeepsTheNameOfItsIndexWhenItIsSavedAgain) {
+  writeDraftsFile(QStringLiteral("index.json"), indexOf({entryJson("draft_1", "Shelf A")}, "draft_1"));
+  writeDraftsFile(QStringLiteral("draft_1.json"), "[]");
+  auto &locator = core::ServiceLocator::instance();
+  locator.remove<InMemoryLabelDraftStore>({}, /*force=*/true);
+  Store &store = locator.put<InMemoryLabelDraftStore>(startStore());
+  ASSERT_TRUE(store.draft(QStringLiteral("draft_1"))->contentReadFailed);
+  {
+    // The setup page opens the draft and its Save writes what it shows.
+    MobileLabelEditorController setup;
+    setup.onInit();
+    EXPECT_EQ(setup.labelName(), QStringLiteral("Shelf A"));
+    store.saveSpecSnapshot(setup.createSpecSnapshot());
+    setup.onClose();
+  }
+  {
+    // So does the editor opened on it.
+    MobileLabelContentEditorController editor;
+    editor.onInit();
+    EXPECT_EQ(editor.labelName(), QStringLiteral("Shelf A"));
+    editor.onClose();
+  }
+  ASSERT_TRUE(flush(store));
+  EXPECT_EQ(store.draft(QStringLiteral("draft_1"))->name, QStringLiteral("Shelf A"));
+  EXPECT_EQ(indexJson()["drafts"][0]["name"], "Shelf A");
+  locator.remove<InMemoryLabelDraftStore>({}, /*force=*/true);
 }
 
 TEST_F(LabelDraftFiles, AnUnreadableDraftThatCannotBeSetAsideIsKeptAndItsEditsAreReportedUnsaved) {

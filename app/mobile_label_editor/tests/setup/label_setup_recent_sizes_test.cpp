@@ -25,6 +25,24 @@ TEST_F(RecentSizesTest, RememberingReplacesTheSameSizeWithin001mm) {
             R"([{"width":50.0,"height":30.0},{"width":50.02,"height":30.0},{"width":40.0,"height":20.0}])");
 }
 
+TEST_F(RecentSizesTest, OnlyASizeALabelCanHaveIsRecorded) {
+  storeRecentSizes(R"([{"width":40,"height":25}])");
+  auto controller = started();
+  preferences.open();
+  // A document of 1e308 mm: its width overflows, its height is below any label's.
+  controller->setLabelWidth(std::numeric_limits<double>::infinity());
+  QCoro::waitFor(controller->rememberCurrentLabelSize());
+  controller->applySpecSnapshot({{"labelWidth", 60}, {"labelHeight", -5}});
+  QCoro::waitFor(controller->rememberCurrentLabelSize());
+  for (const MobileLabelSizePreset &size : controller->recentLabelSizes()) {
+    EXPECT_TRUE(size.isUsable()) << size.width << " x " << size.height;
+  }
+  EXPECT_EQ(storedRecentSizes().dump().find("null"), std::string::npos);
+  for (const auto &entry : storedRecentSizes()) {
+    EXPECT_TRUE(MobileLabelSizePreset::fromJson(entry).has_value()) << entry.dump();
+  }
+}
+
 TEST_F(RecentSizesTest, ANewLabelOpensWithTheNewestReadableSize) {
   storeRecentSizes(
       R"([{"width":1.5,"height":30},{"height":20},{"width":40,"height":25},{"width":60,"height":30}])");

@@ -11,6 +11,7 @@
 #include "mobile_label_editor_pages/panels/excel_source_config.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/panels/launcher_field.h"
+#include "mobile_label_editor_pages/panels/number_input_widget.h"
 #include "mobile_label_editor_pages/rendering/canvas_node.h"
 #include "mobile_label_editor_pages/scan/mobile_scan_page.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
@@ -548,7 +549,8 @@ TEST_F(BarcodePanel, TheDateEditorUsesTheBarcodeFieldsAndKeepsTheTypedPatternFor
   date->dateFormatType = 30;  // the custom pattern
   date->customFormat = QStringLiteral("yy");
   selectBarcode(QStringLiteral("CODE128"), {date});
-  EXPECT_NE(find<QWidget>(QStringLiteral("barcode_date_off_3")), nullptr);
+  ASSERT_NE(find<NumberInputWidget>(QStringLiteral("barcode_date_off")), nullptr);
+  EXPECT_EQ(find<NumberInputWidget>(QStringLiteral("barcode_date_off"))->text(), QStringLiteral("3"));
   for (auto *label : tab()->editor()->findChildren<QLabel *>()) {
     EXPECT_NE(label->text(), QStringLiteral("Custom Format:")) << "the pattern has no caption here";
   }

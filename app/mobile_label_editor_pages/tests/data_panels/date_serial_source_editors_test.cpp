@@ -199,8 +199,8 @@ TEST_F(SourceEditors, TheCodeHostsDateEditorSwitchesKindsAndKeepsEachKindsSettin
   date->dateOffsetDays = 7;
   MobileShapePtr shape = select(MobileShapeType::qrCode, date);
   codeHost();
-  ASSERT_NE(find(QStringLiteral("2d_date_off_7")), nullptr);
-  EXPECT_EQ(find(QStringLiteral("2d_time_offh_0")), nullptr);
+  ASSERT_NE(find(QStringLiteral("2d_date_off")), nullptr);
+  EXPECT_EQ(find(QStringLiteral("2d_time_offh")), nullptr);
 
   tap(QStringLiteral("dateSourceTypeDate"));  // already selected: still applied once
   EXPECT_EQ(applied, 1);
@@ -209,20 +209,22 @@ TEST_F(SourceEditors, TheCodeHostsDateEditorSwitchesKindsAndKeepsEachKindsSettin
   ASSERT_NE(live<MobileDateTimeLinker>(), nullptr);
   EXPECT_EQ(live<MobileDateTimeLinker>()->dateType, 1);
   EXPECT_EQ(date->dateType, 0) << "the segment is changed on a copy; the old one stays for undo";
-  EXPECT_EQ(find(QStringLiteral("2d_date_off_7")), nullptr) << "the day offset is hidden";
+  EXPECT_EQ(find(QStringLiteral("2d_date_off")), nullptr) << "the day offset is hidden";
   EXPECT_EQ(live<MobileDateTimeLinker>()->dateOffsetDays, 7) << "and kept";
-  ASSERT_NE(find(QStringLiteral("2d_time_offh_0")), nullptr);
-  ASSERT_NE(find(QStringLiteral("2d_time_offm_0")), nullptr);
+  ASSERT_NE(find(QStringLiteral("2d_time_offh")), nullptr);
+  ASSERT_NE(find(QStringLiteral("2d_time_offm")), nullptr);
   QList<LabelEditorDropdown *> menus = host->findChildren<LabelEditorDropdown *>();
   auto format = std::find_if(menus.begin(), menus.end(), [](auto *m) { return m->items().size() == 18; });
   ASSERT_NE(format, menus.end());
   EXPECT_EQ((*format)->selectedIndex(), 2) << "the time format chosen before";
   EXPECT_EQ((*format)->params().width, 200);
 
-  typeInNumberSheet(QStringLiteral("2d_time_offh_0"), {QStringLiteral("1"), QStringLiteral("13")});
+  typeInNumberSheet(QStringLiteral("2d_time_offh"), {QStringLiteral("1"), QStringLiteral("13")});
   EXPECT_EQ(live<MobileDateTimeLinker>()->timeOffsetHours, 13)
       << "every report of one sheet reaches the model";
-  ASSERT_NE(find(QStringLiteral("2d_time_offh_13")), nullptr) << "a fresh field for the new value";
+  ASSERT_NE(find<NumberInputWidget>(QStringLiteral("2d_time_offh")), nullptr);
+  EXPECT_EQ(find<NumberInputWidget>(QStringLiteral("2d_time_offh"))->text(), QStringLiteral("13"))
+      << "the field shows the new value";
   EXPECT_EQ(shape->qrData, live<MobileDateTimeLinker>()->getDisplayData(0));
 
   controller.undo();  // the sheet edit
@@ -245,10 +247,11 @@ TEST_F(SourceEditors, DayOffsetsTypedBeyondTheirLimitsStopAtThem) {
     select(MobileShapeType::text, date);
     TextDataConfigPanel *panel = textHost();
     const std::size_t undoBefore = controller.undoStack.size();
-    typeInNumberSheet(QStringLiteral("date_offset_0"), {c.typed.left(2), c.typed});
+    typeInNumberSheet(QStringLiteral("date_offset"), {c.typed.left(2), c.typed});
     EXPECT_EQ(date->dateOffsetDays, c.stored) << c.typed.toStdString();
     EXPECT_EQ(controller.undoStack.size(), undoBefore + 1) << "one sheet edit, one undo step";
-    EXPECT_NE(find(QStringLiteral("date_offset_") + QString::number(c.stored)), nullptr);
+    ASSERT_NE(find<NumberInputWidget>(QStringLiteral("date_offset")), nullptr);
+    EXPECT_EQ(find<NumberInputWidget>(QStringLiteral("date_offset"))->text(), QString::number(c.stored));
     column->removeWidget(panel);
     delete panel;
   }
@@ -322,7 +325,7 @@ TEST_F(SourceEditors, ScreensOfTheDateEditor) {
   delete panel;
   auto shared = std::make_shared<MobileDateTimeLinker>(3, 30);
   form(shared);
-  auto *offset = find<NumberInputWidget>(QStringLiteral("shared_cfg_date_offset_0"));
+  auto *offset = find<NumberInputWidget>(QStringLiteral("shared_cfg_date_offset"));
   ASSERT_NE(offset, nullptr);
   EXPECT_FALSE(offset->isSheetMode()) << "the form's numbers are typed in place";
   saveScreen(QStringLiteral("date_time_source_editor_form"));
@@ -456,11 +459,12 @@ TEST_F(SourceEditors, TheTextHostsSerialStepIsOneUndoStepAndItsStartIsThePanelsF
   EXPECT_EQ(start->shownText(), QStringLiteral("A001"));
   EXPECT_EQ(find(QStringLiteral("sourceEditorPreview")), nullptr) << "the text host shows no serial preview";
   const std::size_t undoBefore = controller.undoStack.size();
-  typeInNumberSheet(QStringLiteral("serial_step_1"),
+  typeInNumberSheet(QStringLiteral("serial_step"),
                     {QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("120000")});
   EXPECT_EQ(serial->step, 9999);
   EXPECT_EQ(controller.undoStack.size(), undoBefore + 1);
-  EXPECT_NE(find(QStringLiteral("serial_step_9999")), nullptr);
+  ASSERT_NE(find<NumberInputWidget>(QStringLiteral("serial_step")), nullptr);
+  EXPECT_EQ(find<NumberInputWidget>(QStringLiteral("serial_step"))->text(), QStringLiteral("9999"));
   controller.undo();
   flush();
   auto restored = std::dynamic_pointer_cast<MobileSerialLinker>(controller.shapes()[0]->dataLinkers[0]);
@@ -479,7 +483,7 @@ TEST_F(SourceEditors, TheFormKeepsTheResetRowsWhileDecrementingWithoutFilterOrLi
   auto *threshold = find<DialogField>(QStringLiteral("shared_cfg_serial_reset_threshold"));
   ASSERT_NE(threshold, nullptr);
   EXPECT_NE(find(QStringLiteral("shared_cfg_serial_seed")), nullptr);
-  EXPECT_NE(find(QStringLiteral("shared_cfg_serial_step_1")), nullptr);
+  EXPECT_NE(find(QStringLiteral("shared_cfg_serial_step")), nullptr);
   EXPECT_EQ(find<LabelEditorDropdown>(QStringLiteral("shared_cfg_serial_type"))->params().width, 150);
   EXPECT_TRUE(errorLine().isEmpty());
   threshold->editor()->setFocus();

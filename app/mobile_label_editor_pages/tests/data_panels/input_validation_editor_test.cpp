@@ -74,7 +74,46 @@ TEST_F(ValidationEditor, LimitsKeepTheLeastAtMostTheMost) {
   EXPECT_EQ(source->minLength, 0);
   EXPECT_EQ(widget->minimumField()->shownText(), QStringLiteral("0"));
   EXPECT_EQ(widget->maximumField()->shownText(), QStringLiteral("3"));
-  EXPECT_EQ(changes, 5);
+  // Five limits typed; two of them, once entered, moved the other limit.
+  EXPECT_EQ(changes, 7);
+}
+
+TEST_F(ValidationEditor, TheLimitsAreOrderedByTheValueEnteredNotByEachKey) {
+  const struct {
+    const char *name;
+    bool minimum;
+    const char *typed;
+    std::optional<int> least, most;
+  } cases[] = {
+      {"a maximum whose first key lies below the minimum", false, "15", 10, 15},
+      {"a minimum whose first keys lie above the maximum", true, "2", 2, 25},
+      {"a maximum entered below the minimum moves it", false, "5", 5, 5},
+      {"a minimum entered above the maximum moves it", true, "30", 30, 30},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    source->minLength = 10;
+    source->maxLength = 25;
+    widget->rebuild();
+    const std::size_t undoBefore = controller.undoStack.size();
+    type(c.minimum ? widget->minimumField() : widget->maximumField(), QString::fromLatin1(c.typed));
+    EXPECT_EQ(source->minLength, c.least);
+    EXPECT_EQ(source->maxLength, c.most);
+    EXPECT_EQ(widget->minimumField()->shownText(), QString::number(*c.least));
+    EXPECT_EQ(widget->maximumField()->shownText(), QString::number(*c.most));
+    EXPECT_EQ(controller.undoStack.size(), undoBefore + 1) << "one entered value, one undo step";
+  }
+  // A cancelled sheet enters nothing: the limits are back as they were.
+  source->minLength = 10;
+  source->maxLength = 25;
+  widget->rebuild();
+  QTest::mouseClick(widget->maximumField(), Qt::LeftButton);
+  flush();
+  QTest::keyClicks(sheet->field(), QStringLiteral("3"));
+  controller.cancelTextSheet();
+  flush();
+  EXPECT_EQ(source->minLength, 10);
+  EXPECT_EQ(source->maxLength, 25);
 }
 
 TEST_F(ValidationEditor, TheLimitSheetTakesSixDigitsAndNothingElse) {

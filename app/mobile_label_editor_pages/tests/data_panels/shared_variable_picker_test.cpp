@@ -170,6 +170,34 @@ TEST_F(SharedVariables, WithoutVariablesThePromptComesAndDecliningGivesNothing) 
   EXPECT_EQ(names(), QStringList{"Lot"});
 }
 
+namespace {
+// The shown buttons of a dialog whose text does not fit them.
+QStringList clippedButtons(QWidget *dialog) {
+  QStringList clipped;
+  for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+    const int text = QFontMetrics(button->font()).horizontalAdvance(button->text());
+    if (button->isVisible() && !button->text().isEmpty() && button->width() < text + 8) {
+      clipped << button->text() + QStringLiteral(" in ") + QString::number(button->width()) +
+                     QStringLiteral(" px");
+    }
+  }
+  return clipped;
+}
+}  // namespace
+
+TEST_F(SharedVariables, ThePromptAndTheCreateDialogShowTheirButtonsWhole) {
+  auto created = start(showSharedVariablePicker(window.get()));
+  flush();
+  QWidget *prompt = ShowMobileDialogTips::shownDialog();
+  ASSERT_NE(prompt, nullptr);
+  EXPECT_EQ(clippedButtons(prompt), QStringList());
+  ShowMobileDialogTips::dismissCurrentDialog(MobileDialogResult::confirm);
+  flush();
+  ASSERT_NE(dialog(), nullptr);
+  EXPECT_EQ(clippedButtons(dialog()), QStringList());
+  saveScreen(QStringLiteral("shared_variable_create_dialog_buttons"));
+}
+
 TEST_F(SharedVariables, NamesAreTrimmedUniqueAndCaseSensitive) {
   const auto lot = createThroughDialog(QStringLiteral(" Lot "));
   ASSERT_NE(lot, nullptr);

@@ -3,17 +3,23 @@
 // a label printed there goes the normal way (the printer's commands on the print port,
 // the print settings on the data link first), never the compatibility road of
 // pictures without settings.
+#include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
 #include "mobile_label_editor_pages/draft_list/draft_list_route.h"
 #include "mobile_label_editor_pages/mobile_label_content_editor_page.h"
 #include "mobile_label_editor_pages/mobile_label_draft_list_page.h"
 #include "mobile_label_editor_pages/mobile_label_editor_page.h"
+#include "mobile_label_editor_pages/panels/barcode_properties_panel.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
+#include "mobile_label_editor_pages/panels/number_input_widget.h"
 #include "mobile_label_editor_pages/print/mobile_print_parameter_rows.h"
 #include "mobile_label_editor_pages/print/mobile_print_preview_page.h"
 #include "print_page/print_page_fixtures.h"
+#include "support/keyboard_sheet_typing.h"
 
 #include "label_editor/editor/print_and_preview_controller.h"
 #include "link/globals_compat.h"
+#include "mobile_label_editor/data/mobile_date_time_linker.h"
+#include "mobile_label_editor/data/mobile_serial_linker.h"
 #include "mobile_label_editor/print/mobile_print_job.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
 #include "mobile_pages/tests/support/phone_sims_startup.h"
@@ -169,6 +175,89 @@ TEST_F(HomeLabelEditorPrint, TheFailureScreenLeadsBackToTheEditor) {
   testing_support::saveScreenImage(window->grab().toImage(), QStringLiteral("print_page_failure_phone"));
   back->click();
   EXPECT_EQ(waitFor<MobileLabelContentEditorPage>(), content);
+}
+
+// A label designed by taps and keys prints as it was typed: a Code 128 counting by a step
+// of 25 and one dated 12 days on, each value typed key by key into its panel's number
+// field, read back from what the printer drew.
+TEST_F(HomeLabelEditorPrint, ValuesTypedKeyByKeyPrintAsTyped) {
+  printer_sim::Persona persona = printer_sim::Persona::current(false);
+  persona.name = QStringLiteral("QV420 Front desk");
+  printer_sim::PrinterSimulator &sim = addSimulator(persona);
+  sim.state().setRawEcho(false);
+  startPhone();
+  window->show();
+  ASSERT_TRUE(connectFromHome(sim, "QV420 Front desk")) << log.text().toStdString();
+  settleAfterConnect();
+  auto *content = newQrLabelFromCard(QStringLiteral("QV420 Front desk"), QStringLiteral("HOME-0005"));
+  ASSERT_NE(content, nullptr);
+  MobileLabelContentEditorController *editor = content->controller();
+  editor->setLabelWidth(60);
+  editor->setLabelHeight(40);
+  editor->setPaperWidth(60);
+  auto serial = std::make_shared<MobileSerialLinker>();
+  serial->serialData = QStringLiteral("100");
+  auto counted = std::make_shared<MobileShape>(MobileShapeType::barcode, 30, 10, 40, 10);
+  counted->dataLinkers = {serial};
+  auto dated = std::make_shared<MobileShape>(MobileShapeType::barcode, 30, 28, 50, 10);
+  auto date = std::make_shared<MobileDateTimeLinker>(1, 1);
+  dated->dataLinkers = {date};
+  editor->setShapes({counted, dated});
+  const auto frames = [this](int count) { runWithTime([] { return false; }, count); };
+  const auto typeInto = [&](int shapeIndex, const QString &name, const QString &text) {
+    editor->selectShapeAndNavigate(shapeIndex);
+    frames(4);
+    NumberInputWidget *field = nullptr;
+    for (auto *found : content->findChildren<NumberInputWidget *>(name)) {
+      if (found->isVisible()) {
+        field = found;
+      }
+    }
+    ASSERT_NE(field, nullptr) << name.toStdString();
+    QTest::mouseClick(field->sheetValue(), Qt::LeftButton);
+    frames(2);
+    ASSERT_TRUE(editor->isTextSheetOpen());
+    typeIntoSheetKeyByKey(*content->keyboardSheet(), text, [&] { frames(1); });
+    QTest::mouseClick(
+        content->keyboardSheet()->findChild<QWidget *>(QStringLiteral("mobileKeyboardSheetConfirm")),
+        Qt::LeftButton);
+    frames(2);
+  };
+  typeInto(0, QStringLiteral("barcode_serial_step"), QStringLiteral("25"));
+  typeInto(1, QStringLiteral("barcode_date_off"), QStringLiteral("12"));
+  const auto storedDate =
+      std::dynamic_pointer_cast<MobileDateTimeLinker>(editor->shapes()[1]->dataLinkers[0]);
+  ASSERT_NE(storedDate, nullptr);
+  EXPECT_EQ(storedDate->dateOffsetDays, 12);
+  editor->clearSelection();
+  frames(2);
+
+  content->findChild<QAbstractButton *>(QStringLiteral("mobileEditorPrintButton"))->click();
+  auto *preview = waitFor<MobilePrintPreviewPage>();
+  ASSERT_NE(preview, nullptr) << log.text().toStdString();
+  ASSERT_TRUE(runWithTime([&] { return !preview->initializing(); })) << log.text().toStdString();
+  ASSERT_FALSE(preview->initError().has_value()) << preview->initError()->toStdString();
+  ASSERT_TRUE(runWithTime([&] { return preview->preparation().status() == PrintPreparationStatus::ready; }));
+  preview->parameterRows()->quantity()->params().onChanged(2);
+  ASSERT_TRUE(runWithTime([&] { return preview->preparation().status() == PrintPreparationStatus::ready; }));
+  preview->findChild<QAbstractButton *>(QStringLiteral("printPreviewPrint"))->click();
+  ASSERT_TRUE(runWithTime([&] { return preview->printJob().printing(); }, 40)) << log.text().toStdString();
+  ASSERT_TRUE(runWithTime([&] { return !preview->printJob().printing(); })) << log.text().toStdString();
+  ASSERT_TRUE(runWithTime([&] { return sim.state().printedLabels().labels.size() >= 2; }));
+  const printer_sim::InterpretedJob printed = sim.state().printedLabels();
+  ASSERT_EQ(printed.labels.size(), 2u);
+  QStringList first, second;
+  for (const auto &code : printed.labels[0].codes1d)
+    first << code.data;
+  for (const auto &code : printed.labels[1].codes1d)
+    second << code.data;
+  EXPECT_TRUE(first.contains(QStringLiteral("100"))) << first.join(',').toStdString();
+  EXPECT_TRUE(second.contains(QStringLiteral("125"))) << "a step of 25: " << second.join(',').toStdString();
+  const QString dueDate = storedDate->getDisplayData(0);
+  auto oneDay = std::make_shared<MobileDateTimeLinker>(*storedDate);
+  oneDay->dateOffsetDays = 1;
+  ASSERT_NE(dueDate, oneDay->getDisplayData(0));
+  EXPECT_TRUE(first.contains(dueDate)) << dueDate.toStdString() << " in " << first.join(',').toStdString();
 }
 
 // On a real X server: the card's label editor's print page, whose first resolution

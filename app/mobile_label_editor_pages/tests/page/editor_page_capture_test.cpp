@@ -68,6 +68,28 @@ TEST_F(EditorCapture, ThePictureShowsNeitherSelectionNorGuides) {
   }
 }
 
+TEST_F(EditorCapture, TheThumbnailIsTheWholeLabelWhateverTheZoom) {
+  openLabel();
+  const auto plain = capture(320);
+  ASSERT_TRUE(plain);
+  const QImage unzoomed = QImage::fromData(*plain, "PNG");
+  for (const double zoom : {2.0, 5.0}) {
+    SCOPED_TRACE(zoom);
+    controller->setCanvasViewScale(zoom);
+    frame();
+    frame();
+    const auto picture = capture(320);
+    ASSERT_TRUE(picture);
+    const QImage zoomed = QImage::fromData(*picture, "PNG");
+    EXPECT_NEAR(double(zoomed.width()) / zoomed.height(), double(unzoomed.width()) / unzoomed.height(), 0.02);
+    // The same drawing at its own size, a few edge pixels aside.
+    const auto inkShare = [](const QImage &image) {
+      return double(capturedInkOf(image)) / (double(image.width()) * image.height());
+    };
+    EXPECT_NEAR(inkShare(zoomed), inkShare(unzoomed), inkShare(unzoomed) / 10);
+  }
+}
+
 TEST_F(EditorCapture, ThePrintButtonIsGreyWithoutContentAndRefusesWithToasts) {
   open(60, 40);
   ASSERT_NE(appBar(), nullptr);

@@ -2,8 +2,10 @@
 
 #include "mobile_label_editor_pages/chrome/mobile_editor_app_bar.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_exit.h"
+#include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "support/editor_page_fixture.h"
 
+#include <QApplication>
 #include <QTest>
 #include <QThreadPool>
 #include <QToolButton>
@@ -49,6 +51,32 @@ TEST_F(EditorExit, EscapeAsksAndSaveCommitsThenPops) {
   ASSERT_TRUE(committed);
   EXPECT_EQ((*committed)["shapes"].size(), 1u);
   EXPECT_GE(writes, 1);
+}
+
+TEST_F(EditorExit, EscapeOnAnOpenDropDownOnlyClosesIt) {
+  depthBefore = shell->depth();
+  open(60, 40);
+  controller->setShapes({shape(MobileShapeType::rect, 25, 15, 20, 12)});
+  controller->selectShapeAndNavigate(0);
+  controller->setPanelMode(1);
+  frame();
+  frame();
+  auto *rotation = page->findChild<LabelEditorDropdown *>(QStringLiteral("positionRotation"));
+  ASSERT_NE(rotation, nullptr);
+  QTest::mouseClick(rotation, Qt::LeftButton, {}, rotation->rect().center());
+  frame();
+  ASSERT_TRUE(rotation->isOpen());
+  QWidget *focused = QApplication::focusWidget();
+  QTest::keyClick(focused ? focused : page, Qt::Key_Escape);
+  advance(400);
+  frame();
+  EXPECT_FALSE(rotation->isOpen());
+  EXPECT_EQ(dialog(), nullptr);
+  EXPECT_EQ(shell->depth(), depthBefore + 1) << "the editor was left";
+  // The next Escape, with nothing open, asks to leave as before.
+  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : page, Qt::Key_Escape);
+  advance(400);
+  EXPECT_NE(dialog(), nullptr);
 }
 
 TEST_F(EditorExit, AFailedSaveStaysWithAToast) {

@@ -7,6 +7,7 @@
 #include "mobile_label_editor_pages/chrome/mobile_keyboard_editing_sheet.h"
 #include "mobile_label_editor_pages/panels/launcher_field.h"
 #include "support/editor_page_fixture.h"
+#include "support/keyboard_sheet_typing.h"
 
 #include <QPlainTextEdit>
 #include <QTest>
@@ -52,14 +53,7 @@ class EditorSheetFields : public EditorPageFixture {
     QTest::mouseClick(target, Qt::LeftButton);
     frame();
     ASSERT_TRUE(controller->isTextSheetOpen()) << name.toStdString();
-    MobileKeyboardEditingSheet *sheet = page->keyboardSheet();
-    sheet->field()->selectAll();
-    QTest::keyClick(sheet->field(), Qt::Key_Backspace);
-    frame();
-    for (const QChar key : text) {
-      QTest::keyClicks(sheet->field(), QString(key));
-      frame();
-    }
+    typeIntoSheetKeyByKey(*page->keyboardSheet(), text, [this] { frame(); });
     controller->commitTextSheet();
     frame();
   }

@@ -6,6 +6,7 @@
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/panels/mobile_font_import_button.h"
+#include "mobile_label_editor_pages/panels/number_input_widget.h"
 #include "mobile_label_editor_pages/panels/text_data_config_panel.h"
 #include "panels/panel_gallery.h"
 #include "testing/event_pump.h"
@@ -196,7 +197,9 @@ TEST_F(TextPanel, TheDefaultFamilyShowsTheFamilyItIsDrawnWith) {
 TEST_F(TextPanel, TheSizeFieldClampsTypedPointsIntoMillimetres) {
   controller.setSelectedShapeIndex(0);
   build();
-  EXPECT_NE(panel->content()->findChild<QWidget *>(QStringLiteral("txtFontSz_16")), nullptr);
+  auto *sizeField = panel->content()->findChild<NumberInputWidget *>(QStringLiteral("txtFontSz"));
+  ASSERT_NE(sizeField, nullptr);
+  EXPECT_EQ(sizeField->text(), QStringLiteral("16.0"));
   const struct {
     double typed;
     double mm;

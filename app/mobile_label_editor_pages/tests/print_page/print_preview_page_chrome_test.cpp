@@ -35,6 +35,15 @@ class PrintScreenChrome : public PrintScreenWindowFixture {
     code->multiplier = 3;
     document.setShapes({code});
   }
+  // The print page opened and left to end its start, however it ends.
+  MobilePrintPreviewPage *openUntilStarted() {
+    EXPECT_TRUE(shell->pushNamed(QStringLiteral("/print")));
+    finishSlides();
+    auto *page = qobject_cast<MobilePrintPreviewPage *>(shell->currentPage());
+    for (int i = 0; i < 2000 && page && page->initializing(); ++i)
+      advance(100);
+    return page;
+  }
 };
 
 }  // namespace
@@ -202,15 +211,27 @@ TEST(PrintScreenFailureText, AtMostFourLinesCutWithAnEllipsis) {
   }
 }
 
+TEST_F(PrintScreenChrome, ALabelWithAnUnreadablePictureIsToldInTheInterfaceLanguage) {
+  auto picture = std::make_shared<MobileShape>(MobileShapeType::image, 25, 15, 10, 10);
+  picture->imagePath = QStringLiteral("/nonexistent/zantor/picture.png");
+  auto box = std::make_shared<MobileShape>(MobileShapeType::rect, 10, 10, 5, 5);
+  box->type = static_cast<MobileShapeType>(42);  // a kind this program does not know
+  document.setShapes({picture, box});
+  MobilePrintPreviewPage *page = openUntilStarted();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(page->initError().has_value());
+  const QString told = *page->initError();
+  EXPECT_TRUE(told.contains(QStringLiteral("Image"))) << told.toStdString();
+  EXPECT_FALSE(told.contains(QStringLiteral("MobileShapeType"))) << told.toStdString();
+  for (const QChar c : told)
+    EXPECT_LT(c.unicode(), 0x2E80) << "a Chinese text on the English page: " << told.toStdString();
+}
+
 TEST_F(PrintScreenChrome, TheFailureScreen) {
   globals::isOldPrinter = false;
   addGoodCode();
-  ASSERT_TRUE(shell->pushNamed(QStringLiteral("/print")));
-  finishSlides();
-  auto *page = qobject_cast<MobilePrintPreviewPage *>(shell->currentPage());
+  MobilePrintPreviewPage *page = openUntilStarted();
   ASSERT_NE(page, nullptr);
-  for (int i = 0; i < 2000 && page->initializing(); ++i)
-    advance(100);
   ASSERT_TRUE(page->initError().has_value());
   flush();
   const auto *text = page->findChild<QLabel *>(QStringLiteral("printPreviewFailureText"));

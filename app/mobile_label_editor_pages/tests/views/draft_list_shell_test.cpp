@@ -11,6 +11,7 @@
 #include "mobile_pages/show_printer_dialog.h"
 #include "mobile_pages/tests/support/phone_startup_fixture.h"
 #include "mobile_pages/toast_manager.h"
+#include "support/phone_documents_startup.h"
 #include "testing/saved_screens.h"
 
 #include <QApplication>
@@ -28,21 +29,9 @@
 namespace {
 
 // The real phone start-up with a documents folder of the case's own.
-class DraftListInShell : public PhoneStartupTest {
+class DraftListInShell : public PhoneDocumentsStartupTest {
  protected:
-  DraftListInShell() : PhoneStartupTest(QByteArrayLiteral("phone-draft-list-pb5")) {
-    qputenv("ZANTOR_PHONE_DOCUMENTS_DIR", documents.path().toUtf8());
-  }
-  void TearDown() override {
-    PhoneStartupTest::TearDown();
-    qunsetenv("ZANTOR_PHONE_DOCUMENTS_DIR");
-    QApplication::setFont(_fontBefore);  // the start-up sets the application's font
-  }
-  void settle(int ms = 16) {
-    clock().advance(ms);
-    testing_support::processEventsFor(3);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
+  DraftListInShell() : PhoneDocumentsStartupTest(QByteArrayLiteral("phone-draft-list-pb5")) {}
   MobileLabelDraftListPage *openList() {
     if (!shell()->pushNamed(draft_list_route::kRoute)) {
       return nullptr;
@@ -59,11 +48,6 @@ class DraftListInShell : public PhoneStartupTest {
       settle(50);
     }
   }
-
-  QTemporaryDir documents;
-
- private:
-  const QFont _fontBefore = QApplication::font();
 };
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include "i18n/app_localization.h"
 #include "label_editor/services/serialization_manager.h"
 #include "mobile_label_editor/drafts/label_draft_store.h"
+#include "mobile_label_editor/image/mobile_file_picker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/setup/editor_unit.h"
 #include "mobile_label_editor/setup/mobile_label_editor_controller.h"
+#include "mobile_label_editor_pages/desktop_mobile_file_picker.h"
 #include "mobile_label_editor_pages/label_format_preview.h"
 #include "mobile_label_editor_pages/label_setup_settings_panel.h"
 #include "mobile_label_editor_pages/panels/mobile_settings_scroll_affordance.h"
@@ -48,6 +50,8 @@ class LabelSetupPageTest : public PhoneWindowFixture {
   LabelSetupPageTest() {
     EditorUnitPreference::instance().setUnit(EditorUnit::mm);
     ui_widgets::DesktopFileDialog::setNativeFileDialog(fileDialog);  // cancelled unless a test picks
+    // The phone start-up's file picker, over that dialog.
+    MobileFilePicker::setCurrent(std::make_shared<DesktopMobileFilePicker>());
     auto store = std::make_unique<InMemoryLabelDraftStore>();
     store->setWriter([this](const auto &) -> QCoro::Task<bool> { co_return writesSucceed; });
     drafts = &core::ServiceLocator::instance().put(std::move(store));
@@ -72,6 +76,7 @@ class LabelSetupPageTest : public PhoneWindowFixture {
     flush();
     EditorUnitPreference::instance().setUnit(EditorUnit::mm);
     core::AppConfig::setCurrent(nullptr);
+    MobileFilePicker::setCurrent(nullptr);
     ui_widgets::DesktopFileDialog::setNativeFileDialog(nullptr);
   }
 

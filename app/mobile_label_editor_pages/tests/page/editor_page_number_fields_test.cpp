@@ -1,0 +1,213 @@
+// The number fields of the phone panels keep a value typed key by key into their
+// keyboard sheet. The first key already changes the value, so the panel rebuilds under
+// the typing; the field built in its place must take the sheet over, or every later
+// key is lost (14 typed as the font size would print as 1).
+#include "mobile_label_editor/codes/mobile_barcode_hrt_font_policy.h"
+#include "mobile_label_editor/data/mobile_data_linker.h"
+#include "mobile_label_editor/data/mobile_date_time_linker.h"
+#include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/text/mobile_text_font_size_policy.h"
+#include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
+#include "mobile_label_editor_pages/chrome/mobile_keyboard_editing_sheet.h"
+#include "mobile_label_editor_pages/panels/barcode_properties_panel.h"
+#include "mobile_label_editor_pages/panels/number_input_widget.h"
+#include "mobile_label_editor_pages/panels/shape_properties_panel.h"
+#include "mobile_label_editor_pages/panels/text_properties_panel.h"
+#include "support/editor_page_fixture.h"
+#include "support/keyboard_sheet_typing.h"
+
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+namespace {
+
+class EditorNumberFields : public EditorPageFixture {
+ public:
+  // The shown number field called name, or the one inside the shown row called name.
+  // A field once named after the value it showed is found under that name too.
+  NumberInputWidget *shownNumberField(const QString &name) const {
+    const QRegularExpression named(QStringLiteral("^%1(_-?[0-9.]+)?$").arg(QRegularExpression::escape(name)));
+    for (QWidget *found : page->findChildren<QWidget *>(named)) {
+      if (!found->isVisible()) {
+        continue;
+      }
+      if (auto *field = qobject_cast<NumberInputWidget *>(found)) {
+        return field;
+      }
+      if (auto *inner = found->findChild<NumberInputWidget *>()) {
+        return inner;
+      }
+    }
+    return nullptr;
+  }
+  // Taps the field, clears the sheet and types text one key at a time, the event loop
+  // running between keys as on a phone; the sheet is then confirmed.
+  void typeInto(const QString &name, const QString &text) {
+    NumberInputWidget *field = shownNumberField(name);
+    ASSERT_NE(field, nullptr) << name.toStdString();
+    ASSERT_TRUE(field->isSheetMode()) << name.toStdString();
+    QTest::mouseClick(field->sheetValue(), Qt::LeftButton);
+    frame();
+    ASSERT_TRUE(controller->isTextSheetOpen()) << name.toStdString();
+    typeIntoSheetKeyByKey(*page->keyboardSheet(), text, [this] { frame(); });
+    controller->commitTextSheet();
+    frame();
+  }
+  double positionX() const { return controller->positionPanelX(); }
+  MobileShape &element() const { return *controller->shapes().front(); }
+  template <class Linker>
+  std::shared_ptr<Linker> stored() const {
+    return element().dataLinkers.empty() ? nullptr
+                                         : std::dynamic_pointer_cast<Linker>(element().dataLinkers.front());
+  }
+};
+
+using Prepare = std::function<void(MobileShape &)>;
+using Read = std::function<double(EditorNumberFields &)>;
+
+}  // namespace
+
+TEST_F(EditorNumberFields, EveryNumberFieldKeepsAValueTypedKeyByKey) {
+  open(80, 50);
+  const Prepare none = [](MobileShape &) {};
+  const Prepare arc = [](MobileShape &s) {
+    s.textArcRadius = 40;
+    s.textArcSweep = 90;
+  };
+  const Prepare serial = [](MobileShape &s) {
+    auto linker = std::make_shared<MobileSerialLinker>();
+    linker->serialData = QStringLiteral("1");
+    s.dataLinkers = {linker};
+  };
+  const Prepare date = [](MobileShape &s) { s.dataLinkers = {std::make_shared<MobileDateTimeLinker>(1, 1)}; };
+  const Prepare time = [](MobileShape &s) {
+    auto linker = std::make_shared<MobileDateTimeLinker>(1, 0);
+    linker->dateType = 1;
+    s.dataLinkers = {linker};
+  };
+  const Read fontSize = [](EditorNumberFields &t) {
+    return MobileTextFontSizePolicy::normalizeDisplay(
+        MobileTextFontSizePolicy::displayFromMm(t.element().textFontSize));
+  };
+  const Read arcRadius = [](EditorNumberFields &t) { return t.element().textArcRadius; };
+  const Read arcSweep = [](EditorNumberFields &t) { return t.element().textArcSweep; };
+  const Read step = [](EditorNumberFields &t) {
+    const auto linker = t.stored<MobileSerialLinker>();
+    return linker ? double(linker->step) : -1.0;
+  };
+  const Read days = [](EditorNumberFields &t) {
+    const auto linker = t.stored<MobileDateTimeLinker>();
+    return linker ? double(linker->dateOffsetDays) : -1.0;
+  };
+  const Read hours = [](EditorNumberFields &t) {
+    const auto linker = t.stored<MobileDateTimeLinker>();
+    return linker ? double(linker->timeOffsetHours) : -1.0;
+  };
+  const Read minutes = [](EditorNumberFields &t) {
+    const auto linker = t.stored<MobileDateTimeLinker>();
+    return linker ? double(linker->timeOffsetMinutes) : -1.0;
+  };
+  const Read left = [](EditorNumberFields &t) { return t.positionX(); };
+  const Read width = [](EditorNumberFields &t) { return t.element().width; };
+  const Read thickness = [](EditorNumberFields &t) { return t.element().thickness; };
+  const Read code128Size = [](EditorNumberFields &t) { return double(t.element().code128Size); };
+  const Read codeTextSize = [](EditorNumberFields &t) {
+    return std::round(t.element().barcodeFontSize * MobileBarcodeHrtFontPolicy::kLogicalUnitsPerMm);
+  };
+  enum Panel { properties, position };
+  const struct {
+    const char *host;
+    MobileShapeType type;
+    Prepare prepare;
+    Panel panel;
+    int tab;  // the panel's tab, -1 where it has none to choose
+    const char *field;
+    const char *typed;
+    Read read;
+    double expected;
+  } cases[] = {
+      {"text panel, font tab", MobileShapeType::text, none, properties, 1, "textRow_fontSize", "14", fontSize,
+       14},
+      {"text panel, arc", MobileShapeType::text, arc, properties, 1, "textRow_arcTextRadius", "25", arcRadius,
+       25},
+      {"text panel, arc", MobileShapeType::text, arc, properties, 1, "textRow_arcTextSweep", "12", arcSweep,
+       12},
+      {"text panel, serial", MobileShapeType::text, serial, properties, 0, "serial_step", "25", step, 25},
+      {"text panel, date", MobileShapeType::text, date, properties, 0, "date_offset", "12", days, 12},
+      {"text panel, time", MobileShapeType::text, time, properties, 0, "time_offset_h", "12", hours, 12},
+      {"text panel, time", MobileShapeType::text, time, properties, 0, "time_offset_m", "34", minutes, 34},
+      {"linear barcode panel, serial", MobileShapeType::barcode, serial, properties, 0, "barcode_serial_step",
+       "25", step, 25},
+      {"linear barcode panel, date", MobileShapeType::barcode, date, properties, 0, "barcode_date_off", "12",
+       days, 12},
+      {"linear barcode panel, size", MobileShapeType::barcode, none, properties, 1,
+       "barcodeRow_mobileQrSizeX", "12", code128Size, 12},
+      {"linear barcode panel, text size", MobileShapeType::barcode, none, properties, 2,
+       "barcodeTextRow_fontSize", "24", codeTextSize, 24},
+      {"2D code panel, serial", MobileShapeType::qrCode, serial, properties, -1, "2d_serial_step", "25", step,
+       25},
+      {"2D code panel, date", MobileShapeType::qrCode, date, properties, -1, "2d_date_off", "12", days, 12},
+      {"shape panel", MobileShapeType::rect, none, properties, 1, "shapeRow_mobileLabelEditorWidthMm", "26",
+       width, 26},
+      {"table panel", MobileShapeType::sheet, none, properties, -1, "tableLineWidth", "12", thickness, 12},
+      {"position panel", MobileShapeType::rect, none, position, -1, "positionField_0", "26", left, 26},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.host) + ", " + c.field);
+    auto made = shape(c.type, 40, 25, c.type == MobileShapeType::barcode ? 30 : 14, 12);
+    made->thickness = 0.3;
+    made->qrData = QStringLiteral("QR");
+    made->textContent = QStringLiteral("T");
+    c.prepare(*made);
+    controller->setShapes({made});
+    controller->selectShapeAndNavigate(0);
+    controller->setPanelMode(c.panel == position ? 1 : 0);
+    frame();
+    if (c.tab >= 0) {
+      if (auto *text = page->bottomToolbar()->findChild<TextPropertiesPanel *>()) {
+        text->selectTab(c.tab);
+      } else if (auto *code = page->bottomToolbar()->findChild<BarcodePropertiesPanel *>()) {
+        code->selectTab(c.tab);
+      } else if (auto *figure = page->bottomToolbar()->findChild<ShapePropertiesPanel *>()) {
+        figure->selectTab(c.tab);
+      }
+    }
+    frame();
+    frame();
+    typeInto(QString::fromLatin1(c.field), QString::fromLatin1(c.typed));
+    EXPECT_NEAR(c.read(*this), c.expected, 1e-6);
+  }
+}
+
+TEST_F(EditorNumberFields, ATableTypedToANewPlaceCarriesWhatLayInsideItBeforeTheTyping) {
+  open(80, 50);
+  auto table = shape(MobileShapeType::sheet, 51, 25, 20, 12);  // X 41
+  auto inside = shape(MobileShapeType::text, 51, 25, 8, 4);
+  inside->textContent = QStringLiteral("T");
+  auto code = shape(MobileShapeType::barcode, 12, 25, 10, 8);  // where the first key, X 2, puts the table
+  code->barcodeType = QStringLiteral("EAN8");
+  code->barcodeData = QStringLiteral("1234567");
+  controller->setShapes({table, inside, code});
+  controller->selectShapeAndNavigate(0);
+  controller->setPanelMode(1);
+  frame();
+  frame();
+  const std::size_t undoBefore = controller->undoStack.size();
+  typeInto(QStringLiteral("positionField_0"), QStringLiteral("26"));
+  EXPECT_NEAR(controller->positionPanelX(), 26, 1e-6);
+  EXPECT_NEAR(inside->x, 36, 1e-6) << "what lay inside the table moves with it";
+  EXPECT_NEAR(code->x, 12, 1e-6) << "the code the first key passed over stays where it was";
+  EXPECT_EQ(controller->undoStack.size(), undoBefore + 1);
+  controller->undo();
+  frame();
+  const MobileShapeList &restored = controller->shapes();
+  ASSERT_EQ(restored.size(), 3u);
+  EXPECT_NEAR(restored[0]->x, 51, 1e-6);
+  EXPECT_NEAR(restored[1]->x, 51, 1e-6);
+  EXPECT_NEAR(restored[2]->x, 12, 1e-6);
+}
