@@ -280,14 +280,14 @@ void PrintAndPreviewController::updateZoom(double z) {
 }
 
 QCoro::Task<void> PrintAndPreviewController::refreshForRecordChange() {
+  // A copy keeps what its element held when it was made (a serial's next number, a
+  // code's symbol): the pages are made again from the elements, so that they show the
+  // record and the serial the next print uses.
+  _liveCopies.clear();
+  _savedPositions.clear();
   _rasters.clear();
-  for (const ElementList &copies : std::as_const(_liveCopies))
-    for (const auto &copy : copies)
-      copy->updateData(false);
   notify();
   for (const int record : neededRecords()) {
-    if (_liveCopies.contains(record))
-      continue;
     _ensureDataReady(record, false);
     notify();
   }
