@@ -84,6 +84,24 @@ class DataLinker : public QObject {
   void advanceRecord(int n);
   // After a read: the record clamped, every element showing the workbook refreshed.
   void refreshAfterExcelReload();
+  // What the check of the workbook before a preview or a print found.
+  struct WorkbookCheck {
+    enum class Outcome {
+      // No workbook, the file is the one read, or it is not there (the cells held are
+      // all there is).
+      unchanged,
+      // The file had changed and was read again; the elements show it.
+      readAgain,
+      // The file is there but cannot be read: the cells held are those of before.
+      unreadable,
+    };
+    Outcome outcome = Outcome::unchanged;
+    QString fileName;
+    QString error;
+  };
+  // Reads the document's workbook again when the file on disk is not the one its cells
+  // were read from (its time, size or content).
+  QCoro::Task<WorkbookCheck> rereadChangedWorkbook();
   // Documents of the older form kept the workbook in their first spreadsheet link.
   void migrateLegacyExcelStateIfNeeded();
 

@@ -22,6 +22,8 @@
 #include "label_editor/views/sidebar/ui_edit_box.h"
 #include "printer_sim/label_interpreter.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -202,6 +204,26 @@ class DataPrintSidebar : public SidebarSimFixture {
     ASSERT_EQ(inputDialog(), nullptr);
   }
 
+  // Row 14 rewritten on disk, the file's time some seconds on.
+  void changeRow14() {
+    ASSERT_TRUE(writeWorkbook(QStringLiteral("CHANGED-14")));
+    QFile file(workbook);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        file.setFileTime(QDateTime::currentDateTime().addSecs(30), QFileDevice::FileModificationTime));
+  }
+  QString workbookNotice() {
+    QLabel *notice = sidebar().findChild<QLabel *>(QStringLiteral("WorkbookNotice"));
+    return notice && notice->isVisible() ? notice->text() : QString();
+  }
+  void printAndWaitForClose() {
+    QTest::mouseClick(sidebar().printButton(), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return !previewShown(); })) << "the preview stayed open";
+  }
+  static LabelData changed14() {
+    return {QStringLiteral("CHANGED-14"), QStringLiteral("9990014"), QStringLiteral("0098")};
+  }
+
   FixedPrinterProfile profile{0};
   printer_sim::PrinterSimulator *sim = nullptr;
   QTemporaryDir dir;
@@ -313,6 +335,95 @@ TEST_F(DataPrintSidebar, AFailedPrintSaysWhyAndCountsNothing) {
       said.startsWith(i18n::tr(QStringLiteral("printFailedBecause")).section(QStringLiteral("%1"), 0, 0)))
       << said.toStdString();
   EXPECT_TRUE(said.contains(QStringLiteral("Code128"))) << "names the code: " << said.toStdString();
+}
+
+// A workbook changed on disk is read again before the preview and the print, and the
+// sidebar says so: in the open document, after a save and a reopen (whose stored copy
+// holds the old row), and when it changes while the preview is open.
+TEST_F(DataPrintSidebar, AWorkbookChangedBeforeThePreviewIsReadAgainAndSaidSo) {
+  editor.dataLinker()->gotoRecord(13);
+  changeRow14();
+  open();
+  EXPECT_EQ(workbookNotice(),
+            i18n::tr(QStringLiteral("workbookReadAgain")).arg(QStringLiteral("parts.xlsx")));
+  EXPECT_EQ(previewed(), changed14());
+  printAndWaitForClose();
+  EXPECT_EQ(printed(), std::vector<LabelData>{changed14()});
+}
+
+TEST_F(DataPrintSidebar, AReopenedLabelWhoseWorkbookChangedPrintsTheFileNotItsStoredCopy) {
+  editor.dataLinker()->gotoRecord(13);
+  const QString document = dir.filePath(QStringLiteral("parts-label.znte"));
+  editor.computerFiles()->currentFilePath = document;
+  finishOnClock(clock, editor.computerFiles()->saveFile());
+  ASSERT_TRUE(QFile::exists(document));
+  changeRow14();
+  ASSERT_TRUE(finishOnClock(clock, editor.computerFiles()->openFile(document)));
+  ASSERT_EQ(editor.dataLinker()->currentRecordIndex, 13);
+  open();
+  EXPECT_FALSE(workbookNotice().isEmpty());
+  EXPECT_EQ(previewed(), changed14());
+  printAndWaitForClose();
+  EXPECT_EQ(printed(), std::vector<LabelData>{changed14()});
+}
+
+TEST_F(DataPrintSidebar, AWorkbookChangedWhileThePreviewIsOpenIsReadAgainForThePrint) {
+  editor.dataLinker()->gotoRecord(13);
+  open();
+  EXPECT_EQ(workbookNotice(), QString());
+  EXPECT_EQ(previewed(), row(14, QStringLiteral("0098")));
+  changeRow14();
+  printAndWaitForClose();
+  EXPECT_EQ(printed(), std::vector<LabelData>{changed14()});
+}
+
+// A workbook that is there but cannot be read: the preview says so and shows the copy
+// held; a print asks first and prints that copy only on a yes. A workbook that is not
+// there at all prints the stored copy, as before.
+TEST_F(DataPrintSidebar, AnUnreadableWorkbookIsSaidAndItsCopyPrintsOnlyWithAYes) {
+  struct Case {
+    const char *name;
+    bool yes;
+  };
+  editor.dataLinker()->gotoRecord(13);
+  {
+    QFile file(workbook);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("PK\x03\x04 this is not a workbook");
+  }
+  size_t printedBefore = 0;
+  for (const Case c : {Case{"no", false}, Case{"yes", true}}) {
+    SCOPED_TRACE(c.name);
+    open();
+    EXPECT_TRUE(workbookNotice().contains(QStringLiteral("parts.xlsx"))) << workbookNotice().toStdString();
+    EXPECT_EQ(previewed(), row(14, QStringLiteral("0098")));
+    QTest::mouseClick(sidebar().printButton(), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return tipDialog() != nullptr; }));
+    auto *question = qobject_cast<shell::DialogTipsWithCancel *>(tipDialog());
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(question->showMessage().contains(QStringLiteral("parts.xlsx")));
+    QTest::mouseClick(c.yes ? (QWidget *)question->confirmButton() : (QWidget *)question->cancelButton(),
+                      Qt::LeftButton);
+    if (c.yes) {
+      ASSERT_TRUE(pumpUntil([&] { return !previewShown(); }));
+      ++printedBefore;
+    } else {
+      settle(300);
+      EXPECT_TRUE(previewShown()) << "no print: the preview stays";
+      closePreview();
+    }
+    EXPECT_EQ(printed().size(), printedBefore);
+  }
+  EXPECT_EQ(printed().back(), row(14, QStringLiteral("0098")));
+
+  // Not there: the stored copy, without a question.
+  ASSERT_TRUE(QFile::remove(workbook));
+  editor.dataLinker()->gotoRecord(13);
+  serial->changeSerialData(QStringLiteral("0098"));
+  open();
+  EXPECT_EQ(workbookNotice(), QString());
+  printAndWaitForClose();
+  EXPECT_EQ(printed().back(), row(14, QStringLiteral("0098")));
 }
 
 }  // namespace

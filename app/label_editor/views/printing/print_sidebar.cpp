@@ -489,8 +489,13 @@ void PrintSidebar::_syncSpeedDarknessText() {
 }
 
 void PrintSidebar::_syncFromPreview() {
-  if (_preview && _toFile->value() != _preview->printToFile)
+  if (!_preview)
+    return;
+  if (_toFile->value() != _preview->printToFile)
     _toFile->setValue(_preview->printToFile);
+  if (_workbookNotice->text() != _preview->workbookNotice ||
+      _workbookNotice->isHidden() != _preview->workbookNotice.isEmpty())
+    showWorkbookNotice(_preview->workbookNotice);
 }
 
 void PrintSidebar::_ensureMainPrinter() {
@@ -649,11 +654,14 @@ QCoro::Task<void> PrintSidebar::_switchPrinter(int position) {
 }
 
 QCoro::Task<bool> PrintSidebar::_showPrintBoundsDialog() {
+  co_return co_await _askToGoOn(i18n::tr(QStringLiteral("printWidgetOutOfBounds")));
+}
+
+QCoro::Task<bool> PrintSidebar::_askToGoOn(QString message) {
   shell::Completion answered;
   auto confirmed = std::make_shared<bool>(false);
   help_widget::ShowDialogTips dialog(
-      shell::Tips::customTips(QStringLiteral("0"), false, i18n::tr(QStringLiteral("printWidgetOutOfBounds"))),
-      QStringLiteral("withCancel"),
+      shell::Tips::customTips(QStringLiteral("0"), false, message), QStringLiteral("withCancel"),
       [answered, confirmed]() mutable {
         *confirmed = true;
         answered.complete();
@@ -681,8 +689,33 @@ void PrintSidebar::_runPrint() {
   }(this);
 }
 
-QCoro::Task<void> PrintSidebar::_runJobThenDone() {
+QCoro::Task<bool> PrintSidebar::_workbookReadyToPrint() {
   const QPointer<PrintSidebar> self = this;
+  if (!_labelEditorController || !_labelEditorController->dataLinker())
+    co_return true;
+  const DataLinker::WorkbookCheck check =
+      co_await _labelEditorController->dataLinker()->rereadChangedWorkbook();
+  if (!self || !_preview)
+    co_return false;
+  if (check.outcome == DataLinker::WorkbookCheck::Outcome::unchanged)
+    co_return true;
+  _preview->workbookNotice = PrintAndPreviewController::workbookNoticeFor(check);
+  // The pages show what is printed now.
+  co_await _preview->refreshForRecordChange();
+  if (!self)
+    co_return false;
+  if (check.outcome == DataLinker::WorkbookCheck::Outcome::readAgain)
+    co_return true;
+  // The cells held are of a file that is no longer there as it was: only with a yes.
+  const bool yes = co_await _askToGoOn(
+      i18n::tr(QStringLiteral("workbookUnreadablePrint")).arg(check.fileName, check.error));
+  co_return self &&yes;
+}
+
+QCoro::Task<bool> PrintSidebar::_runJobThenDone() {
+  const QPointer<PrintSidebar> self = this;
+  if (!co_await _workbookReadyToPrint() || !self)
+    co_return false;
   std::exception_ptr failure;
   try {
     auto running = _printJob->run();
@@ -693,7 +726,7 @@ QCoro::Task<void> PrintSidebar::_runJobThenDone() {
   if (!self) {
     if (failure)
       std::rethrow_exception(failure);
-    co_return;
+    co_return true;
   }
   // A job that failed counts the labels it sent, none when it sent none: a serial
   // moves on only by what was printed.
@@ -701,7 +734,7 @@ QCoro::Task<void> PrintSidebar::_runJobThenDone() {
     _labelEditorController->onPrintDone(failure ? std::optional<int>(_printJob->printedCount().value_or(0))
                                                 : _printJob->printedCount());
   if (!self)
-    co_return;
+    co_return true;
   _showFailure(failure ? std::optional<QString>(errorText(failure)) : std::nullopt);
   // The preview stays open for the next print (typed input, a failure): its pages show
   // the record and the serial that print will use.
@@ -709,6 +742,7 @@ QCoro::Task<void> PrintSidebar::_runJobThenDone() {
     co_await _preview->refreshForRecordChange();
   if (failure)
     std::rethrow_exception(failure);
+  co_return true;
 }
 
 void PrintSidebar::_showFailure(const std::optional<QString> &reason) {
@@ -770,9 +804,10 @@ QCoro::Task<void> PrintSidebar::onPrintClick() {
     _showInputDialog(std::move(inputs), std::move(shared));
     co_return;
   }
-  // 5.
-  co_await _runJobThenDone();
-  if (!self)
+  // 5. (The preview stays when no job ran: the workbook could not be read and the user
+  // said no to its stored copy.)
+  const bool ran = co_await _runJobThenDone();
+  if (!self || !ran)
     co_return;
   co_await _closeOverlay();
 }

@@ -135,7 +135,12 @@ class PrintSidebar : public QWidget {
   void _reloadDropdown(LabelEditorDropDown *dropDown, const QString &value);
   // Runs a print from a key or a button; errors the job passes on are logged here.
   void _runPrint();
-  QCoro::Task<void> _runJobThenDone();
+  // The workbook checked before the job (read again when changed on disk, the user asked
+  // when it cannot be read), the job, its count handed on; false when no job ran.
+  QCoro::Task<bool> _runJobThenDone();
+  QCoro::Task<bool> _workbookReadyToPrint();
+  // A question with Confirm and Cancel; true on Confirm.
+  QCoro::Task<bool> _askToGoOn(QString message);
   // Why the last print failed, in the sidebar; none hides it.
   void _showFailure(const std::optional<QString> &reason);
   void _showInputDialog(InputVariableDialog::InputLinks inputs, InputVariableDialog::SharedLinks shared);
