@@ -146,6 +146,12 @@ class DataLinker : public QObject {
   void commitLinkerEdit(WidgetSpecificController *element);
   bool rollbackLinkerEdit();
   void cancelLinkerEdit();
+  // One undo step for a link change the dialog made: the element's values from before
+  // (its returnCopyValues), recorded when they differ from its values now.
+  void recordLinkChange(const std::shared_ptr<const nlohmann::ordered_json> &before,
+                        WidgetSpecificController *element);
+  // The element's returnCopyValues, or none when they cannot be taken.
+  static std::shared_ptr<const nlohmann::ordered_json> elementValues(WidgetSpecificController *element);
   LinkInformation *linkUnderEdit() const { return _linkUnderEdit.get(); }
   bool linkerEditConverted() const { return _editConverted; }
   // 200 ms after the dialog closes: the element of a still-current link re-reads its
@@ -170,6 +176,7 @@ class DataLinker : public QObject {
   QPointer<WidgetSpecificController> _currentElement;
   std::shared_ptr<LinkInformation> _linkUnderEdit;
   std::shared_ptr<nlohmann::ordered_json> _editSnapshot;
+  std::shared_ptr<const nlohmann::ordered_json> _elementBeforeEdit;
   bool _editConverted = false;
   ExcelRepository _excelRepository;
 };
