@@ -36,7 +36,7 @@
 
 namespace {
 
-constexpr double kMm = canvas_units::perMm;
+constexpr double kDataPrintMm = canvas_units::perMm;
 
 // What one label carries: the column text, the Code 128 and the serial.
 struct LabelData {
@@ -71,10 +71,10 @@ class DataPrintSidebar : public SidebarSimFixture {
     auto code = ElementFactory::create(LabelWidgetType::code128, &editor, QStringLiteral("code"));
     code128 = editor.addLabelItem(code, code->returnCopyValues());
     const QPointF label = editor.settingsManager()->getLabelPosition();
-    code128->setXPos(label.x() + 2 * kMm);
-    code128->setYPos(label.y() + 8 * kMm);
-    code128->setWidthValue(34 * kMm);
-    code128->setHeightValue(8 * kMm);
+    code128->setXPos(label.x() + 2 * kDataPrintMm);
+    code128->setYPos(label.y() + 8 * kDataPrintMm);
+    code128->setWidthValue(34 * kDataPrintMm);
+    code128->setHeightValue(8 * kDataPrintMm);
     code128->removeLinkFromList(code128->dataLinkers().front().get());
     codeColumn = std::make_shared<ExcelLinkInformation>();
     codeColumn->setDataLinker(editor.dataLinker());
@@ -111,8 +111,8 @@ class DataPrintSidebar : public SidebarSimFixture {
     auto text = std::make_shared<TextWidgetController>(&editor, uuid);
     editor.addLabelItem(text, text->returnCopyValues());
     const QPointF label = editor.settingsManager()->getLabelPosition();
-    text->setXPos(label.x() + 2 * kMm);
-    text->setYPos(label.y() + yMm * kMm);
+    text->setXPos(label.x() + 2 * kDataPrintMm);
+    text->setYPos(label.y() + yMm * kDataPrintMm);
     text->updateFontFamily(QStringLiteral("zantor-en"), false);
     text->updateFontSize(QStringLiteral("10"), false);
     text->removeLinkFromList(text->dataLinkers().front().get());
