@@ -17,6 +17,7 @@
 #include "label_editor/label_editor_page.h"
 #include "label_editor/models/data_link/excel_link_information.h"
 #include "label_editor/models/data_link/serial_data_link_information.h"
+#include "label_editor/views/data_linking/data_linker_overlay.h"
 #include "label_editor/views/printing/print_and_preview_overlay.h"
 #include "label_editor/views/printing/print_sidebar.h"
 #include "label_editor/views/sidebar/excel_record_navigator.h"
@@ -27,6 +28,8 @@
 #include "shell/widgets/extended_function_button.h"
 
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -203,6 +206,93 @@ TEST_F(DataPrintStartup, EnterInTheRecordFieldGoesThereAndEnterOnTheSidebarPrint
       barcode_readback::read(printed.labels[0].page.convertToFormat(QImage::Format_Grayscale8));
   EXPECT_TRUE(code.valid);
   EXPECT_EQ(code.text, QStringLiteral("4711003"));
+}
+
+// Records 3 to 12 through the preview by keys: ten labels, each its own row and the
+// serial stepping by 5, in order, each read back.
+TEST_F(DataPrintStartup, TenRecordsFromTheThirdPrintInOrderAndReadBack) {
+  startPrinter();
+  const QString document = writeLabel();
+  globals::saveConnectPrinterInfo(nlohmann::ordered_json{{"name", "Desk"}, {"IP", address.toStdString()}});
+  startApplication();
+  window->show();
+  ASSERT_TRUE(runUntil([] { return app_main::startupZnteOpenGate().isReady(); })) << log.text().toStdString();
+  ASSERT_TRUE(commandsIdle());
+  RunningTask<void> opening(app_main::onSecondWindow({document}));
+  ASSERT_TRUE(passUntil([&] {
+    return opening.done() && LabelEditorController::instance().widgetManager()->labelItemsDisplay.size() == 3;
+  }));
+  QTest::mouseClick(window->findChild<LabelEditor *>()->topBar()->printButton(), Qt::LeftButton);
+  ASSERT_TRUE(passUntil([&] { return preview() && preview()->sidebar(); }));
+  pass(800);
+  PrintSidebar *bar = preview()->sidebar();
+  const auto typeInto = [&](QLineEdit *field, const QString &text) {
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+    pass(300);
+  };
+  typeInto(bar->amountField(), QStringLiteral("10"));
+  typeInto(bar->recordNavigator()->field(), QStringLiteral("3"));
+  EXPECT_TRUE(jobs().empty());
+  QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, 60));
+  QTest::keyClick(bar, Qt::Key_Return);
+  ASSERT_TRUE(passUntil([&] { return !preview() && sim->state().printedLabels().labels.size() == 10; }))
+      << sim->state().printedLabels().labels.size();
+  const printer_sim::InterpretedJob printed = sim->state().printedLabels();
+  EXPECT_TRUE(printed.errors.isEmpty()) << printed.errors.join("; ").toStdString();
+  for (int i = 0; i < 10; ++i) {
+    SCOPED_TRACE(i);
+    const printer_sim::PrintedLabel &label = printed.labels[size_t(i)];
+    QStringList texts;
+    for (const auto &text : label.texts)
+      texts.append(text.data);
+    EXPECT_EQ(texts, QStringList({QStringLiteral("Part%1").arg(3 + i),
+                                  QStringLiteral("%1").arg(98 + 5 * i, 4, 10, QLatin1Char('0'))}));
+    const barcode_readback::Decoded code =
+        barcode_readback::read(label.page.convertToFormat(QImage::Format_Grayscale8));
+    EXPECT_EQ(code.text, QString::number(4711003 + i));
+  }
+  // The record moved on past the ten.
+  EXPECT_EQ(LabelEditorController::instance().dataLinker()->currentRecordIndex, 12);
+}
+
+// In a 1600 x 1000 window the data-link dialog of the code's link is as tall as its
+// content: its choices and Confirm are there without scrolling.
+TEST_F(DataPrintStartup, TheDataLinkDialogIsAsTallAsItsContent) {
+  startPrinter();
+  const QString document = writeLabel();
+  window->resize(1600, 1000);
+  startApplication();
+  window->show();
+  ASSERT_TRUE(runUntil([] { return app_main::startupZnteOpenGate().isReady(); })) << log.text().toStdString();
+  RunningTask<void> opening(app_main::onSecondWindow({document}));
+  ASSERT_TRUE(passUntil([&] {
+    return opening.done() && LabelEditorController::instance().widgetManager()->labelItemsDisplay.size() == 3;
+  }));
+  LabelEditorController &editor = LabelEditorController::instance();
+  for (const char *uuid : {"code", "serial"}) {
+    SCOPED_TRACE(uuid);
+    WidgetSpecificController *element = editor.widgetManager()->element(QString::fromLatin1(uuid));
+    ASSERT_NE(element, nullptr);
+    editor.setCurrentWidgetController(element);
+    pass(300);
+    editor.dataLinker()->openExisitingLinker(element->dataLinkers().front(), element);
+    pass(800);
+    auto *dialog = window->findChild<DataLinkerOverlay *>();
+    ASSERT_NE(dialog, nullptr);
+    const int content = dialog->panelScroll()->widget()->sizeHint().height();
+    if (const QByteArray dir = qgetenv("ZANTOR_SCREENS_DIR"); !dir.isEmpty())
+      window->grab().save(QString::fromUtf8(dir) +
+                          QStringLiteral("/data_link_dialog_%1.png").arg(QLatin1String(uuid)));
+    EXPECT_GT(dialog->panel()->height(), 150) << "content " << content << ", dialog " << dialog->height();
+    EXPECT_EQ(dialog->panelScroll()->verticalScrollBar()->maximum(), 0)
+        << "panel " << dialog->panel()->height() << ", content " << content << ", dialog "
+        << dialog->height();
+    dialog->handleCancel();
+    pass(800);
+  }
 }
 
 }  // namespace
