@@ -27,6 +27,8 @@
 #include "printer_sim/printer_simulator.h"
 #include "shell/widgets/extended_function_button.h"
 
+#include <QApplication>
+#include <QFont>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -40,6 +42,10 @@ const QByteArray kDataPrintChannelKey = QByteArrayLiteral("data-print-k16!!");
 class DataPrintStartup : public InProcessStartupTest {
  protected:
   DataPrintStartup() : InProcessStartupTest(kDataPrintChannelKey) {}
+  void TearDown() override {
+    InProcessStartupTest::TearDown();
+    QApplication::setFont(_fontBefore);  // the start-up sets the application's font
+  }
 
   void syncPrinters() override {
     if (sim)
@@ -82,20 +88,8 @@ class DataPrintStartup : public InProcessStartupTest {
     LabelEditorController editor;
     setUpSimulatorLabel(editor, 1);
     const QPointF label = editor.settingsManager()->getLabelPosition();
-    const auto linkedText = [&](const QString &uuid, const std::shared_ptr<LinkInformation> &link, double y) {
-      auto text = std::make_shared<TextWidgetController>(&editor, uuid);
-      editor.addLabelItem(text, text->returnCopyValues());
-      text->setXPos(label.x() + 2 * kStartupLabelMm);
-      text->setYPos(label.y() + y * kStartupLabelMm);
-      text->updateFontFamily(QStringLiteral("zantor-en"), false);
-      text->updateFontSize(QStringLiteral("10"), false);
-      text->removeLinkFromList(text->dataLinkers().front().get());
-      link->setDataLinker(editor.dataLinker());
-      editor.dataLinker()->addLinker(text.get(), link);
-      text->updateData(false);
-    };
     auto column = std::make_shared<ExcelLinkInformation>();
-    linkedText(QStringLiteral("name"), column, 2);
+    addLinkedText(editor, QStringLiteral("name"), column, 2);
     column->changeFilePath(book);
     column->setCellSelection(CellSelection{1, 0, QStringLiteral("Column_0"), QStringLiteral("Parts")});
     finishOnClock(clock(), column->readExcelFile());
@@ -113,7 +107,7 @@ class DataPrintStartup : public InProcessStartupTest {
     auto serial = std::make_shared<SerialDataLinkInformation>();
     serial->changeSerialData(QStringLiteral("0098"));
     serial->changeStep(5);
-    linkedText(QStringLiteral("serial"), serial, 20);
+    addLinkedText(editor, QStringLiteral("serial"), serial, 20);
     editor.computerFiles()->currentFilePath = document;
     finishOnClock(clock(), editor.computerFiles()->saveFile());
     EXPECT_TRUE(QFile::exists(document));
@@ -135,6 +129,35 @@ class DataPrintStartup : public InProcessStartupTest {
     return done();
   }
 
+  // The program started with the printer stored (reconnected at start-up), then the
+  // label opened as a second start with it opens it, in the label editor.
+  void startWithTheLabel() {
+    startPrinter();
+    const QString document = writeLabel();
+    globals::saveConnectPrinterInfo(nlohmann::ordered_json{{"name", "Desk"}, {"IP", address.toStdString()}});
+    startApplication();
+    window->show();
+    ASSERT_TRUE(runUntil([] { return app_main::startupZnteOpenGate().isReady(); }))
+        << log.text().toStdString();
+    ASSERT_TRUE(globals::isConnected) << log.text().toStdString();
+    ASSERT_TRUE(commandsIdle());
+    RunningTask<void> opening(app_main::onSecondWindow({document}));
+    ASSERT_TRUE(passUntil([&] {
+      auto *page = window->findChild<LabelEditor *>();
+      return opening.done() && page && !page->showsWelcome() &&
+             LabelEditorController::instance().widgetManager()->labelItemsDisplay.size() == 3;
+    })) << "opened: "
+        << opening.done() << ", page: " << (window->findChild<LabelEditor *>() != nullptr);
+  }
+  // The preview from the top bar's print button, its printer settings read back.
+  PrintSidebar *openPreview() {
+    QTest::mouseClick(window->findChild<LabelEditor *>()->topBar()->printButton(), Qt::LeftButton);
+    if (!passUntil([&] { return preview() && preview()->sidebar(); }))
+      return nullptr;
+    pass(800);
+    return preview()->sidebar();
+  }
+
   // The preview on screen (a closed one may wait for its deletion).
   PrintAndPreviewOverlay *preview() const {
     auto *overlay = window->findChild<PrintAndPreviewOverlay *>();
@@ -148,33 +171,15 @@ class DataPrintStartup : public InProcessStartupTest {
   QTemporaryDir files;
   std::unique_ptr<printer_sim::PrinterSimulator> sim;
   QString address;
+
+ private:
+  const QFont _fontBefore = QApplication::font();
 };
 
 TEST_F(DataPrintStartup, EnterInTheRecordFieldGoesThereAndEnterOnTheSidebarPrintsThatRecord) {
-  startPrinter();
-  const QString document = writeLabel();
-  globals::saveConnectPrinterInfo(nlohmann::ordered_json{{"name", "Desk"}, {"IP", address.toStdString()}});
-  startApplication();
-  window->show();
-  ASSERT_TRUE(runUntil([] { return app_main::startupZnteOpenGate().isReady(); })) << log.text().toStdString();
-  ASSERT_TRUE(globals::isConnected) << log.text().toStdString();
-  ASSERT_TRUE(commandsIdle());
-
-  // The label opened as a second start with it opens it.
-  RunningTask<void> opening(app_main::onSecondWindow({document}));
-  ASSERT_TRUE(passUntil([&] {
-    auto *page = window->findChild<LabelEditor *>();
-    return opening.done() && page && !page->showsWelcome() &&
-           LabelEditorController::instance().widgetManager()->labelItemsDisplay.size() == 3;
-  })) << "opened: "
-      << opening.done() << ", page: " << (window->findChild<LabelEditor *>() != nullptr)
-      << ", elements: " << LabelEditorController::instance().widgetManager()->labelItemsDisplay.size();
-  LabelEditor *page = window->findChild<LabelEditor *>();
-
-  QTest::mouseClick(page->topBar()->printButton(), Qt::LeftButton);
-  ASSERT_TRUE(passUntil([&] { return preview() && preview()->sidebar(); }));
-  pass(800);
-  PrintSidebar *bar = preview()->sidebar();
+  ASSERT_NO_FATAL_FAILURE(startWithTheLabel());
+  PrintSidebar *bar = openPreview();
+  ASSERT_NE(bar, nullptr);
   ASSERT_NE(bar->recordNavigator(), nullptr);
   QLineEdit *record = bar->recordNavigator()->field();
   QTest::mouseClick(record, Qt::LeftButton);
@@ -211,21 +216,9 @@ TEST_F(DataPrintStartup, EnterInTheRecordFieldGoesThereAndEnterOnTheSidebarPrint
 // Records 3 to 12 through the preview by keys: ten labels, each its own row and the
 // serial stepping by 5, in order, each read back.
 TEST_F(DataPrintStartup, TenRecordsFromTheThirdPrintInOrderAndReadBack) {
-  startPrinter();
-  const QString document = writeLabel();
-  globals::saveConnectPrinterInfo(nlohmann::ordered_json{{"name", "Desk"}, {"IP", address.toStdString()}});
-  startApplication();
-  window->show();
-  ASSERT_TRUE(runUntil([] { return app_main::startupZnteOpenGate().isReady(); })) << log.text().toStdString();
-  ASSERT_TRUE(commandsIdle());
-  RunningTask<void> opening(app_main::onSecondWindow({document}));
-  ASSERT_TRUE(passUntil([&] {
-    return opening.done() && LabelEditorController::instance().widgetManager()->labelItemsDisplay.size() == 3;
-  }));
-  QTest::mouseClick(window->findChild<LabelEditor *>()->topBar()->printButton(), Qt::LeftButton);
-  ASSERT_TRUE(passUntil([&] { return preview() && preview()->sidebar(); }));
-  pass(800);
-  PrintSidebar *bar = preview()->sidebar();
+  ASSERT_NO_FATAL_FAILURE(startWithTheLabel());
+  PrintSidebar *bar = openPreview();
+  ASSERT_NE(bar, nullptr);
   const auto typeInto = [&](QLineEdit *field, const QString &text) {
     QTest::mouseClick(field, Qt::LeftButton);
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
@@ -261,16 +254,8 @@ TEST_F(DataPrintStartup, TenRecordsFromTheThirdPrintInOrderAndReadBack) {
 // In a 1600 x 1000 window the data-link dialog of the code's link is as tall as its
 // content: its choices and Confirm are there without scrolling.
 TEST_F(DataPrintStartup, TheDataLinkDialogIsAsTallAsItsContent) {
-  startPrinter();
-  const QString document = writeLabel();
   window->resize(1600, 1000);
-  startApplication();
-  window->show();
-  ASSERT_TRUE(runUntil([] { return app_main::startupZnteOpenGate().isReady(); })) << log.text().toStdString();
-  RunningTask<void> opening(app_main::onSecondWindow({document}));
-  ASSERT_TRUE(passUntil([&] {
-    return opening.done() && LabelEditorController::instance().widgetManager()->labelItemsDisplay.size() == 3;
-  }));
+  ASSERT_NO_FATAL_FAILURE(startWithTheLabel());
   LabelEditorController &editor = LabelEditorController::instance();
   for (const char *uuid : {"code", "serial"}) {
     SCOPED_TRACE(uuid);

@@ -108,18 +108,7 @@ class DataPrintSidebar : public SidebarSimFixture {
 
   TextWidgetController *addLinkedText(const QString &uuid, const std::shared_ptr<LinkInformation> &link,
                                       double yMm) {
-    auto text = std::make_shared<TextWidgetController>(&editor, uuid);
-    editor.addLabelItem(text, text->returnCopyValues());
-    const QPointF label = editor.settingsManager()->getLabelPosition();
-    text->setXPos(label.x() + 2 * kDataPrintMm);
-    text->setYPos(label.y() + yMm * kDataPrintMm);
-    text->updateFontFamily(QStringLiteral("zantor-en"), false);
-    text->updateFontSize(QStringLiteral("10"), false);
-    text->removeLinkFromList(text->dataLinkers().front().get());
-    link->setDataLinker(editor.dataLinker());
-    editor.dataLinker()->addLinker(text.get(), link);
-    text->updateData(false);
-    return text.get();
+    return ::addLinkedText(editor, uuid, link, yMm);
   }
   InputDataLinkInformation *addInput() {
     auto input = std::make_shared<InputDataLinkInformation>();
