@@ -209,6 +209,11 @@ class DataPrintSidebar : public SidebarSimFixture {
     QTest::mouseClick(sidebar().printButton(), Qt::LeftButton);
     ASSERT_TRUE(pumpUntil([&] { return !previewShown(); })) << "the preview stayed open";
   }
+  // The window as drawn, kept where ZANTOR_SCREENS_DIR says.
+  void saveScreen(const QString &name) {
+    if (const QByteArray dir = qgetenv("ZANTOR_SCREENS_DIR"); !dir.isEmpty())
+      window.grab().save(QString::fromUtf8(dir) + QStringLiteral("/") + name + QStringLiteral(".png"));
+  }
   static LabelData changed14() {
     return {QStringLiteral("CHANGED-14"), QStringLiteral("9990014"), QStringLiteral("0098")};
   }
@@ -316,6 +321,7 @@ TEST_F(DataPrintSidebar, AFailedPrintSaysWhyAndCountsNothing) {
   EXPECT_EQ(serial->serialData(), QStringLiteral("0098"));
   EXPECT_EQ(editor.dataLinker()->currentRecordIndex, 0);
   cancelInput();
+  saveScreen(QStringLiteral("print_sidebar_print_failed"));
   QLabel *notice = failureNotice();
   ASSERT_NE(notice, nullptr) << "the sidebar does not say why the print failed";
   EXPECT_TRUE(notice->isVisible());
@@ -335,6 +341,7 @@ TEST_F(DataPrintSidebar, AWorkbookChangedBeforeThePreviewIsReadAgainAndSaidSo) {
   open();
   EXPECT_EQ(workbookNotice(),
             i18n::tr(QStringLiteral("workbookReadAgain")).arg(QStringLiteral("parts.xlsx")));
+  saveScreen(QStringLiteral("print_sidebar_workbook_read_again"));
   EXPECT_EQ(previewed(), changed14());
   printAndWaitForClose();
   EXPECT_EQ(printed(), std::vector<LabelData>{changed14()});
