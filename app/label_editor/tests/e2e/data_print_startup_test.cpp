@@ -12,12 +12,14 @@
 #include "label_editor/editor/files_controller.h"
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/editor/label_settings_manager.h"
+#include "label_editor/editor/print_and_preview_controller.h"
 #include "label_editor/elements/element_factory.h"
 #include "label_editor/elements/non_code/text_widget.h"
 #include "label_editor/label_editor_page.h"
 #include "label_editor/models/data_link/excel_link_information.h"
 #include "label_editor/models/data_link/serial_data_link_information.h"
 #include "label_editor/views/data_linking/data_linker_overlay.h"
+#include "label_editor/views/printing/change_page_num.h"
 #include "label_editor/views/printing/print_and_preview_overlay.h"
 #include "label_editor/views/printing/print_sidebar.h"
 #include "label_editor/views/sidebar/excel_record_navigator.h"
@@ -33,6 +35,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -229,6 +232,22 @@ TEST_F(DataPrintStartup, TenRecordsFromTheThirdPrintInOrderAndReadBack) {
   typeInto(bar->amountField(), QStringLiteral("10"));
   typeInto(bar->recordNavigator()->field(), QStringLiteral("3"));
   EXPECT_TRUE(jobs().empty());
+  // Each of the ten pages shows the code that its label prints, page by page with the
+  // page changer's next button.
+  ASSERT_EQ(LabelEditorController::instance().printAndPreview()->totalPages, 10);
+  QStringList previewed;
+  for (int page = 1; page <= 10; ++page) {
+    pass(300);
+    const QImage picture =
+        preview()->leftViewport()->captureLive(3).convertToFormat(QImage::Format_Grayscale8);
+    previewed.append(barcode_readback::read(picture).text);
+    if (page < 10)
+      QTest::mouseClick(preview()->pageChanger()->nextButton(), Qt::LeftButton);
+  }
+  QStringList expectedCodes;
+  for (int i = 0; i < 10; ++i)
+    expectedCodes.append(QString::number(4711003 + i));
+  EXPECT_EQ(previewed, expectedCodes);
   QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, 60));
   QTest::keyClick(bar, Qt::Key_Return);
   ASSERT_TRUE(passUntil([&] { return !preview() && sim->state().printedLabels().labels.size() == 10; }))
@@ -245,7 +264,7 @@ TEST_F(DataPrintStartup, TenRecordsFromTheThirdPrintInOrderAndReadBack) {
                                   QStringLiteral("%1").arg(98 + 5 * i, 4, 10, QLatin1Char('0'))}));
     const barcode_readback::Decoded code =
         barcode_readback::read(label.page.convertToFormat(QImage::Format_Grayscale8));
-    EXPECT_EQ(code.text, QString::number(4711003 + i));
+    EXPECT_EQ(code.text, expectedCodes[i]) << "the label differs from its page in the preview";
   }
   // The record moved on past the ten.
   EXPECT_EQ(LabelEditorController::instance().dataLinker()->currentRecordIndex, 12);
