@@ -5,6 +5,10 @@
 #include "label_editor/models/data_link/excel_link_information.h"
 #include "label_editor/models/data_link/shared_variable_link_information.h"
 
+#include "core/logger.h"
+#include "core/sdk_log.h"
+
+#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
@@ -201,6 +205,28 @@ void DataLinker::refreshAfterExcelReload() {
   currentRecordIndex = clampedRecord(currentRecordIndex);
   refreshExcelElements();
   emit changed();
+}
+
+QCoro::Task<DataLinker::WorkbookCheck> DataLinker::rereadChangedWorkbook() {
+  WorkbookCheck check;
+  const QString path = sharedExcelFilePath;
+  if (path.isEmpty() || _excelRepository.fileState(path) != WorkbookFileState::changed)
+    co_return check;
+  check.fileName = QFileInfo(path).fileName();
+  const QPointer<DataLinker> self = this;
+  try {
+    auto task = loadExcelFile(path);
+    co_await std::move(task);
+    check.outcome = WorkbookCheck::Outcome::readAgain;
+    sdk_func::info(QStringLiteral("Excel data reloaded (changed on disk): ") + check.fileName);
+  } catch (const std::exception &error) {
+    check.outcome = WorkbookCheck::Outcome::unreadable;
+    check.error = QString::fromUtf8(error.what());
+    Logger::error(QStringLiteral("读取Excel文件失败: ") + check.error, check.error);
+  }
+  if (self && check.outcome == WorkbookCheck::Outcome::readAgain)
+    refreshAfterExcelReload();
+  co_return check;
 }
 
 void DataLinker::migrateLegacyExcelStateIfNeeded() {

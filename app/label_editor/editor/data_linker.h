@@ -84,6 +84,24 @@ class DataLinker : public QObject {
   void advanceRecord(int n);
   // After a read: the record clamped, every element showing the workbook refreshed.
   void refreshAfterExcelReload();
+  // What the check of the workbook before a preview or a print found.
+  struct WorkbookCheck {
+    enum class Outcome {
+      // No workbook, the file is the one read, or it is not there (the cells held are
+      // all there is).
+      unchanged,
+      // The file had changed and was read again; the elements show it.
+      readAgain,
+      // The file is there but cannot be read: the cells held are those of before.
+      unreadable,
+    };
+    Outcome outcome = Outcome::unchanged;
+    QString fileName;
+    QString error;
+  };
+  // Reads the document's workbook again when the file on disk is not the one its cells
+  // were read from (its time, size or content).
+  QCoro::Task<WorkbookCheck> rereadChangedWorkbook();
   // Documents of the older form kept the workbook in their first spreadsheet link.
   void migrateLegacyExcelStateIfNeeded();
 
@@ -128,6 +146,12 @@ class DataLinker : public QObject {
   void commitLinkerEdit(WidgetSpecificController *element);
   bool rollbackLinkerEdit();
   void cancelLinkerEdit();
+  // One undo step for a link change the dialog made: the element's values from before
+  // (its returnCopyValues), recorded when they differ from its values now.
+  void recordLinkChange(const std::shared_ptr<const nlohmann::ordered_json> &before,
+                        WidgetSpecificController *element);
+  // The element's returnCopyValues, or none when they cannot be taken.
+  static std::shared_ptr<const nlohmann::ordered_json> elementValues(WidgetSpecificController *element);
   LinkInformation *linkUnderEdit() const { return _linkUnderEdit.get(); }
   bool linkerEditConverted() const { return _editConverted; }
   // 200 ms after the dialog closes: the element of a still-current link re-reads its
@@ -152,6 +176,7 @@ class DataLinker : public QObject {
   QPointer<WidgetSpecificController> _currentElement;
   std::shared_ptr<LinkInformation> _linkUnderEdit;
   std::shared_ptr<nlohmann::ordered_json> _editSnapshot;
+  std::shared_ptr<const nlohmann::ordered_json> _elementBeforeEdit;
   bool _editConverted = false;
   ExcelRepository _excelRepository;
 };

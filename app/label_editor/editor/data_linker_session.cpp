@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/sdk_log.h"
 #include "label_editor/editor/label_editor_controller.h"
+#include "label_editor/editor/undo_redo_controller.h"
 #include "label_editor/elements/widget_specific_controller.h"
 #include "label_editor/models/data_link/link_information.h"
 #include "label_editor/models/data_link/linker_type.h"
@@ -53,6 +54,35 @@ void DataLinker::beginLinkerEdit() {
   _editConverted = false;
   _editSnapshot =
       _linkUnderEdit ? std::make_shared<nlohmann::ordered_json>(_linkUnderEdit->toJson()) : nullptr;
+  // The dialog edits the link in place: the element's values from before are the undo
+  // step of the edit.
+  _elementBeforeEdit = elementValues(_currentElement);
+}
+
+std::shared_ptr<const nlohmann::ordered_json> DataLinker::elementValues(WidgetSpecificController *element) {
+  if (!element)
+    return nullptr;
+  try {
+    return std::make_shared<const nlohmann::ordered_json>(element->returnCopyValues());
+  } catch (const std::exception &) {
+    return nullptr;  // a link that yields no data (a placeholder kind) leaves no values to keep
+  }
+}
+
+void DataLinker::recordLinkChange(const std::shared_ptr<const nlohmann::ordered_json> &before,
+                                  WidgetSpecificController *element) {
+  if (!before || !element || !_editor || _editor->widgetManager()->element(element->uuid()) != element)
+    return;
+  const auto uuid = before->find("uuid");
+  if (uuid == before->end() || !uuid->is_string() ||
+      QString::fromStdString(uuid->get<std::string>()) != element->uuid())
+    return;
+  const std::shared_ptr<const nlohmann::ordered_json> now = elementValues(element);
+  if (!now || *now == *before)
+    return;
+  UndoEntry entry;
+  entry.data = *before;
+  _editor->undoRedoController()->addUndoItem(std::move(entry));
 }
 
 void DataLinker::previewLinkerTypeChange(LinkerType type, WidgetSpecificController *element) {
@@ -91,6 +121,7 @@ void DataLinker::commitLinkerEdit(WidgetSpecificController *element) {
     sdk_func::info(QStringLiteral("确认类型转换: ") + linker_type::textForm(_linkUnderEdit->linkerType()) +
                    QStringLiteral(" -> ") + linker_type::textForm(current->linkerType()));
   }
+  recordLinkChange(_elementBeforeEdit, element);
   markDocumentChanged();
   cancelLinkerEdit();
 }
@@ -119,6 +150,7 @@ bool DataLinker::rollbackLinkerEdit() {
 void DataLinker::cancelLinkerEdit() {
   _linkUnderEdit.reset();
   _editSnapshot.reset();
+  _elementBeforeEdit.reset();
   _editConverted = false;
 }
 

@@ -68,6 +68,10 @@ WidgetSpecificController *LabelEditorController::_addLabelItem(
   return _widgetManager.addLabelItem(
       element,
       [this](const WidgetManager::Element &added) {
+        // A document being opened or a tab being restored brings its elements in: they
+        // are not additions the user could take back.
+        if (_computerFiles.isLoadingFile || _computerFiles.restoreDepth != 0)
+          return;
         UndoEntry entry;
         entry.data["type"] = "addition";
         entry.elements.push_back(added);

@@ -87,7 +87,28 @@ double PrintAndPreviewController::offsetLeft() const {
 
 // Building and reading the preview.
 
+QString PrintAndPreviewController::workbookNoticeFor(const DataLinker::WorkbookCheck &check) {
+  switch (check.outcome) {
+    case DataLinker::WorkbookCheck::Outcome::readAgain:
+      return i18n::tr(QStringLiteral("workbookReadAgain")).arg(check.fileName);
+    case DataLinker::WorkbookCheck::Outcome::unreadable:
+      return i18n::tr(QStringLiteral("workbookUnreadable")).arg(check.fileName, check.error);
+    case DataLinker::WorkbookCheck::Outcome::unchanged:
+      break;
+  }
+  return {};
+}
+
 QCoro::Task<void> PrintAndPreviewController::createPreviewControllers() {
+  // The pages show the workbook as it is on disk now, not as it was when it was read.
+  if (_editor && _editor->dataLinker()) {
+    const QPointer<PrintAndPreviewController> self = this;
+    const DataLinker::WorkbookCheck check = co_await _editor->dataLinker()->rereadChangedWorkbook();
+    if (!self)
+      co_return;
+    if (check.outcome != DataLinker::WorkbookCheck::Outcome::unchanged)
+      workbookNotice = workbookNoticeFor(check);
+  }
   _liveCopies.clear();
   _savedPositions.clear();
   _rasters.clear();
@@ -280,14 +301,14 @@ void PrintAndPreviewController::updateZoom(double z) {
 }
 
 QCoro::Task<void> PrintAndPreviewController::refreshForRecordChange() {
+  // A copy keeps what its element held when it was made (a serial's next number, a
+  // code's symbol): the pages are made again from the elements, so that they show the
+  // record and the serial the next print uses.
+  _liveCopies.clear();
+  _savedPositions.clear();
   _rasters.clear();
-  for (const ElementList &copies : std::as_const(_liveCopies))
-    for (const auto &copy : copies)
-      copy->updateData(false);
   notify();
   for (const int record : neededRecords()) {
-    if (_liveCopies.contains(record))
-      continue;
     _ensureDataReady(record, false);
     notify();
   }
@@ -460,6 +481,7 @@ void PrintAndPreviewController::showPrintAndPreview() {
 }
 
 void PrintAndPreviewController::onDismiss() {
+  workbookNotice.clear();
   _isOpen = false;
   _isClosing = true;
   clearPreviewControllers();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "label_editor/editor/data_linker.h"
+
 #include <qcoro/qcorotask.h>
 #include <QHash>
 #include <QImage>
@@ -135,6 +137,10 @@ class PrintAndPreviewController : public QObject {
   // 0 direct thermal, 1 thermal transfer.
   int printMode = 0;
   double zoom = 1;
+  // What the check of the workbook before the pages were built found, for the sidebar
+  // to say (empty: nothing to say).
+  QString workbookNotice;
+  static QString workbookNoticeFor(const DataLinker::WorkbookCheck &check);
   bool boundsWarned = false;
   bool printBoundsConfirmed = false;
 

@@ -4,6 +4,8 @@
 
 #include <qcoro/qcorofuture.h>
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
@@ -156,6 +158,10 @@ ExcelJson ExcelCacheData::toJson() const {
     counts[excelUtf8(it.key())] = it.value();
   map["actualRowCounts"] = std::move(counts);
   map["filePath"] = excelUtf8(filePath);
+  if (fileSize >= 0)
+    map["fileSize"] = fileSize;
+  if (!contentHash.isEmpty())
+    map["contentHash"] = contentHash.toStdString();
   return map;
 }
 
@@ -218,6 +224,11 @@ std::shared_ptr<const ExcelCacheData> ExcelCacheData::fromJson(const ExcelJson &
       excelCacheTypeError("\"filePath\" is not a string");
     data->filePath = excelText(*path);
   }
+  // Noted since documents tell a changed workbook by them; older ones have neither.
+  if (const auto size = map.find("fileSize"); size != map.end() && size->is_number_integer())
+    data->fileSize = size->get<qint64>();
+  if (const auto hash = map.find("contentHash"); hash != map.end() && hash->is_string())
+    data->contentHash = QByteArray::fromStdString(hash->get<std::string>());
   return data;
 }
 
@@ -266,15 +277,36 @@ std::vector<ExcelCacheEntry> ExcelRepository::cachedFiles() const {
   return files;
 }
 
+QByteArray ExcelCacheData::hashOf(const QByteArray &bytes) {
+  return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
 bool ExcelRepository::isCacheValid(const QString &path) const {
+  return fileState(path) == WorkbookFileState::unchanged;
+}
+
+WorkbookFileState ExcelRepository::fileState(const QString &path) const {
   const QFileInfo file(path);
   if (!file.exists())
-    return false;
+    return WorkbookFileState::absent;
   const ExcelCacheEntry entry = get(path);
   if (!entry || !entry->lastModified.isValid())
-    return false;
+    return WorkbookFileState::changed;
   const QDateTime modified = file.lastModified();
-  return modified.isValid() && modified.toMSecsSinceEpoch() == entry->lastModified.toMSecsSinceEpoch();
+  if (!modified.isValid() || modified.toMSecsSinceEpoch() != entry->lastModified.toMSecsSinceEpoch())
+    return WorkbookFileState::changed;
+  if (entry->fileSize >= 0 && file.size() != entry->fileSize)
+    return WorkbookFileState::changed;
+  if (entry->contentHash.isEmpty())
+    return WorkbookFileState::unchanged;
+  QFile bytes(path);
+  if (!bytes.open(QIODevice::ReadOnly))
+    return WorkbookFileState::changed;  // reading it again says why it cannot be read
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  if (!hash.addData(&bytes))
+    return WorkbookFileState::changed;
+  return hash.result().toHex() == entry->contentHash ? WorkbookFileState::unchanged
+                                                     : WorkbookFileState::changed;
 }
 
 QCoro::Task<ExcelCacheEntry> ExcelRepository::loadAndCache(QString path) {
@@ -304,6 +336,8 @@ QCoro::Task<ExcelCacheEntry> ExcelRepository::loadAndCache(QString path) {
   data->actualRowCounts = std::move(parsed.actualRowCounts);
   data->lastModified = QFileInfo(path).lastModified();
   data->filePath = path;
+  data->fileSize = parsed.fileSize;
+  data->contentHash = std::move(parsed.contentHash);
   if (alive.expired())
     throw std::runtime_error("the workbook's document was closed while it was read");
   set(path, data);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <qcoro/qcorotask.h>
+#include <QByteArray>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -51,9 +52,15 @@ struct ExcelCacheData {
   QDateTime lastModified;
   QMap<QString, int> actualRowCounts;
   QString filePath;
+  // The file as it was read, so that a file changed since can be told from it: its
+  // size in bytes (-1 when not noted, as in documents saved before it was) and the hex
+  // SHA-256 of its bytes (empty when not noted).
+  qint64 fileSize = -1;
+  QByteArray contentHash;
 
   // "sheetCount", "allSheetsData", "sheetNames", "lastModified", "actualRowCounts",
-  // "filePath"; the time local, with milliseconds, without a zone.
+  // "filePath", then "fileSize" and "contentHash" when noted; the time local, with
+  // milliseconds, without a zone.
   nlohmann::ordered_json toJson() const;
   // All but "filePath" required with their types; throws std::invalid_argument.
   // "lastModified" is read tolerantly (fractions of any length, a zone).
@@ -63,6 +70,18 @@ struct ExcelCacheData {
 
   static QString formatTime(const QDateTime &time);
   static QDateTime parseTime(const QString &text);
+  static QByteArray hashOf(const QByteArray &bytes);
+};
+
+// How the workbook on disk stands against the cells held of it.
+enum class WorkbookFileState {
+  // The file is the one the cells were read from (by its time, its size and, when
+  // those agree and a hash was noted, its content).
+  unchanged,
+  // The file is there and differs, or no cells are held of it.
+  changed,
+  // No file at the path: the cells held are all there is.
+  absent,
 };
 
 using ExcelCacheEntry = std::shared_ptr<const ExcelCacheData>;
@@ -104,6 +123,9 @@ class ExcelRepository {
   // The file exists, an entry is held under its key and the file's modification time
   // is that entry's, to the millisecond.
   bool isCacheValid(const QString &path) const;
+  // Reads the file's bytes only when its time and size agree with the entry's and the
+  // entry noted a hash.
+  WorkbookFileState fileState(const QString &path) const;
 
  private:
   QMap<QString, ExcelCacheEntry> _entries;

@@ -74,6 +74,8 @@ ExcelParseResult parseExcelFile(const QVariantMap &args) {
   }
 
   ExcelParseResult result;
+  result.fileSize = bytes.size();
+  result.contentHash = ExcelCacheData::hashOf(bytes);
   result.sheetCount = int(workbook.tables.size());
   for (xlsx_reader::Table &table : workbook.tables) {
     if (table.rowCount == 0)

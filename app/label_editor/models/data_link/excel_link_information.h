@@ -31,6 +31,9 @@ struct ExcelParseResult {
   ExcelSheetsData allSheetsData;
   QStringList sheetNames;
   QMap<QString, int> actualRowCounts;
+  // The file as it was read: its size in bytes and the hex SHA-256 of its bytes.
+  qint64 fileSize = -1;
+  QByteArray contentHash;
   // Set instead of the rest when the parse failed.
   std::optional<QString> error;
 };

@@ -11,6 +11,8 @@
 #include "data_linking_views/field_typing.h"
 
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -197,6 +199,32 @@ TEST_F(DataLinkerOverlayTest, PlacementByWindowHeight) {
   step(460);
   EXPECT_EQ(d->panel()->y(), 270);
   finish();
+}
+
+// In a window with room for it the panel is as tall as its content: every choice and
+// Confirm are there without scrolling.
+TEST_F(DataLinkerOverlayTest, ThePanelIsAsTallAsItsContentWhereTheWindowHasRoom) {
+  window->resize(1600, 1000);
+  settle();
+  for (int type : {1, 2, 3, 4, 5, 6}) {
+    SCOPED_TRACE(type);
+    DataLinkerOverlay *d = openAdd(type);
+    step(600);
+    settle();
+    QScrollArea *scroll = d->panelScroll();
+    const int content = scroll->widget()->sizeHint().height();
+    EXPECT_GT(d->panel()->height(), 150);
+    EXPECT_LE(d->panel()->y() + d->panel()->height(), 1000);
+    if (content <= 1000 - 66 - 200) {
+      EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0)
+          << "the panel (" << d->panel()->height() << " high) scrolls a content of " << content;
+    }
+    EXPECT_TRUE(d->confirmButton()->isVisible());
+    const QPoint confirm = d->confirmButton()->mapTo(d->panel(), QPoint(0, d->confirmButton()->height()));
+    EXPECT_LE(confirm.y(), d->panel()->height()) << "Confirm is below the panel's visible part";
+    overlays().hideOverlay();
+    finish();
+  }
 }
 
 TEST_F(DataLinkerOverlayTest, ADateLinkIsCentredAndAnotherTypeGoesToTheTop) {

@@ -10,10 +10,13 @@
 #include "testing/task_wait.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -127,6 +130,65 @@ TEST(WorkbookRepository, KeyValidityAndTwoFilesOfOneName) {
   EXPECT_TRUE(repository.cachedFiles().empty());
   EXPECT_FALSE(repository.isCacheValid(second));
   EXPECT_FALSE(repository.isCacheValid(dir.filePath("missing.xlsx")));
+}
+
+// The entry notes the file's size and content hash; a file whose time, size or content
+// is not the entry's is not the one read. An entry of a document saved before those
+// were noted goes by its time alone, as it always did.
+TEST(WorkbookRepository, AFileOfAnotherTimeSizeOrContentIsNotTheOneRead) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("parts.xlsx");
+  const QDateTime time(QDate(2025, 1, 1), QTime(10, 0, 0, 250));
+  struct Case {
+    const char *name;
+    std::function<void(QByteArray &)> edit;  // of the file's bytes; none: the file removed
+    bool keepTime;
+    bool noted;  // the entry noted size and hash
+    WorkbookFileState expected;
+  };
+  const auto flipLastByte = [](QByteArray &bytes) { bytes[bytes.size() - 1] = char(bytes.back() ^ 0x55); };
+  const Case cases[] = {
+      {"untouched", [](QByteArray &) {}, true, true, WorkbookFileState::unchanged},
+      {"rewritten, its time kept", flipLastByte, true, true, WorkbookFileState::changed},
+      {"grown, its time kept", [](QByteArray &bytes) { bytes.append('x'); }, true, true,
+       WorkbookFileState::changed},
+      {"touched", [](QByteArray &) {}, false, true, WorkbookFileState::changed},
+      {"rewritten, an entry of an older document", flipLastByte, true, false, WorkbookFileState::unchanged},
+      {"removed", nullptr, true, true, WorkbookFileState::absent},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(workbook_files::writeTextSheet(path, "S", {{"part"}, {"bolt"}}));
+    cacheSetFileTime(path, time);
+    ExcelRepository repository;
+    const ExcelCacheEntry read = finish(repository.loadAndCache(path));
+    EXPECT_EQ(read->fileSize, QFileInfo(path).size());
+    EXPECT_EQ(read->contentHash.size(), 64);
+    // Stored with the document and read back, as a reopened document has it.
+    CacheJson json = read->toJson();
+    EXPECT_EQ((--json.end()).key(), "contentHash");
+    if (!c.noted) {
+      json.erase("fileSize");
+      json.erase("contentHash");
+    }
+    repository.setByKey("parts", ExcelCacheData::fromJson(json));
+    EXPECT_EQ(repository.fileState(path), WorkbookFileState::unchanged);
+    if (!c.edit) {
+      ASSERT_TRUE(QFile::remove(path));
+    } else {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      QByteArray bytes = file.readAll();
+      file.close();
+      c.edit(bytes);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      file.write(bytes);
+      file.close();
+      cacheSetFileTime(path, c.keepTime ? time : time.addSecs(5));
+    }
+    EXPECT_EQ(repository.fileState(path), c.expected);
+    EXPECT_EQ(repository.isCacheValid(path), c.expected == WorkbookFileState::unchanged);
+  }
 }
 
 class WorkbookRead : public EditorFixture {

@@ -213,8 +213,8 @@ TEST_F(OpenFlows, ABarcodeOfA203DpiDocumentIsScaledForA300DpiPrinter) {
   openDirectly(file);
   auto *code = dynamic_cast<Barcode1DController *>(editor.widgetManager()->element("code"));
   ASSERT_NE(code, nullptr);
-  EXPECT_EQ(code->xDimension(), 3);                              // ceil(300 / 203 x 2)
-  EXPECT_EQ(editor.undoRedoController()->undoList().size(), 1);  // the addition alone
+  EXPECT_EQ(code->xDimension(), 3);                                // ceil(300 / 203 x 2)
+  EXPECT_TRUE(editor.undoRedoController()->undoList().isEmpty());  // the scaling is no step
   // The same resolution, or none stored, leaves it.
   writeDocument(file, document({{"tphDpi", 1}}, {code128Entry("code", 2)}));
   run(files()->retrieveStateFromFile(file));
@@ -233,19 +233,20 @@ TEST_F(OpenFlows, ADocumentWithoutRfidOrDataLinkingKeepsWhatThePreviousLeft) {
   EXPECT_EQ(editor.dataLinker()->sharedExcelFilePath, "/kept.xlsx");
 }
 
-TEST_F(OpenFlows, AfterOpeningThreeElementsOneUndoTakesTheLastOffAndMarksTheTab) {
+// The elements of a document opened are not additions the user could take back.
+TEST_F(OpenFlows, AfterOpeningThreeElementsUndoTakesNothingOff) {
   const QString file = path("three.znte");
   writeDocument(file, document(Json::object(), {textEntry("a", 4000, 4000), textEntry("b", 4100, 4000),
                                                 textEntry("c", 4200, 4000)}));
   openDirectly(file);
-  EXPECT_EQ(editor.undoRedoController()->undoList().size(), 3);
+  EXPECT_TRUE(editor.undoRedoController()->undoList().isEmpty());
   EXPECT_TRUE(editor.undoRedoController()->redoList().empty());
   ASSERT_NE(tabs()->activeTab(), nullptr);
   EXPECT_FALSE(tabs()->activeTab()->hasUnsavedChanges);
   editor.undoRedoController()->undo();
-  EXPECT_EQ(editor.widgetManager()->element("c"), nullptr);
-  EXPECT_EQ(elementCount(), 2);
-  EXPECT_TRUE(tabs()->activeTab()->hasUnsavedChanges);
+  EXPECT_NE(editor.widgetManager()->element("c"), nullptr);
+  EXPECT_EQ(elementCount(), 3);
+  EXPECT_FALSE(tabs()->activeTab()->hasUnsavedChanges);
 }
 
 }  // namespace

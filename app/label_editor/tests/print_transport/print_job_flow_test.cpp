@@ -72,18 +72,7 @@ class PrintJobFlow : public EditorFixture {
   }
 
   TextWidgetController *addLinkedText(const std::shared_ptr<LinkInformation> &link, double yMm) {
-    auto text = std::make_shared<TextWidgetController>(&editor, QStringLiteral("text%1").arg(yMm));
-    editor.addLabelItem(text, text->returnCopyValues());
-    const QPointF label = editor.settingsManager()->getLabelPosition();
-    text->setXPos(label.x() + 2 * kFlowK);
-    text->setYPos(label.y() + yMm * kFlowK);
-    text->updateFontFamily(QStringLiteral("zantor-en"), false);
-    text->updateFontSize(QStringLiteral("10"), false);
-    text->removeLinkFromList(text->dataLinkers().front().get());
-    link->setDataLinker(editor.dataLinker());
-    editor.dataLinker()->addLinker(text.get(), link);
-    text->updateData(false);
-    return text.get();
+    return ::addLinkedText(editor, QStringLiteral("text%1").arg(yMm), link, yMm);
   }
 
   void setJob(int columns, int amount, int copies) {

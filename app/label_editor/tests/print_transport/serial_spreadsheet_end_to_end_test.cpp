@@ -55,17 +55,7 @@ class RecordPrintJob : public EditorFixture {
   }
 
   void addLinkedText(const std::shared_ptr<LinkInformation> &link, double yMm) {
-    auto text = std::make_shared<TextWidgetController>(&editor, QStringLiteral("record%1").arg(yMm));
-    editor.addLabelItem(text, text->returnCopyValues());
-    const QPointF label = editor.settingsManager()->getLabelPosition();
-    text->setXPos(label.x() + 2 * kRecordJobK);
-    text->setYPos(label.y() + yMm * kRecordJobK);
-    text->updateFontFamily(QStringLiteral("zantor-en"), false);
-    text->updateFontSize(QStringLiteral("10"), false);
-    text->removeLinkFromList(text->dataLinkers().front().get());
-    link->setDataLinker(editor.dataLinker());
-    editor.dataLinker()->addLinker(text.get(), link);
-    text->updateData(false);
+    ::addLinkedText(editor, QStringLiteral("record%1").arg(yMm), link, yMm);
   }
 
   QStringList printedTexts() {

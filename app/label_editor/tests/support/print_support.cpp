@@ -1,8 +1,11 @@
 #include "support/print_support.h"
 
+#include "label_editor/editor/data_linker.h"
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/editor/label_settings_manager.h"
 #include "label_editor/editor/print_job_view_model.h"
+#include "label_editor/elements/non_code/text_widget.h"
+#include "label_editor/models/data_link/link_information.h"
 #include "link/globals.h"
 #include "printer_sim/printer_simulator.h"
 #include "testing/event_pump.h"
@@ -34,6 +37,23 @@ std::optional<PrintedGraphic> findGraphic(const QByteArray &stream, qsizetype of
   graphic.x = match.captured(1).toLongLong();
   graphic.y = match.captured(2).toLongLong();
   return graphic;
+}
+
+TextWidgetController *addLinkedText(LabelEditorController &editor, const QString &uuid,
+                                    const std::shared_ptr<LinkInformation> &link, double yMm) {
+  constexpr double k = canvas_units::perMm;
+  auto text = std::make_shared<TextWidgetController>(&editor, uuid);
+  editor.addLabelItem(text, text->returnCopyValues());
+  const QPointF label = editor.settingsManager()->getLabelPosition();
+  text->setXPos(label.x() + 2 * k);
+  text->setYPos(label.y() + yMm * k);
+  text->updateFontFamily(QStringLiteral("zantor-en"), false);
+  text->updateFontSize(QStringLiteral("10"), false);
+  text->removeLinkFromList(text->dataLinkers().front().get());
+  link->setDataLinker(editor.dataLinker());
+  editor.dataLinker()->addLinker(text.get(), link);
+  text->updateData(false);
+  return text.get();
 }
 
 void setUpSimulatorLabel(LabelEditorController &editor, int amount) {

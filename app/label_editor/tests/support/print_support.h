@@ -17,6 +17,8 @@ namespace printer_sim {
 class PrinterSimulator;
 }
 class LabelEditorController;
+class LinkInformation;
+class TextWidgetController;
 class PrintJobViewModel;
 
 // A printer profile of a fixed resolution index.
@@ -55,6 +57,11 @@ T finishOnClock(core::ManualClock &clock, QCoro::Task<T> task) {
 // The label of the simulator jobs: 40 x 30 mm on 40 mm paper, one column, `amount`
 // labels, codes and box lines as printer commands, laid out as the canvas lays it out.
 void setUpSimulatorLabel(LabelEditorController &editor, int amount);
+
+// A text in the printer's font (size 10) at (2 mm, yMm) on the label whose one link is
+// the given one, attached to the editor's data links.
+TextWidgetController *addLinkedText(LabelEditorController &editor, const QString &uuid,
+                                    const std::shared_ptr<LinkInformation> &link, double yMm);
 
 // A simulated printer on a loopback address of its own whose print port is 9101, not
 // echoing what it is sent, and the program's printer state pointing at it over

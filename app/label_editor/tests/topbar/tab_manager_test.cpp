@@ -216,22 +216,21 @@ TEST_F(TabManagerTest, ACancelledSaveDialogStopsSaveAll) {
   EXPECT_TRUE(tabs()->hasAnyUnsavedChanges());
 }
 
-TEST_F(TabManagerTest, ASwitchRecordsOneAdditionPerElementAndUndoTakesTheLastOff) {
+// The elements a tab switch brings back are not additions the user could take back:
+// the history starts empty and Undo takes nothing off.
+TEST_F(TabManagerTest, ASwitchRecordsNoAdditionsAndUndoTakesNothingOff) {
   untitledWith(2, "two");
   tabs()->setActiveTabUnsaved(false);
   tabs()->addTab();
   run(tabs()->switchTab(0));
   ASSERT_EQ(elementCount(), 2);
   const auto &history = *editor.undoRedoController();
-  ASSERT_EQ(history.undoList().size(), 2);
-  for (const UndoEntry &entry : history.undoList())
-    EXPECT_EQ(entry.type(), "addition");
+  EXPECT_TRUE(history.undoList().isEmpty());
   EXPECT_TRUE(history.redoList().isEmpty());
   EXPECT_FALSE(tabs()->activeTab()->hasUnsavedChanges);
   editor.undoRedoController()->undo();
-  ASSERT_EQ(elementCount(), 1);
-  EXPECT_EQ(editor.widgetManager()->labelItemsDisplay.front()->uuid(), "two0");
-  EXPECT_TRUE(tabs()->activeTab()->hasUnsavedChanges);
+  EXPECT_EQ(elementCount(), 2);
+  EXPECT_FALSE(tabs()->activeTab()->hasUnsavedChanges);
 }
 
 TEST_F(TabManagerTest, TheViewComesBackAfterASwitchAndANewTabShowsTheInitialView) {

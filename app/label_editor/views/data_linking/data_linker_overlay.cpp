@@ -25,6 +25,8 @@
 #include "shell/widgets/button_custom.h"
 #include "shell/widgets/ui_style.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -352,7 +354,9 @@ void DataLinkerOverlay::handleConfirm() {
     if (_isEdit) {
       _dataLinker->commitLinkerEdit(_controller);
     } else {
+      const auto before = DataLinker::elementValues(_controller);
       _dataLinker->addLinker(_controller, link);
+      _dataLinker->recordLinkChange(before, _controller);
       sdk_func::info(QStringLiteral("创建新的DataLinker: ") + linker_type::textForm(link->linkerType()));
     }
   } catch (const std::exception &error) {

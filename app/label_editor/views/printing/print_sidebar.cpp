@@ -45,6 +45,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -106,6 +107,16 @@ QWidget *settingRow(const QString &caption, QWidget *field) {
   layout->addWidget(field);
   layout->addStretch(1);
   return row;
+}
+
+QLabel *noticeLabel(const QString &name, const QColor &colour) {
+  auto *label = new QLabel();
+  label->setObjectName(name);
+  label->setWordWrap(true);
+  label->setFixedWidth(kContentWidth - DataLinkerTitle::Inset);
+  label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+  label->hide();
+  return label;
 }
 
 QWidget *boxPair(UIEditBox *a, UIEditBox *b) {
@@ -310,6 +321,12 @@ PrintSidebar::PrintSidebar(shell::OverlayControllers &overlayControllers, PrintA
   }
   _column->addStretch(1);
 
+  // What the sidebar has to say about the workbook and about a print that failed.
+  _workbookNotice = noticeLabel(QStringLiteral("WorkbookNotice"), QColor(0xE6, 0xA2, 0x3C));
+  indented(_workbookNotice);
+  _failureNotice = noticeLabel(QStringLiteral("PrintFailureNotice"), QColor(0xF0, 0x5A, 0x5A));
+  indented(_failureNotice);
+
   _actions = new QStackedWidget();
   auto *buttons = new QWidget();
   auto *buttonRow = new QHBoxLayout(buttons);
@@ -335,6 +352,9 @@ PrintSidebar::PrintSidebar(shell::OverlayControllers &overlayControllers, PrintA
   _actions->addWidget(progressHolder);
   _actions->setFixedHeight(44);
   _column->addWidget(_actions);
+
+  for (QLineEdit *field : findChildren<QLineEdit *>())
+    field->installEventFilter(this);
 
   connect(&preview, &PrintAndPreviewController::changed, this, &PrintSidebar::_syncFromPreview);
   _onPrintJobChanged();
@@ -469,8 +489,13 @@ void PrintSidebar::_syncSpeedDarknessText() {
 }
 
 void PrintSidebar::_syncFromPreview() {
-  if (_preview && _toFile->value() != _preview->printToFile)
+  if (!_preview)
+    return;
+  if (_toFile->value() != _preview->printToFile)
     _toFile->setValue(_preview->printToFile);
+  if (_workbookNotice->text() != _preview->workbookNotice ||
+      _workbookNotice->isHidden() != _preview->workbookNotice.isEmpty())
+    showWorkbookNotice(_preview->workbookNotice);
 }
 
 void PrintSidebar::_ensureMainPrinter() {
@@ -629,11 +654,14 @@ QCoro::Task<void> PrintSidebar::_switchPrinter(int position) {
 }
 
 QCoro::Task<bool> PrintSidebar::_showPrintBoundsDialog() {
+  co_return co_await _askToGoOn(i18n::tr(QStringLiteral("printWidgetOutOfBounds")));
+}
+
+QCoro::Task<bool> PrintSidebar::_askToGoOn(QString message) {
   shell::Completion answered;
   auto confirmed = std::make_shared<bool>(false);
   help_widget::ShowDialogTips dialog(
-      shell::Tips::customTips(QStringLiteral("0"), false, i18n::tr(QStringLiteral("printWidgetOutOfBounds"))),
-      QStringLiteral("withCancel"),
+      shell::Tips::customTips(QStringLiteral("0"), false, message), QStringLiteral("withCancel"),
       [answered, confirmed]() mutable {
         *confirmed = true;
         answered.complete();
@@ -661,12 +689,70 @@ void PrintSidebar::_runPrint() {
   }(this);
 }
 
-QCoro::Task<void> PrintSidebar::_runJobThenDone() {
+QCoro::Task<bool> PrintSidebar::_workbookReadyToPrint() {
   const QPointer<PrintSidebar> self = this;
-  auto running = _printJob->run();
-  co_await std::move(running);
-  if (self && _labelEditorController)
-    _labelEditorController->onPrintDone(_printJob->printedCount());
+  if (!_labelEditorController || !_labelEditorController->dataLinker())
+    co_return true;
+  const DataLinker::WorkbookCheck check =
+      co_await _labelEditorController->dataLinker()->rereadChangedWorkbook();
+  if (!self || !_preview)
+    co_return false;
+  if (check.outcome == DataLinker::WorkbookCheck::Outcome::unchanged)
+    co_return true;
+  _preview->workbookNotice = PrintAndPreviewController::workbookNoticeFor(check);
+  // The pages show what is printed now.
+  co_await _preview->refreshForRecordChange();
+  if (!self)
+    co_return false;
+  if (check.outcome == DataLinker::WorkbookCheck::Outcome::readAgain)
+    co_return true;
+  // The cells held are of a file that is no longer there as it was: only with a yes.
+  const bool yes = co_await _askToGoOn(
+      i18n::tr(QStringLiteral("workbookUnreadablePrint")).arg(check.fileName, check.error));
+  co_return self &&yes;
+}
+
+QCoro::Task<bool> PrintSidebar::_runJobThenDone() {
+  const QPointer<PrintSidebar> self = this;
+  if (!co_await _workbookReadyToPrint() || !self)
+    co_return false;
+  std::exception_ptr failure;
+  try {
+    auto running = _printJob->run();
+    co_await std::move(running);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!self) {
+    if (failure)
+      std::rethrow_exception(failure);
+    co_return true;
+  }
+  // A job that failed counts the labels it sent, none when it sent none: a serial
+  // moves on only by what was printed.
+  if (_labelEditorController)
+    _labelEditorController->onPrintDone(failure ? std::optional<int>(_printJob->printedCount().value_or(0))
+                                                : _printJob->printedCount());
+  if (!self)
+    co_return true;
+  _showFailure(failure ? std::optional<QString>(errorText(failure)) : std::nullopt);
+  // The preview stays open for the next print (typed input, a failure): its pages show
+  // the record and the serial that print will use.
+  if (_preview && _preview->isOpen() && !_preview->isClosing())
+    co_await _preview->refreshForRecordChange();
+  if (failure)
+    std::rethrow_exception(failure);
+  co_return true;
+}
+
+void PrintSidebar::_showFailure(const std::optional<QString> &reason) {
+  _failureNotice->setVisible(reason.has_value());
+  _failureNotice->setText(reason ? i18n::tr(QStringLiteral("printFailedBecause")).arg(*reason) : QString());
+}
+
+void PrintSidebar::showWorkbookNotice(const QString &text) {
+  _workbookNotice->setVisible(!text.isEmpty());
+  _workbookNotice->setText(text);
 }
 
 void PrintSidebar::_showInputDialog(InputVariableDialog::InputLinks inputs,
@@ -718,9 +804,10 @@ QCoro::Task<void> PrintSidebar::onPrintClick() {
     _showInputDialog(std::move(inputs), std::move(shared));
     co_return;
   }
-  // 5.
-  co_await _runJobThenDone();
-  if (!self)
+  // 5. (The preview stays when no job ran: the workbook could not be read and the user
+  // said no to its stored copy.)
+  const bool ran = co_await _runJobThenDone();
+  if (!self || !ran)
     co_return;
   co_await _closeOverlay();
 }
@@ -737,9 +824,23 @@ QCoro::Task<void> PrintSidebar::_closeOverlay() {
     overlay->hideOverlay(generation);
 }
 
+bool PrintSidebar::eventFilter(QObject *watched, QEvent *event) {
+  // A field that takes Enter (the record number, a box) leaves the key unaccepted, or
+  // gives up the focus on it, and Qt hands it on to the sidebar: that Enter was the
+  // field's. Marked until the key has been delivered.
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !_fieldTookEnter) {
+      _fieldTookEnter = true;
+      QTimer::singleShot(0, this, [this] { _fieldTookEnter = false; });
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
 void PrintSidebar::keyPressEvent(QKeyEvent *event) {
   if (event->key() == Qt::Key_Return) {
-    if (!event->isAutoRepeat() && !_enterLatch) {
+    if (!event->isAutoRepeat() && !_enterLatch && !_fieldTookEnter) {
       _enterLatch = true;
       _runPrint();
     }

@@ -105,11 +105,16 @@ class PrintSidebar : public QWidget {
   QPushButton *progressCancelButton() const;
   bool isShowingProgress() const;
   bool enterLatched() const { return _enterLatch; }
+  // Says what became of the workbook before the preview or the print (empty: nothing).
+  void showWorkbookNotice(const QString &text);
+  QLabel *workbookNotice() const { return _workbookNotice; }
+  QLabel *failureNotice() const { return _failureNotice; }
 
  protected:
   void keyPressEvent(QKeyEvent *event) override;
   void keyReleaseEvent(QKeyEvent *event) override;
   void focusInEvent(QFocusEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
   QCoro::Task<bool> _showPrintBoundsDialog();
@@ -130,7 +135,14 @@ class PrintSidebar : public QWidget {
   void _reloadDropdown(LabelEditorDropDown *dropDown, const QString &value);
   // Runs a print from a key or a button; errors the job passes on are logged here.
   void _runPrint();
-  QCoro::Task<void> _runJobThenDone();
+  // The workbook checked before the job (read again when changed on disk, the user asked
+  // when it cannot be read), the job, its count handed on; false when no job ran.
+  QCoro::Task<bool> _runJobThenDone();
+  QCoro::Task<bool> _workbookReadyToPrint();
+  // A question with Confirm and Cancel; true on Confirm.
+  QCoro::Task<bool> _askToGoOn(QString message);
+  // Why the last print failed, in the sidebar; none hides it.
+  void _showFailure(const std::optional<QString> &reason);
   void _showInputDialog(InputVariableDialog::InputLinks inputs, InputVariableDialog::SharedLinks shared);
   PrintersController *printers() const;
   bool hasSpreadsheetData() const;
@@ -144,6 +156,8 @@ class PrintSidebar : public QWidget {
   PrintJobViewModel *_printJob = nullptr;
   PrinterChoices _printers;
   bool _enterLatch = false;
+  // An Enter a text field of the sidebar was given is on its way: it prints nothing.
+  bool _fieldTookEnter = false;
   // Set while the read-back shows values in the drop-downs: their choice callbacks
   // must not write the shown entry back over the value read.
   bool _reloading = false;
@@ -166,4 +180,6 @@ class PrintSidebar : public QWidget {
   DataLinkerButton *_cancel = nullptr;
   DataLinkerButton *_print = nullptr;
   PrintProgressRow *_progress = nullptr;
+  QLabel *_workbookNotice = nullptr;
+  QLabel *_failureNotice = nullptr;
 };

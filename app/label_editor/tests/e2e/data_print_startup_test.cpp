@@ -1,0 +1,302 @@
+// The real start-up in-process (app_main::main with a main window, offscreen) on the
+// test clock, reconnecting a simulated printer on a loopback address of its own; a
+// label of spreadsheet records opened as a second start opens it, printed from the
+// top bar's print preview by keys: Enter in the record field goes to the record and
+// prints nothing, Enter on the sidebar prints that record.
+#include "shell/tests/support/in_process_startup.h"
+#include "support/print_support.h"
+#include "support/workbook_files.h"
+
+#include "barcode_readback/barcode_readback.h"
+#include "label_editor/editor/data_linker.h"
+#include "label_editor/editor/files_controller.h"
+#include "label_editor/editor/label_editor_controller.h"
+#include "label_editor/editor/label_settings_manager.h"
+#include "label_editor/editor/print_and_preview_controller.h"
+#include "label_editor/elements/element_factory.h"
+#include "label_editor/elements/non_code/text_widget.h"
+#include "label_editor/label_editor_page.h"
+#include "label_editor/models/data_link/excel_link_information.h"
+#include "label_editor/models/data_link/serial_data_link_information.h"
+#include "label_editor/views/data_linking/data_linker_overlay.h"
+#include "label_editor/views/printing/change_page_num.h"
+#include "label_editor/views/printing/print_and_preview_overlay.h"
+#include "label_editor/views/printing/print_sidebar.h"
+#include "label_editor/views/sidebar/excel_record_navigator.h"
+#include "label_editor/views/topbar/label_editor_top_bar.h"
+#include "link/globals_printer_records.h"
+#include "printer_sim/label_interpreter.h"
+#include "printer_sim/printer_simulator.h"
+#include "shell/widgets/extended_function_button.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+constexpr double kStartupLabelMm = canvas_units::perMm;
+const QByteArray kDataPrintChannelKey = QByteArrayLiteral("data-print-k16!!");
+
+class DataPrintStartup : public InProcessStartupTest {
+ protected:
+  DataPrintStartup() : InProcessStartupTest(kDataPrintChannelKey) {}
+  void TearDown() override {
+    InProcessStartupTest::TearDown();
+    QApplication::setFont(_fontBefore);  // the start-up sets the application's font
+  }
+
+  void syncPrinters() override {
+    if (sim)
+      sim->sync();
+  }
+  void stopPrinters() override {
+    if (sim)
+      sim->stop();
+  }
+
+  void startPrinter() {
+    printer_sim::SimulatorOptions options;
+    options.address = printer_sim::pickLoopbackAddress();
+    options.persona = printer_sim::Persona::current(false);
+    options.persona.allProperty["networkPort"] = 9101;
+    options.persona.series["tphDpi"] = 0;
+    options.channelKey = kDataPrintChannelKey;
+    sim = std::make_unique<printer_sim::PrinterSimulator>(options);
+    QString error;
+    ASSERT_TRUE(sim->start(&error)) << error.toStdString();
+    sim->state().setRawEcho(false);
+    address = options.address.toString();
+  }
+
+  // A label of a text and a Code 128 from the workbook's two columns and a serial
+  // (0098, step 5), saved where the test keeps it; made by an editor of the test's own.
+  QString writeLabel() {
+    const QString book = files.filePath(QStringLiteral("parts.xlsx"));
+    std::vector<std::string> cells{"name", "code"};
+    for (int n = 1; n <= 20; ++n) {
+      cells.push_back("Part" + std::to_string(n));
+      cells.push_back(std::to_string(4711000 + n));
+    }
+    std::vector<std::vector<const char *>> rows;
+    for (size_t i = 0; i < cells.size(); i += 2)
+      rows.push_back({cells[i].c_str(), cells[i + 1].c_str()});
+    EXPECT_TRUE(workbook_files::writeTextSheet(book, "Parts", rows));
+
+    const QString document = files.filePath(QStringLiteral("parts label.znte"));
+    LabelEditorController editor;
+    setUpSimulatorLabel(editor, 1);
+    const QPointF label = editor.settingsManager()->getLabelPosition();
+    auto column = std::make_shared<ExcelLinkInformation>();
+    addLinkedText(editor, QStringLiteral("name"), column, 2);
+    column->changeFilePath(book);
+    column->setCellSelection(CellSelection{1, 0, QStringLiteral("Column_0"), QStringLiteral("Parts")});
+    finishOnClock(clock(), column->readExcelFile());
+    auto code = ElementFactory::create(LabelWidgetType::code128, &editor, QStringLiteral("code"));
+    WidgetSpecificController *code128 = editor.addLabelItem(code, code->returnCopyValues());
+    code128->setXPos(label.x() + 2 * kStartupLabelMm);
+    code128->setYPos(label.y() + 8 * kStartupLabelMm);
+    code128->setWidthValue(34 * kStartupLabelMm);
+    code128->setHeightValue(8 * kStartupLabelMm);
+    code128->removeLinkFromList(code128->dataLinkers().front().get());
+    auto codeColumn = std::make_shared<ExcelLinkInformation>();
+    codeColumn->setDataLinker(editor.dataLinker());
+    editor.dataLinker()->addLinker(code128, codeColumn);
+    codeColumn->setCellSelection(CellSelection{1, 1, QStringLiteral("Column_1"), QStringLiteral("Parts")});
+    auto serial = std::make_shared<SerialDataLinkInformation>();
+    serial->changeSerialData(QStringLiteral("0098"));
+    serial->changeStep(5);
+    addLinkedText(editor, QStringLiteral("serial"), serial, 20);
+    editor.computerFiles()->currentFilePath = document;
+    finishOnClock(clock(), editor.computerFiles()->saveFile());
+    EXPECT_TRUE(QFile::exists(document));
+    return document;
+  }
+
+  // The test clock moves in steps, with the printer's answers in between.
+  void pass(qint64 ms, qint64 stepMs = 20) {
+    for (qint64 waited = 0; waited < ms; waited += stepMs) {
+      clock().advance(stepMs);
+      testing_support::processEventsFor(2);
+      sim->sync();
+      testing_support::processEventsFor(2);
+    }
+  }
+  bool passUntil(const std::function<bool()> &done, qint64 ms = 20000) {
+    for (qint64 waited = 0; waited < ms && !done(); waited += 20)
+      pass(20);
+    return done();
+  }
+
+  // The program started with the printer stored (reconnected at start-up), then the
+  // label opened as a second start with it opens it, in the label editor.
+  void startWithTheLabel() {
+    startPrinter();
+    const QString document = writeLabel();
+    globals::saveConnectPrinterInfo(nlohmann::ordered_json{{"name", "Desk"}, {"IP", address.toStdString()}});
+    startApplication();
+    window->show();
+    ASSERT_TRUE(runUntil([] { return app_main::startupZnteOpenGate().isReady(); }))
+        << log.text().toStdString();
+    ASSERT_TRUE(globals::isConnected) << log.text().toStdString();
+    ASSERT_TRUE(commandsIdle());
+    RunningTask<void> opening(app_main::onSecondWindow({document}));
+    ASSERT_TRUE(passUntil([&] {
+      auto *page = window->findChild<LabelEditor *>();
+      return opening.done() && page && !page->showsWelcome() &&
+             LabelEditorController::instance().widgetManager()->labelItemsDisplay.size() == 3;
+    })) << "opened: "
+        << opening.done() << ", page: " << (window->findChild<LabelEditor *>() != nullptr);
+  }
+  // The preview from the top bar's print button, its printer settings read back.
+  PrintSidebar *openPreview() {
+    QTest::mouseClick(window->findChild<LabelEditor *>()->topBar()->printButton(), Qt::LeftButton);
+    if (!passUntil([&] { return preview() && preview()->sidebar(); }))
+      return nullptr;
+    pass(800);
+    return preview()->sidebar();
+  }
+
+  // The preview on screen (a closed one may wait for its deletion).
+  PrintAndPreviewOverlay *preview() const {
+    auto *overlay = window->findChild<PrintAndPreviewOverlay *>();
+    return overlay && overlay->isVisible() ? overlay : nullptr;
+  }
+  std::vector<QByteArray> jobs() {
+    pass(100);
+    return sim->state().rawJobs();
+  }
+
+  QTemporaryDir files;
+  std::unique_ptr<printer_sim::PrinterSimulator> sim;
+  QString address;
+
+ private:
+  const QFont _fontBefore = QApplication::font();
+};
+
+TEST_F(DataPrintStartup, EnterInTheRecordFieldGoesThereAndEnterOnTheSidebarPrintsThatRecord) {
+  ASSERT_NO_FATAL_FAILURE(startWithTheLabel());
+  PrintSidebar *bar = openPreview();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(bar->recordNavigator(), nullptr);
+  QLineEdit *record = bar->recordNavigator()->field();
+  QTest::mouseClick(record, Qt::LeftButton);
+  QTest::keyClick(record, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(record, QStringLiteral("3"));
+  QTest::keyClick(record, Qt::Key_Return);
+  pass(1000);
+  EXPECT_TRUE(jobs().empty()) << "Enter in the record field printed";
+  EXPECT_EQ(LabelEditorController::instance().dataLinker()->currentRecordIndex, 2);
+  ASSERT_NE(preview(), nullptr) << "the preview closed";
+
+  // Enter on the sidebar prints record 3 and closes the preview.
+  QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, 60));
+  ASSERT_TRUE(bar->hasFocus());
+  QTest::keyClick(bar, Qt::Key_Return);
+  const bool printedAndClosed = passUntil([&] { return !preview() && jobs().size() == 1; });
+  ASSERT_TRUE(printedAndClosed) << "jobs: " << jobs().size() << ", preview: " << (preview() != nullptr)
+                                << ", running: " << (preview() && bar->printJob()->isRunning()) << ", error: "
+                                << (preview() ? bar->printJob()->lastError().toStdString() : "")
+                                << ", notice: "
+                                << (preview() ? bar->failureNotice()->text().toStdString() : "");
+  const printer_sim::InterpretedJob printed = sim->state().printedLabels();
+  ASSERT_EQ(printed.labels.size(), 1u) << printed.errors.join("; ").toStdString();
+  QStringList texts;
+  for (const auto &text : printed.labels[0].texts)
+    texts.append(text.data);
+  EXPECT_EQ(texts, QStringList({QStringLiteral("Part3"), QStringLiteral("0098")}));
+  const barcode_readback::Decoded code =
+      barcode_readback::read(printed.labels[0].page.convertToFormat(QImage::Format_Grayscale8));
+  EXPECT_TRUE(code.valid);
+  EXPECT_EQ(code.text, QStringLiteral("4711003"));
+}
+
+// Records 3 to 12 through the preview by keys: ten labels, each its own row and the
+// serial stepping by 5, in order, each read back.
+TEST_F(DataPrintStartup, TenRecordsFromTheThirdPrintInOrderAndReadBack) {
+  ASSERT_NO_FATAL_FAILURE(startWithTheLabel());
+  PrintSidebar *bar = openPreview();
+  ASSERT_NE(bar, nullptr);
+  const auto typeInto = [&](QLineEdit *field, const QString &text) {
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+    pass(300);
+  };
+  typeInto(bar->amountField(), QStringLiteral("10"));
+  typeInto(bar->recordNavigator()->field(), QStringLiteral("3"));
+  EXPECT_TRUE(jobs().empty());
+  // Each of the ten pages shows the code that its label prints, page by page with the
+  // page changer's next button.
+  ASSERT_EQ(LabelEditorController::instance().printAndPreview()->totalPages, 10);
+  QStringList previewed;
+  for (int page = 1; page <= 10; ++page) {
+    pass(300);
+    const QImage picture =
+        preview()->leftViewport()->captureLive(3).convertToFormat(QImage::Format_Grayscale8);
+    previewed.append(barcode_readback::read(picture).text);
+    if (page < 10)
+      QTest::mouseClick(preview()->pageChanger()->nextButton(), Qt::LeftButton);
+  }
+  QStringList expectedCodes;
+  for (int i = 0; i < 10; ++i)
+    expectedCodes.append(QString::number(4711003 + i));
+  EXPECT_EQ(previewed, expectedCodes);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, 60));
+  QTest::keyClick(bar, Qt::Key_Return);
+  ASSERT_TRUE(passUntil([&] { return !preview() && sim->state().printedLabels().labels.size() == 10; }))
+      << sim->state().printedLabels().labels.size();
+  const printer_sim::InterpretedJob printed = sim->state().printedLabels();
+  EXPECT_TRUE(printed.errors.isEmpty()) << printed.errors.join("; ").toStdString();
+  for (int i = 0; i < 10; ++i) {
+    SCOPED_TRACE(i);
+    const printer_sim::PrintedLabel &label = printed.labels[size_t(i)];
+    QStringList texts;
+    for (const auto &text : label.texts)
+      texts.append(text.data);
+    EXPECT_EQ(texts, QStringList({QStringLiteral("Part%1").arg(3 + i),
+                                  QStringLiteral("%1").arg(98 + 5 * i, 4, 10, QLatin1Char('0'))}));
+    const barcode_readback::Decoded code =
+        barcode_readback::read(label.page.convertToFormat(QImage::Format_Grayscale8));
+    EXPECT_EQ(code.text, expectedCodes[i]) << "the label differs from its page in the preview";
+  }
+  // The record moved on past the ten.
+  EXPECT_EQ(LabelEditorController::instance().dataLinker()->currentRecordIndex, 12);
+}
+
+// In a 1600 x 1000 window the data-link dialog of the code's link is as tall as its
+// content: its choices and Confirm are there without scrolling.
+TEST_F(DataPrintStartup, TheDataLinkDialogIsAsTallAsItsContent) {
+  window->resize(1600, 1000);
+  ASSERT_NO_FATAL_FAILURE(startWithTheLabel());
+  LabelEditorController &editor = LabelEditorController::instance();
+  for (const char *uuid : {"code", "serial"}) {
+    SCOPED_TRACE(uuid);
+    WidgetSpecificController *element = editor.widgetManager()->element(QString::fromLatin1(uuid));
+    ASSERT_NE(element, nullptr);
+    editor.setCurrentWidgetController(element);
+    pass(300);
+    editor.dataLinker()->openExisitingLinker(element->dataLinkers().front(), element);
+    pass(800);
+    auto *dialog = window->findChild<DataLinkerOverlay *>();
+    ASSERT_NE(dialog, nullptr);
+    const int content = dialog->panelScroll()->widget()->sizeHint().height();
+    if (const QByteArray dir = qgetenv("ZANTOR_SCREENS_DIR"); !dir.isEmpty())
+      window->grab().save(QString::fromUtf8(dir) +
+                          QStringLiteral("/data_link_dialog_%1.png").arg(QLatin1String(uuid)));
+    EXPECT_GT(dialog->panel()->height(), 150) << "content " << content << ", dialog " << dialog->height();
+    EXPECT_EQ(dialog->panelScroll()->verticalScrollBar()->maximum(), 0)
+        << "panel " << dialog->panel()->height() << ", content " << content << ", dialog "
+        << dialog->height();
+    dialog->handleCancel();
+    pass(800);
+  }
+}
+
+}  // namespace
