@@ -4,6 +4,7 @@
 #include "shell/overlay_controllers.h"
 #include "shell/widgets/clock_animation.h"
 #include "shell/widgets/design_units.h"
+#include "shell/widgets/escape_closes.h"
 #include "shell/widgets/icon_asset.h"
 #include "shell/widgets/ui_style.h"
 
@@ -241,4 +242,12 @@ void ButtonDropDown::showList() {
                              if (self && self->_options.onSelected)
                                self->_options.onSelected(index);
                            });
+  // One Escape closes the list, never the page under it.
+  QPointer<QWidget> list = _list;
+  ui_widgets::closeOnEscape(_list, [list] {
+    if (list) {
+      list->hide();
+      list->deleteLater();
+    }
+  });
 }

@@ -22,15 +22,18 @@
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "mobile_settings/utility_controller.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include "core/service_locator.h"
 #include "link/globals.h"
 #include "mobile/mobile_controller.h"
 #include "mobile/mobile_dashboard_controller.h"
+#include "mobile_pages/button_drop_down.h"
 #include "mobile_pages/phone_shell.h"
 #include "mobile_pages/toast_manager.h"
 #include "phone_sims_startup.h"
@@ -180,6 +183,35 @@ TEST_F(UtilityOnPhoneStartup, TheSettingsPageReadsTheConnectedPrinterOnceAndShow
   EXPECT_TRUE(pageShows(MobileUtilityController::ipv4AddrValue));
   EXPECT_FALSE(MobileUtilityController::ipv4AddrValue.isEmpty());
   EXPECT_TRUE(pageShows(QString::number(MobileUtilityController::printSpeedValue, 'f', 1)));
+}
+
+// One Escape on an open drop-down of the settings page closes the list and leaves the
+// page where it is; the next one goes back as before.
+TEST_F(UtilityOnPhoneStartup, EscapeOnAnOpenDropDownOnlyClosesIt) {
+  printer_sim::PrinterSimulator &first = addPrinter(14.5, "FirstFloor");
+  startPhone();
+  ASSERT_TRUE(connectAndSettle(first, "First"));
+  runWithTime([] { return false; }, 60);
+  ASSERT_TRUE(openUtilityPage());
+  ASSERT_TRUE(runWithTime([this] { return !page()->_isInitialRetrievePending; })) << log.text().toStdString();
+  shell()->finishTransition();
+  const int depth = shell()->depth();
+  ButtonDropDown *dropDown = nullptr;
+  for (ButtonDropDown *candidate : page()->findChildren<ButtonDropDown *>()) {
+    if (candidate->isVisible()) {
+      dropDown = candidate;
+      break;
+    }
+  }
+  ASSERT_NE(dropDown, nullptr) << "the page shows no drop-down";
+  QTest::mouseClick(dropDown, Qt::LeftButton, {}, dropDown->rect().center());
+  ASSERT_TRUE(runWithTime([&] { return dropDown->openList() && dropDown->openList()->isVisible(); }, 20));
+  QWidget *focused = QApplication::focusWidget();
+  QTest::keyClick(focused ? focused : page(), Qt::Key_Escape);
+  runWithTime([] { return false; }, 4);
+  EXPECT_TRUE(!dropDown->openList() || !dropDown->openList()->isVisible()) << "the list stayed open";
+  EXPECT_EQ(shell()->depth(), depth) << "the page was left";
+  EXPECT_NE(page(), nullptr);
 }
 
 // The phone connects a second printer while the page still reads the first: the
