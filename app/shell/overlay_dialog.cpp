@@ -2,11 +2,11 @@
 
 #include "core/clock.h"
 #include "i18n/app_localization.h"
+#include "shell/widgets/fade_effect.h"
 #include "shell/widgets/button_custom.h"
 #include "shell/widgets/icon_asset.h"
 #include "shell/widgets/ui_style.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -21,13 +21,7 @@ OverlayDialog::OverlayDialog(OverlayControllers &controllers, QSize cardSize, QW
       _cardSize(cardSize) {
   setAttribute(Qt::WA_NoSystemBackground);
   setFocusPolicy(Qt::StrongFocus);
-  _effect = new QGraphicsOpacityEffect(this);
-  _effect->setOpacity(_opacity.value());
-  setGraphicsEffect(_effect);
-  connect(&_opacity, &ui_widgets::ClockAnimation::valueChanged, this, [this](qreal v) {
-    _effect->setOpacity(v);
-    update();
-  });
+  ui_widgets::fadeWithEffect(this, _opacity, [] { return VisibleOpacity; });
 }
 
 QRectF OverlayDialog::cardRect() const {

@@ -8,7 +8,6 @@
 #include "shell/widgets/clock_animation.h"
 #include "shell/widgets/ui_style.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
@@ -96,29 +95,6 @@ QScrollArea *columnScrollArea(QWidget *parent, QRgb colour) {
   scroll->setWidgetResizable(true);
   fillScrollViewport(scroll, colour);
   return scroll;
-}
-
-void fadeWholeWidget(QWidget *widget, ui_widgets::ClockAnimation &fade) {
-  auto effectAt = [widget](qreal opacity) {
-    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(widget->graphicsEffect());
-    if (!effect) {
-      effect = new QGraphicsOpacityEffect(widget);
-      widget->setGraphicsEffect(effect);
-    }
-    effect->setOpacity(opacity);
-  };
-  effectAt(fade.value());
-  QObject::connect(&fade, &ui_widgets::ClockAnimation::valueChanged, widget, [widget, effectAt](qreal v) {
-    // Fully shown, the widget draws without an effect: on a real display an opacity
-    // effect (even a disabled one) over a scroll area left the viewport unpainted, and
-    // the window beneath showed through the card.
-    if (v >= 1.0) {
-      widget->setGraphicsEffect(nullptr);
-    } else {
-      effectAt(v);
-    }
-    widget->update();
-  });
 }
 
 QList<QRectF> tableColumns(qreal width) {

@@ -31,8 +31,6 @@ QString alertFooterText(int count);
 void fillScrollViewport(QScrollArea *scroll, QRgb colour);
 // A frameless, vertically scrolling area over that colour whose content takes its width.
 QScrollArea *columnScrollArea(QWidget *parent, QRgb colour);
-// Draws the whole widget at the animation's value as opacity, starting transparent.
-void fadeWholeWidget(QWidget *widget, ui_widgets::ClockAnimation &fade);
 
 // The column boxes of a table row (header, task row), left to right: title, empty,
 // remaining life, printed, remaining, total, elapsed, actions.

@@ -9,6 +9,7 @@
 #include "printers_page/overlays_popup_window.h"
 #include "printers_page/release_notes.h"
 #include "printers_page/report_issue.h"
+#include "shell/overlay_dialog.h"
 #include "shell/printer_overlay_frame.h"
 #include "shell/show_dialog_tips.h"
 #include "shell/tests/support/in_process_startup.h"
@@ -17,7 +18,9 @@
 #include "sidebar/sidebar_install.h"
 #include "testing/event_pump.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QMainWindow>
 #include <QWindow>
 
@@ -40,6 +43,21 @@ AboutSoftware *shownAbout(QMainWindow &window) {
     if (found->isOnScreen())
       return found;
   return nullptr;
+}
+
+// The card of the topmost overlay window shown, in the window's coordinates.
+QRect shownCard(QMainWindow &window) {
+  QRect card;
+  auto take = [&window, &card](QWidget *overlay, const QRectF &rect) {
+    if (overlay->isVisible()) {
+      card = rect.toRect().translated(overlay->mapTo(&window, QPoint()));
+    }
+  };
+  for (auto *frame : window.findChildren<shell::PrinterOverlayFrame *>())
+    take(frame, frame->cardRect());
+  for (auto *dialog : window.findChildren<shell::OverlayDialog *>())
+    take(dialog, dialog->cardRect());
+  return card;
 }
 
 class ProgramOnRealDisplay : public InProcessStartupTest, public ::testing::WithParamInterface<OverlayCase> {
@@ -76,6 +94,14 @@ class ProgramOnRealDisplay : public InProcessStartupTest, public ::testing::With
     }
   }
 
+  void paintBeneath(QWidget &beneath, const QColor &colour) {
+    QPalette palette = beneath.palette();
+    palette.setColor(QPalette::Window, colour);
+    beneath.setPalette(palette);
+    beneath.update();
+    pass(100);
+  }
+
   void expectShownAsDrawn(const QString &name) {
     pass(600);
     const double share = testing_support::shownAgainstDrawn(*window, name);
@@ -92,6 +118,29 @@ TEST_P(ProgramOnRealDisplay, TheServerShowsWhatTheWindowDraws) {
   // A repaint of the whole window draws the same again.
   window->update();
   expectShownAsDrawn(QString::fromUtf8(c.name) + QStringLiteral("_repainted"));
+}
+
+TEST_P(ProgramOnRealDisplay, TheCardHidesWhatLiesBeneath) {
+  // A caret that blinks between the two pictures is no show-through.
+  const int flashTime = QApplication::cursorFlashTime();
+  QApplication::setCursorFlashTime(0);
+  const auto restoreFlash = qScopeGuard([flashTime] { QApplication::setCursorFlashTime(flashTime); });
+  // A plain surface over the program's pages, under the overlay window.
+  QWidget beneath(window.get());
+  beneath.setAutoFillBackground(true);
+  beneath.setGeometry(window->rect());
+  beneath.show();
+  paintBeneath(beneath, Qt::red);
+  GetParam().open(*window);
+  pass(600);
+  const QRect card = shownCard(*window);
+  ASSERT_FALSE(card.isEmpty());
+  const auto shownPixels = [this] { return window->screen()->grabWindow(window->winId()).toImage(); };
+  const QImage overRed = shownPixels();
+  paintBeneath(beneath, Qt::green);
+  const double through = testing_support::seeThroughShare(overRed, shownPixels(), card);
+  EXPECT_LE(through, testing_support::kScreenAllowedShare)
+      << through * 100 << " % of the card's pixels show the window beneath";
 }
 
 const OverlayCase kOverlayCases[] = {

@@ -138,11 +138,10 @@ TEST_P(MaintenanceWindowsOnRealDisplay, ShownAsDrawnAndOpaqueOverAnyBackground) 
         << share * 100 << " % of the pixels on the X server differ from the drawing";
 
     // What lies beneath changes colour: the card's pixels stay as they were.
-    const QImage overRed = shown().copy(card);
+    const QImage overRed = shown();
     paintBeneath(Qt::green);
     settle(100);
-    const QImage overGreen = shown().copy(card);
-    const double through = testing_support::differingShare(overRed, overGreen);
+    const double through = testing_support::seeThroughShare(overRed, shown(), card);
     EXPECT_LE(through, testing_support::kScreenAllowedShare)
         << through * 100 << " % of the card's pixels show the window beneath";
     controllers.hideOverlay1();
