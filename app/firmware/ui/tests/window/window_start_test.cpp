@@ -52,6 +52,22 @@ TEST_F(FirmwareWindow, EveryOpeningReadsTheFirmwareFolderAgain) {
   EXPECT_EQ(fw->localPrinterFW, expected);
 }
 
+// The refresh arrow reads the folder again too, whether or not the server answers.
+TEST_F(FirmwareWindow, TheRefreshArrowReadsTheFirmwareFolderAgain) {
+  serveVersionFile("", 500);
+  UpgradeFirmwarePage *shown = openWithRows({});
+  EXPECT_TRUE(fw->localPrinterFW.isEmpty());
+  putPackage("QvSeriesBspV2.0.tar.bz2");
+  ASSERT_TRUE(shown->refreshEnabled());
+  click(shown->refreshButton());
+  settle(10);
+  const QList<std::pair<QString, QString>> expected{{QStringLiteral("BspVersion"), QStringLiteral("2.0")}};
+  EXPECT_EQ(fw->localPrinterFW, expected);
+  ASSERT_TRUE(pumpUntil([&] { return !fw->isCheckingVersion && !fw->isLoading; }));
+  settle(600);
+  shell::ShowDialogTips::overlayControllers().hideOverlay();
+}
+
 TEST_F(FirmwareWindow, BackdropClickHidesAfterSeventyAndRemovesAfterFourHundredFifty) {
   putPackage("QvSeriesBspV2.0.tar.bz2");
   UpgradeFirmwarePage *shown = openWithRows(updatableRows(1));
