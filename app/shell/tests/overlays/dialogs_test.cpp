@@ -294,7 +294,8 @@ TEST_F(Dialogs, UpdateDialogShowsTheWholeConfirmationOfAFewPrinters) {
   shell::UpdateDialogTips::overlayControllers().hideOverlay();
 }
 
-// The Chinese card is the smaller one: the upgrade text still shows a scroll bar.
+// The Chinese card is the smaller one: it grows with the upgrade text, which is then
+// seen whole; a text past the card's limit still shows its scroll bar.
 // The Chinese texts and card size for one test, restored however the test ends.
 struct ChineseUpdateDialog {
   ChineseUpdateDialog() {
@@ -320,10 +321,20 @@ TEST_F(Dialogs, UpdateDialogInChineseShowsThatItsTextScrolls) {
   auto *dialog =
       qobject_cast<shell::UpdateDialogWidget *>(shell::UpdateDialogTips::overlayControllers().entry());
   ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(dialog->cardRect().size(), QSizeF(330, 200));
+  EXPECT_EQ(dialog->cardRect().width(), 330);
+  EXPECT_GT(dialog->cardRect().height(), 200);
+  advance(0);
+  EXPECT_EQ(dialog->messageArea()->verticalScrollBar()->maximum(), 0);
+  saveScreen("update_dialog_zh");
+  shell::UpdateDialogTips::overlayControllers().hideOverlay();
+
+  shell::UpdateDialogTips(true, QStringLiteral("QV420-A (10.0.0.7)：Bsp 1.2.3→2.0\n").repeated(30), "0x000",
+                          i18n::tr(QStringLiteral("fwConfirmTitle")), [] {})
+      .show();
+  dialog = qobject_cast<shell::UpdateDialogWidget *>(shell::UpdateDialogTips::overlayControllers().entry());
+  ASSERT_NE(dialog, nullptr);
   advance(0);
   EXPECT_TRUE(dialog->messageArea()->verticalScrollBar()->isVisible());
-  saveScreen("update_dialog_zh");
 }
 
 }  // namespace

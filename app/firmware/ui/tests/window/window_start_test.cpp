@@ -133,7 +133,8 @@ TEST_F(FirmwareWindow, StartRefusalsShowTheirTips) {
       QStringLiteral("Failed to load the local firmware packages. Check the firmware folder or import the "
                      "packages again."));
   EXPECT_FALSE(tipShown()->iconType());
-  EXPECT_EQ(tipShown()->shownCode(), QStringLiteral("0x000"));
+  // The page's tips carry the code "0x000", which names no failure: no code line.
+  EXPECT_EQ(tipShown()->shownCode(), QString());
   EXPECT_EQ(coversShown, 0);  // the cover went again
   shell::ShowDialogTips::overlayControllers().hideOverlay();
 
