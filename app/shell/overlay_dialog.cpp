@@ -2,8 +2,8 @@
 
 #include "core/clock.h"
 #include "i18n/app_localization.h"
-#include "shell/widgets/fade_effect.h"
 #include "shell/widgets/button_custom.h"
+#include "shell/widgets/fade_effect.h"
 #include "shell/widgets/icon_asset.h"
 #include "shell/widgets/ui_style.h"
 
@@ -85,7 +85,7 @@ ui_widgets::Button *OverlayDialog::addRowButton(const QString &label, std::funct
                                        if (then)
                                          then();
                                      },
-                                 .width = RowButtonWidth,
+                                 .width = ui_widgets::Button::widthFor(label, RowButtonWidth),
                                  .height = RowButtonHeight,
                                  .label = label,
                                  .color = std::move(color),
@@ -95,7 +95,7 @@ ui_widgets::Button *OverlayDialog::addRowButton(const QString &label, std::funct
 
 void OverlayDialog::placeRowButtonPair(QWidget *left, QWidget *right, const QRectF &card) {
   const int y = rowButtonTop(card);
-  left->move(qRound(card.center().x() - RowButtonWidth - 40), y);
+  left->move(qRound(card.center().x() - left->width() - 40), y);
   right->move(qRound(card.center().x() + 40), y);
 }
 
