@@ -224,11 +224,17 @@ void UserPermissionSection::rebuild() {
   QPointer<UsersController> guarded = _users;
   for (int i = 0; i < count; ++i) {
     QString label = users.optionLabel(g.options[i]);
-    if (label.isEmpty()) {
-      // An option without a label in the interface language shows its English one.
-      const auto en = g.options[i].find("lang_en");
-      label = en != g.options[i].end() && en->is_string() ? QString::fromStdString(en->get<std::string>())
-                                                          : QString();
+    // An option without a label in the interface language shows its English one, and
+    // one without language columns at all (a printer's plain option table) its name:
+    // no box goes without saying what it grants.
+    for (const char *column : {"lang_en", "name"}) {
+      if (!label.isEmpty()) {
+        break;
+      }
+      const auto text = g.options[i].find(column);
+      label = text != g.options[i].end() && text->is_string()
+                  ? QString::fromStdString(text->get<std::string>())
+                  : QString();
     }
     SingleSelector::Params params{.isHighlight = changed,
                                   .label = label,

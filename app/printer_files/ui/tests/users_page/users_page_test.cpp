@@ -161,6 +161,17 @@ TEST_P(UsersPageTest, AnOptionTogglesByItsLabelOrItsBoxAndTheSectionLightsUpWhil
   EXPECT_FALSE(button(UsersTopbar::ChangePermissions)->isUsable());
 }
 
+// A printer's option table without language columns (the demo printer's): each box
+// still says what it grants, by the option's name.
+TEST_P(UsersPageTest, AnOptionWithoutLanguageColumnsShowsItsName) {
+  connectAndOpen();
+  ASSERT_FALSE(users->option_general.isEmpty());
+  users->option_general[0] = ordered_json{{"printer_model", "QV-420"}, {"group", 0}, {"name", "Print"}};
+  emit users->changed();  // the sections redraw from the controller
+  ASSERT_FALSE(section(UsersController::General)->selectors().isEmpty());
+  EXPECT_EQ(section(UsersController::General)->selectors()[0]->shownLabel(), QStringLiteral("Print"));
+}
+
 TEST_P(UsersPageTest, SelectAllFollowsTheOptionsAndSetsThemAll) {
   connectAndOpen();
   UserPermissionSection *comm = section(UsersController::Communication);
