@@ -11,7 +11,7 @@
 #include "printers/startup_connection.h"
 #include "shell/my_home_page.h"
 #include "shell/show_dialog_tips.h"
-#include "support/in_process_startup.h"
+#include "support/one_printer_startup.h"
 #include "testing/event_pump.h"
 
 #include <gtest/gtest.h>
@@ -33,31 +33,11 @@ void PrintTo(const ReplugCase &c, std::ostream *os) {
   *os << c.name;
 }
 
-class UsbReplug : public InProcessStartupTest, public ::testing::WithParamInterface<ReplugCase> {
+class UsbReplug : public OnePrinterStartupTest, public ::testing::WithParamInterface<ReplugCase> {
  protected:
-  UsbReplug() : InProcessStartupTest(kReplugChannelKey) {}
+  UsbReplug() : OnePrinterStartupTest(kReplugChannelKey) {}
 
-  void syncPrinters() override {
-    if (sim) {
-      sim->sync();
-    }
-  }
-  void stopPrinters() override {
-    if (sim) {
-      sim->stop();
-    }
-  }
-
-  void startPrinter() {
-    printer_sim::SimulatorOptions options;
-    options.address = printer_sim::pickLoopbackAddress();
-    options.persona = printer_sim::Persona::current(true);
-    options.channelKey = kReplugChannelKey;
-    options.usbFolder = usbDir.path();
-    sim = std::make_unique<printer_sim::PrinterSimulator>(options);
-    QString error;
-    ASSERT_TRUE(sim->start(&error)) << error.toStdString();
-  }
+  void startPrinter() { (void)OnePrinterStartupTest::startPrinter(true, kReplugChannelKey); }
 
   StartupConnection *startup() const { return home() ? home()->startupConnection() : nullptr; }
   ConnectionStatusHolder &holder() { return *ConnectionStatusHolder::find("test"); }
@@ -89,8 +69,6 @@ class UsbReplug : public InProcessStartupTest, public ::testing::WithParamInterf
     auto &slot = shell::ShowDialogTips::overlayControllers();
     return slot.shown() && slot.entry() && slot.entry()->isVisible();
   }
-
-  std::unique_ptr<printer_sim::PrinterSimulator> sim;
 };
 
 TEST_P(UsbReplug, TheLinkWorksAgainAfterARePlug) {
