@@ -62,21 +62,21 @@ QRectF DialogTips::messageBox(const QRectF &card) const {
   return QRectF(card.center().x() - MessageWidth / 2, card.top() + 58, MessageWidth, _message.boxHeight());
 }
 
-QString DialogTips::shownCode() const {
+bool DialogTips::showsCodeLine() const {
   if (_iconType) {
-    return QStringLiteral("0x00");
+    return true;
   }
   // "0x00", "0x0000", "0": the callers' way of saying that a failure has no code.
   static const QRegularExpression noCode(QStringLiteral("^\\s*(0x)?0*\\s*$"),
                                          QRegularExpression::CaseInsensitiveOption);
-  return noCode.match(_code).hasMatch() ? QString() : _code;
+  return !noCode.match(_code).hasMatch();
 }
 
 void DialogTips::paintCard(QPainter &painter, const QRectF &card) {
   paintHeading(painter, card, _iconType);
   _message.paint(painter, messageBox(card));
   paintRowLine(painter, card);
-  if (shownCode().isEmpty()) {
+  if (!showsCodeLine()) {
     return;
   }
   const QString label =

@@ -44,8 +44,8 @@ TEST_F(Dialogs, TipShowsPromptCodeForSuccessAndTheRecordsCodeForFailure) {
 TEST_F(Dialogs, AFailureWithoutACodeShowsNoCodeLine) {
   const struct {
     const char *code;
-    const char *shown;
-  } cases[] = {{"0x00", ""}, {"0x0000", ""}, {"", ""}, {"0", ""}, {"0x016", "0x016"}, {"404", "404"}};
+    bool line;
+  } cases[] = {{"0x00", false}, {"0x0000", false}, {"", false}, {"0", false}, {"0x016", true}, {"404", true}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.code);
     shell::ShowDialogTips(shell::Tips::customTips(QString::fromLatin1(c.code), false, "The file was refused"),
@@ -53,7 +53,7 @@ TEST_F(Dialogs, AFailureWithoutACodeShowsNoCodeLine) {
         .show();
     auto *tip = qobject_cast<shell::DialogTips *>(tipSlot().entry());
     ASSERT_NE(tip, nullptr);
-    EXPECT_EQ(tip->shownCode(), QString::fromLatin1(c.shown));
+    EXPECT_EQ(tip->showsCodeLine(), c.line);
     advance(0);
     // The footer's label is drawn only with a code beside it.
     const QImage card = tip->grab().toImage().copy(tip->cardRect().toRect());
@@ -62,9 +62,15 @@ TEST_F(Dialogs, AFailureWithoutACodeShowsNoCodeLine) {
     for (int y = 0; y < footer.height() && !drawn; ++y)
       for (int x = 0; x < footer.width() && !drawn; ++x)
         drawn = footer.pixel(x, y) != footer.pixel(0, 0);
-    EXPECT_EQ(drawn, *c.shown != '\0');
+    EXPECT_EQ(drawn, c.line);
     tipSlot().hideOverlay();
   }
+  // A prompt keeps its "0x00".
+  shell::ShowDialogTips(shell::Tips::customTips("0x00", true, "Exported successfully"), "tips").show();
+  auto *prompt = qobject_cast<shell::DialogTips *>(tipSlot().entry());
+  ASSERT_NE(prompt, nullptr);
+  EXPECT_TRUE(prompt->showsCodeLine());
+  tipSlot().hideOverlay();
 }
 
 TEST_F(Dialogs, AnOpenTipShowsItsButtonsInTheLanguageSwitchedTo) {

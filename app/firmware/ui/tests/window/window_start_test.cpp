@@ -134,7 +134,8 @@ TEST_F(FirmwareWindow, StartRefusalsShowTheirTips) {
                      "packages again."));
   EXPECT_FALSE(tipShown()->iconType());
   // The page's tips carry the code "0x000", which names no failure: no code line.
-  EXPECT_EQ(tipShown()->shownCode(), QString());
+  EXPECT_EQ(tipShown()->shownCode(), QStringLiteral("0x000"));
+  EXPECT_FALSE(tipShown()->showsCodeLine());
   EXPECT_EQ(coversShown, 0);  // the cover went again
   shell::ShowDialogTips::overlayControllers().hideOverlay();
 
