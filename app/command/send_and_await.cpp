@@ -17,11 +17,13 @@
 #include "transport/eth_sessions.h"
 #include "transport/eth_wake.h"
 #include "transport/heartbeat_pause.h"
+#include "transport/usb_link_loss.h"
 
 #include <QDateTime>
 #include <QPointer>
 
 #include <algorithm>
+#include <utility>
 
 namespace sdk_func {
 
@@ -276,8 +278,17 @@ QCoro::Task<SdkReplyValue> sendSdkDataPack(QByteArray bytes, SendOptions options
       debug(globals::connectType == 2 ? QStringLiteral("蓝牙命令完成") : QStringLiteral("usb命令完成"));
       try {
         const QString name = options.name;
+        replyLeftNoSession = false;
         auto checking = CheckMessage(reply, expected, 0, name, options.permit);
         result = co_await checking;
+        // A USB printer plugged out and in again answers outside the session: the
+        // link supervision makes the link anew (the network's has its status port).
+        if (std::exchange(replyLeftNoSession, false) && result.isFalse() && globals::connectType == 0 &&
+            globals::isConnected && !globals::isConnecting) {
+          transport_func::reportUsbLinkLost(
+              globals::currentUsbPort,
+              QStringLiteral("the printer answered ") + cmdName + QStringLiteral(" outside the session"));
+        }
         if (globals::connectType == 2) {
           globals::bleRet = result;
         }

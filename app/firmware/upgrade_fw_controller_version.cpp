@@ -178,8 +178,12 @@ QCoro::Task<> UpgradeFWController::checkAndDownloadFirmware(QObject *element, bo
                                      tr_(QStringLiteral("downloadFWPackageFail")));
       } else if (result == -2) {
         co_await hideLoadingWindow(show);
-        printer_hooks::showCustomTip(QString::number(upgrade.statusCode), false,
-                                     tr_(QStringLiteral("failedConnectServer")));
+        // statusCode keeps 200 when no answer came: that is no code of the failure.
+        // A server that answered 404 has no version file: no update information.
+        const bool answered = upgrade.statusCode != 200;
+        printer_hooks::showCustomTip(answered ? QString::number(upgrade.statusCode) : QString(), false,
+                                     tr_(upgrade.statusCode == 404 ? QStringLiteral("noUpdateInformation")
+                                                                   : QStringLiteral("failedConnectServer")));
       }
     } else {
       sdk_func::info(QStringLiteral("当前选中自定义固件目录（只读），本轮跳过固件包下载"));

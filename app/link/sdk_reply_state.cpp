@@ -75,6 +75,7 @@ QCoro::Task<SdkReplyValue> applyData(SdkReplyParse parse, QString name) {
   }
   if (!dataReplyMatchesSession(parse)) {
     error(QStringLiteral("seq or ack or sid send fail!!"));
+    replyLeftNoSession = true;
     co_return false;
   }
   msg.seqNum = parse.ackBytes;
@@ -109,6 +110,7 @@ QCoro::Task<SdkReplyValue> applyData(SdkReplyParse parse, QString name) {
     ++resendCount;
     co_return SdkReplyValue::resend();
   }
+  replyLeftNoSession = true;
   if (resendCount < kMaxResends) {
     co_await closeSession();
     error(QStringLiteral("send fail!"));

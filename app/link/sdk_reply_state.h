@@ -23,6 +23,11 @@ namespace sdk_func {
 QCoro::Task<SdkReplyValue> applySdkReplyState(SdkReplyParse parse, QString name = {},
                                               std::uint64_t permit = 0);
 
+// Set when the last data reply applied showed the session itself gone: the printer
+// answered outside it (a printer plugged out and in again knows no session) or out
+// of step with it. Cleared by whoever checks a reply and wants to know.
+inline bool replyLeftNoSession = false;
+
 // Checks a raw reply and applies it: a script text reply when isQvscript is 1,
 // otherwise a frame parsed for expectedCmd and the current expectedReplyKind.
 QCoro::Task<SdkReplyValue> CheckMessage(QByteArray reply, QString expectedCmd = {}, int isQvscript = 0,

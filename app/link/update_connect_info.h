@@ -46,6 +46,9 @@ class UpdateConnectInfo : public QObject {
   virtual QCoro::Task<> updateConnectInfo(Options options) = 0;
   // Offers the printer's driver when it is not installed.
   virtual void driverInstallNotification(const nlohmann::ordered_json &printerEntry) = 0;
+  // Starts the USB printer's status poll again (it ends when the poll finds the
+  // device gone), after its link was made anew.
+  virtual void resumeStatusPoll() {}
 
  signals:
   void changed();

@@ -48,6 +48,7 @@ class ConnectionStatusHolder : public UpdateConnectInfo {
 
   // (Re)starts the 1 s USB status poll on usbPort, else globals::currentUsbPort.
   void getStatus(std::optional<int> usbPort = std::nullopt);
+  void resumeStatusPoll() override { getStatus(); }
   // Waits (20 ms steps, at most 3 s) until no status read is in flight.
   QCoro::Task<> drainInFlightStatusPoll();
   void onInit();

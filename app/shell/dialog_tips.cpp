@@ -6,6 +6,7 @@
 #include "shell/widgets/ui_style.h"
 
 #include <QPainter>
+#include <QRegularExpression>
 
 #include <functional>
 
@@ -61,10 +62,23 @@ QRectF DialogTips::messageBox(const QRectF &card) const {
   return QRectF(card.center().x() - MessageWidth / 2, card.top() + 58, MessageWidth, _message.boxHeight());
 }
 
+bool DialogTips::showsCodeLine() const {
+  if (_iconType) {
+    return true;
+  }
+  // "0x00", "0x0000", "0": the callers' way of saying that a failure has no code.
+  static const QRegularExpression noCode(QStringLiteral("^\\s*(0x)?0*\\s*$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+  return !noCode.match(_code).hasMatch();
+}
+
 void DialogTips::paintCard(QPainter &painter, const QRectF &card) {
   paintHeading(painter, card, _iconType);
   _message.paint(painter, messageBox(card));
   paintRowLine(painter, card);
+  if (!showsCodeLine()) {
+    return;
+  }
   const QString label =
       i18n::tr(_iconType ? QStringLiteral("DEF_LANG_PROMPT_CODE") : QStringLiteral("DEF_LANG_ERROR_CODE"));
   painter.setFont(ui_widgets::uiFont(12));

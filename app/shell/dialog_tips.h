@@ -23,8 +23,11 @@ class DialogTips : public OverlayDialog {
 
   const QString &showMessage() const { return _showMessage; }
   bool iconType() const { return _iconType; }
-  // The code line as shown: "0x00" for prompts, the record's code for failures.
+  // The code of the code line: "0x00" for prompts, the record's code for failures.
   QString shownCode() const { return _iconType ? QStringLiteral("0x00") : _code; }
+  // Whether the card has its code line: a failure without a code (none given, or one
+  // of zeros such as "0x00") has none.
+  bool showsCodeLine() const;
   ui_widgets::Button *confirmButton() const { return _confirm; }
   const TipMessage &message() const { return _message; }
   // Where the message stands, in this widget.

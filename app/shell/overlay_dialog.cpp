@@ -3,10 +3,10 @@
 #include "core/clock.h"
 #include "i18n/app_localization.h"
 #include "shell/widgets/button_custom.h"
+#include "shell/widgets/fade_effect.h"
 #include "shell/widgets/icon_asset.h"
 #include "shell/widgets/ui_style.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -21,13 +21,7 @@ OverlayDialog::OverlayDialog(OverlayControllers &controllers, QSize cardSize, QW
       _cardSize(cardSize) {
   setAttribute(Qt::WA_NoSystemBackground);
   setFocusPolicy(Qt::StrongFocus);
-  _effect = new QGraphicsOpacityEffect(this);
-  _effect->setOpacity(_opacity.value());
-  setGraphicsEffect(_effect);
-  connect(&_opacity, &ui_widgets::ClockAnimation::valueChanged, this, [this](qreal v) {
-    _effect->setOpacity(v);
-    update();
-  });
+  ui_widgets::fadeWithEffect(this, _opacity, [] { return VisibleOpacity; });
 }
 
 QRectF OverlayDialog::cardRect() const {
@@ -94,7 +88,7 @@ ui_widgets::Button *OverlayDialog::addRowButton(const QString &label, std::funct
                                        if (then)
                                          then();
                                      },
-                                 .width = RowButtonWidth,
+                                 .width = ui_widgets::Button::widthFor(label, RowButtonWidth),
                                  .height = RowButtonHeight,
                                  .label = label,
                                  .color = std::move(color),
@@ -104,7 +98,7 @@ ui_widgets::Button *OverlayDialog::addRowButton(const QString &label, std::funct
 
 void OverlayDialog::placeRowButtonPair(QWidget *left, QWidget *right, const QRectF &card) {
   const int y = rowButtonTop(card);
-  left->move(qRound(card.center().x() - RowButtonWidth - 40), y);
+  left->move(qRound(card.center().x() - left->width() - 40), y);
   right->move(qRound(card.center().x() + 40), y);
 }
 

@@ -12,7 +12,6 @@
 #include <memory>
 #include <optional>
 
-class QGraphicsOpacityEffect;
 
 namespace ui_widgets {
 class Button;
@@ -83,7 +82,6 @@ class OverlayDialog : public QWidget {
   qreal _cardOffsetY = 0;
   bool _visible = true;
   ui_widgets::ClockAnimation _opacity{VisibleOpacity};
-  QGraphicsOpacityEffect *_effect = nullptr;
 };
 
 }  // namespace shell

@@ -1,5 +1,6 @@
 #include "shell/printer_overlay_frame.h"
 
+#include "shell/widgets/fade_effect.h"
 #include "shell/widgets/icon_asset.h"
 #include "shell/widgets/outlined_box.h"
 #include "shell/widgets/ui_style.h"
@@ -8,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -22,13 +22,7 @@ PrinterOverlayFrame::PrinterOverlayFrame(shell::OverlayControllers &controllers,
       _cardSize(cardSize) {
   setAttribute(Qt::WA_NoSystemBackground);
   setFocusPolicy(Qt::StrongFocus);
-  _effect = new QGraphicsOpacityEffect(this);
-  _effect->setOpacity(0);
-  setGraphicsEffect(_effect);
-  connect(&_opacity, &ui_widgets::ClockAnimation::valueChanged, this, [this](qreal v) {
-    _effect->setOpacity(v);
-    update();
-  });
+  ui_widgets::fadeWithEffect(this, _opacity, [this] { return visibleOpacity(); });
 }
 
 QRectF PrinterOverlayFrame::cardRect() const {

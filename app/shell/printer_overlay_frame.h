@@ -11,7 +11,6 @@
 #include <functional>
 #include <memory>
 
-class QGraphicsOpacityEffect;
 
 namespace shell {
 
@@ -65,7 +64,6 @@ class PrinterOverlayFrame : public QWidget {
   qint64 _fadeMs = FadeMs;
   bool _visible = false;
   ui_widgets::ClockAnimation _opacity{0};
-  QGraphicsOpacityEffect *_effect = nullptr;
 };
 
 // Shows the window that make builds in a new OverlayControllers of its own, kept until

@@ -12,6 +12,8 @@
 #include <QScrollBar>
 #include <QScroller>
 
+#include <algorithm>
+
 namespace shell {
 
 UpdateDialogWidget::UpdateDialogWidget(OverlayControllers &controllers, QString message, QString title,
@@ -39,7 +41,12 @@ UpdateDialogWidget::UpdateDialogWidget(OverlayControllers &controllers, QString 
   text->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
   text->setAlignment(Qt::AlignTop | Qt::AlignLeft);
   _scroll->setWidget(text);
-  _scroll->setFixedSize(245, 80);
+  // The text grows the area (and the card) up to a limit, so that the printer lines
+  // after the four lines of warning are seen without scrolling; beyond it, it scrolls.
+  const int textHeight = text->heightForWidth(MessageWidth - 8);
+  const int areaHeight = std::clamp(textHeight, MessageMinHeight, MessageMaxHeight);
+  _scroll->setFixedSize(MessageWidth, areaHeight);
+  setCardSize(cardRect().size().toSize() + QSize(0, areaHeight - MessageMinHeight));
   QScroller::grabGesture(_scroll->viewport(), QScroller::LeftMouseButtonGesture);
   _cancel = addRowButton(i18n::tr(QStringLiteral("DEF_LANG_CANCEL_2")), {},
                          QColor::fromRgba(ui_widgets::colors::closeRed));
@@ -60,7 +67,7 @@ void UpdateDialogWidget::paintCard(QPainter &painter, const QRectF &card) {
 }
 
 void UpdateDialogWidget::layoutCard(const QRectF &card) {
-  _scroll->move(qRound(card.center().x() - 122.5), qRound(card.top() + 60));
+  _scroll->move(qRound(card.center().x() - MessageWidth / 2.0), qRound(card.top() + 60));
   placeRowButtonPair(_cancel, _confirm, card);
 }
 

@@ -25,6 +25,10 @@ class UpdateDialogWidget : public OverlayDialog {
   ui_widgets::Button *cancelButton() const { return _cancel; }
   QScrollArea *messageArea() const { return _scroll; }
 
+  static constexpr int MessageWidth = 245;
+  static constexpr int MessageMinHeight = 80;
+  static constexpr int MessageMaxHeight = 300;
+
  protected:
   void backdropPressed() override { startClose(); }
   void paintCard(QPainter &painter, const QRectF &card) override;

@@ -122,6 +122,14 @@ void ReportListener::_installDesktopLinkHooks() {
       }
     });
   }
+  if (_transport.setUsbLinkLostHook) {
+    auto alive = _alive;
+    _transport.setUsbLinkLostHook([this, alive](int port, const QString &reason) {
+      if (*alive) {
+        handleDesktopUsbLinkLost(port, reason);
+      }
+    });
+  }
   if (auto *supervisor = wakeSupervisor()) {
     supervisor->startWatchdog();
   }
@@ -544,6 +552,10 @@ QCoro::Task<> ReportListener::reconnectPrinter() {
     }
     if (auto *info = core::ServiceLocator::instance().tryFind<UpdateConnectInfo>()) {
       info->updateMsg(globals::msg());
+      // A USB printer's poll ended with the loss; it runs again with the new link.
+      if (globals::connectType == 0) {
+        info->resumeStatusPoll();
+      }
     }
   } else {
     QString listed;

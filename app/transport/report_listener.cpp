@@ -41,6 +41,9 @@ ReportListener::~ReportListener() {
   if (isDesktop() && _transport.setActiveLinkLostHook) {
     _transport.setActiveLinkLostHook(nullptr);
   }
+  if (isDesktop() && _transport.setUsbLinkLostHook) {
+    _transport.setUsbLinkLostHook(nullptr);
+  }
 }
 
 QString ReportListener::tr_(const QString &key) {

@@ -5,6 +5,7 @@
 #include "transport/desktop_wake_supervisor.h"
 #include "transport/report_listener_pending.h"
 #include "transport/status_listener.h"
+#include "transport/usb_link_loss.h"
 
 #include <qcoro/qcorotask.h>
 #include <QHash>
@@ -41,6 +42,8 @@ struct ReportListenerTransport {
   std::function<QObject *(const QString &ip)> firstStatusSocketOf;
   // Installs (ip, reason) as the status port's link-lost hook; null removes it.
   std::function<void(std::function<void(const QString &, const QString &)>)> setActiveLinkLostHook;
+  // Installs the USB link-lost hook of the command layer; null removes it.
+  std::function<void(transport_func::UsbLinkLostHook)> setUsbLinkLostHook;
 };
 ReportListenerTransport defaultReportListenerTransport();
 
@@ -108,6 +111,10 @@ class ReportListener : public QObject, public transport_func::StatusListener {
   // Desktop link supervision.
   void desktopConnectionAttemptStarted(const QString &ip);
   void handleDesktopActiveLinkLost(const QString &ip, const QString &reason);
+  // The current USB printer's link is gone (a command's exchange or the status poll
+  // said so): a new handshake on its port, tried a few times, or the loss prompt.
+  void handleDesktopUsbLinkLost(int port, const QString &reason);
+  bool isRecoveringUsbLink() const { return _recoveringUsbLink; }
   void showReconnectDialog();
   QCoro::Task<> reconnectPrinter();
   void cancelReconnect();
@@ -231,6 +238,8 @@ class ReportListener : public QObject, public transport_func::StatusListener {
   std::unique_ptr<core::Timer> _linkLostDebounce;
   QString _linkLostIp;
   bool _recoveringDesktopLink = false;
+  bool _recoveringUsbLink = false;
+  QCoro::Task<> _recoverDesktopUsbLink(int port, QString reason);
   bool _disconnectPromptShown = false;
   std::unique_ptr<core::Timer> _mobileDisconnectPromptTimer;
   bool _longInBackground = false;

@@ -18,5 +18,8 @@ ReportListenerTransport defaultReportListenerTransport() {
   t.setActiveLinkLostHook = [](std::function<void(const QString &, const QString &)> hook) {
     transport_func::activeLinkLostHook = std::move(hook);
   };
+  t.setUsbLinkLostHook = [](transport_func::UsbLinkLostHook hook) {
+    transport_func::setUsbLinkLostHook(std::move(hook));
+  };
   return t;
 }

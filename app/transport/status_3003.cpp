@@ -96,8 +96,14 @@ QCoro::Task<QString> ReportListener::_handleStatus3003(QString ip, QObject *sour
       co_return statusText;
     }
   }
-  // A USB printer: its poll reports the loss; nothing more here.
+  // A USB printer whose device could not be opened for its poll: on the desktop the
+  // link is made anew once the device is back (a printer plugged out and in again
+  // forgets the session), or the user is asked.
   if (globals::connectType == 0) {
+    if (isDesktop()) {
+      handleDesktopUsbLinkLost(globals::polledUsbPort != 0 ? globals::polledUsbPort : globals::currentUsbPort,
+                               QStringLiteral("the status poll found no device"));
+    }
     co_return QString();
   }
   // A loss the user caused (a disconnect or its clean-up) is not repaired.

@@ -200,6 +200,7 @@ ReplyBody CommandHandlers::handle(QByteArray dataArea) {
     _state.recordFileCommand(QString::fromStdString(cmd), data);
   }
   _lastDelayMs = _faults ? _faults->commandDelay(cmd) : 0;
+  _lastCommand = cmd;
   return answer(cmd, request, data, binary, jsonLength);
 }
 

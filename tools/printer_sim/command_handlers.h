@@ -46,6 +46,8 @@ class CommandHandlers {
   ReplyBody handle(QByteArray dataArea);
   // How long the answer of the last handled command waits before it is sent.
   qint64 lastDelayMs() const { return _lastDelayMs; }
+  // The command word of the last handled command ("getAllProperty").
+  const std::string &lastCommand() const { return _lastCommand; }
   // The static IPv4 address the last setProperty asked for ("isIpv4Dhcp" false with
   // an "ipv4Addr"), taken once.
   std::optional<QString> takeRequestedAddress() { return std::exchange(_requestedAddress, std::nullopt); }
@@ -93,6 +95,7 @@ class CommandHandlers {
   std::optional<QString> _requestedAddress;
   FaultSettings *_faults;
   qint64 _lastDelayMs = 0;
+  std::string _lastCommand;
   bool _noReply = false;
   std::optional<Json> _rfidPush;
   bool _otaUpgrade = false;

@@ -50,6 +50,9 @@ DataSession::DataSession(ByteLink *link, Context context, QObject *parent)
       _run.active = false;
       emit scriptStateChanged(2);
     }
+    if (_replugWhenClosed) {
+      emit replugRequested();
+    }
     emit finished();
   });
 }
@@ -129,6 +132,9 @@ void DataSession::handleFrame(RequestFrame frame) {
       ids.open = true;
       ids.printerSeq = seq + 1;
       ids.expectSeq = h.seq + 1;
+      if (_context.usb) {
+        _replugCut = _context.faults->takeUsbReplug("connect");
+      }
       sendFrame(control::kConnectReply, seq, h.seq + 1, h.sid, {}, _context.faults->handshakeDelay());
       emit handshakeAccepted();
       return;
@@ -177,6 +183,9 @@ void DataSession::handleFrame(RequestFrame frame) {
   }
   const std::uint32_t seq = ids.printerSeq;
   ids.printerSeq += static_cast<std::uint32_t>(body.size());
+  if (_context.usb) {
+    _replugCut = _context.faults->takeUsbReplug(_handlers.lastCommand());
+  }
   sendFrame(control::kAck, seq, h.seq + n, h.sid, body, delayMs);
   if (std::optional<Json> tags = _handlers.takeRfidPush()) {
     schedulePush(Json{{"cmd", "postInfo"},
@@ -232,6 +241,11 @@ void DataSession::sendFrame(std::uint8_t code, std::uint32_t seq, std::uint32_t 
                             const QByteArray &data, qint64 extraDelayMs, bool thenClose) {
   ReplyPlan plan = _context.faults->takeReplyPlan(true);
   plan.delayMs += extraDelayMs;
+  if (const std::optional<qint64> cut = std::exchange(_replugCut, std::nullopt)) {
+    plan.closeAfter = *cut;
+    plan.stallAfter = -1;
+    _replugWhenClosed = true;
+  }
   const QByteArray bytes = frameBytes(code, seq, ack, sid, data, plan.corruptMd5);
   if (thenClose) {
     _pacer->sendThenClose(bytes);

@@ -10,7 +10,9 @@
 #include "core/clock.h"
 
 #include <QObject>
+
 #include <QPointer>
+#include <optional>
 
 namespace printer_sim {
 
@@ -67,6 +69,8 @@ class DataSession : public QObject {
   // A script started (1) or ended (2).
   void scriptStateChanged(int state);
   void finished();
+  // The USB device is to be plugged out and back in once this link has closed.
+  void replugRequested();
 
  private:
   void onReceived(const QByteArray &bytes);
@@ -90,6 +94,10 @@ class DataSession : public QObject {
 
   QPointer<ByteLink> _link;
   Context _context;
+  // An armed USB re-plug: where the next frame is cut, and whether the link's close
+  // asks for the re-plug.
+  std::optional<qint64> _replugCut;
+  bool _replugWhenClosed = false;
   RequestReader _reader;
   CommandHandlers _handlers;
   OutputPacer *_pacer;

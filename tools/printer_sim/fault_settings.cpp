@@ -135,6 +135,15 @@ ReplyPlan FaultSettings::takeReplyPlan(bool isFrame) {
   return plan;
 }
 
+std::optional<qint64> FaultSettings::takeUsbReplug(const std::string &request) {
+  QMutexLocker lock(&_mutex);
+  if (_faults.usbReplugAfterBytes < 0 || (!_faults.usbReplugOn.empty() && _faults.usbReplugOn != request)) {
+    return std::nullopt;
+  }
+  _faults.usbReplugOn.clear();
+  return std::exchange(_faults.usbReplugAfterBytes, -1);
+}
+
 std::optional<int> FaultSettings::takeCommandFault(const std::string &command) {
   QMutexLocker lock(&_mutex);
   const auto it = _faults.commandFaults.find(command);

@@ -89,6 +89,12 @@ struct Faults {
   bool usbNeverUpgrading = false;         // the USB status byte never shows 6 during an upgrade
   bool usbStaysUpgrading = false;         // the USB status byte stays 6 after the restart
   qint64 addressMovePauseMs = 500;  // a new loopback address is listened on this long after the old closed
+  // A USB re-plug in the middle of an exchange: the next answer on the USB device to
+  // usbReplugOn (a command word, "connect" for the connect request, empty for any
+  // request) is cut after this many bytes (0: nothing of it goes out), and the device
+  // is plugged out and back in as a new device whose link knows no session (-1: never).
+  qint64 usbReplugAfterBytes = -1;
+  std::string usbReplugOn;
 
   bool operator==(const Faults &) const = default;
 };
@@ -138,6 +144,9 @@ class FaultSettings {
   // True when this RFID read is to push nothing.
   bool takeRfidPushSkipped();
   qint64 handshakeDelay() const;
+  // Where the answer to this request ("connect" or a command word) is cut for an armed
+  // USB re-plug, taken once; none when no re-plug is armed for it.
+  std::optional<qint64> takeUsbReplug(const std::string &request);
 
  private:
   void changed();

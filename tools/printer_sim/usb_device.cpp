@@ -23,6 +23,8 @@ UsbDevice::UsbDevice(DataSession::Context context, QObject *parent)
           socket, [faults] { return faults->get().slowReaderBytes; }, nullptr);
       auto *session = new DataSession(link, _context, this);
       connect(session, &DataSession::finished, session, &QObject::deleteLater);
+      // After the cut answer's link has closed, outside its signal.
+      connect(session, &DataSession::replugRequested, this, &UsbDevice::replug, Qt::QueuedConnection);
       emit sessionOpened(session);
     }
   });
@@ -95,6 +97,21 @@ bool UsbDevice::plug(const QString &folder, QString *error) {
   }
   sdk_func::info(QStringLiteral("[printer-sim] USB device plugged in: ") + socketPath());
   return true;
+}
+
+void UsbDevice::replug() {
+  const QString folder = _folder;
+  if (folder.isEmpty()) {
+    return;
+  }
+  unplug();
+  *_context.ids = LinkIds();
+  QString error;
+  if (!plug(folder, &error)) {
+    sdk_func::warning(QStringLiteral("[printer-sim] USB re-plug failed: ") + error);
+    return;
+  }
+  sdk_func::info(QStringLiteral("[printer-sim] USB device plugged out and back in"));
 }
 
 void UsbDevice::unplug() {

@@ -23,6 +23,8 @@ class UsbDevice : public QObject {
 
   bool plug(const QString &folder, QString *error);
   void unplug();
+  // Plugged out and straight back in: a new device, whose link knows no session.
+  void replug();
   bool isPlugged() const { return _data.isListening(); }
 
   QString socketPath() const;

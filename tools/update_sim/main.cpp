@@ -20,7 +20,11 @@ int main(int argc, char **argv) {
   const QCommandLineOption notes(QStringLiteral("release-notes"),
                                  QStringLiteral("File served as /releaseNotes.json."),
                                  QStringLiteral("file"));
-  parser.addOptions({address, port, notes});
+  const QCommandLineOption firmware(
+      QStringLiteral("firmware-version"),
+      QStringLiteral("Offer an application firmware of this version (/release/version.json and its package)."),
+      QStringLiteral("version"));
+  parser.addOptions({address, port, notes, firmware});
   parser.process(app);
 
   const QHostAddress host(parser.value(address));
@@ -40,6 +44,9 @@ int main(int argc, char **argv) {
   if (!server.listen(host, quint16(parser.value(port).toUInt()))) {
     QTextStream(stderr) << "update-sim: cannot listen on " << host.toString() << '\n';
     return 1;
+  }
+  if (parser.isSet(firmware)) {
+    server.offerFirmware(parser.value(firmware));
   }
   QTextStream(stdout) << server.baseUrl().toString() << Qt::endl;
   return app.exec();

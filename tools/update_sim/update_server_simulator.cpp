@@ -1,6 +1,7 @@
 #include "update_sim/update_server_simulator.h"
 
 #include "core/clock.h"
+#include "printer_sim/firmware_package.h"
 
 #include <QPointer>
 #include <QRandomGenerator>
@@ -170,6 +171,20 @@ void UpdateServerSimulator::sendSlowly(QTcpSocket *socket, QByteArray rest, qsiz
       sendSlowly(guarded.data(), std::move(rest), piece, delayMs);
     }
   });
+}
+
+QString UpdateServerSimulator::firmwarePackagePath(const QString &version) {
+  return QStringLiteral("/firmware/QvSeriesAppQvPackageV") + version + QStringLiteral(".tar.bz2");
+}
+
+void UpdateServerSimulator::offerFirmware(const QString &version) {
+  const QString path = firmwarePackagePath(version);
+  // The image is a stand-in: the simulated printer checks the archive and its version.
+  Route package{200, printer_sim::firmware::makePackage(version, QByteArray(64 * 1024, '\x5a'))};
+  package.contentType = "application/x-bzip2";
+  setRoute(path, std::move(package));
+  setRoute(QStringLiteral("/release/version.json"),
+           Route{200, versionFile({{QStringLiteral("Qv"), version, baseUrl().toString() + path}})});
 }
 
 QByteArray UpdateServerSimulator::versionFile(

@@ -77,6 +77,14 @@ class UpdateServerSimulator : public QObject {
   QStringList requests() const { return _requests; }
   int requestCount(const QString &method, const QString &path) const;
 
+  // Offers an application firmware of that version: "/release/version.json" names it
+  // ("QvVersion", and "QvUrl" the package's address on this server) and the package,
+  // a .tar.bz2 the printer takes, is served at that address. Call it after listen:
+  // the address goes into the version file.
+  void offerFirmware(const QString &version);
+  // The path of the package offerFirmware serves for that version.
+  static QString firmwarePackagePath(const QString &version);
+
   // The release-notes document the server holds at start: three notes in "EN" and "CN".
   static QByteArray sampleReleaseNotes();
   // A version file naming each (component key without "Version", version, address)

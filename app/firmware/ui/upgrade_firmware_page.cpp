@@ -27,6 +27,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -268,6 +269,14 @@ void UpgradeFirmwarePage::refreshList() {
       continue;
     }
     QString title = pageText(group.header);
+    // The failed group holds failed version checks too: "Update Failed" only once an
+    // upgrade of one of its printers has failed.
+    if (group.rows == &UpgradeFWController::checkFailedPrinters &&
+        std::none_of(rows.cbegin(), rows.cend(), [](const PrinterRowRef &row) {
+          return !row->failPhase.isEmpty() && row->failPhase != QLatin1String("check");
+        })) {
+      title = pageText("DEF_LANG_CHECK_FOR_UPDATES_FAILURE");
+    }
     if (group.counted) {
       title += QStringLiteral("(%1)").arg(rows.size());
     }
@@ -482,6 +491,9 @@ void UpgradeFirmwarePage::pressRefresh() {
   if (!_refreshEnabled) {
     return;
   }
+  // As at opening: a package copied into the folder counts, whether or not the update
+  // server answers the check that follows.
+  _controller.rescanLocalFirmware();
   auto search = _controller.updatePrinterList(this);
   printer_hooks::runDetached(std::move(search), QStringLiteral("firmware refresh"));
 }

@@ -6,12 +6,12 @@
 #include "firmware/upgrade_fw_controller.h"
 #include "printers/printer_page_hooks.h"
 #include "shell/overlay_controllers.h"
+#include "shell/widgets/fade_effect.h"
 #include "shell/widgets/buttons_single.h"
 #include "shell/widgets/icon_asset.h"
 #include "shell/widgets/tooltip_custom.h"
 #include "shell/widgets/ui_style.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -432,13 +432,7 @@ UpgradeFirmwareWindow::UpgradeFirmwareWindow(shell::OverlayControllers &slot, QW
       _controller(sdk_func::upgradeFWController()) {
   setAttribute(Qt::WA_NoSystemBackground);
   _page = new UpgradeFirmwarePage(_spinner, this);
-  auto *fade = new QGraphicsOpacityEffect(_page);
-  fade->setOpacity(0);
-  _page->setGraphicsEffect(fade);
-  connect(&_opacity, &ui_widgets::ClockAnimation::valueChanged, this, [this, fade](qreal v) {
-    fade->setOpacity(v);
-    update();
-  });
+  ui_widgets::fadeWithEffect(_page, _opacity, [] { return 0.99; }, this);
   buildIn();
   _controller.closedWhileUpgrading = false;
   // Every opening reads the folder, whether or not the update server answers later.

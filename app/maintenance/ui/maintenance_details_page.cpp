@@ -18,6 +18,7 @@
 #include "shell/overlay_controllers.h"
 #include "shell/show_dialog_tips.h"
 #include "shell/tips.h"
+#include "shell/widgets/fade_effect.h"
 #include "shell/widgets/buttons_close.h"
 #include "shell/widgets/ui_style.h"
 
@@ -364,7 +365,7 @@ MaintenanceDetailsPage::MaintenanceDetailsPage(QList<Task> tasks, int initialInd
       _isPreventative(isPreventative),
       _controller(MaintenanceController::registered()) {
   setAttribute(Qt::WA_NoSystemBackground);
-  fadeWholeWidget(this, _fade);
+  ui_widgets::fadeWithEffect(this, _fade);
   _card = new QWidget(this);
   _card->setAttribute(Qt::WA_TranslucentBackground);
   _scroll = columnScrollArea(_card, kDetailsCardBack);

@@ -9,6 +9,7 @@
 #include "core/sdk_log.h"
 #include "i18n/app_localization.h"
 #include "shell/overlay_controllers.h"
+#include "shell/widgets/fade_effect.h"
 #include "shell/widgets/button_custom.h"
 #include "shell/widgets/buttons_close.h"
 #include "shell/widgets/ui_style.h"
@@ -145,7 +146,7 @@ MaintenanceFormOverlay::MaintenanceFormOverlay(shell::OverlayControllers &overla
       _overlayControllers(overlayControllers),
       _controllersAlive(overlayControllers.aliveToken()) {
   setAttribute(Qt::WA_NoSystemBackground);
-  fadeWholeWidget(this, _fade);
+  ui_widgets::fadeWithEffect(this, _fade);
   _card = new QWidget(this);
   _card->setStyleSheet(formFieldStyle());
   auto *outer = new QVBoxLayout(_card);

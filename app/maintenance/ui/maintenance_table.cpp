@@ -8,7 +8,7 @@
 #include "shell/widgets/clock_animation.h"
 #include "shell/widgets/ui_style.h"
 
-#include <QGraphicsOpacityEffect>
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
@@ -96,16 +96,6 @@ QScrollArea *columnScrollArea(QWidget *parent, QRgb colour) {
   scroll->setWidgetResizable(true);
   fillScrollViewport(scroll, colour);
   return scroll;
-}
-
-void fadeWholeWidget(QWidget *widget, ui_widgets::ClockAnimation &fade) {
-  auto *effect = new QGraphicsOpacityEffect(widget);
-  effect->setOpacity(0);
-  widget->setGraphicsEffect(effect);
-  QObject::connect(&fade, &ui_widgets::ClockAnimation::valueChanged, widget, [widget, effect](qreal v) {
-    effect->setOpacity(v);
-    widget->update();
-  });
 }
 
 QList<QRectF> tableColumns(qreal width) {
@@ -345,6 +335,30 @@ void MaintenanceTable::resizeEvent(QResizeEvent *event) {
   placeRows();
 }
 
+QFont MaintenanceTable::headerFont() {
+  return ui_widgets::uiFont(13, 600);
+}
+
+QRectF MaintenanceTable::headerCell(int column) const {
+  const QList<QRectF> columns = tableColumns(width());
+  return column >= 0 && column < columns.size()
+             ? QRectF(columns[column].left(), 0, columns[column].width(), HeaderHeight)
+             : QRectF();
+}
+
+bool MaintenanceTable::headerTitleFits(int column) const {
+  const QStringList titles = headerTitles();
+  if (column < 0 || column >= titles.size() || titles[column].isEmpty()) {
+    return true;
+  }
+  // As drawTableCell lays it out.
+  const QRectF inner = headerCell(column).adjusted(6, 0, -6, 0);
+  const QFontMetricsF metrics(headerFont());
+  const QRectF needed = metrics.boundingRect(inner, Qt::AlignHCenter | Qt::TextWordWrap, titles[column]);
+  return needed.width() <= inner.width() + 0.5 &&
+         needed.height() <= std::min(inner.height(), HeaderLines * metrics.lineSpacing()) + 0.5;
+}
+
 void MaintenanceTable::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -357,15 +371,13 @@ void MaintenanceTable::paintEvent(QPaintEvent *) {
   painter.fillRect(QRectF(0, 0, width(), HeaderHeight), QColor::fromRgba(kTableHeaderBack));
   painter.restore();
 
-  painter.setFont(ui_widgets::uiFont(13, 600));
+  painter.setFont(headerFont());
   painter.setPen(QColor::fromRgba(ui_widgets::colors::headerGrey));
   const QStringList titles = headerTitles();
-  const QList<QRectF> columns = tableColumns(width());
   for (int i = 0; i < titles.size(); ++i) {
-    const QRectF box(columns[i].left(), 0, columns[i].width(), HeaderHeight);
     const Qt::Alignment align = (i == 0 && _isPreventative) ? Qt::AlignLeft : Qt::AlignHCenter;
-    // "Remaining Length" may take two lines.
-    drawTableCell(painter, box, titles[i], align, i == 4 ? 2 : 1);
+    // A title longer than its column ("Total Print Length") takes a second line.
+    drawTableCell(painter, headerCell(i), titles[i], align, HeaderLines);
   }
   const int footerTop = height() - FooterHeight;
   painter.fillRect(QRectF(0, footerTop - SeparatorHeight, width(), SeparatorHeight),

@@ -31,8 +31,6 @@ QString alertFooterText(int count);
 void fillScrollViewport(QScrollArea *scroll, QRgb colour);
 // A frameless, vertically scrolling area over that colour whose content takes its width.
 QScrollArea *columnScrollArea(QWidget *parent, QRgb colour);
-// Draws the whole widget at the animation's value as opacity, starting transparent.
-void fadeWholeWidget(QWidget *widget, ui_widgets::ClockAnimation &fade);
 
 // The column boxes of a table row (header, task row), left to right: title, empty,
 // remaining life, printed, remaining, total, elapsed, actions.
@@ -93,11 +91,15 @@ class MaintenanceTable : public QWidget {
   bool isPreventative() const { return _isPreventative; }
   QList<MaintenanceInfo *> rows() const { return _rows; }
   QStringList headerTitles() const;
+  // Whether the column's title is shown whole in its header cell, on at most
+  // HeaderLines lines.
+  bool headerTitleFits(int column) const;
   QString footerText() const;
   // The card's height for that many tasks.
   int cardHeight(int taskCount) const;
 
   static constexpr int HeaderHeight = 46;
+  static constexpr int HeaderLines = 2;
   static constexpr int FooterHeight = 46;
   static constexpr int SeparatorHeight = 2;
 
@@ -109,6 +111,8 @@ class MaintenanceTable : public QWidget {
   void resizeEvent(QResizeEvent *event) override;
 
  private:
+  static QFont headerFont();
+  QRectF headerCell(int column) const;
   const QList<Task> &tasks() const;
   void placeRows();
 

@@ -9,6 +9,7 @@
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "shell/overlay_controllers.h"
+#include "shell/widgets/fade_effect.h"
 #include "shell/widgets/buttons_close.h"
 #include "shell/widgets/ui_style.h"
 
@@ -135,7 +136,7 @@ ViewLogPage::ViewLogPage(shell::OverlayControllers &overlayControllers, nlohmann
       _maintenanceLog(std::move(maintenanceLog)),
       _controller(&viewLogController()) {
   setAttribute(Qt::WA_NoSystemBackground);
-  fadeWholeWidget(this, _fade);
+  ui_widgets::fadeWithEffect(this, _fade);
 
   _panel = new QWidget(this);
   _panel->setAttribute(Qt::WA_TranslucentBackground);

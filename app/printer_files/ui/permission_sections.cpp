@@ -11,6 +11,8 @@
 #include <QPainterPath>
 #include <QtMath>
 
+#include <algorithm>
+
 namespace printer_files_ui {
 
 namespace {
@@ -182,7 +184,10 @@ UserPermissionSection::UserPermissionSection(UsersController &users, UsersContro
                                         .title = i18n::tr(QLatin1String(row.titleKey))},
                                        this);
   _selectAll = new SelectAll({}, this);
-  setFixedSize(sizeHint());
+  setMinimumWidth(LeftSpace + MinWidth);
+  setMaximumWidth(LeftSpace + Width);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  setFixedHeight(permissionSectionHeight(_group));
   connect(&users, &UsersController::changed, this, &UserPermissionSection::rebuild);
   rebuild();
 }
@@ -192,7 +197,7 @@ QSize UserPermissionSection::sizeHint() const {
 }
 
 QRectF UserPermissionSection::boxRect() const {
-  return QRectF(LeftSpace + 0.5, BoxTop + 0.5, Width - 1, height() - BoxTop - 1);
+  return QRectF(LeftSpace + 0.5, BoxTop + 0.5, width() - LeftSpace - 1, height() - BoxTop - 1);
 }
 
 bool UserPermissionSection::isHighlighted() const {
@@ -224,11 +229,17 @@ void UserPermissionSection::rebuild() {
   QPointer<UsersController> guarded = _users;
   for (int i = 0; i < count; ++i) {
     QString label = users.optionLabel(g.options[i]);
-    if (label.isEmpty()) {
-      // An option without a label in the interface language shows its English one.
-      const auto en = g.options[i].find("lang_en");
-      label = en != g.options[i].end() && en->is_string() ? QString::fromStdString(en->get<std::string>())
-                                                          : QString();
+    // An option without a label in the interface language shows its English one, and
+    // one without language columns at all (a printer's plain option table) its name:
+    // no box goes without saying what it grants.
+    for (const char *column : {"lang_en", "name"}) {
+      if (!label.isEmpty()) {
+        break;
+      }
+      const auto text = g.options[i].find(column);
+      label = text != g.options[i].end() && text->is_string()
+                  ? QString::fromStdString(text->get<std::string>())
+                  : QString();
     }
     SingleSelector::Params params{.isHighlight = changed,
                                   .label = label,
@@ -280,8 +291,24 @@ void UserPermissionSection::layoutControls() {
     x += size.width() + Spacing;
   }
   const QSize all = _selectAll->sizeHint();
-  _selectAll->setGeometry(QRect(qRound(box.right() - 20 - all.width()),
-                                qRound(box.bottom() - 5 - all.height()), all.width(), all.height()));
+  auto selectAllAt = [&all](const QRectF &inBox) {
+    return QRect(qRound(inBox.right() - 20 - all.width()), qRound(inBox.bottom() - 5 - all.height()),
+                 all.width(), all.height());
+  };
+  // Rows wrapped by a narrow box make the section taller when "Select All" in its
+  // corner would cover an option.
+  const QRect corner =
+      selectAllAt(QRectF(box.left(), box.top(), box.width(), permissionSectionHeight(_group) - BoxTop - 1));
+  const bool covers = std::any_of(_selectors.cbegin(), _selectors.cend(),
+                                  [&corner](SingleSelector *s) { return s->geometry().intersects(corner); });
+  const qreal rowsBottom = _selectors.isEmpty() ? box.top() : y + SingleSelector::Height;
+  const int height =
+      covers ? qCeil(rowsBottom + RunSpacing + all.height() + 5 + 1) : permissionSectionHeight(_group);
+  if (height != this->height()) {
+    setFixedHeight(height);  // laid out again by the resize
+    return;
+  }
+  _selectAll->setGeometry(selectAllAt(box));
   _selectAll->raise();
 }
 

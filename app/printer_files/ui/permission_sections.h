@@ -106,7 +106,10 @@ class UserPermissionSection : public QWidget {
 
   QSize sizeHint() const override;
 
+  // The box's width when there is room; in a narrower page it takes what there is,
+  // down to MinWidth, and its options wrap into more rows (the section grows).
   static constexpr int Width = 1037;
+  static constexpr int MinWidth = 560;
   static constexpr int LeftSpace = 50;
   static constexpr int BoxTop = 14;
   static constexpr int Spacing = 15;

@@ -232,8 +232,9 @@ UserControlPage::UserControlPage(UsersController &users, QWidget *parent) : QWid
     auto *section = new UserPermissionSection(users, row.group, content);
     _sections[row.group] = section;
     column->addWidget(section);
-    QWidget *divider = usersPageLine(
-        Qt::Horizontal, UserPermissionSection::LeftSpace + UserPermissionSection::Width, content);
+    // As wide as the sections, which follow the page's width.
+    QWidget *divider = usersPageLine(Qt::Horizontal, 0, content);
+    divider->setMaximumWidth(UserPermissionSection::LeftSpace + UserPermissionSection::Width);
     column->addWidget(divider);
     if (row.group == UsersController::RFID) {
       _rfidDivider = divider;
@@ -241,6 +242,8 @@ UserControlPage::UserControlPage(UsersController &users, QWidget *parent) : QWid
   }
   column->addStretch();
   usersSetScrollContent(_scroll, content);
+  // The sections take the page's width (up to their own), not the other way round.
+  _scroll->setWidgetResizable(true);
   connect(&users, &UsersController::changed, this, &UserControlPage::refresh);
   refresh();
 }

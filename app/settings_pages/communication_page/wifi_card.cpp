@@ -376,6 +376,7 @@ QCoro::Task<> WiFiSetting::refreshWiFiInfo() {
     if (dialog && dialog->confirmButton()) {
       ui_widgets::Button::Params confirm = dialog->confirmButton()->params();
       confirm.label = card_parts::text("utilityDiscardChanges");
+      confirm.width = ui_widgets::Button::widthFor(confirm.label, confirm.width);
       dialog->confirmButton()->setParams(std::move(confirm));
     }
     co_return;

@@ -19,6 +19,7 @@
 #include "shell/widgets/widget_list.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLayoutItem>
 #include <QMouseEvent>
 #include <QPainter>
@@ -320,6 +321,16 @@ void ConnectWiFiWindow::fill(QVBoxLayout *rows) {
     password->setObjectName(QStringLiteral("joinWifiPasswordField"));
     rows->addWidget(ww::inputRow(card_parts::labelText("DEF_LANG_PASSWORD"), password));
   }
+  if (_failed) {
+    // The printer refused the join (a wrong password, most often): said here, where
+    // the password is typed again, not only by the bottom notice.
+    auto *failure = new QLabel(card_parts::text("wifiJoinFailed"));
+    failure->setObjectName(QStringLiteral("joinWifiFailure"));
+    failure->setWordWrap(true);
+    failure->setFont(ui_widgets::uiFont(12));
+    failure->setStyleSheet(QStringLiteral("color: #E77D1F; background: transparent;"));
+    rows->addWidget(failure);
+  }
   rows->addWidget(ww::centred(ww::actionButton(
       "joinWifiConnectButton", card_parts::text("connect"), [this] { ww::start(connect()); }, !_busy)));
 }
@@ -327,6 +338,7 @@ void ConnectWiFiWindow::fill(QVBoxLayout *rows) {
 QCoro::Task<> ConnectWiFiWindow::connect() {
   QPointer<WifiWindowFrame> self = guard();
   const QString password = _wifiIsWpa != 0 ? _password.text() : QString();
+  _failed = false;
   auto joining = c.joinAvailableWifi(_ssid, password, [self](bool on) {
     if (auto *window = qobject_cast<ConnectWiFiWindow *>(self.data())) {
       window->_busy = on;
@@ -340,6 +352,7 @@ QCoro::Task<> ConnectWiFiWindow::connect() {
   if (result == ww::Result::sent) {
     closeMinWindow();
   } else {
+    _failed = result == ww::Result::failed;
     redraw();
   }
 }

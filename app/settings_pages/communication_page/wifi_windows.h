@@ -110,6 +110,8 @@ class ConnectWiFiWindow : public WifiWindowFrame {
   bool busy() const { return _busy; }
   bool mayClose() const override { return !_busy; }
   QCoro::Task<> connect();
+  // The last join failed: the window says so under the fields until the next try.
+  bool showsFailure() const { return _failed; }
 
  protected:
   QStringList ownKeys() const override;
@@ -120,6 +122,7 @@ class ConnectWiFiWindow : public WifiWindowFrame {
   int _wifiIsWpa;
   ui_widgets::TextModel _password;
   bool _busy = false;
+  bool _failed = false;
 };
 
 // The settings of one known network: automatic reconnection, DHCP and five IPv4

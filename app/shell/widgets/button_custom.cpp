@@ -2,8 +2,12 @@
 
 #include "shell/widgets/ui_style.h"
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 namespace ui_widgets {
 
@@ -31,6 +35,12 @@ QColor Button::fillColor() const {
     return QColor::fromRgba(DisabledFill);
   }
   return _params.color.value_or(QColor::fromRgba(colors::orange));
+}
+
+qreal Button::widthFor(const QString &label, qreal atLeast) {
+  constexpr qreal kLabelPadding = 16;
+  const QFontMetricsF metrics(uiFont(12, 400, isNonChineseLanguage() ? -0.3 : 0));
+  return std::max(atLeast, std::ceil(metrics.horizontalAdvance(label) + kLabelPadding));
 }
 
 void Button::paintEvent(QPaintEvent *) {

@@ -29,6 +29,8 @@ class Button : public QWidget {
   const Params &params() const { return _params; }
 
   bool isUsable() const { return _params.enabled.value_or(false); }
+  // The width that shows label whole on one line, and never less than atLeast.
+  static qreal widthFor(const QString &label, qreal atLeast);
   QColor fillColor() const;
 
   static constexpr QRgb DisabledFill = 0xFF464442;

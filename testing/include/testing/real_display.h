@@ -29,7 +29,8 @@ inline bool onRealDisplay() {
 
 // The share of pixels whose colours differ by more than the tolerance in a channel;
 // 1 when the sizes differ.
-inline double differingShare(const QImage &shown, const QImage &drawn) {
+inline double differingShare(const QImage &shown, const QImage &drawn,
+                             int tolerance = kScreenChannelTolerance) {
   if (shown.size() != drawn.size() || shown.isNull()) {
     return 1.0;
   }
@@ -42,10 +43,23 @@ inline double differingShare(const QImage &shown, const QImage &drawn) {
     for (int x = 0; x < a.width(); ++x) {
       const int d = std::max({std::abs(qRed(ra[x]) - qRed(rb[x])), std::abs(qGreen(ra[x]) - qGreen(rb[x])),
                               std::abs(qBlue(ra[x]) - qBlue(rb[x]))});
-      differing += d > kScreenChannelTolerance ? 1 : 0;
+      differing += d > tolerance ? 1 : 0;
     }
   }
   return double(differing) / double(qint64(a.width()) * a.height());
+}
+
+// The share of a card's pixels that differ between two pictures of the window taken
+// over two different backgrounds: what of the window beneath shows through the card.
+// The corners, rounded off by up to cornerRadius, and the anti-aliased outline are left out.
+inline double seeThroughShare(const QImage &overOne, const QImage &overOther, const QRect &card,
+                              int cornerRadius = 16) {
+  const QRect inner = card.adjusted(2, 2, -2, -2);
+  const QRect across = inner.adjusted(cornerRadius, 0, -cornerRadius, 0);
+  const QRect down = inner.adjusted(0, cornerRadius, 0, -cornerRadius);
+  const double a = differingShare(overOne.copy(across), overOther.copy(across), 0);
+  const double b = differingShare(overOne.copy(down), overOther.copy(down), 0);
+  return std::max(a, b);
 }
 
 // The window as the X server shows it and as its widgets draw it, both saved as

@@ -1,6 +1,8 @@
 // The fake update server answers its routes over a real socket and records requests.
 #include "update_sim/update_server_simulator.h"
 
+#include "printer_sim/firmware_package.h"
+
 #include "core/manual_clock.h"
 #include "testing/event_pump.h"
 
@@ -206,6 +208,31 @@ TEST(UpdateServerShapes, HeadAndBodyAsTheRouteSays) {
     EXPECT_EQ(reply.mid(end + 4), c.body) << c.name;
   }
   EXPECT_TRUE(updateSimExchange(server, "GET /p HTTP/1.1\r\n\r\n").startsWith("HTTP/1.1 302 Found\r\n"));
+}
+
+}  // namespace
+
+namespace {
+
+// The demo's offer: the version file names the package at its address on this server,
+// and what that address serves is a package the simulated printer takes.
+TEST_F(UpdateServer, OffersAFirmwareThePrinterTakes) {
+  server.offerFirmware(QStringLiteral("1.7.4.0"));
+  const QByteArray answer =
+      updateSimExchange(server, "GET /release/version.json HTTP/1.1\r\nHost: x\r\n\r\n");
+  const auto file = nlohmann::ordered_json::parse(answer.mid(answer.indexOf("\r\n\r\n") + 4).toStdString());
+  EXPECT_EQ(file.value("QvVersion", ""), "1.7.4.0");
+  const QUrl address(QString::fromStdString(file.value("QvUrl", "")));
+  EXPECT_EQ(address.host(), server.baseUrl().host());
+  EXPECT_EQ(address.port(), server.port());
+  EXPECT_EQ(address.path(), QStringLiteral("/firmware/QvSeriesAppQvPackageV1.7.4.0.tar.bz2"));
+
+  const QByteArray reply = updateSimExchange(
+      server, "GET " + address.path().toLatin1() + " HTTP/1.1\r\nHost: x\r\n\r\n");
+  ASSERT_TRUE(reply.startsWith("HTTP/1.1 200"));
+  const QByteArray package = reply.mid(reply.indexOf("\r\n\r\n") + 4);
+  EXPECT_EQ(printer_sim::firmware::packageProblem(package), std::nullopt);
+  EXPECT_EQ(printer_sim::firmware::packageVersion(package), QStringLiteral("1.7.4.0"));
 }
 
 }  // namespace

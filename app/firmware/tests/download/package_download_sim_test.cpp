@@ -409,7 +409,7 @@ TEST_F(FirmwareDownloadCheck, TheCaptionChangesAtMostOncePerHalfSecond) {
 // The version check's tips for the download check's answers.
 struct FirmwareCheckTipCase {
   const char *name;
-  int versionStatus;
+  int versionStatus;  // 0: the server is gone
   bool packageMissing;
   std::optional<FirmwareShownTip> tip;
 };
@@ -429,6 +429,9 @@ TEST_P(FirmwareCheckTips, ShownAfterTheCoverGoes) {
   server.setRoute(QStringLiteral("/release/version.json"),
                   update_sim::Route{t.versionStatus,
                                     update_sim::UpdateServerSimulator::versionFile({{"Bsp", "2.0", bsp}})});
+  if (t.versionStatus == 0) {
+    server.close();
+  }
   RunningTask<void> run(c.checkAndDownloadFirmware(nullptr, true));
   ASSERT_TRUE(pumpShortTimers([&] { return run.done(); }));
   EXPECT_EQ(coversShown, 0);
@@ -452,6 +455,18 @@ INSTANTIATE_TEST_SUITE_P(
                           "serverRefused", 503, false,
                           FirmwareShownTip{
                               QStringLiteral("503"), false,
+                              QStringLiteral("Request failed, please check network connection")}},
+                      // No version file on the server: said as such, not as a network failure.
+                      FirmwareCheckTipCase{
+                          "noVersionFile", 404, false,
+                          FirmwareShownTip{
+                              QStringLiteral("404"), false,
+                              QStringLiteral("No update information was found on the update server")}},
+                      // No answer at all: no status to show as the failure's code.
+                      FirmwareCheckTipCase{
+                          "serverGone", 0, false,
+                          FirmwareShownTip{
+                              QString(), false,
                               QStringLiteral("Request failed, please check network connection")}}),
     [](const ::testing::TestParamInfo<FirmwareCheckTipCase> &info) { return std::string(info.param.name); });
 

@@ -141,6 +141,13 @@ TEST(FirmwareConfirmText, TargetWithoutPlanEndsWithColonAndOnlyTheWholeEndIsTrim
   EXPECT_TRUE(confirmTextFor({targets[0]}).endsWith(QStringLiteral("\n10.0.0.7 (10.0.0.7):")));
 }
 
+// A USB printer's line names its port, not the "nothing" that stands for its address.
+TEST(FirmwareConfirmText, AUsbPrinterIsNamedByItsPort) {
+  const QString text = confirmTextFor(
+      {{"A", "nothing", 1, selectionPlan({{"Qv", "2.5.0", "2.4.1", "QvSeriesAppQvPackage.tar.bz2"}})}});
+  EXPECT_TRUE(text.endsWith(QStringLiteral("QV420 A (USB : 001): Qv 2.4.1→2.5.0"))) << text.toStdString();
+}
+
 TEST(FirmwareConfirmText, NameIsFilledBeforeTheAddress) {
   const QString text = firmware_confirm_text::buildUpgradeConfirmMessage(
       {{"A", "10.0.0.1", std::nullopt, std::nullopt}},

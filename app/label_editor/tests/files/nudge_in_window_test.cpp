@@ -126,6 +126,17 @@ TEST_F(NudgeInWindow, AKeyReleasedOutsideTheProgramBlocksNoNudge) {
   clickNudgeAndSave();
 }
 
+// A key still held when the mouse is pressed (its release went to no window of the
+// program) blocks no nudge after the click, with no window hidden on the way: the
+// press alone forgets it.
+TEST_F(NudgeInWindow, AKeyHeldWhenTheMouseIsPressedBlocksNoNudge) {
+  QTest::keyPress(page->windowHandle(), Qt::Key_Return);
+  settle();
+  ASSERT_FALSE(KeyEvents::heldKeys().isEmpty()) << "the key is held";
+  ASSERT_TRUE(page->isVisible());
+  clickNudgeAndSave();
+}
+
 // An arrow key with nothing to nudge leaves the canvas where the design area put it.
 TEST_F(NudgeInWindow, AnArrowWithNothingSelectedDoesNotScrollTheCanvas) {
   // A click on the canvas beside the label: the canvas has the keys, nothing is current.

@@ -10,9 +10,11 @@
 #include "shell/widgets/editor_pwd.h"
 #include "shell/widgets/editor_text_new.h"
 #include "shell/widgets/plain_text.h"
+#include "shell/widgets/ui_style.h"
 #include "testing/task_wait.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -194,6 +196,10 @@ TEST_F(WifiCardTest, RefreshAsksBeforeDroppingPendingEditsAndACancelKeepsThem) {
   ASSERT_NE(question, nullptr);
   EXPECT_EQ(question->showMessage(), wifiText("utilityDiscardChangesPrompt"));
   EXPECT_EQ(question->confirmButton()->params().label, wifiText("utilityDiscardChanges"));
+  // The button shows its label whole.
+  EXPECT_GE(
+      question->confirmButton()->width(),
+      QFontMetricsF(ui_widgets::uiFont(12, 400, -0.3)).horizontalAdvance(wifiText("utilityDiscardChanges")));
   QTest::mouseClick(question->cancelButton(), Qt::LeftButton);
   advance(500);
   EXPECT_FALSE(card->refreshing());

@@ -8,6 +8,7 @@
 #include "shell/widgets/editor_pwd.h"
 #include "shell/widgets/editor_text_new.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 namespace {
@@ -122,6 +123,12 @@ TEST_P(WifiPageSimTest, AWrongPasswordFailsKeepsOtherEditsAndTheWindowStaysWhile
   EXPECT_EQ(controller->changedSectionCount, 1);
   EXPECT_EQ(openWindow<settings_pages::ConnectWiFiWindow>(), join);
   EXPECT_FALSE(controller->connectedToWlan);
+  // The window says why it is still open.
+  EXPECT_TRUE(join->showsFailure());
+  auto *failure = join->findChild<QLabel *>(QStringLiteral("joinWifiFailure"));
+  ASSERT_NE(failure, nullptr);
+  EXPECT_TRUE(failure->isVisibleTo(join));
+  EXPECT_EQ(failure->text(), QStringLiteral("Could not join the network. Check the password and try again."));
 
   // Nothing else pending: the read-back runs, and while it does the window stays.
   controller->update_port_wifi(9100);

@@ -10,7 +10,7 @@
 #include "printers/startup_connection.h"
 #include "shell/app_main.h"
 #include "shell/my_home_page.h"
-#include "support/in_process_startup.h"
+#include "support/one_printer_startup.h"
 #include "testing/event_pump.h"
 
 #include <QMainWindow>
@@ -24,33 +24,12 @@ namespace {
 
 const QByteArray kClockChannelKey = QByteArrayLiteral("clock-channel-k1");
 
-class StartupOnTestClock : public InProcessStartupTest {
+class StartupOnTestClock : public OnePrinterStartupTest {
  protected:
-  StartupOnTestClock() : InProcessStartupTest(kClockChannelKey) {}
-
-  void syncPrinters() override {
-    if (sim) {
-      sim->sync();
-    }
-  }
-  void stopPrinters() override {
-    if (sim) {
-      sim->stop();
-    }
-  }
+  StartupOnTestClock() : OnePrinterStartupTest(kClockChannelKey) {}
 
   QString startPrinter(bool onUsb, const QByteArray &channelKey = kClockChannelKey) {
-    printer_sim::SimulatorOptions options;
-    options.address = printer_sim::pickLoopbackAddress();
-    options.persona = printer_sim::Persona::current(true);
-    options.channelKey = channelKey;
-    if (onUsb) {
-      options.usbFolder = usbDir.path();
-    }
-    sim = std::make_unique<printer_sim::PrinterSimulator>(options);
-    QString error;
-    EXPECT_TRUE(sim->start(&error)) << error.toStdString();
-    return options.address.toString();
+    return OnePrinterStartupTest::startPrinter(onUsb, channelKey);
   }
 
   StartupConnection *startup() const { return home() ? home()->startupConnection() : nullptr; }
@@ -77,8 +56,6 @@ class StartupOnTestClock : public InProcessStartupTest {
   }
 
   int logCount(const QString &text) const { return log.text().count(text); }
-
-  std::unique_ptr<printer_sim::PrinterSimulator> sim;
 };
 
 TEST_F(StartupOnTestClock, UsbPrinterFollowsTheProbeBackOffThenConnectsAndIsPrunedWhenUnplugged) {

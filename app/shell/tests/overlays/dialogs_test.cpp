@@ -41,6 +41,38 @@ TEST_F(Dialogs, TipShowsPromptCodeForSuccessAndTheRecordsCodeForFailure) {
   saveScreen("tip_failure");
 }
 
+TEST_F(Dialogs, AFailureWithoutACodeShowsNoCodeLine) {
+  const struct {
+    const char *code;
+    bool line;
+  } cases[] = {{"0x00", false}, {"0x0000", false}, {"", false}, {"0", false}, {"0x016", true}, {"404", true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.code);
+    shell::ShowDialogTips(shell::Tips::customTips(QString::fromLatin1(c.code), false, "The file was refused"),
+                          "tips")
+        .show();
+    auto *tip = qobject_cast<shell::DialogTips *>(tipSlot().entry());
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->showsCodeLine(), c.line);
+    advance(0);
+    // The footer's label is drawn only with a code beside it.
+    const QImage card = tip->grab().toImage().copy(tip->cardRect().toRect());
+    const QImage footer = card.copy(QRect(20, card.height() - 42, 200, 30));
+    bool drawn = false;
+    for (int y = 0; y < footer.height() && !drawn; ++y)
+      for (int x = 0; x < footer.width() && !drawn; ++x)
+        drawn = footer.pixel(x, y) != footer.pixel(0, 0);
+    EXPECT_EQ(drawn, c.line);
+    tipSlot().hideOverlay();
+  }
+  // A prompt keeps its "0x00".
+  shell::ShowDialogTips(shell::Tips::customTips("0x00", true, "Exported successfully"), "tips").show();
+  auto *prompt = qobject_cast<shell::DialogTips *>(tipSlot().entry());
+  ASSERT_NE(prompt, nullptr);
+  EXPECT_TRUE(prompt->showsCodeLine());
+  tipSlot().hideOverlay();
+}
+
 TEST_F(Dialogs, AnOpenTipShowsItsButtonsInTheLanguageSwitchedTo) {
   core::ServiceLocator::instance().put<Localization>(
       std::make_unique<i18n::AppLocalization>(QLocale(QStringLiteral("en"))));
@@ -221,8 +253,12 @@ TEST_F(Dialogs, UpdateDialogSizeFollowsTheLanguageAndOnlyConfirmRunsTheCallback)
   auto *dialog =
       qobject_cast<shell::UpdateDialogWidget *>(shell::UpdateDialogTips::overlayControllers().entry());
   ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(dialog->cardRect().size(), globals::isNonChineseLanguage ? QSizeF(400, 240) : QSizeF(330, 200));
-  EXPECT_EQ(dialog->messageArea()->size(), QSize(245, 80));  // long text scrolls inside
+  // A long text grows the card to its limit, then scrolls inside.
+  const qreal grown =
+      shell::UpdateDialogWidget::MessageMaxHeight - shell::UpdateDialogWidget::MessageMinHeight;
+  EXPECT_EQ(dialog->cardRect().size(),
+            globals::isNonChineseLanguage ? QSizeF(400, 240 + grown) : QSizeF(330, 200 + grown));
+  EXPECT_EQ(dialog->messageArea()->size(), QSize(245, shell::UpdateDialogWidget::MessageMaxHeight));
   advance(0);
   // ... and a scroll bar says so: the last line is not hidden without a sign.
   EXPECT_TRUE(dialog->messageArea()->verticalScrollBar()->isVisible());
@@ -240,7 +276,32 @@ TEST_F(Dialogs, UpdateDialogSizeFollowsTheLanguageAndOnlyConfirmRunsTheCallback)
   EXPECT_FALSE(shell::UpdateDialogTips::overlayControllers().shown());
 }
 
-// The Chinese card is the smaller one: the upgrade text still shows a scroll bar.
+// The firmware confirmation: its printer lines, after four lines of warning, are seen
+// without scrolling; a short text keeps the card at its size.
+TEST_F(Dialogs, UpdateDialogShowsTheWholeConfirmationOfAFewPrinters) {
+  const QString message = QStringLiteral(
+      "Firmware will be upgraded on the following printers:\nPlease do not disconnect the power "
+      "supply\nduring firmware upgrade.\n\nQV420-A (10.0.0.7): Bsp 1.2.3→2.0\n"
+      "QV420-B (10.0.0.8): Bsp 1.2.3→2.0");
+  shell::UpdateDialogTips(true, message, "0x000", "Confirm firmware upgrade", [] {}).show();
+  auto *dialog =
+      qobject_cast<shell::UpdateDialogWidget *>(shell::UpdateDialogTips::overlayControllers().entry());
+  ASSERT_NE(dialog, nullptr);
+  advance(0);
+  EXPECT_EQ(dialog->messageArea()->verticalScrollBar()->maximum(), 0);
+  EXPECT_FALSE(dialog->messageArea()->verticalScrollBar()->isVisible());
+  EXPECT_GT(dialog->messageArea()->height(), shell::UpdateDialogWidget::MessageMinHeight);
+  saveScreen("update_dialog_confirmation");
+  shell::UpdateDialogTips::overlayControllers().hideOverlay();
+
+  shell::UpdateDialogTips(true, "m", "0x000", "t", [] {}).show();
+  dialog = qobject_cast<shell::UpdateDialogWidget *>(shell::UpdateDialogTips::overlayControllers().entry());
+  EXPECT_EQ(dialog->cardRect().size(), globals::isNonChineseLanguage ? QSizeF(400, 240) : QSizeF(330, 200));
+  shell::UpdateDialogTips::overlayControllers().hideOverlay();
+}
+
+// The Chinese card is the smaller one: it grows with the upgrade text, which is then
+// seen whole; a text past the card's limit still shows its scroll bar.
 // The Chinese texts and card size for one test, restored however the test ends.
 struct ChineseUpdateDialog {
   ChineseUpdateDialog() {
@@ -266,10 +327,20 @@ TEST_F(Dialogs, UpdateDialogInChineseShowsThatItsTextScrolls) {
   auto *dialog =
       qobject_cast<shell::UpdateDialogWidget *>(shell::UpdateDialogTips::overlayControllers().entry());
   ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(dialog->cardRect().size(), QSizeF(330, 200));
+  EXPECT_EQ(dialog->cardRect().width(), 330);
+  EXPECT_GT(dialog->cardRect().height(), 200);
+  advance(0);
+  EXPECT_EQ(dialog->messageArea()->verticalScrollBar()->maximum(), 0);
+  saveScreen("update_dialog_zh");
+  shell::UpdateDialogTips::overlayControllers().hideOverlay();
+
+  shell::UpdateDialogTips(true, QStringLiteral("QV420-A (10.0.0.7)：Bsp 1.2.3→2.0\n").repeated(30), "0x000",
+                          i18n::tr(QStringLiteral("fwConfirmTitle")), [] {})
+      .show();
+  dialog = qobject_cast<shell::UpdateDialogWidget *>(shell::UpdateDialogTips::overlayControllers().entry());
+  ASSERT_NE(dialog, nullptr);
   advance(0);
   EXPECT_TRUE(dialog->messageArea()->verticalScrollBar()->isVisible());
-  saveScreen("update_dialog_zh");
 }
 
 }  // namespace

@@ -3,22 +3,32 @@
 // server must show what the widgets draw, as the offscreen screen tests see them.
 
 #include "testing/real_display.h"
+#include "firmware/ui/upgrade_firmware_page.h"
+#include "firmware/ui/upgrade_firmware_window.h"
+#include "printer_files/ui/delete_select.h"
+#include "printer_files/ui/user_account_dialogs.h"
+#include "printer_files/ui/users_login.h"
 #include "printers_page/about_software.h"
 #include "printers_page/ip_input_page.h"
 #include "printers_page/overlay_batch_send.h"
 #include "printers_page/overlays_popup_window.h"
 #include "printers_page/release_notes.h"
 #include "printers_page/report_issue.h"
+#include "settings_pages/communication_page/wifi_windows.h"
+#include "shell/overlay_dialog.h"
 #include "shell/printer_overlay_frame.h"
 #include "shell/show_dialog_tips.h"
 #include "shell/tests/support/in_process_startup.h"
 #include "shell/tips.h"
+#include "shell/update_dialog_tips.h"
 #include "shell/widgets/button_custom.h"
 #include "sidebar/sidebar_install.h"
 #include "testing/event_pump.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMainWindow>
+#include <QScopeGuard>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -40,6 +50,25 @@ AboutSoftware *shownAbout(QMainWindow &window) {
     if (found->isOnScreen())
       return found;
   return nullptr;
+}
+
+// The card of the topmost overlay window shown, in the window's coordinates.
+QRect shownCard(QMainWindow &window) {
+  QRect card;
+  auto take = [&window, &card](QWidget *overlay, const QRectF &rect) {
+    if (overlay->isVisible()) {
+      card = rect.toRect().translated(overlay->mapTo(&window, QPoint()));
+    }
+  };
+  for (auto *frame : window.findChildren<shell::PrinterOverlayFrame *>())
+    take(frame, frame->cardRect());
+  for (auto *dialog : window.findChildren<shell::OverlayDialog *>())
+    take(dialog, dialog->cardRect());
+  for (auto *wifi : window.findChildren<settings_pages::WifiWindowFrame *>())
+    take(wifi, QRectF(wifi->panel()->geometry()));
+  for (auto *firmware : window.findChildren<UpgradeFirmwareWindow *>())
+    take(firmware, QRectF(firmware->page()->geometry()));
+  return card;
 }
 
 class ProgramOnRealDisplay : public InProcessStartupTest, public ::testing::WithParamInterface<OverlayCase> {
@@ -76,6 +105,14 @@ class ProgramOnRealDisplay : public InProcessStartupTest, public ::testing::With
     }
   }
 
+  void paintBeneath(QWidget &beneath, const QColor &colour) {
+    QPalette palette = beneath.palette();
+    palette.setColor(QPalette::Window, colour);
+    beneath.setPalette(palette);
+    beneath.update();
+    pass(100);
+  }
+
   void expectShownAsDrawn(const QString &name) {
     pass(600);
     const double share = testing_support::shownAgainstDrawn(*window, name);
@@ -92,6 +129,29 @@ TEST_P(ProgramOnRealDisplay, TheServerShowsWhatTheWindowDraws) {
   // A repaint of the whole window draws the same again.
   window->update();
   expectShownAsDrawn(QString::fromUtf8(c.name) + QStringLiteral("_repainted"));
+}
+
+TEST_P(ProgramOnRealDisplay, TheCardHidesWhatLiesBeneath) {
+  // A caret that blinks between the two pictures is no show-through.
+  const int flashTime = QApplication::cursorFlashTime();
+  QApplication::setCursorFlashTime(0);
+  const auto restoreFlash = qScopeGuard([flashTime] { QApplication::setCursorFlashTime(flashTime); });
+  // A plain surface over the program's pages, under the overlay window.
+  QWidget beneath(window.get());
+  beneath.setAutoFillBackground(true);
+  beneath.setGeometry(window->rect());
+  beneath.show();
+  paintBeneath(beneath, Qt::red);
+  GetParam().open(*window);
+  pass(600);
+  const QRect card = shownCard(*window);
+  ASSERT_FALSE(card.isEmpty());
+  const auto shownPixels = [this] { return window->screen()->grabWindow(window->winId()).toImage(); };
+  const QImage overRed = shownPixels();
+  paintBeneath(beneath, Qt::green);
+  const double through = testing_support::seeThroughShare(overRed, shownPixels(), card);
+  EXPECT_LE(through, testing_support::kScreenAllowedShare)
+      << through * 100 << " % of the card's pixels show the window beneath";
 }
 
 const OverlayCase kOverlayCases[] = {
@@ -132,6 +192,44 @@ const OverlayCase kOverlayCases[] = {
      [](QMainWindow &) {
        shell::showInOwnSlot([](shell::OverlayControllers &controllers) {
          return std::make_unique<ReleaseNotes>(controllers);
+       });
+     }},
+    // The windows of the settings, files, users and firmware pages.
+    {"firmware_window", [](QMainWindow &) { upgrade_firmware_window::openUpgradeFirmwareWindow(); }},
+    {"firmware_confirmation",
+     [](QMainWindow &) {
+       shell::UpdateDialogTips(
+           true,
+           QStringLiteral("Firmware will be upgraded on the following printers:\nPlease do "
+                          "not disconnect the power supply\nduring firmware upgrade.\n\n"
+                          "QV420-Demo (USB : 001): Qv 2.4.1→2.5.0"),
+           QStringLiteral("0x000"), QStringLiteral("Confirm firmware upgrade"), [] {})
+           .show();
+     }},
+    {"users_login",
+     [](QMainWindow &) {
+       shell::showInOwnSlot([](shell::OverlayControllers &controllers) {
+         return std::make_unique<printer_files_ui::UsersLogin>(controllers);
+       });
+     }},
+    {"add_account",
+     [](QMainWindow &) {
+       shell::showInOwnSlot([](shell::OverlayControllers &controllers) {
+         return std::make_unique<printer_files_ui::AddNewUser>(controllers);
+       });
+     }},
+    {"change_password",
+     [](QMainWindow &) {
+       shell::showInOwnSlot([](shell::OverlayControllers &controllers) {
+         return std::make_unique<printer_files_ui::ChangeUserPWD>(controllers, QStringLiteral("op1"));
+       });
+     }},
+    {"batch_delete_files", [](QMainWindow &) { printer_files_ui::showDeleteSelect({}); }},
+    {"wifi_join",
+     [](QMainWindow &) {
+       shell::showInOwnSlot([](shell::OverlayControllers &controllers) {
+         return std::make_unique<settings_pages::ConnectWiFiWindow>(controllers, QStringLiteral("Warehouse"),
+                                                                    1);
        });
      }},
 };

@@ -254,6 +254,9 @@ struct ListenerFixture : ::testing::Test {
     transport.setActiveLinkLostHook = [this](std::function<void(const QString &, const QString &)> hook) {
       linkLostHook = std::move(hook);
     };
+    transport.setUsbLinkLostHook = [this](transport_func::UsbLinkLostHook hook) {
+      usbLinkLostHook = std::move(hook);
+    };
     listener = std::make_unique<ReportListener>(std::move(transport), platform);
 
     globals::connectType = 1;
@@ -287,6 +290,7 @@ struct ListenerFixture : ::testing::Test {
 
   bool dataSessionAlive = false;
   std::function<void(const QString &, const QString &)> linkLostHook;
+  transport_func::UsbLinkLostHook usbLinkLostHook;
 };
 
 // Runs a task to its end on the manual clock (advancing it in steps) and gives its value.

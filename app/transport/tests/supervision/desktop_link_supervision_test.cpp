@@ -187,6 +187,56 @@ TEST_F(LinkLost3003, AfterATakeoverReportTheDialogNamesTheOtherClientAndNothingR
   EXPECT_EQ(calls.count("reconnectDialog:3003:HOST-BanotherUserConnected"), 1);
 }
 
+// A USB printer's link lost (its poll found no device, or a command met a printer
+// that knows no session): a new handshake, tried three times 2 s apart, then the
+// loss prompt; never "connected" over the dead link.
+using UsbLinkLost = ListenerFixture;
+
+TEST_F(UsbLinkLost, TheStatusPollsLossIsMendedByANewHandshake) {
+  listener->onInit();
+  globals::connectType = 0;
+  globals::currentUsbPort = 1;
+  connectAnswers = {false, true};
+  auto task = listener->updateStatus(3003, QStringLiteral("0"));
+  EXPECT_EQ(settle(clock, task), "");
+  clock.advance(5000);
+  EXPECT_EQ(connects, 2);
+  EXPECT_TRUE(globals::isConnected);
+  EXPECT_FALSE(listener->isRecoveringUsbLink());
+  EXPECT_EQ(logged("[Desktop.usb] port 1 link made anew"), 1);
+  EXPECT_EQ(calls.count("reconnectDialog:"), 0);
+}
+
+TEST_F(UsbLinkLost, APrinterThatStaysAwayEndsInTheLossPrompt) {
+  listener->onInit();
+  ASSERT_TRUE(usbLinkLostHook);
+  globals::connectType = 0;
+  globals::currentUsbPort = 1;
+  connectAnswers = {false, false, false};
+  usbLinkLostHook(1, QStringLiteral("the printer answered getAllProperty outside the session"));
+  usbLinkLostHook(1, QStringLiteral("again"));  // one recovery at a time
+  clock.advance(10000);
+  EXPECT_EQ(connects, 3);
+  EXPECT_FALSE(globals::isConnected);
+  EXPECT_EQ(listener->statusCode, 3003);
+  EXPECT_EQ(calls.count("reconnectDialog:3003:reconnectTips"), 1);
+}
+
+TEST_F(UsbLinkLost, NothingIsMendedForANetworkPrinterOrDuringAConnect) {
+  listener->onInit();
+  globals::currentUsbPort = 1;
+  usbLinkLostHook(1, QStringLiteral("network printer current"));
+  globals::connectType = 0;
+  globals::isConnecting = true;
+  usbLinkLostHook(1, QStringLiteral("a connect runs"));
+  globals::isConnecting = false;
+  globals::isConnected = false;
+  usbLinkLostHook(1, QStringLiteral("not connected"));
+  clock.advance(10000);
+  EXPECT_EQ(connects, 0);
+  EXPECT_EQ(calls.count("reconnectDialog:"), 0);
+}
+
 TEST_F(LinkLost3003, PathsThatEndEarly) {
   struct Case {
     const char *name;
@@ -195,7 +245,6 @@ TEST_F(LinkLost3003, PathsThatEndEarly) {
     QString text;
   };
   const std::vector<Case> cases = {
-      {"usb", [](LinkLost3003 &) { globals::connectType = 0; }, "0", ""},
       {"user disconnect", [](LinkLost3003 &) { globals::noteIntentionalDisconnect("10.0.0.5"); }, "10.0.0.5",
        "connectionLost"},
       {"background",

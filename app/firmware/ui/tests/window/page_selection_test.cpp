@@ -118,6 +118,38 @@ TEST_F(FirmwarePage, AllEightGroupsInOrderWithTheirCountedHeaders) {
   saveScreen(QStringLiteral("all_groups_scrolled"));
 }
 
+// A printer whose version could not be read had no update started: its failure is a
+// failed check, and the group says so until an upgrade of the group has failed.
+TEST_F(FirmwarePage, TheFailedGroupSaysUpdateFailedOnlyForAFailedUpgrade) {
+  const struct {
+    const char *name;
+    QStringList phases;
+    const char *header;
+  } cases[] = {
+      {"a probe that timed out", {QStringLiteral("check")}, "Failed to fetch updates"},
+      {"no phase recorded", {QString()}, "Failed to fetch updates"},
+      {"an upgrade that failed", {QStringLiteral("send")}, "Update Failed"},
+      {"both", {QStringLiteral("check"), QStringLiteral("send")}, "Update Failed"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    QList<PrinterRowRef> rows;
+    for (const QString &phase : c.phases) {
+      PrinterRowRef failed = fixtureRow(QStringLiteral("F%1").arg(rows.size()), upgrade_status::kFailed);
+      failed->failPhase = phase;
+      rows << failed;
+    }
+    fw->printersList = rows;
+    fw->sortPrinters();
+    fw->notifyChanged();
+    UpgradeFirmwarePage *shown = upgrade_firmware_window::currentWindow()
+                                     ? upgrade_firmware_window::currentWindow()->page()
+                                     : openWithRows(rows);
+    settle(50);
+    EXPECT_EQ(shown->groupHeaders(), QStringList{QString::fromLatin1(c.header)});
+  }
+}
+
 TEST_F(FirmwarePage, GapAndSearchIndicator) {
   UpgradeFirmwarePage *shown = openWithRows({});
   EXPECT_TRUE(shown->groupHeaders().isEmpty());

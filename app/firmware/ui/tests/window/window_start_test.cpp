@@ -52,6 +52,22 @@ TEST_F(FirmwareWindow, EveryOpeningReadsTheFirmwareFolderAgain) {
   EXPECT_EQ(fw->localPrinterFW, expected);
 }
 
+// The refresh arrow reads the folder again too, whether or not the server answers.
+TEST_F(FirmwareWindow, TheRefreshArrowReadsTheFirmwareFolderAgain) {
+  serveVersionFile("", 500);
+  UpgradeFirmwarePage *shown = openWithRows({});
+  EXPECT_TRUE(fw->localPrinterFW.isEmpty());
+  putPackage("QvSeriesBspV2.0.tar.bz2");
+  ASSERT_TRUE(shown->refreshEnabled());
+  click(shown->refreshButton());
+  settle(10);
+  const QList<std::pair<QString, QString>> expected{{QStringLiteral("BspVersion"), QStringLiteral("2.0")}};
+  EXPECT_EQ(fw->localPrinterFW, expected);
+  ASSERT_TRUE(pumpUntil([&] { return !fw->isCheckingVersion && !fw->isLoading; }));
+  settle(600);
+  shell::ShowDialogTips::overlayControllers().hideOverlay();
+}
+
 TEST_F(FirmwareWindow, BackdropClickHidesAfterSeventyAndRemovesAfterFourHundredFifty) {
   putPackage("QvSeriesBspV2.0.tar.bz2");
   UpgradeFirmwarePage *shown = openWithRows(updatableRows(1));
@@ -117,7 +133,9 @@ TEST_F(FirmwareWindow, StartRefusalsShowTheirTips) {
       QStringLiteral("Failed to load the local firmware packages. Check the firmware folder or import the "
                      "packages again."));
   EXPECT_FALSE(tipShown()->iconType());
+  // The page's tips carry the code "0x000", which names no failure: no code line.
   EXPECT_EQ(tipShown()->shownCode(), QStringLiteral("0x000"));
+  EXPECT_FALSE(tipShown()->showsCodeLine());
   EXPECT_EQ(coversShown, 0);  // the cover went again
   shell::ShowDialogTips::overlayControllers().hideOverlay();
 

@@ -143,6 +143,12 @@ TEST_P(MaintenancePageSimTest, WithTheTimeIntervalOnTheDaysShow) {
   EXPECT_EQ(row->cellTexts()[5],
             maintenance_ui::formatFigure(part.remainingPrintDate()) + QStringLiteral(" Day"));
   EXPECT_EQ(page->routineTable()->headerTitles()[6], QStringLiteral("Elapsed Maintenance Time"));
+  // Every title is shown whole ("Total Print Length", "Elapsed Maintenance Time" were cut).
+  for (const maintenance_ui::MaintenanceTable *table : {page->routineTable(), page->preventativeTable()}) {
+    for (int column = 0; column < table->headerTitles().size(); ++column) {
+      EXPECT_TRUE(table->headerTitleFits(column)) << table->headerTitles()[column].toStdString();
+    }
+  }
   step(5000);
   ASSERT_TRUE(grabWindow().save(pngFolder() + QStringLiteral("/maintenance_page_interval_on.png")));
 }

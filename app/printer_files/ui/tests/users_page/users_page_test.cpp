@@ -161,6 +161,41 @@ TEST_P(UsersPageTest, AnOptionTogglesByItsLabelOrItsBoxAndTheSectionLightsUpWhil
   EXPECT_FALSE(button(UsersTopbar::ChangePermissions)->isUsable());
 }
 
+// A printer's option table without language columns (the demo printer's): each box
+// still says what it grants, by the option's name.
+TEST_P(UsersPageTest, AnOptionWithoutLanguageColumnsShowsItsName) {
+  connectAndOpen();
+  ASSERT_FALSE(users->option_general.isEmpty());
+  users->option_general[0] = ordered_json{{"printer_model", "QV-420"}, {"group", 0}, {"name", "Print"}};
+  emit users->changed();  // the sections redraw from the controller
+  ASSERT_FALSE(section(UsersController::General)->selectors().isEmpty());
+  EXPECT_EQ(section(UsersController::General)->selectors()[0]->shownLabel(), QStringLiteral("Print"));
+}
+
+// In a 1280 px window the permission boxes fit the page: their options wrap into more
+// rows and "Select All" stays inside its box, below them.
+TEST_P(UsersPageTest, ThePermissionBoxesFitAWindowOf1280) {
+  connectAndOpen();
+  page->setGeometry(0, 0, 1280 - 240, 720);
+  settle(100);
+  for (int g = 0; g < UsersController::GroupCount; ++g) {
+    const UserPermissionSection *box = section(UsersController::Group(g));
+    if (!box->isVisible()) {
+      continue;
+    }
+    SCOPED_TRACE(g);
+    const QRect shownBox = box->boxRect().toAlignedRect().translated(box->pos());
+    EXPECT_LE(shownBox.right(), page->controlPage()->width()) << "the box runs past the page";
+    const QRect all = box->selectAll()->geometry();
+    EXPECT_TRUE(box->boxRect().contains(QRectF(all)));
+    for (const SingleSelector *selector : box->selectors()) {
+      EXPECT_TRUE(box->boxRect().contains(QRectF(selector->geometry())));
+      EXPECT_FALSE(selector->geometry().intersects(all));
+    }
+  }
+  grab(QStringLiteral("permissions_1280"));
+}
+
 TEST_P(UsersPageTest, SelectAllFollowsTheOptionsAndSetsThemAll) {
   connectAndOpen();
   UserPermissionSection *comm = section(UsersController::Communication);

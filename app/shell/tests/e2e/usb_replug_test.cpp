@@ -1,0 +1,173 @@
+// A USB printer plugged out and straight back in while the program holds its link,
+// through the real start-up on the test clock: wherever in an exchange the link goes,
+// the program ends with a working link again (or, with the printer gone, asks the
+// user), never "connected" over a link the printer no longer knows.
+
+#include "command/cmd_info.h"
+#include "link/globals.h"
+#include "printer_sim/printer_simulator.h"
+#include "printers/connection_status_holder.h"
+#include "printers/printers_controller.h"
+#include "printers/startup_connection.h"
+#include "shell/my_home_page.h"
+#include "shell/show_dialog_tips.h"
+#include "support/one_printer_startup.h"
+#include "testing/event_pump.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QByteArray kReplugChannelKey = QByteArrayLiteral("usb-replug-key16");
+
+// Where the link goes: after how many bytes of the answer to which request.
+struct ReplugCase {
+  const char *name;
+  const char *request;  // "" for the status poll's gap: the device is away for a poll
+  qint64 afterBytes;
+};
+
+void PrintTo(const ReplugCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class UsbReplug : public OnePrinterStartupTest, public ::testing::WithParamInterface<ReplugCase> {
+ protected:
+  UsbReplug() : OnePrinterStartupTest(kReplugChannelKey) {}
+
+  void startPrinter() { (void)OnePrinterStartupTest::startPrinter(true, kReplugChannelKey); }
+
+  StartupConnection *startup() const { return home() ? home()->startupConnection() : nullptr; }
+  ConnectionStatusHolder &holder() { return *ConnectionStatusHolder::find("test"); }
+
+  // Time passes in steps of 250 ms, with the printer's answers in between.
+  void pass(qint64 ms) {
+    for (qint64 waited = 0; waited < ms; waited += 250) {
+      clock().advance(250);
+      testing_support::processEventsFor(2);
+      sim->sync();
+      testing_support::processEventsFor(2);
+    }
+  }
+  // Runs a command to its end while the clock moves on.
+  bool run(QCoro::Task<bool> task) {
+    bool done = false;
+    bool result = false;
+    auto wrapper = [](QCoro::Task<bool> t, bool &d, bool &r) -> QCoro::Task<> {
+      r = co_await std::move(t);
+      d = true;
+    }(std::move(task), done, result);
+    for (int step = 0; step < 400 && !done; ++step) {
+      pass(250);
+    }
+    EXPECT_TRUE(done) << "the command did not end";
+    return result;
+  }
+  bool lossPromptShown() {
+    auto &slot = shell::ShowDialogTips::overlayControllers();
+    return slot.shown() && slot.entry() && slot.entry()->isVisible();
+  }
+};
+
+TEST_P(UsbReplug, TheLinkWorksAgainAfterARePlug) {
+  const ReplugCase &c = GetParam();
+  startPrinter();
+  startApplication();
+  ASSERT_TRUE(runUntil([this] { return startup() && startup()->isSearching(); }));
+  pass(3000);
+  ASSERT_TRUE(runUntil([this] { return !pc().connectedPrinterList.isEmpty(); })) << log.text().toStdString();
+  ASSERT_TRUE(globals::isConnected);
+  ASSERT_EQ(globals::connectType, 0);
+  pass(2000);
+  ASSERT_TRUE(commandsIdle());
+  ASSERT_TRUE(holder().isPolling());
+  const int connectsBefore = sim->state().connectRequests();
+
+  if (QByteArray(c.request).isEmpty()) {
+    // Away for a status poll but back before the next USB search: a new device that
+    // the search never saw gone. The search runs every 3 s, the poll every second.
+    int searches = 0;
+    QObject counter;
+    QObject::connect(startup(), &StartupConnection::changed, &counter, [&searches] { ++searches; });
+    for (int step = 0; step < 40 && searches == 0; ++step) {
+      clock().advance(100);
+      testing_support::processEventsFor(2);
+    }
+    ASSERT_GT(searches, 0);
+    const int searchesBefore = searches;
+    sim->unplugUsb();
+    const QString polledGone = QStringLiteral("打印机上报3003");
+    for (int step = 0; step < 25 && !log.contains(polledGone); ++step) {
+      clock().advance(100);
+      testing_support::processEventsFor(2);
+      sim->sync();
+      testing_support::processEventsFor(2);
+    }
+    ASSERT_TRUE(log.contains(polledGone)) << log.text().toStdString();
+    ASSERT_EQ(searches, searchesBefore);
+    QString error;
+    ASSERT_TRUE(sim->plugUsb(usbDir.path(), &error)) << error.toStdString();
+  } else {
+    sim->faults().update([&c](printer_sim::Faults &f) {
+      f.usbReplugOn = c.request;
+      f.usbReplugAfterBytes = c.afterBytes;
+    });
+    sim->sync();
+    // The command of the settings read; it may fail with the link.
+    (void)run(sdk_func::getAllproperty());
+    // Whole answers leave the printer with a link that knows no session: the next
+    // command meets that.
+    (void)run(sdk_func::getAllproperty());
+  }
+  pass(10000);
+  ASSERT_TRUE(commandsIdle());
+
+  // A working reconnect: a new handshake, the poll running again, commands answered.
+  EXPECT_FALSE(lossPromptShown());
+  EXPECT_TRUE(globals::isConnected);
+  EXPECT_GT(sim->state().connectRequests(), connectsBefore);
+  EXPECT_TRUE(holder().isPolling());
+  EXPECT_TRUE(run(sdk_func::getAllproperty()));
+  pass(2000);
+  ASSERT_EQ(pc().connectedPrinterList.size(), 1);
+  EXPECT_FALSE(pc().connectedPrinterList.first().text("currentStatus").isEmpty());
+}
+
+const ReplugCase kReplugCases[] = {
+    {"pollGap", "", 0},
+    {"answerNotStarted", "getAllProperty", 0},
+    {"answerHeaderCut", "getAllProperty", 20},
+    {"answerBodyCut", "getAllProperty", 200},
+    {"answerWhole", "getAllProperty", 1 << 20},
+};
+
+INSTANTIATE_TEST_SUITE_P(Points, UsbReplug, ::testing::ValuesIn(kReplugCases),
+                         [](const ::testing::TestParamInfo<ReplugCase> &info) {
+                           return std::string(info.param.name);
+                         });
+
+// The printer stays away: the user is asked, and the printer is not shown connected.
+TEST_F(UsbReplug, APrinterThatStaysAwayEndsInTheLossPrompt) {
+  startPrinter();
+  startApplication();
+  ASSERT_TRUE(runUntil([this] { return startup() && startup()->isSearching(); }));
+  pass(3000);
+  ASSERT_TRUE(runUntil([this] { return !pc().connectedPrinterList.isEmpty(); })) << log.text().toStdString();
+  pass(2000);
+  ASSERT_TRUE(commandsIdle());
+  sim->faults().update([](printer_sim::Faults &f) {
+    f.usbReplugOn = "getAllProperty";
+    f.usbReplugAfterBytes = 20;
+  });
+  sim->sync();
+  // The device goes for good once the cut answer is out.
+  (void)run(sdk_func::getAllproperty());
+  sim->unplugUsb();
+  pass(10000);
+  EXPECT_FALSE(globals::isConnected) << log.text().toStdString();
+  EXPECT_TRUE(lossPromptShown() || pc().connectedPrinterList.isEmpty()) << log.text().toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+#include "transport/usb_link_loss.h"
+
+#include "core/sdk_log.h"
+
+namespace transport_func {
+
+namespace {
+
+UsbLinkLostHook &usbLinkLostHook() {
+  static UsbLinkLostHook hook;
+  return hook;
+}
+
+}  // namespace
+
+void setUsbLinkLostHook(UsbLinkLostHook hook) {
+  usbLinkLostHook() = std::move(hook);
+}
+
+void reportUsbLinkLost(int port, const QString &reason) {
+  sdk_func::info(QStringLiteral("[USB] port ") + QString::number(port) + QStringLiteral(" link lost: ") +
+                 reason);
+  if (const UsbLinkLostHook hook = usbLinkLostHook()) {
+    hook(port, reason);
+  }
+}
+
+}  // namespace transport_func
