@@ -12,7 +12,6 @@
 
 namespace firmware_version_feed {
 
-
 QString versionFileUrl() {
   QString base =
       core::AppConfig::current()->value(QStringLiteral("updateServerUrl")).value_or(QString()).trimmed();

@@ -2,7 +2,6 @@
 
 #include "core/service_locator.h"
 #include "label_editor/editor/label_editor_controller.h"
-#include "label_editor/views/label_editor_documents_adapter.h"
 #include "label_editor/editor_scope.h"
 #include "label_editor/label_editor_page.h"
 #include "label_editor/utils/clipboard_editor.h"
@@ -11,6 +10,7 @@
 #include "label_editor/views/editor_overlays.h"
 #include "label_editor/views/help/label_editor_intro_video.h"
 #include "label_editor/views/help/label_editor_user_manual.h"
+#include "label_editor/views/label_editor_documents_adapter.h"
 #include "label_editor/views/sidebar/label_details_dialog.h"
 #include "label_editor/views/topbar/label_editor_function_icons.h"
 #include "shell/controller_registration.h"

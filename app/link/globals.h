@@ -93,9 +93,9 @@ inline QString lastStatusReportIp;
 inline bool userDisconnectCleanupRunning = false;
 
 // File pages and phone settings.
-inline int fileCategory = 0;  // counted from 1
+inline int fileCategory = 0;            // counted from 1
 inline bool settingsRetrieved = false;  // the phone settings of the current printer were read in full
-inline int pendingChangeCount = 0;  // pending phone settings edits; 0: none
+inline int pendingChangeCount = 0;      // pending phone settings edits; 0: none
 
 // The desktop connection-status holder and settings controller registered in the
 // service locator; throws std::logic_error when none is registered yet.

@@ -29,7 +29,8 @@ bool FirmwareUpdatePolicy::_isKelmarSeriesModel(const QString &normalized) {
   return normalized == QLatin1String("KELMAR SERIES") || series.match(normalized).hasMatch();
 }
 
-bool FirmwareUpdatePolicy::isKelmarSeriesPrinter(const QString &labelModel, const nlohmann::ordered_json &printer) {
+bool FirmwareUpdatePolicy::isKelmarSeriesPrinter(const QString &labelModel,
+                                                 const nlohmann::ordered_json &printer) {
   bool usableSeen = false;
   for (const char *key : {"model", "PrinterType", "printerType"}) {
     if (!printer.is_object() || !printer.contains(key)) {

@@ -183,7 +183,8 @@ ui_widgets::TextModel &UtilityFunctionController::textModel(ui_widgets::TextMode
   return textModel(slot, decimalText(value));
 }
 
-ui_widgets::TextModel &UtilityFunctionController::textModel(ui_widgets::TextModel *&slot, const QString &text) {
+ui_widgets::TextModel &UtilityFunctionController::textModel(ui_widgets::TextModel *&slot,
+                                                            const QString &text) {
   if (!slot) {
     slot = new ui_widgets::TextModel(text, this);
   }

@@ -2,10 +2,10 @@
 
 #include "settings_pages/advanced_page/advanced_page.h"
 #include "settings_pages/command_page/command_page.h"
-#include "settings_pages/manage_page/manage_page.h"
-#include "settings_pages/rfid_page/rfid_page.h"
 #include "settings_pages/communication_page/communication_page.h"
 #include "settings_pages/general_page/general_page.h"
+#include "settings_pages/manage_page/manage_page.h"
+#include "settings_pages/rfid_page/rfid_page.h"
 #include "settings_pages/utility_menus.h"
 #include "settings_pages/utility_top_bar.h"
 

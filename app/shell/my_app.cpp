@@ -2,8 +2,8 @@
 
 #include "core/clock.h"
 #include "link/globals.h"
-#include "shell/widgets/clock_animation.h"
 #include "shell/my_home_page.h"
+#include "shell/widgets/clock_animation.h"
 #include "shell/widgets/ui_style.h"
 
 #include <QApplication>

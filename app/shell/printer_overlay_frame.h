@@ -11,7 +11,6 @@
 #include <functional>
 #include <memory>
 
-
 namespace shell {
 
 // The frame of the desktop overlay windows: a backdrop over the whole window

@@ -18,8 +18,8 @@ class RawPortServer : public QObject {
  public:
   RawPortServer(PrinterState &state, QObject *parent = nullptr);
   // With faults, a connection stops reading after rawStallAfterBytes bytes, is closed
-  // after rawCloseAfterBytes bytes, or reads at most rawSlowReaderBytes per 100 ms; after rawRefuseAfterJobs jobs the port stops
-  // listening, so that every further connect is refused.
+  // after rawCloseAfterBytes bytes, or reads at most rawSlowReaderBytes per 100 ms; after rawRefuseAfterJobs
+  // jobs the port stops listening, so that every further connect is refused.
   void setFaults(FaultSettings *faults) { _faults = faults; }
 
   bool listen(const QHostAddress &address, quint16 port, QString *error);

@@ -22,7 +22,8 @@ int main(int argc, char **argv) {
                                  QStringLiteral("file"));
   const QCommandLineOption firmware(
       QStringLiteral("firmware-version"),
-      QStringLiteral("Offer an application firmware of this version (/release/version.json and its package)."),
+      QStringLiteral(
+          "Offer an application firmware of this version (/release/version.json and its package)."),
       QStringLiteral("version"));
   parser.addOptions({address, port, notes, firmware});
   parser.process(app);

@@ -1,8 +1,8 @@
 #include "scenes.h"
 
+#include "core/text_model.h"
 #include "shell/widgets/editor_pwd.h"
 #include "shell/widgets/editor_text_new.h"
-#include "core/text_model.h"
 #include "shell/widgets/widget_slider.h"
 
 #include <QLineEdit>

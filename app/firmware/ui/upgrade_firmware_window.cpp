@@ -6,8 +6,8 @@
 #include "firmware/upgrade_fw_controller.h"
 #include "printers/printer_page_hooks.h"
 #include "shell/overlay_controllers.h"
-#include "shell/widgets/fade_effect.h"
 #include "shell/widgets/buttons_single.h"
+#include "shell/widgets/fade_effect.h"
 #include "shell/widgets/icon_asset.h"
 #include "shell/widgets/tooltip_custom.h"
 #include "shell/widgets/ui_style.h"
@@ -432,7 +432,8 @@ UpgradeFirmwareWindow::UpgradeFirmwareWindow(shell::OverlayControllers &slot, QW
       _controller(sdk_func::upgradeFWController()) {
   setAttribute(Qt::WA_NoSystemBackground);
   _page = new UpgradeFirmwarePage(_spinner, this);
-  ui_widgets::fadeWithEffect(_page, _opacity, [] { return 0.99; }, this);
+  ui_widgets::fadeWithEffect(
+      _page, _opacity, [] { return 0.99; }, this);
   buildIn();
   _controller.closedWhileUpgrading = false;
   // Every opening reads the folder, whether or not the update server answers later.

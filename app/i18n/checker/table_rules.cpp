@@ -71,8 +71,8 @@ int strayBraces(const QString &text) {
 const QStringList &doNotTranslate() {
   static const QStringList terms{
       // product words and printer series
-      "ZANTOR", "OMI", "QV Script", "QV", "TREVA", "TREVA™", "VASQ", "Kylin", "Dorrin", "Pimora", "Kelmar", "Torvin",
-      "Torvin Pro", "Rookel", "Cortalis",
+      "ZANTOR", "OMI", "QV Script", "QV", "TREVA", "TREVA™", "VASQ", "Kylin", "Dorrin", "Pimora", "Kelmar",
+      "Torvin", "Torvin Pro", "Rookel", "Cortalis",
       // the printer's built-in font names
       "zantor-chn", "zantor-en",
       // RFID frequency region codes

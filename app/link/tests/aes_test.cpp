@@ -32,11 +32,11 @@ TEST_P(EncryptChunkSizes, GivesThePaddedPiecesAndDecryptsBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Aes, EncryptChunkSizes,
-                         ::testing::Values(ChunkCase{0, 0}, ChunkCase{1, 16}, ChunkCase{15, 16}, ChunkCase{16, 32},
-                                           ChunkCase{32, 48}, ChunkCase{1007, 1008}, ChunkCase{1008, 1024},
-                                           ChunkCase{1009, 1024 + 16}, ChunkCase{2016, 2048},
-                                           ChunkCase{2036, 2048 + 32}, ChunkCase{3024, 3072},
-                                           ChunkCase{100000, 99 * 1024 + 224}));
+                         ::testing::Values(ChunkCase{0, 0}, ChunkCase{1, 16}, ChunkCase{15, 16},
+                                           ChunkCase{16, 32}, ChunkCase{32, 48}, ChunkCase{1007, 1008},
+                                           ChunkCase{1008, 1024}, ChunkCase{1009, 1024 + 16},
+                                           ChunkCase{2016, 2048}, ChunkCase{2036, 2048 + 32},
+                                           ChunkCase{3024, 3072}, ChunkCase{100000, 99 * 1024 + 224}));
 
 TEST(Aes, MatchesTheStandardTestVector) {
   // AES-128 known answer: the first block of the padded message is the cipher of
@@ -50,7 +50,8 @@ TEST(Aes, MatchesTheStandardTestVector) {
 
 TEST(Aes, EachPieceIsAMessageOfItsOwn) {
   const QByteArray plain = pattern(2500);
-  const QByteArray expected = aes::encryptAes(plain.mid(0, 1008), kKey) + aes::encryptAes(plain.mid(1008, 1008), kKey) +
+  const QByteArray expected = aes::encryptAes(plain.mid(0, 1008), kKey) +
+                              aes::encryptAes(plain.mid(1008, 1008), kKey) +
                               aes::encryptAes(plain.mid(2016), kKey);
   EXPECT_EQ(aes::encryptAesChunk(plain, kKey), expected);
 }
@@ -98,8 +99,8 @@ TEST(Aes, DefaultOverloadsUseTheConfiguredChannelKey) {
 }
 
 TEST(Aes, MissingChannelKeyIsAnError) {
-  core::AppConfig::setCurrent(
-      std::make_shared<const core::AppConfig>(core::AppConfig::Sources{.userFile = {}, .defaultsFile = {}, .useEnvironment = false}));
+  core::AppConfig::setCurrent(std::make_shared<const core::AppConfig>(
+      core::AppConfig::Sources{.userFile = {}, .defaultsFile = {}, .useEnvironment = false}));
   app_secrets::reload();
   EXPECT_THROW(aes::encryptAes("x"), aes::AesError);
   core::AppConfig::setCurrent(nullptr);

@@ -37,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A zero mask of any size changes nothing; later entries of the halves stay unused.
         AssembleCase{{'H', 'l', 'o', 'Z'}, {'e', 'l', 'Z'}, {0, 0}, {0, 0, 0}, 5, "Hello"},
         // Masks repeat: third cycles over k mod 2, fourth over k mod 3.
-        AssembleCase{{'a' ^ 1, 'b' ^ 2, 'c' ^ 1}, {'x' ^ 4, 'y' ^ 5, 'z' ^ 6}, {1, 2}, {4, 5, 6}, 6, "axbycz"},
+        AssembleCase{
+            {'a' ^ 1, 'b' ^ 2, 'c' ^ 1}, {'x' ^ 4, 'y' ^ 5, 'z' ^ 6}, {1, 2}, {4, 5, 6}, 6, "axbycz"},
         AssembleCase{{'p' ^ 7, 'q' ^ 7}, {'r' ^ 9, 's' ^ 9}, {7}, {9}, 4, "prqs"},
         AssembleCase{{}, {}, {1}, {1}, 0, ""}));
 
@@ -75,8 +76,8 @@ INSTANTIATE_TEST_SUITE_P(AppSecrets, SplitForm,
 class SecretsFromConfig : public ::testing::Test {
  protected:
   void TearDown() override {
-    for (const char *name : {"ZANTOR_AES_CHANNEL_KEY", "ZANTOR_OSS_ACCESS_KEY_ID", "ZANTOR_OSS_ACCESS_KEY_SECRET",
-                             "ZANTOR_CONFIG_ENCRYPT_SECRET"}) {
+    for (const char *name : {"ZANTOR_AES_CHANNEL_KEY", "ZANTOR_OSS_ACCESS_KEY_ID",
+                             "ZANTOR_OSS_ACCESS_KEY_SECRET", "ZANTOR_CONFIG_ENCRYPT_SECRET"}) {
       qunsetenv(name);
     }
     core::AppConfig::setCurrent(nullptr);

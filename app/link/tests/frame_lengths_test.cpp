@@ -26,10 +26,10 @@ TEST_P(CipherLengths, BothLengthsAreAcceptedAndNothingElse) {
 
 // The two disagree, by 16, exactly when the plain length is a multiple of 1008.
 INSTANTIATE_TEST_SUITE_P(FrameLengths, CipherLengths,
-                         ::testing::Values(LengthCase{57, 64, 64}, LengthCase{58, 64, 64}, LengthCase{64, 80, 80},
-                                           LengthCase{1007, 1008, 1008}, LengthCase{1008, 1024, 1040},
-                                           LengthCase{1009, 1040, 1040}, LengthCase{2016, 2048, 2064},
-                                           LengthCase{2073, 2112, 2112}));
+                         ::testing::Values(LengthCase{57, 64, 64}, LengthCase{58, 64, 64},
+                                           LengthCase{64, 80, 80}, LengthCase{1007, 1008, 1008},
+                                           LengthCase{1008, 1024, 1040}, LengthCase{1009, 1040, 1040},
+                                           LengthCase{2016, 2048, 2064}, LengthCase{2073, 2112, 2112}));
 
 TEST(FrameLengths, ChunkedLengthIsWhatTheEncrypterMakes) {
   const QByteArray key("0123456789abcdef");

@@ -36,8 +36,9 @@ TEST_F(JsonFuncTest, BodiesKeepKeyOrderAndNumberForms) {
   data["zeta"] = 104.0;
   data["alpha"] = 80;
   data["text"] = "中文";
-  EXPECT_EQ(json_func::generateJsonCmd("setProperty", data),
-            R"({"cmd":"setProperty","source":"utility","target":"main","rquestId":0,"data":{"zeta":104.0,"alpha":80,"text":"中文"}})");
+  EXPECT_EQ(
+      json_func::generateJsonCmd("setProperty", data),
+      R"({"cmd":"setProperty","source":"utility","target":"main","rquestId":0,"data":{"zeta":104.0,"alpha":80,"text":"中文"}})");
 }
 
 TEST_F(JsonFuncTest, EmptyOrMissingDataIsAnEmptyObject) {
@@ -61,15 +62,17 @@ TEST_F(JsonFuncTest, TenThousandIdsThenZeroAgain) {
 
 TEST_F(JsonFuncTest, ResponseBodyLeavesTheCounter) {
   json_func::setRquestId(42);
-  EXPECT_EQ(json_func::generateJsonCmd("response", ordered_json{{"ok", true}}),
-            R"({"cmd":"response","source":"main","target":"utility","retCmd":"retCmd","retCode":200,"ErrData":{},"rquestId":42,"data":{"ok":true}})");
+  EXPECT_EQ(
+      json_func::generateJsonCmd("response", ordered_json{{"ok", true}}),
+      R"({"cmd":"response","source":"main","target":"utility","retCmd":"retCmd","retCode":200,"ErrData":{},"rquestId":42,"data":{"ok":true}})");
   EXPECT_EQ(json_func::rquestId(), 42);
 }
 
 TEST_F(JsonFuncTest, FileDeleteBody) {
   json_func::setRquestId(9999);
-  EXPECT_EQ(json_func::generateJsonCmd2(ordered_json{{"type", 1}, {"name", "a.txt"}, {"size", 5}}),
-            R"({"cmd":"fileDelete","source":"utility","target":"main","rquestId":9999,"data":{"fileList":[{"name":"a.txt","type":1}]}})");
+  EXPECT_EQ(
+      json_func::generateJsonCmd2(ordered_json{{"type", 1}, {"name", "a.txt"}, {"size", 5}}),
+      R"({"cmd":"fileDelete","source":"utility","target":"main","rquestId":9999,"data":{"fileList":[{"name":"a.txt","type":1}]}})");
   EXPECT_EQ(json_func::rquestId(), 0);
 }
 
@@ -79,8 +82,9 @@ TEST_F(JsonFuncTest, RecordsGiveTheirKeysInOrder) {
   EXPECT_EQ(send.toJson().dump(), R"({"cmd":"c","source":"","target":"","rquestId":0,"data":{}})");
   MsgResponse response;
   response.retCode = 404;
-  EXPECT_EQ(response.toJson().dump(),
-            R"({"cmd":"","source":"","target":"","retCmd":"","retCode":404,"ErrData":{},"rquestId":0,"data":{}})");
+  EXPECT_EQ(
+      response.toJson().dump(),
+      R"({"cmd":"","source":"","target":"","retCmd":"","retCode":404,"ErrData":{},"rquestId":0,"data":{}})");
 }
 
 struct RedactCase {
@@ -103,7 +107,8 @@ TEST_P(Redact, MasksPasswordLikeKeysAtAnyDepth) {
 INSTANTIATE_TEST_SUITE_P(
     JsonFunc, Redact,
     ::testing::Values(
-        RedactCase{"TopLevel", R"({"userPassword":"x","name":"n"})", R"({"userPassword":"<redacted>","name":"n"})"},
+        RedactCase{"TopLevel", R"({"userPassword":"x","name":"n"})",
+                   R"({"userPassword":"<redacted>","name":"n"})"},
         RedactCase{"Nested", R"({"data":{"userOldPassword":"a","userNewPassword":{"deep":1}}})",
                    R"({"data":{"userOldPassword":"<redacted>","userNewPassword":"<redacted>"}})"},
         RedactCase{"InsideLists", R"({"users":[{"userPassword":"a","id":1},[{"PASSWD":2}]]})",
@@ -111,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
         RedactCase{"EndsWithPwd", R"({"adminPwd":"a","hotspotPWD":5,"pwd":null})",
                    R"({"adminPwd":"<redacted>","hotspotPWD":"<redacted>","pwd":"<redacted>"})"},
         RedactCase{"BeginsWithPwdOnly", R"({"pwdHint":"h","pwdx":1})", R"({"pwdHint":"h","pwdx":1})"},
-        RedactCase{"KeyOrderKept", R"({"b":1,"wifiPassword":"p","a":2})", R"({"b":1,"wifiPassword":"<redacted>","a":2})"},
+        RedactCase{"KeyOrderKept", R"({"b":1,"wifiPassword":"p","a":2})",
+                   R"({"b":1,"wifiPassword":"<redacted>","a":2})"},
         RedactCase{"Scalars", R"([1,"password",true])", R"([1,"password",true])"}),
     [](const auto &info) { return std::string(info.param.name); });
 

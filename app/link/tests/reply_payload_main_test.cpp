@@ -3,8 +3,8 @@
 #include "core/service_locator.h"
 #include "link/globals.h"
 #include "link/sdk_reply_files.h"
-#include "testing/log_capture.h"
 #include "reply_frames.h"
+#include "testing/log_capture.h"
 
 #include <QDir>
 #include <QFile>

@@ -18,8 +18,8 @@
 #include "shell/overlay_controllers.h"
 #include "shell/show_dialog_tips.h"
 #include "shell/tips.h"
-#include "shell/widgets/fade_effect.h"
 #include "shell/widgets/buttons_close.h"
+#include "shell/widgets/fade_effect.h"
 #include "shell/widgets/ui_style.h"
 
 #include <QMouseEvent>

@@ -9,9 +9,9 @@
 #include "core/sdk_log.h"
 #include "i18n/app_localization.h"
 #include "shell/overlay_controllers.h"
-#include "shell/widgets/fade_effect.h"
 #include "shell/widgets/button_custom.h"
 #include "shell/widgets/buttons_close.h"
+#include "shell/widgets/fade_effect.h"
 #include "shell/widgets/ui_style.h"
 
 #include <QHBoxLayout>

@@ -9,8 +9,8 @@
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "shell/overlay_controllers.h"
-#include "shell/widgets/fade_effect.h"
 #include "shell/widgets/buttons_close.h"
+#include "shell/widgets/fade_effect.h"
 #include "shell/widgets/ui_style.h"
 
 #include <QDateTime>

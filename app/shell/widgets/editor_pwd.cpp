@@ -1,8 +1,8 @@
 #include "shell/widgets/editor_pwd.h"
 
+#include "core/text_model.h"
 #include "shell/widgets/first_show.h"
 #include "shell/widgets/icon_asset.h"
-#include "core/text_model.h"
 #include "shell/widgets/ui_style.h"
 
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 #include "shell/widgets/editor_text_new.h"
 
+#include "core/text_model.h"
 #include "shell/widgets/filter_validator.h"
 #include "shell/widgets/first_show.h"
-#include "core/text_model.h"
 #include "shell/widgets/ui_style.h"
 
 #include <QLineEdit>

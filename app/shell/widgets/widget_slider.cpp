@@ -1,8 +1,8 @@
 #include "shell/widgets/widget_slider.h"
 
+#include "core/text_model.h"
 #include "shell/widgets/filter_validator.h"
 #include "shell/widgets/input_filters.h"
-#include "core/text_model.h"
 #include "shell/widgets/ui_style.h"
 
 #include <QLineEdit>

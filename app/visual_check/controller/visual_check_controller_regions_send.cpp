@@ -268,8 +268,8 @@ VisualCheckController::_fetchManualBoxesSnapshotOnly() {
   if (!reply || reply->retCode() != 200 || reply->status() != 0) {
     const QString retCode = reply ? QString::number(reply->retCode()) : QStringLiteral("null");
     const QString status = reply ? QString::number(reply->status()) : QStringLiteral("null");
-    _logPt(QStringLiteral("RX 手动框只读快照(0x0601)：无回复/不支持(retCode=") + retCode + QStringLiteral(" status=") +
-           status + QStringLiteral(")"));
+    _logPt(QStringLiteral("RX 手动框只读快照(0x0601)：无回复/不支持(retCode=") + retCode +
+           QStringLiteral(" status=") + status + QStringLiteral(")"));
     co_return std::nullopt;
   }
   try {

@@ -62,9 +62,7 @@ TEST_F(ScriptEngineTest, ProcessLineResultsAndMarks) {
       {"create port without name",
        {u"createtcpport /ipaddress:\"10.0.0.1\""},
        {{0x4 | 0x8000, "!createtcpport /ipaddress:\"10.0.0.1\""}}},
-      {"removal fails",
-       {u"remove /port:\"Old\"", u"install /name:\"A\""},
-       {{0x14, "!remove /port:\"Old\""}}},
+      {"removal fails", {u"remove /port:\"Old\"", u"install /name:\"A\""}, {{0x14, "!remove /port:\"Old\""}}},
       {"removal fails again",
        {u"!remove /port:\"Old\""},
        {{0x9000, "!remove /port:\"Old\""}, {0x9000, nullptr}}},
@@ -112,8 +110,7 @@ TEST_F(ScriptEngineTest, DeferredAndCollectedLinesAndThePostInstallFlag) {
 TEST_F(ScriptEngineTest, DetailLogLinesOnlyWithTheirMask) {
   for (std::uint32_t mask : {0xE0000000u, 0xF0000000u}) {
     MakeSystem(win::sim::MachineDescription(), mask);
-    ScriptEngine engine(&installer_, MakeTicket({u"remove /port:\"Old\""}), OString(u"C:\\Drivers"),
-                        nullptr);
+    ScriptEngine engine(&installer_, MakeTicket({u"remove /port:\"Old\""}), OString(u"C:\\Drivers"), nullptr);
     engine.ProcessLine();
     bool detail = mask & 0x10000000;
     EXPECT_EQ(detail, Logged("ScriptEngine::ProcessLine: Processing line: remove /port:\"Old\"")) << mask;

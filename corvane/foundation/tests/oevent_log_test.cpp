@@ -9,10 +9,10 @@
 #include <sstream>
 #include <thread>
 
-#include "foundation/tests/ostring_text.h"
 #include "foundation/oevent_log.h"
 #include "foundation/oevent_log_base.h"
 #include "foundation/oregistry.h"
+#include "foundation/tests/ostring_text.h"
 #include "foundation/tests/test_paths.h"
 #include "platform/tests/sim_fixture.h"
 

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/tests/ostring_text.h"
 #include "foundation/ostring.h"
 #include "foundation/ostring_rep.h"
+#include "foundation/tests/ostring_text.h"
 #include "sim_root.h"
 
 namespace {

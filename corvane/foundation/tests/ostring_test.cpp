@@ -1,7 +1,7 @@
 // The representation of OString: forms, capacities, copy-on-write and code pages.
 
-#include "foundation/tests/ostring_text.h"
 #include "foundation/ostring.h"
+#include "foundation/tests/ostring_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include <fstream>
 #include <regex>
 
-#include "foundation/tests/ostring_text.h"
 #include "foundation/system_utils.h"
+#include "foundation/tests/ostring_text.h"
 #include "foundation/tests/test_paths.h"
 #include "platform/linux/sim_version_resource.h"
 #include "platform/tests/sim_fixture.h"

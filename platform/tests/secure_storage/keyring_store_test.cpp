@@ -130,8 +130,8 @@ class SilentSecretService : public QDBusVirtualObject {
 class OwnSessionBus {
  public:
   OwnSessionBus() {
-    daemon.start(QStringLiteral("dbus-daemon"),
-                 {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                 QStringLiteral("--print-address=1")});
     if (daemon.waitForStarted(10000) && daemon.waitForReadyRead(10000)) {
       address = QString::fromUtf8(daemon.readLine()).trimmed();
     }
@@ -162,8 +162,8 @@ TEST(KeyringHung, ACallTheKeyringNeverAnswersFailsAfterThirtySeconds) {
   platform::QtKeychainStore store;
   std::optional<QString> failure;
   RunningTask<void> writing(store.write(QStringLiteral("k"), QStringLiteral("v")));
-  ASSERT_TRUE(testing_support::processEventsUntil([&] { return service.calls > 0; }, 20000,
-                                                  QEventLoop::AllEvents));
+  ASSERT_TRUE(
+      testing_support::processEventsUntil([&] { return service.calls > 0; }, 20000, QEventLoop::AllEvents));
   clock.advance(platform::QtKeychainStore::kJobTimeoutMs - 1);
   EXPECT_FALSE(writing.done());
   clock.advance(1);

@@ -35,7 +35,8 @@ TEST_P(Memory, StaysFlatOverAThousandCommands) {
   startPrinter(persona);
   auto c = connectedClient(GetParam());
   auto round = [&](int i) {
-    const Reply set = c->command(commandBody("setProperty", Json{{"printDarkness", i % 30}}, c->nextRequestId++));
+    const Reply set =
+        c->command(commandBody("setProperty", Json{{"printDarkness", i % 30}}, c->nextRequestId++));
     ASSERT_EQ(set.json["retCode"], 200);
     const Reply all = c->command(commandBody("getAllProperty", Json::object(), c->nextRequestId++));
     ASSERT_EQ(all.json["data"]["printDarkness"], i % 30);

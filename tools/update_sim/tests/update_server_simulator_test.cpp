@@ -173,9 +173,9 @@ namespace {
 struct UpdateSimShapeCase {
   const char *name;
   update_sim::Route route;
-  QByteArray headHas;   // a header line the head holds
-  QByteArray headLacks; // one it must not hold
-  QByteArray body;      // the bytes after the head
+  QByteArray headHas;    // a header line the head holds
+  QByteArray headLacks;  // one it must not hold
+  QByteArray body;       // the bytes after the head
 };
 
 // The shapes of an answer the download clients must meet: cut after some bytes, a
@@ -227,8 +227,8 @@ TEST_F(UpdateServer, OffersAFirmwareThePrinterTakes) {
   EXPECT_EQ(address.port(), server.port());
   EXPECT_EQ(address.path(), QStringLiteral("/firmware/QvSeriesAppQvPackageV1.7.4.0.tar.bz2"));
 
-  const QByteArray reply = updateSimExchange(
-      server, "GET " + address.path().toLatin1() + " HTTP/1.1\r\nHost: x\r\n\r\n");
+  const QByteArray reply =
+      updateSimExchange(server, "GET " + address.path().toLatin1() + " HTTP/1.1\r\nHost: x\r\n\r\n");
   ASSERT_TRUE(reply.startsWith("HTTP/1.1 200"));
   const QByteArray package = reply.mid(reply.indexOf("\r\n\r\n") + 4);
   EXPECT_EQ(printer_sim::firmware::packageProblem(package), std::nullopt);

@@ -447,27 +447,25 @@ TEST_P(FirmwareCheckTips, ShownAfterTheCoverGoes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, FirmwareCheckTips,
-    ::testing::Values(FirmwareCheckTipCase{"downloaded", 200, false, std::nullopt},
-                      FirmwareCheckTipCase{"packageFailed", 200, true,
-                                           FirmwareShownTip{QStringLiteral("0x016"), false,
-                                                            QStringLiteral("Firmware Download Failed")}},
-                      FirmwareCheckTipCase{
-                          "serverRefused", 503, false,
-                          FirmwareShownTip{
-                              QStringLiteral("503"), false,
-                              QStringLiteral("Request failed, please check network connection")}},
-                      // No version file on the server: said as such, not as a network failure.
-                      FirmwareCheckTipCase{
-                          "noVersionFile", 404, false,
-                          FirmwareShownTip{
-                              QStringLiteral("404"), false,
-                              QStringLiteral("No update information was found on the update server")}},
-                      // No answer at all: no status to show as the failure's code.
-                      FirmwareCheckTipCase{
-                          "serverGone", 0, false,
-                          FirmwareShownTip{
-                              QString(), false,
-                              QStringLiteral("Request failed, please check network connection")}}),
+    ::testing::Values(
+        FirmwareCheckTipCase{"downloaded", 200, false, std::nullopt},
+        FirmwareCheckTipCase{
+            "packageFailed", 200, true,
+            FirmwareShownTip{QStringLiteral("0x016"), false, QStringLiteral("Firmware Download Failed")}},
+        FirmwareCheckTipCase{
+            "serverRefused", 503, false,
+            FirmwareShownTip{QStringLiteral("503"), false,
+                             QStringLiteral("Request failed, please check network connection")}},
+        // No version file on the server: said as such, not as a network failure.
+        FirmwareCheckTipCase{
+            "noVersionFile", 404, false,
+            FirmwareShownTip{QStringLiteral("404"), false,
+                             QStringLiteral("No update information was found on the update server")}},
+        // No answer at all: no status to show as the failure's code.
+        FirmwareCheckTipCase{
+            "serverGone", 0, false,
+            FirmwareShownTip{QString(), false,
+                             QStringLiteral("Request failed, please check network connection")}}),
     [](const ::testing::TestParamInfo<FirmwareCheckTipCase> &info) { return std::string(info.param.name); });
 
 }  // namespace

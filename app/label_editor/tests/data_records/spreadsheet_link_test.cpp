@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-
 #include <limits>
 
 namespace {
@@ -94,8 +93,9 @@ TEST(SpreadsheetRows, ParseAndFormat) {
             QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
   EXPECT_EQ(walked, 10);
   walked = 0;
-  EXPECT_EQ(parseRowRanges(QStringLiteral("0-4000000000"), std::numeric_limits<int>::max(), 2147483646, &walked),
-            QList<int>({2147483646, 2147483647}));
+  EXPECT_EQ(
+      parseRowRanges(QStringLiteral("0-4000000000"), std::numeric_limits<int>::max(), 2147483646, &walked),
+      QList<int>({2147483646, 2147483647}));
   EXPECT_EQ(walked, 2);
 
   EXPECT_EQ(formatRowRanges({1, 2, 3, 5}), "1-3, 5");

@@ -1,5 +1,5 @@
-#include "mobile_label_editor/mobile_assign_if_differs.h"
 #include "mobile_label_editor/content_editor_controller/mobile_label_field_table.h"
+#include "mobile_label_editor/mobile_assign_if_differs.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include <algorithm>
@@ -8,10 +8,9 @@
 
 #include <cmath>
 
-    // The setters of the observable fields.
+// The setters of the observable fields.
 
-    void
-    MobileLabelContentEditorController::setLabelName(const QString &value) {
+void MobileLabelContentEditorController::setLabelName(const QString &value) {
   _assignFamilyField<&MobileLabelFormat::labelName>(value);
 }
 

@@ -53,9 +53,9 @@ TEST_F(ZnteConvert, FontSizeMustBeAWholeNumberTextAndDefaultsInCanvasUnits) {
     Json fontSize;
     double expectedMm;
   } cases[] = {
-      {"Text", Json(12.0), 16 / S},      {"Text", Json("12"), 12 / S},      {"Text", Json(12), 12 / S},
-      {"Text", Json("12.5"), 16 / S},    {"Text", Json(), 16 / S},          {"Code128", Json(), 42 / S},
-      {"Code128", Json(12.0), 42 / S},   {"Code128", Json("12"), 12 / S},
+      {"Text", Json(12.0), 16 / S},    {"Text", Json("12"), 12 / S},    {"Text", Json(12), 12 / S},
+      {"Text", Json("12.5"), 16 / S},  {"Text", Json(), 16 / S},        {"Code128", Json(), 42 / S},
+      {"Code128", Json(12.0), 42 / S}, {"Code128", Json("12"), 12 / S},
   };
   for (const auto &c : cases) {
     Json values = {{"widgetType", c.widgetType}, {"data", "12345678"}};

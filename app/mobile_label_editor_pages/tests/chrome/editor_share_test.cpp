@@ -3,9 +3,9 @@
 
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
+#include "mobile/phone_notices.h"
 #include "mobile_label_editor/mobile_share_folder.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
-#include "mobile/phone_notices.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_app_bar.h"
 #include "mobile_pages/linux_share_sheet.h"
 #include "mobile_pages/mobile_bottom_sheet.h"

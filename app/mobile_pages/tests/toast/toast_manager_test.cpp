@@ -3,8 +3,8 @@
 #include "support/phone_window_fixture.h"
 
 #include <QFile>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <functional>
 

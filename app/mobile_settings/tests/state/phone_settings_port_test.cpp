@@ -3,9 +3,9 @@
 #include "mobile/phone_settings_port.h"
 #include "core/service_locator.h"
 #include "mobile_settings/mobile_admin_gate.h"
-#include "printer_files/user_login_controller.h"
 #include "mobile_settings/phone_settings_link.h"
 #include "mobile_settings/utility_controller.h"
+#include "printer_files/user_login_controller.h"
 #include "testing/log_capture.h"
 #include "testing/printer_globals_reset.h"
 

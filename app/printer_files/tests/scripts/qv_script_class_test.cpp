@@ -49,9 +49,7 @@ class ScriptClassTest : public ::testing::Test {
     ui = std::make_shared<files_sim::FakeTransferUi>();
     file_management::setTransferUi(ui);
   }
-  void TearDown() override {
-    file_management::setTransferUi(nullptr);
-  }
+  void TearDown() override { file_management::setTransferUi(nullptr); }
 
   // The folder of the page's example: hidden and private entries, a subfolder with
   // files of its own and a script beside it.
@@ -173,9 +171,10 @@ TEST_F(ScriptClassTest, SelectingALocalFileByItsExtension) {
     EXPECT_EQ(console().localFileSelected(), (QList<bool>{false, true, false}));
     EXPECT_EQ(console().printerFileSelected(), (QList<bool>{false, false}));
     const QString preview = QString::fromUtf8(c.preview);
-    const QString expected = preview == QLatin1String("self")     ? path
-                             : preview == QLatin1String("script") ? scriptGlobals.work.path() + QStringLiteral("/test.png")
-                                                                  : QString();
+    const QString expected = preview == QLatin1String("self") ? path
+                             : preview == QLatin1String("script")
+                                 ? scriptGlobals.work.path() + QStringLiteral("/test.png")
+                                 : QString();
     EXPECT_EQ(console().previewImagePath(), expected) << c.name;
     EXPECT_EQ(images.last(), expected);
     // Selecting a script leaves the main-menu record at the script page's entry.

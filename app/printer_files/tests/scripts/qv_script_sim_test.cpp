@@ -99,7 +99,8 @@ TEST_P(ScriptSimTest, ThePrinterListShowsEachScriptNameOnceWithAFlagPerRecord) {
 
 TEST_P(ScriptSimTest, NoLinkNoInquiryAndAListingWithoutScriptsLeavesThePanelEmpty) {
   printer_sim::Persona plain = command_sim::persona(GetParam());
-  std::erase_if(plain.files, [](const printer_sim::SimFile &f) { return f.name.contains(QLatin1String(".py")); });
+  std::erase_if(plain.files,
+                [](const printer_sim::SimFile &f) { return f.name.contains(QLatin1String(".py")); });
   connectPrinter(plain);
   run(script->getPrinterFilePaths());
   EXPECT_TRUE(script->printerScriptNames.isEmpty());

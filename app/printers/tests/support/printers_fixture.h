@@ -4,8 +4,8 @@
 #include "printers/connection_status_holder.h"
 #include "printers/printer_page_hooks.h"
 #include "printers/printers_controller.h"
-#include "testing/log_capture.h"
 #include "support/scripted_printer_link.h"
+#include "testing/log_capture.h"
 
 #include <gtest/gtest.h>
 

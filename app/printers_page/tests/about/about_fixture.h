@@ -2,9 +2,9 @@
 
 #include "support/page_fixture.h"
 
+#include "cloud/internet_check.h"
 #include "cloud_sim/cloud_simulator.h"
 #include "platform/system_information/system_information.h"
-#include "cloud/internet_check.h"
 
 #include <QHash>
 #include <QPromise>

@@ -1,9 +1,9 @@
 #include "about/about_fixture.h"
 
 #include "cloud/auth_controller.h"
+#include "cloud/internet_check.h"
 #include "core/text_model.h"
 #include "printers_page/about_software.h"
-#include "cloud/internet_check.h"
 #include "printers_page/report_issue.h"
 #include "shell/dialog_tips.h"
 #include "shell/widgets/button_custom.h"

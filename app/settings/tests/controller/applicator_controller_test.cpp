@@ -2,7 +2,6 @@
 
 #include "settings/applicator_controller.h"
 
-
 namespace {
 
 using nlohmann::ordered_json;

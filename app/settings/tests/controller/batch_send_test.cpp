@@ -326,8 +326,8 @@ TEST_F(BatchRun, NoMainUidAbortsAndARunningBatchRefusesASecond) {
   EXPECT_TRUE(aborted->aborted);
   EXPECT_FALSE(aborted->allSucceeded());
   EXPECT_TRUE(calls.isEmpty());
-  EXPECT_TRUE(
-      logs.has("ERROR", "[batchSend] aborted: current printer is not in connectedPrinterList (mainIndex=-1)"));
+  EXPECT_TRUE(logs.has("ERROR",
+                       "[batchSend] aborted: current printer is not in connectedPrinterList (mainIndex=-1)"));
 
   controller->isBatchSending = true;
   EXPECT_FALSE(run(inputs({1})));

@@ -287,9 +287,8 @@ TEST(ToolkitFileDialogs, FitTheWindowTheyOpenOverWhenItIsNarrower) {
     ASSERT_TRUE(shown->isVisible());
     const QRect over(window.mapToGlobal(QPoint(0, 0)), window.size());
     if (c.window.width() < 600) {
-      EXPECT_TRUE(over.contains(shown->geometry()))
-          << "dialog at " << shown->x() << ", " << shown->y() << ", " << shown->width() << " x "
-          << shown->height();
+      EXPECT_TRUE(over.contains(shown->geometry())) << "dialog at " << shown->x() << ", " << shown->y()
+                                                    << ", " << shown->width() << " x " << shown->height();
     } else {
       EXPECT_GE(shown->width(), shown->sizeHint().width()) << "a desktop dialog keeps its own size";
     }

@@ -20,7 +20,7 @@ using Json = nlohmann::ordered_json;
 // tells the reflective formula from the transmissive one.
 Json thresholdSettings(Json sensorType, int high = 80, int low = 20) {
   Json settings{{"level_edgeH", high}, {"level_edgeL", low}, {"valueGap", 100},
-                {"valueMedia", 900}, {"labelLenth", 40},   {"edgeLenth", 3}};
+                {"valueMedia", 900},   {"labelLenth", 40},   {"edgeLenth", 3}};
   if (!sensorType.is_null()) {
     settings["sensorType"] = std::move(sensorType);
   }

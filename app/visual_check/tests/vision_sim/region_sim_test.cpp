@@ -354,7 +354,8 @@ TEST_P(RegionSimTest, ThePrinterRefusesTargetInfoItCannotRead) {
       R"({"userAdhesionRects": [], "noVerifyRects": []})",
       R"({"somethingElse": []})",
   };
-  ASSERT_TRUE(vision().applyTargetInfo(ordered_json{{"userAdhesionRects", ordered_json::array({{1, 2, 3, 4}})}}));
+  ASSERT_TRUE(
+      vision().applyTargetInfo(ordered_json{{"userAdhesionRects", ordered_json::array({{1, 2, 3, 4}})}}));
   for (const char *data : bad) {
     EXPECT_FALSE(vision().applyTargetInfo(ordered_json::parse(data))) << data;
     EXPECT_EQ(printerUser().size(), 1) << data;
