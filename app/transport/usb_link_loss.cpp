@@ -6,9 +6,11 @@ namespace transport_func {
 
 namespace {
 
+// Never destroyed: the report listener, which may outlive any function-local object,
+// clears the hook when it goes, also while the program's statics are being destroyed.
 UsbLinkLostHook &usbLinkLostHook() {
-  static UsbLinkLostHook hook;
-  return hook;
+  static auto *hook = new UsbLinkLostHook;
+  return *hook;
 }
 
 }  // namespace

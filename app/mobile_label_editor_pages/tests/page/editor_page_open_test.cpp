@@ -5,6 +5,7 @@
 #include "i18n/app_localization.h"
 #include "label_editor/services/serialization_manager.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_app_bar.h"
+#include "mobile_label_editor_pages/desktop_mobile_file_picker.h"
 #include "mobile_pages/phone_notices_view.h"
 #include "mobile_pages/toast_manager.h"
 #include "shell/widgets/tests/support/chosen_files_dialog.h"
@@ -21,9 +22,12 @@ class EditorOpen : public EditorPageFixture {
  protected:
   EditorOpen() {
     ui_widgets::DesktopFileDialog::setNativeFileDialog(dialog);
+    // The phone start-up installs the picker; this page runs without it.
+    MobileFilePicker::setCurrent(std::make_shared<DesktopMobileFilePicker>());
     core::ServiceLocator::instance().put<PhoneNotices>(std::make_unique<PhoneNoticesView>());
   }
   ~EditorOpen() override {
+    MobileFilePicker::setCurrent(nullptr);
     ui_widgets::DesktopFileDialog::setNativeFileDialog(nullptr);
     core::ServiceLocator::instance().remove<PhoneNotices>({}, /*force=*/true);
   }
