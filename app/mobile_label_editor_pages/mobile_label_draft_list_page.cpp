@@ -594,7 +594,25 @@ QCoro::Task<> MobileLabelDraftListPage::leaveCompatSandbox(std::shared_ptr<Compa
   QPointer<MobileLabelDraftListPage> self(this);
   co_await link->disconnectActiveCompatConnection();
   if (self) {
-    closePage();
+    closeToHome();
+  }
+}
+
+// Leaving compatibility mode returns to the home, as its question says, whichever page
+// (the system settings' Bluetooth dialog, say) the list was opened from.
+void MobileLabelDraftListPage::closeToHome() {
+  PhoneShell *shell = draftListShellOf(this);
+  if (!shell || shell->currentPage() != this) {
+    return;
+  }
+  _closing = true;
+  while (shell->depth() > 1) {
+    if (!shell->pop()) {
+      break;
+    }
+  }
+  if (shell->currentPage() == this) {
+    _closing = false;
   }
 }
 

@@ -90,6 +90,7 @@ class MobileLabelDraftListPage : public QWidget, public PhonePopGuard {
   // A new query or size chip; in selection mode drops the selected drafts it hides.
   void applyFilterChange(const std::function<void()> &change);
   void closePage();
+  void closeToHome();
   void updateCompatBanner();
   QCoro::Task<> leaveCompatSandbox(std::shared_ptr<CompatModeLink> link);
   static QCoro::Task<> leaveFromBanner(MobileLabelDraftListPage *page, std::shared_ptr<CompatModeLink> link);

@@ -1,5 +1,7 @@
 // The table's printer lines: bars ("LO") for a table that is not turned, segments
-// ("LS") between turned end points otherwise.
+// ("LS") between turned end points otherwise. The frame's side lines run on by half a
+// line at both ends, so that they meet its top and bottom lines in square corners, as
+// the canvas draws them.
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/elements/non_code/sheet_widget_controller.h"
 #include "label_editor/models/rotation_pivot.h"
@@ -81,7 +83,7 @@ QByteArray SheetWidgetController::commandLines(int dpi) const {
     const auto cx = [&](int k) { return dots(colOff[size_t(k)]); };
     const auto ry = [&](int k) { return dots(rowOff[size_t(k)]); };
     for (const int k : {0, _cols})
-      line("LO", {x0 + cx(k) - half, y0, t, hd});
+      line("LO", {x0 + cx(k) - half, y0 - half, t, hd + t});
     for (const int k : {0, _rows})
       line("LO", {x0, y0 + ry(k) - half, wd, t});
     for (const sheet_widget::GridSegment &s : segments.vertical)
@@ -108,8 +110,10 @@ QByteArray SheetWidgetController::commandLines(int dpi) const {
     const auto py = [&](double u, double v) { return oy + sx * u * s + sy * v * c; };
     line("LS", {dots(px(u1, v1)), dots(py(u1, v1)), t, dots(px(u2, v2)), dots(py(u2, v2))});
   };
+  // Half a line, in millimetres of the dots it is printed with.
+  const double halfMm = double(t / 2) * 25.4 / dpi;
   for (const int k : {0, _cols})
-    ls(colOff[size_t(k)], 0, colOff[size_t(k)], h);
+    ls(colOff[size_t(k)], -halfMm, colOff[size_t(k)], h + halfMm);
   for (const int k : {0, _rows})
     ls(0, rowOff[size_t(k)], w, rowOff[size_t(k)]);
   for (const sheet_widget::GridSegment &g : segments.vertical)

@@ -507,6 +507,32 @@ TEST_F(DraftListCompatTest, TheBannerLeavesCompatibilityModeUnderTheGuard) {
   EXPECT_TRUE(list.isNull());
 }
 
+// Leaving compatibility mode returns to the home, as its question says, also when the
+// list was opened from another page (the system settings' Bluetooth dialog).
+TEST_F(DraftListCompatTest, LeavingCompatibilityModeReturnsToTheHome) {
+  phone_shell_parts::setRoute(QStringLiteral("/system"), [] { return new QWidget; });
+  for (const bool fromBanner : {true, false}) {
+    SCOPED_TRACE(fromBanner ? "the banner's exit" : "back");
+    link->active = true;
+    link->release = {};
+    link->release.complete();
+    ASSERT_TRUE(shell->pushNamed(QStringLiteral("/system")));
+    flush();
+    QPointer<MobileLabelDraftListPage> list = push();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(shell->depth(), 3);
+    if (fromBanner) {
+      list->compatBanner()->exitButton()->click();
+    } else {
+      shell->pop();
+    }
+    answer(MobileDialogResult::confirm);
+    flush();
+    EXPECT_TRUE(list.isNull());
+    EXPECT_EQ(shell->depth(), 1) << "not back at the home";
+  }
+}
+
 TEST_F(DraftListCompatTest, BackAsksBeforeLeavingCompatibilityMode) {
   QPointer<MobileLabelDraftListPage> list = push();
   ASSERT_NE(list, nullptr);
