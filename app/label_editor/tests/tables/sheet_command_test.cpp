@@ -191,7 +191,8 @@ TEST_F(SheetCommand, TheLabelColumnAndOffsetsMoveTheAnchor) {
   const double x0 = 10 + 1 + 3 + settings->labelWidth + settings->colsGaps;
   const QList<QByteArray> first = command(sheet).split('\r').front().split(',');
   EXPECT_EQ(first[0], "LO" + QByteArray::number(qRound(x0 * 203 / 25.4) - 2));
-  EXPECT_EQ(first[1], QByteArray::number(qRound(7 * 203 / 25.4)));
+  // The frame's side line starts half a line (2 dots) above the table.
+  EXPECT_EQ(first[1], QByteArray::number(qRound(7 * 203 / 25.4) - 2));
 }
 
 TEST_F(SheetCommand, ATableBeyondAnyLabelStopsThePrint) {
