@@ -73,6 +73,24 @@ class AssistantAtStartup : public PhoneStartupTest {
     }
   }
   OmiChatController *chat() const { return core::ServiceLocator::instance().tryFind<OmiChatController>(); }
+  // The phone layout at its window's size with the chat page pushed as its route.
+  OmiChatPage *openPhoneChat() {
+    window->resize(390, 844);
+    startPhone();
+    if (!shell()->pushNamed(QStringLiteral("/omi"))) {
+      return nullptr;
+    }
+    auto *page = qobject_cast<OmiChatPage *>(shell()->currentPage());
+    step(500, 8);
+    return page;
+  }
+  // Types the question into the chat's input box and presses send.
+  void ask(OmiChatPage *page, const QString &question) {
+    page->textBox()->field()->setPlainText(question);
+    step(0);
+    page->textBox()->sendButton()->click();
+    step(0);
+  }
   QStringList queries() {
     QStringList out;
     for (const auto &request : sim.requestsTo(QStringLiteral("/api/omi/chat"))) {
@@ -141,12 +159,8 @@ TEST_F(AssistantAtStartup, TheMaintenanceHookOpensTheChatWindowOverTheMainWindow
 }
 
 TEST_F(AssistantAtStartup, ThePhoneLayoutPushesTheChatPageAsItsRoute) {
-  window->resize(390, 844);
-  startPhone();
-  ASSERT_TRUE(shell()->pushNamed(QStringLiteral("/omi")));
-  auto *page = qobject_cast<OmiChatPage *>(shell()->currentPage());
+  OmiChatPage *page = openPhoneChat();
   ASSERT_NE(page, nullptr);
-  step(500, 8);
   ASSERT_NE(chat(), nullptr);
   EXPECT_FALSE(chat()->sessionID.isEmpty());
   EXPECT_EQ(page->textArea()->suggestions().size(), 3);
@@ -183,26 +197,20 @@ TEST_F(AssistantAtStartup, ThePhoneChatReachesItsStoredChatsAndComesBackFromTheA
   QTemporaryDir documents;
   ChatHistoryViewModel::setDocumentsFolder(documents.path());
   const auto restore = qScopeGuard([] { ChatHistoryViewModel::setDocumentsFolder(QString()); });
-  QString error;
   ASSERT_TRUE(sim.setOmiScript(QByteArray::fromStdString(
       nlohmann::json::array(
           {{{"match", {{"query", "token"}}}, {"answer", i18n::tr("noRestToken").toStdString()}},
            {{"match", {{"any", true}}}, {"answer", "Load a new roll."}}})
           .dump())));
-  window->resize(390, 844);
-  startPhone();
-  ASSERT_TRUE(shell()->pushNamed(QStringLiteral("/omi")));
-  auto *page = qobject_cast<OmiChatPage *>(shell()->currentPage());
+  OmiChatPage *page = openPhoneChat();
   ASSERT_NE(page, nullptr);
-  step(500, 8);
-  const auto ask = [&](const QString &question) {
-    page->textBox()->field()->setPlainText(question);
-    step(0);
-    page->textBox()->sendButton()->click();
+  // A question asked and its answer in.
+  const auto askAndWait = [&](const QString &question) {
+    ask(page, question);
     step(500, 10);
   };
   // Two chats: the first is stored when the second begins.
-  ask(QStringLiteral("Paper Out"));
+  askAndWait(QStringLiteral("Paper Out"));
   const QString firstSession = chat()->sessionID;
   page->textBox()->newChatButton()->click();
   step(0);
@@ -210,7 +218,7 @@ TEST_F(AssistantAtStartup, ThePhoneChatReachesItsStoredChatsAndComesBackFromTheA
   ASSERT_NE(confirm, nullptr);
   confirm->confirmButton()->click();
   step(500, 2);
-  ask(QStringLiteral("Ribbon Out"));
+  askAndWait(QStringLiteral("Ribbon Out"));
   ASSERT_NE(chat()->sessionID, firstSession);
 
   const auto openHistory = [&]() -> OmiChatHistory * {
@@ -269,7 +277,7 @@ TEST_F(AssistantAtStartup, ThePhoneChatReachesItsStoredChatsAndComesBackFromTheA
 
   // "Go to account" in the chat's answer opens the account above the chat; its back
   // button returns to the chat, not to the home.
-  ask(QStringLiteral("token"));
+  askAndWait(QStringLiteral("token"));
   OmiActionBubble *bubble = nullptr;
   ASSERT_TRUE(runUntil([&] {
     step(100);
@@ -319,13 +327,6 @@ class LongAnswersAtStartup : public AssistantAtStartup {
           item.kind() == QLatin1String("system") && item.content().startsWith(QLatin1String("Line ")) ? 1 : 0;
     }
     return n;
-  }
-  // Types the question into the chat's input box and presses send.
-  void ask(OmiChatPage *page, const QString &question) {
-    page->textBox()->field()->setPlainText(question);
-    step(0);
-    page->textBox()->sendButton()->click();
-    step(0);
   }
   OmiChatPage *openDesktopChat() {
     startApplication();
