@@ -594,25 +594,9 @@ QCoro::Task<> MobileLabelDraftListPage::leaveCompatSandbox(std::shared_ptr<Compa
   QPointer<MobileLabelDraftListPage> self(this);
   co_await link->disconnectActiveCompatConnection();
   if (self) {
-    closeToHome();
-  }
-}
-
-// Leaving compatibility mode returns to the home, as its question says, whichever page
-// (the system settings' Bluetooth dialog, say) the list was opened from.
-void MobileLabelDraftListPage::closeToHome() {
-  PhoneShell *shell = draftListShellOf(this);
-  if (!shell || shell->currentPage() != this) {
-    return;
-  }
-  _closing = true;
-  while (shell->depth() > 1) {
-    if (!shell->pop()) {
-      break;
-    }
-  }
-  if (shell->currentPage() == this) {
-    _closing = false;
+    // Back to the home, as its question says, whichever page (the system settings'
+    // Bluetooth dialog, say) the list was opened from.
+    closePage(ClosingTo::home);
   }
 }
 
@@ -627,13 +611,18 @@ void MobileLabelDraftListPage::popRefused() {
   handleBackToHome();
 }
 
-void MobileLabelDraftListPage::closePage() {
+void MobileLabelDraftListPage::closePage(ClosingTo to) {
   PhoneShell *shell = draftListShellOf(this);
   if (!shell || shell->currentPage() != this) {
     return;
   }
   _closing = true;
-  if (!shell->pop()) {
+  do {
+    if (!shell->pop()) {
+      break;
+    }
+  } while (to == ClosingTo::home && shell->depth() > 1);
+  if (shell->currentPage() == this) {
     _closing = false;
   }
 }

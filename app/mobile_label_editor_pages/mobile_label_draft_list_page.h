@@ -89,8 +89,9 @@ class MobileLabelDraftListPage : public QWidget, public PhonePopGuard {
   void rebuildAppBar(const std::vector<LabelDraftRecord> &visible);
   // A new query or size chip; in selection mode drops the selected drafts it hides.
   void applyFilterChange(const std::function<void()> &change);
-  void closePage();
-  void closeToHome();
+  // Pops the list (and, to the home, every page under it but the tab's).
+  enum class ClosingTo { pageBelow, home };
+  void closePage(ClosingTo to = ClosingTo::pageBelow);
   void updateCompatBanner();
   QCoro::Task<> leaveCompatSandbox(std::shared_ptr<CompatModeLink> link);
   static QCoro::Task<> leaveFromBanner(MobileLabelDraftListPage *page, std::shared_ptr<CompatModeLink> link);
