@@ -3,7 +3,7 @@
 // label of spreadsheet records opened as a second start opens it, printed from the
 // top bar's print preview by keys: Enter in the record field goes to the record and
 // prints nothing, Enter on the sidebar prints that record.
-#include "shell/tests/support/in_process_startup.h"
+#include "shell/tests/support/one_printer_startup.h"
 #include "support/print_support.h"
 #include "support/workbook_files.h"
 
@@ -42,35 +42,21 @@ namespace {
 constexpr double kStartupLabelMm = canvas_units::perMm;
 const QByteArray kDataPrintChannelKey = QByteArrayLiteral("data-print-k16!!");
 
-class DataPrintStartup : public InProcessStartupTest {
+class DataPrintStartup : public OnePrinterStartupTest {
  protected:
-  DataPrintStartup() : InProcessStartupTest(kDataPrintChannelKey) {}
+  DataPrintStartup() : OnePrinterStartupTest(kDataPrintChannelKey) {}
   void TearDown() override {
-    InProcessStartupTest::TearDown();
+    OnePrinterStartupTest::TearDown();
     QApplication::setFont(_fontBefore);  // the start-up sets the application's font
   }
 
-  void syncPrinters() override {
-    if (sim)
-      sim->sync();
-  }
-  void stopPrinters() override {
-    if (sim)
-      sim->stop();
-  }
-
   void startPrinter() {
-    printer_sim::SimulatorOptions options;
-    options.address = printer_sim::pickLoopbackAddress();
-    options.persona = printer_sim::Persona::current(false);
-    options.persona.allProperty["networkPort"] = 9101;
-    options.persona.series["tphDpi"] = 0;
-    options.channelKey = kDataPrintChannelKey;
-    sim = std::make_unique<printer_sim::PrinterSimulator>(options);
-    QString error;
-    ASSERT_TRUE(sim->start(&error)) << error.toStdString();
+    printer_sim::Persona persona = printer_sim::Persona::current(false);
+    persona.allProperty["networkPort"] = 9101;
+    persona.series["tphDpi"] = 0;
+    address = OnePrinterStartupTest::startPrinter(std::move(persona), kDataPrintChannelKey);
+    ASSERT_TRUE(sim->isRunning());
     sim->state().setRawEcho(false);
-    address = options.address.toString();
   }
 
   // A label of a text and a Code 128 from the workbook's two columns and a serial
@@ -172,7 +158,6 @@ class DataPrintStartup : public InProcessStartupTest {
   }
 
   QTemporaryDir files;
-  std::unique_ptr<printer_sim::PrinterSimulator> sim;
   QString address;
 
  private:
