@@ -1,43 +1,13 @@
 #include "mobile_label_editor/codes/mobile_barcode_layout_inputs.h"
 
-#include "mobile_label_editor/codes/mobile_barcode_type_name.h"
+#include "mobile_label_editor/codes/mobile_barcode_kinds.h"
 #include "mobile_label_editor/mobile_shape.h"
 
-#include <array>
-#include <utility>
-
 namespace {
-using Symbology = MobileBarcodeLayoutInputs::Symbology;
-
-Symbology symbologyOf(const QString &type) {
-  static const std::array<std::pair<const char *, Symbology>, 13> kNames{{
-      {"CODE128", Symbology::code128},
-      {"CODE39", Symbology::code39},
-      {"CODE93", Symbology::code93},
-      {"ITF", Symbology::itf},
-      {"INTERLEAVED2OF5", Symbology::itf},
-      {"ITF14", Symbology::itf14},
-      {"MATRIX25", Symbology::matrix25},
-      {"CODABAR", Symbology::codabar},
-      {"EAN8", Symbology::ean8},
-      {"EAN13", Symbology::ean13},
-      {"UPCA", Symbology::upca},
-      {"UPCE", Symbology::upce},
-      {"ISBN", Symbology::isbn},
-  }};
-  const QString name = mobile_barcode_type_name::normalizeMobileBarcodeType(type);
-  for (const auto &[text, symbology] : kNames) {
-    if (name == QLatin1String(text)) {
-      return symbology;
-    }
-  }
-  return Symbology::other;
-}
-
 // The settings of one symbology that its encoder settings, its module width and its
 // readable text are made of; a name no encoder takes has every setting visited.
 template <typename Kept, typename Visit>
-bool visitSymbologyInputs(Kept &kept, const MobileShape &shape, Symbology symbology, Visit &same) {
+bool visitSymbologyInputs(Kept &kept, const MobileShape &shape, const MobileBarcodeKind *kind, Visit &same) {
   const auto code128 = [&] {
     return same(kept.code128Size, shape.code128Size) &&
            same(kept.code128EncodingMode, shape.code128EncodingMode) &&
@@ -89,32 +59,32 @@ bool visitSymbologyInputs(Kept &kept, const MobileShape &shape, Symbology symbol
            same(kept.isbnAddDigitSupplement, shape.isbnAddDigitSupplement) &&
            same(kept.isbnGuardBarHeight, shape.isbnGuardBarHeight);
   };
-  switch (symbology) {
-    case Symbology::code128:
+  switch (kind ? kind->desktopKind : LabelWidgetType::unfilledBox) {
+    case LabelWidgetType::code128:
       return code128();
-    case Symbology::code39:
+    case LabelWidgetType::code39:
       return code39();
-    case Symbology::code93:
+    case LabelWidgetType::code93:
       return code93();
-    case Symbology::itf:
+    case LabelWidgetType::itf:
       return itf();
-    case Symbology::itf14:
+    case LabelWidgetType::itf14:
       return itf14();
-    case Symbology::matrix25:
+    case LabelWidgetType::matrix25:
       return matrix25();
-    case Symbology::codabar:
+    case LabelWidgetType::codabar:
       return codabar();
-    case Symbology::ean8:
+    case LabelWidgetType::ean8:
       return ean8();
-    case Symbology::ean13:
+    case LabelWidgetType::ean13:
       return ean13();
-    case Symbology::upca:
+    case LabelWidgetType::upca:
       return upca();
-    case Symbology::upce:
+    case LabelWidgetType::upce:
       return upce();
-    case Symbology::isbn:
+    case LabelWidgetType::isbn:
       return isbn();
-    case Symbology::other:
+    default:
       break;
   }
   return code128() && code39() && code93() && itf() && itf14() && matrix25() && codabar() && ean8() &&
@@ -127,7 +97,7 @@ bool visitSymbologyInputs(Kept &kept, const MobileShape &shape, Symbology symbol
 // the first visit that answers false. The gates are read from the shape after their own visit,
 // so a copy and a later comparison visit the same fields.
 template <typename Kept, typename Visit>
-bool visitInputs(Kept &kept, const MobileShape &shape, Symbology symbology, Visit &&same) {
+bool visitInputs(Kept &kept, const MobileShape &shape, const MobileBarcodeKind *kind, Visit &&same) {
   const bool always =
       same(kept.type, shape.type) && same(kept.barcodeType, shape.barcodeType) &&
       same(kept.barcodeData, shape.barcodeData) && same(kept.multiplier, shape.multiplier) &&
@@ -156,7 +126,7 @@ bool visitInputs(Kept &kept, const MobileShape &shape, Symbology symbology, Visi
                        same(kept.padDirection, shape.padDirection) && same(kept.padChars, shape.padChars))) &&
                      (!shape.maxCharCountEnabled || (same(kept.maxCharCount, shape.maxCharCount) &&
                                                      same(kept.maxTruncateSide, shape.maxTruncateSide)));
-  return gated && visitSymbologyInputs(kept, shape, symbology, same);
+  return gated && visitSymbologyInputs(kept, shape, kind, same);
 }
 
 // Texts kept from the shape share its data: the usual comparison is one of pointers, in a
@@ -180,15 +150,15 @@ bool sameValue(const T &a, const T &b) {
 }
 
 [[gnu::noinline]] bool sameValues(const MobileBarcodeLayoutInputs &kept, const MobileShape &shape) {
-  return visitInputs(kept, shape, kept.symbology,
+  return visitInputs(kept, shape, kept.kind,
                      [](const auto &field, const auto &value) { return sameValue(field, value); });
 }
 }  // namespace
 
 MobileBarcodeLayoutInputs MobileBarcodeLayoutInputs::of(const MobileShape &shape) {
   MobileBarcodeLayoutInputs kept;
-  kept.symbology = symbologyOf(shape.barcodeType);
-  visitInputs(kept, shape, kept.symbology, [](auto &field, const auto &value) {
+  kept.kind = mobile_barcode_kinds::named(shape.barcodeType);
+  visitInputs(kept, shape, kept.kind, [](auto &field, const auto &value) {
     field = value;
     return true;
   });
@@ -200,7 +170,7 @@ bool MobileBarcodeLayoutInputs::matches(const MobileShape &shape) const {
   if (!shape.dataLinkers.empty()) {
     return false;
   }
-  return visitInputs(*this, shape, symbology,
+  return visitInputs(*this, shape, kind,
                      [](const auto &field, const auto &value) { return sameShared(field, value); }) ||
          sameValues(*this, shape);
 }

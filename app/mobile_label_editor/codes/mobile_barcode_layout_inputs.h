@@ -5,6 +5,7 @@
 #include <QString>
 
 class MobileShape;
+struct MobileBarcodeKind;
 
 // The fields of a linear code its layout numbers (its unit width, its readable text's width,
 // its module width) are made of: the data and its processing, the symbology and its settings,
@@ -15,22 +16,6 @@ class MobileShape;
 // of the shape's own symbology. A record of its own (a few cache lines, not a whole shape),
 // its fields named as the shape's: one list in the source copies and compares them.
 struct MobileBarcodeLayoutInputs {
-  // The symbology the type text names, which decides the settings that count.
-  enum class Symbology : unsigned char {
-    code128,
-    code39,
-    code93,
-    itf,
-    itf14,
-    matrix25,
-    codabar,
-    ean8,
-    ean13,
-    upca,
-    upce,
-    isbn,
-    other,
-  };
   // Compared for every code: first, so that a pass reads few cache lines of the record.
   MobileShapeType type = MobileShapeType::barcode;
   int multiplier = 0;
@@ -51,7 +36,9 @@ struct MobileBarcodeLayoutInputs {
   bool keepRightEnabled = false;
   bool minCharCountEnabled = false;
   bool maxCharCountEnabled = false;
-  Symbology symbology = Symbology::other;
+  // The symbology the type text names, which decides the settings that count; none for
+  // a name no encoder takes.
+  const MobileBarcodeKind *kind = nullptr;
 
   // Compared while their processing step is on.
   int discardLeftCount = 0;

@@ -1,7 +1,9 @@
 #include "mobile_label_editor/codes/mobile_barcode_zint_settings.h"
 
+#include "mobile_label_editor/codes/mobile_barcode_kinds.h"
 #include "mobile_label_editor/codes/mobile_barcode_type_name.h"
 #include "mobile_label_editor/mobile_shape.h"
+#include "zint/zint_numbers.h"
 #include "zint/zint_request.h"
 
 #include <algorithm>
@@ -87,55 +89,59 @@ QString applyBarcodeSupplement(const QString &data, int addDigits) {
 
 MobileBarcodeZintSettings buildMobileBarcodeZintSettings(const MobileBarcodeZintOptions &options,
                                                          const QString &data, const QString &type) {
-  const QString name = normalizeMobileBarcodeType(type);
+  const MobileBarcodeKind *kind = mobile_barcode_kinds::named(type);
+  if (!kind) {
+    throw MobileBarcodeArgumentError(QStringLiteral("type"), QStringLiteral("Unsupported 1D barcode type"),
+                                     type);
+  }
   MobileBarcodeZintSettings spec;
+  spec.symbology = kind->zintSymbology;
   spec.data = data;
   const auto flag = [](bool on) { return on ? 1 : 0; };
-  if (name == QLatin1String("CODE128")) {
-    const int mode = std::clamp(options.code128EncodingMode, 0, 2);
-    const int set = std::clamp(options.code128CodeSet, 0, 3);
-    spec.symbology = mode == 1 ? 16 : mode == 2 ? 98 : 20;
-    if (set != 0) {
-      spec.data = QStringLiteral("\\^") + QChar(u'A' + (set - 1)) + data;
+  switch (kind->options) {
+    case MobileBarcodeOptions::code128: {
+      const int mode = std::clamp(options.code128EncodingMode, 0, 2);
+      const int set = std::clamp(options.code128CodeSet, 0, 3);
+      spec.symbology = mode == 1   ? zint_numbers::Gs1_128
+                       : mode == 2 ? zint_numbers::Hibc128
+                                   : kind->zintSymbology;
+      if (set != 0) {
+        spec.data = QStringLiteral("\\^") + QChar(u'A' + (set - 1)) + data;
+      }
+      spec.inputMode = (set != 0 ? kZintExtraEscapeMode : 0) +
+                       (options.code128Gs1Parens && mode == 1 ? kZintGs1ParensMode : 0);
+      break;
     }
-    spec.inputMode = (set != 0 ? kZintExtraEscapeMode : 0) +
-                     (options.code128Gs1Parens && mode == 1 ? kZintGs1ParensMode : 0);
-  } else if (name == QLatin1String("CODE39")) {
-    spec.symbology = 8;
-    spec.option2 = flag(options.code39Mod43Check);
-  } else if (name == QLatin1String("CODE93")) {
-    spec.symbology = 25;
-    spec.option2 = flag(options.code93ShowCheck);
-  } else if (name == QLatin1String("ITF") || name == QLatin1String("INTERLEAVED2OF5")) {
-    spec.symbology = 3;
-    spec.option2 = flag(options.itfMod10Check);
-  } else if (name == QLatin1String("ITF14")) {
-    spec.symbology = 89;
-    spec.outputOptions = options.itf14BorderType == 1 ? kZintBearerBars : kZintBox;
-    spec.borderWidth = std::clamp(options.itf14BorderWidth, 0, 16);
-  } else if (name == QLatin1String("MATRIX25")) {
-    spec.symbology = 2;
-    spec.option2 = flag(options.matrix25Mod10Check);
-  } else if (name == QLatin1String("CODABAR")) {
-    static const char kLetters[] = "ABCD";
-    spec.symbology = 18;
-    spec.data = QLatin1Char(kLetters[std::clamp(options.codabarStartChar, 0, 3)]) + data +
-                QLatin1Char(kLetters[std::clamp(options.codabarStopChar, 0, 3)]);
-    spec.option2 = options.codabarMod16Check ? 2 : 0;
-  } else {
-    static const std::pair<const char *, int> kEanUpc[] = {
-        {"EAN8", 10}, {"EAN13", 15}, {"UPCA", 34}, {"UPCE", 37}, {"ISBN", 69}};
-    const auto *row = std::find_if(std::begin(kEanUpc), std::end(kEanUpc),
-                                   [&](const auto &entry) { return name == QLatin1String(entry.first); });
-    if (row == std::end(kEanUpc)) {
-      throw MobileBarcodeArgumentError(QStringLiteral("type"), QStringLiteral("Unsupported 1D barcode type"),
-                                       type);
+    case MobileBarcodeOptions::code39:
+      spec.option2 = flag(options.code39Mod43Check);
+      break;
+    case MobileBarcodeOptions::code93:
+      spec.option2 = flag(options.code93ShowCheck);
+      break;
+    case MobileBarcodeOptions::itf:
+      spec.option2 = flag(options.itfMod10Check);
+      break;
+    case MobileBarcodeOptions::itf14:
+      spec.outputOptions = options.itf14BorderType == 1 ? kZintBearerBars : kZintBox;
+      spec.borderWidth = std::clamp(options.itf14BorderWidth, 0, 16);
+      break;
+    case MobileBarcodeOptions::matrix25:
+      spec.option2 = flag(options.matrix25Mod10Check);
+      break;
+    case MobileBarcodeOptions::codabar: {
+      static const char kLetters[] = "ABCD";
+      spec.data = QLatin1Char(kLetters[std::clamp(options.codabarStartChar, 0, 3)]) + data +
+                  QLatin1Char(kLetters[std::clamp(options.codabarStopChar, 0, 3)]);
+      spec.option2 = options.codabarMod16Check ? 2 : 0;
+      break;
     }
-    spec.symbology = row->second;
-    spec.data = applyBarcodeSupplement(data, options.addDigitSupplement);
-    spec.inputMode = 0;
-    spec.outputOptions = kZintEanUpcOutput;
-    spec.guardDescent = std::clamp(options.guardBarHeight, 0.0, 20.0);
+    case MobileBarcodeOptions::eanUpc:
+    case MobileBarcodeOptions::isbn:
+      spec.data = applyBarcodeSupplement(data, options.addDigitSupplement);
+      spec.inputMode = 0;
+      spec.outputOptions = kZintEanUpcOutput;
+      spec.guardDescent = std::clamp(options.guardBarHeight, 0.0, 20.0);
+      break;
   }
   return spec;
 }

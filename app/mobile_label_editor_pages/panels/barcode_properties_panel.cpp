@@ -2,6 +2,7 @@
 
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/codes/mobile_barcode_kinds.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor_pages/panels/barcode_data_tab.h"
@@ -22,28 +23,28 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
 namespace {
 
-struct Symbology {
-  const char *menuText;
-  const char *typeName;
+// Texts that name a symbology besides its own name, tested like it.
+constexpr std::pair<const char *, const char *> kOtherNames[] = {
+    {"INTERLEAVED", "ITF"},
+    {"CODEBAR", "CODABAR"},
 };
 
-constexpr Symbology kSymbologies[] = {
-    {"Code 128", "CODE128"}, {"Code 39", "CODE39"}, {"Code 93", "CODE93"},    {"Interleaved 2 of 5", "ITF"},
-    {"EAN8", "EAN8"},        {"EAN13", "EAN13"},    {"UPCA", "UPCA"},         {"UPCE", "UPCE"},
-    {"Codebar", "CODABAR"},  {"ITF-14", "ITF14"},   {"Matrix25", "MATRIX25"}, {"ISBN", "ISBN"},
-};
-
-// Tested in this order: "ITF14" before "ITF", so "ITF-14" is not taken for plain ITF.
-constexpr std::pair<const char *, int> kTypeIndexTests[] = {
-    {"CODE128", 0}, {"CODE39", 1},  {"CODE93", 2},    {"ITF14", 9}, {"INTERLEAVED", 3},
-    {"ITF", 3},     {"EAN8", 4},    {"EAN13", 5},     {"UPCA", 6},  {"UPCE", 7},
-    {"CODEBAR", 8}, {"CODABAR", 8}, {"MATRIX25", 10}, {"ISBN", 11},
-};
+// Whether a type text, upper case and without spaces, holds the symbology's name.
+bool holdsName(const QString &name, const MobileBarcodeKind &kind) {
+  if (name.contains(QLatin1String(kind.name))) {
+    return true;
+  }
+  return std::any_of(std::begin(kOtherNames), std::end(kOtherNames), [&](const auto &other) {
+    return QLatin1String(other.second) == QLatin1String(kind.name) &&
+           name.contains(QLatin1String(other.first));
+  });
+}
 
 int barcodePanelPx(qreal v) {
   return int(std::lround(v));
@@ -88,8 +89,8 @@ class BarcodePanelTab : public QLabel {
 const QStringList &BarcodePropertiesPanel::symbologyNames() {
   static const QStringList names = [] {
     QStringList list;
-    for (const Symbology &s : kSymbologies) {
-      list << QString::fromLatin1(s.menuText);
+    for (const MobileBarcodeKind &kind : mobile_barcode_kinds::all()) {
+      list << QString::fromLatin1(kind.menuText);
     }
     return list;
   }();
@@ -97,10 +98,11 @@ const QStringList &BarcodePropertiesPanel::symbologyNames() {
 }
 
 QString BarcodePropertiesPanel::barcodeTypeString(int index) {
-  if (index < 0 || index >= int(std::size(kSymbologies))) {
+  const auto &kinds = mobile_barcode_kinds::all();
+  if (index < 0 || index >= int(kinds.size())) {
     return QStringLiteral("CODE128");
   }
-  return QString::fromLatin1(kSymbologies[index].typeName);
+  return QString::fromLatin1(kinds[std::size_t(index)].name);
 }
 
 int BarcodePropertiesPanel::barcodeTypeIndex(const QString &type) {
@@ -108,10 +110,20 @@ int BarcodePropertiesPanel::barcodeTypeIndex(const QString &type) {
   name.remove(QLatin1Char(' '));
   name.remove(QLatin1Char('-'));
   name.remove(QRegularExpression(QStringLiteral("\\s")));
-  for (const auto &[needle, index] : kTypeIndexTests) {
-    if (name.contains(QLatin1String(needle))) {
-      return index;
+  // The first symbology in menu order whose name the text holds, where a name that holds
+  // another ("ITF14" holds "ITF") wins over the one it holds.
+  const auto &kinds = mobile_barcode_kinds::all();
+  for (const MobileBarcodeKind &kind : kinds) {
+    if (!holdsName(name, kind)) {
+      continue;
     }
+    for (const MobileBarcodeKind &longer : kinds) {
+      if (&longer != &kind && QLatin1String(longer.name).contains(QLatin1String(kind.name)) &&
+          holdsName(name, longer)) {
+        return mobile_barcode_kinds::menuPosition(longer);
+      }
+    }
+    return mobile_barcode_kinds::menuPosition(kind);
   }
   return 0;
 }

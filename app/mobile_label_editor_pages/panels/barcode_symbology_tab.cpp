@@ -1,6 +1,7 @@
 #include "mobile_label_editor_pages/panels/barcode_symbology_tab.h"
 
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/codes/mobile_barcode_kinds.h"
 #include "mobile_label_editor/codes/mobile_barcode_option_changes.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
@@ -419,8 +420,13 @@ void BarcodeSymbologyTab::buildSymbologyRows() {
   };
   using Controller = MobileLabelContentEditorController;
 
-  switch (state.symbologyIndex) {
-    case 0: {
+  // The rows of the options the menu's symbology brings.
+  const auto &kinds = mobile_barcode_kinds::all();
+  if (state.symbologyIndex < 0 || state.symbologyIndex >= int(kinds.size())) {
+    return;
+  }
+  switch (kinds[std::size_t(state.symbologyIndex)].options) {
+    case MobileBarcodeOptions::code128: {
       addRow(QStringLiteral("encodingMode"),
              barcode_tab_controls::stackedRow(
                  withColon("encodingMode"),
@@ -476,7 +482,7 @@ void BarcodeSymbologyTab::buildSymbologyRows() {
                                              [](Controller &c, int v) { c.updateSelectedCode128Size(v); })));
       break;
     }
-    case 1:
+    case MobileBarcodeOptions::code39:
       plain("mod43Check", withColon("mod43Check"),
             barcode_tab_controls::toggle(
                 state.code39Mod43Check,
@@ -496,7 +502,7 @@ void BarcodeSymbologyTab::buildSymbologyRows() {
                                             "code 39 size", [](State &s, int v) { s.code39Size = v; },
                                             [](Controller &c, int v) { c.updateSelectedCode39Size(v); })));
       break;
-    case 2:
+    case MobileBarcodeOptions::code93:
       plain(
           "showCheckDigits", withColon("showCheckDigits"),
           barcode_tab_controls::toggle(
@@ -509,7 +515,7 @@ void BarcodeSymbologyTab::buildSymbologyRows() {
                                             "code 93 size", [](State &s, int v) { s.code93Size = v; },
                                             [](Controller &c, int v) { c.updateSelectedCode93Size(v); })));
       break;
-    case 3:
+    case MobileBarcodeOptions::itf:
       plain("checkDigit", i18n::tr(QStringLiteral("checkDigit")),
             barcode_tab_controls::toggle(
                 state.itfMod10Check, [h = handler(
@@ -521,10 +527,7 @@ void BarcodeSymbologyTab::buildSymbologyRows() {
                                               "itf size", [](State &s, int v) { s.itfSize = v; },
                                               [](Controller &c, int v) { c.updateSelectedItfSize(v); })));
       break;
-    case 4:
-    case 5:
-    case 6:
-    case 7:
+    case MobileBarcodeOptions::eanUpc:
       responsive("addDigitSupplement", withColon("addDigitSupplement"),
                  barcode_tab_controls::menu(
                      isbnSupplementItems(), supplementPosition(state.eanUpcAddDigitSupplement),
@@ -552,7 +555,7 @@ void BarcodeSymbologyTab::buildSymbologyRows() {
                       c.updateSelectedBarcodeMultiplier(v);
                     })));
       break;
-    case 8: {
+    case MobileBarcodeOptions::codabar: {
       const auto codabar = [&](const char *what, auto store, auto set) {
         return handler(what, store, [set](Controller &c, auto v) {
           MobileCodabarOptionChange change;
@@ -595,7 +598,7 @@ void BarcodeSymbologyTab::buildSymbologyRows() {
                     })));
       break;
     }
-    case 9: {
+    case MobileBarcodeOptions::itf14: {
       plain(
           "mobileBarcodeBorderType", i18n::tr(QStringLiteral("mobileBarcodeBorderType")),
           barcode_tab_controls::menu({QStringLiteral("Box"), QStringLiteral("Bind")}, state.itf14BorderType,
@@ -621,7 +624,7 @@ void BarcodeSymbologyTab::buildSymbologyRows() {
                                            [](Controller &c, int v) { c.updateSelectedItf14Size(v); })));
       break;
     }
-    case 10:
+    case MobileBarcodeOptions::matrix25:
       plain("mobileBarcodeModulo10Check", i18n::tr(QStringLiteral("mobileBarcodeModulo10Check")),
             barcode_tab_controls::toggle(
                 state.matrix25Mod10Check,
@@ -635,7 +638,7 @@ void BarcodeSymbologyTab::buildSymbologyRows() {
                                             "matrix 2 of 5 size", [](State &s, int v) { s.matrix25Size = v; },
                                             [](Controller &c, int v) { c.updateSelectedMatrix25Size(v); })));
       break;
-    case 11:
+    case MobileBarcodeOptions::isbn:
       responsive(
           "addDigitSupplement", withColon("addDigitSupplement"),
           barcode_tab_controls::menu(
@@ -655,8 +658,6 @@ void BarcodeSymbologyTab::buildSymbologyRows() {
                  sizeField(state.isbnSize, handler(
                                                "isbn size", [](State &s, int v) { s.isbnSize = v; },
                                                [](Controller &c, int v) { c.updateSelectedIsbnSize(v); })));
-      break;
-    default:
       break;
   }
 }

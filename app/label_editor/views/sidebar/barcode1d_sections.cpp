@@ -7,6 +7,7 @@
 #include "label_editor/elements/one_dimensional/code93.h"
 #include "label_editor/elements/one_dimensional/ean_upc.h"
 #include "label_editor/elements/one_dimensional/itf14.h"
+#include "label_editor/elements/one_dimensional/linear_symbologies.h"
 #include "label_editor/elements/one_dimensional/two_of_five.h"
 #include "label_editor/views/sidebar/barcode1d_section_builder.h"
 #include "label_editor/views/sidebar/pattern_entry_filter.h"
@@ -180,21 +181,42 @@ void submitBorderWidth(Barcode1DController &code, const QString &typed) {
 }
 
 void build(Barcode1DController &code, Barcode1DSectionBuilder &builder) {
-  if (auto *c = qobject_cast<Code128Controller *>(&code))
-    code128(*c, builder);
-  else if (auto *c = qobject_cast<CodebarController *>(&code))
-    codabar(*c, builder);
-  else if (auto *c = qobject_cast<Code39Controller *>(&code))
-    code39(*c, builder);
-  else if (auto *c = qobject_cast<Code93Controller *>(&code))
-    code93(*c, builder);
-  else if (auto *c = qobject_cast<TwoOfFiveController *>(&code))
-    twoOfFive(*c, builder);
-  else if (auto *c = qobject_cast<EanUpcController *>(&code))
-    eanUpc(*c, builder);
-  else if (auto *c = qobject_cast<CodeItf14Controller *>(&code))
-    itf14(*c, builder);
-  else {
+  // The section of the options the kind's row names, on the element class that holds them.
+  const auto section = [&code, &builder]<class Code>(void (*fill)(Code &, Barcode1DSectionBuilder &)) {
+    if (auto *c = qobject_cast<Code *>(&code)) {
+      fill(*c, builder);
+      return true;
+    }
+    return false;
+  };
+  const LinearSymbology *row = linearSymbology(code.labelWidgetType());
+  bool built = false;
+  if (row) {
+    switch (row->options) {
+      case LinearSymbologyOptions::code128:
+        built = section(code128);
+        break;
+      case LinearSymbologyOptions::code39:
+        built = section(code39);
+        break;
+      case LinearSymbologyOptions::code93:
+        built = section(code93);
+        break;
+      case LinearSymbologyOptions::codabar:
+        built = section(codabar);
+        break;
+      case LinearSymbologyOptions::twoOfFive:
+        built = section(twoOfFive);
+        break;
+      case LinearSymbologyOptions::eanUpc:
+        built = section(eanUpc);
+        break;
+      case LinearSymbologyOptions::itf14:
+        built = section(itf14);
+        break;
+    }
+  }
+  if (!built) {
     builder.dimensionRow();
     builder.expandFromCenter();
   }

@@ -1,5 +1,6 @@
 #include "mobile_label_editor/codes/barcode_hrt_offset.h"
 #include "mobile_label_editor/codes/mobile_barcode_hrt_font_policy.h"
+#include "mobile_label_editor/codes/mobile_barcode_kinds.h"
 #include "mobile_label_editor/codes/mobile_barcode_size_policy.h"
 #include "mobile_label_editor/codes/mobile_barcode_zint_settings.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
@@ -21,17 +22,8 @@ bool isValidInsertLengthMm(double mm) {
 }  // namespace
 
 QString Controller::getDefaultDataForBarcodeType(const QString &type) {
-  static const std::pair<const char *, const char *> kDefaults[] = {
-      {"EAN13", "1234567890128"}, {"EAN8", "12345670"},       {"UPCA", "123456789012"},
-      {"UPCE", "12345670"},       {"ITF14", "1234567890128"}, {"ISBN", "9780306406157"},
-  };
-  const QString normalized = mobile_barcode_zint_settings::normalizeMobileBarcodeType(type);
-  for (const auto &[name, data] : kDefaults) {
-    if (normalized == QLatin1String(name)) {
-      return QString::fromLatin1(data);
-    }
-  }
-  return QStringLiteral("12345678");
+  const MobileBarcodeKind *kind = mobile_barcode_kinds::named(type);
+  return QString::fromLatin1(kind ? kind->defaultData : "12345678");
 }
 
 bool Controller::_hasValidBarcodeInsertLabelSize() const {

@@ -1,6 +1,7 @@
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include "label_editor/elements/label_widget_type.h"
+#include "mobile_label_editor/codes/mobile_barcode_kinds.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/snapshot/mobile_snapshot_shape_reader.h"
 #include "mobile_label_editor/text/mobile_arc_text_layout.h"
@@ -125,65 +126,15 @@ double guardBarHeight(const Json &values) {
   return std::clamp(numberOr(values, "guardBarHeight", 5), 0.0, 20.0);
 }
 
-QString linearCodeName(LabelWidgetType::Value kind) {
-  switch (kind) {
-    case LabelWidgetType::code128:
-      return QStringLiteral("CODE128");
-    case LabelWidgetType::code39:
-      return QStringLiteral("CODE39");
-    case LabelWidgetType::code93:
-      return QStringLiteral("CODE93");
-    case LabelWidgetType::itf:
-      return QStringLiteral("ITF");
-    case LabelWidgetType::ean8:
-      return QStringLiteral("EAN8");
-    case LabelWidgetType::ean13:
-      return QStringLiteral("EAN13");
-    case LabelWidgetType::upca:
-      return QStringLiteral("UPCA");
-    case LabelWidgetType::upce:
-      return QStringLiteral("UPCE");
-    case LabelWidgetType::codabar:
-      return QStringLiteral("CODABAR");
-    case LabelWidgetType::matrix25:
-      return QStringLiteral("MATRIX25");
-    case LabelWidgetType::itf14:
-      return QStringLiteral("ITF14");
-    case LabelWidgetType::isbn:
-      return QStringLiteral("ISBN");
-    default:
-      return {};
-  }
-}
-
 void readLinearCode(LabelWidgetType::Value kind, const Json &values, MobileShape &s) {
-  s.barcodeType = linearCodeName(kind);
-  s.barcodeData = dataText(values, QStringLiteral("12345678"));
+  const MobileBarcodeKind *code = mobile_barcode_kinds::ofDesktopKind(kind);
+  s.barcodeType = code ? QString::fromLatin1(code->name) : QString();
+  // An entry without data gets the data a new code of its symbology starts with, which its
+  // encoder takes ("12345678" has no valid check digit as EAN-8, UPC-E or ISBN).
+  s.barcodeData = dataText(values, QString::fromLatin1(code ? code->defaultData : "12345678"));
   s.multiplier = std::clamp(intOfFirst(values, "x_dimension", "multiplier", 3), 1, 30);
-  switch (kind) {
-    case LabelWidgetType::code128:
-      s.code128Size = s.multiplier;
-      break;
-    case LabelWidgetType::code39:
-      s.code39Size = s.multiplier;
-      break;
-    case LabelWidgetType::code93:
-      s.code93Size = s.multiplier;
-      break;
-    case LabelWidgetType::itf:
-      s.itfSize = s.multiplier;
-      break;
-    case LabelWidgetType::matrix25:
-      s.matrix25Size = s.multiplier;
-      break;
-    case LabelWidgetType::itf14:
-      s.itf14Size = s.multiplier;
-      break;
-    case LabelWidgetType::isbn:
-      s.isbnSize = s.multiplier;
-      break;
-    default:
-      break;
+  if (code && code->ownSize) {
+    s.*code->ownSize = s.multiplier;
   }
   s.showHumanReadableText = boolOr(values, "showHumanReadableText", true);
   s.isBarcodeMirrorHorizontal = boolOr(values, "isMirrorHorizontal", false);
@@ -195,9 +146,9 @@ void readLinearCode(LabelWidgetType::Value kind, const Json &values, MobileShape
   const int desktopAlign = align.is_number_integer() ? Controller::_znteInt(align, 2) : 2;
   s.barcodeTextAlign = desktopAlign == 0 ? 0 : desktopAlign == 1 ? 2 : desktopAlign == 3 ? 3 : 1;
   s.barcodeTextReverse = boolOr(values, "textBackReverse", false);
-  const bool textAboveAllowed = kind != LabelWidgetType::ean8 && kind != LabelWidgetType::ean13 &&
-                                kind != LabelWidgetType::upca && kind != LabelWidgetType::upce &&
-                                kind != LabelWidgetType::isbn;
+  // The EAN/UPC family draws its digits below the bars only.
+  const bool textAboveAllowed =
+      !code || (code->options != MobileBarcodeOptions::eanUpc && code->options != MobileBarcodeOptions::isbn);
   s.barcodeTextPosition = textAboveAllowed && isTrue(values, "textAboveBarcode") ? 1 : 0;
   s.barcodeTextDistance = numberOr(values, "hrtVerticalOffset", 0) / kCanvasUnitsPerMm;
   if (kind != LabelWidgetType::itf14 && kind != LabelWidgetType::isbn) {

@@ -2,6 +2,9 @@
 // the bounds the phone puts on outside values.
 #include "mobile_znte_fixture.h"
 
+#include "mobile_label_editor/codes/mobile_barcode_zint_settings.h"
+#include "zint/barcode_generation_service.h"
+
 namespace {
 using Json = nlohmann::ordered_json;
 
@@ -139,6 +142,21 @@ TEST_F(ZnteConvert, LinearCodeCommonAndOwnFields) {
   const auto itf14 = convertOne({{"widgetType", "ITF-14"}, {"borderWidth", 99}});
   ASSERT_TRUE(itf14);
   EXPECT_EQ(itf14->itf14BorderWidth, 16);
+}
+
+// A linear code whose entry stores no data opens with data its own encoder takes, and
+// with its own symbology's module width.
+TEST_F(ZnteConvert, LinearCodeWithoutDataOpensEncodable) {
+  for (const LabelWidgetType kind : LabelWidgetType::linearCodes()) {
+    SCOPED_TRACE(kind.widgetType().toStdString());
+    const auto code = convertOne({{"widgetType", kind.widgetType().toStdString()}, {"x_dimension", 4}});
+    ASSERT_TRUE(code);
+    const QString data = controller.previewDataForShape(*code);
+    const ZintRequest request = controller._barcodeZintSpecForShape(*code, data).request();
+    const zint::BarcodeResult result = BarcodeGenerationService::instance().generate(request);
+    EXPECT_TRUE(result.success) << request.toString().toStdString() << ": " << result.message.toStdString();
+    EXPECT_EQ(code->effectiveBarcodeXDimension(), 4);
+  }
 }
 
 TEST_F(ZnteConvert, TwoDimensionalCodeBounds) {

@@ -5,9 +5,14 @@
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/editor/label_settings_manager.h"
 #include "label_editor/elements/element_factory.h"
+#include "label_editor/elements/one_dimensional/barcode1d_controller.h"
+#include "label_editor/elements/one_dimensional/linear_symbologies.h"
 #include "label_editor/elements/widget_specific_controller.h"
 #include "label_editor/models/data_link/link_information.h"
+#include "mobile_label_editor/codes/mobile_barcode_kinds.h"
+#include "mobile_label_editor/codes/mobile_barcode_zint_settings.h"
 #include "mobile_label_editor/data/mobile_data_linker.h"
+#include "zint/barcode_generation_service.h"
 
 namespace {
 using Json = nlohmann::ordered_json;
@@ -159,3 +164,36 @@ TEST_F(ZnteDesktopProducer, DesktopDataLinksOpenAsPhoneSources) {
   EXPECT_EQ(controller.sharedLinkers().size(), 1u);
 }
 }  // namespace
+
+// Every linear kind as the desktop makes and saves it opens on the phone as the phone's
+// symbology of that kind with the desktop's data; both layouts ask the encoder for the same
+// symbology, and it takes the data from both.
+TEST_F(ZnteDesktopProducer, EveryLinearKindOpensAsThePhonesSymbologyOfIt) {
+  const auto &kinds = LabelWidgetType::linearCodes();
+  std::vector<Barcode1DController *> codes;
+  for (const LabelWidgetType kind : kinds) {
+    add(kind.value(), kind.widgetType().toLatin1().constData(), 2, 2, 30, 8);
+    ASSERT_FALSE(HasFatalFailure());
+    codes.push_back(qobject_cast<Barcode1DController *>(last));
+    ASSERT_TRUE(codes.back()) << kind.widgetType().toStdString();
+  }
+  writeAndPick(desktop.serializeCurrentState());
+  ASSERT_TRUE(load());
+  ASSERT_EQ(controller.shapes().size(), kinds.size());
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    SCOPED_TRACE(kinds[i].widgetType().toStdString());
+    const MobileShape &shape = *controller.shapes()[i];
+    const MobileBarcodeKind *kind = mobile_barcode_kinds::ofDesktopKind(kinds[i]);
+    ASSERT_TRUE(kind);
+    EXPECT_EQ(shape.barcodeType, QString::fromLatin1(kind->name));
+    const QString data = controller.previewDataForShape(shape);
+    EXPECT_EQ(data, linearSymbology(kinds[i])->defaultData);
+    const ZintRequest onDesktop = codes[i]->buildZintRequest();
+    const ZintRequest onPhone = controller._barcodeZintSpecForShape(shape, data).request();
+    EXPECT_EQ(onPhone.symbology, onDesktop.symbology);
+    for (const ZintRequest &request : {onDesktop, onPhone}) {
+      const zint::BarcodeResult result = BarcodeGenerationService::instance().generate(request);
+      EXPECT_TRUE(result.success) << request.toString().toStdString() << ": " << result.message.toStdString();
+    }
+  }
+}

@@ -1,0 +1,69 @@
+// The phone's symbology rows against what the rest of the program takes from them: the
+// desktop's kinds, the names stored documents hold and the encoder.
+#include "mobile_label_editor/codes/mobile_barcode_kinds.h"
+#include "label_editor/elements/one_dimensional/linear_symbologies.h"
+#include "mobile_label_editor/codes/mobile_barcode_zint_settings.h"
+#include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "zint/barcode_generation_service.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+using mobile_barcode_kinds::all;
+using mobile_barcode_kinds::named;
+using mobile_barcode_kinds::ofDesktopKind;
+
+// zint's verdict on the phone's settings of a symbology and data: empty when encoded.
+std::string encodeFailure(const QString &type, const QString &data) {
+  const MobileBarcodeZintSettings spec =
+      mobile_barcode_zint_settings::buildMobileBarcodeZintSettings({}, data, type);
+  const zint::BarcodeResult result = BarcodeGenerationService::instance().generate(spec.request());
+  return result.success ? std::string()
+                        : result.message.toStdString() + " (" + spec.dump().toStdString() + ")";
+}
+}  // namespace
+
+// Each linear desktop kind has exactly one row, and every name a shape, a document or the
+// menu gives the row finds it again.
+TEST(MobileBarcodeKinds, EveryLinearDesktopKindHasOneRowFoundByItsNames) {
+  std::set<const MobileBarcodeKind *> rows;
+  for (const LabelWidgetType desktop : LabelWidgetType::linearCodes()) {
+    SCOPED_TRACE(desktop.widgetType().toStdString());
+    const MobileBarcodeKind *kind = ofDesktopKind(desktop);
+    ASSERT_TRUE(kind);
+    rows.insert(kind);
+    EXPECT_EQ(named(QString::fromLatin1(kind->name)), kind);
+    EXPECT_EQ(named(QString::fromLatin1(kind->menuText)), kind);
+    EXPECT_EQ(named(desktop.widgetType()), kind);
+    EXPECT_TRUE(linearSymbology(desktop));
+  }
+  EXPECT_EQ(rows.size(), all().size());
+  EXPECT_EQ(named(QStringLiteral("Interleaved2of5")), ofDesktopKind(LabelWidgetType::itf));
+  EXPECT_EQ(named(QStringLiteral("codebar")), ofDesktopKind(LabelWidgetType::codabar));
+  for (const LabelWidgetType other :
+       {LabelWidgetType(LabelWidgetType::qrCode), LabelWidgetType(LabelWidgetType::text)}) {
+    EXPECT_FALSE(ofDesktopKind(other)) << other.widgetType().toStdString();
+  }
+  EXPECT_FALSE(named(QStringLiteral("QRCODE")));
+  EXPECT_FALSE(named(QStringLiteral("ITF1")));
+}
+
+// A new barcode of each row starts with the row's data, which the encoder takes as the
+// row's symbology; so does the data a desktop element of the kind starts with, once the
+// phone opens it.
+TEST(MobileBarcodeKinds, EachDefaultDataEncodesAsItsSymbologyOnBothLayouts) {
+  for (const MobileBarcodeKind &kind : all()) {
+    SCOPED_TRACE(kind.name);
+    const QString type = QString::fromLatin1(kind.name);
+    const QString data = QString::fromLatin1(kind.defaultData);
+    EXPECT_EQ(MobileLabelContentEditorController::getDefaultDataForBarcodeType(type), data);
+    EXPECT_EQ(mobile_barcode_zint_settings::buildMobileBarcodeZintSettings({}, data, type).symbology,
+              kind.zintSymbology);
+    EXPECT_EQ(encodeFailure(type, data), "");
+    const LinearSymbology *desktop = linearSymbology(kind.desktopKind);
+    ASSERT_TRUE(desktop);
+    EXPECT_EQ(encodeFailure(type, desktop->defaultData), "") << desktop->defaultData.toStdString();
+  }
+}
