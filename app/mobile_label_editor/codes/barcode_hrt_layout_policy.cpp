@@ -1,10 +1,8 @@
 #include "mobile_label_editor/codes/barcode_hrt_layout_policy.h"
 
-#include "mobile_label_editor/codes/mobile_barcode_type_name.h"
-
-#include <QStringList>
+#include "mobile_label_editor/codes/mobile_barcode_kinds.h"
 
 bool BarcodeHrtLayoutPolicy::usesFixedTextLayout(const QString &type) {
-  static const QStringList kTypes = {"EAN8", "EAN13", "UPCA", "UPCE", "ISBN"};
-  return kTypes.contains(mobile_barcode_type_name::normalizeMobileBarcodeType(type));
+  const MobileBarcodeKind *kind = mobile_barcode_kinds::named(type);
+  return kind && kind->eanUpcFamily();
 }

@@ -1,6 +1,6 @@
 #include "mobile_label_editor/codes/mobile_barcode_data_rules.h"
 
-#include "mobile_label_editor/codes/mobile_barcode_type_name.h"
+#include "mobile_label_editor/codes/mobile_barcode_kinds.h"
 #include "mobile_label_editor/mobile_shape.h"
 
 #include <QRegularExpression>
@@ -43,25 +43,28 @@ bool mobile_label_content_editor_controller::isMobileBarcodeDataValid(const Mobi
     return false;
   if (shape.type != MobileShapeType::barcode)
     return true;
-  const QString type = mobile_barcode_type_name::normalizeMobileBarcodeType(shape.barcodeType);
-  if (type == QLatin1String("EAN8"))
-    return digitsOfLength(data, {7, 8});
-  if (type == QLatin1String("EAN13"))
-    return digitsOfLength(data, {12, 13});
-  if (type == QLatin1String("ISBN"))
-    return matchesBarcodeRule(data, kBarcodeRuleIsbn);
-  if (type == QLatin1String("UPCA"))
-    return digitsOfLength(data, {11, 12});
-  if (type == QLatin1String("UPCE"))
-    return digitsOfLength(data, {6, 7, 8});
-  if (type == QLatin1String("ITF14"))
-    return digitsOfLength(data, {13, 14});
-  if (type == QLatin1String("ITF") || type == QLatin1String("INTERLEAVED2OF5") ||
-      type == QLatin1String("MATRIX25"))
-    return matchesBarcodeRule(data, kBarcodeRuleDigits) && data.size() % 2 == 0;
-  if (type == QLatin1String("CODE39"))
-    return matchesBarcodeRule(data, kBarcodeRuleCode39);
-  if (type == QLatin1String("CODABAR"))
-    return matchesBarcodeRule(data, kBarcodeRuleCodabar);
-  return true;
+  const MobileBarcodeKind *kind = mobile_barcode_kinds::named(shape.barcodeType);
+  switch (kind ? kind->desktopKind : LabelWidgetType::unfilledBox) {
+    case LabelWidgetType::ean8:
+      return digitsOfLength(data, {7, 8});
+    case LabelWidgetType::ean13:
+      return digitsOfLength(data, {12, 13});
+    case LabelWidgetType::isbn:
+      return matchesBarcodeRule(data, kBarcodeRuleIsbn);
+    case LabelWidgetType::upca:
+      return digitsOfLength(data, {11, 12});
+    case LabelWidgetType::upce:
+      return digitsOfLength(data, {6, 7, 8});
+    case LabelWidgetType::itf14:
+      return digitsOfLength(data, {13, 14});
+    case LabelWidgetType::itf:
+    case LabelWidgetType::matrix25:
+      return matchesBarcodeRule(data, kBarcodeRuleDigits) && data.size() % 2 == 0;
+    case LabelWidgetType::code39:
+      return matchesBarcodeRule(data, kBarcodeRuleCode39);
+    case LabelWidgetType::codabar:
+      return matchesBarcodeRule(data, kBarcodeRuleCodabar);
+    default:
+      return true;
+  }
 }

@@ -42,6 +42,12 @@ struct MobileBarcodeKind {
   // The module width the symbology keeps of its own, or none where the shape's multiplier
   // is its module width.
   int MobileShapeFields::*ownSize;
+
+  // EAN-8, EAN-13, UPC-A, UPC-E and ISBN: digits laid out below and beside the bars, with
+  // add-on digits and guard bars.
+  constexpr bool eanUpcFamily() const {
+    return options == MobileBarcodeOptions::eanUpc || options == MobileBarcodeOptions::isbn;
+  }
 };
 
 namespace mobile_barcode_kinds {

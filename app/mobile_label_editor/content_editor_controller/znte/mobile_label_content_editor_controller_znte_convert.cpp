@@ -147,8 +147,7 @@ void readLinearCode(LabelWidgetType::Value kind, const Json &values, MobileShape
   s.barcodeTextAlign = desktopAlign == 0 ? 0 : desktopAlign == 1 ? 2 : desktopAlign == 3 ? 3 : 1;
   s.barcodeTextReverse = boolOr(values, "textBackReverse", false);
   // The EAN/UPC family draws its digits below the bars only.
-  const bool textAboveAllowed =
-      !code || (code->options != MobileBarcodeOptions::eanUpc && code->options != MobileBarcodeOptions::isbn);
+  const bool textAboveAllowed = !code || !code->eanUpcFamily();
   s.barcodeTextPosition = textAboveAllowed && isTrue(values, "textAboveBarcode") ? 1 : 0;
   s.barcodeTextDistance = numberOr(values, "hrtVerticalOffset", 0) / kCanvasUnitsPerMm;
   if (kind != LabelWidgetType::itf14 && kind != LabelWidgetType::isbn) {
