@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 namespace barcode1d_sections {
 
@@ -152,6 +154,27 @@ void itf14(CodeItf14Controller &code, Barcode1DSectionBuilder &b) {
   b.expandFromCenter();
 }
 
+// The section of an option group, filled on the element class that holds the options;
+// false when the code is not of that class.
+template <class Code, void (*fill)(Code &, Barcode1DSectionBuilder &)>
+bool sectionOf(Barcode1DController &code, Barcode1DSectionBuilder &builder) {
+  auto *own = qobject_cast<Code *>(&code);
+  if (own)
+    fill(*own, builder);
+  return own != nullptr;
+}
+
+using SectionFill = bool (*)(Barcode1DController &, Barcode1DSectionBuilder &);
+constexpr std::pair<LinearSymbologyOptions, SectionFill> kSections[] = {
+    {LinearSymbologyOptions::code128, sectionOf<Code128Controller, code128>},
+    {LinearSymbologyOptions::code39, sectionOf<Code39Controller, code39>},
+    {LinearSymbologyOptions::code93, sectionOf<Code93Controller, code93>},
+    {LinearSymbologyOptions::codabar, sectionOf<CodebarController, codabar>},
+    {LinearSymbologyOptions::twoOfFive, sectionOf<TwoOfFiveController, twoOfFive>},
+    {LinearSymbologyOptions::eanUpc, sectionOf<EanUpcController, eanUpc>},
+    {LinearSymbologyOptions::itf14, sectionOf<CodeItf14Controller, itf14>},
+};
+
 }  // namespace
 
 QStringList code128CodeSets() {
@@ -181,42 +204,11 @@ void submitBorderWidth(Barcode1DController &code, const QString &typed) {
 }
 
 void build(Barcode1DController &code, Barcode1DSectionBuilder &builder) {
-  // The section of the options the kind's row names, on the element class that holds them.
-  const auto section = [&code, &builder]<class Code>(void (*fill)(Code &, Barcode1DSectionBuilder &)) {
-    if (auto *c = qobject_cast<Code *>(&code)) {
-      fill(*c, builder);
-      return true;
-    }
-    return false;
-  };
   const LinearSymbology *row = linearSymbology(code.labelWidgetType());
-  bool built = false;
-  if (row) {
-    switch (row->options) {
-      case LinearSymbologyOptions::code128:
-        built = section(code128);
-        break;
-      case LinearSymbologyOptions::code39:
-        built = section(code39);
-        break;
-      case LinearSymbologyOptions::code93:
-        built = section(code93);
-        break;
-      case LinearSymbologyOptions::codabar:
-        built = section(codabar);
-        break;
-      case LinearSymbologyOptions::twoOfFive:
-        built = section(twoOfFive);
-        break;
-      case LinearSymbologyOptions::eanUpc:
-        built = section(eanUpc);
-        break;
-      case LinearSymbologyOptions::itf14:
-        built = section(itf14);
-        break;
-    }
-  }
-  if (!built) {
+  const auto *section = row ? std::find_if(std::begin(kSections), std::end(kSections),
+                                           [row](const auto &entry) { return entry.first == row->options; })
+                            : std::end(kSections);
+  if (section == std::end(kSections) || !section->second(code, builder)) {
     builder.dimensionRow();
     builder.expandFromCenter();
   }
