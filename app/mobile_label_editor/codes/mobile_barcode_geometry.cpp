@@ -1,5 +1,6 @@
 #include "mobile_label_editor/codes/mobile_barcode_geometry.h"
 
+#include "mobile_label_editor/codes/mobile_barcode_kinds.h"
 #include "zint/barcode_generation_service.h"
 
 #include <algorithm>
@@ -33,17 +34,18 @@ std::optional<MobileBarcodeGeometry> resolveMobileBarcodeGeometry(const MobileBa
 }
 
 double olderEncoderWidthFactor(const QString &type) {
-  if (type == QLatin1String("CODE39")) {
-    return 0.99245;
+  const MobileBarcodeKind *kind = mobile_barcode_kinds::named(type);
+  switch (kind ? kind->desktopKind : LabelWidgetType::unfilledBox) {
+    case LabelWidgetType::code39:
+      return 0.99245;
+    case LabelWidgetType::itf:
+    case LabelWidgetType::itf14:
+      return 0.79029;
+    case LabelWidgetType::codabar:
+      return 1.00011;
+    default:
+      return 1.0;
   }
-  if (type == QLatin1String("ITF") || type == QLatin1String("INTERLEAVED2OF5") ||
-      type == QLatin1String("ITF14")) {
-    return 0.79029;
-  }
-  if (type == QLatin1String("CODABAR")) {
-    return 1.00011;
-  }
-  return 1.0;
 }
 
 double mobileBarcodeWidthMm(int dpi, int multiplier, double moduleCount) {

@@ -24,7 +24,7 @@ constexpr std::array<MobileBarcodeKind, kCount> kKinds{{
     {"UPCA", "UPCA", LabelWidgetType::upca, zint_numbers::UpcA, "123456789012", O::eanUpc, nullptr},
     {"UPCE", "UPCE", LabelWidgetType::upce, zint_numbers::UpcE, "12345670", O::eanUpc, nullptr},
     {"CODABAR", "Codebar", LabelWidgetType::codabar, zint_numbers::Codabar, "12345678", O::codabar, nullptr},
-    {"ITF14", "ITF-14", LabelWidgetType::itf14, zint_numbers::Itf14, "1234567890128", O::itf14,
+    {"ITF14", "ITF-14", LabelWidgetType::itf14, zint_numbers::Itf14, "1234567890128", O::border,
      &F::itf14Size},
     {"MATRIX25", "Matrix25", LabelWidgetType::matrix25, zint_numbers::Matrix25, "12345678", O::matrix25,
      &F::matrix25Size},

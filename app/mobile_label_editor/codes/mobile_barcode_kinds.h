@@ -18,7 +18,7 @@ enum class MobileBarcodeOptions : unsigned char {
   itf,       // modulo 10 check, its own module width
   eanUpc,    // add-on digits and guard bar descent; the shape's multiplier
   codabar,   // modulo 16 check, start and stop characters; the shape's multiplier
-  itf14,     // border type (box or bearer bars) and width, its own module width
+  border,    // border type (box or bearer bars) and width, its own module width (ITF-14)
   matrix25,  // modulo 10 check, its own module width
   isbn,      // add-on digits and guard bar descent of its own, its own module width
 };
@@ -28,7 +28,7 @@ enum class MobileBarcodeOptions : unsigned char {
 // new row in mobile_barcode_kinds.cpp (and its option group where it brings settings of
 // its own).
 struct MobileBarcodeKind {
-  // The type a shape stores, in the form normalizeMobileBarcodeType compares ("ITF14").
+  // The type a shape stores, in the form normalizeMobileBarcodeType compares ("CODE128").
   const char *name;
   // The entry of the symbology menu ("ITF-14").
   const char *menuText;

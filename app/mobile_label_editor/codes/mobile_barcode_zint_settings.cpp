@@ -121,7 +121,7 @@ MobileBarcodeZintSettings buildMobileBarcodeZintSettings(const MobileBarcodeZint
     case MobileBarcodeOptions::itf:
       spec.option2 = flag(options.itfMod10Check);
       break;
-    case MobileBarcodeOptions::itf14:
+    case MobileBarcodeOptions::border:
       spec.outputOptions = options.itf14BorderType == 1 ? kZintBearerBars : kZintBox;
       spec.borderWidth = std::clamp(options.itf14BorderWidth, 0, 16);
       break;

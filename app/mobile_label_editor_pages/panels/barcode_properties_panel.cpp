@@ -111,7 +111,7 @@ int BarcodePropertiesPanel::barcodeTypeIndex(const QString &type) {
   name.remove(QLatin1Char('-'));
   name.remove(QRegularExpression(QStringLiteral("\\s")));
   // The first symbology in menu order whose name the text holds, where a name that holds
-  // another ("ITF14" holds "ITF") wins over the one it holds.
+  // another (ITF-14's holds ITF's) wins over the one it holds.
   const auto &kinds = mobile_barcode_kinds::all();
   for (const MobileBarcodeKind &kind : kinds) {
     if (!holdsName(name, kind)) {

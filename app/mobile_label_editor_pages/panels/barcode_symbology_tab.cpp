@@ -598,7 +598,7 @@ void BarcodeSymbologyTab::buildSymbologyRows() {
                     })));
       break;
     }
-    case MobileBarcodeOptions::itf14: {
+    case MobileBarcodeOptions::border: {
       plain(
           "mobileBarcodeBorderType", i18n::tr(QStringLiteral("mobileBarcodeBorderType")),
           barcode_tab_controls::menu({QStringLiteral("Box"), QStringLiteral("Bind")}, state.itf14BorderType,

@@ -27,7 +27,7 @@ const std::array<LinearSymbology, 12> &linearSymbologyRows() {
       {LabelWidgetType::code39, QStringLiteral("12345678"), O::code39, makeLinearElement<Code39Controller>},
       {LabelWidgetType::code93, QStringLiteral("12345678"), O::code93, makeLinearElement<Code93Controller>},
       {LabelWidgetType::itf, QStringLiteral("12345678"), O::twoOfFive, makeLinearElement<CodeItfController>},
-      {LabelWidgetType::itf14, QStringLiteral("1234567890128"), O::itf14,
+      {LabelWidgetType::itf14, QStringLiteral("1234567890128"), O::border,
        makeLinearElement<CodeItf14Controller>},
       {LabelWidgetType::ean8, QStringLiteral("12345670"), O::eanUpc, makeLinearElement<CodeEan8Controller>},
       {LabelWidgetType::ean13, QStringLiteral("12345678"), O::eanUpc, makeLinearElement<CodeEan13Controller>},

@@ -19,7 +19,7 @@ enum class LinearSymbologyOptions {
   codabar,    // modulo 16 check, start and stop characters
   twoOfFive,  // modulo 10 check
   eanUpc,     // add-on digits and guard bar descent
-  itf14,      // border type and width
+  border,     // border type and width (ITF-14)
 };
 
 // One row of the linear barcode family: the kind, the text a new element's constant

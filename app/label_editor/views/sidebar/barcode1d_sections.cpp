@@ -172,7 +172,7 @@ constexpr std::pair<LinearSymbologyOptions, SectionFill> kSections[] = {
     {LinearSymbologyOptions::codabar, sectionOf<CodebarController, codabar>},
     {LinearSymbologyOptions::twoOfFive, sectionOf<TwoOfFiveController, twoOfFive>},
     {LinearSymbologyOptions::eanUpc, sectionOf<EanUpcController, eanUpc>},
-    {LinearSymbologyOptions::itf14, sectionOf<CodeItf14Controller, itf14>},
+    {LinearSymbologyOptions::border, sectionOf<CodeItf14Controller, itf14>},
 };
 
 }  // namespace
