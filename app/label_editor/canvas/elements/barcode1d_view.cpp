@@ -45,11 +45,7 @@ void Barcode1DView::cornerDragged(QPoint direction, QPointF movement, QSizeF sta
 }
 
 void Barcode1DView::registerKinds() {
-  static const LabelWidgetType::Value kinds[] = {
-      LabelWidgetType::code128, LabelWidgetType::code39,  LabelWidgetType::code93,   LabelWidgetType::itf,
-      LabelWidgetType::itf14,   LabelWidgetType::ean8,    LabelWidgetType::ean13,    LabelWidgetType::upca,
-      LabelWidgetType::upce,    LabelWidgetType::codabar, LabelWidgetType::matrix25, LabelWidgetType::isbn};
-  for (const LabelWidgetType::Value kind : kinds) {
+  for (const LabelWidgetType kind : LabelWidgetType::linearCodes()) {
     ElementViewFactory::registerBuilder(kind, [](WidgetSpecificController *element, bool inPreview) {
       if (auto *code = qobject_cast<Barcode1DController *>(element))
         return static_cast<ElementItem *>(new Barcode1DView(code, inPreview));

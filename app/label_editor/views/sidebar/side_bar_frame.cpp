@@ -185,10 +185,8 @@ void SideBarKindButton::mouseReleaseEvent(QMouseEvent *event) {
 }
 
 const std::vector<LabelWidgetType> &SideBarHeader::linearKindOrder() {
-  static const std::vector<LabelWidgetType> order{
-      LabelWidgetType::code128, LabelWidgetType::code39,  LabelWidgetType::code93,   LabelWidgetType::itf,
-      LabelWidgetType::itf14,   LabelWidgetType::ean8,    LabelWidgetType::ean13,    LabelWidgetType::upca,
-      LabelWidgetType::upce,    LabelWidgetType::codabar, LabelWidgetType::matrix25, LabelWidgetType::isbn};
+  static const std::vector<LabelWidgetType> order(LabelWidgetType::linearCodes().begin(),
+                                                  LabelWidgetType::linearCodes().end());
   return order;
 }
 
