@@ -129,10 +129,17 @@ QCoro::Task<> StartupConnection::connectSavePrinter() {
       globals::deleteConnectPrinterInfo();
     } else {
       const QString ip = QString::fromStdString((*saved)["IP"].get<std::string>());
+      const QPointer<StartupConnection> self(this);
       try {
         co_await connectPrinter_IP(ip);
       } catch (...) {
         error = std::current_exception();
+      }
+      if (!self) {
+        if (error) {
+          std::rethrow_exception(error);
+        }
+        co_return;
       }
     }
   }
@@ -146,11 +153,16 @@ QCoro::Task<> StartupConnection::connectPrinter_IP(QString ip) {
   globals::currentIp = ip;
   globals::connectType = 1;
   globals::isConnecting = true;
+  const QPointer<StartupConnection> self(this);
   try {
     const bool connected = co_await printerLink().connectPrinterSdkPack();
     globals::isConnected = connected;
     if (connected) {
       co_await printer_hooks::retrieveFromPrinter();
+      if (!self) {
+        globals::isConnecting = false;
+        co_return;
+      }
       const QString model = globals::label.model;
       nlohmann::ordered_json values{
           {"name", globals::label.name.toStdString()},
@@ -196,8 +208,9 @@ QCoro::Task<> StartupConnection::connectPrinter_IP(QString ip) {
 // --- USB search ---------------------------------------------------------------
 
 QCoro::Task<> StartupConnection::_searchPrinters() {
+  const QPointer<StartupConnection> self(this);
   co_await printerLink().initDll();
-  if (_disposed) {
+  if (!self || _disposed) {
     co_return;
   }
   auto *timer = new core::Timer(this);
@@ -214,11 +227,17 @@ QCoro::Task<> StartupConnection::_SearchAndConnectUSBPrinter() {
     co_return;
   }
   _isUsbCycleRunning = true;
+  const QPointer<StartupConnection> self(this);
   try {
     co_await usbCycleBody();
   } catch (...) {
-    _isUsbCycleRunning = false;
+    if (self) {
+      _isUsbCycleRunning = false;
+    }
     throw;
+  }
+  if (!self) {
+    co_return;
   }
   _isUsbCycleRunning = false;
   if (!_disposed) {
@@ -226,11 +245,18 @@ QCoro::Task<> StartupConnection::_SearchAndConnectUSBPrinter() {
   }
 }
 
+// The page may close while a step of the cycle waits for the printer (the program
+// ends in the middle of a connect): every step checks that it is still there before
+// it goes on.
 QCoro::Task<> StartupConnection::usbCycleBody() {
+  const QPointer<StartupConnection> self(this);
   co_await printerLink().searchUsbPrinters();
+  if (!self) {
+    co_return;
+  }
   _forgetUsbFailureNoticesForAbsentDevices();
   co_await checkPrinterIsLine_usb();
-  if (globals::printerList_usb.isEmpty() || globals::isConnecting_usb) {
+  if (!self || globals::printerList_usb.isEmpty() || globals::isConnecting_usb) {
     co_return;
   }
   // The list may be rebuilt while a printer is handled; this cycle goes through the
@@ -238,6 +264,9 @@ QCoro::Task<> StartupConnection::usbCycleBody() {
   const QList<Printer> printers = globals::printerList_usb;
   for (const Printer &printer : printers) {
     co_await handleUsbPrinter(printer);
+    if (!self) {
+      co_return;
+    }
   }
 }
 
@@ -259,7 +288,11 @@ QCoro::Task<> StartupConnection::handleUsbPrinter(Printer printer) {
                    QStringLiteral("ms"));
     co_return;
   }
+  const QPointer<StartupConnection> self(this);
   const int status = co_await printerLink().getStatusFromInterrupt(port);
+  if (!self) {
+    co_return;
+  }
   if (status == -1000) {
     _usbProbeBackoff.markFailedTransient(key);
     sdk_func::info(QStringLiteral("[USB探测退避] USB Port: ") + portText +
@@ -282,11 +315,17 @@ QCoro::Task<> StartupConnection::handleUsbPrinter(Printer printer) {
   }
   const QString idleLabel = QStringLiteral("auto usb scan before connect");
   const bool idle = co_await printerLink().waitForSdkCommandOrConnectionIdle(idleLabel, 8000);
+  if (!self) {
+    co_return;
+  }
   if (!idle) {
     sdk_func::info(QStringLiteral("[USB连接跳过] SDK忙，USB Port: ") + portText);
     co_return;
   }
   const bool framed = co_await _checkQVPrinter(port);
+  if (!self) {
+    co_return;
+  }
   sdk_func::info(QStringLiteral("检查是否为QV打印机:") + printer.model + QStringLiteral("--") +
                  (framed ? QStringLiteral("true") : QStringLiteral("false")));
   if (!framed) {
@@ -295,6 +334,9 @@ QCoro::Task<> StartupConnection::handleUsbPrinter(Printer printer) {
   }
   sdk_func::info(QStringLiteral("连接打印机 USB Port: ") + portText);
   const bool connected = co_await printerLink().connectPrinterUsb(port);
+  if (!self) {
+    co_return;
+  }
   if (!connected) {
     if (printerLink().isSdkConnecting() || sdk_func::isSdkCommandRunning) {
       sdk_func::info(QStringLiteral("[USB连接跳过] SDK忙，未进入失败冷却，USB Port: ") + portText);
@@ -305,6 +347,9 @@ QCoro::Task<> StartupConnection::handleUsbPrinter(Printer printer) {
   }
   _clearUsbConnectFailed(port);
   const bool informed = co_await printerLink().getAllInfoUsb(port);
+  if (!self) {
+    co_return;
+  }
   if (!informed) {
     sdk_func::error(
         QStringLiteral(
@@ -374,12 +419,19 @@ QCoro::Task<> StartupConnection::addFramedPrinter(const Printer &printer) {
   entry.merge(info);
   const int port = printer.usbport;
   if (_printers.connectedPrinterList.isEmpty()) {
+    const QPointer<StartupConnection> self(this);
     makeUsbCurrent(entry, port);
     _printers.addConnectedPrinterList(entry);
     _printers.addPrimary2ConnectedList(0);
     co_await _holder.updateConnectInfo();
+    if (!self) {
+      co_return;
+    }
     _holder.getStatus(port);
     const bool retrieved = co_await printer_hooks::retrieveFromPrinter();
+    if (!self) {
+      co_return;
+    }
     if (retrieved && !_printers.connectedPrinterList.isEmpty()) {
       _printers.addAllInfo_connectedPrinter(0, globals::allInfo_usb);
       _printers.notify();
@@ -422,6 +474,7 @@ QCoro::Task<> StartupConnection::checkPrinterIsLine_usb() {
     }
   }
   _printers.notify();
+  const QPointer<StartupConnection> self(this);
   for (const UsbOfflineRemoval &removal : plan.removals) {
     if (removal.index >= _printers.connectedPrinterList.size()) {
       continue;
@@ -435,9 +488,15 @@ QCoro::Task<> StartupConnection::checkPrinterIsLine_usb() {
       globals::isConnected = false;
     }
     co_await _holder.updateConnectInfo();
+    if (!self) {
+      co_return;
+    }
     const QString currentName = _holder.currentConnectedPrinter().text("name");
     if (removal.name && *removal.name == currentName && !_printers.connectedPrinterList.isEmpty()) {
       co_await _printers.setPrimary(0);
+      if (!self) {
+        co_return;
+      }
     }
   }
 }

@@ -121,6 +121,24 @@ constexpr void (C::*changedSignalOf(T Family::*member))() {
   return found;
 }
 
+// Whether a family's field has its row in the table. Asked apart from the signal
+// itself: GCC's undefined-behaviour sanitizer cannot fold a comparison of a member
+// function pointer with null, so the sanitizer build would not compile.
+template <class Family, class T>
+constexpr bool hasChangedSignal(T Family::*member) {
+  bool found = false;
+  forEachField([&](const auto &entry) {
+    using Entry = std::decay_t<decltype(entry)>;
+    if constexpr (std::is_same_v<typename Entry::FamilyType, Family> &&
+                  std::is_same_v<typename Entry::ValueType, T>) {
+      if (entry.member == member) {
+        found = true;
+      }
+    }
+  });
+  return found;
+}
+
 // The family a member pointer belongs to.
 template <class Member>
 struct MemberOf;
@@ -139,8 +157,9 @@ const Family &familyIn(const MobileEditorState &state) {
 template <auto Member, class T>
 void MobileLabelContentEditorController::_assignFamilyField(const T &value) {
   using Family = typename mobile_label_field_table::MemberOf<decltype(Member)>::FamilyType;
+  static_assert(mobile_label_field_table::hasChangedSignal(Member),
+                "a family field's setter needs the field's row in the field table");
   constexpr auto changed = mobile_label_field_table::changedSignalOf(Member);
-  static_assert(changed != nullptr, "a family field's setter needs the field's row in the field table");
   if (assignIfDiffers(_family(std::type_identity<Family>{}).*Member, value)) {
     emit(this->*changed)();
   }

@@ -208,6 +208,24 @@ TEST_F(UsbCycle, TwoNewPrintersTheFirstBecomesCurrent) {
   EXPECT_EQ(link->calls, QStringList({"search"}));
 }
 
+// The program ends (its home page and this object with it) while a USB connect waits
+// for the printer: the answer that comes afterwards finds nobody to act for, and the
+// cycle adds no printer, reads nothing more and marks no port.
+TEST_F(UsbCycle, APageClosedWhileAUsbConnectWaitsActsOnNothingWhenTheAnswerComes) {
+  present = {usbPrinter(3, "AA1")};
+  link->holdUsbConnect = true;
+  RunningTask<void> cycling(page->_SearchAndConnectUSBPrinter());
+  ASSERT_EQ(link->count("connectUsb:"), 1);
+  ASSERT_FALSE(cycling.done());
+  page.reset();
+  link->release();
+  ASSERT_TRUE(cycling.done());
+  cycling.take();
+  EXPECT_EQ(link->count("allInfoUsb:"), 0);
+  EXPECT_TRUE(pc->connectedPrinterList.isEmpty());
+  EXPECT_FALSE(globals::isConnected);
+}
+
 TEST_F(UsbCycle, ProbeFailuresBackOffAndTransientErrorsDoNotCount) {
   present = {usbPrinter(3, "AA1")};
   link->interruptStatus.insert(3, -1000);

@@ -31,6 +31,9 @@ QCoro::Task<bool> ScriptedPrinterLink::closeSdkPack() {
 
 QCoro::Task<bool> ScriptedPrinterLink::connectPrinterUsb(int port) {
   calls << QStringLiteral("connectUsb:%1").arg(port);
+  if (holdUsbConnect) {
+    co_await Gate{&_held};
+  }
   co_return usbConnectResult.value(port, true);
 }
 

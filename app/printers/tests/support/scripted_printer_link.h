@@ -30,6 +30,9 @@ class ScriptedPrinterLink : public PrinterLink {
   // holdStatus set stays open until release() is called.
   std::deque<int> statusCodes;
   bool holdStatus = false;
+  // A USB connect with holdUsbConnect set waits, like a printer that has not answered
+  // yet, until release() is called.
+  bool holdUsbConnect = false;
   // The USB printers searchUsbPrinters puts into globals::printerList_usb.
   std::function<QList<class Printer>()> usbPresent;
   QMap<QString, bool> driverInstalled;  // by port text, true when absent
