@@ -11,7 +11,7 @@
 #include "printers/printer_page_hooks.h"
 #include "printers/printers_controller.h"
 #include "printers_page/overlays_popup_window.h"
-#include "settings_pages/utility_top_bar.h"
+#include "settings_pages/batch_send.h"
 #include "shell/lower_dialog_tips.h"
 #include "shell/show_dialog_tips.h"
 #include "shell/tips.h"

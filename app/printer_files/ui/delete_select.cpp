@@ -8,7 +8,7 @@
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "printers/printer_page_hooks.h"
-#include "settings_pages/utility_top_bar.h"
+#include "settings_pages/batch_send.h"
 #include "shell/widgets/button_custom.h"
 
 #include <QKeyEvent>

@@ -9,7 +9,7 @@
 #include "i18n/app_localization.h"
 #include "link/globals.h"
 #include "printers/printer_page_hooks.h"
-#include "settings_pages/utility_top_bar.h"
+#include "settings_pages/batch_send.h"
 #include "shell/my_home_page.h"
 #include "shell/widgets/clock_animation.h"
 #include "shell/widgets/extended_function_button.h"

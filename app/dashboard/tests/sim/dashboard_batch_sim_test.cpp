@@ -12,7 +12,7 @@
 #include "printers/connection_status_holder.h"
 #include "printers/printer_entry.h"
 #include "printers/printers_controller.h"
-#include "settings_pages/utility_top_bar.h"
+#include "settings_pages/batch_send.h"
 #include "shell/dialog_tips.h"
 #include "shell/menu_page_controller.h"
 #include "shell/overlay_controllers.h"

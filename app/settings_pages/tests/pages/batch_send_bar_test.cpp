@@ -4,7 +4,7 @@
 #include "../../../printers/tests/support/plain_printer_link.h"
 #include "support/pages_support.h"
 
-#include "settings_pages/utility_top_bar.h"
+#include "settings_pages/batch_send.h"
 
 #include "core/clock.h"
 #include "i18n/app_localization.h"

@@ -4,6 +4,7 @@
 #include "../../../command/tests/files_sim/command_sim_fixture.h"
 #include "support/pages_support.h"
 
+#include "settings_pages/batch_send.h"
 #include "settings_pages/settings_pages_ui.h"
 #include "settings_pages/utility_top_bar.h"
 

@@ -9,7 +9,7 @@
 #include "printers/printer_entry.h"
 #include "printers/printers_controller.h"
 #include "printers_page/overlay_batch_send.h"
-#include "settings_pages/utility_top_bar.h"
+#include "settings_pages/batch_send.h"
 #include "shell/widgets/button_custom.h"
 #include "support/overlay_window.h"
 
