@@ -503,11 +503,11 @@ void DashboardPage::rebuild() {
                                   co_return;
                                 }
                                 QPointer<DashboardPageState> state(&self->state());
-                                utility_top_bar::batchSend(i18n::tr(QStringLiteral("batchSend")),
-                                                           [state](bool a, bool b, bool c, bool d) {
-                                                             return dashboard_page::uploadOnCurrentPrinter(
-                                                                 state, a, b, c, d);
-                                                           });
+                                batch_send::batchSend(i18n::tr(QStringLiteral("batchSend")),
+                                                      [state](bool a, bool b, bool c, bool d) {
+                                                        return dashboard_page::uploadOnCurrentPrinter(
+                                                            state, a, b, c, d);
+                                                      });
                                 co_return;
                               },
                               .active = globals::isConnected}});

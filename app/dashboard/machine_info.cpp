@@ -301,9 +301,9 @@ QCoro::Task<> MachineInfoState::onAction(QString value) {
     auto running = send();
     co_await std::move(running);
   } else if (value == QLatin1String("delete")) {
-    utility_top_bar::batchSend(
-        i18n::tr(QStringLiteral("deleteAllFile")),
-        [card](bool a, bool b, bool c, bool d) { return MachineInfoState::deleteAllFile(card, a, b, c, d); });
+    batch_send::batchSend(i18n::tr(QStringLiteral("deleteAllFile")), [card](bool a, bool b, bool c, bool d) {
+      return MachineInfoState::deleteAllFile(card, a, b, c, d);
+    });
   } else if (value == QLatin1String("sensorProfile")) {
     auto running = sensorProfile();
     co_await std::move(running);

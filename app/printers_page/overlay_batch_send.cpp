@@ -272,7 +272,7 @@ void showBatchSendPicker(const QString &confirmLabel, std::function<void()> onCo
 }
 
 void installBatchSendPicker() {
-  utility_top_bar::setBatchPrinterPicker(&showBatchSendPicker);
+  batch_send::setBatchPrinterPicker(&showBatchSendPicker);
 }
 
 }  // namespace printers_page

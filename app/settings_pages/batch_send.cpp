@@ -17,7 +17,7 @@
 
 #include <exception>
 
-namespace utility_top_bar {
+namespace batch_send {
 
 namespace {
 
@@ -164,4 +164,4 @@ void setBatchPrinterPicker(BatchPrinterPicker shown) {
   picker() = std::move(shown);
 }
 
-}  // namespace utility_top_bar
+}  // namespace batch_send

@@ -31,7 +31,7 @@ enum class BatchTargetIssue;
 struct UtilityBatchSendResult;
 }  // namespace utility_batch_send
 
-namespace utility_top_bar {
+namespace batch_send {
 
 // The index of the current printer in the connected-printer list (searched within
 // the length of globals::multiSelected), -1 when it is not there.
@@ -102,4 +102,4 @@ QString batchSendSummary(const utility_batch_send::UtilityBatchSendResult &resul
                          const std::function<QString(int)> &label);
 QString batchTargetIssueText(utility_batch_send::BatchTargetIssue issue);
 
-}  // namespace utility_top_bar
+}  // namespace batch_send

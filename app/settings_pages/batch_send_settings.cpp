@@ -58,7 +58,7 @@ QString joinedLabels(const QList<int> &indexes, const std::function<QString(int)
 
 }  // namespace top_bar_batch
 
-namespace utility_top_bar {
+namespace batch_send {
 
 using nlohmann::ordered_json;
 using top_bar_batch::batchText;
@@ -228,7 +228,7 @@ QString batchPrinterLabel(const QList<PrinterEntry> &connected, int index) {
 }
 
 QString batchPrinterLabel(int index) {
-  PrintersController *printers = utility_top_bar::desktopPrinters();
+  PrintersController *printers = batch_send::desktopPrinters();
   return batchPrinterLabel(printers ? printers->connectedPrinterList : QList<PrinterEntry>{}, index);
 }
 
@@ -282,4 +282,4 @@ QString batchSendSummary(const UtilityBatchSendResult &result, int mainIndex,
   return lines.join(QStringLiteral("\r\n"));
 }
 
-}  // namespace utility_top_bar
+}  // namespace batch_send

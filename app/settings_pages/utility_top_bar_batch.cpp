@@ -27,7 +27,7 @@ namespace settings_pages {
 
 void Topbar::batchSendBtn() {
   QPointer<Topbar> self(this);
-  utility_top_bar::batchSendUtilitySettings([self](QSet<QString> excluded) {
+  batch_send::batchSendUtilitySettings([self](QSet<QString> excluded) {
     if (self) {
       printer_hooks::runDetached(self->_runBatchSettingsSend(std::move(excluded)),
                                  QStringLiteral("batchSend"));
@@ -45,7 +45,7 @@ QCoro::Task<> Topbar::_runBatchSettingsSend(QSet<QString> excludedKeys) {
     settingsUi().showTip(QStringLiteral("0x001"), false, i18n::tr(QStringLiteral("connectFail")));
     co_return;
   }
-  PrintersController *printers = utility_top_bar::desktopPrinters();
+  PrintersController *printers = batch_send::desktopPrinters();
   if (!printers) {
     co_return;
   }
@@ -55,7 +55,7 @@ QCoro::Task<> Topbar::_runBatchSettingsSend(QSet<QString> excludedKeys) {
       targets << i;
     }
   }
-  const int mainIndex = utility_top_bar::isContainsCurrentPrinter();
+  const int mainIndex = batch_send::isContainsCurrentPrinter();
   const QList<PrinterEntry> connected = printers->connectedPrinterList;
   utility_batch_send::UtilityBatchSendInputs inputs;
   inputs.excludedKeys = excludedKeys;
@@ -71,7 +71,7 @@ QCoro::Task<> Topbar::_runBatchSettingsSend(QSet<QString> excludedKeys) {
   // Names change while the batch switches printers: the labels are taken now.
   std::map<int, QString> labels;
   for (int i : targets + QList<int>{mainIndex}) {
-    labels.emplace(i, utility_top_bar::batchPrinterLabel(connected, i));
+    labels.emplace(i, batch_send::batchPrinterLabel(connected, i));
   }
 
   auto login = settingsUi().showAdminLogin();
@@ -79,7 +79,7 @@ QCoro::Task<> Topbar::_runBatchSettingsSend(QSet<QString> excludedKeys) {
   if (!loggedIn || !controller) {
     co_return;
   }
-  if (!utility_top_bar::passBatchSendPreflight(*controller, excludedKeys) || targets.isEmpty() || !self) {
+  if (!batch_send::passBatchSendPreflight(*controller, excludedKeys) || targets.isEmpty() || !self) {
     co_return;
   }
   const std::function<void(bool)> finishPanel =
@@ -133,9 +133,9 @@ QCoro::Task<> Topbar::_runBatchSettingsSend(QSet<QString> excludedKeys) {
   }
   finishPanel(result && result->allSucceeded());
   if (result) {
-    const QString summary = utility_top_bar::batchSendSummary(*result, mainIndex, [&labels](int i) {
+    const QString summary = batch_send::batchSendSummary(*result, mainIndex, [&labels](int i) {
       const auto it = labels.find(i);
-      return it != labels.end() ? it->second : utility_top_bar::batchPrinterLabel(i);
+      return it != labels.end() ? it->second : batch_send::batchPrinterLabel(i);
     });
     if (!summary.isEmpty()) {
       settingsUi().showTip(QStringLiteral("0x001"), false, summary);

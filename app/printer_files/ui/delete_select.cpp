@@ -210,7 +210,7 @@ void DeleteSelect::deletePressed() {
     return;
   }
   // The batch runs on after the dialog has gone; nobody waits for it here.
-  printer_hooks::runDetached(utility_top_bar::runSendingFunction(_batch), QStringLiteral("DeleteSelect"));
+  printer_hooks::runDetached(batch_send::runSendingFunction(_batch), QStringLiteral("DeleteSelect"));
   close();
 }
 

@@ -122,7 +122,7 @@ QCoro::Task<> dropUpload(QPointer<file_management::FilesController> files, QStri
 
 // The batch upload: the chosen files go to every ticked printer.
 QCoro::Task<> batchUpload(QPointer<file_management::FilesController> files) {
-  utility_top_bar::batchSend(
+  batch_send::batchSend(
       i18n::tr(QStringLiteral("batchSend")), [files](bool first, bool second, bool refresh, bool fourth) {
         return files ? files->uploadFile_new(first, second, refresh, fourth) : refusedBatchStep();
       });
@@ -131,7 +131,7 @@ QCoro::Task<> batchUpload(QPointer<file_management::FilesController> files) {
 
 // The batch delete: the printers, then the categories, then the run.
 QCoro::Task<> batchDelete(QPointer<file_management::FilesController> files) {
-  utility_top_bar::batchSend(
+  batch_send::batchSend(
       i18n::tr(QStringLiteral("deleteAllFile")), [files](bool first, bool second, bool refresh, bool fourth) {
         return files ? files->deleteAllFileNew(first, second, refresh, fourth) : refusedBatchStep();
       });
