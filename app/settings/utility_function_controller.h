@@ -12,7 +12,7 @@
 // refill frame in utility_read_back.cpp; sending and discarding in utility_send.cpp.
 
 #include "core/text_model.h"
-#include "link/utility_function_controller.h"
+#include "link/utility_controller_interface.h"
 #include "settings/hotspot_password_rule.h"
 
 #include <qcoro/qcorotask.h>
