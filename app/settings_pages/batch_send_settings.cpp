@@ -2,13 +2,14 @@
 // summary.
 #include "settings_pages/batch_send.h"
 
+#include "settings_pages/utility_top_bar.h"
+
 #include "i18n/app_localization.h"
 #include "i18n/text_fill.h"
 #include "link/globals.h"
 #include "printers/printer_entry.h"
 #include "printers/printers_controller.h"
 #include "settings/hotspot_password_rule.h"
-#include "settings/ipv4_address_rules.h"
 #include "settings/settings_ui_hooks.h"
 #include "settings/utility_batch_send.h"
 #include "settings/utility_function_controller.h"
@@ -195,23 +196,7 @@ bool passBatchSendPreflight(settings::UtilityFunctionController &controller,
     settingsUi().showTip(QStringLiteral("0x001"), false, batchText("utilitySendNoChanges"));
     return false;
   }
-  if (!controller.passHotspotPasswordGate()) {
-    return false;
-  }
-  if (hotspot_password_rule::pendingHotspotIpInvalid(globals::setProperty, globals::allProperty, imported)) {
-    settingsUi().showTip(QStringLiteral("0x0034"), false, hotspot_password_rule::hotspotIpGateMessage());
-    return false;
-  }
-  // A half-typed static address would leave a printer unreachable.
-  if (const auto problem =
-          ipv4_address_rules::pendingIpv4Problem(globals::setProperty, globals::allProperty)) {
-    settingsUi().showTip(QString::fromLatin1(problem->tipCode), false, batchText(problem->textKey));
-    return false;
-  }
-  if (imported) {
-    globals::allProperty.erase("rfidReadContinuousTime");
-  }
-  return true;
+  return settings_pages::passPendingSendChecks(controller, imported);
 }
 
 QString batchPrinterLabel(const QList<PrinterEntry> &connected, int index) {

@@ -75,6 +75,27 @@ std::optional<QString> staticAddressWarning(const nlohmann::ordered_json &pendin
   return message;
 }
 
+bool passPendingSendChecks(settings::UtilityFunctionController &controller, bool imported) {
+  if (!controller.passHotspotPasswordGate()) {
+    return false;
+  }
+  if (hotspot_password_rule::pendingHotspotIpInvalid(globals::setProperty, globals::allProperty, imported)) {
+    settingsUi().showTip(QStringLiteral("0x0034"), false, hotspot_password_rule::hotspotIpGateMessage());
+    return false;
+  }
+  // A static address that is incomplete or a broken mask or gateway can leave the
+  // printer unreachable: refuse it before anything is sent.
+  if (const auto problem =
+          ipv4_address_rules::pendingIpv4Problem(globals::setProperty, globals::allProperty)) {
+    settingsUi().showTip(QString::fromLatin1(problem->tipCode), false, topbarText(problem->textKey));
+    return false;
+  }
+  if (imported) {
+    globals::allProperty.erase("rfidReadContinuousTime");
+  }
+  return true;
+}
+
 TopbarEnables topbarEnables(const TopbarInputs &in) {
   const bool somethingToSend = in.changedSectionCount >= 1 || in.importPending;
   // The icon group enables its icons by the same rule (FunctionIcons::refresh).
@@ -235,24 +256,8 @@ QCoro::Task<bool> Topbar::sendToPrinterBtn(bool, bool, bool readBack, bool warni
   if (!globals::setProperty.is_object() || globals::setProperty.empty()) {
     co_return false;
   }
-  if (!controller->passHotspotPasswordGate()) {
+  if (!passPendingSendChecks(*controller, imported)) {
     co_return false;
-  }
-  if (hotspot_password_rule::pendingHotspotIpInvalid(globals::setProperty, globals::allProperty, imported)) {
-    settingsUi().showTip(
-        QStringLiteral("0x0034"), false,
-        topbarText("DEF_LANG_WIRELESS") + QStringLiteral(": ") + topbarText("DEF_LANG_INVALID_IP"));
-    co_return false;
-  }
-  // A static address that is incomplete or a broken mask or gateway can leave the
-  // printer unreachable: refuse it before anything is sent.
-  if (const auto problem =
-          ipv4_address_rules::pendingIpv4Problem(globals::setProperty, globals::allProperty)) {
-    settingsUi().showTip(QString::fromLatin1(problem->tipCode), false, topbarText(problem->textKey));
-    co_return false;
-  }
-  if (imported) {
-    globals::allProperty.erase("rfidReadContinuousTime");
   }
   const std::optional<QString> staticWarning =
       imported && warning ? staticAddressWarning(globals::setProperty, topbarText("staticIPTips"))

@@ -47,6 +47,12 @@ TopbarEnables topbarEnables(const TopbarInputs &inputs);
 // pending settings lack one of the two DHCP switches or both are on.
 std::optional<QString> staticAddressWarning(const nlohmann::ordered_json &pending, const QString &leadText);
 
+// The checks of the pending settings before a send, the bar's and the batch's: the
+// hotspot password, the hotspot address and a static IPv4 address that would leave the
+// printer unreachable; false, after its tip, stops the send. An import's RFID read
+// time leaves the read-backs once the checks pass.
+bool passPendingSendChecks(settings::UtilityFunctionController &controller, bool imported);
+
 // The settings top bar: the name of the settings set, the settings-file icons and
 // the retrieve, send and batch-send buttons. It follows the settings controller at
 // every notification.

@@ -5,9 +5,11 @@
 #include "support/pages_support.h"
 
 #include "settings_pages/batch_send.h"
+#include "settings_pages/utility_top_bar.h"
 
 #include "core/clock.h"
 #include "i18n/app_localization.h"
+#include "link/globals.h"
 #include "printers/connection_status_holder.h"
 #include "printers/printer_entry.h"
 #include "printers/printers_controller.h"
@@ -100,6 +102,56 @@ TEST_F(BatchSummaryTest, OnlyEditedNetworkKeysCountUnlessTheSettingsWereImported
   controller->updateImport(true);
   EXPECT_EQ(batch_send::batchEffectiveKeys(*controller, pending, {"printSpeed"}),
             (QSet<QString>{"ipv4Mask", "ipv4Gateway", "APBand", "ipv6Addr", "deviceName"}));
+}
+
+// The checks that the bar's send and the batch share: each stops the send with its tip,
+// and only a send that passes drops an import's RFID read time from the read-backs.
+TEST_F(BatchSummaryTest, ThePendingSendChecksStopABadAddressWithItsTip) {
+  const ordered_json ethernet{{"isIpv4Dhcp", false},
+                              {"ipv4Addr", "192.168.1.10"},
+                              {"ipv4Mask", "255.255.255.0"},
+                              {"ipv4Gateway", "192.168.1.1"}};
+  struct Case {
+    const char *name;
+    ordered_json pending;
+    bool imported;
+    bool passes;
+    QString tipCode;
+    QString tipText;
+  };
+  const Case cases[] = {
+      {"nothing wrong", {{"printSpeed", 6}}, false, true, {}, {}},
+      {"nothing wrong, imported", {{"printSpeed", 6}}, true, true, {}, {}},
+      {"half-typed hotspot address",
+       {{"APIpv4Addr", "10.0."}},
+       false,
+       false,
+       QStringLiteral("0x0034"),
+       hotspot_password_rule::hotspotIpGateMessage()},
+      {"half-typed static address",
+       {{"ipv4Addr", "192.168.1."}},
+       true,
+       false,
+       QStringLiteral("0x0031"),
+       tr("DEF_LANG_INVALID_IP")},
+  };
+  for (const Case &c : cases) {
+    globals::allProperty = ethernet;
+    globals::allProperty["APSwitch"] = true;
+    globals::allProperty["APIpv4Addr"] = "10.0.0.1";
+    globals::allProperty["rfidReadContinuousTime"] = 5;
+    globals::setProperty = c.pending;
+    ui->tips.clear();
+    EXPECT_EQ(settings_pages::passPendingSendChecks(*controller, c.imported), c.passes) << c.name;
+    EXPECT_EQ(globals::allProperty.contains("rfidReadContinuousTime"), !(c.passes && c.imported)) << c.name;
+    if (c.tipCode.isEmpty()) {
+      EXPECT_TRUE(ui->tips.isEmpty()) << c.name;
+    } else {
+      ASSERT_EQ(ui->tips.size(), 1) << c.name;
+      EXPECT_EQ(ui->tips[0].code, c.tipCode) << c.name;
+      EXPECT_EQ(ui->tips[0].message, c.tipText) << c.name;
+    }
+  }
 }
 
 TEST_F(BatchSummaryTest, AnImportWithoutADhcpSwitchWarnsOfTheAddressItBrings) {
