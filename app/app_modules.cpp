@@ -29,20 +29,20 @@ void install() {
   // Each install fills slots of its own (a controller row by name, a home-page entry by
   // number, a route by path), so none depends on another having run; the rows run in the
   // order of the shell's controller table whatever the order here.
-  label_editor_install::install();
+  label_editor::install();
   settings_pages::install();
   printers_page::install();
   cloud_pages::install();
-  mobile_pages_install::install();
-  mobile_label_editor_pages_install::install();
+  mobile_pages::install();
+  mobile_label_editor_pages::install();
   printer_files_ui::install();
   maintenance_ui::install();
-  mobile_settings_pages_install::install();
-  assistant_pages_install::install();
+  mobile_settings_pages::install();
+  assistant_pages::install();
   firmware_ui::install();
-  visual_check_pages_install::install();
-  dashboard_install::install();
-  sidebar_install::install();
+  visual_check_pages::install();
+  dashboard::install();
+  sidebar::install();
 }
 
 }  // namespace app_modules

@@ -49,7 +49,7 @@ void openDesktopOmiWithQuestion(const QString &question) {
 
 }  // namespace omi_desktop_launcher
 
-namespace assistant_pages_install {
+namespace assistant_pages {
 
 namespace {
 // The chat controller links itself to the cloud client registered before it.
@@ -120,4 +120,4 @@ void install() {
   phone_shell_parts::setRoute(QStringLiteral("/omi/account"), [] { return new PhoneAccountPage; });
 }
 
-}  // namespace assistant_pages_install
+}  // namespace assistant_pages

@@ -5,7 +5,7 @@
 #include "core/service_locator.h"
 #include "link/globals.h"
 #include "link/json_func.h"
-#include "link/utility_function_controller.h"
+#include "link/utility_controller_interface.h"
 
 #include <QStringList>
 

@@ -12,7 +12,7 @@
 #include "shell/shell_link_notices.h"
 #include "sidebar_model/sensor_profile_controller.h"
 
-namespace dashboard_install {
+namespace dashboard {
 
 void registerSensorProfileController() {
   auto &locator = core::ServiceLocator::instance();
@@ -32,4 +32,4 @@ void install() {
   home_page_parts::setPage(3, [] { return new DashboardPage; });
 }
 
-}  // namespace dashboard_install
+}  // namespace dashboard

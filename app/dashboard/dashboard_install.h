@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace dashboard_install {
+namespace dashboard {
 
 // Registers SensorProfileController in the service locator unless one is.
 void registerSensorProfileController();
@@ -11,4 +11,4 @@ void openPrinterDetails(const nlohmann::ordered_json &entry);
 // Provides the controller row and the notices' detail opener (called by app_modules::install).
 void install();
 
-}  // namespace dashboard_install
+}  // namespace dashboard

@@ -11,7 +11,7 @@
 #include "printers/printer_page_hooks.h"
 #include "printers/printers_controller.h"
 #include "printers_page/overlays_popup_window.h"
-#include "settings_pages/utility_top_bar.h"
+#include "settings_pages/batch_send.h"
 #include "shell/lower_dialog_tips.h"
 #include "shell/show_dialog_tips.h"
 #include "shell/tips.h"
@@ -503,11 +503,11 @@ void DashboardPage::rebuild() {
                                   co_return;
                                 }
                                 QPointer<DashboardPageState> state(&self->state());
-                                utility_top_bar::batchSend(i18n::tr(QStringLiteral("batchSend")),
-                                                           [state](bool a, bool b, bool c, bool d) {
-                                                             return dashboard_page::uploadOnCurrentPrinter(
-                                                                 state, a, b, c, d);
-                                                           });
+                                batch_send::batchSend(i18n::tr(QStringLiteral("batchSend")),
+                                                      [state](bool a, bool b, bool c, bool d) {
+                                                        return dashboard_page::uploadOnCurrentPrinter(
+                                                            state, a, b, c, d);
+                                                      });
                                 co_return;
                               },
                               .active = globals::isConnected}});

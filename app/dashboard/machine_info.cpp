@@ -15,8 +15,8 @@
 #include "printers/connection_status_holder.h"
 #include "printers/printer_page_hooks.h"
 #include "printers/printers_controller.h"
+#include "settings_pages/batch_send.h"
 #include "settings_pages/settings_pages_ui.h"
-#include "settings_pages/utility_top_bar.h"
 #include "shell/dialog_loading.h"
 #include "shell/lower_dialog_tips.h"
 #include "shell/menu_page_controller.h"
@@ -301,9 +301,9 @@ QCoro::Task<> MachineInfoState::onAction(QString value) {
     auto running = send();
     co_await std::move(running);
   } else if (value == QLatin1String("delete")) {
-    utility_top_bar::batchSend(
-        i18n::tr(QStringLiteral("deleteAllFile")),
-        [card](bool a, bool b, bool c, bool d) { return MachineInfoState::deleteAllFile(card, a, b, c, d); });
+    batch_send::batchSend(i18n::tr(QStringLiteral("deleteAllFile")), [card](bool a, bool b, bool c, bool d) {
+      return MachineInfoState::deleteAllFile(card, a, b, c, d);
+    });
   } else if (value == QLatin1String("sensorProfile")) {
     auto running = sensorProfile();
     co_await std::move(running);

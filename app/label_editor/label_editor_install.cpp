@@ -17,7 +17,7 @@
 #include "shell/label_editor_documents.h"
 #include "shell/my_home_page.h"
 
-namespace label_editor_install {
+namespace label_editor {
 
 void install() {
   controller_registration::provide(QStringLiteral("LabelEditorController"), [] {
@@ -49,4 +49,4 @@ void install() {
        [](LabelEditorController &e) { return e.clipboardEditor()->hasContent(); }});
 }
 
-}  // namespace label_editor_install
+}  // namespace label_editor

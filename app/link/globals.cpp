@@ -3,7 +3,7 @@
 #include "core/service_locator.h"
 #include "link/localization.h"
 #include "link/update_connect_info.h"
-#include "link/utility_function_controller.h"
+#include "link/utility_controller_interface.h"
 
 #include <stdexcept>
 

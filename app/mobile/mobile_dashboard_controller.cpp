@@ -7,7 +7,7 @@
 #include "link/globals.h"
 #include "link/globals_compat.h"
 #include "link/globals_printer_records.h"
-#include "link/utility_function_controller.h"
+#include "link/utility_controller_interface.h"
 #include "mobile/phone_settings_port.h"
 #include "mobile/printer_connection_state.h"
 #include "mobile/status_port_policies.h"

@@ -1,9 +1,10 @@
 #pragma once
 
 // The phone label editor's controller holds every field of one open label: the
-// document, its state and the working state of the editing screen. Its methods are
-// split by family over content_editor_controller/<group>/*.cpp, and each section below
-// opens with the file that defines it (paths under content_editor_controller/); this one
+// document, its state and the working state of the editing screen. Its constructor is
+// in the .cpp beside this header and its methods are split by family over
+// content_editor_controller/<group>/*.cpp; each section below opens with the file that
+// defines it (paths under content_editor_controller/); this one
 // header declares all of them but the observables' stored values (in
 // mobile_label_content_editor_fields.h), which is why it is long. Every observable field is a property
 // with its own NOTIFY signal: a setter emits only when the value differs (doubles
@@ -176,11 +177,11 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
                  selectedLinkerIndexChanged)
 
  public:
-  // Defined in controller/mobile_label_content_editor_controller.cpp.
+  // Defined in mobile_label_content_editor_controller.cpp, beside this header.
   explicit MobileLabelContentEditorController(QObject *parent = nullptr);
   ~MobileLabelContentEditorController() override;
 
-  // Defined in controller/mobile_label_content_editor_controller.cpp.
+  // Defined in mobile_label_content_editor_controller.cpp, beside this header.
   // The observables whose change marks the document changed, in their order.
   static const QStringList &watchedObservableNames();
   // The field families as one value each (the page that opened a document hands the
@@ -605,7 +606,7 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   // znte/mobile_label_content_editor_controller_znte_read.cpp,
   // snapshot/mobile_label_content_editor_controller_snapshot_apply.cpp,
   // znte/mobile_label_content_editor_controller_znte_load.cpp,
-  // and lifecycle/mobile_label_content_editor_controller_lifecycle.cpp.
+  // and controller/mobile_label_content_editor_controller_lifecycle.cpp.
   // The tolerant readers of the phone formats; a missing key is a null value.
   static double _znteDouble(const nlohmann::ordered_json &value, double fallback);
   static int _znteInt(const nlohmann::ordered_json &value, int fallback);
@@ -759,7 +760,7 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void _snapSelectedUpceWidth(MobileShape &shape, std::optional<int> overrideDpi);
   void _snapSelectedCodabarWidth(MobileShape &shape, std::optional<int> overrideDpi);
 
-  // Defined in rfid/mobile_label_content_editor_controller_rfid.cpp
+  // Defined in data/mobile_label_content_editor_controller_rfid.cpp
   // and codes/mobile_label_content_editor_controller_code_linkers.cpp.
   // RFID content: the live data sources of the holder, their joined data or its text.
   MobileDataLinkerList &rfidDataLinkers() { return rfidShape->dataLinkers; }
@@ -770,10 +771,10 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   bool hasRfidPasswords() const;
   int _selectedRfidLinkerIndex() const;
   QString _seedForSelectedRfidLinker() const;
-  // Defined in rfid/mobile_label_content_editor_controller_rfid.cpp.
+  // Defined in data/mobile_label_content_editor_controller_rfid.cpp.
   // A first constant "123ABC" when the content is empty and has no sources.
   void ensureRfidActive();
-  // Defined in rfid/mobile_label_content_editor_controller_rfid.cpp.
+  // Defined in data/mobile_label_content_editor_controller_rfid.cpp.
   // Each stores a changed value and marks the RFID changed (the first three through
   // the mirror); an empty start block is "0".
   void setRfidMemoryBank(const QString &value);
@@ -783,15 +784,15 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void setRfidAccessOldPassword(const QString &value);
   void setRfidKillPassword(const QString &value);
   void setRfidModifyKillPassword(bool value);
-  // Defined in rfid/mobile_label_content_editor_controller_rfid.cpp.
+  // Defined in data/mobile_label_content_editor_controller_rfid.cpp.
   // One of the five lock-action lists set to the choice 0..2; marks even when unchanged.
   void setRfidAccessControl(MobileRfidOptionChoice &list, int index);
   void _resyncRfidMirror(bool markDirty = false);
   void _markRfidChanged();
   void clearRfid();
   int bumpRfidRevision();
-  // Defined in lifecycle/mobile_label_content_editor_controller_lifecycle.cpp
-  // and capture/mobile_label_content_editor_controller_capture.cpp.
+  // Defined in controller/mobile_label_content_editor_controller_lifecycle.cpp
+  // and print/mobile_label_content_editor_controller_capture.cpp.
   // Start and end of the editing route. onInit loads the current draft's content (or
   // the layout snapshot, or the route arguments) and then starts change tracking;
   // onClose ends tracking and timers. The opener feeds the application's lifecycle
@@ -811,7 +812,7 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   // registered variable of their name; a named one not registered is registered.
   void _recanonicalizeSharedLinkers();
 
-  // Defined in undo/mobile_label_content_editor_controller_undo.cpp.
+  // Defined in controller/mobile_label_content_editor_controller_undo.cpp.
   // Undo and redo by whole-document states, oldest first; the undo stack keeps the
   // newest kMaxUndoStates. pushUndoState is called before every undoable change.
   static constexpr int kMaxUndoStates = 128;
@@ -824,16 +825,16 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   // Every field of the label format, the print settings and the legacy text layer set
   // from the state through its setter, in the field table's order.
   void _restoreFieldFamilies(const MobileEditorState &state);
-  // Defined in undo/mobile_label_content_editor_controller_undo.cpp.
+  // Defined in controller/mobile_label_content_editor_controller_undo.cpp.
   // Takes the newest state of one stack, pushing the current document onto the other.
   void _restoreNewestState(MobileEditorStateList &from, MobileEditorStateList &to);
-  // Defined in undo/mobile_label_content_editor_controller_undo.cpp.
+  // Defined in controller/mobile_label_content_editor_controller_undo.cpp.
   // An independent copy for pasting and duplicating: no persistent id, ungrouped,
   // unbound, unlocked; shared variables stay the same instances, other sources and
   // lists are copies, picture buffers are shared, the crop cache starts empty.
   static MobileShapePtr _cloneShape(const MobileShape &shape);
 
-  // Defined in geometry/mobile_label_content_editor_controller_geometry.cpp.
+  // Defined in arrange/mobile_label_content_editor_controller_geometry.cpp.
   // The position panel shows the selection's box as seen on the label.
   void syncPositionToPanel();
 
@@ -847,7 +848,7 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void toggleSelectedShapeLock();
   void updateSelectedShapeVisibility(bool visible);
   void updateSelectedShapeCommonProperties(const QString &name, const QString &description, bool visible);
-  // Defined in canvas/mobile_label_content_editor_controller_view.cpp.
+  // Defined in gestures/mobile_label_content_editor_controller_view.cpp.
   // Zooms and pans the canvas onto the selection; false when there is nothing to show.
   bool focusSelectedComponent();
   // Defined in controller/mobile_label_content_editor_controller_selection.cpp.
@@ -870,7 +871,7 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void cancelTextSheet();
   void _closeTextSheet();
 
-  // Defined in canvas/mobile_label_content_editor_controller_view.cpp.
+  // Defined in gestures/mobile_label_content_editor_controller_view.cpp.
   // Canvas view: zoom, pan and quarter turns over the fit of the last layout, which
   // the editing page reports on every build of its canvas area.
   void updateCanvasMetrics(QPointF labelOrigin, int quarterTurns, QSizeF viewportSize, double baseScale,
@@ -888,7 +889,7 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   bool _isCanvasViewAtFit() const;
   void _scheduleInitialEasyEditView();
 
-  // Defined in canvas/mobile_label_content_editor_controller_view.cpp.
+  // Defined in gestures/mobile_label_content_editor_controller_view.cpp.
   // Exclusive modes (multi-select, position panel, layer panel) and the canvas lock.
   void toggleCanvasLock();
   void toggleMultiSelectMode();
@@ -932,7 +933,7 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
     _SheetCarry carry;
   };
   std::optional<_TypedSheetCarry> _typedSheetCarry;
-  // Defined in geometry/mobile_label_content_editor_controller_geometry.cpp, beside the
+  // Defined in arrange/mobile_label_content_editor_controller_geometry.cpp, beside the
   // position panel's move that uses it.
   std::vector<_SheetCarry> _sheetCarriesOfTypedMove(int index);
   static constexpr double kMinimumVisiblePx = 32.0;
@@ -963,7 +964,7 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   MobileShapeList boundCellTextsOf(const MobileShape &shape) const;
   void syncBoundCellTexts(const MobileShape &table);
   void handleTableCellTap(int index, QPointF positionPx, double scale);  // selects the cell's bound text
-  // Defined in geometry/mobile_label_content_editor_controller_geometry.cpp
+  // Defined in arrange/mobile_label_content_editor_controller_geometry.cpp
   // and controller/mobile_label_content_editor_controller_shape_setters.cpp.
   // Size, turn and properties of the selected shape; the position panel always holds
   // the box as seen (a shape turned sideways shows its height as its width).
@@ -1090,7 +1091,7 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   // Defined in controller/mobile_label_content_editor_controller_shape_setters.cpp,
   // arrange/mobile_label_content_editor_controller_layer_order.cpp,
   // arrange/mobile_label_content_editor_controller_clipboard.cpp,
-  // and geometry/mobile_label_content_editor_controller_geometry.cpp.
+  // and arrange/mobile_label_content_editor_controller_geometry.cpp.
   // Layer order of the selected shape (index 0 is the bottom), each one undo step that
   // selects the shape at its new place; and the position panel's nine alignments.
   void bringToFront();
@@ -1112,7 +1113,7 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void updateSelectedLineTransform(double x, double y, double length, double rotation);
   void updateSelectedExpandFromCenter(bool value);
   void updateTextSize(double width, double height);
-  // Defined in geometry/mobile_label_content_editor_controller_geometry.cpp.
+  // Defined in arrange/mobile_label_content_editor_controller_geometry.cpp.
   // A handle resize of a text shape scales its font from the box it started with.
   void beginTextShapeResize(int index);
   void endTextShapeResize();
@@ -1162,7 +1163,7 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   static inline const QString kGridSpacingKey = QStringLiteral("mobile_label_editor_grid_spacing_mm");
   void updatePrecisionPreferences(const PrecisionChange &change);
   void _loadPrecisionPreferences();
-  // Defined in canvas/mobile_label_content_editor_controller_view.cpp.
+  // Defined in gestures/mobile_label_content_editor_controller_view.cpp.
   // Listener of the focus watcher: whether a text field holds the primary focus.
   void _handleGlobalFocusChange();
 
@@ -1180,7 +1181,7 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   // How many records the risky-record scans have judged (a test seam).
   mutable qint64 riskyRecordEvaluations = 0;
 
-  // Defined in canvas/mobile_label_content_editor_controller_view.cpp.
+  // Defined in gestures/mobile_label_content_editor_controller_view.cpp.
   // The capture boundaries around the label card; the last attached is active.
   void attachLabelCaptureKey(const QString &key);
   void detachLabelCaptureKey(const QString &key);
@@ -1189,22 +1190,22 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   // guides once the frame has been redrawn; none when no card can be captured.
   static constexpr double kMinCapturePixelRatio = 0.5;
   static constexpr double kMaxCapturePixelRatio = 8.0;
-  // Defined in capture/mobile_label_content_editor_controller_capture.cpp.
+  // Defined in print/mobile_label_content_editor_controller_capture.cpp.
   // The pixel ratio that makes a canvas of the given width targetWidth pixels wide.
   static double capturePixelRatio(double targetWidth, double canvasWidth);
   QCoro::Task<std::optional<QByteArray>> captureLabelPng(double targetWidth);
-  // Defined in capture/mobile_label_content_editor_controller_capture.cpp.
+  // Defined in print/mobile_label_content_editor_controller_capture.cpp.
   // Stores a picture of the canvas as the current draft's thumbnail only when it shows
   // exactly the draft's stored content; otherwise the draft's thumbnail goes.
   static constexpr double kThumbnailWidthPx = 320;
   QCoro::Task<bool> saveDraftThumbnail();
-  // Defined in capture/mobile_label_content_editor_controller_capture.cpp.
+  // Defined in print/mobile_label_content_editor_controller_capture.cpp.
   // The share picture's width: 8 px per mm of the label's width, within 600..4096.
   double sharePictureWidthPx() const;
-  // Defined in capture/mobile_label_content_editor_controller_capture.cpp.
+  // Defined in print/mobile_label_content_editor_controller_capture.cpp.
   // A new deep copy of the content last marked committed; null when none was.
   std::shared_ptr<nlohmann::ordered_json> committedContentSnapshot() const;
-  // Defined in capture/mobile_label_content_editor_controller_capture.cpp.
+  // Defined in print/mobile_label_content_editor_controller_capture.cpp.
   // Printability: something to send, and no document element the phone cannot show.
   bool hasUnsupportedZnteWidgets() const;
   bool hasSendableContent() const;
@@ -1502,7 +1503,7 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void updated(const QString &id);
 
  private slots:
-  // Defined in lifecycle/mobile_label_content_editor_controller_lifecycle.cpp.
+  // Defined in controller/mobile_label_content_editor_controller_lifecycle.cpp.
   // The change watcher: a watched observable changed.
   void _onWatchedObservableChanged();
 };

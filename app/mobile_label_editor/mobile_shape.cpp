@@ -13,28 +13,28 @@ using Json = nlohmann::ordered_json;
 // The data-processing options in the order they are written and read.
 struct ProcessingOption {
   const char *key;
-  std::variant<int MobileShape::*, bool MobileShape::*, QString MobileShape::*> field;
+  std::variant<int DataPipelineConfig::*, bool DataPipelineConfig::*, QString DataPipelineConfig::*> field;
 };
 const ProcessingOption kProcessingOptions[] = {
-    {"filterMode", &MobileShape::filterMode},
-    {"filterCustomChars", &MobileShape::filterCustomChars},
-    {"trimLeftSpaces", &MobileShape::trimLeftSpaces},
-    {"trimRightSpaces", &MobileShape::trimRightSpaces},
-    {"discardLeftEnabled", &MobileShape::discardLeftEnabled},
-    {"discardLeftCount", &MobileShape::discardLeftCount},
-    {"discardRightEnabled", &MobileShape::discardRightEnabled},
-    {"discardRightCount", &MobileShape::discardRightCount},
-    {"keepLeftEnabled", &MobileShape::keepLeftEnabled},
-    {"keepLeftCount", &MobileShape::keepLeftCount},
-    {"keepRightEnabled", &MobileShape::keepRightEnabled},
-    {"keepRightCount", &MobileShape::keepRightCount},
-    {"minCharCountEnabled", &MobileShape::minCharCountEnabled},
-    {"minCharCount", &MobileShape::minCharCount},
-    {"padDirection", &MobileShape::padDirection},
-    {"padChars", &MobileShape::padChars},
-    {"maxCharCountEnabled", &MobileShape::maxCharCountEnabled},
-    {"maxCharCount", &MobileShape::maxCharCount},
-    {"maxTruncateSide", &MobileShape::maxTruncateSide},
+    {"filterMode", &DataPipelineConfig::filterMode},
+    {"filterCustomChars", &DataPipelineConfig::filterCustomChars},
+    {"trimLeftSpaces", &DataPipelineConfig::trimLeftSpaces},
+    {"trimRightSpaces", &DataPipelineConfig::trimRightSpaces},
+    {"discardLeftEnabled", &DataPipelineConfig::discardLeftEnabled},
+    {"discardLeftCount", &DataPipelineConfig::discardLeftCount},
+    {"discardRightEnabled", &DataPipelineConfig::discardRightEnabled},
+    {"discardRightCount", &DataPipelineConfig::discardRightCount},
+    {"keepLeftEnabled", &DataPipelineConfig::keepLeftEnabled},
+    {"keepLeftCount", &DataPipelineConfig::keepLeftCount},
+    {"keepRightEnabled", &DataPipelineConfig::keepRightEnabled},
+    {"keepRightCount", &DataPipelineConfig::keepRightCount},
+    {"minCharCountEnabled", &DataPipelineConfig::minCharCountEnabled},
+    {"minCharCount", &DataPipelineConfig::minCharCount},
+    {"padDirection", &DataPipelineConfig::padDirection},
+    {"padChars", &DataPipelineConfig::padChars},
+    {"maxCharCountEnabled", &DataPipelineConfig::maxCharCountEnabled},
+    {"maxCharCount", &DataPipelineConfig::maxCharCount},
+    {"maxTruncateSide", &DataPipelineConfig::maxTruncateSide},
 };
 static_assert(std::size(kProcessingOptions) == 19);
 
@@ -253,12 +253,13 @@ Json MobileShape::advancedDataOptionsToJson() const {
 
 void MobileShape::readAdvancedDataOptionsFromJson(const Json &map) {
   for (const auto &option : kProcessingOptions) {
-    if (const auto *field = std::get_if<int MobileShape::*>(&option.field)) {
+    if (const auto *field = std::get_if<int DataPipelineConfig::*>(&option.field)) {
       this->**field = mobile_json_read::strictInt(map, option.key, 0);
-    } else if (const auto *flag = std::get_if<bool MobileShape::*>(&option.field)) {
+    } else if (const auto *flag = std::get_if<bool DataPipelineConfig::*>(&option.field)) {
       this->**flag = mobile_json_read::strictBool(map, option.key, false);
     } else {
-      this->*std::get<QString MobileShape::*>(option.field) = mobile_json_read::looseText(map, option.key);
+      this->*std::get<QString DataPipelineConfig::*>(option.field) =
+          mobile_json_read::looseText(map, option.key);
     }
   }
 }

@@ -4,6 +4,7 @@
 // every shape (snapshots and undo copies carry them all); the header is that list.
 
 #include "core/json_fwd.h"
+#include "label_editor/services/data_pipeline_config.h"
 #include "mobile_label_editor/data/mobile_data_linker.h"
 #include "mobile_label_editor/mobile_shape_type.h"
 
@@ -151,7 +152,11 @@ struct MobileShapeFill {
 // One element of a phone label, whatever its kind; plain mutable data with the
 // derived getters of its data shaping, codes and picture.
 // Shared ownership lets caches key a shape by identity, weakly (weak_from_this).
-class MobileShape : public MobileShapeFields, public std::enable_shared_from_this<MobileShape> {
+// The data processing is the desktop element's DataPipelineConfig, one list of options
+// for both editors; as the last base it sits just before the geometry below.
+class MobileShape : public MobileShapeFields,
+                    public std::enable_shared_from_this<MobileShape>,
+                    public DataPipelineConfig {
  public:
   MobileShape(MobileShapeType type, double x, double y, double width, double height,
               MobileShapeFields fields = {}, MobileShapeFill fill = {});
@@ -162,27 +167,6 @@ class MobileShape : public MobileShapeFields, public std::enable_shared_from_thi
   double height;
   MobileShapeType type;  // beside the width and the data processing, which a layout pass reads with it
   quint32 fillColorValue = 0;
-
-  // Data processing, in the order they are written.
-  int filterMode = 0;
-  QString filterCustomChars;
-  bool trimLeftSpaces = false;
-  bool trimRightSpaces = false;
-  bool discardLeftEnabled = false;
-  int discardLeftCount = 0;
-  bool discardRightEnabled = false;
-  int discardRightCount = 0;
-  bool keepLeftEnabled = false;
-  int keepLeftCount = 0;
-  bool keepRightEnabled = false;
-  int keepRightCount = 0;
-  bool minCharCountEnabled = false;
-  int minCharCount = 0;
-  int padDirection = 0;
-  QString padChars;
-  bool maxCharCountEnabled = false;
-  int maxCharCount = 0;
-  int maxTruncateSide = 0;
 
   bool expandFromCenter = false;
   MobileDataLinkerList dataLinkers;

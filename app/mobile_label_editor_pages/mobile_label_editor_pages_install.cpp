@@ -8,7 +8,7 @@
 #include "mobile_pages/phone_shell.h"
 #include "shell/phone_layout.h"
 
-void mobile_label_editor_pages_install::install() {
+void mobile_label_editor_pages::install() {
   phone_shell_parts::setRoute(draft_list_route::kRoute, [] { return new MobileLabelDraftListPage; });
   // One file picker for every phone screen that picks a file (pictures, fonts,
   // spreadsheets, CSV, documents, PDFs), unless another one is installed already.

@@ -42,7 +42,7 @@ void registerPhoneServices() {
 
 }  // namespace
 
-void mobile_pages_install::install() {
+void mobile_pages::install() {
   phone_layout::setStart({
       &registerPhoneServices,
       [] {

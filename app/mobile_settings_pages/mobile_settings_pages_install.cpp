@@ -40,7 +40,7 @@ QCoro::Task<std::optional<QString>> askSaveLocation(QString suggestedPath) {
 
 }  // namespace
 
-void mobile_settings_pages_install::install() {
+void mobile_settings_pages::install() {
   phone_shell_parts::setRoute(QStringLiteral("/utility"), [] { return new UtilityTabPage; });
   phone_shell_parts::setRoute(QStringLiteral("/system"), [] {
     // The page's update check asks the cloud through this source.

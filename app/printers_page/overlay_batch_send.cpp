@@ -7,7 +7,7 @@
 #include "printers/printer_page_hooks.h"
 #include "printers/printers_controller.h"
 #include "printers_page/popup_window_parts.h"
-#include "settings_pages/utility_top_bar.h"
+#include "settings_pages/batch_send.h"
 #include "shell/widgets/buttons_single.h"
 #include "shell/widgets/ui_style.h"
 
@@ -272,7 +272,7 @@ void showBatchSendPicker(const QString &confirmLabel, std::function<void()> onCo
 }
 
 void installBatchSendPicker() {
-  utility_top_bar::setBatchPrinterPicker(&showBatchSendPicker);
+  batch_send::setBatchPrinterPicker(&showBatchSendPicker);
 }
 
 }  // namespace printers_page

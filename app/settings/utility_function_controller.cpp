@@ -179,6 +179,10 @@ void UtilityFunctionController::setPending(const char *key, const nlohmann::orde
   globals::setProperty[key] = value;
 }
 
+bool UtilityFunctionController::nothingPending() {
+  return !globals::setProperty.is_object() || globals::setProperty.empty();
+}
+
 ui_widgets::TextModel &UtilityFunctionController::textModel(ui_widgets::TextModel *&slot, double value) {
   return textModel(slot, decimalText(value));
 }

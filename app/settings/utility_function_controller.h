@@ -12,7 +12,7 @@
 // refill frame in utility_read_back.cpp; sending and discarding in utility_send.cpp.
 
 #include "core/text_model.h"
-#include "link/utility_function_controller.h"
+#include "link/utility_controller_interface.h"
 #include "settings/hotspot_password_rule.h"
 
 #include <qcoro/qcorotask.h>
@@ -88,6 +88,10 @@ class UtilityFunctionController : public ::UtilityFunctionController {
   void subtractOne() { --changedSectionCount; }
   // Removes each key from the pending settings; keys that are not there are skipped.
   void clearCardKeys(std::initializer_list<const char *> keys);
+  // Writes one pending property: what a section's setter and the Wi-Fi windows send.
+  static void setPending(const char *key, const nlohmann::ordered_json &value);
+  // No property waits to be sent.
+  static bool nothingPending();
   // Notifies every screen that reads the controller.
   void update() { emit changed(); }
 
@@ -714,8 +718,6 @@ class UtilityFunctionController : public ::UtilityFunctionController {
   // The change rule of every section: equal → withdraw the section's keys and clear
   // its flag; different → set the flag; the count follows; then notify.
   void applyChangeRule(bool &changedFlag, bool equal, std::initializer_list<const char *> keys);
-  // Writes one pending property.
-  static void setPending(const char *key, const nlohmann::ordered_json &value);
   ui_widgets::TextModel &textModel(ui_widgets::TextModel *&slot, double value);
   // Asks where to save and writes these settings with the current device
   // information and series.

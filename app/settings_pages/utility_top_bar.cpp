@@ -3,14 +3,11 @@
 #include "settings_pages/coalesced_rebuild.h"
 #include "settings_pages/page_sources.h"
 
-#include "core/clock.h"
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "link/globals.h"
-#include "printers/connection_status_holder.h"
 #include "printers/printer_page_hooks.h"
-#include "printers/printers_controller.h"
 #include "settings/hotspot_password_rule.h"
 #include "settings/ipv4_address_rules.h"
 #include "settings/settings_ui_hooks.h"
@@ -76,6 +73,27 @@ std::optional<QString> staticAddressWarning(const nlohmann::ordered_json &pendin
     message += QStringLiteral("IPV6:") + pendingText(pending, "ipv6Addr");
   }
   return message;
+}
+
+bool passPendingSendChecks(settings::UtilityFunctionController &controller, bool imported) {
+  if (!controller.passHotspotPasswordGate()) {
+    return false;
+  }
+  if (hotspot_password_rule::pendingHotspotIpInvalid(globals::setProperty, globals::allProperty, imported)) {
+    settingsUi().showTip(QStringLiteral("0x0034"), false, hotspot_password_rule::hotspotIpGateMessage());
+    return false;
+  }
+  // A static address that is incomplete or a broken mask or gateway can leave the
+  // printer unreachable: refuse it before anything is sent.
+  if (const auto problem =
+          ipv4_address_rules::pendingIpv4Problem(globals::setProperty, globals::allProperty)) {
+    settingsUi().showTip(QString::fromLatin1(problem->tipCode), false, topbarText(problem->textKey));
+    return false;
+  }
+  if (imported) {
+    globals::allProperty.erase("rfidReadContinuousTime");
+  }
+  return true;
 }
 
 TopbarEnables topbarEnables(const TopbarInputs &in) {
@@ -238,24 +256,8 @@ QCoro::Task<bool> Topbar::sendToPrinterBtn(bool, bool, bool readBack, bool warni
   if (!globals::setProperty.is_object() || globals::setProperty.empty()) {
     co_return false;
   }
-  if (!controller->passHotspotPasswordGate()) {
+  if (!passPendingSendChecks(*controller, imported)) {
     co_return false;
-  }
-  if (hotspot_password_rule::pendingHotspotIpInvalid(globals::setProperty, globals::allProperty, imported)) {
-    settingsUi().showTip(
-        QStringLiteral("0x0034"), false,
-        topbarText("DEF_LANG_WIRELESS") + QStringLiteral(": ") + topbarText("DEF_LANG_INVALID_IP"));
-    co_return false;
-  }
-  // A static address that is incomplete or a broken mask or gateway can leave the
-  // printer unreachable: refuse it before anything is sent.
-  if (const auto problem =
-          ipv4_address_rules::pendingIpv4Problem(globals::setProperty, globals::allProperty)) {
-    settingsUi().showTip(QString::fromLatin1(problem->tipCode), false, topbarText(problem->textKey));
-    co_return false;
-  }
-  if (imported) {
-    globals::allProperty.erase("rfidReadContinuousTime");
   }
   const std::optional<QString> staticWarning =
       imported && warning ? staticAddressWarning(globals::setProperty, topbarText("staticIPTips"))
@@ -315,152 +317,3 @@ QCoro::Task<> Topbar::sendToPrinter(bool readBack) {
 }
 
 }  // namespace settings_pages
-
-namespace utility_top_bar {
-
-namespace {
-
-// The pause between two printers of a batch run.
-constexpr qint64 kBetweenPrintersMs = 200;
-
-BatchPrinterPicker &picker() {
-  static BatchPrinterPicker shown;
-  return shown;
-}
-
-bool &batchRunActive() {
-  static bool active = false;
-  return active;
-}
-
-// Marks a batch run from its first switch to its end, however it ends.
-struct BatchRunMark {
-  BatchRunMark() { batchRunActive() = true; }
-  ~BatchRunMark() { batchRunActive() = false; }
-  BatchRunMark(const BatchRunMark &) = delete;
-  BatchRunMark &operator=(const BatchRunMark &) = delete;
-};
-
-}  // namespace
-
-PrintersController *desktopPrinters() {
-  try {
-    return &PrintersController::find(QStringLiteral("pc"));
-  } catch (const std::exception &e) {
-    sdk_func::info(QStringLiteral("[batchSend] no printer list: ") + QString::fromUtf8(e.what()));
-    return nullptr;
-  }
-}
-
-bool isBatchRunActive() {
-  return batchRunActive();
-}
-
-int isContainsCurrentPrinter() {
-  PrintersController *printers = desktopPrinters();
-  ConnectionStatusHolder *holder = ConnectionStatusHolder::find("isContainsCurrentPrinter");
-  if (!printers || !holder) {
-    return -1;
-  }
-  const PrinterEntry &current = holder->currentConnectedPrinter();
-  for (int i = 0; i < globals::multiSelected.size() && i < printers->connectedPrinterList.size(); ++i) {
-    if (isSamePrinter(printers->connectedPrinterList.at(i), current)) {
-      return i;
-    }
-  }
-  return -1;
-}
-
-QCoro::Task<> runSendingFunction(BatchFunction send) {
-  const QList<bool> ticks = globals::multiSelected;
-  if (!ticks.contains(true)) {
-    co_return;
-  }
-  PrintersController *printers = desktopPrinters();
-  if (!printers) {
-    co_return;
-  }
-  // Two runs would switch printers under each other and send to the wrong one.
-  if (batchRunActive()) {
-    sdk_func::info(QStringLiteral("[batchSend] ignored: previous batch run still in progress"));
-    settingsUi().showTip(QStringLiteral("0x001"), false,
-                         i18n::tr(QStringLiteral("utilityBatchSendInProgress")));
-    co_return;
-  }
-  BatchRunMark running;
-  const int current = isContainsCurrentPrinter();
-  for (int i = 0; i < ticks.size(); ++i) {
-    if (!ticks.at(i) || i == current) {
-      continue;
-    }
-    auto switching = printers->switchCurrentMainPrinter(i, false, false);
-    const int switched = co_await std::move(switching);
-    if (switched == -1) {
-      sdk_func::info(QStringLiteral("[batchSend] printer %1 could not be connected; skipped").arg(i));
-      continue;
-    }
-    auto sending = send(true, false, false, false);
-    if (!co_await std::move(sending)) {
-      sdk_func::info(QStringLiteral("[batchSend] printer %1 ended the run").arg(i));
-      co_return;
-    }
-    co_await core::clock().delay(kBetweenPrintersMs);
-  }
-  if (current == -1) {
-    co_return;
-  }
-  const bool ticked = ticks.value(current);
-  auto switching = printers->switchCurrentMainPrinter(current, false, ticked);
-  const int switched = co_await std::move(switching);
-  if (ticked && switched != -1) {
-    auto sending = send(true, true, true, false);
-    co_await std::move(sending);
-  }
-}
-
-void multiSendToPrinter(const QString &title, BatchFunction send, std::function<void()> onRun) {
-  if (!picker()) {
-    sdk_func::info(QStringLiteral("[batchSend] the printer picker is not available: ") + title);
-    return;
-  }
-  picker()(title, [title, send, onRun] {
-    if (onRun) {
-      onRun();
-    } else if (title == i18n::tr(QStringLiteral("deleteAllFile"))) {
-      settingsUi().showDeleteSelect(send);
-    } else {
-      printer_hooks::runDetached(runSendingFunction(send), QStringLiteral("batchSend"));
-    }
-  });
-}
-
-void batchSend(const QString &title, BatchFunction send) {
-  settings::UtilityFunctionController *found = settings::controller();
-  const std::optional<BatchStaticWarning> warning =
-      found && found->isImportPending()
-          ? batchStaticAddressWarning(globals::allProperty, i18n::tr(QStringLiteral("staticIPTips")))
-          : std::nullopt;
-  if (!warning) {
-    multiSendToPrinter(title, std::move(send));
-    return;
-  }
-  auto proceed = [title, send] { multiSendToPrinter(title, send); };
-  auto withoutStatic = [proceed, ipv4 = warning->ipv4Static, ipv6 = warning->ipv6Static] {
-    if (ipv4) {
-      globals::allProperty.erase("ipv4Addr");
-    }
-    if (ipv6) {
-      globals::allProperty.erase("ipv6Addr");
-    }
-    proceed();
-  };
-  shell::ShowDialogTips(shell::Tips::customTips(QStringLiteral("0x001"), false, warning->text),
-                        QStringLiteral("staticIP"), proceed, withoutStatic)
-      .show();
-}
-
-void setBatchPrinterPicker(BatchPrinterPicker shown) {
-  picker() = std::move(shown);
-}
-
-}  // namespace utility_top_bar

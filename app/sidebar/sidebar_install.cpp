@@ -12,7 +12,7 @@
 
 #include <QPointer>
 
-namespace sidebar_install {
+namespace sidebar {
 
 void registerQuickAccessController() {
   auto &locator = core::ServiceLocator::instance();
@@ -35,4 +35,4 @@ void install() {
   home_page_parts::setSidebar([] { return new Sidebar; });
 }
 
-}  // namespace sidebar_install
+}  // namespace sidebar

@@ -5,7 +5,7 @@
 #include "link/current_mobile_printer.h"
 #include "link/globals.h"
 #include "link/update_connect_info.h"
-#include "link/utility_function_controller.h"
+#include "link/utility_controller_interface.h"
 #include "transport/link_notice_hooks.h"
 #include "transport/link_reconnect.h"
 #include "transport/report_listener.h"

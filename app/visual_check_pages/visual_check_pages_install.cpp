@@ -11,7 +11,7 @@
 #include "visual_check_pages/region_notices.h"
 #include "visual_check_pages/visual_verification_page.h"
 
-namespace visual_check_pages_install {
+namespace visual_check_pages {
 
 void registerVisualCheckController() {
   auto &locator = core::ServiceLocator::instance();
@@ -40,4 +40,4 @@ void install() {
   home_page_parts::setPage(7, [] { return new visual_check::visualcheckPage; });
 }
 
-}  // namespace visual_check_pages_install
+}  // namespace visual_check_pages

@@ -2,7 +2,7 @@
 
 // The visual check's pieces for the start-up: the rows "VisualCheckController" and
 // "PlcService" of the controller registration.
-namespace visual_check_pages_install {
+namespace visual_check_pages {
 
 // Makes the one VisualCheckController, registers it as permanent and starts it,
 // unless one is registered.
@@ -12,4 +12,4 @@ void registerVisualCheckController();
 void registerPlcService();
 void install();
 
-}  // namespace visual_check_pages_install
+}  // namespace visual_check_pages

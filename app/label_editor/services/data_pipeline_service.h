@@ -1,29 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "label_editor/services/data_pipeline_config.h"
 
-// One element's data-processing options, built fresh from the element's fields.
-struct DataPipelineConfig {
-  int filterMode = 0;  // 0 none, 1 digits, 2 letters, 3 letters and digits, 4 own characters
-  QString filterCustomChars;
-  bool trimLeftSpaces = false;
-  bool trimRightSpaces = false;
-  bool discardLeftEnabled = false;
-  int discardLeftCount = 0;
-  bool discardRightEnabled = false;
-  int discardRightCount = 0;
-  bool keepLeftEnabled = false;
-  int keepLeftCount = 0;
-  bool keepRightEnabled = false;
-  int keepRightCount = 0;
-  bool minCharCountEnabled = false;
-  int minCharCount = 0;
-  int padDirection = 0;  // 0 pads before the text, anything else after it
-  QString padChars;      // used in turn; a blank when empty
-  bool maxCharCountEnabled = false;
-  int maxCharCount = 0;
-  int maxTruncateSide = 0;  // 0 keeps the start, anything else keeps the end
-};
+#include <QString>
 
 // The stateless steps that turn an element's joined link texts into what it shows,
 // encodes and prints. Lengths and positions are UTF-16 code units.

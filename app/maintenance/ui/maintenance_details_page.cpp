@@ -11,7 +11,7 @@
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "link/globals.h"
-#include "link/utility_function_controller.h"
+#include "link/utility_controller_interface.h"
 #include "printer_files/ui/fresh_overlay.h"
 #include "printer_files/ui/users_login.h"
 #include "printer_files/user_login_controller.h"

@@ -8,7 +8,7 @@
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "printers/printer_page_hooks.h"
-#include "settings_pages/utility_top_bar.h"
+#include "settings_pages/batch_send.h"
 #include "shell/widgets/button_custom.h"
 
 #include <QKeyEvent>
@@ -210,7 +210,7 @@ void DeleteSelect::deletePressed() {
     return;
   }
   // The batch runs on after the dialog has gone; nobody waits for it here.
-  printer_hooks::runDetached(utility_top_bar::runSendingFunction(_batch), QStringLiteral("DeleteSelect"));
+  printer_hooks::runDetached(batch_send::runSendingFunction(_batch), QStringLiteral("DeleteSelect"));
   close();
 }
 

@@ -9,7 +9,7 @@
 #include "i18n/app_localization.h"
 #include "link/globals.h"
 #include "printers/printer_page_hooks.h"
-#include "settings_pages/utility_top_bar.h"
+#include "settings_pages/batch_send.h"
 #include "shell/my_home_page.h"
 #include "shell/widgets/clock_animation.h"
 #include "shell/widgets/extended_function_button.h"
@@ -122,7 +122,7 @@ QCoro::Task<> dropUpload(QPointer<file_management::FilesController> files, QStri
 
 // The batch upload: the chosen files go to every ticked printer.
 QCoro::Task<> batchUpload(QPointer<file_management::FilesController> files) {
-  utility_top_bar::batchSend(
+  batch_send::batchSend(
       i18n::tr(QStringLiteral("batchSend")), [files](bool first, bool second, bool refresh, bool fourth) {
         return files ? files->uploadFile_new(first, second, refresh, fourth) : refusedBatchStep();
       });
@@ -131,7 +131,7 @@ QCoro::Task<> batchUpload(QPointer<file_management::FilesController> files) {
 
 // The batch delete: the printers, then the categories, then the run.
 QCoro::Task<> batchDelete(QPointer<file_management::FilesController> files) {
-  utility_top_bar::batchSend(
+  batch_send::batchSend(
       i18n::tr(QStringLiteral("deleteAllFile")), [files](bool first, bool second, bool refresh, bool fourth) {
         return files ? files->deleteAllFileNew(first, second, refresh, fourth) : refusedBatchStep();
       });

@@ -9,7 +9,7 @@
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "link/globals.h"
-#include "link/utility_function_controller.h"
+#include "link/utility_controller_interface.h"
 #include "printers/printer_page_hooks.h"
 #include "shell/widgets/editor_text_new.h"
 #include "shell/widgets/extended_function_button.h"

@@ -69,23 +69,6 @@ class PanelBox : public QWidget {
   }
 };
 
-void setPending(const char *key, const nlohmann::ordered_json &value) {
-  if (!globals::setProperty.is_object()) {
-    globals::setProperty = nlohmann::ordered_json::object();
-  }
-  globals::setProperty[key] = value;
-}
-
-void withdraw(const char *key) {
-  if (globals::setProperty.is_object()) {
-    globals::setProperty.erase(key);
-  }
-}
-
-bool nothingPending() {
-  return !globals::setProperty.is_object() || globals::setProperty.empty();
-}
-
 QString textIn(const nlohmann::ordered_json &map, const char *key) {
   if (!map.is_object()) {
     return {};
@@ -197,7 +180,7 @@ void WifiWindowFrame::closeMinWindow() {
   }
   _closing = true;
   for (const QString &key : ownKeys()) {
-    ww::withdraw(key.toLatin1().constData());
+    c.clearCardKeys({key.toLatin1().constData()});
   }
   _opacity.animateTo(0, kFadeMs, ui_widgets::easeOutCubic());
   QPointer<WifiWindowFrame> self(this);
@@ -378,9 +361,9 @@ QStringList KnownWifiWindow::ownKeys() const {
 
 void KnownWifiWindow::pendSwitch(const char *key, bool value, bool old) {
   if (value == old) {
-    ww::withdraw(key);
+    c.clearCardKeys({key});
   } else {
-    ww::setPending(key, value);
+    c.setPending(key, value);
   }
 }
 
@@ -388,9 +371,9 @@ void KnownWifiWindow::onChangedAddress(Address which, const QString &text) {
   _texts[which] = text;
   if (!_joined) {
     if (text.isEmpty()) {
-      ww::withdraw(ww::kAddressKeys[which]);
+      c.clearCardKeys({ww::kAddressKeys[which]});
     } else {
-      ww::setPending(ww::kAddressKeys[which], text.toStdString());
+      c.setPending(ww::kAddressKeys[which], text.toStdString());
     }
   }
   isChanged();
@@ -472,7 +455,7 @@ bool KnownWifiWindow::readyToSend() const {
     settingsUi().showTip(QStringLiteral("0x001"), false, card_parts::text("connectFail"));
     return false;
   }
-  return !ww::nothingPending();
+  return !c.nothingPending();
 }
 
 QCoro::Task<> KnownWifiWindow::networkAction(QString key) {
@@ -512,18 +495,18 @@ void ConnectedWiFiWindow::initSavedWifi() {
 void ConnectedWiFiWindow::isChanged() {
   const bool addressesUnchanged = _texts == _oldTexts;
   if (!addressesUnchanged) {
-    ww::setPending("knownWifiSsid", _ssid.toStdString());
-    ww::setPending("knownWifiIpv4Addr", _texts[ipv4Addr].toStdString());
-    ww::setPending("knownWifiIsIpv4Dhcp", _isIpv4Dhcp);
-    ww::setPending("knownWifiIpv4Mask", _texts[ipv4Mask].toStdString());
-    ww::setPending("knownWifiIpv4Gateway", _texts[ipv4Gateway].toStdString());
-    ww::setPending("knownWifiIpv4PreferredDns", _texts[ipv4PreferredDns].toStdString());
-    ww::setPending("knownWifiIpv4AlternateDns", _texts[ipv4AlternateDns].toStdString());
+    c.setPending("knownWifiSsid", _ssid.toStdString());
+    c.setPending("knownWifiIpv4Addr", _texts[ipv4Addr].toStdString());
+    c.setPending("knownWifiIsIpv4Dhcp", _isIpv4Dhcp);
+    c.setPending("knownWifiIpv4Mask", _texts[ipv4Mask].toStdString());
+    c.setPending("knownWifiIpv4Gateway", _texts[ipv4Gateway].toStdString());
+    c.setPending("knownWifiIpv4PreferredDns", _texts[ipv4PreferredDns].toStdString());
+    c.setPending("knownWifiIpv4AlternateDns", _texts[ipv4AlternateDns].toStdString());
   }
   if (addressesUnchanged && _isAutoReconnect == _old_isAutoReconnect && _isIpv4Dhcp == _old_isIpv4Dhcp) {
     _changed = false;
     for (const char *key : ww::kKnownKeys) {
-      ww::withdraw(key);
+      c.clearCardKeys({key});
     }
   } else {
     _changed = true;

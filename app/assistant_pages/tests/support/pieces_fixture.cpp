@@ -24,7 +24,7 @@
 
 void PiecesFixture::SetUp() {
   // The screens' hooks (history window, launcher, dialogs), as the start-up installs them.
-  assistant_pages_install::install();
+  assistant_pages::install();
   ChatHistoryViewModel::setDocumentsFolder(documents.path());
   testing_support::resetPrinterGlobals();
   globals::isNonChineseLanguage = true;

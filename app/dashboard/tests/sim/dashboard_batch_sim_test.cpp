@@ -12,7 +12,7 @@
 #include "printers/connection_status_holder.h"
 #include "printers/printer_entry.h"
 #include "printers/printers_controller.h"
-#include "settings_pages/utility_top_bar.h"
+#include "settings_pages/batch_send.h"
 #include "shell/dialog_tips.h"
 #include "shell/menu_page_controller.h"
 #include "shell/overlay_controllers.h"
@@ -131,7 +131,7 @@ TEST_P(DashboardBatchSim, ABatchUploadSendsBothFilesToTheTickedPrintersOnly) {
   const int before[3] = {inquiriesOn(0), inquiriesOn(1), inquiriesOn(2)};
   globals::multiSelected = {true, false, true};
 
-  run(utility_top_bar::runSendingFunction(upload()));
+  run(batch_send::runSendingFunction(upload()));
 
   QStringList uploaded = fontsAtStart + QStringList{"label.ttf", "logo.ttf"};
   uploaded.sort();
@@ -152,7 +152,7 @@ TEST_P(DashboardBatchSim, APrinterThatCannotBeConnectedIsSkippedAndTheRunGoesOn)
   globals::multiSelected = {true, true, true};
   const int listed = inquiriesOn(1);
 
-  run(utility_top_bar::runSendingFunction(upload()));
+  run(batch_send::runSendingFunction(upload()));
 
   EXPECT_EQ(namesOn(2, 1).size(), fontsAtStart.size() + 2) << "printer 2 still got both files";
   EXPECT_EQ(namesOn(1, 1).size(), fontsAtStart.size() + 2) << "and the current printer, last";
@@ -171,7 +171,7 @@ TEST_P(DashboardBatchSim, ABatchDeleteEmptiesTheTickedCategoriesNamesWithQuotesT
     return MachineInfoState::deleteAllFile(nullptr, a, b, c, d);
   };
 
-  run(utility_top_bar::runSendingFunction(remove));
+  run(batch_send::runSendingFunction(remove));
 
   for (int i : {0, 2}) {
     SCOPED_TRACE(i);
@@ -193,7 +193,7 @@ TEST_P(DashboardBatchSim, ARefusedUploadShowsTheTipAndEndsTheRunOnThatPrinter) {
   globals::multiSelected = {true, true, true};
   const auto tipsBefore = shell::ShowDialogTips::overlayControllers().generation();
 
-  run(utility_top_bar::runSendingFunction(upload()));
+  run(batch_send::runSendingFunction(upload()));
 
   EXPECT_EQ(namesOn(0, 1).size(), fontsAtStart.size() + 2) << "printer 0 got both";
   QStringList second = fontsAtStart + QStringList{"logo.ttf"};

@@ -35,7 +35,7 @@ class DashboardStatusSim : public command_sim::CommandSimTest {
     printer_services_startup::provideControllers();
     controller_registration::initializeControllers();
     printer_services_startup::registerAfterControllers();
-    dashboard_install::install();
+    dashboard::install();
   }
   void TearDown() override {
     transport_func::resetStatusPortForTest();

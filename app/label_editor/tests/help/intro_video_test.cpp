@@ -118,7 +118,7 @@ TEST_F(IntroVideoTest, APreferenceThatCannotBeWrittenShowsNothing) {
 }
 
 TEST_F(IntroVideoTest, TheEditorPagesFirstFrameShowsItInTheEditorsSlotsOnceAfterSwitchingToChinese) {
-  label_editor_install::install();  // the page's hooks, as the start-up installs them
+  label_editor::install();  // the page's hooks, as the start-up installs them
   ScopedLabelEditor scoped;
   LabelEditorController &editor = scoped.editor();
   const auto showPage = [&] {
@@ -334,7 +334,7 @@ TEST_F(IntroVideoTest, TheShippedVideoOpensAndDrawsAFrameThatIsNotBlack) {
 // The editor page's top bar opens the manual from its help icon, in the icon row's own
 // slots (not the editor's, where the editor's dialogs go).
 TEST_F(IntroVideoTest, ThePagesHelpIconOpensTheManualInTheIconRowsSlots) {
-  label_editor_install::install();  // the page's hooks, as the start-up installs them
+  label_editor::install();  // the page's hooks, as the start-up installs them
   ScopedInterfaceLanguage english{false};
   ScopedLabelEditor scoped;
   LabelEditorController &editor = scoped.editor();

@@ -8,7 +8,7 @@
 #include "core/service_locator.h"
 #include "link/app_secrets.h"
 #include "link/globals.h"
-#include "link/utility_function_controller.h"
+#include "link/utility_controller_interface.h"
 #include "printer_sim/printer_simulator.h"
 #include "printers/desktop_printer_list_adapter.h"
 #include "support/printers_fixture.h"

@@ -4,7 +4,7 @@
 
 #include "i18n/app_localization.h"
 #include "link/globals.h"
-#include "settings_pages/utility_top_bar.h"
+#include "settings_pages/batch_send.h"
 #include "support/page_fixture.h"
 
 #include <QTest>

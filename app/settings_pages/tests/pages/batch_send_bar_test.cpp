@@ -4,10 +4,12 @@
 #include "../../../printers/tests/support/plain_printer_link.h"
 #include "support/pages_support.h"
 
+#include "settings_pages/batch_send.h"
 #include "settings_pages/utility_top_bar.h"
 
 #include "core/clock.h"
 #include "i18n/app_localization.h"
+#include "link/globals.h"
 #include "printers/connection_status_holder.h"
 #include "printers/printer_entry.h"
 #include "printers/printers_controller.h"
@@ -73,7 +75,7 @@ TEST_F(BatchSummaryTest, EachOutcomeHasItsLineInOrderAndACleanRunHasNone) {
                          QString(tr("utilityBatchReturnToMainFailed")).replace("@name", "P0")});
   }
   for (const SummaryCase &c : cases) {
-    EXPECT_EQ(utility_top_bar::batchSendSummary(c.result, 0, labelOf), c.expected) << c.name;
+    EXPECT_EQ(batch_send::batchSendSummary(c.result, 0, labelOf), c.expected) << c.name;
   }
 }
 
@@ -82,24 +84,74 @@ TEST_F(BatchSummaryTest, APrinterIsNamedByNameThenIpThenUidAndByNumberOutsideThe
       PrinterEntry(ordered_json{{"name", "Desk"}, {"IP", "10.0.0.1"}, {"uid", "U0"}}),
       PrinterEntry(ordered_json{{"name", ""}, {"IP", "10.0.0.2"}, {"uid", "U1"}}),
       PrinterEntry(ordered_json{{"uid", "U2"}})};
-  EXPECT_EQ(utility_top_bar::batchPrinterLabel(list, 0), QStringLiteral("Desk"));
-  EXPECT_EQ(utility_top_bar::batchPrinterLabel(list, 1), QStringLiteral("10.0.0.2"));
-  EXPECT_EQ(utility_top_bar::batchPrinterLabel(list, 2), QStringLiteral("U2"));
-  EXPECT_EQ(utility_top_bar::batchPrinterLabel(list, 7), QStringLiteral("#7"));
-  EXPECT_EQ(utility_top_bar::batchPrinterLabel(list, -1), QStringLiteral("#-1"));
+  EXPECT_EQ(batch_send::batchPrinterLabel(list, 0), QStringLiteral("Desk"));
+  EXPECT_EQ(batch_send::batchPrinterLabel(list, 1), QStringLiteral("10.0.0.2"));
+  EXPECT_EQ(batch_send::batchPrinterLabel(list, 2), QStringLiteral("U2"));
+  EXPECT_EQ(batch_send::batchPrinterLabel(list, 7), QStringLiteral("#7"));
+  EXPECT_EQ(batch_send::batchPrinterLabel(list, -1), QStringLiteral("#-1"));
 }
 
 TEST_F(BatchSummaryTest, OnlyEditedNetworkKeysCountUnlessTheSettingsWereImported) {
   controller->update_subnetMask(QStringLiteral("255.255.0.0"));
   const ordered_json pending{{"printSpeed", 6}, {"ipv4Mask", "255.255.0.0"}, {"ipv4Gateway", "10.0.0.1"},
                              {"APBand", 1},     {"ipv6Addr", "fe80::1"},     {"deviceName", "D"}};
-  EXPECT_EQ(utility_top_bar::batchEffectiveKeys(*controller, pending, {}),
+  EXPECT_EQ(batch_send::batchEffectiveKeys(*controller, pending, {}),
             (QSet<QString>{"printSpeed", "ipv4Mask", "deviceName"}));
-  EXPECT_EQ(utility_top_bar::batchEffectiveKeys(*controller, pending, {"deviceName"}),
+  EXPECT_EQ(batch_send::batchEffectiveKeys(*controller, pending, {"deviceName"}),
             (QSet<QString>{"printSpeed", "ipv4Mask"}));
   controller->updateImport(true);
-  EXPECT_EQ(utility_top_bar::batchEffectiveKeys(*controller, pending, {"printSpeed"}),
+  EXPECT_EQ(batch_send::batchEffectiveKeys(*controller, pending, {"printSpeed"}),
             (QSet<QString>{"ipv4Mask", "ipv4Gateway", "APBand", "ipv6Addr", "deviceName"}));
+}
+
+// The checks that the bar's send and the batch share: each stops the send with its tip,
+// and only a send that passes drops an import's RFID read time from the read-backs.
+TEST_F(BatchSummaryTest, ThePendingSendChecksStopABadAddressWithItsTip) {
+  const ordered_json ethernet{{"isIpv4Dhcp", false},
+                              {"ipv4Addr", "192.168.1.10"},
+                              {"ipv4Mask", "255.255.255.0"},
+                              {"ipv4Gateway", "192.168.1.1"}};
+  struct Case {
+    const char *name;
+    ordered_json pending;
+    bool imported;
+    bool passes;
+    QString tipCode;
+    QString tipText;
+  };
+  const Case cases[] = {
+      {"nothing wrong", {{"printSpeed", 6}}, false, true, {}, {}},
+      {"nothing wrong, imported", {{"printSpeed", 6}}, true, true, {}, {}},
+      {"half-typed hotspot address",
+       {{"APIpv4Addr", "10.0."}},
+       false,
+       false,
+       QStringLiteral("0x0034"),
+       hotspot_password_rule::hotspotIpGateMessage()},
+      {"half-typed static address",
+       {{"ipv4Addr", "192.168.1."}},
+       true,
+       false,
+       QStringLiteral("0x0031"),
+       tr("DEF_LANG_INVALID_IP")},
+  };
+  for (const Case &c : cases) {
+    globals::allProperty = ethernet;
+    globals::allProperty["APSwitch"] = true;
+    globals::allProperty["APIpv4Addr"] = "10.0.0.1";
+    globals::allProperty["rfidReadContinuousTime"] = 5;
+    globals::setProperty = c.pending;
+    ui->tips.clear();
+    EXPECT_EQ(settings_pages::passPendingSendChecks(*controller, c.imported), c.passes) << c.name;
+    EXPECT_EQ(globals::allProperty.contains("rfidReadContinuousTime"), !(c.passes && c.imported)) << c.name;
+    if (c.tipCode.isEmpty()) {
+      EXPECT_TRUE(ui->tips.isEmpty()) << c.name;
+    } else {
+      ASSERT_EQ(ui->tips.size(), 1) << c.name;
+      EXPECT_EQ(ui->tips[0].code, c.tipCode) << c.name;
+      EXPECT_EQ(ui->tips[0].message, c.tipText) << c.name;
+    }
+  }
 }
 
 TEST_F(BatchSummaryTest, AnImportWithoutADhcpSwitchWarnsOfTheAddressItBrings) {
@@ -122,7 +174,7 @@ TEST_F(BatchSummaryTest, AnImportWithoutADhcpSwitchWarnsOfTheAddressItBrings) {
        "L\r\nIPV4:10.1.1.1\r\n"},
   };
   for (const Case &c : cases) {
-    const auto warning = utility_top_bar::batchStaticAddressWarning(c.imported, QStringLiteral("L"));
+    const auto warning = batch_send::batchStaticAddressWarning(c.imported, QStringLiteral("L"));
     ASSERT_EQ(warning.has_value(), c.text.has_value()) << c.name;
     if (warning) {
       EXPECT_EQ(warning->text, *c.text) << c.name;
@@ -134,11 +186,11 @@ TEST_F(BatchSummaryTest, PerPrinterEditsAreStaticAddressesTheUserTypedAndTheName
   globals::allProperty = {{"isIpv4Dhcp", false}, {"ipv4Addr", "10.0.0.5"}, {"isIpv6Dhcp", true}};
   globals::setProperty = {{"ipv4Addr", "10.0.0.5"}, {"ipv6Addr", "fe80::9"}, {"deviceName", "Lab"}};
   // Not typed by the user (the refill wrote it) and IPv6 on DHCP: only the name.
-  EXPECT_EQ(utility_top_bar::batchPerPrinterEdits(*controller), (ordered_json{{"deviceName", "Lab"}}));
+  EXPECT_EQ(batch_send::batchPerPrinterEdits(*controller), (ordered_json{{"deviceName", "Lab"}}));
   controller->update_IPV4(QStringLiteral("10.0.0.6"));
   globals::setProperty["ipv4Addr"] = "10.0.0.6";
   globals::setProperty["deviceName"] = "Lab";
-  EXPECT_EQ(utility_top_bar::batchPerPrinterEdits(*controller),
+  EXPECT_EQ(batch_send::batchPerPrinterEdits(*controller),
             (ordered_json{{"ipv4Addr", "10.0.0.6"}, {"deviceName", "Lab"}}));
 }
 
@@ -177,7 +229,7 @@ class BatchRunOrderTest : public pages_test::PagesTest {
     };
   }
   void runAll(BatchFunction send) {
-    RunningTask<void> running(utility_top_bar::runSendingFunction(std::move(send)));
+    RunningTask<void> running(batch_send::runSendingFunction(std::move(send)));
     for (int i = 0; i < 200 && !running.done(); ++i) {
       advance(50);
     }
@@ -226,12 +278,12 @@ TEST_F(BatchRunOrderTest, OthersFirstInOrderThenTheCurrentOneWithItsFlags) {
 TEST_F(BatchRunOrderTest, ASecondRunWhileOneRunsIsRefused) {
   globals::multiSelected = {true, true, false, false};
   holding = true;
-  RunningTask<void> first(utility_top_bar::runSendingFunction(recorder()));
+  RunningTask<void> first(batch_send::runSendingFunction(recorder()));
   advance(50);
   ASSERT_EQ(calls, QStringList{"U0:1000"});
-  EXPECT_TRUE(utility_top_bar::isBatchRunActive());
+  EXPECT_TRUE(batch_send::isBatchRunActive());
 
-  RunningTask<void> second(utility_top_bar::runSendingFunction(recorder()));
+  RunningTask<void> second(batch_send::runSendingFunction(recorder()));
   advance(50);
   EXPECT_TRUE(second.done());
   ASSERT_EQ(ui->tips.size(), 1);
@@ -243,7 +295,7 @@ TEST_F(BatchRunOrderTest, ASecondRunWhileOneRunsIsRefused) {
   }
   ASSERT_TRUE(first.done());
   EXPECT_EQ(calls, (QStringList{"U0:1000", "U1:1110"})) << "the refused run sent nothing";
-  EXPECT_FALSE(utility_top_bar::isBatchRunActive());
+  EXPECT_FALSE(batch_send::isBatchRunActive());
 }
 
 }  // namespace batch_send_bar_test

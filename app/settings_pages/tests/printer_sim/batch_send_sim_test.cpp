@@ -4,6 +4,7 @@
 #include "../../../command/tests/files_sim/command_sim_fixture.h"
 #include "support/pages_support.h"
 
+#include "settings_pages/batch_send.h"
 #include "settings_pages/settings_pages_ui.h"
 #include "settings_pages/utility_top_bar.h"
 
@@ -55,14 +56,14 @@ class BatchSendSimTest : public command_sim::CommandSimTest, protected pages_tes
     pc = &locator.put<PrintersController>(std::make_unique<PrintersController>(), QStringLiteral("pc"));
     holder = static_cast<ConnectionStatusHolder *>(
         &locator.put<UpdateConnectInfo>(std::make_unique<ConnectionStatusHolder>()));
-    utility_top_bar::setBatchPrinterPicker([this](const QString &label, std::function<void()> onConfirm) {
+    batch_send::setBatchPrinterPicker([this](const QString &label, std::function<void()> onConfirm) {
       pickerLabels << label;
       globals::multiSelected = ticks;
       onConfirm();
     });
   }
   void TearDown() override {
-    utility_top_bar::setBatchPrinterPicker({});
+    batch_send::setBatchPrinterPicker({});
     CommandSimTest::TearDown();
     for (SimPtr &target : targets) {
       if (target) {

@@ -40,7 +40,7 @@ const QByteArray kSidebarChannelKey = QByteArrayLiteral("side-channel-k16");
 
 class SidebarStartup : public InProcessStartupTest {
  protected:
-  SidebarStartup() : InProcessStartupTest(kSidebarChannelKey) { sidebar_install::install(); }
+  SidebarStartup() : InProcessStartupTest(kSidebarChannelKey) { sidebar::install(); }
 
   void syncPrinters() override {
     if (sim)

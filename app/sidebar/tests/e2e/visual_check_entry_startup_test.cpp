@@ -52,7 +52,7 @@ QString personaFile(const char *name) {
 
 class VisualCheckEntryOnStartup : public InProcessStartupTest {
  protected:
-  VisualCheckEntryOnStartup() : InProcessStartupTest(kEntryChannelKey) { sidebar_install::install(); }
+  VisualCheckEntryOnStartup() : InProcessStartupTest(kEntryChannelKey) { sidebar::install(); }
   ~VisualCheckEntryOnStartup() override { qunsetenv("ZANTOR_VISUAL_CHECK_PAGE"); }
 
   void syncPrinters() override {

@@ -135,7 +135,7 @@ TEST_F(QuickAccessPanel, ALanguageSwitchRetitlesTheRows) {
   locator.clear();
   auto &localization = static_cast<i18n::AppLocalization &>(
       locator.put<Localization>(std::make_unique<i18n::AppLocalization>(QLocale(QLocale::English))));
-  sidebar_install::registerQuickAccessController();
+  sidebar::registerQuickAccessController();
   quickAccess = locator.tryFind<QuickAccessController>();
   menu = &locator.put<MenuPageController>(std::make_unique<MenuPageController>());
   starOnCard(2);

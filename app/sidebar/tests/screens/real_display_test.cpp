@@ -73,9 +73,7 @@ QRect shownCard(QMainWindow &window) {
 
 class ProgramOnRealDisplay : public InProcessStartupTest, public ::testing::WithParamInterface<OverlayCase> {
  protected:
-  ProgramOnRealDisplay() : InProcessStartupTest(QByteArrayLiteral("real-display-k16")) {
-    sidebar_install::install();
-  }
+  ProgramOnRealDisplay() : InProcessStartupTest(QByteArrayLiteral("real-display-k16")) { sidebar::install(); }
   void SetUp() override {
     if (!testing_support::onRealDisplay()) {
       GTEST_SKIP() << "needs a real X server: scripts/test runs this suite under Xvfb";

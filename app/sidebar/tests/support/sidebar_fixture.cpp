@@ -30,13 +30,13 @@ SidebarFixture::SidebarFixture() {
   globals::mainMenuIndex = 0;
   auto &locator = core::ServiceLocator::instance();
   locator.clear();
-  sidebar_install::registerQuickAccessController();
+  sidebar::registerQuickAccessController();
   quickAccess = locator.tryFind<QuickAccessController>();
   menu = &locator.put<MenuPageController>(std::make_unique<MenuPageController>());
   printers = &locator.put<PrintersController>(std::make_unique<PrintersController>(), QStringLiteral("pc"));
   holder = static_cast<ConnectionStatusHolder *>(
       &locator.put<UpdateConnectInfo>(std::make_unique<ConnectionStatusHolder>()));
-  visual_check_pages_install::registerVisualCheckController();
+  visual_check_pages::registerVisualCheckController();
   visualCheck = locator.tryFind<VisualCheckController>();
   window = std::make_unique<QMainWindow>();
   window->setStyleSheet(QStringLiteral("QMainWindow { background: #1E1E1E; }"));

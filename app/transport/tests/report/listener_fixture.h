@@ -5,7 +5,7 @@
 #include "link/current_mobile_printer.h"
 #include "link/globals.h"
 #include "link/update_connect_info.h"
-#include "link/utility_function_controller.h"
+#include "link/utility_controller_interface.h"
 #include "testing/log_capture.h"
 #include "transport/heartbeat_pause.h"
 #include "transport/link_notice_hooks.h"

@@ -9,7 +9,7 @@
 #include "printers/printer_entry.h"
 #include "printers/printers_controller.h"
 #include "printers_page/overlay_batch_send.h"
-#include "settings_pages/utility_top_bar.h"
+#include "settings_pages/batch_send.h"
 #include "shell/widgets/button_custom.h"
 #include "support/overlay_window.h"
 
@@ -65,9 +65,9 @@ TEST_P(FilesBatchSimTest, OtherPrintersGetTheBatchFlagsFirstAndTheCurrentOneLast
     calls << globals::currentIp + QStringLiteral(" %1%2%3%4").arg(a).arg(b).arg(c).arg(d);
     co_return true;
   };
-  EXPECT_EQ(utility_top_bar::isContainsCurrentPrinter(), 0);
+  EXPECT_EQ(batch_send::isContainsCurrentPrinter(), 0);
 
-  run(utility_top_bar::runSendingFunction(record));
+  run(batch_send::runSendingFunction(record));
 
   EXPECT_EQ(calls, (QStringList{addressB + QStringLiteral(" 1000"), addressA + QStringLiteral(" 1110")}));
   EXPECT_EQ(globals::currentIp, addressA) << "the run ends on the printer that was current";
@@ -81,13 +81,13 @@ TEST_P(FilesBatchSimTest, AFalseResultEndsTheRunOnThatPrinter) {
     ++calls;
     co_return false;
   };
-  run(utility_top_bar::runSendingFunction(refuse));
+  run(batch_send::runSendingFunction(refuse));
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(globals::currentIp, addressB);
 
   // Nothing ticked: nothing runs.
   globals::multiSelected = {false, false};
-  run(utility_top_bar::runSendingFunction(refuse));
+  run(batch_send::runSendingFunction(refuse));
   EXPECT_EQ(calls, 1);
 }
 
@@ -101,7 +101,7 @@ TEST_P(FilesBatchSimTest, DeletingByCategoryOnTwoPrintersEmptiesFontsAndGraphics
     return controller->deleteAllFileNew(a, b, c, d);
   };
 
-  run(utility_top_bar::runSendingFunction(batch));
+  run(batch_send::runSendingFunction(batch));
 
   for (printer_sim::PrinterSimulator *s : {sim.get(), other.get()}) {
     EXPECT_TRUE(s->state().files(1).empty());
@@ -131,7 +131,7 @@ TEST_P(FilesBatchSimTest, TheBatchDeleteGoesFromThePickerThroughTheDeleteDialogT
   globals::fileCategory = 1;
   QPointer<file_management::FilesController> controller(files);
 
-  utility_top_bar::batchSend(
+  batch_send::batchSend(
       i18n::tr(QStringLiteral("deleteAllFile")),
       [controller](bool a, bool b, bool c, bool d) { return controller->deleteAllFileNew(a, b, c, d); });
   step(500);
@@ -161,7 +161,7 @@ TEST_P(FilesBatchSimTest, TheBatchDeleteGoesFromThePickerThroughTheDeleteDialogT
     EXPECT_TRUE(s->state().files(2).empty());
   }
   EXPECT_EQ(shownDialog(static_cast<DeleteSelect *>(nullptr)), nullptr);
-  utility_top_bar::setBatchPrinterPicker(nullptr);
+  batch_send::setBatchPrinterPicker(nullptr);
   SettingsUiHooks::setDeleteSelect(nullptr);
   printer_files_ui_test::closeOverlayWindow(window);
 }
