@@ -133,8 +133,12 @@ QCoro::Task<> TopbarState::_runImageStorageStep(SharedOutcome<Completed> gate, S
 QCoro::Task<bool> TopbarState::_resolveOcrVerdictRequirement(VisualCheckController &controller) {
   if (controller.currentOcrTemplate)
     co_return true;
+  const QPointer<TopbarState> self(this);
   try {
     const OcrTemplateFetchStatus status = co_await controller.fetchOcrTemplateFromPrinter();
+    // A bar closed while the printer answered: the caller drops the step.
+    if (!self)
+      co_return true;
     if (status == OcrTemplateFetchStatus::noTemplate)
       co_return false;
     if (status == OcrTemplateFetchStatus::failed)

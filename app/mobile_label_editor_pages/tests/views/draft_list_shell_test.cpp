@@ -42,10 +42,14 @@ class DraftListInShell : public PhoneDocumentsStartupTest {
   }
 
   // The editor leaves at the end of a frame, after its draft is written.
+  // The draft is written on a worker thread, which a loaded machine runs late: each
+  // round also waits for the events that thread posts, not only for a slice of time.
   void leaveEditor(const QPointer<MobileLabelDraftListPage> &list) {
-    for (int round = 0; round < 50 && shell()->currentPage() != list.data(); ++round) {
+    const auto left = [&] { return shell()->currentPage() == list.data(); };
+    for (int round = 0; round < 50 && !left(); ++round) {
       window->repaint();
       settle(50);
+      testing_support::processEventsUntil(left, 200);
     }
   }
 };
