@@ -16,6 +16,7 @@
 #include "sidebar_model/quick_access_controller.h"
 #include "testing/task_wait.h"
 
+#include <QLabel>
 #include <QScrollArea>
 
 namespace {
@@ -128,6 +129,28 @@ TEST_F(QuickAccessPanel, OnTheVisualCheckPageItScrollsWithTheMiniDashboard) {
   EXPECT_EQ(panel->listBox()->height(), 2 * QuickAccessSingle::Height);
   EXPECT_NE(panel->findChild<VisualCheckDashboard *>(), nullptr);
   EXPECT_NE(panel->findChild<QScrollArea *>(), nullptr);
+}
+
+// The hint shows all its lines in each language (the Spanish one needs a third).
+TEST_F(QuickAccessPanel, TheHintShowsWholeInEveryLanguage) {
+  auto &locator = core::ServiceLocator::instance();
+  locator.clear();
+  auto &localization = static_cast<i18n::AppLocalization &>(
+      locator.put<Localization>(std::make_unique<i18n::AppLocalization>(QLocale(QLocale::English))));
+  sidebar_install::registerQuickAccessController();
+  quickAccess = locator.tryFind<QuickAccessController>();
+  menu = &locator.put<MenuPageController>(std::make_unique<MenuPageController>());
+  showSidebar();
+  for (int language = 0; language < 4; ++language) {
+    RunningTask<void> switching(localization.setLanguage(language));
+    step(0);
+    ASSERT_TRUE(switching.done());
+    QLabel *hint = sidebar->quickAccess()->hint();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->text(), i18n::tr(QStringLiteral("quickAccessTips")));
+    EXPECT_LE(hint->heightForWidth(hint->width()), hint->height()) << "language " << language;
+    saveScreen(QStringLiteral("quick_access_hint_%1").arg(language));
+  }
 }
 
 TEST_F(QuickAccessPanel, ALanguageSwitchRetitlesTheRows) {
