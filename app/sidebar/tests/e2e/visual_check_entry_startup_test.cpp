@@ -186,6 +186,11 @@ TEST_F(VisualCheckEntryOnStartup, WithoutTheSettingTheSidebarHasNoEntrySeven) {
 // The demo printer of scripts/run and the maintenance persona, found on USB: a click on
 // Maintenance Center opens the maintenance centre (the printers have wear parts and
 // tasks), with no "Data Fetch failed" tip.
+// A persona's file name without its ending, as a case's name.
+std::string personaName(const ::testing::TestParamInfo<const char *> &info) {
+  return QString::fromLatin1(info.param).section('.', 0, 0).toStdString();
+}
+
 class MaintenancePrinterOnUsb : public VisualCheckEntryOnStartup,
                                 public ::testing::WithParamInterface<const char *> {};
 
@@ -212,10 +217,7 @@ TEST_P(MaintenancePrinterOnUsb, AClickOnMaintenanceCenterOpensIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedPersonas, MaintenancePrinterOnUsb,
-                         ::testing::Values("current_aes.json", "maintenance.json"),
-                         [](const ::testing::TestParamInfo<const char *> &info) {
-                           return QString::fromLatin1(info.param).section('.', 0, 0).toStdString();
-                         });
+                         ::testing::Values("current_aes.json", "maintenance.json"), personaName);
 
 // The demo printers of scripts/run, found on USB by the start-up: the status bar reads
 // the printer's status, Ready.
@@ -236,9 +238,6 @@ TEST_P(DemoPrinterOnUsb, ReadsReadyInTheStatusBar) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedPersonas, DemoPrinterOnUsb,
-                         ::testing::Values("current_aes.json", "camera_printer.json"),
-                         [](const ::testing::TestParamInfo<const char *> &info) {
-                           return QString::fromLatin1(info.param).section('.', 0, 0).toStdString();
-                         });
+                         ::testing::Values("current_aes.json", "camera_printer.json"), personaName);
 
 }  // namespace

@@ -36,6 +36,18 @@ class QuickAccessPanel : public SidebarFixture {
       cards().deleteQuickAccess(index);
     flush();
   }
+  // A fresh locator with the language controller (English first), the quick-access
+  // controller and the menu controller.
+  i18n::AppLocalization &withLanguageController() {
+    auto &locator = core::ServiceLocator::instance();
+    locator.clear();
+    auto &localization = static_cast<i18n::AppLocalization &>(
+        locator.put<Localization>(std::make_unique<i18n::AppLocalization>(QLocale(QLocale::English))));
+    sidebar_install::registerQuickAccessController();
+    quickAccess = locator.tryFind<QuickAccessController>();
+    menu = &locator.put<MenuPageController>(std::make_unique<MenuPageController>());
+    return localization;
+  }
   QStringList rowTitles() {
     QStringList titles;
     for (QuickAccessSingle *row : sidebar->quickAccess()->rows())
@@ -133,15 +145,9 @@ TEST_F(QuickAccessPanel, OnTheVisualCheckPageItScrollsWithTheMiniDashboard) {
 
 // The hint shows all its lines in each language (the Spanish one needs a third).
 TEST_F(QuickAccessPanel, TheHintShowsWholeInEveryLanguage) {
-  auto &locator = core::ServiceLocator::instance();
-  locator.clear();
-  auto &localization = static_cast<i18n::AppLocalization &>(
-      locator.put<Localization>(std::make_unique<i18n::AppLocalization>(QLocale(QLocale::English))));
-  sidebar_install::registerQuickAccessController();
-  quickAccess = locator.tryFind<QuickAccessController>();
-  menu = &locator.put<MenuPageController>(std::make_unique<MenuPageController>());
+  i18n::AppLocalization &localization = withLanguageController();
   showSidebar();
-  for (int language = 0; language < 4; ++language) {
+  for (int language : {1, 2, 3, 0}) {  // English last: the language outlives the test
     RunningTask<void> switching(localization.setLanguage(language));
     step(0);
     ASSERT_TRUE(switching.done());
@@ -154,13 +160,7 @@ TEST_F(QuickAccessPanel, TheHintShowsWholeInEveryLanguage) {
 }
 
 TEST_F(QuickAccessPanel, ALanguageSwitchRetitlesTheRows) {
-  auto &locator = core::ServiceLocator::instance();
-  locator.clear();
-  auto &localization = static_cast<i18n::AppLocalization &>(
-      locator.put<Localization>(std::make_unique<i18n::AppLocalization>(QLocale(QLocale::English))));
-  sidebar_install::registerQuickAccessController();
-  quickAccess = locator.tryFind<QuickAccessController>();
-  menu = &locator.put<MenuPageController>(std::make_unique<MenuPageController>());
+  i18n::AppLocalization &localization = withLanguageController();
   starOnCard(2);
   showSidebar();
   EXPECT_EQ(rowTitles(), (QStringList{"Darkness"}));

@@ -9,6 +9,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -237,6 +238,13 @@ TEST_P(FilesWindowTest, APrinterOfSeriesEightOrNineHasNoUserOrLabelFormatCategor
 TEST_P(FilesWindowTest, TheMenuTheSortButtonAndTheTitlesShowWholeInEveryLanguage) {
   auto &localization = static_cast<i18n::AppLocalization &>(
       core::ServiceLocator::instance().put<Localization>(std::make_unique<i18n::AppLocalization>()));
+  // The language is the program's, beyond this test: English again after it.
+  const QLocale localeBefore;
+  auto english = qScopeGuard([&] {
+    RunningTask<void> back(localization.setLanguage(0));
+    settle(50);
+    QLocale::setDefault(localeBefore);
+  });
   openPage();
   // As wide as the page is in a 1280 px window beside the wide sidebar.
   window->resize(1280 - 240, window->height());
