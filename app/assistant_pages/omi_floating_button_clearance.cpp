@@ -1,6 +1,7 @@
 #include "assistant_pages/omi_floating_button_clearance.h"
 
 #include "core/clock.h"
+#include "shell/widgets/control_areas.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -39,20 +40,27 @@ QList<QRect> controlRects(const QWidget *window, const QWidget *except) {
   if (!window) {
     return rects;
   }
-  for (const QWidget *widget : window->findChildren<QWidget *>()) {
-    if (widget->isWindow() || !widget->isVisibleTo(window) || !isControl(widget)) {
-      continue;
-    }
-    if (except && (widget == except || except->isAncestorOf(widget))) {
-      continue;
-    }
-    QRect seen = widget->rect();
+  auto addSeen = [&](const QWidget *widget, QRect seen) {
     for (const QWidget *w = widget; w != window && !seen.isEmpty(); w = w->parentWidget()) {
       seen.translate(w->pos());
       seen &= w->parentWidget()->rect();
     }
     if (!seen.isEmpty()) {
       rects.append(seen);
+    }
+  };
+  for (const QWidget *widget : window->findChildren<QWidget *>()) {
+    if (widget->isWindow() || !widget->isVisibleTo(window)) {
+      continue;
+    }
+    if (except && (widget == except || except->isAncestorOf(widget))) {
+      continue;
+    }
+    if (isControl(widget)) {
+      addSeen(widget, widget->rect());
+    }
+    for (const QRect &area : ui_widgets::controlAreas(widget)) {
+      addSeen(widget, area);
     }
   }
   return rects;

@@ -18,8 +18,9 @@ namespace omi_floating_button {
 // the hand or text cursor, enabled and not hidden.
 bool isControl(const QWidget *widget);
 
-// The parts of window's controls that can be seen (each clipped by its parents), in
-// window coordinates, leaving out except and what lies inside it.
+// The parts of window's controls that can be seen (each clipped by its parents), with
+// the control areas that widgets name for what they draw themselves, in window
+// coordinates, leaving out except and what lies inside it.
 QList<QRect> controlRects(const QWidget *window, const QWidget *except);
 
 // The top-left corner nearest to anchor, up and to the left of it (only up when

@@ -24,6 +24,7 @@
 #include "label_editor/views/welcome_screen.h"
 #include "link/globals_compat.h"
 #include "maintenance/ui/maintenance_details_page.h"
+#include "maintenance/ui/maintenance_table.h"
 #include "mobile_pages/assistant_window_overlays.h"
 #include "mobile_pages/phone_account_page.h"
 #include "mobile_pages/phone_shell.h"
@@ -36,6 +37,7 @@
 #include "settings_pages/utility_menus.h"
 #include "shell/my_home_page.h"
 #include "shell/overlay_controllers.h"
+#include "shell/widgets/control_areas.h"
 #include "sidebar/page_selector.h"
 #include "sidebar/sidebar.h"
 #include "testing/saved_screens.h"
@@ -486,10 +488,13 @@ class FloatingButtonAtStartup : public AssistantAtStartup {
       printer->stop();
     }
   }
-  void startPrinter() {
+  // The simulator's own printer, or the demo's (which has maintenance tasks).
+  void startPrinter(bool demoPrinter = false) {
     printer_sim::SimulatorOptions options;
     options.address = printer_sim::pickLoopbackAddress();
-    options.persona = printer_sim::Persona::current(true);
+    options.persona = demoPrinter ? printer_sim::Persona::load(testing_support::sourceDir() +
+                                                               "/tools/printer_sim/personas/current_aes.json")
+                                  : printer_sim::Persona::current(true);
     options.channelKey = QByteArrayLiteral("assistant-o3-k16");
     options.usbFolder = usbDir.path();
     printer = std::make_unique<printer_sim::PrinterSimulator>(options);
@@ -517,7 +522,10 @@ class FloatingButtonAtStartup : public AssistantAtStartup {
     for (int x = area.left(); x <= area.right(); x += 5) {
       for (int y = area.top(); y <= area.bottom(); y += 5) {
         for (QWidget *w = window->childAt(x, y); w && w != window.get(); w = w->parentWidget()) {
-          if (omi_floating_button::isControl(w)) {
+          const QPoint at = w->mapFrom(window.get(), QPoint(x, y));
+          const QList<QRect> drawn = ui_widgets::controlAreas(w);
+          if (omi_floating_button::isControl(w) ||
+              std::any_of(drawn.begin(), drawn.end(), [at](const QRect &r) { return r.contains(at); })) {
             const QString name = QStringLiteral("%1 '%2'").arg(w->metaObject()->className(), w->objectName());
             if (!found.contains(name)) {
               found << name;
@@ -544,7 +552,7 @@ class FloatingButtonAtStartup : public AssistantAtStartup {
 // editor's right panel: on each page the button rests where it covers none, as near
 // to its corner as that allows, and back at the corner where nothing lies there.
 TEST_F(FloatingButtonAtStartup, OnEachPageTheButtonCoversNoControl) {
-  startPrinter();
+  startPrinter(true);
   startApplication();
   ASSERT_TRUE(connectUsbPrinter()) << "the USB printer did not connect";
   step(0);
@@ -570,6 +578,17 @@ TEST_F(FloatingButtonAtStartup, OnEachPageTheButtonCoversNoControl) {
 
   auto *sidebar = window->findChild<Sidebar *>();
   ASSERT_NE(sidebar, nullptr);
+  // The maintenance rows draw their "..." buttons themselves.
+  click(sidebar->pageSelector()->items().value(5));
+  step(300, 4);
+  expectClear("maintenance");
+  const QRect ball(button->mapTo(window.get(), QPoint()), button->size());
+  for (auto *row : window->findChildren<maintenance_ui::MaintenanceInfo *>()) {
+    if (row->isVisible()) {
+      const QRect dots = row->detailsBox().toAlignedRect().translated(row->mapTo(window.get(), QPoint()));
+      EXPECT_FALSE(ball.intersects(dots)) << "a row's \"...\" at " << dots.y();
+    }
+  }
   click(sidebar->pageSelector()->items().value(6));
   auto *editor = window->findChild<LabelEditor *>();
   ASSERT_NE(editor, nullptr);
