@@ -352,7 +352,8 @@ QPointF DraggableFloatingButton::_restingPosition(bool snapped) const {
   const double side = kOmiBallSide(this);
   const QPointF anchor = _anchor(_window->size(), snapped, side);
   const QSizeF shape = snapped ? QSizeF(kTabWidth, kTabHeight) : QSizeF(side, side);
-  return clearSpot(anchor, shape, snapped, controlRects(_window, this));
+  // It stays in the window's right half, near its corner, where the user looks for it.
+  return clearSpot(anchor, shape, snapped, _window->width() / 2.0, controlRects(_window, this));
 }
 
 void DraggableFloatingButton::_keepClear() {

@@ -92,8 +92,8 @@ class DraggableFloatingButton : public QWidget {
 
   // The resting top-left corner in a window of that size.
   static QPointF _anchor(QSizeF window, bool snapped, double ballSide);
-  // Where it rests in its window: the anchor, or the nearest spot up or left of it
-  // where it covers none of the window's controls.
+  // Where it rests in its window: the anchor, or the nearest spot up or left of it,
+  // in the window's right half, where it covers none of the window's controls.
   QPointF _restingPosition(bool snapped) const;
   void _animateTo(QPointF target);
   void _snapToRightBottom();

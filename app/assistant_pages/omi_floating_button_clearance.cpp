@@ -66,7 +66,7 @@ QList<QRect> controlRects(const QWidget *window, const QWidget *except) {
   return rects;
 }
 
-QPointF clearSpot(QPointF anchor, QSizeF shape, bool fixedX, const QList<QRect> &controls) {
+QPointF clearSpot(QPointF anchor, QSizeF shape, bool fixedX, double leftmost, const QList<QRect> &controls) {
   constexpr int kStep = 10;
   auto covers = [&](QPointF corner) {
     const QRect spot = QRectF(corner, shape).toAlignedRect();
@@ -76,7 +76,7 @@ QPointF clearSpot(QPointF anchor, QSizeF shape, bool fixedX, const QList<QRect> 
     return anchor;
   }
   QList<QPointF> corners;
-  const int columns = fixedX ? 1 : int(anchor.x()) / kStep + 1;
+  const int columns = fixedX ? 1 : int(std::max(0.0, anchor.x() - leftmost)) / kStep + 1;
   const int rows = int(anchor.y()) / kStep + 1;
   corners.reserve(columns * rows);
   for (int i = 0; i < columns; ++i) {

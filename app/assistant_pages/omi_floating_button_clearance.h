@@ -24,9 +24,9 @@ bool isControl(const QWidget *widget);
 QList<QRect> controlRects(const QWidget *window, const QWidget *except);
 
 // The top-left corner nearest to anchor, up and to the left of it (only up when
-// fixedX), in 10 px steps, where a shape of that size covers none of controls; the
-// anchor itself when there is no such corner.
-QPointF clearSpot(QPointF anchor, QSizeF shape, bool fixedX, const QList<QRect> &controls);
+// fixedX) but not left of leftmost, in 10 px steps, where a shape of that size covers
+// none of controls; the anchor itself when there is no such corner.
+QPointF clearSpot(QPointF anchor, QSizeF shape, bool fixedX, double leftmost, const QList<QRect> &controls);
 
 // Tells, once per pass of the event loop, that a widget inside window was shown or
 // hidden.

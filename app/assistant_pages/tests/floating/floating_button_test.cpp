@@ -73,7 +73,8 @@ class FloatingButtonTest : public PiecesFixture {
 };
 
 // The resting spot: the anchor when it is clear, else the nearest clear corner up or
-// to the left in 10 px steps (only up for the tab on the right edge).
+// to the left in 10 px steps, within the right half (only up for the tab on the right
+// edge).
 TEST(FloatingButtonClearSpot, TheNearestCornerThatCoversNoControl) {
   const QPointF anchor(580, 550);
   const struct {
@@ -87,9 +88,10 @@ TEST(FloatingButtonClearSpot, TheNearestCornerThatCoversNoControl) {
       {"a column on the right: left", {QRect(660, 0, 60, 690)}, false, {540, 550}},
       {"the tab moves up only", {QRect(660, 600, 60, 90)}, true, {580, 480}},
       {"no clear corner: the anchor", {QRect(0, 0, 720, 690)}, false, anchor},
+      {"clear only in the left half: the anchor", {QRect(360, 0, 360, 690)}, false, anchor},
   };
   for (const auto &c : cases) {
-    EXPECT_EQ(omi_floating_button::clearSpot(anchor, QSizeF(120, 120), c.fixedX, c.controls), c.spot)
+    EXPECT_EQ(omi_floating_button::clearSpot(anchor, QSizeF(120, 120), c.fixedX, 360, c.controls), c.spot)
         << c.name;
   }
 }
