@@ -4,6 +4,7 @@
 #include "assistant/omi_chat_controller.h"
 #include "assistant/omi_icon_controller.h"
 #include "assistant_pages/omi_chat_page.h"
+#include "assistant_pages/omi_floating_button_clearance.h"
 #include "assistant_pages/omi_window.h"
 #include "cloud/auth_controller.h"
 #include "cloud/first_outcome.h"
@@ -333,14 +334,37 @@ void DraggableFloatingButton::attachTo(QWidget *window) {
   if (_window) {
     _window->removeEventFilter(this);
   }
+  delete _contentWatch;
   _window = window;
   if (_window) {
     _window->installEventFilter(this);
     // At its anchor from the start: never for a moment in the window's corner.
     _position = _anchor(_window->size(), _snapped, kOmiBallSide(this));
+    // Another page brings other controls: the button moves off them, or back to its anchor.
+    _contentWatch = new WindowContentWatch(_window, this, this);
+    connect(_contentWatch, &WindowContentWatch::changed, this, &DraggableFloatingButton::_keepClear);
   }
   place();
   settleAfterFrame();
+}
+
+QPointF DraggableFloatingButton::_restingPosition(bool snapped) const {
+  const double side = kOmiBallSide(this);
+  const QPointF anchor = _anchor(_window->size(), snapped, side);
+  const QSizeF shape = snapped ? QSizeF(kTabWidth, kTabHeight) : QSizeF(side, side);
+  // It stays in the window's right half, near its corner, where the user looks for it.
+  return clearSpot(anchor, shape, snapped, _window->width() / 2.0, controlRects(_window, this));
+}
+
+void DraggableFloatingButton::_keepClear() {
+  if (!_window || _move->isRunning() || _pressed) {
+    return;
+  }
+  const QPointF resting = _restingPosition(_snapped);
+  if (resting != _position) {
+    _position = resting;
+    place();
+  }
 }
 
 bool DraggableFloatingButton::event(QEvent *event) {
@@ -369,7 +393,7 @@ void DraggableFloatingButton::_snapToRightBottom() {
   if (!_window) {
     return;
   }
-  const QPointF target = _anchor(_window->size(), true, kOmiBallSide(this));
+  const QPointF target = _restingPosition(true);
   _snapped = true;
   setHovering(false);
   _animateTo(target);
@@ -380,21 +404,22 @@ void DraggableFloatingButton::_unsnap() {
   if (!_window) {
     return;
   }
-  const QPointF target = _anchor(_window->size(), false, kOmiBallSide(this));
+  const QPointF target = _restingPosition(false);
   _snapped = false;
   setHovering(false);
   _animateTo(target);
   place();
 }
 
-// After the first frame and after the window's size changed: at the anchor, unmoved.
+// After the first frame and after the window's size changed: at the anchor, or the
+// nearest spot above or left of it that covers no control, unmoved.
 void DraggableFloatingButton::settleAfterFrame() {
   QPointer<DraggableFloatingButton> self(this);
   core::clock().callAfter(0, this, [self] {
     if (!self || !self->_window) {
       return;
     }
-    self->_position = _anchor(self->_window->size(), self->_snapped, kOmiBallSide(self));
+    self->_position = self->_restingPosition(self->_snapped);
     self->place();
   });
 }

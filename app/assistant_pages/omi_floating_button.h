@@ -18,6 +18,9 @@ class QAbstractButton;
 namespace ui_widgets {
 class ClockAnimation;
 }
+namespace omi_floating_button {
+class WindowContentWatch;
+}
 
 namespace omi_floating_button {
 // The side of the avatar square: min(120 w, 120 h) of the main window.
@@ -77,8 +80,9 @@ class FloatingButton : public QWidget {
 
 // The floating entry in the main window's bottom-right corner: the avatar, collapsed
 // to a tab on the right edge by its hover control or a swipe to the right, expanded by
-// a click on the tab. It rests at its anchor and goes back to it when the window
-// changes size.
+// a click on the tab. It rests at its anchor, or as near to it as it can without
+// covering a control, and settles again when the window changes size or its page
+// changes.
 class DraggableFloatingButton : public QWidget {
   Q_OBJECT
 
@@ -88,6 +92,9 @@ class DraggableFloatingButton : public QWidget {
 
   // The resting top-left corner in a window of that size.
   static QPointF _anchor(QSizeF window, bool snapped, double ballSide);
+  // Where it rests in its window: the anchor, or the nearest spot up or left of it,
+  // in the window's right half, where it covers none of the window's controls.
+  QPointF _restingPosition(bool snapped) const;
   void _animateTo(QPointF target);
   void _snapToRightBottom();
   void _unsnap();
@@ -111,6 +118,7 @@ class DraggableFloatingButton : public QWidget {
   void settleAfterFrame();
   void setHovering(bool hovering);
   void onDragMove(QPointF globalPos);
+  void _keepClear();
 
   QPointF _position;
   double _dragDx = 0;
@@ -125,4 +133,5 @@ class DraggableFloatingButton : public QWidget {
   QAbstractButton *_collapse = nullptr;
   QAbstractButton *_tab = nullptr;
   QPointer<QWidget> _window;
+  QPointer<omi_floating_button::WindowContentWatch> _contentWatch;
 };

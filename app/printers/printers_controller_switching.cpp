@@ -17,6 +17,22 @@ void setLabelIdentity(const PrinterEntry &entry) {
   globals::label.model = entry.text("model");
 }
 
+// Whether the two entries are reached the same way: two printers may answer with one
+// serial, and a row is current only when the link goes to the address it shows.
+bool sameAddress(const PrinterEntry &a, const PrinterEntry &b) {
+  const std::optional<int> type = a.integer("connectType");
+  if (type != b.integer("connectType")) {
+    return false;
+  }
+  if (type == 1) {
+    return a.text("IP") == b.text("IP");
+  }
+  if (type == 0) {
+    return a.integer("usbport").value_or(0) == b.integer("usbport").value_or(0);
+  }
+  return true;
+}
+
 }  // namespace
 
 QCoro::Task<bool> PrintersController::setPrimary(int index, bool switchDisplay) {
@@ -44,7 +60,8 @@ QCoro::Task<int> PrintersController::switchCurrentMainPrinter(int index, bool ba
     co_return -1;
   }
   const PrinterEntry entry = connectedPrinterList[index];
-  if (globals::isConnected && isSamePrinter(entry, holder->currentConnectedPrinter())) {
+  const PrinterEntry current = holder->currentConnectedPrinter();
+  if (globals::isConnected && isSamePrinter(entry, current) && sameAddress(entry, current)) {
     co_return 0;
   }
   const std::optional<int> type = entry.integer("connectType");

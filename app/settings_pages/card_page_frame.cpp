@@ -43,6 +43,31 @@ void clearGround(QScrollArea *area) {
   }
 }
 
+// The width the row's layout gives a place: its size hint within its bounds.
+int placeWidth(const QWidget *place) {
+  return std::clamp(place->sizeHint().width(), place->minimumWidth(), place->maximumWidth());
+}
+
+// Takes the rows' lines, dividers and gaps out of column: the cards stay, the rest goes.
+void takeApart(QLayout *column, const QList<QList<QWidget *>> &rows) {
+  auto isPlace = [&rows](QWidget *widget) {
+    for (const QList<QWidget *> &row : rows) {
+      if (row.contains(widget))
+        return true;
+    }
+    return false;
+  };
+  while (QLayoutItem *item = column->takeAt(0)) {
+    if (QLayout *inner = item->layout()) {
+      takeApart(inner, rows);
+    } else if (QWidget *widget = item->widget(); widget && !isPlace(widget)) {
+      widget->hide();
+      widget->deleteLater();
+    }
+    delete item;
+  }
+}
+
 }  // namespace card_page_frame
 
 namespace cpf = card_page_frame;
@@ -54,40 +79,19 @@ int CardPageFrame::pageWidth(int windowWidth) {
 }
 
 void CardPageFrame::setRows(const QList<QList<QWidget *>> &rows, int separatorWidth, int cardGap) {
-  // A line reaches at least under the last card of the widest row (the separator's
-  // indent is the rows' own).
-  int widestRow = 0;
+  _rows = rows;
+  _separatorWidth = separatorWidth;
+  _cardGap = cardGap;
   for (const QList<QWidget *> &row : rows) {
-    int width = 0;
-    for (qsizetype i = 0; i < row.size(); ++i) {
-      width += (i > 0 ? cardGap : 0) + row[i]->sizeHint().width();
-    }
-    widestRow = std::max(widestRow, width);
-  }
-  const int lineWidth = std::max(separatorWidth, widestRow);
-  auto *content = new QWidget;
-  auto *column = new QVBoxLayout(content);
-  column->setContentsMargins(0, cpf::kTopGap, cpf::kRightGap, cpf::kBottomGap);
-  column->setSpacing(0);
-  for (qsizetype r = 0; r < rows.size(); ++r) {
-    if (r > 0) {
-      column->addSpacing(cpf::kAboveDivider);
-      column->addWidget(sectionSeparator(lineWidth));
-      column->addSpacing(cpf::kBelowDivider);
-    }
-    auto *line = new QHBoxLayout;
-    line->setContentsMargins(cpf::kRowIndent, 0, 0, 0);
-    line->setSpacing(cardGap);
-    for (QWidget *place : rows[r]) {
-      line->addWidget(place, 0, Qt::AlignTop);
+    for (QWidget *place : row) {
       if (auto *card = qobject_cast<SettingsCard *>(place))
         _cards.append(card);
     }
-    line->addStretch(1);
-    column->addLayout(line);
   }
-  column->addStretch(1);
-  content->adjustSize();
+  auto *content = new QWidget;
+  _column = new QVBoxLayout(content);
+  _column->setContentsMargins(0, cpf::kTopGap, cpf::kRightGap, cpf::kBottomGap);
+  _column->setSpacing(0);
 
   _horizontal = cpf::bareScrollArea(this);
   _vertical = cpf::bareScrollArea(nullptr);
@@ -105,6 +109,87 @@ void CardPageFrame::setRows(const QList<QList<QWidget *>> &rows, int separatorWi
     menu->utilityVerticalScroll = _vertical;
   }
   fitToWindow();
+}
+
+int CardPageFrame::rowRoom(int pageWidth) {
+  return pageWidth - cpf::kRowIndent;
+}
+
+QList<QList<QList<QWidget *>>> CardPageFrame::wrappedRows(int room) const {
+  QList<QList<QList<QWidget *>>> wrapped;
+  for (const QList<QWidget *> &row : _rows) {
+    QList<QList<QWidget *>> lines{{}};
+    int used = 0;
+    for (QWidget *place : row) {
+      const int width = cpf::placeWidth(place);
+      if (!lines.last().isEmpty() && used + _cardGap + width > room) {
+        lines.append(QList<QWidget *>());
+        used = 0;
+      }
+      used += (lines.last().isEmpty() ? 0 : _cardGap) + width;
+      lines.last().append(place);
+    }
+    wrapped.append(lines);
+  }
+  return wrapped;
+}
+
+void CardPageFrame::layOutRows(int room) {
+  for (SettingsCard *card : _cards) {
+    card->fitInto(room);
+  }
+  const QList<QList<QList<QWidget *>>> wrapped = wrappedRows(room);
+  if (wrapped == _laidOut) {
+    return;
+  }
+  const bool moved = !_laidOut.isEmpty();
+  _laidOut = wrapped;
+  cpf::takeApart(_column, _rows);
+  // A line reaches at least under the last card of the widest line, and no further
+  // than the page shows.
+  int widestLine = 0;
+  for (const QList<QList<QWidget *>> &lines : wrapped) {
+    for (const QList<QWidget *> &line : lines) {
+      int width = 0;
+      for (qsizetype i = 0; i < line.size(); ++i) {
+        width += (i > 0 ? _cardGap : 0) + cpf::placeWidth(line[i]);
+      }
+      widestLine = std::max(widestLine, width);
+    }
+  }
+  const int lineWidth = std::max(std::min(_separatorWidth, room), widestLine);
+  // The gap right of the content, as far as the page has room for it.
+  _column->setContentsMargins(0, cpf::kTopGap, std::clamp(room - lineWidth, 0, cpf::kRightGap),
+                              cpf::kBottomGap);
+  for (qsizetype r = 0; r < wrapped.size(); ++r) {
+    if (r > 0) {
+      _column->addSpacing(cpf::kAboveDivider);
+      _column->addWidget(sectionSeparator(lineWidth));
+      _column->addSpacing(cpf::kBelowDivider);
+    }
+    for (qsizetype l = 0; l < wrapped[r].size(); ++l) {
+      if (l > 0) {
+        _column->addSpacing(_cardGap);
+      }
+      auto *line = new QHBoxLayout;
+      line->setContentsMargins(cpf::kRowIndent, 0, 0, 0);
+      line->setSpacing(_cardGap);
+      for (QWidget *place : wrapped[r][l]) {
+        line->addWidget(place, 0, Qt::AlignTop);
+      }
+      line->addStretch(1);
+      _column->addLayout(line);
+    }
+  }
+  _column->addStretch(1);
+  // The quick-access jumps scroll to where the cards are now.
+  if (moved) {
+    if (auto *menu = core::ServiceLocator::instance().tryFind<MenuPageController>()) {
+      for (SettingsCard *card : _cards) {
+        menu->getWidgetPosition(card, card->row().index);
+      }
+    }
+  }
 }
 
 void CardPageFrame::showEvent(QShowEvent *event) {
@@ -134,6 +219,7 @@ void CardPageFrame::fitToWindow() {
   const QSize windowSize = host ? host->size() : QSize(1280, 720);
   const int width = pageWidth(windowSize.width());
   const int height = frameHeight(windowSize.height());
+  layOutRows(rowRoom(width));
   setFixedSize(width, height);
   const QSize natural = _vertical->widget()->sizeHint();
   _vertical->setFixedSize(std::max(natural.width(), width), height);

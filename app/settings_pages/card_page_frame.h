@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QScrollArea;
+class QVBoxLayout;
 
 namespace settings_pages {
 
@@ -24,6 +25,8 @@ class CardPageFrame : public QWidget {
   static int pageWidth(int windowWidth);
   static int pageHeight(int windowHeight) { return windowHeight - 50; }
   static int sidebarWidth(int windowWidth) { return windowWidth > 1200 ? 240 : 53; }
+  // The width a row of cards has on a page this wide (less its indent).
+  static int rowRoom(int pageWidth);
 
   const QList<SettingsCard *> &cards() const { return _cards; }
   template <class Card>
@@ -40,6 +43,8 @@ class CardPageFrame : public QWidget {
   // Lays out the rows (cards side by side, cardGap apart) with dividers of the
   // given width between them, and registers the scroll areas with the menu. A row
   // may hold a place that is not a card (a card still to come); cards() lists the cards.
+  // A row wider than the page shows goes on in a line below, so that every card is
+  // seen without scrolling sideways; the dividers end where the page does.
   void setRows(const QList<QList<QWidget *>> &rows, int separatorWidth, int cardGap);
   bool eventFilter(QObject *watched, QEvent *event) override;
   void showEvent(QShowEvent *event) override;
@@ -50,7 +55,15 @@ class CardPageFrame : public QWidget {
 
  private:
   void fitToWindow();
+  // The rows cut into lines no wider than room.
+  QList<QList<QList<QWidget *>>> wrappedRows(int room) const;
+  void layOutRows(int room);
 
+  QList<QList<QWidget *>> _rows;
+  QList<QList<QList<QWidget *>>> _laidOut;
+  int _separatorWidth = 0;
+  int _cardGap = 0;
+  QVBoxLayout *_column = nullptr;
   QList<SettingsCard *> _cards;
   QScrollArea *_horizontal = nullptr;
   QScrollArea *_vertical = nullptr;

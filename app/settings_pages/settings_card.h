@@ -56,6 +56,9 @@ class SettingsCard : public QWidget {
   void rebuildNow();
   // How many times the card was built.
   int buildCount() const { return _builds; }
+  // Told the width its page has for a row of cards; a card wider than that takes a
+  // narrower form where it has one.
+  virtual void fitInto(int room) { Q_UNUSED(room); }
 
  protected:
   virtual QWidget *buildContent() = 0;

@@ -161,6 +161,10 @@ QList<QuickAccessSingle *> QuickAccess::rows() const {
   return _listBox ? _listBox->findChildren<QuickAccessSingle *>() : QList<QuickAccessSingle *>();
 }
 
+QLabel *QuickAccess::hint() const {
+  return _hint;
+}
+
 bool QuickAccess::hintShown() const {
   return _hint && !_hint->isHidden();
 }
@@ -224,13 +228,14 @@ QWidget *QuickAccess::buildBlock(bool inScrollView) {
     auto *hint = new QLabel(i18n::tr(QStringLiteral("quickAccessTips")), body);
     hint->setTextFormat(Qt::PlainText);
     hint->setWordWrap(true);
-    hint->setFixedSize(230, 34);
     hint->setContentsMargins(16, 0, 0, 0);
     QFont font(ui_widgets::uiFontFamily());
     font.setPixelSize(12);
     font.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
     hint->setFont(font);
     hint->setStyleSheet(QStringLiteral("color: #A3A3A3; background: transparent;"));
+    // As high as its lines need: two in English, three or more in a longer translation.
+    hint->setFixedSize(230, std::max(34, hint->heightForWidth(230)));
     bodyColumn->addWidget(hint);
     bodyColumn->addSpacing(12);
     _hint = hint;

@@ -12,6 +12,8 @@ class QuickAccessSingle;
 class QScrollArea;
 class QVBoxLayout;
 
+class QLabel;
+
 namespace quick_access {
 class BodyScaleEffect;
 }
@@ -35,6 +37,8 @@ class QuickAccess : public QWidget {
 
   QList<QuickAccessSingle *> rows() const;
   bool hintShown() const;
+  // The hint shown while nothing is starred (null when rows show).
+  QLabel *hint() const;
   // The list box under the rows (null while collapsed).
   QWidget *listBox() const { return _listBox; }
   // The form inside one scroll view with the mini dashboard (visual check page).
@@ -66,7 +70,7 @@ class QuickAccess : public QWidget {
   QPointer<QWidget> _header;
   QPointer<QWidget> _body;
   QPointer<QWidget> _listBox;
-  QPointer<QWidget> _hint;
+  QPointer<QLabel> _hint;
   QPointer<quick_access::BodyScaleEffect> _effect;
   QPointer<QWidget> _watchedWindow;
 };

@@ -6,6 +6,7 @@
 #include "i18n/app_localization.h"
 #include "printers/printers_controller.h"
 #include "shell/widgets/clock_animation.h"
+#include "shell/widgets/control_areas.h"
 #include "shell/widgets/ui_style.h"
 
 #include <QFontMetricsF>
@@ -180,6 +181,13 @@ void MaintenanceInfo::pressDetails() {
   if (!_task.parts.isEmpty()) {
     emit detailsPressed(_task, _index);
   }
+}
+
+// The painted "..." is the row's control.
+void MaintenanceInfo::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  ui_widgets::setControlAreas(
+      this, _task.parts.isEmpty() ? QList<QRect>() : QList<QRect>{detailsBox().toAlignedRect()});
 }
 
 void MaintenanceInfo::mousePressEvent(QMouseEvent *event) {

@@ -69,6 +69,7 @@ class MaintenanceInfo : public QWidget {
  protected:
   void paintEvent(QPaintEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
 
  private:
   Task _task;

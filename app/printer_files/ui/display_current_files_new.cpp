@@ -23,6 +23,8 @@
 #include <QScroller>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace display_current_files_new {
 
 QList<QPair<QString, std::optional<QString>>> fileRowMenuItems(std::optional<QString> shortcut) {
@@ -38,7 +40,19 @@ QList<qreal> columnWidths(qreal width) {
   for (qreal r : kRatios) {
     out << width * r / total;
   }
+  // The actions column is as wide as its title needs (a longer translation than the
+  // 7 shares hold), the name column giving what it takes.
+  const qreal actions =
+      QFontMetricsF(headerFont()).horizontalAdvance(i18n::tr(QStringLiteral("actions"))) + kColumnGap + 1;
+  if (out[4] < actions) {
+    out[0] -= actions - out[4];
+    out[4] = actions;
+  }
   return out;
+}
+
+QFont headerFont() {
+  return ui_widgets::uiFont(11);
 }
 
 }  // namespace display_current_files_new
@@ -52,7 +66,7 @@ QList<QRectF> listColumns(const QRectF &rect) {
   QList<QRectF> out;
   qreal x = rect.left() + 12;
   for (qreal w : dcf::columnWidths(rect.width() - 12)) {
-    out << QRectF(x, rect.top(), w - 8, rect.height());
+    out << QRectF(x, rect.top(), w - dcf::kColumnGap, rect.height());
     x += w;
   }
   return out;
@@ -72,8 +86,16 @@ SortButton::SortButton(std::function<void()> onPressed, QWidget *parent)
   setFixedSize(sizeHint());
 }
 
+// The icon, the text and the arrow; at least 76 wide, wider for a longer translation.
 QSize SortButton::sizeHint() const {
-  return QSize(76, 26);
+  const qreal text =
+      QFontMetricsF(ui_widgets::uiFont(12)).horizontalAdvance(i18n::tr(QStringLiteral("sort")));
+  return QSize(std::max(76, int(std::ceil(text)) + kTextLeft + kArrowRoom + 1), 26);
+}
+
+ui_widgets::DrawnText SortButton::label() const {
+  return {i18n::tr(QStringLiteral("sort")), QRectF(kTextLeft, 0, width() - kTextLeft - kArrowRoom, height()),
+          ui_widgets::uiFont(12), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine};
 }
 
 void SortButton::paintEvent(QPaintEvent *) {
@@ -81,10 +103,8 @@ void SortButton::paintEvent(QPaintEvent *) {
   p.setRenderHint(QPainter::Antialiasing);
   const QColor grey = QColor::fromRgba(ui_widgets::colors::iconGrey);
   ui_widgets::paintIcon(p, QStringLiteral("assets/pages/file_manage/sort.svg"), QRectF(4, 6, 14, 14), grey);
-  p.setFont(ui_widgets::uiFont(12));
   p.setPen(grey);
-  p.drawText(QRectF(22, 0, width() - 38, height()), Qt::AlignLeft | Qt::AlignVCenter,
-             i18n::tr(QStringLiteral("sort")));
+  ui_widgets::drawText(p, label());
   ui_widgets::paintIcon(p, QStringLiteral("assets/sidebar/arrow.svg"),
                         QRectF(width() - 14, height() / 2.0 - 4, 8, 8), grey);
 }
@@ -105,15 +125,22 @@ FileInformationBar::FileInformationBar(QWidget *parent) : QWidget(parent) {
 void FileInformationBar::paintEvent(QPaintEvent *) {
   QPainter p(this);
   p.fillRect(QRectF(0, height() - 1, width(), 1), QColor::fromRgba(ui_widgets::colors::disabledFill));
-  p.setFont(ui_widgets::uiFont(11));
   p.setPen(QColor::fromRgba(ui_widgets::colors::headerGrey));
+  for (ui_widgets::DrawnText title : titles()) {
+    title.text = QFontMetricsF(title.font).elidedText(title.text, Qt::ElideRight, title.box.width());
+    ui_widgets::drawText(p, title);
+  }
+}
+
+QList<ui_widgets::DrawnText> FileInformationBar::titles() const {
   const QList<QRectF> cols = listColumns(QRectF(rect()));
   const char *keys[] = {"fileName", "lastModified", "fileSize", "fileKind", "actions"};
+  QList<ui_widgets::DrawnText> out;
   for (int i = 0; i < cols.size(); ++i) {
-    p.drawText(cols[i], Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-               QFontMetricsF(p.font()).elidedText(i18n::tr(QLatin1String(keys[i])), Qt::ElideRight,
-                                                  cols[i].width()));
+    out.append({i18n::tr(QLatin1String(keys[i])), cols[i], dcf::headerFont(),
+                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine});
   }
+  return out;
 }
 
 // ---- FileDisplayHelper ----

@@ -6,6 +6,7 @@
 // menu for upload, download and delete.
 
 #include "printer_files/file_display_rules.h"
+#include "shell/widgets/whole_text.h"
 
 #include <QList>
 #include <QPair>
@@ -35,8 +36,13 @@ namespace display_current_files_new {
 QList<QPair<QString, std::optional<QString>>> fileRowMenuItems(
     std::optional<QString> shortcut = std::nullopt);
 
-// The column widths of the header and the rows: 36:24:16:12:7 of width.
+// The column widths of the header and the rows: 36:24:16:12:7 of width, the last at
+// least as wide as its title.
 QList<qreal> columnWidths(qreal width);
+// The header's titles' font.
+QFont headerFont();
+// The space between a column's text and the next column.
+inline constexpr int kColumnGap = 8;
 
 inline constexpr int kMinRowWidth = 550;
 inline constexpr int kRowHeight = 32;
@@ -50,12 +56,16 @@ class SortButton : public QWidget {
  public:
   explicit SortButton(std::function<void()> onPressed, QWidget *parent = nullptr);
   QSize sizeHint() const override;
+  // "Sort" as drawn between the icon and the arrow.
+  ui_widgets::DrawnText label() const;
 
  protected:
   void paintEvent(QPaintEvent *event) override;
   void mouseReleaseEvent(QMouseEvent *event) override;
 
  private:
+  static constexpr int kTextLeft = 22;
+  static constexpr int kArrowRoom = 16;
   std::function<void()> _onPressed;
 };
 
@@ -64,6 +74,8 @@ class FileInformationBar : public QWidget {
   Q_OBJECT
  public:
   explicit FileInformationBar(QWidget *parent = nullptr);
+  // The five titles in their columns, before any elision.
+  QList<ui_widgets::DrawnText> titles() const;
 
  protected:
   void paintEvent(QPaintEvent *event) override;

@@ -239,12 +239,16 @@ void UtilityMenuItems::paintEvent(QPaintEvent *) {
   p.setRenderHint(QPainter::Antialiasing);
   const QColor color = _isSelected() ? QColor(Qt::white) : QColor::fromRgba(ui_widgets::colors::iconGrey);
   ui_widgets::paintIcon(p, _iconAsset, QRectF(12, 8, 16, 16), color);
-  p.setFont(ui_widgets::uiFont(12));
   p.setPen(color);
-  p.drawText(QRectF(36, 0, 82, height()), Qt::AlignLeft | Qt::AlignVCenter,
-             QFontMetricsF(p.font()).elidedText(_label, Qt::ElideRight, 82));
+  ui_widgets::drawText(p, label());
   ui_widgets::paintIcon(p, QStringLiteral("assets/pages/file_manage/file_down.svg"),
                         QRectF(width() - 22, 10, 12, 12), color);
+}
+
+// Between the icon and the arrow; a label too long for one line takes two, smaller.
+ui_widgets::DrawnText UtilityMenuItems::label() const {
+  return ui_widgets::wholeTextIn(_label, QRectF(36, 0, 82, height()), ui_widgets::uiFont(12),
+                                 Qt::AlignLeft | Qt::AlignVCenter, 9);
 }
 
 void UtilityMenuItems::mouseReleaseEvent(QMouseEvent *event) {

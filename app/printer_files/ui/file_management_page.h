@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "shell/widgets/extended_function_button.h"
+#include "shell/widgets/whole_text.h"
 
 #include <functional>
 
@@ -58,6 +59,7 @@ class UtilityMenuItems : public QWidget {
   // Entry numbers outside 1 to 6 are never marked.
   bool _isSelected() const;
   int entryNumber() const { return _entryNumber; }
+  ui_widgets::DrawnText label() const;
 
  protected:
   void paintEvent(QPaintEvent *event) override;

@@ -174,10 +174,30 @@ int ApplicatorLogicControl::labelWidth() {
 ApplicatorLogicControl::ApplicatorLogicControl(const CardRow &row, QWidget *parent)
     : SettingsCard(row, parent), _model(settings::applicatorController()) {
   setObjectName(QStringLiteral("ApplicatorLogicControl"));
-  // The left column (gap, label, control, unit) and the pin table beside it.
-  setFixedWidth(LeadingGap + ui_widgets::WidgetText::Indent + labelWidth() + 10 + ControlWidth + 60 +
-                TableGap + TableWidget::TableWidth + 60);
+  setFixedWidth(sideBySideWidth());
   connect(&_model, &settings::ApplicatorController::changed, this, [this] { requestRebuild(); });
+}
+
+// The left column (gap, label, control, unit) and the pin table beside it.
+int ApplicatorLogicControl::sideBySideWidth() {
+  return LeadingGap + ui_widgets::WidgetText::Indent + labelWidth() + 10 + ControlWidth + 60 + TableGap +
+         TableWidget::TableWidth + 60;
+}
+
+// The left column, the pin table under it.
+int ApplicatorLogicControl::stackedWidth() {
+  return std::max(LeadingGap + ui_widgets::WidgetText::Indent + labelWidth() + 10 + ControlWidth + 60,
+                  LeadingGap + TableWidget::TableWidth + 60);
+}
+
+void ApplicatorLogicControl::fitInto(int room) {
+  const bool stacked = room < sideBySideWidth();
+  if (stacked == _stacked) {
+    return;
+  }
+  _stacked = stacked;
+  setFixedWidth(stacked ? stackedWidth() : sideBySideWidth());
+  rebuildNow();
 }
 
 bool ApplicatorLogicControl::highlighted() const {
@@ -201,7 +221,7 @@ QByteArray ApplicatorLogicControl::shownState() const {
     }
   }
   return stateBytes(_model.applicatorMode, _model.modeVisible, values, levels, unitConversions::unit(),
-                    globals::isNonChineseLanguage);
+                    globals::isNonChineseLanguage, _stacked);
 }
 
 QWidget *ApplicatorLogicControl::buildContent() {
@@ -225,10 +245,16 @@ QWidget *ApplicatorLogicControl::buildContent() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(gap(LeadingGap, 1), 0, Qt::AlignTop);
-  layout->addWidget(left, 0, Qt::AlignTop);
+  auto *columns = new QBoxLayout(_stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+  columns->setSpacing(0);
+  columns->addWidget(left, 0, Qt::AlignTop | Qt::AlignLeft);
   if (_model.modeVisible.value(mode) && mode >= 1 && mode <= 6) {
-    layout->addWidget(pinBlock(mode, active), 0, Qt::AlignTop);
+    columns->addWidget(pinBlock(mode, active), 0, Qt::AlignTop | Qt::AlignLeft);
+    if (_stacked) {
+      columns->addSpacing(36);
+    }
   }
+  layout->addLayout(columns);
   layout->addStretch(1);
   return content;
 }

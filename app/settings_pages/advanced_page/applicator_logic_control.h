@@ -37,6 +37,9 @@ class ApplicatorLogicControl : public SettingsCard {
   static constexpr int ControlWidth = 250;
   static constexpr int LeadingGap = 26;
   static constexpr int TableGap = 80;
+  // The pin table goes under the settings when the two side by side are wider than room.
+  void fitInto(int room) override;
+  bool stacked() const { return _stacked; }
 
  protected:
   QWidget *buildContent() override;
@@ -49,8 +52,11 @@ class ApplicatorLogicControl : public SettingsCard {
   QWidget *control(const char *setting, bool active);
   QWidget *pinBlock(int mode, bool active);
   void watchFocusLoss(QWidget *field, const char *setting);
+  static int sideBySideWidth();
+  static int stackedWidth();
 
   settings::ApplicatorController &_model;
+  bool _stacked = false;
 };
 
 }  // namespace settings_pages

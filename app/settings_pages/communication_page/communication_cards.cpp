@@ -210,7 +210,17 @@ QWidget *GeneralIO::buildContent() {
 // --- Ethernet ---
 
 EthernetPort::EthernetPort(const CardRow &row, QWidget *parent) : SettingsCard(row, parent) {
-  setFixedWidth(2 * kCardWidth + 80);
+  setFixedWidth(kSideBySideWidth);
+}
+
+void EthernetPort::fitInto(int room) {
+  const bool stacked = room < kSideBySideWidth;
+  if (stacked == _stacked) {
+    return;
+  }
+  _stacked = stacked;
+  setFixedWidth(stacked ? kStackedWidth : kSideBySideWidth);
+  rebuildNow();
 }
 
 int EthernetPort::numberOr(const QString &text, int fallback) {
@@ -220,7 +230,8 @@ int EthernetPort::numberOr(const QString &text, int fallback) {
 }
 
 QByteArray EthernetPort::shownState() const {
-  return stateBytes(c.ethernetMACAddress, c.domain, c.IPV4DHCP, c.IPV6DHCP_bool, c.IPV6DnsMode_bool);
+  return stateBytes(c.ethernetMACAddress, c.domain, c.IPV4DHCP, c.IPV6DHCP_bool, c.IPV6DnsMode_bool,
+                    _stacked);
 }
 
 QWidget *EthernetPort::buildContent() {
@@ -319,16 +330,18 @@ QWidget *EthernetPort::buildContent() {
     v6->layout()->addWidget(cc::labelled(card_parts::labelText(v6Labels[i]), active, cc::field(v6Fields[i])));
   }
 
-  auto *divider = new QFrame;
-  divider->setFrameShape(QFrame::VLine);
-  divider->setStyleSheet(QStringLiteral("color: rgba(128,128,128,128);"));
   auto *boxes = new QWidget;
-  auto *line = new QHBoxLayout(boxes);
+  QBoxLayout *line = _stacked ? static_cast<QBoxLayout *>(new QVBoxLayout(boxes)) : new QHBoxLayout(boxes);
   line->setContentsMargins(0, 0, 0, 0);
   line->setSpacing(10);
-  line->addWidget(v4, 0, Qt::AlignTop);
-  line->addWidget(divider);
-  line->addWidget(v6, 0, Qt::AlignTop);
+  line->addWidget(v4, 0, Qt::AlignTop | Qt::AlignLeft);
+  if (!_stacked) {
+    auto *divider = new QFrame;
+    divider->setFrameShape(QFrame::VLine);
+    divider->setStyleSheet(QStringLiteral("color: rgba(128,128,128,128);"));
+    line->addWidget(divider);
+  }
+  line->addWidget(v6, 0, Qt::AlignTop | Qt::AlignLeft);
   line->addStretch(1);
   card_parts::addTo(column, boxes);
   return column;

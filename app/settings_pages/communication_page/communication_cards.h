@@ -52,10 +52,18 @@ class EthernetPort : public SettingsCard {
   // A numeric field's text as the controller takes it: the decimal number, or the
   // fallback when the text is not one (also when it is empty).
   static int numberOr(const QString &text, int fallback);
+  // The IPv6 box goes under the IPv4 box when the two side by side are wider than room.
+  void fitInto(int room) override;
+  bool stacked() const { return _stacked; }
+  static constexpr int kSideBySideWidth = 2 * kCardWidth + 80;
+  static constexpr int kStackedWidth = kCardWidth + 40;
 
  protected:
   QWidget *buildContent() override;
   QByteArray shownState() const override;
+
+ private:
+  bool _stacked = false;
 };
 
 class WirelessHotspot : public SettingsCard {

@@ -1,6 +1,7 @@
 #include "assistant/connectivity_controller.h"
 #include "assistant/omi_icon_controller.h"
 #include "assistant_pages/omi_floating_button.h"
+#include "assistant_pages/omi_floating_button_clearance.h"
 #include "assistant_pages/omi_window.h"
 #include "cloud/auth_controller.h"
 #include "cloud/tests/support/answering_resolver.h"
@@ -70,6 +71,30 @@ class FloatingButtonTest : public PiecesFixture {
   AuthController *auth = nullptr;
   std::unique_ptr<DraggableFloatingButton> button;
 };
+
+// The resting spot: the anchor when it is clear, else the nearest clear corner up or
+// to the left in 10 px steps, within the right half (only up for the tab on the right
+// edge).
+TEST(FloatingButtonClearSpot, TheNearestCornerThatCoversNoControl) {
+  const QPointF anchor(580, 550);
+  const struct {
+    const char *name;
+    QList<QRect> controls;
+    bool fixedX;
+    QPointF spot;
+  } cases[] = {
+      {"nothing under the anchor", {QRect(0, 0, 100, 100)}, false, anchor},
+      {"a row of fields along the bottom: up", {QRect(0, 600, 720, 40)}, false, {580, 480}},
+      {"a column on the right: left", {QRect(660, 0, 60, 690)}, false, {540, 550}},
+      {"the tab moves up only", {QRect(660, 600, 60, 90)}, true, {580, 480}},
+      {"no clear corner: the anchor", {QRect(0, 0, 720, 690)}, false, anchor},
+      {"clear only in the left half: the anchor", {QRect(360, 0, 360, 690)}, false, anchor},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(omi_floating_button::clearSpot(anchor, QSizeF(120, 120), c.fixedX, 360, c.controls), c.spot)
+        << c.name;
+  }
+}
 
 TEST_F(FloatingButtonTest, AnchorsKeepTheButtonInsideTheWindow) {
   const struct {

@@ -13,13 +13,18 @@
 #include "assistant_pages/omi_chat_page.h"
 #include "assistant_pages/omi_chat_text_area.h"
 #include "assistant_pages/omi_floating_button.h"
+#include "assistant_pages/omi_floating_button_clearance.h"
 #include "assistant_pages/omi_text_box.h"
 #include "assistant_pages/omi_window.h"
 #include "cloud/tests/support/answering_resolver.h"
 #include "cloud_sim/cloud_simulator.h"
 #include "i18n/app_localization.h"
+#include "label_editor/label_editor_page.h"
+#include "label_editor/views/design_area/floating_toolbar.h"
+#include "label_editor/views/welcome_screen.h"
 #include "link/globals_compat.h"
 #include "maintenance/ui/maintenance_details_page.h"
+#include "maintenance/ui/maintenance_table.h"
 #include "mobile_pages/assistant_window_overlays.h"
 #include "mobile_pages/phone_account_page.h"
 #include "mobile_pages/phone_shell.h"
@@ -29,7 +34,12 @@
 #include "mobile_pages/toast_manager.h"
 #include "printer_sim/printer_simulator.h"
 #include "printers/startup_connection.h"
+#include "settings_pages/utility_menus.h"
+#include "shell/my_home_page.h"
 #include "shell/overlay_controllers.h"
+#include "shell/widgets/control_areas.h"
+#include "sidebar/page_selector.h"
+#include "sidebar/sidebar.h"
 #include "testing/saved_screens.h"
 #include "testing/source_dir.h"
 
@@ -478,10 +488,13 @@ class FloatingButtonAtStartup : public AssistantAtStartup {
       printer->stop();
     }
   }
-  void startPrinter() {
+  // The simulator's own printer, or the demo's (which has maintenance tasks).
+  void startPrinter(bool demoPrinter = false) {
     printer_sim::SimulatorOptions options;
     options.address = printer_sim::pickLoopbackAddress();
-    options.persona = printer_sim::Persona::current(true);
+    options.persona = demoPrinter ? printer_sim::Persona::load(testing_support::sourceDir() +
+                                                               "/tools/printer_sim/personas/current_aes.json")
+                                  : printer_sim::Persona::current(true);
     options.channelKey = QByteArrayLiteral("assistant-o3-k16");
     options.usbFolder = usbDir.path();
     printer = std::make_unique<printer_sim::PrinterSimulator>(options);
@@ -500,8 +513,101 @@ class FloatingButtonAtStartup : public AssistantAtStartup {
     return runUntil([] { return globals::isConnected; });
   }
 
+  // The controls a click in the button's rectangle would reach were the button not
+  // there: the window's hit test every 5 px, each hit widget and its parents.
+  QStringList controlsUnder(QWidget *button) {
+    const QRect area(button->mapTo(window.get(), QPoint()), button->size());
+    button->hide();
+    QStringList found;
+    for (int x = area.left(); x <= area.right(); x += 5) {
+      for (int y = area.top(); y <= area.bottom(); y += 5) {
+        for (QWidget *w = window->childAt(x, y); w && w != window.get(); w = w->parentWidget()) {
+          const QPoint at = w->mapFrom(window.get(), QPoint(x, y));
+          const QList<QRect> drawn = ui_widgets::controlAreas(w);
+          if (omi_floating_button::isControl(w) ||
+              std::any_of(drawn.begin(), drawn.end(), [at](const QRect &r) { return r.contains(at); })) {
+            const QString name = QStringLiteral("%1 '%2'").arg(w->metaObject()->className(), w->objectName());
+            if (!found.contains(name)) {
+              found << name;
+            }
+            break;
+          }
+        }
+      }
+    }
+    button->show();
+    return found;
+  }
+  void click(QWidget *widget) {
+    ASSERT_NE(widget, nullptr);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    step(0);
+    step(300, 2);
+  }
+
   std::unique_ptr<printer_sim::PrinterSimulator> printer;
 };
+
+// In the first window the anchor lies over controls of the settings pages and of the
+// editor's right panel: on each page the button rests where it covers none, as near
+// to its corner as that allows, and back at the corner where nothing lies there.
+TEST_F(FloatingButtonAtStartup, OnEachPageTheButtonCoversNoControl) {
+  startPrinter(true);
+  startApplication();
+  ASSERT_TRUE(connectUsbPrinter()) << "the USB printer did not connect";
+  step(0);
+  step(300, 2);
+  auto *button = qobject_cast<DraggableFloatingButton *>(home()->floatingButton());
+  ASSERT_NE(button, nullptr);
+  const double side = omi_floating_button::kOmiBallSide(button);
+  const QPoint anchor(int(home()->width() - side - 20), int(home()->height() - side - 20));
+  auto expectClear = [&](const char *page) {
+    EXPECT_EQ(controlsUnder(button).join(QStringLiteral(", ")).toStdString(), "") << page;
+    EXPECT_LE(button->x(), anchor.x()) << page;
+    EXPECT_LE(button->y(), anchor.y()) << page;
+    EXPECT_TRUE(testing_support::saveScreenImage(
+        window->grab().toImage(), QStringLiteral("floating_button_%1").arg(QLatin1String(page))));
+  };
+  expectClear("general");
+  auto *settingsMenu = window->findChild<settings_pages::UtilityMenuSelector *>();
+  ASSERT_NE(settingsMenu, nullptr);
+  click(settingsMenu->entry(4));
+  expectClear("advanced");
+  click(settingsMenu->entry(2));
+  expectClear("communication");
+
+  auto *sidebar = window->findChild<Sidebar *>();
+  ASSERT_NE(sidebar, nullptr);
+  // The maintenance rows draw their "..." buttons themselves.
+  click(sidebar->pageSelector()->items().value(5));
+  step(300, 4);
+  expectClear("maintenance");
+  const QRect ball(button->mapTo(window.get(), QPoint()), button->size());
+  for (auto *row : window->findChildren<maintenance_ui::MaintenanceInfo *>()) {
+    if (row->isVisible()) {
+      const QRect dots = row->detailsBox().toAlignedRect().translated(row->mapTo(window.get(), QPoint()));
+      EXPECT_FALSE(ball.intersects(dots)) << "a row's \"...\" at " << dots.y();
+    }
+  }
+  click(sidebar->pageSelector()->items().value(6));
+  auto *editor = window->findChild<LabelEditor *>();
+  ASSERT_NE(editor, nullptr);
+  // Nothing but the status bar's bell near the corner: straight above it.
+  expectClear("editor_welcome");
+  EXPECT_EQ(button->x(), anchor.x());
+  EXPECT_GE(button->y(), anchor.y() - 20);
+  ASSERT_NE(editor->welcomeScreen(), nullptr);
+  ASSERT_FALSE(editor->welcomeScreen()->cards().isEmpty());
+  click(editor->welcomeScreen()->cards().first());
+  ToolbarButton *addText = nullptr;
+  for (ToolbarButton *b : window->findChildren<ToolbarButton *>()) {
+    if (b->iconAsset().endsWith(QLatin1String("clickable_icon_text.svg"))) {
+      addText = b;
+    }
+  }
+  click(addText);
+  expectClear("editor_text");
+}
 
 TEST_F(FloatingButtonAtStartup, TheButtonRestsBottomRightAndOpensTheChatWindow) {
   startPrinter();
@@ -513,7 +619,11 @@ TEST_F(FloatingButtonAtStartup, TheButtonRestsBottomRightAndOpensTheChatWindow) 
   step(300);
   const double side = omi_floating_button::kOmiBallSide(button);
   const QPointF anchor(home()->width() - side - 20, home()->height() - side - 20);
-  EXPECT_EQ(button->geometry(), QRect(int(anchor.x()), int(anchor.y()), int(side), int(side)));
+  // The first page's controls lie under the anchor: the button rests beside them.
+  EXPECT_EQ(button->size(), QSize(int(side), int(side)));
+  EXPECT_LE(button->x(), int(anchor.x()));
+  EXPECT_LE(button->y(), int(anchor.y()));
+  EXPECT_EQ(controlsUnder(button), QStringList());
   ASSERT_NE(core::ServiceLocator::instance().tryFind<ConnectivityController>(), nullptr);
   EXPECT_TRUE(core::ServiceLocator::instance().tryFind<ConnectivityController>()->hasInternet);
   EXPECT_DOUBLE_EQ(button->ball()->greyValue(), 0);

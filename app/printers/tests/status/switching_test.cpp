@@ -20,6 +20,19 @@ TEST_F(Switching, TheCurrentPrinterIsSwitchedToAtOnce) {
   EXPECT_TRUE(hooks.calls.isEmpty());
 }
 
+// Two printers that answer with one serial: the row's own address is connected, not
+// the other printer's that the link still goes to.
+TEST_F(Switching, APrinterOfTheSameSerialAtAnotherAddressIsConnectedTo) {
+  globals::isConnected = true;
+  globals::connectType = 1;
+  globals::currentIp = QStringLiteral("10.0.0.9");
+  holder->updateCurrentConnectedPrinter(entry("Net", "SN1", 1, "10.0.0.9"));
+  EXPECT_EQ(finish(pc->switchCurrentMainPrinter(0)), 0);
+  EXPECT_EQ(link->calls, QStringList({"connect:1:10.0.0.1:0"}));
+  EXPECT_EQ(globals::currentIp, "10.0.0.1");
+  EXPECT_EQ(holder->currentConnectedPrinter().text("IP"), "10.0.0.1");
+}
+
 TEST_F(Switching, AnEntryWithoutTransportIsRefused) {
   pc->connectedPrinterList[0].remove("connectType");
   globals::currentIp = QStringLiteral("10.9.9.9");

@@ -183,11 +183,19 @@ TEST_F(VisualCheckEntryOnStartup, WithoutTheSettingTheSidebarHasNoEntrySeven) {
   saveScreen(QStringLiteral("startup_without_visual_check_entry"));
 }
 
-// The demo printer of scripts/run, found on USB: a click on Maintenance Center opens the
-// maintenance centre (the printer has wear parts and tasks), with no "Data Fetch
-// failed" tip.
-TEST_F(VisualCheckEntryOnStartup, TheDemoPrinterOpensTheMaintenanceCentre) {
-  startWith("current_aes.json", true);
+// The demo printer of scripts/run and the maintenance persona, found on USB: a click on
+// Maintenance Center opens the maintenance centre (the printers have wear parts and
+// tasks), with no "Data Fetch failed" tip.
+// A persona's file name without its ending, as a case's name.
+std::string personaName(const ::testing::TestParamInfo<const char *> &info) {
+  return QString::fromLatin1(info.param).section('.', 0, 0).toStdString();
+}
+
+class MaintenancePrinterOnUsb : public VisualCheckEntryOnStartup,
+                                public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(MaintenancePrinterOnUsb, AClickOnMaintenanceCenterOpensIt) {
+  startWith(GetParam(), true);
   ASSERT_TRUE(runWithTime([] { return globals::isConnected && globals::connectType == 0; }, 1200))
       << log.text().toStdString();
   ASSERT_TRUE(runWithTime([this] { return commandsAtRest(); }, 200));
@@ -204,8 +212,12 @@ TEST_F(VisualCheckEntryOnStartup, TheDemoPrinterOpensTheMaintenanceCentre) {
       << log.text().toStdString();
   EXPECT_EQ(core::ServiceLocator::instance().find<MenuPageController>().selectedMainMenu, 5);
   EXPECT_EQ(shell::ShowDialogTips::overlayControllers().generation(), tipsBefore) << "no tip rose";
-  saveScreen(QStringLiteral("startup_demo_printer_maintenance_centre"));
+  saveScreen(QStringLiteral("startup_maintenance_centre_") +
+             QString::fromLatin1(GetParam()).section('.', 0, 0));
 }
+
+INSTANTIATE_TEST_SUITE_P(ShippedPersonas, MaintenancePrinterOnUsb,
+                         ::testing::Values("current_aes.json", "maintenance.json"), personaName);
 
 // The demo printers of scripts/run, found on USB by the start-up: the status bar reads
 // the printer's status, Ready.
@@ -226,9 +238,6 @@ TEST_P(DemoPrinterOnUsb, ReadsReadyInTheStatusBar) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedPersonas, DemoPrinterOnUsb,
-                         ::testing::Values("current_aes.json", "camera_printer.json"),
-                         [](const ::testing::TestParamInfo<const char *> &info) {
-                           return QString::fromLatin1(info.param).section('.', 0, 0).toStdString();
-                         });
+                         ::testing::Values("current_aes.json", "camera_printer.json"), personaName);
 
 }  // namespace

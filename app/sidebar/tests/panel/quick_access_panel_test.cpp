@@ -16,6 +16,7 @@
 #include "sidebar_model/quick_access_controller.h"
 #include "testing/task_wait.h"
 
+#include <QLabel>
 #include <QScrollArea>
 
 namespace {
@@ -34,6 +35,18 @@ class QuickAccessPanel : public SidebarFixture {
     else
       cards().deleteQuickAccess(index);
     flush();
+  }
+  // A fresh locator with the language controller (English first), the quick-access
+  // controller and the menu controller.
+  i18n::AppLocalization &withLanguageController() {
+    auto &locator = core::ServiceLocator::instance();
+    locator.clear();
+    auto &localization = static_cast<i18n::AppLocalization &>(
+        locator.put<Localization>(std::make_unique<i18n::AppLocalization>(QLocale(QLocale::English))));
+    sidebar::registerQuickAccessController();
+    quickAccess = locator.tryFind<QuickAccessController>();
+    menu = &locator.put<MenuPageController>(std::make_unique<MenuPageController>());
+    return localization;
   }
   QStringList rowTitles() {
     QStringList titles;
@@ -130,14 +143,24 @@ TEST_F(QuickAccessPanel, OnTheVisualCheckPageItScrollsWithTheMiniDashboard) {
   EXPECT_NE(panel->findChild<QScrollArea *>(), nullptr);
 }
 
+// The hint shows all its lines in each language (the Spanish one needs a third).
+TEST_F(QuickAccessPanel, TheHintShowsWholeInEveryLanguage) {
+  i18n::AppLocalization &localization = withLanguageController();
+  showSidebar();
+  for (int language : {1, 2, 3, 0}) {  // English last: the language outlives the test
+    RunningTask<void> switching(localization.setLanguage(language));
+    step(0);
+    ASSERT_TRUE(switching.done());
+    QLabel *hint = sidebar->quickAccess()->hint();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->text(), i18n::tr(QStringLiteral("quickAccessTips")));
+    EXPECT_LE(hint->heightForWidth(hint->width()), hint->height()) << "language " << language;
+    saveScreen(QStringLiteral("quick_access_hint_%1").arg(language));
+  }
+}
+
 TEST_F(QuickAccessPanel, ALanguageSwitchRetitlesTheRows) {
-  auto &locator = core::ServiceLocator::instance();
-  locator.clear();
-  auto &localization = static_cast<i18n::AppLocalization &>(
-      locator.put<Localization>(std::make_unique<i18n::AppLocalization>(QLocale(QLocale::English))));
-  sidebar::registerQuickAccessController();
-  quickAccess = locator.tryFind<QuickAccessController>();
-  menu = &locator.put<MenuPageController>(std::make_unique<MenuPageController>());
+  i18n::AppLocalization &localization = withLanguageController();
   starOnCard(2);
   showSidebar();
   EXPECT_EQ(rowTitles(), (QStringList{"Darkness"}));

@@ -3,10 +3,13 @@
 #include "../../../../settings/tests/support/settings_fixture.h"
 
 #include "core/service_locator.h"
+#include "i18n/app_localization.h"
 #include "shell/widgets/overlays_right_click.h"
+#include "testing/task_wait.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -228,6 +231,47 @@ TEST_P(FilesWindowTest, APrinterOfSeriesEightOrNineHasNoUserOrLabelFormatCategor
   settings.controller->updatePrinterType(3);
   chooseCategory(kUserMenu);
   EXPECT_EQ(files->currentMenu, kUserMenu);
+}
+
+// In each of the four languages the category menu, the sort button and the column
+// titles show their whole text: a longer translation takes more room or a second line.
+TEST_P(FilesWindowTest, TheMenuTheSortButtonAndTheTitlesShowWholeInEveryLanguage) {
+  auto &localization = static_cast<i18n::AppLocalization &>(
+      core::ServiceLocator::instance().put<Localization>(std::make_unique<i18n::AppLocalization>()));
+  // The language is the program's, beyond this test: English again after it.
+  const QLocale localeBefore;
+  auto english = qScopeGuard([&] {
+    RunningTask<void> back(localization.setLanguage(0));
+    settle(50);
+    QLocale::setDefault(localeBefore);
+  });
+  openPage();
+  // As wide as the page is in a 1280 px window beside the wide sidebar.
+  window->resize(1280 - 240, window->height());
+  for (int language = 0; language < 4; ++language) {
+    RunningTask<void> switching(localization.setLanguage(language));
+    settle(50);
+    ASSERT_TRUE(switching.done());
+    page = new FileManagementPage;
+    window->setCentralWidget(page);
+    settle(200);
+    const std::string in = " in language " + std::to_string(language);
+    ASSERT_EQ(page->menu()->entries().size(), 5);
+    for (UtilityMenuItems *item : page->menu()->entries()) {
+      EXPECT_TRUE(ui_widgets::showsWhole(item->label())) << item->label().text.toStdString() << in;
+      EXPECT_TRUE(item->rect().contains(item->label().box.toAlignedRect())) << in;
+    }
+    auto *sort = page->list()->findChild<SortButton *>();
+    ASSERT_NE(sort, nullptr);
+    EXPECT_TRUE(ui_widgets::showsWhole(sort->label())) << sort->label().text.toStdString() << in;
+    auto *header = page->list()->findChild<FileInformationBar *>();
+    ASSERT_NE(header, nullptr);
+    for (const ui_widgets::DrawnText &title : header->titles()) {
+      EXPECT_TRUE(ui_widgets::showsWhole(title)) << title.text.toStdString() << in;
+      EXPECT_LE(title.box.right(), header->width()) << title.text.toStdString() << in;
+    }
+    grabAs(QStringLiteral("/tmp/pf1_files_page_language_%1.png").arg(language));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, FilesWindowTest, ::testing::Values(false, true));
