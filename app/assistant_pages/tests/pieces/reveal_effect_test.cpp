@@ -7,9 +7,12 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTest>
 
+#include <algorithm>
 #include <numbers>
 
 namespace {
@@ -188,14 +191,16 @@ TEST_F(RevealEffect, CharacterModeHasNoTappableLink) {
 
 // A one-line answer of a mebibyte is shaped once and cut into line-sized pieces; every
 // frame of its reveal draws only the lines in view, whatever it received.
-TEST_F(RevealEffect, ALongAnswerInAnyScriptTakesGlyphsOnlyForWhatIsSeen) {
-  // Long runs of scripts the primary font may lack: hundreds of lines of pieces.
+TEST_F(RevealEffect, ALongAnswerInAnyScriptIsMeasuredAndShapedOnlyWhereSeen) {
+  // Long runs of scripts the primary font may lack: hundreds of lines of pieces, one a
+  // character for Chinese and emoji.
   const QString texts[] = {QString(20000, QChar(0x6253)), QString::fromUcs4(U"\U0001F600").repeated(20000),
                            QStringLiteral("\u0645\u0631\u062D\u0628\u0627 ").repeated(4000)};
   for (const QString &text : texts) {
     auto *effect = make(text, 800, AnimationUnit::word, true);
     ASSERT_GT(effect->pieceCount(), 300);
     EXPECT_EQ(effect->shapedCount(), 0) << "glyphs taken before anything was drawn";
+    EXPECT_EQ(effect->placedCount(), 0) << "pieces placed along their lines before anything was drawn";
     QImage frame(400, 690, QImage::Format_ARGB32_Premultiplied);
     for (int step = 0; step <= 10; ++step) {
       QPainter painter(&frame);
@@ -206,6 +211,104 @@ TEST_F(RevealEffect, ALongAnswerInAnyScriptTakesGlyphsOnlyForWhatIsSeen) {
     EXPECT_GT(effect->lastPaintCharacters(), 0);
     EXPECT_GT(effect->shapedCount(), 0);
     EXPECT_LT(effect->shapedCount(), effect->pieceCount() / 4);
+    EXPECT_GT(effect->placedCount(), 0);
+    EXPECT_LT(effect->placedCount(), effect->pieceCount() / 4);
+    // The end of the answer, scrolled to, is placed and drawn there.
+    const int height = effect->sizeHint().height();
+    QImage end(400, 40, QImage::Format_ARGB32_Premultiplied);
+    end.fill(Qt::transparent);
+    QPainter painter(&end);
+    effect->render(&painter, QPoint(), QRegion(0, height - 40, 400, 40));
+    painter.end();
+    EXPECT_NE(end, [&] {
+      QImage empty(end.size(), end.format());
+      empty.fill(Qt::transparent);
+      return empty;
+    }()) << "nothing drawn at the end of the answer";
+    delete effect;
+  }
+}
+
+// What a frame asked of its painter: the opacity and pen of every text drawn.
+class TextDrawRecorder : public QPaintDevice {
+ public:
+  struct Draw {
+    double opacity;
+    int penAlpha;
+  };
+  std::vector<Draw> draws;
+
+  QPaintEngine *paintEngine() const override { return &_engine; }
+
+ protected:
+  int metric(PaintDeviceMetric metric) const override {
+    switch (metric) {
+      case PdmWidth:
+        return 400;
+      case PdmHeight:
+        return 690;
+      case PdmDepth:
+        return 32;
+      case PdmDpiX:
+      case PdmDpiY:
+      case PdmPhysicalDpiX:
+      case PdmPhysicalDpiY:
+        return 96;
+      case PdmDevicePixelRatio:
+        return 1;
+      case PdmDevicePixelRatioScaled:
+        return int(devicePixelRatioFScale());
+      default:
+        return 0;
+    }
+  }
+
+ private:
+  class Engine : public QPaintEngine {
+   public:
+    explicit Engine(TextDrawRecorder *device) : QPaintEngine(AllFeatures), _device(device) {}
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &state) override {
+      if (state.state() & DirtyOpacity) {
+        _opacity = state.opacity();
+      }
+      if (state.state() & DirtyPen) {
+        _penAlpha = state.pen().color().alpha();
+      }
+    }
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawTextItem(const QPointF &, const QTextItem &) override {
+      _device->draws.push_back({_opacity, _penAlpha});
+    }
+    Type type() const override { return User; }
+
+   private:
+    TextDrawRecorder *_device;
+    double _opacity = 1;
+    int _penAlpha = 255;
+  };
+  mutable Engine _engine{this};
+};
+
+// Units flying in fade through their pens: a glyph drawn at a painter opacity below one
+// is blended pixel run by pixel run, which for the tall glyphs of ideographs and emoji
+// costs tens of times a plain draw, on every frame of every reveal.
+TEST_F(RevealEffect, FadingUnitsAreDrawnThroughTranslucentPensNotThePaintersOpacity) {
+  for (const QString &text : {QString(600, QChar(0x6253)), QStringLiteral("fading words ").repeated(60)}) {
+    auto *effect = make(text, 800, AnimationUnit::word);
+    advance(240);  // mid-reveal: some units in place, some on their way, some not yet
+    TextDrawRecorder recorder;
+    {
+      QPainter painter(&recorder);
+      effect->render(&painter, QPoint(), QRegion(0, 0, 400, 690));
+    }
+    ASSERT_FALSE(recorder.draws.empty());
+    const auto &draws = recorder.draws;
+    EXPECT_EQ(std::count_if(draws.cbegin(), draws.cend(), [](const auto &d) { return d.opacity < 1; }), 0)
+        << "of " << draws.size() << " texts drawn";
+    EXPECT_TRUE(std::any_of(draws.cbegin(), draws.cend(), [](const auto &d) { return d.penAlpha < 255; }))
+        << "no unit was drawn on its way in";
     delete effect;
   }
 }
