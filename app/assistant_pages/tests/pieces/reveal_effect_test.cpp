@@ -4,11 +4,10 @@
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_pages/toast_manager.h"
 #include "support/pieces_fixture.h"
+#include "testing/drawn_texts.h"
 
 #include <QImage>
 #include <QLabel>
-#include <QPaintDevice>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QTest>
 
@@ -229,68 +228,6 @@ TEST_F(RevealEffect, ALongAnswerInAnyScriptIsMeasuredAndShapedOnlyWhereSeen) {
   }
 }
 
-// What a frame asked of its painter: the opacity and pen of every text drawn.
-class TextDrawRecorder : public QPaintDevice {
- public:
-  struct Draw {
-    double opacity;
-    int penAlpha;
-  };
-  std::vector<Draw> draws;
-
-  QPaintEngine *paintEngine() const override { return &_engine; }
-
- protected:
-  int metric(PaintDeviceMetric metric) const override {
-    switch (metric) {
-      case PdmWidth:
-        return 400;
-      case PdmHeight:
-        return 690;
-      case PdmDepth:
-        return 32;
-      case PdmDpiX:
-      case PdmDpiY:
-      case PdmPhysicalDpiX:
-      case PdmPhysicalDpiY:
-        return 96;
-      case PdmDevicePixelRatio:
-        return 1;
-      case PdmDevicePixelRatioScaled:
-        return int(devicePixelRatioFScale());
-      default:
-        return 0;
-    }
-  }
-
- private:
-  class Engine : public QPaintEngine {
-   public:
-    explicit Engine(TextDrawRecorder *device) : QPaintEngine(AllFeatures), _device(device) {}
-    bool begin(QPaintDevice *) override { return true; }
-    bool end() override { return true; }
-    void updateState(const QPaintEngineState &state) override {
-      if (state.state() & DirtyOpacity) {
-        _opacity = state.opacity();
-      }
-      if (state.state() & DirtyPen) {
-        _penAlpha = state.pen().color().alpha();
-      }
-    }
-    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
-    void drawTextItem(const QPointF &, const QTextItem &) override {
-      _device->draws.push_back({_opacity, _penAlpha});
-    }
-    Type type() const override { return User; }
-
-   private:
-    TextDrawRecorder *_device;
-    double _opacity = 1;
-    int _penAlpha = 255;
-  };
-  mutable Engine _engine{this};
-};
-
 // Units flying in fade through their pens: a glyph drawn at a painter opacity below one
 // is blended pixel run by pixel run, which for the tall glyphs of ideographs and emoji
 // costs tens of times a plain draw, on every frame of every reveal.
@@ -298,16 +235,16 @@ TEST_F(RevealEffect, FadingUnitsAreDrawnThroughTranslucentPensNotThePaintersOpac
   for (const QString &text : {QString(600, QChar(0x6253)), QStringLiteral("fading words ").repeated(60)}) {
     auto *effect = make(text, 800, AnimationUnit::word);
     advance(240);  // mid-reveal: some units in place, some on their way, some not yet
-    TextDrawRecorder recorder;
+    testing_support::TextRecordingDevice recorder(QSize(400, 690));
     {
       QPainter painter(&recorder);
       effect->render(&painter, QPoint(), QRegion(0, 0, 400, 690));
     }
-    ASSERT_FALSE(recorder.draws.empty());
-    const auto &draws = recorder.draws;
+    const auto &draws = recorder.draws();
+    ASSERT_FALSE(draws.empty());
     EXPECT_EQ(std::count_if(draws.cbegin(), draws.cend(), [](const auto &d) { return d.opacity < 1; }), 0)
         << "of " << draws.size() << " texts drawn";
-    EXPECT_TRUE(std::any_of(draws.cbegin(), draws.cend(), [](const auto &d) { return d.penAlpha < 255; }))
+    EXPECT_TRUE(std::any_of(draws.cbegin(), draws.cend(), [](const auto &d) { return d.pen.alpha() < 255; }))
         << "no unit was drawn on its way in";
     delete effect;
   }

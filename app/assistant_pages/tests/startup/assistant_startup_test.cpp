@@ -34,6 +34,8 @@
 #include "testing/saved_screens.h"
 #include "testing/source_dir.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QFile>
@@ -155,12 +157,7 @@ TEST_F(AssistantAtStartup, ThePhoneChatReachesItsStoredChatsAndComesBackFromTheA
   // Two chats: the first is stored when the second begins.
   askAndWait(QStringLiteral("Paper Out"));
   const QString firstSession = chat()->sessionID;
-  page->textBox()->newChatButton()->click();
-  step(0);
-  auto *confirm = qobject_cast<ShowPrinterDialog *>(ShowMobileDialogTips::shownDialog());
-  ASSERT_NE(confirm, nullptr);
-  confirm->confirmButton()->click();
-  step(500, 2);
+  startNewChat(page);
   askAndWait(QStringLiteral("Ribbon Out"));
   ASSERT_NE(chat()->sessionID, firstSession);
 

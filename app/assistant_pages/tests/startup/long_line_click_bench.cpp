@@ -15,6 +15,8 @@
 #include "testing/real_display.h"
 #include "testing/saved_screens.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QMouseEvent>
@@ -241,12 +243,7 @@ class LongLineClickOnRealDisplay : public AssistantStartup {
   void newChat(OmiChatPage *page) {
     page->textBox()->field()->clearFocus();
     step(100, 3);
-    page->textBox()->newChatButton()->click();
-    step(0);
-    auto *confirm = qobject_cast<ShowPrinterDialog *>(ShowMobileDialogTips::shownDialog());
-    ASSERT_NE(confirm, nullptr);
-    confirm->confirmButton()->click();
-    step(500, 2);
+    startNewChat(page);
   }
 
   static constexpr int kRounds = 3;

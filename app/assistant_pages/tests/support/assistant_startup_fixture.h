@@ -9,11 +9,12 @@
 #include "cloud_sim/cloud_simulator.h"
 #include "maintenance/ui/maintenance_details_page.h"
 #include "mobile_pages/phone_shell.h"
+#include "mobile_pages/show_mobile_dialog_tips.h"
+#include "mobile_pages/show_printer_dialog.h"
 #include "mobile_pages/tests/support/phone_startup_fixture.h"
 #include "shell/overlay_controllers.h"
+#include "support/chat_queries.h"
 #include "testing/source_dir.h"
-
-#include <nlohmann/json.hpp>
 
 #include <QFile>
 #include <QPlainTextEdit>
@@ -65,15 +66,15 @@ class AssistantStartup : public PhoneStartupTest {
     page->textBox()->sendButton()->click();
     step(0);
   }
-  QStringList queries() {
-    QStringList out;
-    for (const auto &request : sim.requestsTo(QStringLiteral("/api/omi/chat"))) {
-      const auto body = nlohmann::json::parse(request.body.toStdString(), nullptr, false);
-      if (body.is_object() && body.contains("query") && body["query"].is_string()) {
-        out << QString::fromStdString(body["query"].get<std::string>());
-      }
-    }
-    return out;
+  QStringList queries() { return chatQueriesOf(sim); }
+  // "New chat" and its confirmation: the chat begins again.
+  void startNewChat(OmiChatPage *page) {
+    page->textBox()->newChatButton()->click();
+    step(0);
+    auto *confirm = qobject_cast<ShowPrinterDialog *>(ShowMobileDialogTips::shownDialog());
+    ASSERT_NE(confirm, nullptr);
+    confirm->confirmButton()->click();
+    step(500, 2);
   }
 
   // The desktop program with the chat window opened by the maintenance page's hook.
