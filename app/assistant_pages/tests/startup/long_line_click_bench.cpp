@@ -1,8 +1,8 @@
 // The started program on both layouts, its assistant's routes answered by the fake
 // cloud with one long line in each script: a click on the send button (Stop while the
-// reply comes in) that comes while the answer is laid out is answered soon after. How soon, against
-// one layout of the same line timed beside it, is a bound line that scripts/bench
-// judges; the suite asserts only that the click is answered. It runs offscreen with the
+// reply comes in) that comes while the answer is laid out is answered soon after. How
+// soon, against one layout of the same line timed beside it, is a bound line that
+// scripts/bench judges; the suite asserts only that the click is answered. It runs offscreen with the
 // suite and once on a real X server (scripts/test runs "*OnRealDisplay*" under Xvfb),
 // where the window is shown and its picture taken from the server mid-answer.
 #include "assistant/chat_item.h"
