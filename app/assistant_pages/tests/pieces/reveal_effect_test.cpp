@@ -291,7 +291,17 @@ TEST_F(RevealEffect, ALongAnswerIsShapedOnceAndAFrameDrawsOnlyWhatIsInView) {
   // together as tall as the whole.
   controller->animateChat = false;
   auto *bubble = new OmiSystemText(text, host.get());
-  ASSERT_GT(bubble->reveals().size(), 1);
+  // The first part at once, the others each in a turn of the event loop of its own:
+  // no turn lays out the whole answer.
+  EXPECT_EQ(bubble->reveals().size(), 1);
+  EXPECT_TRUE(bubble->hasPendingParts());
+  QCoreApplication::sendPostedEvents(bubble, QEvent::MetaCall);
+  EXPECT_EQ(bubble->reveals().size(), 2);
+  for (int turn = 0; turn < 100 && bubble->hasPendingParts(); ++turn) {
+    drain();
+  }
+  EXPECT_FALSE(bubble->hasPendingParts());
+  ASSERT_GT(bubble->reveals().size(), 2);
   int total = 0;
   for (EnhancedTextRevealEffect *part : bubble->reveals()) {
     EXPECT_LT(part->sizeHint().height(), 100000);

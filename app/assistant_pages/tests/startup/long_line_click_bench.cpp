@@ -7,6 +7,7 @@
 // where the window is shown and its picture taken from the server mid-answer.
 #include "assistant/chat_item.h"
 #include "assistant_pages/omi_fonts.h"
+#include "assistant_pages/omi_text_entries.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_pages/show_printer_dialog.h"
 #include "support/assistant_startup_fixture.h"
@@ -22,6 +23,7 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -195,9 +197,14 @@ class LongLineClickOnRealDisplay : public AssistantStartup {
             ++stepsShown;
             clicker.clickNow();
           }
-          // The answer shown and drawn, or the reply stopped by the click before it came.
-          const bool over = stepsShown > 5 || (answeredAtNs > 0 && stepsShown == 0 && !chat()->showLoading &&
-                                               !chat()->isRenderingResponse());
+          // The answer shown and drawn, every part of it, or the reply stopped by the
+          // click before it came.
+          const auto bubbles = page->findChildren<OmiSystemText *>();
+          const bool allParts = std::none_of(bubbles.cbegin(), bubbles.cend(),
+                                             [](const OmiSystemText *b) { return b->hasPendingParts(); });
+          const bool over =
+              (stepsShown > 5 && allParts) ||
+              (answeredAtNs > 0 && stepsShown == 0 && !chat()->showLoading && !chat()->isRenderingResponse());
           return answeredAtNs > 0 && over;
         })) << layout
             << ", " << line.key << ": the click was not answered (posted " << clicker.clicked()
