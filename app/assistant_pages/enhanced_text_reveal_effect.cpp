@@ -107,6 +107,15 @@ LaidText withLineSizedRuns(const QString &shown, const QFont &font, double width
   return laid;
 }
 
+// A pen of the colour at an opacity. A fading glyph is drawn with the opacity in its
+// pen, never in the painter: a glyph drawn at a painter opacity below one is blended
+// span by span (tens of microseconds for a tall glyph such as an ideograph or an
+// emoji), where a translucent pen keeps the blit of the glyph's alpha map.
+QColor withOpacity(QColor color, double opacity) {
+  color.setAlphaF(float(color.alphaF() * std::clamp(opacity, 0.0, 1.0)));
+  return color;
+}
+
 // The first line that reaches down to y.
 int positionLine(const QTextLayout &layout, double y) {
   int low = 0;
@@ -172,6 +181,8 @@ void EnhancedTextRevealEffect::_initializeAnimationManager() {
 
 void EnhancedTextRevealEffect::layoutPieces() {
   _pieces.clear();
+  _lineFirstPiece.clear();
+  _linePlaced.clear();
   _lineGlyphs.clear();
   _lineHasLink.clear();
   _layout.reset();
@@ -206,6 +217,7 @@ void EnhancedTextRevealEffect::layoutPieces() {
       start = laid.position(start);
     }
     int first = 0;
+    _lineFirstPiece.assign(size_t(_layout->lineCount()) + 1, 0);
     for (int l = 0; l < _layout->lineCount(); ++l) {
       const QTextLine line = _layout->lineAt(l);
       const int lineStart = line.textStart();
@@ -213,25 +225,21 @@ void EnhancedTextRevealEffect::layoutPieces() {
       while (first < units && starts[size_t(first) + 1] <= lineStart) {
         ++first;
       }
-      // One unit's end is the next one's start: each boundary is measured once.
-      int atX = -1;
-      double lastX = 0;
+      _lineFirstPiece[size_t(l)] = int(_pieces.size());
       for (int k = first; k < units && starts[size_t(k)] < lineEnd; ++k) {
         const int from = std::max(starts[size_t(k)], lineStart);
         const int to = std::min(starts[size_t(k) + 1], lineEnd);
-        const double x1 = from == atX ? lastX : line.cursorToX(from);
-        const double x2 = line.cursorToX(to);
-        atX = to;
-        lastX = x2;
         Piece piece;
         piece.unit = k;
         piece.characters = to - from;
         piece.line = l;
         piece.from = from;
-        piece.rect = QRectF(std::min(x1, x2), line.y(), std::abs(x2 - x1), line.height());
+        piece.rect = QRectF(0, line.y(), 0, line.height());
         _pieces.push_back(std::move(piece));
       }
     }
+    _lineFirstPiece.back() = int(_pieces.size());
+    _linePlaced.assign(size_t(_layout->lineCount()), false);
     _lineGlyphs.resize(size_t(_layout->lineCount()));
     _lineHasLink.assign(size_t(_layout->lineCount()), false);
     for (const Piece &piece : _pieces) {
@@ -243,6 +251,35 @@ void EnhancedTextRevealEffect::layoutPieces() {
   _extent = units == 0 ? QSizeF(0, 0) : QSizeF(std::min(widest, maxWidth), height);
   _anchor = _cursor = 0;
   updateGeometry();
+}
+
+const QRectF &EnhancedTextRevealEffect::rectOf(const Piece &piece) const {
+  if (!_linePlaced[size_t(piece.line)]) {
+    _linePlaced[size_t(piece.line)] = true;
+    const QTextLine line = _layout->lineAt(piece.line);
+    // One unit's end is the next one's start: each boundary is measured once.
+    int atX = -1;
+    double lastX = 0;
+    for (int i = _lineFirstPiece[size_t(piece.line)]; i < _lineFirstPiece[size_t(piece.line) + 1]; ++i) {
+      const Piece &p = _pieces[size_t(i)];
+      const int to = p.from + p.characters;
+      const double x1 = p.from == atX ? lastX : line.cursorToX(p.from);
+      const double x2 = line.cursorToX(to);
+      atX = to;
+      lastX = x2;
+      p.rect.setLeft(std::min(x1, x2));
+      p.rect.setWidth(std::abs(x2 - x1));
+    }
+  }
+  return piece.rect;
+}
+
+int EnhancedTextRevealEffect::placedCount() const {
+  int placed = 0;
+  for (size_t l = 0; l < _linePlaced.size(); ++l) {
+    placed += _linePlaced[l] ? _lineFirstPiece[l + 1] - _lineFirstPiece[l] : 0;
+  }
+  return placed;
 }
 
 const QList<QGlyphRun> &EnhancedTextRevealEffect::glyphsOf(const Piece &piece) const {
@@ -369,7 +406,7 @@ QSize EnhancedTextRevealEffect::sizeHint() const {
 QRectF EnhancedTextRevealEffect::unitRect(int index) const {
   for (const Piece &p : _pieces) {
     if (p.unit == index) {
-      return p.rect;
+      return rectOf(p);
     }
   }
   return {};
@@ -423,7 +460,6 @@ void EnhancedTextRevealEffect::paintEvent(QPaintEvent *event) {
       if (revealed && std::distance(it, end) > 1) {
         _lastPaintCharacters += characters;
         painter.setPen(_params.color);
-        painter.setOpacity(1);
         for (const QGlyphRun &run : lineGlyphs(piece.line)) {
           painter.drawGlyphRun(QPointF(0, 0), run);
         }
@@ -431,7 +467,7 @@ void EnhancedTextRevealEffect::paintEvent(QPaintEvent *event) {
         continue;
       }
     }
-    if (!piece.rect.intersects(exposed) && piece.rect.width() > 0) {
+    if (const QRectF &rect = rectOf(piece); !rect.intersects(exposed) && rect.width() > 0) {
       continue;
     }
     const double v = _manager->valueAt(piece.unit, value);
@@ -442,10 +478,9 @@ void EnhancedTextRevealEffect::paintEvent(QPaintEvent *event) {
     const auto look = _params.strategy.lookAt(v);
     const QColor color = _isLink[size_t(piece.unit)] ? QColor::fromRgba(kLinkBlue) : _params.color;
     const QPointF base(look.dx, look.dy);
-    painter.setPen(color);
     if (look.blur > 0.5) {
       // A cheap blur: the glyphs smeared around their place at a low opacity.
-      painter.setOpacity(look.opacity * 0.3);
+      painter.setPen(withOpacity(color, look.opacity * 0.3));
       const double r = look.blur / 2;
       for (const QPointF d : {QPointF(-r, 0), QPointF(r, 0), QPointF(0, -r), QPointF(0, r)}) {
         for (const QGlyphRun &run : glyphsOf(piece)) {
@@ -453,7 +488,8 @@ void EnhancedTextRevealEffect::paintEvent(QPaintEvent *event) {
         }
       }
     }
-    painter.setOpacity(look.opacity * (look.blur > 0.5 ? 1 - look.blur / (2 * _params.strategy.maxBlur) : 1));
+    painter.setPen(withOpacity(
+        color, look.opacity * (look.blur > 0.5 ? 1 - look.blur / (2 * _params.strategy.maxBlur) : 1)));
     for (const QGlyphRun &run : glyphsOf(piece)) {
       painter.drawGlyphRun(base, run);
     }
@@ -462,7 +498,7 @@ void EnhancedTextRevealEffect::paintEvent(QPaintEvent *event) {
 
 bool EnhancedTextRevealEffect::tapAt(const QPointF &pos) {
   for (const Piece &piece : _pieces) {
-    if (_isLink[size_t(piece.unit)] && piece.rect.contains(pos)) {
+    if (_isLink[size_t(piece.unit)] && rectOf(piece).contains(pos)) {
       auto opening = _handleLinkTap(_manager->getUnitAtIndex(piece.unit));
       return true;
     }

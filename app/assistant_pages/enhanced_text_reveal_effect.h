@@ -78,6 +78,8 @@ class EnhancedTextRevealEffect : public QWidget {
   int pieceCount() const { return int(_pieces.size()); }
   // How many pieces and whole lines have their glyphs taken so far.
   int shapedCount() const;
+  // How many pieces have their place along their line measured so far.
+  int placedCount() const;
 
   // The text as it is laid out: line breaks as line separators, bidirectional
   // controls as zero-width spaces (the same length, so positions agree).
@@ -95,16 +97,19 @@ class EnhancedTextRevealEffect : public QWidget {
   void contextMenuEvent(QContextMenuEvent *event) override;
 
  private:
-  // One unit's share of one line; its glyphs are taken from the line when the piece is
-  // first drawn, so a long text costs its shaping only where it is seen.
+  // One unit's share of one line; its place along the line and its glyphs are taken
+  // from the line when the piece is first drawn or hit, so a long text costs its
+  // measuring and shaping only where it is seen.
   struct Piece {
     int unit = 0;
     int characters = 0;
     int line = 0;
-    int from = 0;  // in the laid-out text
-    QRectF rect;
+    int from = 0;         // in the laid-out text
+    mutable QRectF rect;  // its line's top and height at once; across, once placed
     mutable std::optional<QList<QGlyphRun>> glyphs;
   };
+  // The piece's rectangle, its whole line's pieces placed the first time.
+  const QRectF &rectOf(const Piece &piece) const;
   const QList<QGlyphRun> &glyphsOf(const Piece &piece) const;
   // A line whose pieces are all revealed is drawn as one: its glyphs, taken once.
   const QList<QGlyphRun> &lineGlyphs(int line) const;
@@ -119,6 +124,8 @@ class EnhancedTextRevealEffect : public QWidget {
   std::unique_ptr<ui_widgets::ClockAnimation> _controller;
   std::unique_ptr<EnhancedTextAnimationManager> _manager;
   std::vector<Piece> _pieces;
+  std::vector<int> _lineFirstPiece;  // the pieces of line l: [l], up to [l + 1]
+  mutable std::vector<bool> _linePlaced;
   mutable std::vector<std::optional<QList<QGlyphRun>>> _lineGlyphs;
   std::vector<bool> _lineHasLink;
   std::vector<bool> _isLink;

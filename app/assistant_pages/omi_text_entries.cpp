@@ -139,24 +139,42 @@ OmiSystemText::OmiSystemText(const QString &system, QWidget *parent) : QWidget(p
     layout->addWidget(_bubble, 0, Qt::AlignLeft);
   } else {
     // One screen element can be only so tall: a very long text is revealed in parts.
-    const QStringList parts = revealParts(system);
-    for (const QString &part : parts) {
-      _reveals << new EnhancedTextRevealEffect(assistantReveal(part, parent, omiAnimateChat()), this);
-    }
-    _reveal = _reveals.first();
-    if (parts.size() == 1) {
+    // The first part, more than a screen, is laid out now; each one below it in a turn
+    // of the event loop of its own, so that no turn lays out the whole text and a click
+    // meanwhile is answered.
+    QStringList parts = revealParts(system);
+    _reveal =
+        new EnhancedTextRevealEffect(assistantReveal(parts.takeFirst(), parent, omiAnimateChat()), this);
+    _reveals << _reveal;
+    if (parts.isEmpty()) {
       layout->addWidget(_reveal, 0, Qt::AlignLeft | Qt::AlignTop);
     } else {
-      auto *column = new QVBoxLayout;
-      column->setContentsMargins(0, 0, 0, 0);
-      column->setSpacing(0);
-      for (EnhancedTextRevealEffect *reveal : _reveals) {
-        column->addWidget(reveal, 0, Qt::AlignLeft | Qt::AlignTop);
-      }
-      layout->addLayout(column);
+      _column = new QVBoxLayout;
+      _column->setContentsMargins(0, 0, 0, 0);
+      _column->setSpacing(0);
+      _column->addWidget(_reveal, 0, Qt::AlignLeft | Qt::AlignTop);
+      layout->addLayout(_column);
+      _pendingParts = std::move(parts);
+      QMetaObject::invokeMethod(this, &OmiSystemText::addPendingPart, Qt::QueuedConnection);
     }
   }
   layout->addStretch(1);
+}
+
+void OmiSystemText::addPendingPart() {
+  if (_pendingParts.isEmpty()) {
+    return;
+  }
+  auto *reveal = new EnhancedTextRevealEffect(
+      assistantReveal(_pendingParts.takeFirst(), parentWidget(), omiAnimateChat()), this);
+  _reveals << reveal;
+  _column->addWidget(reveal, 0, Qt::AlignLeft | Qt::AlignTop);
+  if (isVisible()) {
+    reveal->show();
+  }
+  if (!_pendingParts.isEmpty()) {
+    QMetaObject::invokeMethod(this, &OmiSystemText::addPendingPart, Qt::QueuedConnection);
+  }
 }
 
 void OmiSystemText::mousePressEvent(QMouseEvent *event) {

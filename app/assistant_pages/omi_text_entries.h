@@ -7,6 +7,7 @@
 class EnhancedTextRevealEffect;
 class OmiEntrance;
 class QLabel;
+class QVBoxLayout;
 
 // The user's own message: a rounded bubble at the right edge, selectable plain text.
 class OmiUserText : public QWidget {
@@ -35,8 +36,10 @@ class OmiSystemText : public QWidget {
   explicit OmiSystemText(const QString &system, QWidget *parent = nullptr);
   // The reveal (its first part), or null when an action bubble shows.
   EnhancedTextRevealEffect *reveal() const { return _reveal; }
-  // A text too long for one screen element is revealed in parts, one below the other.
+  // A text too long for one screen element is revealed in parts, one below the other:
+  // the first at once, each further one in a later turn of the event loop.
   const QList<EnhancedTextRevealEffect *> &reveals() const { return _reveals; }
+  bool hasPendingParts() const { return !_pendingParts.isEmpty(); }
   QWidget *actionBubble() const { return _bubble; }
 
   // The parts of a long text: at most maxLength each, cut at a line break or a blank
@@ -47,8 +50,12 @@ class OmiSystemText : public QWidget {
   void mousePressEvent(QMouseEvent *event) override;
 
  private:
+  void addPendingPart();
+
   EnhancedTextRevealEffect *_reveal = nullptr;
   QList<EnhancedTextRevealEffect *> _reveals;
+  QStringList _pendingParts;
+  QVBoxLayout *_column = nullptr;
   QWidget *_bubble = nullptr;
 };
 

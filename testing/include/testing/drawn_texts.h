@@ -1,9 +1,11 @@
 #pragma once
 
 // The texts a widget and its visible children draw: the widget is rendered onto a
-// device whose paint engine keeps each run of text drawn and paints nothing. Texts of
+// device whose paint engine keeps each run of text drawn (with the painter's opacity
+// and pen) and paints nothing. Texts of
 // custom-painted widgets are found as well as those of labels and buttons.
 
+#include <QColor>
 #include <QGraphicsEffect>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -13,26 +15,49 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 namespace testing_support {
+
+// One run of text or glyphs drawn, with the painter's opacity and pen at the time.
+struct DrawnText {
+  QString text;
+  double opacity = 1;
+  QColor pen;
+};
 
 class TextRecordingEngine final : public QPaintEngine {
  public:
   TextRecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
   bool begin(QPaintDevice *) override { return true; }
   bool end() override { return true; }
-  void updateState(const QPaintEngineState &) override {}
+  void updateState(const QPaintEngineState &state) override {
+    if (state.state() & DirtyOpacity) {
+      _opacity = state.opacity();
+    }
+    if (state.state() & DirtyPen) {
+      _pen = state.pen().color();
+    }
+  }
   void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
   void drawPath(const QPainterPath &) override {}
   void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
   void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
   void drawTextItem(const QPointF &, const QTextItem &item) override {
-    if (const QString text = item.text().trimmed(); !text.isEmpty()) {
+    const QString text = item.text().trimmed();
+    // A glyph run drawn as such has no characters: it is kept among the draws.
+    draws.push_back({text, _opacity, _pen});
+    if (!text.isEmpty()) {
       texts.append(text);
     }
   }
   Type type() const override { return QPaintEngine::User; }
   QStringList texts;
+  std::vector<DrawnText> draws;
+
+ private:
+  double _opacity = 1;
+  QColor _pen = Qt::black;
 };
 
 class TextRecordingDevice final : public QPaintDevice {
@@ -40,6 +65,7 @@ class TextRecordingDevice final : public QPaintDevice {
   explicit TextRecordingDevice(QSize size) : _size(size) {}
   QPaintEngine *paintEngine() const override { return &_engine; }
   const QStringList &texts() const { return _engine.texts; }
+  const std::vector<DrawnText> &draws() const { return _engine.draws; }
 
  protected:
   int metric(PaintDeviceMetric metric) const override {

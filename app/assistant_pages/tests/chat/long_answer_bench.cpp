@@ -6,6 +6,7 @@
 #include "assistant_pages/omi_chat_text_area.h"
 #include "assistant_pages/omi_fonts.h"
 #include "assistant_pages/omi_text_entries.h"
+#include "support/long_lines.h"
 #include "support/pieces_fixture.h"
 #include "testing/bench_timing.h"
 
@@ -25,45 +26,12 @@ namespace {
 
 using LongAnswerBench = PiecesFixture;
 
-QString mebibyteLine() {
-  return QStringLiteral("Start ") + QString(1048576, QLatin1Char('y')) + QStringLiteral("\nEnd line");
-}
-
-// The floor: the same text shaped and broken into lines once, at the bubble's width,
-// anywhere (the cheapest breaking there is: a word-boundary search through a run of a
-// mebibyte costs the length of the run again for every line).
-void layOutOnce(const QString &text, const QFont &font, double width) {
-  QTextLayout layout(text, font);
-  QTextOption option;
-  option.setWrapMode(QTextOption::WrapAnywhere);
-  layout.setTextOption(option);
-  layout.beginLayout();
-  double y = 0;
-  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-    line.setLineWidth(width);
-    line.setPosition(QPointF(0, y));
-    y += line.height();
-  }
-  layout.endLayout();
-  testing_support::keepResult(&y);
-}
-
 // A long one-line answer in a script of its own, its bound's name, and how often it is
 // timed (the floor and the subject each, after one warm-up).
 struct LongLine {
   const char *boundName;
   QString text;
 };
-
-QString repeated(const QString &piece, qsizetype units) {
-  QString out;
-  out.reserve(units + piece.size());
-  while (out.size() < units) {
-    out += piece;
-  }
-  out.truncate(units);
-  return out;
-}
 
 class LongLineBench : public LongAnswerBench {
  protected:
@@ -86,7 +54,7 @@ class LongLineBench : public LongAnswerBench {
       delete bubble;
     };
     const testing_support::PairedTiming timed = testing_support::timePaired(
-        showRevealed, [&] { layOutOnce(line.text, font, omiFitWidth(host.get(), 380)); }, 1, 3);
+        showRevealed, [&] { long_lines::layOutOnce(line.text, font, omiFitWidth(host.get(), 380)); }, 1, 3);
     std::printf("%s: floor (one QTextLayout) %.1f ms, shown and revealed %.1f ms, ratio %.2f\n",
                 line.boundName, timed.floorMs(), timed.subjectMs(), timed.ratioMedian);
     testing_support::reportSpeedBound({.name = line.boundName,
@@ -100,26 +68,24 @@ class LongLineBench : public LongAnswerBench {
 
 TEST_F(LongLineBench, AMebibyteLineShowsAboutAsFastAsOneLayoutOfIt) {
   expectShownNearOneLayout(
-      {"LongAnswerBench: a 1 MiB line shown and revealed against one layout", mebibyteLine()});
+      {"LongAnswerBench: a 1 MiB line shown and revealed against one layout", long_lines::latin()});
 }
 
 // Scripts whose characters the primary font may lack: each character's measure must not
 // send the font fallback search round again.
 TEST_F(LongLineBench, AMebibyteLineOfChineseShowsAboutAsFastAsOneLayoutOfIt) {
-  expectShownNearOneLayout({"LongAnswerBench: a 1 MiB Chinese line shown and revealed against one layout",
-                            QString(1048576, QChar(0x6253))});
+  expectShownNearOneLayout(
+      {"LongAnswerBench: a 1 MiB Chinese line shown and revealed against one layout", long_lines::chinese()});
 }
 
 TEST_F(LongLineBench, ALineOfEmojiShowsAboutAsFastAsOneLayoutOfIt) {
-  expectShownNearOneLayout({"LongAnswerBench: 300000 emoji shown and revealed against one layout",
-                            repeated(QString::fromUcs4(U"\U0001F600"), 600000)});
+  expectShownNearOneLayout(
+      {"LongAnswerBench: 300000 emoji shown and revealed against one layout", long_lines::emoji()});
 }
 
 TEST_F(LongLineBench, AMebibyteLineOfArabicShowsAboutAsFastAsOneLayoutOfIt) {
   expectShownNearOneLayout(
-      {"LongAnswerBench: a 1 MiB Arabic line shown and revealed against one layout",
-       repeated(QStringLiteral("\u0645\u0631\u062D\u0628\u0627\u0628\u0627\u0644\u0639\u0627\u0644\u0645"),
-                1048576)});
+      {"LongAnswerBench: a 1 MiB Arabic line shown and revealed against one layout", long_lines::arabic()});
 }
 
 // Each line of a reply is appended as the executor appends it; the longest single step

@@ -4,12 +4,14 @@
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_pages/toast_manager.h"
 #include "support/pieces_fixture.h"
+#include "testing/drawn_texts.h"
 
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QTest>
 
+#include <algorithm>
 #include <numbers>
 
 namespace {
@@ -188,14 +190,16 @@ TEST_F(RevealEffect, CharacterModeHasNoTappableLink) {
 
 // A one-line answer of a mebibyte is shaped once and cut into line-sized pieces; every
 // frame of its reveal draws only the lines in view, whatever it received.
-TEST_F(RevealEffect, ALongAnswerInAnyScriptTakesGlyphsOnlyForWhatIsSeen) {
-  // Long runs of scripts the primary font may lack: hundreds of lines of pieces.
+TEST_F(RevealEffect, ALongAnswerInAnyScriptIsMeasuredAndShapedOnlyWhereSeen) {
+  // Long runs of scripts the primary font may lack: hundreds of lines of pieces, one a
+  // character for Chinese and emoji.
   const QString texts[] = {QString(20000, QChar(0x6253)), QString::fromUcs4(U"\U0001F600").repeated(20000),
                            QStringLiteral("\u0645\u0631\u062D\u0628\u0627 ").repeated(4000)};
   for (const QString &text : texts) {
     auto *effect = make(text, 800, AnimationUnit::word, true);
     ASSERT_GT(effect->pieceCount(), 300);
     EXPECT_EQ(effect->shapedCount(), 0) << "glyphs taken before anything was drawn";
+    EXPECT_EQ(effect->placedCount(), 0) << "pieces placed along their lines before anything was drawn";
     QImage frame(400, 690, QImage::Format_ARGB32_Premultiplied);
     for (int step = 0; step <= 10; ++step) {
       QPainter painter(&frame);
@@ -206,6 +210,42 @@ TEST_F(RevealEffect, ALongAnswerInAnyScriptTakesGlyphsOnlyForWhatIsSeen) {
     EXPECT_GT(effect->lastPaintCharacters(), 0);
     EXPECT_GT(effect->shapedCount(), 0);
     EXPECT_LT(effect->shapedCount(), effect->pieceCount() / 4);
+    EXPECT_GT(effect->placedCount(), 0);
+    EXPECT_LT(effect->placedCount(), effect->pieceCount() / 4);
+    // The end of the answer, scrolled to, is placed and drawn there.
+    const int height = effect->sizeHint().height();
+    QImage end(400, 40, QImage::Format_ARGB32_Premultiplied);
+    end.fill(Qt::transparent);
+    QPainter painter(&end);
+    effect->render(&painter, QPoint(), QRegion(0, height - 40, 400, 40));
+    painter.end();
+    EXPECT_NE(end, [&] {
+      QImage empty(end.size(), end.format());
+      empty.fill(Qt::transparent);
+      return empty;
+    }()) << "nothing drawn at the end of the answer";
+    delete effect;
+  }
+}
+
+// Units flying in fade through their pens: a glyph drawn at a painter opacity below one
+// is blended pixel run by pixel run, which for the tall glyphs of ideographs and emoji
+// costs tens of times a plain draw, on every frame of every reveal.
+TEST_F(RevealEffect, FadingUnitsAreDrawnThroughTranslucentPensNotThePaintersOpacity) {
+  for (const QString &text : {QString(600, QChar(0x6253)), QStringLiteral("fading words ").repeated(60)}) {
+    auto *effect = make(text, 800, AnimationUnit::word);
+    advance(240);  // mid-reveal: some units in place, some on their way, some not yet
+    testing_support::TextRecordingDevice recorder(QSize(400, 690));
+    {
+      QPainter painter(&recorder);
+      effect->render(&painter, QPoint(), QRegion(0, 0, 400, 690));
+    }
+    const auto &draws = recorder.draws();
+    ASSERT_FALSE(draws.empty());
+    EXPECT_EQ(std::count_if(draws.cbegin(), draws.cend(), [](const auto &d) { return d.opacity < 1; }), 0)
+        << "of " << draws.size() << " texts drawn";
+    EXPECT_TRUE(std::any_of(draws.cbegin(), draws.cend(), [](const auto &d) { return d.pen.alpha() < 255; }))
+        << "no unit was drawn on its way in";
     delete effect;
   }
 }
@@ -251,7 +291,17 @@ TEST_F(RevealEffect, ALongAnswerIsShapedOnceAndAFrameDrawsOnlyWhatIsInView) {
   // together as tall as the whole.
   controller->animateChat = false;
   auto *bubble = new OmiSystemText(text, host.get());
-  ASSERT_GT(bubble->reveals().size(), 1);
+  // The first part at once, the others each in a turn of the event loop of its own:
+  // no turn lays out the whole answer.
+  EXPECT_EQ(bubble->reveals().size(), 1);
+  EXPECT_TRUE(bubble->hasPendingParts());
+  QCoreApplication::sendPostedEvents(bubble, QEvent::MetaCall);
+  EXPECT_EQ(bubble->reveals().size(), 2);
+  for (int turn = 0; turn < 100 && bubble->hasPendingParts(); ++turn) {
+    drain();
+  }
+  EXPECT_FALSE(bubble->hasPendingParts());
+  ASSERT_GT(bubble->reveals().size(), 2);
   int total = 0;
   for (EnhancedTextRevealEffect *part : bubble->reveals()) {
     EXPECT_LT(part->sizeHint().height(), 100000);

@@ -30,7 +30,6 @@
 #include "mobile_pages/phone_shell.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_pages/show_printer_dialog.h"
-#include "mobile_pages/tests/support/phone_startup_fixture.h"
 #include "mobile_pages/toast_manager.h"
 #include "printer_sim/printer_simulator.h"
 #include "printers/startup_connection.h"
@@ -40,8 +39,12 @@
 #include "shell/widgets/control_areas.h"
 #include "sidebar/page_selector.h"
 #include "sidebar/sidebar.h"
+#include "support/assistant_startup_fixture.h"
+#include "support/long_lines.h"
 #include "testing/saved_screens.h"
 #include "testing/source_dir.h"
+
+#include <nlohmann/json.hpp>
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
@@ -55,65 +58,7 @@
 
 namespace {
 
-class AssistantAtStartup : public PhoneStartupTest {
- protected:
-  AssistantAtStartup() : PhoneStartupTest(QByteArrayLiteral("assistant-o3-k16")) {
-    QString error;
-    EXPECT_TRUE(sim.start({}, &error)) << error.toStdString();
-    QFile demo(testing_support::sourceDir() + QStringLiteral("/tools/cloud_sim/omi/demo.json"));
-    EXPECT_TRUE(demo.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(sim.setOmiScript(demo.readAll()));
-    qputenv("ZANTOR_CLOUD_BASE_URL", sim.baseUrl().toUtf8());
-    qputenv("ZANTOR_CLOUD_ALLOW_LOCAL_BASE", "1");
-  }
-  void TearDown() override {
-    qunsetenv("ZANTOR_CLOUD_ALLOW_LOCAL_BASE");
-    PhoneStartupTest::TearDown();
-  }
-  void syncPrinters() override { sim.sync(); }
-
-  // Moves the clock on in steps, letting the fake cloud and the event loop answer.
-  void step(qint64 ms, int rounds = 1) {
-    for (int i = 0; i < rounds; ++i) {
-      sim.sync();
-      testing_support::processEventsFor(5);
-      clock().advance(ms);
-      sim.sync();
-      testing_support::processEventsFor(5);
-    }
-  }
-  OmiChatController *chat() const { return core::ServiceLocator::instance().tryFind<OmiChatController>(); }
-  // The phone layout at its window's size with the chat page pushed as its route.
-  OmiChatPage *openPhoneChat() {
-    window->resize(390, 844);
-    startPhone();
-    if (!shell()->pushNamed(QStringLiteral("/omi"))) {
-      return nullptr;
-    }
-    auto *page = qobject_cast<OmiChatPage *>(shell()->currentPage());
-    step(500, 8);
-    return page;
-  }
-  // Types the question into the chat's input box and presses send.
-  void ask(OmiChatPage *page, const QString &question) {
-    page->textBox()->field()->setPlainText(question);
-    step(0);
-    page->textBox()->sendButton()->click();
-    step(0);
-  }
-  QStringList queries() {
-    QStringList out;
-    for (const auto &request : sim.requestsTo(QStringLiteral("/api/omi/chat"))) {
-      const auto body = nlohmann::json::parse(request.body.toStdString(), nullptr, false);
-      if (body.is_object() && body.contains("query") && body["query"].is_string()) {
-        out << QString::fromStdString(body["query"].get<std::string>());
-      }
-    }
-    return out;
-  }
-
-  cloud_sim::CloudSimulator sim;
-};
+using AssistantAtStartup = AssistantStartup;
 
 TEST_F(AssistantAtStartup, TheMaintenanceHookOpensTheChatWindowOverTheMainWindow) {
   startApplication();
@@ -222,12 +167,7 @@ TEST_F(AssistantAtStartup, ThePhoneChatReachesItsStoredChatsAndComesBackFromTheA
   // Two chats: the first is stored when the second begins.
   askAndWait(QStringLiteral("Paper Out"));
   const QString firstSession = chat()->sessionID;
-  page->textBox()->newChatButton()->click();
-  step(0);
-  auto *confirm = qobject_cast<ShowPrinterDialog *>(ShowMobileDialogTips::shownDialog());
-  ASSERT_NE(confirm, nullptr);
-  confirm->confirmButton()->click();
-  step(500, 2);
+  startNewChat(page);
   askAndWait(QStringLiteral("Ribbon Out"));
   ASSERT_NE(chat()->sessionID, firstSession);
 
@@ -326,8 +266,7 @@ class LongAnswersAtStartup : public AssistantAtStartup {
     }
     const nlohmann::json script = nlohmann::json::array(
         {{{"match", {{"query", "many lines"}}}, {"answer", lines.join('\n').toStdString()}},
-         {{"match", {{"query", "one huge line"}}},
-          {"answer", ("Start " + QString(1048576, QLatin1Char('y')) + "\nEnd line").toStdString()}}});
+         {{"match", {{"query", "one huge line"}}}, {"answer", long_lines::latin().toStdString()}}});
     EXPECT_TRUE(sim.setOmiScript(QByteArray::fromStdString(script.dump())));
   }
   int linesShown() const {
@@ -337,14 +276,6 @@ class LongAnswersAtStartup : public AssistantAtStartup {
           item.kind() == QLatin1String("system") && item.content().startsWith(QLatin1String("Line ")) ? 1 : 0;
     }
     return n;
-  }
-  OmiChatPage *openDesktopChat() {
-    startApplication();
-    maintenance_ui::omi_desktop_launcher::openDesktopOmiWithQuestion(QStringLiteral("Paper Out"));
-    step(500, 4);
-    auto *shown =
-        chat()->overlayControllers ? qobject_cast<OMIWindow *>(chat()->overlayControllers->entry()) : nullptr;
-    return shown ? qobject_cast<OmiChatPage *>(shown->page()) : nullptr;
   }
 };
 

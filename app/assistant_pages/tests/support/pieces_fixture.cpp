@@ -1,5 +1,7 @@
 #include "support/pieces_fixture.h"
 
+#include "support/chat_queries.h"
+
 #include "assistant/chat_history_view_model.h"
 #include "assistant_pages/assistant_pages_install.h"
 #include "cloud/zantor_http_client.h"
@@ -132,14 +134,7 @@ QStringList PiecesFixture::chatQueries(int atLeast) {
   do {
     drain();
   } while (sim.requestsTo(QStringLiteral("/api/omi/chat")).size() < atLeast && guard.elapsed() < 5000);
-  QStringList out;
-  for (const auto &request : sim.requestsTo(QStringLiteral("/api/omi/chat"))) {
-    const auto body = nlohmann::json::parse(request.body.toStdString(), nullptr, false);
-    if (body.is_object() && body.contains("query") && body["query"].is_string()) {
-      out << QString::fromStdString(body["query"].get<std::string>());
-    }
-  }
-  return out;
+  return chatQueriesOf(sim);
 }
 
 int PiecesFixture::countFeedback() {
