@@ -21,6 +21,7 @@
 
 #include <QDateTime>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <utility>
@@ -35,6 +36,9 @@ constexpr qint64 kBleMinReplyPolls = 10000;
 constexpr qint64 kDeviceNameWaitMs = 6666;
 constexpr qint64 kMaxReplyBudgetMs = 900000;
 constexpr int kMaxResends = 3;
+// Data of this size and more leaves in pieces on the plain Ethernet link.
+constexpr qsizetype kFrameInPiecesFrom = 4 * 1024 * 1024;
+constexpr qint64 kFrameDigestBytes = 16;
 
 std::vector<std::shared_ptr<EthWakeSignal>> _cmdLockWaiters;
 
@@ -161,13 +165,61 @@ QCoro::Task<QByteArray> receiveData(qint64 maxLength, qint64 timeoutMs, bool noS
   }
 }
 
-QCoro::Task<QByteArray> _buildCommandFrame(QByteArray bytes) {
+namespace {
+
+// Puts the command into the session's frame record; the record as it then stands.
+SdkDataPack commandRecord(const QByteArray &bytes) {
   debug(QStringLiteral("Send msg to Printer\n\n"));
   expectedReplyKind = 1;
   globals::SDKmsg.control = PSHACK;
   globals::SDKmsg.data = bytes;
   globals::SDKmsg.dataLen = intToList(bytes.size());
-  const SdkDataPack record = globals::SDKmsg;
+  return globals::SDKmsg;
+}
+
+// Builds and sends the frame of the command bytes: its size once the transport took it,
+// none when it refused. A large frame on the plain Ethernet link leaves as it is made:
+// its head and data at once, shared with the socket rather than copied into a frame,
+// while a worker digests them; the digest, the frame's last 16 bytes, follows. The
+// printer checks the digest as the bytes arrive, so the two digests overlap in time.
+QCoro::Task<std::optional<qint64>> sendCommandFrame(QByteArray bytes, std::uint64_t permit) {
+  if (globals::connectType == 1 && !isAesChannel && bytes.size() >= kFrameInPiecesFrom) {
+    const SdkDataPack record = commandRecord(bytes);
+    const QByteArray head = record.plainHead();
+    transport_func::EthFramePieces frame;
+    frame.leading = {head, bytes};
+    frame.tail = QtConcurrent::run([head, bytes]() noexcept {
+      try {
+        return SdkDataPack::plainDigest(head, bytes);
+      } catch (const std::exception &) {
+        return QByteArray();
+      }
+    });
+    frame.tailSize = kFrameDigestBytes;
+    const qint64 size = frame.size();
+    transport_func::heartBeatPausedIp = globals::currentIp;
+    auto sending = transport_func::sendFramePiecesToEth(std::move(frame), globals::currentIp, permit);
+    if (!co_await sending) {
+      co_return std::nullopt;
+    }
+    co_return size;
+  }
+  auto building = _buildCommandFrame(bytes);
+  const QByteArray frame = co_await building;
+  if (globals::connectType == 1) {
+    transport_func::heartBeatPausedIp = globals::currentIp;
+  }
+  auto sending = sendData(frame, permit);
+  if (!co_await sending) {
+    co_return std::nullopt;
+  }
+  co_return frame.size();
+}
+
+}  // namespace
+
+QCoro::Task<QByteArray> _buildCommandFrame(QByteArray bytes) {
+  const SdkDataPack record = commandRecord(bytes);
   const bool aes = isAesChannel;
   auto building = MsgIsolateWorker::instance().getMsg(record, aes);
   const QByteArray frame = co_await building;
@@ -219,13 +271,9 @@ QCoro::Task<SdkReplyValue> sendSdkDataPack(QByteArray bytes, SendOptions options
   auto &takeover = mobilePrinterTakeover();
   SdkReplyValue result;
   try {
-    auto building = _buildCommandFrame(bytes);
-    const QByteArray frame = co_await building;
-    if (globals::connectType == 1) {
-      transport_func::heartBeatPausedIp = globals::currentIp;
-    }
-    auto sending = sendData(frame, options.permit);
-    if (!co_await sending) {
+    auto sending = sendCommandFrame(bytes, options.permit);
+    const std::optional<qint64> frameSize = co_await sending;
+    if (!frameSize) {
       error(QStringLiteral("[发送失败] ") + cmdName + QStringLiteral(": Socket未建立或网络中断"));
       release();
       co_return false;
@@ -236,7 +284,7 @@ QCoro::Task<SdkReplyValue> sendSdkDataPack(QByteArray bytes, SendOptions options
     if (bytes.contains(QByteArrayView("deviceName"))) {
       co_await core::clock().delay(kDeviceNameWaitMs);
     }
-    const qint64 budget = replyBudgetMs(frame.size(), options.timeout);
+    const qint64 budget = replyBudgetMs(*frameSize, options.timeout);
     const QString target = globals::currentIp;
     const int epoch = takeover.epoch(target);
     const QPointer<QTcpSocket> socket = transport_func::activeDataSocket;

@@ -106,13 +106,29 @@ QByteArray SdkDataPack::getMsg(bool isAes, const QByteArray &key) {
   return buildMsg(isAes, &key);
 }
 
-QByteArray SdkDataPack::buildMsg(bool isAes, const QByteArray *key) {
-  const QByteArray startBytes = start.toUtf8();
+QByteArray SdkDataPack::header() const {
   QByteArray header;
   header.reserve(kHeaderLen);
   header.append(pid).append(sid).append(seqNum).append(ackNum);
   header.append(static_cast<char>(dataOffset & 0xFF));
   header.append(control).append(dataLen).append(recvSize);
+  return header;
+}
+
+QByteArray SdkDataPack::plainHead() const {
+  return start.toUtf8() + header();
+}
+
+QByteArray SdkDataPack::plainDigest(const QByteArray &head, const QByteArray &data) {
+  Md5 md5;
+  md5.add(head.constData(), head.size());
+  md5.add(data.constData(), data.size());
+  return md5.result();
+}
+
+QByteArray SdkDataPack::buildMsg(bool isAes, const QByteArray *key) {
+  const QByteArray startBytes = start.toUtf8();
+  const QByteArray header = this->header();
 
   const bool withData = hasDataToWrite();
   if (withData) {

@@ -40,6 +40,12 @@ class SdkDataPack {
   // The 16 raw bytes of the MD5 of bytes.
   static QByteArray generateMd5(const QByteArray &bytes);
 
+  // The plain frame in the pieces a large one is sent in: its head ("#UT>" and the
+  // header), the data, then plainDigest(head, data). Together they are the bytes of
+  // getMsg(false), but the head and the data can leave before the digest is known.
+  QByteArray plainHead() const;
+  static QByteArray plainDigest(const QByteArray &head, const QByteArray &data);
+
   // The map form that crosses to the frame-building worker; keys as mapKeys().
   QVariantMap toMap() const;
   // A fresh record from a map: absent or null keys keep their defaults.
@@ -50,6 +56,7 @@ class SdkDataPack {
   bool operator==(const SdkDataPack &other) const = default;
 
  private:
+  QByteArray header() const;
   QByteArray buildMsg(bool isAes, const QByteArray *key);
   bool hasDataToWrite() const;
 };

@@ -13,6 +13,8 @@
 #include <QHostAddress>
 #include <QStringList>
 
+#include <qcoro/qcorofuture.h>
+
 #include <stdexcept>
 
 namespace transport_func {
@@ -192,7 +194,21 @@ qint64 flushTimeoutSeconds(qint64 byteCount) {
   return byteCount / 65536 + 10;
 }
 
+qint64 EthFramePieces::size() const {
+  qint64 total = tail.isValid() ? tailSize : 0;
+  for (const QByteArray &piece : leading) {
+    total += piece.size();
+  }
+  return total;
+}
+
 QCoro::Task<bool> sendDataToEth(QByteArray bytes, QString ip, MobilePrinterTakeover::PermitId permit) {
+  auto sending = sendFramePiecesToEth(EthFramePieces{{std::move(bytes)}, {}}, std::move(ip), permit);
+  co_return co_await sending;
+}
+
+QCoro::Task<bool> sendFramePiecesToEth(EthFramePieces frame, QString ip,
+                                       MobilePrinterTakeover::PermitId permit) {
   auto &takeover = mobilePrinterTakeover();
   if (takeover.blocksTransport(ip, permit)) {
     co_return false;
@@ -326,9 +342,25 @@ QCoro::Task<bool> sendDataToEth(QByteArray bytes, QString ip, MobilePrinterTakeo
       co_return false;
     }
 
-    const qint64 seconds = flushTimeoutSeconds(bytes.size());
-    socket->write(bytes);
-    auto flushing = flush(socket, seconds * 1000);
+    const qint64 seconds = flushTimeoutSeconds(frame.size());
+    // The frame's flush time runs from its first byte, the wait for its tail included.
+    const qint64 flushDeadline = core::clock().nowMs() + seconds * 1000;
+    for (const QByteArray &piece : frame.leading) {
+      socket->write(piece);
+    }
+    if (frame.tail.isValid()) {
+      const QByteArray tail = co_await frame.tail;
+      if (!socket) {
+        co_return false;
+      }
+      if (tail.size() != frame.tailSize || tail.isEmpty()) {
+        sdk_func::error(QStringLiteral("[发送失败] ") + ip + QStringLiteral(": 帧尾未能生成"));
+        _teardownEthSocketByIdentity(socket, QStringLiteral("帧尾未能生成"));
+        co_return false;
+      }
+      socket->write(tail);
+    }
+    auto flushing = flush(socket, flushDeadline - core::clock().nowMs());
     const std::optional<QString> failed = co_await flushing;
     if (failed) {
       if (*failed == QLatin1String("timeout")) {

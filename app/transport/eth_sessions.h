@@ -5,6 +5,8 @@
 
 #include <qcoro/qcorotask.h>
 #include <QByteArray>
+#include <QByteArrayList>
+#include <QFuture>
 #include <QMap>
 #include <QPointer>
 #include <QString>
@@ -77,6 +79,22 @@ inline std::function<void(const QString &ip, const QString &reason)> onActiveLin
 // Sends one whole frame to ip (connecting or reusing its data socket); true when
 // the bytes were flushed to the system within (bytes / 65536 + 10) s.
 QCoro::Task<bool> sendDataToEth(QByteArray bytes, QString ip, MobilePrinterTakeover::PermitId permit = 0);
+
+// A frame sent in pieces: the leading pieces leave at once (each shared with the
+// socket, not copied), the tail once it is computed (the digest of a large frame,
+// worked out while the rest travels). The tail's computation gives an empty array
+// when it fails, never an exception; an empty tail, or one of another size than told,
+// fails the send and drops the link: the printer holds a frame that can no longer be
+// finished.
+struct EthFramePieces {
+  QByteArrayList leading;
+  QFuture<QByteArray> tail;  // none (not valid): the leading pieces are the frame
+  qint64 tailSize = 0;       // known before the tail itself
+  qint64 size() const;
+};
+// As sendDataToEth, for a frame in pieces.
+QCoro::Task<bool> sendFramePiecesToEth(EthFramePieces frame, QString ip,
+                                       MobilePrinterTakeover::PermitId permit = 0);
 // The flush time-out of a frame of that many bytes, in seconds.
 qint64 flushTimeoutSeconds(qint64 byteCount);
 

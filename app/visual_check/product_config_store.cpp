@@ -239,6 +239,20 @@ QFuture<void> startSideFileWrite(const ProductConfigArchive::ComputeRunner &runn
   });
 }
 
+// The side files' ".tmp" moved over them on a worker: each replaced file of tens of
+// megabytes is freed by its move, which would stall the event loop.
+QFuture<void> startSideFilesMoveIn(const ProductConfigArchive::ComputeRunner &runner, QStringList sides,
+                                   RenameFile move, std::shared_ptr<QString> error) {
+  return startOnWorker(runner, [sides = std::move(sides), move = std::move(move), error] {
+    try {
+      for (const QString &side : sides)
+        move(fsPath(side + QStringLiteral(".tmp")), fsPath(side));
+    } catch (const std::exception &e) {
+      *error = QString::fromUtf8(e.what());
+    }
+  });
+}
+
 void report(const ProductConfigArchive::Progress &onProgress, ProductConfigStage stage, int index,
             int count) {
   if (onProgress)
@@ -535,15 +549,16 @@ QCoro::Task<QString> ProductConfigArchive::save(QString file, GoldenBundle golde
     throw;
   }
   // The archive names the new goldens now: move them in, then drop the ones it no longer has.
-  const RenameFile move = rename ? rename : RenameFile(defaultRename);
-  try {
-    for (const GoldenSidecarEntry &entry : manifest.entries()) {
-      const QString side = goldenSidecarPathOf(file, entry.file);
-      move(fsPath(side + QStringLiteral(".tmp")), fsPath(side));
-    }
-  } catch (...) {
+  QStringList sides;
+  for (const GoldenSidecarEntry &entry : manifest.entries())
+    sides << goldenSidecarPathOf(file, entry.file);
+  auto moveError = std::make_shared<QString>();
+  QFuture<void> moving =
+      startSideFilesMoveIn(computeRunner, sides, rename ? rename : RenameFile(defaultRename), moveError);
+  co_await moving;
+  if (!moveError->isEmpty()) {
     dropPending();
-    throw;
+    throw std::runtime_error(moveError->toStdString());
   }
   for (GoldenFeature feature : kArchiveFeatures) {
     if (manifest[feature])

@@ -69,7 +69,29 @@ ReaderItem RequestReader::take(ReaderItem::Kind kind, qsizetype length) {
   return item;
 }
 
+void RequestReader::feed(const QByteArray &bytes) {
+  qsizetype used = 0;
+  // The bytes of a frame under way, with nothing before them still waiting, go into it
+  // at once: a large frame is then copied once, not first into the buffer.
+  if (_pending && _buffer.isEmpty()) {
+    used = takeFrameBytes(bytes.constData(), bytes.size());
+  }
+  const qsizetype rest = bytes.size() - used;
+  if (rest == 0) {
+    return;
+  }
+  // Room grows by doubling: a large file transfer arrives in many pieces, and growing
+  // by each piece would copy everything received so far again and again.
+  if (_buffer.capacity() - _buffer.size() < rest) {
+    _buffer.reserve(std::max(2 * _buffer.size(), _buffer.size() + rest));
+  }
+  _buffer.append(bytes.constData() + used, rest);
+}
+
 std::optional<ReaderItem> RequestReader::next() {
+  if (_pending && _pending->taken >= _pending->total) {
+    return finishFrame();  // its last bytes went in as they were fed
+  }
   if (!_pending && _scanFrom == 0 && !_rawOpen) {
     qsizetype skip = 0;
     while (skip < _buffer.size() && (_buffer[skip] == '\r' || _buffer[skip] == '\n')) {
@@ -117,7 +139,7 @@ std::optional<ReaderItem> RequestReader::nextFrame() {
         break;
     }
   }
-  takeFrameBytes();
+  takeBufferedFrameBytes();
   if (_pending->taken < _pending->total) {
     return std::nullopt;
   }
@@ -177,11 +199,18 @@ RequestReader::Need RequestReader::startFrame() {
   return Need::Item;
 }
 
-// Moves what the buffer holds of the pending frame into it.
-void RequestReader::takeFrameBytes() {
+void RequestReader::takeBufferedFrameBytes() {
+  const qsizetype count = takeFrameBytes(_buffer.constData(), _buffer.size());
+  if (count == _buffer.size()) {
+    _buffer.clear();
+  } else {
+    _buffer.remove(0, count);
+  }
+}
+
+qsizetype RequestReader::takeFrameBytes(const char *at, qsizetype size) {
   PendingFrame &p = *_pending;
-  const qsizetype count = std::min(_buffer.size(), p.total - p.taken);
-  const char *at = _buffer.constData();
+  const qsizetype count = std::min(size, p.total - p.taken);
   qsizetype left = count;
   if (p.taken < p.dataEnd && left > 0) {
     const qsizetype n = std::min(left, p.dataEnd - p.taken);
@@ -199,11 +228,7 @@ void RequestReader::takeFrameBytes() {
     p.trailer.append(at, left);
     p.taken += left;
   }
-  if (count == _buffer.size()) {
-    _buffer.clear();
-  } else {
-    _buffer.remove(0, count);
-  }
+  return count;
 }
 
 // Decrypts the whole 1024-byte pieces of the data's ciphertext as they arrive; the

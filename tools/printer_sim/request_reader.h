@@ -40,14 +40,7 @@ class RequestReader {
   // as plain ones (a printer on that channel takes both).
   explicit RequestReader(ChannelCipher cipher = {}) : _cipher(std::move(cipher)) {}
 
-  void feed(const QByteArray &bytes) {
-    // Room grows by doubling: a large file transfer arrives in many pieces, and growing
-    // by each piece would copy everything received so far again and again.
-    if (_buffer.capacity() - _buffer.size() < bytes.size()) {
-      _buffer.reserve(std::max(2 * _buffer.size(), _buffer.size() + bytes.size()));
-    }
-    _buffer.append(bytes);
-  }
+  void feed(const QByteArray &bytes);
   std::optional<ReaderItem> next();
   // Bytes held that no item has given out yet.
   qsizetype buffered() const { return _buffer.size() + (_pending ? _pending->taken : 0); }
@@ -57,7 +50,10 @@ class RequestReader {
   enum class Need { More, Item, Garbage };
   std::optional<ReaderItem> nextFrame();
   Need startFrame();
-  void takeFrameBytes();
+  // Takes what the buffer holds of the pending frame.
+  void takeBufferedFrameBytes();
+  // Takes of these bytes what belongs to the pending frame; how many it took.
+  qsizetype takeFrameBytes(const char *at, qsizetype size);
   void takeCipher(const char *data, qsizetype size, bool last);
   ReaderItem finishFrame();
   std::optional<ReaderItem> nextScript();

@@ -18,6 +18,7 @@
 #include <QStyleOptionGraphicsItem>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -40,13 +41,16 @@ void SnapGuideOverlay::refresh() {
     _bounds = bounds;
   }
   // Only the thin strips of guides that came or went, not the area they span.
-  if (onAreaChanged) {
+  if (onAreasChanged) {
+    std::vector<QRectF> changed;
     for (const SnapGuide &guide : _shown)
       if (std::find(guides.begin(), guides.end(), guide) == guides.end())
-        onAreaChanged(area(guide));
+        changed.push_back(area(guide));
     for (const SnapGuide &guide : guides)
       if (std::find(_shown.begin(), _shown.end(), guide) == _shown.end())
-        onAreaChanged(area(guide));
+        changed.push_back(area(guide));
+    if (!changed.empty())
+      onAreasChanged(changed);
   }
   _shown = guides;
 }
@@ -148,7 +152,7 @@ LabelCanvasView::LabelCanvasView(LabelEditorController *editor, PreviewScope sco
   _sheet->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
   _scene->addItem(_sheet);
   _guides = new SnapGuideOverlay(editor);
-  _guides->onAreaChanged = [this](const QRectF &area) { viewport()->update(viewportArea(area)); };
+  _guides->onAreasChanged = [this](const std::vector<QRectF> &areas) { updateViewportAreas(areas); };
 
   if (!_scope.inPreview) {
     LabelSettingsManager *settings = editor->settingsManager();
@@ -402,6 +406,27 @@ void LabelCanvasView::noteItemArea(ElementItem *item) {
     _layerDirty += viewportArea(area);
 }
 
+namespace {
+// The union of the rectangles, merged pairwise: a region grown one rectangle at a time
+// costs the square of their number, and a drag moves a hundred guides each frame.
+QRegion canvasUnitedAreas(const QRect *rects, size_t count) {
+  if (count == 0)
+    return {};
+  if (count == 1)
+    return QRegion(rects[0]);
+  const size_t half = count / 2;
+  return canvasUnitedAreas(rects, half).united(canvasUnitedAreas(rects + half, count - half));
+}
+}  // namespace
+
+void LabelCanvasView::updateViewportAreas(const std::vector<QRectF> &sceneRects) {
+  std::vector<QRect> areas;
+  areas.reserve(sceneRects.size());
+  for (const QRectF &rect : sceneRects)
+    areas.push_back(viewportArea(rect));
+  viewport()->update(canvasUnitedAreas(areas.data(), areas.size()));
+}
+
 QRect LabelCanvasView::viewportArea(const QRectF &sceneRect) const {
   // Two pixels of room for anti-aliased edges, as the view itself allows.
   return viewportTransform().mapRect(sceneRect).toAlignedRect().adjusted(-2, -2, 2, 2);
@@ -516,28 +541,49 @@ void LabelCanvasView::renderPart(QPainter &painter, LayerPart part, const QRegio
 void LabelCanvasView::drawForeground(QPainter *painter, const QRectF &rect) {
   QGraphicsView::drawForeground(painter, rect);
   if (_renderPart == LayerPart::all)
-    paintOverlay(*painter, painter->worldTransform());
+    paintOverlay(*painter, painter->worldTransform(),
+                 QRegion(painter->worldTransform().mapRect(rect).toAlignedRect().adjusted(-2, -2, 2, 2)));
 }
 
-void LabelCanvasView::paintOverlay(QPainter &painter, const QTransform &toViewport) {
+void LabelCanvasView::paintOverlay(QPainter &painter, const QTransform &toViewport, const QRegion &painted) {
   painter.save();
   painter.setTransform(toViewport);
   painter.setRenderHint(QPainter::Antialiasing, false);
   _guides->paint(&painter, nullptr, nullptr);
-  // Snap marks: a red cross of 8 screen pixels at any zoom.
-  painter.setRenderHint(QPainter::Antialiasing);
+  // Snap marks: a red cross of 8 screen pixels at any zoom, stamped from one drawing
+  // (stroking dozens of round-capped lines anew cost a quarter of a drag frame).
   painter.resetTransform();
+  const qreal ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+  const QImage &stamp = snapMarkStamp(ratio);
+  for (const std::vector<QPointF> &marks : std::as_const(_marks))
+    for (QPointF mark : marks) {
+      if (!painted.intersects(canvasMarkArea(toViewport, mark)))
+        continue;
+      // On a whole device pixel, so that every mark looks alike.
+      const QPointF c = toViewport.map(mark);
+      const QPointF at(std::round(c.x() * ratio) / ratio, std::round(c.y() * ratio) / ratio);
+      painter.drawImage(at - QPointF(kSnapMarkStampSide, kSnapMarkStampSide) / 2, stamp);
+    }
+  painter.restore();
+}
+
+const QImage &LabelCanvasView::snapMarkStamp(qreal ratio) {
+  if (!_snapMarkStamp.isNull() && _snapMarkStamp.devicePixelRatio() == ratio)
+    return _snapMarkStamp;
+  const int pixels = int(std::ceil(kSnapMarkStampSide * ratio));
+  _snapMarkStamp = QImage(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+  _snapMarkStamp.setDevicePixelRatio(ratio);
+  _snapMarkStamp.fill(Qt::transparent);
+  QPainter painter(&_snapMarkStamp);
+  painter.setRenderHint(QPainter::Antialiasing);
   QPen pen(QColor::fromRgba(canvas_colors::snapRed), 1.5);
   pen.setCapStyle(Qt::RoundCap);
   painter.setPen(pen);
-  for (const std::vector<QPointF> &marks : std::as_const(_marks))
-    for (QPointF mark : marks) {
-      const QPointF c = toViewport.map(mark);
-      const QRectF m(c.x() - 2.5, c.y() - 2.5, 5, 5);
-      painter.drawLine(m.topLeft(), m.bottomRight());
-      painter.drawLine(m.topRight(), m.bottomLeft());
-    }
-  painter.restore();
+  const double middle = kSnapMarkStampSide / 2.0;
+  const QRectF m(middle - 2.5, middle - 2.5, 5, 5);
+  painter.drawLine(m.topLeft(), m.bottomRight());
+  painter.drawLine(m.topRight(), m.bottomLeft());
+  return _snapMarkStamp;
 }
 
 void LabelCanvasView::paintEvent(QPaintEvent *event) {
@@ -622,6 +668,6 @@ void LabelCanvasView::paintEvent(QPaintEvent *event) {
     }
   }
   out.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  paintOverlay(out, viewportTransform());
+  paintOverlay(out, viewportTransform(), exposed);
   _liveArea = canvasItemTreeArea(_live);
 }

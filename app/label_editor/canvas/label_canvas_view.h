@@ -40,8 +40,8 @@ class SnapGuideOverlay : public QGraphicsObject {
   explicit SnapGuideOverlay(LabelEditorController *editor);
 
   void refresh();
-  // Told the canvas area (canvas units) of each guide that came or went.
-  std::function<void(const QRectF &)> onAreaChanged;
+  // Told, once a refresh, the canvas areas (canvas units) of the guides that came or went.
+  std::function<void(const std::vector<QRectF> &)> onAreasChanged;
   QRectF boundingRect() const override { return _bounds; }
   void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
@@ -157,9 +157,17 @@ class LabelCanvasView : public QGraphicsView {
   void onSceneChanged(const QList<QRectF> &rects);
   void followSelectionMove(const QList<WidgetSpecificController *> &moved, QPointF delta);
   QRect viewportArea(const QRectF &sceneRect) const;
+  // Repaints the viewport under these scene rectangles, in one update.
+  void updateViewportAreas(const std::vector<QRectF> &sceneRects);
   void renderPart(QPainter &painter, LayerPart part, const QRegion &region);
-  // Guides and snap marks; toViewport maps canvas units to the painter's device.
-  void paintOverlay(QPainter &painter, const QTransform &toViewport);
+  // Guides and snap marks; toViewport maps canvas units to the painter's device. Marks
+  // outside `painted` (device pixels) are left out: the clip would drop them anyway,
+  // after the cost of stroking them.
+  void paintOverlay(QPainter &painter, const QTransform &toViewport, const QRegion &painted);
+  // One snap mark drawn at the device's pixel ratio, kept for the next frames.
+  const QImage &snapMarkStamp(qreal ratio);
+  // The stamp's side in screen pixels: the cross's 5, its caps and their edge.
+  static constexpr int kSnapMarkStampSide = 8;
 
   QPointer<LabelEditorController> _editor;
   PreviewScope _scope;
@@ -185,6 +193,7 @@ class LabelCanvasView : public QGraphicsView {
   QRectF _liveArea;
   LayerPart _renderPart = LayerPart::all;
   QHash<const ElementItem *, std::vector<QPointF>> _marks;
+  QImage _snapMarkStamp;
   std::optional<QTransform> _driven;
   HandleFadeTick _fadeTick;
   bool _defersHandles = false;

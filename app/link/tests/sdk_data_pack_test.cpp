@@ -82,6 +82,32 @@ TEST_F(SdkDataPackTest, DataFrameCarriesHeaderDataAndDigest) {
   EXPECT_EQ(frame.mid(39).toHex(), QByteArray("20988346ebd00900266c0d974a646831"));
 }
 
+// A large frame leaves in pieces (head, data, then the digest when it is ready); the
+// printer must read the same bytes as from the frame built whole.
+TEST_F(SdkDataPackTest, PiecesOfAPlainFrameAreItsBytes) {
+  for (const qsizetype size : {qsizetype(3), qsizetype(64 * 1024 + 1), qsizetype(5 * 1024 * 1024)}) {
+    SCOPED_TRACE(size);
+    QByteArray data(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i) {
+      data[i] = char(i * 131 + 7);
+    }
+    if (size == 3) {
+      data = "abc";
+    }
+    SdkDataPack pack;
+    pack.control = sdk_func::PSHACK;
+    pack.dataLen = sdk_func::intToList(size);
+    pack.data = data;
+    const QByteArray head = pack.plainHead();
+    const QByteArray digest = SdkDataPack::plainDigest(head, data);
+    ASSERT_EQ(head.size(), 36);
+    EXPECT_TRUE(head + data + digest == pack.getMsg(false));
+    if (size == 3) {
+      EXPECT_EQ(digest.toHex(), QByteArray("20988346ebd00900266c0d974a646831"));
+    }
+  }
+}
+
 struct AesCase {
   qsizetype dataLen;
   qsizetype dataCipher;

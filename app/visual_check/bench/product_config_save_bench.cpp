@@ -1,8 +1,9 @@
 // Saves a product configuration with three 20 MiB goldens while a probe timer on the
 // main thread measures the event loop's longest gap, and, in the same run, writes the
 // same bytes plainly (the floor), the two in turns. Prints both medians, the median of
-// the rounds' ratios (bound 1.25) and the longest gap (bound 50 ms). A measuring
-// program: it runs on the system clock on purpose.
+// the rounds' ratios (bound 1.25) and the longest gap against the reference work timed
+// after each save (a bound standing for 50 ms). A measuring program: it runs on the
+// system clock on purpose.
 //
 //   product_config_save_bench [--runs N]   (the median of N runs of each, 3 unless told)
 
@@ -56,6 +57,12 @@ int main(int argc, char **argv) {
   // The warm runs' gaps count too: a first save must not stall the loop either.
   const testing_support::PairedTiming timed =
       testing_support::timePaired(saveRun, floorRun, testing_support::kAlikeWarmUps, runs);
+  // The gap's floor: the reference work, each turn after one more save.
+  testing_support::ReferenceWorkTurns reference;
+  for (int run = 0; run < runs; ++run) {
+    saveRun();
+    reference.take();
+  }
   const double floorMs = timed.floorMs();
   const double saveMs = timed.subjectMs();
   std::printf(
@@ -67,9 +74,8 @@ int main(int argc, char **argv) {
                                      .floor = floorMs,
                                      .bound = 1.25,
                                      .ratio = timed.ratioMedian});
-  testing_support::reportSpeedBound(
-      {.name = "product_config_save_bench: longest event-loop gap during a save",
-       .figure = double(longestGapMs),
-       .bound = 50});
+  testing_support::reportSpeedBound(testing_support::waitBound(
+      "product_config_save_bench: longest event-loop gap during a save against the reference work",
+      double(longestGapMs), reference, 50));
   return 0;
 }

@@ -1,9 +1,9 @@
 // Exports a regions file carrying three 64 MiB goldens and, in the same run, does its
 // floor: the Base64 of the same bytes and the writing of a file of that size. While the
 // export encodes, a probe timer on the main thread measures the event loop's longest
-// gap. Prints both medians, their ratio and the longest gap; fails when the export
-// takes more than twice its floor or the loop stalls beyond 50 ms. A measuring
-// program: it runs on the system clock on purpose.
+// gap. Prints both medians, their ratio and the longest gap, judged against the
+// reference work timed after each export (a bound standing for 50 ms); the export's
+// bound is twice its floor. A measuring program: it runs on the system clock on purpose.
 //
 //   regions_export_bench [--runs N]   (the median of N runs of each, 3 unless told)
 
@@ -62,6 +62,7 @@ int main(int argc, char **argv) {
   exportRun();
   longestGapMs = 0;
   std::vector<qint64> floors, exports;
+  testing_support::ReferenceWorkTurns reference;  // the gap's floor, after each export
   for (int i = 0; i < runs; ++i) {
     QElapsedTimer timer;
     timer.start();
@@ -70,6 +71,7 @@ int main(int argc, char **argv) {
     timer.restart();
     exportRun();
     exports.push_back(timer.nsecsElapsed());
+    reference.take();
   }
   const double floorMs = testing_support::medianOf(floors) / 1e6;
   const double exportMs = testing_support::medianOf(exports) / 1e6;
@@ -81,8 +83,8 @@ int main(int argc, char **argv) {
                                      .figure = exportMs,
                                      .floor = floorMs,
                                      .bound = 2.0});
-  testing_support::reportSpeedBound({.name = "regions_export_bench: longest event-loop gap during an export",
-                                     .figure = double(longestGapMs),
-                                     .bound = 50});
+  testing_support::reportSpeedBound(testing_support::waitBound(
+      "regions_export_bench: longest event-loop gap during an export against the reference work",
+      double(longestGapMs), reference, 50));
   return 0;
 }

@@ -155,7 +155,11 @@ TEST_F(ZantorProgram, PhoneLayoutOpensAPhoneWindowAndReachesItsFirstFrameWithinA
   QProcessEnvironment phone;
   phone.insert(QStringLiteral("ZANTOR_LAYOUT"), QStringLiteral("phone"));
   QByteArray errors;
+  // The start's floor: the reference work, once before the start and once after it.
+  testing_support::ReferenceWorkTurns reference;
+  reference.take();
   ASSERT_EQ(run(errors, phone), 0) << errors.toStdString();
+  reference.take();
   // The services end with the process without reaching for timers that can no longer run.
   EXPECT_FALSE(errors.contains("Timers can only be used")) << errors.toStdString();
   const QRect expected = runner::mainWindowGeometry(runner::kWindowOrigin, runner::kPhoneWindowSize);
@@ -165,9 +169,10 @@ TEST_F(ZantorProgram, PhoneLayoutOpensAPhoneWindowAndReachesItsFirstFrameWithinA
   const int at = errors.indexOf("[ZANTOR] first frame after ");
   ASSERT_GE(at, 0) << errors.toStdString();
   const qint64 ms = errors.mid(at + 27).split(' ').first().toLongLong();
-  // A bound in wall time: reported here, judged by scripts/bench on a calm machine.
-  testing_support::reportSpeedBound(
-      {.name = "ZantorProgram: phone start to first frame", .figure = double(ms), .bound = 1000});
+  // A wait in wall time: judged against the reference work timed beside it (a bound
+  // standing for 1 s), by scripts/bench on a calm machine.
+  testing_support::reportSpeedBound(testing_support::waitBound(
+      "ZantorProgram: phone start to first frame against the reference work", double(ms), reference, 1000));
   EXPECT_FALSE(errors.contains("unknown layout")) << errors.toStdString();
 }
 

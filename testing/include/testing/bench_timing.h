@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -212,6 +214,48 @@ inline bool reportSpeedBound(const SpeedBound &b) {
   }
   std::fflush(stdout);
   return met;
+}
+
+// The floor of a bound on a wait in time units (how late the main loop runs, how long a
+// start takes), which has no lesser form of the same work to stand beside it: a fixed
+// piece of the work a main thread does, an MD5 pass over 28 MiB of memory, timed on the
+// calling thread once after each run of the subject, so that it meets the machine's
+// speed and load as the subject does. kReferenceWorkDevMs is its time on the developers'
+// machine: a bound of goal / kReferenceWorkDevMs stands for the goal there.
+inline constexpr double kReferenceWorkDevMs = 50;
+
+inline double referenceWorkMs() {
+  static const QByteArray block = [] {
+    QByteArray bytes(1 << 20, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+      bytes[i] = char(i * 131 + 7);
+    return bytes;
+  }();
+  QElapsedTimer timer;
+  timer.start();
+  QCryptographicHash md5(QCryptographicHash::Md5);
+  for (int pass = 0; pass < 28; ++pass)
+    md5.addData(block);
+  const QByteArray digest = md5.result();
+  keepResult(digest.constData());
+  return timer.nsecsElapsed() / 1e6;
+}
+
+// The reference work's times, one taken after each run of the subject.
+struct ReferenceWorkTurns {
+  std::vector<double> ms;
+  void take() { ms.push_back(referenceWorkMs()); }
+  double medianMs() const { return medianOf(ms); }
+};
+
+// The bound of a wait of waitMs whose goal is goalMs: judged against the reference work
+// timed in turns with the subject.
+inline SpeedBound waitBound(const char *name, double waitMs, const ReferenceWorkTurns &turns, double goalMs) {
+  return {.name = name,
+          .figure = waitMs,
+          .floor = turns.medianMs(),
+          .unit = "ms",
+          .bound = goalMs / kReferenceWorkDevMs};
 }
 
 }  // namespace testing_support

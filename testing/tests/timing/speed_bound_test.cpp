@@ -34,6 +34,24 @@ TEST(SpeedBoundArithmetic, APairedRatioIsTheMedianOfTheRoundsNotTheRatioOfTheMed
   EXPECT_DOUBLE_EQ(skewed.ratioMedian, 2.0);
 }
 
+// A wait's goal in milliseconds is judged against the reference work's median, as the
+// goal stands to the reference work's time on the developers' machine.
+TEST(SpeedBoundArithmetic, AWaitIsJudgedAgainstTheReferenceWorkTimedBesideIt) {
+  testing_support::ReferenceWorkTurns turns;
+  turns.ms = {40, 100, 80};
+  const double goalMs = 50;
+  const double scale = 80 / testing_support::kReferenceWorkDevMs;  // this machine against the developers'
+  bool met = false;
+  boundLine(testing_support::waitBound("W: wait", goalMs * scale, turns, goalMs), &met);
+  EXPECT_TRUE(met);
+  boundLine(testing_support::waitBound("W: wait", goalMs * scale * 1.01, turns, goalMs), &met);
+  EXPECT_FALSE(met);
+  turns.ms.clear();
+  turns.take();
+  ASSERT_EQ(turns.ms.size(), 1u);
+  EXPECT_GT(turns.medianMs(), 0);
+}
+
 TEST(SpeedBoundArithmetic, TheBoundLineSaysWhetherItWasMet) {
   struct Case {
     SpeedBound bound;

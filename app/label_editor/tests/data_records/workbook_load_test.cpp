@@ -84,11 +84,15 @@ TEST_F(LargeWorkbook, TheMainThreadKeepsItsPaceWhileItParses) {
     cpuAtTick = cpu;
     ++ticks;
   });
+  // The wait's floor: the reference work, once before the load and once after it.
+  testing_support::ReferenceWorkTurns reference;
+  reference.take();
   excel_work::resetInterfaceThreadWork();
   sinceTick.start();
   timer.start();
   const ExcelCacheEntry entry = finish(repository.loadAndCache(*path));
   timer.stop();
+  reference.take();
   const ExcelInterfaceThreadWork work = excel_work::interfaceThreadWork();
   ASSERT_TRUE(entry);
   EXPECT_EQ(entry->actualRowCounts.value("Large"), kLargeRows);
@@ -105,10 +109,11 @@ TEST_F(LargeWorkbook, TheMainThreadKeepsItsPaceWhileItParses) {
   // load's, in a repeated run, included).
   EXPECT_EQ(work.parses, 0);
   EXPECT_EQ(work.sheetFrees, 0);
-  // The wall-clock gap also holds the time the machine gave to other programs.
-  testing_support::reportSpeedBound({.name = "LargeWorkbook: longest wait of the main thread while it parses",
-                                     .figure = double(longestWait),
-                                     .bound = 50});
+  // The wall-clock gap also holds the time the machine gave to other programs: it is
+  // judged against the reference work timed beside it (a bound standing for 50 ms).
+  testing_support::reportSpeedBound(testing_support::waitBound(
+      "LargeWorkbook: longest wait of the main thread while it parses against the reference work",
+      double(longestWait), reference, 50));
 }
 
 // A relink of the workbook: the new parse replaces the earlier result, whose last owner

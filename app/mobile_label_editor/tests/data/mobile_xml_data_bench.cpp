@@ -86,10 +86,14 @@ TEST(MobileXmlDataBench, ParsesNearATokenWalkAndTheEventLoopKeepsRunning) {
     sinceTick.restart();
     ++ticks;
   });
+  // The lateness's floor: the reference work, once before the load and once after it.
+  testing_support::ReferenceWorkTurns reference;
+  reference.take();
   sinceTick.start();
   timer.start(16);
   const auto data = QCoro::waitFor(MobileExcelCache::load(path));
   timer.stop();
+  reference.take();
   ASSERT_TRUE(data);
   std::printf("during the load: %d ticks, the latest %lld ms late\n", ticks, qlonglong(worstLateMs));
   MobileExcelCache::clear();
@@ -99,8 +103,7 @@ TEST(MobileXmlDataBench, ParsesNearATokenWalkAndTheEventLoopKeepsRunning) {
        .figure = double(ratio),
        .unit = "x floor",
        .bound = 2.0});
-  testing_support::reportSpeedBound({.name = "MobileXmlDataBench: event-loop tick late during the load",
-                                     .figure = double(worstLateMs),
-                                     .unit = "ms",
-                                     .bound = 50});
+  testing_support::reportSpeedBound(testing_support::waitBound(
+      "MobileXmlDataBench: event-loop tick late during the load against the reference work",
+      double(worstLateMs), reference, 50));
 }

@@ -54,6 +54,8 @@ TEST_F(LabelDraftFlushBench, TwoHundredDraftsAreWrittenNearTheFloorWhileTheLoopK
                           readDraftsFile(QStringLiteral("index.json")));
   ASSERT_EQ(floorFiles.size(), 201u);
 
+  // The lateness's floor: the reference work, in turns with the flush and its floor.
+  testing_support::ReferenceWorkTurns reference;
   double worstLateMs = 0;
   MainLoopBeat beat;
   const auto timings = testing_support::timeAlike({[&] {
@@ -69,7 +71,8 @@ TEST_F(LabelDraftFlushBench, TwoHundredDraftsAreWrittenNearTheFloorWhileTheLoopK
                                                        }
                                                      });
                                                      worker.join();
-                                                   }},
+                                                   },
+                                                   [&] { reference.take(); }},
                                                   /*warmUps=*/1, /*timed=*/5);
   const double ratio = double(timings[0].medianNs) / double(timings[1].medianNs);
   std::printf(
@@ -82,8 +85,7 @@ TEST_F(LabelDraftFlushBench, TwoHundredDraftsAreWrittenNearTheFloorWhileTheLoopK
        .figure = double(ratio),
        .unit = "x floor",
        .bound = 1.5});
-  testing_support::reportSpeedBound({.name = "LabelDraftFlushBench: main-loop timer late meanwhile",
-                                     .figure = double(worstLateMs),
-                                     .unit = "ms",
-                                     .bound = 50.0});
+  testing_support::reportSpeedBound(testing_support::waitBound(
+      "LabelDraftFlushBench: main-loop timer late meanwhile against the reference work", worstLateMs,
+      reference, 50));
 }

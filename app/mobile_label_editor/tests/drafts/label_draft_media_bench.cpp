@@ -47,6 +47,8 @@ TEST_F(LabelDraftMediaBench, EightLargePicturesAreWrittenNearTheFloorWhileTheLoo
   ASSERT_TRUE(flush(*store));
 
   QTemporaryDir floorDir;
+  // The lateness's floor: the reference work, in turns with the write and its floor.
+  testing_support::ReferenceWorkTurns reference;
   double worstFlushLateMs = 0;
   MainLoopBeat beat;
   const auto timings = testing_support::timeAlike(
@@ -64,7 +66,8 @@ TEST_F(LabelDraftMediaBench, EightLargePicturesAreWrittenNearTheFloorWhileTheLoo
            }
          });
          worker.join();
-       }},
+       },
+       [&] { reference.take(); }},
       /*warmUps=*/1, /*timed=*/5);
   store.reset();
 
@@ -78,6 +81,7 @@ TEST_F(LabelDraftMediaBench, EightLargePicturesAreWrittenNearTheFloorWhileTheLoo
     auto restarted = startStore();
     worstRestoreLateMs = std::max(worstRestoreLateMs, beat.stopWorstLateMs());
     restoreNs.push_back(timer.nsecsElapsed());
+    reference.take();
     restarted->setCurrentDraft(id);
     ASSERT_EQ((*restarted->committedContentSnapshot())["shapes"][7]["imageBase64"], texts[7]);
   }
@@ -94,12 +98,10 @@ TEST_F(LabelDraftMediaBench, EightLargePicturesAreWrittenNearTheFloorWhileTheLoo
        .figure = double(ratio),
        .unit = "x floor",
        .bound = 1.5});
-  testing_support::reportSpeedBound({.name = "LabelDraftMediaBench: main-loop timer late during the write",
-                                     .figure = double(worstFlushLateMs),
-                                     .unit = "ms",
-                                     .bound = 50.0});
-  testing_support::reportSpeedBound({.name = "LabelDraftMediaBench: main-loop timer late during the restore",
-                                     .figure = double(worstRestoreLateMs),
-                                     .unit = "ms",
-                                     .bound = 50.0});
+  testing_support::reportSpeedBound(testing_support::waitBound(
+      "LabelDraftMediaBench: main-loop timer late during the write against the reference work",
+      worstFlushLateMs, reference, 50));
+  testing_support::reportSpeedBound(testing_support::waitBound(
+      "LabelDraftMediaBench: main-loop timer late during the restore against the reference work",
+      worstRestoreLateMs, reference, 50));
 }

@@ -19,9 +19,11 @@ class MainLoopBeat {
       _lastNs = now;
     });
   }
+  // A new measure: the worst of an earlier one does not carry over.
   void start() {
     _clock.start();
     _lastNs = 0;
+    _worstLateNs = 0;
     _timer.start();
   }
   // Also counts the wait from the last beat to the end.

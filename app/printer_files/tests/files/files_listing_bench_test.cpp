@@ -94,18 +94,21 @@ TEST_F(FilesListingBench, AFiveThousandEntryFolderOpensAndSortsWithinFiftyMillis
   file_management::FilesController files;
   files.sortType = file_management::SortName;
   ASSERT_TRUE(files.applyListing(2, ordered_json::parse(benchListingText(persona))));
+  // The wait's floor: the reference work, once before the runs and once after them.
+  testing_support::ReferenceWorkTurns reference;
+  reference.take();
   const qint64 open = benchBestOf(3, [&] {
     files.updateFolderPath(QString());
     files.openFolder_Name(QString());
     files.openFolder(0);
     files.sortFiles();
   });
+  reference.take();
   ASSERT_EQ(files.fileList.size(), 5000u);
   std::printf("[ benchmark ] open and sort %lld us\n", static_cast<long long>(open));
-  testing_support::reportSpeedBound({.name = "FilesListingBench: open and sort 5000 files",
-                                     .figure = double(open),
-                                     .unit = "us",
-                                     .bound = 50000});
+  testing_support::reportSpeedBound(
+      testing_support::waitBound("FilesListingBench: open and sort 5000 files against the reference work",
+                                 double(open) / 1000, reference, 50));
 }
 
 }  // namespace

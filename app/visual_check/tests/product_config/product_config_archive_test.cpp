@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <openssl/evp.h>
 #include <openssl/sha.h>
@@ -460,6 +461,34 @@ TEST_F(ProductConfigArchiveTest, AFailedArchiveWriteLeavesThePreviousGoldensWhol
   EXPECT_EQ(read->json["saved_at"], "2024-03-01T08:00:00");
   for (const QString &name : QDir(dir.path()).entryList(QDir::Files))
     EXPECT_FALSE(name.endsWith(".tmp") || name.endsWith(".bak")) << name.toStdString();
+}
+
+// Moving a golden in frees the one it replaces, tens of megabytes: that waits on the
+// file system and is a worker's, not the event loop's.
+TEST_F(ProductConfigArchiveTest, TheGoldensMoveInOffTheMainThread) {
+  const QString file = path(QStringLiteral("A.zntv"));
+  GoldenBundle goldens;
+  goldens.insert(golden(GoldenFeature::ocr, "ocr"));
+  goldens.insert(golden(GoldenFeature::pixelDiff, "diff"));
+  save(file, goldens);
+  std::vector<std::pair<std::string, bool>> moves;  // (target, on the main thread)
+  QThread *const main = QThread::currentThread();
+  archive.rename = [&moves, main](const std::filesystem::path &from, const std::filesystem::path &to) {
+    moves.emplace_back(to.filename().string(), QThread::currentThread() == main);
+    std::filesystem::rename(from, to);
+  };
+  save(file, goldens);
+  archive.rename = {};
+  int sideMoves = 0;
+  for (const auto &[target, onMain] : moves)
+    if (target.ends_with(".png")) {
+      ++sideMoves;
+      EXPECT_FALSE(onMain) << target;
+    }
+  EXPECT_EQ(sideMoves, 2);
+  const auto read = settle(archive.read(file));
+  ASSERT_TRUE(read);
+  EXPECT_TRUE(read->goldens.issues.isEmpty());
 }
 
 TEST(ProductConfigNames, SideFileNamesAndTheirRecognition) {
