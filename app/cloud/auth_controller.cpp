@@ -103,10 +103,17 @@ void AuthController::_publishPrefill(const LegacyMigrationResult &result) {
   emit loginPrefillChanged();
 }
 
+// The stored session is read from the system's key store, which may answer after the
+// program has begun to end and this controller is gone: every step checks that it is
+// still there before it goes on.
 QCoro::Task<> AuthController::checkLoginStatusAndStartListening() {
+  const QPointer<AuthController> self(this);
   try {
     auto migrating = _migrator.run();
     const LegacyMigrationResult result = co_await std::move(migrating);
+    if (!self) {
+      co_return;
+    }
     _publishPrefill(result);
     sdk_func::info(QStringLiteral("[AuthController] 旧会话迁移结论: ") + result.toString());
     if (!result.autoLogin) {
@@ -114,6 +121,9 @@ QCoro::Task<> AuthController::checkLoginStatusAndStartListening() {
           QStringLiteral("[AuthController] 用户未勾选\"下次自动登录\"，跳过续期并吊销本机 refresh token"));
       auto discarding = _discardStoredSession();
       co_await std::move(discarding);
+      if (!self) {
+        co_return;
+      }
       checkLoginStatus();
     } else if (result.outcome == LegacyMigrationOutcome::exchanged) {
       checkLoginStatus();
@@ -121,6 +131,9 @@ QCoro::Task<> AuthController::checkLoginStatusAndStartListening() {
       _pendingLegacyExchange = result.outcome == LegacyMigrationOutcome::exchangeDeferred;
       auto restoring = _services.restoreSession();
       const AuthResult restore = co_await std::move(restoring);
+      if (!self) {
+        co_return;
+      }
       checkLoginStatus();
       if (!_isLoggedIn &&
           (_pendingLegacyExchange || restore.errorCode == QStringLiteral("restore_transient"))) {
@@ -129,6 +142,9 @@ QCoro::Task<> AuthController::checkLoginStatusAndStartListening() {
     }
   } catch (const std::exception &e) {
     Logger::error(QStringLiteral("[AuthController] 启动恢复会话异常: ") + QString::fromUtf8(e.what()));
+    if (!self) {
+      co_return;
+    }
     checkLoginStatus();
   }
   ZantorTokenStore::purgeLegacyPlaintextCredentials();
@@ -184,10 +200,14 @@ QCoro::Task<> AuthController::_runStartupRetry() {
   if (_isLoggedIn) {
     co_return;
   }
+  const QPointer<AuthController> self(this);
   try {
     if (_pendingLegacyExchange) {
       auto retrying = _migrator.retryExchange();
       const LegacyMigrationResult r = co_await std::move(retrying);
+      if (!self) {
+        co_return;
+      }
       if (r.outcome == LegacyMigrationOutcome::exchanged) {
         _pendingLegacyExchange = false;
         _onSessionRecovered();
@@ -202,6 +222,9 @@ QCoro::Task<> AuthController::_runStartupRetry() {
     }
     auto restoring = _services.restoreSession();
     const AuthResult restore = co_await std::move(restoring);
+    if (!self) {
+      co_return;
+    }
     if (restore.success) {
       _onSessionRecovered();
     } else if (restore.errorCode == QStringLiteral("restore_transient")) {
@@ -212,7 +235,9 @@ QCoro::Task<> AuthController::_runStartupRetry() {
   } catch (const std::exception &e) {
     sdk_func::warning(QStringLiteral("[AuthController/startupRetry] 重试异常: ") +
                       QString::fromUtf8(e.what()));
-    _scheduleStartupRetry();
+    if (self) {
+      _scheduleStartupRetry();
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -57,7 +58,12 @@ QCoro::Task<bool> MaintenanceController::retrieveMaintenanceLog() {
       QFile::remove(local);
     }
     // The download names its own folder; the shared download folder stays as it is.
+    const QPointer<MaintenanceController> self(this);
     const sdk_func::DownloadOutcome outcome = co_await sdk_func::fileDownloadTo(0, kLogFileName, base);
+    // The program may have ended while the printer sent the log.
+    if (!self) {
+      co_return false;
+    }
     if (outcome == sdk_func::DownloadOutcome::stored && QFile::exists(local)) {
       QFile file(local);
       QString parseError;

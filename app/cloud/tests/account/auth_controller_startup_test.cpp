@@ -8,6 +8,9 @@
 #include "cloud/zantor_token_store.h"
 #include "support/cloud_fixture.h"
 #include "support/session_store_fixture.h"
+#include "testing/task_wait.h"
+
+#include <memory>
 
 namespace {
 
@@ -68,6 +71,23 @@ TEST_F(AccountStartup, AStoredTokenSignsInWithOneRenewal) {
   EXPECT_TRUE(auth->isLoggedIn());
   ASSERT_TRUE(auth->currentUser());
   EXPECT_EQ(auth->currentUser()->email, QString::fromLatin1(kEmail));
+  EXPECT_EQ(sim.countOf(kControllerRefresh), 1);
+}
+
+// The program ends while the cloud has not yet answered the start-up renewal: the
+// answer that comes afterwards finds no controller to act for (under the address
+// sanitizer, a use of the freed controller before).
+TEST_F(AccountStartup, AControllerEndedWhileTheRenewalRunsIsNotUsedWhenTheAnswerComes) {
+  storeValidToken();
+  auth.reset();
+  // On the heap, as the program holds it, so that the sanitizer sees its memory freed.
+  auto ending = std::make_unique<AuthController>();
+  ending->onInit();
+  RunningTask<void> starting(ending->checkLoginStatusAndStartListening());
+  ASSERT_FALSE(starting.done()) << "the renewal answered before the controller could end";
+  ending.reset();
+  settleUntil([&] { return starting.done(); });
+  starting.take();
   EXPECT_EQ(sim.countOf(kControllerRefresh), 1);
 }
 
