@@ -175,11 +175,14 @@ TEST_F(PrinterQueries, AReadAskedForAsTheLastOneEndsRunsAnew) {
     co_return co_await gatedFlag(gate, calls == 1 ? false : true);
   };
   std::optional<RunningTask<bool>> again;
-  RunningTask<bool> first([&]() -> QCoro::Task<bool> {
+  // Named, so that its captures outlive the suspended coroutine (a temporary lambda
+  // ends with the statement that calls it).
+  const auto firstCaller = [&]() -> QCoro::Task<bool> {
     const bool result = co_await queries.runCoalesced(retrieve, QStringLiteral("k"));
     again.emplace(queries.runCoalesced(retrieve, QStringLiteral("k")));
     co_return result;
-  }());
+  };
+  RunningTask<bool> first(firstCaller());
   gate.complete();
   EXPECT_FALSE(first.take());
   ASSERT_TRUE(again.has_value());
