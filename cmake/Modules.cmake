@@ -36,7 +36,10 @@ endif()
 # (cmake/clang-for-tests), since CMake has one compiler per build folder.
 set(ZANTOR_TEST_COMPILER "" CACHE STRING "Compiler of the unoptimised test sources (clang++); empty: the build's")
 function(zantor_use_test_compiler target)
-  if(NOT ZANTOR_TEST_COMPILER OR NOT ZANTOR_TEST_COMPILE_OPTIONS STREQUAL "-O0")
+  # Only beside GCC, and not in a sanitizer build: clang's instrumentation needs its
+  # own runtime, which GCC's link does not bring.
+  if(NOT ZANTOR_TEST_COMPILER OR NOT ZANTOR_TEST_COMPILE_OPTIONS STREQUAL "-O0"
+     OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR ZANTOR_SANITIZE)
     return()
   endif()
   set(launcher ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/clang-for-tests ${ZANTOR_TEST_COMPILER})
