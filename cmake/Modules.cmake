@@ -29,12 +29,19 @@ if(ZANTOR_BUILD_OPTIMIZATION AND NOT ZANTOR_BUILD_OPTIMIZATION STREQUAL "-O0" AN
   set(ZANTOR_TEST_COMPILE_OPTIONS ${ZANTOR_TEST_OPTIMIZATION})
 endif()
 
-# The compiler of the test sources (clang++; empty: the build's own compiler). clang
-# generates the code of the unoptimised test batches about a third cheaper than GCC;
-# the libraries, programs and benchmark sources stay with the build's compiler, so what
-# the tests run and time is the shipped code. Through a compiler launcher
-# (cmake/clang-for-tests), since CMake has one compiler per build folder.
-set(ZANTOR_TEST_COMPILER "" CACHE STRING "Compiler of the unoptimised test sources (clang++); empty: the build's")
+# The compiler of the test sources (clang++ where it is installed; empty: the build's
+# own compiler). clang compiles the unoptimised test batches 30 % cheaper than GCC (a
+# clean two-core run, docs/build-time.md); the libraries, programs and benchmark
+# sources stay with the build's compiler, so what the tests run and time is the
+# shipped code. Through a compiler launcher (cmake/clang-for-tests), since CMake has
+# one compiler per build folder.
+find_program(ZANTOR_CLANG_CXX clang++)
+set(zantor_test_compiler_default "")
+if(ZANTOR_CLANG_CXX AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(zantor_test_compiler_default ${ZANTOR_CLANG_CXX})
+endif()
+set(ZANTOR_TEST_COMPILER "${zantor_test_compiler_default}" CACHE STRING
+    "Compiler of the unoptimised test sources (clang++); empty: the build's")
 function(zantor_use_test_compiler target)
   # Only beside GCC, and not in a sanitizer build: clang's instrumentation needs its
   # own runtime, which GCC's link does not bring.
