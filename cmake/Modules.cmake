@@ -29,6 +29,33 @@ if(ZANTOR_BUILD_OPTIMIZATION AND NOT ZANTOR_BUILD_OPTIMIZATION STREQUAL "-O0" AN
   set(ZANTOR_TEST_COMPILE_OPTIONS ${ZANTOR_TEST_OPTIMIZATION})
 endif()
 
+# The compiler of the test sources (clang++ where it is installed; empty: the build's
+# own compiler). clang compiles the unoptimised test batches 30 % cheaper than GCC (a
+# clean two-core run, docs/build-time.md); the libraries, programs and benchmark
+# sources stay with the build's compiler, so what the tests run and time is the
+# shipped code. Through a compiler launcher (cmake/clang-for-tests), since CMake has
+# one compiler per build folder.
+find_program(ZANTOR_CLANG_CXX clang++)
+set(zantor_test_compiler_default "")
+if(ZANTOR_CLANG_CXX AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(zantor_test_compiler_default ${ZANTOR_CLANG_CXX})
+endif()
+set(ZANTOR_TEST_COMPILER "${zantor_test_compiler_default}" CACHE STRING
+    "Compiler of the unoptimised test sources (clang++); empty: the build's")
+function(zantor_use_test_compiler target)
+  # Only beside GCC, and not in a sanitizer build: clang's instrumentation needs its
+  # own runtime, which GCC's link does not bring.
+  if(NOT ZANTOR_TEST_COMPILER OR NOT ZANTOR_TEST_COMPILE_OPTIONS STREQUAL "-O0"
+     OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR ZANTOR_SANITIZE)
+    return()
+  endif()
+  set(launcher ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/clang-for-tests ${ZANTOR_TEST_COMPILER})
+  if(CCACHE_PROGRAM)
+    list(APPEND launcher ${CCACHE_PROGRAM})
+  endif()
+  set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "${launcher}")
+endfunction()
+
 # Precompiled headers shared by the Qt modules: the Qt and standard headers that
 # nearly every file includes, and the declarations that keep the JSON type's classes
 # out of every object (core/json_instantiations.h).
@@ -67,8 +94,12 @@ endfunction()
 # compiler and the flags, so it changes exactly when the header's content can.
 function(zantor_write_pch_checksum owner gch kind)
   set(test_options)
+  set(test_compiler)
   if(NOT kind STREQUAL "lib")
     set(test_options ${ZANTOR_TEST_COMPILE_OPTIONS})
+    if(ZANTOR_TEST_COMPILER)
+      execute_process(COMMAND ${ZANTOR_TEST_COMPILER} --version OUTPUT_VARIABLE test_compiler ERROR_QUIET)
+    endif()
   endif()
   get_property(versions GLOBAL PROPERTY ZANTOR_PCH_PACKAGE_VERSIONS)
   if(NOT versions)
@@ -91,6 +122,7 @@ function(zantor_write_pch_checksum owner gch kind)
   file(MD5 ${ZANTOR_JSON_INSTANTIATIONS_HEADER} project_headers)
   set(content "kind ${kind}
 compiler ${CMAKE_CXX_COMPILER_ID} ${CMAKE_CXX_COMPILER_VERSION} ${CMAKE_CXX_COMPILER}
+test compiler ${test_compiler}
 flags ${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}} ${ZANTOR_WARNINGS}
 standard ${CMAKE_CXX_STANDARD}
 options sanitize=${ZANTOR_SANITIZE} full-debug=${ZANTOR_FULL_DEBUG_INFO} test-optimization=${test_options}
@@ -130,6 +162,7 @@ function(zantor_use_shared_pch target kind)
       # The header is made with the test sources' optimisation: GCC refuses (or, from
       # -O1 to -O2, can crash on) a header made at another level.
       target_compile_options(${owner} PRIVATE ${ZANTOR_TEST_COMPILE_OPTIONS})
+      zantor_use_test_compiler(${owner})
     endif()
     set_target_properties(${owner} PROPERTIES AUTOMOC OFF)
     target_link_libraries(${owner} PRIVATE zantor_json_instantiations)
@@ -319,6 +352,7 @@ function(add_module_test)
   target_link_libraries(${T_NAME} PRIVATE ${T_DEPENDS} GTest::gtest GTest::gmock)
   target_compile_options(${T_NAME} PRIVATE ${ZANTOR_WARNINGS} ${ZANTOR_TEST_COMPILE_OPTIONS})
   set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD_BATCH_SIZE ${ZANTOR_TEST_UNITY_BATCH_SIZE})
+  zantor_use_test_compiler(${T_NAME})
   # The benchmark sources are read once: they keep the build's optimisation and their
   # suites run alone.
   zantor_benchmark_sources(bench_sources ${T_SOURCES})

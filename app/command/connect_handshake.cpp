@@ -62,10 +62,6 @@ QString jsonText(const nlohmann::ordered_json &value) {
                            : QString::fromStdString(value.dump());
 }
 
-bool isNothing(const QByteArray &reply) {
-  return reply.isEmpty() || reply == QByteArrayLiteral("nothing");
-}
-
 QCoro::Task<bool> connectStatusPort(QString ip, std::uint64_t permit) {
   if (!transport_func::connectStatusPortHook) {
     error(QStringLiteral("[连接] 状态上报端口不可用: 未登记"));
@@ -87,7 +83,7 @@ QCoro::Task<> retryStatusPortLater(QString ip, std::uint64_t permit) {
   }
 }
 
-void releaseCheck() {
+void releaseEthCheck() {
   _releaseSdkCommandLock(false);
   isQvscriptCommand = 0;
 }
@@ -291,19 +287,19 @@ QCoro::Task<bool> QvscriptCheck(bool allowConnectionHandshake, std::uint64_t per
   auto sending = sendData(command, permit);
   if (!co_await sending) {
     error(QStringLiteral("[QvscriptCheck失败] 发送命令: Socket未建立或网络中断"));
-    releaseCheck();
+    releaseEthCheck();
     co_return false;
   }
   isQvscriptCommand = 1;
   auto receiving = receiveData(CMDMAXLENGTH, 3000);
   const QByteArray answer = co_await receiving;
-  if (isNothing(answer)) {
+  if (isNothingReply(answer)) {
     error(QStringLiteral("[QvscriptCheck失败] 接收响应: 未收到数据或超时"));
-    releaseCheck();
+    releaseEthCheck();
     co_return false;
   }
   if (answer == QByteArrayLiteral("done")) {
-    releaseCheck();
+    releaseEthCheck();
     // The receive path checked the answer already; its verdict is in ethRet.
     if (ethRet.isFalse()) {
       error(QStringLiteral("[QvscriptCheck失败] 验证消息: 数据格式错误或校验失败"));
@@ -320,10 +316,10 @@ QCoro::Task<bool> QvscriptCheck(bool allowConnectionHandshake, std::uint64_t per
     verdict = co_await checking;
   } catch (const std::exception &e) {
     error(QStringLiteral("[QvscriptCheck失败] 验证异常: ") + QString::fromUtf8(e.what()));
-    releaseCheck();
+    releaseEthCheck();
     co_return false;
   }
-  releaseCheck();
+  releaseEthCheck();
   if (verdict.isFalse()) {
     error(QStringLiteral("[QvscriptCheck失败] 验证消息: 数据格式错误或校验失败"));
     co_return false;
@@ -349,7 +345,7 @@ QCoro::Task<bool> _desktopConnect(std::uint64_t permit) {
     auto receiving = receiveData(52);
     const QByteArray answer = co_await receiving;
     debug(QStringLiteral("ret:----") + byteText(answer));
-    if (isNothing(answer)) {
+    if (isNothingReply(answer)) {
       error(QStringLiteral("[连接失败] 接收响应: 未收到数据或超时"));
       globals::isConnecting = false;
       co_return false;
@@ -425,7 +421,7 @@ QCoro::Task<bool> closeSdkPack() {
     }
     auto receiving = receiveData(52);
     const QByteArray answer = co_await receiving;
-    if (isNothing(answer)) {
+    if (isNothingReply(answer)) {
       _cleanupSocketFromPool(ip);
       co_return false;
     }

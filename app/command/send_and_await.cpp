@@ -51,11 +51,11 @@ void _signalCmdLockReleased() {
   }
 }
 
-bool isNothing(const QByteArray &reply) {
+}  // namespace
+
+bool isNothingReply(const QByteArray &reply) {
   return reply.isEmpty() || reply == QByteArrayLiteral("nothing");
 }
-
-}  // namespace
 
 QString _expectedVisualRetCmd(const QString &cmdName) {
   static const QStringList visual = {QStringLiteral("getLabelPic"),      QStringLiteral("visualPassthrough"),
@@ -299,7 +299,7 @@ QCoro::Task<SdkReplyValue> sendSdkDataPack(QByteArray bytes, SendOptions options
       release();
       co_return false;
     }
-    if (isNothing(reply)) {
+    if (isNothingReply(reply)) {
       error(QStringLiteral("[未收到回复] ") + cmdName + QStringLiteral(": 打印机未响应或超时"));
       release();
       auto reconnecting = connectPrinterSdkPack(options.permit);

@@ -44,6 +44,9 @@ struct AppSendOptions {
   bool longSilentSession = false;
 };
 
+// A receive that gave nothing: no bytes, or the receive path's "nothing".
+bool isNothingReply(const QByteArray &reply);
+
 // Sends the command bytes (a JSON body, optionally a zero byte and binary) and
 // gives the checked reply: false on every failure, else true, a map, a list, a
 // record, an integer or null as the command's reply gives.

@@ -45,7 +45,7 @@ struct ConnectFlags {
 };
 
 // The identity-check release of the lock.
-void releaseCheck() {
+void releaseUsbCheck() {
   isSdkCommandRunning = false;
   isQvscriptCommand = 0;
 }
@@ -226,7 +226,7 @@ QCoro::Task<bool> QvscriptCheck_USB(int port) {
   auto sending = UsbIsolateWorker::instance().sendData(command, port);
   if (!co_await sending) {
     error(QStringLiteral("sendDataToUSB :request fail!"));
-    releaseCheck();
+    releaseUsbCheck();
     co_return false;
   }
   isQvscriptCommand = 1;
@@ -234,7 +234,7 @@ QCoro::Task<bool> QvscriptCheck_USB(int port) {
   const QByteArray reply = co_await receiving;
   if (noReply(reply)) {
     error(QStringLiteral("未收到打印机回复！\n"));
-    releaseCheck();
+    releaseUsbCheck();
     co_return false;
   }
   debug(QStringLiteral("QvscriptCheck_USB: ") + QString::fromUtf8(reply));
@@ -244,10 +244,10 @@ QCoro::Task<bool> QvscriptCheck_USB(int port) {
     checked = co_await checking;
   } catch (const std::exception &e) {
     error(QStringLiteral("[QvscriptCheck_USB失败] 验证异常: ") + QString::fromUtf8(e.what()));
-    releaseCheck();
+    releaseUsbCheck();
     co_return false;
   }
-  releaseCheck();
+  releaseUsbCheck();
   if (checked.isFalse()) {
     co_return false;
   }

@@ -26,7 +26,7 @@
 
 namespace {
 
-QString pageTr(const char *key) {
+QString maintenanceTr(const char *key) {
   return i18n::tr(QString::fromLatin1(key));
 }
 
@@ -120,7 +120,7 @@ void MobileMaintenancePage::rebuild() {
     _menu->setIconSize(QSize(side, side));
   }
   _menu->setEnabled(_state->menuEnabled());
-  outer->addWidget(maintenance_widgets::appBar(this, pageTr("maintenanceCenter"), _menu));
+  outer->addWidget(maintenance_widgets::appBar(this, maintenanceTr("maintenanceCenter"), _menu));
 
   if (_state->isLoading() || _state->loadFailed()) {
     auto *column = new QVBoxLayout;
@@ -154,7 +154,7 @@ void MobileMaintenancePage::rebuild() {
   _fade = new ui_widgets::BottomFade(QColor(245, 246, 248), 0.55, this);  // under the log control
   auto *fadeRow = new QHBoxLayout(_fade);
   fadeRow->setContentsMargins(0, int(units.h(30)), 0, int(units.h(14)));
-  _viewLog = maintenance_widgets::forwardButton(pageTr("viewLog"), _fade);
+  _viewLog = maintenance_widgets::forwardButton(maintenanceTr("viewLog"), _fade);
   _viewLog->setObjectName(QStringLiteral("maintenanceViewLog"));
   _viewLog->setStyleSheet(QStringLiteral("QPushButton { color: #1E7BF2; border: none; font-size: %1px; "
                                          "font-weight: 600; padding: 6px 12px; }")
@@ -183,14 +183,14 @@ void MobileMaintenancePage::buildLoadState(QVBoxLayout *into) {
     _spinner->setFixedSize(int(units.w(40)), int(units.w(40)));
     into->addWidget(_spinner, 0, Qt::AlignHCenter);
   } else {
-    _failure = new QLabel(pageTr("RetrieveFailTips"), this);
+    _failure = new QLabel(maintenanceTr("RetrieveFailTips"), this);
     _failure->setObjectName(QStringLiteral("maintenanceFailure"));
     _failure->setAlignment(Qt::AlignCenter);
     _failure->setWordWrap(true);
     _failure->setStyleSheet(QStringLiteral("color: #4B5563; font-size: %1px;").arg(int(units.sp(15))));
     into->addWidget(_failure);
     into->addSpacing(int(units.h(16)));
-    _retry = new QPushButton(pageTr("retry"), this);
+    _retry = new QPushButton(maintenanceTr("retry"), this);
     _retry->setObjectName(QStringLiteral("maintenanceRetry"));
     _retry->setCursor(Qt::PointingHandCursor);
     _retry->setStyleSheet(QStringLiteral("QPushButton { background: #1E7BF2; color: white; border: none; "
@@ -224,7 +224,8 @@ void MobileMaintenancePage::buildSection(QVBoxLayout *into, const QList<Task> &t
   column->setSpacing(0);
   auto *header = new QHBoxLayout;
   header->setContentsMargins(int(units.w(16)), int(units.h(14)), int(units.w(16)), int(units.h(10)));
-  auto *title = new QLabel(pageTr(routine ? "routineMaintenance" : "preventativeMaintenance"), sectionBox);
+  auto *title =
+      new QLabel(maintenanceTr(routine ? "routineMaintenance" : "preventativeMaintenance"), sectionBox);
   title->setObjectName(QStringLiteral("maintenanceSectionTitle"));
   title->setStyleSheet(
       QStringLiteral("color: #111827; font-size: %1px; font-weight: 700;").arg(int(units.sp(16))));
@@ -242,7 +243,7 @@ void MobileMaintenancePage::buildSection(QVBoxLayout *into, const QList<Task> &t
   header->addWidget(marker);
   column->addLayout(header);
   if (tasks.isEmpty()) {
-    auto *empty = new QLabel(pageTr("noMaintenanceItem"), sectionBox);
+    auto *empty = new QLabel(maintenanceTr("noMaintenanceItem"), sectionBox);
     empty->setObjectName(QStringLiteral("maintenanceSectionEmpty"));
     empty->setAlignment(Qt::AlignCenter);
     empty->setStyleSheet(QStringLiteral("color: #9CA3AF; font-size: %1px; padding: %2px;")
@@ -265,7 +266,7 @@ void MobileMaintenancePage::buildSection(QVBoxLayout *into, const QList<Task> &t
 
 void MobileMaintenancePage::viewLog() {
   if (!globals::isConnected) {
-    phoneNotices().showError(pageTr("NoPrinterConnected"));
+    phoneNotices().showError(maintenanceTr("NoPrinterConnected"));
     return;
   }
   maintenance_routes::openLog(this);

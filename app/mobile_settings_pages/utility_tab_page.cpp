@@ -43,7 +43,7 @@ namespace {
 constexpr qint64 kDropdownScrollMs = 300;
 constexpr qreal kDropdownScrollUnits = 100;
 
-QString pageTr(const char *key) {
+QString utilityTr(const char *key) {
   return i18n::tr(QString::fromLatin1(key));
 }
 
@@ -84,22 +84,23 @@ UtilityTabPage::UtilityTabPage(QWidget *parent) : QWidget(parent) {
   barRow->setContentsMargins(qRound(units.w(4)), 0, qRound(units.w(8)), 0);
   auto *back = new QPushButton(QStringLiteral("‹"));
   back->setObjectName(QStringLiteral("utilityBack"));
-  back->setAccessibleName(pageTr("returnBack"));
+  back->setAccessibleName(utilityTr("returnBack"));
   back->setFlat(true);
   back->setCursor(Qt::PointingHandCursor);
   back->setStyleSheet(
       QStringLiteral("#utilityBack { color: #202124; border: none; font-size: 24px; padding: 4px 10px; }"));
   connect(back, &QPushButton::clicked, this, [this] { PhoneShell::popPage(this); });
   barRow->addWidget(back);
-  _title = new QLabel(pageTr("DEF_LANG_SETTING"));
+  _title = new QLabel(utilityTr("DEF_LANG_SETTING"));
   barRow->addWidget(_title, 1);
-  _refresh = new QPushButton(pageTr("refresh"));
+  _refresh = new QPushButton(utilityTr("refresh"));
   _refresh->setObjectName(QStringLiteral("utilityRefresh"));
-  _save = new QPushButton(pageTr("DEF_LANG_SAVE"));
+  _save = new QPushButton(utilityTr("DEF_LANG_SAVE"));
   _save->setObjectName(QStringLiteral("utilitySave"));
   for (QPushButton *action : {_refresh, _save}) {
     action->setFlat(true);
-    action->setToolTip(action == _refresh ? pageTr("retrieveFromPrinter") : pageTr("DEF_LANG_SAVE_SETTINGS"));
+    action->setToolTip(action == _refresh ? utilityTr("retrieveFromPrinter")
+                                          : utilityTr("DEF_LANG_SAVE_SETTINGS"));
     action->setCursor(Qt::PointingHandCursor);
     barRow->addWidget(action);
   }
@@ -111,7 +112,7 @@ UtilityTabPage::UtilityTabPage(QWidget *parent) : QWidget(parent) {
   _loadingBody = new QWidget;
   auto *loading = new QVBoxLayout(_loadingBody);
   loading->addStretch();
-  auto *loadingText = new QLabel(pageTr("gettingPrinterData"));
+  auto *loadingText = new QLabel(utilityTr("gettingPrinterData"));
   loadingText->setAlignment(Qt::AlignCenter);
   auto *busy = new QProgressBar;
   busy->setRange(0, 0);
@@ -139,10 +140,10 @@ UtilityTabPage::UtilityTabPage(QWidget *parent) : QWidget(parent) {
   _emptyBody = new QWidget;
   auto *empty = new QVBoxLayout(_emptyBody);
   empty->addStretch();
-  auto *emptyText = new QLabel(pageTr("RetrieveFailTips"));
+  auto *emptyText = new QLabel(utilityTr("RetrieveFailTips"));
   emptyText->setObjectName(QStringLiteral("utilityEmptyText"));
   emptyText->setAlignment(Qt::AlignCenter);
-  _retry = new QPushButton(pageTr("retry"));
+  _retry = new QPushButton(utilityTr("retry"));
   _retry->setObjectName(QStringLiteral("utilityRetry"));
   empty->addWidget(emptyText);
   empty->addWidget(_retry, 0, Qt::AlignHCenter);
@@ -328,7 +329,7 @@ QCoro::Task<> UtilityTabPage::update() {
 
 void UtilityTabPage::_showInitialLoadToast() {
   _initialLoadToastVisible = true;
-  phoneNotices().showProgress(pageTr("gettingPrinterData"));
+  phoneNotices().showProgress(utilityTr("gettingPrinterData"));
 }
 
 void UtilityTabPage::_dismissInitialLoadToast() {
@@ -342,10 +343,10 @@ void UtilityTabPage::_dismissInitialLoadToast() {
 void UtilityTabPage::_completeInitialRetrieve(bool success) {
   if (!success) {
     _initialLoadToastVisible = false;
-    phoneNotices().showError(pageTr("RetrieveFailTips"));
+    phoneNotices().showError(utilityTr("RetrieveFailTips"));
   } else if (_controller && _controller->wifiInfoFailed) {
     _initialLoadToastVisible = false;
-    phoneNotices().showError(pageTr("DEF_LANG_WIFI") + pageTr("RetrieveFailTips"));
+    phoneNotices().showError(utilityTr("DEF_LANG_WIFI") + utilityTr("RetrieveFailTips"));
   } else {
     _dismissInitialLoadToast();
   }

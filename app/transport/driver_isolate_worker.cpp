@@ -37,12 +37,12 @@ class DriverWorkerObject : public QObject {
 
 namespace {
 
-QMutex &openerMutex() {
+QMutex &driverOpenerMutex() {
   static QMutex mutex;
   return mutex;
 }
 
-transport_func::DriverLibraryOpener &opener() {
+transport_func::DriverLibraryOpener &driverOpener() {
   static transport_func::DriverLibraryOpener value;
   return value;
 }
@@ -69,15 +69,15 @@ namespace transport_func {
 std::unique_ptr<platform::driver::PrinterDriverLibrary> openDriverLibrary(const QString &path) {
   DriverLibraryOpener custom;
   {
-    QMutexLocker lock(&openerMutex());
-    custom = opener();
+    QMutexLocker lock(&driverOpenerMutex());
+    custom = driverOpener();
   }
   return custom ? custom(path) : platform::driver::openPrinterDriverLibrary(path);
 }
 
 void setDriverLibraryOpener(DriverLibraryOpener value) {
-  QMutexLocker lock(&openerMutex());
-  opener() = std::move(value);
+  QMutexLocker lock(&driverOpenerMutex());
+  driverOpener() = std::move(value);
 }
 
 }  // namespace transport_func

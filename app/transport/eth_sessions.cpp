@@ -40,7 +40,7 @@ struct ConnectFuture {
 std::map<QString, std::shared_ptr<ConnectFuture>> _ethConnectInFlight;
 
 // The owner of every data socket (they die with it at the latest).
-QObject &socketOwner() {
+QObject &ethSocketOwner() {
   static QObject owner;
   return owner;
 }
@@ -100,7 +100,7 @@ QCoro::Task<bool> connectDataSocket(QString ip, int epoch, MobilePrinterTakeover
     sdk_func::info(QStringLiteral("[连接回收] ") + ip + QStringLiteral(": 旧连接已销毁"));
   }
 
-  QPointer<QTcpSocket> socket = new QTcpSocket(&socketOwner());
+  QPointer<QTcpSocket> socket = new QTcpSocket(&ethSocketOwner());
   QString failure;
   lastDataLinkFailure.remove(ip);
   socket->connectToHost(QHostAddress(ip), kDataPort);

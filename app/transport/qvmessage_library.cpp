@@ -55,12 +55,12 @@ class QvMessageLibraryFile final : public QvMessageApi {
   QLibrary _library;
 };
 
-QMutex &openerMutex() {
+QMutex &messageOpenerMutex() {
   static QMutex mutex;
   return mutex;
 }
 
-transport_func::MessageLibraryOpener &opener() {
+transport_func::MessageLibraryOpener &messageOpener() {
   static transport_func::MessageLibraryOpener value;
   return value;
 }
@@ -72,8 +72,8 @@ namespace transport_func {
 std::shared_ptr<QvMessageApi> openMessageLibrary(const QString &path) {
   MessageLibraryOpener custom;
   {
-    QMutexLocker lock(&openerMutex());
-    custom = opener();
+    QMutexLocker lock(&messageOpenerMutex());
+    custom = messageOpener();
   }
   if (custom) {
     auto api = custom(path);
@@ -96,8 +96,8 @@ std::shared_ptr<QvMessageApi> openMessageLibrary(const QString &path) {
 }
 
 void setMessageLibraryOpener(MessageLibraryOpener value) {
-  QMutexLocker lock(&openerMutex());
-  opener() = std::move(value);
+  QMutexLocker lock(&messageOpenerMutex());
+  messageOpener() = std::move(value);
 }
 
 QString resolveMessageLibraryPath() {

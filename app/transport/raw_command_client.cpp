@@ -41,7 +41,7 @@ RawClientState &state() {
 }
 
 // The parent of the client's sockets; made after the state so that it dies first.
-QObject &socketOwner() {
+QObject &commandSocketOwner() {
   state();
   static QObject owner;
   return owner;
@@ -253,7 +253,7 @@ QCoro::Task<QTcpSocket *> SendCommandData::_ensureConnected(const QString &hostR
 
 QCoro::Task<bool> SendCommandData::_doConnect(const QString &hostRef, quint16 port) {
   const QString host = hostRef;
-  QPointer<QTcpSocket> socket = new QTcpSocket(&socketOwner());
+  QPointer<QTcpSocket> socket = new QTcpSocket(&commandSocketOwner());
   socket->connectToHost(host, port);
   const qint64 timeoutMs = kConnectTimeoutMs;
   const std::optional<QString> failure = co_await transport_func::awaitSocketConnected(socket, timeoutMs);

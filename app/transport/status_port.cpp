@@ -45,7 +45,7 @@ std::map<QString, std::shared_ptr<StatusCompleter>> &connectsInFlight() {
 }
 
 // The parent of every status socket; a socket leaves it when destroySocket deletes it.
-QObject &socketOwner() {
+QObject &statusSocketOwner() {
   // The tables first: statics die in reverse order, and the owner's children still
   // reach them when they are destroyed at exit.
   sessions();
@@ -142,7 +142,7 @@ QCoro::Task<OpenResult> openStatusConnection(const QString &ipRef, int epoch,
     return takeover.blocksDial(ip, permit) || takeover.epoch(ip) != epoch;
   };
 
-  QPointer<QTcpSocket> socket = new QTcpSocket(&socketOwner());
+  QPointer<QTcpSocket> socket = new QTcpSocket(&statusSocketOwner());
   socket->connectToHost(ip, kStatusPort);
   const qint64 timeoutMs = kStatusConnectTimeoutMs;
   const std::optional<QString> connectError = co_await awaitSocketConnected(socket, timeoutMs);

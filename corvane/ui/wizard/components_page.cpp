@@ -7,21 +7,18 @@
 #include "platform/win_system.h"
 #include "ui/app_strings.h"
 #include "ui/wizard/manage_wizard.h"
+#include "ui/wizard/wizard_strings.h"
 
 namespace {
 
 constexpr std::uint32_t kComponentDetails = 0x10000000;
-constexpr std::uint32_t kYes = 103;
-constexpr std::uint32_t kNo = 104;
 constexpr std::uint32_t kInstallComponents = 135;
 constexpr std::uint32_t kComponentsRequired = 136;
 constexpr std::uint32_t kComponentColumnText = 137;
 constexpr std::uint32_t kRequiredColumnText = 138;
 constexpr std::uint32_t kInstallingComponents = 154;
 constexpr std::uint32_t kPleaseWait = 118;
-constexpr std::uint32_t kInstalledColumnText = 328;
-constexpr std::uint32_t kAvailableColumnText = 329;
-constexpr int kRunCancelButton = 2;
+constexpr int kSheetCancelButton = 2;
 constexpr win::UINT kChecked = 0x2000;  // the second state image: the box is checked
 
 const char kFirmMonitorRow[] = "Tavrine Scientific Port";
@@ -70,8 +67,10 @@ win::BOOL CInstallPage_ThirdPartyTools::OnInitDialog() {
   list_.SetExtendedStyle(win::LVS_EX_CHECKBOXES | win::LVS_EX_FULLROWSELECT);
   list_.InsertColumn(kComponentColumn, LoadResString(kComponentColumnText).GetWide(), 225);
   list_.InsertColumn(kRequiredColumn, LoadResString(kRequiredColumnText).GetWide(), 75, win::LVCFMT_CENTER);
-  list_.InsertColumn(kInstalledColumn, LoadResString(kInstalledColumnText).GetWide(), 75, win::LVCFMT_CENTER);
-  list_.InsertColumn(kAvailableColumn, LoadResString(kAvailableColumnText).GetWide(), 75, win::LVCFMT_CENTER);
+  list_.InsertColumn(kInstalledColumn, LoadResString(wizard_strings::kInstalledColumnText).GetWide(), 75,
+                     win::LVCFMT_CENTER);
+  list_.InsertColumn(kAvailableColumn, LoadResString(wizard_strings::kAvailableColumnText).GetWide(), 75,
+                     win::LVCFMT_CENTER);
   list_.FitFirstColumn(kAvailableColumn + 1);
   Log(context, "Third Party Tool Page Initialized");
   return win::TRUE;
@@ -87,8 +86,8 @@ void CInstallPage_ThirdPartyTools::FillList() {
       continue;
     }
     const int row = list_.InsertItem(list_.GetItemCount(), it->second.monitorName.GetWide());
-    list_.SetItemText(row, kRequiredColumn, LoadResString(kYes).GetWide());
-    list_.SetItemText(row, kInstalledColumn, LoadResString(kNo).GetWide());
+    list_.SetItemText(row, kRequiredColumn, LoadResString(wizard_strings::kYes).GetWide());
+    list_.SetItemText(row, kInstalledColumn, LoadResString(wizard_strings::kNo).GetWide());
     list_.SetItemText(row, kAvailableColumn, u"");
   }
   // The firm's monitor helps with other port numbers and TLS; it is never required.
@@ -102,15 +101,15 @@ void CInstallPage_ThirdPartyTools::FillList() {
     OString packaged, installed;
     GetTcpPortMonitorVersions(wizard.driverFolder, packaged, installed);
     const int row = list_.InsertItem(list_.GetItemCount(), OString(kFirmMonitorRow).GetWide());
-    list_.SetItemText(row, kRequiredColumn, LoadResString(kNo).GetWide());
+    list_.SetItemText(row, kRequiredColumn, LoadResString(wizard_strings::kNo).GetWide());
     list_.SetItemText(row, kInstalledColumn,
-                      (installed.GetLength() > 0 ? installed : LoadResString(kNo)).GetWide());
+                      (installed.GetLength() > 0 ? installed : LoadResString(wizard_strings::kNo)).GetWide());
     list_.SetItemText(row, kAvailableColumn, packaged.GetWide());
   }
 }
 
 void CInstallPage_ThirdPartyTools::UpdateButtons() {
-  const OString yes = LoadResString(kYes);
+  const OString yes = LoadResString(wizard_strings::kYes);
   bool missing = false;
   for (int row = 0; row < list_.GetItemCount() && !missing; ++row) {
     const bool checked =
@@ -134,7 +133,7 @@ win::BOOL CInstallPage_ThirdPartyTools::OnSetActive() {
     wizard.SkipPage();
     return CWizardPage::OnSetActive();
   }
-  const OString yes = LoadResString(kYes);
+  const OString yes = LoadResString(wizard_strings::kYes);
   bool required = false;
   for (int row = 0; row < list_.GetItemCount() && !required; ++row) {
     required = OString(list_.GetItemText(row, kRequiredColumn).c_str()) == yes &&
@@ -226,7 +225,7 @@ win::BOOL CInstallPage_ProgressComponent::OnSetActive() {
     wizard.SkipPage();
     return CWizardPage::OnSetActive();
   }
-  win::user().EnableWindow(win::user().GetDlgItem(GetSheetWindow(), kRunCancelButton), win::FALSE);
+  win::user().EnableWindow(win::user().GetDlgItem(GetSheetWindow(), kSheetCancelButton), win::FALSE);
   bar_ = GetDlgItem(kBar);
   status_ = GetDlgItem(kStatus);
   if (thread_.joinable()) {
@@ -240,7 +239,7 @@ void CInstallPage_ProgressComponent::InstallThread(CInstallPage_ProgressComponen
   CManageWizard &wizard = page->Wizard();
   std::vector<ThirdPartyTool> &tools = wizard.thirdPartyTools;
   win::IUser &user = win::user();
-  const win::HWND cancel = user.GetDlgItem(page->GetSheetWindow(), kRunCancelButton);
+  const win::HWND cancel = user.GetDlgItem(page->GetSheetWindow(), kSheetCancelButton);
   user.SendMessageW(page->bar_, win::PBM_SETRANGE32, 0, static_cast<win::LPARAM>(tools.size() + 2));
   user.SendMessageW(page->bar_, win::PBM_SETSTEP, 1, 0);
   user.SendMessageW(page->bar_, win::PBM_STEPIT, 0, 0);

@@ -6,12 +6,11 @@
 #include "ui/wizard/branding.h"
 #include "ui/wizard/manage_wizard.h"
 #include "ui/wizard/model_page.h"
+#include "ui/wizard/wizard_strings.h"
 
 namespace {
 
 constexpr std::uint32_t kSummaryDetails = 0x10000000;
-constexpr std::uint32_t kYes = 103;
-constexpr std::uint32_t kNo = 104;
 constexpr std::uint32_t kNone = 105;
 constexpr std::uint32_t kNotShared = 106;
 
@@ -37,7 +36,7 @@ win::BOOL CInstallPage_Summary::OnSetActive() {
   // A proposed share name counts only when sharing was chosen.
   show(kShareName, OrEmptyText(wizard.shareName, kNotShared));
   show(kPort, OrEmptyText(wizard.portName, kNone));
-  show(kDefault, LoadResString(wizard.useAsDefault ? kYes : kNo));
+  show(kDefault, LoadResString(wizard.useAsDefault ? wizard_strings::kYes : wizard_strings::kNo));
   show(kManufacturer, OrEmptyText(wizard.manufacturer, kNone));
   show(kModel, OrEmptyText(wizard.modelName, kNone));
   const auto *model = dynamic_cast<CInstallPage_Model *>(wizard.FindPage(CInstallPage_Model::kDialog));

@@ -17,6 +17,7 @@
 #include "ui/corvane_app.h"
 #include "ui/wizard/dir_dialog.h"
 #include "ui/wizard/manage_wizard.h"
+#include "ui/wizard/wizard_strings.h"
 
 namespace {
 
@@ -27,8 +28,6 @@ constexpr std::uint32_t kPlugToUpgrade = 186;
 constexpr std::uint32_t kUpgradeTitle = 319;
 constexpr std::uint32_t kUpgradeSubtitle = 320;
 constexpr std::uint32_t kModelColumnText = 322;
-constexpr std::uint32_t kInstalledColumnText = 328;
-constexpr std::uint32_t kAvailableColumnText = 329;
 constexpr std::uint32_t kProviderColumnText = 332;
 constexpr std::uint32_t kPlatformX86 = 2;
 constexpr std::uint32_t kPlatformAmd64 = 4;
@@ -91,8 +90,8 @@ void CUpgradeListPage::InsertColumns() {
   list_.SetExtendedStyle(win::LVS_EX_CHECKBOXES | win::LVS_EX_FULLROWSELECT);
   list_.InsertColumn(0, LoadResString(kModelColumnText).GetWide(), 200);
   list_.InsertColumn(1, LoadResString(kProviderColumnText).GetWide(), 80);
-  list_.InsertColumn(2, LoadResString(kInstalledColumnText).GetWide(), 80);
-  list_.InsertColumn(3, LoadResString(kAvailableColumnText).GetWide(), 80);
+  list_.InsertColumn(2, LoadResString(wizard_strings::kInstalledColumnText).GetWide(), 80);
+  list_.InsertColumn(3, LoadResString(wizard_strings::kAvailableColumnText).GetWide(), 80);
   list_.FitFirstColumn(4);
 }
 

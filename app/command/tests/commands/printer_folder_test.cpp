@@ -83,7 +83,7 @@ TEST(PrinterFolder, MalformedEntriesThrow) {
   // A text size only matters where a folder row has to add it.
   EXPECT_NO_THROW(PrinterFolder(listing({file("a/b.txt", "big")})));
   EXPECT_THROW(PrinterFolder(listing({file("a/b.txt", 1), file("a/c.txt", "big")})), std::invalid_argument);
-  EXPECT_THROW(PrinterFolder(ordered_json::object()), std::invalid_argument);
+  EXPECT_THROW((void)PrinterFolder(ordered_json::object()), std::invalid_argument);
 }
 
 // Sizes as a printer states them, however large: the folder row never wraps round.

@@ -111,6 +111,14 @@ class FileFlowsFixture : public EditorFixture {
                 {"labelsetting", std::move(labelSetting)},
                 {"widgetobjects", std::move(entries)}};
   }
+  // The same with the entries listed in braces. A braced single JSON value is a list of
+  // it to GCC and the value itself to clang, so a one-entry list goes through here.
+  static Json document(Json labelSetting, std::initializer_list<Json> entries) {
+    Json list = Json::array();
+    for (const Json &entry : entries)
+      list.push_back(entry);
+    return document(std::move(labelSetting), std::move(list));
+  }
 
   // The stored entry of a text element made in a scratch editor.
   Json textEntry(const QString &uuid, double x, double y, Json extraValues = Json::object()) {

@@ -276,8 +276,9 @@ TEST(GoldenWire, ChunkCountsAndLimits) {
             }),
             "golden sha256 必须为 32 字节，实际 31");
   for (auto [count, index] : {std::pair{1, 1}, {1, -1}, {0, 0}})
-    EXPECT_EQ(errorOf<std::invalid_argument>(
-                  [&] { codec::encodeSetGoldenChunk("x", count, index, GoldenFeature::ocr, 1, 1, sha, {}); }),
+    EXPECT_EQ(errorOf<std::invalid_argument>([&, count = count, index = index] {
+                codec::encodeSetGoldenChunk("x", count, index, GoldenFeature::ocr, 1, 1, sha, {});
+              }),
               "golden chunkIndex=" + std::to_string(index) + " 不在 [0," + std::to_string(count) + ") 内");
 }
 
