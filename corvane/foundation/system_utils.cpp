@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <vector>
@@ -70,13 +71,14 @@ bool StartProcess(const OString &commandLine, std::uint16_t show, win::HANDLE *p
 }
 
 bool IsWow64() {
-  // Asked once per system (one per process; tests make several simulated ones).
+  // Asked once per system (one per process; tests make several simulated ones). The
+  // system is held weakly: a new one made where a freed one stood is asked again.
   static std::mutex guard;
-  static const win::ISystem *askedOn = nullptr;
+  static std::weak_ptr<win::ISystem> askedOn;
   static bool answer = false;
   std::lock_guard<std::mutex> lock(guard);
-  const win::ISystem *current = &win::system();
-  if (askedOn != current) {
+  const std::shared_ptr<win::ISystem> current = win::currentSystem();
+  if (askedOn.lock() != current) {
     win::BOOL wow64 = win::FALSE;
     win::IKernel &kernel = win::kernel();
     answer = kernel.IsWow64Process(kernel.GetCurrentProcess(), &wow64) && wow64;
