@@ -93,7 +93,7 @@ QSize SortButton::sizeHint() const {
   return QSize(std::max(76, int(std::ceil(text)) + kTextLeft + kArrowRoom + 1), 26);
 }
 
-ui_widgets::DrawnText SortButton::label() const {
+ui_widgets::PlacedText SortButton::label() const {
   return {i18n::tr(QStringLiteral("sort")), QRectF(kTextLeft, 0, width() - kTextLeft - kArrowRoom, height()),
           ui_widgets::uiFont(12), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine};
 }
@@ -126,16 +126,16 @@ void FileInformationBar::paintEvent(QPaintEvent *) {
   QPainter p(this);
   p.fillRect(QRectF(0, height() - 1, width(), 1), QColor::fromRgba(ui_widgets::colors::disabledFill));
   p.setPen(QColor::fromRgba(ui_widgets::colors::headerGrey));
-  for (ui_widgets::DrawnText title : titles()) {
+  for (ui_widgets::PlacedText title : titles()) {
     title.text = QFontMetricsF(title.font).elidedText(title.text, Qt::ElideRight, title.box.width());
     ui_widgets::drawText(p, title);
   }
 }
 
-QList<ui_widgets::DrawnText> FileInformationBar::titles() const {
+QList<ui_widgets::PlacedText> FileInformationBar::titles() const {
   const QList<QRectF> cols = listColumns(QRectF(rect()));
   const char *keys[] = {"fileName", "lastModified", "fileSize", "fileKind", "actions"};
-  QList<ui_widgets::DrawnText> out;
+  QList<ui_widgets::PlacedText> out;
   for (int i = 0; i < cols.size(); ++i) {
     out.append({i18n::tr(QLatin1String(keys[i])), cols[i], dcf::headerFont(),
                 Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine});

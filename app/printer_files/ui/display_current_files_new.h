@@ -57,7 +57,7 @@ class SortButton : public QWidget {
   explicit SortButton(std::function<void()> onPressed, QWidget *parent = nullptr);
   QSize sizeHint() const override;
   // "Sort" as drawn between the icon and the arrow.
-  ui_widgets::DrawnText label() const;
+  ui_widgets::PlacedText label() const;
 
  protected:
   void paintEvent(QPaintEvent *event) override;
@@ -75,7 +75,7 @@ class FileInformationBar : public QWidget {
  public:
   explicit FileInformationBar(QWidget *parent = nullptr);
   // The five titles in their columns, before any elision.
-  QList<ui_widgets::DrawnText> titles() const;
+  QList<ui_widgets::PlacedText> titles() const;
 
  protected:
   void paintEvent(QPaintEvent *event) override;

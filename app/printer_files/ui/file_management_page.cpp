@@ -246,7 +246,7 @@ void UtilityMenuItems::paintEvent(QPaintEvent *) {
 }
 
 // Between the icon and the arrow; a label too long for one line takes two, smaller.
-ui_widgets::DrawnText UtilityMenuItems::label() const {
+ui_widgets::PlacedText UtilityMenuItems::label() const {
   return ui_widgets::wholeTextIn(_label, QRectF(36, 0, 82, height()), ui_widgets::uiFont(12),
                                  Qt::AlignLeft | Qt::AlignVCenter, 9);
 }

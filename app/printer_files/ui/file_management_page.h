@@ -59,7 +59,7 @@ class UtilityMenuItems : public QWidget {
   // Entry numbers outside 1 to 6 are never marked.
   bool _isSelected() const;
   int entryNumber() const { return _entryNumber; }
-  ui_widgets::DrawnText label() const;
+  ui_widgets::PlacedText label() const;
 
  protected:
   void paintEvent(QPaintEvent *event) override;

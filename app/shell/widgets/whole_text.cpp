@@ -6,9 +6,9 @@
 
 namespace ui_widgets {
 
-DrawnText wholeTextIn(const QString &text, const QRectF &box, const QFont &font, int alignment,
-                      int smallestPixelSize) {
-  DrawnText drawn{text, box, font, alignment | Qt::TextSingleLine};
+PlacedText wholeTextIn(const QString &text, const QRectF &box, const QFont &font, int alignment,
+                       int smallestPixelSize) {
+  PlacedText drawn{text, box, font, alignment | Qt::TextSingleLine};
   if (showsWhole(drawn)) {
     return drawn;
   }
@@ -23,7 +23,7 @@ DrawnText wholeTextIn(const QString &text, const QRectF &box, const QFont &font,
   return drawn;
 }
 
-bool showsWhole(const DrawnText &drawn) {
+bool showsWhole(const PlacedText &drawn) {
   // Measured in a box of unbounded height, so that nothing is clipped away from the
   // measure itself.
   const QRectF open(drawn.box.left(), drawn.box.top(), drawn.box.width(), 1e6);
@@ -33,7 +33,7 @@ bool showsWhole(const DrawnText &drawn) {
   return needed.width() <= drawn.box.width() + 0.01 && needed.height() <= drawn.box.height() + 0.01;
 }
 
-void drawText(QPainter &painter, const DrawnText &drawn) {
+void drawText(QPainter &painter, const PlacedText &drawn) {
   painter.setFont(drawn.font);
   painter.drawText(drawn.box, drawn.flags, drawn.text);
 }

@@ -8,8 +8,8 @@ class QPainter;
 
 namespace ui_widgets {
 
-// A text as a control draws it: its box, font and alignment flags.
-struct DrawnText {
+// A text placed as a control draws it: its box, font and alignment flags.
+struct PlacedText {
   QString text;
   QRectF box;
   QFont font;
@@ -20,12 +20,12 @@ struct DrawnText {
 // at word boundaries, the font made smaller a pixel at a time down to
 // smallestPixelSize until the wrapped lines fit the box. Below that the smallest size
 // is kept (the caller's box is then too small for the text).
-DrawnText wholeTextIn(const QString &text, const QRectF &box, const QFont &font, int alignment,
-                      int smallestPixelSize);
+PlacedText wholeTextIn(const QString &text, const QRectF &box, const QFont &font, int alignment,
+                       int smallestPixelSize);
 
 // Whether the text, drawn as given, lies inside its box with nothing elided or clipped.
-bool showsWhole(const DrawnText &drawn);
+bool showsWhole(const PlacedText &drawn);
 
-void drawText(QPainter &painter, const DrawnText &drawn);
+void drawText(QPainter &painter, const PlacedText &drawn);
 
 }  // namespace ui_widgets

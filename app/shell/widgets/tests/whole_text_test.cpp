@@ -25,7 +25,7 @@ TEST(WholeText, OneLineThenTwoSmallerThenTooSmall) {
   };
   const QFont font = ui_widgets::uiFont(12);
   for (const WholeTextCase &c : cases) {
-    const ui_widgets::DrawnText drawn = ui_widgets::wholeTextIn(
+    const ui_widgets::PlacedText drawn = ui_widgets::wholeTextIn(
         QString::fromUtf8(c.text), QRectF(QPointF(36, 0), c.box), font, Qt::AlignLeft | Qt::AlignVCenter, 9);
     EXPECT_EQ(bool(drawn.flags & Qt::TextSingleLine), c.oneLine) << c.name;
     EXPECT_EQ(ui_widgets::showsWhole(drawn), c.whole) << c.name;

@@ -266,7 +266,7 @@ TEST_P(FilesWindowTest, TheMenuTheSortButtonAndTheTitlesShowWholeInEveryLanguage
     EXPECT_TRUE(ui_widgets::showsWhole(sort->label())) << sort->label().text.toStdString() << in;
     auto *header = page->list()->findChild<FileInformationBar *>();
     ASSERT_NE(header, nullptr);
-    for (const ui_widgets::DrawnText &title : header->titles()) {
+    for (const ui_widgets::PlacedText &title : header->titles()) {
       EXPECT_TRUE(ui_widgets::showsWhole(title)) << title.text.toStdString() << in;
       EXPECT_LE(title.box.right(), header->width()) << title.text.toStdString() << in;
     }
