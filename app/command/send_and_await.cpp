@@ -36,8 +36,10 @@ constexpr qint64 kBleMinReplyPolls = 10000;
 constexpr qint64 kDeviceNameWaitMs = 6666;
 constexpr qint64 kMaxReplyBudgetMs = 900000;
 constexpr int kMaxResends = 3;
-// Data of this size and more leaves in pieces on the plain Ethernet link.
-constexpr qsizetype kFrameInPiecesFrom = 4 * 1024 * 1024;
+// Data of this size and more leaves in pieces on the plain Ethernet link: from here
+// its digest (about 0.1 ms) costs more than handing it to a pool thread. A golden
+// image's quarter-megabyte chunks are such frames.
+constexpr qsizetype kFrameInPiecesFrom = 64 * 1024;
 constexpr qint64 kFrameDigestBytes = 16;
 
 std::vector<std::shared_ptr<EthWakeSignal>> _cmdLockWaiters;

@@ -122,6 +122,10 @@ QCoro::Task<bool> connectDataSocket(QString ip, int epoch, MobilePrinterTakeover
     co_return false;
   }
   if (connected) {
+    // Each command waits for its answer, so nothing is gained by holding a short last
+    // segment back until the printer acknowledges the rest (Nagle): with the printer's
+    // delayed acknowledgement that wait is 40 ms, once per command sent in pieces.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     activeDataSocket = socket;
     globals::connectedTCPSockets.insert(ip, EthDataLink{socket, socket->peerAddress().toString()});
     sdk_func::info(QStringLiteral("sdk协议数据端口连接成功! ip = ") + ip);

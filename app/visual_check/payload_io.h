@@ -19,6 +19,10 @@ class FormatError : public std::runtime_error {
 // Builds one request payload.
 class PayloadWriter {
  public:
+  PayloadWriter() = default;
+  // Room for about `expected` bytes, so a large payload is not moved while it grows.
+  explicit PayloadWriter(qsizetype expected) { _bytes.reserve(expected); }
+
   // The low 32 bits of value; larger values are not refused.
   PayloadWriter &int32(qint64 value);
   PayloadWriter &str(const QString &text);

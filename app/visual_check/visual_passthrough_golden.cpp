@@ -1,5 +1,6 @@
 #include "visual_check/visual_passthrough_golden.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace visual_passthrough_codec {
@@ -18,18 +19,32 @@ GoldenFeature readGoldenFeature(PayloadReader &reader, int *raw = nullptr) {
 
 }  // namespace
 
-QList<QByteArray> encodeSetGoldenChunks(GoldenFeature feature, int width, int height, const QByteArray &png,
-                                        const QByteArray &sha256, const QString &templateId) {
+int goldenChunkCount(const QByteArray &png) {
   if (png.isEmpty())
     throw std::invalid_argument("golden PNG 为空，拒绝推送");
   if (png.size() > GoldenMaxPngBytes)
     throw std::invalid_argument("golden PNG 超过上限: " + std::to_string(png.size()) + "B > 67108864 B");
-  const int count = int((png.size() + GoldenChunkBytes - 1) / GoldenChunkBytes);
+  return int((png.size() + GoldenChunkBytes - 1) / GoldenChunkBytes);
+}
+
+QByteArray encodeSetGoldenChunkOf(const QByteArray &png, int chunkIndex, GoldenFeature feature, int width,
+                                  int height, const QByteArray &sha256, const QString &templateId) {
+  const int count = goldenChunkCount(png);
+  const qsizetype from = qsizetype(chunkIndex) * GoldenChunkBytes;
+  const qsizetype length =
+      chunkIndex >= 0 && chunkIndex < count ? std::min(GoldenChunkBytes, png.size() - from) : 0;
+  // A view of the PNG's own bytes: the payload is the one copy made.
+  const QByteArray chunk = QByteArray::fromRawData(png.constData() + (length > 0 ? from : 0), length);
+  return encodeSetGoldenChunk(chunk, count, chunkIndex, feature, width, height, sha256, templateId);
+}
+
+QList<QByteArray> encodeSetGoldenChunks(GoldenFeature feature, int width, int height, const QByteArray &png,
+                                        const QByteArray &sha256, const QString &templateId) {
+  const int count = goldenChunkCount(png);
   QList<QByteArray> payloads;
   payloads.reserve(count);
   for (int i = 0; i < count; ++i)
-    payloads.append(encodeSetGoldenChunk(png.mid(i * GoldenChunkBytes, GoldenChunkBytes), count, i, feature,
-                                         width, height, sha256, templateId));
+    payloads.append(encodeSetGoldenChunkOf(png, i, feature, width, height, sha256, templateId));
   return payloads;
 }
 
@@ -41,7 +56,7 @@ QByteArray encodeSetGoldenChunk(const QByteArray &chunk, int chunkCount, int chu
   if (chunkCount < 1 || chunkIndex < 0 || chunkIndex >= chunkCount)
     throw std::invalid_argument("golden chunkIndex=" + std::to_string(chunkIndex) + " 不在 [0," +
                                 std::to_string(chunkCount) + ") 内");
-  return PayloadWriter()
+  return PayloadWriter(chunk.size() + templateId.size() * 3 + 64)
       .int32(SetGoldenChunk)
       .int32(int(feature))
       .str(templateId)

@@ -26,6 +26,12 @@ inline constexpr qsizetype GoldenMaxPngBytes = 67108864;
 // empty or oversized PNG or a digest that is not 32 bytes.
 QList<QByteArray> encodeSetGoldenChunks(GoldenFeature feature, int width, int height, const QByteArray &png,
                                         const QByteArray &sha256, const QString &templateId);
+// How many 0x701 payloads push png; std::invalid_argument as encodeSetGoldenChunks.
+int goldenChunkCount(const QByteArray &png);
+// Payload chunkIndex of those encodeSetGoldenChunks returns, made alone: a push can
+// make each just before it is sent instead of holding a copy of the whole PNG.
+QByteArray encodeSetGoldenChunkOf(const QByteArray &png, int chunkIndex, GoldenFeature feature, int width,
+                                  int height, const QByteArray &sha256, const QString &templateId);
 // One chunk with the header fields every chunk repeats.
 QByteArray encodeSetGoldenChunk(const QByteArray &chunk, int chunkCount, int chunkIndex,
                                 GoldenFeature feature, int width, int height, const QByteArray &sha256,

@@ -37,6 +37,9 @@ ByteLink *ByteLink::forTcp(QTcpSocket *socket, std::function<qint64()> readLimit
     socket->flush();
     socket->disconnectFromHost();
   };
+  // Handed to the system at once rather than at the next turn of the event loop, so
+  // what the printer does after an answer does not hold the answer back.
+  link->_flush = [socket] { socket->flush(); };
   connect(socket, &QTcpSocket::disconnected, link, [link] {
     if (!std::exchange(link->_closed, true)) {
       emit link->closed();
@@ -83,6 +86,9 @@ bool ByteLink::isOpen() const {
 void ByteLink::write(const QByteArray &bytes) {
   if (isOpen()) {
     _device->write(bytes);
+    if (_flush) {
+      _flush();
+    }
   }
 }
 

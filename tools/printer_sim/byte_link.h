@@ -57,6 +57,7 @@ class ByteLink : public QObject {
   std::function<void(qint64)> _setReadBufferSize;
   std::function<void()> _abort;
   std::function<void()> _disconnect;
+  std::function<void()> _flush;
   QString _peer;
   QByteArray _readBuffer;
   qint64 _received = 0;

@@ -204,6 +204,12 @@ ReplyBody CommandHandlers::handle(QByteArray dataArea) {
   return answer(cmd, request, data, binary, jsonLength);
 }
 
+void CommandHandlers::afterAnswer() {
+  if (_lastCommand == "visualPassthrough") {
+    _state.visionPc().afterAnswer();
+  }
+}
+
 ReplyBody CommandHandlers::answer(const std::string &cmd, const Json &request, const Json &data,
                                   const QByteArray &binary, qsizetype jsonLength) {
   if (const std::optional<int> code = _faults ? _faults->takeCommandFault(cmd) : std::nullopt) {

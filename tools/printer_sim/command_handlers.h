@@ -44,6 +44,8 @@ class CommandHandlers {
       : _state(state), _faults(faults) {}
 
   ReplyBody handle(QByteArray dataArea);
+  // What the last command left to do once its answer is out.
+  void afterAnswer();
   // How long the answer of the last handled command waits before it is sent.
   qint64 lastDelayMs() const { return _lastDelayMs; }
   // The command word of the last handled command ("getAllProperty").

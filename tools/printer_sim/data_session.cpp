@@ -187,6 +187,7 @@ void DataSession::handleFrame(RequestFrame frame) {
     _replugCut = _context.faults->takeUsbReplug(_handlers.lastCommand());
   }
   sendFrame(control::kAck, seq, h.seq + n, h.sid, body, delayMs);
+  _handlers.afterAnswer();
   if (std::optional<Json> tags = _handlers.takeRfidPush()) {
     schedulePush(Json{{"cmd", "postInfo"},
                       {"source", "main"},

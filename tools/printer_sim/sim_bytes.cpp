@@ -24,34 +24,42 @@ std::uint32_t readLe24(const QByteArray &data, qsizetype at) {
   return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16);
 }
 
-struct Md5Stream::Context {
+struct DigestStream::Context {
   std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx{EVP_MD_CTX_new(), &EVP_MD_CTX_free};
+  const EVP_MD *md = nullptr;
 };
 
-Md5Stream::Md5Stream() : _ctx(std::make_unique<Context>()) {
-  if (!_ctx->ctx || EVP_DigestInit_ex(_ctx->ctx.get(), EVP_md5(), nullptr) != 1) {
-    throw std::runtime_error("MD5 digest failed");
+DigestStream::DigestStream(Kind kind) : _ctx(std::make_unique<Context>()) {
+  _ctx->md = kind == Kind::md5 ? EVP_md5() : EVP_sha256();
+  if (!_ctx->ctx || EVP_DigestInit_ex(_ctx->ctx.get(), _ctx->md, nullptr) != 1) {
+    throw std::runtime_error("digest failed");
   }
 }
 
-Md5Stream::~Md5Stream() = default;
-Md5Stream::Md5Stream(Md5Stream &&) noexcept = default;
-Md5Stream &Md5Stream::operator=(Md5Stream &&) noexcept = default;
+DigestStream::~DigestStream() = default;
+DigestStream::DigestStream(DigestStream &&) noexcept = default;
+DigestStream &DigestStream::operator=(DigestStream &&) noexcept = default;
 
-void Md5Stream::add(const char *data, qsizetype size) {
+void DigestStream::add(const char *data, qsizetype size) {
   if (size > 0 && EVP_DigestUpdate(_ctx->ctx.get(), data, static_cast<size_t>(size)) != 1) {
-    throw std::runtime_error("MD5 digest failed");
+    throw std::runtime_error("digest failed");
   }
 }
 
-QByteArray Md5Stream::result() {
+QByteArray DigestStream::result() {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
   if (EVP_DigestFinal_ex(_ctx->ctx.get(), digest, &length) != 1 ||
-      EVP_DigestInit_ex(_ctx->ctx.get(), EVP_md5(), nullptr) != 1) {
-    throw std::runtime_error("MD5 digest failed");
+      EVP_DigestInit_ex(_ctx->ctx.get(), _ctx->md, nullptr) != 1) {
+    throw std::runtime_error("digest failed");
   }
   return QByteArray(reinterpret_cast<const char *>(digest), static_cast<qsizetype>(length));
+}
+
+QByteArray sha256(QByteArrayView data) {
+  Sha256Stream stream;
+  stream.add(data.data(), data.size());
+  return stream.result();
 }
 
 QByteArray md5(const QByteArray &data) {

@@ -191,6 +191,11 @@ ReplyBody VisionPc::handle(const Json &request, const Json &data, const QByteArr
   }
 }
 
+void VisionPc::afterAnswer() {
+  QMutexLocker lock(&_mutex);
+  _golden.digestArrived();
+}
+
 std::optional<QString> VisionPc::heldTemplateId(int feature) const {
   if (feature == kFeatureOcr && _ocr.held())
     return _ocr.held()->id;

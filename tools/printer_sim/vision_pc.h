@@ -29,6 +29,8 @@ class VisionPc {
 
   // One "visualPassthrough" command.
   ReplyBody handle(const Json &request, const Json &data, const QByteArray &payload, qsizetype jsonLength);
+  // The work a command leaves for after its answer has gone (a golden's digest).
+  void afterAnswer();
 
   void queueLabel(SimLabel label);
   // Inspects the next queued label (the persona's labels again once the queue is

@@ -2,9 +2,9 @@
 
 #include "printer_sim/vision_pc_payloads.h"
 
-#include <QtEndian>
+#include "link/sdk_data_pack_buffer.h"
 
-#include <openssl/evp.h>
+#include <QtEndian>
 
 namespace printer_sim {
 
@@ -18,13 +18,6 @@ constexpr int kBadHeader = -11;
 constexpr int kSequence = -12;
 constexpr int kTemplateId = -13;
 constexpr int kBadPng = -14;
-
-QByteArray sha256Of(QByteArrayView bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(bytes.data(), size_t(bytes.size()), digest, &length, EVP_sha256(), nullptr);
-  return QByteArray(reinterpret_cast<const char *>(digest), int(length));
-}
 
 // The IHDR size of a PNG, or none.
 std::optional<std::pair<int, int>> pngSize(const QByteArray &png) {
@@ -64,8 +57,14 @@ int SimGoldenStore::pushChunk(QByteArrayView afterCode,
   Assembly &a = _assembly[*feature];
   if (*index == 0) {
     // A first chunk always starts the image afresh.
-    a = Assembly{*templateId, *count, *w, *h, sha, {}, 0};
-    a.bytes.reserve(qsizetype(*count) * chunk.size());
+    a = Assembly{};
+    a.templateId = *templateId;
+    a.count = *count;
+    a.width = *w;
+    a.height = *h;
+    a.sha256 = sha;
+    // Room for the whole image at once, in large pages where the system has them.
+    a.bytes = sdk_func::reserveLargeBuffer(qsizetype(*count) * chunk.size());
   } else if (*index != a.next || *count != a.count || sha != a.sha256 || *templateId != a.templateId) {
     _assembly.erase(*feature);
     return kSequence;
@@ -79,9 +78,10 @@ int SimGoldenStore::pushChunk(QByteArrayView afterCode,
   a.next = *index + 1;
   if (a.next < a.count)
     return 0;
-  const Assembly done = std::move(a);
+  Assembly done = std::move(a);
   _assembly.erase(*feature);
-  if (sha256Of(done.bytes) != done.sha256)
+  digestArrived(done);
+  if (done.digest.result() != done.sha256)
     return kSequence;
   const auto size = pngSize(done.bytes);
   if (!size || size->first != done.width || size->second != done.height)
@@ -93,6 +93,17 @@ int SimGoldenStore::pushChunk(QByteArrayView afterCode,
   }
   _goldens[*feature] = Golden{done.width, done.height, done.sha256, done.bytes};
   return 0;
+}
+
+void SimGoldenStore::digestArrived(Assembly &assembly) {
+  assembly.digest.add(assembly.bytes.constData() + assembly.digested,
+                      assembly.bytes.size() - assembly.digested);
+  assembly.digested = assembly.bytes.size();
+}
+
+void SimGoldenStore::digestArrived() {
+  for (auto &[feature, assembly] : _assembly)
+    digestArrived(assembly);
 }
 
 int SimGoldenStore::replyFeature(int feature) {
@@ -133,7 +144,7 @@ void SimGoldenStore::onTemplateSet(int feature, int width, int height, const QBy
   if (_overwrite) {
     // The faulty vision PC re-teaches itself from the live frame while setting the template.
     _overwrite = false;
-    _goldens[feature] = Golden{width, height, sha256Of(frame), frame};
+    _goldens[feature] = Golden{width, height, bytes::sha256(frame), frame};
     return;
   }
   if (_learn && !hasGolden(feature))
@@ -143,7 +154,7 @@ void SimGoldenStore::onTemplateSet(int feature, int width, int height, const QBy
 void SimGoldenStore::onLabel(int width, int height, const QByteArray &frame) {
   for (const auto &[feature, pending] : _learnPending)
     if (pending)
-      _goldens[feature] = Golden{width, height, sha256Of(frame), frame};
+      _goldens[feature] = Golden{width, height, bytes::sha256(frame), frame};
   _learnPending.clear();
 }
 

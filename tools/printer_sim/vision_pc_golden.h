@@ -1,5 +1,7 @@
 #pragma once
 
+#include "printer_sim/sim_bytes.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -26,6 +28,9 @@ class SimGoldenStore {
   // One 0x701 chunk without its code; heldTemplateId is the id of the feature's held
   // template, if any. The status word of the reply.
   int pushChunk(QByteArrayView afterCode, const std::function<std::optional<QString>(int)> &heldTemplateId);
+  // Digests the chunks that arrived since the last call. The push's answers wait for
+  // none of it: called once an answer is out, while the host makes its next chunk.
+  void digestArrived();
   // 0x702 / 0x703 without their code: status and payload.
   std::pair<int, QByteArray> goldenReply(const QByteArray &afterCode);
   std::pair<int, QByteArray> infoReply(const QByteArray &afterCode);
@@ -55,7 +60,10 @@ class SimGoldenStore {
     QByteArray sha256;
     QByteArray bytes;
     int next = 0;
+    bytes::Sha256Stream digest;  // of bytes up to `digested`
+    qsizetype digested = 0;
   };
+  static void digestArrived(Assembly &assembly);
   int replyFeature(int feature);
 
   bool _transfer = true;

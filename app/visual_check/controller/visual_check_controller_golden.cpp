@@ -136,12 +136,20 @@ QCoro::Task<GoldenPushOutcome> VisualCheckController::pushGoldenSnapshot(GoldenS
                                                                          QString templateId) {
   const QString name = goldenFeatureName(snapshot.feature);
   const QString tx = QStringLiteral("TX golden(0x0701) ") + name;
-  QList<QByteArray> chunks;
+  // Each chunk is made just before it leaves (a push holds one chunk, not a second
+  // copy of the PNG); the first is made here, so a PNG or digest the vision PC could
+  // not take fails before anything is sent.
+  int chunkCount = 0;
+  QByteArray firstChunk;
   QByteArray digest;
+  const auto chunkAt = [&snapshot, &digest, &templateId](int index) {
+    return codec::encodeSetGoldenChunkOf(snapshot.pngBytes, index, snapshot.feature, snapshot.width,
+                                         snapshot.height, digest, templateId);
+  };
   try {
     digest = snapshot.sha256Bytes();
-    chunks = codec::encodeSetGoldenChunks(snapshot.feature, snapshot.width, snapshot.height,
-                                          snapshot.pngBytes, digest, templateId);
+    chunkCount = codec::goldenChunkCount(snapshot.pngBytes);
+    firstChunk = chunkAt(0);
   } catch (const std::exception &e) {
     _logPt(tx + QStringLiteral(" 分片失败: ") + goldenErrorText(e));
     sdk_func::error(QStringLiteral("encodeSetGoldenChunks 失败"), goldenErrorText(e));
@@ -152,7 +160,7 @@ QCoro::Task<GoldenPushOutcome> VisualCheckController::pushGoldenSnapshot(GoldenS
              .arg(snapshot.width)
              .arg(snapshot.height)
              .arg(snapshot.pngBytes.size())
-             .arg(chunks.size()) +
+             .arg(chunkCount) +
          goldenShaShort(snapshot));
 
   bool accepted = false;
@@ -167,8 +175,17 @@ QCoro::Task<GoldenPushOutcome> VisualCheckController::pushGoldenSnapshot(GoldenS
                       .arg(lastChunk));
     int failedChunk = -1;
     std::optional<VisualPassthroughReply> failedReply;
-    for (int i = 0; i < chunks.size(); ++i) {
-      auto reply = co_await sendVisualPassthrough(chunks[i], 10000, 15000);
+    for (int i = 0; i < chunkCount; ++i) {
+      QByteArray payload;
+      try {
+        payload = i == 0 ? firstChunk : chunkAt(i);
+      } catch (const std::exception &e) {
+        // Made like the first chunk, so only a want of memory gets here.
+        _logPt(tx + QStringLiteral(" 分片失败: ") + goldenErrorText(e));
+        sdk_func::error(QStringLiteral("encodeSetGoldenChunks 失败"), goldenErrorText(e));
+        co_return GoldenPushOutcome::pushFailed;
+      }
+      auto reply = co_await sendVisualPassthrough(std::move(payload), 10000, 15000);
       if (reply && reply->retCode() == 200 && reply->status() == 0)
         continue;
       failedChunk = i;
@@ -181,7 +198,7 @@ QCoro::Task<GoldenPushOutcome> VisualCheckController::pushGoldenSnapshot(GoldenS
     }
     const int status =
         !failedReply || failedReply->retCode() != 200 ? kGoldenNoReplyStatus : int(failedReply->status());
-    _logPt(tx + QStringLiteral(" 第 %1/%2 片未确认 retCode=").arg(failedChunk + 1).arg(chunks.size()) +
+    _logPt(tx + QStringLiteral(" 第 %1/%2 片未确认 retCode=").arg(failedChunk + 1).arg(chunkCount) +
            goldenReplyField(failedReply, false) + QStringLiteral(" status=") +
            (status == kGoldenNoReplyStatus ? QStringLiteral("无回复/链路失败") : QString::number(status)) +
            QStringLiteral(" chunkIndex=%1（本轮 attempt=%2）").arg(failedChunk).arg(attempt));

@@ -41,17 +41,21 @@ const auto kNoTemplate = [](int) { return std::optional<QString>(); };
 
 class SimGoldenPush : public ::testing::Test {
  protected:
-  // Pushes png in pieces of the given size; the status of each chunk.
-  QList<int> push(const QByteArray &png, qsizetype piece, GoldenChunkFields base = {}) {
+  // Pushes the first `upTo` chunks of png (all when negative) in pieces of the given
+  // size, digesting what arrived after the answers digestAfter picks; the status of each.
+  QList<int> push(const QByteArray &png, qsizetype piece, GoldenChunkFields base = {},
+                  const std::function<bool(int)> &digestAfter = {}, int upTo = -1) {
     base.count = int((png.size() + piece - 1) / piece);
     if (base.sha.isEmpty())
       base.sha = goldenSha(png);
     QList<int> statuses;
-    for (int i = 0; i < base.count; ++i) {
+    for (int i = 0; i < (upTo < 0 ? base.count : upTo); ++i) {
       GoldenChunkFields f = base;
       f.index = i;
       f.chunk = png.mid(i * piece, piece);
       statuses << store.pushChunk(goldenChunkBody(f), kNoTemplate);
+      if (digestAfter && digestAfter(i))
+        store.digestArrived();
     }
     return statuses;
   }
@@ -74,6 +78,43 @@ TEST_F(SimGoldenPush, AssemblesChunksAndAnswersReads) {
   EXPECT_TRUE(store.goldenReply(VisionWriter().word(2).bytes()).second.isEmpty());
   EXPECT_EQ(store.infoReply(VisionWriter().word(2).bytes()).second.right(4), VisionWriter().word(0).bytes());
   EXPECT_EQ(store.goldenReply(VisionWriter().word(4).bytes()).first, -1);
+}
+
+// The image's digest is taken between answers, as far as the chunks have come: when
+// it is taken changes no verdict, and a push that starts over digests afresh.
+TEST_F(SimGoldenPush, DigestTakenBetweenAnswersKeepsTheVerdict) {
+  const QByteArray other = SimGreyImage(4, 3, 200).png();
+  const int chunks = int((png.size() + 9) / 10);
+  struct Case {
+    const char *name;
+    std::function<bool(int)> digestAfter;
+    QByteArray sha;        // empty: the PNG's own
+    int startedWithOther;  // chunks of another image pushed (and digested) first
+    int lastStatus;
+  };
+  const Case cases[] = {
+      {"after every answer", [](int) { return true; }, {}, 0, 0},
+      {"never between answers", [](int) { return false; }, {}, 0, 0},
+      {"after every third", [](int i) { return i % 3 == 2; }, {}, 0, 0},
+      {"another digest told", [](int) { return true; }, goldenSha("other"), 0, -12},
+      {"started over at chunk 0", [](int) { return true; }, {}, 4, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    store = SimGoldenStore();
+    if (c.startedWithOther > 0)
+      ASSERT_EQ(push(
+                    other, 10, {}, [](int) { return true; }, c.startedWithOther),
+                QList<int>(c.startedWithOther, 0));
+    GoldenChunkFields base;
+    base.sha = c.sha;
+    const QList<int> statuses = push(png, 10, base, c.digestAfter);
+    ASSERT_EQ(statuses.size(), chunks);
+    EXPECT_EQ(statuses.last(), c.lastStatus);
+    EXPECT_EQ(store.golden(1).has_value(), c.lastStatus == 0);
+    if (c.lastStatus == 0)
+      EXPECT_EQ(store.golden(1)->png, png);
+  }
 }
 
 TEST_F(SimGoldenPush, RefusalsByStatus) {

@@ -50,6 +50,17 @@ TEST_P(FramePiecesTest, ATailThatCannotBeMadeFailsTheSendAndDropsTheLink) {
   EXPECT_FALSE(globals::connectedTCPSockets.contains(ip));
 }
 
+class FramePiecesLink : public SendFixture {};
+
+// The digest, a frame's short last piece, is not held back until the printer has
+// acknowledged the rest (with its delayed acknowledgement, 40 ms a command).
+TEST_F(FramePiecesLink, TheDataLinkSendsShortPiecesWithoutDelay) {
+  startPrinter(false);
+  ASSERT_TRUE(finishTask(sdk_func::connectPrinterSdkPack()));
+  ASSERT_TRUE(transport_func::activeDataSocket);
+  EXPECT_EQ(transport_func::activeDataSocket->socketOption(QAbstractSocket::LowDelayOption).toInt(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Send, FramePiecesTest,
                          ::testing::Values(BadTailCase{"Empty", QByteArray()},
                                            BadTailCase{"ShorterThanTold", QByteArray(15, 'x')}),

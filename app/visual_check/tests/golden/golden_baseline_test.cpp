@@ -282,6 +282,41 @@ TEST(GoldenWire, ChunkCountsAndLimits) {
               "golden chunkIndex=" + std::to_string(index) + " 不在 [0," + std::to_string(count) + ") 内");
 }
 
+// A push makes each chunk alone, just before it leaves: one made alone is the one the
+// whole list holds, and their data put together is the PNG, byte for byte.
+TEST(GoldenWire, ChunksMadeAloneAreTheListsAndJoinToThePng) {
+  const QByteArray sha(32, 'S');
+  QByteArray png(2 * 262144 + 1000, '\0');
+  for (qsizetype i = 0; i < png.size(); ++i)
+    png[i] = char((i * 131 + i / 251) & 0xff);
+  const QList<QByteArray> list =
+      codec::encodeSetGoldenChunks(GoldenFeature::pixelDiff, 5, 6, png, sha, QStringLiteral("模板"));
+  ASSERT_EQ(codec::goldenChunkCount(png), 3);
+  ASSERT_EQ(list.size(), 3);
+  QByteArray joined;
+  for (int i = 0; i < 3; ++i) {
+    const QByteArray alone =
+        codec::encodeSetGoldenChunkOf(png, i, GoldenFeature::pixelDiff, 5, 6, sha, QStringLiteral("模板"));
+    EXPECT_EQ(alone, list[i]) << i;
+    codec::PayloadReader r(alone);
+    for (int field = 0; field < 2; ++field)
+      r.int32();
+    r.str();
+    for (int field = 0; field < 4; ++field)
+      r.int32();
+    r.readBytes(32);
+    joined += r.readBytes(r.int32());
+  }
+  EXPECT_EQ(joined, png);
+  for (int index : {-1, 3})
+    EXPECT_EQ(errorOf<std::invalid_argument>(
+                  [&] { codec::encodeSetGoldenChunkOf(png, index, GoldenFeature::ocr, 1, 1, sha, {}); }),
+              "golden chunkIndex=" + std::to_string(index) + " 不在 [0,3) 内");
+  EXPECT_EQ(errorOf<std::invalid_argument>(
+                [&] { codec::encodeSetGoldenChunkOf({}, 0, GoldenFeature::ocr, 1, 1, sha, {}); }),
+            "golden PNG 为空，拒绝推送");
+}
+
 TEST(GoldenWire, ReadRequestsAndReplies) {
   EXPECT_EQ(codec::encodeGetGoldenInfo(GoldenFeature::pixelDiff).toHex(' '), "03 07 00 00 03 00 00 00");
   EXPECT_EQ(codec::encodeGetGolden(GoldenFeature::contentShift).toHex(' '), "02 07 00 00 02 00 00 00");
