@@ -37,8 +37,6 @@ ByteLink *ByteLink::forTcp(QTcpSocket *socket, std::function<qint64()> readLimit
     socket->flush();
     socket->disconnectFromHost();
   };
-  // Handed to the system at once rather than at the next turn of the event loop, so
-  // what the printer does after an answer does not hold the answer back.
   link->_flush = [socket] { socket->flush(); };
   connect(socket, &QTcpSocket::disconnected, link, [link] {
     if (!std::exchange(link->_closed, true)) {
@@ -57,6 +55,7 @@ ByteLink *ByteLink::forLocal(QLocalSocket *socket, std::function<qint64()> readL
     socket->flush();
     socket->disconnectFromServer();
   };
+  link->_flush = [socket] { socket->flush(); };
   connect(socket, &QLocalSocket::disconnected, link, [link] {
     if (!std::exchange(link->_closed, true)) {
       emit link->closed();
@@ -86,9 +85,12 @@ bool ByteLink::isOpen() const {
 void ByteLink::write(const QByteArray &bytes) {
   if (isOpen()) {
     _device->write(bytes);
-    if (_flush) {
-      _flush();
-    }
+  }
+}
+
+void ByteLink::flush() {
+  if (isOpen() && _flush) {
+    _flush();
   }
 }
 

@@ -34,6 +34,8 @@ class ByteLink : public QObject {
   static ByteLink *forDevice(QIODevice *device, const QString &peer, QObject *parent);
 
   void write(const QByteArray &bytes);
+  // Hands what was written to the system now, not at the next turn of the event loop.
+  void flush();
   // Hands what was written to the system, then closes.
   void close();
   // Closes at once, dropping what was not sent yet.

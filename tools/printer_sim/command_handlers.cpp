@@ -205,7 +205,7 @@ ReplyBody CommandHandlers::handle(QByteArray dataArea) {
 }
 
 void CommandHandlers::afterAnswer() {
-  if (_lastCommand == "visualPassthrough") {
+  if (hasWorkAfterAnswer()) {
     _state.visionPc().afterAnswer();
   }
 }

@@ -44,7 +44,9 @@ class CommandHandlers {
       : _state(state), _faults(faults) {}
 
   ReplyBody handle(QByteArray dataArea);
-  // What the last command left to do once its answer is out.
+  // Whether the last command left work for after its answer (a golden's digest), and
+  // that work.
+  bool hasWorkAfterAnswer() const { return _lastCommand == "visualPassthrough"; }
   void afterAnswer();
   // How long the answer of the last handled command waits before it is sent.
   qint64 lastDelayMs() const { return _lastDelayMs; }

@@ -187,7 +187,6 @@ void DataSession::handleFrame(RequestFrame frame) {
     _replugCut = _context.faults->takeUsbReplug(_handlers.lastCommand());
   }
   sendFrame(control::kAck, seq, h.seq + n, h.sid, body, delayMs);
-  _handlers.afterAnswer();
   if (std::optional<Json> tags = _handlers.takeRfidPush()) {
     schedulePush(Json{{"cmd", "postInfo"},
                       {"source", "main"},
@@ -200,6 +199,12 @@ void DataSession::handleFrame(RequestFrame frame) {
   }
   if (const auto address = _handlers.takeRequestedAddress(); address && !_context.usb) {
     emit addressChangeRequested(*address);
+  }
+  // The answer leaves first, once the command is handled whole (a host that has it sees
+  // every effect of the command); the host does not wait for what the command left.
+  if (_handlers.hasWorkAfterAnswer() && _link && _link->isOpen()) {
+    _link->flush();
+    _handlers.afterAnswer();
   }
 }
 

@@ -1,5 +1,5 @@
-// What the printer writes on a network link is with the system when the write
-// returns: work done after an answer (a golden's digest) does not hold the answer back.
+// A flush hands what the printer wrote on a network link to the system at once: work
+// done after an answer (a golden's digest) then does not hold the answer back.
 #include "printer_sim/byte_link.h"
 #include "printer_sim/printer_simulator.h"
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(ByteLinkWrite, AnAnswerLeavesBeforeTheEventLoopTurns) {
+TEST(ByteLinkFlush, AnAnswerLeavesBeforeTheEventLoopTurns) {
   const QHostAddress address = printer_sim::pickLoopbackAddress();
   QTcpServer server;
   ASSERT_TRUE(server.listen(address, 0));
@@ -26,6 +26,7 @@ TEST(ByteLinkWrite, AnAnswerLeavesBeforeTheEventLoopTurns) {
 
   const QByteArray answer(4096, 'a');
   link->write(answer);
+  link->flush();
   ASSERT_TRUE(watched);
   ASSERT_EQ(watched->bytesToWrite(), 0);
   // Read without letting the printer's side run: the bytes are already on their way.
