@@ -16,7 +16,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <csignal>
 
@@ -58,6 +60,8 @@ class FakeLogindManager : public QObject, protected QDBusContext {
       return {};
     }
     writeEnd = fds[1];
+    // A probe into a full pipe must not block the test: it then answers "held".
+    ::fcntl(writeEnd, F_SETFL, ::fcntl(writeEnd, F_GETFL) | O_NONBLOCK);
     QDBusUnixFileDescriptor lock(fds[0]);  // duplicates; ours closes now
     ::close(fds[0]);
     return lock;
@@ -65,7 +69,7 @@ class FakeLogindManager : public QObject, protected QDBusContext {
 
  public:
   // True while somebody still holds the read end.
-  bool lockHeld() const { return writeEnd >= 0 && ::write(writeEnd, "x", 1) == 1; }
+  bool lockHeld() const { return writeEnd >= 0 && (::write(writeEnd, "x", 1) == 1 || errno == EAGAIN); }
 };
 
 class Inhibitor : public ::testing::Test {
@@ -129,6 +133,19 @@ class Inhibitor : public ::testing::Test {
     return result.value_or(false);
   }
 
+  // Whether the lock ends: its last descriptor closes. The bus daemon and the fake's own
+  // connection drop their copies of it on their own threads, so they may still hold one
+  // for a moment after the holder let go.
+  bool lockEnds() {
+    QElapsedTimer guard;  // only stops a hung test
+    guard.start();
+    while (manager.lockHeld() && guard.elapsed() < 5000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      QThread::yieldCurrentThread();
+    }
+    return !manager.lockHeld();
+  }
+
   core::ManualClock clock;
   FakeLogindManager manager;
   QTemporaryDir _dir;
@@ -147,7 +164,7 @@ TEST_F(Inhibitor, OneLockIsHeldUntilReleased) {
   EXPECT_EQ(manager.calls.size(), 1) << "a second holder shares the one lock";
   inhibitor.release();
   EXPECT_FALSE(inhibitor.isHeld());
-  EXPECT_FALSE(manager.lockHeld()) << "the lock's descriptor is closed";
+  EXPECT_TRUE(lockEnds()) << "the lock's descriptor is closed";
   inhibitor.release();  // nothing held: nothing happens
 }
 
