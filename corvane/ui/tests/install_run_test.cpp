@@ -28,7 +28,8 @@ using Summary = CInstallPage_Summary;
 class InstallRunTest : public engine_test::PackageFixtureOf<WizardFixture> {
  protected:
   // Through the connection type (Network), the model page (ZT410) and the port page
-  // (LPT1:) to the identification page.
+  // (LPT1:) to the identification page. A page can show before its Next is enabled (the
+  // wizard runs on its own thread), so each press waits for the button to take it.
   void OpenIdentification(const std::function<void()> &prepare = {}) {
     InstallPackage();
     ASSERT_EQ(0, Winsim("install-tools")) << winsimOutput_;
@@ -41,16 +42,16 @@ class InstallRunTest : public engine_test::PackageFixtureOf<WizardFixture> {
     // With printers there the choice page comes first: Install is chosen.
     ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_ConnectionType::kUsb) || Shows(1007); }));
     if (Shows(1007)) {
-      ASSERT_TRUE(ui_->Press("next"));
+      ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
     }
     ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_ConnectionType::kUsb); }));
     ASSERT_TRUE(ui_->Check(CInstallPage_ConnectionType::kNetwork));
     ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) && ui_->Press("next"); }));
     ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_Model::kModels); }));
     ASSERT_TRUE(ui_->SelectRow(CInstallPage_Model::kManufacturers, 1));
-    ASSERT_TRUE(ui_->Press("next"));
+    ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
     ASSERT_TRUE(WaitPastComponents(CInstallPage_Connection::kPorts));
-    ASSERT_TRUE(ui_->Press("next"));
+    ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
     ASSERT_TRUE(WaitFor([&] { return Shows(Ident::kPrinterName); }));
   }
   std::string Printers() {
@@ -306,7 +307,7 @@ TEST_F(InstallRunTest, ABluetoothPrinterIsInstalledOnItsComPort) {
   ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) && ui_->Press("next"); }));
   ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_Model::kModels); }));
   ASSERT_TRUE(ui_->SelectRow(CInstallPage_Model::kManufacturers, 1));
-  ASSERT_TRUE(ui_->Press("next"));
+  ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
   // The components and port pages pass themselves over (no press of the test's own).
   ASSERT_TRUE(WaitFor([&] { return Shows(Ident::kPrinterName); }))
       << "on page " << Wizard().GetActivePage()->GetTemplateId();
@@ -532,7 +533,7 @@ TEST_F(InstallRunTest, ProposedNamesAreFreeAmongThePrintersAndShares) {
     ASSERT_TRUE(ui_->Press("back"));
     ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_Connection::kPorts); }));
     Wizard().modelName = OString(c.model);
-    ASSERT_TRUE(ui_->Press("next"));
+    ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
     ASSERT_TRUE(WaitFor([&] { return Shows(Ident::kPrinterName) && TextOf(Ident::kPrinterName) == c.name; }))
         << win::Utf16ToUtf8(TextOf(Ident::kPrinterName));
     EXPECT_EQ(c.share, TextOf(Ident::kShareName));
