@@ -85,6 +85,7 @@ TEST_F(PhoneConnect, EachLinkFailureShowsItsMessageAndRestoresTheLists) {
     std::function<void(Faults &)> fault;
     QString message;
     QString kind;
+    bool silent = false;  // only the identity check's time-out ends the attempt
   };
   const std::vector<Case> cases = {
       {"closed by the printer during the handshake", [](Faults &f) { f.closeAfterBytes = 4; },
@@ -92,7 +93,7 @@ TEST_F(PhoneConnect, EachLinkFailureShowsItsMessageAndRestoresTheLists) {
       {"data port refused", [](Faults &f) { f.dataPortClosed = true; },
        QStringLiteral("网络连接失败，请检查网络设置"), QStringLiteral("网络连接错误")},
       {"handshake unanswered", [](Faults &f) { f.noReply = 1; }, tr("connectFail1"),
-       QStringLiteral("未知错误")},
+       QStringLiteral("未知错误"), true},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -110,9 +111,16 @@ TEST_F(PhoneConnect, EachLinkFailureShowsItsMessageAndRestoresTheLists) {
 
     const int n = int(sims.size()) - 1;
     RunningTask<bool> tap(dashboard->connectPrinter(printer));
-    ASSERT_TRUE(runUntil([&] { return tap.done() || checks(n) == 1; }));
-    testing_support::processEventsFor(5);
-    clock().advance(3000);  // the identity check gives up on a silent printer
+    if (c.silent) {
+      // The printer logs the check before its answer would go out, so the clock
+      // moves only once nothing more is on its way.
+      ASSERT_TRUE(runUntil([&] { return tap.done() || checks(n) == 1; }));
+      testing_support::settleBeforeClockMoves();
+      EXPECT_FALSE(tap.done());
+      clock().advance(3000);  // the identity check gives up on a silent printer
+    }
+    // A link the printer breaks or refuses ends the attempt on the stopped clock: a
+    // time-out falling due first would hide why it failed.
     EXPECT_FALSE(finishTask(tap));
 
     EXPECT_EQ(notices->count(QStringLiteral("error"), c.message), 1);
