@@ -183,6 +183,11 @@ void UsbIsolateWorker::onAnswer(quint64 generation, quint64 requestId, const QVa
 QCoro::Task<std::optional<QVariant>> UsbIsolateWorker::_guarded(QString name,
                                                                 std::chrono::milliseconds budget,
                                                                 UsbWorkerRequest request) {
+  ++_requestsUnderway;
+  struct Underway {
+    int &count;
+    ~Underway() { --count; }
+  } underway{_requestsUnderway};
   if (!_started) {
     co_await start();
   }

@@ -52,6 +52,9 @@ class UsbIsolateWorker : public QObject {
   // A send request with any payload, answered as the worker answers it (tests).
   QCoro::Task<QVariant> debugSendPayload(QVariant data, std::optional<int> port = std::nullopt);
   quint64 generation() const { return _generation; }
+  // Requests handed to the front whose answer (or fallback) has not been handed back
+  // yet: a harness that moves a test clock waits while the worker thread holds one.
+  int debugPendingCount() const { return _requestsUnderway; }
   // Ends the worker thread (closing a port it still holds) and waits for it; a later
   // request starts a fresh one.
   void shutdown();
@@ -83,4 +86,5 @@ class UsbIsolateWorker : public QObject {
     usb_worker::UsbWorkerObject *worker;
   };
   std::vector<Retired> _retired;
+  int _requestsUnderway = 0;
 };

@@ -26,6 +26,7 @@
 #include "transport/eth_rx_worker.h"
 #include "transport/eth_sessions.h"
 #include "transport/status_port.h"
+#include "transport/usb_send_data.h"
 
 #include <qcoro/qcorotask.h>
 #include <QByteArray>
@@ -145,12 +146,15 @@ class InProcessStartupTest : public ::testing::Test {
   }
 
   // Waits (bounded: a case may stop a worker on purpose) until the receive worker has
-  // handled what was posted to it and the frame builder has answered every request,
-  // then hands their results out.
+  // handled what was posted to it, and the frame builder and the USB worker have
+  // answered every request, then hands their results out. The USB worker's library
+  // calls take real time: a clock stepped past them meanwhile runs the wind-down's
+  // rounds out (or a command's budget) before the answer is back.
   static void settleWorkers() {
     const auto received = EthRxWorker::instance().debugPing();
     const auto settled = [&] {
-      return received->load() && MsgIsolateWorker::instance().debugPendingCount() == 0;
+      return received->load() && MsgIsolateWorker::instance().debugPendingCount() == 0 &&
+             UsbIsolateWorker::instance().debugPendingCount() == 0;
     };
     for (int spin = 0; spin < 200 && !settled(); ++spin) {
       QThread::yieldCurrentThread();

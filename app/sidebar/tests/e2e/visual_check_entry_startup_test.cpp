@@ -64,9 +64,14 @@ class VisualCheckEntryOnStartup : public InProcessStartupTest {
       sim->stop();
   }
 
-  // Until done, with time passing 50 ms a round.
+  // Until done, with time passing 50 ms a round; each round's step waits (bounded) for
+  // what the worker threads hold first, so the rounds are the program's time, not the
+  // machine's.
   bool runWithTime(const std::function<bool()> &done, int rounds = 800) {
     for (int i = 0; i < rounds && !done(); ++i) {
+      settleWorkers();
+      if (done())
+        break;
       clock().advance(50);
       testing_support::processEventsFor(2);
       sim->sync();
@@ -198,7 +203,7 @@ TEST_P(MaintenancePrinterOnUsb, AClickOnMaintenanceCenterOpensIt) {
   startWith(GetParam(), true);
   ASSERT_TRUE(runWithTime([] { return globals::isConnected && globals::connectType == 0; }, 1200))
       << log.text().toStdString();
-  ASSERT_TRUE(runWithTime([this] { return commandsAtRest(); }, 200));
+  ASSERT_TRUE(runWithTime([] { return commandsAtRest(); }, 200));
   const qint64 tipsBefore = shell::ShowDialogTips::overlayControllers().generation();
   SidebarMenuItem *maintenance = entry(5);
   ASSERT_NE(maintenance, nullptr);
