@@ -23,7 +23,13 @@ inline Answer exchange(const QHostAddress &host, quint16 port, const QByteArray 
                        const std::function<void(const std::function<bool()> &)> &pump,
                        const std::function<void()> &afterSent = {}) {
   QTcpSocket socket;
-  socket.bind(from, 0);
+  // Never from the port it calls: a port just closed is free for the kernel to hand out
+  // again, and a socket bound to it on the same address connects to itself and waits
+  // for an answer that never comes, where a closed port must refuse.
+  do {
+    socket.abort();
+    socket.bind(from, 0);
+  } while (from == host && socket.localPort() == port);
   socket.connectToHost(host, port);
   QByteArray received;
   bool closed = false;
