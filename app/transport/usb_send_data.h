@@ -52,6 +52,9 @@ class UsbIsolateWorker : public QObject {
   // A send request with any payload, answered as the worker answers it (tests).
   QCoro::Task<QVariant> debugSendPayload(QVariant data, std::optional<int> port = std::nullopt);
   quint64 generation() const { return _generation; }
+  // Requests handed to the worker and not yet given their answer or fallback (tests:
+  // a harness on a test clock lets the library's real-time waits end first).
+  int debugPendingCount() const { return static_cast<int>(_respawnWaiters.size()); }
   // Ends the worker thread (closing a port it still holds) and waits for it; a later
   // request starts a fresh one.
   void shutdown();

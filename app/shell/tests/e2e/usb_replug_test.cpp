@@ -13,6 +13,7 @@
 #include "shell/show_dialog_tips.h"
 #include "support/one_printer_startup.h"
 #include "testing/event_pump.h"
+#include "transport/usb_send_data.h"
 
 #include <gtest/gtest.h>
 
@@ -49,9 +50,13 @@ class UsbReplug : public OnePrinterStartupTest, public ::testing::WithParamInter
   StartupConnection *startup() const { return home() ? home()->startupConnection() : nullptr; }
   ConnectionStatusHolder &holder() { return *ConnectionStatusHolder::find("test"); }
 
-  // Time passes in steps of 250 ms, with the printer's answers in between.
+  // Time passes in steps of 250 ms, with the printer's answers in between. A USB
+  // request waits in the library in real time (a read for an answer that never
+  // comes): the test clock moves on once it has ended, as a real clock would only
+  // have moved by as much meanwhile.
   void pass(qint64 ms) {
     for (qint64 waited = 0; waited < ms; waited += 250) {
+      (void)runUntil([] { return UsbIsolateWorker::instance().debugPendingCount() == 0; });
       clock().advance(250);
       testing_support::processEventsFor(2);
       sim->sync();
