@@ -26,6 +26,7 @@
 #include "transport/eth_rx_worker.h"
 #include "transport/eth_sessions.h"
 #include "transport/status_port.h"
+#include "transport/usb_send_data.h"
 
 #include <qcoro/qcorotask.h>
 #include <QByteArray>
@@ -90,11 +91,16 @@ class InProcessStartupTest : public ::testing::Test {
     // seconds ended (a loaded machine runs them late) would resume in the next case,
     // holding the command lock the reset below clears, and send on that case's
     // printer in the middle of its connect. It runs out here, on this case's clock.
+    // Each second is judged after its step: work that fell due in it (a link's next
+    // handshake attempt) has begun by then. The printers are gone: a USB request
+    // fails at once, and its answer is awaited before the clock moves on.
     for (int second = 0, quiet = 0; second < 120 && quiet < 3; ++second) {
-      settleWorkers();
-      quiet = commandsAtRest() ? quiet + 1 : 0;
       clock().advance(1000);
       testing_support::processEventsFor(3);
+      settleWorkers();
+      (void)testing_support::processEventsUntil(
+          [] { return UsbIsolateWorker::instance().debugPendingCount() == 0; }, 5000, QEventLoop::AllEvents);
+      quiet = commandsAtRest() ? quiet + 1 : 0;
     }
     settleWorkers();
     EXPECT_TRUE(commandsAtRest()) << "a printer command of the case still ran at its end: "
