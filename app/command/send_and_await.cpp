@@ -53,6 +53,15 @@ void _signalCmdLockReleased() {
   }
 }
 
+// A USB printer plugged out and in again knows no session, and one plugged out has
+// none: the link supervision makes the link anew or asks the user (the network's
+// link has its status port for that).
+void reportUsbLinkLostWhileConnected(const QString &reason) {
+  if (globals::connectType == 0 && globals::isConnected && !globals::isConnecting) {
+    transport_func::reportUsbLinkLost(globals::currentUsbPort, reason);
+  }
+}
+
 }  // namespace
 
 bool isNothingReply(const QByteArray &reply) {
@@ -278,6 +287,9 @@ QCoro::Task<SdkReplyValue> sendSdkDataPack(QByteArray bytes, SendOptions options
     if (!frameSize) {
       error(QStringLiteral("[发送失败] ") + cmdName + QStringLiteral(": Socket未建立或网络中断"));
       release();
+      // The device went from under the send: a status poll may never see it gone
+      // when it is back before the next poll.
+      reportUsbLinkLostWhileConnected(QStringLiteral("sending ") + cmdName + QStringLiteral(" failed"));
       co_return false;
     }
     debug(QStringLiteral("request Ok!"));
@@ -331,13 +343,9 @@ QCoro::Task<SdkReplyValue> sendSdkDataPack(QByteArray bytes, SendOptions options
         replyLeftNoSession = false;
         auto checking = CheckMessage(reply, expected, 0, name, options.permit);
         result = co_await checking;
-        // A USB printer plugged out and in again answers outside the session: the
-        // link supervision makes the link anew (the network's has its status port).
-        if (std::exchange(replyLeftNoSession, false) && result.isFalse() && globals::connectType == 0 &&
-            globals::isConnected && !globals::isConnecting) {
-          transport_func::reportUsbLinkLost(
-              globals::currentUsbPort,
-              QStringLiteral("the printer answered ") + cmdName + QStringLiteral(" outside the session"));
+        if (std::exchange(replyLeftNoSession, false) && result.isFalse()) {
+          reportUsbLinkLostWhileConnected(QStringLiteral("the printer answered ") + cmdName +
+                                          QStringLiteral(" outside the session"));
         }
         if (globals::connectType == 2) {
           globals::bleRet = result;

@@ -220,6 +220,19 @@ bool PrinterSimulator::plugUsb(const QString &folder, QString *error) {
   return onThread([&] { return _host->plugUsb(folder, error); });
 }
 
+bool PrinterSimulator::plugUsbAsNewDevice(const QString &folder, QString *error) {
+  if (!_host) {
+    if (error) {
+      *error = QStringLiteral("the simulator is not running");
+    }
+    return false;
+  }
+  return onThread([&] {
+    _host->usb().forgetSession();
+    return _host->plugUsb(folder, error);
+  });
+}
+
 QString PrinterSimulator::bleAddress() {
   return _host ? onThread([this] { return _host->ble().address(); }) : QString();
 }

@@ -94,6 +94,8 @@ class PrinterSimulator {
   bool setRawPortOpen(bool open, QString *error = nullptr);
 
   bool plugUsb(const QString &folder, QString *error = nullptr);
+  // Plugged in as a new device, whose link knows no session (plugUsb keeps it).
+  bool plugUsbAsNewDevice(const QString &folder, QString *error = nullptr);
   void unplugUsb();
   QString usbSocketPath();
   QString usbStatusSocketPath();

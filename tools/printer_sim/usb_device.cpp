@@ -105,13 +105,17 @@ void UsbDevice::replug() {
     return;
   }
   unplug();
-  *_context.ids = LinkIds();
+  forgetSession();
   QString error;
   if (!plug(folder, &error)) {
     sdk_func::warning(QStringLiteral("[printer-sim] USB re-plug failed: ") + error);
     return;
   }
   sdk_func::info(QStringLiteral("[printer-sim] USB device plugged out and back in"));
+}
+
+void UsbDevice::forgetSession() {
+  *_context.ids = LinkIds();
 }
 
 void UsbDevice::unplug() {

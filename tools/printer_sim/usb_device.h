@@ -25,6 +25,8 @@ class UsbDevice : public QObject {
   void unplug();
   // Plugged out and straight back in: a new device, whose link knows no session.
   void replug();
+  // The link's session is forgotten, as by a new device (plugging in keeps it).
+  void forgetSession();
   bool isPlugged() const { return _data.isListening(); }
 
   QString socketPath() const;

@@ -13,6 +13,7 @@
 #include "shell/show_dialog_tips.h"
 #include "support/one_printer_startup.h"
 #include "testing/event_pump.h"
+#include "transport/usb_send_data.h"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +23,18 @@ namespace {
 
 const QByteArray kReplugChannelKey = QByteArrayLiteral("usb-replug-key16");
 
-// Where the link goes: after how many bytes of the answer to which request.
+// Where in an exchange the link goes.
+enum class ReplugPoint {
+  PollGap,  // the device is away for a status poll
+  Send,     // a command is sent while the device is away
+  Answer,   // after so many bytes of the answer to a request
+};
+
 struct ReplugCase {
   const char *name;
-  const char *request;  // "" for the status poll's gap: the device is away for a poll
-  qint64 afterBytes;
+  ReplugPoint point;
+  const char *request = "";
+  qint64 afterBytes = 0;
 };
 
 void PrintTo(const ReplugCase &c, std::ostream *os) {
@@ -42,9 +50,13 @@ class UsbReplug : public OnePrinterStartupTest, public ::testing::WithParamInter
   StartupConnection *startup() const { return home() ? home()->startupConnection() : nullptr; }
   ConnectionStatusHolder &holder() { return *ConnectionStatusHolder::find("test"); }
 
-  // Time passes in steps of 250 ms, with the printer's answers in between.
+  // Time passes in steps of 250 ms, with the printer's answers in between. A USB
+  // request waits in the library in real time (a read for an answer that never
+  // comes): the test clock moves on once it has ended, as a real clock would only
+  // have moved by as much meanwhile.
   void pass(qint64 ms) {
     for (qint64 waited = 0; waited < ms; waited += 250) {
+      (void)runUntil([] { return UsbIsolateWorker::instance().debugPendingCount() == 0; });
       clock().advance(250);
       testing_support::processEventsFor(2);
       sim->sync();
@@ -85,7 +97,7 @@ TEST_P(UsbReplug, TheLinkWorksAgainAfterARePlug) {
   ASSERT_TRUE(holder().isPolling());
   const int connectsBefore = sim->state().connectRequests();
 
-  if (QByteArray(c.request).isEmpty()) {
+  if (c.point == ReplugPoint::PollGap) {
     // Away for a status poll but back before the next USB search: a new device that
     // the search never saw gone. The search runs every 3 s, the poll every second.
     int searches = 0;
@@ -109,6 +121,18 @@ TEST_P(UsbReplug, TheLinkWorksAgainAfterARePlug) {
     ASSERT_EQ(searches, searchesBefore);
     QString error;
     ASSERT_TRUE(sim->plugUsb(usbDir.path(), &error)) << error.toStdString();
+  } else if (c.point == ReplugPoint::Send) {
+    // A command sent while the device is away, which then comes back as a new one.
+    // The clock stands still meanwhile: no status poll sees the gap, only the send.
+    sim->unplugUsb();
+    bool done = false;
+    auto sending = [](bool &d) -> QCoro::Task<> {
+      (void)co_await sdk_func::getAllproperty();
+      d = true;
+    }(done);
+    ASSERT_TRUE(runUntil([&done] { return done; })) << log.text().toStdString();
+    QString error;
+    ASSERT_TRUE(sim->plugUsbAsNewDevice(usbDir.path(), &error)) << error.toStdString();
   } else {
     sim->faults().update([&c](printer_sim::Faults &f) {
       f.usbReplugOn = c.request;
@@ -117,8 +141,12 @@ TEST_P(UsbReplug, TheLinkWorksAgainAfterARePlug) {
     sim->sync();
     // The command of the settings read; it may fail with the link.
     (void)run(sdk_func::getAllproperty());
-    // Whole answers leave the printer with a link that knows no session: the next
-    // command meets that.
+    // The device comes back as a new one once the host has closed the link of that
+    // answer; whole answers leave the printer with a link that knows no session, and
+    // the next command is to meet that.
+    ASSERT_TRUE(runUntil([this] {
+      return log.contains(QStringLiteral("USB device plugged out and back in"));
+    })) << log.text().toStdString();
     (void)run(sdk_func::getAllproperty());
   }
   pass(10000);
@@ -136,11 +164,12 @@ TEST_P(UsbReplug, TheLinkWorksAgainAfterARePlug) {
 }
 
 const ReplugCase kReplugCases[] = {
-    {"pollGap", "", 0},
-    {"answerNotStarted", "getAllProperty", 0},
-    {"answerHeaderCut", "getAllProperty", 20},
-    {"answerBodyCut", "getAllProperty", 200},
-    {"answerWhole", "getAllProperty", 1 << 20},
+    {"pollGap", ReplugPoint::PollGap},
+    {"sendWhileAway", ReplugPoint::Send},
+    {"answerNotStarted", ReplugPoint::Answer, "getAllProperty", 0},
+    {"answerHeaderCut", ReplugPoint::Answer, "getAllProperty", 20},
+    {"answerBodyCut", ReplugPoint::Answer, "getAllProperty", 200},
+    {"answerWhole", ReplugPoint::Answer, "getAllProperty", 1 << 20},
 };
 
 INSTANTIATE_TEST_SUITE_P(Points, UsbReplug, ::testing::ValuesIn(kReplugCases),

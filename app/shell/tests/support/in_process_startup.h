@@ -91,11 +91,14 @@ class InProcessStartupTest : public ::testing::Test {
     // seconds ended (a loaded machine runs them late) would resume in the next case,
     // holding the command lock the reset below clears, and send on that case's
     // printer in the middle of its connect. It runs out here, on this case's clock.
+    // Each second is judged after its step: work that fell due in it (a link's next
+    // handshake attempt) has begun by then. The printers are gone: a USB request
+    // fails at once, and its answer is awaited (settleWorkers) before the clock moves on.
     for (int second = 0, quiet = 0; second < 120 && quiet < 3; ++second) {
-      settleWorkers();
-      quiet = commandsAtRest() ? quiet + 1 : 0;
       clock().advance(1000);
       testing_support::processEventsFor(3);
+      settleWorkers();
+      quiet = commandsAtRest() ? quiet + 1 : 0;
     }
     settleWorkers();
     EXPECT_TRUE(commandsAtRest()) << "a printer command of the case still ran at its end: "
