@@ -146,13 +146,16 @@ QCoro::Task<GoldenPushOutcome> VisualCheckController::pushGoldenSnapshot(GoldenS
     return codec::encodeSetGoldenChunkOf(snapshot.pngBytes, index, snapshot.feature, snapshot.width,
                                          snapshot.height, digest, templateId);
   };
+  const auto chunkingFailed = [this, &tx](const std::exception &e) {
+    _logPt(tx + QStringLiteral(" 分片失败: ") + goldenErrorText(e));
+    sdk_func::error(QStringLiteral("encodeSetGoldenChunks 失败"), goldenErrorText(e));
+  };
   try {
     digest = snapshot.sha256Bytes();
     chunkCount = codec::goldenChunkCount(snapshot.pngBytes);
     firstChunk = chunkAt(0);
   } catch (const std::exception &e) {
-    _logPt(tx + QStringLiteral(" 分片失败: ") + goldenErrorText(e));
-    sdk_func::error(QStringLiteral("encodeSetGoldenChunks 失败"), goldenErrorText(e));
+    chunkingFailed(e);
     co_return GoldenPushOutcome::pushFailed;
   }
   _logPt(tx +
@@ -180,9 +183,7 @@ QCoro::Task<GoldenPushOutcome> VisualCheckController::pushGoldenSnapshot(GoldenS
       try {
         payload = i == 0 ? firstChunk : chunkAt(i);
       } catch (const std::exception &e) {
-        // Made like the first chunk, so only a want of memory gets here.
-        _logPt(tx + QStringLiteral(" 分片失败: ") + goldenErrorText(e));
-        sdk_func::error(QStringLiteral("encodeSetGoldenChunks 失败"), goldenErrorText(e));
+        chunkingFailed(e);  // made like the first chunk, so only a want of memory gets here
         co_return GoldenPushOutcome::pushFailed;
       }
       auto reply = co_await sendVisualPassthrough(std::move(payload), 10000, 15000);

@@ -207,6 +207,28 @@ TEST_P(GoldenSimTest, WithoutSnapshotNothingIsSent) {
   EXPECT_FALSE(controller.goldenBaselineBlocked());
 }
 
+// A PNG the vision PC could not take fails the push before any chunk is sent.
+TEST_P(GoldenSimTest, APngThatCannotBeChunkedSendsNothing) {
+  struct Case {
+    const char *name;
+    QByteArray png;
+    const char *why;
+  };
+  const Case cases[] = {
+      {"empty", QByteArray(), "golden PNG 为空，拒绝推送"},
+      {"beyond 64 MiB", QByteArray(67108865, 'p'), "golden PNG 超过上限: 67108865B > 67108864 B"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const int before = vision().requests().size();
+    const GoldenSnapshot s = GoldenSnapshot::fromPng(GoldenFeature::ocr, 32, 16, c.png);
+    EXPECT_EQ(run(controller.pushGoldenSnapshot(s, QStringLiteral("T1"))), GoldenPushOutcome::pushFailed);
+    EXPECT_EQ(vision().requests().size(), before);
+    EXPECT_EQ(visionLog().last(),
+              QStringLiteral("TX golden(0x0701) ocr 分片失败: ") + QString::fromUtf8(c.why));
+  }
+}
+
 TEST_P(GoldenSimTest, CaptureReadsOnlyConfiguredFeatures) {
   ASSERT_TRUE(run(controller.uploadPrintCheckTemplate(
       PrintCheckTemplate{QStringLiteral("P1"), {QRectF(0, 0, 4, 4)}, 5})));
