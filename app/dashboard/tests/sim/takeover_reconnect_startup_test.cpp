@@ -229,6 +229,26 @@ TEST_F(TakeoverOnStartup, TheReconnectFromThePromptKeepsThePageTheUserWasOn) {
   EXPECT_NE(dashboard(), nullptr);
 }
 
+// The same loss, and the user presses Cancel: the printer leaves the list, and the page
+// stays the one the user was on (a loss never changes the page).
+TEST_F(TakeoverOnStartup, CancelOnTheLossPromptKeepsThePageTheUserWasOn) {
+  startConnected();
+  MenuPageController &menu = core::ServiceLocator::instance().find<MenuPageController>();
+  ASSERT_EQ(menu.selectedMainMenu, 3);
+  sim->faults().update([](printer_sim::Faults &f) {
+    f.refuseConnect = 1;
+    f.statusPortClosed = true;
+  });
+  ASSERT_TRUE(runWithTime([this] { return prompt() != nullptr; }, 400)) << log.text().toStdString();
+  press(prompt()->cancelButton());
+  ASSERT_TRUE(runWithTime([this] { return pc().connectedPrinterList.isEmpty(); }, 100))
+      << log.text().toStdString();
+  runWithTime([] { return false; }, 20);
+  EXPECT_FALSE(globals::isConnected);
+  EXPECT_EQ(menu.selectedMainMenu, 3);
+  EXPECT_NE(dashboard(), nullptr);
+}
+
 // A printer on the plain channel has no status port: after its link was lost and the
 // user's Reconnect succeeded, the status bar shows what it showed after the first
 // connect, not "Connection Lost".
