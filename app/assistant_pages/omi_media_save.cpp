@@ -62,7 +62,7 @@ class SideFile {
     return true;
   }
   void discard() {
-    if (_file.autoRemove()) {
+    if (_file.autoRemove() && !_file.fileName().isEmpty()) {
       _file.remove();
     }
   }

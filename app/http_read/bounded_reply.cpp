@@ -31,7 +31,7 @@ QNetworkReply *BoundedReply::reply() const {
 }
 
 QByteArray BoundedReply::take(qint64 maxPiece) {
-  if (_tooLarge || !_reply) {
+  if (_tooLarge || !_reply || !_reply->isOpen()) {
     return {};
   }
   const qint64 room = _maxBytes + 1 - _taken;

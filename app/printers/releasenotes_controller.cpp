@@ -87,7 +87,8 @@ QCoro::Task<std::optional<int>> Releasenotescontroller::getReleasenotes() {
     co_return std::nullopt;
   }
   if (whole.tooLarge) {
-    qDebug().noquote() << "[release notes]" << http_read::tooLargeText(MaxDocumentBytes) << "; not read";
+    qDebug().noquote() << QStringLiteral("[release notes] ") + http_read::tooLargeText(MaxDocumentBytes) +
+                              QStringLiteral("; not read");
     co_return TooLarge;
   }
   const QNetworkReply *reply = bounded->reply();
