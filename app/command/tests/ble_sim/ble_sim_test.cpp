@@ -26,6 +26,9 @@ class BleSimTest : public command_sim::CommandSimTest {
     printer_sim::SimulatorOptions options;
     options.address = printer_sim::pickLoopbackAddress();
     options.persona = command_sim::persona(GetParam());
+    // The encrypted printer refuses a plain request after an encrypted answer: a link
+    // that does not follow the channel its replies set fails here.
+    options.persona.strictRequestForm = GetParam();
     options.channelKey = command_sim::kChannelKey;
     options.bleFolder = bleDir.path() + QStringLiteral("/ble");
     sim = std::make_unique<printer_sim::PrinterSimulator>(options);
