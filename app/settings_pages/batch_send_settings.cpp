@@ -260,6 +260,9 @@ QString batchSendSummary(const UtilityBatchSendResult &result, int mainIndex,
   if (result.excludedKept) {
     lines << batchText("utilityBatchExcludedKept");
   }
+  if (result.mainUnchecked) {
+    lines << label(mainIndex) + QStringLiteral(": ") + batchText("sendVerifyFail");
+  }
   if (!result.returnedToMain) {
     lines << i18n::fillParams(batchText("utilityBatchReturnToMainFailed"),
                               {{QStringLiteral("name"), label(mainIndex)}});

@@ -411,7 +411,17 @@ QCoro::Task<> ReportListener::checkFWUpgradeTask() {
     co_return;
   }
   if (offered) {
-    upgradeFWDialog();
+    QString printer = entryText(currentPrinterMap(), "uid").toUpper();
+    if (printer.isEmpty()) {
+      printer = globals::currentIp;
+    }
+    const QString shownFor = printer + QLatin1Char('|') + appQvVersion + QLatin1Char('|') + qvVersion;
+    if (shownFor == firmwareNoticeShownFor) {
+      sdk_func::info(QStringLiteral("[ReportListener] firmware notice already shown for ") + shownFor);
+    } else {
+      firmwareNoticeShownFor = shownFor;
+      upgradeFWDialog();
+    }
   }
   update();
 }

@@ -148,6 +148,9 @@ class ReportListener : public QObject, public transport_func::StatusListener {
   QString statusIp = QStringLiteral("0");
   QString appQvVersion;
   QString qvVersion;
+  // The printer and versions of the last firmware notice: a reconnect of the same
+  // printer with the same versions is not told again.
+  QString firmwareNoticeShownFor;
   int reportedMediaLeft = 0;
   int reportedRibbonLeft = 0;
   bool qvScriptRunning = false;

@@ -272,6 +272,7 @@ void InstallUndo::Capture() {
   keptDrivers_.RemoveAll();
   putBackPrinters_.RemoveAll();
   putBackDrivers_.RemoveAll();
+  notPutBack_ = RemovedItems::Failures();
   captured_ = true;
 }
 
@@ -320,6 +321,7 @@ void InstallUndo::Undo(Installer &installer) {
     return;
   }
   OWow64RedirectionGuard native;
+  notPutBack_ = RemovedItems::Failures();
   win::ISpooler &spooler = win::spooler();
   OStringArray now;
   AddPrinters(now);
@@ -412,12 +414,15 @@ void InstallUndo::Undo(Installer &installer) {
       Log("Folder removed: " + oldMade[i]);
     }
     // The spooler reads the printers and drivers put back when it starts again.
-    kept_.PutBack();
+    notPutBack_ = kept_.PutBack();
     installer.StartSpooler();
   }
   putBackPrinters_.RemoveAll();
   putBackDrivers_.RemoveAll();
   for (int i = 0; i < keptPrinters_.GetSize(); ++i) {
+    if (Lists(notPutBack_.keys, "PRINT:Printers\\" + EscapeRegistryName(keptPrinters_[i]))) {
+      continue;  // named with what could not be put back
+    }
     putBackPrinters_.Add(keptPrinters_[i]);
     Log("Printer put back: " + keptPrinters_[i]);
   }

@@ -51,6 +51,8 @@ class InstallUndo {
   // The printers and drivers the last Undo put back.
   const OStringArray &GetPutBackPrinters() const { return putBackPrinters_; }
   const OStringArray &GetPutBackDrivers() const { return putBackDrivers_; }
+  // What the last Undo could not put back (files, registry keys): the run is not whole.
+  const RemovedItems::Failures &GetNotPutBack() const { return notPutBack_; }
 
  private:
   OStringArray printers_;
@@ -66,6 +68,7 @@ class InstallUndo {
   OStringArray keptDrivers_;
   OStringArray putBackPrinters_;
   OStringArray putBackDrivers_;
+  RemovedItems::Failures notPutBack_;
   OString defaultPrinter_;
   bool captured_ = false;
 };

@@ -81,7 +81,8 @@ const std::vector<IntOption> &faultOptions() {
        [](Faults &f, qint64 v) { f.statusGarbageBytes = int(v); }},
       {"slow-reader", "BYTES", "Read at most BYTES bytes per 100 ms from the data link.",
        [](Faults &f, qint64 v) { f.slowReaderBytes = v; }},
-      {"raw-slow-reader", "BYTES", "Read at most BYTES bytes per 100 ms from each raw print connection.",
+      {"raw-slow-reader", "BYTES",
+       "Read at most BYTES bytes per 100 ms from each raw print connection, echoing nothing.",
        [](Faults &f, qint64 v) { f.rawSlowReaderBytes = v; }},
   };
   return options;

@@ -35,6 +35,8 @@ void RawPortServer::accept() {
     const qint64 slowBytes = _faults ? _faults->get().rawSlowReaderBytes : 0;
     const qint64 closeAfter = _faults ? _faults->get().rawCloseAfterBytes : -1;
     auto received = std::make_shared<qint64>(0);
+    if (slowBytes > 0)
+      socket->setReadBufferSize(slowBytes);
     // A slow printer reads one share per 100 ms: the rest waits in the socket, whose
     // small buffer then stops taking more from the system.
     auto windowOpen = std::make_shared<bool>(true);
@@ -56,7 +58,6 @@ void RawPortServer::accept() {
         return;
       }
       if (slowBytes > 0) {
-        socket->setReadBufferSize(slowBytes);
         if (!*windowOpen)
           return;
         allowed = std::min(allowed, slowBytes);
@@ -71,7 +72,10 @@ void RawPortServer::accept() {
       *received += bytes.size();
       _state.recordRaw(bytes);
       _state.appendRawJob(job, bytes);
-      if (_state.rawEcho())
+      // A printer busy with a slow job answers nothing: an answer the sender leaves
+      // unread when it closes makes its system reset the link, and the reset throws
+      // away what this printer had not read yet.
+      if (_state.rawEcho() && slowBytes <= 0)
         socket->write(bytes);
       if (stallAfter >= 0 && *received >= stallAfter)
         socket->setReadBufferSize(1);
@@ -79,7 +83,19 @@ void RawPortServer::accept() {
         socket->abort();
     };
     connect(socket, &QTcpSocket::readyRead, socket, [readSome] { (*readSome)(); });
-    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    // The sender may close right after its last byte: what it sent before is still
+    // the printer's, however slowly it reads.
+    connect(socket, &QTcpSocket::disconnected, socket, [this, socket, job, closeAfter, received] {
+      QByteArray rest = socket->readAll();
+      if (closeAfter >= 0)
+        rest.truncate(std::max<qint64>(0, closeAfter - *received));
+      if (!rest.isEmpty()) {
+        *received += rest.size();
+        _state.recordRaw(rest);
+        _state.appendRawJob(job, rest);
+      }
+      socket->deleteLater();
+    });
     if (socket->bytesAvailable() > 0)
       (*readSome)();
   }

@@ -5,6 +5,7 @@
 
 #include "core/manual_clock.h"
 
+#include <QTcpSocket>
 #include <QThread>
 #include <QtEndian>
 
@@ -397,4 +398,44 @@ TEST_F(RefuseConnectFault, RefusedRequestsGetResetAndAClosedLinkThenTheNextOneIs
   auto accepted = client(false);
   EXPECT_TRUE(accepted->handshake());
   EXPECT_EQ(sim->state().connectRequests(), 2);
+}
+
+class RawSlowReaderFault : public SimFixture {
+ protected:
+  void SetUp() override { startPrinter(printer_sim::Persona::current(false)); }
+  QByteArray recorded() {
+    sim->sync();
+    const auto jobs = sim->state().rawJobs();
+    return jobs.empty() ? QByteArray() : jobs.front();
+  }
+  core::ManualClock clock;
+  core::ScopedClock scoped{clock};
+};
+
+// A slow printer still takes in what a sender sent before it closed, also from a
+// sender that closes right after its last byte and reads nothing the port sent it
+// (its system would then reset the link and drop what the printer had not read).
+TEST_F(RawSlowReaderFault, WhatIsLeftInTheSocketWhenTheSenderClosesIsRecorded) {
+  sim->faults().update([](Faults &f) { f.rawSlowReaderBytes = 1000; });
+  QByteArray job;
+  for (int i = 0; i < 10000; ++i)
+    job.append(char('A' + i % 26));
+  QTcpSocket raw;
+  raw.connectToHost(address, 9100);
+  ASSERT_TRUE(raw.waitForConnected(5000));
+  raw.write(job);
+  ASSERT_TRUE(raw.waitForBytesWritten(5000));
+  raw.disconnectFromHost();
+  if (raw.state() != QAbstractSocket::UnconnectedState)
+    ASSERT_TRUE(raw.waitForDisconnected(5000));
+  // A tenth of a second at a time, well past the time the printer needs to read it all.
+  for (int tick = 0; tick < 40 && recorded().size() < job.size(); ++tick) {
+    for (int spin = 0; spin < 2000; ++spin) {
+      sim->sync();
+      QThread::yieldCurrentThread();
+    }
+    clock.advance(100);
+  }
+  EXPECT_EQ(recorded().size(), job.size());
+  EXPECT_EQ(recorded(), job);
 }

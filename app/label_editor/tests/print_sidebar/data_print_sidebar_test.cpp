@@ -22,6 +22,7 @@
 #include "label_editor/views/sidebar/ui_edit_box.h"
 #include "printer_sim/label_interpreter.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QLabel>
@@ -275,6 +276,58 @@ TEST_F(DataPrintSidebar, EnterInAFieldOfTheSidebarIsTheFieldsAndPrintsNothing) {
     EXPECT_EQ(labels.back(), row(3, QStringLiteral("0098")));
     serial->changeSerialData(QStringLiteral("0098"));
   }
+}
+
+// The speed and darkness drop-downs make their entry only when their list opens, after
+// the sidebar was built: what is typed with the list open goes into that entry, and
+// Enter takes the typed value and prints nothing.
+TEST_F(DataPrintSidebar, EnterInAnEntryMadeAfterTheSidebarPrintsNothing) {
+  editor.dataLinker()->gotoRecord(0);
+  const size_t before = rawJobs().size();
+  PrintSidebar &bar = open();
+  struct Case {
+    const char *name;
+    LabelEditorDropDown *dropDown;
+    QString typed;
+  };
+  for (const Case &c : {Case{"print speed", bar.speedDropDown(), QStringLiteral("3")},
+                        Case{"darkness", bar.darknessDropDown(), QStringLiteral("7")}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.dropDown, nullptr);
+    QTest::mouseClick(c.dropDown, Qt::LeftButton, {}, QPoint(10, c.dropDown->height() / 2));
+    settle(400);
+    LabelEditorDropDownHelper *list = c.dropDown->state().helper();
+    ASSERT_NE(list, nullptr) << "the list did not open";
+    QLineEdit *entry = list->freeValueField();
+    ASSERT_NE(entry, nullptr);
+    // The keys go where the keyboard goes: the opened list's entry takes them.
+    QWidget *typedInto = QApplication::focusWidget();
+    ASSERT_NE(typedInto, nullptr);
+    EXPECT_EQ(typedInto, entry) << "the opened list's entry does not have the focus";
+    QTest::keyClick(typedInto, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(typedInto, c.typed);
+    QTest::keyClick(typedInto, Qt::Key_Return);
+    settle(600);
+    EXPECT_EQ(rawJobs().size(), before) << "Enter in the drop-down's entry printed";
+    EXPECT_FALSE(bar.printJob()->isRunning());
+    EXPECT_TRUE(previewShown()) << "Enter in the drop-down's entry closed the preview";
+    EXPECT_TRUE(c.dropDown->displayedText.startsWith(c.typed)) << c.dropDown->displayedText.toStdString();
+  }
+  // A field made after the sidebar that leaves Enter to its parents: the sidebar hears
+  // the key, but it was the field's.
+  auto *late = new QLineEdit(&bar);
+  late->show();
+  late->setFocus();
+  QTest::keyClick(late, Qt::Key_Return);
+  settle(300);
+  EXPECT_EQ(rawJobs().size(), before) << "Enter in a field made after the sidebar printed";
+  EXPECT_TRUE(previewShown());
+  delete late;
+  // On the sidebar itself Enter still prints.
+  bar.setFocus();
+  QTest::keyClick(&bar, Qt::Key_Return);
+  ASSERT_TRUE(pumpUntil([&] { return !previewShown(); }));
+  EXPECT_EQ(rawJobs().size(), before + 1);
 }
 
 // Record moves and prints with the preview open (a typed input keeps it open): after

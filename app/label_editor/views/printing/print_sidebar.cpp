@@ -1,5 +1,7 @@
 #include "label_editor/views/printing/print_sidebar.h"
 
+#include "label_editor/views/printing/enter_press_origin.h"
+
 #include "command/cmd_info.h"
 #include "core/clock.h"
 #include "core/logger.h"
@@ -353,8 +355,9 @@ PrintSidebar::PrintSidebar(shell::OverlayControllers &overlayControllers, PrintA
   _actions->setFixedHeight(44);
   _column->addWidget(_actions);
 
-  for (QLineEdit *field : findChildren<QLineEdit *>())
-    field->installEventFilter(this);
+  // Enter prints only when the sidebar itself has the keyboard: a field's Enter, also
+  // one a field lets through, is that field's, whenever the field was made.
+  _enterOrigin = new EnterPressOrigin(this);
 
   connect(&preview, &PrintAndPreviewController::changed, this, &PrintSidebar::_syncFromPreview);
   _onPrintJobChanged();
@@ -824,23 +827,17 @@ QCoro::Task<void> PrintSidebar::_closeOverlay() {
     overlay->hideOverlay(generation);
 }
 
-bool PrintSidebar::eventFilter(QObject *watched, QEvent *event) {
-  // A field that takes Enter (the record number, a box) leaves the key unaccepted, or
-  // gives up the focus on it, and Qt hands it on to the sidebar: that Enter was the
-  // field's. Marked until the key has been delivered.
-  if (event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent *>(event)->key();
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !_fieldTookEnter) {
-      _fieldTookEnter = true;
-      QTimer::singleShot(0, this, [this] { _fieldTookEnter = false; });
-    }
+bool PrintSidebar::_listOpen() const {
+  for (LabelEditorDropDown *dropDown : {_printer, _speed, _darkness, _mode, _media}) {
+    if (dropDown && dropDown->state().helper())
+      return true;
   }
-  return QWidget::eventFilter(watched, event);
+  return false;
 }
 
 void PrintSidebar::keyPressEvent(QKeyEvent *event) {
   if (event->key() == Qt::Key_Return) {
-    if (!event->isAutoRepeat() && !_enterLatch && !_fieldTookEnter) {
+    if (!event->isAutoRepeat() && !_enterLatch && _enterOrigin->cameFrom(this) && !_listOpen()) {
       _enterLatch = true;
       _runPrint();
     }

@@ -18,6 +18,7 @@ class DataLinkerButton;
 class DataLinkerTitle;
 class ExcelRecordNavigator;
 class LabelEditorController;
+class EnterPressOrigin;
 class LabelEditorDropDown;
 class PrintAndPreviewController;
 class PrintJobViewModel;
@@ -114,7 +115,6 @@ class PrintSidebar : public QWidget {
   void keyPressEvent(QKeyEvent *event) override;
   void keyReleaseEvent(QKeyEvent *event) override;
   void focusInEvent(QFocusEvent *event) override;
-  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
   QCoro::Task<bool> _showPrintBoundsDialog();
@@ -133,6 +133,8 @@ class PrintSidebar : public QWidget {
                                                   std::function<void(int)> onEntry);
   QWidget *_buildRecordNavigator();
   void _reloadDropdown(LabelEditorDropDown *dropDown, const QString &value);
+  // One of the sidebar's drop-down lists is open over it.
+  bool _listOpen() const;
   // Runs a print from a key or a button; errors the job passes on are logged here.
   void _runPrint();
   // The workbook checked before the job (read again when changed on disk, the user asked
@@ -156,8 +158,8 @@ class PrintSidebar : public QWidget {
   PrintJobViewModel *_printJob = nullptr;
   PrinterChoices _printers;
   bool _enterLatch = false;
-  // An Enter a text field of the sidebar was given is on its way: it prints nothing.
-  bool _fieldTookEnter = false;
+  // Where each Enter press began: only one given to the sidebar itself prints.
+  EnterPressOrigin *_enterOrigin = nullptr;
   // Set while the read-back shows values in the drop-downs: their choice callbacks
   // must not write the shown entry back over the value read.
   bool _reloading = false;

@@ -226,6 +226,30 @@ TEST_P(BatchSendSimTest, AllSentWithoutANetworkChangeReadsTheMainPrinterBack) {
   EXPECT_DOUBLE_EQ(controller->printSpeed, 6);
 }
 
+// Every printer takes the settings, but the main printer's answer to the closing
+// read-back holds a value of the wrong type: the summary says its check failed, and
+// nothing stays counted as an edit.
+TEST_P(BatchSendSimTest, TheMainPrintersFailedCheckIsNamedInTheSummary) {
+  connectAll();
+  pc->connectedPrinterList.removeLast();
+  ticks = {true, true, true};
+  controller->update_PrintSpeedValue(6);
+  sim->state().setProperties({{"printDirection", "up"}});
+
+  pressBatch();
+
+  for (printer_sim::PrinterSimulator *printer : {sim.get(), targets[0].get(), targets[1].get()}) {
+    EXPECT_EQ(printer->state().allProperty()["printSpeed"], 6);
+  }
+  ASSERT_EQ(ui->progressNotices.size(), 1);
+  EXPECT_EQ(ui->progressNotices[0].result, std::optional<bool>(false));
+  ASSERT_FALSE(ui->tips.isEmpty());
+  EXPECT_EQ(ui->tips.last().message, QStringLiteral("Main: ") + i18n::tr(QStringLiteral("sendVerifyFail")));
+  EXPECT_EQ(controller->changedSectionCount, 0);
+  EXPECT_TRUE(globals::setProperty.empty());
+  EXPECT_DOUBLE_EQ(controller->printSpeed, 6);
+}
+
 TEST_P(BatchSendSimTest, ALoginThatFailsAndAPrinterThatLeftAreNamedInTheSummary) {
   printer_sim::Persona guarded = personaNamed("Target-2", "UID-T2");
   guarded.allProperty["isEnableAccount"] = true;

@@ -512,6 +512,16 @@ void LabelEditorDropDownHelper::placeList() {
   _header->raise();
 }
 
+void LabelEditorDropDownHelper::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  // An open list with an entry takes the keyboard: what is typed goes into the entry,
+  // and Enter is the entry's, not that of the view the list was opened from.
+  if (_field && !_closing) {
+    _field->setFocus(Qt::PopupFocusReason);
+    _field->selectAll();
+  }
+}
+
 void LabelEditorDropDownHelper::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
   placeList();

@@ -202,6 +202,7 @@ class LabelEditorDropDownHelper : public QWidget {
   void mousePressEvent(QMouseEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
+  void showEvent(QShowEvent *event) override;
 
  private:
   void placeList();
