@@ -353,6 +353,7 @@ bool ReportListener::globalStatusBelongsTo(const QString &ip) const {
 void ReportListener::updateDisposablesLeft(int mediaLeft, int ribbonLeft, const QString &ip) {
   reportedMediaLeft = mediaLeft;
   reportedRibbonLeft = ribbonLeft;
+  reportedDisposablesByAddress.insert(ip, {mediaLeft, ribbonLeft});
   if (ip != QLatin1String("0")) {
     if (auto *dash = dashboard()) {
       auto entries = dash->connectedPrinters();

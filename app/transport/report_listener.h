@@ -153,6 +153,9 @@ class ReportListener : public QObject, public transport_func::StatusListener {
   QString firmwareNoticeShownFor;
   int reportedMediaLeft = 0;
   int reportedRibbonLeft = 0;
+  // The last media and ribbon counts each printer reported, by its address ("0" for
+  // the USB printer the status poll watches): each dashboard row shows its own.
+  QHash<QString, std::pair<int, int>> reportedDisposablesByAddress;
   bool qvScriptRunning = false;
   QString gradeStep;
   double uploadProgress = 0;
