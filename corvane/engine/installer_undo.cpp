@@ -1,5 +1,6 @@
 #include "engine/installer_undo.h"
 
+#include <cstdio>
 #include <initializer_list>
 #include <vector>
 
@@ -224,6 +225,38 @@ void AddDriverKeys(const OString &environment, const OString &name, OStringArray
   }
 }
 
+// The spool files of the printer's jobs (shadow and data, by job number): what the
+// spooler reads its jobs from when it starts.
+void AddJobFiles(const OString &printer, OStringArray &paths) {
+  win::ISpooler &spooler = win::spooler();
+  win::PRINTER_DEFAULTSW access;
+  access.DesiredAccess = win::PRINTER_ACCESS_USE;
+  win::HANDLE handle = nullptr;
+  if (!spooler.OpenPrinterW(printer.GetWide(), &handle, &access)) {
+    return;
+  }
+  std::vector<win::BYTE> buffer;
+  const auto jobs = Enumerate<win::JOB_INFO_1W>(
+      [&](win::BYTE *data, win::DWORD bytes, win::DWORD *needed, win::DWORD *count) {
+        return spooler.EnumJobsW(handle, 0, 0xFFFFFFFF, 1, data, bytes, needed, count);
+      },
+      buffer);
+  spooler.ClosePrinter(handle);
+  const OString folder = GetSystemDirectoryPath() + "\\spool\\PRINTERS\\";
+  for (const auto &job : jobs) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%05u", static_cast<unsigned>(job.JobId));
+    for (const char *prefix : {"", "FP"}) {
+      for (const char *extension : {".SHD", ".SPL"}) {
+        const OString path = folder + prefix + number + extension;
+        if (win::files().GetFileAttributesW(path.GetWide()) != win::INVALID_FILE_ATTRIBUTES) {
+          paths.Add(path);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace installer_undo
 
 void DataFoldersMade::Capture() {
@@ -296,6 +329,13 @@ void InstallUndo::KeepPrinter(const OString &name) {
     return;
   }
   kept_.KeepRegistryTree("PRINT:Printers\\" + EscapeRegistryName(name));
+  // Its spooled jobs come back with it: the spooler finds their files when it starts.
+  OWow64RedirectionGuard native;
+  OStringArray jobFiles;
+  installer_undo::AddJobFiles(name, jobFiles);
+  for (int i = 0; i < jobFiles.GetSize(); ++i) {
+    kept_.KeepFile(jobFiles[i]);
+  }
   installer_undo::RemoveListed(printers_, name);
   keptPrinters_.Add(name);
 }

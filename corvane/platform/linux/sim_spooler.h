@@ -187,6 +187,13 @@ class SimSpooler : public ISpooler {
   std::vector<SpoolPort> Ports();
   std::vector<std::pair<std::u16string, std::u16string>> Monitors();  // name, DLL
   std::vector<SpoolJob> Jobs(const std::u16string &printer);
+  // The spool files of the jobs (sim_spooler_job_files.cpp): written with a job, gone
+  // with it, and read at a start of the spooler.
+  std::u16string JobFolder() const;
+  void WriteJobFiles(const SpoolJob &job);
+  // The printer's jobs (id 0: all of them) with their files; how many went.
+  DWORD DeleteJobs(const std::u16string &printer, DWORD id);
+  void ReadJobFiles();
   std::vector<BYTE> PrinterDevmode(const SpoolPrinter &printer);
   std::u16string DriverFolder(const std::u16string &environment, DWORD version);
   // A monitor's port dialog, answered from the script (existingPort empty: a new port).
