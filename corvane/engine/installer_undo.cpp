@@ -132,7 +132,8 @@ bool FolderExists(const OString &path) {
   return attributes != win::INVALID_FILE_ATTRIBUTES && (attributes & win::FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// The spooler's driver folder of each environment.
+// The spooler's driver folder of each environment; the one Windows has when the
+// spooler does not answer.
 std::vector<OString> DriverFolders() {
   std::vector<OString> folders;
   for (const OString &environment : Environments()) {
@@ -143,14 +144,17 @@ std::vector<OString> DriverFolders() {
                                                   reinterpret_cast<win::BYTE *>(folder),
                                                   sizeof folder - sizeof(char16_t), &needed)) {
       folders.push_back(OString(folder));
+    } else {
+      folders.push_back(GetSystemDirectoryPath() + "\\spool\\drivers\\" +
+                        (environment == OString("Windows x64") ? "x64" : "W32X86"));
     }
   }
   return folders;
 }
 
-// The spooler's driver folders (with their version folders) and the system directory.
-void AddDriverFiles(OStringArray &paths) {
-  for (const OString &folder : DriverFolders()) {
+// The driver folders (with their version folders) and the system directory.
+void AddDriverFiles(const std::vector<OString> &driverFolders, OStringArray &paths) {
+  for (const OString &folder : driverFolders) {
     AddFilesOf(folder, paths);
     AddFilesOf(folder + "\\3", paths);
   }
@@ -159,8 +163,8 @@ void AddDriverFiles(OStringArray &paths) {
 
 // The folders the spooler moves replaced files of loaded drivers into: "3\Old" of each
 // driver folder and its numbered folders.
-void AddOldFolders(OStringArray &paths) {
-  for (const OString &folder : DriverFolders()) {
+void AddOldFolders(const std::vector<OString> &driverFolders, OStringArray &paths) {
+  for (const OString &folder : driverFolders) {
     const OString old = folder + "\\3\\Old";
     if (!FolderExists(old)) {
       continue;
@@ -296,9 +300,12 @@ void InstallUndo::Capture() {
   AddMonitors(monitors_);
   AddPorts(ports_);
   AddOemInfs(oemInfs_);
-  AddDriverFiles(files_);
+  // Asked of the spooler once, while it runs: the undo needs the folders whatever has
+  // become of it by then.
+  driverFolders_ = DriverFolders();
+  AddDriverFiles(driverFolders_, files_);
   oldFolders_.RemoveAll();
-  AddOldFolders(oldFolders_);
+  AddOldFolders(driverFolders_, oldFolders_);
   folders_.Capture();
   kept_.Clear();
   keptPrinters_.RemoveAll();
@@ -362,6 +369,12 @@ void InstallUndo::Undo(Installer &installer) {
   }
   OWow64RedirectionGuard native;
   notPutBack_ = RemovedItems::Failures();
+  // The spooler may have stopped meanwhile (it is what failed, perhaps): the printers,
+  // ports and drivers the run made are its to take away.
+  if (!installer.EnsureSpoolerRunning()) {
+    engine_log::Write(kContext, OString("The spooler does not run: its printers and drivers stay"),
+                      OEventLog::kError);
+  }
   win::ISpooler &spooler = win::spooler();
   OStringArray now;
   AddPrinters(now);
@@ -419,7 +432,7 @@ void InstallUndo::Undo(Installer &installer) {
     }
   }
   now.RemoveAll();
-  AddDriverFiles(now);
+  AddDriverFiles(driverFolders_, now);
   OStringArray added;
   for (int i = 0; i < now.GetSize(); ++i) {
     OString path;
@@ -429,7 +442,7 @@ void InstallUndo::Undo(Installer &installer) {
     }
   }
   now.RemoveAll();
-  AddOldFolders(now);
+  AddOldFolders(driverFolders_, now);
   OStringArray oldMade;
   for (int i = 0; i < now.GetSize(); ++i) {
     if (!Lists(oldFolders_, now[i])) {

@@ -661,6 +661,9 @@ HANDLE SimSpooler::AddPrinterW(LPWSTR server, DWORD level, BYTE *info) {
     Fail(ERROR_INVALID_NAME);  // only this machine is simulated
     return nullptr;
   }
+  if (stopAtAddPrinter_ > 0 && ++addPrinterCalls_ == stopAtAddPrinter_) {
+    SetServiceState(ctx_, u"Spooler", SERVICE_STOPPED);
+  }
   if (!Alive()) {
     return nullptr;
   }

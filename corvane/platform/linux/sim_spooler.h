@@ -156,6 +156,13 @@ class SimSpooler : public ISpooler {
   bool AddDriver(const SpoolDriver &driver);
   DWORD AddJob(std::u16string_view printer, std::u16string_view document);
   bool SetDeniedDelete(std::u16string_view printer, bool denied);
+  // The Spooler service stops as the call-th AddPrinterW of this process comes in (0:
+  // never), as a spooler that goes away in the middle of an install: that call and every
+  // one after it fail as with the spooler stopped.
+  void StopAtAddPrinter(int call) {
+    stopAtAddPrinter_ = call;
+    addPrinterCalls_ = 0;
+  }
   // The devmode a driver gives a printer that has none of its own.
   static std::vector<BYTE> DefaultDevmode(const SpoolDriver &driver, std::u16string_view printer);
   // The environment of this machine and the driver folder's name for an environment.
@@ -204,6 +211,8 @@ class SimSpooler : public ISpooler {
                DWORD outputBytes, DWORD *outputNeeded, DWORD *status);
 
   SimContext &ctx_;
+  int stopAtAddPrinter_ = 0;
+  int addPrinterCalls_ = 0;
 };
 
 // For a scope, the calling thread works as the spooler's service account.
