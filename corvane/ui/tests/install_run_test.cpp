@@ -258,11 +258,15 @@ TEST_F(InstallRunTest, AFailedInstallPutsBackThePrintersAndTheDriverItsTicketRem
   EXPECT_EQ("A", Narrow(GetDefaultPrinterName()));
 }
 
+// The undo of failed installs that replaced printers, a suite of its own (each case is a
+// whole wizard run).
+class InstallUndoRunTest : public InstallRunTest {};
+
 // The printer the install makes anew holds spooled jobs: a failed install gives it back
 // with its jobs (their spool files are kept with it, and the spooler finds them at its
 // start); one that succeeds leaves the new printer, with the old one's share, under the
 // name and none of the old queue's jobs.
-TEST_F(InstallRunTest, SpooledJobsOfAReplacedPrinterComeBackWhenTheInstallFails) {
+TEST_F(InstallUndoRunTest, SpooledJobsOfAReplacedPrinterComeBackWhenTheInstallFails) {
   struct Case {
     const char *name;
     bool fails;
@@ -316,7 +320,7 @@ TEST_F(InstallRunTest, SpooledJobsOfAReplacedPrinterComeBackWhenTheInstallFails)
 // run wrote goes before the old files are written back (each under a temporary name
 // first), so every old byte comes back; where even the old files no longer fit, the page
 // names what could not be put back instead of saying that everything was.
-TEST_F(InstallRunTest, AFailedInstallOnAFullDiskPutsBackTheOldFilesWholeOrNamesThem) {
+TEST_F(InstallUndoRunTest, AFailedInstallOnAFullDiskPutsBackTheOldFilesWholeOrNamesThem) {
   const std::string spool = "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
   struct Case {
     const char *name;
