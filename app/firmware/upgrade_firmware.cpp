@@ -103,6 +103,7 @@ QCoro::Task<int> UpgradeFirmware::getFirmwareVersion() {
     statusCode = *reply.status;
     co_return -2;
   }
+  answerTooLarge = reply.tooLarge;
   if (!reply.error.isEmpty() || !reply.status) {
     upgradeFirmwareServerError(reply.error.isEmpty() ? QStringLiteral("no response") : reply.error);
     co_return -2;
@@ -327,7 +328,7 @@ QCoro::Task<DownloadOutcome> UpgradeFirmware::downloadFile(QString address, int 
   QNetworkRequest request(url);
   // A redirect could lead to a host that is not trusted: it is answered as a status.
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-  NetworkPackageStream stream(network.get(request));
+  NetworkPackageStream stream(http_read::get(network, request, firmware_download_policy::kMaxPackageBytes));
   QString sendError;
   auto head = stream.awaitStatus(&sendError);
   const std::optional<int> status = co_await std::move(head);
@@ -352,6 +353,7 @@ QCoro::Task<DownloadOutcome> UpgradeFirmware::downloadFile(QString address, int 
       },
       *status, firmware_default_dir::firmwareDefaultDir(), address);
   const FirmwareSaveResult result = co_await std::move(save);
+  answerTooLarge = answerTooLarge || stream.tooLarge();
   switch (result.outcome) {
     case DownloadOutcome::ok:
       sdk_func::info(QStringLiteral("固件包已落盘: ") + result.saved.value_or(QString()) +

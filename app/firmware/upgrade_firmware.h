@@ -65,6 +65,8 @@ class UpgradeFirmware {
   static QString downloadProgressCaption(qint64 received, qint64 total, int position, int count);
 
   int statusCode = 200;
+  // The version file or a package was refused for being larger than any real one.
+  bool answerTooLarge = false;
   nlohmann::ordered_json versionJson = nlohmann::ordered_json::object();
   nlohmann::ordered_json serverVersions = nlohmann::ordered_json::object();
   QList<std::pair<QString, QString>> localFW;

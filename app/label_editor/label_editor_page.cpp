@@ -24,6 +24,7 @@
 #include "shell/controller_registration.h"
 #include "shell/label_editor_documents.h"
 #include "shell/my_home_page.h"
+#include "shell/popup_keep_clear.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -133,6 +134,8 @@ LabelEditor::LabelEditor(LabelEditorController *editor, QWidget *parent) : QWidg
   _detailTree = new WidgetDetailTree(editor, _editingRow);
   _detailTree->setFixedWidth(detailTreeWidth);
   row->addWidget(_detailTree);
+  // A printer's pop-up notice leaves the element's panel usable.
+  PopupKeepClear::instance().keep(_detailTree);
   _workingArea->addWidget(_editingRow);
 
   if (editor)

@@ -254,8 +254,10 @@ QString batchSendSummary(const UtilityBatchSendResult &result, int mainIndex,
     lines << batchText("utilitySendNoChanges") + QStringLiteral(": ") +
                  top_bar_batch::joinedLabels(result.noChanges, label);
   }
+  // Which printers took the settings, by name: some but not all did.
   if (result.mainAppliedKept) {
-    lines << batchText("utilityBatchMainAppliedKept");
+    lines << i18n::fillParams(batchText("utilityBatchAppliedTo"),
+                              {{QStringLiteral("names"), top_bar_batch::joinedLabels(result.sent, label)}});
   }
   if (result.excludedKept) {
     lines << batchText("utilityBatchExcludedKept");

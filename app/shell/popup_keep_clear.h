@@ -1,27 +1,34 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
 #include <QWidget>
 
-// A card of the page whose buttons a notification pop-up must leave uncovered while it is
-// shown (the visual check's failed-label card, which rises at the bottom of the page as
-// the pop-up does): the pop-up moves up above it when the two would meet.
+// The views of a page whose controls a notification pop-up must leave uncovered while it
+// is shown: the visual check's failed-label card, which rises at the bottom of the page
+// as the pop-up does, and the label editor's element panel and tool bars. The pop-up
+// goes above or beside them when it would meet one.
 class PopupKeepClear : public QObject {
   Q_OBJECT
 
  public:
   static PopupKeepClear &instance();
 
-  // The widget to keep clear; none when null. It counts only while it is visible.
+  // A view to keep clear; it counts only while it is visible, and until it goes.
   void keep(QWidget *widget);
-  // Its rectangle in `in`'s coordinates, or an empty one when none is shown.
-  QRectF rectIn(const QWidget *in) const;
+  void release(QWidget *widget);
+  // The rectangles of those shown in `in`'s window, in `in`'s coordinates.
+  QList<QRectF> rectsIn(const QWidget *in) const;
+  // Where a pop-up of the size of `wanted` goes in `area`: at `wanted` when it meets
+  // none of `clear`; else moved up above what it meets or, where there is no room
+  // above, to its left; at `wanted` again when no place within `area` is clear.
+  static QRectF placeClear(const QRectF &wanted, const QList<QRectF> &clear, const QRectF &area);
 
  signals:
   void changed();
 
  private:
-  QPointer<QWidget> _widget;
+  QList<QPointer<QWidget>> _widgets;
 };

@@ -102,12 +102,11 @@ PopupNotificationCard::PopupNotificationCard(NotificationController &controller,
 
 QRectF PopupNotificationCard::cardRect() const {
   const qreal w = qBound<qreal>(0, std::min<qreal>(width() - 20, 370), 370);
-  QRectF card(width() - 10 - w + _slide.value() * w, height() - 37 - 130, w, 130);
-  // Above a card of the page that must stay reachable, when the two would meet.
-  const QRectF clear = PopupKeepClear::instance().rectIn(this);
-  const QRectF inPlace(width() - 10 - w, card.top(), w, card.height());
-  if (!clear.isEmpty() && inPlace.intersects(clear))
-    card.moveBottom(std::max(card.height(), clear.top() - 10));
+  // Clear of the page's controls that must stay reachable, when the two would meet;
+  // the card slides in from the right of that place.
+  const QRectF inPlace(width() - 10 - w, height() - 37 - 130, w, 130);
+  QRectF card = PopupKeepClear::placeClear(inPlace, PopupKeepClear::instance().rectsIn(this), rect());
+  card.translate(_slide.value() * w, 0);
   return card;
 }
 

@@ -20,9 +20,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 const QString kNoErrText = QStringLiteral("<err_info 表未命中>");
-// The visual check's error: on the status port it asks to store the check's images, in
-// a postInfo report it carries the check's error groups.
-constexpr int kVisualCheckError = 33072;
+constexpr int kVisualCheckError = visualCheckFailedError;
 
 QString jsonText(const Json &value) {
   if (value.is_string()) {
@@ -282,8 +280,13 @@ void dispatch(const QString &line, Heartbeathandle &heartbeat, QTcpSocket *socke
       return;
     }
     (media ? mediaLeft : ribbonLeft) = *left;
+    if (!disposablesLeftByAddress.contains(ip)) {
+      disposablesLeftByAddress.insert(ip, {-1, -1});
+    }
+    auto &own = disposablesLeftByAddress[ip];
+    (media ? own.first : own.second) = *left;
     if (StatusListener *listener = listenerFor(kind)) {
-      listener->updateDisposablesLeft(mediaLeft, ribbonLeft, ip);
+      listener->updateDisposablesLeft(own.first, own.second, ip);
     }
   } else if (kind == QStringLiteral("error")) {
     handleError(value, ip, socket);

@@ -290,11 +290,20 @@ QString ReportListener::_handleErrorStatus(int errorCode, const QString &ip, boo
   return text;
 }
 
+void ReportListener::setVisualCheckShown(bool shown) {
+  _visualCheckShown = shown;
+  if (shown)
+    _visualFailureTold = false;
+}
+
 void ReportListener::_showStatusDialog(const QString &ip, const QString &text, int errorCode) {
   auto *list = printers();
   if (!list) {
     return;
   }
+  const bool visualFailure = errorCode == transport_func::visualCheckFailedError && !_visualCheckShown;
+  if (visualFailure && _visualFailureTold)
+    return;
   const auto entries = list->entries();
   for (int i = 0; i < entries.size(); ++i) {
     if (entryText(entries[i], "IP") != ip) {
@@ -316,6 +325,8 @@ void ReportListener::_showStatusDialog(const QString &ip, const QString &text, i
     record["isFromPrinter"] = false;
     record["printerIP"] = ip.toStdString();
     record["uid"] = ip.toStdString();
+    if (visualFailure)
+      _visualFailureTold = true;
     auto alive = _alive;
     linkNotices().showNotificationOverlay(record, [this, alive, i] {
       if (*alive) {
@@ -353,6 +364,7 @@ bool ReportListener::globalStatusBelongsTo(const QString &ip) const {
 void ReportListener::updateDisposablesLeft(int mediaLeft, int ribbonLeft, const QString &ip) {
   reportedMediaLeft = mediaLeft;
   reportedRibbonLeft = ribbonLeft;
+  reportedDisposablesByAddress.insert(ip, {mediaLeft, ribbonLeft});
   if (ip != QLatin1String("0")) {
     if (auto *dash = dashboard()) {
       auto entries = dash->connectedPrinters();

@@ -153,11 +153,19 @@ class ReportListener : public QObject, public transport_func::StatusListener {
   QString firmwareNoticeShownFor;
   int reportedMediaLeft = 0;
   int reportedRibbonLeft = 0;
+  // The last media and ribbon counts each printer reported, by its address ("0" for
+  // the USB printer the status poll watches): each dashboard row shows its own.
+  QHash<QString, std::pair<int, int>> reportedDisposablesByAddress;
   bool qvScriptRunning = false;
   QString gradeStep;
   double uploadProgress = 0;
   QString uploadProgressText;
   bool showUploadProgress = false;
+
+  // The visual check page is shown, or left. Away from it one notice of a failed
+  // visual check stands for the failures that follow it, until the page is opened:
+  // the camera fails label after label, and a pop-up each time buries the page.
+  void setVisualCheckShown(bool shown);
 
   // For the tests and the lifecycle: the background and prompt flags.
   bool inBackground() const { return _inBackground; }
@@ -184,6 +192,8 @@ class ReportListener : public QObject, public transport_func::StatusListener {
   // The status texts the printer list holds, again in the current language.
   void _retranslatePrintersStatus();
   void _showStatusDialog(const QString &ip, const QString &text, int errorCode);
+  bool _visualCheckShown = false;
+  bool _visualFailureTold = false;
   // textKey: the table key the text was made from, so that a change of language can make it again.
   void _updatePrintersStatus(int status, const QString &text, const QString &ip, int errorCode = 0,
                              const QString &textKey = {});

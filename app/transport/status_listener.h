@@ -6,6 +6,10 @@ class QTcpSocket;
 
 namespace transport_func {
 
+// The printer's error for a label its camera failed: on the status port it also asks to
+// store the check's images, in a postInfo report it carries the check's error groups.
+inline constexpr int visualCheckFailedError = 33072;
+
 // What an "error" or "status" report carries beside its status code.
 struct StatusReportDetails {
   QString ip;

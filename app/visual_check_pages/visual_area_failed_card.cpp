@@ -118,18 +118,20 @@ void PictureArea1::_showFailedCard() {
                                              _controller->viewMode == InspectionViewMode::normal);
   if (!show) {
     if (_failedCard) {
+      PopupKeepClear::instance().release(_failedCard);
       _failedCard->hide();
       _failedCard->deleteLater();
       _failedCard = nullptr;
-      PopupKeepClear::instance().keep(nullptr);
     }
     _failedCardShownFor.reset();
     return;
   }
   const std::pair<bool, std::optional<int>> shownFor{_manualDecisionMode, _failedDialogLogIndex};
   if (!_failedCard || _failedCardShownFor != shownFor) {
-    if (_failedCard)
+    if (_failedCard) {
+      PopupKeepClear::instance().release(_failedCard);
       _failedCard->deleteLater();
+    }
     VisualCheckFailedDialog::Params params;
     params.code = _failedDialogCode;
     params.showDetails = !_manualDecisionMode;

@@ -8,6 +8,8 @@
 // share and settings, drivers, files, per-user devmodes) was kept and is put back, and
 // so is the default printer.
 
+#include <vector>
+
 #include "engine/removed_items.h"
 #include "foundation/ostring.h"
 #include "foundation/ostring_array.h"
@@ -62,6 +64,7 @@ class InstallUndo {
   OStringArray oemInfs_;
   OStringArray files_;
   OStringArray oldFolders_;
+  std::vector<OString> driverFolders_;  // as at Capture
   DataFoldersMade folders_;
   RemovedItems kept_;
   OStringArray keptPrinters_;

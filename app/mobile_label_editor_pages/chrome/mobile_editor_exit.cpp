@@ -269,6 +269,11 @@ QCoro::Task<bool> confirmExitEditor(QPointer<Controller> controller, QWidget *co
     const bool deleted = store.deleteCurrentIfNeverMeaningful(snapshot.get());
     if (!deleted) {
       store.saveContentSnapshot(*snapshot);
+      // A draft without a label setup (its file could not be read) takes the one its
+      // content holds, so the list shows its size.
+      if (!store.specSnapshot()) {
+        store.saveSpecSnapshot(_specSnapshotFromContent(*snapshot, nullptr));
+      }
     }
     QCoro::Task<Flush> flushing = flushDrafts(store, controller, storeAlive);
     const Flush flushed = co_await std::move(flushing);

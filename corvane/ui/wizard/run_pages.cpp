@@ -438,6 +438,9 @@ win::BOOL CResultPage::OnSetActive() {
       list = text;
     }
   } else {
+    // Whatever started the run (a ticket file, the wizard, a resumed run): a caller's
+    // script learns that it failed.
+    TheCorvaneApp()->SetRunFailed();
     win::user().SetWindowTextW(GetDlgItem(kTitle), LoadResString(kFailedTitle).GetWide());
     win::user().SetWindowTextW(GetDlgItem(kHeading), LoadResString(kFailedHeading).GetWide());
     list = describer.GetLineDescription(wizard.failedLine, nullptr, 0, line_description::kFailed, true);

@@ -160,6 +160,7 @@ class TakeoverOnStartup : public InProcessStartupTest {
     for (const char *key : {"uid", "serialNumber", "deviceSN"})
       options.persona.allInfo[key] = options.persona.uid.toStdString();
     options.persona.allInfo["name"] = options.persona.name.toStdString();
+    options.persona.ribbonLeft = 75;  // told on each status session's greeting
     options.channelKey = kTakeoverStartupKey;
     second = std::make_unique<printer_sim::PrinterSimulator>(options);
     QString error;
@@ -312,6 +313,44 @@ TEST_F(TakeoverOnStartup, AnotherPrintersLossWhileThePromptWaitsLeavesThePromptW
   EXPECT_TRUE(listener().desktopTakeoverBlocksRecovery(secondIp));
   ASSERT_EQ(pc().connectedPrinterList.size(), 1);
   EXPECT_EQ(pc().connectedPrinterList[0].text("IP"), secondIp);
+}
+
+// Two printers on the dashboard, each reporting its own supplies on its status port:
+// each row shows its own printer's values, whichever printer is current.
+TEST_F(TakeoverOnStartup, EachDashboardRowShowsItsOwnPrintersSupplies) {
+  startConnected();
+  connectSecondPrinter();
+  ASSERT_FALSE(HasFatalFailure());
+  sim->sendStatusReport("req;medialeft;82");
+  sim->sendStatusReport("req;ribbonleft;64");
+  second->sendStatusReport("req;medialeft;90");
+  auto selecting = core::ServiceLocator::instance().find<MenuPageController>().update_mainMenuSelect(3);
+  Q_UNUSED(selecting);
+  ASSERT_TRUE(runWithTime([this] { return dashboard() && dashboard()->rows().size() == 2; }, 100));
+  auto rowOf = [this](const QString &address) -> MachineInfo * {
+    if (!dashboard())
+      return nullptr;
+    for (MachineInfo *row : dashboard()->rows())
+      if (row->entry().text("IP") == address)
+        return row;
+    return nullptr;
+  };
+  auto shown = [&](const QString &address) {
+    MachineInfo *row = rowOf(address);
+    return row ? row->mediaShown().text + QLatin1Char('/') + row->ribbonShown().text : QString();
+  };
+  ASSERT_TRUE(runWithTime(
+      [&] { return shown(ip) == QStringLiteral("82%/64%") && shown(secondIp).startsWith("90%"); }, 100))
+      << shown(ip).toStdString() << " " << shown(secondIp).toStdString();
+  EXPECT_EQ(shown(secondIp), QStringLiteral("90%/75%"));
+
+  // The first printer becomes current: the rows keep their own values.
+  auto switching = pc().setPrimary(pc().connectedPrinterList[0].text("IP") == ip ? 0 : 1, false);
+  Q_UNUSED(switching);
+  ASSERT_TRUE(runWithTime([this] { return globals::currentIp == ip && !globals::isConnecting; }, 200));
+  runWithTime([] { return false; }, 20);
+  EXPECT_EQ(shown(ip), QStringLiteral("82%/64%"));
+  EXPECT_EQ(shown(secondIp), QStringLiteral("90%/75%"));
 }
 
 // A printer on the plain channel has no status port: after its link was lost and the

@@ -227,6 +227,35 @@ TEST_F(DataLinkerOverlayTest, ThePanelIsAsTallAsItsContentWhereTheWindowHasRoom)
   }
 }
 
+// A panel whose content grows once the dialog is open (a file row that says why a file
+// was refused, a link's rows shown after a file was read): the dialog grows with it.
+TEST_F(DataLinkerOverlayTest, ThePanelGrowsWithAContentThatGrowsAfterItOpened) {
+  window->resize(1600, 1000);
+  settle();
+  for (int type : {1, 2, 5}) {
+    SCOPED_TRACE(type);
+    DataLinkerOverlay *d = openAdd(type);
+    step(600);
+    settle();
+    ASSERT_NE(d->typePanel(), nullptr);
+    ASSERT_NE(d->typePanel()->layout(), nullptr);
+    const int before = d->panel()->height();
+    auto *grown = new QWidget();
+    grown->setFixedHeight(80);
+    d->typePanel()->layout()->addWidget(grown);
+    settle();
+    QScrollArea *scroll = d->panelScroll();
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0)
+        << "the panel (" << d->panel()->height() << " high) scrolls a content of "
+        << scroll->widget()->sizeHint().height();
+    EXPECT_GE(d->panel()->height(), before + 80);
+    const QPoint confirm = d->confirmButton()->mapTo(d->panel(), QPoint(0, d->confirmButton()->height()));
+    EXPECT_LE(confirm.y(), d->panel()->height()) << "Confirm is below the panel's visible part";
+    overlays().hideOverlay();
+    finish();
+  }
+}
+
 TEST_F(DataLinkerOverlayTest, ADateLinkIsCentredAndAnotherTypeGoesToTheTop) {
   DataLinkerOverlay *d = openAdd(3);
   step(600);

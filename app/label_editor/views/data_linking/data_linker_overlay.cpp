@@ -110,6 +110,9 @@ DataLinkerOverlay::DataLinkerOverlay(shell::OverlayControllers &overlayControlle
   _cancel = footer.cancel;
   _confirm = footer.confirm;
   _scroll->setWidget(content);
+  // A type panel grows after it was laid out (a refused file's reason, the rows a read
+  // file brings): the dialog takes the height its content needs then too.
+  content->installEventFilter(this);
 
   // Opening: the edit session, then the fade-in and the slide.
   if (_isEdit) {
@@ -218,6 +221,7 @@ void DataLinkerOverlay::layoutPanel() {
   const qreal H = height();
   _scroll->widget()->adjustSize();
   const qreal wanted = _scroll->widget()->sizeHint().height();
+  _laidOutContentHeight = int(wanted);
   const LinkInformation *current = _dataLinker ? _dataLinker->currentLinker().get() : nullptr;
   qreal top = 0;
   qreal h = 0;
@@ -280,6 +284,15 @@ void DataLinkerOverlay::panelPanUpdate(QPointF windowPosition) {
 }
 
 bool DataLinkerOverlay::eventFilter(QObject *watched, QEvent *event) {
+  if (_scroll && watched == _scroll->widget() && event->type() == QEvent::LayoutRequest &&
+      !_relayoutScheduled) {
+    _relayoutScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+      _relayoutScheduled = false;
+      if (_scroll->widget()->sizeHint().height() != _laidOutContentHeight)
+        layoutPanel();
+    });
+  }
   if (watched == _panel) {
     auto *mouse = static_cast<QMouseEvent *>(event);
     switch (event->type()) {

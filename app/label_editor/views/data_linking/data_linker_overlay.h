@@ -109,6 +109,9 @@ class DataLinkerOverlay : public QWidget {
   bool _confirmEnabled = false;
   bool _laidOut = false;
   bool _clampScheduled = false;
+  bool _relayoutScheduled = false;
+  // The content's height the panel was last laid out for.
+  int _laidOutContentHeight = -1;
   std::shared_ptr<LinkInformation> _pendingLinker;
   // The link the type panel was made for: a new current link gets a new panel.
   std::weak_ptr<LinkInformation> _panelLink;

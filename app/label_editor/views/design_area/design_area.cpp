@@ -15,6 +15,7 @@
 #include "label_editor/views/editor_overlays.h"
 #include "label_editor/views/sidebar/label_details_dialog.h"
 #include "shell/overlay_controllers.h"
+#include "shell/popup_keep_clear.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -223,6 +224,9 @@ EditableArea::EditableArea(LabelEditorController *editor, QWidget *parent)
   _toolbar = new FloatingToolbar(
       editor, [this]() -> shell::OverlayControllers & { return overlayControllers(); }, this);
   _zoom = new ZoomInOut(editor, this);
+  // A printer's pop-up notice goes above the canvas's tools, not over them.
+  PopupKeepClear::instance().keep(_zoom);
+  PopupKeepClear::instance().keep(_toolbar);
   _horizontalBar = new CanvasScrollBar(Qt::Horizontal, this);
   _verticalBar = new CanvasScrollBar(Qt::Vertical, this);
   _horizontalBar->onDragStart = [this](double pos) { _handleHorizontalScrollStart(pos); };

@@ -178,12 +178,19 @@ TEST_F(DraftListInShell, AnUnreadableDraftTellsTheUserAndKeepsWhatIsAddedAcrossA
   EXPECT_FALSE(restored->contentReadFailed);
   ASSERT_TRUE(restored->content);
   EXPECT_EQ((*restored->content)["shapes"].size(), 2u);
+  // Its label setup is the content's: the list shows a size, not "Size not set".
+  ASSERT_TRUE(restored->spec);
+  EXPECT_EQ((*restored->spec)["labelWidth"], (*restored->content)["labelWidth"]);
 
   // Opened again and left without a change: no question.
   shell()->pop();
   settle();
   list = openList();
   ASSERT_NE(list, nullptr);
+  EXPECT_FALSE(list->findChild<DraftTile *>(QStringLiteral("draftRow_draft_1"))
+                   ->property("draftDetail")
+                   .toString()
+                   .contains(i18n::tr(QStringLiteral("mobileLabelEditorUnsetSize"))));
   const int listDepth = shell()->depth();
   tapWidget(list->findChild<DraftTile *>(QStringLiteral("draftRow_draft_1")));
   settle();

@@ -3,8 +3,12 @@
 #include "shell/notification_center_overlays.h"
 #include "shell/notification_controller.h"
 #include "shell/popup_hold.h"
+#include "shell/popup_keep_clear.h"
 #include "shell/popup_notification_card.h"
 #include "support/shell_fixture.h"
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -143,6 +147,48 @@ TEST_F(Notifications, CardWidthFollowsTheWindow) {
   window->resize(300, 600);
   flushEvents();
   EXPECT_DOUBLE_EQ(card->cardRect().width(), 280);
+}
+
+// The card leaves the page's controls that are kept clear uncovered: a short card at
+// the bottom sends it up, a full-height panel at the right sends it to its left, and
+// then a tool bar under it sends it up again; without them it sits bottom right.
+TEST_F(Notifications, TheCardCoversNoControlThePageKeepsClear) {
+  window->resize(1280, 720);
+  flushEvents();
+  struct Case {
+    const char *name;
+    std::vector<QRect> kept;
+    QPointF topLeft;
+  };
+  const std::vector<Case> cases = {
+      {"nothing kept clear", {}, {1280 - 10 - 370, 720 - 37 - 130}},
+      {"a card at the bottom", {QRect(700, 560, 560, 140)}, {1280 - 10 - 370, 560 - 10 - 130}},
+      {"a panel at the right", {QRect(1000, 60, 280, 660)}, {1000 - 10 - 370, 720 - 37 - 130}},
+      {"a panel and a tool bar",
+       {QRect(1000, 60, 280, 660), QRect(600, 620, 390, 40)},
+       {1000 - 10 - 370, 620 - 10 - 130}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::unique_ptr<QWidget>> views;
+    for (const QRect &r : c.kept) {
+      views.push_back(std::make_unique<QWidget>(window.get()));
+      views.back()->setGeometry(r);
+      views.back()->show();
+      PopupKeepClear::instance().keep(views.back().get());
+    }
+    controller.showNotificationOverlay(record(QString::fromLatin1(c.name)));
+    auto *card = qobject_cast<PopupNotificationCard *>(controller.overlayControllers().entry());
+    ASSERT_NE(card, nullptr);
+    advance(460);
+    const QRectF placed = card->cardRect().translated(card->mapTo(window.get(), QPoint(0, 0)));
+    EXPECT_EQ(placed.topLeft(), c.topLeft);
+    for (const QRect &r : c.kept)
+      EXPECT_FALSE(placed.intersects(r)) << r.x() << "," << r.y();
+    auto closing = card->pressClose();
+    advance(1000);
+    ASSERT_FALSE(controller.overlayControllers().shown());
+  }
 }
 
 TEST_F(Notifications, CardMenuOffersItemsByOriginAndIgnoreSingleNeedsAKind) {

@@ -197,7 +197,11 @@ TEST_F(Startup, PhoneSettingsFollowTheLanguage) {
   auto &locator = core::ServiceLocator::instance();
   auto *phone = locator.tryFind<MobileUtilityController>();
   ASSERT_TRUE(phone);
-  EXPECT_TRUE(phone->printModeOptions.isEmpty());
+  // The lists are there from the start, in the start language, so a printer's mode
+  // shows by name before any language change.
+  const QStringList english{i18n::tr(QStringLiteral("DEF_LANG_DIRECT_THERMAL")),
+                            i18n::tr(QStringLiteral("DEF_LANG_THERMAL_TRANSFER"))};
+  EXPECT_EQ(phone->printModeOptions, english);
   auto *localization = dynamic_cast<i18n::AppLocalization *>(locator.tryFind<Localization>());
   ASSERT_TRUE(localization);
   RunningTask<void> change(localization->setLanguage(1));
@@ -206,6 +210,7 @@ TEST_F(Startup, PhoneSettingsFollowTheLanguage) {
   change.take();
   EXPECT_EQ(phone->printModeOptions, (QStringList{i18n::tr(QStringLiteral("DEF_LANG_DIRECT_THERMAL")),
                                                   i18n::tr(QStringLiteral("DEF_LANG_THERMAL_TRANSFER"))}));
+  EXPECT_NE(phone->printModeOptions, english);
   EXPECT_EQ(localization->languageIndex(), 1);
 }
 

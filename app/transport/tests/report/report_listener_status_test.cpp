@@ -1,5 +1,6 @@
 #include "report/listener_fixture.h"
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -68,6 +69,38 @@ TEST_F(StatusState, PrinterErrorTextComesFromTheErrorTableOrRepeatsTheLastOne) {
   EXPECT_FALSE(listener->isStatusError);
   notices->overlayActions[0]();  // details only while an error stands
   EXPECT_EQ(calls.count("printerDetails"), 1);
+}
+
+// A camera line fails label after label: away from the visual check one notice stands
+// for the failures that follow it, until the page is opened; on the page each failure
+// is told; other errors are told each time wherever the user is.
+TEST_F(StatusState, AFailedVisualCheckIsToldOnceUntilThePageIsOpened) {
+  const int failed = transport_func::visualCheckFailedError;
+  const auto report = [&](int errorCode) {
+    listener->updateStatusEx(4, errorCode, "", false, "", "10.0.0.5");
+  };
+  struct Step {
+    const char *what;
+    std::function<void()> act;
+    size_t notices;
+  };
+  const std::vector<Step> steps = {
+      {"the first failure", [&] { report(failed); }, 1},
+      {"more failures away from the page", [&] { report(failed), report(failed), report(failed); }, 1},
+      {"another error", [&] { report(513); }, 2},
+      {"a failure after another error", [&] { report(failed); }, 2},
+      {"the page opened: each failure",
+       [&] { listener->setVisualCheckShown(true), report(failed), report(failed); }, 4},
+      {"the page left: one again",
+       [&] { listener->setVisualCheckShown(false), report(failed), report(failed); }, 5},
+  };
+  for (const Step &step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    EXPECT_EQ(notices->overlays.size(), step.notices);
+  }
+  // The printer's list still shows the standing error.
+  EXPECT_EQ(list->list[0]["errorCode"], failed);
 }
 
 TEST_F(StatusState, ErrorOfAPrinterNotInTheListShowsNoNotification) {
