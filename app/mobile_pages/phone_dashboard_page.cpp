@@ -8,6 +8,7 @@
 #include "mobile/phone_notices.h"
 #include "mobile/printer_connection_state.h"
 #include "mobile_pages/phone_home_bar.h"
+#include "shell/widgets/two_line_text.h"
 #include "transport/report_listener_links.h"
 
 #include <qcoro/qcorotask.h>
@@ -243,7 +244,9 @@ QWidget *PhoneDashboardPage::makeCard(const nlohmann::ordered_json &entry, bool 
   addLine(entryText(entry, "name"), "name");
   addLine(entryText(entry, "connection").trimmed(), "detail");
   addLine(entryText(entry, "PrinterType"), "detail");
-  const QString state = stateText(entry, linked);
+  // The link's state is the connected list's to say: a printer given up after a lost
+  // link stands under Available as any other found there, not as "Last Used".
+  const QString state = connected ? stateText(entry, linked) : QString();
   if (!state.isEmpty()) {
     addLine(state, "status")->setObjectName(QStringLiteral("printerCardState"));  // not empty here
   }
@@ -289,7 +292,8 @@ void PhoneDashboardPage::addActions(QWidget *card, QVBoxLayout *layout, const nl
   grid->setSpacing(6);
   int at = 0;
   for (const Action &a : kActions) {
-    auto *button = new QPushButton(i18n::tr(QString::fromLatin1(a.textKey)), card);
+    // Half the card each, whatever the language: a longer name takes two lines.
+    auto *button = new ui_widgets::TwoLineButton(i18n::tr(QString::fromLatin1(a.textKey)), card);
     button->setObjectName(QString::fromLatin1(a.name));
     button->setProperty("role", "action");
     button->setCursor(Qt::PointingHandCursor);

@@ -423,27 +423,48 @@ QCoro::Task<> ReportListener::checkFWUpgradeTask() {
     co_return;
   }
   if (offered) {
-    QString printer = entryText(currentPrinterMap(), "uid").toUpper();
-    if (printer.isEmpty()) {
-      printer = globals::currentIp;
-    }
-    const QString shownFor = printer + QLatin1Char('|') + appQvVersion + QLatin1Char('|') + qvVersion;
-    if (shownFor == firmwareNoticeShownFor) {
+    const FirmwareNoticePrinter printer = _firmwareNoticePrinter();
+    const QString shownFor = (printer.uid.isEmpty() ? printer.address : printer.uid) + QLatin1Char('|') +
+                             appQvVersion + QLatin1Char('|') + qvVersion;
+    // One row per printer and version, however often and in whatever order they connect.
+    if (firmwareNoticesShown.contains(shownFor)) {
       sdk_func::info(QStringLiteral("[ReportListener] firmware notice already shown for ") + shownFor);
     } else {
-      firmwareNoticeShownFor = shownFor;
+      firmwareNoticesShown.insert(shownFor);
       upgradeFWDialog();
     }
   }
   update();
 }
 
+ReportListener::FirmwareNoticePrinter ReportListener::_firmwareNoticePrinter() const {
+  // The phone's current printer is its dashboard's; the desktop's is the connect info's.
+  const nlohmann::ordered_json entry = isMobile() ? globals::currentMobilePrinter : currentPrinterMap();
+  FirmwareNoticePrinter printer;
+  printer.uid = entryText(entry, "uid").toUpper();
+  printer.name = entryText(entry, "name");
+  printer.address = globals::connectType == 2 ? globals::currentBleId : entryText(entry, "IP");
+  if (printer.address.isEmpty()) {
+    printer.address = globals::currentIp;
+  }
+  return printer;
+}
+
 void ReportListener::upgradeFWDialog() {
   nlohmann::ordered_json record;
   record["svgPath"] = "assets/notification_center/warning.svg";
   record["title"] = tr_(QStringLiteral("DEF_LANG_FIRMWARE_UPDATE_TITLE")).toStdString();
-  record["description"] = (tr_(QStringLiteral("updatesAvailableMsg")) + QStringLiteral(": ") + appQvVersion +
-                           QStringLiteral(" -> ") + qvVersion)
+  // The row names its printer, as the printer's other notices do: with several printers
+  // each row says whose firmware it offers.
+  const FirmwareNoticePrinter printer = _firmwareNoticePrinter();
+  QString whose;
+  for (const QString &part : {printer.name, printer.address}) {
+    if (!part.isEmpty()) {
+      whose += part + QLatin1Char('-');
+    }
+  }
+  record["description"] = (whose + tr_(QStringLiteral("updatesAvailableMsg")) + QStringLiteral(": ") +
+                           appQvVersion + QStringLiteral(" -> ") + qvVersion)
                               .toStdString();
   record["buttonTitle"] = tr_(QStringLiteral("DEF_LANG_FIRMWARE_UPDATE_TITLE")).toStdString();
   record["id"] = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();

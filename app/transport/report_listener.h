@@ -148,9 +148,9 @@ class ReportListener : public QObject, public transport_func::StatusListener {
   QString statusIp = QStringLiteral("0");
   QString appQvVersion;
   QString qvVersion;
-  // The printer and versions of the last firmware notice: a reconnect of the same
+  // The printers and versions the firmware notice was shown for: a reconnect of a
   // printer with the same versions is not told again.
-  QString firmwareNoticeShownFor;
+  QSet<QString> firmwareNoticesShown;
   int reportedMediaLeft = 0;
   int reportedRibbonLeft = 0;
   // The last media and ribbon counts each printer reported, by its address ("0" for
@@ -198,6 +198,13 @@ class ReportListener : public QObject, public transport_func::StatusListener {
   void _updatePrintersStatus(int status, const QString &text, const QString &ip, int errorCode = 0,
                              const QString &textKey = {});
   QCoro::Task<> _reconnectAfterUpgrade();
+  // The printer a firmware notice is about: the current one.
+  struct FirmwareNoticePrinter {
+    QString uid;
+    QString name;
+    QString address;
+  };
+  FirmwareNoticePrinter _firmwareNoticePrinter() const;
 
   // Desktop link supervision.
   void _installDesktopLinkHooks();

@@ -24,6 +24,8 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -160,6 +162,66 @@ TEST_F(PhoneDashboardPageTest, APickedLanguageShowsOnTheHomeAndItsBar) {
             i18n::tr(QStringLiteral("mobileLabelEditorMyLabels")));
   finish(localization.setLanguage(0));
   core::ServiceLocator::instance().remove<Localization>(QString(), true);
+}
+
+// A printer released to Available (the lost link's Cancel) reads as any available one.
+TEST_F(PhoneDashboardPageTest, AnAvailableCardSaysNoLinkState) {
+  dashboard->availableList.append(nlohmann::ordered_json{{"name", "QV420 Released"},
+                                                         {"connection", "IP : 192.168.1.66"},
+                                                         {"PrinterType", "QV-420"},
+                                                         {"uid", "E"},
+                                                         {"isPrimary", "false"},
+                                                         {"connectionState", "last_used"}});
+  dashboard->update();
+  flush();
+  for (QWidget *card : page->findChildren<QWidget *>(QStringLiteral("availablePrinterCard"))) {
+    QStringList lines;
+    for (QLabel *label : card->findChildren<QLabel *>())
+      lines << label->text();
+    SCOPED_TRACE(lines.join(QStringLiteral(" | ")).toStdString());
+    EXPECT_FALSE(lines.contains(i18n::tr(QStringLiteral("lastUsedPrinter"))));
+    EXPECT_EQ(card->findChild<QLabel *>(QStringLiteral("printerCardState")), nullptr);
+  }
+}
+
+// In every language the home stands in the 390 px window: no sideways scrolling, and the
+// cards' buttons name their action whole (a longer name takes two lines).
+TEST_F(PhoneDashboardPageTest, TheCardsFitThePhoneInEveryLanguage) {
+  core::MemoryPreferences prefs;
+  core::ScopedPreferences scopedPrefs(prefs);
+  auto &localization =
+      static_cast<i18n::AppLocalization &>(core::ServiceLocator::instance().put<Localization>(
+          std::make_unique<i18n::AppLocalization>(QLocale(QStringLiteral("en_US")))));
+  window->resize(390, 844);
+  window->show();
+  for (int language = 0; language < 4; ++language) {
+    SCOPED_TRACE(language);
+    finish(localization.setLanguage(language));
+    page = new PhoneDashboardPage(dashboard.get());
+    window->setCentralWidget(page);
+    flush();
+    flush();  // a button that took a second line asks for its height again
+    auto *scroll = page->findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << "the home scrolls sideways";
+    EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+    int buttons = 0;
+    for (QPushButton *button : page->findChildren<QPushButton *>()) {
+      if (!button->property("role").toString().startsWith(QLatin1String("action"))) {
+        continue;
+      }
+      ++buttons;
+      const QString whole = QString(button->text()).replace(QLatin1Char('\n'), QLatin1Char(' '));
+      EXPECT_FALSE(whole.contains(QChar(0x2026))) << whole.toStdString();
+      const QRect at(button->mapTo(window.get(), QPoint(0, 0)), button->size());
+      EXPECT_TRUE(window->rect().contains(at))
+          << whole.toStdString() << " at " << at.x() << "+" << at.width();
+      EXPECT_GE(button->height(), button->sizeHint().height()) << whole.toStdString() << ": a line cut off";
+    }
+    EXPECT_EQ(buttons, 10) << "five on each connected card";
+    saveScreen(QStringLiteral("phone_dashboard_language_%1").arg(language));
+  }
+  finish(localization.setLanguage(0));
 }
 
 TEST_F(PhoneDashboardPageTest, RefreshShowsTheBusyLineWhileTheScanRuns) {

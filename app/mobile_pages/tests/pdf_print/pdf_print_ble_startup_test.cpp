@@ -111,5 +111,66 @@ TEST_F(PdfPrintOverBluetooth, PageTwoTwiceOverTheBluetoothLink) {
             QStringLiteral("No Printer Connected"));
 }
 
+// A current printer on its protocol session over Bluetooth LE (the encrypted channel,
+// strict about the form of the requests): found by the home's Refresh, connected by a tap
+// on its card, and its card's Print PDF sends page 1 over that session, where the
+// printer prints it.
+TEST_F(PdfPrintOverBluetooth, APageOverTheProtocolSessionOfACurrentPrinter) {
+  const QString name = QStringLiteral("QV420 BLE desk");
+  printer_sim::SimulatorOptions options;
+  options.address = printer_sim::pickLoopbackAddress();
+  options.persona = printer_sim::Persona::current(true);
+  options.persona.name = name;
+  options.persona.allInfo["name"] = name.toStdString();
+  options.persona.statusIntervalMs = 0;
+  options.persona.strictRequestForm = true;
+  options.channelKey = QByteArrayLiteral("pdf-ble-key-16!!");
+  options.bleFolder = bleFolder.path() + QStringLiteral("/ble");
+  sims.push_back(std::make_unique<printer_sim::PrinterSimulator>(options));
+  QString error;
+  ASSERT_TRUE(sims.back()->start(&error)) << error.toStdString();
+  printer_sim::PrinterSimulator &sim = *sims.back();
+  sim.state().setRawEcho(false);
+  client = std::make_unique<platform_ble::SimBleClient>(options.bleFolder);
+  platform_ble::setBleClient(client.get());
+  startPhone();
+  window->show();
+
+  QTest::mouseClick(home()->refreshButton(), Qt::LeftButton);
+  const QString scanned =
+      QStringLiteral("PRINTER-") + sim.bleAddress().remove(u':').right(6) + QStringLiteral("-LE");
+  ASSERT_TRUE(runWithTime([&] { return cardOf(scanned, false) != nullptr; }, 400))
+      << log.text().toStdString();
+  QTest::mouseClick(cardOf(scanned, false), Qt::LeftButton, {}, QPoint(20, 20));
+  ASSERT_TRUE(runWithTime([&] {
+    return globals::isConnected && globals::connectType == 2 && !globals::isConnecting;
+  })) << log.text().toStdString();
+  // Once its information is read, the card takes the printer's own name.
+  ASSERT_TRUE(runWithTime([this] { return !dashboard().postConnectionInit; })) << log.text().toStdString();
+  settleAfterConnect();
+  ASSERT_FALSE(globals::compatibilityMode) << "a current printer speaks its protocol";
+  PrintAreaWidget *page = openFromCard(name.toLatin1().constData());
+  ASSERT_NE(page, nullptr) << log.text().toStdString();
+  PdfPrintController &controller = *page->controller();
+  EXPECT_TRUE(controller.targetConnected());
+
+  choose(*page, pdf(QStringLiteral("two pages.pdf"), 2));
+  ASSERT_EQ(controller.pageCount(), 2) << controller.message().toStdString();
+  QTest::mouseClick(page->pageButton(2), Qt::LeftButton);
+  ASSERT_EQ(controller.chosenPages(), std::vector<int>{1});
+  ASSERT_TRUE(printed(*page)) << controller.message().toStdString() << log.text().toStdString();
+  EXPECT_EQ(controller.sentLabels(), 1);
+
+  ASSERT_TRUE(runWithTime([&] { return sim.state().printedLabels().labels.size() >= 1; }))
+      << "the printer took no label over its session";
+  const printer_sim::InterpretedJob job = sim.state().printedLabels();
+  EXPECT_TRUE(job.errors.isEmpty()) << job.errors.join(QStringLiteral("; ")).toStdString();
+  EXPECT_EQ(readBack(job), (QStringList{pageData(1)}));
+  const QList<int> sizes = sim.bleWriteSizes();
+  ASSERT_FALSE(sizes.isEmpty());
+  EXPECT_LE(*std::max_element(sizes.begin(), sizes.end()), 244) << "within the link's write size";
+  EXPECT_FALSE(log.contains(QStringLiteral("strict:"))) << "every request in the channel's form";
+}
+
 }  // namespace
 }  // namespace pdf_print_test

@@ -141,7 +141,7 @@ TEST_F(StatusState, FirmwareOfferShowsTheVersionsAndOpensTheWindow) {
   auto task = listener->checkFWUpgradeTask();
   settle(clock, task);
   ASSERT_EQ(notices->overlays.size(), 1u);
-  EXPECT_EQ(notices->overlays[0]["description"], "updatesAvailableMsg: 1.7.2 -> 1.8.0");
+  EXPECT_EQ(notices->overlays[0]["description"], "ZT-410-10.0.0.5-updatesAvailableMsg: 1.7.2 -> 1.8.0");
   EXPECT_EQ(notices->overlays[0]["errorCode"], "0x00");
   notices->overlayActions[0]();
   EXPECT_EQ(calls.count("firmwareWindow"), 1);
@@ -161,10 +161,53 @@ TEST_F(StatusState, TheFirmwareNoticeIsShownOncePerPrinterAndVersion) {
   EXPECT_EQ(notices->overlays.size(), 1u);
   offer("1.7.2", "1.8.1");
   ASSERT_EQ(notices->overlays.size(), 2u);
-  EXPECT_EQ(notices->overlays[1]["description"], "updatesAvailableMsg: 1.7.2 -> 1.8.1");
+  EXPECT_EQ(notices->overlays[1]["description"], "ZT-410-10.0.0.5-updatesAvailableMsg: 1.7.2 -> 1.8.1");
   info->setCurrent({{"IP", "10.0.0.6"}, {"uid", "OTHER"}, {"name", "ZT-411"}});
   offer("1.7.2", "1.8.1");
   EXPECT_EQ(notices->overlays.size(), 3u);
+}
+
+// Several printers connected by turns: one row per printer and version, each naming its
+// printer, however often each one connects.
+TEST_F(StatusState, EachPrinterHasOneFirmwareRowThatNamesIt) {
+  sources->offerUpdate = true;
+  const nlohmann::ordered_json printers[] = {
+      {{"IP", "10.0.0.5"}, {"uid", "abc123"}, {"name", "ZT-410"}},
+      {{"IP", "10.0.0.6"}, {"uid", "other"}, {"name", "ZT-411"}},
+      {{"IP", "10.0.0.7"}, {"uid", "third"}, {"name", "ZT-610"}},
+  };
+  for (int round = 0; round < 4; ++round) {
+    for (const auto &printer : printers) {
+      info->setCurrent(printer);
+      listener->updateFWVersion("1.7.2", "1.8.0");
+      auto task = listener->checkFWUpgradeTask();
+      settle(clock, task);
+    }
+  }
+  ASSERT_EQ(notices->overlays.size(), 3u);
+  EXPECT_EQ(notices->overlays[0]["description"], "ZT-410-10.0.0.5-updatesAvailableMsg: 1.7.2 -> 1.8.0");
+  EXPECT_EQ(notices->overlays[1]["description"], "ZT-411-10.0.0.6-updatesAvailableMsg: 1.7.2 -> 1.8.0");
+  EXPECT_EQ(notices->overlays[2]["description"], "ZT-610-10.0.0.7-updatesAvailableMsg: 1.7.2 -> 1.8.0");
+}
+
+// On the phone the row names the dashboard's current printer, over Bluetooth by its device.
+TEST_F(StatusState, OnThePhoneTheFirmwareRowNamesTheCurrentBluetoothPrinter) {
+  build(ReportListener::Platform::mobile);
+  sources->offerUpdate = true;
+  globals::connectType = 2;
+  globals::currentBleId = QStringLiteral("AA:BB:C0:DE:F5:69");
+  globals::currentIp.clear();
+  globals::setCurrentMobilePrinter({{"uid", "QV42000A1B2C"}, {"name", "QV420-Demo"}, {"connectType", 2}});
+  for (int connect = 0; connect < 4; ++connect) {
+    listener->updateFWVersion("1.7.2", "1.8.0");
+    auto task = listener->checkFWUpgradeTask();
+    settle(clock, task);
+  }
+  ASSERT_EQ(notices->overlays.size(), 1u);
+  EXPECT_EQ(notices->overlays[0]["description"],
+            "QV420-Demo-AA:BB:C0:DE:F5:69-updatesAvailableMsg: 1.7.2 -> 1.8.0");
+  globals::connectType = 1;
+  globals::currentBleId.clear();
 }
 
 using UploadProgressState = ListenerFixture;
