@@ -258,13 +258,17 @@ void IPInputPage::layoutCard(const QRectF &card) {
   _connect->move(qRound(card.left() + 20 + FieldWidth + 10), qRound(fieldTop));
 }
 
+QFont IPInputPage::titleFont(const QString &title) {
+  return ui_widgets::uiFontFitting(title, TitleWidth, 16, 700);
+}
+
 void IPInputPage::paintCard(QPainter &painter, const QRectF &card) {
   const qreal top = card.top() + 10;
   painter.setPen(Qt::white);
-  painter.setFont(ui_widgets::uiFont(16, 700));
-  painter.drawText(QRectF(card.left() + 20, top, 450, 24),
-                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   i18n::tr(QStringLiteral("InputIPTitle")));
+  const QString title = i18n::tr(QStringLiteral("InputIPTitle"));
+  painter.setFont(titleFont(title));
+  painter.drawText(QRectF(card.left() + 20, top, TitleWidth, 24),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
   painter.setFont(ui_widgets::uiFont(12));
   painter.setPen(QColor(0xC8, 0xC8, 0xC8));
   painter.drawText(QRectF(card.left() + 20, top + 24 + 25, 450, 16), Qt::AlignLeft | Qt::AlignVCenter,

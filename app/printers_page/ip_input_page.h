@@ -42,6 +42,9 @@ class IPInputPage : public shell::PrinterOverlayFrame {
   // 10 + title 24 + 25 + label 16 + 5 + field row 30 + 25.
   static constexpr int CardHeight = 135;
   static constexpr int FieldWidth = 418;
+  static constexpr int TitleWidth = 450;
+  // The title's font: 16 px bold, smaller where a translation is longer than its box.
+  static QFont titleFont(const QString &title);
   static constexpr int MaxTargetLength = 15;
   static constexpr qint64 ControllerMs = 280;
 

@@ -85,6 +85,10 @@ SidebarMenuItem::SidebarMenuItem(Params params, QWidget *parent)
   setFixedSize(_params.wide ? qCeil(WideWidth) : CompactWidth, Height);
 }
 
+QFont SidebarMenuItem::titleFont(const QString &title) {
+  return ui_widgets::uiFontFitting(title, TitleWidth, 12, QFont::Normal, 10);
+}
+
 void SidebarMenuItem::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -94,13 +98,9 @@ void SidebarMenuItem::paintEvent(QPaintEvent *) {
     return;
   }
   ui_widgets::paintIcon(painter, _params.iconAsset, QRectF(10, 5, 18, 18), colour);
-  QFont font(ui_widgets::uiFontFamily());
-  font.setPixelSize(12);
-  font.setWeight(QFont::Normal);
-  font.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
-  painter.setFont(font);
+  painter.setFont(titleFont(_params.title));
   painter.setPen(colour);
-  const QRectF titleBox(40, 5, 120, 18);
+  const QRectF titleBox(TitleLeft, 5, TitleWidth, 18);
   painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter,
                    painter.fontMetrics().elidedText(_params.title, Qt::ElideRight, int(titleBox.width())));
   // The arrow, turned a quarter turn counter-clockwise.

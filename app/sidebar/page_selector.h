@@ -56,6 +56,12 @@ class SidebarMenuItem : public QWidget {
 
   static constexpr qreal WideWidth = 222.5;
   static constexpr int CompactWidth = 40;
+  // The title's box in the wide item: from the icon to the arrow.
+  static constexpr qreal TitleLeft = 40;
+  static constexpr qreal TitleWidth = 152;
+  // The font the title is drawn in: 12 px, smaller down to 10 px where a translation
+  // is longer than the box ("Centro de mantenimiento"); elided only below that.
+  static QFont titleFont(const QString &title);
   static constexpr int Height = 28;
 
  protected:

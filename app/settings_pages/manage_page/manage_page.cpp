@@ -37,6 +37,10 @@ constexpr CardRow kLabelFormatCard{30, "DEF_LANG_LABEL_FORMATS",
 constexpr int kLabelFormatCardWidth = 560;
 constexpr int kNameWidth = 250;
 constexpr int kTimeListWidth = 200;
+// The preference card's text column: a heading or switch label longer than this (the
+// Spanish and Czech ones) wraps onto more lines instead of being cut by the card.
+constexpr int kHeadingWidth = 300;
+constexpr int kSwitchLabelWidth = 220;
 
 // A flat button of an icon and a text; drawn dim and inert while disabled.
 class IconTextButton : public QWidget {
@@ -103,7 +107,8 @@ QWidget *line(int width) {
 }
 
 ui_widgets::WidgetText *heading(const QString &text, bool active) {
-  return new ui_widgets::WidgetText({.text = text, .active = active, .fontWeight = 600});
+  return new ui_widgets::WidgetText(
+      {.text = text, .active = active, .fontWeight = 600, .width = qreal(kHeadingWidth)});
 }
 
 }  // namespace manage_page
@@ -148,7 +153,8 @@ QWidget *Preference::buildContent() {
                             std::function<void(bool)> change) {
     auto *toggle = new HalfSwitch({.on = on, .onChanged = std::move(change)});
     toggle->setObjectName(QString::fromLatin1(name));
-    return card_parts::row({card_parts::label(card_parts::text(textKey), active, 260), toggle});
+    return card_parts::row(
+        {card_parts::label(card_parts::text(textKey), active, mp::kSwitchLabelWidth), toggle});
   };
   card_parts::addTo(column, mp::heading(card_parts::text("DEF_LANG_PROMPT_MESSAGE"), active));
   card_parts::addTo(column, switchRow("DEF_LANG_MESSAGE_AUTOMATIC_PRINT_SPEED_ADJUSTMENTS", "promptSwitch",
@@ -223,8 +229,9 @@ QWidget *LabelFormat::buildContent() {
     name->setToolTip(shown);
     auto button = [](const QString &label, const char *objectName, std::optional<QColor> colour,
                      std::function<void()> press) {
+      // As wide as its label needs (the Spanish "Cambiar nombre" is longer than 76 px).
       auto *b = new ui_widgets::Button({.onPressed = std::move(press),
-                                        .width = 76,
+                                        .width = ui_widgets::Button::widthFor(label, 76),
                                         .height = 26,
                                         .label = label,
                                         .color = colour,

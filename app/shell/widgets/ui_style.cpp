@@ -1,5 +1,7 @@
 #include "shell/widgets/ui_style.h"
 
+#include <QFontMetricsF>
+
 namespace ui_widgets {
 
 namespace {
@@ -38,6 +40,17 @@ QFont uiFont(qreal pixelSize, int weight, qreal letterSpacing) {
   font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
   font.setHintingPreference(QFont::PreferNoHinting);
   return font;
+}
+
+QFont uiFontFitting(const QString &text, qreal width, qreal pixelSize, int weight, qreal minPixelSize) {
+  QFont font = uiFont(pixelSize, weight);
+  for (qreal size = pixelSize; size > minPixelSize; size -= 0.5) {
+    font = uiFont(size, weight);
+    if (QFontMetricsF(font).horizontalAdvance(text) <= width) {
+      return font;
+    }
+  }
+  return uiFont(minPixelSize, weight);
 }
 
 }  // namespace ui_widgets

@@ -54,5 +54,9 @@ void setNonChineseLanguage(bool nonChinese);
 
 // The interface font at a pixel size, CSS weight and letter spacing in pixels.
 QFont uiFont(qreal pixelSize, int weight = 400, qreal letterSpacing = -0.3);
+// uiFont at pixelSize, or smaller down to minPixelSize, the largest at which text fits
+// width on one line (a title a translation makes longer than its box).
+QFont uiFontFitting(const QString &text, qreal width, qreal pixelSize, int weight = 400,
+                    qreal minPixelSize = 11);
 
 }  // namespace ui_widgets

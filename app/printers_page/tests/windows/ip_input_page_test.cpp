@@ -6,6 +6,7 @@
 #include "shell/widgets/text_model.h"
 #include "support/page_fixture.h"
 
+#include <QFontMetricsF>
 #include <QLineEdit>
 
 #include <stdexcept>
@@ -64,6 +65,19 @@ INSTANTIATE_TEST_SUITE_P(Typed, AddressValidation,
                                            TypedCase{".prn", ""}, TypedCase{"prn.", ""},
                                            TypedCase{"prn-", ""}, TypedCase{"a b", ""}, TypedCase{"", ""},
                                            TypedCase{"   ", ""}));
+
+// The title stands on one line in its box in every language: the Spanish one, the
+// longest, in a smaller type than the English one, which keeps its 16 px.
+TEST(AddressWindowTitle, FitsItsBoxInEveryLanguage) {
+  const QString english = QStringLiteral("Add a printer using an IP address or hostname");
+  const QString spanish = QStringLiteral("Añadir una impresora mediante dirección IP o nombre de equipo");
+  for (const QString &title : {english, spanish}) {
+    const QFont font = IPInputPage::titleFont(title);
+    EXPECT_LE(QFontMetricsF(font).horizontalAdvance(title), IPInputPage::TitleWidth) << title.toStdString();
+    EXPECT_GE(font.pixelSize(), 11);
+  }
+  EXPECT_EQ(IPInputPage::titleFont(english).pixelSize(), 16);
+}
 
 TEST_F(AddressWindow, TheFieldTakesAtMost15CharactersAndTheFocus) {
   IPInputPage *window = open();

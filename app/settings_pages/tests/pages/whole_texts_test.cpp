@@ -7,7 +7,10 @@
 #include "settings_pages/advanced_page/advanced_page.h"
 #include "settings_pages/general_page/general_cards.h"
 #include "settings_pages/general_page/general_page.h"
+#include "settings_pages/manage_page/manage_page.h"
 #include "settings_pages/rfid_page/rfid_page.h"
+
+#include "settings/label_format_controller.h"
 
 #include "i18n/app_localization.h"
 #include "testing/task_wait.h"
@@ -74,6 +77,26 @@ TEST_P(WholeTextsTest, TheRegistrationCardShowsItsChoicesWhole) {
       }
     }
   }
+}
+
+// The preference card's switches and time headings and the label-format rows' buttons
+// show their whole texts (the Spanish ones are the longest).
+TEST_P(WholeTextsTest, TheManageCardsShowTheirTextsWhole) {
+  settings::labelFormatController().labelFormats = {QVariantMap{{QStringLiteral("name"), "Shipping.json"}}};
+  auto *page = show(new settings_pages::ManagePage);
+  readBack();
+  controller->isSeries8Or9 = false;
+  for (settings_pages::SettingsCard *card : page->cards()) {
+    card->rebuildNow();
+  }
+  settle();
+  for (settings_pages::SettingsCard *card : page->cards()) {
+    pages_test::expectNothingCut(card, where(card->metaObject()->className()));
+  }
+  if (GetParam() == 3) {
+    pages_test::saveScreen(window.get(), QStringLiteral("settings_manage_spanish"));
+  }
+  settings::labelFormatController().labelFormats.clear();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WholeTextsTest, ::testing::Range(0, 4));

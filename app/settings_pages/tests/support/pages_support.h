@@ -3,6 +3,7 @@
 #include "settings/settings_registration.h"
 #include "settings/settings_ui_hooks.h"
 #include "settings/utility_function_controller.h"
+#include "shell/widgets/button_custom.h"
 
 #include "core/manual_clock.h"
 #include "core/memory_preferences.h"
@@ -99,8 +100,17 @@ inline void expectNothingCut(QWidget *root, const std::string &where) {
     if (label->isHidden()) {
       continue;
     }
-    EXPECT_FALSE(label->isCut()) << where << ": " << label->params().text.toStdString();
+    EXPECT_FALSE(label->isCut()) << where << ": " << label->params().text.toStdString() << " ("
+                                 << label->width() << " x " << label->height() << ", "
+                                 << label->shownLines().size() << " lines)";
     EXPECT_TRUE(insideParents(label)) << where << ": " << label->params().text.toStdString();
+  }
+  for (auto *button : root->findChildren<ui_widgets::Button *>()) {
+    if (button->isHidden() || button->params().label.isEmpty()) {
+      continue;
+    }
+    EXPECT_LE(ui_widgets::Button::widthFor(button->params().label, 0), button->width())
+        << where << ": " << button->params().label.toStdString();
   }
   for (auto *list : root->findChildren<ui_widgets::WidgetList *>()) {
     if (list->isHidden()) {
