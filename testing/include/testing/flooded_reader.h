@@ -10,6 +10,7 @@
 #include "testing/http_flood_peer.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QHostAddress>
 #include <QRandomGenerator>
 
@@ -40,6 +41,24 @@ inline FloodedReaderRun runAgainstFlood(const HttpFloodPeer &peer, const std::fu
   processEventsUntil([&] { return done() || peer.bodyBytesSent() > limitBytes; }, 120000);
   run.done = done();
   return run;
+}
+
+// How far past a cap a peer may get while the reader is bounded: the client's read
+// buffer and a few pieces of a streaming reader (8 MiB), and what the kernel takes
+// into the reader's socket before it stops reading, which it grows up to its receive
+// limit (net.ipv4.tcp_rmem's last figure) while the reader keeps up.
+inline qint64 floodMargin() {
+  qint64 kernel = 6 * 1024 * 1024;
+  QFile limits(QStringLiteral("/proc/sys/net/ipv4/tcp_rmem"));
+  if (limits.open(QIODevice::ReadOnly)) {
+    const QList<QByteArray> figures = limits.readAll().simplified().split(' ');
+    bool ok = false;
+    const qint64 most = figures.value(2).toLongLong(&ok);
+    if (ok && most > 0) {
+      kernel = most;
+    }
+  }
+  return 8 * 1024 * 1024 + kernel;
 }
 
 // A loopback address of the test's own.

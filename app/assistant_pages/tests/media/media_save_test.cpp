@@ -214,7 +214,7 @@ TEST_F(MediaSave, AFloodedPictureIsRefusedAtItsCapAndLeavesNoFile) {
   RunningTask<void> saving(omi_media_displays::saveMediaToFile(
       QStringLiteral("http://%1:%2/picture.png").arg(address.toString()).arg(peer.port()),
       OmiSavedMedia::image));
-  constexpr qint64 kMargin = 8 * 1024 * 1024;
+  const qint64 kMargin = testing_support::floodMargin();
   const qint64 cap = omi_media_displays::kMaxSavedPictureBytes;
   const auto run = testing_support::runAgainstFlood(
       peer, [&] { return saving.done(); }, cap + kMargin);

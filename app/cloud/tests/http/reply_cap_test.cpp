@@ -23,9 +23,8 @@ namespace {
 using testing_support::HttpFloodPeer;
 using Framing = HttpFloodPeer::Framing;
 
-// What the kernel's socket buffers on both sides of a loopback connection and the
-// client's own read buffer may hold beyond what the exchange took.
-constexpr qint64 kMargin = 8 * 1024 * 1024;
+// How far past its cap a bounded reader lets the peer get.
+const qint64 kMargin = testing_support::floodMargin();
 constexpr qint64 kCap = 1024 * 1024;
 
 QHostAddress ownLoopbackAddress() {

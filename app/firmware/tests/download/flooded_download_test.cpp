@@ -17,9 +17,8 @@ namespace {
 
 using testing_support::HttpFloodPeer;
 
-// What the kernel's socket buffers, the client's read buffer and one piece of the
-// stream may hold beyond what the reader took.
-constexpr qint64 kMargin = 8 * 1024 * 1024;
+// How far past its cap a bounded reader lets the peer get.
+const qint64 kMargin = testing_support::floodMargin();
 
 class FloodedFirmwareCheck : public FirmwareListFixture {
  protected:

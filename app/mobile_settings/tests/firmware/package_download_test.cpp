@@ -506,7 +506,7 @@ TEST_F(PackageDownload, AFloodedPackageIsRefusedAtItsCapAndLeavesNoFile) {
                                              {{QStringLiteral("Bsp"), QStringLiteral("2.0.1"), address}})});
   ASSERT_TRUE(finish(controller.getFirmwareVersionInfo()));
   RunningTask<bool> downloading(controller.downloadFirmwarePackages(false));
-  constexpr qint64 kMargin = 8 * 1024 * 1024;
+  const qint64 kMargin = testing_support::floodMargin();
   const qint64 cap = firmware_download_policy::kMaxPackageBytes;
   const auto run = testing_support::runAgainstFlood(
       peer, [&] { return downloading.done(); }, cap + kMargin);

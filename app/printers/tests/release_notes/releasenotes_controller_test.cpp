@@ -248,7 +248,7 @@ TEST_F(ReleaseNotesFetch, AFloodIsStoppedAtTheCapAndSaidTooLarge) {
   ASSERT_NE(peer.port(), 0);
   controller.setServerUrl(QUrl(QStringLiteral("http://%1:%2").arg(address.toString()).arg(peer.port())));
   RunningTask<std::optional<int>> task(controller.getReleasenotes());
-  constexpr qint64 kMargin = 8 * 1024 * 1024;
+  const qint64 kMargin = testing_support::floodMargin();
   const auto run = testing_support::runAgainstFlood(
       peer, [&] { return task.done(); }, Releasenotescontroller::MaxDocumentBytes + kMargin);
   EXPECT_TRUE(run.stalledUnderLimit) << "the peer sent " << run.sentWhenStalled << " bytes unread";
