@@ -47,6 +47,10 @@ TEST_F(WizardRunTest, ResumedTicketShowsEachDoneLineOrAnEmptyFailure) {
   const Case cases[] = {
       {"one removal", "remove /printer:\"Office\"\r\n", u"Tavrine Corvane Completed Successfully",
        u"Removed printer 'Office'."},
+      {"a removal of a printer that is not there",
+       "remove /printer:\"Office\"\r\nremove /printer:\"Nope\"\r\n",
+       u"Tavrine Corvane Completed Successfully",
+       u"Removed printer 'Office'.\r\nThere was no printer 'Nope' to remove."},
       {"empty resumed ticket", "", u"Tavrine Corvane Failed", u""},
   };
   for (const Case &c : cases) {
