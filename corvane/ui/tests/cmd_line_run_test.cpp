@@ -2,6 +2,8 @@
 // do, the help page, and the checks of silent install commands.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app_fixture.h"
 #include "ddz_writer.h"
 #include "engine/cmd_line_interpreter.h"
@@ -161,6 +163,16 @@ TEST_F(CmdLineRunTest, ATicketOfMoreThanTenThousandCommandsIsRefusedBeforeTheRun
       EXPECT_TRUE(boxes.empty()) << boxes[0].text;
     }
   }
+}
+
+// A run that ends with a failure leaves none of the program's data folders it made (a
+// refused model has had the package's tables read through the temporary folder).
+TEST_F(CmdLineRunTest, ARunThatFailsLeavesNoDataFolderItMade) {
+  InstallPackage();
+  ASSERT_FALSE(std::filesystem::exists(HostPath(u"C:\\ProgramData\\Tavrine")));
+  RunApp(Quoted() + " install /model:\"NOPE\" /port:\"LPT1:\"");
+  EXPECT_EQ(CCorvaneApp::kExitFailed, app_->GetExitCode());
+  EXPECT_FALSE(std::filesystem::exists(HostPath(u"C:\\ProgramData\\Tavrine")));
 }
 
 TEST_F(CmdLineRunTest, SilentInstallsWithoutModelOrPortAreRejectedWithTheWholeLineLogged) {
