@@ -87,6 +87,7 @@ void PrinterElement::SetHardwareId(const OString &id) {
 
 bool PrinterElement::Remove() {
   using namespace printer_element;
+  absent_ = false;
   PurgeJobs(nullptr);
   const OString previousDefault = GetDefaultPrinterName();
   Announce(win::SHCNE_DELETE, GetName());
@@ -107,6 +108,7 @@ bool PrinterElement::Remove() {
         Detail(
             OString("OpenPrinter returned ERROR_INVALID_PRINTER_NAME. There is not printer to delete, "
                     "returning success"));
+        absent_ = true;
         return true;
       }
       Warning("OpenPrinter returned Error: 0x" + OString::Hex(error));

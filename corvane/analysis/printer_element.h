@@ -31,6 +31,8 @@ class PrinterElement : public InstallationElement {
 
   // True when the printer is gone (also when there was none of that name).
   bool Remove() override;
+  // Whether the last Remove found no printer of that name.
+  bool WasAbsent() const { return absent_; }
   // Deletes the spooled jobs, asking first when a window is given; false only when the
   // user declined.
   bool PurgeJobs(void *window);
@@ -57,6 +59,7 @@ class PrinterElement : public InstallationElement {
   OString portName_;
   std::uint32_t accessRights_ = win::PRINTER_ACCESS_USE;
   bool accessRightsKnown_ = false;
+  bool absent_ = false;
 };
 
 // The PRINTER_INFO_2 of one printer, owned while the buffer lives.

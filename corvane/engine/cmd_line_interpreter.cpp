@@ -304,6 +304,23 @@ bool CmdLineInterpreter::ValidateCommandFile(const OString &commandLine) {
     CmdLineMessage(text, win::MB_OK);
     return true;
   }
+  int commands = 0;
+  for (int i = 0; i < lines.GetSize(); ++i) {
+    OString line = lines[i];
+    line.TrimLeft(OString(" \t\r\n"));
+    commands += line.GetLength() > 0 ? 1 : 0;
+  }
+  if (commands > Script::kMostLines) {
+    rejected_ = true;
+    OString text = LoadResString(engine_strings::kTicketTooLong);
+    text.Replace(OString("%1"), commandFile_);
+    OString most;
+    most += Script::kMostLines;
+    text.Replace(OString("%2"), most);
+    engine_log::WriteAlways("CmdLineInterpreter::ValidateCommandFile", text, OEventLog::kError);
+    CmdLineMessage(text, win::MB_OK);
+    return true;
+  }
   // Every line a command (a done or failed one keeps its mark), in text: anything else
   // is no ticket, and refused before a run could hang on it.
   for (int i = 0; i < lines.GetSize(); ++i) {

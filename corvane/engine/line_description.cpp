@@ -19,7 +19,8 @@ struct DescriptionRow {
 // Rows of one command are tried in order; the first switch with a value chooses the
 // row. Commands with one row take its switch also when it is empty.
 const DescriptionRow kDescriptionRows[] = {
-    {ticket_line::kInstall, {u"/name", nullptr}, {500, 501, 502}, ValueKind::kPlain},
+    // A line without /name makes the printer under its model's name.
+    {ticket_line::kInstall, {u"/name", u"/model"}, {500, 501, 502}, ValueKind::kPlain},
     {ticket_line::kUpgrade, {u"/name", nullptr}, {506, 507, 508}, ValueKind::kPlain},
     {ticket_line::kUpgradePnp, {u"/printer", nullptr}, {506, 507, 508}, ValueKind::kPlain},
     {ticket_line::kRemove, {u"/printer", nullptr}, {509, 510, 511}, ValueKind::kPlain},

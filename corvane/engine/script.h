@@ -8,6 +8,10 @@
 
 class Script : public OStringArray {
  public:
+  // The most commands a ticket file may hold, the bound of a driver's file list: a
+  // longer one is refused before anything of it runs.
+  static constexpr int kMostLines = 10000;
+
   Script() = default;
   Script(const Script &other);
   Script &operator=(const Script &other);

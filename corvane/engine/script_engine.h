@@ -112,6 +112,8 @@ class ScriptEngine : public Script, public EngineServices {
   const OStringArray &GetDeferredLines() const { return deferredLines_; }
   // The lower-case names of the drivers removed in this run.
   const OStringArray &GetRemovedDrivers() const { return removedDrivers_; }
+  // The printers of remove lines that were not there (their lines succeed all the same).
+  const OStringArray &GetAbsentPrinters() const { return absentPrinters_; }
   bool SpoolerRestarted() const { return spoolerRestarted_; }
   Installer *GetInstaller() const { return installer_; }
 
@@ -167,6 +169,7 @@ class ScriptEngine : public Script, public EngineServices {
   bool diagnosticMode_ = false;
   OString logPath_;
   OStringArray removedDrivers_;
+  OStringArray absentPrinters_;
   bool postInstall_ = false;
   OString failedLine_;
   int failedMove_ = -1;  // the pair at which the last MoveFilesXP stopped

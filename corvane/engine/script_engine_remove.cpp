@@ -109,8 +109,14 @@ void ScriptEngine::RunWaitingRemovals() {
 
 bool ScriptEngine::RemoveElement(const OString &line) {
   const OString printer = GetCommandLineSwitchValue(line, OString("/printer"));
-  if (printer.GetLength() > 0 && PrinterElement(printer).Remove()) {
-    return true;
+  if (printer.GetLength() > 0) {
+    PrinterElement element(printer);
+    if (element.Remove()) {
+      if (element.WasAbsent()) {
+        absentPrinters_.Add(printer);
+      }
+      return true;
+    }
   }
   const OString driver = GetCommandLineSwitchValue(line, OString("/driver"));
   if (driver.GetLength() > 0 && DriverElement(driver, this).Remove()) {

@@ -70,6 +70,7 @@ CCorvaneApp::~CCorvaneApp() {
 
 bool CCorvaneApp::InitInstance() {
   commandLine_ = OString(win::kernel().GetCommandLineW());
+  dataFolders_.Capture();
   g_eventLog = CreateEventLog();
   engine_log::SetLog(g_eventLog);
   registryKey_ = "Tavrine Scientific";
@@ -122,6 +123,9 @@ bool CCorvaneApp::InitInstance() {
     win::modules().FreeLibrary(languageLibrary);
     languageLibrary = nullptr;
     win::files().DeleteFileW(languageLibraryPath.GetWide());
+  }
+  if (exitCode_ == kExitFailed) {
+    dataFolders_.RemoveMade();
   }
   return false;
 }

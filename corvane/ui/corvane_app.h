@@ -11,6 +11,7 @@
 
 #include "engine/app_services.h"
 #include "engine/installer.h"
+#include "engine/installer_undo.h"
 #include "foundation/ostring.h"
 #include "platform/win_modules.h"
 
@@ -91,6 +92,9 @@ class CCorvaneApp : public AppServices {
   OString registryKey_;
   WizardRunner wizardRunner_;
   int exitCode_ = 0;
+  // The program's data folders there at the start: a run that fails removes those it
+  // made (empty ones; a run that did its work keeps them).
+  DataFoldersMade dataFolders_;
 };
 
 // The program's application object (the one constructed last); null when there is none.

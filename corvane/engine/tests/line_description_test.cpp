@@ -31,6 +31,8 @@ TEST_F(LineDescriptionTest, TextsComeFromTheStringTableByCommandAndState) {
       {u"install /name:\"ZT410\" /model:\"ZT410\" /port:\"USB001\"", 1, true, "Installed printer 'ZT410'."},
       {u"install /name:\"ZT410\" /model:\"ZT410\"", 0, false, "Installing printer ..."},
       {u"install /name:\"ZT410\"", 2, true, "Failed to install printer 'ZT410'."},
+      // Without /name the printer is made under its model's name.
+      {u"install /model:\"ZT420\" /port:\"LPT1\"", 1, true, "Installed printer 'ZT420'."},
       {u"upgrade /name:\"Office\"", 0, true, "Upgrading driver 'Office'..."},
       {u"upgradepnp /printer:\"Office\" /hardwareID:\"USBPRINT\\ZantorZT410A1\"", 1, true,
        "Upgraded driver 'Office'."},

@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 #include "platform/linux/sim_internal.h"
@@ -412,6 +415,20 @@ std::string SimContext::DriveRoot(char16_t drive) const {
   return out;
 }
 
+namespace {
+
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool AsciiEqualNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+}  // namespace
+
 bool SimContext::Host(const WinPath &path, std::string &host, bool &exists, bool &parentExists) {
   host = DriveRoot(path.drive);
   struct stat st;
@@ -423,20 +440,24 @@ bool SimContext::Host(const WinPath &path, std::string &host, bool &exists, bool
   for (std::size_t i = 0; i < path.parts.size(); ++i) {
     std::string name = Utf16ToUtf8(path.parts[i]);
     if (exists) {
-      std::u16string want = FoldCase(path.parts[i]);
       std::string found;
-      if (DIR *dir = ::opendir(host.c_str())) {
+      struct stat named;
+      if (::lstat((host + "/" + name).c_str(), &named) == 0) {
+        found = name;  // the name as written: the one a search would prefer
+      } else if (DIR *dir = ::opendir(host.c_str())) {
+        const std::u16string want = FoldCase(path.parts[i]);
+        const bool asciiName = IsAscii(name);
         while (dirent *entry = ::readdir(dir)) {
-          std::string entryName = entry->d_name;
-          if (entryName == "." || entryName == "..") {
+          const char *entryName = entry->d_name;
+          if (std::strcmp(entryName, ".") == 0 || std::strcmp(entryName, "..") == 0) {
             continue;
           }
-          if (entryName == name) {
+          // ASCII names compare without conversions (a big folder is searched often).
+          const bool same = asciiName && IsAscii(entryName) ? AsciiEqualNoCase(entryName, name)
+                                                            : FoldCase(FromUtf8(entryName)) == want;
+          if (same) {
             found = entryName;
             break;
-          }
-          if (found.empty() && FoldCase(FromUtf8(entryName)) == want) {
-            found = entryName;
           }
         }
         ::closedir(dir);

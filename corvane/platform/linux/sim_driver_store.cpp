@@ -1,6 +1,8 @@
 // The driver store of the simulated system.
 #include "platform/linux/sim_driver_store.h"
 
+#include <map>
+#include <set>
 #include <vector>
 
 #include "platform/linux/sim_cert_store.h"
@@ -52,9 +54,35 @@ DWORD CopyPackage(IFiles &files, IKernel &kernel, const std::u16string &infPath,
   }
   const inf::Inf package(text);
   const std::u16string suffix = u"." + arch;
+  // The disk lists by key, each read once: a package of many files is read in time
+  // proportional to its length.
+  std::map<std::u16string, std::map<std::u16string, std::u16string>> indexes;
+  auto indexOf = [&](const std::u16string &section) -> const std::map<std::u16string, std::u16string> & {
+    auto at = indexes.find(section);
+    if (at == indexes.end()) {
+      std::map<std::u16string, std::u16string> index;
+      for (const std::u16string &line : package.Section(section)) {
+        const std::size_t equals = line.find(u'=');
+        if (equals != std::u16string::npos) {
+          index.emplace(FoldCase(inf::Trim(line.substr(0, equals))), line.substr(equals + 1));
+        }
+      }
+      at = indexes.emplace(section, std::move(index)).first;
+    }
+    return at->second;
+  };
   auto lookup = [&](const std::u16string &section, const std::u16string &key) {
-    std::u16string value = package.Value(section + suffix, key);
-    return value.empty() ? package.Value(section, key) : value;
+    for (const std::u16string &name : {section + suffix, section}) {
+      const auto &index = indexOf(name);
+      const auto found = index.find(FoldCase(key));
+      if (found != index.end()) {
+        std::u16string value = package.Expand(inf::Trim(found->second));
+        if (!value.empty()) {
+          return value;
+        }
+      }
+    }
+    return std::u16string();
   };
   std::vector<std::u16string> wanted{name};
   for (const std::u16string &catalog :
@@ -95,9 +123,13 @@ DWORD CopyPackage(IFiles &files, IKernel &kernel, const std::u16string &infPath,
       }
     }
   }
+  std::set<std::u16string> seen;
   for (const std::u16string &file : names) {
     if (file.empty() || file.find_first_of(u"\\/:") != std::u16string::npos) {
       continue;  // a name only: the store keeps the package's own layout
+    }
+    if (!seen.insert(FoldCase(file)).second) {
+      continue;  // listed by a CopyFiles list and by the disk list: copied once
     }
     const std::vector<std::u16string> fields = inf::Fields(lookup(u"SourceDisksFiles", file));
     std::vector<std::u16string> disk =

@@ -367,6 +367,37 @@ TEST_F(SimDevicesTest, OemInfOfAPackageInUseIsRemovedOnlyByForce) {
   EXPECT_EQ(ERROR_FILE_NOT_FOUND, LastError());
 }
 
+// A package of very many files (each in a CopyFiles list and in [SourceDisksFiles]) is
+// staged whole, each file once, in time proportional to its length.
+TEST_F(SimDevicesTest, APackageOfManyFilesIsStagedWhole) {
+  constexpr int kFiles = 2000;
+  const std::string folder = system_->HostPath(u"C:\\Many");
+  std::filesystem::create_directories(folder);
+  std::string list, disks;
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string name = "f" + std::to_string(i) + ".gpd";
+    list += name + "\r\n";
+    disks += name + "=1\r\n";
+    std::ofstream(folder + "/" + name, std::ios::binary) << name;
+  }
+  std::ofstream(folder + "/Many.inf", std::ios::binary)
+      << "[Version]\r\nSignature=\"$Windows NT$\"\r\nClass=Printer\r\nDriverVer=01/01/2024,1.0.0.1\r\n"
+         "[Manufacturer]\r\nZantor=Zantor,NTamd64\r\n[Zantor.NTamd64]\r\n\"Many\"=Inst,"
+         "USBPRINT\\ZantorMany\r\n"
+         "[Inst]\r\nDriverFile=f0.gpd\r\nCopyFiles=Files\r\n[Files]\r\n"
+      << list << "[SourceDisksNames]\r\n1=Disk\r\n[SourceDisksFiles]\r\n"
+      << disks;
+  DriverPackage package;
+  ASSERT_EQ(ERROR_SUCCESS, DriverStore(ContextOf()).Stage(u"C:\\Many\\Many.inf", u"", package));
+  const std::string store =
+      system_->HostPath(package.storeInf.substr(0, package.storeInf.find_last_of(u'\\')));
+  int staged = 0;
+  for (const auto &entry : std::filesystem::directory_iterator(store)) {
+    staged += entry.path().extension() == ".gpd" ? 1 : 0;
+  }
+  EXPECT_EQ(kFiles, staged);
+}
+
 TEST_F(SimDevicesTest, CompatibleDriversOfTheStoreAndTheSelectedOne) {
   WritePackage(false);
   DriverPackage package;

@@ -2,6 +2,8 @@
 // do, the help page, and the checks of silent install commands.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app_fixture.h"
 #include "ddz_writer.h"
 #include "engine/cmd_line_interpreter.h"
@@ -134,6 +136,43 @@ TEST_F(CmdLineRunTest, ATicketFileThatIsNotOneIsRefusedBeforeTheRun) {
       EXPECT_TRUE(boxes.empty()) << boxes[0].text;
     }
   }
+}
+
+// A ticket holds at most as many commands as a driver's file list: one line more is
+// refused with its message before anything of it runs (blank lines do not count).
+TEST_F(CmdLineRunTest, ATicketOfMoreThanTenThousandCommandsIsRefusedBeforeTheRun) {
+  for (int commands : {10000, 10001}) {
+    SCOPED_TRACE(commands);
+    MakeAppSystem(AppMachine());
+    starts_.clear();
+    std::string ticket;
+    for (int i = 0; i < commands; ++i) {
+      ticket += "remove /printer:\"Nope" + std::to_string(i) + "\"\r\n\r\n";
+    }
+    WriteHost(u"C:\\Tickets\\t.txt", ticket);
+    RunApp(Quoted() + " @C:\\Tickets\\t.txt");
+    const auto boxes = Boxes();
+    if (commands > 10000) {
+      EXPECT_TRUE(starts_.empty());
+      ASSERT_EQ(1u, boxes.size());
+      EXPECT_EQ("The file 'C:\\Tickets\\t.txt' is not run: a ticket holds at most 10000 commands.",
+                boxes[0].text);
+      EXPECT_EQ(CCorvaneApp::kExitFailed, app_->GetExitCode());
+    } else {
+      EXPECT_EQ(1u, starts_.size());
+      EXPECT_TRUE(boxes.empty()) << boxes[0].text;
+    }
+  }
+}
+
+// A run that ends with a failure leaves none of the program's data folders it made (a
+// refused model has had the package's tables read through the temporary folder).
+TEST_F(CmdLineRunTest, ARunThatFailsLeavesNoDataFolderItMade) {
+  InstallPackage();
+  ASSERT_FALSE(std::filesystem::exists(HostPath(u"C:\\ProgramData\\Tavrine")));
+  RunApp(Quoted() + " install /model:\"NOPE\" /port:\"LPT1:\"");
+  EXPECT_EQ(CCorvaneApp::kExitFailed, app_->GetExitCode());
+  EXPECT_FALSE(std::filesystem::exists(HostPath(u"C:\\ProgramData\\Tavrine")));
 }
 
 TEST_F(CmdLineRunTest, SilentInstallsWithoutModelOrPortAreRejectedWithTheWholeLineLogged) {

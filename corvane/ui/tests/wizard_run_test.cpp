@@ -8,6 +8,7 @@
 #include "foundation/system_utils.h"
 #include "foundation/tests/test_paths.h"
 #include "package_fixture.h"
+#include "platform/linux/sim_spooler.h"
 #include "system_dump.h"
 #include "ui/wizard/model_page.h"
 #include "ui/wizard/run_pages.h"
@@ -47,6 +48,10 @@ TEST_F(WizardRunTest, ResumedTicketShowsEachDoneLineOrAnEmptyFailure) {
   const Case cases[] = {
       {"one removal", "remove /printer:\"Office\"\r\n", u"Tavrine Corvane Completed Successfully",
        u"Removed printer 'Office'."},
+      {"a removal of a printer that is not there",
+       "remove /printer:\"Office\"\r\nremove /printer:\"Nope\"\r\n",
+       u"Tavrine Corvane Completed Successfully",
+       u"Removed printer 'Office'.\r\nThere was no printer 'Nope' to remove."},
       {"empty resumed ticket", "", u"Tavrine Corvane Failed", u""},
   };
   for (const Case &c : cases) {
@@ -64,6 +69,32 @@ TEST_F(WizardRunTest, ResumedTicketShowsEachDoneLineOrAnEmptyFailure) {
     EXPECT_EQ(u"&Close", TextOf(12325));
     EXPECT_FALSE(Shows(2));
     Screenshot(std::string("result_") + (c.ticket[0] ? "success" : "failed"));
+  }
+}
+
+// The ticket the program saved for its own resumption (CV*.tmp in its temporary folder)
+// goes once the resumed run is over, whatever its end; a ticket file handed over stays.
+TEST_F(WizardRunTest, AResumedRunRemovesTheTicketItsProgramSavedAndKeepsAHandedOne) {
+  struct Case {
+    const char16_t *ticket;
+    bool stays;
+  };
+  for (const Case &c : {Case{u"C:\\ProgramData\\Tavrine\\Corvane\\Temp\\CV3F2A.tmp", false},
+                        Case{u"C:\\t\\run.ticket", true}}) {
+    SCOPED_TRACE(win::Utf16ToUtf8(c.ticket));
+    EndWizard();
+    MakeAppSystem(AppMachine());
+    AddOfficePrinter();
+    // Failed before the restart, and again now: the run ends on the failed form.
+    ASSERT_TRUE(dynamic_cast<win::sim::SimSpooler &>(system().spooler()).SetDeniedDelete(u"Office", true));
+    WriteHost(c.ticket, "!remove /printer:\"Office\"\r\n");
+    StartWizard(Quoted() + " @" + win::Utf16ToUtf8(c.ticket));
+    ASSERT_TRUE(
+        WaitFor([&] { return ResultShown() && TextOf(CResultPage::kTitle) == u"Tavrine Corvane Failed"; }));
+    ASSERT_TRUE(WaitFor([&] { return ui_->Press("finish"); }));
+    WaitForEnd();
+    runner_.reset();  // the program's end
+    EXPECT_EQ(c.stays, std::filesystem::exists(HostPath(c.ticket)));
   }
 }
 

@@ -23,6 +23,7 @@
 #include "platform/win_files.h"
 #include "platform/win_modules.h"
 #include "platform/win_system.h"
+#include "platform/win_system_info.h"
 #include "platform/win_user.h"
 #include "ui/app_strings.h"
 #include "ui/corvane_app.h"
@@ -32,6 +33,25 @@
 namespace {
 
 constexpr std::uint32_t kWizardDetails = 1u << 28;
+
+// A ticket file the engine saved to resume a run after a restart: CV*.tmp in the
+// program's temporary folder.
+bool IsOwnResumeTicket(const OString &path) {
+  // Not GetWizardTempDirectory: that makes the folder, and a run that fails leaves none.
+  char16_t common[win::MAX_PATH + 1] = {};
+  if (win::systemInfo().SHGetFolderPathW(nullptr, win::CSIDL_COMMON_APPDATA, nullptr, 0, common) < 0 ||
+      common[0] == 0) {
+    return false;
+  }
+  const OString folder = OString(common) + "\\Tavrine\\Corvane\\Temp";
+  const int slash = path.ReverseFind('\\');
+  if (folder.GetLength() == 0 || slash < 0 || path.Left(slash).CompareNoCase(folder) != 0) {
+    return false;
+  }
+  OString name = path.Mid(slash + 1);
+  name.MakeLower();
+  return name.Left(2) == OString("cv") && name.Right(4) == OString(".tmp");
+}
 constexpr std::uint32_t kUnplugToRemove = 130;
 
 // The page table: dialog numbers of the pages behind the choice page.
@@ -122,7 +142,9 @@ CManageWizard::CManageWizard(Installer *installerIn, win::HWND parent, int start
 }
 
 CManageWizard::~CManageWizard() {
-  if (ticketFile.GetLength() > 0 && !resumeMode) {
+  // A ticket handed over stays, but one this program saved for its own resumption (its
+  // CV*.tmp in the program's temporary folder) has served once the resumed run is over.
+  if (ticketFile.GetLength() > 0 && (!resumeMode || IsOwnResumeTicket(ticketFile))) {
     win::files().DeleteFileW(ticketFile.GetWide());
   }
   if (titleFont_) {

@@ -151,6 +151,8 @@ class CManageWizard : public CPropertySheet {
   OStringArray putBackDrivers;
   // What it could not put back: the run is not whole again.
   RemovedItems::Failures notPutBack;
+  // The printers of remove lines that were not there: the result page says so.
+  OStringArray absentPrinters;
   bool showResults = false;
   OString failedLine;
   OString modelName;

@@ -109,6 +109,21 @@ bool WaitForPnpPrinter(const OString &printer) {
   return false;
 }
 
+// A ticket line without its done or failed mark.
+OString WithoutMark(const OString &line) {
+  const char16_t mark = line.GetLength() > 0 ? line.GetWide()[0] : u'\0';
+  return mark == u'!' || mark == u';' ? line.Mid(1) : line;
+}
+
+bool ListsName(const OStringArray &names, const OString &name) {
+  for (int i = 0; i < names.GetSize(); ++i) {
+    if (names[i].CompareNoCase(name) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // An install or upgrade pass that failed was taken back as a whole, with what its
 // ticket had removed for it: the list says so, and names what was put back.
 void AppendTakenBack(const CManageWizard &wizard, OString &list) {
@@ -198,6 +213,7 @@ void CProgressPage::RunTicket() {
   CManageWizard &wizard = Wizard();
   const char *context = "CProgressPage::ProgressThread";
   Script &ticket = wizard.GetTicket();
+  wizard.absentPrinters.RemoveAll();
   if (ticket.GetSize() == 0) {
     wizard.showResults = !wizard.resumeMode;
     wizard.restartRequired = false;
@@ -235,6 +251,8 @@ void CProgressPage::RunTicket() {
       win::user().SetWindowTextW(label_, description.GetWide());
     }
     const std::uint32_t result = engine.ProcessLine();
+    wizard.absentPrinters.RemoveAll();
+    wizard.absentPrinters.Append(engine.GetAbsentPrinters());
     if (result & Process_Terminate) {
       StopRun(current);
       engine.RestartServices();
@@ -421,8 +439,15 @@ win::BOOL CResultPage::OnSetActive() {
     win::user().SetWindowTextW(GetDlgItem(kTitle), LoadResString(kCompletedTitle).GetWide());
     win::user().SetWindowTextW(GetDlgItem(kHeading), LoadResString(kCompletedHeading).GetWide());
     for (int i = 0; i < ticket.GetSize(); ++i) {
-      const OString description =
+      OString description =
           describer.GetLineDescription(ticket[i], nullptr, 0, line_description::kDone, true);
+      // Never "Removed" for a printer that was not there.
+      const OString printer = GetCommandLineSwitchValue(ticket[i], OString("/printer"));
+      if (ticket_line::GetCommandCode(WithoutMark(ticket[i])) == ticket_line::kRemove &&
+          printer.GetLength() > 0 && ListsName(wizard.absentPrinters, printer)) {
+        description = LoadResString(engine_strings::kPrinterNotThere);
+        description.Replace(OString("%1"), printer);
+      }
       if (description.GetLength() == 0) {
         continue;
       }
