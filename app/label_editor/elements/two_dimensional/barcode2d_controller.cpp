@@ -124,7 +124,7 @@ void Barcode2DController::ensureEncoded() {
 void Barcode2DController::parseBarcodeResult(const zint::BarcodeResult &result) {
   const double side = result.rows * oneDot();
   setLeastOffset({side, side});
-  if (fitToMobilePrintBox({side, side}))
+  if (fitToRecordBox({side, side}))
     return;
   updateDimensions(_xDimension * side, _xDimension * side, false);
 }
@@ -139,20 +139,20 @@ int Barcode2DController::moduleSizeToFit(QSizeF box, QSizeF unit) {
   return int(std::clamp(std::floor(fits), 1.0, double(kXDimUpperBound)));
 }
 
-bool Barcode2DController::fitToMobilePrintBox(QSizeF unit) {
+bool Barcode2DController::fitToRecordBox(QSizeF unit) {
   _symbolUnit = unit;
-  if (!_mobilePrintBox)
+  if (!_recordBox)
     return false;
-  _xDimension = moduleSizeToFit(*_mobilePrintBox, unit);
-  setWidthValue(_mobilePrintBox->width());
-  setHeightValue(_mobilePrintBox->height());
+  _xDimension = moduleSizeToFit(*_recordBox, unit);
+  setWidthValue(_recordBox->width());
+  setHeightValue(_recordBox->height());
   return true;
 }
 
-void Barcode2DController::keepMobilePrintBox() {
-  _mobilePrintBox = QSizeF(width(), height());
+void Barcode2DController::keepRecordBox() {
+  _recordBox = QSizeF(width(), height());
   if (!_symbolUnit.isEmpty())
-    fitToMobilePrintBox(_symbolUnit);
+    fitToRecordBox(_symbolUnit);
 }
 
 // Setters.
@@ -163,20 +163,31 @@ void Barcode2DController::reencodeAndRefresh() {
   notifyListeners();
 }
 
+void Barcode2DController::releaseDesktopRecordBox() {
+  if (!isMobilePrintElement)
+    _recordBox.reset();
+}
+
 void Barcode2DController::updateXDimension(int xDimension, bool undo) {
   if (undo)
     storeCurrentValues();
+  releaseDesktopRecordBox();
   _xDimension = xDimension;
   reencodeAndRefresh();
 }
 
 void Barcode2DController::updatePageIndex(int page) {
   WidgetSpecificController::updatePageIndex(page);
+  // A record's symbol stays inside the box the element was designed with: a longer record
+  // takes smaller modules instead of running past the label.
+  if (!_recordBox)
+    keepRecordBox();
   regenerateBarcode();
   notifyListeners();
 }
 
 void Barcode2DController::updateData(bool undo) {
+  releaseDesktopRecordBox();
   const QString data = displayData();
   WidgetSpecificController::updateData(undo);
   regenerateBarcode();
@@ -191,6 +202,7 @@ void Barcode2DController::regenerateAfterAutoFit() {
 void Barcode2DController::addToDimensions(double dw, double dh, double) {
   if (outOfBounds(xPos(), yPos(), width() + dw, height() + dh))
     return;
+  releaseDesktopRecordBox();
   setWidthValue(width() + dw);
   setHeightValue(height() + dh);
   _xDimension = barcode2d::moduleSizeFor(width(), autoFitUnitWidth());
@@ -242,6 +254,7 @@ void SquareCode2DController::addToDimensions(double dw, double dh, double) {
   const double side = std::max(width() + dw, height() + dh);
   if (outOfBounds(xPos(), yPos(), width() + dw, height() + dh) || outOfBounds(xPos(), yPos(), side, side))
     return;
+  releaseDesktopRecordBox();
   setWidthValue(side);
   setHeightValue(side);
   setXDimension(barcode2d::moduleSizeFor(side, autoFitUnitWidth()));
@@ -273,6 +286,7 @@ void Barcode2DController::applyCommonValues(const nlohmann::ordered_json &values
 }
 
 void Barcode2DController::updateAllValues(const nlohmann::ordered_json &values) {
+  releaseDesktopRecordBox();  // a restore brings its own size
   readKindValues(values);
   applyCommonValues(values);
   updateTextControllers();

@@ -45,12 +45,14 @@ class Barcode2DController : public WidgetSpecificController, public AutoFitMixin
   // Set by the phone print adapter only.
   bool mobileUseNativeCommand = false;
   bool isMobilePrintElement = false;
-  // The phone print adapter's call once the element has its shape's box: from then on
-  // the box stays, and each record's symbol (each re-encoding) takes the largest whole
-  // module size that fits it, at least 1, as the phone draws the symbol inside its box.
-  void keepMobilePrintBox();
+  // From now on the element's box stays, and each record's symbol (each re-encoding) takes
+  // the largest whole module size that fits it, at least 1, as the symbol is drawn inside
+  // its box. The phone print adapter calls it once the element has its shape's box; a
+  // desktop element keeps its designed box this way from its first record change on, until
+  // the user changes its data or size.
+  void keepRecordBox();
   // The box kept, if any.
-  const std::optional<QSizeF> &mobilePrintBox() const { return _mobilePrintBox; }
+  const std::optional<QSizeF> &recordBox() const { return _recordBox; }
   // The largest whole module size at which a symbol of unit (its size at one module)
   // fits box, at least 1 and at most the module size's upper bound.
   static int moduleSizeToFit(QSizeF box, QSizeF unit);
@@ -77,9 +79,11 @@ class Barcode2DController : public WidgetSpecificController, public AutoFitMixin
   bool hasEncoded() const { return _cachedVector || _cachedError; }
   // Size from a successful result: square [rows d, rows d] (QR Code, Han Xin).
   virtual void parseBarcodeResult(const zint::BarcodeResult &result);
-  // With a kept phone print box: the module size for a symbol of unit (its size at one
-  // module, canvas units) in that box, and true; the caller then leaves the box as it is.
-  bool fitToMobilePrintBox(QSizeF unit);
+  // With a kept box: the module size for a symbol of unit (its size at one module, canvas
+  // units) in that box, and true; the caller then leaves the box as it is.
+  bool fitToRecordBox(QSizeF unit);
+  // A user's change of data or size lets a desktop element's box follow its symbol again.
+  void releaseDesktopRecordBox();
 
   // Setters; each refreshes the panel fields and notifies.
   void updateXDimension(int xDimension, bool undo = true);
@@ -137,6 +141,7 @@ class Barcode2DController : public WidgetSpecificController, public AutoFitMixin
   void changeSetting(bool undo, Write write) {
     if (undo)
       storeCurrentValues();
+    releaseDesktopRecordBox();  // the user's setting sizes the symbol anew
     write();
     reencodeAndRefresh();
   }
@@ -162,7 +167,7 @@ class Barcode2DController : public WidgetSpecificController, public AutoFitMixin
   void finishConstructionAs(LabelWidgetType kind);
 
   int _xDimension = 6;
-  std::optional<QSizeF> _mobilePrintBox;
+  std::optional<QSizeF> _recordBox;
   QSizeF _symbolUnit;
   std::optional<QString> _cachedError;
   std::shared_ptr<const zint::VectorOutput> _cachedVector;

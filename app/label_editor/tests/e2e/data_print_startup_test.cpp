@@ -36,6 +36,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <iostream>
 
 namespace {
 
@@ -103,6 +104,33 @@ class DataPrintStartup : public OnePrinterStartupTest {
     return document;
   }
 
+  // A label of one QR code, 20 mm square at (18, 5) mm, fed by the workbook's one column.
+  QString writeQrLabel(const std::vector<const char *> &names) {
+    const QString book = files.filePath(QStringLiteral("names.xlsx"));
+    std::vector<std::vector<const char *>> rows{{"name"}};
+    for (const char *name : names)
+      rows.push_back({name});
+    EXPECT_TRUE(workbook_files::writeTextSheet(book, "Names", rows));
+    const QString document = files.filePath(QStringLiteral("names label.znte"));
+    LabelEditorController editor;
+    setUpSimulatorLabel(editor, 1);
+    const QPointF label = editor.settingsManager()->getLabelPosition();
+    auto qr = ElementFactory::create(LabelWidgetType::qrCode, &editor, QStringLiteral("qr"));
+    WidgetSpecificController *code = editor.addLabelItem(qr, qr->returnCopyValues());
+    code->setXPos(label.x() + 18 * kStartupLabelMm);
+    code->setYPos(label.y() + 5 * kStartupLabelMm);
+    code->removeLinkFromList(code->dataLinkers().front().get());
+    auto column = std::make_shared<ExcelLinkInformation>();
+    column->setDataLinker(editor.dataLinker());
+    editor.dataLinker()->addLinker(code, column);
+    column->changeFilePath(book);
+    column->setCellSelection(CellSelection{1, 0, QStringLiteral("Column_0"), QStringLiteral("Names")});
+    finishOnClock(clock(), column->readExcelFile());
+    editor.computerFiles()->currentFilePath = document;
+    finishOnClock(clock(), editor.computerFiles()->saveFile());
+    return document;
+  }
+
   // The test clock moves in steps, with the printer's answers in between.
   void pass(qint64 ms, qint64 stepMs = 20) {
     for (qint64 waited = 0; waited < ms; waited += stepMs) {
@@ -121,8 +149,11 @@ class DataPrintStartup : public OnePrinterStartupTest {
   // The program started with the printer stored (reconnected at start-up), then the
   // label opened as a second start with it opens it, in the label editor.
   void startWithTheLabel() {
+    startWith([this] { return writeLabel(); }, 3);
+  }
+  void startWith(const std::function<QString()> &write, int elements) {
     startPrinter();
-    const QString document = writeLabel();
+    const QString document = write();
     globals::saveConnectPrinterInfo(nlohmann::ordered_json{{"name", "Desk"}, {"IP", address.toStdString()}});
     startApplication();
     window->show();
@@ -134,7 +165,7 @@ class DataPrintStartup : public OnePrinterStartupTest {
     ASSERT_TRUE(passUntil([&] {
       auto *page = window->findChild<LabelEditor *>();
       return opening.done() && page && !page->showsWelcome() &&
-             LabelEditorController::instance().widgetManager()->labelItemsDisplay.size() == 3;
+             int(LabelEditorController::instance().widgetManager()->labelItemsDisplay.size()) == elements;
     })) << "opened: "
         << opening.done() << ", page: " << (window->findChild<LabelEditor *>() != nullptr);
   }
@@ -282,6 +313,52 @@ TEST_F(DataPrintStartup, TheDataLinkDialogIsAsTallAsItsContent) {
     dialog->handleCancel();
     pass(800);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The desktop's data-fed QR keeps the box it was designed with for every record: a longer
+// record takes smaller modules, so its code stays on the label and reads back as the
+// preview shows it.
+TEST_F(DataPrintStartup, AWorkbookFedQrPrintsWhatThePreviewShowsForEveryRecord) {
+  const std::string longName = "L300-" + std::string(295, 'x');
+  ASSERT_NO_FATAL_FAILURE(startWith(
+      [&] {
+        return writeQrLabel({"Grüße Ωmega 中文", "B-2", longName.c_str()});
+      },
+      1));
+  PrintSidebar *bar = openPreview();
+  ASSERT_NE(bar, nullptr);
+  QTest::mouseClick(bar->amountField(), Qt::LeftButton);
+  QTest::keyClick(bar->amountField(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(bar->amountField(), QStringLiteral("3"));
+  QTest::keyClick(bar->amountField(), Qt::Key_Return);
+  pass(300);
+  QStringList previewed;
+  for (int page = 1; page <= 3; ++page) {
+    pass(300);
+    previewed.append(barcode_readback::read(
+                         preview()->leftViewport()->captureLive(3).convertToFormat(QImage::Format_Grayscale8))
+                         .text);
+    if (page < 3)
+      QTest::mouseClick(preview()->pageChanger()->nextButton(), Qt::LeftButton);
+  }
+  QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, 60));
+  QTest::keyClick(bar, Qt::Key_Return);
+  passUntil([&] { return !preview() && sim->state().printedLabels().labels.size() == 3; });
+  const printer_sim::InterpretedJob printed = sim->state().printedLabels();
+  QStringList read;
+  for (const printer_sim::PrintedLabel &label : printed.labels)
+    read.append(barcode_readback::read(label.page.convertToFormat(QImage::Format_Grayscale8)).text);
+  ASSERT_EQ(printed.labels.size(), 3u) << printed.errors.join("; ").toStdString();
+  for (const printer_sim::PrintedLabel &label : printed.labels) {
+    ASSERT_EQ(label.codes2d.size(), 1u);
+    const printer_sim::PrintedCode2D &code = label.codes2d.front();
+    EXPECT_LE(code.x + code.columns * code.moduleDots, label.page.width()) << "the code runs past the label";
+  }
+  EXPECT_EQ(read, previewed);
 }
 
 }  // namespace

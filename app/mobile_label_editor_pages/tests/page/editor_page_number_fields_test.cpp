@@ -2,6 +2,8 @@
 // keyboard sheet. The first key already changes the value, so the panel rebuilds under
 // the typing; the field built in its place must take the sheet over, or every later
 // key is lost (14 typed as the font size would print as 1).
+#include "core/service_locator.h"
+#include "i18n/app_localization.h"
 #include "mobile_label_editor/codes/mobile_barcode_hrt_font_policy.h"
 #include "mobile_label_editor/data/mobile_data_linker.h"
 #include "mobile_label_editor/data/mobile_date_time_linker.h"
@@ -219,4 +221,23 @@ TEST_F(EditorNumberFields, ATableTypedToANewPlaceCarriesWhatLayInsideItBeforeThe
   EXPECT_NEAR(restored[0]->x, 51, 1e-6);
   EXPECT_NEAR(restored[1]->x, 51, 1e-6);
   EXPECT_NEAR(restored[2]->x, 12, 1e-6);
+}
+
+// Under Czech, whose decimal mark is a comma, "12,5" typed as a font size is 12.5.
+TEST_F(EditorNumberFields, ACommaTypedInCzechIsTheDecimalMark) {
+  auto &localization = core::ServiceLocator::instance().put<Localization>(
+      std::make_unique<i18n::AppLocalization>(QLocale(QLocale::Czech)));
+  QCoro::waitFor(static_cast<i18n::AppLocalization &>(localization).setLanguage(2));
+  open(80, 50);
+  controller->setShapes({shape(MobileShapeType::text, 40, 25, 14, 12)});
+  controller->selectShapeAndNavigate(0);
+  frame();
+  page->bottomToolbar()->findChild<TextPropertiesPanel *>()->selectTab(1);
+  frame();
+  frame();
+  typeInto(QStringLiteral("textRow_fontSize"), QStringLiteral("12,5"));
+  EXPECT_NEAR(MobileTextFontSizePolicy::normalizeDisplay(
+                  MobileTextFontSizePolicy::displayFromMm(element().textFontSize)),
+              12.5, 1e-6);
+  core::ServiceLocator::instance().remove<Localization>({}, /*force=*/true);
 }

@@ -420,18 +420,8 @@ QImage onMargin(const QImage &page) {
 
 // The cached sheet "Names" with a header and these rows, and a source of its column.
 std::shared_ptr<MobileExcelLinker> namesSheet(const QStringList &rows) {
-  ExcelSheetColumns columns;
-  columns.insert(QStringLiteral("Column_0"), QStringList{QStringLiteral("Name")} + rows);
-  auto data = std::make_shared<ExcelCacheData>();
-  data->sheetCount = 1;
-  data->sheetNames = {QStringLiteral("S1")};
-  data->allSheetsData.insert(QStringLiteral("S1"), columns);
-  MobileExcelCache::put(QStringLiteral("names"), data);
-  auto linker = std::make_shared<MobileExcelLinker>();
-  linker->filePath = QStringLiteral("/data/names.xlsx");
-  linker->sheetName = QStringLiteral("S1");
-  linker->columnIndex = 0;
-  return linker;
+  return print_page_fixtures::cachedSheet(QStringLiteral("names"),
+                                          QStringList{QStringLiteral("Name")} + rows);
 }
 
 }  // namespace

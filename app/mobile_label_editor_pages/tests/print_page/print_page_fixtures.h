@@ -25,23 +25,29 @@ inline std::shared_ptr<MobileShape> setQrLabel(MobileLabelContentEditorControlle
   return code;
 }
 
-// A cached sheet "S1" whose column 0 holds "Lot" and then R1 … R<rows>, and a source of it.
-inline std::shared_ptr<MobileExcelLinker> lotsSpreadsheet(int rows) {
-  QStringList column{QStringLiteral("Lot")};
-  for (int r = 1; r <= rows; ++r)
-    column << QStringLiteral("R%1").arg(r);
+// A cached workbook (by its cache key and file name) whose sheet "S1" holds the column,
+// its header first, and a source of that column.
+inline std::shared_ptr<MobileExcelLinker> cachedSheet(const QString &key, const QStringList &column) {
   ExcelSheetColumns columns;
   columns.insert(QStringLiteral("Column_0"), column);
   auto data = std::make_shared<ExcelCacheData>();
   data->sheetCount = 1;
   data->sheetNames = {QStringLiteral("S1")};
   data->allSheetsData.insert(QStringLiteral("S1"), columns);
-  MobileExcelCache::put(QStringLiteral("lots"), data);
+  MobileExcelCache::put(key, data);
   auto linker = std::make_shared<MobileExcelLinker>();
-  linker->filePath = QStringLiteral("/data/lots.xlsx");
+  linker->filePath = QStringLiteral("/data/") + key + QStringLiteral(".xlsx");
   linker->sheetName = QStringLiteral("S1");
   linker->columnIndex = 0;
   return linker;
+}
+
+// A cached sheet "S1" whose column 0 holds "Lot" and then R1 … R<rows>, and a source of it.
+inline std::shared_ptr<MobileExcelLinker> lotsSpreadsheet(int rows) {
+  QStringList column{QStringLiteral("Lot")};
+  for (int r = 1; r <= rows; ++r)
+    column << QStringLiteral("R%1").arg(r);
+  return cachedSheet(QStringLiteral("lots"), column);
 }
 
 }  // namespace print_page_fixtures
