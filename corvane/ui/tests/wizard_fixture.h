@@ -157,9 +157,11 @@ class WizardFixture : public AppFixture {
   }
 
   // The sheet moves on by posted messages: waits for what the test expects (a bounded
-  // wait for the other thread, not for time to pass).
+  // wait for the other thread, not for time to pass). The bound only ends a hung test:
+  // on a loaded machine the wizard's thread may take many seconds to get a core.
   bool WaitFor(const std::function<bool()> &condition) {
-    for (int i = 0; i < 2000; ++i) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < giveUp) {
       if (condition()) {
         return true;
       }

@@ -32,7 +32,9 @@ inline FloodedReaderRun runAgainstFlood(const HttpFloodPeer &peer, const std::fu
   // Up to the request: the body is sent from then on, with no event run to take it.
   const int before = peer.requestsReceived();
   processEventsUntil([&] { return done() || peer.requestsReceived() > before; }, 20000);
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  // Only a hung run waits this long: a loaded machine may keep the peer's thread from a
+  // core for seconds, and the loop ends as soon as the peer stalls.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!peer.stalled() && peer.bodyBytesSent() <= limitBytes && std::chrono::steady_clock::now() < giveUp) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
