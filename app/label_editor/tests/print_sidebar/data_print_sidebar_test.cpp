@@ -429,6 +429,43 @@ TEST_F(DataPrintSidebar, AWorkbookChangedWhileThePreviewIsOpenIsReadAgainForTheP
 // A workbook that is there but cannot be read: the preview says so and shows the copy
 // held; a print asks first and prints that copy only on a yes. A workbook that is not
 // there at all prints the stored copy, as before.
+// A label reaching past its edge and a workbook that no longer reads: the first Print
+// asks about the workbook's stored copy, before any word on the edge; with a yes the
+// job's own question on the edge follows and the copy prints.
+TEST_F(DataPrintSidebar, AnUnreadableWorkbookIsAskedAboutFirst) {
+  editor.dataLinker()->gotoRecord(13);
+  open();
+  ASSERT_EQ(tipDialog(), nullptr);
+  // While the preview is open the workbook stops reading and the code is moved to
+  // reach past the label's edge (20 + 34 mm on a 40 mm label).
+  {
+    QFile file(workbook);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("PK\x03\x04 this is not a workbook");
+    ASSERT_TRUE(
+        file.setFileTime(QDateTime::currentDateTime().addSecs(30), QFileDevice::FileModificationTime));
+  }
+  const QPointF label = editor.settingsManager()->getLabelPosition();
+  code128->setXPos(label.x() + 20 * kDataPrintMm);
+  settle(300);
+  ASSERT_FALSE(editor.printAndPreview()->boundsWarned) << tipText().toStdString();
+  QTest::mouseClick(sidebar().printButton(), Qt::LeftButton);
+  ASSERT_TRUE(pumpUntil([&] { return tipDialog() != nullptr; }));
+  auto *question = qobject_cast<shell::DialogTipsWithCancel *>(tipDialog());
+  ASSERT_NE(question, nullptr) << tipText().toStdString();
+  EXPECT_TRUE(question->showMessage().contains(QStringLiteral("parts.xlsx"))) << tipText().toStdString();
+  EXPECT_FALSE(editor.printAndPreview()->boundsWarned) << "the preview's word on the edge came first";
+  QTest::mouseClick((QWidget *)question->confirmButton(), Qt::LeftButton);
+  settle(100);
+  // The job's own question on the edge.
+  ASSERT_TRUE(pumpUntil([&] { return qobject_cast<shell::DialogTipsWithCancel *>(tipDialog()) != nullptr; }));
+  auto *edge = qobject_cast<shell::DialogTipsWithCancel *>(tipDialog());
+  EXPECT_EQ(edge->showMessage(), i18n::tr(QStringLiteral("printWidgetOutOfBounds")));
+  QTest::mouseClick((QWidget *)edge->confirmButton(), Qt::LeftButton);
+  ASSERT_TRUE(pumpUntil([&] { return !previewShown(); }));
+  ASSERT_EQ(rawJobs().size(), 1u);
+}
+
 TEST_F(DataPrintSidebar, AnUnreadableWorkbookIsSaidAndItsCopyPrintsOnlyWithAYes) {
   struct Case {
     const char *name;

@@ -46,6 +46,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -717,6 +718,16 @@ QCoro::Task<bool> PrintSidebar::_workbookReadyToPrint() {
 
 QCoro::Task<bool> PrintSidebar::_runJobThenDone() {
   const QPointer<PrintSidebar> self = this;
+  // From here to the job's end the job asks about a label past its edge itself, after
+  // any question on the workbook: the preview's own word on it would stand in the
+  // place of that question.
+  const QPointer<PrintAndPreviewController> preview = _preview;
+  if (preview)
+    preview->printOnItsWay = true;
+  const auto quietUntilDone = qScopeGuard([preview] {
+    if (preview)
+      preview->printOnItsWay = false;
+  });
   if (!co_await _workbookReadyToPrint() || !self)
     co_return false;
   std::exception_ptr failure;
@@ -741,6 +752,8 @@ QCoro::Task<bool> PrintSidebar::_runJobThenDone() {
   _showFailure(failure ? std::optional<QString>(errorText(failure)) : std::nullopt);
   // The preview stays open for the next print (typed input, a failure): its pages show
   // the record and the serial that print will use.
+  if (preview)
+    preview->printOnItsWay = false;
   if (_preview && _preview->isOpen() && !_preview->isClosing())
     co_await _preview->refreshForRecordChange();
   if (failure)
