@@ -53,32 +53,22 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "ctest --show-only=json-v1 failed (${result})")
 endif()
 
-# The suites each binary's CTest tests run (`[launcher] <binary> --gtest_filter=<Suite>.*`). The
-# tests array is taken out once: string(JSON) parses its whole input on every call.
-string(JSON tests GET "${json}" tests)
-string(JSON count LENGTH "${tests}")
+# The suites each binary's CTest tests run (`[launcher] <binary> --gtest_filter=<Suite>.*`, the
+# binary and its filter ending the command). Read with one pass of a regular expression over
+# the listing: string(JSON) parses its whole input on every call, which made the walk over
+# the tests array quadratic (76 s for 1 900 tests).
+# The filter is the command's last argument: a line break follows it, not a comma. (A ]
+# may not end the match: a list element with an unbalanced bracket would swallow the rest.)
+set(pattern "\"([^\"]*)\",[ \t\r\n]*\"--gtest_filter=([A-Za-z_][A-Za-z0-9_/]*)\\.\\*\"[\r\n]")
+string(REGEX MATCHALL "${pattern}" commands "${json}")
 set(keys "")
-if(count GREATER 0)
-  math(EXPR last "${count} - 1")
-  foreach(i RANGE ${last})
-    string(JSON test GET "${tests}" ${i})
-    string(JSON arguments ERROR_VARIABLE no_command LENGTH "${test}" command)
-    if(no_command OR arguments LESS 2)
-      continue()
-    endif()
-    # The binary and its filter end the command; a launcher may come before them.
-    math(EXPR binary_at "${arguments} - 2")
-    math(EXPR argument_at "${arguments} - 1")
-    string(JSON binary GET "${test}" command ${binary_at})
-    string(JSON argument GET "${test}" command ${argument_at})
-    if(NOT argument MATCHES "^--gtest_filter=([A-Za-z_][A-Za-z0-9_/]*)\\.\\*$")
-      continue()
-    endif()
-    string(MAKE_C_IDENTIFIER "${binary}" key)
-    list(APPEND keys ${key})
-    list(APPEND suites_${key} "${CMAKE_MATCH_1}")
-  endforeach()
-endif()
+foreach(command IN LISTS commands)
+  string(REGEX MATCH "${pattern}" command "${command}")
+  set(binary "${CMAKE_MATCH_1}")
+  string(MAKE_C_IDENTIFIER "${binary}" key)
+  list(APPEND keys ${key})
+  list(APPEND suites_${key} "${CMAKE_MATCH_2}")
+endforeach()
 
 file(STRINGS "${BINARIES}" binaries)
 set(faults "")

@@ -5,6 +5,7 @@
 #include "platform/update/shared_object_update_library.h"
 #include "platform/update/update_settings.h"
 #include "runner/build_info.h"
+#include "runner/command_line_usage.h"
 #include "runner/dark_title_bar.h"
 #include "runner/host_window.h"
 #include "runner/single_instance.h"
@@ -34,6 +35,10 @@ int main(int argc, char **argv) {
       std::printf("%s %s\n", runner::kApplicationName, runner::kBuildVersion);
       return runner::kExitOk;
     }
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(runner::commandLineUsage(), stdout);
+      return runner::kExitOk;
+    }
   }
 
   runner::ZantorApplication qtApp(argc, argv);
@@ -58,6 +63,7 @@ int main(int argc, char **argv) {
   updates.setUpdaterAppDetails(QString::fromUtf8(runner::kBuildVersion));
   updates.enableAutomaticUpdateCheckOnFirstRun();
   updates.installUnsavedDocumentGuard(&runner::canShutdownForUpdate);
+  updates.logSkippedSteps();
 
   // Qt has taken its own options out; the program path is never among these.
   const QStringList arguments = QCoreApplication::arguments().mid(1);
@@ -80,7 +86,8 @@ int main(int argc, char **argv) {
   });
 
   runner::SingleInstance singleInstance;
-  runner::UnavailableDesktopUpdater updater(QStringLiteral("no desktop update library on this system"));
+  runner::UnavailableDesktopUpdater updater(
+      QStringLiteral("the Linux build is updated by installing a newer package"));
 
 #if defined(ZANTOR_HAVE_APP)
   app_entry::AppStart start;

@@ -33,20 +33,32 @@ std::unique_ptr<UpdateLibrary> UpdatePreparation::load(const QString &consequenc
   if (result.library) {
     return std::move(result.library);
   }
-  QString reason;
+  // Said once, by logSkippedSteps, in this system's terms: every step meets the same
+  // missing library.
   switch (result.failure) {
     case LoadFailure::ProgramPathUnknown:
-      reason = QStringLiteral("GetModuleFileNameW failed");
+      _loadFailure = QStringLiteral("the program's own path cannot be read from /proc/self/exe");
       break;
     case LoadFailure::NoDirectory:
-      reason = QStringLiteral("exe path has no directory");
+      _loadFailure = QStringLiteral("the program's path has no folder");
       break;
     case LoadFailure::NotLoadable:
-      reason = QStringLiteral("WinSparkle.dll not loadable");
+      _loadFailure = QStringLiteral("no loadable update library (") +
+                     QLatin1String(platform::update::kUpdateLibraryFileName) +
+                     QStringLiteral(") in the program's folder");
       break;
   }
-  log(QStringLiteral("[WinSparkle] ") + reason + QStringLiteral("; ") + consequence);
+  _skipped.append(consequence);
   return nullptr;
+}
+
+void UpdatePreparation::logSkippedSteps() {
+  if (_skipped.isEmpty()) {
+    return;
+  }
+  log(QStringLiteral("[WinSparkle] ") + _loadFailure + QStringLiteral(": this build has no update check; ") +
+      _skipped.join(QStringLiteral(", ")) + QStringLiteral("."));
+  _skipped.clear();
 }
 
 void UpdatePreparation::setUpdaterAppDetails(const QString &buildVersion) {
@@ -55,7 +67,7 @@ void UpdatePreparation::setUpdaterAppDetails(const QString &buildVersion) {
     log(QStringLiteral("[WinSparkle] build version is empty; app version left as is."));
     return;
   }
-  auto library = load(QStringLiteral("app version left as is."));
+  auto library = load(QStringLiteral("app version left as is"));
   if (!library) {
     return;
   }
@@ -74,7 +86,7 @@ void UpdatePreparation::enableAutomaticUpdateCheckOnFirstRun() {
   if (_settings.readCheckForUpdates() != UpdateSettings::Read::NotFound) {
     return;
   }
-  auto library = load(QStringLiteral("skip default enable."));
+  auto library = load(QStringLiteral("skip default enable"));
   if (!library) {
     return;
   }
@@ -88,7 +100,7 @@ void UpdatePreparation::enableAutomaticUpdateCheckOnFirstRun() {
 }
 
 void UpdatePreparation::installUnsavedDocumentGuard(platform::update::CanShutdownCallback callback) {
-  auto library = load(QStringLiteral("unsaved-document guard not installed."));
+  auto library = load(QStringLiteral("unsaved-document guard not installed"));
   if (!library) {
     return;
   }

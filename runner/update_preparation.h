@@ -4,6 +4,7 @@
 #include "platform/update/update_settings.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -13,7 +14,8 @@ namespace runner {
 
 // The runner's three preparations of the desktop update library before the window
 // opens: application details, the first-run default for automatic checks, and the
-// unsaved-documents guard. Each failure is logged and skipped; the program starts in
+// unsaved-documents guard. Each failure is skipped and logged (a library that cannot
+// be loaded once, for all steps); the program starts in
 // any case. Every line goes to the debug output (not to a file) and begins
 // "[WinSparkle] ". A library whose call succeeded stays loaded for the life of this
 // object (the process).
@@ -30,13 +32,16 @@ class UpdatePreparation {
   void setUpdaterAppDetails(const QString &buildVersion);
   void enableAutomaticUpdateCheckOnFirstRun();
   void installUnsavedDocumentGuard(platform::update::CanShutdownCallback callback);
+  // After the steps: one line for every step skipped because the library could not be
+  // loaded, "[WinSparkle] <reason>: this build has no update check; <consequences>.".
+  void logSkippedSteps();
 
   // Writes each line and a line feed to standard error.
   static DebugOut standardDebugOut();
 
  private:
-  // Loads the library, or logs the failure as "[WinSparkle] <reason>; <consequence>"
-  // and answers null.
+  // Loads the library, or answers null and keeps the reason and the step's consequence
+  // for logSkippedSteps.
   std::unique_ptr<platform::update::UpdateLibrary> load(const QString &consequence);
   void log(const QString &line) const;
 
@@ -44,6 +49,8 @@ class UpdatePreparation {
   const platform::update::UpdateSettings &_settings;
   DebugOut _debugOut;
   std::vector<std::unique_ptr<platform::update::UpdateLibrary>> _kept;
+  QString _loadFailure;
+  QStringList _skipped;
 };
 
 }  // namespace runner

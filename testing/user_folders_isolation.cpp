@@ -21,8 +21,10 @@ void isolateUserFolders() {
   const struct {
     const char *variable;
     const char *folder;
-  } folders[] = {
-      {"XDG_DATA_HOME", ".local/share"}, {"XDG_CONFIG_HOME", ".config"}, {"XDG_CACHE_HOME", ".cache"}};
+  } folders[] = {{"XDG_DATA_HOME", ".local/share"},
+                 {"XDG_CONFIG_HOME", ".config"},
+                 {"XDG_CACHE_HOME", ".cache"},
+                 {"XDG_STATE_HOME", ".local/state"}};
   qputenv("HOME", QFile::encodeName(home.path()));
   for (const auto &entry : folders) {
     const QString path = dir.filePath(QString::fromLatin1(entry.folder));

@@ -176,7 +176,9 @@ QCoro::Task<> DoubaoClient::sendChatRequest(QString query) {
       }
       sdk_func::error(QStringLiteral("[OmiChat] 请求失败(") + failureCode(*failure) +
                       QStringLiteral(")，放弃"));
-      co_await showFailure(QStringLiteral("failedConnectServer"), sessionId, number);
+      co_await showFailure(failure->isReplyTooLarge() ? QStringLiteral("answerTooLarge")
+                                                      : QStringLiteral("failedConnectServer"),
+                           sessionId, number);
       break;
     }
   } catch (const std::exception &e) {

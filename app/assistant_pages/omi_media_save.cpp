@@ -3,6 +3,7 @@
 #include "assistant/download_progress.h"
 #include "core/clock.h"
 #include "core/sdk_log.h"
+#include "http_read/bounded_reply.h"
 #include "i18n/app_localization.h"
 #include "mobile_pages/mobile_toast.h"
 #include "shell/widgets/desktop_file_dialog.h"
@@ -11,21 +12,69 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QMimeDatabase>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <QUrl>
 
+#include <filesystem>
 #include <memory>
 
 namespace omi_media_displays {
 
 namespace {
 
-// What the reply's signals find while the body streams into the save file.
+// The file the body is written to beside the chosen one: it replaces the chosen file
+// only once complete and of the kind asked for, and is removed on every other ending.
+class SideFile {
+ public:
+  explicit SideFile(const QString &target)
+      : _target(target), _file(target + QStringLiteral(".XXXXXX.part")) {}
+  ~SideFile() { discard(); }
+
+  bool open() { return _file.open(); }
+  QString errorString() const { return _file.errorString(); }
+  bool write(const QByteArray &bytes) { return _file.write(bytes) == bytes.size(); }
+  // Closes the file and tells whether everything reached the disk.
+  bool close() {
+    const bool flushed = _file.flush();
+    _file.close();
+    return flushed && _file.error() == QFileDevice::NoError;
+  }
+  QString path() const { return _file.fileName(); }
+  // Moves the side file over the chosen one (a file there is replaced).
+  bool commit() {
+    _file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                         QFileDevice::ReadOther);
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(_file.fileName().toStdString()),
+                            std::filesystem::path(_target.toStdString()), error);
+    if (error) {
+      sdk_func::error(QStringLiteral("[OmiMediaSave] cannot write ") + _target + QStringLiteral(": ") +
+                      QString::fromStdString(error.message()));
+      return false;
+    }
+    _file.setAutoRemove(false);
+    return true;
+  }
+  void discard() {
+    if (_file.autoRemove() && !_file.fileName().isEmpty()) {
+      _file.remove();
+    }
+  }
+
+ private:
+  QString _target;
+  QTemporaryFile _file;
+};
+
+// What the reply's signals find while the body streams into the side file.
 struct Transfer {
-  std::unique_ptr<QSaveFile> file;
+  std::unique_ptr<SideFile> file;
   int status = 0;
   bool writeFailed = false;
   bool stalled = false;
@@ -36,6 +85,18 @@ struct Transfer {
 QString failText(int status) {
   return i18n::tr(QStringLiteral("downloadFail")) + QStringLiteral(" (") + QString::number(status) +
          QLatin1Char(')');
+}
+
+// Whether the saved bytes are of the kind the user saves: a picture decodes, a video's
+// container is one the platform knows as a video.
+bool isOfKind(const QString &path, OmiSavedMedia kind) {
+  if (kind == OmiSavedMedia::image) {
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    return reader.canRead() && !reader.read().isNull();
+  }
+  const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchContent);
+  return type.name().startsWith(QLatin1String("video/"));
 }
 
 }  // namespace
@@ -70,7 +131,9 @@ QCoro::Task<void> saveMediaToFile(QString url, OmiSavedMedia kind) {
       i18n::tr(isVideo ? QStringLiteral("downloadingVideo") : QStringLiteral("downloadingImage")));
 
   QNetworkAccessManager manager;
-  QNetworkReply *reply = manager.get(QNetworkRequest(address));
+  const std::shared_ptr<http_read::BoundedReply> bounded = http_read::get(
+      manager, QNetworkRequest(address), isVideo ? kMaxSavedVideoBytes : kMaxSavedPictureBytes);
+  QNetworkReply *reply = bounded->reply();
   QPointer<QNetworkReply> guarded(reply);
   auto transfer = std::make_shared<Transfer>();
   auto throttle =
@@ -86,69 +149,79 @@ QCoro::Task<void> saveMediaToFile(QString url, OmiSavedMedia kind) {
       }
     });
   };
+  // Writes what the reply holds to the side file, opened at the first byte of a 200.
+  const auto takeBody = [reply, bounded, transfer, throttle, isVideo, path] {
+    if (transfer->writeFailed || bounded->tooLarge()) {
+      return;
+    }
+    if (!transfer->file) {
+      transfer->status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+      if (transfer->status != 200) {
+        reply->abort();
+        return;
+      }
+      transfer->file = std::make_unique<SideFile>(*path);
+      if (!transfer->file->open()) {
+        sdk_func::error(QStringLiteral("[OmiMediaSave] cannot write ") + *path + QStringLiteral(": ") +
+                        transfer->file->errorString());
+        transfer->writeFailed = true;
+        reply->abort();
+        return;
+      }
+    }
+    const QByteArray chunk = bounded->take();
+    if (!transfer->file->write(chunk)) {
+      transfer->writeFailed = true;
+      reply->abort();
+      return;
+    }
+    transfer->received += chunk.size();
+    if (isVideo) {
+      const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+      throttle->report(transfer->received, length > 0 ? length : -1);
+    }
+  };
   armStallTimer();
-  QObject::connect(reply, &QNetworkReply::readyRead, reply,
-                   [reply, transfer, throttle, isVideo, path, armStallTimer] {
-                     armStallTimer();
-                     if (!transfer->file) {
-                       transfer->status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-                       if (transfer->status != 200) {
-                         reply->abort();
-                         return;
-                       }
-                       // The body goes to a side file that replaces the chosen one only when complete.
-                       transfer->file = std::make_unique<QSaveFile>(*path);
-                       if (!transfer->file->open(QIODevice::WriteOnly)) {
-                         sdk_func::error(QStringLiteral("[OmiMediaSave] cannot write ") + *path +
-                                         QStringLiteral(": ") + transfer->file->errorString());
-                         transfer->writeFailed = true;
-                         reply->abort();
-                         return;
-                       }
-                     }
-                     const QByteArray chunk = reply->readAll();
-                     if (transfer->file->write(chunk) != chunk.size()) {
-                       transfer->writeFailed = true;
-                       reply->abort();
-                       return;
-                     }
-                     transfer->received += chunk.size();
-                     if (isVideo) {
-                       throttle->report(transfer->received,
-                                        reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > 0
-                                            ? reply->header(QNetworkRequest::ContentLengthHeader).toLongLong()
-                                            : -1);
-                     }
-                   });
+  QObject::connect(reply, &QNetworkReply::readyRead, reply, [takeBody, armStallTimer] {
+    armStallTimer();
+    takeBody();
+  });
   if (!reply->isFinished()) {
     co_await qCoro(reply, &QNetworkReply::finished);
   }
   core::clock().cancel(transfer->stallTimer);
+  if (transfer->status == 0 || transfer->status == 200) {
+    // What arrived with the end of the answer (an empty body never wrote a chunk).
+    takeBody();
+  }
   if (transfer->status == 0) {
     transfer->status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  }
+  if (bounded->tooLarge()) {
+    sdk_func::error(QStringLiteral("[OmiMediaSave] refused: ") +
+                    http_read::tooLargeText(bounded->maxBytes()));
+    notice->fail(i18n::tr(QStringLiteral("answerTooLarge")));
+    co_return;
   }
   const bool transferFailed = transfer->stalled || transfer->writeFailed ||
                               (reply->error() != QNetworkReply::NoError && transfer->status == 200) ||
                               transfer->status == 0;
   if (!transferFailed && transfer->status != 200) {
     notice->fail(failText(transfer->status));
-    reply->deleteLater();
     co_return;
   }
-  if (!transferFailed && !transfer->file) {
-    // An empty body never wrote a chunk.
-    transfer->file = std::make_unique<QSaveFile>(*path);
-    transfer->writeFailed = !transfer->file->open(QIODevice::WriteOnly);
-  }
-  if (transferFailed || transfer->writeFailed) {
-    if (transfer->file) {
-      transfer->file->cancelWriting();
-      transfer->file->commit();
-    }
+  if (transferFailed || !transfer->file || !transfer->file->close()) {
     sdk_func::error(QStringLiteral("[OmiMediaSave] download failed: ") +
                     (transfer->stalled ? QStringLiteral("no data for 60 s") : reply->errorString()));
     notice->fail(i18n::tr(QStringLiteral("downloadFail")));
-    reply->deleteLater();
+    co_return;
+  }
+  if (!isOfKind(transfer->file->path(), kind)) {
+    sdk_func::error(QStringLiteral("[OmiMediaSave] refused: the answer is not ") +
+                    (isVideo ? QStringLiteral("a video") : QStringLiteral("a picture")) +
+                    QStringLiteral(", ") + QString::number(transfer->received) +
+                    QStringLiteral(" bytes from ") + url);
+    notice->fail(i18n::tr(isVideo ? QStringLiteral("savedNotVideo") : QStringLiteral("savedNotPicture")));
     co_return;
   }
   if (isVideo) {
@@ -159,7 +232,6 @@ QCoro::Task<void> saveMediaToFile(QString url, OmiSavedMedia kind) {
   } else {
     notice->success(i18n::tr(QStringLiteral("downloadSuccess")));
   }
-  reply->deleteLater();
 }
 
 QCoro::Task<void> saveLocalFileCopy(QString path, OmiSavedMedia kind) {

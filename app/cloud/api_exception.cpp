@@ -19,6 +19,15 @@ ApiException::ApiException(QString error, QString message, std::optional<QString
       _requestId(std::move(requestId)),
       _statusCode(statusCode) {}
 
+ApiException ApiException::replyTooLarge(int statusCode) {
+  ApiException tooLarge(
+      QStringLiteral("bad_response"),
+      QStringLiteral("HTTP ") + QString::number(statusCode) + QStringLiteral(": response too large"),
+      std::nullopt, statusCode);
+  tooLarge._replyTooLarge = true;
+  return tooLarge;
+}
+
 QString ApiException::toString() const {
   return QString::fromStdString(what());
 }

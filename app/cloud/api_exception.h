@@ -18,6 +18,9 @@ class ApiException : public std::runtime_error {
   const std::optional<QString> &requestId() const { return _requestId; }
   int statusCode() const { return _statusCode; }
   bool isNetworkFailure() const { return _error == QStringLiteral("network_error"); }
+  // A bad response because it was far larger than any the cloud sends.
+  static ApiException replyTooLarge(int statusCode);
+  bool isReplyTooLarge() const { return _replyTooLarge; }
 
   // "ApiException(<error>, <message>[, req=<id>])".
   QString toString() const;
@@ -27,4 +30,5 @@ class ApiException : public std::runtime_error {
   QString _message;
   std::optional<QString> _requestId;
   int _statusCode = 0;
+  bool _replyTooLarge = false;
 };

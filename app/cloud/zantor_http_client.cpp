@@ -90,7 +90,10 @@ nlohmann::ordered_json decodeReply(const QString &method, const QString &path, i
   const QString where = QStringLiteral("[ZantorHttpClient] ") + method + QLatin1Char(' ') + path;
   const QString text = zantorReplyText(body);
   if (status != 204 && !text.trimmed().isEmpty()) {
-    nlohmann::ordered_json decoded = core::parseOutsideJson(text.toStdString());
+    // A number may stand for a text (a token, an id): one too long for 64 bits keeps
+    // its digits as the server sent them.
+    nlohmann::ordered_json decoded =
+        core::parseOutsideJson(text.toStdString(), nullptr, core::OutsideNumbers::longIntegersAsText);
     if (decoded.is_discarded()) {
       sdk_func::error(where + QStringLiteral(" HTTP ") + QString::number(status) +
                       QStringLiteral(" 返回非 JSON（可能路径不存在或反代错误页）"));

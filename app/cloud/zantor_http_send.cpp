@@ -66,10 +66,9 @@ QCoro::Task<HttpReply> dispatch(QByteArray method, QString path, std::optional<n
       throw ApiException(QStringLiteral("network_error"), outcome.errorText);
     case cloud::HttpOutcome::Failure::ReplyTooLarge: {
       // A reply did arrive, only far larger than any the cloud sends.
-      const QString text =
-          QStringLiteral("HTTP ") + QString::number(outcome.status) + QStringLiteral(": response too large");
-      sdk_func::error(where + QLatin1Char(' ') + text + QStringLiteral(" base=") + root);
-      throw ApiException(QStringLiteral("bad_response"), text, std::nullopt, outcome.status);
+      ApiException tooLarge = ApiException::replyTooLarge(outcome.status);
+      sdk_func::error(where + QLatin1Char(' ') + tooLarge.message() + QStringLiteral(" base=") + root);
+      throw tooLarge;
     }
     case cloud::HttpOutcome::Failure::None:
       break;

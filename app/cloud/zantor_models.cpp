@@ -66,17 +66,35 @@ QString profileDateText(const QDateTime &at) {
   return at.toString(Qt::ISODateWithMs);
 }
 
+// A token as text: a string, or a number in the digits it was written with; none for
+// anything else (a boolean is no token either).
+std::optional<QString> tokenText(const nlohmann::ordered_json &json, const char *key) {
+  if (json.is_object()) {
+    const auto it = json.find(key);
+    if (it != json.end() && it->is_boolean()) {
+      return std::nullopt;
+    }
+  }
+  return cloud::jsonScalarText(json, key);
+}
+
 }  // namespace
 
 AuthTokens AuthTokens::fromJson(const nlohmann::ordered_json &json) {
-  // A number stands for its text; a list or an object is no token, and an answer
-  // holding one is refused like one without tokens, so nothing of it is stored.
-  const std::optional<QString> access = cloud::jsonScalarText(json, "access_token");
-  const std::optional<QString> refresh = cloud::jsonScalarText(json, "refresh_token");
+  // A number stands for its text (written with the digits the server sent); a boolean,
+  // a list or an object is no token, and an answer holding one is refused like one
+  // without tokens, so nothing of it is stored.
+  const std::optional<QString> access = tokenText(json, "access_token");
+  const std::optional<QString> refresh = tokenText(json, "refresh_token");
   const std::optional<QString> type = cloud::jsonScalarText(json, "token_type");
   if (!access || !refresh || access->isEmpty() || refresh->isEmpty()) {
     throw ApiException(QStringLiteral("bad_response"),
                        QStringLiteral("token response is missing access_token or refresh_token"));
+  }
+  if (access->size() > kMaxTokenLength || refresh->size() > kMaxTokenLength) {
+    throw ApiException(
+        QStringLiteral("bad_response"),
+        QStringLiteral("token response holds a token longer than %1 characters").arg(kMaxTokenLength));
   }
   if (!type) {
     throw ApiException(QStringLiteral("bad_response"),

@@ -24,7 +24,11 @@ struct AuthTokens {
   qint64 expiresIn = 0;
   std::optional<AppUser> user;
 
-  // Throws ApiException "bad_response" when either token is missing or empty.
+  // No real token comes near this length; a longer one would be sent with every request.
+  static constexpr qsizetype kMaxTokenLength = 16 * 1024;
+
+  // Throws ApiException "bad_response" when either token is missing, empty, no text or
+  // number, or longer than kMaxTokenLength.
   static AuthTokens fromJson(const nlohmann::ordered_json &json);
   AuthTokens copyWith(std::optional<AppUser> otherUser) const;
 };

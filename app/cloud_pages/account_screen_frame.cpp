@@ -2,6 +2,7 @@
 
 #include "cloud_pages/account_phone_form.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 
 namespace cloud_pages {
@@ -30,6 +31,25 @@ void AccountScreenFrame::resizeEvent(QResizeEvent *event) {
 void AccountScreenFrame::showEvent(QShowEvent *event) {
   PrinterOverlayFrame::showEvent(event);
   account_phone_form::takeFocus(this);
+}
+
+void AccountScreenFrame::hideEvent(QHideEvent *event) {
+  PrinterOverlayFrame::hideEvent(event);
+  // The screen under this one is the top one now: the next back key is its own. Only
+  // when this screen held the focus, so a screen closing behind another takes nothing.
+  QWidget *focused = QApplication::focusWidget();
+  if (!account_phone_form::active() || (focused && focused != this && !isAncestorOf(focused)) ||
+      !parentWidget()) {
+    return;
+  }
+  const QObjectList &stacked = parentWidget()->children();  // the last is on top
+  for (auto it = stacked.crbegin(); it != stacked.crend(); ++it) {
+    auto *below = qobject_cast<AccountScreenFrame *>(*it);
+    if (below && below != this && below->isVisible() && below->visibleFlag()) {
+      account_phone_form::takeFocus(below);
+      return;
+    }
+  }
 }
 
 void AccountScreenFrame::keyPressEvent(QKeyEvent *event) {

@@ -6,8 +6,8 @@ namespace cloud_pages {
 
 // The overlay frame of every account screen. In the phone layout an account screen is a
 // phone screen (account_phone_form): its card no larger than the window (or the whole
-// window), the keyboard focus when it shows, and the back keys close it instead of the
-// page under it.
+// window), the keyboard focus when it shows (and back when the screen above it closes),
+// and the back keys close it instead of the page under it.
 class AccountScreenFrame : public shell::PrinterOverlayFrame {
   Q_OBJECT
 
@@ -25,6 +25,7 @@ class AccountScreenFrame : public shell::PrinterOverlayFrame {
 
   void resizeEvent(QResizeEvent *event) override;
   void showEvent(QShowEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
 
  private:

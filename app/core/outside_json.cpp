@@ -21,6 +21,8 @@ using OrderedFields = std::vector<std::pair<const std::string, ordered_json>>;
 // first place and takes its last value, as with the library's parse.
 class OrderedJsonBuilder final : public nlohmann::json_sax<ordered_json> {
  public:
+  explicit OrderedJsonBuilder(OutsideNumbers numbers) : _numbers(numbers) {}
+
   ordered_json root;
   std::string error;
 
@@ -28,7 +30,12 @@ class OrderedJsonBuilder final : public nlohmann::json_sax<ordered_json> {
   bool boolean(bool value) override { return put(value); }
   bool number_integer(number_integer_t value) override { return put(value); }
   bool number_unsigned(number_unsigned_t value) override { return put(value); }
-  bool number_float(number_float_t value, const string_t &) override { return put(value); }
+  bool number_float(number_float_t value, const string_t &written) override {
+    if (_numbers == OutsideNumbers::longIntegersAsText && isIntegerLiteral(written)) {
+      return put(written);
+    }
+    return put(value);
+  }
   bool string(string_t &value) override { return put(std::move(value)); }
   bool binary(binary_t &value) override { return put(ordered_json::binary(std::move(value))); }
   bool start_object(std::size_t) override {
@@ -114,6 +121,14 @@ class OrderedJsonBuilder final : public nlohmann::json_sax<ordered_json> {
     return true;
   }
 
+  // An integer written without fraction or exponent: a float only because it does not
+  // fit 64 bits.
+  static bool isIntegerLiteral(const std::string &written) {
+    const std::size_t from = !written.empty() && written[0] == '-' ? 1 : 0;
+    return written.size() > from && written.find_first_not_of("0123456789", from) == std::string::npos;
+  }
+
+  OutsideNumbers _numbers;
   std::vector<Open> _open;
   ordered_json *_pending = nullptr;
 };
@@ -146,14 +161,14 @@ bool jsonNestsDeeperThan(std::string_view text, int limit) {
   return false;
 }
 
-nlohmann::ordered_json parseOutsideJson(std::string_view text, std::string *error) {
+nlohmann::ordered_json parseOutsideJson(std::string_view text, std::string *error, OutsideNumbers numbers) {
   if (jsonNestsDeeperThan(text)) {
     if (error) {
       *error = "nested deeper than " + std::to_string(kMaxOutsideJsonDepth) + " levels";
     }
     return nlohmann::ordered_json(nlohmann::ordered_json::value_t::discarded);
   }
-  OrderedJsonBuilder builder;
+  OrderedJsonBuilder builder(numbers);
   if (!nlohmann::ordered_json::sax_parse(text, &builder)) {
     if (error) {
       *error = builder.error;

@@ -19,10 +19,16 @@ inline constexpr int kMaxOutsideJsonDepth = 512;
 // strings do not count). Linear, and stops as soon as the limit is passed.
 bool jsonNestsDeeperThan(std::string_view text, int limit = kMaxOutsideJsonDepth);
 
+// How numbers are read: as the library reads them, or with an integer too long for
+// 64 bits kept as the text of its digits (read as a floating-point number it would
+// lose them), for answers whose numbers stand for texts such as keys or tokens.
+enum class OutsideNumbers { asNumbers, longIntegersAsText };
+
 // The JSON value of text, or a discarded value (is_discarded()) when the text is
 // not JSON or nests deeper than kMaxOutsideJsonDepth; *error then says which. Linear
 // in the text also for objects of very many keys (which the library's own parse of
 // ordered objects is not); keys keep the library's order and repeated-key rule.
-nlohmann::ordered_json parseOutsideJson(std::string_view text, std::string *error = nullptr);
+nlohmann::ordered_json parseOutsideJson(std::string_view text, std::string *error = nullptr,
+                                        OutsideNumbers numbers = OutsideNumbers::asNumbers);
 
 }  // namespace core

@@ -503,12 +503,19 @@ QString MachineInfo::nameText() const {
 
 namespace machine_info_local {
 
-int listenerValue(bool media) {
+// What the card's own printer last reported on the status port; 0 (nothing reported)
+// when it has not reported, whatever other printers did.
+int listenerValue(const PrinterEntry &entry, bool media) {
   auto *listener = core::ServiceLocator::instance().tryFind<ReportListener>();
   if (!listener) {
     return 0;
   }
-  return media ? listener->reportedMediaLeft : listener->reportedRibbonLeft;
+  const QString address = entry.integer("connectType") == 0 ? QStringLiteral("0") : entry.text("IP");
+  const auto found = listener->reportedDisposablesByAddress.constFind(address);
+  if (found == listener->reportedDisposablesByAddress.constEnd()) {
+    return 0;
+  }
+  return media ? found->first : found->second;
 }
 
 }  // namespace machine_info_local
@@ -517,14 +524,16 @@ machine_info::Remaining MachineInfo::mediaShown() const {
   if (machine_info::reportsNoSupplies(_entry.text("model"))) {
     return {QStringLiteral("N/A"), std::nullopt};
   }
-  return machine_info::remaining(machine_info_local::listenerValue(true), _entry.integer("mediaLeft"));
+  return machine_info::remaining(machine_info_local::listenerValue(_entry, true),
+                                 _entry.integer("mediaLeft"));
 }
 
 machine_info::Remaining MachineInfo::ribbonShown() const {
   if (machine_info::reportsNoSupplies(_entry.text("model"))) {
     return {QStringLiteral("N/A"), std::nullopt};
   }
-  return machine_info::remaining(machine_info_local::listenerValue(false), _entry.integer("ribbonLeft"));
+  return machine_info::remaining(machine_info_local::listenerValue(_entry, false),
+                                 _entry.integer("ribbonLeft"));
 }
 
 QString MachineInfo::statusText() const {

@@ -16,8 +16,9 @@ QString buildUpgradeConfirmMessage(const QList<UpgradeTarget> &targets,
     const QString changes = target.plan ? firmware_upgrade_plan::describePlan(*target.plan) : QString();
     QString line = pattern;
     line.replace(QStringLiteral("{name}"), nameOf(target));
-    // A USB printer has no address ("nothing"): its line names its port as its row does.
-    const bool usb = target.usbPort && (target.ip.isEmpty() || target.ip == QLatin1String("nothing"));
+    // The line names the route the upgrade takes: a printer with a USB port is upgraded
+    // over it, also when it has a network address.
+    const bool usb = target.usbPort.has_value();
     line.replace(QStringLiteral("{ip}"),
                  usb ? QStringLiteral("USB : %1").arg(*target.usbPort, 3, 10, QLatin1Char('0')) : target.ip);
     line.replace(QStringLiteral("{changes}"), changes);

@@ -6,6 +6,10 @@
 // Where firmware packages may come from, and where a download is written first.
 namespace firmware_download_policy {
 
+// The largest package a download takes: far over any printer's firmware image, whose
+// upgrade holds the whole package in one buffer on USB.
+inline constexpr qint64 kMaxPackageBytes = qint64(256) << 20;
+
 // The hosts packages may come from, lower-cased: the update server's host
 // ("updateServerUrl") and the package host ("firmwarePackageHost", a host name or an
 // address); either may be absent.

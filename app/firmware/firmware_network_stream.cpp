@@ -16,15 +16,11 @@ constexpr qint64 kNetworkStreamPieceBytes = 1 << 20;
 
 }  // namespace
 
-NetworkPackageStream::NetworkPackageStream(QNetworkReply *reply, qint64 silenceLimitMs)
-    : _reply(reply), _silenceLimitMs(silenceLimitMs) {}
+NetworkPackageStream::NetworkPackageStream(std::unique_ptr<http_read::BoundedReply> reply,
+                                           qint64 silenceLimitMs)
+    : _bounded(std::move(reply)), _reply(_bounded->reply()), _silenceLimitMs(silenceLimitMs) {}
 
-NetworkPackageStream::~NetworkPackageStream() {
-  if (_reply) {
-    _reply->abort();
-    _reply->deleteLater();
-  }
-}
+NetworkPackageStream::~NetworkPackageStream() = default;
 
 std::optional<qint64> NetworkPackageStream::contentLength() const {
   if (!_reply) {
@@ -97,12 +93,18 @@ QCoro::Task<std::optional<int>> NetworkPackageStream::awaitStatus(QString *error
 
 QCoro::Task<FirmwareStreamChunk> NetworkPackageStream::next() {
   for (;;) {
+    if (_bounded->tooLarge()) {
+      co_return FirmwareStreamChunk{{}, false, http_read::tooLargeText(_bounded->maxBytes())};
+    }
     if (!_reply) {
       co_return FirmwareStreamChunk{{}, false, QStringLiteral("reply destroyed")};
     }
-    const qint64 available = _reply->bytesAvailable();
-    if (available > 0) {
-      co_return FirmwareStreamChunk{_reply->read(std::min(available, kNetworkStreamPieceBytes)), false, {}};
+    if (_reply->bytesAvailable() > 0) {
+      QByteArray piece = _bounded->take(kNetworkStreamPieceBytes);
+      if (_bounded->tooLarge()) {
+        continue;
+      }
+      co_return FirmwareStreamChunk{std::move(piece), false, {}};
     }
     if (_reply->isFinished()) {
       if (_reply->error() != QNetworkReply::NoError) {

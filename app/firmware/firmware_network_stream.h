@@ -2,15 +2,20 @@
 
 #include "firmware/firmware_download_sink.h"
 
+#include "http_read/bounded_reply.h"
+
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
 #include <optional>
 
 class QNetworkReply;
 
-// A network reply's body as a package stream. A reply that stays silent for
-// silenceLimitMs (on the application clock) fails with the error "timeout".
+// A network reply's body as a package stream, read under the reply's byte cap: a body
+// past it fails with the bounded reader's too-large text (tooLarge() then says so). A
+// reply that stays silent for silenceLimitMs (on the application clock) fails with the
+// error "timeout".
 class NetworkPackageStream : public QObject, public FirmwarePackageStream {
   Q_OBJECT
 
@@ -18,7 +23,8 @@ class NetworkPackageStream : public QObject, public FirmwarePackageStream {
   static constexpr qint64 kDefaultSilenceLimitMs = 60000;
 
   // Takes the reply over (it is deleted with the stream).
-  explicit NetworkPackageStream(QNetworkReply *reply, qint64 silenceLimitMs = kDefaultSilenceLimitMs);
+  explicit NetworkPackageStream(std::unique_ptr<http_read::BoundedReply> reply,
+                                qint64 silenceLimitMs = kDefaultSilenceLimitMs);
   ~NetworkPackageStream() override;
 
   // Waits for the response head: its status, or none when the request failed (error
@@ -37,11 +43,14 @@ class NetworkPackageStream : public QObject, public FirmwarePackageStream {
   void clearDeadline() { _deadlineMs.reset(); }
 
   QCoro::Task<FirmwareStreamChunk> next() override;
+  // Whether the body was refused for passing the cap.
+  bool tooLarge() const { return _bounded->tooLarge(); }
 
  private:
   // Resumes after the reply's next event or the silence limit.
   QCoro::Task<bool> _waitForEvent();
 
+  std::unique_ptr<http_read::BoundedReply> _bounded;
   QPointer<QNetworkReply> _reply;
   qint64 _silenceLimitMs;
   std::optional<qint64> _deadlineMs;

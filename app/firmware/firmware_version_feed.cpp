@@ -6,7 +6,6 @@
 #include "firmware/firmware_network_stream.h"
 
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrl>
 
@@ -39,7 +38,7 @@ QCoro::Task<VersionFileReply> fetchWithLimits(QString address, FetchLimits limit
   QNetworkAccessManager network;
   QNetworkRequest request(url);
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-  NetworkPackageStream stream(network.get(request), limits.gapMs);
+  NetworkPackageStream stream(http_read::get(network, request, limits.maxBytes), limits.gapMs);
   stream.setDeadlineMs(core::clock().nowMs() + (wholeLimitMs ? *wholeLimitMs : limits.headMs));
   auto head = stream.awaitStatus(&reply.error);
   reply.status = co_await std::move(head);
@@ -54,24 +53,22 @@ QCoro::Task<VersionFileReply> fetchWithLimits(QString address, FetchLimits limit
     const FirmwareStreamChunk chunk = co_await std::move(reading);
     if (!chunk.error.isEmpty()) {
       reply.error = chunk.error;
+      reply.tooLarge = stream.tooLarge();
+      reply.body.clear();
       co_return reply;
     }
     if (chunk.end) {
       co_return reply;
     }
     reply.body += chunk.bytes;
-    if (limits.maxBytes >= 0 && reply.body.size() > limits.maxBytes) {
-      reply.error = QStringLiteral("the answer is larger than %1 bytes").arg(limits.maxBytes);
-      reply.body.clear();
-      co_return reply;
-    }
   }
 }
 
 }  // namespace
 
 QCoro::Task<VersionFileReply> fetchVersionFile(QString address, qint64 limitMs) {
-  auto fetching = fetchWithLimits(std::move(address), FetchLimits{limitMs, limitMs, -1}, limitMs);
+  auto fetching =
+      fetchWithLimits(std::move(address), FetchLimits{limitMs, limitMs, kMaxVersionFileBytes}, limitMs);
   co_return co_await std::move(fetching);
 }
 

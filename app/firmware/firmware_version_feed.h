@@ -12,11 +12,14 @@ namespace firmware_version_feed {
 // A server that takes the request and never finishes the answer ends the fetch after
 // this long (the check's loading cover cannot be closed by the user).
 inline constexpr qint64 kVersionFileLimitMs = 20000;
+// A version file names a few packages: a longer answer is no version file.
+inline constexpr qint64 kMaxVersionFileBytes = 2 * 1024 * 1024;
 
 struct VersionFileReply {
   std::optional<int> status;  // the response status; none when no answer came
   QByteArray body;
-  QString error;  // not empty: the exchange failed (no answer, time-out, broken body)
+  QString error;          // not empty: the exchange failed (no answer, time-out, broken body)
+  bool tooLarge = false;  // the body passed the fetch's cap (error then says so)
 };
 
 // "updateServerUrl" of the configuration + "/release/version.json"; empty when no
@@ -25,16 +28,17 @@ QString versionFileUrl();
 
 // GETs the version file. Only an address the firmware download policy trusts is
 // asked (https; plain http only where the policy allows it); redirects are not
-// followed. The whole exchange ends after limitMs on the application clock.
+// followed. The whole exchange ends after limitMs on the application clock; a body
+// longer than kMaxVersionFileBytes fails it.
 QCoro::Task<VersionFileReply> fetchVersionFile(QString address, qint64 limitMs = kVersionFileLimitMs);
 
 // The same fetch with separate limits: the answer's head must come within headMs, then
 // no gap between two pieces of the body may last longer than gapMs; a body longer than
-// maxBytes fails the fetch.
+// maxBytes fails the fetch as soon as its bytes arrive.
 struct FetchLimits {
   qint64 headMs = kVersionFileLimitMs;
   qint64 gapMs = kVersionFileLimitMs;
-  qint64 maxBytes = -1;  // no bound
+  qint64 maxBytes = kMaxVersionFileBytes;
 };
 QCoro::Task<VersionFileReply> fetchVersionFile(QString address, FetchLimits limits);
 

@@ -1,5 +1,7 @@
 #include "firmware/upgrade_firmware.h"
 
+#include "firmware/firmware_upgrade_plan.h"
+
 #include "command/cmd_info.h"
 #include "core/clock.h"
 #include "core/outside_json.h"
@@ -9,6 +11,7 @@
 #include "firmware/firmware_download_policy.h"
 #include "firmware/firmware_network_stream.h"
 #include "firmware/firmware_package_naming.h"
+#include "firmware/firmware_upgrade_plan.h"
 #include "firmware/firmware_version_compare.h"
 #include "firmware/firmware_version_feed.h"
 #include "firmware/printer_platform.h"
@@ -100,6 +103,7 @@ QCoro::Task<int> UpgradeFirmware::getFirmwareVersion() {
     statusCode = *reply.status;
     co_return -2;
   }
+  answerTooLarge = reply.tooLarge;
   if (!reply.error.isEmpty() || !reply.status) {
     upgradeFirmwareServerError(reply.error.isEmpty() ? QStringLiteral("no response") : reply.error);
     co_return -2;
@@ -184,9 +188,15 @@ QCoro::Task<bool> UpgradeFirmware::checkCurrentFirmwareVersion() {
     }
     const auto app =
         globals::allInfo.is_object() ? globals::allInfo.find("appQvVersion") : globals::allInfo.end();
-    const QString printer = globals::allInfo.is_object() && app != globals::allInfo.end()
-                                ? upgradeFirmwareJsonText(*app).trimmed()
-                                : QString();
+    QString printer = globals::allInfo.is_object() && app != globals::allInfo.end()
+                          ? upgradeFirmwareJsonText(*app).trimmed()
+                          : QString();
+    // The upgrade plans from the version the printer's identity reports, which may
+    // differ from its information's: the notice names the one the upgrade will use.
+    auto reading = identityAppVersion();
+    if (const std::optional<QString> identified = co_await std::move(reading)) {
+      printer = *identified;
+    }
     if (printer.isEmpty() || server.isEmpty()) {
       co_return false;
     }
@@ -201,6 +211,26 @@ QCoro::Task<bool> UpgradeFirmware::checkCurrentFirmwareVersion() {
     upgradeFirmwareServerError(QString::fromUtf8(e.what()));
   }
   co_return false;
+}
+
+QCoro::Task<std::optional<QString>> UpgradeFirmware::identityAppVersion() {
+  // Read where the firmware window reads it: a network printer's identity file over a
+  // link of its own. A USB printer's identity is read by the window's version check.
+  if (globals::connectType != 1 || globals::currentIp.trimmed().isEmpty()) {
+    co_return std::nullopt;
+  }
+  auto fetching = controller.fetchPrinterIdentify(globals::currentIp.trimmed());
+  const std::optional<nlohmann::ordered_json> identity = co_await std::move(fetching);
+  if (!identity || !identity->is_object()) {
+    co_return std::nullopt;
+  }
+  const QString key = firmware_upgrade_plan::identifyKeyFor(QStringLiteral("QvVersion")).value_or(QString());
+  const auto found = identity->find(key.toStdString());
+  const QString version = found == identity->end() ? QString() : upgradeFirmwareJsonText(*found).trimmed();
+  if (version.isEmpty()) {
+    co_return std::nullopt;
+  }
+  co_return version;
 }
 
 void UpgradeFirmware::getVersionInfo() {
@@ -298,7 +328,7 @@ QCoro::Task<DownloadOutcome> UpgradeFirmware::downloadFile(QString address, int 
   QNetworkRequest request(url);
   // A redirect could lead to a host that is not trusted: it is answered as a status.
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-  NetworkPackageStream stream(network.get(request));
+  NetworkPackageStream stream(http_read::get(network, request, firmware_download_policy::kMaxPackageBytes));
   QString sendError;
   auto head = stream.awaitStatus(&sendError);
   const std::optional<int> status = co_await std::move(head);
@@ -323,6 +353,7 @@ QCoro::Task<DownloadOutcome> UpgradeFirmware::downloadFile(QString address, int 
       },
       *status, firmware_default_dir::firmwareDefaultDir(), address);
   const FirmwareSaveResult result = co_await std::move(save);
+  answerTooLarge = answerTooLarge || stream.tooLarge();
   switch (result.outcome) {
     case DownloadOutcome::ok:
       sdk_func::info(QStringLiteral("固件包已落盘: ") + result.saved.value_or(QString()) +

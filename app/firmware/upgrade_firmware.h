@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <qcoro/qcorotask.h>
 #include <QList>
 #include <QString>
@@ -37,6 +39,9 @@ class UpgradeFirmware {
   // connected printer's. Never judged from stale printer information, for a printer
   // of a platform without online update, or when either version is unknown.
   QCoro::Task<bool> checkCurrentFirmwareVersion();
+  // The application version the connected network printer's identity reports (what the
+  // upgrade plans from); none when it cannot be read.
+  QCoro::Task<std::optional<QString>> identityAppVersion();
 
   // The version file's address on the update server.
   static QString resolveFeedUrl();
@@ -60,6 +65,8 @@ class UpgradeFirmware {
   static QString downloadProgressCaption(qint64 received, qint64 total, int position, int count);
 
   int statusCode = 200;
+  // The version file or a package was refused for being larger than any real one.
+  bool answerTooLarge = false;
   nlohmann::ordered_json versionJson = nlohmann::ordered_json::object();
   nlohmann::ordered_json serverVersions = nlohmann::ordered_json::object();
   QList<std::pair<QString, QString>> localFW;

@@ -293,7 +293,14 @@ void UpgradeFWController::addPrintersList(const QList<Printer> &printers) {
     if (fwListUsable(p.driverName)) {
       row.driverName = p.driverName;
     }
-    row.message = line;
+    if (p.usbport != 0 && row.usbport == 0) {
+      row.usbport = p.usbport;
+    }
+    // The line names the route the upgrade takes: a row that has a USB port is upgraded
+    // over it, whichever source was merged last.
+    row.message = p.usbport == 0 && row.usbport != 0 && !address.contains(QLatin1String("nothing"))
+                      ? fwListAddressLine(address, row.usbport)
+                      : line;
   }
   update();
 }

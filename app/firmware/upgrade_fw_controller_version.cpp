@@ -172,7 +172,11 @@ QCoro::Task<> UpgradeFWController::checkAndDownloadFirmware(QObject *element, bo
       if (!self) {
         co_return;
       }
-      if (result == -1) {
+      if (result < 0 && upgrade.answerTooLarge) {
+        co_await hideLoadingWindow(show);
+        printer_hooks::showCustomTip(result == -1 ? QStringLiteral("0x016") : QString(), false,
+                                     tr_(QStringLiteral("answerTooLarge")));
+      } else if (result == -1) {
         co_await hideLoadingWindow(show);
         printer_hooks::showCustomTip(QStringLiteral("0x016"), false,
                                      tr_(QStringLiteral("downloadFWPackageFail")));

@@ -74,7 +74,8 @@ inline bool isNonChineseLanguage = false;
 QString &fontFamily();
 inline int mainMenuIndex = 0;
 inline bool isFileUploading = false;  // main-menu switches are refused meanwhile
-inline QString workingDirectory;      // base of the error log
+inline QString workingDirectory;      // base of the error log: the program's state folder
+inline QString cacheDirectory;        // base of the copies fetched again (the printer database)
 inline QString startupFilePath;       // the first command-line argument
 inline QString messageDllPath;        // copy of the communication library in the temporary folder
 inline QString driverDllPath;         // copy of the driver-installation library

@@ -1,5 +1,6 @@
 #include "link/globals_error_log.h"
 
+#include "core/app_folders.h"
 #include "core/clock.h"
 #include "core/sdk_log.h"
 #include "link/globals.h"
@@ -49,7 +50,7 @@ void writeEntry(const QString &path, const QByteArray &entry) {
 }  // namespace
 
 QString errorLogFilePath() {
-  const QString dir = workingDirectory.isEmpty() ? QDir::currentPath() : workingDirectory;
+  const QString dir = workingDirectory.isEmpty() ? core::appStateFolder() : workingDirectory;
   return dir + QStringLiteral("/Error.log");
 }
 

@@ -2,12 +2,13 @@
 
 #include <QString>
 
-// The error log Error.log in the working directory: unexpected failures, one entry
+// The error log Error.log in the working directory (the user's state folder, never the
+// folder the program was started from): unexpected failures, one entry
 // "[ERROR][yyyy-MM-dd HH:mm:ss]<message>\n" each (local time of core::clock()).
 namespace globals {
 
-// workingDirectory + "/Error.log" (the process's current folder while
-// workingDirectory is still empty).
+// workingDirectory + "/Error.log" (core::appStateFolder() while workingDirectory is
+// still empty).
 QString errorLogFilePath();
 
 // Writes one entry. A file that has reached sdk_func::MaxLogSize (20 MiB) is started

@@ -37,26 +37,61 @@ void writeWorkingCopy(const QByteArray &bytes) {
   }
 }
 
-SdkReplyValue finishAllProperty(const ordered_json &body) {
-  const auto &data = reply_body::field(body, "data");
-  if (!reply_body::isSuccess(body) || !data.is_object()) {
+// How much text a value of the printer's maps may take: far more than any setting or
+// piece of information, so only a broken or hostile reply has a larger one.
+constexpr std::size_t kMaxPrinterValueBytes = 64 * 1024;
+
+std::size_t valueBytes(const ordered_json &value) {
+  if (value.is_string()) {
+    return value.get_ref<const std::string &>().size();
+  }
+  std::size_t bytes = 8;
+  if (value.is_structured()) {
+    for (auto it = value.begin(); it != value.end() && bytes <= kMaxPrinterValueBytes; ++it) {
+      bytes += (value.is_object() ? it.key().size() : 0) + valueBytes(*it);
+    }
+  }
+  return bytes;
+}
+
+// The reply's map taken over (not copied) for the printer's map, without the values
+// no setting comes near: each of those is logged by its key and size and left out.
+ordered_json takePrinterMap(ordered_json &data, const char *what) {
+  std::vector<std::string> oversized;
+  for (auto it = data.begin(); it != data.end(); ++it) {
+    const std::size_t bytes = valueBytes(*it);
+    if (bytes > kMaxPrinterValueBytes) {
+      error(QStringLiteral(
+                "%1: the value of \"%2\" (%3 bytes or more) is far larger than any setting; not kept")
+                .arg(QLatin1String(what), QString::fromStdString(it.key()))
+                .arg(bytes));
+      oversized.push_back(it.key());
+    }
+  }
+  for (const std::string &key : oversized) {
+    data.erase(key);
+  }
+  return std::move(data);
+}
+
+SdkReplyValue finishAllProperty(ordered_json &body) {
+  if (!body.is_object() || !reply_body::isSuccess(body) || !reply_body::field(body, "data").is_object()) {
     error(QStringLiteral("Get all property failed!"));
     return false;
   }
-  globals::allProperty = data;
-  debug(reply_body::forLog(data));
+  globals::allProperty = takePrinterMap(body["data"], "getAllProperty");
+  debug(reply_body::forLog(globals::allProperty));
   debug(QStringLiteral("Get all property success!"));
   return true;
 }
 
-SdkReplyValue finishAllInfo(const ordered_json &body) {
-  const auto &data = reply_body::field(body, "data");
-  if (!reply_body::isSuccess(body) || !data.is_object()) {
+SdkReplyValue finishAllInfo(ordered_json &body) {
+  if (!body.is_object() || !reply_body::isSuccess(body) || !reply_body::field(body, "data").is_object()) {
     error(QStringLiteral("Get all Info failed!"));
     return false;
   }
-  globals::allInfo = data;
-  debug(reply_body::forLog(data));
+  globals::allInfo = takePrinterMap(body["data"], "getAllInfo");
+  debug(reply_body::forLog(globals::allInfo));
   vital(QStringLiteral("Get all Info success!"));
   return true;
 }
@@ -143,7 +178,9 @@ QCoro::Task<SdkReplyValue> finishCisImage(ordered_json body, ByteSlice payload) 
 }  // namespace
 
 QCoro::Task<SdkReplyValue> _finishMainOnlySdkPayload(SdkReplyParse parse, QString name) {
-  const ordered_json body = parse.json.value_or(ordered_json());
+  // Taken over, not copied: a reply may be as large as a frame can be.
+  ordered_json body = parse.json ? std::move(*parse.json) : ordered_json();
+  parse.json.reset();
   const ByteSlice payload = parse.payload.value_or(ByteSlice());
   const auto &retCmdValue = reply_body::field(body, "retCmd");
   const std::string retCmd = retCmdValue.is_string() ? retCmdValue.get<std::string>() : std::string();

@@ -10,7 +10,9 @@
 #include <QCryptographicHash>
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -32,12 +34,71 @@ QByteArrayView jsonTextOf(const ByteSlice &payload, bool *cutAtBrace) {
   return area.first(brace + 1);
 }
 
+// No text of a real reply comes near this length. A longer one is cut to it before the
+// reply is parsed: the parser holds two growing copies of the text it reads, so a
+// reply of one huge text would cost several times its frame; cut, it stays longer
+// than any value the printer's maps keep, and is refused there by its size.
+constexpr std::size_t kMaxReplyTextBytes = 1024 * 1024;
+
+// The length of the escape at body[at] (a backslash): two characters, six for a
+// \\u escape, twelve for a pair of them that makes one character.
+std::size_t escapeLength(std::string_view body, std::size_t at) {
+  if (at + 1 >= body.size() || body[at + 1] != 'u') {
+    return 2;
+  }
+  const std::string_view unit = body.substr(at + 2, 4);
+  const bool highSurrogate = unit.size() == 4 && (unit[0] == 'd' || unit[0] == 'D') &&
+                             std::string_view("89abAB").find(unit[1]) != std::string_view::npos;
+  return highSurrogate && body.substr(at + 6, 2) == "\\u" ? 12 : 6;
+}
+
+// The body with each text longer than kMaxReplyTextBytes cut to about that length
+// (at a character, never inside an escape); none when no text is that long. Texts are
+// found as the parser finds them; a body that is no JSON is left to the parser.
+std::optional<std::string> withLongTextsCut(std::string_view body) {
+  std::optional<std::string> cut;
+  std::size_t copiedTo = 0;
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    if (body[i] != '"') {
+      continue;
+    }
+    const std::size_t start = i + 1;
+    std::size_t safeEnd = start;  // where a cut leaves whole characters and escapes
+    for (++i; i < body.size() && body[i] != '"'; ++i) {
+      const bool startsCharacter = (static_cast<unsigned char>(body[i]) & 0xC0) != 0x80;
+      if (startsCharacter && i - start <= kMaxReplyTextBytes) {
+        safeEnd = i;
+      }
+      if (body[i] == '\\') {
+        i += escapeLength(body, i) - 1;
+      }
+    }
+    if (i >= body.size() || i - start <= kMaxReplyTextBytes) {
+      continue;
+    }
+    if (!cut) {
+      cut.emplace();
+    }
+    cut->append(body.substr(copiedTo, safeEnd - copiedTo));
+    copiedTo = i;  // the closing quote
+    sdk_func::info(QStringLiteral("a text of %1 bytes in the reply is cut to %2 bytes before it is read")
+                       .arg(i - start)
+                       .arg(safeEnd - start));
+  }
+  if (cut) {
+    cut->append(body.substr(copiedTo));
+  }
+  return cut;
+}
+
 ordered_json parseBody(QByteArrayView text) {
-  const std::string_view body(text.data(), static_cast<std::size_t>(text.size()));
-  if (core::jsonNestsDeeperThan(body)) {
+  const std::string_view whole(text.data(), static_cast<std::size_t>(text.size()));
+  if (core::jsonNestsDeeperThan(whole)) {
     throw std::invalid_argument("reply body nested deeper than " +
                                 std::to_string(core::kMaxOutsideJsonDepth) + " levels");
   }
+  const std::optional<std::string> cut = withLongTextsCut(whole);
+  const std::string_view body = cut ? std::string_view(*cut) : whole;
   std::string why;
   ordered_json value = core::parseOutsideJson(body, &why);
   if (value.is_discarded()) {
@@ -100,7 +161,11 @@ SdkReplyParse parseSdkReplyPure(const QByteArray &reply, const QString &expected
     bool cutAtBrace = false;
     QByteArrayView text = jsonTextOf(*parse.payload, &cutAtBrace);
     if (cutAtBrace) {
-      debug(QString::fromUtf8(text));
+      // The head of the text is enough to tell the reply; a whole one may be megabytes.
+      constexpr qsizetype kLoggedBytes = 4096;
+      debug(text.size() <= kLoggedBytes ? QString::fromUtf8(text)
+                                        : QString::fromUtf8(text.first(kLoggedBytes)) +
+                                              QStringLiteral("... (%1 bytes)").arg(text.size()));
     }
     parse.json = parseBody(text);
     const auto &retCmd = reply_body::field(*parse.json, "retCmd");

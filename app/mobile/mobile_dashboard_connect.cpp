@@ -539,9 +539,8 @@ QCoro::Task<bool> MobileDashboardController::_cleanupConnectionsWithTimeout(QStr
 }
 
 QString MobileDashboardController::_connectFailureMessageFor(const Entry &entry) {
-  const QString id = globals::mobilePrinterTargetId(entry);
-  if (PrinterConnectionState::connectTypeOf(entry) == 2 && !id.isEmpty() &&
-      globals::isMobileCompatBlePrinter(id)) {
+  // A printer over Bluetooth has no IP address to check: the text says what failed.
+  if (PrinterConnectionState::connectTypeOf(entry) == 2) {
     return i18n::tr(QStringLiteral("compatBluetoothConnectFailed"));
   }
   return i18n::tr(QStringLiteral("reconnectFail"));

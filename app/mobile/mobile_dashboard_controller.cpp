@@ -8,6 +8,7 @@
 #include "link/globals_compat.h"
 #include "link/globals_printer_records.h"
 #include "link/utility_controller_interface.h"
+#include "mobile/pdf_print_controller.h"
 #include "mobile/phone_settings_port.h"
 #include "mobile/printer_connection_state.h"
 #include "mobile/status_port_policies.h"
@@ -90,6 +91,7 @@ MobileDashboardController::~MobileDashboardController() {
 }
 
 void MobileDashboardController::update() {
+  PdfPrintController::tellLinkState(globals::isConnected);
   emit changed();
 }
 

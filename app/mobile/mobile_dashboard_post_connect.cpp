@@ -197,8 +197,14 @@ QCoro::Task<> MobileDashboardController::_initializeConnectedPrinterInBackground
     }
 
     // One entry for the list, the current printer and the primary printer.
-    const nlohmann::ordered_json info =
+    nlohmann::ordered_json info =
         globals::allInfo.is_object() ? globals::allInfo : nlohmann::ordered_json::object();
+    // The card names the model a search saw ("Unknown Model" for a Bluetooth scan): the
+    // printer's own answer names it better.
+    if (const auto model = info.find("model");
+        model != info.end() && model->is_string() && !model->get<std::string>().empty()) {
+      info["PrinterType"] = *model;
+    }
     if (entry.is_object()) {
       entry.update(info);
     }

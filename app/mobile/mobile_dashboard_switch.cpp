@@ -104,13 +104,10 @@ QCoro::Task<bool> MobileDashboardController::_connectPrintTarget(Entry entry, bo
   if (id.isEmpty()) {
     co_return false;
   }
-  if (PrinterConnectionState::connectTypeOf(entry) == 2) {
-    // A Bluetooth LE printer is not linked by a switch: it is opened where it is used.
-    _activatePrintTarget(entry, false);
-    co_await _disconnectBluetoothTransports();
-    co_return false;
-  }
-  if (!markedOldPrinter(entry) && !globals::mobileCompatPrinterIps.contains(id)) {
+  // A Bluetooth LE printer is linked as a tap links it when nothing else is: its device
+  // connect and the handshake, so that the switch ends on a printer that answers.
+  const bool overBle = PrinterConnectionState::connectTypeOf(entry) == 2;
+  if (overBle || (!markedOldPrinter(entry) && !globals::mobileCompatPrinterIps.contains(id))) {
     MobileConnectOptions options;
     options.isSave = true;
     options.showToast = false;
@@ -118,7 +115,8 @@ QCoro::Task<bool> MobileDashboardController::_connectPrintTarget(Entry entry, bo
     options.allowOrchestratedConnection = true;
     options.skipInitialCleanup = skipInitialCleanup;
     const bool linked = co_await connectPrinter(entry, options);
-    if (!linked || !globals::isConnected || globals::currentIp != id) {
+    const QString &linkedId = overBle ? globals::currentBleId : globals::currentIp;
+    if (!linked || !globals::isConnected || globals::connectType != (overBle ? 2 : 1) || linkedId != id) {
       co_return false;
     }
     _markActiveConnection(globals::currentMobilePrinter, true);

@@ -27,6 +27,8 @@ const char *failureKey(PdfPrintFailure kind) {
   switch (kind) {
     case PdfPrintFailure::unreadable:
       return "pdfPrintUnreadable";
+    case PdfPrintFailure::passwordProtected:
+      return "pdfPrintPasswordProtected";
     case PdfPrintFailure::timedOut:
       return "pdfPrintTimedOut";
     case PdfPrintFailure::readerMissing:
@@ -101,6 +103,10 @@ void PdfPrintController::tellCompatTargetLeft() noexcept {
 void PdfPrintController::setTarget(const Entry &entry, bool connected) {
   _target = entry.is_object() ? entry : Entry::object();
   _targetConnected = connected;
+  // The outcome of the last print belongs to the link it went over.
+  if (!busy()) {
+    _settle();
+  }
   if (_engine) {
     _label = _engine->currentLabel();
   }
@@ -111,6 +117,31 @@ void PdfPrintController::setTarget(const Entry &entry, bool connected) {
 
 void PdfPrintController::compatTargetLeft() {
   _targetConnected = false;
+  if (!busy()) {
+    _settle();
+  }
+  emit changed();
+}
+
+void PdfPrintController::tellLinkState(bool connected) noexcept {
+  try {
+    if (PdfPrintController *controller = registered()) {
+      controller->linkStateChanged(connected);
+    }
+  } catch (...) {
+  }
+}
+
+void PdfPrintController::linkStateChanged(bool connected) {
+  // A lost link leaves no printer to print to. A link made again comes through setTarget,
+  // as every connect tells its target.
+  if (connected || !_targetConnected) {
+    return;
+  }
+  _targetConnected = false;
+  if (!busy()) {
+    _settle();
+  }
   emit changed();
 }
 
@@ -352,6 +383,24 @@ QCoro::Task<> PdfPrintController::_drawPreview() {
   }
 }
 
+QCoro::Task<QImage> PdfPrintController::labelOfPage(std::shared_ptr<PdfPrintDocument> document, int page,
+                                                    PdfPrintLabel label, int dpi,
+                                                    std::shared_ptr<DrawnPage> drawn) {
+  if (drawn->page != page) {
+    drawn->page = 0;
+    drawn->label = QImage();
+    const pdf_page_fit::Fit fit = pdf_page_fit::fit(document->pageSizePt(page), label);
+    auto drawing = document->render(page, pdf_page_fit::pixelsAt(fit.sizeMm, dpi));
+    const QImage picture = co_await std::move(drawing);
+    // Each copy is a label of its own: the count sent is the count printed.
+    drawn->label = pdf_page_fit::onLabel(picture, label, dpi);
+    drawn->page = page;
+  }
+  // A copy: the task's result is moved out, and the drawing stays for the next copies.
+  QImage picture = drawn->label;
+  co_return picture;
+}
+
 QCoro::Task<bool> PdfPrintController::print() {
   if (!_engine || busy() || !_document || _chosen.empty()) {
     co_return false;
@@ -379,21 +428,16 @@ QCoro::Task<bool> PdfPrintController::print() {
     }
     _label = _engine->currentLabel();
     const PdfPrintLabel label = _label;
-    std::vector<QImage> labels;
-    for (const int page : pages) {
-      const pdf_page_fit::Fit fit = pdf_page_fit::fit(document->pageSizePt(page), label);
-      auto drawing = document->render(page, pdf_page_fit::pixelsAt(fit.sizeMm, dpi));
-      const QImage picture = co_await std::move(drawing);
-      if (!self) {
-        co_return false;
-      }
-      // Each copy is a label of its own: the count sent is the count printed.
-      const QImage onLabel = pdf_page_fit::onLabel(picture, label, dpi);
-      labels.insert(labels.end(), size_t(copies), onLabel);
-    }
+    // Each page is drawn when its first copy is about to be sent and kept for its other
+    // copies only: what the print holds is one label's picture, whatever the page count.
+    auto drawn = std::make_shared<DrawnPage>();
+    PdfPrintEngine::LabelSource source = [document, pages, copies, label, dpi, drawn](int index) {
+      const int page = pages[size_t(std::clamp(index / copies, 0, int(pages.size()) - 1))];
+      return labelOfPage(document, page, label, dpi, drawn);
+    };
     _state = State::sending;
     emit changed();
-    auto printing = _engine->print(std::move(labels), label, dpi, [self](int done, int total) {
+    auto printing = _engine->print(_total, std::move(source), label, dpi, [self](int done, int total) {
       if (self) {
         self->_sent = done;
         self->_total = total;

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -49,9 +50,13 @@ class PdfPrintController : public QObject {
   static void tellTarget(const Entry &entry, bool connected) noexcept;
   // Compatibility mode was left: a compatibility target is forgotten.
   static void tellCompatTargetLeft() noexcept;
+  // The dashboard's word on the link (globals::isConnected) whenever it changes its
+  // screens: a lost link no longer names its printer as the one to print to.
+  static void tellLinkState(bool connected) noexcept;
 
   void setTarget(const Entry &entry, bool connected);
   void compatTargetLeft();
+  void linkStateChanged(bool connected);
   const Entry &target() const { return _target; }
   bool targetConnected() const { return _targetConnected; }
   // The target's name, empty when there is none.
@@ -83,6 +88,8 @@ class PdfPrintController : public QObject {
 
   State state() const { return _state; }
   std::optional<PdfPrintFailure> failure() const { return _failure; }
+  // Whether Print can start: a file that was read, a page chosen, nothing running.
+  bool canPrint() const { return !busy() && _document && !_chosen.empty(); }
   bool busy() const {
     return _state == State::opening || _state == State::rendering || _state == State::sending;
   }
@@ -99,6 +106,13 @@ class PdfPrintController : public QObject {
   void changed();
 
  private:
+  // The page a print drew last, on its label, for the copies after the first.
+  struct DrawnPage {
+    int page = 0;
+    QImage label;
+  };
+  static QCoro::Task<QImage> labelOfPage(std::shared_ptr<PdfPrintDocument> document, int page,
+                                         PdfPrintLabel label, int dpi, std::shared_ptr<DrawnPage> drawn);
   void _fail(PdfPrintFailure kind, const QString &detail);
   void _settle();
   QCoro::Task<> _drawThumbnails(std::uint64_t generation);

@@ -19,12 +19,13 @@
 
 // Why a step of a PDF print failed; the page says each in words.
 enum class PdfPrintFailure {
-  unreadable,     // not a PDF, damaged, or a page that cannot be drawn
-  timedOut,       // the reader did not answer within its time limit
-  readerMissing,  // no PDF reader on this system
-  noPrinter,      // no printer connected, or no link to it
-  noResolution,   // the printer did not say its resolution
-  sendFailed,     // the printer did not take every label
+  unreadable,         // not a PDF, damaged, or a page that cannot be drawn
+  passwordProtected,  // the PDF opens only with its password
+  timedOut,           // the reader did not answer within its time limit
+  readerMissing,      // no PDF reader on this system
+  noPrinter,          // no printer connected, or no link to it
+  noResolution,       // the printer did not say its resolution
+  sendFailed,         // the printer did not take every label
 };
 
 class PdfPrintError : public std::runtime_error {
@@ -76,8 +77,12 @@ class PdfPrintEngine {
   // The current printer's resolution in dots per inch, read as the phone's print page
   // reads it; throws PdfPrintError (noPrinter, noResolution).
   virtual QCoro::Task<int> printerDpi() = 0;
-  // Prints each picture (one label each, drawn at dpi on a label of that size) over the
-  // current printer's link; progress is called with labels sent and the total.
-  virtual QCoro::Task<PdfPrintSent> print(std::vector<QImage> labels, PdfPrintLabel label, int dpi,
+  // Prints labelCount labels over the current printer's link, each the picture the
+  // source gives for its index (from 0; drawn at dpi on a label of that size). The source
+  // is asked for a label only when it is about to be sent, so no more than a few labels'
+  // pictures live at once; what it throws ends the print and comes out of print as it was
+  // thrown. Progress is called with labels sent and the total.
+  using LabelSource = std::function<QCoro::Task<QImage>(int index)>;
+  virtual QCoro::Task<PdfPrintSent> print(int labelCount, LabelSource source, PdfPrintLabel label, int dpi,
                                           std::function<void(int, int)> progress) = 0;
 };

@@ -735,10 +735,10 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   // modules (in _codes_2d_geometry.cpp).
   int _getTphDpiIndex() const;
   void _setBarcodeXDimension(MobileShape &shape, int dots);
-  int _qrModuleCount(const QString &data, std::optional<int> version, int level, int encodingMode,
-                     int maskMode) const;
+  static int _qrModuleCount(const QString &data, std::optional<int> version, int level, int encodingMode,
+                            int maskMode);
   int _qrModuleCountForShape(const MobileShape &shape) const;
-  std::optional<ZintRequest> _matrixBarcodeRequestForShape(const MobileShape &shape) const;
+  static std::optional<ZintRequest> _matrixBarcodeRequestForShape(const MobileShape &shape);
   std::optional<Mobile2DBarcodeGeometry> _matrixBarcodeGeometryForShape(const MobileShape &shape) const;
   void _resizeMatrixBarcodeForDpi(MobileShape &shape, int oldDpi, int oldModuleSize, int newDpi,
                                   int newModuleSize);

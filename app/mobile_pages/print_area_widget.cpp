@@ -336,5 +336,5 @@ void PrintAreaWidget::rebuild() {
     _status->style()->unpolish(_status);
     _status->style()->polish(_status);
   }
-  _print->setEnabled(!c.busy() && c.pageCount() > 0 && !c.chosenPages().empty());
+  _print->setEnabled(c.canPrint());
 }

@@ -38,7 +38,7 @@ QString downloadTr(const QString &key) {
 
 // How fetching one package ended.
 struct Transfer {
-  enum class Kind { ok, cancelled, timeout, status, error };
+  enum class Kind { ok, cancelled, timeout, status, tooLarge, error };
   Kind kind = Kind::error;
   int status = 0;
   QString message;
@@ -54,6 +54,7 @@ struct Transfer {
         return QStringLiteral("timeout: ") + message;
       case Kind::status:
         return QStringLiteral("status ") + QString::number(status);
+      case Kind::tooLarge:
       case Kind::error:
         return message;
     }
@@ -95,7 +96,8 @@ QCoro::Task<Transfer> fetchToFile(QString address, QString partPath,
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     // The body is taken as it comes: a "content-encoding" only turns the size check off.
     request.setRawHeader("Accept-Encoding", "identity");
-    NetworkPackageStream stream(network.get(request), VersionController::kDownloadGapLimitMs);
+    NetworkPackageStream stream(http_read::get(network, request, firmware_download_policy::kMaxPackageBytes),
+                                VersionController::kDownloadGapLimitMs);
     stream.setDeadlineMs(core::clock().nowMs() + VersionController::kDownloadHeadLimitMs);
     token->abortTransfer = [&stream] { stream.abort(); };
     struct Unhook {
@@ -152,8 +154,9 @@ QCoro::Task<Transfer> fetchToFile(QString address, QString partPath,
         co_return result;
       }
       if (!chunk.error.isEmpty()) {
-        result.kind =
-            chunk.error == QLatin1String("timeout") ? Transfer::Kind::timeout : Transfer::Kind::error;
+        result.kind = stream.tooLarge()                         ? Transfer::Kind::tooLarge
+                      : chunk.error == QLatin1String("timeout") ? Transfer::Kind::timeout
+                                                                : Transfer::Kind::error;
         result.message = chunk.error;
         co_return result;
       }
@@ -353,6 +356,10 @@ QCoro::Task<bool> VersionController::_downloadFirmwarePackagesInner(bool silent)
       notify();
 
       if (transfer.kind != Transfer::Kind::ok) {
+        // What came of a package that did not arrive whole is no package.
+        if (QFileInfo::exists(part) && !QFile::remove(part)) {
+          downloadConsole(QStringLiteral("Failed to delete ") + part);
+        }
         if (transfer.kind == Transfer::Kind::cancelled) {
           downloadConsole(QStringLiteral("Download canceled: ") + transfer.message);
           if (!silent) {
@@ -361,7 +368,9 @@ QCoro::Task<bool> VersionController::_downloadFirmwarePackagesInner(bool silent)
         } else {
           downloadConsole(QStringLiteral("Download failed: ") + transfer.describe());
           if (!silent) {
-            if (transfer.kind == Transfer::Kind::timeout) {
+            if (transfer.kind == Transfer::Kind::tooLarge) {
+              phoneNotices().showError(downloadTr(QStringLiteral("answerTooLarge")));
+            } else if (transfer.kind == Transfer::Kind::timeout) {
               sdk_func::info(QStringLiteral("下载超时"));
             } else if (transfer.kind == Transfer::Kind::status) {
               sdk_func::info(QStringLiteral("下载失败 ") + QString::number(transfer.status));

@@ -81,7 +81,10 @@ MobileUtilityController::MobileUtilityController(QObject *parent)
   for (const QString &text : start) {
     _texts.push_back(std::make_unique<TextModel>(text));
   }
-  // The print method and separation lists wait for the first language change.
+  // Every list is there from the start: a phone that never changes its language still
+  // names the print method and separation it reads.
+  printModeOptions = lists::printModeOptions();
+  labelSeparateTypeOptions = lists::labelSeparateTypeOptions();
   mediaTypeOptions = lists::mediaTypeOptions();
   sensorTypeOptions = lists::sensorTypeOptions();
   powerUpActionOptions = lists::powerUpActionOptions();

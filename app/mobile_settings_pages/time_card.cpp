@@ -32,6 +32,34 @@ const QString kInfoIcon = QStringLiteral("assets/notificationInfo.svg");
 constexpr qreal kActionUnits = 70;
 constexpr qreal kActionMaxUnits = 100;
 
+// The action's name whole where it can be: on one line when it fits the width, else
+// on two lines broken at the blank that gives the narrower block ("Maintenance Center",
+// "Centro de mantenimiento"); only a name that fits neither way is cut.
+QString actionText(const QString &text, const QFontMetrics &metrics, int width) {
+  if (metrics.horizontalAdvance(text) <= width)
+    return text;
+  QString best;
+  int bestWidth = 0;
+  for (qsizetype at = text.indexOf(QLatin1Char(' ')); at > 0; at = text.indexOf(QLatin1Char(' '), at + 1)) {
+    const QString first = text.left(at);
+    const QString second = text.mid(at + 1);
+    const int wider = std::max(metrics.horizontalAdvance(first), metrics.horizontalAdvance(second));
+    if (wider <= width && (best.isEmpty() || wider < bestWidth)) {
+      best = first + QLatin1Char('\n') + second;
+      bestWidth = wider;
+    }
+  }
+  return best.isEmpty() ? metrics.elidedText(text, Qt::ElideRight, width) : best;
+}
+
+// The widest line of a text of one or two lines.
+int blockWidth(const QString &text, const QFontMetrics &metrics) {
+  int widest = 0;
+  for (const QString &line : text.split(QLatin1Char('\n')))
+    widest = std::max(widest, metrics.horizontalAdvance(line));
+  return widest;
+}
+
 // An asset named as the notices name it ("assets/..."), drawn in colour.
 QPixmap tintedIcon(const QString &asset, QSize size, const QColor &colour) {
   QPixmap pix = QIcon(QStringLiteral(":/") + asset).pixmap(size);
@@ -147,6 +175,9 @@ NotificationRow::NotificationRow(NotificationRecord entry, QWidget *parent)
       QIcon(tintedIcon(QStringLiteral("assets/dropDownArrowRight.svg"), QSize(14, 14), QColor("#2563EB"))));
   _action->setStyleSheet(QStringLiteral("QPushButton { border: none; color: #2563EB; font-size: %1px; }")
                              .arg(qMax(1, int(u.sp(12)))));
+  QFont actionFont = _action->font();
+  actionFont.setPixelSize(qMax(1, int(u.sp(12))));  // as the style sheet draws it
+  _action->setFont(actionFont);
   row->addWidget(_action, 0, Qt::AlignVCenter);
 
   // The texts follow the current language when the notice carries translation keys.
@@ -154,9 +185,9 @@ NotificationRow::NotificationRow(NotificationRecord entry, QWidget *parent)
   // 70 it had); what it takes beyond 70 the title and the text give up.
   const QString button = TimeCard::_localizedText(_entry, QStringLiteral("buttonTitle"));
   const QFontMetrics buttonMetrics(_action->font());
-  const QString shownButton = buttonMetrics.elidedText(button, Qt::ElideRight, int(u.w(kActionMaxUnits)));
+  const QString shownButton = actionText(button, buttonMetrics, int(u.w(kActionMaxUnits)));
   _action->setText(shownButton);
-  const int beyond = std::max(0, buttonMetrics.horizontalAdvance(shownButton) - int(u.w(kActionUnits)));
+  const int beyond = std::max(0, blockWidth(shownButton, buttonMetrics) - int(u.w(kActionUnits)));
   const QString title = TimeCard::_localizedText(_entry, QStringLiteral("title"));
   _title->setText(
       QFontMetrics(titleFont).elidedText(title.simplified(), Qt::ElideRight, int(u.w(210)) - beyond));

@@ -7,6 +7,7 @@
 #include "command/usb_command.h"
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
+#include "link/globals.h"
 #include "printers/connection_status_holder.h"
 #include "printers/old_printers.h"
 #include "printers/printers_controller.h"
@@ -15,6 +16,7 @@
 #include "transport/eth_sessions.h"
 #include "transport/qvmessage_library_calls.h"
 #include "transport/report_listener.h"
+#include "transport/status_port.h"
 
 #include <QTcpSocket>
 
@@ -100,6 +102,17 @@ void CommandPrinterLink::closeActiveDataSocket() {
   if (transport_func::activeDataSocket) {
     transport_func::activeDataSocket->close();
   }
+}
+
+void CommandPrinterLink::closeLinkOf(const QString &ip) {
+  // The status session's end is not reported as a loss, and a late report of it is
+  // taken for the disconnect it is.
+  globals::noteIntentionalDisconnect(ip);
+  transport_func::reapStatusPortQuietly(ip);
+  auto closing = [](QString address) -> QCoro::Task<> {
+    co_await transport_func::teardownEthSession(address);
+  }(ip);
+  Q_UNUSED(closing);
 }
 
 QCoro::Task<QString> CommandPrinterLink::updateStatus(int statusCode, QString ip) {

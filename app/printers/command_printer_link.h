@@ -20,6 +20,7 @@ class CommandPrinterLink final : public PrinterLink {
   bool isSdkConnecting() const override;
   void closeUsbPort() override;
   void closeActiveDataSocket() override;
+  void closeLinkOf(const QString &ip) override;
   QCoro::Task<QString> updateStatus(int statusCode, QString ip) override;
   int reportedStatus() const override;
   void updateQvScriptRunning() override;

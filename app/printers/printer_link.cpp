@@ -38,6 +38,7 @@ class MissingPrinterLink final : public PrinterLink {
   bool isSdkConnecting() const override { return false; }
   void closeUsbPort() override { missing("closeUsbPort"); }
   void closeActiveDataSocket() override { missing("closeActiveDataSocket"); }
+  void closeLinkOf(const QString &) override { missing("closeLinkOf"); }
   QCoro::Task<QString> updateStatus(int, QString) override {
     missing("updateStatus");
     co_return QString();

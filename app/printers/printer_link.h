@@ -42,6 +42,9 @@ class PrinterLink {
   // Closes the library's open USB port / the active TCP data socket.
   virtual void closeUsbPort() = 0;
   virtual void closeActiveDataSocket() = 0;
+  // Closes the data and status links to a network address that is no longer a row of
+  // its own (a printer folded into another row by its serial); their end is no loss.
+  virtual void closeLinkOf(const QString &ip) = 0;
 
   // The status listener: hands it a status code with the printer's address ("0" for
   // USB); gives the status text. reportedStatus is the code it accepted last.

@@ -7,6 +7,7 @@
 #include "printers/connection_status_holder.h"
 #include "printers/printer_discovery_deduplication_policy.h"
 #include "printers/printer_display_fields.h"
+#include "printers/printer_link.h"
 #include "printers/printers_series.h"
 
 #include <algorithm>
@@ -150,6 +151,12 @@ bool PrintersController::checkSamePrinter_o(const PrinterEntry &entry) {
     const QString ip = newIp.isEmpty() ? oldIp : newIp;
     existing.set("IP", ip.toStdString());
     message = QStringLiteral("IP:") + ip;
+    // The row no longer names the old address: nothing keeps a link to it open.
+    if (!oldIp.isEmpty() && oldIp != ip && oldIp != globals::currentIp) {
+      sdk_func::info(QStringLiteral("[printers] ") + oldIp + QStringLiteral(" folded into the row of ") + ip +
+                     QStringLiteral(" by its serial: its link is closed"));
+      printerLink().closeLinkOf(oldIp);
+    }
   }
   if (!oldUsb.isEmpty() || !newUsb.isEmpty()) {
     const QString port = oldUsb == newUsb ? newUsb : (oldUsb.isEmpty() ? newUsb : oldUsb);

@@ -2,14 +2,15 @@
 
 #include "core/app_config.h"
 #include "core/outside_json.h"
+#include "http_read/bounded_reply.h"
 #include "link/globals.h"
 
-#include <qcoro/qcoronetworkreply.h>
 #include <QDebug>
 #include <QHostAddress>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QVariant>
 
 #include <nlohmann/json.hpp>
 
@@ -79,31 +80,24 @@ QCoro::Task<std::optional<int>> Releasenotescontroller::getReleasenotes() {
   QNetworkRequest request(url);
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
   QPointer<Releasenotescontroller> self(this);
-  QNetworkReply *reply = _network.get(request);
-  auto tooLarge = std::make_shared<bool>(false);
-  connect(reply, &QNetworkReply::downloadProgress, reply, [reply, tooLarge](qint64 received, qint64 total) {
-    if (received > MaxDocumentBytes || total > MaxDocumentBytes) {
-      *tooLarge = true;
-      reply->abort();
-    }
-  });
-  co_await reply;
+  std::unique_ptr<http_read::BoundedReply> bounded = http_read::get(_network, request, MaxDocumentBytes);
+  auto reading = http_read::readWhole(*bounded, 0);
+  const http_read::WholeBody whole = co_await std::move(reading);
   if (!self) {
     co_return std::nullopt;
   }
-  std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owned(reply,
-                                                                  [](QNetworkReply *r) { r->deleteLater(); });
-  if (*tooLarge) {
-    qDebug().noquote() << "[release notes] the document is larger than" << MaxDocumentBytes
-                       << "bytes; not read";
-    co_return std::nullopt;
+  if (whole.tooLarge) {
+    qDebug().noquote() << QStringLiteral("[release notes] ") + http_read::tooLargeText(MaxDocumentBytes) +
+                              QStringLiteral("; not read");
+    co_return TooLarge;
   }
-  const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  const QNetworkReply *reply = bounded->reply();
+  const QVariant status = reply ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute) : QVariant();
   if (!status.isValid()) {
-    qDebug().noquote() << QStringLiteral("请求服务器错误") << reply->errorString();
+    qDebug().noquote() << QStringLiteral("请求服务器错误") << (reply ? reply->errorString() : QString());
     co_return Unreachable;
   }
-  takeResponse(status.toInt(), reply->readAll());
+  takeResponse(status.toInt(), whole.body);
   co_return std::nullopt;
 }
 

@@ -36,6 +36,8 @@ class Releasenotescontroller : public QObject {
  public:
   // The result of a fetch when the server cannot be reached.
   static constexpr int Unreachable = -1;
+  // The result of a fetch whose document passed MaxDocumentBytes (nothing taken).
+  static constexpr int TooLarge = -2;
   // A larger document is not read.
   static constexpr qint64 MaxDocumentBytes = 1024 * 1024;
   static constexpr const char *DocumentPath = "/releaseNotes.json";
@@ -43,7 +45,8 @@ class Releasenotescontroller : public QObject {
   explicit Releasenotescontroller(QObject *parent = nullptr);
   ~Releasenotescontroller() override;
 
-  // GETs the document: -1 when the server cannot be reached, nothing otherwise.
+  // GETs the document: -1 when the server cannot be reached, -2 when the document is
+  // larger than MaxDocumentBytes (the transfer stops there), nothing otherwise.
   QCoro::Task<std::optional<int>> getReleasenotes();
   // What the fetch does with an answer: on status 200 the document is decoded and the
   // notes of the interface language taken from it; any other status changes nothing.

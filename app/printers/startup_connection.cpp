@@ -487,13 +487,14 @@ QCoro::Task<> StartupConnection::checkPrinterIsLine_usb() {
     if (_printers.connectedPrinterList.isEmpty()) {
       globals::isConnected = false;
     }
-    co_await _holder.updateConnectInfo();
+    // An unplugged printer is a loss: the page the user is on stays.
+    co_await _holder.updateConnectInfo({.resetMenu = false});
     if (!self) {
       co_return;
     }
     const QString currentName = _holder.currentConnectedPrinter().text("name");
     if (removal.name && *removal.name == currentName && !_printers.connectedPrinterList.isEmpty()) {
-      co_await _printers.setPrimary(0);
+      co_await _printers.setPrimary(0, false);
       if (!self) {
         co_return;
       }

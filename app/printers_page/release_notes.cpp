@@ -186,6 +186,10 @@ QCoro::Task<> ReleaseNotes::refresh() {
     printers_page::showTip("failedConnectServer");
     co_return;
   }
+  if (result == Releasenotescontroller::TooLarge) {
+    printers_page::showCustomTip(false, i18n::tr(QStringLiteral("answerTooLarge")));
+    co_return;
+  }
   co_await core::clock().delay(RelayoutAfterRefreshMs);
   if (self && controller) {
     controller->afterLayout(*self->_columnKey);

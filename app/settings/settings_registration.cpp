@@ -1,10 +1,15 @@
 #include "settings/settings_registration.h"
 
+#include "settings/settings_text.h"
+#include "settings/settings_ui_hooks.h"
 #include "settings/utility_function_controller.h"
 
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
+#include "link/globals.h"
 #include "printers/printer_page_hooks.h"
+
+#include <QPointer>
 
 namespace settings {
 
@@ -24,7 +29,14 @@ void fillPrinterPageHooks(PrinterPageHooks &hooks) {
       sdk_func::info(QStringLiteral("[settings] retrieveFromPrinter: no settings controller registered"));
       co_return false;
     }
+    QPointer<UtilityFunctionController> guard(found);
     const bool result = co_await found->retrieveFromPrinter();
+    // A connect or switch whose read-back fails says so, as the retrieve button does:
+    // the pages would otherwise show the previous values as the printer's. A refusal
+    // during a batch send has shown its own tip.
+    if (!result && guard && globals::isConnected && !guard->isBatchSending) {
+      settingsUi().showLowerNotice(settings::tr(QStringLiteral("retrieveFail")), false);
+    }
     co_return result;
   };
   hooks.readBackForBatchSend = []() -> QCoro::Task<bool> {

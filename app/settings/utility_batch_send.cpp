@@ -343,7 +343,8 @@ bool UtilityBatchSendSnapshot::hasExcludedEdits() const {
 }
 
 bool UtilityBatchSendResult::allSucceeded() const {
-  return !aborted && failed.isEmpty() && skippedLegacy.isEmpty() && noChanges.isEmpty() && returnedToMain;
+  return !aborted && failed.isEmpty() && skippedLegacy.isEmpty() && noChanges.isEmpty() && returnedToMain &&
+         !mainUnchecked;
 }
 
 UtilityBatchSendResult UtilityBatchSendResult::abortedResult() {
@@ -370,7 +371,7 @@ QCoro::Task<std::optional<UtilityBatchSendResult>> runUtilityBatchSend(
   batch_run_detail::BatchFlag flag(controllerRef);
   const UtilityBatchSendSnapshot snapshot = UtilityBatchSendSnapshot::capture(controllerRef, in.excludedKeys);
   UtilityBatchSendResult result;
-  QList<int> sent;
+  QList<int> &sent = result.sent;
   bool mainGone = false;
 
   const auto &targets = in.uids.targetUids;
@@ -561,6 +562,7 @@ QCoro::Task<std::optional<UtilityBatchSendResult>> runUtilityBatchSend(
   } else {
     std::exception_ptr failure;
     bool verified = false;
+    const Json acknowledged = globals::setProperty;
     try {
       auto refreshing = controller->refreshAfterBatchSend();
       verified = co_await std::move(refreshing);
@@ -573,6 +575,11 @@ QCoro::Task<std::optional<UtilityBatchSendResult>> runUtilityBatchSend(
     } else if (!verified) {
       sdk_func::error(QStringLiteral(
           "[batchSend] main printer applied but verification retrieve failed; UI may show stale values"));
+    }
+    if ((failure || !verified) && controller) {
+      result.mainUnchecked = true;
+      auto taking = controller->takeAcknowledgedAsRead(acknowledged, snapshot.isImportPending);
+      co_await std::move(taking);
     }
   }
   co_return result;

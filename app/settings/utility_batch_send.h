@@ -115,6 +115,10 @@ struct UtilityBatchSendResult {
   bool returnedToMain = false;
   bool mainAppliedKept = false;
   bool excludedKept = false;
+  // Connected indexes whose printer acknowledged the settings, in the order sent.
+  QList<int> sent;
+  // The main printer took the settings but its read-back to check them failed.
+  bool mainUnchecked = false;
 
   bool allSucceeded() const;
   static UtilityBatchSendResult abortedResult();

@@ -120,7 +120,15 @@ class UtilityFunctionController : public ::UtilityFunctionController {
   quint64 refillGeneration() const { return _generation; }
 
   // Sending and discarding (see utility_send.cpp).
+  // How a send ended: not sent, sent and read back, or sent with its read-back failed
+  // (the printer took the values; the pages count them as sent but could not check them).
+  enum class SendOutcome { notSent, sentAndChecked, sentUnchecked };
+  QCoro::Task<SendOutcome> sendToPrinterChecked(bool isRetrieve = true);
+  // sendToPrinterChecked for the callers that only ask whether the printer took it.
   QCoro::Task<bool> sendToPrinter(bool isRetrieve = true);
+  // After a send whose read-back failed: what the printer acknowledged becomes the
+  // pages' read-back values, so the count of edits follows the printer.
+  QCoro::Task<> takeAcknowledgedAsRead(nlohmann::ordered_json acknowledged, bool wasImport);
   QCoro::Task<bool> sendAllSettingsWithHotspotGate(bool fromBatchSend = false);
   bool passHotspotPasswordGate();
   std::optional<hotspot_password_rule::HotspotPasswordError> hotspotPasswordGateError() const;

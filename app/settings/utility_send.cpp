@@ -52,35 +52,74 @@ bool UtilityFunctionController::rejectWhileBatchSending(const QString &operation
 }
 
 QCoro::Task<bool> UtilityFunctionController::sendToPrinter(bool isRetrieve) {
+  const SendOutcome outcome = co_await sendToPrinterChecked(isRetrieve);
+  co_return outcome != SendOutcome::notSent;
+}
+
+QCoro::Task<UtilityFunctionController::SendOutcome> UtilityFunctionController::sendToPrinterChecked(
+    bool isRetrieve) {
   if (rejectWhileBatchSending(QStringLiteral("sendToPrinter"))) {
-    co_return false;
+    co_return SendOutcome::notSent;
   }
   if (isSendingToPrinter) {
     sdk_func::info(QStringLiteral("[sendToPrinter] ignored: previous send still in progress"));
-    co_return false;
+    co_return SendOutcome::notSent;
   }
   FlagGuard sending(isSendingToPrinter);
   const bool nothingPending =
       (!globals::setProperty.is_object() || globals::setProperty.empty()) && !isImportPending();
   if (nothingPending) {
-    co_return true;
+    co_return SendOutcome::sentAndChecked;
   }
+  const nlohmann::ordered_json sentProperties = globals::setProperty;
+  const bool wasImport = isImportPending();
   bool sent = false;
   {
     FlagGuard paused(globals::statusPollPaused);
     sent = co_await sendAllSettingsWithHotspotGate();
   }
   if (!sent) {
-    co_return false;
+    co_return SendOutcome::notSent;
   }
-  if (isRetrieve) {
-    const bool verified = co_await retrieveFromPrinter();
-    if (!verified) {
-      sdk_func::error(QStringLiteral(
-          "[sendToPrinter] settings applied but verification retrieve failed; UI may show stale values"));
+  if (!isRetrieve) {
+    co_return SendOutcome::sentAndChecked;
+  }
+  const bool verified = co_await retrieveFromPrinter();
+  if (verified) {
+    co_return SendOutcome::sentAndChecked;
+  }
+  sdk_func::error(QStringLiteral(
+      "[sendToPrinter] settings applied but verification retrieve failed; UI may show stale values"));
+  co_await takeAcknowledgedAsRead(sentProperties, wasImport);
+  co_return SendOutcome::sentUnchecked;
+}
+
+QCoro::Task<> UtilityFunctionController::takeAcknowledgedAsRead(nlohmann::ordered_json acknowledged,
+                                                                bool wasImport) {
+  // A read-back that failed before its refill left the edits pending; one that failed
+  // in its refill has already cleared them and refilled from the printer's answer.
+  if (!globals::setProperty.is_object() || globals::setProperty.empty()) {
+    co_return;
+  }
+  if (!globals::allProperty.is_object()) {
+    globals::allProperty = nlohmann::ordered_json::object();
+  }
+  if (acknowledged.is_object()) {
+    for (auto it = acknowledged.begin(); it != acknowledged.end(); ++it) {
+      globals::allProperty[it.key()] = it.value();
     }
   }
-  co_return true;
+  if (wasImport) {
+    updateImport(false);
+  }
+  initStatus();
+  try {
+    co_await setValues();
+  } catch (const std::exception &e) {
+    sdk_func::error(QStringLiteral("[sendToPrinter] refill from the sent values failed: ") +
+                    QString::fromUtf8(e.what()));
+  }
+  update();
 }
 
 QCoro::Task<bool> UtilityFunctionController::sendAllSettingsWithHotspotGate(bool fromBatchSend) {

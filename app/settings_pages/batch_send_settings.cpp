@@ -254,11 +254,16 @@ QString batchSendSummary(const UtilityBatchSendResult &result, int mainIndex,
     lines << batchText("utilitySendNoChanges") + QStringLiteral(": ") +
                  top_bar_batch::joinedLabels(result.noChanges, label);
   }
+  // Which printers took the settings, by name: some but not all did.
   if (result.mainAppliedKept) {
-    lines << batchText("utilityBatchMainAppliedKept");
+    lines << i18n::fillParams(batchText("utilityBatchAppliedTo"),
+                              {{QStringLiteral("names"), top_bar_batch::joinedLabels(result.sent, label)}});
   }
   if (result.excludedKept) {
     lines << batchText("utilityBatchExcludedKept");
+  }
+  if (result.mainUnchecked) {
+    lines << label(mainIndex) + QStringLiteral(": ") + batchText("sendVerifyFail");
   }
   if (!result.returnedToMain) {
     lines << i18n::fillParams(batchText("utilityBatchReturnToMainFailed"),

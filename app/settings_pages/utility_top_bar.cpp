@@ -308,8 +308,13 @@ QCoro::Task<> Topbar::sendToPrinter(bool readBack) {
   QPointer<settings::UtilityFunctionController> controller(&_c);
   auto panel = std::make_shared<shell::LowerDialogTips>(topbarText("UpdatingConfiguration"));
   panel->showLoading();
-  const bool ok = co_await controller->sendToPrinter(readBack);
-  QCoro::Task<> finishing = finishPanel(panel, ok);
+  using Outcome = settings::UtilityFunctionController::SendOutcome;
+  const Outcome outcome = co_await controller->sendToPrinterChecked(readBack);
+  // Sent but not checked is not a success: the words say which half failed.
+  if (outcome == Outcome::sentUnchecked) {
+    panel->message = topbarText("sendVerifyFail");
+  }
+  QCoro::Task<> finishing = finishPanel(panel, outcome == Outcome::sentAndChecked);
   Q_UNUSED(finishing);
   if (self) {
     self->refresh();

@@ -23,6 +23,7 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace app_entry {
@@ -101,6 +102,10 @@ class DesktopUpdater {
   // A check the user asked for: the library shows its own dialogs, also when nothing is
   // found. Plug-ins without one fail.
   virtual void checkForUpdates() { throw std::runtime_error("no foreground update check"); }
+  // Why this build has no update check at all (the Linux build: the package brings new
+  // versions), or none. Such a build is not failing: the start-up says so once, at the
+  // info level, and sets nothing up.
+  virtual std::optional<QString> notInThisBuild() const { return std::nullopt; }
 };
 
 // Second start: the arguments of the other start, delivered on the main thread.

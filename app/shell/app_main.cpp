@@ -1,6 +1,7 @@
 #include "shell/app_main.h"
 
 #include "cloud/zantor_http_client.h"
+#include "core/app_folders.h"
 #include "core/app_layout.h"
 #include "core/clock.h"
 #include "core/sdk_log.h"
@@ -174,7 +175,9 @@ QCoro::Task<> main(app_entry::AppStart start) {
   printer_services_startup::registerWorkerStarts();
   WorkerManager::initializeAllWorkers();  // not awaited
   step(QStringLiteral("workingDirectory"));
-  globals::workingDirectory = QDir::currentPath();
+  // The user's state and cache folders: nothing lands in the folder the program was started from.
+  globals::workingDirectory = core::appStateFolder();
+  globals::cacheDirectory = core::appCacheFolder();
 
   step(QStringLiteral("cloudBaseCheck"));
   const QString cloudBase = cloud_base_address::configured();

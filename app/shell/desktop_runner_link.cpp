@@ -110,8 +110,13 @@ QCoro::Task<> initializeDesktopUpdater(app_entry::DesktopUpdater *updater) {
   State &s = state();
   if (s.desktopUpdaterInitializing || s.desktopUpdaterInitialized)
     co_return;
-  s.desktopUpdaterInitializing = true;
   s.updater = updater;
+  if (const std::optional<QString> reason = updater ? updater->notInThisBuild() : std::nullopt) {
+    sdk_func::info(QStringLiteral("[autoUpdater] no update check in this build: ") + *reason);
+    s.desktopUpdaterInitialized = true;  // nothing to set up, and nothing to say again
+    co_return;
+  }
+  s.desktopUpdaterInitializing = true;
   QString failure;
   try {
     if (!updater)

@@ -8,6 +8,7 @@
 #include "link/frame_lengths.h"
 #include "link/globals.h"
 #include "link/globals_compat.h"
+#include "transport/ble_link_loss.h"
 
 #include <QCoreApplication>
 
@@ -149,9 +150,10 @@ void BlueToothTool::_listenConnectionState(const QString &remoteId) {
   connectionStateSubscription =
       QObject::connect(device.get(), &platform_ble::BleDevice::connectionStateChanged,
                        QCoreApplication::instance(), [this, remoteId](bool connected) {
-                         // The rest of the program learns of a lost link through isConnected().
+                         // A loss nobody asked for is the link supervision's to handle: the
+                         // printer's card and the user must learn of it.
                          if (!connected && !disconnectRequested) {
-                           sdk_func::info(QStringLiteral("蓝牙连接已断开: ") + remoteId);
+                           transport_func::reportBleLinkLost(remoteId);
                          }
                        });
 }
@@ -187,7 +189,9 @@ QCoro::Task<bool> BlueToothTool::writeToDevice(QByteArray bytes) {
   }
   isWriting = true;
   // A new command: its reply starts from an empty buffer, whatever the last one left.
-  resetReceiveState();
+  // The channel stays as the last reply set it: a frame that has no reply (the
+  // handshake's closing acknowledgement) must not turn the next request plain.
+  clearReceiveBuffers();
   if (!co_await isConnected()) {
     sdk_func::error(QStringLiteral("设备未连接，无法写入数据"));
     isWriting = false;
@@ -305,6 +309,11 @@ QCoro::Task<bool> BlueToothTool::waitBleReply(int polls) {
 }
 
 void BlueToothTool::resetReceiveState() {
+  clearReceiveBuffers();
+  sdk_func::isAesChannel = false;
+}
+
+void BlueToothTool::clearReceiveBuffers() {
   replyReady = false;
   receiveBuffer = QByteArray();
   _frameBuffer = QByteArray();
@@ -313,7 +322,6 @@ void BlueToothTool::resetReceiveState() {
   _frameLengths.clear();
   core::clock().cancel(_quietTimer);
   _quietTimer = 0;
-  sdk_func::isAesChannel = false;
 }
 
 bool BlueToothTool::replyIsWhole() const {

@@ -65,6 +65,8 @@ class BlueToothTool final : public BleLink {
 
  private:
   int chunkSize() const;
+  // The reply buffers and reassembly state, without the channel flag.
+  void clearReceiveBuffers();
   void onNotification(const QString &uuid, const QByteArray &value);
   bool replyIsWhole() const;
   // The reply is in: receiveBuffer holds its plain frame.

@@ -25,8 +25,10 @@ namespace {
 constexpr qint64 kLinkLostDebounceMs = 400;
 constexpr qint64 kIdleWaitMs = 20000;
 
-// Refreshes the connection holder without waiting for it.
+// Refreshes the connection holder without waiting for it. Each caller follows a lost
+// or restored link, and a loss never changes the page the user is on.
 void refreshConnectInfo(UpdateConnectInfo::Options options) {
+  options.resetMenu = false;
   if (auto *info = core::ServiceLocator::instance().tryFind<UpdateConnectInfo>()) {
     auto task = info->updateConnectInfo(options);
     Q_UNUSED(task);
@@ -597,7 +599,7 @@ void ReportListener::cancelReconnect() {
     }
     refreshConnectInfo({});
     if (!entries.isEmpty()) {
-      auto task = list->switchCurrentMainPrinter(0);
+      auto task = list->setPrimary(0, false);
       Q_UNUSED(task);
       if (dash) {
         dash->setPrimary(0);

@@ -54,7 +54,8 @@ QCoro::Task<SdkReplyValue> applyHandshakeReplyInZone(EthHandshakeReplyZonePtr zo
                                         sdk_func::downloadFileName, zone->permit);
     co_return co_await check;
   }
-  auto apply = sdk_func::applySdkReplyState(*result.parse, sdk_func::downloadFileName, zone->permit);
+  auto apply =
+      sdk_func::applySdkReplyState(std::move(*result.parse), sdk_func::downloadFileName, zone->permit);
   co_return co_await apply;
 }
 
@@ -101,7 +102,7 @@ QCoro::Task<> handleEthRxWorkerResult(EthRxResult result) {
     SdkReplyValue value;
     if (EthHandshakeReplyZonePtr zone = ethHandshakeReplyZoneFor(ip, result)) {
       sdk_func::info(QStringLiteral("[EthRx] 握手回包回到发起握手的 Zone 处理: ") + ip);
-      auto apply = applyHandshakeReplyInZone(zone, result);
+      auto apply = applyHandshakeReplyInZone(zone, std::move(result));
       value = co_await apply;
     } else if (result.isOmReply) {
       value = byteValues(result.bytes);
@@ -111,9 +112,11 @@ QCoro::Task<> handleEthRxWorkerResult(EthRxResult result) {
       auto check = sdk_func::CheckMessage(bytes, QString(), sdk_func::isQvscriptCommand, name);
       value = co_await check;
     } else {
-      const SdkReplyParse parse = *result.parse;
+      // Moved on, not copied: a reply's parse may be as large as its frame.
+      SdkReplyParse parse = std::move(*result.parse);
+      result.parse.reset();
       const QString name = sdk_func::downloadFileName;
-      auto apply = sdk_func::applySdkReplyState(parse, name);
+      auto apply = sdk_func::applySdkReplyState(std::move(parse), name);
       value = co_await apply;
     }
     sdk_func::ethRet = value;

@@ -5,6 +5,7 @@
 #include "core/service_locator.h"
 #include "core/timer.h"
 #include "link/globals.h"
+#include "link/globals_printer_records.h"
 #include "transport/heartbeat_pause.h"
 #include "transport/link_notice_hooks.h"
 #include "transport/link_reconnect.h"
@@ -28,12 +29,63 @@ constexpr qint64 kDisconnectPromptDelayMs = 300;
 std::optional<nlohmann::ordered_json> ReportListener::_captureMobilePrinter(const QString &ip) const {
   if (auto *dash = dashboard()) {
     for (const auto &e : dash->connectedPrinters()) {
-      if (phonePrinterAddress(e) == ip) {
+      // A Bluetooth LE printer is known by its device id: its shown address is only
+      // "Bluetooth".
+      const bool overBle = entryText(e, "connectType").trimmed() == QLatin1String("2");
+      if (phonePrinterAddress(e) == ip || (overBle && globals::mobilePrinterTargetId(e) == ip)) {
         return e;
       }
     }
   }
   return std::nullopt;
+}
+
+void ReportListener::_installPhoneLinkHooks() {
+  if (_transport.setBleLinkLostHook) {
+    auto alive = _alive;
+    _transport.setBleLinkLostHook([this, alive](const QString &remoteId) {
+      if (*alive) {
+        handleMobileBleLinkLost(remoteId);
+      }
+    });
+  }
+}
+
+void ReportListener::handleMobileBleLinkLost(const QString &remoteId) {
+  if (!isMobile() || remoteId.isEmpty()) {
+    return;
+  }
+  // Only the link of the printer the phone works with: a connect under way, the
+  // compatibility dialog's device or a printer switched away from see to their own.
+  if (!globals::isConnected || globals::isConnecting || globals::connectType != 2 ||
+      globals::currentBleId != remoteId) {
+    sdk_func::info(QStringLiteral("[ReportListener] 非当前打印机的蓝牙断开，不处理: ") + remoteId);
+    return;
+  }
+  auto *dash = dashboard();
+  if (!dash || globals::userDisconnectCleanupRunning || dash->isIntentionalDisconnectWindow()) {
+    return;
+  }
+  const auto captured = _captureMobilePrinter(remoteId);
+  if (!captured) {
+    sdk_func::info(QStringLiteral("[ReportListener] 蓝牙断开的打印机不在已连接列表: ") + remoteId);
+    return;
+  }
+  sdk_func::info(QStringLiteral("[ReportListener] 当前打印机蓝牙连接丢失，提示重连: ") + remoteId);
+  auto &takeover = mobilePrinterTakeover();
+  const int epoch = takeover.epoch(remoteId);
+  // The offer stands until the printer is linked again, or the user decided otherwise.
+  std::function<bool()> stillApplies = [&takeover, remoteId, epoch] {
+    return takeover.epoch(remoteId) == epoch &&
+           !(globals::isConnected && globals::connectType == 2 && globals::currentBleId == remoteId);
+  };
+  statusCode = 3003;
+  statusText = tr_(QStringLiteral("connectionLost"));
+  statusIp = remoteId;
+  dash->handleDisconnectedPrinter(*captured);
+  _showMobileDisconnectPrompt(remoteId, tr_(QStringLiteral("reconnectTips")), captured, nullptr, epoch,
+                              stillApplies);
+  update();
 }
 
 bool ReportListener::_handleMobileTakeover(const QString &ip, QObject *socket, const QString &hostname) {

@@ -1,5 +1,6 @@
 #include "transport/printer_error_db.h"
 
+#include "core/app_folders.h"
 #include "core/clock.h"
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
@@ -125,8 +126,8 @@ QString languageSuffix() {
 }
 
 QString defaultDatabasePath() {
-  const QString base = globals::workingDirectory.isEmpty() ? QDir::currentPath() : globals::workingDirectory;
-  return base + QStringLiteral("/tmp/.sig.db");
+  const QString base = globals::cacheDirectory.isEmpty() ? core::appCacheFolder() : globals::cacheDirectory;
+  return base + QStringLiteral("/.sig.db");
 }
 
 }  // namespace

@@ -42,7 +42,8 @@ class DatabaseController : public QObject {
   // start-up installs the localization's. Unset: English, the fall-back language.
   static void setLanguageIndexSource(std::function<int()> source);
 
-  // Path: globals::workingDirectory + "/tmp/.sig.db"; users sink from the locator.
+  // Path: globals::cacheDirectory (core::appCacheFolder() while empty) + "/.sig.db";
+  // users sink from the locator.
   explicit DatabaseController(QObject *parent = nullptr);
   DatabaseController(QString databasePath, SigDbOptionSink *users, QObject *parent = nullptr);
 

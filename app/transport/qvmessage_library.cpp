@@ -111,9 +111,12 @@ QString resolveMessageLibraryPath() {
   if (QFileInfo::exists(beside)) {
     return beside;
   }
-  const QString libFolder = QDir::cleanPath(programDir.filePath(QStringLiteral("../lib/") + name));
-  if (QFileInfo::exists(libFolder)) {
-    return libFolder;
+  // Installed: lib/ beside the program (the package), or ../lib/.
+  for (const QString &folder : {QStringLiteral("lib/"), QStringLiteral("../lib/")}) {
+    const QString found = QDir::cleanPath(programDir.filePath(folder + name));
+    if (QFileInfo::exists(found)) {
+      return found;
+    }
   }
   return beside;
 }

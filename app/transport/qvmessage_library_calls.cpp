@@ -1,6 +1,7 @@
 #include "transport/qvmessage_library_calls.h"
 
 #include "core/app_config.h"
+#include "core/app_folders.h"
 #include "core/sdk_log.h"
 #include "link/globals.h"
 #include "platform/driver/printer_driver_library.h"
@@ -53,7 +54,7 @@ NativeBuffer stringToCString(int len, const QString &text) {
 }
 
 QCoro::Task<> initDll() {
-  globals::workingDirectory = QDir::currentPath();
+  globals::workingDirectory = core::appStateFolder();
   globals::messageDllPath = resolveMessageLibraryPath();
   auto driverPath = core::AppConfig::current()->value(QStringLiteral("printerDriverLibraryPath"));
   globals::driverDllPath =

@@ -280,8 +280,13 @@ void dispatch(const QString &line, Heartbeathandle &heartbeat, QTcpSocket *socke
       return;
     }
     (media ? mediaLeft : ribbonLeft) = *left;
+    if (!disposablesLeftByAddress.contains(ip)) {
+      disposablesLeftByAddress.insert(ip, {-1, -1});
+    }
+    auto &own = disposablesLeftByAddress[ip];
+    (media ? own.first : own.second) = *left;
     if (StatusListener *listener = listenerFor(kind)) {
-      listener->updateDisposablesLeft(mediaLeft, ribbonLeft, ip);
+      listener->updateDisposablesLeft(own.first, own.second, ip);
     }
   } else if (kind == QStringLiteral("error")) {
     handleError(value, ip, socket);

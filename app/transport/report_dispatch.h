@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QTcpSocket>
 
@@ -13,10 +14,13 @@ namespace transport_func {
 
 class Heartbeathandle;
 
-// The last media and ribbon counts the printer reported (shared by all printers);
+// The last media and ribbon counts a printer reported (the latest of any printer);
 // -1 until the first report of each.
 inline int mediaLeft = -1;
 inline int ribbonLeft = -1;
+// The same per printer address ("0" for the USB printer the status poll watches): a
+// printer's report never carries another printer's count.
+inline QHash<QString, std::pair<int, int>> disposablesLeftByAddress;
 
 // Decodes one status line and hands its content to the status listener (changeUi),
 // the visual check and the heartbeat (pong). Never throws.

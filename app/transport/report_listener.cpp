@@ -44,6 +44,9 @@ ReportListener::~ReportListener() {
   if (isDesktop() && _transport.setUsbLinkLostHook) {
     _transport.setUsbLinkLostHook(nullptr);
   }
+  if (isMobile() && _transport.setBleLinkLostHook) {
+    _transport.setBleLinkLostHook(nullptr);
+  }
 }
 
 QString ReportListener::tr_(const QString &key) {
@@ -76,6 +79,9 @@ void ReportListener::onInit() {
   transport_func::setChangeUi(this);
   if (isDesktop()) {
     _installDesktopLinkHooks();
+  }
+  if (isMobile()) {
+    _installPhoneLinkHooks();
   }
   if (globals::connectType == 1) {
     statusText = isStatusError ? _errorName(int(statusDetails.value("errorCode", 0)), lastErrorText)
@@ -358,6 +364,7 @@ bool ReportListener::globalStatusBelongsTo(const QString &ip) const {
 void ReportListener::updateDisposablesLeft(int mediaLeft, int ribbonLeft, const QString &ip) {
   reportedMediaLeft = mediaLeft;
   reportedRibbonLeft = ribbonLeft;
+  reportedDisposablesByAddress.insert(ip, {mediaLeft, ribbonLeft});
   if (ip != QLatin1String("0")) {
     if (auto *dash = dashboard()) {
       auto entries = dash->connectedPrinters();
@@ -416,7 +423,17 @@ QCoro::Task<> ReportListener::checkFWUpgradeTask() {
     co_return;
   }
   if (offered) {
-    upgradeFWDialog();
+    QString printer = entryText(currentPrinterMap(), "uid").toUpper();
+    if (printer.isEmpty()) {
+      printer = globals::currentIp;
+    }
+    const QString shownFor = printer + QLatin1Char('|') + appQvVersion + QLatin1Char('|') + qvVersion;
+    if (shownFor == firmwareNoticeShownFor) {
+      sdk_func::info(QStringLiteral("[ReportListener] firmware notice already shown for ") + shownFor);
+    } else {
+      firmwareNoticeShownFor = shownFor;
+      upgradeFWDialog();
+    }
   }
   update();
 }

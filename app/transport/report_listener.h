@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/mobile_printer_takeover.h"
+#include "transport/ble_link_loss.h"
 #include "transport/desktop_printer_takeover.h"
 #include "transport/desktop_wake_supervisor.h"
 #include "transport/report_listener_pending.h"
@@ -44,6 +45,8 @@ struct ReportListenerTransport {
   std::function<void(std::function<void(const QString &, const QString &)>)> setActiveLinkLostHook;
   // Installs the USB link-lost hook of the command layer; null removes it.
   std::function<void(transport_func::UsbLinkLostHook)> setUsbLinkLostHook;
+  // Installs the Bluetooth LE link-lost hook of the BLE tool; null removes it.
+  std::function<void(transport_func::BleLinkLostHook)> setBleLinkLostHook;
 };
 ReportListenerTransport defaultReportListenerTransport();
 
@@ -132,6 +135,9 @@ class ReportListener : public QObject, public transport_func::StatusListener {
   void didChangeAppLifecycleState(AppLifecycleState state);
   void showPendingMobileTakeover();
   QCoro::Task<bool> tryAutoReconnectMobile(QString ip);
+  // The current printer's Bluetooth LE link went down by itself: the printer is marked
+  // lost and the reconnect is offered.
+  void handleMobileBleLinkLost(const QString &remoteId);
 
   // State read by screens and other controllers.
   QString statusText;
@@ -142,8 +148,14 @@ class ReportListener : public QObject, public transport_func::StatusListener {
   QString statusIp = QStringLiteral("0");
   QString appQvVersion;
   QString qvVersion;
+  // The printer and versions of the last firmware notice: a reconnect of the same
+  // printer with the same versions is not told again.
+  QString firmwareNoticeShownFor;
   int reportedMediaLeft = 0;
   int reportedRibbonLeft = 0;
+  // The last media and ribbon counts each printer reported, by its address ("0" for
+  // the USB printer the status poll watches): each dashboard row shows its own.
+  QHash<QString, std::pair<int, int>> reportedDisposablesByAddress;
   bool qvScriptRunning = false;
   QString gradeStep;
   double uploadProgress = 0;
@@ -189,6 +201,7 @@ class ReportListener : public QObject, public transport_func::StatusListener {
 
   // Desktop link supervision.
   void _installDesktopLinkHooks();
+  void _installPhoneLinkHooks();
   std::optional<DesktopTakeoverTarget> _currentDesktopTakeoverTarget() const;
   void _markDesktopTakenOver(const DesktopTakeoverTarget &target);
   void _showDesktopTakeoverPrompt(const DesktopTakeoverTarget &target, const QString &peer,

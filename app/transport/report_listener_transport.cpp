@@ -21,5 +21,8 @@ ReportListenerTransport defaultReportListenerTransport() {
   t.setUsbLinkLostHook = [](transport_func::UsbLinkLostHook hook) {
     transport_func::setUsbLinkLostHook(std::move(hook));
   };
+  t.setBleLinkLostHook = [](transport_func::BleLinkLostHook hook) {
+    transport_func::setBleLinkLostHook(std::move(hook));
+  };
   return t;
 }

@@ -77,10 +77,15 @@ QCoro::Task<QString> ReportListener::_handleStatus3003(QString ip, QObject *sour
   if (takeoverReport && !hostname.isEmpty()) {
     tips = hostname + tr_(QStringLiteral("anotherUserConnected"));
   }
-  // Another printer than the current one: drop it from the list quietly.
+  // A loss is judged by the address it names. Another printer than the current one
+  // leaves the list quietly, also while the current one has no link (a takeover prompt
+  // waits for the user, or nothing is current): its loss never reconnects the current one.
   if (isDesktop() && ip != QLatin1String("0")) {
-    const QString currentIp = entryText(currentPrinterMap(), "IP");
-    if (!currentIp.isEmpty() && currentIp != ip) {
+    QString currentIp = entryText(currentPrinterMap(), "IP");
+    if (currentIp.isEmpty() && globals::connectType == 1) {
+      currentIp = globals::currentIp;
+    }
+    if (currentIp != ip) {
       if (auto *list = printers()) {
         auto entries = list->entries();
         const auto before = entries.size();

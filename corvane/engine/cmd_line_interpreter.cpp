@@ -243,7 +243,10 @@ void CmdLineInterpreter::ValidateCommand(const OString &line) {
   if (lower.Find("autodetect") >= 0) {
     autodetect_ = true;
   }
-  if (driverFolder_.GetLength() == 0 || lower.Find("install ") < 0) {
+  // The word install with its switches, or alone at the end of the line (a bare
+  // "install" has neither /model nor /port, and is refused for that like any other).
+  const bool install = lower.Find("install ") >= 0 || (" " + lower + " ").Find(" install ") >= 0;
+  if (driverFolder_.GetLength() == 0 || !install) {
     return;
   }
   const OString model = GetCommandLineSwitchValue(line, OString("/model"));

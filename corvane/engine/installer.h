@@ -137,6 +137,9 @@ class Installer {
   // Spooler control: see the source for the rounds and the time-out flag.
   bool StartSpooler();
   bool StopSpooler();
+  // Starts the spooler when it does not run now, whatever this installer last saw of it
+  // (it may have stopped by itself): for work that needs its answers.
+  bool EnsureSpoolerRunning();
   OString GetSpoolerStateName() const;
   static OString SpoolerStateName(int state);
   int GetSpoolerState() const { return spoolerState_; }

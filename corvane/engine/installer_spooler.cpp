@@ -65,6 +65,15 @@ bool Installer::StartSpooler() {
   return false;
 }
 
+bool Installer::EnsureSpoolerRunning() {
+  ServiceManager manager;
+  if (std::unique_ptr<Service> spooler =
+          manager.OpenService(OString(kSpoolerService), win::SERVICE_QUERY_STATUS)) {
+    spoolerState_ = spooler->QueryState();
+  }
+  return StartSpooler();
+}
+
 bool Installer::StopSpooler() {
   const char *context = "Installer::StopSpooler";
   switch (spoolerState_) {

@@ -1,5 +1,6 @@
 #include "engine/installer_undo.h"
 
+#include <cstdio>
 #include <initializer_list>
 #include <vector>
 
@@ -131,7 +132,8 @@ bool FolderExists(const OString &path) {
   return attributes != win::INVALID_FILE_ATTRIBUTES && (attributes & win::FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// The spooler's driver folder of each environment.
+// The spooler's driver folder of each environment; the one Windows has when the
+// spooler does not answer.
 std::vector<OString> DriverFolders() {
   std::vector<OString> folders;
   for (const OString &environment : Environments()) {
@@ -142,14 +144,17 @@ std::vector<OString> DriverFolders() {
                                                   reinterpret_cast<win::BYTE *>(folder),
                                                   sizeof folder - sizeof(char16_t), &needed)) {
       folders.push_back(OString(folder));
+    } else {
+      folders.push_back(GetSystemDirectoryPath() + "\\spool\\drivers\\" +
+                        (environment == OString("Windows x64") ? "x64" : "W32X86"));
     }
   }
   return folders;
 }
 
-// The spooler's driver folders (with their version folders) and the system directory.
-void AddDriverFiles(OStringArray &paths) {
-  for (const OString &folder : DriverFolders()) {
+// The driver folders (with their version folders) and the system directory.
+void AddDriverFiles(const std::vector<OString> &driverFolders, OStringArray &paths) {
+  for (const OString &folder : driverFolders) {
     AddFilesOf(folder, paths);
     AddFilesOf(folder + "\\3", paths);
   }
@@ -158,8 +163,8 @@ void AddDriverFiles(OStringArray &paths) {
 
 // The folders the spooler moves replaced files of loaded drivers into: "3\Old" of each
 // driver folder and its numbered folders.
-void AddOldFolders(OStringArray &paths) {
-  for (const OString &folder : DriverFolders()) {
+void AddOldFolders(const std::vector<OString> &driverFolders, OStringArray &paths) {
+  for (const OString &folder : driverFolders) {
     const OString old = folder + "\\3\\Old";
     if (!FolderExists(old)) {
       continue;
@@ -224,6 +229,38 @@ void AddDriverKeys(const OString &environment, const OString &name, OStringArray
   }
 }
 
+// The spool files of the printer's jobs (shadow and data, by job number): what the
+// spooler reads its jobs from when it starts.
+void AddJobFiles(const OString &printer, OStringArray &paths) {
+  win::ISpooler &spooler = win::spooler();
+  win::PRINTER_DEFAULTSW access;
+  access.DesiredAccess = win::PRINTER_ACCESS_USE;
+  win::HANDLE handle = nullptr;
+  if (!spooler.OpenPrinterW(printer.GetWide(), &handle, &access)) {
+    return;
+  }
+  std::vector<win::BYTE> buffer;
+  const auto jobs = Enumerate<win::JOB_INFO_1W>(
+      [&](win::BYTE *data, win::DWORD bytes, win::DWORD *needed, win::DWORD *count) {
+        return spooler.EnumJobsW(handle, 0, 0xFFFFFFFF, 1, data, bytes, needed, count);
+      },
+      buffer);
+  spooler.ClosePrinter(handle);
+  const OString folder = GetSystemDirectoryPath() + "\\spool\\PRINTERS\\";
+  for (const auto &job : jobs) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%05u", static_cast<unsigned>(job.JobId));
+    for (const char *prefix : {"", "FP"}) {
+      for (const char *extension : {".SHD", ".SPL"}) {
+        const OString path = folder + prefix + number + extension;
+        if (win::files().GetFileAttributesW(path.GetWide()) != win::INVALID_FILE_ATTRIBUTES) {
+          paths.Add(path);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace installer_undo
 
 void DataFoldersMade::Capture() {
@@ -263,15 +300,19 @@ void InstallUndo::Capture() {
   AddMonitors(monitors_);
   AddPorts(ports_);
   AddOemInfs(oemInfs_);
-  AddDriverFiles(files_);
+  // Asked of the spooler once, while it runs: the undo needs the folders whatever has
+  // become of it by then.
+  driverFolders_ = DriverFolders();
+  AddDriverFiles(driverFolders_, files_);
   oldFolders_.RemoveAll();
-  AddOldFolders(oldFolders_);
+  AddOldFolders(driverFolders_, oldFolders_);
   folders_.Capture();
   kept_.Clear();
   keptPrinters_.RemoveAll();
   keptDrivers_.RemoveAll();
   putBackPrinters_.RemoveAll();
   putBackDrivers_.RemoveAll();
+  notPutBack_ = RemovedItems::Failures();
   captured_ = true;
 }
 
@@ -295,6 +336,13 @@ void InstallUndo::KeepPrinter(const OString &name) {
     return;
   }
   kept_.KeepRegistryTree("PRINT:Printers\\" + EscapeRegistryName(name));
+  // Its spooled jobs come back with it: the spooler finds their files when it starts.
+  OWow64RedirectionGuard native;
+  OStringArray jobFiles;
+  installer_undo::AddJobFiles(name, jobFiles);
+  for (int i = 0; i < jobFiles.GetSize(); ++i) {
+    kept_.KeepFile(jobFiles[i]);
+  }
   installer_undo::RemoveListed(printers_, name);
   keptPrinters_.Add(name);
 }
@@ -320,6 +368,13 @@ void InstallUndo::Undo(Installer &installer) {
     return;
   }
   OWow64RedirectionGuard native;
+  notPutBack_ = RemovedItems::Failures();
+  // The spooler may have stopped meanwhile (it is what failed, perhaps): the printers,
+  // ports and drivers the run made are its to take away.
+  if (!installer.EnsureSpoolerRunning()) {
+    engine_log::Write(kContext, OString("The spooler does not run: its printers and drivers stay"),
+                      OEventLog::kError);
+  }
   win::ISpooler &spooler = win::spooler();
   OStringArray now;
   AddPrinters(now);
@@ -377,7 +432,7 @@ void InstallUndo::Undo(Installer &installer) {
     }
   }
   now.RemoveAll();
-  AddDriverFiles(now);
+  AddDriverFiles(driverFolders_, now);
   OStringArray added;
   for (int i = 0; i < now.GetSize(); ++i) {
     OString path;
@@ -387,7 +442,7 @@ void InstallUndo::Undo(Installer &installer) {
     }
   }
   now.RemoveAll();
-  AddOldFolders(now);
+  AddOldFolders(driverFolders_, now);
   OStringArray oldMade;
   for (int i = 0; i < now.GetSize(); ++i) {
     if (!Lists(oldFolders_, now[i])) {
@@ -412,12 +467,15 @@ void InstallUndo::Undo(Installer &installer) {
       Log("Folder removed: " + oldMade[i]);
     }
     // The spooler reads the printers and drivers put back when it starts again.
-    kept_.PutBack();
+    notPutBack_ = kept_.PutBack();
     installer.StartSpooler();
   }
   putBackPrinters_.RemoveAll();
   putBackDrivers_.RemoveAll();
   for (int i = 0; i < keptPrinters_.GetSize(); ++i) {
+    if (Lists(notPutBack_.keys, "PRINT:Printers\\" + EscapeRegistryName(keptPrinters_[i]))) {
+      continue;  // named with what could not be put back
+    }
     putBackPrinters_.Add(keptPrinters_[i]);
     Log("Printer put back: " + keptPrinters_[i]);
   }

@@ -8,6 +8,8 @@
 // share and settings, drivers, files, per-user devmodes) was kept and is put back, and
 // so is the default printer.
 
+#include <vector>
+
 #include "engine/removed_items.h"
 #include "foundation/ostring.h"
 #include "foundation/ostring_array.h"
@@ -51,6 +53,8 @@ class InstallUndo {
   // The printers and drivers the last Undo put back.
   const OStringArray &GetPutBackPrinters() const { return putBackPrinters_; }
   const OStringArray &GetPutBackDrivers() const { return putBackDrivers_; }
+  // What the last Undo could not put back (files, registry keys): the run is not whole.
+  const RemovedItems::Failures &GetNotPutBack() const { return notPutBack_; }
 
  private:
   OStringArray printers_;
@@ -60,12 +64,14 @@ class InstallUndo {
   OStringArray oemInfs_;
   OStringArray files_;
   OStringArray oldFolders_;
+  std::vector<OString> driverFolders_;  // as at Capture
   DataFoldersMade folders_;
   RemovedItems kept_;
   OStringArray keptPrinters_;
   OStringArray keptDrivers_;
   OStringArray putBackPrinters_;
   OStringArray putBackDrivers_;
+  RemovedItems::Failures notPutBack_;
   OString defaultPrinter_;
   bool captured_ = false;
 };

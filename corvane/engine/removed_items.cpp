@@ -30,20 +30,61 @@ bool ReadWhole(win::HANDLE file, std::string &bytes) {
   return size == 0 || (files.ReadFile(file, bytes.data(), size, &read) && read == size);
 }
 
-bool WriteWhole(const OString &path, const std::string &bytes, const win::FILETIME &written) {
+bool WriteWhole(const OString &path, const std::string &bytes) {
   win::IFiles &files = win::files();
-  win::HANDLE file = files.CreateFileW(path.GetWide(), win::GENERIC_WRITE, 0, nullptr, win::CREATE_ALWAYS,
+  win::HANDLE file = files.CreateFileW(path.GetWide(), win::GENERIC_WRITE, 0, nullptr, win::CREATE_NEW,
                                        win::FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == win::INVALID_HANDLE_VALUE) {
     return false;
   }
   win::DWORD done = 0;
-  bool ok =
+  const bool ok =
       bytes.empty() || (files.WriteFile(file, bytes.data(), static_cast<win::DWORD>(bytes.size()), &done) &&
                         done == bytes.size());
-  ok = ok && files.SetFileTime(file, nullptr, nullptr, &written);
+  const win::DWORD error = win::kernel().GetLastError();
   win::kernel().CloseHandle(file);
+  win::kernel().SetLastError(error);
   return ok;
+}
+
+// Whether the file holds these bytes now (a kept file the run did not write over).
+bool HoldsBytes(const OString &path, const std::string &bytes) {
+  win::HANDLE file = win::files().CreateFileW(path.GetWide(), win::GENERIC_READ, win::FILE_SHARE_READ,
+                                              nullptr, win::OPEN_EXISTING, 0, nullptr);
+  if (file == win::INVALID_HANDLE_VALUE) {
+    return false;
+  }
+  std::string now;
+  const bool read = ReadWhole(file, now);
+  win::kernel().CloseHandle(file);
+  return read && now == bytes;
+}
+
+// The bytes under a temporary name beside the file, then moved over it: a write that
+// fails (a full disk) leaves no file cut short. The Windows error, or ERROR_SUCCESS.
+win::DWORD WriteThroughTemporary(const OString &path, const std::string &bytes) {
+  win::IFiles &files = win::files();
+  const OString temporary = path + ".putback";
+  files.SetFileAttributesW(temporary.GetWide(), win::FILE_ATTRIBUTE_NORMAL);
+  files.DeleteFileW(temporary.GetWide());
+  if (WriteWhole(temporary, bytes) &&
+      files.MoveFileExW(temporary.GetWide(), path.GetWide(), win::MOVEFILE_REPLACE_EXISTING)) {
+    return win::ERROR_SUCCESS;
+  }
+  const win::DWORD error = win::kernel().GetLastError();
+  files.DeleteFileW(temporary.GetWide());
+  return error != win::ERROR_SUCCESS ? error : win::ERROR_WRITE_FAULT;
+}
+
+void RestoreTimeAndAttributes(const OString &path, const win::FILETIME &written, win::DWORD attributes) {
+  win::IFiles &files = win::files();
+  win::HANDLE handle = files.CreateFileW(path.GetWide(), win::GENERIC_WRITE, win::FILE_SHARE_READ, nullptr,
+                                         win::OPEN_EXISTING, 0, nullptr);
+  if (handle != win::INVALID_HANDLE_VALUE) {
+    files.SetFileTime(handle, nullptr, nullptr, &written);
+    win::kernel().CloseHandle(handle);
+  }
+  files.SetFileAttributesW(path.GetWide(), attributes);
 }
 
 }  // namespace removed_items
@@ -104,26 +145,35 @@ void RemovedItems::Clear() {
   files_.clear();
 }
 
-void RemovedItems::PutBack() const {
+RemovedItems::Failures RemovedItems::PutBack() const {
   using removed_items::kContext;
+  Failures failures;
   {
     OWow64RedirectionGuard native;
     win::IFiles &files = win::files();
+    // First what the run left: files it made go, and kept files holding other bytes now
+    // are cleared, so that the old bytes find the room they had.
+    std::vector<const File *> toWrite;
     for (auto file = files_.rbegin(); file != files_.rend(); ++file) {
-      if (!file->existed) {
-        files.SetFileAttributesW(file->path.GetWide(), win::FILE_ATTRIBUTE_NORMAL);
-        files.DeleteFileW(file->path.GetWide());
+      files.SetFileAttributesW(file->path.GetWide(), win::FILE_ATTRIBUTE_NORMAL);
+      if (file->existed && removed_items::HoldsBytes(file->path, file->bytes)) {
+        removed_items::RestoreTimeAndAttributes(file->path, file->written, file->attributes);
         continue;
       }
-      files.SetFileAttributesW(file->path.GetWide(), win::FILE_ATTRIBUTE_NORMAL);
-      if (removed_items::WriteWhole(file->path, file->bytes, file->written)) {
-        files.SetFileAttributesW(file->path.GetWide(), file->attributes);
+      files.DeleteFileW(file->path.GetWide());
+      if (file->existed) {
+        toWrite.push_back(&*file);
+      }
+    }
+    for (const File *file : toWrite) {
+      const win::DWORD error = removed_items::WriteThroughTemporary(file->path, file->bytes);
+      if (error == win::ERROR_SUCCESS) {
+        removed_items::RestoreTimeAndAttributes(file->path, file->written, file->attributes);
         engine_log::Write(kContext, "File put back: " + file->path, OEventLog::kInfo);
       } else {
-        engine_log::Write(
-            kContext,
-            "File not put back: " + file->path + " error code:" + OString::Hex(win::kernel().GetLastError()),
-            OEventLog::kError);
+        engine_log::Write(kContext, "File not put back: " + file->path + " error code:" + OString::Hex(error),
+                          OEventLog::kError);
+        failures.files.Add(file->path);
       }
     }
   }
@@ -131,6 +181,8 @@ void RemovedItems::PutBack() const {
   for (auto tree = trees_.rbegin(); tree != trees_.rend(); ++tree) {
     if (!registry.ImportText((*tree)->lines, 0)) {
       engine_log::Write(kContext, "Registry key not put back: " + (*tree)->aliasPath, OEventLog::kError);
+      failures.keys.Add((*tree)->aliasPath);
     }
   }
+  return failures;
 }

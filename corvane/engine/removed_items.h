@@ -25,8 +25,27 @@ class RemovedItems {
   bool HasFile(const OString &path) const;
   bool IsEmpty() const { return trees_.empty() && files_.empty(); }
   void Clear();
-  // Writes every kept file back and imports every kept tree; logs what fails.
-  void PutBack() const;
+  // What a put-back could not restore: file paths and registry alias paths.
+  struct Failures {
+    OStringArray files;
+    OStringArray keys;
+    Failures() = default;
+    Failures(const Failures &other) { *this = other; }
+    Failures &operator=(const Failures &other) {
+      if (this != &other) {
+        files.RemoveAll();
+        files.Append(other.files);
+        keys.RemoveAll();
+        keys.Append(other.keys);
+      }
+      return *this;
+    }
+    bool IsEmpty() const { return files.GetSize() == 0 && keys.GetSize() == 0; }
+  };
+  // Writes every kept file back and imports every kept tree; logs what fails. The bytes
+  // the run left in kept files go first (the disk may have no room for both), and each
+  // file is written under a temporary name and moved over, never cut short in place.
+  Failures PutBack() const;
 
  private:
   struct Tree {

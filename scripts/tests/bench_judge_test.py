@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The judge of scripts/bench (scripts/bench-judge) fed with recorded runs: the medians it
-takes, its calm rule, the benchmarks that failed, and its exit code."""
+takes, its load rule (paired ratios judged at any load), the benchmarks that failed, its
+exit code, and the extraction of the bound lines from a run's output."""
 
 import os
 import subprocess
@@ -16,9 +17,10 @@ def run_line(name, before=1.0, after=1.0, status=0):
     return f"RUN\t{name}\t{before}\t{after}\t{status}"
 
 
-def ratio_bound(name, label, figure, floor, ratio, op, bound):
+def ratio_bound(name, label, figure, floor, ratio, op, bound, paired=False):
     met = (ratio <= bound) if op == "<=" else (ratio >= bound)
-    return (f"BOUND\t{name}\t{label} | figure {figure} ms | floor {floor} ms | ratio {ratio} | "
+    mark = " paired" if paired else ""
+    return (f"BOUND\t{name}\t{label} | figure {figure} ms | floor {floor} ms | ratio {ratio}{mark} | "
             f"bound {op} {bound} | {'met' if met else 'NOT met'}")
 
 
@@ -40,11 +42,11 @@ def row(table, label):
 
 
 class BenchJudge(unittest.TestCase):
-    def three_runs(self, ratios, loads=(1.0, 1.0, 1.0), op="<=", bound=2.0):
+    def three_runs(self, ratios, loads=(1.0, 1.0, 1.0), op="<=", bound=2.0, paired=False):
         lines = []
         for ratio, load in zip(ratios, loads):
             lines.append(run_line("bench_a", before=load, after=load))
-            lines.append(ratio_bound("bench_a", "A: work against floor", 10 * ratio, 10, ratio, op, bound))
+            lines.append(ratio_bound("bench_a", "A: work against floor", 10 * ratio, 10, ratio, op, bound, paired))
         return lines
 
     def test_a_bound_is_judged_on_the_median_of_its_runs(self):
@@ -56,17 +58,34 @@ class BenchJudge(unittest.TestCase):
         self.assertIn("1.5", fields)
 
     def test_the_judge_exits_by_where_the_miss_fell(self):
+        busy = (CORES + 1.0, CORES + 2.0, CORES + 1.5)
         cases = [
-            # (ratios, loads, exit, result): calm misses fail, busy misses are not judged.
-            ([2.5, 2.6, 2.4], (1.0, 1.0, 1.0), 1, "NOT"),
-            ([2.5, 2.6, 2.4], (1.0, CORES + 1.0, 1.0), 0, "not"),
-            ([1.0, 1.1, 0.9], (CORES + 3.0, CORES + 3.0, CORES + 3.0), 0, "met"),
+            # (ratios, loads, paired, exit, result): a paired ratio is judged whatever the
+            # load (it falls on both halves of each round); only a floor timed apart is
+            # waived on a busy machine.
+            ([2.5, 2.6, 2.4], (1.0, 1.0, 1.0), False, 1, "NOT"),
+            ([2.5, 2.6, 2.4], (1.0, CORES + 1.0, 1.0), False, 0, "not"),
+            ([2.5, 2.6, 2.4], (1.0, 1.0, 1.0), True, 1, "NOT"),
+            ([2.5, 2.6, 2.4], busy, True, 1, "NOT"),
+            ([1.0, 1.1, 0.9], (CORES + 3.0, CORES + 3.0, CORES + 3.0), False, 0, "met"),
+            ([1.0, 1.1, 0.9], busy, True, 0, "met"),
         ]
-        for ratios, loads, expected, result in cases:
-            with self.subTest(ratios=ratios, loads=loads):
-                status, table = judge(self.three_runs(ratios, loads))
+        for ratios, loads, paired, expected, result in cases:
+            with self.subTest(ratios=ratios, loads=loads, paired=paired):
+                status, table = judge(self.three_runs(ratios, loads, paired=paired))
                 self.assertEqual(status, expected, table)
                 self.assertIn(result, row(table, "A:"))
+                self.assertIn("2.5" if ratios[0] == 2.5 else "1", row(table, "A:"))
+
+    def test_a_count_is_judged_whatever_the_load(self):
+        lines = []
+        for figure in (5, 6, 5):
+            lines.append(run_line("bench_f", before=CORES + 4, after=CORES + 4))
+            lines.append(f"BOUND\tbench_f\tF: paints per update | figure {figure} paints | floor - | ratio - | "
+                         f"bound <= 4 paints | NOT met")
+        status, table = judge(lines)
+        self.assertEqual(status, 1, table)
+        self.assertIn("NOT", row(table, "F:"))
 
     def test_an_at_least_bound_is_met_from_above(self):
         status, table = judge(self.three_runs([0.6, 0.4, 0.7], op=">=", bound=0.5))
@@ -106,6 +125,62 @@ class BenchJudge(unittest.TestCase):
         status, table = judge(lines)
         self.assertEqual(status, 1, table)
         self.assertIn("TWICE", row(table, "E:"))
+
+
+def extract(name, output):
+    done = subprocess.run([JUDGE, "extract", name], input=output, capture_output=True, text=True)
+    return done.returncode, done.stdout
+
+
+class BoundLineExtraction(unittest.TestCase):
+    """What scripts/bench keeps of a run's output: every bound line, from a program and from
+    CTest's verbose output (the test's number before each line), and nothing else."""
+
+    PROGRAM = ("frame_bench: 3 runs\n"
+               "[ bound ] frame_bench: plain frame against MD5 alone | figure 3 ms | floor 2 ms | ratio 1.5 paired "
+               "| bound <= 1.5 | met\n"
+               "a line that mentions [ bound ] in passing\n")
+    SUITE = ("12: [ RUN      ] LinkHealthBench.Assess\n"
+             "12: [ bound ] LinkHealthBench: 10^6 assessments | figure 9 ms | floor 2 ms | ratio 4.5 paired | "
+             "bound <= 4 | NOT met\n"
+             "12: [       OK ] LinkHealthBench.Assess (20 ms)\n"
+             "[ bound ] B: second | figure 1 ms | floor 1 ms | ratio 1 | bound <= 2 | met\n")
+
+    def test_every_bound_line_becomes_a_record_of_its_benchmark(self):
+        cases = [
+            ("frame_bench", self.PROGRAM, ["frame_bench: plain frame against MD5 alone"]),
+            ("mobile_tests:LinkHealthBench", self.SUITE, ["LinkHealthBench: 10^6 assessments", "B: second"]),
+            # Names with the characters sed's replacement would take for its own.
+            ("a/b&c\\d", self.PROGRAM, ["frame_bench: plain frame against MD5 alone"]),
+        ]
+        for name, output, labels in cases:
+            with self.subTest(name=name):
+                status, records = extract(name, output)
+                self.assertEqual(status, 0, records)
+                lines = records.splitlines()
+                self.assertEqual(len(lines), len(labels), records)
+                for line, label in zip(lines, labels):
+                    kind, benchmark, rest = line.split("\t")
+                    self.assertEqual((kind, benchmark), ("BOUND", name))
+                    self.assertTrue(rest.startswith(label + " | figure "), rest)
+
+    def test_extracted_records_are_what_the_judge_judges(self):
+        # A miss of a paired bound on a busy machine, through extraction and judge: exit 1.
+        _, records = extract("mobile_tests:LinkHealthBench", self.SUITE)
+        lines = []
+        for _ in range(3):
+            lines.append(run_line("mobile_tests:LinkHealthBench", before=CORES + 3, after=CORES + 3))
+            lines.extend(records.splitlines())
+        status, table = judge(lines)
+        self.assertEqual(status, 1, table)
+        self.assertIn("NOT", row(table, "LinkHealthBench:"))
+        self.assertIn("met", row(table, "B:"))
+
+    def test_the_bench_script_keeps_its_bounds_through_the_judge(self):
+        # scripts/bench hands every run's output to the extraction, not to a copy of it.
+        with open(os.path.join(os.path.dirname(HERE), "bench")) as f:
+            bench = f.read()
+        self.assertIn('bench-judge" extract "$name" <"$work/out" >>"$records"', bench)
 
 
 if __name__ == "__main__":

@@ -99,6 +99,12 @@ void DataSession::handle(ReaderItem item) {
       break;
     case ReaderItem::Kind::Raw:
       _context.state->recordRaw(item.text);
+      if (_context.printsRaw) {
+        if (_rawJob < 0) {
+          _rawJob = _context.state->beginRawJob();  // one job per link, as per raw connection
+        }
+        _context.state->appendRawJob(_rawJob, item.text);
+      }
       break;
     case ReaderItem::Kind::Garbage:
       sdk_func::warning(QStringLiteral("[printer-sim] ") + QString::number(item.text.size()) +

@@ -52,6 +52,9 @@ class DataSession : public QObject {
     LinkIds *ids = nullptr;
     ChannelCipher cipher;  // valid when the printer runs the encrypted channel
     bool usb = false;      // the USB device (answers the "^G1" probe)
+    // The printer-language bytes taken on the link are print jobs, as on the raw print
+    // port (a link with no raw port beside it: Bluetooth LE).
+    bool printsRaw = false;
   };
 
   DataSession(ByteLink *link, Context context, QObject *parent = nullptr);
@@ -98,6 +101,7 @@ class DataSession : public QObject {
   // asks for the re-plug.
   std::optional<qint64> _replugCut;
   bool _replugWhenClosed = false;
+  int _rawJob = -1;  // the print job of this link's printer-language bytes (printsRaw)
   RequestReader _reader;
   CommandHandlers _handlers;
   OutputPacer *_pacer;

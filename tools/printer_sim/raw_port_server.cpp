@@ -40,8 +40,10 @@ void RawPortServer::accept() {
     // A slow printer reads one share per 100 ms: the rest waits in the socket, whose
     // small buffer then stops taking more from the system.
     auto windowOpen = std::make_shared<bool>(true);
+    // Set once the sender has closed: what it sent is still read at the printer's pace.
+    auto closed = std::make_shared<bool>(false);
     auto readSome = std::make_shared<std::function<void()>>();
-    *readSome = [this, socket, job, stallAfter, slowBytes, closeAfter, received, windowOpen,
+    *readSome = [this, socket, job, stallAfter, slowBytes, closeAfter, received, windowOpen, closed,
                  self = std::weak_ptr<std::function<void()>>(readSome)] {
       qint64 allowed = socket->bytesAvailable();
       if (closeAfter >= 0)
@@ -81,21 +83,31 @@ void RawPortServer::accept() {
         socket->setReadBufferSize(1);
       if (closeAfter >= 0 && *received >= closeAfter)
         socket->abort();
+      if (*closed && socket->bytesAvailable() == 0)
+        socket->deleteLater();
     };
     connect(socket, &QTcpSocket::readyRead, socket, [readSome] { (*readSome)(); });
     // The sender may close right after its last byte: what it sent before is still
     // the printer's, however slowly it reads.
-    connect(socket, &QTcpSocket::disconnected, socket, [this, socket, job, closeAfter, received] {
-      QByteArray rest = socket->readAll();
-      if (closeAfter >= 0)
-        rest.truncate(std::max<qint64>(0, closeAfter - *received));
-      if (!rest.isEmpty()) {
-        *received += rest.size();
-        _state.recordRaw(rest);
-        _state.appendRawJob(job, rest);
-      }
-      socket->deleteLater();
-    });
+    connect(socket, &QTcpSocket::disconnected, socket,
+            [this, socket, job, closeAfter, received, slowBytes, windowOpen, closed, readSome] {
+              if (slowBytes > 0 && socket->bytesAvailable() > 0) {
+                // The rest is in the socket's buffer: the printer's next periods take it.
+                *closed = true;
+                if (*windowOpen)
+                  (*readSome)();
+                return;
+              }
+              QByteArray rest = socket->readAll();
+              if (closeAfter >= 0)
+                rest.truncate(std::max<qint64>(0, closeAfter - *received));
+              if (!rest.isEmpty()) {
+                *received += rest.size();
+                _state.recordRaw(rest);
+                _state.appendRawJob(job, rest);
+              }
+              socket->deleteLater();
+            });
     if (socket->bytesAvailable() > 0)
       (*readSome)();
   }

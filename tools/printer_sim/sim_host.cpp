@@ -37,7 +37,7 @@ SimHost::SimHost(PrinterState &state, FaultSettings &faults, ChannelCipher ciphe
                                 state.persona().aesChannel ? cipher : ChannelCipher(), true},
            this),
       _ble(DataSession::Context{&state, &faults, &_bleIds,
-                                state.persona().aesChannel ? cipher : ChannelCipher(), false},
+                                state.persona().aesChannel ? cipher : ChannelCipher(), false, true},
            this) {
   _raw.setFaults(&faults);
   _discovery.setFaults(&faults);

@@ -52,6 +52,29 @@ TEST(OutsideJson, TextThatIsNotJsonIsDiscardedWithItsReason) {
 
 // Keys as the library's own parse keeps them: in the order written, a repeated key at
 // its first place with its last value.
+// Only an integer too long for 64 bits becomes the text of its digits, and only when
+// asked: a fraction, an exponent and every number that fits stay numbers.
+TEST(OutsideJson, LongIntegersKeepTheirDigitsWhenAsked) {
+  const struct {
+    const char *text;
+    nlohmann::ordered_json asked;
+  } cases[] = {
+      {"123456789012345678901234567890", "123456789012345678901234567890"},
+      {"-98765432109876543210987", "-98765432109876543210987"},
+      {"18446744073709551615", 18446744073709551615ULL},
+      {"-9223372036854775808", INT64_MIN},
+      {"1.5", 1.5},
+      {"1e30", 1e30},
+      {"12345678901234567890123.0", 12345678901234567890123.0},
+  };
+  for (const auto &c : cases) {
+    const std::string text = std::string(R"({"t":)") + c.text + "}";
+    EXPECT_EQ(core::parseOutsideJson(text, nullptr, core::OutsideNumbers::longIntegersAsText)["t"], c.asked)
+        << c.text;
+    EXPECT_TRUE(core::parseOutsideJson(text)["t"].is_number()) << c.text;
+  }
+}
+
 TEST(OutsideJson, ObjectsKeepTheLibrarysOrderAndRepeatedKeys) {
   std::string many = "{";
   for (int i = 0; i < 40; ++i) {

@@ -237,6 +237,7 @@ void FilesController::_afterOpened(const QString &path) {
   addToRecentFiles(path);
   _editor->markDocumentSaved();
   _editor->setFileSaveStateKey(isReadOnly ? QStringLiteral("readOnlyFile") : QStringLiteral("saved"));
+  emit changed();  // the document's file is another one, its save state perhaps not
 }
 
 QCoro::Task<bool> FilesController::_loadIntoNewTab(QString path, bool currentBeforeLoad) {

@@ -376,6 +376,10 @@ MaintenanceDetailsPage::MaintenanceDetailsPage(QList<Task> tasks, int initialInd
       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
   _content = new MaintenanceDetailsContent(this);
   _scroll->setWidget(_content);
+  // The card's height follows its contents': whenever they take their height (also
+  // after their own layout, later than a rebuild), the card is placed anew, so the
+  // drawn card, its title band and its widgets stay one.
+  _content->installEventFilter(this);
   _close = new ui_widgets::WidgetButtonClose({.onPressed = [this] { _animateOutAndHide(); }}, _card);
   if (_controller) {
     connect(_controller, &MaintenanceController::changed, this,
@@ -474,6 +478,10 @@ void MaintenanceDetailsPage::goNext() {
   }
 }
 
+QWidget *MaintenanceDetailsPage::contentArea() const {
+  return _scroll;
+}
+
 QRectF MaintenanceDetailsPage::cardRect() const {
   const qreal maxHeight = height() * MaxHeightShare;
   const qreal contentHeight = _view ? _content->height() + 1 : 0;
@@ -488,6 +496,14 @@ void MaintenanceDetailsPage::placeCard() {
   _scroll->setVisible(_view.has_value());
   _close->setGeometry(CardWidth - 30 - 10, 10, 30, 30);
   _close->raise();
+}
+
+bool MaintenanceDetailsPage::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == _content && event->type() == QEvent::Resize) {
+    placeCard();
+    update();
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void MaintenanceDetailsPage::resizeEvent(QResizeEvent *event) {

@@ -80,6 +80,9 @@ class MaintenanceDetailsPage : public QWidget {
   const std::optional<View> &view() const { return _view; }
   QRectF cardRect() const;
   QWidget *closeButton() const { return _close; }
+  // The widget the card's contents and close dot stand on, and the scrolled contents.
+  QWidget *cardWidget() const { return _card; }
+  QWidget *contentArea() const;
   MaintenanceActionButton *previousButton() const;
   MaintenanceActionButton *nextButton() const;
   MaintenanceActionButton *tutorialButton() const;
@@ -103,6 +106,7 @@ class MaintenanceDetailsPage : public QWidget {
   void paintEvent(QPaintEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
   void rebuild(bool indexChanged = false);

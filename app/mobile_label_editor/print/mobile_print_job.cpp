@@ -14,14 +14,37 @@
 #include "link/globals_compat.h"
 #include "mobile/mobile_command_activity.h"
 #include "mobile/mobile_dashboard_controller.h"
+#include "mobile_label_editor/mobile_shape.h"
+#include "mobile_label_editor/mobile_shape_type.h"
 #include "mobile_label_editor/print/mobile_eth_print_session.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
+#include "mobile_label_editor/print/print_quality_preflight.h"
 #include "transport/ble_tool.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <climits>
+
+namespace {
+
+// An element as the print page names it: a phone shape kind by its component name, a
+// desktop element by its kind's name in the interface language.
+QString elementLabel(const LabelEditorController &editor, const QString &name) {
+  for (int index = 0; index < mobile_shape_type::kCount; ++index) {
+    MobileShapeType type = MobileShapeType::text;
+    if (mobile_shape_type::fromIndex(index, type) && name == mobile_shape_type::toText(type))
+      return PrintQualityPreflight::_componentName(MobileShape(type, 0, 0, 0, 0));
+  }
+  for (const QString &id : editor.labelItems().keys()) {
+    const auto element = editor.labelItems().value(id);
+    if (element && element->name() == name && element->hasLabelWidgetType())
+      return element->labelWidgetType().baseName();
+  }
+  return name;
+}
+
+}  // namespace
 
 MobilePrintJob::MobilePrintJob(QObject *parent) : QObject(parent) {}
 
@@ -230,6 +253,25 @@ QCoro::Task<bool> MobilePrintJob::run(LabelEditorController &editor, PrintAndPre
       _lastMessage = i18n::tr(QStringLiteral("sendFailTips")) + QStringLiteral(" (") +
                      QString::number(_sentLabels) + QStringLiteral(" / ") + QString::number(_totalLabels) +
                      QStringLiteral(")");
+  } catch (const ElementPrintError &error) {
+    // A label that could not be drawn: said as such, with its record and element, never as
+    // a failure of the link.
+    sdk_func::error(QStringLiteral("[PRINT] a label of the phone print job could not be drawn: ") +
+                    QString::fromUtf8(error.what()));
+    if (!self)
+      co_return false;
+    _sentLabels = job->sentLabels();
+    _lastMessage = i18n::tr(QStringLiteral("mobilePrintRecordNotDrawn"),
+                            {{QStringLiteral("record"),
+                              QString::number(startRecord - 1 +
+                                              PrintJobViewModel::boundsRecordNumber(
+                                                  _sentLabels + 1, editor.settingsManager()->printCopies,
+                                                  editor.settingsManager()->numCols))},
+                             {QStringLiteral("element"), elementLabel(editor, error.elementName())},
+                             {QStringLiteral("reason"), error.reason()},
+                             {QStringLiteral("sent"), QString::number(_sentLabels)},
+                             {QStringLiteral("total"), QString::number(_totalLabels)}});
+    ok = false;
   } catch (const std::exception &error) {
     sdk_func::error(QStringLiteral("[PRINT] phone print job failed: ") + QString::fromUtf8(error.what()));
     if (!self)

@@ -36,6 +36,8 @@ PdfPrintError readerError(const MediaPdfError &error) {
     return {PdfPrintFailure::readerMissing, detail};
   if (error.kind() == QLatin1String("Timeout"))
     return {PdfPrintFailure::timedOut, detail};
+  if (error.kind() == QLatin1String("IncorrectPassword"))
+    return {PdfPrintFailure::passwordProtected, detail};
   // A reader that ended or would not start on this file, or a file it refused.
   return {PdfPrintFailure::unreadable, detail};
 }
@@ -81,11 +83,30 @@ QByteArray pngOf(const QImage &image) {
   return bytes;
 }
 
-// The print picture of the label the command builder is at: each label is a record of
-// the job, and the record advances the element's page index.
-QCoro::Task<QByteArray> labelPicture(std::shared_ptr<const std::vector<QImage>> labels, int index,
-                                     QSize dots) {
-  QImage picture = (*labels)[size_t(std::clamp(index, 0, int(labels->size()) - 1))];
+// The labels' pictures as the command builder asks for them: each label is a record of
+// the job, and the record advances the element's page index. What the source throws is
+// kept, so the print ends with it and not with a failure of the link.
+struct LabelPictures {
+  PdfPrintEngine::LabelSource source;
+  int count = 0;
+  std::optional<PdfPrintError> failure;
+  std::exception_ptr other;
+};
+
+QCoro::Task<QByteArray> labelPicture(std::shared_ptr<LabelPictures> pictures, int index, QSize dots) {
+  QImage picture;
+  try {
+    auto drawing = pictures->source(std::clamp(index, 0, pictures->count - 1));
+    picture = co_await std::move(drawing);
+  } catch (const PdfPrintError &error) {
+    if (!pictures->failure && !pictures->other)
+      pictures->failure = error;
+    throw;
+  } catch (...) {
+    if (!pictures->failure && !pictures->other)
+      pictures->other = std::current_exception();
+    throw;
+  }
   if (picture.size() != dots && !dots.isEmpty())
     picture = picture.scaled(dots, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   co_return co_await MobilePrintPreviewAdapter::_encodeImageForPrint(picture);
@@ -154,16 +175,22 @@ QCoro::Task<int> PhonePdfPrintEngine::printerDpi() {
   co_return LabelEditorController::instance().tphDpi();
 }
 
-QCoro::Task<PdfPrintSent> PhonePdfPrintEngine::print(std::vector<QImage> labels, PdfPrintLabel label, int dpi,
-                                                     std::function<void(int, int)> progress) {
+QCoro::Task<PdfPrintSent> PhonePdfPrintEngine::print(int labelCount, LabelSource source, PdfPrintLabel label,
+                                                     int dpi, std::function<void(int, int)> progress) {
   PdfPrintSent sent;
-  sent.totalLabels = int(labels.size());
-  if (labels.empty())
+  sent.totalLabels = std::max(0, labelCount);
+  if (sent.totalLabels == 0 || !source)
     co_return sent;
   if (MobilePrintPreviewAdapter::isBuilt())
     throw PdfPrintError(PdfPrintFailure::sendFailed,
                         QStringLiteral("another phone print holds the print pipeline"));
-  auto pictures = std::make_shared<const std::vector<QImage>>(std::move(labels));
+  auto pictures = std::make_shared<LabelPictures>();
+  pictures->source = std::move(source);
+  pictures->count = sent.totalLabels;
+  // The first label stands in the element as its picture; the source keeps it for the
+  // first record, so it is drawn once.
+  auto first = pictures->source(0);
+  const QImage firstPicture = co_await std::move(first);
 
   // A label of one picture that covers it.
   MobileLabelContentEditorController document;
@@ -174,7 +201,7 @@ QCoro::Task<PdfPrintSent> PhonePdfPrintEngine::print(std::vector<QImage> labels,
   document.setColsGaps(0);
   auto page = std::make_shared<MobileShape>(MobileShapeType::image, label.widthMm / 2, label.heightMm / 2,
                                             label.widthMm, label.heightMm);
-  page->imageBytes = pngOf(pictures->front());
+  page->imageBytes = pngOf(firstPicture);
   page->keepImageAspectRatio = false;
   document.setShapes({page});
 
@@ -207,6 +234,10 @@ QCoro::Task<PdfPrintSent> PhonePdfPrintEngine::print(std::vector<QImage> labels,
   const bool ok = co_await std::move(running);
   preview.clearPreviewControllers();
   sent.sentLabels = std::min(job.sentLabels(), sent.totalLabels);
+  if (pictures->failure)
+    throw *pictures->failure;
+  if (pictures->other)
+    std::rethrow_exception(pictures->other);
   if (!ok || sent.sentLabels < sent.totalLabels)
     sent.message =
         job.lastMessage().isEmpty() ? QStringLiteral("the print stopped early") : job.lastMessage();

@@ -14,6 +14,6 @@ class PhonePdfPrintEngine final : public PdfPrintEngine {
   QCoro::Task<std::shared_ptr<PdfPrintDocument>> open(QString path) override;
   PdfPrintLabel currentLabel() override;
   QCoro::Task<int> printerDpi() override;
-  QCoro::Task<PdfPrintSent> print(std::vector<QImage> labels, PdfPrintLabel label, int dpi,
+  QCoro::Task<PdfPrintSent> print(int labelCount, LabelSource source, PdfPrintLabel label, int dpi,
                                   std::function<void(int, int)> progress) override;
 };

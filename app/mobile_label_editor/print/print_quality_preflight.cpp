@@ -3,6 +3,8 @@
 #include "label_editor/services/serialization_manager.h"
 #include "mobile_label_editor/canvas/mobile_small_label_layout_policy.h"
 #include "mobile_label_editor/codes/mobile_barcode_data_rules.h"
+#include "mobile_label_editor/codes/mobile_barcode_geometry.h"
+#include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 
 #include <nlohmann/json.hpp>
@@ -101,6 +103,35 @@ double PrintQualityPreflight::_moduleDots(const MobileShape &shape, double mmPer
   }
 }
 
+std::optional<std::pair<double, double>> PrintQualityPreflight::_symbolModules(const MobileShape &shape,
+                                                                               const QString &data) {
+  using Controller = MobileLabelContentEditorController;
+  try {
+    if (shape.type == MobileShapeType::qrCode) {
+      const double side = Controller::_qrModuleCount(data, shape.qrVersionNumber, shape.qrErrorCorrectLevel,
+                                                     shape.qrEncodingMode, shape.qrMaskMode);
+      return std::make_pair(side, side);
+    }
+    std::optional<ZintRequest> request = Controller::_matrixBarcodeRequestForShape(shape);
+    if (!request)
+      return std::nullopt;
+    request->data = data;
+    const std::optional<Mobile2DBarcodeGeometry> geometry =
+        mobile_barcode_geometry::resolveMobile2DBarcodeGeometry(*request);
+    if (!geometry)
+      return std::nullopt;
+    double height = geometry->heightModules;
+    double width = geometry->widthModules;
+    if (shape.type == MobileShapeType::pdf417)
+      height *= std::clamp(shape.pdf417RowHeightRatio, 1, 5);
+    else if (shape.type == MobileShapeType::hanxinCode)
+      width = height;
+    return std::make_pair(width, height);
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
 std::array<double, 4> PrintQualityPreflight::_rotatedBounds(const MobileShape &shape) {
   const double a = shape.rotation * M_PI / 180;
   const double c = std::abs(std::cos(a));
@@ -189,15 +220,31 @@ PrintQualityReport PrintQualityPreflight::evaluate(const std::vector<std::shared
       if (!s.isVisible || !isMobileBarcodeShapeType(s))
         continue;
       const QString data = dataForRecord(s, k);
-      if (isMobileBarcodeDataValid(s, data))
+      const auto note = [&](PrintQualityIssueCode code, QString detail) {
+        if (listed < 100) {
+          ++listed;
+          issue(code, i, _componentName(s), std::move(detail), k);
+        } else {
+          ++report.suppressedCount;
+        }
+      };
+      if (!isMobileBarcodeDataValid(s, data)) {
+        note(PrintQualityIssueCode::invalidData, data.isEmpty() ? QStringLiteral("empty") : data);
         continue;
-      if (listed < 100) {
-        ++listed;
-        issue(PrintQualityIssueCode::invalidData, i, _componentName(s),
-              data.isEmpty() ? QStringLiteral("empty") : data, k);
-      } else {
-        ++report.suppressedCount;
       }
+      // The printed symbol takes the module size that fits its box for each record; at one
+      // dot a module it can grow no smaller.
+      if (s.type == MobileShapeType::barcode)
+        continue;
+      const auto modules = _symbolModules(s, data);
+      const double boxW = std::abs(s.width) / p;
+      const double boxH = std::abs(s.height) / p;
+      if (modules && (modules->first > boxW + 0.01 || modules->second > boxH + 0.01))
+        note(PrintQualityIssueCode::doesNotFit, QStringLiteral("%1 × %2 modules, %3 × %4 dots")
+                                                    .arg(std::ceil(modules->first))
+                                                    .arg(std::ceil(modules->second))
+                                                    .arg(std::floor(boxW + 0.01))
+                                                    .arg(std::floor(boxH + 0.01)));
     }
   }
   return report;

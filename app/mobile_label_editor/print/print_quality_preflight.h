@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class MobileShape;
@@ -22,6 +23,7 @@ enum class PrintQualityIssueCode {
   quietZoneInsufficient,  // a 2D code closer to an edge than its quiet zone
   textTooSmall,           // a text lower than 4 printer dots
   invalidData,            // a record's data breaks the symbology's rules
+  doesNotFit,             // a record's 2D symbol exceeds its box even at one dot a module
 };
 
 struct PrintQualityIssue {
@@ -31,14 +33,14 @@ struct PrintQualityIssue {
   int shapeIndex = 0;
   QString component;
   QString detail;
-  // invalidData only: the record, from 0.
+  // invalidData and doesNotFit only: the record, from 0.
   std::optional<int> recordIndex;
 };
 
 struct PrintQualityReport {
   std::vector<PrintQualityIssue> issues;
   int barcodeCount = 0;
-  // invalidData findings beyond the first 100: counted, not listed.
+  // Record findings beyond the first 100: counted, not listed.
   int suppressedCount = 0;
 
   int warningCount() const { return suppressedCount + int(issues.size()); }
@@ -67,6 +69,10 @@ class PrintQualityPreflight {
   // Left, top, right, bottom of the turned box, mm.
   static std::array<double, 4> _rotatedBounds(const MobileShape &shape);
   static int _quietZoneModules(const MobileShape &shape);
+  // A 2D symbol's size in modules for that data (PDF417 rows counted at their height
+  // ratio); none when it cannot be encoded.
+  static std::optional<std::pair<double, double>> _symbolModules(const MobileShape &shape,
+                                                                 const QString &data);
   // Data codewords of a QR version (1..40) at a level (0 L .. 3 H); 0 outside.
   static int qrDataCodewords(int version, int level);
 };

@@ -88,19 +88,31 @@ bool draftNeedsThumbnail(const Store &store) {
 }
 
 // "No": the draft goes back to its committed content and the label setup that content holds.
-void restoreCommittedDraft(Store &store) {
+// Only what differs from that is written: a draft whose stored content and setup already are
+// the committed ones keeps its files and its time of change. Answers whether anything changed.
+bool restoreCommittedDraft(Store &store) {
   const Store::Snapshot committed = store.committedContentSnapshot();
+  bool changed = store.hasRecoverySnapshot();
   store.clearRecoverySnapshot();
   if (!committed) {
     store.clearContentSnapshot();
+    changed = true;
   } else {
     const Store::Snapshot previousSpec = store.specSnapshot();
-    store.saveContentSnapshot(*committed);
-    store.saveSpecSnapshot(_specSnapshotFromContent(*committed, previousSpec.get()));
+    const Json spec = _specSnapshotFromContent(*committed, previousSpec.get());
+    if (!MobileDraftSnapshotPolicy::snapshotsEquivalent(store.contentSnapshot().get(), committed.get())) {
+      store.saveContentSnapshot(*committed);
+      changed = true;
+    }
+    if (!previousSpec || *previousSpec != spec) {
+      store.saveSpecSnapshot(spec);
+      changed = true;
+    }
   }
-  if (!store.deleteCurrentIfUncommitted()) {
-    store.deleteCurrentIfNeverSavedMeaningful();
+  if (store.deleteCurrentIfUncommitted() || store.deleteCurrentIfNeverSavedMeaningful()) {
+    changed = true;
   }
+  return changed;
 }
 
 // A flush of the draft store, told apart from the editor or the store going away meanwhile.
@@ -257,6 +269,11 @@ QCoro::Task<bool> confirmExitEditor(QPointer<Controller> controller, QWidget *co
     const bool deleted = store.deleteCurrentIfNeverMeaningful(snapshot.get());
     if (!deleted) {
       store.saveContentSnapshot(*snapshot);
+      // A draft without a label setup (its file could not be read) takes the one its
+      // content holds, so the list shows its size.
+      if (!store.specSnapshot()) {
+        store.saveSpecSnapshot(_specSnapshotFromContent(*snapshot, nullptr));
+      }
     }
     QCoro::Task<Flush> flushing = flushDrafts(store, controller, storeAlive);
     const Flush flushed = co_await std::move(flushing);
@@ -279,7 +296,9 @@ QCoro::Task<bool> confirmExitEditor(QPointer<Controller> controller, QWidget *co
   if (result == MobileDialogResult::middle) {
     controller->cancelPendingRecoverySnapshot();
     const Json discarded = controller->createContentSnapshot();
-    restoreCommittedDraft(store);
+    if (!restoreCommittedDraft(store) && !store.isWritePending()) {
+      co_return true;
+    }
     QCoro::Task<Flush> flushing = flushDrafts(store, controller, storeAlive);
     const Flush flushed = co_await std::move(flushing);
     if (flushed == Flush::gone) {

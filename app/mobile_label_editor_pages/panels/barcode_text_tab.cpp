@@ -46,6 +46,18 @@ QStringList BarcodeTextTab::barcodeTextPositions() {
           i18n::tr(QStringLiteral("mobileBarcodeTextAbove"))};
 }
 
+namespace {
+// The menu's words for the families: the system font, stored under its one name in every
+// language, is shown in the interface language.
+QStringList shownFamilies(const QStringList &families) {
+  QStringList shown = families;
+  for (QString &family : shown)
+    if (family == MobileBarcodeFontPolicy::systemFamily())
+      family = i18n::tr(QStringLiteral("mobileBarcodeSystemFont"));
+  return shown;
+}
+}  // namespace
+
 QStringList BarcodeTextTab::_barcodeFontFamilies(const QString &current) {
   const QStringList &available =
       LabelEditorController::instance().settingsManager()->fontRepository().fontFamilies;
@@ -124,7 +136,8 @@ BarcodeTextTab::BarcodeTextTab(BarcodePropertiesPanel &panel, QWidget *parent)
     column->setSpacing(textTabPx(units.h(8)));
     column->addWidget(source_editor_blocks::panelRow(
         i18n::tr(QStringLiteral("font")) + QStringLiteral(":"),
-        barcode_tab_controls::menu(families, MobileBarcodeFontPolicy::selectedIndex(family, families),
+        barcode_tab_controls::menu(shownFamilies(families),
+                                   MobileBarcodeFontPolicy::selectedIndex(family, families),
                                    [owner, controller, changed, families](int i) {
                                      if (!owner || i < 0 || i >= families.size()) {
                                        return;

@@ -25,7 +25,9 @@ QString format(const Kind &kind, EditorUnit unit, double value) {
   return QString::number(std::round(value * 10.0) / 10.0 + 0.0, 'f', 1);
 }
 
-std::optional<double> parseToMm(const Kind &kind, EditorUnit unit, const QString &text) {
+std::optional<double> parseToMm(const Kind &kind, EditorUnit unit, const QString &typed) {
+  // A comma is the decimal mark of many languages: one typed is the mark.
+  const QString text = QString(typed).replace(QLatin1Char(','), QLatin1Char('.'));
   static const QRegularExpression number(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
   if (!number.match(text).hasMatch()) {
     return std::nullopt;
@@ -58,9 +60,11 @@ QString filterEdit(const Kind &kind, const QString &oldText, const QString &next
   QString kept;
   kept.reserve(nextText.size());
   for (const QChar c : nextText) {
-    if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c == QLatin1Char('.') && !kind.isInteger) ||
+    // Either mark is the decimal mark (a comma in many languages); the field keeps ".".
+    if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+        ((c == QLatin1Char('.') || c == QLatin1Char(',')) && !kind.isInteger) ||
         (c == QLatin1Char('-') && kind.allowNegative)) {
-      kept.append(c);
+      kept.append(c == QLatin1Char(',') ? QLatin1Char('.') : c);
     }
   }
   static const QRegularExpression signedDecimal(QStringLiteral("^-?\\d*(\\.\\d*)?$"));

@@ -26,13 +26,14 @@ struct Bounds {
 EditorUnit unitOf(const Kind &kind, EditorUnit displayUnit);
 // Whole numbers truncated toward zero; lengths in the unit; else one decimal.
 QString format(const Kind &kind, EditorUnit unit, double value);
-// The typed number in mm (inches times 25.4 for lengths); none for text that is no
-// finite number.
+// The typed number in mm (inches times 25.4 for lengths), with "." or "," as its decimal
+// mark; none for text that is no finite number.
 std::optional<double> parseToMm(const Kind &kind, EditorUnit unit, const QString &text);
 // Negative to 0 unless allowed, then min, then max.
 double clamp(const Bounds &bounds, double value);
 // The text an edit from oldText to nextText leaves: characters outside the field's set
-// are dropped; a text that then is no (partial) number refuses the edit (oldText).
+// are dropped, a "," where decimals are taken becomes "."; a text that then is no
+// (partial) number, one with a second mark among them, refuses the edit (oldText).
 QString filterEdit(const Kind &kind, const QString &oldText, const QString &nextText);
 // The buttons' step in mm: the step itself in mm; in inches 0.05, 0.025 or 0.005 in
 // by the size of the step.

@@ -231,6 +231,9 @@ QWidget *ShapePropertiesPanel::buildShapeContent() {
     params.step = step;
     params.isInteger = !lengthInUnit;
     params.useDisplayUnit = lengthInUnit;
+    // Without a shape of the tab's kind a typed value is kept for the next one: the label
+    // does not change, so the typing is no undo step.
+    params.recordTransaction = self->hasShapeOfShownKind();
     params.onChanged = [self, onChanged](double v) {
       if (self) {
         panel_callback_guard::run("ShapePropertiesPanel field", [&] { (self.data()->*onChanged)(v); });
@@ -334,11 +337,25 @@ void ShapePropertiesPanel::add() {
   rebuild();
 }
 
+bool ShapePropertiesPanel::hasShapeOfShownKind() const {
+  const MobileShape *shape = selectedShape();
+  return shape && shape->type == (_state.selectedTab == 0 ? MobileShapeType::line : MobileShapeType::rect);
+}
+
+void ShapePropertiesPanel::showKeptValuesWithoutAShape() {
+  // With no shape of the tab's kind to take the value, the panel keeps it for the next
+  // shape it adds: its fields show what they keep, not what they were built with.
+  if (!hasShapeOfShownKind()) {
+    scheduleRebuild();
+  }
+}
+
 void ShapePropertiesPanel::enterLineLength(double mm) {
   _state.lineLength = std::max(mm, 1.0);
   if (_controller) {
     _controller->updateSelectedLineLength(_state.lineLength);
   }
+  showKeptValuesWithoutAShape();
 }
 
 void ShapePropertiesPanel::enterLineThickness(double mm) {
@@ -346,6 +363,7 @@ void ShapePropertiesPanel::enterLineThickness(double mm) {
   if (_controller) {
     _controller->updateSelectedLineThickness(_state.lineThickness);
   }
+  showKeptValuesWithoutAShape();
 }
 
 void ShapePropertiesPanel::enterLineRotation(double degrees) {
@@ -353,6 +371,7 @@ void ShapePropertiesPanel::enterLineRotation(double degrees) {
   if (_controller) {
     _controller->updateSelectedLineRotation(_state.lineRotation);
   }
+  showKeptValuesWithoutAShape();
 }
 
 void ShapePropertiesPanel::enterCircleRadius(double mm) {
@@ -363,6 +382,7 @@ void ShapePropertiesPanel::enterCircleRadius(double mm) {
     _controller->updateSelectedRectSize(2 * radius, 2 * radius);
     _controller->updateSelectedRectCornerRadius(radius);
   }
+  showKeptValuesWithoutAShape();
 }
 
 void ShapePropertiesPanel::enterRectWidth(double mm) {
@@ -370,6 +390,7 @@ void ShapePropertiesPanel::enterRectWidth(double mm) {
   if (_controller) {
     _controller->updateSelectedRectSize(_state.rectWidth, _shownHeight);
   }
+  showKeptValuesWithoutAShape();
 }
 
 void ShapePropertiesPanel::enterRectHeight(double mm) {
@@ -377,6 +398,7 @@ void ShapePropertiesPanel::enterRectHeight(double mm) {
   if (_controller) {
     _controller->updateSelectedRectSize(_shownWidth, _state.rectHeight);
   }
+  showKeptValuesWithoutAShape();
 }
 
 void ShapePropertiesPanel::chooseRectShapeType(int kind) {
@@ -401,6 +423,7 @@ void ShapePropertiesPanel::enterCornerRadius(double mm) {
   if (_controller) {
     _controller->updateSelectedRectCornerRadius(_state.cornerRadius);
   }
+  showKeptValuesWithoutAShape();
 }
 
 void ShapePropertiesPanel::enterBorderThickness(double mm) {
@@ -409,6 +432,7 @@ void ShapePropertiesPanel::enterBorderThickness(double mm) {
     // Any selected shape: a line's stroke too.
     _controller->updateSelectedShapeThickness(_state.borderThickness);
   }
+  showKeptValuesWithoutAShape();
 }
 
 void ShapePropertiesPanel::tapFill() {

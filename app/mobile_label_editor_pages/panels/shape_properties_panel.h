@@ -72,6 +72,8 @@ class ShapePropertiesPanel : public QWidget {
   void showEvent(QShowEvent *event) override;
 
  private:
+  bool hasShapeOfShownKind() const;
+  void showKeptValuesWithoutAShape();
   MobileShape *selectedShape() const;
   void copyFromShape(const MobileShape &shape);
   void scheduleRebuild();

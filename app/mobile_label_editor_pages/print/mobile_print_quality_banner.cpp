@@ -51,6 +51,8 @@ const char *keyOf(PrintQualityIssueCode code) {
       return "mobilePrintQualityTextTooSmall";
     case PrintQualityIssueCode::invalidData:
       return "mobilePrintQualityInvalidData";
+    case PrintQualityIssueCode::doesNotFit:
+      return "mobilePrintQualityDoesNotFit";
   }
   return "mobilePrintQualityInvalidData";
 }

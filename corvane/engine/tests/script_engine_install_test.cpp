@@ -9,6 +9,8 @@
 #include "engine/installer.h"
 #include "engine/script_engine.h"
 #include "install_fixture.h"
+#include "platform/linux/sim_spooler.h"
+#include "system_dump.h"
 
 namespace engine_test {
 namespace {
@@ -122,6 +124,38 @@ TEST_F(ScriptEngineInstallTest, AFailedPassNamesTheLineOfThePrinterThatFailed) {
     EXPECT_EQ(good, Narrow(engine[0]));
     EXPECT_EQ("!" + std::string(bad), Narrow(engine[1]));
     EXPECT_FALSE(QueryPrinter(u"A").found);
+  }
+}
+
+// The spooler stops in the middle of the install pass (before its first or third
+// printer): the undo starts it again and takes back what the run made from its own
+// record of the driver folders, so the new driver's files go too, and the printer the
+// ticket removed comes back: the system is as before the run.
+TEST_F(ScriptEngineInstallTest, TheSpoolerStoppingMidInstallIsTakenBackWhole) {
+  for (int stopAt : {1, 3}) {
+    SCOPED_TRACE(stopAt);
+    MakeWindows(WindowsRelease{});
+    InstallPackage();
+    ASSERT_EQ(0, Winsim("spooler add-driver Other")) << winsimOutput_;
+    AddLocalPrinter(u"Old", u"Other", u"COM1:");
+    engine_log::Write("TheSpoolerStoppingMidInstallIsTakenBackWhole", "start",
+                      OEventLog::kError);  // the log's source
+    ASSERT_TRUE(CreateSecuredDirectory(OString("C:\\ProgramData\\Tavrine\\Drivers\\Dump\\"), 0));
+    const std::string before = DumpSimulatedSystem(sim_->root());
+    dynamic_cast<win::sim::SimSpooler &>(sim_->system().spooler()).StopAtAddPrinter(stopAt);
+    Installer installer;
+    ScriptEngine engine(
+        &installer,
+        Ticket({"remove /printer:\"Old\"", "install /model:\"ZT410\" /name:\"A\" /port:\"LPT1\"",
+                "install /model:\"ZT420\" /name:\"B\" /port:\"COM1:\"",
+                "install /model:\"ZT410\" /name:\"C\" /port:\"FILE:\""}),
+        OString(kPackageFolder), nullptr);
+    ProcessAll(engine);
+    EXPECT_EQ(std::uint32_t(Process_Terminate | ProcessLine_EndOfTicket), engine.Install(true));
+    dynamic_cast<win::sim::SimSpooler &>(sim_->system().spooler()).StopAtAddPrinter(0);
+    EXPECT_EQ("", DumpDifference(before, DumpSimulatedSystem(sim_->root())))
+        << testing::PrintToString(LinesWith("InstallUndo"));
+    EXPECT_TRUE(QueryPrinter(u"Old").found);
   }
 }
 

@@ -78,8 +78,12 @@ inline std::string DumpSimulatedSystem(const std::string &root, const std::set<s
     for (const auto &entry : fs::recursive_directory_iterator(drives)) {
       std::string line = fs::relative(entry.path(), drives).string();
       if (entry.is_regular_file()) {
+        // Read in one piece: a character-wise stream iterator, unoptimised as the tests
+        // are built, spent most of a failed install's test on the dumps of its drives.
         std::ifstream in(entry.path(), std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string bytes(static_cast<std::size_t>(entry.file_size()), '\0');
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
         line += " " + std::to_string(bytes.size()) + " " + std::to_string(std::hash<std::string>()(bytes));
       } else {
         line += "\\";

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/linux/sim_disk_budget.h"
 #include "platform/linux/sim_file_object.h"
 #include "platform/linux/sim_file_time.h"
 #include "platform/linux/sim_internal.h"
@@ -237,9 +238,11 @@ class SimFiles : public IFiles {
     if (!file->canWrite) {
       return Fail(ERROR_ACCESS_DENIED);
     }
+    // A folder limited in size takes what fits and reports the disk full.
+    const std::size_t fits = Fitting(*file, bytes);
     std::size_t done = 0;
-    while (done < bytes) {
-      ssize_t n = ::write(file->fd, static_cast<const char *>(buffer) + done, bytes - done);
+    while (done < fits) {
+      ssize_t n = ::write(file->fd, static_cast<const char *>(buffer) + done, fits - done);
       if (n < 0 && errno == EINTR) {
         continue;
       }
@@ -247,14 +250,14 @@ class SimFiles : public IFiles {
         if (bytesWritten) {
           *bytesWritten = static_cast<DWORD>(done);
         }
-        return Fail(errno == ENOSPC ? 112 : errno == EPIPE ? ERROR_NO_DATA : ERROR_WRITE_FAULT);
+        return Fail(errno == ENOSPC ? ERROR_DISK_FULL : errno == EPIPE ? ERROR_NO_DATA : ERROR_WRITE_FAULT);
       }
       done += static_cast<std::size_t>(n);
     }
     if (bytesWritten) {
       *bytesWritten = static_cast<DWORD>(done);
     }
-    return TRUE;
+    return fits < bytes ? Fail(ERROR_DISK_FULL) : TRUE;
   }
 
   DWORD SetFilePointer(HANDLE handle, LONG distance, LONG *distanceHigh, DWORD method) override {
@@ -591,8 +594,12 @@ class SimFiles : public IFiles {
       if (n == 0) {
         break;
       }
-      if (::write(out->fd, buffer.data(), static_cast<std::size_t>(n)) != n) {
-        return Fail(ERROR_WRITE_FAULT);
+      const std::size_t fits = Fitting(*out, static_cast<std::size_t>(n));
+      if (fits > 0 && ::write(out->fd, buffer.data(), fits) != static_cast<ssize_t>(fits)) {
+        return Fail(errno == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
+      }
+      if (fits < static_cast<std::size_t>(n)) {
+        return Fail(ERROR_DISK_FULL);
       }
     }
     struct stat st {};
@@ -839,6 +846,21 @@ class SimFiles : public IFiles {
   }
 
  private:
+  // How many of `bytes` written at the file's position fit below a folder limited in size.
+  std::size_t Fitting(const SimFile &file, std::size_t bytes) {
+    const std::size_t room = DiskRoom(ctx_, file.folded);
+    if (room == kNoDiskLimit) {
+      return bytes;
+    }
+    struct stat st {};
+    ::fstat(file.fd, &st);
+    const off_t position = ::lseek(file.fd, 0, SEEK_CUR);
+    const long long end = static_cast<long long>(position) + static_cast<long long>(bytes);
+    const long long growth = end > st.st_size ? end - st.st_size : 0;
+    return static_cast<std::size_t>(growth) <= room ? bytes
+                                                    : bytes - (static_cast<std::size_t>(growth) - room);
+  }
+
   struct Located {
     std::string host;
     std::u16string folded;

@@ -156,6 +156,7 @@ void SimSpooler::Refresh(long long run, bool started) {
     for (const auto &[name, dll] : Monitors()) {
       HoldFile(FromUtf8(ctx_.machine.windowsDirectory) + u"\\System32\\" + dll);
     }
+    ReadJobFiles();
     Stmt s(ctx_.db, "INSERT OR REPLACE INTO spooler_meta(id, run) VALUES(1, ?)");
     s.Bind(1, run);
     s.Step();
@@ -528,13 +529,9 @@ BOOL SimSpooler::SetPrinterW(HANDLE printer, DWORD level, BYTE *info, DWORD comm
       case PRINTER_CONTROL_RESUME:
         p.status &= ~DWORD(1);
         break;
-      case PRINTER_CONTROL_PURGE: {
-        std::lock_guard<std::recursive_mutex> lock(ctx_.db.mutex());
-        Stmt s(ctx_.db, "DELETE FROM spooler_jobs WHERE printer = ?");
-        s.Bind(1, FoldCase(p.name));
-        s.Step();
+      case PRINTER_CONTROL_PURGE:
+        DeleteJobs(p.name, 0);
         break;
-      }
       default:
         return Fail(ERROR_INVALID_PRINTER_COMMAND);
     }
@@ -645,6 +642,9 @@ BOOL SimSpooler::SetPrinterW(HANDLE printer, DWORD level, BYTE *info, DWORD comm
       s.Bind(1, FoldCase(p.name)).Bind(2, FoldCase(oldName));
       s.Step();
     }
+    for (const SpoolJob &job : Jobs(p.name)) {
+      WriteJobFiles(job);
+    }
     handle->name = p.name;
   } else if (!WritePrinter(p, false)) {  // a change of case only: the key stays, its Name changes
     return Fail(ERROR_ACCESS_DENIED);
@@ -660,6 +660,9 @@ HANDLE SimSpooler::AddPrinterW(LPWSTR server, DWORD level, BYTE *info) {
   if (!Empty(server)) {
     Fail(ERROR_INVALID_NAME);  // only this machine is simulated
     return nullptr;
+  }
+  if (stopAtAddPrinter_ > 0 && ++addPrinterCalls_ == stopAtAddPrinter_) {
+    SetServiceState(ctx_, u"Spooler", SERVICE_STOPPED);
   }
   if (!Alive()) {
     return nullptr;
@@ -759,12 +762,7 @@ BOOL SimSpooler::DeletePrinter(HANDLE printer) {
   if (!DeleteSpoolKey(reg, HKEY_LOCAL_MACHINE, spooler_core::PrintersPath(handle->name))) {
     return Fail(ERROR_INVALID_PRINTER_NAME);
   }
-  {
-    std::lock_guard<std::recursive_mutex> lock(ctx_.db.mutex());
-    Stmt jobs(ctx_.db, "DELETE FROM spooler_jobs WHERE printer = ?");
-    jobs.Bind(1, FoldCase(handle->name));
-    jobs.Step();
-  }
+  DeleteJobs(handle->name, 0);
   // The default printer that is gone is the default no more.
   SpoolKey windows(reg, HKEY_CURRENT_USER, kWindowsUserKey, false);
   std::u16string device = windows.String(u"Device");

@@ -156,6 +156,13 @@ class SimSpooler : public ISpooler {
   bool AddDriver(const SpoolDriver &driver);
   DWORD AddJob(std::u16string_view printer, std::u16string_view document);
   bool SetDeniedDelete(std::u16string_view printer, bool denied);
+  // The Spooler service stops as the call-th AddPrinterW of this process comes in (0:
+  // never), as a spooler that goes away in the middle of an install: that call and every
+  // one after it fail as with the spooler stopped.
+  void StopAtAddPrinter(int call) {
+    stopAtAddPrinter_ = call;
+    addPrinterCalls_ = 0;
+  }
   // The devmode a driver gives a printer that has none of its own.
   static std::vector<BYTE> DefaultDevmode(const SpoolDriver &driver, std::u16string_view printer);
   // The environment of this machine and the driver folder's name for an environment.
@@ -187,6 +194,13 @@ class SimSpooler : public ISpooler {
   std::vector<SpoolPort> Ports();
   std::vector<std::pair<std::u16string, std::u16string>> Monitors();  // name, DLL
   std::vector<SpoolJob> Jobs(const std::u16string &printer);
+  // The spool files of the jobs (sim_spooler_job_files.cpp): written with a job, gone
+  // with it, and read at a start of the spooler.
+  std::u16string JobFolder() const;
+  void WriteJobFiles(const SpoolJob &job);
+  // The printer's jobs (id 0: all of them) with their files; how many went.
+  DWORD DeleteJobs(const std::u16string &printer, DWORD id);
+  void ReadJobFiles();
   std::vector<BYTE> PrinterDevmode(const SpoolPrinter &printer);
   std::u16string DriverFolder(const std::u16string &environment, DWORD version);
   // A monitor's port dialog, answered from the script (existingPort empty: a new port).
@@ -197,6 +211,8 @@ class SimSpooler : public ISpooler {
                DWORD outputBytes, DWORD *outputNeeded, DWORD *status);
 
   SimContext &ctx_;
+  int stopAtAddPrinter_ = 0;
+  int addPrinterCalls_ = 0;
 };
 
 // For a scope, the calling thread works as the spooler's service account.

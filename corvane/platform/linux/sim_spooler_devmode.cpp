@@ -214,8 +214,14 @@ DWORD SimSpooler::AddJob(std::u16string_view printer, std::u16string_view docume
       .Bind(4, JOB_STATUS_SPOOLING)
       .Bind(5, static_cast<long long>(FileTimeToU64(now)));
   s.Step();
+  const DWORD id = static_cast<DWORD>(sqlite3_last_insert_rowid(ctx_.db.get()));
+  for (const SpoolJob &job : Jobs(p.name)) {
+    if (job.id == id) {
+      WriteJobFiles(job);
+    }
+  }
   LastError() = ERROR_SUCCESS;
-  return static_cast<DWORD>(sqlite3_last_insert_rowid(ctx_.db.get()));
+  return id;
 }
 
 bool SimSpooler::SetDeniedDelete(std::u16string_view printer, bool denied) {
@@ -296,13 +302,16 @@ BOOL SimSpooler::SetJobW(HANDLE printer, DWORD jobId, DWORD level, BYTE *, DWORD
   if (level > 2) {
     return Fail(ERROR_INVALID_LEVEL);
   }
+  if (command == JOB_CONTROL_DELETE || command == JOB_CONTROL_CANCEL) {
+    if (DeleteJobs(handle->name, jobId) == 0) {
+      return Fail(ERROR_INVALID_PARAMETER);
+    }
+    LastError() = ERROR_SUCCESS;
+    return TRUE;
+  }
   std::lock_guard<std::recursive_mutex> lock(ctx_.db.mutex());
   const char *sql = nullptr;
   switch (command) {
-    case JOB_CONTROL_DELETE:
-    case JOB_CONTROL_CANCEL:
-      sql = "DELETE FROM spooler_jobs WHERE id = ? AND printer = ?";
-      break;
     case JOB_CONTROL_PAUSE:
       sql = "UPDATE spooler_jobs SET status = status | 1 WHERE id = ? AND printer = ?";
       break;
@@ -320,6 +329,11 @@ BOOL SimSpooler::SetJobW(HANDLE printer, DWORD jobId, DWORD level, BYTE *, DWORD
   s.Step();
   if (sqlite3_changes(ctx_.db.get()) == 0) {
     return Fail(ERROR_INVALID_PARAMETER);
+  }
+  for (const SpoolJob &job : Jobs(handle->name)) {
+    if (job.id == jobId) {
+      WriteJobFiles(job);  // its status, for the next start
+    }
   }
   LastError() = ERROR_SUCCESS;
   return TRUE;

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/linux/sim_disk_budget.h"
 #include "platform/linux/sim_internal.h"
 #include "platform/win_strings.h"
 
@@ -474,6 +475,10 @@ bool SimSystem::SetFileOwner(std::u16string_view windowsPath, std::u16string_vie
   }
   impl_->ctx.RecordOwner(path.Folded(), std::u16string(sid));
   return true;
+}
+
+bool SimSystem::SetDiskBudget(std::u16string_view folder, long long bytes) {
+  return win::sim::SetDiskBudget(impl_->ctx, folder, bytes);
 }
 
 SimSystem::RestartReport SimSystem::Restart() {

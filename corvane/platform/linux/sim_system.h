@@ -6,6 +6,7 @@
 //   system.db             the registry and file attributes (SQLite, shared by processes)
 //   eventlog/<Log>.log    events written with ReportEventW, one JSON object a line
 //   debug/output.log      the debugger output (OutputDebugStringW)
+//   disk-budgets.txt      folders limited in size (SetDiskBudget)
 //   objects/              lock files of named mutexes and of file sharing
 //   ui/messagebox.log     message boxes shown, with the answer each got
 //   ui/answers.jsonl      answers for message boxes to come ({"text", "answer"} a line)
@@ -131,6 +132,10 @@ class SimSystem : public ISystem {
   // The owner (a string SID) of an existing file or folder: a test plants a folder that
   // a standard user made. False when the path does not exist.
   bool SetFileOwner(std::u16string_view windowsPath, std::u16string_view sid);
+  // A folder that holds at most `bytes` (its files and those below it), as a small
+  // volume mounted there: writes beyond fail with ERROR_DISK_FULL (sim_disk_budget.h).
+  // bytes < 0 lifts the limit.
+  bool SetDiskBudget(std::u16string_view folder, long long bytes);
   // The width of the program using the system: Windows' own tools are native.
   void SetProgramBits(int bits);
   // Called when a service of this system has come to rest running or stopped, for the

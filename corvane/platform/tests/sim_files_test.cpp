@@ -65,6 +65,50 @@ TEST_F(SimFilesTest, FailuresGiveTheWindowsErrors) {
 }
 
 // The second open must agree with the first handle's sharing and the first with its access.
+// A folder limited in size, as a small volume mounted there: a write or a copy that goes
+// beyond writes what fits and fails with ERROR_DISK_FULL; writing over bytes the file
+// already has takes no room; other folders and a lifted limit write in full.
+TEST_F(SimFilesTest, AFolderLimitedInSizeReportsTheDiskFullPastItsBytes) {
+  ASSERT_TRUE(fs().CreateDirectoryW(u"C:\\Small", nullptr));
+  ASSERT_TRUE(fs().CreateDirectoryW(u"C:\\Small\\Inner", nullptr));
+  Write(u"C:\\Small\\held.bin", std::string(60, 'h'));
+  Write(u"C:\\source.bin", std::string(80, 's'));
+  ASSERT_TRUE(system_->SetDiskBudget(u"c:\\small", 100));
+  struct Case {
+    const char *name;
+    const char16_t *path;
+    std::size_t bytes;
+    bool written;
+    std::size_t sizeAfter;
+  };
+  const Case cases[] = {
+      {"what fits", u"C:\\Small\\Inner\\a.bin", 30, true, 30},
+      {"past the budget, below it too", u"C:\\Small\\Inner\\b.bin", 30, false, 10},
+      {"over its own bytes", u"C:\\Small\\held.bin", 60, true, 60},
+      {"another folder", u"C:\\big.bin", 500, true, 500},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    HANDLE h = Open(c.path, GENERIC_WRITE, 0, OPEN_ALWAYS);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    const std::string bytes(c.bytes, 'x');
+    DWORD written = 0;
+    EXPECT_EQ(c.written,
+              fs().WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written) != FALSE);
+    if (!c.written) {
+      EXPECT_EQ(ERROR_DISK_FULL, system_->kernel().GetLastError());
+    }
+    EXPECT_EQ(c.sizeAfter, written);
+    system_->kernel().CloseHandle(h);
+  }
+  EXPECT_FALSE(fs().CopyFileW(u"C:\\source.bin", u"C:\\Small\\copy.bin", FALSE));
+  EXPECT_EQ(ERROR_DISK_FULL, system_->kernel().GetLastError());
+  ASSERT_TRUE(fs().DeleteFileW(u"C:\\Small\\copy.bin"));
+  ASSERT_TRUE(system_->SetDiskBudget(u"C:\\Small", -1));
+  EXPECT_TRUE(fs().CopyFileW(u"C:\\source.bin", u"C:\\Small\\copy.bin", FALSE));
+  EXPECT_EQ(std::string(80, 's'), Read(u"C:\\Small\\copy.bin"));
+}
+
 TEST_F(SimFilesTest, SharingModesAreEnforcedBetweenHandles) {
   struct Case {
     DWORD access1, share1, access2, share2;

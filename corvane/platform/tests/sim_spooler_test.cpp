@@ -579,6 +579,72 @@ TEST_F(SimSpoolerTest, JobsAreListedAndDeletedOneByOne) {
   spooler().ClosePrinter(h);
 }
 
+// A job lies in the spooler's folder as its shadow and data files, as on Windows: they
+// go with the job, and a start of the spooler knows the jobs whose files are there (a job
+// whose files were taken away while it was stopped is gone, one put back returns).
+TEST_F(SimSpoolerTest, JobsLieInTheSpoolFolderAndAStartReadsThem) {
+  ASSERT_TRUE(sim().AddDriver(Driver()));
+  HANDLE h = AddPrinter(kSpoolerPrinter);
+  ASSERT_NE(nullptr, h);
+  const DWORD first = sim().AddJob(kSpoolerPrinter, u"Invoice 17.pdf");
+  const DWORD second = sim().AddJob(kSpoolerPrinter, u"Invoice 18.pdf");
+  ASSERT_NE(0u, first);
+  auto file = [&](DWORD id, const char *extension) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%05u", static_cast<unsigned>(id));
+    return u"C:\\Windows\\System32\\spool\\PRINTERS\\" + Utf8ToUtf16(name) + Utf8ToUtf16(extension);
+  };
+  auto documents = [&] {
+    HANDLE printer = nullptr;
+    std::u16string name = kSpoolerPrinter;
+    EXPECT_TRUE(spooler().OpenPrinterW(name.data(), &printer, nullptr));
+    SpoolBuffer listed = Query([&](BYTE *b, DWORD n, DWORD *needed, DWORD *returned) {
+      return spooler().EnumJobsW(printer, 0, 0xFFFFFFFF, 1, b, n, needed, returned);
+    });
+    std::vector<std::u16string> names;
+    for (DWORD i = 0; i < listed.count; ++i) {
+      names.push_back(listed.At<JOB_INFO_1W>(i).pDocument);
+    }
+    spooler().ClosePrinter(printer);
+    return names;
+  };
+  IFiles &files = system_->files();
+  for (const char *extension : {".SHD", ".SPL"}) {
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, files.GetFileAttributesW(file(first, extension).c_str())) << extension;
+  }
+  // Taken aside while the spooler is stopped: gone at its start, back at the next.
+  spooler().ClosePrinter(h);
+  SetSpooler(SERVICE_CONTROL_STOP);
+  clock_->Advance(60000);
+  for (const char *extension : {".SHD", ".SPL"}) {
+    ASSERT_TRUE(
+        files.MoveFileExW(file(first, extension).c_str(), (file(first, extension) + u".kept").c_str(), 0));
+  }
+  SetSpooler(0);
+  clock_->Advance(60000);
+  EXPECT_EQ(std::vector<std::u16string>{u"Invoice 18.pdf"}, documents());
+  SetSpooler(SERVICE_CONTROL_STOP);
+  clock_->Advance(60000);
+  for (const char *extension : {".SHD", ".SPL"}) {
+    ASSERT_TRUE(
+        files.MoveFileExW((file(first, extension) + u".kept").c_str(), file(first, extension).c_str(), 0));
+  }
+  SetSpooler(0);
+  clock_->Advance(60000);
+  EXPECT_EQ((std::vector<std::u16string>{u"Invoice 17.pdf", u"Invoice 18.pdf"}), documents());
+  // Deleted and purged jobs take their files with them.
+  HANDLE printer = nullptr;
+  std::u16string name = kSpoolerPrinter;
+  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(spooler().OpenPrinterW(name.data(), &printer, &all));
+  EXPECT_TRUE(spooler().SetJobW(printer, second, 0, nullptr, JOB_CONTROL_DELETE));
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, files.GetFileAttributesW(file(second, ".SHD").c_str()));
+  EXPECT_TRUE(spooler().SetPrinterW(printer, 0, nullptr, PRINTER_CONTROL_PURGE)) << LastError();
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, files.GetFileAttributesW(file(first, ".SPL").c_str()));
+  EXPECT_TRUE(documents().empty());
+  spooler().ClosePrinter(printer);
+}
+
 TEST_F(SimSpoolerTest, PrinterPropertiesShareNamesAndDeletion) {
   ASSERT_TRUE(sim().AddDriver(Driver()));
   HANDLE first = AddPrinter(kSpoolerPrinter);

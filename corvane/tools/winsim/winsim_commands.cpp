@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
 #include <vector>
 
 #include "foundation/oevent_log.h"
@@ -458,6 +459,33 @@ int Services(const std::string &root, const Args &args, std::ostream &out, std::
     return 0;
   }
   err << "usage: winsim services list | set NAME STATE\n";
+  return 2;
+}
+
+int Disk(const std::string &root, const Args &args, std::ostream &out, std::ostream &err) {
+  if (args.size() == 3 && args[0] == "budget") {
+    long long bytes = -1;
+    if (args[2] != "none") {
+      try {
+        std::size_t used = 0;
+        bytes = std::stoll(args[2], &used);
+        if (used != args[2].size() || bytes < 0) {
+          throw std::invalid_argument(args[2]);
+        }
+      } catch (const std::logic_error &) {
+        err << "winsim: no byte count " << args[2] << "\n";
+        return 2;
+      }
+    }
+    auto system = OpenSystem(root);
+    if (!system->SetDiskBudget(win::Utf8ToUtf16(args[1]), bytes)) {
+      err << "winsim: cannot limit " << args[1] << "\n";
+      return 1;
+    }
+    out << args[1] << (bytes < 0 ? " not limited" : " holds at most " + args[2] + " bytes") << "\n";
+    return 0;
+  }
+  err << "usage: winsim disk budget FOLDER BYTES|none\n";
   return 2;
 }
 

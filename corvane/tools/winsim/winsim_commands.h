@@ -29,6 +29,8 @@ int Logon(const std::string &root, const Args &args, std::ostream &out, std::ost
 // is the program's (cut to 0-255).
 int Run(const std::string &root, const Args &args, std::ostream &out, std::ostream &err);
 int Services(const std::string &root, const Args &args, std::ostream &out, std::ostream &err);
+// A folder limited in size as a small volume would be: disk budget FOLDER BYTES|none.
+int Disk(const std::string &root, const Args &args, std::ostream &out, std::ostream &err);
 int Answers(const std::string &root, const Args &args, std::ostream &out, std::ostream &err);
 // The spooler's printers, drivers, monitors, ports, jobs and default printer.
 int Spooler(const std::string &root, const Args &args, std::ostream &out, std::ostream &err);

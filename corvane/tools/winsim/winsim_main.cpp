@@ -27,6 +27,7 @@ const char kUsage[] =
     "  logon                              run the user's RunOnce commands (each value deleted first)\n"
     "  run \"COMMAND LINE\"                 start a program through CreateProcessW and wait for it\n"
     "  services list | set NAME STATE     show the services, or put one in a state (1-7 or a name)\n"
+    "  disk budget FOLDER BYTES|none      the folder holds at most BYTES, as a small volume would\n"
     "  answers add TEXT ANSWER            answer the next message box whose text has TEXT\n"
     "  answers folder TEXT FOLDER         the next folder picker whose title has TEXT picks FOLDER\n"
     "  spooler list printers|drivers|monitors|ports|jobs | add-printer NAME PORT DRIVER [--share S]\n"
@@ -90,6 +91,9 @@ int main(int argc, char **argv) {
     }
     if (command == "services") {
       return winsim::Services(root, args, std::cout, std::cerr);
+    }
+    if (command == "disk") {
+      return winsim::Disk(root, args, std::cout, std::cerr);
     }
     if (command == "answers") {
       return winsim::Answers(root, args, std::cout, std::cerr);

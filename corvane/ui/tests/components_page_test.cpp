@@ -43,7 +43,7 @@ class ComponentsPageTest : public engine_test::PackageFixtureOf<WizardFixture> {
         WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(kNextButton)) && ui_->Press("next"); }));
     ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_Model::kModels); }));
     ASSERT_TRUE(ui_->SelectRow(CInstallPage_Model::kManufacturers, 1));
-    ASSERT_TRUE(ui_->Press("next"));
+    ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
   }
   // The firm's monitor installed at an older version than the package's 1.3.0.
   void OlderFirmMonitor() {
@@ -77,7 +77,7 @@ class ComponentsPageTest : public engine_test::PackageFixtureOf<WizardFixture> {
     ASSERT_TRUE(WaitPastComponents(PortPage::kPorts));
     Wizard().manufacturer = OString(manufacturer);
     Wizard().modelName = OString(model);
-    ASSERT_TRUE(ui_->Press("back"));
+    ASSERT_TRUE(WaitFor([&] { return ui_->Press("back"); }));
   }
 };
 
@@ -94,12 +94,12 @@ TEST_F(ComponentsPageTest, TheFirmsMonitorIsOfferedNotRequiredWithBothVersions) 
   Screenshot("components_page");
   // Checked, it is installed on the next page, which then moves on by itself.
   ASSERT_TRUE(ui_->ToggleRowCheck(Components::kList, 0));
-  ASSERT_TRUE(ui_->Press("next"));
+  ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
   ASSERT_TRUE(WaitFor([&] { return Shows(PortPage::kPorts); }));
   EXPECT_TRUE(TcpPortMonitorIsCurrent(Wizard().driverFolder));
   EXPECT_TRUE(Wizard().thirdPartyTools.empty());
   // Installed and current now: going back shows the page no more.
-  ASSERT_TRUE(ui_->Press("back"));
+  ASSERT_TRUE(WaitFor([&] { return ui_->Press("back"); }));
   ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_Model::kModels); }));
 }
 
@@ -117,7 +117,7 @@ TEST_F(ComponentsPageTest, AnotherMakersMonitorKeepsNextDisabledUntilItsRowIsChe
   ASSERT_TRUE(WaitFor([&] { return !Enabled(kNextButton); }));
   ASSERT_TRUE(ui_->ToggleRowCheck(Components::kList, 0));
   ASSERT_TRUE(WaitFor([&] { return Enabled(kNextButton); }));
-  ASSERT_TRUE(ui_->Press("next"));
+  ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
   ASSERT_TRUE(WaitFor([&] { return Shows(PortPage::kPorts); }));
   EXPECT_TRUE(IsPortMonitorInstalled(OString("CNUS Network Port")));
 }
@@ -262,7 +262,7 @@ TEST_F(ComponentsPageTest, CheckedComponentsAreInstalledInListOrderAndAFailureLe
   };
   // Two components, both installed.
   Wizard().thirdPartyTools = {tool("First", true), tool("Second", true)};
-  ASSERT_TRUE(ui_->Press("next"));
+  ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
   ASSERT_TRUE(WaitFor([&] { return Shows(PortPage::kPorts); }));
   {
     std::lock_guard<std::mutex> lock(mutex);
@@ -272,7 +272,7 @@ TEST_F(ComponentsPageTest, CheckedComponentsAreInstalledInListOrderAndAFailureLe
   const win::HWND bar = ui_->Find(Progress::kBar);
   EXPECT_EQ(4, win::user().SendMessageW(bar, win::PBM_GETPOS, 0, 0));
   // The second failing: the first stays installed, the page stays with only Cancel.
-  ASSERT_TRUE(ui_->Press("back"));
+  ASSERT_TRUE(WaitFor([&] { return ui_->Press("back"); }));
   ASSERT_TRUE(WaitFor([&] { return Shows(Components::kList); }));
   Wizard().thirdPartyTools = {tool("First", true), tool("Second", false)};
   ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));

@@ -10,7 +10,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <regex>
 #include <thread>
 
 #include "analysis/registry_key.h"
@@ -154,6 +158,7 @@ TEST_F(CorvaneProgramTest, EverySilentCommandThatDoesNotDoWhatItWasAskedEndsWith
        "An error occurred during the process:\n/model:"},
       {"install without a port", asGiven, true, "install /model:\"ZT410\"",
        "An error occurred during the process:\n/port:"},
+      {"a bare install", asGiven, true, "install", "An error occurred during the process:\n/model:"},
       {"a model the package lacks", asGiven, true, "install /model:\"NOPE\" /port:\"LPT1:\"",
        "Failed to install printer 'NOPE'."},
       {"failed silent command", asGiven, false, "configtls /name:\"Nobody\" /disabletlscert:\"1\"",
@@ -177,6 +182,191 @@ TEST_F(CorvaneProgramTest, EverySilentCommandThatDoesNotDoWhatItWasAskedEndsWith
     EXPECT_EQ(0u, boxes[0].text.find(c.boxText)) << boxes[0].text;
     EXPECT_EQ(std::string::npos, winsimOutput_.find("wizard:")) << winsimOutput_;
   }
+}
+
+// One step of a user at the real program's windows: once the window `id` shows, the
+// winsim ui command (retried until the program takes it). "next past components" presses
+// Next while the additional components list shows, until the window shows.
+struct UiStep {
+  int id;
+  std::string command;
+};
+
+class ProgramExitCodeTest : public CorvaneProgramTest {
+ protected:
+  bool Shows(int id) {
+    if (WinsimUi("dump") != 0) {
+      return false;
+    }
+    const auto dump = nlohmann::json::parse(uiOutput_, nullptr, false);
+    std::function<bool(const nlohmann::json &)> find = [&](const nlohmann::json &node) {
+      if (node.is_object() && node.value("id", -1) == id && node.value("visible", false)) {
+        return true;
+      }
+      for (const auto &child : node.is_object() || node.is_array() ? node : nlohmann::json::array()) {
+        if ((child.is_object() || child.is_array()) && find(child)) {
+          return true;
+        }
+      }
+      return false;
+    };
+    return find(dump);
+  }
+  int WinsimUi(const std::string &arguments) {
+    const std::string out = sim_->root() + "/ui.out";
+    const int status = std::system((std::string(corvane_test::WinsimProgram()) + " --root '" + sim_->root() +
+                                    "' ui " + arguments + " > '" + out + "' 2>&1")
+                                       .c_str());
+    uiOutput_ = ReadHostFile(out);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  // The program as Windows starts it, on the real clock, driven through the steps; its
+  // exit code (-1 when a step found no window to act on).
+  int RunDriven(const std::string &arguments, const std::vector<UiStep> &steps) {
+    clock_.reset();
+    system().SetClock(nullptr);
+    std::atomic<int> status{-2};
+    const std::string winsim = std::string(corvane_test::WinsimProgram()) + " --root '" + sim_->root() + "' ";
+    std::thread program([&] {
+      status = std::system((winsim + "run '" + Quoted() + (arguments.empty() ? "" : " " + arguments) +
+                            "' > '" + sim_->root() + "/run.out' 2>&1")
+                               .c_str());
+    });
+    bool driven = true;
+    for (const UiStep &step : steps) {
+      bool done = false;
+      for (int i = 0; i < 800 && !done && status.load() == -2; ++i) {
+        if (step.command == "next past components") {
+          done = Shows(step.id) || (Shows(1061) && WinsimUi("press next") == 0 && false);
+        } else {
+          done = Shows(step.id) && WinsimUi(step.command) == 0;
+        }
+        if (!done) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+      }
+      if (!done) {
+        ADD_FAILURE() << "no window " << step.id << " for \"" << step.command << "\"";
+        driven = false;
+        WinsimUi("press cancel");
+        break;
+      }
+    }
+    program.join();
+    return driven && WIFEXITED(status.load()) ? WEXITSTATUS(status.load()) : -1;
+  }
+  std::string uiOutput_;
+};
+
+// The exit-code table of docs/running.md, row by row: each kind of run is made on the
+// simulated Windows and the real program, started as Windows starts it, ends with the
+// code the table gives (a row the test does not know of fails, so the two stay in step).
+TEST_F(ProgramExitCodeTest, EveryRunEndsWithTheExitCodeTheDocumentationGives) {
+  if (!*corvane_test::ProgramResourceLibrary()) {
+    GTEST_SKIP() << "no resource compiler for the program's resources in this build";
+  }
+  struct Run {
+    std::function<void(win::sim::MachineDescription &)> machine;
+    bool resources;
+    std::function<void()> prepare;
+    std::string arguments;
+    std::vector<UiStep> steps;
+  };
+  const auto asGiven = [](win::sim::MachineDescription &) {};
+  const auto nothing = [] {};
+  const auto lacksAFile = [this] {
+    std::filesystem::remove(HostPath(std::u16string(engine_test::kPackageFolder) + u"\\x64\\ZT410.gpd"));
+  };
+  const std::vector<UiStep> close = {{1036, "press finish"}};
+  const std::map<std::string, Run> runs = {
+      {"a silent command that did what it was asked",
+       {asGiven, false, nothing, "install /model:\"ZT410\" /port:\"LPT1\"", {}}},
+      {"a silent command that failed (its message box says so)",
+       {asGiven, false, nothing, "configtls /name:\"Nobody\" /disabletlscert:\"1\"", {}}},
+      {"a silent command the program refused (no /model or /port, a bare `install`, a model the package "
+       "lacks, "
+       "a missing command file)",
+       {asGiven, false, nothing, "install", {}}},
+      {"a start without the print spooler",
+       {[](win::sim::MachineDescription &m) { m.services.clear(); },
+        false,
+        nothing,
+        "install /model:\"ZT410\" /port:\"LPT1\"",
+        {}}},
+      {"a ticket file (`@FILE`) whose result page says it completed, closed",
+       {asGiven, true, [this] { WriteHost(u"C:\\t\\run.txt", "remove /printer:\"Nobody\"\r\n"); },
+        "@C:\\t\\run.txt", close}},
+      {"a ticket file (`@FILE`) whose result page says it failed, closed",
+       {asGiven, true,
+        [this] {
+          WriteHost(u"C:\\t\\run.txt",
+                    "install /model:\"ZT410\" /name:\"TA\" /port:\"FILE:\"\r\n"
+                    "install /model:\"ZT410\" /name:\"TB\" /port:\"NOPORT9:\"\r\n");
+        },
+        "@C:\\t\\run.txt", close}},
+      {"the wizard, its result page saying the install failed, closed",
+       {asGiven,
+        true,
+        [&] {
+          ASSERT_EQ(0, Winsim("install-tools")) << winsimOutput_;
+          ASSERT_EQ(0, Winsim("devices plug 'ACPI\\PNP0401' --class Ports --port LPT1 --desc 'Printer Port'"))
+              << winsimOutput_;
+          lacksAFile();
+        },
+        "",
+        {{1049, "check 1049"},
+         {1049, "press next"},
+         {1009, "select 1009 1"},
+         {1009, "press next"},
+         {1021, "next past components"},
+         {1021, "press next"},
+         {1013, "press next"},
+         {1027, "press finish"},
+         {1036, "press finish"}}}},
+      {"the wizard cancelled", {asGiven, true, nothing, "", {{2, "press cancel"}}}},
+      {"an unattended wizard start (`/autodetect`, `upgrade /oem`, `remove /all`) that fails",
+       {asGiven,
+        true,
+        [&] {
+          ASSERT_EQ(0, Winsim("install-tools")) << winsimOutput_;
+          ASSERT_EQ(0, Winsim("devices plug 'USBPRINT\\ZantorZT410A1' --port USB001 --desc 'Zantor ZT410'"))
+              << winsimOutput_;
+          lacksAFile();
+        },
+        "/autodetect /name:\"Auto\" /default",
+        {}}},
+      {"the wizard without its resource library", {asGiven, false, nothing, "", {}}},
+  };
+  std::ifstream doc(std::filesystem::path(corvane_test::TestSourceDataDir()).parent_path().parent_path() /
+                    "docs/running.md");
+  ASSERT_TRUE(doc.good());
+  const std::regex row(R"(^\s*\| (.+) \| ([0-9]+) \|\s*$)");
+  int rows = 0;
+  for (std::string line; std::getline(doc, line);) {
+    std::smatch match;
+    if (!std::regex_match(line, match, row)) {
+      continue;
+    }
+    ++rows;
+    const std::string name = match[1];
+    SCOPED_TRACE(name);
+    const auto run = runs.find(name);
+    ASSERT_NE(runs.end(), run) << "a row of docs/running.md without its run here";
+    win::sim::MachineDescription machine = AppMachine();
+    run->second.machine(machine);
+    MakeAppSystem(machine);
+    InstallProgram();
+    InstallPackage();
+    if (run->second.resources) {
+      std::filesystem::copy_file(corvane_test::ProgramResourceLibrary(),
+                                 HostPath(kProgramFolder) + "/Corvane.rsrc.dll",
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+    run->second.prepare();
+    EXPECT_EQ(std::stoi(match[2]), RunDriven(run->second.arguments, run->second.steps))
+        << ReadHostFile(sim_->root() + "/run.out");
+  }
+  EXPECT_EQ(static_cast<int>(runs.size()), rows) << "rows of the table not found";
 }
 
 TEST_F(CorvaneProgramTest, AModelThePackageLacksIsReportedAndNothingIsInstalled) {

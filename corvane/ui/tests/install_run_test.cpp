@@ -258,6 +258,135 @@ TEST_F(InstallRunTest, AFailedInstallPutsBackThePrintersAndTheDriverItsTicketRem
   EXPECT_EQ("A", Narrow(GetDefaultPrinterName()));
 }
 
+// The undo of failed installs that replaced printers, a suite of its own (each case is a
+// whole wizard run).
+class InstallUndoRunTest : public InstallRunTest {};
+
+// The printer the install makes anew holds spooled jobs: a failed install gives it back
+// with its jobs (their spool files are kept with it, and the spooler finds them at its
+// start); one that succeeds leaves the new printer, with the old one's share, under the
+// name and none of the old queue's jobs.
+TEST_F(InstallUndoRunTest, SpooledJobsOfAReplacedPrinterComeBackWhenTheInstallFails) {
+  struct Case {
+    const char *name;
+    bool fails;
+  };
+  for (const Case &c : {Case{"the package lacks a file", true}, Case{"the install succeeds", false}}) {
+    SCOPED_TRACE(c.name);
+    EndWizard();
+    MakeAppSystem(AppMachine());
+    OpenIdentification([&] {
+      const std::string spool = "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
+      ASSERT_EQ(0, Winsim("mkversion '" + spool + "oldui.dll' 0.3.1.0 'CompanyName=Tavrine Scientific'"))
+          << winsimOutput_;
+      ASSERT_EQ(0, Winsim("spooler add-driver ZT410 --files '" + spool + "old.dll," + spool + "old.gpd," +
+                          spool + "oldui.dll'"))
+          << winsimOutput_;
+      FirmsKey();
+      ASSERT_EQ(0, Winsim("spooler add-printer B COM1: ZT410 --share ShareB")) << winsimOutput_;
+      ASSERT_EQ(0, Winsim("spooler add-job B 'Invoice 17.pdf'")) << winsimOutput_;
+      ASSERT_EQ(0, Winsim("spooler add-job B 'Invoice 18.pdf'")) << winsimOutput_;
+      if (c.fails) {
+        std::filesystem::remove(HostPath(std::u16string(engine_test::kPackageFolder) + u"\\x64\\ZT410.gpd"));
+      }
+    });
+    ASSERT_TRUE(ui_->Type(Ident::kPrinterName, u"Shipping"));
+    ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) && ui_->Press("next"); }));
+    ASSERT_TRUE(WaitFor([&] { return Shows(Summary::kName); }));
+    const std::string before = engine_test::DumpSimulatedSystem(sim_->root());
+    ASSERT_TRUE(ui_->Press("finish"));
+    ASSERT_TRUE(WaitFor([&] { return Shows(CResultPage::kTitle) && !TextOf(CResultPage::kList).empty(); }));
+    ASSERT_EQ(0, Winsim("spooler list jobs")) << winsimOutput_;
+    const std::string jobs = winsimOutput_;
+    if (c.fails) {
+      EXPECT_EQ(u"Tavrine Corvane Failed", TextOf(CResultPage::kTitle));
+      EXPECT_NE(std::string::npos, jobs.find("Invoice 17.pdf")) << jobs;
+      EXPECT_NE(std::string::npos, jobs.find("Invoice 18.pdf")) << jobs;
+      EXPECT_EQ("", engine_test::DumpDifference(before, engine_test::DumpSimulatedSystem(sim_->root())))
+          << testing::PrintToString(AppLog());
+    } else {
+      EXPECT_EQ(u"Tavrine Corvane Completed Successfully", TextOf(CResultPage::kTitle));
+      EXPECT_EQ(std::string::npos, jobs.find("Invoice 17.pdf")) << jobs;
+      const std::string printers = Printers();
+      EXPECT_EQ(std::string::npos, printers.find("being replaced")) << printers;
+      EXPECT_TRUE(engine_test::QueryPrinter(u"B").found);
+      EXPECT_EQ("ShareB", engine_test::QueryPrinter(u"B").share);
+    }
+  }
+}
+
+// The old driver's files share names with the new package's, and its folder is a small
+// volume: the new data files fill it and the install fails with the disk full. What the
+// run wrote goes before the old files are written back (each under a temporary name
+// first), so every old byte comes back; where even the old files no longer fit, the page
+// names what could not be put back instead of saying that everything was.
+TEST_F(InstallUndoRunTest, AFailedInstallOnAFullDiskPutsBackTheOldFilesWholeOrNamesThem) {
+  const std::string spool = "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
+  struct Case {
+    const char *name;
+    long long budget;
+    const char16_t *list;
+  };
+  const Case cases[] = {
+      {"the old files fit again", 48 * 1024,
+       u"Failed to install printer 'B'.\r\nEverything the run had changed was taken back.\r\nPrinter 'B' was "
+       u"put back.\r\nPrinter 'A' was put back.\r\nDriver 'ZT410' was put back."},
+      {"the disk has less room than the old files took", 5 * 1024,
+       u"Failed to install printer 'B'.\r\nNot everything the run had changed could be taken back:\r\nFile "
+       u"'C:\\Windows\\System32\\spool\\drivers\\x64\\3\\tvoldhlp.hlp' could not be put back.\r\n"
+       u"Printer 'B' was put back.\r\nPrinter 'A' was put back.\r\nDriver 'ZT410' was put back."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    EndWizard();
+    MakeAppSystem(AppMachine());
+    OpenIdentification([&] {
+      // Written as Windows writes a file, with its attributes.
+      for (const auto &[name, bytes] : {std::pair{"ZT410.gpd", std::string(3000, 'o')},
+                                        std::pair{"tvoldhlp.hlp", std::string(20000, 'h')}}) {
+        WriteHost(win::W(spool + name), bytes);
+        ASSERT_TRUE(
+            win::files().SetFileAttributesW(win::W(spool + name).c_str(), win::FILE_ATTRIBUTE_ARCHIVE));
+      }
+      ASSERT_EQ(0, Winsim("mkversion '" + spool + "tvuzt4.dll' 0.3.1.0 'CompanyName=Tavrine Scientific'"))
+          << winsimOutput_;
+      ASSERT_EQ(0, Winsim("mkversion '" + spool + "tvdzt4.dll' 0.3.1.0 'CompanyName=Tavrine Scientific'"))
+          << winsimOutput_;
+      ASSERT_EQ(0, Winsim("spooler add-driver ZT410 --files '" + spool + "tvdzt4.dll," + spool +
+                          "ZT410.gpd," + spool + "tvuzt4.dll," + spool + "tvoldhlp.hlp'"))
+          << winsimOutput_;
+      FirmsKey();
+      ASSERT_EQ(0, Winsim("spooler add-printer A COM1: ZT410 --share ShareA")) << winsimOutput_;
+      ASSERT_EQ(0, Winsim("spooler add-printer B FILE: ZT410")) << winsimOutput_;
+      ASSERT_EQ(0, Winsim("spooler default A")) << winsimOutput_;
+      const std::u16string package = std::u16string(engine_test::kPackageFolder) + u"\\x64\\";
+      WriteHost(package + u"ZT410.gpd", std::string(30000, 'n'));
+      WriteHost(package + u"ZT420.gpd", std::string(100000, 'n'));
+      ASSERT_EQ(0, Winsim("disk budget '" + spool + "' " + std::to_string(c.budget))) << winsimOutput_;
+    });
+    ASSERT_TRUE(ui_->Type(Ident::kPrinterName, u"Shipping"));
+    ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) && ui_->Press("next"); }));
+    ASSERT_TRUE(WaitFor([&] { return Shows(Summary::kName); }));
+    const std::string before = engine_test::DumpSimulatedSystem(sim_->root());
+    ASSERT_TRUE(ui_->Press("finish"));
+    ASSERT_TRUE(WaitFor([&] { return Shows(CResultPage::kTitle) && !TextOf(CResultPage::kList).empty(); }));
+    EXPECT_EQ(u"Tavrine Corvane Failed", TextOf(CResultPage::kTitle));
+    EXPECT_EQ(c.list, TextOf(CResultPage::kList)) << Narrow(OString(TextOf(CResultPage::kList).c_str()));
+    const std::string difference =
+        engine_test::DumpDifference(before, engine_test::DumpSimulatedSystem(sim_->root()));
+    if (c.budget > 40000) {
+      EXPECT_EQ("", difference) << testing::PrintToString(AppLog());
+      EXPECT_EQ(std::string(20000, 'h'), ReadHost(win::W(spool + "tvoldhlp.hlp")));
+    } else {
+      // Only the file named is missing: never one written short.
+      EXPECT_NE(std::string::npos, difference.find("- c/Windows/System32/spool/drivers/x64/3/tvoldhlp.hlp "))
+          << difference;
+      EXPECT_EQ(std::string::npos, difference.find("+ c/")) << difference;
+      EXPECT_FALSE(std::filesystem::exists(HostPath(win::W(spool + "tvoldhlp.hlp"))));
+    }
+  }
+}
+
 // The same for another maker's printer on the chosen USB port, replaced by the new one
 // once the user said Yes: the failure puts it back with its driver and the default.
 TEST_F(InstallRunTest, AFailedInstallPutsBackThePrinterItWasToReplaceOnTheUsbPort) {

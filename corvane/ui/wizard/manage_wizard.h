@@ -149,6 +149,8 @@ class CManageWizard : public CPropertySheet {
   // The printers and drivers a failed run put back (what its ticket had removed).
   OStringArray putBackPrinters;
   OStringArray putBackDrivers;
+  // What it could not put back: the run is not whole again.
+  RemovedItems::Failures notPutBack;
   bool showResults = false;
   OString failedLine;
   OString modelName;

@@ -116,8 +116,12 @@ void AppendTakenBack(const CManageWizard &wizard, OString &list) {
   if (code != ticket_line::kInstall && code != ticket_line::kUpgrade) {
     return;
   }
-  list += "\r\n" + LoadResString(app_strings::kRunTakenBack);
-  for (const auto &[names, id] : {std::pair{&wizard.putBackPrinters, app_strings::kPrinterPutBack},
+  // Never "everything" when a kept file or key did not come back: those are named.
+  list += "\r\n" + LoadResString(wizard.notPutBack.IsEmpty() ? app_strings::kRunTakenBack
+                                                             : app_strings::kRunNotAllTakenBack);
+  for (const auto &[names, id] : {std::pair{&wizard.notPutBack.files, app_strings::kFileNotPutBack},
+                                  std::pair{&wizard.notPutBack.keys, app_strings::kKeyNotPutBack},
+                                  std::pair{&wizard.putBackPrinters, app_strings::kPrinterPutBack},
                                   std::pair{&wizard.putBackDrivers, app_strings::kDriverPutBack}}) {
     for (int i = 0; i < names->GetSize(); ++i) {
       OString text = LoadResString(id);
@@ -180,7 +184,9 @@ void CProgressPage::StopRun(const OString &failedLine) {
   wizard.restartRequired = false;
   wizard.putBackPrinters.RemoveAll();
   wizard.putBackDrivers.RemoveAll();
+  wizard.notPutBack = RemovedItems::Failures();
   if (wizard.installer) {
+    wizard.notPutBack = wizard.installer->GetUndo().GetNotPutBack();
     wizard.putBackPrinters.Append(wizard.installer->GetUndo().GetPutBackPrinters());
     wizard.putBackDrivers.Append(wizard.installer->GetUndo().GetPutBackDrivers());
   }
@@ -432,6 +438,9 @@ win::BOOL CResultPage::OnSetActive() {
       list = text;
     }
   } else {
+    // Whatever started the run (a ticket file, the wizard, a resumed run): a caller's
+    // script learns that it failed.
+    TheCorvaneApp()->SetRunFailed();
     win::user().SetWindowTextW(GetDlgItem(kTitle), LoadResString(kFailedTitle).GetWide());
     win::user().SetWindowTextW(GetDlgItem(kHeading), LoadResString(kFailedHeading).GetWide());
     list = describer.GetLineDescription(wizard.failedLine, nullptr, 0, line_description::kFailed, true);

@@ -40,9 +40,14 @@ for needed in libqt6widgets6 libzint2.11 libmpv2 libsecret-1-0 qt6-image-formats
   grep -q "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
 
+# No maintainer script: the databases are refreshed by triggers, and the program's
+# private libraries need no ldconfig.
+scripts=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed -n 's|^\./||p' | grep -Ev '^(control|md5sums|)$' || true)
+[ -z "$scripts" ] || fail "the package carries maintainer scripts: $scripts"
+
 if command -v lintian >/dev/null; then
-  # Errors fail the test; the warnings are printed for the reader.
-  lintian --fail-on error "$deb" || fail "lintian reports errors"
+  # Errors and warnings fail the test; the notes below them are printed for the reader.
+  lintian --fail-on error,warning "$deb" || fail "lintian reports errors or warnings"
 fi
 
 root=$work/root
@@ -65,8 +70,23 @@ if ! "${netns[@]}" true 2>/dev/null; then
   netns=()
 fi
 
+# --help answers without a display, and names the label argument.
+"${run_env[@]}" QT_QPA_PLATFORM=no-such-platform "$program" --help >"$work/help.log" 2>&1 || {
+  cat "$work/help.log" >&2
+  fail "--help did not end with 0"
+}
+grep -q 'LABEL.znte' "$work/help.log" || fail "--help names no label argument"
+
+# Started from a folder of labels (as a file manager does), the program writes nothing
+# there: its error log and kept files go to the user's state folder.
+labels=$work/labels
+mkdir -p "$labels"
+printf '{"labelsetting":{"labelWidth":40.0}}\n' >"$labels/Shelf.znte"
+touch -d '1 minute ago' "$labels" "$labels/Shelf.znte"
+stamp=$work/before-start
+touch -d '30 seconds ago' "$stamp"
 if [ ${#netns[@]} -gt 0 ]; then
-  "${netns[@]}" "${run_env[@]}" ZANTOR_FIRST_FRAME_EXIT=1 "$program" >"$work/first.log" 2>&1 || {
+  (cd "$labels" && "${netns[@]}" "${run_env[@]}" ZANTOR_FIRST_FRAME_EXIT=1 "$program" Shelf.znte) >"$work/first.log" 2>&1 || {
     cat "$work/first.log" >&2
     fail "the unpacked program did not reach its first frame"
   }
@@ -75,6 +95,9 @@ if [ ${#netns[@]} -gt 0 ]; then
     fail "the unpacked program printed no first frame"
   }
   echo "first frame: $(grep -o 'first frame after.*' "$work/first.log")"
+  written=$(find "$labels" -newer "$stamp")
+  [ -z "$written" ] || fail "the program wrote into the folder it was started from: $written"
+  [ "$(stat -c %a "$home/.local/state/zantor")" = 700 ] || fail "the state folder is not the user's alone"
 fi
 
 # What the triggers of shared-mime-info and desktop-file-utils do on install.
@@ -91,6 +114,10 @@ type=$(xdg-mime query filetype "$label")
 cp "$label" "$work/shipping-label"
 type=$(xdg-mime query filetype "$work/shipping-label")
 [ "$type" = application/x-zantor-label ] || fail "xdg-mime calls a label without its name '$type'"
+# And a file named as a label is one by its name alone, whatever it holds yet.
+printf 'not a label yet\n' >"$work/Draft.znte"
+type=$(xdg-mime query filetype "$work/Draft.znte")
+[ "$type" = application/x-zantor-label ] || fail "xdg-mime calls a file named *.znte '$type'"
 default=$(xdg-mime query default application/x-zantor-label)
 [ "$default" = zantor.desktop ] || fail "the label's default application is '$default'"
 echo "MIME type: application/x-zantor-label, opened by $default"
@@ -116,9 +143,9 @@ wait_for '[SingleInstance] first instance' || {
   cat "$work/running.log" >&2
   fail "the first program did not start"
 }
-# The desktop entry's command, as a file manager runs it for the label (%F).
+# The desktop entry's command, as a file manager runs it for each label (%f).
 exec_line=$(sed -n 's/^Exec=//p' "$share/applications/zantor.desktop")
-[ "$exec_line" = "zantor %F" ] || fail "the desktop entry runs '$exec_line'"
+[ "$exec_line" = "zantor %f" ] || fail "the desktop entry runs '$exec_line'"
 "${netns[@]}" "${run_env[@]}" "$program" "$label" >"$work/second.log" 2>&1 || {
   cat "$work/second.log" >&2
   fail "the second start failed"

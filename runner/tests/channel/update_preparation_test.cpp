@@ -54,16 +54,19 @@ TEST_P(UpdatePreparationRun, LogsEachStepAndKeepsOnlyWhatWorked) {
     preparation.setUpdaterAppDetails(QStringLiteral("2.4.5+2.4.5"));
     preparation.enableAutomaticUpdateCheckOnFirstRun();
     preparation.installUnsavedDocumentGuard(&guardAnswer);
+    preparation.logSkippedSteps();
     EXPECT_EQ(lines, c.lines);
     EXPECT_EQ(state.alive, c.aliveAfter);
   }
   EXPECT_EQ(state.alive, 0);
 }
 
+// A library that cannot be loaded is named once, in this system's terms, with every
+// step it made skip.
 const QString kNotLoadable[] = {
-    QStringLiteral("[WinSparkle] WinSparkle.dll not loadable; app version left as is."),
-    QStringLiteral("[WinSparkle] WinSparkle.dll not loadable; skip default enable."),
-    QStringLiteral("[WinSparkle] WinSparkle.dll not loadable; unsaved-document guard not installed."),
+    QStringLiteral("[WinSparkle] no loadable update library (WinSparkle.dll) in the program's folder: this "
+                   "build has no update check; app version left as is, skip default enable, unsaved-document "
+                   "guard not installed."),
 };
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,32 +81,26 @@ INSTANTIATE_TEST_SUITE_P(
                     QStringLiteral("[WinSparkle] automatic update check defaulted to ON (first run)."),
                     QStringLiteral("[WinSparkle] unsaved-document guard installed.")},
                    2},
-        LoaderCase{"NotLoadable",
-                   LoadFailure::NotLoadable,
+        LoaderCase{"NotLoadable", LoadFailure::NotLoadable, true, true, true, {kNotLoadable[0]}, 0},
+        LoaderCase{"NoProgramPath",
+                   LoadFailure::ProgramPathUnknown,
                    true,
                    true,
                    true,
-                   {kNotLoadable[0], kNotLoadable[1], kNotLoadable[2]},
+                   {QStringLiteral(
+                       "[WinSparkle] the program's own path cannot be read from /proc/self/exe: this build "
+                       "has no update check; app version left as is, skip default enable, "
+                       "unsaved-document guard not installed.")},
                    0},
-        LoaderCase{
-            "NoProgramPath",
-            LoadFailure::ProgramPathUnknown,
-            true,
-            true,
-            true,
-            {QStringLiteral("[WinSparkle] GetModuleFileNameW failed; app version left as is."),
-             QStringLiteral("[WinSparkle] GetModuleFileNameW failed; skip default enable."),
-             QStringLiteral("[WinSparkle] GetModuleFileNameW failed; unsaved-document guard not installed.")},
-            0},
         LoaderCase{
             "NoDirectory",
             LoadFailure::NoDirectory,
             true,
             true,
             true,
-            {QStringLiteral("[WinSparkle] exe path has no directory; app version left as is."),
-             QStringLiteral("[WinSparkle] exe path has no directory; skip default enable."),
-             QStringLiteral("[WinSparkle] exe path has no directory; unsaved-document guard not installed.")},
+            {QStringLiteral("[WinSparkle] the program's path has no folder: this build has no update check; "
+                            "app version left as is, skip default enable, unsaved-document guard not "
+                            "installed.")},
             0},
         LoaderCase{
             "NoAppDetails",

@@ -1,11 +1,16 @@
 #include "runner/build_info.h"
+#include "runner/command_line_usage.h"
 #include "runner/window_placement.h"
 #include "testing/bench_timing.h"
 #include "testing/program_environment.h"
 #include "testing/source_dir.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -15,6 +20,23 @@
 #include <iostream>
 
 namespace {
+
+// Every entry in and below a folder, with its size and modification time, and the
+// folder's own time: any file the program made, changed or removed there shows.
+QStringList folderState(const QString &folder) {
+  QStringList entries{QStringLiteral(". ") +
+                      QString::number(QFileInfo(folder).lastModified().toMSecsSinceEpoch())};
+  QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QFileInfo info(it.next());
+    entries << QDir(folder).relativeFilePath(info.filePath()) + QLatin1Char(' ') +
+                   QString::number(info.size()) + QLatin1Char(' ') +
+                   QString::number(info.lastModified().toMSecsSinceEpoch());
+  }
+  entries.sort();
+  return entries;
+}
 
 // The real program, offscreen, in a home of its own, ended at its first frame.
 class ZantorProgram : public ::testing::Test {
@@ -29,7 +51,8 @@ class ZantorProgram : public ::testing::Test {
   QProcessEnvironment environment() const { return testing_support::programEnvironment(home); }
 
   // Runs zantor until its first frame; gives its exit code and standard error.
-  int run(QByteArray &errors, const QProcessEnvironment &extra = {}) {
+  int run(QByteArray &errors, const QProcessEnvironment &extra = {}, const QString &startFolder = {},
+          const QStringList &arguments = {}) {
     QProcessEnvironment env = environment();
     for (const QString &name : extra.keys()) {
       env.insert(name, extra.value(name));
@@ -40,11 +63,29 @@ class ZantorProgram : public ::testing::Test {
     }
     QProcess zantor;
     zantor.setProcessEnvironment(env);
-    zantor.setWorkingDirectory(home.path());
-    zantor.start(program, {});
+    zantor.setWorkingDirectory(startFolder.isEmpty() ? home.path() : startFolder);
+    zantor.start(program, arguments);
     EXPECT_TRUE(zantor.waitForFinished(60000));
     errors = zantor.readAllStandardError();
     return zantor.exitStatus() == QProcess::NormalExit ? zantor.exitCode() : -1;
+  }
+
+  QString stateFolder() const { return home.filePath(QStringLiteral("state/zantor")); }
+  QString errorLog() const {
+    QFile file(stateFolder() + QStringLiteral("/Error.log"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  }
+  // A folder of labels, as a file manager opens them from.
+  QString labelFolder() const {
+    const QString folder = home.filePath(QStringLiteral("labels"));
+    QDir().mkpath(folder);
+    const QString fixture =
+        testing_support::sourceDir() +
+        QStringLiteral("/app/label_editor/tests/print_transport/fixtures/label_document.znte");
+    for (const QString &name : {QStringLiteral("a.znte"), QStringLiteral("b.znte")}) {
+      QFile::copy(fixture, folder + QLatin1Char('/') + name);
+    }
+    return folder;
   }
 
   QTemporaryDir home;
@@ -52,13 +93,83 @@ class ZantorProgram : public ::testing::Test {
   bool unsetBus = false;
 };
 
+#if defined(ZANTOR_HAVE_APP)
+// Started from a folder it may not write to, the start-up's error-log entry (the
+// allowed local cloud base writes one) lands in the user's state folder, which is the
+// user's alone; the start folder is left as it was.
+TEST_F(ZantorProgram, StartedFromAReadOnlyFolderItWritesNothingThere) {
+  const QString folder = home.filePath(QStringLiteral("read-only"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+  const QStringList before = folderState(folder);
+  QProcessEnvironment local;
+  local.insert(QStringLiteral("ZANTOR_CLOUD_BASE_URL"), QStringLiteral("http://localhost:8080"));
+  local.insert(QStringLiteral("ZANTOR_CLOUD_ALLOW_LOCAL_BASE"), QStringLiteral("1"));
+  QByteArray errors;
+  EXPECT_EQ(run(errors, local, folder), 0) << errors.toStdString();
+  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  EXPECT_EQ(folderState(folder), before);
+  EXPECT_TRUE(errorLog().contains(QStringLiteral("[API_BASE] cloudAllowLocalBase is set")))
+      << errorLog().toStdString();
+  EXPECT_EQ(QFileInfo(stateFolder()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                                      QFileDevice::ReadOther | QFileDevice::ExeOther),
+            QFileDevice::Permissions())
+      << "the state folder is the user's alone";
+  EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral("Error.log"))));
+}
+
+// Opened from a folder of labels (a file manager starts the program there, and hands
+// a second label to the running one): the folder is left as it was, and a start
+// without a fault writes no error-log entry for the update check this build lacks.
+TEST_F(ZantorProgram, OpenedFromAFolderOfLabelsItWritesNothingThere) {
+  const QString folder = labelFolder();
+  const QStringList before = folderState(folder);
+  QProcess first;
+  first.setProcessEnvironment(environment());
+  first.setWorkingDirectory(folder);
+  first.setProcessChannelMode(QProcess::MergedChannels);
+  first.start(program, {QStringLiteral("a.znte")});
+  ASSERT_TRUE(first.waitForStarted());
+  QByteArray output;
+  // Read as it comes; a line that never comes ends the wait with the program's end or
+  // after a minute.
+  QDeadlineTimer deadline(60000);
+  auto readUntil = [&first, &output, &deadline](const QByteArray &text) {
+    while (!output.contains(text) && first.state() == QProcess::Running && !deadline.hasExpired()) {
+      first.waitForReadyRead(int(deadline.remainingTime()));
+      output += first.readAll();
+    }
+    output += first.readAll();
+    return output.contains(text);
+  };
+  EXPECT_TRUE(readUntil("[autoUpdater] no update check in this build")) << output.toStdString();
+  QProcess second;
+  second.setProcessEnvironment(environment());
+  second.setWorkingDirectory(folder);
+  second.start(program, {QStringLiteral("b.znte")});
+  ASSERT_TRUE(second.waitForFinished(60000));
+  EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+  EXPECT_TRUE(readUntil("onSecondWindow")) << output.toStdString();
+  first.terminate();
+  if (!first.waitForFinished(60000)) {
+    first.kill();
+    first.waitForFinished();
+  }
+  EXPECT_EQ(folderState(folder), before) << output.toStdString();
+  EXPECT_FALSE(errorLog().contains(QStringLiteral("autoUpdater"))) << errorLog().toStdString();
+}
+#endif
+
 TEST_F(ZantorProgram, RunsOnWithoutTheUpdateLibraryAndReachesItsFirstFrame) {
   QByteArray errors;
   EXPECT_EQ(run(errors), 0) << errors.toStdString();
-  EXPECT_TRUE(errors.contains("[WinSparkle] WinSparkle.dll not loadable; app version left as is.\n"));
-  EXPECT_TRUE(errors.contains("[WinSparkle] WinSparkle.dll not loadable; skip default enable.\n"));
+  // Said once, in this system's terms.
+  EXPECT_EQ(errors.count("[WinSparkle]"), 1) << errors.toStdString();
   EXPECT_TRUE(
-      errors.contains("[WinSparkle] WinSparkle.dll not loadable; unsaved-document guard not installed.\n"));
+      errors.contains("[WinSparkle] no loadable update library (WinSparkle.dll) in the program's "
+                      "folder: this build has no update check; app version left as is, skip default "
+                      "enable, unsaved-document guard not installed.\n"))
+      << errors.toStdString();
   EXPECT_TRUE(errors.contains("[ZANTOR] first frame after "));
 }
 
@@ -93,9 +204,9 @@ TEST_F(ZantorProgram, StoredAutomaticCheckChoiceSkipsTheFirstRunStep) {
   }
   QByteArray errors;
   EXPECT_EQ(run(errors), 0) << errors.toStdString();
-  EXPECT_TRUE(errors.contains("app version left as is."));
-  EXPECT_FALSE(errors.contains("skip default enable.")) << errors.toStdString();
-  EXPECT_TRUE(errors.contains("unsaved-document guard not installed."));
+  EXPECT_TRUE(errors.contains("app version left as is, unsaved-document guard not installed.\n"))
+      << errors.toStdString();
+  EXPECT_FALSE(errors.contains("skip default enable")) << errors.toStdString();
 }
 
 TEST_F(ZantorProgram, ACloudBaseOnThisMachineEndsTheProgramWith78AndSaysWhy) {
@@ -119,16 +230,33 @@ TEST_F(ZantorProgram, TheLocalCloudDevelopmentSettingLetsTheProgramReachItsWindo
   EXPECT_TRUE(errors.contains("[ZANTOR] first frame after ")) << errors.toStdString();
 }
 
-TEST_F(ZantorProgram, VersionIsPrintedWithoutAWindow) {
+// Answered without a window system: with none that works, each prints and ends with 0,
+// whatever other arguments are given.
+TEST_F(ZantorProgram, VersionAndHelpArePrintedWithoutAWindow) {
+  const struct {
+    QStringList arguments;
+    QByteArray output;
+  } cases[] = {
+      {{QStringLiteral("--version")}, QByteArray("ZANTOR ") + runner::kBuildVersion + "\n"},
+      {{QStringLiteral("--help")}, runner::commandLineUsage()},
+      {{QStringLiteral("label.znte"), QStringLiteral("-h")}, runner::commandLineUsage()},
+  };
   QProcessEnvironment env = environment();
   env.remove(QStringLiteral("QT_QPA_PLATFORM"));
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
-  QProcess zantor;
-  zantor.setProcessEnvironment(env);
-  zantor.start(program, {QStringLiteral("--version")});
-  ASSERT_TRUE(zantor.waitForFinished(60000));
-  EXPECT_EQ(zantor.exitCode(), 0);
-  EXPECT_EQ(zantor.readAllStandardOutput(), QByteArray("ZANTOR ") + runner::kBuildVersion + "\n");
+  for (const auto &c : cases) {
+    QProcess zantor;
+    zantor.setProcessEnvironment(env);
+    zantor.start(program, c.arguments);
+    ASSERT_TRUE(zantor.waitForFinished(60000));
+    EXPECT_EQ(zantor.exitCode(), 0) << c.arguments.join(' ').toStdString();
+    EXPECT_EQ(zantor.readAllStandardOutput(), c.output) << c.arguments.join(' ').toStdString();
+  }
+  // The usage names the label argument and both options.
+  const QString usage = QString::fromUtf8(runner::commandLineUsage());
+  for (const char *item : {"LABEL.znte", "--help", "--version"}) {
+    EXPECT_TRUE(usage.contains(QLatin1String(item))) << item;
+  }
 }
 
 // The desktop entry installed with the program names it and its icon, and the icon is
@@ -139,7 +267,10 @@ TEST_F(ZantorProgram, DesktopEntryAndIconBelongTogether) {
   entry.beginGroup(QStringLiteral("Desktop Entry"));
   EXPECT_EQ(entry.value(QStringLiteral("Type")).toString(), "Application");
   EXPECT_EQ(entry.value(QStringLiteral("Name")).toString(), "ZANTOR");
-  EXPECT_TRUE(entry.value(QStringLiteral("Exec")).toString().startsWith(QStringLiteral("zantor")));
+  // The program opens one label per start: %f has the desktop start it once per label
+  // (each then opens in a tab of the running program); %F would hand it all at once.
+  EXPECT_EQ(entry.value(QStringLiteral("Exec")).toString(), "zantor %f");
+  EXPECT_FALSE(entry.value(QStringLiteral("Keywords")).toString().isEmpty());
   EXPECT_EQ(entry.value(QStringLiteral("Icon")).toString(), "zantor");
   QFile shipped(resources + QStringLiteral("zantor.svg"));
   QFile embedded(QStringLiteral(":/zantor/zantor.svg"));

@@ -199,15 +199,18 @@ struct SpeedBound {
 
 // Prints the bound as one "[ bound ]" line and says whether it was met. A speed bound
 // never fails the test suite: the machine's load is no fault of the code. scripts/bench
-// runs the benchmarks alone, reads these lines and judges them against the load.
+// runs the benchmarks alone, reads these lines and judges them: a paired ratio at any
+// load, a floor timed apart only on a calm machine.
 inline bool reportSpeedBound(const SpeedBound &b) {
   const bool hasFloor = b.floor > 0;
   const double value = b.ratio > 0 ? b.ratio : hasFloor ? b.figure / b.floor : b.figure;
   const bool met = b.sense == BoundSense::AtMost ? value <= b.bound : value >= b.bound;
   const char *op = b.sense == BoundSense::AtMost ? "<=" : ">=";
   if (hasFloor) {
-    std::printf("[ bound ] %s | figure %.6g %s | floor %.6g %s | ratio %.4g | bound %s %g | %s\n", b.name,
-                b.figure, b.unit, b.floor, b.unit, value, op, b.bound, met ? "met" : "NOT met");
+    // "paired": the median of the rounds' own ratios, which the machine's load hardly moves.
+    std::printf("[ bound ] %s | figure %.6g %s | floor %.6g %s | ratio %.4g%s | bound %s %g | %s\n", b.name,
+                b.figure, b.unit, b.floor, b.unit, value, b.ratio > 0 ? " paired" : "", op, b.bound,
+                met ? "met" : "NOT met");
   } else {
     std::printf("[ bound ] %s | figure %.6g %s | floor - | ratio - | bound %s %g %s | %s\n", b.name, b.figure,
                 b.unit, op, b.bound, b.unit, met ? "met" : "NOT met");

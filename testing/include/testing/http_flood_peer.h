@@ -3,7 +3,8 @@
 // A loopback HTTP peer that answers every request with a body sent as fast as the
 // socket takes it, from a thread of its own, and counts the body bytes the program
 // took off it. Its socket's send buffer is kept small, so the count is what the
-// program read plus what the kernel holds for it.
+// program read plus what the kernel holds for it. It also tells when the program has
+// stopped taking bytes: one send has waited for room longer than kStalledMs.
 #include <QByteArray>
 #include <QHostAddress>
 
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <optional>
 #include <thread>
 
@@ -35,6 +37,9 @@ class HttpFloodPeer {
   // A peer that stops by itself past this many bytes, so a program that never
   // stops reading fails its test instead of running on.
   static constexpr qint64 kGiveUpBytes = qint64(1) << 30;
+  // A send that waits this long for room means the reader no longer reads the socket:
+  // far longer than any thread of a reader that still reads is kept from it.
+  static constexpr int kStalledMs = 500;
 
   HttpFloodPeer(const QHostAddress &address, Answer answer) : _answer(std::move(answer)) {
     _listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -66,14 +71,23 @@ class HttpFloodPeer {
   quint16 port() const { return _port; }
   qint64 bodyBytesSent() const { return _sent; }
   int connectionsEnded() const { return _ended; }
+  // Requests whose head arrived (the body follows each at once).
+  int requestsReceived() const { return _requests; }
+  // The reader has stopped taking the body (see kStalledMs).
+  bool stalled() const { return _stalled; }
 
  private:
-  bool waitFor(int fd, short events) const {
+  bool waitFor(int fd, short events) {
     pollfd entry{fd, events, 0};
+    const auto asked = std::chrono::steady_clock::now();
     while (!_stop) {
       const int ready = ::poll(&entry, 1, 20);
       if (ready > 0) {
         return true;
+      }
+      if (events == POLLOUT &&
+          std::chrono::steady_clock::now() - asked >= std::chrono::milliseconds(kStalledMs)) {
+        _stalled = true;
       }
     }
     return false;
@@ -127,6 +141,7 @@ class HttpFloodPeer {
       }
       request.append(buffer, got);
     }
+    ++_requests;
     QByteArray head = "HTTP/1.1 " + QByteArray::number(_answer.status) +
                       " OK\r\nContent-Type: " + _answer.contentType + "\r\n";
     switch (_answer.framing) {
@@ -168,6 +183,8 @@ class HttpFloodPeer {
   std::atomic<bool> _stop = false;
   std::atomic<qint64> _sent = 0;
   std::atomic<int> _ended = 0;
+  std::atomic<bool> _stalled = false;
+  std::atomic<int> _requests = 0;
   std::thread _thread;
 };
 

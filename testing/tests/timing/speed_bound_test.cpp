@@ -72,10 +72,11 @@ TEST(SpeedBoundArithmetic, TheBoundLineSaysWhetherItWasMet) {
         .sense = BoundSense::AtLeast},
        false,
        "[ bound ] Y: rate | figure 40 MiB/s | floor 100 MiB/s | ratio 0.4 | bound >= 0.5 | NOT met\n"},
-      // A paired ratio is judged, not the ratio of the two medians.
+      // A paired ratio is judged, not the ratio of the two medians, and says it is paired
+      // (scripts/bench then judges it whatever the load).
       {{.name = "Z: paired", .figure = 50, .floor = 10, .bound = 3, .ratio = 2.5},
        true,
-       "[ bound ] Z: paired | figure 50 ms | floor 10 ms | ratio 2.5 | bound <= 3 | met\n"},
+       "[ bound ] Z: paired | figure 50 ms | floor 10 ms | ratio 2.5 paired | bound <= 3 | met\n"},
       {{.name = "W: paints", .figure = 5, .unit = "paints", .bound = 4},
        false,
        "[ bound ] W: paints | figure 5 paints | floor - | ratio - | bound <= 4 paints | NOT met\n"},

@@ -1,6 +1,7 @@
 #include "assistant/doubao_client.h"
 #include "assistant/dify_config.h"
 #include "cloud/api_exception.h"
+#include "cloud/http_exchange.h"
 #include "cloud/zantor_http_client.h"
 #include "i18n/app_localization.h"
 #include "support/omi_fixture.h"
@@ -156,6 +157,19 @@ TEST_F(ChatClient, AnHtmlErrorPageIsABadResponseAndNotRetried) {
   EXPECT_EQ(chats(), 1);
   EXPECT_EQ(logged(QStringLiteral("[OmiChat] 请求失败(bad_response/404)，放弃")), 1);
   EXPECT_TRUE(shown(QStringLiteral("failedConnectServer")));
+}
+
+// An answer far larger than any the cloud sends is said as too large, not as a
+// connection to check.
+TEST_F(ChatClient, AnAnswerPastTheCapIsSaidTooLarge) {
+  const QByteArray answer(cloud::kMaxReplyBytes + 1024, 'a');
+  script(QByteArray(R"([{"match": {"any": true}, "answer": ")" + answer + R"("}])").constData());
+  type(QStringLiteral("Paper Out"));
+  ASSERT_TRUE(runUntil([&] { return !client->inFlightSeq; }));
+  EXPECT_EQ(chats(), 1);
+  EXPECT_EQ(logged(QStringLiteral("[OmiChat] 请求失败(bad_response/200)，放弃")), 1);
+  EXPECT_TRUE(shown(QStringLiteral("answerTooLarge")));
+  EXPECT_FALSE(shown(QStringLiteral("failedConnectServer")));
 }
 
 TEST_F(ChatClient, FailingThreeTimesThenAnsweringShowsTheAnswer) {

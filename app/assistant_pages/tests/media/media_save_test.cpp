@@ -6,6 +6,7 @@
 #include "shell/lower_dialog_tips.h"
 #include "shell/show_dialog_tips.h"
 #include "support/media_fixture.h"
+#include "testing/flooded_reader.h"
 #include "testing/saved_screens.h"
 #include "testing/task_wait.h"
 
@@ -200,6 +201,62 @@ TEST_F(MediaSave, AStalledBodyFailsAfterSixtySecondsWithoutAByte) {
   EXPECT_TRUE(noticeTexts().contains(i18n::tr(QStringLiteral("downloadFail"))));
   EXPECT_FALSE(QFile::exists(target()));
   EXPECT_EQ(QDir(saveFolder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A picture answered by a peer that sends without pause is refused once past the
+// picture route's cap, as the bytes arrive, in words, and leaves no file behind.
+TEST_F(MediaSave, AFloodedPictureIsRefusedAtItsCapAndLeavesNoFile) {
+  using testing_support::HttpFloodPeer;
+  const QHostAddress address = testing_support::ownFloodAddress();
+  HttpFloodPeer peer(address, {HttpFloodPeer::Framing::Chunked, std::nullopt, 200, "image/png"});
+  ASSERT_NE(peer.port(), 0);
+  dialog->saveAs = target();
+  RunningTask<void> saving(omi_media_displays::saveMediaToFile(
+      QStringLiteral("http://%1:%2/picture.png").arg(address.toString()).arg(peer.port()),
+      OmiSavedMedia::image));
+  constexpr qint64 kMargin = 8 * 1024 * 1024;
+  const qint64 cap = omi_media_displays::kMaxSavedPictureBytes;
+  const auto run = testing_support::runAgainstFlood(
+      peer, [&] { return saving.done(); }, cap + kMargin);
+  EXPECT_TRUE(run.stalledUnderLimit) << "the peer sent " << run.sentWhenStalled << " bytes unread";
+  ASSERT_TRUE(run.done) << "the peer sent " << peer.bodyBytesSent() << " bytes and the save goes on";
+  EXPECT_LT(peer.bodyBytesSent(), cap + kMargin);
+  drain();
+  EXPECT_EQ(notices().last()->message, i18n::tr(QStringLiteral("answerTooLarge")));
+  EXPECT_EQ(QDir(saveFolder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// The bytes must be of the kind saved: a picture decodes, a video's container is
+// known. Anything else is refused in words and the file already there stays as it was.
+TEST_F(MediaSave, ABodyNotOfTheKindSavedIsRefusedAndTheOldFileStays) {
+  const struct {
+    const char *served;
+    OmiSavedMedia kind;
+    const char *shown;  // the text key the notice ends with
+  } cases[] = {
+      {"notes.txt", OmiSavedMedia::image, "savedNotPicture"},
+      {"clip.mp4", OmiSavedMedia::image, "savedNotPicture"},
+      {"notes.txt", OmiSavedMedia::video, "savedNotVideo"},
+      {"photo.png", OmiSavedMedia::video, "savedNotVideo"},
+      {"photo.png", OmiSavedMedia::image, "downloadSuccess"},
+      {"clip.mp4", OmiSavedMedia::video, "downloadSuccess"},
+  };
+  for (const auto &c : cases) {
+    const QString served = QString::fromLatin1(c.served);
+    QFile old(target());
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    old.write("the old file");
+    old.close();
+    dialog->saveAs = target();
+    shown.clear();
+    save(served, c.kind);
+    const bool saved = QLatin1String(c.shown) == QLatin1String("downloadSuccess");
+    EXPECT_EQ(shown.last().section('|', 0, 0), i18n::tr(QString::fromLatin1(c.shown))) << c.served;
+    EXPECT_EQ(readFile(target()), saved ? servedBytes(served) : QByteArray("the old file")) << c.served;
+    EXPECT_EQ(QDir(saveFolder.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("saved.bin")})
+        << c.served;
+  }
 }
 
 }  // namespace

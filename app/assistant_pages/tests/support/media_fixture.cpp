@@ -49,6 +49,13 @@ void MediaFixture::SetUp() {
   for (int i = 0; i < clip.size(); ++i) {
     clip[i] = char(i * 31 % 251);
   }
+  // An MP4 container's first box, so the clip is known as a video.
+  const QByteArray fileType(
+      "\0\0\0\x18"
+      "ftypisom\0\0\x02\0"
+      "isommp42",
+      24);
+  clip.replace(0, fileType.size(), fileType);
   writeFile(QStringLiteral("clip.mp4"), clip);
   sim.setOmiFiles(files.path());
   controller->updateOverlayControllers(std::make_shared<shell::OverlayControllers>());

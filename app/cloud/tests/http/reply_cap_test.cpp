@@ -1,12 +1,14 @@
 // The cap on a reply holds while the bytes arrive: a peer that sends without pause,
 // however the body is framed and whether or not it ends, gets no further than the cap
-// and a few buffers before the exchange stops it.
+// and a few buffers before the exchange stops it, also while the interface thread
+// does not run.
 #include "cloud/api_exception.h"
 #include "cloud/http_exchange.h"
 #include "cloud/zantor_auth_api.h"
 #include "cloud/zantor_http_client.h"
 #include "cloud/zantor_models.h"
 #include "testing/event_pump.h"
+#include "testing/flooded_reader.h"
 #include "testing/http_flood_peer.h"
 #include "testing/log_capture.h"
 #include "testing/task_wait.h"
@@ -14,8 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <QNetworkRequest>
-#include <QRandomGenerator>
-#include <QThread>
 #include <QUrl>
 
 namespace {
@@ -28,24 +28,8 @@ using Framing = HttpFloodPeer::Framing;
 constexpr qint64 kMargin = 8 * 1024 * 1024;
 constexpr qint64 kCap = 1024 * 1024;
 
-// The interface thread of a busy program: between two turns of its event loop a peer
-// that sends without pause must not get ahead of the cap.
-void busyInterfaceThread() {
-  QThread::msleep(5);
-}
-
-// Runs the events, as a busy program would, until done holds or the guard runs out.
-bool pumpBusyUntil(const std::function<bool()> &done, int guardMs) {
-  return testing_support::processEventsUntil(done, guardMs, QEventLoop::WaitForMoreEvents,
-                                             busyInterfaceThread);
-}
-
 QHostAddress ownLoopbackAddress() {
-  QRandomGenerator *random = QRandomGenerator::global();
-  return QHostAddress(QStringLiteral("127.%1.%2.%3")
-                          .arg(random->bounded(1, 255))
-                          .arg(random->bounded(0, 256))
-                          .arg(random->bounded(1, 255)));
+  return testing_support::ownFloodAddress();
 }
 
 struct FloodCase {
@@ -69,8 +53,11 @@ TEST_P(ReplyCapAgainstAFlood, StopsTheTransferWithinBuffersOfTheCap) {
   const QUrl url(QStringLiteral("http://%1:%2/flood").arg(address.toString()).arg(peer.port()));
   RunningTask<cloud::HttpOutcome> task(
       cloud::exchange("GET", QNetworkRequest(url), {}, nullptr, 15000, kCap));
-  ASSERT_TRUE(pumpBusyUntil([&] { return task.done() || peer.bodyBytesSent() > kCap + kMargin; }, 20000));
-  ASSERT_TRUE(task.done()) << "the peer sent " << peer.bodyBytesSent() << " bytes and the exchange goes on";
+  const auto run = testing_support::runAgainstFlood(
+      peer, [&] { return task.done(); }, kCap + kMargin);
+  EXPECT_TRUE(run.stalledUnderLimit) << "the peer sent " << run.sentWhenStalled
+                                     << " bytes while the interface thread slept";
+  ASSERT_TRUE(run.done) << "the peer sent " << peer.bodyBytesSent() << " bytes and the exchange goes on";
   const cloud::HttpOutcome outcome = task.take();
   EXPECT_EQ(outcome.failure, cloud::HttpOutcome::Failure::ReplyTooLarge);
   EXPECT_TRUE(outcome.body.isEmpty());
@@ -112,15 +99,17 @@ TEST(ReplyCap, AFloodedLoginIsABadResponseAtTheClientsCap) {
   ASSERT_NE(peer.port(), 0);
   ZantorHttpClient::setBase(QStringLiteral("http://%1:%2").arg(address.toString()).arg(peer.port()));
   RunningTask<AuthTokens> task(ZantorAuthApi::login(QStringLiteral("a@b.c"), QStringLiteral("pw")));
-  const bool settled = pumpBusyUntil(
-      [&] { return task.done() || peer.bodyBytesSent() > cloud::kMaxReplyBytes + kMargin; }, 30000);
+  const auto run = testing_support::runAgainstFlood(
+      peer, [&] { return task.done(); }, cloud::kMaxReplyBytes + kMargin);
   ZantorHttpClient::setBase(std::nullopt);
-  ASSERT_TRUE(settled && task.done()) << "the peer sent " << peer.bodyBytesSent() << " bytes";
+  EXPECT_TRUE(run.stalledUnderLimit) << "the peer sent " << run.sentWhenStalled << " bytes";
+  ASSERT_TRUE(run.done) << "the peer sent " << peer.bodyBytesSent() << " bytes";
   try {
     task.take();
     FAIL() << "no exception";
   } catch (const ApiException &e) {
     EXPECT_EQ(e.toString(), "ApiException(bad_response, HTTP 200: response too large)");
+    EXPECT_TRUE(e.isReplyTooLarge());
   }
   EXPECT_LT(peer.bodyBytesSent(), cloud::kMaxReplyBytes + kMargin);
 }

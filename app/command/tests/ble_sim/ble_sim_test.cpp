@@ -26,6 +26,9 @@ class BleSimTest : public command_sim::CommandSimTest {
     printer_sim::SimulatorOptions options;
     options.address = printer_sim::pickLoopbackAddress();
     options.persona = command_sim::persona(GetParam());
+    // The encrypted printer refuses a plain request after an encrypted answer: a link
+    // that does not follow the channel its replies set fails here.
+    options.persona.strictRequestForm = GetParam();
     options.channelKey = command_sim::kChannelKey;
     options.bleFolder = bleDir.path() + QStringLiteral("/ble");
     sim = std::make_unique<printer_sim::PrinterSimulator>(options);
@@ -64,6 +67,25 @@ TEST_P(BleSimTest, TwoOrNoReceiveCharacteristicsFailTheConnect) {
   EXPECT_FALSE(connectOverBle(faults));
   EXPECT_EQ(tool->device, nullptr);
   EXPECT_TRUE(tool->writeCharacteristics.isEmpty());
+}
+
+// A label in the printer's language written on the session's link is printed, as one
+// sent to the network printer's raw port is: the printer records it.
+TEST_P(BleSimTest, ALabelWrittenOnTheSessionIsPrinted) {
+  ASSERT_TRUE(connectOverBle());
+  globals::isConnected = true;
+  const QByteArray label = QByteArrayLiteral("N\r\nq200\r\nQ100,24\r\nLS10,10,6,60,60\r\nW1,1\r\n");
+  ASSERT_TRUE(run(tool->writeToDevice(label), 3000));
+  sim->sync();
+  pumpUntil(
+      [&] {
+        return sim->state().rawJobs().size() == 1 && sim->state().rawJobs().front().size() == label.size();
+      },
+      1000);
+  ASSERT_EQ(sim->state().rawJobs().size(), 1u);
+  EXPECT_EQ(sim->state().rawJobs().front(), label);
+  EXPECT_EQ(sim->state().printedLabels().labels.size(), 1u);
+  EXPECT_TRUE(sim->state().printedLabels().errors.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(PlainChannel, BleSimTest, ::testing::Values(false));

@@ -57,10 +57,14 @@ class TakeoverOnStartup : public InProcessStartupTest {
       controllersSeen();
     if (sim)
       sim->sync();
+    if (second)
+      second->sync();
   }
   void stopPrinters() override {
     if (sim)
       sim->stop();
+    if (second)
+      second->stop();
   }
 
   // The program starts with the stored network printer and reconnects it; the
@@ -128,9 +132,10 @@ class TakeoverOnStartup : public InProcessStartupTest {
   }
 
   // A second computer opens a session on the printer's data port.
-  void anotherComputerConnects() {
+  void anotherComputerConnects(printer_sim::PrinterSimulator *printer = nullptr) {
     other = std::make_unique<QTcpSocket>();
-    other->connectToHost(sim->address(), printer_sim::PrinterSimulator::kDataPort);
+    other->connectToHost((printer ? printer : sim.get())->address(),
+                         printer_sim::PrinterSimulator::kDataPort);
     ASSERT_TRUE(runUntil([this] { return other->state() == QAbstractSocket::ConnectedState; }));
     printer_sim::FrameHeader header;
     header.control = printer_sim::control::kRequest;
@@ -143,7 +148,44 @@ class TakeoverOnStartup : public InProcessStartupTest {
     }));
   }
 
+  // A second printer, connected by the address window: it becomes the current one.
+  void connectSecondPrinter() {
+    printer_sim::SimulatorOptions options;
+    options.address = printer_sim::pickLoopbackAddress();
+    options.persona = printer_sim::Persona::current(true);
+    options.persona.statusIntervalMs = 0;
+    options.persona.name = QStringLiteral("QV420-TWO");
+    options.persona.uid = QStringLiteral("QV42000000TWO");
+    options.persona.check.serial = options.persona.uid;
+    for (const char *key : {"uid", "serialNumber", "deviceSN"})
+      options.persona.allInfo[key] = options.persona.uid.toStdString();
+    options.persona.allInfo["name"] = options.persona.name.toStdString();
+    options.persona.ribbonLeft = 75;  // told on each status session's greeting
+    options.channelKey = kTakeoverStartupKey;
+    second = std::make_unique<printer_sim::PrinterSimulator>(options);
+    QString error;
+    ASSERT_TRUE(second->start(&error)) << error.toStdString();
+    secondIp = options.address.toString();
+    shell::showInOwnSlot(
+        [](shell::OverlayControllers &controllers) { return std::make_unique<IPInputPage>(controllers); });
+    runWithTime([] { return false; }, 10);
+    IPInputPage *page = nullptr;
+    for (auto *found : window->findChildren<IPInputPage *>())
+      if (found->isVisible())
+        page = found;
+    ASSERT_NE(page, nullptr);
+    page->textModel().setText(secondIp);
+    press(page->connectButton());
+    ASSERT_TRUE(runWithTime([this] {
+      return pc().connectedPrinterList.size() == 2 && globals::isConnected && !globals::isConnecting &&
+             globals::currentIp == secondIp && transport_func::hasStatusPort(secondIp);
+    })) << log.text().toStdString();
+    ASSERT_TRUE(commandsIdle());
+  }
+
   std::unique_ptr<printer_sim::PrinterSimulator> sim;
+  std::unique_ptr<printer_sim::PrinterSimulator> second;
+  QString secondIp;
   std::unique_ptr<QTcpSocket> other;
   // Called in every round of the start-up's event loop.
   std::function<void()> controllersSeen;
@@ -227,6 +269,88 @@ TEST_F(TakeoverOnStartup, TheReconnectFromThePromptKeepsThePageTheUserWasOn) {
   runWithTime([] { return false; }, 20);
   EXPECT_EQ(menu.selectedMainMenu, 3);
   EXPECT_NE(dashboard(), nullptr);
+}
+
+// The same loss, and the user presses Cancel: the printer leaves the list, and the page
+// stays the one the user was on (a loss never changes the page).
+TEST_F(TakeoverOnStartup, CancelOnTheLossPromptKeepsThePageTheUserWasOn) {
+  startConnected();
+  MenuPageController &menu = core::ServiceLocator::instance().find<MenuPageController>();
+  ASSERT_EQ(menu.selectedMainMenu, 3);
+  sim->faults().update([](printer_sim::Faults &f) {
+    f.refuseConnect = 1;
+    f.statusPortClosed = true;
+  });
+  ASSERT_TRUE(runWithTime([this] { return prompt() != nullptr; }, 400)) << log.text().toStdString();
+  press(prompt()->cancelButton());
+  ASSERT_TRUE(runWithTime([this] { return pc().connectedPrinterList.isEmpty(); }, 100))
+      << log.text().toStdString();
+  runWithTime([] { return false; }, 20);
+  EXPECT_FALSE(globals::isConnected);
+  EXPECT_EQ(menu.selectedMainMenu, 3);
+  EXPECT_NE(dashboard(), nullptr);
+}
+
+// Two printers connected; the current one is taken over by another computer and its
+// prompt waits. The other printer goes: its loss leaves the list quietly, the prompt
+// keeps waiting for the user, and nothing connects to the taken-over printer.
+TEST_F(TakeoverOnStartup, AnotherPrintersLossWhileThePromptWaitsLeavesThePromptWaiting) {
+  startConnected();
+  connectSecondPrinter();
+  ASSERT_FALSE(HasFatalFailure());
+  anotherComputerConnects(second.get());
+  ASSERT_TRUE(runWithTime([this] { return prompt() != nullptr; }, 100)) << log.text().toStdString();
+  ASSERT_TRUE(runWithTime([this] { return !transport_func::hasStatusPort(secondIp); }, 100));
+  const int connectsBefore = second->state().connectRequests();
+  const QString lost = ip + QStringLiteral(" 打印机上报3003");
+
+  sim->stop();
+  ASSERT_TRUE(runWithTime([&] { return log.contains(lost); }, 200)) << log.text().toStdString();
+  runWithTime([] { return false; }, 60);
+  EXPECT_NE(prompt(), nullptr) << "the prompt waits for the user";
+  EXPECT_EQ(second->state().connectRequests(), connectsBefore) << log.text().toStdString();
+  EXPECT_FALSE(globals::isConnected);
+  EXPECT_TRUE(listener().desktopTakeoverBlocksRecovery(secondIp));
+  ASSERT_EQ(pc().connectedPrinterList.size(), 1);
+  EXPECT_EQ(pc().connectedPrinterList[0].text("IP"), secondIp);
+}
+
+// Two printers on the dashboard, each reporting its own supplies on its status port:
+// each row shows its own printer's values, whichever printer is current.
+TEST_F(TakeoverOnStartup, EachDashboardRowShowsItsOwnPrintersSupplies) {
+  startConnected();
+  connectSecondPrinter();
+  ASSERT_FALSE(HasFatalFailure());
+  sim->sendStatusReport("req;medialeft;82");
+  sim->sendStatusReport("req;ribbonleft;64");
+  second->sendStatusReport("req;medialeft;90");
+  auto selecting = core::ServiceLocator::instance().find<MenuPageController>().update_mainMenuSelect(3);
+  Q_UNUSED(selecting);
+  ASSERT_TRUE(runWithTime([this] { return dashboard() && dashboard()->rows().size() == 2; }, 100));
+  auto rowOf = [this](const QString &address) -> MachineInfo * {
+    if (!dashboard())
+      return nullptr;
+    for (MachineInfo *row : dashboard()->rows())
+      if (row->entry().text("IP") == address)
+        return row;
+    return nullptr;
+  };
+  auto shown = [&](const QString &address) {
+    MachineInfo *row = rowOf(address);
+    return row ? row->mediaShown().text + QLatin1Char('/') + row->ribbonShown().text : QString();
+  };
+  ASSERT_TRUE(runWithTime(
+      [&] { return shown(ip) == QStringLiteral("82%/64%") && shown(secondIp).startsWith("90%"); }, 100))
+      << shown(ip).toStdString() << " " << shown(secondIp).toStdString();
+  EXPECT_EQ(shown(secondIp), QStringLiteral("90%/75%"));
+
+  // The first printer becomes current: the rows keep their own values.
+  auto switching = pc().setPrimary(pc().connectedPrinterList[0].text("IP") == ip ? 0 : 1, false);
+  Q_UNUSED(switching);
+  ASSERT_TRUE(runWithTime([this] { return globals::currentIp == ip && !globals::isConnecting; }, 200));
+  runWithTime([] { return false; }, 20);
+  EXPECT_EQ(shown(ip), QStringLiteral("82%/64%"));
+  EXPECT_EQ(shown(secondIp), QStringLiteral("90%/75%"));
 }
 
 // A printer on the plain channel has no status port: after its link was lost and the

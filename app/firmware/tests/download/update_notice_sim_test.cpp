@@ -36,10 +36,15 @@ class FirmwareUpdateNotice : public command_sim::CommandSimTest {
     CommandSimTest::TearDown();
   }
 
-  // The printer's information: its application firmware and hardware version (an
-  // empty text leaves the key out).
+  // The printer's information: its application firmware (in its information and its
+  // identity alike) and hardware version (an empty text leaves the key out).
   static printer_sim::Persona printerWith(bool encrypted, const QString &app, const QString &hardware) {
     printer_sim::Persona p = command_sim::persona(encrypted);
+    if (app.isEmpty()) {
+      p.identify.erase("appVersion");
+    } else {
+      p.identify["appVersion"] = app.toStdString();
+    }
     for (const auto &[key, value] :
          {std::pair{"appQvVersion", app}, std::pair{"hardwareVersion", hardware}}) {
       if (value.isEmpty()) {
@@ -113,6 +118,32 @@ TEST_P(FirmwareUpdateNotice, OfferedOnlyForANewerServerVersionOnAQvPrinter) {
       EXPECT_TRUE(logged(QStringLiteral("INFO"), QString::fromUtf8(t.line))) << logText().toStdString();
     }
   }
+}
+
+// A printer whose information names another application version than its identity:
+// the notice judges and names the identity's, the version the upgrade plans from; a
+// printer whose identity cannot be read is judged by its information.
+TEST_P(FirmwareUpdateNotice, TheNoticeNamesTheVersionTheUpgradeReads) {
+  printer_sim::Persona p = printerWith(GetParam(), QStringLiteral("1.7.3.5"), QStringLiteral("1.0.2"));
+  p.identify["appVersion"] = "2.4.1";
+  reconnect(p);
+  serveQvVersion(QStringLiteral("2.5.0"));
+  EXPECT_TRUE(check(5000));
+  EXPECT_EQ(listener->appQvVersion, QStringLiteral("2.4.1"));
+  EXPECT_EQ(listener->qvVersion, QStringLiteral("2.5.0"));
+
+  // The identity already runs the server's version: nothing to offer, whatever the
+  // information says.
+  listener->updateFWVersion({}, {});
+  p.identify["appVersion"] = "2.5.0";
+  reconnect(p);
+  EXPECT_FALSE(check(5000));
+  EXPECT_TRUE(listener->qvVersion.isEmpty());
+
+  p.identify.erase("appVersion");
+  reconnect(p);
+  EXPECT_TRUE(check(5000));
+  EXPECT_EQ(listener->appQvVersion, QStringLiteral("1.7.3.5"));
 }
 
 TEST_P(FirmwareUpdateNotice, FailedInformationRefreshNeverJudgesTheEarlierPrinter) {

@@ -148,6 +148,27 @@ TEST(FirmwareConfirmText, AUsbPrinterIsNamedByItsPort) {
   EXPECT_TRUE(text.endsWith(QStringLiteral("QV420 A (USB : 001): Qv 2.4.1→2.5.0"))) << text.toStdString();
 }
 
+// A printer seen on USB and then on the network: its row, the upgrade and the
+// confirmation all take one route, the USB port the upgrade goes over.
+class FirmwareRoute : public FirmwareListFixture {};
+
+TEST_F(FirmwareRoute, APrinterOnUsbAndNetworkNamesTheRouteTheUpgradeTakes) {
+  UpgradeFWController &c = makeController();
+  c.addPrinterToList({firmwareTestPrinter("QV-BOTH", "nothing", 7, "QV420-BOTH")},
+                     FirmwareListSource::usbWindows);
+  c.addPrinterToList({firmwareTestPrinter("QV-BOTH", "10.0.0.5", 0, "QV420-BOTH")});
+  ASSERT_EQ(c.printersList.size(), 1);
+  const PrinterRowRef row = c.printersList.first();
+  EXPECT_EQ(row->message, QStringLiteral("IP : 10.0.0.5 ; USB : 007"));
+  row->upgradeStatus = upgrade_status::kUpdatable;
+  row->upgradePlan = selectionPlan({{"Qv", "2.5.0", "2.4.1", "QvSeriesAppQvPackage.tar.bz2"}});
+  const QList<UpgradeTarget> targets = upgrade_task_selection::selectedUpgradeTasks({row}, {true});
+  ASSERT_EQ(targets.size(), 1);
+  EXPECT_EQ(targets[0].usbPort, std::optional<int>(7));
+  const QString text = confirmTextFor(targets);
+  EXPECT_TRUE(text.endsWith(QStringLiteral("(USB : 007): Qv 2.4.1→2.5.0"))) << text.toStdString();
+}
+
 TEST(FirmwareConfirmText, NameIsFilledBeforeTheAddress) {
   const QString text = firmware_confirm_text::buildUpgradeConfirmMessage(
       {{"A", "10.0.0.1", std::nullopt, std::nullopt}},

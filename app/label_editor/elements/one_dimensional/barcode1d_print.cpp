@@ -93,6 +93,9 @@ CaptureImageFormat Barcode1DController::graphicFormat() {
 }
 
 QCoro::Task<QByteArray> Barcode1DController::generateCommand() {
+  // A phone record without data for the code prints without it, as its print page said.
+  if (isMobilePrintElement && displayData().isEmpty())
+    co_return QByteArray();
   const bool native =
       isMobilePrintElement
           ? mobileUseNativeCommand

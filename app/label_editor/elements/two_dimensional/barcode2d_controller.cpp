@@ -1,6 +1,7 @@
 #include "label_editor/elements/two_dimensional/barcode2d_controller.h"
 
 #include "core/logger.h"
+#include "core/sdk_log.h"
 #include "i18n/app_localization.h"
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/elements/stored_values.h"
@@ -123,7 +124,35 @@ void Barcode2DController::ensureEncoded() {
 void Barcode2DController::parseBarcodeResult(const zint::BarcodeResult &result) {
   const double side = result.rows * oneDot();
   setLeastOffset({side, side});
+  if (fitToMobilePrintBox({side, side}))
+    return;
   updateDimensions(_xDimension * side, _xDimension * side, false);
+}
+
+int Barcode2DController::moduleSizeToFit(QSizeF box, QSizeF unit) {
+  if (!(unit.width() > 0) || !(unit.height() > 0))
+    return 1;
+  // A hair of slack: a box made for n modules is not one module short from rounding.
+  const double fits = std::min(box.width() / unit.width(), box.height() / unit.height()) + 1e-6;
+  if (!std::isfinite(fits))
+    return 1;
+  return int(std::clamp(std::floor(fits), 1.0, double(kXDimUpperBound)));
+}
+
+bool Barcode2DController::fitToMobilePrintBox(QSizeF unit) {
+  _symbolUnit = unit;
+  if (!_mobilePrintBox)
+    return false;
+  _xDimension = moduleSizeToFit(*_mobilePrintBox, unit);
+  setWidthValue(_mobilePrintBox->width());
+  setHeightValue(_mobilePrintBox->height());
+  return true;
+}
+
+void Barcode2DController::keepMobilePrintBox() {
+  _mobilePrintBox = QSizeF(width(), height());
+  if (!_symbolUnit.isEmpty())
+    fitToMobilePrintBox(_symbolUnit);
 }
 
 // Setters.
@@ -261,8 +290,19 @@ bool Barcode2DController::usesNativeMethod() const {
 }
 
 QCoro::Task<QByteArray> Barcode2DController::generateCommand() {
+  // A phone record without data for the code prints without it, as its print page said.
+  if (isMobilePrintElement && displayData().isEmpty())
+    co_return QByteArray();
   // Both forms need the symbol: the native line is sent only for data zint encoded.
   ensureEncoded();
+  // A phone record whose data the symbology refuses prints without the code too: its
+  // print page listed the record and let it print.
+  if (isMobilePrintElement && !_cachedVector) {
+    sdk_func::warning(QStringLiteral("[PRINT] ") + name() + QStringLiteral(" left out of record ") +
+                      QString::number(pageIndex() + 1) + QStringLiteral(": ") +
+                      _cachedError.value_or(QStringLiteral("the data is not encoded")));
+    co_return QByteArray();
+  }
   if (!usesNativeMethod() || isMirrorHorizontal() || isMirrorVertical())
     co_return co_await generateImageCommand();
   co_return co_await generateNativeCommand();

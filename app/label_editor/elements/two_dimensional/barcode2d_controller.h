@@ -6,11 +6,13 @@
 #include "zint/zint_request.h"
 
 #include <QByteArray>
+#include <QSizeF>
 #include <QString>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include <memory>
+
 #include <optional>
 
 // What the four two-dimensional barcode elements share: the module size in printer
@@ -43,6 +45,15 @@ class Barcode2DController : public WidgetSpecificController, public AutoFitMixin
   // Set by the phone print adapter only.
   bool mobileUseNativeCommand = false;
   bool isMobilePrintElement = false;
+  // The phone print adapter's call once the element has its shape's box: from then on
+  // the box stays, and each record's symbol (each re-encoding) takes the largest whole
+  // module size that fits it, at least 1, as the phone draws the symbol inside its box.
+  void keepMobilePrintBox();
+  // The box kept, if any.
+  const std::optional<QSizeF> &mobilePrintBox() const { return _mobilePrintBox; }
+  // The largest whole module size at which a symbol of unit (its size at one module)
+  // fits box, at least 1 and at most the module size's upper bound.
+  static int moduleSizeToFit(QSizeF box, QSizeF unit);
 
   // The resolution read afresh (and written into the editor), and one printer dot in
   // canvas units at it.
@@ -66,6 +77,9 @@ class Barcode2DController : public WidgetSpecificController, public AutoFitMixin
   bool hasEncoded() const { return _cachedVector || _cachedError; }
   // Size from a successful result: square [rows d, rows d] (QR Code, Han Xin).
   virtual void parseBarcodeResult(const zint::BarcodeResult &result);
+  // With a kept phone print box: the module size for a symbol of unit (its size at one
+  // module, canvas units) in that box, and true; the caller then leaves the box as it is.
+  bool fitToMobilePrintBox(QSizeF unit);
 
   // Setters; each refreshes the panel fields and notifies.
   void updateXDimension(int xDimension, bool undo = true);
@@ -148,6 +162,8 @@ class Barcode2DController : public WidgetSpecificController, public AutoFitMixin
   void finishConstructionAs(LabelWidgetType kind);
 
   int _xDimension = 6;
+  std::optional<QSizeF> _mobilePrintBox;
+  QSizeF _symbolUnit;
   std::optional<QString> _cachedError;
   std::shared_ptr<const zint::VectorOutput> _cachedVector;
   QString _widgetKey;

@@ -75,6 +75,8 @@ ZintRequest DataMatrixController::buildZintRequest() const {
 void DataMatrixController::parseBarcodeResult(const zint::BarcodeResult &result) {
   const double d = oneDot();
   setLeastOffset({result.width * d, result.rows * d});
+  if (fitToMobilePrintBox({result.width * d, result.rows * d}))
+    return;
   WidgetSpecificController::updateDimensions(xDimension() * result.width * d, xDimension() * result.rows * d,
                                              false);
 }

@@ -86,6 +86,8 @@ ZintRequest PDF417Controller::buildZintRequest() const {
 void PDF417Controller::parseBarcodeResult(const zint::BarcodeResult &result) {
   const double d = oneDot();
   setLeastOffset({result.width * d, result.rows * d});
+  if (fitToMobilePrintBox({result.width * d, result.rows * d * _heightRatio}))
+    return;
   WidgetSpecificController::updateDimensions(xDimension() * result.width * d,
                                              xDimension() * result.rows * d * _heightRatio, false);
 }

@@ -82,6 +82,25 @@ TEST_F(LeftBarTest, ASavedDocumentShowsItsNameAndTheLastSaveState) {
   EXPECT_EQ(button()->saveState(), "Unsaved*");
 }
 
+// Two saved labels in two tabs share the save state "saved": the button follows the
+// tab shown, on opening the second and on going back to the first, not only on a save.
+TEST_F(LeftBarTest, EachTabShowsItsOwnFileName) {
+  const Json label = document({{"labelWidth", 40.0}, {"labelHeight", 30.0}}, {textEntry("t-1", 5, 5)});
+  writeDocument(path("Shipping.znte"), label);
+  writeDocument(path("Returns.znte"), label);
+  run(files()->openFileDirectly(path("Shipping.znte")));
+  settle();
+  EXPECT_EQ(button()->fileName(), "Shipping.znte");
+  run(files()->openFileDirectly(path("Returns.znte")));
+  settle();
+  EXPECT_EQ(button()->fileName(), "Returns.znte");
+  EXPECT_EQ(button()->filePath(), path("Returns.znte"));
+  run(tabs()->switchTab(0));
+  settle();
+  EXPECT_EQ(button()->fileName(), "Shipping.znte");
+  EXPECT_EQ(button()->saveState(), "Changes Saved");
+}
+
 TEST_F(LeftBarTest, ThePathShowsAsATooltipAfter600Ms) {
   files()->currentFilePath = path("Shipping.znte");
   editor.setFileSaveState(QStringLiteral("Changes Saved"));

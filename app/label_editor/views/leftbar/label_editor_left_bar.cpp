@@ -3,6 +3,7 @@
 #include "i18n/app_localization.h"
 #include "label_editor/editor/files_controller.h"
 #include "label_editor/editor/label_editor_controller.h"
+#include "label_editor/editor/tab_manager.h"
 #include "label_editor/views/editor_overlays.h"
 #include "label_editor/views/leftbar/file_menu_popover.h"
 #include "label_editor/views/leftbar/label_item_object_list.h"
@@ -152,6 +153,11 @@ LabelEditorLeftBar::LabelEditorLeftBar(LabelEditorController *editor, QWidget *p
     // Subscribed for the bar's life: the connection ends with the bar.
     connect(editor->fileSaveStateNotifier(), &FileSaveStateNotifier::changed, this,
             &LabelEditorLeftBar::_onFileSaveState);
+    // The tabs share one save state: another tab's document, or one opened in a new tab,
+    // may leave it as it was, so the file it names is followed as well.
+    connect(editor->tabManager(), &TabManager::changed, this, &LabelEditorLeftBar::refreshFileButton);
+    connect(editor->computerFiles(), &label_editor::FilesController::changed, this,
+            &LabelEditorLeftBar::refreshFileButton);
   }
   _onFileSaveState();
 }

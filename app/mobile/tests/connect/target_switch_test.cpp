@@ -70,30 +70,44 @@ TEST_F(TargetSwitch, TheRawPortCheckAnswersWhetherPort9100Accepts) {
   EXPECT_FALSE(finishTask(bad));
 }
 
+// The message names what failed: an address to check for a network printer, the
+// Bluetooth link for one over Bluetooth LE (it has no IP address).
 TEST_F(TargetSwitch, TheFailureMessageSaysWhetherThePreviousPrinterCameBack) {
+  struct Case {
+    Entry target;
+    bool restored;
+    const char *key;
+  };
   const Entry network{{"IP", "10.0.0.5"}};
-  EXPECT_EQ(MobileDashboardController::_switchFailureMessage(network, true),
-            i18n::tr(QStringLiteral("reconnectFail")));
-  EXPECT_EQ(MobileDashboardController::_switchFailureMessage(network, false),
-            i18n::tr(QStringLiteral("switchTargetAndPreviousUnavailable")));
+  const Entry overBle{{"bleTransportId", "AA:BB:CC:00:11:22"}, {"connectType", 2}};
+  for (const Case &c :
+       {Case{network, true, "reconnectFail"}, Case{network, false, "switchTargetAndPreviousUnavailable"},
+        Case{overBle, true, "compatBluetoothConnectFailed"},
+        Case{overBle, false, "switchTargetAndPreviousUnavailable"}}) {
+    SCOPED_TRACE(c.target.dump() + (c.restored ? " restored" : " not restored"));
+    EXPECT_EQ(MobileDashboardController::_switchFailureMessage(c.target, c.restored),
+              i18n::tr(QString::fromLatin1(c.key)));
+  }
 }
 
-TEST_F(TargetSwitch, APrinterWithoutTargetIdOrOverBluetoothIsNotLinkedByASwitch) {
+// A switch to a Bluetooth LE printer dials it as a tap does when nothing else is linked
+// (the printer's own connect test shows it answering); a device that does not answer
+// leaves the switch false, to be restored by its caller.
+TEST_F(TargetSwitch, APrinterWithoutTargetIdIsNotLinkedAndOneOverBluetoothIsDialled) {
   RunningTask<bool> none(dashboard->_connectPrintTarget(Entry{{"name", "nothing"}}));
   EXPECT_FALSE(finishTask(none));
+  EXPECT_EQ(ble.connects, 0);
 
-  ble.linked = true;
+  ble.held.complete();  // the device's connect answers at once, and fails
   const Entry printer{
       {"name", "Label-1a2b3c-LE"}, {"bleTransportId", "AA:BB:CC:00:11:22"}, {"connectType", 2}};
-  RunningTask<bool> overBle(dashboard->_connectPrintTarget(printer));
+  RunningTask<bool> overBle(dashboard->_connectPrintTarget(printer, true));
   EXPECT_FALSE(finishTask(overBle));
-  EXPECT_EQ(ble.disconnects, 1);
-  EXPECT_EQ(ble.connects, 0);
+  EXPECT_EQ(ble.connects, 1) << "the switch dials the device";
   EXPECT_FALSE(globals::isConnected);
-  EXPECT_EQ(globals::connectType, 2);
-  EXPECT_EQ(globals::currentBleId, QStringLiteral("AA:BB:CC:00:11:22"));
   EXPECT_TRUE(globals::currentIp.isEmpty());
-  EXPECT_EQ(globals::currentMobilePrinter["connectionState"], "last_used");
+  EXPECT_EQ(globals::currentMobilePrinter["connectionState"], "needs_reconnect");
+  EXPECT_TRUE(dashboard->activeConnectionKey.isEmpty());
 }
 
 TEST_F(TargetSwitch, ACompatibilityPrinterBecomesCurrentWhenItsRawPortAnswers) {

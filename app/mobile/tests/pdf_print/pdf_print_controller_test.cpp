@@ -5,6 +5,7 @@
 #include "core/completion.h"
 #include "core/service_locator.h"
 #include "link/globals.h"
+#include "mobile/mobile_dashboard_controller.h"
 #include "mobile/pdf_page_fit.h"
 #include "testing/event_pump.h"
 #include "testing/task_wait.h"
@@ -68,11 +69,16 @@ class ScriptedDocument final : public PdfPrintDocument {
  public:
   std::vector<QSizeF> pages;
   int failingPage = 0;
+  PdfPrintFailure failure = PdfPrintFailure::unreadable;
+  // Pages drawn larger than a thumbnail.
+  int printRenders = 0;
   int pageCount() const override { return int(pages.size()); }
   QSizeF pageSizePt(int page) const override { return pages[size_t(page - 1)]; }
   QCoro::Task<QImage> render(int page, QSize pixels) override {
     if (page == failingPage)
-      throw PdfPrintError(PdfPrintFailure::unreadable, QStringLiteral("page %1 is broken").arg(page));
+      throw PdfPrintError(failure, QStringLiteral("page %1 is broken").arg(page));
+    if (pixels.width() > PdfPrintController::kThumbnailWidthPx * 2)
+      ++printRenders;
     QImage picture(pixels, QImage::Format_RGB32);
     picture.fill(Qt::black);
     co_return picture;
@@ -101,20 +107,30 @@ class ScriptedEngine final : public PdfPrintEngine {
       throw PdfPrintError(*dpiFailure, QStringLiteral("scripted"));
     co_return 203;
   }
-  QCoro::Task<PdfPrintSent> print(std::vector<QImage> labels, PdfPrintLabel, int dpi,
+  // Pages the document had drawn for the print when each label was asked for.
+  std::vector<int> drawnWhenAsked;
+  QCoro::Task<PdfPrintSent> print(int labelCount, LabelSource source, PdfPrintLabel, int dpi,
                                   std::function<void(int, int)> progress) override {
     ++prints;
     printedDpi = dpi;
+    printedLabels.clear();
+    drawnWhenAsked.clear();
+    document->printRenders = 0;  // the preview's drawings came before
     if (hold)
       co_await *hold;
     PdfPrintSent sent;
-    sent.totalLabels = int(labels.size());
-    sent.sentLabels = dropAfter ? *dropAfter : sent.totalLabels;
-    for (int i = 1; i <= sent.sentLabels; ++i)
-      progress(i, sent.totalLabels);
+    sent.totalLabels = labelCount;
+    const int taken = dropAfter ? *dropAfter : labelCount;
+    // As the phone's print path does: a label's picture is asked for just before it is sent.
+    for (int i = 0; i < taken; ++i) {
+      auto drawing = source(i);
+      printedLabels.push_back(co_await std::move(drawing));
+      drawnWhenAsked.push_back(document->printRenders);
+      sent.sentLabels = i + 1;
+      progress(sent.sentLabels, sent.totalLabels);
+    }
     if (dropAfter)
       sent.message = QStringLiteral("link lost");
-    printedLabels.assign(labels.begin(), labels.begin() + sent.sentLabels);
     co_return sent;
   }
 };
@@ -181,8 +197,15 @@ TEST_F(PdfPrintControllerTest, AFailingStepEndsTheJobWithItsReasonAndOnlyWhatWas
        0},
       {"no resolution", [](ScriptedEngine &e) { e.dpiFailure = PdfPrintFailure::noResolution; },
        PdfPrintFailure::noResolution, 0, 0},
+      // The labels of the pages before it went, drawn and sent in turn.
       {"a page that cannot be drawn", [](ScriptedEngine &e) { e.document->failingPage = 3; },
-       PdfPrintFailure::unreadable, 0, 0},
+       PdfPrintFailure::unreadable, 2, 1},
+      {"a page that is not drawn in time",
+       [](ScriptedEngine &e) {
+         e.document->failingPage = 2;
+         e.document->failure = PdfPrintFailure::timedOut;
+       },
+       PdfPrintFailure::timedOut, 1, 1},
       {"the link drops after one label", [](ScriptedEngine &e) { e.dropAfter = 1; },
        PdfPrintFailure::sendFailed, 1, 1},
   };
@@ -191,6 +214,7 @@ TEST_F(PdfPrintControllerTest, AFailingStepEndsTheJobWithItsReasonAndOnlyWhatWas
     globals::isConnected = true;
     engine->dpiFailure.reset();
     engine->document->failingPage = 0;
+    engine->document->failure = PdfPrintFailure::unreadable;
     engine->dropAfter.reset();
     engine->prints = 0;
     c.script(*engine);
@@ -210,6 +234,72 @@ TEST_F(PdfPrintControllerTest, AFailingStepEndsTheJobWithItsReasonAndOnlyWhatWas
   // A new choice clears the outcome.
   controller->setCopies(2);
   EXPECT_EQ(controller->state(), PdfPrintController::State::idle);
+}
+
+// A long PDF: each page is drawn when its first label is about to go and only then, so
+// the print holds one page's picture whatever the count; the copies share that drawing.
+TEST_F(PdfPrintControllerTest, PagesAreDrawnAndSentInTurn) {
+  engine->document->pages.assign(40, pt(40, 20));
+  RunningTask<bool> reopened(controller->open(QStringLiteral("/forty.pdf")));
+  ASSERT_TRUE(settled([&] { return reopened.done(); }));
+  ASSERT_TRUE(reopened.take());
+  controller->setCopies(2);
+  ASSERT_TRUE(print()) << controller->message().toStdString();
+  EXPECT_EQ(controller->sentLabels(), 80);
+  ASSERT_EQ(engine->drawnWhenAsked.size(), 80u);
+  for (int label = 0; label < 80; ++label)
+    EXPECT_EQ(engine->drawnWhenAsked[size_t(label)], label / 2 + 1) << "label " << label;
+  EXPECT_EQ(engine->document->printRenders, 40) << "a page is drawn once for all its copies";
+}
+
+// The outcome of a print is the old link's: a switch of printer or a lost link clears it,
+// and a lost link no longer names the printer as the one to print to.
+TEST_F(PdfPrintControllerTest, APrinterSwitchOrALostLinkLeavesTheLastOutcomeBehind) {
+  const nlohmann::ordered_json first{{"name", "QV420 First"}};
+  controller->setTarget(first, true);
+  ASSERT_TRUE(print());
+  ASSERT_EQ(controller->state(), PdfPrintController::State::done);
+  controller->setTarget(nlohmann::ordered_json{{"name", "QV420 Second"}}, false);
+  EXPECT_EQ(controller->state(), PdfPrintController::State::idle);
+  EXPECT_TRUE(controller->message().isEmpty());
+
+  controller->setTarget(first, true);
+  ASSERT_TRUE(print());
+  auto &locator = core::ServiceLocator::instance();
+  PdfPrintController *registered = controller.get();
+  locator.put<PdfPrintController>(std::move(controller));
+  PdfPrintController::tellLinkState(true);
+  EXPECT_TRUE(registered->targetConnected());
+  EXPECT_EQ(registered->state(), PdfPrintController::State::done) << "the link still stands";
+  PdfPrintController::tellLinkState(false);
+  EXPECT_FALSE(registered->targetConnected());
+  EXPECT_EQ(registered->state(), PdfPrintController::State::idle);
+  PdfPrintController::tellLinkState(true);
+  EXPECT_FALSE(registered->targetConnected()) << "a connect tells its target itself";
+
+  // The dashboard tells it whenever it refreshes its screens, whichever step lost the link.
+  registered->setTarget(first, true);
+  MobileDashboardController dashboard;
+  dashboard.update();
+  EXPECT_TRUE(registered->targetConnected());
+  globals::isConnected = false;
+  dashboard.update();
+  EXPECT_FALSE(registered->targetConnected());
+  locator.remove<PdfPrintController>();
+}
+
+// A file whose pages were not read in time: the page says so and Print cannot start.
+TEST_F(PdfPrintControllerTest, APdfNotReadInTimeCannotBePrinted) {
+  engine->document->failingPage = 2;
+  engine->document->failure = PdfPrintFailure::timedOut;
+  RunningTask<bool> reopened(controller->open(QStringLiteral("/slow.pdf")));
+  ASSERT_TRUE(settled([&] { return reopened.done(); }));
+  EXPECT_FALSE(reopened.take());
+  EXPECT_EQ(controller->failure(), PdfPrintFailure::timedOut);
+  EXPECT_FALSE(controller->canPrint());
+  EXPECT_EQ(controller->message(), QStringLiteral("The PDF could not be read in time. Nothing was printed."));
+  controller->setCopies(2);  // a new choice does not bring a file back
+  EXPECT_FALSE(controller->canPrint());
 }
 
 TEST_F(PdfPrintControllerTest, OnePrintAtATimeAndNoChangesWhileItRuns) {

@@ -30,7 +30,7 @@ MobileShape *selectedOf(const MobileShapeList &shapes, int index) {
 }  // namespace
 
 int Controller::_qrModuleCount(const QString &data, std::optional<int> version, int level, int encodingMode,
-                               int maskMode) const {
+                               int maskMode) {
   const QString text = data.isEmpty() ? QStringLiteral(" ") : data;
   if (const std::optional<int> count =
           MobileQrEncoding::moduleCount(text, encodingMode, level, maskMode, version)) {
@@ -62,7 +62,7 @@ void Controller::_resizeQrToModules(MobileShape &shape, std::optional<int> overr
   }
 }
 
-std::optional<ZintRequest> Controller::_matrixBarcodeRequestForShape(const MobileShape &shape) const {
+std::optional<ZintRequest> Controller::_matrixBarcodeRequestForShape(const MobileShape &shape) {
   ZintRequest request;
   switch (shape.type) {
     case MobileShapeType::dataMatrix: {

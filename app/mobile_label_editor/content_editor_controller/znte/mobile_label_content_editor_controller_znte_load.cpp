@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QPointer>
 
+#include <cmath>
 #include <exception>
 
 // Opening a desktop label document: the phone's own snapshot when the desktop content
@@ -73,6 +74,14 @@ void requireNumber(const Json &map, const char *key) {
     throw std::runtime_error(std::string("labelsetting.") + key + " is " + it->type_name() +
                              ", not a number");
   }
+}
+
+// A label side as the label setup takes one: 2 mm at least; and no more than the editor
+// can draw (10 m), so that a file's 1e308 never reaches the canvas and its rulers.
+bool isLabelSide(double mm) {
+  constexpr double kMinSideMm = 2;
+  constexpr double kMaxSideMm = 10000;
+  return std::isfinite(mm) && mm >= kMinSideMm && mm <= kMaxSideMm;
 }
 }  // namespace
 
@@ -286,10 +295,11 @@ void MobileLabelContentEditorController::_applyZnteLabelSetting(const Json &labe
     const auto it = labelSetting.find(key);
     return it != labelSetting.end() && it->is_number() ? &*it : nullptr;
   };
-  if (const Json *v = number("labelWidth")) {
+  // A side the label setup would not take keeps the present one, as the setup does.
+  if (const Json *v = number("labelWidth"); v && isLabelSide(v->get<double>())) {
     setLabelWidth(v->get<double>());
   }
-  if (const Json *v = number("labelHeight")) {
+  if (const Json *v = number("labelHeight"); v && isLabelSide(v->get<double>())) {
     setLabelHeight(v->get<double>());
   }
   if (const Json *v = number("printDirection"); v && v->is_number_integer()) {

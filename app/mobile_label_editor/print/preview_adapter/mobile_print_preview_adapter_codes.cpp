@@ -265,6 +265,9 @@ void MobilePrintBuild::convertCode2D(const std::shared_ptr<MobileShape> &shape, 
   element->updateData(false);
   element->setWidthValue(s.width * S);
   element->setHeightValue(s.height * S);
+  // Each record's symbol fits the shape's box, as the phone draws it: a longer record
+  // takes smaller modules, not a larger symbol running off the label.
+  element->keepMobilePrintBox();
   element->printImageOverride = mobile_code_print_picture::code2DCallback(shape, s.rotation, element.get());
   if (!forExport && !native)
     boundingBoxPlacement(*element);

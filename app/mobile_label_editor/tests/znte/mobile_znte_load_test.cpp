@@ -72,6 +72,24 @@ TEST_F(ZnteLoad, LabelWidthGivenAsTextFailsAndRestoresTheLabel) {
   EXPECT_FALSE(controller.isApplyingState);
 }
 
+// Sizes are judged when the file is read, as the label setup judges them: a side below
+// 2 mm, above what the editor draws or not finite is not taken; the label keeps its own.
+TEST_F(ZnteLoad, ALabelSideTheSetupWouldRefuseKeepsThePresentOne) {
+  const struct {
+    double width, height;
+    double keptWidth, keptHeight;
+  } cases[] = {
+      {1e308, -5, 55, 35}, {50, -5, 50, 35}, {1, 30, 55, 30}, {20000, 30, 55, 30}, {2, 10000, 2, 10000}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    controller.setLabelWidth(55);
+    controller.setLabelHeight(35);
+    EXPECT_TRUE(loadDocument(document({{"labelWidth", c.width}, {"labelHeight", c.height}}, {})));
+    EXPECT_EQ(controller.labelWidth(), c.keptWidth);
+    EXPECT_EQ(controller.labelHeight(), c.keptHeight);
+  }
+}
+
 TEST_F(ZnteLoad, UnreadableDocumentsFailWithoutChange) {
   controller.setLabelWidth(55);
   const struct {

@@ -1,4 +1,6 @@
 #include "mobile_label_editor_pages/panels/barcode_text_tab.h"
+#include "core/service_locator.h"
+#include "i18n/app_localization.h"
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/editor/label_settings_manager.h"
 #include "label_editor/repositories/font_repository.h"
@@ -167,20 +169,34 @@ TEST_F(TextTab, TheSizeHintWarnsBelowTwoDotsAndOtherwiseShowsThePrintedHeight) {
 TEST_F(TextTab, TheFontMenuFollowsTheFontStore) {
   MobileShape &code = add(QStringLiteral("CODE128"));
   build();
+  const QString systemFont = QStringLiteral("System font");  // stored as "系统字体" in every language
   EXPECT_EQ(menu(QStringLiteral("font"))->items(),
-            (QStringList{QStringLiteral("系统字体"), QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+            (QStringList{systemFont, QStringLiteral("Alpha"), QStringLiteral("Beta")}));
   EXPECT_EQ(menu(QStringLiteral("font"))->selectedIndex(), 0);
   // A font listed later (as an import does) shows after the store tells; a name that
   // differs only in case is listed once.
   fonts().fontFamilies << QStringLiteral("Gamma") << QStringLiteral("alpha");
   emit LabelEditorController::instance().settingsManager()->fontsChanged();
   flush();
-  EXPECT_EQ(menu(QStringLiteral("font"))->items(),
-            (QStringList{QStringLiteral("系统字体"), QStringLiteral("Alpha"), QStringLiteral("Beta"),
-                         QStringLiteral("Gamma")}));
+  EXPECT_EQ(
+      menu(QStringLiteral("font"))->items(),
+      (QStringList{systemFont, QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")}));
   choose(QStringLiteral("font"), 3);
   EXPECT_EQ(code.barcodeFontFamily, QStringLiteral("Gamma"));
   EXPECT_EQ(menu(QStringLiteral("font"))->selectedIndex(), 3);
+  choose(QStringLiteral("font"), 0);
+  EXPECT_EQ(code.barcodeFontFamily, QStringLiteral("系统字体")) << "the stored name stays";
+}
+
+// Under Czech the system font's entry is Czech, not the stored Chinese name.
+TEST_F(TextTab, TheSystemFontIsNamedInTheInterfaceLanguage) {
+  auto &localization = core::ServiceLocator::instance().put<Localization>(
+      std::make_unique<i18n::AppLocalization>(QLocale(QLocale::Czech)));
+  QCoro::waitFor(static_cast<i18n::AppLocalization &>(localization).setLanguage(2));
+  add(QStringLiteral("CODE128"));
+  build();
+  EXPECT_EQ(menu(QStringLiteral("font"))->items().value(0), QStringLiteral("Systémové písmo"));
+  core::ServiceLocator::instance().remove<Localization>({}, /*force=*/true);
 }
 
 TEST_F(TextTab, AlignmentAndPositionRecordOneUndoStepOnlyWhenTheyChange) {

@@ -156,6 +156,15 @@ TEST_F(EditorNumberFields, EveryNumberFieldKeepsAValueTypedKeyByKey) {
        width, 26},
       {"table panel", MobileShapeType::sheet, none, properties, -1, "tableLineWidth", "12", thickness, 12},
       {"position panel", MobileShapeType::rect, none, position, -1, "positionField_0", "26", left, 26},
+      // Either decimal mark, one to a value: a second one typed is refused.
+      {"text panel, decimal comma", MobileShapeType::text, none, properties, 1, "textRow_fontSize", "12,5",
+       fontSize, 12.5},
+      {"text panel, decimal point", MobileShapeType::text, none, properties, 1, "textRow_fontSize", "12.5",
+       fontSize, 12.5},
+      {"shape panel, decimal comma", MobileShapeType::rect, none, properties, 1,
+       "shapeRow_mobileLabelEditorWidthMm", "26,5", width, 26.5},
+      {"position panel, two marks", MobileShapeType::rect, none, position, -1, "positionField_0", "2,6.5",
+       left, 2.65},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.host) + ", " + c.field);

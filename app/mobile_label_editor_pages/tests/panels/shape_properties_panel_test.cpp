@@ -9,6 +9,9 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -268,4 +271,64 @@ TEST_F(ShapePanel, TheColourButtonIconFollowsTheLuminance) {
   for (const auto &c : cases) {
     EXPECT_EQ(ShapeFillColorButton(c.argb).hasDarkIcon(), c.dark) << std::hex << c.argb;
   }
+}
+
+namespace {
+NumberInputWidget *fieldOf(QWidget *panel, const QString &caption) {
+  QWidget *row = panel->findChild<QWidget *>(QStringLiteral("shapeRow_") + caption);
+  return row ? row->findChild<NumberInputWidget *>() : nullptr;
+}
+}  // namespace
+
+// With nothing selected a value typed into a field is kept for the next shape: the field
+// shows it, "+" uses it, and the label, unchanged, gets no undo step and stays saved.
+TEST_F(ShapePanel, AValueTypedWithNothingSelectedShowsAndLeavesNoUndoStep) {
+  build();
+  struct Case {
+    int tab;
+    const char *caption;
+    const char *typed;
+    const char *shown;
+    std::function<double(const ShapePropertiesPanelState &)> kept;
+  };
+  const Case cases[] = {
+      {0, "mobileLabelEditorLengthMm", "25.5", "25.5", [](const auto &s) { return s.lineLength; }},
+      {0, "mobileLabelEditorThicknessMm", "0.5", "0.5", [](const auto &s) { return s.lineThickness; }},
+      {0, "mobileLabelEditorRotationDegree", "30", "30", [](const auto &s) { return s.lineRotation; }},
+      {1, "mobileLabelEditorBorderThicknessMm", "0.5", "0.5",
+       [](const auto &s) { return s.borderThickness; }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.caption);
+    panel->selectTab(c.tab);
+    flush();
+    NumberInputWidget *field = fieldOf(panel, QString::fromLatin1(c.caption));
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->isSheetMode());
+    QTest::mouseClick(field->sheetValue(), Qt::LeftButton);
+    flush();
+    ASSERT_TRUE(controller.isTextSheetOpen());
+    controller.onTextSheetChanged(QString::fromLatin1(c.typed));
+    controller.commitTextSheet();
+    flush();
+    EXPECT_NEAR(c.kept(panel->state()), QString::fromLatin1(c.typed).toDouble(), 1e-9);
+    field = fieldOf(panel, QString::fromLatin1(c.caption));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), QString::fromLatin1(c.shown));
+    EXPECT_FALSE(controller.canUndo());
+    EXPECT_FALSE(controller.hasUnsavedChanges());
+  }
+  // The rounded rectangle's corner radius too.
+  panel->selectTab(1);
+  panel->chooseRectShapeType(1);
+  flush();
+  NumberInputWidget *radius = fieldOf(panel, QStringLiteral("mobileLabelEditorCornerRadiusMm"));
+  ASSERT_NE(radius, nullptr);
+  QTest::mouseClick(radius->sheetValue(), Qt::LeftButton);
+  flush();
+  controller.onTextSheetChanged(QStringLiteral("6"));
+  controller.commitTextSheet();
+  flush();
+  EXPECT_EQ(fieldOf(panel, QStringLiteral("mobileLabelEditorCornerRadiusMm"))->text(), QStringLiteral("6.0"));
+  EXPECT_FALSE(controller.canUndo());
 }

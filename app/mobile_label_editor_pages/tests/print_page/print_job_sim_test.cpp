@@ -2,6 +2,7 @@
 // (its own loopback address): every label of the job goes over one connection to the
 // print port and the printer reads them all; a closed print port ends the job after the
 // three connect attempts with the failure notice and the labels sent.
+#include "barcode_readback/barcode_readback.h"
 #include "command/tests/send/send_fixture.h"
 #include "print_page_fixtures.h"
 
@@ -14,6 +15,7 @@
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/print/mobile_print_job.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
+#include "mobile_label_editor/print/print_quality_preflight.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/print/mobile_print_parameter_rows.h"
 #include "mobile_label_editor_pages/print/mobile_print_preview_page.h"
@@ -44,6 +46,7 @@ class PrintJobOnPrinter : public SendFixture {
     globals::isConnected = true;
   }
   void TearDown() override {
+    MobileExcelCache::clear();
     MobilePrintPreviewAdapter::restoreDesktopSettings();
     globals::printerSeries = nlohmann::ordered_json::object();
     globals::isOldPrinter = false;
@@ -400,4 +403,125 @@ TEST_F(PrintJobOnPrinter, AChosenCutterModeReachesThePrinterBeforeTheLabels) {
   EXPECT_EQ(sim->state().allProperty().value("isPrintModeUsePrintCommand", true), false);
   EXPECT_EQ(page.printJob().sentLabels(), 1);
   EXPECT_TRUE(finishTask(sdk_func::closeSdkPack()));
+}
+
+namespace {
+
+// A printed label (1 bit, colour index 1 a dot) on a white margin, for the reader.
+QImage onMargin(const QImage &page) {
+  QImage out(page.width() + 80, page.height() + 80, QImage::Format_RGB32);
+  out.fill(Qt::white);
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x)
+      if (page.pixelIndex(x, y) == 1)
+        out.setPixel(x + 40, y + 40, qRgb(0, 0, 0));
+  return out;
+}
+
+// The cached sheet "Names" with a header and these rows, and a source of its column.
+std::shared_ptr<MobileExcelLinker> namesSheet(const QStringList &rows) {
+  ExcelSheetColumns columns;
+  columns.insert(QStringLiteral("Column_0"), QStringList{QStringLiteral("Name")} + rows);
+  auto data = std::make_shared<ExcelCacheData>();
+  data->sheetCount = 1;
+  data->sheetNames = {QStringLiteral("S1")};
+  data->allSheetsData.insert(QStringLiteral("S1"), columns);
+  MobileExcelCache::put(QStringLiteral("names"), data);
+  auto linker = std::make_shared<MobileExcelLinker>();
+  linker->filePath = QStringLiteral("/data/names.xlsx");
+  linker->sheetName = QStringLiteral("S1");
+  linker->columnIndex = 0;
+  return linker;
+}
+
+}  // namespace
+
+// A QR fed by a workbook whose records are a short text, an empty cell and 300 characters:
+// every record prints, the empty one without its code (as the print page allowed), and
+// each code takes the module size that keeps it inside its box, so it lies on the label
+// and reads back. The preflight names no record: each fits at its own module size.
+TEST_F(PrintJobOnPrinter, AWorkbookFedQrPrintsEveryRecordInsideItsBox) {
+  const QString longName = QString(QStringLiteral("L300-")).leftJustified(300, QLatin1Char('x'));
+  const QStringList names{QStringLiteral("Grüße Ωmega 中文"), QString(), longName};
+  auto code = print_page_fixtures::setQrLabel(document, QStringLiteral("unused"));
+  // 20 mm square at the label's right; record 3 needs 61 modules.
+  code->x = 38;
+  code->y = 15;
+  code->width = 20;
+  code->height = 20;
+  code->dataLinkers = {namesSheet(names)};
+  MobilePrintPreviewPage page(document);
+  prepare(page, 3, 1);
+  for (const PrintQualityIssue &issue : page.shownReport().issues)
+    EXPECT_NE(issue.code, PrintQualityIssueCode::doesNotFit) << issue.detail.toStdString();
+  const MobilePrintJob &job = page.printJob();
+  ASSERT_EQ(page.requestPrint(), MobilePrintPreviewPage::RequestOutcome::handedOff);
+  ASSERT_TRUE(pumpUntil([&] { return !job.printing(); }));
+  EXPECT_TRUE(job.lastMessage().isEmpty()) << job.lastMessage().toStdString();
+  EXPECT_EQ(job.sentLabels(), 3);
+  ASSERT_TRUE(runUntil([&] { return sim->state().printedLabels().labels.size() >= 3; }));
+  const printer_sim::InterpretedJob printed = sim->state().printedLabels();
+  ASSERT_EQ(printed.labels.size(), 3u);
+  for (int record = 0; record < 3; ++record) {
+    SCOPED_TRACE(record + 1);
+    const printer_sim::PrintedLabel &label = printed.labels[size_t(record)];
+    const double dotsPerMm = label.page.width() / 50.0;
+    const QRect box(int(28 * dotsPerMm) - 2, int(5 * dotsPerMm) - 2, int(20 * dotsPerMm) + 5,
+                    int(20 * dotsPerMm) + 5);
+    EXPECT_TRUE(label.errors.isEmpty()) << label.errors.join(QStringLiteral("; ")).toStdString();
+    QRect inked;
+    for (int y = 0; y < label.page.height(); ++y)
+      for (int x = 0; x < label.page.width(); ++x)
+        if (label.page.pixelIndex(x, y) == 1)
+          inked |= QRect(x, y, 1, 1);
+    EXPECT_TRUE(box.contains(inked) || inked.isEmpty()) << "the code runs past its box";
+    EXPECT_EQ(barcode_readback::read(onMargin(label.page)).text, names[record]);
+  }
+}
+
+// Records the print page lets print although a code cannot be drawn for them (data the
+// symbology refuses) print without that code, and the job goes on; a label that cannot be
+// drawn at all is said as such, naming its record and element, never as a lost connection.
+TEST_F(PrintJobOnPrinter, ARecordThatCannotBeDrawnIsSaidAsSuchAndTheAllowedOnesPrint) {
+  auto code = print_page_fixtures::setQrLabel(document, QStringLiteral("unused"));
+  code->qrEncodingMode = 1;  // GS1: data without application identifiers is refused
+  code->dataLinkers = {namesSheet({QStringLiteral("[01]09501101530003"), QStringLiteral("no AI here"),
+                                   QStringLiteral("[01]09501101530003")})};
+  {
+    MobilePrintPreviewPage page(document);
+    prepare(page, 3, 1);
+    const MobilePrintJob &job = page.printJob();
+    ASSERT_EQ(page.requestPrint(), MobilePrintPreviewPage::RequestOutcome::handedOff);
+    ASSERT_TRUE(pumpUntil([&] { return !job.printing(); }));
+    EXPECT_TRUE(job.lastMessage().isEmpty()) << job.lastMessage().toStdString();
+    EXPECT_EQ(job.sentLabels(), 3);
+    ASSERT_TRUE(runUntil([&] { return sim->state().printedLabels().labels.size() >= 3; }));
+    const printer_sim::InterpretedJob printed = sim->state().printedLabels();
+    ASSERT_EQ(printed.labels.size(), 3u);
+    const auto inked = [](const QImage &label) {
+      for (int y = 0; y < label.height(); ++y)
+        for (int x = 0; x < label.width(); ++x)
+          if (label.pixelIndex(x, y) == 1)
+            return true;
+      return false;
+    };
+    EXPECT_TRUE(inked(printed.labels[0].page));
+    EXPECT_FALSE(inked(printed.labels[1].page)) << "record 2 prints without the code";
+    EXPECT_TRUE(inked(printed.labels[2].page));
+  }
+  MobilePrintPreviewAdapter::restoreDesktopSettings();
+
+  // A picture that cannot be made: the job stops at its record and says why.
+  auto broken = std::make_shared<MobileShape>(MobileShapeType::image, 10, 10, 8, 8);
+  broken->imageBytes = QByteArrayLiteral("not a picture");
+  code->qrEncodingMode = 0;
+  document.setShapes({code, broken});
+  MobilePrintPreviewPage page(document);
+  prepare(page, 2, 1);
+  const MobilePrintJob &job = page.printJob();
+  ASSERT_EQ(page.requestPrint(), MobilePrintPreviewPage::RequestOutcome::handedOff);
+  ASSERT_TRUE(pumpUntil([&] { return !job.printing(); }));
+  EXPECT_TRUE(job.lastMessage().startsWith(QStringLiteral("Record 1 could not be drawn: ")))
+      << job.lastMessage().toStdString();
+  EXPECT_FALSE(job.lastMessage().contains(i18n::tr(QStringLiteral("sendFailTips"))));
 }

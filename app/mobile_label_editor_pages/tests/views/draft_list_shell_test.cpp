@@ -178,12 +178,19 @@ TEST_F(DraftListInShell, AnUnreadableDraftTellsTheUserAndKeepsWhatIsAddedAcrossA
   EXPECT_FALSE(restored->contentReadFailed);
   ASSERT_TRUE(restored->content);
   EXPECT_EQ((*restored->content)["shapes"].size(), 2u);
+  // Its label setup is the content's: the list shows a size, not "Size not set".
+  ASSERT_TRUE(restored->spec);
+  EXPECT_EQ((*restored->spec)["labelWidth"], (*restored->content)["labelWidth"]);
 
   // Opened again and left without a change: no question.
   shell()->pop();
   settle();
   list = openList();
   ASSERT_NE(list, nullptr);
+  EXPECT_FALSE(list->findChild<DraftTile *>(QStringLiteral("draftRow_draft_1"))
+                   ->property("draftDetail")
+                   .toString()
+                   .contains(i18n::tr(QStringLiteral("mobileLabelEditorUnsetSize"))));
   const int listDepth = shell()->depth();
   tapWidget(list->findChild<DraftTile *>(QStringLiteral("draftRow_draft_1")));
   settle();
@@ -256,4 +263,75 @@ TEST_F(DraftListInShell, AnUnreadableIndexIsToldAndTheIntactDraftsAreListed) {
   EXPECT_EQ(row->shownName(), QStringLiteral("Shelf"));
   EXPECT_EQ(QDir(drafts).entryList({QStringLiteral("index.json.corrupt.*")}, QDir::Files).size(), 1);
   testing_support::saveScreenImage(window->grab().toImage(), QStringLiteral("draft_list_index_unreadable"));
+}
+
+namespace {
+QByteArray readFile(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+}  // namespace
+
+// A saved label edited and left with "No", in each of the four languages: the question asks
+// whether to keep the edit as a file (never whether to throw it away, which would turn "No"
+// round), and "No" leaves the label as it was stored: listed, its file untouched, its time
+// of change the old one.
+TEST_F(DraftListInShell, NoOnTheSaveQuestionLeavesTheSavedLabelAsStoredInEveryLanguage) {
+  const QString drafts = documents.filePath(QStringLiteral("label_drafts"));
+  writeFile(drafts + QStringLiteral("/index.json"),
+            R"({"drafts":[{"id":"draft_1","name":"Shelf","updatedAt":"2025-09-15T13:41:48.123",)"
+            R"("hasEnteredContentEditor":true,"hasEverHadMeaningfulContent":true,"thumbPath":null}],)"
+            R"("currentDraftId":null})");
+  writeFile(drafts + QStringLiteral("/draft_1.json"),
+            R"({"spec":{"labelName":"Shelf","labelWidth":50,"labelHeight":30},)"
+            R"("content":{"labelName":"Shelf","labelWidth":50,"labelHeight":30,"shapes":[]},)"
+            R"("recoveryContent":null})");
+  startPhone();
+  window->resize(390, 844);
+  window->show();
+  auto &store = InMemoryLabelDraftStore::instance();
+  QCoro::waitFor(store.whenRestored());
+  auto &localization =
+      static_cast<i18n::AppLocalization &>(core::ServiceLocator::instance().find<Localization>());
+  for (int language = 0; language < 4; ++language) {
+    SCOPED_TRACE(language);
+    QCoro::waitFor(localization.setLanguage(language));
+    QPointer<MobileLabelDraftListPage> list = openList();
+    ASSERT_NE(list, nullptr);
+    const qint64 changedAt = store.draft(QStringLiteral("draft_1"))->updatedAt;
+    tapWidget(list->findChild<DraftTile *>(QStringLiteral("draftRow_draft_1")));
+    settle();
+    auto *editor = core::ServiceLocator::instance().tryFind<MobileLabelContentEditorController>();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(QCoro::waitFor(store.flushNow()));
+    const QByteArray stored = readFile(drafts + QStringLiteral("/draft_1.json"));
+    const QByteArray storedIndex = readFile(drafts + QStringLiteral("/index.json"));
+    editor->addTextWidget();
+    settle(2500);  // long enough for the recovery copy of the edit to be kept
+    shell()->pop();
+    settle(400);
+    auto *dialog = qobject_cast<ShowPrinterDialog *>(ShowMobileDialogTips::shownDialog());
+    ASSERT_NE(dialog, nullptr) << "no exit dialog";
+    EXPECT_EQ(dialog->message(), i18n::tr(QStringLiteral("discardUnsavedChange")));
+    ASSERT_NE(dialog->middleButton(), nullptr);
+    EXPECT_EQ(dialog->middleButton()->text(), i18n::tr(QStringLiteral("noButton")));
+    dialog->middleButton()->click();
+    leaveEditor(list);
+    ASSERT_EQ(shell()->currentPage(), list.data());
+    ASSERT_TRUE(QCoro::waitFor(store.flushNow()));
+    const LabelDraftRecord *kept = store.draft(QStringLiteral("draft_1"));
+    ASSERT_NE(kept, nullptr) << "the label is gone from the list";
+    EXPECT_EQ(kept->updatedAt, changedAt);
+    ASSERT_TRUE(kept->content);
+    EXPECT_TRUE((*kept->content)["shapes"].empty());
+    EXPECT_EQ(readFile(drafts + QStringLiteral("/draft_1.json")), stored);
+    EXPECT_EQ(readFile(drafts + QStringLiteral("/index.json")), storedIndex);
+    auto *row = list->findChild<DraftTile *>(QStringLiteral("draftRow_draft_1"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(row->property("draftDetail")
+                     .toString()
+                     .contains(i18n::tr(QStringLiteral("mobileLabelEditorJustNow"))));
+    shell()->pop();
+    settle();
+  }
 }

@@ -189,6 +189,8 @@ TEST_F(LabelSetupInShell, ADocumentWithSizesOutOfEveryRangeOpensAndThePageComesT
   startPhone();
   QPointer<MobileLabelEditorPage> page = pushSetupPage(QStringLiteral("draft-huge"));
   ASSERT_NE(page, nullptr);
+  const QString widthBefore =
+      page->findChild<QWidget *>(QStringLiteral("labelWidthRow"))->findChild<QLineEdit *>()->text();
   page->openButton()->click();
   ASSERT_TRUE(runUntil([this] {
     return qobject_cast<MobileLabelContentEditorPage *>(shell()->currentPage());
@@ -225,5 +227,6 @@ TEST_F(LabelSetupInShell, ADocumentWithSizesOutOfEveryRangeOpensAndThePageComesT
   ASSERT_TRUE(page);
   auto *width = page->findChild<QWidget *>(QStringLiteral("labelWidthRow"))->findChild<QLineEdit *>();
   ASSERT_NE(width, nullptr);
-  EXPECT_EQ(width->text(), QStringLiteral("99999.0"));
+  // The file's sides are judged as the setup judges them: 1e308 and -5 are not taken.
+  EXPECT_EQ(width->text(), widthBefore);
 }

@@ -1,7 +1,7 @@
 // What goes wrong on the "/print" page ends in words and loses nothing: a damaged PDF,
-// a PDF the reader loops on (its time limit of the project clock), no printer, and a
-// printer whose print port drops in the middle of the job. The page stays usable after
-// each, and no label is counted as printed that the printer did not get.
+// one locked by a password, a PDF the reader loops on (its time limit of the project clock), no printer, and
+// a printer whose print port drops in the middle of the job. The page stays usable after each, and no label
+// is counted as printed that the printer did not get.
 #include "pdf_print_fixture.h"
 
 #include "label_editor/elements/support/media_pdf_renderer.h"
@@ -47,6 +47,10 @@ TEST_F(PdfPrintFailuresOnPhone, AnUnreadablePdfOrOneTheReaderLoopsOnIsSaidInWord
        "This PDF cannot be read. It may be damaged, or it is not a PDF.", false},
       {"not a PDF", QByteArrayLiteral("PK\x03\x04 a zip file named .pdf"),
        "This PDF cannot be read. It may be damaged, or it is not a PDF.", false},
+      {"protected by a password", QByteArray(kPasswordPdf, sizeof kPasswordPdf - 1),
+       "This PDF is protected by a password and cannot be printed here. Remove the password, then choose the "
+       "file again.",
+       false},
       {"the reader loops", QByteArray(kSelfReferencingPdf, sizeof kSelfReferencingPdf - 1),
        "The PDF could not be read in time. Nothing was printed.", true},
   };

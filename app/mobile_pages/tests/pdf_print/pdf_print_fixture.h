@@ -31,6 +31,17 @@ inline const char kSelfReferencingPdf[] =
     "<< /Type /Pages /Kids [2 0 R] /Count 1 >>\nendobj\nxref\n0 3\n0000000000 65535 f \n"
     "0000000009 00000 n \n0000000058 00000 n \ntrailer\n<< /Size 3 /Root 1 0 R >>\nstartxref\n115\n%%EOF\n";
 
+// A PDF that opens only with its password ("secret"): the standard 40-bit handler.
+inline const char kPasswordPdf[] =
+    "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n2 0 obj\n<< /Type /Pages /"
+    "Kids [3 0 R] /Count 1 >>\nendobj\n3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 2"
+    "00 100] >>\nendobj\n4 0 obj\n<< /Filter /Standard /V 1 /R 2 /O <92fe0f4454ad4c9644693f33"
+    "c07cb54f587dce1e2682fe9ecea6107a1ef630dd> /U <299ce8ecc9dce1bf06f9d9b885d880650f7dc0c659"
+    "cd9c9b6a23c4312b4fb974> /P -4 >>\nendobj\nxref\n0 5\n0000000000 65535 f \n0000000009 000"
+    "00 n \n0000000058 00000 n \n0000000115 00000 n \n0000000186 00000 n \ntrailer\n<< /Size "
+    "5 /Root 1 0 R /Encrypt 4 0 R /ID [<00000000000000000000000000000000> <000000000000000000"
+    "00000000000000>] >>\nstartxref\n381\n%%EOF\n";
+
 // The picker answers the path it holds.
 class ScriptedPicker final : public MobileFilePicker {
  public:

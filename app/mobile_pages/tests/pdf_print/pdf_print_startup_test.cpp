@@ -99,10 +99,14 @@ TEST_F(PdfPrintOnPhone, ASwitchOfPrinterWhileThePageIsOpenSendsTheNextPrintToThe
   ASSERT_TRUE(printed(*page)) << controller->message().toStdString();
   ASSERT_TRUE(runWithTime([&] { return first.state().printedLabels().labels.size() == 1; }));
 
-  // The phone switches to the second printer while the page stays open.
+  EXPECT_EQ(page->statusLabel()->text(), QStringLiteral("Done. Labels sent to the printer: 1"));
+
+  // The phone switches to the second printer while the page stays open: the first one's
+  // outcome is not shown under the new name.
   ASSERT_TRUE(connect(second, "QV420 Second")) << log.text().toStdString();
   settleAfterConnect();
   ASSERT_EQ(top<PrintAreaWidget>(), page) << "the page is still open";
+  EXPECT_TRUE(page->statusLabel()->isHidden()) << page->statusLabel()->text().toStdString();
   EXPECT_EQ(controller->targetName(), QStringLiteral("QV420 Second"));
   EXPECT_TRUE(controller->targetConnected());
   EXPECT_EQ(page->findChild<QLabel *>(QStringLiteral("pdfPrintPrinter"))->text(),

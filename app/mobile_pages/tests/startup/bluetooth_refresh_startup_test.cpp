@@ -62,6 +62,9 @@ class BluetoothRefreshOnPhoneStartup : public PhoneStartupTest {
     options.address = printer_sim::pickLoopbackAddress();
     options.persona = printer_sim::Persona::current(true);
     options.persona.statusIntervalMs = 0;
+    // Plain requests after an encrypted answer are refused: the phone must follow the
+    // channel the printer's replies set.
+    options.persona.strictRequestForm = true;
     options.channelKey = kBleRefreshKey;
     options.bleFolder = folder.path() + QStringLiteral("/ble");
     options.bleOthers = {{QStringLiteral("11:22:33:44:55:66"), QStringLiteral("Phone-123"), -40}};
@@ -171,6 +174,14 @@ TEST_F(BluetoothRefreshOnPhoneStartup, ATapOnTheFoundPrinterConnectsItOverTheEnc
     }
   }
   EXPECT_EQ(connectedCards, 1);
+  // The read over the encrypted channel went through: the card names the printer as it
+  // calls itself.
+  const QString own = sim->state().persona().name;
+  bool named = false;
+  for (QWidget *card : home->findChildren<QWidget *>(QStringLiteral("connectedPrinterCard"))) {
+    named = named || (!card->isHidden() && linesOf(card).contains(caption) && linesOf(card).contains(own));
+  }
+  EXPECT_TRUE(named) << own.toStdString() << "\n" << log.text().toStdString();
   for (QWidget *card : home->findChildren<QWidget *>(QStringLiteral("availablePrinterCard"))) {
     EXPECT_FALSE(!card->isHidden() && linesOf(card).contains(caption))
         << "listed again: " << linesOf(card).join(QStringLiteral(" | ")).toStdString();

@@ -170,4 +170,24 @@ TEST_F(PhoneAccountOnStartup, TheDeletionAndTheLogOutQuestionFitAndTheBackKeyClo
   EXPECT_EQ(shell()->currentPage(), account);
 }
 
+// The deletion closed by the back key hands the keys back to the account window under
+// it: the next back key closes that, not the page under both.
+TEST_F(PhoneAccountOnStartup, AfterTheDeletionClosesTheNextBackKeyClosesTheAccountWindow) {
+  cloud_pages::AccountInfo *info = openAccountInformation();
+  ASSERT_NE(info, nullptr) << "no account window";
+  auto *deleteLink = info->findChild<cloud_pages::TextLink *>(QStringLiteral("deleteAccount"));
+  ASSERT_NE(deleteLink, nullptr);
+  QTest::mouseClick(deleteLink, Qt::LeftButton);
+  settle();
+  ASSERT_NE(shown<cloud_pages::DeleteAccountWindow>(), nullptr);
+  pressBack();
+  ASSERT_EQ(shown<cloud_pages::DeleteAccountWindow>(), nullptr) << "the back key closed the deletion";
+  ASSERT_EQ(shown<cloud_pages::AccountInfo>(), info);
+  pressBack();
+  EXPECT_EQ(shown<cloud_pages::AccountInfo>(), nullptr) << "the next one closed the account window";
+  EXPECT_EQ(shell()->currentPage(), account) << "and left the account tab where it was";
+  pressBack();
+  EXPECT_EQ(shell()->shownTab(), MobileTab::dashboard) << "the one after goes on to the home";
+}
+
 }  // namespace

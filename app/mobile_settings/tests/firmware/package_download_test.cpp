@@ -4,12 +4,14 @@
 #include "support/utility_fixture.h"
 
 #include "core/app_config.h"
+#include "firmware/firmware_download_policy.h"
 #include "firmware/firmware_integrity.h"
 #include "printer_sim/firmware_package.h"
 #include "testing/bench_timing.h"
 #include "testing/closed_update_server.h"
 #include "testing/console_capture.h"
 #include "testing/event_pump.h"
+#include "testing/flooded_reader.h"
 #include "testing/patterned_file.h"
 #include "update_sim/update_server_simulator.h"
 
@@ -483,6 +485,42 @@ TEST(PackageIntegrity, EveryEndMarkerOffsetAndTheShortestFiles) {
             QStringLiteral("size-mismatch(expected=100,actual=90)"));
   EXPECT_EQ(FirmwareIntegrity::checkFile(bin, FirmwareIntegrity::expectsBzip2(bin), std::nullopt),
             std::nullopt);
+}
+
+}  // namespace
+
+namespace {
+
+// A package answered by a peer that sends without pause (on the update server's own
+// address, so a trusted host): refused once past the largest package, as the bytes
+// arrive, said as too large, and no partial file is left.
+TEST_F(PackageDownload, AFloodedPackageIsRefusedAtItsCapAndLeavesNoFile) {
+  using testing_support::HttpFloodPeer;
+  HttpFloodPeer peer(QHostAddress(server.baseUrl().host()),
+                     {HttpFloodPeer::Framing::Chunked, std::nullopt, 200, "application/octet-stream"});
+  ASSERT_NE(peer.port(), 0);
+  const QString address =
+      QStringLiteral("http://%1:%2/fw/").arg(server.baseUrl().host()).arg(peer.port()) + bsp;
+  server.setRoute(QStringLiteral("/release/version.json"),
+                  update_sim::Route{200, update_sim::UpdateServerSimulator::versionFile(
+                                             {{QStringLiteral("Bsp"), QStringLiteral("2.0.1"), address}})});
+  ASSERT_TRUE(finish(controller.getFirmwareVersionInfo()));
+  RunningTask<bool> downloading(controller.downloadFirmwarePackages(false));
+  constexpr qint64 kMargin = 8 * 1024 * 1024;
+  const qint64 cap = firmware_download_policy::kMaxPackageBytes;
+  const auto run = testing_support::runAgainstFlood(
+      peer, [&] { return downloading.done(); }, cap + kMargin);
+  EXPECT_TRUE(run.stalledUnderLimit) << "the peer sent " << run.sentWhenStalled << " bytes unread";
+  ASSERT_TRUE(run.done) << "the peer sent " << peer.bodyBytesSent() << " bytes and the download goes on";
+  EXPECT_FALSE(downloading.take());
+  EXPECT_LT(peer.bodyBytesSent(), cap + kMargin);
+  EXPECT_EQ(notices->shown,
+            QStringList{QStringLiteral("error:The server's answer is too large and was not taken.:5000")});
+  EXPECT_TRUE(
+      console.text().contains(QStringLiteral("Download failed: the answer is larger than 268435456 bytes")))
+      << console.text().toStdString();
+  EXPECT_FALSE(controller.isDownloadingFirmware);
+  EXPECT_EQ(QDir(VersionController::firmwareFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 }  // namespace

@@ -9,9 +9,11 @@ namespace lists = utility_option_lists;
 
 using OptionLists = UtilityFixture;
 
-TEST_F(OptionLists, PrintMethodAndSeparationWaitForTheFirstLanguageChange) {
-  EXPECT_TRUE(controller->printModeOptions.isEmpty());
-  EXPECT_TRUE(controller->labelSeparateTypeOptions.isEmpty());
+// Print method and separation are named before any language change too (a phone that
+// keeps its language shows the printer's print mode, not "-").
+TEST_F(OptionLists, PrintMethodAndSeparationAreThereBeforeAnyLanguageChange) {
+  EXPECT_EQ(controller->printModeOptions, (QStringList{"Direct thermal", "Thermal transfer"}));
+  EXPECT_EQ(controller->labelSeparateTypeOptions.size(), 5);
   EXPECT_EQ(controller->mediaTypeOptions, (QStringList{"Non-continuous", "Continuous"}));
   controller->updateLanguage();
   EXPECT_EQ(controller->printModeOptions, (QStringList{"Direct thermal", "Thermal transfer"}));

@@ -18,8 +18,10 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
+
 #include <QScrollArea>
 #include <QScrollBar>
+#include <algorithm>
 
 namespace {
 
@@ -228,6 +230,32 @@ TEST_F(NotificationPageTest, TheFirmwareOffersButtonReadsWholeAndTheRowFits) {
     EXPECT_LE(text.right(), at.left()) << label->text().toStdString() << " runs under the button";
   }
   save("phone_notice_firmware_offer");
+}
+
+// Longer action names are not cut either: they take two lines, in every language.
+TEST_F(NotificationPageTest, ALongerActionNameReadsWholeOnTwoLines) {
+  const char *names[] = {"Maintenance Center", "Centro de mantenimiento", "Centrum údržby", "保养中心"};
+  for (const char *name : names) {
+    NotificationRecord maintenance = notice(QString::fromUtf8(name));
+    maintenance.data["title"] = "Maintenance Required";
+    maintenance.data["buttonTitle"] = name;
+    file(maintenance);
+  }
+  open();
+  const QRect inWindow = window->rect();
+  ASSERT_EQ(page->cards().at(0)->rows().size(), 4);
+  for (NotificationRow *shown : page->cards().at(0)->rows()) {
+    QPushButton *button = shown->actionButton();
+    SCOPED_TRACE(button->text().toStdString());
+    EXPECT_FALSE(button->text().contains(QChar(0x2026))) << "cut";
+    const QString whole = QString(button->text()).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    EXPECT_TRUE(std::any_of(std::begin(names), std::end(names),
+                            [&](const char *name) { return whole == QString::fromUtf8(name); }));
+    const QRect at(button->mapTo(window.get(), QPoint(0, 0)), button->size());
+    EXPECT_TRUE(inWindow.contains(at)) << at.x() << "+" << at.width();
+    EXPECT_GE(button->height(), button->sizeHint().height()) << "both lines have room";
+  }
+  save("phone_notice_long_actions");
 }
 
 TEST_F(NotificationPageTest, SwipingPastThreeQuartersDeletesAfterTheAnimations) {

@@ -183,6 +183,9 @@ TEST_F(UtilityOnPhoneStartup, TheSettingsPageReadsTheConnectedPrinterOnceAndShow
   EXPECT_TRUE(pageShows(MobileUtilityController::ipv4AddrValue));
   EXPECT_FALSE(MobileUtilityController::ipv4AddrValue.isEmpty());
   EXPECT_TRUE(pageShows(QString::number(MobileUtilityController::printSpeedValue, 'f', 1)));
+  // The print method the printer reports (1), named as the desktop names it.
+  ASSERT_EQ(first.state().persona().allProperty.value("printMode", -1), 1);
+  EXPECT_TRUE(pageShows(i18n::tr(QStringLiteral("DEF_LANG_THERMAL_TRANSFER"))));
 }
 
 // One Escape on an open drop-down of the settings page closes the list and leaves the

@@ -369,3 +369,37 @@ TEST_P(SystemSettingsLocaleTest, TheDeviceLanguageIsShownWithoutAStoredChoice) {
 INSTANTIATE_TEST_SUITE_P(Locales, SystemSettingsLocaleTest, ::testing::Values("cs_CZ", "de_DE", "zh_CN"));
 
 }  // namespace
+
+namespace {
+
+// The phone connects to the last printer when it comes back to the foreground, never
+// when it starts: the switch's texts say so in every language.
+TEST(SystemSettingsTexts, TheRestoreSwitchPromisesNoConnectAtStart) {
+  struct Case {
+    const char *language;
+    QStringList start;  // words for opening or starting the app
+    QString comeBack;   // the words for coming back to it
+  };
+  const Case cases[] = {
+      {"en", {QStringLiteral("opens"), QStringLiteral("startup")}, QStringLiteral("foreground")},
+      {"es", {QStringLiteral("abrirse"), QStringLiteral("al iniciar")}, QStringLiteral("primer plano")},
+      {"cs", {QStringLiteral("otevření"), QStringLiteral("při spuštění")}, QStringLiteral("popředí")},
+      {"zh", {QStringLiteral("打开"), QStringLiteral("启动")}, QStringLiteral("前台")},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.language);
+    const nlohmann::ordered_json &table = i18n::languageTable(QString::fromLatin1(c.language));
+    const QString title =
+        QString::fromStdString(table.value("mobileAutoConnectDefaultPrinter", std::string()));
+    const QString description =
+        QString::fromStdString(table.value("mobileAutoConnectDefaultPrinterDesc", std::string()));
+    ASSERT_FALSE(title.isEmpty());
+    for (const QString &word : c.start) {
+      EXPECT_FALSE(title.contains(word, Qt::CaseInsensitive)) << title.toStdString();
+      EXPECT_FALSE(description.contains(word, Qt::CaseInsensitive)) << description.toStdString();
+    }
+    EXPECT_TRUE(description.contains(c.comeBack)) << description.toStdString();
+  }
+}
+
+}  // namespace

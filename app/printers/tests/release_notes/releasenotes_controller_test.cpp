@@ -5,6 +5,7 @@
 #include "core/app_config.h"
 #include "link/globals.h"
 #include "testing/event_pump.h"
+#include "testing/flooded_reader.h"
 #include "testing/task_wait.h"
 #include "update_sim/update_server_simulator.h"
 
@@ -229,10 +230,31 @@ TEST_F(ReleaseNotesFetch, AnErrorStatusOrAnOversizedDocumentIsNotUnreachable) {
   ASSERT_EQ(fetch(), std::nullopt);
   server.setRoute("/releaseNotes.json", {500, "{}"});
   EXPECT_EQ(fetch(), std::nullopt);
+  // Too large is said as such, not as a server out of reach.
   server.setRoute("/releaseNotes.json",
                   {200, "{\"EN\": [], \"pad\": \"" +
                             QByteArray(2 * Releasenotescontroller::MaxDocumentBytes, 'p') + "\"}"});
-  EXPECT_EQ(fetch(), std::nullopt);
+  EXPECT_EQ(fetch(), Releasenotescontroller::TooLarge);
+  EXPECT_EQ(controller.notes().size(), 3);
+}
+
+// A server that sends without pause is stopped within buffers of the document's cap,
+// as the bytes arrive, and the notes stay as they were.
+TEST_F(ReleaseNotesFetch, AFloodIsStoppedAtTheCapAndSaidTooLarge) {
+  ASSERT_EQ(fetch(), std::nullopt);
+  using testing_support::HttpFloodPeer;
+  const QHostAddress address = testing_support::ownFloodAddress();
+  HttpFloodPeer peer(address, {HttpFloodPeer::Framing::Chunked, std::nullopt});
+  ASSERT_NE(peer.port(), 0);
+  controller.setServerUrl(QUrl(QStringLiteral("http://%1:%2").arg(address.toString()).arg(peer.port())));
+  RunningTask<std::optional<int>> task(controller.getReleasenotes());
+  constexpr qint64 kMargin = 8 * 1024 * 1024;
+  const auto run = testing_support::runAgainstFlood(
+      peer, [&] { return task.done(); }, Releasenotescontroller::MaxDocumentBytes + kMargin);
+  EXPECT_TRUE(run.stalledUnderLimit) << "the peer sent " << run.sentWhenStalled << " bytes unread";
+  ASSERT_TRUE(run.done) << "the peer sent " << peer.bodyBytesSent() << " bytes and the fetch goes on";
+  EXPECT_EQ(task.take(), Releasenotescontroller::TooLarge);
+  EXPECT_LT(peer.bodyBytesSent(), Releasenotescontroller::MaxDocumentBytes + kMargin);
   EXPECT_EQ(controller.notes().size(), 3);
 }
 

@@ -20,6 +20,7 @@ class PlainPrinterLink : public PrinterLink {
   bool isSdkConnecting() const override { return false; }
   void closeUsbPort() override {}
   void closeActiveDataSocket() override {}
+  void closeLinkOf(const QString &) override {}
   QCoro::Task<QString> updateStatus(int, QString) override { co_return QString(); }
   int reportedStatus() const override { return 0; }
   void updateQvScriptRunning() override {}

@@ -65,6 +65,7 @@ class ScriptedPrinterLink : public PrinterLink {
     }
   }
   void closeActiveDataSocket() override { calls << QStringLiteral("closeActiveDataSocket"); }
+  void closeLinkOf(const QString &ip) override { calls << QStringLiteral("closeLinkOf:") + ip; }
   QCoro::Task<QString> updateStatus(int statusCode, QString ip) override;
   int reportedStatus() const override { return reported; }
   void updateQvScriptRunning() override {}

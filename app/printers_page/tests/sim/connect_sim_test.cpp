@@ -14,6 +14,7 @@
 #include "printers_page/overlay_batch_send.h"
 #include "printers_page/overlays_popup_window.h"
 #include "shell/dialog_tips.h"
+#include "shell/lower_dialog_tips.h"
 #include "shell/menu_page_controller.h"
 #include "shell/show_dialog_tips.h"
 #include "shell/tests/support/in_process_startup.h"
@@ -205,6 +206,8 @@ class ConnectOnSim : public InProcessStartupTest {
     return window;
   }
 
+  std::vector<printer_sim::PrinterSimulator *> connectTwoWithOneSerial(bool encrypted);
+
   std::vector<std::unique_ptr<printer_sim::PrinterSimulator>> sims;
 };
 
@@ -262,6 +265,40 @@ TEST_F(ConnectOnSim, ARefusedFirstRowShowsOneTipAndTheNextIsNeverTried) {
   EXPECT_FALSE(globals::isConnected);
   EXPECT_FALSE(globals::readConnectPrinterInfo().has_value());
   EXPECT_EQ(popup(), window);
+}
+
+// A printer whose settings answer holds a value of the wrong type: the connect's
+// read-back fails, and the bottom panel says so, as the retrieve button does.
+TEST_F(ConnectOnSim, AConnectWhoseReadBackFailsSaysSo) {
+  printer_sim::Persona persona = printer_sim::Persona::current(false);
+  persona.allProperty["printDirection"] = "up";
+  printer_sim::PrinterSimulator &sim = startPrinter(persona);
+  const QString ip = sim.address().toString();
+  startApplication();
+  shell::showInOwnSlot(
+      [](shell::OverlayControllers &controllers) { return std::make_unique<IPInputPage>(controllers); });
+  settle(3);
+  auto *page = window->findChild<IPInputPage *>();
+  ASSERT_NE(page, nullptr);
+  advance(460);
+  page->textModel().setText(ip);
+  press(page->connectButton());
+  ASSERT_TRUE(runWithTime([&] {
+    return globals::isConnected && !globals::isConnecting && !page->isOnScreen();
+  })) << log.text().toStdString();
+  const QString failed = QStringLiteral(
+      "Failed to read printer parameters. The values shown may not reflect the printer's actual settings");
+  EXPECT_TRUE(runWithTime(
+      [&] {
+        for (auto *helper : window->findChildren<shell::LowerDialogTipsHelper *>()) {
+          if (helper->model() && helper->model()->message == failed && !helper->model()->success) {
+            return true;
+          }
+        }
+        return false;
+      },
+      40))
+      << log.text().toStdString();
 }
 
 // A second client on the printer's data port, as another computer opens a session.
@@ -336,14 +373,13 @@ TEST_F(ConnectOnSim, TheAddressWindowConnectsReadsTheUidAndASecondClientGivesOne
 }
 
 // Two printers that answer the connect's read-back with one serial (deviceSN), each with
-// an id of its own in the rest of its information, on two addresses. The second one is
-// merged into the first one's row: the row then names the address the printer answered
-// from, and a batch delete with that row ticked deletes on that printer only.
-TEST_F(ConnectOnSim, ABatchOnAMergedRowActsOnThePrinterAtTheAddressTheRowShows) {
+// an id of its own in the rest of its information, on two addresses, connected one
+// after the other by the address window.
+std::vector<printer_sim::PrinterSimulator *> ConnectOnSim::connectTwoWithOneSerial(bool encrypted) {
   const QString shared = QStringLiteral("QV42000SHARED");
   std::vector<printer_sim::PrinterSimulator *> printers;
   for (const char *which : {"A", "B"}) {
-    printer_sim::Persona persona = printer_sim::Persona::current(false);
+    printer_sim::Persona persona = printer_sim::Persona::current(encrypted);
     persona.name = QStringLiteral("QV420-%1").arg(QLatin1String(which));
     persona.uid = which == std::string("A") ? shared : QStringLiteral("QV42000OWN0B");
     persona.check.serial = shared;
@@ -358,22 +394,44 @@ TEST_F(ConnectOnSim, ABatchOnAMergedRowActsOnThePrinterAtTheAddressTheRowShows) 
   const QString addressA = printers[0]->address().toString();
   const QString addressB = printers[1]->address().toString();
   startApplication();
+  if (HasFatalFailure()) {
+    return {};
+  }
   for (const QString &address : {addressA, addressB}) {
     shell::showInOwnSlot(
         [](shell::OverlayControllers &controllers) { return std::make_unique<IPInputPage>(controllers); });
     settle(3);
     const QList<IPInputPage *> pages = window->findChildren<IPInputPage *>();
-    ASSERT_FALSE(pages.isEmpty());
+    if (pages.isEmpty()) {
+      ADD_FAILURE() << "no address window";
+      return {};
+    }
     IPInputPage *page = pages.last();
     advance(460);
     page->textModel().setText(address);
     press(page->connectButton());
-    ASSERT_TRUE(runWithTime([&] {
-      return globals::isConnected && globals::currentIp == address && !globals::isConnecting &&
-             !page->isOnScreen();
-    })) << log.text().toStdString();
-    ASSERT_TRUE(commandsIdle());
+    if (!runWithTime([&] {
+          return globals::isConnected && globals::currentIp == address && !globals::isConnecting &&
+                 !page->isOnScreen();
+        })) {
+      ADD_FAILURE() << "no connect to " << address.toStdString() << "\n" << log.text().toStdString();
+      return {};
+    }
+    if (!commandsIdle()) {
+      ADD_FAILURE() << "commands still running after the connect to " << address.toStdString();
+      return {};
+    }
   }
+  return printers;
+}
+
+// The second printer of one serial is merged into the first one's row: the row then
+// names the address the printer answered from, and a batch delete with that row ticked
+// deletes on that printer only.
+TEST_F(ConnectOnSim, ABatchOnAMergedRowActsOnThePrinterAtTheAddressTheRowShows) {
+  const std::vector<printer_sim::PrinterSimulator *> printers = connectTwoWithOneSerial(false);
+  ASSERT_EQ(printers.size(), 2u);
+  const QString addressB = printers[1]->address().toString();
   ASSERT_EQ(pc().connectedPrinterList.size(), 1);
   const PrinterEntry row = pc().connectedPrinterList.first();
   EXPECT_EQ(row.text("name"), "QV420-B");
@@ -420,6 +478,31 @@ TEST_F(ConnectOnSim, ABatchOnAMergedRowActsOnThePrinterAtTheAddressTheRowShows) 
   })) << "the other printer keeps its file";
   EXPECT_EQ(printers[0]->state().connectRequests(), connectsOnA)
       << "the batch did not go to the other address";
+  EXPECT_EQ(globals::currentIp.toStdString(), addressB.toStdString());
+}
+
+// After the merge by serial the program keeps no link to the address it folded away:
+// that printer's data and status sessions end, the row's printer keeps its own, and the
+// end of the folded link is no loss (no prompt, no reconnect).
+TEST_F(ConnectOnSim, AMergeBySerialClosesTheLinkToTheFoldedAddress) {
+  const std::vector<printer_sim::PrinterSimulator *> printers = connectTwoWithOneSerial(true);
+  ASSERT_EQ(printers.size(), 2u);
+  const QString addressA = printers[0]->address().toString();
+  const QString addressB = printers[1]->address().toString();
+  ASSERT_EQ(pc().connectedPrinterList.size(), 1);
+  ASSERT_EQ(pc().connectedPrinterList.first().text("IP").toStdString(), addressB.toStdString());
+  ASSERT_TRUE(runWithTime([&] { return transport_func::hasStatusPort(addressB); }, 100));
+  const int connectsOnA = printers[0]->state().connectRequests();
+  EXPECT_TRUE(runWithTime(
+      [&] { return printers[0]->dataSessionCount() == 0 && printers[0]->statusSessionCount() == 0; }, 100))
+      << "data " << printers[0]->dataSessionCount() << ", status " << printers[0]->statusSessionCount();
+  runWithTime([] { return false; }, 40);
+  EXPECT_FALSE(transport_func::hasStatusPort(addressA));
+  EXPECT_EQ(printers[0]->state().connectRequests(), connectsOnA) << "the folded address is not reconnected";
+  EXPECT_GT(printers[1]->dataSessionCount(), 0);
+  EXPECT_GT(printers[1]->statusSessionCount(), 0);
+  EXPECT_TRUE(transport_func::hasStatusPort(addressB));
+  EXPECT_TRUE(globals::isConnected);
   EXPECT_EQ(globals::currentIp.toStdString(), addressB.toStdString());
 }
 

@@ -7,6 +7,8 @@
 #include "printers/releasenotes_controller.h"
 #include "printers_page/release_notes.h"
 #include "printers_page/release_notes_card.h"
+#include "shell/dialog_tips.h"
+#include "shell/show_dialog_tips.h"
 #include "support/page_fixture.h"
 #include "testing/event_pump.h"
 #include "testing/task_wait.h"
@@ -87,6 +89,25 @@ TEST_F(ReleaseNotesEndToEnd, OpeningFetchesOnceRefreshFetchesAgainAStoppedServer
   EXPECT_EQ(lastTipCode(), "404");
   EXPECT_EQ(w->cards().size(), 3);
   EXPECT_EQ(gets(), 2);
+}
+
+// A document past the cap is said as too large, not as a server out of reach.
+TEST_F(ReleaseNotesEndToEnd, ATooLargeDocumentIsSaidTooLargeOnRefresh) {
+  ReleaseNotes *w = open();
+  ASSERT_TRUE(waitFor([&] { return w->cards().size() == 3; }));
+  advance(500);
+  server.setRoute("/releaseNotes.json",
+                  {200, "{\"EN\": [], \"pad\": \"" +
+                            QByteArray(2 * Releasenotescontroller::MaxDocumentBytes, 'p') + "\"}"});
+  RunningTask<void> refreshed(w->refresh());
+  ASSERT_TRUE(waitFor([&] { return refreshed.done(); }));
+  EXPECT_EQ(tipsShown(), 1);
+  auto *tip = qobject_cast<shell::DialogTips *>(shell::ShowDialogTips::overlayControllers().entry());
+  ASSERT_NE(tip, nullptr);
+  EXPECT_TRUE(
+      tip->showMessage().contains(QStringLiteral("The server's answer is too large and was not taken.")))
+      << tip->showMessage().toStdString();
+  EXPECT_EQ(w->cards().size(), 3);
 }
 
 TEST_F(ReleaseNotesEndToEnd, TheChineseInterfaceGetsTheChineseNotesAtTheNextFetch) {

@@ -154,7 +154,10 @@ TEST_P(SettingsSimTest, AFailedVerificationStillReportsTheSend) {
       logged(QStringLiteral("ERROR"), QStringLiteral("[sendToPrinter] settings applied but verification "
                                                      "retrieve failed; UI may show stale values")));
   EXPECT_EQ(sim->state().allProperty()["printDarkness"], 18.0);
-  EXPECT_EQ(controller->changedSectionCount, 1);  // the pages keep the edited values
+  // The printer acknowledged the darkness: it counts as sent, not as an edit still to send.
+  EXPECT_EQ(controller->changedSectionCount, 0);
+  EXPECT_TRUE(globals::setProperty.empty());
+  EXPECT_DOUBLE_EQ(controller->darkness, 18);
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, SettingsSimTest, ::testing::Bool(),

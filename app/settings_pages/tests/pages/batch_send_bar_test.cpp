@@ -67,12 +67,14 @@ TEST_F(BatchSummaryTest, EachOutcomeHasItsLineInOrderAndACleanRunHasNone) {
     r.skippedLegacy = {4, 5};
     r.noChanges = {1};
     r.mainAppliedKept = true;
+    r.sent = {2, 0};
     r.excludedKept = true;
+    r.mainUnchecked = true;
     cases.push_back({"every other line, main not reached", r,
                      tr("utilityBatchSkippedOldPrinter") + " P4, P5\r\n" + tr("utilitySendNoChanges") +
-                         ": P1\r\n" + tr("utilityBatchMainAppliedKept") + "\r\n" +
-                         tr("utilityBatchExcludedKept") + "\r\n" +
-                         QString(tr("utilityBatchReturnToMainFailed")).replace("@name", "P0")});
+                         ": P1\r\n" + QString(tr("utilityBatchAppliedTo")).replace("@names", "P2, P0") +
+                         "\r\n" + tr("utilityBatchExcludedKept") + "\r\nP0: " + tr("sendVerifyFail") +
+                         "\r\n" + QString(tr("utilityBatchReturnToMainFailed")).replace("@name", "P0")});
   }
   for (const SummaryCase &c : cases) {
     EXPECT_EQ(batch_send::batchSendSummary(c.result, 0, labelOf), c.expected) << c.name;

@@ -226,6 +226,30 @@ TEST_P(BatchSendSimTest, AllSentWithoutANetworkChangeReadsTheMainPrinterBack) {
   EXPECT_DOUBLE_EQ(controller->printSpeed, 6);
 }
 
+// Every printer takes the settings, but the main printer's answer to the closing
+// read-back holds a value of the wrong type: the summary says its check failed, and
+// nothing stays counted as an edit.
+TEST_P(BatchSendSimTest, TheMainPrintersFailedCheckIsNamedInTheSummary) {
+  connectAll();
+  pc->connectedPrinterList.removeLast();
+  ticks = {true, true, true};
+  controller->update_PrintSpeedValue(6);
+  sim->state().setProperties({{"printDirection", "up"}});
+
+  pressBatch();
+
+  for (printer_sim::PrinterSimulator *printer : {sim.get(), targets[0].get(), targets[1].get()}) {
+    EXPECT_EQ(printer->state().allProperty()["printSpeed"], 6);
+  }
+  ASSERT_EQ(ui->progressNotices.size(), 1);
+  EXPECT_EQ(ui->progressNotices[0].result, std::optional<bool>(false));
+  ASSERT_FALSE(ui->tips.isEmpty());
+  EXPECT_EQ(ui->tips.last().message, QStringLiteral("Main: ") + i18n::tr(QStringLiteral("sendVerifyFail")));
+  EXPECT_EQ(controller->changedSectionCount, 0);
+  EXPECT_TRUE(globals::setProperty.empty());
+  EXPECT_DOUBLE_EQ(controller->printSpeed, 6);
+}
+
 TEST_P(BatchSendSimTest, ALoginThatFailsAndAPrinterThatLeftAreNamedInTheSummary) {
   printer_sim::Persona guarded = personaNamed("Target-2", "UID-T2");
   guarded.allProperty["isEnableAccount"] = true;
@@ -252,7 +276,8 @@ TEST_P(BatchSendSimTest, ALoginThatFailsAndAPrinterThatLeftAreNamedInTheSummary)
                           i18n::tr(QStringLiteral("printerDisconnected")) + QStringLiteral("), Target-2 (") +
                           i18n::tr(QStringLiteral("loginFailed")) + QStringLiteral(")"));
   EXPECT_EQ(lines[1], i18n::tr(QStringLiteral("utilityBatchSkippedOldPrinter")) + QStringLiteral(" Old-One"));
-  EXPECT_EQ(lines[2], i18n::tr(QStringLiteral("utilityBatchMainAppliedKept")));
+  EXPECT_EQ(lines[2], i18n::fillParams(i18n::tr(QStringLiteral("utilityBatchAppliedTo")),
+                                       {{QStringLiteral("names"), QStringLiteral("Main")}}));
   // The edits stay pending for another try.
   EXPECT_EQ(globals::setProperty["printSpeed"], 6);
   EXPECT_GE(controller->changedSectionCount, 1);
@@ -260,6 +285,31 @@ TEST_P(BatchSendSimTest, ALoginThatFailsAndAPrinterThatLeftAreNamedInTheSummary)
   settings_pages::ShellSettingsUi().showTip(ui->tips.last().code, false, ui->tips.last().message);
   settle();
   pages_test::saveScreen(window.get(), QStringLiteral("settings_batch_summary"));
+}
+
+// One target refuses (its accounts ask for a login that fails), the other takes the
+// settings: the summary names each printer that took them, not only the main one.
+TEST_P(BatchSendSimTest, TheSummaryNamesEveryPrinterThatTookTheSettings) {
+  printer_sim::Persona guarded = personaNamed("Target-1", "UID-T1");
+  guarded.allProperty["isEnableAccount"] = true;
+  connectAll(guarded, personaNamed("Target-2", "UID-T2"));
+  pc->connectedPrinterList.removeLast();
+  ticks = {true, true, true};
+  controller->update_PrintSpeedValue(6);
+
+  pressBatch();
+
+  EXPECT_TRUE(sentTo(*targets[0]).empty());
+  EXPECT_EQ(sentTo(*targets[1]).size(), 1u);
+  EXPECT_EQ(sentTo(*sim).size(), 1u);
+  ASSERT_FALSE(ui->tips.isEmpty());
+  const QStringList lines = ui->tips.last().message.split(QStringLiteral("\r\n"));
+  ASSERT_EQ(lines.size(), 2) << ui->tips.last().message.toStdString();
+  EXPECT_EQ(lines[0], i18n::tr(QStringLiteral("sendFail")) + QStringLiteral(" Target-1 (") +
+                          i18n::tr(QStringLiteral("loginFailed")) + QStringLiteral(")"));
+  EXPECT_EQ(lines[1],
+            QStringLiteral("The settings were applied to Target-2, Main; they stay on this page for the "
+                           "printers that did not take them."));
 }
 
 TEST_P(BatchSendSimTest, TheMainPrinterLeavingMidRunFailsTheRestAndPutsTheEditsBack) {

@@ -123,6 +123,42 @@ TEST_P(SettingsPageSimTest, AFailedRetrieveSaysSoAndKeepsThePage) {
   EXPECT_EQ(subtitle(), QStringLiteral("1 out of 30 settings modified"));
 }
 
+// The printer takes the sent values but its answer to the check holds a value of the
+// wrong type: the bottom panel says the values were sent and their check failed, and
+// the count of edits follows what the printer acknowledged.
+TEST_P(SettingsPageSimTest, ASendWhoseCheckFailsSaysSoAndCountsWhatThePrinterTook) {
+  connectPrinter(directThermalPrinter());
+  openPage();
+  retrieveFromTheBar();
+  pages_test::click(pages_test::optionButton(general, QStringLiteral("Thermal transfer")));
+  settle();
+  ASSERT_EQ(subtitle(), QStringLiteral("1 out of 30 settings modified"));
+  sim->state().setProperties({{"printDirection", "up"}});
+  pages_test::click(page->topbar()->sendButton());
+  shell::LowerDialogTipsHelper *shown = nullptr;
+  pumpSettled(
+      [&] {
+        for (auto *helper : window->findChildren<shell::LowerDialogTipsHelper *>()) {
+          if (helper->model() && !helper->model()->loading) {
+            shown = helper;
+          }
+        }
+        return shown != nullptr && !controller->isSendingToPrinter;
+      },
+      20000);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_FALSE(shown->model()->success) << "a check that failed is no green tick";
+  EXPECT_EQ(shown->model()->message,
+            QStringLiteral("The settings were sent, but reading them back to check them failed. The values "
+                           "shown may not reflect the printer's actual settings"));
+  pages_test::saveScreen(window.get(), QStringLiteral("settings_send_check_failed"));
+  ASSERT_EQ(sim->state().setPropertyLog().size(), 1u);
+  EXPECT_EQ(sim->state().allProperty()["printMode"], 1);
+  EXPECT_EQ(subtitle(), QStringLiteral("0 out of 30 settings modified"));
+  EXPECT_EQ(controller->btns_PrintMode, (QList<bool>{false, true, false}));
+  EXPECT_TRUE(globals::setProperty.empty());
+}
+
 TEST_P(SettingsPageSimTest, CuttingOnAPrinterWithoutCutterShowsTheTipAndChangesNothing) {
   connectPrinter(directThermalPrinter());  // the persona's cutter is "NONE"
   openPage();

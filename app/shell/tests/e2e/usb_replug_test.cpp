@@ -9,11 +9,17 @@
 #include "printers/connection_status_holder.h"
 #include "printers/printers_controller.h"
 #include "printers/startup_connection.h"
+#include "shell/dialog_tips.h"
+#include "shell/menu_page_controller.h"
 #include "shell/my_home_page.h"
 #include "shell/show_dialog_tips.h"
+#include "shell/widgets/button_custom.h"
 #include "support/one_printer_startup.h"
 #include "testing/event_pump.h"
 #include "transport/usb_send_data.h"
+
+#include <QMouseEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -197,6 +203,37 @@ TEST_F(UsbReplug, APrinterThatStaysAwayEndsInTheLossPrompt) {
   pass(10000);
   EXPECT_FALSE(globals::isConnected) << log.text().toStdString();
   EXPECT_TRUE(lossPromptShown() || pc().connectedPrinterList.isEmpty()) << log.text().toStdString();
+}
+
+// The user is on File Management when the printer is unplugged for good: the search
+// drops it, the loss prompt's Cancel drops it, and the page stays the one the user is on.
+TEST_F(UsbReplug, AnUnpluggedPrinterLeavesThePageTheUserIsOn) {
+  startPrinter();
+  startApplication();
+  ASSERT_TRUE(runUntil([this] { return startup() && startup()->isSearching(); }));
+  pass(3000);
+  ASSERT_TRUE(runUntil([this] { return !pc().connectedPrinterList.isEmpty(); })) << log.text().toStdString();
+  MenuPageController &menu = core::ServiceLocator::instance().find<MenuPageController>();
+  auto opening = menu.update_mainMenuSelect(1);
+  Q_UNUSED(opening);
+  pass(2000);
+  ASSERT_TRUE(commandsIdle());
+  ASSERT_EQ(menu.selectedMainMenu, 1);
+  sim->unplugUsb();
+  pass(10000);
+  // The loss prompt is answered with Cancel; a tip the page shows is closed.
+  for (int round = 0; round < 4 && lossPromptShown(); ++round) {
+    QWidget *shown = shell::ShowDialogTips::overlayControllers().entry();
+    if (auto *prompt = qobject_cast<shell::DialogTipsWithCancel *>(shown)) {
+      QTest::mouseClick(prompt->cancelButton(), Qt::LeftButton);
+    } else if (auto *tip = qobject_cast<shell::DialogTips *>(shown)) {
+      QTest::mouseClick(tip->confirmButton(), Qt::LeftButton);
+    }
+    pass(2000);
+  }
+  EXPECT_FALSE(globals::isConnected) << log.text().toStdString();
+  EXPECT_TRUE(pc().connectedPrinterList.isEmpty());
+  EXPECT_EQ(menu.selectedMainMenu, 1) << log.text().toStdString();
 }
 
 }  // namespace

@@ -254,6 +254,38 @@ TEST_F(RunnerLink, UpdaterIsSetUpOnceAndAFailureIsLoggedNotRetried) {
   qunsetenv("ZANTOR_UPDATE_FEED_URL");
 }
 
+// A build without an update check (the Linux one) is not failing: one info line, no
+// error-log entry at any start, and none of the setup steps is tried.
+class NoCheckInThisBuild : public app_entry::DesktopUpdater {
+ public:
+  void addListener(app_entry::UpdaterListener *) override { calls << "addListener"; }
+  void setScheduledCheckInterval(int) override { calls << "interval"; }
+  void setFeedURL(const QString &) override { calls << "feed"; }
+  void checkForUpdatesInBackground() override { calls << "check"; }
+  std::optional<QString> notInThisBuild() const override { return QStringLiteral("packages bring updates"); }
+  QStringList calls;
+};
+
+TEST_F(RunnerLink, ABuildWithoutAnUpdateCheckSaysSoOnceAtInfoLevel) {
+  QTemporaryDir logs;
+  sdk_func::setLogDirectory(logs.path());
+  NoCheckInThisBuild updater;
+  auto first = desktop_runner_link::initializeDesktopUpdater(&updater);
+  auto again = desktop_runner_link::initializeDesktopUpdater(&updater);
+  advance(3000);
+  QFile log(sdk_func::getLogFile());
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(log.readAll());
+  sdk_func::setLogDirectory({});
+  EXPECT_EQ(text.count(
+                QStringLiteral("[INFO] [autoUpdater] no update check in this build: packages bring updates")),
+            1)
+      << text.toStdString();
+  EXPECT_TRUE(updater.calls.isEmpty()) << updater.calls.join(',').toStdString();
+  EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join('\n').toStdString();
+  EXPECT_FALSE(QFile::exists(cwd.path() + "/Error.log"));
+}
+
 TEST_F(RunnerLink, WakeMethodsLogAndReachTheSupervisorOtherNamesAreIgnored) {
   QStringList wakes;
   int sleeps = 0;

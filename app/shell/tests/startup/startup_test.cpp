@@ -5,6 +5,7 @@
 #include "cloud/zantor_session.h"
 #include "cloud_sim/cloud_simulator.h"
 #include "core/app_config.h"
+#include "core/app_folders.h"
 #include "core/sdk_log.h"
 #include "i18n/app_localization.h"
 #include "link/globals.h"
@@ -95,6 +96,9 @@ class Startup : public ShellFixture {
     sdk_func::setConsoleSink(nullptr);
     previousCwd = QDir::currentPath();
     QDir::setCurrent(cwd.path());
+    // A state folder of this test's own: the error log lands there, not in the cwd.
+    previousState = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
     app_main::setStepObserver([this](const QString &s) { steps << s; });
     app_process::setExitHook([this](int code) { exitCodes << code; });
     desktop_runner_link::resetState();
@@ -110,18 +114,24 @@ class Startup : public ShellFixture {
     app_process::setExitHook({});
     desktop_runner_link::resetState();
     QDir::setCurrent(previousCwd);
+    qputenv("XDG_STATE_HOME", previousState);
+    globals::workingDirectory.clear();
+    globals::cacheDirectory.clear();
     sdk_func::setConsoleSink(stderr);
     sdk_func::setLogDirectory({});
   }
   QString errorLog() {
-    QFile f(cwd.path() + "/Error.log");
+    EXPECT_FALSE(QFile::exists(cwd.path() + "/Error.log")) << "the error log is never in the start folder";
+    QFile f(state.path() + "/zantor/Error.log");
     f.open(QIODevice::ReadOnly);
     return QString::fromUtf8(f.readAll());
   }
 
   QTemporaryDir logs;
   QTemporaryDir cwd;
+  QTemporaryDir state;
   QString previousCwd;
+  QByteArray previousState;
   app_entry::UtilityChannel channel;
   app_entry::AppStart start;
   bool firstInstance = true;
@@ -142,7 +152,9 @@ TEST_F(Startup, RunsItsStepsInOrder) {
                          "loadCompatPrinterSettings", "initializeControllers", "runApp",
                          "startUnsavedDocumentsBridge", "registerDesktopUpdater", "installChannelHandler"}));
   EXPECT_TRUE(exitCodes.isEmpty());
-  EXPECT_EQ(globals::workingDirectory, QDir::currentPath());
+  // The error log and the fetched copies go to the user's folders, never the start folder.
+  EXPECT_EQ(globals::workingDirectory, core::appStateFolder());
+  EXPECT_EQ(globals::cacheDirectory, core::appCacheFolder());
   EXPECT_EQ(globals::startupFilePath, "/home/u/label.znte");
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->windowTitle(), "ZANTOR");
@@ -185,7 +197,11 @@ TEST_F(Startup, PhoneSettingsFollowTheLanguage) {
   auto &locator = core::ServiceLocator::instance();
   auto *phone = locator.tryFind<MobileUtilityController>();
   ASSERT_TRUE(phone);
-  EXPECT_TRUE(phone->printModeOptions.isEmpty());
+  // The lists are there from the start, in the start language, so a printer's mode
+  // shows by name before any language change.
+  const QStringList english{i18n::tr(QStringLiteral("DEF_LANG_DIRECT_THERMAL")),
+                            i18n::tr(QStringLiteral("DEF_LANG_THERMAL_TRANSFER"))};
+  EXPECT_EQ(phone->printModeOptions, english);
   auto *localization = dynamic_cast<i18n::AppLocalization *>(locator.tryFind<Localization>());
   ASSERT_TRUE(localization);
   RunningTask<void> change(localization->setLanguage(1));
@@ -194,6 +210,7 @@ TEST_F(Startup, PhoneSettingsFollowTheLanguage) {
   change.take();
   EXPECT_EQ(phone->printModeOptions, (QStringList{i18n::tr(QStringLiteral("DEF_LANG_DIRECT_THERMAL")),
                                                   i18n::tr(QStringLiteral("DEF_LANG_THERMAL_TRANSFER"))}));
+  EXPECT_NE(phone->printModeOptions, english);
   EXPECT_EQ(localization->languageIndex(), 1);
 }
 

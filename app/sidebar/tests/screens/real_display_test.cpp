@@ -33,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 
 // One overlay window of the desktop and how the user opens it.
@@ -44,6 +46,19 @@ struct OverlayCase {
 void PrintTo(const OverlayCase &c, std::ostream *os) {
   *os << c.name;
 }
+
+// The main window's sizes the windows are shown at: the smallest usual screen and a
+// larger one, where a card placed for the first would show its faults.
+struct WindowSize {
+  const char *name;
+  QSize size;
+};
+
+void PrintTo(const WindowSize &s, std::ostream *os) {
+  *os << s.name;
+}
+
+const WindowSize kWindowSizes[] = {{"1280x720", QSize(1280, 720)}, {"1590x990", QSize(1590, 990)}};
 
 AboutSoftware *shownAbout(QMainWindow &window) {
   for (AboutSoftware *found : window.findChildren<AboutSoftware *>())
@@ -71,7 +86,8 @@ QRect shownCard(QMainWindow &window) {
   return card;
 }
 
-class ProgramOnRealDisplay : public InProcessStartupTest, public ::testing::WithParamInterface<OverlayCase> {
+class ProgramOnRealDisplay : public InProcessStartupTest,
+                             public ::testing::WithParamInterface<std::tuple<OverlayCase, WindowSize>> {
  protected:
   ProgramOnRealDisplay() : InProcessStartupTest(QByteArrayLiteral("real-display-k16")) { sidebar::install(); }
   void SetUp() override {
@@ -82,8 +98,15 @@ class ProgramOnRealDisplay : public InProcessStartupTest, public ::testing::With
     OverlayPopupWindowState::setNetworkSearch([]() -> QCoro::Task<bool> { co_return true; });
     startApplication();
     ASSERT_TRUE(commandsIdle());
+    window->resize(std::get<1>(GetParam()).size);
     ASSERT_TRUE(testing_support::processEventsUntil(
         [this] { return window->windowHandle() && window->windowHandle()->isExposed(); }, 5000));
+    pass(100);
+  }
+  const OverlayCase &overlay() const { return std::get<0>(GetParam()); }
+  QString shotName() const {
+    return QString::fromUtf8(overlay().name) + QLatin1Char('_') +
+           QString::fromUtf8(std::get<1>(GetParam()).name);
   }
   void TearDown() override {
     OverlayPopupWindowState::setNetworkSearch({});
@@ -121,12 +144,11 @@ class ProgramOnRealDisplay : public InProcessStartupTest, public ::testing::With
 };
 
 TEST_P(ProgramOnRealDisplay, TheServerShowsWhatTheWindowDraws) {
-  const OverlayCase &c = GetParam();
-  c.open(*window);
-  expectShownAsDrawn(QString::fromUtf8(c.name));
+  overlay().open(*window);
+  expectShownAsDrawn(shotName());
   // A repaint of the whole window draws the same again.
   window->update();
-  expectShownAsDrawn(QString::fromUtf8(c.name) + QStringLiteral("_repainted"));
+  expectShownAsDrawn(shotName() + QStringLiteral("_repainted"));
 }
 
 TEST_P(ProgramOnRealDisplay, TheCardHidesWhatLiesBeneath) {
@@ -140,7 +162,7 @@ TEST_P(ProgramOnRealDisplay, TheCardHidesWhatLiesBeneath) {
   beneath.setGeometry(window->rect());
   beneath.show();
   paintBeneath(beneath, Qt::red);
-  GetParam().open(*window);
+  overlay().open(*window);
   pass(600);
   const QRect card = shownCard(*window);
   ASSERT_FALSE(card.isEmpty());
@@ -232,9 +254,12 @@ const OverlayCase kOverlayCases[] = {
      }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Overlays, ProgramOnRealDisplay, ::testing::ValuesIn(kOverlayCases),
-                         [](const ::testing::TestParamInfo<OverlayCase> &info) {
-                           return std::string(info.param.name);
+INSTANTIATE_TEST_SUITE_P(Overlays, ProgramOnRealDisplay,
+                         ::testing::Combine(::testing::ValuesIn(kOverlayCases),
+                                            ::testing::ValuesIn(kWindowSizes)),
+                         [](const ::testing::TestParamInfo<std::tuple<OverlayCase, WindowSize>> &info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::string(std::get<1>(info.param).name);
                          });
 
 }  // namespace

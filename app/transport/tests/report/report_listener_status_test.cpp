@@ -147,6 +147,26 @@ TEST_F(StatusState, FirmwareOfferShowsTheVersionsAndOpensTheWindow) {
   EXPECT_EQ(calls.count("firmwareWindow"), 1);
 }
 
+// A reconnect of the same printer with the same versions is no news: the notice shows
+// once; a newer server version or another printer is told again.
+TEST_F(StatusState, TheFirmwareNoticeIsShownOncePerPrinterAndVersion) {
+  sources->offerUpdate = true;
+  auto offer = [this](const char *printer, const char *server) {
+    listener->updateFWVersion(printer, server);
+    auto task = listener->checkFWUpgradeTask();
+    settle(clock, task);
+  };
+  offer("1.7.2", "1.8.0");
+  offer("1.7.2", "1.8.0");
+  EXPECT_EQ(notices->overlays.size(), 1u);
+  offer("1.7.2", "1.8.1");
+  ASSERT_EQ(notices->overlays.size(), 2u);
+  EXPECT_EQ(notices->overlays[1]["description"], "updatesAvailableMsg: 1.7.2 -> 1.8.1");
+  info->setCurrent({{"IP", "10.0.0.6"}, {"uid", "OTHER"}, {"name", "ZT-411"}});
+  offer("1.7.2", "1.8.1");
+  EXPECT_EQ(notices->overlays.size(), 3u);
+}
+
 using UploadProgressState = ListenerFixture;
 
 TEST_F(UploadProgressState, LastStepWaitsForTheRestartThenReconnectsAndHidesTheBar) {

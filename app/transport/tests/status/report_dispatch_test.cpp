@@ -20,6 +20,7 @@ class Dispatch : public ::testing::Test {
   void SetUp() override {
     transport_func::mediaLeft = -1;
     transport_func::ribbonLeft = -1;
+    transport_func::disposablesLeftByAddress.clear();
     globals::lastStatusReportIp.clear();
     core::ServiceLocator::instance().put<VisualCheckHooks>(
         std::make_unique<status_test::RecordingVisualHooks>());

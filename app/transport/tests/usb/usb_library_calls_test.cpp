@@ -2,6 +2,7 @@
 #include "testing/task_wait.h"
 
 #include "core/app_config.h"
+#include "core/app_folders.h"
 #include "core/manual_clock.h"
 #include "core/sdk_log.h"
 #include "link/globals.h"
@@ -176,7 +177,7 @@ TEST(UsbLibraryPath, ComesFromTheProgramFolderOrTheSettingNeverTheTemporaryFolde
       << globals::messageDllPath.toStdString();
   // Not a copy in the shared temporary folder (the checkout itself may sit below it).
   EXPECT_NE(QFileInfo(globals::messageDllPath).absolutePath(), QDir(QDir::tempPath()).absolutePath());
-  EXPECT_EQ(globals::workingDirectory, QDir::currentPath());
+  EXPECT_EQ(globals::workingDirectory, core::appStateFolder());  // never the folder it started from
   EXPECT_EQ(globals::driverDllPath, QStringLiteral("/dev/usb"));
 
   qputenv("ZANTOR_QV_MESSAGE_LIBRARY_PATH", "/opt/zantor/lib/libQVMessage.so");

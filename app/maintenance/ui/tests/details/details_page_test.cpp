@@ -151,6 +151,34 @@ TEST_P(DetailsPageTest, StepsStayInsideTheTable) {
   EXPECT_NEAR(empty->cardRect().height(), MaintenanceDetailsPage::TitleBand, 0.01);
 }
 
+// The card at the two window sizes the desktop runs at: its title band is drawn above
+// the card's contents, the close dot sits on the card, and the contents start below
+// the band.
+TEST_P(DetailsPageTest, TheCardIsWholeAtEitherWindowSize) {
+  connectLoaded();
+  for (const QSize size : {QSize(1280, 720), QSize(1590, 990)}) {
+    SCOPED_TRACE(size.width());
+    window->resize(size);
+    step(50);
+    MaintenanceDetailsPage *page = open(controller->routineTasks(), 0, false);
+    ASSERT_TRUE(page);
+    step(100);
+    const QRect card = page->cardRect().toRect();
+    const QWidget *cardWidget = page->cardWidget();
+    ASSERT_TRUE(cardWidget);
+    EXPECT_EQ(cardWidget->geometry(), card) << "the card's widgets stand where the card is drawn";
+    const QRect close = page->closeButton()->geometry().translated(cardWidget->pos());
+    EXPECT_TRUE(card.contains(close)) << "the close dot lies on the card";
+    EXPECT_GE(page->contentArea()->mapTo(page, QPoint()).y(),
+              card.top() + int(MaintenanceDetailsPage::TitleBand))
+        << "the contents start below the title band";
+    EXPECT_TRUE(page->rect().contains(card));
+    save(QStringLiteral("details_%1x%2").arg(size.width()).arg(size.height()));
+    controllers.hideOverlay();
+    step(600);
+  }
+}
+
 TEST_P(DetailsPageTest, ThePageShowsTheTaskInAlarmAndOutOfIt) {
   connectLoaded();
   MaintenanceDetailsPage *page = open(controller->routineTasks(), 0, false);

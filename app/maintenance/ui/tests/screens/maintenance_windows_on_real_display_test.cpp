@@ -105,7 +105,8 @@ class MaintenanceWindowsOnRealDisplay : public maintenance_page_test::Maintenanc
   QWidget *beneath = nullptr;
 };
 
-// Each window over the printer of the plain channel, closed again before the next.
+// Each window over the printer of the plain channel, closed again before the next, at
+// the smallest usual window size and a larger one.
 TEST_P(MaintenanceWindowsOnRealDisplay, ShownAsDrawnAndOpaqueOverAnyBackground) {
   const WindowCase cases[] = {
       {"maintenance_details",
@@ -128,25 +129,34 @@ TEST_P(MaintenanceWindowsOnRealDisplay, ShownAsDrawnAndOpaqueOverAnyBackground) 
          return page ? page->panelRect().translated(page->mapTo(t.window.get(), QPoint())) : QRect();
        }},
   };
-  for (const WindowCase &c : cases) {
-    SCOPED_TRACE(c.name);
-    paintBeneath(Qt::red);
-    const QRect card = c.open(*this);
-    ASSERT_FALSE(card.isEmpty());
-    const double share = testing_support::shownAgainstDrawn(*window, QString::fromUtf8(c.name));
-    EXPECT_LE(share, testing_support::kScreenAllowedShare)
-        << share * 100 << " % of the pixels on the X server differ from the drawing";
-
-    // What lies beneath changes colour: the card's pixels stay as they were.
-    const QImage overRed = shown();
-    paintBeneath(Qt::green);
+  for (const QSize size : {QSize(1280, 720), QSize(1590, 990)}) {
+    window->resize(size);
+    beneath->setGeometry(window->rect());
     settle(100);
-    const double through = testing_support::seeThroughShare(overRed, shown(), card);
-    EXPECT_LE(through, testing_support::kScreenAllowedShare)
-        << through * 100 << " % of the card's pixels show the window beneath";
-    controllers.hideOverlay1();
-    controllers.hideOverlay();
-    settle(600);
+    for (const WindowCase &c : cases) {
+      SCOPED_TRACE(c.name);
+      SCOPED_TRACE(size.width());
+      paintBeneath(Qt::red);
+      const QRect card = c.open(*this);
+      ASSERT_FALSE(card.isEmpty());
+      EXPECT_TRUE(window->rect().contains(card)) << "the card lies inside the window";
+      const double share = testing_support::shownAgainstDrawn(
+          *window,
+          QStringLiteral("%1_%2x%3").arg(QString::fromUtf8(c.name)).arg(size.width()).arg(size.height()));
+      EXPECT_LE(share, testing_support::kScreenAllowedShare)
+          << share * 100 << " % of the pixels on the X server differ from the drawing";
+
+      // What lies beneath changes colour: the card's pixels stay as they were.
+      const QImage overRed = shown();
+      paintBeneath(Qt::green);
+      settle(100);
+      const double through = testing_support::seeThroughShare(overRed, shown(), card);
+      EXPECT_LE(through, testing_support::kScreenAllowedShare)
+          << through * 100 << " % of the card's pixels show the window beneath";
+      controllers.hideOverlay1();
+      controllers.hideOverlay();
+      settle(600);
+    }
   }
 }
 
