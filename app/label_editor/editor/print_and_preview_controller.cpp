@@ -235,7 +235,7 @@ void PrintAndPreviewController::_evictDistantData(int reference, std::optional<i
 bool PrintAndPreviewController::_checkBounds(const ElementList &copies) {
   const bool outside =
       std::any_of(copies.begin(), copies.end(), [](const auto &copy) { return copy->isOutOfLabelBounds(); });
-  if (!outside || boundsWarned)
+  if (!outside || boundsWarned || printOnItsWay)
     return outside;
   boundsWarned = true;
   if (onPreviewBoundsDetected)

@@ -142,6 +142,9 @@ class PrintAndPreviewController : public QObject {
   QString workbookNotice;
   static QString workbookNoticeFor(const DataLinker::WorkbookCheck &check);
   bool boundsWarned = false;
+  // Set while a print is on its way: it asks about a label past its edge itself, so
+  // the pages made for it say nothing of it.
+  bool printOnItsWay = false;
   bool printBoundsConfirmed = false;
 
  signals:

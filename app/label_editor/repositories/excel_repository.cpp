@@ -321,6 +321,9 @@ QCoro::Task<ExcelCacheEntry> ExcelRepository::loadAndCache(QString path) {
     auto result = std::make_shared<ExcelParseResult>();
     try {
       *result = parseExcelFile(args);
+    } catch (const ExcelFileRefused &refused) {
+      result->refusalKey = refused.key;
+      result->error = refused.detail;
     } catch (const std::exception &error) {
       result->error = QString::fromUtf8(error.what());
     }
@@ -328,7 +331,9 @@ QCoro::Task<ExcelCacheEntry> ExcelRepository::loadAndCache(QString path) {
   });
   ExcelParseResult parsed = std::move(*co_await std::move(future));
   if (parsed.error)
-    throw std::runtime_error(parsed.error->toStdString());
+    throw std::runtime_error(
+        (parsed.refusalKey.isEmpty() ? *parsed.error : excelRefusalText(parsed.refusalKey, *parsed.error))
+            .toStdString());
   auto data = std::make_shared<ExcelCacheData>();
   data->sheetCount = parsed.sheetCount;
   data->allSheetsData = std::move(parsed.allSheetsData);

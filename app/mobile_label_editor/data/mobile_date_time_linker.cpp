@@ -50,7 +50,9 @@ std::optional<QString> MobileDateDefaults::currentLanguageCode() {
 
 std::shared_ptr<MobileDateTimeLinker> MobileDateTimeLinker::withUiLocaleDefaults() {
   const auto defaults = MobileDateDefaults::forLanguageCode(MobileDateDefaults::currentLanguageCode());
-  return std::make_shared<MobileDateTimeLinker>(defaults.region, defaults.dateFormatType);
+  auto linker = std::make_shared<MobileDateTimeLinker>(defaults.region, defaults.dateFormatType);
+  linker->timezone = int(date_link::machineTimezone());
+  return linker;
 }
 
 QString MobileDateTimeLinker::getDisplayData(int) const {

@@ -28,8 +28,8 @@ class MobileDateTimeLinker final : public MobileDataLinker {
 
   // The fields of a "dateTime" map; a stored linker without region or format takes 0.
   static std::shared_ptr<MobileDateTimeLinker> fromFields(const nlohmann::ordered_json &map);
-  // A new date source with the interface language's region and date format; the zone
-  // stays 0 (UTC+8) whatever the language.
+  // A new date source with the interface language's region and date format, in this
+  // machine's zone (UTC+8 when the table has none with its offset).
   static std::shared_ptr<MobileDateTimeLinker> withUiLocaleDefaults();
 
   // 0 a date, anything else a time.

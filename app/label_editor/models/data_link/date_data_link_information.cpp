@@ -101,6 +101,17 @@ int offsetHours(Timezone zone) {
   return kOffsetHours[size_t(static_cast<int>(zone))];
 }
 
+bool isMachineTimezone(Timezone zone) {
+  return offsetHours(zone) * 3600 == core::clock().now().toLocalTime().offsetFromUtc();
+}
+
+Timezone machineTimezone() {
+  for (int i = 0; i < timezoneCount; ++i)
+    if (isMachineTimezone(static_cast<Timezone>(i)))
+      return static_cast<Timezone>(i);
+  return Timezone::china;
+}
+
 }  // namespace date_link
 
 namespace {
@@ -318,8 +329,10 @@ std::shared_ptr<DateDataLinkInformation> DateDataLinkInformation::fromJson(
   if (const auto format = link_json::storedIndex(map, "timeFormatType", date_link::timeFormatCount, false))
     link->_timeFormatType = TimeFormatType{*format};
   link->_customFormat = link_json::stringOr(map, "customFormat", QString());
-  if (const auto zone = link_json::storedIndex(map, "timezone", date_link::timezoneCount, false))
-    link->_timezone = static_cast<Timezone>(*zone);
+  // A stored link keeps its zone; one stored without it was written when china was
+  // every link's zone.
+  const auto zone = link_json::storedIndex(map, "timezone", date_link::timezoneCount, false);
+  link->_timezone = zone ? static_cast<Timezone>(*zone) : Timezone::china;
   link->_dateOffsetDays = dateLinkStoredOffset(map, "dateOffsetDays");
   link->_timeOffsetHours = dateLinkStoredOffset(map, "timeOffsetHours");
   link->_timeOffsetMinutes = dateLinkStoredOffset(map, "timeOffsetMinutes");

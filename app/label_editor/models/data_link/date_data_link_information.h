@@ -58,6 +58,11 @@ QString displayName(DateType type);
 // "zh_CN", "en_US", ...
 QString localeCode(Region region);
 int offsetHours(Timezone zone);
+// The zone of the table whose fixed offset is this machine's offset now (utc before
+// gmt); china, the table's first, when none is. A new date link starts on it.
+Timezone machineTimezone();
+// Whether the zone's fixed offset is this machine's offset now.
+bool isMachineTimezone(Timezone zone);
 
 }  // namespace date_link
 
@@ -134,7 +139,7 @@ class DateDataLinkInformation : public LinkInformation {
   DateFormatType _dateFormatType = date_link::dateFormat(1);
   TimeFormatType _timeFormatType = date_link::timeFormat(6);
   QString _customFormat;
-  Timezone _timezone = Timezone::china;
+  Timezone _timezone = date_link::machineTimezone();
   int _dateOffsetDays = 0;
   int _timeOffsetHours = 0;
   int _timeOffsetMinutes = 0;

@@ -1,5 +1,7 @@
 #include "label_editor/models/data_link/excel_link_information.h"
 
+#include "i18n/app_localization.h"
+
 #include "core/logger.h"
 #include "core/sdk_log.h"
 #include "label_editor/editor/data_linker.h"
@@ -49,28 +51,33 @@ CellSelection CellSelection::fromJson(const nlohmann::ordered_json &map) {
   return selection;
 }
 
+ExcelFileRefused::ExcelFileRefused(QString key, QString detail)
+    : std::runtime_error((key + QStringLiteral(": ") + detail).toStdString()),
+      key(std::move(key)),
+      detail(std::move(detail)) {}
+
+QString excelRefusalText(const QString &key, const QString &detail) {
+  const QString text = i18n::tr(key);
+  return text.contains(QStringLiteral("%1")) ? text.arg(detail) : text;
+}
+
 ExcelParseResult parseExcelFile(const QVariantMap &args) {
   excel_work::noteParse();
   const QString path = args.value(QStringLiteral("filePath")).toString();
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
-    throw std::runtime_error((QStringLiteral("文件不存在或已被移动：") + path).toStdString());
+    throw ExcelFileRefused(QStringLiteral("excelFileMissing"), path);
   const QByteArray bytes = file.readAll();
   if (bytes.isEmpty())
-    throw std::runtime_error("文件为空");
+    throw ExcelFileRefused(QStringLiteral("excelFileEmpty"), path);
   if (bytes.size() < 4 || bytes[0] != 'P' || bytes[1] != 'K')
-    throw std::runtime_error("文件格式无效：不是有效的 .xlsx 文件（ZIP格式）");
+    throw ExcelFileRefused(QStringLiteral("excelNotXlsx"), path);
 
   xlsx_reader::Workbook workbook;
   try {
     workbook = xlsx_reader::read(bytes);
   } catch (const std::exception &error) {
-    const QString message = QStringLiteral("Excel 解码失败: ") + QString::fromUtf8(error.what()) +
-                            QStringLiteral(
-                                "\n可能原因：\n1. 文件由旧版本 Excel 创建（仅支持 .xlsx 格式）\n"
-                                "2. 文件包含不支持的特性\n3. 文件已损坏\n"
-                                "建议：在 Excel 中打开文件，另存为新的 .xlsx 文件");
-    throw std::runtime_error(message.toStdString());
+    throw ExcelFileRefused(QStringLiteral("excelDecodeFailed"), QString::fromUtf8(error.what()));
   }
 
   ExcelParseResult result;
@@ -295,7 +302,7 @@ QCoro::Task<void> ExcelLinkInformation::readExcelFile(bool force) {
     const QFileInfo file(path);
     if (path.isEmpty() || !file.exists())
       throw std::runtime_error(
-          (QStringLiteral("文件不存在或已被移动：") + effectiveFilePath()).toStdString());
+          excelRefusalText(QStringLiteral("excelFileMissing"), effectiveFilePath()).toStdString());
     constexpr qint64 kMb = 1048576;
     if (file.size() > 100 * kMb)
       sdk_func::warning(QStringLiteral("警告：文件大小 ") +

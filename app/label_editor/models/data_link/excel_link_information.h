@@ -34,9 +34,24 @@ struct ExcelParseResult {
   // The file as it was read: its size in bytes and the hex SHA-256 of its bytes.
   qint64 fileSize = -1;
   QByteArray contentHash;
-  // Set instead of the rest when the parse failed.
+  // Set instead of the rest when the parse failed; with refusalKey, error is what the
+  // reason names and excelRefusalText says it.
   std::optional<QString> error;
+  QString refusalKey;
 };
+
+// A workbook that cannot be used: the table key of the reason and what it names (a
+// path, the reader's own words). The file is read on a worker, which must not look up
+// texts; the reason is said in the interface language where it is shown.
+class ExcelFileRefused : public std::runtime_error {
+ public:
+  ExcelFileRefused(QString key, QString detail);
+  QString key;
+  QString detail;
+};
+
+// The reason in the interface language.
+QString excelRefusalText(const QString &key, const QString &detail);
 
 // Parses the workbook at args "filePath" into columns "Column_i" per sheet, each
 // padded to the sheet's rows; sheets without rows are counted but not kept. Throws

@@ -4,6 +4,7 @@
 // step, reset rule, their input filters and the start-value area.
 #include "data_linking_views/data_linking_fixture.h"
 #include "data_linking_views/field_typing.h"
+#include "testing/scoped_time_zone.h"
 
 #include "label_editor/editor/label_settings_manager.h"
 #include "label_editor/models/data_link/date_data_link_information.h"
@@ -293,7 +294,12 @@ TEST_F(DatePanelTest, RegionTableAndFormatListOutsideClockMode) {
   EXPECT_EQ(DateDataType::regions().at(0), "中文(简体，中国)");
   EXPECT_EQ(DateDataType::regions().at(11), "Čeština (Česko)");
   EXPECT_EQ(DateDataType::timezones().size(), 10);
-  EXPECT_EQ(DateDataType::timezones().at(0), "中国标准时间 (本地)");
+  {
+    // The machine's own zone is the one named as such.
+    const testing_support::ScopedTimeZone machine("UTC");
+    EXPECT_EQ(DateDataType::timezones().at(0), "中国标准时间");
+    EXPECT_EQ(DateDataType::timezones().at(1), "UTC (Coordinated Universal Time) (local)");
+  }
   EXPECT_EQ(DateDataType::timezones().at(9), "KST (Korea Standard Time)");
   EXPECT_EQ(panel->regionPicker()->shownText(), "English (United States)");
   EXPECT_EQ(rowTexts(panel), date->getCurrentFormatDisplayNames());

@@ -302,7 +302,8 @@ TEST_F(ExcelPanelTest, FileMenuListsCachedFilesOncePerNameAndMarksTheCurrent) {
   EXPECT_FALSE(overlays().shown1());
   ASSERT_TRUE(waitForRead());
   ASSERT_TRUE(excel->loadError().has_value());
-  EXPECT_EQ(*excel->loadError(), QStringLiteral("文件不存在或已被移动：") + path("stock.xlsx"));
+  EXPECT_EQ(*excel->loadError(),
+            QStringLiteral("The file does not exist or was moved: ") + path("stock.xlsx"));
   settle();
   EXPECT_TRUE(preview->errorLabel()->isVisibleTo(preview));
   EXPECT_EQ(preview->errorLabel()->text(), *excel->loadError());

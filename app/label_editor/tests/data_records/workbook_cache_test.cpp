@@ -244,14 +244,15 @@ TEST_F(WorkbookRead, FailuresKeepThePreviousDataAndSayWhy) {
   LogCapture log;
   ASSERT_TRUE(workbook_files::writeBytes(path, "PK\x03"));
   read(true);
-  EXPECT_EQ(link->loadError(), "文件格式无效：不是有效的 .xlsx 文件（ZIP格式）");
-  EXPECT_TRUE(log.has("ERROR", "读取Excel文件失败: 文件格式无效：不是有效的 .xlsx 文件（ZIP格式）"))
+  // Said in the interface language (English here).
+  EXPECT_EQ(link->loadError(), "The file is not a valid .xlsx workbook");
+  EXPECT_TRUE(log.has("ERROR", "读取Excel文件失败: The file is not a valid .xlsx workbook"))
       << log.text().toStdString();
   EXPECT_EQ(link->getLinkData(0), "p1");  // the cache still answers
 
   ASSERT_TRUE(QFile::remove(path));
   read(false);
-  EXPECT_EQ(link->loadError(), QStringLiteral("文件不存在或已被移动：") + path);
+  EXPECT_EQ(link->loadError(), QStringLiteral("The file does not exist or was moved: ") + path);
   EXPECT_EQ(link->getLinkData(0), "p1");
 
   ExcelLinkInformation alone;

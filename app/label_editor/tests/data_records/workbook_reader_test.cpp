@@ -306,14 +306,13 @@ TEST(WorkbookReader, AZipThatIsNoWorkbookFailsAsADecodeFailure) {
   try {
     parseExcelFile({{QStringLiteral("filePath"), path}});
     FAIL() << "parsed";
-  } catch (const std::runtime_error &error) {
-    const QString message = QString::fromUtf8(error.what());
-    EXPECT_TRUE(message.startsWith(QStringLiteral("Excel 解码失败: "))) << error.what();
-    EXPECT_TRUE(
-        message.endsWith(QStringLiteral("\n可能原因：\n1. 文件由旧版本 Excel 创建（仅支持 .xlsx 格式）\n"
-                                        "2. 文件包含不支持的特性\n3. 文件已损坏\n"
-                                        "建议：在 Excel 中打开文件，另存为新的 .xlsx 文件")))
-        << error.what();
+  } catch (const ExcelFileRefused &refused) {
+    EXPECT_EQ(refused.key, QStringLiteral("excelDecodeFailed"));
+    // Said in the interface language (English here), with the reader's own words.
+    const QString message = excelRefusalText(refused.key, refused.detail);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("The workbook could not be read: ") + refused.detail))
+        << message.toStdString();
+    EXPECT_TRUE(message.endsWith(QStringLiteral("save it as a new .xlsx file."))) << message.toStdString();
   }
 }
 
@@ -325,9 +324,9 @@ TEST(WorkbookParse, EmptyShortAndForeignFiles) {
     const char *message;
   };
   const Row rows[] = {
-      {"empty.xlsx", QByteArray(), "文件为空"},
-      {"short.xlsx", QByteArray("PK\x03", 3), "文件格式无效：不是有效的 .xlsx 文件（ZIP格式）"},
-      {"text.xlsx", QByteArray("name,value\n"), "文件格式无效：不是有效的 .xlsx 文件（ZIP格式）"},
+      {"empty.xlsx", QByteArray(), "The file is empty"},
+      {"short.xlsx", QByteArray("PK\x03", 3), "The file is not a valid .xlsx workbook"},
+      {"text.xlsx", QByteArray("name,value\n"), "The file is not a valid .xlsx workbook"},
   };
   for (const Row &row : rows) {
     const QString path = dir.filePath(QString::fromLatin1(row.name));
@@ -335,8 +334,8 @@ TEST(WorkbookParse, EmptyShortAndForeignFiles) {
     try {
       parseExcelFile({{QStringLiteral("filePath"), path}});
       ADD_FAILURE() << row.name << " parsed";
-    } catch (const std::runtime_error &error) {
-      EXPECT_EQ(QString::fromUtf8(error.what()), QString::fromUtf8(row.message)) << row.name;
+    } catch (const ExcelFileRefused &refused) {
+      EXPECT_EQ(excelRefusalText(refused.key, refused.detail), QString::fromUtf8(row.message)) << row.name;
     }
   }
 }

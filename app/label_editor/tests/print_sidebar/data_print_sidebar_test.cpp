@@ -20,6 +20,7 @@
 #include "label_editor/views/sidebar/controls/label_editor_drop_down.h"
 #include "label_editor/views/sidebar/excel_record_navigator.h"
 #include "label_editor/views/sidebar/ui_edit_box.h"
+#include "link/globals.h"
 #include "printer_sim/label_interpreter.h"
 
 #include <QApplication>
@@ -330,6 +331,69 @@ TEST_F(DataPrintSidebar, EnterInAnEntryMadeAfterTheSidebarPrintsNothing) {
   EXPECT_EQ(rawJobs().size(), before + 1);
 }
 
+// Records past the sheet's last row print that row again; the preview says so before
+// the print, and the print keeps the rule.
+TEST_F(DataPrintSidebar, RecordsPastTheLastRowAreSaidBeforeThePrint) {
+  struct Case {
+    int record;  // from 1
+    const char *amount;
+    const char *said;  // empty: nothing said
+  };
+  const Case cases[] = {
+      {13, "8", ""},
+      {13, "10", "Records past the last row repeat it: records 21 to 22 print row 20 again."},
+      {20, "1", ""},
+      {20, "3", "Records past the last row repeat it: records 21 to 22 print row 20 again."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.record) + " x " + c.amount);
+    editor.dataLinker()->gotoRecord(c.record - 1);
+    PrintSidebar &bar = open();
+    typeInto(bar.amountField(), QString::fromLatin1(c.amount));
+    settle(100);
+    EXPECT_EQ(bar.pastLastRowNotice()->isVisible(), *c.said != 0);
+    EXPECT_EQ(bar.pastLastRowNotice()->text(), QString::fromUtf8(c.said));
+    closePreview();
+  }
+  // Record 13, ten labels: rows 13 to 20, then row 20 twice.
+  editor.dataLinker()->gotoRecord(12);
+  PrintSidebar &bar = open();
+  typeInto(bar.amountField(), QStringLiteral("10"));
+  printAndWaitForClose();
+  std::vector<QString> texts;
+  for (const LabelData &label : printed())
+    texts.push_back(label.text);
+  std::vector<QString> expected;
+  for (int n : {13, 14, 15, 16, 17, 18, 19, 20, 20, 20})
+    expected.push_back(QStringLiteral("Part") + QString::number(n));
+  EXPECT_EQ(texts, expected);
+}
+
+// The printer lost while the preview is open, the loss prompt cancelled: Print makes
+// and sends nothing and says why in the user's words; the preview stays on its label.
+// Connected again, Print prints the record and serial the preview showed.
+TEST_F(DataPrintSidebar, APrinterLostWithThePreviewOpenIsSaidAndThePrintAfterAReconnectIsTheNext) {
+  editor.dataLinker()->gotoRecord(2);
+  PrintSidebar &bar = open();
+  const size_t before = rawJobs().size();
+  globals::isConnected = false;  // as the loss leaves it once its prompt is cancelled
+  QTest::mouseClick(bar.printButton(), Qt::LeftButton);
+  settle(600);
+  EXPECT_EQ(rawJobs().size(), before) << "something was sent with no printer";
+  EXPECT_TRUE(previewShown());
+  ASSERT_TRUE(failureNotice()->isVisible());
+  EXPECT_EQ(failureNotice()->text(),
+            i18n::tr(QStringLiteral("printFailedBecause"))
+                .arg(QStringLiteral("The printer is not connected; nothing was sent")));
+  EXPECT_EQ(serial->serialData(), QStringLiteral("0098")) << "the serial moved on by a label not printed";
+  EXPECT_EQ(previewed(), row(3, QStringLiteral("0098")));
+
+  connectTo(*sim, 0);
+  printAndWaitForClose();
+  ASSERT_EQ(printed().size(), before + 1);
+  EXPECT_EQ(printed().back(), row(3, QStringLiteral("0098")));
+}
+
 // Record moves and prints with the preview open (a typed input keeps it open): after
 // each, the preview shows the record and the serial that the next print prints.
 TEST_F(DataPrintSidebar, ThePreviewShowsTheLabelTheNextPrintPrints) {
@@ -429,6 +493,43 @@ TEST_F(DataPrintSidebar, AWorkbookChangedWhileThePreviewIsOpenIsReadAgainForTheP
 // A workbook that is there but cannot be read: the preview says so and shows the copy
 // held; a print asks first and prints that copy only on a yes. A workbook that is not
 // there at all prints the stored copy, as before.
+// A label reaching past its edge and a workbook that no longer reads: the first Print
+// asks about the workbook's stored copy, before any word on the edge; with a yes the
+// job's own question on the edge follows and the copy prints.
+TEST_F(DataPrintSidebar, AnUnreadableWorkbookIsAskedAboutFirst) {
+  editor.dataLinker()->gotoRecord(13);
+  open();
+  ASSERT_EQ(tipDialog(), nullptr);
+  // While the preview is open the workbook stops reading and the code is moved to
+  // reach past the label's edge (20 + 34 mm on a 40 mm label).
+  {
+    QFile file(workbook);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("PK\x03\x04 this is not a workbook");
+    ASSERT_TRUE(
+        file.setFileTime(QDateTime::currentDateTime().addSecs(30), QFileDevice::FileModificationTime));
+  }
+  const QPointF label = editor.settingsManager()->getLabelPosition();
+  code128->setXPos(label.x() + 20 * kDataPrintMm);
+  settle(1000);  // the pages made again for the move, their pictures taken
+  ASSERT_FALSE(editor.printAndPreview()->boundsWarned) << tipText().toStdString();
+  QTest::mouseClick(sidebar().printButton(), Qt::LeftButton);
+  ASSERT_TRUE(pumpUntil([&] { return tipDialog() != nullptr; }));
+  auto *question = qobject_cast<shell::DialogTipsWithCancel *>(tipDialog());
+  ASSERT_NE(question, nullptr) << tipText().toStdString();
+  EXPECT_TRUE(question->showMessage().contains(QStringLiteral("parts.xlsx"))) << tipText().toStdString();
+  EXPECT_FALSE(editor.printAndPreview()->boundsWarned) << "the preview's word on the edge came first";
+  QTest::mouseClick((QWidget *)question->confirmButton(), Qt::LeftButton);
+  settle(100);
+  // The job's own question on the edge.
+  ASSERT_TRUE(pumpUntil([&] { return qobject_cast<shell::DialogTipsWithCancel *>(tipDialog()) != nullptr; }));
+  auto *edge = qobject_cast<shell::DialogTipsWithCancel *>(tipDialog());
+  EXPECT_EQ(edge->showMessage(), i18n::tr(QStringLiteral("printWidgetOutOfBounds")));
+  QTest::mouseClick((QWidget *)edge->confirmButton(), Qt::LeftButton);
+  ASSERT_TRUE(pumpUntil([&] { return !previewShown(); }));
+  ASSERT_EQ(rawJobs().size(), 1u);
+}
+
 TEST_F(DataPrintSidebar, AnUnreadableWorkbookIsSaidAndItsCopyPrintsOnlyWithAYes) {
   struct Case {
     const char *name;

@@ -3,6 +3,8 @@
 #include "core/manual_clock.h"
 #include "label_editor/models/data_link/date_data_link_information.h"
 #include "label_editor/models/data_link/date_pattern_format.h"
+#include "label_editor/views/data_linking/data_linking_date_overlay.h"
+#include "testing/scoped_time_zone.h"
 
 #include <QSignalSpy>
 
@@ -89,6 +91,8 @@ TEST_F(DateLinkTest, EveryTimePatternAtTheInstant) {
 }
 
 TEST_F(DateLinkTest, NewLinkIsBeijingDateInChinesePattern) {
+  // On a machine in China (elsewhere a new link starts in the machine's zone).
+  const testing_support::ScopedTimeZone machine("Asia/Shanghai");
   DateDataLinkInformation link;
   EXPECT_EQ(link.dateType(), DateType::date);
   EXPECT_EQ(link.region(), Region::china);
@@ -284,4 +288,37 @@ TEST_F(DateLinkTest, PickerEntriesAreExamplesOfTheMomentMade) {
   EXPECT_EQ(times[17], "Custom");
   EXPECT_EQ(date_link::displayName(date_link::dateFormat(11)), "258 (Day of year)");
   EXPECT_EQ(date_link::displayName(DateType::time), "Time");
+}
+
+// A new link starts in the machine's own zone, and the zone list names that one as the
+// machine's; a machine whose offset the table lacks keeps china and names none. A
+// stored link keeps its zone, one stored without a zone is china's.
+TEST_F(DateLinkTest, ANewLinkStartsInTheMachinesZoneAndAStoredOneKeepsItsOwn) {
+  struct Case {
+    const char *machine;
+    Timezone expected;
+    int named;  // the entry marked as the machine's, -1 none
+  };
+  const Case cases[] = {
+      {"UTC", Timezone::utc, 1},
+      {"Asia/Shanghai", Timezone::china, 0},
+      {"Asia/Tokyo", Timezone::jst, 4},
+      {"America/Sao_Paulo", Timezone::china, -1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.machine);
+    testing_support::ScopedTimeZone machine(c.machine);
+    const DateDataLinkInformation fresh;
+    EXPECT_EQ(fresh.timezone(), c.expected);
+    const QStringList zones = DateDataType::timezones();
+    ASSERT_EQ(zones.size(), 10);
+    for (int i = 0; i < zones.size(); ++i)
+      EXPECT_EQ(zones[i].endsWith(QStringLiteral("(local)")), i == c.named) << zones[i].toStdString();
+
+    nlohmann::ordered_json stored = fresh.toJson();
+    stored["timezone"] = 6;
+    EXPECT_EQ(DateDataLinkInformation::fromJson(stored)->timezone(), Timezone::cet);
+    stored.erase("timezone");
+    EXPECT_EQ(DateDataLinkInformation::fromJson(stored)->timezone(), Timezone::china);
+  }
 }

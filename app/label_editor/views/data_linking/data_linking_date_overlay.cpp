@@ -191,14 +191,23 @@ const QStringList &DateDataType::regions() {
   return names;
 }
 
-const QStringList &DateDataType::timezones() {
-  static const QStringList names{
-      QStringLiteral("中国标准时间 (本地)"),          QStringLiteral("UTC (Coordinated Universal Time)"),
-      QStringLiteral("PST (Pacific Standard Time)"),  QStringLiteral("EST (Eastern Standard Time)"),
-      QStringLiteral("JST (Japan Standard Time)"),    QStringLiteral("GMT (Greenwich Mean Time)"),
-      QStringLiteral("CET (Central European Time)"),  QStringLiteral("IST (India Standard Time)"),
-      QStringLiteral("MST (Mountain Standard Time)"), QStringLiteral("KST (Korea Standard Time)")};
-  return names;
+QStringList DateDataType::timezones() {
+  static const QStringList names{QStringLiteral("中国标准时间"),
+                                 QStringLiteral("UTC (Coordinated Universal Time)"),
+                                 QStringLiteral("PST (Pacific Standard Time)"),
+                                 QStringLiteral("EST (Eastern Standard Time)"),
+                                 QStringLiteral("JST (Japan Standard Time)"),
+                                 QStringLiteral("GMT (Greenwich Mean Time)"),
+                                 QStringLiteral("CET (Central European Time)"),
+                                 QStringLiteral("IST (India Standard Time)"),
+                                 QStringLiteral("MST (Mountain Standard Time)"),
+                                 QStringLiteral("KST (Korea Standard Time)")};
+  // The machine's own zone is named as such.
+  QStringList shown = names;
+  const Timezone own = date_link::machineTimezone();
+  if (date_link::isMachineTimezone(own))
+    shown[int(own)] += QStringLiteral(" ") + i18n::tr(QStringLiteral("localTimezoneMark"));
+  return shown;
 }
 
 QString DateDataType::nativePresentationPattern(const QString &pattern) {

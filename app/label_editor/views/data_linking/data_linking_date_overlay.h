@@ -68,7 +68,7 @@ class DateDataType : public QWidget {
   // The fixed texts of the three lists, in their index order.
   static QStringList dateTypes();
   static const QStringList &regions();
-  static const QStringList &timezones();
+  static QStringList timezones();
   // A pattern as the printer clock presents it: a leading "H:" or "h:" doubled, every
   // " a" closed up.
   static QString nativePresentationPattern(const QString &pattern);

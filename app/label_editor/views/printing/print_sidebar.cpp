@@ -46,6 +46,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -326,6 +327,8 @@ PrintSidebar::PrintSidebar(shell::OverlayControllers &overlayControllers, PrintA
   // What the sidebar has to say about the workbook and about a print that failed.
   _workbookNotice = noticeLabel(QStringLiteral("WorkbookNotice"), QColor(0xE6, 0xA2, 0x3C));
   indented(_workbookNotice);
+  _pastLastRowNotice = noticeLabel(QStringLiteral("PastLastRowNotice"), QColor(0xE6, 0xA2, 0x3C));
+  indented(_pastLastRowNotice);
   _failureNotice = noticeLabel(QStringLiteral("PrintFailureNotice"), QColor(0xF0, 0x5A, 0x5A));
   indented(_failureNotice);
 
@@ -361,6 +364,9 @@ PrintSidebar::PrintSidebar(shell::OverlayControllers &overlayControllers, PrintA
 
   connect(&preview, &PrintAndPreviewController::changed, this, &PrintSidebar::_syncFromPreview);
   _onPrintJobChanged();
+  if (QLineEdit *typed = amountField())
+    connect(typed, &QLineEdit::textChanged, this, &PrintSidebar::_syncPastLastRowNotice);
+  _syncPastLastRowNotice();
 
   // 5. After the first frame.
   core::clock().callAfter(0, this, [self] {
@@ -494,11 +500,37 @@ void PrintSidebar::_syncSpeedDarknessText() {
 void PrintSidebar::_syncFromPreview() {
   if (!_preview)
     return;
+  _syncPastLastRowNotice();
   if (_toFile->value() != _preview->printToFile)
     _toFile->setValue(_preview->printToFile);
   if (_workbookNotice->text() != _preview->workbookNotice ||
       _workbookNotice->isHidden() != _preview->workbookNotice.isEmpty())
     showWorkbookNotice(_preview->workbookNotice);
+}
+
+QString PrintSidebar::pastLastRowText() const {
+  if (!_preview || !_labelEditorController || !hasSpreadsheetData())
+    return {};
+  // Records past the last row print the last row again (the records' rule); the
+  // operator learns it before printing.
+  const int rows = _labelEditorController->dataLinker()->excelRecordTotal();
+  const qint64 first = qint64(_labelEditorController->dataLinker()->currentRecordIndex) + 1;
+  // The amount as typed, before the box hands it on.
+  bool typed = false;
+  const qint64 amount = amountField() ? amountField()->text().trimmed().toLongLong(&typed) : 0;
+  const qint64 last = first + (typed ? amount : qint64(_preview->printAmount())) - 1;
+  if (rows < 1 || last <= rows)
+    return {};
+  return i18n::tr(QStringLiteral("recordsPastLastRow"))
+      .arg(QString::number(std::max<qint64>(first, qint64(rows) + 1)), QString::number(last),
+           QString::number(rows));
+}
+
+void PrintSidebar::_syncPastLastRowNotice() {
+  const QString text = pastLastRowText();
+  if (_pastLastRowNotice->text() != text)
+    _pastLastRowNotice->setText(text);
+  _pastLastRowNotice->setVisible(!text.isEmpty());
 }
 
 void PrintSidebar::_ensureMainPrinter() {
@@ -717,10 +749,24 @@ QCoro::Task<bool> PrintSidebar::_workbookReadyToPrint() {
 
 QCoro::Task<bool> PrintSidebar::_runJobThenDone() {
   const QPointer<PrintSidebar> self = this;
+  // From here to the job's end the job asks about a label past its edge itself, after
+  // any question on the workbook: the preview's own word on it would stand in the
+  // place of that question.
+  const QPointer<PrintAndPreviewController> preview = _preview;
+  if (preview)
+    preview->printOnItsWay = true;
+  const auto quietUntilDone = qScopeGuard([preview] {
+    if (preview)
+      preview->printOnItsWay = false;
+  });
   if (!co_await _workbookReadyToPrint() || !self)
     co_return false;
   std::exception_ptr failure;
   try {
+    // A printer lost while the preview was open: nothing is made or sent, and the
+    // reason is the user's own, not what the job would have met on its way.
+    if (!(_preview && _preview->printToFile) && !globals::isConnected && !globals::compatibilityMode)
+      throw std::runtime_error(i18n::tr(QStringLiteral("printerNotConnectedSend")).toStdString());
     auto running = _printJob->run();
     co_await std::move(running);
   } catch (...) {
@@ -741,6 +787,8 @@ QCoro::Task<bool> PrintSidebar::_runJobThenDone() {
   _showFailure(failure ? std::optional<QString>(errorText(failure)) : std::nullopt);
   // The preview stays open for the next print (typed input, a failure): its pages show
   // the record and the serial that print will use.
+  if (preview)
+    preview->printOnItsWay = false;
   if (_preview && _preview->isOpen() && !_preview->isClosing())
     co_await _preview->refreshForRecordChange();
   if (failure)

@@ -110,6 +110,9 @@ class PrintSidebar : public QWidget {
   void showWorkbookNotice(const QString &text);
   QLabel *workbookNotice() const { return _workbookNotice; }
   QLabel *failureNotice() const { return _failureNotice; }
+  // What the preview says of records past the last row (empty: none are).
+  QLabel *pastLastRowNotice() const { return _pastLastRowNotice; }
+  QString pastLastRowText() const;
 
  protected:
   void keyPressEvent(QKeyEvent *event) override;
@@ -135,6 +138,7 @@ class PrintSidebar : public QWidget {
   void _reloadDropdown(LabelEditorDropDown *dropDown, const QString &value);
   // One of the sidebar's drop-down lists is open over it.
   bool _listOpen() const;
+  void _syncPastLastRowNotice();
   // Runs a print from a key or a button; errors the job passes on are logged here.
   void _runPrint();
   // The workbook checked before the job (read again when changed on disk, the user asked
@@ -184,4 +188,5 @@ class PrintSidebar : public QWidget {
   PrintProgressRow *_progress = nullptr;
   QLabel *_workbookNotice = nullptr;
   QLabel *_failureNotice = nullptr;
+  QLabel *_pastLastRowNotice = nullptr;
 };

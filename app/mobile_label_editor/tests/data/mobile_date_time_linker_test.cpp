@@ -2,6 +2,7 @@
 #include "core/manual_clock.h"
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
+#include "testing/scoped_time_zone.h"
 
 #include <nlohmann/json.hpp>
 
@@ -109,6 +110,7 @@ TEST(MobileDateDefaults, ByLanguage) {
 }
 
 TEST(MobileDateDefaults, ANewSourceTakesTheLanguageAndKeepsTheZone) {
+  const testing_support::ScopedTimeZone machine("Asia/Shanghai");
   const auto linker = MobileDateTimeLinker::withUiLocaleDefaults();
   const auto defaults = MobileDateDefaults::forLanguageCode(MobileDateDefaults::currentLanguageCode());
   auto expected = nlohmann::ordered_json::parse(
@@ -120,8 +122,9 @@ TEST(MobileDateDefaults, ANewSourceTakesTheLanguageAndKeepsTheZone) {
 }
 
 // The interface language registered in the locator decides a new source's region and
-// date format; the zone stays 0 in every language.
+// date format; the zone is the machine's (here China's, 0) in every language.
 TEST(MobileDateDefaults, FollowTheRegisteredInterfaceLanguage) {
+  const testing_support::ScopedTimeZone machine("Asia/Shanghai");
   struct Case {
     const char *locale;
     const char *code;
@@ -145,4 +148,22 @@ TEST(MobileDateDefaults, FollowTheRegisteredInterfaceLanguage) {
     EXPECT_EQ(json["timezone"], 0) << c.locale;
   }
   locator.remove<Localization>(QString(), true);
+}
+
+// A new source starts in the machine's own zone; a machine whose offset the zone table
+// lacks keeps China's. A stored source keeps its zone.
+TEST(MobileDateDefaults, ANewSourceStartsInTheMachinesZone) {
+  struct Case {
+    const char *machine;
+    int zone;
+  };
+  for (const Case c :
+       {Case{"UTC", 1}, Case{"Asia/Tokyo", 4}, Case{"Asia/Shanghai", 0}, Case{"America/Sao_Paulo", 0}}) {
+    SCOPED_TRACE(c.machine);
+    const testing_support::ScopedTimeZone machine(c.machine);
+    nlohmann::ordered_json json = MobileDateTimeLinker::withUiLocaleDefaults()->toJson();
+    EXPECT_EQ(json["timezone"], c.zone);
+    json["timezone"] = 6;
+    EXPECT_EQ(MobileDateTimeLinker::fromFields(json)->timezone, 6);
+  }
 }
