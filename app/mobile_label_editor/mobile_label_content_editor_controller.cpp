@@ -1,10 +1,13 @@
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+
 #include "mobile_label_editor/mobile_editor_state.h"
 
 #include <nlohmann/json.hpp>
 
-MobileLabelContentEditorController::MobileLabelContentEditorController(QObject *parent) : QObject(parent) {}
+MobileLabelContentEditorController::MobileLabelContentEditorController(QObject *parent)
+    : QObject(parent), _codes(std::make_unique<MobileLabelCodesAndData>(*this)) {}
 
 MobileLabelContentEditorController::~MobileLabelContentEditorController() = default;
 

@@ -41,6 +41,7 @@ class MobileShapeClipboardNotifier;
 struct MobileTextSheetOptions;
 struct MobileBarcodeZintSettings;
 class MobileSerialLinker;
+class MobileLabelCodesAndData;
 
 class MobileLabelContentEditorController : public QObject, protected MobileLabelContentEditorFields {
   Q_OBJECT
@@ -184,6 +185,10 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   // Defined in mobile_label_content_editor_controller.cpp, beside this header.
   // The observables whose change marks the document changed, in their order.
   static const QStringList &watchedObservableNames();
+
+  // The codes and data (codes_and_data/mobile_label_codes_and_data.h).
+  MobileLabelCodesAndData &codes() { return *_codes; }
+  const MobileLabelCodesAndData &codes() const { return *_codes; }
   // The field families as one value each (the page that opened a document hands the
   // first two to the label setup; the canvas draws the legacy text layer from the third).
   const MobileLabelFormat &labelFormat() const { return _labelFormat; }
@@ -466,114 +471,6 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   int selectedLinkerIndex() const { return _selectedLinkerIndex; }
   void setSelectedLinkerIndex(int value);
   void refreshSelectedLinkerIndex() { emit selectedLinkerIndexChanged(); }
-  // Segments of the selected linear barcode or 2D code (nothing for other selections):
-  // Defined in codes/mobile_label_content_editor_controller_code_linkers.cpp.
-  // the first add turns the code's own data into a first segment (a serial with the
-  // serial flag), then appends an empty constant and selects it; both re-derive the
-  // code's data from its segments.
-  void addLinkerToSelectedCode();
-  void removeLinkerFromSelectedCode(int index);
-  // Defined in codes/mobile_label_content_editor_controller_code_linkers.cpp.
-  // Segments of any selected element, without undo states; each refreshes shapes. An
-  // index outside the list changes nothing.
-  void addLinkerToSelectedShape(const MobileDataLinkerPtr &source);
-  void replaceLinkerInSelectedShape(int index, const MobileDataLinkerPtr &source);
-  void removeLinkerFromSelectedShape(int index);
-  // Defined in codes/mobile_label_content_editor_controller_code_linkers.cpp.
-  // The text's first add: its own text first becomes a segment (a serial with the legacy
-  // serial flag, else a constant), then an empty constant is appended and selected.
-  void addConstSegmentToSelectedText();
-  // Defined in codes/mobile_label_content_editor_controller_code_linkers.cpp.
-  // The selected 2D code's segment at the selected index (appended when it has none);
-  // its data is re-derived from the segments.
-  void update2dDataLinker(const MobileDataLinkerPtr &source);
-  // Defined in codes/mobile_label_content_editor_controller_code_linkers.cpp.
-  // Kinds 0 constant, 1 serial, 2 date and time, 3 input, 5 spreadsheet: a default
-  // source of that kind, seeded with the current segment's text, replaces the current
-  // one unless it is already of that kind.
-  void set2dDataSourceType(int kind);
-  // Defined in codes/mobile_label_content_editor_controller_code_linkers.cpp.
-  // The same for the selected linear barcode, and the kind code of a shape's selected
-  // segment (0 without segments).
-  void updateBarcodeDataLinker(const MobileDataLinkerPtr &source);
-  void setBarcodeDataSourceType(int kind);
-  int getBarcodeDataSourceTypeForShape(const MobileShape &shape) const;
-  // Defined in codes/mobile_label_content_editor_controller_code_linkers.cpp.
-  // Changes the selected barcode's selected serial segment in place (one undo step);
-  // false when that segment is no serial.
-  bool mutateSelectedBarcodeSerialLinker(const std::function<void(MobileSerialLinker &)> &mutate);
-  int _selectedLinkerIndexFor(const MobileShape &shape) const;
-  void _seedFirstSegmentFromContent(MobileShape &shape);
-  QString _seedForSelectedLinker(const MobileShape &shape, const QString &fallback) const;
-  // Defined in codes/mobile_label_content_editor_controller_code_linkers.cpp.
-  // Re-derivation of a code from its segments: the serial flags, then its stored data
-  // (kept while a spreadsheet is unloaded and the text empty).
-  void _syncCodeSerialFieldsFromLinkers(MobileShape &shape);
-  void _resyncCodeMirror(MobileShape &shape, bool recordBarcodeUndo = true);
-  void _sync2dData(MobileShape &shape, const QString &text);
-  // Defined in codes/mobile_label_content_editor_controller_code_linkers.cpp.
-  // A code's new data stored as its setter stores it, without an undo state.
-  void _storeCodeDataWithoutUndo(MobileShape &shape, const QString &text);
-  // Defined in codes/mobile_label_content_editor_controller_codes_2d.cpp,
-  // codes/mobile_label_content_editor_controller_barcode_commands.cpp,
-  // and codes/mobile_label_content_editor_controller_barcode_geometry.cpp.
-  // The codes' data setters (the barcode and QR ones record an undo state when the data
-  // changes) and the re-fits they run.
-  void updateSelectedBarcodeData(const QString &data);
-  void updateSelectedQrCodeData(const QString &data);
-  void updateSelectedDataMatrixData(const QString &data);
-  void updateSelectedPdf417Data(const QString &data);
-  void updateSelectedHanxinCodeData(const QString &data);
-  void _snapBarcodeWidthForShape(MobileShape &shape, std::optional<int> overrideDpi = {});
-  bool _ensureBarcodeMinimumWidth(MobileShape &shape, const QString &data,
-                                  std::optional<int> overrideDpi = {});
-  void _resizeQrToModules(MobileShape &shape, std::optional<int> overrideDpi = {});
-  // Defined in codes/mobile_label_content_editor_controller_code_linkers.cpp.
-  // The same for the RFID content.
-  void updateRfidDataLinker(const MobileDataLinkerPtr &source);
-  void setRfidDataSourceType(int kind);
-  void addRfidDataLinker();
-  void removeRfidDataLinker(int index);
-
-  // Defined in codes/mobile_label_content_editor_controller_codes_2d.cpp.
-  // 2D code commands (in _codes_2d.cpp; the four data setters are declared with the
-  // other codes' above). Each acts on the selected code of its kind only and clamps its
-  // value; the QR ones record an undo state when the value changes and the count and
-  // size ones size the box to whole modules; the others store without an undo state.
-  void updateSelectedQrCodeSize(int size);
-  void updateSelectedQrCodeVersion(int version);
-  void updateSelectedQrCodeErrorLevel(int level);
-  void updateSelectedQrCodeMaskMode(int mode);
-  void updateSelectedQrCodeEncodingMode(int mode);
-  void updateSelectedDataMatrixXDimension(int dots);
-  void updateSelectedDataMatrixSize(int size);
-  void updateSelectedDataMatrixEncodingMode(int mode);
-  void updateSelectedDataMatrixSquareOnly(bool squareOnly);
-  void updateSelectedDataMatrixDmre(bool dmre);
-  void updateSelectedPdf417Size(int dots);
-  void updateSelectedPdf417RowHeightRatio(int ratio);
-  void updateSelectedPdf417Rows(int rows);
-  void updateSelectedPdf417Columns(int columns);
-  void updateSelectedPdf417ErrorLevel(int level);
-  void updateSelectedPdf417EncodingMode(int mode);
-  void updateSelectedHanxinCodeSize(int dots);
-  void updateSelectedHanxinCodeVersion(int version);
-  void updateSelectedHanxinCodeErrorLevel(int level);
-  void updateSelectedHanxinCodeMaskMode(int mode);
-  // Defined in codes/mobile_label_content_editor_controller_codes_2d.cpp.
-  // Kind 0 QR code, 1 Data Matrix, 2 PDF417, 3 Han Xin: the selected 2D code replaced,
-  // at its index and centre, by a code of that kind at the kind's default size with
-  // its data, options and sources (one undo step). The new code is a new element: it
-  // is visible, ungrouped and no longer linked to the opened document's element.
-  void changeSelected2dCodeType(int kind);
-  // Defined in codes/mobile_label_content_editor_controller_codes_2d.cpp.
-  // A new code of the kind at its default size fitted to the label, at the next insert
-  // centre, selected (one undo step).
-  void addQrCodeShape();
-  void addDataMatrixShape();
-  void addPdf417Shape();
-  void addHanxinCodeShape();
-  void _addDefault2dCode(int kind);
 
   // Defined in arrange/mobile_label_content_editor_controller_arrange.cpp.
   // Shapes: the persistent id of the shape at an index, made when it has none (""
@@ -659,138 +556,6 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   // "type (name)" of every unsupported element, joined for the notice.
   QString unsupportedZnteWidgetDetails() const;
 
-  // Defined in data/mobile_label_content_editor_controller_data_links.cpp.
-  // Data links: the first registered shared variable of a name; the spreadsheet paths
-  // the shapes and then the RFID content use, each once, in that order.
-  MobileSharedVariableLinkerPtr findSharedLinker(const QString &name) const;
-  // Defined in data/mobile_label_content_editor_controller_shared_variables.cpp
-  // and data/mobile_label_content_editor_controller_data_links.cpp.
-  // The label's shared variables (..._shared_variables.cpp): add one (the one already
-  // of that name when there is one; no undo state), change its name or source for
-  // every user, or remove it, leaving each user a copy of its source.
-  MobileSharedVariableLinkerPtr addSharedLinker(const MobileSharedVariableLinkerPtr &variable);
-  void updateSharedLinkerDefinition(const MobileSharedVariableLinkerPtr &variable,
-                                    const MobileDataLinkerPtr &internalLinker, const QString &name);
-  void removeSharedLinker(const MobileSharedVariableLinkerPtr &variable);
-  QStringList _linkedSpreadsheetPaths() const;
-  // Defined in data/mobile_label_content_editor_controller_excel.cpp.
-  // Spreadsheet tables (..._excel.cpp): loads the linked files not cached yet, one
-  // after another, and refreshes the label when any table is there; re-derives every
-  // spreadsheet-bound element and the RFID content without marking the label.
-  QCoro::Task<> warmExcelCaches();
-  void resyncShapeDataFromExcelLinkers();
-
-  // Defined in data/mobile_label_content_editor_controller_import.cpp.
-  // Batch import (..._import.cpp): columns of a CSV or clipboard snapshot bound to the
-  // fillable shapes (text and codes, not locked), each shape's content set from the
-  // first record; bound or created texts; one undo state per change.
-  static bool isImportFillableShape(const MobileShape &shape);
-  static bool isImportedValueValidForShape(const MobileShape &shape, const QString &value);
-  static void _applyImportedDisplayValue(MobileShape &shape, const QString &value);
-  // Defined in data/mobile_label_content_editor_controller_import.cpp.
-  // Shape index and column index pairs, in order; the number of shapes bound.
-  int bindImportedTableColumns(const QString &snapshotName,
-                               const std::vector<std::pair<int, int>> &columnByShape,
-                               const QString &sheetName, bool useFirstRowAsHeader);
-  void createTextBoundToImportedTable(const QString &snapshotName);
-  // Defined in data/mobile_label_content_editor_controller_import.cpp.
-  // Maps with "value", "left", "top", "width", "height"; the number of texts added.
-  int addImportedTextShapes(const std::vector<nlohmann::ordered_json> &items);
-
-  // Defined in codes/mobile_label_content_editor_controller_barcode_dpi.cpp.
-  // Barcode geometry and the printer's resolution.
-  int getPrinterDpiForBarcode() const;
-  int _getBarcodeGeometryDpiIndex() const;
-  bool synchronizeBarcodesForDpi(int dpi);
-  void _ensureBarcodeWidthsForCurrentPreview(std::optional<int> overrideDpi = {});
-  // Defined in codes/mobile_label_content_editor_controller_barcode_geometry.cpp.
-  // Linear barcode geometry (implemented in _barcode_geometry.cpp): the encoder's layout
-  // of a shape's data, cached per shape object; a data of none means the preview record's.
-  std::optional<MobileBarcodeGeometry> _barcodeGeometryForShape(const MobileShape &shape,
-                                                                std::optional<QString> data = {}) const;
-  double _barcodeUnitWidthMmForShape(const MobileShape &shape, std::optional<QString> data = {},
-                                     std::optional<int> overrideDpi = {}) const;
-  // Defined in codes/mobile_label_content_editor_controller_barcode_geometry.cpp.
-  // The shape's cache entry for the data, resolved again when its sources changed; none for
-  // a shape outside shared ownership (resolved uncached).
-  CachedMobileBarcodeGeometry *_barcodeGeometryEntryFor(const MobileShape &shape, const QString &data) const;
-  QString _barcodeHrtTextForShape(const MobileShape &shape, std::optional<QString> data = {}) const;
-  double _barcodeHrtTextWidthMm(const MobileShape &shape, std::optional<QString> data = {}) const;
-  // Defined in codes/mobile_label_content_editor_controller_barcode_geometry.cpp.
-  // The two above for a data in hand and a resolved dpi: what a layout pass calls per code.
-  double _barcodeUnitWidthMmAt(const MobileShape &shape, const QString &data, int dpi) const;
-  double _barcodeHrtTextWidthMmOf(const MobileShape &shape, const QString &data) const;
-  bool _ensureBarcodeMinimumHeight(MobileShape &shape);
-  double minimumBarcodeWidthMm(const MobileShape &shape, std::optional<QString> data = {}) const;
-  double barcodeBarsWidthMm(const MobileShape &shape, std::optional<QString> data = {}) const;
-  double barcodeBarsOffsetXMm(const MobileShape &shape, std::optional<QString> data = {}) const;
-  void _syncBarcodeMultiplierForType(MobileShape &shape, int multiplier);
-  void _snapBarcodeWidthForShapeInner(MobileShape &shape, std::optional<int> overrideDpi = {});
-  // Defined in codes/mobile_label_content_editor_controller_barcode_width_snaps.cpp,
-  // codes/mobile_label_content_editor_controller_codes_2d_geometry.cpp,
-  // and codes/mobile_label_content_editor_controller_barcode_dpi.cpp.
-  // The per-symbology width snaps for a code the encoder gives no geometry (in
-  // _barcode_width_snaps.cpp); the dispatcher picks the one of the shape's type.
-  // Codes across print-head resolutions (in _barcode_dpi.cpp) and 2D codes in whole
-  // modules (in _codes_2d_geometry.cpp).
-  int _getTphDpiIndex() const;
-  void _setBarcodeXDimension(MobileShape &shape, int dots);
-  static int _qrModuleCount(const QString &data, std::optional<int> version, int level, int encodingMode,
-                            int maskMode);
-  int _qrModuleCountForShape(const MobileShape &shape) const;
-  static std::optional<ZintRequest> _matrixBarcodeRequestForShape(const MobileShape &shape);
-  std::optional<Mobile2DBarcodeGeometry> _matrixBarcodeGeometryForShape(const MobileShape &shape) const;
-  void _resizeMatrixBarcodeForDpi(MobileShape &shape, int oldDpi, int oldModuleSize, int newDpi,
-                                  int newModuleSize);
-  void _scale2DShapeAtTopLeft(MobileShape &shape, double factor);
-  void updateSelectedQrCodeSizeFromDrag(double width, double height);
-  void updateSelectedMatrixCodeSizeFromDrag(double width, double height);
-  void _setMatrixCodeXDimension(MobileShape &shape, int moduleSize);
-  void _snapFallbackWidthForType(MobileShape &shape, std::optional<int> overrideDpi);
-  void _snapSelectedCode128Width(MobileShape &shape, std::optional<int> overrideDpi);
-  void _snapSelectedCode39Width(MobileShape &shape, std::optional<int> overrideDpi);
-  void _snapSelectedCode93Width(MobileShape &shape, std::optional<int> overrideDpi);
-  void _snapSelectedItfWidth(MobileShape &shape, std::optional<int> overrideDpi);
-  void _snapSelectedItf14Width(MobileShape &shape, std::optional<int> overrideDpi);
-  void _snapSelectedMatrix25Width(MobileShape &shape, std::optional<int> overrideDpi);
-  void _snapSelectedIsbnWidth(MobileShape &shape, std::optional<int> overrideDpi);
-  void _snapSelectedEan8Width(MobileShape &shape, std::optional<int> overrideDpi);
-  void _snapSelectedEan13Width(MobileShape &shape, std::optional<int> overrideDpi);
-  void _snapSelectedUpcaWidth(MobileShape &shape, std::optional<int> overrideDpi);
-  void _snapSelectedUpceWidth(MobileShape &shape, std::optional<int> overrideDpi);
-  void _snapSelectedCodabarWidth(MobileShape &shape, std::optional<int> overrideDpi);
-
-  // Defined in data/mobile_label_content_editor_controller_rfid.cpp
-  // and codes/mobile_label_content_editor_controller_code_linkers.cpp.
-  // RFID content: the live data sources of the holder, their joined data or its text.
-  MobileDataLinkerList &rfidDataLinkers() { return rfidShape->dataLinkers; }
-  const MobileDataLinkerList &rfidDataLinkers() const { return rfidShape->dataLinkers; }
-  QString rfidRawData() const;
-  QString rfidDisplayData() const;  // trimmed
-  bool rfidActive() const;
-  bool hasRfidPasswords() const;
-  int _selectedRfidLinkerIndex() const;
-  QString _seedForSelectedRfidLinker() const;
-  // Defined in data/mobile_label_content_editor_controller_rfid.cpp.
-  // A first constant "123ABC" when the content is empty and has no sources.
-  void ensureRfidActive();
-  // Defined in data/mobile_label_content_editor_controller_rfid.cpp.
-  // Each stores a changed value and marks the RFID changed (the first three through
-  // the mirror); an empty start block is "0".
-  void setRfidMemoryBank(const QString &value);
-  void setRfidDataFormat(const QString &value);
-  void setRfidStartBlock(const QString &value);
-  void setRfidAccessNewPassword(const QString &value);
-  void setRfidAccessOldPassword(const QString &value);
-  void setRfidKillPassword(const QString &value);
-  void setRfidModifyKillPassword(bool value);
-  // Defined in data/mobile_label_content_editor_controller_rfid.cpp.
-  // One of the five lock-action lists set to the choice 0..2; marks even when unchanged.
-  void setRfidAccessControl(MobileRfidOptionChoice &list, int index);
-  void _resyncRfidMirror(bool markDirty = false);
-  void _markRfidChanged();
-  void clearRfid();
-  int bumpRfidRevision();
   // Defined in controller/mobile_label_content_editor_controller_lifecycle.cpp
   // and print/mobile_label_content_editor_controller_capture.cpp.
   // Start and end of the editing route. onInit loads the current draft's content (or
@@ -806,11 +571,6 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void cancelPendingRecoverySnapshot();
   void didChangeAppLifecycleState(AppLifecycleState state);
   void markContentSnapshotCommitted(std::shared_ptr<const nlohmann::ordered_json> snapshot);
-
-  // Defined in data/mobile_label_content_editor_controller_data_links.cpp.
-  // Shared-variable sources of the shapes and then the RFID holder replaced by the
-  // registered variable of their name; a named one not registered is registered.
-  void _recanonicalizeSharedLinkers();
 
   // Defined in controller/mobile_label_content_editor_controller_undo.cpp.
   // Undo and redo by whole-document states, oldest first; the undo stack keeps the
@@ -1117,32 +877,6 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   // A handle resize of a text shape scales its font from the box it started with.
   void beginTextShapeResize(int index);
   void endTextShapeResize();
-  // Defined in codes/mobile_label_content_editor_controller_barcode_size.cpp
-  // and codes/mobile_label_content_editor_controller_barcode_geometry.cpp.
-  // Linear barcodes: the least height, the left edge kept on a resize, the module snap.
-  double _minimumBarcodeHeightMm(const MobileShape &shape) const;
-  static bool _anchorsLeftEdgeOnResize(const MobileShape &shape);
-  void _restoreLeftEdgeAfterResize(MobileShape &shape, bool anchored, double leftBefore);
-  QString previewDataForShape(const MobileShape &shape) const;
-  void _applyBarcodeSnapFromWidth(MobileShape &shape, double wantedWidth, std::optional<QString> data = {},
-                                  std::optional<int> overrideDpi = {});
-  // Defined in codes/mobile_label_content_editor_controller_barcode_zint_settings.cpp.
-  // Linear barcodes as the encoder sees them: the zint request for this data, and the
-  // module count of the older encoders (0 when they have none).
-  MobileBarcodeZintSettings _barcodeZintSpecForShape(const MobileShape &shape, const QString &data) const;
-  int _barcodeBitLengthForShape(const MobileShape &shape, const QString &data) const;
-  static int _computeCode128BitLength(const QString &data);
-  static int _computeCode39BitLength(const QString &data);
-  static int _computeCode93BitLength(const QString &data);
-  static int _computeItfBitLength(const QString &data);
-  static int _computeItf14BitLength(const QString &data);
-  static int _computeMatrix25BitLength(const QString &data);
-  static int _computeIsbnBitLength(const QString &data);
-  static int _computeEan8BitLength(const QString &data);
-  static int _computeEan13BitLength(const QString &data);
-  static int _computeUpcaBitLength(const QString &data);
-  static int _computeUpceBitLength(const QString &data);
-  static int _computeCodabarBitLength(const QString &data);
   // Defined in gestures/mobile_label_content_editor_controller_drag.cpp.
   // The legacy text layer's top-left, kept on the label, and storing it.
   QPointF _constrainLegacyTextTopLeft(QPointF topLeft) const;
@@ -1166,20 +900,6 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   // Defined in gestures/mobile_label_content_editor_controller_view.cpp.
   // Listener of the focus watcher: whether a text field holds the primary focus.
   void _handleGlobalFocusChange();
-
-  // Defined in data/mobile_label_content_editor_controller_data_links.cpp.
-  // Records of dynamic data: how many the label previews, the one shown.
-  int dynamicRecordCount() const;
-  // Defined in data/mobile_label_content_editor_controller_data_links.cpp.
-  // The records whose data a visible code cannot show, ascending; the jump goes to the
-  // next one after the previewed record, wrapping around, and scans no further.
-  QList<int> riskyDynamicRecordIndices() const;
-  bool jumpToNextRiskyRecord();
-  // Defined in data/mobile_label_content_editor_controller_data_links.cpp.
-  // An element's stored content, shown when it has no data sources.
-  static QString _fallbackDataForShape(const MobileShape &shape);
-  // How many records the risky-record scans have judged (a test seam).
-  mutable qint64 riskyRecordEvaluations = 0;
 
   // Defined in gestures/mobile_label_content_editor_controller_view.cpp.
   // The capture boundaries around the label card; the last attached is active.
@@ -1219,22 +939,6 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
 
   // Plain fields.
   // Content.
-  MobileShapePtr rfidShape = std::make_shared<MobileShape>(MobileShapeType::text, 0, 0, 0, 0);
-  std::vector<MobileRfidDataRow> rfidDataList = {MobileRfidDataRow{}, MobileRfidDataRow{},
-                                                 MobileRfidDataRow{}};
-  QString rfidMemoryBank = QStringLiteral("EPC");
-  QString rfidDataFormat = QStringLiteral("Hex");
-  QString rfidStartBlock = QStringLiteral("0");
-  QString rfidAccessNewPassword;
-  QString rfidAccessOldPassword;
-  QString rfidKillPassword;
-  bool rfidIsModifyKillPassword = false;
-  MobileRfidOptionChoice rfidEpcBlockBtn = kRfidOptionDefault;
-  MobileRfidOptionChoice rfidTidBlockBtn = kRfidOptionDefault;
-  MobileRfidOptionChoice rfidUserBlockBtn = kRfidOptionDefault;
-  MobileRfidOptionChoice rfidAccessPwdBtn = kRfidOptionDefault;
-  MobileRfidOptionChoice rfidKillPwdBtn = kRfidOptionDefault;
-  std::optional<QString> sourceZnteRfidUuid;
   // Set from onInit to onClose: the application's lifecycle states reach the editor.
   bool isLifecycleObserver = false;
   // The editor route's arguments: none, or the map of the label setup page.
@@ -1314,88 +1018,7 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   bool isTextLayerSizeUpdateScheduled = false;
   double pendingTextLayerWidth = 0.0;
   double pendingTextLayerHeight = 0.0;
-  // Defined in codes/mobile_label_content_editor_controller_barcode_size.cpp.
-  // Codes-and-data side.
-  MobileBarcodeGeometryResolver barcodeGeometryResolver =
-      &mobile_barcode_geometry::resolveMobileBarcodeGeometry;
-  MobileMatrixGeometryResolver matrixGeometryResolver =
-      &mobile_barcode_geometry::resolveMobile2DBarcodeGeometry;
-  mutable MobileBarcodeGeometryCache _barcodeGeometryCache;
-  int barcodeGeometryDpi = 300;
-  std::optional<QString> _barcodeResizeBlockedReason;
-  void clearBarcodeResizeBlockedReason() { _barcodeResizeBlockedReason.reset(); }
-  std::optional<QString> consumeBarcodeResizeBlockedReason();  // a refused drag's key, taken once
-  // The position panel's minus and plus on a linear barcode's width (direction -1 or +1):
-  // Defined in codes/mobile_label_content_editor_controller_barcode_size.cpp.
-  // one module more or less (1 to 30), the width snapped to whole modules and never
-  // narrower than the readable text; one undo step. False when nothing changed.
-  bool stepSelectedBarcodeWidthFromPanel(int direction);
-  // Defined in codes/mobile_label_content_editor_controller_barcode_size.cpp.
-  // Why a step was refused: the text key of the notice, or none.
-  std::optional<QString> barcodeWidthStepBlockedReason(int direction) const;
 
-  // Defined in codes/mobile_label_content_editor_controller_barcode_insert.cpp.
-  // ---- Linear barcodes: insertion, drag resize and property commands ----
-  // (in _barcode_insert.cpp and _barcode_commands.cpp)
-  // A new barcode of that type with the pending data (else the type's default data),
-  // sized to whole modules and to the label; added when it fits or when allowed.
-  MobileBarcodeInsertResult addBarcodeShape(
-      const QString &type,
-      MobileBarcodeOverflowBehavior overflowBehavior = MobileBarcodeOverflowBehavior::reject,
-      bool showHumanReadableText = true);
-  static QString getDefaultDataForBarcodeType(const QString &type);
-  MobileBarcodeInsertDraft _createDefaultBarcodeInsertDraft(const QString &data, const QString &type,
-                                                            bool showHumanReadableText);
-  bool _barcodeInsertDraftFitsLabel(const MobileBarcodeInsertDraft &draft) const;
-  bool _hasValidBarcodeInsertLabelSize() const;
-  double _insertionBarcodeHeightMm(const MobileShape &shape) const;
-  // Defined in codes/mobile_label_content_editor_controller_barcode_insert.cpp.
-  // A handle drag: the width shown for a requested one (the multiplier stored at once,
-  // the limit hit kept for the gesture's end), then applied with the height.
-  double snapBarcodeWidthForResize(MobileShape &shape, double requestedWidthMm,
-                                   std::optional<QString> data = {});
-  std::optional<QString> _barcodeResizeBlockedReasonFor(const MobileShape &shape, double hrtWidthMm,
-                                                        double requestedWidthMm, double unitWidthMm) const;
-  void updateSelectedBarcodeSizeFromDrag(double width, double height);
-  void _applyBarcodeComponentWidthForCurrentMultiplier(MobileShape &shape, const QString &data);
-  // Defined in codes/mobile_label_content_editor_controller_barcode_commands.cpp.
-  // The selected barcode's HRT and symbology settings; the general ones record one undo
-  // state when the value changes, the per-symbology ones none.
-  void updateSelectedBarcodeType(const QString &type);
-  void updateSelectedBarcodeMultiplier(int multiplier);
-  void updateSelectedBarcodeTextOffset(double distanceMm);
-  void updateSelectedBarcodeTextReverse(bool reverse);
-  void updateSelectedBarcodeFontSize(double sizeMm);
-  void updateSelectedBarcodeFontFamily(const QString &family);
-  void updateSelectedBarcodeShowText(bool show);
-  void updateSelectedCode128Size(int size);
-  void updateSelectedCode128CodeSet(int codeSet);
-  void updateSelectedCode128EncodingMode(int mode);
-  void updateSelectedCode128Gs1Parens(bool parens);
-  void updateSelectedCode39Size(int size);
-  void updateSelectedCode39ShowStartStopChar(bool show);
-  void updateSelectedCode39Mod43Check(bool check);
-  void updateSelectedCode93Size(int size);
-  void updateSelectedCode93ShowCheck(bool show);
-  void updateSelectedItfSize(int size);
-  void updateSelectedItfMod10Check(bool check);
-  void updateSelectedItf14Size(int size);
-  void updateSelectedItf14BorderWidth(int width);
-  void updateSelectedItf14BorderType(int type);
-  void updateSelectedMatrix25Size(int size);
-  void updateSelectedMatrix25Mod10Check(bool check);
-  void updateSelectedIsbnSize(int size);
-  void updateSelectedIsbnGuardBarHeight(double heightMm);
-  void updateSelectedIsbnAddDigitSupplement(int digits);
-  void updateSelectedCodabarOptions(const MobileCodabarOptionChange &options);
-  void updateSelectedEanUpcOptions(const MobileEanUpcOptionChange &options);
-  static bool _isIsbnShape(const MobileShape &shape);
-  static bool _isMatrix25Shape(const MobileShape &shape);
-  static bool _isItf14Shape(const MobileShape &shape);
-  // Defined in codes/mobile_label_content_editor_controller_barcode_commands.cpp.
-  // Whole modules nearest the target width (one undo state); false without a linear
-  // barcode, a target above 0 or a unit width.
-  bool autoFitSelectedBarcodeToWidth(double targetWidthMm);
   // ---- end of linear barcodes ----
 
   // Defined in content_editor_controller/mobile_label_field_table.h.
@@ -1501,6 +1124,10 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void updated();
   // The views registered under an update id ("textRotation", ...): their part changed.
   void updated(const QString &id);
+
+ private:
+  friend class MobileLabelCodesAndData;
+  std::unique_ptr<MobileLabelCodesAndData> _codes;
 
  private slots:
   // Defined in controller/mobile_label_content_editor_controller_lifecycle.cpp.

@@ -6,6 +6,7 @@
 #include "core/logger.h"
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_share_folder.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_app_bar.h"
@@ -216,7 +217,7 @@ QCoro::Task<> MobileEditorAppBar::_shareLabelFile(std::optional<QRect> anchor) {
     co_return;
   }
   bool redact = true;
-  if (controller->hasRfidPasswords()) {
+  if (controller->codes().hasRfidPasswords()) {
     QCoro::Task<MobileDialogResult> asked = ShowMobileDialogTips::showWithContext(passwordQuestion(), this);
     const MobileDialogResult choice = co_await std::move(asked);
     if (choice != MobileDialogResult::confirm && choice != MobileDialogResult::middle) {

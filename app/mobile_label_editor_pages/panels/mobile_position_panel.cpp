@@ -2,6 +2,7 @@
 
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/setup/editor_unit.h"
@@ -188,10 +189,10 @@ void MobilePositionPanel::stepBarcodeWidth(int direction) {
   if (!_controller || barcodeWidthField() < 0) {
     return;
   }
-  if (_controller->stepSelectedBarcodeWidthFromPanel(direction)) {
+  if (_controller->codes().stepSelectedBarcodeWidthFromPanel(direction)) {
     return;
   }
-  if (const std::optional<QString> reason = _controller->barcodeWidthStepBlockedReason(direction)) {
+  if (const std::optional<QString> reason = _controller->codes().barcodeWidthStepBlockedReason(direction)) {
     OmiNotify::info(QString(), i18n::tr(*reason));
   }
 }

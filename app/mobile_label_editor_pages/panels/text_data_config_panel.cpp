@@ -4,6 +4,7 @@
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "link/globals_error_log.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_date_time_linker.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
@@ -216,7 +217,7 @@ void TextDataConfigPanel::onTextChanged() {
     } else if (auto *i = dynamic_cast<MobileInputLinker *>(segment)) {
       i->defaultValue = text;
     }
-    _controller->replaceLinkerInSelectedShape(linkerIndex(), linker);
+    _controller->codes().replaceLinkerInSelectedShape(linkerIndex(), linker);
     syncTextContentToShape();
     return;
   }
@@ -319,7 +320,7 @@ void TextDataConfigPanel::addLinker() {
   if (!_controller || !selectedShape()) {
     return;
   }
-  _controller->addConstSegmentToSelectedText();
+  _controller->codes().addConstSegmentToSelectedText();
   fillFieldFromModel();
   rebuild();
 }
@@ -337,7 +338,7 @@ void TextDataConfigPanel::removeLinker(int index) {
   if (!_controller) {
     return;
   }
-  _controller->removeLinkerFromSelectedShape(index);
+  _controller->codes().removeLinkerFromSelectedShape(index);
   fillFieldFromModel();
   syncTextContentToShape();
   rebuild();
@@ -348,7 +349,8 @@ void TextDataConfigPanel::updateCurrentLinker(const MobileDataLinkerPtr &linker,
   if (!_controller) {
     return;
   }
-  _controller->replaceLinkerInSelectedShape(linkerIndex(), wrapper ? MobileDataLinkerPtr(wrapper) : linker);
+  _controller->codes().replaceLinkerInSelectedShape(linkerIndex(),
+                                                    wrapper ? MobileDataLinkerPtr(wrapper) : linker);
   if (wrapper) {
     _controller->refreshSharedLinkers();
   }
@@ -456,9 +458,9 @@ QCoro::Task<> TextDataConfigPanel::changeLinkerType(int type) {
   }
   const MobileShapePtr now = selectedShape();
   if (now && !now->dataLinkers.empty()) {
-    _controller->replaceLinkerInSelectedShape(linkerIndex(), made);
+    _controller->codes().replaceLinkerInSelectedShape(linkerIndex(), made);
   } else {
-    _controller->addLinkerToSelectedShape(made);
+    _controller->codes().addLinkerToSelectedShape(made);
   }
   fillFieldFromModel();
   syncTextContentToShape();

@@ -18,6 +18,7 @@
 #include "mobile/mobile_dashboard_controller.h"
 #include "mobile/mobile_printer_action.h"
 #include "mobile_label_editor/canvas/mobile_small_label_layout_policy.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/image/mobile_file_picker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
@@ -370,7 +371,7 @@ QCoro::Task<> MobilePrintPreviewPage::_initAsync() {
 void MobilePrintPreviewPage::_buildPipeline() {
   LabelEditorController &editor = LabelEditorController::instance();
   const int dpi = editor.tphDpi();
-  _document.synchronizeBarcodesForDpi(dpi);
+  _document.codes().synchronizeBarcodesForDpi(dpi);
   MobilePrintPreviewAdapter::buildDesktopControllerFromMobile(_document);
   _printController = std::make_unique<PrintAndPreviewController>(&editor);
   // Given a callback, the desktop shows no out-of-label dialog of its own.
@@ -625,7 +626,7 @@ QCoro::Task<> MobilePrintPreviewPage::_prepareStaticPrintData() {
     const PrintQualityReport report = PrintQualityPreflight::evaluate(
         _document.shapes(), _document.labelWidth(), _document.labelHeight(), dpi,
         layer ? std::optional<double>(_document.textFontSize()) : std::nullopt,
-        _document.dynamicRecordCount(), codeDataForRecord);
+        _document.codes().dynamicRecordCount(), codeDataForRecord);
     if (!shown || _closed)
       co_return;
     _preparation.succeed(g);

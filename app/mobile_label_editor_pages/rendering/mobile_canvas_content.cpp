@@ -4,6 +4,7 @@
 #include "i18n/app_localization.h"
 #include "link/globals_error_log.h"
 #include "mobile_label_editor/canvas/mobile_small_label_layout_policy.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/image/mobile_file_picker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/rendering/mobile_sheet_widget.h"
@@ -121,7 +122,7 @@ struct ShapeActions {
       if (variant == StartVariant::text) {
         c.beginTextShapeResize(index);
       } else if (variant == StartVariant::barcode) {
-        c.clearBarcodeResizeBlockedReason();
+        c.codes().clearBarcodeResizeBlockedReason();
       }
       c.pushUndoState();
     });
@@ -132,7 +133,7 @@ struct ShapeActions {
       if (variant == StartVariant::text) {
         c.endTextShapeResize();
       } else if (variant == StartVariant::barcode) {
-        if (const auto reason = c.consumeBarcodeResizeBlockedReason(); reason && !reason->isEmpty()) {
+        if (const auto reason = c.codes().consumeBarcodeResizeBlockedReason(); reason && !reason->isEmpty()) {
           OmiNotify::info(QString(), i18n::tr(*reason));
         }
       }
@@ -159,13 +160,13 @@ struct ShapeActions {
   double snapBarcodeWidth(double requested) const {
     double shown = requested;
     run("[MobileCanvasContent] barcode snap", [requested, &shown](Controller &c, int, MobileShape &shape) {
-      shown = c.snapBarcodeWidthForResize(shape, requested);
+      shown = c.codes().snapBarcodeWidthForResize(shape, requested);
     });
     return shown;
   }
   void resizeBarcode(double width, double height) const {
     run("[MobileCanvasContent] barcode resize", [width, height](Controller &c, int, MobileShape &) {
-      c.updateSelectedBarcodeSizeFromDrag(width, height);
+      c.codes().updateSelectedBarcodeSizeFromDrag(width, height);
     });
   }
   void resize(double width, double height) const {
@@ -290,7 +291,7 @@ QString MobileCanvasContent::dataFor(const MobileShape &shape) const {
   if (_preview && _preview->dataFor) {
     return _preview->dataFor(shape);
   }
-  return _controller ? _controller->previewDataForShape(shape) : QString();
+  return _controller ? _controller->codes().previewDataForShape(shape) : QString();
 }
 
 QString MobileCanvasContent::fingerprint(const MobileShape &shape, int index, bool isSelected,
@@ -757,7 +758,7 @@ std::shared_ptr<CanvasNode> MobileCanvasContent::buildShape(const std::shared_pt
       view.isBarcodeMirrorHorizontal = shape.isBarcodeMirrorHorizontal;
       view.isBarcodeMirrorVertical = shape.isBarcodeMirrorVertical;
       if (_controller) {
-        view.minimumHeightMm = _controller->_minimumBarcodeHeightMm(shape);
+        view.minimumHeightMm = _controller->codes()._minimumBarcodeHeightMm(shape);
       }
       view.onTap = [actions] { actions.tap(); };
       if (!shape.locked) {

@@ -1,6 +1,7 @@
 #include "mobile_label_editor_pages/rendering/mobile_canvas_selection_overlay.h"
 
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
@@ -66,13 +67,13 @@ struct OverlayShapeActions {
     double shown = requested;
     run("[MobileCanvasSelectionOverlay] barcode snap",
         [requested, &shown](Controller &c, int, MobileShape &s) {
-          shown = c.snapBarcodeWidthForResize(s, requested);
+          shown = c.codes().snapBarcodeWidthForResize(s, requested);
         });
     return shown;
   }
   void resizeBarcode(double w, double h) const {
     run("[MobileCanvasSelectionOverlay] barcode resize",
-        [w, h](Controller &c, int, MobileShape &) { c.updateSelectedBarcodeSizeFromDrag(w, h); });
+        [w, h](Controller &c, int, MobileShape &) { c.codes().updateSelectedBarcodeSizeFromDrag(w, h); });
   }
   void move(double left, double top) const {
     run("[MobileCanvasSelectionOverlay] move", [left, top](Controller &c, int, MobileShape &s) {
@@ -90,7 +91,7 @@ struct OverlayShapeActions {
       if (s.type == MobileShapeType::text) {
         c.beginTextShapeResize(index);
       } else if (s.type == MobileShapeType::barcode) {
-        c.clearBarcodeResizeBlockedReason();
+        c.codes().clearBarcodeResizeBlockedReason();
       }
       c.pushUndoState();
     });
@@ -101,7 +102,7 @@ struct OverlayShapeActions {
       if (s.type == MobileShapeType::text) {
         c.endTextShapeResize();
       } else if (s.type == MobileShapeType::barcode) {
-        if (const auto reason = c.consumeBarcodeResizeBlockedReason(); reason && !reason->isEmpty()) {
+        if (const auto reason = c.codes().consumeBarcodeResizeBlockedReason(); reason && !reason->isEmpty()) {
           OmiNotify::info(QString(), i18n::tr(*reason));
         }
       }
@@ -235,7 +236,7 @@ std::shared_ptr<CanvasNode> MobileCanvasSelectionOverlay::buildBox(const std::sh
   }
   frame.minSizeMm = MobileResizableWidget::kDefaultMinSizeMm;
   if (shape.type == MobileShapeType::barcode && _controller) {
-    frame.minHeightMm = _controller->_minimumBarcodeHeightMm(shape);
+    frame.minHeightMm = _controller->codes()._minimumBarcodeHeightMm(shape);
   }
   frame.bodyHitTestBehavior = CanvasNode::HitBehavior::translucent;
   frame.enableBodyDrag = false;

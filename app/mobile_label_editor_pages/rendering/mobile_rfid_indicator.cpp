@@ -1,5 +1,6 @@
 #include "mobile_label_editor_pages/rendering/mobile_rfid_indicator.h"
 
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "shell/widgets/icon_asset.h"
 
@@ -27,7 +28,7 @@ QString MobileRfidIndicator::text() const {
   if (!_controller || _controller->isDisposed) {
     return {};
   }
-  const QString data = _controller->rfidRawData().trimmed();
+  const QString data = _controller->codes().rfidRawData().trimmed();
   return data.isEmpty() ? QString() : QStringLiteral("RFID ") + data;
 }
 

@@ -1,3 +1,4 @@
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_data_linker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
@@ -108,7 +109,7 @@ bool Controller::pasteShapeFromClipboard() {
     if (!shared) {
       continue;
     }
-    if (const auto known = findSharedLinker(shared->name)) {
+    if (const auto known = codes().findSharedLinker(shared->name)) {
       linker = known;
     } else if (!shared->name.isEmpty()) {
       _sharedLinkers.push_back(shared);

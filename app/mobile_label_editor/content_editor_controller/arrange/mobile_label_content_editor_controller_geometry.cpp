@@ -1,3 +1,4 @@
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/text/mobile_text_font_size_policy.h"
 
@@ -138,14 +139,14 @@ void MobileLabelContentEditorController::syncSizeFromPanel(std::optional<bool> w
   if (sideways && widthEdited) {
     ownEdited = !*widthEdited;
   }
-  const bool anchored = _anchorsLeftEdgeOnResize(*shape);
+  const bool anchored = codes()._anchorsLeftEdgeOnResize(*shape);
   const double leftBefore = shape->x - shape->width / 2;
   if (shape->type == MobileShapeType::text) {
     _updateTextShapeSizeFromPanel(*shape, ownEdited, ownWidth, ownHeight);
   } else {
     updateSelectedShapeSize(ownWidth, ownHeight);
   }
-  _restoreLeftEdgeAfterResize(*shape, anchored, leftBefore);
+  codes()._restoreLeftEdgeAfterResize(*shape, anchored, leftBefore);
   syncPositionToPanel();
 }
 
@@ -181,9 +182,9 @@ void MobileLabelContentEditorController::updateSelectedShapeSize(double w, doubl
     }
   } else {
     if (shape.type == MobileShapeType::barcode) {
-      _applyBarcodeSnapFromWidth(shape, w, previewDataForShape(shape));
+      codes()._applyBarcodeSnapFromWidth(shape, w, codes().previewDataForShape(shape));
       shape.height = std::isfinite(h) ? h : kMinimumPanelSizeMm;
-      shape.height = std::max(shape.height, _minimumBarcodeHeightMm(shape));
+      shape.height = std::max(shape.height, codes()._minimumBarcodeHeightMm(shape));
     } else if (shape.type == MobileShapeType::image && shape.keepImageAspectRatio &&
                shape.imageAspectRatio > 0) {
       const double r = shape.imageAspectRatio;

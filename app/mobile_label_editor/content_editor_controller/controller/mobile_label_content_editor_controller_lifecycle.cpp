@@ -1,6 +1,7 @@
 #include "mobile_label_editor/drafts/label_draft_store.h"
 
 #include "core/exception_text.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/content_editor_controller/mobile_label_field_table.h"
 #include "mobile_label_editor/drafts/mobile_label_name_policy.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
@@ -109,7 +110,7 @@ void Controller::onInit() {
   const Json *arguments = routeArguments && routeArguments->is_object() ? routeArguments.get() : nullptr;
 
   if (!content) {
-    barcodeGeometryDpi = getPrinterDpiForBarcode();
+    codes().barcodeGeometryDpi = codes().getPrinterDpiForBarcode();
     if (const auto layout = store.specSnapshot()) {
       applySpecSnapshot(*layout);
     } else if (arguments) {
@@ -132,7 +133,7 @@ void Controller::onInit() {
     const auto emptyContent = [this] {
       setShapes({});
       setSharedLinkers({});
-      clearRfid();
+      codes().clearRfid();
     };
     try {
       applyContentSnapshot(*content);
@@ -157,7 +158,7 @@ void Controller::onInit() {
       fromRecovery = false;
     }
     setHasUnsavedChanges(fromRecovery);
-    synchronizeBarcodesForDpi(getPrinterDpiForBarcode());
+    codes().synchronizeBarcodesForDpi(codes().getPrinterDpiForBarcode());
   }
 
   if (arguments) {
@@ -241,7 +242,7 @@ void Controller::clearAllContent() {
   pushUndoState();
   setShapes({});
   setSharedLinkers({});
-  clearRfid();
+  codes().clearRfid();
   setHasTextWidget(false);
   setTextContent(QString());
   setPendingTextContent(QString());

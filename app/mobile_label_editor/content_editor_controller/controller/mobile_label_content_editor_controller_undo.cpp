@@ -1,3 +1,4 @@
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/content_editor_controller/mobile_label_field_table.h"
 #include "mobile_label_editor/mobile_assign_if_differs.h"
 #include "mobile_label_editor/mobile_editor_state.h"
@@ -90,7 +91,7 @@ std::shared_ptr<MobileEditorState> ownedUndoState(std::shared_ptr<MobileEditorSt
 std::shared_ptr<MobileEditorState> Controller::_snapshot0() const {
   auto state = std::make_shared<MobileEditorState>();
   UndoStateCopier copier;
-  copier.copyContent(_sharedLinkers, _shapes, rfidDataLinkers(), *state);
+  copier.copyContent(_sharedLinkers, _shapes, codes().rfidDataLinkers(), *state);
   MobileEditorState &s = *state;
   static_cast<MobileLabelFormat &>(s) = _labelFormat;
   static_cast<MobilePrintSettings &>(s) = _printSettings;
@@ -149,14 +150,14 @@ void Controller::_restoreNewestState(MobileEditorStateList &from, MobileEditorSt
   _restoreFieldFamilies(*state);
 
   setSharedLinkers(state->sharedLinkers);
-  rfidDataLinkers() = state->rfidDataLinkers;
-  _resyncRfidMirror(/*markDirty=*/false);
+  codes().rfidDataLinkers() = state->rfidDataLinkers;
+  codes()._resyncRfidMirror(/*markDirty=*/false);
   setShapes(state->shapes);
   // Multi-select mode, the active tool and the panel stay as they are.
   setSelectedShapeIndex(state->selectedShapeIndex);
   setMultiSelectedIndices({});
-  _recanonicalizeSharedLinkers();
-  bumpRfidRevision();
+  codes()._recanonicalizeSharedLinkers();
+  codes().bumpRfidRevision();
   syncPositionToPanel();
   emit updated(QStringLiteral("textRotation"));
   updateCanUndoRedo();

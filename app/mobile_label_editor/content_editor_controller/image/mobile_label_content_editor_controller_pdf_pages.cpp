@@ -1,3 +1,4 @@
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include "label_editor/elements/support/media_pdf_renderer.h"
@@ -61,7 +62,7 @@ QCoro::Task<std::vector<QByteArray>> Controller::_renderPdfPages(QString path, s
   QPointer<Controller> self(this);
   std::vector<QByteArray> rendered;
   std::shared_ptr<MediaPdfDocument> document;
-  const int dpi = getPrinterDpiForBarcode();
+  const int dpi = codes().getPrinterDpiForBarcode();
   std::exception_ptr failure;
   try {
     document = co_await MediaPdfRenderer::instance().open(path);

@@ -7,6 +7,7 @@
 
 #include "core/exception_text.h"
 #include "label_editor/services/serialization_manager.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/drafts/label_draft_store.h"
 #include "mobile_label_editor/drafts/mobile_draft_snapshot_policy.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
@@ -183,5 +184,5 @@ bool Controller::hasUnsupportedZnteWidgets() const {
 bool Controller::hasSendableContent() const {
   const bool anyVisible = std::any_of(_shapes.begin(), _shapes.end(),
                                       [](const MobileShapePtr &shape) { return shape && shape->isVisible; });
-  return anyVisible || !textContent().trimmed().isEmpty() || !rfidRawData().trimmed().isEmpty();
+  return anyVisible || !textContent().trimmed().isEmpty() || !codes().rfidRawData().trimmed().isEmpty();
 }

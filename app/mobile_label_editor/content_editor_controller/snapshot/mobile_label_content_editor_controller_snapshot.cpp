@@ -1,3 +1,4 @@
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_excel_cache.h"
 #include "mobile_label_editor/drafts/mobile_label_name_policy.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
@@ -277,8 +278,8 @@ Json MobileLabelContentEditorController::printSettingsToJson() const {
 Json MobileLabelContentEditorController::createContentSnapshot() const {
   Json map = Json::object();
   map["snapshotSchemaVersion"] = kContentSnapshotVersion;
-  map["sourceTphDpi"] = _getBarcodeGeometryDpiIndex();
-  Json excel = MobileExcelCache::exportJsonForPaths(_linkedSpreadsheetPaths());
+  map["sourceTphDpi"] = codes()._getBarcodeGeometryDpiIndex();
+  Json excel = MobileExcelCache::exportJsonForPaths(codes()._linkedSpreadsheetPaths());
   if (!excel.empty()) {
     map["excelDataCache"] = std::move(excel);
   }
@@ -334,25 +335,25 @@ Json MobileLabelContentEditorController::createContentSnapshot() const {
   }
   map["sharedLinkers"] = std::move(shared);
   Json rows = Json::array();
-  for (const auto &row : rfidDataList) {
+  for (const auto &row : codes().rfidDataList) {
     rows.push_back(snapshotRfidRow(row));
   }
   map["rfidDataList"] = std::move(rows);
-  if (!isBlankText(sourceZnteRfidUuid)) {
-    map["sourceZnteRfidUuid"] = sourceZnteRfidUuid->toStdString();
+  if (!isBlankText(codes().sourceZnteRfidUuid)) {
+    map["sourceZnteRfidUuid"] = codes().sourceZnteRfidUuid->toStdString();
   }
-  map["rfidDataLinkers"] = snapshotLinkers(rfidDataLinkers());
-  map["rfidMemoryBank"] = snapshotText(rfidMemoryBank);
-  map["rfidDataFormat"] = snapshotText(rfidDataFormat);
-  map["rfidStartBlock"] = snapshotText(rfidStartBlock);
-  map["rfidAccessNewPassword"] = snapshotText(rfidAccessNewPassword);
-  map["rfidAccessOldPassword"] = snapshotText(rfidAccessOldPassword);
-  map["rfidKillPassword"] = snapshotText(rfidKillPassword);
-  map["rfidIsModifyKillPassword"] = rfidIsModifyKillPassword;
-  map["rfidEpcBlockBtn"] = snapshotOptionChoice(rfidEpcBlockBtn);
-  map["rfidTidBlockBtn"] = snapshotOptionChoice(rfidTidBlockBtn);
-  map["rfidUserBlockBtn"] = snapshotOptionChoice(rfidUserBlockBtn);
-  map["rfidAccessPwdBtn"] = snapshotOptionChoice(rfidAccessPwdBtn);
-  map["rfidKillPwdBtn"] = snapshotOptionChoice(rfidKillPwdBtn);
+  map["rfidDataLinkers"] = snapshotLinkers(codes().rfidDataLinkers());
+  map["rfidMemoryBank"] = snapshotText(codes().rfidMemoryBank);
+  map["rfidDataFormat"] = snapshotText(codes().rfidDataFormat);
+  map["rfidStartBlock"] = snapshotText(codes().rfidStartBlock);
+  map["rfidAccessNewPassword"] = snapshotText(codes().rfidAccessNewPassword);
+  map["rfidAccessOldPassword"] = snapshotText(codes().rfidAccessOldPassword);
+  map["rfidKillPassword"] = snapshotText(codes().rfidKillPassword);
+  map["rfidIsModifyKillPassword"] = codes().rfidIsModifyKillPassword;
+  map["rfidEpcBlockBtn"] = snapshotOptionChoice(codes().rfidEpcBlockBtn);
+  map["rfidTidBlockBtn"] = snapshotOptionChoice(codes().rfidTidBlockBtn);
+  map["rfidUserBlockBtn"] = snapshotOptionChoice(codes().rfidUserBlockBtn);
+  map["rfidAccessPwdBtn"] = snapshotOptionChoice(codes().rfidAccessPwdBtn);
+  map["rfidKillPwdBtn"] = snapshotOptionChoice(codes().rfidKillPwdBtn);
   return map;
 }

@@ -1,3 +1,4 @@
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_excel_cache.h"
 #include "mobile_label_editor/drafts/mobile_label_name_policy.h"
 #include "mobile_label_editor/mobile_json_read.h"
@@ -98,7 +99,7 @@ void MobileLabelContentEditorController::applyContentSnapshot(const Json &snapsh
   const std::optional<int> dpiIndex =
       GlobalsPrinterProfile::normalizeDpiIndex(valueAt(snapshot, "sourceTphDpi"));
   static constexpr int kDpis[] = {203, 300, 600};
-  barcodeGeometryDpi = dpiIndex ? kDpis[*dpiIndex] : getPrinterDpiForBarcode();
+  codes().barcodeGeometryDpi = dpiIndex ? kDpis[*dpiIndex] : codes().getPrinterDpiForBarcode();
 
   isApplyingState = true;
   int version = 1;
@@ -174,7 +175,7 @@ void MobileLabelContentEditorController::applyContentSnapshot(const Json &snapsh
     }
     const auto joinShared = [this](const MobileDataLinkerPtr &linker) -> MobileDataLinkerPtr {
       auto variable = std::static_pointer_cast<MobileSharedVariableLinker>(linker);
-      if (auto registered = findSharedLinker(variable->name)) {
+      if (auto registered = codes().findSharedLinker(variable->name)) {
         return registered;
       }
       if (!variable->name.isEmpty()) {
@@ -195,7 +196,7 @@ void MobileLabelContentEditorController::applyContentSnapshot(const Json &snapsh
       }
       migrateSnapshotShapesToCurrentSchema(shapes, version);
       setShapes(shapes);
-      _ensureBarcodeWidthsForCurrentPreview(barcodeGeometryDpi);
+      codes()._ensureBarcodeWidthsForCurrentPreview(codes().barcodeGeometryDpi);
     }
 
     // RFID content.
@@ -206,12 +207,12 @@ void MobileLabelContentEditorController::applyContentSnapshot(const Json &snapsh
       for (const auto &row : rows) {
         read.push_back(rfidRowFromSnapshot(row));
       }
-      rfidDataList = std::move(read);
+      codes().rfidDataList = std::move(read);
       firstRowRead = rows[0];
     }
-    sourceZnteRfidUuid.reset();
+    codes().sourceZnteRfidUuid.reset();
     if (const auto uuid = keptText(snapshot, "sourceZnteRfidUuid"); uuid && !uuid->trimmed().isEmpty()) {
-      sourceZnteRfidUuid = uuid;
+      codes().sourceZnteRfidUuid = uuid;
     }
     // A missing setting takes the first row's, as older content kept it only there.
     const auto readRfidSetting = [&](const char *key, const char *rowKey, QString &field,
@@ -224,15 +225,15 @@ void MobileLabelContentEditorController::applyContentSnapshot(const Json &snapsh
         if (!fromRow.is_null()) {
           field = mobile_snapshot_read::textForm(fromRow);
         }
-      } else if (!rfidDataList.empty()) {
-        field = rfidDataList.front().*rowField;
+      } else if (!codes().rfidDataList.empty()) {
+        field = codes().rfidDataList.front().*rowField;
       }
     };
-    readRfidSetting("rfidMemoryBank", "memoryBank", rfidMemoryBank, &MobileRfidDataRow::memoryBank);
-    readRfidSetting("rfidDataFormat", "dataFormat", rfidDataFormat, &MobileRfidDataRow::dataFormat);
-    readRfidSetting("rfidStartBlock", "startBlock", rfidStartBlock, &MobileRfidDataRow::startBlock);
+    readRfidSetting("rfidMemoryBank", "memoryBank", codes().rfidMemoryBank, &MobileRfidDataRow::memoryBank);
+    readRfidSetting("rfidDataFormat", "dataFormat", codes().rfidDataFormat, &MobileRfidDataRow::dataFormat);
+    readRfidSetting("rfidStartBlock", "startBlock", codes().rfidStartBlock, &MobileRfidDataRow::startBlock);
 
-    rfidDataLinkers().clear();
+    codes().rfidDataLinkers().clear();
     const Json &rfidLinkers = valueAt(snapshot, "rfidDataLinkers");
     if (rfidLinkers.is_array()) {
       for (const auto &element : rfidLinkers) {
@@ -243,25 +244,27 @@ void MobileLabelContentEditorController::applyContentSnapshot(const Json &snapsh
         if (std::dynamic_pointer_cast<MobileSharedVariableLinker>(linker)) {
           linker = joinShared(linker);
         }
-        rfidDataLinkers().push_back(std::move(linker));
+        codes().rfidDataLinkers().push_back(std::move(linker));
       }
     }
-    if (rfidDataLinkers().empty() && !rfidDataList.empty() && !rfidDataList.front().data.isEmpty()) {
-      rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(rfidDataList.front().data));
+    if (codes().rfidDataLinkers().empty() && !codes().rfidDataList.empty() &&
+        !codes().rfidDataList.front().data.isEmpty()) {
+      codes().rfidDataLinkers().push_back(
+          std::make_shared<MobileConstLinker>(codes().rfidDataList.front().data));
     }
-    readKeptStrictText(snapshot, "rfidAccessNewPassword", rfidAccessNewPassword);
-    readKeptStrictText(snapshot, "rfidAccessOldPassword", rfidAccessOldPassword);
-    readKeptStrictText(snapshot, "rfidKillPassword", rfidKillPassword);
+    readKeptStrictText(snapshot, "rfidAccessNewPassword", codes().rfidAccessNewPassword);
+    readKeptStrictText(snapshot, "rfidAccessOldPassword", codes().rfidAccessOldPassword);
+    readKeptStrictText(snapshot, "rfidKillPassword", codes().rfidKillPassword);
     if (!valueAt(snapshot, "rfidIsModifyKillPassword").is_null()) {
-      rfidIsModifyKillPassword = mobile_json_read::strictBool(snapshot, "rfidIsModifyKillPassword");
+      codes().rfidIsModifyKillPassword = mobile_json_read::strictBool(snapshot, "rfidIsModifyKillPassword");
     }
-    readRfidOptionChoice(snapshot, "rfidEpcBlockBtn", rfidEpcBlockBtn);
-    readRfidOptionChoice(snapshot, "rfidTidBlockBtn", rfidTidBlockBtn);
-    readRfidOptionChoice(snapshot, "rfidUserBlockBtn", rfidUserBlockBtn);
-    readRfidOptionChoice(snapshot, "rfidAccessPwdBtn", rfidAccessPwdBtn);
-    readRfidOptionChoice(snapshot, "rfidKillPwdBtn", rfidKillPwdBtn);
+    readRfidOptionChoice(snapshot, "rfidEpcBlockBtn", codes().rfidEpcBlockBtn);
+    readRfidOptionChoice(snapshot, "rfidTidBlockBtn", codes().rfidTidBlockBtn);
+    readRfidOptionChoice(snapshot, "rfidUserBlockBtn", codes().rfidUserBlockBtn);
+    readRfidOptionChoice(snapshot, "rfidAccessPwdBtn", codes().rfidAccessPwdBtn);
+    readRfidOptionChoice(snapshot, "rfidKillPwdBtn", codes().rfidKillPwdBtn);
 
-    _resyncRfidMirror(/*markDirty=*/false);
+    codes()._resyncRfidMirror(/*markDirty=*/false);
     if (version < 3) {
       _migrateTextShapeSizes();
     }
@@ -270,7 +273,7 @@ void MobileLabelContentEditorController::applyContentSnapshot(const Json &snapsh
     throw;
   }
   isApplyingState = false;
-  warmExcelCaches();
+  codes().warmExcelCaches();
 }
 
 void MobileLabelContentEditorController::applyPrintSettingsFromMap(const Json &map,

@@ -1,3 +1,4 @@
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/drafts/mobile_label_name_policy.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/setup/mobile_label_layout_snapshot.h"
@@ -62,7 +63,7 @@ std::optional<int> specInt(const Json &map, const char *key) {
 }  // namespace
 
 Json MobileLabelContentEditorController::createSpecSnapshot() const {
-  return mobileLabelLayoutSnapshot(_labelFormat, _printSettings, getPrinterDpiForBarcode());
+  return mobileLabelLayoutSnapshot(_labelFormat, _printSettings, codes().getPrinterDpiForBarcode());
 }
 
 void MobileLabelContentEditorController::applySpecSnapshot(const Json &map) {

@@ -1,3 +1,4 @@
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include "core/exception_text.h"
@@ -178,9 +179,9 @@ bool MobileLabelContentEditorController::loadZnteFile(const QString &path) {
         dpiIndex = GlobalsPrinterProfile::normalizeDpiIndex(valueAt(labelSetting, "tphDpi"));
       }
       if (dpiIndex) {
-        barcodeGeometryDpi = kDpiByIndex[std::clamp(*dpiIndex, 0, 2)];
+        codes().barcodeGeometryDpi = kDpiByIndex[std::clamp(*dpiIndex, 0, 2)];
       }
-      synchronizeBarcodesForDpi(getPrinterDpiForBarcode());
+      codes().synchronizeBarcodesForDpi(codes().getPrinterDpiForBarcode());
       _notifyIfCrossDpi(dpiIndex);
     } else {
       int dpiIndex = 1;
@@ -194,7 +195,7 @@ bool MobileLabelContentEditorController::loadZnteFile(const QString &path) {
         setShapes({});
         setSelectedShapeIndex(-1);
         setSharedLinkers({});
-        clearRfid();
+        codes().clearRfid();
         if (dataLinking.is_object() && valueAt(dataLinking, "sharedLinkers").is_array()) {
           MobileSharedLinkerList shared = sharedLinkers();
           for (const auto &map : valueAt(dataLinking, "sharedLinkers")) {
@@ -203,7 +204,7 @@ bool MobileLabelContentEditorController::loadZnteFile(const QString &path) {
             }
             auto variable = std::dynamic_pointer_cast<MobileSharedVariableLinker>(
                 MobileDataLinker::fromDesktopJson(keyedCopy(map)));
-            if (variable && !variable->name.isEmpty() && !findSharedLinker(variable->name)) {
+            if (variable && !variable->name.isEmpty() && !codes().findSharedLinker(variable->name)) {
               shared.push_back(variable);
               setSharedLinkers(shared);
             }
@@ -231,7 +232,7 @@ bool MobileLabelContentEditorController::loadZnteFile(const QString &path) {
               continue;
             }
             if (kind->value() == LabelWidgetType::rfid) {
-              sourceZnteRfidUuid = trimmedUuid(entry);
+              codes().sourceZnteRfidUuid = trimmedUuid(entry);
               _applyDesktopRfidValues(values);
               continue;
             }
@@ -260,11 +261,11 @@ bool MobileLabelContentEditorController::loadZnteFile(const QString &path) {
         throw;
       }
       setHasUnsavedChanges(false);
-      barcodeGeometryDpi = kDpiByIndex[std::clamp(dpiIndex, 0, 2)];
-      synchronizeBarcodesForDpi(getPrinterDpiForBarcode());
-      _ensureBarcodeWidthsForCurrentPreview();
+      codes().barcodeGeometryDpi = kDpiByIndex[std::clamp(dpiIndex, 0, 2)];
+      codes().synchronizeBarcodesForDpi(codes().getPrinterDpiForBarcode());
+      codes()._ensureBarcodeWidthsForCurrentPreview();
       _notifyIfCrossDpi(dpiIndex);
-      warmExcelCaches();
+      codes().warmExcelCaches();
     }
     unsupportedDocumentWidgets = std::move(unsupported);
     _notifyUnsupportedZnteWidgets(unsupportedDocumentWidgets);
@@ -379,7 +380,7 @@ MobileDataLinkerList MobileLabelContentEditorController::_desktopDataLinkersFrom
       continue;
     }
     if (auto variable = std::dynamic_pointer_cast<MobileSharedVariableLinker>(linker)) {
-      if (MobileSharedVariableLinkerPtr registered = findSharedLinker(variable->name)) {
+      if (MobileSharedVariableLinkerPtr registered = codes().findSharedLinker(variable->name)) {
         linker = registered;
       } else if (!variable->name.isEmpty()) {
         MobileSharedLinkerList shared = sharedLinkers();
@@ -393,34 +394,34 @@ MobileDataLinkerList MobileLabelContentEditorController::_desktopDataLinkersFrom
 }
 
 void MobileLabelContentEditorController::_applyDesktopRfidValues(const Json &values) {
-  rfidShape->dataLinkers = _desktopDataLinkersFromValues(values);
-  if (rfidShape->dataLinkers.empty()) {
+  codes().rfidShape->dataLinkers = _desktopDataLinkersFromValues(values);
+  if (codes().rfidShape->dataLinkers.empty()) {
     QString text = QStringLiteral("123ABC");
     if (const Json &display = valueAt(values, "displayData"); !display.is_null()) {
       text = textForm(display);
     } else if (const Json &data = valueAt(values, "data"); !data.is_null()) {
       text = textForm(data);
     }
-    rfidShape->dataLinkers.push_back(std::make_shared<MobileConstLinker>(text));
+    codes().rfidShape->dataLinkers.push_back(std::make_shared<MobileConstLinker>(text));
   }
   const auto textOr = [&](const char *key, const QString &fallback) {
     const Json &value = valueAt(values, key);
     return value.is_null() ? fallback : textForm(value);
   };
-  rfidMemoryBank = textOr("memoryBank", QStringLiteral("EPC"));
-  rfidDataFormat = textOr("dataFormat", QStringLiteral("Hex"));
-  rfidStartBlock = textOr("startBlock", QStringLiteral("0"));
-  rfidAccessNewPassword = textOr("accessNewPassword", {});
-  rfidAccessOldPassword = textOr("accessOldPassword", {});
-  rfidKillPassword = textOr("killPassword", {});
+  codes().rfidMemoryBank = textOr("memoryBank", QStringLiteral("EPC"));
+  codes().rfidDataFormat = textOr("dataFormat", QStringLiteral("Hex"));
+  codes().rfidStartBlock = textOr("startBlock", QStringLiteral("0"));
+  codes().rfidAccessNewPassword = textOr("accessNewPassword", {});
+  codes().rfidAccessOldPassword = textOr("accessOldPassword", {});
+  codes().rfidKillPassword = textOr("killPassword", {});
   const Json &modifyKill = valueAt(values, "isModifyKillPassword");
-  rfidIsModifyKillPassword = modifyKill.is_boolean() && modifyKill.get<bool>();
-  _copyBoolList(rfidEpcBlockBtn, valueAt(values, "epcBlockBtn"));
-  _copyBoolList(rfidTidBlockBtn, valueAt(values, "tidBlockBtn"));
-  _copyBoolList(rfidUserBlockBtn, valueAt(values, "userBlockBtn"));
-  _copyBoolList(rfidAccessPwdBtn, valueAt(values, "accessPwdBtn"));
-  _copyBoolList(rfidKillPwdBtn, valueAt(values, "killPwdBtn"));
-  _resyncRfidMirror();
+  codes().rfidIsModifyKillPassword = modifyKill.is_boolean() && modifyKill.get<bool>();
+  _copyBoolList(codes().rfidEpcBlockBtn, valueAt(values, "epcBlockBtn"));
+  _copyBoolList(codes().rfidTidBlockBtn, valueAt(values, "tidBlockBtn"));
+  _copyBoolList(codes().rfidUserBlockBtn, valueAt(values, "userBlockBtn"));
+  _copyBoolList(codes().rfidAccessPwdBtn, valueAt(values, "accessPwdBtn"));
+  _copyBoolList(codes().rfidKillPwdBtn, valueAt(values, "killPwdBtn"));
+  codes()._resyncRfidMirror();
 }
 
 void MobileLabelContentEditorController::_resyncShapeDataFromLinkers(MobileShape &shape) {
@@ -437,17 +438,17 @@ void MobileLabelContentEditorController::_resyncShapeDataFromLinkers(MobileShape
       shape.textContent = data;
       break;
     case MobileShapeType::barcode:
-      _syncCodeSerialFieldsFromLinkers(shape);
+      codes()._syncCodeSerialFieldsFromLinkers(shape);
       shape.barcodeData = data;
       break;
     case MobileShapeType::qrCode:
     case MobileShapeType::pdf417:
     case MobileShapeType::hanxinCode:
-      _syncCodeSerialFieldsFromLinkers(shape);
+      codes()._syncCodeSerialFieldsFromLinkers(shape);
       shape.qrData = data;
       break;
     case MobileShapeType::dataMatrix:
-      _syncCodeSerialFieldsFromLinkers(shape);
+      codes()._syncCodeSerialFieldsFromLinkers(shape);
       shape.dataMatrixData = data;
       break;
     default:
@@ -456,7 +457,7 @@ void MobileLabelContentEditorController::_resyncShapeDataFromLinkers(MobileShape
 }
 
 void MobileLabelContentEditorController::_notifyIfCrossDpi(std::optional<int> sourceDpiIndex) {
-  const int currentIndex = _getTphDpiIndex();
+  const int currentIndex = codes()._getTphDpiIndex();
   if (!sourceDpiIndex || *sourceDpiIndex < 0 || *sourceDpiIndex > 2 || currentIndex < 0 || currentIndex > 2 ||
       currentIndex == *sourceDpiIndex) {
     return;

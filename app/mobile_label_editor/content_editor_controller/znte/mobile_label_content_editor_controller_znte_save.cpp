@@ -14,6 +14,7 @@
 #include "label_editor/services/globals_printer_profile.h"
 #include "label_editor/services/rfid_password_codec.h"
 #include "label_editor/services/serialization_manager.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_data_linker.h"
 #include "mobile_label_editor/data/mobile_excel_cache.h"
 #include "mobile_label_editor/image/mobile_file_picker.h"
@@ -135,7 +136,7 @@ Json Controller::buildLabelSettingsForZnte() const {
   const double needed = paperLeftMargin() + columns * labelWidth() + (columns - 1) * colsGaps();
   int dpiIndex = -1;
   for (int i = 0; i < 3; ++i) {
-    if (kZnteSaveDpis[i] == barcodeGeometryDpi) {
+    if (kZnteSaveDpis[i] == codes().barcodeGeometryDpi) {
       dpiIndex = i;
     }
   }
@@ -209,7 +210,7 @@ Json Controller::_znteDataLinking() const {
       shared.push_back(MobilePrintPreviewAdapter::sharedLinkerToDesktopJson(*linker));
     }
   }
-  Json cache = MobileExcelCache::exportJsonForPaths(_linkedSpreadsheetPaths());
+  Json cache = MobileExcelCache::exportJsonForPaths(codes()._linkedSpreadsheetPaths());
   const bool cacheEmpty = cache.is_null() || (cache.is_structured() && cache.empty());
   if (shared.empty() && cacheEmpty) {
     return nullptr;
@@ -224,7 +225,7 @@ QCoro::Task<std::optional<QString>> Controller::saveToZnte(bool forSharing, bool
   QPointer<Controller> self(this);
   lastSaveCancelled = false;
   try {
-    synchronizeBarcodesForDpi(getPrinterDpiForBarcode());
+    codes().synchronizeBarcodesForDpi(codes().getPrinterDpiForBarcode());
     co_await MobilePrintPreviewAdapter::warmExcelCaches(*this);
     if (!self || self->isDisposed) {
       co_return std::nullopt;

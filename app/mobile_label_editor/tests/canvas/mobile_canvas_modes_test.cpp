@@ -4,6 +4,7 @@
 #include "core/manual_clock.h"
 #include "core/memory_preferences.h"
 #include "mobile_canvas_view_fixture.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -273,11 +274,11 @@ TEST_F(CanvasModes, ThePreviewRecordStaysWithinTheRecords) {
   auto pdf = shape(MobileShapeType::image, 5, 5, 10, 10);
   pdf->pdfPages = {QByteArray("1"), QByteArray("2"), QByteArray("3")};
   controller.setShapes({pdf});
-  EXPECT_EQ(controller.dynamicRecordCount(), 3);
+  EXPECT_EQ(controller.codes().dynamicRecordCount(), 3);
   controller.setPreviewRecordIndex(7);
   EXPECT_EQ(controller.previewRecordIndex(), 2);
   controller.setPreviewRecordIndex(-4);
   EXPECT_EQ(controller.previewRecordIndex(), 0);
-  EXPECT_FALSE(controller.jumpToNextRiskyRecord());
+  EXPECT_FALSE(controller.codes().jumpToNextRiskyRecord());
 }
 }  // namespace

@@ -1,4 +1,5 @@
 #include "../lifecycle/mobile_lifecycle_fixture.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "testing/config_defaults.h"
 
 #include "core/app_config.h"
@@ -218,7 +219,7 @@ TEST_F(MobileLabelCapture, SomethingToSendIsAVisibleShapeTheTextLayerOrRfidData)
   controller.setTextContent(QStringLiteral("a"));
   EXPECT_TRUE(controller.hasSendableContent());
   controller.setTextContent(QString());
-  controller.rfidShape->textContent = QStringLiteral("E200");
+  controller.codes().rfidShape->textContent = QStringLiteral("E200");
   EXPECT_TRUE(controller.hasSendableContent());
   EXPECT_TRUE(controller.canPrintCurrentLabel());
 }

@@ -1,5 +1,6 @@
 // Imported tables bound to the label's texts and codes, and texts made from pasted
 // lines: what takes a value, what a refused binding leaves, one undo state per change.
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_data_linker.h"
 #include "mobile_label_editor/data/mobile_excel_cache.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
@@ -60,15 +61,16 @@ TEST(MobileImportTargets, TextsAndCodesThatAreNotLockedTakeImportedData) {
   for (const auto &c : cases) {
     MobileShape shape(c.type, 10, 10, 20, 10);
     shape.locked = c.locked;
-    EXPECT_EQ(Controller::isImportFillableShape(shape), c.fillable) << int(c.type) << " locked " << c.locked;
-    EXPECT_EQ(Controller::isImportedValueValidForShape(shape, QStringLiteral("x")), c.fillable);
+    EXPECT_EQ(MobileLabelCodesAndData::isImportFillableShape(shape), c.fillable)
+        << int(c.type) << " locked " << c.locked;
+    EXPECT_EQ(MobileLabelCodesAndData::isImportedValueValidForShape(shape, QStringLiteral("x")), c.fillable);
   }
   MobileShape ean(MobileShapeType::barcode, 10, 10, 20, 10);
   ean.barcodeType = QStringLiteral("EAN13");
-  EXPECT_TRUE(Controller::isImportedValueValidForShape(ean, QStringLiteral("590123412345")));
-  EXPECT_FALSE(Controller::isImportedValueValidForShape(ean, QStringLiteral("59012341234A")));
-  EXPECT_FALSE(
-      Controller::isImportedValueValidForShape(MobileShape(MobileShapeType::text, 1, 1, 1, 1), QString()));
+  EXPECT_TRUE(MobileLabelCodesAndData::isImportedValueValidForShape(ean, QStringLiteral("590123412345")));
+  EXPECT_FALSE(MobileLabelCodesAndData::isImportedValueValidForShape(ean, QStringLiteral("59012341234A")));
+  EXPECT_FALSE(MobileLabelCodesAndData::isImportedValueValidForShape(
+      MobileShape(MobileShapeType::text, 1, 1, 1, 1), QString()));
 }
 
 TEST_F(MobileImportBinding, CsvColumnsBindInOneUndoStep) {
@@ -77,9 +79,9 @@ TEST_F(MobileImportBinding, CsvColumnsBindInOneUndoStep) {
                                             QStringLiteral("CSV"));
   // Out of range, a negative column and a rectangle are skipped; a CSV column is bound
   // without checking its rows ("ABC" is no EAN-13).
-  const int bound = controller.bindImportedTableColumns(QStringLiteral("csv_7_list.csv"),
-                                                        {{0, 0}, {1, 1}, {2, 0}, {9, 0}, {3, -1}},
-                                                        QStringLiteral("CSV"), true);
+  const int bound = controller.codes().bindImportedTableColumns(QStringLiteral("csv_7_list.csv"),
+                                                                {{0, 0}, {1, 1}, {2, 0}, {9, 0}, {3, -1}},
+                                                                QStringLiteral("CSV"), true);
   EXPECT_EQ(bound, 2);
   EXPECT_EQ(controller.shapes()[0]->textContent, QStringLiteral("Pen"));
   EXPECT_EQ(controller.shapes()[1]->barcodeData, QStringLiteral("590123412345"));
@@ -102,16 +104,16 @@ TEST_F(MobileImportBinding, CsvColumnsBindInOneUndoStep) {
 TEST_F(MobileImportBinding, PastedLinesAreCheckedAgainstTheCodeAndARefusalChangesNothing) {
   MobileExcelCache::registerTabularSnapshot(QStringLiteral("clipboard_5.csv"), {{"590123412345"}, {"12A"}},
                                             QStringLiteral("Clipboard"));
-  EXPECT_EQ(controller.bindImportedTableColumns(QStringLiteral("clipboard_5.csv"), {{1, 0}},
-                                                QStringLiteral("Clipboard"), false),
+  EXPECT_EQ(controller.codes().bindImportedTableColumns(QStringLiteral("clipboard_5.csv"), {{1, 0}},
+                                                        QStringLiteral("Clipboard"), false),
             0);
   EXPECT_EQ(controller.shapes()[1]->barcodeData, QStringLiteral("590123412345"));
   EXPECT_TRUE(std::dynamic_pointer_cast<MobileConstLinker>(controller.shapes()[1]->dataLinkers.at(0)));
   EXPECT_TRUE(controller.undoStack.empty());
   EXPECT_FALSE(controller.hasUnsavedChanges());
   // A QR code takes any line.
-  EXPECT_EQ(controller.bindImportedTableColumns(QStringLiteral("clipboard_5.csv"), {{3, 0}},
-                                                QStringLiteral("Clipboard"), false),
+  EXPECT_EQ(controller.codes().bindImportedTableColumns(QStringLiteral("clipboard_5.csv"), {{3, 0}},
+                                                        QStringLiteral("Clipboard"), false),
             1);
   EXPECT_EQ(controller.shapes()[3]->qrData, QStringLiteral("590123412345"));
 }
@@ -121,7 +123,7 @@ TEST_F(MobileImportBinding, ABoundTextAndTextsFromItems) {
                                             QStringLiteral("Clipboard"));
   controller.setLabelWidth(100);
   controller.setLabelHeight(50);
-  controller.createTextBoundToImportedTable(QStringLiteral("clipboard_6.csv"));
+  controller.codes().createTextBoundToImportedTable(QStringLiteral("clipboard_6.csv"));
   ASSERT_EQ(controller.shapes().size(), 5u);
   const MobileShape &text = *controller.shapes().back();
   EXPECT_EQ(text.type, MobileShapeType::text);
@@ -137,9 +139,9 @@ TEST_F(MobileImportBinding, ABoundTextAndTextsFromItems) {
   EXPECT_EQ(controller.undoStack.size(), 1u);
 
   using Json = nlohmann::ordered_json;
-  EXPECT_EQ(controller.addImportedTextShapes({Json{{"value", ""}}, Json{{"left", 3}}}), 0);
+  EXPECT_EQ(controller.codes().addImportedTextShapes({Json{{"value", ""}}, Json{{"left", 3}}}), 0);
   EXPECT_EQ(controller.undoStack.size(), 1u);
-  EXPECT_EQ(controller.addImportedTextShapes(
+  EXPECT_EQ(controller.codes().addImportedTextShapes(
                 {Json{{"value", "a"}, {"left", 1}, {"top", 9}, {"width", 35}, {"height", 6}},
                  Json{{"value", ""}}, Json{{"value", "b"}}}),
             2);

@@ -1,4 +1,5 @@
 #include "../canvas/mobile_canvas_view_fixture.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/text/mobile_text_font_size_policy.h"
 #include "mobile_label_editor/text/mobile_text_layout_policy.h"
 
@@ -87,7 +88,7 @@ TEST_F(MobileShapeGeometry, TextsScaleByKind) {
 
 TEST_F(MobileShapeGeometry, EachKindKeepsItsOwnSizeRule) {
   // Barcodes: 0.5 mm per module, the least height of its text.
-  controller.barcodeGeometryResolver = [](const MobileBarcodeZintSettings &) {
+  controller.codes().barcodeGeometryResolver = [](const MobileBarcodeZintSettings &) {
     return MobileBarcodeGeometry{0.5 * 300 / 25.4, {}};
   };
   const auto code = select(shape(MobileShapeType::barcode, 40, 30, 20, 10));
@@ -95,7 +96,7 @@ TEST_F(MobileShapeGeometry, EachKindKeepsItsOwnSizeRule) {
   controller.updateSelectedShapeSize(7.3, 0.1);
   EXPECT_DOUBLE_EQ(code->width, 7.5);
   EXPECT_EQ(code->code128Size, 15);
-  EXPECT_DOUBLE_EQ(code->height, controller._minimumBarcodeHeightMm(*code));
+  EXPECT_DOUBLE_EQ(code->height, controller.codes()._minimumBarcodeHeightMm(*code));
   EXPECT_GT(code->height, 13.0 / 37.0);
 
   const struct {
@@ -224,7 +225,7 @@ TEST_F(MobileShapeGeometry, TheLegacyTextLayerExchangesItsSidesWhenItTurnsSidewa
 
 TEST_F(MobileShapeGeometry, ABarcodeIsNeverNarrowerThanItsReadableText) {
   // 1 mm per module at 300 dpi; "12345678" at the default text size is far wider than 7 modules.
-  controller.barcodeGeometryResolver = [](const MobileBarcodeZintSettings &) {
+  controller.codes().barcodeGeometryResolver = [](const MobileBarcodeZintSettings &) {
     return MobileBarcodeGeometry{300 / 25.4, {}};
   };
   const auto code = select(shape(MobileShapeType::barcode, 50, 30, 20, 10));
@@ -243,11 +244,11 @@ TEST_F(MobileShapeGeometry, ABarcodeIsNeverNarrowerThanItsReadableText) {
   EXPECT_NEAR(code->width, textWidth, 1e-9);
   EXPECT_EQ(code->code128Size, 7);
   EXPECT_EQ(code->multiplier, 7);
-  EXPECT_DOUBLE_EQ(controller.barcodeBarsWidthMm(*code), 7);
-  EXPECT_NEAR(controller.barcodeBarsOffsetXMm(*code), (textWidth - 7) / 2, 1e-9);
+  EXPECT_DOUBLE_EQ(controller.codes().barcodeBarsWidthMm(*code), 7);
+  EXPECT_NEAR(controller.codes().barcodeBarsOffsetXMm(*code), (textWidth - 7) / 2, 1e-9);
 
   code->showHumanReadableText = false;  // hidden text does not count
   controller.updateSelectedShapeSize(7, 10);
   EXPECT_DOUBLE_EQ(code->width, 7);
-  EXPECT_EQ(controller.barcodeBarsOffsetXMm(*code), 0);
+  EXPECT_EQ(controller.codes().barcodeBarsOffsetXMm(*code), 0);
 }

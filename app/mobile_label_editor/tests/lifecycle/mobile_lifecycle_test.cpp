@@ -1,3 +1,4 @@
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_lifecycle_fixture.h"
 
 #include "transport/report_listener.h"
@@ -95,7 +96,7 @@ TEST_F(MobileEditorStartUp, RecoverySnapshotsAreRestoredOrFallBack) {
     Controller controller;
     controller.setSharedLinkers({std::make_shared<MobileSharedVariableLinker>(
         QStringLiteral("v"), std::make_shared<MobileConstLinker>(QStringLiteral("x")))});
-    controller.rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("E2")));
+    controller.codes().rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("E2")));
     controller.onInit();
     EXPECT_EQ(controller.shapes().empty() ? QString() : controller.shapes()[0]->textContent, c.text);
     EXPECT_EQ(controller.hasUnsavedChanges(), c.dirty);
@@ -105,7 +106,7 @@ TEST_F(MobileEditorStartUp, RecoverySnapshotsAreRestoredOrFallBack) {
     }
     if (c.text.isEmpty()) {
       EXPECT_TRUE(controller.sharedLinkers().empty());
-      EXPECT_TRUE(controller.rfidDataLinkers().empty());
+      EXPECT_TRUE(controller.codes().rfidDataLinkers().empty());
     }
     controller.onClose();
   }
@@ -164,7 +165,7 @@ TEST_F(MobileRecoverySnapshots, AnRfidSettingIsKeptTwoSecondsLater) {
   Controller controller;
   controller.onInit();
   const qint64 editedAt = clock.nowMs() - startMs;
-  controller.setRfidKillPassword(QStringLiteral("A1B2C3D4"));
+  controller.codes().setRfidKillPassword(QStringLiteral("A1B2C3D4"));
   EXPECT_TRUE(controller.hasUnsavedChanges());
   clock.advance(1999);
   EXPECT_TRUE(recoverySavedAtMs.empty());
@@ -277,7 +278,7 @@ TEST_F(MobileClearAllContent, ClearingKeepsTheSpecAndUndoBringsTheContentBack) {
   shape->dataLinkers = {shared};
   controller.setShapes({shape});
   controller.setSharedLinkers({shared});
-  controller.rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("E2")));
+  controller.codes().rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("E2")));
   controller.setHasTextWidget(true);
   controller.setTextContent(QStringLiteral("layer"));
   controller.setLabelWidth(80);
@@ -289,7 +290,7 @@ TEST_F(MobileClearAllContent, ClearingKeepsTheSpecAndUndoBringsTheContentBack) {
   controller.clearAllContent();
   EXPECT_TRUE(controller.shapes().empty());
   EXPECT_TRUE(controller.sharedLinkers().empty());
-  EXPECT_TRUE(controller.rfidDataLinkers().empty());
+  EXPECT_TRUE(controller.codes().rfidDataLinkers().empty());
   EXPECT_FALSE(controller.hasTextWidget());
   EXPECT_EQ(controller.textContent(), QString());
   EXPECT_EQ(controller.labelWidth(), 80.0);
@@ -302,7 +303,7 @@ TEST_F(MobileClearAllContent, ClearingKeepsTheSpecAndUndoBringsTheContentBack) {
   controller.undo();
   ASSERT_EQ(controller.shapes().size(), 1u);
   EXPECT_EQ(controller.shapes()[0]->dataLinkers[0], controller.sharedLinkers()[0]);
-  EXPECT_EQ(controller.rfidDataLinkers().size(), 1u);
+  EXPECT_EQ(controller.codes().rfidDataLinkers().size(), 1u);
   EXPECT_TRUE(controller.hasTextWidget());
   // The watcher saw the restore: changed, and a recovery snapshot 2 s later.
   EXPECT_TRUE(controller.hasUnsavedChanges());

@@ -12,6 +12,7 @@
 #include "label_editor/services/print_transport_service.h"
 #include "link/globals.h"
 #include "link/globals_compat.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/image/mobile_file_picker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
@@ -159,7 +160,7 @@ TEST_F(PhoneDocumentOpen, TheDesktopOpensTheSavedLabelAndThePhoneReopensItsSnaps
   table->tableRows = 2;
   table->tableCols = 2;
   table->thickness = 0.3;
-  document.rfidShape->textContent = QStringLiteral("E2801160");
+  document.codes().rfidShape->textContent = QStringLiteral("E2801160");
 
   const auto written = finish(document.saveToZnte());
   ASSERT_TRUE(written);
@@ -202,7 +203,7 @@ TEST_F(PhoneDocumentOpen, TheDesktopPrintsTheSavedLabelAndItsMoveReachesThePhone
   table->tableRows = 2;
   table->tableCols = 2;
   table->thickness = 0.3;
-  document.rfidShape->textContent = QStringLiteral("E2801160");
+  document.codes().rfidShape->textContent = QStringLiteral("E2801160");
   const auto written = finish(document.saveToZnte());
   ASSERT_TRUE(written);
 

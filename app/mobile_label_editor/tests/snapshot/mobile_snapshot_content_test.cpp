@@ -1,3 +1,4 @@
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_snapshot_fixture.h"
 
 #include "mobile_label_editor/mobile_json_read.h"
@@ -84,31 +85,31 @@ TEST_F(MobileSnapshotContent, UpdatePrintSettingsBoundsEachGivenSetting) {
 
 TEST_F(MobileSnapshotContent, RfidRowsSettingsAndLinkers) {
   // Two rows are not a data list: the rows stay; the missing bank is the first row's.
-  controller.rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("old")));
+  controller.codes().rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("old")));
   controller.applyContentSnapshot(
       Json{{"rfidDataList", Json::array({rfidRow("USER", "AB"), rfidRow("EPC", "")})}});
-  EXPECT_EQ(controller.rfidMemoryBank, QStringLiteral("EPC"));
+  EXPECT_EQ(controller.codes().rfidMemoryBank, QStringLiteral("EPC"));
   // The old linker is gone; the first row's data (empty) gives none.
-  EXPECT_TRUE(controller.rfidDataLinkers().empty());
+  EXPECT_TRUE(controller.codes().rfidDataLinkers().empty());
 
   MobileLabelContentEditorController three;
-  three.rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("old")));
+  three.codes().rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("old")));
   const int revision = three.rfidRevision();
   int updates = 0;
   QObject::connect(&three, qOverload<>(&MobileLabelContentEditorController::updated), [&] { ++updates; });
   three.applyContentSnapshot(Json{
       {"rfidDataList", Json::array({rfidRow("USER", "C0FFEE"), rfidRow("TID", "x"), rfidRow("EPC", "y")})},
       {"rfidStartBlock", 4}});
-  EXPECT_EQ(three.rfidMemoryBank, QStringLiteral("USER"));
-  EXPECT_EQ(three.rfidDataFormat, QStringLiteral("ASCII"));
-  EXPECT_EQ(three.rfidStartBlock, QStringLiteral("4"));
-  ASSERT_EQ(three.rfidDataLinkers().size(), 1u);
-  EXPECT_EQ(constDataOf(three.rfidDataLinkers()[0]), QStringLiteral("C0FFEE"));
+  EXPECT_EQ(three.codes().rfidMemoryBank, QStringLiteral("USER"));
+  EXPECT_EQ(three.codes().rfidDataFormat, QStringLiteral("ASCII"));
+  EXPECT_EQ(three.codes().rfidStartBlock, QStringLiteral("4"));
+  ASSERT_EQ(three.codes().rfidDataLinkers().size(), 1u);
+  EXPECT_EQ(constDataOf(three.codes().rfidDataLinkers()[0]), QStringLiteral("C0FFEE"));
   // The mirror: row 0 from the settings and the data; rows 1 and 2 fresh.
-  EXPECT_EQ(three.rfidDataList[0], (MobileRfidDataRow{"USER", "C0FFEE", "ASCII", "4"}));
-  EXPECT_EQ(three.rfidDataList[1], MobileRfidDataRow{});
-  EXPECT_EQ(three.rfidDataList[2], MobileRfidDataRow{});
-  EXPECT_EQ(three.rfidRawData(), QStringLiteral("C0FFEE"));
+  EXPECT_EQ(three.codes().rfidDataList[0], (MobileRfidDataRow{"USER", "C0FFEE", "ASCII", "4"}));
+  EXPECT_EQ(three.codes().rfidDataList[1], MobileRfidDataRow{});
+  EXPECT_EQ(three.codes().rfidDataList[2], MobileRfidDataRow{});
+  EXPECT_EQ(three.codes().rfidRawData(), QStringLiteral("C0FFEE"));
   EXPECT_EQ(three.rfidRevision(), revision + 1);
   EXPECT_EQ(updates, 1);
 
@@ -147,21 +148,21 @@ TEST_F(MobileSnapshotContent, SharedVariablesAreJoinedByName) {
   ASSERT_TRUE(anonymous);
   EXPECT_EQ(constDataOf(anonymous->internalLinker), QStringLiteral("anonymous"));
   EXPECT_EQ(controller.shapes()[1]->dataLinkers[0], shared[1]);
-  EXPECT_EQ(controller.rfidDataLinkers()[0], shared[0]);
+  EXPECT_EQ(controller.codes().rfidDataLinkers()[0], shared[0]);
 }
 
 TEST_F(MobileSnapshotContent, WithoutShapesTheShapesStayAndTheVariablesAndRfidLinkersAreReplaced) {
   const auto kept = std::make_shared<MobileShape>(MobileShapeType::rect, 1, 2, 3, 4);
   controller.setShapes({kept});
   controller.setSharedLinkers({std::make_shared<MobileSharedVariableLinker>(QStringLiteral("v"), nullptr)});
-  controller.rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("old")));
-  controller.rfidDataList[0].data = QStringLiteral("AB12");
+  controller.codes().rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("old")));
+  controller.codes().rfidDataList[0].data = QStringLiteral("AB12");
   controller.applyContentSnapshot(Json{{"snapshotSchemaVersion", 3}});
   ASSERT_EQ(controller.shapes().size(), 1u);
   EXPECT_EQ(controller.shapes()[0], kept);
   EXPECT_TRUE(controller.sharedLinkers().empty());
-  ASSERT_EQ(controller.rfidDataLinkers().size(), 1u);
-  EXPECT_EQ(constDataOf(controller.rfidDataLinkers()[0]), QStringLiteral("AB12"));
+  ASSERT_EQ(controller.codes().rfidDataLinkers().size(), 1u);
+  EXPECT_EQ(constDataOf(controller.codes().rfidDataLinkers()[0]), QStringLiteral("AB12"));
 }
 
 TEST_F(MobileSnapshotContent, TheEmptyMapKeepsTheLabelAndResetsThePrintSettings) {
@@ -227,7 +228,7 @@ TEST_F(MobileSnapshotContent, ChangesDuringTheApplySeeTheFlagSet) {
 
 TEST_F(MobileSnapshotContent, LinearBarcodesNarrowerThanTheirDataAreWidenedFromTheLeftEdge) {
   // 10 mm per module at 600 dpi, the resolution the document was made for; three modules.
-  controller.barcodeGeometryResolver = [](const MobileBarcodeZintSettings &) {
+  controller.codes().barcodeGeometryResolver = [](const MobileBarcodeZintSettings &) {
     return MobileBarcodeGeometry{10 * 600 / 25.4, {}};
   };
   controller.setHasUnsavedChanges(true);
@@ -245,59 +246,59 @@ TEST_F(MobileSnapshotContent, LinearBarcodesNarrowerThanTheirDataAreWidenedFromT
 
 TEST_F(MobileSnapshotContent, BarcodeResolutionFunctions) {
   globals::printerSeries["tphDpi"] = 2;
-  EXPECT_EQ(controller.getPrinterDpiForBarcode(), 600);
+  EXPECT_EQ(controller.codes().getPrinterDpiForBarcode(), 600);
   globals::printerSeries = Json::object();
-  EXPECT_EQ(controller.getPrinterDpiForBarcode(), 300);
-  controller.barcodeGeometryDpi = 300;
-  EXPECT_FALSE(controller.synchronizeBarcodesForDpi(300));
-  EXPECT_FALSE(controller.synchronizeBarcodesForDpi(250));
+  EXPECT_EQ(controller.codes().getPrinterDpiForBarcode(), 300);
+  controller.codes().barcodeGeometryDpi = 300;
+  EXPECT_FALSE(controller.codes().synchronizeBarcodesForDpi(300));
+  EXPECT_FALSE(controller.codes().synchronizeBarcodesForDpi(250));
   // No code to refit: false, the resolution still recorded.
-  EXPECT_FALSE(controller.synchronizeBarcodesForDpi(203));
-  EXPECT_EQ(controller.barcodeGeometryDpi, 203);
+  EXPECT_FALSE(controller.codes().synchronizeBarcodesForDpi(203));
+  EXPECT_EQ(controller.codes().barcodeGeometryDpi, 203);
 }
 
 TEST_F(MobileSnapshotContent, TheRfidMirrorWaitsForASpreadsheetStillLoading) {
-  controller.rfidDataList[0] = MobileRfidDataRow{"USER", "kept", "ASCII", "1"};
-  controller.rfidDataList[1].data = QStringLiteral("row one");
+  controller.codes().rfidDataList[0] = MobileRfidDataRow{"USER", "kept", "ASCII", "1"};
+  controller.codes().rfidDataList[1].data = QStringLiteral("row one");
   auto sheet = MobileDataLinker::fromJson(Json{{"type", "excel"}, {"filePath", "/absent/codes.xlsx"}});
-  controller.rfidDataLinkers() = {
+  controller.codes().rfidDataLinkers() = {
       std::make_shared<MobileSharedVariableLinker>(QStringLiteral("codes"), std::move(sheet))};
   const int revision = controller.rfidRevision();
-  controller._resyncRfidMirror(/*markDirty=*/true);
-  EXPECT_EQ(controller.rfidDataList[0].data, QStringLiteral("kept"));
-  EXPECT_EQ(controller.rfidDataList[1].data, QStringLiteral("row one"));
+  controller.codes()._resyncRfidMirror(/*markDirty=*/true);
+  EXPECT_EQ(controller.codes().rfidDataList[0].data, QStringLiteral("kept"));
+  EXPECT_EQ(controller.codes().rfidDataList[1].data, QStringLiteral("row one"));
   EXPECT_EQ(controller.rfidRevision(), revision + 1);
   EXPECT_TRUE(controller.hasUnsavedChanges());
   // A constant source: the rows follow it.
-  controller.rfidDataLinkers() = {std::make_shared<MobileConstLinker>(QStringLiteral("AA"))};
-  controller.rfidDataList.resize(1);
-  controller._resyncRfidMirror();
-  ASSERT_EQ(controller.rfidDataList.size(), 3u);
-  EXPECT_EQ(controller.rfidDataList[0].data, QStringLiteral("AA"));
-  EXPECT_EQ(controller.rfidDataList[1], MobileRfidDataRow{});
+  controller.codes().rfidDataLinkers() = {std::make_shared<MobileConstLinker>(QStringLiteral("AA"))};
+  controller.codes().rfidDataList.resize(1);
+  controller.codes()._resyncRfidMirror();
+  ASSERT_EQ(controller.codes().rfidDataList.size(), 3u);
+  EXPECT_EQ(controller.codes().rfidDataList[0].data, QStringLiteral("AA"));
+  EXPECT_EQ(controller.codes().rfidDataList[1], MobileRfidDataRow{});
 }
 
 TEST_F(MobileSnapshotContent, ClearingTheRfidContentResetsEverySetting) {
-  controller.rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("AA")));
-  controller.rfidMemoryBank = QStringLiteral("USER");
-  controller.rfidKillPassword = QStringLiteral("secret");
-  controller.rfidIsModifyKillPassword = true;
-  controller.rfidUserBlockBtn = {false, false, true};
-  controller.sourceZnteRfidUuid = QStringLiteral("r");
-  controller._resyncRfidMirror();
+  controller.codes().rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("AA")));
+  controller.codes().rfidMemoryBank = QStringLiteral("USER");
+  controller.codes().rfidKillPassword = QStringLiteral("secret");
+  controller.codes().rfidIsModifyKillPassword = true;
+  controller.codes().rfidUserBlockBtn = {false, false, true};
+  controller.codes().sourceZnteRfidUuid = QStringLiteral("r");
+  controller.codes()._resyncRfidMirror();
   controller.isApplyingState = true;
-  controller.clearRfid();
+  controller.codes().clearRfid();
   controller.isApplyingState = false;
-  EXPECT_TRUE(controller.rfidDataLinkers().empty());
-  EXPECT_TRUE(controller.rfidShape->textContent.isEmpty());
-  EXPECT_FALSE(controller.sourceZnteRfidUuid.has_value());
-  EXPECT_EQ(controller.rfidMemoryBank, QStringLiteral("EPC"));
-  EXPECT_TRUE(controller.rfidKillPassword.isEmpty());
-  EXPECT_FALSE(controller.rfidIsModifyKillPassword);
-  EXPECT_EQ(controller.rfidUserBlockBtn, kRfidOptionDefault);
-  EXPECT_EQ(controller.rfidDataList[0], MobileRfidDataRow{});
+  EXPECT_TRUE(controller.codes().rfidDataLinkers().empty());
+  EXPECT_TRUE(controller.codes().rfidShape->textContent.isEmpty());
+  EXPECT_FALSE(controller.codes().sourceZnteRfidUuid.has_value());
+  EXPECT_EQ(controller.codes().rfidMemoryBank, QStringLiteral("EPC"));
+  EXPECT_TRUE(controller.codes().rfidKillPassword.isEmpty());
+  EXPECT_FALSE(controller.codes().rfidIsModifyKillPassword);
+  EXPECT_EQ(controller.codes().rfidUserBlockBtn, kRfidOptionDefault);
+  EXPECT_EQ(controller.codes().rfidDataList[0], MobileRfidDataRow{});
   // Cleared while a state is applied: not a change of the document.
   EXPECT_FALSE(controller.hasUnsavedChanges());
-  EXPECT_EQ(controller.bumpRfidRevision(), 2);
+  EXPECT_EQ(controller.codes().bumpRfidRevision(), 2);
   EXPECT_EQ(controller.rfidRevision(), 3);
 }

@@ -1,3 +1,4 @@
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_snapshot_fixture.h"
 
 #include "mobile_label_editor/mobile_json_read.h"
@@ -248,12 +249,12 @@ TEST_F(MobileSnapshotEdgeCases, TheResolutionIndexSetsTheBarcodeDpi) {
       snapshot["sourceTphDpi"] = c.index;
     }
     fresh.applyContentSnapshot(snapshot);
-    EXPECT_EQ(fresh.barcodeGeometryDpi, c.dpi);
+    EXPECT_EQ(fresh.codes().barcodeGeometryDpi, c.dpi);
   }
-  controller.barcodeGeometryDpi = 203;
+  controller.codes().barcodeGeometryDpi = 203;
   globals::printerSeries["tphDpi"] = 2;
   EXPECT_EQ(controller.createContentSnapshot()["sourceTphDpi"], 0);
-  controller.barcodeGeometryDpi = 250;
+  controller.codes().barcodeGeometryDpi = 250;
   EXPECT_EQ(controller.createContentSnapshot()["sourceTphDpi"], 2);
 }
 

@@ -1,3 +1,4 @@
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_snapshot_fixture.h"
 
 #include "mobile_label_editor/shape/mobile_shape_dump.h"
@@ -78,12 +79,12 @@ class MobileSnapshotWriter : public MobileSnapshotFixture {
     pdf->selectedPdfPageIndices = {0, 1};
     shapes.push_back(pdf);
     c.setShapes(shapes);
-    c.rfidDataLinkers() = {variable};
-    c.rfidMemoryBank = QStringLiteral("USER");
-    c.rfidAccessNewPassword = QStringLiteral("12345678");
-    c.rfidTidBlockBtn = {false, true, false};
-    c.sourceZnteRfidUuid = QStringLiteral("rfid-1");
-    c._resyncRfidMirror();
+    c.codes().rfidDataLinkers() = {variable};
+    c.codes().rfidMemoryBank = QStringLiteral("USER");
+    c.codes().rfidAccessNewPassword = QStringLiteral("12345678");
+    c.codes().rfidTidBlockBtn = {false, true, false};
+    c.codes().sourceZnteRfidUuid = QStringLiteral("rfid-1");
+    c.codes()._resyncRfidMirror();
   }
 
   static QString dumpOf(const MobileLabelContentEditorController &c) {
@@ -149,8 +150,8 @@ TEST_F(MobileSnapshotWriter, EditsAfterWritingDoNotReachTheMap) {
   controller.shapes()[9]->tableColumnFractions[0] = 0.9;
   controller.shapes()[9]->tableMerges[0][0] = 2;
   controller.shapes()[10]->selectedPdfPageIndices.push_back(7);
-  controller.rfidDataList[0].data = QStringLiteral("changed");
-  controller.rfidEpcBlockBtn[0] = false;
+  controller.codes().rfidDataList[0].data = QStringLiteral("changed");
+  controller.codes().rfidEpcBlockBtn[0] = false;
   std::static_pointer_cast<MobileConstLinker>(text.dataLinkers[0])->constData = QStringLiteral("changed");
   EXPECT_EQ(snapshot.dump(), before);
 }
@@ -174,7 +175,7 @@ TEST_F(MobileSnapshotWriter, ALabelRoundTripsThroughItsSnapshotAndThroughJsonTex
   EXPECT_EQ(pdf.imageBytes->constData(), pdf.pdfPages[1].constData());
   // Shapes and the RFID content hold the one registered variable.
   EXPECT_EQ(throughText.shapes()[0]->dataLinkers[1], throughText.sharedLinkers()[0]);
-  EXPECT_EQ(throughText.rfidDataLinkers()[0], throughText.sharedLinkers()[0]);
+  EXPECT_EQ(throughText.codes().rfidDataLinkers()[0], throughText.sharedLinkers()[0]);
 }
 
 TEST_F(MobileSnapshotWriter, TheSpreadsheetCacheTravelsWithTheSnapshot) {
@@ -184,7 +185,7 @@ TEST_F(MobileSnapshotWriter, TheSpreadsheetCacheTravelsWithTheSnapshot) {
   MobileLabelContentEditorController elsewhere;
   elsewhere.applyContentSnapshot(snapshot);
   EXPECT_TRUE(MobileExcelCache::contains(QString::fromLatin1(kSheetPath)));
-  EXPECT_EQ(elsewhere._linkedSpreadsheetPaths(), QStringList{QString::fromLatin1(kSheetPath)});
+  EXPECT_EQ(elsewhere.codes()._linkedSpreadsheetPaths(), QStringList{QString::fromLatin1(kSheetPath)});
 }
 
 TEST(MobileExcelCacheStore, KeepsTheNewestSixteenAndSkipsWhatDoesNotParse) {

@@ -1,3 +1,4 @@
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_undo_fixture.h"
 
 #include <functional>
@@ -61,8 +62,8 @@ TEST_F(MobileSpecSnapshot, ApplyReadsOnlyValuesOfTheRightKind) {
        [](const Controller &c) { EXPECT_EQ(c.labelName(), QStringLiteral("Shelf")); }},
       {"dpi changes nothing", R"({"dpi": 600})",
        [](const Controller &c) {
-         EXPECT_EQ(c.getPrinterDpiForBarcode(), 300);
-         EXPECT_EQ(c.barcodeGeometryDpi, 300);
+         EXPECT_EQ(c.codes().getPrinterDpiForBarcode(), 300);
+         EXPECT_EQ(c.codes().barcodeGeometryDpi, 300);
        }},
       {"shape truncated", R"({"labelShape": 2.9})",
        [](const Controller &c) { EXPECT_EQ(c.labelShape(), 2); }},

@@ -1,3 +1,4 @@
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_undo_fixture.h"
 
 #include <QSignalSpy>
@@ -63,8 +64,8 @@ TEST_F(MobileUndo, UndoThenRedoGivesBackTheSameDocumentAndStackSizes) {
   auto picture = std::make_shared<MobileShape>(MobileShapeType::image, 30, 20, 10, 10);
   picture->imageBytes = QByteArray("not a real picture");
   controller.setShapes({first, picture});
-  controller.rfidDataLinkers().push_back(shared);
-  controller._resyncRfidMirror();
+  controller.codes().rfidDataLinkers().push_back(shared);
+  controller.codes()._resyncRfidMirror();
   controller.setHasTextWidget(true);
   controller.setTextContent(QStringLiteral("layer"));
 
@@ -165,7 +166,7 @@ TEST_F(MobileUndo, SharedVariablesComeBackAsTheOneRegisteredInstance) {
   a->dataLinkers = {shared, loose};
   b->dataLinkers = {shared};
   controller.setShapes({a, b});
-  controller.rfidDataLinkers() = {shared};
+  controller.codes().rfidDataLinkers() = {shared};
 
   edit([&] { controller.setLabelWidth(60); });
   controller.undo();
@@ -177,7 +178,7 @@ TEST_F(MobileUndo, SharedVariablesComeBackAsTheOneRegisteredInstance) {
   const auto &shapes = controller.shapes();
   EXPECT_EQ(shapes[0]->dataLinkers[0], live[0]);
   EXPECT_EQ(shapes[1]->dataLinkers[0], live[0]);
-  EXPECT_EQ(controller.rfidDataLinkers()[0], live[0]);
+  EXPECT_EQ(controller.codes().rfidDataLinkers()[0], live[0]);
   EXPECT_EQ(shapes[0]->dataLinkers[1], live[1]);
   // The data of the variable came back with it.
   EXPECT_EQ(live[0]->getDisplayData(), QStringLiteral("A1"));
@@ -187,7 +188,7 @@ TEST_F(MobileUndo, WhatUndoRestoresAndWhatItLeaves) {
   controller.setShapes({textShape(QStringLiteral("a")), textShape(QStringLiteral("b"))});
   controller.setSelectedShapeIndex(1);
   controller.setExcelStartRecord(1);
-  controller.rfidMemoryBank = QStringLiteral("EPC");
+  controller.codes().rfidMemoryBank = QStringLiteral("EPC");
   edit([&] {});
   controller.setSelectedShapeIndex(0);
   controller.setMultiSelectedIndices({0, 1});
@@ -195,7 +196,7 @@ TEST_F(MobileUndo, WhatUndoRestoresAndWhatItLeaves) {
   controller.setActiveToolIndex(3);
   controller.setPanelMode(2);
   controller.setExcelStartRecord(7);
-  controller.rfidMemoryBank = QStringLiteral("USER");
+  controller.codes().rfidMemoryBank = QStringLiteral("USER");
 
   controller.undo();
   EXPECT_EQ(controller.selectedShapeIndex(), 1);
@@ -204,7 +205,7 @@ TEST_F(MobileUndo, WhatUndoRestoresAndWhatItLeaves) {
   EXPECT_EQ(controller.activeToolIndex(), 3);
   EXPECT_EQ(controller.panelMode(), 2);
   EXPECT_EQ(controller.excelStartRecord(), 7);
-  EXPECT_EQ(controller.rfidMemoryBank, QStringLiteral("USER"));
+  EXPECT_EQ(controller.codes().rfidMemoryBank, QStringLiteral("USER"));
 }
 
 TEST_F(MobileUndo, ATextLayerIndexPastTheStatesShapesIsClampedToTheirCount) {

@@ -1,5 +1,6 @@
 // Opening desktop label documents: the picker, the checks, the trusted phone snapshot,
 // the rollback of a failed load and the unsupported elements.
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_znte_fixture.h"
 
 #include "label_editor/repositories/label_file_repository.h"
@@ -174,14 +175,14 @@ TEST_F(ZnteLoad, LaterOfTwoRfidElementsWins) {
                        {"displayData", "BEEF"}};
   ASSERT_TRUE(loadDocument(document(Json::object(), {entry(" r1 ", first), entry(" r2 ", second)})));
   EXPECT_TRUE(controller.shapes().empty());
-  EXPECT_EQ(controller.sourceZnteRfidUuid, QStringLiteral("r2"));
-  EXPECT_EQ(controller.rfidMemoryBank, "TID");
-  EXPECT_EQ(controller.rfidDataFormat, "ASCII");
-  EXPECT_EQ(controller.rfidStartBlock, "0");
-  EXPECT_EQ(controller.rfidAccessNewPassword, "11112222");  // decrypted from the file
-  EXPECT_TRUE(controller.rfidIsModifyKillPassword);
-  EXPECT_EQ(controller.rfidEpcBlockBtn, (MobileRfidOptionChoice{false, true, false}));
-  EXPECT_EQ(controller.rfidRawData(), "BEEF");
+  EXPECT_EQ(controller.codes().sourceZnteRfidUuid, QStringLiteral("r2"));
+  EXPECT_EQ(controller.codes().rfidMemoryBank, "TID");
+  EXPECT_EQ(controller.codes().rfidDataFormat, "ASCII");
+  EXPECT_EQ(controller.codes().rfidStartBlock, "0");
+  EXPECT_EQ(controller.codes().rfidAccessNewPassword, "11112222");  // decrypted from the file
+  EXPECT_TRUE(controller.codes().rfidIsModifyKillPassword);
+  EXPECT_EQ(controller.codes().rfidEpcBlockBtn, (MobileRfidOptionChoice{false, true, false}));
+  EXPECT_EQ(controller.codes().rfidRawData(), "BEEF");
 }
 
 // A document saved by the phone: its snapshot attached over its standard content.
@@ -194,8 +195,8 @@ class ZnteTrusted : public ZnteLoad {
     text->textContent = QStringLiteral("phone text");
     text->textArcAngle = 90;
     phone.setShapes({text});
-    phone.rfidShape->dataLinkers = {std::make_shared<MobileConstLinker>(QStringLiteral("C0FFEE"))};
-    phone.rfidMemoryBank = QStringLiteral("USER");
+    phone.codes().rfidShape->dataLinkers = {std::make_shared<MobileConstLinker>(QStringLiteral("C0FFEE"))};
+    phone.codes().rfidMemoryBank = QStringLiteral("USER");
     Json snapshot = phone.createContentSnapshot();
     snapshot.erase("sourceTphDpi");
     for (auto it = extraSnapshotKeys.begin(); it != extraSnapshotKeys.end(); ++it) {
@@ -214,8 +215,8 @@ TEST_F(ZnteTrusted, UnchangedPhoneDocumentOpensFromItsSnapshot) {
   ASSERT_EQ(controller.shapes().size(), 1u);
   EXPECT_EQ(controller.shapes().front()->textContent, "phone text");
   EXPECT_EQ(controller.shapes().front()->textArcAngle, 90);
-  EXPECT_EQ(controller.rfidMemoryBank, "USER");
-  EXPECT_EQ(controller.rfidRawData(), "C0FFEE");
+  EXPECT_EQ(controller.codes().rfidMemoryBank, "USER");
+  EXPECT_EQ(controller.codes().rfidRawData(), "C0FFEE");
   EXPECT_EQ(controller.labelWidth(), 40.0);
   ASSERT_EQ(controller.unsupportedDocumentWidgets.size(), 1u);
   EXPECT_FALSE(controller.hasUnsavedChanges());
@@ -233,11 +234,11 @@ TEST_F(ZnteTrusted, DesktopEditOpensByConversion) {
 TEST_F(ZnteTrusted, DpiFromSnapshotElseLabelSettingElseNone) {
   ASSERT_TRUE(loadDocument(phoneDocument(Json::object())));  // neither given
   EXPECT_FALSE(notices->durations.contains(4000));
-  EXPECT_EQ(controller.barcodeGeometryDpi, 300);
+  EXPECT_EQ(controller.codes().barcodeGeometryDpi, 300);
 
   ASSERT_TRUE(loadDocument(phoneDocument({{"sourceTphDpi", 0}})));
   EXPECT_EQ(notices->durations.count(4000), 1);
-  EXPECT_EQ(controller.barcodeGeometryDpi, 300);  // re-fitted to the printer
+  EXPECT_EQ(controller.codes().barcodeGeometryDpi, 300);  // re-fitted to the printer
 
   Json doc = phoneDocument(Json::object());
   doc["labelsetting"]["tphDpi"] = 2;

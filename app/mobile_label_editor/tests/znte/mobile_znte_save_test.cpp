@@ -1,3 +1,4 @@
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_znte_fixture.h"
 
 #include "core/app_config.h"
@@ -150,7 +151,7 @@ TEST_F(ZnteSave, LabelSettingsHaveTheDesktopKeysInOrder) {
     int index;
   } dpis[] = {{203, 0}, {300, 1}, {600, 2}};
   for (const auto &d : dpis) {
-    controller.barcodeGeometryDpi = d.dpi;
+    controller.codes().barcodeGeometryDpi = d.dpi;
     EXPECT_EQ(controller.buildLabelSettingsForZnte()["tphDpi"], d.index) << d.dpi;
   }
   controller.setNumCols(0);
@@ -270,9 +271,9 @@ TEST_F(ZnteSave, CancelledOrFailedSavesWriteNothingAndTellThemApart) {
 }
 
 TEST_F(ZnteSave, ASharedCopyIsOwnerOnlyUniqueAndRedactedWhenAsked) {
-  controller.rfidShape->textContent = QStringLiteral("E2801160");
-  controller.rfidAccessNewPassword = QStringLiteral("12345678");
-  controller.rfidKillPassword = QStringLiteral("87654321");
+  controller.codes().rfidShape->textContent = QStringLiteral("E2801160");
+  controller.codes().rfidAccessNewPassword = QStringLiteral("12345678");
+  controller.codes().rfidKillPassword = QStringLiteral("87654321");
   controller.setLabelName(QStringLiteral("a/b"));
   const auto first = save(true, true);
   const auto second = save(true, false);  // the same millisecond
@@ -301,7 +302,7 @@ TEST_F(ZnteSave, ASharedCopyIsOwnerOnlyUniqueAndRedactedWhenAsked) {
   std::vector<std::string> full;
   passwordValuesOf(readDocument(*second), full);
   EXPECT_NE(std::find(full.begin(), full.end(), "12345678"), full.end());
-  EXPECT_EQ(controller.rfidAccessNewPassword, QStringLiteral("12345678"));
+  EXPECT_EQ(controller.codes().rfidAccessNewPassword, QStringLiteral("12345678"));
 }
 
 TEST_F(ZnteSave, ALoadedDocumentKeepsWhatThePhoneDoesNotKnow) {
@@ -352,7 +353,7 @@ TEST_F(ZnteSave, TheLabelIsWrittenForThePrintersResolution) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.printerIndex);
     globals::printerSeries["tphDpi"] = c.printerIndex;
-    controller.barcodeGeometryDpi = 300;
+    controller.codes().barcodeGeometryDpi = 300;
     picker->saveAnswer = folder.filePath(QStringLiteral("dpi.znte"));
     const auto written = save();
     ASSERT_TRUE(written);

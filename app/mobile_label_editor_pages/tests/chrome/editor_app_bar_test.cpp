@@ -2,6 +2,7 @@
 // rules for leaving the screen with the draft store kept consistent.
 
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/drafts/mobile_draft_snapshot_policy.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_app_bar.h"
@@ -63,7 +64,7 @@ TEST_F(AppBar, TheTitleIsTheNameOrUntitledAndPrintIsBlueForAnythingSendable) {
   };
   const Content contents[] = {
       {"nothing", [] {}, false},
-      {"only RFID data", [&] { controller->ensureRfidActive(); }, true},
+      {"only RFID data", [&] { controller->codes().ensureRfidActive(); }, true},
       {"only legacy text", [&] { controller->setTextContent(QStringLiteral("Lot 7")); }, true},
       {"a hidden box only",
        [&] {
@@ -75,7 +76,7 @@ TEST_F(AppBar, TheTitleIsTheNameOrUntitledAndPrintIsBlueForAnythingSendable) {
   };
   for (const Content &c : contents) {
     SCOPED_TRACE(c.name);
-    controller->clearRfid();
+    controller->codes().clearRfid();
     controller->setTextContent({});
     controller->setShapes({});
     c.set();
@@ -93,7 +94,7 @@ TEST_F(AppBar, PrintOpensOnePreviewAndRefusesAnEmptyLabel) {
   EXPECT_EQ(toast(), i18n::tr("mobileLabelEditorNoContent"));
   EXPECT_EQ(shell->depth(), editorDepth);
 
-  controller->ensureRfidActive();  // only RFID data: sendable
+  controller->codes().ensureRfidActive();  // only RFID data: sendable
   frame();
   QTest::mouseClick(bar()->printButton(), Qt::LeftButton);
   QTest::mouseClick(bar()->printButton(), Qt::LeftButton);  // a quick second tap

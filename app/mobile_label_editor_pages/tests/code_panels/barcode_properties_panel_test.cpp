@@ -2,6 +2,7 @@
 // with its "does not fit" dialog, and the data tab with its editors.
 
 #include "mobile_label_editor_pages/panels/barcode_properties_panel.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/data/mobile_data_linker.h"
@@ -249,7 +250,7 @@ TEST_F(BarcodePanel, HidingTheTextAddsABarcodeThatFitsWithoutIt) {
   double low = 0;
   for (double height = 30; height > 1; height -= 0.5) {
     controller->setLabelHeight(height);
-    const MobileBarcodeInsertResult probe = controller->addBarcodeShape(QStringLiteral("CODE128"));
+    const MobileBarcodeInsertResult probe = controller->codes().addBarcodeShape(QStringLiteral("CODE128"));
     controller->setShapes({});
     if (probe.outcome == MobileBarcodeInsertOutcome::blocked && probe.fitsWithoutHumanReadableText) {
       low = height;
@@ -307,8 +308,8 @@ TEST_F(BarcodePanel, AddAnywayStillBlockedAddsNothingAndAsksOnce) {
 
 TEST_F(BarcodePanel, AThrowingInsertionIsLoggedAndTheNextTapWorks) {
   openPanel();
-  const MobileBarcodeGeometryResolver working = controller->barcodeGeometryResolver;
-  controller->barcodeGeometryResolver =
+  const MobileBarcodeGeometryResolver working = controller->codes().barcodeGeometryResolver;
+  controller->codes().barcodeGeometryResolver =
       [](const MobileBarcodeZintSettings &) -> std::optional<MobileBarcodeGeometry> {
     throw std::runtime_error("encoder gone");
   };
@@ -316,7 +317,7 @@ TEST_F(BarcodePanel, AThrowingInsertionIsLoggedAndTheNextTapWorks) {
   EXPECT_FALSE(panel()->isInserting());
   EXPECT_EQ(barcodeCount(), 0);
   EXPECT_FALSE(ShowMobileDialogTips::hasCurrentDialog());
-  controller->barcodeGeometryResolver = working;
+  controller->codes().barcodeGeometryResolver = working;
   controller->setShapes({});
   frame();
   tapAdd();

@@ -2,6 +2,7 @@
 #include "barcode_readback/barcode_readback.h"
 #include "link/globals.h"
 #include "mobile_label_editor/codes/gs1_ai.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor_pages/panels/barcode_properties_panel.h"
 #include "mobile_label_editor_pages/panels/gs1_ai_builder_sheet.h"
@@ -42,7 +43,7 @@ class SymbologyTab : public PanelGallery {
   }
 
   MobileShape &add(const QString &type) {
-    const MobileBarcodeInsertResult result = controller.addBarcodeShape(type);
+    const MobileBarcodeInsertResult result = controller.codes().addBarcodeShape(type);
     EXPECT_NE(result.outcome, MobileBarcodeInsertOutcome::blocked) << type.toStdString();
     return *controller.shapes()[std::size_t(controller.selectedShapeIndex())];
   }
@@ -315,8 +316,8 @@ TEST_F(SymbologyTab, TheStackedRowsOfANarrowItf14AndCodabarPanel) {
 TEST_F(SymbologyTab, TheGs1AssistantPutsTheBuiltStringIntoTheConstantSegment) {
   controller.setPendingBarcodeData(QStringLiteral("(01)09501101530003"));
   MobileShape &code = add(QStringLiteral("CODE128"));
-  controller.updateSelectedCode128EncodingMode(1);
-  controller.updateSelectedCode128Gs1Parens(true);
+  controller.codes().updateSelectedCode128EncodingMode(1);
+  controller.codes().updateSelectedCode128Gs1Parens(true);
   code.dataLinkers = {std::make_shared<MobileConstLinker>(QStringLiteral("(01)09501101530003"))};
   code.barcodeData = QStringLiteral("(01)09501101530003");
   build();
@@ -370,7 +371,7 @@ TEST_F(SymbologyTab, TheGs1AssistantPutsTheBuiltStringIntoTheConstantSegment) {
 
 TEST_F(SymbologyTab, AClosedAssistantChangesNothing) {
   MobileShape &code = add(QStringLiteral("CODE128"));
-  controller.updateSelectedCode128EncodingMode(1);
+  controller.codes().updateSelectedCode128EncodingMode(1);
   const QString data = code.barcodeData;
   build();
   QTest::mouseClick(static_cast<QPushButton *>(tab()->gs1BuilderButton()), Qt::LeftButton);

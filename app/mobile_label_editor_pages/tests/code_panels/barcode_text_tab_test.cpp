@@ -5,6 +5,7 @@
 #include "label_editor/editor/label_settings_manager.h"
 #include "label_editor/repositories/font_repository.h"
 #include "link/globals.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor_pages/panels/barcode_properties_panel.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
@@ -47,7 +48,7 @@ class TextTab : public PanelGallery {
   }
 
   MobileShape &add(const QString &type) {
-    const MobileBarcodeInsertResult result = controller.addBarcodeShape(type);
+    const MobileBarcodeInsertResult result = controller.codes().addBarcodeShape(type);
     EXPECT_NE(result.outcome, MobileBarcodeInsertOutcome::blocked) << type.toStdString();
     return *controller.shapes()[std::size_t(controller.selectedShapeIndex())];
   }

@@ -1,6 +1,7 @@
 // The input editor and the shared-variable view in the text and code data panels.
 
 #include "data_panels/data_panels_support.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_date_time_linker.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
 #include "mobile_label_editor_pages/panels/data_source_config.h"
@@ -81,7 +82,7 @@ class SourceViews : public PanelGallery {
   }
   MobileSharedVariableLinkerPtr variable(const QString &name, MobileDataLinkerPtr internal) {
     auto shared = std::make_shared<MobileSharedVariableLinker>(name, std::move(internal));
-    controller.addSharedLinker(shared);
+    controller.codes().addSharedLinker(shared);
     return shared;
   }
   void chooseKind(bool textHost, int kind) {
@@ -234,7 +235,7 @@ TEST_F(SourceViews, AnInputInsideASharedVariableIsStoredAsTheVariable) {
     EXPECT_EQ(shared->internalLinker, input);
     EXPECT_EQ(input->defaultValue, QStringLiteral("Eve"));
     EXPECT_GE(refreshed, 1);
-    EXPECT_EQ(controller.previewDataForShape(*shape), QStringLiteral("Eve"));
+    EXPECT_EQ(controller.codes().previewDataForShape(*shape), QStringLiteral("Eve"));
     close();
   }
 }
@@ -341,8 +342,8 @@ TEST_F(SourceViews, AValueEditedThroughOneTextReachesEveryTextUsingTheVariable) 
   EXPECT_EQ(value->shownText(), QStringLiteral("ABC"));
   EXPECT_EQ(value->params().hint, QStringLiteral("Enter text"));
   typeInto(value, QStringLiteral("XYZ"));
-  EXPECT_EQ(controller.previewDataForShape(*first), QStringLiteral("XYZ"));
-  EXPECT_EQ(controller.previewDataForShape(*second), QStringLiteral("No XYZ"));
+  EXPECT_EQ(controller.codes().previewDataForShape(*first), QStringLiteral("XYZ"));
+  EXPECT_EQ(controller.codes().previewDataForShape(*second), QStringLiteral("No XYZ"));
   EXPECT_EQ(first->textContent, QStringLiteral("XYZ"));
   EXPECT_EQ(first->dataLinkers[0], shared);
 
@@ -355,7 +356,7 @@ TEST_F(SourceViews, AValueEditedThroughOneTextReachesEveryTextUsingTheVariable) 
   EXPECT_EQ(codeValue->params().hint, QStringLiteral("Input Data"));
   typeInto(codeValue, QStringLiteral("Q1"));
   EXPECT_EQ(code->qrData, QStringLiteral("Q1"));
-  EXPECT_EQ(controller.previewDataForShape(*second), QStringLiteral("No Q1"));
+  EXPECT_EQ(controller.codes().previewDataForShape(*second), QStringLiteral("No Q1"));
 }
 
 TEST_F(SourceViews, ChangeReplacesTheSegmentByAnotherVariableAndADismissedPickerChangesNothing) {
@@ -385,7 +386,7 @@ TEST_F(SourceViews, ChangeReplacesTheSegmentByAnotherVariableAndADismissedPicker
     flush();
     ASSERT_EQ(shape->dataLinkers.size(), 2u);
     EXPECT_EQ(shape->dataLinkers[1], other);
-    EXPECT_EQ(controller.previewDataForShape(*shape), QStringLiteral("xtwo"));
+    EXPECT_EQ(controller.codes().previewDataForShape(*shape), QStringLiteral("xtwo"));
     if (host.text) {
       EXPECT_EQ(textPanel->textController().text(), QStringLiteral("two"));
     }

@@ -1,5 +1,6 @@
 #include "mobile_label_editor_pages/panels/shared_variable_picker.h"
 #include "data_panels/data_panels_support.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_date_time_linker.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
 #include "mobile_label_editor_pages/panels/shared_variable_config_form.h"
@@ -35,7 +36,8 @@ class SharedVariables : public PanelGallery {
   }
 
   MobileSharedVariableLinkerPtr variable(const QString &name, MobileDataLinkerPtr source) {
-    return controller.addSharedLinker(std::make_shared<MobileSharedVariableLinker>(name, std::move(source)));
+    return controller.codes().addSharedLinker(
+        std::make_shared<MobileSharedVariableLinker>(name, std::move(source)));
   }
   // A linear barcode whose one segment is the given source.
   MobileShapePtr barcodeWith(const MobileDataLinkerPtr &segment) {
@@ -388,7 +390,7 @@ TEST_F(SharedVariables, DeletingLeavesEachUserItsOwnSource) {
   const auto lot = variable(QStringLiteral("Lot"), std::make_shared<MobileConstLinker>(QStringLiteral("A1")));
   const auto first = barcodeWith(lot);
   const auto second = barcodeWith(lot);
-  controller.removeSharedLinker(lot);
+  controller.codes().removeSharedLinker(lot);
   EXPECT_TRUE(controller.sharedLinkers().empty());
   EXPECT_EQ(controller.undoStack.size(), 1u);
   const auto one = std::dynamic_pointer_cast<MobileConstLinker>(first->dataLinkers.front());
@@ -400,7 +402,7 @@ TEST_F(SharedVariables, DeletingLeavesEachUserItsOwnSource) {
   one->constData = QStringLiteral("changed");
   EXPECT_EQ(two->constData, QStringLiteral("A1"));
   // A variable no longer listed is ignored.
-  controller.removeSharedLinker(lot);
+  controller.codes().removeSharedLinker(lot);
   EXPECT_EQ(controller.undoStack.size(), 1u);
 }
 
@@ -409,7 +411,7 @@ TEST_F(SharedVariables, TheEmptyListAndALongListScrolling) {
       variable(QStringLiteral("Only"), std::make_shared<MobileConstLinker>(QStringLiteral("1")));
   auto picked = start(showSharedVariablePicker(window.get()));
   flush();
-  controller.removeSharedLinker(only);
+  controller.codes().removeSharedLinker(only);
   flush();
   ASSERT_NE(pickerSheet()->emptyHint(), nullptr);
   EXPECT_EQ(qobject_cast<QLabel *>(pickerSheet()->emptyHint())->text(),

@@ -2,6 +2,7 @@
 // easy edit, taps on the card, and the screens.
 
 #include "mobile_label_editor/canvas/mobile_canvas_view_policy.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
 #include "mobile_label_editor_pages/mobile_canvas_area.h"
 #include "mobile_label_editor_pages/mobile_canvas_overlay_toolbar.h"
@@ -215,8 +216,8 @@ TEST_F(EditorCanvas, TheCapturedCardHasNoSelectionLayer) {
 TEST_F(EditorCanvas, TheRfidMarkerShowsWithDataAndOpensItsTool) {
   open(60, 40);
   EXPECT_TRUE(page->canvasArea()->rfidIndicatorRect().isEmpty());
-  controller->rfidShape->textContent = QStringLiteral("E2801160");
-  controller->bumpRfidRevision();
+  controller->codes().rfidShape->textContent = QStringLiteral("E2801160");
+  controller->codes().bumpRfidRevision();
   flush();
   const QRectF marker = page->canvasArea()->rfidIndicatorRect();
   ASSERT_FALSE(marker.isEmpty());
@@ -250,8 +251,8 @@ TEST_F(EditorCanvas, ALabelWithShapesOfEachKind) {
   off->rotation = 15;
   controller->setShapes({text, line, rect, ellipse, barcode, qr, matrix, image, table, off});
   controller->setSelectedShapeIndex(4);
-  controller->rfidShape->textContent = QStringLiteral("E2801160");
-  controller->bumpRfidRevision();
+  controller->codes().rfidShape->textContent = QStringLiteral("E2801160");
+  controller->codes().bumpRfidRevision();
   frame();
   saveScreen("editor_shapes_of_each_kind");
 }

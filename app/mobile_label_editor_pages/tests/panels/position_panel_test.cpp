@@ -1,4 +1,5 @@
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/setup/editor_unit.h"
 #include "mobile_label_editor_pages/panels/mobile_position_panel.h"
@@ -151,7 +152,7 @@ QString bottomNotice(QWidget *window) {
 
 TEST_F(PositionPanel, ALinearBarcodeStepsByWholeModulesAndSaysWhyItCannot) {
   // 0.5 mm per module.
-  controller.barcodeGeometryResolver = [](const MobileBarcodeZintSettings &) {
+  controller.codes().barcodeGeometryResolver = [](const MobileBarcodeZintSettings &) {
     return MobileBarcodeGeometry{0.5 * 300 / 25.4, {}};
   };
   auto code = std::make_shared<MobileShape>(MobileShapeType::barcode, 30, 20, 1, 10);
@@ -195,7 +196,7 @@ TEST_F(PositionPanel, ALinearBarcodeStepsByWholeModulesAndSaysWhyItCannot) {
     panel->stepBarcodeWidth(r.direction);
     EXPECT_EQ(code->code128Size, r.modules) << r.reason;
     EXPECT_EQ(controller.undoStack.size(), steps) << r.reason;
-    EXPECT_EQ(controller.barcodeWidthStepBlockedReason(r.direction), QString::fromLatin1(r.reason));
+    EXPECT_EQ(controller.codes().barcodeWidthStepBlockedReason(r.direction), QString::fromLatin1(r.reason));
     advance(300);
     EXPECT_EQ(bottomNotice(window.get()), i18n::tr(QString::fromLatin1(r.reason))) << r.reason;
     advance(3000);
@@ -204,10 +205,12 @@ TEST_F(PositionPanel, ALinearBarcodeStepsByWholeModulesAndSaysWhyItCannot) {
   // At one module with its text wider than the bars, the text is the reason.
   code->showHumanReadableText = true;
   code->code128Size = 1;
-  EXPECT_EQ(controller.barcodeWidthStepBlockedReason(-1), QStringLiteral("mobileBarcodeWidthLimitedByText"));
+  EXPECT_EQ(controller.codes().barcodeWidthStepBlockedReason(-1),
+            QStringLiteral("mobileBarcodeWidthLimitedByText"));
   code->showHumanReadableText = false;
-  EXPECT_EQ(controller.barcodeWidthStepBlockedReason(-1), QStringLiteral("mobileBarcodeWidthAtMinimum"));
-  EXPECT_FALSE(controller.barcodeWidthStepBlockedReason(1).has_value());
+  EXPECT_EQ(controller.codes().barcodeWidthStepBlockedReason(-1),
+            QStringLiteral("mobileBarcodeWidthAtMinimum"));
+  EXPECT_FALSE(controller.codes().barcodeWidthStepBlockedReason(1).has_value());
   // Upright, the width field carries it; locked, none does.
   code->rotation = 0;
   EXPECT_EQ(panel->barcodeWidthField(), 2);
@@ -221,8 +224,8 @@ TEST_F(PositionPanel, ALinearBarcodeStepsByWholeModulesAndSaysWhyItCannot) {
   EXPECT_DOUBLE_EQ(code->x - code->width / 2, 29);
   code->locked = true;
   EXPECT_EQ(panel->barcodeWidthField(), -1);
-  EXPECT_FALSE(controller.stepSelectedBarcodeWidthFromPanel(1));
-  EXPECT_FALSE(controller.barcodeWidthStepBlockedReason(-1).has_value());
+  EXPECT_FALSE(controller.codes().stepSelectedBarcodeWidthFromPanel(1));
+  EXPECT_FALSE(controller.codes().barcodeWidthStepBlockedReason(-1).has_value());
 }
 
 TEST_F(PositionPanel, Screens) {

@@ -1,6 +1,7 @@
 // The shape views on the editing screen: touches through the canvas's pointer
 // handling, and the label as it shows.
 
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor_pages/mobile_canvas_area.h"
 #include "mobile_label_editor_pages/rendering/canvas_node.h"
 #include "shell/lower_dialog_tips.h"
@@ -129,16 +130,16 @@ TEST_F(CanvasShapeViews, ABarcodeDragThatWasHeldBackEndsWithItsReason) {
   QTest::touchEvent(area(), fingers()).release(0, from + QPoint(dragDistance() + 4, 0));
   advance(150);
   EXPECT_EQ(panels(), 0);
-  controller->_barcodeResizeBlockedReason = QStringLiteral("stale");
+  controller->codes()._barcodeResizeBlockedReason = QStringLiteral("stale");
   const QPoint at = shown(QPointF(30, 20));
   QTest::touchEvent(area(), fingers()).press(0, at);
   QTest::touchEvent(area(), fingers()).move(0, at + QPoint(dragDistance() + 4, 0));
   flush();
-  EXPECT_FALSE(controller->_barcodeResizeBlockedReason) << "the start clears an old reason";
-  controller->_barcodeResizeBlockedReason = QStringLiteral("mobileEditorTextPlaceholder");
+  EXPECT_FALSE(controller->codes()._barcodeResizeBlockedReason) << "the start clears an old reason";
+  controller->codes()._barcodeResizeBlockedReason = QStringLiteral("mobileEditorTextPlaceholder");
   QTest::touchEvent(area(), fingers()).release(0, at + QPoint(dragDistance() + 4, 0));
   flush();
-  EXPECT_FALSE(controller->_barcodeResizeBlockedReason) << "taken once";
+  EXPECT_FALSE(controller->codes()._barcodeResizeBlockedReason) << "taken once";
   advance(150);
   EXPECT_EQ(panels(), 1) << "the reason shown as a notice";
 }

@@ -4,6 +4,7 @@
 
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/canvas/mobile_canvas_view_policy.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/setup/editor_unit.h"
 #include "mobile_label_editor_pages/mobile_canvas_area.h"
 #include "mobile_label_editor_pages/rendering/canvas_node.h"
@@ -292,10 +293,10 @@ TEST_F(SelectionOnCanvas, ABarcodeSideHandleSnapsToWholeModulesAndTellsWhereItSt
   code->barcodeType = QStringLiteral("CODE128");
   code->barcodeData = QStringLiteral("12345678");
   controller->setShapes({code});
-  controller->_snapBarcodeWidthForShape(*code);
+  controller->codes()._snapBarcodeWidthForShape(*code);
   select(0);
-  const double unit = controller->_barcodeUnitWidthMmForShape(*code);
-  const double text = controller->_barcodeHrtTextWidthMm(*code);
+  const double unit = controller->codes()._barcodeUnitWidthMmForShape(*code);
+  const double text = controller->codes()._barcodeHrtTextWidthMm(*code);
   ASSERT_GT(text, unit);
   ASSERT_EQ(code->multiplier, 3);
   const double left = code->x - code->width / 2;
@@ -324,7 +325,7 @@ TEST_F(SelectionOnCanvas, ABarcodeSideHandleSnapsToWholeModulesAndTellsWhereItSt
   advance(shell::LowerDialogTipsHelper::AppearDelayMs + 10);
   EXPECT_TRUE(noticeTexts().contains(i18n::tr("mobileBarcodeWidthLimitedByText")))
       << noticeTexts().join('|').toStdString();
-  EXPECT_FALSE(controller->_barcodeResizeBlockedReason);
+  EXPECT_FALSE(controller->codes()._barcodeResizeBlockedReason);
   frame();
   saveScreen("barcode_drag_limited_by_text");
 }
@@ -404,8 +405,8 @@ TEST_F(SelectionOnCanvas, ScreensOfFramesRulersGridAndBadge) {
   saveScreen("mobile_precision_grid_painter_zoom_3");
   controller->setCanvasViewScale(1);
   controller->setGridVisible(false);
-  controller->rfidShape->textContent = QStringLiteral(" E2801160 ");
-  controller->bumpRfidRevision();
+  controller->codes().rfidShape->textContent = QStringLiteral(" E2801160 ");
+  controller->codes().bumpRfidRevision();
   flush();
   frame();
   saveScreen("mobile_rfid_indicator");
