@@ -1,5 +1,7 @@
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
+#include "mobile_label_editor/editing/mobile_label_editing.h"
+
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 
 #include "mobile_label_editor/mobile_editor_state.h"
@@ -7,7 +9,9 @@
 #include <nlohmann/json.hpp>
 
 MobileLabelContentEditorController::MobileLabelContentEditorController(QObject *parent)
-    : QObject(parent), _codes(std::make_unique<MobileLabelCodesAndData>(*this)) {}
+    : QObject(parent),
+      _codes(std::make_unique<MobileLabelCodesAndData>(*this)),
+      _editing(std::make_unique<MobileLabelEditing>(*this)) {}
 
 MobileLabelContentEditorController::~MobileLabelContentEditorController() = default;
 

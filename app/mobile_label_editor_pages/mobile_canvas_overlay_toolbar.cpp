@@ -1,6 +1,7 @@
 #include "mobile_label_editor_pages/mobile_canvas_overlay_toolbar.h"
 
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "shell/widgets/design_units.h"
 #include "shell/widgets/icon_asset.h"
@@ -109,7 +110,7 @@ bool MobileCanvasOverlayToolbar::_isCanvasOverlayActionSelected(Action action) c
     case Action::layers:
       return _controller->panelMode() == 2;
     case Action::rotate:
-      return _controller->isCanvasViewRotated();
+      return _controller->editing().isCanvasViewRotated();
     case Action::lock:
       return _controller->isCanvasLocked();
     default:
@@ -184,16 +185,16 @@ void MobileCanvasOverlayToolbar::_activateCanvasOverlayAction(Action action) {
       c.redo();
       break;
     case Action::multiSelect:
-      c.toggleMultiSelectMode();
+      c.editing().toggleMultiSelectMode();
       break;
     case Action::position:
-      c.togglePositionMode();
+      c.editing().togglePositionMode();
       break;
     case Action::layers:
-      c.toggleLayerMode();
+      c.editing().toggleLayerMode();
       break;
     case Action::rotate:
-      c.toggleCanvasViewRotation();
+      c.editing().toggleCanvasViewRotation();
       break;
     case Action::view:
       if (_showCanvasView) {
@@ -201,7 +202,7 @@ void MobileCanvasOverlayToolbar::_activateCanvasOverlayAction(Action action) {
       }
       break;
     case Action::lock:
-      c.toggleCanvasLock();
+      c.editing().toggleCanvasLock();
       break;
   }
 }

@@ -4,6 +4,7 @@
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/drafts/label_draft_store.h"
 #include "mobile_label_editor/drafts/mobile_draft_snapshot_policy.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
@@ -194,7 +195,7 @@ QCoro::Task<> popConfirmedEditorRoute(EditorRoute route, QPointer<Controller> co
   if (!route.context || !alive(controller)) {
     co_return;
   }
-  controller->clearSnappingLines();
+  controller->editing().clearSnappingLines();
   controller->setIsPoppingEditorRoute(true);
   const std::shared_ptr<FrameScheduler> scheduler = controller->frameScheduler;
   co_await EndOfFrame{scheduler.get()};

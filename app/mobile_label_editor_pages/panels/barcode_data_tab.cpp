@@ -2,6 +2,7 @@
 
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/text/mobile_text_sheet_options.h"
@@ -374,7 +375,7 @@ void BarcodeDataTab::openDataSheet() {
       tab->storeData(text);
     }
   };
-  _controller->openTextSheet(MobileKeyboardType::multiline, options);
+  _controller->editing().openTextSheet(MobileKeyboardType::multiline, options);
 }
 
 void BarcodeDataTab::storeData(const QString &text) {

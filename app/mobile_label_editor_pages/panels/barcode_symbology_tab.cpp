@@ -4,6 +4,7 @@
 #include "mobile_label_editor/codes/mobile_barcode_kinds.h"
 #include "mobile_label_editor/codes/mobile_barcode_option_changes.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/setup/editor_unit.h"
@@ -373,7 +374,7 @@ void BarcodeSymbologyTab::buildCommonRows() {
   }
 
   // 4. Growth from the centre.
-  const bool expand = controller && controller->selectedExpandFromCenter();
+  const bool expand = controller && controller->editing().selectedExpandFromCenter();
   addRow(QStringLiteral("expandFromCenter"),
          source_editor_blocks::panelRow(i18n::tr(QStringLiteral("expandFromCenter")),
                                         barcode_tab_controls::toggle(expand, [self, controller, expand] {
@@ -382,7 +383,7 @@ void BarcodeSymbologyTab::buildCommonRows() {
                                           }
                                           self->changeAndRebuild("barcode expand from centre", [&] {
                                             if (controller) {
-                                              controller->updateSelectedExpandFromCenter(!expand);
+                                              controller->editing().updateSelectedExpandFromCenter(!expand);
                                             }
                                           });
                                         })));

@@ -5,6 +5,7 @@
 #include "link/globals_error_log.h"
 #include "mobile_label_editor/data/mobile_date_time_linker.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/text/mobile_text_sheet_options.h"
 #include "mobile_label_editor_pages/mobile_data_import_workflow.h"
@@ -389,7 +390,7 @@ void DataSourceConfig::openConstantSheet() {
       self->_params.onLinkerChanged(std::make_shared<MobileConstLinker>(text));
     }
   };
-  _controller->openTextSheet(MobileKeyboardType::multiline, options);
+  _controller->editing().openTextSheet(MobileKeyboardType::multiline, options);
 }
 
 QCoro::Task<> DataSourceConfig::chooseMenuEntry(int index) {

@@ -3,6 +3,7 @@
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/text/mobile_text_sheet_options.h"
 #include "mobile_label_editor_pages/panels/data_source_config.h"
@@ -313,7 +314,7 @@ LauncherField *RfidPropertiesPanel::_launcherTextField(const QString &placeholde
         onChanged(text);
       }
     };
-    controller->openTextSheet(keyboard, options);
+    controller->editing().openTextSheet(keyboard, options);
   };
   auto *field = new LauncherField(std::move(params));
   field->setEnabled(enabled);

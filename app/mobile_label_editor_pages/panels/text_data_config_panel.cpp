@@ -7,6 +7,7 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_date_time_linker.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/text/mobile_text_sheet_options.h"
@@ -223,9 +224,9 @@ void TextDataConfigPanel::onTextChanged() {
   }
   const int index = _controller->selectedShapeIndex();
   if (index >= 0 && index < int(_controller->shapes().size())) {
-    _controller->updateSelectedTextShapeContent(text);
+    _controller->editing().updateSelectedTextShapeContent(text);
   } else if (index == -2) {
-    _controller->updateCanvasTextContentAndAutoResize(text);
+    _controller->editing().updateCanvasTextContentAndAutoResize(text);
   }
 }
 
@@ -236,7 +237,7 @@ void TextDataConfigPanel::syncTextContentToShape() {
   }
   const QString text = shape->linkerDisplayData();
   if (!text.isEmpty()) {
-    _controller->updateSelectedTextShapeContent(text);
+    _controller->editing().updateSelectedTextShapeContent(text);
     return;
   }
   for (const MobileDataLinkerPtr &segment : shape->dataLinkers) {
@@ -248,7 +249,7 @@ void TextDataConfigPanel::syncTextContentToShape() {
       return;  // the last text stays until the data arrives
     }
   }
-  _controller->updateSelectedTextShapeContent(QString());
+  _controller->editing().updateSelectedTextShapeContent(QString());
 }
 
 void TextDataConfigPanel::fillFieldFromModel(bool echoToModel) {
@@ -622,7 +623,7 @@ QWidget *TextDataConfigPanel::buildConfigContent() {
     MobileTextSheetOptions options;
     options.controller = &self->_text;
     options.hint = i18n::tr(QStringLiteral("mobileLabelEditorEnterText"));
-    self->_controller->openTextSheet(MobileKeyboardType::multiline, options);
+    self->_controller->editing().openTextSheet(MobileKeyboardType::multiline, options);
   };
   auto *launcher = new LauncherField(std::move(field));
   launcher->setObjectName(QStringLiteral("textDataSourceField"));
@@ -694,7 +695,7 @@ QWidget *TextDataConfigPanel::buildTextField(const QString &hint) {
     MobileTextSheetOptions options;
     options.controller = &self->_text;
     options.hint = hint;
-    self->_controller->openTextSheet(MobileKeyboardType::text, options);
+    self->_controller->editing().openTextSheet(MobileKeyboardType::text, options);
   };
   auto *launcher = new LauncherField(std::move(field));
   launcher->setObjectName(QStringLiteral("textDataSourceField"));
@@ -795,7 +796,7 @@ void TextDataConfigPanel::rebuild() {
         co_await advanced_data_options::showAdvancedDataOptionsSheet(panel, shape, [controller] {
           if (controller) {
             controller->refreshShapes();
-            controller->autoResizeSelectedTextShape();
+            controller->editing().autoResizeSelectedTextShape();
           }
         });
         if (panel) {

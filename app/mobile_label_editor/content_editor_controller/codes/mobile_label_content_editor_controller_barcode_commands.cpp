@@ -2,6 +2,7 @@
 #include "mobile_label_editor/codes/mobile_barcode_size_policy.h"
 #include "mobile_label_editor/codes/mobile_barcode_zint_settings.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include <algorithm>
@@ -125,7 +126,7 @@ void MobileLabelCodesAndData::updateSelectedBarcodeType(const QString &type) {
         _syncBarcodeMultiplierForType(s, clampedBarcodeModuleDots(s.multiplier));
         _snapBarcodeWidthForShape(s);
         ensureCommandedBarcodeMinimumWidth(_editor, s);
-        _editor._constrainShapeInPlace(s);
+        _editor.editing()._constrainShapeInPlace(s);
       });
 }
 
@@ -137,8 +138,8 @@ void MobileLabelCodesAndData::updateSelectedBarcodeMultiplier(int multiplier) {
         _syncBarcodeMultiplierForType(s, dots);
         _snapBarcodeWidthForShape(s);
         ensureCommandedBarcodeMinimumWidth(_editor, s);
-        _editor._constrainShapeInPlace(s);
-        _editor.syncPositionToPanel();
+        _editor.editing()._constrainShapeInPlace(s);
+        _editor.editing().syncPositionToPanel();
       });
 }
 
@@ -162,7 +163,7 @@ void MobileLabelCodesAndData::updateSelectedBarcodeTextOffset(double distanceMm)
           s.y += (height - s.height) / 2;
           s.height = height;
         }
-        _editor._constrainShapeInPlace(s);
+        _editor.editing()._constrainShapeInPlace(s);
       });
 }
 
@@ -183,7 +184,7 @@ void MobileLabelCodesAndData::updateSelectedBarcodeFontSize(double sizeMm) {
         s.barcodeFontSize = sizeMm;
         ensureCommandedBarcodeMinimumWidth(_editor, s);
         _ensureBarcodeMinimumHeight(s);
-        _editor._constrainShapeInPlace(s);
+        _editor.editing()._constrainShapeInPlace(s);
       });
 }
 
@@ -193,7 +194,7 @@ void MobileLabelCodesAndData::updateSelectedBarcodeFontFamily(const QString &fam
       [&](MobileShape &s) {
         s.barcodeFontFamily = family;
         ensureCommandedBarcodeMinimumWidth(_editor, s);
-        _editor._constrainShapeInPlace(s);
+        _editor.editing()._constrainShapeInPlace(s);
       });
 }
 
@@ -207,7 +208,7 @@ void MobileLabelCodesAndData::updateSelectedBarcodeShowText(bool show) {
           ensureCommandedBarcodeMinimumWidth(_editor, s);
         }
         _ensureBarcodeMinimumHeight(s);
-        _editor._constrainShapeInPlace(s);
+        _editor.editing()._constrainShapeInPlace(s);
       });
 }
 

@@ -1,4 +1,5 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include "mobile_label_editor/codes/barcode_hrt_layout_policy.h"
@@ -254,7 +255,7 @@ void MobileLabelCodesAndData::_ensureBarcodeWidthsForCurrentPreview(std::optiona
   if (_editor._selectedShapeIndex >= 0 && _editor._selectedShapeIndex < int(_editor._shapes.size()) &&
       _editor._shapes[std::size_t(_editor._selectedShapeIndex)] &&
       isLinearBarcode(*_editor._shapes[std::size_t(_editor._selectedShapeIndex)])) {
-    _editor.syncPositionToPanel();
+    _editor.editing().syncPositionToPanel();
   }
 }
 

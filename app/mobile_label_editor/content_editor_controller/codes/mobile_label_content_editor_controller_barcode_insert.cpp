@@ -4,6 +4,7 @@
 #include "mobile_label_editor/codes/mobile_barcode_size_policy.h"
 #include "mobile_label_editor/codes/mobile_barcode_zint_settings.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include <algorithm>
@@ -54,7 +55,7 @@ MobileBarcodeInsertDraft MobileLabelCodesAndData::_createDefaultBarcodeInsertDra
   // Whole modules first, then at most 80 % of each label side, then whole modules again
   // (the nearest multiplier may end slightly above the fitted width).
   _snapBarcodeWidthForShape(*shape);
-  const QSizeF fitted = _editor._fitDefaultComponentSize(shape->width, kInsertHeightMm, false);
+  const QSizeF fitted = _editor.editing()._fitDefaultComponentSize(shape->width, kInsertHeightMm, false);
   _applyBarcodeSnapFromWidth(*shape, fitted.width());
   shape->height = std::max(fitted.height(), _insertionBarcodeHeightMm(*shape));
   return {shape, shape->width, shape->height};
@@ -91,13 +92,13 @@ MobileBarcodeInsertResult MobileLabelCodesAndData::addBarcodeShape(
     result.outcome = MobileBarcodeInsertOutcome::blocked;
     return result;
   }
-  const QPointF center = _editor.getNextInsertCenter(draft.widthMm, draft.heightMm);
+  const QPointF center = _editor.editing().getNextInsertCenter(draft.widthMm, draft.heightMm);
   draft.shape->x = center.x();
   draft.shape->y = center.y();
   _editor.pushUndoState();
   _editor._shapes.push_back(draft.shape);
   _editor.refreshShapes();
-  _editor._selectNewShapeForEditing(int(_editor._shapes.size()) - 1);
+  _editor.editing()._selectNewShapeForEditing(int(_editor._shapes.size()) - 1);
   result.outcome = fits ? MobileBarcodeInsertOutcome::added : MobileBarcodeInsertOutcome::addedOutOfBounds;
   return result;
 }
@@ -151,7 +152,7 @@ void MobileLabelCodesAndData::updateSelectedBarcodeSizeFromDrag(double width, do
   const MobileShapePtr keep = _editor._shapes[std::size_t(index)];
   MobileShape &shape = *keep;
   if (shape.type != MobileShapeType::barcode) {
-    _editor.updateSelectedShapeSize(width, height);
+    _editor.editing().updateSelectedShapeSize(width, height);
     return;
   }
   // The width only signals a change: the multiplier the last snap stored decides it.
@@ -160,7 +161,7 @@ void MobileLabelCodesAndData::updateSelectedBarcodeSizeFromDrag(double width, do
   }
   shape.height =
       std::max(std::isfinite(height) ? height : Size::kMinimumLengthMm, _minimumBarcodeHeightMm(shape));
-  _editor._constrainShapeInPlace(shape);
+  _editor.editing()._constrainShapeInPlace(shape);
   _editor.refreshShapes();
   if (_editor._selectedShapeIndex == index) {
     _editor.setPositionPanelWidth(shape.width);

@@ -1,5 +1,6 @@
 #include "mobile_label_editor/codes/mobile_barcode_size_policy.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include <algorithm>
@@ -33,7 +34,7 @@ void MobileLabelCodesAndData::_restoreLeftEdgeAfterResize(MobileShape &shape, bo
     return;
   }
   shape.x = leftBefore + shape.width / 2;
-  _editor._constrainShapeInPlace(shape);
+  _editor.editing()._constrainShapeInPlace(shape);
   _editor.refreshShapes();
 }
 
@@ -78,9 +79,9 @@ bool MobileLabelCodesAndData::stepSelectedBarcodeWidthFromPanel(int direction) {
   if (anchored) {
     shape.x = leftBefore + width / 2;
   }
-  _editor._constrainShapeInPlace(shape);
+  _editor.editing()._constrainShapeInPlace(shape);
   _editor.refreshShapes();
-  _editor.syncPositionToPanel();
+  _editor.editing().syncPositionToPanel();
   return true;
 }
 

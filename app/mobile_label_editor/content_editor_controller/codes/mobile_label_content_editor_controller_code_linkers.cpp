@@ -1,4 +1,5 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include "mobile_label_editor/data/mobile_data_linker.h"
@@ -341,7 +342,7 @@ void MobileLabelCodesAndData::_storeCodeDataWithoutUndo(MobileShape &shape, cons
         shape.barcodeData = text;
         _snapBarcodeWidthForShape(shape);
         _ensureBarcodeMinimumWidth(shape, previewDataForShape(shape));
-        _editor._constrainShapeInPlace(shape);
+        _editor.editing()._constrainShapeInPlace(shape);
       }
       break;
     case MobileShapeType::qrCode:
@@ -480,7 +481,7 @@ void MobileLabelCodesAndData::removeLinkerFromSelectedShape(int index) {
 }
 
 void MobileLabelCodesAndData::addConstSegmentToSelectedText() {
-  MobileShape *shape = _editor.selectedTextShape();
+  MobileShape *shape = _editor.editing().selectedTextShape();
   if (!shape) {
     return;
   }

@@ -1,4 +1,5 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include <algorithm>
@@ -248,7 +249,7 @@ void MobileLabelCodesAndData::changeSelected2dCodeType(int kind) {
   // The same index keeps the code's place in the z-order.
   _editor._shapes[std::size_t(index)] = std::move(changed);
   _editor.refreshShapes();
-  _editor.syncPositionToPanel();
+  _editor.editing().syncPositionToPanel();
 }
 
 void MobileLabelCodesAndData::addQrCodeShape() {
@@ -270,8 +271,8 @@ void MobileLabelCodesAndData::addHanxinCodeShape() {
 void MobileLabelCodesAndData::_addDefault2dCode(int kind) {
   const Default2dCode &code = kDefault2dCodes[kind];
   _editor.pushUndoState();
-  const QSizeF size = _editor._fitDefaultComponentSize(code.width, code.height);
-  const QPointF centre = _editor.getNextInsertCenter(size.width(), size.height());
+  const QSizeF size = _editor.editing()._fitDefaultComponentSize(code.width, code.height);
+  const QPointF centre = _editor.editing().getNextInsertCenter(size.width(), size.height());
   const int dots =
       std::max(1, int(std::floor(size.width() / code.width * code.dots + kModuleFloorTolerance)));
   // The kinds' other starting values (version, levels, modes, mask, PDF417 rows,
@@ -287,5 +288,5 @@ void MobileLabelCodesAndData::_addDefault2dCode(int kind) {
   _editor._shapes.push_back(std::make_shared<MobileShape>(code.type, centre.x(), centre.y(), size.width(),
                                                           size.height(), std::move(fields)));
   _editor.refreshShapes();
-  _editor._selectNewShapeForEditing(int(_editor._shapes.size()) - 1);
+  _editor.editing()._selectNewShapeForEditing(int(_editor._shapes.size()) - 1);
 }

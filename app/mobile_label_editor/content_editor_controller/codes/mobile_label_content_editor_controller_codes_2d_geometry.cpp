@@ -1,4 +1,5 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include "mobile_label_editor/codes/mobile_barcode_dpi_policy.h"
@@ -181,7 +182,7 @@ void MobileLabelCodesAndData::updateSelectedMatrixCodeSizeFromDrag(double width,
   const int dpi = getPrinterDpiForBarcode();
   const double unit = geometry && dpi >= 1 ? geometry->widthModules * 25.4 / dpi : 0.0;
   if (!std::isfinite(unit) || unit <= 0) {
-    _editor.updateSelectedShapeSize(width, height);
+    _editor.editing().updateSelectedShapeSize(width, height);
     return;
   }
   if (std::abs(unit - geometry->heightModules * 25.4 / dpi) < kSquareToleranceMm) {

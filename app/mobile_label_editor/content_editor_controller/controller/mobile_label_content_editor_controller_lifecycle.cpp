@@ -4,6 +4,7 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/content_editor_controller/mobile_label_field_table.h"
 #include "mobile_label_editor/drafts/mobile_label_name_policy.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
@@ -94,12 +95,12 @@ QCoro::Task<> flushRecoveryInBackground(InMemoryLabelDraftStore *store) {
 }  // namespace
 
 void Controller::onInit() {
-  _loadPrecisionPreferences();
+  editing()._loadPrecisionPreferences();
   if (focusWatcher) {
     QPointer<Controller> self(this);
     focusWatcher->onChange = [self] {
       if (self) {
-        self->_handleGlobalFocusChange();
+        self->editing()._handleGlobalFocusChange();
       }
     };
   }
@@ -247,7 +248,7 @@ void Controller::clearAllContent() {
   setTextContent(QString());
   setPendingTextContent(QString());
   setPendingBarcodeData(QString());
-  textSheetController.text.clear();
+  editing().textSheetController.text.clear();
   setSelectedShapeIndex(-1);
   setMultiSelectedIndices({});
   setHasUnsavedChanges(true);
@@ -312,6 +313,6 @@ void Controller::onClose() {
   cancelPendingRecoverySnapshot();
   ++thumbnailGeneration;
   labelCaptureKeys.clear();
-  activeCanvasPointers.clear();
-  textSheetController = MobileTextEditingValue{};
+  editing().activeCanvasPointers.clear();
+  editing().textSheetController = MobileTextEditingValue{};
 }

@@ -1,5 +1,6 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/content_editor_controller/mobile_label_field_table.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_assign_if_differs.h"
 #include "mobile_label_editor/mobile_editor_state.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
@@ -102,7 +103,7 @@ std::shared_ptr<MobileEditorState> Controller::_snapshot0() const {
 
 void Controller::pushUndoState() {
   // All edits of one opening of the text sheet are one step, recorded before the first.
-  if (_isTextSheetOpen && textSheetTransactionStarted) {
+  if (_isTextSheetOpen && editing().textSheetTransactionStarted) {
     if (!isApplyingState) {
       setHasUnsavedChanges(true);
     }
@@ -158,7 +159,7 @@ void Controller::_restoreNewestState(MobileEditorStateList &from, MobileEditorSt
   setMultiSelectedIndices({});
   codes()._recanonicalizeSharedLinkers();
   codes().bumpRfidRevision();
-  syncPositionToPanel();
+  editing().syncPositionToPanel();
   emit updated(QStringLiteral("textRotation"));
   updateCanUndoRedo();
 }

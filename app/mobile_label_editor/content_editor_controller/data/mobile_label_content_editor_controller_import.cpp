@@ -1,4 +1,5 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include "mobile_label_editor/codes/mobile_barcode_data_rules.h"
@@ -115,9 +116,9 @@ void MobileLabelCodesAndData::createTextBoundToImportedTable(const QString &snap
   linker->columnIndex = 0;
   linker->useFirstRowAsHeader = false;
   _editor.pushUndoState();
-  const QSizeF fitted = _editor._fitDefaultComponentSize(40, 6);
+  const QSizeF fitted = _editor.editing()._fitDefaultComponentSize(40, 6);
   const double fit = std::min(fitted.width() / 40, fitted.height() / 6);
-  const QPointF center = _editor.getNextInsertCenter(fitted.width(), fitted.height());
+  const QPointF center = _editor.editing().getNextInsertCenter(fitted.width(), fitted.height());
   auto shape = std::make_shared<MobileShape>(MobileShapeType::text, center.x(), center.y(), fitted.width(),
                                              fitted.height());
   shape->textContent = linker->getDisplayData(0);
@@ -125,7 +126,7 @@ void MobileLabelCodesAndData::createTextBoundToImportedTable(const QString &snap
   shape->dataLinkers = {linker};
   _editor._shapes.push_back(std::move(shape));
   _editor.refreshShapes();
-  _editor._selectNewShapeForEditing(int(_editor._shapes.size()) - 1);
+  _editor.editing()._selectNewShapeForEditing(int(_editor._shapes.size()) - 1);
   _editor.setHasUnsavedChanges(true);
 }
 
@@ -152,7 +153,7 @@ int MobileLabelCodesAndData::addImportedTextShapes(const std::vector<nlohmann::o
   _editor.pushUndoState();
   _editor._shapes.insert(_editor._shapes.end(), made.begin(), made.end());
   _editor.refreshShapes();
-  _editor._selectNewShapeForEditing(int(_editor._shapes.size()) - 1);
+  _editor.editing()._selectNewShapeForEditing(int(_editor._shapes.size()) - 1);
   _editor.setHasUnsavedChanges(true);
   return int(made.size());
 }

@@ -1,4 +1,5 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include "mobile_label_editor/data/mobile_data_linker.h"
@@ -76,7 +77,7 @@ void MobileLabelCodesAndData::updateSharedLinkerDefinition(const MobileSharedVar
                        } else if (shape->type == MobileShapeType::text) {
                          const QString now = mobile_data_linker::resolveMobileLinkerData(segments, 0);
                          if (now != before) {
-                           _editor._updateTextShapeContentAndSize(*shape, now);
+                           _editor.editing()._updateTextShapeContentAndSize(*shape, now);
                          }
                        } else if (shape->type == MobileShapeType::barcode) {
                          _resyncCodeMirror(*shape, /*recordBarcodeUndo=*/false);
@@ -90,7 +91,7 @@ void MobileLabelCodesAndData::updateSharedLinkerDefinition(const MobileSharedVar
   }
   emit _editor.sharedLinkersChanged();
   _editor.refreshShapes();
-  _editor.syncPositionToPanel();
+  _editor.editing().syncPositionToPanel();
 }
 
 void MobileLabelCodesAndData::removeSharedLinker(const MobileSharedVariableLinkerPtr &variable) {

@@ -10,6 +10,7 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/drafts/label_draft_store.h"
 #include "mobile_label_editor/drafts/mobile_draft_snapshot_policy.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
@@ -51,7 +52,8 @@ core::Completion endOfCurrentFrame(FrameScheduler *scheduler) {
 }  // namespace
 
 double Controller::capturePixelRatio(double targetWidth, double canvasWidth) {
-  return std::clamp(targetWidth / canvasWidth, kMinCapturePixelRatio, kMaxCapturePixelRatio);
+  return std::clamp(targetWidth / canvasWidth, MobileLabelEditing::kMinCapturePixelRatio,
+                    MobileLabelEditing::kMaxCapturePixelRatio);
 }
 
 double Controller::sharePictureWidthPx() const {
@@ -62,17 +64,17 @@ QCoro::Task<std::optional<QByteArray>> Controller::captureLabelPng(double target
   QPointer<Controller> self(this);
   try {
     // The picture shows no selection frame, handles or guides.
-    endTextShapeResize();
+    editing().endTextShapeResize();
     if (isMultiSelectMode()) {
-      clearMultiSelection();
+      editing().clearMultiSelection();
     }
-    clearSelection();
-    clearSnappingLines();
+    editing().clearSelection();
+    editing().clearSnappingLines();
     co_await endOfCurrentFrame(frameScheduler.get());
     if (!self || self->isDisposed) {
       co_return std::nullopt;
     }
-    const auto key = activeLabelCaptureKey();
+    const auto key = editing().activeLabelCaptureKey();
     const LabelCaptureTarget *target = key ? label_capture_targets::find(*key) : nullptr;
     if (!target) {
       qDebug().noquote() << QStringLiteral("[CAPTURE] 当前画布 Key 未挂载或类型不符: ") +

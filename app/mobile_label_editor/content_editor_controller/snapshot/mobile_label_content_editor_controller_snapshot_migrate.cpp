@@ -1,3 +1,4 @@
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/text/mobile_text_layout_policy.h"
 
@@ -31,8 +32,8 @@ void migrateSnapshotShapesToCurrentSchema(MobileShapeList &shapes, int version) 
 
 void MobileLabelContentEditorController::_migrateTextShapeSizes() {
   // Older versions measured text boxes with another layout; measure them again.
-  const double s = std::isfinite(canvasBaseScale) && canvasBaseScale > 0
-                       ? canvasBaseScale
+  const double s = std::isfinite(editing().canvasBaseScale) && editing().canvasBaseScale > 0
+                       ? editing().canvasBaseScale
                        : MobileTextLayoutPolicy::kBasePixelsPerMm;
   for (const auto &shape : _shapes) {
     if (!shape || shape->type != MobileShapeType::text) {

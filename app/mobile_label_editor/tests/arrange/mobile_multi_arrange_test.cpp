@@ -1,4 +1,5 @@
 #include "mobile_arrange_fixture.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 
 #include <nlohmann/json.hpp>
 
@@ -45,9 +46,9 @@ TEST_F(MobileMultiArrange, AlignAndDistributeEdgeCases) {
     }
     controller.setMultiSelectedIndices(all);
     if (c.distribute) {
-      controller.distributeMultipleShapes(0);
+      controller.editing().distributeMultipleShapes(0);
     } else {
-      controller.alignMultipleShapes(0);
+      controller.editing().alignMultipleShapes(0);
     }
     EXPECT_EQ(controller.undoStack.size(), 1u);
     for (std::size_t i = 0; i < c.expectedLefts.size(); ++i) {
@@ -60,12 +61,12 @@ TEST_F(MobileMultiArrange, AligningOnlyLockedShapesStillRecordsOneState) {
   box(10, 5)->locked = true;
   box(30, 5)->locked = true;
   select({0, 1});
-  controller.alignMultipleShapes(2);
+  controller.editing().alignMultipleShapes(2);
   EXPECT_EQ(controller.undoStack.size(), 1u);
   EXPECT_NEAR(leftOf(*controller.shapes()[0]), 10, 1e-9);
   EXPECT_NEAR(leftOf(*controller.shapes()[1]), 30, 1e-9);
   select({0});
-  controller.alignMultipleShapes(2);  // one member: nothing
+  controller.editing().alignMultipleShapes(2);  // one member: nothing
   EXPECT_EQ(controller.undoStack.size(), 1u);
 }
 
@@ -85,12 +86,12 @@ TEST_F(MobileMultiArrange, DeletingTwoTablesTakesTheirUnlockedTexts) {
   list.insert(list.end(), {free, locked, other});
   controller.setShapes(list);
   select({0, 1});
-  EXPECT_EQ(controller.deleteSelectedShapes(), 2);
+  EXPECT_EQ(controller.editing().deleteSelectedShapes(), 2);
   EXPECT_EQ(controller.shapes(), (MobileShapeList{locked, other}));
   EXPECT_TRUE(controller.multiSelectedIndices().empty());
   EXPECT_TRUE(controller.isMultiSelectMode());
   select({0});  // only the locked text
-  EXPECT_EQ(controller.deleteSelectedShapes(), 0);
+  EXPECT_EQ(controller.editing().deleteSelectedShapes(), 0);
   EXPECT_EQ(controller.undoStack.size(), 1u);
 }
 
@@ -99,9 +100,9 @@ TEST_F(MobileMultiArrange, FrontAndBackKeepTheOrderInsideEachPart) {
   const auto b = box(10, 5);
   const auto c = box(20, 5);
   select({1, 2});
-  EXPECT_FALSE(controller.moveSelectedShapesToFront());  // already on top
+  EXPECT_FALSE(controller.editing().moveSelectedShapesToFront());  // already on top
   EXPECT_TRUE(controller.undoStack.empty());
-  EXPECT_TRUE(controller.moveSelectedShapesToBack());
+  EXPECT_TRUE(controller.editing().moveSelectedShapesToBack());
   EXPECT_EQ(controller.shapes(), (MobileShapeList{b, c, a}));
   EXPECT_EQ(controller.multiSelectedIndices(), (MobileIndexSet{0, 1}));
   EXPECT_EQ(controller.undoStack.size(), 1u);
@@ -111,12 +112,12 @@ TEST_F(MobileMultiArrange, ShowHideLockCountOnlyTheChangedMembers) {
   box(0, 5);
   box(10, 5)->isVisible = false;
   select({0, 1, 7});
-  EXPECT_EQ(controller.setSelectedShapesVisibility(false), 1);
-  EXPECT_EQ(controller.setSelectedShapesVisibility(false), 0);
-  EXPECT_EQ(controller.setSelectedShapesLocked(true), 2);
+  EXPECT_EQ(controller.editing().setSelectedShapesVisibility(false), 1);
+  EXPECT_EQ(controller.editing().setSelectedShapesVisibility(false), 0);
+  EXPECT_EQ(controller.editing().setSelectedShapesLocked(true), 2);
   EXPECT_EQ(controller.undoStack.size(), 2u);
-  EXPECT_EQ(controller.validSelectedShapeCount(), 2);
-  EXPECT_TRUE(controller.areAllShapesSelected());
+  EXPECT_EQ(controller.editing().validSelectedShapeCount(), 2);
+  EXPECT_TRUE(controller.editing().areAllShapesSelected());
 }
 
 TEST_F(MobileMultiArrange, CopiesNearTheRightEdgeAreShiftedBackAsAWhole) {
@@ -125,7 +126,7 @@ TEST_F(MobileMultiArrange, CopiesNearTheRightEdgeAreShiftedBackAsAWhole) {
   box(88, 10);
   select({0, 1});
   controller.shapes()[0]->isGrouped = true;
-  ASSERT_TRUE(controller.duplicateSelectedShapes());
+  ASSERT_TRUE(controller.editing().duplicateSelectedShapes());
   ASSERT_EQ(controller.shapes().size(), 4u);
   const MobileShape &first = *controller.shapes()[2];
   const MobileShape &second = *controller.shapes()[3];
@@ -145,10 +146,10 @@ TEST_F(MobileMultiArrange, GroupingMakesIdsAndUngroupingReleasesTheWholeGroup) {
   box(20, 5);
   box(30, 5)->locked = true;
   select({0, 3});
-  EXPECT_FALSE(controller.canGroupSelectedShapes());  // a locked member
+  EXPECT_FALSE(controller.editing().canGroupSelectedShapes());  // a locked member
   select({0, 1, 2});
-  ASSERT_TRUE(controller.canGroupSelectedShapes());
-  EXPECT_EQ(controller.groupSelectedShapes(), 3);
+  ASSERT_TRUE(controller.editing().canGroupSelectedShapes());
+  EXPECT_EQ(controller.editing().groupSelectedShapes(), 3);
   QStringList ids;
   for (int i = 0; i < 3; ++i) {
     ASSERT_TRUE(controller.shapes()[std::size_t(i)]->sourceZnteUuid);
@@ -156,11 +157,11 @@ TEST_F(MobileMultiArrange, GroupingMakesIdsAndUngroupingReleasesTheWholeGroup) {
   }
   EXPECT_EQ(ids.removeDuplicates(), 0);
   EXPECT_EQ(controller.shapes()[1]->groupWith, ids);
-  EXPECT_FALSE(controller.canGroupSelectedShapes());  // grouped already
+  EXPECT_FALSE(controller.editing().canGroupSelectedShapes());  // grouped already
   select({1, 3});
-  EXPECT_FALSE(controller.canUngroupSelectedShapes());  // one not grouped
+  EXPECT_FALSE(controller.editing().canUngroupSelectedShapes());  // one not grouped
   select({1});
-  EXPECT_EQ(controller.ungroupSelectedShapes(), 3);
+  EXPECT_EQ(controller.editing().ungroupSelectedShapes(), 3);
   EXPECT_FALSE(controller.shapes()[0]->isGrouped);
   EXPECT_TRUE(controller.shapes()[2]->groupWith.isEmpty());
   EXPECT_EQ(controller.multiSelectedIndices(), (MobileIndexSet{1}));
@@ -171,12 +172,12 @@ TEST_F(MobileMultiArrange, AGroupSurvivesTheSnapshotAndATapSelectsAllOfIt) {
   box(10, 5);
   box(20, 5);
   select({0, 2});
-  controller.groupSelectedShapes();
+  controller.editing().groupSelectedShapes();
   const auto snapshot = controller.createContentSnapshot();
   MobileLabelContentEditorController reopened;
   reopened.applyContentSnapshot(snapshot);
   reopened.setIsMultiSelectMode(true);
-  reopened.toggleShapeInMultiSelect(2);
+  reopened.editing().toggleShapeInMultiSelect(2);
   EXPECT_EQ(reopened.multiSelectedIndices(), (MobileIndexSet{0, 2}));
 }
 
@@ -184,12 +185,12 @@ TEST_F(MobileMultiArrange, NudgingMovesTheUnlockedMembersByOneMillimetre) {
   box(10, 5);
   box(30, 5)->locked = true;
   select({0, 1});
-  controller.moveMultipleShapes(QStringLiteral("right"));
-  controller.moveMultipleShapes(QStringLiteral("sideways"));  // (0, 0), still a step
+  controller.editing().moveMultipleShapes(QStringLiteral("right"));
+  controller.editing().moveMultipleShapes(QStringLiteral("sideways"));  // (0, 0), still a step
   EXPECT_NEAR(leftOf(*controller.shapes()[0]), 11, 1e-9);
   EXPECT_NEAR(leftOf(*controller.shapes()[1]), 30, 1e-9);
   EXPECT_EQ(controller.undoStack.size(), 2u);
-  controller.selectAllShapes();
+  controller.editing().selectAllShapes();
   EXPECT_EQ(controller.selectedShapeIndex(), -1);
-  EXPECT_TRUE(controller.areAllShapesSelected());
+  EXPECT_TRUE(controller.editing().areAllShapesSelected());
 }

@@ -1,5 +1,6 @@
 #include "../lifecycle/mobile_lifecycle_fixture.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "testing/config_defaults.h"
 
 #include "core/app_config.h"
@@ -68,10 +69,10 @@ class MobileLabelCapture : public MobileLifecycleFixture {
     store().openDraft(QStringLiteral("d1"));
     controller.frameScheduler = frames;
     controller.onInit();
-    controller.addRectShape(0xFF000000u, false, 0, 0);
+    controller.editing().addRectShape(0xFF000000u, false, 0, 0);
     commitCurrentContent();
     label_capture_targets::add(kKey, &card);
-    controller.attachLabelCaptureKey(kKey);
+    controller.editing().attachLabelCaptureKey(kKey);
   }
   ~MobileLabelCapture() override {
     label_capture_targets::remove(kKey);
@@ -142,7 +143,7 @@ TEST_F(MobileLabelCapture, NoCardOrAnEmptyOneGivesNoneWithItsDebugLine) {
   EXPECT_FALSE(finish(controller.captureLabelPng(320)));
   EXPECT_TRUE(debug.lines().contains(QStringLiteral("[CAPTURE] 当前画布 Key 未挂载或类型不符: card-1")));
 
-  controller.detachLabelCaptureKey(kKey);
+  controller.editing().detachLabelCaptureKey(kKey);
   EXPECT_FALSE(finish(controller.captureLabelPng(320)));
   EXPECT_TRUE(debug.lines().contains(QStringLiteral("[CAPTURE] 当前画布 Key 未挂载或类型不符: null")));
   EXPECT_TRUE(card.ratios.empty());
@@ -157,7 +158,7 @@ TEST_F(MobileLabelCapture, AThumbnailIsStoredOnlyForTheDraftsOwnContent) {
   EXPECT_EQ(QImage::fromData(written.readAll(), "PNG").width(), 320);
 
   // The label differs from what the draft holds: the old picture goes, nothing is drawn.
-  controller.addLineShape();
+  controller.editing().addLineShape();
   card.ratios.clear();
   EXPECT_FALSE(finish(controller.saveDraftThumbnail()));
   EXPECT_FALSE(thumbOfDraft());
@@ -177,7 +178,7 @@ TEST_F(MobileLabelCapture, AnEditDuringTheCaptureRemovesTheThumbnail) {
   ASSERT_TRUE(finish(controller.saveDraftThumbnail()));
   ASSERT_TRUE(thumbOfDraft());
   auto task = controller.saveDraftThumbnail();
-  controller.addLineShape();  // while the frame is awaited
+  controller.editing().addLineShape();  // while the frame is awaited
   frames->pump();
   EXPECT_FALSE(QCoro::waitFor(std::move(task)));
   EXPECT_FALSE(thumbOfDraft());
@@ -185,7 +186,7 @@ TEST_F(MobileLabelCapture, AnEditDuringTheCaptureRemovesTheThumbnail) {
 
 TEST_F(MobileLabelCapture, NoOpenPageOrNoDraftGivesFalse) {
   ASSERT_TRUE(finish(controller.saveDraftThumbnail()));
-  controller.detachLabelCaptureKey(kKey);
+  controller.editing().detachLabelCaptureKey(kKey);
   EXPECT_FALSE(finish(controller.saveDraftThumbnail()));
   EXPECT_FALSE(thumbOfDraft());
 

@@ -1,6 +1,7 @@
 // The selected linear barcode's property commands: their value rules, their undo states
 // and the width, height and place they leave the barcode in.
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 
@@ -372,7 +373,7 @@ TEST_F(MobileBarcodeCommands, FittingToAWidthTakesTheNearestWholeModules) {
   ASSERT_DOUBLE_EQ(unitOf(ean), 0);
   EXPECT_FALSE(controller.codes().autoFitSelectedBarcodeToWidth(20));
   EXPECT_TRUE(controller.undoStack.empty());
-  controller.addRectShape(0xff000000u, true, 0, 0);
+  controller.editing().addRectShape(0xff000000u, true, 0, 0);
   EXPECT_FALSE(controller.codes().autoFitSelectedBarcodeToWidth(20));
 }
 

@@ -3,6 +3,7 @@
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/codes/mobile_barcode_size_policy.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 
@@ -259,7 +260,7 @@ TEST_F(MobileBarcodeResizing, AHeightOnlyDragLeavesTheWidthAndNeverGoesBelowTheM
 }
 
 TEST_F(MobileBarcodeResizing, ADragOnAnotherKindIsTheGeneralResize) {
-  controller.addRectShape(0xff000000u, true, 0, 0);
+  controller.editing().addRectShape(0xff000000u, true, 0, 0);
   controller.codes().updateSelectedBarcodeSizeFromDrag(7, 9);
   EXPECT_DOUBLE_EQ(last().width, 7);
   EXPECT_DOUBLE_EQ(last().height, 9);

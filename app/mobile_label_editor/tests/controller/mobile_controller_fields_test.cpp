@@ -1,4 +1,5 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include <QMetaProperty>
@@ -125,15 +126,15 @@ TEST(MobileControllerFields, PlainFieldsStartAtTheirInitialValues) {
   EXPECT_EQ(controller.codes().rfidKillPwdBtn, (MobileRfidOptionChoice{true, false, false}));
   EXPECT_EQ(controller.codes().rfidMemoryBank, QStringLiteral("EPC"));
   EXPECT_EQ(controller.codes().barcodeGeometryDpi, 300);
-  EXPECT_EQ(controller.textResizeShapeIndex, -1);
-  EXPECT_EQ(controller.multiTouchStartScale, 1.0);
-  EXPECT_EQ(controller.canvasBaseScale, 1.0);
-  EXPECT_EQ(controller.keyboardType, MobileKeyboardType::multiline);
-  EXPECT_TRUE(controller.recordTransaction);
+  EXPECT_EQ(controller.editing().textResizeShapeIndex, -1);
+  EXPECT_EQ(controller.editing().multiTouchStartScale, 1.0);
+  EXPECT_EQ(controller.editing().canvasBaseScale, 1.0);
+  EXPECT_EQ(controller.editing().keyboardType, MobileKeyboardType::multiline);
+  EXPECT_TRUE(controller.editing().recordTransaction);
   EXPECT_FALSE(controller.isApplyingState);
   EXPECT_FALSE(controller.isDisposed);
-  EXPECT_FALSE(controller.lastMetricsLabelWidthMm);
-  EXPECT_FALSE(controller.textSheetSavedUndoStack);
+  EXPECT_FALSE(controller.editing().lastMetricsLabelWidthMm);
+  EXPECT_FALSE(controller.editing().textSheetSavedUndoStack);
   EXPECT_TRUE(controller.undoStack.empty());
 }
 

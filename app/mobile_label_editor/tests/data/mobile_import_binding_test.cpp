@@ -3,6 +3,7 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_data_linker.h"
 #include "mobile_label_editor/data/mobile_excel_cache.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 
@@ -174,14 +175,14 @@ TEST_F(MobileImportBinding, ATextWhoseCellIsGoneIsUnboundWhereItStands) {
   lost->boundTableId = QStringLiteral("grid");
   lost->boundCellRow = 1;
   controller.setShapes({table, kept, lost});
-  EXPECT_EQ(controller.boundCellTextsOf(*table), (MobileShapeList{kept, lost}));
+  EXPECT_EQ(controller.editing().boundCellTextsOf(*table), (MobileShapeList{kept, lost}));
   table->tableRows = 1;
   table->tableRowFractions = {1.0};
-  controller.syncBoundCellTexts(*table);
+  controller.editing().syncBoundCellTexts(*table);
   EXPECT_EQ(kept->boundTableId, QStringLiteral("grid"));
   EXPECT_DOUBLE_EQ(kept->y, 40);  // the one row's centre
   EXPECT_FALSE(lost->boundTableId.has_value());
   EXPECT_DOUBLE_EQ(lost->x, 20);
   EXPECT_DOUBLE_EQ(lost->y, 10);
-  EXPECT_EQ(controller.boundCellTextsOf(*table), MobileShapeList{kept});
+  EXPECT_EQ(controller.editing().boundCellTextsOf(*table), MobileShapeList{kept});
 }

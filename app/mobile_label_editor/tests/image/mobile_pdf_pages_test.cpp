@@ -1,4 +1,5 @@
 #include "mobile_image_fixture.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 
 #include <QImageReader>
 
@@ -6,7 +7,8 @@ namespace {
 class MobilePdfPages : public MobileImageFixture {
  protected:
   std::vector<QByteArray> render(std::vector<int> numbers) {
-    return QCoro::waitFor(controller._renderPdfPages(QStringLiteral("any.pdf"), std::move(numbers)));
+    return QCoro::waitFor(
+        controller.editing()._renderPdfPages(QStringLiteral("any.pdf"), std::move(numbers)));
   }
   static QSize sizeOf(const QByteArray &png) { return QImage::fromData(png).size(); }
   QString pdfFile() { return write(root.filePath(QStringLiteral("user/doc.pdf")), "%PDF-1.4 five pages"); }
@@ -60,7 +62,7 @@ TEST_F(MobilePdfPages, APickedPdfGoesIntoThePickAndTheSelectedPicture) {
   shape->cropRect = QRectF(0.1, 0.1, 0.5, 0.5);
   const std::size_t steps = controller.undoStack.size();
   const QString pdf = pdfFile();
-  QCoro::waitFor(controller.handlePickedPdfPath(pdf));
+  QCoro::waitFor(controller.editing().handlePickedPdfPath(pdf));
 
   EXPECT_EQ(controller.pickedPdfPath(), pdf) << "a file outside the cache is used in place";
   EXPECT_EQ(controller.pickedPdfPageIndices(), (QList<int>{2, 3}));
@@ -78,7 +80,7 @@ TEST_F(MobilePdfPages, APickedPdfGoesIntoThePickAndTheSelectedPicture) {
 
   pages->answer = std::nullopt;
   controller.setPickedPdfPath({});
-  QCoro::waitFor(controller.handlePickedPdfPath(pdf));
+  QCoro::waitFor(controller.editing().handlePickedPdfPath(pdf));
   EXPECT_TRUE(controller.pickedPdfPath().isEmpty()) << "cancelled: the pick is unchanged";
 }
 
@@ -90,7 +92,7 @@ TEST_F(MobilePdfPages, ChoosingPagesAgainStartsFromTheShapesPagesAndKeepsTheCrop
   shape->currentPdfPageIndex = 0;
   shape->cropRect = QRectF(0.1, 0.1, 0.5, 0.5);
   pages->answer = QList<int>{3};
-  QCoro::waitFor(controller.reselectShapePdfPages(0));
+  QCoro::waitFor(controller.editing().reselectShapePdfPages(0));
   EXPECT_EQ(pages->initial, (QList<QList<int>>{{1}}));
   EXPECT_EQ(shape->selectedPdfPageIndices, (std::vector<int>{3}));
   EXPECT_NEAR(shape->height, 60, 1e-9);
@@ -98,12 +100,12 @@ TEST_F(MobilePdfPages, ChoosingPagesAgainStartsFromTheShapesPagesAndKeepsTheCrop
   EXPECT_EQ(controller.undoStack.size(), 1u);
 
   renderer->failingPage = 3;
-  QCoro::waitFor(controller.reselectShapePdfPages(0));
+  QCoro::waitFor(controller.editing().reselectShapePdfPages(0));
   EXPECT_EQ(pages->initial.size(), 2);
   EXPECT_EQ(controller.undoStack.size(), 2u) << "recorded before the rendering";
   EXPECT_EQ(shape->selectedPdfPageIndices, (std::vector<int>{3}));
 
   shape->pdfFilePath = root.filePath(QStringLiteral("gone.pdf"));
-  QCoro::waitFor(controller.reselectShapePdfPages(0));
+  QCoro::waitFor(controller.editing().reselectShapePdfPages(0));
   EXPECT_EQ(pages->initial.size(), 2) << "a missing file shows no picker";
 }

@@ -18,6 +18,7 @@
 #include "mobile_label_editor/data/mobile_date_time_linker.h"
 #include "mobile_label_editor/data/mobile_excel_cache.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "print/printed_region.h"
@@ -290,7 +291,7 @@ TEST_P(PhoneLabelPrint, EveryLinearSymbologyReadsBackExactlyFromThePrintedLabel)
               MobileBarcodeInsertOutcome::added)
         << cases[i].type;
     document.codes().updateSelectedBarcodeMultiplier(2);
-    document.updateSelectedShapePosition(i % 2 == 0 ? 25 : 75, 12 + 24 * double(i / 2));
+    document.editing().updateSelectedShapePosition(i % 2 == 0 ? 25 : 75, 12 + 24 * double(i / 2));
     const MobileShape &code = *document.shapes().back();
     ASSERT_EQ(code.barcodeData, QString::fromUtf8(cases[i].data)) << cases[i].type;
     ASSERT_LT(code.width, 46) << cases[i].type;

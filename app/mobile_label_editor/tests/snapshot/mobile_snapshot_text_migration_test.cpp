@@ -1,3 +1,4 @@
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_snapshot_fixture.h"
 
 #include "mobile_label_editor/text/mobile_text_layout_policy.h"
@@ -19,7 +20,7 @@ class MobileSnapshotTextMigration : public MobileSnapshotFixture {
 }  // namespace
 
 TEST_F(MobileSnapshotTextMigration, OlderTextsAreMeasuredAgain) {
-  controller.canvasBaseScale = 4.0;
+  controller.editing().canvasBaseScale = 4.0;
   Json snapshot = withShapes({
       Json{{"type", 0},
            {"x", 30.0},

@@ -1,4 +1,5 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_undo_fixture.h"
 
 #include <QSignalSpy>
@@ -114,10 +115,10 @@ TEST_F(MobileUndo, AStateStillHeldByTheTextSheetIsNotEditedThroughTheLiveDocumen
   controller.setShapes({textShape(QStringLiteral("one"))});
   edit([&] { controller.shapes()[0]->x = 30; });
   // The sheet saves both stacks before its first change; cancelling puts them back.
-  controller.textSheetSavedUndoStack = controller.undoStack;
+  controller.editing().textSheetSavedUndoStack = controller.undoStack;
   controller.undo();
   controller.shapes()[0]->x = 99;  // an edit of the sheet, in place
-  controller.undoStack = *controller.textSheetSavedUndoStack;
+  controller.undoStack = *controller.editing().textSheetSavedUndoStack;
   controller.undo();
   EXPECT_EQ(controller.shapes()[0]->x, 10.0);
 }
@@ -128,7 +129,7 @@ TEST_F(MobileUndo, OneOpeningOfTheTextSheetIsOneStep) {
   const QString typed[] = {QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("abc")};
   for (const QString &text : typed) {
     controller.pushUndoState();
-    controller.textSheetTransactionStarted = true;  // the sheet marks its first edit
+    controller.editing().textSheetTransactionStarted = true;  // the sheet marks its first edit
     controller.setTextContent(text);
   }
   EXPECT_EQ(controller.undoStack.size(), 1u);

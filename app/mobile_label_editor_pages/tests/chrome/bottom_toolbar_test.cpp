@@ -2,6 +2,7 @@
 
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor_pages/chrome/mobile_component_list_panel.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
 #include "mobile_label_editor_pages/chrome/mobile_multi_select_panels.h"
@@ -53,7 +54,7 @@ class BottomToolbar : public EditorPageFixture {
   }
   void multiSelect(const MobileIndexSet &indices) {
     if (!controller->isMultiSelectMode()) {
-      controller->toggleMultiSelectMode();
+      controller->editing().toggleMultiSelectMode();
     }
     controller->setMultiSelectedIndices(indices);
     frame();

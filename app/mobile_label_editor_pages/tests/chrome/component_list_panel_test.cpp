@@ -1,3 +1,4 @@
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor_pages/chrome/mobile_component_list_panel.h"
 #include "mobile_label_editor_pages/chrome/mobile_component_list_row.h"
 #include "panels/panel_gallery.h"
@@ -274,7 +275,7 @@ TEST_F(ComponentList, ADragKeepsTheSelectionOnItsShapeAndMovesTheLegacyLayer) {
   EXPECT_EQ(controller.undoStack.size(), 1u);
 
   // The legacy layer to the top; its selection stays on it.
-  controller.selectTextWidget();
+  controller.editing().selectTextWidget();
   list->_reorderLayers(1, 0);
   EXPECT_EQ(controller.textLayerIndex(), 3);
   EXPECT_EQ(controller.selectedShapeIndex(), -2);

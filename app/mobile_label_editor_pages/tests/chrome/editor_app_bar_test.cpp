@@ -4,6 +4,7 @@
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/drafts/mobile_draft_snapshot_policy.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_app_bar.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_exit.h"
@@ -24,9 +25,9 @@ namespace {
 
 class AppBar : public EditorChromeFixture {
  protected:
-  AppBar() { Controller::shapeClipboard().reset(); }
+  AppBar() { MobileLabelEditing::shapeClipboard().reset(); }
   ~AppBar() override {
-    Controller::shapeClipboard().reset();
+    MobileLabelEditing::shapeClipboard().reset();
     MobilePrintPreviewAdapter::restoreDesktopSettings();
   }
 
@@ -133,8 +134,8 @@ TEST_F(AppBar, TheMenuListsSevenEntriesWithPasteAsTheClipboardWasWhenItOpened) {
     EXPECT_EQ(action->isEnabled(), values[i] != QStringLiteral("paste")) << values[i].toStdString();
   }
   saveScreenWithPopup(QStringLiteral("editor_app_bar_menu_open"), menu);
-  controller->duplicateSelectedShape();
-  EXPECT_TRUE(Controller::shapeClipboardAvailable());
+  controller->editing().duplicateSelectedShape();
+  EXPECT_TRUE(MobileLabelEditing::shapeClipboardAvailable());
   EXPECT_FALSE(menu->actions()[4]->isEnabled()) << "the state shown is the one at opening";
   menu->close();
   flush();
@@ -145,7 +146,7 @@ TEST_F(AppBar, TheMenuListsSevenEntriesWithPasteAsTheClipboardWasWhenItOpened) {
   frame();
   EXPECT_EQ(controller->shapes().size(), 3u);
 
-  Controller::shapeClipboard().reset();
+  MobileLabelEditing::shapeClipboard().reset();
   bar()->_onMenuSelected(QStringLiteral("paste"));
   EXPECT_EQ(toast(), i18n::tr("mobileLabelEditorPasteEmpty"));
 }
@@ -400,7 +401,7 @@ TEST_F(AppBar, NothingChangedSinceTheLastSaveLeavesWithoutTheQuestion) {
     Store::instance().openDraft(QStringLiteral("saved-%1").arg(++round));
     open(60, 40);
     const int editorDepth = shell->depth();
-    controller->addTextWidget();
+    controller->editing().addTextWidget();
     controller->setShapes(controller->shapes());
     settle();
     if (c.saveFile) {

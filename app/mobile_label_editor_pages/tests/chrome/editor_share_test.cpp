@@ -5,6 +5,7 @@
 #include "i18n/app_localization.h"
 #include "mobile/phone_notices.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_share_folder.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_app_bar.h"
@@ -230,7 +231,7 @@ TEST_F(Share, ThePictureEndsMultiSelectAndTheSelection) {
   fake();
   controller->setShapes(
       {shape(MobileShapeType::rect, 10, 10, 8, 6), shape(MobileShapeType::rect, 30, 10, 8, 6)});
-  controller->toggleMultiSelectMode();
+  controller->editing().toggleMultiSelectMode();
   controller->setMultiSelectedIndices({0, 1});
   frame();
   startShare(MobileDialogResult::middle);

@@ -1,3 +1,4 @@
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/text/mobile_text_sheet_options.h"
 #include "mobile_label_editor_pages/chrome/mobile_keyboard_editing_sheet.h"
 #include "mobile_pages/mobile_keyboard_inset.h"
@@ -34,7 +35,7 @@ class KeyboardSheet : public PanelGallery {
       controller.pushUndoState();
       controller.setLabelName(text);
     };
-    controller.openTextSheet(keyboard, options);
+    controller.editing().openTextSheet(keyboard, options);
     flush();
   }
   double rest() const { return ui_widgets::DesignUnits::of(window.get()).h(108); }
@@ -178,7 +179,7 @@ TEST_F(KeyboardSheet, EnterBreaksALineOnlyOnTheMultiLineKeyboard) {
   QTest::keyClicks(sheet->field(), QStringLiteral("2"));
   EXPECT_EQ(controller.labelName(), QStringLiteral("Start\n2"));
   EXPECT_TRUE(controller.isTextSheetOpen());
-  controller.commitTextSheet();
+  controller.editing().commitTextSheet();
   flush();
 
   // Elsewhere it is "done": the field lets go of the focus and the sheet closes. This
@@ -199,7 +200,7 @@ TEST_F(KeyboardSheet, TheLengthLimitAndTheFiltersApplyToWhatIsTyped) {
   QTest::keyClicks(sheet->field(), QStringLiteral("abcdef"));
   EXPECT_EQ(sheet->field()->toPlainText(), QStringLiteral("Startabc"));
   EXPECT_EQ(controller.labelName(), QStringLiteral("Startabc"));
-  controller.commitTextSheet();
+  controller.editing().commitTextSheet();
 
   MobileTextSheetOptions options;
   options.initialText = QStringLiteral("1");
@@ -208,7 +209,7 @@ TEST_F(KeyboardSheet, TheLengthLimitAndTheFiltersApplyToWhatIsTyped) {
   }};
   QStringList received;
   options.onChanged = [&](const QString &text) { received << text; };
-  controller.openTextSheet(MobileKeyboardType::text, options);
+  controller.editing().openTextSheet(MobileKeyboardType::text, options);
   flush();
   EXPECT_EQ(sheet->field()->toPlainText(), QStringLiteral("1"));  // a new opening, a new text
   QTest::keyClicks(sheet->field(), QStringLiteral("2x3"));

@@ -3,6 +3,7 @@
 
 #include "mobile_label_editor_pages/panels/barcode_properties_panel.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/data/mobile_data_linker.h"
@@ -83,8 +84,8 @@ class BarcodePanel : public EditorPageFixture {
   // Types into the text sheet the tapped field opened.
   void type(const QString &text) {
     ASSERT_TRUE(controller->isTextSheetOpen());
-    controller->onTextSheetChanged(text);
-    controller->commitTextSheet();
+    controller->editing().onTextSheetChanged(text);
+    controller->editing().commitTextSheet();
     frame();
   }
   // Scrolls the panel so that its source editor is in view.
@@ -427,11 +428,11 @@ TEST_F(BarcodePanel, TheDataFieldKeepsWhatIsTypedAcrossRebuildsAndRefillsForAnot
   auto code = selectBarcode(QStringLiteral("CODE128"), {first, second});
   EXPECT_EQ(find<LauncherField>(QStringLiteral("barcodeDataField"))->shownText(), QStringLiteral("AAA"));
   tapLauncher(QStringLiteral("barcodeDataField"));
-  controller->onTextSheetChanged(QStringLiteral("AAA1"));
+  controller->editing().onTextSheetChanged(QStringLiteral("AAA1"));
   panel()->rebuild();
   flush();
   EXPECT_EQ(find<LauncherField>(QStringLiteral("barcodeDataField"))->shownText(), QStringLiteral("AAA1"));
-  controller->commitTextSheet();
+  controller->editing().commitTextSheet();
   frame();
   EXPECT_EQ(first->constData, QStringLiteral("AAA1"));
   controller->setSelectedLinkerIndex(1);
@@ -494,8 +495,8 @@ TEST_F(BarcodePanel, TheSerialDirectionActsOnlyOnAChangeAndTheStartValueStoresAL
       << "no reset while decrementing";
   // The start value of the barcode's own serial, typed, is one undo step back.
   tapLauncher(QStringLiteral("serialSourceSeed"));
-  controller->onTextSheetChanged(QStringLiteral("500"));
-  controller->commitTextSheet();
+  controller->editing().onTextSheetChanged(QStringLiteral("500"));
+  controller->editing().commitTextSheet();
   frame();
   EXPECT_EQ(std::static_pointer_cast<MobileSerialLinker>(controller->shapes()[0]->dataLinkers[0])->serialData,
             QStringLiteral("500"));
@@ -563,13 +564,13 @@ TEST_F(BarcodePanel, TheDateEditorUsesTheBarcodeFieldsAndKeepsTheTypedPatternFor
     EXPECT_NE(qobject_cast<LabelEditorDropdownOriginal *>(menu), nullptr);
   }
   tapLauncher(QStringLiteral("dateSourceCustomFormat"));
-  controller->onTextSheetChanged(QStringLiteral("yyyy"));
+  controller->editing().onTextSheetChanged(QStringLiteral("yyyy"));
   frame();
   const auto stored =
       std::dynamic_pointer_cast<MobileDateTimeLinker>(controller->shapes()[0]->dataLinkers[0]);
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ(stored->customFormat, QStringLiteral("yyyy"));
-  controller->commitTextSheet();
+  controller->editing().commitTextSheet();
   frame();
   EXPECT_EQ(find<LauncherField>(QStringLiteral("dateSourceCustomFormat"))->shownText(),
             QStringLiteral("yyyy"));

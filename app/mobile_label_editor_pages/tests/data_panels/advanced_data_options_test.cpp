@@ -1,4 +1,5 @@
 #include "mobile_label_editor_pages/panels/advanced_data_options.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/text/mobile_text_sheet_options.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/panels/launcher_field.h"
@@ -47,8 +48,8 @@ class AdvancedOptions : public PanelGallery {
     ASSERT_NE(field, nullptr);
     QTest::mouseClick(field, Qt::LeftButton);
     ASSERT_TRUE(controller.isTextSheetOpen());
-    controller.onTextSheetChanged(text);
-    controller.commitTextSheet();
+    controller.editing().onTextSheetChanged(text);
+    controller.editing().commitTextSheet();
     flush();
   }
 

@@ -2,6 +2,7 @@
 #include "data_panels/data_panels_support.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor_pages/panels/data_source_hosts.h"
 #include "mobile_label_editor_pages/panels/excel_source_config.h"
@@ -356,7 +357,7 @@ TEST_F(DataSourceHosts, TheCodeHostsConstantFieldWritesANewConstantThroughTheShe
   EXPECT_EQ(field->shownText(), QStringLiteral("B"));
   field->params().onTap();
   ASSERT_TRUE(controller.isTextSheetOpen());
-  controller.onTextSheetChanged(QStringLiteral("B2"));
+  controller.editing().onTextSheetChanged(QStringLiteral("B2"));
   flush();
   EXPECT_EQ(constText(shape->dataLinkers[1]), QStringLiteral("B2"));
   EXPECT_EQ(shape->qrData, QStringLiteral("AB2"));

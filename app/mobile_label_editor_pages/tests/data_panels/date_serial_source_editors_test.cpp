@@ -1,6 +1,7 @@
 #include "data_panels/data_panels_support.h"
 #include "mobile_label_editor/data/mobile_date_time_linker.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor_pages/panels/data_source_config.h"
 #include "mobile_label_editor_pages/panels/data_source_hosts.h"
 #include "mobile_label_editor_pages/panels/date_time_source_editor.h"
@@ -91,9 +92,9 @@ class SourceEditors : public PanelGallery {
     QTest::mouseClick(field->sheetValue(), Qt::LeftButton);
     ASSERT_TRUE(controller.isTextSheetOpen());
     for (const QString &text : texts) {
-      controller.onTextSheetChanged(text);
+      controller.editing().onTextSheetChanged(text);
     }
-    controller.commitTextSheet();
+    controller.editing().commitTextSheet();
     flush();
   }
   // The selected element's first segment as the model holds it now.
@@ -403,10 +404,10 @@ TEST_F(SourceEditors, TheCodeHostsSerialEditorFiltersTheResetFieldsAndHidesThemW
   ASSERT_NE(threshold, nullptr);
   threshold->params().onTap();
   ASSERT_TRUE(controller.isTextSheetOpen());
-  ASSERT_EQ(controller.inputFormatters.size(), 1u);
-  EXPECT_EQ(controller.inputFormatters[0](QStringLiteral("50"), QStringLiteral("501")), QString())
+  ASSERT_EQ(controller.editing().inputFormatters.size(), 1u);
+  EXPECT_EQ(controller.editing().inputFormatters[0](QStringLiteral("50"), QStringLiteral("501")), QString())
       << "nothing can be typed with an empty set";
-  controller.cancelTextSheet();
+  controller.editing().cancelTextSheet();
   flush();
   ASSERT_NE(find(QStringLiteral("serialSourceCharset")), nullptr);
   EXPECT_EQ(find(QStringLiteral("serialSourceCaseFirst")), nullptr);
@@ -419,8 +420,8 @@ TEST_F(SourceEditors, TheCodeHostsSerialEditorFiltersTheResetFieldsAndHidesThemW
   auto *value = find<LauncherField>(QStringLiteral("serialSourceResetValue"));
   ASSERT_NE(value, nullptr);
   value->params().onTap();
-  controller.onTextSheetChanged(QStringLiteral("90"));
-  controller.commitTextSheet();
+  controller.editing().onTextSheetChanged(QStringLiteral("90"));
+  controller.editing().commitTextSheet();
   flush();
   EXPECT_EQ(live<MobileSerialLinker>()->resetValue, QStringLiteral("90"));
   EXPECT_EQ(errorLine(), QStringLiteral("The reset value cannot be greater than the reset threshold."));
@@ -432,9 +433,9 @@ TEST_F(SourceEditors, TheCodeHostsSerialEditorFiltersTheResetFieldsAndHidesThemW
   tap(QStringLiteral("serialSourceCaseSecond"));  // hexadecimal in lower case
   EXPECT_FALSE(live<MobileSerialLinker>()->isUpperCase);
   find<LauncherField>(QStringLiteral("serialSourceResetThreshold"))->params().onTap();
-  ASSERT_EQ(controller.inputFormatters.size(), 1u);
-  EXPECT_EQ(controller.inputFormatters[0](QString(), QStringLiteral("7fAz")), QStringLiteral("7f"));
-  controller.cancelTextSheet();
+  ASSERT_EQ(controller.editing().inputFormatters.size(), 1u);
+  EXPECT_EQ(controller.editing().inputFormatters[0](QString(), QStringLiteral("7fAz")), QStringLiteral("7f"));
+  controller.editing().cancelTextSheet();
   flush();
 
   tap(QStringLiteral("serialSourceDirectionSecond"));

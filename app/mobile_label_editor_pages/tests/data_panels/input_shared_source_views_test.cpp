@@ -4,6 +4,7 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_date_time_linker.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor_pages/panels/data_source_config.h"
 #include "mobile_label_editor_pages/panels/data_source_hosts.h"
 #include "mobile_label_editor_pages/panels/excel_source_config.h"
@@ -71,8 +72,8 @@ class SourceViews : public PanelGallery {
     ASSERT_NE(launcher, nullptr);
     launcher->params().onTap();
     ASSERT_TRUE(controller.isTextSheetOpen());
-    controller.onTextSheetChanged(text);
-    controller.commitTextSheet();
+    controller.editing().onTextSheetChanged(text);
+    controller.editing().commitTextSheet();
     flush();
   }
   template <class W>
@@ -160,11 +161,11 @@ TEST_F(SourceViews, PromptDefaultAndLimitsLandInOneStoredSourceObject) {
     ASSERT_NE(rules, nullptr);
     const std::shared_ptr<MobileInputLinker> edited = rules->source();
     rules->editInteger(true);
-    controller.onTextSheetChanged(QStringLiteral("2"));
-    controller.commitTextSheet();
+    controller.editing().onTextSheetChanged(QStringLiteral("2"));
+    controller.editing().commitTextSheet();
     rules->editInteger(false);
-    controller.onTextSheetChanged(QStringLiteral("5"));
-    controller.commitTextSheet();
+    controller.editing().onTextSheetChanged(QStringLiteral("5"));
+    controller.editing().commitTextSheet();
     flush();
     typeInto(find<QWidget>(host.text, QStringLiteral("inputPromptField")), QStringLiteral("Name"));
     ASSERT_EQ(shape->dataLinkers.size(), 2u);
@@ -208,7 +209,7 @@ TEST_F(SourceViews, TheTextHostsDefaultFieldWritesThroughThePanelsFieldIntoTheEl
   field->params().onTap();
   ASSERT_TRUE(controller.isTextSheetOpen());
   textPanel->textController().setText(QStringLiteral("Bob"));  // the sheet edits the field itself
-  controller.commitTextSheet();
+  controller.editing().commitTextSheet();
   flush();
   EXPECT_EQ(shape->dataLinkers[0], input);
   EXPECT_EQ(input->defaultValue, QStringLiteral("Bob"));

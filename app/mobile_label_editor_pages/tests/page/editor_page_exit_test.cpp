@@ -1,5 +1,6 @@
 // Leaving the editing screen: the guarded pop, the exit confirmation and the draft.
 
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_app_bar.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_exit.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
@@ -57,7 +58,7 @@ TEST_F(EditorExit, EscapeOnAnOpenDropDownOnlyClosesIt) {
   depthBefore = shell->depth();
   open(60, 40);
   controller->setShapes({shape(MobileShapeType::rect, 25, 15, 20, 12)});
-  controller->selectShapeAndNavigate(0);
+  controller->editing().selectShapeAndNavigate(0);
   controller->setPanelMode(1);
   frame();
   frame();

@@ -1,3 +1,4 @@
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor_pages/chrome/mobile_keyboard_editing_sheet.h"
 #include "mobile_label_editor_pages/panels/launcher_field.h"
 #include "mobile_label_editor_pages/panels/mobile_component_properties_panel.h"
@@ -110,7 +111,7 @@ TEST_F(ComponentProperties, TheSheetsTakeAtMost120And500Characters) {
   MobileComponentPropertiesPanel *properties = build(0);
   QTest::mouseClick(properties->nameField(), Qt::LeftButton);
   ASSERT_TRUE(controller.isTextSheetOpen());
-  EXPECT_EQ(controller.keyboardType, MobileKeyboardType::text);
+  EXPECT_EQ(controller.editing().keyboardType, MobileKeyboardType::text);
   EXPECT_EQ(controller.textSheetHint(), QStringLiteral("Component Name"));
   QTest::keyClicks(sheet->field(), QString(121, QLatin1Char('n')));
   EXPECT_EQ(properties->nameController().text().size(), 120);
@@ -119,7 +120,7 @@ TEST_F(ComponentProperties, TheSheetsTakeAtMost120And500Characters) {
 
   QTest::mouseClick(properties->descriptionField(), Qt::LeftButton);
   ASSERT_TRUE(controller.isTextSheetOpen());
-  EXPECT_EQ(controller.keyboardType, MobileKeyboardType::multiline);
+  EXPECT_EQ(controller.editing().keyboardType, MobileKeyboardType::multiline);
   QTest::keyClicks(sheet->field(), QString(501, QLatin1Char('d')));
   EXPECT_EQ(properties->descriptionController().text().size(), 500);
   // Typing edits the panel's texts, not the document: no undo step, nothing to save.

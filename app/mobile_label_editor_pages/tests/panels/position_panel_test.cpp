@@ -1,5 +1,6 @@
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/setup/editor_unit.h"
 #include "mobile_label_editor_pages/panels/mobile_position_panel.h"
@@ -163,7 +164,7 @@ TEST_F(PositionPanel, ALinearBarcodeStepsByWholeModulesAndSaysWhyItCannot) {
   shapes.push_back(code);
   controller.setShapes(shapes);
   controller.setSelectedShapeIndex(3);
-  controller.syncPositionToPanel();
+  controller.editing().syncPositionToPanel();
   build();
   // Turned sideways, its bars run along H.
   EXPECT_EQ(panel->barcodeWidthField(), 3);
@@ -231,7 +232,7 @@ TEST_F(PositionPanel, ALinearBarcodeStepsByWholeModulesAndSaysWhyItCannot) {
 TEST_F(PositionPanel, Screens) {
   build();
   controller.setSelectedShapeIndex(0);
-  controller.syncPositionToPanel();
+  controller.editing().syncPositionToPanel();
   flush();
   saveScreen(QStringLiteral("position_panel"));
   EditorUnitPreference::instance().setUnit(EditorUnit::inch);

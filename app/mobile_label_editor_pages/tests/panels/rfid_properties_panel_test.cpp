@@ -6,6 +6,7 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_data_linker.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
 #include "mobile_label_editor_pages/chrome/mobile_keyboard_editing_sheet.h"
 #include "mobile_label_editor_pages/panels/data_source_config.h"
@@ -136,7 +137,7 @@ TEST_F(RfidPanel, ThePasswordSheetDropsNonHexAndRefusesANinthDigit) {
   typeInto(panel()->passwordField(Password::accessNew), QStringLiteral("12xZ-ab9Cd0e"));
   EXPECT_EQ(controller->codes().rfidAccessNewPassword, QStringLiteral("12ab9Cd0"));
   EXPECT_EQ(panel()->passwordText(Password::accessNew).text(), QStringLiteral("12ab9Cd0"));
-  controller->commitTextSheet();
+  controller->editing().commitTextSheet();
   frame();
 }
 
@@ -150,7 +151,7 @@ TEST_F(RfidPanel, AnEmptyStartBlockStoresZero) {
   EXPECT_TRUE(panel()->startBlockText().text().isEmpty());
   EXPECT_EQ(controller->codes().rfidStartBlock, QStringLiteral("0"));
   EXPECT_EQ(controller->codes().rfidDataList[0].startBlock, QStringLiteral("0"));
-  controller->commitTextSheet();
+  controller->editing().commitTextSheet();
 }
 
 TEST_F(RfidPanel, ClearResetsEverythingWithoutAskingAndTheBadgeGoes) {

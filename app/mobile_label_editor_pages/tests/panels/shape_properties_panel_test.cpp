@@ -1,4 +1,5 @@
 #include "mobile_label_editor_pages/panels/shape_properties_panel.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/setup/editor_unit.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
@@ -308,8 +309,8 @@ TEST_F(ShapePanel, AValueTypedWithNothingSelectedShowsAndLeavesNoUndoStep) {
     QTest::mouseClick(field->sheetValue(), Qt::LeftButton);
     flush();
     ASSERT_TRUE(controller.isTextSheetOpen());
-    controller.onTextSheetChanged(QString::fromLatin1(c.typed));
-    controller.commitTextSheet();
+    controller.editing().onTextSheetChanged(QString::fromLatin1(c.typed));
+    controller.editing().commitTextSheet();
     flush();
     EXPECT_NEAR(c.kept(panel->state()), QString::fromLatin1(c.typed).toDouble(), 1e-9);
     field = fieldOf(panel, QString::fromLatin1(c.caption));
@@ -326,8 +327,8 @@ TEST_F(ShapePanel, AValueTypedWithNothingSelectedShowsAndLeavesNoUndoStep) {
   ASSERT_NE(radius, nullptr);
   QTest::mouseClick(radius->sheetValue(), Qt::LeftButton);
   flush();
-  controller.onTextSheetChanged(QStringLiteral("6"));
-  controller.commitTextSheet();
+  controller.editing().onTextSheetChanged(QStringLiteral("6"));
+  controller.editing().commitTextSheet();
   flush();
   EXPECT_EQ(fieldOf(panel, QStringLiteral("mobileLabelEditorCornerRadiusMm"))->text(), QStringLiteral("6.0"));
   EXPECT_FALSE(controller.canUndo());

@@ -1,5 +1,6 @@
 #include "mobile_label_editor_pages/panels/table_properties_panel.h"
 #include "chrome/dialog_screen.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_pages/show_printer_dialog.h"
@@ -38,7 +39,7 @@ class TablePanel : public PanelGallery {
     return panel;
   }
   MobileShape &table(std::vector<std::vector<int>> merges = {}) {
-    controller.addTableShape();
+    controller.editing().addTableShape();
     MobileShape &shape = *controller.shapes()[std::size_t(controller.selectedShapeIndex())];
     shape.tableMerges = std::move(merges);
     controller.undoStack.clear();

@@ -1,3 +1,4 @@
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor_pages/panels/mobile_table_track_size_editor.h"
 #include "mobile_label_editor_pages/panels/table_properties_panel.h"
@@ -23,7 +24,7 @@ class TrackEditor : public PanelGallery {
   TrackEditor() : controller(editor()) {
     controller.setLabelWidth(60);
     controller.setLabelHeight(40);
-    controller.addTableShape();
+    controller.editing().addTableShape();
     shape = controller.shapes()[0];
     shape->width = 30;
     shape->height = 20;

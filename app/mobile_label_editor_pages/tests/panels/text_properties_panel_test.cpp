@@ -2,6 +2,7 @@
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/editor/label_settings_manager.h"
 #include "label_editor/repositories/font_repository.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/image/mobile_file_picker.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
@@ -217,7 +218,7 @@ TEST_F(TextPanel, MultiLineAndSidewaysAndArcExcludeEachOther) {
   controller.setSelectedShapeIndex(0);
   build();
   panel->tapArc();
-  ASSERT_TRUE(controller.selectedTextArcEnabled());
+  ASSERT_TRUE(controller.editing().selectedTextArcEnabled());
   EXPECT_NE(panel->row(QStringLiteral("arcTextRadius")), nullptr);
   panel->tapMultiLine();
   EXPECT_TRUE(text().isMultiLine);
@@ -240,7 +241,7 @@ TEST_F(TextPanel, ArcSettingsAreBoundedAndARadiusOfZeroTurnsTheArcOff) {
   controller.setSelectedShapeIndex(0);
   build();
   panel->tapArc();
-  const double straight = controller._textStraightWidthMm(text());
+  const double straight = controller.editing()._textStraightWidthMm(text());
   EXPECT_NEAR(text().textArcRadius, straight / (M_PI / 2), 1e-9);
   EXPECT_EQ(text().textArcSweep, 90);
   for (const char *shown :
@@ -253,17 +254,17 @@ TEST_F(TextPanel, ArcSettingsAreBoundedAndARadiusOfZeroTurnsTheArcOff) {
   ASSERT_NE(fontPanel, nullptr);
   fontPanel->verticalScrollBar()->setValue(fontPanel->verticalScrollBar()->maximum());
   saveScreen(QStringLiteral("text_panel_fonts_arc"));
-  controller.updateSelectedTextArcAngle(360);
+  controller.editing().updateSelectedTextArcAngle(360);
   EXPECT_EQ(text().textArcAngle, 0);
-  controller.updateSelectedTextArcAngle(-90);
+  controller.editing().updateSelectedTextArcAngle(-90);
   EXPECT_EQ(text().textArcAngle, 270);
-  controller.updateSelectedTextArcSweep(400);
+  controller.editing().updateSelectedTextArcSweep(400);
   EXPECT_EQ(text().textArcSweep, 360);
   const std::size_t steps = controller.undoStack.size();
-  controller.updateSelectedTextArcSweep(360);
+  controller.editing().updateSelectedTextArcSweep(360);
   EXPECT_EQ(controller.undoStack.size(), steps);
-  controller.updateSelectedTextArcRadius(0);
-  EXPECT_FALSE(controller.selectedTextArcEnabled());
+  controller.editing().updateSelectedTextArcRadius(0);
+  EXPECT_FALSE(controller.editing().selectedTextArcEnabled());
   flush();
   EXPECT_EQ(panel->row(QStringLiteral("arcTextRadius")), nullptr);
   EXPECT_NE(panel->row(QStringLiteral("arcTextLayout")), nullptr);
@@ -274,8 +275,8 @@ TEST_F(TextPanel, AnEmptyStraightWidthBendsWithTheDefaultRadius) {
   text().textFontSize = 0;
   text().textContent = QStringLiteral(" ");
   controller.setSelectedShapeIndex(0);
-  const double straight = controller._textStraightWidthMm(text());
-  controller.updateSelectedTextArcEnabled(true);
+  const double straight = controller.editing()._textStraightWidthMm(text());
+  controller.editing().updateSelectedTextArcEnabled(true);
   EXPECT_NEAR(text().textArcRadius, straight > 0 ? straight / (M_PI / 2) : 20, 1e-9);
   EXPECT_EQ(text().textArcSweep, 90);
 }

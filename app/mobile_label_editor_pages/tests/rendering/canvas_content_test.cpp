@@ -2,6 +2,7 @@
 // the views' gestures do to the document.
 
 #include "link/globals.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/rendering/mobile_sheet_widget.h"
@@ -400,11 +401,11 @@ TEST_F(CanvasContent, TapsSelectOrToggleAndMovesUnderAHundredthAreDropped) {
   build();
   tapAt(QPointF(45, 20));
   EXPECT_EQ(controller.selectedShapeIndex(), 1);
-  controller.toggleMultiSelectMode();
+  controller.editing().toggleMultiSelectMode();
   build();
   tapAt(QPointF(15, 20));
   EXPECT_EQ(controller.multiSelectedIndices(), (MobileIndexSet{0, 1}));
-  controller.toggleMultiSelectMode();
+  controller.editing().toggleMultiSelectMode();
   controller.setSelectedShapeIndex(0);
   build();
   // A corner pulled 0.05 px: the size grows by 0.005 mm, the anchored top-left moves
@@ -455,7 +456,7 @@ TEST_F(CanvasContent, ACornerDragOnATextScalesItsFontThroughTheResizeState) {
   EXPECT_NEAR(text->width, 32, 0.3);
   EXPECT_NEAR(text->textFontSize, 4, 0.1) << "from the start font, not step by step";
   EXPECT_EQ(controller.undoStack.size(), undoBefore + 1) << "one undo state";
-  EXPECT_FALSE(controller.isTextShapeResizing) << "the end ends the resize state";
+  EXPECT_FALSE(controller.editing().isTextShapeResizing) << "the end ends the resize state";
 }
 
 TEST_F(CanvasContent, ABarcodeHandleStopsAtTheLeastHeightForItsText) {
@@ -486,7 +487,7 @@ TEST_F(CanvasContent, InMultiSelectModeGesturesDoNotChangeTheSelection) {
   a->fillColorValue = 0xFF000000u;
   auto table = shape(MobileShapeType::sheet, 45, 20, 20, 20);
   controller.setShapes({a, table});
-  controller.toggleMultiSelectMode();
+  controller.editing().toggleMultiSelectMode();
   const MobileIndexSet before = controller.multiSelectedIndices();
   build();
   const std::size_t undo = controller.undoStack.size();

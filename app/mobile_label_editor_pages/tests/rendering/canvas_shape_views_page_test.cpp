@@ -2,6 +2,7 @@
 // handling, and the label as it shows.
 
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor_pages/mobile_canvas_area.h"
 #include "mobile_label_editor_pages/rendering/canvas_node.h"
 #include "shell/lower_dialog_tips.h"
@@ -87,14 +88,14 @@ TEST_F(CanvasShapeViews, ASecondFingerCancelsThePanAndItsEndComesAFrameLater) {
   QTest::touchEvent(area(), fingers()).press(0, at);
   QTest::touchEvent(area(), fingers()).move(0, at + QPoint(dragDistance() + 10, 0));
   flush();
-  ASSERT_TRUE(controller->isTextShapeResizing) << "the text's gesture started";
+  ASSERT_TRUE(controller->editing().isTextShapeResizing) << "the text's gesture started";
   QTest::touchEvent(area(), fingers()).stationary(0).press(1, at + QPoint(0, 80));
   flush();
   ASSERT_TRUE(controller->isMultiTouchActive());
-  EXPECT_TRUE(controller->isTextShapeResizing) << "no end yet";
+  EXPECT_TRUE(controller->editing().isTextShapeResizing) << "no end yet";
   ASSERT_GT(frames->pendingCount(), 0);
   frames->pump();
-  EXPECT_FALSE(controller->isTextShapeResizing) << "the end, one frame later";
+  EXPECT_FALSE(controller->editing().isTextShapeResizing) << "the end, one frame later";
   QTest::touchEvent(area(), fingers()).release(0, at).release(1, at + QPoint(0, 80));
   flush();
 }
@@ -220,7 +221,7 @@ TEST_F(CanvasShapeViews, TextsCodesAndTheLegacyLayerOnTheLabel) {
   QTest::touchEvent(area(), fingers()).release(0, at);
   flush();
   frame();
-  EXPECT_TRUE(controller->isTextSelected());
+  EXPECT_TRUE(controller->editing().isTextSelected());
   const auto root = area()->contentNode();
   EXPECT_TRUE(root->find(QStringLiteral("mobile_canvas_text_layer_body")));
   saveScreen("mobile_canvas_content_texts_and_codes");

@@ -2,6 +2,7 @@
 // colours, what an empty text shows, the deferred size correction and its gestures.
 
 #include "link/globals.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor_pages/rendering/mobile_canvas_content.h"
@@ -234,13 +235,13 @@ TEST_F(LegacyTextLayer, TapSelectsBodyDragMovesTheTopLeftWithoutUndo) {
     recognizer.down(root, at, at);
     recognizer.up(at, at);
   }
-  EXPECT_TRUE(controller.isTextSelected()) << "a tap selects the layer";
+  EXPECT_TRUE(controller.editing().isTextSelected()) << "a tap selects the layer";
   build();
   panAt(QPointF(20, 15), {QPointF(30, 0), QPointF(20, 20)});
   EXPECT_NEAR(controller.textXMm(), 15, 0.2);
   EXPECT_NEAR(controller.textYMm(), 12, 0.2);
   EXPECT_EQ(controller.undoStack.size(), undoBefore) << "no undo state";
-  EXPECT_FALSE(controller.isLegacyTextResizing) << "the end ends the resize";
+  EXPECT_FALSE(controller.editing().isLegacyTextResizing) << "the end ends the resize";
 }
 
 TEST_F(LegacyTextLayer, ACornerDragScalesTheFontWithTheBox) {
@@ -251,7 +252,7 @@ TEST_F(LegacyTextLayer, ACornerDragScalesTheFontWithTheBox) {
   controller.setTextHeightMm(10);
   build();
   frames->pump();
-  controller.selectTextWidget();
+  controller.editing().selectTextWidget();
   build();
   const double w0 = controller.textWidthMm(), h0 = controller.textHeightMm();
   const double font0 = controller.textFontSize();
