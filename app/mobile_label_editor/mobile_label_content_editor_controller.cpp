@@ -1,5 +1,7 @@
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
+#include "mobile_label_editor/document/mobile_label_document.h"
+
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
@@ -11,7 +13,8 @@
 MobileLabelContentEditorController::MobileLabelContentEditorController(QObject *parent)
     : QObject(parent),
       _codes(std::make_unique<MobileLabelCodesAndData>(*this)),
-      _editing(std::make_unique<MobileLabelEditing>(*this)) {}
+      _editing(std::make_unique<MobileLabelEditing>(*this)),
+      _document(std::make_unique<MobileLabelDocument>(*this)) {}
 
 MobileLabelContentEditorController::~MobileLabelContentEditorController() = default;
 
@@ -60,4 +63,28 @@ const QStringList &MobileLabelContentEditorController::watchedObservableNames() 
       QStringLiteral("textRotationDeg"),
   };
   return kNames;
+}
+
+void MobileLabelContentEditorController::onInit() {
+  _document->onInit();
+}
+
+void MobileLabelContentEditorController::onClose() {
+  _document->onClose();
+}
+
+void MobileLabelContentEditorController::didChangeAppLifecycleState(AppLifecycleState state) {
+  _document->didChangeAppLifecycleState(state);
+}
+
+nlohmann::ordered_json MobileLabelContentEditorController::createSpecSnapshot() const {
+  return _document->createSpecSnapshot();
+}
+
+void MobileLabelContentEditorController::applySpecSnapshot(const nlohmann::ordered_json &map) {
+  _document->applySpecSnapshot(map);
+}
+
+std::shared_ptr<nlohmann::ordered_json> MobileLabelContentEditorController::committedContentSnapshot() const {
+  return _document->committedContentSnapshot();
 }

@@ -1,6 +1,7 @@
 #include "mobile_label_editor_pages/mobile_canvas_area.h"
 
 #include "mobile_label_editor/canvas/mobile_canvas_view_policy.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/gestures/mobile_canvas_gesture_policy.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
@@ -487,7 +488,7 @@ void MobileCanvasArea::pointerMove(int id, QPointF position) {
       if (!c.isMultiSelectMode() && c.selectedShapeIndex() != _press.dragIndex) {
         c.editing().selectShapeAndNavigate(_press.dragIndex);
       }
-      c.pushUndoState();  // one undo step for the whole drag
+      c.document().pushUndoState();  // one undo step for the whole drag
     }
   }
   const QPointF step = position - _press.last;

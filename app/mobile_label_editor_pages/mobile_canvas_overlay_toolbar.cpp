@@ -1,6 +1,7 @@
 #include "mobile_label_editor_pages/mobile_canvas_overlay_toolbar.h"
 
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "shell/widgets/design_units.h"
@@ -179,10 +180,10 @@ void MobileCanvasOverlayToolbar::_activateCanvasOverlayAction(Action action) {
   MobileLabelContentEditorController &c = *_controller;
   switch (action) {
     case Action::undo:
-      c.undo();  // an empty stack does nothing
+      c.document().undo();  // an empty stack does nothing
       break;
     case Action::redo:
-      c.redo();
+      c.document().redo();
       break;
     case Action::multiSelect:
       c.editing().toggleMultiSelectMode();

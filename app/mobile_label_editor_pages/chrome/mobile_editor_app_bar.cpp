@@ -2,6 +2,7 @@
 
 #include "core/logger.h"
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/shape/mobile_shape_clipboard_notifier.h"
@@ -129,7 +130,7 @@ void MobileEditorAppBar::refreshTitle() {
 }
 
 void MobileEditorAppBar::refreshPrint() {
-  const bool sendable = _controller && _controller->hasSendableContent();
+  const bool sendable = _controller && _controller->document().hasSendableContent();
   if (_print->icon().isNull() || sendable != _printShownEnabled) {
     _printShownEnabled = sendable;
     _print->setIcon(ui_widgets::tintedIcon(QStringLiteral("assets/mobile/labelEditor/icon_print.svg"),

@@ -2,6 +2,7 @@
 
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
@@ -43,13 +44,13 @@ int dataTabPx(qreal v) {
 // store saw the source already changed.
 void changeInPlaceThenStore(MobileLabelContentEditorController &controller,
                             const std::function<void()> &change, const std::function<void()> &store) {
-  const std::shared_ptr<MobileEditorState> before = controller._snapshot0();
+  const std::shared_ptr<MobileEditorState> before = controller.document()._snapshot0();
   const std::shared_ptr<MobileEditorState> newest =
-      controller.undoStack.empty() ? nullptr : controller.undoStack.back();
+      controller.document().undoStack.empty() ? nullptr : controller.document().undoStack.back();
   change();
   store();
-  if (!controller.undoStack.empty() && controller.undoStack.back() != newest) {
-    controller.undoStack.back() = before;
+  if (!controller.document().undoStack.empty() && controller.document().undoStack.back() != newest) {
+    controller.document().undoStack.back() = before;
   }
 }
 
@@ -460,7 +461,7 @@ SourceEditorProfile BarcodeDataTab::editorProfile(const MobileSharedVariableLink
   auto unchanged = std::make_shared<std::shared_ptr<MobileEditorState>>();
   profile.beforeChange = [controller, unchanged] {
     if (controller) {
-      *unchanged = controller->_snapshot0();
+      *unchanged = controller->document()._snapshot0();
     }
   };
   profile.apply = [controller, wrapper, unchanged](const MobileDataLinkerPtr &edited) {
@@ -468,10 +469,11 @@ SourceEditorProfile BarcodeDataTab::editorProfile(const MobileSharedVariableLink
       return;
     }
     const std::shared_ptr<MobileEditorState> newest =
-        controller->undoStack.empty() ? nullptr : controller->undoStack.back();
+        controller->document().undoStack.empty() ? nullptr : controller->document().undoStack.back();
     controller->codes().updateBarcodeDataLinker(wrapper ? MobileDataLinkerPtr(wrapper) : edited);
-    if (*unchanged && !controller->undoStack.empty() && controller->undoStack.back() != newest) {
-      controller->undoStack.back() = *unchanged;
+    if (*unchanged && !controller->document().undoStack.empty() &&
+        controller->document().undoStack.back() != newest) {
+      controller->document().undoStack.back() = *unchanged;
     }
     unchanged->reset();
     if (wrapper) {

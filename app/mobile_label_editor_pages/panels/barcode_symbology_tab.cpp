@@ -4,6 +4,7 @@
 #include "mobile_label_editor/codes/mobile_barcode_kinds.h"
 #include "mobile_label_editor/codes/mobile_barcode_option_changes.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
@@ -678,7 +679,7 @@ void BarcodeSymbologyTab::_toggleBarcodeMirror(bool horizontal) {
   if (!controller || !shape) {
     return;
   }
-  controller->pushUndoState();
+  controller->document().pushUndoState();
   bool &flag = horizontal ? shape->isBarcodeMirrorHorizontal : shape->isBarcodeMirrorVertical;
   flag = !flag;
   panel->rebuild();

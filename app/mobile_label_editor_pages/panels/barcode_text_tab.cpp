@@ -9,6 +9,7 @@
 #include "mobile_label_editor/codes/mobile_barcode_font_policy.h"
 #include "mobile_label_editor/codes/mobile_barcode_hrt_font_policy.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/setup/editor_unit.h"
@@ -317,7 +318,7 @@ void BarcodeTextTab::chooseLayout(bool alignment, int index) {
     }
     int &field = alignment ? shape->barcodeTextAlign : shape->barcodeTextPosition;
     if (field != index) {
-      controller->pushUndoState();
+      controller->document().pushUndoState();
       field = index;
       controller->refreshShapes();
     }

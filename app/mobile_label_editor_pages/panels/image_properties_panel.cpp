@@ -2,6 +2,7 @@
 
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/image/mobile_file_picker.h"
 #include "mobile_label_editor/image/mobile_picture_file.h"
@@ -582,7 +583,7 @@ void ImagePropertiesPanel::toggleKeepAspectRatio() {
   if (!shape) {
     return;
   }
-  _controller->pushUndoState();
+  _controller->document().pushUndoState();
   shape->keepImageAspectRatio = !shape->keepImageAspectRatio;
   if (shape->keepImageAspectRatio && shape->imageAspectRatio > 0) {
     const double height = shape->width / shape->imageAspectRatio;
@@ -599,7 +600,7 @@ void ImagePropertiesPanel::toggleInvertColors() {
   if (!shape) {
     return;
   }
-  _controller->pushUndoState();
+  _controller->document().pushUndoState();
   shape->imageInvertColors = !shape->imageInvertColors;
   _controller->refreshShapes();
 }
@@ -609,7 +610,7 @@ void ImagePropertiesPanel::toggleMirror(bool horizontal) {
   if (!shape) {
     return;
   }
-  _controller->pushUndoState();
+  _controller->document().pushUndoState();
   bool &flag = horizontal ? shape->isImageMirrorHorizontal : shape->isImageMirrorVertical;
   flag = !flag;
   _controller->refreshShapes();
@@ -620,7 +621,7 @@ void ImagePropertiesPanel::chooseProcessingMode(std::optional<int> mode) {
   if (!shape || !mode || (*mode != 0 && *mode != 1) || *mode == shape->imageProcessingMode) {
     return;
   }
-  _controller->pushUndoState();
+  _controller->document().pushUndoState();
   shape->imageProcessingMode = *mode;
   _controller->refreshShapes();
 }

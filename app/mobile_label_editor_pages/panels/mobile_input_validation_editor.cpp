@@ -1,6 +1,7 @@
 #include "mobile_label_editor_pages/panels/mobile_input_validation_editor.h"
 
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/text/mobile_text_sheet_options.h"
@@ -213,7 +214,7 @@ void MobileInputValidationEditor::apply(const std::function<void(MobileInputLink
 
 void MobileInputValidationEditor::toggleRequired() {
   if (_controller) {
-    _controller->pushUndoState();
+    _controller->document().pushUndoState();
   }
   apply([](MobileInputLinker &source) { source.requiredInput = !source.requiredInput; });
 }

@@ -5,6 +5,7 @@
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/editor/label_settings_manager.h"
 #include "label_editor/repositories/font_repository.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
@@ -569,7 +570,7 @@ void TextPropertiesPanel::chooseFont(int index) {
   _controller->setTextFontFamily(families[index]);
   if (MobileShape *text = selectedText()) {
     if (text->textFontFamily != families[index]) {
-      _controller->pushUndoState();
+      _controller->document().pushUndoState();
       text->textFontFamily = families[index];
       remeasure();
     }
@@ -587,7 +588,7 @@ void TextPropertiesPanel::chooseColorScheme(int index) {
   _controller->setTextColorSchemeIndex(index);
   if (MobileShape *text = selectedText()) {
     if (text->textColorSchemeIndex != index) {
-      _controller->pushUndoState();
+      _controller->document().pushUndoState();
       text->textColorSchemeIndex = index;
       remeasure();
     }
@@ -606,7 +607,7 @@ void TextPropertiesPanel::enterFontSize(double shown) {
   _controller->setTextFontSize(mm);
   if (MobileShape *text = selectedText()) {
     if (std::abs(text->textFontSize - mm) >= kTextValueEpsilon) {
-      _controller->pushUndoState();
+      _controller->document().pushUndoState();
       text->textFontSize = mm;
       remeasure();
     }
@@ -623,7 +624,7 @@ void TextPropertiesPanel::chooseLetterSpacing(int index) {
   }
   const double value = letterSpacingOptions()[index].toDouble();
   if (std::abs(text->textLetterSpacing - value) >= kTextValueEpsilon) {
-    _controller->pushUndoState();
+    _controller->document().pushUndoState();
     text->textLetterSpacing = value;
     remeasure();
   }
@@ -637,7 +638,7 @@ void TextPropertiesPanel::chooseLineSpacing(int index) {
   }
   const double value = lineSpacingOptions()[index].toDouble();
   if (std::abs(text->textLineSpacing - value) >= kTextValueEpsilon) {
-    _controller->pushUndoState();
+    _controller->document().pushUndoState();
     text->textLineSpacing = value;
     remeasure();
   }
@@ -651,7 +652,7 @@ void TextPropertiesPanel::chooseAspectRatio(int index) {
   }
   const double value = aspectRatioOptions()[index].toDouble();
   if (std::abs(text->textAspectRatio - value) >= kTextValueEpsilon) {
-    _controller->pushUndoState();
+    _controller->document().pushUndoState();
     text->textAspectRatio = value;
     remeasure();
   }
@@ -667,7 +668,7 @@ void TextPropertiesPanel::tapAlign(int index) {
   if ((text ? text->textAlign : _controller->textAlign()) == wanted) {
     return;
   }
-  _controller->pushUndoState();
+  _controller->document().pushUndoState();
   _state.alignIndex = index;
   _controller->setTextAlign(wanted);
   if (text) {
@@ -691,7 +692,7 @@ void TextPropertiesPanel::tapStyle(int index) {
                         text ? &text->isTextUnderline : nullptr, text ? &text->isTextOverline : nullptr,
                         text ? &text->isTextStrikethrough : nullptr};
   // A style is one undo step even with nothing selected: it changes the current style.
-  c.pushUndoState();
+  c.document().pushUndoState();
   const bool value = text ? !*shapeFlags[index] : !*panelFlags[index];
   *panelFlags[index] = value;
   switch (index) {
@@ -763,7 +764,7 @@ void TextPropertiesPanel::tapSideways() {
   if (std::find(shapes.begin(), shapes.end(), built) == shapes.end()) {
     return;
   }
-  _controller->pushUndoState();
+  _controller->document().pushUndoState();
   built->isTextSideways = !built->isTextSideways;
   if (built->isTextSideways) {
     built->isMultiLine = false;

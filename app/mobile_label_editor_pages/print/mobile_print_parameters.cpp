@@ -8,6 +8,7 @@
 #include "link/globals.h"
 #include "link/globals_compat.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/print/mobile_excel_start_record.h"
@@ -182,9 +183,9 @@ void MobilePrintParameters::_persistPreviewParametersToMobile(PrintAndPreviewCon
                        !same(d.offsetTop(), print.offsetTop()) || d.printAmount() != print.printAmount() ||
                        d.printCopies() != print.copies() || !same(d.printDensity(), print.printDensity()) ||
                        !same(d.printSpeed(), print.printSpeed());
-  d.updatePrintSettings(_startRecord, _separateType, print.offsetLeft(), print.offsetTop(),
-                        print.printAmount(), print.copies(), print.printDensity(), _printMode,
-                        print.printSpeed(), changed);
+  d.document().updatePrintSettings(_startRecord, _separateType, print.offsetLeft(), print.offsetTop(),
+                                   print.printAmount(), print.copies(), print.printDensity(), _printMode,
+                                   print.printSpeed(), changed);
 }
 
 void MobilePrintParameters::queueForPrinter(const char *key, double value) {

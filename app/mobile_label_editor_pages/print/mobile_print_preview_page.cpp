@@ -19,6 +19,7 @@
 #include "mobile/mobile_printer_action.h"
 #include "mobile_label_editor/canvas/mobile_small_label_layout_policy.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/image/mobile_file_picker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
@@ -580,7 +581,7 @@ nlohmann::ordered_json MobilePrintPreviewPage::_fingerprintSettings() const {
 }
 
 QString MobilePrintPreviewPage::_freshFingerprint() const {
-  return PreparedPrintFingerprint::create(_document.createContentSnapshot(),
+  return PreparedPrintFingerprint::create(_document.document().createContentSnapshot(),
                                           LabelEditorController::instance().tphDpi(), _fingerprintSettings());
 }
 
@@ -669,11 +670,12 @@ MobilePrintPreviewPage::RequestOutcome MobilePrintPreviewPage::requestPrint() {
     return outcome;
   };
   _lastRequestMessage.clear();
-  if (!_document.canPrintCurrentLabel())
-    return refuse(RequestOutcome::blocked,
-                  i18n::tr(QStringLiteral("mobileEditorZntePrintBlocked"))
-                      .replace(QStringLiteral("@components"), _document.unsupportedZnteWidgetDetails()),
-                  true);
+  if (!_document.document().canPrintCurrentLabel())
+    return refuse(
+        RequestOutcome::blocked,
+        i18n::tr(QStringLiteral("mobileEditorZntePrintBlocked"))
+            .replace(QStringLiteral("@components"), _document.document().unsupportedZnteWidgetDetails()),
+        true);
   if (_switchingPrinter)
     return refuse(RequestOutcome::switching, i18n::tr(QStringLiteral("connectingPrinter")), false);
   if (_printStarting || _printing) {

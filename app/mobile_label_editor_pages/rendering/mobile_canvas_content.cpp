@@ -5,6 +5,7 @@
 #include "link/globals_error_log.h"
 #include "mobile_label_editor/canvas/mobile_small_label_layout_policy.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/image/mobile_file_picker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
@@ -125,7 +126,7 @@ struct ShapeActions {
       } else if (variant == StartVariant::barcode) {
         c.codes().clearBarcodeResizeBlockedReason();
       }
-      c.pushUndoState();
+      c.document().pushUndoState();
     });
   }
   void interactionEnd(StartVariant variant) const {

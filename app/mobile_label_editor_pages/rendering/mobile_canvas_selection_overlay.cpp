@@ -2,6 +2,7 @@
 
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
@@ -94,7 +95,7 @@ struct OverlayShapeActions {
       } else if (s.type == MobileShapeType::barcode) {
         c.codes().clearBarcodeResizeBlockedReason();
       }
-      c.pushUndoState();
+      c.document().pushUndoState();
     });
   }
   void boxEnd() const {
@@ -124,7 +125,7 @@ struct OverlayShapeActions {
     run("[MobileCanvasSelectionOverlay] line start", [](Controller &c, int index, MobileShape &) {
       c.editing().selectShapeAndNavigate(index);
       c.editing().syncPositionToPanel();
-      c.pushUndoState();
+      c.document().pushUndoState();
     });
   }
   void lineEnd() const {

@@ -1,3 +1,4 @@
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
@@ -121,7 +122,7 @@ void MobileLabelEditing::alignMultipleShapes(int mode) {
   if (members.size() < 2) {
     return;
   }
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   const auto carries = _captureSheetCarries(members);
   // The union of every member's bounds, locked members included.
   double left = INFINITY;
@@ -175,7 +176,7 @@ void MobileLabelEditing::distributeMultipleShapes(int axis) {
     return;
   }
   const bool horizontal = axis == 0;
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   const auto carries = _captureSheetCarries(members);
   std::vector<std::pair<int, ArrangeEdges>> order;
   double sum = 0;
@@ -216,7 +217,7 @@ void MobileLabelEditing::moveMultipleShapes(const QString &direction) {
   if (_editor._multiSelectedIndices.empty()) {
     return;
   }
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   double dx = 0;
   double dy = 0;
   if (direction == QLatin1String("up")) {
@@ -241,7 +242,7 @@ int MobileLabelEditing::deleteSelectedShapes() {
   if (doomed.empty()) {
     return 0;
   }
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   const int count = int(doomed.size());
   MobileShapeList removed = doomed;
   for (const MobileShapePtr &shape : doomed) {
@@ -277,7 +278,7 @@ bool MobileLabelEditing::_moveSelectedShapesLayer(bool toFront) {
   if (reordered == _editor._shapes) {
     return false;
   }
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   _editor._shapes = std::move(reordered);
   MobileIndexSet moved;
   const int k = int(selected.size());
@@ -300,7 +301,7 @@ int MobileLabelEditing::setSelectedShapesVisibility(bool visible) {
   if (changing.empty()) {
     return 0;
   }
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   for (MobileShape *shape : changing) {
     shape->isVisible = visible;
   }
@@ -318,7 +319,7 @@ int MobileLabelEditing::setSelectedShapesLocked(bool locked) {
   if (changing.empty()) {
     return 0;
   }
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   for (MobileShape *shape : changing) {
     shape->locked = locked;
   }
@@ -333,7 +334,7 @@ bool MobileLabelEditing::duplicateSelectedShapes() {
     if (_editor._shapes[std::size_t(i)]->locked) {
       continue;
     }
-    MobileShapePtr copy = _editor._cloneShape(*_editor._shapes[std::size_t(i)]);
+    MobileShapePtr copy = _editor.document()._cloneShape(*_editor._shapes[std::size_t(i)]);
     copy->x += kArrangeCopyOffsetMm;
     copy->y += kArrangeCopyOffsetMm;
     bounds.push_back(_shapeAabbMm(*copy));
@@ -346,7 +347,7 @@ bool MobileLabelEditing::duplicateSelectedShapes() {
   const QPointF shift = MobileShapeVisibilityConstraint::constrainGroupDelta(
       QSizeF(_editor._labelFormat.labelWidth, _editor._labelFormat.labelHeight), bounds, QPointF(0, 0),
       _minimumVisibleShapeMm());
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   MobileIndexSet added;
   for (MobileShapePtr &copy : copies) {
     copy->x += shift.x();
@@ -375,7 +376,7 @@ int MobileLabelEditing::groupSelectedShapes() {
     return 0;
   }
   const std::vector<int> members = _validSelectedShapeIndices();
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   QStringList ids;
   for (int i : members) {
     ids.append(_ensurePersistentShapeId(i));
@@ -416,7 +417,7 @@ int MobileLabelEditing::ungroupSelectedShapes() {
   if (released.isEmpty()) {
     return 0;
   }
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   int count = 0;
   for (const MobileShapePtr &shape : _editor._shapes) {
     if (!shape || !shape->isGrouped) {

@@ -1,5 +1,6 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_data_linker.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
@@ -34,7 +35,7 @@ bool MobileLabelEditing::_nearlyEqual(double a, double b) {
 }
 
 void MobileLabelEditing::deleteSelectedShape() {
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   const int index = _editor._selectedShapeIndex;
   if (index < 0 || index >= int(_editor._shapes.size())) {
     return;
@@ -59,7 +60,7 @@ void MobileLabelEditing::rotateSelectedShape90() {
       _editor._shapes[std::size_t(index)]->locked) {
     return;
   }
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   MobileShape &shape = *_editor._shapes[std::size_t(index)];
   const std::vector<int> followers = _shapeIndexesInsideSheet(index);
   const QPointF oldCenter(shape.x, shape.y);
@@ -78,14 +79,14 @@ void MobileLabelEditing::duplicateSelectedShape() {
   if (index < 0 || index >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(index)]) {
     return;
   }
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   const MobileShape &source = *_editor._shapes[std::size_t(index)];
-  MobileShapePtr copy = _editor._cloneShape(source);
+  MobileShapePtr copy = _editor.document()._cloneShape(source);
   copy->x += kCopyOffsetMm;
   copy->y += kCopyOffsetMm;
   _constrainShapeInPlace(*copy);
   const bool wasEmpty = !shapeClipboardAvailable();
-  shapeClipboard() = _editor._cloneShape(source);
+  shapeClipboard() = _editor.document()._cloneShape(source);
   if (wasEmpty) {
     emit shapeClipboardNotifier().shapeClipboardAvailableChanged();
   }
@@ -99,8 +100,8 @@ bool MobileLabelEditing::pasteShapeFromClipboard() {
   if (!held) {
     return false;
   }
-  _editor.pushUndoState();
-  MobileShapePtr copy = _editor._cloneShape(*held);
+  _editor.document().pushUndoState();
+  MobileShapePtr copy = _editor.document()._cloneShape(*held);
   copy->x = held->x + kCopyOffsetMm;
   copy->y = held->y + kCopyOffsetMm;
   _constrainShapeInPlace(*copy);

@@ -1,4 +1,5 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/text/mobile_text_font_size_policy.h"
@@ -65,7 +66,7 @@ void MobileLabelEditing::syncPositionFromPanel() {
         _constrainLegacyTextTopLeft(QPointF(_editor._positionPanelX, _editor._positionPanelY));
     if (panelDiffers(constrained.x(), _editor._textLayer.textXMm) ||
         panelDiffers(constrained.y(), _editor._textLayer.textYMm)) {
-      _editor.pushUndoState();
+      _editor.document().pushUndoState();
     }
     updateTextPosition(_editor._positionPanelX, _editor._positionPanelY);
     return;
@@ -82,7 +83,7 @@ void MobileLabelEditing::syncPositionFromPanel() {
   const QPointF c = _constrainShapeCenter(
       shape, QPointF(_editor._positionPanelX + shownWidth / 2, _editor._positionPanelY + shownHeight / 2));
   if (panelDiffers(c.x(), shape.x) || panelDiffers(c.y(), shape.y)) {
-    _editor.pushUndoState();
+    _editor.document().pushUndoState();
   }
   shape.x = c.x();
   shape.y = c.y();
@@ -117,7 +118,7 @@ void MobileLabelEditing::syncSizeFromPanel(std::optional<bool> widthEdited) {
                        : kMinimumPanelSizeMm;
   if (_editor._selectedShapeIndex == -2) {
     if (panelDiffers(w, _editor._textLayer.textWidthMm) || panelDiffers(h, _editor._textLayer.textHeightMm)) {
-      _editor.pushUndoState();
+      _editor.document().pushUndoState();
     }
     _updateLegacyTextSizeFromPanel(widthEdited, w, h);
     return;
@@ -131,7 +132,7 @@ void MobileLabelEditing::syncSizeFromPanel(std::optional<bool> widthEdited) {
   const double shownWidth = sideways ? shape->height : shape->width;
   const double shownHeight = sideways ? shape->width : shape->height;
   if (panelDiffers(w, shownWidth) || panelDiffers(h, shownHeight)) {
-    _editor.pushUndoState();
+    _editor.document().pushUndoState();
   }
   // Back into the shape's own axes.
   const double ownWidth = sideways ? h : w;

@@ -1,5 +1,6 @@
 #include "mobile_label_editor/canvas/mobile_canvas_view_policy.h"
 #include "mobile_label_editor/canvas/mobile_small_label_layout_policy.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
@@ -82,7 +83,7 @@ void MobileLabelEditing::_selectNewShapeForEditing(int index) {
 }
 
 void MobileLabelEditing::addRectShape(quint32 fillColor, bool filled, int kind, double cornerRadius) {
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   constexpr int kCircle = 3;
   const QSizeF size = kind == kCircle ? _fitDefaultComponentSize(20, 20) : _fitDefaultComponentSize(30, 20);
   const double w = size.width();
@@ -116,7 +117,7 @@ void MobileLabelEditing::addRectShape(quint32 fillColor, bool filled, int kind, 
 }
 
 void MobileLabelEditing::addLineShape() {
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   // On a small label the length and the stroke shrink by the same factor.
   const QSizeF fitted = _fitDefaultComponentSize(40, 1);
   const QPointF center = getNextInsertCenter(fitted.width(), fitted.height());
@@ -129,7 +130,7 @@ void MobileLabelEditing::addLineShape() {
 }
 
 void MobileLabelEditing::addTextWidget() {
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   const QString text = _editor._pendingTextContent.trimmed().isEmpty() ? QStringLiteral("12345678")
                                                                        : _editor._pendingTextContent;
   const double k = canvasBaseScale > 0 ? canvasBaseScale : MobileTextLayoutPolicy::kBasePixelsPerMm;

@@ -1,3 +1,4 @@
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
@@ -13,11 +14,11 @@ void MobileLabelEditing::_moveSelectedShapeTo(int target) {
       target >= int(_editor._shapes.size()) || target == index) {
     return;
   }
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   MobileShapePtr shape = _editor._shapes[std::size_t(index)];
   _editor._shapes.erase(_editor._shapes.begin() + index);
   _editor._shapes.insert(_editor._shapes.begin() + target, std::move(shape));
-  if (!_editor.isApplyingState) {
+  if (!_editor.document().isApplyingState) {
     _editor.setHasUnsavedChanges(true);
   }
   _editor.refreshShapes();
@@ -54,7 +55,7 @@ void MobileLabelEditing::alignTextWidget(int alignType) {
                                                     : MobileTextAlign::right;
     if (legacy) {
       if (_editor._textLayer.textAlign != wanted) {
-        _editor.pushUndoState();
+        _editor.document().pushUndoState();
         _editor.setTextAlign(wanted);
       }
       return;
@@ -63,7 +64,7 @@ void MobileLabelEditing::alignTextWidget(int alignType) {
     if (shape.type != MobileShapeType::text || shape.textAlign == wanted) {
       return;
     }
-    _editor.pushUndoState();
+    _editor.document().pushUndoState();
     shape.textAlign = wanted;
     _editor.refreshShapes();
     return;
@@ -96,7 +97,7 @@ void MobileLabelEditing::alignTextWidget(int alignType) {
         break;
     }
     if (!_nearlyEqual(x, _editor._textLayer.textXMm) || !_nearlyEqual(y, _editor._textLayer.textYMm)) {
-      _editor.pushUndoState();
+      _editor.document().pushUndoState();
     }
     _editor.setTextXMm(x);
     _editor.setTextYMm(y);
@@ -109,7 +110,7 @@ void MobileLabelEditing::alignTextWidget(int alignType) {
     return;
   }
   // Recorded even when the shape already sits there.
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   const auto carries = _captureSheetCarries({index});
   const QRectF b = _shapeAabbMm(shape);
   switch (alignType) {

@@ -2,6 +2,7 @@
 #include "mobile_label_editor/codes/mobile_barcode_size_policy.h"
 #include "mobile_label_editor/codes/mobile_barcode_zint_settings.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
@@ -49,7 +50,7 @@ void runUndoableBarcodeCommand(Controller &controller, Unchanged unchanged, Appl
   if (!shape || unchanged(*shape)) {
     return;
   }
-  controller.pushUndoState();
+  controller.document().pushUndoState();
   apply(*shape);
   controller.refreshShapes();
 }
@@ -347,7 +348,7 @@ bool MobileLabelCodesAndData::autoFitSelectedBarcodeToWidth(double targetWidthMm
   if (!(_barcodeUnitWidthMmForShape(*shape, data) > 0)) {
     return false;
   }
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   _applyBarcodeSnapFromWidth(*shape, targetWidthMm, data);
   _editor.refreshShapes();
   return true;

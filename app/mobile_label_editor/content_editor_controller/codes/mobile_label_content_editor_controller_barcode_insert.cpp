@@ -4,6 +4,7 @@
 #include "mobile_label_editor/codes/mobile_barcode_size_policy.h"
 #include "mobile_label_editor/codes/mobile_barcode_zint_settings.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
@@ -95,7 +96,7 @@ MobileBarcodeInsertResult MobileLabelCodesAndData::addBarcodeShape(
   const QPointF center = _editor.editing().getNextInsertCenter(draft.widthMm, draft.heightMm);
   draft.shape->x = center.x();
   draft.shape->y = center.y();
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   _editor._shapes.push_back(draft.shape);
   _editor.refreshShapes();
   _editor.editing()._selectNewShapeForEditing(int(_editor._shapes.size()) - 1);

@@ -1,5 +1,6 @@
 #include "mobile_label_editor/codes/mobile_barcode_size_policy.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
@@ -71,7 +72,7 @@ bool MobileLabelCodesAndData::stepSelectedBarcodeWidthFromPanel(int direction) {
   if (std::abs(width - shape.width) <= kLeftEdgeToleranceMm && next == current) {
     return false;
   }
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   const bool anchored = _anchorsLeftEdgeOnResize(shape);
   const double leftBefore = shape.x - shape.width / 2;
   shape.width = width;

@@ -1,4 +1,5 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
@@ -159,7 +160,7 @@ void applyCodeSegments(Controller &controller, MobileShape &shape, MobileDataLin
   const QString text = mobile_data_linker::resolveMobileLinkerData(segments, 0);
   const bool keepsStored = text.isEmpty() && mobile_data_linker::hasUnloadedSpreadsheet(segments);
   if (!keepsStored && codeDataChangeIsUndoable(shape.type) && text != codeOwnData(shape)) {
-    controller.pushUndoState();
+    controller.document().pushUndoState();
   }
   shape.dataLinkers = std::move(segments);
   controller.codes()._syncCodeSerialFieldsFromLinkers(shape);
@@ -176,7 +177,7 @@ void MobileLabelCodesAndData::addLinkerToSelectedCode() {
   if (!shape) {
     return;
   }
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   _seedFirstSegmentFromContent(*shape);
   addLinkerToSelectedShape(std::make_shared<MobileConstLinker>());
   _resyncCodeMirror(*shape, /*recordBarcodeUndo=*/false);
@@ -262,7 +263,7 @@ bool MobileLabelCodesAndData::mutateSelectedBarcodeSerialLinker(
   if (!serial) {
     return false;
   }
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   mutate(*serial);
   _resyncCodeMirror(*shape, /*recordBarcodeUndo=*/false);
   return true;
@@ -485,7 +486,7 @@ void MobileLabelCodesAndData::addConstSegmentToSelectedText() {
   if (!shape) {
     return;
   }
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   _seedFirstSegmentFromContent(*shape);
   addLinkerToSelectedShape(std::make_shared<MobileConstLinker>());
 }

@@ -1,4 +1,5 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
@@ -70,7 +71,7 @@ void setSelectedQrOption(Controller &controller, Field MobileShapeFields::*field
   if (!shape || shape->*field == value) {
     return;
   }
-  controller.pushUndoState();
+  controller.document().pushUndoState();
   shape->*field = value;
   if (box == QrBox::toWholeModules) {
     controller.codes()._resizeQrToModules(*shape);
@@ -90,7 +91,7 @@ void MobileLabelCodesAndData::updateSelectedQrCodeData(const QString &data) {
   if (!shape || shape->qrData == data) {
     return;
   }
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   _storeCodeDataWithoutUndo(*shape, data);
   _editor.refreshShapes();
 }
@@ -214,7 +215,7 @@ void MobileLabelCodesAndData::changeSelected2dCodeType(int kind) {
   if (!old || !mobile_shape_type::is2dCode(old->type) || old->type == code.type) {
     return;
   }
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   const double width = std::max(kMinChangedSideMm, std::min(code.width, _editor._labelFormat.labelWidth));
   const double height = std::max(kMinChangedSideMm, std::min(code.height, _editor._labelFormat.labelHeight));
   const QString data = old->type == MobileShapeType::dataMatrix ? old->dataMatrixData : old->qrData;
@@ -270,7 +271,7 @@ void MobileLabelCodesAndData::addHanxinCodeShape() {
 
 void MobileLabelCodesAndData::_addDefault2dCode(int kind) {
   const Default2dCode &code = kDefault2dCodes[kind];
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   const QSizeF size = _editor.editing()._fitDefaultComponentSize(code.width, code.height);
   const QPointF centre = _editor.editing().getNextInsertCenter(size.width(), size.height());
   const int dots =

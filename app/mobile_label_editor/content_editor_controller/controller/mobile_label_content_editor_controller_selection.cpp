@@ -1,4 +1,5 @@
 #include "mobile_label_editor/canvas/mobile_small_label_layout_policy.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
@@ -45,10 +46,10 @@ void MobileLabelEditing::selectShapeAndNavigate(int index) {
     _editor.setActiveToolIndex(toolIndexOfShape(shape.type));
     if (shape.type == MobileShapeType::text) {
       // The text panel shows the shape's size; that is no edit of the document.
-      const bool applying = _editor.isApplyingState;
-      _editor.isApplyingState = true;
+      const bool applying = _editor.document().isApplyingState;
+      _editor.document().isApplyingState = true;
       _editor.setTextFontSize(shape.textFontSize);
-      _editor.isApplyingState = applying;
+      _editor.document().isApplyingState = applying;
     }
     _editor.setPanelMode(0);
   }
@@ -78,7 +79,7 @@ void MobileLabelEditing::toggleSelectedShapeLock() {
   if (index < 0 || index >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(index)]) {
     return;
   }
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   MobileShape &shape = *_editor._shapes[std::size_t(index)];
   shape.locked = !shape.locked;
   _editor.setIsSelectedShapeLocked(shape.locked);
@@ -107,12 +108,12 @@ void MobileLabelEditing::updateSelectedShapeCommonProperties(const QString &name
   if (shape.znteName == newName && shape.znteDescription == newDescription && shape.isVisible == visible) {
     return;
   }
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   shape.znteName = newName;
   shape.znteDescription = newDescription;
   shape.isVisible = visible;
   _editor.refreshShapes();
-  if (!_editor.isApplyingState) {
+  if (!_editor.document().isApplyingState) {
     _editor.setHasUnsavedChanges(true);
   }
 }

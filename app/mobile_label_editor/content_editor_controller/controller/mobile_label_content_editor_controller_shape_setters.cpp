@@ -1,3 +1,4 @@
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
@@ -89,13 +90,13 @@ void MobileLabelEditing::setSelectedRotationPresetIndex(int index) {
     updateSelectedShapeRotation(preset);
     return;
   }
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   updateSelectedShapeRotation(preset);
   syncPositionToPanel();
 }
 
 void MobileLabelEditing::setTextLayerRotationDeg(double degrees) {
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   const double before = _editor._textLayer.textRotationDeg;
   _editor.setTextRotationDeg(degrees);
   emit _editor.updated(QStringLiteral("textRotation"));
@@ -141,10 +142,10 @@ void MobileLabelEditing::updateSelectedRectFill(bool filled) {
   if (shape.type != MobileShapeType::rect || shape.isFilled() == filled) {
     return;
   }
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   shape.setIsFilled(filled);
   _editor.refreshShapes();
-  if (!_editor.isApplyingState) {
+  if (!_editor.document().isApplyingState) {
     _editor.setHasUnsavedChanges(true);
   }
 }
@@ -154,10 +155,10 @@ void MobileLabelEditing::updateSelectedRectFillColor(quint32 argb) {
   if (shape.type != MobileShapeType::rect || shape.fillColorValue == argb) {
     return;
   }
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   shape.fillColorValue = argb;
   _editor.refreshShapes();
-  if (!_editor.isApplyingState) {
+  if (!_editor.document().isApplyingState) {
     _editor.setHasUnsavedChanges(true);
   }
 }
@@ -240,9 +241,9 @@ void MobileLabelEditing::updateSelectedExpandFromCenter(bool value) {
       shape.expandFromCenter == value) {
     return;
   }
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   shape.expandFromCenter = value;
-  if (!_editor.isApplyingState) {
+  if (!_editor.document().isApplyingState) {
     _editor.setHasUnsavedChanges(true);
   }
   _editor.refreshShapes();

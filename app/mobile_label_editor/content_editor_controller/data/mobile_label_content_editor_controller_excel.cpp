@@ -1,4 +1,5 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include "label_editor/repositories/excel_repository.h"
@@ -34,12 +35,12 @@ QCoro::Task<> MobileLabelCodesAndData::warmExcelCaches() {
 
 void MobileLabelCodesAndData::resyncShapeDataFromExcelLinkers() {
   // A refresh after a load is no edit: nothing is marked changed.
-  const bool wasApplying = _editor.isApplyingState;
-  _editor.isApplyingState = true;
+  const bool wasApplying = _editor.document().isApplyingState;
+  _editor.document().isApplyingState = true;
   try {
     for (const auto &shape : _editor._shapes) {
       if (shape && mobile_data_linker::readsSpreadsheet(shape->dataLinkers)) {
-        _editor._resyncShapeDataFromLinkers(*shape);
+        _editor.document()._resyncShapeDataFromLinkers(*shape);
       }
     }
     if (mobile_data_linker::readsSpreadsheet(rfidDataLinkers())) {
@@ -47,8 +48,8 @@ void MobileLabelCodesAndData::resyncShapeDataFromExcelLinkers() {
     }
     _editor.refreshShapes();
   } catch (...) {
-    _editor.isApplyingState = wasApplying;
+    _editor.document().isApplyingState = wasApplying;
     throw;
   }
-  _editor.isApplyingState = wasApplying;
+  _editor.document().isApplyingState = wasApplying;
 }

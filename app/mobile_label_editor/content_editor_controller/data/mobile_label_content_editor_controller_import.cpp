@@ -1,4 +1,5 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
@@ -99,7 +100,7 @@ int MobileLabelCodesAndData::bindImportedTableColumns(const QString &snapshotNam
   if (kept.empty()) {
     return 0;
   }
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   for (auto &[shape, linker] : kept) {
     setImportedContent(*shape, linker->getDisplayData(0));
     shape->dataLinkers = {linker};
@@ -115,7 +116,7 @@ void MobileLabelCodesAndData::createTextBoundToImportedTable(const QString &snap
   linker->sheetName = QStringLiteral("Clipboard");
   linker->columnIndex = 0;
   linker->useFirstRowAsHeader = false;
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   const QSizeF fitted = _editor.editing()._fitDefaultComponentSize(40, 6);
   const double fit = std::min(fitted.width() / 40, fitted.height() / 6);
   const QPointF center = _editor.editing().getNextInsertCenter(fitted.width(), fitted.height());
@@ -150,7 +151,7 @@ int MobileLabelCodesAndData::addImportedTextShapes(const std::vector<nlohmann::o
   if (made.empty()) {
     return 0;
   }
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   _editor._shapes.insert(_editor._shapes.end(), made.begin(), made.end());
   _editor.refreshShapes();
   _editor.editing()._selectNewShapeForEditing(int(_editor._shapes.size()) - 1);

@@ -1,4 +1,5 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include "mobile_label_editor/data/mobile_data_linker.h"
@@ -47,9 +48,9 @@ void MobileLabelCodesAndData::_resyncRfidMirror(bool markDirty) {
 }
 
 void MobileLabelCodesAndData::_markRfidChanged() {
-  if (!_editor.isApplyingState) {
+  if (!_editor.document().isApplyingState) {
     _editor.setHasUnsavedChanges(true);
-    _editor._scheduleRecoverySnapshot();
+    _editor.document()._scheduleRecoverySnapshot();
   }
   bumpRfidRevision();
   emit _editor.updated();

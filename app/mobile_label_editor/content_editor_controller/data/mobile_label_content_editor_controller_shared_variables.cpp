@@ -1,4 +1,5 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
@@ -51,7 +52,7 @@ void MobileLabelCodesAndData::updateSharedLinkerDefinition(const MobileSharedVar
   if (name == variable->name && internalLinker->toJson() == variable->internalLinker->toJson()) {
     return;
   }
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   const QString oldName = variable->name;
   auto replacement = std::make_shared<MobileSharedVariableLinker>(name, internalLinker);
   *place = replacement;
@@ -82,7 +83,7 @@ void MobileLabelCodesAndData::updateSharedLinkerDefinition(const MobileSharedVar
                        } else if (shape->type == MobileShapeType::barcode) {
                          _resyncCodeMirror(*shape, /*recordBarcodeUndo=*/false);
                        } else {
-                         _editor._resyncShapeDataFromLinkers(*shape);
+                         _editor.document()._resyncShapeDataFromLinkers(*shape);
                        }
                      });
   if (rfidTouched) {
@@ -99,7 +100,7 @@ void MobileLabelCodesAndData::removeSharedLinker(const MobileSharedVariableLinke
   if (!variable || place == _editor._sharedLinkers.end()) {
     return;
   }
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   _editor._sharedLinkers.erase(place);
   forEachSegmentList(_editor._shapes, rfidDataLinkers(), [&](MobileShape *, MobileDataLinkerList &segments) {
     for (auto &segment : segments) {

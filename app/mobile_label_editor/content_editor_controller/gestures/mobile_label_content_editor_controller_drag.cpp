@@ -1,3 +1,4 @@
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/gestures/mobile_precision_snap_policy.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
@@ -347,7 +348,7 @@ void MobileLabelEditing::moveSelectedShape(const QString &direction, double step
   const QPointF c =
       _constrainShapeCenter(shape, QPointF(shape.x, shape.y) + directionOffset(direction, step));
   if (differsNoticeably(c.x(), shape.x) || differsNoticeably(c.y(), shape.y)) {
-    _editor.pushUndoState();
+    _editor.document().pushUndoState();
   }
   shape.x = c.x();
   shape.y = c.y();
@@ -369,7 +370,7 @@ void MobileLabelEditing::moveTextWidget(const QString &direction, double step) {
   const QPointF constrained = _constrainLegacyTextTopLeft(wanted);
   if (differsNoticeably(constrained.x(), _editor._textLayer.textXMm) ||
       differsNoticeably(constrained.y(), _editor._textLayer.textYMm)) {
-    _editor.pushUndoState();
+    _editor.document().pushUndoState();
   }
   updateTextPosition(wanted.x(), wanted.y());
 }

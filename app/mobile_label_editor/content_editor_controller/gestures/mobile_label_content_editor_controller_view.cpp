@@ -3,6 +3,7 @@
 
 #include "mobile_label_editor/canvas/mobile_canvas_view_policy.h"
 #include "mobile_label_editor/canvas/mobile_small_label_layout_policy.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
@@ -247,17 +248,17 @@ void MobileLabelEditing::_handleGlobalFocusChange() {
 // Capture boundaries.
 
 void MobileLabelEditing::attachLabelCaptureKey(const QString &key) {
-  _editor.labelCaptureKeys.removeAll(key);
-  _editor.labelCaptureKeys.append(key);
+  _editor.document().labelCaptureKeys.removeAll(key);
+  _editor.document().labelCaptureKeys.append(key);
 }
 
 void MobileLabelEditing::detachLabelCaptureKey(const QString &key) {
-  _editor.labelCaptureKeys.removeAll(key);
+  _editor.document().labelCaptureKeys.removeAll(key);
 }
 
 std::optional<QString> MobileLabelEditing::activeLabelCaptureKey() const {
-  if (_editor.labelCaptureKeys.isEmpty()) {
+  if (_editor.document().labelCaptureKeys.isEmpty()) {
     return std::nullopt;
   }
-  return _editor.labelCaptureKeys.last();
+  return _editor.document().labelCaptureKeys.last();
 }

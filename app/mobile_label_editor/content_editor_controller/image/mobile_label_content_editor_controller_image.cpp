@@ -1,3 +1,4 @@
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/image/mobile_picker_cache.h"
 #include "mobile_label_editor/image/mobile_picture_decode_budget.h"
@@ -188,7 +189,7 @@ void MobileLabelEditing::selectShapePdfPage(int index, int page) {
   if (page < 0 || page >= int(shape.pdfPages.size()) || page == shape.currentPdfPageIndex) {
     return;
   }
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   shape.currentPdfPageIndex = page;
   shape.imageBytes = shape.pdfPages[std::size_t(page)];
   shape.invalidateCropCache();
@@ -206,7 +207,7 @@ void MobileLabelEditing::updateSelectedImageCropRect(std::optional<QRectF> rect)
     return;
   }
   MobileShape &shape = *_editor._shapes[std::size_t(_editor._selectedShapeIndex)];
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   std::optional<QRectF> crop;
   if (rect && *rect != QRectF() && rect->width() > 0 && rect->height() > 0) {
     const double left = std::clamp(rect->left(), 0.0, 1.0);

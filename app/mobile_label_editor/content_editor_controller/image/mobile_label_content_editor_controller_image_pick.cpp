@@ -1,3 +1,4 @@
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/image/mobile_pdf_page_picker.h"
 #include "mobile_label_editor/image/mobile_picture_file.h"
@@ -173,7 +174,7 @@ QCoro::Task<> MobileLabelEditing::reselectShapePdfPages(int index) {
     co_return;
   }
   // The step is recorded before the wait for the pages, so that it holds the old ones.
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   const std::vector<QByteArray> pages = co_await _renderPdfPages(path, toVector(*chosen));
   if (!self || _editor.isDisposed || pages.empty()) {
     co_return;
@@ -196,7 +197,7 @@ QCoro::Task<> MobileLabelEditing::addImageShape(std::optional<QString> imagePath
                                                 std::vector<QByteArray> pdfPages,
                                                 std::vector<int> selectedPdfPageIndices) {
   QPointer<Controller> self(&_editor);
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   const QSizeF size = _fitDefaultComponentSize(kImageDefaultSideMm, kImageDefaultSideMm);
   const QPointF center = getNextInsertCenter(size.width(), size.height());
   auto shape = std::make_shared<MobileShape>(MobileShapeType::image, center.x(), center.y(), size.width(),

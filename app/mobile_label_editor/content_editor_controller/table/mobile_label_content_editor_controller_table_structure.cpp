@@ -1,3 +1,4 @@
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
@@ -37,7 +38,7 @@ MobileShape *MobileLabelEditing::_selectedTable() const {
 }
 
 void MobileLabelEditing::addTableShape() {
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   const QSizeF size = _fitDefaultComponentSize(kTableDefaultWidthMm, kTableDefaultHeightMm);
   const QPointF center = getNextInsertCenter(size.width(), size.height());
   MobileShapeFields fields;
@@ -73,7 +74,7 @@ std::shared_ptr<const MobileTableStructureUpdateResult> updateTableTrackCount(Co
   const bool columns = axis.count == kTableColumns.count;
   auto retained = retainMobileTableMerges(columns ? next : table->tableCols, table->tableMerges,
                                           columns ? table->tableRows : next);
-  controller.pushUndoState();
+  controller.document().pushUndoState();
   table->*axis.count = next;
   table->*axis.fractions = std::move(fractions);
   table->tableMerges = std::move(retained.merges);
@@ -110,7 +111,7 @@ bool MobileLabelEditing::applyTableTrackFractions(const std::vector<double> &col
       mobileTableFractionsAlmostEqual(cols, table->tableColumnFractions)) {
     return false;
   }
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   table->tableRowFractions = std::move(rows);
   table->tableColumnFractions = std::move(cols);
   syncBoundCellTexts(*table);
@@ -123,7 +124,7 @@ void MobileLabelEditing::applySelectedTableMerges(const std::vector<std::vector<
   if (!table) {
     return;
   }
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   table->tableMerges = merges;
   syncBoundCellTexts(*table);
   _editor.refreshShapes();
@@ -134,7 +135,7 @@ void MobileLabelEditing::updateSelectedTableBorder(double widthMm) {
   if (!table) {
     return;
   }
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   table->thickness = widthMm >= 0 ? widthMm : 0.0;  // negative or NaN: no border
   _editor.refreshShapes();
 }

@@ -1,4 +1,5 @@
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
@@ -119,7 +120,7 @@ void MobileLabelEditing::updateSelectedTextMultiLine(bool value) {
   if (!shape || shape->isMultiLine == value) {
     return;
   }
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   shape->isMultiLine = value;
   if (value) {
     shape->isTextSideways = false;

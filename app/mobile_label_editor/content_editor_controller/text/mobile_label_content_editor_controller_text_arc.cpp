@@ -1,3 +1,4 @@
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
@@ -47,7 +48,7 @@ void MobileLabelEditing::updateSelectedTextArcEnabled(bool value) {
   if (!t || arcEnabled(t->textArcRadius) == value) {
     return;
   }
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   if (value) {
     // With a 90-degree sweep the arc is as long as the straight text.
     const double straight = _textStraightWidthMm(*t);
@@ -71,7 +72,7 @@ void MobileLabelEditing::updateSelectedTextArcRadius(double mm) {
   if (radius == t->textArcRadius) {
     return;
   }
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   t->textArcRadius = radius;
   if (arcEnabled(radius)) {
     t->isMultiLine = false;
@@ -89,7 +90,7 @@ void MobileLabelEditing::updateSelectedTextArcAngle(double degrees) {
   if (angle == t->textArcAngle) {
     return;
   }
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   t->textArcAngle = angle;
   autoResizeSelectedTextShape();
 }
@@ -103,7 +104,7 @@ void MobileLabelEditing::updateSelectedTextArcSweep(double degrees) {
   if (sweep == t->textArcSweep) {
     return;
   }
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   t->textArcSweep = sweep;
   autoResizeSelectedTextShape();
 }
@@ -113,7 +114,7 @@ void MobileLabelEditing::updateSelectedTextArcClockwise(bool value) {
   if (!t || t->textArcClockwise == value) {
     return;
   }
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   t->textArcClockwise = value;
   autoResizeSelectedTextShape();
 }
@@ -123,7 +124,7 @@ void MobileLabelEditing::updateSelectedTextArcFacingInward(bool value) {
   if (!t || t->textArcFacingInward == value) {
     return;
   }
-  _editor.pushUndoState();
+  _editor.document().pushUndoState();
   t->textArcFacingInward = value;
   autoResizeSelectedTextShape();
 }

@@ -1,3 +1,4 @@
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/text/mobile_text_sheet_options.h"
@@ -73,9 +74,9 @@ void MobileLabelEditing::onTextSheetChanged(const QString &text) {
   textSheetController.text = text;
   if (recordTransaction && !textSheetTransactionStarted && text != initialText) {
     textSheetSavedDirty = _editor.hasUnsavedChanges();
-    textSheetSavedUndoStack = _editor.undoStack;
-    textSheetSavedRedoStack = _editor.redoStack;
-    _editor._recordUndoState();
+    textSheetSavedUndoStack = _editor.document().undoStack;
+    textSheetSavedRedoStack = _editor.document().redoStack;
+    _editor.document()._recordUndoState();
     textSheetTransactionStarted = true;
   }
   // A copy: the receiver may open another sheet, which replaces onChanged.
@@ -95,10 +96,10 @@ void MobileLabelEditing::cancelTextSheet() {
     }
     textSheetController.text = initialText;
     if (textSheetTransactionStarted && textSheetSavedUndoStack && textSheetSavedRedoStack) {
-      _editor.undoStack = *textSheetSavedUndoStack;
-      _editor.redoStack = *textSheetSavedRedoStack;
+      _editor.document().undoStack = *textSheetSavedUndoStack;
+      _editor.document().redoStack = *textSheetSavedRedoStack;
       _editor.setHasUnsavedChanges(textSheetSavedDirty);
-      _editor.updateCanUndoRedo();
+      _editor.document().updateCanUndoRedo();
     }
   }
   onEntered = nullptr;  // a cancelled text is no value entered

@@ -1,4 +1,5 @@
 #include "mobile_arrange_fixture.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 
 #include "mobile_label_editor/canvas/mobile_small_label_layout_policy.h"
@@ -95,7 +96,7 @@ TEST_F(MobileInsert, ALineOnASmallLabelShrinksLengthAndStrokeTogether) {
   EXPECT_NEAR(line.thickness, 0.4, 1e-9);
   EXPECT_EQ(line.height, 0);
   EXPECT_EQ(line.rotation, 0);
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
 }
 
 TEST_F(MobileInsert, TextFromBlankPendingTextAndScaledOnATinyLabel) {
@@ -118,17 +119,17 @@ TEST_F(MobileInsert, TextFromBlankPendingTextAndScaledOnATinyLabel) {
 
   label(5, 3);
   controller.setShapes({});
-  const std::size_t steps = controller.undoStack.size();
+  const std::size_t steps = controller.document().undoStack.size();
   controller.editing().addTextWidget();
   const MobileShape &small = *controller.shapes().back();
   const double s = small.textFontSize / 2;
   EXPECT_LT(s, 1);
   EXPECT_NEAR(small.width, big.width * s, 1e-6);
   EXPECT_NEAR(small.height, big.height * s, 1e-6);
-  EXPECT_EQ(controller.undoStack.size(), steps + 1);
+  EXPECT_EQ(controller.document().undoStack.size(), steps + 1);
   // The re-measure after the first frame records nothing more.
   frames->pump();
-  EXPECT_EQ(controller.undoStack.size(), steps + 1);
+  EXPECT_EQ(controller.document().undoStack.size(), steps + 1);
   EXPECT_LE(controller.shapes().back()->width, 5 * 0.8 + 1e-9);
 }
 

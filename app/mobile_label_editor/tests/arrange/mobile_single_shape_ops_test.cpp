@@ -1,4 +1,5 @@
 #include "mobile_arrange_fixture.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 
 #include <memory>
@@ -17,11 +18,11 @@ TEST_F(MobileSingleShapeOps, TurningAddsNinetyModuloThreeSixtyUnlessLocked) {
   controller.setSelectedShapeIndex(0);
   controller.editing().rotateSelectedShape90();
   EXPECT_EQ(controller.shapes()[0]->rotation, 30);
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
   controller.shapes()[0]->locked = true;
   controller.editing().rotateSelectedShape90();
   EXPECT_EQ(controller.shapes()[0]->rotation, 30);
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
 }
 
 TEST_F(MobileSingleShapeOps, LayerStepsAtTheEndsRecordNothing) {
@@ -33,16 +34,16 @@ TEST_F(MobileSingleShapeOps, LayerStepsAtTheEndsRecordNothing) {
   controller.setSelectedShapeIndex(0);
   controller.editing().bringBackward();
   controller.editing().bringToBack();
-  EXPECT_TRUE(controller.undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack.empty());
   controller.editing().bringToFront();
   EXPECT_EQ(controller.selectedShapeIndex(), 1);
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
 }
 
 TEST_F(MobileSingleShapeOps, DeleteRecordsFirstTakesBoundTextsAndSelectsTheNeighbour) {
   controller.setSelectedShapeIndex(-1);
   controller.editing().deleteSelectedShape();
-  EXPECT_EQ(controller.undoStack.size(), 1u);  // recorded before the selection is tested
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);  // recorded before the selection is tested
 
   auto table = std::make_shared<MobileShape>(MobileShapeType::sheet, 30, 30, 20, 10);
   table->sourceZnteUuid = QStringLiteral("t1");
@@ -132,7 +133,7 @@ TEST_F(MobileSingleShapeOps, LabelAlignmentOfAShapeAndOfTheLegacyLayer) {
   controller.editing().alignTextWidget(2);
   EXPECT_NEAR(controller.shapes()[0]->x, 94, 1e-9);
   controller.editing().alignTextWidget(2);  // already there: still one step
-  EXPECT_EQ(controller.undoStack.size(), 2u);
+  EXPECT_EQ(controller.document().undoStack.size(), 2u);
   EXPECT_EQ(controller.lastAlignType(), 2);
 
   controller.setHasTextWidget(true);
@@ -144,9 +145,9 @@ TEST_F(MobileSingleShapeOps, LabelAlignmentOfAShapeAndOfTheLegacyLayer) {
   controller.editing().alignTextWidget(4);
   EXPECT_EQ(controller.textYMm(), 35);
   EXPECT_EQ(controller.positionPanelY(), 35);
-  EXPECT_EQ(controller.undoStack.size(), 3u);
+  EXPECT_EQ(controller.document().undoStack.size(), 3u);
   controller.editing().alignTextWidget(4);  // nearly equal: nothing recorded
-  EXPECT_EQ(controller.undoStack.size(), 3u);
+  EXPECT_EQ(controller.document().undoStack.size(), 3u);
   controller.editing().alignTextWidget(8);
   EXPECT_EQ(controller.textAlign(), MobileTextAlign::right);
 }

@@ -5,6 +5,7 @@
 #include "core/memory_preferences.h"
 #include "mobile_canvas_view_fixture.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 
 #include <qcoro/qcorotask.h>
@@ -109,11 +110,11 @@ TEST_F(CanvasModes, ATextShapesSizeReachesThePanelWithoutCountingAsAnEdit) {
   controller.setShapes({text});
   bool applyingWhenSet = false;
   QObject::connect(&controller, &Controller::textFontSizeChanged,
-                   [&] { applyingWhenSet = controller.isApplyingState; });
+                   [&] { applyingWhenSet = controller.document().isApplyingState; });
   controller.editing().selectShapeAndNavigate(0);
   EXPECT_EQ(controller.textFontSize(), 4.5);
   EXPECT_TRUE(applyingWhenSet);
-  EXPECT_FALSE(controller.isApplyingState);
+  EXPECT_FALSE(controller.document().isApplyingState);
   EXPECT_TRUE(controller.isSelectedShapeLocked());
 }
 

@@ -7,6 +7,7 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_data_linker.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "zint/barcode_generation_service.h"
@@ -67,7 +68,7 @@ class Mobile2dCodeCommands : public testing::Test {
   MobileShapePtr selected() const {
     return controller.shapes().at(std::size_t(controller.selectedShapeIndex()));
   }
-  std::size_t undoSteps() const { return controller.undoStack.size(); }
+  std::size_t undoSteps() const { return controller.document().undoStack.size(); }
 
   nlohmann::ordered_json savedSeries;
   int notified = 0;
@@ -210,7 +211,7 @@ TEST_F(Mobile2dCodeCommands, ACommandLeavesEveryOtherKindAndAnEmptySelectionAlon
         EXPECT_EQ(c.field(*controller.shapes()[i]), before[i]) << "shape " << i;
       }
       EXPECT_EQ(notified, 0);
-      EXPECT_TRUE(controller.undoStack.empty());
+      EXPECT_TRUE(controller.document().undoStack.empty());
     }
     placeOneOfEach();
     controller.setSelectedShapeIndex(7);  // names no shape
@@ -234,7 +235,7 @@ TEST_F(Mobile2dCodeCommands, QrVersionFortyIs177ModulesAndTheSameVersionIsNoStep
   EXPECT_EQ(undoSteps(), 1u);
 
   // Undo puts back the version and the box it had.
-  controller.undo();
+  controller.document().undo();
   EXPECT_EQ(controller.shapes()[0]->qrVersionNumber, 0);
   EXPECT_EQ(controller.shapes()[0]->width, 5);
 }
@@ -244,9 +245,9 @@ TEST_F(Mobile2dCodeCommands, EditsWithoutAnUndoStepAreUndoneWithTheStepBeforeThe
   controller.codes().updateSelectedDataMatrixXDimension(20);
   controller.codes().updateSelectedDataMatrixData(QStringLiteral("LOT 7"));
   EXPECT_EQ(undoSteps(), 1u);
-  controller.undo();
+  controller.document().undo();
   EXPECT_TRUE(controller.shapes().empty());
-  controller.redo();
+  controller.document().redo();
   ASSERT_EQ(controller.shapes().size(), 1u);
   EXPECT_EQ(controller.shapes()[0]->dataMatrixXDimension, 20);  // the later edits come back with it
   EXPECT_EQ(controller.shapes()[0]->dataMatrixData, "LOT 7");
@@ -284,7 +285,7 @@ TEST_F(Mobile2dCodeCommands, AddedCodesTakeTheirKindsDefaultsFittedToTheLabel) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     controller.setShapes({});
-    controller.undoStack.clear();
+    controller.document().undoStack.clear();
     label(c.labelW, c.labelH);
     c.add(controller);
     ASSERT_EQ(controller.shapes().size(), 1u);
@@ -315,7 +316,7 @@ TEST_F(Mobile2dCodeCommands, AddedCodesTakeTheirKindsDefaultsFittedToTheLabel) {
   controller.codes().addHanxinCodeShape();
   EXPECT_EQ(controller.shapes().back()->x, 57);
   EXPECT_EQ(controller.selectedShapeIndex(), 1);
-  controller.undo();
+  controller.document().undo();
   EXPECT_EQ(controller.shapes().size(), 1u);
 }
 
@@ -360,7 +361,7 @@ TEST_F(Mobile2dCodeCommands, AKindChangeToNoKindOrTheSameKindDoesNothing) {
   controller.codes().changeSelected2dCodeType(2);
   select(Kind::text);
   controller.codes().changeSelected2dCodeType(0);
-  EXPECT_TRUE(controller.undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack.empty());
   EXPECT_EQ(controller.shapes()[1]->type, Kind::dataMatrix);
   EXPECT_EQ(controller.shapes()[2]->type, Kind::pdf417);
   EXPECT_EQ(controller.shapes()[4]->type, Kind::text);
@@ -459,9 +460,9 @@ TEST_F(Mobile2dCodeCommands, AHiddenGroupedDataMatrixBecomesAVisibleUngroupedQrW
   controller.shapes()[1]->fillColorValue = 0;
   controller.codes().changeSelected2dCodeType(3);
   EXPECT_EQ(controller.shapes()[1]->fillColorValue, 0u);
-  controller.undo();
-  controller.undo();
-  controller.undo();
+  controller.document().undo();
+  controller.document().undo();
+  controller.document().undo();
   const MobileShape &back = *controller.shapes()[1];
   EXPECT_EQ(back.type, Kind::dataMatrix);
   EXPECT_FALSE(back.isVisible);

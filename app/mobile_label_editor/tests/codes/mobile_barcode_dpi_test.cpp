@@ -3,6 +3,7 @@
 // label made for another printer; 2D codes sized in whole modules.
 #include "../znte/mobile_znte_fixture.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 
 #include "barcode_readback/barcode_readback.h"
 #include "mobile_label_editor/codes/mobile_barcode_dpi_policy.h"
@@ -69,7 +70,7 @@ TEST_F(MobileBarcodeDpi, LinearBarcodesKeepTheirPhysicalModulesAndTheirTopLeftCo
     const double top = code->y - code->height / 2;
     controller.codes().barcodeGeometryDpi = c.from;
     controller.setHasUnsavedChanges(false);
-    const std::size_t undo = controller.undoStack.size();
+    const std::size_t undo = controller.document().undoStack.size();
     EXPECT_TRUE(controller.codes().synchronizeBarcodesForDpi(c.to)) << c.from << " -> " << c.to;
     EXPECT_EQ(code->code128Size, c.dots2) << c.from << " -> " << c.to;
     EXPECT_EQ(code->multiplier, c.dots2);
@@ -78,8 +79,8 @@ TEST_F(MobileBarcodeDpi, LinearBarcodesKeepTheirPhysicalModulesAndTheirTopLeftCo
     EXPECT_NEAR(code->y - code->height / 2, top, 1e-9);
     EXPECT_EQ(controller.codes().barcodeGeometryDpi, c.to);
     EXPECT_FALSE(controller.hasUnsavedChanges());
-    EXPECT_EQ(controller.undoStack.size(), undo);
-    EXPECT_FALSE(controller.isApplyingState);
+    EXPECT_EQ(controller.document().undoStack.size(), undo);
+    EXPECT_FALSE(controller.document().isApplyingState);
   }
   // 300 -> 203 at 3 dots: the figures of the case.
   controller.setShapes({});
@@ -122,7 +123,7 @@ TEST_F(MobileBarcodeDpi, AFailingRefitPassesItsErrorOnAndRestoresTheFlags) {
   controller.setHasUnsavedChanges(true);
   EXPECT_THROW(controller.codes().synchronizeBarcodesForDpi(600), MobileBarcodeArgumentError);
   EXPECT_EQ(controller.codes().barcodeGeometryDpi, 300);
-  EXPECT_FALSE(controller.isApplyingState);
+  EXPECT_FALSE(controller.document().isApplyingState);
   EXPECT_TRUE(controller.hasUnsavedChanges());
 }
 
@@ -179,13 +180,13 @@ TEST_F(MobileBarcodeDpi, TheCrossResolutionNoticeNamesBothResolutions) {
     notices->infos.clear();
     notices->durations.clear();
     globals::printerSeries["tphDpi"] = c.printer;
-    controller._notifyIfCrossDpi(c.source);
+    controller.document()._notifyIfCrossDpi(c.source);
     EXPECT_EQ(notices->infos.size(), c.shown ? 1 : 0) << c.source.value_or(-9);
   }
   notices->infos.clear();
   notices->durations.clear();
   globals::printerSeries["tphDpi"] = 1;
-  controller._notifyIfCrossDpi(0);
+  controller.document()._notifyIfCrossDpi(0);
   ASSERT_EQ(notices->infos.size(), 1);
   EXPECT_EQ(notices->infos[0],
             QStringLiteral(

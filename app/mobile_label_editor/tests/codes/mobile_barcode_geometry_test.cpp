@@ -6,6 +6,7 @@
 #include "mobile_label_editor/codes/mobile_barcode_font_policy.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "testing/bench_timing.h"
@@ -122,8 +123,8 @@ TEST_F(MobileBarcodeGeometryOfShapes, UndoCopiesStartUncachedAndDeletedShapesLea
   countCalls();
   const auto code = add("CODE128", "12345678");
   controller.codes()._barcodeGeometryForShape(*code);
-  controller.pushUndoState();
-  controller.undo();
+  controller.document().pushUndoState();
+  controller.document().undo();
   ASSERT_EQ(controller.shapes().size(), 1u);
   const MobileShapePtr restored = controller.shapes()[0];
   ASSERT_NE(restored.get(), code.get());
@@ -297,8 +298,8 @@ TEST_F(MobileBarcodeGeometryOfShapes, PreviewWidthsLeaveTheChangedFlagAndTheUndo
   QSignalSpy shapesChanged(&controller, &Controller::shapesChanged);
   std::vector<bool> applyingWhenRefreshed;
   QObject::connect(&controller, &Controller::shapesChanged,
-                   [&] { applyingWhenRefreshed.push_back(controller.isApplyingState); });
-  const std::size_t undoBefore = controller.undoStack.size();
+                   [&] { applyingWhenRefreshed.push_back(controller.document().isApplyingState); });
+  const std::size_t undoBefore = controller.document().undoStack.size();
   for (const bool dirty : {false, true}) {
     controller.setHasUnsavedChanges(dirty);
     narrow->width = 4;
@@ -308,8 +309,8 @@ TEST_F(MobileBarcodeGeometryOfShapes, PreviewWidthsLeaveTheChangedFlagAndTheUndo
     EXPECT_NEAR(narrow->x - narrow->width / 2, 18, 1e-9);  // left edge kept
     EXPECT_EQ(wide->width, 40);
     EXPECT_EQ(controller.hasUnsavedChanges(), dirty);
-    EXPECT_EQ(controller.undoStack.size(), undoBefore);
-    EXPECT_FALSE(controller.isApplyingState);
+    EXPECT_EQ(controller.document().undoStack.size(), undoBefore);
+    EXPECT_FALSE(controller.document().isApplyingState);
   }
   EXPECT_EQ(applyingWhenRefreshed, (std::vector<bool>{true, true}));
   // Nothing to widen: no refresh.

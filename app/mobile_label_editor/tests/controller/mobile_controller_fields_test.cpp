@@ -1,4 +1,5 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
@@ -131,11 +132,11 @@ TEST(MobileControllerFields, PlainFieldsStartAtTheirInitialValues) {
   EXPECT_EQ(controller.editing().canvasBaseScale, 1.0);
   EXPECT_EQ(controller.editing().keyboardType, MobileKeyboardType::multiline);
   EXPECT_TRUE(controller.editing().recordTransaction);
-  EXPECT_FALSE(controller.isApplyingState);
+  EXPECT_FALSE(controller.document().isApplyingState);
   EXPECT_FALSE(controller.isDisposed);
   EXPECT_FALSE(controller.editing().lastMetricsLabelWidthMm);
   EXPECT_FALSE(controller.editing().textSheetSavedUndoStack);
-  EXPECT_TRUE(controller.undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack.empty());
 }
 
 TEST(MobileControllerFields, EveryWatchedNameIsAPropertyThatNotifies) {

@@ -1,3 +1,4 @@
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
@@ -37,7 +38,7 @@ TEST_F(MobileSelectionOps, ALayerOfTheListIsSelectedWithItsToolAndTheListStaysOp
   controller.editing().selectShapeAndNavigate(0);
   EXPECT_EQ(controller.textFontSize(), 4.0);  // the text panel shows the shape's size
   EXPECT_EQ(controller.panelMode(), 0);
-  EXPECT_TRUE(controller.undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack.empty());
 
   controller.setPanelMode(2);
   controller.editing().selectLayerAndKeepPanel(7);  // no such layer: nothing changes
@@ -53,13 +54,13 @@ TEST_F(MobileSelectionOps, LockAndVisibilityAreOneUndoStepEach) {
   controller.editing().updateSelectedShapeVisibility(false);
   EXPECT_FALSE(controller.shapes()[1]->isVisible);
   controller.editing().updateSelectedShapeVisibility(false);  // unchanged: no step
-  EXPECT_EQ(controller.undoStack.size(), 2u);
+  EXPECT_EQ(controller.document().undoStack.size(), 2u);
   EXPECT_TRUE(controller.hasUnsavedChanges());
-  controller.undo();
+  controller.document().undo();
   EXPECT_TRUE(controller.shapes()[1]->isVisible);
 
   controller.setSelectedShapeIndex(-1);  // nothing selected: nothing happens
   controller.editing().toggleSelectedShapeLock();
   controller.editing().updateSelectedShapeCommonProperties(QStringLiteral("x"), {}, true);
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
 }

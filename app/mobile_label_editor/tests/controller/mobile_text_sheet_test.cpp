@@ -1,3 +1,4 @@
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/text/mobile_text_sheet_options.h"
@@ -15,7 +16,7 @@ class MobileTextSheet : public testing::Test {
     MobileTextSheetOptions options;
     options.initialText = controller.labelName();
     options.onChanged = [this](const QString &text) {
-      controller.pushUndoState();
+      controller.document().pushUndoState();
       controller.setLabelName(text);
       received.push_back(text);
     };
@@ -36,13 +37,13 @@ TEST_F(MobileTextSheet, OneOpeningRecordsOneUndoStepAndCancelDropsIt) {
 
   controller.editing().onTextSheetChanged(QStringLiteral("s1"));
   controller.editing().onTextSheetChanged(QStringLiteral("s12"));
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
   EXPECT_EQ(controller.labelName(), QStringLiteral("s12"));
 
   controller.editing().cancelTextSheet();
   EXPECT_FALSE(controller.isTextSheetOpen());
   EXPECT_EQ(controller.labelName(), QStringLiteral("start"));  // the opening text goes back
-  EXPECT_TRUE(controller.undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack.empty());
   EXPECT_FALSE(controller.hasUnsavedChanges());
 
   controller.editing().onTextSheetChanged(QStringLiteral("late"));  // closed: ignored
@@ -54,7 +55,7 @@ TEST_F(MobileTextSheet, CommitKeepsTheStepAndWithoutATransactionEveryEditRecords
   controller.editing().onTextSheetChanged(QStringLiteral("a"));
   controller.editing().onTextSheetChanged(QStringLiteral("ab"));
   controller.editing().commitTextSheet();
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
   EXPECT_EQ(controller.labelName(), QStringLiteral("ab"));
 
   MobileTextSheetOptions options = editsLabelName();
@@ -62,7 +63,7 @@ TEST_F(MobileTextSheet, CommitKeepsTheStepAndWithoutATransactionEveryEditRecords
   controller.editing().openTextSheet(MobileKeyboardType::number, options);
   controller.editing().onTextSheetChanged(QStringLiteral("1"));
   controller.editing().onTextSheetChanged(QStringLiteral("12"));
-  EXPECT_EQ(controller.undoStack.size(), 3u);
+  EXPECT_EQ(controller.document().undoStack.size(), 3u);
   controller.editing()._closeTextSheet();
   EXPECT_TRUE(controller.editing().recordTransaction);  // the next opening starts from the default
   EXPECT_FALSE(controller.editing().onChanged);

@@ -5,6 +5,7 @@
 #include "mobile_label_editor/data/mobile_date_time_linker.h"
 #include "mobile_label_editor/data/mobile_excel_cache.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include <nlohmann/json.hpp>
@@ -26,7 +27,7 @@ class MobileCodeSources : public testing::Test {
     controller.setShapes({shape});
     controller.setSelectedShapeIndex(0);
     controller.setSelectedLinkerIndex(std::max(0, int(shape->dataLinkers.size()) - 1));
-    controller.undoStack.clear();
+    controller.document().undoStack.clear();
     return *shape;
   }
   static MobileDataLinkerPtr constant(const char *text) {
@@ -50,7 +51,7 @@ TEST_F(MobileCodeSources, AddingATextSegmentKeepsTheTextAsTheFirstOne) {
   controller.codes().addConstSegmentToSelectedText();
   EXPECT_EQ(segments(plain), R"([{"type":"const","constData":"ABC"},{"type":"const","constData":""}])");
   EXPECT_EQ(controller.selectedLinkerIndex(), 1);
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
 
   MobileShape &linked = select(MobileShapeType::text, {constant("X")});
   linked.textContent = QStringLiteral("X");
@@ -106,7 +107,7 @@ TEST_F(MobileCodeSources, SwitchingTheKindOfACodesSegment) {
   MobileShape &ordinary = select(MobileShapeType::barcode, {sheet});
   controller.codes().setBarcodeDataSourceType(5);
   EXPECT_EQ(ordinary.dataLinkers[0], sheet);
-  EXPECT_TRUE(controller.undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack.empty());
 
   struct Case {
     const char *name;
@@ -146,8 +147,8 @@ TEST_F(MobileCodeSources, ADataChangeIsOneUndoStepThatBringsBackTheOldSources) {
   barcode.barcodeData = QStringLiteral("0042");
   controller.codes().updateBarcodeDataLinker(constant("77"));
   EXPECT_EQ(barcode.barcodeData, QStringLiteral("77"));
-  ASSERT_EQ(controller.undoStack.size(), 1u);
-  controller.undo();
+  ASSERT_EQ(controller.document().undoStack.size(), 1u);
+  controller.document().undo();
   const MobileShape &restored = *controller.shapes()[0];
   EXPECT_EQ(restored.barcodeData, QStringLiteral("0042"));
   EXPECT_EQ(segments(restored), R"([{"type":"const","constData":"0042"}])");
@@ -163,10 +164,10 @@ TEST_F(MobileCodeSources, ADataChangeIsOneUndoStepThatBringsBackTheOldSources) {
   EXPECT_EQ(serial.serialStep, 9999);
   EXPECT_FALSE(serial.serialIncrement);
   EXPECT_EQ(serial.barcodeData, QStringLiteral("0001"));
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
   select(MobileShapeType::barcode, {constant("1")});
   EXPECT_FALSE(controller.codes().mutateSelectedBarcodeSerialLinker([](MobileSerialLinker &) {}));
-  EXPECT_TRUE(controller.undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack.empty());
 }
 
 // A spreadsheet that is not loaded yet reads as empty and never wipes what a code holds.
@@ -184,10 +185,10 @@ TEST_F(MobileCodeSources, AnUnloadedSpreadsheetKeepsTheStoredData) {
       controller.codes().update2dDataLinker(sheet);
     } else {
       controller.codes().replaceLinkerInSelectedShape(0, sheet);
-      controller._resyncShapeDataFromLinkers(shape);
+      controller.document()._resyncShapeDataFromLinkers(shape);
     }
     EXPECT_EQ(MobileLabelCodesAndData::_fallbackDataForShape(shape), QStringLiteral("OLD")) << int(kind);
-    EXPECT_TRUE(controller.undoStack.empty()) << int(kind);
+    EXPECT_TRUE(controller.document().undoStack.empty()) << int(kind);
   }
 }
 
@@ -201,10 +202,10 @@ TEST_F(MobileCodeSources, SharedVariablesStayOneObjectPerName) {
   auto second = std::make_shared<MobileShape>(MobileShapeType::barcode, 10, 20, 20, 5);
   second->dataLinkers = {a};
   controller.setShapes({first, second});
-  controller.undoStack.clear();
+  controller.document().undoStack.clear();
 
   controller.codes().updateSharedLinkerDefinition(a, constant("1"), QStringLiteral("B"));
-  EXPECT_TRUE(controller.undoStack.empty()) << "a taken name is refused";
+  EXPECT_TRUE(controller.document().undoStack.empty()) << "a taken name is refused";
   EXPECT_EQ(first->dataLinkers[0], a);
 
   controller.codes().updateSharedLinkerDefinition(a, constant("9"), QStringLiteral("C"));
@@ -215,7 +216,7 @@ TEST_F(MobileCodeSources, SharedVariablesStayOneObjectPerName) {
   EXPECT_EQ(second->dataLinkers[0], c);
   EXPECT_EQ(first->textContent, QStringLiteral("9"));
   EXPECT_EQ(second->barcodeData, QStringLiteral("9"));
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
 
   controller.codes().removeSharedLinker(c);
   EXPECT_NE(first->dataLinkers[0], second->dataLinkers[0]);
@@ -236,14 +237,14 @@ TEST_F(MobileCodeSources, UndoAndRedoKeepOneObjectPerName) {
   controller.setShapes({first, second});
   controller.codes().rfidDataLinkers() = {site};
   controller.codes()._resyncRfidMirror();
-  controller.undoStack.clear();
+  controller.document().undoStack.clear();
 
   controller.codes().updateSharedLinkerDefinition(site, constant("Praha"), QStringLiteral("site"));
   EXPECT_EQ(controller.codes().rfidRawData(), QStringLiteral("Praha"));
   for (const bool undo : {true, false}) {
     controller.setHasUnsavedChanges(false);
     const int revision = controller.rfidRevision();
-    undo ? controller.undo() : controller.redo();
+    undo ? controller.document().undo() : controller.document().redo();
     const auto registered = controller.codes().findSharedLinker(QStringLiteral("site"));
     ASSERT_TRUE(registered);
     EXPECT_EQ(controller.sharedLinkers().size(), 1u);

@@ -10,6 +10,7 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_data_linker.h"
 #include "mobile_label_editor/data/mobile_excel_parsers.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "testing/config_defaults.h"
@@ -359,7 +360,7 @@ TEST_F(MobileExcelWarm, MissingFilesChangeNothingAndOneLoadedFileRefreshesEveryB
   EXPECT_EQ(controller.codes().rfidShape->textContent, QStringLiteral("A-100"));
   EXPECT_EQ(notified, 1);
   EXPECT_FALSE(controller.hasUnsavedChanges());
-  EXPECT_FALSE(controller.isApplyingState);
+  EXPECT_FALSE(controller.document().isApplyingState);
   // A cached table counts without a load.
   QCoro::waitFor(controller.codes().warmExcelCaches());
   EXPECT_EQ(parseStarts(), 1);

@@ -3,6 +3,7 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_data_linker.h"
 #include "mobile_label_editor/data/mobile_excel_cache.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
@@ -94,9 +95,9 @@ TEST_F(MobileImportBinding, CsvColumnsBindInOneUndoStep) {
   EXPECT_TRUE(linker->useFirstRowAsHeader);
   EXPECT_NE(excelOf(*controller.shapes()[0]), linker);
   EXPECT_EQ(controller.shapes()[2]->textContent, QStringLiteral("before"));
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
   EXPECT_TRUE(controller.hasUnsavedChanges());
-  controller.undo();
+  controller.document().undo();
   EXPECT_EQ(controller.shapes()[0]->textContent, QStringLiteral("before"));
   EXPECT_EQ(controller.shapes()[1]->barcodeData, QStringLiteral("590123412345"));
   EXPECT_FALSE(excelOf(*controller.shapes()[1]));
@@ -110,7 +111,7 @@ TEST_F(MobileImportBinding, PastedLinesAreCheckedAgainstTheCodeAndARefusalChange
             0);
   EXPECT_EQ(controller.shapes()[1]->barcodeData, QStringLiteral("590123412345"));
   EXPECT_TRUE(std::dynamic_pointer_cast<MobileConstLinker>(controller.shapes()[1]->dataLinkers.at(0)));
-  EXPECT_TRUE(controller.undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack.empty());
   EXPECT_FALSE(controller.hasUnsavedChanges());
   // A QR code takes any line.
   EXPECT_EQ(controller.codes().bindImportedTableColumns(QStringLiteral("clipboard_5.csv"), {{3, 0}},
@@ -137,16 +138,16 @@ TEST_F(MobileImportBinding, ABoundTextAndTextsFromItems) {
   EXPECT_EQ(linker->sheetName, QStringLiteral("Clipboard"));
   EXPECT_FALSE(linker->useFirstRowAsHeader);
   EXPECT_EQ(controller.selectedShapeIndex(), 4);
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
 
   using Json = nlohmann::ordered_json;
   EXPECT_EQ(controller.codes().addImportedTextShapes({Json{{"value", ""}}, Json{{"left", 3}}}), 0);
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
   EXPECT_EQ(controller.codes().addImportedTextShapes(
                 {Json{{"value", "a"}, {"left", 1}, {"top", 9}, {"width", 35}, {"height", 6}},
                  Json{{"value", ""}}, Json{{"value", "b"}}}),
             2);
-  EXPECT_EQ(controller.undoStack.size(), 2u);
+  EXPECT_EQ(controller.document().undoStack.size(), 2u);
   ASSERT_EQ(controller.shapes().size(), 7u);
   const MobileShape &a = *controller.shapes()[5];
   EXPECT_DOUBLE_EQ(a.x, 18.5);

@@ -1,4 +1,5 @@
 #include "../canvas/mobile_canvas_view_fixture.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/gestures/mobile_precision_snap_policy.h"
 #include "mobile_label_editor/shape/mobile_shape_visibility_constraint.h"
@@ -181,15 +182,15 @@ TEST_F(MobileDrag, NudgesRecordUndoOnlyWhenTheyMove) {
   box->rotation = 90;
   controller.setSelectedShapeIndex(0);
   controller.editing().moveSelectedShape(QStringLiteral("left"), 1);  // blocked: a 2 mm box cannot leave
-  EXPECT_TRUE(controller.undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack.empty());
   controller.editing().moveSelectedShape(QStringLiteral("right"), 1);
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
   EXPECT_EQ(box->x, 2.0);
   EXPECT_EQ(controller.positionPanelX(), 1.0);
   box->x = -50;
   controller.editing().moveSelectedShape(QStringLiteral("sideways"), 1);  // unknown: only constrained
   EXPECT_EQ(box->x, 1.0);
-  EXPECT_EQ(controller.undoStack.size(), 2u);
+  EXPECT_EQ(controller.document().undoStack.size(), 2u);
 
   controller.setHasTextWidget(true);
   controller.setTextXMm(0);
@@ -198,9 +199,9 @@ TEST_F(MobileDrag, NudgesRecordUndoOnlyWhenTheyMove) {
   controller.setTextHeightMm(2);
   controller.setSelectedShapeIndex(-2);
   controller.editing().moveTextWidget(QStringLiteral("up"), 1);
-  EXPECT_EQ(controller.undoStack.size(), 2u);
+  EXPECT_EQ(controller.document().undoStack.size(), 2u);
   controller.editing().moveTextWidget(QStringLiteral("down"), 1);
-  EXPECT_EQ(controller.undoStack.size(), 3u);
+  EXPECT_EQ(controller.document().undoStack.size(), 3u);
   EXPECT_EQ(controller.textYMm(), 1.0);
   EXPECT_EQ(controller.positionPanelY(), 1.0);
 }

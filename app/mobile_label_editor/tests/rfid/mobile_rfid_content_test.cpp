@@ -5,6 +5,7 @@
 #include "mobile_label_editor/data/mobile_data_linker.h"
 #include "mobile_label_editor/data/mobile_excel_cache.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/rfid/mobile_rfid_share_policy.h"
 
@@ -169,13 +170,13 @@ TEST_F(MobileRfidContent, SettingsMarkOnlyRealChanges) {
   EXPECT_TRUE(marks([&] { controller.codes().setRfidAccessControl(controller.codes().rfidTidBlockBtn, 2); }));
 
   // While a document is applied nothing counts as the user's change.
-  controller.isApplyingState = true;
+  controller.document().isApplyingState = true;
   controller.setHasUnsavedChanges(false);
   const int revision = controller.rfidRevision();
   controller.codes().setRfidKillPassword(QStringLiteral("9"));
   EXPECT_FALSE(controller.hasUnsavedChanges());
   EXPECT_GT(controller.rfidRevision(), revision);
-  controller.isApplyingState = false;
+  controller.document().isApplyingState = false;
 
   EXPECT_TRUE(marks([&] { controller.codes().clearRfid(); }));
   EXPECT_FALSE(controller.codes().hasRfidPasswords());

@@ -1,4 +1,5 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_snapshot_fixture.h"
 
 #include "mobile_label_editor/mobile_json_read.h"
@@ -55,13 +56,14 @@ TEST_F(MobileSnapshotContent, PrintSettingsTakeTheirDefaultsAndBounds) {
     fresh.setPrintDensity(20);
     fresh.setLabelSeparateType(3);
     fresh.setExcelStartRecord(8);
-    fresh.applyContentSnapshot(c.map, c.defaults);
+    fresh.document().applyContentSnapshot(c.map, c.defaults);
     EXPECT_EQ(fresh.printSpeed(), c.speed);
     EXPECT_EQ(fresh.printDensity(), c.darkness);
     EXPECT_EQ(fresh.labelSeparateType(), c.separation);
     EXPECT_EQ(fresh.excelStartRecord(), 1);
   }
-  controller.applyContentSnapshot(Json{{"excelStartRecord", 0}, {"printAmount", -2}, {"offsetTop", 1.5}});
+  controller.document().applyContentSnapshot(
+      Json{{"excelStartRecord", 0}, {"printAmount", -2}, {"offsetTop", 1.5}});
   EXPECT_EQ(controller.excelStartRecord(), 1);
   EXPECT_EQ(controller.printAmount(), 1);
   EXPECT_EQ(controller.offsetTop(), 1.5);
@@ -69,7 +71,7 @@ TEST_F(MobileSnapshotContent, PrintSettingsTakeTheirDefaultsAndBounds) {
 
 TEST_F(MobileSnapshotContent, UpdatePrintSettingsBoundsEachGivenSetting) {
   controller.setPrintSpeed(5);
-  controller.updatePrintSettings(
+  controller.document().updatePrintSettings(
       -7, /*labelSeparateType=*/-3, {}, {}, {}, /*printCopies=*/0, {}, /*printMode=*/5,
       /*printSpeed=*/std::numeric_limits<double>::quiet_NaN(), /*markDirty=*/false);
   EXPECT_EQ(controller.printMode(), 1);
@@ -78,7 +80,7 @@ TEST_F(MobileSnapshotContent, UpdatePrintSettingsBoundsEachGivenSetting) {
   EXPECT_EQ(controller.excelStartRecord(), 1);
   EXPECT_EQ(controller.printSpeed(), 5);
   EXPECT_FALSE(controller.hasUnsavedChanges());
-  controller.updatePrintSettings(2, {}, {}, {}, {}, {}, /*printDensity=*/31.0);
+  controller.document().updatePrintSettings(2, {}, {}, {}, {}, {}, /*printDensity=*/31.0);
   EXPECT_EQ(controller.printDensity(), 30);
   EXPECT_TRUE(controller.hasUnsavedChanges());
 }
@@ -86,7 +88,7 @@ TEST_F(MobileSnapshotContent, UpdatePrintSettingsBoundsEachGivenSetting) {
 TEST_F(MobileSnapshotContent, RfidRowsSettingsAndLinkers) {
   // Two rows are not a data list: the rows stay; the missing bank is the first row's.
   controller.codes().rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("old")));
-  controller.applyContentSnapshot(
+  controller.document().applyContentSnapshot(
       Json{{"rfidDataList", Json::array({rfidRow("USER", "AB"), rfidRow("EPC", "")})}});
   EXPECT_EQ(controller.codes().rfidMemoryBank, QStringLiteral("EPC"));
   // The old linker is gone; the first row's data (empty) gives none.
@@ -97,7 +99,7 @@ TEST_F(MobileSnapshotContent, RfidRowsSettingsAndLinkers) {
   const int revision = three.rfidRevision();
   int updates = 0;
   QObject::connect(&three, qOverload<>(&MobileLabelContentEditorController::updated), [&] { ++updates; });
-  three.applyContentSnapshot(Json{
+  three.document().applyContentSnapshot(Json{
       {"rfidDataList", Json::array({rfidRow("USER", "C0FFEE"), rfidRow("TID", "x"), rfidRow("EPC", "y")})},
       {"rfidStartBlock", 4}});
   EXPECT_EQ(three.codes().rfidMemoryBank, QStringLiteral("USER"));
@@ -115,13 +117,13 @@ TEST_F(MobileSnapshotContent, RfidRowsSettingsAndLinkers) {
 
   // Three elements of which one is not a map fail; so does a non-boolean option.
   MobileLabelContentEditorController bad;
-  EXPECT_THROW(bad.applyContentSnapshot(
+  EXPECT_THROW(bad.document().applyContentSnapshot(
                    Json{{"rfidDataList", Json::array({rfidRow("EPC", ""), 3, rfidRow("EPC", "")})}}),
                MobileJsonTypeError);
-  EXPECT_THROW(bad.applyContentSnapshot(Json{{"rfidTidBlockBtn", Json::array({true, 1, false})}}),
+  EXPECT_THROW(bad.document().applyContentSnapshot(Json{{"rfidTidBlockBtn", Json::array({true, 1, false})}}),
                MobileJsonTypeError);
-  EXPECT_THROW(bad.applyContentSnapshot(Json{{"rfidKillPassword", 12}}), MobileJsonTypeError);
-  EXPECT_FALSE(bad.isApplyingState);
+  EXPECT_THROW(bad.document().applyContentSnapshot(Json{{"rfidKillPassword", 12}}), MobileJsonTypeError);
+  EXPECT_FALSE(bad.document().isApplyingState);
 }
 
 TEST_F(MobileSnapshotContent, SharedVariablesAreJoinedByName) {
@@ -133,7 +135,7 @@ TEST_F(MobileSnapshotContent, SharedVariablesAreJoinedByName) {
   });
   snapshot["sharedLinkers"] = Json::array({sharedVariable("lot", "registered"), Json{{"type", "const"}}, 5});
   snapshot["rfidDataLinkers"] = Json::array({sharedVariable("lot", "rfid copy")});
-  controller.applyContentSnapshot(snapshot);
+  controller.document().applyContentSnapshot(snapshot);
   const auto &shared = controller.sharedLinkers();
   ASSERT_EQ(shared.size(), 2u);
   EXPECT_EQ(shared[0]->name, QStringLiteral("lot"));
@@ -157,7 +159,7 @@ TEST_F(MobileSnapshotContent, WithoutShapesTheShapesStayAndTheVariablesAndRfidLi
   controller.setSharedLinkers({std::make_shared<MobileSharedVariableLinker>(QStringLiteral("v"), nullptr)});
   controller.codes().rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("old")));
   controller.codes().rfidDataList[0].data = QStringLiteral("AB12");
-  controller.applyContentSnapshot(Json{{"snapshotSchemaVersion", 3}});
+  controller.document().applyContentSnapshot(Json{{"snapshotSchemaVersion", 3}});
   ASSERT_EQ(controller.shapes().size(), 1u);
   EXPECT_EQ(controller.shapes()[0], kept);
   EXPECT_TRUE(controller.sharedLinkers().empty());
@@ -175,7 +177,7 @@ TEST_F(MobileSnapshotContent, TheEmptyMapKeepsTheLabelAndResetsThePrintSettings)
   auto text = std::make_shared<MobileShape>(MobileShapeType::text, 10, 10, 100, 100,
                                             MobileShapeFields{.textContent = QStringLiteral("Hi")});
   controller.setShapes({text});
-  controller.applyContentSnapshot(Json::object());
+  controller.document().applyContentSnapshot(Json::object());
   EXPECT_EQ(controller.labelWidth(), 50);
   EXPECT_EQ(controller.textContent(), QStringLiteral("layer"));
   EXPECT_EQ(controller.labelSeparateType(), 1);
@@ -200,8 +202,8 @@ TEST_F(MobileSnapshotContent, AFailingThirdEntryKeepsWhatWasReadBeforeIt) {
   snapshot["sharedLinkers"] = Json::array({sharedVariable("registered", "0")});
   int shapeNotices = 0;
   QObject::connect(&controller, &MobileLabelContentEditorController::shapesChanged, [&] { ++shapeNotices; });
-  EXPECT_THROW(controller.applyContentSnapshot(snapshot), MobileJsonTypeError);
-  EXPECT_FALSE(controller.isApplyingState);
+  EXPECT_THROW(controller.document().applyContentSnapshot(snapshot), MobileJsonTypeError);
+  EXPECT_FALSE(controller.document().isApplyingState);
   ASSERT_EQ(controller.shapes().size(), 1u);
   EXPECT_EQ(controller.shapes()[0], kept);
   EXPECT_EQ(shapeNotices, 0);
@@ -216,14 +218,14 @@ TEST_F(MobileSnapshotContent, AFailingThirdEntryKeepsWhatWasReadBeforeIt) {
 TEST_F(MobileSnapshotContent, ChangesDuringTheApplySeeTheFlagSet) {
   std::vector<bool> flags;
   QObject::connect(&controller, &MobileLabelContentEditorController::labelWidthChanged,
-                   [&] { flags.push_back(controller.isApplyingState); });
+                   [&] { flags.push_back(controller.document().isApplyingState); });
   QObject::connect(&controller, &MobileLabelContentEditorController::shapesChanged,
-                   [&] { flags.push_back(controller.isApplyingState); });
+                   [&] { flags.push_back(controller.document().isApplyingState); });
   Json snapshot = withShapes({Json{{"type", 2}}});
   snapshot["labelWidth"] = 40.0;
-  controller.applyContentSnapshot(snapshot);
+  controller.document().applyContentSnapshot(snapshot);
   EXPECT_EQ(flags, (std::vector<bool>{true, true}));
-  EXPECT_FALSE(controller.isApplyingState);
+  EXPECT_FALSE(controller.document().isApplyingState);
 }
 
 TEST_F(MobileSnapshotContent, LinearBarcodesNarrowerThanTheirDataAreWidenedFromTheLeftEdge) {
@@ -236,7 +238,7 @@ TEST_F(MobileSnapshotContent, LinearBarcodesNarrowerThanTheirDataAreWidenedFromT
                               Json{{"type", 3}, {"x", 50.0}, {"width", 40.0}},
                               Json{{"type", 4}, {"x", 5.0}, {"width", 1.0}}});
   snapshot["sourceTphDpi"] = 2;
-  controller.applyContentSnapshot(snapshot);
+  controller.document().applyContentSnapshot(snapshot);
   EXPECT_DOUBLE_EQ(controller.shapes()[0]->width, 30.0);
   EXPECT_DOUBLE_EQ(controller.shapes()[0]->x, 30.0);
   EXPECT_EQ(controller.shapes()[1]->width, 40.0);
@@ -286,9 +288,9 @@ TEST_F(MobileSnapshotContent, ClearingTheRfidContentResetsEverySetting) {
   controller.codes().rfidUserBlockBtn = {false, false, true};
   controller.codes().sourceZnteRfidUuid = QStringLiteral("r");
   controller.codes()._resyncRfidMirror();
-  controller.isApplyingState = true;
+  controller.document().isApplyingState = true;
   controller.codes().clearRfid();
-  controller.isApplyingState = false;
+  controller.document().isApplyingState = false;
   EXPECT_TRUE(controller.codes().rfidDataLinkers().empty());
   EXPECT_TRUE(controller.codes().rfidShape->textContent.isEmpty());
   EXPECT_FALSE(controller.codes().sourceZnteRfidUuid.has_value());

@@ -1,3 +1,4 @@
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_snapshot_fixture.h"
 
@@ -50,7 +51,7 @@ TEST_F(MobileSnapshotTextMigration, OlderTextsAreMeasuredAgain) {
   snapshot["snapshotSchemaVersion"] = 2;
   int notices = 0;
   QObject::connect(&controller, &MobileLabelContentEditorController::shapesChanged, [&] { ++notices; });
-  controller.applyContentSnapshot(snapshot);
+  controller.document().applyContentSnapshot(snapshot);
   // One for installing the list, one for the migration.
   EXPECT_EQ(notices, 2);
   const MobileShape &oneLine = *controller.shapes()[0];
@@ -76,7 +77,7 @@ TEST_F(MobileSnapshotTextMigration, OlderTextsAreMeasuredAgain) {
 }
 
 TEST_F(MobileSnapshotTextMigration, VersionThreeKeepsTheStoredBoxes) {
-  controller.applyContentSnapshot(
+  controller.document().applyContentSnapshot(
       withShapes({Json{{"type", 0}, {"width", 80.0}, {"height", 40.0}, {"textContent", "a"}}}));
   EXPECT_EQ(controller.shapes()[0]->width, 80.0);
   EXPECT_EQ(controller.shapes()[0]->height, 40.0);

@@ -1,4 +1,5 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_snapshot_fixture.h"
 
 #include "mobile_label_editor/shape/mobile_shape_dump.h"
@@ -101,7 +102,7 @@ TEST_F(MobileSnapshotWriter, AFreshLabelLeavesOutItsOptionalKeys) {
   controller.setLabelName(QStringLiteral("Untitled Label"));
   controller.setShapes({std::make_shared<MobileShape>(
       MobileShapeType::text, 0, 0, 1, 1, MobileShapeFields{.sourceZnteUuid = QStringLiteral("  ")})});
-  const Json snapshot = controller.createContentSnapshot();
+  const Json snapshot = controller.document().createContentSnapshot();
   EXPECT_EQ(snapshot.size(), 59u);
   EXPECT_FALSE(snapshot.contains("excelDataCache"));
   EXPECT_FALSE(snapshot.contains("sourceZnteRfidUuid"));
@@ -124,7 +125,7 @@ TEST_F(MobileSnapshotWriter, AFullLabelWritesEveryKeyInOrder) {
   buildFullLabel(controller);
   controller.shapes()[0]->znteDescription = QStringLiteral("d");
   controller.shapes()[0]->boundTableId = QStringLiteral("t");
-  const Json snapshot = controller.createContentSnapshot();
+  const Json snapshot = controller.document().createContentSnapshot();
   EXPECT_EQ(snapshot.size(), 61u);
   ASSERT_TRUE(snapshot.contains("excelDataCache"));
   EXPECT_EQ(snapshot["excelDataCache"].begin().key(), "parts");
@@ -142,7 +143,7 @@ TEST_F(MobileSnapshotWriter, AFullLabelWritesEveryKeyInOrder) {
 
 TEST_F(MobileSnapshotWriter, EditsAfterWritingDoNotReachTheMap) {
   buildFullLabel(controller);
-  const Json snapshot = controller.createContentSnapshot();
+  const Json snapshot = controller.document().createContentSnapshot();
   const std::string before = snapshot.dump();
   MobileShape &text = *controller.shapes()[0];
   text.x = 99;
@@ -158,18 +159,18 @@ TEST_F(MobileSnapshotWriter, EditsAfterWritingDoNotReachTheMap) {
 
 TEST_F(MobileSnapshotWriter, ALabelRoundTripsThroughItsSnapshotAndThroughJsonText) {
   buildFullLabel(controller);
-  const Json first = controller.createContentSnapshot();
-  EXPECT_EQ(controller.createContentSnapshot().dump(), first.dump());
+  const Json first = controller.document().createContentSnapshot();
+  EXPECT_EQ(controller.document().createContentSnapshot().dump(), first.dump());
 
   MobileLabelContentEditorController again;
-  again.applyContentSnapshot(first);
+  again.document().applyContentSnapshot(first);
   EXPECT_EQ(dumpOf(again), dumpOf(controller));
-  EXPECT_EQ(again.createContentSnapshot().dump(2), first.dump(2));
+  EXPECT_EQ(again.document().createContentSnapshot().dump(2), first.dump(2));
 
   MobileLabelContentEditorController throughText;
-  throughText.applyContentSnapshot(Json::parse(first.dump()));
+  throughText.document().applyContentSnapshot(Json::parse(first.dump()));
   EXPECT_EQ(dumpOf(throughText), dumpOf(controller));
-  EXPECT_EQ(throughText.createContentSnapshot().dump(2), first.dump(2));
+  EXPECT_EQ(throughText.document().createContentSnapshot().dump(2), first.dump(2));
   // The PDF-backed picture is its page again, one buffer.
   const MobileShape &pdf = *throughText.shapes()[10];
   EXPECT_EQ(pdf.imageBytes->constData(), pdf.pdfPages[1].constData());
@@ -180,10 +181,10 @@ TEST_F(MobileSnapshotWriter, ALabelRoundTripsThroughItsSnapshotAndThroughJsonTex
 
 TEST_F(MobileSnapshotWriter, TheSpreadsheetCacheTravelsWithTheSnapshot) {
   buildFullLabel(controller);
-  const Json snapshot = controller.createContentSnapshot();
+  const Json snapshot = controller.document().createContentSnapshot();
   MobileExcelCache::clear();
   MobileLabelContentEditorController elsewhere;
-  elsewhere.applyContentSnapshot(snapshot);
+  elsewhere.document().applyContentSnapshot(snapshot);
   EXPECT_TRUE(MobileExcelCache::contains(QString::fromLatin1(kSheetPath)));
   EXPECT_EQ(elsewhere.codes()._linkedSpreadsheetPaths(), QStringList{QString::fromLatin1(kSheetPath)});
 }

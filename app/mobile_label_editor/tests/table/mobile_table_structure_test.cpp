@@ -1,4 +1,5 @@
 #include "../arrange/mobile_arrange_fixture.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 
 #include "mobile_label_editor/table/mobile_table_track_size_policy.h"
@@ -30,7 +31,7 @@ class MobileTableStructure : public MobileArrangeFixture {
     controller.setShapes(list);
     return text;
   }
-  std::size_t undoSteps() const { return controller.undoStack.size(); }
+  std::size_t undoSteps() const { return controller.document().undoStack.size(); }
 
   MobileShapePtr table;
 };

@@ -1,5 +1,6 @@
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/canvas/mobile_small_label_layout_policy.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
@@ -113,9 +114,9 @@ TEST_F(MobileTextEditing, MultiLineTurnsSidewaysAndArcOffAsOneStep) {
   EXPECT_TRUE(text().isMultiLine);
   EXPECT_FALSE(text().isTextSideways);
   EXPECT_EQ(text().textArcRadius, 0);
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
   controller.editing().updateSelectedTextMultiLine(true);  // unchanged
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
 }
 
 TEST_F(MobileTextEditing, ThreeCharactersTypedAndConfirmedAreOneUndoStep) {
@@ -126,26 +127,26 @@ TEST_F(MobileTextEditing, ThreeCharactersTypedAndConfirmedAreOneUndoStep) {
   controller.editing().commitTextSheet();
   EXPECT_EQ(text().textContent, QStringLiteral("ABcde"));
   EXPECT_TRUE(controller.hasUnsavedChanges());
-  ASSERT_EQ(controller.undoStack.size(), 1u);
-  controller.undo();
+  ASSERT_EQ(controller.document().undoStack.size(), 1u);
+  controller.document().undo();
   EXPECT_EQ(text().textContent, QStringLiteral("AB"));
 }
 
 TEST_F(MobileTextEditing, CancelRestoresTheTextBothStacksAndTheDirtyFlag) {
   controller.editing().updateSelectedTextMultiLine(true);  // one step before the sheet
-  controller.undo();                                       // ... now on the redo stack
+  controller.document().undo();                            // ... now on the redo stack
   controller.setHasUnsavedChanges(false);
-  const auto undoBefore = controller.undoStack;
-  const auto redoBefore = controller.redoStack;
+  const auto undoBefore = controller.document().undoStack;
+  const auto redoBefore = controller.document().redoStack;
   ASSERT_EQ(redoBefore.size(), 1u);
   openForSelectedText();
   type(QStringLiteral("X"));
   type(QStringLiteral("XY"));
-  EXPECT_TRUE(controller.redoStack.empty());
+  EXPECT_TRUE(controller.document().redoStack.empty());
   controller.editing().cancelTextSheet();
   EXPECT_EQ(text().textContent, QStringLiteral("AB"));
-  EXPECT_EQ(controller.undoStack, undoBefore);
-  EXPECT_EQ(controller.redoStack, redoBefore);
+  EXPECT_EQ(controller.document().undoStack, undoBefore);
+  EXPECT_EQ(controller.document().redoStack, redoBefore);
   EXPECT_FALSE(controller.hasUnsavedChanges());
   EXPECT_TRUE(controller.canRedo());
 }
@@ -154,7 +155,7 @@ TEST_F(MobileTextEditing, AnEditEqualToTheOpeningTextRecordsNothing) {
   openForSelectedText();
   type(QStringLiteral("AB"));
   controller.editing().commitTextSheet();
-  EXPECT_TRUE(controller.undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack.empty());
   EXPECT_FALSE(controller.hasUnsavedChanges());
 }
 
@@ -192,7 +193,7 @@ TEST_F(MobileTextEditing, TheLegacyLayerMeasuresTextWhenEmptyAndScalesItsFontFro
 TEST_F(MobileTextEditing, ArcSettings) {
   text().textArcAngle = 10;
   controller.editing().updateSelectedTextArcAngle(370);
-  EXPECT_TRUE(controller.undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack.empty());
 
   controller.editing().updateSelectedTextShapeContent(QString());
   MobileShape placeholder = text();
@@ -206,7 +207,7 @@ TEST_F(MobileTextEditing, ArcSettings) {
   EXPECT_EQ(text().textArcSweep, 90);
   EXPECT_FALSE(text().isMultiLine);
   EXPECT_FALSE(text().isTextSideways);
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
 
   controller.editing().updateSelectedTextArcEnabled(false);
   text().isMultiLine = true;
@@ -219,10 +220,10 @@ TEST_F(MobileTextEditing, ArcSettings) {
   EXPECT_EQ(text().textArcRadius, 0);
   controller.editing().updateSelectedTextArcSweep(400);
   EXPECT_EQ(text().textArcSweep, 360);
-  const std::size_t steps = controller.undoStack.size();
+  const std::size_t steps = controller.document().undoStack.size();
   controller.editing().updateSelectedTextArcSweep(kEditInf);
   controller.editing().updateSelectedTextArcSweep(0);  // the same 0: nothing
-  EXPECT_EQ(controller.undoStack.size(), steps + 1);
+  EXPECT_EQ(controller.document().undoStack.size(), steps + 1);
 }
 
 TEST(MobileSmallLabelRules, TextBelowPrintResolution) {

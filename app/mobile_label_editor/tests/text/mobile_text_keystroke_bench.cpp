@@ -1,6 +1,7 @@
 // One keystroke into a long multi-line text shape, from the sheet's change through the
 // re-measure, costs little more than laying that text out once at the shape's width.
 
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
@@ -88,7 +89,7 @@ TEST(MobileTextKeystrokeBench, OneKeystrokeStaysNearOneLayoutOfTheText) {
     subjects.push_back(double(t.nsecsElapsed()) / kRuns);
   }
   controller.editing().commitTextSheet();
-  EXPECT_EQ(controller.undoStack.size(), 1u);  // every keystroke in one step
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);  // every keystroke in one step
   const double floor = *std::min_element(floors.begin(), floors.end());
   const double subject = *std::min_element(subjects.begin(), subjects.end());
   RecordProperty("floor_ns", std::to_string(floor));

@@ -1,6 +1,7 @@
 // A document written by the desktop editor's own save opens on the phone by conversion,
 // each element where the desktop put it.
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_znte_fixture.h"
 
 #include "label_editor/editor/label_editor_controller.h"
@@ -92,7 +93,7 @@ TEST_F(ZnteDesktopProducer, DesktopSaveOpensWithTheSameGeometry) {
     EXPECT_NEAR(shape.width, e.w, 1e-6) << e.uuid;
     EXPECT_NEAR(shape.height, e.h, 1e-6) << e.uuid;
   }
-  EXPECT_TRUE(controller.unsupportedDocumentWidgets.empty());
+  EXPECT_TRUE(controller.document().unsupportedDocumentWidgets.empty());
   EXPECT_FALSE(controller.hasUnsavedChanges());
 }
 

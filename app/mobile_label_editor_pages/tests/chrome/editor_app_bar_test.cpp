@@ -3,6 +3,7 @@
 
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/drafts/mobile_draft_snapshot_policy.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
@@ -33,10 +34,10 @@ class AppBar : public EditorChromeFixture {
 
   // The content the user sees now counts as saved, as after a save decision.
   void commitCurrent() {
-    auto snapshot = std::make_shared<const Json>(controller->createContentSnapshot());
+    auto snapshot = std::make_shared<const Json>(controller->document().createContentSnapshot());
     Store::instance().saveContentSnapshot(*snapshot);
     Store::instance().commitCurrentDraft();
-    controller->markContentSnapshotCommitted(snapshot);
+    controller->document().markContentSnapshotCommitted(snapshot);
     controller->setHasUnsavedChanges(false);
     settle();
   }
@@ -165,7 +166,7 @@ TEST_F(AppBar, DeleteAllContentAsksFirst) {
   EXPECT_TRUE(controller->shapes().empty());
   EXPECT_TRUE(controller->hasUnsavedChanges());
   EXPECT_EQ(toast(), i18n::tr("mobileLabelEditorContentDeleted"));
-  controller->undo();
+  controller->document().undo();
   EXPECT_EQ(controller->shapes().size(), 1u) << "one undo step";
 }
 

@@ -5,6 +5,7 @@
 #include "i18n/app_localization.h"
 #include "mobile/phone_notices.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_share_folder.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
@@ -173,7 +174,7 @@ TEST_F(Share, ThePictureIsEightPixelsPerMillimetreWithinItsBounds) {
     EXPECT_EQ(seen.request.mimeType, QStringLiteral("image/png"));
     EXPECT_TRUE(QFileInfo(seen.request.filePath).fileName().startsWith(QStringLiteral("label_share_")));
     EXPECT_TRUE(ownerOnly(seen.permissions));
-    EXPECT_EQ(controller->sharePictureWidthPx(), px);
+    EXPECT_EQ(controller->document().sharePictureWidthPx(), px);
     // The capture asks for that width; at most 8 picture pixels per canvas pixel.
     const int width = QImage::fromData(seen.bytes, "PNG").width();
     if (px < 4096) {

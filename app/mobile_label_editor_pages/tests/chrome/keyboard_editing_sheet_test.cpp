@@ -1,3 +1,4 @@
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/text/mobile_text_sheet_options.h"
 #include "mobile_label_editor_pages/chrome/mobile_keyboard_editing_sheet.h"
@@ -32,7 +33,7 @@ class KeyboardSheet : public PanelGallery {
     options.initialText = controller.labelName();
     options.maxLength = maxLength;
     options.onChanged = [this](const QString &text) {
-      controller.pushUndoState();
+      controller.document().pushUndoState();
       controller.setLabelName(text);
     };
     controller.editing().openTextSheet(keyboard, options);
@@ -138,7 +139,7 @@ TEST_F(KeyboardSheet, TheKeyboardGoingAwayFadesAndClosesKeepingTheText) {
   EXPECT_FALSE(controller.isTextSheetOpen());
   EXPECT_FALSE(sheet->isVisible());
   EXPECT_EQ(controller.labelName(), QStringLiteral("Start!"));
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
 }
 
 TEST_F(KeyboardSheet, TheKeyboardComingBackWhileFadingKeepsTheSheetOpen) {
@@ -158,11 +159,11 @@ TEST_F(KeyboardSheet, DiscardPutsBackTheTextAndTheUndoHistory) {
   openForName();
   QTest::keyClicks(sheet->field(), QStringLiteral("xyz"));
   EXPECT_EQ(controller.labelName(), QStringLiteral("Startxyz"));
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
   QTest::mouseClick(sheet->discardButton(), Qt::LeftButton);
   EXPECT_FALSE(controller.isTextSheetOpen());
   EXPECT_EQ(controller.labelName(), QStringLiteral("Start"));
-  EXPECT_TRUE(controller.undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack.empty());
   EXPECT_FALSE(controller.hasUnsavedChanges());
 
   openForName();
@@ -170,7 +171,7 @@ TEST_F(KeyboardSheet, DiscardPutsBackTheTextAndTheUndoHistory) {
   QTest::mouseClick(sheet->confirmButton(), Qt::LeftButton);
   EXPECT_FALSE(controller.isTextSheetOpen());
   EXPECT_EQ(controller.labelName(), QStringLiteral("Start1"));
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
 }
 
 TEST_F(KeyboardSheet, EnterBreaksALineOnlyOnTheMultiLineKeyboard) {

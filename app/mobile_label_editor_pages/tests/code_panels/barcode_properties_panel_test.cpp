@@ -3,6 +3,7 @@
 
 #include "mobile_label_editor_pages/panels/barcode_properties_panel.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 
 #include "i18n/app_localization.h"
@@ -448,7 +449,7 @@ TEST_F(BarcodePanel, TheDataFieldKeepsWhatIsTypedAcrossRebuildsAndRefillsForAnot
   EXPECT_EQ(controller->shapes()[0]->barcodeType, QStringLiteral("CODE128"))
       << "a QR code keeps the symbology";
   // One undo step takes the scan back out of the segment it went into.
-  controller->undo();
+  controller->document().undo();
   frame();
   const auto &undone = controller->shapes()[0]->dataLinkers;
   EXPECT_EQ(std::static_pointer_cast<MobileConstLinker>(undone[1])->constData, QStringLiteral("BBB"));
@@ -464,7 +465,7 @@ TEST_F(BarcodePanel, ScanningAnEan13SetsTheDataFirstThenTheSymbology) {
   EXPECT_EQ(code->barcodeData, QStringLiteral("4006381333931"));
   EXPECT_EQ(code->barcodeType, QStringLiteral("EAN13"));
   EXPECT_EQ(panel()->symbologyIndex(), 5);
-  controller->undo();
+  controller->document().undo();
   frame();
   EXPECT_EQ(controller->shapes()[0]->barcodeType, QStringLiteral("CODE128"));
   EXPECT_EQ(controller->shapes()[0]->barcodeData, QStringLiteral("4006381333931")) << "the data came first";
@@ -483,10 +484,10 @@ TEST_F(BarcodePanel, TheSerialDirectionActsOnlyOnAChangeAndTheStartValueStoresAL
   auto serial = std::make_shared<MobileSerialLinker>();
   selectBarcode(QStringLiteral("CODE128"), {serial});
   EXPECT_NE(find<QWidget>(QStringLiteral("barcode_serial_reset_toggle")), nullptr);
-  const std::size_t undoBefore = controller->undoStack.size();
+  const std::size_t undoBefore = controller->document().undoStack.size();
   QTest::mouseClick(find<QPushButton>(QStringLiteral("serialSourceDirectionFirst")), Qt::LeftButton);
   frame();
-  EXPECT_EQ(controller->undoStack.size(), undoBefore) << "increment again: nothing";
+  EXPECT_EQ(controller->document().undoStack.size(), undoBefore) << "increment again: nothing";
   QTest::mouseClick(find<QPushButton>(QStringLiteral("serialSourceDirectionSecond")), Qt::LeftButton);
   frame();
   EXPECT_EQ(std::static_pointer_cast<MobileSerialLinker>(controller->shapes()[0]->dataLinkers[0])->stepMode,
@@ -500,7 +501,7 @@ TEST_F(BarcodePanel, TheSerialDirectionActsOnlyOnAChangeAndTheStartValueStoresAL
   frame();
   EXPECT_EQ(std::static_pointer_cast<MobileSerialLinker>(controller->shapes()[0]->dataLinkers[0])->serialData,
             QStringLiteral("500"));
-  controller->undo();
+  controller->document().undo();
   frame();
   EXPECT_EQ(std::static_pointer_cast<MobileSerialLinker>(controller->shapes()[0]->dataLinkers[0])->serialData,
             QStringLiteral("12345678"));

@@ -4,6 +4,7 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_date_time_linker.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor_pages/panels/data_source_config.h"
 #include "mobile_label_editor_pages/panels/data_source_hosts.h"
@@ -188,7 +189,7 @@ TEST_F(SourceViews, TheCodeHostEditsItsInputInPlaceAndUndoBringsTheOldDefaultBac
   EXPECT_EQ(shape->dataLinkers[0], input) << "edited in place, not replaced";
   EXPECT_EQ(input->defaultValue, QStringLiteral("Bob"));
   EXPECT_EQ(shape->qrData, QStringLiteral("Bob"));
-  controller.undo();
+  controller.document().undo();
   flush();
   const MobileShapePtr restored = controller.shapes()[0];
   auto before = std::dynamic_pointer_cast<MobileInputLinker>(restored->dataLinkers[0]);
@@ -248,10 +249,10 @@ TEST_F(SourceViews, KindChangesCarryTheValueAndTheKindInUseChangesNothing) {
                            std::make_shared<MobileConstLinker>(QStringLiteral("ABC")));
     auto shape = select(host.type, {shared});
     open(host.text);
-    const std::size_t undo = controller.undoStack.size();
+    const std::size_t undo = controller.document().undoStack.size();
 
     chooseKind(host.text, 0);  // constant already
-    EXPECT_EQ(controller.undoStack.size(), undo);
+    EXPECT_EQ(controller.document().undoStack.size(), undo);
     EXPECT_EQ(std::static_pointer_cast<MobileConstLinker>(shared->internalLinker)->constData,
               QStringLiteral("ABC"));
 
@@ -259,7 +260,7 @@ TEST_F(SourceViews, KindChangesCarryTheValueAndTheKindInUseChangesNothing) {
     auto serial = std::dynamic_pointer_cast<MobileSerialLinker>(shared->internalLinker);
     ASSERT_NE(serial, nullptr);
     EXPECT_EQ(serial->serialData, QStringLiteral("ABC"));
-    EXPECT_EQ(controller.undoStack.size(), undo + 1);
+    EXPECT_EQ(controller.document().undoStack.size(), undo + 1);
     EXPECT_EQ(shape->dataLinkers[0], shared);
     const QString serialShown = serial->getDisplayData(0);
     if (host.text) {
@@ -290,12 +291,12 @@ TEST_F(SourceViews, AKindChangeThatChangesTheCodesDataIsOneUndoStep) {
   auto shared = variable(QStringLiteral("Lot"), std::make_shared<MobileConstLinker>(QStringLiteral("ABC")));
   auto shape = select(MobileShapeType::qrCode, {shared});
   open(false);
-  const std::size_t undo = controller.undoStack.size();
+  const std::size_t undo = controller.document().undoStack.size();
   chooseKind(false, 2);  // a date: the code's data changes with it
   ASSERT_NE(std::dynamic_pointer_cast<MobileDateTimeLinker>(shared->internalLinker), nullptr);
   EXPECT_NE(shape->qrData, QStringLiteral("ABC"));
-  EXPECT_EQ(controller.undoStack.size(), undo + 1) << "the store records no second state";
-  controller.undo();
+  EXPECT_EQ(controller.document().undoStack.size(), undo + 1) << "the store records no second state";
+  controller.document().undo();
   flush();
   const MobileShapePtr restored = controller.shapes()[0];
   auto back = std::dynamic_pointer_cast<MobileSharedVariableLinker>(restored->dataLinkers[0]);
@@ -319,7 +320,7 @@ TEST_F(SourceViews, UndoOfAnEditInsideAVariableOfACodeBringsTheOldSourceBack) {
   flush();
   ASSERT_EQ(date->dateType, 1) << "edited where every user sees it";
   ASSERT_NE(shape->qrData, before);
-  controller.undo();
+  controller.document().undo();
   flush();
   auto back = std::dynamic_pointer_cast<MobileSharedVariableLinker>(controller.shapes()[0]->dataLinkers[0]);
   ASSERT_NE(back, nullptr);

@@ -1,6 +1,7 @@
 // Touches and the mouse on the editing screen's canvas: pinch, pans, drags with
 // snapping guides, the lock, and taps.
 
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor_pages/mobile_canvas_area.h"
 #include "support/editor_page_fixture.h"
@@ -137,7 +138,7 @@ TEST_F(EditorGestures, ADragNextToAnotherShapeShowsRedGuidesAndIsOneUndoStep) {
   mouseDrag(onCard(QPointF(40, 28)), onCard(QPointF(40, 28)) + QPoint(qRound(-13.7 * scale), 0), 10,
             [&] { guidesMidway = !controller->snappingLines().isEmpty(); });
   EXPECT_TRUE(controller->snappingLines().isEmpty());  // gone on release
-  EXPECT_EQ(controller->undoStack.size(), 1u);
+  EXPECT_EQ(controller->document().undoStack.size(), 1u);
   EXPECT_NEAR(controller->shapes()[1]->x - 6, 20, 1e-9);  // snapped onto the other box's edge
   (void)guidesMidway;
 
@@ -155,8 +156,8 @@ TEST_F(EditorGestures, ADragNextToAnotherShapeShowsRedGuidesAndIsOneUndoStep) {
   QTest::mouseRelease(area(), Qt::LeftButton, {}, start + QPoint(qRound(14.7 * scale), 0));
   flush();
   EXPECT_TRUE(controller->snappingLines().isEmpty());
-  EXPECT_EQ(controller->undoStack.size(), 2u);
-  controller->undo();
+  EXPECT_EQ(controller->document().undoStack.size(), 2u);
+  controller->document().undo();
   EXPECT_EQ(controller->shapes()[0]->x, 15.0);
 }
 

@@ -1,5 +1,6 @@
 #include "core/service_locator.h"
 #include "mobile/mobile_controller.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/drafts/label_draft_store.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
@@ -79,7 +80,7 @@ TEST_F(ContentEditorOpener, EachRouteGetsAControllerOfItsOwn) {
   EXPECT_EQ(first->editing().canvasViewportSize.width(), page->width());
   EXPECT_EQ(first->editing().canvasLabelWidthMm, 50.0);
   EXPECT_EQ(first->labelWidth(), 50.0);  // started by the page
-  EXPECT_TRUE(first->isLifecycleObserver);
+  EXPECT_TRUE(first->document().isLifecycleObserver);
 
   QPointer<Controller> replaced(first);
   Controller *second = ContentEditorScreenFactory::open(*shell(), widthRoute(60.0));

@@ -2,6 +2,7 @@
 // inserting through the tools' panels, the selection's function buttons, paste and
 // the multi-selection actions.
 
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/text/mobile_text_sheet_options.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_app_bar.h"
@@ -69,7 +70,7 @@ TEST_F(EditorContentEdit, TypedTextIsOneUndoStepAndEscapeRestoresIt) {
   chooseTool(0);
   tap(panelButton(QStringLiteral("textAddButton")));
   ASSERT_NE(controller->editing().selectedTextShape(), nullptr);
-  const std::size_t steps = controller->undoStack.size();
+  const std::size_t steps = controller->document().undoStack.size();
   const double widthBefore = controller->editing().selectedTextShape()->width;
 
   openSheetForSelectedText();
@@ -81,20 +82,20 @@ TEST_F(EditorContentEdit, TypedTextIsOneUndoStepAndEscapeRestoresIt) {
   saveScreen(QStringLiteral("editor_text_sheet_open"));
   tap(sheet()->confirmButton());
   EXPECT_FALSE(controller->isTextSheetOpen());
-  EXPECT_EQ(controller->undoStack.size(), steps + 1);
-  controller->undo();
+  EXPECT_EQ(controller->document().undoStack.size(), steps + 1);
+  controller->document().undo();
   EXPECT_EQ(controller->editing().selectedTextShape()->textContent, QStringLiteral("AB"));
 
-  const auto undoBefore = controller->undoStack;
-  const auto redoBefore = controller->redoStack;
+  const auto undoBefore = controller->document().undoStack;
+  const auto redoBefore = controller->document().redoStack;
   openSheetForSelectedText();
   QTest::keyClicks(sheet()->field(), QStringLiteral("xyz"));
   QTest::keyClick(sheet()->field(), Qt::Key_Escape);
   frame();
   EXPECT_FALSE(controller->isTextSheetOpen());
   EXPECT_EQ(controller->editing().selectedTextShape()->textContent, QStringLiteral("AB"));
-  EXPECT_EQ(controller->undoStack, undoBefore);
-  EXPECT_EQ(controller->redoStack, redoBefore);
+  EXPECT_EQ(controller->document().undoStack, undoBefore);
+  EXPECT_EQ(controller->document().redoStack, redoBefore);
   EXPECT_EQ(shell->currentPage(), page);  // Escape closed the sheet, not the editor
 }
 

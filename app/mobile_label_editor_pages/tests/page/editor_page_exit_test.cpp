@@ -1,5 +1,6 @@
 // Leaving the editing screen: the guarded pop, the exit confirmation and the draft.
 
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_app_bar.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_exit.h"
@@ -17,7 +18,7 @@ class EditorExit : public EditorPageFixture {
  protected:
   // An edit the user made: the document is marked changed.
   void edit() {
-    controller->pushUndoState();
+    controller->document().pushUndoState();
     controller->setShapes({shape(MobileShapeType::rect, 10, 10, 5, 5)});
     flush();
     ASSERT_TRUE(controller->hasUnsavedChanges());

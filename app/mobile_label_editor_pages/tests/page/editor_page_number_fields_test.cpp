@@ -8,6 +8,7 @@
 #include "mobile_label_editor/data/mobile_data_linker.h"
 #include "mobile_label_editor/data/mobile_date_time_linker.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/text/mobile_text_font_size_policy.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
@@ -209,13 +210,13 @@ TEST_F(EditorNumberFields, ATableTypedToANewPlaceCarriesWhatLayInsideItBeforeThe
   controller->setPanelMode(1);
   frame();
   frame();
-  const std::size_t undoBefore = controller->undoStack.size();
+  const std::size_t undoBefore = controller->document().undoStack.size();
   typeInto(QStringLiteral("positionField_0"), QStringLiteral("26"));
   EXPECT_NEAR(controller->positionPanelX(), 26, 1e-6);
   EXPECT_NEAR(inside->x, 36, 1e-6) << "what lay inside the table moves with it";
   EXPECT_NEAR(code->x, 12, 1e-6) << "the code the first key passed over stays where it was";
-  EXPECT_EQ(controller->undoStack.size(), undoBefore + 1);
-  controller->undo();
+  EXPECT_EQ(controller->document().undoStack.size(), undoBefore + 1);
+  controller->document().undo();
   frame();
   const MobileShapeList &restored = controller->shapes();
   ASSERT_EQ(restored.size(), 3u);

@@ -1,6 +1,7 @@
 // The overlay toolbar and its menu on the phone window.
 
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor_pages/canvas_view_options_sheet.h"
 #include "mobile_label_editor_pages/mobile_canvas_area.h"
@@ -110,7 +111,7 @@ TEST_F(EditorToolbar, UndoInlineNeedsAStackButTheMenuAlwaysOffersIt) {
   open(104, 75);
   EXPECT_FALSE(toolbar()->button(A::undo)->isEnabled());
   EXPECT_FALSE(toolbar()->button(A::redo)->isEnabled());
-  controller->pushUndoState();
+  controller->document().pushUndoState();
   controller->setLabelWidth(90);
   flush();
   EXPECT_TRUE(toolbar()->button(A::undo)->isEnabled());

@@ -1,3 +1,4 @@
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor_pages/panels/mobile_table_track_size_editor.h"
@@ -30,7 +31,7 @@ class TrackEditor : public PanelGallery {
     shape->height = 20;
     shape->tableColumnFractions = {1.0 / 3, 1.0 / 3, 1.0 / 3};
     shape->tableRowFractions = {1.0 / 3, 1.0 / 3, 1.0 / 3};
-    controller.undoStack.clear();
+    controller.document().undoStack.clear();
   }
   ~TrackEditor() override {
     MobileKeyboardInset::instance().setBottom(0);
@@ -123,7 +124,7 @@ TEST_F(TrackEditor, DoneAppliesBothAxesOnceAndCancelOrAnUndoneShapeChangeNothing
   sheet->_complete();  // a second Done is ignored
   flush();
   EXPECT_EQ(answer, false);
-  EXPECT_TRUE(controller.undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack.empty());
 
   // Stored fractions summing to 1.2 are replaced by their normalised form in one step.
   shape->tableColumnFractions = {0.4, 0.4, 0.4};
@@ -131,7 +132,7 @@ TEST_F(TrackEditor, DoneAppliesBothAxesOnceAndCancelOrAnUndoneShapeChangeNothing
   open()->_complete();
   flush();
   EXPECT_EQ(answer, true);
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
   EXPECT_NEAR(controller.shapes()[0]->tableColumnFractions[0], 1.0 / 3, 1e-9);
 
   // Cancel after changes: unchanged.
@@ -143,19 +144,19 @@ TEST_F(TrackEditor, DoneAppliesBothAxesOnceAndCancelOrAnUndoneShapeChangeNothing
   sheet->_dismiss();
   flush();
   EXPECT_EQ(answer, false);
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
 
   // A result for a shape undone meanwhile: false, nothing recorded.
   answer.reset();
   sheet = open();
   saveScreen(QStringLiteral("table_track_editor_rows"));
   sheet->_resizeTrack(0, 10);
-  controller.undo();
-  const std::size_t steps = controller.undoStack.size();
+  controller.document().undo();
+  const std::size_t steps = controller.document().undoStack.size();
   sheet->_complete();
   flush();
   EXPECT_EQ(answer, false);
-  EXPECT_EQ(controller.undoStack.size(), steps);
+  EXPECT_EQ(controller.document().undoStack.size(), steps);
 }
 
 TEST_F(TrackEditor, ALockedTableNeverOpensTheSheetAndItsPanelButtonIsInert) {

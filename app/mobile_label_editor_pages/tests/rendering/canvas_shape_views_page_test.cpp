@@ -2,6 +2,7 @@
 // handling, and the label as it shows.
 
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor_pages/mobile_canvas_area.h"
 #include "mobile_label_editor_pages/rendering/canvas_node.h"
@@ -64,7 +65,7 @@ TEST_F(CanvasShapeViews, ATapUnderTheDragDistanceSelectsAPanBeyondItMoves) {
   flush();
   EXPECT_EQ(controller->selectedShapeIndex(), 0);
   EXPECT_EQ(box->x, 30);
-  const std::size_t undo = controller->undoStack.size();
+  const std::size_t undo = controller->document().undoStack.size();
   const double px = area()->geometryNow().scale;
   QTest::touchEvent(area(), fingers()).press(0, at);
   QTest::touchEvent(area(), fingers()).move(0, at + QPoint(dragDistance() + 20, 0));
@@ -72,7 +73,7 @@ TEST_F(CanvasShapeViews, ATapUnderTheDragDistanceSelectsAPanBeyondItMoves) {
   flush();
   EXPECT_NEAR(box->x, 30 + (dragDistance() + 20) / px, 1.0) << "the whole movement since the press";
   EXPECT_GT(box->x, 30);
-  EXPECT_EQ(controller->undoStack.size(), undo + 1);
+  EXPECT_EQ(controller->document().undoStack.size(), undo + 1);
 }
 
 TEST_F(CanvasShapeViews, ASecondFingerCancelsThePanAndItsEndComesAFrameLater) {
