@@ -1,13 +1,13 @@
 #pragma once
 
-// The phone label editor's controller holds every field of one open label: the
-// document, its state and the working state of the editing screen. Its constructor is
-// in the .cpp beside this header and its methods are split by family over
-// content_editor_controller/<group>/*.cpp; each section below opens with the file that
-// defines it (paths under content_editor_controller/); this one
-// header declares all of them but the observables' stored values (in
-// mobile_label_content_editor_fields.h), which is why it is long. Every observable field is a property
-// with its own NOTIFY signal: a setter emits only when the value differs (doubles
+// The phone label editor's controller holds every field of one open label and is the one
+// object the pages know. It keeps the label's observable fields (their stored values in
+// mobile_label_content_editor_fields.h) and owns the three families of its work, each a
+// class of its own: the document (document()), the editing (editing()) and the codes and
+// data (codes()). Its constructor is in the .cpp beside this header; the bodies of its own
+// methods and of the three families lie in content_editor_controller/<group>/*.cpp, and
+// each section below opens with the file that defines it. Every observable field is a
+// property with its own NOTIFY signal: a setter emits only when the value differs (doubles
 // compared exactly, NaN equal to NaN), a list emits on every assignment, refreshX()
 // always emits.
 
@@ -606,15 +606,12 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void updated(const QString &id);
 
  private:
+  // The three families reach the stored observables and one another through the editor.
   friend class MobileLabelCodesAndData;
-  std::unique_ptr<MobileLabelCodesAndData> _codes;
-
- private:
   friend class MobileLabelEditing;
-  std::unique_ptr<MobileLabelEditing> _editing;
-
- private:
   friend class MobileLabelDocument;
+  std::unique_ptr<MobileLabelCodesAndData> _codes;
+  std::unique_ptr<MobileLabelEditing> _editing;
   std::unique_ptr<MobileLabelDocument> _document;
 
  private slots:
