@@ -1,10 +1,20 @@
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
+#include "mobile_label_editor/document/mobile_label_document.h"
+
+#include "mobile_label_editor/editing/mobile_label_editing.h"
+
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+
 #include "mobile_label_editor/mobile_editor_state.h"
 
 #include <nlohmann/json.hpp>
 
-MobileLabelContentEditorController::MobileLabelContentEditorController(QObject *parent) : QObject(parent) {}
+MobileLabelContentEditorController::MobileLabelContentEditorController(QObject *parent)
+    : QObject(parent),
+      _codes(std::make_unique<MobileLabelCodesAndData>(*this)),
+      _editing(std::make_unique<MobileLabelEditing>(*this)),
+      _document(std::make_unique<MobileLabelDocument>(*this)) {}
 
 MobileLabelContentEditorController::~MobileLabelContentEditorController() = default;
 
@@ -53,4 +63,28 @@ const QStringList &MobileLabelContentEditorController::watchedObservableNames() 
       QStringLiteral("textRotationDeg"),
   };
   return kNames;
+}
+
+void MobileLabelContentEditorController::onInit() {
+  _document->onInit();
+}
+
+void MobileLabelContentEditorController::onClose() {
+  _document->onClose();
+}
+
+void MobileLabelContentEditorController::didChangeAppLifecycleState(AppLifecycleState state) {
+  _document->didChangeAppLifecycleState(state);
+}
+
+nlohmann::ordered_json MobileLabelContentEditorController::createSpecSnapshot() const {
+  return _document->createSpecSnapshot();
+}
+
+void MobileLabelContentEditorController::applySpecSnapshot(const nlohmann::ordered_json &map) {
+  _document->applySpecSnapshot(map);
+}
+
+std::shared_ptr<nlohmann::ordered_json> MobileLabelContentEditorController::committedContentSnapshot() const {
+  return _document->committedContentSnapshot();
 }

@@ -1,6 +1,7 @@
 #include "mobile_label_editor_pages/canvas_view_options_sheet.h"
 
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/gestures/mobile_grid_spacing_options.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/setup/editor_unit.h"
@@ -119,24 +120,25 @@ CanvasViewOptionsSheet::CanvasViewOptionsSheet(MobileLabelContentEditorControlle
   };
   rows->addWidget(actionRow(
       QStringLiteral("canvas_view_rotate_90"), i18n::tr(QStringLiteral("mobileLabelEditorRotateView90")), {},
-      QStringLiteral("assets/mobile/labelEditor/builtin_rotate.svg"), true, controller.isCanvasViewRotated(),
-      closingThen([](MobileLabelContentEditorController &c) { c.toggleCanvasViewRotation(); })));
-  rows->addWidget(actionRow(QStringLiteral("canvas_view_fit_label"),
-                            i18n::tr(QStringLiteral("mobileLabelEditorFitLabel")),
-                            i18n::tr(QStringLiteral("mobileLabelEditorFitLabelHint")),
-                            QStringLiteral("assets/mobile/labelEditor/icon_allScreen.svg"), true, false,
-                            closingThen([](MobileLabelContentEditorController &c) { c.resetCanvasView(); })));
+      QStringLiteral("assets/mobile/labelEditor/builtin_rotate.svg"), true,
+      controller.editing().isCanvasViewRotated(),
+      closingThen([](MobileLabelContentEditorController &c) { c.editing().toggleCanvasViewRotation(); })));
+  rows->addWidget(actionRow(
+      QStringLiteral("canvas_view_fit_label"), i18n::tr(QStringLiteral("mobileLabelEditorFitLabel")),
+      i18n::tr(QStringLiteral("mobileLabelEditorFitLabelHint")),
+      QStringLiteral("assets/mobile/labelEditor/icon_allScreen.svg"), true, false,
+      closingThen([](MobileLabelContentEditorController &c) { c.editing().resetCanvasView(); })));
   rows->addWidget(actionRow(
       QStringLiteral("canvas_view_easy_edit"), i18n::tr(QStringLiteral("mobileLabelEditorEasyEdit")),
       i18n::tr(QStringLiteral("mobileLabelEditorEasyEditHint")),
       QStringLiteral("assets/mobile/labelEditor/icon_position.svg"), true, false,
-      closingThen([](MobileLabelContentEditorController &c) { c.applyEasyEditCanvasView(); })));
-  rows->addWidget(
-      actionRow(QStringLiteral("canvas_view_focus_component"),
-                i18n::tr(QStringLiteral("mobileLabelEditorFocusComponent")),
-                i18n::tr(QStringLiteral("mobileLabelEditorFocusComponentHint")),
-                QStringLiteral("assets/mobile/labelEditor/builtin_select_all.svg"), _hasFocusTarget, false,
-                closingThen([](MobileLabelContentEditorController &c) { c.focusSelectedComponent(); })));
+      closingThen([](MobileLabelContentEditorController &c) { c.editing().applyEasyEditCanvasView(); })));
+  rows->addWidget(actionRow(
+      QStringLiteral("canvas_view_focus_component"),
+      i18n::tr(QStringLiteral("mobileLabelEditorFocusComponent")),
+      i18n::tr(QStringLiteral("mobileLabelEditorFocusComponentHint")),
+      QStringLiteral("assets/mobile/labelEditor/builtin_select_all.svg"), _hasFocusTarget, false,
+      closingThen([](MobileLabelContentEditorController &c) { c.editing().focusSelectedComponent(); })));
 
   auto *divider = new QWidget;
   divider->setObjectName(QStringLiteral("canvas_view_divider"));
@@ -283,7 +285,7 @@ void CanvasViewOptionsSheet::refreshPrecisionRows() {
       QStringLiteral("canvas_snap_to_objects"),
       [target](bool value) {
         if (target) {
-          target->updatePrecisionPreferences({.objects = value});
+          target->editing().updatePrecisionPreferences({.objects = value});
         }
       },
       i18n::tr(QStringLiteral("mobileLabelEditorSnapObjects")), c.snapToObjects(),
@@ -292,7 +294,7 @@ void CanvasViewOptionsSheet::refreshPrecisionRows() {
       QStringLiteral("canvas_show_grid"),
       [target](bool value) {
         if (target) {
-          target->updatePrecisionPreferences({.gridVisible = value});
+          target->editing().updatePrecisionPreferences({.gridVisible = value});
         }
       },
       i18n::tr(QStringLiteral("mobileLabelEditorShowGrid")), c.gridVisible())));
@@ -302,7 +304,7 @@ void CanvasViewOptionsSheet::refreshPrecisionRows() {
         QStringLiteral("canvas_snap_to_grid"),
         [target](bool value) {
           if (target) {
-            target->updatePrecisionPreferences({.gridSnapping = value});
+            target->editing().updatePrecisionPreferences({.gridSnapping = value});
           }
         },
         i18n::tr(QStringLiteral("mobileLabelEditorSnapGrid")), c.gridSnapping(),
@@ -322,7 +324,7 @@ void CanvasViewOptionsSheet::refreshPrecisionRows() {
     params.selectedIndex = MobileGridSpacingOptions::selectedIndex(spacing);
     params.onChanged = [target](int index) {
       if (target && index >= 0 && index < int(MobileGridSpacingOptions::kSpacingsMm.size())) {
-        target->updatePrecisionPreferences(
+        target->editing().updatePrecisionPreferences(
             {.spacingMm = MobileGridSpacingOptions::kSpacingsMm[std::size_t(index)]});
       }
     };

@@ -1,6 +1,7 @@
 #include "mobile_label_editor_pages/content_editor_screen_factory.h"
 
 #include "core/service_locator.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/setup/editor_unit.h"
 #include "mobile_label_editor_pages/mobile_label_content_editor_page.h"
@@ -30,7 +31,7 @@ MobileLabelContentEditorController *ContentEditorScreenFactory::open(
   EditorUnitPreference::instance().load();
   auto &controller =
       core::ServiceLocator::instance().put(std::make_unique<MobileLabelContentEditorController>());
-  controller.routeArguments = std::move(routeArguments);
+  controller.document().routeArguments = std::move(routeArguments);
   MobileLabelContentEditorController *opened = &controller;
   phone_shell_parts::setRoute(kRoute, [opened] { return new MobileLabelContentEditorPage(*opened); });
   if (!shell.pushNamed(kRoute)) {

@@ -1,6 +1,8 @@
 #include "mobile_label_editor_pages/mobile_canvas_area.h"
 
 #include "mobile_label_editor/canvas/mobile_canvas_view_policy.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/gestures/mobile_canvas_gesture_policy.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/setup/editor_unit.h"
@@ -126,9 +128,9 @@ void MobileCanvasArea::relayout() {
   MobileCanvasGestureScope::install(this, {_geometry.quarterTurns, false});
   // ... and the selection layer's frames draw their decorations.
   MobileCanvasGestureScope::install(_overlayScope, {_geometry.quarterTurns, true});
-  _controller->updateCanvasMetrics(_geometry.labelOrigin, _geometry.quarterTurns,
-                                   QSizeF(_geometry.screenWidth, _geometry.areaHeight), _geometry.baseScale,
-                                   _controller->labelHeight(), _controller->labelWidth());
+  _controller->editing().updateCanvasMetrics(
+      _geometry.labelOrigin, _geometry.quarterTurns, QSizeF(_geometry.screenWidth, _geometry.areaHeight),
+      _geometry.baseScale, _controller->labelHeight(), _controller->labelWidth());
   const int extent = qRound(std::max(44.0, units.w(44)));
   _toolbar->setGeometry(0, qRound(_geometry.toolbarTop), width(), extent);
   // The record bar sits just above the overlay toolbar, inside the area.
@@ -407,10 +409,10 @@ void MobileCanvasArea::pointerDown(int id, QPointF position) {
   if (!known) {
     _canvasPointerIds.emplace_back(id, position);
   }
-  c.isBackgroundPanActive = false;
-  c.onCanvasPointerDown(id, position);
+  c.editing().isBackgroundPanActive = false;
+  c.editing().onCanvasPointerDown(id, position);
   if (!c.isCanvasLocked()) {
-    c.isBackgroundPanActive = !labelBlockRect().contains(position);
+    c.editing().isBackgroundPanActive = !labelBlockRect().contains(position);
   }
   if (c.isMultiTouchActive()) {
     // A second finger: the pinch takes over from any one-finger gesture.
@@ -428,19 +430,19 @@ void MobileCanvasArea::pointerDown(int id, QPointF position) {
   if (finite && _recognizer->down(overlayNode(), mm * _geometry.scale + overlayOffset, position)) {
     _press.byShapeViews = true;
     _press.rootOffset = overlayOffset;
-    c.isCanvasPanArmed = false;
+    c.editing().isCanvasPanArmed = false;
     // A handle reaching beyond the label block drags the handle, not the view.
-    c.isBackgroundPanActive = false;
+    c.editing().isBackgroundPanActive = false;
     return;
   }
   if (onCard && _recognizer->down(contentNode(), mm * _geometry.scale, position)) {
     _press.byShapeViews = true;
-    c.isCanvasPanArmed = false;
+    c.editing().isCanvasPanArmed = false;
     return;
   }
-  c.isCanvasPanArmed =
+  c.editing().isCanvasPanArmed =
       onCard && !c.isCanvasLocked() && mobile_canvas_hits::shouldStartCanvasPan(c, mm, _geometry.scale);
-  if (onCard && !c.isCanvasPanArmed) {
+  if (onCard && !c.editing().isCanvasPanArmed) {
     const int target = mobile_canvas_hits::dragTargetAt(c, mm, _geometry.scale);
     const auto &shapes = c.shapes();
     if (target >= 0 && target < int(shapes.size()) && shapes[std::size_t(target)] &&
@@ -459,9 +461,9 @@ void MobileCanvasArea::pointerMove(int id, QPointF position) {
   Controller &c = *_controller;
   const QPointF delta = position - known->second;
   known->second = position;
-  c.onCanvasPointerMove(id, position);
-  if (c.isBackgroundPanActive && !c.isMultiTouchActive() && !c.isCanvasLocked()) {
-    c.markCanvasViewManuallyAdjusted();
+  c.editing().onCanvasPointerMove(id, position);
+  if (c.editing().isBackgroundPanActive && !c.isMultiTouchActive() && !c.isCanvasLocked()) {
+    c.editing().markCanvasViewManuallyAdjusted();
     c.setCanvasViewOffsetX(c.canvasViewOffsetX() + delta.x());
     c.setCanvasViewOffsetY(c.canvasViewOffsetY() + delta.y());
   }
@@ -484,9 +486,9 @@ void MobileCanvasArea::pointerMove(int id, QPointF position) {
     _press.last = _press.at;
     if (_press.dragIndex >= 0) {
       if (!c.isMultiSelectMode() && c.selectedShapeIndex() != _press.dragIndex) {
-        c.selectShapeAndNavigate(_press.dragIndex);
+        c.editing().selectShapeAndNavigate(_press.dragIndex);
       }
-      c.pushUndoState();  // one undo step for the whole drag
+      c.document().pushUndoState();  // one undo step for the whole drag
     }
   }
   const QPointF step = position - _press.last;
@@ -494,9 +496,9 @@ void MobileCanvasArea::pointerMove(int id, QPointF position) {
   if (_press.dragIndex >= 0) {
     const QPointF mm =
         MobileCanvasGesturePolicy::viewDeltaToContentMm(step, _geometry.quarterTurns, _geometry.scale);
-    c.applyDragWithSnapping(_press.dragIndex, mm.x(), mm.y(), _geometry.scale);
-  } else if (c.isCanvasPanArmed && !c.isCanvasLocked()) {
-    c.markCanvasViewManuallyAdjusted();
+    c.editing().applyDragWithSnapping(_press.dragIndex, mm.x(), mm.y(), _geometry.scale);
+  } else if (c.editing().isCanvasPanArmed && !c.isCanvasLocked()) {
+    c.editing().markCanvasViewManuallyAdjusted();
     const QPointF cardDelta = MobileCanvasViewPolicy::viewDeltaToContent(step, _geometry.quarterTurns);
     const QPointF view = MobileCanvasViewPolicy::contentDeltaToView(cardDelta, _geometry.quarterTurns);
     c.setCanvasViewOffsetX(c.canvasViewOffsetX() + view.x());
@@ -515,15 +517,15 @@ void MobileCanvasArea::pointerUp(int id, QPointF position, bool cancelled) {
     return;
   }
   Controller &c = *_controller;
-  c.onCanvasPointerUp(id);
-  c.isBackgroundPanActive = false;
+  c.editing().onCanvasPointerUp(id);
+  c.editing().isBackgroundPanActive = false;
   if (id != _press.id || _press.state == PointerState::idle) {
     return;
   }
   if (_press.byShapeViews) {
     const QPointF offset = _press.rootOffset;
     _press = {};
-    c.isCanvasPanArmed = false;
+    c.editing().isCanvasPanArmed = false;
     if (cancelled) {
       _recognizer->cancel();
     } else {
@@ -543,9 +545,9 @@ void MobileCanvasArea::endPress(bool) {
   _recognizer->cancel();
   if (_controller) {
     if (_press.state == PointerState::moved && _press.dragIndex >= 0) {
-      _controller->clearSnappingLines();
+      _controller->editing().clearSnappingLines();
     }
-    _controller->isCanvasPanArmed = false;
+    _controller->editing().isCanvasPanArmed = false;
   }
   _press = {};
 }

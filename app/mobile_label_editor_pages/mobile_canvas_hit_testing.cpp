@@ -1,5 +1,6 @@
 #include "mobile_label_editor_pages/mobile_canvas_hit_testing.h"
 
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/gestures/mobile_canvas_gesture_policy.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/rendering/mobile_sheet_widget.h"
@@ -115,23 +116,23 @@ void tapSelect(Controller &c, QPointF p, double scale) {
       return;  // the image's own view answers this tap
     }
     if (c.isMultiSelectMode()) {
-      c.toggleShapeInMultiSelect(tapped);
+      c.editing().toggleShapeInMultiSelect(tapped);
     } else {
-      c.selectShapeAndNavigate(tapped);
+      c.editing().selectShapeAndNavigate(tapped);
     }
     return;
   }
   if (hasLegacyTextLayer(c) && pointHitsLegacyText(c, p)) {
     // On the legacy text layer itself: its own view selects it.
-    c.selectTextWidget();
+    c.editing().selectTextWidget();
     return;
   }
   if (!hit) {
-    c.isCanvasPanArmed = true;
+    c.editing().isCanvasPanArmed = true;
     if (c.isMultiSelectMode()) {
-      c.clearMultiSelection();
+      c.editing().clearMultiSelection();
     } else {
-      c.clearSelection();
+      c.editing().clearSelection();
     }
   }
 }

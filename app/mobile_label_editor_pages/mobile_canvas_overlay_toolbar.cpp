@@ -1,6 +1,8 @@
 #include "mobile_label_editor_pages/mobile_canvas_overlay_toolbar.h"
 
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "shell/widgets/design_units.h"
 #include "shell/widgets/icon_asset.h"
@@ -109,7 +111,7 @@ bool MobileCanvasOverlayToolbar::_isCanvasOverlayActionSelected(Action action) c
     case Action::layers:
       return _controller->panelMode() == 2;
     case Action::rotate:
-      return _controller->isCanvasViewRotated();
+      return _controller->editing().isCanvasViewRotated();
     case Action::lock:
       return _controller->isCanvasLocked();
     default:
@@ -178,22 +180,22 @@ void MobileCanvasOverlayToolbar::_activateCanvasOverlayAction(Action action) {
   MobileLabelContentEditorController &c = *_controller;
   switch (action) {
     case Action::undo:
-      c.undo();  // an empty stack does nothing
+      c.document().undo();  // an empty stack does nothing
       break;
     case Action::redo:
-      c.redo();
+      c.document().redo();
       break;
     case Action::multiSelect:
-      c.toggleMultiSelectMode();
+      c.editing().toggleMultiSelectMode();
       break;
     case Action::position:
-      c.togglePositionMode();
+      c.editing().togglePositionMode();
       break;
     case Action::layers:
-      c.toggleLayerMode();
+      c.editing().toggleLayerMode();
       break;
     case Action::rotate:
-      c.toggleCanvasViewRotation();
+      c.editing().toggleCanvasViewRotation();
       break;
     case Action::view:
       if (_showCanvasView) {
@@ -201,7 +203,7 @@ void MobileCanvasOverlayToolbar::_activateCanvasOverlayAction(Action action) {
       }
       break;
     case Action::lock:
-      c.toggleCanvasLock();
+      c.editing().toggleCanvasLock();
       break;
   }
 }

@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_data_import_service.h"
 #include "mobile_label_editor/data/mobile_excel_cache.h"
 #include "mobile_label_editor/image/mobile_file_picker.h"
@@ -137,13 +138,14 @@ void bindPastedLines(Controller &controller, const QStringList &lines) {
   const int selected = controller.selectedShapeIndex();
   const MobileShapeList &shapes = controller.shapes();
   if (selected >= 0 && selected < int(shapes.size()) && shapes[size_t(selected)] &&
-      Controller::isImportFillableShape(*shapes[size_t(selected)])) {
-    if (controller.bindImportedTableColumns(snapshot, {{selected, 0}}, clipboardSheet(), false) == 0) {
+      MobileLabelCodesAndData::isImportFillableShape(*shapes[size_t(selected)])) {
+    if (controller.codes().bindImportedTableColumns(snapshot, {{selected, 0}}, clipboardSheet(), false) ==
+        0) {
       importToastError("mobileImportInvalidBarcode");
       return;
     }
   } else {
-    controller.createTextBoundToImportedTable(snapshot);
+    controller.codes().createTextBoundToImportedTable(snapshot);
   }
   importToastSuccess("mobileImportBound");
 }
@@ -174,7 +176,7 @@ void createPastedTexts(Controller &controller, const QStringList &lines) {
     map["height"] = item.height;
     items.push_back(std::move(map));
   }
-  const int placed = controller.addImportedTextShapes(items);
+  const int placed = controller.codes().addImportedTextShapes(items);
   if (layout.omittedCount == 0) {
     importToastSuccess("mobileImportCreated");
   } else {
@@ -187,8 +189,8 @@ void bindCsvColumns(Controller &controller, const QString &fileName, const Mobil
                     const MobileCsvImportChoice &choice) {
   const QString snapshot = MobileDataImportWorkflow::csvSnapshotName(fileName);
   MobileExcelCache::registerTabularSnapshot(snapshot, table.rows(), csvSheet());
-  const int bound = controller.bindImportedTableColumns(snapshot, choice.columnByShape(), csvSheet(),
-                                                        choice.firstRowIsHeader);
+  const int bound = controller.codes().bindImportedTableColumns(snapshot, choice.columnByShape(), csvSheet(),
+                                                                choice.firstRowIsHeader);
   importToastBoundCount(bound);
 }
 
@@ -231,7 +233,7 @@ std::vector<int> MobileDataImportWorkflow::importTargets(const Controller &contr
   std::vector<int> targets;
   const MobileShapeList &shapes = controller.shapes();
   for (size_t i = 0; i < shapes.size(); ++i) {
-    if (shapes[i] && Controller::isImportFillableShape(*shapes[i])) {
+    if (shapes[i] && MobileLabelCodesAndData::isImportFillableShape(*shapes[i])) {
       targets.push_back(int(i));
     }
   }

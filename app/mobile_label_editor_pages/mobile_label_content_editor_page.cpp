@@ -2,6 +2,7 @@
 
 #include "core/logger.h"
 #include "core/service_locator.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor_pages/application_focus_watcher.h"
 #include "mobile_label_editor_pages/canvas_view_options_sheet.h"
@@ -47,7 +48,7 @@ MobileLabelContentEditorPage::MobileLabelContentEditorPage(MobileLabelContentEdi
   controller.frameScheduler = _frames;
   controller.focusWatcher = _focus;
   controller.onInit();
-  controller.attachLabelCaptureKey(_canvasCaptureKey);
+  controller.editing().attachLabelCaptureKey(_canvasCaptureKey);
 
   popRoute = [this] {
     for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
@@ -103,7 +104,7 @@ MobileLabelContentEditorPage::~MobileLabelContentEditorPage() {
   _canvasPointerIds.clear();
   label_capture_targets::remove(_canvasCaptureKey);
   if (_alive) {
-    _controller->detachLabelCaptureKey(_canvasCaptureKey);
+    _controller->editing().detachLabelCaptureKey(_canvasCaptureKey);
   }
   auto &locator = core::ServiceLocator::instance();
   // Only the page's own controller: a newer route may have replaced it already.

@@ -8,6 +8,7 @@
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "link/globals_error_log.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/drafts/label_draft_store.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/setup/mobile_label_editor_controller.h"
@@ -111,7 +112,7 @@ QIcon setupPageIcon(const QString &asset, int side) {
 
 // The editor's own document open, through the phone's file picker.
 QCoro::Task<bool> znteDocumentLoader(MobileLabelContentEditorController &editor) {
-  co_return co_await editor.loadFromZnte();
+  co_return co_await editor.document().loadFromZnte();
 }
 
 MobileLabelEditorPage::DocumentLoader &documentLoader() {
@@ -402,8 +403,8 @@ QCoro::Task<> MobileLabelEditorPage::openZnteFile() {
     auto &drafts = InMemoryLabelDraftStore::instance();
     drafts.saveSpecSnapshot(_controller->createSpecSnapshot());
     _controller->setHasUnsavedChanges(false);
-    editor->cancelPendingRecoverySnapshot();
-    drafts.saveContentSnapshot(editor->createContentSnapshot());
+    editor->document().cancelPendingRecoverySnapshot();
+    drafts.saveContentSnapshot(editor->document().createContentSnapshot());
     co_await contentEditorPusher()(this, documentRouteArguments(*editor));
     closeEditor.close();
     if (!self || _closed || !_controller) {

@@ -1,6 +1,7 @@
 #include "mobile_label_editor_pages/mobile_record_bar.h"
 
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_pages/mobile_functional_dialog.h"
 #include "mobile_pages/toast_manager.h"
@@ -72,7 +73,7 @@ MobileRecordBar::MobileRecordBar(MobileLabelContentEditorController &controller,
   row->addWidget(_next);
 
   connect(_warning, &QToolButton::clicked, this, [this] {
-    if (_controller && !_controller->jumpToNextRiskyRecord()) {
+    if (_controller && !_controller->codes().jumpToNextRiskyRecord()) {
       ToastManager::instance().showInfo(i18n::tr(QStringLiteral("mobileLabelEditorNoRiskRecord")));
     }
   });
@@ -88,7 +89,7 @@ MobileRecordBar::MobileRecordBar(MobileLabelContentEditorController &controller,
   });
   connect(_counter, &QPushButton::clicked, this, [this] {
     if (_controller) {
-      _showRecordIndexDialog(_controller->dynamicRecordCount());
+      _showRecordIndexDialog(_controller->codes().dynamicRecordCount());
     }
   });
   connect(&controller, &MobileLabelContentEditorController::shapesChanged, this, &MobileRecordBar::refresh);
@@ -98,7 +99,7 @@ MobileRecordBar::MobileRecordBar(MobileLabelContentEditorController &controller,
 }
 
 void MobileRecordBar::refresh() {
-  const int count = _controller ? _controller->dynamicRecordCount() : 0;
+  const int count = _controller ? _controller->codes().dynamicRecordCount() : 0;
   if (count <= 1) {
     hide();
     return;

@@ -4,6 +4,7 @@
 #include "core/service_locator.h"
 #include "mobile/mobile_dashboard_controller.h"
 #include "mobile/mobile_permission_manager.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/drafts/label_draft_store.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "shell/app_lifecycle_source.h"
@@ -38,7 +39,7 @@ void forwardPhoneLifecycleState(AppLifecycleState state) {
     listener->didChangeAppLifecycleState(state);
   }
   auto *editor = locator.tryFind<MobileLabelContentEditorController>();
-  if (editor && editor->isLifecycleObserver) {
+  if (editor && editor->document().isLifecycleObserver) {
     editor->didChangeAppLifecycleState(state);
   }
   MobilePermissionManager::didChangeAppLifecycleState(state);

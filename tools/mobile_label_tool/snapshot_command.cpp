@@ -1,5 +1,6 @@
 #include "snapshot_command.h"
 
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include <nlohmann/json.hpp>
@@ -25,7 +26,7 @@ std::optional<MobileToolResult> applyToolInput(MobileLabelContentEditorControlle
     return snapshotFailure("the input is not a JSON map");
   }
   try {
-    controller.applyContentSnapshot(snapshot, printDefaults);
+    controller.document().applyContentSnapshot(snapshot, printDefaults);
   } catch (const std::exception &error) {
     return snapshotFailure(error.what());
   }
@@ -52,7 +53,7 @@ MobileToolResult runSnapshotCommand(const QStringList &arguments, const QByteArr
   if (auto failure = applyToolInput(controller, input, printDefaults)) {
     return *failure;
   }
-  return printedJson(controller.createContentSnapshot());
+  return printedJson(controller.document().createContentSnapshot());
 }
 
 MobileToolResult runLayoutCommand(const QStringList &arguments, const QByteArray &input) {

@@ -1,5 +1,6 @@
 #include "znte_command.h"
 
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/image/mobile_file_picker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
@@ -49,10 +50,10 @@ MobileToolResult runOpenZnteCommand(const QStringList &arguments) {
     return MobileToolResult{2, {}, "usage: mobile_label_tool open-znte FILE\n"};
   }
   MobileLabelContentEditorController controller;
-  const bool loaded = controller.loadZnteFile(arguments.first());
+  const bool loaded = controller.document().loadZnteFile(arguments.first());
   const std::string text = std::string(loaded ? "loaded" : "rejected") + "\n" +
-                           controller.createContentSnapshot().dump(2) +
-                           "\nunsupported: " + controller.unsupportedZnteWidgetDetails().toStdString() + "\n";
+                           controller.document().createContentSnapshot().dump(2) + "\nunsupported: " +
+                           controller.document().unsupportedZnteWidgetDetails().toStdString() + "\n";
   return MobileToolResult{loaded ? 0 : 1, QByteArray(text.data(), qsizetype(text.size())), {}};
 }
 
@@ -84,7 +85,7 @@ MobileToolResult runSaveZnteCommand(const QStringList &arguments) {
   }
   const QString out = paths[1];
   MobileFilePicker::setCurrent(std::make_shared<CommandLinePicker>(out));
-  QCoro::Task<std::optional<QString>> saving = controller.saveToZnte(share, redact);
+  QCoro::Task<std::optional<QString>> saving = controller.document().saveToZnte(share, redact);
   const std::optional<QString> written = QCoro::waitFor(saving);
   MobileFilePicker::setCurrent(nullptr);
   if (!written) {
@@ -93,8 +94,7 @@ MobileToolResult runSaveZnteCommand(const QStringList &arguments) {
   if (share && !copyInto(*written, out)) {
     return saveFailure("cannot write " + out.toUtf8());
   }
-  const QByteArray text =
-      "name: " + MobileLabelContentEditorController::znteFileName(controller.labelName()).toUtf8() +
-      "\nwritten: " + written->toUtf8() + "\n";
+  const QByteArray text = "name: " + MobileLabelDocument::znteFileName(controller.labelName()).toUtf8() +
+                          "\nwritten: " + written->toUtf8() + "\n";
   return MobileToolResult{0, text, {}};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include <QScopeGuard>
@@ -8,11 +9,11 @@ namespace mobile_code_refit_scope {
 // Code refits that follow the document rather than the user (a preview record, a print
 // head) run as state being applied and leave the change flag as it was, also on a throw.
 inline auto begin(MobileLabelContentEditorController &controller) {
-  const bool wasApplying = controller.isApplyingState;
+  const bool wasApplying = controller.document().isApplyingState;
   const bool wasDirty = controller.hasUnsavedChanges();
-  controller.isApplyingState = true;
+  controller.document().isApplyingState = true;
   return qScopeGuard([&controller, wasApplying, wasDirty] {
-    controller.isApplyingState = wasApplying;
+    controller.document().isApplyingState = wasApplying;
     controller.setHasUnsavedChanges(wasDirty);
   });
 }

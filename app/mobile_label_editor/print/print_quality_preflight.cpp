@@ -4,6 +4,7 @@
 #include "mobile_label_editor/canvas/mobile_small_label_layout_policy.h"
 #include "mobile_label_editor/codes/mobile_barcode_data_rules.h"
 #include "mobile_label_editor/codes/mobile_barcode_geometry.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 
@@ -108,11 +109,11 @@ std::optional<std::pair<double, double>> PrintQualityPreflight::_symbolModules(c
   using Controller = MobileLabelContentEditorController;
   try {
     if (shape.type == MobileShapeType::qrCode) {
-      const double side = Controller::_qrModuleCount(data, shape.qrVersionNumber, shape.qrErrorCorrectLevel,
-                                                     shape.qrEncodingMode, shape.qrMaskMode);
+      const double side = MobileLabelCodesAndData::_qrModuleCount(
+          data, shape.qrVersionNumber, shape.qrErrorCorrectLevel, shape.qrEncodingMode, shape.qrMaskMode);
       return std::make_pair(side, side);
     }
-    std::optional<ZintRequest> request = Controller::_matrixBarcodeRequestForShape(shape);
+    std::optional<ZintRequest> request = MobileLabelCodesAndData::_matrixBarcodeRequestForShape(shape);
     if (!request)
       return std::nullopt;
     request->data = data;

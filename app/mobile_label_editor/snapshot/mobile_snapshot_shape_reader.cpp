@@ -1,5 +1,6 @@
 #include "mobile_label_editor/snapshot/mobile_snapshot_shape_reader.h"
 
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_json_read.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/text/mobile_arc_text_layout.h"
@@ -158,7 +159,7 @@ std::vector<double> fractionList(const SnapshotEntryView &entry, const char *key
 }
 
 int truncatedInt(const Json &number) {
-  return Controller::_znteInt(number, 0);
+  return MobileLabelDocument::_znteInt(number, 0);
 }
 
 std::vector<std::vector<int>> mergeList(const SnapshotEntryView &entry) {
@@ -187,30 +188,30 @@ std::vector<std::vector<int>> mergeList(const SnapshotEntryView &entry) {
 }
 
 int tolerantInt(const SnapshotEntryView &entry, const char *key, int fallback, int lo, int hi) {
-  return clampOrdered(Controller::_znteInt(entry.at(key), fallback), lo, hi);
+  return clampOrdered(MobileLabelDocument::_znteInt(entry.at(key), fallback), lo, hi);
 }
 
 double tolerantDouble(const SnapshotEntryView &entry, const char *key, double fallback, double lo,
                       double hi) {
-  return clampOrdered(Controller::_znteDouble(entry.at(key), fallback), lo, hi);
+  return clampOrdered(MobileLabelDocument::_znteDouble(entry.at(key), fallback), lo, hi);
 }
 
 int addOnDigits(const SnapshotEntryView &entry, const char *key) {
-  const int digits = Controller::_znteInt(entry.at(key), 0);
+  const int digits = MobileLabelDocument::_znteInt(entry.at(key), 0);
   return digits == 2 || digits == 5 ? digits : 0;
 }
 
 bool tolerantBool(const SnapshotEntryView &entry, const char *key, bool fallback) {
-  return Controller::_znteBool(entry.at(key), fallback);
+  return MobileLabelDocument::_znteBool(entry.at(key), fallback);
 }
 
 // The arc settings: the current form carries an angle; the older one a signed radius.
 void readSnapshotArc(const SnapshotEntryView &entry, MobileShapeFields &f) {
-  const double radius = Controller::_znteDouble(entry.at("textArcRadius"), 0);
+  const double radius = MobileLabelDocument::_znteDouble(entry.at("textArcRadius"), 0);
   if (entry.has("textArcAngle")) {
     f.textArcRadius = std::abs(radius);
     f.textArcAngle =
-        MobileArcTextLayout::normalizeAngleDeg(Controller::_znteDouble(entry.at("textArcAngle"), 0));
+        MobileArcTextLayout::normalizeAngleDeg(MobileLabelDocument::_znteDouble(entry.at("textArcAngle"), 0));
     f.textArcClockwise = tolerantBool(entry, "textArcClockwise", true);
     f.textArcFacingInward = tolerantBool(entry, "textArcFacingInward", false);
     return;
@@ -292,7 +293,7 @@ MobileShapeFields readSnapshotConstructorFields(const SnapshotEntryView &e) {
   f.locked = e.strictBool("locked", false);
   f.isVisible = tolerantBool(e, "isVisible", true);
   f.isGrouped = testForTrue(e, "isGrouped");
-  f.groupWith = Controller::_znteStringList(e.at("groupWith"));
+  f.groupWith = MobileLabelDocument::_znteStringList(e.at("groupWith"));
   f.thickness = e.strictNumber("thickness", 1.0);
   f.rotation = e.strictNumber("rotation", 0.0);
   f.rectShapeType = e.strictInt("rectShapeType", 0);
@@ -328,7 +329,7 @@ MobileShapeFields readSnapshotConstructorFields(const SnapshotEntryView &e) {
   f.isTextMirrorVertical = e.strictBool("isTextMirrorVertical", false);
   f.isTextSideways = e.strictBool("isTextSideways", false);
   readSnapshotArc(e, f);
-  f.textArcSweep = Controller::_znteDouble(e.at("textArcSweep"), 0);
+  f.textArcSweep = MobileLabelDocument::_znteDouble(e.at("textArcSweep"), 0);
   f.isBarcodeMirrorHorizontal = e.strictBool("isBarcodeMirrorHorizontal", false);
   f.isBarcodeMirrorVertical = e.strictBool("isBarcodeMirrorVertical", false);
   f.textLetterSpacing = e.strictNumber("textLetterSpacing", 0.0);

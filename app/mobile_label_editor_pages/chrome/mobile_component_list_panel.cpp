@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
 #include "shell/widgets/design_units.h"
@@ -535,9 +536,9 @@ void MobileComponentListPanel::_selectLayer(const ComponentItem &item, bool focu
   }
   QPointer<MobileLabelContentEditorController> controller = _controller;
   panel_callback_guard::run("MobileComponentListPanel select", [&] {
-    controller->selectLayerAndKeepPanel(item.index);
+    controller->editing().selectLayerAndKeepPanel(item.index);
     if (focusCanvas && controller) {
-      controller->focusSelectedComponent();
+      controller->editing().focusSelectedComponent();
     }
   });
 }
@@ -569,20 +570,20 @@ void MobileComponentListPanel::onRowButton(const QString &button, int position) 
   QPointer<MobileLabelContentEditorController> controller = _controller;
   panel_callback_guard::run("MobileComponentListPanel row button", [&] {
     if (button == QLatin1String("visibility")) {
-      controller->selectLayerAndKeepPanel(item.index);
-      controller->updateSelectedShapeVisibility(!item.isVisible);
+      controller->editing().selectLayerAndKeepPanel(item.index);
+      controller->editing().updateSelectedShapeVisibility(!item.isVisible);
     } else if (button == QLatin1String("lock")) {
-      controller->selectLayerAndKeepPanel(item.index);
-      controller->toggleSelectedShapeLock();
+      controller->editing().selectLayerAndKeepPanel(item.index);
+      controller->editing().toggleSelectedShapeLock();
     } else if (button == QLatin1String("outOfBounds")) {
       if (item.isTextLayer()) {
-        controller->selectTextWidget();
+        controller->editing().selectTextWidget();
       } else {
-        controller->selectShapeAndNavigate(item.index);
+        controller->editing().selectShapeAndNavigate(item.index);
       }
-      controller->focusSelectedComponent();
+      controller->editing().focusSelectedComponent();
       controller->setPanelMode(1);
-      controller->syncPositionToPanel();
+      controller->editing().syncPositionToPanel();
     } else if (button == QLatin1String("properties")) {
       _openComponentProperties(item.index);
     }

@@ -2,6 +2,8 @@
 
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/canvas/mobile_small_label_layout_policy.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include <algorithm>
@@ -90,7 +92,7 @@ std::vector<ComponentItem> build(const MobileLabelContentEditorController &contr
   for (int position = 0; position < int(order.size()); ++position) {
     ComponentItem item;
     if (position == layerAt) {
-      item.isOutOfBounds = controller.isLegacyTextOutOfLabelBounds();
+      item.isOutOfBounds = controller.editing().isLegacyTextOutOfLabelBounds();
       rows.push_back(item);
       continue;
     }
@@ -236,7 +238,7 @@ void reorderLayers(MobileLabelContentEditorController &controller, bool filterin
       newLayerAt = int(newOrder.size());  // the shapes below the layer
     }
   }
-  controller.pushUndoState();
+  controller.document().pushUndoState();
   controller.setShapes(newOrder);
   const auto indexOf = [&newOrder](const MobileShapePtr &shape) {
     const auto found = std::find(newOrder.begin(), newOrder.end(), shape);

@@ -2,6 +2,8 @@
 
 #include "core/logger.h"
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/shape/mobile_shape_clipboard_notifier.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_routes.h"
@@ -128,7 +130,7 @@ void MobileEditorAppBar::refreshTitle() {
 }
 
 void MobileEditorAppBar::refreshPrint() {
-  const bool sendable = _controller && _controller->hasSendableContent();
+  const bool sendable = _controller && _controller->document().hasSendableContent();
   if (_print->icon().isNull() || sendable != _printShownEnabled) {
     _printShownEnabled = sendable;
     _print->setIcon(ui_widgets::tintedIcon(QStringLiteral("assets/mobile/labelEditor/icon_print.svg"),
@@ -165,7 +167,7 @@ void MobileEditorAppBar::openMenu() {
           .arg(qRound(u.w(12))));
   const int icon = qRound(u.sp(20));
   // Paste is offered as the clipboard is when the menu opens.
-  const bool canPaste = MobileLabelContentEditorController::shapeClipboardAvailable();
+  const bool canPaste = MobileLabelEditing::shapeClipboardAvailable();
   for (const MenuEntry &entry : menuEntries()) {
     const QString value = QString::fromLatin1(entry.value);
     const bool enabled = value != QStringLiteral("paste") || canPaste;
@@ -224,7 +226,7 @@ void MobileEditorAppBar::_onMenuSelected(const QString &value) {
   } else if (value == QStringLiteral("labelSpec")) {
     detach("label setup", _handleLabelSpec());
   } else if (value == QStringLiteral("paste")) {
-    if (!_controller->pasteShapeFromClipboard()) {
+    if (!_controller->editing().pasteShapeFromClipboard()) {
       ToastManager::instance().showError(i18n::tr(QStringLiteral("mobileLabelEditorPasteEmpty")));
     }
   } else if (value == QStringLiteral("delete")) {

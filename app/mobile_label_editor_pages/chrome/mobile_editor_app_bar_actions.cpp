@@ -2,6 +2,7 @@
 // delete all content and print.
 
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/drafts/label_draft_store.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_app_bar.h"
@@ -33,16 +34,16 @@ void toastSuccess(const char *key) {
 void showPrintBlocked(const Controller &controller) {
   ToastManager::instance().showError(
       i18n::tr(QStringLiteral("mobileEditorZntePrintBlocked"),
-               {{QStringLiteral("components"), controller.unsupportedZnteWidgetDetails()}}));
+               {{QStringLiteral("components"), controller.document().unsupportedZnteWidgetDetails()}}));
 }
 
 // The content just loaded or set up becomes the current draft's: spec and content
 // snapshots stored; the content snapshot returned for the committed mark.
 std::shared_ptr<const Json> storeFreshSnapshots(Controller &controller) {
   Store &store = Store::instance();
-  controller.cancelPendingRecoverySnapshot();
+  controller.document().cancelPendingRecoverySnapshot();
   store.saveSpecSnapshot(controller.createSpecSnapshot());
-  auto content = std::make_shared<const Json>(controller.createContentSnapshot());
+  auto content = std::make_shared<const Json>(controller.document().createContentSnapshot());
   store.saveContentSnapshot(*content);
   return content;
 }
@@ -64,13 +65,13 @@ QCoro::Task<> MobileEditorAppBar::_handleSave() {
   if (!editorAlive(controller)) {
     co_return;
   }
-  QCoro::Task<std::optional<QString>> saving = controller->saveToZnte();
+  QCoro::Task<std::optional<QString>> saving = controller->document().saveToZnte();
   const std::optional<QString> path = co_await std::move(saving);
   if (!self) {
     co_return;
   }
   if (!path) {
-    if (!(controller && controller->lastSaveCancelled)) {
+    if (!(controller && controller->document().lastSaveCancelled)) {
       toastError("mobileLabelEditorSaveCancelledOrFailed");
     }
     co_return;
@@ -89,9 +90,9 @@ QCoro::Task<> MobileEditorAppBar::_handleSave() {
     co_return;  // the draft keeps the edit unsaved: leaving still asks
   }
   store.commitCurrentDraft();
-  controller->markContentSnapshotCommitted(content);
+  controller->document().markContentSnapshotCommitted(content);
   controller->setHasUnsavedChanges(false);
-  QCoro::Task<bool> thumbnail = controller->saveDraftThumbnail();
+  QCoro::Task<bool> thumbnail = controller->document().saveDraftThumbnail();
   co_await std::move(thumbnail);
   if (editorAlive(controller)) {
     QCoro::Task<bool> again = store.flushNow();
@@ -110,7 +111,7 @@ QCoro::Task<> MobileEditorAppBar::_handleOpen() {
   if (!mayReplace || !self || !editorAlive(controller)) {
     co_return;
   }
-  QCoro::Task<bool> loading = controller->loadFromZnte();
+  QCoro::Task<bool> loading = controller->document().loadFromZnte();
   const bool loaded = co_await std::move(loading);
   if (!self || !editorAlive(controller)) {
     co_return;
@@ -137,9 +138,9 @@ QCoro::Task<> MobileEditorAppBar::_handleOpen() {
     co_return;
   }
   store.commitCurrentDraft();  // the opened document is kept, not thrown away as a new draft
-  controller->markContentSnapshotCommitted(content);
+  controller->document().markContentSnapshotCommitted(content);
   controller->setHasUnsavedChanges(false);
-  QCoro::Task<bool> thumbnail = controller->saveDraftThumbnail();
+  QCoro::Task<bool> thumbnail = controller->document().saveDraftThumbnail();
   co_await std::move(thumbnail);
   if (!editorAlive(controller)) {
     co_return;
@@ -147,7 +148,7 @@ QCoro::Task<> MobileEditorAppBar::_handleOpen() {
   QCoro::Task<bool> again = store.flushNow();
   co_await std::move(again);
   // One toast at a time: the notice naming what the phone cannot show stays.
-  if (self && editorAlive(controller) && controller->unsupportedDocumentWidgets.empty()) {
+  if (self && editorAlive(controller) && controller->document().unsupportedDocumentWidgets.empty()) {
     toastSuccess("mobileLabelEditorLoadSuccess");
   }
 }
@@ -179,7 +180,7 @@ QCoro::Task<> MobileEditorAppBar::_handleLabelSpec() {
       co_return;
     }
     if (written) {
-      controller->markContentSnapshotCommitted(content);
+      controller->document().markContentSnapshotCommitted(content);
       controller->setHasUnsavedChanges(false);
       co_return;
     }
@@ -198,7 +199,7 @@ QCoro::Task<> MobileEditorAppBar::_handleDelete() {
   if (result != MobileDialogResult::confirm || !editorAlive(controller)) {
     co_return;
   }
-  controller->clearAllContent();
+  controller->document().clearAllContent();
   if (self) {
     toastSuccess("mobileLabelEditorContentDeleted");
   }
@@ -209,11 +210,11 @@ QCoro::Task<> MobileEditorAppBar::_openPrintPreview() {
   if (!editorAlive(controller) || controller->isOpeningPrintPreview()) {
     co_return;  // a second tap while the preview opens or shows
   }
-  if (!controller->hasSendableContent()) {
+  if (!controller->document().hasSendableContent()) {
     toastError("mobileLabelEditorNoContent");
     co_return;
   }
-  if (!controller->canPrintCurrentLabel()) {
+  if (!controller->document().canPrintCurrentLabel()) {
     showPrintBlocked(*controller);
     co_return;
   }

@@ -6,6 +6,8 @@
 #include "core/logger.h"
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_share_folder.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_app_bar.h"
@@ -178,9 +180,9 @@ QCoro::Task<> MobileEditorAppBar::_sharePreviewImage(std::optional<QRect> anchor
     shareToast("mobileLabelEditorNoContent", kShareErrorToastMs);
     co_return;
   }
-  const double targetPx = controller->sharePictureWidthPx();
+  const double targetPx = controller->document().sharePictureWidthPx();
   logTarget(targetPx);
-  QCoro::Task<std::optional<QByteArray>> capture = controller->captureLabelPng(targetPx);
+  QCoro::Task<std::optional<QByteArray>> capture = controller->document().captureLabelPng(targetPx);
   const std::optional<QByteArray> png = co_await std::move(capture);
   if (!shareEditorAlive(controller)) {
     co_return;
@@ -216,7 +218,7 @@ QCoro::Task<> MobileEditorAppBar::_shareLabelFile(std::optional<QRect> anchor) {
     co_return;
   }
   bool redact = true;
-  if (controller->hasRfidPasswords()) {
+  if (controller->codes().hasRfidPasswords()) {
     QCoro::Task<MobileDialogResult> asked = ShowMobileDialogTips::showWithContext(passwordQuestion(), this);
     const MobileDialogResult choice = co_await std::move(asked);
     if (choice != MobileDialogResult::confirm && choice != MobileDialogResult::middle) {
@@ -241,7 +243,8 @@ QCoro::Task<> MobileEditorAppBar::_shareLabelFile(std::optional<QRect> anchor) {
   const QString text = _shareDisplayName();
   std::optional<QString> path;
   try {
-    QCoro::Task<std::optional<QString>> saving = controller->saveToZnte(/*forSharing=*/true, redact);
+    QCoro::Task<std::optional<QString>> saving =
+        controller->document().saveToZnte(/*forSharing=*/true, redact);
     path = co_await std::move(saving);
     if (!path) {
       shareToast("mobileLabelEditorShareFailed", kShareErrorToastMs);

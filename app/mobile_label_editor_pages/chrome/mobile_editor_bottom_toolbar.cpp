@@ -1,6 +1,8 @@
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
 
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor_pages/chrome/mobile_component_list_panel.h"
 #include "mobile_label_editor_pages/chrome/mobile_multi_select_panels.h"
@@ -160,10 +162,10 @@ void MobileEditorBottomToolbar::tapTool(int index) {
     c.setActiveToolIndex(index);
     c.setPanelMode(0);
     if (index == kRfidTool) {
-      c.ensureRfidActive();
+      c.codes().ensureRfidActive();
     }
     if (index != previous) {
-      c.clearSelection();
+      c.editing().clearSelection();
     }
   });
 }

@@ -2,8 +2,10 @@
 
 #include "core/clock.h"
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/drafts/label_draft_store.h"
 #include "mobile_label_editor/drafts/mobile_draft_snapshot_policy.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
@@ -131,7 +133,7 @@ QCoro::Task<Flush> flushDrafts(Store &store, QPointer<Controller> controller, QP
 // the editor or the store went away meanwhile.
 QCoro::Task<bool> saveThumbnailAndFlush(Store &store, QPointer<Controller> controller,
                                         QPointer<Store> storeAlive) {
-  QCoro::Task<bool> thumbnail = controller->saveDraftThumbnail();
+  QCoro::Task<bool> thumbnail = controller->document().saveDraftThumbnail();
   co_await std::move(thumbnail);
   if (!alive(controller) || !storeAlive) {
     co_return false;
@@ -194,7 +196,7 @@ QCoro::Task<> popConfirmedEditorRoute(EditorRoute route, QPointer<Controller> co
   if (!route.context || !alive(controller)) {
     co_return;
   }
-  controller->clearSnappingLines();
+  controller->editing().clearSnappingLines();
   controller->setIsPoppingEditorRoute(true);
   const std::shared_ptr<FrameScheduler> scheduler = controller->frameScheduler;
   co_await EndOfFrame{scheduler.get()};
@@ -237,7 +239,7 @@ QCoro::Task<bool> confirmExitEditor(QPointer<Controller> controller, QWidget *co
   }
   Store &store = Store::instance();
   QPointer<Store> storeAlive(&store);
-  const Json current = controller->createContentSnapshot();
+  const Json current = controller->document().createContentSnapshot();
   const std::shared_ptr<Json> committed = controller->committedContentSnapshot();
   if (!MobileDraftSnapshotPolicy::requiresSaveDecision(&current, controller->hasUnsavedChanges(),
                                                        withoutMediaReferences(committed).get())) {
@@ -264,8 +266,8 @@ QCoro::Task<bool> confirmExitEditor(QPointer<Controller> controller, QWidget *co
     co_return false;
   }
   if (result == MobileDialogResult::confirm) {
-    controller->cancelPendingRecoverySnapshot();
-    const auto snapshot = std::make_shared<const Json>(controller->createContentSnapshot());
+    controller->document().cancelPendingRecoverySnapshot();
+    const auto snapshot = std::make_shared<const Json>(controller->document().createContentSnapshot());
     const bool deleted = store.deleteCurrentIfNeverMeaningful(snapshot.get());
     if (!deleted) {
       store.saveContentSnapshot(*snapshot);
@@ -284,7 +286,7 @@ QCoro::Task<bool> confirmExitEditor(QPointer<Controller> controller, QWidget *co
       co_return false;
     }
     store.commitCurrentDraft();
-    controller->markContentSnapshotCommitted(deleted ? nullptr : snapshot);
+    controller->document().markContentSnapshotCommitted(deleted ? nullptr : snapshot);
     controller->setHasUnsavedChanges(false);
     if (!deleted) {
       // The label is saved: leaving goes on even if the editor went away meanwhile.
@@ -294,8 +296,8 @@ QCoro::Task<bool> confirmExitEditor(QPointer<Controller> controller, QWidget *co
     co_return true;
   }
   if (result == MobileDialogResult::middle) {
-    controller->cancelPendingRecoverySnapshot();
-    const Json discarded = controller->createContentSnapshot();
+    controller->document().cancelPendingRecoverySnapshot();
+    const Json discarded = controller->document().createContentSnapshot();
     if (!restoreCommittedDraft(store) && !store.isWritePending()) {
       co_return true;
     }

@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/service_locator.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
 #include "mobile_pages/mobile_keyboard_inset.h"
@@ -191,13 +192,13 @@ MobileKeyboardEditingSheet::MobileKeyboardEditingSheet(MobileLabelContentEditorC
   connect(_discard, &QToolButton::clicked, this, [this] {
     if (_controller) {
       panel_callback_guard::run("MobileKeyboardEditingSheet cancel",
-                                [this] { _controller->cancelTextSheet(); });
+                                [this] { _controller->editing().cancelTextSheet(); });
     }
   });
   connect(_confirm, &QToolButton::clicked, this, [this] {
     if (_controller) {
       panel_callback_guard::run("MobileKeyboardEditingSheet commit",
-                                [this] { _controller->commitTextSheet(); });
+                                [this] { _controller->editing().commitTextSheet(); });
     }
   });
   connect(_field, &QPlainTextEdit::textChanged, this, [this] { onFieldEdited(); });
@@ -220,7 +221,7 @@ MobileKeyboardEditingSheet::MobileKeyboardEditingSheet(MobileLabelContentEditorC
   }
   hide();
   if (_controller) {
-    _controller->textSheetHeightUnit = ui_widgets::DesignUnits::of(this).h(1);
+    _controller->editing().textSheetHeightUnit = ui_widgets::DesignUnits::of(this).h(1);
   }
   if (_controller && _controller->isTextSheetOpen()) {
     loadOpening();
@@ -250,7 +251,7 @@ double MobileKeyboardEditingSheet::requestedHeight() const {
 }
 
 void MobileKeyboardEditingSheet::loadOpening() {
-  const QString text = _controller->textSheetController.text;
+  const QString text = _controller->editing().textSheetController.text;
   _settingText = true;
   _field->setPlainText(text);
   QTextCursor cursor = _field->textCursor();
@@ -267,13 +268,13 @@ void MobileKeyboardEditingSheet::applyConfiguration() {
   }
   _field->setPlaceholderText(_controller->textSheetHint());
   Qt::InputMethodHints hints = Qt::ImhNone;
-  switch (_controller->keyboardType) {
+  switch (_controller->editing().keyboardType) {
     case MobileKeyboardType::multiline:
       hints = Qt::ImhMultiLine;
       break;
     case MobileKeyboardType::number:
       hints = Qt::ImhPreferNumbers | Qt::ImhNoPredictiveText |
-              (_controller->keyboardNumberSignKey || _controller->keyboardNumberDecimalKey
+              (_controller->editing().keyboardNumberSignKey || _controller->editing().keyboardNumberDecimalKey
                    ? Qt::ImhFormattedNumbersOnly
                    : Qt::ImhDigitsOnly);
       break;
@@ -289,12 +290,12 @@ void MobileKeyboardEditingSheet::onFieldEdited() {
   }
   const QString next = _field->toPlainText();
   QString accepted = next;
-  for (const MobileTextInputFormatter &formatter : _controller->inputFormatters) {
+  for (const MobileTextInputFormatter &formatter : _controller->editing().inputFormatters) {
     if (formatter) {
       accepted = formatter(_acceptedText, accepted);
     }
   }
-  accepted = sheetLengthLimited(_acceptedText, accepted, _controller->maxLength.value_or(-1));
+  accepted = sheetLengthLimited(_acceptedText, accepted, _controller->editing().maxLength.value_or(-1));
   if (accepted != next) {
     // A refused or cut edit: the field shows what was taken.
     const int position = std::clamp(_field->textCursor().position() - int(next.size() - accepted.size()), 0,
@@ -313,7 +314,7 @@ void MobileKeyboardEditingSheet::onFieldEdited() {
   QPointer<MobileLabelContentEditorController> controller = _controller;
   panel_callback_guard::run("MobileKeyboardEditingSheet edit", [&] {
     if (controller) {
-      controller->onTextSheetChanged(accepted);
+      controller->editing().onTextSheetChanged(accepted);
     }
   });
 }
@@ -334,7 +335,7 @@ void MobileKeyboardEditingSheet::build() {
     return;
   }
   const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(this);
-  _controller->textSheetHeightUnit = units.h(1);
+  _controller->editing().textSheetHeightUnit = units.h(1);
   double inset = MobileKeyboardInset::instance().bottom();
   if (inset > 1) {
     if (_dismissFading) {
@@ -432,7 +433,8 @@ void MobileKeyboardEditingSheet::_startKeyboardDismissFade(bool fromBuild) {
       return;
     }
     _dismissFading = false;
-    panel_callback_guard::run("MobileKeyboardEditingSheet close", [this] { _controller->_closeTextSheet(); });
+    panel_callback_guard::run("MobileKeyboardEditingSheet close",
+                              [this] { _controller->editing()._closeTextSheet(); });
   });
 }
 
@@ -484,7 +486,7 @@ bool MobileKeyboardEditingSheet::eventFilter(QObject *watched, QEvent *event) {
   }
   if (watched == parentWidget() && event->type() == QEvent::Resize) {
     if (_controller) {
-      _controller->textSheetHeightUnit = ui_widgets::DesignUnits::of(this).h(1);
+      _controller->editing().textSheetHeightUnit = ui_widgets::DesignUnits::of(this).h(1);
     }
     build();
   } else if (watched == _handle) {
@@ -509,11 +511,11 @@ bool MobileKeyboardEditingSheet::eventFilter(QObject *watched, QEvent *event) {
       auto *key = static_cast<QKeyEvent *>(event);
       // Escape is the close button; it must not reach the page, which would leave the editor.
       if (key->key() == Qt::Key_Escape && _controller && _controller->isTextSheetOpen()) {
-        _controller->cancelTextSheet();
+        _controller->editing().cancelTextSheet();
         return true;
       }
       const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-      if (enter && _controller && _controller->keyboardType != MobileKeyboardType::multiline) {
+      if (enter && _controller && _controller->editing().keyboardType != MobileKeyboardType::multiline) {
         _field->clearFocus();  // "done" ends the editing
         return true;
       }

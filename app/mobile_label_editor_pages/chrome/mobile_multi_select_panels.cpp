@@ -1,6 +1,7 @@
 #include "mobile_label_editor_pages/chrome/mobile_multi_select_panels.h"
 
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
 #include "mobile_label_editor_pages/panels/wrap_layout.h"
@@ -163,12 +164,12 @@ MobileMultiSelectHintPanel::MobileMultiSelectHintPanel(Controller &controller, Q
   QPointer<Controller> target(&controller);
   connect(_selectAll, &QToolButton::clicked, this, [target] {
     if (target) {
-      panel_callback_guard::run("multi-select select all", [&] { target->selectAllShapes(); });
+      panel_callback_guard::run("multi-select select all", [&] { target->editing().selectAllShapes(); });
     }
   });
   connect(_exit, &QToolButton::clicked, this, [target] {
     if (target) {
-      panel_callback_guard::run("multi-select exit", [&] { target->clearMultiSelection(); });
+      panel_callback_guard::run("multi-select exit", [&] { target->editing().clearMultiSelection(); });
     }
   });
   for (auto signal : {&Controller::multiSelectedIndicesChanged, &Controller::shapesChanged}) {
@@ -185,7 +186,7 @@ void MobileMultiSelectHintPanel::refresh() {
   _hint->setText(i18n::tr(one ? QStringLiteral("mobileLabelEditorMultiSelectHintOne")
                               : QStringLiteral("mobileLabelEditorMultiSelectHintEmpty")));
   _count->setText(batchCountText(*_controller));
-  _selectAll->setVisible(!_controller->areAllShapesSelected());
+  _selectAll->setVisible(!_controller->editing().areAllShapesSelected());
 }
 
 MobileMultiSelectAlignPanel::MobileMultiSelectAlignPanel(Controller &controller, QWidget *parent)
@@ -249,8 +250,9 @@ void MobileMultiSelectAlignPanel::rebuild() {
     b->setText(QString::fromUtf8(m.arrow));
     b->setAccessibleName(i18n::tr(QString::fromLatin1(m.key)));
     b->setToolTip(b->accessibleName());
-    connect(b, &QToolButton::clicked, this,
-            run("multi-select move", [direction](Controller &ctl) { ctl.moveMultipleShapes(direction); }));
+    connect(b, &QToolButton::clicked, this, run("multi-select move", [direction](Controller &ctl) {
+              ctl.editing().moveMultipleShapes(direction);
+            }));
     (direction == QStringLiteral("up") ? topRow : bottomRow)->addWidget(b);
   }
   for (auto *row : {topRow, bottomRow}) {
@@ -271,7 +273,7 @@ void MobileMultiSelectAlignPanel::rebuild() {
     b->setToolTip(i18n::tr(QString::fromLatin1(alignTips[type])));
     b->setAccessibleName(b->toolTip());
     connect(b, &QToolButton::clicked, this,
-            run("multi-select align", [type](Controller &ctl) { ctl.alignMultipleShapes(type); }));
+            run("multi-select align", [type](Controller &ctl) { ctl.editing().alignMultipleShapes(type); }));
     alignRow->addWidget(b);
   }
   alignRow->addStretch(1);
@@ -293,7 +295,7 @@ void MobileMultiSelectAlignPanel::rebuild() {
     b->setAccessibleName(b->toolTip());
     if (canDistribute) {
       connect(b, &QToolButton::clicked, this, run("multi-select distribute", [axis](Controller &ctl) {
-                ctl.distributeMultipleShapes(axis);
+                ctl.editing().distributeMultipleShapes(axis);
               }));
     }
     distributeRow->addWidget(b);
@@ -331,41 +333,43 @@ void MobileMultiSelectAlignPanel::rebuild() {
       }
     };
   };
-  if (c.canGroupSelectedShapes()) {
-    add("group", counted("group", [](Controller &ctl) { return ctl.groupSelectedShapes(); }));
+  if (c.editing().canGroupSelectedShapes()) {
+    add("group", counted("group", [](Controller &ctl) { return ctl.editing().groupSelectedShapes(); }));
   }
-  if (c.canUngroupSelectedShapes()) {
-    add("ungroup", counted("ungroup", [](Controller &ctl) { return ctl.ungroupSelectedShapes(); }));
+  if (c.editing().canUngroupSelectedShapes()) {
+    add("ungroup", counted("ungroup", [](Controller &ctl) { return ctl.editing().ungroupSelectedShapes(); }));
   }
   add("mobileLabelEditorBatchDuplicate",
-      run("multi-select duplicate", [](Controller &ctl) { ctl.duplicateSelectedShapes(); }));
+      run("multi-select duplicate", [](Controller &ctl) { ctl.editing().duplicateSelectedShapes(); }));
   add("mobileLabelEditorBatchLock", counted("mobileLabelEditorBatchLock", [](Controller &ctl) {
-        return ctl.setSelectedShapesLocked(true);
+        return ctl.editing().setSelectedShapesLocked(true);
       }));
   add("mobileLabelEditorBatchUnlock", counted("mobileLabelEditorBatchUnlock", [](Controller &ctl) {
-        return ctl.setSelectedShapesLocked(false);
+        return ctl.editing().setSelectedShapesLocked(false);
       }));
   add("mobileLabelEditorBatchShow", counted("mobileLabelEditorBatchShow", [](Controller &ctl) {
-        return ctl.setSelectedShapesVisibility(true);
+        return ctl.editing().setSelectedShapesVisibility(true);
       }));
   add("mobileLabelEditorBatchHide", counted("mobileLabelEditorBatchHide", [](Controller &ctl) {
-        return ctl.setSelectedShapesVisibility(false);
+        return ctl.editing().setSelectedShapesVisibility(false);
       }));
   add("mobileLabelEditorBringFront", layered("mobileLabelEditorBringFront", [](Controller &ctl) {
-        return ctl.moveSelectedShapesToFront();
+        return ctl.editing().moveSelectedShapesToFront();
       }));
-  add("mobileLabelEditorSendBack",
-      layered("mobileLabelEditorSendBack", [](Controller &ctl) { return ctl.moveSelectedShapesToBack(); }));
+  add("mobileLabelEditorSendBack", layered("mobileLabelEditorSendBack", [](Controller &ctl) {
+        return ctl.editing().moveSelectedShapesToBack();
+      }));
   add("delete", [self] {
     if (self) {
       self->_confirmBatchDelete();
     }
   });
-  if (!c.areAllShapesSelected()) {
-    add("selectAll", run("multi-select select all", [](Controller &ctl) { ctl.selectAllShapes(); }));
+  if (!c.editing().areAllShapesSelected()) {
+    add("selectAll",
+        run("multi-select select all", [](Controller &ctl) { ctl.editing().selectAllShapes(); }));
   }
   add("mobileLabelEditorCancelMultiSelect",
-      run("multi-select cancel", [](Controller &ctl) { ctl.clearMultiSelection(); }));
+      run("multi-select cancel", [](Controller &ctl) { ctl.editing().clearMultiSelection(); }));
   column->addWidget(actions);
   column->addStretch(1);
 
@@ -401,7 +405,7 @@ void MobileMultiSelectAlignPanel::_runCountAction(const QString &label, const st
 }
 
 void MobileMultiSelectAlignPanel::_runLayerAction(const QString &label, const std::function<bool()> &action) {
-  const int selected = _controller ? int(_controller->_validSelectedShapeIndices().size()) : 0;
+  const int selected = _controller ? int(_controller->editing()._validSelectedShapeIndices().size()) : 0;
   _showActionResult(label, action() ? selected : 0);
 }
 
@@ -471,5 +475,5 @@ QCoro::Task<> MobileMultiSelectAlignPanel::_confirmBatchDelete() {
   if (!confirmed || !self || !controller || controller->isDisposed) {
     co_return;
   }
-  panel_callback_guard::run("multi-select delete", [&] { controller->deleteSelectedShapes(); });
+  panel_callback_guard::run("multi-select delete", [&] { controller->editing().deleteSelectedShapes(); });
 }

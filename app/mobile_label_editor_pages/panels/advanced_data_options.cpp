@@ -4,6 +4,7 @@
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "link/globals_error_log.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/text/mobile_text_sheet_options.h"
 #include "mobile_label_editor_pages/panels/content_height_scroll_area.h"
@@ -306,7 +307,7 @@ void AdvancedDataOptionsSheet::openTextSheet(MobileTextEditingController &holder
     target->setText(text);
     self->change([&](MobileShape &shape) { store(shape, text); });
   };
-  controller->openTextSheet(MobileKeyboardType::text, options);
+  controller->editing().openTextSheet(MobileKeyboardType::text, options);
 }
 
 LauncherField *AdvancedDataOptionsSheet::textField(

@@ -1,6 +1,9 @@
 #include "mobile_label_editor_pages/panels/barcode_data_tab.h"
 
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/text/mobile_text_sheet_options.h"
@@ -41,13 +44,13 @@ int dataTabPx(qreal v) {
 // store saw the source already changed.
 void changeInPlaceThenStore(MobileLabelContentEditorController &controller,
                             const std::function<void()> &change, const std::function<void()> &store) {
-  const std::shared_ptr<MobileEditorState> before = controller._snapshot0();
+  const std::shared_ptr<MobileEditorState> before = controller.document()._snapshot0();
   const std::shared_ptr<MobileEditorState> newest =
-      controller.undoStack.empty() ? nullptr : controller.undoStack.back();
+      controller.document().undoStack.empty() ? nullptr : controller.document().undoStack.back();
   change();
   store();
-  if (!controller.undoStack.empty() && controller.undoStack.back() != newest) {
-    controller.undoStack.back() = before;
+  if (!controller.document().undoStack.empty() && controller.document().undoStack.back() != newest) {
+    controller.document().undoStack.back() = before;
   }
 }
 
@@ -198,7 +201,7 @@ MobileDataLinkerPtr BarcodeDataTab::linkerInUse() const {
 
 int BarcodeDataTab::sourceType() const {
   const MobileShapePtr shape = _panel ? _panel->selectedBarcode() : nullptr;
-  return shape && _controller ? _controller->getBarcodeDataSourceTypeForShape(*shape) : 0;
+  return shape && _controller ? _controller->codes().getBarcodeDataSourceTypeForShape(*shape) : 0;
 }
 
 int BarcodeDataTab::menuIndexFor() const {
@@ -256,7 +259,7 @@ QCoro::Task<> BarcodeDataTab::chooseMenuEntry(int index) {
                                     : shared_variable_picker::showSharedVariablePicker(panel);
       const MobileSharedVariableLinkerPtr picked = co_await std::move(picking);
       if (picked && controller) {
-        controller->updateBarcodeDataLinker(picked);
+        controller->codes().updateBarcodeDataLinker(picked);
         if (panel) {
           panel->_state.dataSourceMenuIndex = 4;
           panel->rebuild();
@@ -266,7 +269,7 @@ QCoro::Task<> BarcodeDataTab::chooseMenuEntry(int index) {
       panel->_state.dataSourceMenuIndex = index;
       panel->rebuild();
       if (controller) {
-        controller->setBarcodeDataSourceType(index);
+        controller->codes().setBarcodeDataSourceType(index);
       }
     }
   } catch (const std::exception &e) {
@@ -307,7 +310,7 @@ void BarcodeDataTab::fillDataField(const MobileShapePtr &shape) {
     }
     return;
   }
-  const int index = shape->dataLinkers.empty() ? -1 : _controller->_selectedLinkerIndexFor(*shape);
+  const int index = shape->dataLinkers.empty() ? -1 : _controller->codes()._selectedLinkerIndexFor(*shape);
   if (!state.dataKeyNone && state.dataKey.sameSource(shape) && state.dataKey.index == index) {
     return;  // an ordinary rebuild: what is being typed stays
   }
@@ -373,7 +376,7 @@ void BarcodeDataTab::openDataSheet() {
       tab->storeData(text);
     }
   };
-  _controller->openTextSheet(MobileKeyboardType::multiline, options);
+  _controller->editing().openTextSheet(MobileKeyboardType::multiline, options);
 }
 
 void BarcodeDataTab::storeData(const QString &text) {
@@ -391,11 +394,11 @@ void BarcodeDataTab::storeData(const QString &text) {
         *_controller, [&] { constant->constData = text; },
         [&] {
           if (controller) {
-            controller->updateBarcodeDataLinker(constant);
+            controller->codes().updateBarcodeDataLinker(constant);
           }
         });
   } else {
-    _controller->updateSelectedBarcodeData(text);
+    _controller->codes().updateSelectedBarcodeData(text);
   }
 }
 
@@ -418,7 +421,7 @@ void BarcodeDataTab::_applyScannedToBarcode(const MobileScanResult &result) {
   if (index && panel->selectedBarcode()) {
     panel->_state.symbologyIndex = *index;
     panel->rebuild();
-    controller->updateSelectedBarcodeType(BarcodePropertiesPanel::barcodeTypeString(*index));
+    controller->codes().updateSelectedBarcodeType(BarcodePropertiesPanel::barcodeTypeString(*index));
   } else {
     panel->rebuild();
   }
@@ -458,7 +461,7 @@ SourceEditorProfile BarcodeDataTab::editorProfile(const MobileSharedVariableLink
   auto unchanged = std::make_shared<std::shared_ptr<MobileEditorState>>();
   profile.beforeChange = [controller, unchanged] {
     if (controller) {
-      *unchanged = controller->_snapshot0();
+      *unchanged = controller->document()._snapshot0();
     }
   };
   profile.apply = [controller, wrapper, unchanged](const MobileDataLinkerPtr &edited) {
@@ -466,10 +469,11 @@ SourceEditorProfile BarcodeDataTab::editorProfile(const MobileSharedVariableLink
       return;
     }
     const std::shared_ptr<MobileEditorState> newest =
-        controller->undoStack.empty() ? nullptr : controller->undoStack.back();
-    controller->updateBarcodeDataLinker(wrapper ? MobileDataLinkerPtr(wrapper) : edited);
-    if (*unchanged && !controller->undoStack.empty() && controller->undoStack.back() != newest) {
-      controller->undoStack.back() = *unchanged;
+        controller->document().undoStack.empty() ? nullptr : controller->document().undoStack.back();
+    controller->codes().updateBarcodeDataLinker(wrapper ? MobileDataLinkerPtr(wrapper) : edited);
+    if (*unchanged && !controller->document().undoStack.empty() &&
+        controller->document().undoStack.back() != newest) {
+      controller->document().undoStack.back() = *unchanged;
     }
     unchanged->reset();
     if (wrapper) {
@@ -537,12 +541,13 @@ QWidget *BarcodeDataTab::buildSerialView(const MobileShapePtr &shape,
     if (wrapper) {
       if (const auto target = weakLinker.lock()) {
         changeInPlaceThenStore(
-            *controller, [&] { change(*target); }, [&] { controller->updateBarcodeDataLinker(wrapper); });
+            *controller, [&] { change(*target); },
+            [&] { controller->codes().updateBarcodeDataLinker(wrapper); });
         controller->refreshSharedLinkers();
         changed = true;
       }
     } else {
-      changed = controller->mutateSelectedBarcodeSerialLinker(change);
+      changed = controller->codes().mutateSelectedBarcodeSerialLinker(change);
     }
     if (changed && panel) {
       panel->rebuild();
@@ -585,7 +590,7 @@ QWidget *BarcodeDataTab::buildExcelView(const MobileDataLinkerPtr &linker) {
   QPointer<MobileLabelContentEditorController> controller = _controller;
   return new ExcelSourceConfigView(sheet, [self, controller](const ExcelSourceConfigView::Linker &changed) {
     if (controller && changed) {
-      controller->updateBarcodeDataLinker(changed);
+      controller->codes().updateBarcodeDataLinker(changed);
     }
     if (self) {
       self->rebuildPanel();
@@ -613,7 +618,7 @@ QWidget *BarcodeDataTab::buildSharedVariableView(const MobileShapePtr &shape,
   };
   host.store = [self, controller](const MobileSharedVariableLinkerPtr &changed) {
     if (controller && changed) {
-      controller->updateBarcodeDataLinker(changed);
+      controller->codes().updateBarcodeDataLinker(changed);
       controller->refreshSharedLinkers();
     }
     if (self) {
@@ -653,7 +658,7 @@ QCoro::Task<> BarcodeDataTab::pickSharedVariable() {
                                   : shared_variable_picker::showSharedVariablePicker(panel);
     const MobileSharedVariableLinkerPtr picked = co_await std::move(picking);
     if (picked && panel && controller) {
-      controller->updateBarcodeDataLinker(picked);
+      controller->codes().updateBarcodeDataLinker(picked);
       panel->rebuild();
     }
   } catch (const std::exception &e) {

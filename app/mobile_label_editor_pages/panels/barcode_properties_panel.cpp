@@ -3,6 +3,7 @@
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/codes/mobile_barcode_kinds.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor_pages/panels/barcode_data_tab.h"
@@ -286,7 +287,7 @@ QCoro::Task<> BarcodePropertiesPanel::_addBarcode() {
   _state.inserting = true;
   try {
     const QString type = barcodeTypeString(_state.symbologyIndex);
-    MobileBarcodeInsertResult result = controller->addBarcodeShape(type);
+    MobileBarcodeInsertResult result = controller->codes().addBarcodeShape(type);
     if (result.outcome == MobileBarcodeInsertOutcome::blocked) {
       const double labelWidth = controller->labelWidth();
       const double labelHeight = controller->labelHeight();
@@ -302,9 +303,9 @@ QCoro::Task<> BarcodePropertiesPanel::_addBarcode() {
         co_return;
       }
       if (choice == MobileDialogResult::confirm && result.fitsWithoutHumanReadableText) {
-        result = controller->addBarcodeShape(type, MobileBarcodeOverflowBehavior::reject, false);
+        result = controller->codes().addBarcodeShape(type, MobileBarcodeOverflowBehavior::reject, false);
       } else if (choice == MobileDialogResult::middle) {
-        result = controller->addBarcodeShape(type, MobileBarcodeOverflowBehavior::allow);
+        result = controller->codes().addBarcodeShape(type, MobileBarcodeOverflowBehavior::allow);
       } else {
         _state.inserting = false;
         co_return;

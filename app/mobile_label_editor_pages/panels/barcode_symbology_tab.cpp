@@ -3,6 +3,9 @@
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/codes/mobile_barcode_kinds.h"
 #include "mobile_label_editor/codes/mobile_barcode_option_changes.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/setup/editor_unit.h"
@@ -279,7 +282,7 @@ void BarcodeSymbologyTab::buildCommonRows() {
                                           self->changeAndRebuild("barcode symbology", [&] {
                                             panel->_state.symbologyIndex = i;
                                             if (controller && panel->selectedBarcode()) {
-                                              controller->updateSelectedBarcodeType(
+                                              controller->codes().updateSelectedBarcodeType(
                                                   BarcodePropertiesPanel::barcodeTypeString(i));
                                             }
                                           });
@@ -337,7 +340,7 @@ void BarcodeSymbologyTab::buildCommonRows() {
         if (controller) {
           // Nothing is shown when nothing could be fitted.
           [[maybe_unused]] const bool fitted =
-              controller->autoFitSelectedBarcodeToWidth(panel->_state.autoFitTargetWidthMm);
+              controller->codes().autoFitSelectedBarcodeToWidth(panel->_state.autoFitTargetWidthMm);
         }
       });
     });
@@ -372,7 +375,7 @@ void BarcodeSymbologyTab::buildCommonRows() {
   }
 
   // 4. Growth from the centre.
-  const bool expand = controller && controller->selectedExpandFromCenter();
+  const bool expand = controller && controller->editing().selectedExpandFromCenter();
   addRow(QStringLiteral("expandFromCenter"),
          source_editor_blocks::panelRow(i18n::tr(QStringLiteral("expandFromCenter")),
                                         barcode_tab_controls::toggle(expand, [self, controller, expand] {
@@ -381,7 +384,7 @@ void BarcodeSymbologyTab::buildCommonRows() {
                                           }
                                           self->changeAndRebuild("barcode expand from centre", [&] {
                                             if (controller) {
-                                              controller->updateSelectedExpandFromCenter(!expand);
+                                              controller->editing().updateSelectedExpandFromCenter(!expand);
                                             }
                                           });
                                         })));
@@ -434,7 +437,7 @@ void BarcodeSymbologyTab::buildSymbologyRows() {
                      code128EncodingModeItems(), state.code128EncodingMode,
                      handler(
                          "code 128 encoding mode", [](State &s, int v) { s.code128EncodingMode = v; },
-                         [](Controller &c, int v) { c.updateSelectedCode128EncodingMode(v); }))));
+                         [](Controller &c, int v) { c.codes().updateSelectedCode128EncodingMode(v); }))));
       if (state.code128EncodingMode == 1) {
         const bool parens = shape && shape->code128Gs1Parens;
         addRow(
@@ -442,9 +445,10 @@ void BarcodeSymbologyTab::buildSymbologyRows() {
             barcode_tab_controls::stackedRow(
                 withColon("gs1ParensMode"),
                 barcode_tab_controls::toggle(
-                    parens, [h = handler("code 128 gs1 parentheses", noMirror,
-                                         [](Controller &c, bool v) { c.updateSelectedCode128Gs1Parens(v); }),
-                             parens] { h(!parens); })));
+                    parens,
+                    [h = handler("code 128 gs1 parentheses", noMirror,
+                                 [](Controller &c, bool v) { c.codes().updateSelectedCode128Gs1Parens(v); }),
+                     parens] { h(!parens); })));
         const ui_widgets::DesignUnits units = source_editor_blocks::blockUnits();
         auto *button =
             new QPushButton(QStringLiteral("\u2611  ") + i18n::tr(QStringLiteral("mobileGs1BuilderEntry")));
@@ -475,11 +479,12 @@ void BarcodeSymbologyTab::buildSymbologyRows() {
                      code128CodeSetItems(), state.code128CodeSet,
                      handler(
                          "code 128 code set", [](State &s, int v) { s.code128CodeSet = v; },
-                         [](Controller &c, int v) { c.updateSelectedCode128CodeSet(v); }))));
+                         [](Controller &c, int v) { c.codes().updateSelectedCode128CodeSet(v); }))));
       plain("mobileQrSizeX", sizeLabel,
-            sizeField(state.code128Size, handler(
-                                             "code 128 size", [](State &s, int v) { s.code128Size = v; },
-                                             [](Controller &c, int v) { c.updateSelectedCode128Size(v); })));
+            sizeField(state.code128Size,
+                      handler(
+                          "code 128 size", [](State &s, int v) { s.code128Size = v; },
+                          [](Controller &c, int v) { c.codes().updateSelectedCode128Size(v); })));
       break;
     }
     case MobileBarcodeOptions::code39:
@@ -488,44 +493,48 @@ void BarcodeSymbologyTab::buildSymbologyRows() {
                 state.code39Mod43Check,
                 [h = handler(
                      "code 39 check", [](State &s, bool v) { s.code39Mod43Check = v; },
-                     [](Controller &c, bool v) { c.updateSelectedCode39Mod43Check(v); }),
+                     [](Controller &c, bool v) { c.codes().updateSelectedCode39Mod43Check(v); }),
                  v = state.code39Mod43Check] { h(!v); }));
       plain("showStartStopChar", i18n::tr(QStringLiteral("showStartStopChar")),
             barcode_tab_controls::toggle(
                 state.code39ShowStartStopChar,
                 [h = handler(
                      "code 39 start stop", [](State &s, bool v) { s.code39ShowStartStopChar = v; },
-                     [](Controller &c, bool v) { c.updateSelectedCode39ShowStartStopChar(v); }),
+                     [](Controller &c, bool v) { c.codes().updateSelectedCode39ShowStartStopChar(v); }),
                  v = state.code39ShowStartStopChar] { h(!v); }));
       plain("mobileQrSizeX", sizeLabel,
-            sizeField(state.code39Size, handler(
-                                            "code 39 size", [](State &s, int v) { s.code39Size = v; },
-                                            [](Controller &c, int v) { c.updateSelectedCode39Size(v); })));
+            sizeField(state.code39Size,
+                      handler(
+                          "code 39 size", [](State &s, int v) { s.code39Size = v; },
+                          [](Controller &c, int v) { c.codes().updateSelectedCode39Size(v); })));
       break;
     case MobileBarcodeOptions::code93:
-      plain(
-          "showCheckDigits", withColon("showCheckDigits"),
-          barcode_tab_controls::toggle(
-              state.code93ShowCheck, [h = handler(
-                                          "code 93 check", [](State &s, bool v) { s.code93ShowCheck = v; },
-                                          [](Controller &c, bool v) { c.updateSelectedCode93ShowCheck(v); }),
-                                      v = state.code93ShowCheck] { h(!v); }));
+      plain("showCheckDigits", withColon("showCheckDigits"),
+            barcode_tab_controls::toggle(
+                state.code93ShowCheck,
+                [h = handler(
+                     "code 93 check", [](State &s, bool v) { s.code93ShowCheck = v; },
+                     [](Controller &c, bool v) { c.codes().updateSelectedCode93ShowCheck(v); }),
+                 v = state.code93ShowCheck] { h(!v); }));
       plain("mobileQrSizeX", sizeLabel,
-            sizeField(state.code93Size, handler(
-                                            "code 93 size", [](State &s, int v) { s.code93Size = v; },
-                                            [](Controller &c, int v) { c.updateSelectedCode93Size(v); })));
+            sizeField(state.code93Size,
+                      handler(
+                          "code 93 size", [](State &s, int v) { s.code93Size = v; },
+                          [](Controller &c, int v) { c.codes().updateSelectedCode93Size(v); })));
       break;
     case MobileBarcodeOptions::itf:
       plain("checkDigit", i18n::tr(QStringLiteral("checkDigit")),
             barcode_tab_controls::toggle(
-                state.itfMod10Check, [h = handler(
-                                          "itf check", [](State &s, bool v) { s.itfMod10Check = v; },
-                                          [](Controller &c, bool v) { c.updateSelectedItfMod10Check(v); }),
-                                      v = state.itfMod10Check] { h(!v); }));
-      responsive("mobileQrSizeX", sizeLabel,
-                 sizeField(state.itfSize, handler(
-                                              "itf size", [](State &s, int v) { s.itfSize = v; },
-                                              [](Controller &c, int v) { c.updateSelectedItfSize(v); })));
+                state.itfMod10Check,
+                [h = handler(
+                     "itf check", [](State &s, bool v) { s.itfMod10Check = v; },
+                     [](Controller &c, bool v) { c.codes().updateSelectedItfMod10Check(v); }),
+                 v = state.itfMod10Check] { h(!v); }));
+      responsive(
+          "mobileQrSizeX", sizeLabel,
+          sizeField(state.itfSize, handler(
+                                       "itf size", [](State &s, int v) { s.itfSize = v; },
+                                       [](Controller &c, int v) { c.codes().updateSelectedItfSize(v); })));
       break;
     case MobileBarcodeOptions::eanUpc:
       responsive("addDigitSupplement", withColon("addDigitSupplement"),
@@ -537,7 +546,7 @@ void BarcodeSymbologyTab::buildSymbologyRows() {
                          [](Controller &c, int p) {
                            MobileEanUpcOptionChange change;
                            change.supplement = supplementDigits(p);
-                           c.updateSelectedEanUpcOptions(change);
+                           c.codes().updateSelectedEanUpcOptions(change);
                          })));
       responsive(
           "guardBarHeight", guardBarLabel(),
@@ -547,12 +556,12 @@ void BarcodeSymbologyTab::buildSymbologyRows() {
                             [](Controller &c, double mm) {
                               MobileEanUpcOptionChange change;
                               change.guardBarHeight = mm;
-                              c.updateSelectedEanUpcOptions(change);
+                              c.codes().updateSelectedEanUpcOptions(change);
                             })));
       responsive(
           "mobileQrSizeX", sizeLabel,
           sizeField(state.moduleMultiplier, handler("ean upc size", noMirror, [](Controller &c, int v) {
-                      c.updateSelectedBarcodeMultiplier(v);
+                      c.codes().updateSelectedBarcodeMultiplier(v);
                     })));
       break;
     case MobileBarcodeOptions::codabar: {
@@ -560,7 +569,7 @@ void BarcodeSymbologyTab::buildSymbologyRows() {
         return handler(what, store, [set](Controller &c, auto v) {
           MobileCodabarOptionChange change;
           set(change, v);
-          c.updateSelectedCodabarOptions(change);
+          c.codes().updateSelectedCodabarOptions(change);
         });
       };
       plain("checkDigit", i18n::tr(QStringLiteral("checkDigit")),
@@ -594,17 +603,17 @@ void BarcodeSymbologyTab::buildSymbologyRows() {
       responsive(
           "mobileQrSizeX", sizeLabel,
           sizeField(state.moduleMultiplier, handler("codabar size", noMirror, [](Controller &c, int v) {
-                      c.updateSelectedBarcodeMultiplier(v);
+                      c.codes().updateSelectedBarcodeMultiplier(v);
                     })));
       break;
     }
     case MobileBarcodeOptions::border: {
-      plain(
-          "mobileBarcodeBorderType", i18n::tr(QStringLiteral("mobileBarcodeBorderType")),
-          barcode_tab_controls::menu({QStringLiteral("Box"), QStringLiteral("Bind")}, state.itf14BorderType,
-                                     handler(
-                                         "itf14 border type", [](State &s, int v) { s.itf14BorderType = v; },
-                                         [](Controller &c, int v) { c.updateSelectedItf14BorderType(v); })));
+      plain("mobileBarcodeBorderType", i18n::tr(QStringLiteral("mobileBarcodeBorderType")),
+            barcode_tab_controls::menu(
+                {QStringLiteral("Box"), QStringLiteral("Bind")}, state.itf14BorderType,
+                handler(
+                    "itf14 border type", [](State &s, int v) { s.itf14BorderType = v; },
+                    [](Controller &c, int v) { c.codes().updateSelectedItf14BorderType(v); })));
       NumberInputParams border;
       border.value = state.itf14BorderWidth;
       border.min = 0;
@@ -613,15 +622,15 @@ void BarcodeSymbologyTab::buildSymbologyRows() {
       border.isInteger = true;
       border.onChanged = [h = handler(
                               "itf14 border width", [](State &s, int v) { s.itf14BorderWidth = v; },
-                              [](Controller &c, int v) { c.updateSelectedItf14BorderWidth(v); })](double v) {
-        h(wholeNumber(v, 0, 16));
-      };
+                              [](Controller &c, int v) { c.codes().updateSelectedItf14BorderWidth(v); })](
+                             double v) { h(wholeNumber(v, 0, 16)); };
       plain("mobileBarcodeBorderWidth", i18n::tr(QStringLiteral("mobileBarcodeBorderWidth")),
             numberField(std::move(border)));
       plain("mobileQrSizeX", sizeLabel,
-            sizeField(state.itf14Size, handler(
-                                           "itf14 size", [](State &s, int v) { s.itf14Size = v; },
-                                           [](Controller &c, int v) { c.updateSelectedItf14Size(v); })));
+            sizeField(state.itf14Size,
+                      handler(
+                          "itf14 size", [](State &s, int v) { s.itf14Size = v; },
+                          [](Controller &c, int v) { c.codes().updateSelectedItf14Size(v); })));
       break;
     }
     case MobileBarcodeOptions::matrix25:
@@ -630,13 +639,13 @@ void BarcodeSymbologyTab::buildSymbologyRows() {
                 state.matrix25Mod10Check,
                 [h = handler(
                      "matrix 2 of 5 check", [](State &s, bool v) { s.matrix25Mod10Check = v; },
-                     [](Controller &c, bool v) { c.updateSelectedMatrix25Mod10Check(v); }),
+                     [](Controller &c, bool v) { c.codes().updateSelectedMatrix25Mod10Check(v); }),
                  v = state.matrix25Mod10Check] { h(!v); }));
-      plain(
-          "mobileQrSizeX", sizeLabel,
-          sizeField(state.matrix25Size, handler(
-                                            "matrix 2 of 5 size", [](State &s, int v) { s.matrix25Size = v; },
-                                            [](Controller &c, int v) { c.updateSelectedMatrix25Size(v); })));
+      plain("mobileQrSizeX", sizeLabel,
+            sizeField(state.matrix25Size,
+                      handler(
+                          "matrix 2 of 5 size", [](State &s, int v) { s.matrix25Size = v; },
+                          [](Controller &c, int v) { c.codes().updateSelectedMatrix25Size(v); })));
       break;
     case MobileBarcodeOptions::isbn:
       responsive(
@@ -646,18 +655,19 @@ void BarcodeSymbologyTab::buildSymbologyRows() {
               handler(
                   "isbn supplement", [](State &s, int p) { s.isbnAddDigitSupplement = supplementDigits(p); },
                   [](Controller &c, int p) {
-                    c.updateSelectedIsbnAddDigitSupplement(supplementDigits(p));
+                    c.codes().updateSelectedIsbnAddDigitSupplement(supplementDigits(p));
                   })));
+      responsive("guardBarHeight", guardBarLabel(),
+                 guardBarField(
+                     state.isbnGuardBarHeightMm,
+                     handler(
+                         "isbn guard bar", [](State &s, double mm) { s.isbnGuardBarHeightMm = mm; },
+                         [](Controller &c, double mm) { c.codes().updateSelectedIsbnGuardBarHeight(mm); })));
       responsive(
-          "guardBarHeight", guardBarLabel(),
-          guardBarField(state.isbnGuardBarHeightMm,
-                        handler(
-                            "isbn guard bar", [](State &s, double mm) { s.isbnGuardBarHeightMm = mm; },
-                            [](Controller &c, double mm) { c.updateSelectedIsbnGuardBarHeight(mm); })));
-      responsive("mobileQrSizeX", sizeLabel,
-                 sizeField(state.isbnSize, handler(
-                                               "isbn size", [](State &s, int v) { s.isbnSize = v; },
-                                               [](Controller &c, int v) { c.updateSelectedIsbnSize(v); })));
+          "mobileQrSizeX", sizeLabel,
+          sizeField(state.isbnSize, handler(
+                                        "isbn size", [](State &s, int v) { s.isbnSize = v; },
+                                        [](Controller &c, int v) { c.codes().updateSelectedIsbnSize(v); })));
       break;
   }
 }
@@ -669,7 +679,7 @@ void BarcodeSymbologyTab::_toggleBarcodeMirror(bool horizontal) {
   if (!controller || !shape) {
     return;
   }
-  controller->pushUndoState();
+  controller->document().pushUndoState();
   bool &flag = horizontal ? shape->isBarcodeMirrorHorizontal : shape->isBarcodeMirrorVertical;
   flag = !flag;
   panel->rebuild();
@@ -699,13 +709,13 @@ QCoro::Task<> BarcodeSymbologyTab::_openGs1Builder(QPointer<MobileLabelContentEd
     std::shared_ptr<MobileConstLinker> constant;
     if (target && !target->dataLinkers.empty()) {
       constant = std::dynamic_pointer_cast<MobileConstLinker>(
-          target->dataLinkers[std::size_t(controller->_selectedLinkerIndexFor(*target))]);
+          target->dataLinkers[std::size_t(controller->codes()._selectedLinkerIndexFor(*target))]);
     }
     if (constant) {
       constant->constData = *built;
-      controller->updateBarcodeDataLinker(constant);
+      controller->codes().updateBarcodeDataLinker(constant);
     } else {
-      controller->updateSelectedBarcodeData(*built);
+      controller->codes().updateSelectedBarcodeData(*built);
     }
   } catch (const std::exception &e) {
     panel_callback_guard::report("barcode gs1 assistant", QString::fromUtf8(e.what()));

@@ -8,6 +8,8 @@
 #include "mobile_label_editor/codes/barcode_hrt_offset.h"
 #include "mobile_label_editor/codes/mobile_barcode_font_policy.h"
 #include "mobile_label_editor/codes/mobile_barcode_hrt_font_policy.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/setup/editor_unit.h"
@@ -122,7 +124,7 @@ BarcodeTextTab::BarcodeTextTab(BarcodePropertiesPanel &panel, QWidget *parent)
                                        owner->_state.showHumanReadableText = !shown;
                                        changed("barcode readable text shown", [&] {
                                          if (controller) {
-                                           controller->updateSelectedBarcodeShowText(!shown);
+                                           controller->codes().updateSelectedBarcodeShowText(!shown);
                                          }
                                        });
                                      })));
@@ -144,7 +146,7 @@ BarcodeTextTab::BarcodeTextTab(BarcodePropertiesPanel &panel, QWidget *parent)
                                      }
                                      changed("barcode font", [&] {
                                        if (controller) {
-                                         controller->updateSelectedBarcodeFontFamily(families[i]);
+                                         controller->codes().updateSelectedBarcodeFontFamily(families[i]);
                                        }
                                      });
                                    })));
@@ -180,7 +182,8 @@ BarcodeTextTab::BarcodeTextTab(BarcodePropertiesPanel &panel, QWidget *parent)
       owner->_state.displayFontSize = logical;
       panel_callback_guard::run("barcode font size", [&] {
         if (controller) {
-          controller->updateSelectedBarcodeFontSize(logical / MobileBarcodeHrtFontPolicy::kLogicalUnitsPerMm);
+          controller->codes().updateSelectedBarcodeFontSize(logical /
+                                                            MobileBarcodeHrtFontPolicy::kLogicalUnitsPerMm);
         }
       });
       if (owner) {
@@ -196,7 +199,7 @@ BarcodeTextTab::BarcodeTextTab(BarcodePropertiesPanel &panel, QWidget *parent)
     column->addWidget(
         source_editor_blocks::panelRow(i18n::tr(QStringLiteral("fontSize")) + QStringLiteral(":"), field));
 
-    const double dpi = controller ? controller->getPrinterDpiForBarcode() : 203;
+    const double dpi = controller ? controller->codes().getPrinterDpiForBarcode() : 203;
     const QString hint = sizeHintText(dpi, state.displayFontSize, &_hintWarns);
     auto *hintRow = new QHBoxLayout;
     hintRow->setContentsMargins(0, 0, 0, 0);
@@ -245,7 +248,7 @@ BarcodeTextTab::BarcodeTextTab(BarcodePropertiesPanel &panel, QWidget *parent)
                }
                changed("barcode text reverse", [&] {
                  if (controller) {
-                   controller->updateSelectedBarcodeTextReverse(!reverse);
+                   controller->codes().updateSelectedBarcodeTextReverse(!reverse);
                  }
                });
              })));
@@ -274,7 +277,7 @@ BarcodeTextTab::BarcodeTextTab(BarcodePropertiesPanel &panel, QWidget *parent)
     offset.onChanged = [controller](double mm) {
       panel_callback_guard::run("barcode text offset", [&] {
         if (controller && std::isfinite(mm)) {
-          controller->updateSelectedBarcodeTextOffset(mm);
+          controller->codes().updateSelectedBarcodeTextOffset(mm);
         }
       });
     };
@@ -315,7 +318,7 @@ void BarcodeTextTab::chooseLayout(bool alignment, int index) {
     }
     int &field = alignment ? shape->barcodeTextAlign : shape->barcodeTextPosition;
     if (field != index) {
-      controller->pushUndoState();
+      controller->document().pushUndoState();
       field = index;
       controller->refreshShapes();
     }

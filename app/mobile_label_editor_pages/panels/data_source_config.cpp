@@ -5,6 +5,8 @@
 #include "link/globals_error_log.h"
 #include "mobile_label_editor/data/mobile_date_time_linker.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/text/mobile_text_sheet_options.h"
 #include "mobile_label_editor_pages/mobile_data_import_workflow.h"
@@ -326,7 +328,7 @@ SourceEditorProfile DataSourceConfig::editorProfile(const MobileDataLinkerPtr &,
   if (wrapper) {
     profile.beforeChange = [controller = _controller, unchanged] {
       if (controller) {
-        *unchanged = controller->_snapshot0();
+        *unchanged = controller->document()._snapshot0();
       }
     };
   }
@@ -335,14 +337,15 @@ SourceEditorProfile DataSourceConfig::editorProfile(const MobileDataLinkerPtr &,
       return;
     }
     const QPointer<MobileLabelContentEditorController> controller = self->_controller;
-    const std::shared_ptr<MobileEditorState> newest =
-        controller && !controller->undoStack.empty() ? controller->undoStack.back() : nullptr;
+    const std::shared_ptr<MobileEditorState> newest = controller && !controller->document().undoStack.empty()
+                                                          ? controller->document().undoStack.back()
+                                                          : nullptr;
     if (self->_params.onLinkerChanged) {
       self->_params.onLinkerChanged(wrapper ? MobileDataLinkerPtr(wrapper) : edited);
     }
-    if (controller && *unchanged && !controller->undoStack.empty() &&
-        controller->undoStack.back() != newest) {
-      controller->undoStack.back() = *unchanged;
+    if (controller && *unchanged && !controller->document().undoStack.empty() &&
+        controller->document().undoStack.back() != newest) {
+      controller->document().undoStack.back() = *unchanged;
     }
     unchanged->reset();
     if (wrapper && self && self->_controller) {
@@ -389,7 +392,7 @@ void DataSourceConfig::openConstantSheet() {
       self->_params.onLinkerChanged(std::make_shared<MobileConstLinker>(text));
     }
   };
-  _controller->openTextSheet(MobileKeyboardType::multiline, options);
+  _controller->editing().openTextSheet(MobileKeyboardType::multiline, options);
 }
 
 QCoro::Task<> DataSourceConfig::chooseMenuEntry(int index) {

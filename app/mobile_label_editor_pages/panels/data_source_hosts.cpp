@@ -1,5 +1,6 @@
 #include "mobile_label_editor_pages/panels/data_source_hosts.h"
 
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 namespace data_source_hosts {
@@ -19,12 +20,12 @@ DataSourceConfigParams codeParams(QPointer<MobileLabelContentEditorController> c
   };
   params.onTypeChanged = [controller](int kind) {
     if (controller) {
-      controller->set2dDataSourceType(kind);
+      controller->codes().set2dDataSourceType(kind);
     }
   };
   params.onLinkerChanged = [controller](const MobileDataLinkerPtr &linker) {
     if (controller) {
-      controller->update2dDataLinker(linker);
+      controller->codes().update2dDataLinker(linker);
     }
   };
   params.showImportEntries = true;
@@ -39,31 +40,33 @@ DataSourceConfigParams rfidParams(QPointer<MobileLabelContentEditorController> c
     }
   };
   DataSourceConfigParams params;
-  params.getShape = [controller]() -> MobileShapePtr { return controller ? controller->rfidShape : nullptr; };
+  params.getShape = [controller]() -> MobileShapePtr {
+    return controller ? controller->codes().rfidShape : nullptr;
+  };
   params.getFallbackData = [controller](const MobileShape &) {
-    return controller ? controller->rfidRawData() : QString();
+    return controller ? controller->codes().rfidRawData() : QString();
   };
   params.onTypeChanged = [controller, then](int kind) {
     if (controller) {
-      controller->setRfidDataSourceType(kind);
+      controller->codes().setRfidDataSourceType(kind);
     }
     then();
   };
   params.onLinkerChanged = [controller, then](const MobileDataLinkerPtr &linker) {
     if (controller) {
-      controller->updateRfidDataLinker(linker);
+      controller->codes().updateRfidDataLinker(linker);
     }
     then();
   };
   params.onAddLinker = [controller, then] {
     if (controller) {
-      controller->addRfidDataLinker();
+      controller->codes().addRfidDataLinker();
     }
     then();
   };
   params.onRemoveLinker = [controller, then](int index) {
     if (controller) {
-      controller->removeRfidDataLinker(index);
+      controller->codes().removeRfidDataLinker(index);
     }
     then();
   };

@@ -2,6 +2,8 @@
 
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/image/mobile_file_picker.h"
 #include "mobile_label_editor/image/mobile_picture_file.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
@@ -553,7 +555,7 @@ QWidget *ImagePropertiesPanel::buildBody() {
         shape->pdfPages, shape->currentPdfPageIndex, !shape->pdfFilePath.isEmpty(),
         [controller, shapeIndex](int page) {
           if (controller) {
-            controller->selectShapePdfPage(shapeIndex, page);
+            controller->editing().selectShapePdfPage(shapeIndex, page);
           }
         },
         [self, shapeIndex] {
@@ -573,7 +575,7 @@ void ImagePropertiesPanel::add() {
     return;
   }
   // The controller clears the pick before it reads the picture; the add runs on alone.
-  imagePanelDetached("ImagePropertiesPanel add", _controller->addImageShapeFromPickState());
+  imagePanelDetached("ImagePropertiesPanel add", _controller->editing().addImageShapeFromPickState());
 }
 
 void ImagePropertiesPanel::toggleKeepAspectRatio() {
@@ -581,7 +583,7 @@ void ImagePropertiesPanel::toggleKeepAspectRatio() {
   if (!shape) {
     return;
   }
-  _controller->pushUndoState();
+  _controller->document().pushUndoState();
   shape->keepImageAspectRatio = !shape->keepImageAspectRatio;
   if (shape->keepImageAspectRatio && shape->imageAspectRatio > 0) {
     const double height = shape->width / shape->imageAspectRatio;
@@ -590,7 +592,7 @@ void ImagePropertiesPanel::toggleKeepAspectRatio() {
     }
   }
   _controller->refreshShapes();
-  _controller->syncPositionToPanel();
+  _controller->editing().syncPositionToPanel();
 }
 
 void ImagePropertiesPanel::toggleInvertColors() {
@@ -598,7 +600,7 @@ void ImagePropertiesPanel::toggleInvertColors() {
   if (!shape) {
     return;
   }
-  _controller->pushUndoState();
+  _controller->document().pushUndoState();
   shape->imageInvertColors = !shape->imageInvertColors;
   _controller->refreshShapes();
 }
@@ -608,7 +610,7 @@ void ImagePropertiesPanel::toggleMirror(bool horizontal) {
   if (!shape) {
     return;
   }
-  _controller->pushUndoState();
+  _controller->document().pushUndoState();
   bool &flag = horizontal ? shape->isImageMirrorHorizontal : shape->isImageMirrorVertical;
   flag = !flag;
   _controller->refreshShapes();
@@ -619,14 +621,14 @@ void ImagePropertiesPanel::chooseProcessingMode(std::optional<int> mode) {
   if (!shape || !mode || (*mode != 0 && *mode != 1) || *mode == shape->imageProcessingMode) {
     return;
   }
-  _controller->pushUndoState();
+  _controller->document().pushUndoState();
   shape->imageProcessingMode = *mode;
   _controller->refreshShapes();
 }
 
 void ImagePropertiesPanel::resetCrop() {
   if (selectedImage()) {
-    _controller->updateSelectedImageCropRect(std::nullopt);
+    _controller->editing().updateSelectedImageCropRect(std::nullopt);
   }
 }
 
@@ -640,7 +642,7 @@ QCoro::Task<> ImagePropertiesPanel::_pickImage() {
   if (!self || !_controller || !path || path->isEmpty()) {
     co_return;
   }
-  co_await _controller->handlePickedImagePath(*path);
+  co_await _controller->editing().handlePickedImagePath(*path);
 }
 
 QCoro::Task<> ImagePropertiesPanel::_pickPdf() {
@@ -656,7 +658,7 @@ QCoro::Task<> ImagePropertiesPanel::_pickPdf() {
   if (!self || !_controller || !path || path->isEmpty()) {
     co_return;
   }
-  co_await _controller->handlePickedPdfPath(*path);
+  co_await _controller->editing().handlePickedPdfPath(*path);
 }
 
 void ImagePropertiesPanel::reimport(int shapeIndex) {
@@ -669,7 +671,8 @@ void ImagePropertiesPanel::reimport(int shapeIndex) {
                       QFileInfo(shapes[std::size_t(shapeIndex)]->pdfFilePath).isFile();
   if (exists) {
     DialogMobilePdfPagePicker::installIfNone(window());
-    imagePanelDetached("ImagePropertiesPanel reimport", _controller->reselectShapePdfPages(shapeIndex));
+    imagePanelDetached("ImagePropertiesPanel reimport",
+                       _controller->editing().reselectShapePdfPages(shapeIndex));
   } else {
     imagePanelDetached("ImagePropertiesPanel reimport pick", _pickPdf());
   }
@@ -708,8 +711,8 @@ void ImagePropertiesPanel::applyCropAnswer(const std::optional<QRectF> &answer) 
   }
   if (*answer == QRectF() ||
       (answer->left() == 0 && answer->top() == 0 && answer->right() == 0 && answer->bottom() == 0)) {
-    _controller->updateSelectedImageCropRect(std::nullopt);
+    _controller->editing().updateSelectedImageCropRect(std::nullopt);
   } else {
-    _controller->updateSelectedImageCropRect(*answer);
+    _controller->editing().updateSelectedImageCropRect(*answer);
   }
 }

@@ -1,5 +1,6 @@
 #include "mobile_label_editor_pages/panels/launcher_field.h"
 
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
 #include "shell/widgets/design_units.h"
@@ -38,12 +39,12 @@ void LauncherField::setParams(LauncherFieldParams params) {
 void LauncherField::takeOverOpenSheet() {
   MobileLabelContentEditorController *controller = _params.sheetController;
   if (!controller || !_params.sheetOptions || _params.sheetKey.isEmpty() || !controller->isTextSheetOpen() ||
-      controller->textSheetFieldKey != _params.sheetKey) {
+      controller->editing().textSheetFieldKey != _params.sheetKey) {
     return;
   }
   MobileTextSheetOptions options = _params.sheetOptions();
   options.fieldKey = _params.sheetKey;
-  controller->rebindTextSheet(options);
+  controller->editing().rebindTextSheet(options);
 }
 
 void LauncherField::openSheet() {
@@ -53,7 +54,7 @@ void LauncherField::openSheet() {
   }
   MobileTextSheetOptions options = _params.sheetOptions();
   options.fieldKey = _params.sheetKey;
-  controller->openTextSheet(_params.sheetKeyboard, options);
+  controller->editing().openTextSheet(_params.sheetKeyboard, options);
 }
 
 void LauncherField::follow() {

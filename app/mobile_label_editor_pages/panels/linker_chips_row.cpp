@@ -1,6 +1,7 @@
 #include "mobile_label_editor_pages/panels/linker_chips_row.h"
 
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor_pages/panels/data_linker_chip_label.h"
 #include "mobile_label_editor_pages/panels/linker_chip_strip.h"
@@ -72,7 +73,7 @@ LinkerChipsRow::LinkerChipsRow(QPointer<MobileLabelContentEditorController> cont
     if (_params.onAdd) {
       _params.onAdd();
     } else if (_controller) {
-      _controller->addLinkerToSelectedCode();
+      _controller->codes().addLinkerToSelectedCode();
     }
     after();
   });
@@ -125,7 +126,7 @@ QWidget *LinkerChipsRow::buildChip(int index, bool selected, bool closable, cons
       if (_params.onRemove) {
         _params.onRemove(index);
       } else if (_controller) {
-        _controller->removeLinkerFromSelectedCode(index);
+        _controller->codes().removeLinkerFromSelectedCode(index);
       }
       after();
     });

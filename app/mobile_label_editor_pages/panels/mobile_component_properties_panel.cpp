@@ -2,6 +2,7 @@
 
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/text/mobile_text_sheet_options.h"
 #include "mobile_label_editor_pages/panels/launcher_field.h"
@@ -206,7 +207,7 @@ void MobileComponentPropertiesPanel::openNameSheet() {
   options.maxLength = kNameMaxLength;
   // Typing here edits the panel, not the document: Confirm records the one step.
   options.recordTransaction = false;
-  _controller->openTextSheet(MobileKeyboardType::text, options);
+  _controller->editing().openTextSheet(MobileKeyboardType::text, options);
 }
 
 void MobileComponentPropertiesPanel::openDescriptionSheet() {
@@ -219,7 +220,7 @@ void MobileComponentPropertiesPanel::openDescriptionSheet() {
   options.maxLength = kDescriptionMaxLength;
   // Typing here edits the panel, not the document: Confirm records the one step.
   options.recordTransaction = false;
-  _controller->openTextSheet(MobileKeyboardType::multiline, options);
+  _controller->editing().openTextSheet(MobileKeyboardType::multiline, options);
 }
 
 void MobileComponentPropertiesPanel::_save() {
@@ -237,7 +238,7 @@ void MobileComponentPropertiesPanel::_save() {
     const bool visible = _isVisible;
     panel_callback_guard::run("MobileComponentPropertiesPanel save", [&] {
       controller->setSelectedShapeIndex(_shapeIndex);
-      controller->updateSelectedShapeCommonProperties(name, description, visible);
+      controller->editing().updateSelectedShapeCommonProperties(name, description, visible);
     });
   }
   if (controller) {

@@ -1,6 +1,8 @@
 #include "mobile_label_editor_pages/panels/mobile_input_validation_editor.h"
 
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/text/mobile_text_sheet_options.h"
 #include "mobile_label_editor_pages/panels/launcher_field.h"
@@ -212,7 +214,7 @@ void MobileInputValidationEditor::apply(const std::function<void(MobileInputLink
 
 void MobileInputValidationEditor::toggleRequired() {
   if (_controller) {
-    _controller->pushUndoState();
+    _controller->document().pushUndoState();
   }
   apply([](MobileInputLinker &source) { source.requiredInput = !source.requiredInput; });
 }
@@ -275,13 +277,13 @@ MobileTextSheetOptions MobileInputValidationEditor::sheetOptions(Field field) {
 
 void MobileInputValidationEditor::editInteger(bool minimum) {
   if (_controller) {
-    _controller->openTextSheet(MobileKeyboardType::number,
-                               sheetOptions(minimum ? Field::minimum : Field::maximum));
+    _controller->editing().openTextSheet(MobileKeyboardType::number,
+                                         sheetOptions(minimum ? Field::minimum : Field::maximum));
   }
 }
 
 void MobileInputValidationEditor::editPattern() {
   if (_controller) {
-    _controller->openTextSheet(MobileKeyboardType::text, sheetOptions(Field::pattern));
+    _controller->editing().openTextSheet(MobileKeyboardType::text, sheetOptions(Field::pattern));
   }
 }

@@ -2,6 +2,8 @@
 
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/setup/editor_unit.h"
@@ -149,7 +151,7 @@ void MobilePositionPanel::nudge(const QString &direction) {
     return;
   }
   const bool inch = EditorUnitPreference::instance().unit() == EditorUnit::inch;
-  _controller->moveSelectedShape(direction, inch ? kNudgeStepInchMm : kNudgeStepMm);
+  _controller->editing().moveSelectedShape(direction, inch ? kNudgeStepInchMm : kNudgeStepMm);
 }
 
 void MobilePositionPanel::enterField(int field, double mm) {
@@ -159,19 +161,19 @@ void MobilePositionPanel::enterField(int field, double mm) {
   switch (field) {
     case 0:
       _controller->setPositionPanelX(mm);
-      _controller->syncPositionFromPanel();
+      _controller->editing().syncPositionFromPanel();
       break;
     case 1:
       _controller->setPositionPanelY(mm);
-      _controller->syncPositionFromPanel();
+      _controller->editing().syncPositionFromPanel();
       break;
     case 2:
       _controller->setPositionPanelWidth(mm);
-      _controller->syncSizeFromPanel(true);
+      _controller->editing().syncSizeFromPanel(true);
       break;
     default:
       _controller->setPositionPanelHeight(mm);
-      _controller->syncSizeFromPanel(false);
+      _controller->editing().syncSizeFromPanel(false);
       break;
   }
 }
@@ -188,10 +190,10 @@ void MobilePositionPanel::stepBarcodeWidth(int direction) {
   if (!_controller || barcodeWidthField() < 0) {
     return;
   }
-  if (_controller->stepSelectedBarcodeWidthFromPanel(direction)) {
+  if (_controller->codes().stepSelectedBarcodeWidthFromPanel(direction)) {
     return;
   }
-  if (const std::optional<QString> reason = _controller->barcodeWidthStepBlockedReason(direction)) {
+  if (const std::optional<QString> reason = _controller->codes().barcodeWidthStepBlockedReason(direction)) {
     OmiNotify::info(QString(), i18n::tr(*reason));
   }
 }
@@ -201,9 +203,9 @@ void MobilePositionPanel::chooseRotation(int index) {
     return;
   }
   if (_controller->selectedShapeIndex() < 0) {
-    _controller->setTextLayerRotationDeg(kRotationPresets[index]);
+    _controller->editing().setTextLayerRotationDeg(kRotationPresets[index]);
   } else {
-    _controller->setSelectedRotationPresetIndex(index);
+    _controller->editing().setSelectedRotationPresetIndex(index);
   }
 }
 
@@ -213,16 +215,16 @@ void MobilePositionPanel::tapLayerButton(int button) {
   }
   switch (button) {
     case 0:
-      _controller->bringToFront();
+      _controller->editing().bringToFront();
       break;
     case 1:
-      _controller->bringForward();
+      _controller->editing().bringForward();
       break;
     case 2:
-      _controller->bringBackward();
+      _controller->editing().bringBackward();
       break;
     default:
-      _controller->bringToBack();
+      _controller->editing().bringToBack();
       break;
   }
 }
@@ -231,7 +233,7 @@ void MobilePositionPanel::tapAlign(int alignType) {
   if (!_controller || isMovementLocked()) {
     return;
   }
-  _controller->alignTextWidget(alignType);
+  _controller->editing().alignTextWidget(alignType);
 }
 
 void MobilePositionPanel::scheduleRebuild() {

@@ -1,6 +1,7 @@
 #include "mobile_label_editor_pages/panels/mobile_table_track_size_editor.h"
 
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/rendering/mobile_sheet_widget.h"
@@ -387,11 +388,11 @@ QCoro::Task<bool> showMobileTableTrackSizeEditor(QWidget *context,
   }
   // The number fields type into the editor's keyboard sheet: it goes with this one.
   if (alive->isTextSheetOpen()) {
-    alive->_closeTextSheet();
+    alive->editing()._closeTextSheet();
   }
   const auto *result = std::any_cast<MobileTableTrackSizeEditResult>(&answer);
   if (!result) {
     co_return false;
   }
-  co_return alive->applyTableTrackFractions(result->columnFractions, result->rowFractions, held);
+  co_return alive->editing().applyTableTrackFractions(result->columnFractions, result->rowFractions, held);
 }

@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/service_locator.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/text/mobile_text_sheet_options.h"
 #include "mobile_label_editor_pages/panels/number_input_rules.h"
@@ -343,7 +344,7 @@ void NumberInputWidget::_openNumberSheet() {
     });
     return;
   }
-  controller->openTextSheet(MobileKeyboardType::number, _numberSheetOptions());
+  controller->editing().openTextSheet(MobileKeyboardType::number, _numberSheetOptions());
 }
 
 MobileTextSheetOptions NumberInputWidget::_numberSheetOptions() {
@@ -381,8 +382,8 @@ void NumberInputWidget::_takeOverOpenSheet() {
     return;
   }
   auto *controller = core::ServiceLocator::instance().tryFind<MobileLabelContentEditorController>();
-  if (controller && controller->isTextSheetOpen() && controller->textSheetFieldKey == key) {
-    controller->rebindTextSheet(_numberSheetOptions());
+  if (controller && controller->isTextSheetOpen() && controller->editing().textSheetFieldKey == key) {
+    controller->editing().rebindTextSheet(_numberSheetOptions());
   }
 }
 

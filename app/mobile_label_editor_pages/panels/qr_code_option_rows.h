@@ -7,7 +7,7 @@
 
 #include <vector>
 
-class MobileLabelContentEditorController;
+class MobileLabelCodesAndData;
 class MobileShape;
 
 // The 2D code panel's own copies of every option of its 2D tab. PDF417 and Han Xin keep
@@ -44,8 +44,6 @@ struct QrCodePanelCopies {
 // which controller operation it calls.
 namespace qr_code_option_rows {
 
-using Controller = MobileLabelContentEditorController;
-
 // "QR Code", "Data Matrix", "PDF417", "Hanxin Code", shown as they stand.
 const QStringList &codeTypeNames();
 // 0 QR Code, 1 Data Matrix, 2 PDF417, 3 Han Xin; -1 for any other kind.
@@ -74,8 +72,9 @@ struct OptionRow {
   const char *hintRange = nullptr;            // the "0 = Auto (...)" hint below a number field
   int QrCodePanelCopies::*intCopy = nullptr;  // a GS1 button's: the encoding mode it follows
   bool QrCodePanelCopies::*boolCopy = nullptr;
-  void (Controller::*intOperation)(int) = nullptr;
-  void (Controller::*boolOperation)(bool) = nullptr;
+  // The codes' command the row runs.
+  void (MobileLabelCodesAndData::*intOperation)(int) = nullptr;
+  void (MobileLabelCodesAndData::*boolOperation)(bool) = nullptr;
   // Called only while the selected shape is of the table's kind.
   bool restricted = false;
   int (*adjust)(int) = nullptr;  // what the panel makes of a number before storing it

@@ -4,6 +4,7 @@
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "link/globals_error_log.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_data_linker.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
@@ -466,9 +467,9 @@ void QrCodePropertiesPanel::onOption(const rows::OptionRow &row, MobileShapeType
     }
   }
   if (row.boolOperation) {
-    (_controller.data()->*row.boolOperation)(value != 0);
+    (_controller->codes().*row.boolOperation)(value != 0);
   } else if (row.intOperation) {
-    (_controller.data()->*row.intOperation)(value);
+    (_controller->codes().*row.intOperation)(value);
   }
 }
 
@@ -490,16 +491,16 @@ void QrCodePropertiesPanel::add() {
                   QStringLiteral(", type=") + codeTypeNameOf(index));
   switch (index) {
     case 0:
-      controller->addQrCodeShape();
+      controller->codes().addQrCodeShape();
       break;
     case 1:
-      controller->addDataMatrixShape();
+      controller->codes().addDataMatrixShape();
       break;
     case 2:
-      controller->addPdf417Shape();
+      controller->codes().addPdf417Shape();
       break;
     default:
-      controller->addHanxinCodeShape();
+      controller->codes().addHanxinCodeShape();
       break;
   }
   scheduleSync();
@@ -510,7 +511,7 @@ void QrCodePropertiesPanel::chooseCodeType(int index) {
   scheduleRebuild();
   if (_controller) {
     try {
-      _controller->changeSelected2dCodeType(index);
+      _controller->codes().changeSelected2dCodeType(index);
     } catch (const std::exception &) {
       // The panel shows the chosen kind until the next sync.
     }
@@ -522,7 +523,7 @@ void QrCodePropertiesPanel::chooseCodeType(int index) {
 
 void QrCodePropertiesPanel::applyScan(const MobileScanResult &result) {
   if (_controller) {
-    _controller->update2dDataLinker(std::make_shared<MobileConstLinker>(result.text));
+    _controller->codes().update2dDataLinker(std::make_shared<MobileConstLinker>(result.text));
   }
 }
 
@@ -560,7 +561,7 @@ QCoro::Task<> QrCodePropertiesPanel::_openGs1Builder(QPointer<Controller> contro
         Gs1AiBuilderSheet::show(this, shape->displayCharTemplateDataFor(data), false);
     const std::optional<QString> assembled = co_await std::move(sheet);
     if (assembled && self && controller) {
-      controller->update2dDataLinker(std::make_shared<MobileConstLinker>(*assembled));
+      controller->codes().update2dDataLinker(std::make_shared<MobileConstLinker>(*assembled));
     }
   } catch (const std::exception &e) {
     logQrPanelFailure("GS1 builder", e);

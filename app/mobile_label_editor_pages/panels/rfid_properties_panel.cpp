@@ -2,6 +2,8 @@
 
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/text/mobile_text_sheet_options.h"
 #include "mobile_label_editor_pages/panels/data_source_config.h"
@@ -167,10 +169,10 @@ RfidPropertiesPanel::RfidPropertiesPanel(QWidget *parent) : QWidget(parent) {
   setObjectName(QStringLiteral("rfidPropertiesPanel"));
   _controller = core::ServiceLocator::instance().tryFind<MobileLabelContentEditorController>();
   if (_controller) {
-    _startBlock.setText(_controller->rfidStartBlock);
-    _accessNew.setText(_controller->rfidAccessNewPassword);
-    _accessOld.setText(_controller->rfidAccessOldPassword);
-    _kill.setText(_controller->rfidKillPassword);
+    _startBlock.setText(_controller->codes().rfidStartBlock);
+    _accessNew.setText(_controller->codes().rfidAccessNewPassword);
+    _accessOld.setText(_controller->codes().rfidAccessOldPassword);
+    _kill.setText(_controller->codes().rfidKillPassword);
     connect(_controller, &MobileLabelContentEditorController::rfidRevisionChanged, this,
             [this] { scheduleRebuild(); });
   }
@@ -244,7 +246,7 @@ QWidget *RfidPropertiesPanel::_buildHeader() {
       QStringLiteral("color: white; background: transparent; font-size: %1px; font-weight: 600;")
           .arg(qRound(u.sp(15))));
   row->addWidget(title);
-  if (!_controller->rfidRawData().trimmed().isEmpty()) {
+  if (!_controller->codes().rfidRawData().trimmed().isEmpty()) {
     auto *badge = new QLabel(i18n::tr(QStringLiteral("mobileRfidEnabled")));
     badge->setObjectName(QStringLiteral("rfidEnabledBadge"));
     badge->setStyleSheet(QStringLiteral("color: white; background: #27AE60; border-radius: %1px; "
@@ -312,7 +314,7 @@ LauncherField *RfidPropertiesPanel::_launcherTextField(const QString &placeholde
         onChanged(text);
       }
     };
-    controller->openTextSheet(keyboard, options);
+    controller->editing().openTextSheet(keyboard, options);
   };
   auto *field = new LauncherField(std::move(params));
   field->setEnabled(enabled);
@@ -377,7 +379,7 @@ QWidget *RfidPropertiesPanel::_accessRow(const QString &label, int row) {
   QPointer<RfidPropertiesPanel> self(this);
   params.onChanged = [self, row](int index) {
     if (self && self->_controller) {
-      self->_controller->setRfidAccessControl(*self->accessChoice(row), index);
+      self->_controller->codes().setRfidAccessControl(*self->accessChoice(row), index);
       self->scheduleRebuild();
     }
   };
@@ -406,7 +408,7 @@ QWidget *RfidPropertiesPanel::_buildSettings() {
 
   const auto dropdownRow = [&](const char *key, const char *name, const QStringList &items,
                                const QString &value,
-                               void (MobileLabelContentEditorController::*setter)(const QString &)) {
+                               void (MobileLabelCodesAndData::*setter)(const QString &)) {
     LabelEditorDropdownParams params;
     params.width = 180;
     params.height = 36;
@@ -414,23 +416,23 @@ QWidget *RfidPropertiesPanel::_buildSettings() {
     params.selectedIndex = _safeIndex(items, value);
     params.onChanged = [controller, items, setter](int index) {
       if (controller && index >= 0 && index < items.size()) {
-        (controller.data()->*setter)(items[index]);
+        (controller->codes().*setter)(items[index]);
       }
     };
     auto *dropdown = new LabelEditorDropdown(std::move(params));
     dropdown->setObjectName(QString::fromLatin1(name));
     column->addWidget(_settingRow(i18n::tr(QString::fromLatin1(key)), dropdown));
   };
-  dropdownRow("memoryBank", "rfidMemoryBank", memoryBanks(), _controller->rfidMemoryBank,
-              &MobileLabelContentEditorController::setRfidMemoryBank);
-  dropdownRow("dataFormat", "rfidDataFormat", dataFormats(), _controller->rfidDataFormat,
-              &MobileLabelContentEditorController::setRfidDataFormat);
+  dropdownRow("memoryBank", "rfidMemoryBank", memoryBanks(), _controller->codes().rfidMemoryBank,
+              &MobileLabelCodesAndData::setRfidMemoryBank);
+  dropdownRow("dataFormat", "rfidDataFormat", dataFormats(), _controller->codes().rfidDataFormat,
+              &MobileLabelCodesAndData::setRfidDataFormat);
 
   auto *startBlock = _launcherTextField(
       i18n::tr(QStringLiteral("mobileRfidStartBlock")), {&RfidPropertiesPanel::decimalDigitsOnly},
       [controller](const QString &text) {
         if (controller) {
-          controller->setRfidStartBlock(text);
+          controller->codes().setRfidStartBlock(text);
         }
       },
       _startBlock, true, MobileKeyboardType::number, std::nullopt);
@@ -487,14 +489,14 @@ QWidget *RfidPropertiesPanel::_buildAdvanced() {
                                  i18n::tr(QStringLiteral("newKillPassword")), Password::kill, true));
   auto *modify = new QCheckBox(i18n::tr(QStringLiteral("modifyKillPassword")));
   modify->setObjectName(QStringLiteral("rfidModifyKillPassword"));
-  modify->setChecked(_controller->rfidIsModifyKillPassword);
+  modify->setChecked(_controller->codes().rfidIsModifyKillPassword);
   modify->setStyleSheet(
       QStringLiteral("QCheckBox { color: white; background: transparent; font-size: %1px; }")
           .arg(qRound(u.sp(14))));
   QPointer<RfidPropertiesPanel> self(this);
   connect(modify, &QCheckBox::toggled, this, [self](bool checked) {
     if (self && self->_controller) {
-      self->_controller->setRfidModifyKillPassword(checked);
+      self->_controller->codes().setRfidModifyKillPassword(checked);
       self->scheduleRebuild();
     }
   });
@@ -504,8 +506,9 @@ QWidget *RfidPropertiesPanel::_buildAdvanced() {
 
 MobileRfidOptionChoice *RfidPropertiesPanel::accessChoice(int row) const {
   MobileLabelContentEditorController &c = *_controller;
-  MobileRfidOptionChoice *choices[] = {&c.rfidEpcBlockBtn, &c.rfidTidBlockBtn, &c.rfidUserBlockBtn,
-                                       &c.rfidAccessPwdBtn, &c.rfidKillPwdBtn};
+  MobileRfidOptionChoice *choices[] = {&c.codes().rfidEpcBlockBtn, &c.codes().rfidTidBlockBtn,
+                                       &c.codes().rfidUserBlockBtn, &c.codes().rfidAccessPwdBtn,
+                                       &c.codes().rfidKillPwdBtn};
   return choices[std::clamp(row, 0, 4)];
 }
 
@@ -514,7 +517,7 @@ bool RfidPropertiesPanel::passwordRowEnabled(Password which) const {
     return false;
   }
   if (which == Password::kill) {
-    return _controller->rfidIsModifyKillPassword;
+    return _controller->codes().rfidIsModifyKillPassword;
   }
   const int wanted = which == Password::accessNew ? 1 : 2;  // any Lock, any Unlock
   for (int row = 0; row < 5; ++row) {
@@ -543,13 +546,13 @@ void RfidPropertiesPanel::setPassword(Password which, const QString &text) {
   }
   switch (which) {
     case Password::accessNew:
-      _controller->setRfidAccessNewPassword(text);
+      _controller->codes().setRfidAccessNewPassword(text);
       break;
     case Password::accessOld:
-      _controller->setRfidAccessOldPassword(text);
+      _controller->codes().setRfidAccessOldPassword(text);
       break;
     case Password::kill:
-      _controller->setRfidKillPassword(text);
+      _controller->codes().setRfidKillPassword(text);
       break;
   }
 }
@@ -573,7 +576,7 @@ void RfidPropertiesPanel::clear() {
   if (!_controller) {
     return;
   }
-  _controller->clearRfid();
+  _controller->codes().clearRfid();
   _startBlock.setText(QStringLiteral("0"));
   _accessNew.setText({});
   _accessOld.setText({});

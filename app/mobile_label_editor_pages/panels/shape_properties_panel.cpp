@@ -2,6 +2,7 @@
 
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/setup/editor_unit.h"
@@ -326,10 +327,10 @@ void ShapePropertiesPanel::add() {
     return;
   }
   if (_state.selectedTab == 1) {
-    _controller->addRectShape(_state.fillColorValue, _state.isFilled, _state.rectShapeType,
-                              _state.cornerRadius);
+    _controller->editing().addRectShape(_state.fillColorValue, _state.isFilled, _state.rectShapeType,
+                                        _state.cornerRadius);
   } else {
-    _controller->addLineShape();
+    _controller->editing().addLineShape();
   }
   if (const MobileShape *added = selectedShape()) {
     copyFromShape(*added);
@@ -353,7 +354,7 @@ void ShapePropertiesPanel::showKeptValuesWithoutAShape() {
 void ShapePropertiesPanel::enterLineLength(double mm) {
   _state.lineLength = std::max(mm, 1.0);
   if (_controller) {
-    _controller->updateSelectedLineLength(_state.lineLength);
+    _controller->editing().updateSelectedLineLength(_state.lineLength);
   }
   showKeptValuesWithoutAShape();
 }
@@ -361,7 +362,7 @@ void ShapePropertiesPanel::enterLineLength(double mm) {
 void ShapePropertiesPanel::enterLineThickness(double mm) {
   _state.lineThickness = std::max(mm, 0.1);
   if (_controller) {
-    _controller->updateSelectedLineThickness(_state.lineThickness);
+    _controller->editing().updateSelectedLineThickness(_state.lineThickness);
   }
   showKeptValuesWithoutAShape();
 }
@@ -369,7 +370,7 @@ void ShapePropertiesPanel::enterLineThickness(double mm) {
 void ShapePropertiesPanel::enterLineRotation(double degrees) {
   _state.lineRotation = std::clamp(std::isfinite(degrees) ? degrees : 0.0, 0.0, 360.0);
   if (_controller) {
-    _controller->updateSelectedLineRotation(_state.lineRotation);
+    _controller->editing().updateSelectedLineRotation(_state.lineRotation);
   }
   showKeptValuesWithoutAShape();
 }
@@ -379,8 +380,8 @@ void ShapePropertiesPanel::enterCircleRadius(double mm) {
   _state.rectWidth = _state.rectHeight = 2 * radius;
   _state.cornerRadius = radius;
   if (_controller) {
-    _controller->updateSelectedRectSize(2 * radius, 2 * radius);
-    _controller->updateSelectedRectCornerRadius(radius);
+    _controller->editing().updateSelectedRectSize(2 * radius, 2 * radius);
+    _controller->editing().updateSelectedRectCornerRadius(radius);
   }
   showKeptValuesWithoutAShape();
 }
@@ -388,7 +389,7 @@ void ShapePropertiesPanel::enterCircleRadius(double mm) {
 void ShapePropertiesPanel::enterRectWidth(double mm) {
   _state.rectWidth = std::max(mm, 1.0);
   if (_controller) {
-    _controller->updateSelectedRectSize(_state.rectWidth, _shownHeight);
+    _controller->editing().updateSelectedRectSize(_state.rectWidth, _shownHeight);
   }
   showKeptValuesWithoutAShape();
 }
@@ -396,7 +397,7 @@ void ShapePropertiesPanel::enterRectWidth(double mm) {
 void ShapePropertiesPanel::enterRectHeight(double mm) {
   _state.rectHeight = std::max(mm, 1.0);
   if (_controller) {
-    _controller->updateSelectedRectSize(_shownWidth, _state.rectHeight);
+    _controller->editing().updateSelectedRectSize(_shownWidth, _state.rectHeight);
   }
   showKeptValuesWithoutAShape();
 }
@@ -407,12 +408,12 @@ void ShapePropertiesPanel::chooseRectShapeType(int kind) {
   }
   _state.rectShapeType = kind;
   if (_controller) {
-    _controller->updateSelectedRectShapeType(kind);
+    _controller->editing().updateSelectedRectShapeType(kind);
     // A rounded rectangle keeps the radius it had; a plain one had none.
     if (kind == 0) {
-      _controller->updateSelectedRectCornerRadius(0);
+      _controller->editing().updateSelectedRectCornerRadius(0);
     } else if (kind != kShapePanelRoundedKind) {
-      _controller->updateSelectedRectCornerRadius(std::min(_shownWidth, _shownHeight) / 2);
+      _controller->editing().updateSelectedRectCornerRadius(std::min(_shownWidth, _shownHeight) / 2);
     }
   }
   rebuild();
@@ -421,7 +422,7 @@ void ShapePropertiesPanel::chooseRectShapeType(int kind) {
 void ShapePropertiesPanel::enterCornerRadius(double mm) {
   _state.cornerRadius = std::max(mm, 0.0);
   if (_controller) {
-    _controller->updateSelectedRectCornerRadius(_state.cornerRadius);
+    _controller->editing().updateSelectedRectCornerRadius(_state.cornerRadius);
   }
   showKeptValuesWithoutAShape();
 }
@@ -430,7 +431,7 @@ void ShapePropertiesPanel::enterBorderThickness(double mm) {
   _state.borderThickness = std::max(mm, 0.1);
   if (_controller) {
     // Any selected shape: a line's stroke too.
-    _controller->updateSelectedShapeThickness(_state.borderThickness);
+    _controller->editing().updateSelectedShapeThickness(_state.borderThickness);
   }
   showKeptValuesWithoutAShape();
 }
@@ -438,7 +439,7 @@ void ShapePropertiesPanel::enterBorderThickness(double mm) {
 void ShapePropertiesPanel::tapFill() {
   _state.isFilled = !_state.isFilled;
   if (_controller) {
-    _controller->updateSelectedRectFill(_state.isFilled);
+    _controller->editing().updateSelectedRectFill(_state.isFilled);
   }
   rebuild();
 }
@@ -452,7 +453,7 @@ QCoro::Task<> ShapePropertiesPanel::_showFillColorPicker(quint32 colour) {
   }
   panel_callback_guard::run("ShapePropertiesPanel colour", [&] {
     self->_state.fillColorValue = *chosen;
-    self->_controller->updateSelectedRectFillColor(*chosen);
+    self->_controller->editing().updateSelectedRectFillColor(*chosen);
     self->rebuild();
   });
 }

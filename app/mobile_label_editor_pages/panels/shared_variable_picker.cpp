@@ -6,6 +6,7 @@
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "link/globals_error_log.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_date_time_linker.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
@@ -70,7 +71,7 @@ void confirmDialog(const DialogStatePtr &state) {
   if (name.isEmpty()) {
     error = i18n::tr(QStringLiteral("pleaseEnterVariableName"));
   } else if (state->controller) {
-    const auto holder = state->controller->findSharedLinker(name);
+    const auto holder = state->controller->codes().findSharedLinker(name);
     if (holder && holder != state->editing) {
       error = i18n::tr(QStringLiteral("mobileLabelEditorDuplicateVariableName"));
     }
@@ -84,11 +85,11 @@ void confirmDialog(const DialogStatePtr &state) {
     return;
   }
   if (state->editing) {
-    state->controller->updateSharedLinkerDefinition(state->editing, state->source, name);
+    state->controller->codes().updateSharedLinkerDefinition(state->editing, state->source, name);
     state->result = state->editing;
   } else {
-    state->result =
-        state->controller->addSharedLinker(std::make_shared<MobileSharedVariableLinker>(name, state->source));
+    state->result = state->controller->codes().addSharedLinker(
+        std::make_shared<MobileSharedVariableLinker>(name, state->source));
   }
   MobileFunctionalDialog::closeTopmost();
 }
@@ -596,7 +597,7 @@ QCoro::Task<> SharedVariablePickerSheet::remove(MobileSharedVariableLinkerPtr va
     QCoro::Task<bool> asking = shared_variable_picker::confirmDelete(this, name);
     const bool confirmed = co_await std::move(asking);
     if (confirmed && controller) {
-      controller->removeSharedLinker(variable);
+      controller->codes().removeSharedLinker(variable);
     }
   } catch (const std::exception &error) {
     shared_variable_picker::logPickerFailure("SharedVariablePicker.delete", error);

@@ -3,6 +3,7 @@
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/data/mobile_date_time_linker.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor_pages/panels/excel_source_config.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
@@ -172,8 +173,8 @@ bool changeInternalType(const MobileSharedVariableLinkerPtr &variable, int kind,
   QPointer<MobileLabelContentEditorController> controller = host.controller;
   std::shared_ptr<MobileEditorState> before;
   if (controller) {
-    controller->pushUndoState();
-    before = controller->undoStack.empty() ? nullptr : controller->undoStack.back();
+    controller->document().pushUndoState();
+    before = controller->document().undoStack.empty() ? nullptr : controller->document().undoStack.back();
   }
   variable->internalLinker = shared_variable_picker::createSharedInternalLinker(kind, seed);
   if (host.store) {
@@ -181,13 +182,14 @@ bool changeInternalType(const MobileSharedVariableLinkerPtr &variable, int kind,
   }
   // A store that records a state of its own (a code's data changed) would take it after
   // the change was made: the kind change is the one step recorded before it.
-  if (controller && before && !controller->undoStack.empty() && controller->undoStack.back() != before &&
-      std::find(controller->undoStack.begin(), controller->undoStack.end(), before) !=
-          controller->undoStack.end()) {
-    while (controller->undoStack.back() != before) {
-      controller->undoStack.pop_back();
+  if (controller && before && !controller->document().undoStack.empty() &&
+      controller->document().undoStack.back() != before &&
+      std::find(controller->document().undoStack.begin(), controller->document().undoStack.end(), before) !=
+          controller->document().undoStack.end()) {
+    while (controller->document().undoStack.back() != before) {
+      controller->document().undoStack.pop_back();
     }
-    controller->updateCanUndoRedo();
+    controller->document().updateCanUndoRedo();
   }
   if (host.afterKindChange) {
     host.afterKindChange();

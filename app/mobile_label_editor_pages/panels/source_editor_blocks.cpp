@@ -2,6 +2,7 @@
 
 #include "i18n/app_localization.h"
 #include "label_editor/models/data_link/date_pattern_format.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/text/mobile_text_editing_controller.h"
 #include "mobile_label_editor/text/mobile_text_sheet_options.h"
@@ -60,7 +61,7 @@ void openSmallFieldSheet(const SourceEditorProfile &profile, const QString &init
   options.hint = hint;
   options.inputFormatters = filters;
   options.onChanged = std::move(onChanged);
-  profile.controller->openTextSheet(MobileKeyboardType::text, options);
+  profile.controller->editing().openTextSheet(MobileKeyboardType::text, options);
 }
 
 }  // namespace

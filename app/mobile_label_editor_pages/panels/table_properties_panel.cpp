@@ -2,6 +2,7 @@
 
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/rendering/mobile_sheet_widget.h"
@@ -315,13 +316,13 @@ QWidget *TablePropertiesPanel::buildBody() {
 
 void TablePropertiesPanel::add() {
   if (_controller) {
-    _controller->addTableShape();
+    _controller->editing().addTableShape();
   }
 }
 
 void TablePropertiesPanel::enterLineWidth(double mm) {
   if (_controller && _selectedSheet()) {
-    _controller->updateSelectedTableBorder(std::max(0.0, mm));
+    _controller->editing().updateSelectedTableBorder(std::max(0.0, mm));
   }
 }
 
@@ -384,9 +385,9 @@ QCoro::Task<> TablePropertiesPanel::updateCount(bool rows, int count) {
     co_return;
   }
   if (rows) {
-    controller->updateSelectedTableRows(count);
+    controller->editing().updateSelectedTableRows(count);
   } else {
-    controller->updateSelectedTableCols(count);
+    controller->editing().updateSelectedTableCols(count);
   }
 }
 
@@ -524,6 +525,6 @@ void TableMergeDialog::_apply(bool merge) {
   _end.reset();
   _grid->update();
   if (_controller) {
-    _controller->applySelectedTableMerges(_merges);
+    _controller->editing().applySelectedTableMerges(_merges);
   }
 }

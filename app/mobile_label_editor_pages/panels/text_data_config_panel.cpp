@@ -4,8 +4,10 @@
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "link/globals_error_log.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_date_time_linker.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/text/mobile_text_sheet_options.h"
@@ -216,15 +218,15 @@ void TextDataConfigPanel::onTextChanged() {
     } else if (auto *i = dynamic_cast<MobileInputLinker *>(segment)) {
       i->defaultValue = text;
     }
-    _controller->replaceLinkerInSelectedShape(linkerIndex(), linker);
+    _controller->codes().replaceLinkerInSelectedShape(linkerIndex(), linker);
     syncTextContentToShape();
     return;
   }
   const int index = _controller->selectedShapeIndex();
   if (index >= 0 && index < int(_controller->shapes().size())) {
-    _controller->updateSelectedTextShapeContent(text);
+    _controller->editing().updateSelectedTextShapeContent(text);
   } else if (index == -2) {
-    _controller->updateCanvasTextContentAndAutoResize(text);
+    _controller->editing().updateCanvasTextContentAndAutoResize(text);
   }
 }
 
@@ -235,7 +237,7 @@ void TextDataConfigPanel::syncTextContentToShape() {
   }
   const QString text = shape->linkerDisplayData();
   if (!text.isEmpty()) {
-    _controller->updateSelectedTextShapeContent(text);
+    _controller->editing().updateSelectedTextShapeContent(text);
     return;
   }
   for (const MobileDataLinkerPtr &segment : shape->dataLinkers) {
@@ -247,7 +249,7 @@ void TextDataConfigPanel::syncTextContentToShape() {
       return;  // the last text stays until the data arrives
     }
   }
-  _controller->updateSelectedTextShapeContent(QString());
+  _controller->editing().updateSelectedTextShapeContent(QString());
 }
 
 void TextDataConfigPanel::fillFieldFromModel(bool echoToModel) {
@@ -319,7 +321,7 @@ void TextDataConfigPanel::addLinker() {
   if (!_controller || !selectedShape()) {
     return;
   }
-  _controller->addConstSegmentToSelectedText();
+  _controller->codes().addConstSegmentToSelectedText();
   fillFieldFromModel();
   rebuild();
 }
@@ -337,7 +339,7 @@ void TextDataConfigPanel::removeLinker(int index) {
   if (!_controller) {
     return;
   }
-  _controller->removeLinkerFromSelectedShape(index);
+  _controller->codes().removeLinkerFromSelectedShape(index);
   fillFieldFromModel();
   syncTextContentToShape();
   rebuild();
@@ -348,7 +350,8 @@ void TextDataConfigPanel::updateCurrentLinker(const MobileDataLinkerPtr &linker,
   if (!_controller) {
     return;
   }
-  _controller->replaceLinkerInSelectedShape(linkerIndex(), wrapper ? MobileDataLinkerPtr(wrapper) : linker);
+  _controller->codes().replaceLinkerInSelectedShape(linkerIndex(),
+                                                    wrapper ? MobileDataLinkerPtr(wrapper) : linker);
   if (wrapper) {
     _controller->refreshSharedLinkers();
   }
@@ -456,9 +459,9 @@ QCoro::Task<> TextDataConfigPanel::changeLinkerType(int type) {
   }
   const MobileShapePtr now = selectedShape();
   if (now && !now->dataLinkers.empty()) {
-    _controller->replaceLinkerInSelectedShape(linkerIndex(), made);
+    _controller->codes().replaceLinkerInSelectedShape(linkerIndex(), made);
   } else {
-    _controller->addLinkerToSelectedShape(made);
+    _controller->codes().addLinkerToSelectedShape(made);
   }
   fillFieldFromModel();
   syncTextContentToShape();
@@ -620,7 +623,7 @@ QWidget *TextDataConfigPanel::buildConfigContent() {
     MobileTextSheetOptions options;
     options.controller = &self->_text;
     options.hint = i18n::tr(QStringLiteral("mobileLabelEditorEnterText"));
-    self->_controller->openTextSheet(MobileKeyboardType::multiline, options);
+    self->_controller->editing().openTextSheet(MobileKeyboardType::multiline, options);
   };
   auto *launcher = new LauncherField(std::move(field));
   launcher->setObjectName(QStringLiteral("textDataSourceField"));
@@ -692,7 +695,7 @@ QWidget *TextDataConfigPanel::buildTextField(const QString &hint) {
     MobileTextSheetOptions options;
     options.controller = &self->_text;
     options.hint = hint;
-    self->_controller->openTextSheet(MobileKeyboardType::text, options);
+    self->_controller->editing().openTextSheet(MobileKeyboardType::text, options);
   };
   auto *launcher = new LauncherField(std::move(field));
   launcher->setObjectName(QStringLiteral("textDataSourceField"));
@@ -793,7 +796,7 @@ void TextDataConfigPanel::rebuild() {
         co_await advanced_data_options::showAdvancedDataOptionsSheet(panel, shape, [controller] {
           if (controller) {
             controller->refreshShapes();
-            controller->autoResizeSelectedTextShape();
+            controller->editing().autoResizeSelectedTextShape();
           }
         });
         if (panel) {

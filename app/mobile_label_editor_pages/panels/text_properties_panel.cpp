@@ -5,6 +5,8 @@
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/editor/label_settings_manager.h"
 #include "label_editor/repositories/font_repository.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/text/mobile_fonts.h"
@@ -157,7 +159,7 @@ QStringList TextPropertiesPanel::fontFamilies() const {
 }
 
 MobileShape *TextPropertiesPanel::selectedText() const {
-  return _controller ? _controller->selectedTextShape() : nullptr;
+  return _controller ? _controller->editing().selectedTextShape() : nullptr;
 }
 
 int TextPropertiesPanel::shownFontIndex() const {
@@ -196,11 +198,11 @@ void TextPropertiesPanel::refreshState() {
 
 void TextPropertiesPanel::remeasure() {
   _controller->refreshShapes();
-  _controller->autoResizeSelectedTextShape();
+  _controller->editing().autoResizeSelectedTextShape();
 }
 
 void TextPropertiesPanel::refreshLegacyLayer() {
-  _controller->autoResizeCanvasTextLayer();
+  _controller->editing().autoResizeCanvasTextLayer();
 }
 
 void TextPropertiesPanel::scheduleRebuild() {
@@ -454,16 +456,16 @@ QWidget *TextPropertiesPanel::buildFontPanel() {
            false);
     // 12. Arc and, while on, its settings.
     addRow(column, QStringLiteral("arcTextLayout"),
-           toggle(_controller && _controller->selectedTextArcEnabled(),
+           toggle(_controller && _controller->editing().selectedTextArcEnabled(),
                   [](TextPropertiesPanel &panel) { panel.tapArc(); }),
            false);
-    if (_controller && _controller->selectedTextArcEnabled()) {
+    if (_controller && _controller->editing().selectedTextArcEnabled()) {
       addArcRows(column);
     }
   }
   // 13. Expand from centre.
   addRow(column, QStringLiteral("expandFromCenter"),
-         toggle(_controller && _controller->selectedExpandFromCenter(),
+         toggle(_controller && _controller->editing().selectedExpandFromCenter(),
                 [](TextPropertiesPanel &panel) { panel.tapExpandFromCenter(); }),
          false);
   column->addStretch(1);
@@ -478,15 +480,15 @@ void TextPropertiesPanel::addArcRows(QVBoxLayout *column) {
     const char *key;
     double value;
     double max;
-    void (MobileLabelContentEditorController::*update)(double);
+    void (MobileLabelEditing::*update)(double);
   };
   const ArcField fields[] = {
-      {"arcTextRadius", "arcRadius", c->selectedTextArcRadius(), 1000,
-       &MobileLabelContentEditorController::updateSelectedTextArcRadius},
-      {"arcTextAngle", "arcAngle", c->selectedTextArcAngle(), 360,
-       &MobileLabelContentEditorController::updateSelectedTextArcAngle},
-      {"arcTextSweep", "arcSweep", c->selectedTextArcSweep(), 360,
-       &MobileLabelContentEditorController::updateSelectedTextArcSweep},
+      {"arcTextRadius", "arcRadius", c->editing().selectedTextArcRadius(), 1000,
+       &MobileLabelEditing::updateSelectedTextArcRadius},
+      {"arcTextAngle", "arcAngle", c->editing().selectedTextArcAngle(), 360,
+       &MobileLabelEditing::updateSelectedTextArcAngle},
+      {"arcTextSweep", "arcSweep", c->editing().selectedTextArcSweep(), 360,
+       &MobileLabelEditing::updateSelectedTextArcSweep},
   };
   for (const ArcField &f : fields) {
     NumberInputParams params;
@@ -496,8 +498,8 @@ void TextPropertiesPanel::addArcRows(QVBoxLayout *column) {
     params.step = 1;
     params.onChanged = [controller = QPointer<MobileLabelContentEditorController>(c),
                         update = f.update](double v) {
-      if (controller && controller->selectedTextShape()) {
-        panel_callback_guard::run("TextPropertiesPanel arc", [&] { (controller.data()->*update)(v); });
+      if (controller && controller->editing().selectedTextShape()) {
+        panel_callback_guard::run("TextPropertiesPanel arc", [&] { (controller->editing().*update)(v); });
       }
     };
     auto *field = new NumberInputWidget(params);
@@ -505,24 +507,23 @@ void TextPropertiesPanel::addArcRows(QVBoxLayout *column) {
     field->setFixedWidth(qRound(units.w(kTextNumberFieldWidth)));
     addRow(column, QString::fromLatin1(f.caption), field, false);
   }
-  const auto arcSwitch = [this, &units, c](bool value,
-                                           void (MobileLabelContentEditorController::*update)(bool)) {
+  const auto arcSwitch = [this, &units, c](bool value, void (MobileLabelEditing::*update)(bool)) {
     auto *control = new ui_widgets::SwitchWidget(ui_widgets::SwitchWidget::phoneGeometry(units), value);
     control->onTap = [controller = QPointer<MobileLabelContentEditorController>(c), update, value] {
       if (controller) {
         panel_callback_guard::run("TextPropertiesPanel arc switch",
-                                  [&] { (controller.data()->*update)(!value); });
+                                  [&] { (controller->editing().*update)(!value); });
       }
     };
     return control;
   };
-  addRow(column, QStringLiteral("arcTextClockwise"),
-         arcSwitch(c->selectedTextArcClockwise(),
-                   &MobileLabelContentEditorController::updateSelectedTextArcClockwise),
-         false);
+  addRow(
+      column, QStringLiteral("arcTextClockwise"),
+      arcSwitch(c->editing().selectedTextArcClockwise(), &MobileLabelEditing::updateSelectedTextArcClockwise),
+      false);
   addRow(column, QStringLiteral("arcTextFacingInward"),
-         arcSwitch(c->selectedTextArcFacingInward(),
-                   &MobileLabelContentEditorController::updateSelectedTextArcFacingInward),
+         arcSwitch(c->editing().selectedTextArcFacingInward(),
+                   &MobileLabelEditing::updateSelectedTextArcFacingInward),
          false);
 }
 
@@ -546,7 +547,7 @@ void TextPropertiesPanel::addText() {
   if (QWidget *focused = QApplication::focusWidget()) {
     focused->clearFocus();
   }
-  _controller->addTextWidget();
+  _controller->editing().addTextWidget();
   if (_state.selectedTab != 0) {
     rebuild();
   }
@@ -569,7 +570,7 @@ void TextPropertiesPanel::chooseFont(int index) {
   _controller->setTextFontFamily(families[index]);
   if (MobileShape *text = selectedText()) {
     if (text->textFontFamily != families[index]) {
-      _controller->pushUndoState();
+      _controller->document().pushUndoState();
       text->textFontFamily = families[index];
       remeasure();
     }
@@ -587,7 +588,7 @@ void TextPropertiesPanel::chooseColorScheme(int index) {
   _controller->setTextColorSchemeIndex(index);
   if (MobileShape *text = selectedText()) {
     if (text->textColorSchemeIndex != index) {
-      _controller->pushUndoState();
+      _controller->document().pushUndoState();
       text->textColorSchemeIndex = index;
       remeasure();
     }
@@ -606,7 +607,7 @@ void TextPropertiesPanel::enterFontSize(double shown) {
   _controller->setTextFontSize(mm);
   if (MobileShape *text = selectedText()) {
     if (std::abs(text->textFontSize - mm) >= kTextValueEpsilon) {
-      _controller->pushUndoState();
+      _controller->document().pushUndoState();
       text->textFontSize = mm;
       remeasure();
     }
@@ -623,7 +624,7 @@ void TextPropertiesPanel::chooseLetterSpacing(int index) {
   }
   const double value = letterSpacingOptions()[index].toDouble();
   if (std::abs(text->textLetterSpacing - value) >= kTextValueEpsilon) {
-    _controller->pushUndoState();
+    _controller->document().pushUndoState();
     text->textLetterSpacing = value;
     remeasure();
   }
@@ -637,7 +638,7 @@ void TextPropertiesPanel::chooseLineSpacing(int index) {
   }
   const double value = lineSpacingOptions()[index].toDouble();
   if (std::abs(text->textLineSpacing - value) >= kTextValueEpsilon) {
-    _controller->pushUndoState();
+    _controller->document().pushUndoState();
     text->textLineSpacing = value;
     remeasure();
   }
@@ -651,7 +652,7 @@ void TextPropertiesPanel::chooseAspectRatio(int index) {
   }
   const double value = aspectRatioOptions()[index].toDouble();
   if (std::abs(text->textAspectRatio - value) >= kTextValueEpsilon) {
-    _controller->pushUndoState();
+    _controller->document().pushUndoState();
     text->textAspectRatio = value;
     remeasure();
   }
@@ -667,7 +668,7 @@ void TextPropertiesPanel::tapAlign(int index) {
   if ((text ? text->textAlign : _controller->textAlign()) == wanted) {
     return;
   }
-  _controller->pushUndoState();
+  _controller->document().pushUndoState();
   _state.alignIndex = index;
   _controller->setTextAlign(wanted);
   if (text) {
@@ -691,7 +692,7 @@ void TextPropertiesPanel::tapStyle(int index) {
                         text ? &text->isTextUnderline : nullptr, text ? &text->isTextOverline : nullptr,
                         text ? &text->isTextStrikethrough : nullptr};
   // A style is one undo step even with nothing selected: it changes the current style.
-  c.pushUndoState();
+  c.document().pushUndoState();
   const bool value = text ? !*shapeFlags[index] : !*panelFlags[index];
   *panelFlags[index] = value;
   switch (index) {
@@ -748,7 +749,7 @@ void TextPropertiesPanel::tapMultiLine() {
   if (!text) {
     return;
   }
-  _controller->updateSelectedTextMultiLine(!text->isMultiLine);
+  _controller->editing().updateSelectedTextMultiLine(!text->isMultiLine);
   rebuild();
 }
 
@@ -763,14 +764,14 @@ void TextPropertiesPanel::tapSideways() {
   if (std::find(shapes.begin(), shapes.end(), built) == shapes.end()) {
     return;
   }
-  _controller->pushUndoState();
+  _controller->document().pushUndoState();
   built->isTextSideways = !built->isTextSideways;
   if (built->isTextSideways) {
     built->isMultiLine = false;
     built->textArcRadius = 0;
   }
   remeasure();
-  _controller->syncPositionToPanel();
+  _controller->editing().syncPositionToPanel();
   rebuild();
 }
 
@@ -778,7 +779,7 @@ void TextPropertiesPanel::tapArc() {
   if (!selectedText()) {
     return;
   }
-  _controller->updateSelectedTextArcEnabled(!_controller->selectedTextArcEnabled());
+  _controller->editing().updateSelectedTextArcEnabled(!_controller->editing().selectedTextArcEnabled());
   rebuild();
 }
 
@@ -786,6 +787,6 @@ void TextPropertiesPanel::tapExpandFromCenter() {
   if (!_controller) {
     return;
   }
-  _controller->updateSelectedExpandFromCenter(!_controller->selectedExpandFromCenter());
+  _controller->editing().updateSelectedExpandFromCenter(!_controller->editing().selectedExpandFromCenter());
   rebuild();
 }

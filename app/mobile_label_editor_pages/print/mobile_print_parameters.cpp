@@ -7,6 +7,8 @@
 #include "label_editor/models/editor_print_settings.h"
 #include "link/globals.h"
 #include "link/globals_compat.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/print/mobile_excel_start_record.h"
@@ -27,7 +29,7 @@ void forEachLinker(const MobileLabelContentEditorController &document, Visit vis
       for (const auto &linker : shape->dataLinkers)
         if (linker)
           visit(*linker);
-  for (const auto &linker : document.rfidDataLinkers())
+  for (const auto &linker : document.codes().rfidDataLinkers())
     if (linker)
       visit(*linker);
 }
@@ -98,7 +100,8 @@ int MobilePrintParameters::_excelRecordCount() const {
   for (const auto &shape : _document.shapes())
     if (shape)
       all.insert(all.end(), shape->dataLinkers.begin(), shape->dataLinkers.end());
-  all.insert(all.end(), _document.rfidDataLinkers().begin(), _document.rfidDataLinkers().end());
+  all.insert(all.end(), _document.codes().rfidDataLinkers().begin(),
+             _document.codes().rfidDataLinkers().end());
   return mobile_excel_start_record::maxExcelRecordCount(all);
 }
 
@@ -180,9 +183,9 @@ void MobilePrintParameters::_persistPreviewParametersToMobile(PrintAndPreviewCon
                        !same(d.offsetTop(), print.offsetTop()) || d.printAmount() != print.printAmount() ||
                        d.printCopies() != print.copies() || !same(d.printDensity(), print.printDensity()) ||
                        !same(d.printSpeed(), print.printSpeed());
-  d.updatePrintSettings(_startRecord, _separateType, print.offsetLeft(), print.offsetTop(),
-                        print.printAmount(), print.copies(), print.printDensity(), _printMode,
-                        print.printSpeed(), changed);
+  d.document().updatePrintSettings(_startRecord, _separateType, print.offsetLeft(), print.offsetTop(),
+                                   print.printAmount(), print.copies(), print.printDensity(), _printMode,
+                                   print.printSpeed(), changed);
 }
 
 void MobilePrintParameters::queueForPrinter(const char *key, double value) {

@@ -18,6 +18,8 @@
 #include "mobile/mobile_dashboard_controller.h"
 #include "mobile/mobile_printer_action.h"
 #include "mobile_label_editor/canvas/mobile_small_label_layout_policy.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/image/mobile_file_picker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
@@ -370,7 +372,7 @@ QCoro::Task<> MobilePrintPreviewPage::_initAsync() {
 void MobilePrintPreviewPage::_buildPipeline() {
   LabelEditorController &editor = LabelEditorController::instance();
   const int dpi = editor.tphDpi();
-  _document.synchronizeBarcodesForDpi(dpi);
+  _document.codes().synchronizeBarcodesForDpi(dpi);
   MobilePrintPreviewAdapter::buildDesktopControllerFromMobile(_document);
   _printController = std::make_unique<PrintAndPreviewController>(&editor);
   // Given a callback, the desktop shows no out-of-label dialog of its own.
@@ -579,7 +581,7 @@ nlohmann::ordered_json MobilePrintPreviewPage::_fingerprintSettings() const {
 }
 
 QString MobilePrintPreviewPage::_freshFingerprint() const {
-  return PreparedPrintFingerprint::create(_document.createContentSnapshot(),
+  return PreparedPrintFingerprint::create(_document.document().createContentSnapshot(),
                                           LabelEditorController::instance().tphDpi(), _fingerprintSettings());
 }
 
@@ -625,7 +627,7 @@ QCoro::Task<> MobilePrintPreviewPage::_prepareStaticPrintData() {
     const PrintQualityReport report = PrintQualityPreflight::evaluate(
         _document.shapes(), _document.labelWidth(), _document.labelHeight(), dpi,
         layer ? std::optional<double>(_document.textFontSize()) : std::nullopt,
-        _document.dynamicRecordCount(), codeDataForRecord);
+        _document.codes().dynamicRecordCount(), codeDataForRecord);
     if (!shown || _closed)
       co_return;
     _preparation.succeed(g);
@@ -668,11 +670,12 @@ MobilePrintPreviewPage::RequestOutcome MobilePrintPreviewPage::requestPrint() {
     return outcome;
   };
   _lastRequestMessage.clear();
-  if (!_document.canPrintCurrentLabel())
-    return refuse(RequestOutcome::blocked,
-                  i18n::tr(QStringLiteral("mobileEditorZntePrintBlocked"))
-                      .replace(QStringLiteral("@components"), _document.unsupportedZnteWidgetDetails()),
-                  true);
+  if (!_document.document().canPrintCurrentLabel())
+    return refuse(
+        RequestOutcome::blocked,
+        i18n::tr(QStringLiteral("mobileEditorZntePrintBlocked"))
+            .replace(QStringLiteral("@components"), _document.document().unsupportedZnteWidgetDetails()),
+        true);
   if (_switchingPrinter)
     return refuse(RequestOutcome::switching, i18n::tr(QStringLiteral("connectingPrinter")), false);
   if (_printStarting || _printing) {

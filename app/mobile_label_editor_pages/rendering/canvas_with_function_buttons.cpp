@@ -3,6 +3,7 @@
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/arrange/mobile_selection_toolbar_layout.h"
 #include "mobile_label_editor/canvas/mobile_canvas_view_policy.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
@@ -55,13 +56,13 @@ CanvasWithFunctionButtons::CanvasWithFunctionButtons(MobileLabelContentEditorCon
   struct Spec {
     QToolButton **slot;
     const char *name;
-    void (MobileLabelContentEditorController::*action)();
+    void (MobileLabelEditing::*action)();
   };
   const Spec specs[] = {
-      {&_copy, "canvasFunctionCopy", &MobileLabelContentEditorController::duplicateSelectedShape},
-      {&_lock, "canvasFunctionLock", &MobileLabelContentEditorController::toggleSelectedShapeLock},
-      {&_rotate, "canvasFunctionRotate", &MobileLabelContentEditorController::rotateSelectedShape90},
-      {&_delete, "canvasFunctionDelete", &MobileLabelContentEditorController::deleteSelectedShape},
+      {&_copy, "canvasFunctionCopy", &MobileLabelEditing::duplicateSelectedShape},
+      {&_lock, "canvasFunctionLock", &MobileLabelEditing::toggleSelectedShapeLock},
+      {&_rotate, "canvasFunctionRotate", &MobileLabelEditing::rotateSelectedShape90},
+      {&_delete, "canvasFunctionDelete", &MobileLabelEditing::deleteSelectedShape},
   };
   for (const Spec &spec : specs) {
     auto *button = new QToolButton(this);
@@ -71,7 +72,7 @@ CanvasWithFunctionButtons::CanvasWithFunctionButtons(MobileLabelContentEditorCon
     // A disabled button is inert: Qt sends it no clicks.
     connect(button, &QToolButton::clicked, this, [this, action = spec.action, name = spec.name] {
       if (_controller && !_controller->isDisposed) {
-        panel_callback_guard::run(name, [&] { (_controller.data()->*action)(); });
+        panel_callback_guard::run(name, [&] { (_controller->editing().*action)(); });
       }
     });
     *spec.slot = button;

@@ -4,6 +4,9 @@
 #include "i18n/app_localization.h"
 #include "link/globals_error_log.h"
 #include "mobile_label_editor/canvas/mobile_small_label_layout_policy.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/image/mobile_file_picker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/rendering/mobile_sheet_widget.h"
@@ -102,10 +105,10 @@ struct ShapeActions {
   void tap() const {
     run("[MobileCanvasContent] tap", [](Controller &c, int index, MobileShape &) {
       if (c.isMultiSelectMode()) {
-        c.toggleShapeInMultiSelect(index);
+        c.editing().toggleShapeInMultiSelect(index);
       } else {
-        c.selectShapeAndNavigate(index);
-        c.syncPositionToPanel();
+        c.editing().selectShapeAndNavigate(index);
+        c.editing().syncPositionToPanel();
       }
     });
   }
@@ -113,26 +116,26 @@ struct ShapeActions {
   void interactionStart(StartVariant variant) const {
     run("[MobileCanvasContent] interaction start", [variant](Controller &c, int index, MobileShape &) {
       if (!c.isMultiSelectMode()) {
-        c.selectShapeAndNavigate(index);
+        c.editing().selectShapeAndNavigate(index);
         if (variant == StartVariant::line) {
-          c.syncPositionToPanel();
+          c.editing().syncPositionToPanel();
         }
       }
       if (variant == StartVariant::text) {
-        c.beginTextShapeResize(index);
+        c.editing().beginTextShapeResize(index);
       } else if (variant == StartVariant::barcode) {
-        c.clearBarcodeResizeBlockedReason();
+        c.codes().clearBarcodeResizeBlockedReason();
       }
-      c.pushUndoState();
+      c.document().pushUndoState();
     });
   }
   void interactionEnd(StartVariant variant) const {
     run("[MobileCanvasContent] interaction end", [variant](Controller &c, int, MobileShape &) {
-      c.clearSnappingLines();
+      c.editing().clearSnappingLines();
       if (variant == StartVariant::text) {
-        c.endTextShapeResize();
+        c.editing().endTextShapeResize();
       } else if (variant == StartVariant::barcode) {
-        if (const auto reason = c.consumeBarcodeResizeBlockedReason(); reason && !reason->isEmpty()) {
+        if (const auto reason = c.codes().consumeBarcodeResizeBlockedReason(); reason && !reason->isEmpty()) {
           OmiNotify::info(QString(), i18n::tr(*reason));
         }
       }
@@ -140,8 +143,9 @@ struct ShapeActions {
   }
   void dragDelta(double dx, double dy) const {
     const double s = scale;
-    run("[MobileCanvasContent] drag",
-        [dx, dy, s](Controller &c, int index, MobileShape &) { c.applyDragWithSnapping(index, dx, dy, s); });
+    run("[MobileCanvasContent] drag", [dx, dy, s](Controller &c, int index, MobileShape &) {
+      c.editing().applyDragWithSnapping(index, dx, dy, s);
+    });
   }
   void move(double left, double top, bool threshold) const {
     run("[MobileCanvasContent] move", [left, top, threshold](Controller &c, int, MobileShape &shape) {
@@ -151,7 +155,7 @@ struct ShapeActions {
           std::abs(top - currentTop) < kMoveThresholdMm) {
         return;
       }
-      c.updateSelectedShapePosition(left + shape.width / 2, top + shape.height / 2);
+      c.editing().updateSelectedShapePosition(left + shape.width / 2, top + shape.height / 2);
     });
   }
   // A barcode handle drag: each requested width is snapped to whole modules (which stores
@@ -159,33 +163,35 @@ struct ShapeActions {
   double snapBarcodeWidth(double requested) const {
     double shown = requested;
     run("[MobileCanvasContent] barcode snap", [requested, &shown](Controller &c, int, MobileShape &shape) {
-      shown = c.snapBarcodeWidthForResize(shape, requested);
+      shown = c.codes().snapBarcodeWidthForResize(shape, requested);
     });
     return shown;
   }
   void resizeBarcode(double width, double height) const {
     run("[MobileCanvasContent] barcode resize", [width, height](Controller &c, int, MobileShape &) {
-      c.updateSelectedBarcodeSizeFromDrag(width, height);
+      c.codes().updateSelectedBarcodeSizeFromDrag(width, height);
     });
   }
   void resize(double width, double height) const {
-    run("[MobileCanvasContent] resize",
-        [width, height](Controller &c, int, MobileShape &) { c.updateSelectedShapeSize(width, height); });
+    run("[MobileCanvasContent] resize", [width, height](Controller &c, int, MobileShape &) {
+      c.editing().updateSelectedShapeSize(width, height);
+    });
   }
   void lineTransform(double x, double y, double length, double rotation) const {
-    run("[MobileCanvasContent] line transform",
-        [=](Controller &c, int, MobileShape &) { c.updateSelectedLineTransform(x, y, length, rotation); });
+    run("[MobileCanvasContent] line transform", [=](Controller &c, int, MobileShape &) {
+      c.editing().updateSelectedLineTransform(x, y, length, rotation);
+    });
   }
   void tableCellTap(QPointF local) const {
     const double s = scale;
     run("[MobileCanvasContent] table cell tap", [local, s](Controller &c, int index, MobileShape &) {
       if (c.isMultiSelectMode()) {
-        c.toggleShapeInMultiSelect(index);
+        c.editing().toggleShapeInMultiSelect(index);
       } else if (c.selectedShapeIndex() == index) {
-        c.handleTableCellTap(index, local, s);
+        c.editing().handleTableCellTap(index, local, s);
       } else {
-        c.selectShapeAndNavigate(index);
-        c.syncPositionToPanel();
+        c.editing().selectShapeAndNavigate(index);
+        c.editing().syncPositionToPanel();
       }
     });
   }
@@ -215,7 +221,7 @@ QCoro::Task<> pickImageForShape(QPointer<Controller> controller, std::weak_ptr<M
     if (it == shapes.end()) {
       co_return;
     }
-    co_await controller->setImagePathForShape(int(it - shapes.begin()), *path);
+    co_await controller->editing().setImagePathForShape(int(it - shapes.begin()), *path);
   } catch (const std::exception &e) {
     logPickFailure(QString::fromUtf8(e.what()));
   } catch (...) {
@@ -290,7 +296,7 @@ QString MobileCanvasContent::dataFor(const MobileShape &shape) const {
   if (_preview && _preview->dataFor) {
     return _preview->dataFor(shape);
   }
-  return _controller ? _controller->previewDataForShape(shape) : QString();
+  return _controller ? _controller->codes().previewDataForShape(shape) : QString();
 }
 
 QString MobileCanvasContent::fingerprint(const MobileShape &shape, int index, bool isSelected,
@@ -509,7 +515,7 @@ std::shared_ptr<CanvasNode> MobileCanvasContent::build(double totalScale) {
           buildOutOfBoundsOverlay(bounds, QStringLiteral("editor_out_of_bounds_%1").arg(i), totalScale));
     }
   }
-  if (legacy && c.isLegacyTextOutOfLabelBounds()) {
+  if (legacy && c.editing().isLegacyTextOutOfLabelBounds()) {
     const QRectF bounds = MobileSmallLabelLayoutPolicy::rotatedBounds(
         c.textXMm() + c.textWidthMm() / 2, c.textYMm() + c.textHeightMm() / 2, c.textHeightMm(),
         c.textRotationDeg(), c.textWidthMm());
@@ -757,7 +763,7 @@ std::shared_ptr<CanvasNode> MobileCanvasContent::buildShape(const std::shared_pt
       view.isBarcodeMirrorHorizontal = shape.isBarcodeMirrorHorizontal;
       view.isBarcodeMirrorVertical = shape.isBarcodeMirrorVertical;
       if (_controller) {
-        view.minimumHeightMm = _controller->_minimumBarcodeHeightMm(shape);
+        view.minimumHeightMm = _controller->codes()._minimumBarcodeHeightMm(shape);
       }
       view.onTap = [actions] { actions.tap(); };
       if (!shape.locked) {

@@ -1,6 +1,9 @@
 #include "mobile_label_editor_pages/rendering/mobile_canvas_selection_overlay.h"
 
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
@@ -59,20 +62,20 @@ struct OverlayShapeActions {
     // barcode's whole modules and least height, a circle's equal sides, a picture's
     // proportions), as the canvas content's frames do.
     run("[MobileCanvasSelectionOverlay] resize",
-        [w, h](Controller &c, int, MobileShape &) { c.updateSelectedShapeSize(w, h); });
+        [w, h](Controller &c, int, MobileShape &) { c.editing().updateSelectedShapeSize(w, h); });
   }
   // A barcode's handles snap each requested width to whole modules first.
   double snapBarcodeWidth(double requested) const {
     double shown = requested;
     run("[MobileCanvasSelectionOverlay] barcode snap",
         [requested, &shown](Controller &c, int, MobileShape &s) {
-          shown = c.snapBarcodeWidthForResize(s, requested);
+          shown = c.codes().snapBarcodeWidthForResize(s, requested);
         });
     return shown;
   }
   void resizeBarcode(double w, double h) const {
     run("[MobileCanvasSelectionOverlay] barcode resize",
-        [w, h](Controller &c, int, MobileShape &) { c.updateSelectedBarcodeSizeFromDrag(w, h); });
+        [w, h](Controller &c, int, MobileShape &) { c.codes().updateSelectedBarcodeSizeFromDrag(w, h); });
   }
   void move(double left, double top) const {
     run("[MobileCanvasSelectionOverlay] move", [left, top](Controller &c, int, MobileShape &s) {
@@ -80,52 +83,54 @@ struct OverlayShapeActions {
           std::abs(top - (s.y - s.height / 2)) < kOverlayMoveThresholdMm) {
         return;
       }
-      c.updateSelectedShapePosition(left + s.width / 2, top + s.height / 2);
+      c.editing().updateSelectedShapePosition(left + s.width / 2, top + s.height / 2);
     });
   }
   void boxStart() const {
     run("[MobileCanvasSelectionOverlay] interaction start", [](Controller &c, int index, MobileShape &s) {
       // The handle's shape becomes the selection, also out of a multi-selection.
-      c.selectShapeAndNavigate(index);
+      c.editing().selectShapeAndNavigate(index);
       if (s.type == MobileShapeType::text) {
-        c.beginTextShapeResize(index);
+        c.editing().beginTextShapeResize(index);
       } else if (s.type == MobileShapeType::barcode) {
-        c.clearBarcodeResizeBlockedReason();
+        c.codes().clearBarcodeResizeBlockedReason();
       }
-      c.pushUndoState();
+      c.document().pushUndoState();
     });
   }
   void boxEnd() const {
     run("[MobileCanvasSelectionOverlay] interaction end", [](Controller &c, int, MobileShape &s) {
-      c.clearSnappingLines();
+      c.editing().clearSnappingLines();
       if (s.type == MobileShapeType::text) {
-        c.endTextShapeResize();
+        c.editing().endTextShapeResize();
       } else if (s.type == MobileShapeType::barcode) {
-        if (const auto reason = c.consumeBarcodeResizeBlockedReason(); reason && !reason->isEmpty()) {
+        if (const auto reason = c.codes().consumeBarcodeResizeBlockedReason(); reason && !reason->isEmpty()) {
           OmiNotify::info(QString(), i18n::tr(*reason));
         }
       }
     });
   }
   void lineTransform(double x, double y, double length, double rotation) const {
-    run("[MobileCanvasSelectionOverlay] line transform",
-        [=](Controller &c, int, MobileShape &) { c.updateSelectedLineTransform(x, y, length, rotation); });
+    run("[MobileCanvasSelectionOverlay] line transform", [=](Controller &c, int, MobileShape &) {
+      c.editing().updateSelectedLineTransform(x, y, length, rotation);
+    });
   }
   void lineDrag(double dx, double dy) const {
     const double s = scale;
-    run("[MobileCanvasSelectionOverlay] line drag",
-        [dx, dy, s](Controller &c, int index, MobileShape &) { c.applyDragWithSnapping(index, dx, dy, s); });
+    run("[MobileCanvasSelectionOverlay] line drag", [dx, dy, s](Controller &c, int index, MobileShape &) {
+      c.editing().applyDragWithSnapping(index, dx, dy, s);
+    });
   }
   void lineStart() const {
     run("[MobileCanvasSelectionOverlay] line start", [](Controller &c, int index, MobileShape &) {
-      c.selectShapeAndNavigate(index);
-      c.syncPositionToPanel();
-      c.pushUndoState();
+      c.editing().selectShapeAndNavigate(index);
+      c.editing().syncPositionToPanel();
+      c.document().pushUndoState();
     });
   }
   void lineEnd() const {
     run("[MobileCanvasSelectionOverlay] line end",
-        [](Controller &c, int, MobileShape &) { c.clearSnappingLines(); });
+        [](Controller &c, int, MobileShape &) { c.editing().clearSnappingLines(); });
   }
 };
 
@@ -235,7 +240,7 @@ std::shared_ptr<CanvasNode> MobileCanvasSelectionOverlay::buildBox(const std::sh
   }
   frame.minSizeMm = MobileResizableWidget::kDefaultMinSizeMm;
   if (shape.type == MobileShapeType::barcode && _controller) {
-    frame.minHeightMm = _controller->_minimumBarcodeHeightMm(shape);
+    frame.minHeightMm = _controller->codes()._minimumBarcodeHeightMm(shape);
   }
   frame.bodyHitTestBehavior = CanvasNode::HitBehavior::translucent;
   frame.enableBodyDrag = false;
@@ -307,28 +312,28 @@ std::shared_ptr<CanvasNode> MobileCanvasSelectionOverlay::buildLegacyText(double
   frame.onResize = [controller, boxW, boxH](double w, double h) {
     panel_callback_guard::run("[MobileCanvasSelectionOverlay] legacy resize", [&] {
       if (controller && !controller->isDisposed) {
-        controller->updateTextSizeWithFontScale(w, h, boxH, boxW);
+        controller->editing().updateTextSizeWithFontScale(w, h, boxH, boxW);
       }
     });
   };
   frame.onMove = [controller](double left, double top) {
     panel_callback_guard::run("[MobileCanvasSelectionOverlay] legacy move", [&] {
       if (controller && !controller->isDisposed) {
-        controller->updateTextPosition(left, top);
+        controller->editing().updateTextPosition(left, top);
       }
     });
   };
   frame.onInteractionStart = [controller] {
     panel_callback_guard::run("[MobileCanvasSelectionOverlay] legacy start", [&] {
       if (controller && !controller->isDisposed) {
-        controller->beginLegacyTextResize();
+        controller->editing().beginLegacyTextResize();
       }
     });
   };
   frame.onInteractionEnd = [controller] {
     panel_callback_guard::run("[MobileCanvasSelectionOverlay] legacy end", [&] {
       if (controller && !controller->isDisposed) {
-        controller->endLegacyTextResize();
+        controller->editing().endLegacyTextResize();
       }
     });
   };

@@ -1,6 +1,7 @@
 #include "mobile_label_editor_pages/rendering/mobile_canvas_text_layer.h"
 
 #include "mobile_label_editor/canvas/mobile_small_label_layout_policy.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor_pages/rendering/mobile_resizable_widget.h"
 
@@ -35,7 +36,7 @@ SharedMeasure &sharedMeasure() {
 MobileCanvasTextLayerInputs MobileCanvasTextLayerInputs::of(const Controller &c) {
   MobileCanvasTextLayerInputs in;
   static_cast<MobileLegacyTextLayer &>(in) = c.textLayer();
-  in.isSelected = c.isTextSelected();
+  in.isSelected = c.editing().isTextSelected();
   return in;
 }
 
@@ -199,7 +200,7 @@ std::shared_ptr<CanvasNode> MobileCanvasTextLayer::build(CanvasGestureStateTable
   if (!(std::abs(box.width() - in.textWidthMm) <= kSameBoxMm) ||
       !(std::abs(box.height() - in.textHeightMm) <= kSameBoxMm)) {
     // After the current frame; the next build finds the sizes equal.
-    _controller.scheduleTextLayerSizeUpdate(box.width(), box.height());
+    _controller.editing().scheduleTextLayerSizeUpdate(box.width(), box.height());
   }
   const double scale = _scale;
   QPointer<Controller> controller(&_controller);
@@ -210,7 +211,7 @@ std::shared_ptr<CanvasNode> MobileCanvasTextLayer::build(CanvasGestureStateTable
   body->paintSelf = [in, scale](QPainter &p, QSizeF size) { layer::paintContent(p, size, in, scale); };
   body->onTap = [controller](QPointF) {
     if (controller) {
-      controller->selectTextWidget();
+      controller->editing().selectTextWidget();
     }
   };
 
@@ -225,22 +226,22 @@ std::shared_ptr<CanvasNode> MobileCanvasTextLayer::build(CanvasGestureStateTable
   const double boxW = box.width(), boxH = box.height();
   frame.onResize = [controller, boxW, boxH](double w, double h) {
     if (controller) {
-      controller->updateTextSizeWithFontScale(w, h, boxH, boxW);
+      controller->editing().updateTextSizeWithFontScale(w, h, boxH, boxW);
     }
   };
   frame.onMove = [controller](double left, double top) {
     if (controller) {
-      controller->updateTextPosition(left, top);
+      controller->editing().updateTextPosition(left, top);
     }
   };
   frame.onInteractionStart = [controller] {
     if (controller) {
-      controller->beginLegacyTextResize();
+      controller->editing().beginLegacyTextResize();
     }
   };
   frame.onInteractionEnd = [controller] {
     if (controller) {
-      controller->endLegacyTextResize();
+      controller->editing().endLegacyTextResize();
     }
   };
   frame.showSideHandles = false;

@@ -1,5 +1,7 @@
 #include "mobile_label_editor_pages/rendering/mobile_rfid_indicator.h"
 
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "shell/widgets/icon_asset.h"
 
@@ -27,7 +29,7 @@ QString MobileRfidIndicator::text() const {
   if (!_controller || _controller->isDisposed) {
     return {};
   }
-  const QString data = _controller->rfidRawData().trimmed();
+  const QString data = _controller->codes().rfidRawData().trimmed();
   return data.isEmpty() ? QString() : QStringLiteral("RFID ") + data;
 }
 
@@ -70,8 +72,8 @@ void MobileRfidIndicator::openRfidPanel() const {
   MobileLabelContentEditorController &c = *_controller;
   c.setPanelMode(0);
   if (c.isMultiSelectMode()) {
-    c.clearMultiSelection();
+    c.editing().clearMultiSelection();
   }
-  c.clearSelection();
+  c.editing().clearSelection();
   c.setActiveToolIndex(kRfidToolIndex);
 }

@@ -1,3 +1,5 @@
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include "core/clock.h"
@@ -15,17 +17,17 @@ QString trimmedId(const MobileShape &shape) {
 }
 }  // namespace
 
-QString MobileLabelContentEditorController::_ensurePersistentShapeId(int index) {
-  if (index < 0 || index >= int(_shapes.size()) || !_shapes[std::size_t(index)]) {
+QString MobileLabelEditing::_ensurePersistentShapeId(int index) {
+  if (index < 0 || index >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(index)]) {
     return {};
   }
-  MobileShape &shape = *_shapes[std::size_t(index)];
+  MobileShape &shape = *_editor._shapes[std::size_t(index)];
   const QString own = trimmedId(shape);
   if (!own.isEmpty()) {
     return own;
   }
   QSet<QString> taken;
-  for (const auto &other : _shapes) {
+  for (const auto &other : _editor._shapes) {
     if (other) {
       const QString id = trimmedId(*other);
       if (!id.isEmpty()) {
@@ -44,11 +46,11 @@ QString MobileLabelContentEditorController::_ensurePersistentShapeId(int index) 
   return candidate;
 }
 
-std::vector<int> MobileLabelContentEditorController::_persistentGroupIndexesFor(int index) const {
-  if (index < 0 || index >= int(_shapes.size()) || !_shapes[std::size_t(index)]) {
+std::vector<int> MobileLabelEditing::_persistentGroupIndexesFor(int index) const {
+  if (index < 0 || index >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(index)]) {
     return {};
   }
-  const MobileShape &shape = *_shapes[std::size_t(index)];
+  const MobileShape &shape = *_editor._shapes[std::size_t(index)];
   if (shape.isGrouped) {
     QSet<QString> keys(shape.groupWith.begin(), shape.groupWith.end());
     const QString own = trimmedId(shape);
@@ -57,8 +59,8 @@ std::vector<int> MobileLabelContentEditorController::_persistentGroupIndexesFor(
     }
     if (!keys.isEmpty()) {
       std::vector<int> members;
-      for (std::size_t i = 0; i < _shapes.size(); ++i) {
-        const auto &other = _shapes[i];
+      for (std::size_t i = 0; i < _editor._shapes.size(); ++i) {
+        const auto &other = _editor._shapes[i];
         if (!other || !other->isGrouped) {
           continue;
         }
@@ -92,35 +94,35 @@ ArrangeEdges edgesOnAxis(const QRectF &b, bool horizontal) {
 }
 }  // namespace
 
-std::vector<int> MobileLabelContentEditorController::_validSelectedShapeIndices() const {
+std::vector<int> MobileLabelEditing::_validSelectedShapeIndices() const {
   std::vector<int> valid;
-  for (int i : _multiSelectedIndices) {
-    if (i >= 0 && i < int(_shapes.size()) && _shapes[std::size_t(i)]) {
+  for (int i : _editor._multiSelectedIndices) {
+    if (i >= 0 && i < int(_editor._shapes.size()) && _editor._shapes[std::size_t(i)]) {
       valid.push_back(i);
     }
   }
   return valid;  // a std::set: ascending already
 }
 
-bool MobileLabelContentEditorController::areAllShapesSelected() const {
-  return !_shapes.empty() && validSelectedShapeCount() == int(_shapes.size());
+bool MobileLabelEditing::areAllShapesSelected() const {
+  return !_editor._shapes.empty() && validSelectedShapeCount() == int(_editor._shapes.size());
 }
 
-void MobileLabelContentEditorController::selectAllShapes() {
+void MobileLabelEditing::selectAllShapes() {
   MobileIndexSet all;
-  for (int i = 0; i < int(_shapes.size()); ++i) {
+  for (int i = 0; i < int(_editor._shapes.size()); ++i) {
     all.insert(i);
   }
-  setMultiSelectedIndices(all);
-  setSelectedShapeIndex(-1);
+  _editor.setMultiSelectedIndices(all);
+  _editor.setSelectedShapeIndex(-1);
 }
 
-void MobileLabelContentEditorController::alignMultipleShapes(int mode) {
+void MobileLabelEditing::alignMultipleShapes(int mode) {
   const std::vector<int> members = _validSelectedShapeIndices();
   if (members.size() < 2) {
     return;
   }
-  pushUndoState();
+  _editor.document().pushUndoState();
   const auto carries = _captureSheetCarries(members);
   // The union of every member's bounds, locked members included.
   double left = INFINITY;
@@ -128,7 +130,7 @@ void MobileLabelContentEditorController::alignMultipleShapes(int mode) {
   double right = -INFINITY;
   double bottom = -INFINITY;
   for (int i : members) {
-    const QRectF b = _shapeAabbMm(*_shapes[std::size_t(i)]);
+    const QRectF b = _shapeAabbMm(*_editor._shapes[std::size_t(i)]);
     left = std::min(left, b.left());
     top = std::min(top, b.top());
     right = std::max(right, b.right());
@@ -136,7 +138,7 @@ void MobileLabelContentEditorController::alignMultipleShapes(int mode) {
   }
   const QRectF all(QPointF(left, top), QPointF(right, bottom));
   for (int i : members) {
-    MobileShape &shape = *_shapes[std::size_t(i)];
+    MobileShape &shape = *_editor._shapes[std::size_t(i)];
     if (shape.locked) {
       continue;
     }
@@ -165,21 +167,21 @@ void MobileLabelContentEditorController::alignMultipleShapes(int mode) {
     }
   }
   _afterShapesMoved(members, carries);
-  refreshShapes();
+  _editor.refreshShapes();
 }
 
-void MobileLabelContentEditorController::distributeMultipleShapes(int axis) {
+void MobileLabelEditing::distributeMultipleShapes(int axis) {
   std::vector<int> members = _validSelectedShapeIndices();
   if (members.size() < 2) {
     return;
   }
   const bool horizontal = axis == 0;
-  pushUndoState();
+  _editor.document().pushUndoState();
   const auto carries = _captureSheetCarries(members);
   std::vector<std::pair<int, ArrangeEdges>> order;
   double sum = 0;
   for (int i : members) {
-    const ArrangeEdges e = edgesOnAxis(_shapeAabbMm(*_shapes[std::size_t(i)]), horizontal);
+    const ArrangeEdges e = edgesOnAxis(_shapeAabbMm(*_editor._shapes[std::size_t(i)]), horizontal);
     order.emplace_back(i, e);
     sum += e.extent;
   }
@@ -190,7 +192,7 @@ void MobileLabelContentEditorController::distributeMultipleShapes(int axis) {
   double edge = 0;
   if (n == 2) {
     // The free width split in three: before, between and after.
-    gap = ((horizontal ? _labelFormat.labelWidth : _labelFormat.labelHeight) - sum) / 3;
+    gap = ((horizontal ? _editor._labelFormat.labelWidth : _editor._labelFormat.labelHeight) - sum) / 3;
   } else {
     const ArrangeEdges &first = order.front().second;
     const ArrangeEdges &last = order.back().second;
@@ -200,7 +202,7 @@ void MobileLabelContentEditorController::distributeMultipleShapes(int axis) {
   for (std::size_t k = 0; k < n; ++k) {
     const auto &[index, e] = order[k];
     const bool placed = n == 2 || (k != 0 && k != n - 1);
-    MobileShape &shape = *_shapes[std::size_t(index)];
+    MobileShape &shape = *_editor._shapes[std::size_t(index)];
     if (placed && !shape.locked) {
       (horizontal ? shape.x : shape.y) += edge + gap - e.lead;
     }
@@ -208,14 +210,14 @@ void MobileLabelContentEditorController::distributeMultipleShapes(int axis) {
     edge += gap + e.extent;
   }
   _afterShapesMoved(members, carries);
-  refreshShapes();
+  _editor.refreshShapes();
 }
 
-void MobileLabelContentEditorController::moveMultipleShapes(const QString &direction) {
-  if (_multiSelectedIndices.empty()) {
+void MobileLabelEditing::moveMultipleShapes(const QString &direction) {
+  if (_editor._multiSelectedIndices.empty()) {
     return;
   }
-  pushUndoState();
+  _editor.document().pushUndoState();
   double dx = 0;
   double dy = 0;
   if (direction == QLatin1String("up")) {
@@ -230,17 +232,17 @@ void MobileLabelContentEditorController::moveMultipleShapes(const QString &direc
   dragMultipleShapes(dx, dy);
 }
 
-int MobileLabelContentEditorController::deleteSelectedShapes() {
+int MobileLabelEditing::deleteSelectedShapes() {
   MobileShapeList doomed;
   for (int i : _validSelectedShapeIndices()) {
-    if (!_shapes[std::size_t(i)]->locked) {
-      doomed.push_back(_shapes[std::size_t(i)]);
+    if (!_editor._shapes[std::size_t(i)]->locked) {
+      doomed.push_back(_editor._shapes[std::size_t(i)]);
     }
   }
   if (doomed.empty()) {
     return 0;
   }
-  pushUndoState();
+  _editor.document().pushUndoState();
   const int count = int(doomed.size());
   MobileShapeList removed = doomed;
   for (const MobileShapePtr &shape : doomed) {
@@ -250,88 +252,89 @@ int MobileLabelContentEditorController::deleteSelectedShapes() {
       }
     }
   }
-  std::erase_if(_shapes, [&](const MobileShapePtr &shape) {
+  std::erase_if(_editor._shapes, [&](const MobileShapePtr &shape) {
     return std::find(removed.begin(), removed.end(), shape) != removed.end();
   });
-  setMultiSelectedIndices({});
-  setSelectedShapeIndex(-1);
-  refreshShapes();
+  _editor.setMultiSelectedIndices({});
+  _editor.setSelectedShapeIndex(-1);
+  _editor.refreshShapes();
   return count;
 }
 
-bool MobileLabelContentEditorController::_moveSelectedShapesLayer(bool toFront) {
+bool MobileLabelEditing::_moveSelectedShapesLayer(bool toFront) {
   const std::vector<int> members = _validSelectedShapeIndices();
   if (members.empty()) {
     return false;
   }
   MobileShapeList selected;
   MobileShapeList others;
-  for (int i = 0; i < int(_shapes.size()); ++i) {
-    (_multiSelectedIndices.count(i) != 0 ? selected : others).push_back(_shapes[std::size_t(i)]);
+  for (int i = 0; i < int(_editor._shapes.size()); ++i) {
+    (_editor._multiSelectedIndices.count(i) != 0 ? selected : others)
+        .push_back(_editor._shapes[std::size_t(i)]);
   }
   MobileShapeList reordered = toFront ? others : selected;
   const MobileShapeList &rest = toFront ? selected : others;
   reordered.insert(reordered.end(), rest.begin(), rest.end());
-  if (reordered == _shapes) {
+  if (reordered == _editor._shapes) {
     return false;
   }
-  pushUndoState();
-  _shapes = std::move(reordered);
+  _editor.document().pushUndoState();
+  _editor._shapes = std::move(reordered);
   MobileIndexSet moved;
   const int k = int(selected.size());
-  const int first = toFront ? int(_shapes.size()) - k : 0;
+  const int first = toFront ? int(_editor._shapes.size()) - k : 0;
   for (int i = 0; i < k; ++i) {
     moved.insert(first + i);
   }
-  setMultiSelectedIndices(moved);
-  refreshShapes();
+  _editor.setMultiSelectedIndices(moved);
+  _editor.refreshShapes();
   return true;
 }
 
-int MobileLabelContentEditorController::setSelectedShapesVisibility(bool visible) {
+int MobileLabelEditing::setSelectedShapesVisibility(bool visible) {
   std::vector<MobileShape *> changing;
   for (int i : _validSelectedShapeIndices()) {
-    if (_shapes[std::size_t(i)]->isVisible != visible) {
-      changing.push_back(_shapes[std::size_t(i)].get());
+    if (_editor._shapes[std::size_t(i)]->isVisible != visible) {
+      changing.push_back(_editor._shapes[std::size_t(i)].get());
     }
   }
   if (changing.empty()) {
     return 0;
   }
-  pushUndoState();
+  _editor.document().pushUndoState();
   for (MobileShape *shape : changing) {
     shape->isVisible = visible;
   }
-  refreshShapes();
+  _editor.refreshShapes();
   return int(changing.size());
 }
 
-int MobileLabelContentEditorController::setSelectedShapesLocked(bool locked) {
+int MobileLabelEditing::setSelectedShapesLocked(bool locked) {
   std::vector<MobileShape *> changing;
   for (int i : _validSelectedShapeIndices()) {
-    if (_shapes[std::size_t(i)]->locked != locked) {
-      changing.push_back(_shapes[std::size_t(i)].get());
+    if (_editor._shapes[std::size_t(i)]->locked != locked) {
+      changing.push_back(_editor._shapes[std::size_t(i)].get());
     }
   }
   if (changing.empty()) {
     return 0;
   }
-  pushUndoState();
+  _editor.document().pushUndoState();
   for (MobileShape *shape : changing) {
     shape->locked = locked;
   }
-  refreshShapes();
+  _editor.refreshShapes();
   return int(changing.size());
 }
 
-bool MobileLabelContentEditorController::duplicateSelectedShapes() {
+bool MobileLabelEditing::duplicateSelectedShapes() {
   MobileShapeList copies;
   std::vector<QRectF> bounds;
   for (int i : _validSelectedShapeIndices()) {
-    if (_shapes[std::size_t(i)]->locked) {
+    if (_editor._shapes[std::size_t(i)]->locked) {
       continue;
     }
-    MobileShapePtr copy = _cloneShape(*_shapes[std::size_t(i)]);
+    MobileShapePtr copy = _editor.document()._cloneShape(*_editor._shapes[std::size_t(i)]);
     copy->x += kArrangeCopyOffsetMm;
     copy->y += kArrangeCopyOffsetMm;
     bounds.push_back(_shapeAabbMm(*copy));
@@ -342,64 +345,65 @@ bool MobileLabelContentEditorController::duplicateSelectedShapes() {
   }
   // Brought back onto the label as a whole, keeping their relative places.
   const QPointF shift = MobileShapeVisibilityConstraint::constrainGroupDelta(
-      QSizeF(_labelFormat.labelWidth, _labelFormat.labelHeight), bounds, QPointF(0, 0),
+      QSizeF(_editor._labelFormat.labelWidth, _editor._labelFormat.labelHeight), bounds, QPointF(0, 0),
       _minimumVisibleShapeMm());
-  pushUndoState();
+  _editor.document().pushUndoState();
   MobileIndexSet added;
   for (MobileShapePtr &copy : copies) {
     copy->x += shift.x();
     copy->y += shift.y();
-    added.insert(int(_shapes.size()));
-    _shapes.push_back(std::move(copy));
+    added.insert(int(_editor._shapes.size()));
+    _editor._shapes.push_back(std::move(copy));
   }
-  setSelectedShapeIndex(-1);
-  setMultiSelectedIndices(added);
-  refreshShapes();
+  _editor.setSelectedShapeIndex(-1);
+  _editor.setMultiSelectedIndices(added);
+  _editor.refreshShapes();
   return true;
 }
 
-bool MobileLabelContentEditorController::canGroupSelectedShapes() const {
+bool MobileLabelEditing::canGroupSelectedShapes() const {
   const std::vector<int> members = _validSelectedShapeIndices();
   if (members.size() < 2) {
     return false;
   }
   return std::none_of(members.begin(), members.end(), [this](int i) {
-    return _shapes[std::size_t(i)]->locked || _shapes[std::size_t(i)]->isGrouped;
+    return _editor._shapes[std::size_t(i)]->locked || _editor._shapes[std::size_t(i)]->isGrouped;
   });
 }
 
-int MobileLabelContentEditorController::groupSelectedShapes() {
+int MobileLabelEditing::groupSelectedShapes() {
   if (!canGroupSelectedShapes()) {
     return 0;
   }
   const std::vector<int> members = _validSelectedShapeIndices();
-  pushUndoState();
+  _editor.document().pushUndoState();
   QStringList ids;
   for (int i : members) {
     ids.append(_ensurePersistentShapeId(i));
   }
   for (int i : members) {
-    _shapes[std::size_t(i)]->isGrouped = true;
-    _shapes[std::size_t(i)]->groupWith = ids;
+    _editor._shapes[std::size_t(i)]->isGrouped = true;
+    _editor._shapes[std::size_t(i)]->groupWith = ids;
   }
-  setHasUnsavedChanges(true);
-  refreshShapes();
+  _editor.setHasUnsavedChanges(true);
+  _editor.refreshShapes();
   return int(members.size());
 }
 
-bool MobileLabelContentEditorController::canUngroupSelectedShapes() const {
+bool MobileLabelEditing::canUngroupSelectedShapes() const {
   const std::vector<int> members = _validSelectedShapeIndices();
-  return !members.empty() && std::all_of(members.begin(), members.end(),
-                                         [this](int i) { return _shapes[std::size_t(i)]->isGrouped; });
+  return !members.empty() && std::all_of(members.begin(), members.end(), [this](int i) {
+    return _editor._shapes[std::size_t(i)]->isGrouped;
+  });
 }
 
-int MobileLabelContentEditorController::ungroupSelectedShapes() {
+int MobileLabelEditing::ungroupSelectedShapes() {
   if (!canUngroupSelectedShapes()) {
     return 0;
   }
   QSet<QString> released;
   for (int i : _validSelectedShapeIndices()) {
-    const MobileShape &shape = *_shapes[std::size_t(i)];
+    const MobileShape &shape = *_editor._shapes[std::size_t(i)];
     for (const QString &entry : shape.groupWith) {
       if (!entry.trimmed().isEmpty()) {
         released.insert(entry.trimmed());
@@ -413,9 +417,9 @@ int MobileLabelContentEditorController::ungroupSelectedShapes() {
   if (released.isEmpty()) {
     return 0;
   }
-  pushUndoState();
+  _editor.document().pushUndoState();
   int count = 0;
-  for (const MobileShapePtr &shape : _shapes) {
+  for (const MobileShapePtr &shape : _editor._shapes) {
     if (!shape || !shape->isGrouped) {
       continue;
     }
@@ -429,7 +433,7 @@ int MobileLabelContentEditorController::ungroupSelectedShapes() {
       ++count;
     }
   }
-  setHasUnsavedChanges(true);
-  refreshShapes();
+  _editor.setHasUnsavedChanges(true);
+  _editor.refreshShapes();
   return count;
 }

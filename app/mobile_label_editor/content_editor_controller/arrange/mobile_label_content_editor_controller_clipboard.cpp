@@ -1,4 +1,7 @@
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_data_linker.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/shape/mobile_shape_clipboard_notifier.h"
@@ -12,53 +15,53 @@ namespace {
 constexpr double kCopyOffsetMm = 5;
 }  // namespace
 
-MobileShapePtr &Controller::shapeClipboard() {
+MobileShapePtr &MobileLabelEditing::shapeClipboard() {
   // Outlives every editor: a later editor pastes what an earlier one duplicated.
   static MobileShapePtr held;
   return held;
 }
 
-bool Controller::shapeClipboardAvailable() {
+bool MobileLabelEditing::shapeClipboardAvailable() {
   return shapeClipboard() != nullptr;
 }
 
-MobileShapeClipboardNotifier &Controller::shapeClipboardNotifier() {
+MobileShapeClipboardNotifier &MobileLabelEditing::shapeClipboardNotifier() {
   static MobileShapeClipboardNotifier notifier;
   return notifier;
 }
 
-bool Controller::_nearlyEqual(double a, double b) {
+bool MobileLabelEditing::_nearlyEqual(double a, double b) {
   return std::abs(a - b) < 0.0005;
 }
 
-void Controller::deleteSelectedShape() {
-  pushUndoState();
-  const int index = _selectedShapeIndex;
-  if (index < 0 || index >= int(_shapes.size())) {
+void MobileLabelEditing::deleteSelectedShape() {
+  _editor.document().pushUndoState();
+  const int index = _editor._selectedShapeIndex;
+  if (index < 0 || index >= int(_editor._shapes.size())) {
     return;
   }
-  const MobileShapePtr shape = _shapes[std::size_t(index)];
+  const MobileShapePtr shape = _editor._shapes[std::size_t(index)];
   const MobileShapeList bound = shape ? boundCellTextsOf(*shape) : MobileShapeList{};
-  _shapes.erase(_shapes.begin() + index);
+  _editor._shapes.erase(_editor._shapes.begin() + index);
   for (const MobileShapePtr &text : bound) {
-    std::erase(_shapes, text);
+    std::erase(_editor._shapes, text);
   }
-  refreshShapes();
-  if (!_shapes.empty()) {
-    selectShapeAndNavigate(std::min(index, int(_shapes.size()) - 1));
+  _editor.refreshShapes();
+  if (!_editor._shapes.empty()) {
+    selectShapeAndNavigate(std::min(index, int(_editor._shapes.size()) - 1));
   } else {
     clearSelection();
   }
 }
 
-void Controller::rotateSelectedShape90() {
-  const int index = _selectedShapeIndex;
-  if (index < 0 || index >= int(_shapes.size()) || !_shapes[std::size_t(index)] ||
-      _shapes[std::size_t(index)]->locked) {
+void MobileLabelEditing::rotateSelectedShape90() {
+  const int index = _editor._selectedShapeIndex;
+  if (index < 0 || index >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(index)] ||
+      _editor._shapes[std::size_t(index)]->locked) {
     return;
   }
-  pushUndoState();
-  MobileShape &shape = *_shapes[std::size_t(index)];
+  _editor.document().pushUndoState();
+  MobileShape &shape = *_editor._shapes[std::size_t(index)];
   const std::vector<int> followers = _shapeIndexesInsideSheet(index);
   const QPointF oldCenter(shape.x, shape.y);
   double turned = std::fmod((std::isfinite(shape.rotation) ? shape.rotation : 0) + 90, 360.0);
@@ -68,37 +71,37 @@ void Controller::rotateSelectedShape90() {
   shape.rotation = turned >= 360 ? 0 : turned;
   _constrainShapeInPlace(shape);
   _rotateSheetFollowers(shape, followers, oldCenter, 90);
-  refreshShapes();
+  _editor.refreshShapes();
 }
 
-void Controller::duplicateSelectedShape() {
-  const int index = _selectedShapeIndex;
-  if (index < 0 || index >= int(_shapes.size()) || !_shapes[std::size_t(index)]) {
+void MobileLabelEditing::duplicateSelectedShape() {
+  const int index = _editor._selectedShapeIndex;
+  if (index < 0 || index >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(index)]) {
     return;
   }
-  pushUndoState();
-  const MobileShape &source = *_shapes[std::size_t(index)];
-  MobileShapePtr copy = _cloneShape(source);
+  _editor.document().pushUndoState();
+  const MobileShape &source = *_editor._shapes[std::size_t(index)];
+  MobileShapePtr copy = _editor.document()._cloneShape(source);
   copy->x += kCopyOffsetMm;
   copy->y += kCopyOffsetMm;
   _constrainShapeInPlace(*copy);
   const bool wasEmpty = !shapeClipboardAvailable();
-  shapeClipboard() = _cloneShape(source);
+  shapeClipboard() = _editor.document()._cloneShape(source);
   if (wasEmpty) {
     emit shapeClipboardNotifier().shapeClipboardAvailableChanged();
   }
-  _shapes.push_back(std::move(copy));
-  refreshShapes();
-  _selectNewShapeForEditing(int(_shapes.size()) - 1);
+  _editor._shapes.push_back(std::move(copy));
+  _editor.refreshShapes();
+  _selectNewShapeForEditing(int(_editor._shapes.size()) - 1);
 }
 
-bool Controller::pasteShapeFromClipboard() {
+bool MobileLabelEditing::pasteShapeFromClipboard() {
   const MobileShapePtr held = shapeClipboard();
   if (!held) {
     return false;
   }
-  pushUndoState();
-  MobileShapePtr copy = _cloneShape(*held);
+  _editor.document().pushUndoState();
+  MobileShapePtr copy = _editor.document()._cloneShape(*held);
   copy->x = held->x + kCopyOffsetMm;
   copy->y = held->y + kCopyOffsetMm;
   _constrainShapeInPlace(*copy);
@@ -108,18 +111,18 @@ bool Controller::pasteShapeFromClipboard() {
     if (!shared) {
       continue;
     }
-    if (const auto known = findSharedLinker(shared->name)) {
+    if (const auto known = _editor.codes().findSharedLinker(shared->name)) {
       linker = known;
     } else if (!shared->name.isEmpty()) {
-      _sharedLinkers.push_back(shared);
+      _editor._sharedLinkers.push_back(shared);
       registered = true;
     }
   }
   if (registered) {
-    refreshSharedLinkers();
+    _editor.refreshSharedLinkers();
   }
-  _shapes.push_back(std::move(copy));
-  refreshShapes();
-  _selectNewShapeForEditing(int(_shapes.size()) - 1);
+  _editor._shapes.push_back(std::move(copy));
+  _editor.refreshShapes();
+  _selectNewShapeForEditing(int(_editor._shapes.size()) - 1);
   return true;
 }

@@ -1,3 +1,6 @@
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/text/mobile_text_font_size_policy.h"
 
@@ -34,64 +37,64 @@ double panelRatio(std::optional<bool> widthEdited, double w, double h, double cw
 }
 }  // namespace
 
-void MobileLabelContentEditorController::syncPositionToPanel() {
-  if (_selectedShapeIndex == -2) {
+void MobileLabelEditing::syncPositionToPanel() {
+  if (_editor._selectedShapeIndex == -2) {
     // The legacy text layer stores its box as shown.
-    setPositionPanelX(_textLayer.textXMm);
-    setPositionPanelY(_textLayer.textYMm);
-    setPositionPanelWidth(_textLayer.textWidthMm);
-    setPositionPanelHeight(_textLayer.textHeightMm);
+    _editor.setPositionPanelX(_editor._textLayer.textXMm);
+    _editor.setPositionPanelY(_editor._textLayer.textYMm);
+    _editor.setPositionPanelWidth(_editor._textLayer.textWidthMm);
+    _editor.setPositionPanelHeight(_editor._textLayer.textHeightMm);
     return;
   }
-  if (_selectedShapeIndex < 0 || _selectedShapeIndex >= int(_shapes.size()) ||
-      !_shapes[std::size_t(_selectedShapeIndex)]) {
+  if (_editor._selectedShapeIndex < 0 || _editor._selectedShapeIndex >= int(_editor._shapes.size()) ||
+      !_editor._shapes[std::size_t(_editor._selectedShapeIndex)]) {
     return;
   }
-  const MobileShape &shape = *_shapes[std::size_t(_selectedShapeIndex)];
+  const MobileShape &shape = *_editor._shapes[std::size_t(_editor._selectedShapeIndex)];
   const bool sideways = isShownSideways(shape.rotation);
   const double shownWidth = sideways ? shape.height : shape.width;
   const double shownHeight = sideways ? shape.width : shape.height;
-  setPositionPanelX(shape.x - shownWidth / 2);
-  setPositionPanelY(shape.y - shownHeight / 2);
-  setPositionPanelWidth(shownWidth);
-  setPositionPanelHeight(shownHeight);
+  _editor.setPositionPanelX(shape.x - shownWidth / 2);
+  _editor.setPositionPanelY(shape.y - shownHeight / 2);
+  _editor.setPositionPanelWidth(shownWidth);
+  _editor.setPositionPanelHeight(shownHeight);
 }
 
-void MobileLabelContentEditorController::syncPositionFromPanel() {
-  if (_selectedShapeIndex == -2) {
-    const QPointF constrained = _constrainLegacyTextTopLeft(QPointF(_positionPanelX, _positionPanelY));
-    if (panelDiffers(constrained.x(), _textLayer.textXMm) ||
-        panelDiffers(constrained.y(), _textLayer.textYMm)) {
-      pushUndoState();
+void MobileLabelEditing::syncPositionFromPanel() {
+  if (_editor._selectedShapeIndex == -2) {
+    const QPointF constrained =
+        _constrainLegacyTextTopLeft(QPointF(_editor._positionPanelX, _editor._positionPanelY));
+    if (panelDiffers(constrained.x(), _editor._textLayer.textXMm) ||
+        panelDiffers(constrained.y(), _editor._textLayer.textYMm)) {
+      _editor.document().pushUndoState();
     }
-    updateTextPosition(_positionPanelX, _positionPanelY);
+    updateTextPosition(_editor._positionPanelX, _editor._positionPanelY);
     return;
   }
-  const int index = _selectedShapeIndex;
-  if (index < 0 || index >= int(_shapes.size()) || !_shapes[std::size_t(index)]) {
+  const int index = _editor._selectedShapeIndex;
+  if (index < 0 || index >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(index)]) {
     return;
   }
-  MobileShape &shape = *_shapes[std::size_t(index)];
+  MobileShape &shape = *_editor._shapes[std::size_t(index)];
   const auto carries = _sheetCarriesOfTypedMove(index);
   const bool sideways = isShownSideways(shape.rotation);
   const double shownWidth = sideways ? shape.height : shape.width;
   const double shownHeight = sideways ? shape.width : shape.height;
   const QPointF c = _constrainShapeCenter(
-      shape, QPointF(_positionPanelX + shownWidth / 2, _positionPanelY + shownHeight / 2));
+      shape, QPointF(_editor._positionPanelX + shownWidth / 2, _editor._positionPanelY + shownHeight / 2));
   if (panelDiffers(c.x(), shape.x) || panelDiffers(c.y(), shape.y)) {
-    pushUndoState();
+    _editor.document().pushUndoState();
   }
   shape.x = c.x();
   shape.y = c.y();
   _afterShapeMoved(index, carries);
-  refreshShapes();
+  _editor.refreshShapes();
   syncPositionToPanel();
 }
 
-std::vector<MobileLabelContentEditorController::_SheetCarry>
-MobileLabelContentEditorController::_sheetCarriesOfTypedMove(int index) {
+std::vector<MobileLabelEditing::_SheetCarry> MobileLabelEditing::_sheetCarriesOfTypedMove(int index) {
   std::vector<_SheetCarry> carries = _captureSheetCarries({index});
-  if (!isTextSheetOpen() || carries.empty()) {
+  if (!_editor.isTextSheetOpen() || carries.empty()) {
     return carries;
   }
   if (_typedSheetCarry && _typedSheetCarry->opening == textSheetOpening &&
@@ -104,32 +107,32 @@ MobileLabelContentEditorController::_sheetCarriesOfTypedMove(int index) {
   return carries;
 }
 
-void MobileLabelContentEditorController::syncSizeFromPanel(std::optional<bool> widthEdited) {
-  const double upperWidth = std::max(kMinimumPanelSizeMm, _labelFormat.labelWidth);
-  const double upperHeight = std::max(kMinimumPanelSizeMm, _labelFormat.labelHeight);
-  const double w = std::isfinite(_positionPanelWidth)
-                       ? std::clamp(_positionPanelWidth, kMinimumPanelSizeMm, upperWidth)
+void MobileLabelEditing::syncSizeFromPanel(std::optional<bool> widthEdited) {
+  const double upperWidth = std::max(kMinimumPanelSizeMm, _editor._labelFormat.labelWidth);
+  const double upperHeight = std::max(kMinimumPanelSizeMm, _editor._labelFormat.labelHeight);
+  const double w = std::isfinite(_editor._positionPanelWidth)
+                       ? std::clamp(_editor._positionPanelWidth, kMinimumPanelSizeMm, upperWidth)
                        : kMinimumPanelSizeMm;
-  const double h = std::isfinite(_positionPanelHeight)
-                       ? std::clamp(_positionPanelHeight, kMinimumPanelSizeMm, upperHeight)
+  const double h = std::isfinite(_editor._positionPanelHeight)
+                       ? std::clamp(_editor._positionPanelHeight, kMinimumPanelSizeMm, upperHeight)
                        : kMinimumPanelSizeMm;
-  if (_selectedShapeIndex == -2) {
-    if (panelDiffers(w, _textLayer.textWidthMm) || panelDiffers(h, _textLayer.textHeightMm)) {
-      pushUndoState();
+  if (_editor._selectedShapeIndex == -2) {
+    if (panelDiffers(w, _editor._textLayer.textWidthMm) || panelDiffers(h, _editor._textLayer.textHeightMm)) {
+      _editor.document().pushUndoState();
     }
     _updateLegacyTextSizeFromPanel(widthEdited, w, h);
     return;
   }
-  const int index = _selectedShapeIndex;
-  if (index < 0 || index >= int(_shapes.size()) || !_shapes[std::size_t(index)]) {
+  const int index = _editor._selectedShapeIndex;
+  if (index < 0 || index >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(index)]) {
     return;
   }
-  const MobileShapePtr shape = _shapes[std::size_t(index)];
+  const MobileShapePtr shape = _editor._shapes[std::size_t(index)];
   const bool sideways = isShownSideways(shape->rotation);
   const double shownWidth = sideways ? shape->height : shape->width;
   const double shownHeight = sideways ? shape->width : shape->height;
   if (panelDiffers(w, shownWidth) || panelDiffers(h, shownHeight)) {
-    pushUndoState();
+    _editor.document().pushUndoState();
   }
   // Back into the shape's own axes.
   const double ownWidth = sideways ? h : w;
@@ -138,23 +141,23 @@ void MobileLabelContentEditorController::syncSizeFromPanel(std::optional<bool> w
   if (sideways && widthEdited) {
     ownEdited = !*widthEdited;
   }
-  const bool anchored = _anchorsLeftEdgeOnResize(*shape);
+  const bool anchored = _editor.codes()._anchorsLeftEdgeOnResize(*shape);
   const double leftBefore = shape->x - shape->width / 2;
   if (shape->type == MobileShapeType::text) {
     _updateTextShapeSizeFromPanel(*shape, ownEdited, ownWidth, ownHeight);
   } else {
     updateSelectedShapeSize(ownWidth, ownHeight);
   }
-  _restoreLeftEdgeAfterResize(*shape, anchored, leftBefore);
+  _editor.codes()._restoreLeftEdgeAfterResize(*shape, anchored, leftBefore);
   syncPositionToPanel();
 }
 
-void MobileLabelContentEditorController::updateSelectedShapeSize(double w, double h) {
-  const int index = _selectedShapeIndex;
-  if (index < 0 || index >= int(_shapes.size()) || !_shapes[std::size_t(index)]) {
+void MobileLabelEditing::updateSelectedShapeSize(double w, double h) {
+  const int index = _editor._selectedShapeIndex;
+  if (index < 0 || index >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(index)]) {
     return;
   }
-  const MobileShapePtr keep = _shapes[std::size_t(index)];
+  const MobileShapePtr keep = _editor._shapes[std::size_t(index)];
   MobileShape &shape = *keep;
   if (shape.type == MobileShapeType::text) {
     if (!shape.isMultiLine) {
@@ -172,18 +175,18 @@ void MobileLabelContentEditorController::updateSelectedShapeSize(double w, doubl
     shape.width = w;
     shape.height = h;
     _constrainShapeInPlace(shape);
-    refreshShapes();
-    if (!shape.isMultiLine && _selectedShapeIndex == index) {
-      setTextFontSize(shape.textFontSize);
+    _editor.refreshShapes();
+    if (!shape.isMultiLine && _editor._selectedShapeIndex == index) {
+      _editor.setTextFontSize(shape.textFontSize);
     }
     if (!isTextShapeResizing) {
       endTextShapeResize();
     }
   } else {
     if (shape.type == MobileShapeType::barcode) {
-      _applyBarcodeSnapFromWidth(shape, w, previewDataForShape(shape));
+      _editor.codes()._applyBarcodeSnapFromWidth(shape, w, _editor.codes().previewDataForShape(shape));
       shape.height = std::isfinite(h) ? h : kMinimumPanelSizeMm;
-      shape.height = std::max(shape.height, _minimumBarcodeHeightMm(shape));
+      shape.height = std::max(shape.height, _editor.codes()._minimumBarcodeHeightMm(shape));
     } else if (shape.type == MobileShapeType::image && shape.keepImageAspectRatio &&
                shape.imageAspectRatio > 0) {
       const double r = shape.imageAspectRatio;
@@ -205,31 +208,32 @@ void MobileLabelContentEditorController::updateSelectedShapeSize(double w, doubl
     if (shape.type == MobileShapeType::sheet) {
       syncBoundCellTexts(shape);
     }
-    refreshShapes();
+    _editor.refreshShapes();
   }
-  if (_selectedShapeIndex == index) {
+  if (_editor._selectedShapeIndex == index) {
     syncPositionToPanel();
   }
 }
 
-void MobileLabelContentEditorController::_updateTextShapeSizeFromPanel(MobileShape &shape,
-                                                                       std::optional<bool> widthEdited,
-                                                                       double w, double h) {
+void MobileLabelEditing::_updateTextShapeSizeFromPanel(MobileShape &shape, std::optional<bool> widthEdited,
+                                                       double w, double h) {
   if (!isPositiveFiniteMm(w) || !isPositiveFiniteMm(h)) {
     return;
   }
   if (shape.isMultiLine) {
-    shape.width = std::clamp(w, kMinimumPanelSizeMm, std::max(kMinimumPanelSizeMm, _labelFormat.labelWidth));
+    shape.width =
+        std::clamp(w, kMinimumPanelSizeMm, std::max(kMinimumPanelSizeMm, _editor._labelFormat.labelWidth));
     shape.height =
-        std::clamp(h, kMinimumPanelSizeMm, std::max(kMinimumPanelSizeMm, _labelFormat.labelHeight));
+        std::clamp(h, kMinimumPanelSizeMm, std::max(kMinimumPanelSizeMm, _editor._labelFormat.labelHeight));
     _constrainShapeInPlace(shape);
-    refreshShapes();
+    _editor.refreshShapes();
   } else {
     const double cw = shape.width > 0 ? shape.width : 1.0;
     const double ch = shape.height > 0 ? shape.height : 1.0;
     // A single-line text scales uniformly, and never beyond the label.
-    const double ratio = std::min(
-        {panelRatio(widthEdited, w, h, cw, ch), _labelFormat.labelWidth / cw, _labelFormat.labelHeight / ch});
+    const double ratio =
+        std::min({panelRatio(widthEdited, w, h, cw, ch), _editor._labelFormat.labelWidth / cw,
+                  _editor._labelFormat.labelHeight / ch});
     if (!isPositiveFiniteMm(ratio)) {
       return;
     }
@@ -237,44 +241,43 @@ void MobileLabelContentEditorController::_updateTextShapeSizeFromPanel(MobileSha
     shape.height = ch * ratio;
     shape.textFontSize = MobileTextFontSizePolicy::scaleMm(shape.textFontSize, ratio);
     _constrainShapeInPlace(shape);
-    refreshShapes();
-    setTextFontSize(shape.textFontSize);
+    _editor.refreshShapes();
+    _editor.setTextFontSize(shape.textFontSize);
   }
   syncPositionToPanel();
 }
 
-void MobileLabelContentEditorController::_updateLegacyTextSizeFromPanel(std::optional<bool> widthEdited,
-                                                                        double w, double h) {
+void MobileLabelEditing::_updateLegacyTextSizeFromPanel(std::optional<bool> widthEdited, double w, double h) {
   if (!isPositiveFiniteMm(w) || !isPositiveFiniteMm(h)) {
     return;
   }
-  const double cw = _textLayer.textWidthMm > 0 ? _textLayer.textWidthMm : 1.0;
-  const double ch = _textLayer.textHeightMm > 0 ? _textLayer.textHeightMm : 1.0;
-  const double ratio = std::min(
-      {panelRatio(widthEdited, w, h, cw, ch), _labelFormat.labelWidth / cw, _labelFormat.labelHeight / ch});
+  const double cw = _editor._textLayer.textWidthMm > 0 ? _editor._textLayer.textWidthMm : 1.0;
+  const double ch = _editor._textLayer.textHeightMm > 0 ? _editor._textLayer.textHeightMm : 1.0;
+  const double ratio = std::min({panelRatio(widthEdited, w, h, cw, ch), _editor._labelFormat.labelWidth / cw,
+                                 _editor._labelFormat.labelHeight / ch});
   if (!isPositiveFiniteMm(ratio)) {
     return;
   }
-  setTextFontSize(MobileTextFontSizePolicy::scaleMm(_textLayer.textFontSize, ratio));
+  _editor.setTextFontSize(MobileTextFontSizePolicy::scaleMm(_editor._textLayer.textFontSize, ratio));
   updateTextSize(cw * ratio, ch * ratio);
 }
 
-void MobileLabelContentEditorController::updateTextSize(double width, double height) {
-  setTextWidthMm(width);
-  setTextHeightMm(height);
-  updateTextPosition(_textLayer.textXMm, _textLayer.textYMm);
-  if (_selectedShapeIndex == -2) {
-    setPositionPanelWidth(width);
-    setPositionPanelHeight(height);
+void MobileLabelEditing::updateTextSize(double width, double height) {
+  _editor.setTextWidthMm(width);
+  _editor.setTextHeightMm(height);
+  updateTextPosition(_editor._textLayer.textXMm, _editor._textLayer.textYMm);
+  if (_editor._selectedShapeIndex == -2) {
+    _editor.setPositionPanelWidth(width);
+    _editor.setPositionPanelHeight(height);
   }
 }
 
-void MobileLabelContentEditorController::beginTextShapeResize(int index) {
-  if (index < 0 || index >= int(_shapes.size()) || !_shapes[std::size_t(index)] ||
-      _shapes[std::size_t(index)]->type != MobileShapeType::text) {
+void MobileLabelEditing::beginTextShapeResize(int index) {
+  if (index < 0 || index >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(index)] ||
+      _editor._shapes[std::size_t(index)]->type != MobileShapeType::text) {
     return;
   }
-  const MobileShape &shape = *_shapes[std::size_t(index)];
+  const MobileShape &shape = *_editor._shapes[std::size_t(index)];
   textResizeShapeIndex = index;
   textResizeStartWidth = isPositiveFiniteMm(shape.width) ? shape.width : 1.0;
   textResizeStartHeight = isPositiveFiniteMm(shape.height) ? shape.height : 1.0;
@@ -282,7 +285,7 @@ void MobileLabelContentEditorController::beginTextShapeResize(int index) {
   isTextShapeResizing = true;
 }
 
-void MobileLabelContentEditorController::endTextShapeResize() {
+void MobileLabelEditing::endTextShapeResize() {
   isTextShapeResizing = false;
   textResizeShapeIndex = -1;
 }

@@ -1,5 +1,7 @@
 #include "mobile_label_editor/canvas/mobile_canvas_view_policy.h"
 #include "mobile_label_editor/canvas/mobile_small_label_layout_policy.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
@@ -33,19 +35,21 @@ double clampInsertedEdge(double mm) {
 
 }  // namespace
 
-QSizeF Controller::_fitDefaultComponentSize(double width, double height, bool preserveAspectRatio) const {
-  return MobileSmallLabelLayoutPolicy::fitDefaultSize(preserveAspectRatio, _labelFormat.labelWidth,
-                                                      _labelFormat.labelHeight, width, height);
+QSizeF MobileLabelEditing::_fitDefaultComponentSize(double width, double height,
+                                                    bool preserveAspectRatio) const {
+  return MobileSmallLabelLayoutPolicy::fitDefaultSize(preserveAspectRatio, _editor._labelFormat.labelWidth,
+                                                      _editor._labelFormat.labelHeight, width, height);
 }
 
-QPointF Controller::getNextInsertCenter(double width, double height) const {
-  const int n = int(_shapes.size());
+QPointF MobileLabelEditing::getNextInsertCenter(double width, double height) const {
+  const int n = int(_editor._shapes.size());
   const double dx = (n % kInsertStepsPerAxis) * kInsertStepMm;
   const double dy = ((n / kInsertStepsPerAxis) % kInsertStepsPerAxis) * kInsertStepMm;
-  return {insertAxis(_labelFormat.labelWidth, width, dx), insertAxis(_labelFormat.labelHeight, height, dy)};
+  return {insertAxis(_editor._labelFormat.labelWidth, width, dx),
+          insertAxis(_editor._labelFormat.labelHeight, height, dy)};
 }
 
-bool Controller::_shouldAutoFocusNewShape() const {
+bool MobileLabelEditing::_shouldAutoFocusNewShape() const {
   if (isCanvasViewManuallyAdjusted || !(canvasBaseScale > 0) || !(canvasViewportSize.width() > 0) ||
       !(canvasViewportSize.height() > 0)) {
     return false;
@@ -60,25 +64,26 @@ bool Controller::_shouldAutoFocusNewShape() const {
     return false;
   }
   const QSizeF size = MobileCanvasViewPolicy::orientedSize(bounds->size(), canvasLayoutQuarterTurns);
-  const double shortSidePx = std::min(size.width(), size.height()) * canvasBaseScale * _canvasViewScale;
+  const double shortSidePx =
+      std::min(size.width(), size.height()) * canvasBaseScale * _editor._canvasViewScale;
   if (!std::isfinite(shortSidePx) || shortSidePx >= kAutoFocusShortSidePx) {
     return false;
   }
   const double focus =
       MobileCanvasViewPolicy::focusScale(canvasBaseScale, size.height(), size.width(), easy,
                                          canvasViewportSize.height(), canvasViewportSize.width());
-  return focus > _canvasViewScale + kFocusScaleEpsilon;
+  return focus > _editor._canvasViewScale + kFocusScaleEpsilon;
 }
 
-void Controller::_selectNewShapeForEditing(int index) {
+void MobileLabelEditing::_selectNewShapeForEditing(int index) {
   selectShapeAndNavigate(index);
   if (_shouldAutoFocusNewShape()) {
     focusSelectedComponent();
   }
 }
 
-void Controller::addRectShape(quint32 fillColor, bool filled, int kind, double cornerRadius) {
-  pushUndoState();
+void MobileLabelEditing::addRectShape(quint32 fillColor, bool filled, int kind, double cornerRadius) {
+  _editor.document().pushUndoState();
   constexpr int kCircle = 3;
   const QSizeF size = kind == kCircle ? _fitDefaultComponentSize(20, 20) : _fitDefaultComponentSize(30, 20);
   const double w = size.width();
@@ -105,37 +110,37 @@ void Controller::addRectShape(quint32 fillColor, bool filled, int kind, double c
   // An unfilled box is transparent whatever colour was chosen.
   fill.fillColorValue = filled ? fillColor : 0x00000000u;
   fill.isFilled = filled;
-  _shapes.push_back(std::make_shared<MobileShape>(MobileShapeType::rect, center.x(), center.y(), w, h,
-                                                  std::move(fields), fill));
-  refreshShapes();
-  _selectNewShapeForEditing(int(_shapes.size()) - 1);
+  _editor._shapes.push_back(std::make_shared<MobileShape>(MobileShapeType::rect, center.x(), center.y(), w, h,
+                                                          std::move(fields), fill));
+  _editor.refreshShapes();
+  _selectNewShapeForEditing(int(_editor._shapes.size()) - 1);
 }
 
-void Controller::addLineShape() {
-  pushUndoState();
+void MobileLabelEditing::addLineShape() {
+  _editor.document().pushUndoState();
   // On a small label the length and the stroke shrink by the same factor.
   const QSizeF fitted = _fitDefaultComponentSize(40, 1);
   const QPointF center = getNextInsertCenter(fitted.width(), fitted.height());
   MobileShapeFields fields;
   fields.thickness = fitted.height();
-  _shapes.push_back(std::make_shared<MobileShape>(MobileShapeType::line, center.x(), center.y(),
-                                                  fitted.width(), 0, std::move(fields)));
-  refreshShapes();
-  _selectNewShapeForEditing(int(_shapes.size()) - 1);
+  _editor._shapes.push_back(std::make_shared<MobileShape>(MobileShapeType::line, center.x(), center.y(),
+                                                          fitted.width(), 0, std::move(fields)));
+  _editor.refreshShapes();
+  _selectNewShapeForEditing(int(_editor._shapes.size()) - 1);
 }
 
-void Controller::addTextWidget() {
-  pushUndoState();
-  const QString text =
-      _pendingTextContent.trimmed().isEmpty() ? QStringLiteral("12345678") : _pendingTextContent;
+void MobileLabelEditing::addTextWidget() {
+  _editor.document().pushUndoState();
+  const QString text = _editor._pendingTextContent.trimmed().isEmpty() ? QStringLiteral("12345678")
+                                                                       : _editor._pendingTextContent;
   const double k = canvasBaseScale > 0 ? canvasBaseScale : MobileTextLayoutPolicy::kBasePixelsPerMm;
-  const double fontMm = _textLayer.textFontSize > 0 ? _textLayer.textFontSize : 16 / k;
+  const double fontMm = _editor._textLayer.textFontSize > 0 ? _editor._textLayer.textFontSize : 16 / k;
   MobileTextStyle style;
-  style.families =
-      QStringList{_textLayer.textFontFamily, QString::fromLatin1(MobileTextLayoutPolicy::kFallbackFamily)};
+  style.families = QStringList{_editor._textLayer.textFontFamily,
+                               QString::fromLatin1(MobileTextLayoutPolicy::kFallbackFamily)};
   style.fontPixelSize = fontMm * k * MobileTextLayoutPolicy::kTextScaleFactor;
-  style.weight = _textLayer.isTextBold ? 700 : 400;
-  style.italic = _textLayer.isTextItalic;
+  style.weight = _editor._textLayer.isTextBold ? 700 : 400;
+  style.italic = _editor._textLayer.isTextItalic;
   const QSizeF laidOut = MobileTextLayoutPolicy::unlimitedParagraphSize(text, style);
   qsizetype longest = 0;
   for (const QString &line : text.split(QLatin1Char('\n'))) {
@@ -148,17 +153,17 @@ void Controller::addTextWidget() {
   const QPointF center = getNextInsertCenter(fitted.width(), fitted.height());
   MobileShapeFields fields;
   fields.textContent = text;
-  fields.textFontSize = _textLayer.textFontSize * s;
-  fields.textFontFamily = _textLayer.textFontFamily;
-  fields.textAlign = _textLayer.textAlign;
-  fields.isTextBold = _textLayer.isTextBold;
-  fields.isTextItalic = _textLayer.isTextItalic;
-  fields.isTextUnderline = _textLayer.isTextUnderline;
-  fields.isTextOverline = _textLayer.isTextOverline;
-  fields.isTextStrikethrough = _textLayer.isTextStrikethrough;
-  fields.textColorSchemeIndex = _textLayer.textColorSchemeIndex;
-  fields.isTextMirrorHorizontal = _textLayer.isTextMirrorHorizontal;
-  fields.isTextMirrorVertical = _textLayer.isTextMirrorVertical;
+  fields.textFontSize = _editor._textLayer.textFontSize * s;
+  fields.textFontFamily = _editor._textLayer.textFontFamily;
+  fields.textAlign = _editor._textLayer.textAlign;
+  fields.isTextBold = _editor._textLayer.isTextBold;
+  fields.isTextItalic = _editor._textLayer.isTextItalic;
+  fields.isTextUnderline = _editor._textLayer.isTextUnderline;
+  fields.isTextOverline = _editor._textLayer.isTextOverline;
+  fields.isTextStrikethrough = _editor._textLayer.isTextStrikethrough;
+  fields.textColorSchemeIndex = _editor._textLayer.textColorSchemeIndex;
+  fields.isTextMirrorHorizontal = _editor._textLayer.isTextMirrorHorizontal;
+  fields.isTextMirrorVertical = _editor._textLayer.isTextMirrorVertical;
   fields.isTextSideways = false;
   fields.textArcRadius = 0;
   fields.textArcAngle = 0;
@@ -168,31 +173,31 @@ void Controller::addTextWidget() {
   auto shape = std::make_shared<MobileShape>(MobileShapeType::text, center.x(), center.y(), fitted.width(),
                                              fitted.height(), std::move(fields));
   std::weak_ptr<MobileShape> added = shape;
-  _shapes.push_back(std::move(shape));
-  const int index = int(_shapes.size()) - 1;
-  refreshShapes();
+  _editor._shapes.push_back(std::move(shape));
+  const int index = int(_editor._shapes.size()) - 1;
+  _editor.refreshShapes();
   _selectNewShapeForEditing(index);
-  if (!frameScheduler) {
+  if (!_editor.frameScheduler) {
     return;
   }
   // Once drawn, the text is measured as the canvas shows it and fitted again.
-  QPointer<Controller> self(this);
-  frameScheduler->postFrame([self, added, index] {
+  QPointer<Controller> self(&_editor);
+  _editor.frameScheduler->postFrame([self, added, index] {
     const auto shape = added.lock();
     if (!self || self->isDisposed || !shape || self->_selectedShapeIndex != index ||
         index >= int(self->_shapes.size()) || self->_shapes[std::size_t(index)] != shape) {
       return;
     }
-    self->autoResizeSelectedTextShape();
-    self->_fitNewShapeGeometryToLabel(*shape, true);
+    self->editing().autoResizeSelectedTextShape();
+    self->editing()._fitNewShapeGeometryToLabel(*shape, true);
     self->refreshShapes();
-    self->syncPositionToPanel();
-    self->focusSelectedComponent();
+    self->editing().syncPositionToPanel();
+    self->editing().focusSelectedComponent();
   });
-  frameScheduler->requestFrame();
+  _editor.frameScheduler->requestFrame();
 }
 
-double Controller::_fitNewShapeGeometryToLabel(MobileShape &shape, bool scaleTextFont) {
+double MobileLabelEditing::_fitNewShapeGeometryToLabel(MobileShape &shape, bool scaleTextFont) {
   const double w = shape.width;
   const double h = shape.height;
   const QSizeF fitted = _fitDefaultComponentSize(w, h);
@@ -205,10 +210,12 @@ double Controller::_fitNewShapeGeometryToLabel(MobileShape &shape, bool scaleTex
   if (scaleTextFont && s < 1 && shape.textFontSize > 0) {
     shape.textFontSize *= s;
   }
-  if (std::isfinite(_labelFormat.labelWidth) && std::isfinite(_labelFormat.labelHeight) &&
-      fitted.width() <= _labelFormat.labelWidth && fitted.height() <= _labelFormat.labelHeight) {
-    shape.x = std::clamp(shape.x, fitted.width() / 2, _labelFormat.labelWidth - fitted.width() / 2);
-    shape.y = std::clamp(shape.y, fitted.height() / 2, _labelFormat.labelHeight - fitted.height() / 2);
+  if (std::isfinite(_editor._labelFormat.labelWidth) && std::isfinite(_editor._labelFormat.labelHeight) &&
+      fitted.width() <= _editor._labelFormat.labelWidth &&
+      fitted.height() <= _editor._labelFormat.labelHeight) {
+    shape.x = std::clamp(shape.x, fitted.width() / 2, _editor._labelFormat.labelWidth - fitted.width() / 2);
+    shape.y =
+        std::clamp(shape.y, fitted.height() / 2, _editor._labelFormat.labelHeight - fitted.height() / 2);
   } else {
     _constrainShapeInPlace(shape);
   }

@@ -1,6 +1,9 @@
 #include "mobile_label_editor/codes/barcode_hrt_offset.h"
 #include "mobile_label_editor/codes/mobile_barcode_size_policy.h"
 #include "mobile_label_editor/codes/mobile_barcode_zint_settings.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include <algorithm>
@@ -47,7 +50,7 @@ void runUndoableBarcodeCommand(Controller &controller, Unchanged unchanged, Appl
   if (!shape || unchanged(*shape)) {
     return;
   }
-  controller.pushUndoState();
+  controller.document().pushUndoState();
   apply(*shape);
   controller.refreshShapes();
 }
@@ -71,7 +74,7 @@ void runSymbologySizeCommand(Controller &controller, std::initializer_list<const
   runSymbologyCommand(controller, symbologies, [&](MobileShape &s) {
     s.*field = clampedBarcodeModuleDots(size);
     s.multiplier = clampedBarcodeModuleDots(size);
-    controller._snapBarcodeWidthForShape(s);
+    controller.codes()._snapBarcodeWidthForShape(s);
   });
 }
 
@@ -81,41 +84,41 @@ void runSymbologyOptionCommand(Controller &controller, std::initializer_list<con
                                Field field, Value value) {
   runSymbologyCommand(controller, symbologies, [&](MobileShape &s) {
     s.*field = value;
-    controller._snapBarcodeWidthForShape(s);
+    controller.codes()._snapBarcodeWidthForShape(s);
   });
 }
 
 void ensureCommandedBarcodeMinimumWidth(Controller &controller, MobileShape &shape) {
-  controller._ensureBarcodeMinimumWidth(shape, controller.previewDataForShape(shape));
+  controller.codes()._ensureBarcodeMinimumWidth(shape, controller.codes().previewDataForShape(shape));
 }
 }  // namespace
 
-bool Controller::_isIsbnShape(const MobileShape &shape) {
+bool MobileLabelCodesAndData::_isIsbnShape(const MobileShape &shape) {
   return shape.type == MobileShapeType::barcode && isBarcodeSymbologyOf(shape, {"ISBN"});
 }
 
-bool Controller::_isMatrix25Shape(const MobileShape &shape) {
+bool MobileLabelCodesAndData::_isMatrix25Shape(const MobileShape &shape) {
   return shape.type == MobileShapeType::barcode && isBarcodeSymbologyOf(shape, {"MATRIX25"});
 }
 
-bool Controller::_isItf14Shape(const MobileShape &shape) {
+bool MobileLabelCodesAndData::_isItf14Shape(const MobileShape &shape) {
   return shape.type == MobileShapeType::barcode && isBarcodeSymbologyOf(shape, {"ITF14"});
 }
 
-void Controller::updateSelectedBarcodeData(const QString &data) {
+void MobileLabelCodesAndData::updateSelectedBarcodeData(const QString &data) {
   runUndoableBarcodeCommand(
-      *this, [&](const MobileShape &s) { return s.barcodeData == data; },
+      _editor, [&](const MobileShape &s) { return s.barcodeData == data; },
       [&](MobileShape &s) { _storeCodeDataWithoutUndo(s, data); });
 }
 
-void Controller::updateSelectedBarcodeType(const QString &type) {
+void MobileLabelCodesAndData::updateSelectedBarcodeType(const QString &type) {
   // A name outside the editor's linear symbologies would leave a code no encoder takes.
   if (!BarcodeHrtOffset::supports(type)) {
     return;
   }
   const QString normalized = mobile_barcode_zint_settings::normalizeMobileBarcodeType(type);
   runUndoableBarcodeCommand(
-      *this,
+      _editor,
       [&](const MobileShape &s) {
         return mobile_barcode_zint_settings::normalizeMobileBarcodeType(s.barcodeType) == normalized;
       },
@@ -123,31 +126,31 @@ void Controller::updateSelectedBarcodeType(const QString &type) {
         s.barcodeType = type;
         _syncBarcodeMultiplierForType(s, clampedBarcodeModuleDots(s.multiplier));
         _snapBarcodeWidthForShape(s);
-        ensureCommandedBarcodeMinimumWidth(*this, s);
-        _constrainShapeInPlace(s);
+        ensureCommandedBarcodeMinimumWidth(_editor, s);
+        _editor.editing()._constrainShapeInPlace(s);
       });
 }
 
-void Controller::updateSelectedBarcodeMultiplier(int multiplier) {
+void MobileLabelCodesAndData::updateSelectedBarcodeMultiplier(int multiplier) {
   const int dots = clampedBarcodeModuleDots(multiplier);
   runUndoableBarcodeCommand(
-      *this, [&](const MobileShape &s) { return s.multiplier == dots; },
+      _editor, [&](const MobileShape &s) { return s.multiplier == dots; },
       [&](MobileShape &s) {
         _syncBarcodeMultiplierForType(s, dots);
         _snapBarcodeWidthForShape(s);
-        ensureCommandedBarcodeMinimumWidth(*this, s);
-        _constrainShapeInPlace(s);
-        syncPositionToPanel();
+        ensureCommandedBarcodeMinimumWidth(_editor, s);
+        _editor.editing()._constrainShapeInPlace(s);
+        _editor.editing().syncPositionToPanel();
       });
 }
 
-void Controller::updateSelectedBarcodeTextOffset(double distanceMm) {
+void MobileLabelCodesAndData::updateSelectedBarcodeTextOffset(double distanceMm) {
   // A distance that is no length would spoil the box's height.
   if (!std::isfinite(distanceMm)) {
     return;
   }
   runUndoableBarcodeCommand(
-      *this,
+      _editor,
       [&](const MobileShape &s) {
         return std::abs(distanceMm - s.barcodeTextDistance) < kCommandToleranceMm;
       },
@@ -161,138 +164,140 @@ void Controller::updateSelectedBarcodeTextOffset(double distanceMm) {
           s.y += (height - s.height) / 2;
           s.height = height;
         }
-        _constrainShapeInPlace(s);
+        _editor.editing()._constrainShapeInPlace(s);
       });
 }
 
-void Controller::updateSelectedBarcodeTextReverse(bool reverse) {
+void MobileLabelCodesAndData::updateSelectedBarcodeTextReverse(bool reverse) {
   runUndoableBarcodeCommand(
-      *this, [&](const MobileShape &s) { return s.barcodeTextReverse == reverse; },
+      _editor, [&](const MobileShape &s) { return s.barcodeTextReverse == reverse; },
       [&](MobileShape &s) { s.barcodeTextReverse = reverse; });
 }
 
-void Controller::updateSelectedBarcodeFontSize(double sizeMm) {
+void MobileLabelCodesAndData::updateSelectedBarcodeFontSize(double sizeMm) {
   if (!std::isfinite(sizeMm) || !(sizeMm > 0)) {
     return;
   }
   runUndoableBarcodeCommand(
-      *this, [&](const MobileShape &s) { return std::abs(sizeMm - s.barcodeFontSize) < kCommandToleranceMm; },
+      _editor,
+      [&](const MobileShape &s) { return std::abs(sizeMm - s.barcodeFontSize) < kCommandToleranceMm; },
       [&](MobileShape &s) {
         s.barcodeFontSize = sizeMm;
-        ensureCommandedBarcodeMinimumWidth(*this, s);
+        ensureCommandedBarcodeMinimumWidth(_editor, s);
         _ensureBarcodeMinimumHeight(s);
-        _constrainShapeInPlace(s);
+        _editor.editing()._constrainShapeInPlace(s);
       });
 }
 
-void Controller::updateSelectedBarcodeFontFamily(const QString &family) {
+void MobileLabelCodesAndData::updateSelectedBarcodeFontFamily(const QString &family) {
   runUndoableBarcodeCommand(
-      *this, [&](const MobileShape &s) { return s.barcodeFontFamily == family; },
+      _editor, [&](const MobileShape &s) { return s.barcodeFontFamily == family; },
       [&](MobileShape &s) {
         s.barcodeFontFamily = family;
-        ensureCommandedBarcodeMinimumWidth(*this, s);
-        _constrainShapeInPlace(s);
+        ensureCommandedBarcodeMinimumWidth(_editor, s);
+        _editor.editing()._constrainShapeInPlace(s);
       });
 }
 
-void Controller::updateSelectedBarcodeShowText(bool show) {
+void MobileLabelCodesAndData::updateSelectedBarcodeShowText(bool show) {
   runUndoableBarcodeCommand(
-      *this, [&](const MobileShape &s) { return s.showHumanReadableText == show; },
+      _editor, [&](const MobileShape &s) { return s.showHumanReadableText == show; },
       [&](MobileShape &s) {
         s.showHumanReadableText = show;
         // Hiding the text leaves the width: only a shown text can need more room.
         if (show) {
-          ensureCommandedBarcodeMinimumWidth(*this, s);
+          ensureCommandedBarcodeMinimumWidth(_editor, s);
         }
         _ensureBarcodeMinimumHeight(s);
-        _constrainShapeInPlace(s);
+        _editor.editing()._constrainShapeInPlace(s);
       });
 }
 
-void Controller::updateSelectedCode128Size(int size) {
-  runSymbologySizeCommand(*this, {"CODE128"}, &MobileShape::code128Size, size);
+void MobileLabelCodesAndData::updateSelectedCode128Size(int size) {
+  runSymbologySizeCommand(_editor, {"CODE128"}, &MobileShape::code128Size, size);
 }
 
-void Controller::updateSelectedCode128CodeSet(int codeSet) {
-  runSymbologyOptionCommand(*this, {"CODE128"}, &MobileShape::code128CodeSet, std::clamp(codeSet, 0, 3));
+void MobileLabelCodesAndData::updateSelectedCode128CodeSet(int codeSet) {
+  runSymbologyOptionCommand(_editor, {"CODE128"}, &MobileShape::code128CodeSet, std::clamp(codeSet, 0, 3));
 }
 
-void Controller::updateSelectedCode128EncodingMode(int mode) {
-  runSymbologyOptionCommand(*this, {"CODE128"}, &MobileShape::code128EncodingMode, std::clamp(mode, 0, 2));
+void MobileLabelCodesAndData::updateSelectedCode128EncodingMode(int mode) {
+  runSymbologyOptionCommand(_editor, {"CODE128"}, &MobileShape::code128EncodingMode, std::clamp(mode, 0, 2));
 }
 
-void Controller::updateSelectedCode128Gs1Parens(bool parens) {
-  runSymbologyOptionCommand(*this, {"CODE128"}, &MobileShape::code128Gs1Parens, parens);
+void MobileLabelCodesAndData::updateSelectedCode128Gs1Parens(bool parens) {
+  runSymbologyOptionCommand(_editor, {"CODE128"}, &MobileShape::code128Gs1Parens, parens);
 }
 
-void Controller::updateSelectedCode39Size(int size) {
-  runSymbologySizeCommand(*this, {"CODE39"}, &MobileShape::code39Size, size);
+void MobileLabelCodesAndData::updateSelectedCode39Size(int size) {
+  runSymbologySizeCommand(_editor, {"CODE39"}, &MobileShape::code39Size, size);
 }
 
-void Controller::updateSelectedCode39ShowStartStopChar(bool show) {
-  runSymbologyOptionCommand(*this, {"CODE39"}, &MobileShape::code39ShowStartStopChar, show);
+void MobileLabelCodesAndData::updateSelectedCode39ShowStartStopChar(bool show) {
+  runSymbologyOptionCommand(_editor, {"CODE39"}, &MobileShape::code39ShowStartStopChar, show);
 }
 
-void Controller::updateSelectedCode39Mod43Check(bool check) {
-  runSymbologyOptionCommand(*this, {"CODE39"}, &MobileShape::code39Mod43Check, check);
+void MobileLabelCodesAndData::updateSelectedCode39Mod43Check(bool check) {
+  runSymbologyOptionCommand(_editor, {"CODE39"}, &MobileShape::code39Mod43Check, check);
 }
 
-void Controller::updateSelectedCode93Size(int size) {
-  runSymbologySizeCommand(*this, {"CODE93"}, &MobileShape::code93Size, size);
+void MobileLabelCodesAndData::updateSelectedCode93Size(int size) {
+  runSymbologySizeCommand(_editor, {"CODE93"}, &MobileShape::code93Size, size);
 }
 
-void Controller::updateSelectedCode93ShowCheck(bool show) {
-  runSymbologyOptionCommand(*this, {"CODE93"}, &MobileShape::code93ShowCheck, show);
+void MobileLabelCodesAndData::updateSelectedCode93ShowCheck(bool show) {
+  runSymbologyOptionCommand(_editor, {"CODE93"}, &MobileShape::code93ShowCheck, show);
 }
 
-void Controller::updateSelectedItfSize(int size) {
-  runSymbologySizeCommand(*this, {"ITF", "INTERLEAVED2OF5"}, &MobileShape::itfSize, size);
+void MobileLabelCodesAndData::updateSelectedItfSize(int size) {
+  runSymbologySizeCommand(_editor, {"ITF", "INTERLEAVED2OF5"}, &MobileShape::itfSize, size);
 }
 
-void Controller::updateSelectedItfMod10Check(bool check) {
-  runSymbologyOptionCommand(*this, {"ITF", "INTERLEAVED2OF5"}, &MobileShape::itfMod10Check, check);
+void MobileLabelCodesAndData::updateSelectedItfMod10Check(bool check) {
+  runSymbologyOptionCommand(_editor, {"ITF", "INTERLEAVED2OF5"}, &MobileShape::itfMod10Check, check);
 }
 
-void Controller::updateSelectedItf14Size(int size) {
-  runSymbologySizeCommand(*this, {"ITF14"}, &MobileShape::itf14Size, size);
+void MobileLabelCodesAndData::updateSelectedItf14Size(int size) {
+  runSymbologySizeCommand(_editor, {"ITF14"}, &MobileShape::itf14Size, size);
 }
 
-void Controller::updateSelectedItf14BorderWidth(int width) {
-  runSymbologyOptionCommand(*this, {"ITF14"}, &MobileShape::itf14BorderWidth, std::clamp(width, 0, 16));
+void MobileLabelCodesAndData::updateSelectedItf14BorderWidth(int width) {
+  runSymbologyOptionCommand(_editor, {"ITF14"}, &MobileShape::itf14BorderWidth, std::clamp(width, 0, 16));
 }
 
-void Controller::updateSelectedItf14BorderType(int type) {
-  runSymbologyOptionCommand(*this, {"ITF14"}, &MobileShape::itf14BorderType, std::clamp(type, 0, 1));
+void MobileLabelCodesAndData::updateSelectedItf14BorderType(int type) {
+  runSymbologyOptionCommand(_editor, {"ITF14"}, &MobileShape::itf14BorderType, std::clamp(type, 0, 1));
 }
 
-void Controller::updateSelectedMatrix25Size(int size) {
-  runSymbologySizeCommand(*this, {"MATRIX25"}, &MobileShape::matrix25Size, size);
+void MobileLabelCodesAndData::updateSelectedMatrix25Size(int size) {
+  runSymbologySizeCommand(_editor, {"MATRIX25"}, &MobileShape::matrix25Size, size);
 }
 
-void Controller::updateSelectedMatrix25Mod10Check(bool check) {
-  runSymbologyOptionCommand(*this, {"MATRIX25"}, &MobileShape::matrix25Mod10Check, check);
+void MobileLabelCodesAndData::updateSelectedMatrix25Mod10Check(bool check) {
+  runSymbologyOptionCommand(_editor, {"MATRIX25"}, &MobileShape::matrix25Mod10Check, check);
 }
 
-void Controller::updateSelectedIsbnSize(int size) {
-  runSymbologySizeCommand(*this, {"ISBN"}, &MobileShape::isbnSize, size);
+void MobileLabelCodesAndData::updateSelectedIsbnSize(int size) {
+  runSymbologySizeCommand(_editor, {"ISBN"}, &MobileShape::isbnSize, size);
 }
 
-void Controller::updateSelectedIsbnGuardBarHeight(double heightMm) {
+void MobileLabelCodesAndData::updateSelectedIsbnGuardBarHeight(double heightMm) {
   // The guard bars reach below the others; the symbol's width stays. A height that is no
   // number is not written.
-  runSymbologyCommand(*this, {"ISBN"}, [&](MobileShape &s) {
+  runSymbologyCommand(_editor, {"ISBN"}, [&](MobileShape &s) {
     if (!std::isnan(heightMm)) {
       s.isbnGuardBarHeight = std::clamp(heightMm, 0.0, kMaxGuardBarHeightMm);
     }
   });
 }
 
-void Controller::updateSelectedIsbnAddDigitSupplement(int digits) {
-  runSymbologyOptionCommand(*this, {"ISBN"}, &MobileShape::isbnAddDigitSupplement, addOnDigitsOrNone(digits));
+void MobileLabelCodesAndData::updateSelectedIsbnAddDigitSupplement(int digits) {
+  runSymbologyOptionCommand(_editor, {"ISBN"}, &MobileShape::isbnAddDigitSupplement,
+                            addOnDigitsOrNone(digits));
 }
 
-void Controller::updateSelectedCodabarOptions(const MobileCodabarOptionChange &options) {
-  runSymbologyCommand(*this, {"CODABAR"}, [&](MobileShape &s) {
+void MobileLabelCodesAndData::updateSelectedCodabarOptions(const MobileCodabarOptionChange &options) {
+  runSymbologyCommand(_editor, {"CODABAR"}, [&](MobileShape &s) {
     if (options.mod16Check) {
       s.codabarMod16Check = *options.mod16Check;
     }
@@ -309,8 +314,8 @@ void Controller::updateSelectedCodabarOptions(const MobileCodabarOptionChange &o
   });
 }
 
-void Controller::updateSelectedEanUpcOptions(const MobileEanUpcOptionChange &options) {
-  runSymbologyCommand(*this, {"EAN8", "EAN13", "UPCA", "UPCE"}, [&](MobileShape &s) {
+void MobileLabelCodesAndData::updateSelectedEanUpcOptions(const MobileEanUpcOptionChange &options) {
+  runSymbologyCommand(_editor, {"EAN8", "EAN13", "UPCA", "UPCE"}, [&](MobileShape &s) {
     const QString type = mobile_barcode_zint_settings::normalizeMobileBarcodeType(s.barcodeType);
     const bool ean8 = type == QLatin1String("EAN8");
     const bool ean13 = type == QLatin1String("EAN13");
@@ -334,8 +339,8 @@ void Controller::updateSelectedEanUpcOptions(const MobileEanUpcOptionChange &opt
   });
 }
 
-bool Controller::autoFitSelectedBarcodeToWidth(double targetWidthMm) {
-  const MobileShapePtr shape = selectedLinearBarcodeOf(*this);
+bool MobileLabelCodesAndData::autoFitSelectedBarcodeToWidth(double targetWidthMm) {
+  const MobileShapePtr shape = selectedLinearBarcodeOf(_editor);
   if (!shape || !(targetWidthMm > 0)) {
     return false;
   }
@@ -343,8 +348,8 @@ bool Controller::autoFitSelectedBarcodeToWidth(double targetWidthMm) {
   if (!(_barcodeUnitWidthMmForShape(*shape, data) > 0)) {
     return false;
   }
-  pushUndoState();
+  _editor.document().pushUndoState();
   _applyBarcodeSnapFromWidth(*shape, targetWidthMm, data);
-  refreshShapes();
+  _editor.refreshShapes();
   return true;
 }

@@ -1,3 +1,4 @@
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include "label_editor/services/globals_printer_profile.h"
@@ -31,18 +32,18 @@ void moveToTopLeft(MobileShape &shape, TopLeft corner) {
 }
 }  // namespace
 
-int Controller::_getTphDpiIndex() const {
+int MobileLabelCodesAndData::_getTphDpiIndex() const {
   return GlobalsPrinterProfile().dpiIndex();
 }
 
-int Controller::getPrinterDpiForBarcode() const {
+int MobileLabelCodesAndData::getPrinterDpiForBarcode() const {
   const int index = _getTphDpiIndex();
   return index >= 0 && index < static_cast<int>(kBarcodeDpis.size())
              ? kBarcodeDpis[static_cast<size_t>(index)]
              : 300;
 }
 
-int Controller::_getBarcodeGeometryDpiIndex() const {
+int MobileLabelCodesAndData::_getBarcodeGeometryDpiIndex() const {
   for (size_t i = 0; i < kBarcodeDpis.size(); ++i) {
     if (kBarcodeDpis[i] == barcodeGeometryDpi) {
       return static_cast<int>(i);
@@ -51,19 +52,19 @@ int Controller::_getBarcodeGeometryDpiIndex() const {
   return _getTphDpiIndex();
 }
 
-void Controller::_setBarcodeXDimension(MobileShape &shape, int dots) {
+void MobileLabelCodesAndData::_setBarcodeXDimension(MobileShape &shape, int dots) {
   _syncBarcodeMultiplierForType(shape, std::clamp(dots, 1, kMostLinearDots));
 }
 
-bool Controller::synchronizeBarcodesForDpi(int dpi) {
+bool MobileLabelCodesAndData::synchronizeBarcodesForDpi(int dpi) {
   const int old = barcodeGeometryDpi;
   if (!MobileBarcodeDpiPolicy::isSupportedDpi(old) || !MobileBarcodeDpiPolicy::isSupportedDpi(dpi) ||
       old == dpi) {
     return false;
   }
-  const auto restore = mobile_code_refit_scope::begin(*this);
+  const auto restore = mobile_code_refit_scope::begin(_editor);
   bool refitted = false;
-  for (const MobileShapePtr &shapePtr : _shapes) {
+  for (const MobileShapePtr &shapePtr : _editor._shapes) {
     if (!shapePtr) {
       continue;
     }
@@ -118,7 +119,7 @@ bool Controller::synchronizeBarcodesForDpi(int dpi) {
   }
   barcodeGeometryDpi = dpi;
   if (refitted) {
-    refreshShapes();
+    _editor.refreshShapes();
   }
   return refitted;
 }

@@ -1,3 +1,5 @@
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include "mobile_label_editor/codes/barcode_hrt_layout_policy.h"
@@ -26,15 +28,15 @@ bool isLinearBarcode(const MobileShape &shape) {
   if (shape.weak_from_this().expired()) {
     return nullptr;
   }
-  const QString text = controller.previewDataForShape(shape);
+  const QString text = controller.codes().previewDataForShape(shape);
   MobileBarcodeLayoutMemo made;
   made.dpi = dpi;
-  made.unitWidthMm = controller._barcodeUnitWidthMmAt(shape, text, dpi);
-  made.hrtTextWidthMm = controller._barcodeHrtTextWidthMmOf(shape, text);
+  made.unitWidthMm = controller.codes()._barcodeUnitWidthMmAt(shape, text, dpi);
+  made.hrtTextWidthMm = controller.codes()._barcodeHrtTextWidthMmOf(shape, text);
   made.minimumWidthMm = Size::minimumWidthMm(made.hrtTextWidthMm, made.unitWidthMm);
   made.xDimension = shape.effectiveBarcodeXDimension();
   CachedMobileBarcodeGeometry *entry =
-      controller._barcodeGeometryCache.find(shape);  // made (or renewed) by the two above
+      controller.codes()._barcodeGeometryCache.find(shape);  // made (or renewed) by the two above
   if (!entry) {
     return nullptr;
   }
@@ -50,8 +52,8 @@ const MobileBarcodeLayoutMemo *layoutMemoOf(const Controller &controller, const 
   if (!isLinearBarcode(shape) || !shape.dataLinkers.empty()) {
     return nullptr;
   }
-  const int dpi = controller.getPrinterDpiForBarcode();
-  const CachedMobileBarcodeGeometry *entry = controller._barcodeGeometryCache.find(shape);
+  const int dpi = controller.codes().getPrinterDpiForBarcode();
+  const CachedMobileBarcodeGeometry *entry = controller.codes()._barcodeGeometryCache.find(shape);
   if (entry && entry->layout.dpi == dpi && entry->layout.madeFrom.matches(shape)) {
     return &entry->layout;
   }
@@ -62,18 +64,18 @@ const MobileBarcodeLayoutMemo *layoutMemoOf(const Controller &controller, const 
 // (apart from the cached answers, which a layout pass reads for every code).
 [[gnu::noinline]] double uncachedMinimumWidthMm(const Controller &controller, const MobileShape &shape,
                                                 const std::optional<QString> &data) {
-  const QString text = data ? *data : controller.previewDataForShape(shape);
+  const QString text = data ? *data : controller.codes().previewDataForShape(shape);
   return Size::minimumWidthMm(
-      controller._barcodeHrtTextWidthMmOf(shape, text),
-      controller._barcodeUnitWidthMmAt(shape, text, controller.getPrinterDpiForBarcode()));
+      controller.codes()._barcodeHrtTextWidthMmOf(shape, text),
+      controller.codes()._barcodeUnitWidthMmAt(shape, text, controller.codes().getPrinterDpiForBarcode()));
 }
 
 [[gnu::noinline]] double uncachedBarsWidthMm(const Controller &controller, const MobileShape &shape,
                                              const std::optional<QString> &data) {
-  const QString text = data ? *data : controller.previewDataForShape(shape);
+  const QString text = data ? *data : controller.codes().previewDataForShape(shape);
   return Size::barsWidthMm(
       shape.effectiveBarcodeXDimension(), shape.width,
-      controller._barcodeUnitWidthMmAt(shape, text, controller.getPrinterDpiForBarcode()));
+      controller.codes()._barcodeUnitWidthMmAt(shape, text, controller.codes().getPrinterDpiForBarcode()));
 }
 
 bool isCodabarStartStop(QChar c) {
@@ -82,8 +84,8 @@ bool isCodabarStartStop(QChar c) {
 }
 }  // namespace
 
-CachedMobileBarcodeGeometry *Controller::_barcodeGeometryEntryFor(const MobileShape &shape,
-                                                                  const QString &text) const {
+CachedMobileBarcodeGeometry *MobileLabelCodesAndData::_barcodeGeometryEntryFor(const MobileShape &shape,
+                                                                               const QString &text) const {
   const MobileBarcodeZintOptions options = MobileBarcodeZintOptions::ofShape(shape);
   CachedMobileBarcodeGeometry *found = _barcodeGeometryCache.find(shape);
   if (found && found->sourceType == shape.barcodeType && found->sourceData == text &&
@@ -107,8 +109,8 @@ CachedMobileBarcodeGeometry *Controller::_barcodeGeometryEntryFor(const MobileSh
       CachedMobileBarcodeGeometry{std::move(owner), {}, spec, geometry, shape.barcodeType, text, options});
 }
 
-std::optional<MobileBarcodeGeometry> Controller::_barcodeGeometryForShape(const MobileShape &shape,
-                                                                          std::optional<QString> data) const {
+std::optional<MobileBarcodeGeometry> MobileLabelCodesAndData::_barcodeGeometryForShape(
+    const MobileShape &shape, std::optional<QString> data) const {
   const QString text = data ? *std::move(data) : previewDataForShape(shape);
   if (const CachedMobileBarcodeGeometry *entry = _barcodeGeometryEntryFor(shape, text)) {
     return entry->geometry;
@@ -117,13 +119,15 @@ std::optional<MobileBarcodeGeometry> Controller::_barcodeGeometryForShape(const 
   return barcodeGeometryResolver ? barcodeGeometryResolver(spec) : std::nullopt;
 }
 
-double Controller::_barcodeUnitWidthMmForShape(const MobileShape &shape, std::optional<QString> data,
-                                               std::optional<int> overrideDpi) const {
+double MobileLabelCodesAndData::_barcodeUnitWidthMmForShape(const MobileShape &shape,
+                                                            std::optional<QString> data,
+                                                            std::optional<int> overrideDpi) const {
   const QString text = data ? *std::move(data) : previewDataForShape(shape);
   return _barcodeUnitWidthMmAt(shape, text, overrideDpi ? *overrideDpi : getPrinterDpiForBarcode());
 }
 
-double Controller::_barcodeUnitWidthMmAt(const MobileShape &shape, const QString &text, int dpi) const {
+double MobileLabelCodesAndData::_barcodeUnitWidthMmAt(const MobileShape &shape, const QString &text,
+                                                      int dpi) const {
   if (dpi < 1) {
     return 0;
   }
@@ -143,7 +147,8 @@ double Controller::_barcodeUnitWidthMmAt(const MobileShape &shape, const QString
   return 25.4 / dpi * count * mobile_barcode_geometry::olderEncoderWidthFactor(type);
 }
 
-QString Controller::_barcodeHrtTextForShape(const MobileShape &shape, std::optional<QString> data) const {
+QString MobileLabelCodesAndData::_barcodeHrtTextForShape(const MobileShape &shape,
+                                                         std::optional<QString> data) const {
   const QString input = data ? *data : previewDataForShape(shape);
   const std::optional<MobileBarcodeGeometry> geometry = _barcodeGeometryForShape(shape, input);
   QString text = geometry && !geometry->hrtText.isEmpty() ? geometry->hrtText : input;
@@ -166,11 +171,13 @@ QString Controller::_barcodeHrtTextForShape(const MobileShape &shape, std::optio
   return text;
 }
 
-double Controller::_barcodeHrtTextWidthMm(const MobileShape &shape, std::optional<QString> data) const {
+double MobileLabelCodesAndData::_barcodeHrtTextWidthMm(const MobileShape &shape,
+                                                       std::optional<QString> data) const {
   return _barcodeHrtTextWidthMmOf(shape, data ? *std::move(data) : previewDataForShape(shape));
 }
 
-double Controller::_barcodeHrtTextWidthMmOf(const MobileShape &shape, const QString &input) const {
+double MobileLabelCodesAndData::_barcodeHrtTextWidthMmOf(const MobileShape &shape,
+                                                         const QString &input) const {
   if (!shape.showHumanReadableText || BarcodeHrtLayoutPolicy::usesFixedTextLayout(shape.barcodeType)) {
     return 0;
   }
@@ -199,12 +206,12 @@ double Controller::_barcodeHrtTextWidthMmOf(const MobileShape &shape, const QStr
   return widthMm;
 }
 
-double Controller::_minimumBarcodeHeightMm(const MobileShape &shape) const {
+double MobileLabelCodesAndData::_minimumBarcodeHeightMm(const MobileShape &shape) const {
   return Size::minimumHeightMm(shape.showHumanReadableText, BarcodeHrtOffset::supports(shape.barcodeType),
                                shape.barcodeFontSize, shape.barcodeTextDistance);
 }
 
-bool Controller::_ensureBarcodeMinimumHeight(MobileShape &shape) {
+bool MobileLabelCodesAndData::_ensureBarcodeMinimumHeight(MobileShape &shape) {
   const double minimum = _minimumBarcodeHeightMm(shape);
   if (!(shape.height < minimum)) {
     return false;
@@ -214,8 +221,8 @@ bool Controller::_ensureBarcodeMinimumHeight(MobileShape &shape) {
   return true;
 }
 
-bool Controller::_ensureBarcodeMinimumWidth(MobileShape &shape, const QString &data,
-                                            std::optional<int> overrideDpi) {
+bool MobileLabelCodesAndData::_ensureBarcodeMinimumWidth(MobileShape &shape, const QString &data,
+                                                         std::optional<int> overrideDpi) {
   const double target =
       Size::componentWidthMm(shape.effectiveBarcodeXDimension(), _barcodeHrtTextWidthMm(shape, data),
                              _barcodeUnitWidthMmForShape(shape, data, overrideDpi), shape.width);
@@ -227,9 +234,9 @@ bool Controller::_ensureBarcodeMinimumWidth(MobileShape &shape, const QString &d
   return !(std::abs(target - before) <= Size::kWidthToleranceMm);
 }
 
-void Controller::_ensureBarcodeWidthsForCurrentPreview(std::optional<int> overrideDpi) {
+void MobileLabelCodesAndData::_ensureBarcodeWidthsForCurrentPreview(std::optional<int> overrideDpi) {
   bool changed = false;
-  for (const MobileShapePtr &shapePtr : _shapes) {
+  for (const MobileShapePtr &shapePtr : _editor._shapes) {
     MobileShape *shape = shapePtr.get();
     if (!shape || !isLinearBarcode(*shape)) {
       continue;
@@ -243,35 +250,39 @@ void Controller::_ensureBarcodeWidthsForCurrentPreview(std::optional<int> overri
   if (!changed) {
     return;
   }
-  const auto restore = mobile_code_refit_scope::begin(*this);
-  refreshShapes();
-  if (_selectedShapeIndex >= 0 && _selectedShapeIndex < int(_shapes.size()) &&
-      _shapes[std::size_t(_selectedShapeIndex)] &&
-      isLinearBarcode(*_shapes[std::size_t(_selectedShapeIndex)])) {
-    syncPositionToPanel();
+  const auto restore = mobile_code_refit_scope::begin(_editor);
+  _editor.refreshShapes();
+  if (_editor._selectedShapeIndex >= 0 && _editor._selectedShapeIndex < int(_editor._shapes.size()) &&
+      _editor._shapes[std::size_t(_editor._selectedShapeIndex)] &&
+      isLinearBarcode(*_editor._shapes[std::size_t(_editor._selectedShapeIndex)])) {
+    _editor.editing().syncPositionToPanel();
   }
 }
 
-double Controller::minimumBarcodeWidthMm(const MobileShape &shape, std::optional<QString> data) const {
-  if (const MobileBarcodeLayoutMemo *memo = data ? nullptr : layoutMemoOf(*this, shape)) {
+double MobileLabelCodesAndData::minimumBarcodeWidthMm(const MobileShape &shape,
+                                                      std::optional<QString> data) const {
+  if (const MobileBarcodeLayoutMemo *memo = data ? nullptr : layoutMemoOf(_editor, shape)) {
     return memo->minimumWidthMm;
   }
-  return uncachedMinimumWidthMm(*this, shape, data);
+  return uncachedMinimumWidthMm(_editor, shape, data);
 }
 
-double Controller::barcodeBarsWidthMm(const MobileShape &shape, std::optional<QString> data) const {
-  if (const MobileBarcodeLayoutMemo *memo = data ? nullptr : layoutMemoOf(*this, shape)) {
+double MobileLabelCodesAndData::barcodeBarsWidthMm(const MobileShape &shape,
+                                                   std::optional<QString> data) const {
+  if (const MobileBarcodeLayoutMemo *memo = data ? nullptr : layoutMemoOf(_editor, shape)) {
     return Size::barsWidthMm(memo->xDimension, shape.width, memo->unitWidthMm);
   }
-  return uncachedBarsWidthMm(*this, shape, data);
+  return uncachedBarsWidthMm(_editor, shape, data);
 }
 
-double Controller::barcodeBarsOffsetXMm(const MobileShape &shape, std::optional<QString> data) const {
+double MobileLabelCodesAndData::barcodeBarsOffsetXMm(const MobileShape &shape,
+                                                     std::optional<QString> data) const {
   return Size::barsOffsetXMm(barcodeBarsWidthMm(shape, std::move(data)), shape.width);
 }
 
-void Controller::_applyBarcodeSnapFromWidth(MobileShape &shape, double wantedWidth,
-                                            std::optional<QString> data, std::optional<int> overrideDpi) {
+void MobileLabelCodesAndData::_applyBarcodeSnapFromWidth(MobileShape &shape, double wantedWidth,
+                                                         std::optional<QString> data,
+                                                         std::optional<int> overrideDpi) {
   if (!isLinearBarcode(shape)) {
     return;
   }
@@ -285,7 +296,7 @@ void Controller::_applyBarcodeSnapFromWidth(MobileShape &shape, double wantedWid
   }
 }
 
-void Controller::_syncBarcodeMultiplierForType(MobileShape &shape, int multiplier) {
+void MobileLabelCodesAndData::_syncBarcodeMultiplierForType(MobileShape &shape, int multiplier) {
   shape.multiplier = multiplier;
   const QString type = mobile_barcode_zint_settings::normalizeMobileBarcodeType(shape.barcodeType);
   if (type == QLatin1String("CODE128")) {
@@ -305,7 +316,8 @@ void Controller::_syncBarcodeMultiplierForType(MobileShape &shape, int multiplie
   }
 }
 
-void Controller::_snapBarcodeWidthForShapeInner(MobileShape &shape, std::optional<int> overrideDpi) {
+void MobileLabelCodesAndData::_snapBarcodeWidthForShapeInner(MobileShape &shape,
+                                                             std::optional<int> overrideDpi) {
   const QString data = previewDataForShape(shape);
   const std::optional<MobileBarcodeGeometry> geometry = _barcodeGeometryForShape(shape, data);
   if (geometry) {
@@ -325,7 +337,7 @@ void Controller::_snapBarcodeWidthForShapeInner(MobileShape &shape, std::optiona
   _ensureBarcodeMinimumWidth(shape, data, overrideDpi);
 }
 
-void Controller::_snapBarcodeWidthForShape(MobileShape &shape, std::optional<int> overrideDpi) {
+void MobileLabelCodesAndData::_snapBarcodeWidthForShape(MobileShape &shape, std::optional<int> overrideDpi) {
   const double left = shape.x - shape.width / 2;
   _snapBarcodeWidthForShapeInner(shape, overrideDpi);
   if (!shape.expandFromCenter) {

@@ -3,6 +3,9 @@
 #include "mobile_label_editor/codes/mobile_barcode_kinds.h"
 #include "mobile_label_editor/codes/mobile_barcode_size_policy.h"
 #include "mobile_label_editor/codes/mobile_barcode_zint_settings.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include <algorithm>
@@ -21,56 +24,56 @@ bool isValidInsertLengthMm(double mm) {
 }
 }  // namespace
 
-QString Controller::getDefaultDataForBarcodeType(const QString &type) {
+QString MobileLabelCodesAndData::getDefaultDataForBarcodeType(const QString &type) {
   const MobileBarcodeKind *kind = mobile_barcode_kinds::named(type);
   return QString::fromLatin1(kind ? kind->defaultData : "12345678");
 }
 
-bool Controller::_hasValidBarcodeInsertLabelSize() const {
-  return isValidInsertLengthMm(_labelFormat.labelWidth) && isValidInsertLengthMm(_labelFormat.labelHeight);
+bool MobileLabelCodesAndData::_hasValidBarcodeInsertLabelSize() const {
+  return isValidInsertLengthMm(_editor._labelFormat.labelWidth) &&
+         isValidInsertLengthMm(_editor._labelFormat.labelHeight);
 }
 
-double Controller::_insertionBarcodeHeightMm(const MobileShape &shape) const {
+double MobileLabelCodesAndData::_insertionBarcodeHeightMm(const MobileShape &shape) const {
   return Size::insertionHeightMm(shape.showHumanReadableText, BarcodeHrtOffset::supports(shape.barcodeType),
                                  shape.barcodeFontSize, shape.barcodeTextDistance);
 }
 
-MobileBarcodeInsertDraft Controller::_createDefaultBarcodeInsertDraft(const QString &data,
-                                                                      const QString &type,
-                                                                      bool showHumanReadableText) {
+MobileBarcodeInsertDraft MobileLabelCodesAndData::_createDefaultBarcodeInsertDraft(
+    const QString &data, const QString &type, bool showHumanReadableText) {
   auto shape = std::make_shared<MobileShape>(MobileShapeType::barcode, 0, 0, 0, kInsertHeightMm);
   shape->barcodeType = type;
   shape->barcodeData = data;
   shape->multiplier = kInsertMultiplier;
   shape->showHumanReadableText = showHumanReadableText;
   shape->barcodeFontFamily = QStringLiteral("系统字体");
-  shape->barcodeFontSize = MobileBarcodeHrtFontPolicy::adaptiveDefaultLogicalSize(_labelFormat.labelHeight) /
-                           MobileBarcodeHrtFontPolicy::kLogicalUnitsPerMm;
+  shape->barcodeFontSize =
+      MobileBarcodeHrtFontPolicy::adaptiveDefaultLogicalSize(_editor._labelFormat.labelHeight) /
+      MobileBarcodeHrtFontPolicy::kLogicalUnitsPerMm;
   shape->barcodeTextDistance = 0;
   shape->barcodeTextPosition = 0;
   shape->barcodeTextAlign = 1;
   // Whole modules first, then at most 80 % of each label side, then whole modules again
   // (the nearest multiplier may end slightly above the fitted width).
   _snapBarcodeWidthForShape(*shape);
-  const QSizeF fitted = _fitDefaultComponentSize(shape->width, kInsertHeightMm, false);
+  const QSizeF fitted = _editor.editing()._fitDefaultComponentSize(shape->width, kInsertHeightMm, false);
   _applyBarcodeSnapFromWidth(*shape, fitted.width());
   shape->height = std::max(fitted.height(), _insertionBarcodeHeightMm(*shape));
   return {shape, shape->width, shape->height};
 }
 
-bool Controller::_barcodeInsertDraftFitsLabel(const MobileBarcodeInsertDraft &draft) const {
+bool MobileLabelCodesAndData::_barcodeInsertDraftFitsLabel(const MobileBarcodeInsertDraft &draft) const {
   if (!_hasValidBarcodeInsertLabelSize() || !isValidInsertLengthMm(draft.widthMm) ||
       !isValidInsertLengthMm(draft.heightMm)) {
     return false;
   }
-  return draft.widthMm <= _labelFormat.labelWidth + kInsertFitToleranceMm &&
-         draft.heightMm <= _labelFormat.labelHeight + kInsertFitToleranceMm;
+  return draft.widthMm <= _editor._labelFormat.labelWidth + kInsertFitToleranceMm &&
+         draft.heightMm <= _editor._labelFormat.labelHeight + kInsertFitToleranceMm;
 }
 
-MobileBarcodeInsertResult Controller::addBarcodeShape(const QString &type,
-                                                      MobileBarcodeOverflowBehavior overflowBehavior,
-                                                      bool showHumanReadableText) {
-  QString data = _pendingBarcodeData.trimmed();
+MobileBarcodeInsertResult MobileLabelCodesAndData::addBarcodeShape(
+    const QString &type, MobileBarcodeOverflowBehavior overflowBehavior, bool showHumanReadableText) {
+  QString data = _editor._pendingBarcodeData.trimmed();
   if (data.isEmpty()) {
     data = getDefaultDataForBarcodeType(type);
   }
@@ -90,20 +93,21 @@ MobileBarcodeInsertResult Controller::addBarcodeShape(const QString &type,
     result.outcome = MobileBarcodeInsertOutcome::blocked;
     return result;
   }
-  const QPointF center = getNextInsertCenter(draft.widthMm, draft.heightMm);
+  const QPointF center = _editor.editing().getNextInsertCenter(draft.widthMm, draft.heightMm);
   draft.shape->x = center.x();
   draft.shape->y = center.y();
-  pushUndoState();
-  _shapes.push_back(draft.shape);
-  refreshShapes();
-  _selectNewShapeForEditing(int(_shapes.size()) - 1);
+  _editor.document().pushUndoState();
+  _editor._shapes.push_back(draft.shape);
+  _editor.refreshShapes();
+  _editor.editing()._selectNewShapeForEditing(int(_editor._shapes.size()) - 1);
   result.outcome = fits ? MobileBarcodeInsertOutcome::added : MobileBarcodeInsertOutcome::addedOutOfBounds;
   return result;
 }
 
-std::optional<QString> Controller::_barcodeResizeBlockedReasonFor(const MobileShape &shape, double hrtWidthMm,
-                                                                  double requestedWidthMm,
-                                                                  double unitWidthMm) const {
+std::optional<QString> MobileLabelCodesAndData::_barcodeResizeBlockedReasonFor(const MobileShape &shape,
+                                                                               double hrtWidthMm,
+                                                                               double requestedWidthMm,
+                                                                               double unitWidthMm) const {
   if (!std::isfinite(requestedWidthMm) || !std::isfinite(unitWidthMm) || !(unitWidthMm > 0)) {
     return std::nullopt;
   }
@@ -121,8 +125,8 @@ std::optional<QString> Controller::_barcodeResizeBlockedReasonFor(const MobileSh
   return std::nullopt;
 }
 
-double Controller::snapBarcodeWidthForResize(MobileShape &shape, double requestedWidthMm,
-                                             std::optional<QString> data) {
+double MobileLabelCodesAndData::snapBarcodeWidthForResize(MobileShape &shape, double requestedWidthMm,
+                                                          std::optional<QString> data) {
   const QString text = data ? *std::move(data) : previewDataForShape(shape);
   const double unit = _barcodeUnitWidthMmForShape(shape, text);
   const double hrt = _barcodeHrtTextWidthMm(shape, text);
@@ -134,21 +138,22 @@ double Controller::snapBarcodeWidthForResize(MobileShape &shape, double requeste
   return snapped.widthMm;
 }
 
-void Controller::_applyBarcodeComponentWidthForCurrentMultiplier(MobileShape &shape, const QString &data) {
+void MobileLabelCodesAndData::_applyBarcodeComponentWidthForCurrentMultiplier(MobileShape &shape,
+                                                                              const QString &data) {
   shape.width =
       Size::componentWidthMm(shape.effectiveBarcodeXDimension(), _barcodeHrtTextWidthMm(shape, data),
                              _barcodeUnitWidthMmForShape(shape, data), shape.width);
 }
 
-void Controller::updateSelectedBarcodeSizeFromDrag(double width, double height) {
-  const int index = _selectedShapeIndex;
-  if (index < 0 || index >= int(_shapes.size()) || !_shapes[std::size_t(index)]) {
+void MobileLabelCodesAndData::updateSelectedBarcodeSizeFromDrag(double width, double height) {
+  const int index = _editor._selectedShapeIndex;
+  if (index < 0 || index >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(index)]) {
     return;
   }
-  const MobileShapePtr keep = _shapes[std::size_t(index)];
+  const MobileShapePtr keep = _editor._shapes[std::size_t(index)];
   MobileShape &shape = *keep;
   if (shape.type != MobileShapeType::barcode) {
-    updateSelectedShapeSize(width, height);
+    _editor.editing().updateSelectedShapeSize(width, height);
     return;
   }
   // The width only signals a change: the multiplier the last snap stored decides it.
@@ -157,12 +162,12 @@ void Controller::updateSelectedBarcodeSizeFromDrag(double width, double height) 
   }
   shape.height =
       std::max(std::isfinite(height) ? height : Size::kMinimumLengthMm, _minimumBarcodeHeightMm(shape));
-  _constrainShapeInPlace(shape);
-  refreshShapes();
-  if (_selectedShapeIndex == index) {
-    setPositionPanelWidth(shape.width);
-    setPositionPanelHeight(shape.height);
-    setPositionPanelX(shape.x - shape.width / 2);
-    setPositionPanelY(shape.y - shape.height / 2);
+  _editor.editing()._constrainShapeInPlace(shape);
+  _editor.refreshShapes();
+  if (_editor._selectedShapeIndex == index) {
+    _editor.setPositionPanelWidth(shape.width);
+    _editor.setPositionPanelHeight(shape.height);
+    _editor.setPositionPanelX(shape.x - shape.width / 2);
+    _editor.setPositionPanelY(shape.y - shape.height / 2);
   }
 }

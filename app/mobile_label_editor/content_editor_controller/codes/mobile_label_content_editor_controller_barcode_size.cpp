@@ -1,4 +1,7 @@
 #include "mobile_label_editor/codes/mobile_barcode_size_policy.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include <algorithm>
@@ -16,12 +19,13 @@ bool isUprightForAnchor(double rotation) {
 }
 }  // namespace
 
-bool Controller::_anchorsLeftEdgeOnResize(const MobileShape &shape) {
+bool MobileLabelCodesAndData::_anchorsLeftEdgeOnResize(const MobileShape &shape) {
   return (shape.type == MobileShapeType::text || shape.type == MobileShapeType::barcode) &&
          !shape.expandFromCenter && isUprightForAnchor(shape.rotation);
 }
 
-void Controller::_restoreLeftEdgeAfterResize(MobileShape &shape, bool anchored, double leftBefore) {
+void MobileLabelCodesAndData::_restoreLeftEdgeAfterResize(MobileShape &shape, bool anchored,
+                                                          double leftBefore) {
   if (!anchored) {
     return;
   }
@@ -31,24 +35,25 @@ void Controller::_restoreLeftEdgeAfterResize(MobileShape &shape, bool anchored, 
     return;
   }
   shape.x = leftBefore + shape.width / 2;
-  _constrainShapeInPlace(shape);
-  refreshShapes();
+  _editor.editing()._constrainShapeInPlace(shape);
+  _editor.refreshShapes();
 }
 
-QString Controller::previewDataForShape(const MobileShape &shape) const {
-  return shape.processedDataAt(_fallbackDataForShape(shape), _previewRecordIndex);
+QString MobileLabelCodesAndData::previewDataForShape(const MobileShape &shape) const {
+  return shape.processedDataAt(_fallbackDataForShape(shape), _editor._previewRecordIndex);
 }
 
-std::optional<QString> Controller::consumeBarcodeResizeBlockedReason() {
+std::optional<QString> MobileLabelCodesAndData::consumeBarcodeResizeBlockedReason() {
   return std::exchange(_barcodeResizeBlockedReason, {});
 }
 
-bool Controller::stepSelectedBarcodeWidthFromPanel(int direction) {
-  if (direction == 0 || _selectedShapeIndex < 0 || _selectedShapeIndex >= int(_shapes.size()) ||
-      !_shapes[std::size_t(_selectedShapeIndex)]) {
+bool MobileLabelCodesAndData::stepSelectedBarcodeWidthFromPanel(int direction) {
+  if (direction == 0 || _editor._selectedShapeIndex < 0 ||
+      _editor._selectedShapeIndex >= int(_editor._shapes.size()) ||
+      !_editor._shapes[std::size_t(_editor._selectedShapeIndex)]) {
     return false;
   }
-  MobileShape &shape = *_shapes[std::size_t(_selectedShapeIndex)];
+  MobileShape &shape = *_editor._shapes[std::size_t(_editor._selectedShapeIndex)];
   if (shape.type != MobileShapeType::barcode || shape.locked) {
     return false;
   }
@@ -67,7 +72,7 @@ bool Controller::stepSelectedBarcodeWidthFromPanel(int direction) {
   if (std::abs(width - shape.width) <= kLeftEdgeToleranceMm && next == current) {
     return false;
   }
-  pushUndoState();
+  _editor.document().pushUndoState();
   const bool anchored = _anchorsLeftEdgeOnResize(shape);
   const double leftBefore = shape.x - shape.width / 2;
   shape.width = width;
@@ -75,18 +80,19 @@ bool Controller::stepSelectedBarcodeWidthFromPanel(int direction) {
   if (anchored) {
     shape.x = leftBefore + width / 2;
   }
-  _constrainShapeInPlace(shape);
-  refreshShapes();
-  syncPositionToPanel();
+  _editor.editing()._constrainShapeInPlace(shape);
+  _editor.refreshShapes();
+  _editor.editing().syncPositionToPanel();
   return true;
 }
 
-std::optional<QString> Controller::barcodeWidthStepBlockedReason(int direction) const {
-  if (direction == 0 || _selectedShapeIndex < 0 || _selectedShapeIndex >= int(_shapes.size()) ||
-      !_shapes[std::size_t(_selectedShapeIndex)]) {
+std::optional<QString> MobileLabelCodesAndData::barcodeWidthStepBlockedReason(int direction) const {
+  if (direction == 0 || _editor._selectedShapeIndex < 0 ||
+      _editor._selectedShapeIndex >= int(_editor._shapes.size()) ||
+      !_editor._shapes[std::size_t(_editor._selectedShapeIndex)]) {
     return std::nullopt;
   }
-  const MobileShape &shape = *_shapes[std::size_t(_selectedShapeIndex)];
+  const MobileShape &shape = *_editor._shapes[std::size_t(_editor._selectedShapeIndex)];
   if (shape.type != MobileShapeType::barcode || shape.locked) {
     return std::nullopt;
   }

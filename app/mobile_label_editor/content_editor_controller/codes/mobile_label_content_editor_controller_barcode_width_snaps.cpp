@@ -1,3 +1,4 @@
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include "mobile_label_editor/codes/mobile_barcode_geometry.h"
@@ -9,22 +10,22 @@
 
 using Controller = MobileLabelContentEditorController;
 
-void Controller::_snapFallbackWidthForType(MobileShape &shape, std::optional<int> overrideDpi) {
-  using Member = void (Controller::*)(MobileShape &, std::optional<int>);
+void MobileLabelCodesAndData::_snapFallbackWidthForType(MobileShape &shape, std::optional<int> overrideDpi) {
+  using Member = void (MobileLabelCodesAndData::*)(MobileShape &, std::optional<int>);
   static const std::pair<const char *, Member> kSnaps[] = {
-      {"CODE128", &Controller::_snapSelectedCode128Width},
-      {"CODE39", &Controller::_snapSelectedCode39Width},
-      {"CODE93", &Controller::_snapSelectedCode93Width},
-      {"ITF", &Controller::_snapSelectedItfWidth},
-      {"INTERLEAVED2OF5", &Controller::_snapSelectedItfWidth},
-      {"ITF14", &Controller::_snapSelectedItf14Width},
-      {"MATRIX25", &Controller::_snapSelectedMatrix25Width},
-      {"ISBN", &Controller::_snapSelectedIsbnWidth},
-      {"EAN8", &Controller::_snapSelectedEan8Width},
-      {"EAN13", &Controller::_snapSelectedEan13Width},
-      {"UPCA", &Controller::_snapSelectedUpcaWidth},
-      {"UPCE", &Controller::_snapSelectedUpceWidth},
-      {"CODABAR", &Controller::_snapSelectedCodabarWidth},
+      {"CODE128", &MobileLabelCodesAndData::_snapSelectedCode128Width},
+      {"CODE39", &MobileLabelCodesAndData::_snapSelectedCode39Width},
+      {"CODE93", &MobileLabelCodesAndData::_snapSelectedCode93Width},
+      {"ITF", &MobileLabelCodesAndData::_snapSelectedItfWidth},
+      {"INTERLEAVED2OF5", &MobileLabelCodesAndData::_snapSelectedItfWidth},
+      {"ITF14", &MobileLabelCodesAndData::_snapSelectedItf14Width},
+      {"MATRIX25", &MobileLabelCodesAndData::_snapSelectedMatrix25Width},
+      {"ISBN", &MobileLabelCodesAndData::_snapSelectedIsbnWidth},
+      {"EAN8", &MobileLabelCodesAndData::_snapSelectedEan8Width},
+      {"EAN13", &MobileLabelCodesAndData::_snapSelectedEan13Width},
+      {"UPCA", &MobileLabelCodesAndData::_snapSelectedUpcaWidth},
+      {"UPCE", &MobileLabelCodesAndData::_snapSelectedUpceWidth},
+      {"CODABAR", &MobileLabelCodesAndData::_snapSelectedCodabarWidth},
   };
   const QString type = mobile_barcode_zint_settings::normalizeMobileBarcodeType(shape.barcodeType);
   for (const auto &[name, snap] : kSnaps) {
@@ -53,51 +54,51 @@ void snapToOlderEncoderWidth(MobileShape &shape, int (*bitLength)(const QString 
 }
 }  // namespace
 
-void Controller::_snapSelectedCode128Width(MobileShape &shape, std::optional<int> overrideDpi) {
+void MobileLabelCodesAndData::_snapSelectedCode128Width(MobileShape &shape, std::optional<int> overrideDpi) {
   snapToOlderEncoderWidth(shape, &_computeCode128BitLength, shape.multiplier, "CODE128",
                           overrideDpi.value_or(getPrinterDpiForBarcode()));
 }
-void Controller::_snapSelectedCode39Width(MobileShape &shape, std::optional<int> overrideDpi) {
+void MobileLabelCodesAndData::_snapSelectedCode39Width(MobileShape &shape, std::optional<int> overrideDpi) {
   snapToOlderEncoderWidth(shape, &_computeCode39BitLength, shape.multiplier, "CODE39",
                           overrideDpi.value_or(getPrinterDpiForBarcode()));
 }
-void Controller::_snapSelectedCode93Width(MobileShape &shape, std::optional<int> overrideDpi) {
+void MobileLabelCodesAndData::_snapSelectedCode93Width(MobileShape &shape, std::optional<int> overrideDpi) {
   snapToOlderEncoderWidth(shape, &_computeCode93BitLength, shape.multiplier, "CODE93",
                           overrideDpi.value_or(getPrinterDpiForBarcode()));
 }
-void Controller::_snapSelectedItfWidth(MobileShape &shape, std::optional<int> overrideDpi) {
+void MobileLabelCodesAndData::_snapSelectedItfWidth(MobileShape &shape, std::optional<int> overrideDpi) {
   snapToOlderEncoderWidth(shape, &_computeItfBitLength, shape.multiplier, "ITF",
                           overrideDpi.value_or(getPrinterDpiForBarcode()));
 }
-void Controller::_snapSelectedItf14Width(MobileShape &shape, std::optional<int> overrideDpi) {
+void MobileLabelCodesAndData::_snapSelectedItf14Width(MobileShape &shape, std::optional<int> overrideDpi) {
   snapToOlderEncoderWidth(shape, &_computeItf14BitLength, shape.itf14Size, "ITF14",
                           overrideDpi.value_or(getPrinterDpiForBarcode()));
 }
-void Controller::_snapSelectedMatrix25Width(MobileShape &shape, std::optional<int> overrideDpi) {
+void MobileLabelCodesAndData::_snapSelectedMatrix25Width(MobileShape &shape, std::optional<int> overrideDpi) {
   snapToOlderEncoderWidth(shape, &_computeMatrix25BitLength, shape.multiplier, "MATRIX25",
                           overrideDpi.value_or(getPrinterDpiForBarcode()));
 }
-void Controller::_snapSelectedIsbnWidth(MobileShape &shape, std::optional<int> overrideDpi) {
+void MobileLabelCodesAndData::_snapSelectedIsbnWidth(MobileShape &shape, std::optional<int> overrideDpi) {
   snapToOlderEncoderWidth(shape, &_computeIsbnBitLength, shape.multiplier, "ISBN",
                           overrideDpi.value_or(getPrinterDpiForBarcode()));
 }
-void Controller::_snapSelectedEan8Width(MobileShape &shape, std::optional<int> overrideDpi) {
+void MobileLabelCodesAndData::_snapSelectedEan8Width(MobileShape &shape, std::optional<int> overrideDpi) {
   snapToOlderEncoderWidth(shape, &_computeEan8BitLength, shape.multiplier, "EAN8",
                           overrideDpi.value_or(getPrinterDpiForBarcode()));
 }
-void Controller::_snapSelectedEan13Width(MobileShape &shape, std::optional<int> overrideDpi) {
+void MobileLabelCodesAndData::_snapSelectedEan13Width(MobileShape &shape, std::optional<int> overrideDpi) {
   snapToOlderEncoderWidth(shape, &_computeEan13BitLength, shape.multiplier, "EAN13",
                           overrideDpi.value_or(getPrinterDpiForBarcode()));
 }
-void Controller::_snapSelectedUpcaWidth(MobileShape &shape, std::optional<int> overrideDpi) {
+void MobileLabelCodesAndData::_snapSelectedUpcaWidth(MobileShape &shape, std::optional<int> overrideDpi) {
   snapToOlderEncoderWidth(shape, &_computeUpcaBitLength, shape.multiplier, "UPCA",
                           overrideDpi.value_or(getPrinterDpiForBarcode()));
 }
-void Controller::_snapSelectedUpceWidth(MobileShape &shape, std::optional<int> overrideDpi) {
+void MobileLabelCodesAndData::_snapSelectedUpceWidth(MobileShape &shape, std::optional<int> overrideDpi) {
   snapToOlderEncoderWidth(shape, &_computeUpceBitLength, shape.multiplier, "UPCE",
                           overrideDpi.value_or(getPrinterDpiForBarcode()));
 }
-void Controller::_snapSelectedCodabarWidth(MobileShape &shape, std::optional<int> overrideDpi) {
+void MobileLabelCodesAndData::_snapSelectedCodabarWidth(MobileShape &shape, std::optional<int> overrideDpi) {
   snapToOlderEncoderWidth(shape, &_computeCodabarBitLength, shape.multiplier, "CODABAR",
                           overrideDpi.value_or(getPrinterDpiForBarcode()));
 }

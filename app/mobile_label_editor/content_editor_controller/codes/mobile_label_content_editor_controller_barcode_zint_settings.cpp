@@ -3,6 +3,7 @@
 #include "label_editor/deprecated/barcodes/src/barcode_exception.h"
 #include "mobile_label_editor/codes/mobile_barcode_type_name.h"
 #include "mobile_label_editor/codes/mobile_barcode_zint_settings.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 
@@ -43,28 +44,28 @@ int olderEncoderModuleCount(OlderEncoderFactory factory, const char *member, con
 }
 }  // namespace
 
-MobileBarcodeZintSettings Controller::_barcodeZintSpecForShape(const MobileShape &shape,
-                                                               const QString &data) const {
+MobileBarcodeZintSettings MobileLabelCodesAndData::_barcodeZintSpecForShape(const MobileShape &shape,
+                                                                            const QString &data) const {
   return mobile_barcode_zint_settings::buildMobileBarcodeZintSettings(
       MobileBarcodeZintOptions::ofShape(shape), data, shape.barcodeType);
 }
 
-int Controller::_barcodeBitLengthForShape(const MobileShape &shape, const QString &data) const {
+int MobileLabelCodesAndData::_barcodeBitLengthForShape(const MobileShape &shape, const QString &data) const {
   using Member = int (*)(const QString &);
   static const std::pair<const char *, Member> kMembers[] = {
-      {"CODE128", &Controller::_computeCode128BitLength},
-      {"CODE39", &Controller::_computeCode39BitLength},
-      {"CODE93", &Controller::_computeCode93BitLength},
-      {"ITF", &Controller::_computeItfBitLength},
-      {"INTERLEAVED2OF5", &Controller::_computeItfBitLength},
-      {"ITF14", &Controller::_computeItf14BitLength},
-      {"MATRIX25", &Controller::_computeMatrix25BitLength},
-      {"ISBN", &Controller::_computeIsbnBitLength},
-      {"EAN8", &Controller::_computeEan8BitLength},
-      {"EAN13", &Controller::_computeEan13BitLength},
-      {"UPCA", &Controller::_computeUpcaBitLength},
-      {"UPCE", &Controller::_computeUpceBitLength},
-      {"CODABAR", &Controller::_computeCodabarBitLength},
+      {"CODE128", &MobileLabelCodesAndData::_computeCode128BitLength},
+      {"CODE39", &MobileLabelCodesAndData::_computeCode39BitLength},
+      {"CODE93", &MobileLabelCodesAndData::_computeCode93BitLength},
+      {"ITF", &MobileLabelCodesAndData::_computeItfBitLength},
+      {"INTERLEAVED2OF5", &MobileLabelCodesAndData::_computeItfBitLength},
+      {"ITF14", &MobileLabelCodesAndData::_computeItf14BitLength},
+      {"MATRIX25", &MobileLabelCodesAndData::_computeMatrix25BitLength},
+      {"ISBN", &MobileLabelCodesAndData::_computeIsbnBitLength},
+      {"EAN8", &MobileLabelCodesAndData::_computeEan8BitLength},
+      {"EAN13", &MobileLabelCodesAndData::_computeEan13BitLength},
+      {"UPCA", &MobileLabelCodesAndData::_computeUpcaBitLength},
+      {"UPCE", &MobileLabelCodesAndData::_computeUpceBitLength},
+      {"CODABAR", &MobileLabelCodesAndData::_computeCodabarBitLength},
   };
   const QString type = mobile_barcode_type_name::normalizeMobileBarcodeType(shape.barcodeType);
   for (const auto &[name, member] : kMembers) {
@@ -75,39 +76,39 @@ int Controller::_barcodeBitLengthForShape(const MobileShape &shape, const QStrin
   return 0;
 }
 
-int Controller::_computeCode128BitLength(const QString &data) {
+int MobileLabelCodesAndData::_computeCode128BitLength(const QString &data) {
   return olderEncoderModuleCount(&deprecated::Barcode::code128, "_computeCode128BitLength", data);
 }
-int Controller::_computeCode39BitLength(const QString &data) {
+int MobileLabelCodesAndData::_computeCode39BitLength(const QString &data) {
   return olderEncoderModuleCount(&deprecated::Barcode::code39, "_computeCode39BitLength", data);
 }
-int Controller::_computeCode93BitLength(const QString &data) {
+int MobileLabelCodesAndData::_computeCode93BitLength(const QString &data) {
   return olderEncoderModuleCount(&deprecated::Barcode::code93, "_computeCode93BitLength", data);
 }
-int Controller::_computeItfBitLength(const QString &data) {
+int MobileLabelCodesAndData::_computeItfBitLength(const QString &data) {
   return olderEncoderModuleCount(&deprecated::Barcode::itf, "_computeItfBitLength", data);
 }
-int Controller::_computeItf14BitLength(const QString &data) {
+int MobileLabelCodesAndData::_computeItf14BitLength(const QString &data) {
   return olderEncoderModuleCount(&deprecated::Barcode::itf14, "_computeItf14BitLength", data);
 }
-int Controller::_computeMatrix25BitLength(const QString &data) {
+int MobileLabelCodesAndData::_computeMatrix25BitLength(const QString &data) {
   return olderEncoderModuleCount(&deprecated::Barcode::code25, "_computeMatrix25BitLength", data);
 }
-int Controller::_computeIsbnBitLength(const QString &data) {
+int MobileLabelCodesAndData::_computeIsbnBitLength(const QString &data) {
   return olderEncoderModuleCount(&deprecated::Barcode::isbn, "_computeIsbnBitLength", data);
 }
-int Controller::_computeEan8BitLength(const QString &data) {
+int MobileLabelCodesAndData::_computeEan8BitLength(const QString &data) {
   return olderEncoderModuleCount(&deprecated::Barcode::ean8, "_computeEan8BitLength", data);
 }
-int Controller::_computeEan13BitLength(const QString &data) {
+int MobileLabelCodesAndData::_computeEan13BitLength(const QString &data) {
   return olderEncoderModuleCount(&deprecated::Barcode::ean13, "_computeEan13BitLength", data);
 }
-int Controller::_computeUpcaBitLength(const QString &data) {
+int MobileLabelCodesAndData::_computeUpcaBitLength(const QString &data) {
   return olderEncoderModuleCount(&deprecated::Barcode::upcA, "_computeUpcaBitLength", data);
 }
-int Controller::_computeUpceBitLength(const QString &data) {
+int MobileLabelCodesAndData::_computeUpceBitLength(const QString &data) {
   return olderEncoderModuleCount(&deprecated::Barcode::upcE, "_computeUpceBitLength", data);
 }
-int Controller::_computeCodabarBitLength(const QString &data) {
+int MobileLabelCodesAndData::_computeCodabarBitLength(const QString &data) {
   return olderEncoderModuleCount(&deprecated::Barcode::codabar, "_computeCodabarBitLength", data);
 }

@@ -1,3 +1,6 @@
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include "mobile_label_editor/data/mobile_data_linker.h"
@@ -157,47 +160,47 @@ void applyCodeSegments(Controller &controller, MobileShape &shape, MobileDataLin
   const QString text = mobile_data_linker::resolveMobileLinkerData(segments, 0);
   const bool keepsStored = text.isEmpty() && mobile_data_linker::hasUnloadedSpreadsheet(segments);
   if (!keepsStored && codeDataChangeIsUndoable(shape.type) && text != codeOwnData(shape)) {
-    controller.pushUndoState();
+    controller.document().pushUndoState();
   }
   shape.dataLinkers = std::move(segments);
-  controller._syncCodeSerialFieldsFromLinkers(shape);
+  controller.codes()._syncCodeSerialFieldsFromLinkers(shape);
   if (!keepsStored) {
-    controller._storeCodeDataWithoutUndo(shape, text);
+    controller.codes()._storeCodeDataWithoutUndo(shape, text);
   }
   controller.refreshShapes();
 }
 
 }  // namespace
 
-void Controller::addLinkerToSelectedCode() {
-  const MobileShapePtr shape = selectedShapeIf(*this, takesCodeSegments);
+void MobileLabelCodesAndData::addLinkerToSelectedCode() {
+  const MobileShapePtr shape = selectedShapeIf(_editor, takesCodeSegments);
   if (!shape) {
     return;
   }
-  pushUndoState();
+  _editor.document().pushUndoState();
   _seedFirstSegmentFromContent(*shape);
   addLinkerToSelectedShape(std::make_shared<MobileConstLinker>());
   _resyncCodeMirror(*shape, /*recordBarcodeUndo=*/false);
 }
 
-void Controller::removeLinkerFromSelectedCode(int index) {
-  const MobileShapePtr shape = selectedShapeIf(*this, takesCodeSegments);
+void MobileLabelCodesAndData::removeLinkerFromSelectedCode(int index) {
+  const MobileShapePtr shape = selectedShapeIf(_editor, takesCodeSegments);
   if (!shape || index < 0 || index >= int(shape->dataLinkers.size())) {
     return;
   }
   MobileDataLinkerList next = shape->dataLinkers;
   next.erase(next.begin() + index);
   const int count = int(next.size());
-  if (_selectedLinkerIndex >= count) {
-    setSelectedLinkerIndex(std::max(0, count - 1));
+  if (_editor._selectedLinkerIndex >= count) {
+    _editor.setSelectedLinkerIndex(std::max(0, count - 1));
   }
-  applyCodeSegments(*this, *shape, std::move(next));
+  applyCodeSegments(_editor, *shape, std::move(next));
 }
 
 namespace {
 void placeCodeSource(Controller &controller, MobileShape &shape, const MobileDataLinkerPtr &source) {
   MobileDataLinkerList next = shape.dataLinkers;
-  placeSegment(next, controller._selectedLinkerIndexFor(shape), source);
+  placeSegment(next, controller.codes()._selectedLinkerIndexFor(shape), source);
   applyCodeSegments(controller, shape, std::move(next));
 }
 
@@ -205,51 +208,53 @@ void placeCodeSource(Controller &controller, MobileShape &shape, const MobileDat
 void switchCodeSource(Controller &controller, MobileShape &shape, int kind) {
   const MobileDataLinkerList &segments = shape.dataLinkers;
   const MobileDataLinker *current =
-      segments.empty() ? nullptr : segments[std::size_t(controller._selectedLinkerIndexFor(shape))].get();
+      segments.empty() ? nullptr
+                       : segments[std::size_t(controller.codes()._selectedLinkerIndexFor(shape))].get();
   if (keepsCurrentSegment(current, kind, true)) {
     return;
   }
-  const QString seed = controller._seedForSelectedLinker(shape, codeFallbackData(shape));
+  const QString seed = controller.codes()._seedForSelectedLinker(shape, codeFallbackData(shape));
   placeCodeSource(controller, shape,
                   defaultSourceOfKind(kind, seed, shape.serialStep, shape.serialIncrement));
 }
 }  // namespace
 
-void Controller::update2dDataLinker(const MobileDataLinkerPtr &source) {
-  if (const MobileShapePtr shape = selectedShapeIf(*this, mobile_shape_type::is2dCode); shape && source) {
-    placeCodeSource(*this, *shape, source);
+void MobileLabelCodesAndData::update2dDataLinker(const MobileDataLinkerPtr &source) {
+  if (const MobileShapePtr shape = selectedShapeIf(_editor, mobile_shape_type::is2dCode); shape && source) {
+    placeCodeSource(_editor, *shape, source);
   }
 }
 
-void Controller::updateBarcodeDataLinker(const MobileDataLinkerPtr &source) {
+void MobileLabelCodesAndData::updateBarcodeDataLinker(const MobileDataLinkerPtr &source) {
   const auto linear = [](MobileShapeType type) { return type == MobileShapeType::barcode; };
-  if (const MobileShapePtr shape = selectedShapeIf(*this, linear); shape && source) {
-    placeCodeSource(*this, *shape, source);
+  if (const MobileShapePtr shape = selectedShapeIf(_editor, linear); shape && source) {
+    placeCodeSource(_editor, *shape, source);
   }
 }
 
-void Controller::set2dDataSourceType(int kind) {
-  if (const MobileShapePtr shape = selectedShapeIf(*this, mobile_shape_type::is2dCode)) {
-    switchCodeSource(*this, *shape, kind);
+void MobileLabelCodesAndData::set2dDataSourceType(int kind) {
+  if (const MobileShapePtr shape = selectedShapeIf(_editor, mobile_shape_type::is2dCode)) {
+    switchCodeSource(_editor, *shape, kind);
   }
 }
 
-void Controller::setBarcodeDataSourceType(int kind) {
+void MobileLabelCodesAndData::setBarcodeDataSourceType(int kind) {
   const auto linear = [](MobileShapeType type) { return type == MobileShapeType::barcode; };
-  if (const MobileShapePtr shape = selectedShapeIf(*this, linear)) {
-    switchCodeSource(*this, *shape, kind);
+  if (const MobileShapePtr shape = selectedShapeIf(_editor, linear)) {
+    switchCodeSource(_editor, *shape, kind);
   }
 }
 
-int Controller::getBarcodeDataSourceTypeForShape(const MobileShape &shape) const {
+int MobileLabelCodesAndData::getBarcodeDataSourceTypeForShape(const MobileShape &shape) const {
   return shape.dataLinkers.empty()
              ? 0
              : kindOfSegment(shape.dataLinkers[std::size_t(_selectedLinkerIndexFor(shape))].get());
 }
 
-bool Controller::mutateSelectedBarcodeSerialLinker(const std::function<void(MobileSerialLinker &)> &mutate) {
+bool MobileLabelCodesAndData::mutateSelectedBarcodeSerialLinker(
+    const std::function<void(MobileSerialLinker &)> &mutate) {
   const auto linear = [](MobileShapeType type) { return type == MobileShapeType::barcode; };
-  const MobileShapePtr shape = selectedShapeIf(*this, linear);
+  const MobileShapePtr shape = selectedShapeIf(_editor, linear);
   if (!shape || shape->dataLinkers.empty() || !mutate) {
     return false;
   }
@@ -258,18 +263,19 @@ bool Controller::mutateSelectedBarcodeSerialLinker(const std::function<void(Mobi
   if (!serial) {
     return false;
   }
-  pushUndoState();
+  _editor.document().pushUndoState();
   mutate(*serial);
   _resyncCodeMirror(*shape, /*recordBarcodeUndo=*/false);
   return true;
 }
 
-int Controller::_selectedLinkerIndexFor(const MobileShape &shape) const {
-  return shape.dataLinkers.empty() ? 0
-                                   : std::clamp(_selectedLinkerIndex, 0, int(shape.dataLinkers.size()) - 1);
+int MobileLabelCodesAndData::_selectedLinkerIndexFor(const MobileShape &shape) const {
+  return shape.dataLinkers.empty()
+             ? 0
+             : std::clamp(_editor._selectedLinkerIndex, 0, int(shape.dataLinkers.size()) - 1);
 }
 
-void Controller::_seedFirstSegmentFromContent(MobileShape &shape) {
+void MobileLabelCodesAndData::_seedFirstSegmentFromContent(MobileShape &shape) {
   if (!shape.dataLinkers.empty() || (shape.type != MobileShapeType::text && !takesCodeSegments(shape.type))) {
     return;
   }
@@ -284,7 +290,8 @@ void Controller::_seedFirstSegmentFromContent(MobileShape &shape) {
   }
 }
 
-QString Controller::_seedForSelectedLinker(const MobileShape &shape, const QString &fallback) const {
+QString MobileLabelCodesAndData::_seedForSelectedLinker(const MobileShape &shape,
+                                                        const QString &fallback) const {
   if (shape.dataLinkers.empty()) {
     return fallback;
   }
@@ -295,7 +302,7 @@ QString Controller::_seedForSelectedLinker(const MobileShape &shape, const QStri
   return shape.dataLinkers.size() > 1 ? QStringLiteral("12345678") : fallback;
 }
 
-void Controller::_syncCodeSerialFieldsFromLinkers(MobileShape &shape) {
+void MobileLabelCodesAndData::_syncCodeSerialFieldsFromLinkers(MobileShape &shape) {
   for (const auto &linker : shape.dataLinkers) {
     MobileDataLinkerPtr source = linker;
     if (const auto shared = std::dynamic_pointer_cast<MobileSharedVariableLinker>(source)) {
@@ -311,7 +318,7 @@ void Controller::_syncCodeSerialFieldsFromLinkers(MobileShape &shape) {
   shape.isSerial = false;
 }
 
-void Controller::_resyncCodeMirror(MobileShape &shape, bool recordBarcodeUndo) {
+void MobileLabelCodesAndData::_resyncCodeMirror(MobileShape &shape, bool recordBarcodeUndo) {
   _syncCodeSerialFieldsFromLinkers(shape);
   const QString text = mobile_data_linker::resolveMobileLinkerData(shape.dataLinkers, 0);
   if (text.isEmpty() && mobile_data_linker::hasUnloadedSpreadsheet(shape.dataLinkers)) {
@@ -323,20 +330,20 @@ void Controller::_resyncCodeMirror(MobileShape &shape, bool recordBarcodeUndo) {
       return;
     }
     _storeCodeDataWithoutUndo(shape, text);
-    refreshShapes();
+    _editor.refreshShapes();
   } else if (mobile_shape_type::is2dCode(shape.type)) {
     _sync2dData(shape, text);
   }
 }
 
-void Controller::_storeCodeDataWithoutUndo(MobileShape &shape, const QString &text) {
+void MobileLabelCodesAndData::_storeCodeDataWithoutUndo(MobileShape &shape, const QString &text) {
   switch (shape.type) {
     case MobileShapeType::barcode:
       if (shape.barcodeData != text) {
         shape.barcodeData = text;
         _snapBarcodeWidthForShape(shape);
         _ensureBarcodeMinimumWidth(shape, previewDataForShape(shape));
-        _constrainShapeInPlace(shape);
+        _editor.editing()._constrainShapeInPlace(shape);
       }
       break;
     case MobileShapeType::qrCode:
@@ -357,7 +364,7 @@ void Controller::_storeCodeDataWithoutUndo(MobileShape &shape, const QString &te
   }
 }
 
-void Controller::_sync2dData(MobileShape &shape, const QString &text) {
+void MobileLabelCodesAndData::_sync2dData(MobileShape &shape, const QString &text) {
   switch (shape.type) {
     case MobileShapeType::pdf417:
       updateSelectedPdf417Data(text);
@@ -376,7 +383,7 @@ void Controller::_sync2dData(MobileShape &shape, const QString &text) {
   }
 }
 
-void MobileLabelContentEditorController::updateRfidDataLinker(const MobileDataLinkerPtr &source) {
+void MobileLabelCodesAndData::updateRfidDataLinker(const MobileDataLinkerPtr &source) {
   if (!source) {
     return;
   }
@@ -384,12 +391,12 @@ void MobileLabelContentEditorController::updateRfidDataLinker(const MobileDataLi
   _resyncRfidMirror(true);
 }
 
-int MobileLabelContentEditorController::_selectedRfidLinkerIndex() const {
+int MobileLabelCodesAndData::_selectedRfidLinkerIndex() const {
   const MobileDataLinkerList &segments = rfidDataLinkers();
-  return segments.empty() ? 0 : std::clamp(_selectedLinkerIndex, 0, int(segments.size()) - 1);
+  return segments.empty() ? 0 : std::clamp(_editor._selectedLinkerIndex, 0, int(segments.size()) - 1);
 }
 
-QString MobileLabelContentEditorController::_seedForSelectedRfidLinker() const {
+QString MobileLabelCodesAndData::_seedForSelectedRfidLinker() const {
   const MobileDataLinkerList &segments = rfidDataLinkers();
   if (!segments.empty()) {
     const QString own = segmentOwnText(segments[std::size_t(_selectedRfidLinkerIndex())].get());
@@ -404,7 +411,7 @@ QString MobileLabelContentEditorController::_seedForSelectedRfidLinker() const {
   return raw.isEmpty() ? QStringLiteral("123ABC") : raw;
 }
 
-void MobileLabelContentEditorController::setRfidDataSourceType(int kind) {
+void MobileLabelCodesAndData::setRfidDataSourceType(int kind) {
   const MobileDataLinkerList &segments = rfidDataLinkers();
   const MobileDataLinker *current =
       segments.empty() ? nullptr : segments[std::size_t(_selectedRfidLinkerIndex())].get();
@@ -414,71 +421,72 @@ void MobileLabelContentEditorController::setRfidDataSourceType(int kind) {
   updateRfidDataLinker(defaultSourceOfKind(kind, _seedForSelectedRfidLinker(), 1, true));
 }
 
-void MobileLabelContentEditorController::addRfidDataLinker() {
+void MobileLabelCodesAndData::addRfidDataLinker() {
   MobileDataLinkerList &segments = rfidDataLinkers();
   segments.push_back(std::make_shared<MobileConstLinker>());
-  setSelectedLinkerIndex(int(segments.size()) - 1);
+  _editor.setSelectedLinkerIndex(int(segments.size()) - 1);
   _resyncRfidMirror(true);
 }
 
-void MobileLabelContentEditorController::removeRfidDataLinker(int index) {
+void MobileLabelCodesAndData::removeRfidDataLinker(int index) {
   MobileDataLinkerList &segments = rfidDataLinkers();
   if (index < 0 || index >= int(segments.size())) {
     return;
   }
   segments.erase(segments.begin() + index);
   const int count = int(segments.size());
-  if (_selectedLinkerIndex >= count) {
-    setSelectedLinkerIndex(std::max(0, count - 1));
+  if (_editor._selectedLinkerIndex >= count) {
+    _editor.setSelectedLinkerIndex(std::max(0, count - 1));
   }
   _resyncRfidMirror(true);
 }
 
-void MobileLabelContentEditorController::addLinkerToSelectedShape(const MobileDataLinkerPtr &source) {
-  if (!source || _selectedShapeIndex < 0 || _selectedShapeIndex >= int(_shapes.size())) {
+void MobileLabelCodesAndData::addLinkerToSelectedShape(const MobileDataLinkerPtr &source) {
+  if (!source || _editor._selectedShapeIndex < 0 ||
+      _editor._selectedShapeIndex >= int(_editor._shapes.size())) {
     return;
   }
-  MobileShape &shape = *_shapes[std::size_t(_selectedShapeIndex)];
+  MobileShape &shape = *_editor._shapes[std::size_t(_editor._selectedShapeIndex)];
   shape.dataLinkers.push_back(source);
-  setSelectedLinkerIndex(int(shape.dataLinkers.size()) - 1);
-  refreshShapes();
+  _editor.setSelectedLinkerIndex(int(shape.dataLinkers.size()) - 1);
+  _editor.refreshShapes();
 }
 
-void MobileLabelContentEditorController::replaceLinkerInSelectedShape(int index,
-                                                                      const MobileDataLinkerPtr &source) {
-  if (!source || _selectedShapeIndex < 0 || _selectedShapeIndex >= int(_shapes.size())) {
+void MobileLabelCodesAndData::replaceLinkerInSelectedShape(int index, const MobileDataLinkerPtr &source) {
+  if (!source || _editor._selectedShapeIndex < 0 ||
+      _editor._selectedShapeIndex >= int(_editor._shapes.size())) {
     return;
   }
-  MobileShape &shape = *_shapes[std::size_t(_selectedShapeIndex)];
+  MobileShape &shape = *_editor._shapes[std::size_t(_editor._selectedShapeIndex)];
   if (index < 0 || index >= int(shape.dataLinkers.size())) {
     return;
   }
   shape.dataLinkers[std::size_t(index)] = source;
-  refreshShapes();
+  _editor.refreshShapes();
 }
 
-void MobileLabelContentEditorController::removeLinkerFromSelectedShape(int index) {
-  if (_selectedShapeIndex < 0 || _selectedShapeIndex >= int(_shapes.size())) {
+void MobileLabelCodesAndData::removeLinkerFromSelectedShape(int index) {
+  if (_editor._selectedShapeIndex < 0 || _editor._selectedShapeIndex >= int(_editor._shapes.size())) {
     return;
   }
-  MobileShape &shape = *_shapes[std::size_t(_selectedShapeIndex)];
+  MobileShape &shape = *_editor._shapes[std::size_t(_editor._selectedShapeIndex)];
   if (index < 0 || index >= int(shape.dataLinkers.size())) {
     return;
   }
   shape.dataLinkers.erase(shape.dataLinkers.begin() + index);
   const int count = int(shape.dataLinkers.size());
-  if (_selectedLinkerIndex >= count) {
-    setSelectedLinkerIndex(std::max(0, count - 1));
+  if (_editor._selectedLinkerIndex >= count) {
+    _editor.setSelectedLinkerIndex(std::max(0, count - 1));
   }
-  refreshShapes();
+  _editor.refreshShapes();
 }
 
-void MobileLabelContentEditorController::addConstSegmentToSelectedText() {
-  MobileShape *shape = selectedTextShape();
+void MobileLabelCodesAndData::addConstSegmentToSelectedText() {
+  MobileShape *shape = _editor.editing().selectedTextShape();
   if (!shape) {
     return;
   }
-  pushUndoState();
+  _editor.document().pushUndoState();
   _seedFirstSegmentFromContent(*shape);
   addLinkerToSelectedShape(std::make_shared<MobileConstLinker>());
 }

@@ -1,3 +1,6 @@
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include <algorithm>
@@ -42,7 +45,7 @@ MobileShape *selected2dCodeOf(const Controller &controller, MobileShapeType kind
 // Data Matrix, PDF417 and Han Xin store their data as given, without an undo state.
 void storeSelected2dData(Controller &controller, MobileShapeType kind, const QString &data) {
   if (MobileShape *shape = selected2dCodeOf(controller, kind)) {
-    controller._storeCodeDataWithoutUndo(*shape, data);
+    controller.codes()._storeCodeDataWithoutUndo(*shape, data);
     controller.refreshShapes();
   }
 }
@@ -68,10 +71,10 @@ void setSelectedQrOption(Controller &controller, Field MobileShapeFields::*field
   if (!shape || shape->*field == value) {
     return;
   }
-  controller.pushUndoState();
+  controller.document().pushUndoState();
   shape->*field = value;
   if (box == QrBox::toWholeModules) {
-    controller._resizeQrToModules(*shape);
+    controller.codes()._resizeQrToModules(*shape);
   }
   controller.refreshShapes();
 }
@@ -83,135 +86,138 @@ int pdf417RowsFor(int rows) {
 
 }  // namespace
 
-void Controller::updateSelectedQrCodeData(const QString &data) {
-  MobileShape *shape = selected2dCodeOf(*this, MobileShapeType::qrCode);
+void MobileLabelCodesAndData::updateSelectedQrCodeData(const QString &data) {
+  MobileShape *shape = selected2dCodeOf(_editor, MobileShapeType::qrCode);
   if (!shape || shape->qrData == data) {
     return;
   }
-  pushUndoState();
+  _editor.document().pushUndoState();
   _storeCodeDataWithoutUndo(*shape, data);
-  refreshShapes();
+  _editor.refreshShapes();
 }
 
-void Controller::updateSelectedQrCodeSize(int size) {
-  setSelectedQrOption(*this, &MobileShapeFields::qrSize, std::clamp(size, 1, 99), QrBox::toWholeModules);
+void MobileLabelCodesAndData::updateSelectedQrCodeSize(int size) {
+  setSelectedQrOption(_editor, &MobileShapeFields::qrSize, std::clamp(size, 1, 99), QrBox::toWholeModules);
 }
 
-void Controller::updateSelectedQrCodeVersion(int version) {
-  setSelectedQrOption(*this, &MobileShapeFields::qrVersionNumber, std::clamp(version, 0, 40),
+void MobileLabelCodesAndData::updateSelectedQrCodeVersion(int version) {
+  setSelectedQrOption(_editor, &MobileShapeFields::qrVersionNumber, std::clamp(version, 0, 40),
                       QrBox::toWholeModules);
 }
 
-void Controller::updateSelectedQrCodeErrorLevel(int level) {
-  setSelectedQrOption(*this, &MobileShapeFields::qrErrorCorrectLevel, std::clamp(level, 0, 3),
+void MobileLabelCodesAndData::updateSelectedQrCodeErrorLevel(int level) {
+  setSelectedQrOption(_editor, &MobileShapeFields::qrErrorCorrectLevel, std::clamp(level, 0, 3),
                       QrBox::toWholeModules);
 }
 
-void Controller::updateSelectedQrCodeMaskMode(int mode) {
-  setSelectedQrOption(*this, &MobileShapeFields::qrMaskMode, std::clamp(mode, 0, 8), QrBox::kept);
+void MobileLabelCodesAndData::updateSelectedQrCodeMaskMode(int mode) {
+  setSelectedQrOption(_editor, &MobileShapeFields::qrMaskMode, std::clamp(mode, 0, 8), QrBox::kept);
 }
 
-void Controller::updateSelectedQrCodeEncodingMode(int mode) {
-  setSelectedQrOption(*this, &MobileShapeFields::qrEncodingMode, std::clamp(mode, 0, 2), QrBox::kept);
+void MobileLabelCodesAndData::updateSelectedQrCodeEncodingMode(int mode) {
+  setSelectedQrOption(_editor, &MobileShapeFields::qrEncodingMode, std::clamp(mode, 0, 2), QrBox::kept);
 }
 
-void Controller::updateSelectedDataMatrixData(const QString &data) {
-  storeSelected2dData(*this, MobileShapeType::dataMatrix, data);
+void MobileLabelCodesAndData::updateSelectedDataMatrixData(const QString &data) {
+  storeSelected2dData(_editor, MobileShapeType::dataMatrix, data);
 }
 
-void Controller::updateSelectedDataMatrixXDimension(int dots) {
-  storeSelected2dOption(*this, MobileShapeType::dataMatrix, &MobileShapeFields::dataMatrixXDimension,
+void MobileLabelCodesAndData::updateSelectedDataMatrixXDimension(int dots) {
+  storeSelected2dOption(_editor, MobileShapeType::dataMatrix, &MobileShapeFields::dataMatrixXDimension,
                         std::clamp(dots, 1, 99));
 }
 
-void Controller::updateSelectedDataMatrixSize(int size) {
-  storeSelected2dOption(*this, MobileShapeType::dataMatrix, &MobileShapeFields::dataMatrixSize,
+void MobileLabelCodesAndData::updateSelectedDataMatrixSize(int size) {
+  storeSelected2dOption(_editor, MobileShapeType::dataMatrix, &MobileShapeFields::dataMatrixSize,
                         std::clamp(size, 0, 48));
 }
 
-void Controller::updateSelectedDataMatrixEncodingMode(int mode) {
-  storeSelected2dOption(*this, MobileShapeType::dataMatrix, &MobileShapeFields::dataMatrixEncodingMode,
+void MobileLabelCodesAndData::updateSelectedDataMatrixEncodingMode(int mode) {
+  storeSelected2dOption(_editor, MobileShapeType::dataMatrix, &MobileShapeFields::dataMatrixEncodingMode,
                         std::clamp(mode, 0, 2));
 }
 
-void Controller::updateSelectedDataMatrixSquareOnly(bool squareOnly) {
-  storeSelected2dOption(*this, MobileShapeType::dataMatrix, &MobileShapeFields::dataMatrixSquareOnly,
+void MobileLabelCodesAndData::updateSelectedDataMatrixSquareOnly(bool squareOnly) {
+  storeSelected2dOption(_editor, MobileShapeType::dataMatrix, &MobileShapeFields::dataMatrixSquareOnly,
                         squareOnly);
 }
 
-void Controller::updateSelectedDataMatrixDmre(bool dmre) {
-  storeSelected2dOption(*this, MobileShapeType::dataMatrix, &MobileShapeFields::dataMatrixDmre, dmre);
+void MobileLabelCodesAndData::updateSelectedDataMatrixDmre(bool dmre) {
+  storeSelected2dOption(_editor, MobileShapeType::dataMatrix, &MobileShapeFields::dataMatrixDmre, dmre);
 }
 
-void Controller::updateSelectedPdf417Data(const QString &data) {
-  storeSelected2dData(*this, MobileShapeType::pdf417, data);
+void MobileLabelCodesAndData::updateSelectedPdf417Data(const QString &data) {
+  storeSelected2dData(_editor, MobileShapeType::pdf417, data);
 }
 
-void Controller::updateSelectedPdf417Size(int dots) {
-  storeSelected2dOption(*this, MobileShapeType::pdf417, &MobileShapeFields::qrSize, std::clamp(dots, 1, 99));
-}
-
-void Controller::updateSelectedPdf417RowHeightRatio(int ratio) {
-  storeSelected2dOption(*this, MobileShapeType::pdf417, &MobileShapeFields::pdf417RowHeightRatio,
-                        std::clamp(ratio, 1, 5));
-}
-
-void Controller::updateSelectedPdf417Rows(int rows) {
-  storeSelected2dOption(*this, MobileShapeType::pdf417, &MobileShapeFields::pdf417Rows, pdf417RowsFor(rows));
-}
-
-void Controller::updateSelectedPdf417Columns(int columns) {
-  storeSelected2dOption(*this, MobileShapeType::pdf417, &MobileShapeFields::pdf417Columns,
-                        std::clamp(columns, 0, 30));
-}
-
-void Controller::updateSelectedPdf417ErrorLevel(int level) {
-  storeSelected2dOption(*this, MobileShapeType::pdf417, &MobileShapeFields::qrErrorCorrectLevel,
-                        std::clamp(level, 0, 9));
-}
-
-void Controller::updateSelectedPdf417EncodingMode(int mode) {
-  storeSelected2dOption(*this, MobileShapeType::pdf417, &MobileShapeFields::qrEncodingMode,
-                        std::clamp(mode, 0, 2));
-}
-
-void Controller::updateSelectedHanxinCodeData(const QString &data) {
-  storeSelected2dData(*this, MobileShapeType::hanxinCode, data);
-}
-
-void Controller::updateSelectedHanxinCodeSize(int dots) {
-  storeSelected2dOption(*this, MobileShapeType::hanxinCode, &MobileShapeFields::qrSize,
+void MobileLabelCodesAndData::updateSelectedPdf417Size(int dots) {
+  storeSelected2dOption(_editor, MobileShapeType::pdf417, &MobileShapeFields::qrSize,
                         std::clamp(dots, 1, 99));
 }
 
-void Controller::updateSelectedHanxinCodeVersion(int version) {
-  storeSelected2dOption(*this, MobileShapeType::hanxinCode, &MobileShapeFields::qrVersionNumber,
+void MobileLabelCodesAndData::updateSelectedPdf417RowHeightRatio(int ratio) {
+  storeSelected2dOption(_editor, MobileShapeType::pdf417, &MobileShapeFields::pdf417RowHeightRatio,
+                        std::clamp(ratio, 1, 5));
+}
+
+void MobileLabelCodesAndData::updateSelectedPdf417Rows(int rows) {
+  storeSelected2dOption(_editor, MobileShapeType::pdf417, &MobileShapeFields::pdf417Rows,
+                        pdf417RowsFor(rows));
+}
+
+void MobileLabelCodesAndData::updateSelectedPdf417Columns(int columns) {
+  storeSelected2dOption(_editor, MobileShapeType::pdf417, &MobileShapeFields::pdf417Columns,
+                        std::clamp(columns, 0, 30));
+}
+
+void MobileLabelCodesAndData::updateSelectedPdf417ErrorLevel(int level) {
+  storeSelected2dOption(_editor, MobileShapeType::pdf417, &MobileShapeFields::qrErrorCorrectLevel,
+                        std::clamp(level, 0, 9));
+}
+
+void MobileLabelCodesAndData::updateSelectedPdf417EncodingMode(int mode) {
+  storeSelected2dOption(_editor, MobileShapeType::pdf417, &MobileShapeFields::qrEncodingMode,
+                        std::clamp(mode, 0, 2));
+}
+
+void MobileLabelCodesAndData::updateSelectedHanxinCodeData(const QString &data) {
+  storeSelected2dData(_editor, MobileShapeType::hanxinCode, data);
+}
+
+void MobileLabelCodesAndData::updateSelectedHanxinCodeSize(int dots) {
+  storeSelected2dOption(_editor, MobileShapeType::hanxinCode, &MobileShapeFields::qrSize,
+                        std::clamp(dots, 1, 99));
+}
+
+void MobileLabelCodesAndData::updateSelectedHanxinCodeVersion(int version) {
+  storeSelected2dOption(_editor, MobileShapeType::hanxinCode, &MobileShapeFields::qrVersionNumber,
                         std::optional<int>(std::clamp(version, 0, 84)));
 }
 
-void Controller::updateSelectedHanxinCodeErrorLevel(int level) {
-  storeSelected2dOption(*this, MobileShapeType::hanxinCode, &MobileShapeFields::qrErrorCorrectLevel,
+void MobileLabelCodesAndData::updateSelectedHanxinCodeErrorLevel(int level) {
+  storeSelected2dOption(_editor, MobileShapeType::hanxinCode, &MobileShapeFields::qrErrorCorrectLevel,
                         std::clamp(level, 0, 4));
 }
 
-void Controller::updateSelectedHanxinCodeMaskMode(int mode) {
-  storeSelected2dOption(*this, MobileShapeType::hanxinCode, &MobileShapeFields::qrMaskMode,
+void MobileLabelCodesAndData::updateSelectedHanxinCodeMaskMode(int mode) {
+  storeSelected2dOption(_editor, MobileShapeType::hanxinCode, &MobileShapeFields::qrMaskMode,
                         std::clamp(mode, 0, 4));
 }
 
-void Controller::changeSelected2dCodeType(int kind) {
-  const int index = _selectedShapeIndex;
-  if (index < 0 || index >= int(_shapes.size()) || kind < 0 || kind >= int(std::size(kDefault2dCodes))) {
+void MobileLabelCodesAndData::changeSelected2dCodeType(int kind) {
+  const int index = _editor._selectedShapeIndex;
+  if (index < 0 || index >= int(_editor._shapes.size()) || kind < 0 ||
+      kind >= int(std::size(kDefault2dCodes))) {
     return;
   }
-  const MobileShapePtr old = _shapes[std::size_t(index)];
+  const MobileShapePtr old = _editor._shapes[std::size_t(index)];
   const Default2dCode &code = kDefault2dCodes[kind];
   if (!old || !mobile_shape_type::is2dCode(old->type) || old->type == code.type) {
     return;
   }
-  pushUndoState();
-  const double width = std::max(kMinChangedSideMm, std::min(code.width, _labelFormat.labelWidth));
-  const double height = std::max(kMinChangedSideMm, std::min(code.height, _labelFormat.labelHeight));
+  _editor.document().pushUndoState();
+  const double width = std::max(kMinChangedSideMm, std::min(code.width, _editor._labelFormat.labelWidth));
+  const double height = std::max(kMinChangedSideMm, std::min(code.height, _editor._labelFormat.labelHeight));
   const QString data = old->type == MobileShapeType::dataMatrix ? old->dataMatrixData : old->qrData;
 
   // Every property by name carries over (a 2D option too where the new kind reads it
@@ -242,32 +248,32 @@ void Controller::changeSelected2dCodeType(int kind) {
   changed->serialStep = old->serialStep;
   changed->serialIncrement = old->serialIncrement;
   // The same index keeps the code's place in the z-order.
-  _shapes[std::size_t(index)] = std::move(changed);
-  refreshShapes();
-  syncPositionToPanel();
+  _editor._shapes[std::size_t(index)] = std::move(changed);
+  _editor.refreshShapes();
+  _editor.editing().syncPositionToPanel();
 }
 
-void Controller::addQrCodeShape() {
+void MobileLabelCodesAndData::addQrCodeShape() {
   _addDefault2dCode(0);
 }
 
-void Controller::addDataMatrixShape() {
+void MobileLabelCodesAndData::addDataMatrixShape() {
   _addDefault2dCode(1);
 }
 
-void Controller::addPdf417Shape() {
+void MobileLabelCodesAndData::addPdf417Shape() {
   _addDefault2dCode(2);
 }
 
-void Controller::addHanxinCodeShape() {
+void MobileLabelCodesAndData::addHanxinCodeShape() {
   _addDefault2dCode(3);
 }
 
-void Controller::_addDefault2dCode(int kind) {
+void MobileLabelCodesAndData::_addDefault2dCode(int kind) {
   const Default2dCode &code = kDefault2dCodes[kind];
-  pushUndoState();
-  const QSizeF size = _fitDefaultComponentSize(code.width, code.height);
-  const QPointF centre = getNextInsertCenter(size.width(), size.height());
+  _editor.document().pushUndoState();
+  const QSizeF size = _editor.editing()._fitDefaultComponentSize(code.width, code.height);
+  const QPointF centre = _editor.editing().getNextInsertCenter(size.width(), size.height());
   const int dots =
       std::max(1, int(std::floor(size.width() / code.width * code.dots + kModuleFloorTolerance)));
   // The kinds' other starting values (version, levels, modes, mask, PDF417 rows,
@@ -280,8 +286,8 @@ void Controller::_addDefault2dCode(int kind) {
     fields.qrData = QString::fromUtf8(code.data);
     fields.qrSize = dots;
   }
-  _shapes.push_back(std::make_shared<MobileShape>(code.type, centre.x(), centre.y(), size.width(),
-                                                  size.height(), std::move(fields)));
-  refreshShapes();
-  _selectNewShapeForEditing(int(_shapes.size()) - 1);
+  _editor._shapes.push_back(std::make_shared<MobileShape>(code.type, centre.x(), centre.y(), size.width(),
+                                                          size.height(), std::move(fields)));
+  _editor.refreshShapes();
+  _editor.editing()._selectNewShapeForEditing(int(_editor._shapes.size()) - 1);
 }

@@ -1,3 +1,5 @@
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include "mobile_label_editor/codes/mobile_barcode_dpi_policy.h"
@@ -29,8 +31,8 @@ MobileShape *selectedOf(const MobileShapeList &shapes, int index) {
 }
 }  // namespace
 
-int Controller::_qrModuleCount(const QString &data, std::optional<int> version, int level, int encodingMode,
-                               int maskMode) {
+int MobileLabelCodesAndData::_qrModuleCount(const QString &data, std::optional<int> version, int level,
+                                            int encodingMode, int maskMode) {
   const QString text = data.isEmpty() ? QStringLiteral(" ") : data;
   if (const std::optional<int> count =
           MobileQrEncoding::moduleCount(text, encodingMode, level, maskMode, version)) {
@@ -45,12 +47,12 @@ int Controller::_qrModuleCount(const QString &data, std::optional<int> version, 
   return plain ? *plain : 21;
 }
 
-int Controller::_qrModuleCountForShape(const MobileShape &shape) const {
+int MobileLabelCodesAndData::_qrModuleCountForShape(const MobileShape &shape) const {
   return _qrModuleCount(shape.effectiveQrData(), shape.qrVersionNumber, shape.qrErrorCorrectLevel,
                         shape.qrEncodingMode, shape.qrMaskMode);
 }
 
-void Controller::_resizeQrToModules(MobileShape &shape, std::optional<int> overrideDpi) {
+void MobileLabelCodesAndData::_resizeQrToModules(MobileShape &shape, std::optional<int> overrideDpi) {
   if (shape.type != MobileShapeType::qrCode) {
     return;
   }
@@ -62,7 +64,7 @@ void Controller::_resizeQrToModules(MobileShape &shape, std::optional<int> overr
   }
 }
 
-std::optional<ZintRequest> Controller::_matrixBarcodeRequestForShape(const MobileShape &shape) {
+std::optional<ZintRequest> MobileLabelCodesAndData::_matrixBarcodeRequestForShape(const MobileShape &shape) {
   ZintRequest request;
   switch (shape.type) {
     case MobileShapeType::dataMatrix: {
@@ -117,7 +119,7 @@ std::optional<ZintRequest> Controller::_matrixBarcodeRequestForShape(const Mobil
   }
 }
 
-std::optional<Mobile2DBarcodeGeometry> Controller::_matrixBarcodeGeometryForShape(
+std::optional<Mobile2DBarcodeGeometry> MobileLabelCodesAndData::_matrixBarcodeGeometryForShape(
     const MobileShape &shape) const {
   const std::optional<ZintRequest> request = _matrixBarcodeRequestForShape(shape);
   if (!request || !matrixGeometryResolver) {
@@ -126,8 +128,8 @@ std::optional<Mobile2DBarcodeGeometry> Controller::_matrixBarcodeGeometryForShap
   return matrixGeometryResolver(*request);
 }
 
-void Controller::_resizeMatrixBarcodeForDpi(MobileShape &shape, int oldDpi, int oldModuleSize, int newDpi,
-                                            int newModuleSize) {
+void MobileLabelCodesAndData::_resizeMatrixBarcodeForDpi(MobileShape &shape, int oldDpi, int oldModuleSize,
+                                                         int newDpi, int newModuleSize) {
   const std::optional<Mobile2DBarcodeGeometry> geometry = _matrixBarcodeGeometryForShape(shape);
   if (!geometry || newDpi < 1) {
     _scale2DShapeAtTopLeft(
@@ -145,15 +147,15 @@ void Controller::_resizeMatrixBarcodeForDpi(MobileShape &shape, int oldDpi, int 
   resizeAtTopLeft(shape, width, height);
 }
 
-void Controller::_scale2DShapeAtTopLeft(MobileShape &shape, double factor) {
+void MobileLabelCodesAndData::_scale2DShapeAtTopLeft(MobileShape &shape, double factor) {
   if (!std::isfinite(factor) || factor <= 0) {
     return;
   }
   resizeAtTopLeft(shape, shape.width * factor, shape.height * factor);
 }
 
-void Controller::updateSelectedQrCodeSizeFromDrag(double width, double height) {
-  MobileShape *shape = selectedOf(_shapes, _selectedShapeIndex);
+void MobileLabelCodesAndData::updateSelectedQrCodeSizeFromDrag(double width, double height) {
+  MobileShape *shape = selectedOf(_editor._shapes, _editor._selectedShapeIndex);
   if (!shape || shape->type != MobileShapeType::qrCode) {
     return;
   }
@@ -167,11 +169,11 @@ void Controller::updateSelectedQrCodeSizeFromDrag(double width, double height) {
   shape->qrSize = module;
   shape->width = unit * module;
   shape->height = unit * module;
-  refreshShapes();
+  _editor.refreshShapes();
 }
 
-void Controller::updateSelectedMatrixCodeSizeFromDrag(double width, double height) {
-  MobileShape *shape = selectedOf(_shapes, _selectedShapeIndex);
+void MobileLabelCodesAndData::updateSelectedMatrixCodeSizeFromDrag(double width, double height) {
+  MobileShape *shape = selectedOf(_editor._shapes, _editor._selectedShapeIndex);
   if (!shape || !isMatrixKind(shape->type) || !std::isfinite(width) || !std::isfinite(height) || width <= 0 ||
       height <= 0) {
     return;
@@ -180,7 +182,7 @@ void Controller::updateSelectedMatrixCodeSizeFromDrag(double width, double heigh
   const int dpi = getPrinterDpiForBarcode();
   const double unit = geometry && dpi >= 1 ? geometry->widthModules * 25.4 / dpi : 0.0;
   if (!std::isfinite(unit) || unit <= 0) {
-    updateSelectedShapeSize(width, height);
+    _editor.editing().updateSelectedShapeSize(width, height);
     return;
   }
   if (std::abs(unit - geometry->heightModules * 25.4 / dpi) < kSquareToleranceMm) {
@@ -191,10 +193,10 @@ void Controller::updateSelectedMatrixCodeSizeFromDrag(double width, double heigh
   shape->height = newWidth * height / width;
   shape->width = newWidth;
   _setMatrixCodeXDimension(*shape, module);
-  refreshShapes();
+  _editor.refreshShapes();
 }
 
-void Controller::_setMatrixCodeXDimension(MobileShape &shape, int moduleSize) {
+void MobileLabelCodesAndData::_setMatrixCodeXDimension(MobileShape &shape, int moduleSize) {
   const int clamped = std::clamp(moduleSize, 1, 99);
   if (shape.type == MobileShapeType::dataMatrix) {
     shape.dataMatrixXDimension = clamped;

@@ -1,8 +1,11 @@
 #include "mobile_label_editor/drafts/label_draft_store.h"
 
 #include "core/exception_text.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/content_editor_controller/mobile_label_field_table.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/drafts/mobile_label_name_policy.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
@@ -47,7 +50,7 @@ std::optional<int> routeInt(const Json &map, const char *key) {
   if (!value.is_number()) {
     return std::nullopt;
   }
-  return Controller::_znteInt(value, 0);
+  return MobileLabelDocument::_znteInt(value, 0);
 }
 
 bool isCornerRadius(const std::optional<double> &radius) {
@@ -92,13 +95,13 @@ QCoro::Task<> flushRecoveryInBackground(InMemoryLabelDraftStore *store) {
 }
 }  // namespace
 
-void Controller::onInit() {
-  _loadPrecisionPreferences();
-  if (focusWatcher) {
-    QPointer<Controller> self(this);
-    focusWatcher->onChange = [self] {
+void MobileLabelDocument::onInit() {
+  _editor.editing()._loadPrecisionPreferences();
+  if (_editor.focusWatcher) {
+    QPointer<Controller> self(&_editor);
+    _editor.focusWatcher->onChange = [self] {
       if (self) {
-        self->_handleGlobalFocusChange();
+        self->editing()._handleGlobalFocusChange();
       }
     };
   }
@@ -109,30 +112,30 @@ void Controller::onInit() {
   const Json *arguments = routeArguments && routeArguments->is_object() ? routeArguments.get() : nullptr;
 
   if (!content) {
-    barcodeGeometryDpi = getPrinterDpiForBarcode();
+    _editor.codes().barcodeGeometryDpi = _editor.codes().getPrinterDpiForBarcode();
     if (const auto layout = store.specSnapshot()) {
       applySpecSnapshot(*layout);
     } else if (arguments) {
-      setLabelName(MobileLabelNamePolicy::normalize(lifecycleValueAt(*arguments, "name")));
-      setLabelWidth(routeNumber(*arguments, "width").value_or(104.0));
-      setLabelHeight(routeNumber(*arguments, "height").value_or(75.0));
-      setLabelShape(routeInt(*arguments, "labelShape").value_or(0));
+      _editor.setLabelName(MobileLabelNamePolicy::normalize(lifecycleValueAt(*arguments, "name")));
+      _editor.setLabelWidth(routeNumber(*arguments, "width").value_or(104.0));
+      _editor.setLabelHeight(routeNumber(*arguments, "height").value_or(75.0));
+      _editor.setLabelShape(routeInt(*arguments, "labelShape").value_or(0));
       if (const auto radius = routeNumber(*arguments, "labelCornerRadius"); isCornerRadius(radius)) {
-        setLabelCornerRadius(*radius);
+        _editor.setLabelCornerRadius(*radius);
       }
       applyPrintSettingsFromMap(*arguments, /*useDefaultsWhenMissing=*/true);
     }
-    if (!store.specSnapshot() && labelName().isEmpty() && store.currentDraft()) {
+    if (!store.specSnapshot() && _editor.labelName().isEmpty() && store.currentDraft()) {
       // A draft whose file could not be read keeps the name its index gave it.
-      setLabelName(store.currentDraft()->name);
+      _editor.setLabelName(store.currentDraft()->name);
     }
-    setTextXMm((_labelFormat.labelWidth - _textLayer.textWidthMm) / 2);
-    setTextYMm((_labelFormat.labelHeight - _textLayer.textHeightMm) / 2);
+    _editor.setTextXMm((_editor._labelFormat.labelWidth - _editor._textLayer.textWidthMm) / 2);
+    _editor.setTextYMm((_editor._labelFormat.labelHeight - _editor._textLayer.textHeightMm) / 2);
   } else {
     const auto emptyContent = [this] {
-      setShapes({});
-      setSharedLinkers({});
-      clearRfid();
+      _editor.setShapes({});
+      _editor.setSharedLinkers({});
+      _editor.codes().clearRfid();
     };
     try {
       applyContentSnapshot(*content);
@@ -156,8 +159,8 @@ void Controller::onInit() {
       }
       fromRecovery = false;
     }
-    setHasUnsavedChanges(fromRecovery);
-    synchronizeBarcodesForDpi(getPrinterDpiForBarcode());
+    _editor.setHasUnsavedChanges(fromRecovery);
+    _editor.codes().synchronizeBarcodesForDpi(_editor.codes().getPrinterDpiForBarcode());
   }
 
   if (arguments) {
@@ -166,27 +169,28 @@ void Controller::onInit() {
 
   isLifecycleObserver = true;
   // Registered last, so nothing applied above counts as an edit.
-  const QMetaObject &meta = *metaObject();
+  const QMetaObject &meta = *_editor.metaObject();
   const QMetaMethod slot = meta.method(meta.indexOfSlot("_onWatchedObservableChanged()"));
-  for (const QString &name : watchedObservableNames()) {
+  for (const QString &name : _editor.watchedObservableNames()) {
     const QMetaProperty property = meta.property(meta.indexOfProperty(name.toLatin1().constData()));
-    _changeWorker.push_back(connect(this, property.notifySignal(), this, slot, Qt::DirectConnection));
+    _changeWorker.push_back(
+        QObject::connect(&_editor, property.notifySignal(), &_editor, slot, Qt::DirectConnection));
   }
 }
 
 void Controller::_onWatchedObservableChanged() {
-  if (isApplyingState) {
+  if (document().isApplyingState) {
     return;
   }
   setHasUnsavedChanges(true);
-  _scheduleRecoverySnapshot();
+  document()._scheduleRecoverySnapshot();
 }
 
-bool Controller::applyLatestSpecOverrides(const Json &arguments, bool markChanged, bool recordUndo) {
+bool MobileLabelDocument::applyLatestSpecOverrides(const Json &arguments, bool markChanged, bool recordUndo) {
   const QString name = lifecycleValueAt(arguments, "name").is_null()
-                           ? _labelFormat.labelName
+                           ? _editor._labelFormat.labelName
                            : MobileLabelNamePolicy::normalize(lifecycleValueAt(arguments, "name"));
-  bool differs = name != _labelFormat.labelName;
+  bool differs = name != _editor._labelFormat.labelName;
   // Every field the route brings, by the field table.
   mobile_label_field_table::forEachField([&](const auto &field) {
     using Value = typename std::decay_t<decltype(field)>::ValueType;
@@ -195,7 +199,8 @@ bool Controller::applyLatestSpecOverrides(const Json &arguments, bool markChange
         return;
       }
       const Value &current =
-          _family(std::type_identity<typename std::decay_t<decltype(field)>::FamilyType>{}).*field.member;
+          _editor._family(std::type_identity<typename std::decay_t<decltype(field)>::FamilyType>{}).*
+          field.member;
       const std::optional<Value> value = routeValue<Value>(arguments, field.routeKey);
       if constexpr (std::is_same_v<Value, double>) {
         differs = value && std::fabs(*value - current) > 1e-9;
@@ -210,7 +215,7 @@ bool Controller::applyLatestSpecOverrides(const Json &arguments, bool markChange
   if (recordUndo) {
     pushUndoState();
   }
-  setLabelName(name);
+  _editor.setLabelName(name);
   // The label format's route fields as they come; the print settings keep their limits.
   mobile_label_field_table::forEachRow(mobile_label_field_table::kLabelFormat, [&](const auto &row) {
     using Value = typename std::decay_t<decltype(row)>::ValueType;
@@ -225,45 +230,45 @@ bool Controller::applyLatestSpecOverrides(const Json &arguments, bool markChange
         }
       }
       if (value) {
-        _assignFieldRow(row, *value);
+        _editor._assignFieldRow(row, *value);
       }
     }
   });
   applyPrintSettingsFromMap(arguments.is_object() ? arguments : Json::object(),
                             /*useDefaultsWhenMissing=*/false);
   if (markChanged) {
-    setHasUnsavedChanges(true);
+    _editor.setHasUnsavedChanges(true);
   }
   return true;
 }
 
-void Controller::clearAllContent() {
+void MobileLabelDocument::clearAllContent() {
   pushUndoState();
-  setShapes({});
-  setSharedLinkers({});
-  clearRfid();
-  setHasTextWidget(false);
-  setTextContent(QString());
-  setPendingTextContent(QString());
-  setPendingBarcodeData(QString());
-  textSheetController.text.clear();
-  setSelectedShapeIndex(-1);
-  setMultiSelectedIndices({});
-  setHasUnsavedChanges(true);
+  _editor.setShapes({});
+  _editor.setSharedLinkers({});
+  _editor.codes().clearRfid();
+  _editor.setHasTextWidget(false);
+  _editor.setTextContent(QString());
+  _editor.setPendingTextContent(QString());
+  _editor.setPendingBarcodeData(QString());
+  _editor.editing().textSheetController.text.clear();
+  _editor.setSelectedShapeIndex(-1);
+  _editor.setMultiSelectedIndices({});
+  _editor.setHasUnsavedChanges(true);
   updateCanUndoRedo();
 }
 
-void Controller::_scheduleRecoverySnapshot() {
+void MobileLabelDocument::_scheduleRecoverySnapshot() {
   cancelPendingRecoverySnapshot();
   if (!InMemoryLabelDraftStore::instance().currentDraft()) {
     return;
   }
   _recoveryTimer = std::make_unique<core::Timer>();
   _recoveryTimer->setSingleShot(true);
-  connect(_recoveryTimer.get(), &core::Timer::timeout, this, [this] {
+  QObject::connect(_recoveryTimer.get(), &core::Timer::timeout, &_editor, [this] {
     // Forget the timer only after its signal has returned.
     _recoveryTimer.release()->deleteLater();
-    if (isDisposed || isApplyingState || !_hasUnsavedChanges) {
+    if (_editor.isDisposed || isApplyingState || !_editor._hasUnsavedChanges) {
       return;
     }
     try {
@@ -276,14 +281,15 @@ void Controller::_scheduleRecoverySnapshot() {
   _recoveryTimer->start(kRecoverySnapshotDelayMs);
 }
 
-void Controller::cancelPendingRecoverySnapshot() {
+void MobileLabelDocument::cancelPendingRecoverySnapshot() {
   // A timer that fired has let go of itself already, so this never deletes a timer
   // while it signals.
   _recoveryTimer.reset();
 }
 
-void Controller::didChangeAppLifecycleState(AppLifecycleState state) {
-  if ((state != AppLifecycleState::paused && state != AppLifecycleState::hidden) || !_hasUnsavedChanges) {
+void MobileLabelDocument::didChangeAppLifecycleState(AppLifecycleState state) {
+  if ((state != AppLifecycleState::paused && state != AppLifecycleState::hidden) ||
+      !_editor._hasUnsavedChanges) {
     return;
   }
   cancelPendingRecoverySnapshot();
@@ -298,19 +304,19 @@ void Controller::didChangeAppLifecycleState(AppLifecycleState state) {
   flushRecoveryInBackground(&store);
 }
 
-void Controller::onClose() {
-  if (focusWatcher) {
-    focusWatcher->onChange = nullptr;
+void MobileLabelDocument::onClose() {
+  if (_editor.focusWatcher) {
+    _editor.focusWatcher->onChange = nullptr;
   }
-  isDisposed = true;
+  _editor.isDisposed = true;
   isLifecycleObserver = false;
   for (const auto &connection : _changeWorker) {
-    disconnect(connection);
+    QObject::disconnect(connection);
   }
   _changeWorker.clear();
   cancelPendingRecoverySnapshot();
   ++thumbnailGeneration;
   labelCaptureKeys.clear();
-  activeCanvasPointers.clear();
-  textSheetController = MobileTextEditingValue{};
+  _editor.editing().activeCanvasPointers.clear();
+  _editor.editing().textSheetController = MobileTextEditingValue{};
 }

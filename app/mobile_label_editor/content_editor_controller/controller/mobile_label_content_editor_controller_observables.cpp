@@ -1,3 +1,4 @@
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/content_editor_controller/mobile_label_field_table.h"
 #include "mobile_label_editor/mobile_assign_if_differs.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
@@ -230,10 +231,10 @@ void MobileLabelContentEditorController::setIsSelectedShapeLocked(bool value) {
 
 void MobileLabelContentEditorController::setPreviewRecordIndex(int value) {
   // Only records that exist can be previewed.
-  value = std::clamp(value, 0, std::max(0, dynamicRecordCount() - 1));
+  value = std::clamp(value, 0, std::max(0, codes().dynamicRecordCount() - 1));
   if (assignIfDiffers(_previewRecordIndex, value)) {
     emit previewRecordIndexChanged();
-    _ensureBarcodeWidthsForCurrentPreview();
+    codes()._ensureBarcodeWidthsForCurrentPreview();
   }
 }
 

@@ -1,4 +1,6 @@
 #include "mobile_label_editor/canvas/mobile_small_label_layout_policy.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 namespace {
@@ -31,94 +33,98 @@ std::optional<QString> commonPropertyText(const QString &text) {
 }
 }  // namespace
 
-void MobileLabelContentEditorController::selectShapeAndNavigate(int index) {
-  setSelectedShapeIndex(index);
-  const bool valid = index >= 0 && index < int(_shapes.size()) && _shapes[std::size_t(index)];
-  setIsSelectedShapeLocked(valid && _shapes[std::size_t(index)]->locked);
+bool MobileLabelEditing::isTextSelected() const {
+  return _editor._selectedShapeIndex == -2;
+}
+
+void MobileLabelEditing::selectShapeAndNavigate(int index) {
+  _editor.setSelectedShapeIndex(index);
+  const bool valid = index >= 0 && index < int(_editor._shapes.size()) && _editor._shapes[std::size_t(index)];
+  _editor.setIsSelectedShapeLocked(valid && _editor._shapes[std::size_t(index)]->locked);
   if (valid) {
-    const MobileShape &shape = *_shapes[std::size_t(index)];
-    setActiveToolIndex(toolIndexOfShape(shape.type));
+    const MobileShape &shape = *_editor._shapes[std::size_t(index)];
+    _editor.setActiveToolIndex(toolIndexOfShape(shape.type));
     if (shape.type == MobileShapeType::text) {
       // The text panel shows the shape's size; that is no edit of the document.
-      const bool applying = isApplyingState;
-      isApplyingState = true;
-      setTextFontSize(shape.textFontSize);
-      isApplyingState = applying;
+      const bool applying = _editor.document().isApplyingState;
+      _editor.document().isApplyingState = true;
+      _editor.setTextFontSize(shape.textFontSize);
+      _editor.document().isApplyingState = applying;
     }
-    setPanelMode(0);
+    _editor.setPanelMode(0);
   }
   syncPositionToPanel();
 }
 
-void MobileLabelContentEditorController::selectTextWidget() {
-  setSelectedShapeIndex(-2);
-  setActiveToolIndex(0);
-  setPanelMode(0);
+void MobileLabelEditing::selectTextWidget() {
+  _editor.setSelectedShapeIndex(-2);
+  _editor.setActiveToolIndex(0);
+  _editor.setPanelMode(0);
   syncPositionToPanel();
 }
 
-void MobileLabelContentEditorController::selectLayerAndKeepPanel(int index) {
+void MobileLabelEditing::selectLayerAndKeepPanel(int index) {
   if (index == -2) {
     selectTextWidget();
-  } else if (index >= 0 && index < int(_shapes.size())) {
+  } else if (index >= 0 && index < int(_editor._shapes.size())) {
     selectShapeAndNavigate(index);
   } else {
     return;
   }
-  setPanelMode(2);
+  _editor.setPanelMode(2);
 }
 
-void MobileLabelContentEditorController::toggleSelectedShapeLock() {
-  const int index = _selectedShapeIndex;
-  if (index < 0 || index >= int(_shapes.size()) || !_shapes[std::size_t(index)]) {
+void MobileLabelEditing::toggleSelectedShapeLock() {
+  const int index = _editor._selectedShapeIndex;
+  if (index < 0 || index >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(index)]) {
     return;
   }
-  pushUndoState();
-  MobileShape &shape = *_shapes[std::size_t(index)];
+  _editor.document().pushUndoState();
+  MobileShape &shape = *_editor._shapes[std::size_t(index)];
   shape.locked = !shape.locked;
-  setIsSelectedShapeLocked(shape.locked);
-  refreshShapes();
+  _editor.setIsSelectedShapeLocked(shape.locked);
+  _editor.refreshShapes();
 }
 
-void MobileLabelContentEditorController::updateSelectedShapeVisibility(bool visible) {
-  const int index = _selectedShapeIndex;
-  if (index < 0 || index >= int(_shapes.size()) || !_shapes[std::size_t(index)]) {
+void MobileLabelEditing::updateSelectedShapeVisibility(bool visible) {
+  const int index = _editor._selectedShapeIndex;
+  if (index < 0 || index >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(index)]) {
     return;
   }
-  const MobileShape &shape = *_shapes[std::size_t(index)];
+  const MobileShape &shape = *_editor._shapes[std::size_t(index)];
   updateSelectedShapeCommonProperties(shape.znteName.value_or(QString()),
                                       shape.znteDescription.value_or(QString()), visible);
 }
 
-void MobileLabelContentEditorController::updateSelectedShapeCommonProperties(const QString &name,
-                                                                             const QString &description,
-                                                                             bool visible) {
-  const int index = _selectedShapeIndex;
-  if (index < 0 || index >= int(_shapes.size()) || !_shapes[std::size_t(index)]) {
+void MobileLabelEditing::updateSelectedShapeCommonProperties(const QString &name, const QString &description,
+                                                             bool visible) {
+  const int index = _editor._selectedShapeIndex;
+  if (index < 0 || index >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(index)]) {
     return;
   }
-  MobileShape &shape = *_shapes[std::size_t(index)];
+  MobileShape &shape = *_editor._shapes[std::size_t(index)];
   const std::optional<QString> newName = commonPropertyText(name);
   const std::optional<QString> newDescription = commonPropertyText(description);
   if (shape.znteName == newName && shape.znteDescription == newDescription && shape.isVisible == visible) {
     return;
   }
-  pushUndoState();
+  _editor.document().pushUndoState();
   shape.znteName = newName;
   shape.znteDescription = newDescription;
   shape.isVisible = visible;
-  refreshShapes();
-  if (!isApplyingState) {
-    setHasUnsavedChanges(true);
+  _editor.refreshShapes();
+  if (!_editor.document().isApplyingState) {
+    _editor.setHasUnsavedChanges(true);
   }
 }
 
-bool MobileLabelContentEditorController::isLegacyTextOutOfLabelBounds() const {
-  if (!_textLayer.hasTextWidget && _textLayer.textContent.isEmpty()) {
+bool MobileLabelEditing::isLegacyTextOutOfLabelBounds() const {
+  if (!_editor._textLayer.hasTextWidget && _editor._textLayer.textContent.isEmpty()) {
     return false;
   }
   return MobileSmallLabelLayoutPolicy::isOutOfLabelBounds(
-      _textLayer.textXMm + _textLayer.textWidthMm / 2, _textLayer.textYMm + _textLayer.textHeightMm / 2,
-      _textLayer.textWidthMm, _textLayer.textHeightMm, _textLayer.textRotationDeg, _labelFormat.labelWidth,
-      _labelFormat.labelHeight);
+      _editor._textLayer.textXMm + _editor._textLayer.textWidthMm / 2,
+      _editor._textLayer.textYMm + _editor._textLayer.textHeightMm / 2, _editor._textLayer.textWidthMm,
+      _editor._textLayer.textHeightMm, _editor._textLayer.textRotationDeg, _editor._labelFormat.labelWidth,
+      _editor._labelFormat.labelHeight);
 }

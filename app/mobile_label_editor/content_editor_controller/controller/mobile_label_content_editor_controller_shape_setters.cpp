@@ -1,3 +1,5 @@
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include <cmath>
@@ -20,28 +22,28 @@ double positiveModulo360(double degrees) {
 }  // namespace
 
 // The selected shape of a kind, or none (any kind when no kind is given).
-#define SELECTED_SHAPE_OR_RETURN(name, ...)                                    \
-  if (_selectedShapeIndex < 0 || _selectedShapeIndex >= int(_shapes.size()) || \
-      !_shapes[std::size_t(_selectedShapeIndex)]) {                            \
-    return __VA_ARGS__;                                                        \
-  }                                                                            \
-  MobileShape &name = *_shapes[std::size_t(_selectedShapeIndex)];
+#define SELECTED_SHAPE_OR_RETURN(name, ...)                                                            \
+  if (_editor._selectedShapeIndex < 0 || _editor._selectedShapeIndex >= int(_editor._shapes.size()) || \
+      !_editor._shapes[std::size_t(_editor._selectedShapeIndex)]) {                                    \
+    return __VA_ARGS__;                                                                                \
+  }                                                                                                    \
+  MobileShape &name = *_editor._shapes[std::size_t(_editor._selectedShapeIndex)];
 
-void Controller::updateSelectedShapeRotation(double degrees) {
+void MobileLabelEditing::updateSelectedShapeRotation(double degrees) {
   SELECTED_SHAPE_OR_RETURN(shape)
   const std::vector<int> followers = shape.type == MobileShapeType::sheet
-                                         ? _shapeIndexesInsideSheet(_selectedShapeIndex)
+                                         ? _shapeIndexesInsideSheet(_editor._selectedShapeIndex)
                                          : std::vector<int>{};
   const QPointF oldCenter(shape.x, shape.y);
   const double before = shape.rotation;
   shape.rotation = degrees;  // kept as given, not reduced
   _constrainShapeInPlace(shape);
   _rotateSheetFollowers(shape, followers, oldCenter, degrees - before);
-  refreshShapes();
+  _editor.refreshShapes();
 }
 
-void Controller::_rotateSheetFollowers(MobileShape &shape, const std::vector<int> &followers,
-                                       QPointF oldCenter, double difference) {
+void MobileLabelEditing::_rotateSheetFollowers(MobileShape &shape, const std::vector<int> &followers,
+                                               QPointF oldCenter, double difference) {
   if (shape.type != MobileShapeType::sheet || !std::isfinite(difference)) {
     return;
   }
@@ -59,10 +61,10 @@ void Controller::_rotateSheetFollowers(MobileShape &shape, const std::vector<int
   const double c = std::cos(r);
   const double s = std::sin(r);
   for (int i : followers) {
-    if (i < 0 || i >= int(_shapes.size()) || !_shapes[std::size_t(i)]) {
+    if (i < 0 || i >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(i)]) {
       continue;
     }
-    MobileShape &follower = *_shapes[std::size_t(i)];
+    MobileShape &follower = *_editor._shapes[std::size_t(i)];
     const double dx = follower.x - oldCenter.x();
     const double dy = follower.y - oldCenter.y();
     follower.x = shape.x + dx * c - dy * s;
@@ -71,12 +73,12 @@ void Controller::_rotateSheetFollowers(MobileShape &shape, const std::vector<int
   }
 }
 
-void Controller::setSelectedRotationPresetIndex(int index) {
+void MobileLabelEditing::setSelectedRotationPresetIndex(int index) {
   if (index < 0 || index > 3) {
     return;
   }
   const double preset = kRotationPresets[index];
-  if (_selectedShapeIndex == -2) {
+  if (_editor._selectedShapeIndex == -2) {
     setTextLayerRotationDeg(preset);
     return;
   }
@@ -88,29 +90,29 @@ void Controller::setSelectedRotationPresetIndex(int index) {
     updateSelectedShapeRotation(preset);
     return;
   }
-  pushUndoState();
+  _editor.document().pushUndoState();
   updateSelectedShapeRotation(preset);
   syncPositionToPanel();
 }
 
-void Controller::setTextLayerRotationDeg(double degrees) {
-  pushUndoState();
-  const double before = _textLayer.textRotationDeg;
-  setTextRotationDeg(degrees);
-  emit updated(QStringLiteral("textRotation"));
+void MobileLabelEditing::setTextLayerRotationDeg(double degrees) {
+  _editor.document().pushUndoState();
+  const double before = _editor._textLayer.textRotationDeg;
+  _editor.setTextRotationDeg(degrees);
+  emit _editor.updated(QStringLiteral("textRotation"));
   if (isUprightAngle(before) == isUprightAngle(degrees)) {
     return;
   }
   // Between upright and sideways: the box's sides exchange.
-  const double width = _textLayer.textHeightMm;
-  const double height = _textLayer.textWidthMm;
-  setTextWidthMm(width);
-  setTextHeightMm(height);
-  if (_selectedShapeIndex != -2) {
+  const double width = _editor._textLayer.textHeightMm;
+  const double height = _editor._textLayer.textWidthMm;
+  _editor.setTextWidthMm(width);
+  _editor.setTextHeightMm(height);
+  if (_editor._selectedShapeIndex != -2) {
     return;
   }
-  setPositionPanelWidth(width);
-  setPositionPanelHeight(height);
+  _editor.setPositionPanelWidth(width);
+  _editor.setPositionPanelHeight(height);
   // Held on the label; a box wider than the label overhangs evenly.
   const auto hold = [](double at, double extent, double label) {
     if (extent > label) {
@@ -121,56 +123,56 @@ void Controller::setTextLayerRotationDeg(double degrees) {
     }
     return at < 0 ? 0.0 : at;
   };
-  setTextXMm(hold(_textLayer.textXMm, width, _labelFormat.labelWidth));
-  setTextYMm(hold(_textLayer.textYMm, height, _labelFormat.labelHeight));
+  _editor.setTextXMm(hold(_editor._textLayer.textXMm, width, _editor._labelFormat.labelWidth));
+  _editor.setTextYMm(hold(_editor._textLayer.textYMm, height, _editor._labelFormat.labelHeight));
 }
 
-bool Controller::selectedExpandFromCenter() const {
-  if (_selectedShapeIndex < 0 || _selectedShapeIndex >= int(_shapes.size()) ||
-      !_shapes[std::size_t(_selectedShapeIndex)]) {
+bool MobileLabelEditing::selectedExpandFromCenter() const {
+  if (_editor._selectedShapeIndex < 0 || _editor._selectedShapeIndex >= int(_editor._shapes.size()) ||
+      !_editor._shapes[std::size_t(_editor._selectedShapeIndex)]) {
     return false;
   }
-  const MobileShape &shape = *_shapes[std::size_t(_selectedShapeIndex)];
+  const MobileShape &shape = *_editor._shapes[std::size_t(_editor._selectedShapeIndex)];
   return (shape.type == MobileShapeType::text || shape.type == MobileShapeType::barcode) &&
          shape.expandFromCenter;
 }
 
-void Controller::updateSelectedRectFill(bool filled) {
+void MobileLabelEditing::updateSelectedRectFill(bool filled) {
   SELECTED_SHAPE_OR_RETURN(shape)
   if (shape.type != MobileShapeType::rect || shape.isFilled() == filled) {
     return;
   }
-  pushUndoState();
+  _editor.document().pushUndoState();
   shape.setIsFilled(filled);
-  refreshShapes();
-  if (!isApplyingState) {
-    setHasUnsavedChanges(true);
+  _editor.refreshShapes();
+  if (!_editor.document().isApplyingState) {
+    _editor.setHasUnsavedChanges(true);
   }
 }
 
-void Controller::updateSelectedRectFillColor(quint32 argb) {
+void MobileLabelEditing::updateSelectedRectFillColor(quint32 argb) {
   SELECTED_SHAPE_OR_RETURN(shape)
   if (shape.type != MobileShapeType::rect || shape.fillColorValue == argb) {
     return;
   }
-  pushUndoState();
+  _editor.document().pushUndoState();
   shape.fillColorValue = argb;
-  refreshShapes();
-  if (!isApplyingState) {
-    setHasUnsavedChanges(true);
+  _editor.refreshShapes();
+  if (!_editor.document().isApplyingState) {
+    _editor.setHasUnsavedChanges(true);
   }
 }
 
-void Controller::updateSelectedRectCornerRadius(double mm) {
+void MobileLabelEditing::updateSelectedRectCornerRadius(double mm) {
   SELECTED_SHAPE_OR_RETURN(shape)
   if (shape.type != MobileShapeType::rect) {
     return;
   }
   shape.cornerRadius = mm;
-  refreshShapes();
+  _editor.refreshShapes();
 }
 
-void Controller::updateSelectedRectShapeType(int kind) {
+void MobileLabelEditing::updateSelectedRectShapeType(int kind) {
   SELECTED_SHAPE_OR_RETURN(shape)
   if (shape.type != MobileShapeType::rect) {
     return;
@@ -180,46 +182,46 @@ void Controller::updateSelectedRectShapeType(int kind) {
     shape.width = shape.height = std::min(shape.width, shape.height);
   }
   _constrainShapeInPlace(shape);
-  refreshShapes();
+  _editor.refreshShapes();
 }
 
-void Controller::updateSelectedRectSize(double width, double height) {
+void MobileLabelEditing::updateSelectedRectSize(double width, double height) {
   SELECTED_SHAPE_OR_RETURN(shape)
   if (shape.type == MobileShapeType::rect) {
     updateSelectedShapeSize(width, height);
   }
 }
 
-void Controller::updateSelectedShapeThickness(double mm) {
+void MobileLabelEditing::updateSelectedShapeThickness(double mm) {
   SELECTED_SHAPE_OR_RETURN(shape)
   const bool stroked = shape.type == MobileShapeType::line || shape.type == MobileShapeType::rect;
   shape.thickness = stroked && !(mm >= kMinimumStrokeMm) ? kMinimumStrokeMm : mm;
   _constrainShapeInPlace(shape);
-  refreshShapes();
+  _editor.refreshShapes();
 }
 
-void Controller::updateSelectedLineThickness(double mm) {
+void MobileLabelEditing::updateSelectedLineThickness(double mm) {
   SELECTED_SHAPE_OR_RETURN(shape)
   if (shape.type == MobileShapeType::line) {
     updateSelectedShapeThickness(mm);
   }
 }
 
-void Controller::updateSelectedLineLength(double mm) {
+void MobileLabelEditing::updateSelectedLineLength(double mm) {
   SELECTED_SHAPE_OR_RETURN(shape)
   if (shape.type == MobileShapeType::line) {
     updateSelectedShapeSize(mm, 0);
   }
 }
 
-void Controller::updateSelectedLineRotation(double degrees) {
+void MobileLabelEditing::updateSelectedLineRotation(double degrees) {
   SELECTED_SHAPE_OR_RETURN(shape)
   if (shape.type == MobileShapeType::line) {
     updateSelectedShapeRotation(degrees);
   }
 }
 
-void Controller::updateSelectedLineTransform(double x, double y, double length, double rotation) {
+void MobileLabelEditing::updateSelectedLineTransform(double x, double y, double length, double rotation) {
   SELECTED_SHAPE_OR_RETURN(shape)
   if (shape.type != MobileShapeType::line) {
     return;
@@ -229,22 +231,22 @@ void Controller::updateSelectedLineTransform(double x, double y, double length, 
   shape.width = length;
   shape.rotation = rotation;
   _constrainShapeInPlace(shape);
-  refreshShapes();
+  _editor.refreshShapes();
   syncPositionToPanel();
 }
 
-void Controller::updateSelectedExpandFromCenter(bool value) {
+void MobileLabelEditing::updateSelectedExpandFromCenter(bool value) {
   SELECTED_SHAPE_OR_RETURN(shape)
   if ((shape.type != MobileShapeType::text && shape.type != MobileShapeType::barcode) ||
       shape.expandFromCenter == value) {
     return;
   }
-  pushUndoState();
+  _editor.document().pushUndoState();
   shape.expandFromCenter = value;
-  if (!isApplyingState) {
-    setHasUnsavedChanges(true);
+  if (!_editor.document().isApplyingState) {
+    _editor.setHasUnsavedChanges(true);
   }
-  refreshShapes();
+  _editor.refreshShapes();
 }
 
 #undef SELECTED_SHAPE_OR_RETURN

@@ -1,4 +1,7 @@
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/content_editor_controller/mobile_label_field_table.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_assign_if_differs.h"
 #include "mobile_label_editor/mobile_editor_state.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
@@ -87,55 +90,55 @@ std::shared_ptr<MobileEditorState> ownedUndoState(std::shared_ptr<MobileEditorSt
 }
 }  // namespace
 
-std::shared_ptr<MobileEditorState> Controller::_snapshot0() const {
+std::shared_ptr<MobileEditorState> MobileLabelDocument::_snapshot0() const {
   auto state = std::make_shared<MobileEditorState>();
   UndoStateCopier copier;
-  copier.copyContent(_sharedLinkers, _shapes, rfidDataLinkers(), *state);
+  copier.copyContent(_editor._sharedLinkers, _editor._shapes, _editor.codes().rfidDataLinkers(), *state);
   MobileEditorState &s = *state;
-  static_cast<MobileLabelFormat &>(s) = _labelFormat;
-  static_cast<MobilePrintSettings &>(s) = _printSettings;
-  static_cast<MobileLegacyTextLayer &>(s) = _textLayer;
-  s.selectedShapeIndex = _selectedShapeIndex;
+  static_cast<MobileLabelFormat &>(s) = _editor._labelFormat;
+  static_cast<MobilePrintSettings &>(s) = _editor._printSettings;
+  static_cast<MobileLegacyTextLayer &>(s) = _editor._textLayer;
+  s.selectedShapeIndex = _editor._selectedShapeIndex;
   return state;
 }
 
-void Controller::pushUndoState() {
+void MobileLabelDocument::pushUndoState() {
   // All edits of one opening of the text sheet are one step, recorded before the first.
-  if (_isTextSheetOpen && textSheetTransactionStarted) {
+  if (_editor._isTextSheetOpen && _editor.editing().textSheetTransactionStarted) {
     if (!isApplyingState) {
-      setHasUnsavedChanges(true);
+      _editor.setHasUnsavedChanges(true);
     }
     return;
   }
   _recordUndoState();
 }
 
-void Controller::_recordUndoState() {
+void MobileLabelDocument::_recordUndoState() {
   undoStack.push_back(_snapshot0());
   if (undoStack.size() > std::size_t(kMaxUndoStates)) {
     undoStack.erase(undoStack.begin(), undoStack.end() - kMaxUndoStates);
   }
   redoStack.clear();
   if (!isApplyingState) {
-    setHasUnsavedChanges(true);
+    _editor.setHasUnsavedChanges(true);
   }
   updateCanUndoRedo();
 }
 
-void Controller::updateCanUndoRedo() {
-  setCanUndo(!undoStack.empty());
-  setCanRedo(!redoStack.empty());
+void MobileLabelDocument::updateCanUndoRedo() {
+  _editor.setCanUndo(!undoStack.empty());
+  _editor.setCanRedo(!redoStack.empty());
 }
 
-void Controller::undo() {
+void MobileLabelDocument::undo() {
   _restoreNewestState(undoStack, redoStack);
 }
 
-void Controller::redo() {
+void MobileLabelDocument::redo() {
   _restoreNewestState(redoStack, undoStack);
 }
 
-void Controller::_restoreNewestState(MobileEditorStateList &from, MobileEditorStateList &to) {
+void MobileLabelDocument::_restoreNewestState(MobileEditorStateList &from, MobileEditorStateList &to) {
   if (from.empty()) {
     return;
   }
@@ -148,31 +151,31 @@ void Controller::_restoreNewestState(MobileEditorStateList &from, MobileEditorSt
   state->textLayerIndex = std::clamp(state->textLayerIndex, 0, int(state->shapes.size()));
   _restoreFieldFamilies(*state);
 
-  setSharedLinkers(state->sharedLinkers);
-  rfidDataLinkers() = state->rfidDataLinkers;
-  _resyncRfidMirror(/*markDirty=*/false);
-  setShapes(state->shapes);
+  _editor.setSharedLinkers(state->sharedLinkers);
+  _editor.codes().rfidDataLinkers() = state->rfidDataLinkers;
+  _editor.codes()._resyncRfidMirror(/*markDirty=*/false);
+  _editor.setShapes(state->shapes);
   // Multi-select mode, the active tool and the panel stay as they are.
-  setSelectedShapeIndex(state->selectedShapeIndex);
-  setMultiSelectedIndices({});
-  _recanonicalizeSharedLinkers();
-  bumpRfidRevision();
-  syncPositionToPanel();
-  emit updated(QStringLiteral("textRotation"));
+  _editor.setSelectedShapeIndex(state->selectedShapeIndex);
+  _editor.setMultiSelectedIndices({});
+  _editor.codes()._recanonicalizeSharedLinkers();
+  _editor.codes().bumpRfidRevision();
+  _editor.editing().syncPositionToPanel();
+  emit _editor.updated(QStringLiteral("textRotation"));
   updateCanUndoRedo();
 }
 
-void Controller::_restoreFieldFamilies(const MobileEditorState &state) {
+void MobileLabelDocument::_restoreFieldFamilies(const MobileEditorState &state) {
   mobile_label_field_table::forEachField([&](const auto &field) {
     using Family = typename std::decay_t<decltype(field)>::FamilyType;
     if (!field.undone) {
       return;
     }
-    _assignFieldRow(field, mobile_label_field_table::familyIn<Family>(state).*field.member);
+    _editor._assignFieldRow(field, mobile_label_field_table::familyIn<Family>(state).*field.member);
   });
 }
 
-MobileShapePtr Controller::_cloneShape(const MobileShape &shape) {
+MobileShapePtr MobileLabelDocument::_cloneShape(const MobileShape &shape) {
   auto clone = std::make_shared<MobileShape>(shape);
   clone->sourceZnteUuid.reset();
   clone->locked = false;

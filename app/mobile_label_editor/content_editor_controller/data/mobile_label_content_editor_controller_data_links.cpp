@@ -1,3 +1,4 @@
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include "mobile_label_editor/codes/mobile_barcode_data_rules.h"
@@ -23,7 +24,7 @@ bool recordIsRisky(const MobileShapeList &shapes, int record) {
       continue;
     }
     const QString data =
-        shape->processedDataAt(MobileLabelContentEditorController::_fallbackDataForShape(*shape), record);
+        shape->processedDataAt(MobileLabelCodesAndData::_fallbackDataForShape(*shape), record);
     if (!isMobileBarcodeDataValid(*shape, data)) {
       return true;
     }
@@ -32,9 +33,8 @@ bool recordIsRisky(const MobileShapeList &shapes, int record) {
 }
 }  // namespace
 
-MobileSharedVariableLinkerPtr MobileLabelContentEditorController::findSharedLinker(
-    const QString &name) const {
-  for (const auto &variable : _sharedLinkers) {
+MobileSharedVariableLinkerPtr MobileLabelCodesAndData::findSharedLinker(const QString &name) const {
+  for (const auto &variable : _editor._sharedLinkers) {
     if (variable && variable->name == name) {
       return variable;
     }
@@ -42,7 +42,7 @@ MobileSharedVariableLinkerPtr MobileLabelContentEditorController::findSharedLink
   return nullptr;
 }
 
-QStringList MobileLabelContentEditorController::_linkedSpreadsheetPaths() const {
+QStringList MobileLabelCodesAndData::_linkedSpreadsheetPaths() const {
   QStringList paths;
   const auto collect = [&](const MobileDataLinkerList &linkers) {
     for (const auto &linker : linkers) {
@@ -52,7 +52,7 @@ QStringList MobileLabelContentEditorController::_linkedSpreadsheetPaths() const 
       }
     }
   };
-  for (const auto &shape : _shapes) {
+  for (const auto &shape : _editor._shapes) {
     if (shape) {
       collect(shape->dataLinkers);
     }
@@ -61,7 +61,7 @@ QStringList MobileLabelContentEditorController::_linkedSpreadsheetPaths() const 
   return paths;
 }
 
-void MobileLabelContentEditorController::_recanonicalizeSharedLinkers() {
+void MobileLabelCodesAndData::_recanonicalizeSharedLinkers() {
   const auto canonicalize = [this](MobileDataLinkerList &linkers) {
     for (auto &linker : linkers) {
       const auto variable = std::dynamic_pointer_cast<MobileSharedVariableLinker>(linker);
@@ -73,12 +73,12 @@ void MobileLabelContentEditorController::_recanonicalizeSharedLinkers() {
           linker = std::move(registered);
         }
       } else if (!variable->name.isEmpty()) {
-        _sharedLinkers.push_back(variable);
-        emit sharedLinkersChanged();
+        _editor._sharedLinkers.push_back(variable);
+        emit _editor.sharedLinkersChanged();
       }
     }
   };
-  for (const auto &shape : _shapes) {
+  for (const auto &shape : _editor._shapes) {
     if (shape) {
       canonicalize(shape->dataLinkers);
     }
@@ -88,7 +88,7 @@ void MobileLabelContentEditorController::_recanonicalizeSharedLinkers() {
 
 // Records of dynamic data.
 
-QString MobileLabelContentEditorController::_fallbackDataForShape(const MobileShape &shape) {
+QString MobileLabelCodesAndData::_fallbackDataForShape(const MobileShape &shape) {
   switch (shape.type) {
     case MobileShapeType::barcode:
       return shape.barcodeData;
@@ -101,9 +101,9 @@ QString MobileLabelContentEditorController::_fallbackDataForShape(const MobileSh
   }
 }
 
-int MobileLabelContentEditorController::dynamicRecordCount() const {
+int MobileLabelCodesAndData::dynamicRecordCount() const {
   int count = 1;
-  for (const auto &shape : _shapes) {
+  for (const auto &shape : _editor._shapes) {
     if (!shape) {
       continue;
     }
@@ -115,7 +115,7 @@ int MobileLabelContentEditorController::dynamicRecordCount() const {
       if (const auto excel = std::dynamic_pointer_cast<MobileExcelLinker>(source)) {
         count = std::max(count, excel->rowCount());
       } else if (std::dynamic_pointer_cast<MobileSerialLinker>(source)) {
-        count = std::max(count, _printSettings.printAmount);
+        count = std::max(count, _editor._printSettings.printAmount);
       }
     }
     if (shape->type == MobileShapeType::image && shape->pdfPages.size() > 1) {
@@ -125,28 +125,28 @@ int MobileLabelContentEditorController::dynamicRecordCount() const {
   return count;
 }
 
-QList<int> MobileLabelContentEditorController::riskyDynamicRecordIndices() const {
+QList<int> MobileLabelCodesAndData::riskyDynamicRecordIndices() const {
   QList<int> risky;
   const int count = dynamicRecordCount();
   for (int record = 0; record < count; ++record) {
     ++riskyRecordEvaluations;
-    if (recordIsRisky(_shapes, record)) {
+    if (recordIsRisky(_editor._shapes, record)) {
       risky.append(record);
     }
   }
   return risky;
 }
 
-bool MobileLabelContentEditorController::jumpToNextRiskyRecord() {
+bool MobileLabelCodesAndData::jumpToNextRiskyRecord() {
   // Forward from the previewed record, then from the start: a serial label with a
   // million labels to print stops at the first bad one instead of judging them all.
   const int count = dynamicRecordCount();
-  const int from = std::clamp(_previewRecordIndex, 0, count - 1);
+  const int from = std::clamp(_editor._previewRecordIndex, 0, count - 1);
   for (int step = 1; step <= count; ++step) {
     const int record = (from + step) % count;
     ++riskyRecordEvaluations;
-    if (recordIsRisky(_shapes, record)) {
-      setPreviewRecordIndex(record);
+    if (recordIsRisky(_editor._shapes, record)) {
+      _editor.setPreviewRecordIndex(record);
       return true;
     }
   }

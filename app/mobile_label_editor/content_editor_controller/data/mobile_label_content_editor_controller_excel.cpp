@@ -1,3 +1,5 @@
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include "label_editor/repositories/excel_repository.h"
@@ -6,12 +8,12 @@
 
 #include <QPointer>
 
-QCoro::Task<> MobileLabelContentEditorController::warmExcelCaches() {
+QCoro::Task<> MobileLabelCodesAndData::warmExcelCaches() {
   const QStringList paths = _linkedSpreadsheetPaths();
   if (paths.isEmpty()) {
     co_return;
   }
-  QPointer<MobileLabelContentEditorController> self(this);
+  QPointer<MobileLabelContentEditorController> self(&_editor);
   bool available = false;
   // One file after another: a label rarely links more than one, and parses stay apart.
   for (const QString &path : paths) {
@@ -31,23 +33,23 @@ QCoro::Task<> MobileLabelContentEditorController::warmExcelCaches() {
   }
 }
 
-void MobileLabelContentEditorController::resyncShapeDataFromExcelLinkers() {
+void MobileLabelCodesAndData::resyncShapeDataFromExcelLinkers() {
   // A refresh after a load is no edit: nothing is marked changed.
-  const bool wasApplying = isApplyingState;
-  isApplyingState = true;
+  const bool wasApplying = _editor.document().isApplyingState;
+  _editor.document().isApplyingState = true;
   try {
-    for (const auto &shape : _shapes) {
+    for (const auto &shape : _editor._shapes) {
       if (shape && mobile_data_linker::readsSpreadsheet(shape->dataLinkers)) {
-        _resyncShapeDataFromLinkers(*shape);
+        _editor.document()._resyncShapeDataFromLinkers(*shape);
       }
     }
     if (mobile_data_linker::readsSpreadsheet(rfidDataLinkers())) {
       _resyncRfidMirror(false);
     }
-    refreshShapes();
+    _editor.refreshShapes();
   } catch (...) {
-    isApplyingState = wasApplying;
+    _editor.document().isApplyingState = wasApplying;
     throw;
   }
-  isApplyingState = wasApplying;
+  _editor.document().isApplyingState = wasApplying;
 }

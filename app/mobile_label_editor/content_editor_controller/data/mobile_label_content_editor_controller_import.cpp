@@ -1,3 +1,6 @@
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include "mobile_label_editor/codes/mobile_barcode_data_rules.h"
@@ -47,12 +50,12 @@ QString textOf(const nlohmann::ordered_json &item, const char *key) {
 constexpr double kImportedTextFontSize = 416.0 / 185.0;
 }  // namespace
 
-bool Controller::isImportFillableShape(const MobileShape &shape) {
+bool MobileLabelCodesAndData::isImportFillableShape(const MobileShape &shape) {
   return !shape.locked && (shape.type == MobileShapeType::text ||
                            mobile_label_content_editor_controller::isMobileBarcodeShapeType(shape));
 }
 
-bool Controller::isImportedValueValidForShape(const MobileShape &shape, const QString &value) {
+bool MobileLabelCodesAndData::isImportedValueValidForShape(const MobileShape &shape, const QString &value) {
   if (value.isEmpty() || !isImportFillableShape(shape)) {
     return false;
   }
@@ -60,21 +63,22 @@ bool Controller::isImportedValueValidForShape(const MobileShape &shape, const QS
          mobile_label_content_editor_controller::isMobileBarcodeDataValid(shape, value);
 }
 
-void Controller::_applyImportedDisplayValue(MobileShape &shape, const QString &value) {
+void MobileLabelCodesAndData::_applyImportedDisplayValue(MobileShape &shape, const QString &value) {
   setImportedContent(shape, value);
   shape.dataLinkers = {std::make_shared<MobileConstLinker>(value)};
 }
 
-int Controller::bindImportedTableColumns(const QString &snapshotName,
-                                         const std::vector<std::pair<int, int>> &columnByShape,
-                                         const QString &sheetName, bool useFirstRowAsHeader) {
+int MobileLabelCodesAndData::bindImportedTableColumns(const QString &snapshotName,
+                                                      const std::vector<std::pair<int, int>> &columnByShape,
+                                                      const QString &sheetName, bool useFirstRowAsHeader) {
   std::vector<std::pair<MobileShapePtr, std::shared_ptr<MobileExcelLinker>>> kept;
   for (const auto &[shapeIndex, column] : columnByShape) {
-    if (shapeIndex < 0 || shapeIndex >= int(_shapes.size()) || column < 0 || !_shapes[size_t(shapeIndex)] ||
-        !isImportFillableShape(*_shapes[size_t(shapeIndex)])) {
+    if (shapeIndex < 0 || shapeIndex >= int(_editor._shapes.size()) || column < 0 ||
+        !_editor._shapes[size_t(shapeIndex)] ||
+        !isImportFillableShape(*_editor._shapes[size_t(shapeIndex)])) {
       continue;
     }
-    const MobileShapePtr &shape = _shapes[size_t(shapeIndex)];
+    const MobileShapePtr &shape = _editor._shapes[size_t(shapeIndex)];
     auto linker = std::make_shared<MobileExcelLinker>();
     linker->filePath = snapshotName;
     linker->sheetName = sheetName;
@@ -96,38 +100,38 @@ int Controller::bindImportedTableColumns(const QString &snapshotName,
   if (kept.empty()) {
     return 0;
   }
-  pushUndoState();
+  _editor.document().pushUndoState();
   for (auto &[shape, linker] : kept) {
     setImportedContent(*shape, linker->getDisplayData(0));
     shape->dataLinkers = {linker};
   }
-  refreshShapes();
-  setHasUnsavedChanges(true);
+  _editor.refreshShapes();
+  _editor.setHasUnsavedChanges(true);
   return int(kept.size());
 }
 
-void Controller::createTextBoundToImportedTable(const QString &snapshotName) {
+void MobileLabelCodesAndData::createTextBoundToImportedTable(const QString &snapshotName) {
   auto linker = std::make_shared<MobileExcelLinker>();
   linker->filePath = snapshotName;
   linker->sheetName = QStringLiteral("Clipboard");
   linker->columnIndex = 0;
   linker->useFirstRowAsHeader = false;
-  pushUndoState();
-  const QSizeF fitted = _fitDefaultComponentSize(40, 6);
+  _editor.document().pushUndoState();
+  const QSizeF fitted = _editor.editing()._fitDefaultComponentSize(40, 6);
   const double fit = std::min(fitted.width() / 40, fitted.height() / 6);
-  const QPointF center = getNextInsertCenter(fitted.width(), fitted.height());
+  const QPointF center = _editor.editing().getNextInsertCenter(fitted.width(), fitted.height());
   auto shape = std::make_shared<MobileShape>(MobileShapeType::text, center.x(), center.y(), fitted.width(),
                                              fitted.height());
   shape->textContent = linker->getDisplayData(0);
   shape->textFontSize = kImportedTextFontSize * fit;
   shape->dataLinkers = {linker};
-  _shapes.push_back(std::move(shape));
-  refreshShapes();
-  _selectNewShapeForEditing(int(_shapes.size()) - 1);
-  setHasUnsavedChanges(true);
+  _editor._shapes.push_back(std::move(shape));
+  _editor.refreshShapes();
+  _editor.editing()._selectNewShapeForEditing(int(_editor._shapes.size()) - 1);
+  _editor.setHasUnsavedChanges(true);
 }
 
-int Controller::addImportedTextShapes(const std::vector<nlohmann::ordered_json> &items) {
+int MobileLabelCodesAndData::addImportedTextShapes(const std::vector<nlohmann::ordered_json> &items) {
   MobileShapeList made;
   for (const auto &item : items) {
     const QString value = textOf(item, "value");
@@ -147,10 +151,10 @@ int Controller::addImportedTextShapes(const std::vector<nlohmann::ordered_json> 
   if (made.empty()) {
     return 0;
   }
-  pushUndoState();
-  _shapes.insert(_shapes.end(), made.begin(), made.end());
-  refreshShapes();
-  _selectNewShapeForEditing(int(_shapes.size()) - 1);
-  setHasUnsavedChanges(true);
+  _editor.document().pushUndoState();
+  _editor._shapes.insert(_editor._shapes.end(), made.begin(), made.end());
+  _editor.refreshShapes();
+  _editor.editing()._selectNewShapeForEditing(int(_editor._shapes.size()) - 1);
+  _editor.setHasUnsavedChanges(true);
   return int(made.size());
 }

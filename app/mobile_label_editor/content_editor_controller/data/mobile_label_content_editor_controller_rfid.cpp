@@ -1,33 +1,35 @@
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include "mobile_label_editor/data/mobile_data_linker.h"
 #include "mobile_label_editor/mobile_assign_if_differs.h"
 
-QString MobileLabelContentEditorController::rfidRawData() const {
+QString MobileLabelCodesAndData::rfidRawData() const {
   const MobileDataLinkerList &linkers = rfidDataLinkers();
   return linkers.empty() ? rfidShape->textContent : mobile_data_linker::resolveMobileLinkerData(linkers, 0);
 }
 
-QString MobileLabelContentEditorController::rfidDisplayData() const {
+QString MobileLabelCodesAndData::rfidDisplayData() const {
   return rfidRawData().trimmed();
 }
 
-bool MobileLabelContentEditorController::rfidActive() const {
+bool MobileLabelCodesAndData::rfidActive() const {
   return !rfidDisplayData().isEmpty();
 }
 
-bool MobileLabelContentEditorController::hasRfidPasswords() const {
+bool MobileLabelCodesAndData::hasRfidPasswords() const {
   return !rfidAccessNewPassword.isEmpty() || !rfidAccessOldPassword.isEmpty() || !rfidKillPassword.isEmpty();
 }
 
-void MobileLabelContentEditorController::ensureRfidActive() {
+void MobileLabelCodesAndData::ensureRfidActive() {
   if (rfidDataLinkers().empty() && rfidRawData().isEmpty()) {
     rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("123ABC")));
     _resyncRfidMirror(true);
   }
 }
 
-void MobileLabelContentEditorController::_resyncRfidMirror(bool markDirty) {
+void MobileLabelCodesAndData::_resyncRfidMirror(bool markDirty) {
   const QString text = rfidRawData();
   // An empty text while a spreadsheet is still loading is not the content: keep the rows.
   if (!(text.isEmpty() && mobile_data_linker::hasUnloadedSpreadsheet(rfidDataLinkers()))) {
@@ -41,63 +43,63 @@ void MobileLabelContentEditorController::_resyncRfidMirror(bool markDirty) {
     _markRfidChanged();
   } else {
     bumpRfidRevision();
-    emit updated();
+    emit _editor.updated();
   }
 }
 
-void MobileLabelContentEditorController::_markRfidChanged() {
-  if (!isApplyingState) {
-    setHasUnsavedChanges(true);
-    _scheduleRecoverySnapshot();
+void MobileLabelCodesAndData::_markRfidChanged() {
+  if (!_editor.document().isApplyingState) {
+    _editor.setHasUnsavedChanges(true);
+    _editor.document()._scheduleRecoverySnapshot();
   }
   bumpRfidRevision();
-  emit updated();
+  emit _editor.updated();
 }
 
-void MobileLabelContentEditorController::setRfidMemoryBank(const QString &value) {
+void MobileLabelCodesAndData::setRfidMemoryBank(const QString &value) {
   if (assignIfDiffers(rfidMemoryBank, value)) {
     _resyncRfidMirror(true);
   }
 }
 
-void MobileLabelContentEditorController::setRfidDataFormat(const QString &value) {
+void MobileLabelCodesAndData::setRfidDataFormat(const QString &value) {
   if (assignIfDiffers(rfidDataFormat, value)) {
     _resyncRfidMirror(true);
   }
 }
 
-void MobileLabelContentEditorController::setRfidStartBlock(const QString &value) {
+void MobileLabelCodesAndData::setRfidStartBlock(const QString &value) {
   const QString block = value.isEmpty() ? QStringLiteral("0") : value;
   if (assignIfDiffers(rfidStartBlock, block)) {
     _resyncRfidMirror(true);
   }
 }
 
-void MobileLabelContentEditorController::setRfidAccessNewPassword(const QString &value) {
+void MobileLabelCodesAndData::setRfidAccessNewPassword(const QString &value) {
   if (assignIfDiffers(rfidAccessNewPassword, value)) {
     _markRfidChanged();
   }
 }
 
-void MobileLabelContentEditorController::setRfidAccessOldPassword(const QString &value) {
+void MobileLabelCodesAndData::setRfidAccessOldPassword(const QString &value) {
   if (assignIfDiffers(rfidAccessOldPassword, value)) {
     _markRfidChanged();
   }
 }
 
-void MobileLabelContentEditorController::setRfidKillPassword(const QString &value) {
+void MobileLabelCodesAndData::setRfidKillPassword(const QString &value) {
   if (assignIfDiffers(rfidKillPassword, value)) {
     _markRfidChanged();
   }
 }
 
-void MobileLabelContentEditorController::setRfidModifyKillPassword(bool value) {
+void MobileLabelCodesAndData::setRfidModifyKillPassword(bool value) {
   if (assignIfDiffers(rfidIsModifyKillPassword, value)) {
     _markRfidChanged();
   }
 }
 
-void MobileLabelContentEditorController::setRfidAccessControl(MobileRfidOptionChoice &list, int index) {
+void MobileLabelCodesAndData::setRfidAccessControl(MobileRfidOptionChoice &list, int index) {
   if (index < 0 || index >= int(list.size())) {
     return;
   }
@@ -107,7 +109,7 @@ void MobileLabelContentEditorController::setRfidAccessControl(MobileRfidOptionCh
   _markRfidChanged();
 }
 
-void MobileLabelContentEditorController::clearRfid() {
+void MobileLabelCodesAndData::clearRfid() {
   rfidDataLinkers().clear();
   rfidShape->textContent.clear();
   sourceZnteRfidUuid.reset();
@@ -128,8 +130,8 @@ void MobileLabelContentEditorController::clearRfid() {
   _markRfidChanged();
 }
 
-int MobileLabelContentEditorController::bumpRfidRevision() {
-  const int previous = _rfidRevision;
-  setRfidRevision(previous + 1);
+int MobileLabelCodesAndData::bumpRfidRevision() {
+  const int previous = _editor._rfidRevision;
+  _editor.setRfidRevision(previous + 1);
   return previous;
 }

@@ -1,3 +1,6 @@
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include "mobile_label_editor/data/mobile_data_linker.h"
@@ -19,7 +22,7 @@ void forEachSegmentList(MobileShapeList &shapes, MobileDataLinkerList &rfid, Vis
 
 }  // namespace
 
-MobileSharedVariableLinkerPtr MobileLabelContentEditorController::addSharedLinker(
+MobileSharedVariableLinkerPtr MobileLabelCodesAndData::addSharedLinker(
     const MobileSharedVariableLinkerPtr &variable) {
   if (!variable) {
     return nullptr;
@@ -27,19 +30,19 @@ MobileSharedVariableLinkerPtr MobileLabelContentEditorController::addSharedLinke
   if (auto existing = findSharedLinker(variable->name)) {
     return existing;
   }
-  _sharedLinkers.push_back(variable);
-  emit sharedLinkersChanged();
+  _editor._sharedLinkers.push_back(variable);
+  emit _editor.sharedLinkersChanged();
   return variable;
 }
 
-void MobileLabelContentEditorController::updateSharedLinkerDefinition(
-    const MobileSharedVariableLinkerPtr &variable, const MobileDataLinkerPtr &internalLinker,
-    const QString &name) {
+void MobileLabelCodesAndData::updateSharedLinkerDefinition(const MobileSharedVariableLinkerPtr &variable,
+                                                           const MobileDataLinkerPtr &internalLinker,
+                                                           const QString &name) {
   if (!variable || !internalLinker || std::dynamic_pointer_cast<MobileSharedVariableLinker>(internalLinker)) {
     return;
   }
-  const auto place = std::find(_sharedLinkers.begin(), _sharedLinkers.end(), variable);
-  if (place == _sharedLinkers.end()) {
+  const auto place = std::find(_editor._sharedLinkers.begin(), _editor._sharedLinkers.end(), variable);
+  if (place == _editor._sharedLinkers.end()) {
     return;
   }
   const auto holder = findSharedLinker(name);
@@ -49,56 +52,57 @@ void MobileLabelContentEditorController::updateSharedLinkerDefinition(
   if (name == variable->name && internalLinker->toJson() == variable->internalLinker->toJson()) {
     return;
   }
-  pushUndoState();
+  _editor.document().pushUndoState();
   const QString oldName = variable->name;
   auto replacement = std::make_shared<MobileSharedVariableLinker>(name, internalLinker);
   *place = replacement;
   bool rfidTouched = false;
-  forEachSegmentList(_shapes, rfidDataLinkers(), [&](MobileShape *shape, MobileDataLinkerList &segments) {
-    const QString before = shape && !segments.empty()
-                               ? mobile_data_linker::resolveMobileLinkerData(segments, 0)
-                               : (shape ? shape->textContent : QString());
-    bool touched = false;
-    for (auto &segment : segments) {
-      const auto shared = std::dynamic_pointer_cast<MobileSharedVariableLinker>(segment);
-      if (shared && (shared == variable || shared->name == oldName)) {
-        segment = replacement;
-        touched = true;
-      }
-    }
-    if (!touched) {
-      return;
-    }
-    if (!shape) {
-      rfidTouched = true;
-    } else if (shape->type == MobileShapeType::text) {
-      const QString now = mobile_data_linker::resolveMobileLinkerData(segments, 0);
-      if (now != before) {
-        _updateTextShapeContentAndSize(*shape, now);
-      }
-    } else if (shape->type == MobileShapeType::barcode) {
-      _resyncCodeMirror(*shape, /*recordBarcodeUndo=*/false);
-    } else {
-      _resyncShapeDataFromLinkers(*shape);
-    }
-  });
+  forEachSegmentList(_editor._shapes, rfidDataLinkers(),
+                     [&](MobileShape *shape, MobileDataLinkerList &segments) {
+                       const QString before = shape && !segments.empty()
+                                                  ? mobile_data_linker::resolveMobileLinkerData(segments, 0)
+                                                  : (shape ? shape->textContent : QString());
+                       bool touched = false;
+                       for (auto &segment : segments) {
+                         const auto shared = std::dynamic_pointer_cast<MobileSharedVariableLinker>(segment);
+                         if (shared && (shared == variable || shared->name == oldName)) {
+                           segment = replacement;
+                           touched = true;
+                         }
+                       }
+                       if (!touched) {
+                         return;
+                       }
+                       if (!shape) {
+                         rfidTouched = true;
+                       } else if (shape->type == MobileShapeType::text) {
+                         const QString now = mobile_data_linker::resolveMobileLinkerData(segments, 0);
+                         if (now != before) {
+                           _editor.editing()._updateTextShapeContentAndSize(*shape, now);
+                         }
+                       } else if (shape->type == MobileShapeType::barcode) {
+                         _resyncCodeMirror(*shape, /*recordBarcodeUndo=*/false);
+                       } else {
+                         _editor.document()._resyncShapeDataFromLinkers(*shape);
+                       }
+                     });
   if (rfidTouched) {
     // The document's own content is unchanged: the RFID text is re-derived, not edited.
     _resyncRfidMirror();
   }
-  emit sharedLinkersChanged();
-  refreshShapes();
-  syncPositionToPanel();
+  emit _editor.sharedLinkersChanged();
+  _editor.refreshShapes();
+  _editor.editing().syncPositionToPanel();
 }
 
-void MobileLabelContentEditorController::removeSharedLinker(const MobileSharedVariableLinkerPtr &variable) {
-  const auto place = std::find(_sharedLinkers.begin(), _sharedLinkers.end(), variable);
-  if (!variable || place == _sharedLinkers.end()) {
+void MobileLabelCodesAndData::removeSharedLinker(const MobileSharedVariableLinkerPtr &variable) {
+  const auto place = std::find(_editor._sharedLinkers.begin(), _editor._sharedLinkers.end(), variable);
+  if (!variable || place == _editor._sharedLinkers.end()) {
     return;
   }
-  pushUndoState();
-  _sharedLinkers.erase(place);
-  forEachSegmentList(_shapes, rfidDataLinkers(), [&](MobileShape *, MobileDataLinkerList &segments) {
+  _editor.document().pushUndoState();
+  _editor._sharedLinkers.erase(place);
+  forEachSegmentList(_editor._shapes, rfidDataLinkers(), [&](MobileShape *, MobileDataLinkerList &segments) {
     for (auto &segment : segments) {
       if (segment == variable) {
         // Each user its own copy: the printed values stay, later edits stay apart.
@@ -106,7 +110,7 @@ void MobileLabelContentEditorController::removeSharedLinker(const MobileSharedVa
       }
     }
   });
-  emit sharedLinkersChanged();
+  emit _editor.sharedLinkersChanged();
   bumpRfidRevision();
-  refreshShapes();
+  _editor.refreshShapes();
 }

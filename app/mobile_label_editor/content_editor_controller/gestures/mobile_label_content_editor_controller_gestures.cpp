@@ -1,3 +1,4 @@
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
@@ -14,7 +15,7 @@ bool isFiniteCanvasPoint(QPointF p) {
 }
 }  // namespace
 
-void Controller::onCanvasPointerDown(int pointerId, QPointF position) {
+void MobileLabelEditing::onCanvasPointerDown(int pointerId, QPointF position) {
   auto it = std::find_if(activeCanvasPointers.begin(), activeCanvasPointers.end(),
                          [pointerId](const auto &entry) { return entry.first == pointerId; });
   if (it != activeCanvasPointers.end()) {
@@ -25,39 +26,39 @@ void Controller::onCanvasPointerDown(int pointerId, QPointF position) {
   syncMultiTouchState();
 }
 
-void Controller::onCanvasPointerMove(int pointerId, QPointF position) {
+void MobileLabelEditing::onCanvasPointerMove(int pointerId, QPointF position) {
   auto it = std::find_if(activeCanvasPointers.begin(), activeCanvasPointers.end(),
                          [pointerId](const auto &entry) { return entry.first == pointerId; });
   if (it == activeCanvasPointers.end()) {
     return;
   }
   it->second = position;
-  if (_isMultiTouchActive && activeCanvasPointers.size() > 1) {
+  if (_editor._isMultiTouchActive && activeCanvasPointers.size() > 1) {
     _scheduleMultiTouchTransform();
   }
 }
 
-void Controller::onCanvasPointerUp(int pointerId) {
+void MobileLabelEditing::onCanvasPointerUp(int pointerId) {
   std::erase_if(activeCanvasPointers, [pointerId](const auto &entry) { return entry.first == pointerId; });
   syncMultiTouchState();
 }
 
-void Controller::syncMultiTouchState() {
+void MobileLabelEditing::syncMultiTouchState() {
   const bool several = activeCanvasPointers.size() >= 2;
-  if (several && !_isMultiTouchActive) {
+  if (several && !_editor._isMultiTouchActive) {
     multiTouchStartCentroid = computeCentroid();
-    multiTouchAnchor =
-        multiTouchStartCentroid - (canvasLabelOrigin + QPointF(_canvasViewOffsetX, _canvasViewOffsetY));
+    multiTouchAnchor = multiTouchStartCentroid -
+                       (canvasLabelOrigin + QPointF(_editor._canvasViewOffsetX, _editor._canvasViewOffsetY));
     multiTouchStartDistance = computePrimaryDistance();
-    multiTouchStartScale = _canvasViewScale;
+    multiTouchStartScale = _editor._canvasViewScale;
     // The start values are in place before anyone hears of the gesture.
-    setIsMultiTouchActive(true);
-  } else if (!several && _isMultiTouchActive) {
-    setIsMultiTouchActive(false);
+    _editor.setIsMultiTouchActive(true);
+  } else if (!several && _editor._isMultiTouchActive) {
+    _editor.setIsMultiTouchActive(false);
   }
 }
 
-QPointF Controller::computeCentroid() const {
+QPointF MobileLabelEditing::computeCentroid() const {
   if (activeCanvasPointers.empty()) {
     return {0, 0};
   }
@@ -68,7 +69,7 @@ QPointF Controller::computeCentroid() const {
   return sum / double(activeCanvasPointers.size());
 }
 
-double Controller::computePrimaryDistance() const {
+double MobileLabelEditing::computePrimaryDistance() const {
   if (activeCanvasPointers.size() < 2) {
     return 0;
   }
@@ -76,30 +77,30 @@ double Controller::computePrimaryDistance() const {
   return std::hypot(d.x(), d.y());
 }
 
-void Controller::_scheduleMultiTouchTransform() {
-  if (isMultiTouchFrameScheduled || !frameScheduler) {
+void MobileLabelEditing::_scheduleMultiTouchTransform() {
+  if (isMultiTouchFrameScheduled || !_editor.frameScheduler) {
     return;
   }
   isMultiTouchFrameScheduled = true;
-  QPointer<Controller> self(this);
-  frameScheduler->postFrame([self] {
+  QPointer<Controller> self(&_editor);
+  _editor.frameScheduler->postFrame([self] {
     if (!self) {
       return;
     }
-    self->isMultiTouchFrameScheduled = false;
+    self->editing().isMultiTouchFrameScheduled = false;
     if (self->isDisposed) {
       return;
     }
-    if (self->activeCanvasPointers.size() > 1 && self->_isMultiTouchActive) {
-      self->applyMultiTouchTransform();
+    if (self->editing().activeCanvasPointers.size() > 1 && self->_isMultiTouchActive) {
+      self->editing().applyMultiTouchTransform();
     }
   });
-  frameScheduler->requestFrame();
+  _editor.frameScheduler->requestFrame();
 }
 
-void Controller::applyMultiTouchTransform() {
+void MobileLabelEditing::applyMultiTouchTransform() {
   const QPointF c = computeCentroid();
-  if (!isFiniteCanvasPoint(c) || _isCanvasLocked) {
+  if (!isFiniteCanvasPoint(c) || _editor._isCanvasLocked) {
     return;
   }
   const double distance = computePrimaryDistance();
@@ -110,7 +111,7 @@ void Controller::applyMultiTouchTransform() {
   }
   markCanvasViewManuallyAdjusted();
   z = std::clamp(z, kMinPinchScale, kMaxPinchScale);
-  setCanvasViewScale(z);
+  _editor.setCanvasViewScale(z);
   // The label point under the fingers at the start stays under their centroid.
   const QPointF offset = c - canvasLabelOrigin - multiTouchAnchor * (z / multiTouchStartScale);
   if (!isFiniteCanvasPoint(offset)) {
@@ -130,32 +131,32 @@ void Controller::applyMultiTouchTransform() {
       y = std::clamp(y, -std::abs(height) / 2, std::abs(height) / 2);
     }
   }
-  setCanvasViewOffsetX(x);
-  setCanvasViewOffsetY(y);
+  _editor.setCanvasViewOffsetX(x);
+  _editor.setCanvasViewOffsetY(y);
 }
 
-void Controller::markCanvasViewManuallyAdjusted() {
+void MobileLabelEditing::markCanvasViewManuallyAdjusted() {
   isCanvasViewManuallyAdjusted = true;
 }
 
-void Controller::clearSelection() {
-  setSelectedShapeIndex(-1);
-  setIsSelectedShapeLocked(false);
-  setMultiSelectedIndices({});
+void MobileLabelEditing::clearSelection() {
+  _editor.setSelectedShapeIndex(-1);
+  _editor.setIsSelectedShapeLocked(false);
+  _editor.setMultiSelectedIndices({});
 }
 
-void Controller::clearMultiSelection() {
-  setMultiSelectedIndices({});
-  setIsMultiSelectMode(false);
-  setSelectedShapeIndex(-1);
+void MobileLabelEditing::clearMultiSelection() {
+  _editor.setMultiSelectedIndices({});
+  _editor.setIsMultiSelectMode(false);
+  _editor.setSelectedShapeIndex(-1);
 }
 
-void Controller::toggleShapeInMultiSelect(int index) {
-  if (index < 0 || index >= int(_shapes.size())) {
+void MobileLabelEditing::toggleShapeInMultiSelect(int index) {
+  if (index < 0 || index >= int(_editor._shapes.size())) {
     return;
   }
   const std::vector<int> group = _persistentGroupIndexesFor(index);
-  MobileIndexSet indices = _multiSelectedIndices;
+  MobileIndexSet indices = _editor._multiSelectedIndices;
   // The tapped member decides for its whole group.
   if (indices.count(index) != 0) {
     for (int member : group) {
@@ -164,6 +165,6 @@ void Controller::toggleShapeInMultiSelect(int index) {
   } else {
     indices.insert(group.begin(), group.end());
   }
-  setMultiSelectedIndices(indices);
-  setSelectedShapeIndex(-1);
+  _editor.setMultiSelectedIndices(indices);
+  _editor.setSelectedShapeIndex(-1);
 }

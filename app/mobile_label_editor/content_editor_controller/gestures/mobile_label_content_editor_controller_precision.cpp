@@ -2,6 +2,7 @@
 // and runs in the preferences store.
 
 #include "core/preferences.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/gestures/mobile_grid_spacing_options.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
@@ -25,10 +26,10 @@ QCoro::Task<> writePrecisionValues(PrecisionValues values) {
   try {
     core::Preferences &store = core::preferences();
     co_await store.whenOpen();
-    store.setBool(Controller::kSnapObjectsKey, values.snapToObjects);
-    store.setBool(Controller::kShowGridKey, values.gridVisible);
-    store.setBool(Controller::kSnapGridKey, values.gridSnapping);
-    store.setDouble(Controller::kGridSpacingKey, values.gridSpacingMm);
+    store.setBool(MobileLabelEditing::kSnapObjectsKey, values.snapToObjects);
+    store.setBool(MobileLabelEditing::kShowGridKey, values.gridVisible);
+    store.setBool(MobileLabelEditing::kSnapGridKey, values.gridSnapping);
+    store.setDouble(MobileLabelEditing::kGridSpacingKey, values.gridSpacingMm);
   } catch (...) {
   }
 }
@@ -42,11 +43,11 @@ QCoro::Task<> readPrecisionValues(QPointer<Controller> controller) {
     }
     // All four read before any is taken, so a failing key changes nothing.
     PrecisionValues values;
-    values.snapToObjects = store.getBool(Controller::kSnapObjectsKey, true);
-    values.gridVisible = store.getBool(Controller::kShowGridKey, false);
-    values.gridSnapping = store.getBool(Controller::kSnapGridKey, false);
+    values.snapToObjects = store.getBool(MobileLabelEditing::kSnapObjectsKey, true);
+    values.gridVisible = store.getBool(MobileLabelEditing::kShowGridKey, false);
+    values.gridSnapping = store.getBool(MobileLabelEditing::kSnapGridKey, false);
     values.gridSpacingMm =
-        MobileGridSpacingOptions::normalizeMm(store.getDouble(Controller::kGridSpacingKey, 1.0));
+        MobileGridSpacingOptions::normalizeMm(store.getDouble(MobileLabelEditing::kGridSpacingKey, 1.0));
     controller->setSnapToObjects(values.snapToObjects);
     controller->setGridVisible(values.gridVisible);
     controller->setGridSnapping(values.gridSnapping);
@@ -56,22 +57,23 @@ QCoro::Task<> readPrecisionValues(QPointer<Controller> controller) {
 }
 }  // namespace
 
-void Controller::updatePrecisionPreferences(const PrecisionChange &change) {
+void MobileLabelEditing::updatePrecisionPreferences(const PrecisionChange &change) {
   if (change.objects) {
-    setSnapToObjects(*change.objects);
+    _editor.setSnapToObjects(*change.objects);
   }
   if (change.gridVisible) {
-    setGridVisible(*change.gridVisible);
+    _editor.setGridVisible(*change.gridVisible);
   }
   if (change.gridSnapping) {
-    setGridSnapping(*change.gridSnapping);
+    _editor.setGridSnapping(*change.gridSnapping);
   }
   if (change.spacingMm && std::isfinite(*change.spacingMm) && *change.spacingMm > 0) {
-    setGridSpacingMm(MobileGridSpacingOptions::normalizeMm(*change.spacingMm));
+    _editor.setGridSpacingMm(MobileGridSpacingOptions::normalizeMm(*change.spacingMm));
   }
-  writePrecisionValues({_snapToObjects, _gridVisible, _gridSnapping, _gridSpacingMm});
+  writePrecisionValues(
+      {_editor._snapToObjects, _editor._gridVisible, _editor._gridSnapping, _editor._gridSpacingMm});
 }
 
-void Controller::_loadPrecisionPreferences() {
-  readPrecisionValues(QPointer<Controller>(this));
+void MobileLabelEditing::_loadPrecisionPreferences() {
+  readPrecisionValues(QPointer<Controller>(&_editor));
 }

@@ -3,6 +3,8 @@
 
 #include "mobile_label_editor/canvas/mobile_canvas_view_policy.h"
 #include "mobile_label_editor/canvas/mobile_small_label_layout_policy.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
@@ -23,51 +25,52 @@ bool positiveSize(QSizeF size) {
 }
 }  // namespace
 
-bool Controller::isCanvasViewRotated() const {
-  return MobileCanvasViewPolicy::normalizedQuarterTurns(_canvasViewQuarterTurns) % 2 == 1;
+bool MobileLabelEditing::isCanvasViewRotated() const {
+  return MobileCanvasViewPolicy::normalizedQuarterTurns(_editor._canvasViewQuarterTurns) % 2 == 1;
 }
 
-void Controller::toggleCanvasViewRotation() {
+void MobileLabelEditing::toggleCanvasViewRotation() {
   _setCanvasViewQuarterTurns(isCanvasViewRotated() ? 0 : 1);
 }
 
-void Controller::_setCanvasViewQuarterTurns(int quarterTurns) {
+void MobileLabelEditing::_setCanvasViewQuarterTurns(int quarterTurns) {
   const int turns = MobileCanvasViewPolicy::normalizedQuarterTurns(quarterTurns);
-  if (turns == _canvasViewQuarterTurns) {
+  if (turns == _editor._canvasViewQuarterTurns) {
     return;
   }
   isEasyEditPendingAfterRotation = true;
-  setCanvasViewScale(1.0);
-  setCanvasViewOffsetX(0.0);
-  setCanvasViewOffsetY(0.0);
-  setCanvasViewQuarterTurns(turns);
+  _editor.setCanvasViewScale(1.0);
+  _editor.setCanvasViewOffsetX(0.0);
+  _editor.setCanvasViewOffsetY(0.0);
+  _editor.setCanvasViewQuarterTurns(turns);
 }
 
-void Controller::resetCanvasView() {
+void MobileLabelEditing::resetCanvasView() {
   _clearExclusiveModesExcept();
-  setCanvasViewScale(1.0);
-  setCanvasViewOffsetX(0.0);
-  setCanvasViewOffsetY(0.0);
+  _editor.setCanvasViewScale(1.0);
+  _editor.setCanvasViewOffsetX(0.0);
+  _editor.setCanvasViewOffsetY(0.0);
   isCanvasViewManuallyAdjusted = false;
 }
 
-bool Controller::_isCanvasViewAtFit() const {
-  return std::fabs(_canvasViewScale - 1.0) < kAtFitTolerance &&
-         std::fabs(_canvasViewOffsetX) < kAtFitTolerance && std::fabs(_canvasViewOffsetY) < kAtFitTolerance;
+bool MobileLabelEditing::_isCanvasViewAtFit() const {
+  return std::fabs(_editor._canvasViewScale - 1.0) < kAtFitTolerance &&
+         std::fabs(_editor._canvasViewOffsetX) < kAtFitTolerance &&
+         std::fabs(_editor._canvasViewOffsetY) < kAtFitTolerance;
 }
 
-QSizeF Controller::_orientedCanvasSizePx() const {
+QSizeF MobileLabelEditing::_orientedCanvasSizePx() const {
   return MobileCanvasViewPolicy::orientedSize(
       QSizeF(canvasLabelWidthMm * canvasBaseScale, canvasLabelHeightMm * canvasBaseScale),
       canvasLayoutQuarterTurns);
 }
 
-QPointF Controller::_fitLabelCenterPx() const {
+QPointF MobileLabelEditing::_fitLabelCenterPx() const {
   const QSizeF size = _orientedCanvasSizePx();
   return canvasLabelOrigin + QPointF(size.width() / 2, size.height() / 2);
 }
 
-bool Controller::_centerCanvasPoint(QPointF pointMm, double zoom) {
+bool MobileLabelEditing::_centerCanvasPoint(QPointF pointMm, double zoom) {
   const double pxPerMm = canvasBaseScale * zoom;
   const QSizeF contentSize(canvasLabelWidthMm * pxPerMm, canvasLabelHeightMm * pxPerMm);
   const QPointF view =
@@ -76,21 +79,22 @@ bool Controller::_centerCanvasPoint(QPointF pointMm, double zoom) {
   if (!(std::isfinite(zoom) && zoom > 0) || !std::isfinite(offset.x()) || !std::isfinite(offset.y())) {
     return false;
   }
-  setCanvasViewScale(zoom);
-  setCanvasViewOffsetX(offset.x());
-  setCanvasViewOffsetY(offset.y());
+  _editor.setCanvasViewScale(zoom);
+  _editor.setCanvasViewOffsetX(offset.x());
+  _editor.setCanvasViewOffsetY(offset.y());
   return true;
 }
 
-std::optional<QRectF> Controller::_selectedComponentBoundsMm() const {
+std::optional<QRectF> MobileLabelEditing::_selectedComponentBoundsMm() const {
   QRectF bounds;
-  if (_selectedShapeIndex == -2) {
+  if (_editor._selectedShapeIndex == -2) {
     bounds = MobileSmallLabelLayoutPolicy::rotatedBounds(
-        _textLayer.textXMm + _textLayer.textWidthMm / 2, _textLayer.textYMm + _textLayer.textHeightMm / 2,
-        _textLayer.textHeightMm, _textLayer.textRotationDeg, _textLayer.textWidthMm);
-  } else if (_selectedShapeIndex >= 0 && _selectedShapeIndex < int(_shapes.size()) &&
-             _shapes[std::size_t(_selectedShapeIndex)]) {
-    const MobileShape &shape = *_shapes[std::size_t(_selectedShapeIndex)];
+        _editor._textLayer.textXMm + _editor._textLayer.textWidthMm / 2,
+        _editor._textLayer.textYMm + _editor._textLayer.textHeightMm / 2, _editor._textLayer.textHeightMm,
+        _editor._textLayer.textRotationDeg, _editor._textLayer.textWidthMm);
+  } else if (_editor._selectedShapeIndex >= 0 && _editor._selectedShapeIndex < int(_editor._shapes.size()) &&
+             _editor._shapes[std::size_t(_editor._selectedShapeIndex)]) {
+    const MobileShape &shape = *_editor._shapes[std::size_t(_editor._selectedShapeIndex)];
     const double height =
         shape.type == MobileShapeType::line ? std::max(shape.thickness, kMinLineHeightMm) : shape.height;
     bounds =
@@ -105,7 +109,7 @@ std::optional<QRectF> Controller::_selectedComponentBoundsMm() const {
   return bounds;
 }
 
-bool Controller::_focusComponentBounds(const QRectF &boundsMm) {
+bool MobileLabelEditing::_focusComponentBounds(const QRectF &boundsMm) {
   const double preferred =
       MobileCanvasViewPolicy::easyEditScale(canvasBaseScale, canvasLabelHeightMm, canvasLabelWidthMm);
   const QSizeF size = MobileCanvasViewPolicy::orientedSize(boundsMm.size(), canvasLayoutQuarterTurns);
@@ -115,7 +119,7 @@ bool Controller::_focusComponentBounds(const QRectF &boundsMm) {
   return _centerCanvasPoint(boundsMm.center(), zoom);
 }
 
-bool Controller::focusSelectedComponent() {
+bool MobileLabelEditing::focusSelectedComponent() {
   const auto bounds = _selectedComponentBoundsMm();
   if (!bounds || !positiveSize(canvasViewportSize)) {
     return false;
@@ -123,13 +127,13 @@ bool Controller::focusSelectedComponent() {
   return _focusComponentBounds(*bounds);
 }
 
-bool Controller::applyEasyEditCanvasView() {
+bool MobileLabelEditing::applyEasyEditCanvasView() {
   const double zoom =
       MobileCanvasViewPolicy::easyEditScale(canvasBaseScale, canvasLabelHeightMm, canvasLabelWidthMm);
   if (!(zoom > 1)) {
-    setCanvasViewScale(1.0);
-    setCanvasViewOffsetX(0.0);
-    setCanvasViewOffsetY(0.0);
+    _editor.setCanvasViewScale(1.0);
+    _editor.setCanvasViewOffsetX(0.0);
+    _editor.setCanvasViewOffsetY(0.0);
     return false;
   }
   if (const auto bounds = _selectedComponentBoundsMm(); bounds && positiveSize(canvasViewportSize)) {
@@ -138,8 +142,8 @@ bool Controller::applyEasyEditCanvasView() {
   return _centerCanvasPoint(QPointF(canvasLabelWidthMm / 2, canvasLabelHeightMm / 2), zoom);
 }
 
-void Controller::updateCanvasMetrics(QPointF labelOrigin, int quarterTurns, QSizeF viewportSize,
-                                     double baseScale, double labelHeightMm, double labelWidthMm) {
+void MobileLabelEditing::updateCanvasMetrics(QPointF labelOrigin, int quarterTurns, QSizeF viewportSize,
+                                             double baseScale, double labelHeightMm, double labelWidthMm) {
   // Exact comparison; no recorded size yet differs from every size.
   const bool sizeChanged = !lastMetricsLabelWidthMm || !lastMetricsLabelHeightMm ||
                            *lastMetricsLabelWidthMm != labelWidthMm ||
@@ -150,7 +154,7 @@ void Controller::updateCanvasMetrics(QPointF labelOrigin, int quarterTurns, QSiz
   canvasLabelOrigin = labelOrigin;
   canvasViewportSize = viewportSize;
   canvasLayoutQuarterTurns = MobileCanvasViewPolicy::normalizedQuarterTurns(quarterTurns);
-  if (isEasyEditPendingAfterRotation && canvasLayoutQuarterTurns == _canvasViewQuarterTurns) {
+  if (isEasyEditPendingAfterRotation && canvasLayoutQuarterTurns == _editor._canvasViewQuarterTurns) {
     isEasyEditPendingAfterRotation = false;
     _scheduleInitialEasyEditView();
   }
@@ -162,99 +166,99 @@ void Controller::updateCanvasMetrics(QPointF labelOrigin, int quarterTurns, QSiz
   }
 }
 
-void Controller::_scheduleInitialEasyEditView() {
-  if (isInitialEasyEditScheduled || isDisposed || !frameScheduler) {
+void MobileLabelEditing::_scheduleInitialEasyEditView() {
+  if (isInitialEasyEditScheduled || _editor.isDisposed || !_editor.frameScheduler) {
     return;
   }
   isInitialEasyEditScheduled = true;
-  QPointer<Controller> self(this);
-  frameScheduler->postFrame([self] {
+  QPointer<Controller> self(&_editor);
+  _editor.frameScheduler->postFrame([self] {
     if (!self) {
       return;
     }
-    self->isInitialEasyEditScheduled = false;
+    self->editing().isInitialEasyEditScheduled = false;
     // A pan or zoom before the frame ended wins over the automatic easy edit.
-    if (!self->isDisposed && self->_isCanvasViewAtFit()) {
-      self->applyEasyEditCanvasView();
+    if (!self->isDisposed && self->editing()._isCanvasViewAtFit()) {
+      self->editing().applyEasyEditCanvasView();
     }
   });
-  frameScheduler->requestFrame();
+  _editor.frameScheduler->requestFrame();
 }
 
 // Exclusive modes and the lock.
 
-void Controller::_clearExclusiveModesExcept(bool keepMultiSelect, bool keepPanel) {
-  if (!keepMultiSelect && _isMultiSelectMode) {
-    setIsMultiSelectMode(false);
-    setMultiSelectedIndices({});
-    setSelectedShapeIndex(-1);
+void MobileLabelEditing::_clearExclusiveModesExcept(bool keepMultiSelect, bool keepPanel) {
+  if (!keepMultiSelect && _editor._isMultiSelectMode) {
+    _editor.setIsMultiSelectMode(false);
+    _editor.setMultiSelectedIndices({});
+    _editor.setSelectedShapeIndex(-1);
   }
-  if (!keepPanel && _panelMode != 0) {
-    setPanelMode(0);
+  if (!keepPanel && _editor._panelMode != 0) {
+    _editor.setPanelMode(0);
   }
 }
 
-void Controller::toggleCanvasLock() {
-  setIsCanvasLocked(!_isCanvasLocked);
+void MobileLabelEditing::toggleCanvasLock() {
+  _editor.setIsCanvasLocked(!_editor._isCanvasLocked);
 }
 
-void Controller::toggleMultiSelectMode() {
-  if (!_isMultiSelectMode) {
-    setIsMultiSelectMode(true);
+void MobileLabelEditing::toggleMultiSelectMode() {
+  if (!_editor._isMultiSelectMode) {
+    _editor.setIsMultiSelectMode(true);
     _clearExclusiveModesExcept(/*keepMultiSelect=*/true);
-    MobileIndexSet indices = _multiSelectedIndices;
+    MobileIndexSet indices = _editor._multiSelectedIndices;
     // The legacy text layer (-2) never joins a multi-selection.
-    if (_selectedShapeIndex >= 0) {
-      indices.insert(_selectedShapeIndex);
+    if (_editor._selectedShapeIndex >= 0) {
+      indices.insert(_editor._selectedShapeIndex);
     }
-    setMultiSelectedIndices(indices);
-    setSelectedShapeIndex(-1);
-    setPanelMode(0);
+    _editor.setMultiSelectedIndices(indices);
+    _editor.setSelectedShapeIndex(-1);
+    _editor.setPanelMode(0);
   } else {
-    setIsMultiSelectMode(false);
-    setMultiSelectedIndices({});
+    _editor.setIsMultiSelectMode(false);
+    _editor.setMultiSelectedIndices({});
   }
 }
 
-void Controller::togglePositionMode() {
-  if (_panelMode == 1) {
-    setPanelMode(0);
+void MobileLabelEditing::togglePositionMode() {
+  if (_editor._panelMode == 1) {
+    _editor.setPanelMode(0);
     return;
   }
   _clearExclusiveModesExcept(/*keepMultiSelect=*/false, /*keepPanel=*/true);
-  if (_shapes.size() == 1 && _selectedShapeIndex == -1) {
+  if (_editor._shapes.size() == 1 && _editor._selectedShapeIndex == -1) {
     selectShapeAndNavigate(0);
   }
-  setPanelMode(1);
+  _editor.setPanelMode(1);
 }
 
-void Controller::toggleLayerMode() {
-  if (_panelMode == 2) {
-    setPanelMode(0);
+void MobileLabelEditing::toggleLayerMode() {
+  if (_editor._panelMode == 2) {
+    _editor.setPanelMode(0);
     return;
   }
   _clearExclusiveModesExcept(/*keepMultiSelect=*/false, /*keepPanel=*/true);
-  setPanelMode(2);
+  _editor.setPanelMode(2);
 }
 
-void Controller::_handleGlobalFocusChange() {
-  setHasTextInputFocus(focusWatcher && focusWatcher->hasPrimaryInputFocus());
+void MobileLabelEditing::_handleGlobalFocusChange() {
+  _editor.setHasTextInputFocus(_editor.focusWatcher && _editor.focusWatcher->hasPrimaryInputFocus());
 }
 
 // Capture boundaries.
 
-void Controller::attachLabelCaptureKey(const QString &key) {
-  labelCaptureKeys.removeAll(key);
-  labelCaptureKeys.append(key);
+void MobileLabelEditing::attachLabelCaptureKey(const QString &key) {
+  _editor.document().labelCaptureKeys.removeAll(key);
+  _editor.document().labelCaptureKeys.append(key);
 }
 
-void Controller::detachLabelCaptureKey(const QString &key) {
-  labelCaptureKeys.removeAll(key);
+void MobileLabelEditing::detachLabelCaptureKey(const QString &key) {
+  _editor.document().labelCaptureKeys.removeAll(key);
 }
 
-std::optional<QString> Controller::activeLabelCaptureKey() const {
-  if (labelCaptureKeys.isEmpty()) {
+std::optional<QString> MobileLabelEditing::activeLabelCaptureKey() const {
+  if (_editor.document().labelCaptureKeys.isEmpty()) {
     return std::nullopt;
   }
-  return labelCaptureKeys.last();
+  return _editor.document().labelCaptureKeys.last();
 }

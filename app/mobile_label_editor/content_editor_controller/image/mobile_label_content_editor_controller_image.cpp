@@ -1,3 +1,5 @@
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/image/mobile_picker_cache.h"
 #include "mobile_label_editor/image/mobile_picture_decode_budget.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
@@ -108,11 +110,11 @@ void logPdfTakeOverError(const QString &error, const QString &path) {
 }
 }  // namespace
 
-QCoro::Task<std::optional<QString>> Controller::finalizePickedImagePath(QString path) {
+QCoro::Task<std::optional<QString>> MobileLabelEditing::finalizePickedImagePath(QString path) {
   co_return takeOverPickedFile(path, phone_media_folders::images(), {}).stored;
 }
 
-QCoro::Task<std::optional<QString>> Controller::finalizePickedPdfPath(QString path) {
+QCoro::Task<std::optional<QString>> MobileLabelEditing::finalizePickedPdfPath(QString path) {
   if (path.isEmpty() || !QFileInfo::exists(path)) {
     co_return std::nullopt;
   }
@@ -124,7 +126,7 @@ QCoro::Task<std::optional<QString>> Controller::finalizePickedPdfPath(QString pa
   co_return path;
 }
 
-QCoro::Task<> Controller::cleanupFilePickerCache(std::optional<QString> keepPath) {
+QCoro::Task<> MobileLabelEditing::cleanupFilePickerCache(std::optional<QString> keepPath) {
   // Everything a label or the pick still names stays, the picked PDF included: choosing
   // its pages again needs the file.
   QSet<QString> keep;
@@ -133,14 +135,14 @@ QCoro::Task<> Controller::cleanupFilePickerCache(std::optional<QString> keepPath
       keep.insert(QDir::cleanPath(QFileInfo(p).absoluteFilePath()));
     }
   };
-  if (_pickedImagePath) {
-    add(*_pickedImagePath);
+  if (_editor._pickedImagePath) {
+    add(*_editor._pickedImagePath);
   }
-  add(_pickedPdfPath);
+  add(_editor._pickedPdfPath);
   if (keepPath) {
     add(*keepPath);
   }
-  for (const MobileShapePtr &shape : _shapes) {
+  for (const MobileShapePtr &shape : _editor._shapes) {
     if (shape && shape->type == MobileShapeType::image) {
       add(shape->imagePath.value_or(QString()));
       add(shape->pdfFilePath);
@@ -162,14 +164,14 @@ QCoro::Task<> Controller::cleanupFilePickerCache(std::optional<QString> keepPath
   co_return;
 }
 
-QCoro::Task<double> Controller::_decodeImageAspectRatio(QByteArray bytes) {
+QCoro::Task<double> MobileLabelEditing::_decodeImageAspectRatio(QByteArray bytes) {
   if (bytes.isEmpty()) {
     co_return 0.0;
   }
   co_return co_await QtConcurrent::run(aspectRatioOf, bytes);
 }
 
-void Controller::_snapImageShapeToAspectRatio(MobileShape &shape) {
+void MobileLabelEditing::_snapImageShapeToAspectRatio(MobileShape &shape) {
   if (shape.type != MobileShapeType::image || !shape.keepImageAspectRatio || !(shape.imageAspectRatio > 0)) {
     return;
   }
@@ -179,33 +181,33 @@ void Controller::_snapImageShapeToAspectRatio(MobileShape &shape) {
   }
 }
 
-void Controller::selectShapePdfPage(int index, int page) {
-  if (!isImageShapeAt(_shapes, index)) {
+void MobileLabelEditing::selectShapePdfPage(int index, int page) {
+  if (!isImageShapeAt(_editor._shapes, index)) {
     return;
   }
-  MobileShape &shape = *_shapes[std::size_t(index)];
+  MobileShape &shape = *_editor._shapes[std::size_t(index)];
   if (page < 0 || page >= int(shape.pdfPages.size()) || page == shape.currentPdfPageIndex) {
     return;
   }
-  pushUndoState();
+  _editor.document().pushUndoState();
   shape.currentPdfPageIndex = page;
   shape.imageBytes = shape.pdfPages[std::size_t(page)];
   shape.invalidateCropCache();
-  refreshShapes();
+  _editor.refreshShapes();
   const double ratio = aspectRatioOf(*shape.imageBytes);
   if (ratio > 0) {
     shape.imageAspectRatio = ratio;
     _snapImageShapeToAspectRatio(shape);
-    refreshShapes();
+    _editor.refreshShapes();
   }
 }
 
-void Controller::updateSelectedImageCropRect(std::optional<QRectF> rect) {
-  if (!isImageShapeAt(_shapes, _selectedShapeIndex)) {
+void MobileLabelEditing::updateSelectedImageCropRect(std::optional<QRectF> rect) {
+  if (!isImageShapeAt(_editor._shapes, _editor._selectedShapeIndex)) {
     return;
   }
-  MobileShape &shape = *_shapes[std::size_t(_selectedShapeIndex)];
-  pushUndoState();
+  MobileShape &shape = *_editor._shapes[std::size_t(_editor._selectedShapeIndex)];
+  _editor.document().pushUndoState();
   std::optional<QRectF> crop;
   if (rect && *rect != QRectF() && rect->width() > 0 && rect->height() > 0) {
     const double left = std::clamp(rect->left(), 0.0, 1.0);
@@ -218,5 +220,5 @@ void Controller::updateSelectedImageCropRect(std::optional<QRectF> rect) {
   }
   shape.cropRect = crop;
   shape.invalidateCropCache();
-  refreshShapes();
+  _editor.refreshShapes();
 }

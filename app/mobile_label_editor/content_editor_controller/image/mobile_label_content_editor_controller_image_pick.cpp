@@ -1,3 +1,5 @@
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/image/mobile_pdf_page_picker.h"
 #include "mobile_label_editor/image/mobile_picture_file.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
@@ -50,19 +52,19 @@ std::vector<int> toVector(const QList<int> &values) {
 }
 }  // namespace
 
-QCoro::Task<> Controller::handlePickedImagePath(QString path) {
-  QPointer<Controller> self(this);
+QCoro::Task<> MobileLabelEditing::handlePickedImagePath(QString path) {
+  QPointer<Controller> self(&_editor);
   co_await cleanupFilePickerCache(path);
   const std::optional<QString> stored = co_await finalizePickedImagePath(path);
-  if (!self || isDisposed || !stored) {
+  if (!self || _editor.isDisposed || !stored) {
     co_return;
   }
-  setPickedImagePath(stored);
-  setPickedImageName(fileNameOf(*stored));
-  setPickedPdfPageImages({});
-  setPickedPdfPath({});
-  setPickedPdfPageIndices({});
-  if (const MobileShapePtr shape = imageShapeAt(_shapes, _selectedShapeIndex)) {
+  _editor.setPickedImagePath(stored);
+  _editor.setPickedImageName(fileNameOf(*stored));
+  _editor.setPickedPdfPageImages({});
+  _editor.setPickedPdfPath({});
+  _editor.setPickedPdfPageIndices({});
+  if (const MobileShapePtr shape = imageShapeAt(_editor._shapes, _editor._selectedShapeIndex)) {
     shape->imagePath = stored;
     shape->pdfPages.clear();
     shape->currentPdfPageIndex = 0;
@@ -71,7 +73,7 @@ QCoro::Task<> Controller::handlePickedImagePath(QString path) {
     PictureFile file = readPictureFile(*stored);
     if (file.bytes) {
       const double ratio = co_await _decodeImageAspectRatio(*file.bytes);
-      if (!self || isDisposed) {
+      if (!self || _editor.isDisposed) {
         co_return;
       }
       shape->imageBytes = std::move(file.bytes);
@@ -80,27 +82,27 @@ QCoro::Task<> Controller::handlePickedImagePath(QString path) {
     shape->cropRect.reset();
     shape->invalidateCropCache();
     _snapImageShapeToAspectRatio(*shape);
-    refreshShapes();
+    _editor.refreshShapes();
   }
   co_await cleanupFilePickerCache();
 }
 
-QCoro::Task<> Controller::setImagePathForShape(int index, QString path) {
-  const MobileShapePtr shape = imageShapeAt(_shapes, index);
+QCoro::Task<> MobileLabelEditing::setImagePathForShape(int index, QString path) {
+  const MobileShapePtr shape = imageShapeAt(_editor._shapes, index);
   if (!shape) {
     co_return;
   }
-  QPointer<Controller> self(this);
+  QPointer<Controller> self(&_editor);
   co_await cleanupFilePickerCache(path);
   const std::optional<QString> stored = co_await finalizePickedImagePath(path);
-  if (!self || isDisposed || !stored) {
+  if (!self || _editor.isDisposed || !stored) {
     co_return;
   }
   shape->imagePath = stored;
   PictureFile file = readPictureFile(*stored);
   if (file.bytes) {
     const double ratio = co_await _decodeImageAspectRatio(*file.bytes);
-    if (!self || isDisposed) {
+    if (!self || _editor.isDisposed) {
       co_return;
     }
     shape->imageBytes = std::move(file.bytes);
@@ -111,38 +113,38 @@ QCoro::Task<> Controller::setImagePathForShape(int index, QString path) {
   }
   shape->invalidateCropCache();
   _snapImageShapeToAspectRatio(*shape);
-  refreshShapes();
-  setPickedImagePath(stored);
-  setPickedImageName(fileNameOf(*stored));
+  _editor.refreshShapes();
+  _editor.setPickedImagePath(stored);
+  _editor.setPickedImageName(fileNameOf(*stored));
   co_await cleanupFilePickerCache();
 }
 
-QCoro::Task<> Controller::handlePickedPdfPath(QString path) {
-  QPointer<Controller> self(this);
+QCoro::Task<> MobileLabelEditing::handlePickedPdfPath(QString path) {
+  QPointer<Controller> self(&_editor);
   co_await cleanupFilePickerCache(path);
   const std::shared_ptr<MobilePdfPagePicker> picker = MobilePdfPagePicker::current();
   if (!picker) {
     co_return;
   }
   const std::optional<QList<int>> chosen = co_await picker->choosePages(path, {});
-  if (!self || isDisposed || !chosen || chosen->isEmpty()) {
+  if (!self || _editor.isDisposed || !chosen || chosen->isEmpty()) {
     co_return;
   }
   const std::vector<QByteArray> pages = co_await _renderPdfPages(path, toVector(*chosen));
-  if (!self || isDisposed || pages.empty()) {
+  if (!self || _editor.isDisposed || pages.empty()) {
     co_return;
   }
   const QString stored = (co_await finalizePickedPdfPath(path)).value_or(path);
   const double ratio = co_await _decodeImageAspectRatio(pages.front());
-  if (!self || isDisposed) {
+  if (!self || _editor.isDisposed) {
     co_return;
   }
-  setPickedImagePath(std::nullopt);
-  setPickedImageName(fileNameOf(stored));
-  setPickedPdfPageImages(QByteArrayList(pages.begin(), pages.end()));
-  setPickedPdfPath(stored);
-  setPickedPdfPageIndices(*chosen);
-  if (const MobileShapePtr shape = imageShapeAt(_shapes, _selectedShapeIndex)) {
+  _editor.setPickedImagePath(std::nullopt);
+  _editor.setPickedImageName(fileNameOf(stored));
+  _editor.setPickedPdfPageImages(QByteArrayList(pages.begin(), pages.end()));
+  _editor.setPickedPdfPath(stored);
+  _editor.setPickedPdfPageIndices(*chosen);
+  if (const MobileShapePtr shape = imageShapeAt(_editor._shapes, _editor._selectedShapeIndex)) {
     shape->imagePath.reset();
     shape->pdfPages = pages;
     shape->currentPdfPageIndex = 0;
@@ -153,32 +155,32 @@ QCoro::Task<> Controller::handlePickedPdfPath(QString path) {
     shape->cropRect.reset();
     shape->invalidateCropCache();
     _snapImageShapeToAspectRatio(*shape);
-    refreshShapes();
+    _editor.refreshShapes();
   }
   co_await cleanupFilePickerCache();
 }
 
-QCoro::Task<> Controller::reselectShapePdfPages(int index) {
-  const MobileShapePtr shape = imageShapeAt(_shapes, index);
+QCoro::Task<> MobileLabelEditing::reselectShapePdfPages(int index) {
+  const MobileShapePtr shape = imageShapeAt(_editor._shapes, index);
   const std::shared_ptr<MobilePdfPagePicker> picker = MobilePdfPagePicker::current();
   if (!shape || !picker || !fileExists(shape->pdfFilePath)) {
     co_return;
   }
-  QPointer<Controller> self(this);
+  QPointer<Controller> self(&_editor);
   const QString path = shape->pdfFilePath;
   const std::optional<QList<int>> chosen =
       co_await picker->choosePages(path, toQList(shape->selectedPdfPageIndices));
-  if (!self || isDisposed || !chosen || chosen->isEmpty()) {
+  if (!self || _editor.isDisposed || !chosen || chosen->isEmpty()) {
     co_return;
   }
   // The step is recorded before the wait for the pages, so that it holds the old ones.
-  pushUndoState();
+  _editor.document().pushUndoState();
   const std::vector<QByteArray> pages = co_await _renderPdfPages(path, toVector(*chosen));
-  if (!self || isDisposed || pages.empty()) {
+  if (!self || _editor.isDisposed || pages.empty()) {
     co_return;
   }
   const double ratio = co_await _decodeImageAspectRatio(pages.front());
-  if (!self || isDisposed) {
+  if (!self || _editor.isDisposed) {
     co_return;
   }
   shape->pdfPages = pages;
@@ -188,14 +190,14 @@ QCoro::Task<> Controller::reselectShapePdfPages(int index) {
   shape->imageAspectRatio = ratio;
   shape->invalidateCropCache();
   _snapImageShapeToAspectRatio(*shape);
-  refreshShapes();
+  _editor.refreshShapes();
 }
 
-QCoro::Task<> Controller::addImageShape(std::optional<QString> imagePath, QString pdfFilePath,
-                                        std::vector<QByteArray> pdfPages,
-                                        std::vector<int> selectedPdfPageIndices) {
-  QPointer<Controller> self(this);
-  pushUndoState();
+QCoro::Task<> MobileLabelEditing::addImageShape(std::optional<QString> imagePath, QString pdfFilePath,
+                                                std::vector<QByteArray> pdfPages,
+                                                std::vector<int> selectedPdfPageIndices) {
+  QPointer<Controller> self(&_editor);
+  _editor.document().pushUndoState();
   const QSizeF size = _fitDefaultComponentSize(kImageDefaultSideMm, kImageDefaultSideMm);
   const QPointF center = getNextInsertCenter(size.width(), size.height());
   auto shape = std::make_shared<MobileShape>(MobileShapeType::image, center.x(), center.y(), size.width(),
@@ -220,31 +222,32 @@ QCoro::Task<> Controller::addImageShape(std::optional<QString> imagePath, QStrin
       }
     }
   }
-  if (!self || isDisposed) {
+  if (!self || _editor.isDisposed) {
     co_return;  // closed meanwhile: the label is no longer edited
   }
   _snapImageShapeToAspectRatio(*shape);
   _fitNewShapeGeometryToLabel(*shape);
-  _shapes.push_back(shape);
-  refreshShapes();
-  _selectNewShapeForEditing(int(_shapes.size()) - 1);
+  _editor._shapes.push_back(shape);
+  _editor.refreshShapes();
+  _selectNewShapeForEditing(int(_editor._shapes.size()) - 1);
 }
 
-QCoro::Task<> Controller::addImageShapeFromPickState() {
-  if (!_pickedPdfPageImages.isEmpty()) {
-    const std::vector<QByteArray> pages(_pickedPdfPageImages.begin(), _pickedPdfPageImages.end());
-    const std::vector<int> numbers = toVector(_pickedPdfPageIndices);
-    const QString pdf = _pickedPdfPath;
-    setPickedImagePath(std::nullopt);
-    setPickedImageName({});
-    setPickedPdfPageImages({});
-    setPickedPdfPath({});
-    setPickedPdfPageIndices({});
+QCoro::Task<> MobileLabelEditing::addImageShapeFromPickState() {
+  if (!_editor._pickedPdfPageImages.isEmpty()) {
+    const std::vector<QByteArray> pages(_editor._pickedPdfPageImages.begin(),
+                                        _editor._pickedPdfPageImages.end());
+    const std::vector<int> numbers = toVector(_editor._pickedPdfPageIndices);
+    const QString pdf = _editor._pickedPdfPath;
+    _editor.setPickedImagePath(std::nullopt);
+    _editor.setPickedImageName({});
+    _editor.setPickedPdfPageImages({});
+    _editor.setPickedPdfPath({});
+    _editor.setPickedPdfPageIndices({});
     co_await addImageShape(std::nullopt, pdf, pages, numbers);
-  } else if (_pickedImagePath && !_pickedImagePath->isEmpty()) {
-    const QString picture = *_pickedImagePath;
-    setPickedImagePath(std::nullopt);
-    setPickedImageName({});
+  } else if (_editor._pickedImagePath && !_editor._pickedImagePath->isEmpty()) {
+    const QString picture = *_editor._pickedImagePath;
+    _editor.setPickedImagePath(std::nullopt);
+    _editor.setPickedImageName({});
     co_await addImageShape(picture);
   } else {
     co_await addImageShape();

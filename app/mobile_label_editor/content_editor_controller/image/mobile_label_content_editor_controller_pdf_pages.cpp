@@ -1,3 +1,5 @@
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include "label_editor/elements/support/media_pdf_renderer.h"
@@ -57,11 +59,12 @@ QString emptyPageError(int page) {
 }
 }  // namespace
 
-QCoro::Task<std::vector<QByteArray>> Controller::_renderPdfPages(QString path, std::vector<int> pages) {
-  QPointer<Controller> self(this);
+QCoro::Task<std::vector<QByteArray>> MobileLabelEditing::_renderPdfPages(QString path,
+                                                                         std::vector<int> pages) {
+  QPointer<Controller> self(&_editor);
   std::vector<QByteArray> rendered;
   std::shared_ptr<MediaPdfDocument> document;
-  const int dpi = getPrinterDpiForBarcode();
+  const int dpi = _editor.codes().getPrinterDpiForBarcode();
   std::exception_ptr failure;
   try {
     document = co_await MediaPdfRenderer::instance().open(path);
@@ -78,7 +81,7 @@ QCoro::Task<std::vector<QByteArray>> Controller::_renderPdfPages(QString path, s
       if (png) {
         rendered.push_back(std::move(*png));
       }
-      if (!self || isDisposed) {
+      if (!self || _editor.isDisposed) {
         break;  // the editor closed meanwhile; no one waits for further pages
       }
     }

@@ -7,8 +7,11 @@
 
 #include "core/exception_text.h"
 #include "label_editor/services/serialization_manager.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/drafts/label_draft_store.h"
 #include "mobile_label_editor/drafts/mobile_draft_snapshot_policy.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
@@ -49,29 +52,30 @@ core::Completion endOfCurrentFrame(FrameScheduler *scheduler) {
 }
 }  // namespace
 
-double Controller::capturePixelRatio(double targetWidth, double canvasWidth) {
-  return std::clamp(targetWidth / canvasWidth, kMinCapturePixelRatio, kMaxCapturePixelRatio);
+double MobileLabelDocument::capturePixelRatio(double targetWidth, double canvasWidth) {
+  return std::clamp(targetWidth / canvasWidth, MobileLabelEditing::kMinCapturePixelRatio,
+                    MobileLabelEditing::kMaxCapturePixelRatio);
 }
 
-double Controller::sharePictureWidthPx() const {
-  return std::clamp(kSharePxPerMm * labelWidth(), kMinSharePx, kMaxSharePx);
+double MobileLabelDocument::sharePictureWidthPx() const {
+  return std::clamp(kSharePxPerMm * _editor.labelWidth(), kMinSharePx, kMaxSharePx);
 }
 
-QCoro::Task<std::optional<QByteArray>> Controller::captureLabelPng(double targetWidth) {
-  QPointer<Controller> self(this);
+QCoro::Task<std::optional<QByteArray>> MobileLabelDocument::captureLabelPng(double targetWidth) {
+  QPointer<Controller> self(&_editor);
   try {
     // The picture shows no selection frame, handles or guides.
-    endTextShapeResize();
-    if (isMultiSelectMode()) {
-      clearMultiSelection();
+    _editor.editing().endTextShapeResize();
+    if (_editor.isMultiSelectMode()) {
+      _editor.editing().clearMultiSelection();
     }
-    clearSelection();
-    clearSnappingLines();
-    co_await endOfCurrentFrame(frameScheduler.get());
+    _editor.editing().clearSelection();
+    _editor.editing().clearSnappingLines();
+    co_await endOfCurrentFrame(_editor.frameScheduler.get());
     if (!self || self->isDisposed) {
       co_return std::nullopt;
     }
-    const auto key = activeLabelCaptureKey();
+    const auto key = _editor.editing().activeLabelCaptureKey();
     const LabelCaptureTarget *target = key ? label_capture_targets::find(*key) : nullptr;
     if (!target) {
       qDebug().noquote() << QStringLiteral("[CAPTURE] 当前画布 Key 未挂载或类型不符: ") +
@@ -103,13 +107,15 @@ QCoro::Task<std::optional<QByteArray>> Controller::captureLabelPng(double target
   }
 }
 
-QCoro::Task<bool> Controller::saveDraftThumbnail() {
-  QPointer<Controller> self(this);
+QCoro::Task<bool> MobileLabelDocument::saveDraftThumbnail() {
+  QPointer<Controller> self(&_editor);
   auto &store = InMemoryLabelDraftStore::instance();
   QPointer<InMemoryLabelDraftStore> storeGuard(&store);
   const int generation = ++thumbnailGeneration;
   std::optional<QString> draftId;
-  const auto stillCurrent = [&] { return self && storeGuard && self->thumbnailGeneration == generation; };
+  const auto stillCurrent = [&] {
+    return self && storeGuard && self->document().thumbnailGeneration == generation;
+  };
   const auto clearThumbnail = [&] {
     if (draftId && storeGuard) {
       storeGuard->clearThumbnail(*draftId);
@@ -138,7 +144,7 @@ QCoro::Task<bool> Controller::saveDraftThumbnail() {
       const auto now = storeGuard->contentSnapshot();
       return now && MobileDraftSnapshotPolicy::snapshotsEquivalent(now.get(), stored.get());
     };
-    const Json afterCapture = self->createContentSnapshot();
+    const Json afterCapture = self->document().createContentSnapshot();
     if (store.currentDraftId() != *draftId || !storeUnchanged() ||
         !MobileDraftSnapshotPolicy::snapshotsEquivalent(&afterCapture, stored.get())) {
       clearThumbnail();
@@ -163,25 +169,26 @@ QCoro::Task<bool> Controller::saveDraftThumbnail() {
   }
 }
 
-std::shared_ptr<Json> Controller::committedContentSnapshot() const {
+std::shared_ptr<Json> MobileLabelDocument::committedContentSnapshot() const {
   if (!lastCommittedSnapshot) {
     return nullptr;
   }
   return std::make_shared<Json>(SerializationManager::deepCopyJsonMap(*lastCommittedSnapshot));
 }
 
-void Controller::markContentSnapshotCommitted(std::shared_ptr<const Json> snapshot) {
+void MobileLabelDocument::markContentSnapshotCommitted(std::shared_ptr<const Json> snapshot) {
   // A copy of its own: the caller's map may be changed after it was handed in.
   lastCommittedSnapshot =
       snapshot ? std::make_shared<const Json>(SerializationManager::deepCopyJsonMap(*snapshot)) : nullptr;
 }
 
-bool Controller::hasUnsupportedZnteWidgets() const {
+bool MobileLabelDocument::hasUnsupportedZnteWidgets() const {
   return !unsupportedDocumentWidgets.empty();
 }
 
-bool Controller::hasSendableContent() const {
-  const bool anyVisible = std::any_of(_shapes.begin(), _shapes.end(),
+bool MobileLabelDocument::hasSendableContent() const {
+  const bool anyVisible = std::any_of(_editor._shapes.begin(), _editor._shapes.end(),
                                       [](const MobileShapePtr &shape) { return shape && shape->isVisible; });
-  return anyVisible || !textContent().trimmed().isEmpty() || !rfidRawData().trimmed().isEmpty();
+  return anyVisible || !_editor.textContent().trimmed().isEmpty() ||
+         !_editor.codes().rfidRawData().trimmed().isEmpty();
 }

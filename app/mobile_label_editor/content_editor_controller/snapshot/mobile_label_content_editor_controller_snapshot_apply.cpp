@@ -1,4 +1,6 @@
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_excel_cache.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/drafts/mobile_label_name_policy.h"
 #include "mobile_label_editor/mobile_json_read.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
@@ -22,16 +24,16 @@ using mobile_snapshot_read::valueAt;
 // A tolerant double whose key has no bound: a text "NaN" or "Infinity" is a corrupt
 // value, not a size, so the current value stays.
 double keptFiniteDouble(const Json &map, const char *key, double current) {
-  const double value = Controller::_znteDouble(valueAt(map, key), current);
+  const double value = MobileLabelDocument::_znteDouble(valueAt(map, key), current);
   return std::isfinite(value) ? value : current;
 }
 
 int keptInt(const Json &map, const char *key, int current) {
-  return Controller::_znteInt(valueAt(map, key), current);
+  return MobileLabelDocument::_znteInt(valueAt(map, key), current);
 }
 
 bool keptBool(const Json &map, const char *key, bool current) {
-  return Controller::_znteBool(valueAt(map, key), current);
+  return MobileLabelDocument::_znteBool(valueAt(map, key), current);
 }
 
 std::optional<QString> keptText(const Json &map, const char *key) {
@@ -45,7 +47,7 @@ std::optional<QString> keptText(const Json &map, const char *key) {
 // The schema version: a number truncated, anything else 1.
 int snapshotVersionOf(const Json &map) {
   const Json &value = valueAt(map, "snapshotSchemaVersion");
-  return value.is_number() ? Controller::_znteInt(value, 1) : 1;
+  return value.is_number() ? MobileLabelDocument::_znteInt(value, 1) : 1;
 }
 
 MobileRfidDataRow rfidRowFromSnapshot(const Json &row) {
@@ -93,12 +95,12 @@ void readKeptStrictText(const Json &map, const char *key, QString &field) {
 }
 }  // namespace
 
-void MobileLabelContentEditorController::applyContentSnapshot(const Json &snapshot,
-                                                              bool printSettingsMissingAsDefault) {
+void MobileLabelDocument::applyContentSnapshot(const Json &snapshot, bool printSettingsMissingAsDefault) {
   const std::optional<int> dpiIndex =
       GlobalsPrinterProfile::normalizeDpiIndex(valueAt(snapshot, "sourceTphDpi"));
   static constexpr int kDpis[] = {203, 300, 600};
-  barcodeGeometryDpi = dpiIndex ? kDpis[*dpiIndex] : getPrinterDpiForBarcode();
+  _editor.codes().barcodeGeometryDpi =
+      dpiIndex ? kDpis[*dpiIndex] : _editor.codes().getPrinterDpiForBarcode();
 
   isApplyingState = true;
   int version = 1;
@@ -107,57 +109,63 @@ void MobileLabelContentEditorController::applyContentSnapshot(const Json &snapsh
     version = snapshotVersionOf(snapshot);
 
     const Json &name = valueAt(snapshot, "labelName");
-    setLabelName(
-        MobileLabelNamePolicy::normalize(name.is_null() ? Json(_labelFormat.labelName.toStdString()) : name));
-    setLabelWidth(keptFiniteDouble(snapshot, "labelWidth", _labelFormat.labelWidth));
-    setLabelHeight(keptFiniteDouble(snapshot, "labelHeight", _labelFormat.labelHeight));
-    setLabelShape(keptInt(snapshot, "labelShape", _labelFormat.labelShape));
+    _editor.setLabelName(MobileLabelNamePolicy::normalize(
+        name.is_null() ? Json(_editor._labelFormat.labelName.toStdString()) : name));
+    _editor.setLabelWidth(keptFiniteDouble(snapshot, "labelWidth", _editor._labelFormat.labelWidth));
+    _editor.setLabelHeight(keptFiniteDouble(snapshot, "labelHeight", _editor._labelFormat.labelHeight));
+    _editor.setLabelShape(keptInt(snapshot, "labelShape", _editor._labelFormat.labelShape));
     const Json &radius = valueAt(snapshot, "labelCornerRadius");
     if (radius.is_number() && radius.get<double>() >= 0) {
-      setLabelCornerRadius(radius.get<double>());
+      _editor.setLabelCornerRadius(radius.get<double>());
     }
-    setPrintDirection(keptInt(snapshot, "printDirection", _labelFormat.printDirection));
-    setNumCols(keptInt(snapshot, "numCols", _labelFormat.numCols));
-    setNumRows(keptInt(snapshot, "numRows", _labelFormat.numRows));
-    setColsGaps(keptFiniteDouble(snapshot, "colsGaps", _labelFormat.colsGaps));
-    setRowsGaps(keptFiniteDouble(snapshot, "rowsGaps", _labelFormat.rowsGaps));
-    setPaperWidth(keptFiniteDouble(snapshot, "paperWidth", _labelFormat.paperWidth));
-    setPaperLeftMargin(keptFiniteDouble(snapshot, "paperLeftMargin", _labelFormat.paperLeftMargin));
-    setIsContinuousPaper(keptBool(snapshot, "isContinuousPaper", _labelFormat.isContinuousPaper));
+    _editor.setPrintDirection(keptInt(snapshot, "printDirection", _editor._labelFormat.printDirection));
+    _editor.setNumCols(keptInt(snapshot, "numCols", _editor._labelFormat.numCols));
+    _editor.setNumRows(keptInt(snapshot, "numRows", _editor._labelFormat.numRows));
+    _editor.setColsGaps(keptFiniteDouble(snapshot, "colsGaps", _editor._labelFormat.colsGaps));
+    _editor.setRowsGaps(keptFiniteDouble(snapshot, "rowsGaps", _editor._labelFormat.rowsGaps));
+    _editor.setPaperWidth(keptFiniteDouble(snapshot, "paperWidth", _editor._labelFormat.paperWidth));
+    _editor.setPaperLeftMargin(
+        keptFiniteDouble(snapshot, "paperLeftMargin", _editor._labelFormat.paperLeftMargin));
+    _editor.setIsContinuousPaper(
+        keptBool(snapshot, "isContinuousPaper", _editor._labelFormat.isContinuousPaper));
 
     applyPrintSettingsFromMap(snapshot, printSettingsMissingAsDefault, /*resetMissingSeparateType=*/true);
 
-    setHasTextWidget(keptBool(snapshot, "hasTextWidget", _textLayer.hasTextWidget));
-    setTextLayerIndex(keptInt(snapshot, "textLayerIndex", _textLayer.textLayerIndex));
+    _editor.setHasTextWidget(keptBool(snapshot, "hasTextWidget", _editor._textLayer.hasTextWidget));
+    _editor.setTextLayerIndex(keptInt(snapshot, "textLayerIndex", _editor._textLayer.textLayerIndex));
     if (const auto text = keptText(snapshot, "textContent")) {
-      setTextContent(*text);
+      _editor.setTextContent(*text);
     }
     if (const auto family = keptText(snapshot, "textFontFamily")) {
-      setTextFontFamily(*family);
+      _editor.setTextFontFamily(*family);
     }
-    setTextFontSize(keptFiniteDouble(snapshot, "textFontSize", _textLayer.textFontSize));
+    _editor.setTextFontSize(keptFiniteDouble(snapshot, "textFontSize", _editor._textLayer.textFontSize));
     const Json &align = valueAt(snapshot, "textAlign");
     if (align.is_number_integer() && align.get<std::int64_t>() >= 0 && align.get<std::int64_t>() <= 5) {
-      setTextAlign(static_cast<MobileTextAlign>(align.get<int>()));
+      _editor.setTextAlign(static_cast<MobileTextAlign>(align.get<int>()));
     }
-    setIsTextBold(keptBool(snapshot, "isTextBold", _textLayer.isTextBold));
-    setIsTextItalic(keptBool(snapshot, "isTextItalic", _textLayer.isTextItalic));
-    setIsTextUnderline(keptBool(snapshot, "isTextUnderline", _textLayer.isTextUnderline));
-    setIsTextOverline(keptBool(snapshot, "isTextOverline", _textLayer.isTextOverline));
-    setIsTextStrikethrough(keptBool(snapshot, "isTextStrikethrough", _textLayer.isTextStrikethrough));
-    setTextColorSchemeIndex(keptInt(snapshot, "textColorSchemeIndex", _textLayer.textColorSchemeIndex));
-    setIsTextMirrorHorizontal(
-        keptBool(snapshot, "isTextMirrorHorizontal", _textLayer.isTextMirrorHorizontal));
-    setIsTextMirrorVertical(keptBool(snapshot, "isTextMirrorVertical", _textLayer.isTextMirrorVertical));
-    setTextWidthMm(keptFiniteDouble(snapshot, "textWidthMm", _textLayer.textWidthMm));
-    setTextHeightMm(keptFiniteDouble(snapshot, "textHeightMm", _textLayer.textHeightMm));
-    setTextXMm(keptFiniteDouble(snapshot, "textXMm", _textLayer.textXMm));
-    setTextYMm(keptFiniteDouble(snapshot, "textYMm", _textLayer.textYMm));
-    setTextRotationDeg(keptFiniteDouble(snapshot, "textRotationDeg", _textLayer.textRotationDeg));
+    _editor.setIsTextBold(keptBool(snapshot, "isTextBold", _editor._textLayer.isTextBold));
+    _editor.setIsTextItalic(keptBool(snapshot, "isTextItalic", _editor._textLayer.isTextItalic));
+    _editor.setIsTextUnderline(keptBool(snapshot, "isTextUnderline", _editor._textLayer.isTextUnderline));
+    _editor.setIsTextOverline(keptBool(snapshot, "isTextOverline", _editor._textLayer.isTextOverline));
+    _editor.setIsTextStrikethrough(
+        keptBool(snapshot, "isTextStrikethrough", _editor._textLayer.isTextStrikethrough));
+    _editor.setTextColorSchemeIndex(
+        keptInt(snapshot, "textColorSchemeIndex", _editor._textLayer.textColorSchemeIndex));
+    _editor.setIsTextMirrorHorizontal(
+        keptBool(snapshot, "isTextMirrorHorizontal", _editor._textLayer.isTextMirrorHorizontal));
+    _editor.setIsTextMirrorVertical(
+        keptBool(snapshot, "isTextMirrorVertical", _editor._textLayer.isTextMirrorVertical));
+    _editor.setTextWidthMm(keptFiniteDouble(snapshot, "textWidthMm", _editor._textLayer.textWidthMm));
+    _editor.setTextHeightMm(keptFiniteDouble(snapshot, "textHeightMm", _editor._textLayer.textHeightMm));
+    _editor.setTextXMm(keptFiniteDouble(snapshot, "textXMm", _editor._textLayer.textXMm));
+    _editor.setTextYMm(keptFiniteDouble(snapshot, "textYMm", _editor._textLayer.textYMm));
+    _editor.setTextRotationDeg(
+        keptFiniteDouble(snapshot, "textRotationDeg", _editor._textLayer.textRotationDeg));
 
     // Shared variables: registered before any shape is read, so every shape naming
     // one ends up holding the registered instance.
-    setSharedLinkers({});
+    _editor.setSharedLinkers({});
     const Json &shared = valueAt(snapshot, "sharedLinkers");
     if (shared.is_array()) {
       for (const auto &element : shared) {
@@ -167,19 +175,19 @@ void MobileLabelContentEditorController::applyContentSnapshot(const Json &snapsh
         auto variable =
             std::dynamic_pointer_cast<MobileSharedVariableLinker>(MobileDataLinker::fromJson(element));
         if (variable && !variable->name.isEmpty()) {
-          _sharedLinkers.push_back(std::move(variable));
-          emit sharedLinkersChanged();
+          _editor._sharedLinkers.push_back(std::move(variable));
+          emit _editor.sharedLinkersChanged();
         }
       }
     }
     const auto joinShared = [this](const MobileDataLinkerPtr &linker) -> MobileDataLinkerPtr {
       auto variable = std::static_pointer_cast<MobileSharedVariableLinker>(linker);
-      if (auto registered = findSharedLinker(variable->name)) {
+      if (auto registered = _editor.codes().findSharedLinker(variable->name)) {
         return registered;
       }
       if (!variable->name.isEmpty()) {
-        _sharedLinkers.push_back(variable);
-        emit sharedLinkersChanged();
+        _editor._sharedLinkers.push_back(variable);
+        emit _editor.sharedLinkersChanged();
       }
       return variable;
     };
@@ -194,8 +202,8 @@ void MobileLabelContentEditorController::applyContentSnapshot(const Json &snapsh
         }
       }
       migrateSnapshotShapesToCurrentSchema(shapes, version);
-      setShapes(shapes);
-      _ensureBarcodeWidthsForCurrentPreview(barcodeGeometryDpi);
+      _editor.setShapes(shapes);
+      _editor.codes()._ensureBarcodeWidthsForCurrentPreview(_editor.codes().barcodeGeometryDpi);
     }
 
     // RFID content.
@@ -206,12 +214,12 @@ void MobileLabelContentEditorController::applyContentSnapshot(const Json &snapsh
       for (const auto &row : rows) {
         read.push_back(rfidRowFromSnapshot(row));
       }
-      rfidDataList = std::move(read);
+      _editor.codes().rfidDataList = std::move(read);
       firstRowRead = rows[0];
     }
-    sourceZnteRfidUuid.reset();
+    _editor.codes().sourceZnteRfidUuid.reset();
     if (const auto uuid = keptText(snapshot, "sourceZnteRfidUuid"); uuid && !uuid->trimmed().isEmpty()) {
-      sourceZnteRfidUuid = uuid;
+      _editor.codes().sourceZnteRfidUuid = uuid;
     }
     // A missing setting takes the first row's, as older content kept it only there.
     const auto readRfidSetting = [&](const char *key, const char *rowKey, QString &field,
@@ -224,15 +232,18 @@ void MobileLabelContentEditorController::applyContentSnapshot(const Json &snapsh
         if (!fromRow.is_null()) {
           field = mobile_snapshot_read::textForm(fromRow);
         }
-      } else if (!rfidDataList.empty()) {
-        field = rfidDataList.front().*rowField;
+      } else if (!_editor.codes().rfidDataList.empty()) {
+        field = _editor.codes().rfidDataList.front().*rowField;
       }
     };
-    readRfidSetting("rfidMemoryBank", "memoryBank", rfidMemoryBank, &MobileRfidDataRow::memoryBank);
-    readRfidSetting("rfidDataFormat", "dataFormat", rfidDataFormat, &MobileRfidDataRow::dataFormat);
-    readRfidSetting("rfidStartBlock", "startBlock", rfidStartBlock, &MobileRfidDataRow::startBlock);
+    readRfidSetting("rfidMemoryBank", "memoryBank", _editor.codes().rfidMemoryBank,
+                    &MobileRfidDataRow::memoryBank);
+    readRfidSetting("rfidDataFormat", "dataFormat", _editor.codes().rfidDataFormat,
+                    &MobileRfidDataRow::dataFormat);
+    readRfidSetting("rfidStartBlock", "startBlock", _editor.codes().rfidStartBlock,
+                    &MobileRfidDataRow::startBlock);
 
-    rfidDataLinkers().clear();
+    _editor.codes().rfidDataLinkers().clear();
     const Json &rfidLinkers = valueAt(snapshot, "rfidDataLinkers");
     if (rfidLinkers.is_array()) {
       for (const auto &element : rfidLinkers) {
@@ -243,25 +254,28 @@ void MobileLabelContentEditorController::applyContentSnapshot(const Json &snapsh
         if (std::dynamic_pointer_cast<MobileSharedVariableLinker>(linker)) {
           linker = joinShared(linker);
         }
-        rfidDataLinkers().push_back(std::move(linker));
+        _editor.codes().rfidDataLinkers().push_back(std::move(linker));
       }
     }
-    if (rfidDataLinkers().empty() && !rfidDataList.empty() && !rfidDataList.front().data.isEmpty()) {
-      rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(rfidDataList.front().data));
+    if (_editor.codes().rfidDataLinkers().empty() && !_editor.codes().rfidDataList.empty() &&
+        !_editor.codes().rfidDataList.front().data.isEmpty()) {
+      _editor.codes().rfidDataLinkers().push_back(
+          std::make_shared<MobileConstLinker>(_editor.codes().rfidDataList.front().data));
     }
-    readKeptStrictText(snapshot, "rfidAccessNewPassword", rfidAccessNewPassword);
-    readKeptStrictText(snapshot, "rfidAccessOldPassword", rfidAccessOldPassword);
-    readKeptStrictText(snapshot, "rfidKillPassword", rfidKillPassword);
+    readKeptStrictText(snapshot, "rfidAccessNewPassword", _editor.codes().rfidAccessNewPassword);
+    readKeptStrictText(snapshot, "rfidAccessOldPassword", _editor.codes().rfidAccessOldPassword);
+    readKeptStrictText(snapshot, "rfidKillPassword", _editor.codes().rfidKillPassword);
     if (!valueAt(snapshot, "rfidIsModifyKillPassword").is_null()) {
-      rfidIsModifyKillPassword = mobile_json_read::strictBool(snapshot, "rfidIsModifyKillPassword");
+      _editor.codes().rfidIsModifyKillPassword =
+          mobile_json_read::strictBool(snapshot, "rfidIsModifyKillPassword");
     }
-    readRfidOptionChoice(snapshot, "rfidEpcBlockBtn", rfidEpcBlockBtn);
-    readRfidOptionChoice(snapshot, "rfidTidBlockBtn", rfidTidBlockBtn);
-    readRfidOptionChoice(snapshot, "rfidUserBlockBtn", rfidUserBlockBtn);
-    readRfidOptionChoice(snapshot, "rfidAccessPwdBtn", rfidAccessPwdBtn);
-    readRfidOptionChoice(snapshot, "rfidKillPwdBtn", rfidKillPwdBtn);
+    readRfidOptionChoice(snapshot, "rfidEpcBlockBtn", _editor.codes().rfidEpcBlockBtn);
+    readRfidOptionChoice(snapshot, "rfidTidBlockBtn", _editor.codes().rfidTidBlockBtn);
+    readRfidOptionChoice(snapshot, "rfidUserBlockBtn", _editor.codes().rfidUserBlockBtn);
+    readRfidOptionChoice(snapshot, "rfidAccessPwdBtn", _editor.codes().rfidAccessPwdBtn);
+    readRfidOptionChoice(snapshot, "rfidKillPwdBtn", _editor.codes().rfidKillPwdBtn);
 
-    _resyncRfidMirror(/*markDirty=*/false);
+    _editor.codes()._resyncRfidMirror(/*markDirty=*/false);
     if (version < 3) {
       _migrateTextShapeSizes();
     }
@@ -270,12 +284,11 @@ void MobileLabelContentEditorController::applyContentSnapshot(const Json &snapsh
     throw;
   }
   isApplyingState = false;
-  warmExcelCaches();
+  _editor.codes().warmExcelCaches();
 }
 
-void MobileLabelContentEditorController::applyPrintSettingsFromMap(const Json &map,
-                                                                   bool useDefaultsWhenMissing,
-                                                                   bool resetMissingSeparateType) {
+void MobileLabelDocument::applyPrintSettingsFromMap(const Json &map, bool useDefaultsWhenMissing,
+                                                    bool resetMissingSeparateType) {
   const auto truncated = [&](const char *key) -> std::optional<int> {
     const Json &value = valueAt(map, key);
     return value.is_number() ? std::optional<int>(_znteInt(value, 0)) : std::nullopt;

@@ -1,3 +1,5 @@
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/drafts/mobile_label_name_policy.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/setup/mobile_label_layout_snapshot.h"
@@ -61,47 +63,48 @@ std::optional<int> specInt(const Json &map, const char *key) {
 }
 }  // namespace
 
-Json MobileLabelContentEditorController::createSpecSnapshot() const {
-  return mobileLabelLayoutSnapshot(_labelFormat, _printSettings, getPrinterDpiForBarcode());
+Json MobileLabelDocument::createSpecSnapshot() const {
+  return mobileLabelLayoutSnapshot(_editor._labelFormat, _editor._printSettings,
+                                   _editor.codes().getPrinterDpiForBarcode());
 }
 
-void MobileLabelContentEditorController::applySpecSnapshot(const Json &map) {
+void MobileLabelDocument::applySpecSnapshot(const Json &map) {
   isApplyingState = true;
   try {
-    setLabelName(MobileLabelNamePolicy::normalize(specValueAt(map, "labelName")));
+    _editor.setLabelName(MobileLabelNamePolicy::normalize(specValueAt(map, "labelName")));
     if (const auto width = specDouble(map, "labelWidth")) {
-      setLabelWidth(*width);
+      _editor.setLabelWidth(*width);
     }
     if (const auto height = specDouble(map, "labelHeight")) {
-      setLabelHeight(*height);
+      _editor.setLabelHeight(*height);
     }
     if (const auto shape = specInt(map, "labelShape")) {
-      setLabelShape(*shape);
+      _editor.setLabelShape(*shape);
     }
     if (const auto radius = specDouble(map, "labelCornerRadius"); radius && *radius >= 0 && *radius < 50) {
-      setLabelCornerRadius(*radius);
+      _editor.setLabelCornerRadius(*radius);
     }
     if (auto columns =
             specInt(map, "labelColumns") ? specInt(map, "labelColumns") : specInt(map, "numCols")) {
-      setNumCols(*columns);
+      _editor.setNumCols(*columns);
     }
     if (const auto rows = specInt(map, "numRows")) {
-      setNumRows(*rows);
+      _editor.setNumRows(*rows);
     }
     if (auto gap = specDouble(map, "labelGap") ? specDouble(map, "labelGap") : specDouble(map, "colsGaps")) {
-      setColsGaps(*gap);
+      _editor.setColsGaps(*gap);
     }
     if (const auto gap = specDouble(map, "rowsGaps")) {
-      setRowsGaps(*gap);
+      _editor.setRowsGaps(*gap);
     }
     if (const auto width = specDouble(map, "paperWidth")) {
-      setPaperWidth(*width);
+      _editor.setPaperWidth(*width);
     }
     if (const auto margin = specDouble(map, "paperLeftMargin")) {
-      setPaperLeftMargin(*margin);
+      _editor.setPaperLeftMargin(*margin);
     }
     if (const Json &continuous = specValueAt(map, "isContinuousPaper"); continuous.is_boolean()) {
-      setIsContinuousPaper(continuous.get<bool>());
+      _editor.setIsContinuousPaper(continuous.get<bool>());
     }
     // An empty map stands for a map without print keys.
     applyPrintSettingsFromMap(map.is_object() ? map : Json::object(), /*useDefaultsWhenMissing=*/true,

@@ -1,3 +1,5 @@
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/text/mobile_text_layout_policy.h"
 
@@ -29,12 +31,12 @@ void migrateSnapshotShapesToCurrentSchema(MobileShapeList &shapes, int version) 
   }
 }
 
-void MobileLabelContentEditorController::_migrateTextShapeSizes() {
+void MobileLabelDocument::_migrateTextShapeSizes() {
   // Older versions measured text boxes with another layout; measure them again.
-  const double s = std::isfinite(canvasBaseScale) && canvasBaseScale > 0
-                       ? canvasBaseScale
+  const double s = std::isfinite(_editor.editing().canvasBaseScale) && _editor.editing().canvasBaseScale > 0
+                       ? _editor.editing().canvasBaseScale
                        : MobileTextLayoutPolicy::kBasePixelsPerMm;
-  for (const auto &shape : _shapes) {
+  for (const auto &shape : _editor._shapes) {
     if (!shape || shape->type != MobileShapeType::text) {
       continue;
     }
@@ -69,7 +71,7 @@ void MobileLabelContentEditorController::_migrateTextShapeSizes() {
       t.y = t.y - oldHeight / 2 + t.height / 2;
     }
   }
-  if (!_shapes.empty()) {
-    refreshShapes();
+  if (!_editor._shapes.empty()) {
+    _editor.refreshShapes();
   }
 }

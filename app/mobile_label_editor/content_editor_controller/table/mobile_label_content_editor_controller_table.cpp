@@ -1,3 +1,4 @@
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/rendering/mobile_sheet_widget.h"
 
@@ -10,7 +11,7 @@ namespace {
 constexpr double kCellSeatEpsilonMm = 0.0005;
 }  // namespace
 
-MobileShapeList Controller::boundCellTextsOf(const MobileShape &shape) const {
+MobileShapeList MobileLabelEditing::boundCellTextsOf(const MobileShape &shape) const {
   MobileShapeList texts;
   if (shape.type != MobileShapeType::sheet || !shape.sourceZnteUuid) {
     return texts;
@@ -19,7 +20,7 @@ MobileShapeList Controller::boundCellTextsOf(const MobileShape &shape) const {
   if (id.isEmpty()) {
     return texts;
   }
-  for (const MobileShapePtr &other : _shapes) {
+  for (const MobileShapePtr &other : _editor._shapes) {
     if (other && other->type == MobileShapeType::text && other->boundTableId &&
         other->boundTableId->trimmed() == id) {
       texts.push_back(other);
@@ -28,7 +29,7 @@ MobileShapeList Controller::boundCellTextsOf(const MobileShape &shape) const {
   return texts;
 }
 
-void Controller::syncBoundCellTexts(const MobileShape &table) {
+void MobileLabelEditing::syncBoundCellTexts(const MobileShape &table) {
   const MobileShapeList texts = boundCellTextsOf(table);
   if (texts.empty()) {
     return;
@@ -55,5 +56,5 @@ void Controller::syncBoundCellTexts(const MobileShape &table) {
       text->y = y;
     }
   }
-  refreshShapes();
+  _editor.refreshShapes();
 }

@@ -1,3 +1,5 @@
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/table/mobile_table_track_size_policy.h"
@@ -26,17 +28,17 @@ constexpr TableAxis kTableRows{&MobileShape::tableRows, &MobileShape::tableRowFr
 
 }  // namespace
 
-MobileShape *Controller::_selectedTable() const {
-  const int index = _selectedShapeIndex;
-  if (index < 0 || index >= int(_shapes.size()) || !_shapes[std::size_t(index)] ||
-      _shapes[std::size_t(index)]->type != MobileShapeType::sheet) {
+MobileShape *MobileLabelEditing::_selectedTable() const {
+  const int index = _editor._selectedShapeIndex;
+  if (index < 0 || index >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(index)] ||
+      _editor._shapes[std::size_t(index)]->type != MobileShapeType::sheet) {
     return nullptr;
   }
-  return _shapes[std::size_t(index)].get();
+  return _editor._shapes[std::size_t(index)].get();
 }
 
-void Controller::addTableShape() {
-  pushUndoState();
+void MobileLabelEditing::addTableShape() {
+  _editor.document().pushUndoState();
   const QSizeF size = _fitDefaultComponentSize(kTableDefaultWidthMm, kTableDefaultHeightMm);
   const QPointF center = getNextInsertCenter(size.width(), size.height());
   MobileShapeFields fields;
@@ -45,12 +47,13 @@ void Controller::addTableShape() {
   fields.tableCols = kTableDefaultTracks;
   fields.tableRowFractions = uniformMobileTableFractions(kTableDefaultTracks);
   fields.tableColumnFractions = uniformMobileTableFractions(kTableDefaultTracks);
-  _shapes.insert(_shapes.begin(),
-                 std::make_shared<MobileShape>(MobileShapeType::sheet, center.x(), center.y(), size.width(),
-                                               size.height(), std::move(fields)));
+  _editor._shapes.insert(_editor._shapes.begin(),
+                         std::make_shared<MobileShape>(MobileShapeType::sheet, center.x(), center.y(),
+                                                       size.width(), size.height(), std::move(fields)));
   // The legacy text layer keeps its place above the same shapes.
-  setTextLayerIndex(std::clamp(_textLayer.textLayerIndex + 1, 0, int(_shapes.size())));
-  refreshShapes();
+  _editor.setTextLayerIndex(
+      std::clamp(_editor._textLayer.textLayerIndex + 1, 0, int(_editor._shapes.size())));
+  _editor.refreshShapes();
   _selectNewShapeForEditing(0);
 }
 
@@ -71,28 +74,30 @@ std::shared_ptr<const MobileTableStructureUpdateResult> updateTableTrackCount(Co
   const bool columns = axis.count == kTableColumns.count;
   auto retained = retainMobileTableMerges(columns ? next : table->tableCols, table->tableMerges,
                                           columns ? table->tableRows : next);
-  controller.pushUndoState();
+  controller.document().pushUndoState();
   table->*axis.count = next;
   table->*axis.fractions = std::move(fractions);
   table->tableMerges = std::move(retained.merges);
-  controller.syncBoundCellTexts(*table);
+  controller.editing().syncBoundCellTexts(*table);
   controller.refreshShapes();
   return std::make_shared<const MobileTableStructureUpdateResult>();
 }
 }  // namespace
 
-std::shared_ptr<const MobileTableStructureUpdateResult> Controller::updateSelectedTableCols(int count) {
-  return updateTableTrackCount(*this, _selectedTable(), kTableColumns, count);
+std::shared_ptr<const MobileTableStructureUpdateResult> MobileLabelEditing::updateSelectedTableCols(
+    int count) {
+  return updateTableTrackCount(_editor, _selectedTable(), kTableColumns, count);
 }
 
-std::shared_ptr<const MobileTableStructureUpdateResult> Controller::updateSelectedTableRows(int count) {
-  return updateTableTrackCount(*this, _selectedTable(), kTableRows, count);
+std::shared_ptr<const MobileTableStructureUpdateResult> MobileLabelEditing::updateSelectedTableRows(
+    int count) {
+  return updateTableTrackCount(_editor, _selectedTable(), kTableRows, count);
 }
 
-bool Controller::applyTableTrackFractions(const std::vector<double> &columnFractions,
-                                          const std::vector<double> &rowFractions,
-                                          const MobileShapePtr &table) {
-  if (!table || std::find(_shapes.begin(), _shapes.end(), table) == _shapes.end() ||
+bool MobileLabelEditing::applyTableTrackFractions(const std::vector<double> &columnFractions,
+                                                  const std::vector<double> &rowFractions,
+                                                  const MobileShapePtr &table) {
+  if (!table || std::find(_editor._shapes.begin(), _editor._shapes.end(), table) == _editor._shapes.end() ||
       table->type != MobileShapeType::sheet || table->locked) {
     return false;
   }
@@ -106,31 +111,31 @@ bool Controller::applyTableTrackFractions(const std::vector<double> &columnFract
       mobileTableFractionsAlmostEqual(cols, table->tableColumnFractions)) {
     return false;
   }
-  pushUndoState();
+  _editor.document().pushUndoState();
   table->tableRowFractions = std::move(rows);
   table->tableColumnFractions = std::move(cols);
   syncBoundCellTexts(*table);
-  refreshShapes();
+  _editor.refreshShapes();
   return true;
 }
 
-void Controller::applySelectedTableMerges(const std::vector<std::vector<int>> &merges) {
+void MobileLabelEditing::applySelectedTableMerges(const std::vector<std::vector<int>> &merges) {
   MobileShape *table = _selectedTable();
   if (!table) {
     return;
   }
-  pushUndoState();
+  _editor.document().pushUndoState();
   table->tableMerges = merges;
   syncBoundCellTexts(*table);
-  refreshShapes();
+  _editor.refreshShapes();
 }
 
-void Controller::updateSelectedTableBorder(double widthMm) {
+void MobileLabelEditing::updateSelectedTableBorder(double widthMm) {
   MobileShape *table = _selectedTable();
   if (!table) {
     return;
   }
-  pushUndoState();
+  _editor.document().pushUndoState();
   table->thickness = widthMm >= 0 ? widthMm : 0.0;  // negative or NaN: no border
-  refreshShapes();
+  _editor.refreshShapes();
 }

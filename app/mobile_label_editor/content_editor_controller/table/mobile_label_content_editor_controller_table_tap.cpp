@@ -1,3 +1,4 @@
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/rendering/mobile_sheet_widget.h"
 
@@ -6,11 +7,11 @@
 
 using Controller = MobileLabelContentEditorController;
 
-void Controller::handleTableCellTap(int index, QPointF positionPx, double scale) {
-  if (index < 0 || index >= int(_shapes.size()) || !(std::isfinite(scale) && scale > 0)) {
+void MobileLabelEditing::handleTableCellTap(int index, QPointF positionPx, double scale) {
+  if (index < 0 || index >= int(_editor._shapes.size()) || !(std::isfinite(scale) && scale > 0)) {
     return;
   }
-  const MobileShapePtr table = _shapes[std::size_t(index)];
+  const MobileShapePtr table = _editor._shapes[std::size_t(index)];
   if (!table || table->type != MobileShapeType::sheet || table->locked || !table->sourceZnteUuid ||
       table->sourceZnteUuid->trimmed().isEmpty()) {
     return;
@@ -26,9 +27,9 @@ void Controller::handleTableCellTap(int index, QPointF positionPx, double scale)
     const auto owner = mobile_sheet_widget::sheetOwnerCellOf(
         text->boundCellRow, text->boundCellCol, table->tableRows, table->tableCols, table->tableMerges);
     if (owner && *owner == *cell) {
-      const auto it = std::find(_shapes.begin(), _shapes.end(), text);
-      if (it != _shapes.end()) {
-        selectShapeAndNavigate(int(it - _shapes.begin()));
+      const auto it = std::find(_editor._shapes.begin(), _editor._shapes.end(), text);
+      if (it != _editor._shapes.end()) {
+        selectShapeAndNavigate(int(it - _editor._shapes.begin()));
       }
       return;
     }

@@ -1,4 +1,6 @@
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
@@ -40,15 +42,15 @@ QString measuredTextOf(const MobileShape &shape) {
 }
 }  // namespace
 
-MobileShape *Controller::selectedTextShape() const {
-  if (_selectedShapeIndex < 0 || _selectedShapeIndex >= int(_shapes.size())) {
+MobileShape *MobileLabelEditing::selectedTextShape() const {
+  if (_editor._selectedShapeIndex < 0 || _editor._selectedShapeIndex >= int(_editor._shapes.size())) {
     return nullptr;
   }
-  MobileShape *shape = _shapes[std::size_t(_selectedShapeIndex)].get();
+  MobileShape *shape = _editor._shapes[std::size_t(_editor._selectedShapeIndex)].get();
   return shape && shape->type == MobileShapeType::text ? shape : nullptr;
 }
 
-void Controller::_updateTextShapeContentAndSize(MobileShape &shape, const QString &text) {
+void MobileLabelEditing::_updateTextShapeContentAndSize(MobileShape &shape, const QString &text) {
   if (shape.type != MobileShapeType::text) {
     return;
   }
@@ -95,16 +97,16 @@ void Controller::_updateTextShapeContentAndSize(MobileShape &shape, const QStrin
   _constrainShapeInPlace(shape);
 }
 
-void Controller::updateSelectedTextShapeContent(const QString &text, bool force) {
+void MobileLabelEditing::updateSelectedTextShapeContent(const QString &text, bool force) {
   MobileShape *shape = selectedTextShape();
   if (!shape || (!force && shape->textContent == text)) {
     return;
   }
   _updateTextShapeContentAndSize(*shape, text);
-  refreshShapes();
+  _editor.refreshShapes();
 }
 
-void Controller::autoResizeSelectedTextShape() {
+void MobileLabelEditing::autoResizeSelectedTextShape() {
   MobileShape *shape = selectedTextShape();
   if (!shape) {
     return;
@@ -113,12 +115,12 @@ void Controller::autoResizeSelectedTextShape() {
   syncPositionToPanel();
 }
 
-void Controller::updateSelectedTextMultiLine(bool value) {
+void MobileLabelEditing::updateSelectedTextMultiLine(bool value) {
   MobileShape *shape = selectedTextShape();
   if (!shape || shape->isMultiLine == value) {
     return;
   }
-  pushUndoState();
+  _editor.document().pushUndoState();
   shape->isMultiLine = value;
   if (value) {
     shape->isTextSideways = false;
@@ -127,17 +129,19 @@ void Controller::updateSelectedTextMultiLine(bool value) {
   autoResizeSelectedTextShape();
 }
 
-QSizeF Controller::calculateTextSize(double scale) const {
-  const QString text = _textLayer.textContent.isEmpty() ? QStringLiteral("Text") : _textLayer.textContent;
+QSizeF MobileLabelEditing::calculateTextSize(double scale) const {
+  const QString text =
+      _editor._textLayer.textContent.isEmpty() ? QStringLiteral("Text") : _editor._textLayer.textContent;
   MobileTextStyle style;
-  style.families = QStringList{
-      _textLayer.textFontFamily.isEmpty() ? QStringLiteral("思源黑体") : _textLayer.textFontFamily,
-      QString::fromLatin1(MobileTextLayoutPolicy::kFallbackFamily)};
-  style.fontPixelSize = _textLayer.textFontSize * scale * MobileTextLayoutPolicy::kTextScaleFactor;
+  style.families =
+      QStringList{_editor._textLayer.textFontFamily.isEmpty() ? QStringLiteral("思源黑体")
+                                                              : _editor._textLayer.textFontFamily,
+                  QString::fromLatin1(MobileTextLayoutPolicy::kFallbackFamily)};
+  style.fontPixelSize = _editor._textLayer.textFontSize * scale * MobileTextLayoutPolicy::kTextScaleFactor;
   // Family, size and decorations only: the drawn layer reports its own laid-out size.
-  style.underline = _textLayer.isTextUnderline;
-  style.overline = _textLayer.isTextOverline;
-  style.lineThrough = _textLayer.isTextStrikethrough;
+  style.underline = _editor._textLayer.isTextUnderline;
+  style.overline = _editor._textLayer.isTextOverline;
+  style.lineThrough = _editor._textLayer.isTextStrikethrough;
   const QSizeF paragraph = MobileTextLayoutPolicy::unlimitedParagraphSize(text, style);
   const double width = paragraph.width();
   const double height = paragraph.height();
@@ -145,43 +149,44 @@ QSizeF Controller::calculateTextSize(double scale) const {
   return {width / s / kLegacyWidthShare, height / s / kLegacyHeightShare};
 }
 
-void Controller::autoUpdateTextSize(double scale) {
+void MobileLabelEditing::autoUpdateTextSize(double scale) {
   const QSizeF size = calculateTextSize(scale);
-  const double w = std::isfinite(size.width()) ? clampTextEdge(size.width()) : _textLayer.textWidthMm;
-  const double h = std::isfinite(size.height()) ? clampTextEdge(size.height()) : _textLayer.textHeightMm;
-  setTextWidthMm(w);
-  setTextHeightMm(h);
-  updateTextPosition(_textLayer.textXMm, _textLayer.textYMm);
-  if (_selectedShapeIndex == -2) {
-    setPositionPanelWidth(w);
-    setPositionPanelHeight(h);
+  const double w = std::isfinite(size.width()) ? clampTextEdge(size.width()) : _editor._textLayer.textWidthMm;
+  const double h =
+      std::isfinite(size.height()) ? clampTextEdge(size.height()) : _editor._textLayer.textHeightMm;
+  _editor.setTextWidthMm(w);
+  _editor.setTextHeightMm(h);
+  updateTextPosition(_editor._textLayer.textXMm, _editor._textLayer.textYMm);
+  if (_editor._selectedShapeIndex == -2) {
+    _editor.setPositionPanelWidth(w);
+    _editor.setPositionPanelHeight(h);
   }
 }
 
-void Controller::autoResizeCanvasTextLayer() {
+void MobileLabelEditing::autoResizeCanvasTextLayer() {
   const double base = canvasBaseScale > 0 ? canvasBaseScale : 1;
-  autoUpdateTextSize(base * _canvasViewScale);
+  autoUpdateTextSize(base * _editor._canvasViewScale);
 }
 
-void Controller::updateCanvasTextContentAndAutoResize(const QString &text) {
-  if (text == _textLayer.textContent) {
+void MobileLabelEditing::updateCanvasTextContentAndAutoResize(const QString &text) {
+  if (text == _editor._textLayer.textContent) {
     return;
   }
-  setTextContent(text);
+  _editor.setTextContent(text);
   autoResizeCanvasTextLayer();
 }
 
-void Controller::updateTextSizeWithFontScale(double width, double height, double referenceHeight,
-                                             double referenceWidth) {
-  double refW = _textLayer.textWidthMm;
-  double refH = _textLayer.textHeightMm;
+void MobileLabelEditing::updateTextSizeWithFontScale(double width, double height, double referenceHeight,
+                                                     double referenceWidth) {
+  double refW = _editor._textLayer.textWidthMm;
+  double refH = _editor._textLayer.textHeightMm;
   // The caller's box counts only while it is still the current one.
-  if (std::abs(referenceWidth - _textLayer.textWidthMm) <= kSameLegacyBoxMm &&
-      std::abs(referenceHeight - _textLayer.textHeightMm) <= kSameLegacyBoxMm) {
+  if (std::abs(referenceWidth - _editor._textLayer.textWidthMm) <= kSameLegacyBoxMm &&
+      std::abs(referenceHeight - _editor._textLayer.textHeightMm) <= kSameLegacyBoxMm) {
     refW = referenceWidth;
     refH = referenceHeight;
   }
-  double refFont = _textLayer.textFontSize;
+  double refFont = _editor._textLayer.textFontSize;
   // During a gesture the font follows the ratio to the start box, not a product of steps.
   if (isLegacyTextResizing && legacyResizeStartWidth > 0 && legacyResizeStartHeight > 0) {
     refW = legacyResizeStartWidth;
@@ -190,22 +195,22 @@ void Controller::updateTextSizeWithFontScale(double width, double height, double
   }
   const double rx = refW > 0 ? width / refW : 1;
   const double ry = refH > 0 ? height / refH : 1;
-  setTextFontSize(MobileTextFontSizePolicy::scaleMm(refFont, std::min(rx, ry)));
+  _editor.setTextFontSize(MobileTextFontSizePolicy::scaleMm(refFont, std::min(rx, ry)));
   updateTextSize(width, height);
 }
 
-void Controller::beginLegacyTextResize() {
-  legacyResizeStartWidth = _textLayer.textWidthMm > 0 ? _textLayer.textWidthMm : 1;
-  legacyResizeStartHeight = _textLayer.textHeightMm > 0 ? _textLayer.textHeightMm : 1;
-  legacyResizeStartFontSize = _textLayer.textFontSize > 0 ? _textLayer.textFontSize : 16;
+void MobileLabelEditing::beginLegacyTextResize() {
+  legacyResizeStartWidth = _editor._textLayer.textWidthMm > 0 ? _editor._textLayer.textWidthMm : 1;
+  legacyResizeStartHeight = _editor._textLayer.textHeightMm > 0 ? _editor._textLayer.textHeightMm : 1;
+  legacyResizeStartFontSize = _editor._textLayer.textFontSize > 0 ? _editor._textLayer.textFontSize : 16;
   isLegacyTextResizing = true;
 }
 
-void Controller::endLegacyTextResize() {
+void MobileLabelEditing::endLegacyTextResize() {
   isLegacyTextResizing = false;
 }
 
-void Controller::scheduleTextLayerSizeUpdate(double width, double height) {
+void MobileLabelEditing::scheduleTextLayerSizeUpdate(double width, double height) {
   if (!isPositiveFiniteTextValue(width) || !isPositiveFiniteTextValue(height)) {
     return;
   }
@@ -214,29 +219,29 @@ void Controller::scheduleTextLayerSizeUpdate(double width, double height) {
   if (isTextLayerSizeUpdateScheduled) {
     return;  // the last values win
   }
-  if (!frameScheduler) {
+  if (!_editor.frameScheduler) {
     return;
   }
   isTextLayerSizeUpdateScheduled = true;
-  QPointer<Controller> self(this);
-  frameScheduler->postFrame([self] {
+  QPointer<Controller> self(&_editor);
+  _editor.frameScheduler->postFrame([self] {
     if (!self) {
       return;
     }
-    self->isTextLayerSizeUpdateScheduled = false;
-    const double w = self->pendingTextLayerWidth;
-    const double h = self->pendingTextLayerHeight;
+    self->editing().isTextLayerSizeUpdateScheduled = false;
+    const double w = self->editing().pendingTextLayerWidth;
+    const double h = self->editing().pendingTextLayerHeight;
     if (self->isDisposed || w <= 0 || h <= 0 ||
         (std::abs(w - self->_textLayer.textWidthMm) <= kSameLegacyBoxMm &&
          std::abs(h - self->_textLayer.textHeightMm) <= kSameLegacyBoxMm)) {
       return;
     }
-    self->updateTextSize(w, h);
+    self->editing().updateTextSize(w, h);
   });
-  frameScheduler->requestFrame();
+  _editor.frameScheduler->requestFrame();
 }
 
-double Controller::_textStraightWidthMm(const MobileShape &shape) const {
+double MobileLabelEditing::_textStraightWidthMm(const MobileShape &shape) const {
   MobileTextStyle style = MobileTextLayoutPolicy::textStyleFor(shape);
   style.underline = false;
   style.overline = false;

@@ -1,3 +1,5 @@
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/text/mobile_arc_text_layout.h"
@@ -16,37 +18,37 @@ bool arcEnabled(double radius) {
 }
 }  // namespace
 
-bool Controller::selectedTextArcEnabled() const {
+bool MobileLabelEditing::selectedTextArcEnabled() const {
   const MobileShape *t = selectedTextShape();
   return t && arcEnabled(t->textArcRadius);
 }
-double Controller::selectedTextArcRadius() const {
+double MobileLabelEditing::selectedTextArcRadius() const {
   const MobileShape *t = selectedTextShape();
   return t ? t->textArcRadius : 0;
 }
-double Controller::selectedTextArcAngle() const {
+double MobileLabelEditing::selectedTextArcAngle() const {
   const MobileShape *t = selectedTextShape();
   return t ? t->textArcAngle : 0;
 }
-double Controller::selectedTextArcSweep() const {
+double MobileLabelEditing::selectedTextArcSweep() const {
   const MobileShape *t = selectedTextShape();
   return t ? t->textArcSweep : 0;
 }
-bool Controller::selectedTextArcClockwise() const {
+bool MobileLabelEditing::selectedTextArcClockwise() const {
   const MobileShape *t = selectedTextShape();
   return t ? t->textArcClockwise : true;
 }
-bool Controller::selectedTextArcFacingInward() const {
+bool MobileLabelEditing::selectedTextArcFacingInward() const {
   const MobileShape *t = selectedTextShape();
   return t && t->textArcFacingInward;
 }
 
-void Controller::updateSelectedTextArcEnabled(bool value) {
+void MobileLabelEditing::updateSelectedTextArcEnabled(bool value) {
   MobileShape *t = selectedTextShape();
   if (!t || arcEnabled(t->textArcRadius) == value) {
     return;
   }
-  pushUndoState();
+  _editor.document().pushUndoState();
   if (value) {
     // With a 90-degree sweep the arc is as long as the straight text.
     const double straight = _textStraightWidthMm(*t);
@@ -61,7 +63,7 @@ void Controller::updateSelectedTextArcEnabled(bool value) {
   autoResizeSelectedTextShape();
 }
 
-void Controller::updateSelectedTextArcRadius(double mm) {
+void MobileLabelEditing::updateSelectedTextArcRadius(double mm) {
   MobileShape *t = selectedTextShape();
   if (!t) {
     return;
@@ -70,7 +72,7 @@ void Controller::updateSelectedTextArcRadius(double mm) {
   if (radius == t->textArcRadius) {
     return;
   }
-  pushUndoState();
+  _editor.document().pushUndoState();
   t->textArcRadius = radius;
   if (arcEnabled(radius)) {
     t->isMultiLine = false;
@@ -79,7 +81,7 @@ void Controller::updateSelectedTextArcRadius(double mm) {
   autoResizeSelectedTextShape();
 }
 
-void Controller::updateSelectedTextArcAngle(double degrees) {
+void MobileLabelEditing::updateSelectedTextArcAngle(double degrees) {
   MobileShape *t = selectedTextShape();
   if (!t) {
     return;
@@ -88,12 +90,12 @@ void Controller::updateSelectedTextArcAngle(double degrees) {
   if (angle == t->textArcAngle) {
     return;
   }
-  pushUndoState();
+  _editor.document().pushUndoState();
   t->textArcAngle = angle;
   autoResizeSelectedTextShape();
 }
 
-void Controller::updateSelectedTextArcSweep(double degrees) {
+void MobileLabelEditing::updateSelectedTextArcSweep(double degrees) {
   MobileShape *t = selectedTextShape();
   if (!t) {
     return;
@@ -102,27 +104,27 @@ void Controller::updateSelectedTextArcSweep(double degrees) {
   if (sweep == t->textArcSweep) {
     return;
   }
-  pushUndoState();
+  _editor.document().pushUndoState();
   t->textArcSweep = sweep;
   autoResizeSelectedTextShape();
 }
 
-void Controller::updateSelectedTextArcClockwise(bool value) {
+void MobileLabelEditing::updateSelectedTextArcClockwise(bool value) {
   MobileShape *t = selectedTextShape();
   if (!t || t->textArcClockwise == value) {
     return;
   }
-  pushUndoState();
+  _editor.document().pushUndoState();
   t->textArcClockwise = value;
   autoResizeSelectedTextShape();
 }
 
-void Controller::updateSelectedTextArcFacingInward(bool value) {
+void MobileLabelEditing::updateSelectedTextArcFacingInward(bool value) {
   MobileShape *t = selectedTextShape();
   if (!t || t->textArcFacingInward == value) {
     return;
   }
-  pushUndoState();
+  _editor.document().pushUndoState();
   t->textArcFacingInward = value;
   autoResizeSelectedTextShape();
 }

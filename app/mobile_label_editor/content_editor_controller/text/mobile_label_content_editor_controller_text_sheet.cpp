@@ -1,3 +1,5 @@
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/text/mobile_text_sheet_options.h"
 
@@ -17,16 +19,15 @@ std::function<void(const QString &)> receiverOf(const MobileTextSheetOptions &op
 }
 }  // namespace
 
-void MobileLabelContentEditorController::openTextSheet(MobileKeyboardType keyboard,
-                                                       const MobileTextSheetOptions &options) {
+void MobileLabelEditing::openTextSheet(MobileKeyboardType keyboard, const MobileTextSheetOptions &options) {
   // Opening over an open sheet enters what the last opening typed.
-  if (isTextSheetOpen()) {
+  if (_editor.isTextSheetOpen()) {
     if (auto entered = std::exchange(onEntered, nullptr)) {
       entered(textSheetController.text);
     }
   }
   ++textSheetOpening;
-  setTextSheetHint(options.hint);
+  _editor.setTextSheetHint(options.hint);
   keyboardType = keyboard;
   keyboardNumberSignKey = options.numberSignKey;
   keyboardNumberDecimalKey = options.numberDecimalKey;
@@ -47,17 +48,17 @@ void MobileLabelContentEditorController::openTextSheet(MobileKeyboardType keyboa
   textSheetController.text = initialText;
   textSheetController.selectionBase = int(initialText.size());
   textSheetController.selectionExtent = int(initialText.size());
-  setTextSheetHeight(kTextSheetRestHeight * textSheetHeightUnit);
+  _editor.setTextSheetHeight(kTextSheetRestHeight * textSheetHeightUnit);
   // Opening over an open sheet is a new opening: the sheet reloads its text.
-  if (isTextSheetOpen()) {
-    refreshIsTextSheetOpen();
+  if (_editor.isTextSheetOpen()) {
+    _editor.refreshIsTextSheetOpen();
   } else {
-    setIsTextSheetOpen(true);
+    _editor.setIsTextSheetOpen(true);
   }
 }
 
-bool MobileLabelContentEditorController::rebindTextSheet(const MobileTextSheetOptions &options) {
-  if (!isTextSheetOpen() || options.fieldKey.isEmpty() || options.fieldKey != textSheetFieldKey) {
+bool MobileLabelEditing::rebindTextSheet(const MobileTextSheetOptions &options) {
+  if (!_editor.isTextSheetOpen() || options.fieldKey.isEmpty() || options.fieldKey != textSheetFieldKey) {
     return false;
   }
   onChanged = receiverOf(options);
@@ -66,16 +67,16 @@ bool MobileLabelContentEditorController::rebindTextSheet(const MobileTextSheetOp
   return true;
 }
 
-void MobileLabelContentEditorController::onTextSheetChanged(const QString &text) {
-  if (!isTextSheetOpen()) {
+void MobileLabelEditing::onTextSheetChanged(const QString &text) {
+  if (!_editor.isTextSheetOpen()) {
     return;
   }
   textSheetController.text = text;
   if (recordTransaction && !textSheetTransactionStarted && text != initialText) {
-    textSheetSavedDirty = hasUnsavedChanges();
-    textSheetSavedUndoStack = undoStack;
-    textSheetSavedRedoStack = redoStack;
-    _recordUndoState();
+    textSheetSavedDirty = _editor.hasUnsavedChanges();
+    textSheetSavedUndoStack = _editor.document().undoStack;
+    textSheetSavedRedoStack = _editor.document().redoStack;
+    _editor.document()._recordUndoState();
     textSheetTransactionStarted = true;
   }
   // A copy: the receiver may open another sheet, which replaces onChanged.
@@ -84,31 +85,31 @@ void MobileLabelContentEditorController::onTextSheetChanged(const QString &text)
   }
 }
 
-void MobileLabelContentEditorController::commitTextSheet() {
+void MobileLabelEditing::commitTextSheet() {
   _closeTextSheet();
 }
 
-void MobileLabelContentEditorController::cancelTextSheet() {
-  if (isTextSheetOpen()) {
+void MobileLabelEditing::cancelTextSheet() {
+  if (_editor.isTextSheetOpen()) {
     if (auto receiver = onChanged) {
       receiver(initialText);
     }
     textSheetController.text = initialText;
     if (textSheetTransactionStarted && textSheetSavedUndoStack && textSheetSavedRedoStack) {
-      undoStack = *textSheetSavedUndoStack;
-      redoStack = *textSheetSavedRedoStack;
-      setHasUnsavedChanges(textSheetSavedDirty);
-      updateCanUndoRedo();
+      _editor.document().undoStack = *textSheetSavedUndoStack;
+      _editor.document().redoStack = *textSheetSavedRedoStack;
+      _editor.setHasUnsavedChanges(textSheetSavedDirty);
+      _editor.document().updateCanUndoRedo();
     }
   }
   onEntered = nullptr;  // a cancelled text is no value entered
   _closeTextSheet();
 }
 
-void MobileLabelContentEditorController::_closeTextSheet() {
-  const bool wasOpen = isTextSheetOpen();
+void MobileLabelEditing::_closeTextSheet() {
+  const bool wasOpen = _editor.isTextSheetOpen();
   auto entered = std::exchange(onEntered, nullptr);
-  setIsTextSheetOpen(false);
+  _editor.setIsTextSheetOpen(false);
   onChanged = nullptr;
   textSheetFieldKey.clear();
   recordTransaction = true;

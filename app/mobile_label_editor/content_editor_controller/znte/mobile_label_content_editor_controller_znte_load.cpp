@@ -1,3 +1,5 @@
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include "core/exception_text.h"
@@ -85,7 +87,7 @@ bool isLabelSide(double mm) {
 }
 }  // namespace
 
-std::vector<double> MobileLabelContentEditorController::_znteDoubleList(const Json &value) {
+std::vector<double> MobileLabelDocument::_znteDoubleList(const Json &value) {
   std::vector<double> result;
   if (!value.is_array()) {
     return result;
@@ -99,7 +101,7 @@ std::vector<double> MobileLabelContentEditorController::_znteDoubleList(const Js
   return result;
 }
 
-void MobileLabelContentEditorController::_copyBoolList(MobileRfidOptionChoice &target, const Json &value) {
+void MobileLabelDocument::_copyBoolList(MobileRfidOptionChoice &target, const Json &value) {
   if (!value.is_array()) {
     return;
   }
@@ -109,12 +111,12 @@ void MobileLabelContentEditorController::_copyBoolList(MobileRfidOptionChoice &t
   }
 }
 
-QCoro::Task<bool> MobileLabelContentEditorController::loadFromZnte() {
+QCoro::Task<bool> MobileLabelDocument::loadFromZnte() {
   const std::shared_ptr<MobileFilePicker> picker = MobileFilePicker::current();
   if (!picker) {
     co_return false;
   }
-  QPointer<MobileLabelContentEditorController> self(this);
+  QPointer<MobileLabelContentEditorController> self(&_editor);
   std::optional<QString> path;
   try {
     path = co_await picker->pickFile(znteExtensions());
@@ -122,15 +124,15 @@ QCoro::Task<bool> MobileLabelContentEditorController::loadFromZnte() {
     logLoadError(std::current_exception());
     co_return false;
   }
-  if (!self || isDisposed || !path || path->isEmpty()) {
+  if (!self || _editor.isDisposed || !path || path->isEmpty()) {
     co_return false;
   }
   co_return loadZnteFile(*path);
 }
 
-bool MobileLabelContentEditorController::loadZnteFile(const QString &path) {
+bool MobileLabelDocument::loadZnteFile(const QString &path) {
   const Json rollback = createContentSnapshot();
-  const bool rollbackDirty = hasUnsavedChanges();
+  const bool rollbackDirty = _editor.hasUnsavedChanges();
   try {
     const QString text = LabelFileRepository::readFileAsString(path, kMaxZnteFileBytes);
     Json decoded = SerializationManager::decodeLabelJson(text.toStdString());
@@ -171,16 +173,16 @@ bool MobileLabelContentEditorController::loadZnteFile(const QString &path) {
       }
       _applyZnteLabelSetting(labelSetting);
       applyContentSnapshot(snapshot, false);
-      setHasUnsavedChanges(false);
+      _editor.setHasUnsavedChanges(false);
       std::optional<int> dpiIndex =
           GlobalsPrinterProfile::normalizeDpiIndex(valueAt(snapshot, "sourceTphDpi"));
       if (!dpiIndex && labelSetting.is_object()) {
         dpiIndex = GlobalsPrinterProfile::normalizeDpiIndex(valueAt(labelSetting, "tphDpi"));
       }
       if (dpiIndex) {
-        barcodeGeometryDpi = kDpiByIndex[std::clamp(*dpiIndex, 0, 2)];
+        _editor.codes().barcodeGeometryDpi = kDpiByIndex[std::clamp(*dpiIndex, 0, 2)];
       }
-      synchronizeBarcodesForDpi(getPrinterDpiForBarcode());
+      _editor.codes().synchronizeBarcodesForDpi(_editor.codes().getPrinterDpiForBarcode());
       _notifyIfCrossDpi(dpiIndex);
     } else {
       int dpiIndex = 1;
@@ -191,21 +193,21 @@ bool MobileLabelContentEditorController::loadZnteFile(const QString &path) {
       isApplyingState = true;
       try {
         _applyZnteLabelSetting(labelSetting);
-        setShapes({});
-        setSelectedShapeIndex(-1);
-        setSharedLinkers({});
-        clearRfid();
+        _editor.setShapes({});
+        _editor.setSelectedShapeIndex(-1);
+        _editor.setSharedLinkers({});
+        _editor.codes().clearRfid();
         if (dataLinking.is_object() && valueAt(dataLinking, "sharedLinkers").is_array()) {
-          MobileSharedLinkerList shared = sharedLinkers();
+          MobileSharedLinkerList shared = _editor.sharedLinkers();
           for (const auto &map : valueAt(dataLinking, "sharedLinkers")) {
             if (!map.is_object()) {
               continue;
             }
             auto variable = std::dynamic_pointer_cast<MobileSharedVariableLinker>(
                 MobileDataLinker::fromDesktopJson(keyedCopy(map)));
-            if (variable && !variable->name.isEmpty() && !findSharedLinker(variable->name)) {
+            if (variable && !variable->name.isEmpty() && !_editor.codes().findSharedLinker(variable->name)) {
               shared.push_back(variable);
-              setSharedLinkers(shared);
+              _editor.setSharedLinkers(shared);
             }
           }
         }
@@ -231,7 +233,7 @@ bool MobileLabelContentEditorController::loadZnteFile(const QString &path) {
               continue;
             }
             if (kind->value() == LabelWidgetType::rfid) {
-              sourceZnteRfidUuid = trimmedUuid(entry);
+              _editor.codes().sourceZnteRfidUuid = trimmedUuid(entry);
               _applyDesktopRfidValues(values);
               continue;
             }
@@ -253,18 +255,18 @@ bool MobileLabelContentEditorController::loadZnteFile(const QString &path) {
             converted.push_back(std::move(shape));
           }
         }
-        setShapes(converted);
+        _editor.setShapes(converted);
         isApplyingState = false;
       } catch (...) {
         isApplyingState = false;
         throw;
       }
-      setHasUnsavedChanges(false);
-      barcodeGeometryDpi = kDpiByIndex[std::clamp(dpiIndex, 0, 2)];
-      synchronizeBarcodesForDpi(getPrinterDpiForBarcode());
-      _ensureBarcodeWidthsForCurrentPreview();
+      _editor.setHasUnsavedChanges(false);
+      _editor.codes().barcodeGeometryDpi = kDpiByIndex[std::clamp(dpiIndex, 0, 2)];
+      _editor.codes().synchronizeBarcodesForDpi(_editor.codes().getPrinterDpiForBarcode());
+      _editor.codes()._ensureBarcodeWidthsForCurrentPreview();
       _notifyIfCrossDpi(dpiIndex);
-      warmExcelCaches();
+      _editor.codes().warmExcelCaches();
     }
     unsupportedDocumentWidgets = std::move(unsupported);
     _notifyUnsupportedZnteWidgets(unsupportedDocumentWidgets);
@@ -274,9 +276,9 @@ bool MobileLabelContentEditorController::loadZnteFile(const QString &path) {
     logLoadError(std::current_exception());
     try {
       applyContentSnapshot(rollback);
-      setHasUnsavedChanges(rollbackDirty);
+      _editor.setHasUnsavedChanges(rollbackDirty);
     } catch (...) {
-      setHasUnsavedChanges(rollbackDirty);
+      _editor.setHasUnsavedChanges(rollbackDirty);
       qDebug().noquote() << QStringLiteral("loadFromZnte rollback error: ") +
                                 core::exceptionText(std::current_exception());
     }
@@ -284,7 +286,7 @@ bool MobileLabelContentEditorController::loadZnteFile(const QString &path) {
   }
 }
 
-void MobileLabelContentEditorController::_applyZnteLabelSetting(const Json &labelSetting) {
+void MobileLabelDocument::_applyZnteLabelSetting(const Json &labelSetting) {
   if (!labelSetting.is_object()) {
     return;
   }
@@ -297,34 +299,34 @@ void MobileLabelContentEditorController::_applyZnteLabelSetting(const Json &labe
   };
   // A side the label setup would not take keeps the present one, as the setup does.
   if (const Json *v = number("labelWidth"); v && isLabelSide(v->get<double>())) {
-    setLabelWidth(v->get<double>());
+    _editor.setLabelWidth(v->get<double>());
   }
   if (const Json *v = number("labelHeight"); v && isLabelSide(v->get<double>())) {
-    setLabelHeight(v->get<double>());
+    _editor.setLabelHeight(v->get<double>());
   }
   if (const Json *v = number("printDirection"); v && v->is_number_integer()) {
-    setPrintDirection(_znteInt(*v, printDirection()));
+    _editor.setPrintDirection(_znteInt(*v, _editor.printDirection()));
   }
   if (const Json *v = number("numCols")) {
-    setNumCols(_znteInt(*v, numCols()));
+    _editor.setNumCols(_znteInt(*v, _editor.numCols()));
   }
   if (const Json *v = number("numRows")) {
-    setNumRows(_znteInt(*v, numRows()));
+    _editor.setNumRows(_znteInt(*v, _editor.numRows()));
   }
   if (const Json *v = number("colsGaps")) {
-    setColsGaps(v->get<double>());
+    _editor.setColsGaps(v->get<double>());
   }
   if (const Json *v = number("rowsGaps")) {
-    setRowsGaps(v->get<double>());
+    _editor.setRowsGaps(v->get<double>());
   }
   if (const Json *v = number("paperWidth")) {
-    setPaperWidth(v->get<double>());
+    _editor.setPaperWidth(v->get<double>());
   }
   if (const Json *v = number("paperLeftMargin")) {
-    setPaperLeftMargin(v->get<double>());
+    _editor.setPaperLeftMargin(v->get<double>());
   }
   if (const Json &v = valueAt(labelSetting, "isContinuousPaper"); v.is_boolean()) {
-    setIsContinuousPaper(v.get<bool>());
+    _editor.setIsContinuousPaper(v.get<bool>());
   }
   applyPaperShapeFromLabelSetting(labelSetting);
   Json printSettings = Json::object();
@@ -346,25 +348,25 @@ void MobileLabelContentEditorController::_applyZnteLabelSetting(const Json &labe
   applyPrintSettingsFromMap(printSettings, false, true);
 }
 
-void MobileLabelContentEditorController::applyPaperShapeFromLabelSetting(const Json &labelSetting) {
+void MobileLabelDocument::applyPaperShapeFromLabelSetting(const Json &labelSetting) {
   if (!labelSetting.is_object()) {
     return;
   }
   if (const Json &shape = valueAt(labelSetting, "paperShape"); shape.is_number()) {
     const double value = shape.get<double>();
     if (value >= 0 && value < 3) {
-      setLabelShape(static_cast<int>(value));
+      _editor.setLabelShape(static_cast<int>(value));
     }
   }
   if (const Json &radius = valueAt(labelSetting, "paperCornerRadius"); radius.is_number()) {
     const double value = radius.get<double>();
     if (value >= 0) {
-      setLabelCornerRadius(value);
+      _editor.setLabelCornerRadius(value);
     }
   }
 }
 
-MobileDataLinkerList MobileLabelContentEditorController::_desktopDataLinkersFromValues(const Json &values) {
+MobileDataLinkerList MobileLabelDocument::_desktopDataLinkersFromValues(const Json &values) {
   MobileDataLinkerList result;
   const Json &links = valueAt(values, "dataLinkers");
   if (!links.is_array()) {
@@ -379,12 +381,12 @@ MobileDataLinkerList MobileLabelContentEditorController::_desktopDataLinkersFrom
       continue;
     }
     if (auto variable = std::dynamic_pointer_cast<MobileSharedVariableLinker>(linker)) {
-      if (MobileSharedVariableLinkerPtr registered = findSharedLinker(variable->name)) {
+      if (MobileSharedVariableLinkerPtr registered = _editor.codes().findSharedLinker(variable->name)) {
         linker = registered;
       } else if (!variable->name.isEmpty()) {
-        MobileSharedLinkerList shared = sharedLinkers();
+        MobileSharedLinkerList shared = _editor.sharedLinkers();
         shared.push_back(variable);
-        setSharedLinkers(shared);
+        _editor.setSharedLinkers(shared);
       }
     }
     result.push_back(std::move(linker));
@@ -392,38 +394,38 @@ MobileDataLinkerList MobileLabelContentEditorController::_desktopDataLinkersFrom
   return result;
 }
 
-void MobileLabelContentEditorController::_applyDesktopRfidValues(const Json &values) {
-  rfidShape->dataLinkers = _desktopDataLinkersFromValues(values);
-  if (rfidShape->dataLinkers.empty()) {
+void MobileLabelDocument::_applyDesktopRfidValues(const Json &values) {
+  _editor.codes().rfidShape->dataLinkers = _desktopDataLinkersFromValues(values);
+  if (_editor.codes().rfidShape->dataLinkers.empty()) {
     QString text = QStringLiteral("123ABC");
     if (const Json &display = valueAt(values, "displayData"); !display.is_null()) {
       text = textForm(display);
     } else if (const Json &data = valueAt(values, "data"); !data.is_null()) {
       text = textForm(data);
     }
-    rfidShape->dataLinkers.push_back(std::make_shared<MobileConstLinker>(text));
+    _editor.codes().rfidShape->dataLinkers.push_back(std::make_shared<MobileConstLinker>(text));
   }
   const auto textOr = [&](const char *key, const QString &fallback) {
     const Json &value = valueAt(values, key);
     return value.is_null() ? fallback : textForm(value);
   };
-  rfidMemoryBank = textOr("memoryBank", QStringLiteral("EPC"));
-  rfidDataFormat = textOr("dataFormat", QStringLiteral("Hex"));
-  rfidStartBlock = textOr("startBlock", QStringLiteral("0"));
-  rfidAccessNewPassword = textOr("accessNewPassword", {});
-  rfidAccessOldPassword = textOr("accessOldPassword", {});
-  rfidKillPassword = textOr("killPassword", {});
+  _editor.codes().rfidMemoryBank = textOr("memoryBank", QStringLiteral("EPC"));
+  _editor.codes().rfidDataFormat = textOr("dataFormat", QStringLiteral("Hex"));
+  _editor.codes().rfidStartBlock = textOr("startBlock", QStringLiteral("0"));
+  _editor.codes().rfidAccessNewPassword = textOr("accessNewPassword", {});
+  _editor.codes().rfidAccessOldPassword = textOr("accessOldPassword", {});
+  _editor.codes().rfidKillPassword = textOr("killPassword", {});
   const Json &modifyKill = valueAt(values, "isModifyKillPassword");
-  rfidIsModifyKillPassword = modifyKill.is_boolean() && modifyKill.get<bool>();
-  _copyBoolList(rfidEpcBlockBtn, valueAt(values, "epcBlockBtn"));
-  _copyBoolList(rfidTidBlockBtn, valueAt(values, "tidBlockBtn"));
-  _copyBoolList(rfidUserBlockBtn, valueAt(values, "userBlockBtn"));
-  _copyBoolList(rfidAccessPwdBtn, valueAt(values, "accessPwdBtn"));
-  _copyBoolList(rfidKillPwdBtn, valueAt(values, "killPwdBtn"));
-  _resyncRfidMirror();
+  _editor.codes().rfidIsModifyKillPassword = modifyKill.is_boolean() && modifyKill.get<bool>();
+  _copyBoolList(_editor.codes().rfidEpcBlockBtn, valueAt(values, "epcBlockBtn"));
+  _copyBoolList(_editor.codes().rfidTidBlockBtn, valueAt(values, "tidBlockBtn"));
+  _copyBoolList(_editor.codes().rfidUserBlockBtn, valueAt(values, "userBlockBtn"));
+  _copyBoolList(_editor.codes().rfidAccessPwdBtn, valueAt(values, "accessPwdBtn"));
+  _copyBoolList(_editor.codes().rfidKillPwdBtn, valueAt(values, "killPwdBtn"));
+  _editor.codes()._resyncRfidMirror();
 }
 
-void MobileLabelContentEditorController::_resyncShapeDataFromLinkers(MobileShape &shape) {
+void MobileLabelDocument::_resyncShapeDataFromLinkers(MobileShape &shape) {
   if (shape.dataLinkers.empty()) {
     return;
   }
@@ -437,17 +439,17 @@ void MobileLabelContentEditorController::_resyncShapeDataFromLinkers(MobileShape
       shape.textContent = data;
       break;
     case MobileShapeType::barcode:
-      _syncCodeSerialFieldsFromLinkers(shape);
+      _editor.codes()._syncCodeSerialFieldsFromLinkers(shape);
       shape.barcodeData = data;
       break;
     case MobileShapeType::qrCode:
     case MobileShapeType::pdf417:
     case MobileShapeType::hanxinCode:
-      _syncCodeSerialFieldsFromLinkers(shape);
+      _editor.codes()._syncCodeSerialFieldsFromLinkers(shape);
       shape.qrData = data;
       break;
     case MobileShapeType::dataMatrix:
-      _syncCodeSerialFieldsFromLinkers(shape);
+      _editor.codes()._syncCodeSerialFieldsFromLinkers(shape);
       shape.dataMatrixData = data;
       break;
     default:
@@ -455,8 +457,8 @@ void MobileLabelContentEditorController::_resyncShapeDataFromLinkers(MobileShape
   }
 }
 
-void MobileLabelContentEditorController::_notifyIfCrossDpi(std::optional<int> sourceDpiIndex) {
-  const int currentIndex = _getTphDpiIndex();
+void MobileLabelDocument::_notifyIfCrossDpi(std::optional<int> sourceDpiIndex) {
+  const int currentIndex = _editor.codes()._getTphDpiIndex();
   if (!sourceDpiIndex || *sourceDpiIndex < 0 || *sourceDpiIndex > 2 || currentIndex < 0 || currentIndex > 2 ||
       currentIndex == *sourceDpiIndex) {
     return;
@@ -469,7 +471,7 @@ void MobileLabelContentEditorController::_notifyIfCrossDpi(std::optional<int> so
                           kCrossDpiNoticeMs);
 }
 
-QString MobileLabelContentEditorController::unsupportedZnteWidgetDetails() const {
+QString MobileLabelDocument::unsupportedZnteWidgetDetails() const {
   QStringList parts;
   for (const Json &entry : unsupportedDocumentWidgets) {
     const Json &found = valueAt(entry, "values");
@@ -494,7 +496,7 @@ QString MobileLabelContentEditorController::unsupportedZnteWidgetDetails() const
   return parts.join(QStringLiteral(", "));
 }
 
-void MobileLabelContentEditorController::_notifyUnsupportedZnteWidgets(const std::vector<Json> &entries) {
+void MobileLabelDocument::_notifyUnsupportedZnteWidgets(const std::vector<Json> &entries) {
   if (entries.empty()) {
     return;
   }

@@ -1,3 +1,4 @@
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include <nlohmann/json.hpp>
@@ -32,7 +33,7 @@ const QRegularExpression &integerPattern() {
 }
 }  // namespace
 
-double MobileLabelContentEditorController::_znteDouble(const nlohmann::ordered_json &value, double fallback) {
+double MobileLabelDocument::_znteDouble(const nlohmann::ordered_json &value, double fallback) {
   if (value.is_number()) {
     return value.get<double>();
   }
@@ -61,7 +62,7 @@ double MobileLabelContentEditorController::_znteDouble(const nlohmann::ordered_j
   return ok ? parsed : fallback;
 }
 
-int MobileLabelContentEditorController::_znteInt(const nlohmann::ordered_json &value, int fallback) {
+int MobileLabelDocument::_znteInt(const nlohmann::ordered_json &value, int fallback) {
   if (value.is_number_unsigned()) {
     return clampToInt(static_cast<long double>(value.get<std::uint64_t>()));
   }
@@ -91,11 +92,11 @@ int MobileLabelContentEditorController::_znteInt(const nlohmann::ordered_json &v
   return clampToInt(match.captured(1) == QLatin1String("-") ? -limit : limit);
 }
 
-bool MobileLabelContentEditorController::_znteBool(const nlohmann::ordered_json &value, bool fallback) {
+bool MobileLabelDocument::_znteBool(const nlohmann::ordered_json &value, bool fallback) {
   return value.is_boolean() ? value.get<bool>() : fallback;
 }
 
-QStringList MobileLabelContentEditorController::_znteStringList(const nlohmann::ordered_json &value) {
+QStringList MobileLabelDocument::_znteStringList(const nlohmann::ordered_json &value) {
   QStringList result;
   if (!value.is_array()) {
     return result;

@@ -14,8 +14,10 @@
 #include "label_editor/services/globals_printer_profile.h"
 #include "label_editor/services/rfid_password_codec.h"
 #include "label_editor/services/serialization_manager.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_data_linker.h"
 #include "mobile_label_editor/data/mobile_excel_cache.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/image/mobile_file_picker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
@@ -119,7 +121,7 @@ QCoro::Task<std::optional<QString>> askZnteTarget(std::shared_ptr<MobileFilePick
 }
 }  // namespace
 
-QString Controller::znteFileName(const QString &labelName) {
+QString MobileLabelDocument::znteFileName(const QString &labelName) {
   QString name = labelName.trimmed();
   if (name.isEmpty()) {
     name = QStringLiteral("label");
@@ -130,12 +132,13 @@ QString Controller::znteFileName(const QString &labelName) {
   return name + QStringLiteral(".znte");
 }
 
-Json Controller::buildLabelSettingsForZnte() const {
-  const int columns = numCols() > 0 ? numCols() : 1;
-  const double needed = paperLeftMargin() + columns * labelWidth() + (columns - 1) * colsGaps();
+Json MobileLabelDocument::buildLabelSettingsForZnte() const {
+  const int columns = _editor.numCols() > 0 ? _editor.numCols() : 1;
+  const double needed =
+      _editor.paperLeftMargin() + columns * _editor.labelWidth() + (columns - 1) * _editor.colsGaps();
   int dpiIndex = -1;
   for (int i = 0; i < 3; ++i) {
-    if (kZnteSaveDpis[i] == barcodeGeometryDpi) {
+    if (kZnteSaveDpis[i] == _editor.codes().barcodeGeometryDpi) {
       dpiIndex = i;
     }
   }
@@ -144,35 +147,35 @@ Json Controller::buildLabelSettingsForZnte() const {
   }
   Json map = Json::object();
   map["zoom"] = 1.0;
-  map["labelWidth"] = labelWidth();
-  map["labelHeight"] = labelHeight();
-  map["printDirection"] = printDirection();
+  map["labelWidth"] = _editor.labelWidth();
+  map["labelHeight"] = _editor.labelHeight();
+  map["printDirection"] = _editor.printDirection();
   map["numCols"] = columns;
-  map["numRows"] = numRows() > 0 ? numRows() : 1;
-  map["colsGaps"] = colsGaps();
-  map["rowsGaps"] = rowsGaps();
-  map["paperWidth"] = paperWidth() > needed ? paperWidth() : needed;
-  map["paperLeftMargin"] = paperLeftMargin();
-  map["isContinuousPaper"] = isContinuousPaper();
-  map["paperShape"] = labelShape();
-  map["paperCornerRadius"] = labelCornerRadius();
-  map["labelSeparateType"] = labelSeparateType();
-  map["printMode"] = printMode();
-  map["printDensity"] = printDensity();
-  map["printSpeed"] = printSpeed();
-  map["printAmount"] = printAmount();
-  map["printCopies"] = printCopies();
-  map["offsetTop"] = offsetTop();
-  map["offsetLeft"] = offsetLeft();
+  map["numRows"] = _editor.numRows() > 0 ? _editor.numRows() : 1;
+  map["colsGaps"] = _editor.colsGaps();
+  map["rowsGaps"] = _editor.rowsGaps();
+  map["paperWidth"] = _editor.paperWidth() > needed ? _editor.paperWidth() : needed;
+  map["paperLeftMargin"] = _editor.paperLeftMargin();
+  map["isContinuousPaper"] = _editor.isContinuousPaper();
+  map["paperShape"] = _editor.labelShape();
+  map["paperCornerRadius"] = _editor.labelCornerRadius();
+  map["labelSeparateType"] = _editor.labelSeparateType();
+  map["printMode"] = _editor.printMode();
+  map["printDensity"] = _editor.printDensity();
+  map["printSpeed"] = _editor.printSpeed();
+  map["printAmount"] = _editor.printAmount();
+  map["printCopies"] = _editor.printCopies();
+  map["offsetTop"] = _editor.offsetTop();
+  map["offsetLeft"] = _editor.offsetLeft();
   map["fonts"] = Json::array();
   map["tphDpi"] = dpiIndex;
   return map;
 }
 
-std::vector<Json> Controller::_znteEntriesOfExportBuild(const LabelEditorController &editor) const {
+std::vector<Json> MobileLabelDocument::_znteEntriesOfExportBuild(const LabelEditorController &editor) const {
   QHash<QString, const MobileShape *> imageShapes;
   QHash<QString, const MobileShape *> textShapes;
-  for (const MobileShapePtr &shape : _shapes) {
+  for (const MobileShapePtr &shape : _editor._shapes) {
     if (!shape) {
       continue;
     }
@@ -202,14 +205,14 @@ std::vector<Json> Controller::_znteEntriesOfExportBuild(const LabelEditorControl
   return entries;
 }
 
-Json Controller::_znteDataLinking() const {
+Json MobileLabelDocument::_znteDataLinking() const {
   Json shared = Json::array();
-  for (const auto &linker : _sharedLinkers) {
+  for (const auto &linker : _editor._sharedLinkers) {
     if (linker) {
       shared.push_back(MobilePrintPreviewAdapter::sharedLinkerToDesktopJson(*linker));
     }
   }
-  Json cache = MobileExcelCache::exportJsonForPaths(_linkedSpreadsheetPaths());
+  Json cache = MobileExcelCache::exportJsonForPaths(_editor.codes()._linkedSpreadsheetPaths());
   const bool cacheEmpty = cache.is_null() || (cache.is_structured() && cache.empty());
   if (shared.empty() && cacheEmpty) {
     return nullptr;
@@ -220,12 +223,13 @@ Json Controller::_znteDataLinking() const {
   return section;
 }
 
-QCoro::Task<std::optional<QString>> Controller::saveToZnte(bool forSharing, bool redactRfidPasswords) {
-  QPointer<Controller> self(this);
+QCoro::Task<std::optional<QString>> MobileLabelDocument::saveToZnte(bool forSharing,
+                                                                    bool redactRfidPasswords) {
+  QPointer<Controller> self(&_editor);
   lastSaveCancelled = false;
   try {
-    synchronizeBarcodesForDpi(getPrinterDpiForBarcode());
-    co_await MobilePrintPreviewAdapter::warmExcelCaches(*this);
+    _editor.codes().synchronizeBarcodesForDpi(_editor.codes().getPrinterDpiForBarcode());
+    co_await MobilePrintPreviewAdapter::warmExcelCaches(_editor);
     if (!self || self->isDisposed) {
       co_return std::nullopt;
     }
@@ -234,7 +238,7 @@ QCoro::Task<std::optional<QString>> Controller::saveToZnte(bool forSharing, bool
     {
       // From the build to the restore the desktop editor holds the export state.
       LabelEditorController &editor =
-          MobilePrintPreviewAdapter::buildDesktopControllerFromMobile(*this, true);
+          MobilePrintPreviewAdapter::buildDesktopControllerFromMobile(_editor, true);
       try {
         std::vector<Json> entries = _znteEntriesOfExportBuild(editor);
         Json widgetObjects = Json::array();
@@ -266,7 +270,7 @@ QCoro::Task<std::optional<QString>> Controller::saveToZnte(bool forSharing, bool
     const Json encrypted = RfidPasswordCodec::encryptTree(document);
     const QByteArray bytes = QByteArray::fromStdString(
         SerializationManager::_jsonSafe(encrypted).dump(2, ' ', false, Json::error_handler_t::replace));
-    const QString fileName = znteFileName(labelName());
+    const QString fileName = znteFileName(_editor.labelName());
 
     std::optional<QString> written;
     if (forSharing) {
@@ -294,7 +298,7 @@ QCoro::Task<std::optional<QString>> Controller::saveToZnte(bool forSharing, bool
   } catch (...) {
     logSaveError(std::current_exception());
     if (self) {
-      self->lastSaveCancelled = false;
+      self->document().lastSaveCancelled = false;
     }
     MobilePrintPreviewAdapter::restoreDesktopSettings();
     co_return std::nullopt;

@@ -7,6 +7,7 @@
 #include "label_editor/elements/non_code/media_widget.h"
 #include "label_editor/elements/widget_specific_controller.h"
 #include "label_editor/utils/id_editor.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 
@@ -296,8 +297,8 @@ LabelEditorController &MobilePrintPreviewAdapter::buildDesktopControllerFromMobi
   std::vector<std::optional<QString>> preferred;
   for (const MobileShapePtr &shape : document.shapes())
     preferred.push_back(shape->sourceZnteUuid);
-  if (!document.rfidRawData().trimmed().isEmpty())
-    preferred.push_back(document.sourceZnteRfidUuid);
+  if (!document.codes().rfidRawData().trimmed().isEmpty())
+    preferred.push_back(document.codes().sourceZnteRfidUuid);
   build.duplicateIds = duplicateZnteUuidsForTesting(preferred);
 
   build.convertRfid(document);

@@ -11,6 +11,7 @@
 #include "label_editor/models/data_link/input_data_link_information.h"
 #include "label_editor/models/data_link/serial_data_link_information.h"
 #include "label_editor/models/data_link/shared_variable_link_information.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_date_time_linker.h"
 #include "mobile_label_editor/data/mobile_excel_cache.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
@@ -323,7 +324,7 @@ void MobilePrintPreviewAdapter::applyExcelStartRecord(LabelEditorController &edi
 
 QCoro::Task<> MobilePrintPreviewAdapter::warmExcelCaches(MobileLabelContentEditorController &document) {
   std::vector<MobileShapePtr> holders(document.shapes().begin(), document.shapes().end());
-  holders.push_back(document.rfidShape);
+  holders.push_back(document.codes().rfidShape);
   for (const MobileShapePtr &shape : holders) {
     const MobileDataLinkerList linkers = shape->dataLinkers;
     for (const MobileDataLinkerPtr &linker : linkers) {

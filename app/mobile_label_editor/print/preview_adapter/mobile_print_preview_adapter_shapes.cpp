@@ -10,6 +10,7 @@
 #include "label_editor/elements/rfid/rfid_widget_controller.h"
 #include "label_editor/models/data_link/const_data_link_information.h"
 #include "mobile/phone_notices.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/image/mobile_picture_file.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
@@ -266,16 +267,16 @@ void MobilePrintBuild::convertSheet(const std::shared_ptr<MobileShape> &shape, c
 
 void MobilePrintBuild::convertRfid(MobileLabelContentEditorController &document) {
   editor->rfidDataLinking()->clearAll();
-  const QString raw = document.rfidRawData();
+  const QString raw = document.codes().rfidRawData();
   if (raw.trimmed().isEmpty())
     return;
-  const QString id = allocateId(document.sourceZnteRfidUuid);
+  const QString id = allocateId(document.codes().sourceZnteRfidUuid);
   auto element = std::make_shared<RfidWidgetController>(editor, id);
   if (forExport)
-    document.sourceZnteRfidUuid = id;
+    document.codes().sourceZnteRfidUuid = id;
   for (const std::shared_ptr<LinkInformation> &link : std::vector(element->dataLinkers()))
     element->removeDataLinker(link.get());
-  const MobileDataLinkerList &linkers = document.rfidDataLinkers();
+  const MobileDataLinkerList &linkers = document.codes().rfidDataLinkers();
   if (linkers.empty()) {
     element->appendDataLinker(std::make_shared<ConstDataLinkInformation>(raw.trimmed()));
   } else {
@@ -283,18 +284,18 @@ void MobilePrintBuild::convertRfid(MobileLabelContentEditorController &document)
       element->appendDataLinker(MobilePrintPreviewAdapter::convertMobileLinker(
           linker, linker->getDisplayData(0), forExport, editor));
   }
-  element->updateAllValues(Json{{"memoryBank", document.rfidMemoryBank.toStdString()},
-                                {"dataFormat", document.rfidDataFormat.toStdString()},
-                                {"startBlock", document.rfidStartBlock.toStdString()},
-                                {"accessNewPassword", document.rfidAccessNewPassword.toStdString()},
-                                {"accessOldPassword", document.rfidAccessOldPassword.toStdString()},
-                                {"killPassword", document.rfidKillPassword.toStdString()},
-                                {"isModifyKillPassword", document.rfidIsModifyKillPassword},
-                                {"epcBlockBtn", boolList(document.rfidEpcBlockBtn)},
-                                {"tidBlockBtn", boolList(document.rfidTidBlockBtn)},
-                                {"userBlockBtn", boolList(document.rfidUserBlockBtn)},
-                                {"accessPwdBtn", boolList(document.rfidAccessPwdBtn)},
-                                {"killPwdBtn", boolList(document.rfidKillPwdBtn)}});
+  element->updateAllValues(Json{{"memoryBank", document.codes().rfidMemoryBank.toStdString()},
+                                {"dataFormat", document.codes().rfidDataFormat.toStdString()},
+                                {"startBlock", document.codes().rfidStartBlock.toStdString()},
+                                {"accessNewPassword", document.codes().rfidAccessNewPassword.toStdString()},
+                                {"accessOldPassword", document.codes().rfidAccessOldPassword.toStdString()},
+                                {"killPassword", document.codes().rfidKillPassword.toStdString()},
+                                {"isModifyKillPassword", document.codes().rfidIsModifyKillPassword},
+                                {"epcBlockBtn", boolList(document.codes().rfidEpcBlockBtn)},
+                                {"tidBlockBtn", boolList(document.codes().rfidTidBlockBtn)},
+                                {"userBlockBtn", boolList(document.codes().rfidUserBlockBtn)},
+                                {"accessPwdBtn", boolList(document.codes().rfidAccessPwdBtn)},
+                                {"killPwdBtn", boolList(document.codes().rfidKillPwdBtn)}});
   element->updateData(false);
   element->syncPositionToLabel();
   registerElement(element);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mobile_label_editor/data/mobile_data_linker.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
@@ -16,11 +17,11 @@ class MobileArrangeFixture : public testing::Test {
   static constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
   MobileArrangeFixture() {
-    MobileLabelContentEditorController::shapeClipboard().reset();
+    MobileLabelEditing::shapeClipboard().reset();
     controller.frameScheduler = frames;
     label(104, 75);
   }
-  ~MobileArrangeFixture() override { MobileLabelContentEditorController::shapeClipboard().reset(); }
+  ~MobileArrangeFixture() override { MobileLabelEditing::shapeClipboard().reset(); }
 
   void label(double w, double h) {
     controller.setLabelWidth(w);
@@ -40,9 +41,7 @@ class MobileArrangeFixture : public testing::Test {
     controller.setMultiSelectedIndices(MobileIndexSet(indexes));
     controller.setIsMultiSelectMode(true);
   }
-  static double leftOf(const MobileShape &s) {
-    return MobileLabelContentEditorController::_shapeAabbMm(s).left();
-  }
+  static double leftOf(const MobileShape &s) { return MobileLabelEditing::_shapeAabbMm(s).left(); }
 
   std::shared_ptr<ManualFrameScheduler> frames = std::make_shared<ManualFrameScheduler>();
   MobileLabelContentEditorController controller;

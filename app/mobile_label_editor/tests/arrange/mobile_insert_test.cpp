@@ -1,4 +1,6 @@
 #include "mobile_arrange_fixture.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 
 #include "mobile_label_editor/canvas/mobile_small_label_layout_policy.h"
 #include "mobile_label_editor/text/mobile_text_layout_policy.h"
@@ -32,23 +34,23 @@ TEST(MobileFitDefaultSize, ShrinksIntoTheLabelAndNeverEnlarges) {
 TEST_F(MobileInsert, TheCascadeStepsRightThenDownAndRepeatsAfterTwentyFive) {
   const QPointF expected[] = {{52, 37.5}, {57, 37.5}, {62, 37.5}, {67, 37.5}, {72, 37.5}, {52, 42.5}};
   for (int n = 0; n < 26; ++n) {
-    const QPointF c = controller.getNextInsertCenter(10, 10);
+    const QPointF c = controller.editing().getNextInsertCenter(10, 10);
     if (n < 6) {
       EXPECT_EQ(c, expected[n]) << n;
     }
     if (n == 25) {
       EXPECT_EQ(c, QPointF(52, 37.5));
     }
-    controller.addRectShape(0, false, 0, 0);
+    controller.editing().addRectShape(0, false, 0, 0);
   }
   label(50, 30);
   controller.setShapes({});
   for (int i = 0; i < 3; ++i) {
-    controller.addRectShape(0, false, 0, 0);
+    controller.editing().addRectShape(0, false, 0, 0);
   }
-  controller.addLineShape();
-  EXPECT_EQ(controller.shapes().back()->x, 30);               // 25 + 15 clamped to 50 - 20
-  EXPECT_EQ(controller.getNextInsertCenter(60, 10).x(), 25);  // wider than the label: centred
+  controller.editing().addLineShape();
+  EXPECT_EQ(controller.shapes().back()->x, 30);                         // 25 + 15 clamped to 50 - 20
+  EXPECT_EQ(controller.editing().getNextInsertCenter(60, 10).x(), 25);  // wider than the label: centred
 }
 
 TEST_F(MobileInsert, BoxesGetTheirKindsRadiusStrokeAndFill) {
@@ -73,7 +75,7 @@ TEST_F(MobileInsert, BoxesGetTheirKindsRadiusStrokeAndFill) {
     SCOPED_TRACE(c.name);
     controller.setShapes({});
     label(c.labelW, c.labelH);
-    controller.addRectShape(0xFF112233u, c.filled, c.kind, c.radiusAsked);
+    controller.editing().addRectShape(0xFF112233u, c.filled, c.kind, c.radiusAsked);
     const MobileShape &s = *controller.shapes().back();
     EXPECT_EQ(s.type, MobileShapeType::rect);
     EXPECT_NEAR(s.width, c.w, 1e-9);
@@ -88,20 +90,20 @@ TEST_F(MobileInsert, BoxesGetTheirKindsRadiusStrokeAndFill) {
 
 TEST_F(MobileInsert, ALineOnASmallLabelShrinksLengthAndStrokeTogether) {
   label(20, 10);
-  controller.addLineShape();
+  controller.editing().addLineShape();
   const MobileShape &line = *controller.shapes().back();
   EXPECT_NEAR(line.width, 16, 1e-9);
   EXPECT_NEAR(line.thickness, 0.4, 1e-9);
   EXPECT_EQ(line.height, 0);
   EXPECT_EQ(line.rotation, 0);
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
 }
 
 TEST_F(MobileInsert, TextFromBlankPendingTextAndScaledOnATinyLabel) {
-  controller.canvasBaseScale = 0;  // measured at 2.50454 px/mm
+  controller.editing().canvasBaseScale = 0;  // measured at 2.50454 px/mm
   controller.setTextFontSize(2);
   controller.setPendingTextContent(QStringLiteral("  \n "));
-  controller.addTextWidget();
+  controller.editing().addTextWidget();
   const MobileShape big = *controller.shapes().back();
   EXPECT_EQ(big.textContent, QStringLiteral("12345678"));
   EXPECT_EQ(big.textFontSize, 2);
@@ -109,45 +111,45 @@ TEST_F(MobileInsert, TextFromBlankPendingTextAndScaledOnATinyLabel) {
   EXPECT_TRUE(big.textArcClockwise);
 
   // A canvas scale of 0 measures at the base scale: the same box as at 2.50454 px/mm.
-  controller.canvasBaseScale = MobileTextLayoutPolicy::kBasePixelsPerMm;
-  controller.addTextWidget();
+  controller.editing().canvasBaseScale = MobileTextLayoutPolicy::kBasePixelsPerMm;
+  controller.editing().addTextWidget();
   EXPECT_EQ(controller.shapes().back()->width, big.width);
   EXPECT_EQ(controller.shapes().back()->height, big.height);
-  controller.canvasBaseScale = 0;
+  controller.editing().canvasBaseScale = 0;
 
   label(5, 3);
   controller.setShapes({});
-  const std::size_t steps = controller.undoStack.size();
-  controller.addTextWidget();
+  const std::size_t steps = controller.document().undoStack.size();
+  controller.editing().addTextWidget();
   const MobileShape &small = *controller.shapes().back();
   const double s = small.textFontSize / 2;
   EXPECT_LT(s, 1);
   EXPECT_NEAR(small.width, big.width * s, 1e-6);
   EXPECT_NEAR(small.height, big.height * s, 1e-6);
-  EXPECT_EQ(controller.undoStack.size(), steps + 1);
+  EXPECT_EQ(controller.document().undoStack.size(), steps + 1);
   // The re-measure after the first frame records nothing more.
   frames->pump();
-  EXPECT_EQ(controller.undoStack.size(), steps + 1);
+  EXPECT_EQ(controller.document().undoStack.size(), steps + 1);
   EXPECT_LE(controller.shapes().back()->width, 5 * 0.8 + 1e-9);
 }
 
 TEST_F(MobileInsert, TheViewZoomsOntoANewShapeOnlyWhileItIsSmallAndTheViewUntouched) {
   // A 20 x 10 label shown 10 px per mm in a 360 x 400 viewport.
   label(20, 10);
-  controller.updateCanvasMetrics(QPointF(0, 0), 0, QSizeF(360, 400), 10, 10, 20);
-  controller.addLineShape();
+  controller.editing().updateCanvasMetrics(QPointF(0, 0), 0, QSizeF(360, 400), 10, 10, 20);
+  controller.editing().addLineShape();
   EXPECT_GT(controller.canvasViewScale(), 1);  // a 0.4 mm stroke is far under 48 px
 
-  controller.resetCanvasView();
+  controller.editing().resetCanvasView();
   controller.setCanvasViewScale(1);
   label(104, 75);
-  controller.updateCanvasMetrics(QPointF(0, 0), 0, QSizeF(360, 400), 3, 75, 104);
-  controller.addRectShape(0, false, 0, 0);  // 20 mm x 3 px = 60 px: big enough
-  EXPECT_FALSE(controller._shouldAutoFocusNewShape());
+  controller.editing().updateCanvasMetrics(QPointF(0, 0), 0, QSizeF(360, 400), 3, 75, 104);
+  controller.editing().addRectShape(0, false, 0, 0);  // 20 mm x 3 px = 60 px: big enough
+  EXPECT_FALSE(controller.editing()._shouldAutoFocusNewShape());
 
   label(20, 10);
-  controller.updateCanvasMetrics(QPointF(0, 0), 0, QSizeF(360, 400), 10, 10, 20);
-  controller.markCanvasViewManuallyAdjusted();
-  controller.addLineShape();
-  EXPECT_FALSE(controller._shouldAutoFocusNewShape());
+  controller.editing().updateCanvasMetrics(QPointF(0, 0), 0, QSizeF(360, 400), 10, 10, 20);
+  controller.editing().markCanvasViewManuallyAdjusted();
+  controller.editing().addLineShape();
+  EXPECT_FALSE(controller.editing()._shouldAutoFocusNewShape());
 }

@@ -1,4 +1,6 @@
 #include "mobile_arrange_fixture.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 
 #include <nlohmann/json.hpp>
 
@@ -36,7 +38,7 @@ TEST_F(MobileMultiArrange, AlignAndDistributeEdgeCases) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     controller.setShapes({});
-    controller.undoStack.clear();
+    controller.document().undoStack.clear();
     label(c.labelWidth, 50);
     MobileIndexSet all;
     for (std::size_t i = 0; i < c.boxes.size(); ++i) {
@@ -45,11 +47,11 @@ TEST_F(MobileMultiArrange, AlignAndDistributeEdgeCases) {
     }
     controller.setMultiSelectedIndices(all);
     if (c.distribute) {
-      controller.distributeMultipleShapes(0);
+      controller.editing().distributeMultipleShapes(0);
     } else {
-      controller.alignMultipleShapes(0);
+      controller.editing().alignMultipleShapes(0);
     }
-    EXPECT_EQ(controller.undoStack.size(), 1u);
+    EXPECT_EQ(controller.document().undoStack.size(), 1u);
     for (std::size_t i = 0; i < c.expectedLefts.size(); ++i) {
       EXPECT_NEAR(leftOf(*controller.shapes()[i]), c.expectedLefts[i], 1e-9) << i;
     }
@@ -60,13 +62,13 @@ TEST_F(MobileMultiArrange, AligningOnlyLockedShapesStillRecordsOneState) {
   box(10, 5)->locked = true;
   box(30, 5)->locked = true;
   select({0, 1});
-  controller.alignMultipleShapes(2);
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  controller.editing().alignMultipleShapes(2);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
   EXPECT_NEAR(leftOf(*controller.shapes()[0]), 10, 1e-9);
   EXPECT_NEAR(leftOf(*controller.shapes()[1]), 30, 1e-9);
   select({0});
-  controller.alignMultipleShapes(2);  // one member: nothing
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  controller.editing().alignMultipleShapes(2);  // one member: nothing
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
 }
 
 TEST_F(MobileMultiArrange, DeletingTwoTablesTakesTheirUnlockedTexts) {
@@ -85,13 +87,13 @@ TEST_F(MobileMultiArrange, DeletingTwoTablesTakesTheirUnlockedTexts) {
   list.insert(list.end(), {free, locked, other});
   controller.setShapes(list);
   select({0, 1});
-  EXPECT_EQ(controller.deleteSelectedShapes(), 2);
+  EXPECT_EQ(controller.editing().deleteSelectedShapes(), 2);
   EXPECT_EQ(controller.shapes(), (MobileShapeList{locked, other}));
   EXPECT_TRUE(controller.multiSelectedIndices().empty());
   EXPECT_TRUE(controller.isMultiSelectMode());
   select({0});  // only the locked text
-  EXPECT_EQ(controller.deleteSelectedShapes(), 0);
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.editing().deleteSelectedShapes(), 0);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
 }
 
 TEST_F(MobileMultiArrange, FrontAndBackKeepTheOrderInsideEachPart) {
@@ -99,24 +101,24 @@ TEST_F(MobileMultiArrange, FrontAndBackKeepTheOrderInsideEachPart) {
   const auto b = box(10, 5);
   const auto c = box(20, 5);
   select({1, 2});
-  EXPECT_FALSE(controller.moveSelectedShapesToFront());  // already on top
-  EXPECT_TRUE(controller.undoStack.empty());
-  EXPECT_TRUE(controller.moveSelectedShapesToBack());
+  EXPECT_FALSE(controller.editing().moveSelectedShapesToFront());  // already on top
+  EXPECT_TRUE(controller.document().undoStack.empty());
+  EXPECT_TRUE(controller.editing().moveSelectedShapesToBack());
   EXPECT_EQ(controller.shapes(), (MobileShapeList{b, c, a}));
   EXPECT_EQ(controller.multiSelectedIndices(), (MobileIndexSet{0, 1}));
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
 }
 
 TEST_F(MobileMultiArrange, ShowHideLockCountOnlyTheChangedMembers) {
   box(0, 5);
   box(10, 5)->isVisible = false;
   select({0, 1, 7});
-  EXPECT_EQ(controller.setSelectedShapesVisibility(false), 1);
-  EXPECT_EQ(controller.setSelectedShapesVisibility(false), 0);
-  EXPECT_EQ(controller.setSelectedShapesLocked(true), 2);
-  EXPECT_EQ(controller.undoStack.size(), 2u);
-  EXPECT_EQ(controller.validSelectedShapeCount(), 2);
-  EXPECT_TRUE(controller.areAllShapesSelected());
+  EXPECT_EQ(controller.editing().setSelectedShapesVisibility(false), 1);
+  EXPECT_EQ(controller.editing().setSelectedShapesVisibility(false), 0);
+  EXPECT_EQ(controller.editing().setSelectedShapesLocked(true), 2);
+  EXPECT_EQ(controller.document().undoStack.size(), 2u);
+  EXPECT_EQ(controller.editing().validSelectedShapeCount(), 2);
+  EXPECT_TRUE(controller.editing().areAllShapesSelected());
 }
 
 TEST_F(MobileMultiArrange, CopiesNearTheRightEdgeAreShiftedBackAsAWhole) {
@@ -125,7 +127,7 @@ TEST_F(MobileMultiArrange, CopiesNearTheRightEdgeAreShiftedBackAsAWhole) {
   box(88, 10);
   select({0, 1});
   controller.shapes()[0]->isGrouped = true;
-  ASSERT_TRUE(controller.duplicateSelectedShapes());
+  ASSERT_TRUE(controller.editing().duplicateSelectedShapes());
   ASSERT_EQ(controller.shapes().size(), 4u);
   const MobileShape &first = *controller.shapes()[2];
   const MobileShape &second = *controller.shapes()[3];
@@ -145,10 +147,10 @@ TEST_F(MobileMultiArrange, GroupingMakesIdsAndUngroupingReleasesTheWholeGroup) {
   box(20, 5);
   box(30, 5)->locked = true;
   select({0, 3});
-  EXPECT_FALSE(controller.canGroupSelectedShapes());  // a locked member
+  EXPECT_FALSE(controller.editing().canGroupSelectedShapes());  // a locked member
   select({0, 1, 2});
-  ASSERT_TRUE(controller.canGroupSelectedShapes());
-  EXPECT_EQ(controller.groupSelectedShapes(), 3);
+  ASSERT_TRUE(controller.editing().canGroupSelectedShapes());
+  EXPECT_EQ(controller.editing().groupSelectedShapes(), 3);
   QStringList ids;
   for (int i = 0; i < 3; ++i) {
     ASSERT_TRUE(controller.shapes()[std::size_t(i)]->sourceZnteUuid);
@@ -156,11 +158,11 @@ TEST_F(MobileMultiArrange, GroupingMakesIdsAndUngroupingReleasesTheWholeGroup) {
   }
   EXPECT_EQ(ids.removeDuplicates(), 0);
   EXPECT_EQ(controller.shapes()[1]->groupWith, ids);
-  EXPECT_FALSE(controller.canGroupSelectedShapes());  // grouped already
+  EXPECT_FALSE(controller.editing().canGroupSelectedShapes());  // grouped already
   select({1, 3});
-  EXPECT_FALSE(controller.canUngroupSelectedShapes());  // one not grouped
+  EXPECT_FALSE(controller.editing().canUngroupSelectedShapes());  // one not grouped
   select({1});
-  EXPECT_EQ(controller.ungroupSelectedShapes(), 3);
+  EXPECT_EQ(controller.editing().ungroupSelectedShapes(), 3);
   EXPECT_FALSE(controller.shapes()[0]->isGrouped);
   EXPECT_TRUE(controller.shapes()[2]->groupWith.isEmpty());
   EXPECT_EQ(controller.multiSelectedIndices(), (MobileIndexSet{1}));
@@ -171,12 +173,12 @@ TEST_F(MobileMultiArrange, AGroupSurvivesTheSnapshotAndATapSelectsAllOfIt) {
   box(10, 5);
   box(20, 5);
   select({0, 2});
-  controller.groupSelectedShapes();
-  const auto snapshot = controller.createContentSnapshot();
+  controller.editing().groupSelectedShapes();
+  const auto snapshot = controller.document().createContentSnapshot();
   MobileLabelContentEditorController reopened;
-  reopened.applyContentSnapshot(snapshot);
+  reopened.document().applyContentSnapshot(snapshot);
   reopened.setIsMultiSelectMode(true);
-  reopened.toggleShapeInMultiSelect(2);
+  reopened.editing().toggleShapeInMultiSelect(2);
   EXPECT_EQ(reopened.multiSelectedIndices(), (MobileIndexSet{0, 2}));
 }
 
@@ -184,12 +186,12 @@ TEST_F(MobileMultiArrange, NudgingMovesTheUnlockedMembersByOneMillimetre) {
   box(10, 5);
   box(30, 5)->locked = true;
   select({0, 1});
-  controller.moveMultipleShapes(QStringLiteral("right"));
-  controller.moveMultipleShapes(QStringLiteral("sideways"));  // (0, 0), still a step
+  controller.editing().moveMultipleShapes(QStringLiteral("right"));
+  controller.editing().moveMultipleShapes(QStringLiteral("sideways"));  // (0, 0), still a step
   EXPECT_NEAR(leftOf(*controller.shapes()[0]), 11, 1e-9);
   EXPECT_NEAR(leftOf(*controller.shapes()[1]), 30, 1e-9);
-  EXPECT_EQ(controller.undoStack.size(), 2u);
-  controller.selectAllShapes();
+  EXPECT_EQ(controller.document().undoStack.size(), 2u);
+  controller.editing().selectAllShapes();
   EXPECT_EQ(controller.selectedShapeIndex(), -1);
-  EXPECT_TRUE(controller.areAllShapesSelected());
+  EXPECT_TRUE(controller.editing().areAllShapesSelected());
 }

@@ -1,4 +1,6 @@
 #include "mobile_arrange_fixture.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 
 #include <memory>
 
@@ -14,34 +16,34 @@ MobileSharedVariableLinkerPtr sharedVariable(const QString &name) {
 TEST_F(MobileSingleShapeOps, TurningAddsNinetyModuloThreeSixtyUnlessLocked) {
   box(10, 20)->rotation = 300;
   controller.setSelectedShapeIndex(0);
-  controller.rotateSelectedShape90();
+  controller.editing().rotateSelectedShape90();
   EXPECT_EQ(controller.shapes()[0]->rotation, 30);
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
   controller.shapes()[0]->locked = true;
-  controller.rotateSelectedShape90();
+  controller.editing().rotateSelectedShape90();
   EXPECT_EQ(controller.shapes()[0]->rotation, 30);
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
 }
 
 TEST_F(MobileSingleShapeOps, LayerStepsAtTheEndsRecordNothing) {
   box(10, 10);
   box(30, 10);
   controller.setSelectedShapeIndex(1);
-  controller.bringForward();
-  controller.bringToFront();
+  controller.editing().bringForward();
+  controller.editing().bringToFront();
   controller.setSelectedShapeIndex(0);
-  controller.bringBackward();
-  controller.bringToBack();
-  EXPECT_TRUE(controller.undoStack.empty());
-  controller.bringToFront();
+  controller.editing().bringBackward();
+  controller.editing().bringToBack();
+  EXPECT_TRUE(controller.document().undoStack.empty());
+  controller.editing().bringToFront();
   EXPECT_EQ(controller.selectedShapeIndex(), 1);
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
 }
 
 TEST_F(MobileSingleShapeOps, DeleteRecordsFirstTakesBoundTextsAndSelectsTheNeighbour) {
   controller.setSelectedShapeIndex(-1);
-  controller.deleteSelectedShape();
-  EXPECT_EQ(controller.undoStack.size(), 1u);  // recorded before the selection is tested
+  controller.editing().deleteSelectedShape();
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);  // recorded before the selection is tested
 
   auto table = std::make_shared<MobileShape>(MobileShapeType::sheet, 30, 30, 20, 10);
   table->sourceZnteUuid = QStringLiteral("t1");
@@ -52,27 +54,27 @@ TEST_F(MobileSingleShapeOps, DeleteRecordsFirstTakesBoundTextsAndSelectsTheNeigh
   auto other = std::make_shared<MobileShape>(MobileShapeType::rect, 80, 30, 5, 3);
   controller.setShapes({table, bound, other});
   controller.setSelectedShapeIndex(0);
-  controller.deleteSelectedShape();
+  controller.editing().deleteSelectedShape();
   ASSERT_EQ(controller.shapes().size(), 1u);
   EXPECT_EQ(controller.shapes()[0], other);
   EXPECT_EQ(controller.selectedShapeIndex(), 0);
-  controller.deleteSelectedShape();
+  controller.editing().deleteSelectedShape();
   EXPECT_TRUE(controller.shapes().empty());
   EXPECT_EQ(controller.selectedShapeIndex(), -1);
 }
 
 TEST_F(MobileSingleShapeOps, PastingTwicePutsBothCopiesInOnePlace) {
-  EXPECT_FALSE(controller.pasteShapeFromClipboard());
+  EXPECT_FALSE(controller.editing().pasteShapeFromClipboard());
   box(10, 20, 20);
   controller.setSelectedShapeIndex(0);
-  controller.duplicateSelectedShape();
+  controller.editing().duplicateSelectedShape();
   ASSERT_EQ(controller.shapes().size(), 2u);
   EXPECT_EQ(controller.shapes()[1]->x, 25);
   EXPECT_EQ(controller.shapes()[1]->y, 25);
-  EXPECT_TRUE(MobileLabelContentEditorController::shapeClipboardAvailable());
+  EXPECT_TRUE(MobileLabelEditing::shapeClipboardAvailable());
   controller.shapes()[0]->x = 90;  // the clipboard keeps the place it was copied at
-  ASSERT_TRUE(controller.pasteShapeFromClipboard());
-  ASSERT_TRUE(controller.pasteShapeFromClipboard());
+  ASSERT_TRUE(controller.editing().pasteShapeFromClipboard());
+  ASSERT_TRUE(controller.editing().pasteShapeFromClipboard());
   ASSERT_EQ(controller.shapes().size(), 4u);
   EXPECT_EQ(controller.shapes()[2]->x, 25);
   EXPECT_EQ(controller.shapes()[3]->x, 25);
@@ -80,9 +82,9 @@ TEST_F(MobileSingleShapeOps, PastingTwicePutsBothCopiesInOnePlace) {
   EXPECT_EQ(controller.selectedShapeIndex(), 3);
 
   // An emptied clipboard offers nothing to paste any more.
-  MobileLabelContentEditorController::shapeClipboard().reset();
-  EXPECT_FALSE(MobileLabelContentEditorController::shapeClipboardAvailable());
-  EXPECT_FALSE(controller.pasteShapeFromClipboard());
+  MobileLabelEditing::shapeClipboard().reset();
+  EXPECT_FALSE(MobileLabelEditing::shapeClipboardAvailable());
+  EXPECT_FALSE(controller.editing().pasteShapeFromClipboard());
 }
 
 TEST_F(MobileSingleShapeOps, APastedSharedVariableIsReLinkedOrRegistered) {
@@ -90,12 +92,12 @@ TEST_F(MobileSingleShapeOps, APastedSharedVariableIsReLinkedOrRegistered) {
   controller.setSharedLinkers({variable});
   box(10, 20)->dataLinkers = {variable};
   controller.setSelectedShapeIndex(0);
-  controller.duplicateSelectedShape();
-  controller.pasteShapeFromClipboard();
+  controller.editing().duplicateSelectedShape();
+  controller.editing().pasteShapeFromClipboard();
   EXPECT_EQ(controller.shapes().back()->dataLinkers.front(), variable);  // the registered one
 
   controller.setSharedLinkers({});  // no longer registered
-  controller.pasteShapeFromClipboard();
+  controller.editing().pasteShapeFromClipboard();
   ASSERT_EQ(controller.sharedLinkers().size(), 1u);
   EXPECT_EQ(controller.sharedLinkers()[0]->name, QStringLiteral("lot"));
   EXPECT_EQ(controller.shapes().back()->dataLinkers.front(), controller.sharedLinkers()[0]);
@@ -113,13 +115,13 @@ TEST_F(MobileSingleShapeOps, TheClipboardOutlivesTheEditorThatFilledIt) {
     a.setShapes({std::make_shared<MobileShape>(MobileShapeType::text, 20, 20, 10, 5)});
     a.shapes()[0]->dataLinkers = {variable};
     a.setSelectedShapeIndex(0);
-    a.duplicateSelectedShape();
+    a.editing().duplicateSelectedShape();
   }
   ASSERT_FALSE(watched.expired());  // kept alive by the clipboard
   MobileLabelContentEditorController b;
   b.setLabelWidth(104);
   b.setLabelHeight(75);
-  ASSERT_TRUE(b.pasteShapeFromClipboard());
+  ASSERT_TRUE(b.editing().pasteShapeFromClipboard());
   ASSERT_EQ(b.sharedLinkers().size(), 1u);
   EXPECT_EQ(b.sharedLinkers()[0]->name, QStringLiteral("batch"));
   EXPECT_EQ(b.shapes()[0]->dataLinkers[0], b.sharedLinkers()[0]);
@@ -128,10 +130,10 @@ TEST_F(MobileSingleShapeOps, TheClipboardOutlivesTheEditorThatFilledIt) {
 TEST_F(MobileSingleShapeOps, LabelAlignmentOfAShapeAndOfTheLegacyLayer) {
   box(10, 20, 20);
   controller.setSelectedShapeIndex(0);
-  controller.alignTextWidget(2);
+  controller.editing().alignTextWidget(2);
   EXPECT_NEAR(controller.shapes()[0]->x, 94, 1e-9);
-  controller.alignTextWidget(2);  // already there: still one step
-  EXPECT_EQ(controller.undoStack.size(), 2u);
+  controller.editing().alignTextWidget(2);  // already there: still one step
+  EXPECT_EQ(controller.document().undoStack.size(), 2u);
   EXPECT_EQ(controller.lastAlignType(), 2);
 
   controller.setHasTextWidget(true);
@@ -140,12 +142,12 @@ TEST_F(MobileSingleShapeOps, LabelAlignmentOfAShapeAndOfTheLegacyLayer) {
   controller.setTextXMm(3);
   controller.setTextYMm(3);
   controller.setSelectedShapeIndex(-2);
-  controller.alignTextWidget(4);
+  controller.editing().alignTextWidget(4);
   EXPECT_EQ(controller.textYMm(), 35);
   EXPECT_EQ(controller.positionPanelY(), 35);
-  EXPECT_EQ(controller.undoStack.size(), 3u);
-  controller.alignTextWidget(4);  // nearly equal: nothing recorded
-  EXPECT_EQ(controller.undoStack.size(), 3u);
-  controller.alignTextWidget(8);
+  EXPECT_EQ(controller.document().undoStack.size(), 3u);
+  controller.editing().alignTextWidget(4);  // nearly equal: nothing recorded
+  EXPECT_EQ(controller.document().undoStack.size(), 3u);
+  controller.editing().alignTextWidget(8);
   EXPECT_EQ(controller.textAlign(), MobileTextAlign::right);
 }

@@ -4,6 +4,9 @@
 #include "core/manual_clock.h"
 #include "core/memory_preferences.h"
 #include "mobile_canvas_view_fixture.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -14,16 +17,16 @@ using Controller = MobileLabelContentEditorController;
 
 TEST_F(CanvasModes, PositionModeSelectsTheOnlyShape) {
   controller.setShapes({shape(MobileShapeType::barcode, 5, 5, 10, 5)});
-  controller.togglePositionMode();
+  controller.editing().togglePositionMode();
   EXPECT_EQ(controller.selectedShapeIndex(), 0);
   EXPECT_EQ(controller.activeToolIndex(), 2);
   EXPECT_EQ(controller.panelMode(), 1);
-  controller.togglePositionMode();
+  controller.editing().togglePositionMode();
   EXPECT_EQ(controller.panelMode(), 0);
 
   controller.setShapes({shape(MobileShapeType::rect, 5, 5, 1, 1), shape(MobileShapeType::rect, 5, 5, 1, 1)});
   controller.setSelectedShapeIndex(-1);
-  controller.togglePositionMode();
+  controller.editing().togglePositionMode();
   EXPECT_EQ(controller.selectedShapeIndex(), -1);
   EXPECT_EQ(controller.panelMode(), 1);
 }
@@ -40,7 +43,7 @@ TEST_F(CanvasModes, MultiSelectTakesTheSelectedShapeButNeverTheLegacyLayer) {
     controller.setMultiSelectedIndices({});
     controller.setPanelMode(2);
     controller.setSelectedShapeIndex(c.selected);
-    controller.toggleMultiSelectMode();
+    controller.editing().toggleMultiSelectMode();
     EXPECT_TRUE(controller.isMultiSelectMode());
     EXPECT_EQ(controller.multiSelectedIndices(), c.indices) << c.selected;
     EXPECT_EQ(controller.selectedShapeIndex(), -1);
@@ -48,7 +51,7 @@ TEST_F(CanvasModes, MultiSelectTakesTheSelectedShapeButNeverTheLegacyLayer) {
   }
   // Off again: the multi-selection goes, a single selection made meanwhile stays.
   controller.setSelectedShapeIndex(1);
-  controller.toggleMultiSelectMode();
+  controller.editing().toggleMultiSelectMode();
   EXPECT_FALSE(controller.isMultiSelectMode());
   EXPECT_TRUE(controller.multiSelectedIndices().empty());
   EXPECT_EQ(controller.selectedShapeIndex(), 1);
@@ -56,19 +59,19 @@ TEST_F(CanvasModes, MultiSelectTakesTheSelectedShapeButNeverTheLegacyLayer) {
 
 TEST_F(CanvasModes, APanelEndsMultiSelectAndTheLockStaysThroughAll) {
   controller.setIsCanvasLocked(true);
-  controller.toggleMultiSelectMode();
+  controller.editing().toggleMultiSelectMode();
   controller.setMultiSelectedIndices({0});
-  controller.toggleLayerMode();
+  controller.editing().toggleLayerMode();
   EXPECT_FALSE(controller.isMultiSelectMode());
   EXPECT_TRUE(controller.multiSelectedIndices().empty());
   EXPECT_EQ(controller.panelMode(), 2);
-  controller.togglePositionMode();
+  controller.editing().togglePositionMode();
   EXPECT_EQ(controller.panelMode(), 1);
-  controller.toggleLayerMode();
-  controller.toggleLayerMode();
+  controller.editing().toggleLayerMode();
+  controller.editing().toggleLayerMode();
   EXPECT_EQ(controller.panelMode(), 0);
   EXPECT_TRUE(controller.isCanvasLocked());
-  controller.toggleCanvasLock();
+  controller.editing().toggleCanvasLock();
   EXPECT_FALSE(controller.isCanvasLocked());
 }
 
@@ -86,14 +89,14 @@ TEST_F(CanvasModes, SelectingOpensTheToolOfTheKind) {
     controller.setActiveToolIndex(rfidTool);
     controller.setPanelMode(1);
     controller.setShapes({shape(c.type, 5, 5, 4, 2)});
-    controller.selectShapeAndNavigate(0);
+    controller.editing().selectShapeAndNavigate(0);
     EXPECT_EQ(controller.activeToolIndex(), c.tool) << int(c.type);
     EXPECT_EQ(controller.panelMode(), 0);
   }
   // An index that is no shape selects it as given and changes no tool; the panel follows last.
   controller.setPanelMode(1);
   controller.setIsSelectedShapeLocked(true);
-  controller.selectShapeAndNavigate(-2);
+  controller.editing().selectShapeAndNavigate(-2);
   EXPECT_EQ(controller.selectedShapeIndex(), -2);
   EXPECT_FALSE(controller.isSelectedShapeLocked());
   EXPECT_EQ(controller.panelMode(), 1);
@@ -107,11 +110,11 @@ TEST_F(CanvasModes, ATextShapesSizeReachesThePanelWithoutCountingAsAnEdit) {
   controller.setShapes({text});
   bool applyingWhenSet = false;
   QObject::connect(&controller, &Controller::textFontSizeChanged,
-                   [&] { applyingWhenSet = controller.isApplyingState; });
-  controller.selectShapeAndNavigate(0);
+                   [&] { applyingWhenSet = controller.document().isApplyingState; });
+  controller.editing().selectShapeAndNavigate(0);
   EXPECT_EQ(controller.textFontSize(), 4.5);
   EXPECT_TRUE(applyingWhenSet);
-  EXPECT_FALSE(controller.isApplyingState);
+  EXPECT_FALSE(controller.document().isApplyingState);
   EXPECT_TRUE(controller.isSelectedShapeLocked());
 }
 
@@ -145,25 +148,25 @@ class CanvasPrecision : public MobileCanvasViewFixture {
 };
 
 TEST_F(CanvasPrecision, AllFourKeysAreWritten) {
-  controller.updatePrecisionPreferences({.gridVisible = true, .spacingMm = 2.0});
+  controller.editing().updatePrecisionPreferences({.gridVisible = true, .spacingMm = 2.0});
   EXPECT_TRUE(controller.gridVisible());
   EXPECT_EQ(controller.gridSpacingMm(), 2.0);
   EXPECT_EQ(store.size(), 4);
-  EXPECT_TRUE(store.getBool(Controller::kSnapObjectsKey));
-  EXPECT_TRUE(store.getBool(Controller::kShowGridKey));
-  EXPECT_FALSE(store.getBool(Controller::kSnapGridKey, true));
-  EXPECT_EQ(store.getDouble(Controller::kGridSpacingKey), 2.0);
+  EXPECT_TRUE(store.getBool(MobileLabelEditing::kSnapObjectsKey));
+  EXPECT_TRUE(store.getBool(MobileLabelEditing::kShowGridKey));
+  EXPECT_FALSE(store.getBool(MobileLabelEditing::kSnapGridKey, true));
+  EXPECT_EQ(store.getDouble(MobileLabelEditing::kGridSpacingKey), 2.0);
   // A spacing that is no number or not positive is ignored; others normalise.
-  controller.updatePrecisionPreferences({.objects = false, .spacingMm = -1});
+  controller.editing().updatePrecisionPreferences({.objects = false, .spacingMm = -1});
   EXPECT_EQ(controller.gridSpacingMm(), 2.0);
-  EXPECT_FALSE(store.getBool(Controller::kSnapObjectsKey, true));
-  controller.updatePrecisionPreferences({.spacingMm = 3});
-  EXPECT_EQ(store.getDouble(Controller::kGridSpacingKey), 1.0);
+  EXPECT_FALSE(store.getBool(MobileLabelEditing::kSnapObjectsKey, true));
+  controller.editing().updatePrecisionPreferences({.spacingMm = 3});
+  EXPECT_EQ(store.getDouble(MobileLabelEditing::kGridSpacingKey), 1.0);
 }
 
 TEST_F(CanvasPrecision, AFailingStoreKeepsTheNewValues) {
   store.failWrites = true;
-  controller.updatePrecisionPreferences({.gridSnapping = true, .spacingMm = 0.5});
+  controller.editing().updatePrecisionPreferences({.gridSnapping = true, .spacingMm = 0.5});
   EXPECT_TRUE(controller.gridSnapping());
   EXPECT_EQ(controller.gridSpacingMm(), 0.5);
   EXPECT_EQ(store.size(), 0);
@@ -178,26 +181,26 @@ TEST_F(CanvasPrecision, LoadingNormalisesAndDefaults) {
   };
   const std::vector<Case> cases = {
       {"absent", [] {}, true, false, false, 1.0},
-      {"3 mm", [&] { store.setDouble(Controller::kGridSpacingKey, 3); }, true, false, false, 1.0},
+      {"3 mm", [&] { store.setDouble(MobileLabelEditing::kGridSpacingKey, 3); }, true, false, false, 1.0},
       {"0.5000001 mm",
        [&] {
-         store.setDouble(Controller::kGridSpacingKey, 0.5000001);
-         store.setBool(Controller::kShowGridKey, true);
-         store.setBool(Controller::kSnapObjectsKey, false);
+         store.setDouble(MobileLabelEditing::kGridSpacingKey, 0.5000001);
+         store.setBool(MobileLabelEditing::kShowGridKey, true);
+         store.setBool(MobileLabelEditing::kSnapObjectsKey, false);
        },
        false, true, false, 0.5},
-      {"whole integer spacing", [&] { store.setInt(Controller::kGridSpacingKey, 5); }, true, false, false,
-       5.0},
+      {"whole integer spacing", [&] { store.setInt(MobileLabelEditing::kGridSpacingKey, 5); }, true, false,
+       false, 5.0},
   };
   for (const Case &c : cases) {
-    for (const QString &key : {Controller::kSnapObjectsKey, Controller::kShowGridKey,
-                               Controller::kSnapGridKey, Controller::kGridSpacingKey}) {
+    for (const QString &key : {MobileLabelEditing::kSnapObjectsKey, MobileLabelEditing::kShowGridKey,
+                               MobileLabelEditing::kSnapGridKey, MobileLabelEditing::kGridSpacingKey}) {
       store.remove(key);
     }
     c.prepare();
     MobileLabelContentEditorController fresh;
     fresh.setSnapToObjects(!c.objects);
-    fresh._loadPrecisionPreferences();
+    fresh.editing()._loadPrecisionPreferences();
     EXPECT_EQ(fresh.snapToObjects(), c.objects) << c.name;
     EXPECT_EQ(fresh.gridVisible(), c.grid) << c.name;
     EXPECT_EQ(fresh.gridSnapping(), c.snapGrid) << c.name;
@@ -206,30 +209,30 @@ TEST_F(CanvasPrecision, LoadingNormalisesAndDefaults) {
 }
 
 TEST_F(CanvasPrecision, AValueOfAnotherKindChangesNothing) {
-  store.setBool(Controller::kShowGridKey, true);
-  store.setString(Controller::kSnapGridKey, "yes");
-  controller._loadPrecisionPreferences();
+  store.setBool(MobileLabelEditing::kShowGridKey, true);
+  store.setString(MobileLabelEditing::kSnapGridKey, "yes");
+  controller.editing()._loadPrecisionPreferences();
   EXPECT_FALSE(controller.gridVisible());
   EXPECT_FALSE(controller.gridSnapping());
 }
 
 TEST_F(CanvasPrecision, ALoadFinishingAfterCloseChangesNothing) {
-  store.setBool(Controller::kShowGridKey, true);
+  store.setBool(MobileLabelEditing::kShowGridKey, true);
   store.openDelayMs = 50;
   {
     MobileLabelContentEditorController closing;
-    closing._loadPrecisionPreferences();
+    closing.editing()._loadPrecisionPreferences();
     closing.onClose();
     clock.advance(50);
     EXPECT_FALSE(closing.gridVisible());
   }
   // Also when the controller is gone altogether.
   auto gone = std::make_unique<MobileLabelContentEditorController>();
-  gone->_loadPrecisionPreferences();
+  gone->editing()._loadPrecisionPreferences();
   gone.reset();
   clock.advance(50);
   // And an open one takes the values once the store is open.
-  controller._loadPrecisionPreferences();
+  controller.editing()._loadPrecisionPreferences();
   EXPECT_FALSE(controller.gridVisible());
   clock.advance(50);
   EXPECT_TRUE(controller.gridVisible());
@@ -258,13 +261,13 @@ TEST_F(CanvasModes, TheFocusMirrorFollowsTheWatcherFromInitToClose) {
 }
 
 TEST_F(CanvasModes, CaptureKeysTheLastAttachedIsActive) {
-  EXPECT_FALSE(controller.activeLabelCaptureKey());
-  controller.attachLabelCaptureKey("a");
-  controller.attachLabelCaptureKey("b");
-  controller.attachLabelCaptureKey("a");
-  EXPECT_EQ(controller.activeLabelCaptureKey(), "a");
-  controller.detachLabelCaptureKey("a");
-  EXPECT_EQ(controller.activeLabelCaptureKey(), "b");
+  EXPECT_FALSE(controller.editing().activeLabelCaptureKey());
+  controller.editing().attachLabelCaptureKey("a");
+  controller.editing().attachLabelCaptureKey("b");
+  controller.editing().attachLabelCaptureKey("a");
+  EXPECT_EQ(controller.editing().activeLabelCaptureKey(), "a");
+  controller.editing().detachLabelCaptureKey("a");
+  EXPECT_EQ(controller.editing().activeLabelCaptureKey(), "b");
 }
 
 TEST_F(CanvasModes, ThePreviewRecordStaysWithinTheRecords) {
@@ -273,11 +276,11 @@ TEST_F(CanvasModes, ThePreviewRecordStaysWithinTheRecords) {
   auto pdf = shape(MobileShapeType::image, 5, 5, 10, 10);
   pdf->pdfPages = {QByteArray("1"), QByteArray("2"), QByteArray("3")};
   controller.setShapes({pdf});
-  EXPECT_EQ(controller.dynamicRecordCount(), 3);
+  EXPECT_EQ(controller.codes().dynamicRecordCount(), 3);
   controller.setPreviewRecordIndex(7);
   EXPECT_EQ(controller.previewRecordIndex(), 2);
   controller.setPreviewRecordIndex(-4);
   EXPECT_EQ(controller.previewRecordIndex(), 0);
-  EXPECT_FALSE(controller.jumpToNextRiskyRecord());
+  EXPECT_FALSE(controller.codes().jumpToNextRiskyRecord());
 }
 }  // namespace

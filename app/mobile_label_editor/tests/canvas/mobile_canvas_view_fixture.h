@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/globals.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
@@ -28,17 +29,19 @@ class MobileCanvasViewFixture : public testing::Test {
   void layOut(double widthMm, double heightMm, double baseScale, int quarterTurns = 0) {
     controller.setLabelWidth(widthMm);
     controller.setLabelHeight(heightMm);
-    controller.updateCanvasMetrics(origin, quarterTurns, QSizeF(390, 400), baseScale, heightMm, widthMm);
+    controller.editing().updateCanvasMetrics(origin, quarterTurns, QSizeF(390, 400), baseScale, heightMm,
+                                             widthMm);
   }
 
   // Where a label point is shown, in canvas-area pixels.
   QPointF shownAt(QPointF pointMm) const {
-    const double pxPerMm = controller.canvasBaseScale * controller.canvasViewScale();
-    const QSizeF content(controller.canvasLabelWidthMm * pxPerMm, controller.canvasLabelHeightMm * pxPerMm);
+    const double pxPerMm = controller.editing().canvasBaseScale * controller.canvasViewScale();
+    const QSizeF content(controller.editing().canvasLabelWidthMm * pxPerMm,
+                         controller.editing().canvasLabelHeightMm * pxPerMm);
     QPointF p = pointMm * pxPerMm;
     const double w = content.width();
     const double h = content.height();
-    switch (controller.canvasLayoutQuarterTurns) {
+    switch (controller.editing().canvasLayoutQuarterTurns) {
       case 1:
         p = QPointF(h - p.y(), p.x());
         break;
@@ -51,11 +54,11 @@ class MobileCanvasViewFixture : public testing::Test {
       default:
         break;
     }
-    return controller.canvasLabelOrigin +
+    return controller.editing().canvasLabelOrigin +
            QPointF(controller.canvasViewOffsetX(), controller.canvasViewOffsetY()) + p;
   }
 
-  bool atFit() const { return controller._isCanvasViewAtFit(); }
+  bool atFit() const { return controller.editing()._isCanvasViewAtFit(); }
 
   nlohmann::ordered_json savedSeries;
   QPointF origin{45, 60};

@@ -2,6 +2,7 @@
 // easy edit after a layout.
 
 #include "mobile_canvas_view_fixture.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 
 namespace {
 
@@ -16,14 +17,14 @@ TEST_F(CanvasView, ALargeLabelNeedsNoEasyEditAndReturnsToFit) {
   layOut(104, 75, 3);
   controller.setCanvasViewScale(2);
   controller.setCanvasViewOffsetX(-30);
-  EXPECT_FALSE(controller.applyEasyEditCanvasView());
+  EXPECT_FALSE(controller.editing().applyEasyEditCanvasView());
   EXPECT_TRUE(atFit());
 }
 
 TEST_F(CanvasView, ASmallLabelIsZoomedWithItsCentreOnTheFitCentre) {
   layOut(20, 10, 5);
-  const QPointF fitCentre = controller._fitLabelCenterPx();
-  EXPECT_TRUE(controller.applyEasyEditCanvasView());
+  const QPointF fitCentre = controller.editing()._fitLabelCenterPx();
+  EXPECT_TRUE(controller.editing().applyEasyEditCanvasView());
   EXPECT_DOUBLE_EQ(controller.canvasViewScale(), 2.4);
   expectNear(shownAt(QPointF(10, 5)), fitCentre);
 }
@@ -32,10 +33,10 @@ TEST_F(CanvasView, EasyEditCentresTheSelectionWhenThereIsOne) {
   controller.setShapes({shape(MobileShapeType::rect, 3, 2, 2, 1)});
   controller.setSelectedShapeIndex(0);
   layOut(20, 10, 5);
-  EXPECT_TRUE(controller.applyEasyEditCanvasView());
+  EXPECT_TRUE(controller.editing().applyEasyEditCanvasView());
   // The focus zoom: 10 px long side wants 18, 5 px short side 9.6, clamped to 12.
   EXPECT_DOUBLE_EQ(controller.canvasViewScale(), 12);
-  expectNear(shownAt(QPointF(3, 2)), controller._fitLabelCenterPx());
+  expectNear(shownAt(QPointF(3, 2)), controller.editing()._fitLabelCenterPx());
 }
 
 TEST_F(CanvasView, SelectedBoundsOfEachKind) {
@@ -55,7 +56,7 @@ TEST_F(CanvasView, SelectedBoundsOfEachKind) {
        {Case{0, QRectF(6, 10 - 0.35135135135135137 / 2, 8, 0.35135135135135137)},
         Case{-2, QRectF(1, 2, 6, 3)}, Case{-1, std::nullopt}, Case{2, std::nullopt}, Case{7, std::nullopt}}) {
     controller.setSelectedShapeIndex(c.index);
-    const auto bounds = controller._selectedComponentBoundsMm();
+    const auto bounds = controller.editing()._selectedComponentBoundsMm();
     ASSERT_EQ(bounds.has_value(), c.bounds.has_value()) << c.index;
     if (bounds) {
       EXPECT_NEAR(bounds->left(), c.bounds->left(), 1e-12) << c.index;
@@ -67,22 +68,22 @@ TEST_F(CanvasView, SelectedBoundsOfEachKind) {
   // A thick line keeps its thickness.
   controller.shapes()[0]->thickness = 2;
   controller.setSelectedShapeIndex(0);
-  EXPECT_NEAR(controller._selectedComponentBoundsMm()->height(), 2, 1e-12);
+  EXPECT_NEAR(controller.editing()._selectedComponentBoundsMm()->height(), 2, 1e-12);
   controller.setSelectedShapeIndex(1);
-  EXPECT_NEAR(controller._selectedComponentBoundsMm()->width(), 2, 1e-12);
+  EXPECT_NEAR(controller.editing()._selectedComponentBoundsMm()->width(), 2, 1e-12);
 }
 
 TEST_F(CanvasView, FocusNeedsATargetAndAViewport) {
   layOut(104, 75, 3);
-  EXPECT_FALSE(controller.focusSelectedComponent());
+  EXPECT_FALSE(controller.editing().focusSelectedComponent());
   controller.setShapes({shape(MobileShapeType::rect, 50, 30, 2, 1)});
   controller.setSelectedShapeIndex(0);
-  controller.updateCanvasMetrics(origin, 0, QSizeF(0, 400), 3, 75, 104);
-  EXPECT_FALSE(controller.focusSelectedComponent());
+  controller.editing().updateCanvasMetrics(origin, 0, QSizeF(0, 400), 3, 75, 104);
+  EXPECT_FALSE(controller.editing().focusSelectedComponent());
   EXPECT_TRUE(atFit());
-  controller.updateCanvasMetrics(origin, 0, QSizeF(390, 400), 3, 75, 104);
-  EXPECT_TRUE(controller.focusSelectedComponent());
-  expectNear(shownAt(QPointF(50, 30)), controller._fitLabelCenterPx());
+  controller.editing().updateCanvasMetrics(origin, 0, QSizeF(390, 400), 3, 75, 104);
+  EXPECT_TRUE(controller.editing().focusSelectedComponent());
+  expectNear(shownAt(QPointF(50, 30)), controller.editing()._fitLabelCenterPx());
 }
 
 TEST_F(CanvasView, ATurnedViewMapsAndFocusesInTheTurnedCard) {
@@ -91,12 +92,12 @@ TEST_F(CanvasView, ATurnedViewMapsAndFocusesInTheTurnedCard) {
   controller.setCanvasViewQuarterTurns(1);
   layOut(104, 75, 3, 1);
   // Turned a quarter: the card is 75 x 104 mm wide and high at fit.
-  EXPECT_EQ(controller._orientedCanvasSizePx(), QSizeF(225, 312));
+  EXPECT_EQ(controller.editing()._orientedCanvasSizePx(), QSizeF(225, 312));
   // (px, py) of a W x H content maps to (H - py, px): the label's top-left corner shows
   // at the card's top-right.
   expectNear(shownAt(QPointF(0, 0)), origin + QPointF(225, 0));
-  EXPECT_TRUE(controller.focusSelectedComponent());
-  expectNear(shownAt(QPointF(1, 1)), controller._fitLabelCenterPx());
+  EXPECT_TRUE(controller.editing().focusSelectedComponent());
+  expectNear(shownAt(QPointF(1, 1)), controller.editing()._fitLabelCenterPx());
 }
 
 TEST_F(CanvasView, RotationTogglesBetweenZeroAndOneAndReturnsToFit) {
@@ -107,30 +108,30 @@ TEST_F(CanvasView, RotationTogglesBetweenZeroAndOneAndReturnsToFit) {
     controller.setCanvasViewQuarterTurns(c.from);
     controller.setCanvasViewScale(3);
     controller.setCanvasViewOffsetY(12);
-    controller.toggleCanvasViewRotation();
+    controller.editing().toggleCanvasViewRotation();
     EXPECT_EQ(controller.canvasViewQuarterTurns(), c.to) << c.from;
     EXPECT_TRUE(atFit()) << c.from;
-    EXPECT_EQ(controller.isCanvasViewRotated(), c.to == 1);
+    EXPECT_EQ(controller.editing().isCanvasViewRotated(), c.to == 1);
   }
   // The same turns again change nothing, not even the zoom.
   controller.setCanvasViewScale(3);
-  controller._setCanvasViewQuarterTurns(4);
+  controller.editing()._setCanvasViewQuarterTurns(4);
   EXPECT_EQ(controller.canvasViewScale(), 3);
 }
 
 TEST_F(CanvasView, AfterARotationTheNextLayoutAppliesTheEasyEdit) {
   layOut(20, 10, 5);
   frames->pump();
-  controller.resetCanvasView();
-  controller.toggleCanvasViewRotation();
+  controller.editing().resetCanvasView();
+  controller.editing().toggleCanvasViewRotation();
   // A layout still with the old turns does not try yet.
-  controller.updateCanvasMetrics(origin, 0, QSizeF(390, 400), 5, 10, 20);
+  controller.editing().updateCanvasMetrics(origin, 0, QSizeF(390, 400), 5, 10, 20);
   EXPECT_EQ(frames->pendingCount(), 0);
-  controller.updateCanvasMetrics(origin, 1, QSizeF(390, 400), 5, 10, 20);
+  controller.editing().updateCanvasMetrics(origin, 1, QSizeF(390, 400), 5, 10, 20);
   EXPECT_EQ(frames->pendingCount(), 1);
   frames->pump();
   EXPECT_DOUBLE_EQ(controller.canvasViewScale(), 2.4);
-  expectNear(shownAt(QPointF(10, 5)), controller._fitLabelCenterPx());
+  expectNear(shownAt(QPointF(10, 5)), controller.editing()._fitLabelCenterPx());
 }
 
 TEST_F(CanvasView, TheFirstLayoutSchedulesOneCheckAfterTheFrame) {
@@ -138,10 +139,10 @@ TEST_F(CanvasView, TheFirstLayoutSchedulesOneCheckAfterTheFrame) {
   layOut(20, 10, 5);
   EXPECT_EQ(frames->pendingCount(), 1);
   EXPECT_EQ(frames->framesRequested, 1);
-  EXPECT_TRUE(controller.isInitialEasyEditScheduled);
+  EXPECT_TRUE(controller.editing().isInitialEasyEditScheduled);
   EXPECT_TRUE(atFit());
   frames->pump();
-  EXPECT_FALSE(controller.isInitialEasyEditScheduled);
+  EXPECT_FALSE(controller.editing().isInitialEasyEditScheduled);
   EXPECT_DOUBLE_EQ(controller.canvasViewScale(), 2.4);
   // The same size again schedules nothing.
   layOut(20, 10, 5);
@@ -159,11 +160,11 @@ TEST_F(CanvasView, APanBeforeTheFrameWins) {
 TEST_F(CanvasView, ALabelSizeChangeClearsTheManualMarkAndTriesAgain) {
   layOut(104, 75, 3);
   frames->pump();
-  controller.isCanvasViewManuallyAdjusted = true;
+  controller.editing().isCanvasViewManuallyAdjusted = true;
   layOut(104, 75, 3);
-  EXPECT_TRUE(controller.isCanvasViewManuallyAdjusted);
+  EXPECT_TRUE(controller.editing().isCanvasViewManuallyAdjusted);
   layOut(20, 10, 3);
-  EXPECT_FALSE(controller.isCanvasViewManuallyAdjusted);
+  EXPECT_FALSE(controller.editing().isCanvasViewManuallyAdjusted);
   EXPECT_EQ(frames->pendingCount(), 1);
 }
 
@@ -181,15 +182,15 @@ TEST_F(CanvasView, ResetEndsTheModesButKeepsTheLock) {
   controller.setIsMultiSelectMode(true);
   controller.setMultiSelectedIndices({1, 2});
   controller.setCanvasViewScale(4);
-  controller.isCanvasViewManuallyAdjusted = true;
-  controller.resetCanvasView();
+  controller.editing().isCanvasViewManuallyAdjusted = true;
+  controller.editing().resetCanvasView();
   EXPECT_TRUE(atFit());
   EXPECT_FALSE(controller.isMultiSelectMode());
   EXPECT_TRUE(controller.multiSelectedIndices().empty());
-  EXPECT_FALSE(controller.isCanvasViewManuallyAdjusted);
+  EXPECT_FALSE(controller.editing().isCanvasViewManuallyAdjusted);
   EXPECT_TRUE(controller.isCanvasLocked());
   controller.setPanelMode(2);
-  controller.resetCanvasView();
+  controller.editing().resetCanvasView();
   EXPECT_EQ(controller.panelMode(), 0);
 }
 }  // namespace

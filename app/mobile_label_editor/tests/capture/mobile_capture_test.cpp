@@ -1,4 +1,7 @@
 #include "../lifecycle/mobile_lifecycle_fixture.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "testing/config_defaults.h"
 
 #include "core/app_config.h"
@@ -67,10 +70,10 @@ class MobileLabelCapture : public MobileLifecycleFixture {
     store().openDraft(QStringLiteral("d1"));
     controller.frameScheduler = frames;
     controller.onInit();
-    controller.addRectShape(0xFF000000u, false, 0, 0);
+    controller.editing().addRectShape(0xFF000000u, false, 0, 0);
     commitCurrentContent();
     label_capture_targets::add(kKey, &card);
-    controller.attachLabelCaptureKey(kKey);
+    controller.editing().attachLabelCaptureKey(kKey);
   }
   ~MobileLabelCapture() override {
     label_capture_targets::remove(kKey);
@@ -78,7 +81,7 @@ class MobileLabelCapture : public MobileLifecycleFixture {
     core::AppConfig::setCurrent(nullptr);
   }
 
-  void commitCurrentContent() { store().saveContentSnapshot(controller.createContentSnapshot()); }
+  void commitCurrentContent() { store().saveContentSnapshot(controller.document().createContentSnapshot()); }
   // Runs the task, pumping frames until it has ended.
   template <typename T>
   T finish(QCoro::Task<T> task) {
@@ -105,7 +108,7 @@ TEST_F(MobileLabelCapture, TheRatioMakesTheTargetWidthWithinHalfToEight) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.target);
     card.ratios.clear();
-    const auto png = finish(controller.captureLabelPng(c.target));
+    const auto png = finish(controller.document().captureLabelPng(c.target));
     ASSERT_TRUE(png);
     ASSERT_EQ(card.ratios.size(), 1u);
     EXPECT_DOUBLE_EQ(card.ratios[0], c.ratio);
@@ -117,7 +120,7 @@ TEST_F(MobileLabelCapture, TheRatioMakesTheTargetWidthWithinHalfToEight) {
 TEST_F(MobileLabelCapture, SelectionAndGuidesGoBeforeTheFrameIsAwaited) {
   controller.setSelectedShapeIndex(0);
   controller.setSnappingLines({QLineF(0, 0, 10, 0)});
-  auto task = controller.captureLabelPng(320);
+  auto task = controller.document().captureLabelPng(320);
   // Cleared at once; the card is drawn only once the frame has ended.
   EXPECT_EQ(controller.selectedShapeIndex(), -1);
   EXPECT_TRUE(controller.snappingLines().isEmpty());
@@ -133,22 +136,22 @@ TEST_F(MobileLabelCapture, SelectionAndGuidesGoBeforeTheFrameIsAwaited) {
 TEST_F(MobileLabelCapture, NoCardOrAnEmptyOneGivesNoneWithItsDebugLine) {
   CaptureDebugLines debug;
   card.size = QSizeF(0, 50);
-  EXPECT_FALSE(finish(controller.captureLabelPng(320)));
+  EXPECT_FALSE(finish(controller.document().captureLabelPng(320)));
   EXPECT_TRUE(debug.lines().contains(QStringLiteral("[CAPTURE] 画布尺寸为空: Size(0, 50)")))
       << debug.lines().join('\n').toStdString();
 
   label_capture_targets::remove(kKey);  // attached but no longer mounted
-  EXPECT_FALSE(finish(controller.captureLabelPng(320)));
+  EXPECT_FALSE(finish(controller.document().captureLabelPng(320)));
   EXPECT_TRUE(debug.lines().contains(QStringLiteral("[CAPTURE] 当前画布 Key 未挂载或类型不符: card-1")));
 
-  controller.detachLabelCaptureKey(kKey);
-  EXPECT_FALSE(finish(controller.captureLabelPng(320)));
+  controller.editing().detachLabelCaptureKey(kKey);
+  EXPECT_FALSE(finish(controller.document().captureLabelPng(320)));
   EXPECT_TRUE(debug.lines().contains(QStringLiteral("[CAPTURE] 当前画布 Key 未挂载或类型不符: null")));
   EXPECT_TRUE(card.ratios.empty());
 }
 
 TEST_F(MobileLabelCapture, AThumbnailIsStoredOnlyForTheDraftsOwnContent) {
-  ASSERT_TRUE(finish(controller.saveDraftThumbnail()));
+  ASSERT_TRUE(finish(controller.document().saveDraftThumbnail()));
   ASSERT_TRUE(thumbOfDraft());
   EXPECT_EQ(card.ratios, std::vector<qreal>{3.2});
   QFile written(*thumbOfDraft());
@@ -156,16 +159,16 @@ TEST_F(MobileLabelCapture, AThumbnailIsStoredOnlyForTheDraftsOwnContent) {
   EXPECT_EQ(QImage::fromData(written.readAll(), "PNG").width(), 320);
 
   // The label differs from what the draft holds: the old picture goes, nothing is drawn.
-  controller.addLineShape();
+  controller.editing().addLineShape();
   card.ratios.clear();
-  EXPECT_FALSE(finish(controller.saveDraftThumbnail()));
+  EXPECT_FALSE(finish(controller.document().saveDraftThumbnail()));
   EXPECT_FALSE(thumbOfDraft());
   EXPECT_TRUE(card.ratios.empty());
 }
 
 TEST_F(MobileLabelCapture, TheLaterOfTwoRequestsWinsAndTheEarlierTouchesNothing) {
-  auto first = controller.saveDraftThumbnail();
-  auto second = controller.saveDraftThumbnail();
+  auto first = controller.document().saveDraftThumbnail();
+  auto second = controller.document().saveDraftThumbnail();
   frames->pump();  // both captures end; the first finds a newer request
   EXPECT_FALSE(QCoro::waitFor(std::move(first)));
   EXPECT_TRUE(QCoro::waitFor(std::move(second)));
@@ -173,29 +176,29 @@ TEST_F(MobileLabelCapture, TheLaterOfTwoRequestsWinsAndTheEarlierTouchesNothing)
 }
 
 TEST_F(MobileLabelCapture, AnEditDuringTheCaptureRemovesTheThumbnail) {
-  ASSERT_TRUE(finish(controller.saveDraftThumbnail()));
+  ASSERT_TRUE(finish(controller.document().saveDraftThumbnail()));
   ASSERT_TRUE(thumbOfDraft());
-  auto task = controller.saveDraftThumbnail();
-  controller.addLineShape();  // while the frame is awaited
+  auto task = controller.document().saveDraftThumbnail();
+  controller.editing().addLineShape();  // while the frame is awaited
   frames->pump();
   EXPECT_FALSE(QCoro::waitFor(std::move(task)));
   EXPECT_FALSE(thumbOfDraft());
 }
 
 TEST_F(MobileLabelCapture, NoOpenPageOrNoDraftGivesFalse) {
-  ASSERT_TRUE(finish(controller.saveDraftThumbnail()));
-  controller.detachLabelCaptureKey(kKey);
-  EXPECT_FALSE(finish(controller.saveDraftThumbnail()));
+  ASSERT_TRUE(finish(controller.document().saveDraftThumbnail()));
+  controller.editing().detachLabelCaptureKey(kKey);
+  EXPECT_FALSE(finish(controller.document().saveDraftThumbnail()));
   EXPECT_FALSE(thumbOfDraft());
 
   store().deleteDraft(QStringLiteral("d1"));
   ASSERT_EQ(store().currentDraftId(), QString());
-  EXPECT_FALSE(finish(controller.saveDraftThumbnail()));
+  EXPECT_FALSE(finish(controller.document().saveDraftThumbnail()));
 }
 
 TEST_F(MobileLabelCapture, TheCommittedSnapshotIsACopyEachWayRound) {
   auto handed = std::make_shared<Json>(labelWithText("one"));
-  controller.markContentSnapshotCommitted(handed);
+  controller.document().markContentSnapshotCommitted(handed);
   (*handed)["shapes"][0]["textContent"] = "changed after";
   auto copy = controller.committedContentSnapshot();
   ASSERT_TRUE(copy);
@@ -204,38 +207,38 @@ TEST_F(MobileLabelCapture, TheCommittedSnapshotIsACopyEachWayRound) {
   auto again = controller.committedContentSnapshot();
   EXPECT_NE(copy.get(), again.get());
   EXPECT_EQ((*again)["shapes"][0]["textContent"], "one");
-  controller.markContentSnapshotCommitted(nullptr);
+  controller.document().markContentSnapshotCommitted(nullptr);
   EXPECT_FALSE(controller.committedContentSnapshot());
 }
 
 TEST_F(MobileLabelCapture, SomethingToSendIsAVisibleShapeTheTextLayerOrRfidData) {
   const auto rect = controller.shapes()[0];
-  EXPECT_TRUE(controller.hasSendableContent());
+  EXPECT_TRUE(controller.document().hasSendableContent());
   rect->isVisible = false;  // its only shape hidden
-  EXPECT_FALSE(controller.hasSendableContent());
+  EXPECT_FALSE(controller.document().hasSendableContent());
   controller.setTextContent(QStringLiteral(" \n\t"));
-  EXPECT_FALSE(controller.hasSendableContent());
+  EXPECT_FALSE(controller.document().hasSendableContent());
   controller.setTextContent(QStringLiteral("a"));
-  EXPECT_TRUE(controller.hasSendableContent());
+  EXPECT_TRUE(controller.document().hasSendableContent());
   controller.setTextContent(QString());
-  controller.rfidShape->textContent = QStringLiteral("E200");
-  EXPECT_TRUE(controller.hasSendableContent());
-  EXPECT_TRUE(controller.canPrintCurrentLabel());
+  controller.codes().rfidShape->textContent = QStringLiteral("E200");
+  EXPECT_TRUE(controller.document().hasSendableContent());
+  EXPECT_TRUE(controller.document().canPrintCurrentLabel());
 }
 
 TEST_F(MobileLabelCapture, OneUnsupportedElementBlocksPrintingAndIsNamedOnce) {
-  ASSERT_TRUE(controller.canPrintCurrentLabel());
-  controller.unsupportedDocumentWidgets = {
+  ASSERT_TRUE(controller.document().canPrintCurrentLabel());
+  controller.document().unsupportedDocumentWidgets = {
       Json::parse(R"({"type": 12, "values": {"widgetType": " Chart ", "name": "Sales"}})"),
       Json::parse(R"({"type": 12, "values": {"widgetType": "Chart", "name": "Sales "}})"),
       Json::parse(R"({"type": "Shape3D", "values": []})"),
       Json::parse(R"({"values": {"name": "Only a name"}})"),
       Json::parse(R"({"values": {}})"),
   };
-  EXPECT_TRUE(controller.hasUnsupportedZnteWidgets());
-  EXPECT_TRUE(controller.hasSendableContent());
-  EXPECT_FALSE(controller.canPrintCurrentLabel());
-  EXPECT_EQ(controller.unsupportedZnteWidgetDetails(),
+  EXPECT_TRUE(controller.document().hasUnsupportedZnteWidgets());
+  EXPECT_TRUE(controller.document().hasSendableContent());
+  EXPECT_FALSE(controller.document().canPrintCurrentLabel());
+  EXPECT_EQ(controller.document().unsupportedZnteWidgetDetails(),
             QStringLiteral("Chart (Sales), Shape3D, Only a name, ") + i18n::tr(QStringLiteral("unknown")));
 }
 
@@ -246,6 +249,6 @@ TEST_F(MobileLabelCapture, TheSharePictureIsEightPixelsAMillimetreWithinItsBound
   } cases[] = {{50, 600}, {100, 800}, {600, 4096}};
   for (const auto &c : cases) {
     controller.setLabelWidth(c.widthMm);
-    EXPECT_EQ(controller.sharePictureWidthPx(), c.px) << c.widthMm;
+    EXPECT_EQ(controller.document().sharePictureWidthPx(), c.px) << c.widthMm;
   }
 }

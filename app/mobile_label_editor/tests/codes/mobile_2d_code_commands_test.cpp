@@ -4,8 +4,10 @@
 #include "barcode_readback/barcode_readback.h"
 #include "link/globals.h"
 #include "mobile_label_editor/codes/mobile_qr_encoding.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_data_linker.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "zint/barcode_generation_service.h"
@@ -66,7 +68,7 @@ class Mobile2dCodeCommands : public testing::Test {
   MobileShapePtr selected() const {
     return controller.shapes().at(std::size_t(controller.selectedShapeIndex()));
   }
-  std::size_t undoSteps() const { return controller.undoStack.size(); }
+  std::size_t undoSteps() const { return controller.document().undoStack.size(); }
 
   nlohmann::ordered_json savedSeries;
   int notified = 0;
@@ -91,67 +93,68 @@ QVariant version(const MobileShape &s) {
 const std::vector<CommandCase> &commandCases() {
   using C = Controller;
   static const std::vector<CommandCase> cases = {
-      {"QR data", Kind::qrCode, [](C &c) { c.updateSelectedQrCodeData("HELLO 2D"); },
+      {"QR data", Kind::qrCode, [](C &c) { c.codes().updateSelectedQrCodeData("HELLO 2D"); },
        [](const MobileShape &s) { return QVariant(s.qrData); }, "HELLO 2D", true, true},
-      {"QR size 120", Kind::qrCode, [](C &c) { c.updateSelectedQrCodeSize(120); },
+      {"QR size 120", Kind::qrCode, [](C &c) { c.codes().updateSelectedQrCodeSize(120); },
        [](const MobileShape &s) { return QVariant(s.qrSize); }, 99, true, true},
-      {"QR size 0", Kind::qrCode, [](C &c) { c.updateSelectedQrCodeSize(0); },
+      {"QR size 0", Kind::qrCode, [](C &c) { c.codes().updateSelectedQrCodeSize(0); },
        [](const MobileShape &s) { return QVariant(s.qrSize); }, 1, true, true},
-      {"QR version 41", Kind::qrCode, [](C &c) { c.updateSelectedQrCodeVersion(41); }, version, 40, true,
-       true},
-      {"QR level 7", Kind::qrCode, [](C &c) { c.updateSelectedQrCodeErrorLevel(7); },
+      {"QR version 41", Kind::qrCode, [](C &c) { c.codes().updateSelectedQrCodeVersion(41); }, version, 40,
+       true, true},
+      {"QR level 7", Kind::qrCode, [](C &c) { c.codes().updateSelectedQrCodeErrorLevel(7); },
        [](const MobileShape &s) { return QVariant(s.qrErrorCorrectLevel); }, 3, true, true},
-      {"QR mask 9", Kind::qrCode, [](C &c) { c.updateSelectedQrCodeMaskMode(9); },
+      {"QR mask 9", Kind::qrCode, [](C &c) { c.codes().updateSelectedQrCodeMaskMode(9); },
        [](const MobileShape &s) { return QVariant(s.qrMaskMode); }, 8, true, false},
-      {"QR encoding 5", Kind::qrCode, [](C &c) { c.updateSelectedQrCodeEncodingMode(5); },
+      {"QR encoding 5", Kind::qrCode, [](C &c) { c.codes().updateSelectedQrCodeEncodingMode(5); },
        [](const MobileShape &s) { return QVariant(s.qrEncodingMode); }, 2, true, false},
-      {"DM data", Kind::dataMatrix, [](C &c) { c.updateSelectedDataMatrixData("ABC"); },
+      {"DM data", Kind::dataMatrix, [](C &c) { c.codes().updateSelectedDataMatrixData("ABC"); },
        [](const MobileShape &s) { return QVariant(s.dataMatrixData); }, "ABC", false, false},
-      {"DM module 0", Kind::dataMatrix, [](C &c) { c.updateSelectedDataMatrixXDimension(0); },
+      {"DM module 0", Kind::dataMatrix, [](C &c) { c.codes().updateSelectedDataMatrixXDimension(0); },
        [](const MobileShape &s) { return QVariant(s.dataMatrixXDimension); }, 1, false, false},
-      {"DM module 20", Kind::dataMatrix, [](C &c) { c.updateSelectedDataMatrixXDimension(20); },
+      {"DM module 20", Kind::dataMatrix, [](C &c) { c.codes().updateSelectedDataMatrixXDimension(20); },
        [](const MobileShape &s) { return QVariant(s.dataMatrixXDimension); }, 20, false, false},
-      {"DM size 60", Kind::dataMatrix, [](C &c) { c.updateSelectedDataMatrixSize(60); },
+      {"DM size 60", Kind::dataMatrix, [](C &c) { c.codes().updateSelectedDataMatrixSize(60); },
        [](const MobileShape &s) { return QVariant(s.dataMatrixSize); }, 48, false, false},
-      {"DM encoding 3", Kind::dataMatrix, [](C &c) { c.updateSelectedDataMatrixEncodingMode(3); },
+      {"DM encoding 3", Kind::dataMatrix, [](C &c) { c.codes().updateSelectedDataMatrixEncodingMode(3); },
        [](const MobileShape &s) { return QVariant(s.dataMatrixEncodingMode); }, 2, false, false},
-      {"DM square only off", Kind::dataMatrix, [](C &c) { c.updateSelectedDataMatrixSquareOnly(false); },
+      {"DM square only off", Kind::dataMatrix,
+       [](C &c) { c.codes().updateSelectedDataMatrixSquareOnly(false); },
        [](const MobileShape &s) { return QVariant(s.dataMatrixSquareOnly); }, false, false, false},
-      {"DM DMRE on", Kind::dataMatrix, [](C &c) { c.updateSelectedDataMatrixDmre(true); },
+      {"DM DMRE on", Kind::dataMatrix, [](C &c) { c.codes().updateSelectedDataMatrixDmre(true); },
        [](const MobileShape &s) { return QVariant(s.dataMatrixDmre); }, true, false, false},
-      {"PDF417 data", Kind::pdf417, [](C &c) { c.updateSelectedPdf417Data("PDF 1"); },
+      {"PDF417 data", Kind::pdf417, [](C &c) { c.codes().updateSelectedPdf417Data("PDF 1"); },
        [](const MobileShape &s) { return QVariant(s.qrData); }, "PDF 1", false, false},
-      {"PDF417 module 100", Kind::pdf417, [](C &c) { c.updateSelectedPdf417Size(100); },
+      {"PDF417 module 100", Kind::pdf417, [](C &c) { c.codes().updateSelectedPdf417Size(100); },
        [](const MobileShape &s) { return QVariant(s.qrSize); }, 99, false, false},
-      {"PDF417 ratio 0", Kind::pdf417, [](C &c) { c.updateSelectedPdf417RowHeightRatio(0); },
+      {"PDF417 ratio 0", Kind::pdf417, [](C &c) { c.codes().updateSelectedPdf417RowHeightRatio(0); },
        [](const MobileShape &s) { return QVariant(s.pdf417RowHeightRatio); }, 1, false, false},
-      {"PDF417 ratio 9", Kind::pdf417, [](C &c) { c.updateSelectedPdf417RowHeightRatio(9); },
+      {"PDF417 ratio 9", Kind::pdf417, [](C &c) { c.codes().updateSelectedPdf417RowHeightRatio(9); },
        [](const MobileShape &s) { return QVariant(s.pdf417RowHeightRatio); }, 5, false, false},
-      {"PDF417 rows 2", Kind::pdf417, [](C &c) { c.updateSelectedPdf417Rows(2); },
+      {"PDF417 rows 2", Kind::pdf417, [](C &c) { c.codes().updateSelectedPdf417Rows(2); },
        [](const MobileShape &s) { return QVariant(s.pdf417Rows); }, 3, false, false},
-      {"PDF417 rows 1", Kind::pdf417, [](C &c) { c.updateSelectedPdf417Rows(1); },
+      {"PDF417 rows 1", Kind::pdf417, [](C &c) { c.codes().updateSelectedPdf417Rows(1); },
        [](const MobileShape &s) { return QVariant(s.pdf417Rows); }, 3, false, false},
-      {"PDF417 rows -5", Kind::pdf417, [](C &c) { c.updateSelectedPdf417Rows(-5); },
+      {"PDF417 rows -5", Kind::pdf417, [](C &c) { c.codes().updateSelectedPdf417Rows(-5); },
        [](const MobileShape &s) { return QVariant(s.pdf417Rows); }, 0, false, false},
-      {"PDF417 rows 95", Kind::pdf417, [](C &c) { c.updateSelectedPdf417Rows(95); },
+      {"PDF417 rows 95", Kind::pdf417, [](C &c) { c.codes().updateSelectedPdf417Rows(95); },
        [](const MobileShape &s) { return QVariant(s.pdf417Rows); }, 90, false, false},
-      {"PDF417 columns 45", Kind::pdf417, [](C &c) { c.updateSelectedPdf417Columns(45); },
+      {"PDF417 columns 45", Kind::pdf417, [](C &c) { c.codes().updateSelectedPdf417Columns(45); },
        [](const MobileShape &s) { return QVariant(s.pdf417Columns); }, 30, false, false},
-      {"PDF417 columns -3", Kind::pdf417, [](C &c) { c.updateSelectedPdf417Columns(-3); },
+      {"PDF417 columns -3", Kind::pdf417, [](C &c) { c.codes().updateSelectedPdf417Columns(-3); },
        [](const MobileShape &s) { return QVariant(s.pdf417Columns); }, 0, false, false},
-      {"PDF417 level 12", Kind::pdf417, [](C &c) { c.updateSelectedPdf417ErrorLevel(12); },
+      {"PDF417 level 12", Kind::pdf417, [](C &c) { c.codes().updateSelectedPdf417ErrorLevel(12); },
        [](const MobileShape &s) { return QVariant(s.qrErrorCorrectLevel); }, 9, false, false},
-      {"PDF417 encoding 7", Kind::pdf417, [](C &c) { c.updateSelectedPdf417EncodingMode(7); },
+      {"PDF417 encoding 7", Kind::pdf417, [](C &c) { c.codes().updateSelectedPdf417EncodingMode(7); },
        [](const MobileShape &s) { return QVariant(s.qrEncodingMode); }, 2, false, false},
-      {"Han Xin data", Kind::hanxinCode, [](C &c) { c.updateSelectedHanxinCodeData("汉信 1"); },
+      {"Han Xin data", Kind::hanxinCode, [](C &c) { c.codes().updateSelectedHanxinCodeData("汉信 1"); },
        [](const MobileShape &s) { return QVariant(s.qrData); }, "汉信 1", false, false},
-      {"Han Xin module 0", Kind::hanxinCode, [](C &c) { c.updateSelectedHanxinCodeSize(0); },
+      {"Han Xin module 0", Kind::hanxinCode, [](C &c) { c.codes().updateSelectedHanxinCodeSize(0); },
        [](const MobileShape &s) { return QVariant(s.qrSize); }, 1, false, false},
-      {"Han Xin version 90", Kind::hanxinCode, [](C &c) { c.updateSelectedHanxinCodeVersion(90); }, version,
-       84, false, false},
-      {"Han Xin level 5", Kind::hanxinCode, [](C &c) { c.updateSelectedHanxinCodeErrorLevel(5); },
+      {"Han Xin version 90", Kind::hanxinCode, [](C &c) { c.codes().updateSelectedHanxinCodeVersion(90); },
+       version, 84, false, false},
+      {"Han Xin level 5", Kind::hanxinCode, [](C &c) { c.codes().updateSelectedHanxinCodeErrorLevel(5); },
        [](const MobileShape &s) { return QVariant(s.qrErrorCorrectLevel); }, 4, false, false},
-      {"Han Xin mask 6", Kind::hanxinCode, [](C &c) { c.updateSelectedHanxinCodeMaskMode(6); },
+      {"Han Xin mask 6", Kind::hanxinCode, [](C &c) { c.codes().updateSelectedHanxinCodeMaskMode(6); },
        [](const MobileShape &s) { return QVariant(s.qrMaskMode); }, 4, false, false},
   };
   return cases;
@@ -172,7 +175,7 @@ TEST_F(Mobile2dCodeCommands, EachCommandClampsStoresAndMarksUndoByItsKind) {
     EXPECT_EQ(code->x, 30);  // the centre never moves
     EXPECT_EQ(code->y, 20);
     if (c.wholeQrModules) {
-      const double side = mmOf(controller._qrModuleCountForShape(*code), code->qrSize);
+      const double side = mmOf(controller.codes()._qrModuleCountForShape(*code), code->qrSize);
       EXPECT_NEAR(code->width, side, 1e-9);
       EXPECT_NEAR(code->height, side, 1e-9);
     } else {
@@ -208,7 +211,7 @@ TEST_F(Mobile2dCodeCommands, ACommandLeavesEveryOtherKindAndAnEmptySelectionAlon
         EXPECT_EQ(c.field(*controller.shapes()[i]), before[i]) << "shape " << i;
       }
       EXPECT_EQ(notified, 0);
-      EXPECT_TRUE(controller.undoStack.empty());
+      EXPECT_TRUE(controller.document().undoStack.empty());
     }
     placeOneOfEach();
     controller.setSelectedShapeIndex(7);  // names no shape
@@ -222,29 +225,29 @@ TEST_F(Mobile2dCodeCommands, QrVersionFortyIs177ModulesAndTheSameVersionIsNoStep
   placeOneOfEach();
   const MobileShapePtr qr = select(Kind::qrCode);
   qr->qrData = QStringLiteral("12345678");
-  controller.updateSelectedQrCodeVersion(41);
-  ASSERT_EQ(controller._qrModuleCountForShape(*qr), 177);
+  controller.codes().updateSelectedQrCodeVersion(41);
+  ASSERT_EQ(controller.codes()._qrModuleCountForShape(*qr), 177);
   EXPECT_NEAR(qr->width, 89.916, 1e-9);  // 177 modules at 6 dots, 300 dpi
   EXPECT_NEAR(qr->height, 89.916, 1e-9);
   EXPECT_EQ(undoSteps(), 1u);
-  controller.updateSelectedQrCodeVersion(40);
-  controller.updateSelectedQrCodeVersion(55);  // clamped to the same 40
+  controller.codes().updateSelectedQrCodeVersion(40);
+  controller.codes().updateSelectedQrCodeVersion(55);  // clamped to the same 40
   EXPECT_EQ(undoSteps(), 1u);
 
   // Undo puts back the version and the box it had.
-  controller.undo();
+  controller.document().undo();
   EXPECT_EQ(controller.shapes()[0]->qrVersionNumber, 0);
   EXPECT_EQ(controller.shapes()[0]->width, 5);
 }
 
 TEST_F(Mobile2dCodeCommands, EditsWithoutAnUndoStepAreUndoneWithTheStepBeforeThem) {
-  controller.addDataMatrixShape();
-  controller.updateSelectedDataMatrixXDimension(20);
-  controller.updateSelectedDataMatrixData(QStringLiteral("LOT 7"));
+  controller.codes().addDataMatrixShape();
+  controller.codes().updateSelectedDataMatrixXDimension(20);
+  controller.codes().updateSelectedDataMatrixData(QStringLiteral("LOT 7"));
   EXPECT_EQ(undoSteps(), 1u);
-  controller.undo();
+  controller.document().undo();
   EXPECT_TRUE(controller.shapes().empty());
-  controller.redo();
+  controller.document().redo();
   ASSERT_EQ(controller.shapes().size(), 1u);
   EXPECT_EQ(controller.shapes()[0]->dataMatrixXDimension, 20);  // the later edits come back with it
   EXPECT_EQ(controller.shapes()[0]->dataMatrixData, "LOT 7");
@@ -261,26 +264,28 @@ TEST_F(Mobile2dCodeCommands, AddedCodesTakeTheirKindsDefaultsFittedToTheLabel) {
     const char *data;
   };
   const Case cases[] = {
-      {"QR", [](Controller &c) { c.addQrCodeShape(); }, 104, 75, Kind::qrCode, 10.67, 10.67, 6, "12345678"},
-      {"Data Matrix", [](Controller &c) { c.addDataMatrixShape(); }, 104, 75, Kind::dataMatrix, 12.19, 12.19,
-       12, "123456"},
-      {"PDF417", [](Controller &c) { c.addPdf417Shape(); }, 104, 75, Kind::pdf417, 34.88, 7.11, 4, "PDF417"},
-      {"Han Xin", [](Controller &c) { c.addHanxinCodeShape(); }, 104, 75, Kind::hanxinCode, 11.68, 11.68, 6,
-       "123456"},
+      {"QR", [](Controller &c) { c.codes().addQrCodeShape(); }, 104, 75, Kind::qrCode, 10.67, 10.67, 6,
+       "12345678"},
+      {"Data Matrix", [](Controller &c) { c.codes().addDataMatrixShape(); }, 104, 75, Kind::dataMatrix, 12.19,
+       12.19, 12, "123456"},
+      {"PDF417", [](Controller &c) { c.codes().addPdf417Shape(); }, 104, 75, Kind::pdf417, 34.88, 7.11, 4,
+       "PDF417"},
+      {"Han Xin", [](Controller &c) { c.codes().addHanxinCodeShape(); }, 104, 75, Kind::hanxinCode, 11.68,
+       11.68, 6, "123456"},
       // 80 % of 6.66875 mm is half the default width: 5.335 / 10.67 × 6 = 3.
-      {"QR on a narrow label", [](Controller &c) { c.addQrCodeShape(); }, 6.66875, 40, Kind::qrCode, 5.335,
-       5.335, 3, "12345678"},
+      {"QR on a narrow label", [](Controller &c) { c.codes().addQrCodeShape(); }, 6.66875, 40, Kind::qrCode,
+       5.335, 5.335, 3, "12345678"},
       // 16 / 34.88 × 4 = 1.83: rounded down.
-      {"PDF417 on a 20 mm label", [](Controller &c) { c.addPdf417Shape(); }, 20, 40, Kind::pdf417, 16,
+      {"PDF417 on a 20 mm label", [](Controller &c) { c.codes().addPdf417Shape(); }, 20, 40, Kind::pdf417, 16,
        7.11 * 16 / 34.88, 1, "PDF417"},
       // Below one dot: at least 1.
-      {"Data Matrix on a 1 mm label", [](Controller &c) { c.addDataMatrixShape(); }, 1, 1, Kind::dataMatrix,
-       0.8, 0.8, 1, "123456"},
+      {"Data Matrix on a 1 mm label", [](Controller &c) { c.codes().addDataMatrixShape(); }, 1, 1,
+       Kind::dataMatrix, 0.8, 0.8, 1, "123456"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     controller.setShapes({});
-    controller.undoStack.clear();
+    controller.document().undoStack.clear();
     label(c.labelW, c.labelH);
     c.add(controller);
     ASSERT_EQ(controller.shapes().size(), 1u);
@@ -308,10 +313,10 @@ TEST_F(Mobile2dCodeCommands, AddedCodesTakeTheirKindsDefaultsFittedToTheLabel) {
 
   // The next one goes to the next step of the cascade, on top of the z-order.
   label(104, 75);
-  controller.addHanxinCodeShape();
+  controller.codes().addHanxinCodeShape();
   EXPECT_EQ(controller.shapes().back()->x, 57);
   EXPECT_EQ(controller.selectedShapeIndex(), 1);
-  controller.undo();
+  controller.document().undo();
   EXPECT_EQ(controller.shapes().size(), 1u);
 }
 
@@ -336,7 +341,7 @@ TEST_F(Mobile2dCodeCommands, AKindChangeTakesTheDefaultSizeClampedToTheLabel) {
     label(c.labelW, c.labelH);
     controller.setShapes({std::make_shared<MobileShape>(c.from, 3, 2, 4, 4)});
     controller.setSelectedShapeIndex(0);
-    controller.changeSelected2dCodeType(c.to);
+    controller.codes().changeSelected2dCodeType(c.to);
     const MobileShape &code = *controller.shapes()[0];
     EXPECT_NE(code.type, c.from);
     EXPECT_NEAR(code.width, c.width, 1e-12);
@@ -350,13 +355,13 @@ TEST_F(Mobile2dCodeCommands, AKindChangeToNoKindOrTheSameKindDoesNothing) {
   placeOneOfEach();
   for (const int kind : {4, -1, 99}) {
     select(Kind::dataMatrix);
-    controller.changeSelected2dCodeType(kind);
+    controller.codes().changeSelected2dCodeType(kind);
   }
   select(Kind::pdf417);
-  controller.changeSelected2dCodeType(2);
+  controller.codes().changeSelected2dCodeType(2);
   select(Kind::text);
-  controller.changeSelected2dCodeType(0);
-  EXPECT_TRUE(controller.undoStack.empty());
+  controller.codes().changeSelected2dCodeType(0);
+  EXPECT_TRUE(controller.document().undoStack.empty());
   EXPECT_EQ(controller.shapes()[1]->type, Kind::dataMatrix);
   EXPECT_EQ(controller.shapes()[2]->type, Kind::pdf417);
   EXPECT_EQ(controller.shapes()[4]->type, Kind::text);
@@ -401,7 +406,7 @@ TEST_F(Mobile2dCodeCommands, AHiddenGroupedDataMatrixBecomesAVisibleUngroupedQrW
   controller.setShapes({under, dm, over});
   controller.setSelectedShapeIndex(1);
 
-  controller.changeSelected2dCodeType(0);
+  controller.codes().changeSelected2dCodeType(0);
 
   ASSERT_EQ(controller.shapes().size(), 3u);
   const MobileShapePtr qr = controller.shapes()[1];  // the same layer
@@ -451,13 +456,13 @@ TEST_F(Mobile2dCodeCommands, AHiddenGroupedDataMatrixBecomesAVisibleUngroupedQrW
   EXPECT_NEAR(controller.positionPanelWidth(), 10.67, 1e-9);
 
   // An unfilled code stays unfilled; undo brings back the hidden Data Matrix.
-  controller.changeSelected2dCodeType(1);
+  controller.codes().changeSelected2dCodeType(1);
   controller.shapes()[1]->fillColorValue = 0;
-  controller.changeSelected2dCodeType(3);
+  controller.codes().changeSelected2dCodeType(3);
   EXPECT_EQ(controller.shapes()[1]->fillColorValue, 0u);
-  controller.undo();
-  controller.undo();
-  controller.undo();
+  controller.document().undo();
+  controller.document().undo();
+  controller.document().undo();
   const MobileShape &back = *controller.shapes()[1];
   EXPECT_EQ(back.type, Kind::dataMatrix);
   EXPECT_FALSE(back.isVisible);
@@ -472,13 +477,13 @@ TEST_F(Mobile2dCodeCommands, APdf417OfLevelFiveBecomesAQrThatEncodesAtLevelH) {
   pdf->qrErrorCorrectLevel = 5;
   controller.setShapes({pdf});
   controller.setSelectedShapeIndex(0);
-  controller.changeSelected2dCodeType(0);
+  controller.codes().changeSelected2dCodeType(0);
   const MobileShapePtr qr = controller.shapes()[0];
   EXPECT_EQ(qr->qrErrorCorrectLevel, 5);  // kept as it was
   EXPECT_EQ(MobileQrEncoding::correctionOption(qr->qrErrorCorrectLevel), 4);
   // 31 bytes: version 4 (33 modules) at level H, where level L needs version 2.
-  EXPECT_EQ(controller._qrModuleCountForShape(*qr), 33);
-  EXPECT_EQ(controller._qrModuleCount(data, 0, 0, 0, 0), 25);
+  EXPECT_EQ(controller.codes()._qrModuleCountForShape(*qr), 33);
+  EXPECT_EQ(controller.codes()._qrModuleCount(data, 0, 0, 0, 0), 25);
   const auto levelFive = MobileQrEncoding::encodeVector(data, 0, 5, 0, std::nullopt);
   const auto levelH = MobileQrEncoding::encodeVector(data, 0, 3, 0, std::nullopt);
   ASSERT_TRUE(levelFive && levelH);
@@ -494,29 +499,29 @@ TEST_F(Mobile2dCodeCommands, AddedCodesReadBackAtTheirModuleSizeAfterTheirOption
     QString format;
   };
   const Case cases[] = {
-      {"QR", [](Controller &c) { c.addQrCodeShape(); },
+      {"QR", [](Controller &c) { c.codes().addQrCodeShape(); },
        [](Controller &c) {
-         c.updateSelectedQrCodeData(QStringLiteral("LOT 2026-12-19 / 42"));
-         c.updateSelectedQrCodeVersion(5);
-         c.updateSelectedQrCodeErrorLevel(2);
-         c.updateSelectedQrCodeMaskMode(3);
-         c.updateSelectedQrCodeSize(4);
+         c.codes().updateSelectedQrCodeData(QStringLiteral("LOT 2026-12-19 / 42"));
+         c.codes().updateSelectedQrCodeVersion(5);
+         c.codes().updateSelectedQrCodeErrorLevel(2);
+         c.codes().updateSelectedQrCodeMaskMode(3);
+         c.codes().updateSelectedQrCodeSize(4);
        },
        QStringLiteral("QRCode")},
-      {"Data Matrix", [](Controller &c) { c.addDataMatrixShape(); },
+      {"Data Matrix", [](Controller &c) { c.codes().addDataMatrixShape(); },
        [](Controller &c) {
-         c.updateSelectedDataMatrixData(QStringLiteral("LOT 2026-12-19"));
-         c.updateSelectedDataMatrixSize(26);  // a rectangular size
-         c.updateSelectedDataMatrixXDimension(5);
+         c.codes().updateSelectedDataMatrixData(QStringLiteral("LOT 2026-12-19"));
+         c.codes().updateSelectedDataMatrixSize(26);  // a rectangular size
+         c.codes().updateSelectedDataMatrixXDimension(5);
        },
        QStringLiteral("DataMatrix")},
-      {"PDF417", [](Controller &c) { c.addPdf417Shape(); },
+      {"PDF417", [](Controller &c) { c.codes().addPdf417Shape(); },
        [](Controller &c) {
-         c.updateSelectedPdf417Data(QStringLiteral("PDF417 label 42"));
-         c.updateSelectedPdf417Columns(3);
-         c.updateSelectedPdf417Rows(2);
-         c.updateSelectedPdf417ErrorLevel(4);
-         c.updateSelectedPdf417Size(3);
+         c.codes().updateSelectedPdf417Data(QStringLiteral("PDF417 label 42"));
+         c.codes().updateSelectedPdf417Columns(3);
+         c.codes().updateSelectedPdf417Rows(2);
+         c.codes().updateSelectedPdf417ErrorLevel(4);
+         c.codes().updateSelectedPdf417Size(3);
        },
        QStringLiteral("PDF417")},
   };
@@ -545,7 +550,7 @@ TEST_F(Mobile2dCodeCommands, AddedCodesReadBackAtTheirModuleSizeAfterTheirOption
         EXPECT_EQ(barcode_readback::readVector(*vector, 2, dots).text, code.qrData);
         continue;
       }
-      const auto request = controller._matrixBarcodeRequestForShape(code);
+      const auto request = controller.codes()._matrixBarcodeRequestForShape(code);
       ASSERT_TRUE(request);
       dots = *request->scale;
       EXPECT_EQ(dots, code.type == Kind::dataMatrix ? code.dataMatrixXDimension : code.qrSize);
@@ -560,21 +565,21 @@ TEST_F(Mobile2dCodeCommands, AddedCodesReadBackAtTheirModuleSizeAfterTheirOption
 }
 
 TEST_F(Mobile2dCodeCommands, HanXinVersionsHaveTwentyOnePlusTwoModulesPerVersion) {
-  controller.addHanxinCodeShape();
+  controller.codes().addHanxinCodeShape();
   const MobileShapePtr hanxin = selected();
-  const auto automatic = controller._matrixBarcodeGeometryForShape(*hanxin);
+  const auto automatic = controller.codes()._matrixBarcodeGeometryForShape(*hanxin);
   ASSERT_TRUE(automatic);
   EXPECT_EQ(automatic->heightModules, 23);  // "123456" fits version 1
   for (const int v : {1, 2, 7, 20, 41, 84}) {
     SCOPED_TRACE(v);
-    controller.updateSelectedHanxinCodeVersion(v);
-    const auto request = controller._matrixBarcodeRequestForShape(*hanxin);
+    controller.codes().updateSelectedHanxinCodeVersion(v);
+    const auto request = controller.codes()._matrixBarcodeRequestForShape(*hanxin);
     ASSERT_TRUE(request);
     EXPECT_EQ(request->option2, v);
     const zint::BarcodeResult zint = BarcodeGenerationService::instance().generate(*request);
     EXPECT_EQ(zint.rows, 21 + 2 * v);
     EXPECT_EQ(zint.width, 21 + 2 * v);
-    const auto geometry = controller._matrixBarcodeGeometryForShape(*hanxin);
+    const auto geometry = controller.codes()._matrixBarcodeGeometryForShape(*hanxin);
     ASSERT_TRUE(geometry);
     EXPECT_EQ(geometry->heightModules, 21 + 2 * v);
     EXPECT_EQ(geometry->widthModules, 21 + 2 * v);

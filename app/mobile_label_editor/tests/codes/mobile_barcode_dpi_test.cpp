@@ -2,6 +2,8 @@
 // dots rescaled (never narrower), boxes refitted at their top-left corner, the notice of a
 // label made for another printer; 2D codes sized in whole modules.
 #include "../znte/mobile_znte_fixture.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 
 #include "barcode_readback/barcode_readback.h"
 #include "mobile_label_editor/codes/mobile_barcode_dpi_policy.h"
@@ -66,62 +68,62 @@ TEST_F(MobileBarcodeDpi, LinearBarcodesKeepTheirPhysicalModulesAndTheirTopLeftCo
     const auto code = code128(c.dots, c.from);
     const double left = code->x - code->width / 2;
     const double top = code->y - code->height / 2;
-    controller.barcodeGeometryDpi = c.from;
+    controller.codes().barcodeGeometryDpi = c.from;
     controller.setHasUnsavedChanges(false);
-    const std::size_t undo = controller.undoStack.size();
-    EXPECT_TRUE(controller.synchronizeBarcodesForDpi(c.to)) << c.from << " -> " << c.to;
+    const std::size_t undo = controller.document().undoStack.size();
+    EXPECT_TRUE(controller.codes().synchronizeBarcodesForDpi(c.to)) << c.from << " -> " << c.to;
     EXPECT_EQ(code->code128Size, c.dots2) << c.from << " -> " << c.to;
     EXPECT_EQ(code->multiplier, c.dots2);
     EXPECT_NEAR(code->width, kCode128Modules * c.dots2 * 25.4 / c.to, 1e-9) << c.from << " -> " << c.to;
     EXPECT_NEAR(code->x - code->width / 2, left, 1e-9);
     EXPECT_NEAR(code->y - code->height / 2, top, 1e-9);
-    EXPECT_EQ(controller.barcodeGeometryDpi, c.to);
+    EXPECT_EQ(controller.codes().barcodeGeometryDpi, c.to);
     EXPECT_FALSE(controller.hasUnsavedChanges());
-    EXPECT_EQ(controller.undoStack.size(), undo);
-    EXPECT_FALSE(controller.isApplyingState);
+    EXPECT_EQ(controller.document().undoStack.size(), undo);
+    EXPECT_FALSE(controller.document().isApplyingState);
   }
   // 300 -> 203 at 3 dots: the figures of the case.
   controller.setShapes({});
   const auto code = code128(3, 300);
   EXPECT_NEAR(code->width, 20.066, 1e-9);
-  controller.barcodeGeometryDpi = 300;
-  controller.synchronizeBarcodesForDpi(203);
+  controller.codes().barcodeGeometryDpi = 300;
+  controller.codes().synchronizeBarcodesForDpi(203);
   EXPECT_NEAR(code->width, 29.654, 5e-4);
 }
 
 TEST_F(MobileBarcodeDpi, WithoutAUnitWidthTheBoxGrowsByThePhysicalScale) {
-  controller.barcodeGeometryResolver = [](const MobileBarcodeZintSettings &) { return std::nullopt; };
+  controller.codes().barcodeGeometryResolver = [](const MobileBarcodeZintSettings &) { return std::nullopt; };
   const auto code = code128(3, 300);
   code->barcodeData.clear();  // the older encoders count nothing either
   code->width = 20;
-  controller.barcodeGeometryDpi = 300;
-  EXPECT_TRUE(controller.synchronizeBarcodesForDpi(203));
+  controller.codes().barcodeGeometryDpi = 300;
+  EXPECT_TRUE(controller.codes().synchronizeBarcodesForDpi(203));
   EXPECT_NEAR(code->width, 20 * 300.0 / 203.0, 1e-9);
 }
 
 TEST_F(MobileBarcodeDpi, RefusalsAndLabelsWithoutCodes) {
   const auto text = add(MobileShapeType::text);
-  controller.barcodeGeometryDpi = 300;
-  EXPECT_FALSE(controller.synchronizeBarcodesForDpi(300));
-  EXPECT_FALSE(controller.synchronizeBarcodesForDpi(250));
-  EXPECT_EQ(controller.barcodeGeometryDpi, 300);
+  controller.codes().barcodeGeometryDpi = 300;
+  EXPECT_FALSE(controller.codes().synchronizeBarcodesForDpi(300));
+  EXPECT_FALSE(controller.codes().synchronizeBarcodesForDpi(250));
+  EXPECT_EQ(controller.codes().barcodeGeometryDpi, 300);
   controller.setHasUnsavedChanges(true);
-  EXPECT_FALSE(controller.synchronizeBarcodesForDpi(600));  // text only: nothing refitted
-  EXPECT_EQ(controller.barcodeGeometryDpi, 600);            // but the resolution recorded
+  EXPECT_FALSE(controller.codes().synchronizeBarcodesForDpi(600));  // text only: nothing refitted
+  EXPECT_EQ(controller.codes().barcodeGeometryDpi, 600);            // but the resolution recorded
   EXPECT_TRUE(controller.hasUnsavedChanges());
-  controller.barcodeGeometryDpi = 250;  // a stored value outside the list stays until set
-  EXPECT_FALSE(controller.synchronizeBarcodesForDpi(300));
-  EXPECT_EQ(controller.barcodeGeometryDpi, 250);
+  controller.codes().barcodeGeometryDpi = 250;  // a stored value outside the list stays until set
+  EXPECT_FALSE(controller.codes().synchronizeBarcodesForDpi(300));
+  EXPECT_EQ(controller.codes().barcodeGeometryDpi, 250);
 }
 
 TEST_F(MobileBarcodeDpi, AFailingRefitPassesItsErrorOnAndRestoresTheFlags) {
   const auto code = code128(3, 300);
   code->barcodeType = QStringLiteral("NOT A TYPE");  // the encoder settings builder refuses it
-  controller.barcodeGeometryDpi = 300;
+  controller.codes().barcodeGeometryDpi = 300;
   controller.setHasUnsavedChanges(true);
-  EXPECT_THROW(controller.synchronizeBarcodesForDpi(600), MobileBarcodeArgumentError);
-  EXPECT_EQ(controller.barcodeGeometryDpi, 300);
-  EXPECT_FALSE(controller.isApplyingState);
+  EXPECT_THROW(controller.codes().synchronizeBarcodesForDpi(600), MobileBarcodeArgumentError);
+  EXPECT_EQ(controller.codes().barcodeGeometryDpi, 300);
+  EXPECT_FALSE(controller.document().isApplyingState);
   EXPECT_TRUE(controller.hasUnsavedChanges());
 }
 
@@ -136,8 +138,8 @@ TEST_F(MobileBarcodeDpi, TwoDimensionalCodesAcrossResolutions) {
   pdf->pdf417RowHeightRatio = 3;
   const double pdfLeft = pdf->x - pdf->width / 2;
   const double pdfTop = pdf->y - pdf->height / 2;
-  controller.barcodeGeometryDpi = 300;
-  ASSERT_TRUE(controller.synchronizeBarcodesForDpi(203));
+  controller.codes().barcodeGeometryDpi = 300;
+  ASSERT_TRUE(controller.codes().synchronizeBarcodesForDpi(203));
   EXPECT_EQ(qr->qrSize, 67);
   EXPECT_NEAR(qr->width, 21 * 67 * 25.4 / 203, 1e-9);
   EXPECT_EQ(qr->width, qr->height);
@@ -145,7 +147,7 @@ TEST_F(MobileBarcodeDpi, TwoDimensionalCodesAcrossResolutions) {
   EXPECT_NEAR(qr->y - qr->height / 2, 30 - 0.5, 1e-9);
   // 10 rows of modules 2 dots wide and 3 module widths high at 203 dpi.
   EXPECT_EQ(pdf->qrSize, 3);
-  const auto geometry = controller._matrixBarcodeGeometryForShape(*pdf);
+  const auto geometry = controller.codes()._matrixBarcodeGeometryForShape(*pdf);
   ASSERT_TRUE(geometry);
   EXPECT_EQ(geometry->heightModules, 10);
   EXPECT_NEAR(pdf->height, 10 * 3 * 3 * 25.4 / 203, 1e-9);
@@ -153,16 +155,16 @@ TEST_F(MobileBarcodeDpi, TwoDimensionalCodesAcrossResolutions) {
   EXPECT_NEAR(pdf->y - pdf->height / 2, pdfTop, 1e-9);
 
   pdf->qrSize = 2;
-  controller._resizeMatrixBarcodeForDpi(*pdf, 300, 3, 203, 2);
+  controller.codes()._resizeMatrixBarcodeForDpi(*pdf, 300, 3, 203, 2);
   EXPECT_NEAR(pdf->height, 7.507, 5e-4);
   // No geometry: the box scales physically at its corner.
-  controller.matrixGeometryResolver = [](const ZintRequest &) { return std::nullopt; };
+  controller.codes().matrixGeometryResolver = [](const ZintRequest &) { return std::nullopt; };
   const auto dm = add(MobileShapeType::dataMatrix, 20, 20, 10, 10);
-  controller._resizeMatrixBarcodeForDpi(*dm, 300, 3, 203, 3);
+  controller.codes()._resizeMatrixBarcodeForDpi(*dm, 300, 3, 203, 3);
   EXPECT_NEAR(dm->width, 10 * 300.0 / 203.0, 1e-9);
   EXPECT_NEAR(dm->x - dm->width / 2, 15, 1e-9);
   for (const double bad : {0.0, -1.0, double(NAN), double(INFINITY)}) {
-    controller._scale2DShapeAtTopLeft(*dm, bad);
+    controller.codes()._scale2DShapeAtTopLeft(*dm, bad);
   }
   EXPECT_NEAR(dm->width, 10 * 300.0 / 203.0, 1e-9);
 }
@@ -178,13 +180,13 @@ TEST_F(MobileBarcodeDpi, TheCrossResolutionNoticeNamesBothResolutions) {
     notices->infos.clear();
     notices->durations.clear();
     globals::printerSeries["tphDpi"] = c.printer;
-    controller._notifyIfCrossDpi(c.source);
+    controller.document()._notifyIfCrossDpi(c.source);
     EXPECT_EQ(notices->infos.size(), c.shown ? 1 : 0) << c.source.value_or(-9);
   }
   notices->infos.clear();
   notices->durations.clear();
   globals::printerSeries["tphDpi"] = 1;
-  controller._notifyIfCrossDpi(0);
+  controller.document()._notifyIfCrossDpi(0);
   ASSERT_EQ(notices->infos.size(), 1);
   EXPECT_EQ(notices->infos[0],
             QStringLiteral(
@@ -195,11 +197,11 @@ TEST_F(MobileBarcodeDpi, TheCrossResolutionNoticeNamesBothResolutions) {
 }
 
 TEST_F(MobileBarcodeDpi, QrModuleCountsAndTheirFallbacks) {
-  EXPECT_EQ(controller._qrModuleCount(QString(), 0, 0, 0, 0), 21);  // one blank
+  EXPECT_EQ(controller.codes()._qrModuleCount(QString(), 0, 0, 0, 0), 21);  // one blank
   const QString tooLong(300, QLatin1Char('x'));
-  EXPECT_EQ(controller._qrModuleCount(tooLong, 3, 0, 0, 0), 29);  // version 3 refused by zint
+  EXPECT_EQ(controller.codes()._qrModuleCount(tooLong, 3, 0, 0, 0), 29);  // version 3 refused by zint
   const QString oversized(3000, QLatin1Char('x'));
-  EXPECT_EQ(controller._qrModuleCount(oversized, 0, 0, 0, 0), 21);
+  EXPECT_EQ(controller.codes()._qrModuleCount(oversized, 0, 0, 0, 0), 21);
   // The plain encoder at its byte capacities of versions 1 and 2 at level L (17 and 32).
   EXPECT_EQ(mobile_qr_encoding::plainQrModuleCount(QByteArray(17, 'a'), 1), 21);
   EXPECT_EQ(mobile_qr_encoding::plainQrModuleCount(QByteArray(18, 'a'), 1), 25);
@@ -207,7 +209,7 @@ TEST_F(MobileBarcodeDpi, QrModuleCountsAndTheirFallbacks) {
   EXPECT_EQ(mobile_qr_encoding::plainQrModuleCount(QByteArray(3000, 'a'), 1), std::nullopt);
   // GS1 data without an application identifier: zint refuses, the plain encoder answers.
   ASSERT_FALSE(MobileQrEncoding::moduleCount(QStringLiteral("abc"), 1, 0, 0, std::nullopt));
-  EXPECT_EQ(controller._qrModuleCount(QStringLiteral("abc"), 0, 0, 1, 0),
+  EXPECT_EQ(controller.codes()._qrModuleCount(QStringLiteral("abc"), 0, 0, 1, 0),
             *mobile_qr_encoding::plainQrModuleCount("abc", 1));
   // Mask 9 is automatic; correction levels 0..3 are options 1..4.
   EXPECT_FALSE(MobileQrEncoding::settings(0, 0, 9, std::nullopt).option3);
@@ -220,13 +222,13 @@ TEST_F(MobileBarcodeDpi, QrBoxesAndDragsSnapToWholeModules) {
   const auto qr = add(MobileShapeType::qrCode, 40, 30, 5, 5);
   qr->qrData = QStringLiteral("12345678");
   qr->qrSize = 6;
-  controller._resizeQrToModules(*qr, 300);
+  controller.codes()._resizeQrToModules(*qr, 300);
   EXPECT_NEAR(qr->width, 10.668, 1e-9);
   EXPECT_EQ(qr->height, qr->width);
   EXPECT_EQ(qr->x, 40);  // the centre stays
 
   controller.setSelectedShapeIndex(0);
-  controller.updateSelectedQrCodeSizeFromDrag(30, 10);
+  controller.codes().updateSelectedQrCodeSizeFromDrag(30, 10);
   const double unit = 21 * 25.4 / 300;
   EXPECT_EQ(qr->qrSize, 17);  // 30 mm / 1.778 mm = 16.9
   EXPECT_NEAR(qr->width, 17 * unit, 1e-9);
@@ -247,7 +249,7 @@ TEST_F(MobileBarcodeDpi, MatrixRequestsPerKind) {
     pdf->pdf417Rows = c.rows;
     pdf->pdf417Columns = c.columns;
     pdf->qrErrorCorrectLevel = c.level;
-    const auto request = controller._matrixBarcodeRequestForShape(*pdf);
+    const auto request = controller.codes()._matrixBarcodeRequestForShape(*pdf);
     ASSERT_TRUE(request);
     EXPECT_EQ(request->symbology, 55);
     EXPECT_EQ(request->inputMode, 64);
@@ -256,13 +258,13 @@ TEST_F(MobileBarcodeDpi, MatrixRequestsPerKind) {
     EXPECT_EQ(request->option1, c.option1) << c.level;
   }
   pdf->qrEncodingMode = 2;
-  EXPECT_EQ(controller._matrixBarcodeRequestForShape(*pdf)->symbology, 56);
+  EXPECT_EQ(controller.codes()._matrixBarcodeRequestForShape(*pdf)->symbology, 56);
 
   const auto hanxin = add(MobileShapeType::hanxinCode);
   hanxin->qrMaskMode = 5;
   hanxin->qrVersionNumber = 90;
   hanxin->qrErrorCorrectLevel = 7;
-  const auto hx = controller._matrixBarcodeRequestForShape(*hanxin);
+  const auto hx = controller.codes()._matrixBarcodeRequestForShape(*hanxin);
   EXPECT_EQ(hx->symbology, 116);
   EXPECT_FALSE(hx->option3);
   EXPECT_EQ(hx->option2, 84);
@@ -272,32 +274,32 @@ TEST_F(MobileBarcodeDpi, MatrixRequestsPerKind) {
   dm->dataMatrixSize = 0;
   dm->dataMatrixSquareOnly = true;
   dm->dataMatrixDmre = true;
-  EXPECT_EQ(controller._matrixBarcodeRequestForShape(*dm)->option3, 100);
+  EXPECT_EQ(controller.codes()._matrixBarcodeRequestForShape(*dm)->option3, 100);
   dm->dataMatrixSquareOnly = false;
-  EXPECT_EQ(controller._matrixBarcodeRequestForShape(*dm)->option3, 101);
+  EXPECT_EQ(controller.codes()._matrixBarcodeRequestForShape(*dm)->option3, 101);
   dm->dataMatrixSize = 12;
-  EXPECT_FALSE(controller._matrixBarcodeRequestForShape(*dm)->option3);
-  EXPECT_EQ(controller._matrixBarcodeRequestForShape(*dm)->option2, 12);
+  EXPECT_FALSE(controller.codes()._matrixBarcodeRequestForShape(*dm)->option3);
+  EXPECT_EQ(controller.codes()._matrixBarcodeRequestForShape(*dm)->option2, 12);
   dm->dataMatrixEncodingMode = 2;
-  EXPECT_EQ(controller._matrixBarcodeRequestForShape(*dm)->symbology, 102);
-  EXPECT_FALSE(controller._matrixBarcodeRequestForShape(*add(MobileShapeType::qrCode)));
+  EXPECT_EQ(controller.codes()._matrixBarcodeRequestForShape(*dm)->symbology, 102);
+  EXPECT_FALSE(controller.codes()._matrixBarcodeRequestForShape(*add(MobileShapeType::qrCode)));
 }
 
 TEST_F(MobileBarcodeDpi, MatrixDragsSnapToWholeModulesOrResizeLikeAnyElement) {
   const auto dm = add(MobileShapeType::dataMatrix, 40, 30, 5, 5);
   dm->dataMatrixData = QStringLiteral("12345678");
   controller.setSelectedShapeIndex(0);
-  const auto geometry = controller._matrixBarcodeGeometryForShape(*dm);
+  const auto geometry = controller.codes()._matrixBarcodeGeometryForShape(*dm);
   ASSERT_TRUE(geometry);
   const double unit = geometry->widthModules * 25.4 / 300;
-  controller.updateSelectedMatrixCodeSizeFromDrag(unit * 7.4, unit * 3);  // square: the larger side
+  controller.codes().updateSelectedMatrixCodeSizeFromDrag(unit * 7.4, unit * 3);  // square: the larger side
   EXPECT_EQ(dm->dataMatrixXDimension, 7);
   EXPECT_NEAR(dm->width, 7 * unit, 1e-9);
   EXPECT_NEAR(dm->height, 7 * unit, 1e-9);
   EXPECT_EQ(dm->x, 40);
 
-  controller.matrixGeometryResolver = [](const ZintRequest &) { return std::nullopt; };
-  controller.updateSelectedMatrixCodeSizeFromDrag(12, 8);
+  controller.codes().matrixGeometryResolver = [](const ZintRequest &) { return std::nullopt; };
+  controller.codes().updateSelectedMatrixCodeSizeFromDrag(12, 8);
   EXPECT_EQ(dm->dataMatrixXDimension, 7);
   EXPECT_NEAR(dm->width, 12, 1e-9);
   EXPECT_NEAR(dm->height, 8, 1e-9);
@@ -307,7 +309,7 @@ TEST_F(MobileBarcodeDpi, SizedCodesReadBackAtTheirModuleSizeInDots) {
   const auto qr = add(MobileShapeType::qrCode, 40, 30, 5, 5);
   qr->qrData = QStringLiteral("https://example.com/label?id=42");
   qr->qrSize = 4;
-  controller._resizeQrToModules(*qr, 203);
+  controller.codes()._resizeQrToModules(*qr, 203);
   const auto vector = MobileQrEncoding::encodeVector(qr->effectiveQrData(), 0, 0, 0, std::nullopt);
   ASSERT_TRUE(vector);
   const QImage qrPicture = barcode_readback::render(*vector, 2, qr->qrSize, 4);
@@ -317,10 +319,10 @@ TEST_F(MobileBarcodeDpi, SizedCodesReadBackAtTheirModuleSizeInDots) {
   const auto dm = add(MobileShapeType::dataMatrix, 40, 30, 5, 5);
   dm->dataMatrixData = QStringLiteral("LOT 2026-12-19");
   dm->dataMatrixXDimension = 4;
-  controller.barcodeGeometryDpi = 300;
-  controller.synchronizeBarcodesForDpi(600);
+  controller.codes().barcodeGeometryDpi = 300;
+  controller.codes().synchronizeBarcodesForDpi(600);
   EXPECT_EQ(dm->dataMatrixXDimension, 8);
-  const auto request = controller._matrixBarcodeRequestForShape(*dm);
+  const auto request = controller.codes()._matrixBarcodeRequestForShape(*dm);
   const zint::BarcodeResult result = BarcodeGenerationService::instance().generate(*request);
   ASSERT_TRUE(result.vectorOutput);
   const QImage dmPicture =

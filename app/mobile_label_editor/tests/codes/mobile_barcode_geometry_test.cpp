@@ -4,7 +4,9 @@
 #include "mobile_label_editor/codes/mobile_barcode_geometry.h"
 #include "link/globals.h"
 #include "mobile_label_editor/codes/mobile_barcode_font_policy.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "testing/bench_timing.h"
@@ -38,7 +40,7 @@ class MobileBarcodeGeometryOfShapes : public testing::Test {
   }
   // A resolver that counts its calls and answers what the test sets.
   void countCalls() {
-    controller.barcodeGeometryResolver = [this](const MobileBarcodeZintSettings &) {
+    controller.codes().barcodeGeometryResolver = [this](const MobileBarcodeZintSettings &) {
       ++calls;
       return answer;
     };
@@ -63,21 +65,22 @@ double referenceWidthMm(const QString &qtFamily, QFont::Weight weight, const QSt
 
 // The three numbers a layout pass reads of a code.
 std::array<double, 3> numbersOf(const Controller &c, const MobileShape &s) {
-  return {c.minimumBarcodeWidthMm(s), c.barcodeBarsWidthMm(s), c.barcodeBarsOffsetXMm(s)};
+  return {c.codes().minimumBarcodeWidthMm(s), c.codes().barcodeBarsWidthMm(s),
+          c.codes().barcodeBarsOffsetXMm(s)};
 }
 }  // namespace
 
 TEST_F(MobileBarcodeGeometryOfShapes, AnEqualSpecIsAnsweredFromTheCacheEvenWhenItFailed) {
   countCalls();
   const auto code = add("CODE128", "12345678");
-  EXPECT_EQ(controller._barcodeGeometryForShape(*code)->moduleCount, 50);
-  EXPECT_EQ(controller._barcodeGeometryForShape(*code)->hrtText, QStringLiteral("X"));
+  EXPECT_EQ(controller.codes()._barcodeGeometryForShape(*code)->moduleCount, 50);
+  EXPECT_EQ(controller.codes()._barcodeGeometryForShape(*code)->hrtText, QStringLiteral("X"));
   EXPECT_EQ(calls, 1);
 
   answer.reset();
   const auto failing = add("CODE128", "failing");
-  EXPECT_FALSE(controller._barcodeGeometryForShape(*failing));
-  EXPECT_FALSE(controller._barcodeGeometryForShape(*failing));
+  EXPECT_FALSE(controller.codes()._barcodeGeometryForShape(*failing));
+  EXPECT_FALSE(controller.codes()._barcodeGeometryForShape(*failing));
   EXPECT_EQ(calls, 2);  // a failure is kept like a success
 
   // A change of what is encoded asks again: data, type, an option, the previewed record.
@@ -89,14 +92,14 @@ TEST_F(MobileBarcodeGeometryOfShapes, AnEqualSpecIsAnsweredFromTheCacheEvenWhenI
   for (const auto &[name, change] : changes) {
     const int before = calls;
     change();
-    controller._barcodeGeometryForShape(*code);
-    controller._barcodeGeometryForShape(*code);
+    controller.codes()._barcodeGeometryForShape(*code);
+    controller.codes()._barcodeGeometryForShape(*code);
     EXPECT_EQ(calls, before + 1) << name;
   }
   // A loose copy is not a shape of the document: resolved, never cached.
   const MobileShape copy = *code;
-  controller._barcodeGeometryForShape(copy);
-  controller._barcodeGeometryForShape(copy);
+  controller.codes()._barcodeGeometryForShape(copy);
+  controller.codes()._barcodeGeometryForShape(copy);
   EXPECT_EQ(calls, 7);
 }
 
@@ -107,25 +110,25 @@ TEST_F(MobileBarcodeGeometryOfShapes, ANewPreviewRecordIsANewSpec) {
   serial->serialData = QStringLiteral("001");
   code->dataLinkers = {serial};
   controller.setPrintAmount(5);
-  const QString first = controller.previewDataForShape(*code);
-  controller._barcodeGeometryForShape(*code);
+  const QString first = controller.codes().previewDataForShape(*code);
+  controller.codes()._barcodeGeometryForShape(*code);
   controller.setPreviewRecordIndex(1);
-  ASSERT_NE(controller.previewDataForShape(*code), first);
-  controller._barcodeGeometryForShape(*code);
-  controller._barcodeGeometryForShape(*code);
+  ASSERT_NE(controller.codes().previewDataForShape(*code), first);
+  controller.codes()._barcodeGeometryForShape(*code);
+  controller.codes()._barcodeGeometryForShape(*code);
   EXPECT_EQ(calls, 2);
 }
 
 TEST_F(MobileBarcodeGeometryOfShapes, UndoCopiesStartUncachedAndDeletedShapesLeaveTheCache) {
   countCalls();
   const auto code = add("CODE128", "12345678");
-  controller._barcodeGeometryForShape(*code);
-  controller.pushUndoState();
-  controller.undo();
+  controller.codes()._barcodeGeometryForShape(*code);
+  controller.document().pushUndoState();
+  controller.document().undo();
   ASSERT_EQ(controller.shapes().size(), 1u);
   const MobileShapePtr restored = controller.shapes()[0];
   ASSERT_NE(restored.get(), code.get());
-  controller._barcodeGeometryForShape(*restored);
+  controller.codes()._barcodeGeometryForShape(*restored);
   EXPECT_EQ(calls, 2);
 
   // The old object is gone from the document: its entry is weak and goes at the next store.
@@ -133,32 +136,33 @@ TEST_F(MobileBarcodeGeometryOfShapes, UndoCopiesStartUncachedAndDeletedShapesLea
   const_cast<MobileShapePtr &>(code).reset();
   EXPECT_TRUE(old.expired());
   add("CODE128", "other");
-  controller._barcodeGeometryForShape(*controller.shapes().back());
-  EXPECT_EQ(controller._barcodeGeometryCache.size(), 2u);
-  EXPECT_TRUE(std::none_of(controller._barcodeGeometryCache.begin(), controller._barcodeGeometryCache.end(),
+  controller.codes()._barcodeGeometryForShape(*controller.shapes().back());
+  EXPECT_EQ(controller.codes()._barcodeGeometryCache.size(), 2u);
+  EXPECT_TRUE(std::none_of(controller.codes()._barcodeGeometryCache.begin(),
+                           controller.codes()._barcodeGeometryCache.end(),
                            [](const auto &entry) { return entry.second.owner.expired(); }));
 }
 
 TEST_F(MobileBarcodeGeometryOfShapes, Code128AtThreeHundredDpiWithZint) {
   const auto code = add("CODE128", "12345678");
-  const auto geometry = controller._barcodeGeometryForShape(*code);
+  const auto geometry = controller.codes()._barcodeGeometryForShape(*code);
   ASSERT_TRUE(geometry);
   EXPECT_EQ(geometry->moduleCount, 79);
   EXPECT_EQ(geometry->hrtText, QStringLiteral("12345678"));
-  EXPECT_NEAR(controller._barcodeUnitWidthMmForShape(*code, {}, 300), 6.688667, 1e-6);
+  EXPECT_NEAR(controller.codes()._barcodeUnitWidthMmForShape(*code, {}, 300), 6.688667, 1e-6);
   // Its own 3 dots per module with the text hidden.
   code->showHumanReadableText = false;
-  controller._snapBarcodeWidthForShape(*code, 300);
+  controller.codes()._snapBarcodeWidthForShape(*code, 300);
   EXPECT_NEAR(code->width, 20.066, 1e-9);
   EXPECT_EQ(code->multiplier, 3);
-  EXPECT_DOUBLE_EQ(controller.barcodeBarsWidthMm(*code), code->width);
-  EXPECT_EQ(controller.barcodeBarsOffsetXMm(*code), 0);
+  EXPECT_DOUBLE_EQ(controller.codes().barcodeBarsWidthMm(*code), code->width);
+  EXPECT_EQ(controller.codes().barcodeBarsOffsetXMm(*code), 0);
   // The left edge stays unless the box grows from its centre.
   EXPECT_NEAR(code->x - code->width / 2, 40 - 10.0 / 2, 1e-9);
   code->width = 10;
   code->expandFromCenter = true;
   const double centre = code->x;
-  controller._snapBarcodeWidthForShape(*code, 300);
+  controller.codes()._snapBarcodeWidthForShape(*code, 300);
   EXPECT_NEAR(code->width, 20.066, 1e-9);
   EXPECT_EQ(code->x, centre);
 
@@ -166,7 +170,7 @@ TEST_F(MobileBarcodeGeometryOfShapes, Code128AtThreeHundredDpiWithZint) {
   const double unit = 79 * 25.4 / 300;
   const std::pair<double, int> snaps[] = {{2.5, 3}, {0.4, 1}, {31, 30}};
   for (const auto &[units, multiplier] : snaps) {
-    controller._applyBarcodeSnapFromWidth(*code, units * unit, {}, 300);
+    controller.codes()._applyBarcodeSnapFromWidth(*code, units * unit, {}, 300);
     EXPECT_EQ(code->code128Size, multiplier) << units;
     EXPECT_EQ(code->multiplier, multiplier) << units;
     EXPECT_NEAR(code->width, multiplier * unit, 1e-9) << units;
@@ -177,13 +181,13 @@ TEST_F(MobileBarcodeGeometryOfShapes, TextWiderThanTheBarsWidensTheBoxExceptForF
   const auto code = add("CODE128", "1234");
   code->barcodeFontSize = 4;
   code->code128Size = 1;
-  const double unit = controller._barcodeUnitWidthMmForShape(*code, {}, 300);
-  controller._applyBarcodeSnapFromWidth(*code, unit, {}, 300);
-  const double text = controller._barcodeHrtTextWidthMm(*code);
+  const double unit = controller.codes()._barcodeUnitWidthMmForShape(*code, {}, 300);
+  controller.codes()._applyBarcodeSnapFromWidth(*code, unit, {}, 300);
+  const double text = controller.codes()._barcodeHrtTextWidthMm(*code);
   ASSERT_GT(text, unit);
   EXPECT_DOUBLE_EQ(code->width, text);
-  EXPECT_NEAR(controller.minimumBarcodeWidthMm(*code), text, 1e-9);
-  EXPECT_NEAR(controller.barcodeBarsOffsetXMm(*code), (text - unit) / 2, 1e-9);
+  EXPECT_NEAR(controller.codes().minimumBarcodeWidthMm(*code), text, 1e-9);
+  EXPECT_NEAR(controller.codes().barcodeBarsOffsetXMm(*code), (text - unit) / 2, 1e-9);
 
   const std::pair<const char *, const char *> fixed[] = {{"EAN13", "590123412345"},
                                                          {"EAN8", "9638507"},
@@ -194,31 +198,32 @@ TEST_F(MobileBarcodeGeometryOfShapes, TextWiderThanTheBarsWidensTheBoxExceptForF
     const auto ean = add(type, data);
     ean->barcodeFontSize = 6;  // far wider text than bars at one module
     ean->multiplier = 1;
-    EXPECT_EQ(controller._barcodeHrtTextWidthMm(*ean), 0) << type;
-    const double eanUnit = controller._barcodeUnitWidthMmForShape(*ean);
+    EXPECT_EQ(controller.codes()._barcodeHrtTextWidthMm(*ean), 0) << type;
+    const double eanUnit = controller.codes()._barcodeUnitWidthMmForShape(*ean);
     ASSERT_GT(eanUnit, 0) << type;
-    EXPECT_NEAR(controller.minimumBarcodeWidthMm(*ean), eanUnit, 1e-9) << type;
+    EXPECT_NEAR(controller.codes().minimumBarcodeWidthMm(*ean), eanUnit, 1e-9) << type;
   }
 }
 
 TEST_F(MobileBarcodeGeometryOfShapes, StartAndStopCharactersAreShownOnlyWhenAsked) {
   const auto code39 = add("CODE39", "ABC");
-  EXPECT_EQ(controller._barcodeGeometryForShape(*code39)->hrtText, QStringLiteral("*ABC*"));
-  EXPECT_EQ(controller._barcodeHrtTextForShape(*code39), QStringLiteral("ABC"));
+  EXPECT_EQ(controller.codes()._barcodeGeometryForShape(*code39)->hrtText, QStringLiteral("*ABC*"));
+  EXPECT_EQ(controller.codes()._barcodeHrtTextForShape(*code39), QStringLiteral("ABC"));
   code39->code39ShowStartStopChar = true;
-  EXPECT_EQ(controller._barcodeHrtTextForShape(*code39), QStringLiteral("*ABC*"));
+  EXPECT_EQ(controller.codes()._barcodeHrtTextForShape(*code39), QStringLiteral("*ABC*"));
 
   // Without a geometry the data stands in; Codabar drops one A-D at each end.
-  controller.barcodeGeometryResolver = [](const MobileBarcodeZintSettings &) { return std::nullopt; };
+  controller.codes().barcodeGeometryResolver = [](const MobileBarcodeZintSettings &) { return std::nullopt; };
   const auto codabar = add("CODABAR", "a123D");
-  EXPECT_EQ(controller._barcodeHrtTextForShape(*codabar), QStringLiteral("123"));
-  EXPECT_EQ(controller._barcodeHrtTextForShape(*codabar, QStringLiteral("AB12CD")), QStringLiteral("B12C"));
+  EXPECT_EQ(controller.codes()._barcodeHrtTextForShape(*codabar), QStringLiteral("123"));
+  EXPECT_EQ(controller.codes()._barcodeHrtTextForShape(*codabar, QStringLiteral("AB12CD")),
+            QStringLiteral("B12C"));
   codabar->codabarShowStartStopChar = true;
-  EXPECT_EQ(controller._barcodeHrtTextForShape(*codabar), QStringLiteral("a123D"));
+  EXPECT_EQ(controller.codes()._barcodeHrtTextForShape(*codabar), QStringLiteral("a123D"));
 }
 
 TEST_F(MobileBarcodeGeometryOfShapes, WithoutGeometryTheOlderEncodersGiveTheUnitWidth) {
-  controller.barcodeGeometryResolver = [](const MobileBarcodeZintSettings &) { return std::nullopt; };
+  controller.codes().barcodeGeometryResolver = [](const MobileBarcodeZintSettings &) { return std::nullopt; };
   const struct {
     const char *type;
     const char *data;
@@ -230,13 +235,14 @@ TEST_F(MobileBarcodeGeometryOfShapes, WithoutGeometryTheOlderEncodersGiveTheUnit
                {"CODABAR", "12345678", 1.00011}};
   for (const auto &c : cases) {
     const auto code = add(c.type, c.data);
-    const int count = controller._barcodeBitLengthForShape(*code, code->barcodeData);
+    const int count = controller.codes()._barcodeBitLengthForShape(*code, code->barcodeData);
     ASSERT_GT(count, 0) << c.type;
-    EXPECT_NEAR(controller._barcodeUnitWidthMmForShape(*code, {}, 203), 25.4 / 203 * count * c.factor, 1e-12)
+    EXPECT_NEAR(controller.codes()._barcodeUnitWidthMmForShape(*code, {}, 203), 25.4 / 203 * count * c.factor,
+                1e-12)
         << c.type;
   }
   const auto empty = add("CODE128", "");
-  EXPECT_EQ(controller._barcodeUnitWidthMmForShape(*empty), 0);
+  EXPECT_EQ(controller.codes()._barcodeUnitWidthMmForShape(*empty), 0);
 }
 
 TEST_F(MobileBarcodeGeometryOfShapes, ReadableTextWidthsFollowTheFamilyMapping) {
@@ -255,34 +261,34 @@ TEST_F(MobileBarcodeGeometryOfShapes, ReadableTextWidthsFollowTheFamilyMapping) 
   for (const auto &c : cases) {
     code->barcodeFontFamily = QString::fromUtf8(c.family);
     const double expected = referenceWidthMm(QString::fromLatin1(c.qtFamily), c.weight, "12345678", fontMm);
-    EXPECT_NEAR(controller._barcodeHrtTextWidthMm(*code), expected, expected * 0.02) << c.family;
+    EXPECT_NEAR(controller.codes()._barcodeHrtTextWidthMm(*code), expected, expected * 0.02) << c.family;
   }
   // The families really differ, so the mapping is what the table pins.
   EXPECT_GT(std::abs(referenceWidthMm("Noto Serif", QFont::Normal, "12345678", fontMm) -
                      referenceWidthMm("Inter", QFont::Bold, "12345678", fontMm)),
             0.05);
   code->showHumanReadableText = false;
-  EXPECT_EQ(controller._barcodeHrtTextWidthMm(*code), 0);
+  EXPECT_EQ(controller.codes()._barcodeHrtTextWidthMm(*code), 0);
   code->showHumanReadableText = true;
   code->barcodeFontSize = -1;
-  EXPECT_EQ(controller._barcodeHrtTextWidthMm(*code), 0);
+  EXPECT_EQ(controller.codes()._barcodeHrtTextWidthMm(*code), 0);
 }
 
 TEST_F(MobileBarcodeGeometryOfShapes, MinimumSizesGrowOnlyAndKeepTheirEdges) {
   const auto code = add("CODE128", "12345678", 40, 50);
-  EXPECT_FALSE(controller._ensureBarcodeMinimumWidth(*code, code->barcodeData, 300));
+  EXPECT_FALSE(controller.codes()._ensureBarcodeMinimumWidth(*code, code->barcodeData, 300));
   EXPECT_EQ(code->width, 50);
 
   code->width = 2;
-  EXPECT_TRUE(controller._ensureBarcodeMinimumWidth(*code, code->barcodeData, 300));
+  EXPECT_TRUE(controller.codes()._ensureBarcodeMinimumWidth(*code, code->barcodeData, 300));
   EXPECT_NEAR(code->width, 20.066, 1e-9);
 
   code->height = 1;
   code->y = 20;
-  EXPECT_TRUE(controller._ensureBarcodeMinimumHeight(*code));
-  EXPECT_NEAR(code->height, controller._minimumBarcodeHeightMm(*code), 1e-12);
+  EXPECT_TRUE(controller.codes()._ensureBarcodeMinimumHeight(*code));
+  EXPECT_NEAR(code->height, controller.codes()._minimumBarcodeHeightMm(*code), 1e-12);
   EXPECT_NEAR(code->y - code->height / 2, 20 - 0.5, 1e-12);  // top edge kept
-  EXPECT_FALSE(controller._ensureBarcodeMinimumHeight(*code));
+  EXPECT_FALSE(controller.codes()._ensureBarcodeMinimumHeight(*code));
 }
 
 TEST_F(MobileBarcodeGeometryOfShapes, PreviewWidthsLeaveTheChangedFlagAndTheUndoHistoryAlone) {
@@ -292,23 +298,23 @@ TEST_F(MobileBarcodeGeometryOfShapes, PreviewWidthsLeaveTheChangedFlagAndTheUndo
   QSignalSpy shapesChanged(&controller, &Controller::shapesChanged);
   std::vector<bool> applyingWhenRefreshed;
   QObject::connect(&controller, &Controller::shapesChanged,
-                   [&] { applyingWhenRefreshed.push_back(controller.isApplyingState); });
-  const std::size_t undoBefore = controller.undoStack.size();
+                   [&] { applyingWhenRefreshed.push_back(controller.document().isApplyingState); });
+  const std::size_t undoBefore = controller.document().undoStack.size();
   for (const bool dirty : {false, true}) {
     controller.setHasUnsavedChanges(dirty);
     narrow->width = 4;
     narrow->x = 20;
-    controller._ensureBarcodeWidthsForCurrentPreview(300);
+    controller.codes()._ensureBarcodeWidthsForCurrentPreview(300);
     EXPECT_NEAR(narrow->width, 20.066, 1e-9);
     EXPECT_NEAR(narrow->x - narrow->width / 2, 18, 1e-9);  // left edge kept
     EXPECT_EQ(wide->width, 40);
     EXPECT_EQ(controller.hasUnsavedChanges(), dirty);
-    EXPECT_EQ(controller.undoStack.size(), undoBefore);
-    EXPECT_FALSE(controller.isApplyingState);
+    EXPECT_EQ(controller.document().undoStack.size(), undoBefore);
+    EXPECT_FALSE(controller.document().isApplyingState);
   }
   EXPECT_EQ(applyingWhenRefreshed, (std::vector<bool>{true, true}));
   // Nothing to widen: no refresh.
-  controller._ensureBarcodeWidthsForCurrentPreview(300);
+  controller.codes()._ensureBarcodeWidthsForCurrentPreview(300);
   EXPECT_EQ(shapesChanged.count(), 2);
 }
 
@@ -536,7 +542,7 @@ TEST_F(MobileBarcodeGeometryOfShapes, KeptLayoutNumbersNeverOutliveAChangeOfAnyI
     for (const char *type : types) {
       SCOPED_TRACE(std::string(type) + " " + change.name);
       const auto code = add(type, "", 40, 80);
-      code->barcodeData = Controller::getDefaultDataForBarcodeType(code->barcodeType);
+      code->barcodeData = MobileLabelCodesAndData::getDefaultDataForBarcodeType(code->barcodeType);
       change.before(*code);
       const std::array<double, 3> before = numbersOf(controller, *code);
       ASSERT_EQ(numbersOf(controller, *code), before);
@@ -559,8 +565,8 @@ TEST_F(MobileBarcodeGeometryOfShapes, ALayoutPassOfCachedBarcodesCostsLittleBesi
   double sink = 0;
   const auto layoutPass = [&] {
     for (const MobileShapePtr &code : codes) {
-      sink += controller.minimumBarcodeWidthMm(*code) + controller.barcodeBarsWidthMm(*code) +
-              controller.barcodeBarsOffsetXMm(*code);
+      sink += controller.codes().minimumBarcodeWidthMm(*code) + controller.codes().barcodeBarsWidthMm(*code) +
+              controller.codes().barcodeBarsOffsetXMm(*code);
     }
   };
   const auto bareEncodes = [&] {

@@ -2,6 +2,9 @@
 // the position panel's steps, always in whole dots per module.
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/codes/mobile_barcode_size_policy.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 
@@ -23,7 +26,7 @@ class MobileBarcodeInsertion : public testing::Test {
  protected:
   MobileBarcodeInsertResult insert(const char *type, Overflow overflow = Overflow::reject,
                                    bool showText = true) {
-    return controller.addBarcodeShape(QString::fromLatin1(type), overflow, showText);
+    return controller.codes().addBarcodeShape(QString::fromLatin1(type), overflow, showText);
   }
   MobileShape &last() { return *controller.shapes().back(); }
 
@@ -36,8 +39,8 @@ class MobileBarcodeResizing : public MobileBarcodeInsertion {
  protected:
   void SetUp() override {
     ASSERT_EQ(insert("CODE128").outcome, Outcome::added);
-    unit = controller._barcodeUnitWidthMmForShape(last());
-    hrt = controller._barcodeHrtTextWidthMm(last());
+    unit = controller.codes()._barcodeUnitWidthMmForShape(last());
+    hrt = controller.codes()._barcodeHrtTextWidthMm(last());
     ASSERT_GT(unit, 0);
     ASSERT_GT(hrt, unit) << "the cases below need the text wider than one module";
     ASSERT_LT(hrt, 3 * unit);
@@ -64,7 +67,7 @@ TEST_F(MobileBarcodeInsertion, ANewBarcodeTakesThreeDotsPerModuleAndTheNextInser
   EXPECT_EQ(code.barcodeFontFamily, QStringLiteral("系统字体"));
   EXPECT_NEAR(code.barcodeFontSize, 2.2486486486486488, kInsertMm);  // 16 logical units on a 75 mm label
   EXPECT_EQ(controller.selectedShapeIndex(), 0);
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
   EXPECT_DOUBLE_EQ(result.requiredWidthMm, code.width);
   EXPECT_DOUBLE_EQ(result.requiredHeightMm, 15);
   EXPECT_FALSE(result.fitsWithoutHumanReadableText);
@@ -110,16 +113,16 @@ TEST_F(MobileBarcodeInsertion, ABarcodeTooWideForTheLabelIsBlockedUnlessAllowed)
   for (const auto &c : cases) {
     SCOPED_TRACE(c.data);
     controller.setShapes({});
-    controller.undoStack.clear();
+    controller.document().undoStack.clear();
     controller.setPendingBarcodeData(QString::fromLatin1(c.data));
     const MobileBarcodeInsertResult blocked = insert("CODE128");
     EXPECT_EQ(blocked.outcome, Outcome::blocked);
     EXPECT_GT(blocked.requiredWidthMm, 10.01);
     EXPECT_TRUE(controller.shapes().empty());
-    EXPECT_TRUE(controller.undoStack.empty());
-    const MobileBarcodeInsertDraft hidden = controller._createDefaultBarcodeInsertDraft(
+    EXPECT_TRUE(controller.document().undoStack.empty());
+    const MobileBarcodeInsertDraft hidden = controller.codes()._createDefaultBarcodeInsertDraft(
         QString::fromLatin1(c.data), QStringLiteral("CODE128"), false);
-    EXPECT_EQ(controller._barcodeInsertDraftFitsLabel(hidden), c.fitsWithoutText);
+    EXPECT_EQ(controller.codes()._barcodeInsertDraftFitsLabel(hidden), c.fitsWithoutText);
     EXPECT_EQ(blocked.fitsWithoutHumanReadableText, c.fitsWithoutText);
 
     // Asked with the text hidden, it is judged without it; it never offers the same again.
@@ -154,30 +157,30 @@ TEST_F(MobileBarcodeInsertion, ALabelWithoutAValidSizeBlocksEveryInsertion) {
     SCOPED_TRACE(std::to_string(label.width) + " x " + std::to_string(label.height));
     controller.setLabelWidth(label.width);
     controller.setLabelHeight(label.height);
-    EXPECT_FALSE(controller._hasValidBarcodeInsertLabelSize());
+    EXPECT_FALSE(controller.codes()._hasValidBarcodeInsertLabelSize());
     for (const Overflow overflow : {Overflow::reject, Overflow::allow}) {
       EXPECT_EQ(insert("CODE128", overflow).outcome, Outcome::blocked);
     }
     EXPECT_TRUE(controller.shapes().empty());
-    EXPECT_TRUE(controller.undoStack.empty());
+    EXPECT_TRUE(controller.document().undoStack.empty());
   }
 }
 
 TEST_F(MobileBarcodeInsertion, TheFitTestAllowsAHundredthOfAMillimetre) {
   const auto draftOf = [](double w, double h) { return MobileBarcodeInsertDraft{nullptr, w, h}; };
-  EXPECT_TRUE(controller._barcodeInsertDraftFitsLabel(draftOf(104.01, 75.01)));
-  EXPECT_FALSE(controller._barcodeInsertDraftFitsLabel(draftOf(104.02, 10)));
-  EXPECT_FALSE(controller._barcodeInsertDraftFitsLabel(draftOf(10, 75.02)));
-  EXPECT_FALSE(controller._barcodeInsertDraftFitsLabel(draftOf(0, 10)));
+  EXPECT_TRUE(controller.codes()._barcodeInsertDraftFitsLabel(draftOf(104.01, 75.01)));
+  EXPECT_FALSE(controller.codes()._barcodeInsertDraftFitsLabel(draftOf(104.02, 10)));
+  EXPECT_FALSE(controller.codes()._barcodeInsertDraftFitsLabel(draftOf(10, 75.02)));
+  EXPECT_FALSE(controller.codes()._barcodeInsertDraftFitsLabel(draftOf(0, 10)));
   EXPECT_FALSE(
-      controller._barcodeInsertDraftFitsLabel(draftOf(10, std::numeric_limits<double>::quiet_NaN())));
+      controller.codes()._barcodeInsertDraftFitsLabel(draftOf(10, std::numeric_limits<double>::quiet_NaN())));
 }
 
 TEST_F(MobileBarcodeInsertion, OnALowLabelTheHeightIsAtLeastTheInsertionHeight) {
   controller.setLabelHeight(6);
   ASSERT_EQ(insert("CODE128").outcome, Outcome::added);
   // 80 % of 6 mm is 4.8 mm; the text's line and 3 mm of bars need more.
-  const double insertion = controller._insertionBarcodeHeightMm(last());
+  const double insertion = controller.codes()._insertionBarcodeHeightMm(last());
   EXPECT_GT(insertion, 4.8);
   EXPECT_DOUBLE_EQ(last().height, insertion);
   EXPECT_NEAR(insertion, last().barcodeFontSize * 1.4 + 3, kInsertMm);
@@ -205,12 +208,12 @@ TEST_F(MobileBarcodeResizing, ADragKeepsTheLimitItRanInto) {
     SCOPED_TRACE(c.name);
     code.showHumanReadableText = c.showText;
     code.barcodeFontSize = c.fontSizeMm > 0 ? c.fontSizeMm : defaultFont;
-    controller._barcodeResizeBlockedReason = QStringLiteral("stale");
+    controller.codes()._barcodeResizeBlockedReason = QStringLiteral("stale");
     const double requested = c.requestedUnits < 0 ? (unit + hrt) / 2 : c.requestedUnits * unit;
-    const double shown = controller.snapBarcodeWidthForResize(code, requested);
-    EXPECT_EQ(controller.consumeBarcodeResizeBlockedReason(), c.reason);
-    EXPECT_FALSE(controller.consumeBarcodeResizeBlockedReason()) << "taken once";
-    const double textWidth = controller._barcodeHrtTextWidthMm(code);
+    const double shown = controller.codes().snapBarcodeWidthForResize(code, requested);
+    EXPECT_EQ(controller.codes().consumeBarcodeResizeBlockedReason(), c.reason);
+    EXPECT_FALSE(controller.codes().consumeBarcodeResizeBlockedReason()) << "taken once";
+    const double textWidth = controller.codes()._barcodeHrtTextWidthMm(code);
     const int expected = std::clamp(int(std::lround(requested / unit)), 1, 30);
     EXPECT_EQ(code.multiplier, expected) << "stored at once";
     EXPECT_EQ(code.code128Size, expected);
@@ -222,8 +225,8 @@ TEST_F(MobileBarcodeResizing, ADragAppliesTheSnappedMultiplierAndKeepsTheCentre)
   MobileShape &code = last();
   const double x = code.x;
   const double y = code.y;
-  const double shown = controller.snapBarcodeWidthForResize(code, 5.2 * unit);
-  controller.updateSelectedBarcodeSizeFromDrag(shown, 12);
+  const double shown = controller.codes().snapBarcodeWidthForResize(code, 5.2 * unit);
+  controller.codes().updateSelectedBarcodeSizeFromDrag(shown, 12);
   EXPECT_EQ(code.multiplier, 5);
   EXPECT_NEAR(code.width, 5 * unit, kInsertMm);
   EXPECT_DOUBLE_EQ(code.height, 12);
@@ -233,24 +236,24 @@ TEST_F(MobileBarcodeResizing, ADragAppliesTheSnappedMultiplierAndKeepsTheCentre)
   EXPECT_DOUBLE_EQ(controller.positionPanelHeight(), 12);
   EXPECT_DOUBLE_EQ(controller.positionPanelX(), x - code.width / 2);
   EXPECT_DOUBLE_EQ(controller.positionPanelY(), y - 6);
-  EXPECT_EQ(controller.undoStack.size(), 1u) << "the gesture's start records the undo state";
+  EXPECT_EQ(controller.document().undoStack.size(), 1u) << "the gesture's start records the undo state";
 
   // The width given only signals a change: the stored multiplier decides it.
-  controller.updateSelectedBarcodeSizeFromDrag(code.width + 3, 12);
+  controller.codes().updateSelectedBarcodeSizeFromDrag(code.width + 3, 12);
   EXPECT_NEAR(code.width, 5 * unit, kInsertMm);
 }
 
 TEST_F(MobileBarcodeResizing, AHeightOnlyDragLeavesTheWidthAndNeverGoesBelowTheMinimum) {
   MobileShape &code = last();
   const double width = code.width;
-  const double minimum = controller._minimumBarcodeHeightMm(code);
+  const double minimum = controller.codes()._minimumBarcodeHeightMm(code);
   const struct {
     double height;
     double expected;
   } cases[] = {{20, 20}, {2, minimum}, {std::numeric_limits<double>::quiet_NaN(), minimum}, {-4, minimum}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.height);
-    controller.updateSelectedBarcodeSizeFromDrag(width, c.height);
+    controller.codes().updateSelectedBarcodeSizeFromDrag(width, c.height);
     EXPECT_DOUBLE_EQ(code.width, width);
     EXPECT_EQ(code.multiplier, 3);
     EXPECT_DOUBLE_EQ(code.height, c.expected);
@@ -258,12 +261,12 @@ TEST_F(MobileBarcodeResizing, AHeightOnlyDragLeavesTheWidthAndNeverGoesBelowTheM
 }
 
 TEST_F(MobileBarcodeResizing, ADragOnAnotherKindIsTheGeneralResize) {
-  controller.addRectShape(0xff000000u, true, 0, 0);
-  controller.updateSelectedBarcodeSizeFromDrag(7, 9);
+  controller.editing().addRectShape(0xff000000u, true, 0, 0);
+  controller.codes().updateSelectedBarcodeSizeFromDrag(7, 9);
   EXPECT_DOUBLE_EQ(last().width, 7);
   EXPECT_DOUBLE_EQ(last().height, 9);
   controller.setSelectedShapeIndex(-1);
-  controller.updateSelectedBarcodeSizeFromDrag(1, 1);  // nothing selected: nothing
+  controller.codes().updateSelectedBarcodeSizeFromDrag(1, 1);  // nothing selected: nothing
   EXPECT_DOUBLE_EQ(last().width, 7);
 }
 
@@ -292,20 +295,21 @@ TEST_F(MobileBarcodeResizing, PanelStepsStopAtTheirLimitsWithTheReason) {
     SCOPED_TRACE(c.name);
     code.locked = false;
     code.showHumanReadableText = c.showText;
-    controller.updateSelectedBarcodeMultiplier(c.multiplier);
-    controller._snapBarcodeWidthForShape(code);  // whole modules for the text's new state
+    controller.codes().updateSelectedBarcodeMultiplier(c.multiplier);
+    controller.codes()._snapBarcodeWidthForShape(code);  // whole modules for the text's new state
     code.locked = c.locked;
-    const std::size_t undos = controller.undoStack.size();
-    EXPECT_EQ(controller.stepSelectedBarcodeWidthFromPanel(c.direction), c.stepped);
-    EXPECT_EQ(controller.undoStack.size(), undos + (c.stepped ? 1 : 0));
+    const std::size_t undos = controller.document().undoStack.size();
+    EXPECT_EQ(controller.codes().stepSelectedBarcodeWidthFromPanel(c.direction), c.stepped);
+    EXPECT_EQ(controller.document().undoStack.size(), undos + (c.stepped ? 1 : 0));
     if (c.stepped) {
       const int next = c.multiplier + c.direction;
       EXPECT_EQ(code.multiplier, next);
-      EXPECT_NEAR(code.width, std::max(next * unit, controller._barcodeHrtTextWidthMm(code)), kInsertMm);
+      EXPECT_NEAR(code.width, std::max(next * unit, controller.codes()._barcodeHrtTextWidthMm(code)),
+                  kInsertMm);
       EXPECT_DOUBLE_EQ(controller.positionPanelWidth(), code.width);
     } else {
       EXPECT_EQ(code.multiplier, c.multiplier);
-      EXPECT_EQ(controller.barcodeWidthStepBlockedReason(c.direction), c.reason);
+      EXPECT_EQ(controller.codes().barcodeWidthStepBlockedReason(c.direction), c.reason);
     }
   }
 }
@@ -323,14 +327,14 @@ TEST_F(MobileBarcodeResizing, AStepKeepsTheLeftEdgeOnlyWhenUprightAndNotFromTheC
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(std::to_string(c.rotation) + (c.expandFromCenter ? " from the centre" : ""));
-    controller.updateSelectedBarcodeMultiplier(5);
+    controller.codes().updateSelectedBarcodeMultiplier(5);
     code.x = 52;
     code.y = 37.5;
     code.rotation = c.rotation;
     code.expandFromCenter = c.expandFromCenter;
-    EXPECT_EQ(Controller::_anchorsLeftEdgeOnResize(code), c.keepsLeftEdge);
+    EXPECT_EQ(MobileLabelCodesAndData::_anchorsLeftEdgeOnResize(code), c.keepsLeftEdge);
     const double left = code.x - code.width / 2;
-    ASSERT_TRUE(controller.stepSelectedBarcodeWidthFromPanel(1));
+    ASSERT_TRUE(controller.codes().stepSelectedBarcodeWidthFromPanel(1));
     if (c.keepsLeftEdge) {
       EXPECT_NEAR(code.x - code.width / 2, left, kInsertMm);
     } else {
@@ -342,12 +346,12 @@ TEST_F(MobileBarcodeResizing, AStepKeepsTheLeftEdgeOnlyWhenUprightAndNotFromTheC
 TEST_F(MobileBarcodeResizing, ALeftEdgeIsPutBackAfterAResizeOnlyWhenAnchored) {
   MobileShape &code = last();
   code.x = 40;
-  controller._restoreLeftEdgeAfterResize(code, false, 10);
+  controller.codes()._restoreLeftEdgeAfterResize(code, false, 10);
   EXPECT_DOUBLE_EQ(code.x, 40);
-  controller._restoreLeftEdgeAfterResize(code, true, 10);
+  controller.codes()._restoreLeftEdgeAfterResize(code, true, 10);
   EXPECT_DOUBLE_EQ(code.x, 10 + code.width / 2);
   code.x = std::numeric_limits<double>::quiet_NaN();  // no number: put back too
-  controller._restoreLeftEdgeAfterResize(code, true, 12);
+  controller.codes()._restoreLeftEdgeAfterResize(code, true, 12);
   EXPECT_DOUBLE_EQ(code.x, 12 + code.width / 2);
 }
 

@@ -3,6 +3,7 @@
 #include "mobile_label_editor/codes/mobile_barcode_kinds.h"
 #include "label_editor/elements/one_dimensional/linear_symbologies.h"
 #include "mobile_label_editor/codes/mobile_barcode_zint_settings.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "zint/barcode_generation_service.h"
 
@@ -58,7 +59,7 @@ TEST(MobileBarcodeKinds, EachDefaultDataEncodesAsItsSymbologyOnBothLayouts) {
     SCOPED_TRACE(kind.name);
     const QString type = QString::fromLatin1(kind.name);
     const QString data = QString::fromLatin1(kind.defaultData);
-    EXPECT_EQ(MobileLabelContentEditorController::getDefaultDataForBarcodeType(type), data);
+    EXPECT_EQ(MobileLabelCodesAndData::getDefaultDataForBarcodeType(type), data);
     EXPECT_EQ(mobile_barcode_zint_settings::buildMobileBarcodeZintSettings({}, data, type).symbology,
               kind.zintSymbology);
     EXPECT_EQ(encodeFailure(type, data), "");

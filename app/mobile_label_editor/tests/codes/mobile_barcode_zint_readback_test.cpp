@@ -1,5 +1,6 @@
 #include "barcode_readback/barcode_readback.h"
 #include "mobile_label_editor/codes/mobile_barcode_zint_settings.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "zint/barcode_generation_service.h"
@@ -85,17 +86,16 @@ TEST(MobileBarcodeZintReadback, InsertedBarcodesReadBackAtTheirModuleWidth) {
   MobileLabelContentEditorController controller;
   for (const char *type : types) {
     SCOPED_TRACE(type);
-    ASSERT_EQ(controller.addBarcodeShape(QString::fromLatin1(type)).outcome,
+    ASSERT_EQ(controller.codes().addBarcodeShape(QString::fromLatin1(type)).outcome,
               MobileBarcodeInsertOutcome::added);
     const MobileShape &shape = *controller.shapes().back();
-    const QString data = controller.previewDataForShape(shape);
-    EXPECT_EQ(data,
-              MobileLabelContentEditorController::getDefaultDataForBarcodeType(QString::fromLatin1(type)));
+    const QString data = controller.codes().previewDataForShape(shape);
+    EXPECT_EQ(data, MobileLabelCodesAndData::getDefaultDataForBarcodeType(QString::fromLatin1(type)));
     for (const int multiplier : {3, 1}) {
       SCOPED_TRACE(multiplier);
-      controller.updateSelectedBarcodeMultiplier(multiplier);
+      controller.codes().updateSelectedBarcodeMultiplier(multiplier);
       ASSERT_EQ(shape.effectiveBarcodeXDimension(), multiplier);
-      EXPECT_EQ(readAtItsDots(shape, controller._barcodeZintSpecForShape(shape, data)),
+      EXPECT_EQ(readAtItsDots(shape, controller.codes()._barcodeZintSpecForShape(shape, data)),
                 kDefaultReads.at(type));
     }
   }

@@ -1,3 +1,6 @@
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include <QMetaProperty>
@@ -114,26 +117,26 @@ TEST(MobileControllerFields, ObservablesStartAtTheirInitialValues) {
 
 TEST(MobileControllerFields, PlainFieldsStartAtTheirInitialValues) {
   const MobileLabelContentEditorController controller;
-  ASSERT_TRUE(controller.rfidShape);
-  EXPECT_EQ(controller.rfidShape->type, MobileShapeType::text);
-  EXPECT_EQ(controller.rfidShape->width, 0);
-  EXPECT_EQ(controller.rfidShape->textContent, QString());
-  ASSERT_EQ(controller.rfidDataList.size(), 3u);
-  EXPECT_EQ(controller.rfidDataList[2],
+  ASSERT_TRUE(controller.codes().rfidShape);
+  EXPECT_EQ(controller.codes().rfidShape->type, MobileShapeType::text);
+  EXPECT_EQ(controller.codes().rfidShape->width, 0);
+  EXPECT_EQ(controller.codes().rfidShape->textContent, QString());
+  ASSERT_EQ(controller.codes().rfidDataList.size(), 3u);
+  EXPECT_EQ(controller.codes().rfidDataList[2],
             (MobileRfidDataRow{QStringLiteral("EPC"), {}, QStringLiteral("Hex"), QStringLiteral("0")}));
-  EXPECT_EQ(controller.rfidKillPwdBtn, (MobileRfidOptionChoice{true, false, false}));
-  EXPECT_EQ(controller.rfidMemoryBank, QStringLiteral("EPC"));
-  EXPECT_EQ(controller.barcodeGeometryDpi, 300);
-  EXPECT_EQ(controller.textResizeShapeIndex, -1);
-  EXPECT_EQ(controller.multiTouchStartScale, 1.0);
-  EXPECT_EQ(controller.canvasBaseScale, 1.0);
-  EXPECT_EQ(controller.keyboardType, MobileKeyboardType::multiline);
-  EXPECT_TRUE(controller.recordTransaction);
-  EXPECT_FALSE(controller.isApplyingState);
+  EXPECT_EQ(controller.codes().rfidKillPwdBtn, (MobileRfidOptionChoice{true, false, false}));
+  EXPECT_EQ(controller.codes().rfidMemoryBank, QStringLiteral("EPC"));
+  EXPECT_EQ(controller.codes().barcodeGeometryDpi, 300);
+  EXPECT_EQ(controller.editing().textResizeShapeIndex, -1);
+  EXPECT_EQ(controller.editing().multiTouchStartScale, 1.0);
+  EXPECT_EQ(controller.editing().canvasBaseScale, 1.0);
+  EXPECT_EQ(controller.editing().keyboardType, MobileKeyboardType::multiline);
+  EXPECT_TRUE(controller.editing().recordTransaction);
+  EXPECT_FALSE(controller.document().isApplyingState);
   EXPECT_FALSE(controller.isDisposed);
-  EXPECT_FALSE(controller.lastMetricsLabelWidthMm);
-  EXPECT_FALSE(controller.textSheetSavedUndoStack);
-  EXPECT_TRUE(controller.undoStack.empty());
+  EXPECT_FALSE(controller.editing().lastMetricsLabelWidthMm);
+  EXPECT_FALSE(controller.editing().textSheetSavedUndoStack);
+  EXPECT_TRUE(controller.document().undoStack.empty());
 }
 
 TEST(MobileControllerFields, EveryWatchedNameIsAPropertyThatNotifies) {

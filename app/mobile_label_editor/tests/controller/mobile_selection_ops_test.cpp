@@ -1,3 +1,5 @@
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include <gtest/gtest.h>
@@ -27,38 +29,38 @@ TEST_F(MobileSelectionOps, ALayerOfTheListIsSelectedWithItsToolAndTheListStaysOp
     bool locked;
   } cases[] = {{0, 0, 0, true}, {1, 1, 3, false}, {2, 2, 6, false}, {-2, -2, 0, false}};
   for (const auto &c : cases) {
-    controller.selectLayerAndKeepPanel(c.index);
+    controller.editing().selectLayerAndKeepPanel(c.index);
     EXPECT_EQ(controller.selectedShapeIndex(), c.selected) << c.index;
     EXPECT_EQ(controller.activeToolIndex(), c.tool) << c.index;
     EXPECT_EQ(controller.isSelectedShapeLocked(), c.locked) << c.index;
     EXPECT_EQ(controller.panelMode(), 2) << c.index;
   }
-  controller.selectShapeAndNavigate(0);
+  controller.editing().selectShapeAndNavigate(0);
   EXPECT_EQ(controller.textFontSize(), 4.0);  // the text panel shows the shape's size
   EXPECT_EQ(controller.panelMode(), 0);
-  EXPECT_TRUE(controller.undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack.empty());
 
   controller.setPanelMode(2);
-  controller.selectLayerAndKeepPanel(7);  // no such layer: nothing changes
+  controller.editing().selectLayerAndKeepPanel(7);  // no such layer: nothing changes
   EXPECT_EQ(controller.selectedShapeIndex(), 0);
   EXPECT_EQ(controller.panelMode(), 2);
 }
 
 TEST_F(MobileSelectionOps, LockAndVisibilityAreOneUndoStepEach) {
-  controller.selectLayerAndKeepPanel(1);
-  controller.toggleSelectedShapeLock();
+  controller.editing().selectLayerAndKeepPanel(1);
+  controller.editing().toggleSelectedShapeLock();
   EXPECT_TRUE(controller.shapes()[1]->locked);
   EXPECT_TRUE(controller.isSelectedShapeLocked());
-  controller.updateSelectedShapeVisibility(false);
+  controller.editing().updateSelectedShapeVisibility(false);
   EXPECT_FALSE(controller.shapes()[1]->isVisible);
-  controller.updateSelectedShapeVisibility(false);  // unchanged: no step
-  EXPECT_EQ(controller.undoStack.size(), 2u);
+  controller.editing().updateSelectedShapeVisibility(false);  // unchanged: no step
+  EXPECT_EQ(controller.document().undoStack.size(), 2u);
   EXPECT_TRUE(controller.hasUnsavedChanges());
-  controller.undo();
+  controller.document().undo();
   EXPECT_TRUE(controller.shapes()[1]->isVisible);
 
   controller.setSelectedShapeIndex(-1);  // nothing selected: nothing happens
-  controller.toggleSelectedShapeLock();
-  controller.updateSelectedShapeCommonProperties(QStringLiteral("x"), {}, true);
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  controller.editing().toggleSelectedShapeLock();
+  controller.editing().updateSelectedShapeCommonProperties(QStringLiteral("x"), {}, true);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
 }

@@ -1,3 +1,5 @@
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/text/mobile_text_sheet_options.h"
 
@@ -14,7 +16,7 @@ class MobileTextSheet : public testing::Test {
     MobileTextSheetOptions options;
     options.initialText = controller.labelName();
     options.onChanged = [this](const QString &text) {
-      controller.pushUndoState();
+      controller.document().pushUndoState();
       controller.setLabelName(text);
       received.push_back(text);
     };
@@ -28,43 +30,43 @@ class MobileTextSheet : public testing::Test {
 TEST_F(MobileTextSheet, OneOpeningRecordsOneUndoStepAndCancelDropsIt) {
   controller.setLabelName(QStringLiteral("start"));
   controller.setHasUnsavedChanges(false);
-  controller.openTextSheet(MobileKeyboardType::text, editsLabelName());
+  controller.editing().openTextSheet(MobileKeyboardType::text, editsLabelName());
   EXPECT_TRUE(controller.isTextSheetOpen());
-  EXPECT_EQ(controller.textSheetController.text, QStringLiteral("start"));
-  EXPECT_EQ(controller.textSheetController.selectionBase, 5);
+  EXPECT_EQ(controller.editing().textSheetController.text, QStringLiteral("start"));
+  EXPECT_EQ(controller.editing().textSheetController.selectionBase, 5);
 
-  controller.onTextSheetChanged(QStringLiteral("s1"));
-  controller.onTextSheetChanged(QStringLiteral("s12"));
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  controller.editing().onTextSheetChanged(QStringLiteral("s1"));
+  controller.editing().onTextSheetChanged(QStringLiteral("s12"));
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
   EXPECT_EQ(controller.labelName(), QStringLiteral("s12"));
 
-  controller.cancelTextSheet();
+  controller.editing().cancelTextSheet();
   EXPECT_FALSE(controller.isTextSheetOpen());
   EXPECT_EQ(controller.labelName(), QStringLiteral("start"));  // the opening text goes back
-  EXPECT_TRUE(controller.undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack.empty());
   EXPECT_FALSE(controller.hasUnsavedChanges());
 
-  controller.onTextSheetChanged(QStringLiteral("late"));  // closed: ignored
+  controller.editing().onTextSheetChanged(QStringLiteral("late"));  // closed: ignored
   EXPECT_EQ(controller.labelName(), QStringLiteral("start"));
 }
 
 TEST_F(MobileTextSheet, CommitKeepsTheStepAndWithoutATransactionEveryEditRecords) {
-  controller.openTextSheet(MobileKeyboardType::text, editsLabelName());
-  controller.onTextSheetChanged(QStringLiteral("a"));
-  controller.onTextSheetChanged(QStringLiteral("ab"));
-  controller.commitTextSheet();
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  controller.editing().openTextSheet(MobileKeyboardType::text, editsLabelName());
+  controller.editing().onTextSheetChanged(QStringLiteral("a"));
+  controller.editing().onTextSheetChanged(QStringLiteral("ab"));
+  controller.editing().commitTextSheet();
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
   EXPECT_EQ(controller.labelName(), QStringLiteral("ab"));
 
   MobileTextSheetOptions options = editsLabelName();
   options.recordTransaction = false;
-  controller.openTextSheet(MobileKeyboardType::number, options);
-  controller.onTextSheetChanged(QStringLiteral("1"));
-  controller.onTextSheetChanged(QStringLiteral("12"));
-  EXPECT_EQ(controller.undoStack.size(), 3u);
-  controller._closeTextSheet();
-  EXPECT_TRUE(controller.recordTransaction);  // the next opening starts from the default
-  EXPECT_FALSE(controller.onChanged);
+  controller.editing().openTextSheet(MobileKeyboardType::number, options);
+  controller.editing().onTextSheetChanged(QStringLiteral("1"));
+  controller.editing().onTextSheetChanged(QStringLiteral("12"));
+  EXPECT_EQ(controller.document().undoStack.size(), 3u);
+  controller.editing()._closeTextSheet();
+  EXPECT_TRUE(controller.editing().recordTransaction);  // the next opening starts from the default
+  EXPECT_FALSE(controller.editing().onChanged);
 }
 
 TEST_F(MobileTextSheet, AGivenTextHolderIsEditedAndOutlivedSafely) {
@@ -73,14 +75,14 @@ TEST_F(MobileTextSheet, AGivenTextHolderIsEditedAndOutlivedSafely) {
   options.controller = holder.get();
   options.initialText = QStringLiteral("ignored");
   options.onChanged = [this](const QString &text) { received.push_back(text); };
-  controller.openTextSheet(MobileKeyboardType::text, options);
-  EXPECT_EQ(controller.initialText, QStringLiteral("held"));
-  controller.onTextSheetChanged(QStringLiteral("held!"));
+  controller.editing().openTextSheet(MobileKeyboardType::text, options);
+  EXPECT_EQ(controller.editing().initialText, QStringLiteral("held"));
+  controller.editing().onTextSheetChanged(QStringLiteral("held!"));
   EXPECT_EQ(holder->text(), QStringLiteral("held!"));
   EXPECT_TRUE(received.empty());  // the holder takes the edits instead
 
   holder.reset();  // the panel went away while the sheet was open
-  controller.onTextSheetChanged(QStringLiteral("gone"));
-  controller.cancelTextSheet();
+  controller.editing().onTextSheetChanged(QStringLiteral("gone"));
+  controller.editing().cancelTextSheet();
   EXPECT_FALSE(controller.isTextSheetOpen());
 }

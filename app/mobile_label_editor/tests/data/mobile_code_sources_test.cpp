@@ -1,9 +1,11 @@
 // Segments and data-source kinds of the selected text or code, its data re-derived from
 // them, and the shared variables the segments refer to.
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_data_linker.h"
 #include "mobile_label_editor/data/mobile_date_time_linker.h"
 #include "mobile_label_editor/data/mobile_excel_cache.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include <nlohmann/json.hpp>
@@ -25,7 +27,7 @@ class MobileCodeSources : public testing::Test {
     controller.setShapes({shape});
     controller.setSelectedShapeIndex(0);
     controller.setSelectedLinkerIndex(std::max(0, int(shape->dataLinkers.size()) - 1));
-    controller.undoStack.clear();
+    controller.document().undoStack.clear();
     return *shape;
   }
   static MobileDataLinkerPtr constant(const char *text) {
@@ -46,14 +48,14 @@ class MobileCodeSources : public testing::Test {
 TEST_F(MobileCodeSources, AddingATextSegmentKeepsTheTextAsTheFirstOne) {
   MobileShape &plain = select(MobileShapeType::text);
   plain.textContent = QStringLiteral("ABC");
-  controller.addConstSegmentToSelectedText();
+  controller.codes().addConstSegmentToSelectedText();
   EXPECT_EQ(segments(plain), R"([{"type":"const","constData":"ABC"},{"type":"const","constData":""}])");
   EXPECT_EQ(controller.selectedLinkerIndex(), 1);
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
 
   MobileShape &linked = select(MobileShapeType::text, {constant("X")});
   linked.textContent = QStringLiteral("X");
-  controller.addConstSegmentToSelectedText();
+  controller.codes().addConstSegmentToSelectedText();
   EXPECT_EQ(segments(linked), R"([{"type":"const","constData":"X"},{"type":"const","constData":""}])");
 
   MobileShape &serial = select(MobileShapeType::text);
@@ -61,7 +63,7 @@ TEST_F(MobileCodeSources, AddingATextSegmentKeepsTheTextAsTheFirstOne) {
   serial.isSerial = true;
   serial.serialStep = 5;
   serial.serialIncrement = false;
-  controller.addConstSegmentToSelectedText();
+  controller.codes().addConstSegmentToSelectedText();
   ASSERT_EQ(serial.dataLinkers.size(), 2u);
   const auto first = serial.dataLinkers[0]->toJson();
   EXPECT_EQ(first["type"], "serial");
@@ -71,24 +73,24 @@ TEST_F(MobileCodeSources, AddingATextSegmentKeepsTheTextAsTheFirstOne) {
 
   // Removing the selected last segment selects the new last.
   controller.setSelectedLinkerIndex(1);
-  controller.removeLinkerFromSelectedShape(1);
+  controller.codes().removeLinkerFromSelectedShape(1);
   EXPECT_EQ(controller.selectedLinkerIndex(), 0);
 }
 
 TEST_F(MobileCodeSources, SwitchingTheKindOfACodesSegment) {
   MobileShape &barcode = select(MobileShapeType::barcode, {constant("0042")});
   barcode.barcodeData = QStringLiteral("0042");
-  controller.setBarcodeDataSourceType(1);
+  controller.codes().setBarcodeDataSourceType(1);
   ASSERT_EQ(barcode.dataLinkers.size(), 1u);
   const MobileDataLinkerPtr serial = barcode.dataLinkers[0];
   EXPECT_EQ(serial->toJson()["serialData"], "0042");
-  EXPECT_EQ(controller.getBarcodeDataSourceTypeForShape(barcode), 1);
+  EXPECT_EQ(controller.codes().getBarcodeDataSourceTypeForShape(barcode), 1);
   EXPECT_TRUE(barcode.isSerial);
   EXPECT_EQ(barcode.barcodeData, QStringLiteral("0042"));
-  controller.setBarcodeDataSourceType(1);
+  controller.codes().setBarcodeDataSourceType(1);
   EXPECT_EQ(barcode.dataLinkers[0], serial) << "the same kind again changes nothing";
 
-  controller.setBarcodeDataSourceType(4);
+  controller.codes().setBarcodeDataSourceType(4);
   EXPECT_EQ(segments(barcode), R"([{"type":"const","constData":"0042"}])");
   EXPECT_FALSE(barcode.isSerial);
 
@@ -97,15 +99,15 @@ TEST_F(MobileCodeSources, SwitchingTheKindOfACodesSegment) {
   csv->filePath = QStringLiteral("/docs/CSV_1.CSV");
   csv->sheetName = QStringLiteral("CSV");
   MobileShape &imported = select(MobileShapeType::barcode, {csv});
-  controller.setBarcodeDataSourceType(5);
+  controller.codes().setBarcodeDataSourceType(5);
   ASSERT_NE(imported.dataLinkers[0], csv);
   EXPECT_EQ(imported.dataLinkers[0]->toJson()["filePath"], "");
   auto sheet = std::make_shared<MobileExcelLinker>();
   sheet->filePath = QStringLiteral("/docs/parts.xlsx");
   MobileShape &ordinary = select(MobileShapeType::barcode, {sheet});
-  controller.setBarcodeDataSourceType(5);
+  controller.codes().setBarcodeDataSourceType(5);
   EXPECT_EQ(ordinary.dataLinkers[0], sheet);
-  EXPECT_TRUE(controller.undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack.empty());
 
   struct Case {
     const char *name;
@@ -125,9 +127,9 @@ TEST_F(MobileCodeSources, SwitchingTheKindOfACodesSegment) {
     code.dataMatrixData.clear();
     code.barcodeData.clear();
     if (c.kind == MobileShapeType::barcode) {
-      controller.setBarcodeDataSourceType(c.type);
+      controller.codes().setBarcodeDataSourceType(c.type);
     } else {
-      controller.set2dDataSourceType(c.type);
+      controller.codes().set2dDataSourceType(c.type);
     }
     ASSERT_EQ(code.dataLinkers.size(), 1u) << c.name;
     EXPECT_EQ(code.dataLinkers[0]->toJson()["defaultValue"], c.seed) << c.name;
@@ -136,17 +138,17 @@ TEST_F(MobileCodeSources, SwitchingTheKindOfACodesSegment) {
   // Beside another segment a date gives way to the common seed.
   MobileShape &mixed =
       select(MobileShapeType::qrCode, {constant("A"), MobileDateTimeLinker::withUiLocaleDefaults()});
-  controller.set2dDataSourceType(0);
+  controller.codes().set2dDataSourceType(0);
   EXPECT_EQ(mixed.dataLinkers[1]->toJson().dump(), R"({"type":"const","constData":"12345678"})");
 }
 
 TEST_F(MobileCodeSources, ADataChangeIsOneUndoStepThatBringsBackTheOldSources) {
   MobileShape &barcode = select(MobileShapeType::barcode, {constant("0042")});
   barcode.barcodeData = QStringLiteral("0042");
-  controller.updateBarcodeDataLinker(constant("77"));
+  controller.codes().updateBarcodeDataLinker(constant("77"));
   EXPECT_EQ(barcode.barcodeData, QStringLiteral("77"));
-  ASSERT_EQ(controller.undoStack.size(), 1u);
-  controller.undo();
+  ASSERT_EQ(controller.document().undoStack.size(), 1u);
+  controller.document().undo();
   const MobileShape &restored = *controller.shapes()[0];
   EXPECT_EQ(restored.barcodeData, QStringLiteral("0042"));
   EXPECT_EQ(segments(restored), R"([{"type":"const","constData":"0042"}])");
@@ -155,17 +157,17 @@ TEST_F(MobileCodeSources, ADataChangeIsOneUndoStepThatBringsBackTheOldSources) {
   auto counter = std::make_shared<MobileSerialLinker>();
   counter->serialData = QStringLiteral("0001");
   MobileShape &serial = select(MobileShapeType::barcode, {counter});
-  EXPECT_TRUE(controller.mutateSelectedBarcodeSerialLinker([](MobileSerialLinker &s) {
+  EXPECT_TRUE(controller.codes().mutateSelectedBarcodeSerialLinker([](MobileSerialLinker &s) {
     s.step = 20000;
     s.stepMode = 1;
   }));
   EXPECT_EQ(serial.serialStep, 9999);
   EXPECT_FALSE(serial.serialIncrement);
   EXPECT_EQ(serial.barcodeData, QStringLiteral("0001"));
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
   select(MobileShapeType::barcode, {constant("1")});
-  EXPECT_FALSE(controller.mutateSelectedBarcodeSerialLinker([](MobileSerialLinker &) {}));
-  EXPECT_TRUE(controller.undoStack.empty());
+  EXPECT_FALSE(controller.codes().mutateSelectedBarcodeSerialLinker([](MobileSerialLinker &) {}));
+  EXPECT_TRUE(controller.document().undoStack.empty());
 }
 
 // A spreadsheet that is not loaded yet reads as empty and never wipes what a code holds.
@@ -178,45 +180,45 @@ TEST_F(MobileCodeSources, AnUnloadedSpreadsheetKeepsTheStoredData) {
     MobileShape &shape = select(kind, {constant("OLD")});
     shape.barcodeData = shape.qrData = shape.textContent = QStringLiteral("OLD");
     if (kind == MobileShapeType::barcode) {
-      controller.updateBarcodeDataLinker(sheet);
+      controller.codes().updateBarcodeDataLinker(sheet);
     } else if (kind == MobileShapeType::qrCode) {
-      controller.update2dDataLinker(sheet);
+      controller.codes().update2dDataLinker(sheet);
     } else {
-      controller.replaceLinkerInSelectedShape(0, sheet);
-      controller._resyncShapeDataFromLinkers(shape);
+      controller.codes().replaceLinkerInSelectedShape(0, sheet);
+      controller.document()._resyncShapeDataFromLinkers(shape);
     }
-    EXPECT_EQ(Controller::_fallbackDataForShape(shape), QStringLiteral("OLD")) << int(kind);
-    EXPECT_TRUE(controller.undoStack.empty()) << int(kind);
+    EXPECT_EQ(MobileLabelCodesAndData::_fallbackDataForShape(shape), QStringLiteral("OLD")) << int(kind);
+    EXPECT_TRUE(controller.document().undoStack.empty()) << int(kind);
   }
 }
 
 TEST_F(MobileCodeSources, SharedVariablesStayOneObjectPerName) {
   auto a = std::make_shared<MobileSharedVariableLinker>(QStringLiteral("A"), constant("1"));
   auto b = std::make_shared<MobileSharedVariableLinker>(QStringLiteral("B"), constant("2"));
-  controller.addSharedLinker(a);
-  controller.addSharedLinker(b);
+  controller.codes().addSharedLinker(a);
+  controller.codes().addSharedLinker(b);
   auto first = std::make_shared<MobileShape>(MobileShapeType::text, 10, 10, 20, 5);
   first->dataLinkers = {a};
   auto second = std::make_shared<MobileShape>(MobileShapeType::barcode, 10, 20, 20, 5);
   second->dataLinkers = {a};
   controller.setShapes({first, second});
-  controller.undoStack.clear();
+  controller.document().undoStack.clear();
 
-  controller.updateSharedLinkerDefinition(a, constant("1"), QStringLiteral("B"));
-  EXPECT_TRUE(controller.undoStack.empty()) << "a taken name is refused";
+  controller.codes().updateSharedLinkerDefinition(a, constant("1"), QStringLiteral("B"));
+  EXPECT_TRUE(controller.document().undoStack.empty()) << "a taken name is refused";
   EXPECT_EQ(first->dataLinkers[0], a);
 
-  controller.updateSharedLinkerDefinition(a, constant("9"), QStringLiteral("C"));
-  const auto c = controller.findSharedLinker(QStringLiteral("C"));
+  controller.codes().updateSharedLinkerDefinition(a, constant("9"), QStringLiteral("C"));
+  const auto c = controller.codes().findSharedLinker(QStringLiteral("C"));
   ASSERT_TRUE(c);
-  EXPECT_FALSE(controller.findSharedLinker(QStringLiteral("A")));
+  EXPECT_FALSE(controller.codes().findSharedLinker(QStringLiteral("A")));
   EXPECT_EQ(first->dataLinkers[0], c);
   EXPECT_EQ(second->dataLinkers[0], c);
   EXPECT_EQ(first->textContent, QStringLiteral("9"));
   EXPECT_EQ(second->barcodeData, QStringLiteral("9"));
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
 
-  controller.removeSharedLinker(c);
+  controller.codes().removeSharedLinker(c);
   EXPECT_NE(first->dataLinkers[0], second->dataLinkers[0]);
   EXPECT_EQ(first->dataLinkers[0]->toJson(), second->dataLinkers[0]->toJson());
   std::static_pointer_cast<MobileConstLinker>(first->dataLinkers[0])->constData = QStringLiteral("x");
@@ -227,31 +229,31 @@ TEST_F(MobileCodeSources, SharedVariablesStayOneObjectPerName) {
 // ends up holding the one registered object of its name again.
 TEST_F(MobileCodeSources, UndoAndRedoKeepOneObjectPerName) {
   auto site = std::make_shared<MobileSharedVariableLinker>(QStringLiteral("site"), constant("Brno"));
-  controller.addSharedLinker(site);
+  controller.codes().addSharedLinker(site);
   auto first = std::make_shared<MobileShape>(MobileShapeType::text, 10, 10, 20, 5);
   auto second = std::make_shared<MobileShape>(MobileShapeType::text, 10, 20, 20, 5);
   first->dataLinkers = {site};
   second->dataLinkers = {constant("at "), site};
   controller.setShapes({first, second});
-  controller.rfidDataLinkers() = {site};
-  controller._resyncRfidMirror();
-  controller.undoStack.clear();
+  controller.codes().rfidDataLinkers() = {site};
+  controller.codes()._resyncRfidMirror();
+  controller.document().undoStack.clear();
 
-  controller.updateSharedLinkerDefinition(site, constant("Praha"), QStringLiteral("site"));
-  EXPECT_EQ(controller.rfidRawData(), QStringLiteral("Praha"));
+  controller.codes().updateSharedLinkerDefinition(site, constant("Praha"), QStringLiteral("site"));
+  EXPECT_EQ(controller.codes().rfidRawData(), QStringLiteral("Praha"));
   for (const bool undo : {true, false}) {
     controller.setHasUnsavedChanges(false);
     const int revision = controller.rfidRevision();
-    undo ? controller.undo() : controller.redo();
-    const auto registered = controller.findSharedLinker(QStringLiteral("site"));
+    undo ? controller.document().undo() : controller.document().redo();
+    const auto registered = controller.codes().findSharedLinker(QStringLiteral("site"));
     ASSERT_TRUE(registered);
     EXPECT_EQ(controller.sharedLinkers().size(), 1u);
     EXPECT_EQ(controller.shapes()[0]->dataLinkers[0], registered);
     EXPECT_EQ(controller.shapes()[1]->dataLinkers[1], registered);
-    EXPECT_EQ(controller.rfidDataLinkers()[0], registered);
+    EXPECT_EQ(controller.codes().rfidDataLinkers()[0], registered);
     const QString city = undo ? QStringLiteral("Brno") : QStringLiteral("Praha");
-    EXPECT_EQ(controller.rfidRawData(), city);
-    EXPECT_EQ(controller.rfidDataList[0].data, city);
+    EXPECT_EQ(controller.codes().rfidRawData(), city);
+    EXPECT_EQ(controller.codes().rfidDataList[0].data, city);
     EXPECT_GT(controller.rfidRevision(), revision);
     EXPECT_FALSE(controller.hasUnsavedChanges()) << "re-deriving is no edit";
   }

@@ -2,6 +2,7 @@
 // data a code cannot show.
 #include "label_editor/repositories/excel_repository.h"
 #include "mobile_label_editor/codes/mobile_barcode_data_rules.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_data_linker.h"
 #include "mobile_label_editor/data/mobile_excel_cache.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
@@ -62,7 +63,7 @@ class MobileDataRecords : public testing::Test {
 }  // namespace
 
 TEST_F(MobileDataRecords, RecordCountAndPreviewIndex) {
-  EXPECT_EQ(controller.dynamicRecordCount(), 1);
+  EXPECT_EQ(controller.codes().dynamicRecordCount(), 1);
 
   QStringList cells;
   for (int r = 0; r < 250; ++r) {
@@ -70,7 +71,7 @@ TEST_F(MobileDataRecords, RecordCountAndPreviewIndex) {
   }
   cacheColumn(cells);
   controller.setShapes({code(MobileShapeType::barcode, "CODE128", {column()})});
-  EXPECT_EQ(controller.dynamicRecordCount(), 250);
+  EXPECT_EQ(controller.codes().dynamicRecordCount(), 250);
   controller.setPreviewRecordIndex(-5);
   EXPECT_EQ(controller.previewRecordIndex(), 0);
   controller.setPreviewRecordIndex(1000);
@@ -82,15 +83,15 @@ TEST_F(MobileDataRecords, RecordCountAndPreviewIndex) {
   controller.setShapes(
       {code(MobileShapeType::qrCode, "",
             {std::make_shared<MobileSharedVariableLinker>(QStringLiteral("n"), serial("1"))})});
-  EXPECT_EQ(controller.dynamicRecordCount(), 10);
+  EXPECT_EQ(controller.codes().dynamicRecordCount(), 10);
 
   auto pdf = std::make_shared<MobileShape>(MobileShapeType::image, 20, 10, 30, 10);
   pdf->pdfPages = {QByteArray("p1"), QByteArray("p2"), QByteArray("p3")};
   controller.setShapes({pdf});
-  EXPECT_EQ(controller.dynamicRecordCount(), 3);
+  EXPECT_EQ(controller.codes().dynamicRecordCount(), 3);
   // The RFID content never adds records.
-  controller.rfidDataLinkers().push_back(serial("1"));
-  EXPECT_EQ(controller.dynamicRecordCount(), 3);
+  controller.codes().rfidDataLinkers().push_back(serial("1"));
+  EXPECT_EQ(controller.codes().dynamicRecordCount(), 3);
 }
 
 TEST_F(MobileDataRecords, RiskyRecordsAndTheJumpWrappingAround) {
@@ -100,7 +101,7 @@ TEST_F(MobileDataRecords, RiskyRecordsAndTheJumpWrappingAround) {
   hidden->isVisible = false;
   controller.setShapes({code(MobileShapeType::barcode, "EAN13", {column()}), hidden,
                         code(MobileShapeType::qrCode, "", {column()})});
-  EXPECT_EQ(controller.riskyDynamicRecordIndices(), (QList<int>{2, 7}));
+  EXPECT_EQ(controller.codes().riskyDynamicRecordIndices(), (QList<int>{2, 7}));
 
   const struct {
     int from;
@@ -108,18 +109,18 @@ TEST_F(MobileDataRecords, RiskyRecordsAndTheJumpWrappingAround) {
   } jumps[] = {{7, 2}, {3, 7}, {0, 2}, {2, 7}, {9, 2}};
   for (const auto &j : jumps) {
     controller.setPreviewRecordIndex(j.from);
-    EXPECT_TRUE(controller.jumpToNextRiskyRecord()) << j.from;
+    EXPECT_TRUE(controller.codes().jumpToNextRiskyRecord()) << j.from;
     EXPECT_EQ(controller.previewRecordIndex(), j.to) << j.from;
   }
 
   // Hidden, the bad barcode makes nothing risky; visible, also its empty data is.
   controller.shapes()[0]->isVisible = false;
-  EXPECT_TRUE(controller.riskyDynamicRecordIndices().isEmpty());
-  EXPECT_FALSE(controller.jumpToNextRiskyRecord());
+  EXPECT_TRUE(controller.codes().riskyDynamicRecordIndices().isEmpty());
+  EXPECT_FALSE(controller.codes().jumpToNextRiskyRecord());
   hidden->isVisible = true;
   hidden->dataLinkers.clear();
   hidden->barcodeData.clear();
-  EXPECT_EQ(controller.riskyDynamicRecordIndices().size(), 10);
+  EXPECT_EQ(controller.codes().riskyDynamicRecordIndices().size(), 10);
 }
 
 // The jump stops at the first bad record: a serial label of a million labels whose
@@ -127,11 +128,11 @@ TEST_F(MobileDataRecords, RiskyRecordsAndTheJumpWrappingAround) {
 TEST_F(MobileDataRecords, TheJumpJudgesOnlyTheRecordsItPasses) {
   controller.setPrintAmount(1000000);
   controller.setShapes({code(MobileShapeType::barcode, "EAN13", {serial("9999999999997")})});
-  ASSERT_EQ(controller.dynamicRecordCount(), 1000000);
-  controller.riskyRecordEvaluations = 0;
-  EXPECT_TRUE(controller.jumpToNextRiskyRecord());
+  ASSERT_EQ(controller.codes().dynamicRecordCount(), 1000000);
+  controller.codes().riskyRecordEvaluations = 0;
+  EXPECT_TRUE(controller.codes().jumpToNextRiskyRecord());
   EXPECT_EQ(controller.previewRecordIndex(), 3);
-  EXPECT_EQ(controller.riskyRecordEvaluations, 3);
+  EXPECT_EQ(controller.codes().riskyRecordEvaluations, 3);
 }
 
 TEST_F(MobileDataRecords, TheFullListMatchesAPlainScan) {
@@ -147,7 +148,7 @@ TEST_F(MobileDataRecords, TheFullListMatchesAPlainScan) {
   auto itf = code(MobileShapeType::barcode, "ITF", {serial("98"), column()});
   controller.setPrintAmount(1000);
   controller.setShapes({code(MobileShapeType::barcode, "EAN13", {column()}), itf});
-  ASSERT_EQ(controller.dynamicRecordCount(), 1000);
+  ASSERT_EQ(controller.codes().dynamicRecordCount(), 1000);
 
   QList<int> reference;
   for (int r = 0; r < 1000; ++r) {
@@ -161,7 +162,7 @@ TEST_F(MobileDataRecords, TheFullListMatchesAPlainScan) {
       reference.append(r);
     }
   }
-  EXPECT_EQ(controller.riskyDynamicRecordIndices(), reference);
+  EXPECT_EQ(controller.codes().riskyDynamicRecordIndices(), reference);
 }
 
 // Each kind previews its own stored content when it has no sources.
@@ -180,7 +181,8 @@ TEST_F(MobileDataRecords, StoredContentOfEachKind) {
     shape.qrData = QStringLiteral("qr");
     shape.dataMatrixData = QStringLiteral("dm");
     shape.textContent = QStringLiteral("text");
-    EXPECT_EQ(Controller::_fallbackDataForShape(shape), QString::fromLatin1(c.expected)) << int(c.kind);
-    EXPECT_EQ(controller.previewDataForShape(shape), QString::fromLatin1(c.expected)) << int(c.kind);
+    EXPECT_EQ(MobileLabelCodesAndData::_fallbackDataForShape(shape), QString::fromLatin1(c.expected))
+        << int(c.kind);
+    EXPECT_EQ(controller.codes().previewDataForShape(shape), QString::fromLatin1(c.expected)) << int(c.kind);
   }
 }

@@ -7,8 +7,10 @@
 #include "label_editor/editor/data_linker.h"
 #include "label_editor/repositories/excel_repository.h"
 #include "label_editor/services/data_linking_serialization.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_data_linker.h"
 #include "mobile_label_editor/data/mobile_excel_parsers.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "testing/config_defaults.h"
@@ -339,10 +341,10 @@ TEST_F(MobileExcelWarm, MissingFilesChangeNothingAndOneLoadedFileRefreshesEveryB
   auto variable = std::make_shared<MobileSharedVariableLinker>(QStringLiteral("lot"), column(present, "S"));
   controller.setShapes({boundText({column(missing, "S")}, "kept"),
                         boundText({column(present, "S")}, "stored"), boundText({variable}, "stored too")});
-  controller.rfidDataLinkers() = {column(present, "S")};
+  controller.codes().rfidDataLinkers() = {column(present, "S")};
   controller.setHasUnsavedChanges(false);
 
-  QCoro::waitFor(controller.warmExcelCaches());
+  QCoro::waitFor(controller.codes().warmExcelCaches());
   EXPECT_TRUE(MobileExcelCache::keys().isEmpty());
   EXPECT_EQ(controller.shapes()[1]->textContent, QStringLiteral("stored"));
   EXPECT_FALSE(controller.hasUnsavedChanges());
@@ -350,17 +352,17 @@ TEST_F(MobileExcelWarm, MissingFilesChangeNothingAndOneLoadedFileRefreshesEveryB
   write(QStringLiteral("codes.xml"), xmlTable("S", "A-100"));
   int notified = 0;
   QObject::connect(&controller, &MobileLabelContentEditorController::shapesChanged, [&] { ++notified; });
-  QCoro::waitFor(controller.warmExcelCaches());
+  QCoro::waitFor(controller.codes().warmExcelCaches());
   EXPECT_EQ(MobileExcelCache::keys(), QStringList{"codes"});
   EXPECT_EQ(controller.shapes()[0]->textContent, QStringLiteral("kept"));
   EXPECT_EQ(controller.shapes()[1]->textContent, QStringLiteral("A-100"));
   EXPECT_EQ(controller.shapes()[2]->textContent, QStringLiteral("A-100"));
-  EXPECT_EQ(controller.rfidShape->textContent, QStringLiteral("A-100"));
+  EXPECT_EQ(controller.codes().rfidShape->textContent, QStringLiteral("A-100"));
   EXPECT_EQ(notified, 1);
   EXPECT_FALSE(controller.hasUnsavedChanges());
-  EXPECT_FALSE(controller.isApplyingState);
+  EXPECT_FALSE(controller.document().isApplyingState);
   // A cached table counts without a load.
-  QCoro::waitFor(controller.warmExcelCaches());
+  QCoro::waitFor(controller.codes().warmExcelCaches());
   EXPECT_EQ(parseStarts(), 1);
   EXPECT_EQ(notified, 2);
 }

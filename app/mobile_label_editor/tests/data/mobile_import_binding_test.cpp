@@ -1,7 +1,10 @@
 // Imported tables bound to the label's texts and codes, and texts made from pasted
 // lines: what takes a value, what a refused binding leaves, one undo state per change.
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_data_linker.h"
 #include "mobile_label_editor/data/mobile_excel_cache.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 
@@ -60,15 +63,16 @@ TEST(MobileImportTargets, TextsAndCodesThatAreNotLockedTakeImportedData) {
   for (const auto &c : cases) {
     MobileShape shape(c.type, 10, 10, 20, 10);
     shape.locked = c.locked;
-    EXPECT_EQ(Controller::isImportFillableShape(shape), c.fillable) << int(c.type) << " locked " << c.locked;
-    EXPECT_EQ(Controller::isImportedValueValidForShape(shape, QStringLiteral("x")), c.fillable);
+    EXPECT_EQ(MobileLabelCodesAndData::isImportFillableShape(shape), c.fillable)
+        << int(c.type) << " locked " << c.locked;
+    EXPECT_EQ(MobileLabelCodesAndData::isImportedValueValidForShape(shape, QStringLiteral("x")), c.fillable);
   }
   MobileShape ean(MobileShapeType::barcode, 10, 10, 20, 10);
   ean.barcodeType = QStringLiteral("EAN13");
-  EXPECT_TRUE(Controller::isImportedValueValidForShape(ean, QStringLiteral("590123412345")));
-  EXPECT_FALSE(Controller::isImportedValueValidForShape(ean, QStringLiteral("59012341234A")));
-  EXPECT_FALSE(
-      Controller::isImportedValueValidForShape(MobileShape(MobileShapeType::text, 1, 1, 1, 1), QString()));
+  EXPECT_TRUE(MobileLabelCodesAndData::isImportedValueValidForShape(ean, QStringLiteral("590123412345")));
+  EXPECT_FALSE(MobileLabelCodesAndData::isImportedValueValidForShape(ean, QStringLiteral("59012341234A")));
+  EXPECT_FALSE(MobileLabelCodesAndData::isImportedValueValidForShape(
+      MobileShape(MobileShapeType::text, 1, 1, 1, 1), QString()));
 }
 
 TEST_F(MobileImportBinding, CsvColumnsBindInOneUndoStep) {
@@ -77,9 +81,9 @@ TEST_F(MobileImportBinding, CsvColumnsBindInOneUndoStep) {
                                             QStringLiteral("CSV"));
   // Out of range, a negative column and a rectangle are skipped; a CSV column is bound
   // without checking its rows ("ABC" is no EAN-13).
-  const int bound = controller.bindImportedTableColumns(QStringLiteral("csv_7_list.csv"),
-                                                        {{0, 0}, {1, 1}, {2, 0}, {9, 0}, {3, -1}},
-                                                        QStringLiteral("CSV"), true);
+  const int bound = controller.codes().bindImportedTableColumns(QStringLiteral("csv_7_list.csv"),
+                                                                {{0, 0}, {1, 1}, {2, 0}, {9, 0}, {3, -1}},
+                                                                QStringLiteral("CSV"), true);
   EXPECT_EQ(bound, 2);
   EXPECT_EQ(controller.shapes()[0]->textContent, QStringLiteral("Pen"));
   EXPECT_EQ(controller.shapes()[1]->barcodeData, QStringLiteral("590123412345"));
@@ -91,9 +95,9 @@ TEST_F(MobileImportBinding, CsvColumnsBindInOneUndoStep) {
   EXPECT_TRUE(linker->useFirstRowAsHeader);
   EXPECT_NE(excelOf(*controller.shapes()[0]), linker);
   EXPECT_EQ(controller.shapes()[2]->textContent, QStringLiteral("before"));
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
   EXPECT_TRUE(controller.hasUnsavedChanges());
-  controller.undo();
+  controller.document().undo();
   EXPECT_EQ(controller.shapes()[0]->textContent, QStringLiteral("before"));
   EXPECT_EQ(controller.shapes()[1]->barcodeData, QStringLiteral("590123412345"));
   EXPECT_FALSE(excelOf(*controller.shapes()[1]));
@@ -102,16 +106,16 @@ TEST_F(MobileImportBinding, CsvColumnsBindInOneUndoStep) {
 TEST_F(MobileImportBinding, PastedLinesAreCheckedAgainstTheCodeAndARefusalChangesNothing) {
   MobileExcelCache::registerTabularSnapshot(QStringLiteral("clipboard_5.csv"), {{"590123412345"}, {"12A"}},
                                             QStringLiteral("Clipboard"));
-  EXPECT_EQ(controller.bindImportedTableColumns(QStringLiteral("clipboard_5.csv"), {{1, 0}},
-                                                QStringLiteral("Clipboard"), false),
+  EXPECT_EQ(controller.codes().bindImportedTableColumns(QStringLiteral("clipboard_5.csv"), {{1, 0}},
+                                                        QStringLiteral("Clipboard"), false),
             0);
   EXPECT_EQ(controller.shapes()[1]->barcodeData, QStringLiteral("590123412345"));
   EXPECT_TRUE(std::dynamic_pointer_cast<MobileConstLinker>(controller.shapes()[1]->dataLinkers.at(0)));
-  EXPECT_TRUE(controller.undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack.empty());
   EXPECT_FALSE(controller.hasUnsavedChanges());
   // A QR code takes any line.
-  EXPECT_EQ(controller.bindImportedTableColumns(QStringLiteral("clipboard_5.csv"), {{3, 0}},
-                                                QStringLiteral("Clipboard"), false),
+  EXPECT_EQ(controller.codes().bindImportedTableColumns(QStringLiteral("clipboard_5.csv"), {{3, 0}},
+                                                        QStringLiteral("Clipboard"), false),
             1);
   EXPECT_EQ(controller.shapes()[3]->qrData, QStringLiteral("590123412345"));
 }
@@ -121,7 +125,7 @@ TEST_F(MobileImportBinding, ABoundTextAndTextsFromItems) {
                                             QStringLiteral("Clipboard"));
   controller.setLabelWidth(100);
   controller.setLabelHeight(50);
-  controller.createTextBoundToImportedTable(QStringLiteral("clipboard_6.csv"));
+  controller.codes().createTextBoundToImportedTable(QStringLiteral("clipboard_6.csv"));
   ASSERT_EQ(controller.shapes().size(), 5u);
   const MobileShape &text = *controller.shapes().back();
   EXPECT_EQ(text.type, MobileShapeType::text);
@@ -134,16 +138,16 @@ TEST_F(MobileImportBinding, ABoundTextAndTextsFromItems) {
   EXPECT_EQ(linker->sheetName, QStringLiteral("Clipboard"));
   EXPECT_FALSE(linker->useFirstRowAsHeader);
   EXPECT_EQ(controller.selectedShapeIndex(), 4);
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
 
   using Json = nlohmann::ordered_json;
-  EXPECT_EQ(controller.addImportedTextShapes({Json{{"value", ""}}, Json{{"left", 3}}}), 0);
-  EXPECT_EQ(controller.undoStack.size(), 1u);
-  EXPECT_EQ(controller.addImportedTextShapes(
+  EXPECT_EQ(controller.codes().addImportedTextShapes({Json{{"value", ""}}, Json{{"left", 3}}}), 0);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.codes().addImportedTextShapes(
                 {Json{{"value", "a"}, {"left", 1}, {"top", 9}, {"width", 35}, {"height", 6}},
                  Json{{"value", ""}}, Json{{"value", "b"}}}),
             2);
-  EXPECT_EQ(controller.undoStack.size(), 2u);
+  EXPECT_EQ(controller.document().undoStack.size(), 2u);
   ASSERT_EQ(controller.shapes().size(), 7u);
   const MobileShape &a = *controller.shapes()[5];
   EXPECT_DOUBLE_EQ(a.x, 18.5);
@@ -172,14 +176,14 @@ TEST_F(MobileImportBinding, ATextWhoseCellIsGoneIsUnboundWhereItStands) {
   lost->boundTableId = QStringLiteral("grid");
   lost->boundCellRow = 1;
   controller.setShapes({table, kept, lost});
-  EXPECT_EQ(controller.boundCellTextsOf(*table), (MobileShapeList{kept, lost}));
+  EXPECT_EQ(controller.editing().boundCellTextsOf(*table), (MobileShapeList{kept, lost}));
   table->tableRows = 1;
   table->tableRowFractions = {1.0};
-  controller.syncBoundCellTexts(*table);
+  controller.editing().syncBoundCellTexts(*table);
   EXPECT_EQ(kept->boundTableId, QStringLiteral("grid"));
   EXPECT_DOUBLE_EQ(kept->y, 40);  // the one row's centre
   EXPECT_FALSE(lost->boundTableId.has_value());
   EXPECT_DOUBLE_EQ(lost->x, 20);
   EXPECT_DOUBLE_EQ(lost->y, 10);
-  EXPECT_EQ(controller.boundCellTextsOf(*table), MobileShapeList{kept});
+  EXPECT_EQ(controller.editing().boundCellTextsOf(*table), MobileShapeList{kept});
 }

@@ -1,4 +1,7 @@
 #include "../canvas/mobile_canvas_view_fixture.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/text/mobile_text_font_size_policy.h"
 #include "mobile_label_editor/text/mobile_text_layout_policy.h"
 
@@ -18,13 +21,13 @@ class MobileShapeGeometry : public MobileCanvasViewFixture {
     MobileShapeList list = controller.shapes();
     list.push_back(std::move(s));
     controller.setShapes(list);
-    controller.selectShapeAndNavigate(int(list.size()) - 1);
-    controller.undoStack.clear();
+    controller.editing().selectShapeAndNavigate(int(list.size()) - 1);
+    controller.document().undoStack.clear();
     return list.back();
   }
   void typeWidth(double w) {
     controller.setPositionPanelWidth(w);
-    controller.syncSizeFromPanel(true);
+    controller.editing().syncSizeFromPanel(true);
   }
   QRectF panel() const {
     return {controller.positionPanelX(), controller.positionPanelY(), controller.positionPanelWidth(),
@@ -36,26 +39,26 @@ class MobileShapeGeometry : public MobileCanvasViewFixture {
 TEST_F(MobileShapeGeometry, ThePanelShowsATurnedBoxAsSeenAndTypesIntoItsOwnAxes) {
   const auto box = select(shape(MobileShapeType::rect, 50, 40, 30, 10));
   box->rotation = 90;
-  controller.syncPositionToPanel();
+  controller.editing().syncPositionToPanel();
   EXPECT_EQ(panel(), QRectF(45, 25, 10, 30));
   typeWidth(12);
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
   EXPECT_EQ(box->width, 30.0);
   EXPECT_EQ(box->height, 12.0);
   EXPECT_EQ(panel(), QRectF(44, 25, 12, 30));
   typeWidth(12);  // the value shown: no step
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
   typeWidth(0);
   EXPECT_DOUBLE_EQ(box->height, 13.0 / 37.0);
   typeWidth(500);
   EXPECT_EQ(box->height, 100.0);  // the label's width
   // A shape moved from the panel: its shown box's top-left.
   controller.setPositionPanelX(20);
-  controller.syncPositionFromPanel();
+  controller.editing().syncPositionFromPanel();
   EXPECT_EQ(box->x, 20 + box->height / 2);
-  const auto steps = controller.undoStack.size();
-  controller.syncPositionFromPanel();  // unchanged: no step
-  EXPECT_EQ(controller.undoStack.size(), steps);
+  const auto steps = controller.document().undoStack.size();
+  controller.editing().syncPositionFromPanel();  // unchanged: no step
+  EXPECT_EQ(controller.document().undoStack.size(), steps);
 }
 
 TEST_F(MobileShapeGeometry, TextsScaleByKind) {
@@ -68,34 +71,34 @@ TEST_F(MobileShapeGeometry, TextsScaleByKind) {
   EXPECT_DOUBLE_EQ(controller.textFontSize(), text->textFontSize);
 
   // A handle resize scales the font from the box it started with, by the smaller ratio.
-  controller.beginTextShapeResize(0);
-  controller.updateSelectedShapeSize(15, 15);    // ratios 0.5 and 2
-  controller.updateSelectedShapeSize(30, 3.75);  // ratios 1 and 0.5
+  controller.editing().beginTextShapeResize(0);
+  controller.editing().updateSelectedShapeSize(15, 15);    // ratios 0.5 and 2
+  controller.editing().updateSelectedShapeSize(30, 3.75);  // ratios 1 and 0.5
   EXPECT_DOUBLE_EQ(text->textFontSize,
                    MobileTextFontSizePolicy::scaleMm(MobileTextFontSizePolicy::scaleMm(4, 1.5), 0.5));
   EXPECT_EQ(QSizeF(text->width, text->height), QSizeF(30, 3.75));
-  controller.endTextShapeResize();
-  EXPECT_FALSE(controller.isTextShapeResizing);
+  controller.editing().endTextShapeResize();
+  EXPECT_FALSE(controller.editing().isTextShapeResizing);
 
   text->isMultiLine = true;
   text->textFontSize = 4;
   controller.setPositionPanelHeight(12);
-  controller.syncSizeFromPanel(false);
+  controller.editing().syncSizeFromPanel(false);
   EXPECT_DOUBLE_EQ(text->height, 12);
   EXPECT_EQ(text->textFontSize, 4.0);  // a multi-line text keeps its font
 }
 
 TEST_F(MobileShapeGeometry, EachKindKeepsItsOwnSizeRule) {
   // Barcodes: 0.5 mm per module, the least height of its text.
-  controller.barcodeGeometryResolver = [](const MobileBarcodeZintSettings &) {
+  controller.codes().barcodeGeometryResolver = [](const MobileBarcodeZintSettings &) {
     return MobileBarcodeGeometry{0.5 * 300 / 25.4, {}};
   };
   const auto code = select(shape(MobileShapeType::barcode, 40, 30, 20, 10));
   code->barcodeFontSize = 0.5;  // its readable text is narrower than the bars
-  controller.updateSelectedShapeSize(7.3, 0.1);
+  controller.editing().updateSelectedShapeSize(7.3, 0.1);
   EXPECT_DOUBLE_EQ(code->width, 7.5);
   EXPECT_EQ(code->code128Size, 15);
-  EXPECT_DOUBLE_EQ(code->height, controller._minimumBarcodeHeightMm(*code));
+  EXPECT_DOUBLE_EQ(code->height, controller.codes()._minimumBarcodeHeightMm(*code));
   EXPECT_GT(code->height, 13.0 / 37.0);
 
   const struct {
@@ -116,24 +119,24 @@ TEST_F(MobileShapeGeometry, EachKindKeepsItsOwnSizeRule) {
     const auto s = select(shape(k.type, 40, 40, k.start.width(), k.start.height()));
     s->rectShapeType = k.rectKind;
     s->imageAspectRatio = 2;
-    controller.updateSelectedShapeSize(k.asked.width(), k.asked.height());
+    controller.editing().updateSelectedShapeSize(k.asked.width(), k.asked.height());
     EXPECT_EQ(QSizeF(s->width, s->height), k.expected) << k.name;
   }
 
   const auto rect = select(shape(MobileShapeType::rect, 40, 40, 30, 20));
-  controller.updateSelectedRectShapeType(3);
+  controller.editing().updateSelectedRectShapeType(3);
   EXPECT_EQ(QSizeF(rect->width, rect->height), QSizeF(20, 20));
 
   const auto line = select(shape(MobileShapeType::line, 40, 40, 30, 0));
-  controller.updateSelectedLineLength(25);
+  controller.editing().updateSelectedLineLength(25);
   EXPECT_EQ(line->width, 25.0);
   EXPECT_EQ(line->height, 0.0);
-  controller.updateSelectedLineThickness(0.01);
+  controller.editing().updateSelectedLineThickness(0.01);
   EXPECT_EQ(line->thickness, 0.1);
-  controller.updateSelectedLineThickness(NAN);
+  controller.editing().updateSelectedLineThickness(NAN);
   EXPECT_EQ(line->thickness, 0.1);
   // After an end handle moved: the shown box's top-left.
-  controller.updateSelectedLineTransform(40, 40, 20, 90);
+  controller.editing().updateSelectedLineTransform(40, 40, 20, 90);
   EXPECT_EQ(controller.positionPanelX(), 40 - line->height / 2);
   EXPECT_EQ(controller.positionPanelY(), 30.0);
 }
@@ -141,17 +144,17 @@ TEST_F(MobileShapeGeometry, EachKindKeepsItsOwnSizeRule) {
 TEST_F(MobileShapeGeometry, FillsAndPropertiesRecordOnlyRealChanges) {
   const auto rect = select(shape(MobileShapeType::rect, 40, 40, 10, 10));
   rect->fillColorValue = 0;
-  controller.updateSelectedRectFill(true);
+  controller.editing().updateSelectedRectFill(true);
   EXPECT_EQ(rect->fillColorValue, 0xFF000000u);
-  EXPECT_EQ(controller.undoStack.size(), 1u);
-  controller.updateSelectedRectFillColor(0xFFFF0000u);
-  controller.updateSelectedRectFill(true);  // already filled red
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  controller.editing().updateSelectedRectFillColor(0xFFFF0000u);
+  controller.editing().updateSelectedRectFill(true);  // already filled red
   EXPECT_EQ(rect->fillColorValue, 0xFFFF0000u);
-  EXPECT_EQ(controller.undoStack.size(), 2u);
-  controller.updateSelectedShapeCommonProperties(QStringLiteral("   "), QString(), true);
+  EXPECT_EQ(controller.document().undoStack.size(), 2u);
+  controller.editing().updateSelectedShapeCommonProperties(QStringLiteral("   "), QString(), true);
   EXPECT_FALSE(rect->znteName.has_value());
-  EXPECT_EQ(controller.undoStack.size(), 2u);       // the same values: no step
-  controller.updateSelectedExpandFromCenter(true);  // not a text or barcode
+  EXPECT_EQ(controller.document().undoStack.size(), 2u);      // the same values: no step
+  controller.editing().updateSelectedExpandFromCenter(true);  // not a text or barcode
   EXPECT_FALSE(rect->expandFromCenter);
 }
 
@@ -165,11 +168,11 @@ TEST_F(MobileShapeGeometry, ATurnedTableTakesItsCellTextsAndWhatLiesOnIt) {
   list.push_back(text);
   list.push_back(free);
   controller.setShapes(list);
-  controller.syncBoundCellTexts(*table);
+  controller.editing().syncBoundCellTexts(*table);
   EXPECT_NEAR(text->x, 35, 1e-9);  // cell (0, 0): centre (-5, -2.5) from the table's
   EXPECT_NEAR(text->y, 37.5, 1e-9);
 
-  controller.updateSelectedShapeRotation(90);
+  controller.editing().updateSelectedShapeRotation(90);
   EXPECT_EQ(text->rotation, 90.0);
   EXPECT_NEAR(text->x, 42.5, 1e-9);  // (-5, -2.5) turned 90 degrees: (2.5, -5)
   EXPECT_NEAR(text->y, 35, 1e-9);
@@ -177,8 +180,8 @@ TEST_F(MobileShapeGeometry, ATurnedTableTakesItsCellTextsAndWhatLiesOnIt) {
   EXPECT_NEAR(free->y, 45, 1e-9);
   EXPECT_EQ(free->rotation, 90.0);
 
-  controller.updateSelectedShapeRotation(450);  // a full turn more
-  EXPECT_EQ(table->rotation, 450.0);            // kept as given
+  controller.editing().updateSelectedShapeRotation(450);  // a full turn more
+  EXPECT_EQ(table->rotation, 450.0);                      // kept as given
   EXPECT_EQ(text->rotation, 90.0);
   EXPECT_NEAR(free->x, 40, 1e-9);
   EXPECT_NEAR(free->y, 45, 1e-9);
@@ -187,20 +190,20 @@ TEST_F(MobileShapeGeometry, ATurnedTableTakesItsCellTextsAndWhatLiesOnIt) {
 TEST_F(MobileShapeGeometry, PresetsRespectTheLockAndLinesRecordNothing) {
   const auto rect = select(shape(MobileShapeType::rect, 40, 40, 10, 6));
   rect->locked = true;
-  controller.setSelectedRotationPresetIndex(1);
+  controller.editing().setSelectedRotationPresetIndex(1);
   EXPECT_EQ(rect->rotation, 0.0);
   rect->locked = false;
-  controller.setSelectedRotationPresetIndex(1);
+  controller.editing().setSelectedRotationPresetIndex(1);
   EXPECT_EQ(rect->rotation, 90.0);
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
   EXPECT_EQ(controller.positionPanelWidth(), 6.0);
-  controller.setSelectedRotationPresetIndex(4);  // no such preset
+  controller.editing().setSelectedRotationPresetIndex(4);  // no such preset
   EXPECT_EQ(rect->rotation, 90.0);
 
   const auto line = select(shape(MobileShapeType::line, 40, 40, 10, 0));
-  controller.setSelectedRotationPresetIndex(2);
+  controller.editing().setSelectedRotationPresetIndex(2);
   EXPECT_EQ(line->rotation, 180.0);
-  EXPECT_TRUE(controller.undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack.empty());
 }
 
 TEST_F(MobileShapeGeometry, TheLegacyTextLayerExchangesItsSidesWhenItTurnsSideways) {
@@ -210,21 +213,21 @@ TEST_F(MobileShapeGeometry, TheLegacyTextLayerExchangesItsSidesWhenItTurnsSidewa
   controller.setTextYMm(2);
   controller.setTextWidthMm(10);
   controller.setTextHeightMm(40);
-  controller.selectTextWidget();
-  controller.setSelectedRotationPresetIndex(1);
+  controller.editing().selectTextWidget();
+  controller.editing().setSelectedRotationPresetIndex(1);
   EXPECT_EQ(controller.textWidthMm(), 40.0);
   EXPECT_EQ(controller.textHeightMm(), 10.0);
   EXPECT_EQ(controller.textXMm(), -5.0);  // wider than the label: equal overhang
   EXPECT_EQ(controller.positionPanelWidth(), 40.0);
-  EXPECT_EQ(controller.undoStack.size(), 1u);
-  controller.setSelectedRotationPresetIndex(3);  // 90 to 270: still sideways
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  controller.editing().setSelectedRotationPresetIndex(3);  // 90 to 270: still sideways
   EXPECT_EQ(controller.textWidthMm(), 40.0);
   EXPECT_EQ(controller.textRotationDeg(), 270.0);
 }
 
 TEST_F(MobileShapeGeometry, ABarcodeIsNeverNarrowerThanItsReadableText) {
   // 1 mm per module at 300 dpi; "12345678" at the default text size is far wider than 7 modules.
-  controller.barcodeGeometryResolver = [](const MobileBarcodeZintSettings &) {
+  controller.codes().barcodeGeometryResolver = [](const MobileBarcodeZintSettings &) {
     return MobileBarcodeGeometry{300 / 25.4, {}};
   };
   const auto code = select(shape(MobileShapeType::barcode, 50, 30, 20, 10));
@@ -238,16 +241,16 @@ TEST_F(MobileShapeGeometry, ABarcodeIsNeverNarrowerThanItsReadableText) {
       QFontMetricsF(font, &device).horizontalAdvance(QStringLiteral("12345678")) / unitsPerMm;
   ASSERT_GT(textWidth, 8);
   ASSERT_LT(textWidth, 29);
-  controller.updateSelectedShapeSize(7, 10);
+  controller.editing().updateSelectedShapeSize(7, 10);
   // The box takes the text's width; the bars keep the asked 7 modules, centred in it.
   EXPECT_NEAR(code->width, textWidth, 1e-9);
   EXPECT_EQ(code->code128Size, 7);
   EXPECT_EQ(code->multiplier, 7);
-  EXPECT_DOUBLE_EQ(controller.barcodeBarsWidthMm(*code), 7);
-  EXPECT_NEAR(controller.barcodeBarsOffsetXMm(*code), (textWidth - 7) / 2, 1e-9);
+  EXPECT_DOUBLE_EQ(controller.codes().barcodeBarsWidthMm(*code), 7);
+  EXPECT_NEAR(controller.codes().barcodeBarsOffsetXMm(*code), (textWidth - 7) / 2, 1e-9);
 
   code->showHumanReadableText = false;  // hidden text does not count
-  controller.updateSelectedShapeSize(7, 10);
+  controller.editing().updateSelectedShapeSize(7, 10);
   EXPECT_DOUBLE_EQ(code->width, 7);
-  EXPECT_EQ(controller.barcodeBarsOffsetXMm(*code), 0);
+  EXPECT_EQ(controller.codes().barcodeBarsOffsetXMm(*code), 0);
 }

@@ -1,4 +1,6 @@
 #include "../canvas/mobile_canvas_view_fixture.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/gestures/mobile_precision_snap_policy.h"
 #include "mobile_label_editor/shape/mobile_shape_visibility_constraint.h"
 
@@ -98,7 +100,7 @@ TEST_F(MobileDrag, SnapsWithoutStickingAndShowsFullLengthGuides) {
   std::vector<double> seen;
   std::vector<bool> guided;
   for (int i = 0; i < 40; ++i) {
-    controller.applyDragWithSnapping(0, 0.2, 0, 8);
+    controller.editing().applyDragWithSnapping(0, 0.2, 0, 8);
     seen.push_back(box->x);
     guided.push_back(!controller.snappingLines().isEmpty() && controller.snappingLines().front().dx() == 0);
   }
@@ -118,14 +120,14 @@ TEST_F(MobileDrag, SnapsWithoutStickingAndShowsFullLengthGuides) {
     EXPECT_EQ(guided[i], best <= 1) << "step " << i;
   }
   // A vertical guide runs over the label's full height.
-  controller.clearSnappingLines();
+  controller.editing().clearSnappingLines();
   box->x = 24.6;
-  controller.applyDragWithSnapping(0, 0, 0, 8);
+  controller.editing().applyDragWithSnapping(0, 0, 0, 8);
   ASSERT_FALSE(controller.snappingLines().isEmpty());
   EXPECT_EQ(controller.snappingLines().front(), QLineF(25, 0, 25, 30));
-  controller.clearSnappingLines();
+  controller.editing().clearSnappingLines();
   EXPECT_TRUE(controller.snappingLines().isEmpty());
-  EXPECT_EQ(controller.snapOffsetDx, 0.0);
+  EXPECT_EQ(controller.editing().snapOffsetDx, 0.0);
 }
 
 TEST_F(MobileDrag, HiddenShapesAreNoReferencesLockedOnesAre) {
@@ -134,12 +136,12 @@ TEST_F(MobileDrag, HiddenShapesAreNoReferencesLockedOnesAre) {
   other->locked = true;
   moving->x = 40.5;  // left 38.5 vs other's left 38 (object), right 42.5 vs nothing nearer
   moving->y = 12;
-  controller.applyDragWithSnapping(0, 0, 0, 8);
+  controller.editing().applyDragWithSnapping(0, 0, 0, 8);
   EXPECT_NEAR(moving->x, 40, 1e-9);
   other->isVisible = false;
-  controller.clearSnappingLines();
+  controller.editing().clearSnappingLines();
   moving->x = 40.5;
-  controller.applyDragWithSnapping(0, 0, 0, 8);
+  controller.editing().applyDragWithSnapping(0, 0, 0, 8);
   EXPECT_NEAR(moving->x, 40.5, 1e-9);
 }
 
@@ -155,7 +157,7 @@ TEST_F(MobileDrag, TablesCarryFreeShapesAndCellTextsFollowTheirTable) {
   cellText->boundCellRow = 1;
   cellText->boundCellCol = 1;
   controller.setMultiSelectedIndices({});
-  controller.applyDragWithSnapping(0, 3.3, 1.3, 8);  // no snap near: far from lines
+  controller.editing().applyDragWithSnapping(0, 3.3, 1.3, 8);  // no snap near: far from lines
   const double dx = table->x - 20;
   const double dy = table->y - 15;
   EXPECT_NEAR(free->x, 15 + dx, 1e-9);
@@ -167,11 +169,11 @@ TEST_F(MobileDrag, TablesCarryFreeShapesAndCellTextsFollowTheirTable) {
 
   // Dragged with its table in a multi-selection it stays bound; alone it leaves.
   controller.setMultiSelectedIndices({0, 3});
-  controller.applyDragWithSnapping(3, 1, 0, 8);
+  controller.editing().applyDragWithSnapping(3, 1, 0, 8);
   EXPECT_EQ(cellText->boundTableId, QStringLiteral("t1"));
   EXPECT_TRUE(controller.snappingLines().isEmpty());  // a multi-selection drag shows no guides
   controller.setMultiSelectedIndices({});
-  controller.applyDragWithSnapping(3, 1, 0, 8);
+  controller.editing().applyDragWithSnapping(3, 1, 0, 8);
   EXPECT_FALSE(cellText->boundTableId.has_value());
 }
 
@@ -179,16 +181,16 @@ TEST_F(MobileDrag, NudgesRecordUndoOnlyWhenTheyMove) {
   const MobileShapePtr box = add(MobileShapeType::rect, 1, 10, 2, 2);  // wholly on the left edge
   box->rotation = 90;
   controller.setSelectedShapeIndex(0);
-  controller.moveSelectedShape(QStringLiteral("left"), 1);  // blocked: a 2 mm box cannot leave
-  EXPECT_TRUE(controller.undoStack.empty());
-  controller.moveSelectedShape(QStringLiteral("right"), 1);
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  controller.editing().moveSelectedShape(QStringLiteral("left"), 1);  // blocked: a 2 mm box cannot leave
+  EXPECT_TRUE(controller.document().undoStack.empty());
+  controller.editing().moveSelectedShape(QStringLiteral("right"), 1);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
   EXPECT_EQ(box->x, 2.0);
   EXPECT_EQ(controller.positionPanelX(), 1.0);
   box->x = -50;
-  controller.moveSelectedShape(QStringLiteral("sideways"), 1);  // unknown: only constrained
+  controller.editing().moveSelectedShape(QStringLiteral("sideways"), 1);  // unknown: only constrained
   EXPECT_EQ(box->x, 1.0);
-  EXPECT_EQ(controller.undoStack.size(), 2u);
+  EXPECT_EQ(controller.document().undoStack.size(), 2u);
 
   controller.setHasTextWidget(true);
   controller.setTextXMm(0);
@@ -196,10 +198,10 @@ TEST_F(MobileDrag, NudgesRecordUndoOnlyWhenTheyMove) {
   controller.setTextWidthMm(2);
   controller.setTextHeightMm(2);
   controller.setSelectedShapeIndex(-2);
-  controller.moveTextWidget(QStringLiteral("up"), 1);
-  EXPECT_EQ(controller.undoStack.size(), 2u);
-  controller.moveTextWidget(QStringLiteral("down"), 1);
-  EXPECT_EQ(controller.undoStack.size(), 3u);
+  controller.editing().moveTextWidget(QStringLiteral("up"), 1);
+  EXPECT_EQ(controller.document().undoStack.size(), 2u);
+  controller.editing().moveTextWidget(QStringLiteral("down"), 1);
+  EXPECT_EQ(controller.document().undoStack.size(), 3u);
   EXPECT_EQ(controller.textYMm(), 1.0);
   EXPECT_EQ(controller.positionPanelY(), 1.0);
 }
@@ -210,13 +212,13 @@ TEST_F(MobileDrag, ManyUpdatesInOneFrameRefreshOnce) {
   QSignalSpy shapes(&controller, &MobileLabelContentEditorController::shapesChanged);
   QSignalSpy panel(&controller, &MobileLabelContentEditorController::positionPanelXChanged);
   for (int i = 0; i < 200; ++i) {
-    controller.applyDragWithSnapping(0, 0.01, 0, 8);
+    controller.editing().applyDragWithSnapping(0, 0.01, 0, 8);
   }
   EXPECT_EQ(shapes.count(), 0);
   EXPECT_EQ(frames->pump(), 2);
   EXPECT_EQ(shapes.count(), 1);
   EXPECT_EQ(panel.count(), 1);
-  controller.applyDragWithSnapping(0, 0.01, 0, 8);
+  controller.editing().applyDragWithSnapping(0, 0.01, 0, 8);
   controller.isDisposed = true;
   frames->pump();
   EXPECT_EQ(shapes.count(), 1);
@@ -224,6 +226,6 @@ TEST_F(MobileDrag, ManyUpdatesInOneFrameRefreshOnce) {
   controller.isDisposed = false;
   controller.shapes()[0]->locked = true;
   const double x = controller.shapes()[0]->x;
-  controller.applyDragWithSnapping(0, 5, 0, 8);
+  controller.editing().applyDragWithSnapping(0, 5, 0, 8);
   EXPECT_EQ(controller.shapes()[0]->x, x);
 }

@@ -2,6 +2,7 @@
 // than computing the 1000 axis-aligned bounds it needs.
 
 #include "../canvas/mobile_canvas_view_fixture.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 
 #include <QElapsedTimer>
 
@@ -42,7 +43,7 @@ TEST_F(MobileDragBench, OneUpdateAgainstAThousandShapesStaysNearItsFloor) {
     }
     sink = sink + acc;
   };
-  const auto subjectRun = [&] { controller.applyDragWithSnapping(0, 0.01, 0.01, 4); };
+  const auto subjectRun = [&] { controller.editing().applyDragWithSnapping(0, 0.01, 0.01, 4); };
   std::vector<double> floors, subjects;
   for (int warm = 0; warm < 20; ++warm) {
     floorRun();

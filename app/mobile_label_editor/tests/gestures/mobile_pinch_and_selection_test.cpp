@@ -1,4 +1,5 @@
 #include "../canvas/mobile_canvas_view_fixture.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 
 #include <QSignalSpy>
 
@@ -17,13 +18,13 @@ class MobilePinch : public MobileCanvasViewFixture {
   }
   // The label point shown under a canvas-area point.
   QPointF labelPointUnder(QPointF area) const {
-    const double pxPerMm = controller.canvasBaseScale * controller.canvasViewScale();
-    return (area - controller.canvasLabelOrigin -
+    const double pxPerMm = controller.editing().canvasBaseScale * controller.canvasViewScale();
+    return (area - controller.editing().canvasLabelOrigin -
             QPointF(controller.canvasViewOffsetX(), controller.canvasViewOffsetY())) /
            pxPerMm;
   }
   void move(int id, QPointF at) {
-    controller.onCanvasPointerMove(id, at);
+    controller.editing().onCanvasPointerMove(id, at);
     frames->pump();
   }
 };
@@ -36,16 +37,16 @@ void expectNear(QPointF a, QPointF b, const char *what) {
 
 TEST_F(MobilePinch, SpreadingScalesFromTheStartScaleWithinItsLimits) {
   controller.setCanvasViewScale(2);
-  controller.onCanvasPointerDown(1, QPointF(100, 100));
+  controller.editing().onCanvasPointerDown(1, QPointF(100, 100));
   EXPECT_FALSE(controller.isMultiTouchActive());
-  controller.onCanvasPointerDown(2, QPointF(140, 100));
+  controller.editing().onCanvasPointerDown(2, QPointF(140, 100));
   ASSERT_TRUE(controller.isMultiTouchActive());
-  EXPECT_EQ(controller.multiTouchStartScale, 2.0);
-  EXPECT_EQ(controller.multiTouchStartDistance, 40.0);
+  EXPECT_EQ(controller.editing().multiTouchStartScale, 2.0);
+  EXPECT_EQ(controller.editing().multiTouchStartDistance, 40.0);
 
   move(2, QPointF(180, 100));  // twice the distance
   EXPECT_DOUBLE_EQ(controller.canvasViewScale(), 4.0);
-  EXPECT_TRUE(controller.isCanvasViewManuallyAdjusted);
+  EXPECT_TRUE(controller.editing().isCanvasViewManuallyAdjusted);
   move(2, QPointF(1100, 100));
   EXPECT_EQ(controller.canvasViewScale(), 12.0);
   move(2, QPointF(101, 100));
@@ -64,14 +65,14 @@ TEST_F(MobilePinch, TheLabelPointUnderTheFingersStaysUnderThem) {
     controller.setCanvasViewScale(1.5);
     controller.setCanvasViewOffsetX(0);
     controller.setCanvasViewOffsetY(0);
-    controller.onCanvasPointerDown(1, g.a0);
-    controller.onCanvasPointerDown(2, g.b0);
+    controller.editing().onCanvasPointerDown(1, g.a0);
+    controller.editing().onCanvasPointerDown(2, g.b0);
     const QPointF anchor = labelPointUnder((g.a0 + g.b0) / 2);
-    controller.onCanvasPointerMove(1, g.a1);
+    controller.editing().onCanvasPointerMove(1, g.a1);
     move(2, g.b1);
     expectNear(labelPointUnder((g.a1 + g.b1) / 2), anchor, "centroid");
-    controller.onCanvasPointerUp(1);
-    controller.onCanvasPointerUp(2);
+    controller.editing().onCanvasPointerUp(1);
+    controller.editing().onCanvasPointerUp(2);
     EXPECT_FALSE(controller.isMultiTouchActive());
   }
 }
@@ -79,8 +80,8 @@ TEST_F(MobilePinch, TheLabelPointUnderTheFingersStaysUnderThem) {
 TEST_F(MobilePinch, ZoomingOutPullsTheOffsetsInZoomingInDoesNot) {
   // Start far off to the right: fingers at x 900 keep the view there.
   controller.setCanvasViewScale(2);
-  controller.onCanvasPointerDown(1, QPointF(880, 100));
-  controller.onCanvasPointerDown(2, QPointF(920, 100));
+  controller.editing().onCanvasPointerDown(1, QPointF(880, 100));
+  controller.editing().onCanvasPointerDown(2, QPointF(920, 100));
   move(2, QPointF(940, 100));  // zoom in to 3
   EXPECT_DOUBLE_EQ(controller.canvasViewScale(), 3.0);
   EXPECT_GT(std::abs(controller.canvasViewOffsetX()), 50 * 4 * 3 / 2.0);  // not clamped
@@ -91,34 +92,34 @@ TEST_F(MobilePinch, ZoomingOutPullsTheOffsetsInZoomingInDoesNot) {
 }
 
 TEST_F(MobilePinch, AThirdFingerKeepsTheGestureAndTheFirstTwoRemainingMeasure) {
-  controller.onCanvasPointerDown(1, QPointF(100, 100));
-  controller.onCanvasPointerDown(2, QPointF(120, 100));
-  controller.onCanvasPointerDown(3, QPointF(200, 100));
-  EXPECT_EQ(controller.multiTouchStartDistance, 20.0);  // not restarted
-  controller.onCanvasPointerUp(1);
+  controller.editing().onCanvasPointerDown(1, QPointF(100, 100));
+  controller.editing().onCanvasPointerDown(2, QPointF(120, 100));
+  controller.editing().onCanvasPointerDown(3, QPointF(200, 100));
+  EXPECT_EQ(controller.editing().multiTouchStartDistance, 20.0);  // not restarted
+  controller.editing().onCanvasPointerUp(1);
   EXPECT_TRUE(controller.isMultiTouchActive());
-  EXPECT_EQ(controller.computePrimaryDistance(), 80.0);  // 2 and 3 in the order they went down
-  move(2, QPointF(160, 100));                            // 40 of the start 20
+  EXPECT_EQ(controller.editing().computePrimaryDistance(), 80.0);  // 2 and 3 in the order they went down
+  move(2, QPointF(160, 100));                                      // 40 of the start 20
   EXPECT_DOUBLE_EQ(controller.canvasViewScale(), 2.0);
-  controller.onCanvasPointerUp(3);
+  controller.editing().onCanvasPointerUp(3);
   EXPECT_FALSE(controller.isMultiTouchActive());
-  controller.onCanvasPointerMove(3, QPointF(0, 0));  // no longer registered: ignored
+  controller.editing().onCanvasPointerMove(3, QPointF(0, 0));  // no longer registered: ignored
   EXPECT_EQ(frames->pendingCount(), 0);
 }
 
 TEST_F(MobilePinch, ManyMovesInOneFrameMakeOneTransformAndALockStopsIt) {
-  controller.onCanvasPointerDown(1, QPointF(100, 100));
-  controller.onCanvasPointerDown(2, QPointF(120, 100));
+  controller.editing().onCanvasPointerDown(1, QPointF(100, 100));
+  controller.editing().onCanvasPointerDown(2, QPointF(120, 100));
   QSignalSpy scales(&controller, &MobileLabelContentEditorController::canvasViewScaleChanged);
   for (int i = 1; i <= 50; ++i) {
-    controller.onCanvasPointerMove(2, QPointF(120 + i, 100));
+    controller.editing().onCanvasPointerMove(2, QPointF(120 + i, 100));
   }
   EXPECT_EQ(frames->pendingCount(), 1);
   frames->pump();
   EXPECT_EQ(scales.count(), 1);
   EXPECT_DOUBLE_EQ(controller.canvasViewScale(), 70.0 / 20.0);
 
-  controller.toggleCanvasLock();
+  controller.editing().toggleCanvasLock();
   const double offset = controller.canvasViewOffsetX();
   move(2, QPointF(300, 100));
   EXPECT_DOUBLE_EQ(controller.canvasViewScale(), 70.0 / 20.0);
@@ -126,13 +127,13 @@ TEST_F(MobilePinch, ManyMovesInOneFrameMakeOneTransformAndALockStopsIt) {
 }
 
 TEST_F(MobilePinch, ATransformDueAfterCloseDoesNothing) {
-  controller.onCanvasPointerDown(1, QPointF(100, 100));
-  controller.onCanvasPointerDown(2, QPointF(120, 100));
-  controller.onCanvasPointerMove(2, QPointF(160, 100));
+  controller.editing().onCanvasPointerDown(1, QPointF(100, 100));
+  controller.editing().onCanvasPointerDown(2, QPointF(120, 100));
+  controller.editing().onCanvasPointerMove(2, QPointF(160, 100));
   controller.isDisposed = true;
   frames->pump();
   EXPECT_EQ(controller.canvasViewScale(), 1.0);
-  EXPECT_FALSE(controller.isMultiTouchFrameScheduled);
+  EXPECT_FALSE(controller.editing().isMultiTouchFrameScheduled);
 }
 
 namespace {
@@ -157,26 +158,26 @@ class MobileMultiSelect : public MobileCanvasViewFixture {
 TEST_F(MobileMultiSelect, AGroupedShapeTogglesItsWholeGroup) {
   controller.setIsMultiSelectMode(true);
   controller.setSelectedShapeIndex(0);
-  controller.toggleShapeInMultiSelect(3);
+  controller.editing().toggleShapeInMultiSelect(3);
   EXPECT_EQ(controller.multiSelectedIndices(), (MobileIndexSet{1, 3}));
   EXPECT_EQ(controller.selectedShapeIndex(), -1);
-  controller.toggleShapeInMultiSelect(0);
+  controller.editing().toggleShapeInMultiSelect(0);
   EXPECT_EQ(controller.multiSelectedIndices(), (MobileIndexSet{0, 1, 3}));
-  controller.toggleShapeInMultiSelect(1);
+  controller.editing().toggleShapeInMultiSelect(1);
   EXPECT_EQ(controller.multiSelectedIndices(), (MobileIndexSet{0}));
   // A partly selected group is completed by a member not in it.
   controller.setMultiSelectedIndices({0, 1});
-  controller.toggleShapeInMultiSelect(3);
+  controller.editing().toggleShapeInMultiSelect(3);
   EXPECT_EQ(controller.multiSelectedIndices(), (MobileIndexSet{0, 1, 3}));
-  controller.toggleShapeInMultiSelect(4);
-  controller.toggleShapeInMultiSelect(-1);
+  controller.editing().toggleShapeInMultiSelect(4);
+  controller.editing().toggleShapeInMultiSelect(-1);
   EXPECT_EQ(controller.multiSelectedIndices(), (MobileIndexSet{0, 1, 3}));
 
-  controller.clearSelection();
+  controller.editing().clearSelection();
   EXPECT_TRUE(controller.multiSelectedIndices().empty());
   EXPECT_TRUE(controller.isMultiSelectMode());  // clearing the selection keeps the mode
   controller.setMultiSelectedIndices({2});
-  controller.clearMultiSelection();
+  controller.editing().clearMultiSelection();
   EXPECT_TRUE(controller.multiSelectedIndices().empty());
   EXPECT_FALSE(controller.isMultiSelectMode());
 }

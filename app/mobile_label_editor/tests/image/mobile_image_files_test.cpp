@@ -1,4 +1,5 @@
 #include "mobile_image_fixture.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 
 #include <QCryptographicHash>
 #include <QStandardPaths>
@@ -10,7 +11,7 @@ class MobilePickedFiles : public MobileImageFixture {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
   }
   std::optional<QString> finalizeImage(const QString &path) {
-    return QCoro::waitFor(MobileLabelContentEditorController::finalizePickedImagePath(path));
+    return QCoro::waitFor(MobileLabelEditing::finalizePickedImagePath(path));
   }
 };
 }  // namespace
@@ -56,11 +57,11 @@ TEST_F(MobilePickedFiles, APdfThatCannotBeTakenOverKeepsItsPickedPathAndSurvives
   write(root.filePath(QStringLiteral("blocked")), "x");
   useDocuments(root.filePath(QStringLiteral("blocked/docs")));
   const QString pdf = cached(QStringLiteral("doc.pdf"), "%PDF-1.4");
-  EXPECT_EQ(QCoro::waitFor(MobileLabelContentEditorController::finalizePickedPdfPath(pdf)), pdf);
+  EXPECT_EQ(QCoro::waitFor(MobileLabelEditing::finalizePickedPdfPath(pdf)), pdf);
   EXPECT_TRUE(QFileInfo::exists(pdf));
 
   controller.setPickedPdfPath(pdf);
-  QCoro::waitFor(controller.cleanupFilePickerCache());
+  QCoro::waitFor(controller.editing().cleanupFilePickerCache());
   EXPECT_TRUE(QFileInfo::exists(pdf)) << "the picked PDF is needed to choose its pages again";
 }
 
@@ -78,7 +79,7 @@ TEST_F(MobilePickedFiles, TheCleanUpKeepsWhatIsNamedAndFollowsNoLinks) {
   shape->imagePath = onShape;
   shape->pdfFilePath = pdfOnShape;
 
-  QCoro::waitFor(controller.cleanupFilePickerCache(kept));
+  QCoro::waitFor(controller.editing().cleanupFilePickerCache(kept));
   for (const QString &path : {kept, picked, onShape, pdfOnShape, outside}) {
     EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
   }

@@ -1,4 +1,6 @@
 #include "mobile_image_fixture.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 
 #include <QSemaphore>
 #include <QThreadPool>
@@ -25,16 +27,16 @@ TEST_F(MobileImageShape, TheCropIsClampedOrCleared) {
       {"inside", QRectF(QPointF(0.25, 0.25), QPointF(0.75, 0.5)),
        QRectF(QPointF(0.25, 0.25), QPointF(0.75, 0.5))},
   };
-  std::size_t steps = controller.undoStack.size();
+  std::size_t steps = controller.document().undoStack.size();
   for (const Case &c : cases) {
     controller.shapes()[0]->cropRect = QRectF(0, 0, 0.3, 0.3);
-    controller.updateSelectedImageCropRect(c.asked);
+    controller.editing().updateSelectedImageCropRect(c.asked);
     EXPECT_EQ(controller.shapes()[0]->cropRect, c.stored) << c.name;
-    EXPECT_EQ(controller.undoStack.size(), ++steps) << c.name;
+    EXPECT_EQ(controller.document().undoStack.size(), ++steps) << c.name;
   }
   controller.setSelectedShapeIndex(-1);
-  controller.updateSelectedImageCropRect(QRectF(0, 0, 1, 1));
-  EXPECT_EQ(controller.undoStack.size(), steps);
+  controller.editing().updateSelectedImageCropRect(QRectF(0, 0, 1, 1));
+  EXPECT_EQ(controller.document().undoStack.size(), steps);
 }
 
 TEST_F(MobileImageShape, AnotherPageKeepsTheCropAndTheShownPageIsNoStep) {
@@ -43,13 +45,13 @@ TEST_F(MobileImageShape, AnotherPageKeepsTheCropAndTheShownPageIsNoStep) {
   shape->imageBytes = shape->pdfPages[0];
   shape->imageAspectRatio = 1;
   shape->cropRect = QRectF(0.1, 0.2, 0.3, 0.4);
-  controller.selectShapePdfPage(0, 0);
-  controller.selectShapePdfPage(0, 2);
-  controller.selectShapePdfPage(0, -1);
-  EXPECT_TRUE(controller.undoStack.empty());
+  controller.editing().selectShapePdfPage(0, 0);
+  controller.editing().selectShapePdfPage(0, 2);
+  controller.editing().selectShapePdfPage(0, -1);
+  EXPECT_TRUE(controller.document().undoStack.empty());
 
-  controller.selectShapePdfPage(0, 1);
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  controller.editing().selectShapePdfPage(0, 1);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
   EXPECT_EQ(shape->currentPdfPageIndex, 1);
   EXPECT_EQ(shape->imageBytes, shape->pdfPages[1]);
   EXPECT_TRUE(shape->imageBytes->isSharedWith(shape->pdfPages[1])) << "the page's buffer, not a copy";
@@ -75,7 +77,7 @@ TEST_F(MobileImageShape, TheHeightFollowsThePictureOnlyWhenAsked) {
     MobileShape shape(MobileShapeType::image, 0, 0, 30, 20);
     shape.imageAspectRatio = c.ratio;
     shape.keepImageAspectRatio = c.keep;
-    MobileLabelContentEditorController::_snapImageShapeToAspectRatio(shape);
+    MobileLabelEditing::_snapImageShapeToAspectRatio(shape);
     EXPECT_NEAR(shape.height, c.height, 1e-9) << c.name;
     EXPECT_DOUBLE_EQ(shape.width, 30) << c.name;
   }
@@ -87,7 +89,7 @@ TEST_F(MobileImageShape, APickedPictureReplacesTheSelectedShapesPicture) {
   shape->pdfFilePath = QStringLiteral("old.pdf");
   shape->cropRect = QRectF(0, 0, 0.5, 0.5);
   const QString picked = cached(QStringLiteral("wide"), solidPng(40, 10));
-  QCoro::waitFor(controller.handlePickedImagePath(picked));
+  QCoro::waitFor(controller.editing().handlePickedImagePath(picked));
   ASSERT_TRUE(controller.pickedImagePath().has_value());
   EXPECT_TRUE(controller.pickedImagePath()->endsWith(QStringLiteral(".png")));
   EXPECT_EQ(shape->imagePath, controller.pickedImagePath());
@@ -96,16 +98,16 @@ TEST_F(MobileImageShape, APickedPictureReplacesTheSelectedShapesPicture) {
   EXPECT_FALSE(shape->cropRect.has_value());
   EXPECT_NEAR(shape->height, 7.5, 1e-9);
   EXPECT_FALSE(QFileInfo::exists(picked));
-  EXPECT_TRUE(controller.undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack.empty());
 
   shape->keepImageAspectRatio = false;
-  QCoro::waitFor(
-      controller.setImagePathForShape(0, write(root.filePath(QStringLiteral("tall.png")), solidPng(10, 40))));
+  QCoro::waitFor(controller.editing().setImagePathForShape(
+      0, write(root.filePath(QStringLiteral("tall.png")), solidPng(10, 40))));
   EXPECT_NEAR(shape->imageAspectRatio, 0.25, 1e-9);
   EXPECT_NEAR(shape->height, 7.5, 1e-9) << "keep-ratio off: the height stays";
 
-  QCoro::waitFor(
-      controller.setImagePathForShape(0, write(root.filePath(QStringLiteral("bad.png")), "not a picture")));
+  QCoro::waitFor(controller.editing().setImagePathForShape(
+      0, write(root.filePath(QStringLiteral("bad.png")), "not a picture")));
   EXPECT_TRUE(shape->imageBytes.has_value()) << "the bytes are read even when they do not decode";
   EXPECT_EQ(shape->imageAspectRatio, 0);
 }
@@ -114,7 +116,7 @@ TEST_F(MobileImageShape, AddingFromThePickStateAndAClosedEditorAddsNothing) {
   controller.setPickedPdfPageImages({solidPng(20, 10), solidPng(10, 10)});
   controller.setPickedPdfPageIndices({1, 2});
   controller.setPickedPdfPath(QStringLiteral("doc.pdf"));
-  QCoro::waitFor(controller.addImageShapeFromPickState());
+  QCoro::waitFor(controller.editing().addImageShapeFromPickState());
   ASSERT_EQ(controller.shapes().size(), 1u);
   const MobileShape &added = *controller.shapes()[0];
   EXPECT_EQ(added.pdfPages.size(), 2u);
@@ -126,7 +128,7 @@ TEST_F(MobileImageShape, AddingFromThePickStateAndAClosedEditorAddsNothing) {
   EXPECT_TRUE(controller.pickedPdfPath().isEmpty());
   EXPECT_EQ(controller.selectedShapeIndex(), 0);
 
-  QCoro::waitFor(controller.addImageShape(root.filePath(QStringLiteral("missing.png"))));
+  QCoro::waitFor(controller.editing().addImageShape(root.filePath(QStringLiteral("missing.png"))));
   ASSERT_EQ(controller.shapes().size(), 2u);
   EXPECT_FALSE(controller.shapes()[1]->imageBytes.has_value());
   EXPECT_NEAR(controller.shapes()[1]->height, 30, 1e-9);
@@ -139,7 +141,7 @@ TEST_F(MobileImageShape, AddingFromThePickStateAndAClosedEditorAddsNothing) {
     pool->setMaxThreadCount(1);
     QSemaphore held;
     QFuture<void> blocker = QtConcurrent::run([&held] { held.acquire(); });
-    auto adding = controller.addImageShape(std::nullopt, {}, {solidPng(10, 10)}, {1});
+    auto adding = controller.editing().addImageShape(std::nullopt, {}, {solidPng(10, 10)}, {1});
     controller.onClose();
     held.release();
     QCoro::waitFor(std::move(adding));

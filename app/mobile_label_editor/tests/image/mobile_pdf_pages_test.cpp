@@ -1,4 +1,6 @@
 #include "mobile_image_fixture.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 
 #include <QImageReader>
 
@@ -6,7 +8,8 @@ namespace {
 class MobilePdfPages : public MobileImageFixture {
  protected:
   std::vector<QByteArray> render(std::vector<int> numbers) {
-    return QCoro::waitFor(controller._renderPdfPages(QStringLiteral("any.pdf"), std::move(numbers)));
+    return QCoro::waitFor(
+        controller.editing()._renderPdfPages(QStringLiteral("any.pdf"), std::move(numbers)));
   }
   static QSize sizeOf(const QByteArray &png) { return QImage::fromData(png).size(); }
   QString pdfFile() { return write(root.filePath(QStringLiteral("user/doc.pdf")), "%PDF-1.4 five pages"); }
@@ -58,9 +61,9 @@ TEST_F(MobilePdfPages, APickedPdfGoesIntoThePickAndTheSelectedPicture) {
   pages->answer = QList<int>{2, 3};
   const MobileShapePtr shape = imageShape(30, 30);
   shape->cropRect = QRectF(0.1, 0.1, 0.5, 0.5);
-  const std::size_t steps = controller.undoStack.size();
+  const std::size_t steps = controller.document().undoStack.size();
   const QString pdf = pdfFile();
-  QCoro::waitFor(controller.handlePickedPdfPath(pdf));
+  QCoro::waitFor(controller.editing().handlePickedPdfPath(pdf));
 
   EXPECT_EQ(controller.pickedPdfPath(), pdf) << "a file outside the cache is used in place";
   EXPECT_EQ(controller.pickedPdfPageIndices(), (QList<int>{2, 3}));
@@ -74,11 +77,11 @@ TEST_F(MobilePdfPages, APickedPdfGoesIntoThePickAndTheSelectedPicture) {
   EXPECT_NEAR(shape->imageAspectRatio, 2, 1e-9);
   EXPECT_NEAR(shape->height, 15, 1e-9);
   EXPECT_FALSE(shape->cropRect.has_value());
-  EXPECT_EQ(controller.undoStack.size(), steps) << "a pick is no undo step";
+  EXPECT_EQ(controller.document().undoStack.size(), steps) << "a pick is no undo step";
 
   pages->answer = std::nullopt;
   controller.setPickedPdfPath({});
-  QCoro::waitFor(controller.handlePickedPdfPath(pdf));
+  QCoro::waitFor(controller.editing().handlePickedPdfPath(pdf));
   EXPECT_TRUE(controller.pickedPdfPath().isEmpty()) << "cancelled: the pick is unchanged";
 }
 
@@ -90,20 +93,20 @@ TEST_F(MobilePdfPages, ChoosingPagesAgainStartsFromTheShapesPagesAndKeepsTheCrop
   shape->currentPdfPageIndex = 0;
   shape->cropRect = QRectF(0.1, 0.1, 0.5, 0.5);
   pages->answer = QList<int>{3};
-  QCoro::waitFor(controller.reselectShapePdfPages(0));
+  QCoro::waitFor(controller.editing().reselectShapePdfPages(0));
   EXPECT_EQ(pages->initial, (QList<QList<int>>{{1}}));
   EXPECT_EQ(shape->selectedPdfPageIndices, (std::vector<int>{3}));
   EXPECT_NEAR(shape->height, 60, 1e-9);
   EXPECT_EQ(shape->cropRect, QRectF(0.1, 0.1, 0.5, 0.5));
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
 
   renderer->failingPage = 3;
-  QCoro::waitFor(controller.reselectShapePdfPages(0));
+  QCoro::waitFor(controller.editing().reselectShapePdfPages(0));
   EXPECT_EQ(pages->initial.size(), 2);
-  EXPECT_EQ(controller.undoStack.size(), 2u) << "recorded before the rendering";
+  EXPECT_EQ(controller.document().undoStack.size(), 2u) << "recorded before the rendering";
   EXPECT_EQ(shape->selectedPdfPageIndices, (std::vector<int>{3}));
 
   shape->pdfFilePath = root.filePath(QStringLiteral("gone.pdf"));
-  QCoro::waitFor(controller.reselectShapePdfPages(0));
+  QCoro::waitFor(controller.editing().reselectShapePdfPages(0));
   EXPECT_EQ(pages->initial.size(), 2) << "a missing file shows no picker";
 }

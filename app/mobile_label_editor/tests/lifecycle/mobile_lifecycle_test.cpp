@@ -1,3 +1,5 @@
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_lifecycle_fixture.h"
 
 #include "transport/report_listener.h"
@@ -16,7 +18,7 @@ class MobileEditorStartUp : public MobileLifecycleFixture {};
 TEST_F(MobileEditorStartUp, ANewLabelTakesItsSizeFromTheRouteArguments) {
   store().openDraft(QStringLiteral("d1"));
   Controller controller;
-  controller.routeArguments = routeOf(R"({"width": 50.0, "height": 30.0})");
+  controller.document().routeArguments = routeOf(R"({"width": 50.0, "height": 30.0})");
   controller.onInit();
   EXPECT_EQ(controller.labelWidth(), 50.0);
   EXPECT_EQ(controller.labelHeight(), 30.0);
@@ -28,7 +30,7 @@ TEST_F(MobileEditorStartUp, ANewLabelTakesItsSizeFromTheRouteArguments) {
   EXPECT_EQ(controller.textXMm(), 15.0);
   EXPECT_EQ(controller.textYMm(), 12.5);
   EXPECT_FALSE(controller.hasUnsavedChanges());
-  EXPECT_TRUE(controller.undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack.empty());
   controller.onClose();
 }
 
@@ -44,7 +46,7 @@ TEST_F(MobileEditorStartUp, TheRouteRadiusIsTakenOnlyBelowFifty) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.route);
     Controller controller;
-    controller.routeArguments = routeOf(c.route);
+    controller.document().routeArguments = routeOf(c.route);
     controller.onInit();
     EXPECT_EQ(controller.labelCornerRadius(), c.radius);
     controller.onClose();
@@ -55,13 +57,13 @@ TEST_F(MobileEditorStartUp, ADraftsSpecSnapshotWinsOverTheRouteArguments) {
   store().openDraft(QStringLiteral("d1"));
   store().saveSpecSnapshot(Json::parse(R"({"labelWidth": 70, "labelName": "Stored"})"));
   Controller controller;
-  controller.routeArguments = routeOf(R"({"width": 50.0})");
+  controller.document().routeArguments = routeOf(R"({"width": 50.0})");
   controller.onInit();
   // The arguments then count as overrides of what the stored layout gave.
   EXPECT_EQ(controller.labelWidth(), 50.0);
   EXPECT_EQ(controller.labelName(), QStringLiteral("Stored"));  // no "name": the stored one stays
   EXPECT_FALSE(controller.hasUnsavedChanges());
-  EXPECT_TRUE(controller.undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack.empty());
   controller.onClose();
 }
 
@@ -95,7 +97,7 @@ TEST_F(MobileEditorStartUp, RecoverySnapshotsAreRestoredOrFallBack) {
     Controller controller;
     controller.setSharedLinkers({std::make_shared<MobileSharedVariableLinker>(
         QStringLiteral("v"), std::make_shared<MobileConstLinker>(QStringLiteral("x")))});
-    controller.rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("E2")));
+    controller.codes().rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("E2")));
     controller.onInit();
     EXPECT_EQ(controller.shapes().empty() ? QString() : controller.shapes()[0]->textContent, c.text);
     EXPECT_EQ(controller.hasUnsavedChanges(), c.dirty);
@@ -105,7 +107,7 @@ TEST_F(MobileEditorStartUp, RecoverySnapshotsAreRestoredOrFallBack) {
     }
     if (c.text.isEmpty()) {
       EXPECT_TRUE(controller.sharedLinkers().empty());
-      EXPECT_TRUE(controller.rfidDataLinkers().empty());
+      EXPECT_TRUE(controller.codes().rfidDataLinkers().empty());
     }
     controller.onClose();
   }
@@ -120,39 +122,39 @@ TEST_F(MobileSpecOverrides, OnlyARealDifferenceIsApplied) {
       "labelCornerRadius": 1.0, "numCols": 1, "numRows": 1, "colsGaps": 0.0, "rowsGaps": 2.0,
       "paperWidth": 0.0, "paperLeftMargin": 0.0, "isContinuousPaper": false, "printCopies": 1,
       "printSpeed": 4.0, "printDensity": 10.0})");
-  EXPECT_FALSE(controller.applyLatestSpecOverrides(current, true, true));
-  EXPECT_TRUE(controller.undoStack.empty());
+  EXPECT_FALSE(controller.document().applyLatestSpecOverrides(current, true, true));
+  EXPECT_TRUE(controller.document().undoStack.empty());
   EXPECT_FALSE(controller.hasUnsavedChanges());
 
   Json nearly = current;
   nearly["printSpeed"] = 4.0 + 1e-10;
   nearly["numCols"] = 1.7;  // the integer part is what counts
-  EXPECT_FALSE(controller.applyLatestSpecOverrides(nearly, true, true));
+  EXPECT_FALSE(controller.document().applyLatestSpecOverrides(nearly, true, true));
 
   Json radius = current;
   radius["labelCornerRadius"] = 60;
   radius["width"] = 80.0;
-  EXPECT_TRUE(controller.applyLatestSpecOverrides(radius, true, true));
+  EXPECT_TRUE(controller.document().applyLatestSpecOverrides(radius, true, true));
   EXPECT_EQ(controller.labelWidth(), 80.0);
   EXPECT_EQ(controller.labelCornerRadius(), 1.0);
   EXPECT_TRUE(controller.hasUnsavedChanges());
-  EXPECT_EQ(controller.undoStack.size(), 1u);
-  controller.undo();
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  controller.document().undo();
   EXPECT_EQ(controller.labelWidth(), 104.0);
 
   controller.setHasUnsavedChanges(false);
   controller.setPrintSpeed(2);
   controller.setExcelStartRecord(5);
   const Json renamed = Json::parse(R"({"name": "Bin", "width": 90})");
-  EXPECT_TRUE(controller.applyLatestSpecOverrides(renamed, false, false));
+  EXPECT_TRUE(controller.document().applyLatestSpecOverrides(renamed, false, false));
   EXPECT_EQ(controller.labelName(), QStringLiteral("Bin"));
   EXPECT_EQ(controller.labelWidth(), 90.0);
   EXPECT_EQ(controller.printSpeed(), 2.0);  // no defaults for missing print keys
   EXPECT_EQ(controller.excelStartRecord(), 1);
   EXPECT_FALSE(controller.hasUnsavedChanges());
   // Nothing recorded: the redo state of the undo above is still there.
-  EXPECT_TRUE(controller.undoStack.empty());
-  EXPECT_EQ(controller.redoStack.size(), 1u);
+  EXPECT_TRUE(controller.document().undoStack.empty());
+  EXPECT_EQ(controller.document().redoStack.size(), 1u);
 }
 
 class MobileRecoverySnapshots : public MobileLifecycleFixture {};
@@ -164,7 +166,7 @@ TEST_F(MobileRecoverySnapshots, AnRfidSettingIsKeptTwoSecondsLater) {
   Controller controller;
   controller.onInit();
   const qint64 editedAt = clock.nowMs() - startMs;
-  controller.setRfidKillPassword(QStringLiteral("A1B2C3D4"));
+  controller.codes().setRfidKillPassword(QStringLiteral("A1B2C3D4"));
   EXPECT_TRUE(controller.hasUnsavedChanges());
   clock.advance(1999);
   EXPECT_TRUE(recoverySavedAtMs.empty());
@@ -277,7 +279,7 @@ TEST_F(MobileClearAllContent, ClearingKeepsTheSpecAndUndoBringsTheContentBack) {
   shape->dataLinkers = {shared};
   controller.setShapes({shape});
   controller.setSharedLinkers({shared});
-  controller.rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("E2")));
+  controller.codes().rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("E2")));
   controller.setHasTextWidget(true);
   controller.setTextContent(QStringLiteral("layer"));
   controller.setLabelWidth(80);
@@ -286,10 +288,10 @@ TEST_F(MobileClearAllContent, ClearingKeepsTheSpecAndUndoBringsTheContentBack) {
   controller.setHasUnsavedChanges(false);
   recoverySavedAtMs.clear();
 
-  controller.clearAllContent();
+  controller.document().clearAllContent();
   EXPECT_TRUE(controller.shapes().empty());
   EXPECT_TRUE(controller.sharedLinkers().empty());
-  EXPECT_TRUE(controller.rfidDataLinkers().empty());
+  EXPECT_TRUE(controller.codes().rfidDataLinkers().empty());
   EXPECT_FALSE(controller.hasTextWidget());
   EXPECT_EQ(controller.textContent(), QString());
   EXPECT_EQ(controller.labelWidth(), 80.0);
@@ -299,10 +301,10 @@ TEST_F(MobileClearAllContent, ClearingKeepsTheSpecAndUndoBringsTheContentBack) {
   clock.advance(5000);
   controller.setHasUnsavedChanges(false);
   recoverySavedAtMs.clear();
-  controller.undo();
+  controller.document().undo();
   ASSERT_EQ(controller.shapes().size(), 1u);
   EXPECT_EQ(controller.shapes()[0]->dataLinkers[0], controller.sharedLinkers()[0]);
-  EXPECT_EQ(controller.rfidDataLinkers().size(), 1u);
+  EXPECT_EQ(controller.codes().rfidDataLinkers().size(), 1u);
   EXPECT_TRUE(controller.hasTextWidget());
   // The watcher saw the restore: changed, and a recovery snapshot 2 s later.
   EXPECT_TRUE(controller.hasUnsavedChanges());
@@ -319,14 +321,15 @@ TEST_F(MobileClearAllContent, ApplyingAStateMarksNothing) {
     const char *name;
     std::function<void(Controller &)> apply;
   } cases[] = {
-      {"content snapshot", [](Controller &c) { c.applyContentSnapshot(labelWithText("applied")); }},
+      {"content snapshot",
+       [](Controller &c) { c.document().applyContentSnapshot(labelWithText("applied")); }},
       {"layout snapshot", [](Controller &c) { c.applySpecSnapshot(Json::parse(R"({"labelWidth": 33})")); }},
       {"undo state restore under the flag",
        [](Controller &c) {
-         c.isApplyingState = true;
+         c.document().isApplyingState = true;
          c.setLabelWidth(44);
          c.refreshShapes();
-         c.isApplyingState = false;
+         c.document().isApplyingState = false;
        }},
   };
   for (const auto &c : cases) {

@@ -12,6 +12,8 @@
 #include "label_editor/services/print_transport_service.h"
 #include "link/globals.h"
 #include "link/globals_compat.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/image/mobile_file_picker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
@@ -159,11 +161,11 @@ TEST_F(PhoneDocumentOpen, TheDesktopOpensTheSavedLabelAndThePhoneReopensItsSnaps
   table->tableRows = 2;
   table->tableCols = 2;
   table->thickness = 0.3;
-  document.rfidShape->textContent = QStringLiteral("E2801160");
+  document.codes().rfidShape->textContent = QStringLiteral("E2801160");
 
-  const auto written = finish(document.saveToZnte());
+  const auto written = finish(document.document().saveToZnte());
   ASSERT_TRUE(written);
-  const nlohmann::ordered_json phoneSnapshot = document.createContentSnapshot();
+  const nlohmann::ordered_json phoneSnapshot = document.document().createContentSnapshot();
 
   ASSERT_TRUE(finish(editor.computerFiles()->retrieveStateFromFile(*written)));
   EXPECT_EQ(editor.labelItems().size(), 7);  // six shapes and the RFID element
@@ -175,8 +177,8 @@ TEST_F(PhoneDocumentOpen, TheDesktopOpensTheSavedLabelAndThePhoneReopensItsSnaps
 
   // The phone reopens the same file through its snapshot.
   MobileLabelContentEditorController reopened;
-  ASSERT_TRUE(reopened.loadZnteFile(*written));
-  EXPECT_EQ(reopened.createContentSnapshot(), phoneSnapshot);
+  ASSERT_TRUE(reopened.document().loadZnteFile(*written));
+  EXPECT_EQ(reopened.document().createContentSnapshot(), phoneSnapshot);
 }
 
 // The road end to end: the phone saves its label, the desktop editor opens the file,
@@ -202,8 +204,8 @@ TEST_F(PhoneDocumentOpen, TheDesktopPrintsTheSavedLabelAndItsMoveReachesThePhone
   table->tableRows = 2;
   table->tableCols = 2;
   table->thickness = 0.3;
-  document.rfidShape->textContent = QStringLiteral("E2801160");
-  const auto written = finish(document.saveToZnte());
+  document.codes().rfidShape->textContent = QStringLiteral("E2801160");
+  const auto written = finish(document.document().saveToZnte());
   ASSERT_TRUE(written);
 
   ASSERT_TRUE(finish(editor.computerFiles()->openFile(*written)));
@@ -267,7 +269,7 @@ TEST_F(PhoneDocumentOpen, TheDesktopPrintsTheSavedLabelAndItsMoveReachesThePhone
                                                   [&] { clock.advance(1); }));
   saving.take();
   MobileLabelContentEditorController reopened;
-  ASSERT_TRUE(reopened.loadZnteFile(*written));
+  ASSERT_TRUE(reopened.document().loadZnteFile(*written));
   ASSERT_EQ(reopened.shapes().size(), document.shapes().size());
   const auto moved = std::find_if(reopened.shapes().begin(), reopened.shapes().end(),
                                   [&](const MobileShapePtr &s) { return s->type == MobileShapeType::rect; });

@@ -14,9 +14,11 @@
 #include "link/globals.h"
 #include "link/globals_compat.h"
 #include "mobile_label_editor/codes/mobile_barcode_insert_result.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_date_time_linker.h"
 #include "mobile_label_editor/data/mobile_excel_cache.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "print/printed_region.h"
@@ -175,7 +177,7 @@ TEST_P(PhoneLabelPrint, EveryElementLandsInItsBoxAndTheCodesReadBack) {
   table->tableRows = 3;
   table->tableCols = 3;
   table->thickness = 0.3;
-  document.rfidShape->textContent = QStringLiteral("E2801160");
+  document.codes().rfidShape->textContent = QStringLiteral("E2801160");
 
   MobilePrintPreviewAdapter::buildDesktopControllerFromMobile(document, false, &editor);
   const printer_sim::InterpretedJob printed = print(1);
@@ -285,11 +287,11 @@ TEST_P(PhoneLabelPrint, EveryLinearSymbologyReadsBackExactlyFromThePrintedLabel)
   std::vector<QRectF> boxes;
   for (size_t i = 0; i < std::size(cases); ++i) {
     // Added as the panel adds them, two to a row 24 mm apart, each sized in whole modules.
-    ASSERT_EQ(document.addBarcodeShape(QString::fromUtf8(cases[i].type)).outcome,
+    ASSERT_EQ(document.codes().addBarcodeShape(QString::fromUtf8(cases[i].type)).outcome,
               MobileBarcodeInsertOutcome::added)
         << cases[i].type;
-    document.updateSelectedBarcodeMultiplier(2);
-    document.updateSelectedShapePosition(i % 2 == 0 ? 25 : 75, 12 + 24 * double(i / 2));
+    document.codes().updateSelectedBarcodeMultiplier(2);
+    document.editing().updateSelectedShapePosition(i % 2 == 0 ? 25 : 75, 12 + 24 * double(i / 2));
     const MobileShape &code = *document.shapes().back();
     ASSERT_EQ(code.barcodeData, QString::fromUtf8(cases[i].data)) << cases[i].type;
     ASSERT_LT(code.width, 46) << cases[i].type;

@@ -14,6 +14,7 @@
 #include "label_editor/models/printer_profile.h"
 #include "link/globals.h"
 #include "link/globals_compat.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "testing/printer_globals_reset.h"
@@ -151,7 +152,7 @@ TEST_F(PrintPreviewAdapter, BuildAndRestoreLeaveTheDesktopAsItWas) {
 
   document.setPrintDirection(0);
   add(MobileShapeType::rect, 10, 10, 5, 5);
-  document.rfidShape->textContent = QStringLiteral("AABB");
+  document.codes().rfidShape->textContent = QStringLiteral("AABB");
   build();
   EXPECT_EQ(editor.labelItems().size(), 2);  // the box and the RFID element
   EXPECT_FALSE(editor.labelItems().contains(QStringLiteral("desk-box")));
@@ -175,8 +176,8 @@ TEST_F(PrintPreviewAdapter, IdsSurviveUnlessDuplicatedAndExportWritesThemBack) {
   first->sourceZnteUuid = QStringLiteral("same");
   second->sourceZnteUuid = QStringLiteral("same");
   unique->sourceZnteUuid = QStringLiteral("mine");
-  document.rfidShape->textContent = QStringLiteral("AABB");
-  document.sourceZnteRfidUuid = QStringLiteral("tag");
+  document.codes().rfidShape->textContent = QStringLiteral("AABB");
+  document.codes().sourceZnteRfidUuid = QStringLiteral("tag");
   build(true);
   const QStringList ids = editor.labelItems().keys();
   ASSERT_EQ(ids.size(), 4);
@@ -184,7 +185,7 @@ TEST_F(PrintPreviewAdapter, IdsSurviveUnlessDuplicatedAndExportWritesThemBack) {
   EXPECT_EQ(ids.front(), QStringLiteral("tag"));
   EXPECT_TRUE(dynamic_cast<RfidWidgetController *>(editor.labelItems().value(ids.front()).get()));
   EXPECT_FALSE(ids.contains(QStringLiteral("same")));
-  EXPECT_EQ(document.sourceZnteRfidUuid, QStringLiteral("tag"));
+  EXPECT_EQ(document.codes().sourceZnteRfidUuid, QStringLiteral("tag"));
   EXPECT_EQ(unique->sourceZnteUuid, QStringLiteral("mine"));
   EXPECT_TRUE(ids.contains(QStringLiteral("mine")));
   EXPECT_TRUE(ids.contains(*first->sourceZnteUuid));

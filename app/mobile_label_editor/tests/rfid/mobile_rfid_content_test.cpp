@@ -1,9 +1,11 @@
 // The label's RFID content: its data sources, the settings the panel changes, the
 // document rows mirrored from them, and the passwords blanked for sharing.
 #include "label_editor/repositories/excel_repository.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_data_linker.h"
 #include "mobile_label_editor/data/mobile_excel_cache.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/rfid/mobile_rfid_share_policy.h"
 
@@ -22,12 +24,13 @@ class MobileRfidContent : public testing::Test {
   // The RFID sources as constants with these texts, the last one selected, the label
   // unchanged.
   void constants(std::initializer_list<const char *> texts) {
-    controller.rfidDataLinkers().clear();
+    controller.codes().rfidDataLinkers().clear();
     for (const char *text : texts) {
-      controller.rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QString::fromUtf8(text)));
+      controller.codes().rfidDataLinkers().push_back(
+          std::make_shared<MobileConstLinker>(QString::fromUtf8(text)));
     }
     controller.setSelectedLinkerIndex(int(texts.size()) - 1);
-    controller._resyncRfidMirror();
+    controller.codes()._resyncRfidMirror();
     controller.setHasUnsavedChanges(false);
   }
   // Whether the call marked the label changed and raised the RFID revision.
@@ -41,7 +44,7 @@ class MobileRfidContent : public testing::Test {
     return changed;
   }
   std::string sourceJson(int index) const {
-    return controller.rfidDataLinkers()[std::size_t(index)]->toJson().dump();
+    return controller.codes().rfidDataLinkers()[std::size_t(index)]->toJson().dump();
   }
 
   Controller controller;
@@ -49,40 +52,40 @@ class MobileRfidContent : public testing::Test {
 }  // namespace
 
 TEST_F(MobileRfidContent, NewContentAndItsFirstSource) {
-  EXPECT_EQ(controller.rfidRawData(), QString());
-  EXPECT_FALSE(controller.rfidActive());
-  EXPECT_FALSE(controller.hasRfidPasswords());
+  EXPECT_EQ(controller.codes().rfidRawData(), QString());
+  EXPECT_FALSE(controller.codes().rfidActive());
+  EXPECT_FALSE(controller.codes().hasRfidPasswords());
 
-  EXPECT_TRUE(marks([&] { controller.ensureRfidActive(); }));
-  ASSERT_EQ(controller.rfidDataLinkers().size(), 1u);
+  EXPECT_TRUE(marks([&] { controller.codes().ensureRfidActive(); }));
+  ASSERT_EQ(controller.codes().rfidDataLinkers().size(), 1u);
   EXPECT_EQ(sourceJson(0), R"({"type":"const","constData":"123ABC"})");
-  EXPECT_TRUE(controller.rfidActive());
-  EXPECT_EQ(controller.rfidDataList[0].data, QStringLiteral("123ABC"));
-  EXPECT_FALSE(marks([&] { controller.ensureRfidActive(); }));
-  EXPECT_EQ(controller.rfidDataLinkers().size(), 1u);
+  EXPECT_TRUE(controller.codes().rfidActive());
+  EXPECT_EQ(controller.codes().rfidDataList[0].data, QStringLiteral("123ABC"));
+  EXPECT_FALSE(marks([&] { controller.codes().ensureRfidActive(); }));
+  EXPECT_EQ(controller.codes().rfidDataLinkers().size(), 1u);
 
   constants({" AB", "CD  "});
-  EXPECT_EQ(controller.rfidRawData(), QStringLiteral(" ABCD  "));
-  EXPECT_EQ(controller.rfidDisplayData(), QStringLiteral("ABCD"));
+  EXPECT_EQ(controller.codes().rfidRawData(), QStringLiteral(" ABCD  "));
+  EXPECT_EQ(controller.codes().rfidDisplayData(), QStringLiteral("ABCD"));
   // A blank-only content is no RFID content.
   constants({"  "});
-  EXPECT_FALSE(controller.rfidActive());
+  EXPECT_FALSE(controller.codes().rfidActive());
 }
 
 TEST_F(MobileRfidContent, RemovingSourcesKeepsTheSelectionInRange) {
   constants({"A", "B", "C"});
-  EXPECT_TRUE(marks([&] { controller.removeRfidDataLinker(2); }));
+  EXPECT_TRUE(marks([&] { controller.codes().removeRfidDataLinker(2); }));
   EXPECT_EQ(controller.selectedLinkerIndex(), 1);
-  EXPECT_EQ(controller.rfidRawData(), QStringLiteral("AB"));
-  EXPECT_FALSE(marks([&] { controller.removeRfidDataLinker(2); }));
-  EXPECT_FALSE(marks([&] { controller.removeRfidDataLinker(-1); }));
+  EXPECT_EQ(controller.codes().rfidRawData(), QStringLiteral("AB"));
+  EXPECT_FALSE(marks([&] { controller.codes().removeRfidDataLinker(2); }));
+  EXPECT_FALSE(marks([&] { controller.codes().removeRfidDataLinker(-1); }));
 
   constants({"only"});
-  controller.removeRfidDataLinker(0);
+  controller.codes().removeRfidDataLinker(0);
   EXPECT_EQ(controller.selectedLinkerIndex(), 0);
-  EXPECT_TRUE(controller.rfidDataLinkers().empty());
+  EXPECT_TRUE(controller.codes().rfidDataLinkers().empty());
   // Without sources the data is the stored text the mirror kept.
-  EXPECT_EQ(controller.rfidRawData(), QStringLiteral("only"));
+  EXPECT_EQ(controller.codes().rfidRawData(), QStringLiteral("only"));
 }
 
 TEST_F(MobileRfidContent, SwitchingTheSelectedSource) {
@@ -117,68 +120,70 @@ TEST_F(MobileRfidContent, SwitchingTheSelectedSource) {
        R"({"type":"excel","filePath":"","sheetName":"","columnIndex":0,"useFirstRowAsHeader":true,"selectedRows":[]})"},
   };
   for (const auto &c : cases) {
-    controller.rfidDataLinkers().clear();
-    controller.rfidShape->textContent.clear();
+    controller.codes().rfidDataLinkers().clear();
+    controller.codes().rfidShape->textContent.clear();
     for (const char *text : c.constants) {
-      controller.rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QString::fromUtf8(text)));
+      controller.codes().rfidDataLinkers().push_back(
+          std::make_shared<MobileConstLinker>(QString::fromUtf8(text)));
     }
     controller.setSelectedLinkerIndex(int(c.constants.size()) - 1);
-    EXPECT_TRUE(marks([&] { controller.setRfidDataSourceType(c.type); })) << c.name;
-    ASSERT_EQ(controller.rfidDataLinkers().size(), c.constants.size()) << c.name;
+    EXPECT_TRUE(marks([&] { controller.codes().setRfidDataSourceType(c.type); })) << c.name;
+    ASSERT_EQ(controller.codes().rfidDataLinkers().size(), c.constants.size()) << c.name;
     EXPECT_EQ(sourceJson(int(c.constants.size()) - 1), c.source) << c.name;
   }
   // The same kind again changes nothing.
-  EXPECT_FALSE(marks([&] { controller.setRfidDataSourceType(5); }));
+  EXPECT_FALSE(marks([&] { controller.codes().setRfidDataSourceType(5); }));
   // With no sources the seed is the stored data.
-  controller.rfidDataLinkers().clear();
-  controller.rfidShape->textContent = QStringLiteral("E200");
-  controller.setRfidDataSourceType(0);
+  controller.codes().rfidDataLinkers().clear();
+  controller.codes().rfidShape->textContent = QStringLiteral("E200");
+  controller.codes().setRfidDataSourceType(0);
   EXPECT_EQ(sourceJson(0), R"({"type":"const","constData":"E200"})");
 }
 
 TEST_F(MobileRfidContent, SettingsMarkOnlyRealChanges) {
   constants({"00FF"});
-  EXPECT_TRUE(marks([&] { controller.setRfidMemoryBank(QStringLiteral("USER")); }));
-  EXPECT_TRUE(marks([&] { controller.setRfidDataFormat(QStringLiteral("ASCII")); }));
-  EXPECT_TRUE(marks([&] { controller.setRfidStartBlock(QStringLiteral("4")); }));
-  EXPECT_EQ(controller.rfidDataList[0].memoryBank, QStringLiteral("USER"));
-  EXPECT_EQ(controller.rfidDataList[0].dataFormat, QStringLiteral("ASCII"));
-  EXPECT_EQ(controller.rfidDataList[0].startBlock, QStringLiteral("4"));
-  EXPECT_EQ(controller.rfidDataList[1].memoryBank, QStringLiteral("EPC"));
-  EXPECT_TRUE(marks([&] { controller.setRfidStartBlock(QString()); }));
-  EXPECT_EQ(controller.rfidStartBlock, QStringLiteral("0"));
-  EXPECT_FALSE(marks([&] { controller.setRfidStartBlock(QStringLiteral("0")); }));
-  EXPECT_FALSE(marks([&] { controller.setRfidMemoryBank(QStringLiteral("USER")); }));
+  EXPECT_TRUE(marks([&] { controller.codes().setRfidMemoryBank(QStringLiteral("USER")); }));
+  EXPECT_TRUE(marks([&] { controller.codes().setRfidDataFormat(QStringLiteral("ASCII")); }));
+  EXPECT_TRUE(marks([&] { controller.codes().setRfidStartBlock(QStringLiteral("4")); }));
+  EXPECT_EQ(controller.codes().rfidDataList[0].memoryBank, QStringLiteral("USER"));
+  EXPECT_EQ(controller.codes().rfidDataList[0].dataFormat, QStringLiteral("ASCII"));
+  EXPECT_EQ(controller.codes().rfidDataList[0].startBlock, QStringLiteral("4"));
+  EXPECT_EQ(controller.codes().rfidDataList[1].memoryBank, QStringLiteral("EPC"));
+  EXPECT_TRUE(marks([&] { controller.codes().setRfidStartBlock(QString()); }));
+  EXPECT_EQ(controller.codes().rfidStartBlock, QStringLiteral("0"));
+  EXPECT_FALSE(marks([&] { controller.codes().setRfidStartBlock(QStringLiteral("0")); }));
+  EXPECT_FALSE(marks([&] { controller.codes().setRfidMemoryBank(QStringLiteral("USER")); }));
 
-  EXPECT_TRUE(marks([&] { controller.setRfidAccessNewPassword(QStringLiteral("A1B2C3D4")); }));
-  EXPECT_TRUE(controller.hasRfidPasswords());
-  EXPECT_FALSE(marks([&] { controller.setRfidAccessNewPassword(QStringLiteral("A1B2C3D4")); }));
-  EXPECT_TRUE(marks([&] { controller.setRfidKillPassword(QStringLiteral("1")); }));
-  EXPECT_TRUE(marks([&] { controller.setRfidAccessOldPassword(QStringLiteral("2")); }));
-  EXPECT_TRUE(marks([&] { controller.setRfidModifyKillPassword(true); }));
-  EXPECT_FALSE(marks([&] { controller.setRfidModifyKillPassword(true); }));
+  EXPECT_TRUE(marks([&] { controller.codes().setRfidAccessNewPassword(QStringLiteral("A1B2C3D4")); }));
+  EXPECT_TRUE(controller.codes().hasRfidPasswords());
+  EXPECT_FALSE(marks([&] { controller.codes().setRfidAccessNewPassword(QStringLiteral("A1B2C3D4")); }));
+  EXPECT_TRUE(marks([&] { controller.codes().setRfidKillPassword(QStringLiteral("1")); }));
+  EXPECT_TRUE(marks([&] { controller.codes().setRfidAccessOldPassword(QStringLiteral("2")); }));
+  EXPECT_TRUE(marks([&] { controller.codes().setRfidModifyKillPassword(true); }));
+  EXPECT_FALSE(marks([&] { controller.codes().setRfidModifyKillPassword(true); }));
 
-  EXPECT_FALSE(marks([&] { controller.setRfidAccessControl(controller.rfidTidBlockBtn, 3); }));
-  EXPECT_EQ(controller.rfidTidBlockBtn, kRfidOptionDefault);
-  EXPECT_TRUE(marks([&] { controller.setRfidAccessControl(controller.rfidTidBlockBtn, 2); }));
-  EXPECT_EQ(controller.rfidTidBlockBtn, (MobileRfidOptionChoice{false, false, true}));
-  EXPECT_TRUE(marks([&] { controller.setRfidAccessControl(controller.rfidTidBlockBtn, 2); }));
+  EXPECT_FALSE(
+      marks([&] { controller.codes().setRfidAccessControl(controller.codes().rfidTidBlockBtn, 3); }));
+  EXPECT_EQ(controller.codes().rfidTidBlockBtn, kRfidOptionDefault);
+  EXPECT_TRUE(marks([&] { controller.codes().setRfidAccessControl(controller.codes().rfidTidBlockBtn, 2); }));
+  EXPECT_EQ(controller.codes().rfidTidBlockBtn, (MobileRfidOptionChoice{false, false, true}));
+  EXPECT_TRUE(marks([&] { controller.codes().setRfidAccessControl(controller.codes().rfidTidBlockBtn, 2); }));
 
   // While a document is applied nothing counts as the user's change.
-  controller.isApplyingState = true;
+  controller.document().isApplyingState = true;
   controller.setHasUnsavedChanges(false);
   const int revision = controller.rfidRevision();
-  controller.setRfidKillPassword(QStringLiteral("9"));
+  controller.codes().setRfidKillPassword(QStringLiteral("9"));
   EXPECT_FALSE(controller.hasUnsavedChanges());
   EXPECT_GT(controller.rfidRevision(), revision);
-  controller.isApplyingState = false;
+  controller.document().isApplyingState = false;
 
-  EXPECT_TRUE(marks([&] { controller.clearRfid(); }));
-  EXPECT_FALSE(controller.hasRfidPasswords());
-  EXPECT_FALSE(controller.rfidIsModifyKillPassword);
-  EXPECT_EQ(controller.rfidTidBlockBtn, kRfidOptionDefault);
-  EXPECT_EQ(controller.rfidMemoryBank, QStringLiteral("EPC"));
-  EXPECT_TRUE(controller.rfidDataLinkers().empty());
+  EXPECT_TRUE(marks([&] { controller.codes().clearRfid(); }));
+  EXPECT_FALSE(controller.codes().hasRfidPasswords());
+  EXPECT_FALSE(controller.codes().rfidIsModifyKillPassword);
+  EXPECT_EQ(controller.codes().rfidTidBlockBtn, kRfidOptionDefault);
+  EXPECT_EQ(controller.codes().rfidMemoryBank, QStringLiteral("EPC"));
+  EXPECT_TRUE(controller.codes().rfidDataLinkers().empty());
 }
 
 // A spreadsheet that is not loaded yet reads as empty: the stored data and row 0 stay
@@ -188,9 +193,9 @@ TEST_F(MobileRfidContent, AnUnloadedSpreadsheetKeepsTheStoredData) {
   auto column = std::make_shared<MobileExcelLinker>();
   column->filePath = QStringLiteral("/imports/tags.xlsx");
   column->sheetName = QStringLiteral("S1");
-  controller.updateRfidDataLinker(column);
-  EXPECT_EQ(controller.rfidShape->textContent, QStringLiteral("OLD"));
-  EXPECT_EQ(controller.rfidDataList[0].data, QStringLiteral("OLD"));
+  controller.codes().updateRfidDataLinker(column);
+  EXPECT_EQ(controller.codes().rfidShape->textContent, QStringLiteral("OLD"));
+  EXPECT_EQ(controller.codes().rfidDataList[0].data, QStringLiteral("OLD"));
 
   ExcelSheetColumns columns;
   columns.insert(QStringLiteral("Column_0"), {QStringLiteral("EPC"), QStringLiteral("E2801160")});
@@ -198,9 +203,9 @@ TEST_F(MobileRfidContent, AnUnloadedSpreadsheetKeepsTheStoredData) {
   data->sheetNames = {QStringLiteral("S1")};
   data->allSheetsData.insert(QStringLiteral("S1"), columns);
   MobileExcelCache::put(QStringLiteral("tags"), data);
-  controller._resyncRfidMirror();
-  EXPECT_EQ(controller.rfidShape->textContent, QStringLiteral("E2801160"));
-  EXPECT_EQ(controller.rfidDataList[0].data, QStringLiteral("E2801160"));
+  controller.codes()._resyncRfidMirror();
+  EXPECT_EQ(controller.codes().rfidShape->textContent, QStringLiteral("E2801160"));
+  EXPECT_EQ(controller.codes().rfidDataList[0].data, QStringLiteral("E2801160"));
 }
 
 TEST(MobileRfidSharePolicy, BlanksExactlyThePasswordKeys) {

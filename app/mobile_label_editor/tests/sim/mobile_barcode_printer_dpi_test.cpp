@@ -4,6 +4,7 @@
 
 #include "command/cmd_info.h"
 
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 
@@ -30,14 +31,14 @@ TEST_F(MobileBarcodePrinterDpi, CodesOfA300DpiLabelAreRefittedForThe203DpiPrinte
   qr->qrData = QStringLiteral("12345678");
   qr->qrSize = 6;
   controller.setShapes({code, qr});
-  controller._snapBarcodeWidthForShape(*code, 300);
-  controller._resizeQrToModules(*qr, 300);
+  controller.codes()._snapBarcodeWidthForShape(*code, 300);
+  controller.codes()._resizeQrToModules(*qr, 300);
   ASSERT_NEAR(code->width, 20.066, 1e-9);
   ASSERT_NEAR(qr->width, 10.668, 1e-9);
   const double codeLeft = code->x - code->width / 2;
   const double qrLeft = qr->x - qr->width / 2;
   const double qrTop = qr->y - qr->height / 2;
-  controller.barcodeGeometryDpi = 300;
+  controller.codes().barcodeGeometryDpi = 300;
 
   printer_sim::Persona persona = printer_sim::Persona::current(false);
   persona.series["tphDpi"] = 0;
@@ -45,9 +46,9 @@ TEST_F(MobileBarcodePrinterDpi, CodesOfA300DpiLabelAreRefittedForThe203DpiPrinte
   ASSERT_TRUE(finishTask(sdk_func::connectPrinterSdkPack()));
   EXPECT_FALSE(finishTask(sdk_func::getPrinterSeries()).isFalse());
   ASSERT_EQ(globals::printerSeries.value("tphDpi", -1), 0);
-  ASSERT_EQ(controller.getPrinterDpiForBarcode(), 203);
+  ASSERT_EQ(controller.codes().getPrinterDpiForBarcode(), 203);
 
-  EXPECT_TRUE(controller.synchronizeBarcodesForDpi(controller.getPrinterDpiForBarcode()));
+  EXPECT_TRUE(controller.codes().synchronizeBarcodesForDpi(controller.codes().getPrinterDpiForBarcode()));
   EXPECT_EQ(code->code128Size, 3);
   EXPECT_NEAR(code->width, 29.654, 5e-4);
   EXPECT_NEAR(code->x - code->width / 2, codeLeft, 1e-9);

@@ -4,6 +4,7 @@
 #include "command/cmd_info.h"
 
 #include "label_editor/elements/support/media_pdf_renderer.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include <QImage>
@@ -47,7 +48,8 @@ class MobilePdfPrinterDpi : public SendFixture {
   }
   std::vector<QSize> renderedSizes() {
     MobileLabelContentEditorController controller;
-    const std::vector<QByteArray> pngs = finishTask(controller._renderPdfPages(pdf, {1, 2, 3, 4, 5}));
+    const std::vector<QByteArray> pngs =
+        finishTask(controller.editing()._renderPdfPages(pdf, {1, 2, 3, 4, 5}));
     std::vector<QSize> sizes;
     for (const QByteArray &png : pngs) {
       const QImage image = QImage::fromData(png);

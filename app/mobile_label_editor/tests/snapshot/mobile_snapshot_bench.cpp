@@ -5,6 +5,7 @@
 // Base64 decoding pass over the pictures (the counterpart of the writer floor's
 // encoding pass); the bound holds the apply to the latter, as decoding 8 MiB is work no
 // reader can leave out.
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_snapshot_fixture.h"
 
 #include "testing/bench_timing.h"
@@ -96,7 +97,7 @@ class MobileSnapshotBench : public MobileSnapshotFixture {};
 
 TEST_F(MobileSnapshotBench, WritingAndApplyingCostLittleMoreThanTheirFloors) {
   controller.setShapes(benchLabelShapes());
-  const Json written = controller.createContentSnapshot();
+  const Json written = controller.document().createContentSnapshot();
   WriteFloorInput floorInput;
   for (const auto &entry : written["shapes"]) {
     auto &fields = floorInput.entries.emplace_back();
@@ -116,14 +117,14 @@ TEST_F(MobileSnapshotBench, WritingAndApplyingCostLittleMoreThanTheirFloors) {
 
   size_t writtenShapes = 0;
   const auto [writeNs, writeFloorNs] = testing_support::bestOfInTurns(
-      5, [&] { writtenShapes += controller.createContentSnapshot()["shapes"].size(); },
+      5, [&] { writtenShapes += controller.document().createContentSnapshot()["shapes"].size(); },
       [&] { writtenShapes += writeFloor(floorInput).size(); });
   qint64 sink = 0;
   MobileLabelContentEditorController reader;
   const auto [applyNs, readFloorNs] = testing_support::bestOfInTurns(
-      5, [&] { reader.applyContentSnapshot(written); }, [&] { sink += readFloor(written, keys); });
+      5, [&] { reader.document().applyContentSnapshot(written); }, [&] { sink += readFloor(written, keys); });
   const auto [applyAgainNs, decodeFloorNs] = testing_support::bestOfInTurns(
-      5, [&] { reader.applyContentSnapshot(written); },
+      5, [&] { reader.document().applyContentSnapshot(written); },
       [&] {
         sink += readFloor(written, keys);
         for (const auto &entry : written["shapes"]) {

@@ -1,3 +1,5 @@
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_snapshot_fixture.h"
 
 #include "mobile_label_editor/mobile_json_read.h"
@@ -54,13 +56,14 @@ TEST_F(MobileSnapshotContent, PrintSettingsTakeTheirDefaultsAndBounds) {
     fresh.setPrintDensity(20);
     fresh.setLabelSeparateType(3);
     fresh.setExcelStartRecord(8);
-    fresh.applyContentSnapshot(c.map, c.defaults);
+    fresh.document().applyContentSnapshot(c.map, c.defaults);
     EXPECT_EQ(fresh.printSpeed(), c.speed);
     EXPECT_EQ(fresh.printDensity(), c.darkness);
     EXPECT_EQ(fresh.labelSeparateType(), c.separation);
     EXPECT_EQ(fresh.excelStartRecord(), 1);
   }
-  controller.applyContentSnapshot(Json{{"excelStartRecord", 0}, {"printAmount", -2}, {"offsetTop", 1.5}});
+  controller.document().applyContentSnapshot(
+      Json{{"excelStartRecord", 0}, {"printAmount", -2}, {"offsetTop", 1.5}});
   EXPECT_EQ(controller.excelStartRecord(), 1);
   EXPECT_EQ(controller.printAmount(), 1);
   EXPECT_EQ(controller.offsetTop(), 1.5);
@@ -68,7 +71,7 @@ TEST_F(MobileSnapshotContent, PrintSettingsTakeTheirDefaultsAndBounds) {
 
 TEST_F(MobileSnapshotContent, UpdatePrintSettingsBoundsEachGivenSetting) {
   controller.setPrintSpeed(5);
-  controller.updatePrintSettings(
+  controller.document().updatePrintSettings(
       -7, /*labelSeparateType=*/-3, {}, {}, {}, /*printCopies=*/0, {}, /*printMode=*/5,
       /*printSpeed=*/std::numeric_limits<double>::quiet_NaN(), /*markDirty=*/false);
   EXPECT_EQ(controller.printMode(), 1);
@@ -77,50 +80,50 @@ TEST_F(MobileSnapshotContent, UpdatePrintSettingsBoundsEachGivenSetting) {
   EXPECT_EQ(controller.excelStartRecord(), 1);
   EXPECT_EQ(controller.printSpeed(), 5);
   EXPECT_FALSE(controller.hasUnsavedChanges());
-  controller.updatePrintSettings(2, {}, {}, {}, {}, {}, /*printDensity=*/31.0);
+  controller.document().updatePrintSettings(2, {}, {}, {}, {}, {}, /*printDensity=*/31.0);
   EXPECT_EQ(controller.printDensity(), 30);
   EXPECT_TRUE(controller.hasUnsavedChanges());
 }
 
 TEST_F(MobileSnapshotContent, RfidRowsSettingsAndLinkers) {
   // Two rows are not a data list: the rows stay; the missing bank is the first row's.
-  controller.rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("old")));
-  controller.applyContentSnapshot(
+  controller.codes().rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("old")));
+  controller.document().applyContentSnapshot(
       Json{{"rfidDataList", Json::array({rfidRow("USER", "AB"), rfidRow("EPC", "")})}});
-  EXPECT_EQ(controller.rfidMemoryBank, QStringLiteral("EPC"));
+  EXPECT_EQ(controller.codes().rfidMemoryBank, QStringLiteral("EPC"));
   // The old linker is gone; the first row's data (empty) gives none.
-  EXPECT_TRUE(controller.rfidDataLinkers().empty());
+  EXPECT_TRUE(controller.codes().rfidDataLinkers().empty());
 
   MobileLabelContentEditorController three;
-  three.rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("old")));
+  three.codes().rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("old")));
   const int revision = three.rfidRevision();
   int updates = 0;
   QObject::connect(&three, qOverload<>(&MobileLabelContentEditorController::updated), [&] { ++updates; });
-  three.applyContentSnapshot(Json{
+  three.document().applyContentSnapshot(Json{
       {"rfidDataList", Json::array({rfidRow("USER", "C0FFEE"), rfidRow("TID", "x"), rfidRow("EPC", "y")})},
       {"rfidStartBlock", 4}});
-  EXPECT_EQ(three.rfidMemoryBank, QStringLiteral("USER"));
-  EXPECT_EQ(three.rfidDataFormat, QStringLiteral("ASCII"));
-  EXPECT_EQ(three.rfidStartBlock, QStringLiteral("4"));
-  ASSERT_EQ(three.rfidDataLinkers().size(), 1u);
-  EXPECT_EQ(constDataOf(three.rfidDataLinkers()[0]), QStringLiteral("C0FFEE"));
+  EXPECT_EQ(three.codes().rfidMemoryBank, QStringLiteral("USER"));
+  EXPECT_EQ(three.codes().rfidDataFormat, QStringLiteral("ASCII"));
+  EXPECT_EQ(three.codes().rfidStartBlock, QStringLiteral("4"));
+  ASSERT_EQ(three.codes().rfidDataLinkers().size(), 1u);
+  EXPECT_EQ(constDataOf(three.codes().rfidDataLinkers()[0]), QStringLiteral("C0FFEE"));
   // The mirror: row 0 from the settings and the data; rows 1 and 2 fresh.
-  EXPECT_EQ(three.rfidDataList[0], (MobileRfidDataRow{"USER", "C0FFEE", "ASCII", "4"}));
-  EXPECT_EQ(three.rfidDataList[1], MobileRfidDataRow{});
-  EXPECT_EQ(three.rfidDataList[2], MobileRfidDataRow{});
-  EXPECT_EQ(three.rfidRawData(), QStringLiteral("C0FFEE"));
+  EXPECT_EQ(three.codes().rfidDataList[0], (MobileRfidDataRow{"USER", "C0FFEE", "ASCII", "4"}));
+  EXPECT_EQ(three.codes().rfidDataList[1], MobileRfidDataRow{});
+  EXPECT_EQ(three.codes().rfidDataList[2], MobileRfidDataRow{});
+  EXPECT_EQ(three.codes().rfidRawData(), QStringLiteral("C0FFEE"));
   EXPECT_EQ(three.rfidRevision(), revision + 1);
   EXPECT_EQ(updates, 1);
 
   // Three elements of which one is not a map fail; so does a non-boolean option.
   MobileLabelContentEditorController bad;
-  EXPECT_THROW(bad.applyContentSnapshot(
+  EXPECT_THROW(bad.document().applyContentSnapshot(
                    Json{{"rfidDataList", Json::array({rfidRow("EPC", ""), 3, rfidRow("EPC", "")})}}),
                MobileJsonTypeError);
-  EXPECT_THROW(bad.applyContentSnapshot(Json{{"rfidTidBlockBtn", Json::array({true, 1, false})}}),
+  EXPECT_THROW(bad.document().applyContentSnapshot(Json{{"rfidTidBlockBtn", Json::array({true, 1, false})}}),
                MobileJsonTypeError);
-  EXPECT_THROW(bad.applyContentSnapshot(Json{{"rfidKillPassword", 12}}), MobileJsonTypeError);
-  EXPECT_FALSE(bad.isApplyingState);
+  EXPECT_THROW(bad.document().applyContentSnapshot(Json{{"rfidKillPassword", 12}}), MobileJsonTypeError);
+  EXPECT_FALSE(bad.document().isApplyingState);
 }
 
 TEST_F(MobileSnapshotContent, SharedVariablesAreJoinedByName) {
@@ -132,7 +135,7 @@ TEST_F(MobileSnapshotContent, SharedVariablesAreJoinedByName) {
   });
   snapshot["sharedLinkers"] = Json::array({sharedVariable("lot", "registered"), Json{{"type", "const"}}, 5});
   snapshot["rfidDataLinkers"] = Json::array({sharedVariable("lot", "rfid copy")});
-  controller.applyContentSnapshot(snapshot);
+  controller.document().applyContentSnapshot(snapshot);
   const auto &shared = controller.sharedLinkers();
   ASSERT_EQ(shared.size(), 2u);
   EXPECT_EQ(shared[0]->name, QStringLiteral("lot"));
@@ -147,21 +150,21 @@ TEST_F(MobileSnapshotContent, SharedVariablesAreJoinedByName) {
   ASSERT_TRUE(anonymous);
   EXPECT_EQ(constDataOf(anonymous->internalLinker), QStringLiteral("anonymous"));
   EXPECT_EQ(controller.shapes()[1]->dataLinkers[0], shared[1]);
-  EXPECT_EQ(controller.rfidDataLinkers()[0], shared[0]);
+  EXPECT_EQ(controller.codes().rfidDataLinkers()[0], shared[0]);
 }
 
 TEST_F(MobileSnapshotContent, WithoutShapesTheShapesStayAndTheVariablesAndRfidLinkersAreReplaced) {
   const auto kept = std::make_shared<MobileShape>(MobileShapeType::rect, 1, 2, 3, 4);
   controller.setShapes({kept});
   controller.setSharedLinkers({std::make_shared<MobileSharedVariableLinker>(QStringLiteral("v"), nullptr)});
-  controller.rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("old")));
-  controller.rfidDataList[0].data = QStringLiteral("AB12");
-  controller.applyContentSnapshot(Json{{"snapshotSchemaVersion", 3}});
+  controller.codes().rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("old")));
+  controller.codes().rfidDataList[0].data = QStringLiteral("AB12");
+  controller.document().applyContentSnapshot(Json{{"snapshotSchemaVersion", 3}});
   ASSERT_EQ(controller.shapes().size(), 1u);
   EXPECT_EQ(controller.shapes()[0], kept);
   EXPECT_TRUE(controller.sharedLinkers().empty());
-  ASSERT_EQ(controller.rfidDataLinkers().size(), 1u);
-  EXPECT_EQ(constDataOf(controller.rfidDataLinkers()[0]), QStringLiteral("AB12"));
+  ASSERT_EQ(controller.codes().rfidDataLinkers().size(), 1u);
+  EXPECT_EQ(constDataOf(controller.codes().rfidDataLinkers()[0]), QStringLiteral("AB12"));
 }
 
 TEST_F(MobileSnapshotContent, TheEmptyMapKeepsTheLabelAndResetsThePrintSettings) {
@@ -174,7 +177,7 @@ TEST_F(MobileSnapshotContent, TheEmptyMapKeepsTheLabelAndResetsThePrintSettings)
   auto text = std::make_shared<MobileShape>(MobileShapeType::text, 10, 10, 100, 100,
                                             MobileShapeFields{.textContent = QStringLiteral("Hi")});
   controller.setShapes({text});
-  controller.applyContentSnapshot(Json::object());
+  controller.document().applyContentSnapshot(Json::object());
   EXPECT_EQ(controller.labelWidth(), 50);
   EXPECT_EQ(controller.textContent(), QStringLiteral("layer"));
   EXPECT_EQ(controller.labelSeparateType(), 1);
@@ -199,8 +202,8 @@ TEST_F(MobileSnapshotContent, AFailingThirdEntryKeepsWhatWasReadBeforeIt) {
   snapshot["sharedLinkers"] = Json::array({sharedVariable("registered", "0")});
   int shapeNotices = 0;
   QObject::connect(&controller, &MobileLabelContentEditorController::shapesChanged, [&] { ++shapeNotices; });
-  EXPECT_THROW(controller.applyContentSnapshot(snapshot), MobileJsonTypeError);
-  EXPECT_FALSE(controller.isApplyingState);
+  EXPECT_THROW(controller.document().applyContentSnapshot(snapshot), MobileJsonTypeError);
+  EXPECT_FALSE(controller.document().isApplyingState);
   ASSERT_EQ(controller.shapes().size(), 1u);
   EXPECT_EQ(controller.shapes()[0], kept);
   EXPECT_EQ(shapeNotices, 0);
@@ -215,19 +218,19 @@ TEST_F(MobileSnapshotContent, AFailingThirdEntryKeepsWhatWasReadBeforeIt) {
 TEST_F(MobileSnapshotContent, ChangesDuringTheApplySeeTheFlagSet) {
   std::vector<bool> flags;
   QObject::connect(&controller, &MobileLabelContentEditorController::labelWidthChanged,
-                   [&] { flags.push_back(controller.isApplyingState); });
+                   [&] { flags.push_back(controller.document().isApplyingState); });
   QObject::connect(&controller, &MobileLabelContentEditorController::shapesChanged,
-                   [&] { flags.push_back(controller.isApplyingState); });
+                   [&] { flags.push_back(controller.document().isApplyingState); });
   Json snapshot = withShapes({Json{{"type", 2}}});
   snapshot["labelWidth"] = 40.0;
-  controller.applyContentSnapshot(snapshot);
+  controller.document().applyContentSnapshot(snapshot);
   EXPECT_EQ(flags, (std::vector<bool>{true, true}));
-  EXPECT_FALSE(controller.isApplyingState);
+  EXPECT_FALSE(controller.document().isApplyingState);
 }
 
 TEST_F(MobileSnapshotContent, LinearBarcodesNarrowerThanTheirDataAreWidenedFromTheLeftEdge) {
   // 10 mm per module at 600 dpi, the resolution the document was made for; three modules.
-  controller.barcodeGeometryResolver = [](const MobileBarcodeZintSettings &) {
+  controller.codes().barcodeGeometryResolver = [](const MobileBarcodeZintSettings &) {
     return MobileBarcodeGeometry{10 * 600 / 25.4, {}};
   };
   controller.setHasUnsavedChanges(true);
@@ -235,7 +238,7 @@ TEST_F(MobileSnapshotContent, LinearBarcodesNarrowerThanTheirDataAreWidenedFromT
                               Json{{"type", 3}, {"x", 50.0}, {"width", 40.0}},
                               Json{{"type", 4}, {"x", 5.0}, {"width", 1.0}}});
   snapshot["sourceTphDpi"] = 2;
-  controller.applyContentSnapshot(snapshot);
+  controller.document().applyContentSnapshot(snapshot);
   EXPECT_DOUBLE_EQ(controller.shapes()[0]->width, 30.0);
   EXPECT_DOUBLE_EQ(controller.shapes()[0]->x, 30.0);
   EXPECT_EQ(controller.shapes()[1]->width, 40.0);
@@ -245,59 +248,59 @@ TEST_F(MobileSnapshotContent, LinearBarcodesNarrowerThanTheirDataAreWidenedFromT
 
 TEST_F(MobileSnapshotContent, BarcodeResolutionFunctions) {
   globals::printerSeries["tphDpi"] = 2;
-  EXPECT_EQ(controller.getPrinterDpiForBarcode(), 600);
+  EXPECT_EQ(controller.codes().getPrinterDpiForBarcode(), 600);
   globals::printerSeries = Json::object();
-  EXPECT_EQ(controller.getPrinterDpiForBarcode(), 300);
-  controller.barcodeGeometryDpi = 300;
-  EXPECT_FALSE(controller.synchronizeBarcodesForDpi(300));
-  EXPECT_FALSE(controller.synchronizeBarcodesForDpi(250));
+  EXPECT_EQ(controller.codes().getPrinterDpiForBarcode(), 300);
+  controller.codes().barcodeGeometryDpi = 300;
+  EXPECT_FALSE(controller.codes().synchronizeBarcodesForDpi(300));
+  EXPECT_FALSE(controller.codes().synchronizeBarcodesForDpi(250));
   // No code to refit: false, the resolution still recorded.
-  EXPECT_FALSE(controller.synchronizeBarcodesForDpi(203));
-  EXPECT_EQ(controller.barcodeGeometryDpi, 203);
+  EXPECT_FALSE(controller.codes().synchronizeBarcodesForDpi(203));
+  EXPECT_EQ(controller.codes().barcodeGeometryDpi, 203);
 }
 
 TEST_F(MobileSnapshotContent, TheRfidMirrorWaitsForASpreadsheetStillLoading) {
-  controller.rfidDataList[0] = MobileRfidDataRow{"USER", "kept", "ASCII", "1"};
-  controller.rfidDataList[1].data = QStringLiteral("row one");
+  controller.codes().rfidDataList[0] = MobileRfidDataRow{"USER", "kept", "ASCII", "1"};
+  controller.codes().rfidDataList[1].data = QStringLiteral("row one");
   auto sheet = MobileDataLinker::fromJson(Json{{"type", "excel"}, {"filePath", "/absent/codes.xlsx"}});
-  controller.rfidDataLinkers() = {
+  controller.codes().rfidDataLinkers() = {
       std::make_shared<MobileSharedVariableLinker>(QStringLiteral("codes"), std::move(sheet))};
   const int revision = controller.rfidRevision();
-  controller._resyncRfidMirror(/*markDirty=*/true);
-  EXPECT_EQ(controller.rfidDataList[0].data, QStringLiteral("kept"));
-  EXPECT_EQ(controller.rfidDataList[1].data, QStringLiteral("row one"));
+  controller.codes()._resyncRfidMirror(/*markDirty=*/true);
+  EXPECT_EQ(controller.codes().rfidDataList[0].data, QStringLiteral("kept"));
+  EXPECT_EQ(controller.codes().rfidDataList[1].data, QStringLiteral("row one"));
   EXPECT_EQ(controller.rfidRevision(), revision + 1);
   EXPECT_TRUE(controller.hasUnsavedChanges());
   // A constant source: the rows follow it.
-  controller.rfidDataLinkers() = {std::make_shared<MobileConstLinker>(QStringLiteral("AA"))};
-  controller.rfidDataList.resize(1);
-  controller._resyncRfidMirror();
-  ASSERT_EQ(controller.rfidDataList.size(), 3u);
-  EXPECT_EQ(controller.rfidDataList[0].data, QStringLiteral("AA"));
-  EXPECT_EQ(controller.rfidDataList[1], MobileRfidDataRow{});
+  controller.codes().rfidDataLinkers() = {std::make_shared<MobileConstLinker>(QStringLiteral("AA"))};
+  controller.codes().rfidDataList.resize(1);
+  controller.codes()._resyncRfidMirror();
+  ASSERT_EQ(controller.codes().rfidDataList.size(), 3u);
+  EXPECT_EQ(controller.codes().rfidDataList[0].data, QStringLiteral("AA"));
+  EXPECT_EQ(controller.codes().rfidDataList[1], MobileRfidDataRow{});
 }
 
 TEST_F(MobileSnapshotContent, ClearingTheRfidContentResetsEverySetting) {
-  controller.rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("AA")));
-  controller.rfidMemoryBank = QStringLiteral("USER");
-  controller.rfidKillPassword = QStringLiteral("secret");
-  controller.rfidIsModifyKillPassword = true;
-  controller.rfidUserBlockBtn = {false, false, true};
-  controller.sourceZnteRfidUuid = QStringLiteral("r");
-  controller._resyncRfidMirror();
-  controller.isApplyingState = true;
-  controller.clearRfid();
-  controller.isApplyingState = false;
-  EXPECT_TRUE(controller.rfidDataLinkers().empty());
-  EXPECT_TRUE(controller.rfidShape->textContent.isEmpty());
-  EXPECT_FALSE(controller.sourceZnteRfidUuid.has_value());
-  EXPECT_EQ(controller.rfidMemoryBank, QStringLiteral("EPC"));
-  EXPECT_TRUE(controller.rfidKillPassword.isEmpty());
-  EXPECT_FALSE(controller.rfidIsModifyKillPassword);
-  EXPECT_EQ(controller.rfidUserBlockBtn, kRfidOptionDefault);
-  EXPECT_EQ(controller.rfidDataList[0], MobileRfidDataRow{});
+  controller.codes().rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("AA")));
+  controller.codes().rfidMemoryBank = QStringLiteral("USER");
+  controller.codes().rfidKillPassword = QStringLiteral("secret");
+  controller.codes().rfidIsModifyKillPassword = true;
+  controller.codes().rfidUserBlockBtn = {false, false, true};
+  controller.codes().sourceZnteRfidUuid = QStringLiteral("r");
+  controller.codes()._resyncRfidMirror();
+  controller.document().isApplyingState = true;
+  controller.codes().clearRfid();
+  controller.document().isApplyingState = false;
+  EXPECT_TRUE(controller.codes().rfidDataLinkers().empty());
+  EXPECT_TRUE(controller.codes().rfidShape->textContent.isEmpty());
+  EXPECT_FALSE(controller.codes().sourceZnteRfidUuid.has_value());
+  EXPECT_EQ(controller.codes().rfidMemoryBank, QStringLiteral("EPC"));
+  EXPECT_TRUE(controller.codes().rfidKillPassword.isEmpty());
+  EXPECT_FALSE(controller.codes().rfidIsModifyKillPassword);
+  EXPECT_EQ(controller.codes().rfidUserBlockBtn, kRfidOptionDefault);
+  EXPECT_EQ(controller.codes().rfidDataList[0], MobileRfidDataRow{});
   // Cleared while a state is applied: not a change of the document.
   EXPECT_FALSE(controller.hasUnsavedChanges());
-  EXPECT_EQ(controller.bumpRfidRevision(), 2);
+  EXPECT_EQ(controller.codes().bumpRfidRevision(), 2);
   EXPECT_EQ(controller.rfidRevision(), 3);
 }

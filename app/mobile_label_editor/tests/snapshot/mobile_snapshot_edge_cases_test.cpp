@@ -1,3 +1,5 @@
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_snapshot_fixture.h"
 
 #include "mobile_label_editor/mobile_json_read.h"
@@ -26,7 +28,7 @@ Json barcodeEntryWith(const char *key, Json value) {
 }  // namespace
 
 TEST_F(MobileSnapshotEdgeCases, AnEntryWithOnlyItsKindTakesTheReadDefaults) {
-  controller.applyContentSnapshot(withShapes({Json{{"type", 3}}}));
+  controller.document().applyContentSnapshot(withShapes({Json{{"type", 3}}}));
   ASSERT_EQ(controller.shapes().size(), 1u);
   const MobileShape &s = *controller.shapes()[0];
   EXPECT_EQ(s.type, MobileShapeType::barcode);
@@ -48,9 +50,9 @@ TEST_F(MobileSnapshotEdgeCases, AnEntryWithOnlyItsKindTakesTheReadDefaults) {
 }
 
 TEST_F(MobileSnapshotEdgeCases, EntriesWithoutAValidKindAreSkippedAndTheirNeighboursRead) {
-  controller.applyContentSnapshot(withShapes({Json{{"type", 0}, {"textContent", "a"}}, Json{{"type", 10}},
-                                              Json{{"type", -1}}, Json{{"type", "3"}}, Json{{"type", 3.0}},
-                                              Json("not a map"), Json{{"type", 2}, {"width", 4.5}}}));
+  controller.document().applyContentSnapshot(withShapes(
+      {Json{{"type", 0}, {"textContent", "a"}}, Json{{"type", 10}}, Json{{"type", -1}}, Json{{"type", "3"}},
+       Json{{"type", 3.0}}, Json("not a map"), Json{{"type", 2}, {"width", 4.5}}}));
   ASSERT_EQ(controller.shapes().size(), 2u);
   EXPECT_EQ(controller.shapes()[0]->textContent, QStringLiteral("a"));
   EXPECT_EQ(controller.shapes()[1]->type, MobileShapeType::rect);
@@ -75,8 +77,8 @@ TEST_F(MobileSnapshotEdgeCases, AStrictKeyOfAnotherKindFailsTheWholeApply) {
     fresh.setShapes({std::make_shared<MobileShape>(MobileShapeType::rect, 1, 1, 1, 1)});
     Json entry = {{"type", 0}};
     entry[key] = value;
-    EXPECT_THROW(fresh.applyContentSnapshot(withShapes({entry})), MobileJsonTypeError);
-    EXPECT_FALSE(fresh.isApplyingState);
+    EXPECT_THROW(fresh.document().applyContentSnapshot(withShapes({entry})), MobileJsonTypeError);
+    EXPECT_FALSE(fresh.document().isApplyingState);
     ASSERT_EQ(fresh.shapes().size(), 1u);
     EXPECT_EQ(fresh.shapes()[0]->type, MobileShapeType::rect);
   }
@@ -160,7 +162,7 @@ TEST_F(MobileSnapshotEdgeCases, ShapeKeysTakeTheirRulesAndBounds) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     MobileLabelContentEditorController fresh;
-    fresh.applyContentSnapshot(withShapes({c.entry}));
+    fresh.document().applyContentSnapshot(withShapes({c.entry}));
     ASSERT_EQ(fresh.shapes().size(), 1u);
     c.expect(*fresh.shapes()[0]);
   }
@@ -176,16 +178,17 @@ TEST_F(MobileSnapshotEdgeCases, PdfPagesStandInForAMissingPictureAndAreNotWritte
       entry["pdfPages"].push_back(page.toBase64().toStdString());
     }
     MobileLabelContentEditorController fresh;
-    fresh.applyContentSnapshot(withShapes({entry}));
+    fresh.document().applyContentSnapshot(withShapes({entry}));
     const MobileShape &s = *fresh.shapes()[0];
     EXPECT_EQ(s.currentPdfPageIndex, 0);
     ASSERT_TRUE(s.imageBytes);
     EXPECT_EQ(*s.imageBytes, pages[0]);
-    EXPECT_TRUE(fresh.createContentSnapshot()["shapes"][0]["imageBase64"].is_null());
+    EXPECT_TRUE(fresh.document().createContentSnapshot()["shapes"][0]["imageBase64"].is_null());
   }
   // One page that does not decode drops them all.
   MobileLabelContentEditorController broken;
-  broken.applyContentSnapshot(withShapes({Json{{"type", 8}, {"pdfPages", Json::array({"cGFnZQ==", "%%"})}}}));
+  broken.document().applyContentSnapshot(
+      withShapes({Json{{"type", 8}, {"pdfPages", Json::array({"cGFnZQ==", "%%"})}}}));
   EXPECT_TRUE(broken.shapes()[0]->pdfPages.empty());
   EXPECT_FALSE(broken.shapes()[0]->imageBytes);
 }
@@ -200,12 +203,12 @@ TEST_F(MobileSnapshotEdgeCases, TopLevelSizesAreReadTolerantlyAndNeverBecomeNonF
   for (const auto &c : cases) {
     SCOPED_TRACE(c.value.dump());
     MobileLabelContentEditorController fresh;
-    fresh.applyContentSnapshot(
+    fresh.document().applyContentSnapshot(
         Json{{"snapshotSchemaVersion", 3}, {"labelWidth", c.value}, {"textXMm", c.value}});
     EXPECT_EQ(fresh.labelWidth(), c.expected);
     EXPECT_TRUE(std::isfinite(fresh.textXMm()));
     // Written again, the size is a number a strict reader takes.
-    EXPECT_TRUE(fresh.createContentSnapshot()["labelWidth"].is_number_float());
+    EXPECT_TRUE(fresh.document().createContentSnapshot()["labelWidth"].is_number_float());
   }
 }
 
@@ -224,7 +227,7 @@ TEST_F(MobileSnapshotEdgeCases, TheVersionSelectsTheMigrations) {
         {Json{{"type", 4}, {"qrErrorCorrectLevel", 0}}, Json{{"type", 4}, {"qrErrorCorrectLevel", 1}},
          Json{{"type", 4}, {"qrErrorCorrectLevel", 4}}, Json{{"type", 7}, {"qrErrorCorrectLevel", 4}}});
     snapshot["snapshotSchemaVersion"] = c.version;
-    fresh.applyContentSnapshot(snapshot);
+    fresh.document().applyContentSnapshot(snapshot);
     ASSERT_EQ(fresh.shapes().size(), 4u);
     for (size_t i = 0; i < 3; ++i) {
       EXPECT_EQ(fresh.shapes()[i]->qrErrorCorrectLevel, c.qrLevels[i]) << i;
@@ -247,30 +250,30 @@ TEST_F(MobileSnapshotEdgeCases, TheResolutionIndexSetsTheBarcodeDpi) {
     if (!c.index.is_null()) {
       snapshot["sourceTphDpi"] = c.index;
     }
-    fresh.applyContentSnapshot(snapshot);
-    EXPECT_EQ(fresh.barcodeGeometryDpi, c.dpi);
+    fresh.document().applyContentSnapshot(snapshot);
+    EXPECT_EQ(fresh.codes().barcodeGeometryDpi, c.dpi);
   }
-  controller.barcodeGeometryDpi = 203;
+  controller.codes().barcodeGeometryDpi = 203;
   globals::printerSeries["tphDpi"] = 2;
-  EXPECT_EQ(controller.createContentSnapshot()["sourceTphDpi"], 0);
-  controller.barcodeGeometryDpi = 250;
-  EXPECT_EQ(controller.createContentSnapshot()["sourceTphDpi"], 2);
+  EXPECT_EQ(controller.document().createContentSnapshot()["sourceTphDpi"], 0);
+  controller.codes().barcodeGeometryDpi = 250;
+  EXPECT_EQ(controller.document().createContentSnapshot()["sourceTphDpi"], 2);
 }
 
 TEST(MobileZnteReaders, TextsAndNumbersByTheirRules) {
   using C = MobileLabelContentEditorController;
-  EXPECT_EQ(C::_znteInt(Json(" -0x1F "), 9), -31);
-  EXPECT_EQ(C::_znteInt(Json("+12"), 9), 12);
-  EXPECT_EQ(C::_znteInt(Json("1.5"), 9), 9);
-  EXPECT_EQ(C::_znteInt(Json(-2.7), 9), -2);
-  EXPECT_EQ(C::_znteInt(Json("99999999999999999999"), 9), std::numeric_limits<int>::max());
-  EXPECT_EQ(C::_znteInt(Json(true), 9), 9);
-  EXPECT_TRUE(std::isnan(C::_znteDouble(Json(" NaN "), 1)));
-  EXPECT_EQ(C::_znteDouble(Json("-Infinity"), 1), -std::numeric_limits<double>::infinity());
-  EXPECT_EQ(C::_znteDouble(Json("1e3"), 1), 1000.0);
-  EXPECT_EQ(C::_znteDouble(Json("0x10"), 1), 1.0);
-  EXPECT_EQ(C::_znteDouble(Json(nullptr), 1), 1.0);
-  EXPECT_FALSE(C::_znteBool(Json("true"), false));
-  EXPECT_TRUE(C::_znteBool(Json(nullptr), true));
-  EXPECT_EQ(C::_znteStringList(Json("a")), QStringList());
+  EXPECT_EQ(MobileLabelDocument::_znteInt(Json(" -0x1F "), 9), -31);
+  EXPECT_EQ(MobileLabelDocument::_znteInt(Json("+12"), 9), 12);
+  EXPECT_EQ(MobileLabelDocument::_znteInt(Json("1.5"), 9), 9);
+  EXPECT_EQ(MobileLabelDocument::_znteInt(Json(-2.7), 9), -2);
+  EXPECT_EQ(MobileLabelDocument::_znteInt(Json("99999999999999999999"), 9), std::numeric_limits<int>::max());
+  EXPECT_EQ(MobileLabelDocument::_znteInt(Json(true), 9), 9);
+  EXPECT_TRUE(std::isnan(MobileLabelDocument::_znteDouble(Json(" NaN "), 1)));
+  EXPECT_EQ(MobileLabelDocument::_znteDouble(Json("-Infinity"), 1), -std::numeric_limits<double>::infinity());
+  EXPECT_EQ(MobileLabelDocument::_znteDouble(Json("1e3"), 1), 1000.0);
+  EXPECT_EQ(MobileLabelDocument::_znteDouble(Json("0x10"), 1), 1.0);
+  EXPECT_EQ(MobileLabelDocument::_znteDouble(Json(nullptr), 1), 1.0);
+  EXPECT_FALSE(MobileLabelDocument::_znteBool(Json("true"), false));
+  EXPECT_TRUE(MobileLabelDocument::_znteBool(Json(nullptr), true));
+  EXPECT_EQ(MobileLabelDocument::_znteStringList(Json("a")), QStringList());
 }

@@ -1,3 +1,5 @@
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_snapshot_fixture.h"
 
 #include "mobile_label_editor/text/mobile_text_layout_policy.h"
@@ -19,7 +21,7 @@ class MobileSnapshotTextMigration : public MobileSnapshotFixture {
 }  // namespace
 
 TEST_F(MobileSnapshotTextMigration, OlderTextsAreMeasuredAgain) {
-  controller.canvasBaseScale = 4.0;
+  controller.editing().canvasBaseScale = 4.0;
   Json snapshot = withShapes({
       Json{{"type", 0},
            {"x", 30.0},
@@ -49,7 +51,7 @@ TEST_F(MobileSnapshotTextMigration, OlderTextsAreMeasuredAgain) {
   snapshot["snapshotSchemaVersion"] = 2;
   int notices = 0;
   QObject::connect(&controller, &MobileLabelContentEditorController::shapesChanged, [&] { ++notices; });
-  controller.applyContentSnapshot(snapshot);
+  controller.document().applyContentSnapshot(snapshot);
   // One for installing the list, one for the migration.
   EXPECT_EQ(notices, 2);
   const MobileShape &oneLine = *controller.shapes()[0];
@@ -75,7 +77,7 @@ TEST_F(MobileSnapshotTextMigration, OlderTextsAreMeasuredAgain) {
 }
 
 TEST_F(MobileSnapshotTextMigration, VersionThreeKeepsTheStoredBoxes) {
-  controller.applyContentSnapshot(
+  controller.document().applyContentSnapshot(
       withShapes({Json{{"type", 0}, {"width", 80.0}, {"height", 40.0}, {"textContent", "a"}}}));
   EXPECT_EQ(controller.shapes()[0]->width, 80.0);
   EXPECT_EQ(controller.shapes()[0]->height, 40.0);

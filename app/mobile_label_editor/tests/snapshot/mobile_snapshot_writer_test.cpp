@@ -1,3 +1,5 @@
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_snapshot_fixture.h"
 
 #include "mobile_label_editor/shape/mobile_shape_dump.h"
@@ -78,12 +80,12 @@ class MobileSnapshotWriter : public MobileSnapshotFixture {
     pdf->selectedPdfPageIndices = {0, 1};
     shapes.push_back(pdf);
     c.setShapes(shapes);
-    c.rfidDataLinkers() = {variable};
-    c.rfidMemoryBank = QStringLiteral("USER");
-    c.rfidAccessNewPassword = QStringLiteral("12345678");
-    c.rfidTidBlockBtn = {false, true, false};
-    c.sourceZnteRfidUuid = QStringLiteral("rfid-1");
-    c._resyncRfidMirror();
+    c.codes().rfidDataLinkers() = {variable};
+    c.codes().rfidMemoryBank = QStringLiteral("USER");
+    c.codes().rfidAccessNewPassword = QStringLiteral("12345678");
+    c.codes().rfidTidBlockBtn = {false, true, false};
+    c.codes().sourceZnteRfidUuid = QStringLiteral("rfid-1");
+    c.codes()._resyncRfidMirror();
   }
 
   static QString dumpOf(const MobileLabelContentEditorController &c) {
@@ -100,7 +102,7 @@ TEST_F(MobileSnapshotWriter, AFreshLabelLeavesOutItsOptionalKeys) {
   controller.setLabelName(QStringLiteral("Untitled Label"));
   controller.setShapes({std::make_shared<MobileShape>(
       MobileShapeType::text, 0, 0, 1, 1, MobileShapeFields{.sourceZnteUuid = QStringLiteral("  ")})});
-  const Json snapshot = controller.createContentSnapshot();
+  const Json snapshot = controller.document().createContentSnapshot();
   EXPECT_EQ(snapshot.size(), 59u);
   EXPECT_FALSE(snapshot.contains("excelDataCache"));
   EXPECT_FALSE(snapshot.contains("sourceZnteRfidUuid"));
@@ -123,7 +125,7 @@ TEST_F(MobileSnapshotWriter, AFullLabelWritesEveryKeyInOrder) {
   buildFullLabel(controller);
   controller.shapes()[0]->znteDescription = QStringLiteral("d");
   controller.shapes()[0]->boundTableId = QStringLiteral("t");
-  const Json snapshot = controller.createContentSnapshot();
+  const Json snapshot = controller.document().createContentSnapshot();
   EXPECT_EQ(snapshot.size(), 61u);
   ASSERT_TRUE(snapshot.contains("excelDataCache"));
   EXPECT_EQ(snapshot["excelDataCache"].begin().key(), "parts");
@@ -141,7 +143,7 @@ TEST_F(MobileSnapshotWriter, AFullLabelWritesEveryKeyInOrder) {
 
 TEST_F(MobileSnapshotWriter, EditsAfterWritingDoNotReachTheMap) {
   buildFullLabel(controller);
-  const Json snapshot = controller.createContentSnapshot();
+  const Json snapshot = controller.document().createContentSnapshot();
   const std::string before = snapshot.dump();
   MobileShape &text = *controller.shapes()[0];
   text.x = 99;
@@ -149,42 +151,42 @@ TEST_F(MobileSnapshotWriter, EditsAfterWritingDoNotReachTheMap) {
   controller.shapes()[9]->tableColumnFractions[0] = 0.9;
   controller.shapes()[9]->tableMerges[0][0] = 2;
   controller.shapes()[10]->selectedPdfPageIndices.push_back(7);
-  controller.rfidDataList[0].data = QStringLiteral("changed");
-  controller.rfidEpcBlockBtn[0] = false;
+  controller.codes().rfidDataList[0].data = QStringLiteral("changed");
+  controller.codes().rfidEpcBlockBtn[0] = false;
   std::static_pointer_cast<MobileConstLinker>(text.dataLinkers[0])->constData = QStringLiteral("changed");
   EXPECT_EQ(snapshot.dump(), before);
 }
 
 TEST_F(MobileSnapshotWriter, ALabelRoundTripsThroughItsSnapshotAndThroughJsonText) {
   buildFullLabel(controller);
-  const Json first = controller.createContentSnapshot();
-  EXPECT_EQ(controller.createContentSnapshot().dump(), first.dump());
+  const Json first = controller.document().createContentSnapshot();
+  EXPECT_EQ(controller.document().createContentSnapshot().dump(), first.dump());
 
   MobileLabelContentEditorController again;
-  again.applyContentSnapshot(first);
+  again.document().applyContentSnapshot(first);
   EXPECT_EQ(dumpOf(again), dumpOf(controller));
-  EXPECT_EQ(again.createContentSnapshot().dump(2), first.dump(2));
+  EXPECT_EQ(again.document().createContentSnapshot().dump(2), first.dump(2));
 
   MobileLabelContentEditorController throughText;
-  throughText.applyContentSnapshot(Json::parse(first.dump()));
+  throughText.document().applyContentSnapshot(Json::parse(first.dump()));
   EXPECT_EQ(dumpOf(throughText), dumpOf(controller));
-  EXPECT_EQ(throughText.createContentSnapshot().dump(2), first.dump(2));
+  EXPECT_EQ(throughText.document().createContentSnapshot().dump(2), first.dump(2));
   // The PDF-backed picture is its page again, one buffer.
   const MobileShape &pdf = *throughText.shapes()[10];
   EXPECT_EQ(pdf.imageBytes->constData(), pdf.pdfPages[1].constData());
   // Shapes and the RFID content hold the one registered variable.
   EXPECT_EQ(throughText.shapes()[0]->dataLinkers[1], throughText.sharedLinkers()[0]);
-  EXPECT_EQ(throughText.rfidDataLinkers()[0], throughText.sharedLinkers()[0]);
+  EXPECT_EQ(throughText.codes().rfidDataLinkers()[0], throughText.sharedLinkers()[0]);
 }
 
 TEST_F(MobileSnapshotWriter, TheSpreadsheetCacheTravelsWithTheSnapshot) {
   buildFullLabel(controller);
-  const Json snapshot = controller.createContentSnapshot();
+  const Json snapshot = controller.document().createContentSnapshot();
   MobileExcelCache::clear();
   MobileLabelContentEditorController elsewhere;
-  elsewhere.applyContentSnapshot(snapshot);
+  elsewhere.document().applyContentSnapshot(snapshot);
   EXPECT_TRUE(MobileExcelCache::contains(QString::fromLatin1(kSheetPath)));
-  EXPECT_EQ(elsewhere._linkedSpreadsheetPaths(), QStringList{QString::fromLatin1(kSheetPath)});
+  EXPECT_EQ(elsewhere.codes()._linkedSpreadsheetPaths(), QStringList{QString::fromLatin1(kSheetPath)});
 }
 
 TEST(MobileExcelCacheStore, KeepsTheNewestSixteenAndSkipsWhatDoesNotParse) {

@@ -1,4 +1,6 @@
 #include "../arrange/mobile_arrange_fixture.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 
 #include "mobile_label_editor/table/mobile_table_track_size_policy.h"
 
@@ -29,7 +31,7 @@ class MobileTableStructure : public MobileArrangeFixture {
     controller.setShapes(list);
     return text;
   }
-  std::size_t undoSteps() const { return controller.undoStack.size(); }
+  std::size_t undoSteps() const { return controller.document().undoStack.size(); }
 
   MobileShapePtr table;
 };
@@ -39,7 +41,7 @@ TEST_F(MobileTableStructure, InsertOnAnEmptyLabelGivesACentredThreeByThreeAtTheB
   controller.setShapes({});
   controller.setSelectedShapeIndex(-1);
   controller.setTextLayerIndex(0);
-  controller.addTableShape();
+  controller.editing().addTableShape();
   ASSERT_EQ(controller.shapes().size(), 1u);
   const MobileShape &t = *controller.shapes()[0];
   EXPECT_EQ(t.type, MobileShapeType::sheet);
@@ -58,7 +60,7 @@ TEST_F(MobileTableStructure, InsertOnAnEmptyLabelGivesACentredThreeByThreeAtTheB
 TEST_F(MobileTableStructure, InsertGoesBelowEveryShapeAndOnASmallLabelThinsTheBorder) {
   label(20, 10);
   controller.setTextLayerIndex(1);
-  controller.addTableShape();
+  controller.editing().addTableShape();
   ASSERT_EQ(controller.shapes().size(), 2u);
   EXPECT_EQ(controller.shapes()[1], table);
   const MobileShape &t = *controller.shapes()[0];
@@ -67,7 +69,7 @@ TEST_F(MobileTableStructure, InsertGoesBelowEveryShapeAndOnASmallLabelThinsTheBo
   EXPECT_NEAR(t.thickness, 1, 1e-9);
   EXPECT_EQ(controller.textLayerIndex(), 2);
   label(4, 3);
-  controller.addTableShape();
+  controller.editing().addTableShape();
   EXPECT_NEAR(controller.shapes()[0]->thickness, controller.shapes()[0]->height / 4, 1e-9);
   EXPECT_EQ(controller.textLayerIndex(), 3);
 }
@@ -78,20 +80,20 @@ TEST_F(MobileTableStructure, CountsAreClampedAndTheCurrentCountIsNoStep) {
     int expected;
   };
   for (const Case c : {Case{0, 1}, Case{80, 50}, Case{4, 4}}) {
-    const auto result = controller.updateSelectedTableCols(c.asked);
+    const auto result = controller.editing().updateSelectedTableCols(c.asked);
     EXPECT_NE(result, MobileTableStructureUpdateResult::unchanged()) << c.asked;
     EXPECT_EQ(table->tableCols, c.expected) << c.asked;
     EXPECT_EQ(table->tableColumnFractions.size(), std::size_t(c.expected)) << c.asked;
   }
   const std::size_t steps = undoSteps();
   QSignalSpy shapes(&controller, &MobileLabelContentEditorController::shapesChanged);
-  EXPECT_EQ(controller.updateSelectedTableCols(4), MobileTableStructureUpdateResult::unchanged());
-  EXPECT_EQ(controller.updateSelectedTableRows(3), MobileTableStructureUpdateResult::unchanged());
+  EXPECT_EQ(controller.editing().updateSelectedTableCols(4), MobileTableStructureUpdateResult::unchanged());
+  EXPECT_EQ(controller.editing().updateSelectedTableRows(3), MobileTableStructureUpdateResult::unchanged());
   EXPECT_EQ(undoSteps(), steps);
   EXPECT_EQ(shapes.count(), 0);
 
   controller.setSelectedShapeIndex(-1);
-  EXPECT_EQ(controller.updateSelectedTableRows(5), MobileTableStructureUpdateResult::unchanged());
+  EXPECT_EQ(controller.editing().updateSelectedTableRows(5), MobileTableStructureUpdateResult::unchanged());
   EXPECT_EQ(table->tableRows, 3);
 }
 
@@ -102,7 +104,7 @@ TEST_F(MobileTableStructure, FewerColumnsDropMergesAndUnbindVanishedCells) {
   const MobileShapePtr gone = boundText(0, 2);
   const MobileShapePtr plain = boundText(2, 1);
 
-  controller.updateSelectedTableCols(2);
+  controller.editing().updateSelectedTableCols(2);
   EXPECT_EQ(table->tableCols, 2);
   EXPECT_NEAR(table->tableColumnFractions[0], 2.0 / 3, 1e-9);
   EXPECT_NEAR(table->tableColumnFractions[1], 1.0 / 3, 1e-9);
@@ -120,7 +122,7 @@ TEST_F(MobileTableStructure, FewerColumnsDropMergesAndUnbindVanishedCells) {
 TEST_F(MobileTableStructure, MoreRowsKeepTheOldRowsProportions) {
   table->tableRowFractions = {0.25, 0.75};
   table->tableRows = 2;
-  controller.updateSelectedTableRows(3);
+  controller.editing().updateSelectedTableRows(3);
   ASSERT_EQ(table->tableRowFractions.size(), 3u);
   EXPECT_NEAR(table->tableRowFractions[0], 1.0 / 6, 1e-9);
   EXPECT_NEAR(table->tableRowFractions[1], 0.5, 1e-9);
@@ -129,7 +131,7 @@ TEST_F(MobileTableStructure, MoreRowsKeepTheOldRowsProportions) {
 
 TEST_F(MobileTableStructure, TrackFractionsAreCheckedNormalisedAndComparedBeforeAStep) {
   const MobileShapePtr text = boundText(0, 0);
-  EXPECT_TRUE(controller.applyTableTrackFractions({2, 1, 1}, {1, 1, 2}, table));
+  EXPECT_TRUE(controller.editing().applyTableTrackFractions({2, 1, 1}, {1, 1, 2}, table));
   EXPECT_EQ(undoSteps(), 1u);
   EXPECT_NEAR(table->tableColumnFractions[0], 0.5, 1e-12);
   EXPECT_NEAR(table->tableRowFractions[2], 0.5, 1e-12);
@@ -148,33 +150,34 @@ TEST_F(MobileTableStructure, TrackFractionsAreCheckedNormalisedAndComparedBefore
       {"NaN", {1, 1, 1}, {1, kNaN, 1}},
   };
   for (const Case &c : refused) {
-    EXPECT_FALSE(controller.applyTableTrackFractions(c.cols, c.rows, table)) << c.name;
+    EXPECT_FALSE(controller.editing().applyTableTrackFractions(c.cols, c.rows, table)) << c.name;
   }
   EXPECT_EQ(undoSteps(), 1u);
 
   const auto copy = std::make_shared<MobileShape>(*table);
-  EXPECT_FALSE(controller.applyTableTrackFractions({1, 1, 1}, {1, 1, 1}, copy)) << "not in the label";
+  EXPECT_FALSE(controller.editing().applyTableTrackFractions({1, 1, 1}, {1, 1, 1}, copy))
+      << "not in the label";
   table->locked = true;
-  EXPECT_FALSE(controller.applyTableTrackFractions({1, 1, 1}, {1, 1, 1}, table)) << "locked";
+  EXPECT_FALSE(controller.editing().applyTableTrackFractions({1, 1, 1}, {1, 1, 1}, table)) << "locked";
   EXPECT_EQ(undoSteps(), 1u);
 }
 
 TEST_F(MobileTableStructure, MergesAndBorderAreStepsEvenWhenLocked) {
   table->locked = true;
   const MobileShapePtr text = boundText(1, 1);
-  controller.applySelectedTableMerges({{0, 0, 2, 2}});
+  controller.editing().applySelectedTableMerges({{0, 0, 2, 2}});
   EXPECT_EQ(table->tableMerges, (std::vector<std::vector<int>>{{0, 0, 2, 2}}));
   EXPECT_NEAR(text->x, 45, 1e-9);
   EXPECT_NEAR(text->y, 35, 1e-9);
   for (const double width : {0.4, -2.0, kNaN}) {
-    controller.updateSelectedTableBorder(width);
+    controller.editing().updateSelectedTableBorder(width);
   }
   EXPECT_DOUBLE_EQ(table->thickness, 0);
   EXPECT_EQ(undoSteps(), 4u);
 
   controller.setSelectedShapeIndex(1);  // the text, not a table
-  controller.updateSelectedTableBorder(2);
-  controller.applySelectedTableMerges({});
+  controller.editing().updateSelectedTableBorder(2);
+  controller.editing().applySelectedTableMerges({});
   EXPECT_EQ(undoSteps(), 4u);
   EXPECT_DOUBLE_EQ(table->thickness, 0);
 }
@@ -200,7 +203,7 @@ TEST_F(MobileTableStructure, ATapInACellSelectsTheTextBoundToItsOwnerCell) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     controller.setSelectedShapeIndex(0);
-    controller.handleTableCellTap(0, c.atPx, 2);
+    controller.editing().handleTableCellTap(0, c.atPx, 2);
     EXPECT_EQ(controller.selectedShapeIndex(), c.selected);
   }
 }
@@ -210,10 +213,10 @@ TEST_F(MobileTableStructure, ATableWithoutAnIdSelectsNothingOnATap) {
   for (const QString &id : {QString(), QStringLiteral("   ")}) {
     table->sourceZnteUuid = id;
     controller.setSelectedShapeIndex(0);
-    controller.handleTableCellTap(0, {5, 5}, 2);
+    controller.editing().handleTableCellTap(0, {5, 5}, 2);
     EXPECT_EQ(controller.selectedShapeIndex(), 0);
   }
   table->sourceZnteUuid.reset();
-  controller.handleTableCellTap(0, {5, 5}, 2);
+  controller.editing().handleTableCellTap(0, {5, 5}, 2);
   EXPECT_EQ(controller.selectedShapeIndex(), 0);
 }

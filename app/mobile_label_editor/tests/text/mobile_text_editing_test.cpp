@@ -1,5 +1,7 @@
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/canvas/mobile_small_label_layout_policy.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
@@ -29,12 +31,12 @@ class MobileTextEditing : public testing::Test {
     controller.setHasUnsavedChanges(false);
   }
   MobileShape &text() { return *controller.shapes().front(); }
-  void type(const QString &edit) { controller.onTextSheetChanged(edit); }
+  void type(const QString &edit) { controller.editing().onTextSheetChanged(edit); }
   void openForSelectedText() {
     MobileTextSheetOptions options;
     options.initialText = text().textContent;
-    options.onChanged = [this](const QString &t) { controller.updateSelectedTextShapeContent(t); };
-    controller.openTextSheet(MobileKeyboardType::multiline, options);
+    options.onChanged = [this](const QString &t) { controller.editing().updateSelectedTextShapeContent(t); };
+    controller.editing().openTextSheet(MobileKeyboardType::multiline, options);
   }
 
   std::shared_ptr<ManualFrameScheduler> frames = std::make_shared<ManualFrameScheduler>();
@@ -46,12 +48,12 @@ TEST_F(MobileTextEditing, AnEmptyTextIsSizedForThePlaceholder) {
   const QString placeholder = i18n::tr(QStringLiteral("mobileEditorTextPlaceholder"));
   ASSERT_FALSE(placeholder.isEmpty());
   // The pad follows the box it starts from, so both start from the same box.
-  controller.updateSelectedTextShapeContent(placeholder);
+  controller.editing().updateSelectedTextShapeContent(placeholder);
   const QSizeF forPlaceholder(text().width, text().height);
   text().width = 20;
   text().height = 5;
   text().x = 40;
-  controller.updateSelectedTextShapeContent(QString());
+  controller.editing().updateSelectedTextShapeContent(QString());
   EXPECT_EQ(text().textContent, QString());
   EXPECT_NEAR(text().width, forPlaceholder.width(), 1e-9);
   EXPECT_NEAR(text().height, forPlaceholder.height(), 1e-9);
@@ -61,16 +63,16 @@ TEST_F(MobileTextEditing, AnEmptyTextIsSizedForThePlaceholder) {
 TEST_F(MobileTextEditing, ABoxWithinAHundredthOfAMillimetreChangesNothing) {
   // Each measure starts its pad from the box it finds: a few rounds settle it.
   for (int round = 0; round < 12; ++round) {
-    controller.autoResizeSelectedTextShape();
+    controller.editing().autoResizeSelectedTextShape();
   }
   const double settledWidth = text().width;
   text().width += 0.009;
   text().x = 41;
-  controller.autoResizeSelectedTextShape();
+  controller.editing().autoResizeSelectedTextShape();
   EXPECT_EQ(text().width, settledWidth + 0.009);
   EXPECT_EQ(text().x, 41);
   text().width = settledWidth + 0.05;
-  controller.autoResizeSelectedTextShape();  // beyond the rule: measured again
+  controller.editing().autoResizeSelectedTextShape();  // beyond the rule: measured again
   EXPECT_NEAR(text().width, settledWidth, 0.01);
 }
 
@@ -90,7 +92,7 @@ TEST_F(MobileTextEditing, GrowingTextKeepsItsAnchor) {
     text().y = 30;
     text().width = 20;
     text().height = 5;
-    controller.updateSelectedTextShapeContent(QStringLiteral("A much longer text than before"));
+    controller.editing().updateSelectedTextShapeContent(QStringLiteral("A much longer text than before"));
     if (c.multiLine) {
       EXPECT_EQ(text().width, 20);                            // the width stays
       EXPECT_NEAR(text().y - text().height / 2, 27.5, 1e-9);  // the top edge stays
@@ -108,13 +110,13 @@ TEST_F(MobileTextEditing, GrowingTextKeepsItsAnchor) {
 TEST_F(MobileTextEditing, MultiLineTurnsSidewaysAndArcOffAsOneStep) {
   text().isTextSideways = true;
   text().textArcRadius = 12;
-  controller.updateSelectedTextMultiLine(true);
+  controller.editing().updateSelectedTextMultiLine(true);
   EXPECT_TRUE(text().isMultiLine);
   EXPECT_FALSE(text().isTextSideways);
   EXPECT_EQ(text().textArcRadius, 0);
-  EXPECT_EQ(controller.undoStack.size(), 1u);
-  controller.updateSelectedTextMultiLine(true);  // unchanged
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  controller.editing().updateSelectedTextMultiLine(true);  // unchanged
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
 }
 
 TEST_F(MobileTextEditing, ThreeCharactersTypedAndConfirmedAreOneUndoStep) {
@@ -122,29 +124,29 @@ TEST_F(MobileTextEditing, ThreeCharactersTypedAndConfirmedAreOneUndoStep) {
   type(QStringLiteral("ABc"));
   type(QStringLiteral("ABcd"));
   type(QStringLiteral("ABcde"));
-  controller.commitTextSheet();
+  controller.editing().commitTextSheet();
   EXPECT_EQ(text().textContent, QStringLiteral("ABcde"));
   EXPECT_TRUE(controller.hasUnsavedChanges());
-  ASSERT_EQ(controller.undoStack.size(), 1u);
-  controller.undo();
+  ASSERT_EQ(controller.document().undoStack.size(), 1u);
+  controller.document().undo();
   EXPECT_EQ(text().textContent, QStringLiteral("AB"));
 }
 
 TEST_F(MobileTextEditing, CancelRestoresTheTextBothStacksAndTheDirtyFlag) {
-  controller.updateSelectedTextMultiLine(true);  // one step before the sheet
-  controller.undo();                             // ... now on the redo stack
+  controller.editing().updateSelectedTextMultiLine(true);  // one step before the sheet
+  controller.document().undo();                            // ... now on the redo stack
   controller.setHasUnsavedChanges(false);
-  const auto undoBefore = controller.undoStack;
-  const auto redoBefore = controller.redoStack;
+  const auto undoBefore = controller.document().undoStack;
+  const auto redoBefore = controller.document().redoStack;
   ASSERT_EQ(redoBefore.size(), 1u);
   openForSelectedText();
   type(QStringLiteral("X"));
   type(QStringLiteral("XY"));
-  EXPECT_TRUE(controller.redoStack.empty());
-  controller.cancelTextSheet();
+  EXPECT_TRUE(controller.document().redoStack.empty());
+  controller.editing().cancelTextSheet();
   EXPECT_EQ(text().textContent, QStringLiteral("AB"));
-  EXPECT_EQ(controller.undoStack, undoBefore);
-  EXPECT_EQ(controller.redoStack, redoBefore);
+  EXPECT_EQ(controller.document().undoStack, undoBefore);
+  EXPECT_EQ(controller.document().redoStack, redoBefore);
   EXPECT_FALSE(controller.hasUnsavedChanges());
   EXPECT_TRUE(controller.canRedo());
 }
@@ -152,76 +154,76 @@ TEST_F(MobileTextEditing, CancelRestoresTheTextBothStacksAndTheDirtyFlag) {
 TEST_F(MobileTextEditing, AnEditEqualToTheOpeningTextRecordsNothing) {
   openForSelectedText();
   type(QStringLiteral("AB"));
-  controller.commitTextSheet();
-  EXPECT_TRUE(controller.undoStack.empty());
+  controller.editing().commitTextSheet();
+  EXPECT_TRUE(controller.document().undoStack.empty());
   EXPECT_FALSE(controller.hasUnsavedChanges());
 }
 
 TEST_F(MobileTextEditing, OnlyTheLastLegacySizeReportOfAFrameApplies) {
   controller.setTextXMm(10);
   controller.setTextYMm(10);
-  controller.scheduleTextLayerSizeUpdate(30, 8);
-  controller.scheduleTextLayerSizeUpdate(kEditNaN, 8);  // ignored
-  controller.scheduleTextLayerSizeUpdate(32, 9);
+  controller.editing().scheduleTextLayerSizeUpdate(30, 8);
+  controller.editing().scheduleTextLayerSizeUpdate(kEditNaN, 8);  // ignored
+  controller.editing().scheduleTextLayerSizeUpdate(32, 9);
   EXPECT_EQ(frames->pump(), 1);
   EXPECT_EQ(controller.textWidthMm(), 32);
   EXPECT_EQ(controller.textHeightMm(), 9);
-  controller.scheduleTextLayerSizeUpdate(40, 9);
+  controller.editing().scheduleTextLayerSizeUpdate(40, 9);
   controller.isDisposed = true;
   frames->pump();
   EXPECT_EQ(controller.textWidthMm(), 32);  // a closed editor takes no late report
 }
 
 TEST_F(MobileTextEditing, TheLegacyLayerMeasuresTextWhenEmptyAndScalesItsFontFromTheGestureStart) {
-  const QSizeF empty = controller.calculateTextSize(2.5);
+  const QSizeF empty = controller.editing().calculateTextSize(2.5);
   controller.setTextContent(QStringLiteral("Text"));
-  const QSizeF literal = controller.calculateTextSize(2.5);
+  const QSizeF literal = controller.editing().calculateTextSize(2.5);
   EXPECT_EQ(empty, literal);
   controller.setTextWidthMm(20);
   controller.setTextHeightMm(5);
   controller.setTextFontSize(2);
-  controller.beginLegacyTextResize();
-  controller.updateTextSizeWithFontScale(30, 7.5, 5, 20);
-  controller.updateTextSizeWithFontScale(40, 10, 7.5, 30);
-  controller.endLegacyTextResize();
+  controller.editing().beginLegacyTextResize();
+  controller.editing().updateTextSizeWithFontScale(30, 7.5, 5, 20);
+  controller.editing().updateTextSizeWithFontScale(40, 10, 7.5, 30);
+  controller.editing().endLegacyTextResize();
   EXPECT_NEAR(controller.textFontSize(), 4, 1e-9);  // twice the start box, not 1.5 x 1.33
   EXPECT_EQ(controller.textWidthMm(), 40);
 }
 
 TEST_F(MobileTextEditing, ArcSettings) {
   text().textArcAngle = 10;
-  controller.updateSelectedTextArcAngle(370);
-  EXPECT_TRUE(controller.undoStack.empty());
+  controller.editing().updateSelectedTextArcAngle(370);
+  EXPECT_TRUE(controller.document().undoStack.empty());
 
-  controller.updateSelectedTextShapeContent(QString());
+  controller.editing().updateSelectedTextShapeContent(QString());
   MobileShape placeholder = text();
   placeholder.textContent = i18n::tr(QStringLiteral("mobileEditorTextPlaceholder"));
-  const double straight = controller._textStraightWidthMm(placeholder);
+  const double straight = controller.editing()._textStraightWidthMm(placeholder);
   ASSERT_GT(straight, 0);
   text().isMultiLine = true;
   text().isTextSideways = true;
-  controller.updateSelectedTextArcEnabled(true);
+  controller.editing().updateSelectedTextArcEnabled(true);
   EXPECT_NEAR(text().textArcRadius, straight / (std::numbers::pi / 2), 1e-9);
   EXPECT_EQ(text().textArcSweep, 90);
   EXPECT_FALSE(text().isMultiLine);
   EXPECT_FALSE(text().isTextSideways);
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
 
-  controller.updateSelectedTextArcEnabled(false);
+  controller.editing().updateSelectedTextArcEnabled(false);
   text().isMultiLine = true;
   text().isTextSideways = true;
-  controller.updateSelectedTextArcRadius(15);
+  controller.editing().updateSelectedTextArcRadius(15);
   EXPECT_EQ(text().textArcRadius, 15);
   EXPECT_FALSE(text().isMultiLine);
   EXPECT_FALSE(text().isTextSideways);
-  controller.updateSelectedTextArcRadius(-3);
+  controller.editing().updateSelectedTextArcRadius(-3);
   EXPECT_EQ(text().textArcRadius, 0);
-  controller.updateSelectedTextArcSweep(400);
+  controller.editing().updateSelectedTextArcSweep(400);
   EXPECT_EQ(text().textArcSweep, 360);
-  const std::size_t steps = controller.undoStack.size();
-  controller.updateSelectedTextArcSweep(kEditInf);
-  controller.updateSelectedTextArcSweep(0);  // the same 0: nothing
-  EXPECT_EQ(controller.undoStack.size(), steps + 1);
+  const std::size_t steps = controller.document().undoStack.size();
+  controller.editing().updateSelectedTextArcSweep(kEditInf);
+  controller.editing().updateSelectedTextArcSweep(0);  // the same 0: nothing
+  EXPECT_EQ(controller.document().undoStack.size(), steps + 1);
 }
 
 TEST(MobileSmallLabelRules, TextBelowPrintResolution) {

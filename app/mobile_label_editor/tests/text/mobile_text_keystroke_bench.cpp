@@ -1,6 +1,8 @@
 // One keystroke into a long multi-line text shape, from the sheet's change through the
 // re-measure, costs little more than laying that text out once at the shape's width.
 
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
@@ -34,8 +36,10 @@ TEST(MobileTextKeystrokeBench, OneKeystrokeStaysNearOneLayoutOfTheText) {
   controller.setSelectedShapeIndex(0);
   MobileTextSheetOptions options;
   options.initialText = text;
-  options.onChanged = [&controller](const QString &t) { controller.updateSelectedTextShapeContent(t); };
-  controller.openTextSheet(MobileKeyboardType::multiline, options);
+  options.onChanged = [&controller](const QString &t) {
+    controller.editing().updateSelectedTextShapeContent(t);
+  };
+  controller.editing().openTextSheet(MobileKeyboardType::multiline, options);
   const MobileShape &shape = *controller.shapes().front();
 
   // The floor: one layout of the same text in the same font at the same width.
@@ -62,7 +66,9 @@ TEST(MobileTextKeystrokeBench, OneKeystrokeStaysNearOneLayoutOfTheText) {
   };
   // Alternate edits so every keystroke changes the text.
   int keystroke = 0;
-  const auto subjectRun = [&] { controller.onTextSheetChanged(text + QChar(u'a' + (keystroke++ % 26))); };
+  const auto subjectRun = [&] {
+    controller.editing().onTextSheetChanged(text + QChar(u'a' + (keystroke++ % 26)));
+  };
   for (int warm = 0; warm < 5; ++warm) {
     floorRun();
     subjectRun();
@@ -82,8 +88,8 @@ TEST(MobileTextKeystrokeBench, OneKeystrokeStaysNearOneLayoutOfTheText) {
     }
     subjects.push_back(double(t.nsecsElapsed()) / kRuns);
   }
-  controller.commitTextSheet();
-  EXPECT_EQ(controller.undoStack.size(), 1u);  // every keystroke in one step
+  controller.editing().commitTextSheet();
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);  // every keystroke in one step
   const double floor = *std::min_element(floors.begin(), floors.end());
   const double subject = *std::min_element(subjects.begin(), subjects.end());
   RecordProperty("floor_ns", std::to_string(floor));

@@ -1,4 +1,5 @@
 #include "mobile_label_editor/content_editor_controller/mobile_label_field_table.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_undo_fixture.h"
 
 #include <QMetaMethod>
@@ -71,12 +72,12 @@ TEST_F(MobileFieldTable, EachFieldComesBackByUndoAndGoesAgainByRedo) {
     const Value before = std::string(field.key) == "textLayerIndex" ? read<Value>(c, field.key)
                                                                     : otherThan(read<Value>(c, field.key));
     write(c, field.key, before);
-    c.pushUndoState();
+    c.document().pushUndoState();
     const Value after = otherThan(before);
     write(c, field.key, after);
 
     QSignalSpy changed(&c, field.changed);
-    c.undo();
+    c.document().undo();
     if (!field.undone) {
       // The one field undo leaves: the print page's start record for the next job.
       EXPECT_STREQ(field.key, "excelStartRecord");
@@ -85,7 +86,7 @@ TEST_F(MobileFieldTable, EachFieldComesBackByUndoAndGoesAgainByRedo) {
     }
     EXPECT_EQ(read<Value>(c, field.key), before) << field.key << " after undo";
     EXPECT_EQ(changed.count(), 1) << field.key << " signalled on undo";
-    c.redo();
+    c.document().redo();
     EXPECT_EQ(read<Value>(c, field.key), after) << field.key << " after redo";
   });
 }
@@ -96,11 +97,11 @@ TEST_F(MobileFieldTable, EachFieldSurvivesTheContentSnapshot) {
     Controller written;
     const Value value = otherThan(read<Value>(written, field.key));
     write(written, field.key, value);
-    const Json snapshot = written.createContentSnapshot();
+    const Json snapshot = written.document().createContentSnapshot();
     EXPECT_TRUE(snapshot.contains(field.key)) << field.key;
 
     Controller read_;
-    read_.applyContentSnapshot(snapshot);
+    read_.document().applyContentSnapshot(snapshot);
     EXPECT_EQ(read<Value>(read_, field.key), value) << field.key << " after the snapshot";
   });
 }
@@ -118,9 +119,9 @@ TEST_F(MobileFieldTable, EachRouteFieldThatAloneDiffersIsTaken) {
       const Value value = otherThan(read<Value>(c, field.key));
       Json arguments = Json::object();
       arguments[field.routeKey] = value;
-      EXPECT_TRUE(c.applyLatestSpecOverrides(arguments, true, true)) << field.routeKey;
+      EXPECT_TRUE(c.document().applyLatestSpecOverrides(arguments, true, true)) << field.routeKey;
       EXPECT_EQ(read<Value>(c, field.key), value) << field.routeKey;
-      EXPECT_EQ(c.undoStack.size(), 1u) << field.routeKey;
+      EXPECT_EQ(c.document().undoStack.size(), 1u) << field.routeKey;
     }
   });
 }
@@ -129,7 +130,7 @@ TEST_F(MobileFieldTable, AnUndoStateHoldsTheFamiliesAsTheyWereWhenMade) {
   controller.setLabelCornerRadius(3);
   controller.setPrintCopies(4);
   controller.setTextXMm(7);
-  const std::shared_ptr<MobileEditorState> state = controller._snapshot0();
+  const std::shared_ptr<MobileEditorState> state = controller.document()._snapshot0();
   controller.setLabelCornerRadius(5);
   controller.setPrintCopies(6);
   controller.setTextXMm(9);

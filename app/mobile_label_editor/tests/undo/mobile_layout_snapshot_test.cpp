@@ -1,3 +1,5 @@
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_undo_fixture.h"
 
 #include <functional>
@@ -61,8 +63,8 @@ TEST_F(MobileSpecSnapshot, ApplyReadsOnlyValuesOfTheRightKind) {
        [](const Controller &c) { EXPECT_EQ(c.labelName(), QStringLiteral("Shelf")); }},
       {"dpi changes nothing", R"({"dpi": 600})",
        [](const Controller &c) {
-         EXPECT_EQ(c.getPrinterDpiForBarcode(), 300);
-         EXPECT_EQ(c.barcodeGeometryDpi, 300);
+         EXPECT_EQ(c.codes().getPrinterDpiForBarcode(), 300);
+         EXPECT_EQ(c.codes().barcodeGeometryDpi, 300);
        }},
       {"shape truncated", R"({"labelShape": 2.9})",
        [](const Controller &c) { EXPECT_EQ(c.labelShape(), 2); }},
@@ -93,9 +95,9 @@ TEST_F(MobileSpecSnapshot, ApplyReadsOnlyValuesOfTheRightKind) {
     fresh.setExcelStartRecord(4);
     fresh.applySpecSnapshot(Json::parse(c.map));
     c.check(fresh);
-    EXPECT_FALSE(fresh.isApplyingState);
+    EXPECT_FALSE(fresh.document().isApplyingState);
     EXPECT_FALSE(fresh.hasUnsavedChanges());
-    EXPECT_TRUE(fresh.undoStack.empty());
+    EXPECT_TRUE(fresh.document().undoStack.empty());
   }
 }
 
@@ -115,10 +117,10 @@ TEST_F(MobileSpecSnapshot, ItsOwnSnapshotChangesNoSpecValueAndMarksNothing) {
   controller.setPrintSpeed(6);
   controller.setPrintDensity(12);
   controller.setExcelStartRecord(9);
-  Json before = controller.createContentSnapshot();
+  Json before = controller.document().createContentSnapshot();
   bool applyingSeen = false;
   QObject::connect(&controller, &Controller::labelWidthChanged,
-                   [&] { applyingSeen = controller.isApplyingState; });
+                   [&] { applyingSeen = controller.document().isApplyingState; });
   controller.setLabelWidth(10);  // not applying
   EXPECT_FALSE(applyingSeen);
   controller.setLabelWidth(62.5);
@@ -127,11 +129,11 @@ TEST_F(MobileSpecSnapshot, ItsOwnSnapshotChangesNoSpecValueAndMarksNothing) {
     SCOPED_TRACE(dirty);
     controller.setHasUnsavedChanges(dirty);
     controller.applySpecSnapshot(controller.createSpecSnapshot());
-    Json after = controller.createContentSnapshot();
+    Json after = controller.document().createContentSnapshot();
     EXPECT_EQ(after["excelStartRecord"], 1);
     after["excelStartRecord"] = before["excelStartRecord"];
     EXPECT_EQ(after.dump(), before.dump());
-    EXPECT_TRUE(controller.undoStack.empty());
+    EXPECT_TRUE(controller.document().undoStack.empty());
     EXPECT_EQ(controller.hasUnsavedChanges(), dirty);
     controller.setExcelStartRecord(9);
   }
@@ -139,5 +141,5 @@ TEST_F(MobileSpecSnapshot, ItsOwnSnapshotChangesNoSpecValueAndMarksNothing) {
   // While the values are written the controller is applying a state.
   controller.applySpecSnapshot(Json::parse(R"({"labelWidth": 20})"));
   EXPECT_TRUE(applyingSeen);
-  EXPECT_FALSE(controller.isApplyingState);
+  EXPECT_FALSE(controller.document().isApplyingState);
 }

@@ -1,3 +1,4 @@
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_undo_fixture.h"
 
 #include <limits>
@@ -19,7 +20,7 @@ TEST_F(MobilePositionPanel, ThePanelShowsTheBoxAsSeenOnTheLabel) {
     shape->rotation = c.rotation;
     controller.setShapes({shape});
     controller.setSelectedShapeIndex(0);
-    controller.syncPositionToPanel();
+    controller.editing().syncPositionToPanel();
     const double w = c.sideways ? 10 : 20;
     const double h = c.sideways ? 20 : 10;
     EXPECT_EQ(controller.positionPanelX(), 50 - w / 2);
@@ -36,7 +37,7 @@ TEST_F(MobilePositionPanel, TheTextLayerAsStoredAndNoSelectionChangesNothing) {
   controller.setTextHeightMm(8);
   controller.setTextRotationDeg(90);
   controller.setSelectedShapeIndex(-2);
-  controller.syncPositionToPanel();
+  controller.editing().syncPositionToPanel();
   EXPECT_EQ(controller.positionPanelX(), 3.0);
   EXPECT_EQ(controller.positionPanelY(), 4.0);
   EXPECT_EQ(controller.positionPanelWidth(), 30.0);
@@ -46,7 +47,7 @@ TEST_F(MobilePositionPanel, TheTextLayerAsStoredAndNoSelectionChangesNothing) {
     SCOPED_TRACE(index);
     controller.setShapes({std::make_shared<MobileShape>(MobileShapeType::rect, 50, 40, 20, 10)});
     controller.setSelectedShapeIndex(index);
-    controller.syncPositionToPanel();
+    controller.editing().syncPositionToPanel();
     EXPECT_EQ(controller.positionPanelX(), 3.0);
     EXPECT_EQ(controller.positionPanelHeight(), 8.0);
   }

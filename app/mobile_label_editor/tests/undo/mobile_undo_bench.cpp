@@ -1,6 +1,7 @@
 // Recording one undo state of a 1000-shape label (texts, boxes, codes, tables and
 // pictures, a shared variable and a constant source on every text) against its floor:
 // copying the same 1000 shape records into a vector.
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_undo_fixture.h"
 
 #include "testing/bench_timing.h"
@@ -46,9 +47,9 @@ TEST_F(MobileUndoBench, RecordingAStateCostsLittleMoreThanCopyingTheRecords) {
   const auto [pushNs, floorNs] = testing_support::bestOfInTurns(
       5,
       [&] {
-        controller.undoStack.clear();
-        controller.pushUndoState();
-        testing_support::keepResult(controller.undoStack.back().get());
+        controller.document().undoStack.clear();
+        controller.document().pushUndoState();
+        testing_support::keepResult(controller.document().undoStack.back().get());
       },
       [&] {
         floorCopy.clear();
@@ -58,7 +59,7 @@ TEST_F(MobileUndoBench, RecordingAStateCostsLittleMoreThanCopyingTheRecords) {
         }
         testing_support::keepResult(floorCopy.data());
       });
-  ASSERT_EQ(controller.undoStack.back()->shapes.size(), 1000u);
+  ASSERT_EQ(controller.document().undoStack.back()->shapes.size(), 1000u);
   const double ratio = double(pushNs) / double(floorNs);
   std::printf("pushUndoState %.3f ms, floor %.3f ms, ratio %.3f (best of 5)\n", pushNs / 1e6, floorNs / 1e6,
               ratio);
@@ -69,8 +70,8 @@ TEST_F(MobileUndoBench, RecordingAStateCostsLittleMoreThanCopyingTheRecords) {
     const auto [onePush, oneFloor] = testing_support::bestOfInTurns(
         1,
         [&] {
-          controller.undoStack.clear();
-          controller.pushUndoState();
+          controller.document().undoStack.clear();
+          controller.document().pushUndoState();
         },
         [&] {
           floorCopy.clear();

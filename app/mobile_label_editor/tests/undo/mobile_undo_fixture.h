@@ -2,6 +2,7 @@
 
 #include "link/globals.h"
 #include "mobile_label_editor/data/mobile_excel_cache.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_editor_state.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
@@ -38,12 +39,12 @@ class MobileUndoFixture : public testing::Test {
 
   template <typename Change>
   void edit(Change &&change) {
-    controller.pushUndoState();
+    controller.document().pushUndoState();
     change();
     controller.refreshShapes();
   }
 
-  std::string dump() const { return controller.createContentSnapshot().dump(); }
+  std::string dump() const { return controller.document().createContentSnapshot().dump(); }
 
   Json savedSeries;
   MobileLabelContentEditorController controller;

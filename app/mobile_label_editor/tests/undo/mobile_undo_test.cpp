@@ -1,3 +1,6 @@
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_undo_fixture.h"
 
 #include <QSignalSpy>
@@ -14,45 +17,45 @@ TEST_F(MobileUndo, TheStackKeepsTheNewest128StatesAndUndoesBackToTheFirstChange)
   for (int i = 1; i <= 129; ++i) {
     edit([&] { controller.setLabelWidth(100 + i); });
   }
-  EXPECT_EQ(controller.undoStack.size(), 128u);
+  EXPECT_EQ(controller.document().undoStack.size(), 128u);
   // The oldest state (the document before the first change, width 104) is gone.
-  EXPECT_EQ(controller.undoStack.front()->labelWidth, 101.0);
+  EXPECT_EQ(controller.document().undoStack.front()->labelWidth, 101.0);
   for (int i = 0; i < 128; ++i) {
-    controller.undo();
+    controller.document().undo();
   }
   EXPECT_EQ(controller.labelWidth(), 101.0);
   EXPECT_FALSE(controller.canUndo());
   EXPECT_TRUE(controller.canRedo());
-  EXPECT_EQ(controller.redoStack.size(), 128u);
-  controller.undo();  // nothing left: nothing changes
+  EXPECT_EQ(controller.document().redoStack.size(), 128u);
+  controller.document().undo();  // nothing left: nothing changes
   EXPECT_EQ(controller.labelWidth(), 101.0);
-  EXPECT_EQ(controller.redoStack.size(), 128u);
+  EXPECT_EQ(controller.document().redoStack.size(), 128u);
 }
 
 TEST_F(MobileUndo, StacksAndFlagsThroughRecordUndoAndRedo) {
   // A change after an undo empties the redo stack.
   edit([&] { controller.setLabelHeight(30); });
-  controller.undo();
+  controller.document().undo();
   EXPECT_TRUE(controller.canRedo());
   edit([&] { controller.setLabelHeight(40); });
   EXPECT_FALSE(controller.canRedo());
-  EXPECT_TRUE(controller.redoStack.empty());
+  EXPECT_TRUE(controller.document().redoStack.empty());
   EXPECT_TRUE(controller.canUndo());
 
   // Undo on an empty undo stack leaves the redo stack as it is.
-  controller.undo();
-  ASSERT_TRUE(controller.undoStack.empty());
-  ASSERT_EQ(controller.redoStack.size(), 1u);
-  controller.undo();
-  EXPECT_EQ(controller.redoStack.size(), 1u);
+  controller.document().undo();
+  ASSERT_TRUE(controller.document().undoStack.empty());
+  ASSERT_EQ(controller.document().redoStack.size(), 1u);
+  controller.document().undo();
+  EXPECT_EQ(controller.document().redoStack.size(), 1u);
   EXPECT_TRUE(controller.canRedo());
 
   // Redo on an empty redo stack likewise.
-  controller.redo();
+  controller.document().redo();
   EXPECT_EQ(controller.labelHeight(), 40.0);
-  controller.redo();
+  controller.document().redo();
   EXPECT_EQ(controller.labelHeight(), 40.0);
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
 }
 
 TEST_F(MobileUndo, UndoThenRedoGivesBackTheSameDocumentAndStackSizes) {
@@ -63,8 +66,8 @@ TEST_F(MobileUndo, UndoThenRedoGivesBackTheSameDocumentAndStackSizes) {
   auto picture = std::make_shared<MobileShape>(MobileShapeType::image, 30, 20, 10, 10);
   picture->imageBytes = QByteArray("not a real picture");
   controller.setShapes({first, picture});
-  controller.rfidDataLinkers().push_back(shared);
-  controller._resyncRfidMirror();
+  controller.codes().rfidDataLinkers().push_back(shared);
+  controller.codes()._resyncRfidMirror();
   controller.setHasTextWidget(true);
   controller.setTextContent(QStringLiteral("layer"));
 
@@ -75,15 +78,15 @@ TEST_F(MobileUndo, UndoThenRedoGivesBackTheSameDocumentAndStackSizes) {
     controller.setPrintSpeed(6);
   });
   const std::string before = dump();
-  const std::size_t undoSize = controller.undoStack.size();
-  const std::size_t redoSize = controller.redoStack.size();
+  const std::size_t undoSize = controller.document().undoStack.size();
+  const std::size_t redoSize = controller.document().redoStack.size();
 
-  controller.undo();
+  controller.document().undo();
   EXPECT_NE(dump(), before);
-  controller.redo();
+  controller.document().redo();
   EXPECT_EQ(dump(), before);
-  EXPECT_EQ(controller.undoStack.size(), undoSize);
-  EXPECT_EQ(controller.redoStack.size(), redoSize);
+  EXPECT_EQ(controller.document().undoStack.size(), undoSize);
+  EXPECT_EQ(controller.document().redoStack.size(), redoSize);
 }
 
 TEST_F(MobileUndo, EditingTheLiveDocumentInPlaceNeverReachesAState) {
@@ -96,7 +99,7 @@ TEST_F(MobileUndo, EditingTheLiveDocumentInPlaceNeverReachesAState) {
     shape->tableMerges[0][2] = 9;
     std::static_pointer_cast<MobileConstLinker>(shape->dataLinkers[0])->constData = QStringLiteral("b");
   });
-  controller.undo();
+  controller.document().undo();
   const MobileShape &restored = *controller.shapes()[0];
   EXPECT_EQ(restored.x, 10.0);
   EXPECT_EQ(restored.tableMerges[0][2], 1);
@@ -105,7 +108,7 @@ TEST_F(MobileUndo, EditingTheLiveDocumentInPlaceNeverReachesAState) {
 
   // The restored shapes are edited in place too: the redo state stays as recorded.
   controller.shapes()[0]->x = 70;
-  controller.redo();
+  controller.document().redo();
   EXPECT_EQ(controller.shapes()[0]->x, 50.0);
 }
 
@@ -113,11 +116,11 @@ TEST_F(MobileUndo, AStateStillHeldByTheTextSheetIsNotEditedThroughTheLiveDocumen
   controller.setShapes({textShape(QStringLiteral("one"))});
   edit([&] { controller.shapes()[0]->x = 30; });
   // The sheet saves both stacks before its first change; cancelling puts them back.
-  controller.textSheetSavedUndoStack = controller.undoStack;
-  controller.undo();
+  controller.editing().textSheetSavedUndoStack = controller.document().undoStack;
+  controller.document().undo();
   controller.shapes()[0]->x = 99;  // an edit of the sheet, in place
-  controller.undoStack = *controller.textSheetSavedUndoStack;
-  controller.undo();
+  controller.document().undoStack = *controller.editing().textSheetSavedUndoStack;
+  controller.document().undo();
   EXPECT_EQ(controller.shapes()[0]->x, 10.0);
 }
 
@@ -126,33 +129,33 @@ TEST_F(MobileUndo, OneOpeningOfTheTextSheetIsOneStep) {
   controller.setHasUnsavedChanges(false);
   const QString typed[] = {QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("abc")};
   for (const QString &text : typed) {
-    controller.pushUndoState();
-    controller.textSheetTransactionStarted = true;  // the sheet marks its first edit
+    controller.document().pushUndoState();
+    controller.editing().textSheetTransactionStarted = true;  // the sheet marks its first edit
     controller.setTextContent(text);
   }
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
   EXPECT_TRUE(controller.hasUnsavedChanges());
-  controller.undo();
+  controller.document().undo();
   EXPECT_EQ(controller.textContent(), QString());
 
   // With the sheet closed every call records.
   controller.setIsTextSheetOpen(false);
-  controller.pushUndoState();
-  controller.pushUndoState();
-  EXPECT_EQ(controller.undoStack.size(), 2u);
+  controller.document().pushUndoState();
+  controller.document().pushUndoState();
+  EXPECT_EQ(controller.document().undoStack.size(), 2u);
 }
 
 TEST_F(MobileUndo, RecordingMarksTheDocumentChangedUnlessAStateIsBeingApplied) {
-  controller.isApplyingState = true;
-  controller.pushUndoState();
+  controller.document().isApplyingState = true;
+  controller.document().pushUndoState();
   EXPECT_FALSE(controller.hasUnsavedChanges());
-  EXPECT_EQ(controller.undoStack.size(), 1u);
-  controller.isApplyingState = false;
-  controller.pushUndoState();
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  controller.document().isApplyingState = false;
+  controller.document().pushUndoState();
   EXPECT_TRUE(controller.hasUnsavedChanges());
   // Undo itself leaves the flag to the change watcher.
   controller.setHasUnsavedChanges(false);
-  controller.undo();
+  controller.document().undo();
   EXPECT_FALSE(controller.hasUnsavedChanges());
 }
 
@@ -165,10 +168,10 @@ TEST_F(MobileUndo, SharedVariablesComeBackAsTheOneRegisteredInstance) {
   a->dataLinkers = {shared, loose};
   b->dataLinkers = {shared};
   controller.setShapes({a, b});
-  controller.rfidDataLinkers() = {shared};
+  controller.codes().rfidDataLinkers() = {shared};
 
   edit([&] { controller.setLabelWidth(60); });
-  controller.undo();
+  controller.document().undo();
 
   const auto &live = controller.sharedLinkers();
   ASSERT_EQ(live.size(), 2u);
@@ -177,7 +180,7 @@ TEST_F(MobileUndo, SharedVariablesComeBackAsTheOneRegisteredInstance) {
   const auto &shapes = controller.shapes();
   EXPECT_EQ(shapes[0]->dataLinkers[0], live[0]);
   EXPECT_EQ(shapes[1]->dataLinkers[0], live[0]);
-  EXPECT_EQ(controller.rfidDataLinkers()[0], live[0]);
+  EXPECT_EQ(controller.codes().rfidDataLinkers()[0], live[0]);
   EXPECT_EQ(shapes[0]->dataLinkers[1], live[1]);
   // The data of the variable came back with it.
   EXPECT_EQ(live[0]->getDisplayData(), QStringLiteral("A1"));
@@ -187,7 +190,7 @@ TEST_F(MobileUndo, WhatUndoRestoresAndWhatItLeaves) {
   controller.setShapes({textShape(QStringLiteral("a")), textShape(QStringLiteral("b"))});
   controller.setSelectedShapeIndex(1);
   controller.setExcelStartRecord(1);
-  controller.rfidMemoryBank = QStringLiteral("EPC");
+  controller.codes().rfidMemoryBank = QStringLiteral("EPC");
   edit([&] {});
   controller.setSelectedShapeIndex(0);
   controller.setMultiSelectedIndices({0, 1});
@@ -195,16 +198,16 @@ TEST_F(MobileUndo, WhatUndoRestoresAndWhatItLeaves) {
   controller.setActiveToolIndex(3);
   controller.setPanelMode(2);
   controller.setExcelStartRecord(7);
-  controller.rfidMemoryBank = QStringLiteral("USER");
+  controller.codes().rfidMemoryBank = QStringLiteral("USER");
 
-  controller.undo();
+  controller.document().undo();
   EXPECT_EQ(controller.selectedShapeIndex(), 1);
   EXPECT_TRUE(controller.multiSelectedIndices().empty());
   EXPECT_TRUE(controller.isMultiSelectMode());
   EXPECT_EQ(controller.activeToolIndex(), 3);
   EXPECT_EQ(controller.panelMode(), 2);
   EXPECT_EQ(controller.excelStartRecord(), 7);
-  EXPECT_EQ(controller.rfidMemoryBank, QStringLiteral("USER"));
+  EXPECT_EQ(controller.codes().rfidMemoryBank, QStringLiteral("USER"));
 }
 
 TEST_F(MobileUndo, ATextLayerIndexPastTheStatesShapesIsClampedToTheirCount) {
@@ -212,7 +215,7 @@ TEST_F(MobileUndo, ATextLayerIndexPastTheStatesShapesIsClampedToTheirCount) {
       {textShape(QStringLiteral("a")), textShape(QStringLiteral("b")), textShape(QStringLiteral("c"))});
   controller.setTextLayerIndex(7);
   edit([&] { controller.setTextLayerIndex(1); });
-  controller.undo();
+  controller.document().undo();
   EXPECT_EQ(controller.textLayerIndex(), 3);
 }
 
@@ -225,7 +228,7 @@ TEST_F(MobileUndo, UndoTellsTheViewsAndSyncsThePanel) {
   QSignalSpy ids(&controller, qOverload<const QString &>(&MobileLabelContentEditorController::updated));
   const int revision = controller.rfidRevision();
 
-  controller.undo();
+  controller.document().undo();
   ASSERT_EQ(ids.count(), 1);
   EXPECT_EQ(ids.at(0).at(0).toString(), QStringLiteral("textRotation"));
   EXPECT_GT(controller.rfidRevision(), revision);
@@ -242,8 +245,8 @@ TEST_F(MobileUndo, StateCopiesSharePicturesAndDropTheCropCache) {
   picture->croppedImageBytes = QByteArray("cached");
   picture->cropCacheKey = QStringLiteral("key");
   controller.setShapes({picture});
-  controller.pushUndoState();
-  const MobileShape &copy = *controller.undoStack.back()->shapes[0];
+  controller.document().pushUndoState();
+  const MobileShape &copy = *controller.document().undoStack.back()->shapes[0];
   EXPECT_EQ(copy.imageBytes->constData(), picture->imageBytes->constData());
   EXPECT_EQ(copy.pdfPages[1].constData(), picture->pdfPages[1].constData());
   EXPECT_FALSE(copy.croppedImageBytes);
@@ -257,8 +260,8 @@ TEST_F(MobileUndo, EveryStateOfALargePictureSharesTheLiveBuffer) {
   for (int i = 0; i < 128; ++i) {
     edit([&] { controller.shapes()[0]->x = 30 + i; });
   }
-  ASSERT_EQ(controller.undoStack.size(), 128u);
-  for (const auto &state : controller.undoStack) {
+  ASSERT_EQ(controller.document().undoStack.size(), 128u);
+  for (const auto &state : controller.document().undoStack) {
     ASSERT_TRUE(state->shapes[0]->imageBytes);
     EXPECT_EQ(state->shapes[0]->imageBytes->constData(), picture->imageBytes->constData());
   }

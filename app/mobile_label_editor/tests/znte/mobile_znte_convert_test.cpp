@@ -1,5 +1,6 @@
 // Desktop elements as phone shapes: geometry in canvas units, the per-kind fields and
 // the bounds the phone puts on outside values.
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_znte_fixture.h"
 
 #include "mobile_label_editor/codes/mobile_barcode_zint_settings.h"
@@ -151,8 +152,8 @@ TEST_F(ZnteConvert, LinearCodeWithoutDataOpensEncodable) {
     SCOPED_TRACE(kind.widgetType().toStdString());
     const auto code = convertOne({{"widgetType", kind.widgetType().toStdString()}, {"x_dimension", 4}});
     ASSERT_TRUE(code);
-    const QString data = controller.previewDataForShape(*code);
-    const ZintRequest request = controller._barcodeZintSpecForShape(*code, data).request();
+    const QString data = controller.codes().previewDataForShape(*code);
+    const ZintRequest request = controller.codes()._barcodeZintSpecForShape(*code, data).request();
     const zint::BarcodeResult result = BarcodeGenerationService::instance().generate(request);
     EXPECT_TRUE(result.success) << request.toString().toStdString() << ": " << result.message.toStdString();
     EXPECT_EQ(code->effectiveBarcodeXDimension(), 4);

@@ -1,5 +1,7 @@
 // A document written by the desktop editor's own save opens on the phone by conversion,
 // each element where the desktop put it.
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_znte_fixture.h"
 
 #include "label_editor/editor/label_editor_controller.h"
@@ -91,7 +93,7 @@ TEST_F(ZnteDesktopProducer, DesktopSaveOpensWithTheSameGeometry) {
     EXPECT_NEAR(shape.width, e.w, 1e-6) << e.uuid;
     EXPECT_NEAR(shape.height, e.h, 1e-6) << e.uuid;
   }
-  EXPECT_TRUE(controller.unsupportedDocumentWidgets.empty());
+  EXPECT_TRUE(controller.document().unsupportedDocumentWidgets.empty());
   EXPECT_FALSE(controller.hasUnsavedChanges());
 }
 
@@ -157,7 +159,7 @@ TEST_F(ZnteDesktopProducer, DesktopDataLinksOpenAsPhoneSources) {
   ASSERT_EQ(headless.size(), 2u);
   EXPECT_EQ(headless[0]->toJson()["selectedRows"].dump(), "[1,2,4]");
   // Both slots hold the one registered variable.
-  const auto site = controller.findSharedLinker(QStringLiteral("site"));
+  const auto site = controller.codes().findSharedLinker(QStringLiteral("site"));
   ASSERT_TRUE(site);
   EXPECT_EQ(links[4], site);
   EXPECT_EQ(headless[1], site);
@@ -186,10 +188,10 @@ TEST_F(ZnteDesktopProducer, EveryLinearKindOpensAsThePhonesSymbologyOfIt) {
     const MobileBarcodeKind *kind = mobile_barcode_kinds::ofDesktopKind(kinds[i]);
     ASSERT_TRUE(kind);
     EXPECT_EQ(shape.barcodeType, QString::fromLatin1(kind->name));
-    const QString data = controller.previewDataForShape(shape);
+    const QString data = controller.codes().previewDataForShape(shape);
     EXPECT_EQ(data, linearSymbology(kinds[i])->defaultData);
     const ZintRequest onDesktop = codes[i]->buildZintRequest();
-    const ZintRequest onPhone = controller._barcodeZintSpecForShape(shape, data).request();
+    const ZintRequest onPhone = controller.codes()._barcodeZintSpecForShape(shape, data).request();
     EXPECT_EQ(onPhone.symbology, onDesktop.symbology);
     for (const ZintRequest &request : {onDesktop, onPhone}) {
       const zint::BarcodeResult result = BarcodeGenerationService::instance().generate(request);

@@ -6,6 +6,7 @@
 #include "link/globals.h"
 #include "mobile/phone_notices.h"
 #include "mobile_label_editor/data/mobile_excel_cache.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/image/mobile_file_picker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
@@ -121,7 +122,7 @@ class ZnteLoadFixture : public testing::Test {
     file.write(text.data(), static_cast<qint64>(text.size()));
   }
 
-  bool load() { return QCoro::waitFor(controller.loadFromZnte()); }
+  bool load() { return QCoro::waitFor(controller.document().loadFromZnte()); }
   bool loadDocument(const Json &doc) {
     writeAndPick(doc);
     return load();

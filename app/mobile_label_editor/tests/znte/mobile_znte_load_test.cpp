@@ -1,5 +1,7 @@
 // Opening desktop label documents: the picker, the checks, the trusted phone snapshot,
 // the rollback of a failed load and the unsupported elements.
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_znte_fixture.h"
 
 #include "label_editor/repositories/label_file_repository.h"
@@ -21,7 +23,7 @@ TEST_F(ZnteLoad, CancelledPickerChangesNothingAndAsksForOneKind) {
   EXPECT_TRUE(controller.hasUnsavedChanges());
   picker->answer = QString();
   EXPECT_FALSE(load());
-  EXPECT_FALSE(controller.lastDocumentJson);
+  EXPECT_FALSE(controller.document().lastDocumentJson);
 }
 
 TEST_F(ZnteLoad, ConvertsLabelSettingsAndMarksTheLabelUnchanged) {
@@ -50,15 +52,15 @@ TEST_F(ZnteLoad, ConvertsLabelSettingsAndMarksTheLabelUnchanged) {
   EXPECT_EQ(controller.printSpeed(), 4);     // missing: the default
   EXPECT_EQ(controller.printDensity(), 10);  // missing: the default
   EXPECT_FALSE(controller.hasUnsavedChanges());
-  ASSERT_TRUE(controller.lastDocumentJson);
-  EXPECT_EQ(controller.lastDocumentJson->at("labelsetting").at("labelWidth"), 70.0);
+  ASSERT_TRUE(controller.document().lastDocumentJson);
+  EXPECT_EQ(controller.document().lastDocumentJson->at("labelsetting").at("labelWidth"), 70.0);
 }
 
 TEST_F(ZnteLoad, LabelWidthGivenAsTextFailsAndRestoresTheLabel) {
   controller.setLabelWidth(55);
   controller.setShapes({std::make_shared<MobileShape>(MobileShapeType::rect, 5, 5, 4, 4)});
   controller.setHasUnsavedChanges(true);
-  controller.unsupportedDocumentWidgets = {Json{{"uuid", "kept"}}};
+  controller.document().unsupportedDocumentWidgets = {Json{{"uuid", "kept"}}};
   testing::internal::CaptureStderr();
   EXPECT_FALSE(loadDocument(document({{"labelWidth", "50"}}, {entry("t", {{"widgetType", "Text"}})})));
   const std::string log = testing::internal::GetCapturedStderr();
@@ -67,9 +69,9 @@ TEST_F(ZnteLoad, LabelWidthGivenAsTextFailsAndRestoresTheLabel) {
   ASSERT_EQ(controller.shapes().size(), 1u);
   EXPECT_EQ(controller.shapes().front()->type, MobileShapeType::rect);
   EXPECT_TRUE(controller.hasUnsavedChanges());
-  ASSERT_EQ(controller.unsupportedDocumentWidgets.size(), 1u);
-  EXPECT_EQ(controller.unsupportedDocumentWidgets.front().at("uuid"), "kept");
-  EXPECT_FALSE(controller.isApplyingState);
+  ASSERT_EQ(controller.document().unsupportedDocumentWidgets.size(), 1u);
+  EXPECT_EQ(controller.document().unsupportedDocumentWidgets.front().at("uuid"), "kept");
+  EXPECT_FALSE(controller.document().isApplyingState);
 }
 
 // Sizes are judged when the file is read, as the label setup judges them: a side below
@@ -128,7 +130,7 @@ TEST_F(ZnteLoad, FileReaderRefusesFilesOverItsLimitBeforeReading) {
   EXPECT_THROW(LabelFileRepository::readFileAsString(path, 99), LabelFileReadError);
   EXPECT_EQ(LabelFileRepository::readFileAsString(path, 100).size(), 100);
   EXPECT_EQ(LabelFileRepository::readFileAsString(path).size(), 100);
-  EXPECT_EQ(MobileLabelContentEditorController::kMaxZnteFileBytes, 256LL * 1024 * 1024);
+  EXPECT_EQ(MobileLabelDocument::kMaxZnteFileBytes, 256LL * 1024 * 1024);
 }
 
 TEST_F(ZnteLoad, UnknownElementsAreKeptAndReportedNonMapsDropped) {
@@ -138,15 +140,15 @@ TEST_F(ZnteLoad, UnknownElementsAreKeptAndReportedNonMapsDropped) {
   doc["zVendor"] = {{"kept", true}};
   ASSERT_TRUE(loadDocument(doc));
   ASSERT_EQ(controller.shapes().size(), 1u);
-  ASSERT_EQ(controller.unsupportedDocumentWidgets.size(), 2u);
-  EXPECT_EQ(controller.unsupportedDocumentWidgets[0].at("uuid"), "w");
-  EXPECT_EQ(controller.unsupportedDocumentWidgets[1].at("uuid"), "w2");
-  EXPECT_EQ(controller.unsupportedZnteWidgetDetails(), "Weather (sky), Clock");
+  ASSERT_EQ(controller.document().unsupportedDocumentWidgets.size(), 2u);
+  EXPECT_EQ(controller.document().unsupportedDocumentWidgets[0].at("uuid"), "w");
+  EXPECT_EQ(controller.document().unsupportedDocumentWidgets[1].at("uuid"), "w2");
+  EXPECT_EQ(controller.document().unsupportedZnteWidgetDetails(), "Weather (sky), Clock");
   ASSERT_EQ(notices->infos.size(), 1);
   EXPECT_TRUE(notices->infos.front().contains("Weather (sky), Clock"))
       << notices->infos.front().toStdString();
   EXPECT_EQ(notices->durations.front(), 6000);
-  EXPECT_TRUE(controller.lastDocumentJson->contains("zVendor"));
+  EXPECT_TRUE(controller.document().lastDocumentJson->contains("zVendor"));
 }
 
 TEST_F(ZnteLoad, SharedVariableByNameIsOneRegisteredInstance) {
@@ -174,14 +176,14 @@ TEST_F(ZnteLoad, LaterOfTwoRfidElementsWins) {
                        {"displayData", "BEEF"}};
   ASSERT_TRUE(loadDocument(document(Json::object(), {entry(" r1 ", first), entry(" r2 ", second)})));
   EXPECT_TRUE(controller.shapes().empty());
-  EXPECT_EQ(controller.sourceZnteRfidUuid, QStringLiteral("r2"));
-  EXPECT_EQ(controller.rfidMemoryBank, "TID");
-  EXPECT_EQ(controller.rfidDataFormat, "ASCII");
-  EXPECT_EQ(controller.rfidStartBlock, "0");
-  EXPECT_EQ(controller.rfidAccessNewPassword, "11112222");  // decrypted from the file
-  EXPECT_TRUE(controller.rfidIsModifyKillPassword);
-  EXPECT_EQ(controller.rfidEpcBlockBtn, (MobileRfidOptionChoice{false, true, false}));
-  EXPECT_EQ(controller.rfidRawData(), "BEEF");
+  EXPECT_EQ(controller.codes().sourceZnteRfidUuid, QStringLiteral("r2"));
+  EXPECT_EQ(controller.codes().rfidMemoryBank, "TID");
+  EXPECT_EQ(controller.codes().rfidDataFormat, "ASCII");
+  EXPECT_EQ(controller.codes().rfidStartBlock, "0");
+  EXPECT_EQ(controller.codes().rfidAccessNewPassword, "11112222");  // decrypted from the file
+  EXPECT_TRUE(controller.codes().rfidIsModifyKillPassword);
+  EXPECT_EQ(controller.codes().rfidEpcBlockBtn, (MobileRfidOptionChoice{false, true, false}));
+  EXPECT_EQ(controller.codes().rfidRawData(), "BEEF");
 }
 
 // A document saved by the phone: its snapshot attached over its standard content.
@@ -194,9 +196,9 @@ class ZnteTrusted : public ZnteLoad {
     text->textContent = QStringLiteral("phone text");
     text->textArcAngle = 90;
     phone.setShapes({text});
-    phone.rfidShape->dataLinkers = {std::make_shared<MobileConstLinker>(QStringLiteral("C0FFEE"))};
-    phone.rfidMemoryBank = QStringLiteral("USER");
-    Json snapshot = phone.createContentSnapshot();
+    phone.codes().rfidShape->dataLinkers = {std::make_shared<MobileConstLinker>(QStringLiteral("C0FFEE"))};
+    phone.codes().rfidMemoryBank = QStringLiteral("USER");
+    Json snapshot = phone.document().createContentSnapshot();
     snapshot.erase("sourceTphDpi");
     for (auto it = extraSnapshotKeys.begin(); it != extraSnapshotKeys.end(); ++it) {
       snapshot[it.key()] = it.value();
@@ -214,10 +216,10 @@ TEST_F(ZnteTrusted, UnchangedPhoneDocumentOpensFromItsSnapshot) {
   ASSERT_EQ(controller.shapes().size(), 1u);
   EXPECT_EQ(controller.shapes().front()->textContent, "phone text");
   EXPECT_EQ(controller.shapes().front()->textArcAngle, 90);
-  EXPECT_EQ(controller.rfidMemoryBank, "USER");
-  EXPECT_EQ(controller.rfidRawData(), "C0FFEE");
+  EXPECT_EQ(controller.codes().rfidMemoryBank, "USER");
+  EXPECT_EQ(controller.codes().rfidRawData(), "C0FFEE");
   EXPECT_EQ(controller.labelWidth(), 40.0);
-  ASSERT_EQ(controller.unsupportedDocumentWidgets.size(), 1u);
+  ASSERT_EQ(controller.document().unsupportedDocumentWidgets.size(), 1u);
   EXPECT_FALSE(controller.hasUnsavedChanges());
 }
 
@@ -233,11 +235,11 @@ TEST_F(ZnteTrusted, DesktopEditOpensByConversion) {
 TEST_F(ZnteTrusted, DpiFromSnapshotElseLabelSettingElseNone) {
   ASSERT_TRUE(loadDocument(phoneDocument(Json::object())));  // neither given
   EXPECT_FALSE(notices->durations.contains(4000));
-  EXPECT_EQ(controller.barcodeGeometryDpi, 300);
+  EXPECT_EQ(controller.codes().barcodeGeometryDpi, 300);
 
   ASSERT_TRUE(loadDocument(phoneDocument({{"sourceTphDpi", 0}})));
   EXPECT_EQ(notices->durations.count(4000), 1);
-  EXPECT_EQ(controller.barcodeGeometryDpi, 300);  // re-fitted to the printer
+  EXPECT_EQ(controller.codes().barcodeGeometryDpi, 300);  // re-fitted to the printer
 
   Json doc = phoneDocument(Json::object());
   doc["labelsetting"]["tphDpi"] = 2;

@@ -1,3 +1,5 @@
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_znte_fixture.h"
 
 #include "core/app_config.h"
@@ -76,7 +78,7 @@ class ZnteSave : public ZnteLoadFixture {
   }
 
   std::optional<QString> save(bool share = false, bool redact = false) {
-    return QCoro::waitFor(controller.saveToZnte(share, redact));
+    return QCoro::waitFor(controller.document().saveToZnte(share, redact));
   }
   static Json readDocument(const QString &path) {
     QFile file(path);
@@ -102,7 +104,8 @@ TEST_F(ZnteSave, TheFileNameIsTheLabelsWithUnsafeCharactersReplaced) {
       {"货架 1", "货架 1.znte"},
   };
   for (const auto &c : cases) {
-    EXPECT_EQ(Controller::znteFileName(QString::fromUtf8(c.name)), QString::fromUtf8(c.file)) << c.name;
+    EXPECT_EQ(MobileLabelDocument::znteFileName(QString::fromUtf8(c.name)), QString::fromUtf8(c.file))
+        << c.name;
   }
 }
 
@@ -111,7 +114,7 @@ TEST_F(ZnteSave, LabelSettingsHaveTheDesktopKeysInOrder) {
   controller.setColsGaps(3);
   controller.setPaperLeftMargin(2);
   controller.setPaperWidth(0);
-  Json settings = controller.buildLabelSettingsForZnte();
+  Json settings = controller.document().buildLabelSettingsForZnte();
   std::vector<std::string> keys;
   for (auto it = settings.begin(); it != settings.end(); ++it) {
     keys.push_back(it.key());
@@ -143,19 +146,19 @@ TEST_F(ZnteSave, LabelSettingsHaveTheDesktopKeysInOrder) {
   EXPECT_EQ(settings["paperWidth"], 105.0);
   EXPECT_EQ(settings["fonts"], Json::array());
   controller.setPaperWidth(120);
-  EXPECT_EQ(controller.buildLabelSettingsForZnte()["paperWidth"], 120.0);
+  EXPECT_EQ(controller.document().buildLabelSettingsForZnte()["paperWidth"], 120.0);
 
   const struct {
     int dpi;
     int index;
   } dpis[] = {{203, 0}, {300, 1}, {600, 2}};
   for (const auto &d : dpis) {
-    controller.barcodeGeometryDpi = d.dpi;
-    EXPECT_EQ(controller.buildLabelSettingsForZnte()["tphDpi"], d.index) << d.dpi;
+    controller.codes().barcodeGeometryDpi = d.dpi;
+    EXPECT_EQ(controller.document().buildLabelSettingsForZnte()["tphDpi"], d.index) << d.dpi;
   }
   controller.setNumCols(0);
   controller.setNumRows(0);
-  settings = controller.buildLabelSettingsForZnte();
+  settings = controller.document().buildLabelSettingsForZnte();
   EXPECT_EQ(settings["numCols"], 1);
   EXPECT_EQ(settings["numRows"], 1);
 }
@@ -168,8 +171,8 @@ TEST_F(ZnteSave, ASavedLabelReopensThroughItsSnapshot) {
   EXPECT_EQ(*written, folder.filePath(QStringLiteral("Shelf.znte")));
   EXPECT_EQ(picker->saveAsked, (QStringList{i18n::tr(QStringLiteral("selectSaveLocation")),
                                             QStringLiteral("Shelf.znte"), "znte"}));
-  EXPECT_FALSE(controller.lastSaveCancelled);
-  ASSERT_TRUE(controller.lastDocumentJson);
+  EXPECT_FALSE(controller.document().lastSaveCancelled);
+  ASSERT_TRUE(controller.document().lastDocumentJson);
 
   const Json doc = readDocument(*written);
   EXPECT_TRUE(SerializationManager::canUseMobileSnapshot(doc));
@@ -184,10 +187,10 @@ TEST_F(ZnteSave, ASavedLabelReopensThroughItsSnapshot) {
   ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
   EXPECT_TRUE(raw.readAll().startsWith("{\n  \""));
 
-  const Json before = controller.createContentSnapshot();
+  const Json before = controller.document().createContentSnapshot();
   MobileLabelContentEditorController reopened;
-  ASSERT_TRUE(reopened.loadZnteFile(*written));
-  EXPECT_EQ(reopened.createContentSnapshot(), before);
+  ASSERT_TRUE(reopened.document().loadZnteFile(*written));
+  EXPECT_EQ(reopened.document().createContentSnapshot(), before);
 
   // Saved again at the name with its extension: used as it is, nothing asked.
   picker->saveAnswer = *written;
@@ -201,7 +204,7 @@ TEST_F(ZnteSave, AnAppendedNameThatExistsIsReplacedOnlyWhenAllowed) {
   picker->saveAnswer = folder.filePath(QStringLiteral("Shelf"));
   EXPECT_EQ(save(), std::nullopt);
   EXPECT_EQ(picker->replaceAsked, QStringList{existing});
-  EXPECT_TRUE(controller.lastSaveCancelled);
+  EXPECT_TRUE(controller.document().lastSaveCancelled);
   QFile file(existing);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), "old");
@@ -214,20 +217,20 @@ TEST_F(ZnteSave, AnAppendedNameThatExistsIsReplacedOnlyWhenAllowed) {
 TEST_F(ZnteSave, CancelledOrFailedSavesWriteNothingAndTellThemApart) {
   picker->saveAnswer = std::nullopt;
   EXPECT_EQ(save(), std::nullopt);
-  EXPECT_TRUE(controller.lastSaveCancelled);
-  EXPECT_FALSE(controller.lastDocumentJson);
+  EXPECT_TRUE(controller.document().lastSaveCancelled);
+  EXPECT_FALSE(controller.document().lastDocumentJson);
 
   picker->saveAnswer = folder.filePath(QStringLiteral("First.znte"));
   ASSERT_TRUE(save());
-  const auto base = controller.lastDocumentJson;
+  const auto base = controller.document().lastDocumentJson;
 
   // A failed write: none, no cancel, the merge base and any old file as they were.
   const QString notAFolder = folder.filePath(QStringLiteral("plain"));
   writeText(notAFolder, "x");
   picker->saveAnswer = notAFolder + QStringLiteral("/Old.znte");
   EXPECT_EQ(save(), std::nullopt);
-  EXPECT_FALSE(controller.lastSaveCancelled);
-  EXPECT_EQ(controller.lastDocumentJson, base);
+  EXPECT_FALSE(controller.document().lastSaveCancelled);
+  EXPECT_EQ(controller.document().lastDocumentJson, base);
 
   const QString locked = folder.filePath(QStringLiteral("locked"));
   ASSERT_TRUE(QDir().mkpath(locked));
@@ -240,7 +243,7 @@ TEST_F(ZnteSave, CancelledOrFailedSavesWriteNothingAndTellThemApart) {
   QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   if (lockHolds) {
     EXPECT_EQ(lockedSave, std::nullopt);
-    EXPECT_EQ(controller.lastDocumentJson, base);
+    EXPECT_EQ(controller.document().lastDocumentJson, base);
     QFile file(target);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "old");
@@ -249,7 +252,7 @@ TEST_F(ZnteSave, CancelledOrFailedSavesWriteNothingAndTellThemApart) {
   // A write that fails part way, for every user (the process's file size limit): none,
   // the old file as it was and no temporary file beside it.
   writeText(target, "old");  // a user above permissions saved over it just now
-  const auto lastBase = controller.lastDocumentJson;
+  const auto lastBase = controller.document().lastDocumentJson;
   rlimit before{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
   const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -261,8 +264,8 @@ TEST_F(ZnteSave, CancelledOrFailedSavesWriteNothingAndTellThemApart) {
   setrlimit(RLIMIT_FSIZE, &before);
   std::signal(SIGXFSZ, previousHandler);
   EXPECT_EQ(cutSave, std::nullopt);
-  EXPECT_FALSE(controller.lastSaveCancelled);
-  EXPECT_EQ(controller.lastDocumentJson, lastBase);
+  EXPECT_FALSE(controller.document().lastSaveCancelled);
+  EXPECT_EQ(controller.document().lastDocumentJson, lastBase);
   QFile file(target);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), "old");
@@ -270,9 +273,9 @@ TEST_F(ZnteSave, CancelledOrFailedSavesWriteNothingAndTellThemApart) {
 }
 
 TEST_F(ZnteSave, ASharedCopyIsOwnerOnlyUniqueAndRedactedWhenAsked) {
-  controller.rfidShape->textContent = QStringLiteral("E2801160");
-  controller.rfidAccessNewPassword = QStringLiteral("12345678");
-  controller.rfidKillPassword = QStringLiteral("87654321");
+  controller.codes().rfidShape->textContent = QStringLiteral("E2801160");
+  controller.codes().rfidAccessNewPassword = QStringLiteral("12345678");
+  controller.codes().rfidKillPassword = QStringLiteral("87654321");
   controller.setLabelName(QStringLiteral("a/b"));
   const auto first = save(true, true);
   const auto second = save(true, false);  // the same millisecond
@@ -288,8 +291,8 @@ TEST_F(ZnteSave, ASharedCopyIsOwnerOnlyUniqueAndRedactedWhenAsked) {
   EXPECT_EQ(modeOf(*second), 0600);
   EXPECT_EQ(modeOf(mobile_share_folder::path()), 0700);
   // A shared copy is no save: the merge base stays.
-  EXPECT_FALSE(controller.lastDocumentJson);
-  EXPECT_FALSE(controller.lastSaveCancelled);
+  EXPECT_FALSE(controller.document().lastDocumentJson);
+  EXPECT_FALSE(controller.document().lastSaveCancelled);
 
   std::vector<std::string> redacted;
   passwordValuesOf(readDocument(*first), redacted);
@@ -301,7 +304,7 @@ TEST_F(ZnteSave, ASharedCopyIsOwnerOnlyUniqueAndRedactedWhenAsked) {
   std::vector<std::string> full;
   passwordValuesOf(readDocument(*second), full);
   EXPECT_NE(std::find(full.begin(), full.end(), "12345678"), full.end());
-  EXPECT_EQ(controller.rfidAccessNewPassword, QStringLiteral("12345678"));
+  EXPECT_EQ(controller.codes().rfidAccessNewPassword, QStringLiteral("12345678"));
 }
 
 TEST_F(ZnteSave, ALoadedDocumentKeepsWhatThePhoneDoesNotKnow) {
@@ -339,7 +342,7 @@ TEST_F(ZnteSave, ALoadedDocumentKeepsWhatThePhoneDoesNotKnow) {
   const double xBefore = controller.shapes()[0]->x;
   const QString changedPath = writeAndPick(changed, QStringLiteral("changed.znte"));
   MobileLabelContentEditorController reopened;
-  ASSERT_TRUE(reopened.loadZnteFile(changedPath));
+  ASSERT_TRUE(reopened.document().loadZnteFile(changedPath));
   ASSERT_EQ(reopened.shapes().size(), 1u);
   EXPECT_NEAR(reopened.shapes()[0]->x - xBefore, 10.0, 1e-6);
 }
@@ -352,7 +355,7 @@ TEST_F(ZnteSave, TheLabelIsWrittenForThePrintersResolution) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.printerIndex);
     globals::printerSeries["tphDpi"] = c.printerIndex;
-    controller.barcodeGeometryDpi = 300;
+    controller.codes().barcodeGeometryDpi = 300;
     picker->saveAnswer = folder.filePath(QStringLiteral("dpi.znte"));
     const auto written = save();
     ASSERT_TRUE(written);

@@ -1,6 +1,8 @@
 // The tool row and its panel host on the editing screen, and the two multi-select panels.
 
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor_pages/chrome/mobile_component_list_panel.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
 #include "mobile_label_editor_pages/chrome/mobile_multi_select_panels.h"
@@ -52,7 +54,7 @@ class BottomToolbar : public EditorPageFixture {
   }
   void multiSelect(const MobileIndexSet &indices) {
     if (!controller->isMultiSelectMode()) {
-      controller->toggleMultiSelectMode();
+      controller->editing().toggleMultiSelectMode();
     }
     controller->setMultiSelectedIndices(indices);
     frame();
@@ -97,16 +99,16 @@ TEST_F(BottomToolbar, ATapOnAToolOpensItsPanelAndClearsTheSelectionOnlyWhenTheTo
 
 TEST_F(BottomToolbar, RfidOnALabelWithoutDataGetsTheDefaultOnceAndItsPanel) {
   open(104, 75);
-  ASSERT_TRUE(controller->rfidRawData().isEmpty());
+  ASSERT_TRUE(controller->codes().rfidRawData().isEmpty());
   tapTool(5);
-  EXPECT_EQ(controller->rfidRawData(), QStringLiteral("123ABC"));
-  ASSERT_EQ(controller->rfidDataLinkers().size(), 1u);
+  EXPECT_EQ(controller->codes().rfidRawData(), QStringLiteral("123ABC"));
+  ASSERT_EQ(controller->codes().rfidDataLinkers().size(), 1u);
   EXPECT_TRUE(controller->hasUnsavedChanges());
   ASSERT_NE(hostedAs<RfidPropertiesPanel>(), nullptr);
   tapTool(0);
   tapTool(5);
-  EXPECT_EQ(controller->rfidDataLinkers().size(), 1u) << "tapping again adds nothing";
-  EXPECT_EQ(controller->rfidRawData(), QStringLiteral("123ABC"));
+  EXPECT_EQ(controller->codes().rfidDataLinkers().size(), 1u) << "tapping again adds nothing";
+  EXPECT_EQ(controller->codes().rfidRawData(), QStringLiteral("123ABC"));
 }
 
 TEST_F(BottomToolbar, EachToolShowsItsPanel) {

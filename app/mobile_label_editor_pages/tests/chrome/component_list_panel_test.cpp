@@ -1,3 +1,5 @@
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor_pages/chrome/mobile_component_list_panel.h"
 #include "mobile_label_editor_pages/chrome/mobile_component_list_row.h"
 #include "panels/panel_gallery.h"
@@ -224,7 +226,7 @@ TEST_F(ComponentList, RowButtonsAlsoSelectTheirComponent) {
   EXPECT_EQ(controller.selectedShapeIndex(), 1);
   EXPECT_TRUE(controller.shapes()[1]->locked);
   EXPECT_TRUE(controller.isSelectedShapeLocked());
-  EXPECT_EQ(controller.undoStack.size(), 2u);
+  EXPECT_EQ(controller.document().undoStack.size(), 2u);
   EXPECT_TRUE(list->rowWidget(0)->isSelectedRow());  // shape 1 is the top row
 
   QTest::mouseClick(button(QStringLiteral("component_out_of_bounds_1")), Qt::LeftButton);
@@ -271,19 +273,19 @@ TEST_F(ComponentList, ADragKeepsTheSelectionOnItsShapeAndMovesTheLegacyLayer) {
   EXPECT_EQ(controller.selectedShapeIndex(), 0);
   EXPECT_EQ(controller.multiSelectedIndices(), (MobileIndexSet{0, 1}));
   EXPECT_EQ(controller.textLayerIndex(), 2);
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
 
   // The legacy layer to the top; its selection stays on it.
-  controller.selectTextWidget();
+  controller.editing().selectTextWidget();
   list->_reorderLayers(1, 0);
   EXPECT_EQ(controller.textLayerIndex(), 3);
   EXPECT_EQ(controller.selectedShapeIndex(), -2);
   // A drop in place still records a step; positions outside the list none.
   list->_reorderLayers(2, 2);
-  EXPECT_EQ(controller.undoStack.size(), 3u);
+  EXPECT_EQ(controller.document().undoStack.size(), 3u);
   list->_reorderLayers(4, 0);
   list->_reorderLayers(0, 6);
-  EXPECT_EQ(controller.undoStack.size(), 3u);
+  EXPECT_EQ(controller.document().undoStack.size(), 3u);
 }
 
 TEST_F(ComponentList, WhileFilteringADropChangesNothingAndALongPressStartsADrag) {
@@ -294,7 +296,7 @@ TEST_F(ComponentList, WhileFilteringADropChangesNothingAndALongPressStartsADrag)
   list->searchField()->setText(QStringLiteral("e"));
   list->_reorderLayers(0, 2);
   EXPECT_EQ(controller.shapes(), (MobileShapeList{a, b}));
-  EXPECT_TRUE(controller.undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack.empty());
   list->searchField()->clear();
 
   // A press held on the row's name becomes a drag.

@@ -2,7 +2,10 @@
 // rules for leaving the screen with the draft store kept consistent.
 
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/drafts/mobile_draft_snapshot_policy.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_app_bar.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_exit.h"
@@ -23,18 +26,18 @@ namespace {
 
 class AppBar : public EditorChromeFixture {
  protected:
-  AppBar() { Controller::shapeClipboard().reset(); }
+  AppBar() { MobileLabelEditing::shapeClipboard().reset(); }
   ~AppBar() override {
-    Controller::shapeClipboard().reset();
+    MobileLabelEditing::shapeClipboard().reset();
     MobilePrintPreviewAdapter::restoreDesktopSettings();
   }
 
   // The content the user sees now counts as saved, as after a save decision.
   void commitCurrent() {
-    auto snapshot = std::make_shared<const Json>(controller->createContentSnapshot());
+    auto snapshot = std::make_shared<const Json>(controller->document().createContentSnapshot());
     Store::instance().saveContentSnapshot(*snapshot);
     Store::instance().commitCurrentDraft();
-    controller->markContentSnapshotCommitted(snapshot);
+    controller->document().markContentSnapshotCommitted(snapshot);
     controller->setHasUnsavedChanges(false);
     settle();
   }
@@ -63,7 +66,7 @@ TEST_F(AppBar, TheTitleIsTheNameOrUntitledAndPrintIsBlueForAnythingSendable) {
   };
   const Content contents[] = {
       {"nothing", [] {}, false},
-      {"only RFID data", [&] { controller->ensureRfidActive(); }, true},
+      {"only RFID data", [&] { controller->codes().ensureRfidActive(); }, true},
       {"only legacy text", [&] { controller->setTextContent(QStringLiteral("Lot 7")); }, true},
       {"a hidden box only",
        [&] {
@@ -75,7 +78,7 @@ TEST_F(AppBar, TheTitleIsTheNameOrUntitledAndPrintIsBlueForAnythingSendable) {
   };
   for (const Content &c : contents) {
     SCOPED_TRACE(c.name);
-    controller->clearRfid();
+    controller->codes().clearRfid();
     controller->setTextContent({});
     controller->setShapes({});
     c.set();
@@ -93,7 +96,7 @@ TEST_F(AppBar, PrintOpensOnePreviewAndRefusesAnEmptyLabel) {
   EXPECT_EQ(toast(), i18n::tr("mobileLabelEditorNoContent"));
   EXPECT_EQ(shell->depth(), editorDepth);
 
-  controller->ensureRfidActive();  // only RFID data: sendable
+  controller->codes().ensureRfidActive();  // only RFID data: sendable
   frame();
   QTest::mouseClick(bar()->printButton(), Qt::LeftButton);
   QTest::mouseClick(bar()->printButton(), Qt::LeftButton);  // a quick second tap
@@ -132,8 +135,8 @@ TEST_F(AppBar, TheMenuListsSevenEntriesWithPasteAsTheClipboardWasWhenItOpened) {
     EXPECT_EQ(action->isEnabled(), values[i] != QStringLiteral("paste")) << values[i].toStdString();
   }
   saveScreenWithPopup(QStringLiteral("editor_app_bar_menu_open"), menu);
-  controller->duplicateSelectedShape();
-  EXPECT_TRUE(Controller::shapeClipboardAvailable());
+  controller->editing().duplicateSelectedShape();
+  EXPECT_TRUE(MobileLabelEditing::shapeClipboardAvailable());
   EXPECT_FALSE(menu->actions()[4]->isEnabled()) << "the state shown is the one at opening";
   menu->close();
   flush();
@@ -144,7 +147,7 @@ TEST_F(AppBar, TheMenuListsSevenEntriesWithPasteAsTheClipboardWasWhenItOpened) {
   frame();
   EXPECT_EQ(controller->shapes().size(), 3u);
 
-  Controller::shapeClipboard().reset();
+  MobileLabelEditing::shapeClipboard().reset();
   bar()->_onMenuSelected(QStringLiteral("paste"));
   EXPECT_EQ(toast(), i18n::tr("mobileLabelEditorPasteEmpty"));
 }
@@ -163,7 +166,7 @@ TEST_F(AppBar, DeleteAllContentAsksFirst) {
   EXPECT_TRUE(controller->shapes().empty());
   EXPECT_TRUE(controller->hasUnsavedChanges());
   EXPECT_EQ(toast(), i18n::tr("mobileLabelEditorContentDeleted"));
-  controller->undo();
+  controller->document().undo();
   EXPECT_EQ(controller->shapes().size(), 1u) << "one undo step";
 }
 
@@ -399,7 +402,7 @@ TEST_F(AppBar, NothingChangedSinceTheLastSaveLeavesWithoutTheQuestion) {
     Store::instance().openDraft(QStringLiteral("saved-%1").arg(++round));
     open(60, 40);
     const int editorDepth = shell->depth();
-    controller->addTextWidget();
+    controller->editing().addTextWidget();
     controller->setShapes(controller->shapes());
     settle();
     if (c.saveFile) {

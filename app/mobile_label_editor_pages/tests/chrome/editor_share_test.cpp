@@ -4,6 +4,9 @@
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "mobile/phone_notices.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_share_folder.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_app_bar.h"
@@ -132,7 +135,7 @@ TEST_F(Share, IncludingPasswordsNeedsASecondConfirmation) {
   open(60, 40);
   fake();
   withBox();
-  controller->setRfidKillPassword(QStringLiteral("A1B2C3D4"));
+  controller->codes().setRfidKillPassword(QStringLiteral("A1B2C3D4"));
   startShare(MobileDialogResult::confirm);
   ASSERT_NE(waitDialog(), nullptr);
   EXPECT_EQ(dialog()->content().title, i18n::tr("mobileLabelEditorRfidShareTitle"));
@@ -148,7 +151,7 @@ TEST_F(Share, IncludingPasswordsNeedsASecondConfirmation) {
   answer(MobileDialogResult::confirm);
   ASSERT_EQ(fake().seen.size(), 1u);
   const QByteArray redacted = fake().seen[0].bytes;
-  EXPECT_EQ(controller->rfidKillPassword, QStringLiteral("A1B2C3D4"));
+  EXPECT_EQ(controller->codes().rfidKillPassword, QStringLiteral("A1B2C3D4"));
 
   startShare(MobileDialogResult::confirm);
   answer(MobileDialogResult::middle);
@@ -171,7 +174,7 @@ TEST_F(Share, ThePictureIsEightPixelsPerMillimetreWithinItsBounds) {
     EXPECT_EQ(seen.request.mimeType, QStringLiteral("image/png"));
     EXPECT_TRUE(QFileInfo(seen.request.filePath).fileName().startsWith(QStringLiteral("label_share_")));
     EXPECT_TRUE(ownerOnly(seen.permissions));
-    EXPECT_EQ(controller->sharePictureWidthPx(), px);
+    EXPECT_EQ(controller->document().sharePictureWidthPx(), px);
     // The capture asks for that width; at most 8 picture pixels per canvas pixel.
     const int width = QImage::fromData(seen.bytes, "PNG").width();
     if (px < 4096) {
@@ -189,11 +192,11 @@ TEST_F(Share, LegacyTextOrRfidOnlyMakeNoPictureButAFile) {
   fake();
   const std::function<void()> contents[] = {
       [&] { controller->setTextContent(QStringLiteral("Lot 7")); },
-      [&] { controller->ensureRfidActive(); },
+      [&] { controller->codes().ensureRfidActive(); },
   };
   for (const auto &set : contents) {
     controller->setTextContent({});
-    controller->clearRfid();
+    controller->codes().clearRfid();
     set();
     fake().seen.clear();
     startShare(MobileDialogResult::middle);
@@ -229,7 +232,7 @@ TEST_F(Share, ThePictureEndsMultiSelectAndTheSelection) {
   fake();
   controller->setShapes(
       {shape(MobileShapeType::rect, 10, 10, 8, 6), shape(MobileShapeType::rect, 30, 10, 8, 6)});
-  controller->toggleMultiSelectMode();
+  controller->editing().toggleMultiSelectMode();
   controller->setMultiSelectedIndices({0, 1});
   frame();
   startShare(MobileDialogResult::middle);
@@ -288,7 +291,7 @@ TEST_F(Share, ScreensOfTheShareAndPasswordDialogs) {
   open(60, 40);
   fake();
   withBox();
-  controller->setRfidAccessNewPassword(QStringLiteral("0000FFFF"));
+  controller->codes().setRfidAccessNewPassword(QStringLiteral("0000FFFF"));
   bar()->_onMenuSelected(QStringLiteral("share"));
   ASSERT_NE(waitDialog(), nullptr);
   advance(400);

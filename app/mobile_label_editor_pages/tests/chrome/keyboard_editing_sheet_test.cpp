@@ -1,3 +1,5 @@
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/text/mobile_text_sheet_options.h"
 #include "mobile_label_editor_pages/chrome/mobile_keyboard_editing_sheet.h"
 #include "mobile_pages/mobile_keyboard_inset.h"
@@ -31,10 +33,10 @@ class KeyboardSheet : public PanelGallery {
     options.initialText = controller.labelName();
     options.maxLength = maxLength;
     options.onChanged = [this](const QString &text) {
-      controller.pushUndoState();
+      controller.document().pushUndoState();
       controller.setLabelName(text);
     };
-    controller.openTextSheet(keyboard, options);
+    controller.editing().openTextSheet(keyboard, options);
     flush();
   }
   double rest() const { return ui_widgets::DesignUnits::of(window.get()).h(108); }
@@ -137,7 +139,7 @@ TEST_F(KeyboardSheet, TheKeyboardGoingAwayFadesAndClosesKeepingTheText) {
   EXPECT_FALSE(controller.isTextSheetOpen());
   EXPECT_FALSE(sheet->isVisible());
   EXPECT_EQ(controller.labelName(), QStringLiteral("Start!"));
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
 }
 
 TEST_F(KeyboardSheet, TheKeyboardComingBackWhileFadingKeepsTheSheetOpen) {
@@ -157,11 +159,11 @@ TEST_F(KeyboardSheet, DiscardPutsBackTheTextAndTheUndoHistory) {
   openForName();
   QTest::keyClicks(sheet->field(), QStringLiteral("xyz"));
   EXPECT_EQ(controller.labelName(), QStringLiteral("Startxyz"));
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
   QTest::mouseClick(sheet->discardButton(), Qt::LeftButton);
   EXPECT_FALSE(controller.isTextSheetOpen());
   EXPECT_EQ(controller.labelName(), QStringLiteral("Start"));
-  EXPECT_TRUE(controller.undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack.empty());
   EXPECT_FALSE(controller.hasUnsavedChanges());
 
   openForName();
@@ -169,7 +171,7 @@ TEST_F(KeyboardSheet, DiscardPutsBackTheTextAndTheUndoHistory) {
   QTest::mouseClick(sheet->confirmButton(), Qt::LeftButton);
   EXPECT_FALSE(controller.isTextSheetOpen());
   EXPECT_EQ(controller.labelName(), QStringLiteral("Start1"));
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
 }
 
 TEST_F(KeyboardSheet, EnterBreaksALineOnlyOnTheMultiLineKeyboard) {
@@ -178,7 +180,7 @@ TEST_F(KeyboardSheet, EnterBreaksALineOnlyOnTheMultiLineKeyboard) {
   QTest::keyClicks(sheet->field(), QStringLiteral("2"));
   EXPECT_EQ(controller.labelName(), QStringLiteral("Start\n2"));
   EXPECT_TRUE(controller.isTextSheetOpen());
-  controller.commitTextSheet();
+  controller.editing().commitTextSheet();
   flush();
 
   // Elsewhere it is "done": the field lets go of the focus and the sheet closes. This
@@ -199,7 +201,7 @@ TEST_F(KeyboardSheet, TheLengthLimitAndTheFiltersApplyToWhatIsTyped) {
   QTest::keyClicks(sheet->field(), QStringLiteral("abcdef"));
   EXPECT_EQ(sheet->field()->toPlainText(), QStringLiteral("Startabc"));
   EXPECT_EQ(controller.labelName(), QStringLiteral("Startabc"));
-  controller.commitTextSheet();
+  controller.editing().commitTextSheet();
 
   MobileTextSheetOptions options;
   options.initialText = QStringLiteral("1");
@@ -208,7 +210,7 @@ TEST_F(KeyboardSheet, TheLengthLimitAndTheFiltersApplyToWhatIsTyped) {
   }};
   QStringList received;
   options.onChanged = [&](const QString &text) { received << text; };
-  controller.openTextSheet(MobileKeyboardType::text, options);
+  controller.editing().openTextSheet(MobileKeyboardType::text, options);
   flush();
   EXPECT_EQ(sheet->field()->toPlainText(), QStringLiteral("1"));  // a new opening, a new text
   QTest::keyClicks(sheet->field(), QStringLiteral("2x3"));

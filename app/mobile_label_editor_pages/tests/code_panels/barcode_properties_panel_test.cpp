@@ -2,6 +2,9 @@
 // with its "does not fit" dialog, and the data tab with its editors.
 
 #include "mobile_label_editor_pages/panels/barcode_properties_panel.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/data/mobile_data_linker.h"
@@ -82,8 +85,8 @@ class BarcodePanel : public EditorPageFixture {
   // Types into the text sheet the tapped field opened.
   void type(const QString &text) {
     ASSERT_TRUE(controller->isTextSheetOpen());
-    controller->onTextSheetChanged(text);
-    controller->commitTextSheet();
+    controller->editing().onTextSheetChanged(text);
+    controller->editing().commitTextSheet();
     frame();
   }
   // Scrolls the panel so that its source editor is in view.
@@ -249,7 +252,7 @@ TEST_F(BarcodePanel, HidingTheTextAddsABarcodeThatFitsWithoutIt) {
   double low = 0;
   for (double height = 30; height > 1; height -= 0.5) {
     controller->setLabelHeight(height);
-    const MobileBarcodeInsertResult probe = controller->addBarcodeShape(QStringLiteral("CODE128"));
+    const MobileBarcodeInsertResult probe = controller->codes().addBarcodeShape(QStringLiteral("CODE128"));
     controller->setShapes({});
     if (probe.outcome == MobileBarcodeInsertOutcome::blocked && probe.fitsWithoutHumanReadableText) {
       low = height;
@@ -307,8 +310,8 @@ TEST_F(BarcodePanel, AddAnywayStillBlockedAddsNothingAndAsksOnce) {
 
 TEST_F(BarcodePanel, AThrowingInsertionIsLoggedAndTheNextTapWorks) {
   openPanel();
-  const MobileBarcodeGeometryResolver working = controller->barcodeGeometryResolver;
-  controller->barcodeGeometryResolver =
+  const MobileBarcodeGeometryResolver working = controller->codes().barcodeGeometryResolver;
+  controller->codes().barcodeGeometryResolver =
       [](const MobileBarcodeZintSettings &) -> std::optional<MobileBarcodeGeometry> {
     throw std::runtime_error("encoder gone");
   };
@@ -316,7 +319,7 @@ TEST_F(BarcodePanel, AThrowingInsertionIsLoggedAndTheNextTapWorks) {
   EXPECT_FALSE(panel()->isInserting());
   EXPECT_EQ(barcodeCount(), 0);
   EXPECT_FALSE(ShowMobileDialogTips::hasCurrentDialog());
-  controller->barcodeGeometryResolver = working;
+  controller->codes().barcodeGeometryResolver = working;
   controller->setShapes({});
   frame();
   tapAdd();
@@ -426,11 +429,11 @@ TEST_F(BarcodePanel, TheDataFieldKeepsWhatIsTypedAcrossRebuildsAndRefillsForAnot
   auto code = selectBarcode(QStringLiteral("CODE128"), {first, second});
   EXPECT_EQ(find<LauncherField>(QStringLiteral("barcodeDataField"))->shownText(), QStringLiteral("AAA"));
   tapLauncher(QStringLiteral("barcodeDataField"));
-  controller->onTextSheetChanged(QStringLiteral("AAA1"));
+  controller->editing().onTextSheetChanged(QStringLiteral("AAA1"));
   panel()->rebuild();
   flush();
   EXPECT_EQ(find<LauncherField>(QStringLiteral("barcodeDataField"))->shownText(), QStringLiteral("AAA1"));
-  controller->commitTextSheet();
+  controller->editing().commitTextSheet();
   frame();
   EXPECT_EQ(first->constData, QStringLiteral("AAA1"));
   controller->setSelectedLinkerIndex(1);
@@ -446,7 +449,7 @@ TEST_F(BarcodePanel, TheDataFieldKeepsWhatIsTypedAcrossRebuildsAndRefillsForAnot
   EXPECT_EQ(controller->shapes()[0]->barcodeType, QStringLiteral("CODE128"))
       << "a QR code keeps the symbology";
   // One undo step takes the scan back out of the segment it went into.
-  controller->undo();
+  controller->document().undo();
   frame();
   const auto &undone = controller->shapes()[0]->dataLinkers;
   EXPECT_EQ(std::static_pointer_cast<MobileConstLinker>(undone[1])->constData, QStringLiteral("BBB"));
@@ -462,7 +465,7 @@ TEST_F(BarcodePanel, ScanningAnEan13SetsTheDataFirstThenTheSymbology) {
   EXPECT_EQ(code->barcodeData, QStringLiteral("4006381333931"));
   EXPECT_EQ(code->barcodeType, QStringLiteral("EAN13"));
   EXPECT_EQ(panel()->symbologyIndex(), 5);
-  controller->undo();
+  controller->document().undo();
   frame();
   EXPECT_EQ(controller->shapes()[0]->barcodeType, QStringLiteral("CODE128"));
   EXPECT_EQ(controller->shapes()[0]->barcodeData, QStringLiteral("4006381333931")) << "the data came first";
@@ -481,10 +484,10 @@ TEST_F(BarcodePanel, TheSerialDirectionActsOnlyOnAChangeAndTheStartValueStoresAL
   auto serial = std::make_shared<MobileSerialLinker>();
   selectBarcode(QStringLiteral("CODE128"), {serial});
   EXPECT_NE(find<QWidget>(QStringLiteral("barcode_serial_reset_toggle")), nullptr);
-  const std::size_t undoBefore = controller->undoStack.size();
+  const std::size_t undoBefore = controller->document().undoStack.size();
   QTest::mouseClick(find<QPushButton>(QStringLiteral("serialSourceDirectionFirst")), Qt::LeftButton);
   frame();
-  EXPECT_EQ(controller->undoStack.size(), undoBefore) << "increment again: nothing";
+  EXPECT_EQ(controller->document().undoStack.size(), undoBefore) << "increment again: nothing";
   QTest::mouseClick(find<QPushButton>(QStringLiteral("serialSourceDirectionSecond")), Qt::LeftButton);
   frame();
   EXPECT_EQ(std::static_pointer_cast<MobileSerialLinker>(controller->shapes()[0]->dataLinkers[0])->stepMode,
@@ -493,12 +496,12 @@ TEST_F(BarcodePanel, TheSerialDirectionActsOnlyOnAChangeAndTheStartValueStoresAL
       << "no reset while decrementing";
   // The start value of the barcode's own serial, typed, is one undo step back.
   tapLauncher(QStringLiteral("serialSourceSeed"));
-  controller->onTextSheetChanged(QStringLiteral("500"));
-  controller->commitTextSheet();
+  controller->editing().onTextSheetChanged(QStringLiteral("500"));
+  controller->editing().commitTextSheet();
   frame();
   EXPECT_EQ(std::static_pointer_cast<MobileSerialLinker>(controller->shapes()[0]->dataLinkers[0])->serialData,
             QStringLiteral("500"));
-  controller->undo();
+  controller->document().undo();
   frame();
   EXPECT_EQ(std::static_pointer_cast<MobileSerialLinker>(controller->shapes()[0]->dataLinkers[0])->serialData,
             QStringLiteral("12345678"));
@@ -562,13 +565,13 @@ TEST_F(BarcodePanel, TheDateEditorUsesTheBarcodeFieldsAndKeepsTheTypedPatternFor
     EXPECT_NE(qobject_cast<LabelEditorDropdownOriginal *>(menu), nullptr);
   }
   tapLauncher(QStringLiteral("dateSourceCustomFormat"));
-  controller->onTextSheetChanged(QStringLiteral("yyyy"));
+  controller->editing().onTextSheetChanged(QStringLiteral("yyyy"));
   frame();
   const auto stored =
       std::dynamic_pointer_cast<MobileDateTimeLinker>(controller->shapes()[0]->dataLinkers[0]);
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ(stored->customFormat, QStringLiteral("yyyy"));
-  controller->commitTextSheet();
+  controller->editing().commitTextSheet();
   frame();
   EXPECT_EQ(find<LauncherField>(QStringLiteral("dateSourceCustomFormat"))->shownText(),
             QStringLiteral("yyyy"));

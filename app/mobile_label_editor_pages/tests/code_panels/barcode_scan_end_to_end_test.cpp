@@ -3,6 +3,7 @@
 
 #include "barcode_readback/barcode_readback.h"
 #include "core/service_locator.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
 #include "mobile_label_editor_pages/mobile_canvas_area.h"
 #include "mobile_label_editor_pages/panels/barcode_properties_panel.h"
@@ -68,7 +69,7 @@ TEST_F(BarcodePanelScan, APictureOfAnEan13TurnsANewCode128IntoThatEan13OnTheCanv
   EXPECT_EQ(scanned.barcodeType, QStringLiteral("EAN13"));
   saveScreen(QStringLiteral("barcode_properties_panel_scanned_ean13"));
   // The code as the canvas draws it, zoomed onto it and without the selection frame.
-  ASSERT_TRUE(controller->focusSelectedComponent());
+  ASSERT_TRUE(controller->editing().focusSelectedComponent());
   frame();
   controller->setSelectedShapeIndex(-1);
   frame();

@@ -2,6 +2,8 @@
 #include "barcode_readback/barcode_readback.h"
 #include "link/globals.h"
 #include "mobile_label_editor/codes/gs1_ai.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor_pages/panels/barcode_properties_panel.h"
 #include "mobile_label_editor_pages/panels/gs1_ai_builder_sheet.h"
@@ -42,7 +44,7 @@ class SymbologyTab : public PanelGallery {
   }
 
   MobileShape &add(const QString &type) {
-    const MobileBarcodeInsertResult result = controller.addBarcodeShape(type);
+    const MobileBarcodeInsertResult result = controller.codes().addBarcodeShape(type);
     EXPECT_NE(result.outcome, MobileBarcodeInsertOutcome::blocked) << type.toStdString();
     return *controller.shapes()[std::size_t(controller.selectedShapeIndex())];
   }
@@ -182,7 +184,7 @@ TEST_F(SymbologyTab, TheGs1RowsShowOnlyInGs1Mode) {
 TEST_F(SymbologyTab, WithNothingSelectedTheChoicesAreThePanelsAndTheMirrorsAreOffAndInert) {
   add(QStringLiteral("CODE128"));
   controller.setSelectedShapeIndex(-1);
-  const std::size_t undo = controller.undoStack.size();
+  const std::size_t undo = controller.document().undoStack.size();
   build();
   ASSERT_NE(mirror(true), nullptr);
   EXPECT_FALSE(mirror(true)->value());
@@ -196,7 +198,7 @@ TEST_F(SymbologyTab, WithNothingSelectedTheChoicesAreThePanelsAndTheMirrorsAreOf
   choose(QStringLiteral("mobileBarcodeType"), 9);
   enter(QStringLiteral("mobileBarcodeBorderWidth"), 9);
   EXPECT_EQ(field(QStringLiteral("mobileBarcodeBorderWidth"))->params().value, 9);
-  EXPECT_EQ(controller.undoStack.size(), undo);
+  EXPECT_EQ(controller.document().undoStack.size(), undo);
   EXPECT_EQ(controller.shapes()[0]->barcodeType, QStringLiteral("CODE128"));
   // The next barcode added is of the chosen symbology.
   QCoro::Task<> adding = panel->_addBarcode();
@@ -259,9 +261,9 @@ TEST_F(SymbologyTab, OnlyTheGeneralControlsRecordAnUndoStep) {
     }
     panel->rebuild();
     flush();
-    const std::size_t undo = controller.undoStack.size();
+    const std::size_t undo = controller.document().undoStack.size();
     c.act(*this);
-    EXPECT_EQ(controller.undoStack.size(), undo + std::size_t(c.steps));
+    EXPECT_EQ(controller.document().undoStack.size(), undo + std::size_t(c.steps));
   }
   // Each option reached the barcode: the supplement as 5 digits, the start char as D.
   EXPECT_EQ(controller.shapes()[11]->ean13AddDigitSupplement, 5);
@@ -315,8 +317,8 @@ TEST_F(SymbologyTab, TheStackedRowsOfANarrowItf14AndCodabarPanel) {
 TEST_F(SymbologyTab, TheGs1AssistantPutsTheBuiltStringIntoTheConstantSegment) {
   controller.setPendingBarcodeData(QStringLiteral("(01)09501101530003"));
   MobileShape &code = add(QStringLiteral("CODE128"));
-  controller.updateSelectedCode128EncodingMode(1);
-  controller.updateSelectedCode128Gs1Parens(true);
+  controller.codes().updateSelectedCode128EncodingMode(1);
+  controller.codes().updateSelectedCode128Gs1Parens(true);
   code.dataLinkers = {std::make_shared<MobileConstLinker>(QStringLiteral("(01)09501101530003"))};
   code.barcodeData = QStringLiteral("(01)09501101530003");
   build();
@@ -370,7 +372,7 @@ TEST_F(SymbologyTab, TheGs1AssistantPutsTheBuiltStringIntoTheConstantSegment) {
 
 TEST_F(SymbologyTab, AClosedAssistantChangesNothing) {
   MobileShape &code = add(QStringLiteral("CODE128"));
-  controller.updateSelectedCode128EncodingMode(1);
+  controller.codes().updateSelectedCode128EncodingMode(1);
   const QString data = code.barcodeData;
   build();
   QTest::mouseClick(static_cast<QPushButton *>(tab()->gs1BuilderButton()), Qt::LeftButton);
@@ -390,7 +392,7 @@ TEST_F(SymbologyTab, AMirrorSwitchFlipsTheBarcodeAndUndoRestoresIt) {
   EXPECT_TRUE(mirror(true)->value());
   tap(mirror(false));
   EXPECT_TRUE(code.isBarcodeMirrorVertical);
-  controller.undo();
+  controller.document().undo();
   flush();
   const MobileShape &restored = *controller.shapes()[std::size_t(controller.selectedShapeIndex())];
   EXPECT_TRUE(restored.isBarcodeMirrorHorizontal);

@@ -5,6 +5,8 @@
 #include "label_editor/editor/label_settings_manager.h"
 #include "label_editor/repositories/font_repository.h"
 #include "link/globals.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor_pages/panels/barcode_properties_panel.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
@@ -47,7 +49,7 @@ class TextTab : public PanelGallery {
   }
 
   MobileShape &add(const QString &type) {
-    const MobileBarcodeInsertResult result = controller.addBarcodeShape(type);
+    const MobileBarcodeInsertResult result = controller.codes().addBarcodeShape(type);
     EXPECT_NE(result.outcome, MobileBarcodeInsertOutcome::blocked) << type.toStdString();
     return *controller.shapes()[std::size_t(controller.selectedShapeIndex())];
   }
@@ -202,13 +204,13 @@ TEST_F(TextTab, TheSystemFontIsNamedInTheInterfaceLanguage) {
 TEST_F(TextTab, AlignmentAndPositionRecordOneUndoStepOnlyWhenTheyChange) {
   MobileShape &code = add(QStringLiteral("CODE128"));
   build();
-  const std::size_t undo = controller.undoStack.size();
+  const std::size_t undo = controller.document().undoStack.size();
   choose(QStringLiteral("mobileLabelEditorTextAlign"), 1);  // centre, as it is
   choose(QStringLiteral("mobileBarcodeTextPosition"), 0);   // below, as it is
-  EXPECT_EQ(controller.undoStack.size(), undo);
+  EXPECT_EQ(controller.document().undoStack.size(), undo);
   choose(QStringLiteral("mobileLabelEditorTextAlign"), 2);
   choose(QStringLiteral("mobileBarcodeTextPosition"), 1);
-  EXPECT_EQ(controller.undoStack.size(), undo + 2);
+  EXPECT_EQ(controller.document().undoStack.size(), undo + 2);
   EXPECT_EQ(code.barcodeTextAlign, 2);
   EXPECT_EQ(code.barcodeTextPosition, 1);
   EXPECT_EQ(menu(QStringLiteral("mobileLabelEditorTextAlign"))->selectedIndex(), 2);
@@ -221,12 +223,12 @@ TEST_F(TextTab, WithoutABarcodeTheTabShowsItsMirrorsAndChangesNothing) {
   add(QStringLiteral("CODE128"));
   controller.setSelectedShapeIndex(-1);
   build();
-  const std::size_t undo = controller.undoStack.size();
+  const std::size_t undo = controller.document().undoStack.size();
   choose(QStringLiteral("mobileLabelEditorTextAlign"), 0);
   enter(QStringLiteral("fontSize"), 20);
   EXPECT_EQ(menu(QStringLiteral("mobileLabelEditorTextAlign"))->selectedIndex(), 0);
   EXPECT_EQ(field(QStringLiteral("fontSize"))->params().value, 20);
   EXPECT_FALSE(toggle(QStringLiteral("textReverse"))->value());
-  EXPECT_EQ(controller.undoStack.size(), undo);
+  EXPECT_EQ(controller.document().undoStack.size(), undo);
   EXPECT_EQ(controller.shapes()[0]->barcodeTextAlign, 1);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/panels/number_input_widget.h"
@@ -45,10 +46,10 @@ inline void type(QrCodePropertiesPanel *panel, MobileLabelContentEditorControlle
   QTest::mouseClick(field->sheetValue(), Qt::LeftButton);
   ASSERT_TRUE(controller.isTextSheetOpen());
   for (int i = 1; i <= digits.size(); ++i) {
-    controller.onTextSheetChanged(digits.left(i));
+    controller.editing().onTextSheetChanged(digits.left(i));
     settle();
   }
-  controller.commitTextSheet();
+  controller.editing().commitTextSheet();
   settle();
 }
 inline void tap(QrCodePropertiesPanel *panel, const QString &row) {

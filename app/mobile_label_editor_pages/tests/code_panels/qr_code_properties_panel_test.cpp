@@ -3,6 +3,7 @@
 
 #include "code_panels/code_panel_fixture.h"
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor_pages/panels/advanced_data_options.h"
 #include "mobile_label_editor_pages/panels/data_source_config.h"
 #include "mobile_pages/mobile_bottom_sheet.h"
@@ -55,7 +56,7 @@ TEST_F(QrCodePanel, WithoutACodeTheChosenKindShowsItsDefaultsEditsOnlyTheCopiesA
     auto text = std::make_shared<MobileShape>(Type::text, 30, 20, 20, 6);
     selectOnly(text);
     controller.setHasUnsavedChanges(false);
-    const std::size_t undo = controller.undoStack.size();
+    const std::size_t undo = controller.document().undoStack.size();
     showKind(c.kind);
     EXPECT_EQ(panel->state().qrCodeTypeIndex, c.kind);
     EXPECT_EQ(panel->optionRowNames(), c.rows);
@@ -73,7 +74,7 @@ TEST_F(QrCodePanel, WithoutACodeTheChosenKindShowsItsDefaultsEditsOnlyTheCopiesA
     type(c.numberRow, "9");
     EXPECT_EQ(number(c.numberRow)->params().value, 9) << "the copy holds the edit";
     EXPECT_EQ(controller.shapes().size(), 1u);
-    EXPECT_EQ(controller.undoStack.size(), undo);
+    EXPECT_EQ(controller.document().undoStack.size(), undo);
     EXPECT_FALSE(controller.hasUnsavedChanges()) << "the document is untouched";
 
     QTest::mouseClick(panel->addButton(), Qt::LeftButton);
@@ -81,7 +82,7 @@ TEST_F(QrCodePanel, WithoutACodeTheChosenKindShowsItsDefaultsEditsOnlyTheCopiesA
     ASSERT_EQ(controller.shapes().size(), 2u);
     EXPECT_EQ(controller.shapes()[1]->type, c.type);
     EXPECT_EQ(controller.selectedShapeIndex(), 1);
-    EXPECT_EQ(controller.undoStack.size(), undo + 1);
+    EXPECT_EQ(controller.document().undoStack.size(), undo + 1);
     // After the next frame the panel reads the new code.
     frame();
     EXPECT_EQ(number(c.numberRow)->params().value, c.type == Type::dataMatrix
@@ -246,12 +247,12 @@ TEST_F(QrCodePanel, AKindChangeKeepsTheDataAndTheNextFrameShowsTheNewCodesRows) 
   EXPECT_EQ(panel->typeDropdown()->items(), (QStringList{"QR Code", "Data Matrix", "PDF417", "Hanxin Code"}));
 
   // The kind it already has: nothing happens.
-  std::size_t undo = controller.undoStack.size();
+  std::size_t undo = controller.document().undoStack.size();
   panel->typeDropdown()->params().onChanged(0);
   flush();
   frame();
   EXPECT_EQ(controller.shapes()[0], qr);
-  EXPECT_EQ(controller.undoStack.size(), undo);
+  EXPECT_EQ(controller.document().undoStack.size(), undo);
 
   panel->typeDropdown()->params().onChanged(1);
   EXPECT_EQ(panel->state().qrCodeTypeIndex, 1) << "at once";
@@ -259,7 +260,7 @@ TEST_F(QrCodePanel, AKindChangeKeepsTheDataAndTheNextFrameShowsTheNewCodesRows) 
   const MobileShapePtr changed = controller.shapes()[0];
   ASSERT_EQ(changed->type, Type::dataMatrix);
   EXPECT_EQ(changed->dataMatrixData, QStringLiteral("KEEP-ME"));
-  EXPECT_EQ(controller.undoStack.size(), undo + 1);
+  EXPECT_EQ(controller.document().undoStack.size(), undo + 1);
   changed->dataMatrixXDimension = 17;  // the new code's own option, read after the frame
   frame();
   EXPECT_EQ(panel->state().copies.dataMatrixXDimension, 17);

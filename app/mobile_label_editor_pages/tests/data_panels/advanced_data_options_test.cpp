@@ -1,4 +1,6 @@
 #include "mobile_label_editor_pages/panels/advanced_data_options.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/text/mobile_text_sheet_options.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/panels/launcher_field.h"
@@ -47,8 +49,8 @@ class AdvancedOptions : public PanelGallery {
     ASSERT_NE(field, nullptr);
     QTest::mouseClick(field, Qt::LeftButton);
     ASSERT_TRUE(controller.isTextSheetOpen());
-    controller.onTextSheetChanged(text);
-    controller.commitTextSheet();
+    controller.editing().onTextSheetChanged(text);
+    controller.editing().commitTextSheet();
     flush();
   }
 
@@ -152,22 +154,22 @@ TEST_F(AdvancedOptions, ProcessingEndToEnd) {
   sheet->filterDropdown()->params().onChanged(1);
   EXPECT_EQ(refreshed.count(), 1);
   flush();
-  const std::size_t undoBefore = controller.undoStack.size();
+  const std::size_t undoBefore = controller.document().undoStack.size();
   tap(sheet->switchFor(QStringLiteral("trimLeftSpaces")));
   tap(sheet->switchFor(QStringLiteral("trimRightSpaces")));
   tap(sheet->switchFor(QStringLiteral("minCharCount")));
   EXPECT_EQ(refreshed.count(), 4);
-  EXPECT_EQ(controller.undoStack.size(), undoBefore);  // switches record nothing
+  EXPECT_EQ(controller.document().undoStack.size(), undoBefore);  // switches record nothing
   // An enabled count of 0 leaves the text.
   EXPECT_EQ(shape->displayCharTemplateDataFor(shape->textContent), QStringLiteral("1234"));
   sheet->countFor(QStringLiteral("minCharCount"))->params().onChanged(6);
   // An empty pad text pads with spaces.
   EXPECT_EQ(shape->displayCharTemplateDataFor(shape->textContent), QStringLiteral("  1234"));
   typeInto(sheet->padCharsField(), QStringLiteral("0"));
-  EXPECT_EQ(controller.undoStack.size(), undoBefore + 1);  // one step for the sheet's edit
+  EXPECT_EQ(controller.document().undoStack.size(), undoBefore + 1);  // one step for the sheet's edit
   tap(sheet->switchFor(QStringLiteral("enableCharTemplate")));
   typeInto(sheet->templateField(), QStringLiteral("??-*"));
-  EXPECT_EQ(controller.undoStack.size(), undoBefore + 2);
+  EXPECT_EQ(controller.document().undoStack.size(), undoBefore + 2);
   EXPECT_EQ(shape->displayCharTemplateDataFor(shape->textContent), QStringLiteral("00-1234"));
   EXPECT_EQ(controller.shapes().front(), shape);  // the document's own shape, changed in place
 }

@@ -1,6 +1,8 @@
 #include "mobile_label_editor_pages/panels/data_source_config.h"
 #include "data_panels/data_panels_support.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor_pages/panels/data_source_hosts.h"
 #include "mobile_label_editor_pages/panels/excel_source_config.h"
@@ -201,7 +203,7 @@ TEST_F(CodeDataSource, CloseButtonsOnlyWithTwoOrMoreSegmentsAndTheDefaultActions
 
 TEST_F(CodeDataSource, TheFirstAddKeepsTheCodesOwnDataAsAFirstSegment) {
   auto shape = qrWith({});
-  controller.addLinkerToSelectedCode();
+  controller.codes().addLinkerToSelectedCode();
   ASSERT_EQ(shape->dataLinkers.size(), 2u);
   EXPECT_EQ(std::static_pointer_cast<MobileConstLinker>(shape->dataLinkers[0])->constData,
             QStringLiteral("QR-OWN"));
@@ -211,8 +213,8 @@ TEST_F(CodeDataSource, TheFirstAddKeepsTheCodesOwnDataAsAFirstSegment) {
   auto text = std::make_shared<MobileShape>(MobileShapeType::text, 0, 0, 10, 5);
   controller.setShapes({text});
   controller.setSelectedShapeIndex(0);
-  controller.addLinkerToSelectedCode();
-  controller.removeLinkerFromSelectedCode(0);
+  controller.codes().addLinkerToSelectedCode();
+  controller.codes().removeLinkerFromSelectedCode(0);
   EXPECT_TRUE(text->dataLinkers.empty()) << "only codes take these";
 }
 
@@ -355,7 +357,7 @@ TEST_F(DataSourceHosts, TheCodeHostsConstantFieldWritesANewConstantThroughTheShe
   EXPECT_EQ(field->shownText(), QStringLiteral("B"));
   field->params().onTap();
   ASSERT_TRUE(controller.isTextSheetOpen());
-  controller.onTextSheetChanged(QStringLiteral("B2"));
+  controller.editing().onTextSheetChanged(QStringLiteral("B2"));
   flush();
   EXPECT_EQ(constText(shape->dataLinkers[1]), QStringLiteral("B2"));
   EXPECT_EQ(shape->qrData, QStringLiteral("AB2"));

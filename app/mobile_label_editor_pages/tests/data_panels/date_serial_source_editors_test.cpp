@@ -1,6 +1,8 @@
 #include "data_panels/data_panels_support.h"
 #include "mobile_label_editor/data/mobile_date_time_linker.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor_pages/panels/data_source_config.h"
 #include "mobile_label_editor_pages/panels/data_source_hosts.h"
 #include "mobile_label_editor_pages/panels/date_time_source_editor.h"
@@ -91,9 +93,9 @@ class SourceEditors : public PanelGallery {
     QTest::mouseClick(field->sheetValue(), Qt::LeftButton);
     ASSERT_TRUE(controller.isTextSheetOpen());
     for (const QString &text : texts) {
-      controller.onTextSheetChanged(text);
+      controller.editing().onTextSheetChanged(text);
     }
-    controller.commitTextSheet();
+    controller.editing().commitTextSheet();
     flush();
   }
   // The selected element's first segment as the model holds it now.
@@ -227,9 +229,9 @@ TEST_F(SourceEditors, TheCodeHostsDateEditorSwitchesKindsAndKeepsEachKindsSettin
       << "the field shows the new value";
   EXPECT_EQ(shape->qrData, live<MobileDateTimeLinker>()->getDisplayData(0));
 
-  controller.undo();  // the sheet edit
+  controller.document().undo();  // the sheet edit
   flush();
-  controller.undo();  // the switch to a time
+  controller.document().undo();  // the switch to a time
   flush();
   ASSERT_NE(live<MobileDateTimeLinker>(), nullptr);
   EXPECT_EQ(live<MobileDateTimeLinker>()->dateType, 0)
@@ -246,10 +248,10 @@ TEST_F(SourceEditors, DayOffsetsTypedBeyondTheirLimitsStopAtThem) {
     auto date = std::make_shared<MobileDateTimeLinker>(1, 1);
     select(MobileShapeType::text, date);
     TextDataConfigPanel *panel = textHost();
-    const std::size_t undoBefore = controller.undoStack.size();
+    const std::size_t undoBefore = controller.document().undoStack.size();
     typeInNumberSheet(QStringLiteral("date_offset"), {c.typed.left(2), c.typed});
     EXPECT_EQ(date->dateOffsetDays, c.stored) << c.typed.toStdString();
-    EXPECT_EQ(controller.undoStack.size(), undoBefore + 1) << "one sheet edit, one undo step";
+    EXPECT_EQ(controller.document().undoStack.size(), undoBefore + 1) << "one sheet edit, one undo step";
     ASSERT_NE(find<NumberInputWidget>(QStringLiteral("date_offset")), nullptr);
     EXPECT_EQ(find<NumberInputWidget>(QStringLiteral("date_offset"))->text(), QString::number(c.stored));
     column->removeWidget(panel);
@@ -403,10 +405,10 @@ TEST_F(SourceEditors, TheCodeHostsSerialEditorFiltersTheResetFieldsAndHidesThemW
   ASSERT_NE(threshold, nullptr);
   threshold->params().onTap();
   ASSERT_TRUE(controller.isTextSheetOpen());
-  ASSERT_EQ(controller.inputFormatters.size(), 1u);
-  EXPECT_EQ(controller.inputFormatters[0](QStringLiteral("50"), QStringLiteral("501")), QString())
+  ASSERT_EQ(controller.editing().inputFormatters.size(), 1u);
+  EXPECT_EQ(controller.editing().inputFormatters[0](QStringLiteral("50"), QStringLiteral("501")), QString())
       << "nothing can be typed with an empty set";
-  controller.cancelTextSheet();
+  controller.editing().cancelTextSheet();
   flush();
   ASSERT_NE(find(QStringLiteral("serialSourceCharset")), nullptr);
   EXPECT_EQ(find(QStringLiteral("serialSourceCaseFirst")), nullptr);
@@ -419,8 +421,8 @@ TEST_F(SourceEditors, TheCodeHostsSerialEditorFiltersTheResetFieldsAndHidesThemW
   auto *value = find<LauncherField>(QStringLiteral("serialSourceResetValue"));
   ASSERT_NE(value, nullptr);
   value->params().onTap();
-  controller.onTextSheetChanged(QStringLiteral("90"));
-  controller.commitTextSheet();
+  controller.editing().onTextSheetChanged(QStringLiteral("90"));
+  controller.editing().commitTextSheet();
   flush();
   EXPECT_EQ(live<MobileSerialLinker>()->resetValue, QStringLiteral("90"));
   EXPECT_EQ(errorLine(), QStringLiteral("The reset value cannot be greater than the reset threshold."));
@@ -432,9 +434,9 @@ TEST_F(SourceEditors, TheCodeHostsSerialEditorFiltersTheResetFieldsAndHidesThemW
   tap(QStringLiteral("serialSourceCaseSecond"));  // hexadecimal in lower case
   EXPECT_FALSE(live<MobileSerialLinker>()->isUpperCase);
   find<LauncherField>(QStringLiteral("serialSourceResetThreshold"))->params().onTap();
-  ASSERT_EQ(controller.inputFormatters.size(), 1u);
-  EXPECT_EQ(controller.inputFormatters[0](QString(), QStringLiteral("7fAz")), QStringLiteral("7f"));
-  controller.cancelTextSheet();
+  ASSERT_EQ(controller.editing().inputFormatters.size(), 1u);
+  EXPECT_EQ(controller.editing().inputFormatters[0](QString(), QStringLiteral("7fAz")), QStringLiteral("7f"));
+  controller.editing().cancelTextSheet();
   flush();
 
   tap(QStringLiteral("serialSourceDirectionSecond"));
@@ -458,14 +460,14 @@ TEST_F(SourceEditors, TheTextHostsSerialStepIsOneUndoStepAndItsStartIsThePanelsF
   ASSERT_NE(start, nullptr);
   EXPECT_EQ(start->shownText(), QStringLiteral("A001"));
   EXPECT_EQ(find(QStringLiteral("sourceEditorPreview")), nullptr) << "the text host shows no serial preview";
-  const std::size_t undoBefore = controller.undoStack.size();
+  const std::size_t undoBefore = controller.document().undoStack.size();
   typeInNumberSheet(QStringLiteral("serial_step"),
                     {QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("120000")});
   EXPECT_EQ(serial->step, 9999);
-  EXPECT_EQ(controller.undoStack.size(), undoBefore + 1);
+  EXPECT_EQ(controller.document().undoStack.size(), undoBefore + 1);
   ASSERT_NE(find<NumberInputWidget>(QStringLiteral("serial_step")), nullptr);
   EXPECT_EQ(find<NumberInputWidget>(QStringLiteral("serial_step"))->text(), QStringLiteral("9999"));
-  controller.undo();
+  controller.document().undo();
   flush();
   auto restored = std::dynamic_pointer_cast<MobileSerialLinker>(controller.shapes()[0]->dataLinkers[0]);
   ASSERT_NE(restored, nullptr);

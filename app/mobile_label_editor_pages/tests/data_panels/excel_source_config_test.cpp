@@ -2,6 +2,7 @@
 #include "core/app_config.h"
 #include "data_panels/data_panels_support.h"
 #include "label_editor/models/data_link/excel_link_information.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/image/mobile_file_picker.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/panels/launcher_field.h"
@@ -82,8 +83,8 @@ class ExcelSource : public PanelGallery {
   void typeFilter(const QString &text) {
     QTest::mouseClick(view->filterField(), Qt::LeftButton);
     ASSERT_TRUE(controller.isTextSheetOpen());
-    controller.onTextSheetChanged(text);
-    controller.commitTextSheet();
+    controller.editing().onTextSheetChanged(text);
+    controller.editing().commitTextSheet();
     flush();
   }
   // Turns the event loop until the condition holds: a parse in a worker ends with an

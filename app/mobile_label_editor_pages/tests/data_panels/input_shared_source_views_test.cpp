@@ -1,8 +1,11 @@
 // The input editor and the shared-variable view in the text and code data panels.
 
 #include "data_panels/data_panels_support.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_date_time_linker.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor_pages/panels/data_source_config.h"
 #include "mobile_label_editor_pages/panels/data_source_hosts.h"
 #include "mobile_label_editor_pages/panels/excel_source_config.h"
@@ -70,8 +73,8 @@ class SourceViews : public PanelGallery {
     ASSERT_NE(launcher, nullptr);
     launcher->params().onTap();
     ASSERT_TRUE(controller.isTextSheetOpen());
-    controller.onTextSheetChanged(text);
-    controller.commitTextSheet();
+    controller.editing().onTextSheetChanged(text);
+    controller.editing().commitTextSheet();
     flush();
   }
   template <class W>
@@ -81,7 +84,7 @@ class SourceViews : public PanelGallery {
   }
   MobileSharedVariableLinkerPtr variable(const QString &name, MobileDataLinkerPtr internal) {
     auto shared = std::make_shared<MobileSharedVariableLinker>(name, std::move(internal));
-    controller.addSharedLinker(shared);
+    controller.codes().addSharedLinker(shared);
     return shared;
   }
   void chooseKind(bool textHost, int kind) {
@@ -159,11 +162,11 @@ TEST_F(SourceViews, PromptDefaultAndLimitsLandInOneStoredSourceObject) {
     ASSERT_NE(rules, nullptr);
     const std::shared_ptr<MobileInputLinker> edited = rules->source();
     rules->editInteger(true);
-    controller.onTextSheetChanged(QStringLiteral("2"));
-    controller.commitTextSheet();
+    controller.editing().onTextSheetChanged(QStringLiteral("2"));
+    controller.editing().commitTextSheet();
     rules->editInteger(false);
-    controller.onTextSheetChanged(QStringLiteral("5"));
-    controller.commitTextSheet();
+    controller.editing().onTextSheetChanged(QStringLiteral("5"));
+    controller.editing().commitTextSheet();
     flush();
     typeInto(find<QWidget>(host.text, QStringLiteral("inputPromptField")), QStringLiteral("Name"));
     ASSERT_EQ(shape->dataLinkers.size(), 2u);
@@ -186,7 +189,7 @@ TEST_F(SourceViews, TheCodeHostEditsItsInputInPlaceAndUndoBringsTheOldDefaultBac
   EXPECT_EQ(shape->dataLinkers[0], input) << "edited in place, not replaced";
   EXPECT_EQ(input->defaultValue, QStringLiteral("Bob"));
   EXPECT_EQ(shape->qrData, QStringLiteral("Bob"));
-  controller.undo();
+  controller.document().undo();
   flush();
   const MobileShapePtr restored = controller.shapes()[0];
   auto before = std::dynamic_pointer_cast<MobileInputLinker>(restored->dataLinkers[0]);
@@ -207,7 +210,7 @@ TEST_F(SourceViews, TheTextHostsDefaultFieldWritesThroughThePanelsFieldIntoTheEl
   field->params().onTap();
   ASSERT_TRUE(controller.isTextSheetOpen());
   textPanel->textController().setText(QStringLiteral("Bob"));  // the sheet edits the field itself
-  controller.commitTextSheet();
+  controller.editing().commitTextSheet();
   flush();
   EXPECT_EQ(shape->dataLinkers[0], input);
   EXPECT_EQ(input->defaultValue, QStringLiteral("Bob"));
@@ -234,7 +237,7 @@ TEST_F(SourceViews, AnInputInsideASharedVariableIsStoredAsTheVariable) {
     EXPECT_EQ(shared->internalLinker, input);
     EXPECT_EQ(input->defaultValue, QStringLiteral("Eve"));
     EXPECT_GE(refreshed, 1);
-    EXPECT_EQ(controller.previewDataForShape(*shape), QStringLiteral("Eve"));
+    EXPECT_EQ(controller.codes().previewDataForShape(*shape), QStringLiteral("Eve"));
     close();
   }
 }
@@ -246,10 +249,10 @@ TEST_F(SourceViews, KindChangesCarryTheValueAndTheKindInUseChangesNothing) {
                            std::make_shared<MobileConstLinker>(QStringLiteral("ABC")));
     auto shape = select(host.type, {shared});
     open(host.text);
-    const std::size_t undo = controller.undoStack.size();
+    const std::size_t undo = controller.document().undoStack.size();
 
     chooseKind(host.text, 0);  // constant already
-    EXPECT_EQ(controller.undoStack.size(), undo);
+    EXPECT_EQ(controller.document().undoStack.size(), undo);
     EXPECT_EQ(std::static_pointer_cast<MobileConstLinker>(shared->internalLinker)->constData,
               QStringLiteral("ABC"));
 
@@ -257,7 +260,7 @@ TEST_F(SourceViews, KindChangesCarryTheValueAndTheKindInUseChangesNothing) {
     auto serial = std::dynamic_pointer_cast<MobileSerialLinker>(shared->internalLinker);
     ASSERT_NE(serial, nullptr);
     EXPECT_EQ(serial->serialData, QStringLiteral("ABC"));
-    EXPECT_EQ(controller.undoStack.size(), undo + 1);
+    EXPECT_EQ(controller.document().undoStack.size(), undo + 1);
     EXPECT_EQ(shape->dataLinkers[0], shared);
     const QString serialShown = serial->getDisplayData(0);
     if (host.text) {
@@ -288,12 +291,12 @@ TEST_F(SourceViews, AKindChangeThatChangesTheCodesDataIsOneUndoStep) {
   auto shared = variable(QStringLiteral("Lot"), std::make_shared<MobileConstLinker>(QStringLiteral("ABC")));
   auto shape = select(MobileShapeType::qrCode, {shared});
   open(false);
-  const std::size_t undo = controller.undoStack.size();
+  const std::size_t undo = controller.document().undoStack.size();
   chooseKind(false, 2);  // a date: the code's data changes with it
   ASSERT_NE(std::dynamic_pointer_cast<MobileDateTimeLinker>(shared->internalLinker), nullptr);
   EXPECT_NE(shape->qrData, QStringLiteral("ABC"));
-  EXPECT_EQ(controller.undoStack.size(), undo + 1) << "the store records no second state";
-  controller.undo();
+  EXPECT_EQ(controller.document().undoStack.size(), undo + 1) << "the store records no second state";
+  controller.document().undo();
   flush();
   const MobileShapePtr restored = controller.shapes()[0];
   auto back = std::dynamic_pointer_cast<MobileSharedVariableLinker>(restored->dataLinkers[0]);
@@ -317,7 +320,7 @@ TEST_F(SourceViews, UndoOfAnEditInsideAVariableOfACodeBringsTheOldSourceBack) {
   flush();
   ASSERT_EQ(date->dateType, 1) << "edited where every user sees it";
   ASSERT_NE(shape->qrData, before);
-  controller.undo();
+  controller.document().undo();
   flush();
   auto back = std::dynamic_pointer_cast<MobileSharedVariableLinker>(controller.shapes()[0]->dataLinkers[0]);
   ASSERT_NE(back, nullptr);
@@ -341,8 +344,8 @@ TEST_F(SourceViews, AValueEditedThroughOneTextReachesEveryTextUsingTheVariable) 
   EXPECT_EQ(value->shownText(), QStringLiteral("ABC"));
   EXPECT_EQ(value->params().hint, QStringLiteral("Enter text"));
   typeInto(value, QStringLiteral("XYZ"));
-  EXPECT_EQ(controller.previewDataForShape(*first), QStringLiteral("XYZ"));
-  EXPECT_EQ(controller.previewDataForShape(*second), QStringLiteral("No XYZ"));
+  EXPECT_EQ(controller.codes().previewDataForShape(*first), QStringLiteral("XYZ"));
+  EXPECT_EQ(controller.codes().previewDataForShape(*second), QStringLiteral("No XYZ"));
   EXPECT_EQ(first->textContent, QStringLiteral("XYZ"));
   EXPECT_EQ(first->dataLinkers[0], shared);
 
@@ -355,7 +358,7 @@ TEST_F(SourceViews, AValueEditedThroughOneTextReachesEveryTextUsingTheVariable) 
   EXPECT_EQ(codeValue->params().hint, QStringLiteral("Input Data"));
   typeInto(codeValue, QStringLiteral("Q1"));
   EXPECT_EQ(code->qrData, QStringLiteral("Q1"));
-  EXPECT_EQ(controller.previewDataForShape(*second), QStringLiteral("No Q1"));
+  EXPECT_EQ(controller.codes().previewDataForShape(*second), QStringLiteral("No Q1"));
 }
 
 TEST_F(SourceViews, ChangeReplacesTheSegmentByAnotherVariableAndADismissedPickerChangesNothing) {
@@ -385,7 +388,7 @@ TEST_F(SourceViews, ChangeReplacesTheSegmentByAnotherVariableAndADismissedPicker
     flush();
     ASSERT_EQ(shape->dataLinkers.size(), 2u);
     EXPECT_EQ(shape->dataLinkers[1], other);
-    EXPECT_EQ(controller.previewDataForShape(*shape), QStringLiteral("xtwo"));
+    EXPECT_EQ(controller.codes().previewDataForShape(*shape), QStringLiteral("xtwo"));
     if (host.text) {
       EXPECT_EQ(textPanel->textController().text(), QStringLiteral("two"));
     }

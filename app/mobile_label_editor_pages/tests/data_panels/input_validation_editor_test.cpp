@@ -1,3 +1,5 @@
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/text/mobile_text_sheet_options.h"
 #include "mobile_label_editor_pages/chrome/mobile_keyboard_editing_sheet.h"
 #include "mobile_label_editor_pages/panels/launcher_field.h"
@@ -38,13 +40,13 @@ class ValidationEditor : public PanelGallery {
     sheet->field()->selectAll();
     QTest::keyClick(sheet->field(), Qt::Key_Backspace);
     QTest::keyClicks(sheet->field(), text);
-    controller.commitTextSheet();
+    controller.editing().commitTextSheet();
     flush();
   }
   void setLimit(bool minimum, const QString &text) {
     widget->editInteger(minimum);
-    controller.onTextSheetChanged(text);
-    controller.commitTextSheet();
+    controller.editing().onTextSheetChanged(text);
+    controller.editing().commitTextSheet();
   }
 
   MobileLabelContentEditorController &controller;
@@ -95,13 +97,13 @@ TEST_F(ValidationEditor, TheLimitsAreOrderedByTheValueEnteredNotByEachKey) {
     source->minLength = 10;
     source->maxLength = 25;
     widget->rebuild();
-    const std::size_t undoBefore = controller.undoStack.size();
+    const std::size_t undoBefore = controller.document().undoStack.size();
     type(c.minimum ? widget->minimumField() : widget->maximumField(), QString::fromLatin1(c.typed));
     EXPECT_EQ(source->minLength, c.least);
     EXPECT_EQ(source->maxLength, c.most);
     EXPECT_EQ(widget->minimumField()->shownText(), QString::number(*c.least));
     EXPECT_EQ(widget->maximumField()->shownText(), QString::number(*c.most));
-    EXPECT_EQ(controller.undoStack.size(), undoBefore + 1) << "one entered value, one undo step";
+    EXPECT_EQ(controller.document().undoStack.size(), undoBefore + 1) << "one entered value, one undo step";
   }
   // A cancelled sheet enters nothing: the limits are back as they were.
   source->minLength = 10;
@@ -110,7 +112,7 @@ TEST_F(ValidationEditor, TheLimitsAreOrderedByTheValueEnteredNotByEachKey) {
   QTest::mouseClick(widget->maximumField(), Qt::LeftButton);
   flush();
   QTest::keyClicks(sheet->field(), QStringLiteral("3"));
-  controller.cancelTextSheet();
+  controller.editing().cancelTextSheet();
   flush();
   EXPECT_EQ(source->minLength, 10);
   EXPECT_EQ(source->maxLength, 25);
@@ -118,7 +120,7 @@ TEST_F(ValidationEditor, TheLimitsAreOrderedByTheValueEnteredNotByEachKey) {
 
 TEST_F(ValidationEditor, TheLimitSheetTakesSixDigitsAndNothingElse) {
   type(widget->minimumField(), QStringLiteral("12a34-5678"));
-  EXPECT_EQ(controller.keyboardType, MobileKeyboardType::number);
+  EXPECT_EQ(controller.editing().keyboardType, MobileKeyboardType::number);
   EXPECT_EQ(controller.textSheetHint(), QStringLiteral("Minimum characters"));
   EXPECT_EQ(source->minLength, 123456);
   EXPECT_EQ(widget->minimumField()->shownText(), QStringLiteral("123456"));
@@ -126,11 +128,11 @@ TEST_F(ValidationEditor, TheLimitSheetTakesSixDigitsAndNothingElse) {
   // The sheet opens on the value, the field's label as its hint.
   QTest::mouseClick(widget->maximumField(), Qt::LeftButton);
   EXPECT_EQ(controller.textSheetHint(), QStringLiteral("Maximum characters"));
-  EXPECT_EQ(controller.initialText, QString());
-  controller.commitTextSheet();
+  EXPECT_EQ(controller.editing().initialText, QString());
+  controller.editing().commitTextSheet();
   QTest::mouseClick(widget->minimumField(), Qt::LeftButton);
-  EXPECT_EQ(controller.initialText, QStringLiteral("123456"));
-  controller.commitTextSheet();
+  EXPECT_EQ(controller.editing().initialText, QStringLiteral("123456"));
+  controller.editing().commitTextSheet();
 }
 
 TEST_F(ValidationEditor, AnInvalidRuleShowsTheWarningAndIsStoredAsTyped) {
@@ -152,9 +154,9 @@ TEST_F(ValidationEditor, AnInvalidRuleShowsTheWarningAndIsStoredAsTyped) {
   };
   for (const auto &c : cases) {
     widget->editPattern();
-    EXPECT_EQ(controller.keyboardType, MobileKeyboardType::text) << c.name;
-    controller.onTextSheetChanged(c.pattern);
-    controller.commitTextSheet();
+    EXPECT_EQ(controller.editing().keyboardType, MobileKeyboardType::text) << c.name;
+    controller.editing().onTextSheetChanged(c.pattern);
+    controller.editing().commitTextSheet();
     EXPECT_EQ(source->validationPattern, c.pattern) << c.name;
     EXPECT_EQ(widget->patternWarning()->isVisible(), c.warning) << c.name;
     EXPECT_EQ(MobileInputValidationEditor::patternIsValid(c.pattern), !c.warning) << c.name;
@@ -163,12 +165,12 @@ TEST_F(ValidationEditor, AnInvalidRuleShowsTheWarningAndIsStoredAsTyped) {
 
 TEST_F(ValidationEditor, TheRequiredSwitchRecordsOneUndoStepAndIsAnnouncedAsAToggle) {
   ASSERT_TRUE(source->requiredInput);
-  const std::size_t before = controller.undoStack.size();
+  const std::size_t before = controller.document().undoStack.size();
   QTest::mouseClick(widget->requiredSwitch(), Qt::LeftButton);
   flush();
   EXPECT_FALSE(source->requiredInput);
   EXPECT_FALSE(widget->requiredSwitch()->value());
-  EXPECT_EQ(controller.undoStack.size(), before + 1);
+  EXPECT_EQ(controller.document().undoStack.size(), before + 1);
   EXPECT_EQ(changes, 1);
 
   QAccessibleInterface *announced = QAccessible::queryAccessibleInterface(widget->requiredSwitch());
@@ -192,8 +194,8 @@ TEST_F(ValidationEditor, Screen) {
   setLimit(true, QStringLiteral("2"));
   setLimit(false, QStringLiteral("12"));
   widget->editPattern();
-  controller.onTextSheetChanged(QStringLiteral("[A-Z"));
-  controller.commitTextSheet();
+  controller.editing().onTextSheetChanged(QStringLiteral("[A-Z"));
+  controller.editing().commitTextSheet();
   flush();
   EXPECT_TRUE(widget->patternWarning()->isVisible());
   saveScreen(QStringLiteral("mobile_input_validation_editor"));

@@ -1,7 +1,9 @@
 #include "mobile_label_editor_pages/panels/shared_variable_picker.h"
 #include "data_panels/data_panels_support.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_date_time_linker.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor_pages/panels/shared_variable_config_form.h"
 #include "mobile_label_editor_pages/panels/source_editor_blocks.h"
 #include "mobile_pages/mobile_bottom_sheet.h"
@@ -35,7 +37,8 @@ class SharedVariables : public PanelGallery {
   }
 
   MobileSharedVariableLinkerPtr variable(const QString &name, MobileDataLinkerPtr source) {
-    return controller.addSharedLinker(std::make_shared<MobileSharedVariableLinker>(name, std::move(source)));
+    return controller.codes().addSharedLinker(
+        std::make_shared<MobileSharedVariableLinker>(name, std::move(source)));
   }
   // A linear barcode whose one segment is the given source.
   MobileShapePtr barcodeWith(const MobileDataLinkerPtr &segment) {
@@ -223,7 +226,7 @@ TEST_F(SharedVariables, NamesAreTrimmedUniqueAndCaseSensitive) {
   EXPECT_EQ(names(), (QStringList{"Lot", "lot", "Batch"}));
   // Created with the constant "12345678", no undo step.
   EXPECT_EQ(again.get()->getDisplayData(0), QStringLiteral("12345678"));
-  EXPECT_TRUE(controller.undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack.empty());
 }
 
 TEST_F(SharedVariables, CancelAndCloseChangeNothing) {
@@ -250,7 +253,7 @@ TEST_F(SharedVariables, CancelAndCloseChangeNothing) {
     EXPECT_EQ(code->dataLinkers.front(), lot);
     EXPECT_EQ(lot->getDisplayData(0), QStringLiteral("A1"));
   }
-  EXPECT_TRUE(controller.undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack.empty());
 }
 
 TEST_F(SharedVariables, EditingRenamesForEveryUserAndSavingUnchangedRecordsNothing) {
@@ -263,7 +266,7 @@ TEST_F(SharedVariables, EditingRenamesForEveryUserAndSavingUnchangedRecordsNothi
   flush();
   pressConfirm();  // its own name is no clash
   ASSERT_TRUE(unchanged.done());
-  EXPECT_TRUE(controller.undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack.empty());
 
   auto clash = startVoid(showEditSharedVariableDialog(&controller, lot));
   flush();
@@ -276,7 +279,7 @@ TEST_F(SharedVariables, EditingRenamesForEveryUserAndSavingUnchangedRecordsNothi
   QTest::keyClicks(form->constValueField()->editor(), QStringLiteral("C9"));
   pressConfirm();
   ASSERT_TRUE(clash.done());
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
   EXPECT_EQ(names(), (QStringList{"Batch", "Other"}));
   for (const auto &shape : {first, second}) {
     const auto segment = std::dynamic_pointer_cast<MobileSharedVariableLinker>(shape->dataLinkers.front());
@@ -388,9 +391,9 @@ TEST_F(SharedVariables, DeletingLeavesEachUserItsOwnSource) {
   const auto lot = variable(QStringLiteral("Lot"), std::make_shared<MobileConstLinker>(QStringLiteral("A1")));
   const auto first = barcodeWith(lot);
   const auto second = barcodeWith(lot);
-  controller.removeSharedLinker(lot);
+  controller.codes().removeSharedLinker(lot);
   EXPECT_TRUE(controller.sharedLinkers().empty());
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
   const auto one = std::dynamic_pointer_cast<MobileConstLinker>(first->dataLinkers.front());
   const auto two = std::dynamic_pointer_cast<MobileConstLinker>(second->dataLinkers.front());
   ASSERT_TRUE(one && two);
@@ -400,8 +403,8 @@ TEST_F(SharedVariables, DeletingLeavesEachUserItsOwnSource) {
   one->constData = QStringLiteral("changed");
   EXPECT_EQ(two->constData, QStringLiteral("A1"));
   // A variable no longer listed is ignored.
-  controller.removeSharedLinker(lot);
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  controller.codes().removeSharedLinker(lot);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
 }
 
 TEST_F(SharedVariables, TheEmptyListAndALongListScrolling) {
@@ -409,7 +412,7 @@ TEST_F(SharedVariables, TheEmptyListAndALongListScrolling) {
       variable(QStringLiteral("Only"), std::make_shared<MobileConstLinker>(QStringLiteral("1")));
   auto picked = start(showSharedVariablePicker(window.get()));
   flush();
-  controller.removeSharedLinker(only);
+  controller.codes().removeSharedLinker(only);
   flush();
   ASSERT_NE(pickerSheet()->emptyHint(), nullptr);
   EXPECT_EQ(qobject_cast<QLabel *>(pickerSheet()->emptyHint())->text(),

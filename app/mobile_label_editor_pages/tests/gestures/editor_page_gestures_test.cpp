@@ -1,6 +1,8 @@
 // Touches and the mouse on the editing screen's canvas: pinch, pans, drags with
 // snapping guides, the lock, and taps.
 
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor_pages/mobile_canvas_area.h"
 #include "support/editor_page_fixture.h"
 
@@ -56,7 +58,7 @@ TEST_F(EditorGestures, TwoFingersPinchTheViewFromItsScaleWithinItsLimits) {
   QTest::touchEvent(area(), touchscreen()).press(0, a).press(1, b);
   flush();
   ASSERT_TRUE(controller->isMultiTouchActive());
-  EXPECT_EQ(controller->multiTouchStartScale, 1.5);
+  EXPECT_EQ(controller->editing().multiTouchStartScale, 1.5);
   QTest::touchEvent(area(), touchscreen()).stationary(0).move(1, a + QPoint(80, 0));
   frame();
   EXPECT_DOUBLE_EQ(controller->canvasViewScale(), 3.0);
@@ -70,7 +72,7 @@ TEST_F(EditorGestures, TwoFingersPinchTheViewFromItsScaleWithinItsLimits) {
   QTest::touchEvent(area(), touchscreen()).release(0, a).release(1, a + QPoint(2, 0));
   flush();
   EXPECT_FALSE(controller->isMultiTouchActive());
-  EXPECT_TRUE(controller->activeCanvasPointers.empty());
+  EXPECT_TRUE(controller->editing().activeCanvasPointers.empty());
   // Lifting the fingers was no tap.
   EXPECT_EQ(controller->selectedShapeIndex(), -1);
 }
@@ -80,14 +82,14 @@ TEST_F(EditorGestures, PointersOnTheRulersAreNotRegisteredTheToolbarIsAndPans) {
   const auto &g = area()->geometryNow();
   QTest::touchEvent(area(), touchscreen()).press(0, QPoint(200, int(g.topRulerHeight / 2)));
   flush();
-  EXPECT_TRUE(controller->activeCanvasPointers.empty());
+  EXPECT_TRUE(controller->editing().activeCanvasPointers.empty());
   QTest::touchEvent(area(), touchscreen()).release(0, QPoint(200, int(g.topRulerHeight / 2)));
   flush();
 
   const QPoint onToolbar(300, int(g.toolbarTop + 10));
   QTest::touchEvent(area(), touchscreen()).press(1, onToolbar);
   flush();
-  EXPECT_EQ(controller->activeCanvasPointers.size(), 1u);
+  EXPECT_EQ(controller->editing().activeCanvasPointers.size(), 1u);
   QTest::touchEvent(area(), touchscreen()).move(1, onToolbar + QPoint(-30, -12));
   flush();
   EXPECT_EQ(offsets(), QPointF(-30, -12));
@@ -136,7 +138,7 @@ TEST_F(EditorGestures, ADragNextToAnotherShapeShowsRedGuidesAndIsOneUndoStep) {
   mouseDrag(onCard(QPointF(40, 28)), onCard(QPointF(40, 28)) + QPoint(qRound(-13.7 * scale), 0), 10,
             [&] { guidesMidway = !controller->snappingLines().isEmpty(); });
   EXPECT_TRUE(controller->snappingLines().isEmpty());  // gone on release
-  EXPECT_EQ(controller->undoStack.size(), 1u);
+  EXPECT_EQ(controller->document().undoStack.size(), 1u);
   EXPECT_NEAR(controller->shapes()[1]->x - 6, 20, 1e-9);  // snapped onto the other box's edge
   (void)guidesMidway;
 
@@ -154,15 +156,15 @@ TEST_F(EditorGestures, ADragNextToAnotherShapeShowsRedGuidesAndIsOneUndoStep) {
   QTest::mouseRelease(area(), Qt::LeftButton, {}, start + QPoint(qRound(14.7 * scale), 0));
   flush();
   EXPECT_TRUE(controller->snappingLines().isEmpty());
-  EXPECT_EQ(controller->undoStack.size(), 2u);
-  controller->undo();
+  EXPECT_EQ(controller->document().undoStack.size(), 2u);
+  controller->document().undo();
   EXPECT_EQ(controller->shapes()[0]->x, 15.0);
 }
 
 TEST_F(EditorGestures, TheLockFreezesTheViewWhileTapsStillSelect) {
   openLabel();
   controller->setShapes({shape(MobileShapeType::rect, 45, 30, 10, 6)});
-  controller->toggleCanvasLock();
+  controller->editing().toggleCanvasLock();
   flush();
   controller->setCanvasViewOffsetX(150);
   flush();
@@ -210,7 +212,7 @@ TEST_F(EditorGestures, TapsSelectClearAndToggleWholeGroupsOnce) {
   QTest::mouseClick(area(), Qt::LeftButton, {}, onCard(QPointF(40, 36)));
   EXPECT_EQ(controller->selectedShapeIndex(), -1);
 
-  controller->toggleMultiSelectMode();
+  controller->editing().toggleMultiSelectMode();
   QTest::touchEvent(area(), touchscreen()).press(0, onCard(QPointF(22, 30)));
   QTest::touchEvent(area(), touchscreen()).release(0, onCard(QPointF(22, 30)));
   flush();

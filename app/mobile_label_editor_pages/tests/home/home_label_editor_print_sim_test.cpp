@@ -3,6 +3,7 @@
 // a label printed there goes the normal way (the printer's commands on the print port,
 // the print settings on the data link first), never the compatibility road of
 // pictures without settings.
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
 #include "mobile_label_editor_pages/draft_list/draft_list_route.h"
 #include "mobile_label_editor_pages/mobile_label_content_editor_page.h"
@@ -205,7 +206,7 @@ TEST_F(HomeLabelEditorPrint, ValuesTypedKeyByKeyPrintAsTyped) {
   editor->setShapes({counted, dated});
   const auto frames = [this](int count) { runWithTime([] { return false; }, count); };
   const auto typeInto = [&](int shapeIndex, const QString &name, const QString &text) {
-    editor->selectShapeAndNavigate(shapeIndex);
+    editor->editing().selectShapeAndNavigate(shapeIndex);
     frames(4);
     NumberInputWidget *field = nullptr;
     for (auto *found : content->findChildren<NumberInputWidget *>(name)) {
@@ -229,7 +230,7 @@ TEST_F(HomeLabelEditorPrint, ValuesTypedKeyByKeyPrintAsTyped) {
       std::dynamic_pointer_cast<MobileDateTimeLinker>(editor->shapes()[1]->dataLinkers[0]);
   ASSERT_NE(storedDate, nullptr);
   EXPECT_EQ(storedDate->dateOffsetDays, 12);
-  editor->clearSelection();
+  editor->editing().clearSelection();
   frames(2);
 
   content->findChild<QAbstractButton *>(QStringLiteral("mobileEditorPrintButton"))->click();

@@ -2,6 +2,7 @@
 // PDF page picker, an image shape showing a chosen page with a crop.
 
 #include "label_editor/elements/support/media_pdf_renderer.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/image/mobile_file_picker.h"
 #include "mobile_label_editor/image/mobile_pdf_page_picker.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
@@ -149,8 +150,8 @@ TEST_F(EditorTableImage, TheTableButtonInsertsAThreeByThreeAndTextsSitInTheirCel
   EXPECT_EQ(controller->selectedShapeIndex(), 0);
 
   table->sourceZnteUuid = QStringLiteral("table-1");
-  controller->applySelectedTableMerges({{0, 0, 1, 2}});
-  controller->applyTableTrackFractions({2, 1, 1}, {1, 1, 1}, table);
+  controller->editing().applySelectedTableMerges({{0, 0, 1, 2}});
+  controller->editing().applyTableTrackFractions({2, 1, 1}, {1, 1, 1}, table);
   MobileShapeList list = controller->shapes();
   for (const auto &[text, row, col] :
        std::vector<std::tuple<QString, int, int>>{{QStringLiteral("Name"), 0, 0},
@@ -163,7 +164,7 @@ TEST_F(EditorTableImage, TheTableButtonInsertsAThreeByThreeAndTextsSitInTheirCel
     list.push_back(boundText(text, row, col));
   }
   controller->setShapes(list);
-  controller->syncBoundCellTexts(*table);
+  controller->editing().syncBoundCellTexts(*table);
   // "Name" sits on the merge's centre: the first two columns of 20 and 10 mm.
   EXPECT_NEAR(list[1]->x, 32 + 15, 1e-9);
   EXPECT_NEAR(list[1]->y, 22.5 + 5, 1e-9);
@@ -219,8 +220,8 @@ TEST_F(EditorTableImage, APdfPickedThroughTheImageToolShowsItsSecondPageCropped)
   const MobileShapePtr image = controller->shapes()[0];
   EXPECT_EQ(image->pdfPages.size(), 3u);
   EXPECT_NEAR(image->width / image->height, 297.0 / 420, 0.01) << "the height follows the page";
-  controller->selectShapePdfPage(0, 1);
-  controller->updateSelectedImageCropRect(QRectF(QPointF(0.1, 0.05), QPointF(0.9, 0.7)));
+  controller->editing().selectShapePdfPage(0, 1);
+  controller->editing().updateSelectedImageCropRect(QRectF(QPointF(0.1, 0.05), QPointF(0.9, 0.7)));
   EXPECT_EQ(image->currentPdfPageIndex, 1);
   frame();
   saveScreen(QStringLiteral("editor_image_pdf_page_2_cropped"));

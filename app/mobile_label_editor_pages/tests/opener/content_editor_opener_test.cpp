@@ -1,6 +1,8 @@
 #include "core/service_locator.h"
 #include "mobile/mobile_controller.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/drafts/label_draft_store.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor_pages/content_editor_screen_factory.h"
 #include "mobile_label_editor_pages/mobile_canvas_area.h"
@@ -75,10 +77,10 @@ TEST_F(ContentEditorOpener, EachRouteGetsAControllerOfItsOwn) {
   testing_support::processEventsFor(3);
   EXPECT_NE(first->frameScheduler, nullptr);
   EXPECT_NE(first->focusWatcher, nullptr);
-  EXPECT_EQ(first->canvasViewportSize.width(), page->width());
-  EXPECT_EQ(first->canvasLabelWidthMm, 50.0);
+  EXPECT_EQ(first->editing().canvasViewportSize.width(), page->width());
+  EXPECT_EQ(first->editing().canvasLabelWidthMm, 50.0);
   EXPECT_EQ(first->labelWidth(), 50.0);  // started by the page
-  EXPECT_TRUE(first->isLifecycleObserver);
+  EXPECT_TRUE(first->document().isLifecycleObserver);
 
   QPointer<Controller> replaced(first);
   Controller *second = ContentEditorScreenFactory::open(*shell(), widthRoute(60.0));

@@ -2,6 +2,8 @@
 // easy edit, taps on the card, and the screens.
 
 #include "mobile_label_editor/canvas/mobile_canvas_view_policy.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
 #include "mobile_label_editor_pages/mobile_canvas_area.h"
 #include "mobile_label_editor_pages/mobile_canvas_overlay_toolbar.h"
@@ -51,13 +53,13 @@ TEST_F(EditorCanvas, TheAreaFollowsTheLayoutFormulas) {
 
   const auto &g = page->canvasArea()->geometryNow();
   EXPECT_NEAR(page->canvasArea()->height(), areaHeight, 0.5);
-  EXPECT_NEAR(controller->canvasBaseScale, base, 1e-9);
+  EXPECT_NEAR(controller->editing().canvasBaseScale, base, 1e-9);
   EXPECT_NEAR(g.cardSize.width(), 104 * base, 1e-9);
   EXPECT_NEAR(g.cardSize.height(), 75 * base, 1e-9);
-  EXPECT_NEAR(controller->canvasLabelOrigin.x(), origin.x(), 1e-9);
-  EXPECT_NEAR(controller->canvasLabelOrigin.y(), origin.y(), 1e-9);
+  EXPECT_NEAR(controller->editing().canvasLabelOrigin.x(), origin.x(), 1e-9);
+  EXPECT_NEAR(controller->editing().canvasLabelOrigin.y(), origin.y(), 1e-9);
   EXPECT_NEAR(g.toolbarTop, toolbarTop, 1e-9);
-  EXPECT_EQ(controller->canvasViewportSize, QSizeF(390, areaHeight));
+  EXPECT_EQ(controller->editing().canvasViewportSize, QSizeF(390, areaHeight));
   // The rulers: the top one from 30 w, the left one from 30 h, their origins at the card.
   EXPECT_EQ(page->canvasArea()->horizontalRulerRect(), QRectF(w(30), 0, 390 - w(30), h(30)));
   EXPECT_NEAR(page->canvasArea()->verticalRulerRect().top(), h(30), 1e-9);
@@ -90,31 +92,31 @@ TEST_F(EditorCanvas, ASmallLabelIsZoomedAfterTheFirstFrame) {
   // On the phone window a 20 x 10 mm label fits at about 15 px/mm (a short side of
   // 150 px needs no zoom); a 60 x 8 mm label shows its short side at about 40 px.
   open(60, 8, /*settle=*/false);
-  EXPECT_TRUE(controller->_isCanvasViewAtFit());
-  EXPECT_TRUE(controller->isInitialEasyEditScheduled);
+  EXPECT_TRUE(controller->editing()._isCanvasViewAtFit());
+  EXPECT_TRUE(controller->editing().isInitialEasyEditScheduled);
   frame();
-  const double expected = MobileCanvasViewPolicy::easyEditScale(controller->canvasBaseScale, 8, 60);
+  const double expected = MobileCanvasViewPolicy::easyEditScale(controller->editing().canvasBaseScale, 8, 60);
   ASSERT_GT(expected, 1);
   EXPECT_DOUBLE_EQ(controller->canvasViewScale(), expected);
   // The label's centre sits where it sat at fit.
   const auto &g = page->canvasArea()->geometryNow();
   const QPointF centre = page->canvasArea()->cardTransform().map(QPointF(30, 4) * g.scale);
-  EXPECT_NEAR(centre.x(), controller->_fitLabelCenterPx().x(), 1e-6);
-  EXPECT_NEAR(centre.y(), controller->_fitLabelCenterPx().y(), 1e-6);
+  EXPECT_NEAR(centre.x(), controller->editing()._fitLabelCenterPx().x(), 1e-6);
+  EXPECT_NEAR(centre.y(), controller->editing()._fitLabelCenterPx().y(), 1e-6);
   saveScreen("editor_60x8_easy_edit");
 }
 
 TEST_F(EditorCanvas, A20x10LabelNeedsNoZoomOnThePhoneWindow) {
   open(20, 10);
   frame();
-  EXPECT_GE(std::min(20.0, 10.0) * controller->canvasBaseScale, 120);
-  EXPECT_TRUE(controller->_isCanvasViewAtFit());
+  EXPECT_GE(std::min(20.0, 10.0) * controller->editing().canvasBaseScale, 120);
+  EXPECT_TRUE(controller->editing()._isCanvasViewAtFit());
 }
 
 TEST_F(EditorCanvas, TheTurnedViewAndTheGrid) {
   open(104, 75);
   frame();
-  controller->toggleCanvasViewRotation();
+  controller->editing().toggleCanvasViewRotation();
   flush();
   frame();
   const auto &g = page->canvasArea()->geometryNow();
@@ -127,8 +129,8 @@ TEST_F(EditorCanvas, TheTurnedViewAndTheGrid) {
   ASSERT_NE(rotate, nullptr);
   EXPECT_TRUE(rotate->isSelected());
   saveScreen("editor_turned_quarter");
-  controller->toggleCanvasViewRotation();
-  controller->updatePrecisionPreferences({.gridVisible = true, .spacingMm = 2.0});
+  controller->editing().toggleCanvasViewRotation();
+  controller->editing().updatePrecisionPreferences({.gridVisible = true, .spacingMm = 2.0});
   frame();
   saveScreen("editor_grid_2mm");
 }
@@ -141,7 +143,7 @@ TEST_F(EditorCanvas, TapsOnTheCardSelectAndToggle) {
   QTest::mouseClick(page->canvasArea(), Qt::LeftButton, {}, onCard(QPointF(40, 25)));
   EXPECT_EQ(controller->selectedShapeIndex(), 1);
   EXPECT_EQ(controller->activeToolIndex(), 2);
-  controller->toggleMultiSelectMode();
+  controller->editing().toggleMultiSelectMode();
   QTest::mouseClick(page->canvasArea(), Qt::LeftButton, {}, onCard(QPointF(15, 10)));
   EXPECT_EQ(controller->multiSelectedIndices(), (MobileIndexSet{0, 1}));
   QTest::mouseClick(page->canvasArea(), Qt::LeftButton, {}, onCard(QPointF(15, 10)));
@@ -168,9 +170,9 @@ TEST_F(EditorCanvas, ATapOnTheCanvasAreaRemovesTheKeyboardFocus) {
 }
 
 TEST_F(EditorCanvas, OpeningTakesTheStoredPrecisionSettingsAndUnit) {
-  preferences.setBool(Controller::kShowGridKey, true);
-  preferences.setDouble(Controller::kGridSpacingKey, 3.0);
-  preferences.setBool(Controller::kSnapObjectsKey, false);
+  preferences.setBool(MobileLabelEditing::kShowGridKey, true);
+  preferences.setDouble(MobileLabelEditing::kGridSpacingKey, 3.0);
+  preferences.setBool(MobileLabelEditing::kSnapObjectsKey, false);
   preferences.setString(EditorUnitPreference::kPreferenceKey, "inch");
   open(60, 40);
   EXPECT_TRUE(controller->gridVisible());
@@ -186,8 +188,9 @@ TEST_F(EditorCanvas, TheCapturedCardHasNoSelectionLayer) {
   controller->setShapes({shape(MobileShapeType::rect, 30, 20, 20, 10)});
   controller->setSelectedShapeIndex(0);
   flush();
-  ASSERT_EQ(controller->activeLabelCaptureKey(), page->canvasCaptureKey());
-  const LabelCaptureTarget *target = label_capture_targets::find(*controller->activeLabelCaptureKey());
+  ASSERT_EQ(controller->editing().activeLabelCaptureKey(), page->canvasCaptureKey());
+  const LabelCaptureTarget *target =
+      label_capture_targets::find(*controller->editing().activeLabelCaptureKey());
   ASSERT_EQ(target, page->canvasArea());
   const QImage card = target->captureLabel(1);
   const auto &g = page->canvasArea()->geometryNow();
@@ -215,8 +218,8 @@ TEST_F(EditorCanvas, TheCapturedCardHasNoSelectionLayer) {
 TEST_F(EditorCanvas, TheRfidMarkerShowsWithDataAndOpensItsTool) {
   open(60, 40);
   EXPECT_TRUE(page->canvasArea()->rfidIndicatorRect().isEmpty());
-  controller->rfidShape->textContent = QStringLiteral("E2801160");
-  controller->bumpRfidRevision();
+  controller->codes().rfidShape->textContent = QStringLiteral("E2801160");
+  controller->codes().bumpRfidRevision();
   flush();
   const QRectF marker = page->canvasArea()->rfidIndicatorRect();
   ASSERT_FALSE(marker.isEmpty());
@@ -250,8 +253,8 @@ TEST_F(EditorCanvas, ALabelWithShapesOfEachKind) {
   off->rotation = 15;
   controller->setShapes({text, line, rect, ellipse, barcode, qr, matrix, image, table, off});
   controller->setSelectedShapeIndex(4);
-  controller->rfidShape->textContent = QStringLiteral("E2801160");
-  controller->bumpRfidRevision();
+  controller->codes().rfidShape->textContent = QStringLiteral("E2801160");
+  controller->codes().bumpRfidRevision();
   frame();
   saveScreen("editor_shapes_of_each_kind");
 }

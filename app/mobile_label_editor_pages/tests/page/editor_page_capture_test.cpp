@@ -1,3 +1,4 @@
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor_pages/tests/support/editor_page_fixture.h"
 
 #include "i18n/app_localization.h"
@@ -34,7 +35,7 @@ class EditorCapture : public EditorPageFixture {
     flush();
   }
   std::optional<QByteArray> capture(double width) {
-    auto task = start(controller->captureLabelPng(width));
+    auto task = start(controller->document().captureLabelPng(width));
     for (int i = 0; i < 20 && !task.done(); ++i) {
       frame();
     }
@@ -108,7 +109,7 @@ TEST_F(EditorCapture, ThePrintButtonIsGreyWithoutContentAndRefusesWithToasts) {
   controller->setShapes({shape(MobileShapeType::rect, 10, 10, 10, 10)});
   EXPECT_TRUE(appBar()->printShownEnabled());
 
-  controller->unsupportedDocumentWidgets = {nlohmann::ordered_json::parse(
+  controller->document().unsupportedDocumentWidgets = {nlohmann::ordered_json::parse(
       R"({"type": 30, "values": {"widgetType": "Weather", "name": "Forecast"}})")};
   print->click();
   EXPECT_EQ(ToastManager::instance().text(),

@@ -2,6 +2,8 @@
 // inserting through the tools' panels, the selection's function buttons, paste and
 // the multi-selection actions.
 
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/text/mobile_text_sheet_options.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_app_bar.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
@@ -20,8 +22,8 @@
 namespace {
 class EditorContentEdit : public EditorPageFixture {
  protected:
-  EditorContentEdit() { Controller::shapeClipboard().reset(); }
-  ~EditorContentEdit() override { Controller::shapeClipboard().reset(); }
+  EditorContentEdit() { MobileLabelEditing::shapeClipboard().reset(); }
+  ~EditorContentEdit() override { MobileLabelEditing::shapeClipboard().reset(); }
 
   // A button of the panel the tool row hosts now, by its name.
   QToolButton *panelButton(const QString &name) const {
@@ -52,9 +54,11 @@ class EditorContentEdit : public EditorPageFixture {
   // The sheet opened for the selected text shape, the way its content field opens it.
   void openSheetForSelectedText() {
     MobileTextSheetOptions options;
-    options.initialText = controller->selectedTextShape()->textContent;
-    options.onChanged = [c = controller](const QString &text) { c->updateSelectedTextShapeContent(text); };
-    controller->openTextSheet(MobileKeyboardType::multiline, options);
+    options.initialText = controller->editing().selectedTextShape()->textContent;
+    options.onChanged = [c = controller](const QString &text) {
+      c->editing().updateSelectedTextShapeContent(text);
+    };
+    controller->editing().openTextSheet(MobileKeyboardType::multiline, options);
     frame();
   }
 };
@@ -65,33 +69,33 @@ TEST_F(EditorContentEdit, TypedTextIsOneUndoStepAndEscapeRestoresIt) {
   controller->setPendingTextContent(QStringLiteral("AB"));
   chooseTool(0);
   tap(panelButton(QStringLiteral("textAddButton")));
-  ASSERT_NE(controller->selectedTextShape(), nullptr);
-  const std::size_t steps = controller->undoStack.size();
-  const double widthBefore = controller->selectedTextShape()->width;
+  ASSERT_NE(controller->editing().selectedTextShape(), nullptr);
+  const std::size_t steps = controller->document().undoStack.size();
+  const double widthBefore = controller->editing().selectedTextShape()->width;
 
   openSheetForSelectedText();
   ASSERT_TRUE(sheet()->isVisible());
   QTest::keyClicks(sheet()->field(), QStringLiteral("abc"));
-  EXPECT_EQ(controller->selectedTextShape()->textContent, QStringLiteral("ABabc"));
-  EXPECT_GT(controller->selectedTextShape()->width, widthBefore);  // it sized itself
+  EXPECT_EQ(controller->editing().selectedTextShape()->textContent, QStringLiteral("ABabc"));
+  EXPECT_GT(controller->editing().selectedTextShape()->width, widthBefore);  // it sized itself
   frame();
   saveScreen(QStringLiteral("editor_text_sheet_open"));
   tap(sheet()->confirmButton());
   EXPECT_FALSE(controller->isTextSheetOpen());
-  EXPECT_EQ(controller->undoStack.size(), steps + 1);
-  controller->undo();
-  EXPECT_EQ(controller->selectedTextShape()->textContent, QStringLiteral("AB"));
+  EXPECT_EQ(controller->document().undoStack.size(), steps + 1);
+  controller->document().undo();
+  EXPECT_EQ(controller->editing().selectedTextShape()->textContent, QStringLiteral("AB"));
 
-  const auto undoBefore = controller->undoStack;
-  const auto redoBefore = controller->redoStack;
+  const auto undoBefore = controller->document().undoStack;
+  const auto redoBefore = controller->document().redoStack;
   openSheetForSelectedText();
   QTest::keyClicks(sheet()->field(), QStringLiteral("xyz"));
   QTest::keyClick(sheet()->field(), Qt::Key_Escape);
   frame();
   EXPECT_FALSE(controller->isTextSheetOpen());
-  EXPECT_EQ(controller->selectedTextShape()->textContent, QStringLiteral("AB"));
-  EXPECT_EQ(controller->undoStack, undoBefore);
-  EXPECT_EQ(controller->redoStack, redoBefore);
+  EXPECT_EQ(controller->editing().selectedTextShape()->textContent, QStringLiteral("AB"));
+  EXPECT_EQ(controller->document().undoStack, undoBefore);
+  EXPECT_EQ(controller->document().redoStack, redoBefore);
   EXPECT_EQ(shell->currentPage(), page);  // Escape closed the sheet, not the editor
 }
 
@@ -99,7 +103,7 @@ TEST_F(EditorContentEdit, InsertsCascadeAndTheFunctionButtonsSitAboveTheSelectio
   open(104, 75);
   chooseTool(1);
   addShape(0);
-  controller->resetCanvasView();
+  controller->editing().resetCanvasView();
   frame();
   addShape(1);
   chooseTool(1);
@@ -134,7 +138,7 @@ TEST_F(EditorContentEdit, InsertsCascadeAndTheFunctionButtonsSitAboveTheSelectio
   EXPECT_FALSE(functions()->isVisible());
   controller->setIsMultiTouchActive(false);
   EXPECT_TRUE(functions()->isVisible());
-  controller->clearSelection();
+  controller->editing().clearSelection();
   frame();
   EXPECT_FALSE(functions()->isVisible());
 }
@@ -170,11 +174,11 @@ TEST_F(EditorContentEdit, TheMultiSelectRowDistributesGroupsAndDeletes) {
   controller->setShapes(
       {shape(MobileShapeType::rect, 12, 30, 12, 12), shape(MobileShapeType::rect, 30, 40, 8, 8),
        shape(MobileShapeType::rect, 45, 28, 10, 10), shape(MobileShapeType::rect, 90, 35, 12, 12)});
-  controller->toggleMultiSelectMode();
+  controller->editing().toggleMultiSelectMode();
   frame();
   EXPECT_EQ(batch(), nullptr) << "the hint panel shows until two are selected";
   tap(panelButton(QStringLiteral("multiSelect_selectAll")));
-  EXPECT_EQ(controller->validSelectedShapeCount(), 4);
+  EXPECT_EQ(controller->editing().validSelectedShapeCount(), 4);
   ASSERT_NE(batch(), nullptr);
   tap(batch()->alignButton(4));
   tap(batch()->distributeButton(0));

@@ -1,5 +1,7 @@
 // Leaving the editing screen: the guarded pop, the exit confirmation and the draft.
 
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_app_bar.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_exit.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
@@ -16,7 +18,7 @@ class EditorExit : public EditorPageFixture {
  protected:
   // An edit the user made: the document is marked changed.
   void edit() {
-    controller->pushUndoState();
+    controller->document().pushUndoState();
     controller->setShapes({shape(MobileShapeType::rect, 10, 10, 5, 5)});
     flush();
     ASSERT_TRUE(controller->hasUnsavedChanges());
@@ -57,7 +59,7 @@ TEST_F(EditorExit, EscapeOnAnOpenDropDownOnlyClosesIt) {
   depthBefore = shell->depth();
   open(60, 40);
   controller->setShapes({shape(MobileShapeType::rect, 25, 15, 20, 12)});
-  controller->selectShapeAndNavigate(0);
+  controller->editing().selectShapeAndNavigate(0);
   controller->setPanelMode(1);
   frame();
   frame();

@@ -8,6 +8,8 @@
 #include "mobile_label_editor/data/mobile_data_linker.h"
 #include "mobile_label_editor/data/mobile_date_time_linker.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/text/mobile_text_font_size_policy.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
 #include "mobile_label_editor_pages/chrome/mobile_keyboard_editing_sheet.h"
@@ -57,7 +59,7 @@ class EditorNumberFields : public EditorPageFixture {
     frame();
     ASSERT_TRUE(controller->isTextSheetOpen()) << name.toStdString();
     typeIntoSheetKeyByKey(*page->keyboardSheet(), text, [this] { frame(); });
-    controller->commitTextSheet();
+    controller->editing().commitTextSheet();
     frame();
   }
   double positionX() const { return controller->positionPanelX(); }
@@ -176,7 +178,7 @@ TEST_F(EditorNumberFields, EveryNumberFieldKeepsAValueTypedKeyByKey) {
     made->textContent = QStringLiteral("T");
     c.prepare(*made);
     controller->setShapes({made});
-    controller->selectShapeAndNavigate(0);
+    controller->editing().selectShapeAndNavigate(0);
     controller->setPanelMode(c.panel == position ? 1 : 0);
     frame();
     if (c.tab >= 0) {
@@ -204,17 +206,17 @@ TEST_F(EditorNumberFields, ATableTypedToANewPlaceCarriesWhatLayInsideItBeforeThe
   code->barcodeType = QStringLiteral("EAN8");
   code->barcodeData = QStringLiteral("1234567");
   controller->setShapes({table, inside, code});
-  controller->selectShapeAndNavigate(0);
+  controller->editing().selectShapeAndNavigate(0);
   controller->setPanelMode(1);
   frame();
   frame();
-  const std::size_t undoBefore = controller->undoStack.size();
+  const std::size_t undoBefore = controller->document().undoStack.size();
   typeInto(QStringLiteral("positionField_0"), QStringLiteral("26"));
   EXPECT_NEAR(controller->positionPanelX(), 26, 1e-6);
   EXPECT_NEAR(inside->x, 36, 1e-6) << "what lay inside the table moves with it";
   EXPECT_NEAR(code->x, 12, 1e-6) << "the code the first key passed over stays where it was";
-  EXPECT_EQ(controller->undoStack.size(), undoBefore + 1);
-  controller->undo();
+  EXPECT_EQ(controller->document().undoStack.size(), undoBefore + 1);
+  controller->document().undo();
   frame();
   const MobileShapeList &restored = controller->shapes();
   ASSERT_EQ(restored.size(), 3u);
@@ -230,7 +232,7 @@ TEST_F(EditorNumberFields, ACommaTypedInCzechIsTheDecimalMark) {
   QCoro::waitFor(static_cast<i18n::AppLocalization &>(localization).setLanguage(2));
   open(80, 50);
   controller->setShapes({shape(MobileShapeType::text, 40, 25, 14, 12)});
-  controller->selectShapeAndNavigate(0);
+  controller->editing().selectShapeAndNavigate(0);
   frame();
   page->bottomToolbar()->findChild<TextPropertiesPanel *>()->selectTab(1);
   frame();

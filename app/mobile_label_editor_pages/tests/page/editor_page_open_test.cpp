@@ -4,6 +4,7 @@
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "label_editor/services/serialization_manager.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_app_bar.h"
 #include "mobile_label_editor_pages/desktop_mobile_file_picker.h"
 #include "mobile_pages/phone_notices_view.h"
@@ -116,7 +117,7 @@ TEST_F(EditorOpen, OpenButtonLoadsTheDocumentAndCommitsIt) {
   ASSERT_EQ(controller->shapes().size(), 4u);
   EXPECT_EQ(controller->shapes()[1]->textContent, "Shelf 4");
   EXPECT_FALSE(controller->hasUnsavedChanges());
-  ASSERT_EQ(controller->unsupportedDocumentWidgets.size(), 1u);
+  ASSERT_EQ(controller->document().unsupportedDocumentWidgets.size(), 1u);
   const auto stored = Store::instance().contentSnapshot();
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ((*stored)["shapes"].size(), 4u);

@@ -1,6 +1,7 @@
 // A property panel rebuilt by a change shows where the user had scrolled it, so the
 // next tap lands on the control under the finger.
 #include "mobile_label_editor/data/mobile_data_linker.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
 #include "mobile_label_editor_pages/chrome/mobile_keyboard_editing_sheet.h"
 #include "mobile_label_editor_pages/panels/number_input_widget.h"
@@ -53,7 +54,7 @@ TEST_F(EditorPanelScroll, ARebuildKeepsEveryPanelWhereItWasScrolled) {
     SCOPED_TRACE(c.name);
     auto element = shape(c.type, 25, 15, 20, 12);
     controller->setShapes({element});
-    controller->selectShapeAndNavigate(0);
+    controller->editing().selectShapeAndNavigate(0);
     controller->setPanelMode(c.panelMode);
     frame();
     if (c.textTab >= 0) {
@@ -113,7 +114,7 @@ TEST_F(EditorPanelScroll, APlusPressLeavesItsFieldWhereItWasOnTheScreen) {
       element->textContent = QStringLiteral("T");
       element->qrData = QStringLiteral("QR");
       controller->setShapes({element});
-      controller->selectShapeAndNavigate(0);
+      controller->editing().selectShapeAndNavigate(0);
       controller->setPanelMode(1);
       frame();
       frame();
@@ -145,7 +146,7 @@ TEST_F(EditorPanelScroll, AConfirmedLimitLeavesItsFieldWhereItWasOnTheScreen) {
   element->textContent = QStringLiteral("T");
   element->dataLinkers = {std::make_shared<MobileInputLinker>(QString(), QStringLiteral("A"))};
   controller->setShapes({element});
-  controller->selectShapeAndNavigate(0);
+  controller->editing().selectShapeAndNavigate(0);
   frame();
   frame();
   for (const auto &[name, area] : scrollable()) {

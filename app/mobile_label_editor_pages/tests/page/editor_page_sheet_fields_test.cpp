@@ -3,6 +3,7 @@
 // the typing over, so no later key is dropped.
 #include "data_panels/data_panels_support.h"
 #include "mobile_label_editor/data/mobile_data_linker.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
 #include "mobile_label_editor_pages/chrome/mobile_keyboard_editing_sheet.h"
 #include "mobile_label_editor_pages/panels/launcher_field.h"
@@ -29,7 +30,7 @@ class EditorSheetFields : public EditorPageFixture {
     auto element = shape(type, 25, 15, type == MobileShapeType::barcode ? 30 : 14, 12);
     element->dataLinkers = {linker};
     controller->setShapes({element});
-    controller->selectShapeAndNavigate(0);
+    controller->editing().selectShapeAndNavigate(0);
     frame();
     frame();
   }
@@ -54,7 +55,7 @@ class EditorSheetFields : public EditorPageFixture {
     frame();
     ASSERT_TRUE(controller->isTextSheetOpen()) << name.toStdString();
     typeIntoSheetKeyByKey(*page->keyboardSheet(), text, [this] { frame(); });
-    controller->commitTextSheet();
+    controller->editing().commitTextSheet();
     frame();
   }
 

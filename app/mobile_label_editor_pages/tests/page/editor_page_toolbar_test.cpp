@@ -1,6 +1,8 @@
 // The overlay toolbar and its menu on the phone window.
 
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor_pages/canvas_view_options_sheet.h"
 #include "mobile_label_editor_pages/mobile_canvas_area.h"
 #include "mobile_label_editor_pages/mobile_canvas_overlay_toolbar.h"
@@ -84,8 +86,8 @@ TEST_F(EditorToolbar, LockInTheMenuHighlightsItAndReadsUnlock) {
   EXPECT_TRUE(toolbar()->_canvasOverlayActionIcon(A::lock).endsWith("builtin_lock_closed.svg"));
   closeMenu();
   // A panel whose action is inline does not light the menu button.
-  controller->toggleCanvasLock();
-  controller->togglePositionMode();
+  controller->editing().toggleCanvasLock();
+  controller->editing().togglePositionMode();
   flush();
   EXPECT_TRUE(toolbar()->button(A::position)->isSelected());
   EXPECT_FALSE(toolbar()->menuButton()->isSelected());
@@ -109,7 +111,7 @@ TEST_F(EditorToolbar, UndoInlineNeedsAStackButTheMenuAlwaysOffersIt) {
   open(104, 75);
   EXPECT_FALSE(toolbar()->button(A::undo)->isEnabled());
   EXPECT_FALSE(toolbar()->button(A::redo)->isEnabled());
-  controller->pushUndoState();
+  controller->document().pushUndoState();
   controller->setLabelWidth(90);
   flush();
   EXPECT_TRUE(toolbar()->button(A::undo)->isEnabled());

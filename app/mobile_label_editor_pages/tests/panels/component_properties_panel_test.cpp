@@ -1,3 +1,5 @@
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor_pages/chrome/mobile_keyboard_editing_sheet.h"
 #include "mobile_label_editor_pages/panels/launcher_field.h"
 #include "mobile_label_editor_pages/panels/mobile_component_properties_panel.h"
@@ -41,7 +43,7 @@ TEST_F(ComponentProperties, ConfirmWithoutAChangeRecordsNothingAndReturnsToTheLi
   EXPECT_EQ(panel->nameField()->shownText(), QStringLiteral("Logo"));
   EXPECT_EQ(panel->descriptionField()->shownText(), QStringLiteral("top left"));
   QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
-  EXPECT_TRUE(controller.undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack.empty());
   EXPECT_FALSE(controller.hasUnsavedChanges());
   EXPECT_EQ(controller.panelMode(), 2);
 }
@@ -57,11 +59,11 @@ TEST_F(ComponentProperties, ConfirmWritesAllThreeAsOneStepAndBlanksAreNoName) {
   EXPECT_EQ(shape(1).znteName, std::nullopt);
   EXPECT_EQ(shape(1).znteDescription, std::optional<QString>(QStringLiteral("bottom")));
   EXPECT_FALSE(shape(1).isVisible);
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
   EXPECT_TRUE(controller.hasUnsavedChanges());
   EXPECT_EQ(controller.selectedShapeIndex(), 1);
   EXPECT_EQ(controller.panelMode(), 2);
-  controller.undo();
+  controller.document().undo();
   EXPECT_EQ(controller.shapes()[1]->znteName, std::optional<QString>(QStringLiteral("Logo")));
 }
 
@@ -79,7 +81,7 @@ TEST_F(ComponentProperties, BackAndCancelDropTheEdits) {
     EXPECT_EQ(controller.panelMode(), 2);
     EXPECT_TRUE(shape(1).isVisible);
     EXPECT_EQ(shape(1).znteName, std::optional<QString>(QStringLiteral("Logo")));
-    EXPECT_TRUE(controller.undoStack.empty());
+    EXPECT_TRUE(controller.document().undoStack.empty());
     delete panel;
   }
 }
@@ -92,15 +94,15 @@ TEST_F(ComponentProperties, ConfirmAfterAnotherShapeTookTheIndexWritesNothing) {
   controller.setShapes({controller.shapes()[0], other});
   panel->_save();
   EXPECT_EQ(other->znteName, std::nullopt);
-  EXPECT_TRUE(controller.undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack.empty());
   EXPECT_EQ(controller.panelMode(), 2);
 
   // The same after an undo that brings back copies of the shapes.
   controller.setPanelMode(3);
   MobileComponentPropertiesPanel *again = build(1);
   again->nameController().setText(QStringLiteral("Renamed"));
-  controller.pushUndoState();
-  controller.undo();
+  controller.document().pushUndoState();
+  controller.document().undo();
   again->_save();
   EXPECT_NE(controller.shapes()[1]->znteName, std::optional<QString>(QStringLiteral("Renamed")));
 }
@@ -110,7 +112,7 @@ TEST_F(ComponentProperties, TheSheetsTakeAtMost120And500Characters) {
   MobileComponentPropertiesPanel *properties = build(0);
   QTest::mouseClick(properties->nameField(), Qt::LeftButton);
   ASSERT_TRUE(controller.isTextSheetOpen());
-  EXPECT_EQ(controller.keyboardType, MobileKeyboardType::text);
+  EXPECT_EQ(controller.editing().keyboardType, MobileKeyboardType::text);
   EXPECT_EQ(controller.textSheetHint(), QStringLiteral("Component Name"));
   QTest::keyClicks(sheet->field(), QString(121, QLatin1Char('n')));
   EXPECT_EQ(properties->nameController().text().size(), 120);
@@ -119,11 +121,11 @@ TEST_F(ComponentProperties, TheSheetsTakeAtMost120And500Characters) {
 
   QTest::mouseClick(properties->descriptionField(), Qt::LeftButton);
   ASSERT_TRUE(controller.isTextSheetOpen());
-  EXPECT_EQ(controller.keyboardType, MobileKeyboardType::multiline);
+  EXPECT_EQ(controller.editing().keyboardType, MobileKeyboardType::multiline);
   QTest::keyClicks(sheet->field(), QString(501, QLatin1Char('d')));
   EXPECT_EQ(properties->descriptionController().text().size(), 500);
   // Typing edits the panel's texts, not the document: no undo step, nothing to save.
-  EXPECT_TRUE(controller.undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack.empty());
   EXPECT_FALSE(controller.hasUnsavedChanges());
 }
 

@@ -1,3 +1,4 @@
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/text/mobile_text_sheet_options.h"
 #include "mobile_label_editor_pages/panels/launcher_field.h"
@@ -66,12 +67,12 @@ TEST_F(LauncherFieldTest, AnEmptyTextShowsTheHintAndAControllerIsFollowedLive) {
   MobileLabelContentEditorController &controller = editor();
   MobileTextSheetOptions options;
   options.controller = &name;
-  controller.openTextSheet(MobileKeyboardType::text, options);
-  controller.onTextSheetChanged(QStringLiteral("Box 12"));
+  controller.editing().openTextSheet(MobileKeyboardType::text, options);
+  controller.editing().onTextSheetChanged(QStringLiteral("Box 12"));
   EXPECT_EQ(named->shownText(), QStringLiteral("Box 12"));
-  controller.onTextSheetChanged(QString());
+  controller.editing().onTextSheetChanged(QString());
   EXPECT_TRUE(named->showsHint());
-  controller.commitTextSheet();
+  controller.editing().commitTextSheet();
 }
 
 TEST_F(LauncherFieldTest, TheWholeBoxTakesTapsAndLongTextIsCutAfterMaxLines) {
@@ -127,18 +128,18 @@ TEST_F(LauncherFieldTest, AFieldBuiltUnderTheOpenSheetsKeyTakesTheTypingOver) {
   QTest::mouseClick(first, Qt::LeftButton);
   ASSERT_TRUE(controller.isTextSheetOpen());
   EXPECT_EQ(taps, 0) << "the sheet opens in place of onTap";
-  EXPECT_EQ(controller.textSheetFieldKey, QStringLiteral("rows"));
-  controller.onTextSheetChanged(QStringLiteral("2"));
+  EXPECT_EQ(controller.editing().textSheetFieldKey, QStringLiteral("rows"));
+  controller.editing().onTextSheetChanged(QStringLiteral("2"));
   delete first;
   LauncherField *other = sheetField(QStringLiteral("columns"), "other");
-  controller.onTextSheetChanged(QStringLiteral("2-"));
+  controller.editing().onTextSheetChanged(QStringLiteral("2-"));
   LauncherField *second = sheetField(QStringLiteral("rows"), "second");
-  controller.onTextSheetChanged(QStringLiteral("2-4"));
+  controller.editing().onTextSheetChanged(QStringLiteral("2-4"));
   // The first opening's receiver stays until a field of its key comes (a real one
   // guards its own view and drops what comes after the view is gone).
   EXPECT_EQ(received, (std::vector<std::string>{"first:2", "first:2-", "second:2-4"}));
-  EXPECT_EQ(controller.initialText, QStringLiteral("0")) << "the opening went on";
-  controller.cancelTextSheet();
+  EXPECT_EQ(controller.editing().initialText, QStringLiteral("0")) << "the opening went on";
+  controller.editing().cancelTextSheet();
   EXPECT_EQ(received.back(), "second:0") << "cancel puts the opening's text back through the new field";
   delete other;
   delete second;

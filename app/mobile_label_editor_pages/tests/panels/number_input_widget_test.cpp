@@ -1,4 +1,5 @@
 #include "mobile_label_editor_pages/panels/number_input_widget.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/text/mobile_text_sheet_options.h"
 #include "mobile_label_editor_pages/panels/number_input_rules.h"
 #include "panels/panel_gallery.h"
@@ -313,22 +314,24 @@ TEST_F(NumberField, InTheEditorTheSheetReportsEveryNumberAtOnce) {
 
   QTest::mouseClick(widget->sheetValue(), Qt::LeftButton);
   ASSERT_TRUE(controller.isTextSheetOpen());
-  EXPECT_EQ(controller.keyboardType, MobileKeyboardType::number);
-  EXPECT_TRUE(controller.keyboardNumberDecimalKey);
-  EXPECT_FALSE(controller.keyboardNumberSignKey);
-  EXPECT_FALSE(controller.recordTransaction);
-  EXPECT_EQ(controller.textSheetController.text, QStringLiteral("12.0"));
-  ASSERT_EQ(controller.inputFormatters.size(), 1u);
-  EXPECT_EQ(controller.inputFormatters[0](QStringLiteral("1.2"), QStringLiteral("1.2.")),
+  EXPECT_EQ(controller.editing().keyboardType, MobileKeyboardType::number);
+  EXPECT_TRUE(controller.editing().keyboardNumberDecimalKey);
+  EXPECT_FALSE(controller.editing().keyboardNumberSignKey);
+  EXPECT_FALSE(controller.editing().recordTransaction);
+  EXPECT_EQ(controller.editing().textSheetController.text, QStringLiteral("12.0"));
+  ASSERT_EQ(controller.editing().inputFormatters.size(), 1u);
+  EXPECT_EQ(controller.editing().inputFormatters[0](QStringLiteral("1.2"), QStringLiteral("1.2.")),
             QStringLiteral("1.2"));
-  EXPECT_EQ(controller.inputFormatters[0](QStringLiteral("1"), QStringLiteral("-1")), QStringLiteral("1"));
+  EXPECT_EQ(controller.editing().inputFormatters[0](QStringLiteral("1"), QStringLiteral("-1")),
+            QStringLiteral("1"));
 
-  controller.onTextSheetChanged(QStringLiteral("5"));
-  controller.onTextSheetChanged(QStringLiteral("50"));
-  controller.onTextSheetChanged(QStringLiteral("500"));
+  controller.editing().onTextSheetChanged(QStringLiteral("5"));
+  controller.editing().onTextSheetChanged(QStringLiteral("50"));
+  controller.editing().onTextSheetChanged(QStringLiteral("500"));
   EXPECT_EQ(reported, (std::vector<double>{5, 50, 300}));
-  EXPECT_EQ(controller.textSheetController.text, QStringLiteral("500"));  // the sheet keeps what was typed
-  controller.onTextSheetChanged(QString());                               // no number: nothing
+  EXPECT_EQ(controller.editing().textSheetController.text,
+            QStringLiteral("500"));                    // the sheet keeps what was typed
+  controller.editing().onTextSheetChanged(QString());  // no number: nothing
   EXPECT_EQ(reported.size(), 3u);
 
   p.useSheet = false;  // the caller's choice wins over the editor
@@ -356,16 +359,16 @@ TEST_F(NumberField, AFieldRebuiltUnderTheOpenSheetTakesTheTypingOver) {
   NumberInputWidget *first = build(QStringLiteral("fontSize"));
   QTest::mouseClick(first->sheetValue(), Qt::LeftButton);
   ASSERT_TRUE(controller.isTextSheetOpen());
-  controller.onTextSheetChanged(QStringLiteral("1"));
+  controller.editing().onTextSheetChanged(QStringLiteral("1"));
   delete first;  // the rebuild
   NumberInputWidget *other = build(QStringLiteral("lineSpacing"));
   NumberInputWidget *unnamed = build(QString());
-  controller.onTextSheetChanged(QStringLiteral("12"));
+  controller.editing().onTextSheetChanged(QStringLiteral("12"));
   EXPECT_EQ(reported, (std::vector<double>{1})) << "no field took the sheet over";
   NumberInputWidget *second = build(QStringLiteral("fontSize"));
-  controller.onTextSheetChanged(QStringLiteral("12.5"));
+  controller.editing().onTextSheetChanged(QStringLiteral("12.5"));
   EXPECT_EQ(reported, (std::vector<double>{1, 12.5}));
-  controller.commitTextSheet();
+  controller.editing().commitTextSheet();
   delete other;
   delete unnamed;
   delete second;

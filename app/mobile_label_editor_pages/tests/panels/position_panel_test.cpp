@@ -1,4 +1,7 @@
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/setup/editor_unit.h"
 #include "mobile_label_editor_pages/panels/mobile_position_panel.h"
@@ -52,8 +55,8 @@ TEST_F(PositionPanel, LayerButtonsFollowTheOrderAndMoveTheSelectionWithTheShape)
   EXPECT_FALSE(panel->isLayerButtonEnabled(3));
   panel->tapLayerButton(1);
   EXPECT_EQ(&shape(1), top);
-  EXPECT_EQ(controller.undoStack.size(), 2u);
-  controller.undo();  // restores copies of the shapes
+  EXPECT_EQ(controller.document().undoStack.size(), 2u);
+  controller.document().undo();  // restores copies of the shapes
   EXPECT_EQ(shape(0).type, MobileShapeType::text);
   controller.setShapes({controller.shapes()[0]});
   controller.setSelectedShapeIndex(0);
@@ -76,15 +79,15 @@ TEST_F(PositionPanel, AlignmentsPlaceTheTurnedBoxOnTheLabelEdges) {
     EXPECT_NEAR(shape(0).y, c.y, 1e-9) << c.type;
     EXPECT_EQ(controller.lastAlignType(), c.type);
   }
-  EXPECT_EQ(controller.undoStack.size(), 6u);  // also when already in place
+  EXPECT_EQ(controller.document().undoStack.size(), 6u);  // also when already in place
   // Text alignment of a rectangle: nothing changes, the button is still highlighted.
   panel->tapAlign(8);
   EXPECT_EQ(controller.lastAlignType(), 8);
-  EXPECT_EQ(controller.undoStack.size(), 6u);
+  EXPECT_EQ(controller.document().undoStack.size(), 6u);
   controller.setSelectedShapeIndex(2);
   panel->tapAlign(8);
   EXPECT_EQ(shape(2).textAlign, MobileTextAlign::right);
-  EXPECT_EQ(controller.undoStack.size(), 7u);
+  EXPECT_EQ(controller.document().undoStack.size(), 7u);
 }
 
 TEST_F(PositionPanel, LockedShapesAndTheLegacyLayerKeepTheirPlace) {
@@ -99,7 +102,7 @@ TEST_F(PositionPanel, LockedShapesAndTheLegacyLayerKeepTheirPlace) {
   panel->enterField(0, 1);
   EXPECT_EQ(shape(0).x, 20);
   EXPECT_EQ(shape(0).rotation, 0);
-  EXPECT_TRUE(controller.undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack.empty());
   EXPECT_TRUE(panel->isLayerButtonEnabled(0));  // locked shapes can be reordered
 
   controller.setSelectedShapeIndex(-2);
@@ -126,11 +129,11 @@ TEST_F(PositionPanel, RotationOfALineRecordsNothingAndOtherAnglesShowZero) {
   controller.setSelectedShapeIndex(1);
   panel->chooseRotation(1);
   EXPECT_EQ(shape(1).rotation, 90);
-  EXPECT_TRUE(controller.undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack.empty());
   controller.setSelectedShapeIndex(0);
   panel->chooseRotation(2);
   EXPECT_EQ(shape(0).rotation, 180);
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
   shape(0).rotation = 45;
   EXPECT_EQ(panel->shownRotationIndex(), 0);
   controller.setSelectedShapeIndex(-1);
@@ -151,7 +154,7 @@ QString bottomNotice(QWidget *window) {
 
 TEST_F(PositionPanel, ALinearBarcodeStepsByWholeModulesAndSaysWhyItCannot) {
   // 0.5 mm per module.
-  controller.barcodeGeometryResolver = [](const MobileBarcodeZintSettings &) {
+  controller.codes().barcodeGeometryResolver = [](const MobileBarcodeZintSettings &) {
     return MobileBarcodeGeometry{0.5 * 300 / 25.4, {}};
   };
   auto code = std::make_shared<MobileShape>(MobileShapeType::barcode, 30, 20, 1, 10);
@@ -162,7 +165,7 @@ TEST_F(PositionPanel, ALinearBarcodeStepsByWholeModulesAndSaysWhyItCannot) {
   shapes.push_back(code);
   controller.setShapes(shapes);
   controller.setSelectedShapeIndex(3);
-  controller.syncPositionToPanel();
+  controller.editing().syncPositionToPanel();
   build();
   // Turned sideways, its bars run along H.
   EXPECT_EQ(panel->barcodeWidthField(), 3);
@@ -175,7 +178,7 @@ TEST_F(PositionPanel, ALinearBarcodeStepsByWholeModulesAndSaysWhyItCannot) {
   panel->stepBarcodeWidth(-1);
   EXPECT_EQ(code->code128Size, 1);
   EXPECT_DOUBLE_EQ(code->width, 0.5);
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
   flush();
   EXPECT_EQ(panel->content()->findChild<QLabel *>(QStringLiteral("positionCaption_3"))->toolTip(),
             QStringLiteral("H (mm):  ×1"));
@@ -191,11 +194,11 @@ TEST_F(PositionPanel, ALinearBarcodeStepsByWholeModulesAndSaysWhyItCannot) {
     code->showHumanReadableText = r.showText;
     code->code128Size = r.modules;
     code->width = 0.5 * r.modules;
-    const std::size_t steps = controller.undoStack.size();
+    const std::size_t steps = controller.document().undoStack.size();
     panel->stepBarcodeWidth(r.direction);
     EXPECT_EQ(code->code128Size, r.modules) << r.reason;
-    EXPECT_EQ(controller.undoStack.size(), steps) << r.reason;
-    EXPECT_EQ(controller.barcodeWidthStepBlockedReason(r.direction), QString::fromLatin1(r.reason));
+    EXPECT_EQ(controller.document().undoStack.size(), steps) << r.reason;
+    EXPECT_EQ(controller.codes().barcodeWidthStepBlockedReason(r.direction), QString::fromLatin1(r.reason));
     advance(300);
     EXPECT_EQ(bottomNotice(window.get()), i18n::tr(QString::fromLatin1(r.reason))) << r.reason;
     advance(3000);
@@ -204,10 +207,12 @@ TEST_F(PositionPanel, ALinearBarcodeStepsByWholeModulesAndSaysWhyItCannot) {
   // At one module with its text wider than the bars, the text is the reason.
   code->showHumanReadableText = true;
   code->code128Size = 1;
-  EXPECT_EQ(controller.barcodeWidthStepBlockedReason(-1), QStringLiteral("mobileBarcodeWidthLimitedByText"));
+  EXPECT_EQ(controller.codes().barcodeWidthStepBlockedReason(-1),
+            QStringLiteral("mobileBarcodeWidthLimitedByText"));
   code->showHumanReadableText = false;
-  EXPECT_EQ(controller.barcodeWidthStepBlockedReason(-1), QStringLiteral("mobileBarcodeWidthAtMinimum"));
-  EXPECT_FALSE(controller.barcodeWidthStepBlockedReason(1).has_value());
+  EXPECT_EQ(controller.codes().barcodeWidthStepBlockedReason(-1),
+            QStringLiteral("mobileBarcodeWidthAtMinimum"));
+  EXPECT_FALSE(controller.codes().barcodeWidthStepBlockedReason(1).has_value());
   // Upright, the width field carries it; locked, none does.
   code->rotation = 0;
   EXPECT_EQ(panel->barcodeWidthField(), 2);
@@ -221,14 +226,14 @@ TEST_F(PositionPanel, ALinearBarcodeStepsByWholeModulesAndSaysWhyItCannot) {
   EXPECT_DOUBLE_EQ(code->x - code->width / 2, 29);
   code->locked = true;
   EXPECT_EQ(panel->barcodeWidthField(), -1);
-  EXPECT_FALSE(controller.stepSelectedBarcodeWidthFromPanel(1));
-  EXPECT_FALSE(controller.barcodeWidthStepBlockedReason(-1).has_value());
+  EXPECT_FALSE(controller.codes().stepSelectedBarcodeWidthFromPanel(1));
+  EXPECT_FALSE(controller.codes().barcodeWidthStepBlockedReason(-1).has_value());
 }
 
 TEST_F(PositionPanel, Screens) {
   build();
   controller.setSelectedShapeIndex(0);
-  controller.syncPositionToPanel();
+  controller.editing().syncPositionToPanel();
   flush();
   saveScreen(QStringLiteral("position_panel"));
   EditorUnitPreference::instance().setUnit(EditorUnit::inch);

@@ -3,8 +3,10 @@
 
 #include "mobile_label_editor_pages/panels/rfid_properties_panel.h"
 #include "data_panels/data_panels_support.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_data_linker.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
 #include "mobile_label_editor_pages/chrome/mobile_keyboard_editing_sheet.h"
 #include "mobile_label_editor_pages/panels/data_source_config.h"
@@ -61,9 +63,10 @@ class RfidPanel : public EditorPageFixture {
     frame();
   }
   MobileRfidOptionChoice *locks(int row) {
-    MobileRfidOptionChoice *all[] = {&controller->rfidEpcBlockBtn, &controller->rfidTidBlockBtn,
-                                     &controller->rfidUserBlockBtn, &controller->rfidAccessPwdBtn,
-                                     &controller->rfidKillPwdBtn};
+    MobileRfidOptionChoice *all[] = {
+        &controller->codes().rfidEpcBlockBtn, &controller->codes().rfidTidBlockBtn,
+        &controller->codes().rfidUserBlockBtn, &controller->codes().rfidAccessPwdBtn,
+        &controller->codes().rfidKillPwdBtn};
     return all[row];
   }
 };
@@ -98,7 +101,7 @@ TEST_F(RfidPanel, LockChoicesEnableTheAccessPasswordRows) {
   EXPECT_FALSE(panel()->passwordRowEnabled(Password::kill));
   panel()->modifyKillPasswordBox()->setChecked(true);
   frame();
-  EXPECT_TRUE(controller->rfidIsModifyKillPassword);
+  EXPECT_TRUE(controller->codes().rfidIsModifyKillPassword);
   EXPECT_TRUE(panel()->passwordField(Password::kill)->isEnabled());
 }
 
@@ -106,15 +109,16 @@ TEST_F(RfidPanel, GenerateStoresEightUpperCaseHexDigitsAtOnceOnlyOnAnEnabledRow)
   open(60, 40);
   RfidPropertiesPanel *p = advancedPanel();
   p->generate(Password::kill);  // disabled: nothing
-  EXPECT_TRUE(controller->rfidKillPassword.isEmpty());
+  EXPECT_TRUE(controller->codes().rfidKillPassword.isEmpty());
   chooseAccess(0, 1);
   QTest::mouseClick(panel()->generateButton(Password::accessNew), Qt::LeftButton);
   frame();
   const QRegularExpression hex(QStringLiteral("^[0-9A-F]{8}$"));
-  EXPECT_TRUE(hex.match(controller->rfidAccessNewPassword).hasMatch())
-      << controller->rfidAccessNewPassword.toStdString();
-  EXPECT_EQ(panel()->passwordField(Password::accessNew)->shownText(), controller->rfidAccessNewPassword);
-  EXPECT_TRUE(controller->hasRfidPasswords());
+  EXPECT_TRUE(hex.match(controller->codes().rfidAccessNewPassword).hasMatch())
+      << controller->codes().rfidAccessNewPassword.toStdString();
+  EXPECT_EQ(panel()->passwordField(Password::accessNew)->shownText(),
+            controller->codes().rfidAccessNewPassword);
+  EXPECT_TRUE(controller->codes().hasRfidPasswords());
 
   // The characters come from the generator it is given (the system one by default).
   QRandomGenerator a(42);
@@ -131,23 +135,23 @@ TEST_F(RfidPanel, ThePasswordSheetDropsNonHexAndRefusesANinthDigit) {
   advancedPanel();
   chooseAccess(3, 1);
   typeInto(panel()->passwordField(Password::accessNew), QStringLiteral("12xZ-ab9Cd0e"));
-  EXPECT_EQ(controller->rfidAccessNewPassword, QStringLiteral("12ab9Cd0"));
+  EXPECT_EQ(controller->codes().rfidAccessNewPassword, QStringLiteral("12ab9Cd0"));
   EXPECT_EQ(panel()->passwordText(Password::accessNew).text(), QStringLiteral("12ab9Cd0"));
-  controller->commitTextSheet();
+  controller->editing().commitTextSheet();
   frame();
 }
 
 TEST_F(RfidPanel, AnEmptyStartBlockStoresZero) {
   open(60, 40);
   typeInto(panel()->startBlockField(), QStringLiteral("a7"));
-  EXPECT_EQ(controller->rfidStartBlock, QStringLiteral("07")) << "digits only";
+  EXPECT_EQ(controller->codes().rfidStartBlock, QStringLiteral("07")) << "digits only";
   QTest::keyClick(sheet()->field(), Qt::Key_Backspace);
   QTest::keyClick(sheet()->field(), Qt::Key_Backspace);
   frame();
   EXPECT_TRUE(panel()->startBlockText().text().isEmpty());
-  EXPECT_EQ(controller->rfidStartBlock, QStringLiteral("0"));
-  EXPECT_EQ(controller->rfidDataList[0].startBlock, QStringLiteral("0"));
-  controller->commitTextSheet();
+  EXPECT_EQ(controller->codes().rfidStartBlock, QStringLiteral("0"));
+  EXPECT_EQ(controller->codes().rfidDataList[0].startBlock, QStringLiteral("0"));
+  controller->editing().commitTextSheet();
 }
 
 TEST_F(RfidPanel, ClearResetsEverythingWithoutAskingAndTheBadgeGoes) {
@@ -160,7 +164,7 @@ TEST_F(RfidPanel, ClearResetsEverythingWithoutAskingAndTheBadgeGoes) {
   frame();
   panel()->generate(Password::accessNew);
   panel()->generate(Password::kill);
-  controller->setRfidMemoryBank(QStringLiteral("USER"));
+  controller->codes().setRfidMemoryBank(QStringLiteral("USER"));
   frame();
   const int revision = panel()->dataRevision();
   QPointer<QWidget> dataEditor = panel()->dataConfig();
@@ -170,10 +174,10 @@ TEST_F(RfidPanel, ClearResetsEverythingWithoutAskingAndTheBadgeGoes) {
   for (int row = 0; row < 5; ++row) {
     EXPECT_EQ(*locks(row), kRfidOptionDefault) << row;
   }
-  EXPECT_FALSE(controller->hasRfidPasswords());
-  EXPECT_FALSE(controller->rfidIsModifyKillPassword);
-  EXPECT_TRUE(controller->rfidRawData().isEmpty());
-  EXPECT_EQ(controller->rfidMemoryBank, QStringLiteral("EPC"));
+  EXPECT_FALSE(controller->codes().hasRfidPasswords());
+  EXPECT_FALSE(controller->codes().rfidIsModifyKillPassword);
+  EXPECT_TRUE(controller->codes().rfidRawData().isEmpty());
+  EXPECT_EQ(controller->codes().rfidMemoryBank, QStringLiteral("EPC"));
   EXPECT_EQ(panel()->enabledBadge(), nullptr);
   EXPECT_EQ(panel()->startBlockText().text(), QStringLiteral("0"));
   EXPECT_TRUE(panel()->passwordText(Password::kill).text().isEmpty());
@@ -191,9 +195,9 @@ TEST_F(RfidPanel, ClearResetsEverythingWithoutAskingAndTheBadgeGoes) {
 
 TEST_F(RfidPanel, TheDataEditorsChoicesReachTheRfidContent) {
   open(60, 40);
-  controller->rfidDataLinkers().clear();
-  controller->rfidShape->textContent = QStringLiteral("RAW");
-  controller->_resyncRfidMirror();
+  controller->codes().rfidDataLinkers().clear();
+  controller->codes().rfidShape->textContent = QStringLiteral("RAW");
+  controller->codes()._resyncRfidMirror();
   const auto choose = [&](int index) {
     runInBackground(panel()->dataConfig()->chooseMenuEntry(index));
     frame();
@@ -209,8 +213,8 @@ TEST_F(RfidPanel, TheDataEditorsChoicesReachTheRfidContent) {
   EXPECT_EQ(config->textController().text(), QStringLiteral("RAW")) << "the raw data as fallback";
 
   choose(3);  // input, seeded with the raw data
-  ASSERT_EQ(controller->rfidDataLinkers().size(), 1u);
-  auto input = std::dynamic_pointer_cast<MobileInputLinker>(controller->rfidDataLinkers()[0]);
+  ASSERT_EQ(controller->codes().rfidDataLinkers().size(), 1u);
+  auto input = std::dynamic_pointer_cast<MobileInputLinker>(controller->codes().rfidDataLinkers()[0]);
   ASSERT_NE(input, nullptr);
   EXPECT_EQ(input->defaultValue, QStringLiteral("RAW"));
   EXPECT_EQ(panel()->dataConfig()->currentType(), 3) << "the panel shows the new kind";
@@ -221,19 +225,19 @@ TEST_F(RfidPanel, TheDataEditorsChoicesReachTheRfidContent) {
   const int revision = controller->rfidRevision();
   panel()->dataConfig()->chipsRow()->addButton()->click();
   frame();
-  ASSERT_EQ(controller->rfidDataLinkers().size(), 2u);
+  ASSERT_EQ(controller->codes().rfidDataLinkers().size(), 2u);
   EXPECT_EQ(controller->selectedLinkerIndex(), 1);
   EXPECT_GT(controller->rfidRevision(), revision);
   EXPECT_TRUE(controller->hasUnsavedChanges());
   ASSERT_NE(panel()->dataConfig()->chipsRow()->chip(1), nullptr) << "the new chip is shown";
 
   choose(0);  // the new empty constant is a constant already: kept
-  EXPECT_EQ(constText(controller->rfidDataLinkers()[1]), QString());
+  EXPECT_EQ(constText(controller->codes().rfidDataLinkers()[1]), QString());
   choose(1);  // a serial at the selected (second) segment, seeded "123ABC" with two segments
-  auto serial = std::dynamic_pointer_cast<MobileSerialLinker>(controller->rfidDataLinkers()[1]);
+  auto serial = std::dynamic_pointer_cast<MobileSerialLinker>(controller->codes().rfidDataLinkers()[1]);
   ASSERT_NE(serial, nullptr);
   EXPECT_EQ(serial->serialData, QStringLiteral("123ABC"));
-  EXPECT_EQ(controller->rfidRawData(), QStringLiteral("RAW") + serial->getDisplayData(0));
+  EXPECT_EQ(controller->codes().rfidRawData(), QStringLiteral("RAW") + serial->getDisplayData(0));
 
   panel()->dataConfig()->chipsRow()->chip(0)->click();
   frame();
@@ -242,9 +246,9 @@ TEST_F(RfidPanel, TheDataEditorsChoicesReachTheRfidContent) {
 
   panel()->dataConfig()->chipsRow()->closeButton(1)->click();
   frame();
-  ASSERT_EQ(controller->rfidDataLinkers().size(), 1u);
-  EXPECT_EQ(controller->rfidRawData(), QStringLiteral("RAW"));
-  EXPECT_EQ(controller->rfidDataList[0].data, QStringLiteral("RAW"));
+  ASSERT_EQ(controller->codes().rfidDataLinkers().size(), 1u);
+  EXPECT_EQ(controller->codes().rfidRawData(), QStringLiteral("RAW"));
+  EXPECT_EQ(controller->codes().rfidDataList[0].data, QStringLiteral("RAW"));
   EXPECT_EQ(panel()->dataConfig()->chipsRow()->closeButton(0), nullptr);
 }
 
@@ -256,23 +260,27 @@ TEST_F(RfidPanel, TheBadgeShowsForAnyNonBlankDataWhateverItsSource) {
   };
   const Case cases[] = {
       {"constant",
-       [](auto &c) { c.rfidDataLinkers() = {std::make_shared<MobileConstLinker>(QStringLiteral("E200"))}; },
+       [](auto &c) {
+         c.codes().rfidDataLinkers() = {std::make_shared<MobileConstLinker>(QStringLiteral("E200"))};
+       },
        true},
       {"serial number",
        [](auto &c) {
          auto serial = std::make_shared<MobileSerialLinker>();
          serial->serialData = QStringLiteral("0001");
-         c.rfidDataLinkers() = {serial};
+         c.codes().rfidDataLinkers() = {serial};
        },
        true},
       {"text without sources",
        [](auto &c) {
-         c.rfidDataLinkers().clear();
-         c.rfidShape->textContent = QStringLiteral("ABCD");
+         c.codes().rfidDataLinkers().clear();
+         c.codes().rfidShape->textContent = QStringLiteral("ABCD");
        },
        true},
       {"blanks only",
-       [](auto &c) { c.rfidDataLinkers() = {std::make_shared<MobileConstLinker>(QStringLiteral("   "))}; },
+       [](auto &c) {
+         c.codes().rfidDataLinkers() = {std::make_shared<MobileConstLinker>(QStringLiteral("   "))};
+       },
        false},
   };
   open(60, 40);
@@ -280,7 +288,7 @@ TEST_F(RfidPanel, TheBadgeShowsForAnyNonBlankDataWhateverItsSource) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     c.set(*controller);
-    controller->_resyncRfidMirror();
+    controller->codes()._resyncRfidMirror();
     frame();
     EXPECT_EQ(panel()->enabledBadge() != nullptr, c.badge);
   }
@@ -288,19 +296,19 @@ TEST_F(RfidPanel, TheBadgeShowsForAnyNonBlankDataWhateverItsSource) {
 
 TEST_F(RfidPanel, AStoredBankOutsideTheListShowsTheFirstAndStaysUntilPicked) {
   open(60, 40);
-  controller->rfidMemoryBank = QStringLiteral("TID");
-  controller->rfidDataFormat = QStringLiteral("Base64");
+  controller->codes().rfidMemoryBank = QStringLiteral("TID");
+  controller->codes().rfidDataFormat = QStringLiteral("Base64");
   controller->setActiveToolIndex(0);
   frame();
   RfidPropertiesPanel *p = panel();
   saveScreen(QStringLiteral("rfid_panel_closed"));
   EXPECT_EQ(p->memoryBankDropdown()->shownText(), QStringLiteral("EPC"));
   EXPECT_EQ(p->dataFormatDropdown()->shownText(), QStringLiteral("Hex"));
-  EXPECT_EQ(controller->rfidMemoryBank, QStringLiteral("TID"));
+  EXPECT_EQ(controller->codes().rfidMemoryBank, QStringLiteral("TID"));
   p->memoryBankDropdown()->params().onChanged(1);
   frame();
-  EXPECT_EQ(controller->rfidMemoryBank, QStringLiteral("USER"));
-  EXPECT_EQ(controller->rfidDataList[0].memoryBank, QStringLiteral("USER"));
+  EXPECT_EQ(controller->codes().rfidMemoryBank, QStringLiteral("USER"));
+  EXPECT_EQ(controller->codes().rfidDataList[0].memoryBank, QStringLiteral("USER"));
   EXPECT_EQ(panel()->memoryBankDropdown()->shownText(), QStringLiteral("USER"));
   EXPECT_EQ(RfidPropertiesPanel::_safeIndex({QStringLiteral("A"), QStringLiteral("B")}, QStringLiteral("B")),
             1);

@@ -1,4 +1,6 @@
 #include "mobile_label_editor_pages/panels/shape_properties_panel.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/setup/editor_unit.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
@@ -64,7 +66,7 @@ TEST_F(ShapePanel, ASelectedRectangleShowsOnlyOnItsOwnTab) {
   EXPECT_EQ(panel->state().borderThickness, 0.5);
   EXPECT_FALSE(panel->state().isFilled);
   EXPECT_EQ(panel->row(QStringLiteral("fillColor")), nullptr);
-  EXPECT_TRUE(controller.undoStack.empty());  // changing tab changes nothing
+  EXPECT_TRUE(controller.document().undoStack.empty());  // changing tab changes nothing
   // A line selected: its values on the Line tab.
   controller.setSelectedShapeIndex(1);
   panel->selectTab(0);
@@ -99,7 +101,7 @@ TEST_F(ShapePanel, EntriesAreBoundedAndReachOnlyAShapeOfTheirKind) {
   EXPECT_EQ(rect().width, 30);  // the rectangle rows leave the line alone
   panel->enterLineRotation(400);
   EXPECT_EQ(line().rotation, 360);
-  EXPECT_TRUE(controller.undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack.empty());
 }
 
 TEST_F(ShapePanel, KindsSetTheirRadiusAndACircleIsSizedByItsRadius) {
@@ -130,7 +132,7 @@ TEST_F(ShapePanel, KindsSetTheirRadiusAndACircleIsSizedByItsRadius) {
   panel->chooseRectShapeType(2);  // an ellipse: half the shorter side shown
   EXPECT_EQ(rect().cornerRadius, 0.5);
   EXPECT_EQ(panel->row(QStringLiteral("mobileLabelEditorCornerRadiusMm")), nullptr);
-  EXPECT_TRUE(controller.undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack.empty());
 }
 
 TEST_F(ShapePanel, ASideTypedKeepsTheOtherSideAsLastShown) {
@@ -154,12 +156,12 @@ TEST_F(ShapePanel, FillTurnsATransparentShapeBlackAndOffMakesItTransparent) {
   panel->tapFill();
   EXPECT_EQ(rect().fillColorValue, 0xFF000000u);
   EXPECT_NE(panel->row(QStringLiteral("fillColor")), nullptr);
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
   saveScreen(QStringLiteral("shape_panel_rectangle"));
   panel->tapFill();
   EXPECT_EQ(rect().fillColorValue, 0x00000000u);
   EXPECT_EQ(panel->row(QStringLiteral("fillColor")), nullptr);
-  EXPECT_EQ(controller.undoStack.size(), 2u);
+  EXPECT_EQ(controller.document().undoStack.size(), 2u);
 }
 
 TEST_F(ShapePanel, TheColourSheetChangesOnlyOnConfirm) {
@@ -180,7 +182,7 @@ TEST_F(ShapePanel, TheColourSheetChangesOnlyOnConfirm) {
   colours->confirm();
   flush();
   EXPECT_EQ(rect().fillColorValue, 0xFF1A73E8u);
-  EXPECT_TRUE(controller.undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack.empty());
 
   // A swatch and then the scrim: nothing.
   panel->_showFillColorPicker(panel->state().fillColorValue);
@@ -204,7 +206,7 @@ TEST_F(ShapePanel, TheColourSheetChangesOnlyOnConfirm) {
   flush();
   EXPECT_EQ(rect().fillColorValue, 0xFFD93025u);
   EXPECT_EQ(panel->state().fillColorValue, 0xFFD93025u);
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
 }
 
 TEST_F(ShapePanel, TheColourSheetOutlivingThePanelChangesNothing) {
@@ -232,7 +234,7 @@ TEST_F(ShapePanel, WithNothingSelectedTheSettingsMakeTheNextShape) {
   colours->confirm();
   flush();
   panel->chooseRectShapeType(3);
-  EXPECT_TRUE(controller.undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack.empty());
   panel->add();
   ASSERT_EQ(controller.shapes().size(), 3u);
   const MobileShape &added = *controller.shapes()[2];
@@ -242,7 +244,7 @@ TEST_F(ShapePanel, WithNothingSelectedTheSettingsMakeTheNextShape) {
   EXPECT_EQ(added.fillColorValue, 0xFF188038u);
   EXPECT_EQ(added.width, added.height);
   EXPECT_EQ(added.cornerRadius, added.width / 2);
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
   // The panel copies the new shape back.
   EXPECT_EQ(panel->state().rectWidth, added.width);
   panel->selectTab(0);
@@ -308,8 +310,8 @@ TEST_F(ShapePanel, AValueTypedWithNothingSelectedShowsAndLeavesNoUndoStep) {
     QTest::mouseClick(field->sheetValue(), Qt::LeftButton);
     flush();
     ASSERT_TRUE(controller.isTextSheetOpen());
-    controller.onTextSheetChanged(QString::fromLatin1(c.typed));
-    controller.commitTextSheet();
+    controller.editing().onTextSheetChanged(QString::fromLatin1(c.typed));
+    controller.editing().commitTextSheet();
     flush();
     EXPECT_NEAR(c.kept(panel->state()), QString::fromLatin1(c.typed).toDouble(), 1e-9);
     field = fieldOf(panel, QString::fromLatin1(c.caption));
@@ -326,8 +328,8 @@ TEST_F(ShapePanel, AValueTypedWithNothingSelectedShowsAndLeavesNoUndoStep) {
   ASSERT_NE(radius, nullptr);
   QTest::mouseClick(radius->sheetValue(), Qt::LeftButton);
   flush();
-  controller.onTextSheetChanged(QStringLiteral("6"));
-  controller.commitTextSheet();
+  controller.editing().onTextSheetChanged(QStringLiteral("6"));
+  controller.editing().commitTextSheet();
   flush();
   EXPECT_EQ(fieldOf(panel, QStringLiteral("mobileLabelEditorCornerRadiusMm"))->text(), QStringLiteral("6.0"));
   EXPECT_FALSE(controller.canUndo());

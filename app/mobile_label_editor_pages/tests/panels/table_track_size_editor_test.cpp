@@ -1,3 +1,5 @@
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor_pages/panels/mobile_table_track_size_editor.h"
 #include "mobile_label_editor_pages/panels/table_properties_panel.h"
@@ -23,13 +25,13 @@ class TrackEditor : public PanelGallery {
   TrackEditor() : controller(editor()) {
     controller.setLabelWidth(60);
     controller.setLabelHeight(40);
-    controller.addTableShape();
+    controller.editing().addTableShape();
     shape = controller.shapes()[0];
     shape->width = 30;
     shape->height = 20;
     shape->tableColumnFractions = {1.0 / 3, 1.0 / 3, 1.0 / 3};
     shape->tableRowFractions = {1.0 / 3, 1.0 / 3, 1.0 / 3};
-    controller.undoStack.clear();
+    controller.document().undoStack.clear();
   }
   ~TrackEditor() override {
     MobileKeyboardInset::instance().setBottom(0);
@@ -122,7 +124,7 @@ TEST_F(TrackEditor, DoneAppliesBothAxesOnceAndCancelOrAnUndoneShapeChangeNothing
   sheet->_complete();  // a second Done is ignored
   flush();
   EXPECT_EQ(answer, false);
-  EXPECT_TRUE(controller.undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack.empty());
 
   // Stored fractions summing to 1.2 are replaced by their normalised form in one step.
   shape->tableColumnFractions = {0.4, 0.4, 0.4};
@@ -130,7 +132,7 @@ TEST_F(TrackEditor, DoneAppliesBothAxesOnceAndCancelOrAnUndoneShapeChangeNothing
   open()->_complete();
   flush();
   EXPECT_EQ(answer, true);
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
   EXPECT_NEAR(controller.shapes()[0]->tableColumnFractions[0], 1.0 / 3, 1e-9);
 
   // Cancel after changes: unchanged.
@@ -142,19 +144,19 @@ TEST_F(TrackEditor, DoneAppliesBothAxesOnceAndCancelOrAnUndoneShapeChangeNothing
   sheet->_dismiss();
   flush();
   EXPECT_EQ(answer, false);
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
 
   // A result for a shape undone meanwhile: false, nothing recorded.
   answer.reset();
   sheet = open();
   saveScreen(QStringLiteral("table_track_editor_rows"));
   sheet->_resizeTrack(0, 10);
-  controller.undo();
-  const std::size_t steps = controller.undoStack.size();
+  controller.document().undo();
+  const std::size_t steps = controller.document().undoStack.size();
   sheet->_complete();
   flush();
   EXPECT_EQ(answer, false);
-  EXPECT_EQ(controller.undoStack.size(), steps);
+  EXPECT_EQ(controller.document().undoStack.size(), steps);
 }
 
 TEST_F(TrackEditor, ALockedTableNeverOpensTheSheetAndItsPanelButtonIsInert) {

@@ -2,6 +2,8 @@
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/editor/label_settings_manager.h"
 #include "label_editor/repositories/font_repository.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/image/mobile_file_picker.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
@@ -78,7 +80,7 @@ TEST_F(TextPanel, WithNothingSelectedTheStyleRowsChangeTheCurrentStyleAndTheNext
   panel->chooseColorScheme(1);
   panel->enterFontSize(20);
   panel->tapAlign(0);
-  EXPECT_EQ(controller.undoStack.size(), 1u);  // the alignment only
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);  // the alignment only
   // The rows of a selected text only do nothing and record nothing.
   panel->chooseLetterSpacing(3);
   panel->chooseLineSpacing(2);
@@ -86,7 +88,7 @@ TEST_F(TextPanel, WithNothingSelectedTheStyleRowsChangeTheCurrentStyleAndTheNext
   panel->tapMultiLine();
   panel->tapSideways();
   panel->tapArc();
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
   EXPECT_EQ(text().textFontFamily, QStringLiteral("Beta"));
   EXPECT_EQ(text().textColorSchemeIndex, 0);
 
@@ -108,8 +110,8 @@ TEST_F(TextPanel, AStyleButtonWithoutASelectionIsOneUndoStep) {
   panel->tapStyle(0);
   EXPECT_TRUE(controller.isTextBold());
   EXPECT_TRUE(panel->state().isBold);
-  ASSERT_EQ(controller.undoStack.size(), 1u);
-  controller.undo();
+  ASSERT_EQ(controller.document().undoStack.size(), 1u);
+  controller.document().undo();
   EXPECT_FALSE(controller.isTextBold());
 }
 
@@ -123,24 +125,24 @@ TEST_F(TextPanel, TheValueInUseAgainRecordsNothingAndMirrorNeverRecords) {
   panel->enterFontSize(16);
   panel->chooseFont(1);
   panel->chooseColorScheme(0);
-  EXPECT_TRUE(controller.undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack.empty());
   panel->tapMirror(true);
   panel->tapMirror(false);
   EXPECT_TRUE(text().isTextMirrorHorizontal);
   EXPECT_TRUE(text().isTextMirrorVertical);
   EXPECT_TRUE(controller.isTextMirrorHorizontal());
-  EXPECT_TRUE(controller.undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack.empty());
   controller.setSelectedShapeIndex(-1);
   flush();
   panel->tapMirror(true);
   EXPECT_FALSE(controller.isTextMirrorHorizontal());
-  EXPECT_TRUE(controller.undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack.empty());
 
   controller.setSelectedShapeIndex(0);
   flush();
   panel->chooseLetterSpacing(4);
   EXPECT_DOUBLE_EQ(text().textLetterSpacing, 2.0);
-  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack.size(), 1u);
 }
 
 TEST_F(TextPanel, ValuesOutsideTheListsShowTheirFallbackEntry) {
@@ -209,7 +211,7 @@ TEST_F(TextPanel, TheSizeFieldClampsTypedPointsIntoMillimetres) {
     EXPECT_NEAR(controller.textFontSize(), c.mm, 1e-9) << c.typed;
     EXPECT_NEAR(text().textFontSize, c.mm, 1e-9) << c.typed;
   }
-  EXPECT_EQ(controller.undoStack.size(), 3u);
+  EXPECT_EQ(controller.document().undoStack.size(), 3u);
   EXPECT_NEAR(300 / kPointsPerMm, 42.16, 0.01);
 }
 
@@ -217,7 +219,7 @@ TEST_F(TextPanel, MultiLineAndSidewaysAndArcExcludeEachOther) {
   controller.setSelectedShapeIndex(0);
   build();
   panel->tapArc();
-  ASSERT_TRUE(controller.selectedTextArcEnabled());
+  ASSERT_TRUE(controller.editing().selectedTextArcEnabled());
   EXPECT_NE(panel->row(QStringLiteral("arcTextRadius")), nullptr);
   panel->tapMultiLine();
   EXPECT_TRUE(text().isMultiLine);
@@ -240,7 +242,7 @@ TEST_F(TextPanel, ArcSettingsAreBoundedAndARadiusOfZeroTurnsTheArcOff) {
   controller.setSelectedShapeIndex(0);
   build();
   panel->tapArc();
-  const double straight = controller._textStraightWidthMm(text());
+  const double straight = controller.editing()._textStraightWidthMm(text());
   EXPECT_NEAR(text().textArcRadius, straight / (M_PI / 2), 1e-9);
   EXPECT_EQ(text().textArcSweep, 90);
   for (const char *shown :
@@ -253,17 +255,17 @@ TEST_F(TextPanel, ArcSettingsAreBoundedAndARadiusOfZeroTurnsTheArcOff) {
   ASSERT_NE(fontPanel, nullptr);
   fontPanel->verticalScrollBar()->setValue(fontPanel->verticalScrollBar()->maximum());
   saveScreen(QStringLiteral("text_panel_fonts_arc"));
-  controller.updateSelectedTextArcAngle(360);
+  controller.editing().updateSelectedTextArcAngle(360);
   EXPECT_EQ(text().textArcAngle, 0);
-  controller.updateSelectedTextArcAngle(-90);
+  controller.editing().updateSelectedTextArcAngle(-90);
   EXPECT_EQ(text().textArcAngle, 270);
-  controller.updateSelectedTextArcSweep(400);
+  controller.editing().updateSelectedTextArcSweep(400);
   EXPECT_EQ(text().textArcSweep, 360);
-  const std::size_t steps = controller.undoStack.size();
-  controller.updateSelectedTextArcSweep(360);
-  EXPECT_EQ(controller.undoStack.size(), steps);
-  controller.updateSelectedTextArcRadius(0);
-  EXPECT_FALSE(controller.selectedTextArcEnabled());
+  const std::size_t steps = controller.document().undoStack.size();
+  controller.editing().updateSelectedTextArcSweep(360);
+  EXPECT_EQ(controller.document().undoStack.size(), steps);
+  controller.editing().updateSelectedTextArcRadius(0);
+  EXPECT_FALSE(controller.editing().selectedTextArcEnabled());
   flush();
   EXPECT_EQ(panel->row(QStringLiteral("arcTextRadius")), nullptr);
   EXPECT_NE(panel->row(QStringLiteral("arcTextLayout")), nullptr);
@@ -274,8 +276,8 @@ TEST_F(TextPanel, AnEmptyStraightWidthBendsWithTheDefaultRadius) {
   text().textFontSize = 0;
   text().textContent = QStringLiteral(" ");
   controller.setSelectedShapeIndex(0);
-  const double straight = controller._textStraightWidthMm(text());
-  controller.updateSelectedTextArcEnabled(true);
+  const double straight = controller.editing()._textStraightWidthMm(text());
+  controller.editing().updateSelectedTextArcEnabled(true);
   EXPECT_NEAR(text().textArcRadius, straight > 0 ? straight / (M_PI / 2) : 20, 1e-9);
   EXPECT_EQ(text().textArcSweep, 90);
 }
@@ -362,7 +364,7 @@ TEST_F(TextPanel, SidewaysLeavesATextThatIsNoLongerInTheDocumentAlone) {
   panel->tapSideways();
   EXPECT_FALSE(built->isTextSideways);
   EXPECT_FALSE(controller.shapes()[0]->isTextSideways);
-  EXPECT_TRUE(controller.undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack.empty());
   flush();  // the rebuild picks up the new text
   panel->tapSideways();
   EXPECT_TRUE(controller.shapes()[0]->isTextSideways);

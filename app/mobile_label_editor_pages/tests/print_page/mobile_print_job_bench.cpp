@@ -10,6 +10,7 @@
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/editor/print_and_preview_controller.h"
 #include "link/globals_compat.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
@@ -83,7 +84,7 @@ TEST_F(MobilePrintJobBench, TheJobCostsLittleMoreThanBuildingAndWritingItsLabels
   document.setShapes({serialText(4, QStringLiteral("A0001")), serialText(10, QStringLiteral("B5000")),
                       serialText(16, QStringLiteral("C9000")), code128, qr});
   LabelEditorController &editor = LabelEditorController::instance();
-  document.synchronizeBarcodesForDpi(300);
+  document.codes().synchronizeBarcodesForDpi(300);
   MobilePrintPreviewAdapter::buildDesktopControllerFromMobile(document);
   ASSERT_EQ(editor.tphDpi(), 300);
   PrintAndPreviewController preview(&editor);

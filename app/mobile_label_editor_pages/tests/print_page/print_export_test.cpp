@@ -7,6 +7,7 @@
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/elements/widget_specific_controller.h"
 #include "link/globals.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/image/mobile_file_picker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
@@ -141,7 +142,7 @@ TEST_F(PrintExport, CancelledOrUnwritableLeavesNoFile) {
 }
 
 TEST_F(PrintExport, RefusedRfidDataFailsTheExportAndEveryElementShowsTheFirstRecordAgain) {
-  document.rfidShape->textContent = QStringLiteral("E2801");
+  document.codes().rfidShape->textContent = QStringLiteral("E2801");
   MobilePrintPreviewPage page(document);
   picker->answer = folder.filePath(QStringLiteral("command"));
   exportWith(page);

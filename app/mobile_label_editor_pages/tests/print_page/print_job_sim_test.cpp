@@ -11,6 +11,7 @@
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/editor/print_and_preview_controller.h"
 #include "mobile/background_print_recovery.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/print/mobile_print_job.h"
@@ -242,7 +243,7 @@ TEST_F(PrintJobOnPrinter, ALinkThePrinterDropsMidJobEndsItWithTheCountAndNothing
 }
 
 TEST_F(PrintJobOnPrinter, RefusedRfidDataEndsTheJobWithItsOwnNoticeBeforeAnyLabel) {
-  document.rfidShape->textContent = QStringLiteral("E2801");
+  document.codes().rfidShape->textContent = QStringLiteral("E2801");
   MobilePrintPreviewPage page(document);
   prepare(page, 2, 1);
   const MobilePrintJob &job = page.printJob();

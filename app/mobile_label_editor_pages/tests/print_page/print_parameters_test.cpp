@@ -12,6 +12,7 @@
 #include "link/globals_compat.h"
 #include "mobile_label_editor/data/mobile_data_linker.h"
 #include "mobile_label_editor/data/mobile_excel_cache.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
@@ -113,7 +114,7 @@ TEST_F(PrintParameters, TheQuantityFollowsASpreadsheetOrTheLargestPdf) {
       shapes.push_back(pdf);
     }
     document.setShapes(shapes);
-    document.updatePrintSettings(1, {}, {}, {}, c.stored);
+    document.document().updatePrintSettings(1, {}, {}, {}, c.stored);
     open();
     EXPECT_EQ(print->printAmount(), c.expected);
     EXPECT_EQ(document.printAmount(), c.expected) << "written back";
@@ -151,12 +152,12 @@ TEST_F(PrintParameters, TheStartRecordLimitsTheQuantityAndTellsWhenAllArePrinted
 
 TEST_F(PrintParameters, AStoredStartRecordIsClampedToTheRecordsAndIsOneWithoutASpreadsheet) {
   setText({print_page_fixtures::lotsSpreadsheet(4)});
-  document.updatePrintSettings(9);
+  document.document().updatePrintSettings(9);
   EXPECT_EQ(open().startRecord(), 4);
   print.reset();
   MobilePrintPreviewAdapter::restoreDesktopSettings();
   setText();
-  document.updatePrintSettings(3);
+  document.document().updatePrintSettings(3);
   MobilePrintParameters &p = open();
   EXPECT_EQ(p.startRecord(), 1);
   EXPECT_EQ(p._excelRecordCount(), 0);
@@ -218,7 +219,7 @@ TEST_F(PrintParameters, AStoredModeThePrinterLacksGivesWayToTheFirstOffered) {
 TEST_F(PrintParameters, SpeedAndDarknessLandOnThePrintersGrid) {
   globals::printerSeries = {{"printerSeries", 8}};
   setText();
-  document.updatePrintSettings(1, {}, {}, {}, {}, {}, 25.0, {}, 3.4);
+  document.document().updatePrintSettings(1, {}, {}, {}, {}, {}, 25.0, {}, 3.4);
   MobilePrintParameters &p = open();
   EXPECT_EQ(print->printSpeed(), 4) << "3.4 normalised up";
   EXPECT_EQ(print->printDensity(), 20) << "series 8 stops at 20";

@@ -7,6 +7,7 @@
 #include "i18n/app_localization.h"
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/editor/label_settings_manager.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
@@ -110,7 +111,7 @@ TEST_F(PrintPreviewPageSwitch, AnotherPrinterRebuildsThePipelineAtItsResolution)
     ASSERT_TRUE(runUntil([&] { return page.preparation().status() == PrintPreparationStatus::ready; }));
     EXPECT_EQ(page.banner()->state(), MobilePrintQualityBanner::State::warnings);
     const int asked = seriesQueries(0);
-    EXPECT_EQ(document.barcodeGeometryDpi, 300);
+    EXPECT_EQ(document.codes().barcodeGeometryDpi, 300);
     // A review of the old printer's page is no review for the new one.
     PrintQualityReport reviewed;
     reviewed.barcodeCount = 7;
@@ -135,7 +136,7 @@ TEST_F(PrintPreviewPageSwitch, AnotherPrinterRebuildsThePipelineAtItsResolution)
     EXPECT_EQ(page.pipelineDpi(), 600);
     EXPECT_EQ(LabelEditorController::instance().tphDpi(), 600);
     EXPECT_EQ(seriesQueries(0), asked + 1);
-    EXPECT_EQ(document.barcodeGeometryDpi, 600) << "the codes are fitted to the new resolution";
+    EXPECT_EQ(document.codes().barcodeGeometryDpi, 600) << "the codes are fitted to the new resolution";
     EXPECT_FALSE(page.reviewCache().read(1).has_value());
     EXPECT_GT(page.verificationGate().generation(), verificationBefore) << "a running check went stale";
     EXPECT_EQ(

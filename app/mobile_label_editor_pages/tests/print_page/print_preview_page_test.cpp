@@ -11,6 +11,7 @@
 #include "link/current_mobile_printer.h"
 #include "link/globals.h"
 #include "link/globals_compat.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/print/mobile_print_job.h"
@@ -117,7 +118,8 @@ TEST_F(PrintPreviewPage, RequestsAreCheckedInOrder) {
   int handedOff = 0;
   page.onPrintHandOff = [&] { ++handedOff; };
 
-  document.unsupportedDocumentWidgets = {{{"values", {{"widgetType", "Chart"}, {"name", "Sales"}}}}};
+  document.document().unsupportedDocumentWidgets = {
+      {{"values", {{"widgetType", "Chart"}, {"name", "Sales"}}}}};
   page.setSwitchingPrinter(true);
   page.setPrintActivity(true, true);
   EXPECT_EQ(page.requestPrint(), R::blocked);
@@ -125,7 +127,7 @@ TEST_F(PrintPreviewPage, RequestsAreCheckedInOrder) {
       page.lastRequestMessage(),
       QStringLiteral("Printing was blocked because Chart (Sales) cannot be rendered on mobile. Save As keeps "
                      "them in the file, then return to desktop to process them."));
-  document.unsupportedDocumentWidgets.clear();
+  document.document().unsupportedDocumentWidgets.clear();
   EXPECT_EQ(page.requestPrint(), R::switching);
   EXPECT_EQ(page.lastRequestMessage(), i18n::tr(QStringLiteral("connectingPrinter")));
   page.setSwitchingPrinter(false);

@@ -2,6 +2,8 @@
 // the views' gestures do to the document.
 
 #include "link/globals.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/rendering/mobile_sheet_widget.h"
@@ -136,12 +138,12 @@ TEST_F(CanvasContent, OnlyChangedViewsAreBuiltAgain) {
   build(20);
   EXPECT_EQ(content.shapeBuildCount(), 9) << "a zoom builds every view";
   // Undo puts copies in place: every view is new, the old entries go.
-  controller.pushUndoState();
+  controller.document().pushUndoState();
   controller.shapes()[0]->x = 12;
   controller.refreshShapes();
   build(20);
   EXPECT_EQ(content.shapeBuildCount(), 10);
-  controller.undo();
+  controller.document().undo();
   build(20);
   EXPECT_EQ(content.shapeBuildCount(), 13);
   EXPECT_EQ(content.cacheSize(), 3);
@@ -400,11 +402,11 @@ TEST_F(CanvasContent, TapsSelectOrToggleAndMovesUnderAHundredthAreDropped) {
   build();
   tapAt(QPointF(45, 20));
   EXPECT_EQ(controller.selectedShapeIndex(), 1);
-  controller.toggleMultiSelectMode();
+  controller.editing().toggleMultiSelectMode();
   build();
   tapAt(QPointF(15, 20));
   EXPECT_EQ(controller.multiSelectedIndices(), (MobileIndexSet{0, 1}));
-  controller.toggleMultiSelectMode();
+  controller.editing().toggleMultiSelectMode();
   controller.setSelectedShapeIndex(0);
   build();
   // A corner pulled 0.05 px: the size grows by 0.005 mm, the anchored top-left moves
@@ -425,11 +427,11 @@ TEST_F(CanvasContent, DragsReachTheControllerWithOneUndoStateEach) {
   line->thickness = 0.5;
   controller.setShapes({box, line});
   build();
-  const std::size_t undoBefore = controller.undoStack.size();
+  const std::size_t undoBefore = controller.document().undoStack.size();
   // A body drag selects, records one undo state and moves by each step.
   panAt(QPointF(15, 20), {QPointF(10, 0), QPointF(10, 5)}, [this] { build(); });
   EXPECT_EQ(controller.selectedShapeIndex(), 0);
-  EXPECT_EQ(controller.undoStack.size(), undoBefore + 1);
+  EXPECT_EQ(controller.document().undoStack.size(), undoBefore + 1);
   EXPECT_NEAR(box->x, 17, 0.5);
   EXPECT_TRUE(controller.snappingLines().isEmpty()) << "the end clears the guides";
   // The line's end dragged down by its length: 45 degrees, through the controller.
@@ -438,7 +440,7 @@ TEST_F(CanvasContent, DragsReachTheControllerWithOneUndoStateEach) {
   panAt(QPointF(50, 20), {QPointF(0, 200)});
   EXPECT_NEAR(line->rotation, 45, 1e-6);
   EXPECT_NEAR(line->width, 20 * std::sqrt(2.0), 1e-6);
-  EXPECT_EQ(controller.undoStack.size(), undoBefore + 2);
+  EXPECT_EQ(controller.document().undoStack.size(), undoBefore + 2);
 }
 
 TEST_F(CanvasContent, ACornerDragOnATextScalesItsFontThroughTheResizeState) {
@@ -448,14 +450,14 @@ TEST_F(CanvasContent, ACornerDragOnATextScalesItsFontThroughTheResizeState) {
   controller.setShapes({text});
   controller.setSelectedShapeIndex(0);
   build();
-  const std::size_t undoBefore = controller.undoStack.size();
+  const std::size_t undoBefore = controller.document().undoStack.size();
   // The bottom-right corner, out by half the box twice: the box and font double.
   const QPointF corner(28, 23);
   panAt(corner, {QPointF(80, 30), QPointF(80, 30)}, [this] { build(); });
   EXPECT_NEAR(text->width, 32, 0.3);
   EXPECT_NEAR(text->textFontSize, 4, 0.1) << "from the start font, not step by step";
-  EXPECT_EQ(controller.undoStack.size(), undoBefore + 1) << "one undo state";
-  EXPECT_FALSE(controller.isTextShapeResizing) << "the end ends the resize state";
+  EXPECT_EQ(controller.document().undoStack.size(), undoBefore + 1) << "one undo state";
+  EXPECT_FALSE(controller.editing().isTextShapeResizing) << "the end ends the resize state";
 }
 
 TEST_F(CanvasContent, ABarcodeHandleStopsAtTheLeastHeightForItsText) {
@@ -486,14 +488,14 @@ TEST_F(CanvasContent, InMultiSelectModeGesturesDoNotChangeTheSelection) {
   a->fillColorValue = 0xFF000000u;
   auto table = shape(MobileShapeType::sheet, 45, 20, 20, 20);
   controller.setShapes({a, table});
-  controller.toggleMultiSelectMode();
+  controller.editing().toggleMultiSelectMode();
   const MobileIndexSet before = controller.multiSelectedIndices();
   build();
-  const std::size_t undo = controller.undoStack.size();
+  const std::size_t undo = controller.document().undoStack.size();
   // A drag records its undo state and moves, selecting nothing new.
   panAt(QPointF(15, 20), {QPointF(10, 0)});
   EXPECT_EQ(controller.multiSelectedIndices(), before);
-  EXPECT_EQ(controller.undoStack.size(), undo + 1);
+  EXPECT_EQ(controller.document().undoStack.size(), undo + 1);
   // A table tapped on one of its lines toggles it like any shape.
   build();
   tapAt(QPointF(45.1, 14));
@@ -511,10 +513,10 @@ TEST_F(CanvasContent, LockedShapesOfferNoGestureButATapStillSelects) {
   line->locked = true;
   controller.setShapes({box, line});
   build();
-  const std::size_t undo = controller.undoStack.size();
+  const std::size_t undo = controller.document().undoStack.size();
   panAt(QPointF(15, 20), {QPointF(20, 0)});
   EXPECT_EQ(box->x, 15);
-  EXPECT_EQ(controller.undoStack.size(), undo);
+  EXPECT_EQ(controller.document().undoStack.size(), undo);
   tapAt(QPointF(15, 20));
   EXPECT_EQ(controller.selectedShapeIndex(), 0);
   // The locked line's band takes the touch and does nothing with it.

@@ -1,6 +1,9 @@
 // The shape views on the editing screen: touches through the canvas's pointer
 // handling, and the label as it shows.
 
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor_pages/mobile_canvas_area.h"
 #include "mobile_label_editor_pages/rendering/canvas_node.h"
 #include "shell/lower_dialog_tips.h"
@@ -62,7 +65,7 @@ TEST_F(CanvasShapeViews, ATapUnderTheDragDistanceSelectsAPanBeyondItMoves) {
   flush();
   EXPECT_EQ(controller->selectedShapeIndex(), 0);
   EXPECT_EQ(box->x, 30);
-  const std::size_t undo = controller->undoStack.size();
+  const std::size_t undo = controller->document().undoStack.size();
   const double px = area()->geometryNow().scale;
   QTest::touchEvent(area(), fingers()).press(0, at);
   QTest::touchEvent(area(), fingers()).move(0, at + QPoint(dragDistance() + 20, 0));
@@ -70,7 +73,7 @@ TEST_F(CanvasShapeViews, ATapUnderTheDragDistanceSelectsAPanBeyondItMoves) {
   flush();
   EXPECT_NEAR(box->x, 30 + (dragDistance() + 20) / px, 1.0) << "the whole movement since the press";
   EXPECT_GT(box->x, 30);
-  EXPECT_EQ(controller->undoStack.size(), undo + 1);
+  EXPECT_EQ(controller->document().undoStack.size(), undo + 1);
 }
 
 TEST_F(CanvasShapeViews, ASecondFingerCancelsThePanAndItsEndComesAFrameLater) {
@@ -86,14 +89,14 @@ TEST_F(CanvasShapeViews, ASecondFingerCancelsThePanAndItsEndComesAFrameLater) {
   QTest::touchEvent(area(), fingers()).press(0, at);
   QTest::touchEvent(area(), fingers()).move(0, at + QPoint(dragDistance() + 10, 0));
   flush();
-  ASSERT_TRUE(controller->isTextShapeResizing) << "the text's gesture started";
+  ASSERT_TRUE(controller->editing().isTextShapeResizing) << "the text's gesture started";
   QTest::touchEvent(area(), fingers()).stationary(0).press(1, at + QPoint(0, 80));
   flush();
   ASSERT_TRUE(controller->isMultiTouchActive());
-  EXPECT_TRUE(controller->isTextShapeResizing) << "no end yet";
+  EXPECT_TRUE(controller->editing().isTextShapeResizing) << "no end yet";
   ASSERT_GT(frames->pendingCount(), 0);
   frames->pump();
-  EXPECT_FALSE(controller->isTextShapeResizing) << "the end, one frame later";
+  EXPECT_FALSE(controller->editing().isTextShapeResizing) << "the end, one frame later";
   QTest::touchEvent(area(), fingers()).release(0, at).release(1, at + QPoint(0, 80));
   flush();
 }
@@ -129,16 +132,16 @@ TEST_F(CanvasShapeViews, ABarcodeDragThatWasHeldBackEndsWithItsReason) {
   QTest::touchEvent(area(), fingers()).release(0, from + QPoint(dragDistance() + 4, 0));
   advance(150);
   EXPECT_EQ(panels(), 0);
-  controller->_barcodeResizeBlockedReason = QStringLiteral("stale");
+  controller->codes()._barcodeResizeBlockedReason = QStringLiteral("stale");
   const QPoint at = shown(QPointF(30, 20));
   QTest::touchEvent(area(), fingers()).press(0, at);
   QTest::touchEvent(area(), fingers()).move(0, at + QPoint(dragDistance() + 4, 0));
   flush();
-  EXPECT_FALSE(controller->_barcodeResizeBlockedReason) << "the start clears an old reason";
-  controller->_barcodeResizeBlockedReason = QStringLiteral("mobileEditorTextPlaceholder");
+  EXPECT_FALSE(controller->codes()._barcodeResizeBlockedReason) << "the start clears an old reason";
+  controller->codes()._barcodeResizeBlockedReason = QStringLiteral("mobileEditorTextPlaceholder");
   QTest::touchEvent(area(), fingers()).release(0, at + QPoint(dragDistance() + 4, 0));
   flush();
-  EXPECT_FALSE(controller->_barcodeResizeBlockedReason) << "taken once";
+  EXPECT_FALSE(controller->codes()._barcodeResizeBlockedReason) << "taken once";
   advance(150);
   EXPECT_EQ(panels(), 1) << "the reason shown as a notice";
 }
@@ -219,7 +222,7 @@ TEST_F(CanvasShapeViews, TextsCodesAndTheLegacyLayerOnTheLabel) {
   QTest::touchEvent(area(), fingers()).release(0, at);
   flush();
   frame();
-  EXPECT_TRUE(controller->isTextSelected());
+  EXPECT_TRUE(controller->editing().isTextSelected());
   const auto root = area()->contentNode();
   EXPECT_TRUE(root->find(QStringLiteral("mobile_canvas_text_layer_body")));
   saveScreen("mobile_canvas_content_texts_and_codes");

@@ -2,6 +2,8 @@
 // colours, what an empty text shows, the deferred size correction and its gestures.
 
 #include "link/globals.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor_pages/rendering/mobile_canvas_content.h"
@@ -227,20 +229,20 @@ TEST_F(LegacyTextLayer, TapSelectsBodyDragMovesTheTopLeftWithoutUndo) {
   frames->pump();
   build();
   ASSERT_TRUE(layerNode());
-  const std::size_t undoBefore = controller.undoStack.size();
+  const std::size_t undoBefore = controller.document().undoStack.size();
   {
     CanvasGestureRecognizer recognizer;
     const QPointF at = QPointF(20, 15) * kScale;
     recognizer.down(root, at, at);
     recognizer.up(at, at);
   }
-  EXPECT_TRUE(controller.isTextSelected()) << "a tap selects the layer";
+  EXPECT_TRUE(controller.editing().isTextSelected()) << "a tap selects the layer";
   build();
   panAt(QPointF(20, 15), {QPointF(30, 0), QPointF(20, 20)});
   EXPECT_NEAR(controller.textXMm(), 15, 0.2);
   EXPECT_NEAR(controller.textYMm(), 12, 0.2);
-  EXPECT_EQ(controller.undoStack.size(), undoBefore) << "no undo state";
-  EXPECT_FALSE(controller.isLegacyTextResizing) << "the end ends the resize";
+  EXPECT_EQ(controller.document().undoStack.size(), undoBefore) << "no undo state";
+  EXPECT_FALSE(controller.editing().isLegacyTextResizing) << "the end ends the resize";
 }
 
 TEST_F(LegacyTextLayer, ACornerDragScalesTheFontWithTheBox) {
@@ -251,17 +253,17 @@ TEST_F(LegacyTextLayer, ACornerDragScalesTheFontWithTheBox) {
   controller.setTextHeightMm(10);
   build();
   frames->pump();
-  controller.selectTextWidget();
+  controller.editing().selectTextWidget();
   build();
   const double w0 = controller.textWidthMm(), h0 = controller.textHeightMm();
   const double font0 = controller.textFontSize();
-  const std::size_t undoBefore = controller.undoStack.size();
+  const std::size_t undoBefore = controller.document().undoStack.size();
   // The bottom-right corner handle, dragged out to twice the box.
   panAt(QPointF(10 + w0, 10 + h0),
         {QPointF(w0 * kScale / 2, h0 * kScale / 2), QPointF(w0 * kScale / 2, h0 * kScale / 2)});
   EXPECT_NEAR(controller.textWidthMm(), 2 * w0, 0.5);
   EXPECT_NEAR(controller.textFontSize(), 2 * font0, 0.3) << "the font follows the box";
-  EXPECT_EQ(controller.undoStack.size(), undoBefore);
+  EXPECT_EQ(controller.document().undoStack.size(), undoBefore);
 }
 
 TEST_F(LegacyTextLayer, UnusableStoredValuesAreDrawnWithinLimitsAndMended) {

@@ -2,6 +2,7 @@
 // precision grid's spacing, and the RFID badge.
 
 #include "link/globals.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor_pages/rendering/mobile_precision_grid_painter.h"
 #include "mobile_label_editor_pages/rendering/mobile_rfid_indicator.h"
@@ -249,8 +250,8 @@ class RfidBadge : public testing::Test {
   }
   ~RfidBadge() override { globals::printerSeries = savedSeries; }
   void setData(const QString &text) {
-    controller.rfidShape->textContent = text;
-    controller.bumpRfidRevision();
+    controller.codes().rfidShape->textContent = text;
+    controller.codes().bumpRfidRevision();
   }
   nlohmann::ordered_json savedSeries;
   MobileLabelContentEditorController controller;

@@ -2,6 +2,7 @@
 // handles each kind gets, and what a handle drag does to the document.
 
 #include "link/globals.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor_pages/rendering/canvas_node.h"
@@ -212,10 +213,10 @@ TEST_F(SelectionOverlay, CornerDragsKeepProportionsWhereTheKindDoes) {
     s->rectShapeType = c.rectKind;
     controller.setShapes({s});
     controller.setSelectedShapeIndex(0);
-    const std::size_t undo = controller.undoStack.size();
+    const std::size_t undo = controller.document().undoStack.size();
     build();
     dragFrom(QStringLiteral("mobile_resize_corner_bottomRight"), QPointF(40, 0));
-    EXPECT_EQ(controller.undoStack.size(), undo + 1);  // one undo state per drag
+    EXPECT_EQ(controller.document().undoStack.size(), undo + 1);  // one undo state per drag
     EXPECT_NEAR(s->width, c.after.width(), 1e-6);
     EXPECT_NEAR(s->height, c.after.height(), 1e-6);
     // The opposite corner stays on the label.

@@ -4,6 +4,8 @@
 
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/canvas/mobile_canvas_view_policy.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/setup/editor_unit.h"
 #include "mobile_label_editor_pages/mobile_canvas_area.h"
 #include "mobile_label_editor_pages/rendering/canvas_node.h"
@@ -256,7 +258,7 @@ TEST_F(SelectionOnCanvas, DraggingATextCornerScalesItsFontInOneUndoStep) {
   text->textFontSize = 4;
   controller->setShapes({text});
   select(0);
-  const std::size_t undo = controller->undoStack.size();
+  const std::size_t undo = controller->document().undoStack.size();
   const auto corner = overlayPoint(QStringLiteral("mobile_resize_corner_bottomRight"));
   ASSERT_TRUE(corner);
   // The corner's middle lies outside the text: aim just inside the handle, on the corner.
@@ -265,7 +267,7 @@ TEST_F(SelectionOnCanvas, DraggingATextCornerScalesItsFontInOneUndoStep) {
   EXPECT_GT(text->textFontSize, 4.5);
   EXPECT_GT(text->width, 22);
   EXPECT_NEAR(text->width / text->height, 20.0 / 6.0, 0.05);  // one line keeps its proportions
-  EXPECT_EQ(controller->undoStack.size(), undo + 1);
+  EXPECT_EQ(controller->document().undoStack.size(), undo + 1);
   EXPECT_EQ(controller->selectedShapeIndex(), 0);
 }
 
@@ -292,15 +294,15 @@ TEST_F(SelectionOnCanvas, ABarcodeSideHandleSnapsToWholeModulesAndTellsWhereItSt
   code->barcodeType = QStringLiteral("CODE128");
   code->barcodeData = QStringLiteral("12345678");
   controller->setShapes({code});
-  controller->_snapBarcodeWidthForShape(*code);
+  controller->codes()._snapBarcodeWidthForShape(*code);
   select(0);
-  const double unit = controller->_barcodeUnitWidthMmForShape(*code);
-  const double text = controller->_barcodeHrtTextWidthMm(*code);
+  const double unit = controller->codes()._barcodeUnitWidthMmForShape(*code);
+  const double text = controller->codes()._barcodeHrtTextWidthMm(*code);
   ASSERT_GT(text, unit);
   ASSERT_EQ(code->multiplier, 3);
   const double left = code->x - code->width / 2;
   const double scale = area()->geometryNow().scale;
-  const std::size_t undo = controller->undoStack.size();
+  const std::size_t undo = controller->document().undoStack.size();
 
   // Two modules' widths to the right: five dots per module, the left edge where it was.
   auto side = overlayPoint(QStringLiteral("mobile_resize_side_right"));
@@ -310,7 +312,7 @@ TEST_F(SelectionOnCanvas, ABarcodeSideHandleSnapsToWholeModulesAndTellsWhereItSt
   EXPECT_EQ(code->code128Size, 5);
   EXPECT_NEAR(code->width, 5 * unit, 1e-6);
   EXPECT_NEAR(code->x - code->width / 2, left, 0.05);
-  EXPECT_EQ(controller->undoStack.size(), undo + 1);
+  EXPECT_EQ(controller->document().undoStack.size(), undo + 1);
   advance(shell::LowerDialogTipsHelper::AppearDelayMs + 10);
   EXPECT_TRUE(noticeTexts().isEmpty()) << noticeTexts().join('|').toStdString();
 
@@ -324,7 +326,7 @@ TEST_F(SelectionOnCanvas, ABarcodeSideHandleSnapsToWholeModulesAndTellsWhereItSt
   advance(shell::LowerDialogTipsHelper::AppearDelayMs + 10);
   EXPECT_TRUE(noticeTexts().contains(i18n::tr("mobileBarcodeWidthLimitedByText")))
       << noticeTexts().join('|').toStdString();
-  EXPECT_FALSE(controller->_barcodeResizeBlockedReason);
+  EXPECT_FALSE(controller->codes()._barcodeResizeBlockedReason);
   frame();
   saveScreen("barcode_drag_limited_by_text");
 }
@@ -404,8 +406,8 @@ TEST_F(SelectionOnCanvas, ScreensOfFramesRulersGridAndBadge) {
   saveScreen("mobile_precision_grid_painter_zoom_3");
   controller->setCanvasViewScale(1);
   controller->setGridVisible(false);
-  controller->rfidShape->textContent = QStringLiteral(" E2801160 ");
-  controller->bumpRfidRevision();
+  controller->codes().rfidShape->textContent = QStringLiteral(" E2801160 ");
+  controller->codes().bumpRfidRevision();
   flush();
   frame();
   saveScreen("mobile_rfid_indicator");

@@ -3,6 +3,7 @@
 #include "mobile_label_editor_pages/canvas_view_options_sheet.h"
 #include "core/manual_clock.h"
 #include "core/memory_preferences.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/setup/editor_unit.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
@@ -82,7 +83,7 @@ TEST_F(CanvasViewSheet, RowsInOrderWithTheGridRowsOnlyWhileTheGridShows) {
   flush();
   ASSERT_TRUE(sheet);
   EXPECT_TRUE(controller.gridVisible());
-  EXPECT_TRUE(preferences.getBool(Controller::kShowGridKey));
+  EXPECT_TRUE(preferences.getBool(MobileLabelEditing::kShowGridKey));
   EXPECT_TRUE(rowShown("canvas_snap_to_grid"));
   EXPECT_TRUE(rowShown("canvas_grid_spacing_dropdown"));
   EXPECT_LE(sheet->panel()->height(), qRound(844 * 0.7));
@@ -123,7 +124,7 @@ TEST_F(CanvasViewSheet, TheSpacingRowsShowTheUnitAndPickASpacing) {
   tap(dropdown->rowWidget(3));
   flush();
   EXPECT_EQ(controller.gridSpacingMm(), 5.0);
-  EXPECT_EQ(preferences.getDouble(Controller::kGridSpacingKey), 5.0);
+  EXPECT_EQ(preferences.getDouble(MobileLabelEditing::kGridSpacingKey), 5.0);
   // The rows follow the unit too, with the sheet open.
   EditorUnitPreference::instance().setUnit(EditorUnit::mm);
   flush();
@@ -137,13 +138,13 @@ TEST_F(CanvasViewSheet, ViewRowsCloseFirstThenAct) {
     const char *key;
     std::function<bool()> done;
   };
-  controller.updateCanvasMetrics(QPointF(45, 60), 0, QSizeF(390, 400), 5, 10, 20);
+  controller.editing().updateCanvasMetrics(QPointF(45, 60), 0, QSizeF(390, 400), 5, 10, 20);
   controller.setLabelWidth(20);
   controller.setLabelHeight(10);
   const std::vector<Case> cases = {
       {"canvas_view_rotate_90", [&] { return controller.canvasViewQuarterTurns() == 1; }},
       {"canvas_view_easy_edit", [&] { return controller.canvasViewScale() > 1; }},
-      {"canvas_view_fit_label", [&] { return controller._isCanvasViewAtFit(); }},
+      {"canvas_view_fit_label", [&] { return controller.editing()._isCanvasViewAtFit(); }},
   };
   for (const Case &c : cases) {
     bool closedBeforeAction = false;
@@ -154,8 +155,8 @@ TEST_F(CanvasViewSheet, ViewRowsCloseFirstThenAct) {
     EXPECT_FALSE(sheet) << c.key;
     EXPECT_TRUE(closedBeforeAction) << c.key;
     EXPECT_TRUE(c.done()) << c.key;
-    controller.updateCanvasMetrics(QPointF(45, 60), controller.canvasViewQuarterTurns(), QSizeF(390, 400), 5,
-                                   10, 20);
+    controller.editing().updateCanvasMetrics(QPointF(45, 60), controller.canvasViewQuarterTurns(),
+                                             QSizeF(390, 400), 5, 10, 20);
   }
 }
 

@@ -4,6 +4,7 @@
 #include "mobile_label_editor/data/mobile_data_import_service.h"
 #include "mobile_label_editor/data/mobile_data_linker.h"
 #include "mobile_label_editor/data/mobile_excel_cache.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor_pages/mobile_clipboard_import_dialog.h"
 #include "mobile_label_editor_pages/mobile_csv_import_dialog.h"
 #include "mobile_label_editor_pages/mobile_data_import_dialog.h"
@@ -71,7 +72,7 @@ class DataImportWorkflow : public EditorChromeFixture {
   }
   void settleDocument() {
     controller->setSelectedShapeIndex(-1);
-    controller->undoStack.clear();
+    controller->document().undoStack.clear();
     controller->setHasUnsavedChanges(false);
     frame();
   }
@@ -126,7 +127,7 @@ class DataImportWorkflow : public EditorChromeFixture {
   }
   void expectUnchanged(const std::string &before) {
     EXPECT_EQ(documentNow(), before);
-    EXPECT_TRUE(controller->undoStack.empty());
+    EXPECT_TRUE(controller->document().undoStack.empty());
     EXPECT_FALSE(controller->hasUnsavedChanges());
   }
 
@@ -173,7 +174,7 @@ TEST_F(DataImportWorkflow, CsvColumnsAreMappedOntoTheFillableShapesAndBoundInOne
   // The snapshot keeps every row, the header too.
   ASSERT_NE(MobileExcelCache::get(linker->filePath), nullptr);
   EXPECT_TRUE(shapes[2]->dataLinkers.empty());
-  EXPECT_EQ(controller->undoStack.size(), 1u);
+  EXPECT_EQ(controller->document().undoStack.size(), 1u);
   EXPECT_TRUE(controller->hasUnsavedChanges());
 }
 
@@ -333,7 +334,7 @@ TEST_F(DataImportWorkflow, AFileOnDiskAtTheLimitAndALoneLineFeedOpenTheDialog) {
     settle();
     EXPECT_TRUE(run.isReady());
   }
-  EXPECT_TRUE(controller->undoStack.empty());
+  EXPECT_TRUE(controller->document().undoStack.empty());
 }
 
 TEST_F(DataImportWorkflow, CancelledOrClosedDialogsAndClosedScreensEndWithoutAWord) {
@@ -429,7 +430,7 @@ TEST_F(DataImportWorkflow, TheClipboardDialogPreviewsTwentyLinesAndOffersCreatin
   EXPECT_EQ(clipboardContent()->moreRowsNote(), nullptr);
   importDialog()->onCancel();
   settle();
-  EXPECT_TRUE(controller->undoStack.empty());
+  EXPECT_TRUE(controller->document().undoStack.empty());
 }
 
 TEST_F(DataImportWorkflow, PastedLinesBindToTheSelectedShapeOrANewText) {
@@ -461,7 +462,7 @@ TEST_F(DataImportWorkflow, PastedLinesBindToTheSelectedShapeOrANewText) {
     ASSERT_NE(linker, nullptr);
     EXPECT_TRUE(linker->isClipboardSnapshot());
     EXPECT_EQ(linker->getDisplayData(1), QStringLiteral("Ink"));
-    EXPECT_EQ(controller->undoStack.size(), 1u) << c.what;
+    EXPECT_EQ(controller->document().undoStack.size(), 1u) << c.what;
     EXPECT_TRUE(controller->hasUnsavedChanges());
   }
 }
@@ -520,7 +521,7 @@ TEST_F(DataImportWorkflow, CreatingTextsPlacesWhatFitsAndTellsWhatDidNot) {
     EXPECT_DOUBLE_EQ(shapes[9]->x - shapes[9]->width / 2, 38);
     EXPECT_DOUBLE_EQ(shapes[9]->y - shapes[9]->height / 2, 1);
     EXPECT_EQ(shapes[17]->textContent, QStringLiteral("Line 18"));
-    EXPECT_EQ(controller->undoStack.size(), 1u);
+    EXPECT_EQ(controller->document().undoStack.size(), 1u);
   }
 }
 

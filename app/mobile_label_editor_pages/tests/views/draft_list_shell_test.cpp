@@ -1,6 +1,7 @@
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/drafts/label_draft_store.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/setup/mobile_label_editor_controller.h"
 #include "mobile_label_editor_pages/draft_list/draft_list_route.h"
@@ -146,13 +147,13 @@ TEST_F(DraftListInShell, AnUnreadableDraftTellsTheUserAndKeepsWhatIsAddedAcrossA
   EXPECT_EQ(ToastManager::instance().text(), i18n::tr(QStringLiteral("mobileLabelEditorDraftUnreadable")));
   auto *editor = core::ServiceLocator::instance().tryFind<MobileLabelContentEditorController>();
   ASSERT_NE(editor, nullptr);
-  editor->addTextWidget();
+  editor->editing().addTextWidget();
   // A picture too: after the restart it comes back from the draft's media folder.
   QImage picture(8, 6, QImage::Format_RGB32);
   picture.fill(Qt::black);
   const QString picked = documents.filePath(QStringLiteral("picked.png"));
   ASSERT_TRUE(picture.save(picked));
-  QCoro::waitFor(editor->addImageShape(picked));
+  QCoro::waitFor(editor->editing().addImageShape(picked));
   settle();
   shell()->pop();
   settle(400);
@@ -306,7 +307,7 @@ TEST_F(DraftListInShell, NoOnTheSaveQuestionLeavesTheSavedLabelAsStoredInEveryLa
     ASSERT_TRUE(QCoro::waitFor(store.flushNow()));
     const QByteArray stored = readFile(drafts + QStringLiteral("/draft_1.json"));
     const QByteArray storedIndex = readFile(drafts + QStringLiteral("/index.json"));
-    editor->addTextWidget();
+    editor->editing().addTextWidget();
     settle(2500);  // long enough for the recovery copy of the edit to be kept
     shell()->pop();
     settle(400);

@@ -1,5 +1,6 @@
 // What a user reaches from the real phone start-up by taps: the setup page's main button
 // after a return from the editor, and the file dialog of a spreadsheet source.
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_data_linker.h"
 #include "mobile_label_editor/drafts/label_draft_store.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
@@ -168,7 +169,7 @@ TEST_F(EditorReachInShell, LeavingAnEditedLabelUnsavedAndStartingANewOneRunsClea
   QPointer<MobileLabelContentEditorPage> editor = openANewLabel(list);
   ASSERT_NE(editor, nullptr);
   MobileLabelContentEditorController *controller = editor->controller();
-  controller->addSharedLinker(std::make_shared<MobileSharedVariableLinker>(
+  controller->codes().addSharedLinker(std::make_shared<MobileSharedVariableLinker>(
       QStringLiteral("Lot"), std::make_shared<MobileConstLinker>(QStringLiteral("L-1"))));
   settle();
 

@@ -1,0 +1,6 @@
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+
+#include "mobile_label_editor/mobile_label_content_editor_controller.h"
+
+MobileLabelCodesAndData::MobileLabelCodesAndData(MobileLabelContentEditorController &editor)
+    : _editor(editor) {}

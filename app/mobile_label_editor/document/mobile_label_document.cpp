@@ -1,0 +1,5 @@
+#include "mobile_label_editor/document/mobile_label_document.h"
+
+#include "mobile_label_editor/mobile_label_content_editor_controller.h"
+
+MobileLabelDocument::MobileLabelDocument(MobileLabelContentEditorController &editor) : _editor(editor) {}

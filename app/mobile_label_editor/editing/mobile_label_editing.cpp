@@ -1,0 +1,5 @@
+#include "mobile_label_editor/editing/mobile_label_editing.h"
+
+#include "mobile_label_editor/mobile_label_content_editor_controller.h"
+
+MobileLabelEditing::MobileLabelEditing(MobileLabelContentEditorController &editor) : _editor(editor) {}

@@ -1,0 +1,408 @@
+#pragma once
+
+// The phone editor's editing: the selection and its panels, the touches and drags on
+// the canvas, snapping, arranging and aligning, the canvas view, text shapes and the
+// keyboard sheet, tables, pictures and the shapes added. The editor
+// (MobileLabelContentEditorController) owns one and hands it out as editing(); its bodies
+// lie under content_editor_controller/ (gestures/, arrange/, text/, table/, image/ and the
+// selection and shape setters of controller/) and reach the document through the editor
+// they belong to.
+
+#include "mobile_label_editor/mobile_editor_types.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QStringList>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class MobileLabelContentEditorController;
+struct MobileTableStructureUpdateResult;
+struct MobileTextSheetOptions;
+class MobileShapeClipboardNotifier;
+
+class MobileLabelEditing {
+ public:
+  explicit MobileLabelEditing(MobileLabelContentEditorController &editor);
+  MobileLabelEditing(const MobileLabelEditing &) = delete;
+  MobileLabelEditing &operator=(const MobileLabelEditing &) = delete;
+
+  // Defined in content_editor_controller/arrange/mobile_label_content_editor_controller_arrange.cpp.
+  // Shapes: the persistent id of the shape at an index, made when it has none (""
+  // for an index that names no shape); the indexes of its persistent group.
+  QString _ensurePersistentShapeId(int index);
+  std::vector<int> _persistentGroupIndexesFor(int index) const;
+  // Defined in content_editor_controller/arrange/mobile_label_content_editor_controller_geometry.cpp.
+  // The position panel shows the selection's box as seen on the label.
+  void syncPositionToPanel();
+  // Defined in content_editor_controller/controller/mobile_label_content_editor_controller_selection.cpp.
+  // Selection from the panels: a shape and its tool panel, the legacy text layer, or a
+  // layer of the component list (which stays open), and the common properties every
+  // shape has (name, description, shown, locked), each change one undo step.
+  void selectShapeAndNavigate(int index);
+  void selectTextWidget();
+  void selectLayerAndKeepPanel(int index);
+  void toggleSelectedShapeLock();
+  void updateSelectedShapeVisibility(bool visible);
+  void updateSelectedShapeCommonProperties(const QString &name, const QString &description, bool visible);
+  // Defined in content_editor_controller/gestures/mobile_label_content_editor_controller_view.cpp.
+  // Zooms and pans the canvas onto the selection; false when there is nothing to show.
+  bool focusSelectedComponent();
+  // Defined in content_editor_controller/controller/mobile_label_content_editor_controller_selection.cpp.
+  // Whether the legacy text layer reaches outside the label (false when it is absent).
+  bool isLegacyTextOutOfLabelBounds() const;
+  // Defined in content_editor_controller/text/mobile_label_content_editor_controller_text_sheet.cpp.
+  // The keyboard text sheet: a panel opens it for one value; every edit is passed on
+  // at once and, by default, the edits of one opening are one undo step. Cancel puts
+  // the opening text back and drops that step; close and commit keep the edits.
+  static constexpr double kTextSheetRestHeight = 108;
+  void openTextSheet(MobileKeyboardType keyboard, const MobileTextSheetOptions &options);
+  // Defined in content_editor_controller/text/mobile_label_content_editor_controller_text_sheet.cpp.
+  // A field built while the sheet is open on its key (its panel was rebuilt by an edit)
+  // takes over the edits of that opening from the field it replaces; the opening, its
+  // text and its undo step go on. Whether the sheet was open on the key.
+  bool rebindTextSheet(const MobileTextSheetOptions &options);
+  void onTextSheetChanged(const QString &text);
+  void commitTextSheet();
+  void cancelTextSheet();
+  void _closeTextSheet();
+  // Defined in content_editor_controller/gestures/mobile_label_content_editor_controller_view.cpp.
+  // Canvas view: zoom, pan and quarter turns over the fit of the last layout, which
+  // the editing page reports on every build of its canvas area.
+  void updateCanvasMetrics(QPointF labelOrigin, int quarterTurns, QSizeF viewportSize, double baseScale,
+                           double labelHeightMm, double labelWidthMm);
+  bool isCanvasViewRotated() const;
+  void toggleCanvasViewRotation();
+  void _setCanvasViewQuarterTurns(int quarterTurns);
+  void resetCanvasView();
+  bool applyEasyEditCanvasView();
+  bool _focusComponentBounds(const QRectF &boundsMm);
+  bool _centerCanvasPoint(QPointF pointMm, double zoom);
+  QPointF _fitLabelCenterPx() const;
+  QSizeF _orientedCanvasSizePx() const;
+  std::optional<QRectF> _selectedComponentBoundsMm() const;
+  bool _isCanvasViewAtFit() const;
+  void _scheduleInitialEasyEditView();
+  // Defined in content_editor_controller/gestures/mobile_label_content_editor_controller_view.cpp.
+  // Exclusive modes (multi-select, position panel, layer panel) and the canvas lock.
+  void toggleCanvasLock();
+  void toggleMultiSelectMode();
+  void togglePositionMode();
+  void toggleLayerMode();
+  void _clearExclusiveModesExcept(bool keepMultiSelect = false, bool keepPanel = false);
+  // Defined in content_editor_controller/gestures/mobile_label_content_editor_controller_gestures.cpp.
+  // Touches on the canvas: every pointer down in the viewport by id, a pinch with two
+  // or more fingers (at most one transform a frame), and the selection they change.
+  static constexpr double kMinPinchScale = 0.8;
+  static constexpr double kMaxPinchScale = 12.0;
+  void onCanvasPointerDown(int pointerId, QPointF position);
+  void onCanvasPointerMove(int pointerId, QPointF position);
+  void onCanvasPointerUp(int pointerId);
+  void syncMultiTouchState();
+  QPointF computeCentroid() const;
+  double computePrimaryDistance() const;
+  void _scheduleMultiTouchTransform();
+  void applyMultiTouchTransform();
+  void markCanvasViewManuallyAdjusted();
+  void clearSelection();
+  void clearMultiSelection();
+  void toggleShapeInMultiSelect(int index);
+  // Defined in content_editor_controller/gestures/mobile_label_content_editor_controller_drag.cpp.
+  // Moving shapes: a drag update snaps one shape (not sticking: each update snaps
+  // afresh from where the finger is), moves a group or the multi-selection by one
+  // constrained delta; tables carry what lies on them; canvas and panel are brought up
+  // to date once a frame. Only the nudges record undo.
+  struct _SheetCarry {
+    int sheetIndex = -1;
+    QPointF centerBefore;
+    std::vector<int> followerIndexes;
+  };
+  // A table moved by a value typed into the keyboard sheet carries, key after key, what
+  // lay inside it when that opening's typing began: the first key of 26 at X 2 must not
+  // pick up what lies there.
+  struct _TypedSheetCarry {
+    int opening = -1;
+    _SheetCarry carry;
+  };
+  std::optional<_TypedSheetCarry> _typedSheetCarry;
+  // Defined in content_editor_controller/arrange/mobile_label_content_editor_controller_geometry.cpp, beside
+  // the position panel's move that uses it.
+  std::vector<_SheetCarry> _sheetCarriesOfTypedMove(int index);
+  static constexpr double kMinimumVisiblePx = 32.0;
+  void applyDragWithSnapping(int index, double dx, double dy, double totalScale);
+  void dragMultipleShapes(double dx, double dy, std::optional<double> totalScale = {});
+  QPointF updateSnappingLines(int index, double scale);
+  void clearSnappingLines();
+  bool isGridSnappingActive() const;
+  void updateSelectedShapePosition(double x, double y);
+  void moveSelectedShape(const QString &direction, double step);
+  void moveTextWidget(const QString &direction, double step);
+  void scheduleDragUiRefresh();
+  void _constrainShapeInPlace(MobileShape &shape);
+  QPointF _constrainShapeCenter(const MobileShape &shape, QPointF center,
+                                std::optional<double> totalScale = {}) const;
+  QPointF _constrainShapeGroupDelta(const std::vector<int> &indexes, QPointF delta,
+                                    std::optional<double> totalScale) const;
+  double _minimumVisibleShapeMm(std::optional<double> totalScale = {}) const;
+  double _shapeVisibilityScale(std::optional<double> totalScale) const;
+  void _afterShapeMoved(int index, const std::vector<_SheetCarry> &carries = {});
+  void _afterShapesMoved(const std::vector<int> &indexes, const std::vector<_SheetCarry> &carries);
+  std::vector<_SheetCarry> _captureSheetCarries(const std::vector<int> &indexes) const;
+  void _applySheetCarries(const std::vector<_SheetCarry> &carries);
+  std::vector<int> _shapeIndexesInsideSheet(int index, const MobileIndexSet *skip = nullptr) const;
+  // Defined in content_editor_controller/table/mobile_label_content_editor_controller_table.cpp
+  // and table/mobile_label_content_editor_controller_table_tap.cpp.
+  // Texts bound to a table's cells, and putting them back onto their cells.
+  MobileShapeList boundCellTextsOf(const MobileShape &shape) const;
+  void syncBoundCellTexts(const MobileShape &table);
+  void handleTableCellTap(int index, QPointF positionPx, double scale);  // selects the cell's bound text
+  // Defined in content_editor_controller/arrange/mobile_label_content_editor_controller_geometry.cpp
+  // and controller/mobile_label_content_editor_controller_shape_setters.cpp.
+  // Size, turn and properties of the selected shape; the position panel always holds
+  // the box as seen (a shape turned sideways shows its height as its width).
+  static constexpr double kMinimumPanelSizeMm = 13.0 / 37.0;
+  bool isTextSelected() const;
+  void syncPositionFromPanel();
+  void syncSizeFromPanel(std::optional<bool> widthEdited = {});
+  void updateSelectedShapeSize(double width, double height);
+  void _updateTextShapeSizeFromPanel(MobileShape &shape, std::optional<bool> widthEdited, double width,
+                                     double height);
+  void _updateLegacyTextSizeFromPanel(std::optional<bool> widthEdited, double width, double height);
+  void updateSelectedShapeRotation(double degrees);
+  void _rotateSheetFollowers(MobileShape &shape, const std::vector<int> &followers, QPointF oldCenter,
+                             double difference);
+  void setSelectedRotationPresetIndex(int index);
+  // Defined in content_editor_controller/controller/mobile_label_content_editor_controller_shape_setters.cpp.
+  // The legacy text layer turned from the panel (one undo step); the plain setter of
+  // the observable is setTextRotationDeg.
+  void setTextLayerRotationDeg(double degrees);
+  bool selectedExpandFromCenter() const;
+  // Defined in content_editor_controller/text/mobile_label_content_editor_controller_text.cpp
+  // and text/mobile_label_content_editor_controller_text_arc.cpp.
+  // Text shapes and the legacy layer size themselves; the arc setters (mm, degrees)
+  // record an undo state only when the stored value changes.
+  void _updateTextShapeContentAndSize(MobileShape &shape, const QString &text);
+  void updateSelectedTextShapeContent(const QString &text, bool force = false);
+  void autoResizeSelectedTextShape();
+  void autoResizeCanvasTextLayer();
+  QSizeF calculateTextSize(double scale) const;
+  void autoUpdateTextSize(double scale);
+  void updateCanvasTextContentAndAutoResize(const QString &text);
+  void updateTextSizeWithFontScale(double width, double height, double referenceHeight,
+                                   double referenceWidth);
+  void beginLegacyTextResize();
+  void endLegacyTextResize();
+  void scheduleTextLayerSizeUpdate(double width, double height);
+  MobileShape *selectedTextShape() const;
+  double _textStraightWidthMm(const MobileShape &shape) const;
+  void updateSelectedTextMultiLine(bool value);
+  bool selectedTextArcEnabled() const;
+  double selectedTextArcRadius() const;
+  double selectedTextArcAngle() const;
+  double selectedTextArcSweep() const;
+  bool selectedTextArcClockwise() const;
+  bool selectedTextArcFacingInward() const;
+  void updateSelectedTextArcEnabled(bool value);
+  void updateSelectedTextArcRadius(double mm);
+  void updateSelectedTextArcAngle(double degrees);
+  void updateSelectedTextArcSweep(double degrees);
+  void updateSelectedTextArcClockwise(bool value);
+  void updateSelectedTextArcFacingInward(bool value);
+  // Defined in content_editor_controller/arrange/mobile_label_content_editor_controller_insert.cpp.
+  // Adding shapes at the next free spot of the 5 mm cascade, shrunk to small labels.
+  QSizeF _fitDefaultComponentSize(double width, double height, bool preserveAspectRatio = true) const;
+  QPointF getNextInsertCenter(double width, double height) const;
+  void _selectNewShapeForEditing(int index);
+  bool _shouldAutoFocusNewShape() const;
+  void addRectShape(quint32 fillColor, bool filled, int kind, double cornerRadius);
+  void addLineShape();
+  void addTextWidget();
+  double _fitNewShapeGeometryToLabel(MobileShape &shape, bool scaleTextFont = false);
+  // Defined in content_editor_controller/table/mobile_label_content_editor_controller_table_structure.cpp.
+  // Tables: insert, row and column counts, track sizes, merges and border of the selected one.
+  void addTableShape();
+  std::shared_ptr<const MobileTableStructureUpdateResult> updateSelectedTableCols(int count);
+  std::shared_ptr<const MobileTableStructureUpdateResult> updateSelectedTableRows(int count);
+  bool applyTableTrackFractions(const std::vector<double> &columnFractions,
+                                const std::vector<double> &rowFractions, const MobileShapePtr &table);
+  void applySelectedTableMerges(const std::vector<std::vector<int>> &merges);
+  void updateSelectedTableBorder(double widthMm);
+  MobileShape *_selectedTable() const;
+  // Defined in content_editor_controller/image/mobile_label_content_editor_controller_image.cpp,
+  // image/mobile_label_content_editor_controller_image_pick.cpp,
+  // and image/mobile_label_content_editor_controller_pdf_pages.cpp.
+  // Pictures and PDF pages: picked files kept once by content, pages rendered at the
+  // printer's resolution, the pages chosen again, the page shown and the crop.
+  QCoro::Task<> handlePickedImagePath(QString path);
+  QCoro::Task<> handlePickedPdfPath(QString path);
+  QCoro::Task<> setImagePathForShape(int index, QString path);
+  QCoro::Task<> addImageShape(std::optional<QString> imagePath = std::nullopt, QString pdfFilePath = {},
+                              std::vector<QByteArray> pdfPages = {},
+                              std::vector<int> selectedPdfPageIndices = {});
+  QCoro::Task<> addImageShapeFromPickState();
+  QCoro::Task<> reselectShapePdfPages(int index);
+  void selectShapePdfPage(int index, int page);
+  void updateSelectedImageCropRect(std::optional<QRectF> rect);
+  static QCoro::Task<std::optional<QString>> finalizePickedImagePath(QString path);
+  static QCoro::Task<std::optional<QString>> finalizePickedPdfPath(QString path);
+  QCoro::Task<> cleanupFilePickerCache(std::optional<QString> keepPath = std::nullopt);
+  QCoro::Task<std::vector<QByteArray>> _renderPdfPages(QString path, std::vector<int> pages);
+  static QCoro::Task<double> _decodeImageAspectRatio(QByteArray bytes);
+  static void _snapImageShapeToAspectRatio(MobileShape &shape);
+  // Defined in content_editor_controller/arrange/mobile_label_content_editor_controller_clipboard.cpp
+  // and gestures/mobile_label_content_editor_controller_drag.cpp.
+  // The selected shape; duplicate fills the clipboard every editor of the process shares.
+  void deleteSelectedShape();
+  void rotateSelectedShape90();
+  void duplicateSelectedShape();
+  bool pasteShapeFromClipboard();
+  static MobileShapePtr &shapeClipboard();
+  static bool shapeClipboardAvailable();
+  static MobileShapeClipboardNotifier &shapeClipboardNotifier();
+  static QRectF _shapeAabbMm(const MobileShape &shape);
+  // Defined in content_editor_controller/arrange/mobile_label_content_editor_controller_arrange.cpp.
+  // The multi-selection, each shape on its own (groups stay together through selection).
+  std::vector<int> _validSelectedShapeIndices() const;
+  int validSelectedShapeCount() const { return int(_validSelectedShapeIndices().size()); }
+  bool areAllShapesSelected() const;
+  void selectAllShapes();
+  void alignMultipleShapes(int mode);
+  void distributeMultipleShapes(int axis);
+  void moveMultipleShapes(const QString &direction);
+  int deleteSelectedShapes();
+  bool _moveSelectedShapesLayer(bool toFront);
+  bool moveSelectedShapesToFront() { return _moveSelectedShapesLayer(true); }
+  bool moveSelectedShapesToBack() { return _moveSelectedShapesLayer(false); }
+  int setSelectedShapesVisibility(bool visible);
+  int setSelectedShapesLocked(bool locked);
+  bool duplicateSelectedShapes();
+  bool canGroupSelectedShapes() const;
+  int groupSelectedShapes();
+  bool canUngroupSelectedShapes() const;
+  int ungroupSelectedShapes();
+  // Defined in content_editor_controller/controller/mobile_label_content_editor_controller_shape_setters.cpp,
+  // arrange/mobile_label_content_editor_controller_layer_order.cpp,
+  // arrange/mobile_label_content_editor_controller_clipboard.cpp,
+  // and arrange/mobile_label_content_editor_controller_geometry.cpp.
+  // Layer order of the selected shape (index 0 is the bottom), each one undo step that
+  // selects the shape at its new place; and the position panel's nine alignments.
+  void bringToFront();
+  void bringForward();
+  void bringBackward();
+  void bringToBack();
+  static bool _nearlyEqual(double a, double b);
+  void _moveSelectedShapeTo(int target);
+  void alignTextWidget(int alignType);
+  void updateSelectedRectFill(bool filled);
+  void updateSelectedRectFillColor(quint32 argb);
+  void updateSelectedRectCornerRadius(double mm);
+  void updateSelectedRectShapeType(int kind);
+  void updateSelectedRectSize(double width, double height);
+  void updateSelectedShapeThickness(double mm);
+  void updateSelectedLineThickness(double mm);
+  void updateSelectedLineLength(double mm);
+  void updateSelectedLineRotation(double degrees);
+  void updateSelectedLineTransform(double x, double y, double length, double rotation);
+  void updateSelectedExpandFromCenter(bool value);
+  void updateTextSize(double width, double height);
+  // Defined in content_editor_controller/arrange/mobile_label_content_editor_controller_geometry.cpp.
+  // A handle resize of a text shape scales its font from the box it started with.
+  void beginTextShapeResize(int index);
+  void endTextShapeResize();
+  // Defined in content_editor_controller/gestures/mobile_label_content_editor_controller_drag.cpp.
+  // The legacy text layer's top-left, kept on the label, and storing it.
+  QPointF _constrainLegacyTextTopLeft(QPointF topLeft) const;
+  void updateTextPosition(double x, double y);
+  // Precision settings, kept in the preferences store. Both run in the background:
+  // Defined in content_editor_controller/gestures/mobile_label_content_editor_controller_precision.cpp.
+  // callers never wait, and store failures are swallowed.
+  struct PrecisionChange {
+    std::optional<bool> objects;
+    std::optional<bool> gridVisible;
+    std::optional<bool> gridSnapping;
+    std::optional<double> spacingMm;
+  };
+  static inline const QString kSnapObjectsKey = QStringLiteral("mobile_label_editor_snap_objects");
+  static inline const QString kShowGridKey = QStringLiteral("mobile_label_editor_show_grid");
+  static inline const QString kSnapGridKey = QStringLiteral("mobile_label_editor_snap_grid");
+  static inline const QString kGridSpacingKey = QStringLiteral("mobile_label_editor_grid_spacing_mm");
+  void updatePrecisionPreferences(const PrecisionChange &change);
+  void _loadPrecisionPreferences();
+  // Defined in content_editor_controller/gestures/mobile_label_content_editor_controller_view.cpp.
+  // Listener of the focus watcher: whether a text field holds the primary focus.
+  void _handleGlobalFocusChange();
+  // Defined in content_editor_controller/gestures/mobile_label_content_editor_controller_view.cpp.
+  // The capture boundaries around the label card; the last attached is active.
+  void attachLabelCaptureKey(const QString &key);
+  void detachLabelCaptureKey(const QString &key);
+  std::optional<QString> activeLabelCaptureKey() const;
+  // The label card as a PNG about targetWidth pixels wide, drawn without selection or
+  // guides once the frame has been redrawn; none when no card can be captured.
+  static constexpr double kMinCapturePixelRatio = 0.5;
+  static constexpr double kMaxCapturePixelRatio = 8.0;
+  // Canvas view and gestures.
+  double canvasBaseScale = 1.0;
+  double canvasLabelWidthMm = 0.0;
+  double canvasLabelHeightMm = 0.0;
+  QPointF canvasLabelOrigin;
+  QSizeF canvasViewportSize = QSizeF(0, 0);
+  int canvasLayoutQuarterTurns = 0;
+  std::optional<double> lastMetricsLabelWidthMm;
+  std::optional<double> lastMetricsLabelHeightMm;
+  bool isInitialEasyEditScheduled = false;
+  bool isEasyEditPendingAfterRotation = false;
+  bool isCanvasViewManuallyAdjusted = false;
+  MobilePointerMap activeCanvasPointers;
+  QPointF multiTouchStartCentroid;
+  QPointF multiTouchAnchor;
+  double multiTouchStartDistance = 0.0;
+  double multiTouchStartScale = 1.0;
+  bool isMultiTouchFrameScheduled = false;
+  bool isCanvasPanArmed = false;
+  bool isBackgroundPanActive = false;
+  // Snapping, focus, text sheet and resizing.
+  double snapOffsetDx = 0.0;
+  double snapOffsetDy = 0.0;
+  bool dragShapesRefreshPending = false;
+  bool dragPanelSyncPending = false;
+  MobileTextEditingValue textSheetController;
+  MobileKeyboardType keyboardType = MobileKeyboardType::multiline;
+  bool keyboardNumberSignKey = false;
+  bool keyboardNumberDecimalKey = false;
+  // Logical pixels per design height unit of the screen showing the sheet.
+  double textSheetHeightUnit = 1.0;
+  std::vector<MobileTextInputFormatter> inputFormatters;
+  std::optional<int> maxLength;
+  std::function<void(const QString &)> onChanged;
+  std::function<void(const QString &)> onEntered;
+  // Counts the sheet's openings: what one opening's typing holds on to (a table's
+  // passengers) lasts until the next.
+  int textSheetOpening = 0;
+  QString textSheetFieldKey;  // the field of the opening, empty for one no field rebinds
+  QString initialText;
+  bool recordTransaction = true;
+  bool textSheetTransactionStarted = false;
+  bool textSheetSavedDirty = false;
+  std::optional<MobileEditorStateList> textSheetSavedUndoStack;
+  std::optional<MobileEditorStateList> textSheetSavedRedoStack;
+  double legacyResizeStartWidth = 0.0;
+  double legacyResizeStartHeight = 0.0;
+  double legacyResizeStartFontSize = 0.0;
+  bool isLegacyTextResizing = false;
+  int textResizeShapeIndex = -1;
+  double textResizeStartWidth = 0.0;
+  double textResizeStartHeight = 0.0;
+  double textResizeStartFontSize = 0.0;
+  bool isTextShapeResizing = false;
+  bool isTextLayerSizeUpdateScheduled = false;
+  double pendingTextLayerWidth = 0.0;
+  double pendingTextLayerHeight = 0.0;
+
+ private:
+  MobileLabelContentEditorController &_editor;
+};
