@@ -41,7 +41,7 @@ int main(int argc, char **argv) {
 
   // Both measured alike: the same warm-up and runs, in turns, the median of each.
   qsizetype sink = 0;
-  const auto [lookupNs, bareNs] = testing_support::medianOfInTurns(
+  const auto [lookupNs, bareNs, pairedRatio] = testing_support::timedInTurns(
       runs,
       [&] {
         for (const QString &key : probes) {
@@ -55,7 +55,7 @@ int main(int argc, char **argv) {
       });
   const double perLookup = double(lookupNs) / lookups;
   const double perBare = double(bareNs) / lookups;
-  const double ratio = perLookup / perBare;
+  const double ratio = pairedRatio;  // per call alike: the counts cancel
   std::printf(
       "%d lookups, median of %d after %d warm-ups: translate %.1f ns, bare QHash probe %.1f ns, ratio %.2f "
       "(checksum %lld)\n",
@@ -64,6 +64,7 @@ int main(int argc, char **argv) {
                                      .figure = perLookup,
                                      .floor = perBare,
                                      .unit = "ns",
-                                     .bound = 3.0});
+                                     .bound = 3.0,
+                                     .ratio = pairedRatio});
   return 0;
 }

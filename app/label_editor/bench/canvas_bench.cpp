@@ -69,18 +69,7 @@ int main(int argc, char **argv) {
   canvas_bench_mix::addMix(editor, label, labelW, labelH, random, &boxes);
   QApplication::processEvents();
 
-  // Full repaint of the canvas: every element drawn again (the cached pictures dropped).
   QWidget *viewport = view.viewport();
-  std::vector<double> canvasMs;
-  for (int run = 0; run < 25; ++run) {
-    view.invalidateCanvasLayers();
-    QElapsedTimer timer;
-    timer.start();
-    viewport->repaint();
-    if (run >= testing_support::kAlikeWarmUps)  // the floor below is warmed alike
-      canvasMs.push_back(timer.nsecsElapsed() / 1e6);
-  }
-
   // The floor: one painter loop over the same shapes into an image of the viewport.
   QImage floorImage(viewport->size() * viewport->devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
   floorImage.setDevicePixelRatio(viewport->devicePixelRatio());
@@ -111,23 +100,69 @@ int main(int argc, char **argv) {
     }
     painter.end();
   };
-  std::vector<double> floorMs;
-  for (int run = 0; run < 25; ++run) {
+  // Full repaint of the canvas (every element drawn again, the cached pictures dropped)
+  // and its floor, in turns: 25 rounds after the same warm-up.
+  std::vector<double> canvasMs, floorMs, repaintRatios;
+  for (int run = 0; run < 25 + testing_support::kAlikeWarmUps; ++run) {
+    view.invalidateCanvasLayers();
     QElapsedTimer timer;
     timer.start();
+    viewport->repaint();
+    const double canvasRun = timer.nsecsElapsed() / 1e6;
+    timer.restart();
     paintFloor();
-    if (run >= testing_support::kAlikeWarmUps)
-      floorMs.push_back(timer.nsecsElapsed() / 1e6);
+    const double floorRun = timer.nsecsElapsed() / 1e6;
+    if (run < testing_support::kAlikeWarmUps)
+      continue;
+    canvasMs.push_back(canvasRun);
+    floorMs.push_back(floorRun);
+    repaintRatios.push_back(canvasRun / floorRun);
   }
 
   // A drag of one box with snapping against all others.
   FillBoxesController *dragged = boxes[boxes.size() / 2];
+  // The floor of one drag update, the least work it does: the other elements, drawn once
+  // beforehand into a picture of the viewport, put back; the moved box painted over them
+  // at its place; its edges and centre lines compared with every element's (the scan the
+  // snapping makes).
+  QImage others(floorImage.size(), floorImage.format());
+  others.setDevicePixelRatio(floorImage.devicePixelRatio());
+  paintFloor();
+  others = floorImage.copy();
+  const auto dragFloor = [&] {
+    QPainter painter(&floorImage);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QPointF(0, 0), others);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QTransform t;
+    t.translate(dragged->xPos(), dragged->yPos());
+    painter.setTransform(t * toViewport);
+    dragged->paintContent(painter);
+    painter.end();
+    const double xs[3] = {dragged->xPos(), dragged->xPos() + dragged->width() / 2,
+                          dragged->xPos() + dragged->width()};
+    const double ys[3] = {dragged->yPos(), dragged->yPos() + dragged->height() / 2,
+                          dragged->yPos() + dragged->height()};
+    int near = 0;
+    for (const auto &element : editor.widgetManager()->labelItemsDisplay) {
+      const double ex[3] = {element->xPos(), element->xPos() + element->width() / 2,
+                            element->xPos() + element->width()};
+      const double ey[3] = {element->yPos(), element->yPos() + element->height() / 2,
+                            element->yPos() + element->height()};
+      for (int a = 0; a < 3; ++a)
+        for (int b = 0; b < 3; ++b)
+          near += (std::abs(xs[a] - ex[b]) < 1.0) + (std::abs(ys[a] - ey[b]) < 1.0);
+    }
+    testing_support::keepResult(&near);
+  };
   const QPoint grab = view.mapFromScene(
       QPointF(dragged->xPos() + dragged->width() / 2, dragged->yPos() + dragged->height() / 2));
   sendMouse(viewport, QEvent::MouseButtonPress, grab, Qt::LeftButton);
   QApplication::processEvents();
   std::vector<double> dragMs;
-  std::vector<double> dragRatios;  // each update against the painter loop after it
+  std::vector<double> dragFloorMs;
+  std::vector<double> dragRatios;  // each update against its floor after it
   std::vector<double> paints;
   std::vector<double> guideCounts;
   int markerChanges = 0;
@@ -147,10 +182,11 @@ int main(int argc, char **argv) {
     dragMs.push_back(timer.nsecsElapsed() / 1e6);
     paints.push_back(double(ElementItem::paintCount()));
     guideCounts.push_back(double(editor.snappingLines().size()));
-    // Its floor right after it: the same shapes drawn once by the painter loop.
+    // Its floor right after it: the same update's least work.
     timer.restart();
-    paintFloor();
-    dragRatios.push_back(dragMs.back() / (timer.nsecsElapsed() / 1e6));
+    dragFloor();
+    dragFloorMs.push_back(timer.nsecsElapsed() / 1e6);
+    dragRatios.push_back(dragMs.back() / dragFloorMs.back());
   }
   // The snapping pass alone (the model's share of an update), with the box still held.
   std::vector<double> snapMs;
@@ -188,7 +224,8 @@ int main(int argc, char **argv) {
 
   const double canvas = median(canvasMs);
   const double floor = median(floorMs);
-  const double ratio = canvas / floor;
+  const double ratio = median(repaintRatios);
+  const double dragFloorMedian = median(dragFloorMs);
   const double dragMedian = median(dragMs);
   const double dragP99 = percentile(dragMs, 0.99);
   const double paintsMedian = median(paints);
@@ -203,7 +240,7 @@ int main(int argc, char **argv) {
   const double dragRatioP99 = percentile(dragRatios, 0.99);
   std::printf(
       "full repaint: canvas %.2f ms, floor (one painter loop over the same shapes into an image) %.2f ms, "
-      "ratio %.2f (target <= 2); medians of %d runs each after %d warm-ups\n",
+      "ratio %.2f (target <= 2; the median of the rounds' ratios); %d rounds in turns after %d warm-ups\n",
       canvas, floor, ratio, int(canvasMs.size()), testing_support::kAlikeWarmUps);
   std::printf(
       "drag update: median %.3f ms, p99 %.3f ms (targets 2 and 8); item paints median %.0f, max %.0f "
@@ -215,8 +252,14 @@ int main(int argc, char **argv) {
       "drag update: guides median %.0f, max %.0f; elements whose snap markers changed: %.1f per update\n",
       median(guideCounts), *std::max_element(guideCounts.begin(), guideCounts.end()),
       markerChanges / double(dragMs.size()));
-  std::printf("drag update against the painter loop after it: median %.3f, p99 %.3f\n", dragRatioMedian,
-              dragRatioP99);
+  std::printf(
+      "drag update against its floor after it (the others' picture put back, the box painted, the edge "
+      "scan: median %.3f ms): median %.3f, p99 %.3f\n",
+      dragFloorMedian, dragRatioMedian, dragRatioP99);
+  // How much the floor itself moves from update to update: the margin a bound on it needs.
+  std::printf("drag floor spread: p10 %.3f ms, p90 %.3f ms (%.0f %% of its median between them)\n",
+              percentile(dragFloorMs, 0.1), percentile(dragFloorMs, 0.9),
+              100 * (percentile(dragFloorMs, 0.9) - percentile(dragFloorMs, 0.1)) / dragFloorMedian);
   std::printf(
       "hit test: median %.1f us (goal 20), a scan of every item's bounds %.1f us, ratio %.2f; %d of 2000 "
       "points "
@@ -225,18 +268,19 @@ int main(int argc, char **argv) {
   testing_support::reportSpeedBound({.name = "canvas_bench: full repaint against one painter loop",
                                      .figure = canvas,
                                      .floor = floor,
-                                     .bound = 2});
-  // The goals of 2 ms (median) and 8 ms (p99) an update, against a painter loop of about
-  // 4 ms: half of one loop, and two loops.
-  testing_support::reportSpeedBound({.name = "canvas_bench: drag update against the painter loop (median)",
-                                     .figure = dragMedian,
-                                     .floor = floor,
-                                     .bound = 0.5,
-                                     .ratio = dragRatioMedian});
-  testing_support::reportSpeedBound({.name = "canvas_bench: drag update against the painter loop (p99)",
-                                     .figure = dragP99,
-                                     .floor = floor,
                                      .bound = 2,
+                                     .ratio = ratio});
+  // The goals of 2 ms (median) and 8 ms (p99) an update, against the floor of one update
+  // (0.8 ms on the developers' machine under a load of 15-27 of 15 cores): 2.5 and 10 floors.
+  testing_support::reportSpeedBound({.name = "canvas_bench: drag update against its floor (median)",
+                                     .figure = dragMedian,
+                                     .floor = dragFloorMedian,
+                                     .bound = 2.5,
+                                     .ratio = dragRatioMedian});
+  testing_support::reportSpeedBound({.name = "canvas_bench: drag update against its floor (p99)",
+                                     .figure = dragP99,
+                                     .floor = dragFloorMedian,
+                                     .bound = 10,
                                      .ratio = dragRatioP99});
   testing_support::reportSpeedBound({.name = "canvas_bench: item paints per drag update (max)",
                                      .figure = paintsMax,

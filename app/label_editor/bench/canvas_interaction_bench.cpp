@@ -174,7 +174,7 @@ int main(int argc, char **argv) {
     directFrame();
     directFrame();
   };
-  const auto [wheelNs2, directNs2] = testing_support::medianOfInTurns(9, wheelFrames, directFrames);
+  const auto [wheelNs2, directNs2, wheelPaired] = testing_support::timedInTurns(9, wheelFrames, directFrames);
   const double wheelNs = wheelNs2 / 2.0;
   const double directNs = directNs2 / 2.0;
   const double wheelRatio = wheelNs / std::max(1.0, directNs);
@@ -184,7 +184,8 @@ int main(int argc, char **argv) {
       {.name = "canvas_interaction_bench: control+wheel frame against a full repaint",
        .figure = wheelNs / 1e6,
        .floor = directNs / 1e6,
-       .bound = 1.2});
+       .bound = 1.2,
+       .ratio = wheelPaired});
   // The earlier measure, frame by frame in turns, for comparison only.
   const auto [pairedWheelNs, pairedDirectNs] = testing_support::medianOfInTurns(9, wheelFrame, directFrame);
   std::printf(
@@ -224,7 +225,7 @@ int main(int argc, char **argv) {
     bareSign = -bareSign;
   };
   const QPointF startAt(elements.front()->xPos(), elements.front()->yPos());
-  const auto [nudgeNs, floorNs] = testing_support::medianOfInTurns(9, nudge, floorMoves);
+  const auto [nudgeNs, floorNs, nudgePaired] = testing_support::timedInTurns(9, nudge, floorMoves);
   const auto [nudgeAgainNs, bareNs] = testing_support::medianOfInTurns(9, nudge, bareWrites);
   const double nudgeRatio = double(nudgeNs) / double(std::max<qint64>(1, floorNs));
   std::printf(
@@ -237,7 +238,8 @@ int main(int argc, char **argv) {
       {.name = "canvas_interaction_bench: nudge of 1000 selected against direct position updates",
        .figure = nudgeNs / 1e6,
        .floor = floorNs / 1e6,
-       .bound = 3});
+       .bound = 3,
+       .ratio = nudgePaired});
   // Every nudge went back and forth: the elements are where they started.
   if (QPointF(elements.front()->xPos(), elements.front()->yPos()) != startAt)
     std::printf("(c) the nudges did not come back to the start\n");

@@ -101,10 +101,17 @@ int main(int argc, char **argv) {
   std::printf("open  %8.2f ms   parse() %8.2f ms   ratio %.2f (limit 2)\n", open, parse, open / parse);
   const bool same = opened == tree;
   std::printf("opened document equals the saved tree: %s\n", same ? "yes" : "no");
-  testing_support::reportSpeedBound(
-      {.name = "document_bench: save against dump()", .figure = save, .floor = dump, .bound = 3});
-  testing_support::reportSpeedBound(
-      {.name = "document_bench: open against parse()", .figure = open, .floor = parse, .bound = 2});
+  // The medians of the rounds' own ratios: load falls on every part of a round.
+  testing_support::reportSpeedBound({.name = "document_bench: save against dump()",
+                                     .figure = save,
+                                     .floor = dump,
+                                     .bound = 3,
+                                     .ratio = testing_support::pairedRatio(t[0], t[1])});
+  testing_support::reportSpeedBound({.name = "document_bench: open against parse()",
+                                     .figure = open,
+                                     .floor = parse,
+                                     .bound = 2,
+                                     .ratio = testing_support::pairedRatio(t[3], t[4])});
   // A document that does not come back as it was saved is a fault, not a matter of speed.
   return same ? EXIT_SUCCESS : EXIT_FAILURE;
 }

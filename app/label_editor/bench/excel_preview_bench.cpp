@@ -78,7 +78,7 @@ int main(int argc, char **argv) {
     preview->refresh();
     preview->table()->repaint();
   };
-  const auto [bigBuild, smallBuild] = testing_support::medianOfInTurns(
+  const auto [bigBuild, smallBuild, buildPaired] = testing_support::timedInTurns(
       15, [&] { buildOf(bigPreview, "/bench/big.xlsx"); },
       [&] { buildOf(smallPreview, "/bench/small.xlsx"); });
 
@@ -91,7 +91,7 @@ int main(int argc, char **argv) {
     dialog->show();
     dialog->repaint();
   };
-  const auto [bigOpen, smallOpen] = testing_support::medianOfInTurns(
+  const auto [bigOpen, smallOpen, openPaired] = testing_support::timedInTurns(
       15, [&] { openOf(big, "/bench/big.xlsx"); }, [&] { openOf(small, "/bench/small.xlsx"); });
 
   // One search pass over 1 000 000 cells against the bare loop.
@@ -102,7 +102,7 @@ int main(int argc, char **argv) {
     flat.append(*cells.column(key));
   const QString needle = QStringLiteral("Oxt");
   qsizetype found = 0;
-  const auto [searchNs, floorNs] = testing_support::medianOfInTurns(
+  const auto [searchNs, floorNs, searchPaired] = testing_support::timedInTurns(
       9, [&] { found += qsizetype(excel_preview::search(cells, needle).size()); },
       [&] {
         qsizetype hits = 0;
@@ -125,14 +125,17 @@ int main(int argc, char **argv) {
   testing_support::reportSpeedBound({.name = "excel_preview_bench: page build 1000000 rows against 100",
                                      .figure = bigBuild / 1e6,
                                      .floor = smallBuild / 1e6,
-                                     .bound = 1.5});
+                                     .bound = 1.5,
+                                     .ratio = buildPaired});
   testing_support::reportSpeedBound({.name = "excel_preview_bench: row filter open 1000000 rows against 100",
                                      .figure = bigOpen / 1e6,
                                      .floor = smallOpen / 1e6,
-                                     .bound = 2});
+                                     .bound = 2,
+                                     .ratio = openPaired});
   testing_support::reportSpeedBound({.name = "excel_preview_bench: search 1000000 cells against a bare loop",
                                      .figure = searchNs / 1e6,
                                      .floor = floorNs / 1e6,
-                                     .bound = 1.5});
+                                     .bound = 1.5,
+                                     .ratio = searchPaired});
   return 0;
 }

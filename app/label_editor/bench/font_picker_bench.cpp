@@ -45,7 +45,7 @@ int main(int argc, char **argv) {
   const QStringList queries = {"r", "ro", "rob", "robo", "o", "on", "ond", "s"};
   int turn = 0;
   qsizetype floorHits = 0;
-  const auto [update, floor] = testing_support::medianOfInTurns(
+  const auto [update, floor, pairedRatio] = testing_support::timedInTurns(
       50,
       [&] {
         picker->_open(queries.at(turn++ % queries.size()));
@@ -61,13 +61,14 @@ int main(int argc, char **argv) {
         }
         floorHits += hits;
       });
-  const double ratio = double(update) / double(std::max<qint64>(1, floor));
+  const double ratio = pairedRatio;
   std::printf(
       "font_picker_bench: 5000 families, list update %.3f ms, substring scan %.3f ms, ratio %.2f (%lld)\n",
       update / 1e6, floor / 1e6, ratio, static_cast<long long>(floorHits % 2));
   testing_support::reportSpeedBound({.name = "font_picker_bench: list update against a substring scan",
                                      .figure = update / 1e6,
                                      .floor = floor / 1e6,
-                                     .bound = 10});
+                                     .bound = 10,
+                                     .ratio = pairedRatio});
   return 0;
 }

@@ -106,18 +106,22 @@ int main(int argc, char **argv) {
   reportSpeedBound({.name = "graphic_bench: thresholdToBinaryImage against F",
                     .figure = threshold.medianMs(),
                     .floor = floorMs,
-                    .bound = 2.5});
+                    .bound = 2.5,
+                    .ratio = testing_support::pairedRatio(threshold, f)});
   reportSpeedBound({.name = "graphic_bench: encodeMonochromePng against F + Z9",
                     .figure = png.medianMs(),
                     .floor = floorMs + z9.medianMs(),
-                    .bound = 1.25});
+                    .bound = 1.25,
+                    .ratio = testing_support::pairedRatio(png, f, z9)});
   reportSpeedBound({.name = "graphic_bench: encodePcx monochrome against F",
                     .figure = pcx.medianMs(),
                     .floor = floorMs,
-                    .bound = 2.5});
+                    .bound = 2.5,
+                    .ratio = testing_support::pairedRatio(pcx, f)});
   reportSpeedBound({.name = "graphic_bench: ditherToBinaryImage against F",
                     .figure = dither.medianMs(),
                     .floor = floorMs,
-                    .bound = 20});
+                    .bound = 20,
+                    .ratio = testing_support::pairedRatio(dither, f)});
   return ok && pngBytes > 0 && pcxBytes > 0 ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -126,7 +126,8 @@ int main(int argc, char **argv) {
   }
   const qint64 floorNs = t[0].medianNs;
   const qint64 jobNs = t[1].medianNs;
-  const double ratio = double(jobNs) / double(floorNs);
+  // The median of the rounds' own ratios: load falls on both halves of a round.
+  const double ratio = testing_support::pairedRatio(t[1], t[0]);
   std::printf("print_job_bench: %d labels, one column, raw port on loopback (%zu connections in all)\n",
               kBenchLabels, connections);
   std::printf(
@@ -139,6 +140,7 @@ int main(int argc, char **argv) {
   testing_support::reportSpeedBound({.name = "print_job_bench: job against build + connect-write-close",
                                      .figure = jobNs / 1e6,
                                      .floor = floorNs / 1e6,
-                                     .bound = 1.5});
+                                     .bound = 1.5,
+                                     .ratio = ratio});
   return 0;
 }

@@ -179,8 +179,8 @@ int main(int argc, char **argv) {
 
   // Each side is warmed by a whole job (connections, fonts, caches); then the two take
   // turns, the order swapped every round (model, sidebar, sidebar, model, ...), so a
-  // change of the machine's load falls on both. The median of each side decides; the
-  // bests and the processor times are printed beside it.
+  // change of the machine's load falls on both. The median of the rounds' ratios decides;
+  // the bests and the processor times are printed beside it.
   std::vector<qint64> modelWall, modelCpu, sidebarWall, sidebarCpu;
   const auto runOnce = [&](auto run, const char *who, std::vector<qint64> *wall, std::vector<qint64> *cpu) {
     bool ok = false;
@@ -214,7 +214,8 @@ int main(int argc, char **argv) {
   shell::overlay_host::setRoot(nullptr);
 
   const double ratio = double(best(sidebarWall)) / double(best(modelWall));
-  const double medianRatio = double(median(sidebarWall)) / double(median(modelWall));
+  // The median of the rounds' own ratios: load falls on both halves of a round.
+  const double medianRatio = testing_support::medianRatioOf(sidebarWall, modelWall);
   const double cpuRatio = double(best(sidebarCpu)) / double(best(modelCpu));
   std::printf(
       "print_sidebar_bench: %d serial labels, one column, raw port on loopback (%zu connections in all)\n",
@@ -232,6 +233,7 @@ int main(int argc, char **argv) {
       {.name = "print_sidebar_bench: print sidebar against the model alone (median)",
        .figure = median(sidebarWall) / 1e6,
        .floor = median(modelWall) / 1e6,
-       .bound = 1.25});
+       .bound = 1.25,
+       .ratio = medianRatio});
   return 0;
 }

@@ -104,7 +104,7 @@ int main(int argc, char **argv) {
 
   // Snapshot against the loop of returnCopyValues.
   size_t sink = 0;
-  const auto [snapshotNs, copyLoopNs] = testing_support::medianOfInTurns(
+  const auto [snapshotNs, copyLoopNs, snapshotPaired] = testing_support::timedInTurns(
       7, [&] { sink += editor.serializeCurrentState().size(); },
       [&] {
         Json list = Json::array();
@@ -182,7 +182,8 @@ int main(int argc, char **argv) {
   testing_support::reportSpeedBound({.name = "tab_switch_bench: snapshot against the returnCopyValues loop",
                                      .figure = snapshotNs / 1e6,
                                      .floor = copyLoopNs / 1e6,
-                                     .bound = 2});
+                                     .bound = 2,
+                                     .ratio = snapshotPaired});
   testing_support::reportSpeedBound(
       {.name = "tab_switch_bench: restore against making the same elements and their items",
        .figure = restoreNs / 1e6,

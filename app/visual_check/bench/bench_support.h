@@ -13,8 +13,8 @@
 namespace vc_bench {
 
 // "--runs N" (at least 1), 3 unless told.
-inline int runsFrom(int argc, char **argv) {
-  int runs = 3;
+inline int runsFrom(int argc, char **argv, int unless = 3) {
+  int runs = unless;
   for (int i = 1; i + 1 < argc; ++i)
     if (std::strcmp(argv[i], "--runs") == 0)
       runs = std::max(1, std::atoi(argv[i + 1]));

@@ -5,7 +5,8 @@
 // after each save (a bound standing for 50 ms). A measuring program: it runs on the
 // system clock on purpose.
 //
-//   product_config_save_bench [--runs N]   (the median of N runs of each, 3 unless told)
+//   product_config_save_bench [--runs N]   (N rounds of each, 11 unless told: the rounds'
+//   ratios of 3 rounds spread 0.84-1.46, too few for a stable median)
 
 #include "core/sdk_log.h"
 #include "testing/bench_timing.h"
@@ -18,11 +19,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
-  const int runs = vc_bench::runsFrom(argc, argv);
+  const int runs = vc_bench::runsFrom(argc, argv, 11);
   sdk_func::setConsoleSink(nullptr);
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("Bench.zntv"));
@@ -57,12 +60,18 @@ int main(int argc, char **argv) {
   // The warm runs' gaps count too: a first save must not stall the loop either.
   const testing_support::PairedTiming timed =
       testing_support::timePaired(saveRun, floorRun, testing_support::kAlikeWarmUps, runs);
-  // The gap's floor: the reference work, each turn after one more save.
+  const qint64 warmGapMs = longestGapMs;
+  // The gap's floor: the reference work, each turn after one more save; each round's
+  // longest gap against it.
   testing_support::ReferenceWorkTurns reference;
+  std::vector<double> gapsMs;
   for (int run = 0; run < runs; ++run) {
+    longestGapMs = 0;
     saveRun();
+    gapsMs.push_back(double(longestGapMs));
     reference.take();
   }
+  longestGapMs = std::max(warmGapMs, qint64(*std::max_element(gapsMs.begin(), gapsMs.end())));
   const double floorMs = timed.floorMs();
   const double saveMs = timed.subjectMs();
   std::printf(
@@ -74,8 +83,8 @@ int main(int argc, char **argv) {
                                      .floor = floorMs,
                                      .bound = 1.25,
                                      .ratio = timed.ratioMedian});
-  testing_support::reportSpeedBound(testing_support::waitBound(
-      "product_config_save_bench: longest event-loop gap during a save against the reference work",
-      double(longestGapMs), reference, 50));
+  testing_support::reportSpeedBound(testing_support::pairedWaitBound(
+      "product_config_save_bench: longest event-loop gap during a save against the reference work", gapsMs,
+      reference, 50));
   return 0;
 }

@@ -61,9 +61,12 @@ int main(int argc, char **argv) {
   floorRun();  // warm
   exportRun();
   longestGapMs = 0;
+  const qint64 warmGapMs = longestGapMs;
   std::vector<qint64> floors, exports;
+  std::vector<double> gapsMs;                     // each round's longest gap
   testing_support::ReferenceWorkTurns reference;  // the gap's floor, after each export
   for (int i = 0; i < runs; ++i) {
+    longestGapMs = 0;
     QElapsedTimer timer;
     timer.start();
     floorRun();
@@ -71,20 +74,25 @@ int main(int argc, char **argv) {
     timer.restart();
     exportRun();
     exports.push_back(timer.nsecsElapsed());
+    gapsMs.push_back(double(longestGapMs));
     reference.take();
   }
+  longestGapMs = std::max(warmGapMs, qint64(*std::max_element(gapsMs.begin(), gapsMs.end())));
+  // The medians of the rounds' own ratios: load falls on both halves of a round.
+  const double exportRatio = testing_support::medianRatioOf(exports, floors);
   const double floorMs = testing_support::medianOf(floors) / 1e6;
   const double exportMs = testing_support::medianOf(exports) / 1e6;
   std::printf(
       "3 x 64 MiB goldens, runs %d: base64+write %.1f ms, export+write %.1f ms, ratio %.2f, "
       "longest event-loop gap %lld ms\n",
-      runs, floorMs, exportMs, exportMs / floorMs, static_cast<long long>(longestGapMs));
+      runs, floorMs, exportMs, exportRatio, static_cast<long long>(longestGapMs));
   testing_support::reportSpeedBound({.name = "regions_export_bench: export + write against base64 + write",
                                      .figure = exportMs,
                                      .floor = floorMs,
-                                     .bound = 2.0});
-  testing_support::reportSpeedBound(testing_support::waitBound(
-      "regions_export_bench: longest event-loop gap during an export against the reference work",
-      double(longestGapMs), reference, 50));
+                                     .bound = 2.0,
+                                     .ratio = exportRatio});
+  testing_support::reportSpeedBound(testing_support::pairedWaitBound(
+      "regions_export_bench: longest event-loop gap during an export against the reference work", gapsMs,
+      reference, 50));
   return 0;
 }

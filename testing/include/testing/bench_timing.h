@@ -57,6 +57,7 @@ inline void keepResult(const void *p) {
 struct AlikeTiming {
   qint64 firstNs = 0;
   qint64 medianNs = 0;
+  std::vector<qint64> roundsNs;  // the timed calls, one per round, in their order
   double firstMs() const { return double(firstNs) / 1e6; }
   double medianMs() const { return double(medianNs) / 1e6; }
 };
@@ -91,6 +92,7 @@ inline std::vector<AlikeTiming> timeAlike(const std::vector<std::function<void()
     }
   }
   for (size_t i = 0; i < runs.size(); ++i) {
+    out[i].roundsNs = samples[i];
     std::vector<qint64> &s = samples[i];
     std::sort(s.begin(), s.end());
     out[i].medianNs = s.empty()      ? out[i].firstNs
@@ -132,6 +134,35 @@ double medianRatioOf(const std::vector<T> &top, const std::vector<T> &bottom) {
     }
   }
   return medianOf(ratios);
+}
+
+// The same with the median of the rounds' own ratios first / second beside the medians:
+// the figure a bound judges, whatever the load.
+struct InTurns {
+  qint64 firstNs = 0;
+  qint64 secondNs = 0;
+  double ratio = 0;
+};
+
+template <typename RunA, typename RunB>
+InTurns timedInTurns(int runs, RunA &&runA, RunB &&runB) {
+  const std::vector<AlikeTiming> t = timeAlike({[&] { runA(); }, [&] { runB(); }}, kAlikeWarmUps, runs);
+  return {t[0].medianNs, t[1].medianNs, medianRatioOf(t[0].roundsNs, t[1].roundsNs)};
+}
+
+// The median of the round-by-round ratios of two runs that timeAlike took in turns.
+inline double pairedRatio(const AlikeTiming &subject, const AlikeTiming &floor) {
+  return medianRatioOf(subject.roundsNs, floor.roundsNs);
+}
+
+// The same against a floor of two parts timed in the same rounds (F + Z, say).
+inline double pairedRatio(const AlikeTiming &subject, const AlikeTiming &floor,
+                          const AlikeTiming &floorPart) {
+  std::vector<qint64> sum(std::min(floor.roundsNs.size(), floorPart.roundsNs.size()));
+  for (size_t i = 0; i < sum.size(); ++i) {
+    sum[i] = floor.roundsNs[i] + floorPart.roundsNs[i];
+  }
+  return medianRatioOf(subject.roundsNs, sum);
 }
 
 // The round-by-round ratios of two series of times taken in turns, their median, and
@@ -259,6 +290,17 @@ inline SpeedBound waitBound(const char *name, double waitMs, const ReferenceWork
           .floor = turns.medianMs(),
           .unit = "ms",
           .bound = goalMs / kReferenceWorkDevMs};
+}
+
+// The same judged round by round: waitsMs[i] is the longest wait of round i and
+// turns.ms[i] the reference work timed right after it. The bound judges the median of
+// the rounds' ratios (a load that slows a round slows its reference work too); the
+// figure is the median wait.
+inline SpeedBound pairedWaitBound(const char *name, const std::vector<double> &waitsMs,
+                                  const ReferenceWorkTurns &turns, double goalMs) {
+  SpeedBound b = waitBound(name, medianOf(waitsMs), turns, goalMs);
+  b.ratio = medianRatioOf(waitsMs, turns.ms);
+  return b;
 }
 
 }  // namespace testing_support

@@ -67,7 +67,9 @@ TEST_F(ChatListBench, AppendingToALongChatCostsAboutOneView) {
                                      .figure = double(subjectMedian),
                                      .floor = double(floorMedian),
                                      .unit = "ns",
-                                     .bound = 10});
+                                     .bound = 10,
+                                     // each append against the text made just before it
+                                     .ratio = testing_support::medianRatioOf(subject, floor)});
 }
 
 }  // namespace

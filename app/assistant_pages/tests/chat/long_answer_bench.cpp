@@ -134,9 +134,10 @@ TEST_F(LongAnswerBench, ALineAddedToALongReplyBlocksTheWindowBriefly) {
     column.repaint();
     delete view;
   };
-  const std::pair<qint64, qint64> timed = testing_support::medianOfInTurns(9, alone, [&] { step(n++); });
-  const double floorMs = double(timed.first) / 1e6;
-  const double medianMs = double(timed.second) / 1e6;
+  const testing_support::InTurns timed = testing_support::timedInTurns(
+      9, [&] { step(n++); }, alone);
+  const double floorMs = double(timed.secondNs) / 1e6;
+  const double medianMs = double(timed.firstNs) / 1e6;
   // The longest of many steps is what the user feels (goal: 50 ms); its floor is the
   // longest of as many views made alone, taken in turns with the steps.
   qint64 longestNs = 0;
@@ -161,7 +162,8 @@ TEST_F(LongAnswerBench, ALineAddedToALongReplyBlocksTheWindowBriefly) {
        .figure = medianMs,
        .floor = floorMs,
        .unit = "ms",
-       .bound = 10});
+       .bound = 10,
+       .ratio = timed.ratio});
   testing_support::reportSpeedBound(
       {.name = "LongAnswerBench: the longest step of a reply of 20000 lines against the longest view alone",
        .figure = longestMs,

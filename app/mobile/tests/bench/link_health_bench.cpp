@@ -67,7 +67,8 @@ TEST(LinkHealthBench, AssessmentsAgainstTheirBareReads) {
                                     }
                                     testing_support::keepResult(&found);
                                   }});
-  const double ratio = double(t[0].medianNs) / double(t[1].medianNs);
+  // The median of the rounds' own ratios: load falls on both halves of a round.
+  const double ratio = testing_support::pairedRatio(t[0], t[1]);
   std::printf("linkAssessmentOf x%d: %.1f ms, bare reads: %.1f ms, ratio %.2f (median of %d warm runs)\n",
               kAssessments, t[0].medianMs(), t[1].medianMs(), ratio, testing_support::kAlikeRuns);
   // What is derived from the current entry and the connected list is kept between reads,
@@ -79,7 +80,8 @@ TEST(LinkHealthBench, AssessmentsAgainstTheirBareReads) {
       {.name = "LinkHealthBench: 10^6 assessments against two bare map reads each",
        .figure = t[0].medianMs(),
        .floor = t[1].medianMs(),
-       .bound = 4.0});
+       .bound = 4.0,
+       .ratio = ratio});
 
   sdk_func::isAesChannel = aes;
   globals::connectedTCPSockets.remove(ip);

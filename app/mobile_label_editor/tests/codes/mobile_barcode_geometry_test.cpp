@@ -582,10 +582,12 @@ TEST_F(MobileBarcodeGeometryOfShapes, ALayoutPassOfCachedBarcodesCostsLittleBesi
   // throughout is measured again (three runs at most).
   double layout = 0;
   double encodes = 0;
-  for (int attempt = 0; attempt < 3 && !(layout > 0 && layout * 20 <= encodes); ++attempt) {
+  double paired = 0;  // the median of the rounds' own ratios
+  for (int attempt = 0; attempt < 3 && !(paired > 0 && paired <= 0.05); ++attempt) {
     const std::vector<testing_support::AlikeTiming> t = testing_support::timeAlike({layoutPass, bareEncodes});
     layout = t[0].medianMs();
     encodes = t[1].medianMs();
+    paired = testing_support::pairedRatio(t[0], t[1]);
     std::printf(
         "[ figure ] layout pass of %d cached barcodes %.3f ms, %d bare encodes %.3f ms, ratio 1/%.1f\n",
         kCodes, layout, kCodes, encodes, encodes / layout);
@@ -597,5 +599,6 @@ TEST_F(MobileBarcodeGeometryOfShapes, ALayoutPassOfCachedBarcodesCostsLittleBesi
       {.name = "MobileBarcodeGeometryOfShapes: kept layouts against fresh encodes",
        .figure = double(layout),
        .floor = double(encodes),
-       .bound = 0.05});
+       .bound = 0.05,
+       .ratio = paired});
 }

@@ -51,17 +51,18 @@ TEST(MobileCsvParserBench, ParsesNearADecodeAndSplit) {
   const QByteArray bytes = csvOf(MobileCsvParser::kMaxBytes, MobileCsvParser::kMaxRows);
   size_t parsedRows = 0;
   size_t floorRows = 0;
-  const auto [parseNs, floorNs] = testing_support::medianOfInTurns(
+  const auto [parseNs, floorNs, pairedRatio] = testing_support::timedInTurns(
       3, [&] { parsedRows = MobileCsvParser::parse(bytes).rows().size(); },
       [&] { floorRows = splitFloor(bytes); });
   EXPECT_EQ(parsedRows, size_t(MobileCsvParser::kMaxRows));
   EXPECT_GT(floorRows, 0u);
-  const double ratio = double(parseNs) / double(floorNs);
+  const double ratio = pairedRatio;
   std::printf("CSV %lld bytes: parse %.1f ms, decode and split %.1f ms, ratio %.2f\n",
               qlonglong(bytes.size()), parseNs / 1e6, floorNs / 1e6, ratio);
   testing_support::reportSpeedBound(
       {.name = "MobileCsvParserBench: 10 MiB CSV parse against decode and split",
-       .figure = double(ratio),
-       .unit = "x floor",
-       .bound = 3.0});
+       .figure = parseNs / 1e6,
+       .floor = floorNs / 1e6,
+       .bound = 3.0,
+       .ratio = pairedRatio});
 }

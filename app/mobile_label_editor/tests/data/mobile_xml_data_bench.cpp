@@ -54,7 +54,7 @@ TEST(MobileXmlDataBench, ParsesNearATokenWalkAndTheEventLoopKeepsRunning) {
   const QByteArray bytes = recordsXml();
   qint64 tokens = 0;
   qint64 cells = 0;
-  const auto [parseNs, floorNs] = testing_support::medianOfInTurns(
+  const auto [parseNs, floorNs, parsePaired] = testing_support::timedInTurns(
       kTimedRuns,
       [&] {
         const ExcelParseResult result = mobile_excel_parsers::parseXmlDataBytes(bytes);
@@ -97,12 +97,12 @@ TEST(MobileXmlDataBench, ParsesNearATokenWalkAndTheEventLoopKeepsRunning) {
   ASSERT_TRUE(data);
   std::printf("during the load: %d ticks, the latest %lld ms late\n", ticks, qlonglong(worstLateMs));
   MobileExcelCache::clear();
-  // A bound measures the code only where the machine is not overloaded.
   testing_support::reportSpeedBound(
       {.name = "MobileXmlDataBench: 100000-record parse against a bare token walk",
-       .figure = double(ratio),
-       .unit = "x floor",
-       .bound = 2.0});
+       .figure = parseNs / 1e6,
+       .floor = floorNs / 1e6,
+       .bound = 2.0,
+       .ratio = parsePaired});
   testing_support::reportSpeedBound(testing_support::waitBound(
       "MobileXmlDataBench: event-loop tick late during the load against the reference work",
       double(worstLateMs), reference, 50));

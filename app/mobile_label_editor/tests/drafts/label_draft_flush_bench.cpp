@@ -74,7 +74,8 @@ TEST_F(LabelDraftFlushBench, TwoHundredDraftsAreWrittenNearTheFloorWhileTheLoopK
                                                    },
                                                    [&] { reference.take(); }},
                                                   /*warmUps=*/1, /*timed=*/5);
-  const double ratio = double(timings[0].medianNs) / double(timings[1].medianNs);
+  // The median of the rounds' own ratios: load falls on both halves of a round.
+  const double ratio = testing_support::pairedRatio(timings[0], timings[1]);
   std::printf(
       "flushNow of 200 drafts of 20 KB: median %.1f ms (first %.1f ms); floor (201 files, write + fsync + "
       "rename on one thread): median %.1f ms; ratio %.2f (limit 1.5); worst lateness of a 16 ms main-loop "
@@ -82,9 +83,10 @@ TEST_F(LabelDraftFlushBench, TwoHundredDraftsAreWrittenNearTheFloorWhileTheLoopK
       timings[0].medianMs(), timings[0].firstMs(), timings[1].medianMs(), ratio, worstLateMs);
   testing_support::reportSpeedBound(
       {.name = "LabelDraftFlushBench: 200 drafts against write + fsync + rename",
-       .figure = double(ratio),
-       .unit = "x floor",
-       .bound = 1.5});
+       .figure = timings[0].medianMs(),
+       .floor = timings[1].medianMs(),
+       .bound = 1.5,
+       .ratio = ratio});
   testing_support::reportSpeedBound(testing_support::waitBound(
       "LabelDraftFlushBench: main-loop timer late meanwhile against the reference work", worstLateMs,
       reference, 50));

@@ -86,7 +86,8 @@ TEST_F(LabelDraftMediaBench, EightLargePicturesAreWrittenNearTheFloorWhileTheLoo
     ASSERT_EQ((*restarted->committedContentSnapshot())["shapes"][7]["imageBase64"], texts[7]);
   }
 
-  const double ratio = double(timings[0].medianNs) / double(timings[1].medianNs);
+  // The median of the rounds' own ratios: load falls on both halves of a round.
+  const double ratio = testing_support::pairedRatio(timings[0], timings[1]);
   std::printf(
       "flush of a draft with eight 2 MiB pictures: median %.1f ms (first %.1f ms); floor (Base64 decode + "
       "write + fsync on one thread): median %.1f ms; ratio %.2f (limit 1.5); worst lateness of a 16 ms "
@@ -95,9 +96,10 @@ TEST_F(LabelDraftMediaBench, EightLargePicturesAreWrittenNearTheFloorWhileTheLoo
       worstRestoreLateMs, double(testing_support::medianOf(restoreNs)) / 1e6);
   testing_support::reportSpeedBound(
       {.name = "LabelDraftMediaBench: draft with 8 x 2 MiB pictures against decode + write + fsync",
-       .figure = double(ratio),
-       .unit = "x floor",
-       .bound = 1.5});
+       .figure = timings[0].medianMs(),
+       .floor = timings[1].medianMs(),
+       .bound = 1.5,
+       .ratio = ratio});
   testing_support::reportSpeedBound(testing_support::waitBound(
       "LabelDraftMediaBench: main-loop timer late during the write against the reference work",
       worstFlushLateMs, reference, 50));

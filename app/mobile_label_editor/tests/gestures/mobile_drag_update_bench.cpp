@@ -73,5 +73,7 @@ TEST_F(MobileDragBench, OneUpdateAgainstAThousandShapesStaysNearItsFloor) {
                                      .figure = double(subject),
                                      .floor = double(floor),
                                      .unit = "ns",
-                                     .bound = 3});
+                                     .bound = 3,
+                                     // the median of the rounds' own ratios, judged at any load
+                                     .ratio = testing_support::medianRatioOf(subjects, floors)});
 }

@@ -79,26 +79,28 @@ TEST(MobilePrintEncodeBench, EncodersStayNearTheirFloors) {
         testing_support::keepResult(mobile_print_preview_adapter::binaryPngFromRgba(message).constData());
       },
   });
-  const double f = double(t[0].medianNs), z6 = double(t[1].medianNs);
-  const double greyRatio = t[2].medianNs / f;
-  const double pcxRatio = t[3].medianNs / f;
-  const double pngRatio = t[4].medianNs / (f + z6);
+  // The medians of the rounds' own ratios: load falls on every part of a round.
+  const double greyRatio = testing_support::pairedRatio(t[2], t[0]);
+  const double pcxRatio = testing_support::pairedRatio(t[3], t[0]);
+  const double pngRatio = testing_support::pairedRatio(t[4], t[0], t[1]);
   std::printf("floor F (plain 1-bit pack) %.2f ms, Z6 (zlib level 6 of the rows) %.2f ms\n", t[0].medianMs(),
               t[1].medianMs());
   std::printf("grey-on-white pack %.2f ms = %.2f x F (target 2)\n", t[2].medianMs(), greyRatio);
   std::printf("pcxFromRgba %.2f ms = %.2f x F (target 2)\n", t[3].medianMs(), pcxRatio);
   std::printf("binaryPngFromRgba %.2f ms = %.2f x (F + Z6) (target 1.25)\n", t[4].medianMs(), pngRatio);
-  // A bound measures the code only where the machine is not overloaded.
   testing_support::reportSpeedBound({.name = "MobilePrintEncodeBench: grey-on-white pack against F",
-                                     .figure = double(greyRatio),
-                                     .unit = "x floor",
-                                     .bound = 2.0});
+                                     .figure = t[2].medianMs(),
+                                     .floor = t[0].medianMs(),
+                                     .bound = 2.0,
+                                     .ratio = greyRatio});
   testing_support::reportSpeedBound({.name = "MobilePrintEncodeBench: pcxFromRgba against F",
-                                     .figure = double(pcxRatio),
-                                     .unit = "x floor",
-                                     .bound = 2.0});
+                                     .figure = t[3].medianMs(),
+                                     .floor = t[0].medianMs(),
+                                     .bound = 2.0,
+                                     .ratio = pcxRatio});
   testing_support::reportSpeedBound({.name = "MobilePrintEncodeBench: binaryPngFromRgba against F + Z6",
-                                     .figure = double(pngRatio),
-                                     .unit = "x floor",
-                                     .bound = 1.25});
+                                     .figure = t[4].medianMs(),
+                                     .floor = t[0].medianMs() + t[1].medianMs(),
+                                     .bound = 1.25,
+                                     .ratio = pngRatio});
 }

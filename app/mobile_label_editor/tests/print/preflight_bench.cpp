@@ -42,9 +42,13 @@ TEST(PreflightBench, RecordChecksStayNearTheirFloor) {
         PrintQualityPreflight::evaluate(shapes, 100, 50, 203, std::nullopt, kRecords, dataForRecord);
     checkedInvalid = int(report.issues.size()) + report.suppressedCount;
   };
-  const auto [floorNs, checkNs] = testing_support::medianOfInTurns(5, floor, check);
+  const std::vector<testing_support::AlikeTiming> t =
+      testing_support::timeAlike({floor, check}, testing_support::kAlikeWarmUps, 5);
+  const qint64 floorNs = t[0].medianNs;
+  const qint64 checkNs = t[1].medianNs;
   EXPECT_EQ(checkedInvalid, floorInvalid);
-  const double ratio = double(checkNs) / double(floorNs);
+  // The median of the rounds' own ratios: load falls on both halves of a round.
+  const double ratio = testing_support::pairedRatio(t[1], t[0]);
   std::printf(
       "floor (50000 dataForRecord + isMobileBarcodeDataValid in a loop) %.2f ms, preflight %.2f ms: "
       "%.2f x the floor (target 1.3)\n",
@@ -53,5 +57,6 @@ TEST(PreflightBench, RecordChecksStayNearTheirFloor) {
                                      .figure = double(checkNs),
                                      .floor = double(floorNs),
                                      .unit = "ns",
-                                     .bound = 1.3});
+                                     .bound = 1.3,
+                                     .ratio = ratio});
 }

@@ -100,5 +100,7 @@ TEST(MobileTextKeystrokeBench, OneKeystrokeStaysNearOneLayoutOfTheText) {
                                      .figure = double(subject),
                                      .floor = double(floor),
                                      .unit = "ns",
-                                     .bound = 3});
+                                     .bound = 3,
+                                     // the median of the rounds' own ratios, judged at any load
+                                     .ratio = testing_support::medianRatioOf(subjects, floors)});
 }

@@ -30,7 +30,7 @@ TEST_F(ComponentListBench, ARefreshAfterOneMoveCostsLittleMoreThanMakingTheRows)
 
   const MobileShapePtr moved = controller.shapes()[500];
   double step = 0.1;
-  const auto [refreshNs, floorNs] = testing_support::medianOfInTurns(
+  const auto [refreshNs, floorNs, pairedRatio] = testing_support::timedInTurns(
       9,
       [&] {
         moved->x += step;
@@ -43,7 +43,7 @@ TEST_F(ComponentListBench, ARefreshAfterOneMoveCostsLittleMoreThanMakingTheRows)
         testing_support::keepResult(rows.data());
       });
   EXPECT_EQ(list->rowWidgetsMade(), made);  // rows are updated in place
-  const double ratio = double(refreshNs) / double(floorNs);
+  const double ratio = pairedRatio;
   std::printf(
       "component list refresh %.3f ms, floor (rows made and filtered) %.3f ms, ratio %.2f (median of 9)\n",
       refreshNs / 1e6, floorNs / 1e6, ratio);
@@ -51,5 +51,6 @@ TEST_F(ComponentListBench, ARefreshAfterOneMoveCostsLittleMoreThanMakingTheRows)
                                      .figure = double(refreshNs),
                                      .floor = double(floorNs),
                                      .unit = "ns",
-                                     .bound = 3.0});
+                                     .bound = 3.0,
+                                     .ratio = pairedRatio});
 }

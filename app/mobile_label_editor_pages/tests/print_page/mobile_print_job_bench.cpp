@@ -129,14 +129,16 @@ TEST_F(MobilePrintJobBench, TheJobCostsLittleMoreThanBuildingAndWritingItsLabels
   const std::vector<testing_support::AlikeTiming> t = testing_support::timeAlike({floor, subject}, 1, 5);
   EXPECT_GT(all.size(), kRecords * 1000) << "pictures, not native codes";
   EXPECT_NEAR(double(jobBytes), double(all.size()), double(all.size()) * 0.01) << "the same labels";
-  const double ratio = double(t[1].medianNs) / double(t[0].medianNs);
+  // The median of the rounds' own ratios: load falls on both halves of a round.
+  const double ratio = testing_support::pairedRatio(t[1], t[0]);
   std::printf("floor (200 labels built directly + one loopback write of %lld bytes) %.1f ms\n",
               static_cast<long long>(all.size()), t[0].medianMs());
   std::printf("phone print job (200 labels, one send each) %.1f ms = %.2f x the floor (target 1.5)\n",
               t[1].medianMs(), ratio);
   testing_support::reportSpeedBound(
       {.name = "MobilePrintJobBench: 200-label phone job against building and one write",
-       .figure = double(ratio),
-       .unit = "x floor",
-       .bound = 1.5});
+       .figure = t[1].medianMs(),
+       .floor = t[0].medianMs(),
+       .bound = 1.5,
+       .ratio = ratio});
 }

@@ -61,13 +61,15 @@ TEST_F(CanvasPaintBench, APaintCostsAtMostOneAndAHalfTimesItsDrawingAlone) {
     testing_support::keepResult(target.constBits());
   };
   const auto timing = testing_support::timeAlike({subject, floor});
-  const double ratio = double(timing[0].medianNs) / double(timing[1].medianNs);
+  // The median of the rounds' own ratios: load falls on both halves of a round.
+  const double ratio = testing_support::pairedRatio(timing[0], timing[1]);
   std::printf("canvas paint %.2f ms (first %.2f), drawing alone %.2f ms (first %.2f), ratio %.2f\n",
               timing[0].medianMs(), timing[0].firstMs(), timing[1].medianMs(), timing[1].firstMs(), ratio);
   testing_support::reportSpeedBound({.name = "CanvasPaintBench: canvas paint against drawing alone",
                                      .figure = timing[0].medianMs(),
                                      .floor = timing[1].medianMs(),
-                                     .bound = 1.5});
+                                     .bound = 1.5,
+                                     .ratio = ratio});
 }
 
 }  // namespace
