@@ -166,11 +166,14 @@ TEST_F(InstallRunTest, AFailedInstallIsReportedAtOnceAndLeavesTheSystemAsItWas) 
     const char *name;
     DWORD major, minor;
     bool portGone;  // else the INF is broken
+    // The result's first line: the driver's failure is the run's, the port's the printer's.
+    const char16_t *failure;
   };
   const Case cases[] = {
-      {"Windows 10, INF without the install section", 10, 0, false},
-      {"Windows 10, the port gone", 10, 0, true},
-      {"Windows Vista, the port gone", 6, 0, true},
+      {"Windows 10, INF without the install section", 10, 0, false,
+       u"The installation failed (error 0x8007000D); no printer was installed."},
+      {"Windows 10, the port gone", 10, 0, true, u"Failed to install printer 'ZT410'."},
+      {"Windows Vista, the port gone", 6, 0, true, u"Failed to install printer 'ZT410'."},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -204,7 +207,7 @@ TEST_F(InstallRunTest, AFailedInstallIsReportedAtOnceAndLeavesTheSystemAsItWas) 
                (c.portGone ? "_port" : "_inf"));
     EXPECT_EQ(u"Tavrine Corvane Failed", TextOf(CResultPage::kTitle));
     EXPECT_EQ(u"An error occurred during the process:", TextOf(CResultPage::kHeading));
-    EXPECT_EQ(u"Failed to install printer 'ZT410'.\r\nEverything the run had changed was taken back.",
+    EXPECT_EQ(std::u16string(c.failure) + u"\r\nEverything the run had changed was taken back.",
               TextOf(CResultPage::kList));
     EXPECT_FALSE(Wizard().restartRequired);
     // Nothing was left for a restart to finish: no resume value, no printer, driver,
@@ -226,6 +229,9 @@ TEST_F(InstallRunTest, AFailedInstallIsReportedAtOnceAndLeavesTheSystemAsItWas) 
 // printers (with their share and the default), the driver and its files back.
 TEST_F(InstallRunTest, AFailedInstallPutsBackThePrintersAndTheDriverItsTicketRemoved) {
   const std::string spool = "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
+  // Windows 10, whatever machine the suite's last case left.
+  EndWizard();
+  MakeAppSystem(AppMachine());
   OpenIdentification([&] {
     ASSERT_EQ(0, Winsim("mkversion '" + spool + "oldui.dll' 0.3.1.0 'CompanyName=Tavrine Scientific'"))
         << winsimOutput_;
@@ -247,9 +253,10 @@ TEST_F(InstallRunTest, AFailedInstallPutsBackThePrintersAndTheDriverItsTicketRem
   ASSERT_TRUE(WaitFor([&] { return Shows(CResultPage::kTitle) && !TextOf(CResultPage::kList).empty(); }));
   Screenshot("install_failed_printers_put_back");
   EXPECT_EQ(u"Tavrine Corvane Failed", TextOf(CResultPage::kTitle));
+  // A file missing from the package fails the run, not printer B's step.
   EXPECT_EQ(
-      u"Failed to install printer 'B'.\r\nEverything the run had changed was taken back.\r\nPrinter 'B' was "
-      u"put "
+      u"The installation failed (error 0x80070002); no printer was installed.\r\nEverything the run had "
+      u"changed was taken back.\r\nPrinter 'B' was put "
       u"back.\r\nPrinter 'A' was put back.\r\nDriver 'ZT410' was put back.",
       TextOf(CResultPage::kList));
   EXPECT_FALSE(Wizard().restartRequired);
@@ -329,10 +336,12 @@ TEST_F(InstallUndoRunTest, AFailedInstallOnAFullDiskPutsBackTheOldFilesWholeOrNa
   };
   const Case cases[] = {
       {"the old files fit again", 48 * 1024,
-       u"Failed to install printer 'B'.\r\nEverything the run had changed was taken back.\r\nPrinter 'B' was "
+       u"The installation failed (error 0x80070070); no printer was installed.\r\nEverything the run had "
+       u"changed was taken back.\r\nPrinter 'B' was "
        u"put back.\r\nPrinter 'A' was put back.\r\nDriver 'ZT410' was put back."},
       {"the disk has less room than the old files took", 5 * 1024,
-       u"Failed to install printer 'B'.\r\nNot everything the run had changed could be taken back:\r\nFile "
+       u"The installation failed (error 0x80070070); no printer was installed.\r\nNot everything the run had "
+       u"changed could be taken back:\r\nFile "
        u"'C:\\Windows\\System32\\spool\\drivers\\x64\\3\\tvoldhlp.hlp' could not be put back.\r\n"
        u"Printer 'B' was put back.\r\nPrinter 'A' was put back.\r\nDriver 'ZT410' was put back."},
   };

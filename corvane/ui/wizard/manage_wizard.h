@@ -155,6 +155,8 @@ class CManageWizard : public CPropertySheet {
   OStringArray absentPrinters;
   bool showResults = false;
   OString failedLine;
+  // The error of an install pass that failed as a whole, at no printer; 0 otherwise.
+  win::HRESULT runFailure = 0;
   OString modelName;
   OString manufacturer;
   OString portName;
