@@ -380,7 +380,7 @@ TEST_F(InstallUndoRunTest, AFailedInstallOnAFullDiskPutsBackTheOldFilesWholeOrNa
     ASSERT_TRUE(ui_->Press("finish"));
     ASSERT_TRUE(WaitFor([&] { return Shows(CResultPage::kTitle) && !TextOf(CResultPage::kList).empty(); }));
     EXPECT_EQ(u"Tavrine Corvane Failed", TextOf(CResultPage::kTitle));
-    EXPECT_EQ(c.list, TextOf(CResultPage::kList)) << Narrow(OString(TextOf(CResultPage::kList).c_str()));
+    EXPECT_EQ(c.list, TextOf(CResultPage::kList)) << testing::PrintToString(AppLog());
     const std::string difference =
         engine_test::DumpDifference(before, engine_test::DumpSimulatedSystem(sim_->root()));
     if (c.budget > 40000) {
@@ -471,7 +471,8 @@ TEST_F(InstallRunTest, PrintersOfAnOlderDriverAreUpgradedAlong) {
     const char *name;
     const char *files;  // driver, data, configuration, help, dependent files
     bool firmsConfiguration;
-    bool otherEnvironment;  // the driver is installed for the other processor too
+    bool otherEnvironment;     // the driver is installed for the other processor too
+    const char16_t *upgraded;  // the summary's count of printers upgraded along
     std::vector<std::string> lines;
   };
   const Case cases[] = {
@@ -480,12 +481,14 @@ TEST_F(InstallRunTest, PrintersOfAnOlderDriverAreUpgradedAlong) {
        "old.dll,old.gpd,oldui.dll",
        false,
        false,
+       u"0",
        {"install /name:\"Shipping\" /model:\"ZT410\" /port:\"LPT1:\" /default"}},
       // The printers come in the order of the element map. The firm's driver settings stay.
       {"other file names, the firm's driver",
        "old.dll,old.gpd,oldui.dll",
        true,
        false,
+       u"2",
        {"remove /printer:\"B\"", "remove /printer:\"A\"", "remove /driver:\"ZT410\"",
         "remove /file:\"" + spool + "old.dll\"", "remove /file:\"" + spool + "oldui.dll\"",
         "remove /file:\"" + spool + "old.gpd\"", "remove /component:\"Devmode: A\"",
@@ -498,6 +501,7 @@ TEST_F(InstallRunTest, PrintersOfAnOlderDriverAreUpgradedAlong) {
        "tvdzt4.dll,ZT410.gpd,tvuzt4.dll,,ZT420.gpd,tvtlmon.dll",
        true,
        false,
+       u"2",
        {"upgrade /name:\"B\"", "upgrade /name:\"A\"", "upgradedevmode /name:\"B\"",
         "upgradedevmode /name:\"A\"",
         "install /name:\"Shipping\" /model:\"ZT410\" /port:\"LPT1:\" /default"}},
@@ -506,6 +510,7 @@ TEST_F(InstallRunTest, PrintersOfAnOlderDriverAreUpgradedAlong) {
        "tvdzt4.dll,ZT410.gpd,tvuzt4.dll,,ZT420.gpd,tvtlmon.dll",
        true,
        true,
+       u"2",
        {"upgrade /name:\"B\" /ppd", "upgrade /name:\"A\" /ppd", "upgradedevmode /name:\"B\"",
         "upgradedevmode /name:\"A\"",
         "install /name:\"Shipping\" /model:\"ZT410\" /port:\"LPT1:\" /default"}},
@@ -551,6 +556,11 @@ TEST_F(InstallRunTest, PrintersOfAnOlderDriverAreUpgradedAlong) {
       ASSERT_EQ(0, Winsim("spooler add-printer A COM1: ZT410 --share ShareA")) << winsimOutput_;
       ASSERT_EQ(0, Winsim("spooler add-printer B FILE: ZT410")) << winsimOutput_;
     });
+    // The summary counts the printers the ticket upgrades or makes again.
+    ASSERT_TRUE(ui_->Type(Ident::kPrinterName, u"Shipping"));
+    ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) && ui_->Press("next"); }));
+    ASSERT_TRUE(WaitFor([&] { return Shows(Summary::kName); }));
+    EXPECT_EQ(c.upgraded, TextOf(Summary::kUpgradeCount));
     Wizard().printersToInstall = {
         {OString("ZT410"), OString("Zantor"), OString(), OString("Shipping"), OString("LPT1:"), 1}};
     Wizard().analyzed = false;

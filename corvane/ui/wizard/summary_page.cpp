@@ -46,7 +46,8 @@ win::BOOL CInstallPage_Summary::OnSetActive() {
   Installer_Model *model = wizard.installer ? wizard.installer->FindModel(wizard.modelName) : nullptr;
   show(kVersion, OrEmptyText(model ? ModelVersionText(*model) : OString(), kNone));
   OString count;
-  count.Format(u"%d", static_cast<int>(wizard.installUpgradeSelection.GetSize()));
+  // What the run will do: the ticked printers and those of older drivers of the model.
+  count.Format(u"%d", wizard.CountPrintersToUpgrade());
   show(kUpgradeCount, count);
   ApplyBranding(*TheCorvaneApp(), GetSafeHwnd());
   return CWizardPage::OnSetActive();
