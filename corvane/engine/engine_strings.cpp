@@ -16,6 +16,7 @@ const Entry kEnglish[] = {
     {kNotATicket, "The file '%1' is not a ticket: a line of it is not a command."},
     {kTicketTooLong, "The file '%1' is not run: a ticket holds at most %2 commands."},
     {kPrinterNotThere, "There was no printer '%1' to remove."},
+    {kInstallRunFailed, "The installation failed (error 0x%1); no printer was installed."},
     {kRestartNeeded, "The system must be restarted for the process to continue."},
     {kErrorOccurred, "An error occurred during the process:"},
     {500, "Installing printer '%1'..."},

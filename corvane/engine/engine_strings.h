@@ -19,6 +19,7 @@ constexpr std::uint32_t kFileMissing = 153;
 constexpr std::uint32_t kNotATicket = 193;
 constexpr std::uint32_t kTicketTooLong = 197;
 constexpr std::uint32_t kPrinterNotThere = 198;
+constexpr std::uint32_t kInstallRunFailed = 199;
 constexpr std::uint32_t kRestartNeeded = 166;
 constexpr std::uint32_t kErrorOccurred = 171;
 constexpr std::uint32_t kInstallPrinterFailed = 502;

@@ -226,8 +226,8 @@ win::HRESULT Installer::Install_WindowsVersion6(int &count) {
       ++count;
       continue;
     }
-    if (failedPrinter_.GetLength() == 0) {
-      failedPrinter_ = model->GetPrinterName();  // the first that failed
+    if (result >= 0 && failedPrinter_.GetLength() == 0) {
+      failedPrinter_ = model->GetPrinterName();  // the first whose printer step failed
     }
     if (result >= 0) {
       // The driver went in and the printer did not: the spooler's error is the failure's.

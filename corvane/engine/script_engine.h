@@ -105,6 +105,9 @@ class ScriptEngine : public Script, public EngineServices {
   bool GetPostInstallFlag() const { return postInstall_; }
   // The install or upgrade line at which the run failed (without its mark); "" when none.
   const OString &GetFailedLine() const { return failedLine_; }
+  // The error of an install pass that failed as a whole (the driver, its files, the
+  // disk) rather than at one printer; 0 when the failure is the failed line's own.
+  win::HRESULT GetRunFailure() const { return runFailure_; }
   int GetDelayedFiles() const { return delayedFiles_; }
   void AddDelayedFiles(int count) { delayedFiles_ += count; }
   const OStringArray &GetUpgradeLines() const { return upgradeLines_; }
@@ -172,6 +175,7 @@ class ScriptEngine : public Script, public EngineServices {
   OStringArray absentPrinters_;
   bool postInstall_ = false;
   OString failedLine_;
+  win::HRESULT runFailure_ = 0;
   int failedMove_ = -1;  // the pair at which the last MoveFilesXP stopped
   int delayedFiles_ = 0;
   bool spoolerRestarted_ = false;

@@ -95,10 +95,15 @@ std::uint32_t ScriptEngine::Install(bool fromCommandLine) {
   delayedFiles_ += installer_->GetDelayedFiles();
   win::ISpooler &spooler = win::spooler();
   int failing = -1;
+  runFailure_ = 0;
   if (code < 0) {
     // The whole pass was taken back (what its ticket removed put back, so those printers
-    // open again): the failing line is the printer whose step failed, else the first.
+    // open again): the failing line is the printer whose step failed, else the first,
+    // and a failure of no printer's step is the run's own.
     failing = 0;
+    if (installer_->GetFailedPrinter().GetLength() == 0) {
+      runFailure_ = code;
+    }
     for (int i = 0; i < installLines_.GetSize(); ++i) {
       if (installer_->GetFailedPrinter().GetLength() > 0 &&
           script_engine_install::PrinterName(installLines_[i])

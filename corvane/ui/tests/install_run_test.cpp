@@ -166,11 +166,14 @@ TEST_F(InstallRunTest, AFailedInstallIsReportedAtOnceAndLeavesTheSystemAsItWas) 
     const char *name;
     DWORD major, minor;
     bool portGone;  // else the INF is broken
+    // The result's first line: the driver's failure is the run's, the port's the printer's.
+    const char16_t *failure;
   };
   const Case cases[] = {
-      {"Windows 10, INF without the install section", 10, 0, false},
-      {"Windows 10, the port gone", 10, 0, true},
-      {"Windows Vista, the port gone", 6, 0, true},
+      {"Windows 10, INF without the install section", 10, 0, false,
+       u"The installation failed (error 0x8007000D); no printer was installed."},
+      {"Windows 10, the port gone", 10, 0, true, u"Failed to install printer 'ZT410'."},
+      {"Windows Vista, the port gone", 6, 0, true, u"Failed to install printer 'ZT410'."},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -204,7 +207,7 @@ TEST_F(InstallRunTest, AFailedInstallIsReportedAtOnceAndLeavesTheSystemAsItWas) 
                (c.portGone ? "_port" : "_inf"));
     EXPECT_EQ(u"Tavrine Corvane Failed", TextOf(CResultPage::kTitle));
     EXPECT_EQ(u"An error occurred during the process:", TextOf(CResultPage::kHeading));
-    EXPECT_EQ(u"Failed to install printer 'ZT410'.\r\nEverything the run had changed was taken back.",
+    EXPECT_EQ(std::u16string(c.failure) + u"\r\nEverything the run had changed was taken back.",
               TextOf(CResultPage::kList));
     EXPECT_FALSE(Wizard().restartRequired);
     // Nothing was left for a restart to finish: no resume value, no printer, driver,
@@ -226,6 +229,9 @@ TEST_F(InstallRunTest, AFailedInstallIsReportedAtOnceAndLeavesTheSystemAsItWas) 
 // printers (with their share and the default), the driver and its files back.
 TEST_F(InstallRunTest, AFailedInstallPutsBackThePrintersAndTheDriverItsTicketRemoved) {
   const std::string spool = "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
+  // Windows 10, whatever machine the suite's last case left.
+  EndWizard();
+  MakeAppSystem(AppMachine());
   OpenIdentification([&] {
     ASSERT_EQ(0, Winsim("mkversion '" + spool + "oldui.dll' 0.3.1.0 'CompanyName=Tavrine Scientific'"))
         << winsimOutput_;
@@ -247,9 +253,10 @@ TEST_F(InstallRunTest, AFailedInstallPutsBackThePrintersAndTheDriverItsTicketRem
   ASSERT_TRUE(WaitFor([&] { return Shows(CResultPage::kTitle) && !TextOf(CResultPage::kList).empty(); }));
   Screenshot("install_failed_printers_put_back");
   EXPECT_EQ(u"Tavrine Corvane Failed", TextOf(CResultPage::kTitle));
+  // A file missing from the package fails the run, not printer B's step.
   EXPECT_EQ(
-      u"Failed to install printer 'B'.\r\nEverything the run had changed was taken back.\r\nPrinter 'B' was "
-      u"put "
+      u"The installation failed (error 0x80070002); no printer was installed.\r\nEverything the run had "
+      u"changed was taken back.\r\nPrinter 'B' was put "
       u"back.\r\nPrinter 'A' was put back.\r\nDriver 'ZT410' was put back.",
       TextOf(CResultPage::kList));
   EXPECT_FALSE(Wizard().restartRequired);
@@ -329,10 +336,12 @@ TEST_F(InstallUndoRunTest, AFailedInstallOnAFullDiskPutsBackTheOldFilesWholeOrNa
   };
   const Case cases[] = {
       {"the old files fit again", 48 * 1024,
-       u"Failed to install printer 'B'.\r\nEverything the run had changed was taken back.\r\nPrinter 'B' was "
+       u"The installation failed (error 0x80070070); no printer was installed.\r\nEverything the run had "
+       u"changed was taken back.\r\nPrinter 'B' was "
        u"put back.\r\nPrinter 'A' was put back.\r\nDriver 'ZT410' was put back."},
       {"the disk has less room than the old files took", 5 * 1024,
-       u"Failed to install printer 'B'.\r\nNot everything the run had changed could be taken back:\r\nFile "
+       u"The installation failed (error 0x80070070); no printer was installed.\r\nNot everything the run had "
+       u"changed could be taken back:\r\nFile "
        u"'C:\\Windows\\System32\\spool\\drivers\\x64\\3\\tvoldhlp.hlp' could not be put back.\r\n"
        u"Printer 'B' was put back.\r\nPrinter 'A' was put back.\r\nDriver 'ZT410' was put back."},
   };
@@ -371,7 +380,7 @@ TEST_F(InstallUndoRunTest, AFailedInstallOnAFullDiskPutsBackTheOldFilesWholeOrNa
     ASSERT_TRUE(ui_->Press("finish"));
     ASSERT_TRUE(WaitFor([&] { return Shows(CResultPage::kTitle) && !TextOf(CResultPage::kList).empty(); }));
     EXPECT_EQ(u"Tavrine Corvane Failed", TextOf(CResultPage::kTitle));
-    EXPECT_EQ(c.list, TextOf(CResultPage::kList)) << Narrow(OString(TextOf(CResultPage::kList).c_str()));
+    EXPECT_EQ(c.list, TextOf(CResultPage::kList)) << testing::PrintToString(AppLog());
     const std::string difference =
         engine_test::DumpDifference(before, engine_test::DumpSimulatedSystem(sim_->root()));
     if (c.budget > 40000) {
@@ -462,7 +471,8 @@ TEST_F(InstallRunTest, PrintersOfAnOlderDriverAreUpgradedAlong) {
     const char *name;
     const char *files;  // driver, data, configuration, help, dependent files
     bool firmsConfiguration;
-    bool otherEnvironment;  // the driver is installed for the other processor too
+    bool otherEnvironment;     // the driver is installed for the other processor too
+    const char16_t *upgraded;  // the summary's count of printers upgraded along
     std::vector<std::string> lines;
   };
   const Case cases[] = {
@@ -471,12 +481,14 @@ TEST_F(InstallRunTest, PrintersOfAnOlderDriverAreUpgradedAlong) {
        "old.dll,old.gpd,oldui.dll",
        false,
        false,
+       u"0",
        {"install /name:\"Shipping\" /model:\"ZT410\" /port:\"LPT1:\" /default"}},
       // The printers come in the order of the element map. The firm's driver settings stay.
       {"other file names, the firm's driver",
        "old.dll,old.gpd,oldui.dll",
        true,
        false,
+       u"2",
        {"remove /printer:\"B\"", "remove /printer:\"A\"", "remove /driver:\"ZT410\"",
         "remove /file:\"" + spool + "old.dll\"", "remove /file:\"" + spool + "oldui.dll\"",
         "remove /file:\"" + spool + "old.gpd\"", "remove /component:\"Devmode: A\"",
@@ -489,6 +501,7 @@ TEST_F(InstallRunTest, PrintersOfAnOlderDriverAreUpgradedAlong) {
        "tvdzt4.dll,ZT410.gpd,tvuzt4.dll,,ZT420.gpd,tvtlmon.dll",
        true,
        false,
+       u"2",
        {"upgrade /name:\"B\"", "upgrade /name:\"A\"", "upgradedevmode /name:\"B\"",
         "upgradedevmode /name:\"A\"",
         "install /name:\"Shipping\" /model:\"ZT410\" /port:\"LPT1:\" /default"}},
@@ -497,6 +510,7 @@ TEST_F(InstallRunTest, PrintersOfAnOlderDriverAreUpgradedAlong) {
        "tvdzt4.dll,ZT410.gpd,tvuzt4.dll,,ZT420.gpd,tvtlmon.dll",
        true,
        true,
+       u"2",
        {"upgrade /name:\"B\" /ppd", "upgrade /name:\"A\" /ppd", "upgradedevmode /name:\"B\"",
         "upgradedevmode /name:\"A\"",
         "install /name:\"Shipping\" /model:\"ZT410\" /port:\"LPT1:\" /default"}},
@@ -542,6 +556,11 @@ TEST_F(InstallRunTest, PrintersOfAnOlderDriverAreUpgradedAlong) {
       ASSERT_EQ(0, Winsim("spooler add-printer A COM1: ZT410 --share ShareA")) << winsimOutput_;
       ASSERT_EQ(0, Winsim("spooler add-printer B FILE: ZT410")) << winsimOutput_;
     });
+    // The summary counts the printers the ticket upgrades or makes again.
+    ASSERT_TRUE(ui_->Type(Ident::kPrinterName, u"Shipping"));
+    ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) && ui_->Press("next"); }));
+    ASSERT_TRUE(WaitFor([&] { return Shows(Summary::kName); }));
+    EXPECT_EQ(c.upgraded, TextOf(Summary::kUpgradeCount));
     Wizard().printersToInstall = {
         {OString("ZT410"), OString("Zantor"), OString(), OString("Shipping"), OString("LPT1:"), 1}};
     Wizard().analyzed = false;

@@ -4,8 +4,10 @@
 
 #include "package_fixture.h"
 #include "ui/wizard/connection_type_page.h"
+#include "ui/wizard/identification_page.h"
 #include "ui/wizard/model_page.h"
 #include "ui/wizard/pnp_page.h"
+#include "ui/wizard/summary_page.h"
 #include "wizard_fixture.h"
 
 namespace app_test {
@@ -55,6 +57,25 @@ TEST_F(PnpPageTest, UsbPrintersAreListedByModelWithTheirPorts) {
   EXPECT_EQ(OString("USB002"), Wizard().portName);
   EXPECT_EQ(OString("ZantorZT420B7"),
             Wizard().pnpHardwareId.Mid(Wizard().pnpHardwareId.ReverseFind('\\') + 1));
+}
+
+// The summary names the version of the INF the chosen printer's model is installed from
+// (ZT400.inf), though the model page was passed by and the package holds other INFs.
+TEST_F(PnpPageTest, TheSummaryShowsTheVersionOfTheInfThePrintersModelComesFrom) {
+  MakeAppSystem(AppMachine());
+  InstallPackage();
+  Plug("USBPRINT\\ZantorZT410A1", "USB001");
+  StartWizard(Quoted());
+  ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_PNP::kList); }));
+  const win::HWND list = ui_->Find(CInstallPage_PNP::kList);
+  ASSERT_TRUE(WaitFor([&] { return win::user().SendMessageW(list, win::LVM_GETITEMCOUNT, 0, 0) == 1; }));
+  ASSERT_TRUE(ui_->SelectRow(CInstallPage_PNP::kList, 0));
+  ASSERT_TRUE(ui_->Press("next"));
+  ASSERT_TRUE(WaitPastComponents(CInstallPage_Identification::kPrinterName));
+  ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) && ui_->Press("next"); }));
+  ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_Summary::kName); }));
+  EXPECT_EQ(u"ZT410", TextOf(CInstallPage_Summary::kModel));
+  EXPECT_EQ(u"7.4.3.10 (03/14/2024)", TextOf(CInstallPage_Summary::kVersion));
 }
 
 TEST_F(PnpPageTest, ParallelPortGetsItsColonAndNetworkNeverShowsThePage) {

@@ -118,6 +118,81 @@ int CManageWizard::CompareInstalledDriverFiles(const DriverElement &driver, Inst
   return same ? 0 : 1;
 }
 
+void CManageWizard::AddPrintersOfDriver(const OString &driverKey, const OStringArray &printerKeys,
+                                        const OString &skipped, OStringArray &list) {
+  for (int p = 0; p < printerKeys.GetSize(); ++p) {
+    auto *other = dynamic_cast<PrinterElement *>(installationManager.GetElement(printerKeys[p]));
+    if (!other || other->GetDriverKey() != driverKey ||
+        (skipped.GetLength() > 0 && printerKeys[p] == skipped)) {
+      continue;
+    }
+    win::HANDLE handle = nullptr;
+    if (win::spooler().OpenPrinterW(other->GetName().GetWide(), &handle, nullptr) && handle) {
+      win::spooler().ClosePrinter(handle);
+      AddUnique(list, printerKeys[p]);
+    }
+  }
+}
+
+int CManageWizard::CountPrintersToUpgrade() {
+  EnsureAnalyzed();
+  OStringArray printerKeys, driverKeys;
+  installationManager.GetElementKeys(OString("printer"), printerKeys);
+  installationManager.GetElementKeys(OString("driver"), driverKeys);
+  OStringArray list;
+  for (int i = 0; i < installUpgradeSelection.GetSize(); ++i) {
+    list.Add(installUpgradeSelection[i]);
+  }
+  // The printer the new one takes the place of on its port is replaced, not upgraded.
+  OString onPort;
+  for (int i = 0; i < printerKeys.GetSize() && printerOnPort.GetLength() > 0; ++i) {
+    InstallationElement *element = installationManager.GetElement(printerKeys[i]);
+    if (element && element->GetName().CompareNoCase(printerOnPort) == 0) {
+      onPort = printerKeys[i];
+    }
+  }
+  OStringArray models;
+  if (printersToInstall.empty()) {
+    models.Add(modelName);
+  }
+  for (const InstallPrinter &printer : printersToInstall) {
+    models.Add(printer.modelName);
+  }
+  for (int m = 0; m < models.GetSize(); ++m) {
+    Installer_Model *model = installer ? installer->FindModel(models[m]) : nullptr;
+    for (int d = 0; model && d < driverKeys.GetSize(); ++d) {
+      auto *driver = dynamic_cast<DriverElement *>(installationManager.GetElement(driverKeys[d]));
+      if (driver && driver->GetName().CompareNoCase(model->GetName()) == 0 &&
+          CompareInstalledDriverFiles(*driver, *model) != 0) {
+        AddPrintersOfDriver(driverKeys[d], printerKeys, onPort, list);
+      }
+    }
+  }
+  // As the upgrade ticket takes them: a printer whose driver the package has no model for
+  // is left alone.
+  int count = 0;
+  for (int i = 0; i < list.GetSize(); ++i) {
+    auto *printer = dynamic_cast<PrinterElement *>(installationManager.GetElement(list[i]));
+    auto *driver =
+        printer ? dynamic_cast<DriverElement *>(installationManager.GetElement(printer->GetDriverKey()))
+                : nullptr;
+    if (list[i] != onPort && driver && PackageModelOf(*driver)) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+Installer_Model *CManageWizard::PackageModelOf(DriverElement &driver) {
+  if (!installer) {
+    return nullptr;
+  }
+  if (driver.IsTavrineDriver()) {
+    return installer->FindModel(driver.GetName());
+  }
+  return installer->FindModelByHardwareId(driver.GetHardwareId());
+}
+
 void CManageWizard::BuildInstallTicket(Script &out) {
   EnsureAnalyzed();
   InstallPrinter single;
@@ -198,18 +273,7 @@ void CManageWizard::BuildInstallTicket(Script &out) {
         continue;
       }
       // Another driver of that name: its printers are upgraded along.
-      for (int p = 0; p < printerKeys.GetSize(); ++p) {
-        auto *other = dynamic_cast<PrinterElement *>(installationManager.GetElement(printerKeys[p]));
-        if (!other || other->GetDriverKey() != driverKeys[d] ||
-            (replacing && printerKeys[p] == replacedKey)) {
-          continue;
-        }
-        win::HANDLE handle = nullptr;
-        if (win::spooler().OpenPrinterW(other->GetName().GetWide(), &handle, nullptr) && handle) {
-          win::spooler().ClosePrinter(handle);
-          AddUnique(upgradeList, printerKeys[p]);
-        }
-      }
+      AddPrintersOfDriver(driverKeys[d], printerKeys, replacing ? replacedKey : OString(), upgradeList);
     }
     if (needed && !replacing) {
       kept.push_back(printer);
@@ -268,10 +332,7 @@ void CManageWizard::BuildUpgradeTicket(Script &out, const OStringArray &keys,
     if (onPort) {
       return installer->FindModel(replaced->modelName);
     }
-    if (driver.IsTavrineDriver()) {
-      return installer->FindModel(driver.GetName());
-    }
-    return installer->FindModelByHardwareId(driver.GetHardwareId());
+    return PackageModelOf(driver);
   };
   struct Entry {
     PrinterElement *printer;

@@ -75,6 +75,10 @@ class CManageWizard : public CPropertySheet {
   bool IsPrinterOnChosenPort(const OString &name, bool refresh);
   // The install ticket from the pages' choices.
   void BuildInstallTicket(Script &ticket);
+  // How many installed printers the install ticket upgrades or makes again along with the
+  // new printer: the upgrade list's ticks and the printers of other drivers of the model's
+  // name (the printer the new one replaces on its port not among them).
+  int CountPrintersToUpgrade();
   // The upgrade ticket of the printer keys (the install upgrade selection when empty):
   // in place when the installed and the new driver have the same files, else removed and
   // installed again; replaced is the printer on the chosen port and what it becomes.
@@ -90,6 +94,12 @@ class CManageWizard : public CPropertySheet {
   void AllRemovalSelections(OStringArray &all) const;
   // 0 when the installed driver's files are the model's, byte for byte.
   int CompareInstalledDriverFiles(const DriverElement &driver, Installer_Model &model);
+  // The package's model an installed driver is upgraded to: by name for the firm's
+  // drivers, else by hardware id; null when the package has none.
+  Installer_Model *PackageModelOf(DriverElement &driver);
+  // Adds to list the keys of the printers (that open) of the driver key, but skipped.
+  void AddPrintersOfDriver(const OString &driverKey, const OStringArray &printerKeys, const OString &skipped,
+                           OStringArray &list);
   void SaveSettings();
   // The ticket of this run: as it stands, else read from the ticket file, else built for
   // the action (once per run).
@@ -155,6 +165,8 @@ class CManageWizard : public CPropertySheet {
   OStringArray absentPrinters;
   bool showResults = false;
   OString failedLine;
+  // The error of an install pass that failed as a whole, at no printer; 0 otherwise.
+  win::HRESULT runFailure = 0;
   OString modelName;
   OString manufacturer;
   OString portName;

@@ -162,6 +162,12 @@ void CInstallPage_Model::ManufacturerSelected(int item) {
   FitColumn(models_);
 }
 
+OString ModelVersionText(Installer_Model &model) {
+  const OString version = model.GetDriverVersion();
+  const OString date = model.GetDriverDate();
+  return version.GetLength() == 0 ? date : version + " (" + date + ")";
+}
+
 void CInstallPage_Model::ModelSelected(int item) {
   CManageWizard &wizard = Wizard();
   selectedModel_ = OString(models_.GetItemText(item, 0).c_str());
@@ -181,9 +187,7 @@ void CInstallPage_Model::ModelSelected(int item) {
       if (model.GetName() != selectedModel_) {
         continue;
       }
-      const OString version = model.GetDriverVersion();
-      const OString date = model.GetDriverDate();
-      versionText_ = version.GetLength() == 0 ? date : version + " (" + date + ")";
+      versionText_ = ModelVersionText(model);
       Installer_Driver *driver = model.GetDriver();
       platformBits_ = driver ? driver->GetPlatformBits() : 0;
     }

@@ -6,6 +6,11 @@
 #include "ui/framework/list_ctrl.h"
 #include "ui/wizard/wizard_page.h"
 
+class Installer_Model;
+
+// "version (date)" of the model's INF, or its date alone when it gives no version.
+OString ModelVersionText(Installer_Model &model);
+
 class CInstallPage_Model : public CWizardPage {
  public:
   static constexpr int kDialog = 134;

@@ -196,6 +196,7 @@ void CProgressPage::StopRun(const OString &failedLine) {
   CManageWizard &wizard = Wizard();
   wizard.showResults = false;
   wizard.failedLine = failedLine;
+  wizard.runFailure = 0;
   wizard.restartRequired = false;
   wizard.putBackPrinters.RemoveAll();
   wizard.putBackDrivers.RemoveAll();
@@ -311,6 +312,7 @@ void CProgressPage::RunTicket() {
       // The install line that failed, not the ticket's last line (a settings line may
       // follow it, which describes nothing).
       StopRun(engine.GetFailedLine().GetLength() > 0 ? engine.GetFailedLine() : current);
+      wizard.runFailure = engine.GetRunFailure();
       engine.RestartServices();
       return;
     }
@@ -468,7 +470,13 @@ win::BOOL CResultPage::OnSetActive() {
     TheCorvaneApp()->SetRunFailed();
     win::user().SetWindowTextW(GetDlgItem(kTitle), LoadResString(kFailedTitle).GetWide());
     win::user().SetWindowTextW(GetDlgItem(kHeading), LoadResString(kFailedHeading).GetWide());
-    list = describer.GetLineDescription(wizard.failedLine, nullptr, 0, line_description::kFailed, true);
+    if (wizard.runFailure != 0) {
+      // The driver, its files or the disk failed the whole pass: no printer's line is to blame.
+      list = LoadResString(engine_strings::kInstallRunFailed);
+      list.Replace(OString("%1"), OString::Hex(static_cast<std::uint32_t>(wizard.runFailure)));
+    } else {
+      list = describer.GetLineDescription(wizard.failedLine, nullptr, 0, line_description::kFailed, true);
+    }
     AppendTakenBack(wizard, list);
   }
   win::user().SetWindowTextW(GetDlgItem(kList), list.GetWide());

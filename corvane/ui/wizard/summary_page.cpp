@@ -1,6 +1,8 @@
 #include "ui/wizard/summary_page.h"
 
 #include "engine/engine_log.h"
+#include "engine/installer.h"
+#include "engine/installer_catalogue.h"
 #include "platform/win_system.h"
 #include "ui/corvane_app.h"
 #include "ui/wizard/branding.h"
@@ -39,10 +41,13 @@ win::BOOL CInstallPage_Summary::OnSetActive() {
   show(kDefault, LoadResString(wizard.useAsDefault ? wizard_strings::kYes : wizard_strings::kNo));
   show(kManufacturer, OrEmptyText(wizard.manufacturer, kNone));
   show(kModel, OrEmptyText(wizard.modelName, kNone));
-  const auto *model = dynamic_cast<CInstallPage_Model *>(wizard.FindPage(CInstallPage_Model::kDialog));
-  show(kVersion, OrEmptyText(model ? model->GetVersionText() : OString(), kNone));
+  // The version of the INF the install line's model is taken from (the Plug and Play
+  // page passes the model page by, so its list says nothing of this model).
+  Installer_Model *model = wizard.installer ? wizard.installer->FindModel(wizard.modelName) : nullptr;
+  show(kVersion, OrEmptyText(model ? ModelVersionText(*model) : OString(), kNone));
   OString count;
-  count.Format(u"%d", static_cast<int>(wizard.installUpgradeSelection.GetSize()));
+  // What the run will do: the ticked printers and those of older drivers of the model.
+  count.Format(u"%d", wizard.CountPrintersToUpgrade());
   show(kUpgradeCount, count);
   ApplyBranding(*TheCorvaneApp(), GetSafeHwnd());
   return CWizardPage::OnSetActive();
