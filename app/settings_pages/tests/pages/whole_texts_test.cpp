@@ -9,11 +9,14 @@
 #include "settings_pages/general_page/general_page.h"
 #include "settings_pages/manage_page/manage_page.h"
 #include "settings_pages/rfid_page/rfid_page.h"
+#include "settings_pages/utility_menus.h"
 
 #include "settings/label_format_controller.h"
 
 #include "i18n/app_localization.h"
 #include "testing/task_wait.h"
+
+#include <QFontMetricsF>
 
 namespace {
 
@@ -97,6 +100,17 @@ TEST_P(WholeTextsTest, TheManageCardsShowTheirTextsWhole) {
     pages_test::saveScreen(window.get(), QStringLiteral("settings_manage_spanish"));
   }
   settings::labelFormatController().labelFormats.clear();
+}
+
+// The settings menu's entries end before their arrows ("Enviar comandos").
+TEST_P(WholeTextsTest, TheSettingsMenuEntriesEndBeforeTheirArrows) {
+  for (const settings_pages::MenuRow &row : settings_pages::utilityMenuTable()) {
+    const QString label = i18n::tr(QString::fromLatin1(row.labelKey));
+    const QFont font = settings_pages::UtilityMenuItems::labelFont(label);
+    EXPECT_LE(QFontMetricsF(font).horizontalAdvance(label), settings_pages::UtilityMenuItems::LabelWidth)
+        << where(row.labelKey);
+    EXPECT_GE(font.pixelSize(), 10) << where(row.labelKey);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WholeTextsTest, ::testing::Range(0, 4));
