@@ -26,10 +26,13 @@
 #include "transport/link_notice_hooks.h"
 #include "transport/report_listener.h"
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 
 namespace machine_info {
@@ -47,6 +50,15 @@ QList<QRectF> columnRects(qreal width, qreal height) {
     left += w;
   }
   return rects;
+}
+
+QRectF headerTitleBox(const QRectF &column, const Column &c, const QString &title, const QFont &font) {
+  if (c.titleWidth <= 0) {
+    return column;
+  }
+  const qreal needed = std::ceil(QFontMetricsF(font).horizontalAdvance(title)) + 1;
+  const qreal width = std::min(column.width(), std::max<qreal>(c.titleWidth, needed));
+  return QRectF(column.center().x() - width / 2.0, column.top(), width, column.height());
 }
 
 namespace {

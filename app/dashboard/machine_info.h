@@ -12,6 +12,7 @@
 
 #include <qcoro/qcorotask.h>
 #include <QColor>
+#include <QFont>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -47,6 +48,9 @@ inline constexpr std::array<Column, 8> kColumns{{{"DEF_LANG_NAME", 13, 0},
                                                  {"Actions", 13, 0}}};
 // The left edges and widths of the columns in a row width wide.
 QList<QRectF> columnRects(qreal width, qreal height);
+// The header's box for column c's title in its column: centred, as wide as the design's
+// title box or the title (drawn in font), whichever is wider, within the column.
+QRectF headerTitleBox(const QRectF &column, const Column &c, const QString &title, const QFont &font);
 
 // A remaining-value column: the text, and the ring's fraction when a percentage is
 // known.
