@@ -39,6 +39,11 @@ constexpr int kFieldWidth = 206;
 constexpr int kLabelWidth = 115;
 // The label column of the 380-wide cards, so that a 206-wide field fits beside it.
 constexpr int kNarrowLabelWidth = 76;
+// The Ethernet card's label columns: a label takes its width and two indents, so that a
+// 206-wide field fits beside it in the 380-wide stacked card (the heading rows) and in
+// an address box within it (the box's margins and border take 22).
+constexpr int kEthernetLabelWidth = 112;
+constexpr int kAddressLabelWidth = 90;
 
 // A pick from a drop-down; the report of the opening press is not one.
 std::function<void(int, const QString &, const std::optional<QString> &)> onPick(
@@ -271,7 +276,8 @@ QWidget *EthernetPort::buildContent() {
       {"DEF_LANG_DEVICE_NAME", name},
       {"DEF_LANG_PORT", port}};
   for (const auto &[label, control] : heading) {
-    card_parts::addTo(column, cc::labelled(card_parts::labelText(label), active, control, 150));
+    card_parts::addTo(column,
+                      cc::labelled(card_parts::labelText(label), active, control, cc::kEthernetLabelWidth));
   }
 
   // IPv4 box.
@@ -296,7 +302,8 @@ QWidget *EthernetPort::buildContent() {
                             "DEF_LANG_IPV4_DEFAULT_GATEWAY", "DEF_LANG_PREFERRED_DNS_SERVER",
                             "DEF_LANG_ALTERNATE_DNS_SERVER"};
   for (std::size_t i = 0; i < std::size(v4Fields); ++i) {
-    v4->layout()->addWidget(cc::labelled(card_parts::labelText(v4Labels[i]), active, cc::field(v4Fields[i])));
+    v4->layout()->addWidget(cc::labelled(card_parts::labelText(v4Labels[i]), active, cc::field(v4Fields[i]),
+                                         cc::kAddressLabelWidth));
   }
 
   // IPv6 box.
@@ -327,7 +334,8 @@ QWidget *EthernetPort::buildContent() {
                             "DEF_LANG_IPV4_DEFAULT_GATEWAY", "DEF_LANG_PREFERRED_DNS_SERVER",
                             "DEF_LANG_ALTERNATE_DNS_SERVER"};
   for (std::size_t i = 0; i < std::size(v6Fields); ++i) {
-    v6->layout()->addWidget(cc::labelled(card_parts::labelText(v6Labels[i]), active, cc::field(v6Fields[i])));
+    v6->layout()->addWidget(cc::labelled(card_parts::labelText(v6Labels[i]), active, cc::field(v6Fields[i]),
+                                         cc::kAddressLabelWidth));
   }
 
   auto *boxes = new QWidget;
