@@ -176,6 +176,10 @@ class MachineInfo : public QWidget {
 
   // What the columns show now.
   QString nameText() const;
+  // The name as drawn: elided where the column is narrower than it.
+  QString shownName() const;
+  // The hover text at pos: the whole name over an elided name, else nothing.
+  QString toolTipAt(const QPoint &pos) const;
   machine_info::Remaining mediaShown() const;
   machine_info::Remaining ribbonShown() const;
   QString statusText() const;
@@ -191,6 +195,7 @@ class MachineInfo : public QWidget {
  protected:
   void paintEvent(QPaintEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
+  bool event(QEvent *event) override;
 
  private:
   void follow();

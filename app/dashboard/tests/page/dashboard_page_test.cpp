@@ -237,6 +237,27 @@ TEST_F(DashboardPageTest, TheColumnsShowTheEntryAndTheSeriesWithoutSupplies) {
             QColor::fromRgba(MachineInfo::ErrorDot));
 }
 
+// A name longer than its column is elided, and its whole text is the hover text over it;
+// a name that fits has none.
+TEST_F(DashboardPageTest, AnElidedNameShowsWholeOnHover) {
+  globals::isConnected = true;
+  const QString longName = QStringLiteral("QV420-Maintenance-Line-3-West");
+  pc->update_connectedPrinterList({entry(longName), entry(QStringLiteral("Desk"))});
+  DashboardPage &p = showPage();
+  ASSERT_EQ(p.rows().size(), 2u);
+  const MachineInfo *elided = p.rows()[0];
+  const MachineInfo *fits = p.rows()[1];
+  const QPoint overName =
+      machine_info::columnRects(elided->width(), MachineInfo::Height)[0].center().toPoint();
+  const QPoint overModel =
+      machine_info::columnRects(elided->width(), MachineInfo::Height)[5].center().toPoint();
+  EXPECT_NE(elided->shownName(), longName);
+  EXPECT_EQ(elided->toolTipAt(overName), longName);
+  EXPECT_EQ(elided->toolTipAt(overModel), QString());
+  EXPECT_EQ(fits->shownName(), QStringLiteral("Desk"));
+  EXPECT_EQ(fits->toolTipAt(overName), QString());
+}
+
 TEST_F(DashboardPageTest, SearchListsMatchingNamesAndAnEmptyTextListsAll) {
   globals::isConnected = true;
   pc->update_connectedPrinterList({entry(QStringLiteral("Front desk")), entry(QStringLiteral("Back office")),
