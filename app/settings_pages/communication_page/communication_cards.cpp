@@ -10,6 +10,7 @@
 #include "shell/widgets/buttons.h"
 #include "shell/widgets/editor_pwd.h"
 #include "shell/widgets/editor_text_new.h"
+#include "shell/widgets/function_card.h"
 #include "shell/widgets/plain_text.h"
 #include "shell/widgets/plain_text_selectable.h"
 #include "shell/widgets/widget_list.h"
@@ -19,6 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace settings_pages {
 
@@ -37,8 +40,9 @@ constexpr std::array<CardRow, 5> kCards{{
 
 constexpr int kFieldWidth = 206;
 constexpr int kLabelWidth = 115;
-// The label column of the 380-wide cards, so that a 206-wide field fits beside it.
-constexpr int kNarrowLabelWidth = 76;
+// The label column of the 380-wide cards, so that a 206-wide field fits beside it (a
+// label takes its width and two indents, the card's content is 340 wide).
+constexpr int kNarrowLabelWidth = 72;
 // The Ethernet card's label columns: a label takes its width and two indents, so that a
 // 206-wide field fits beside it in the 380-wide stacked card (the heading rows) and in
 // an address box within it (the box's margins and border take 22).
@@ -393,7 +397,9 @@ QWidget *WirelessHotspot::buildContent() {
   card_parts::addTo(
       column, card_parts::row({card_parts::label(card_parts::text("DEF_LANG_WIRELESS"), active), toggle}));
   if (!c.wirelessSwitch) {
-    setFixedSize(kOffSize);
+    // The design's small card, wider where the label and its switch need more room.
+    setFixedSize(std::max(kOffSize.width(), column->sizeHint().width() + ui_widgets::FunctionCard::RightRoom),
+                 kOffSize.height());
     return column;
   }
   setMinimumSize(0, 0);

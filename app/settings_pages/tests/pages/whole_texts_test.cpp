@@ -5,6 +5,8 @@
 
 #include "settings_pages/advanced_page/advanced_cards.h"
 #include "settings_pages/advanced_page/advanced_page.h"
+#include "settings_pages/communication_page/communication_cards.h"
+#include "settings_pages/communication_page/communication_page.h"
 #include "settings_pages/general_page/general_cards.h"
 #include "settings_pages/general_page/general_page.h"
 #include "settings_pages/manage_page/manage_page.h"
@@ -100,6 +102,26 @@ TEST_P(WholeTextsTest, TheManageCardsShowTheirTextsWhole) {
     pages_test::saveScreen(window.get(), QStringLiteral("settings_manage_spanish"));
   }
   settings::labelFormatController().labelFormats.clear();
+}
+
+// The serial port's and the hotspot's cards show their texts whole, the hotspot card also
+// while it is off (the Spanish "Punto de acceso inalámbrico" beside its switch).
+TEST_P(WholeTextsTest, TheSerialAndHotspotCardsShowTheirTextsWhole) {
+  auto *page = show(new settings_pages::CommunicationPage);
+  readBack();
+  for (settings_pages::SettingsCard *card : page->cards()) {
+    card->rebuildNow();
+  }
+  settle();
+  int checked = 0;
+  for (settings_pages::SettingsCard *card : page->cards()) {
+    if (dynamic_cast<settings_pages::SerialPort *>(card) ||
+        dynamic_cast<settings_pages::WirelessHotspot *>(card)) {
+      pages_test::expectNothingCut(card, where(card->metaObject()->className()));
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 2);
 }
 
 // The settings menu's entries end before their arrows ("Enviar comandos").
