@@ -135,11 +135,8 @@ class TableHeader : public QWidget {
       if (QByteArray(c.titleKey).isEmpty()) {
         continue;
       }
-      QRectF box = columns[i];
-      if (c.titleWidth > 0) {
-        box = QRectF(box.center().x() - c.titleWidth / 2.0, box.top(), c.titleWidth, box.height());
-      }
       const QString title = i18n::tr(QString::fromLatin1(c.titleKey));
+      const QRectF box = machine_info::headerTitleBox(columns[i], c, title, p.font());
       p.drawText(box, Qt::AlignCenter | Qt::TextSingleLine,
                  QFontMetrics(p.font()).elidedText(title, Qt::ElideRight, int(box.width())));
     }

@@ -26,10 +26,15 @@
 #include "transport/link_notice_hooks.h"
 #include "transport/report_listener.h"
 
+#include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 
 namespace machine_info {
@@ -47,6 +52,15 @@ QList<QRectF> columnRects(qreal width, qreal height) {
     left += w;
   }
   return rects;
+}
+
+QRectF headerTitleBox(const QRectF &column, const Column &c, const QString &title, const QFont &font) {
+  if (c.titleWidth <= 0) {
+    return column;
+  }
+  const qreal needed = std::ceil(QFontMetricsF(font).horizontalAdvance(title)) + 1;
+  const qreal width = std::min(column.width(), std::max<qreal>(c.titleWidth, needed));
+  return QRectF(column.center().x() - width / 2.0, column.top(), width, column.height());
 }
 
 namespace {
@@ -501,6 +515,32 @@ QString MachineInfo::nameText() const {
   return _entry.text("name");
 }
 
+QString MachineInfo::shownName() const {
+  const QRectF column = machine_info::columnRects(width(), Height).at(0);
+  return QFontMetrics(ui_widgets::uiFont(13, 300))
+      .elidedText(nameText(), Qt::ElideRight, int(column.width() - 8));
+}
+
+QString MachineInfo::toolTipAt(const QPoint &pos) const {
+  const QRectF column = machine_info::columnRects(width(), Height).at(0);
+  return column.contains(pos) && shownName() != nameText() ? nameText() : QString();
+}
+
+bool MachineInfo::event(QEvent *event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto *help = static_cast<QHelpEvent *>(event);
+    const QString tip = toolTipAt(help->pos());
+    if (tip.isEmpty()) {
+      QToolTip::hideText();
+      event->ignore();
+    } else {
+      QToolTip::showText(help->globalPos(), tip, this);
+    }
+    return true;
+  }
+  return QWidget::event(event);
+}
+
 namespace machine_info_local {
 
 // What the card's own printer last reported on the status port; 0 (nothing reported)
@@ -623,7 +663,7 @@ void MachineInfo::paintEvent(QPaintEvent *) {
     painter.drawText(column.adjusted(4, 0, -4, 0), Qt::AlignCenter | Qt::TextSingleLine,
                      QFontMetrics(painter.font()).elidedText(text, Qt::ElideRight, int(column.width() - 8)));
   };
-  drawCentred(columns[0], nameText());
+  painter.drawText(columns[0].adjusted(4, 0, -4, 0), Qt::AlignCenter | Qt::TextSingleLine, shownName());
   if (_entry.text("isPrimary") == QLatin1String("true")) {
     const QRectF box(columns[1].center().x() - 25, 0, 50, Height);
     const QRectF icon(box.center().x() - 7, box.center().y() - 7, 14, 14);

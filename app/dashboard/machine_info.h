@@ -12,6 +12,7 @@
 
 #include <qcoro/qcorotask.h>
 #include <QColor>
+#include <QFont>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -47,6 +48,9 @@ inline constexpr std::array<Column, 8> kColumns{{{"DEF_LANG_NAME", 13, 0},
                                                  {"Actions", 13, 0}}};
 // The left edges and widths of the columns in a row width wide.
 QList<QRectF> columnRects(qreal width, qreal height);
+// The header's box for column c's title in its column: centred, as wide as the design's
+// title box or the title (drawn in font), whichever is wider, within the column.
+QRectF headerTitleBox(const QRectF &column, const Column &c, const QString &title, const QFont &font);
 
 // A remaining-value column: the text, and the ring's fraction when a percentage is
 // known.
@@ -172,6 +176,10 @@ class MachineInfo : public QWidget {
 
   // What the columns show now.
   QString nameText() const;
+  // The name as drawn: elided where the column is narrower than it.
+  QString shownName() const;
+  // The hover text at pos: the whole name over an elided name, else nothing.
+  QString toolTipAt(const QPoint &pos) const;
   machine_info::Remaining mediaShown() const;
   machine_info::Remaining ribbonShown() const;
   QString statusText() const;
@@ -187,6 +195,7 @@ class MachineInfo : public QWidget {
  protected:
   void paintEvent(QPaintEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
+  bool event(QEvent *event) override;
 
  private:
   void follow();

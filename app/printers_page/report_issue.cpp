@@ -110,7 +110,7 @@ ReportIssueDialogWrapper::ReportIssueDialogWrapper(std::function<void()> onCance
                            const std::optional<QString> &) { typePicked(index, value); },
        .active = true,
        .selectedIndex = 0,
-       .width = 200},
+       .width = ui_widgets::WidgetList::widthFor(_issueTypes, 200)},
       this);
   typeRow->addStretch(1);
   typeRow->addWidget(_typeList);
@@ -182,7 +182,7 @@ void ReportIssueDialogWrapper::rebuild() {
                                         .onChanged = {},
                                         .active = true,
                                         .selectedIndex = std::max(shown, 0),
-                                        .width = 200};
+                                        .width = ui_widgets::WidgetList::widthFor(_issueTypes, 200)};
   params.onChanged = [this](int index, const QString &value, const std::optional<QString> &) {
     typePicked(index, value);
   };

@@ -3,6 +3,7 @@
 #include "i18n/app_localization.h"
 #include "shell/menu_page_controller.h"
 #include "shell/widgets/icon_asset.h"
+#include "shell/widgets/ui_style.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -39,6 +40,10 @@ UtilityMenuItems::UtilityMenuItems(Params params, QWidget *parent)
   setAttribute(Qt::WA_TranslucentBackground);
 }
 
+QFont UtilityMenuItems::labelFont(const QString &label) {
+  return ui_widgets::uiFontFitting(label, LabelWidth, 12, QFont::Normal, 10);
+}
+
 void UtilityMenuItems::setParams(Params params) {
   _params = std::move(params);
   update();
@@ -58,11 +63,11 @@ void UtilityMenuItems::paintEvent(QPaintEvent *) {
   painter.setRenderHint(QPainter::Antialiasing);
   const QColor color = contentColor();
   ui_widgets::paintIcon(painter, _params.iconAsset, QRectF(9, 7, 14, 14), color);
-  QFont font = painter.font();
-  font.setPixelSize(12);
-  painter.setFont(font);
+  painter.setFont(labelFont(_params.label));
   painter.setPen(color);
-  painter.drawText(QRectF(32, 0, Width - 32 - 18, Height), Qt::AlignVCenter | Qt::AlignLeft, _params.label);
+  const QRectF labelBox(LabelLeft, 0, LabelWidth, Height);
+  painter.drawText(labelBox, Qt::AlignVCenter | Qt::AlignLeft,
+                   painter.fontMetrics().elidedText(_params.label, Qt::ElideRight, int(labelBox.width())));
   // The arrow turned a quarter anticlockwise.
   painter.save();
   painter.translate(Width - 10, Height / 2.0);

@@ -2,6 +2,7 @@
 
 #include "shell/widgets/clock_animation.h"
 
+#include <QFont>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -42,6 +43,12 @@ class UtilityMenuItems : public QWidget {
 
   static constexpr int Width = 145;
   static constexpr int Height = 28;
+  // The label's box: from the icon to 4 px before the arrow.
+  static constexpr qreal LabelLeft = 32;
+  static constexpr qreal LabelWidth = Width - 15 - 4 - LabelLeft;
+  // 12 px, smaller down to 10 px where a translation is longer than the box
+  // ("Enviar comandos").
+  static QFont labelFont(const QString &label);
 
  protected:
   void paintEvent(QPaintEvent *event) override;

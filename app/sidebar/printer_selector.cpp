@@ -145,13 +145,13 @@ void PrinterSelector::openMenu() {
   ui_widgets::OverlayList::Params params;
   params.overlayControllers = _menuSlot.get();
   params.items = menuItems();
+  params.width = ui_widgets::OverlayList::widthFor(params.items, 218);
   params.onPressed = [self](int i) {
     if (self)
       self->onPressed(i);
   };
   params.left = 15;
   params.top = 54;
-  params.width = 218;
   params.duration = 350;
   params.disconnectLabel = i18n::tr(QStringLiteral("disConnect"));
   params.connectedOverEthernet = globals::isConnected && globals::connectType == 1;

@@ -10,6 +10,7 @@
 #include "shell/widgets/buttons.h"
 #include "shell/widgets/editor_pwd.h"
 #include "shell/widgets/editor_text_new.h"
+#include "shell/widgets/function_card.h"
 #include "shell/widgets/plain_text.h"
 #include "shell/widgets/plain_text_selectable.h"
 #include "shell/widgets/widget_list.h"
@@ -19,6 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace settings_pages {
 
@@ -37,8 +40,14 @@ constexpr std::array<CardRow, 5> kCards{{
 
 constexpr int kFieldWidth = 206;
 constexpr int kLabelWidth = 115;
-// The label column of the 380-wide cards, so that a 206-wide field fits beside it.
-constexpr int kNarrowLabelWidth = 76;
+// The label column of the 380-wide cards, so that a 206-wide field fits beside it (a
+// label takes its width and two indents, the card's content is 340 wide).
+constexpr int kNarrowLabelWidth = 72;
+// The Ethernet card's label columns: a label takes its width and two indents, so that a
+// 206-wide field fits beside it in the 380-wide stacked card (the heading rows) and in
+// an address box within it (the box's margins and border take 22).
+constexpr int kEthernetLabelWidth = 112;
+constexpr int kAddressLabelWidth = 90;
 
 // A pick from a drop-down; the report of the opening press is not one.
 std::function<void(int, const QString &, const std::optional<QString> &)> onPick(
@@ -271,7 +280,8 @@ QWidget *EthernetPort::buildContent() {
       {"DEF_LANG_DEVICE_NAME", name},
       {"DEF_LANG_PORT", port}};
   for (const auto &[label, control] : heading) {
-    card_parts::addTo(column, cc::labelled(card_parts::labelText(label), active, control, 150));
+    card_parts::addTo(column,
+                      cc::labelled(card_parts::labelText(label), active, control, cc::kEthernetLabelWidth));
   }
 
   // IPv4 box.
@@ -296,7 +306,8 @@ QWidget *EthernetPort::buildContent() {
                             "DEF_LANG_IPV4_DEFAULT_GATEWAY", "DEF_LANG_PREFERRED_DNS_SERVER",
                             "DEF_LANG_ALTERNATE_DNS_SERVER"};
   for (std::size_t i = 0; i < std::size(v4Fields); ++i) {
-    v4->layout()->addWidget(cc::labelled(card_parts::labelText(v4Labels[i]), active, cc::field(v4Fields[i])));
+    v4->layout()->addWidget(cc::labelled(card_parts::labelText(v4Labels[i]), active, cc::field(v4Fields[i]),
+                                         cc::kAddressLabelWidth));
   }
 
   // IPv6 box.
@@ -327,7 +338,8 @@ QWidget *EthernetPort::buildContent() {
                             "DEF_LANG_IPV4_DEFAULT_GATEWAY", "DEF_LANG_PREFERRED_DNS_SERVER",
                             "DEF_LANG_ALTERNATE_DNS_SERVER"};
   for (std::size_t i = 0; i < std::size(v6Fields); ++i) {
-    v6->layout()->addWidget(cc::labelled(card_parts::labelText(v6Labels[i]), active, cc::field(v6Fields[i])));
+    v6->layout()->addWidget(cc::labelled(card_parts::labelText(v6Labels[i]), active, cc::field(v6Fields[i]),
+                                         cc::kAddressLabelWidth));
   }
 
   auto *boxes = new QWidget;
@@ -385,7 +397,9 @@ QWidget *WirelessHotspot::buildContent() {
   card_parts::addTo(
       column, card_parts::row({card_parts::label(card_parts::text("DEF_LANG_WIRELESS"), active), toggle}));
   if (!c.wirelessSwitch) {
-    setFixedSize(kOffSize);
+    // The design's small card, wider where the label and its switch need more room.
+    setFixedSize(std::max(kOffSize.width(), column->sizeHint().width() + ui_widgets::FunctionCard::RightRoom),
+                 kOffSize.height());
     return column;
   }
   setMinimumSize(0, 0);

@@ -10,6 +10,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace ui_widgets {
 
 OverlayList::OverlayList(Params params, QWidget *parent)
@@ -60,6 +63,31 @@ QList<OverlayList::Placed> OverlayList::layoutEntries() const {
     ++row;
   }
   return out;
+}
+
+QString OverlayList::shownText(int rowIndex) const {
+  int row = 0;
+  for (const Entry &e : _params.items) {
+    if (e.second == Divider) {
+      continue;
+    }
+    if (row++ == rowIndex) {
+      const qreal room = _params.width - 2 * SidePadding - LabelIndent;
+      return QFontMetricsF(uiFont(12)).elidedText(e.first, Qt::ElideRight, room);
+    }
+  }
+  return {};
+}
+
+qreal OverlayList::widthFor(const QList<Entry> &items, qreal atLeast) {
+  const QFontMetricsF metrics(uiFont(12));
+  qreal widest = 0;
+  for (const Entry &e : items) {
+    if (e.second != Divider) {
+      widest = std::max(widest, metrics.horizontalAdvance(e.first));
+    }
+  }
+  return std::max(atLeast, std::ceil(2 * SidePadding + LabelIndent + widest + 1));
 }
 
 QRectF OverlayList::menuRect() const {
@@ -178,7 +206,7 @@ void OverlayList::paintEvent(QPaintEvent *) {
     const QRectF icon(placed.rect.left(), placed.rect.top(), 25, 25);
     paintIcon(p, entry.second.isEmpty() ? QStringLiteral("assets/sidebar/arrow.svg") : entry.second, icon,
               color);
-    const QRectF text(icon.right() + 10, placed.rect.top(), placed.rect.right() - icon.right() - 10,
+    const QRectF text(placed.rect.left() + LabelIndent, placed.rect.top(), placed.rect.width() - LabelIndent,
                       RowHeight);
     p.setPen(color);
     p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,

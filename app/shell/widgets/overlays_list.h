@@ -46,6 +46,10 @@ class OverlayList : public PopupMenuBase {
   int rowAt(const QPointF &pos) const;
   QColor rowColor(int rowIndex) const;
   bool isRowShown(int rowIndex) const;
+  // Row number i's label as painted: elided when the menu is too narrow for it.
+  QString shownText(int rowIndex) const;
+  // The width at which every label shows whole beside its icon, at least atLeast.
+  static qreal widthFor(const QList<Entry> &items, qreal atLeast);
 
   void pick(int rowIndex);
   void dismiss();
@@ -55,6 +59,8 @@ class OverlayList : public PopupMenuBase {
   static constexpr qreal EndSpace = 10;
   static constexpr qreal SidePadding = 20;
   static constexpr qreal MinHeight = 40;
+  // The icon and the gap after it, before a row's label.
+  static constexpr qreal LabelIndent = 25 + 10;
 
  protected:
   void paintEvent(QPaintEvent *event) override;

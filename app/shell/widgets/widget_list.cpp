@@ -11,6 +11,9 @@
 #include <QPainter>
 #include <QPointer>
 
+#include <algorithm>
+#include <cmath>
+
 namespace ui_widgets {
 
 WidgetList::WidgetList(Params params, QWidget *parent) : QWidget(parent) {
@@ -110,6 +113,16 @@ QRectF WidgetList::arrowBox() const {
 
 QRectF WidgetList::textBox() const {
   return QRectF(Inset, 0, arrowBox().left() - Inset - 4, Height);
+}
+
+qreal WidgetList::widthFor(const QStringList &items, qreal atLeast) {
+  const QFontMetricsF metrics(uiFont(12));
+  qreal widest = 0;
+  for (const QString &item : items) {
+    widest = std::max(widest, metrics.horizontalAdvance(item));
+  }
+  // The text box runs from the left inset to 4 px before the 10 px arrow and its inset.
+  return std::max(atLeast, std::ceil(Inset + widest + 1 + 4 + 10 + Inset));
 }
 
 QString WidgetList::shownText() const {

@@ -50,6 +50,9 @@ class WidgetList : public QWidget {
   // What a click on the face does.
   void open();
 
+  // The width at which every item shows whole beside the arrow, at least atLeast.
+  static qreal widthFor(const QStringList &items, qreal atLeast);
+
   static constexpr qreal DefaultWidth = 206;
   static constexpr int Height = 24;
   static constexpr int Inset = 19;

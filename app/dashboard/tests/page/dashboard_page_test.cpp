@@ -12,9 +12,12 @@
 #include "shell/widgets/desktop_file_dialog.h"
 #include "shell/widgets/extended_function_button.h"
 #include "shell/widgets/tests/support/chosen_files_dialog.h"
+#include "shell/widgets/ui_style.h"
 #include "support/dashboard_fixture.h"
+#include "testing/task_wait.h"
 #include "transport/report_listener.h"
 
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -151,6 +154,34 @@ class DashboardPageTest : public DashboardFixture {
   DashboardPage *page = nullptr;
 };
 
+// The header's titles stand whole in each of the four languages at either window size:
+// the Spanish "Papel restante" and "Cinta restante" are wider than the design's boxes.
+TEST_F(DashboardPageTest, TheHeaderTitlesStandWholeInEveryLanguage) {
+  auto &localization = static_cast<i18n::AppLocalization &>(
+      core::ServiceLocator::instance().put<Localization>(std::make_unique<i18n::AppLocalization>()));
+  const QFont font = ui_widgets::uiFont(12, 500);
+  for (int language = 0; language < 4; ++language) {
+    RunningTask<void> switching(localization.setLanguage(language));
+    settle();
+    ASSERT_TRUE(switching.done());
+    for (int window : {1280, 1590}) {
+      const QList<QRectF> columns =
+          machine_info::columnRects(dashboard_page::tableWidth(window), DashboardPage::HeaderHeight);
+      for (int i = 0; i < columns.size(); ++i) {
+        const machine_info::Column &c = machine_info::kColumns[size_t(i)];
+        if (*c.titleKey == 0) {
+          continue;
+        }
+        const QString title = i18n::tr(QString::fromLatin1(c.titleKey));
+        const QRectF box = machine_info::headerTitleBox(columns[i], c, title, font);
+        EXPECT_LE(QFontMetricsF(font).horizontalAdvance(title), box.width())
+            << title.toStdString() << " at " << window;
+        EXPECT_TRUE(columns[i].contains(box)) << title.toStdString() << " at " << window;
+      }
+    }
+  }
+}
+
 TEST_F(DashboardPageTest, RowsAndCountOnlyWhileConnected) {
   fill(3);
   globals::isConnected = false;
@@ -204,6 +235,27 @@ TEST_F(DashboardPageTest, TheColumnsShowTheEntryAndTheSeriesWithoutSupplies) {
             QColor::fromRgba(MachineInfo::PrintingDot));
   EXPECT_EQ(machine_info::statusDotColor(QStringLiteral("Paper out")),
             QColor::fromRgba(MachineInfo::ErrorDot));
+}
+
+// A name longer than its column is elided, and its whole text is the hover text over it;
+// a name that fits has none.
+TEST_F(DashboardPageTest, AnElidedNameShowsWholeOnHover) {
+  globals::isConnected = true;
+  const QString longName = QStringLiteral("QV420-Maintenance-Line-3-West");
+  pc->update_connectedPrinterList({entry(longName), entry(QStringLiteral("Desk"))});
+  DashboardPage &p = showPage();
+  ASSERT_EQ(p.rows().size(), 2u);
+  const MachineInfo *elided = p.rows()[0];
+  const MachineInfo *fits = p.rows()[1];
+  const QPoint overName =
+      machine_info::columnRects(elided->width(), MachineInfo::Height)[0].center().toPoint();
+  const QPoint overModel =
+      machine_info::columnRects(elided->width(), MachineInfo::Height)[5].center().toPoint();
+  EXPECT_NE(elided->shownName(), longName);
+  EXPECT_EQ(elided->toolTipAt(overName), longName);
+  EXPECT_EQ(elided->toolTipAt(overModel), QString());
+  EXPECT_EQ(fits->shownName(), QStringLiteral("Desk"));
+  EXPECT_EQ(fits->toolTipAt(overName), QString());
 }
 
 TEST_F(DashboardPageTest, SearchListsMatchingNamesAndAnEmptyTextListsAll) {

@@ -3,6 +3,7 @@
 #include "cloud/auth_controller.h"
 #include "cloud/internet_check.h"
 #include "core/text_model.h"
+#include "i18n/app_localization.h"
 #include "printers_page/about_software.h"
 #include "printers_page/report_issue.h"
 #include "shell/dialog_tips.h"
@@ -219,3 +220,28 @@ TEST(ReportUserInput, TheTypeGoesAheadOfTheDescription) {
 }
 
 }  // namespace
+
+// The issue type list shows each type whole, in each of the four languages (the Spanish
+// "Problema de funcionamiento" is the longest), and stays within the dialog.
+class ReportTypesWhole : public ReportIssue, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ReportTypesWhole, EveryTypeShowsWholeInTheList) {
+  auto &localization = static_cast<i18n::AppLocalization &>(
+      core::ServiceLocator::instance().put<Localization>(std::make_unique<i18n::AppLocalization>()));
+  RunningTask<void> switching(localization.setLanguage(GetParam()));
+  advance(50);
+  ASSERT_TRUE(switching.done());
+  openDialog();
+  ui_widgets::WidgetList *list = reportDialog()->typeList();
+  QStringList types;
+  for (const QString &key : report_issue::issueTypeKeys()) {
+    types << i18n::tr(key);
+  }
+  for (int i = 0; i < types.size(); ++i) {
+    list->setParams({.items = types, .selectedIndex = i, .width = qreal(list->width())});
+    EXPECT_EQ(list->shownText(), list->displayText()) << "language " << GetParam();
+  }
+  EXPECT_LE(list->mapTo(reportDialog(), QPoint(list->width(), 0)).x(), reportDialog()->width() - 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ReportTypesWhole, ::testing::Range(0, 4));

@@ -13,6 +13,7 @@
 
 #include "i18n/app_localization.h"
 #include "settings_pages/card_page_frame.h"
+#include "testing/task_wait.h"
 
 namespace {
 
@@ -38,6 +39,27 @@ class PageWidthTest : public pages_test::PagesTest {
       const int right = w->mapTo(page, QPoint(w->width(), 0)).x();
       if (right > page->width()) {
         out << QStringLiteral("%1 '%2' to %3").arg(w->metaObject()->className(), w->objectName()).arg(right);
+      }
+    }
+    return out;
+  }
+  // The visible widgets of root that reach past their parent's right or bottom edge
+  // (the parent clips them), by class and name.
+  static QStringList clippedByTheirParents(QWidget *root) {
+    QStringList out;
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+      if (!w->isVisible() || w->width() == 0 || !w->parentWidget()) {
+        continue;
+      }
+      if (!w->parentWidget()->rect().contains(w->geometry())) {
+        out << QStringLiteral("%1 '%2' %3 x %4 at %5, %6 in %7 x %8")
+                   .arg(w->metaObject()->className(), w->objectName())
+                   .arg(w->width())
+                   .arg(w->height())
+                   .arg(w->x())
+                   .arg(w->y())
+                   .arg(w->parentWidget()->width())
+                   .arg(w->parentWidget()->height());
       }
     }
     return out;
@@ -87,6 +109,33 @@ TEST_F(PageWidthTest, TheEthernetCardStacksOnlyWhereItsBoxesDoNotFitSideBySide) 
   EXPECT_FALSE(ethernet->stacked());
   EXPECT_EQ(v6->mapTo(ethernet, QPoint()).y(), v4->mapTo(ethernet, QPoint()).y());
   EXPECT_EQ(pastTheRightEdge(page).join(QLatin1Char('\n')).toStdString(), "");
+}
+
+// Side by side, in any window wide enough for it and in each language, the address boxes
+// lie within the Ethernet card (at 1590 px the IPv6 box ran past it).
+TEST_F(PageWidthTest, TheEthernetCardHoldsItsAddressBoxesAtEveryWidth) {
+  auto &localization =
+      static_cast<i18n::AppLocalization &>(core::ServiceLocator::instance().find<Localization>());
+  for (int language = 0; language < 4; ++language) {
+    RunningTask<void> switching(localization.setLanguage(language));
+    settle();
+    ASSERT_TRUE(switching.done());
+    for (const QSize size : {QSize(1280, 720), QSize(1590, 990), QSize(1920, 1080)}) {
+      window->resize(size);
+      auto *page = show(new settings_pages::CommunicationPage);
+      settle();
+      auto *ethernet = page->card<settings_pages::EthernetPort>();
+      ASSERT_NE(ethernet, nullptr);
+      EXPECT_EQ(clippedByTheirParents(ethernet).join(QLatin1Char('\n')).toStdString(), "")
+          << "language " << language << " at " << size.width() << (ethernet->stacked() ? " (stacked)" : "");
+      EXPECT_EQ(pastTheRightEdge(page).join(QLatin1Char('\n')).toStdString(), "")
+          << "language " << language << " at " << size.width();
+      pages_test::expectNothingCut(ethernet, "Ethernet card in language " + std::to_string(language));
+      if (language == 3 && size.width() == 1590) {
+        pages_test::saveScreen(window.get(), QStringLiteral("ethernet_1590_spanish"));
+      }
+    }
+  }
 }
 
 TEST_F(PageWidthTest, AWideWindowKeepsThreeCardsInARowANarrowOneWrapsThem) {

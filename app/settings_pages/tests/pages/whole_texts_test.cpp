@@ -5,15 +5,20 @@
 
 #include "settings_pages/advanced_page/advanced_cards.h"
 #include "settings_pages/advanced_page/advanced_page.h"
+#include "settings_pages/communication_page/communication_cards.h"
+#include "settings_pages/communication_page/communication_page.h"
 #include "settings_pages/general_page/general_cards.h"
 #include "settings_pages/general_page/general_page.h"
 #include "settings_pages/manage_page/manage_page.h"
 #include "settings_pages/rfid_page/rfid_page.h"
+#include "settings_pages/utility_menus.h"
 
 #include "settings/label_format_controller.h"
 
 #include "i18n/app_localization.h"
 #include "testing/task_wait.h"
+
+#include <QFontMetricsF>
 
 namespace {
 
@@ -97,6 +102,37 @@ TEST_P(WholeTextsTest, TheManageCardsShowTheirTextsWhole) {
     pages_test::saveScreen(window.get(), QStringLiteral("settings_manage_spanish"));
   }
   settings::labelFormatController().labelFormats.clear();
+}
+
+// The serial port's and the hotspot's cards show their texts whole, the hotspot card also
+// while it is off (the Spanish "Punto de acceso inalámbrico" beside its switch).
+TEST_P(WholeTextsTest, TheSerialAndHotspotCardsShowTheirTextsWhole) {
+  auto *page = show(new settings_pages::CommunicationPage);
+  readBack();
+  for (settings_pages::SettingsCard *card : page->cards()) {
+    card->rebuildNow();
+  }
+  settle();
+  int checked = 0;
+  for (settings_pages::SettingsCard *card : page->cards()) {
+    if (dynamic_cast<settings_pages::SerialPort *>(card) ||
+        dynamic_cast<settings_pages::WirelessHotspot *>(card)) {
+      pages_test::expectNothingCut(card, where(card->metaObject()->className()));
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 2);
+}
+
+// The settings menu's entries end before their arrows ("Enviar comandos").
+TEST_P(WholeTextsTest, TheSettingsMenuEntriesEndBeforeTheirArrows) {
+  for (const settings_pages::MenuRow &row : settings_pages::utilityMenuTable()) {
+    const QString label = i18n::tr(QString::fromLatin1(row.labelKey));
+    const QFont font = settings_pages::UtilityMenuItems::labelFont(label);
+    EXPECT_LE(QFontMetricsF(font).horizontalAdvance(label), settings_pages::UtilityMenuItems::LabelWidth)
+        << where(row.labelKey);
+    EXPECT_GE(font.pixelSize(), 10) << where(row.labelKey);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WholeTextsTest, ::testing::Range(0, 4));

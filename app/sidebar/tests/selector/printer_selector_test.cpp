@@ -2,6 +2,7 @@
 // connection, and Disconnect (confirmation, then the current printer removed by uid).
 #include "support/sidebar_fixture.h"
 
+#include "i18n/app_localization.h"
 #include "link/globals.h"
 #include "printers/connection_status_holder.h"
 #include "printers/printers_controller.h"
@@ -12,6 +13,7 @@
 #include "sidebar/printer_selector.h"
 #include "sidebar/sidebar.h"
 #include "testing/printer_globals_reset.h"
+#include "testing/task_wait.h"
 
 #include <QAbstractButton>
 
@@ -164,5 +166,35 @@ TEST_F(PrinterSelectorMenu, TheCompactFormOpensTheSameMenu) {
   EXPECT_EQ(shownRows().size(), 4);
   saveScreen(QStringLiteral("sidebar_compact_menu"));
 }
+
+// The menu's rows show their labels whole in each of the four languages (the Spanish
+// "Actualización de microprograma" is the longest): the menu is as wide as they need.
+class PrinterSelectorMenuLanguages : public PrinterSelectorMenu, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PrinterSelectorMenuLanguages, EveryRowShowsItsLabelWhole) {
+  auto &localization = static_cast<i18n::AppLocalization &>(
+      core::ServiceLocator::instance().put<Localization>(std::make_unique<i18n::AppLocalization>()));
+  RunningTask<void> switching(localization.setLanguage(GetParam()));
+  step(50);
+  ASSERT_TRUE(switching.done());
+  connectPrinter(QStringLiteral("Desk"), QStringLiteral("ab12"), QStringLiteral("QV-4"), 1);
+  showSidebar();
+  click(&selector());
+  step(400);
+  ui_widgets::OverlayList *list = selector().menu();
+  ASSERT_NE(list, nullptr);
+  int row = 0;
+  for (const auto &item : PrinterSelector::menuItems()) {
+    if (item.second == ui_widgets::OverlayList::Divider)
+      continue;
+    EXPECT_EQ(list->shownText(row++), item.first) << "language " << GetParam();
+  }
+  EXPECT_GE(list->menuRect().width(), 218);
+  EXPECT_LE(list->menuRect().right(), selector().window()->width());
+  if (GetParam() == 3)
+    saveScreen(QStringLiteral("sidebar_menu_spanish"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, PrinterSelectorMenuLanguages, ::testing::Range(0, 4));
 
 }  // namespace
