@@ -27,6 +27,16 @@ using Summary = CInstallPage_Summary;
 
 class InstallRunTest : public engine_test::PackageFixtureOf<WizardFixture> {
  protected:
+  // An older driver of the firm's for the ZT410 in the driver folder SPOOL: its three
+  // files (the interface one with the firm's version record) and the firm's key.
+  void OlderFirmDriver(const std::string &spool) {
+    ASSERT_EQ(0, Winsim("mkversion '" + spool + "oldui.dll' 0.3.1.0 'CompanyName=Tavrine Scientific'"))
+        << winsimOutput_;
+    ASSERT_EQ(0, Winsim("spooler add-driver ZT410 --files '" + spool + "old.dll," + spool + "old.gpd," +
+                        spool + "oldui.dll'"))
+        << winsimOutput_;
+    FirmsKey();
+  }
   // Through the connection type (Network), the model page (ZT410) and the port page
   // (LPT1:) to the identification page. A page can show before its Next is enabled (the
   // wizard runs on its own thread), so each press waits for the button to take it.
@@ -233,12 +243,8 @@ TEST_F(InstallRunTest, AFailedInstallPutsBackThePrintersAndTheDriverItsTicketRem
   EndWizard();
   MakeAppSystem(AppMachine());
   OpenIdentification([&] {
-    ASSERT_EQ(0, Winsim("mkversion '" + spool + "oldui.dll' 0.3.1.0 'CompanyName=Tavrine Scientific'"))
-        << winsimOutput_;
-    ASSERT_EQ(0, Winsim("spooler add-driver ZT410 --files '" + spool + "old.dll," + spool + "old.gpd," +
-                        spool + "oldui.dll'"))
-        << winsimOutput_;
-    FirmsKey();
+    OlderFirmDriver(spool);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(0, Winsim("spooler add-printer A COM1: ZT410 --share ShareA")) << winsimOutput_;
     ASSERT_EQ(0, Winsim("spooler add-printer B FILE: ZT410")) << winsimOutput_;
     ASSERT_EQ(0, Winsim("spooler default A")) << winsimOutput_;
@@ -284,12 +290,8 @@ TEST_F(InstallUndoRunTest, SpooledJobsOfAReplacedPrinterComeBackWhenTheInstallFa
     MakeAppSystem(AppMachine());
     OpenIdentification([&] {
       const std::string spool = "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
-      ASSERT_EQ(0, Winsim("mkversion '" + spool + "oldui.dll' 0.3.1.0 'CompanyName=Tavrine Scientific'"))
-          << winsimOutput_;
-      ASSERT_EQ(0, Winsim("spooler add-driver ZT410 --files '" + spool + "old.dll," + spool + "old.gpd," +
-                          spool + "oldui.dll'"))
-          << winsimOutput_;
-      FirmsKey();
+      OlderFirmDriver(spool);
+      ASSERT_FALSE(HasFatalFailure());
       ASSERT_EQ(0, Winsim("spooler add-printer B COM1: ZT410 --share ShareB")) << winsimOutput_;
       ASSERT_EQ(0, Winsim("spooler add-job B 'Invoice 17.pdf'")) << winsimOutput_;
       ASSERT_EQ(0, Winsim("spooler add-job B 'Invoice 18.pdf'")) << winsimOutput_;

@@ -148,6 +148,21 @@ class TakeoverOnStartup : public InProcessStartupTest {
     }));
   }
 
+  // The address window, opened as the printer menu opens it, with the address typed
+  // and Connect pressed.
+  void connectByAddress(const QString &address) {
+    shell::showInOwnSlot(
+        [](shell::OverlayControllers &controllers) { return std::make_unique<IPInputPage>(controllers); });
+    runWithTime([] { return false; }, 10);
+    IPInputPage *page = nullptr;
+    for (auto *found : window->findChildren<IPInputPage *>())
+      if (found->isVisible())
+        page = found;
+    ASSERT_NE(page, nullptr);
+    page->textModel().setText(address);
+    press(page->connectButton());
+  }
+
   // A second printer, connected by the address window: it becomes the current one.
   void connectSecondPrinter() {
     printer_sim::SimulatorOptions options;
@@ -166,16 +181,8 @@ class TakeoverOnStartup : public InProcessStartupTest {
     QString error;
     ASSERT_TRUE(second->start(&error)) << error.toStdString();
     secondIp = options.address.toString();
-    shell::showInOwnSlot(
-        [](shell::OverlayControllers &controllers) { return std::make_unique<IPInputPage>(controllers); });
-    runWithTime([] { return false; }, 10);
-    IPInputPage *page = nullptr;
-    for (auto *found : window->findChildren<IPInputPage *>())
-      if (found->isVisible())
-        page = found;
-    ASSERT_NE(page, nullptr);
-    page->textModel().setText(secondIp);
-    press(page->connectButton());
+    connectByAddress(secondIp);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(runWithTime([this] {
       return pc().connectedPrinterList.size() == 2 && globals::isConnected && !globals::isConnecting &&
              globals::currentIp == secondIp && transport_func::hasStatusPort(secondIp);
@@ -391,16 +398,8 @@ TEST_F(TakeoverOnStartup, AManualConnectAfterARefusedTakeoverOpensTheStatusPort)
   ASSERT_TRUE(runWithTime([this] { return pc().connectedPrinterList.isEmpty(); }, 100));
   EXPECT_TRUE(listener().desktopTakeoverBlocksRecovery(ip));
 
-  shell::showInOwnSlot(
-      [](shell::OverlayControllers &controllers) { return std::make_unique<IPInputPage>(controllers); });
-  runWithTime([] { return false; }, 10);
-  IPInputPage *page = nullptr;
-  for (auto *found : window->findChildren<IPInputPage *>())
-    if (found->isVisible())
-      page = found;
-  ASSERT_NE(page, nullptr);
-  page->textModel().setText(ip);
-  press(page->connectButton());
+  connectByAddress(ip);
+  ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(runWithTime([this] {
     return !pc().connectedPrinterList.isEmpty() && globals::isConnected && !globals::isConnecting &&
            transport_func::hasStatusPort(ip);
