@@ -158,8 +158,21 @@ TEST_P(MaintenancePageSimTest, WithTheTimeIntervalOnTheDaysShow) {
 TEST_P(MaintenancePageSimTest, EveryHeaderTitleIsWholeInEveryLanguage) {
   connectTwoAlarmPrinter(true);
   openLoadedPage();
-  auto &localization = static_cast<i18n::AppLocalization &>(
-      core::ServiceLocator::instance().put<Localization>(std::make_unique<i18n::AppLocalization>()));
+  // The language tables for this test only: the later tests read the English texts.
+  struct Languages {
+    std::unique_ptr<Localization> earlier = core::ServiceLocator::instance().take<Localization>();
+    i18n::AppLocalization &tables = static_cast<i18n::AppLocalization &>(
+        core::ServiceLocator::instance().put<Localization>(std::make_unique<i18n::AppLocalization>()));
+    ~Languages() {
+      RunningTask<void> english(tables.setLanguage(0));
+      testing_support::processEventsUntil([&] { return english.done(); }, 1000);
+      core::ServiceLocator::instance().remove<Localization>();
+      if (earlier) {
+        core::ServiceLocator::instance().put<Localization>(std::move(earlier));
+      }
+    }
+  } languages;
+  i18n::AppLocalization &localization = languages.tables;
   for (int language = 0; language < 4; ++language) {
     RunningTask<void> switching(localization.setLanguage(language));
     step(100);
