@@ -3,6 +3,7 @@
 #include "firmware/firmware_upgrade_plan.h"
 
 #include "command/cmd_info.h"
+#include "command/send_and_await.h"
 #include "core/clock.h"
 #include "core/outside_json.h"
 #include "core/sdk_log.h"
@@ -215,12 +216,15 @@ QCoro::Task<bool> UpgradeFirmware::checkCurrentFirmwareVersion() {
 
 QCoro::Task<std::optional<QString>> UpgradeFirmware::identityAppVersion() {
   // Read where the firmware window reads it: a network printer's identity file over a
-  // link of its own. A USB printer's identity is read by the window's version check.
-  if (globals::connectType != 1 || globals::currentIp.trimmed().isEmpty()) {
-    co_return std::nullopt;
+  // link of its own, a USB printer's over its port.
+  std::optional<nlohmann::ordered_json> identity;
+  if (globals::connectType == 1 && !globals::currentIp.trimmed().isEmpty()) {
+    auto fetching = controller.fetchPrinterIdentify(globals::currentIp.trimmed());
+    identity = co_await std::move(fetching);
+  } else if (globals::connectType == 0 && globals::currentUsbPort > 0) {
+    auto reading = usbIdentity(globals::currentUsbPort);
+    identity = co_await std::move(reading);
   }
-  auto fetching = controller.fetchPrinterIdentify(globals::currentIp.trimmed());
-  const std::optional<nlohmann::ordered_json> identity = co_await std::move(fetching);
   if (!identity || !identity->is_object()) {
     co_return std::nullopt;
   }
@@ -231,6 +235,28 @@ QCoro::Task<std::optional<QString>> UpgradeFirmware::identityAppVersion() {
     co_return std::nullopt;
   }
   co_return version;
+}
+
+QCoro::Task<std::optional<nlohmann::ordered_json>> UpgradeFirmware::usbIdentity(int usbPort) {
+  // The session's own device: the request and its reply go between two commands, under
+  // the command lock, so neither takes the other's answer.
+  auto locking = sdk_func::waitLastCmdFinish(kUsbIdentityLockWaitMs, QStringLiteral("usbIdentify"));
+  if (!co_await std::move(locking)) {
+    co_return std::nullopt;
+  }
+  std::optional<nlohmann::ordered_json> identity;
+  try {
+    auto reading = controller.readIdentifyOverUsb(usbPort);
+    const IdentifyDecodeResult decoded = co_await std::move(reading);
+    if (decoded.kind == IdentifyDecodeKind::ok) {
+      identity = decoded.map;
+    }
+  } catch (const std::exception &e) {
+    sdk_func::info(QStringLiteral("usb identity read failed on port ") + QString::number(usbPort) +
+                   QStringLiteral(": ") + QString::fromUtf8(e.what()));
+  }
+  sdk_func::_releaseSdkCommandLock();
+  co_return identity;
 }
 
 void UpgradeFirmware::getVersionInfo() {

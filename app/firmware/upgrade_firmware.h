@@ -39,9 +39,12 @@ class UpgradeFirmware {
   // connected printer's. Never judged from stale printer information, for a printer
   // of a platform without online update, or when either version is unknown.
   QCoro::Task<bool> checkCurrentFirmwareVersion();
-  // The application version the connected network printer's identity reports (what the
-  // upgrade plans from); none when it cannot be read.
+  // The application version the connected printer's identity reports (what the upgrade
+  // plans from), over the network or USB; none when it cannot be read.
   QCoro::Task<std::optional<QString>> identityAppVersion();
+  // The identity of the connected USB printer, read under the command lock.
+  QCoro::Task<std::optional<nlohmann::ordered_json>> usbIdentity(int usbPort);
+  static constexpr qint64 kUsbIdentityLockWaitMs = 3000;
 
   // The version file's address on the update server.
   static QString resolveFeedUrl();

@@ -38,6 +38,7 @@ enum class IdentifyDecodeKind { ok, incomplete, notObject };
 struct IdentifyDecodeResult {
   IdentifyDecodeKind kind = IdentifyDecodeKind::incomplete;
   nlohmann::ordered_json map;  // with ok only
+  bool sent = true;            // false: the request never reached the printer
 };
 
 namespace upgradeFWController {
@@ -177,6 +178,9 @@ class UpgradeFWController : public QObject, public DiscoveryListener {
   QCoro::Task<> probeThenCheckFirmwareVersion(QString host, QString uid, int usbPort);
   QCoro::Task<> getFirmwareVersion(QString ip, int index);
   QCoro::Task<> getFirmwareVersion_usb(int usbPort, int index);
+  // The identity file of the printer on a USB port: the decoded reply, or none (the
+  // request refused, or a reply without an identity object).
+  QCoro::Task<IdentifyDecodeResult> readIdentifyOverUsb(int usbPort);
   UpgradePlan checkUpdatePrinterFirmware(const nlohmann::ordered_json &identify) const;
   void applyUpgradePlanToPrinter(int index, const UpgradePlan &plan);
 

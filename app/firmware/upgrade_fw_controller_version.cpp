@@ -380,6 +380,20 @@ QCoro::Task<> UpgradeFWController::getFirmwareVersion(QString ip, int index) {
   settleNetworkRead(ip, index, state->value.status, state->value.outcome, state->value.version);
 }
 
+QCoro::Task<IdentifyDecodeResult> UpgradeFWController::readIdentifyOverUsb(int usbPort) {
+  const transport_func::NativeBuffer request =
+      transport_func::stringToCString(0, QString::fromLatin1(identifyRequest()));
+  // The request as the library gets it: the text and its closing NUL.
+  const QByteArray bytes(request.get(), identifyRequest().size() + 1);
+  const bool sent = co_await UsbIsolateWorker::instance().sendData(bytes, usbPort);
+  if (!sent) {
+    co_return IdentifyDecodeResult{IdentifyDecodeKind::incomplete, {}, false};
+  }
+  const QByteArray reply =
+      co_await UsbIsolateWorker::instance().receiveData(kUsbIdentifyCapacity, kUsbIdentifyTimeoutMs, usbPort);
+  co_return upgradeFWController::decodePrinterIdentify(reply);
+}
+
 QCoro::Task<> UpgradeFWController::getFirmwareVersion_usb(int usbPort, int index) {
   const PrinterRowRef row = rowAt(index);
   if (!row || row->upgradeStatus == upgrade_status::kUpgrading) {
@@ -393,25 +407,15 @@ QCoro::Task<> UpgradeFWController::getFirmwareVersion_usb(int usbPort, int index
                 QStringLiteral("check"));
   };
   try {
-    const transport_func::NativeBuffer request =
-        transport_func::stringToCString(0, QString::fromLatin1(identifyRequest()));
-    // The request as the library gets it: the text and its closing NUL.
-    const QByteArray bytes(request.get(), identifyRequest().size() + 1);
-    const bool sent = co_await UsbIsolateWorker::instance().sendData(bytes, usbPort);
+    const IdentifyDecodeResult decoded = co_await readIdentifyOverUsb(usbPort);
     if (!self) {
       co_return;
     }
-    if (!sent) {
+    if (!decoded.sent) {
       failCheck(QStringLiteral("usb sendData returned false"));
       sortPrinters();
       co_return;
     }
-    const QByteArray reply = co_await UsbIsolateWorker::instance().receiveData(
-        kUsbIdentifyCapacity, kUsbIdentifyTimeoutMs, usbPort);
-    if (!self) {
-      co_return;
-    }
-    const IdentifyDecodeResult decoded = upgradeFWController::decodePrinterIdentify(reply);
     if (decoded.kind == IdentifyDecodeKind::incomplete) {
       failCheck(QStringLiteral("printerIdentify.json not found in usb reply"));
     } else if (decoded.kind == IdentifyDecodeKind::notObject) {

@@ -31,7 +31,7 @@ constexpr QRgb kTableText = 0xFFE0E0E0;
 constexpr QRgb kTableHighlight = 0xFF4A4A4A;
 
 // Relative widths of the columns.
-constexpr std::array<qreal, 8> kTableColumnWeights = {2.6, 0.3, 1.7, 1.3, 1.3, 1.3, 1.4, 0.7};
+constexpr std::array<qreal, 8> kTableColumnWeights = {2.4, 0.3, 1.7, 1.3, 1.3, 1.3, 1.4, 0.9};
 
 const char *const kTableHeaderKeys[] = {"maintenanceName",
                                         nullptr,

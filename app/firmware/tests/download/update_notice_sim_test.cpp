@@ -6,12 +6,16 @@
 #include "testing/closed_update_server.h"
 #include "testing/console_capture.h"
 
+#include "command/usb_command.h"
 #include "firmware/upgrade_firmware.h"
 #include "firmware/upgrade_fw_controller.h"
+#include "transport/qvmessage_library_calls.h"
 #include "transport/report_listener.h"
 #include "update_sim/update_server_simulator.h"
 
 #include <nlohmann/json.hpp>
+
+#include <cstdlib>
 
 namespace {
 
@@ -183,5 +187,66 @@ TEST_P(FirmwareUpdateNotice, NoVersionFileMeansNoNotice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PlainChannel, FirmwareUpdateNotice, ::testing::Values(false));
+
+// The same printer connected over USB: its identity is read over its port.
+class FirmwareUpdateNoticeOverUsb : public FirmwareUpdateNotice {
+ protected:
+  void SetUp() override {
+    FirmwareUpdateNotice::SetUp();
+    ASSERT_TRUE(usbDir.isValid());
+    ::setenv("QVMESSAGE_USB_BACKEND", ("sim:" + usbDir.path()).toUtf8().constData(), 1);
+    run(transport_func::initDll());
+  }
+  void TearDown() override {
+    unplug();
+    globals::connectType = 1;
+    globals::currentUsbPort = 0;
+    ::unsetenv("QVMESSAGE_USB_BACKEND");
+    FirmwareUpdateNotice::TearDown();
+  }
+  void unplug() {
+    globals::isConnected = false;
+    if (sim) {
+      sim->stop();
+    }
+    sim.reset();
+  }
+  void plugUsb(const printer_sim::Persona &p) {
+    unplug();
+    printer_sim::SimulatorOptions options;
+    options.address = printer_sim::pickLoopbackAddress();
+    options.persona = p;
+    options.channelKey = command_sim::kChannelKey;
+    options.usbFolder = usbDir.path();
+    sim = std::make_unique<printer_sim::PrinterSimulator>(options);
+    QString error;
+    ASSERT_TRUE(sim->start(&error)) << error.toStdString();
+    globals::connectType = 0;
+    globals::currentUsbPort = 1;
+    ASSERT_TRUE(run(sdk_func::connectPrinter_USB(1), 5000));
+    globals::isConnected = true;
+  }
+  QTemporaryDir usbDir;
+};
+
+TEST_P(FirmwareUpdateNoticeOverUsb, TheNoticeNamesTheVersionTheUpgradeReads) {
+  printer_sim::Persona p = printerWith(GetParam(), QStringLiteral("1.7.3.5"), QStringLiteral("1.0.2"));
+  p.identify["appVersion"] = "2.4.1";
+  plugUsb(p);
+  serveQvVersion(QStringLiteral("2.5.0"));
+  EXPECT_TRUE(check(10000));
+  EXPECT_EQ(listener->appQvVersion, QStringLiteral("2.4.1"));
+  EXPECT_EQ(listener->qvVersion, QStringLiteral("2.5.0"));
+  EXPECT_FALSE(sdk_func::isSdkCommandRunning);  // the read gave the command lock back
+
+  // Its identity runs the server's version already: nothing to offer.
+  listener->updateFWVersion({}, {});
+  p.identify["appVersion"] = "2.5.0";
+  plugUsb(p);
+  EXPECT_FALSE(check(10000));
+  EXPECT_TRUE(listener->qvVersion.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(PlainChannel, FirmwareUpdateNoticeOverUsb, ::testing::Values(false));
 
 }  // namespace

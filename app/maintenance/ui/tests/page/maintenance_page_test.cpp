@@ -153,6 +153,47 @@ TEST_P(MaintenancePageSimTest, WithTheTimeIntervalOnTheDaysShow) {
   ASSERT_TRUE(grabWindow().save(pngFolder() + QStringLiteral("/maintenance_page_interval_on.png")));
 }
 
+// Every header title whole in each language, at the page widths of both window sizes
+// ("Acciones" was cut in the narrow last column).
+TEST_P(MaintenancePageSimTest, EveryHeaderTitleIsWholeInEveryLanguage) {
+  connectTwoAlarmPrinter(true);
+  openLoadedPage();
+  // The language tables for this test only: the later tests read the English texts.
+  struct Languages {
+    std::unique_ptr<Localization> earlier = core::ServiceLocator::instance().take<Localization>();
+    i18n::AppLocalization &tables = static_cast<i18n::AppLocalization &>(
+        core::ServiceLocator::instance().put<Localization>(std::make_unique<i18n::AppLocalization>()));
+    ~Languages() {
+      RunningTask<void> english(tables.setLanguage(0));
+      testing_support::processEventsUntil([&] { return english.done(); }, 1000);
+      core::ServiceLocator::instance().remove<Localization>();
+      if (earlier) {
+        core::ServiceLocator::instance().put<Localization>(std::move(earlier));
+      }
+    }
+  } languages;
+  i18n::AppLocalization &localization = languages.tables;
+  for (int language = 0; language < 4; ++language) {
+    RunningTask<void> switching(localization.setLanguage(language));
+    step(100);
+    ASSERT_TRUE(switching.done());
+    for (int window : {1280, 1590}) {
+      this->window->resize(window, 860);
+      page->setGeometry(0, 0, window - 240, 860);
+      step(100);
+      for (const maintenance_ui::MaintenanceTable *table :
+           {page->routineTable(), page->preventativeTable()}) {
+        for (int column = 0; column < table->headerTitles().size(); ++column) {
+          EXPECT_TRUE(table->headerTitleFits(column)) << table->headerTitles()[column].toStdString() << " at "
+                                                      << window << " in language " << language;
+        }
+      }
+      ASSERT_TRUE(grabWindow().save(
+          pngFolder() + QStringLiteral("/maintenance_headers_%1_%2.png").arg(language).arg(window)));
+    }
+  }
+}
+
 struct FirstLoadTipCase {
   const char *name;
   const char *version;
