@@ -192,11 +192,11 @@ void CProgressPage::Pause() {
   win::kernel().Sleep(RunShiftHeld() ? kShiftLinePauseMs : kLinePauseMs);
 }
 
-void CProgressPage::StopRun(const OString &failedLine) {
+void CProgressPage::StopRun(const OString &failedLine, win::HRESULT runFailure) {
   CManageWizard &wizard = Wizard();
   wizard.showResults = false;
   wizard.failedLine = failedLine;
-  wizard.runFailure = 0;
+  wizard.runFailure = runFailure;
   wizard.restartRequired = false;
   wizard.putBackPrinters.RemoveAll();
   wizard.putBackDrivers.RemoveAll();
@@ -207,6 +207,7 @@ void CProgressPage::StopRun(const OString &failedLine) {
     wizard.putBackDrivers.Append(wizard.installer->GetUndo().GetPutBackDrivers());
   }
   wizard.DiscardSavedSettings();
+  // Last: the result page reads all of the above on the wizard's thread as soon as this is posted.
   wizard.SkipPage();
 }
 
@@ -311,8 +312,8 @@ void CProgressPage::RunTicket() {
     if (result & Process_Terminate) {
       // The install line that failed, not the ticket's last line (a settings line may
       // follow it, which describes nothing).
-      StopRun(engine.GetFailedLine().GetLength() > 0 ? engine.GetFailedLine() : current);
-      wizard.runFailure = engine.GetRunFailure();
+      StopRun(engine.GetFailedLine().GetLength() > 0 ? engine.GetFailedLine() : current,
+              engine.GetRunFailure());
       engine.RestartServices();
       return;
     }

@@ -26,7 +26,7 @@ class CProgressPage : public CWizardPage {
  private:
   static void ProgressThread(CProgressPage *page);
   void RunTicket();
-  void StopRun(const OString &failedLine);
+  void StopRun(const OString &failedLine, win::HRESULT runFailure = 0);
   void Pause();
 
   win::HWND label_ = nullptr;
