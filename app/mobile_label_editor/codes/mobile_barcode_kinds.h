@@ -42,6 +42,12 @@ struct MobileBarcodeKind {
   // The module width the symbology keeps of its own, or none where the shape's multiplier
   // is its module width.
   int MobileShapeFields::*ownSize;
+  // The module count the older encoder yields for the data (0 where it refuses it), which
+  // the width snaps and the layout inputs follow.
+  int (*olderModuleCount)(const QString &data);
+  // The field whose dots make one module when the width snaps to the older encoder: the
+  // shape's multiplier, or the symbology's own module width where the snap follows it.
+  int MobileShapeFields::*snapModuleWidth;
 
   // EAN-8, EAN-13, UPC-A, UPC-E and ISBN: digits laid out below and beside the bars, with
   // add-on digits and guard bars.

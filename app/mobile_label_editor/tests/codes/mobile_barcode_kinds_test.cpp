@@ -68,3 +68,16 @@ TEST(MobileBarcodeKinds, EachDefaultDataEncodesAsItsSymbologyOnBothLayouts) {
     EXPECT_EQ(encodeFailure(type, desktop->defaultData), "") << desktop->defaultData.toStdString();
   }
 }
+
+// Every table of the phone that names a symbology reads its value from the row: a row
+// without one (a new kind, or a new table written without its field in every row) fails
+// here. The older encoder counts the row's default data, so the width snap has modules to
+// follow for a new code.
+TEST(MobileBarcodeKinds, EveryRowGivesEveryTableItsValue) {
+  for (const MobileBarcodeKind &kind : all()) {
+    SCOPED_TRACE(kind.name);
+    ASSERT_TRUE(kind.olderModuleCount);
+    EXPECT_GT(kind.olderModuleCount(QString::fromLatin1(kind.defaultData)), 0);
+    EXPECT_TRUE(kind.snapModuleWidth);
+  }
+}
