@@ -48,6 +48,10 @@ struct MobileBarcodeKind {
   // The field whose dots make one module when the width snaps to the older encoder: the
   // shape's multiplier, or the symbology's own module width where the snap follows it.
   int MobileShapeFields::*snapModuleWidth;
+  // The EAN/UPC family's guard bar descent and add-on digits, which each symbology of the
+  // family keeps of its own; none for the others.
+  double MobileShapeFields::*guardBarHeight;
+  int MobileShapeFields::*addDigitSupplement;
 
   // EAN-8, EAN-13, UPC-A, UPC-E and ISBN: digits laid out below and beside the bars, with
   // add-on digits and guard bars.

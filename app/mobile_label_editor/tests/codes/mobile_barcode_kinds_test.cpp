@@ -79,5 +79,11 @@ TEST(MobileBarcodeKinds, EveryRowGivesEveryTableItsValue) {
     ASSERT_TRUE(kind.olderModuleCount);
     EXPECT_GT(kind.olderModuleCount(QString::fromLatin1(kind.defaultData)), 0);
     EXPECT_TRUE(kind.snapModuleWidth);
+    // Only the EAN/UPC family and Codabar take the shape's multiplier as their module width.
+    const bool multiplierWidth =
+        kind.options == MobileBarcodeOptions::eanUpc || kind.options == MobileBarcodeOptions::codabar;
+    EXPECT_EQ(kind.ownSize == nullptr, multiplierWidth);
+    EXPECT_EQ(kind.guardBarHeight != nullptr, kind.eanUpcFamily());
+    EXPECT_EQ(kind.addDigitSupplement != nullptr, kind.eanUpcFamily());
   }
 }
