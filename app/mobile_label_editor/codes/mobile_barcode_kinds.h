@@ -43,10 +43,11 @@ struct MobileBarcodeKind {
   // is its module width.
   int MobileShapeFields::*ownSize;
   // The module count the older encoder yields for the data (0 where it refuses it), which
-  // the width snaps and the layout inputs follow.
+  // the width snaps and the layout inputs follow; none for a symbology the older encoder
+  // lacks, whose width is not snapped to it.
   int (*olderModuleCount)(const QString &data);
-  // The field whose dots make one module when the width snaps to the older encoder: the
-  // shape's multiplier, or the symbology's own module width where the snap follows it.
+  // With a module count, the field whose dots make one module when the width snaps to the
+  // older encoder: the shape's multiplier, or the symbology's own module width.
   int MobileShapeFields::*snapModuleWidth;
   // The EAN/UPC family's guard bar descent and add-on digits, which each symbology of the
   // family keeps of its own; none for the others.

@@ -16,6 +16,9 @@ namespace {
 // module width in dots, scaled by the encoder's own correction; written only when it
 // differs by more than a thousandth of a millimetre. Nothing without a module count.
 void snapToOlderEncoderWidth(MobileShape &shape, const MobileBarcodeKind &kind, int dpi) {
+  if (!kind.olderModuleCount) {
+    return;
+  }
   const double factor = mobile_barcode_geometry::olderEncoderWidthFactor(QLatin1String(kind.name));
   const int moduleDots = shape.*kind.snapModuleWidth;
   const int bits = kind.olderModuleCount(shape.effectiveBarcodeData());

@@ -52,7 +52,7 @@ MobileBarcodeZintSettings MobileLabelCodesAndData::_barcodeZintSpecForShape(cons
 
 int MobileLabelCodesAndData::_barcodeBitLengthForShape(const MobileShape &shape, const QString &data) const {
   const MobileBarcodeKind *kind = mobile_barcode_kinds::named(shape.barcodeType);
-  return kind ? kind->olderModuleCount(data) : 0;
+  return kind && kind->olderModuleCount ? kind->olderModuleCount(data) : 0;
 }
 
 int MobileLabelCodesAndData::_computeCode128BitLength(const QString &data) {
