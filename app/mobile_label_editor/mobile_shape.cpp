@@ -1,5 +1,6 @@
 #include "mobile_label_editor/mobile_shape.h"
 
+#include "mobile_label_editor/codes/mobile_barcode_kinds.h"
 #include "mobile_label_editor/codes/mobile_barcode_type_name.h"
 #include "mobile_label_editor/mobile_json_read.h"
 
@@ -37,41 +38,6 @@ const ProcessingOption kProcessingOptions[] = {
     {"maxTruncateSide", &DataPipelineConfig::maxTruncateSide},
 };
 static_assert(std::size(kProcessingOptions) == 19);
-
-// Module width of the linear symbologies that keep their own; the others use multiplier.
-struct XDimensionField {
-  const char *symbology;
-  int MobileShapeFields::*size;
-};
-const XDimensionField kXDimensionFields[] = {
-    {"CODE128", &MobileShapeFields::code128Size},     {"CODE39", &MobileShapeFields::code39Size},
-    {"CODE93", &MobileShapeFields::code93Size},       {"ITF", &MobileShapeFields::itfSize},
-    {"INTERLEAVED2OF5", &MobileShapeFields::itfSize}, {"ITF14", &MobileShapeFields::itf14Size},
-    {"MATRIX25", &MobileShapeFields::matrix25Size},   {"ISBN", &MobileShapeFields::isbnSize},
-};
-
-// Guard bars and add-on of the EAN/UPC family.
-struct EanUpcFields {
-  const char *symbology;
-  double MobileShapeFields::*guardBarHeight;
-  int MobileShapeFields::*addDigitSupplement;
-};
-const EanUpcFields kEanUpcFields[] = {
-    {"EAN8", &MobileShapeFields::ean8GuardBarHeight, &MobileShapeFields::ean8AddDigitSupplement},
-    {"EAN13", &MobileShapeFields::ean13GuardBarHeight, &MobileShapeFields::ean13AddDigitSupplement},
-    {"UPCA", &MobileShapeFields::upcaGuardBarHeight, &MobileShapeFields::upcaAddDigitSupplement},
-    {"UPCE", &MobileShapeFields::upceGuardBarHeight, &MobileShapeFields::upceAddDigitSupplement},
-    {"ISBN", &MobileShapeFields::isbnGuardBarHeight, &MobileShapeFields::isbnAddDigitSupplement},
-};
-
-const EanUpcFields *eanUpcFieldsFor(const QString &symbology) {
-  for (const auto &entry : kEanUpcFields) {
-    if (symbology == QLatin1String(entry.symbology)) {
-      return &entry;
-    }
-  }
-  return nullptr;
-}
 
 bool isAsciiDigit(QChar c) {
   return c >= QLatin1Char('0') && c <= QLatin1Char('9');
@@ -215,23 +181,18 @@ QString MobileShape::normalizedBarcodeType() const {
 }
 
 int MobileShape::effectiveBarcodeXDimension() const {
-  const QString symbology = normalizedBarcodeType();
-  for (const auto &entry : kXDimensionFields) {
-    if (symbology == QLatin1String(entry.symbology)) {
-      return this->*entry.size;
-    }
-  }
-  return multiplier;
+  const MobileBarcodeKind *kind = mobile_barcode_kinds::named(barcodeType);
+  return kind && kind->ownSize ? this->*kind->ownSize : multiplier;
 }
 
 double MobileShape::effectiveEanUpcGuardBarHeight() const {
-  const auto *entry = eanUpcFieldsFor(normalizedBarcodeType());
-  return entry ? this->*entry->guardBarHeight : 5.0;
+  const MobileBarcodeKind *kind = mobile_barcode_kinds::named(barcodeType);
+  return kind && kind->guardBarHeight ? this->*kind->guardBarHeight : 5.0;
 }
 
 int MobileShape::effectiveEanUpcAddDigitSupplement() const {
-  const auto *entry = eanUpcFieldsFor(normalizedBarcodeType());
-  return entry ? this->*entry->addDigitSupplement : 0;
+  const MobileBarcodeKind *kind = mobile_barcode_kinds::named(barcodeType);
+  return kind && kind->addDigitSupplement ? this->*kind->addDigitSupplement : 0;
 }
 
 Json MobileShape::advancedDataOptionsToJson() const {

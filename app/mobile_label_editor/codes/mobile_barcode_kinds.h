@@ -42,6 +42,17 @@ struct MobileBarcodeKind {
   // The module width the symbology keeps of its own, or none where the shape's multiplier
   // is its module width.
   int MobileShapeFields::*ownSize;
+  // The module count the older encoder yields for the data (0 where it refuses it), which
+  // the width snaps and the layout inputs follow; none for a symbology the older encoder
+  // lacks, whose width is not snapped to it.
+  int (*olderModuleCount)(const QString &data);
+  // With a module count, the field whose dots make one module when the width snaps to the
+  // older encoder: the shape's multiplier, or the symbology's own module width.
+  int MobileShapeFields::*snapModuleWidth;
+  // The EAN/UPC family's guard bar descent and add-on digits, which each symbology of the
+  // family keeps of its own; none for the others.
+  double MobileShapeFields::*guardBarHeight;
+  int MobileShapeFields::*addDigitSupplement;
 
   // EAN-8, EAN-13, UPC-A, UPC-E and ISBN: digits laid out below and beside the bars, with
   // add-on digits and guard bars.

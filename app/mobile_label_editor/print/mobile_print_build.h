@@ -15,6 +15,7 @@ class Barcode1DController;
 class LabelEditorController;
 class MobileShape;
 class WidgetSpecificController;
+struct MobileBarcodeKind;
 
 struct MobilePrintBuild {
   LabelEditorController *editor = nullptr;
@@ -52,7 +53,7 @@ struct MobilePrintBuild {
   void convertImage(const std::shared_ptr<MobileShape> &shape, const QString &id);
   void convertSheet(const std::shared_ptr<MobileShape> &shape, const QString &id);
   void configure1DBarcode(Barcode1DController &element, const std::shared_ptr<MobileShape> &shape,
-                          const QString &normalizedType);
+                          const MobileBarcodeKind &kind);
 
   // Whether the code may print with the printer's own command (never in an export
   // build, for an old printer, in compatibility mode or mirrored).

@@ -3,6 +3,7 @@
 #include "core/sdk_log.h"
 #include "i18n/app_localization.h"
 #include "label_editor/elements/support/code_painter.h"
+#include "mobile_label_editor/codes/mobile_barcode_kinds.h"
 #include "mobile_label_editor_pages/rendering/mobile_resizable_widget.h"
 #include "zint/barcode_generation_service.h"
 #include "zint/zint_api.h"
@@ -160,14 +161,15 @@ void paintReversed(QPainter &p, QSizeF box, const MobileBarcodeWidget &w) {
 namespace mobile_barcode_rendering {
 
 QString printedTextOf(const MobileBarcodeWidget &w, const zint::VectorOutput *vector) {
-  const QString type = mobile_barcode_zint_settings::normalizeMobileBarcodeType(w.barcodeType);
-  return zintHrtText(vector, w.data, type == QStringLiteral("CODABAR") && !w.codabarShowStartStopChar,
-                     type == QStringLiteral("CODE39") && !w.code39ShowStartStopChar);
+  const MobileBarcodeKind *kind = mobile_barcode_kinds::named(w.barcodeType);
+  const auto hasOptions = [kind](MobileBarcodeOptions options) { return kind && kind->options == options; };
+  return zintHrtText(vector, w.data, hasOptions(MobileBarcodeOptions::codabar) && !w.codabarShowStartStopChar,
+                     hasOptions(MobileBarcodeOptions::code39) && !w.code39ShowStartStopChar);
 }
 
 bool isGuardBarType(const QString &type) {
-  return type == QStringLiteral("UPCA") || type == QStringLiteral("UPCE") || type == QStringLiteral("EAN8") ||
-         type == QStringLiteral("EAN13") || type == QStringLiteral("ISBN");
+  const MobileBarcodeKind *kind = mobile_barcode_kinds::named(type);
+  return kind && kind->eanUpcFamily();
 }
 
 ZintEncodeOutcome encodeZintVector(const MobileBarcodeZintOptions &options, const QString &data,

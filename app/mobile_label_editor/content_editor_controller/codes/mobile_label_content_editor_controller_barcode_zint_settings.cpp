@@ -1,7 +1,7 @@
 #include "core/sdk_log.h"
 #include "label_editor/deprecated/barcodes/src/barcode_1d.h"
 #include "label_editor/deprecated/barcodes/src/barcode_exception.h"
-#include "mobile_label_editor/codes/mobile_barcode_type_name.h"
+#include "mobile_label_editor/codes/mobile_barcode_kinds.h"
 #include "mobile_label_editor/codes/mobile_barcode_zint_settings.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
@@ -51,29 +51,8 @@ MobileBarcodeZintSettings MobileLabelCodesAndData::_barcodeZintSpecForShape(cons
 }
 
 int MobileLabelCodesAndData::_barcodeBitLengthForShape(const MobileShape &shape, const QString &data) const {
-  using Member = int (*)(const QString &);
-  static const std::pair<const char *, Member> kMembers[] = {
-      {"CODE128", &MobileLabelCodesAndData::_computeCode128BitLength},
-      {"CODE39", &MobileLabelCodesAndData::_computeCode39BitLength},
-      {"CODE93", &MobileLabelCodesAndData::_computeCode93BitLength},
-      {"ITF", &MobileLabelCodesAndData::_computeItfBitLength},
-      {"INTERLEAVED2OF5", &MobileLabelCodesAndData::_computeItfBitLength},
-      {"ITF14", &MobileLabelCodesAndData::_computeItf14BitLength},
-      {"MATRIX25", &MobileLabelCodesAndData::_computeMatrix25BitLength},
-      {"ISBN", &MobileLabelCodesAndData::_computeIsbnBitLength},
-      {"EAN8", &MobileLabelCodesAndData::_computeEan8BitLength},
-      {"EAN13", &MobileLabelCodesAndData::_computeEan13BitLength},
-      {"UPCA", &MobileLabelCodesAndData::_computeUpcaBitLength},
-      {"UPCE", &MobileLabelCodesAndData::_computeUpceBitLength},
-      {"CODABAR", &MobileLabelCodesAndData::_computeCodabarBitLength},
-  };
-  const QString type = mobile_barcode_type_name::normalizeMobileBarcodeType(shape.barcodeType);
-  for (const auto &[name, member] : kMembers) {
-    if (type == QLatin1String(name)) {
-      return member(data);
-    }
-  }
-  return 0;
+  const MobileBarcodeKind *kind = mobile_barcode_kinds::named(shape.barcodeType);
+  return kind && kind->olderModuleCount ? kind->olderModuleCount(data) : 0;
 }
 
 int MobileLabelCodesAndData::_computeCode128BitLength(const QString &data) {

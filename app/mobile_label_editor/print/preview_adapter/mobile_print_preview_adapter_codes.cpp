@@ -6,7 +6,7 @@
 #include "label_editor/elements/two_dimensional/barcode2d_controller.h"
 #include "link/globals.h"
 #include "link/globals_compat.h"
-#include "mobile_label_editor/codes/mobile_barcode_type_name.h"
+#include "mobile_label_editor/codes/mobile_barcode_kinds.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/print/mobile_code_print_picture.h"
 
@@ -20,83 +20,46 @@
 namespace {
 using Json = nlohmann::ordered_json;
 
-struct LinearKind {
-  const char *name;
-  LabelWidgetType::Value kind;
-};
-
-// The phone's normalised symbology names and the desktop element of each.
-constexpr LinearKind kLinearKinds[] = {
-    {"CODE128", LabelWidgetType::code128},     {"CODE39", LabelWidgetType::code39},
-    {"CODE93", LabelWidgetType::code93},       {"ITF", LabelWidgetType::itf},
-    {"INTERLEAVED2OF5", LabelWidgetType::itf}, {"ITF14", LabelWidgetType::itf14},
-    {"MATRIX25", LabelWidgetType::matrix25},   {"ISBN", LabelWidgetType::isbn},
-    {"EAN8", LabelWidgetType::ean8},           {"EAN13", LabelWidgetType::ean13},
-    {"UPCA", LabelWidgetType::upca},           {"UPCE", LabelWidgetType::upce},
-    {"CODABAR", LabelWidgetType::codabar},
-};
-
-std::optional<LabelWidgetType> linearKindOf(const QString &normalized) {
-  for (const LinearKind &entry : kLinearKinds)
-    if (normalized == QLatin1String(entry.name))
-      return LabelWidgetType(entry.kind);
-  return std::nullopt;
-}
-
-bool isSegmented(const QString &type) {
-  return type == QLatin1String("EAN8") || type == QLatin1String("EAN13") || type == QLatin1String("UPCA") ||
-         type == QLatin1String("UPCE") || type == QLatin1String("ISBN");
-}
-
 int addOn(int digits) {
   return digits == 2 || digits == 5 ? digits : 0;
 }
 
 // The symbology's own options as the desktop element stores them.
-void writeSymbologyOptions(Json &values, const QString &type, const MobileShape &s) {
-  if (type == QLatin1String("CODE128")) {
-    values["encodingMode"] = std::clamp(s.code128EncodingMode, 0, 2);
-    values["codeSetMode"] = std::clamp(s.code128CodeSet, 0, 3);
-    values["gs1ParensMode"] = s.code128Gs1Parens;
-  } else if (type == QLatin1String("CODE39")) {
-    values["mod43Check"] = s.code39Mod43Check;
-    values["showStartStopChar"] = s.code39ShowStartStopChar;
-  } else if (type == QLatin1String("CODE93")) {
-    values["showCheckDigit"] = s.code93ShowCheck;
-  } else if (type == QLatin1String("ITF") || type == QLatin1String("INTERLEAVED2OF5")) {
-    values["mod10Check"] = s.itfMod10Check;
-  } else if (type == QLatin1String("ITF14")) {
-    values["borderType"] = std::clamp(s.itf14BorderType, 0, 1);
-    values["borderWidth"] = std::clamp(s.itf14BorderWidth, 0, 16);
-  } else if (type == QLatin1String("MATRIX25")) {
-    values["mod10Check"] = s.matrix25Mod10Check;
-  } else if (type == QLatin1String("CODABAR")) {
-    values["mod16Check"] = s.codabarMod16Check;
-    values["showStartStopChar"] = s.codabarShowStartStopChar;
-    values["startChar"] = std::clamp(s.codabarStartChar, 0, 3);
-    values["stopChar"] = std::clamp(s.codabarStopChar, 0, 3);
-  } else if (isSegmented(type)) {
-    const auto pick = [&type](int ean8, int ean13, int upca, int upce, int isbn) {
-      return type == QLatin1String("EAN8")    ? ean8
-             : type == QLatin1String("EAN13") ? ean13
-             : type == QLatin1String("UPCA")  ? upca
-             : type == QLatin1String("UPCE")  ? upce
-                                              : isbn;
-    };
-    const auto pickD = [&type](double ean8, double ean13, double upca, double upce, double isbn) {
-      return type == QLatin1String("EAN8")    ? ean8
-             : type == QLatin1String("EAN13") ? ean13
-             : type == QLatin1String("UPCA")  ? upca
-             : type == QLatin1String("UPCE")  ? upce
-                                              : isbn;
-    };
-    values["addDigitSupplement"] =
-        addOn(pick(s.ean8AddDigitSupplement, s.ean13AddDigitSupplement, s.upcaAddDigitSupplement,
-                   s.upceAddDigitSupplement, s.isbnAddDigitSupplement));
-    values["guardBarHeight"] =
-        std::clamp(pickD(s.ean8GuardBarHeight, s.ean13GuardBarHeight, s.upcaGuardBarHeight,
-                         s.upceGuardBarHeight, s.isbnGuardBarHeight),
-                   0.0, 20.0);
+void writeSymbologyOptions(Json &values, const MobileBarcodeKind &kind, const MobileShape &s) {
+  switch (kind.options) {
+    case MobileBarcodeOptions::code128:
+      values["encodingMode"] = std::clamp(s.code128EncodingMode, 0, 2);
+      values["codeSetMode"] = std::clamp(s.code128CodeSet, 0, 3);
+      values["gs1ParensMode"] = s.code128Gs1Parens;
+      break;
+    case MobileBarcodeOptions::code39:
+      values["mod43Check"] = s.code39Mod43Check;
+      values["showStartStopChar"] = s.code39ShowStartStopChar;
+      break;
+    case MobileBarcodeOptions::code93:
+      values["showCheckDigit"] = s.code93ShowCheck;
+      break;
+    case MobileBarcodeOptions::itf:
+      values["mod10Check"] = s.itfMod10Check;
+      break;
+    case MobileBarcodeOptions::border:
+      values["borderType"] = std::clamp(s.itf14BorderType, 0, 1);
+      values["borderWidth"] = std::clamp(s.itf14BorderWidth, 0, 16);
+      break;
+    case MobileBarcodeOptions::matrix25:
+      values["mod10Check"] = s.matrix25Mod10Check;
+      break;
+    case MobileBarcodeOptions::codabar:
+      values["mod16Check"] = s.codabarMod16Check;
+      values["showStartStopChar"] = s.codabarShowStartStopChar;
+      values["startChar"] = std::clamp(s.codabarStartChar, 0, 3);
+      values["stopChar"] = std::clamp(s.codabarStopChar, 0, 3);
+      break;
+    case MobileBarcodeOptions::eanUpc:
+    case MobileBarcodeOptions::isbn:
+      values["addDigitSupplement"] = addOn(s.*kind.addDigitSupplement);
+      values["guardBarHeight"] = std::clamp(s.*kind.guardBarHeight, 0.0, 20.0);
+      break;
   }
 }
 
@@ -141,20 +104,21 @@ bool MobilePrintBuild::nativeAllowed(const MobileShape &shape) const {
 }
 
 bool MobilePrintBuild::convertBarcode(const std::shared_ptr<MobileShape> &shape, const QString &id) {
-  const QString type = mobile_barcode_type_name::normalizeMobileBarcodeType(shape->barcodeType);
-  const std::optional<LabelWidgetType> kind = linearKindOf(type);
+  const MobileBarcodeKind *kind = mobile_barcode_kinds::named(shape->barcodeType);
   if (!kind)
     return false;
-  auto made = std::dynamic_pointer_cast<Barcode1DController>(ElementFactory::create(*kind, editor, id));
+  auto made = std::dynamic_pointer_cast<Barcode1DController>(
+      ElementFactory::create(LabelWidgetType(kind->desktopKind), editor, id));
   if (!made)
     return false;
-  configure1DBarcode(*made, shape, type);
+  configure1DBarcode(*made, shape, *kind);
   registerElement(made);
   return true;
 }
 
 void MobilePrintBuild::configure1DBarcode(Barcode1DController &element,
-                                          const std::shared_ptr<MobileShape> &shape, const QString &type) {
+                                          const std::shared_ptr<MobileShape> &shape,
+                                          const MobileBarcodeKind &kind) {
   const MobileShape &s = *shape;
   element.isMobilePrintElement = true;
   MobilePrintPreviewAdapter::_fillLinkers(element, s, s.barcodeData, forExport);
@@ -165,10 +129,10 @@ void MobilePrintBuild::configure1DBarcode(Barcode1DController &element,
               {"fontFamily", family.toStdString()},
               {"fontSize", std::to_string(fontSize)},
               {"textBackReverse", s.barcodeTextReverse},
-              {"textAboveBarcode", s.barcodeTextPosition == 1 && !isSegmented(type)},
+              {"textAboveBarcode", s.barcodeTextPosition == 1 && !kind.eanUpcFamily()},
               {"hrtVerticalOffset", s.barcodeTextDistance * S},
               {"ratio", s.itfRatio}};
-  writeSymbologyOptions(values, type, s);
+  writeSymbologyOptions(values, kind, s);
   element.updateAllValues(values);
   element.updateShowHumanReadableText(s.showHumanReadableText, false);
   element.updateFontFamily(family, false);
@@ -181,8 +145,8 @@ void MobilePrintBuild::configure1DBarcode(Barcode1DController &element,
 
   bool native = false;
   if (nativeAllowed(s) && !(s.showHumanReadableText && s.rotation != 0)) {
-    native = (type == QLatin1String("CODE128") && s.code128EncodingMode == 0) ||
-             (type == QLatin1String("CODE39") && !s.code39Mod43Check);
+    native = (kind.options == MobileBarcodeOptions::code128 && s.code128EncodingMode == 0) ||
+             (kind.options == MobileBarcodeOptions::code39 && !s.code39Mod43Check);
     // Turned, the printer's bars start at the box's edge: bars that do not fill the box
     // would print off their place.
     if (native && s.rotation != 0 && element.barsOffsetX() / S > 0.05)
@@ -198,7 +162,7 @@ void MobilePrintBuild::configure1DBarcode(Barcode1DController &element,
 
   const Qt::Alignment align = qtAlignOf(s.barcodeTextAlign);
   element.printImageOverride = mobile_code_print_picture::barsCallback(shape, S, s.rotation, align, family,
-                                                                       isSegmented(type), &element);
+                                                                       kind.eanUpcFamily(), &element);
   element.hrtImageProvider = mobile_code_print_picture::hrtCallback(shape, align, family, &element);
   element.setIsMirrorHorizontal(s.isBarcodeMirrorHorizontal);
   element.setIsMirrorVertical(s.isBarcodeMirrorVertical);

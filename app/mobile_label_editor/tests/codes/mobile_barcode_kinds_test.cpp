@@ -68,3 +68,28 @@ TEST(MobileBarcodeKinds, EachDefaultDataEncodesAsItsSymbologyOnBothLayouts) {
     EXPECT_EQ(encodeFailure(type, desktop->defaultData), "") << desktop->defaultData.toStdString();
   }
 }
+
+// Every table of the phone that names a symbology reads its value from the row: a row
+// without one (a new kind, or a new table written without its field in every row) fails
+// here. Each symbology of today has an older encoder, which counts the row's default
+// data, so the width snap has modules to follow for a new code; a new kind drawn by zint
+// alone has no module count and is left out of that check.
+TEST(MobileBarcodeKinds, EveryRowGivesEveryTableItsValue) {
+  const std::set<std::string> zintOnly;  // none yet
+  for (const MobileBarcodeKind &kind : all()) {
+    SCOPED_TRACE(kind.name);
+    if (!zintOnly.count(kind.name)) {
+      ASSERT_TRUE(kind.olderModuleCount);
+      EXPECT_GT(kind.olderModuleCount(QString::fromLatin1(kind.defaultData)), 0);
+      EXPECT_TRUE(kind.snapModuleWidth);
+    } else {
+      EXPECT_FALSE(kind.olderModuleCount);
+    }
+    // Only the EAN/UPC family and Codabar take the shape's multiplier as their module width.
+    const bool multiplierWidth =
+        kind.options == MobileBarcodeOptions::eanUpc || kind.options == MobileBarcodeOptions::codabar;
+    EXPECT_EQ(kind.ownSize == nullptr, multiplierWidth);
+    EXPECT_EQ(kind.guardBarHeight != nullptr, kind.eanUpcFamily());
+    EXPECT_EQ(kind.addDigitSupplement != nullptr, kind.eanUpcFamily());
+  }
+}
