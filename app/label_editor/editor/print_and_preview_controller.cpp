@@ -100,6 +100,9 @@ QString PrintAndPreviewController::workbookNoticeFor(const DataLinker::WorkbookC
 }
 
 QCoro::Task<void> PrintAndPreviewController::createPreviewControllers() {
+  // Pages made for a print on its way leave the word on the edge to the job, also when
+  // they are done only after it (the workbook's read below can end at any time).
+  const bool forPrint = printOnItsWay;
   // The pages show the workbook as it is on disk now, not as it was when it was read.
   if (_editor && _editor->dataLinker()) {
     const QPointer<PrintAndPreviewController> self = this;
@@ -118,7 +121,7 @@ QCoro::Task<void> PrintAndPreviewController::createPreviewControllers() {
   loading = true;
   notify();
   for (const int record : neededRecords())
-    _ensureDataReady(record);
+    _ensureDataReady(record, !forPrint);
   loading = false;
   notify();
   co_return;

@@ -530,6 +530,28 @@ TEST_F(DataPrintSidebar, AnUnreadableWorkbookIsAskedAboutFirst) {
   ASSERT_EQ(rawJobs().size(), 1u);
 }
 
+// A label moved past its edge while the preview is open, the workbook as it was: Print
+// makes the pages again for the amount and copies taken in, and the word on the edge is
+// the job's question alone, not the preview's first.
+TEST_F(DataPrintSidebar, ALabelMovedPastItsEdgeIsAskedAboutByThePrintAlone) {
+  editor.dataLinker()->gotoRecord(13);
+  open();
+  ASSERT_EQ(tipDialog(), nullptr);
+  const QPointF label = editor.settingsManager()->getLabelPosition();
+  code128->setXPos(label.x() + 20 * kDataPrintMm);
+  settle(1000);
+  ASSERT_FALSE(editor.printAndPreview()->boundsWarned) << tipText().toStdString();
+  QTest::mouseClick(sidebar().printButton(), Qt::LeftButton);
+  EXPECT_FALSE(editor.printAndPreview()->boundsWarned)
+      << "the preview's word on the edge came with the click";
+  ASSERT_TRUE(pumpUntil([&] { return qobject_cast<shell::DialogTipsWithCancel *>(tipDialog()) != nullptr; }));
+  auto *edge = qobject_cast<shell::DialogTipsWithCancel *>(tipDialog());
+  EXPECT_EQ(edge->showMessage(), i18n::tr(QStringLiteral("printWidgetOutOfBounds")));
+  EXPECT_FALSE(editor.printAndPreview()->boundsWarned) << "the preview's word on the edge came first";
+  QTest::mouseClick((QWidget *)edge->confirmButton(), Qt::LeftButton);
+  ASSERT_TRUE(pumpUntil([&] { return !previewShown(); }));
+  ASSERT_EQ(rawJobs().size(), 1u);
+}
 TEST_F(DataPrintSidebar, AnUnreadableWorkbookIsSaidAndItsCopyPrintsOnlyWithAYes) {
   struct Case {
     const char *name;

@@ -52,6 +52,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -831,9 +832,12 @@ QCoro::Task<void> PrintSidebar::onPrintClick() {
       _preview->isClosing())
     co_return;
   const QPointer<PrintSidebar> self = this;
-  // 2.
+  // 2. The pages made again for these are the print's: the job asks about a label past
+  // its edge itself, so they keep quiet on it however late the workbook's read ends.
+  const bool quietBefore = std::exchange(_preview->printOnItsWay, true);
   _preview->updateLabelNum(amountField()->text());
   _preview->updateLabelCopy(copiesField()->text());
+  _preview->printOnItsWay = quietBefore;
   // 3.
   InputVariableDialog::InputLinks inputs;
   InputVariableDialog::SharedLinks shared;

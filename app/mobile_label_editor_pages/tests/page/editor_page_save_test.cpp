@@ -41,10 +41,7 @@ class EditorSave : public EditorPageFixture {
   template <class T>
   T run(QCoro::Task<T> task) {
     auto awaited = start(std::move(task));
-    for (int i = 0; i < 50 && !awaited.done(); ++i) {
-      frame();
-    }
-    EXPECT_TRUE(awaited.done());
+    EXPECT_TRUE(framesUntil([&] { return awaited.done(); }));
     return awaited.done() ? awaited.get() : T{};
   }
   void run(QCoro::Task<> task) {
@@ -53,10 +50,7 @@ class EditorSave : public EditorPageFixture {
       co_await std::move(task);
       *out = true;
     }(std::move(task), &done);
-    for (int i = 0; i < 50 && !done; ++i) {
-      frame();
-    }
-    EXPECT_TRUE(done);
+    EXPECT_TRUE(framesUntil([&] { return done; }));
   }
 
   std::shared_ptr<AppBarSavePicker> picker = std::make_shared<AppBarSavePicker>();

@@ -13,8 +13,11 @@
 #include "mobile_pages/tests/support/phone_window_fixture.h"
 
 #include <QPainter>
+#include <QThreadPool>
 
 #include <nlohmann/json.hpp>
+
+#include <functional>
 
 // A picture picker that counts its calls and answers with path (none: cancelled).
 class CountingImagePicker final : public MobileFilePicker {
@@ -88,6 +91,16 @@ class EditorPageFixture : public PhoneWindowFixture {
     window->repaint();
     flush();
     advance(16);
+  }
+  // Frames until done() holds, each after the workers (a save's writes, the drafts'
+  // files) have finished what they were given: their results come in the next frame.
+  // The bounds only stop a hung test.
+  bool framesUntil(const std::function<bool()> &done) {
+    for (int i = 0; i < 1000 && !done(); ++i) {
+      QThreadPool::globalInstance()->waitForDone(30000);
+      frame();
+    }
+    return done();
   }
   // The window with a pop-up (its own top-level window) drawn where it shows.
   void saveScreenWithPopup(const QString &name, QWidget *popup) {
