@@ -1,6 +1,7 @@
 #include "platform/linux/sim_disk_budget.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -104,6 +105,19 @@ std::size_t DiskRoom(SimContext &ctx, const std::u16string &folded) {
     room = std::min(room, static_cast<std::size_t>(left > 0 ? left : 0));
   }
   return room;
+}
+
+std::size_t DiskFitting(SimContext &ctx, const std::u16string &folded, int fd, std::size_t bytes) {
+  const std::size_t room = DiskRoom(ctx, folded);
+  if (room == kNoDiskLimit) {
+    return bytes;
+  }
+  struct stat st {};
+  ::fstat(fd, &st);
+  const off_t position = ::lseek(fd, 0, SEEK_CUR);
+  const long long end = static_cast<long long>(position) + static_cast<long long>(bytes);
+  const long long growth = end > st.st_size ? end - st.st_size : 0;
+  return static_cast<std::size_t>(growth) <= room ? bytes : bytes - (static_cast<std::size_t>(growth) - room);
 }
 
 }  // namespace win::sim

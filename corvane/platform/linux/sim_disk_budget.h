@@ -22,5 +22,8 @@ bool SetDiskBudget(SimContext &ctx, std::u16string_view folder, long long bytes)
 // How many more bytes the files below the folders that hold `folded` (a file's folded
 // Windows path) may take; kNoDiskLimit below no limited folder.
 std::size_t DiskRoom(SimContext &ctx, const std::u16string &folded);
+// How many of `bytes` written at the position of the open file `fd` (folded Windows path
+// `folded`) fit below the folders limited in size: only what the file grows by counts.
+std::size_t DiskFitting(SimContext &ctx, const std::u16string &folded, int fd, std::size_t bytes);
 
 }  // namespace win::sim

@@ -239,7 +239,7 @@ class SimFiles : public IFiles {
       return Fail(ERROR_ACCESS_DENIED);
     }
     // A folder limited in size takes what fits and reports the disk full.
-    const std::size_t fits = Fitting(*file, bytes);
+    const std::size_t fits = DiskFitting(ctx_, file->folded, file->fd, bytes);
     std::size_t done = 0;
     while (done < fits) {
       ssize_t n = ::write(file->fd, static_cast<const char *>(buffer) + done, fits - done);
@@ -594,7 +594,7 @@ class SimFiles : public IFiles {
       if (n == 0) {
         break;
       }
-      const std::size_t fits = Fitting(*out, static_cast<std::size_t>(n));
+      const std::size_t fits = DiskFitting(ctx_, out->folded, out->fd, static_cast<std::size_t>(n));
       if (fits > 0 && ::write(out->fd, buffer.data(), fits) != static_cast<ssize_t>(fits)) {
         return Fail(errno == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
       }
@@ -846,21 +846,6 @@ class SimFiles : public IFiles {
   }
 
  private:
-  // How many of `bytes` written at the file's position fit below a folder limited in size.
-  std::size_t Fitting(const SimFile &file, std::size_t bytes) {
-    const std::size_t room = DiskRoom(ctx_, file.folded);
-    if (room == kNoDiskLimit) {
-      return bytes;
-    }
-    struct stat st {};
-    ::fstat(file.fd, &st);
-    const off_t position = ::lseek(file.fd, 0, SEEK_CUR);
-    const long long end = static_cast<long long>(position) + static_cast<long long>(bytes);
-    const long long growth = end > st.st_size ? end - st.st_size : 0;
-    return static_cast<std::size_t>(growth) <= room ? bytes
-                                                    : bytes - (static_cast<std::size_t>(growth) - room);
-  }
-
   struct Located {
     std::string host;
     std::u16string folded;
