@@ -118,9 +118,14 @@ struct PairedTiming {
   qint64 subjectFirstNs = 0;
   qint64 subjectMedianNs = 0;
   qint64 floorMedianNs = 0;
-  double ratioMedian = 0;  // of subject / floor, round by round
+  double ratioMedian = 0;               // of subject / floor, round by round
+  std::vector<qint64> subjectRoundsNs;  // the timed rounds, in their order
+  std::vector<qint64> floorRoundsNs;
   double subjectMs() const { return double(subjectMedianNs) / 1e6; }
   double floorMs() const { return double(floorMedianNs) / 1e6; }
+  // Of a rate (bytes a second), the subject's against the floor's: floor / subject,
+  // round by round.
+  double rateRatioMedian() const;
 };
 
 // The median of the round-by-round ratios top[i] / bottom[i] of two series taken in
@@ -173,32 +178,28 @@ inline PairedTiming pairedTimingOf(const std::vector<qint64> &subject, const std
   out.floorMedianNs = medianOf(floor);
   out.ratioMedian = medianRatioOf(subject, floor);
   out.subjectFirstNs = subject.empty() ? 0 : subject.front();
+  out.subjectRoundsNs = subject;
+  out.floorRoundsNs = floor;
   return out;
 }
 
-inline PairedTiming timePaired(const std::function<void()> &subject, const std::function<void()> &floor,
-                               int warmUps = kAlikeWarmUps, int rounds = kAlikeRuns) {
-  QElapsedTimer timer;
-  timer.start();
-  subject();
-  const qint64 first = timer.nsecsElapsed();
-  floor();
-  for (int i = 0; i < warmUps; ++i) {
-    subject();
-    floor();
-  }
+inline double PairedTiming::rateRatioMedian() const {
+  return medianRatioOf(floorRoundsNs, subjectRoundsNs);
+}
+
+// Of two series of short steps taken in turns, cut into rounds of perRound steps each:
+// each round's longest subject step against its longest floor step. The longest of many
+// steps is what a user feels; taken round by round it is a paired ratio (an incomplete
+// last round is left out).
+inline PairedTiming pairedLongestOf(const std::vector<qint64> &subject, const std::vector<qint64> &floor,
+                                    size_t perRound) {
   std::vector<qint64> subjects, floors;
-  for (int i = 0; i < rounds; ++i) {
-    timer.restart();
-    subject();
-    subjects.push_back(timer.nsecsElapsed());
-    timer.restart();
-    floor();
-    floors.push_back(timer.nsecsElapsed());
+  const size_t n = std::min(subject.size(), floor.size());
+  for (size_t at = 0; perRound > 0 && at + perRound <= n; at += perRound) {
+    subjects.push_back(*std::max_element(subject.begin() + at, subject.begin() + at + perRound));
+    floors.push_back(*std::max_element(floor.begin() + at, floor.begin() + at + perRound));
   }
-  PairedTiming out = pairedTimingOf(subjects, floors);
-  out.subjectFirstNs = first;
-  return out;
+  return pairedTimingOf(subjects, floors);
 }
 
 // The calling thread's processor time (user and system) in nanoseconds. A run on one
@@ -208,6 +209,38 @@ inline qint64 threadCpuNs() {
   timespec now{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return qint64(now.tv_sec) * 1000000000 + qint64(now.tv_nsec);
+}
+
+// What a pair is timed by: the wall clock, or the calling thread's processor time (for
+// work done on that thread alone, which then costs the same on a busy machine).
+enum class PairClock { Wall, ThreadCpu };
+
+inline PairedTiming timePaired(const std::function<void()> &subject, const std::function<void()> &floor,
+                               int warmUps = kAlikeWarmUps, int rounds = kAlikeRuns,
+                               PairClock clock = PairClock::Wall) {
+  QElapsedTimer wall;
+  wall.start();
+  const auto now = [&] { return clock == PairClock::ThreadCpu ? threadCpuNs() : wall.nsecsElapsed(); };
+  qint64 start = now();
+  subject();
+  const qint64 first = now() - start;
+  floor();
+  for (int i = 0; i < warmUps; ++i) {
+    subject();
+    floor();
+  }
+  std::vector<qint64> subjects, floors;
+  for (int i = 0; i < rounds; ++i) {
+    start = now();
+    subject();
+    subjects.push_back(now() - start);
+    start = now();
+    floor();
+    floors.push_back(now() - start);
+  }
+  PairedTiming out = pairedTimingOf(subjects, floors);
+  out.subjectFirstNs = first;
+  return out;
 }
 
 // Which side of its bound a figure must stay on.
@@ -248,6 +281,39 @@ inline bool reportSpeedBound(const SpeedBound &b) {
   }
   std::fflush(stdout);
   return met;
+}
+
+// The bound of a subject's time against its floor's, paired round by round.
+inline SpeedBound pairedBound(const char *name, const PairedTiming &t, double bound) {
+  return {.name = name,
+          .figure = t.subjectMs(),
+          .floor = t.floorMs(),
+          .unit = "ms",
+          .bound = bound,
+          .ratio = t.ratioMedian};
+}
+
+// The same of two runs that timeAlike took in turns.
+inline SpeedBound pairedBound(const char *name, const AlikeTiming &subject, const AlikeTiming &floor,
+                              double bound) {
+  return {.name = name,
+          .figure = subject.medianMs(),
+          .floor = floor.medianMs(),
+          .unit = "ms",
+          .bound = bound,
+          .ratio = pairedRatio(subject, floor)};
+}
+
+// The bound of a rate, mib mebibytes moved by each run of subject and floor: the
+// subject's rate at least bound times the floor's, paired round by round.
+inline SpeedBound pairedRateBound(const char *name, double mib, const PairedTiming &t, double bound) {
+  return {.name = name,
+          .figure = mib / (double(t.subjectMedianNs) / 1e9),
+          .floor = mib / (double(t.floorMedianNs) / 1e9),
+          .unit = "MiB/s",
+          .bound = bound,
+          .sense = BoundSense::AtLeast,
+          .ratio = t.rateRatioMedian()};
 }
 
 // The floor of a bound on a wait in time units (how late the main loop runs, how long a
@@ -301,6 +367,26 @@ inline SpeedBound pairedWaitBound(const char *name, const std::vector<double> &w
   SpeedBound b = waitBound(name, medianOf(waitsMs), turns, goalMs);
   b.ratio = medianRatioOf(waitsMs, turns.ms);
   return b;
+}
+
+// A wait taken rounds times, the reference work timed right after each: what
+// pairedWaitBound judges. waitMs runs the subject once and gives its wait.
+struct WaitRounds {
+  std::vector<double> waitsMs;
+  ReferenceWorkTurns reference;
+};
+
+inline WaitRounds waitRounds(int rounds, const std::function<double()> &waitMs) {
+  WaitRounds out;
+  for (int i = 0; i < rounds; ++i) {
+    out.waitsMs.push_back(waitMs());
+    out.reference.take();
+  }
+  return out;
+}
+
+inline SpeedBound pairedWaitBound(const char *name, const WaitRounds &rounds, double goalMs) {
+  return pairedWaitBound(name, rounds.waitsMs, rounds.reference, goalMs);
 }
 
 }  // namespace testing_support
