@@ -4,52 +4,17 @@
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 
+#include "testing/paired_rounds.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
-#include <limits>
 #include <utility>
 #include <vector>
 
 namespace testing_support {
-
-// Best of a number of runs of each, in nanoseconds, the two taken in turns so that a
-// change of the machine's load falls on both; measures processor work, not a wait.
-template <typename RunA, typename RunB>
-std::pair<qint64, qint64> bestOfInTurns(int runs, RunA &&runA, RunB &&runB) {
-  runA();  // warm caches
-  runB();
-  std::pair<qint64, qint64> best{std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max()};
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer timer;
-    timer.start();
-    runA();
-    best.first = std::min(best.first, timer.nsecsElapsed());
-    timer.restart();
-    runB();
-    best.second = std::min(best.second, timer.nsecsElapsed());
-  }
-  return best;
-}
-
-// The median of the values (the mean of the middle two of an even count); 0 of none.
-template <typename T>
-T medianOf(std::vector<T> values) {
-  if (values.empty()) {
-    return T{};
-  }
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-// Makes the bytes at p count as read, so that the compiler keeps the work that made
-// them (a floor whose result nobody reads could otherwise be dropped).
-inline void keepResult(const void *p) {
-  asm volatile("" : : "g"(p) : "memory");
-}
 
 // One figure of a benchmark, taken as every other figure of the same run is: the
 // first call of the process (fresh memory, cold caches) and the median of the warm
@@ -127,19 +92,6 @@ struct PairedTiming {
   // round by round.
   double rateRatioMedian() const;
 };
-
-// The median of the round-by-round ratios top[i] / bottom[i] of two series taken in
-// turns (rounds with a zero bottom left out).
-template <typename T>
-double medianRatioOf(const std::vector<T> &top, const std::vector<T> &bottom) {
-  std::vector<double> ratios;
-  for (size_t i = 0; i < top.size() && i < bottom.size(); ++i) {
-    if (bottom[i] > 0) {
-      ratios.push_back(double(top[i]) / double(bottom[i]));
-    }
-  }
-  return medianOf(ratios);
-}
 
 // The same with the median of the rounds' own ratios first / second beside the medians:
 // the figure a bound judges, whatever the load.
@@ -220,26 +172,11 @@ inline PairedTiming timePaired(const std::function<void()> &subject, const std::
                                PairClock clock = PairClock::Wall) {
   QElapsedTimer wall;
   wall.start();
-  const auto now = [&] { return clock == PairClock::ThreadCpu ? threadCpuNs() : wall.nsecsElapsed(); };
-  qint64 start = now();
-  subject();
-  const qint64 first = now() - start;
-  floor();
-  for (int i = 0; i < warmUps; ++i) {
-    subject();
-    floor();
-  }
-  std::vector<qint64> subjects, floors;
-  for (int i = 0; i < rounds; ++i) {
-    start = now();
-    subject();
-    subjects.push_back(now() - start);
-    start = now();
-    floor();
-    floors.push_back(now() - start);
-  }
-  PairedTiming out = pairedTimingOf(subjects, floors);
-  out.subjectFirstNs = first;
+  const PairedRounds timed = timeRoundsInTurns(subject, floor, warmUps, rounds, [&] {
+    return clock == PairClock::ThreadCpu ? threadCpuNs() : wall.nsecsElapsed();
+  });
+  PairedTiming out = pairedTimingOf(timed.subjectNs, timed.floorNs);
+  out.subjectFirstNs = timed.subjectFirstNs;
   return out;
 }
 
