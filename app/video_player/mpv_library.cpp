@@ -2,6 +2,8 @@
 
 #include <QLibrary>
 
+#include <atomic>
+
 namespace mpv_library {
 
 namespace {
@@ -59,10 +61,26 @@ const Loaded &loaded() {
   return once;
 }
 
+std::atomic<const Api *> & override() {
+  static std::atomic<const Api *> functions{nullptr};
+  return functions;
+}
+
 }  // namespace
 
 const Api *api() {
+  if (const Api *functions = override().load()) {
+    return functions;
+  }
   return loaded().ok ? &loaded().api : nullptr;
+}
+
+ScopedApi::ScopedApi(const Api &functions) : _functions(functions), _previous(override().load()) {
+  override().store(&_functions);
+}
+
+ScopedApi::~ScopedApi() {
+  override().store(_previous);
 }
 
 QString loadError() {

@@ -109,4 +109,18 @@ struct Api {
 const Api *api();
 QString loadError();
 
+// Test seam: while it lives, api() gives these functions (every one set) instead of
+// the library's, so a test can put mpv in a state it does not reach on demand.
+class ScopedApi {
+ public:
+  explicit ScopedApi(const Api &functions);
+  ~ScopedApi();
+  ScopedApi(const ScopedApi &) = delete;
+  ScopedApi &operator=(const ScopedApi &) = delete;
+
+ private:
+  Api _functions;
+  const Api *_previous;
+};
+
 }  // namespace mpv_library

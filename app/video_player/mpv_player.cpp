@@ -398,18 +398,37 @@ void MpvPlayer::handleVideoReconfig() {
     emit _video->rectChanged();
   }
   emit videoParams(params);
-  // The frame that waited for the size is drawn now; mpv sends the next only after it.
+  // A frame that waited for the size is drawn now: mpv sends the next only after it,
+  // or, when it stopped waiting for us, keeps it as the picture it shows.
   renderFrame(true);
 }
 
-void MpvPlayer::renderFrame(bool force) {
+bool MpvPlayer::holdsPicture() const {
+  // Frame information is there only while the video output holds a decoded picture.
+  int interlaced = 0;
+  return _handle && api()->getProperty(_handle, "video-frame-info/interlaced", FormatFlag, &interlaced) >= 0;
+}
+
+void MpvPlayer::renderFrame(bool kept) {
   if (!_render || _disposed)
     return;
   const Api *mpv = api();
-  if (!(mpv->renderContextUpdate(_render) & RenderUpdateFrame) && !force)
-    return;
+  const bool fresh = mpv->renderContextUpdate(_render) & RenderUpdateFrame;
   if (_renderSize.isEmpty())
     return;
+  if (!fresh && !(kept && holdsPicture()))
+    return;
+  QImage image = renderImage();
+  // A picture that reached the renderer while the kept one was drawn replaces it.
+  if (!fresh && !image.isNull() && (mpv->renderContextUpdate(_render) & RenderUpdateFrame))
+    image = renderImage();
+  if (image.isNull())
+    return;
+  _video->_frame = image;
+  emit _video->frameChanged();
+}
+
+QImage MpvPlayer::renderImage() {
   // QImage::Format_RGB32 is 0xffRRGGBB in native byte order.
   QImage image(_renderSize, QImage::Format_RGB32);
   int size[2] = {image.width(), image.height()};
@@ -421,8 +440,7 @@ void MpvPlayer::renderFrame(bool force) {
                           {RenderParamSwStride, &stride},
                           {RenderParamSwPointer, image.bits()},
                           {RenderParamInvalid, nullptr}};
-  if (mpv->renderContextRender(_render, params) < 0)
-    return;
-  _video->_frame = image;
-  emit _video->frameChanged();
+  if (api()->renderContextRender(_render, params) < 0)
+    return {};
+  return image;
 }

@@ -119,8 +119,14 @@ class MpvPlayer : public QObject {
   void start(const QByteArray &logLevel);
   void drainEvents();
   void handleVideoReconfig();
-  // Renders the newest frame; without force only when mpv says one is new.
-  void renderFrame(bool force = false);
+  // Renders the newest frame when mpv says one is new. With kept, also the picture mpv
+  // keeps showing (one it stopped waiting for us to take), but only while mpv holds a
+  // picture: before the first one reaches it, a render draws nothing but the black
+  // background, which is no frame of the video.
+  void renderFrame(bool kept = false);
+  bool holdsPicture() const;
+  // Draws what mpv shows now into a new image of the render size; null when it fails.
+  QImage renderImage();
   void failOpen(const QString &error);
   qint64 intProperty(const char *name) const;
   double doubleProperty(const char *name) const;

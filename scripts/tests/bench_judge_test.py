@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The judge of scripts/bench (scripts/bench-judge) fed with recorded runs: the medians it
-takes, its load rule (paired ratios judged at any load), the benchmarks that failed, its
+takes, its load rule (paired ratios judged at any load, a floor timed apart refused), the
+benchmarks that failed, its
 exit code, and the extraction of the bound lines from a run's output."""
 
 import os
@@ -42,7 +43,7 @@ def row(table, label):
 
 
 class BenchJudge(unittest.TestCase):
-    def three_runs(self, ratios, loads=(1.0, 1.0, 1.0), op="<=", bound=2.0, paired=False):
+    def three_runs(self, ratios, loads=(1.0, 1.0, 1.0), op="<=", bound=2.0, paired=True):
         lines = []
         for ratio, load in zip(ratios, loads):
             lines.append(run_line("bench_a", before=load, after=load))
@@ -61,20 +62,21 @@ class BenchJudge(unittest.TestCase):
         busy = (CORES + 1.0, CORES + 2.0, CORES + 1.5)
         cases = [
             # (ratios, loads, paired, exit, result): a paired ratio is judged whatever the
-            # load (it falls on both halves of each round); only a floor timed apart is
-            # waived on a busy machine.
-            ([2.5, 2.6, 2.4], (1.0, 1.0, 1.0), False, 1, "NOT"),
-            ([2.5, 2.6, 2.4], (1.0, CORES + 1.0, 1.0), False, 0, "not"),
-            ([2.5, 2.6, 2.4], (1.0, 1.0, 1.0), True, 1, "NOT"),
-            ([2.5, 2.6, 2.4], busy, True, 1, "NOT"),
-            ([1.0, 1.1, 0.9], (CORES + 3.0, CORES + 3.0, CORES + 3.0), False, 0, "met"),
+            # load (it falls on both halves of each round); a floor timed apart is refused
+            # at any load, met or missed, so that no busy machine can waive a miss.
+            ([2.5, 2.6, 2.4], (1.0, 1.0, 1.0), False, 1, "NOT paired"),
+            ([2.5, 2.6, 2.4], (1.0, CORES + 1.0, 1.0), False, 1, "NOT paired"),
+            ([2.5, 2.6, 2.4], (1.0, 1.0, 1.0), True, 1, "NOT met"),
+            ([2.5, 2.6, 2.4], busy, True, 1, "NOT met"),
+            ([1.0, 1.1, 0.9], (CORES + 3.0, CORES + 3.0, CORES + 3.0), False, 1, "NOT paired"),
+            ([1.0, 1.1, 0.9], (1.0, 1.0, 1.0), False, 1, "NOT paired"),
             ([1.0, 1.1, 0.9], busy, True, 0, "met"),
         ]
         for ratios, loads, paired, expected, result in cases:
             with self.subTest(ratios=ratios, loads=loads, paired=paired):
                 status, table = judge(self.three_runs(ratios, loads, paired=paired))
                 self.assertEqual(status, expected, table)
-                self.assertIn(result, row(table, "A:"))
+                self.assertIn(result, " ".join(row(table, "A:")))
                 self.assertIn("2.5" if ratios[0] == 2.5 else "1", row(table, "A:"))
 
     def test_a_count_is_judged_whatever_the_load(self):
@@ -144,12 +146,13 @@ class BoundLineExtraction(unittest.TestCase):
              "12: [ bound ] LinkHealthBench: 10^6 assessments | figure 9 ms | floor 2 ms | ratio 4.5 paired | "
              "bound <= 4 | NOT met\n"
              "12: [       OK ] LinkHealthBench.Assess (20 ms)\n"
-             "[ bound ] B: second | figure 1 ms | floor 1 ms | ratio 1 | bound <= 2 | met\n")
+             "[ bound ] B: second | figure 1 ms | floor 1 ms | ratio 1 paired | bound <= 2 | met\n"
+             "[ bound ] C: apart | figure 1 ms | floor 1 ms | ratio 1 | bound <= 2 | met\n")
 
     def test_every_bound_line_becomes_a_record_of_its_benchmark(self):
         cases = [
             ("frame_bench", self.PROGRAM, ["frame_bench: plain frame against MD5 alone"]),
-            ("mobile_tests:LinkHealthBench", self.SUITE, ["LinkHealthBench: 10^6 assessments", "B: second"]),
+            ("mobile_tests:LinkHealthBench", self.SUITE, ["LinkHealthBench: 10^6 assessments", "B: second", "C: apart"]),
             # Names with the characters sed's replacement would take for its own.
             ("a/b&c\\d", self.PROGRAM, ["frame_bench: plain frame against MD5 alone"]),
         ]
@@ -165,7 +168,8 @@ class BoundLineExtraction(unittest.TestCase):
                     self.assertTrue(rest.startswith(label + " | figure "), rest)
 
     def test_extracted_records_are_what_the_judge_judges(self):
-        # A miss of a paired bound on a busy machine, through extraction and judge: exit 1.
+        # A miss of a paired bound on a busy machine, through extraction and judge: exit 1;
+        # the paired bound that met reads met, the one timed apart is refused.
         _, records = extract("mobile_tests:LinkHealthBench", self.SUITE)
         lines = []
         for _ in range(3):
@@ -175,6 +179,8 @@ class BoundLineExtraction(unittest.TestCase):
         self.assertEqual(status, 1, table)
         self.assertIn("NOT", row(table, "LinkHealthBench:"))
         self.assertIn("met", row(table, "B:"))
+        self.assertIn("paired", row(table, "C:"))
+        self.assertIn("NOT", row(table, "C:"))
 
     def test_the_bench_script_keeps_its_bounds_through_the_judge(self):
         # scripts/bench hands every run's output to the extraction, not to a copy of it.

@@ -8,7 +8,8 @@
 // (c) one arrow nudge of all 1000 selected elements by a unit against 1000 direct
 //     position updates without notifications (each element's numbers and its canvas
 //     item; the bare writes of the numbers are printed too).
-// Prints the three ratios; a bound only counts where the machine is not overloaded.
+// Prints the three ratios, each the median of its rounds' own ratios (subject and floor in
+// turns), which the machine's load hardly moves.
 #include "canvas_bench_mix.h"
 #include "core/clock.h"
 #include "label_editor/canvas/element_item.h"
@@ -84,7 +85,6 @@ int main(int argc, char **argv) {
   const auto positions = editor.widgetManager()->widgetPositions;
   double worstPaintExcess = 0;
   std::vector<double> paintExcess;
-  std::vector<double> ratios;
   std::vector<qint64> logicTimes;
   std::vector<qint64> floorTimes;
   QPointF size(0, 0);
@@ -101,7 +101,6 @@ int main(int argc, char **argv) {
     volatile int hits = bandHitsFloor(positions, rect);
     (void)hits;
     const qint64 floor = std::max<qint64>(1, timer.nsecsElapsed());
-    ratios.push_back(double(logic) / double(floor));
     logicTimes.push_back(logic);
     floorTimes.push_back(floor);
     const QStringList after = editor.widgetManager()->collidingWidgets;
@@ -117,12 +116,11 @@ int main(int argc, char **argv) {
     paintExcess.push_back(excess);
   }
   band->dragEnd();
-  std::sort(ratios.begin(), ratios.end());
-  const double bandRatio = ratios[ratios.size() / 2];
-  std::sort(logicTimes.begin(), logicTimes.end());
-  std::sort(floorTimes.begin(), floorTimes.end());
+  // Each step against its floor timed right after it: the median of the steps' ratios.
+  const testing_support::PairedTiming bandTiming = testing_support::pairedTimingOf(logicTimes, floorTimes);
+  const double bandRatio = bandTiming.ratioMedian;
   std::printf("(a) band update median %.1f us, collision floor median %.1f us\n",
-              logicTimes[logicTimes.size() / 2] / 1e3, floorTimes[floorTimes.size() / 2] / 1e3);
+              bandTiming.subjectMedianNs / 1e3, bandTiming.floorMedianNs / 1e3);
   std::sort(paintExcess.begin(), paintExcess.end());
   std::printf("(a) item repaints beyond the changed highlights + 1: median %+.0f\n",
               paintExcess[paintExcess.size() / 2]);
@@ -130,11 +128,8 @@ int main(int argc, char **argv) {
       "(a) band update: median %.2f x the collision floor (target <= 10); item repaints beyond the changed "
       "highlights + 1: worst %+.0f (target <= 0)\n",
       bandRatio, worstPaintExcess);
-  testing_support::reportSpeedBound(
-      {.name = "canvas_interaction_bench: band update against the collision floor (median)",
-       .figure = double(bandRatio),
-       .unit = "x floor",
-       .bound = 10});
+  testing_support::reportSpeedBound(testing_support::pairedBound(
+      "canvas_interaction_bench: band update against the collision floor (median)", bandTiming, 10));
   testing_support::reportSpeedBound(
       {.name = "canvas_interaction_bench: item repaints beyond the changed highlights (worst)",
        .figure = worstPaintExcess,

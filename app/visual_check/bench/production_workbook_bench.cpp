@@ -1,8 +1,8 @@
 // One label appended to a day workbook of 30 000 rows, beside its floor in the same
-// run: the reader's read of that workbook plus libxlsxwriter's write of the same rows.
-// Prints both medians and their ratio, bound at 1.5 times the floor, which stands for the
-// goal of under a second an append (one label a second must not pile up the queue). A
-// measuring program: it runs on the system clock on purpose.
+// run: the reader's read of that workbook plus libxlsxwriter's write of the same rows,
+// taken in turns. Prints both medians and the median of the rounds' ratios, bound at
+// 1.5, which stands for the goal of under a second an append (one label a second must
+// not pile up the queue). A measuring program: it runs on the system clock on purpose.
 //
 //   production_workbook_bench [--runs N] [--rows N]   (5 runs, 30000 rows unless told)
 
@@ -13,12 +13,10 @@
 #include "visual_check/visual_check_controller.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <vector>
 
 namespace wb = production_log_workbook;
 
@@ -74,31 +72,17 @@ int main(int argc, char **argv) {
     controller.recordVerifyResult(QStringLiteral("6901234567892 | LOT-77"), false);
     controller.flushPendingLogWrites();
   };
-  floorRun();  // warm
-  appendRun();
-  std::vector<qint64> floors, appends;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer timer;
-    timer.start();
-    floorRun();
-    floors.push_back(timer.nsecsElapsed());
-    timer.restart();
-    appendRun();
-    appends.push_back(timer.nsecsElapsed());
-  }
-  const double floorMs = testing_support::medianOf(floors) / 1e6;
-  const double appendMs = testing_support::medianOf(appends) / 1e6;
+  // The append and its floor in turns, the median of the rounds' own ratios judged.
+  const testing_support::PairedTiming timed = testing_support::timePaired(appendRun, floorRun, 0, runs);
   const bool written = controller.productionLog.last().excelRow.has_value();
-  std::printf("rows %d, runs %d: read+write %.1f ms, append %.1f ms, ratio %.2f\n", rowCount, runs, floorMs,
-              appendMs, appendMs / floorMs);
+  std::printf("rows %d, runs %d: read+write %.1f ms, append %.1f ms, ratio %.2f (median of the rounds)\n",
+              rowCount, runs, timed.floorMs(), timed.subjectMs(), timed.ratioMedian);
   sdk_func::setLogDirectory({});
   if (!written) {
     std::printf("the append was not written\n");
     return 1;
   }
-  testing_support::reportSpeedBound({.name = "production_workbook_bench: append against read + write",
-                                     .figure = appendMs,
-                                     .floor = floorMs,
-                                     .bound = 1.5});
+  testing_support::reportSpeedBound(
+      testing_support::pairedBound("production_workbook_bench: append against read + write", timed, 1.5));
   return 0;
 }

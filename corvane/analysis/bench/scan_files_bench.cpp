@@ -1,11 +1,10 @@
 // The analysis's file scan over a system directory of 20 000 entries and the spooler's
 // driver folders, against its floor measured in the same run: listing the same folders
-// with FindFirstFileW/FindNextFileW and sorting both lists once. Prints both times and
-// their ratio; fails when the scan takes more than three times its floor.
+// with FindFirstFileW/FindNextFileW and sorting both lists once, the two taken in turns.
+// Prints both medians and the median of the rounds' own ratios as the bound line
+// scripts/bench judges (at most three times the floor).
 #include <stdlib.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +17,7 @@
 #include "platform/linux/sim_system.h"
 #include "platform/win_files.h"
 #include "platform/win_system.h"
+#include "testing/paired_rounds.h"
 
 namespace {
 
@@ -45,18 +45,6 @@ void List(const OString &folder, OStringArray &entries) {
     }
   } while (win::files().FindNextFileW(find, &data));
   win::files().FindClose(find);
-}
-
-template <class Work>
-double BestMilliseconds(Work work) {
-  double best = 1e300;
-  for (int run = 0; run < kRuns; ++run) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-    best = std::min(best, took.count());
-  }
-  return best;
 }
 
 }  // namespace
@@ -87,35 +75,39 @@ int main() {
       Touch(system32 / "spool" / "drivers" / "x64" / "3" / ("other" + std::to_string(i) + ".dll"));
     }
 
-    const double scan = BestMilliseconds([] {
-      InstallationManager manager;
-      manager.ScanFiles();
-    });
     OStringArray folders;
     InstallationManager().GetDriverFolders(folders);
-    const double floor = BestMilliseconds([&] {
-      OWow64RedirectionGuard redirection;
-      OStringArray names;
-      AddMonitorFileNames(names);
-      GetDriverFileNames(names);
-      AddTavrineFileNames(names);
-      SortStringArray(names);
-      for (int i = 0; i < folders.GetSize(); ++i) {
-        OStringArray entries;
-        List(folders[i], entries);
-        SortStringArray(entries);
-      }
-    });
-    const double ratio = scan / floor;
+    const testing_support::PairedRounds timed = testing_support::timeRoundsInTurns(
+        [] {
+          InstallationManager manager;
+          manager.ScanFiles();
+        },
+        [&] {
+          OWow64RedirectionGuard redirection;
+          OStringArray names;
+          AddMonitorFileNames(names);
+          GetDriverFileNames(names);
+          AddTavrineFileNames(names);
+          SortStringArray(names);
+          for (int i = 0; i < folders.GetSize(); ++i) {
+            OStringArray entries;
+            List(folders[i], entries);
+            SortStringArray(entries);
+          }
+        },
+        0, kRuns, testing_support::steadyNs);
+    const double scan = double(testing_support::medianOf(timed.subjectNs)) / 1e6;
+    const double floor = double(testing_support::medianOf(timed.floorNs)) / 1e6;
+    const double ratio = testing_support::medianRatioOf(timed.subjectNs, timed.floorNs);
     std::printf(
-        "ScanFiles: %.2f ms; floor (list the folders, sort both lists): %.2f ms; ratio %.2f (bound %.1f)\n",
-        scan, floor, ratio, kBound);
+        "ScanFiles: %.2f ms; floor (list the folders, sort both lists): %.2f ms (medians); ratio %.2f "
+        "(median of %d rounds, bound %.1f)\n",
+        scan, floor, ratio, kRuns, kBound);
     // The line scripts/bench reads (the installer has no Qt, so not through the app's
-    // testing/bench_timing.h); a miss is judged there, against the machine's load.
+    // testing/bench_timing.h); a paired ratio, judged there at any load.
     std::printf(
-        "[ bound ] corvane_scan_files_bench: ScanFiles against listing and sorting | figure %.6g ms | floor "
-        "%.6g "
-        "ms | ratio %.4g | bound <= %g | %s\n",
+        "[ bound ] corvane_scan_files_bench: ScanFiles against listing and sorting | figure %.6g ms | "
+        "floor %.6g ms | ratio %.4g paired | bound <= %g | %s\n",
         scan, floor, ratio, kBound, ratio <= kBound ? "met" : "NOT met");
   }
   std::error_code ignored;

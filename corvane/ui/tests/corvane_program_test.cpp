@@ -186,7 +186,8 @@ TEST_F(CorvaneProgramTest, EverySilentCommandThatDoesNotDoWhatItWasAskedEndsWith
 
 // One step of a user at the real program's windows: once the window `id` shows, the
 // winsim ui command (retried until the program takes it). "next past components" presses
-// Next while the additional components list shows, until the window shows.
+// Next while the additional components list shows with rows, until the window shows (an
+// empty list is a page passing itself over: a press meant for it lands on the next).
 struct UiStep {
   int id;
   std::string command;
@@ -194,13 +195,15 @@ struct UiStep {
 
 class ProgramExitCodeTest : public CorvaneProgramTest {
  protected:
-  bool Shows(int id) {
+  // withRows: a list view that holds rows.
+  bool Shows(int id, bool withRows = false) {
     if (WinsimUi("dump") != 0) {
       return false;
     }
     const auto dump = nlohmann::json::parse(uiOutput_, nullptr, false);
     std::function<bool(const nlohmann::json &)> find = [&](const nlohmann::json &node) {
-      if (node.is_object() && node.value("id", -1) == id && node.value("visible", false)) {
+      if (node.is_object() && node.value("id", -1) == id && node.value("visible", false) &&
+          (!withRows || !node.value("rows", nlohmann::json::array()).empty())) {
         return true;
       }
       for (const auto &child : node.is_object() || node.is_array() ? node : nlohmann::json::array()) {
@@ -237,7 +240,7 @@ class ProgramExitCodeTest : public CorvaneProgramTest {
       bool done = false;
       for (int i = 0; i < 800 && !done && status.load() == -2; ++i) {
         if (step.command == "next past components") {
-          done = Shows(step.id) || (Shows(1061) && WinsimUi("press next") == 0 && false);
+          done = Shows(step.id) || (Shows(1061, true) && WinsimUi("press next") == 0 && false);
         } else {
           done = Shows(step.id) && WinsimUi(step.command) == 0;
         }

@@ -13,6 +13,7 @@
 #include "ui/wizard/connection_type_page.h"
 #include "ui/wizard/identification_page.h"
 #include "ui/wizard/model_page.h"
+#include "ui/wizard/pnp_page.h"
 #include "ui/wizard/port_page.h"
 #include "ui/wizard/run_pages.h"
 #include "ui/wizard/summary_page.h"
@@ -37,10 +38,10 @@ class InstallRunTest : public engine_test::PackageFixtureOf<WizardFixture> {
         << winsimOutput_;
     FirmsKey();
   }
-  // Through the connection type (Network), the model page (ZT410) and the port page
-  // (LPT1:) to the identification page. A page can show before its Next is enabled (the
-  // wizard runs on its own thread), so each press waits for the button to take it.
-  void OpenIdentification(const std::function<void()> &prepare = {}) {
+  // The package and a parallel port, what the test prepares, then the wizard up to the
+  // connection type page (past the choice page, which comes first with printers there:
+  // Install is chosen).
+  void StartInstall(const std::function<void()> &prepare) {
     InstallPackage();
     ASSERT_EQ(0, Winsim("install-tools")) << winsimOutput_;
     ASSERT_EQ(0, Winsim("devices plug 'ACPI\\PNP0401' --class Ports --port LPT1 --desc 'Printer Port'"))
@@ -49,11 +50,19 @@ class InstallRunTest : public engine_test::PackageFixtureOf<WizardFixture> {
       prepare();
     }
     StartWizard(Quoted());
-    // With printers there the choice page comes first: Install is chosen.
     ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_ConnectionType::kUsb) || Shows(1007); }));
     if (Shows(1007)) {
       ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
     }
+  }
+  // Through the connection type (Network), the model page (ZT410) and the port page
+  // (LPT1:) to the identification page. A page can show before its Next is enabled (the
+  // wizard runs on its own thread), so each press waits for the button to take it.
+  // The connection type page moves on by itself to the USB road once it sees a new
+  // printer the package supports: a test that plugs one in before the start takes
+  // OpenIdentificationOfThePluggedPrinter instead.
+  void OpenIdentification(const std::function<void()> &prepare = {}) {
+    StartInstall(prepare);
     ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_ConnectionType::kUsb); }));
     ASSERT_TRUE(ui_->Check(CInstallPage_ConnectionType::kNetwork));
     ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) && ui_->Press("next"); }));
@@ -63,6 +72,19 @@ class InstallRunTest : public engine_test::PackageFixtureOf<WizardFixture> {
     ASSERT_TRUE(WaitPastComponents(CInstallPage_Connection::kPorts));
     ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
     ASSERT_TRUE(WaitFor([&] { return Shows(Ident::kPrinterName); }));
+  }
+  // The USB road with the one new printer that is plugged in: the connection type page
+  // finds it and moves on by itself to the Plug and Play page (waited for, as nothing
+  // may be pressed before), whose row is taken, on to the identification page.
+  void OpenIdentificationOfThePluggedPrinter(const std::function<void()> &prepare) {
+    StartInstall(prepare);
+    ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_PNP::kList); }))
+        << "on page " << Wizard().GetActivePage()->GetTemplateId();
+    const win::HWND list = ui_->Find(CInstallPage_PNP::kList);
+    ASSERT_TRUE(WaitFor([&] { return win::user().SendMessageW(list, win::LVM_GETITEMCOUNT, 0, 0) == 1; }));
+    ASSERT_TRUE(ui_->SelectRow(CInstallPage_PNP::kList, 0));
+    ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
+    ASSERT_TRUE(WaitPastComponents(Ident::kPrinterName));
   }
   std::string Printers() {
     Winsim("spooler list printers");
@@ -398,10 +420,11 @@ TEST_F(InstallUndoRunTest, AFailedInstallOnAFullDiskPutsBackTheOldFilesWholeOrNa
   }
 }
 
-// The same for another maker's printer on the chosen USB port, replaced by the new one
-// once the user said Yes: the failure puts it back with its driver and the default.
+// The same for another maker's printer on the USB port of the plugged-in printer (found
+// by the wizard's USB wait), replaced by the new one once the user said Yes: the failure
+// puts it back with its driver and the default.
 TEST_F(InstallRunTest, AFailedInstallPutsBackThePrinterItWasToReplaceOnTheUsbPort) {
-  OpenIdentification([&] {
+  OpenIdentificationOfThePluggedPrinter([&] {
     ASSERT_EQ(0, Winsim("devices plug 'USBPRINT\\ZantorZT410A1' --port USB001 --desc 'Zantor ZT410'"))
         << winsimOutput_;
     ASSERT_EQ(0, Winsim("spooler add-driver 'Acme Label'")) << winsimOutput_;
@@ -409,11 +432,11 @@ TEST_F(InstallRunTest, AFailedInstallPutsBackThePrinterItWasToReplaceOnTheUsbPor
     ASSERT_EQ(0, Winsim("spooler default OLD")) << winsimOutput_;
     std::filesystem::remove(HostPath(std::u16string(engine_test::kPackageFolder) + u"\\x64\\ZT410.gpd"));
   });
-  Wizard().portName = OString("USB001");
   ASSERT_TRUE(ui_->Type(Ident::kPrinterName, u"Shipping"));
   ASSERT_EQ(0, Winsim("answers add 'is used by another printer' IDYES")) << winsimOutput_;
   ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) && ui_->Press("next"); }));
   ASSERT_TRUE(WaitFor([&] { return Shows(Summary::kName); }));
+  EXPECT_EQ(u"USB001", TextOf(Summary::kPort));
   const std::string before = engine_test::DumpSimulatedSystem(sim_->root());
   ASSERT_TRUE(ui_->Press("finish"));
   ASSERT_TRUE(WaitFor([&] { return Shows(CResultPage::kTitle) && !TextOf(CResultPage::kList).empty(); }));

@@ -170,10 +170,17 @@ class WizardFixture : public AppFixture {
     return condition();
   }
   // Waits for the page that shows the control, going on past the components page (the
-  // list of the model's components) when that comes first.
+  // list of the model's components) when that comes first and stays. With nothing to
+  // offer (Plug and Play, no network printer, an empty list) the page passes itself over
+  // by a posted Next while it shows, its own Next disabled: a press meant for it would
+  // land on the page after it, so only a list with rows is pressed on.
   bool WaitPastComponents(int id) {
     constexpr int kComponentList = 1061;
-    if (!WaitFor([&] { return Shows(id) || Shows(kComponentList); })) {
+    const auto offered = [&] {
+      return Shows(kComponentList) &&
+             win::user().SendMessageW(ui_->Find(kComponentList), win::LVM_GETITEMCOUNT, 0, 0) > 0;
+    };
+    if (!WaitFor([&] { return Shows(id) || offered(); })) {
       return false;
     }
     if (!Shows(id) && !WaitFor([&] { return ui_->Press("next"); })) {

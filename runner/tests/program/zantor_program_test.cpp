@@ -21,6 +21,9 @@
 
 namespace {
 
+// Phone starts whose first frame is timed, each beside the reference work.
+constexpr int kPhoneStarts = 3;
+
 // Every entry in and below a folder, with its size and modification time, and the
 // folder's own time: any file the program made, changed or removed there shows.
 QStringList folderState(const QString &folder) {
@@ -286,24 +289,25 @@ TEST_F(ZantorProgram, PhoneLayoutOpensAPhoneWindowAndReachesItsFirstFrameWithinA
   QProcessEnvironment phone;
   phone.insert(QStringLiteral("ZANTOR_LAYOUT"), QStringLiteral("phone"));
   QByteArray errors;
-  // The start's floor: the reference work, once before the start and once after it.
-  testing_support::ReferenceWorkTurns reference;
-  reference.take();
-  ASSERT_EQ(run(errors, phone), 0) << errors.toStdString();
-  reference.take();
-  // The services end with the process without reaching for timers that can no longer run.
-  EXPECT_FALSE(errors.contains("Timers can only be used")) << errors.toStdString();
   const QRect expected = runner::mainWindowGeometry(runner::kWindowOrigin, runner::kPhoneWindowSize);
-  EXPECT_TRUE(errors.contains(
-      QStringLiteral("[ZANTOR] window %1 x %2\n").arg(expected.width()).arg(expected.height()).toUtf8()))
-      << errors.toStdString();
-  const int at = errors.indexOf("[ZANTOR] first frame after ");
-  ASSERT_GE(at, 0) << errors.toStdString();
-  const qint64 ms = errors.mid(at + 27).split(' ').first().toLongLong();
-  // A wait in wall time: judged against the reference work timed beside it (a bound
-  // standing for 1 s), by scripts/bench on a calm machine.
-  testing_support::reportSpeedBound(testing_support::waitBound(
-      "ZantorProgram: phone start to first frame against the reference work", double(ms), reference, 1000));
+  // A few starts, each against the reference work timed right after it.
+  const testing_support::WaitRounds starts = testing_support::waitRounds(kPhoneStarts, [&] {
+    errors.clear();
+    EXPECT_EQ(run(errors, phone), 0) << errors.toStdString();
+    // The services end with the process without reaching for timers that can no longer run.
+    EXPECT_FALSE(errors.contains("Timers can only be used")) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(
+        QStringLiteral("[ZANTOR] window %1 x %2\n").arg(expected.width()).arg(expected.height()).toUtf8()))
+        << errors.toStdString();
+    const int at = errors.indexOf("[ZANTOR] first frame after ");
+    EXPECT_GE(at, 0) << errors.toStdString();
+    return at < 0 ? 0.0 : errors.mid(at + 27).split(' ').first().toDouble();
+  });
+  ASSERT_FALSE(HasFailure());
+  // A wait in wall time: each start judged against the reference work of its round (a
+  // bound standing for 1 s).
+  testing_support::reportSpeedBound(testing_support::pairedWaitBound(
+      "ZantorProgram: phone start to first frame against the reference work", starts, 1000));
   EXPECT_FALSE(errors.contains("unknown layout")) << errors.toStdString();
 }
 

@@ -4,52 +4,17 @@
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 
+#include "testing/paired_rounds.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
-#include <limits>
 #include <utility>
 #include <vector>
 
 namespace testing_support {
-
-// Best of a number of runs of each, in nanoseconds, the two taken in turns so that a
-// change of the machine's load falls on both; measures processor work, not a wait.
-template <typename RunA, typename RunB>
-std::pair<qint64, qint64> bestOfInTurns(int runs, RunA &&runA, RunB &&runB) {
-  runA();  // warm caches
-  runB();
-  std::pair<qint64, qint64> best{std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max()};
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer timer;
-    timer.start();
-    runA();
-    best.first = std::min(best.first, timer.nsecsElapsed());
-    timer.restart();
-    runB();
-    best.second = std::min(best.second, timer.nsecsElapsed());
-  }
-  return best;
-}
-
-// The median of the values (the mean of the middle two of an even count); 0 of none.
-template <typename T>
-T medianOf(std::vector<T> values) {
-  if (values.empty()) {
-    return T{};
-  }
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-// Makes the bytes at p count as read, so that the compiler keeps the work that made
-// them (a floor whose result nobody reads could otherwise be dropped).
-inline void keepResult(const void *p) {
-  asm volatile("" : : "g"(p) : "memory");
-}
 
 // One figure of a benchmark, taken as every other figure of the same run is: the
 // first call of the process (fresh memory, cold caches) and the median of the warm
@@ -118,23 +83,15 @@ struct PairedTiming {
   qint64 subjectFirstNs = 0;
   qint64 subjectMedianNs = 0;
   qint64 floorMedianNs = 0;
-  double ratioMedian = 0;  // of subject / floor, round by round
+  double ratioMedian = 0;               // of subject / floor, round by round
+  std::vector<qint64> subjectRoundsNs;  // the timed rounds, in their order
+  std::vector<qint64> floorRoundsNs;
   double subjectMs() const { return double(subjectMedianNs) / 1e6; }
   double floorMs() const { return double(floorMedianNs) / 1e6; }
+  // Of a rate (bytes a second), the subject's against the floor's: floor / subject,
+  // round by round.
+  double rateRatioMedian() const;
 };
-
-// The median of the round-by-round ratios top[i] / bottom[i] of two series taken in
-// turns (rounds with a zero bottom left out).
-template <typename T>
-double medianRatioOf(const std::vector<T> &top, const std::vector<T> &bottom) {
-  std::vector<double> ratios;
-  for (size_t i = 0; i < top.size() && i < bottom.size(); ++i) {
-    if (bottom[i] > 0) {
-      ratios.push_back(double(top[i]) / double(bottom[i]));
-    }
-  }
-  return medianOf(ratios);
-}
 
 // The same with the median of the rounds' own ratios first / second beside the medians:
 // the figure a bound judges, whatever the load.
@@ -173,32 +130,28 @@ inline PairedTiming pairedTimingOf(const std::vector<qint64> &subject, const std
   out.floorMedianNs = medianOf(floor);
   out.ratioMedian = medianRatioOf(subject, floor);
   out.subjectFirstNs = subject.empty() ? 0 : subject.front();
+  out.subjectRoundsNs = subject;
+  out.floorRoundsNs = floor;
   return out;
 }
 
-inline PairedTiming timePaired(const std::function<void()> &subject, const std::function<void()> &floor,
-                               int warmUps = kAlikeWarmUps, int rounds = kAlikeRuns) {
-  QElapsedTimer timer;
-  timer.start();
-  subject();
-  const qint64 first = timer.nsecsElapsed();
-  floor();
-  for (int i = 0; i < warmUps; ++i) {
-    subject();
-    floor();
-  }
+inline double PairedTiming::rateRatioMedian() const {
+  return medianRatioOf(floorRoundsNs, subjectRoundsNs);
+}
+
+// Of two series of short steps taken in turns, cut into rounds of perRound steps each:
+// each round's longest subject step against its longest floor step. The longest of many
+// steps is what a user feels; taken round by round it is a paired ratio (an incomplete
+// last round is left out).
+inline PairedTiming pairedLongestOf(const std::vector<qint64> &subject, const std::vector<qint64> &floor,
+                                    size_t perRound) {
   std::vector<qint64> subjects, floors;
-  for (int i = 0; i < rounds; ++i) {
-    timer.restart();
-    subject();
-    subjects.push_back(timer.nsecsElapsed());
-    timer.restart();
-    floor();
-    floors.push_back(timer.nsecsElapsed());
+  const size_t n = std::min(subject.size(), floor.size());
+  for (size_t at = 0; perRound > 0 && at + perRound <= n; at += perRound) {
+    subjects.push_back(*std::max_element(subject.begin() + at, subject.begin() + at + perRound));
+    floors.push_back(*std::max_element(floor.begin() + at, floor.begin() + at + perRound));
   }
-  PairedTiming out = pairedTimingOf(subjects, floors);
-  out.subjectFirstNs = first;
-  return out;
+  return pairedTimingOf(subjects, floors);
 }
 
 // The calling thread's processor time (user and system) in nanoseconds. A run on one
@@ -208,6 +161,23 @@ inline qint64 threadCpuNs() {
   timespec now{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return qint64(now.tv_sec) * 1000000000 + qint64(now.tv_nsec);
+}
+
+// What a pair is timed by: the wall clock, or the calling thread's processor time (for
+// work done on that thread alone, which then costs the same on a busy machine).
+enum class PairClock { Wall, ThreadCpu };
+
+inline PairedTiming timePaired(const std::function<void()> &subject, const std::function<void()> &floor,
+                               int warmUps = kAlikeWarmUps, int rounds = kAlikeRuns,
+                               PairClock clock = PairClock::Wall) {
+  QElapsedTimer wall;
+  wall.start();
+  const PairedRounds timed = timeRoundsInTurns(subject, floor, warmUps, rounds, [&] {
+    return clock == PairClock::ThreadCpu ? threadCpuNs() : wall.nsecsElapsed();
+  });
+  PairedTiming out = pairedTimingOf(timed.subjectNs, timed.floorNs);
+  out.subjectFirstNs = timed.subjectFirstNs;
+  return out;
 }
 
 // Which side of its bound a figure must stay on.
@@ -248,6 +218,39 @@ inline bool reportSpeedBound(const SpeedBound &b) {
   }
   std::fflush(stdout);
   return met;
+}
+
+// The bound of a subject's time against its floor's, paired round by round.
+inline SpeedBound pairedBound(const char *name, const PairedTiming &t, double bound) {
+  return {.name = name,
+          .figure = t.subjectMs(),
+          .floor = t.floorMs(),
+          .unit = "ms",
+          .bound = bound,
+          .ratio = t.ratioMedian};
+}
+
+// The same of two runs that timeAlike took in turns.
+inline SpeedBound pairedBound(const char *name, const AlikeTiming &subject, const AlikeTiming &floor,
+                              double bound) {
+  return {.name = name,
+          .figure = subject.medianMs(),
+          .floor = floor.medianMs(),
+          .unit = "ms",
+          .bound = bound,
+          .ratio = pairedRatio(subject, floor)};
+}
+
+// The bound of a rate, mib mebibytes moved by each run of subject and floor: the
+// subject's rate at least bound times the floor's, paired round by round.
+inline SpeedBound pairedRateBound(const char *name, double mib, const PairedTiming &t, double bound) {
+  return {.name = name,
+          .figure = mib / (double(t.subjectMedianNs) / 1e9),
+          .floor = mib / (double(t.floorMedianNs) / 1e9),
+          .unit = "MiB/s",
+          .bound = bound,
+          .sense = BoundSense::AtLeast,
+          .ratio = t.rateRatioMedian()};
 }
 
 // The floor of a bound on a wait in time units (how late the main loop runs, how long a
@@ -301,6 +304,26 @@ inline SpeedBound pairedWaitBound(const char *name, const std::vector<double> &w
   SpeedBound b = waitBound(name, medianOf(waitsMs), turns, goalMs);
   b.ratio = medianRatioOf(waitsMs, turns.ms);
   return b;
+}
+
+// A wait taken rounds times, the reference work timed right after each: what
+// pairedWaitBound judges. waitMs runs the subject once and gives its wait.
+struct WaitRounds {
+  std::vector<double> waitsMs;
+  ReferenceWorkTurns reference;
+};
+
+inline WaitRounds waitRounds(int rounds, const std::function<double()> &waitMs) {
+  WaitRounds out;
+  for (int i = 0; i < rounds; ++i) {
+    out.waitsMs.push_back(waitMs());
+    out.reference.take();
+  }
+  return out;
+}
+
+inline SpeedBound pairedWaitBound(const char *name, const WaitRounds &rounds, double goalMs) {
+  return pairedWaitBound(name, rounds.waitsMs, rounds.reference, goalMs);
 }
 
 }  // namespace testing_support

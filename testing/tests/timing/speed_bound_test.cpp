@@ -34,6 +34,38 @@ TEST(SpeedBoundArithmetic, APairedRatioIsTheMedianOfTheRoundsNotTheRatioOfTheMed
   EXPECT_DOUBLE_EQ(skewed.ratioMedian, 2.0);
 }
 
+// The longest step of each round against the longest floor step of the same round:
+// a round slowed throughout (the second) keeps its ratio; a lone long floor step (the
+// third round's) is that round's floor; the short last round is left out.
+TEST(SpeedBoundArithmetic, TheLongestStepIsPairedRoundByRound) {
+  const auto t = testing_support::pairedLongestOf({1, 4, 2, /**/ 40, 10, 20, /**/ 3, 3, 9, /**/ 99},
+                                                  {2, 1, 1, /**/ 10, 20, 10, /**/ 1, 6, 2, /**/ 1}, 3);
+  EXPECT_EQ(t.subjectRoundsNs, (std::vector<qint64>{4, 40, 9}));
+  EXPECT_EQ(t.floorRoundsNs, (std::vector<qint64>{2, 20, 6}));
+  EXPECT_DOUBLE_EQ(t.ratioMedian, 2.0);  // of 2, 2 and 1.5
+  EXPECT_EQ(t.subjectMedianNs, 9);
+  EXPECT_EQ(t.floorMedianNs, 6);
+  EXPECT_TRUE(testing_support::pairedLongestOf({1, 2}, {1, 2}, 3).subjectRoundsNs.empty());
+}
+
+// A rate is the inverse of a time: the subject's rate against the floor's is the floor's
+// time over the subject's, round by round, and judged from below.
+TEST(SpeedBoundArithmetic, ARateIsPairedAsTheFloorsTimeOverTheSubjects) {
+  // 64 MiB: the subject takes 2, 4 and 1 s against a floor of 1, 1 and 1 s.
+  const auto t = testing_support::pairedTimingOf({2'000'000'000, 4'000'000'000, 1'000'000'000},
+                                                 {1'000'000'000, 1'000'000'000, 1'000'000'000});
+  EXPECT_DOUBLE_EQ(t.rateRatioMedian(), 0.5);  // of 0.5, 0.25 and 1
+  const SpeedBound bound = testing_support::pairedRateBound("R: rate", 64, t, 0.5);
+  EXPECT_DOUBLE_EQ(bound.figure, 32);  // MiB/s at the median time
+  EXPECT_DOUBLE_EQ(bound.floor, 64);
+  bool met = false;
+  EXPECT_EQ(boundLine(bound, &met),
+            "[ bound ] R: rate | figure 32 MiB/s | floor 64 MiB/s | ratio 0.5 paired | bound >= 0.5 | met\n");
+  EXPECT_TRUE(met);
+  boundLine(testing_support::pairedRateBound("R: rate", 64, t, 0.51), &met);
+  EXPECT_FALSE(met);
+}
+
 // A wait's goal in milliseconds is judged against the reference work's median, as the
 // goal stands to the reference work's time on the developers' machine.
 TEST(SpeedBoundArithmetic, AWaitIsJudgedAgainstTheReferenceWorkTimedBesideIt) {

@@ -139,24 +139,24 @@ TEST_F(LongAnswerBench, ALineAddedToALongReplyBlocksTheWindowBriefly) {
   const double floorMs = double(timed.secondNs) / 1e6;
   const double medianMs = double(timed.firstNs) / 1e6;
   // The longest of many steps is what the user feels (goal: 50 ms); its floor is the
-  // longest of as many views made alone, taken in turns with the steps.
-  qint64 longestNs = 0;
-  qint64 longestFloorNs = 0;
-  for (int i = 0; i < 200; ++i) {
-    QElapsedTimer timer;
-    timer.start();
-    step(n++);
-    longestNs = std::max(longestNs, timer.nsecsElapsed());
-    timer.restart();
-    alone();
-    longestFloorNs = std::max(longestFloorNs, timer.nsecsElapsed());
-  }
-  const double longestMs = double(longestNs) / 1e6;
-  const double longestFloorMs = double(longestFloorNs) / 1e6;
+  // longest of as many views made alone, taken in turns with the steps. Judged round by
+  // round: each round's longest step against its longest view alone.
+  constexpr int kLongestRounds = 10;
+  constexpr int kStepsPerRound = 20;
+  const std::vector<testing_support::AlikeTiming> steps =
+      testing_support::timeAlike({[&] { step(n++); }, alone}, 0, kLongestRounds * kStepsPerRound);
+  const std::vector<qint64> &stepsNs = steps[0].roundsNs;
+  const std::vector<qint64> &alonesNs = steps[1].roundsNs;
+  const testing_support::PairedTiming longest =
+      testing_support::pairedLongestOf(stepsNs, alonesNs, kStepsPerRound);
+  const double longestMs = double(*std::max_element(stepsNs.begin(), stepsNs.end())) / 1e6;
+  const double longestFloorMs = double(*std::max_element(alonesNs.begin(), alonesNs.end())) / 1e6;
   std::printf(
       "one more line after %d: floor (its view alone) %.3f ms, in the list %.3f ms (ratio %.2f), longest of "
-      "200 %.3f ms against the longest view alone %.3f ms\n",
-      kLines, floorMs, medianMs, medianMs / std::max(0.001, floorMs), longestMs, longestFloorMs);
+      "200 %.3f ms against the longest view alone %.3f ms; the longest of %d, median of %d rounds: %.3f ms "
+      "against %.3f ms (ratio %.2f)\n",
+      kLines, floorMs, medianMs, medianMs / std::max(0.001, floorMs), longestMs, longestFloorMs,
+      kStepsPerRound, kLongestRounds, longest.subjectMs(), longest.floorMs(), longest.ratioMedian);
   testing_support::reportSpeedBound(
       {.name = "LongAnswerBench: one line added to a reply of 20000 against its view alone",
        .figure = medianMs,
@@ -164,12 +164,9 @@ TEST_F(LongAnswerBench, ALineAddedToALongReplyBlocksTheWindowBriefly) {
        .unit = "ms",
        .bound = 10,
        .ratio = timed.ratio});
-  testing_support::reportSpeedBound(
-      {.name = "LongAnswerBench: the longest step of a reply of 20000 lines against the longest view alone",
-       .figure = longestMs,
-       .floor = longestFloorMs,
-       .unit = "ms",
-       .bound = 10});
+  testing_support::reportSpeedBound(testing_support::pairedBound(
+      "LongAnswerBench: the longest step of a reply of 20000 lines against the longest view alone", longest,
+      10));
 }
 
 }  // namespace

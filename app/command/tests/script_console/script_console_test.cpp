@@ -142,8 +142,8 @@ TEST(ScriptTerminalBench, OneHighlightPassOverAMebibyteStaysWithinTwiceTheScan) 
   for (const QString &query : {QStringLiteral("error"), QStringLiteral("value=\\d+")}) {
     qsizetype marked = 0;
     qsizetype scanned = 0;
-    const auto [highlight, scan] = testing_support::bestOfInTurns(
-        5, [&] { marked = QvScriptController::resultSearch(text, query).runs.size(); },
+    const testing_support::PairedTiming timed = testing_support::timePaired(
+        [&] { marked = QvScriptController::resultSearch(text, query).runs.size(); },
         [&] {
           const QRegularExpression pattern(query, QRegularExpression::CaseInsensitiveOption);
           scanned = 0;
@@ -154,15 +154,11 @@ TEST(ScriptTerminalBench, OneHighlightPassOverAMebibyteStaysWithinTwiceTheScan) 
         });
     EXPECT_GT(marked, 1000);
     EXPECT_GT(scanned, 1000);
-    const double ratio = double(highlight) / double(scan);
-    std::printf("highlight %s: %.2f ms, scan %.2f ms, ratio %.2f\n", qPrintable(query), highlight / 1e6,
-                scan / 1e6, ratio);
-    testing_support::reportSpeedBound(
-        {.name = qPrintable(QStringLiteral("ScriptTerminalBench: highlight %1 against a scan").arg(query)),
-         .figure = double(highlight),
-         .floor = double(scan),
-         .unit = "ns",
-         .bound = 2.0});
+    std::printf("highlight %s: %.2f ms, scan %.2f ms, ratio %.2f (median of the rounds)\n", qPrintable(query),
+                timed.subjectMs(), timed.floorMs(), timed.ratioMedian);
+    const QByteArray name =
+        QStringLiteral("ScriptTerminalBench: highlight %1 against a scan").arg(query).toUtf8();
+    testing_support::reportSpeedBound(testing_support::pairedBound(name.constData(), timed, 2.0));
   }
 }
 

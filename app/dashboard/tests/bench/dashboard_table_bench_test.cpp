@@ -1,7 +1,7 @@
 // What a printer-list notification costs the dashboard: with 50 connected printers
-// shown, 1000 notifications (each a status text change, then the repaint it asks
-// for) against 1000 repaints of the unchanged table. Rows are updated in place, so
-// the two should stay close. Runs interleaved, best of several of each.
+// shown, 100 notifications (each a status text change, then the repaint it asks for)
+// against 100 repaints of the unchanged table, in turns over rounds, the median of the
+// rounds' own ratios judged. Rows are updated in place, so the two should stay close.
 #include "dashboard/dashboard_page.h"
 #include "dashboard/machine_info.h"
 
@@ -13,14 +13,12 @@
 #include "testing/log_capture.h"
 #include "testing/printer_globals_reset.h"
 
-#include <QElapsedTimer>
 #include <QScrollArea>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <thread>
 
 namespace {
@@ -53,7 +51,9 @@ TEST(DashboardTableBench, ANotificationCostsAtMostTwiceARepaint) {
   MachineInfo *firstRow = page->rows().front();
   QWidget *table = page->table();
 
-  constexpr int kRuns = 1000;
+  // Rounds of 100 notifications and 100 repaints in turns; the median of the rounds'
+  // own ratios is judged.
+  constexpr int kRuns = 100;
   int step = 0;
   const auto notifications = [&] {
     for (int i = 0; i < kRuns; ++i) {
@@ -67,26 +67,15 @@ TEST(DashboardTableBench, ANotificationCostsAtMostTwiceARepaint) {
       table->repaint();
     }
   };
-  qint64 notified = std::numeric_limits<qint64>::max();
-  qint64 repainted = std::numeric_limits<qint64>::max();
-  for (int round = 0; round < 3; ++round) {
-    QElapsedTimer timer;
-    timer.start();
-    repaints();
-    repainted = std::min(repainted, timer.nsecsElapsed());
-    timer.restart();
-    notifications();
-    notified = std::min(notified, timer.nsecsElapsed());
-  }
+  const testing_support::PairedTiming timed = testing_support::timePaired(notifications, repaints, 1, 9);
   EXPECT_EQ(page->rows().front(), firstRow) << "no row is made again for a notification";
-  const double ratio = double(notified) / double(repainted);
-  std::printf("[ benchmark ] %d notifications %.1f ms, %d repaints %.1f ms, ratio %.2f\n", kRuns,
-              notified / 1e6, kRuns, repainted / 1e6, ratio);
-  RecordProperty("ratio", QString::number(ratio, 'f', 2).toStdString());
-  testing_support::reportSpeedBound({.name = "DashboardTableBench: notifications against repaints",
-                                     .figure = double(ratio),
-                                     .unit = "x floor",
-                                     .bound = 2.0});
+  std::printf(
+      "[ benchmark ] %d notifications %.1f ms, %d repaints %.1f ms (medians), ratio %.2f (median of "
+      "the rounds)\n",
+      kRuns, timed.subjectMs(), kRuns, timed.floorMs(), timed.ratioMedian);
+  RecordProperty("ratio", QString::number(timed.ratioMedian, 'f', 2).toStdString());
+  testing_support::reportSpeedBound(
+      testing_support::pairedBound("DashboardTableBench: notifications against repaints", timed, 2.0));
   delete page;
   core::ServiceLocator::instance().clear();
   testing_support::resetPrinterGlobals();

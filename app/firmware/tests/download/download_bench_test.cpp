@@ -1,8 +1,8 @@
 // A 64 MiB package from the fake update server through the whole download (request,
 // body stream, partial file, integrity checks, rename) set against a plain loopback
-// read of the same answer from the same server written to a file, taken in turns.
-// It measures, so it runs the data on the system's own sockets and files; the ratio
-// is only checked where the machine is not overloaded.
+// read of the same answer from the same server written to a file, taken in turns and
+// judged on the median of the rounds' own ratios. It measures, so it runs the data on
+// the system's own sockets and files.
 #include "list/list_fixture.h"
 
 #include "testing/bench_timing.h"
@@ -62,8 +62,8 @@ TEST_F(FirmwareDownloadBench, SixtyFourMebibytesAtLeastHalfAsFastAsARawReadAndWr
   const QString raw = cache.filePath(QStringLiteral("raw.bin"));
   bool allSaved = true;
   qint64 rawBytes = 0;
-  const auto [download, copy] = testing_support::bestOfInTurns(
-      1,
+  constexpr int kRounds = 3;
+  const testing_support::PairedTiming timed = testing_support::timePaired(
       [&] {
         QFile::remove(saved);
         UpgradeFirmware check(c);
@@ -76,22 +76,21 @@ TEST_F(FirmwareDownloadBench, SixtyFourMebibytesAtLeastHalfAsFastAsARawReadAndWr
       [&] {
         QFile::remove(raw);
         rawBytes = rawReadAndWrite(raw);
-      });
+      },
+      0, kRounds);
   QFile file(saved);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_TRUE(file.readAll() == package);
   EXPECT_TRUE(allSaved);
   EXPECT_GT(rawBytes, package.size());  // the head and the whole body
-  const double ratio = double(copy) / double(download);
   const double mib = double(package.size()) / (1 << 20);
-  std::printf("[ benchmark ] download %.0f MiB: %.1f MiB/s; raw read + write %.1f MiB/s; ratio %.2f\n", mib,
-              mib / (download / 1e9), mib / (copy / 1e9), ratio);
-  testing_support::reportSpeedBound(
-      {.name = "FirmwareDownloadBench: 64 MiB download against a raw read + write",
-       .figure = double(ratio),
-       .unit = "x floor",
-       .bound = 0.5,
-       .sense = testing_support::BoundSense::AtLeast});
+  const testing_support::SpeedBound bound = testing_support::pairedRateBound(
+      "FirmwareDownloadBench: 64 MiB download against a raw read + write", mib, timed, 0.5);
+  std::printf(
+      "[ benchmark ] download %.0f MiB: %.1f MiB/s; raw read + write %.1f MiB/s; ratio %.2f (median of "
+      "%d rounds)\n",
+      mib, bound.figure, bound.floor, bound.ratio, kRounds);
+  testing_support::reportSpeedBound(bound);
 }
 
 }  // namespace

@@ -19,14 +19,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <thread>
+#include <vector>
 
 namespace {
 
 constexpr int kLargeRows = 200000;
-// Rounds of the parse benchmark; the best of each step counts.
-constexpr int kParseRounds = 4;
+// Timed rounds of the parse and its floor (after one warm pair), and of the load whose
+// longest main-thread wait is judged.
+constexpr int kParseRounds = 5;
+constexpr int kWaitRounds = 3;
 
 class LargeWorkbook : public ::testing::Test {
  protected:
@@ -72,7 +74,7 @@ TEST_F(LargeWorkbook, TheMainThreadKeepsItsPaceWhileItParses) {
   QElapsedTimer sinceTick;
   qint64 longestWait = 0;
   double longestBusy = 0;
-  double cpuAtTick = largeWorkbookThreadCpuMs();
+  double cpuAtTick = 0;
   int ticks = 0;
   QTimer timer;
   timer.setTimerType(Qt::PreciseTimer);
@@ -84,36 +86,41 @@ TEST_F(LargeWorkbook, TheMainThreadKeepsItsPaceWhileItParses) {
     cpuAtTick = cpu;
     ++ticks;
   });
-  // The wait's floor: the reference work, once before the load and once after it.
-  testing_support::ReferenceWorkTurns reference;
-  reference.take();
   excel_work::resetInterfaceThreadWork();
-  sinceTick.start();
-  timer.start();
-  const ExcelCacheEntry entry = finish(repository.loadAndCache(*path));
-  timer.stop();
-  reference.take();
+  // Each round one load (from the second on a relink, whose earlier result the
+  // repository drops), the reference work timed right after it.
+  const testing_support::WaitRounds rounds = testing_support::waitRounds(kWaitRounds, [&] {
+    longestWait = 0;
+    ticks = 0;
+    cpuAtTick = largeWorkbookThreadCpuMs();
+    sinceTick.start();
+    timer.start();
+    const ExcelCacheEntry entry = finish(repository.loadAndCache(*path));
+    timer.stop();
+    EXPECT_TRUE(entry);
+    if (entry) {
+      EXPECT_EQ(entry->actualRowCounts.value("Large"), kLargeRows);
+      const QStringList *serials = entry->allSheetsData.sheet("Large")->column("Column_2");
+      EXPECT_TRUE(serials && serials->size() == kLargeRows && serials->at(kLargeRows - 1) == "SN-0199999");
+      EXPECT_EQ(entry->allSheetsData.sheet("Large")->column("Column_1")->at(3), "4.5");
+    }
+    EXPECT_GT(ticks, 3);
+    std::printf(
+        "[ responsiveness ] %d ticks of 16 ms, longest wait %lld ms, longest main-thread work %.1f ms\n",
+        ticks, longestWait, longestBusy);
+    return double(longestWait);
+  });
   const ExcelInterfaceThreadWork work = excel_work::interfaceThreadWork();
-  ASSERT_TRUE(entry);
-  EXPECT_EQ(entry->actualRowCounts.value("Large"), kLargeRows);
-  const QStringList *serials = entry->allSheetsData.sheet("Large")->column("Column_2");
-  ASSERT_TRUE(serials);
-  EXPECT_EQ(serials->size(), kLargeRows);
-  EXPECT_EQ(serials->at(kLargeRows - 1), "SN-0199999");
-  EXPECT_EQ(entry->allSheetsData.sheet("Large")->column("Column_1")->at(3), "4.5");
-  EXPECT_GT(ticks, 3);
-  std::printf(
-      "[ responsiveness ] %d ticks of 16 ms, longest wait %lld ms, longest main-thread work %.1f ms\n", ticks,
-      longestWait, longestBusy);
   // The main thread itself neither parsed nor freed a workbook meanwhile (an earlier
-  // load's, in a repeated run, included).
+  // load's included).
   EXPECT_EQ(work.parses, 0);
   EXPECT_EQ(work.sheetFrees, 0);
-  // The wall-clock gap also holds the time the machine gave to other programs: it is
-  // judged against the reference work timed beside it (a bound standing for 50 ms).
-  testing_support::reportSpeedBound(testing_support::waitBound(
-      "LargeWorkbook: longest wait of the main thread while it parses against the reference work",
-      double(longestWait), reference, 50));
+  // The wall-clock gap also holds the time the machine gave to other programs: each
+  // round's is judged against the reference work timed right after it (a bound standing
+  // for 50 ms).
+  testing_support::reportSpeedBound(testing_support::pairedWaitBound(
+      "LargeWorkbook: longest wait of the main thread while it parses against the reference work", rounds,
+      50));
 }
 
 // A relink of the workbook: the new parse replaces the earlier result, whose last owner
@@ -143,35 +150,37 @@ TEST_F(LargeWorkbook, AFullParseCostsAtMostTwiceTheFloor) {
   const QByteArray bytes = file.readAll();
   // Every step runs on this thread, so each is timed by this thread's processor time:
   // a test beside it in a parallel suite takes cores, not this thread's processor time.
-  // The steps take turns and the best of each counts, so what is left of the others'
-  // load (shared caches and memory) falls on both sides of the ratio alike.
-  qint64 floor = std::numeric_limits<qint64>::max();
-  qint64 full = std::numeric_limits<qint64>::max();
-  qint64 read = std::numeric_limits<qint64>::max();
-  for (int round = 0; round < kParseRounds; ++round) {
-    qint64 start = testing_support::threadCpuNs();
-    const qint64 tokens = xlsx_reader::walkSheetTokens(bytes);
-    floor = std::min(floor, testing_support::threadCpuNs() - start);
-    ASSERT_GT(tokens, 3 * kLargeRows);
-    start = testing_support::threadCpuNs();
-    {
-      const xlsx_reader::Workbook book = xlsx_reader::read(bytes);
-      read = std::min(read, testing_support::threadCpuNs() - start);
-    }
-    start = testing_support::threadCpuNs();
-    const ExcelParseResult parsed = parseExcelFile({{QStringLiteral("filePath"), *path}});
-    full = std::min(full, testing_support::threadCpuNs() - start);
-    ASSERT_EQ(parsed.actualRowCounts.value("Large"), kLargeRows);
+  // The parse and its floor take turns and the median of the rounds' own ratios counts,
+  // so what is left of the others' load (shared caches and memory) falls on both halves.
+  // Each parse's result is dropped on a thread of its own: freeing it is not the parse.
+  qint64 tokens = 0;
+  int parsedRows = 0;
+  std::vector<std::thread> drops;
+  const testing_support::PairedTiming timed = testing_support::timePaired(
+      [&] {
+        ExcelParseResult parsed = parseExcelFile({{QStringLiteral("filePath"), *path}});
+        parsedRows = parsed.actualRowCounts.value("Large");
+        drops.emplace_back([dropped = std::move(parsed)] {});
+      },
+      [&] { tokens = xlsx_reader::walkSheetTokens(bytes); }, 0, kParseRounds,
+      testing_support::PairClock::ThreadCpu);
+  for (std::thread &drop : drops) {
+    drop.join();
   }
-  const double ratio = double(full) / double(floor);
-  std::printf("[ benchmark ] processor time: floor %.1f ms, reader %.1f ms, full parse %.1f ms, ratio %.2f\n",
-              floor / 1e6, read / 1e6, full / 1e6, ratio);
-  // Even the best of the rounds shares its caches with whatever else the machine runs:
-  // the ratio is reported here and judged by scripts/bench, which runs it alone.
-  testing_support::reportSpeedBound({.name = "LargeWorkbook: full parse against the floor (processor time)",
-                                     .figure = double(ratio),
-                                     .unit = "x floor",
-                                     .bound = 2.0});
+  ASSERT_GT(tokens, 3 * kLargeRows);
+  ASSERT_EQ(parsedRows, kLargeRows);
+  // The reader alone, once, for the record: how much of the parse is the reader's.
+  qint64 read = testing_support::threadCpuNs();
+  {
+    const xlsx_reader::Workbook book = xlsx_reader::read(bytes);
+    read = testing_support::threadCpuNs() - read;
+  }
+  std::printf(
+      "[ benchmark ] processor time: floor %.1f ms, reader %.1f ms, full parse %.1f ms, ratio %.2f (median "
+      "of %d rounds)\n",
+      timed.floorMs(), read / 1e6, timed.subjectMs(), timed.ratioMedian, kParseRounds);
+  testing_support::reportSpeedBound(testing_support::pairedBound(
+      "LargeWorkbook: full parse against the floor (processor time)", timed, 2.0));
 }
 
 }  // namespace

@@ -13,6 +13,9 @@
 
 namespace media_capture_bench_test {
 
+// The timed rounds of the capture and its floor, after one warm pair.
+constexpr int kCaptureRounds = 5;
+
 class MediaCaptureBench : public MediaFixture {};
 
 TEST_F(MediaCaptureBench, TheCaptureCostsAtMostItsFloorAndAThird) {
@@ -46,18 +49,16 @@ TEST_F(MediaCaptureBench, TheCaptureCostsAtMostItsFloorAndAThird) {
     const std::optional<QImage> binary = ImageProcessingService::ditherToBinaryImage(decoded);
     floorBytes = binary ? ImageProcessingService::encodeMonochromePng(*binary) : QByteArray();
   };
-  const auto [captureNs, floorNs] = testing_support::bestOfInTurns(3, capture, floor);
+  // In turns after one warm pair; the median of the rounds' own ratios is judged.
+  const testing_support::PairedTiming timed = testing_support::timePaired(capture, floor, 0, kCaptureRounds);
   ASSERT_FALSE(captured.isEmpty());
   EXPECT_EQ(QImage::fromData(captured).size(), target);
   // The same work gives the same picture.
   EXPECT_EQ(QImage::fromData(captured), QImage::fromData(floorBytes));
-  const double ratio = double(captureNs) / double(floorNs);
-  std::printf("capture %.1f ms, floor %.1f ms, ratio %.2f\n", captureNs / 1e6, floorNs / 1e6, ratio);
-  testing_support::reportSpeedBound(
-      {.name = "MediaCaptureBench: 600 dpi print capture against decode + dither + PNG",
-       .figure = double(ratio),
-       .unit = "x floor",
-       .bound = 1.3});
+  std::printf("capture %.1f ms, floor %.1f ms (medians), ratio %.2f (median of %d rounds)\n",
+              timed.subjectMs(), timed.floorMs(), timed.ratioMedian, kCaptureRounds);
+  testing_support::reportSpeedBound(testing_support::pairedBound(
+      "MediaCaptureBench: 600 dpi print capture against decode + dither + PNG", timed, 1.3));
 }
 
 }  // namespace media_capture_bench_test

@@ -11,8 +11,6 @@
 
 namespace {
 
-using testing_support::bestOfInTurns;
-
 TEST(CodePainterBench, SegmentedPaintCostsAtMostThreeTimesTheBarsAlone) {
   // EAN-13 as a 600 dpi print capture with a module of 6 dots: 3 dots per vector unit.
   const auto output =
@@ -45,14 +43,14 @@ TEST(CodePainterBench, SegmentedPaintCostsAtMostThreeTimesTheBarsAlone) {
           Qt::black);
     }
   };
-  const auto [withText, bars] = bestOfInTurns(40, segmented, rectanglesAlone);
-  const double ratio = double(withText) / double(bars);
-  std::printf("segmented paint %lld ns, rectangles alone %lld ns, ratio %.2f\n",
-              static_cast<long long>(withText), static_cast<long long>(bars), ratio);
-  testing_support::reportSpeedBound({.name = "CodePainterBench: segmented paint against the rectangles alone",
-                                     .figure = double(ratio),
-                                     .unit = "x floor",
-                                     .bound = 3.0});
+  // In turns, the median of the rounds' own ratios judged.
+  const testing_support::PairedTiming timed =
+      testing_support::timePaired(segmented, rectanglesAlone, testing_support::kAlikeWarmUps, 40);
+  std::printf(
+      "segmented paint %.3f ms, rectangles alone %.3f ms (medians), ratio %.2f (median of the rounds)\n",
+      timed.subjectMs(), timed.floorMs(), timed.ratioMedian);
+  testing_support::reportSpeedBound(testing_support::pairedBound(
+      "CodePainterBench: segmented paint against the rectangles alone", timed, 3.0));
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ QByteArray recordsXml() {
 }
 
 constexpr int kTimedRuns = 5;
+// Loads of the file whose event-loop lateness is judged, each beside the reference work.
+constexpr int kLoadRounds = 3;
 
 qint64 tokenWalk(const QByteArray &bytes) {
   QXmlStreamReader reader(bytes);
@@ -75,7 +77,6 @@ TEST(MobileXmlDataBench, ParsesNearATokenWalkAndTheEventLoopKeepsRunning) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(bytes);
   file.close();
-  MobileExcelCache::clear();
   QElapsedTimer sinceTick;
   qint64 worstLateMs = 0;
   int ticks = 0;
@@ -86,16 +87,19 @@ TEST(MobileXmlDataBench, ParsesNearATokenWalkAndTheEventLoopKeepsRunning) {
     sinceTick.restart();
     ++ticks;
   });
-  // The lateness's floor: the reference work, once before the load and once after it.
-  testing_support::ReferenceWorkTurns reference;
-  reference.take();
-  sinceTick.start();
-  timer.start(16);
-  const auto data = QCoro::waitFor(MobileExcelCache::load(path));
-  timer.stop();
-  reference.take();
-  ASSERT_TRUE(data);
-  std::printf("during the load: %d ticks, the latest %lld ms late\n", ticks, qlonglong(worstLateMs));
+  // Each round one load from an empty cache, the reference work timed right after it.
+  const testing_support::WaitRounds loads = testing_support::waitRounds(kLoadRounds, [&] {
+    MobileExcelCache::clear();
+    worstLateMs = 0;
+    ticks = 0;
+    sinceTick.start();
+    timer.start(16);
+    const auto data = QCoro::waitFor(MobileExcelCache::load(path));
+    timer.stop();
+    EXPECT_TRUE(data);
+    std::printf("during the load: %d ticks, the latest %lld ms late\n", ticks, qlonglong(worstLateMs));
+    return double(worstLateMs);
+  });
   MobileExcelCache::clear();
   testing_support::reportSpeedBound(
       {.name = "MobileXmlDataBench: 100000-record parse against a bare token walk",
@@ -103,7 +107,6 @@ TEST(MobileXmlDataBench, ParsesNearATokenWalkAndTheEventLoopKeepsRunning) {
        .floor = floorNs / 1e6,
        .bound = 2.0,
        .ratio = parsePaired});
-  testing_support::reportSpeedBound(testing_support::waitBound(
-      "MobileXmlDataBench: event-loop tick late during the load against the reference work",
-      double(worstLateMs), reference, 50));
+  testing_support::reportSpeedBound(testing_support::pairedWaitBound(
+      "MobileXmlDataBench: event-loop tick late during the load against the reference work", loads, 50));
 }

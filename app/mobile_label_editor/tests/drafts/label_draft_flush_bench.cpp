@@ -6,8 +6,10 @@
 
 #include "testing/bench_timing.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -54,15 +56,15 @@ TEST_F(LabelDraftFlushBench, TwoHundredDraftsAreWrittenNearTheFloorWhileTheLoopK
                           readDraftsFile(QStringLiteral("index.json")));
   ASSERT_EQ(floorFiles.size(), 201u);
 
-  // The lateness's floor: the reference work, in turns with the flush and its floor.
+  // The lateness's floor: the reference work, in turns with the flush and its floor;
+  // each round's worst lateness is judged against the reference work of that round.
   testing_support::ReferenceWorkTurns reference;
-  double worstLateMs = 0;
+  std::vector<double> latesMs;
   MainLoopBeat beat;
   const auto timings = testing_support::timeAlike({[&] {
                                                      beat.start();
                                                      EXPECT_TRUE(flush(*store));
-                                                     worstLateMs =
-                                                         std::max(worstLateMs, beat.stopWorstLateMs());
+                                                     latesMs.push_back(beat.stopWorstLateMs());
                                                    },
                                                    [&] {
                                                      std::thread worker([&] {
@@ -80,14 +82,15 @@ TEST_F(LabelDraftFlushBench, TwoHundredDraftsAreWrittenNearTheFloorWhileTheLoopK
       "flushNow of 200 drafts of 20 KB: median %.1f ms (first %.1f ms); floor (201 files, write + fsync + "
       "rename on one thread): median %.1f ms; ratio %.2f (limit 1.5); worst lateness of a 16 ms main-loop "
       "timer %.1f ms (limit 50)\n",
-      timings[0].medianMs(), timings[0].firstMs(), timings[1].medianMs(), ratio, worstLateMs);
+      timings[0].medianMs(), timings[0].firstMs(), timings[1].medianMs(), ratio,
+      *std::max_element(latesMs.begin(), latesMs.end()));
   testing_support::reportSpeedBound(
       {.name = "LabelDraftFlushBench: 200 drafts against write + fsync + rename",
        .figure = timings[0].medianMs(),
        .floor = timings[1].medianMs(),
        .bound = 1.5,
        .ratio = ratio});
-  testing_support::reportSpeedBound(testing_support::waitBound(
-      "LabelDraftFlushBench: main-loop timer late meanwhile against the reference work", worstLateMs,
-      reference, 50));
+  testing_support::reportSpeedBound(testing_support::pairedWaitBound(
+      "LabelDraftFlushBench: main-loop timer late meanwhile against the reference work", latesMs, reference,
+      50));
 }

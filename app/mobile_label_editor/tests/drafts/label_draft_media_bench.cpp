@@ -6,8 +6,10 @@
 
 #include "testing/bench_timing.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -47,15 +49,16 @@ TEST_F(LabelDraftMediaBench, EightLargePicturesAreWrittenNearTheFloorWhileTheLoo
   ASSERT_TRUE(flush(*store));
 
   QTemporaryDir floorDir;
-  // The lateness's floor: the reference work, in turns with the write and its floor.
+  // The lateness's floor: the reference work, in turns with the write and its floor;
+  // each round's worst lateness is judged against the reference work of that round.
   testing_support::ReferenceWorkTurns reference;
-  double worstFlushLateMs = 0;
+  std::vector<double> flushLatesMs;
   MainLoopBeat beat;
   const auto timings = testing_support::timeAlike(
       {[&] {
          beat.start();
          EXPECT_TRUE(flush(*store));
-         worstFlushLateMs = std::max(worstFlushLateMs, beat.stopWorstLateMs());
+         flushLatesMs.push_back(beat.stopWorstLateMs());
        },
        [&] {
          std::thread worker([&] {
@@ -71,20 +74,20 @@ TEST_F(LabelDraftMediaBench, EightLargePicturesAreWrittenNearTheFloorWhileTheLoo
       /*warmUps=*/1, /*timed=*/5);
   store.reset();
 
-  // The restore reads the eight files back and encodes them on a worker.
-  double worstRestoreLateMs = 0;
+  // The restore reads the eight files back and encodes them on a worker; each restore
+  // against the reference work timed right after it.
   std::vector<qint64> restoreNs;
-  for (int run = 0; run < 3; ++run) {
+  const testing_support::WaitRounds restores = testing_support::waitRounds(3, [&] {
     QElapsedTimer timer;
     timer.start();
     beat.start();
     auto restarted = startStore();
-    worstRestoreLateMs = std::max(worstRestoreLateMs, beat.stopWorstLateMs());
+    const double lateMs = beat.stopWorstLateMs();
     restoreNs.push_back(timer.nsecsElapsed());
-    reference.take();
     restarted->setCurrentDraft(id);
-    ASSERT_EQ((*restarted->committedContentSnapshot())["shapes"][7]["imageBase64"], texts[7]);
-  }
+    EXPECT_EQ((*restarted->committedContentSnapshot())["shapes"][7]["imageBase64"], texts[7]);
+    return lateMs;
+  });
 
   // The median of the rounds' own ratios: load falls on both halves of a round.
   const double ratio = testing_support::pairedRatio(timings[0], timings[1]);
@@ -92,18 +95,20 @@ TEST_F(LabelDraftMediaBench, EightLargePicturesAreWrittenNearTheFloorWhileTheLoo
       "flush of a draft with eight 2 MiB pictures: median %.1f ms (first %.1f ms); floor (Base64 decode + "
       "write + fsync on one thread): median %.1f ms; ratio %.2f (limit 1.5); worst lateness of a 16 ms "
       "main-loop timer %.1f ms during the flush, %.1f ms during the restore (median %.1f ms) (limit 50)\n",
-      timings[0].medianMs(), timings[0].firstMs(), timings[1].medianMs(), ratio, worstFlushLateMs,
-      worstRestoreLateMs, double(testing_support::medianOf(restoreNs)) / 1e6);
+      timings[0].medianMs(), timings[0].firstMs(), timings[1].medianMs(), ratio,
+      *std::max_element(flushLatesMs.begin(), flushLatesMs.end()),
+      *std::max_element(restores.waitsMs.begin(), restores.waitsMs.end()),
+      double(testing_support::medianOf(restoreNs)) / 1e6);
   testing_support::reportSpeedBound(
       {.name = "LabelDraftMediaBench: draft with 8 x 2 MiB pictures against decode + write + fsync",
        .figure = timings[0].medianMs(),
        .floor = timings[1].medianMs(),
        .bound = 1.5,
        .ratio = ratio});
-  testing_support::reportSpeedBound(testing_support::waitBound(
-      "LabelDraftMediaBench: main-loop timer late during the write against the reference work",
-      worstFlushLateMs, reference, 50));
-  testing_support::reportSpeedBound(testing_support::waitBound(
-      "LabelDraftMediaBench: main-loop timer late during the restore against the reference work",
-      worstRestoreLateMs, reference, 50));
+  testing_support::reportSpeedBound(testing_support::pairedWaitBound(
+      "LabelDraftMediaBench: main-loop timer late during the write against the reference work", flushLatesMs,
+      reference, 50));
+  testing_support::reportSpeedBound(testing_support::pairedWaitBound(
+      "LabelDraftMediaBench: main-loop timer late during the restore against the reference work", restores,
+      50));
 }

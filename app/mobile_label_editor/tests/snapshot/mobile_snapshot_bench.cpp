@@ -16,6 +16,8 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr int kShapesPerKind = 200;
+// The timed rounds of each write and apply and their floors (after one warm round).
+constexpr int kSnapshotRounds = 7;
 constexpr qsizetype kPictureBytes = 8 * 1024 * 1024 / kShapesPerKind + 1;
 
 MobileShapeList benchLabelShapes() {
@@ -116,41 +118,38 @@ TEST_F(MobileSnapshotBench, WritingAndApplyingCostLittleMoreThanTheirFloors) {
   }
 
   size_t writtenShapes = 0;
-  const auto [writeNs, writeFloorNs] = testing_support::bestOfInTurns(
-      5, [&] { writtenShapes += controller.document().createContentSnapshot()["shapes"].size(); },
-      [&] { writtenShapes += writeFloor(floorInput).size(); });
   qint64 sink = 0;
   MobileLabelContentEditorController reader;
-  const auto [applyNs, readFloorNs] = testing_support::bestOfInTurns(
-      5, [&] { reader.document().applyContentSnapshot(written); }, [&] { sink += readFloor(written, keys); });
-  const auto [applyAgainNs, decodeFloorNs] = testing_support::bestOfInTurns(
-      5, [&] { reader.document().applyContentSnapshot(written); },
-      [&] {
-        sink += readFloor(written, keys);
-        for (const auto &entry : written["shapes"]) {
-          const Json &text = entry["imageBase64"];
-          if (text.is_string()) {
-            sink += QByteArray::fromBase64(QByteArray::fromStdString(text.get<std::string>())).size();
-          }
-        }
-      });
+  // Write and apply each in turns with their floors; each bound judges the median of
+  // the rounds' own ratios.
+  const std::vector<testing_support::AlikeTiming> t = testing_support::timeAlike(
+      {[&] { writtenShapes += controller.document().createContentSnapshot()["shapes"].size(); },
+       [&] { writtenShapes += writeFloor(floorInput).size(); },
+       [&] { reader.document().applyContentSnapshot(written); }, [&] { sink += readFloor(written, keys); },
+       [&] {
+         sink += readFloor(written, keys);
+         for (const auto &entry : written["shapes"]) {
+           const Json &text = entry["imageBase64"];
+           if (text.is_string()) {
+             sink += QByteArray::fromBase64(QByteArray::fromStdString(text.get<std::string>())).size();
+           }
+         }
+       }},
+      1, kSnapshotRounds);
+  const testing_support::AlikeTiming &write = t[0], &writeFloorRun = t[1], &apply = t[2], &plainReads = t[3],
+                                     &decodeFloor = t[4];
   ASSERT_EQ(reader.shapes().size(), 1000u);
   EXPECT_GT(writtenShapes + size_t(sink), 0u);
-  const double writeRatio = double(writeNs) / double(writeFloorNs);
-  const double applyRatio = double(applyAgainNs) / double(decodeFloorNs);
-  std::printf("write %.2f ms, floor %.2f ms, ratio %.3f\n", writeNs / 1e6, writeFloorNs / 1e6, writeRatio);
-  std::printf("apply %.2f ms, plain get<>() floor %.2f ms, ratio %.3f\n", applyNs / 1e6, readFloorNs / 1e6,
-              double(applyNs) / double(readFloorNs));
-  std::printf("apply %.2f ms, floor with one Base64 decode %.2f ms, ratio %.3f\n", applyAgainNs / 1e6,
-              decodeFloorNs / 1e6, applyRatio);
-  testing_support::reportSpeedBound(
-      {.name = "MobileSnapshotBench: snapshot write against an ordered map + Base64",
-       .figure = double(writeRatio),
-       .unit = "x floor",
-       .bound = 1.5});
-  testing_support::reportSpeedBound(
-      {.name = "MobileSnapshotBench: snapshot apply against plain reads + Base64",
-       .figure = double(applyRatio),
-       .unit = "x floor",
-       .bound = 2.0});
+  const double writeRatio = testing_support::pairedRatio(write, writeFloorRun);
+  const double applyRatio = testing_support::pairedRatio(apply, decodeFloor);
+  std::printf("write %.2f ms, floor %.2f ms, ratio %.3f\n", write.medianMs(), writeFloorRun.medianMs(),
+              writeRatio);
+  std::printf("apply %.2f ms, plain get<>() floor %.2f ms, ratio %.3f\n", apply.medianMs(),
+              plainReads.medianMs(), testing_support::pairedRatio(apply, plainReads));
+  std::printf("apply %.2f ms, floor with one Base64 decode %.2f ms, ratio %.3f\n", apply.medianMs(),
+              decodeFloor.medianMs(), applyRatio);
+  testing_support::reportSpeedBound(testing_support::pairedBound(
+      "MobileSnapshotBench: snapshot write against an ordered map + Base64", write, writeFloorRun, 1.5));
+  testing_support::reportSpeedBound(testing_support::pairedBound(
+      "MobileSnapshotBench: snapshot apply against plain reads + Base64", apply, decodeFloor, 2.0));
 }

@@ -44,8 +44,8 @@ TEST_F(MobileUndoBench, RecordingAStateCostsLittleMoreThanCopyingTheRecords) {
   controller.setSharedLinkers({shared});
   controller.setShapes(undoBenchShapes(shared));
   std::vector<MobileShape> floorCopy;
-  const auto [pushNs, floorNs] = testing_support::bestOfInTurns(
-      5,
+  // The two in turns, the median of the rounds' own ratios judged.
+  const testing_support::PairedTiming timed = testing_support::timePaired(
       [&] {
         controller.document().undoStack.clear();
         controller.document().pushUndoState();
@@ -60,35 +60,8 @@ TEST_F(MobileUndoBench, RecordingAStateCostsLittleMoreThanCopyingTheRecords) {
         testing_support::keepResult(floorCopy.data());
       });
   ASSERT_EQ(controller.document().undoStack.back()->shapes.size(), 1000u);
-  const double ratio = double(pushNs) / double(floorNs);
-  std::printf("pushUndoState %.3f ms, floor %.3f ms, ratio %.3f (best of 5)\n", pushNs / 1e6, floorNs / 1e6,
-              ratio);
-  // The medians of the same warm runs, taken in turns, for the record.
-  std::vector<qint64> pushRuns;
-  std::vector<qint64> floorRuns;
-  for (int run = 0; run < 5; ++run) {
-    const auto [onePush, oneFloor] = testing_support::bestOfInTurns(
-        1,
-        [&] {
-          controller.document().undoStack.clear();
-          controller.document().pushUndoState();
-        },
-        [&] {
-          floorCopy.clear();
-          for (const auto &shape : controller.shapes()) {
-            floorCopy.push_back(*shape);
-          }
-          testing_support::keepResult(floorCopy.data());
-        });
-    pushRuns.push_back(onePush);
-    floorRuns.push_back(oneFloor);
-  }
-  std::printf("median: pushUndoState %.3f ms, floor %.3f ms, ratio %.3f\n",
-              testing_support::medianOf(pushRuns) / 1e6, testing_support::medianOf(floorRuns) / 1e6,
-              double(testing_support::medianOf(pushRuns)) / double(testing_support::medianOf(floorRuns)));
-  testing_support::reportSpeedBound(
-      {.name = "MobileUndoBench: undo state of 1000 shapes against copying them",
-       .figure = double(ratio),
-       .unit = "x floor",
-       .bound = 2.0});
+  std::printf("pushUndoState %.3f ms, floor %.3f ms (medians), ratio %.3f (median of the rounds)\n",
+              timed.subjectMs(), timed.floorMs(), timed.ratioMedian);
+  testing_support::reportSpeedBound(testing_support::pairedBound(
+      "MobileUndoBench: undo state of 1000 shapes against copying them", timed, 2.0));
 }

@@ -30,6 +30,9 @@ namespace {
 using command_sim::CommandSimTest;
 using Json = nlohmann::ordered_json;
 
+// The timed rounds of the 64 MiB transfer and its floor (after one warm pair).
+constexpr int kTransferRounds = 5;
+
 QByteArray patternBytes(qint64 size) {
   QByteArray bytes(size, Qt::Uninitialized);
   quint32 x = 2463534242u;
@@ -407,36 +410,34 @@ TEST_P(FirmwareTransferTest, APrinterThatStopsReadingIsGivenUp) {
 }
 
 // A 64 MiB package to the simulator through the whole transfer, set against a raw
-// loopback copy of the same bytes plus one MD5 pass over the file, in turns, best of three.
+// loopback copy of the same bytes plus one MD5 pass over the file, in turns: the median
+// of the rounds' own ratios.
 TEST_P(FirmwareTransferTest, SixtyFourMebibytesAtLeastHalfAsFastAsARawCopyAndADigest) {
   startSim(QStringLiteral("#OM>:result=1,errorCode=0"));
   const QByteArray bytes = patternBytes(64 << 20);
   const QString path = addPackage("Foo", "bench.bin", bytes);
   bool allSent = true;
-  const auto [phone, floor] = testing_support::bestOfInTurns(
-      3, [&] { allSent = transfer() && allSent; },
-      [&] {
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        const QByteArray read = file.readAll();
-        testing_support::keepResult(sdk_func::GenerateMd5Ascii(read).constData());
-        testing_support::rawLoopbackCopySeconds(QHostAddress(ip), read);
-      });
+  const testing_support::PairedTiming timed =
+      testing_support::timePaired([&] { allSent = transfer() && allSent; },
+                                  [&] {
+                                    QFile file(path);
+                                    file.open(QIODevice::ReadOnly);
+                                    const QByteArray read = file.readAll();
+                                    testing_support::keepResult(sdk_func::GenerateMd5Ascii(read).constData());
+                                    testing_support::rawLoopbackCopySeconds(QHostAddress(ip), read);
+                                  },
+                                  0, kTransferRounds);
   EXPECT_TRUE(allSent);
   const auto stored = sim->state().file(5, QStringLiteral("bench.bin"));
   ASSERT_TRUE(stored.has_value());
   EXPECT_TRUE(stored->content == bytes);
-  const double ratio = double(floor) / double(phone);
+  const testing_support::SpeedBound bound = testing_support::pairedRateBound(
+      "FirmwareTransferTest: phone firmware transfer of 64 MiB against a raw copy + MD5", 64, timed, 0.5);
   std::printf(
-      "[ benchmark ] phone firmware transfer 64 MiB: %.1f MiB/s; raw copy + MD5 %.1f MiB/s; ratio %.2f\n",
-      64 / (phone / 1e9), 64 / (floor / 1e9), ratio);
-  testing_support::reportSpeedBound(
-      {.name = "FirmwareTransferTest: phone firmware transfer of 64 MiB against a raw copy + MD5",
-       .figure = 64 / (phone / 1e9),
-       .floor = 64 / (floor / 1e9),
-       .unit = "MiB/s",
-       .bound = 0.5,
-       .sense = testing_support::BoundSense::AtLeast});
+      "[ benchmark ] phone firmware transfer 64 MiB: %.1f MiB/s; raw copy + MD5 %.1f MiB/s; ratio %.2f "
+      "(median of %d rounds)\n",
+      bound.figure, bound.floor, bound.ratio, kTransferRounds);
+  testing_support::reportSpeedBound(bound);
 }
 
 INSTANTIATE_TEST_SUITE_P(Plain, FirmwareTransferTest, ::testing::Values(false));

@@ -332,7 +332,7 @@ qint64 rawReadAndWrite(const QUrl &base, const QString &route, const QString &pa
 
 // A 64 MiB package through the whole run (request, body to the part file, checks,
 // rename) set against a plain loopback read of the same answer written to a file, in
-// turns, best of three.
+// turns: the median of the rounds' own ratios.
 TEST_F(PackageDownload, SixtyFourMebibytesAtLeastHalfAsFastAsARawReadAndWrite) {
   const QByteArray tail = printer_sim::firmware::makePackage(QStringLiteral("9.0"), QByteArray(4096, 'p'));
   const QByteArray bytes =
@@ -342,8 +342,8 @@ TEST_F(PackageDownload, SixtyFourMebibytesAtLeastHalfAsFastAsARawReadAndWrite) {
   const QString raw = documents.filePath(QStringLiteral("raw.bin"));
   bool allSaved = true;
   qint64 rawBytes = 0;
-  const auto [download, copy] = testing_support::bestOfInTurns(
-      3,
+  constexpr int kRounds = 5;
+  const testing_support::PairedTiming timed = testing_support::timePaired(
       [&] {
         QFile::remove(path(qv));
         RunningTask<bool> run(controller.downloadFirmwarePackages(true));
@@ -353,19 +353,19 @@ TEST_F(PackageDownload, SixtyFourMebibytesAtLeastHalfAsFastAsARawReadAndWrite) {
       [&] {
         QFile::remove(raw);
         rawBytes = rawReadAndWrite(server.baseUrl(), QStringLiteral("/fw/") + qv, raw);
-      });
+      },
+      0, kRounds);
   EXPECT_TRUE(allSaved);
   EXPECT_TRUE(stored(qv) == bytes);
   EXPECT_GT(rawBytes, bytes.size());  // the head and the whole body
-  const double ratio = double(copy) / double(download);
-  const double mib = double(bytes.size()) / (1 << 20);
-  std::printf("[ benchmark ] phone download %.0f MiB: %.1f MiB/s; raw read + write %.1f MiB/s; ratio %.2f\n",
-              mib, mib / (download / 1e9), mib / (copy / 1e9), ratio);
-  testing_support::reportSpeedBound({.name = "PackageDownload: phone download against a raw read + write",
-                                     .figure = double(ratio),
-                                     .unit = "x floor",
-                                     .bound = 0.5,
-                                     .sense = testing_support::BoundSense::AtLeast});
+  const testing_support::SpeedBound bound =
+      testing_support::pairedRateBound("PackageDownload: phone download against a raw read + write",
+                                       double(bytes.size()) / (1 << 20), timed, 0.5);
+  std::printf(
+      "[ benchmark ] phone download %.0f MiB: %.1f MiB/s; raw read + write %.1f MiB/s; ratio %.2f "
+      "(median of %d rounds)\n",
+      double(bytes.size()) / (1 << 20), bound.figure, bound.floor, bound.ratio, kRounds);
+  testing_support::reportSpeedBound(bound);
 }
 
 struct DownloadSpeedCase {

@@ -5,9 +5,10 @@
 #include "printers/printer_page_hooks.h"
 #include "testing/bench_timing.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -30,20 +31,6 @@ std::string benchListingText(const printer_sim::Persona &persona) {
 
 constexpr int kBenchRuns = 5;
 
-// The best of a few runs, in microseconds of the test thread's processor time: the
-// machine is shared, and the time it gives other programs meanwhile is not the code's.
-template <class F>
-qint64 benchBestOf(int runs, F &&work) {
-  qint64 best = -1;
-  for (int i = 0; i < runs; ++i) {
-    const qint64 start = testing_support::threadCpuNs();
-    work();
-    const qint64 took = (testing_support::threadCpuNs() - start) / 1000;
-    best = best < 0 ? took : std::min(best, took);
-  }
-  return best;
-}
-
 class FilesListingBench : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -65,24 +52,23 @@ TEST_F(FilesListingBench, ATwentyThousandEntryListingCostsAtMostThreeParses) {
   }
   std::size_t next = 0;
   bool applied = true;
-  const auto [parse, build] = testing_support::bestOfInTurns(
-      kBenchRuns, [&] { const ordered_json parsedAgain = ordered_json::parse(text); },
-      [&] { applied = controllers[next++]->applyListing(2, parsed) && applied; });
+  // In turns after one warm pair; the median of the rounds' own ratios is judged.
+  const testing_support::PairedTiming timed = testing_support::timePaired(
+      [&] { applied = controllers[next++]->applyListing(2, parsed) && applied; },
+      [&] { const ordered_json parsedAgain = ordered_json::parse(text); }, 0, kBenchRuns);
   ASSERT_TRUE(applied);
   const file_management::FilesController &files = *controllers.back();
   EXPECT_EQ(files.fileList.size(), 10u);
   EXPECT_TRUE(files.folder->hasFolder(QStringLiteral("/d3/e4/f5")));
   EXPECT_EQ(files.folder->folder(QStringLiteral("/d3/e4/f5"))["fileList"].size(), 20u);
-  RecordProperty("tree_us", int(build / 1000));
-  RecordProperty("parse_us", int(parse / 1000));
-  std::printf("[ benchmark ] tree, filter and sort %lld us, parse %lld us, ratio %.2f\n",
-              static_cast<long long>(build / 1000), static_cast<long long>(parse / 1000),
-              double(build) / double(parse));
-  testing_support::reportSpeedBound({.name = "FilesListingBench: listing build against its parse",
-                                     .figure = double(build),
-                                     .floor = double(parse),
-                                     .unit = "ns",
-                                     .bound = 3});
+  RecordProperty("tree_us", int(timed.subjectMedianNs / 1000));
+  RecordProperty("parse_us", int(timed.floorMedianNs / 1000));
+  std::printf(
+      "[ benchmark ] tree, filter and sort %.1f ms, parse %.1f ms (medians), ratio %.2f (median of the "
+      "rounds)\n",
+      timed.subjectMs(), timed.floorMs(), timed.ratioMedian);
+  testing_support::reportSpeedBound(
+      testing_support::pairedBound("FilesListingBench: listing build against its parse", timed, 3));
 }
 
 TEST_F(FilesListingBench, AFiveThousandEntryFolderOpensAndSortsWithinFiftyMilliseconds) {
@@ -94,21 +80,21 @@ TEST_F(FilesListingBench, AFiveThousandEntryFolderOpensAndSortsWithinFiftyMillis
   file_management::FilesController files;
   files.sortType = file_management::SortName;
   ASSERT_TRUE(files.applyListing(2, ordered_json::parse(benchListingText(persona))));
-  // The wait's floor: the reference work, once before the runs and once after them.
-  testing_support::ReferenceWorkTurns reference;
-  reference.take();
-  const qint64 open = benchBestOf(3, [&] {
+  // Each open against the reference work timed right after it.
+  const testing_support::WaitRounds rounds = testing_support::waitRounds(kBenchRuns, [&] {
+    QElapsedTimer timer;
+    timer.start();
     files.updateFolderPath(QString());
     files.openFolder_Name(QString());
     files.openFolder(0);
     files.sortFiles();
+    return double(timer.nsecsElapsed()) / 1e6;
   });
-  reference.take();
   ASSERT_EQ(files.fileList.size(), 5000u);
-  std::printf("[ benchmark ] open and sort %lld us\n", static_cast<long long>(open));
-  testing_support::reportSpeedBound(
-      testing_support::waitBound("FilesListingBench: open and sort 5000 files against the reference work",
-                                 double(open) / 1000, reference, 50));
+  std::printf("[ benchmark ] open and sort %.2f ms (median of %d)\n",
+              testing_support::medianOf(rounds.waitsMs), kBenchRuns);
+  testing_support::reportSpeedBound(testing_support::pairedWaitBound(
+      "FilesListingBench: open and sort 5000 files against the reference work", rounds, 50));
 }
 
 }  // namespace

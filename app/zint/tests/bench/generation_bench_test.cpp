@@ -4,9 +4,8 @@
 #include "support/zint_test_support.h"
 #include "testing/bench_timing.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -85,15 +84,6 @@ void encodeBare(const ZintRequest &native) {
   ZBarcode_Delete(symbol);
 }
 
-template <class Fn>
-double benchSeconds(int repeats, Fn &&run) {
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < repeats; ++i) {
-    run();
-  }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 TEST(ZintGenerationBench, ServiceCostsLittleMoreThanTheBareCalls) {
   const auto requests = defaultElementRequests();
   std::vector<ZintRequest> natives;
@@ -103,46 +93,29 @@ TEST(ZintGenerationBench, ServiceCostsLittleMoreThanTheBareCalls) {
     auto adapted = zint_compat::adapt(request, zint::libraryVersion());
     natives.push_back(std::get<zint_compat::NativeSettings>(adapted).request);
   }
-  // Each request is timed against its bare twin right after it, and the best of many
-  // rounds is kept per request: the machine's other load falls on both sides alike.
-  // A run that another process disturbed throughout is measured again (three runs at most).
-  double best = 1e9;
-  for (int attempt = 0; attempt < 3 && best > 1.3; ++attempt) {
-    constexpr int Repeats = 5;
-    constexpr int Rounds = 30;
-    std::vector<double> service(requests.size(), 1e9);
-    std::vector<double> bare(requests.size(), 1e9);
-    for (int round = 0; round < Rounds; ++round) {
-      for (std::size_t i = 0; i < requests.size(); ++i) {
-        // One untimed run first, so neither side pays for the caches the other filled.
-        auto runService = [&] { BarcodeGenerationService::instance().generate(requests[i]); };
-        auto runBare = [&] { encodeBare(natives[i]); };
-        runService();
-        service[i] = std::min(service[i], benchSeconds(Repeats, runService));
-        runBare();
-        bare[i] = std::min(bare[i], benchSeconds(Repeats, runBare));
+  // Every request a few times through the service, then the same through the bare
+  // calls, in turns over many rounds: the median of the rounds' own ratios is judged,
+  // and load falls on both halves of a round alike.
+  constexpr int kRepeats = 5;
+  constexpr int kRounds = 30;
+  const auto eachRequest = [&](const std::function<void(std::size_t)> &run) {
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+      for (int repeat = 0; repeat < kRepeats; ++repeat) {
+        run(i);
       }
     }
-    double serviceTotal = 0;
-    double bareTotal = 0;
-    for (std::size_t i = 0; i < requests.size(); ++i) {
-      serviceTotal += service[i];
-      bareTotal += bare[i];
-    }
-    for (std::size_t i = 0; i < requests.size(); ++i) {
-      std::printf("  %d: %.2f us vs %.2f us\n", requests[i].symbology, service[i] / Repeats * 1e6,
-                  bare[i] / Repeats * 1e6);
-    }
-    const double ratio = serviceTotal / bareTotal;
-    std::printf("generate %.1f us, bare %.1f us per set of %zu, ratio %.3f\n", serviceTotal / Repeats * 1e6,
-                bareTotal / Repeats * 1e6, requests.size(), ratio);
-    best = std::min(best, ratio);
-  }
-  testing_support::reportSpeedBound(
-      {.name = "ZintGenerationBench: generation service against the bare calls (best)",
-       .figure = double(best),
-       .unit = "x floor",
-       .bound = 1.3});
+  };
+  const testing_support::PairedTiming timed = testing_support::timePaired(
+      [&] {
+        eachRequest([&](std::size_t i) { BarcodeGenerationService::instance().generate(requests[i]); });
+      },
+      [&] { eachRequest([&](std::size_t i) { encodeBare(natives[i]); }); }, testing_support::kAlikeWarmUps,
+      kRounds);
+  std::printf("generate %.1f us, bare %.1f us per set of %zu (medians), ratio %.3f (median of %d rounds)\n",
+              timed.subjectMedianNs / 1e3 / kRepeats, timed.floorMedianNs / 1e3 / kRepeats, requests.size(),
+              timed.ratioMedian, kRounds);
+  testing_support::reportSpeedBound(testing_support::pairedBound(
+      "ZintGenerationBench: generation service against the bare calls", timed, 1.3));
 }
 
 }  // namespace
