@@ -87,5 +87,8 @@ inline std::function<QCoro::Task<QByteArray>(qint64 capacity, int timeoutMs)> us
 QString _expectedVisualRetCmd(const QString &cmdName);
 // The reply wait of a frame: max(timeout, min(frameLength / 12, 900000)) ms.
 qint64 replyBudgetMs(qint64 frameLength, double timeout);
+// Whether the command bytes, read as character codes, hold "deviceName" anywhere (a
+// file upload's data included): such a command waits before its reply wait.
+bool holdsDeviceName(QByteArrayView bytes);
 
 }  // namespace sdk_func

@@ -7,7 +7,7 @@
 // printer's check can run while the bytes arrive), plus one encryption pass on the
 // encrypted channel. A measuring program: it runs on the system clock on purpose.
 //
-//   upload_bench [MiB] [--encrypted] [--runs N]   (the median of N runs of each figure, 3 unless told)
+//   upload_bench [MiB] [--encrypted] [--runs N]   (the median of N rounds of each figure, 7 unless told)
 
 #include "command/cmd_files.h"
 #include "core/sdk_log.h"
@@ -39,7 +39,9 @@
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
   qint64 mib = 64;
-  int runs = 3;
+  // Rounds enough that one round slowed by other work on the machine moves the median
+  // little; a round takes about half a second.
+  int runs = 7;
   bool encrypted = false;
   for (int i = 1; i < argc; ++i) {
     const QByteArray arg = argv[i];
@@ -135,6 +137,15 @@ int main(int argc, char **argv) {
       encrypted ? qPrintable(QStringLiteral(" + encryption pass %1 s").arg(cipherSeconds, 0, 'f', 3)) : "",
       floorSeconds, mb / floorSeconds);
   std::printf("ratio upload/floor throughput, median of the rounds: %.2f (target >= 0.8)\n", floorRatio);
+  // How much the rounds themselves move: the floor's own, and the ratio's from round to round.
+  std::vector<double> ratios;
+  for (size_t i = 0; i < floors.size(); ++i) {
+    ratios.push_back(floors[i] / uploads[i]);
+  }
+  const auto [floorLeast, floorMost] = std::minmax_element(floors.begin(), floors.end());
+  const auto [ratioLeast, ratioMost] = std::minmax_element(ratios.begin(), ratios.end());
+  std::printf("  rounds: floor %.3f-%.3f s (%.0f %% of its median apart), ratio %.2f-%.2f\n", *floorLeast,
+              *floorMost, 100 * (*floorMost - *floorLeast) / floorSeconds, *ratioLeast, *ratioMost);
   testing_support::reportSpeedBound({.name = encrypted
                                                  ? "upload_bench: encrypted upload against the format's floor"
                                                  : "upload_bench: upload against the format's floor",

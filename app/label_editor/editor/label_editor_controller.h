@@ -21,6 +21,7 @@
 #include <qcoro/qcorotask.h>
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <nlohmann/json_fwd.hpp>
@@ -182,6 +183,10 @@ class LabelEditorController : public QObject {
   const std::vector<SnapGuide> &snappingLines() const { return _widgetManager.snappingLines; }
   // True while updateSnappingLines runs its requests.
   bool isInSnappingPass() const { return _snappingPass; }
+  // An element the running pass moves, before its position changes: its panel fields and
+  // listeners are brought up to date once, as the pass ends, if it did not come back to
+  // where it was.
+  void noteMovedInSnappingPass(WidgetSpecificController *element);
 
   double zoom() const { return _zoom; }
   void setZoom(double zoom);
@@ -333,6 +338,12 @@ class LabelEditorController : public QObject {
   int _canvasRotation = 0;
   bool _cursorChange = false;
   bool _snappingPass = false;
+  struct MovedInPass {
+    QPointer<WidgetSpecificController> element;
+    double fromX = 0;
+    double fromY = 0;
+  };
+  std::vector<MovedInPass> _movedInSnappingPass;
   bool _documentDirty = false;
   // clearAllStatus is resetting the label settings.
   bool _resettingDocument = false;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <utility>
 
 void LabelEditorController::clearSelection() {
   _widgetManager.clearSelection([this] { showLabelSettingsPanel(); });
@@ -54,6 +55,11 @@ void LabelEditorController::updateSnappingLines(HandleDirection draggingCornerOr
     before.push_back(element->snappingStateBits());
   const auto announce = [&] {
     _snappingPass = false;
+    for (const MovedInPass &moved : std::exchange(_movedInSnappingPass, {}))
+      if (moved.element && (moved.element->xPos() != moved.fromX || moved.element->yPos() != moved.fromY)) {
+        moved.element->updateTextControllers();
+        moved.element->notifyListeners();
+      }
     for (int i = 0; i < int(before.size()) && i < display.size(); ++i)
       if (display[i]->snappingStateBits() != before[i])
         emit display[i]->snappingStateChanged();
@@ -78,6 +84,13 @@ void LabelEditorController::updateSnappingLines(HandleDirection draggingCornerOr
   }
   announce();
   emit snappingLinesChanged();
+}
+
+void LabelEditorController::noteMovedInSnappingPass(WidgetSpecificController *element) {
+  const bool noted = std::any_of(_movedInSnappingPass.begin(), _movedInSnappingPass.end(),
+                                 [element](const MovedInPass &moved) { return moved.element == element; });
+  if (!noted)
+    _movedInSnappingPass.push_back({element, element->xPos(), element->yPos()});
 }
 
 void LabelEditorController::clearSnappingLinesQuietly() {

@@ -102,6 +102,14 @@ void WidgetSpecificController::moveInBounds(double x, double y, bool storeUndo) 
     return;
   if (storeUndo)
     storeCurrentValues();
+  if (_editor && _editor->isInSnappingPass()) {
+    // A snapping pass may move the dragged element once for each neighbour it aligns
+    // with; its fields and views follow once, when the pass ends.
+    _editor->noteMovedInSnappingPass(this);
+    _xPos = x;
+    _yPos = y;
+    return;
+  }
   _xPos = x;
   _yPos = y;
   updateTextControllers();

@@ -3,8 +3,10 @@
 #include <QPoint>
 #include <QPointF>
 #include <QRectF>
+#include <QVarLengthArray>
 
 #include <array>
+#include <cmath>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -37,14 +39,23 @@ struct BoxCornerResizeSolution {
 // A red guide on the canvas: a rectangle 1 / zoom across, canvas units.
 struct SnapGuide {
   QRectF rect;
-  bool operator==(const SnapGuide &other) const { return rect == other.rect; }
+  bool operator==(const SnapGuide &other) const {
+    // QRectF's == is fuzzy (a millionth of a millionth apart counts as equal); guides whose
+    // left edges lie plainly apart are told apart at a fraction of its cost, which counts
+    // when a drag compares hundreds of guides with each other every frame.
+    if (std::abs(rect.x() - other.rect.x()) > 1e-9 * (1 + std::abs(rect.x())))
+      return false;
+    return rect == other.rect;
+  }
 };
 
 // A dragged handle, named by its offset in the element's own frame: corners (+-1, +-1),
 // borders (+-1, 0) and (0, +-1). None for a move.
 using HandleDirection = std::optional<QPoint>;
 
-using CornerList = std::vector<QPointF>;
+// At most four points, held in place: a drag update asks for every element's corners,
+// and a list on the heap for each cost more than the comparisons made with them.
+using CornerList = QVarLengthArray<QPointF, 4>;
 
 // The geometry of snapping, free of side effects. Angles are degrees unless named
 // otherwise, clockwise on the screen, about the element's top-left corner.

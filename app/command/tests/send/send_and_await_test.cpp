@@ -182,6 +182,30 @@ TEST(ReplyBudget, GrowsWithTheFrameUpToFifteenMinutes) {
   }
 }
 
+// The word counts wherever it lies in the command's bytes: behind the body's zero byte,
+// at the very end of a large upload, not when cut short or written otherwise.
+TEST(HoldsDeviceName, FindsTheWordAnywhereInTheBytes) {
+  const QByteArray large(3 * 1024 * 1024 + 7, 'd');
+  struct Case {
+    const char *what;
+    QByteArray bytes;
+    bool holds;
+  };
+  const Case cases[] = {
+      {"empty", QByteArray(), false},
+      {"the word alone", QByteArrayLiteral("deviceName"), true},
+      {"in a body", QByteArrayLiteral("{\"deviceName\":\"x\"}"), true},
+      {"behind a zero byte", QByteArrayLiteral("{}\0\0deviceName"), true},
+      {"cut short at the end", QByteArrayLiteral("{}\0deviceNam"), false},
+      {"another case", QByteArrayLiteral("devicename DEVICENAME"), false},
+      {"last bytes of a large upload", large + QByteArrayLiteral("\0deviceName"), true},
+      {"near misses all through", QByteArray("deviceNam\0").repeated(300000), false},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(sdk_func::holdsDeviceName(c.bytes), c.holds) << c.what;
+  }
+}
+
 TEST(ExpectedVisualRetCmd, OnlyVisualCommandsMustBeNamed) {
   EXPECT_EQ(sdk_func::_expectedVisualRetCmd(QStringLiteral("getLabelPic")), QStringLiteral("getLabelPic"));
   EXPECT_EQ(sdk_func::_expectedVisualRetCmd(QStringLiteral("sendTargetInfo")),

@@ -304,6 +304,35 @@ TEST_F(SnappingTest, APassNotifiesOnlyTheElementsWhoseStateChanged) {
   EXPECT_EQ(registrySpy.count(), 0);
 }
 
+// Neighbours a little apart within the tolerance pull the dragged box one after the
+// other; it is told once, as the pass ends, and its fields show where it came to rest.
+TEST_F(SnappingTest, APassThatMovesTheDraggedElementOftenTellsItOnceAtItsEnd) {
+  for (int i = 0; i < 4; ++i)
+    addBox(QString("left%1").arg(i), 1000 + 0.2 * i, 1000 + 100 * i, 100, 60);
+  addBox("top", 3000, 1500.3, 80, 40);
+  FillBoxesController *moving = addBox("moving", 1000.9, 1500, 30, 20);
+  drag(moving);
+  QSignalSpy movingChanged(moving, &WidgetSpecificController::changed);
+  QList<QString> xAtChange;
+  QObject::connect(moving, &WidgetSpecificController::changed, moving,
+                   [&] { xAtChange.push_back(moving->xTextController()->text()); });
+  editor.updateSnappingLines();
+  EXPECT_TRUE(moving->isVerticalSnapping);
+  EXPECT_TRUE(moving->isHorizontalSnapping);
+  EXPECT_NE(moving->xPos(), 1000.9);
+  EXPECT_DOUBLE_EQ(moving->yPos(), 1500.3);
+  ASSERT_EQ(movingChanged.count(), 1);
+  // The fields were filled before the listeners heard of the move.
+  EXPECT_EQ(xAtChange, QList<QString>{WidgetSpecificController::formatValue(moving->displayXPos())});
+  EXPECT_EQ(moving->yTextController()->text(), WidgetSpecificController::formatValue(moving->displayYPos()));
+  EXPECT_FALSE(editor.isInSnappingPass());
+
+  // A pass that leaves it where it is tells it nothing.
+  movingChanged.clear();
+  editor.updateSnappingLines();
+  EXPECT_EQ(movingChanged.count(), 0);
+}
+
 TEST_F(SnappingTest, NothingIsComputedWithTwoSelectedOrNoCurrentElement) {
   addBox("target", 1000, 1000, 100, 60);
   FillBoxesController *moving = addBox("moving", 1000.5, 1200, 30, 20);
