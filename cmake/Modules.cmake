@@ -305,7 +305,10 @@ endfunction()
 
 # The gtest suites of the benchmark sources (ARGN; the first argument of their TEST,
 # TEST_F, TEST_P and TYPED_TEST cases), into out. Their bounds compare times on the
-# wall clock, which tests running beside them disturb: CTest runs them alone.
+# wall clock, which tests running beside them disturb: scripts/bench runs each of them
+# alone and judges the bounds. In the whole suite they run beside the other tests (a
+# bound printed there is never judged), so that CTest need not drain every running
+# test before each of them while a core waits.
 function(zantor_benchmark_suites out)
   set(suites "")
   foreach(source IN LISTS ARGN)
@@ -330,7 +333,7 @@ endfunction()
 # others without it, for a setting the code reads once per process (CTest runs every
 # suite in a process of its own, cmake/TestSuites.cmake). TIMEOUT: seconds a case may
 # take (120). SERIAL_SUITES: suites (names as in their TEST macros) that CTest runs
-# alone, beside those of the benchmark sources, which are found by themselves.
+# alone; the benchmark suites are found by themselves and carry the label "bench".
 # SUITE_LAUNCHER: the suites the gtest filter selects run through the command (for
 # example testing/with-keyring), the others directly. It may not be combined with
 # SUITE_ENVIRONMENT.
@@ -354,7 +357,7 @@ function(add_module_test)
   set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD_BATCH_SIZE ${ZANTOR_TEST_UNITY_BATCH_SIZE})
   zantor_use_test_compiler(${T_NAME})
   # The benchmark sources are read once: they keep the build's optimisation and their
-  # suites run alone.
+  # suites carry the label "bench".
   zantor_benchmark_sources(bench_sources ${T_SOURCES})
   zantor_keep_benchmarks_optimised(${bench_sources})
   if(NOT T_NO_PCH)
@@ -369,9 +372,8 @@ function(add_module_test)
     set(T_TIMEOUT 120)
   endif()
   zantor_benchmark_suites(bench ${bench_sources})
-  set(serial ${bench} ${T_SERIAL_SUITES})
-  # The benchmark suites also carry the label "bench", by which scripts/bench finds them.
-  set(serial SERIAL ${serial} BENCH ${bench})
+  # The benchmark suites carry the label "bench", by which scripts/bench finds them.
+  set(serial SERIAL ${T_SERIAL_SUITES} BENCH ${bench})
   set(filter)
   if(T_SUITE_ENVIRONMENT)
     list(GET T_SUITE_ENVIRONMENT 0 suites)

@@ -7,11 +7,12 @@
 #
 # zantor_discover_test_suites(target TIMEOUT seconds-per-case
 #                             [FILTER gtest-filter] [ENVIRONMENT_MODIFICATION mod]
-#                             [LAUNCHER command] [SERIAL suite...])
+#                             [LAUNCHER command] [SERIAL suite...] [BENCH suite...])
 # FILTER selects whole suites (`Suite.*` patterns): the listing is filtered, and every
 # suite listed runs whole. SERIAL names suites (as in their TEST macros; a
 # parameterised or typed suite's instantiations are theirs too) that CTest runs with
-# no other test beside them: their bounds time the code on the wall clock. LAUNCHER
+# no other test beside them. BENCH names, by the same rule, the benchmark suites: they
+# carry the label "bench", by which scripts/bench runs each of them alone. LAUNCHER
 # runs each suite through a command that ends with the binary and its arguments (a
 # wrapper that provides a service the suites need).
 

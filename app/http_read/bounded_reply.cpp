@@ -34,13 +34,16 @@ QByteArray BoundedReply::take(qint64 maxPiece) {
   if (_tooLarge || !_reply || !_reply->isOpen()) {
     return {};
   }
+  // One byte more than the cap leaves room for, so that a body past the cap shows.
   const qint64 room = _maxBytes + 1 - _taken;
   QByteArray piece = _reply->read(maxPiece < 0 ? room : std::min(room, maxPiece));
+  const qint64 before = _taken;
   _taken += piece.size();
   if (_taken > _maxBytes) {
+    // The bytes up to the cap are handed out; the byte past it stops the transfer.
     _tooLarge = true;
     _reply->abort();
-    return {};
+    piece.truncate(_maxBytes - before);
   }
   return piece;
 }

@@ -34,12 +34,13 @@ class BoundedReply {
   // Null once the client that made it is gone.
   QNetworkReply *reply() const;
   qint64 maxBytes() const { return _maxBytes; }
-  // The body bytes handed out so far.
+  // The body bytes read so far: those handed out, and the byte past the cap once read.
   qint64 taken() const { return _taken; }
   bool tooLarge() const { return _tooLarge; }
 
   // What the reply holds, at most maxPiece bytes (everything it holds when negative)
-  // and never a byte past the cap: that byte stops the transfer and gives nothing.
+  // and never a byte past the cap: that byte stops the transfer and gives nothing, while
+  // the bytes before it in the same piece are still handed out.
   QByteArray take(qint64 maxPiece = -1);
 
  private:

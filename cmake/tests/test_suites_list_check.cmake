@@ -124,6 +124,14 @@ set(check_bench "")
 expect_equal("benchmark suites" "${entries}"
   "fake_tests:Plain|--gtest_filter=Plain.*|120|YES;fake_tests:PlainBench|--gtest_filter=PlainBench.*|120|YES|serial|bench;fake_tests:Channels/Param|--gtest_filter=Channels/Param.*|120|YES|serial|bench;fake_tests:Typed/0|--gtest_filter=Typed/0.*|120|YES|serial;fake_tests:Typed/1|--gtest_filter=Typed/1.*|120|YES|serial")
 
+# A benchmark suite not named to run alone carries the label and runs beside the others
+# (the whole suite only prints its bounds; scripts/bench runs it alone).
+set(check_bench "PlainBench;Param")
+list_suites("${listing}" 0 "" entries Typed)
+set(check_bench "")
+expect_equal("benchmark suites beside the others" "${entries}"
+  "fake_tests:Plain|--gtest_filter=Plain.*|120|YES;fake_tests:PlainBench|--gtest_filter=PlainBench.*|120|YES|bench;fake_tests:Channels/Param|--gtest_filter=Channels/Param.*|120|YES|bench;fake_tests:Typed/0|--gtest_filter=Typed/0.*|120|YES|serial;fake_tests:Typed/1|--gtest_filter=Typed/1.*|120|YES|serial")
+
 # A filter reaches the listing.
 list_suites("Plain.\n  First\n" 0 "-Video*" entries)
 file(READ "${WORK}/args.txt" args)

@@ -13,6 +13,23 @@
 
 namespace printer_sim {
 
+namespace {
+
+// The property that marks a connection whose unread bytes wait on purpose.
+constexpr char kHoldsBytesBack[] = "printerSimHoldsBytesBack";
+
+// Stops reading a connection: its sender's buffers fill up.
+void stopReading(QTcpSocket *socket) {
+  socket->setReadBufferSize(1);
+  socket->setProperty(kHoldsBytesBack, true);
+}
+
+}  // namespace
+
+bool RawPortServer::holdsBytesBack(const QObject *socket) {
+  return socket->property(kHoldsBytesBack).toBool();
+}
+
 RawPortServer::RawPortServer(PrinterState &state, QObject *parent) : QObject(parent), _state(state) {
   connect(&_server, &QTcpServer::newConnection, this, &RawPortServer::accept);
 }
@@ -35,8 +52,10 @@ void RawPortServer::accept() {
     const qint64 slowBytes = _faults ? _faults->get().rawSlowReaderBytes : 0;
     const qint64 closeAfter = _faults ? _faults->get().rawCloseAfterBytes : -1;
     auto received = std::make_shared<qint64>(0);
-    if (slowBytes > 0)
+    if (slowBytes > 0) {
       socket->setReadBufferSize(slowBytes);
+      socket->setProperty(kHoldsBytesBack, true);
+    }
     // A slow printer reads one share per 100 ms: the rest waits in the socket, whose
     // small buffer then stops taking more from the system.
     auto windowOpen = std::make_shared<bool>(true);
@@ -56,7 +75,7 @@ void RawPortServer::accept() {
       }
       if (allowed <= 0) {
         // A printer that stopped taking data: the sender's buffers fill up.
-        socket->setReadBufferSize(1);
+        stopReading(socket);
         return;
       }
       if (slowBytes > 0) {
@@ -80,7 +99,7 @@ void RawPortServer::accept() {
       if (_state.rawEcho() && slowBytes <= 0)
         socket->write(bytes);
       if (stallAfter >= 0 && *received >= stallAfter)
-        socket->setReadBufferSize(1);
+        stopReading(socket);
       if (closeAfter >= 0 && *received >= closeAfter)
         socket->abort();
       if (*closed && socket->bytesAvailable() == 0)

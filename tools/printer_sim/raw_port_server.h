@@ -31,6 +31,9 @@ class RawPortServer : public QObject {
   int openConnections() const;
   // listen() has been called with a port.
   bool isConfigured() const { return _port != 0; }
+  // Whether a connection of a raw port leaves bytes unread on purpose (a slow or a
+  // stalled printer): they wait for the printer's own pace, not for a thread to run.
+  static bool holdsBytesBack(const QObject *socket);
 
  private:
   void accept();

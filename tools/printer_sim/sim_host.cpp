@@ -202,10 +202,11 @@ qint64 unreadSystemBytes(qintptr descriptor) {
   return descriptor >= 0 && ::ioctl(int(descriptor), FIONREAD, &pending) == 0 ? pending : 0;
 }
 
-// Throttled links leave bytes in the system on purpose.
+// Throttled links, and slow or stalled raw print ports, leave bytes in the system on
+// purpose.
 bool throttledLink(const QObject *socket) {
   const auto *link = qobject_cast<const ByteLink *>(socket->parent());
-  return link && link->isThrottled();
+  return (link && link->isThrottled()) || RawPortServer::holdsBytesBack(socket);
 }
 
 }  // namespace

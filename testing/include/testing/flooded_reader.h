@@ -5,7 +5,9 @@
 // events until the peer stalls. Only a reply whose read buffer is bounded keeps its
 // network thread from reading on meanwhile, so without that bound the peer gets past
 // the limit in every run; then the events run again until the reader ends, which only
-// its byte cap makes it do before the peer is past the limit.
+// its byte cap makes it do before the peer is past the limit. A reader that reached its
+// cap while the events still ran (before the interface thread stopped) has ended the
+// exchange already: the peer then sends no more, and counts as stopped.
 #include "testing/event_pump.h"
 #include "testing/http_flood_peer.h"
 
@@ -21,8 +23,10 @@
 namespace testing_support {
 
 struct FloodedReaderRun {
-  bool stalledUnderLimit = false;  // the peer stalled before the limit while no event ran
-  bool done = false;               // the reader ended before the peer got past the limit
+  // The peer was stopped before the limit while no event ran: it stalled, or the reader
+  // had ended the exchange already.
+  bool stalledUnderLimit = false;
+  bool done = false;  // the reader ended before the peer got past the limit
   qint64 sentWhenStalled = 0;
 };
 
@@ -35,11 +39,13 @@ inline FloodedReaderRun runAgainstFlood(const HttpFloodPeer &peer, const std::fu
   // Only a hung run waits this long: a loaded machine may keep the peer's thread from a
   // core for seconds, and the loop ends as soon as the peer stalls.
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!peer.stalled() && peer.bodyBytesSent() <= limitBytes && std::chrono::steady_clock::now() < giveUp) {
+  const int ended = peer.connectionsEnded();
+  while (!peer.stalled() && !done() && peer.connectionsEnded() == ended &&
+         peer.bodyBytesSent() <= limitBytes && std::chrono::steady_clock::now() < giveUp) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   run.sentWhenStalled = peer.bodyBytesSent();
-  run.stalledUnderLimit = peer.stalled() && run.sentWhenStalled <= limitBytes;
+  run.stalledUnderLimit = (peer.stalled() || done()) && run.sentWhenStalled <= limitBytes;
   processEventsUntil([&] { return done() || peer.bodyBytesSent() > limitBytes; }, 120000);
   run.done = done();
   return run;

@@ -9,6 +9,8 @@
 #include <QThread>
 #include <QtEndian>
 
+#include <functional>
+
 using namespace sim_test;
 using printer_sim::CommandFault;
 using printer_sim::Faults;
@@ -438,4 +440,42 @@ TEST_F(RawSlowReaderFault, WhatIsLeftInTheSocketWhenTheSenderClosesIsRecorded) {
   }
   EXPECT_EQ(recorded().size(), job.size());
   EXPECT_EQ(recorded(), job);
+}
+
+// What a slow or stalled printer leaves unread waits for the printer's own pace, so a
+// harness that holds the test clock while bytes are on their way must not wait for it:
+// the bytes are not in flight, and the clock has to move for the printer to read on.
+TEST_F(RawSlowReaderFault, BytesAPacedPrinterLeavesUnreadAreNotInFlight) {
+  struct Case {
+    const char *name;
+    std::function<void(Faults &)> fault;
+    int firstRead;
+  };
+  const Case cases[] = {
+      {"a slow reader", [](Faults &f) { f.rawSlowReaderBytes = 8; }, 8},
+      {"a reader that stalls", [](Faults &f) { f.rawStallAfterBytes = 16; }, 16},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    sim->faults().update([&](Faults &f) {
+      f = Faults{};
+      c.fault(f);
+    });
+    const size_t job = sim->state().rawJobs().size();
+    const auto read = [&] {
+      sim->sync();
+      const auto jobs = sim->state().rawJobs();
+      return jobs.size() > job ? jobs[job].size() : 0;
+    };
+    QTcpSocket raw;
+    raw.connectToHost(address, 9100);
+    ASSERT_TRUE(raw.waitForConnected(5000));
+    raw.write(QByteArray(4000, 'x'));
+    ASSERT_TRUE(raw.waitForBytesWritten(5000));
+    for (int spin = 0; spin < 20000 && read() < c.firstRead; ++spin)
+      QThread::yieldCurrentThread();
+    ASSERT_EQ(read(), c.firstRead);
+    EXPECT_FALSE(sim->hasBytesInFlight());
+    raw.abort();
+  }
 }
