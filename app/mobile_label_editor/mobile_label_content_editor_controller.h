@@ -12,6 +12,7 @@
 // always emits.
 
 #include "core/json_fwd.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "core/timer.h"
 #include "mobile_label_editor/codes/mobile_barcode_insert_result.h"
 #include "mobile_label_editor/codes/mobile_barcode_option_changes.h"
@@ -78,8 +79,6 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
       int excelStartRecord READ excelStartRecord WRITE setExcelStartRecord NOTIFY excelStartRecordChanged)
   // Content.
   Q_PROPERTY(MobileShapeList shapes READ shapes WRITE setShapes NOTIFY shapesChanged)
-  Q_PROPERTY(MobileSharedLinkerList sharedLinkers READ sharedLinkers WRITE setSharedLinkers NOTIFY
-                 sharedLinkersChanged)
   // Legacy text layer.
   Q_PROPERTY(bool hasTextWidget READ hasTextWidget WRITE setHasTextWidget NOTIFY hasTextWidgetChanged)
   Q_PROPERTY(int textLayerIndex READ textLayerIndex WRITE setTextLayerIndex NOTIFY textLayerIndexChanged)
@@ -119,8 +118,6 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
                  isMultiSelectModeChanged)
   Q_PROPERTY(bool isSelectedShapeLocked READ isSelectedShapeLocked WRITE setIsSelectedShapeLocked NOTIFY
                  isSelectedShapeLockedChanged)
-  Q_PROPERTY(int previewRecordIndex READ previewRecordIndex WRITE setPreviewRecordIndex NOTIFY
-                 previewRecordIndexChanged)
   Q_PROPERTY(int activeToolIndex READ activeToolIndex WRITE setActiveToolIndex NOTIFY activeToolIndexChanged)
   Q_PROPERTY(int panelMode READ panelMode WRITE setPanelMode NOTIFY panelModeChanged)
   Q_PROPERTY(double positionPanelX READ positionPanelX WRITE setPositionPanelX NOTIFY positionPanelXChanged)
@@ -174,10 +171,6 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   Q_PROPERTY(
       double textSheetHeight READ textSheetHeight WRITE setTextSheetHeight NOTIFY textSheetHeightChanged)
   Q_PROPERTY(QString textSheetHint READ textSheetHint WRITE setTextSheetHint NOTIFY textSheetHintChanged)
-  // Codes-and-data side.
-  Q_PROPERTY(int rfidRevision READ rfidRevision WRITE setRfidRevision NOTIFY rfidRevisionChanged)
-  Q_PROPERTY(int selectedLinkerIndex READ selectedLinkerIndex WRITE setSelectedLinkerIndex NOTIFY
-                 selectedLinkerIndexChanged)
 
  public:
   // Defined in mobile_label_content_editor_controller.cpp, beside this header.
@@ -288,9 +281,6 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   const MobileShapeList &shapes() const { return _shapes; }
   void setShapes(const MobileShapeList &value);
   void refreshShapes() { emit shapesChanged(); }
-  const MobileSharedLinkerList &sharedLinkers() const { return _sharedLinkers; }
-  void setSharedLinkers(const MobileSharedLinkerList &value);
-  void refreshSharedLinkers() { emit sharedLinkersChanged(); }
   // Defined in controller/mobile_label_content_editor_controller_observables.cpp.
   // Legacy text layer.
   bool hasTextWidget() const { return _textLayer.hasTextWidget; }
@@ -375,9 +365,6 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   bool isSelectedShapeLocked() const { return _isSelectedShapeLocked; }
   void setIsSelectedShapeLocked(bool value);
   void refreshIsSelectedShapeLocked() { emit isSelectedShapeLockedChanged(); }
-  int previewRecordIndex() const { return _previewRecordIndex; }
-  void setPreviewRecordIndex(int value);
-  void refreshPreviewRecordIndex() { emit previewRecordIndexChanged(); }
   int activeToolIndex() const { return _activeToolIndex; }
   void setActiveToolIndex(int value);
   void refreshActiveToolIndex() { emit activeToolIndexChanged(); }
@@ -481,15 +468,6 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   const QString &textSheetHint() const { return _textSheetHint; }
   void setTextSheetHint(const QString &value);
   void refreshTextSheetHint() { emit textSheetHintChanged(); }
-  // Defined in controller/mobile_label_content_editor_controller_observables.cpp.
-  // Codes-and-data side.
-  int rfidRevision() const { return _rfidRevision; }
-  void setRfidRevision(int value);
-  void refreshRfidRevision() { emit rfidRevisionChanged(); }
-  int selectedLinkerIndex() const { return _selectedLinkerIndex; }
-  void setSelectedLinkerIndex(int value);
-  void refreshSelectedLinkerIndex() { emit selectedLinkerIndexChanged(); }
-
   // Plain fields.
   // Content.
   bool isDisposed = false;
@@ -537,7 +515,6 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void offsetLeftChanged();
   void excelStartRecordChanged();
   void shapesChanged();
-  void sharedLinkersChanged();
   void hasTextWidgetChanged();
   void textLayerIndexChanged();
   void textContentChanged();
@@ -564,7 +541,6 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void multiSelectedIndicesChanged();
   void isMultiSelectModeChanged();
   void isSelectedShapeLockedChanged();
-  void previewRecordIndexChanged();
   void activeToolIndexChanged();
   void panelModeChanged();
   void positionPanelXChanged();
@@ -598,8 +574,6 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void isTextSheetOpenChanged();
   void textSheetHeightChanged();
   void textSheetHintChanged();
-  void rfidRevisionChanged();
-  void selectedLinkerIndexChanged();
   // The controller's general listeners (the RFID views, ...): something they show changed.
   void updated();
   // The views registered under an update id ("textRotation", ...): their part changed.

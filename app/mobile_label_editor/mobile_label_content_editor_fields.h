@@ -21,7 +21,6 @@ class MobileLabelContentEditorFields {
   MobileLegacyTextLayer _textLayer;
   // Content.
   MobileShapeList _shapes;
-  MobileSharedLinkerList _sharedLinkers;
   // Document state.
   bool _hasUnsavedChanges = false;
   bool _canUndo = false;
@@ -31,7 +30,6 @@ class MobileLabelContentEditorFields {
   MobileIndexSet _multiSelectedIndices;
   bool _isMultiSelectMode = false;
   bool _isSelectedShapeLocked = false;
-  int _previewRecordIndex = 0;
   int _activeToolIndex = 0;
   int _panelMode = 0;
   double _positionPanelX = 0.0;
@@ -68,6 +66,4 @@ class MobileLabelContentEditorFields {
   double _textSheetHeight = -1.0;
   QString _textSheetHint;
   // Codes-and-data side.
-  int _rfidRevision = 0;
-  int _selectedLinkerIndex = 0;
 };

@@ -4,6 +4,7 @@
 #include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/gestures/mobile_canvas_gesture_policy.h"
+#include "mobile_label_editor/mobile_connect_each.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/setup/editor_unit.h"
 #include "mobile_label_editor_pages/mobile_canvas_gesture_scope.h"
@@ -72,20 +73,22 @@ MobileCanvasArea::MobileCanvasArea(Controller &controller, std::function<void()>
         &Controller::canvasViewOffsetXChanged, &Controller::canvasViewOffsetYChanged,
         &Controller::canvasViewQuarterTurnsChanged, &Controller::selectedShapeIndexChanged,
         &Controller::shapesChanged, &Controller::textXMmChanged, &Controller::textYMmChanged,
-        &Controller::textWidthMmChanged, &Controller::textHeightMmChanged,
-        &Controller::previewRecordIndexChanged}) {
+        &Controller::textWidthMmChanged, &Controller::textHeightMmChanged}) {
     connect(&controller, signal, this, &MobileCanvasArea::relayout);
   }
+  connectEach(&controller.codes(), {&MobileLabelCodesAndData::previewRecordIndexChanged}, this,
+              &MobileCanvasArea::relayout);
   // ... and repainted on these.
-  for (auto signal :
-       {&Controller::labelShapeChanged, &Controller::labelCornerRadiusChanged,
-        &Controller::isCanvasLockedChanged, &Controller::isMultiTouchActiveChanged,
-        &Controller::gridVisibleChanged, &Controller::gridSpacingMmChanged, &Controller::snappingLinesChanged,
-        &Controller::multiSelectedIndicesChanged, &Controller::isMultiSelectModeChanged,
-        &Controller::textContentChanged, &Controller::textRotationDegChanged,
-        &Controller::hasTextWidgetChanged, &Controller::rfidRevisionChanged}) {
+  for (auto signal : {&Controller::labelShapeChanged, &Controller::labelCornerRadiusChanged,
+                      &Controller::isCanvasLockedChanged, &Controller::isMultiTouchActiveChanged,
+                      &Controller::gridVisibleChanged, &Controller::gridSpacingMmChanged,
+                      &Controller::snappingLinesChanged, &Controller::multiSelectedIndicesChanged,
+                      &Controller::isMultiSelectModeChanged, &Controller::textContentChanged,
+                      &Controller::textRotationDegChanged, &Controller::hasTextWidgetChanged}) {
     connect(&controller, signal, this, qOverload<>(&QWidget::update));
   }
+  connectEach(&controller.codes(), {&MobileLabelCodesAndData::rfidRevisionChanged}, this,
+              qOverload<>(&QWidget::update));
   connect(&EditorUnitPreference::instance(), &EditorUnitPreference::unitChanged, this,
           &MobileCanvasArea::relayout);
 }

@@ -79,12 +79,12 @@ MobileRecordBar::MobileRecordBar(MobileLabelContentEditorController &controller,
   });
   connect(_previous, &QToolButton::clicked, this, [this] {
     if (_controller) {
-      _controller->setPreviewRecordIndex(_controller->previewRecordIndex() - 1);
+      _controller->codes().setPreviewRecordIndex(_controller->codes().previewRecordIndex() - 1);
     }
   });
   connect(_next, &QToolButton::clicked, this, [this] {
     if (_controller) {
-      _controller->setPreviewRecordIndex(_controller->previewRecordIndex() + 1);
+      _controller->codes().setPreviewRecordIndex(_controller->codes().previewRecordIndex() + 1);
     }
   });
   connect(_counter, &QPushButton::clicked, this, [this] {
@@ -93,7 +93,7 @@ MobileRecordBar::MobileRecordBar(MobileLabelContentEditorController &controller,
     }
   });
   connect(&controller, &MobileLabelContentEditorController::shapesChanged, this, &MobileRecordBar::refresh);
-  connect(&controller, &MobileLabelContentEditorController::previewRecordIndexChanged, this,
+  connect(&controller.codes(), &MobileLabelCodesAndData::previewRecordIndexChanged, this,
           &MobileRecordBar::refresh);
   refresh();
 }
@@ -104,7 +104,7 @@ void MobileRecordBar::refresh() {
     hide();
     return;
   }
-  const int index = _controller->previewRecordIndex();
+  const int index = _controller->codes().previewRecordIndex();
   _previous->setEnabled(index >= 1);
   _next->setEnabled(index + 1 < count);
   _counter->setText(QString::number(index + 1) + QStringLiteral(" / ") + QString::number(count));
@@ -138,7 +138,7 @@ void MobileRecordBar::_showRecordIndexDialog(int count) {
     return;
   }
   auto state = std::make_shared<RecordDialogState>();
-  state->text = QString::number(_controller->previewRecordIndex() + 1);
+  state->text = QString::number(_controller->codes().previewRecordIndex() + 1);
   QPointer<MobileRecordBar> mounted(this);
   const auto submit = [state, count, mounted] {
     const auto index = parseRecordNumber(state->text, count);
@@ -159,7 +159,7 @@ void MobileRecordBar::_showRecordIndexDialog(int count) {
     MobileFunctionalDialog::closeTopmost();
     // A result after the page is gone is dropped.
     if (mounted && mounted->_controller) {
-      mounted->_controller->setPreviewRecordIndex(*index);
+      mounted->_controller->codes().setPreviewRecordIndex(*index);
     }
   };
 

@@ -4,6 +4,7 @@
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
+#include "mobile_label_editor/mobile_connect_each.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/shape/mobile_shape_clipboard_notifier.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_routes.h"
@@ -104,10 +105,11 @@ MobileEditorAppBar::MobileEditorAppBar(MobileLabelContentEditorController &contr
 
   for (auto changed : {&MobileLabelContentEditorController::shapesChanged,
                        &MobileLabelContentEditorController::textContentChanged,
-                       &MobileLabelContentEditorController::rfidRevisionChanged,
                        &MobileLabelContentEditorController::updated}) {
     connect(&controller, changed, this, [this] { refreshPrint(); });
   }
+  connectEach(&controller.codes(), {&MobileLabelCodesAndData::rfidRevisionChanged}, this,
+              [this] { refreshPrint(); });
   connect(&controller, &MobileLabelContentEditorController::labelNameChanged, this,
           [this] { refreshTitle(); });
   refreshPrint();

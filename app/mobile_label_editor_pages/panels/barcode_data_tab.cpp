@@ -195,7 +195,7 @@ MobileDataLinkerPtr BarcodeDataTab::linkerInUse() const {
   if (!shape || shape->dataLinkers.empty()) {
     return nullptr;
   }
-  const int selected = _controller ? _controller->selectedLinkerIndex() : 0;
+  const int selected = _controller ? _controller->codes().selectedLinkerIndex() : 0;
   return shape->dataLinkers[std::size_t(std::clamp(selected, 0, int(shape->dataLinkers.size()) - 1))];
 }
 
@@ -477,7 +477,7 @@ SourceEditorProfile BarcodeDataTab::editorProfile(const MobileSharedVariableLink
     }
     unchanged->reset();
     if (wrapper) {
-      controller->refreshSharedLinkers();
+      controller->codes().refreshSharedLinkers();
     }
   };
   return profile;
@@ -543,7 +543,7 @@ QWidget *BarcodeDataTab::buildSerialView(const MobileShapePtr &shape,
         changeInPlaceThenStore(
             *controller, [&] { change(*target); },
             [&] { controller->codes().updateBarcodeDataLinker(wrapper); });
-        controller->refreshSharedLinkers();
+        controller->codes().refreshSharedLinkers();
         changed = true;
       }
     } else {
@@ -619,7 +619,7 @@ QWidget *BarcodeDataTab::buildSharedVariableView(const MobileShapePtr &shape,
   host.store = [self, controller](const MobileSharedVariableLinkerPtr &changed) {
     if (controller && changed) {
       controller->codes().updateBarcodeDataLinker(changed);
-      controller->refreshSharedLinkers();
+      controller->codes().refreshSharedLinkers();
     }
     if (self) {
       self->rebuildPanel();

@@ -8,6 +8,7 @@
 #include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/text/mobile_text_sheet_options.h"
 #include "mobile_label_editor_pages/mobile_data_import_workflow.h"
 #include "mobile_label_editor_pages/panels/date_time_source_editor.h"
@@ -96,7 +97,7 @@ int DataSourceConfig::linkerIndex() const {
   if (!shape || shape->dataLinkers.empty()) {
     return 0;
   }
-  const int selected = _controller ? _controller->selectedLinkerIndex() : 0;
+  const int selected = _controller ? _controller->codes().selectedLinkerIndex() : 0;
   return std::clamp(selected, 0, int(shape->dataLinkers.size()) - 1);
 }
 
@@ -349,7 +350,7 @@ SourceEditorProfile DataSourceConfig::editorProfile(const MobileDataLinkerPtr &,
     }
     unchanged->reset();
     if (wrapper && self && self->_controller) {
-      self->_controller->refreshSharedLinkers();
+      self->_controller->codes().refreshSharedLinkers();
     }
     if (self) {
       QMetaObject::invokeMethod(

@@ -72,7 +72,7 @@ DataSourceConfigParams rfidParams(QPointer<MobileLabelContentEditorController> c
   };
   params.onSelectLinker = [controller](int index) {
     if (controller) {
-      controller->setSelectedLinkerIndex(index);
+      controller->codes().setSelectedLinkerIndex(index);
     }
   };
   params.showImportEntries = false;

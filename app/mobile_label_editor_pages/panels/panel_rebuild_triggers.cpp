@@ -1,6 +1,7 @@
 #include "mobile_label_editor_pages/panels/panel_rebuild_triggers.h"
 
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/setup/editor_unit.h"
 
 namespace panel_rebuild_triggers {
@@ -12,7 +13,8 @@ void follow(QObject *panel, MobileLabelContentEditorController *controller, std:
     QObject::connect(controller, &Controller::shapesChanged, panel, rebuild);
     QObject::connect(controller, &Controller::selectedShapeIndexChanged, panel, rebuild);
     if (followSegment) {
-      QObject::connect(controller, &Controller::selectedLinkerIndexChanged, panel, rebuild);
+      QObject::connect(&controller->codes(), &MobileLabelCodesAndData::selectedLinkerIndexChanged, panel,
+                       rebuild);
     }
   }
   QObject::connect(&EditorUnitPreference::instance(), &EditorUnitPreference::unitChanged, panel, rebuild);

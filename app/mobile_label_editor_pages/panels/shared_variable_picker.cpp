@@ -360,7 +360,7 @@ QCoro::Task<MobileSharedVariableLinkerPtr> showSharedVariablePicker(QWidget *con
   if (!controller) {
     co_return MobileSharedVariableLinkerPtr();
   }
-  if (controller->sharedLinkers().empty()) {
+  if (controller->codes().sharedLinkers().empty()) {
     QCoro::Task<MobileSharedVariableLinkerPtr> prompting =
         promptCreateFirstSharedVariable(context, controller);
     co_return co_await std::move(prompting);
@@ -476,7 +476,7 @@ SharedVariablePickerSheet::SharedVariablePickerSheet(QPointer<MobileLabelContent
   column->addWidget(create);
 
   if (_controller) {
-    connect(_controller, &MobileLabelContentEditorController::sharedLinkersChanged, this,
+    connect(&_controller->codes(), &MobileLabelCodesAndData::sharedLinkersChanged, this,
             [this] { rebuildList(); });
   }
   rebuildList();
@@ -488,7 +488,7 @@ void SharedVariablePickerSheet::rebuildList() {
   _rows.clear();
   _empty = nullptr;
   const MobileSharedLinkerList variables =
-      _controller ? _controller->sharedLinkers() : MobileSharedLinkerList{};
+      _controller ? _controller->codes().sharedLinkers() : MobileSharedLinkerList{};
   const QPointer<SharedVariablePickerSheet> self(this);
   if (variables.empty()) {
     auto *hint = new QLabel(i18n::tr(QStringLiteral("mobileLabelEditorNoSharedVariablesCreateHint")));

@@ -115,7 +115,7 @@ TextDataConfigPanel::TextDataConfigPanel(QWidget *parent) : QWidget(parent) {
   connect(&_text, &MobileTextEditingController::textChanged, this, [this] { onTextChanged(); });
   if (_controller) {
     connect(_controller, &Controller::selectedShapeIndexChanged, this, [this] { syncFromShape(); });
-    connect(_controller, &Controller::selectedLinkerIndexChanged, this, [this] {
+    connect(&_controller->codes(), &MobileLabelCodesAndData::selectedLinkerIndexChanged, this, [this] {
       if (isVisible()) {
         resyncFieldIfModelSwapped();
         rebuild();
@@ -150,7 +150,7 @@ int TextDataConfigPanel::linkerIndex() const {
   if (!shape || shape->dataLinkers.empty() || !_controller) {
     return 0;
   }
-  return std::clamp(_controller->selectedLinkerIndex(), 0, int(shape->dataLinkers.size()) - 1);
+  return std::clamp(_controller->codes().selectedLinkerIndex(), 0, int(shape->dataLinkers.size()) - 1);
 }
 
 MobileDataLinkerPtr TextDataConfigPanel::currentLinker() const {
@@ -280,8 +280,8 @@ void TextDataConfigPanel::syncFromShape() {
   }
   if (const MobileShapePtr shape = selectedShape()) {
     const int count = int(shape->dataLinkers.size());
-    if (_controller->selectedLinkerIndex() >= count) {
-      _controller->setSelectedLinkerIndex(std::max(0, count - 1));
+    if (_controller->codes().selectedLinkerIndex() >= count) {
+      _controller->codes().setSelectedLinkerIndex(std::max(0, count - 1));
     }
   }
   fillFieldFromModel(true);
@@ -330,7 +330,7 @@ void TextDataConfigPanel::selectLinker(int index) {
   if (!_controller) {
     return;
   }
-  _controller->setSelectedLinkerIndex(index);
+  _controller->codes().setSelectedLinkerIndex(index);
   fillFieldFromModel();
   rebuild();
 }
@@ -353,7 +353,7 @@ void TextDataConfigPanel::updateCurrentLinker(const MobileDataLinkerPtr &linker,
   _controller->codes().replaceLinkerInSelectedShape(linkerIndex(),
                                                     wrapper ? MobileDataLinkerPtr(wrapper) : linker);
   if (wrapper) {
-    _controller->refreshSharedLinkers();
+    _controller->codes().refreshSharedLinkers();
   }
   syncTextContentToShape();
   rebuild();

@@ -313,7 +313,7 @@ QString MobileCanvasContent::fingerprint(const MobileShape &shape, int index, bo
   f.add(shape.rotation);
   f.add(shape.locked);
   f.add(shape.thickness);
-  f.add(_controller ? _controller->previewRecordIndex() : 0);
+  f.add(_controller ? _controller->codes().previewRecordIndex() : 0);
   f.add(_preview ? _preview->page : 0);
   const auto preview = [&] { return dataFor(shape); };
   switch (shape.type) {

@@ -114,12 +114,12 @@ bool MobileLabelEditing::pasteShapeFromClipboard() {
     if (const auto known = _editor.codes().findSharedLinker(shared->name)) {
       linker = known;
     } else if (!shared->name.isEmpty()) {
-      _editor._sharedLinkers.push_back(shared);
+      _editor.codes()._sharedLinkers.push_back(shared);
       registered = true;
     }
   }
   if (registered) {
-    _editor.refreshSharedLinkers();
+    _editor.codes().refreshSharedLinkers();
   }
   _editor._shapes.push_back(std::move(copy));
   _editor.refreshShapes();

@@ -40,7 +40,7 @@ void MobileLabelCodesAndData::_restoreLeftEdgeAfterResize(MobileShape &shape, bo
 }
 
 QString MobileLabelCodesAndData::previewDataForShape(const MobileShape &shape) const {
-  return shape.processedDataAt(_fallbackDataForShape(shape), _editor._previewRecordIndex);
+  return shape.processedDataAt(_fallbackDataForShape(shape), _previewRecordIndex);
 }
 
 std::optional<QString> MobileLabelCodesAndData::consumeBarcodeResizeBlockedReason() {

@@ -191,8 +191,8 @@ void MobileLabelCodesAndData::removeLinkerFromSelectedCode(int index) {
   MobileDataLinkerList next = shape->dataLinkers;
   next.erase(next.begin() + index);
   const int count = int(next.size());
-  if (_editor._selectedLinkerIndex >= count) {
-    _editor.setSelectedLinkerIndex(std::max(0, count - 1));
+  if (_selectedLinkerIndex >= count) {
+    setSelectedLinkerIndex(std::max(0, count - 1));
   }
   applyCodeSegments(_editor, *shape, std::move(next));
 }
@@ -270,9 +270,8 @@ bool MobileLabelCodesAndData::mutateSelectedBarcodeSerialLinker(
 }
 
 int MobileLabelCodesAndData::_selectedLinkerIndexFor(const MobileShape &shape) const {
-  return shape.dataLinkers.empty()
-             ? 0
-             : std::clamp(_editor._selectedLinkerIndex, 0, int(shape.dataLinkers.size()) - 1);
+  return shape.dataLinkers.empty() ? 0
+                                   : std::clamp(_selectedLinkerIndex, 0, int(shape.dataLinkers.size()) - 1);
 }
 
 void MobileLabelCodesAndData::_seedFirstSegmentFromContent(MobileShape &shape) {
@@ -393,7 +392,7 @@ void MobileLabelCodesAndData::updateRfidDataLinker(const MobileDataLinkerPtr &so
 
 int MobileLabelCodesAndData::_selectedRfidLinkerIndex() const {
   const MobileDataLinkerList &segments = rfidDataLinkers();
-  return segments.empty() ? 0 : std::clamp(_editor._selectedLinkerIndex, 0, int(segments.size()) - 1);
+  return segments.empty() ? 0 : std::clamp(_selectedLinkerIndex, 0, int(segments.size()) - 1);
 }
 
 QString MobileLabelCodesAndData::_seedForSelectedRfidLinker() const {
@@ -424,7 +423,7 @@ void MobileLabelCodesAndData::setRfidDataSourceType(int kind) {
 void MobileLabelCodesAndData::addRfidDataLinker() {
   MobileDataLinkerList &segments = rfidDataLinkers();
   segments.push_back(std::make_shared<MobileConstLinker>());
-  _editor.setSelectedLinkerIndex(int(segments.size()) - 1);
+  setSelectedLinkerIndex(int(segments.size()) - 1);
   _resyncRfidMirror(true);
 }
 
@@ -435,8 +434,8 @@ void MobileLabelCodesAndData::removeRfidDataLinker(int index) {
   }
   segments.erase(segments.begin() + index);
   const int count = int(segments.size());
-  if (_editor._selectedLinkerIndex >= count) {
-    _editor.setSelectedLinkerIndex(std::max(0, count - 1));
+  if (_selectedLinkerIndex >= count) {
+    setSelectedLinkerIndex(std::max(0, count - 1));
   }
   _resyncRfidMirror(true);
 }
@@ -448,7 +447,7 @@ void MobileLabelCodesAndData::addLinkerToSelectedShape(const MobileDataLinkerPtr
   }
   MobileShape &shape = *_editor._shapes[std::size_t(_editor._selectedShapeIndex)];
   shape.dataLinkers.push_back(source);
-  _editor.setSelectedLinkerIndex(int(shape.dataLinkers.size()) - 1);
+  setSelectedLinkerIndex(int(shape.dataLinkers.size()) - 1);
   _editor.refreshShapes();
 }
 
@@ -475,8 +474,8 @@ void MobileLabelCodesAndData::removeLinkerFromSelectedShape(int index) {
   }
   shape.dataLinkers.erase(shape.dataLinkers.begin() + index);
   const int count = int(shape.dataLinkers.size());
-  if (_editor._selectedLinkerIndex >= count) {
-    _editor.setSelectedLinkerIndex(std::max(0, count - 1));
+  if (_selectedLinkerIndex >= count) {
+    setSelectedLinkerIndex(std::max(0, count - 1));
   }
   _editor.refreshShapes();
 }

@@ -134,7 +134,7 @@ void MobileLabelDocument::onInit() {
   } else {
     const auto emptyContent = [this] {
       _editor.setShapes({});
-      _editor.setSharedLinkers({});
+      _editor.codes().setSharedLinkers({});
       _editor.codes().clearRfid();
     };
     try {
@@ -245,7 +245,7 @@ bool MobileLabelDocument::applyLatestSpecOverrides(const Json &arguments, bool m
 void MobileLabelDocument::clearAllContent() {
   pushUndoState();
   _editor.setShapes({});
-  _editor.setSharedLinkers({});
+  _editor.codes().setSharedLinkers({});
   _editor.codes().clearRfid();
   _editor.setHasTextWidget(false);
   _editor.setTextContent(QString());

@@ -105,7 +105,7 @@ void MobileLabelContentEditorController::setShapes(const MobileShapeList &value)
   emit shapesChanged();
 }
 
-void MobileLabelContentEditorController::setSharedLinkers(const MobileSharedLinkerList &value) {
+void MobileLabelCodesAndData::setSharedLinkers(const MobileSharedLinkerList &value) {
   // A list notifies on every assignment.
   _sharedLinkers = value;
   emit sharedLinkersChanged();
@@ -229,12 +229,12 @@ void MobileLabelContentEditorController::setIsSelectedShapeLocked(bool value) {
   }
 }
 
-void MobileLabelContentEditorController::setPreviewRecordIndex(int value) {
+void MobileLabelCodesAndData::setPreviewRecordIndex(int value) {
   // Only records that exist can be previewed.
-  value = std::clamp(value, 0, std::max(0, codes().dynamicRecordCount() - 1));
+  value = std::clamp(value, 0, std::max(0, dynamicRecordCount() - 1));
   if (assignIfDiffers(_previewRecordIndex, value)) {
     emit previewRecordIndexChanged();
-    codes()._ensureBarcodeWidthsForCurrentPreview();
+    _ensureBarcodeWidthsForCurrentPreview();
   }
 }
 
@@ -436,13 +436,13 @@ void MobileLabelContentEditorController::setTextSheetHint(const QString &value) 
   }
 }
 
-void MobileLabelContentEditorController::setRfidRevision(int value) {
+void MobileLabelCodesAndData::setRfidRevision(int value) {
   if (assignIfDiffers(_rfidRevision, value)) {
     emit rfidRevisionChanged();
   }
 }
 
-void MobileLabelContentEditorController::setSelectedLinkerIndex(int value) {
+void MobileLabelCodesAndData::setSelectedLinkerIndex(int value) {
   if (assignIfDiffers(_selectedLinkerIndex, value)) {
     emit selectedLinkerIndexChanged();
   }

@@ -93,7 +93,8 @@ std::shared_ptr<MobileEditorState> ownedUndoState(std::shared_ptr<MobileEditorSt
 std::shared_ptr<MobileEditorState> MobileLabelDocument::_snapshot0() const {
   auto state = std::make_shared<MobileEditorState>();
   UndoStateCopier copier;
-  copier.copyContent(_editor._sharedLinkers, _editor._shapes, _editor.codes().rfidDataLinkers(), *state);
+  copier.copyContent(_editor.codes()._sharedLinkers, _editor._shapes, _editor.codes().rfidDataLinkers(),
+                     *state);
   MobileEditorState &s = *state;
   static_cast<MobileLabelFormat &>(s) = _editor._labelFormat;
   static_cast<MobilePrintSettings &>(s) = _editor._printSettings;
@@ -151,7 +152,7 @@ void MobileLabelDocument::_restoreNewestState(MobileEditorStateList &from, Mobil
   state->textLayerIndex = std::clamp(state->textLayerIndex, 0, int(state->shapes.size()));
   _restoreFieldFamilies(*state);
 
-  _editor.setSharedLinkers(state->sharedLinkers);
+  _editor.codes().setSharedLinkers(state->sharedLinkers);
   _editor.codes().rfidDataLinkers() = state->rfidDataLinkers;
   _editor.codes()._resyncRfidMirror(/*markDirty=*/false);
   _editor.setShapes(state->shapes);

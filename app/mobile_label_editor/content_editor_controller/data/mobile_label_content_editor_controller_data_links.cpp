@@ -34,7 +34,7 @@ bool recordIsRisky(const MobileShapeList &shapes, int record) {
 }  // namespace
 
 MobileSharedVariableLinkerPtr MobileLabelCodesAndData::findSharedLinker(const QString &name) const {
-  for (const auto &variable : _editor._sharedLinkers) {
+  for (const auto &variable : _sharedLinkers) {
     if (variable && variable->name == name) {
       return variable;
     }
@@ -73,8 +73,8 @@ void MobileLabelCodesAndData::_recanonicalizeSharedLinkers() {
           linker = std::move(registered);
         }
       } else if (!variable->name.isEmpty()) {
-        _editor._sharedLinkers.push_back(variable);
-        emit _editor.sharedLinkersChanged();
+        _sharedLinkers.push_back(variable);
+        emit sharedLinkersChanged();
       }
     }
   };
@@ -141,12 +141,12 @@ bool MobileLabelCodesAndData::jumpToNextRiskyRecord() {
   // Forward from the previewed record, then from the start: a serial label with a
   // million labels to print stops at the first bad one instead of judging them all.
   const int count = dynamicRecordCount();
-  const int from = std::clamp(_editor._previewRecordIndex, 0, count - 1);
+  const int from = std::clamp(_previewRecordIndex, 0, count - 1);
   for (int step = 1; step <= count; ++step) {
     const int record = (from + step) % count;
     ++riskyRecordEvaluations;
     if (recordIsRisky(_editor._shapes, record)) {
-      _editor.setPreviewRecordIndex(record);
+      setPreviewRecordIndex(record);
       return true;
     }
   }

@@ -131,7 +131,7 @@ void MobileLabelCodesAndData::clearRfid() {
 }
 
 int MobileLabelCodesAndData::bumpRfidRevision() {
-  const int previous = _editor._rfidRevision;
-  _editor.setRfidRevision(previous + 1);
+  const int previous = _rfidRevision;
+  setRfidRevision(previous + 1);
   return previous;
 }

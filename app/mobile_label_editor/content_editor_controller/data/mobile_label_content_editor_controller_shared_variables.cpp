@@ -30,8 +30,8 @@ MobileSharedVariableLinkerPtr MobileLabelCodesAndData::addSharedLinker(
   if (auto existing = findSharedLinker(variable->name)) {
     return existing;
   }
-  _editor._sharedLinkers.push_back(variable);
-  emit _editor.sharedLinkersChanged();
+  _sharedLinkers.push_back(variable);
+  emit sharedLinkersChanged();
   return variable;
 }
 
@@ -41,8 +41,8 @@ void MobileLabelCodesAndData::updateSharedLinkerDefinition(const MobileSharedVar
   if (!variable || !internalLinker || std::dynamic_pointer_cast<MobileSharedVariableLinker>(internalLinker)) {
     return;
   }
-  const auto place = std::find(_editor._sharedLinkers.begin(), _editor._sharedLinkers.end(), variable);
-  if (place == _editor._sharedLinkers.end()) {
+  const auto place = std::find(_sharedLinkers.begin(), _sharedLinkers.end(), variable);
+  if (place == _sharedLinkers.end()) {
     return;
   }
   const auto holder = findSharedLinker(name);
@@ -90,18 +90,18 @@ void MobileLabelCodesAndData::updateSharedLinkerDefinition(const MobileSharedVar
     // The document's own content is unchanged: the RFID text is re-derived, not edited.
     _resyncRfidMirror();
   }
-  emit _editor.sharedLinkersChanged();
+  emit sharedLinkersChanged();
   _editor.refreshShapes();
   _editor.editing().syncPositionToPanel();
 }
 
 void MobileLabelCodesAndData::removeSharedLinker(const MobileSharedVariableLinkerPtr &variable) {
-  const auto place = std::find(_editor._sharedLinkers.begin(), _editor._sharedLinkers.end(), variable);
-  if (!variable || place == _editor._sharedLinkers.end()) {
+  const auto place = std::find(_sharedLinkers.begin(), _sharedLinkers.end(), variable);
+  if (!variable || place == _sharedLinkers.end()) {
     return;
   }
   _editor.document().pushUndoState();
-  _editor._sharedLinkers.erase(place);
+  _sharedLinkers.erase(place);
   forEachSegmentList(_editor._shapes, rfidDataLinkers(), [&](MobileShape *, MobileDataLinkerList &segments) {
     for (auto &segment : segments) {
       if (segment == variable) {
@@ -110,7 +110,7 @@ void MobileLabelCodesAndData::removeSharedLinker(const MobileSharedVariableLinke
       }
     }
   });
-  emit _editor.sharedLinkersChanged();
+  emit sharedLinkersChanged();
   bumpRfidRevision();
   _editor.refreshShapes();
 }

@@ -165,7 +165,7 @@ void MobileLabelDocument::applyContentSnapshot(const Json &snapshot, bool printS
 
     // Shared variables: registered before any shape is read, so every shape naming
     // one ends up holding the registered instance.
-    _editor.setSharedLinkers({});
+    _editor.codes().setSharedLinkers({});
     const Json &shared = valueAt(snapshot, "sharedLinkers");
     if (shared.is_array()) {
       for (const auto &element : shared) {
@@ -175,8 +175,8 @@ void MobileLabelDocument::applyContentSnapshot(const Json &snapshot, bool printS
         auto variable =
             std::dynamic_pointer_cast<MobileSharedVariableLinker>(MobileDataLinker::fromJson(element));
         if (variable && !variable->name.isEmpty()) {
-          _editor._sharedLinkers.push_back(std::move(variable));
-          emit _editor.sharedLinkersChanged();
+          _editor.codes()._sharedLinkers.push_back(std::move(variable));
+          emit _editor.codes().sharedLinkersChanged();
         }
       }
     }
@@ -186,8 +186,8 @@ void MobileLabelDocument::applyContentSnapshot(const Json &snapshot, bool printS
         return registered;
       }
       if (!variable->name.isEmpty()) {
-        _editor._sharedLinkers.push_back(variable);
-        emit _editor.sharedLinkersChanged();
+        _editor.codes()._sharedLinkers.push_back(variable);
+        emit _editor.codes().sharedLinkersChanged();
       }
       return variable;
     };

@@ -195,10 +195,10 @@ bool MobileLabelDocument::loadZnteFile(const QString &path) {
         _applyZnteLabelSetting(labelSetting);
         _editor.setShapes({});
         _editor.setSelectedShapeIndex(-1);
-        _editor.setSharedLinkers({});
+        _editor.codes().setSharedLinkers({});
         _editor.codes().clearRfid();
         if (dataLinking.is_object() && valueAt(dataLinking, "sharedLinkers").is_array()) {
-          MobileSharedLinkerList shared = _editor.sharedLinkers();
+          MobileSharedLinkerList shared = _editor.codes().sharedLinkers();
           for (const auto &map : valueAt(dataLinking, "sharedLinkers")) {
             if (!map.is_object()) {
               continue;
@@ -207,7 +207,7 @@ bool MobileLabelDocument::loadZnteFile(const QString &path) {
                 MobileDataLinker::fromDesktopJson(keyedCopy(map)));
             if (variable && !variable->name.isEmpty() && !_editor.codes().findSharedLinker(variable->name)) {
               shared.push_back(variable);
-              _editor.setSharedLinkers(shared);
+              _editor.codes().setSharedLinkers(shared);
             }
           }
         }
@@ -384,9 +384,9 @@ MobileDataLinkerList MobileLabelDocument::_desktopDataLinkersFromValues(const Js
       if (MobileSharedVariableLinkerPtr registered = _editor.codes().findSharedLinker(variable->name)) {
         linker = registered;
       } else if (!variable->name.isEmpty()) {
-        MobileSharedLinkerList shared = _editor.sharedLinkers();
+        MobileSharedLinkerList shared = _editor.codes().sharedLinkers();
         shared.push_back(variable);
-        _editor.setSharedLinkers(shared);
+        _editor.codes().setSharedLinkers(shared);
       }
     }
     result.push_back(std::move(linker));

@@ -1,4 +1,5 @@
 #include "mobile_arrange_fixture.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 
@@ -89,18 +90,18 @@ TEST_F(MobileSingleShapeOps, PastingTwicePutsBothCopiesInOnePlace) {
 
 TEST_F(MobileSingleShapeOps, APastedSharedVariableIsReLinkedOrRegistered) {
   const auto variable = sharedVariable(QStringLiteral("lot"));
-  controller.setSharedLinkers({variable});
+  controller.codes().setSharedLinkers({variable});
   box(10, 20)->dataLinkers = {variable};
   controller.setSelectedShapeIndex(0);
   controller.editing().duplicateSelectedShape();
   controller.editing().pasteShapeFromClipboard();
   EXPECT_EQ(controller.shapes().back()->dataLinkers.front(), variable);  // the registered one
 
-  controller.setSharedLinkers({});  // no longer registered
+  controller.codes().setSharedLinkers({});  // no longer registered
   controller.editing().pasteShapeFromClipboard();
-  ASSERT_EQ(controller.sharedLinkers().size(), 1u);
-  EXPECT_EQ(controller.sharedLinkers()[0]->name, QStringLiteral("lot"));
-  EXPECT_EQ(controller.shapes().back()->dataLinkers.front(), controller.sharedLinkers()[0]);
+  ASSERT_EQ(controller.codes().sharedLinkers().size(), 1u);
+  EXPECT_EQ(controller.codes().sharedLinkers()[0]->name, QStringLiteral("lot"));
+  EXPECT_EQ(controller.shapes().back()->dataLinkers.front(), controller.codes().sharedLinkers()[0]);
 }
 
 TEST_F(MobileSingleShapeOps, TheClipboardOutlivesTheEditorThatFilledIt) {
@@ -111,7 +112,7 @@ TEST_F(MobileSingleShapeOps, TheClipboardOutlivesTheEditorThatFilledIt) {
     a.setLabelHeight(75);
     const auto variable = sharedVariable(QStringLiteral("batch"));
     watched = variable;
-    a.setSharedLinkers({variable});
+    a.codes().setSharedLinkers({variable});
     a.setShapes({std::make_shared<MobileShape>(MobileShapeType::text, 20, 20, 10, 5)});
     a.shapes()[0]->dataLinkers = {variable};
     a.setSelectedShapeIndex(0);
@@ -122,9 +123,9 @@ TEST_F(MobileSingleShapeOps, TheClipboardOutlivesTheEditorThatFilledIt) {
   b.setLabelWidth(104);
   b.setLabelHeight(75);
   ASSERT_TRUE(b.editing().pasteShapeFromClipboard());
-  ASSERT_EQ(b.sharedLinkers().size(), 1u);
-  EXPECT_EQ(b.sharedLinkers()[0]->name, QStringLiteral("batch"));
-  EXPECT_EQ(b.shapes()[0]->dataLinkers[0], b.sharedLinkers()[0]);
+  ASSERT_EQ(b.codes().sharedLinkers().size(), 1u);
+  EXPECT_EQ(b.codes().sharedLinkers()[0]->name, QStringLiteral("batch"));
+  EXPECT_EQ(b.shapes()[0]->dataLinkers[0], b.codes().sharedLinkers()[0]);
 }
 
 TEST_F(MobileSingleShapeOps, LabelAlignmentOfAShapeAndOfTheLegacyLayer) {

@@ -271,16 +271,16 @@ TEST_F(CanvasModes, CaptureKeysTheLastAttachedIsActive) {
 }
 
 TEST_F(CanvasModes, ThePreviewRecordStaysWithinTheRecords) {
-  controller.setPreviewRecordIndex(3);
-  EXPECT_EQ(controller.previewRecordIndex(), 0);
+  controller.codes().setPreviewRecordIndex(3);
+  EXPECT_EQ(controller.codes().previewRecordIndex(), 0);
   auto pdf = shape(MobileShapeType::image, 5, 5, 10, 10);
   pdf->pdfPages = {QByteArray("1"), QByteArray("2"), QByteArray("3")};
   controller.setShapes({pdf});
   EXPECT_EQ(controller.codes().dynamicRecordCount(), 3);
-  controller.setPreviewRecordIndex(7);
-  EXPECT_EQ(controller.previewRecordIndex(), 2);
-  controller.setPreviewRecordIndex(-4);
-  EXPECT_EQ(controller.previewRecordIndex(), 0);
+  controller.codes().setPreviewRecordIndex(7);
+  EXPECT_EQ(controller.codes().previewRecordIndex(), 2);
+  controller.codes().setPreviewRecordIndex(-4);
+  EXPECT_EQ(controller.codes().previewRecordIndex(), 0);
   EXPECT_FALSE(controller.codes().jumpToNextRiskyRecord());
 }
 }  // namespace

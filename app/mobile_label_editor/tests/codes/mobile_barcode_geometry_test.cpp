@@ -112,7 +112,7 @@ TEST_F(MobileBarcodeGeometryOfShapes, ANewPreviewRecordIsANewSpec) {
   controller.setPrintAmount(5);
   const QString first = controller.codes().previewDataForShape(*code);
   controller.codes()._barcodeGeometryForShape(*code);
-  controller.setPreviewRecordIndex(1);
+  controller.codes().setPreviewRecordIndex(1);
   ASSERT_NE(controller.codes().previewDataForShape(*code), first);
   controller.codes()._barcodeGeometryForShape(*code);
   controller.codes()._barcodeGeometryForShape(*code);

@@ -16,9 +16,21 @@ struct InitialValue {
   QVariant value;
 };
 
-QMetaProperty propertyNamed(const char *name) {
-  const QMetaObject &meta = MobileLabelContentEditorController::staticMetaObject;
-  return meta.property(meta.indexOfProperty(name));
+// A property of the controller, looked up on the part that holds it.
+struct OwnedProperty {
+  const QObject *owner = nullptr;
+  QMetaProperty property;
+};
+
+OwnedProperty propertyNamed(const MobileLabelContentEditorController &controller, const char *name) {
+  for (const QObject *owner :
+       {static_cast<const QObject *>(&controller), static_cast<const QObject *>(&controller.codes())}) {
+    const QMetaObject &meta = *owner->metaObject();
+    if (const int index = meta.indexOfProperty(name); index >= 0) {
+      return {owner, meta.property(index)};
+    }
+  }
+  return {};
 }
 }  // namespace
 
@@ -105,9 +117,9 @@ TEST(MobileControllerFields, ObservablesStartAtTheirInitialValues) {
   };
   MobileLabelContentEditorController controller;
   for (const auto &v : values) {
-    const QMetaProperty property = propertyNamed(v.name);
-    ASSERT_TRUE(property.isValid()) << v.name;
-    EXPECT_EQ(property.read(&controller), v.value) << v.name;
+    const OwnedProperty found = propertyNamed(controller, v.name);
+    ASSERT_TRUE(found.property.isValid()) << v.name;
+    EXPECT_EQ(found.property.read(found.owner), v.value) << v.name;
   }
   EXPECT_EQ(controller.textAlign(), MobileTextAlign::center);
   EXPECT_TRUE(controller.shapes().empty());
@@ -140,11 +152,12 @@ TEST(MobileControllerFields, PlainFieldsStartAtTheirInitialValues) {
 }
 
 TEST(MobileControllerFields, EveryWatchedNameIsAPropertyThatNotifies) {
+  const MobileLabelContentEditorController controller;
   const QStringList &names = MobileLabelContentEditorController::watchedObservableNames();
   EXPECT_EQ(names.size(), 41);
   EXPECT_EQ(QStringList(names).removeDuplicates(), 0);
   for (const QString &name : names) {
-    const QMetaProperty property = propertyNamed(name.toLatin1().constData());
+    const QMetaProperty property = propertyNamed(controller, name.toLatin1().constData()).property;
     ASSERT_TRUE(property.isValid()) << qPrintable(name);
     EXPECT_TRUE(property.hasNotifySignal()) << qPrintable(name);
   }

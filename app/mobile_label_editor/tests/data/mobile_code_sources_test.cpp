@@ -26,7 +26,7 @@ class MobileCodeSources : public testing::Test {
     shape->dataLinkers = std::move(segments);
     controller.setShapes({shape});
     controller.setSelectedShapeIndex(0);
-    controller.setSelectedLinkerIndex(std::max(0, int(shape->dataLinkers.size()) - 1));
+    controller.codes().setSelectedLinkerIndex(std::max(0, int(shape->dataLinkers.size()) - 1));
     controller.document().undoStack.clear();
     return *shape;
   }
@@ -50,7 +50,7 @@ TEST_F(MobileCodeSources, AddingATextSegmentKeepsTheTextAsTheFirstOne) {
   plain.textContent = QStringLiteral("ABC");
   controller.codes().addConstSegmentToSelectedText();
   EXPECT_EQ(segments(plain), R"([{"type":"const","constData":"ABC"},{"type":"const","constData":""}])");
-  EXPECT_EQ(controller.selectedLinkerIndex(), 1);
+  EXPECT_EQ(controller.codes().selectedLinkerIndex(), 1);
   EXPECT_EQ(controller.document().undoStack.size(), 1u);
 
   MobileShape &linked = select(MobileShapeType::text, {constant("X")});
@@ -72,9 +72,9 @@ TEST_F(MobileCodeSources, AddingATextSegmentKeepsTheTextAsTheFirstOne) {
   EXPECT_EQ(first["stepMode"], 1);
 
   // Removing the selected last segment selects the new last.
-  controller.setSelectedLinkerIndex(1);
+  controller.codes().setSelectedLinkerIndex(1);
   controller.codes().removeLinkerFromSelectedShape(1);
-  EXPECT_EQ(controller.selectedLinkerIndex(), 0);
+  EXPECT_EQ(controller.codes().selectedLinkerIndex(), 0);
 }
 
 TEST_F(MobileCodeSources, SwitchingTheKindOfACodesSegment) {
@@ -243,18 +243,18 @@ TEST_F(MobileCodeSources, UndoAndRedoKeepOneObjectPerName) {
   EXPECT_EQ(controller.codes().rfidRawData(), QStringLiteral("Praha"));
   for (const bool undo : {true, false}) {
     controller.setHasUnsavedChanges(false);
-    const int revision = controller.rfidRevision();
+    const int revision = controller.codes().rfidRevision();
     undo ? controller.document().undo() : controller.document().redo();
     const auto registered = controller.codes().findSharedLinker(QStringLiteral("site"));
     ASSERT_TRUE(registered);
-    EXPECT_EQ(controller.sharedLinkers().size(), 1u);
+    EXPECT_EQ(controller.codes().sharedLinkers().size(), 1u);
     EXPECT_EQ(controller.shapes()[0]->dataLinkers[0], registered);
     EXPECT_EQ(controller.shapes()[1]->dataLinkers[1], registered);
     EXPECT_EQ(controller.codes().rfidDataLinkers()[0], registered);
     const QString city = undo ? QStringLiteral("Brno") : QStringLiteral("Praha");
     EXPECT_EQ(controller.codes().rfidRawData(), city);
     EXPECT_EQ(controller.codes().rfidDataList[0].data, city);
-    EXPECT_GT(controller.rfidRevision(), revision);
+    EXPECT_GT(controller.codes().rfidRevision(), revision);
     EXPECT_FALSE(controller.hasUnsavedChanges()) << "re-deriving is no edit";
   }
 }

@@ -72,11 +72,11 @@ TEST_F(MobileDataRecords, RecordCountAndPreviewIndex) {
   cacheColumn(cells);
   controller.setShapes({code(MobileShapeType::barcode, "CODE128", {column()})});
   EXPECT_EQ(controller.codes().dynamicRecordCount(), 250);
-  controller.setPreviewRecordIndex(-5);
-  EXPECT_EQ(controller.previewRecordIndex(), 0);
-  controller.setPreviewRecordIndex(1000);
-  EXPECT_EQ(controller.previewRecordIndex(), 249);
-  controller.setPreviewRecordIndex(0);
+  controller.codes().setPreviewRecordIndex(-5);
+  EXPECT_EQ(controller.codes().previewRecordIndex(), 0);
+  controller.codes().setPreviewRecordIndex(1000);
+  EXPECT_EQ(controller.codes().previewRecordIndex(), 249);
+  controller.codes().setPreviewRecordIndex(0);
 
   // A serial source counts the labels to print, also inside a shared variable.
   controller.setPrintAmount(10);
@@ -108,9 +108,9 @@ TEST_F(MobileDataRecords, RiskyRecordsAndTheJumpWrappingAround) {
     int to;
   } jumps[] = {{7, 2}, {3, 7}, {0, 2}, {2, 7}, {9, 2}};
   for (const auto &j : jumps) {
-    controller.setPreviewRecordIndex(j.from);
+    controller.codes().setPreviewRecordIndex(j.from);
     EXPECT_TRUE(controller.codes().jumpToNextRiskyRecord()) << j.from;
-    EXPECT_EQ(controller.previewRecordIndex(), j.to) << j.from;
+    EXPECT_EQ(controller.codes().previewRecordIndex(), j.to) << j.from;
   }
 
   // Hidden, the bad barcode makes nothing risky; visible, also its empty data is.
@@ -131,7 +131,7 @@ TEST_F(MobileDataRecords, TheJumpJudgesOnlyTheRecordsItPasses) {
   ASSERT_EQ(controller.codes().dynamicRecordCount(), 1000000);
   controller.codes().riskyRecordEvaluations = 0;
   EXPECT_TRUE(controller.codes().jumpToNextRiskyRecord());
-  EXPECT_EQ(controller.previewRecordIndex(), 3);
+  EXPECT_EQ(controller.codes().previewRecordIndex(), 3);
   EXPECT_EQ(controller.codes().riskyRecordEvaluations, 3);
 }
 

@@ -95,7 +95,7 @@ TEST_F(MobileEditorStartUp, RecoverySnapshotsAreRestoredOrFallBack) {
     }
     store().saveRecoverySnapshot(c.recovery);
     Controller controller;
-    controller.setSharedLinkers({std::make_shared<MobileSharedVariableLinker>(
+    controller.codes().setSharedLinkers({std::make_shared<MobileSharedVariableLinker>(
         QStringLiteral("v"), std::make_shared<MobileConstLinker>(QStringLiteral("x")))});
     controller.codes().rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("E2")));
     controller.onInit();
@@ -106,7 +106,7 @@ TEST_F(MobileEditorStartUp, RecoverySnapshotsAreRestoredOrFallBack) {
       EXPECT_TRUE(consoleText().contains(QString::fromUtf8(c.logged))) << consoleText().toStdString();
     }
     if (c.text.isEmpty()) {
-      EXPECT_TRUE(controller.sharedLinkers().empty());
+      EXPECT_TRUE(controller.codes().sharedLinkers().empty());
       EXPECT_TRUE(controller.codes().rfidDataLinkers().empty());
     }
     controller.onClose();
@@ -278,7 +278,7 @@ TEST_F(MobileClearAllContent, ClearingKeepsTheSpecAndUndoBringsTheContentBack) {
   auto shape = std::make_shared<MobileShape>(MobileShapeType::text, 10, 10, 20, 5);
   shape->dataLinkers = {shared};
   controller.setShapes({shape});
-  controller.setSharedLinkers({shared});
+  controller.codes().setSharedLinkers({shared});
   controller.codes().rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("E2")));
   controller.setHasTextWidget(true);
   controller.setTextContent(QStringLiteral("layer"));
@@ -290,7 +290,7 @@ TEST_F(MobileClearAllContent, ClearingKeepsTheSpecAndUndoBringsTheContentBack) {
 
   controller.document().clearAllContent();
   EXPECT_TRUE(controller.shapes().empty());
-  EXPECT_TRUE(controller.sharedLinkers().empty());
+  EXPECT_TRUE(controller.codes().sharedLinkers().empty());
   EXPECT_TRUE(controller.codes().rfidDataLinkers().empty());
   EXPECT_FALSE(controller.hasTextWidget());
   EXPECT_EQ(controller.textContent(), QString());
@@ -303,7 +303,7 @@ TEST_F(MobileClearAllContent, ClearingKeepsTheSpecAndUndoBringsTheContentBack) {
   recoverySavedAtMs.clear();
   controller.document().undo();
   ASSERT_EQ(controller.shapes().size(), 1u);
-  EXPECT_EQ(controller.shapes()[0]->dataLinkers[0], controller.sharedLinkers()[0]);
+  EXPECT_EQ(controller.shapes()[0]->dataLinkers[0], controller.codes().sharedLinkers()[0]);
   EXPECT_EQ(controller.codes().rfidDataLinkers().size(), 1u);
   EXPECT_TRUE(controller.hasTextWidget());
   // The watcher saw the restore: changed, and a recovery snapshot 2 s later.

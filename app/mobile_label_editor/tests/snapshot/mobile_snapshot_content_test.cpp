@@ -96,7 +96,7 @@ TEST_F(MobileSnapshotContent, RfidRowsSettingsAndLinkers) {
 
   MobileLabelContentEditorController three;
   three.codes().rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("old")));
-  const int revision = three.rfidRevision();
+  const int revision = three.codes().rfidRevision();
   int updates = 0;
   QObject::connect(&three, qOverload<>(&MobileLabelContentEditorController::updated), [&] { ++updates; });
   three.document().applyContentSnapshot(Json{
@@ -112,7 +112,7 @@ TEST_F(MobileSnapshotContent, RfidRowsSettingsAndLinkers) {
   EXPECT_EQ(three.codes().rfidDataList[1], MobileRfidDataRow{});
   EXPECT_EQ(three.codes().rfidDataList[2], MobileRfidDataRow{});
   EXPECT_EQ(three.codes().rfidRawData(), QStringLiteral("C0FFEE"));
-  EXPECT_EQ(three.rfidRevision(), revision + 1);
+  EXPECT_EQ(three.codes().rfidRevision(), revision + 1);
   EXPECT_EQ(updates, 1);
 
   // Three elements of which one is not a map fail; so does a non-boolean option.
@@ -136,7 +136,7 @@ TEST_F(MobileSnapshotContent, SharedVariablesAreJoinedByName) {
   snapshot["sharedLinkers"] = Json::array({sharedVariable("lot", "registered"), Json{{"type", "const"}}, 5});
   snapshot["rfidDataLinkers"] = Json::array({sharedVariable("lot", "rfid copy")});
   controller.document().applyContentSnapshot(snapshot);
-  const auto &shared = controller.sharedLinkers();
+  const auto &shared = controller.codes().sharedLinkers();
   ASSERT_EQ(shared.size(), 2u);
   EXPECT_EQ(shared[0]->name, QStringLiteral("lot"));
   EXPECT_EQ(constDataOf(shared[0]->internalLinker), QStringLiteral("registered"));
@@ -156,13 +156,14 @@ TEST_F(MobileSnapshotContent, SharedVariablesAreJoinedByName) {
 TEST_F(MobileSnapshotContent, WithoutShapesTheShapesStayAndTheVariablesAndRfidLinkersAreReplaced) {
   const auto kept = std::make_shared<MobileShape>(MobileShapeType::rect, 1, 2, 3, 4);
   controller.setShapes({kept});
-  controller.setSharedLinkers({std::make_shared<MobileSharedVariableLinker>(QStringLiteral("v"), nullptr)});
+  controller.codes().setSharedLinkers(
+      {std::make_shared<MobileSharedVariableLinker>(QStringLiteral("v"), nullptr)});
   controller.codes().rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("old")));
   controller.codes().rfidDataList[0].data = QStringLiteral("AB12");
   controller.document().applyContentSnapshot(Json{{"snapshotSchemaVersion", 3}});
   ASSERT_EQ(controller.shapes().size(), 1u);
   EXPECT_EQ(controller.shapes()[0], kept);
-  EXPECT_TRUE(controller.sharedLinkers().empty());
+  EXPECT_TRUE(controller.codes().sharedLinkers().empty());
   ASSERT_EQ(controller.codes().rfidDataLinkers().size(), 1u);
   EXPECT_EQ(constDataOf(controller.codes().rfidDataLinkers()[0]), QStringLiteral("AB12"));
 }
@@ -210,9 +211,9 @@ TEST_F(MobileSnapshotContent, AFailingThirdEntryKeepsWhatWasReadBeforeIt) {
   EXPECT_EQ(controller.labelWidth(), 61.0);
   EXPECT_EQ(controller.printSpeed(), 2);
   EXPECT_EQ(controller.textContent(), QStringLiteral("new layer"));
-  ASSERT_EQ(controller.sharedLinkers().size(), 3u);
-  EXPECT_EQ(controller.sharedLinkers()[1]->name, QStringLiteral("a"));
-  EXPECT_EQ(controller.sharedLinkers()[2]->name, QStringLiteral("b"));
+  ASSERT_EQ(controller.codes().sharedLinkers().size(), 3u);
+  EXPECT_EQ(controller.codes().sharedLinkers()[1]->name, QStringLiteral("a"));
+  EXPECT_EQ(controller.codes().sharedLinkers()[2]->name, QStringLiteral("b"));
 }
 
 TEST_F(MobileSnapshotContent, ChangesDuringTheApplySeeTheFlagSet) {
@@ -265,11 +266,11 @@ TEST_F(MobileSnapshotContent, TheRfidMirrorWaitsForASpreadsheetStillLoading) {
   auto sheet = MobileDataLinker::fromJson(Json{{"type", "excel"}, {"filePath", "/absent/codes.xlsx"}});
   controller.codes().rfidDataLinkers() = {
       std::make_shared<MobileSharedVariableLinker>(QStringLiteral("codes"), std::move(sheet))};
-  const int revision = controller.rfidRevision();
+  const int revision = controller.codes().rfidRevision();
   controller.codes()._resyncRfidMirror(/*markDirty=*/true);
   EXPECT_EQ(controller.codes().rfidDataList[0].data, QStringLiteral("kept"));
   EXPECT_EQ(controller.codes().rfidDataList[1].data, QStringLiteral("row one"));
-  EXPECT_EQ(controller.rfidRevision(), revision + 1);
+  EXPECT_EQ(controller.codes().rfidRevision(), revision + 1);
   EXPECT_TRUE(controller.hasUnsavedChanges());
   // A constant source: the rows follow it.
   controller.codes().rfidDataLinkers() = {std::make_shared<MobileConstLinker>(QStringLiteral("AA"))};
@@ -302,5 +303,5 @@ TEST_F(MobileSnapshotContent, ClearingTheRfidContentResetsEverySetting) {
   // Cleared while a state is applied: not a change of the document.
   EXPECT_FALSE(controller.hasUnsavedChanges());
   EXPECT_EQ(controller.codes().bumpRfidRevision(), 2);
-  EXPECT_EQ(controller.rfidRevision(), 3);
+  EXPECT_EQ(controller.codes().rfidRevision(), 3);
 }

@@ -32,7 +32,7 @@ class MobileSnapshotWriter : public MobileSnapshotFixture {
     c.setTextContent(QStringLiteral("layer"));
     auto variable = std::make_shared<MobileSharedVariableLinker>(
         QStringLiteral("lot"), std::make_shared<MobileConstLinker>(QStringLiteral("L-7")));
-    c.setSharedLinkers({variable});
+    c.codes().setSharedLinkers({variable});
     MobileShapeList shapes;
     for (int kind = 0; kind < mobile_shape_type::kCount; ++kind) {
       MobileShapeType type;
@@ -175,8 +175,8 @@ TEST_F(MobileSnapshotWriter, ALabelRoundTripsThroughItsSnapshotAndThroughJsonTex
   const MobileShape &pdf = *throughText.shapes()[10];
   EXPECT_EQ(pdf.imageBytes->constData(), pdf.pdfPages[1].constData());
   // Shapes and the RFID content hold the one registered variable.
-  EXPECT_EQ(throughText.shapes()[0]->dataLinkers[1], throughText.sharedLinkers()[0]);
-  EXPECT_EQ(throughText.codes().rfidDataLinkers()[0], throughText.sharedLinkers()[0]);
+  EXPECT_EQ(throughText.shapes()[0]->dataLinkers[1], throughText.codes().sharedLinkers()[0]);
+  EXPECT_EQ(throughText.codes().rfidDataLinkers()[0], throughText.codes().sharedLinkers()[0]);
 }
 
 TEST_F(MobileSnapshotWriter, TheSpreadsheetCacheTravelsWithTheSnapshot) {

@@ -2,6 +2,7 @@
 // pictures, a shared variable and a constant source on every text) against its floor:
 // copying the same 1000 shape records into a vector.
 #include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_undo_fixture.h"
 
 #include "testing/bench_timing.h"
@@ -41,7 +42,7 @@ class MobileUndoBench : public MobileUndoFixture {};
 
 TEST_F(MobileUndoBench, RecordingAStateCostsLittleMoreThanCopyingTheRecords) {
   auto shared = variable(QStringLiteral("code"), QStringLiteral("A1"));
-  controller.setSharedLinkers({shared});
+  controller.codes().setSharedLinkers({shared});
   controller.setShapes(undoBenchShapes(shared));
   std::vector<MobileShape> floorCopy;
   const auto [pushNs, floorNs] = testing_support::bestOfInTurns(

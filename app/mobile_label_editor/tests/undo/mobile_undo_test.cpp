@@ -60,7 +60,7 @@ TEST_F(MobileUndo, StacksAndFlagsThroughRecordUndoAndRedo) {
 
 TEST_F(MobileUndo, UndoThenRedoGivesBackTheSameDocumentAndStackSizes) {
   auto shared = variable(QStringLiteral("code"), QStringLiteral("A1"));
-  controller.setSharedLinkers({shared});
+  controller.codes().setSharedLinkers({shared});
   auto first = textShape(QStringLiteral("one"));
   first->dataLinkers = {shared, std::make_shared<MobileConstLinker>(QStringLiteral("-x"))};
   auto picture = std::make_shared<MobileShape>(MobileShapeType::image, 30, 20, 10, 10);
@@ -162,7 +162,7 @@ TEST_F(MobileUndo, RecordingMarksTheDocumentChangedUnlessAStateIsBeingApplied) {
 TEST_F(MobileUndo, SharedVariablesComeBackAsTheOneRegisteredInstance) {
   auto shared = variable(QStringLiteral("code"), QStringLiteral("A1"));
   auto loose = variable(QStringLiteral("loose"), QStringLiteral("L"));
-  controller.setSharedLinkers({shared});
+  controller.codes().setSharedLinkers({shared});
   auto a = textShape(QStringLiteral("a"));
   auto b = textShape(QStringLiteral("b"));
   a->dataLinkers = {shared, loose};
@@ -173,7 +173,7 @@ TEST_F(MobileUndo, SharedVariablesComeBackAsTheOneRegisteredInstance) {
   edit([&] { controller.setLabelWidth(60); });
   controller.document().undo();
 
-  const auto &live = controller.sharedLinkers();
+  const auto &live = controller.codes().sharedLinkers();
   ASSERT_EQ(live.size(), 2u);
   EXPECT_EQ(live[0]->name, QStringLiteral("code"));
   EXPECT_EQ(live[1]->name, QStringLiteral("loose"));  // not registered before: registered now
@@ -226,12 +226,12 @@ TEST_F(MobileUndo, UndoTellsTheViewsAndSyncsThePanel) {
   controller.setSelectedShapeIndex(0);
   edit([&] { controller.setSelectedShapeIndex(-1); });
   QSignalSpy ids(&controller, qOverload<const QString &>(&MobileLabelContentEditorController::updated));
-  const int revision = controller.rfidRevision();
+  const int revision = controller.codes().rfidRevision();
 
   controller.document().undo();
   ASSERT_EQ(ids.count(), 1);
   EXPECT_EQ(ids.at(0).at(0).toString(), QStringLiteral("textRotation"));
-  EXPECT_GT(controller.rfidRevision(), revision);
+  EXPECT_GT(controller.codes().rfidRevision(), revision);
   EXPECT_EQ(controller.positionPanelX(), 47.5);
   EXPECT_EQ(controller.positionPanelY(), 30.0);
   EXPECT_EQ(controller.positionPanelWidth(), 5.0);

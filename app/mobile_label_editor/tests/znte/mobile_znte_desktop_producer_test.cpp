@@ -163,7 +163,7 @@ TEST_F(ZnteDesktopProducer, DesktopDataLinksOpenAsPhoneSources) {
   ASSERT_TRUE(site);
   EXPECT_EQ(links[4], site);
   EXPECT_EQ(headless[1], site);
-  EXPECT_EQ(controller.sharedLinkers().size(), 1u);
+  EXPECT_EQ(controller.codes().sharedLinkers().size(), 1u);
 }
 }  // namespace
 

@@ -159,9 +159,9 @@ TEST_F(ZnteLoad, SharedVariableByNameIsOneRegisteredInstance) {
                                        entry("b", {{"widgetType", "Code128"}, {"dataLinkers", {link}}})});
   doc["dataLinking"] = {{"sharedLinkers", {link}}};
   ASSERT_TRUE(loadDocument(doc));
-  ASSERT_EQ(controller.sharedLinkers().size(), 1u);
+  ASSERT_EQ(controller.codes().sharedLinkers().size(), 1u);
   ASSERT_EQ(controller.shapes().size(), 2u);
-  const auto registered = controller.sharedLinkers().front();
+  const auto registered = controller.codes().sharedLinkers().front();
   EXPECT_EQ(controller.shapes()[0]->dataLinkers.at(0), registered);
   EXPECT_EQ(controller.shapes()[1]->dataLinkers.at(0), registered);
   EXPECT_EQ(controller.shapes()[0]->textContent, "L-7");

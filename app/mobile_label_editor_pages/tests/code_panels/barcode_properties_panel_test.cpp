@@ -436,7 +436,7 @@ TEST_F(BarcodePanel, TheDataFieldKeepsWhatIsTypedAcrossRebuildsAndRefillsForAnot
   controller->editing().commitTextSheet();
   frame();
   EXPECT_EQ(first->constData, QStringLiteral("AAA1"));
-  controller->setSelectedLinkerIndex(1);
+  controller->codes().setSelectedLinkerIndex(1);
   frame();
   EXPECT_EQ(find<LauncherField>(QStringLiteral("barcodeDataField"))->shownText(), QStringLiteral("BBB"));
 

@@ -2,6 +2,7 @@
 // through it read back from the canvas, the GS1 builder and the scan fill its data.
 
 #include "barcode_readback/barcode_readback.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "code_panels/code_panel_driver.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
@@ -247,7 +248,7 @@ TEST_F(QrCodePanelOnScreen, AScanPutsAConstantInPlaceOfTheSelectedSerialSegment)
   auto first = std::make_shared<MobileConstLinker>(QStringLiteral("LOT-"));
   auto serial = std::make_shared<MobileSerialLinker>();
   qr->dataLinkers = {first, serial};
-  controller->setSelectedLinkerIndex(1);
+  controller->codes().setSelectedLinkerIndex(1);
   controller->refreshShapes();
   frame();
   ASSERT_NE(panel()->scanButton(), nullptr);

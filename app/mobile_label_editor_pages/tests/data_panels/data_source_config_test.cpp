@@ -115,7 +115,7 @@ TEST_F(CodeDataSource, RebuildsKeepTheTypedTextAndAnotherSegmentOrElementResetsI
   config->rebuild();
   EXPECT_EQ(config->textController().text(), QStringLiteral("typing"));
 
-  controller.setSelectedLinkerIndex(1);
+  controller.codes().setSelectedLinkerIndex(1);
   config->rebuild();
   EXPECT_EQ(config->textController().text(), QStringLiteral("two")) << "input default value";
 
@@ -181,7 +181,7 @@ TEST_F(CodeDataSource, CloseButtonsOnlyWithTwoOrMoreSegmentsAndTheDefaultActions
   flush();
   const MobileShapePtr shape = controller.shapes()[0];
   ASSERT_EQ(shape->dataLinkers.size(), 2u);
-  EXPECT_EQ(controller.selectedLinkerIndex(), 1);
+  EXPECT_EQ(controller.codes().selectedLinkerIndex(), 1);
   ASSERT_NE(config->chipsRow()->chip(1), nullptr);
   EXPECT_NE(config->chipsRow()->closeButton(0), nullptr);
   EXPECT_NE(config->chipsRow()->closeButton(1), nullptr);
@@ -191,7 +191,7 @@ TEST_F(CodeDataSource, CloseButtonsOnlyWithTwoOrMoreSegmentsAndTheDefaultActions
 
   config->chipsRow()->chip(0)->click();
   flush();
-  EXPECT_EQ(controller.selectedLinkerIndex(), 0);
+  EXPECT_EQ(controller.codes().selectedLinkerIndex(), 0);
   EXPECT_EQ(config->textController().text(), QStringLiteral("A"));
 
   config->chipsRow()->closeButton(0)->click();
@@ -208,7 +208,7 @@ TEST_F(CodeDataSource, TheFirstAddKeepsTheCodesOwnDataAsAFirstSegment) {
   EXPECT_EQ(std::static_pointer_cast<MobileConstLinker>(shape->dataLinkers[0])->constData,
             QStringLiteral("QR-OWN"));
   EXPECT_EQ(shape->qrData, QStringLiteral("QR-OWN"));
-  EXPECT_EQ(controller.selectedLinkerIndex(), 1);
+  EXPECT_EQ(controller.codes().selectedLinkerIndex(), 1);
 
   auto text = std::make_shared<MobileShape>(MobileShapeType::text, 0, 0, 10, 5);
   controller.setShapes({text});
@@ -350,7 +350,7 @@ TEST_F(DataSourceHosts, TheCodeHostsConstantFieldWritesANewConstantThroughTheShe
   MobileShapePtr shape =
       select(MobileShapeType::qrCode, {std::make_shared<MobileConstLinker>(QStringLiteral("A")),
                                        std::make_shared<MobileConstLinker>(QStringLiteral("B"))});
-  controller.setSelectedLinkerIndex(1);
+  controller.codes().setSelectedLinkerIndex(1);
   DataSourceConfig *panel = host(data_source_hosts::codeParams(&controller));
   auto *field = panel->findChild<LauncherField *>(QStringLiteral("dataSourceConstantField"));
   ASSERT_NE(field, nullptr);
@@ -376,7 +376,7 @@ TEST_F(DataSourceHosts, ScreensWithSegmentsAndWithTheSpreadsheetEditor) {
          {std::make_shared<MobileConstLinker>(QStringLiteral("LOT-")), serial,
           std::make_shared<MobileConstLinker>(QStringLiteral("-A")),
           std::make_shared<MobileInputLinker>(QStringLiteral("Who"), QStringLiteral("Ann")), sheet});
-  controller.setSelectedLinkerIndex(4);
+  controller.codes().setSelectedLinkerIndex(4);
   DataSourceConfig *panel = host(data_source_hosts::codeParams(&controller));
   flush();
   ASSERT_NE(panel->chipsRow()->strip(), nullptr);

@@ -1,4 +1,5 @@
 #include "data_panels/data_panels_support.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_date_time_linker.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
@@ -509,7 +510,7 @@ TEST_F(SourceEditors, AnEditInsideASharedVariableStoresTheVariableAndRefreshesTh
   auto variable = std::make_shared<MobileSharedVariableLinker>(QStringLiteral("Lot"), inner);
   MobileShapePtr shape = select(MobileShapeType::qrCode, variable);
   DataSourceConfig *code = codeHost();
-  QSignalSpy refreshed(&controller, &MobileLabelContentEditorController::sharedLinkersChanged);
+  QSignalSpy refreshed(&controller.codes(), &MobileLabelCodesAndData::sharedLinkersChanged);
   QWidget *view = code->buildSerialView(inner, variable);
   column->addWidget(view);
   flush();

@@ -36,7 +36,7 @@ class SourceViews : public PanelGallery {
     shape->dataLinkers = std::move(segments);
     controller.setShapes({shape});
     controller.setSelectedShapeIndex(0);
-    controller.setSelectedLinkerIndex(segment);
+    controller.codes().setSelectedLinkerIndex(segment);
     return shape;
   }
   // The panel of the shape's kind; its editor is what the tests look into.
@@ -225,8 +225,8 @@ TEST_F(SourceViews, AnInputInsideASharedVariableIsStoredAsTheVariable) {
     auto shape = select(host.type, {shared});
     open(host.text);
     int refreshed = 0;
-    QObject::connect(&controller, &MobileLabelContentEditorController::sharedLinkersChanged,
-                     editorOf(host.text), [&] { ++refreshed; });
+    QObject::connect(&controller.codes(), &MobileLabelCodesAndData::sharedLinkersChanged, editorOf(host.text),
+                     [&] { ++refreshed; });
     auto *defaultField = find<LauncherField>(host.text, QStringLiteral("inputDefaultField"));
     ASSERT_NE(defaultField, nullptr);
     EXPECT_NE(defaultField->params().controller.data(), host.text ? &textPanel->textController() : nullptr)

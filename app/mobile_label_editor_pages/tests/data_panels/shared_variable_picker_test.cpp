@@ -51,7 +51,7 @@ class SharedVariables : public PanelGallery {
   }
   QStringList names() const {
     QStringList result;
-    for (const auto &v : controller.sharedLinkers()) {
+    for (const auto &v : controller.codes().sharedLinkers()) {
       result.append(v->name);
     }
     return result;
@@ -156,7 +156,7 @@ TEST_F(SharedVariables, WithoutVariablesThePromptComesAndDecliningGivesNothing) 
   flush();
   ASSERT_TRUE(picked.done());
   EXPECT_EQ(picked.get(), nullptr);
-  EXPECT_TRUE(controller.sharedLinkers().empty());
+  EXPECT_TRUE(controller.codes().sharedLinkers().empty());
   EXPECT_EQ(code->dataLinkers.front(), constant);
 
   // Confirmed: the create dialog, whose variable is the answer.
@@ -249,7 +249,7 @@ TEST_F(SharedVariables, CancelAndCloseChangeNothing) {
     flush();
     EXPECT_TRUE(editing.done()) << useClose;
     EXPECT_EQ(names(), QStringList{"Lot"});
-    EXPECT_EQ(controller.sharedLinkers().front(), lot);
+    EXPECT_EQ(controller.codes().sharedLinkers().front(), lot);
     EXPECT_EQ(code->dataLinkers.front(), lot);
     EXPECT_EQ(lot->getDisplayData(0), QStringLiteral("A1"));
   }
@@ -284,7 +284,7 @@ TEST_F(SharedVariables, EditingRenamesForEveryUserAndSavingUnchangedRecordsNothi
   for (const auto &shape : {first, second}) {
     const auto segment = std::dynamic_pointer_cast<MobileSharedVariableLinker>(shape->dataLinkers.front());
     ASSERT_TRUE(segment);
-    EXPECT_EQ(segment, controller.sharedLinkers().front());
+    EXPECT_EQ(segment, controller.codes().sharedLinkers().front());
     EXPECT_EQ(segment->name, QStringLiteral("Batch"));
     EXPECT_EQ(shape->barcodeData, QStringLiteral("C9"));
   }
@@ -392,7 +392,7 @@ TEST_F(SharedVariables, DeletingLeavesEachUserItsOwnSource) {
   const auto first = barcodeWith(lot);
   const auto second = barcodeWith(lot);
   controller.codes().removeSharedLinker(lot);
-  EXPECT_TRUE(controller.sharedLinkers().empty());
+  EXPECT_TRUE(controller.codes().sharedLinkers().empty());
   EXPECT_EQ(controller.document().undoStack.size(), 1u);
   const auto one = std::dynamic_pointer_cast<MobileConstLinker>(first->dataLinkers.front());
   const auto two = std::dynamic_pointer_cast<MobileConstLinker>(second->dataLinkers.front());

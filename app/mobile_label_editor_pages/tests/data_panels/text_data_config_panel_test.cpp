@@ -1,4 +1,5 @@
 #include "mobile_label_editor_pages/panels/text_data_config_panel.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "data_panels/data_panels_support.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
@@ -97,12 +98,12 @@ TEST_F(TextDataSource, TheFirstAddKeepsTheTextAsAConstantOrASerial) {
     ASSERT_EQ(shape->dataLinkers.size(), 2u);
     EXPECT_EQ(std::dynamic_pointer_cast<MobileSerialLinker>(shape->dataLinkers[0]) != nullptr, c.serialFirst);
     EXPECT_EQ(constText(shape->dataLinkers[1]), QString());
-    EXPECT_EQ(controller.selectedLinkerIndex(), 1);
+    EXPECT_EQ(controller.codes().selectedLinkerIndex(), 1);
     EXPECT_EQ(shape->textContent, QStringLiteral("ABC"));
     EXPECT_EQ(panel->textController().text(), QString());
     column->removeWidget(panel);
     delete panel;
-    controller.setSelectedLinkerIndex(0);
+    controller.codes().setSelectedLinkerIndex(0);
   }
 }
 
@@ -252,13 +253,13 @@ TEST_F(TextDataSource, ALeftoverSegmentIndexIsClampedAndCorrectedOnSelection) {
   auto shorter = text(QStringLiteral("y"), {std::make_shared<MobileConstLinker>(QStringLiteral("p")),
                                             std::make_shared<MobileConstLinker>(QStringLiteral("q"))});
   selectOnly({longer, shorter}, 0);
-  controller.setSelectedLinkerIndex(3);
+  controller.codes().setSelectedLinkerIndex(3);
   open();
   controller.setShapes({shorter, longer});  // another panel's index on a shorter element
   controller.setSelectedShapeIndex(-1);
   controller.setSelectedShapeIndex(0);
   flush();
-  EXPECT_EQ(controller.selectedLinkerIndex(), 1);
+  EXPECT_EQ(controller.codes().selectedLinkerIndex(), 1);
   EXPECT_EQ(panel->linkerIndex(), 1);
   EXPECT_EQ(panel->textController().text(), QStringLiteral("q"));
 }
@@ -270,7 +271,7 @@ TEST_F(TextDataSource, ThreeSegmentsWithTheSelectedChipInViewAndTheMenuOpen) {
       text(QStringLiteral("x"), {std::make_shared<MobileConstLinker>(QStringLiteral("Batch number ")), serial,
                                  std::make_shared<MobileConstLinker>(QStringLiteral(" made in Berlin"))});
   selectOnly({shape}, 0);
-  controller.setSelectedLinkerIndex(2);
+  controller.codes().setSelectedLinkerIndex(2);
   open();
   flush();
   ASSERT_NE(panel->strip(), nullptr);

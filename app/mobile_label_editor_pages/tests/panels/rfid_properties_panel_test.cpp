@@ -222,12 +222,12 @@ TEST_F(RfidPanel, TheDataEditorsChoicesReachTheRfidContent) {
   EXPECT_NE(panel()->dataConfig()->editor()->findChild<MobileInputValidationEditor *>(), nullptr)
       << "with the input editor";
 
-  const int revision = controller->rfidRevision();
+  const int revision = controller->codes().rfidRevision();
   panel()->dataConfig()->chipsRow()->addButton()->click();
   frame();
   ASSERT_EQ(controller->codes().rfidDataLinkers().size(), 2u);
-  EXPECT_EQ(controller->selectedLinkerIndex(), 1);
-  EXPECT_GT(controller->rfidRevision(), revision);
+  EXPECT_EQ(controller->codes().selectedLinkerIndex(), 1);
+  EXPECT_GT(controller->codes().rfidRevision(), revision);
   EXPECT_TRUE(controller->hasUnsavedChanges());
   ASSERT_NE(panel()->dataConfig()->chipsRow()->chip(1), nullptr) << "the new chip is shown";
 
@@ -241,7 +241,7 @@ TEST_F(RfidPanel, TheDataEditorsChoicesReachTheRfidContent) {
 
   panel()->dataConfig()->chipsRow()->chip(0)->click();
   frame();
-  EXPECT_EQ(controller->selectedLinkerIndex(), 0);
+  EXPECT_EQ(controller->codes().selectedLinkerIndex(), 0);
   EXPECT_TRUE(panel()->dataConfig()->chipsRow()->chip(0)->isChecked());
 
   panel()->dataConfig()->chipsRow()->closeButton(1)->click();

@@ -6,6 +6,7 @@
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/rendering/mobile_sheet_widget.h"
 #include "mobile_label_editor_pages/rendering/canvas_node.h"
 #include "mobile_label_editor_pages/rendering/mobile_canvas_content.h"
@@ -155,8 +156,8 @@ TEST_F(CanvasContent, SteppingThePreviewRecordRebuildsEveryView) {
   controller.setShapes({shape(MobileShapeType::rect, 10, 10, 5, 5), pages});
   build();
   const int built = content.shapeBuildCount();
-  controller.setPreviewRecordIndex(1);
-  ASSERT_EQ(controller.previewRecordIndex(), 1);
+  controller.codes().setPreviewRecordIndex(1);
+  ASSERT_EQ(controller.codes().previewRecordIndex(), 1);
   build();
   EXPECT_EQ(content.shapeBuildCount(), built + 2);
 }
