@@ -5,6 +5,7 @@
 // list per part.
 
 #include <QObject>
+#include <QPointer>
 
 #include <initializer_list>
 #include <type_traits>
@@ -16,4 +17,11 @@ void connectEach(const Sender *sender,
   for (const auto change : changes) {
     QObject::connect(sender, change, receiver, slot);
   }
+}
+
+template <class Sender, class Receiver, class Slot>
+void connectEach(const QPointer<Sender> &sender,
+                 std::initializer_list<std::type_identity_t<void (Sender::*)()>> changes,
+                 const Receiver *receiver, Slot slot) {
+  connectEach(sender.data(), changes, receiver, slot);
 }

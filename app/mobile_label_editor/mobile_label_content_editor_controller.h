@@ -12,10 +12,10 @@
 // always emits.
 
 #include "core/json_fwd.h"
-#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "core/timer.h"
 #include "mobile_label_editor/codes/mobile_barcode_insert_result.h"
 #include "mobile_label_editor/codes/mobile_barcode_option_changes.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/mobile_editor_types.h"
 #include "mobile_label_editor/mobile_label_content_editor_fields.h"
 #include "mobile_label_editor/snapshot/mobile_snapshot_shape_migration.h"
@@ -110,67 +110,11 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   Q_PROPERTY(bool canUndo READ canUndo WRITE setCanUndo NOTIFY canUndoChanged)
   Q_PROPERTY(bool canRedo READ canRedo WRITE setCanRedo NOTIFY canRedoChanged)
   // Selection and panels.
-  Q_PROPERTY(int selectedShapeIndex READ selectedShapeIndex WRITE setSelectedShapeIndex NOTIFY
-                 selectedShapeIndexChanged)
-  Q_PROPERTY(MobileIndexSet multiSelectedIndices READ multiSelectedIndices WRITE setMultiSelectedIndices
-                 NOTIFY multiSelectedIndicesChanged)
-  Q_PROPERTY(bool isMultiSelectMode READ isMultiSelectMode WRITE setIsMultiSelectMode NOTIFY
-                 isMultiSelectModeChanged)
-  Q_PROPERTY(bool isSelectedShapeLocked READ isSelectedShapeLocked WRITE setIsSelectedShapeLocked NOTIFY
-                 isSelectedShapeLockedChanged)
-  Q_PROPERTY(int activeToolIndex READ activeToolIndex WRITE setActiveToolIndex NOTIFY activeToolIndexChanged)
-  Q_PROPERTY(int panelMode READ panelMode WRITE setPanelMode NOTIFY panelModeChanged)
-  Q_PROPERTY(double positionPanelX READ positionPanelX WRITE setPositionPanelX NOTIFY positionPanelXChanged)
-  Q_PROPERTY(double positionPanelY READ positionPanelY WRITE setPositionPanelY NOTIFY positionPanelYChanged)
-  Q_PROPERTY(double positionPanelWidth READ positionPanelWidth WRITE setPositionPanelWidth NOTIFY
-                 positionPanelWidthChanged)
-  Q_PROPERTY(double positionPanelHeight READ positionPanelHeight WRITE setPositionPanelHeight NOTIFY
-                 positionPanelHeightChanged)
-  Q_PROPERTY(int lastAlignType READ lastAlignType WRITE setLastAlignType NOTIFY lastAlignTypeChanged)
-  Q_PROPERTY(QString pendingTextContent READ pendingTextContent WRITE setPendingTextContent NOTIFY
-                 pendingTextContentChanged)
-  Q_PROPERTY(QString pendingBarcodeData READ pendingBarcodeData WRITE setPendingBarcodeData NOTIFY
-                 pendingBarcodeDataChanged)
-  Q_PROPERTY(std::optional<QString> pickedImagePath READ pickedImagePath WRITE setPickedImagePath NOTIFY
-                 pickedImagePathChanged)
-  Q_PROPERTY(
-      QString pickedImageName READ pickedImageName WRITE setPickedImageName NOTIFY pickedImageNameChanged)
-  Q_PROPERTY(QString pickedPdfPath READ pickedPdfPath WRITE setPickedPdfPath NOTIFY pickedPdfPathChanged)
-  Q_PROPERTY(QByteArrayList pickedPdfPageImages READ pickedPdfPageImages WRITE setPickedPdfPageImages NOTIFY
-                 pickedPdfPageImagesChanged)
-  Q_PROPERTY(QList<int> pickedPdfPageIndices READ pickedPdfPageIndices WRITE setPickedPdfPageIndices NOTIFY
-                 pickedPdfPageIndicesChanged)
   Q_PROPERTY(bool isOpeningPrintPreview READ isOpeningPrintPreview WRITE setIsOpeningPrintPreview NOTIFY
                  isOpeningPrintPreviewChanged)
   Q_PROPERTY(bool isSharing READ isSharing WRITE setIsSharing NOTIFY isSharingChanged)
   Q_PROPERTY(bool isPoppingEditorRoute READ isPoppingEditorRoute WRITE setIsPoppingEditorRoute NOTIFY
                  isPoppingEditorRouteChanged)
-  // Canvas view and gestures.
-  Q_PROPERTY(
-      double canvasViewScale READ canvasViewScale WRITE setCanvasViewScale NOTIFY canvasViewScaleChanged)
-  Q_PROPERTY(double canvasViewOffsetX READ canvasViewOffsetX WRITE setCanvasViewOffsetX NOTIFY
-                 canvasViewOffsetXChanged)
-  Q_PROPERTY(double canvasViewOffsetY READ canvasViewOffsetY WRITE setCanvasViewOffsetY NOTIFY
-                 canvasViewOffsetYChanged)
-  Q_PROPERTY(int canvasViewQuarterTurns READ canvasViewQuarterTurns WRITE setCanvasViewQuarterTurns NOTIFY
-                 canvasViewQuarterTurnsChanged)
-  Q_PROPERTY(bool isCanvasLocked READ isCanvasLocked WRITE setIsCanvasLocked NOTIFY isCanvasLockedChanged)
-  Q_PROPERTY(bool isMultiTouchActive READ isMultiTouchActive WRITE setIsMultiTouchActive NOTIFY
-                 isMultiTouchActiveChanged)
-  // Snapping, focus, text sheet and resizing.
-  Q_PROPERTY(
-      MobileSnapGuideList snappingLines READ snappingLines WRITE setSnappingLines NOTIFY snappingLinesChanged)
-  Q_PROPERTY(bool snapToObjects READ snapToObjects WRITE setSnapToObjects NOTIFY snapToObjectsChanged)
-  Q_PROPERTY(bool snapToLabel READ snapToLabel WRITE setSnapToLabel NOTIFY snapToLabelChanged)
-  Q_PROPERTY(bool gridVisible READ gridVisible WRITE setGridVisible NOTIFY gridVisibleChanged)
-  Q_PROPERTY(bool gridSnapping READ gridSnapping WRITE setGridSnapping NOTIFY gridSnappingChanged)
-  Q_PROPERTY(double gridSpacingMm READ gridSpacingMm WRITE setGridSpacingMm NOTIFY gridSpacingMmChanged)
-  Q_PROPERTY(bool hasTextInputFocus READ hasTextInputFocus WRITE setHasTextInputFocus NOTIFY
-                 hasTextInputFocusChanged)
-  Q_PROPERTY(bool isTextSheetOpen READ isTextSheetOpen WRITE setIsTextSheetOpen NOTIFY isTextSheetOpenChanged)
-  Q_PROPERTY(
-      double textSheetHeight READ textSheetHeight WRITE setTextSheetHeight NOTIFY textSheetHeightChanged)
-  Q_PROPERTY(QString textSheetHint READ textSheetHint WRITE setTextSheetHint NOTIFY textSheetHintChanged)
 
  public:
   // Defined in mobile_label_content_editor_controller.cpp, beside this header.
@@ -353,60 +297,6 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void refreshCanRedo() { emit canRedoChanged(); }
   // Defined in controller/mobile_label_content_editor_controller_observables.cpp.
   // Selection and panels.
-  int selectedShapeIndex() const { return _selectedShapeIndex; }
-  void setSelectedShapeIndex(int value);
-  void refreshSelectedShapeIndex() { emit selectedShapeIndexChanged(); }
-  const MobileIndexSet &multiSelectedIndices() const { return _multiSelectedIndices; }
-  void setMultiSelectedIndices(const MobileIndexSet &value);
-  void refreshMultiSelectedIndices() { emit multiSelectedIndicesChanged(); }
-  bool isMultiSelectMode() const { return _isMultiSelectMode; }
-  void setIsMultiSelectMode(bool value);
-  void refreshIsMultiSelectMode() { emit isMultiSelectModeChanged(); }
-  bool isSelectedShapeLocked() const { return _isSelectedShapeLocked; }
-  void setIsSelectedShapeLocked(bool value);
-  void refreshIsSelectedShapeLocked() { emit isSelectedShapeLockedChanged(); }
-  int activeToolIndex() const { return _activeToolIndex; }
-  void setActiveToolIndex(int value);
-  void refreshActiveToolIndex() { emit activeToolIndexChanged(); }
-  int panelMode() const { return _panelMode; }
-  void setPanelMode(int value);
-  void refreshPanelMode() { emit panelModeChanged(); }
-  double positionPanelX() const { return _positionPanelX; }
-  void setPositionPanelX(double value);
-  void refreshPositionPanelX() { emit positionPanelXChanged(); }
-  double positionPanelY() const { return _positionPanelY; }
-  void setPositionPanelY(double value);
-  void refreshPositionPanelY() { emit positionPanelYChanged(); }
-  double positionPanelWidth() const { return _positionPanelWidth; }
-  void setPositionPanelWidth(double value);
-  void refreshPositionPanelWidth() { emit positionPanelWidthChanged(); }
-  double positionPanelHeight() const { return _positionPanelHeight; }
-  void setPositionPanelHeight(double value);
-  void refreshPositionPanelHeight() { emit positionPanelHeightChanged(); }
-  int lastAlignType() const { return _lastAlignType; }
-  void setLastAlignType(int value);
-  void refreshLastAlignType() { emit lastAlignTypeChanged(); }
-  const QString &pendingTextContent() const { return _pendingTextContent; }
-  void setPendingTextContent(const QString &value);
-  void refreshPendingTextContent() { emit pendingTextContentChanged(); }
-  const QString &pendingBarcodeData() const { return _pendingBarcodeData; }
-  void setPendingBarcodeData(const QString &value);
-  void refreshPendingBarcodeData() { emit pendingBarcodeDataChanged(); }
-  const std::optional<QString> &pickedImagePath() const { return _pickedImagePath; }
-  void setPickedImagePath(const std::optional<QString> &value);
-  void refreshPickedImagePath() { emit pickedImagePathChanged(); }
-  const QString &pickedImageName() const { return _pickedImageName; }
-  void setPickedImageName(const QString &value);
-  void refreshPickedImageName() { emit pickedImageNameChanged(); }
-  const QString &pickedPdfPath() const { return _pickedPdfPath; }
-  void setPickedPdfPath(const QString &value);
-  void refreshPickedPdfPath() { emit pickedPdfPathChanged(); }
-  const QByteArrayList &pickedPdfPageImages() const { return _pickedPdfPageImages; }
-  void setPickedPdfPageImages(const QByteArrayList &value);
-  void refreshPickedPdfPageImages() { emit pickedPdfPageImagesChanged(); }
-  const QList<int> &pickedPdfPageIndices() const { return _pickedPdfPageIndices; }
-  void setPickedPdfPageIndices(const QList<int> &value);
-  void refreshPickedPdfPageIndices() { emit pickedPdfPageIndicesChanged(); }
   bool isOpeningPrintPreview() const { return _isOpeningPrintPreview; }
   void setIsOpeningPrintPreview(bool value);
   void refreshIsOpeningPrintPreview() { emit isOpeningPrintPreviewChanged(); }
@@ -416,58 +306,6 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   bool isPoppingEditorRoute() const { return _isPoppingEditorRoute; }
   void setIsPoppingEditorRoute(bool value);
   void refreshIsPoppingEditorRoute() { emit isPoppingEditorRouteChanged(); }
-  // Defined in controller/mobile_label_content_editor_controller_observables.cpp.
-  // Canvas view and gestures.
-  double canvasViewScale() const { return _canvasViewScale; }
-  void setCanvasViewScale(double value);
-  void refreshCanvasViewScale() { emit canvasViewScaleChanged(); }
-  double canvasViewOffsetX() const { return _canvasViewOffsetX; }
-  void setCanvasViewOffsetX(double value);
-  void refreshCanvasViewOffsetX() { emit canvasViewOffsetXChanged(); }
-  double canvasViewOffsetY() const { return _canvasViewOffsetY; }
-  void setCanvasViewOffsetY(double value);
-  void refreshCanvasViewOffsetY() { emit canvasViewOffsetYChanged(); }
-  int canvasViewQuarterTurns() const { return _canvasViewQuarterTurns; }
-  void setCanvasViewQuarterTurns(int value);
-  void refreshCanvasViewQuarterTurns() { emit canvasViewQuarterTurnsChanged(); }
-  bool isCanvasLocked() const { return _isCanvasLocked; }
-  void setIsCanvasLocked(bool value);
-  void refreshIsCanvasLocked() { emit isCanvasLockedChanged(); }
-  bool isMultiTouchActive() const { return _isMultiTouchActive; }
-  void setIsMultiTouchActive(bool value);
-  void refreshIsMultiTouchActive() { emit isMultiTouchActiveChanged(); }
-  // Defined in controller/mobile_label_content_editor_controller_observables.cpp.
-  // Snapping, focus, text sheet and resizing.
-  const MobileSnapGuideList &snappingLines() const { return _snappingLines; }
-  void setSnappingLines(const MobileSnapGuideList &value);
-  void refreshSnappingLines() { emit snappingLinesChanged(); }
-  bool snapToObjects() const { return _snapToObjects; }
-  void setSnapToObjects(bool value);
-  void refreshSnapToObjects() { emit snapToObjectsChanged(); }
-  bool snapToLabel() const { return _snapToLabel; }
-  void setSnapToLabel(bool value);
-  void refreshSnapToLabel() { emit snapToLabelChanged(); }
-  bool gridVisible() const { return _gridVisible; }
-  void setGridVisible(bool value);
-  void refreshGridVisible() { emit gridVisibleChanged(); }
-  bool gridSnapping() const { return _gridSnapping; }
-  void setGridSnapping(bool value);
-  void refreshGridSnapping() { emit gridSnappingChanged(); }
-  double gridSpacingMm() const { return _gridSpacingMm; }
-  void setGridSpacingMm(double value);
-  void refreshGridSpacingMm() { emit gridSpacingMmChanged(); }
-  bool hasTextInputFocus() const { return _hasTextInputFocus; }
-  void setHasTextInputFocus(bool value);
-  void refreshHasTextInputFocus() { emit hasTextInputFocusChanged(); }
-  bool isTextSheetOpen() const { return _isTextSheetOpen; }
-  void setIsTextSheetOpen(bool value);
-  void refreshIsTextSheetOpen() { emit isTextSheetOpenChanged(); }
-  double textSheetHeight() const { return _textSheetHeight; }
-  void setTextSheetHeight(double value);
-  void refreshTextSheetHeight() { emit textSheetHeightChanged(); }
-  const QString &textSheetHint() const { return _textSheetHint; }
-  void setTextSheetHint(const QString &value);
-  void refreshTextSheetHint() { emit textSheetHintChanged(); }
   // Plain fields.
   // Content.
   bool isDisposed = false;
@@ -537,43 +375,9 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void hasUnsavedChangesChanged();
   void canUndoChanged();
   void canRedoChanged();
-  void selectedShapeIndexChanged();
-  void multiSelectedIndicesChanged();
-  void isMultiSelectModeChanged();
-  void isSelectedShapeLockedChanged();
-  void activeToolIndexChanged();
-  void panelModeChanged();
-  void positionPanelXChanged();
-  void positionPanelYChanged();
-  void positionPanelWidthChanged();
-  void positionPanelHeightChanged();
-  void lastAlignTypeChanged();
-  void pendingTextContentChanged();
-  void pendingBarcodeDataChanged();
-  void pickedImagePathChanged();
-  void pickedImageNameChanged();
-  void pickedPdfPathChanged();
-  void pickedPdfPageImagesChanged();
-  void pickedPdfPageIndicesChanged();
   void isOpeningPrintPreviewChanged();
   void isSharingChanged();
   void isPoppingEditorRouteChanged();
-  void canvasViewScaleChanged();
-  void canvasViewOffsetXChanged();
-  void canvasViewOffsetYChanged();
-  void canvasViewQuarterTurnsChanged();
-  void isCanvasLockedChanged();
-  void isMultiTouchActiveChanged();
-  void snappingLinesChanged();
-  void snapToObjectsChanged();
-  void snapToLabelChanged();
-  void gridVisibleChanged();
-  void gridSnappingChanged();
-  void gridSpacingMmChanged();
-  void hasTextInputFocusChanged();
-  void isTextSheetOpenChanged();
-  void textSheetHeightChanged();
-  void textSheetHintChanged();
   // The controller's general listeners (the RFID views, ...): something they show changed.
   void updated();
   // The views registered under an update id ("textRotation", ...): their part changed.

@@ -26,44 +26,10 @@ class MobileLabelContentEditorFields {
   bool _canUndo = false;
   bool _canRedo = false;
   // Selection and panels.
-  int _selectedShapeIndex = -1;
-  MobileIndexSet _multiSelectedIndices;
-  bool _isMultiSelectMode = false;
-  bool _isSelectedShapeLocked = false;
-  int _activeToolIndex = 0;
-  int _panelMode = 0;
-  double _positionPanelX = 0.0;
-  double _positionPanelY = 0.0;
-  double _positionPanelWidth = 0.0;
-  double _positionPanelHeight = 0.0;
-  int _lastAlignType = 0;
-  QString _pendingTextContent;
-  QString _pendingBarcodeData;
-  std::optional<QString> _pickedImagePath;
-  QString _pickedImageName;
-  QString _pickedPdfPath;
-  QByteArrayList _pickedPdfPageImages;
-  QList<int> _pickedPdfPageIndices;
   bool _isOpeningPrintPreview = false;
   bool _isSharing = false;
   bool _isPoppingEditorRoute = false;
   // Canvas view and gestures.
-  double _canvasViewScale = 1.0;
-  double _canvasViewOffsetX = 0.0;
-  double _canvasViewOffsetY = 0.0;
-  int _canvasViewQuarterTurns = 0;
-  bool _isCanvasLocked = false;
-  bool _isMultiTouchActive = false;
   // Snapping, focus, text sheet and resizing.
-  MobileSnapGuideList _snappingLines;
-  bool _snapToObjects = true;
-  bool _snapToLabel = true;
-  bool _gridVisible = false;
-  bool _gridSnapping = false;
-  double _gridSpacingMm = 1.0;
-  bool _hasTextInputFocus = false;
-  bool _isTextSheetOpen = false;
-  double _textSheetHeight = -1.0;
-  QString _textSheetHint;
   // Codes-and-data side.
 };

@@ -68,25 +68,31 @@ MobileCanvasArea::MobileCanvasArea(Controller &controller, std::function<void()>
   _toolbar = new MobileCanvasOverlayToolbar(controller, std::move(showCanvasView), this);
   _recordBar = new MobileRecordBar(controller, this);
   // What the area shows: its layout is made again on these.
-  for (auto signal :
-       {&Controller::labelWidthChanged, &Controller::labelHeightChanged, &Controller::canvasViewScaleChanged,
-        &Controller::canvasViewOffsetXChanged, &Controller::canvasViewOffsetYChanged,
-        &Controller::canvasViewQuarterTurnsChanged, &Controller::selectedShapeIndexChanged,
-        &Controller::shapesChanged, &Controller::textXMmChanged, &Controller::textYMmChanged,
-        &Controller::textWidthMmChanged, &Controller::textHeightMmChanged}) {
-    connect(&controller, signal, this, &MobileCanvasArea::relayout);
-  }
+  connectEach(&controller,
+              {&Controller::labelWidthChanged, &Controller::labelHeightChanged, &Controller::shapesChanged,
+               &Controller::textXMmChanged, &Controller::textYMmChanged, &Controller::textWidthMmChanged,
+               &Controller::textHeightMmChanged},
+              this, &MobileCanvasArea::relayout);
+  connectEach(
+      &controller.editing(),
+      {&MobileLabelEditing::canvasViewScaleChanged, &MobileLabelEditing::canvasViewOffsetXChanged,
+       &MobileLabelEditing::canvasViewOffsetYChanged, &MobileLabelEditing::canvasViewQuarterTurnsChanged,
+       &MobileLabelEditing::selectedShapeIndexChanged},
+      this, &MobileCanvasArea::relayout);
   connectEach(&controller.codes(), {&MobileLabelCodesAndData::previewRecordIndexChanged}, this,
               &MobileCanvasArea::relayout);
   // ... and repainted on these.
-  for (auto signal : {&Controller::labelShapeChanged, &Controller::labelCornerRadiusChanged,
-                      &Controller::isCanvasLockedChanged, &Controller::isMultiTouchActiveChanged,
-                      &Controller::gridVisibleChanged, &Controller::gridSpacingMmChanged,
-                      &Controller::snappingLinesChanged, &Controller::multiSelectedIndicesChanged,
-                      &Controller::isMultiSelectModeChanged, &Controller::textContentChanged,
-                      &Controller::textRotationDegChanged, &Controller::hasTextWidgetChanged}) {
-    connect(&controller, signal, this, qOverload<>(&QWidget::update));
-  }
+  connectEach(
+      &controller,
+      {&Controller::labelShapeChanged, &Controller::labelCornerRadiusChanged, &Controller::textContentChanged,
+       &Controller::textRotationDegChanged, &Controller::hasTextWidgetChanged},
+      this, qOverload<>(&QWidget::update));
+  connectEach(&controller.editing(),
+              {&MobileLabelEditing::isCanvasLockedChanged, &MobileLabelEditing::isMultiTouchActiveChanged,
+               &MobileLabelEditing::gridVisibleChanged, &MobileLabelEditing::gridSpacingMmChanged,
+               &MobileLabelEditing::snappingLinesChanged, &MobileLabelEditing::multiSelectedIndicesChanged,
+               &MobileLabelEditing::isMultiSelectModeChanged},
+              this, qOverload<>(&QWidget::update));
   connectEach(&controller.codes(), {&MobileLabelCodesAndData::rfidRevisionChanged}, this,
               qOverload<>(&QWidget::update));
   connect(&EditorUnitPreference::instance(), &EditorUnitPreference::unitChanged, this,
@@ -199,16 +205,17 @@ void MobileCanvasArea::paintCardContent(QPainter &painter) const {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setClipPath(outline);
   painter.fillPath(outline, Qt::white);
-  if (c.gridVisible()) {
-    MobilePrecisionGridPainter{_geometry.scale, c.gridSpacingMm()}.paint(painter, _geometry.cardSize);
+  if (c.editing().gridVisible()) {
+    MobilePrecisionGridPainter{_geometry.scale, c.editing().gridSpacingMm()}.paint(painter,
+                                                                                   _geometry.cardSize);
   }
   painter.save();
   painter.setRenderHint(QPainter::TextAntialiasing);
   contentNode()->paint(painter);
   painter.restore();
-  if (!c.snappingLines().isEmpty()) {
+  if (!c.editing().snappingLines().isEmpty()) {
     painter.setPen(QPen(QColor(0xe5, 0x39, 0x35), 1));
-    for (const QLineF &line : c.snappingLines()) {
+    for (const QLineF &line : c.editing().snappingLines()) {
       painter.drawLine(QLineF(line.p1() * _geometry.scale, line.p2() * _geometry.scale));
     }
   }
@@ -414,10 +421,10 @@ void MobileCanvasArea::pointerDown(int id, QPointF position) {
   }
   c.editing().isBackgroundPanActive = false;
   c.editing().onCanvasPointerDown(id, position);
-  if (!c.isCanvasLocked()) {
+  if (!c.editing().isCanvasLocked()) {
     c.editing().isBackgroundPanActive = !labelBlockRect().contains(position);
   }
-  if (c.isMultiTouchActive()) {
+  if (c.editing().isMultiTouchActive()) {
     // A second finger: the pinch takes over from any one-finger gesture.
     endPress(true);
     return;
@@ -443,8 +450,8 @@ void MobileCanvasArea::pointerDown(int id, QPointF position) {
     c.editing().isCanvasPanArmed = false;
     return;
   }
-  c.editing().isCanvasPanArmed =
-      onCard && !c.isCanvasLocked() && mobile_canvas_hits::shouldStartCanvasPan(c, mm, _geometry.scale);
+  c.editing().isCanvasPanArmed = onCard && !c.editing().isCanvasLocked() &&
+                                 mobile_canvas_hits::shouldStartCanvasPan(c, mm, _geometry.scale);
   if (onCard && !c.editing().isCanvasPanArmed) {
     const int target = mobile_canvas_hits::dragTargetAt(c, mm, _geometry.scale);
     const auto &shapes = c.shapes();
@@ -465,12 +472,13 @@ void MobileCanvasArea::pointerMove(int id, QPointF position) {
   const QPointF delta = position - known->second;
   known->second = position;
   c.editing().onCanvasPointerMove(id, position);
-  if (c.editing().isBackgroundPanActive && !c.isMultiTouchActive() && !c.isCanvasLocked()) {
+  if (c.editing().isBackgroundPanActive && !c.editing().isMultiTouchActive() &&
+      !c.editing().isCanvasLocked()) {
     c.editing().markCanvasViewManuallyAdjusted();
-    c.setCanvasViewOffsetX(c.canvasViewOffsetX() + delta.x());
-    c.setCanvasViewOffsetY(c.canvasViewOffsetY() + delta.y());
+    c.editing().setCanvasViewOffsetX(c.editing().canvasViewOffsetX() + delta.x());
+    c.editing().setCanvasViewOffsetY(c.editing().canvasViewOffsetY() + delta.y());
   }
-  if (id != _press.id || _press.state == PointerState::idle || c.isMultiTouchActive()) {
+  if (id != _press.id || _press.state == PointerState::idle || c.editing().isMultiTouchActive()) {
     return;
   }
   if (_press.byShapeViews) {
@@ -488,7 +496,7 @@ void MobileCanvasArea::pointerMove(int id, QPointF position) {
     _press.state = PointerState::moved;
     _press.last = _press.at;
     if (_press.dragIndex >= 0) {
-      if (!c.isMultiSelectMode() && c.selectedShapeIndex() != _press.dragIndex) {
+      if (!c.editing().isMultiSelectMode() && c.editing().selectedShapeIndex() != _press.dragIndex) {
         c.editing().selectShapeAndNavigate(_press.dragIndex);
       }
       c.document().pushUndoState();  // one undo step for the whole drag
@@ -500,12 +508,12 @@ void MobileCanvasArea::pointerMove(int id, QPointF position) {
     const QPointF mm =
         MobileCanvasGesturePolicy::viewDeltaToContentMm(step, _geometry.quarterTurns, _geometry.scale);
     c.editing().applyDragWithSnapping(_press.dragIndex, mm.x(), mm.y(), _geometry.scale);
-  } else if (c.editing().isCanvasPanArmed && !c.isCanvasLocked()) {
+  } else if (c.editing().isCanvasPanArmed && !c.editing().isCanvasLocked()) {
     c.editing().markCanvasViewManuallyAdjusted();
     const QPointF cardDelta = MobileCanvasViewPolicy::viewDeltaToContent(step, _geometry.quarterTurns);
     const QPointF view = MobileCanvasViewPolicy::contentDeltaToView(cardDelta, _geometry.quarterTurns);
-    c.setCanvasViewOffsetX(c.canvasViewOffsetX() + view.x());
-    c.setCanvasViewOffsetY(c.canvasViewOffsetY() + view.y());
+    c.editing().setCanvasViewOffsetX(c.editing().canvasViewOffsetX() + view.x());
+    c.editing().setCanvasViewOffsetY(c.editing().canvasViewOffsetY() + view.y());
   }
 }
 
@@ -556,7 +564,7 @@ void MobileCanvasArea::endPress(bool) {
 }
 
 void MobileCanvasArea::tapAt(QPointF position) {
-  if (!_controller || _controller->isMultiTouchActive() || !_geometry.viewport.contains(position)) {
+  if (!_controller || _controller->editing().isMultiTouchActive() || !_geometry.viewport.contains(position)) {
     return;
   }
   if (rfidIndicatorRect().contains(position)) {

@@ -22,7 +22,7 @@ bool insideLabel(const Controller &c, QPointF p) {
 }
 
 const MobileShape *selectedShape(const Controller &c) {
-  const int index = c.selectedShapeIndex();
+  const int index = c.editing().selectedShapeIndex();
   return index >= 0 && index < int(c.shapes().size()) ? c.shapes()[std::size_t(index)].get() : nullptr;
 }
 }  // namespace
@@ -79,7 +79,7 @@ int topmostShapeAt(const Controller &c, QPointF p, double scale) {
 int dragTargetAt(const Controller &c, QPointF p, double scale) {
   if (const MobileShape *selected = selectedShape(c);
       selected && pointHitsShape(*selected, p, scale, selectedZoneMm(scale))) {
-    return c.selectedShapeIndex();
+    return c.editing().selectedShapeIndex();
   }
   return topmostShapeAt(c, p, scale);
 }
@@ -99,7 +99,7 @@ bool shouldStartCanvasPan(const Controller &c, QPointF p, double scale) {
 }
 
 void tapSelect(Controller &c, QPointF p, double scale) {
-  if (c.isMultiTouchActive() || !insideLabel(c, p)) {
+  if (c.editing().isMultiTouchActive() || !insideLabel(c, p)) {
     return;
   }
   bool hit = false;
@@ -115,7 +115,7 @@ void tapSelect(Controller &c, QPointF p, double scale) {
     if (shape.type == MobileShapeType::image && (!shape.imagePath || shape.imagePath->isEmpty())) {
       return;  // the image's own view answers this tap
     }
-    if (c.isMultiSelectMode()) {
+    if (c.editing().isMultiSelectMode()) {
       c.editing().toggleShapeInMultiSelect(tapped);
     } else {
       c.editing().selectShapeAndNavigate(tapped);
@@ -129,7 +129,7 @@ void tapSelect(Controller &c, QPointF p, double scale) {
   }
   if (!hit) {
     c.editing().isCanvasPanArmed = true;
-    if (c.isMultiSelectMode()) {
+    if (c.editing().isMultiSelectMode()) {
       c.editing().clearMultiSelection();
     } else {
       c.editing().clearSelection();

@@ -5,6 +5,7 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_data_import_service.h"
 #include "mobile_label_editor/data/mobile_excel_cache.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/image/mobile_file_picker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor_pages/mobile_clipboard_import_dialog.h"
@@ -135,7 +136,7 @@ std::vector<QStringList> pastedLineRows(const QStringList &lines) {
 void bindPastedLines(Controller &controller, const QStringList &lines) {
   const QString snapshot = MobileDataImportWorkflow::clipboardSnapshotName();
   MobileExcelCache::registerTabularSnapshot(snapshot, pastedLineRows(lines), clipboardSheet());
-  const int selected = controller.selectedShapeIndex();
+  const int selected = controller.editing().selectedShapeIndex();
   const MobileShapeList &shapes = controller.shapes();
   if (selected >= 0 && selected < int(shapes.size()) && shapes[size_t(selected)] &&
       MobileLabelCodesAndData::isImportFillableShape(*shapes[size_t(selected)])) {
@@ -156,7 +157,7 @@ void createPastedTexts(Controller &controller, const QStringList &lines) {
   const double labelHeight = controller.labelHeight();
   double startLeft = MobileBatchTextLayout::kDefaultStart;
   double startTop = MobileBatchTextLayout::kDefaultStart;
-  const int selected = controller.selectedShapeIndex();
+  const int selected = controller.editing().selectedShapeIndex();
   const MobileShapeList &shapes = controller.shapes();
   if (selected >= 0 && selected < int(shapes.size()) && shapes[size_t(selected)]) {
     const MobileShape &shape = *shapes[size_t(selected)];

@@ -214,12 +214,12 @@ void reorderLayers(MobileLabelContentEditorController &controller, bool filterin
   newPosition = std::min(newPosition, count - 1);
   const MobileShapeList &shapes = controller.shapes();
   MobileShapePtr selected;
-  const int selectedIndex = controller.selectedShapeIndex();
+  const int selectedIndex = controller.editing().selectedShapeIndex();
   if (selectedIndex >= 0 && selectedIndex < int(shapes.size())) {
     selected = shapes[std::size_t(selectedIndex)];
   }
   MobileShapeList multiSelected;
-  for (const int index : controller.multiSelectedIndices()) {
+  for (const int index : controller.editing().multiSelectedIndices()) {
     if (index >= 0 && index < int(shapes.size())) {
       multiSelected.push_back(shapes[std::size_t(index)]);
     }
@@ -251,14 +251,14 @@ void reorderLayers(MobileLabelContentEditorController &controller, bool filterin
         indices.insert(at);
       }
     }
-    controller.setMultiSelectedIndices(indices);
+    controller.editing().setMultiSelectedIndices(indices);
   }
   if (layerAt >= 0) {
     controller.setTextLayerIndex(std::clamp(newLayerAt, 0, int(newOrder.size())));
   }
-  if (controller.selectedShapeIndex() != -2 && selected) {
+  if (controller.editing().selectedShapeIndex() != -2 && selected) {
     if (const int at = indexOf(selected); at >= 0) {
-      controller.setSelectedShapeIndex(at);
+      controller.editing().setSelectedShapeIndex(at);
     }
   }
 }

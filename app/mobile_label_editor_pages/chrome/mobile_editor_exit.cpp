@@ -190,7 +190,7 @@ Json _specSnapshotFromContent(const Json &content, const Json *previousSpec) {
 }
 
 QCoro::Task<> popConfirmedEditorRoute(EditorRoute route, QPointer<Controller> controller) {
-  if (controller && controller->hasTextInputFocus()) {
+  if (controller && controller->editing().hasTextInputFocus()) {
     co_await core::clock().delay(kKeyboardCloseWaitMs);
   }
   if (!route.context || !alive(controller)) {

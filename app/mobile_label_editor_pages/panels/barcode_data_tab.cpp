@@ -306,7 +306,7 @@ void BarcodeDataTab::fillDataField(const MobileShapePtr &shape) {
     if (!state.dataKeyNone) {
       state.dataKeyNone = true;
       state.dataKey = {};
-      fillHolder(state.dataField, _controller ? _controller->pendingBarcodeData() : QString());
+      fillHolder(state.dataField, _controller ? _controller->editing().pendingBarcodeData() : QString());
     }
     return;
   }
@@ -385,7 +385,7 @@ void BarcodeDataTab::storeData(const QString &text) {
   }
   const MobileShapePtr shape = _panel->selectedBarcode();
   if (!shape) {
-    _controller->setPendingBarcodeData(text);
+    _controller->editing().setPendingBarcodeData(text);
     return;
   }
   if (auto constant = std::dynamic_pointer_cast<MobileConstLinker>(linkerInUse())) {
@@ -410,7 +410,7 @@ void BarcodeDataTab::_applyScannedToBarcode(const MobileScanResult &result) {
   QPointer<MobileLabelContentEditorController> controller = _controller;
   panel->_state.dataField.setText(result.text);
   if (!panel->selectedBarcode()) {
-    controller->setPendingBarcodeData(result.text);
+    controller->editing().setPendingBarcodeData(result.text);
     return;
   }
   storeData(result.text);

@@ -4,6 +4,7 @@
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/codes/mobile_barcode_kinds.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor_pages/panels/barcode_data_tab.h"
@@ -333,7 +334,7 @@ void BarcodePropertiesPanel::syncFromAddedBarcode(MobileLabelContentEditorContro
   if (!controller) {
     return;
   }
-  const int index = controller->selectedShapeIndex();
+  const int index = controller->editing().selectedShapeIndex();
   const auto &shapes = controller->shapes();
   if (index < 0 || index >= int(shapes.size()) ||
       shapes[std::size_t(index)]->type != MobileShapeType::barcode) {

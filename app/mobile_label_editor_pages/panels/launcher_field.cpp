@@ -38,7 +38,8 @@ void LauncherField::setParams(LauncherFieldParams params) {
 
 void LauncherField::takeOverOpenSheet() {
   MobileLabelContentEditorController *controller = _params.sheetController;
-  if (!controller || !_params.sheetOptions || _params.sheetKey.isEmpty() || !controller->isTextSheetOpen() ||
+  if (!controller || !_params.sheetOptions || _params.sheetKey.isEmpty() ||
+      !controller->editing().isTextSheetOpen() ||
       controller->editing().textSheetFieldKey != _params.sheetKey) {
     return;
   }

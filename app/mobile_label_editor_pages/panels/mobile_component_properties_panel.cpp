@@ -193,7 +193,7 @@ void MobileComponentPropertiesPanel::buildContent() {
 
 void MobileComponentPropertiesPanel::_leave() {
   if (_controller) {
-    _controller->setPanelMode(2);
+    _controller->editing().setPanelMode(2);
   }
 }
 
@@ -237,11 +237,11 @@ void MobileComponentPropertiesPanel::_save() {
     const QString description = _descriptionController.text();
     const bool visible = _isVisible;
     panel_callback_guard::run("MobileComponentPropertiesPanel save", [&] {
-      controller->setSelectedShapeIndex(_shapeIndex);
+      controller->editing().setSelectedShapeIndex(_shapeIndex);
       controller->editing().updateSelectedShapeCommonProperties(name, description, visible);
     });
   }
   if (controller) {
-    controller->setPanelMode(2);  // the toolbar may rebuild this panel away here
+    controller->editing().setPanelMode(2);  // the toolbar may rebuild this panel away here
   }
 }

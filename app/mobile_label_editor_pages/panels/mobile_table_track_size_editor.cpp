@@ -387,7 +387,7 @@ QCoro::Task<bool> showMobileTableTrackSizeEditor(QWidget *context,
     co_return false;
   }
   // The number fields type into the editor's keyboard sheet: it goes with this one.
-  if (alive->isTextSheetOpen()) {
+  if (alive->editing().isTextSheetOpen()) {
     alive->editing()._closeTextSheet();
   }
   const auto *result = std::any_cast<MobileTableTrackSizeEditResult>(&answer);

@@ -6,6 +6,7 @@
 #include "link/globals_error_log.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_data_linker.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor_pages/panels/advanced_data_options.h"
@@ -85,7 +86,8 @@ Controller *QrCodePropertiesPanel::findController() {
   if (_controller) {
     // Selection and shapes changed elsewhere (canvas, undo) show here too.
     connect(_controller, &Controller::shapesChanged, this, [this] { scheduleRebuild(); });
-    connect(_controller, &Controller::selectedShapeIndexChanged, this, [this] { scheduleRebuild(); });
+    connect(&_controller->editing(), &MobileLabelEditing::selectedShapeIndexChanged, this,
+            [this] { scheduleRebuild(); });
   }
   return _controller;
 }
@@ -379,7 +381,7 @@ void QrCodePropertiesPanel::buildOptionRow(QVBoxLayout *column, const rows::Opti
         return;
       }
       QWidget *button =
-          buildGs1BuilderButton(_controller, _controller ? _controller->selectedShapeIndex() : -1);
+          buildGs1BuilderButton(_controller, _controller ? _controller->editing().selectedShapeIndex() : -1);
       if (button) {
         button->setObjectName(name);
         _rows.insert(name, button);

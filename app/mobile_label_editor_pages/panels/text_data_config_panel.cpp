@@ -114,7 +114,8 @@ TextDataConfigPanel::TextDataConfigPanel(QWidget *parent) : QWidget(parent) {
   _filledValid = true;
   connect(&_text, &MobileTextEditingController::textChanged, this, [this] { onTextChanged(); });
   if (_controller) {
-    connect(_controller, &Controller::selectedShapeIndexChanged, this, [this] { syncFromShape(); });
+    connect(&_controller->editing(), &MobileLabelEditing::selectedShapeIndexChanged, this,
+            [this] { syncFromShape(); });
     connect(&_controller->codes(), &MobileLabelCodesAndData::selectedLinkerIndexChanged, this, [this] {
       if (isVisible()) {
         resyncFieldIfModelSwapped();
@@ -189,7 +190,7 @@ QString TextDataConfigPanel::currentText() const {
   if (const MobileShapePtr shape = selectedShape()) {
     return shape->textContent;
   }
-  return _controller ? _controller->pendingTextContent() : QString();
+  return _controller ? _controller->editing().pendingTextContent() : QString();
 }
 
 void TextDataConfigPanel::onTextChanged() {
@@ -202,7 +203,7 @@ void TextDataConfigPanel::onTextChanged() {
       dynamic_cast<MobileExcelLinker *>(linker.get())) {
     return;  // edited only in their own editors
   }
-  _controller->setPendingTextContent(text);
+  _controller->editing().setPendingTextContent(text);
   MobileDataLinker *segment = linker.get();
   if (dynamic_cast<MobileConstLinker *>(segment) || dynamic_cast<MobileSerialLinker *>(segment) ||
       dynamic_cast<MobileInputLinker *>(segment)) {
@@ -222,7 +223,7 @@ void TextDataConfigPanel::onTextChanged() {
     syncTextContentToShape();
     return;
   }
-  const int index = _controller->selectedShapeIndex();
+  const int index = _controller->editing().selectedShapeIndex();
   if (index >= 0 && index < int(_controller->shapes().size())) {
     _controller->editing().updateSelectedTextShapeContent(text);
   } else if (index == -2) {

@@ -115,7 +115,7 @@ TextPropertiesPanel::TextPropertiesPanel(QWidget *parent) : QWidget(parent) {
     // Edits from elsewhere (canvas, undo) show here too.
     connect(_controller, &MobileLabelContentEditorController::shapesChanged, this,
             [this] { scheduleRebuild(); });
-    connect(_controller, &MobileLabelContentEditorController::selectedShapeIndexChanged, this,
+    connect(&_controller->editing(), &MobileLabelEditing::selectedShapeIndexChanged, this,
             [this] { scheduleRebuild(); });
   }
   // Fonts loaded or imported later appear at once.
@@ -219,7 +219,7 @@ void TextPropertiesPanel::rebuild() {
   refreshState();
   _builtText.reset();
   if (_controller && selectedText()) {
-    _builtText = _controller->shapes()[std::size_t(_controller->selectedShapeIndex())];
+    _builtText = _controller->shapes()[std::size_t(_controller->editing().selectedShapeIndex())];
   }
   const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(this);
   auto *content = new QWidget;

@@ -42,7 +42,7 @@ QIcon functionIcon(const QString &asset, int side, const QColor &tint) {
 }
 
 bool isValidSelection(const MobileLabelContentEditorController &c) {
-  const int index = c.selectedShapeIndex();
+  const int index = c.editing().selectedShapeIndex();
   return index >= 0 && index < int(c.shapes().size()) && c.shapes()[std::size_t(index)];
 }
 }  // namespace
@@ -78,13 +78,13 @@ CanvasWithFunctionButtons::CanvasWithFunctionButtons(MobileLabelContentEditorCon
     *spec.slot = button;
   }
   hide();
-  connect(&controller, &MobileLabelContentEditorController::isMultiTouchActiveChanged, this,
+  connect(&controller.editing(), &MobileLabelEditing::isMultiTouchActiveChanged, this,
           &CanvasWithFunctionButtons::replace);
-  connect(&controller, &MobileLabelContentEditorController::isMultiSelectModeChanged, this,
+  connect(&controller.editing(), &MobileLabelEditing::isMultiSelectModeChanged, this,
           &CanvasWithFunctionButtons::replace);
   connect(&controller, &MobileLabelContentEditorController::shapesChanged, this,
           &CanvasWithFunctionButtons::replace);
-  connect(&controller, &MobileLabelContentEditorController::selectedShapeIndexChanged, this,
+  connect(&controller.editing(), &MobileLabelEditing::selectedShapeIndexChanged, this,
           &CanvasWithFunctionButtons::replace);
 }
 
@@ -137,7 +137,8 @@ void CanvasWithFunctionButtons::replace() {
     hide();
   };
   const MobileLabelContentEditorController *c = _controller;
-  if (!c || c->isDisposed || !isValidSelection(*c) || c->isMultiTouchActive() || c->isMultiSelectMode()) {
+  if (!c || c->isDisposed || !isValidSelection(*c) || c->editing().isMultiTouchActive() ||
+      c->editing().isMultiSelectMode()) {
     hideBar();
     return;
   }
@@ -152,7 +153,7 @@ void CanvasWithFunctionButtons::replace() {
   const double d = std::max(1.0, std::min({std::max(units.w(kButtonDesignSize), kButtonDesignSize),
                                            (safe.width() - 3 * u) / 4, safe.height()}));
   const QSizeF bar(4 * d + 3 * u, d);
-  const MobileShape &shape = *c->shapes()[std::size_t(c->selectedShapeIndex())];
+  const MobileShape &shape = *c->shapes()[std::size_t(c->editing().selectedShapeIndex())];
   // The element's box as shown: its centre through the view's turns, its size turned
   // by its own rotation plus the view's.
   const QSizeF content(c->labelWidth() * _scale, c->labelHeight() * _scale);

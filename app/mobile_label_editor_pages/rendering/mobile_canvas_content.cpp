@@ -104,7 +104,7 @@ struct ShapeActions {
 
   void tap() const {
     run("[MobileCanvasContent] tap", [](Controller &c, int index, MobileShape &) {
-      if (c.isMultiSelectMode()) {
+      if (c.editing().isMultiSelectMode()) {
         c.editing().toggleShapeInMultiSelect(index);
       } else {
         c.editing().selectShapeAndNavigate(index);
@@ -115,7 +115,7 @@ struct ShapeActions {
   enum class StartVariant { box, line, text, barcode };
   void interactionStart(StartVariant variant) const {
     run("[MobileCanvasContent] interaction start", [variant](Controller &c, int index, MobileShape &) {
-      if (!c.isMultiSelectMode()) {
+      if (!c.editing().isMultiSelectMode()) {
         c.editing().selectShapeAndNavigate(index);
         if (variant == StartVariant::line) {
           c.editing().syncPositionToPanel();
@@ -185,9 +185,9 @@ struct ShapeActions {
   void tableCellTap(QPointF local) const {
     const double s = scale;
     run("[MobileCanvasContent] table cell tap", [local, s](Controller &c, int index, MobileShape &) {
-      if (c.isMultiSelectMode()) {
+      if (c.editing().isMultiSelectMode()) {
         c.editing().toggleShapeInMultiSelect(index);
-      } else if (c.selectedShapeIndex() == index) {
+      } else if (c.editing().selectedShapeIndex() == index) {
         c.editing().handleTableCellTap(index, local, s);
       } else {
         c.editing().selectShapeAndNavigate(index);
@@ -463,8 +463,8 @@ std::shared_ptr<CanvasNode> MobileCanvasContent::build(double totalScale) {
   }
   Controller &c = *_controller;
   const auto &shapes = c.shapes();
-  const int selected = c.selectedShapeIndex();
-  const auto &multi = c.multiSelectedIndices();
+  const int selected = c.editing().selectedShapeIndex();
+  const auto &multi = c.editing().multiSelectedIndices();
   const bool legacy = c.hasTextWidget() || !c.textContent().isEmpty();
   const int layerIndex = std::clamp(c.textLayerIndex(), 0, int(shapes.size()));
 

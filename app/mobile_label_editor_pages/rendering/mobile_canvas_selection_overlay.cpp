@@ -166,7 +166,7 @@ std::shared_ptr<CanvasNode> MobileCanvasSelectionOverlay::build(double scale) {
   const auto keepStates = [&] {
     _states.retain([&shown](const void *owner) { return shown.count(owner) > 0; });
   };
-  if (c.isMultiTouchActive()) {
+  if (c.editing().isMultiTouchActive()) {
     keepStates();
     return root;
   }
@@ -183,16 +183,16 @@ std::shared_ptr<CanvasNode> MobileCanvasSelectionOverlay::build(double scale) {
     return shape->type == MobileShapeType::line ? buildLine(shape, readOnly, scale)
                                                 : buildBox(shape, readOnly, scale);
   };
-  if (c.isMultiSelectMode()) {
-    for (const int index : c.multiSelectedIndices()) {
+  if (c.editing().isMultiSelectMode()) {
+    for (const int index : c.editing().multiSelectedIndices()) {
       if (auto frame = frameOf(index, true)) {
         root->children.push_back(frame);
       }
     }
-  } else if (c.selectedShapeIndex() == -2) {
+  } else if (c.editing().selectedShapeIndex() == -2) {
     root->children.push_back(buildLegacyText(scale));
   } else {
-    const int index = c.selectedShapeIndex();
+    const int index = c.editing().selectedShapeIndex();
     const bool placeholder = index >= 0 && index < int(shapes.size()) && shapes[std::size_t(index)] &&
                              isEmptyImage(*shapes[std::size_t(index)]);
     if (!placeholder) {

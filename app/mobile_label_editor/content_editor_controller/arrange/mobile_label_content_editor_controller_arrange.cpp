@@ -96,7 +96,7 @@ ArrangeEdges edgesOnAxis(const QRectF &b, bool horizontal) {
 
 std::vector<int> MobileLabelEditing::_validSelectedShapeIndices() const {
   std::vector<int> valid;
-  for (int i : _editor._multiSelectedIndices) {
+  for (int i : _multiSelectedIndices) {
     if (i >= 0 && i < int(_editor._shapes.size()) && _editor._shapes[std::size_t(i)]) {
       valid.push_back(i);
     }
@@ -113,8 +113,8 @@ void MobileLabelEditing::selectAllShapes() {
   for (int i = 0; i < int(_editor._shapes.size()); ++i) {
     all.insert(i);
   }
-  _editor.setMultiSelectedIndices(all);
-  _editor.setSelectedShapeIndex(-1);
+  setMultiSelectedIndices(all);
+  setSelectedShapeIndex(-1);
 }
 
 void MobileLabelEditing::alignMultipleShapes(int mode) {
@@ -214,7 +214,7 @@ void MobileLabelEditing::distributeMultipleShapes(int axis) {
 }
 
 void MobileLabelEditing::moveMultipleShapes(const QString &direction) {
-  if (_editor._multiSelectedIndices.empty()) {
+  if (_multiSelectedIndices.empty()) {
     return;
   }
   _editor.document().pushUndoState();
@@ -255,8 +255,8 @@ int MobileLabelEditing::deleteSelectedShapes() {
   std::erase_if(_editor._shapes, [&](const MobileShapePtr &shape) {
     return std::find(removed.begin(), removed.end(), shape) != removed.end();
   });
-  _editor.setMultiSelectedIndices({});
-  _editor.setSelectedShapeIndex(-1);
+  setMultiSelectedIndices({});
+  setSelectedShapeIndex(-1);
   _editor.refreshShapes();
   return count;
 }
@@ -269,8 +269,7 @@ bool MobileLabelEditing::_moveSelectedShapesLayer(bool toFront) {
   MobileShapeList selected;
   MobileShapeList others;
   for (int i = 0; i < int(_editor._shapes.size()); ++i) {
-    (_editor._multiSelectedIndices.count(i) != 0 ? selected : others)
-        .push_back(_editor._shapes[std::size_t(i)]);
+    (_multiSelectedIndices.count(i) != 0 ? selected : others).push_back(_editor._shapes[std::size_t(i)]);
   }
   MobileShapeList reordered = toFront ? others : selected;
   const MobileShapeList &rest = toFront ? selected : others;
@@ -286,7 +285,7 @@ bool MobileLabelEditing::_moveSelectedShapesLayer(bool toFront) {
   for (int i = 0; i < k; ++i) {
     moved.insert(first + i);
   }
-  _editor.setMultiSelectedIndices(moved);
+  setMultiSelectedIndices(moved);
   _editor.refreshShapes();
   return true;
 }
@@ -355,8 +354,8 @@ bool MobileLabelEditing::duplicateSelectedShapes() {
     added.insert(int(_editor._shapes.size()));
     _editor._shapes.push_back(std::move(copy));
   }
-  _editor.setSelectedShapeIndex(-1);
-  _editor.setMultiSelectedIndices(added);
+  setSelectedShapeIndex(-1);
+  setMultiSelectedIndices(added);
   _editor.refreshShapes();
   return true;
 }

@@ -36,7 +36,7 @@ bool MobileLabelEditing::_nearlyEqual(double a, double b) {
 
 void MobileLabelEditing::deleteSelectedShape() {
   _editor.document().pushUndoState();
-  const int index = _editor._selectedShapeIndex;
+  const int index = _selectedShapeIndex;
   if (index < 0 || index >= int(_editor._shapes.size())) {
     return;
   }
@@ -55,7 +55,7 @@ void MobileLabelEditing::deleteSelectedShape() {
 }
 
 void MobileLabelEditing::rotateSelectedShape90() {
-  const int index = _editor._selectedShapeIndex;
+  const int index = _selectedShapeIndex;
   if (index < 0 || index >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(index)] ||
       _editor._shapes[std::size_t(index)]->locked) {
     return;
@@ -75,7 +75,7 @@ void MobileLabelEditing::rotateSelectedShape90() {
 }
 
 void MobileLabelEditing::duplicateSelectedShape() {
-  const int index = _editor._selectedShapeIndex;
+  const int index = _selectedShapeIndex;
   if (index < 0 || index >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(index)]) {
     return;
   }

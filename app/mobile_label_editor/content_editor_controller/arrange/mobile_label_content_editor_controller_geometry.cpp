@@ -38,40 +38,39 @@ double panelRatio(std::optional<bool> widthEdited, double w, double h, double cw
 }  // namespace
 
 void MobileLabelEditing::syncPositionToPanel() {
-  if (_editor._selectedShapeIndex == -2) {
+  if (_selectedShapeIndex == -2) {
     // The legacy text layer stores its box as shown.
-    _editor.setPositionPanelX(_editor._textLayer.textXMm);
-    _editor.setPositionPanelY(_editor._textLayer.textYMm);
-    _editor.setPositionPanelWidth(_editor._textLayer.textWidthMm);
-    _editor.setPositionPanelHeight(_editor._textLayer.textHeightMm);
+    setPositionPanelX(_editor._textLayer.textXMm);
+    setPositionPanelY(_editor._textLayer.textYMm);
+    setPositionPanelWidth(_editor._textLayer.textWidthMm);
+    setPositionPanelHeight(_editor._textLayer.textHeightMm);
     return;
   }
-  if (_editor._selectedShapeIndex < 0 || _editor._selectedShapeIndex >= int(_editor._shapes.size()) ||
-      !_editor._shapes[std::size_t(_editor._selectedShapeIndex)]) {
+  if (_selectedShapeIndex < 0 || _selectedShapeIndex >= int(_editor._shapes.size()) ||
+      !_editor._shapes[std::size_t(_selectedShapeIndex)]) {
     return;
   }
-  const MobileShape &shape = *_editor._shapes[std::size_t(_editor._selectedShapeIndex)];
+  const MobileShape &shape = *_editor._shapes[std::size_t(_selectedShapeIndex)];
   const bool sideways = isShownSideways(shape.rotation);
   const double shownWidth = sideways ? shape.height : shape.width;
   const double shownHeight = sideways ? shape.width : shape.height;
-  _editor.setPositionPanelX(shape.x - shownWidth / 2);
-  _editor.setPositionPanelY(shape.y - shownHeight / 2);
-  _editor.setPositionPanelWidth(shownWidth);
-  _editor.setPositionPanelHeight(shownHeight);
+  setPositionPanelX(shape.x - shownWidth / 2);
+  setPositionPanelY(shape.y - shownHeight / 2);
+  setPositionPanelWidth(shownWidth);
+  setPositionPanelHeight(shownHeight);
 }
 
 void MobileLabelEditing::syncPositionFromPanel() {
-  if (_editor._selectedShapeIndex == -2) {
-    const QPointF constrained =
-        _constrainLegacyTextTopLeft(QPointF(_editor._positionPanelX, _editor._positionPanelY));
+  if (_selectedShapeIndex == -2) {
+    const QPointF constrained = _constrainLegacyTextTopLeft(QPointF(_positionPanelX, _positionPanelY));
     if (panelDiffers(constrained.x(), _editor._textLayer.textXMm) ||
         panelDiffers(constrained.y(), _editor._textLayer.textYMm)) {
       _editor.document().pushUndoState();
     }
-    updateTextPosition(_editor._positionPanelX, _editor._positionPanelY);
+    updateTextPosition(_positionPanelX, _positionPanelY);
     return;
   }
-  const int index = _editor._selectedShapeIndex;
+  const int index = _selectedShapeIndex;
   if (index < 0 || index >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(index)]) {
     return;
   }
@@ -81,7 +80,7 @@ void MobileLabelEditing::syncPositionFromPanel() {
   const double shownWidth = sideways ? shape.height : shape.width;
   const double shownHeight = sideways ? shape.width : shape.height;
   const QPointF c = _constrainShapeCenter(
-      shape, QPointF(_editor._positionPanelX + shownWidth / 2, _editor._positionPanelY + shownHeight / 2));
+      shape, QPointF(_positionPanelX + shownWidth / 2, _positionPanelY + shownHeight / 2));
   if (panelDiffers(c.x(), shape.x) || panelDiffers(c.y(), shape.y)) {
     _editor.document().pushUndoState();
   }
@@ -94,7 +93,7 @@ void MobileLabelEditing::syncPositionFromPanel() {
 
 std::vector<MobileLabelEditing::_SheetCarry> MobileLabelEditing::_sheetCarriesOfTypedMove(int index) {
   std::vector<_SheetCarry> carries = _captureSheetCarries({index});
-  if (!_editor.isTextSheetOpen() || carries.empty()) {
+  if (!isTextSheetOpen() || carries.empty()) {
     return carries;
   }
   if (_typedSheetCarry && _typedSheetCarry->opening == textSheetOpening &&
@@ -110,20 +109,20 @@ std::vector<MobileLabelEditing::_SheetCarry> MobileLabelEditing::_sheetCarriesOf
 void MobileLabelEditing::syncSizeFromPanel(std::optional<bool> widthEdited) {
   const double upperWidth = std::max(kMinimumPanelSizeMm, _editor._labelFormat.labelWidth);
   const double upperHeight = std::max(kMinimumPanelSizeMm, _editor._labelFormat.labelHeight);
-  const double w = std::isfinite(_editor._positionPanelWidth)
-                       ? std::clamp(_editor._positionPanelWidth, kMinimumPanelSizeMm, upperWidth)
+  const double w = std::isfinite(_positionPanelWidth)
+                       ? std::clamp(_positionPanelWidth, kMinimumPanelSizeMm, upperWidth)
                        : kMinimumPanelSizeMm;
-  const double h = std::isfinite(_editor._positionPanelHeight)
-                       ? std::clamp(_editor._positionPanelHeight, kMinimumPanelSizeMm, upperHeight)
+  const double h = std::isfinite(_positionPanelHeight)
+                       ? std::clamp(_positionPanelHeight, kMinimumPanelSizeMm, upperHeight)
                        : kMinimumPanelSizeMm;
-  if (_editor._selectedShapeIndex == -2) {
+  if (_selectedShapeIndex == -2) {
     if (panelDiffers(w, _editor._textLayer.textWidthMm) || panelDiffers(h, _editor._textLayer.textHeightMm)) {
       _editor.document().pushUndoState();
     }
     _updateLegacyTextSizeFromPanel(widthEdited, w, h);
     return;
   }
-  const int index = _editor._selectedShapeIndex;
+  const int index = _selectedShapeIndex;
   if (index < 0 || index >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(index)]) {
     return;
   }
@@ -153,7 +152,7 @@ void MobileLabelEditing::syncSizeFromPanel(std::optional<bool> widthEdited) {
 }
 
 void MobileLabelEditing::updateSelectedShapeSize(double w, double h) {
-  const int index = _editor._selectedShapeIndex;
+  const int index = _selectedShapeIndex;
   if (index < 0 || index >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(index)]) {
     return;
   }
@@ -176,7 +175,7 @@ void MobileLabelEditing::updateSelectedShapeSize(double w, double h) {
     shape.height = h;
     _constrainShapeInPlace(shape);
     _editor.refreshShapes();
-    if (!shape.isMultiLine && _editor._selectedShapeIndex == index) {
+    if (!shape.isMultiLine && _selectedShapeIndex == index) {
       _editor.setTextFontSize(shape.textFontSize);
     }
     if (!isTextShapeResizing) {
@@ -210,7 +209,7 @@ void MobileLabelEditing::updateSelectedShapeSize(double w, double h) {
     }
     _editor.refreshShapes();
   }
-  if (_editor._selectedShapeIndex == index) {
+  if (_selectedShapeIndex == index) {
     syncPositionToPanel();
   }
 }
@@ -266,9 +265,9 @@ void MobileLabelEditing::updateTextSize(double width, double height) {
   _editor.setTextWidthMm(width);
   _editor.setTextHeightMm(height);
   updateTextPosition(_editor._textLayer.textXMm, _editor._textLayer.textYMm);
-  if (_editor._selectedShapeIndex == -2) {
-    _editor.setPositionPanelWidth(width);
-    _editor.setPositionPanelHeight(height);
+  if (_selectedShapeIndex == -2) {
+    setPositionPanelWidth(width);
+    setPositionPanelHeight(height);
   }
 }
 

@@ -64,15 +64,14 @@ bool MobileLabelEditing::_shouldAutoFocusNewShape() const {
     return false;
   }
   const QSizeF size = MobileCanvasViewPolicy::orientedSize(bounds->size(), canvasLayoutQuarterTurns);
-  const double shortSidePx =
-      std::min(size.width(), size.height()) * canvasBaseScale * _editor._canvasViewScale;
+  const double shortSidePx = std::min(size.width(), size.height()) * canvasBaseScale * _canvasViewScale;
   if (!std::isfinite(shortSidePx) || shortSidePx >= kAutoFocusShortSidePx) {
     return false;
   }
   const double focus =
       MobileCanvasViewPolicy::focusScale(canvasBaseScale, size.height(), size.width(), easy,
                                          canvasViewportSize.height(), canvasViewportSize.width());
-  return focus > _editor._canvasViewScale + kFocusScaleEpsilon;
+  return focus > _canvasViewScale + kFocusScaleEpsilon;
 }
 
 void MobileLabelEditing::_selectNewShapeForEditing(int index) {
@@ -131,8 +130,8 @@ void MobileLabelEditing::addLineShape() {
 
 void MobileLabelEditing::addTextWidget() {
   _editor.document().pushUndoState();
-  const QString text = _editor._pendingTextContent.trimmed().isEmpty() ? QStringLiteral("12345678")
-                                                                       : _editor._pendingTextContent;
+  const QString text =
+      _pendingTextContent.trimmed().isEmpty() ? QStringLiteral("12345678") : _pendingTextContent;
   const double k = canvasBaseScale > 0 ? canvasBaseScale : MobileTextLayoutPolicy::kBasePixelsPerMm;
   const double fontMm = _editor._textLayer.textFontSize > 0 ? _editor._textLayer.textFontSize : 16 / k;
   MobileTextStyle style;
@@ -184,7 +183,7 @@ void MobileLabelEditing::addTextWidget() {
   QPointer<Controller> self(&_editor);
   _editor.frameScheduler->postFrame([self, added, index] {
     const auto shape = added.lock();
-    if (!self || self->isDisposed || !shape || self->_selectedShapeIndex != index ||
+    if (!self || self->isDisposed || !shape || self->editing()._selectedShapeIndex != index ||
         index >= int(self->_shapes.size()) || self->_shapes[std::size_t(index)] != shape) {
       return;
     }

@@ -9,7 +9,7 @@
 using Controller = MobileLabelContentEditorController;
 
 void MobileLabelEditing::_moveSelectedShapeTo(int target) {
-  const int index = _editor._selectedShapeIndex;
+  const int index = _selectedShapeIndex;
   if (index < 0 || index >= int(_editor._shapes.size()) || target < 0 ||
       target >= int(_editor._shapes.size()) || target == index) {
     return;
@@ -29,17 +29,17 @@ void MobileLabelEditing::bringToFront() {
   _moveSelectedShapeTo(int(_editor._shapes.size()) - 1);
 }
 void MobileLabelEditing::bringForward() {
-  _moveSelectedShapeTo(_editor._selectedShapeIndex + 1);
+  _moveSelectedShapeTo(_selectedShapeIndex + 1);
 }
 void MobileLabelEditing::bringBackward() {
-  _moveSelectedShapeTo(_editor._selectedShapeIndex - 1);
+  _moveSelectedShapeTo(_selectedShapeIndex - 1);
 }
 void MobileLabelEditing::bringToBack() {
   _moveSelectedShapeTo(0);
 }
 
 void MobileLabelEditing::alignTextWidget(int alignType) {
-  const int index = _editor._selectedShapeIndex;
+  const int index = _selectedShapeIndex;
   const bool legacy = index == -2;
   if (!legacy &&
       (index < 0 || index >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(index)])) {
@@ -48,7 +48,7 @@ void MobileLabelEditing::alignTextWidget(int alignType) {
   if (alignType < 0) {
     return;
   }
-  _editor.setLastAlignType(alignType);
+  setLastAlignType(alignType);
   if (alignType >= 6) {
     const MobileTextAlign wanted = alignType == 6   ? MobileTextAlign::left
                                    : alignType == 7 ? MobileTextAlign::center
@@ -101,8 +101,8 @@ void MobileLabelEditing::alignTextWidget(int alignType) {
     }
     _editor.setTextXMm(x);
     _editor.setTextYMm(y);
-    _editor.setPositionPanelX(x);
-    _editor.setPositionPanelY(y);
+    setPositionPanelX(x);
+    setPositionPanelY(y);
     return;
   }
   MobileShape &shape = *_editor._shapes[std::size_t(index)];

@@ -18,7 +18,7 @@ constexpr double kCommandToleranceMm = 0.000001;
 constexpr double kMaxGuardBarHeightMm = 20;
 
 MobileShapePtr selectedLinearBarcodeOf(const Controller &controller) {
-  const int index = controller.selectedShapeIndex();
+  const int index = controller.editing().selectedShapeIndex();
   const MobileShapeList &shapes = controller.shapes();
   if (index < 0 || index >= int(shapes.size()) || !shapes[std::size_t(index)] ||
       shapes[std::size_t(index)]->type != MobileShapeType::barcode) {

@@ -252,9 +252,10 @@ void MobileLabelCodesAndData::_ensureBarcodeWidthsForCurrentPreview(std::optiona
   }
   const auto restore = mobile_code_refit_scope::begin(_editor);
   _editor.refreshShapes();
-  if (_editor._selectedShapeIndex >= 0 && _editor._selectedShapeIndex < int(_editor._shapes.size()) &&
-      _editor._shapes[std::size_t(_editor._selectedShapeIndex)] &&
-      isLinearBarcode(*_editor._shapes[std::size_t(_editor._selectedShapeIndex)])) {
+  if (_editor.editing()._selectedShapeIndex >= 0 &&
+      _editor.editing()._selectedShapeIndex < int(_editor._shapes.size()) &&
+      _editor._shapes[std::size_t(_editor.editing()._selectedShapeIndex)] &&
+      isLinearBarcode(*_editor._shapes[std::size_t(_editor.editing()._selectedShapeIndex)])) {
     _editor.editing().syncPositionToPanel();
   }
 }

@@ -73,7 +73,7 @@ bool MobileLabelCodesAndData::_barcodeInsertDraftFitsLabel(const MobileBarcodeIn
 
 MobileBarcodeInsertResult MobileLabelCodesAndData::addBarcodeShape(
     const QString &type, MobileBarcodeOverflowBehavior overflowBehavior, bool showHumanReadableText) {
-  QString data = _editor._pendingBarcodeData.trimmed();
+  QString data = _editor.editing()._pendingBarcodeData.trimmed();
   if (data.isEmpty()) {
     data = getDefaultDataForBarcodeType(type);
   }
@@ -146,7 +146,7 @@ void MobileLabelCodesAndData::_applyBarcodeComponentWidthForCurrentMultiplier(Mo
 }
 
 void MobileLabelCodesAndData::updateSelectedBarcodeSizeFromDrag(double width, double height) {
-  const int index = _editor._selectedShapeIndex;
+  const int index = _editor.editing()._selectedShapeIndex;
   if (index < 0 || index >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(index)]) {
     return;
   }
@@ -164,10 +164,10 @@ void MobileLabelCodesAndData::updateSelectedBarcodeSizeFromDrag(double width, do
       std::max(std::isfinite(height) ? height : Size::kMinimumLengthMm, _minimumBarcodeHeightMm(shape));
   _editor.editing()._constrainShapeInPlace(shape);
   _editor.refreshShapes();
-  if (_editor._selectedShapeIndex == index) {
-    _editor.setPositionPanelWidth(shape.width);
-    _editor.setPositionPanelHeight(shape.height);
-    _editor.setPositionPanelX(shape.x - shape.width / 2);
-    _editor.setPositionPanelY(shape.y - shape.height / 2);
+  if (_editor.editing()._selectedShapeIndex == index) {
+    _editor.editing().setPositionPanelWidth(shape.width);
+    _editor.editing().setPositionPanelHeight(shape.height);
+    _editor.editing().setPositionPanelX(shape.x - shape.width / 2);
+    _editor.editing().setPositionPanelY(shape.y - shape.height / 2);
   }
 }

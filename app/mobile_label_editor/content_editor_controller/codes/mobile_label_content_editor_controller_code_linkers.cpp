@@ -129,7 +129,7 @@ namespace {
 // The selected element when it passes the test, else none.
 template <class Accepts>
 MobileShapePtr selectedShapeIf(const Controller &controller, Accepts accepts) {
-  const int index = controller.selectedShapeIndex();
+  const int index = controller.editing().selectedShapeIndex();
   const MobileShapeList &shapes = controller.shapes();
   if (index < 0 || index >= int(shapes.size()) || !shapes[std::size_t(index)] ||
       !accepts(shapes[std::size_t(index)]->type)) {
@@ -441,22 +441,22 @@ void MobileLabelCodesAndData::removeRfidDataLinker(int index) {
 }
 
 void MobileLabelCodesAndData::addLinkerToSelectedShape(const MobileDataLinkerPtr &source) {
-  if (!source || _editor._selectedShapeIndex < 0 ||
-      _editor._selectedShapeIndex >= int(_editor._shapes.size())) {
+  if (!source || _editor.editing()._selectedShapeIndex < 0 ||
+      _editor.editing()._selectedShapeIndex >= int(_editor._shapes.size())) {
     return;
   }
-  MobileShape &shape = *_editor._shapes[std::size_t(_editor._selectedShapeIndex)];
+  MobileShape &shape = *_editor._shapes[std::size_t(_editor.editing()._selectedShapeIndex)];
   shape.dataLinkers.push_back(source);
   setSelectedLinkerIndex(int(shape.dataLinkers.size()) - 1);
   _editor.refreshShapes();
 }
 
 void MobileLabelCodesAndData::replaceLinkerInSelectedShape(int index, const MobileDataLinkerPtr &source) {
-  if (!source || _editor._selectedShapeIndex < 0 ||
-      _editor._selectedShapeIndex >= int(_editor._shapes.size())) {
+  if (!source || _editor.editing()._selectedShapeIndex < 0 ||
+      _editor.editing()._selectedShapeIndex >= int(_editor._shapes.size())) {
     return;
   }
-  MobileShape &shape = *_editor._shapes[std::size_t(_editor._selectedShapeIndex)];
+  MobileShape &shape = *_editor._shapes[std::size_t(_editor.editing()._selectedShapeIndex)];
   if (index < 0 || index >= int(shape.dataLinkers.size())) {
     return;
   }
@@ -465,10 +465,11 @@ void MobileLabelCodesAndData::replaceLinkerInSelectedShape(int index, const Mobi
 }
 
 void MobileLabelCodesAndData::removeLinkerFromSelectedShape(int index) {
-  if (_editor._selectedShapeIndex < 0 || _editor._selectedShapeIndex >= int(_editor._shapes.size())) {
+  if (_editor.editing()._selectedShapeIndex < 0 ||
+      _editor.editing()._selectedShapeIndex >= int(_editor._shapes.size())) {
     return;
   }
-  MobileShape &shape = *_editor._shapes[std::size_t(_editor._selectedShapeIndex)];
+  MobileShape &shape = *_editor._shapes[std::size_t(_editor.editing()._selectedShapeIndex)];
   if (index < 0 || index >= int(shape.dataLinkers.size())) {
     return;
   }

@@ -33,7 +33,7 @@ constexpr double kModuleFloorTolerance = 1e-9;
 
 // The selected element when it is of this kind.
 MobileShape *selected2dCodeOf(const Controller &controller, MobileShapeType kind) {
-  const int index = controller.selectedShapeIndex();
+  const int index = controller.editing().selectedShapeIndex();
   const MobileShapeList &shapes = controller.shapes();
   if (index < 0 || index >= int(shapes.size()) || !shapes[std::size_t(index)] ||
       shapes[std::size_t(index)]->type != kind) {
@@ -205,7 +205,7 @@ void MobileLabelCodesAndData::updateSelectedHanxinCodeMaskMode(int mode) {
 }
 
 void MobileLabelCodesAndData::changeSelected2dCodeType(int kind) {
-  const int index = _editor._selectedShapeIndex;
+  const int index = _editor.editing()._selectedShapeIndex;
   if (index < 0 || index >= int(_editor._shapes.size()) || kind < 0 ||
       kind >= int(std::size(kDefault2dCodes))) {
     return;

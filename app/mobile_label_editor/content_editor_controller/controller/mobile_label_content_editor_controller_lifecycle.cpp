@@ -249,11 +249,11 @@ void MobileLabelDocument::clearAllContent() {
   _editor.codes().clearRfid();
   _editor.setHasTextWidget(false);
   _editor.setTextContent(QString());
-  _editor.setPendingTextContent(QString());
-  _editor.setPendingBarcodeData(QString());
+  _editor.editing().setPendingTextContent(QString());
+  _editor.editing().setPendingBarcodeData(QString());
   _editor.editing().textSheetController.text.clear();
-  _editor.setSelectedShapeIndex(-1);
-  _editor.setMultiSelectedIndices({});
+  _editor.editing().setSelectedShapeIndex(-1);
+  _editor.editing().setMultiSelectedIndices({});
   _editor.setHasUnsavedChanges(true);
   updateCanUndoRedo();
 }

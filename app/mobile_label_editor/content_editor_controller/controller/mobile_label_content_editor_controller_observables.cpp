@@ -1,5 +1,6 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/content_editor_controller/mobile_label_field_table.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_assign_if_differs.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
@@ -205,25 +206,25 @@ void MobileLabelContentEditorController::setCanRedo(bool value) {
   }
 }
 
-void MobileLabelContentEditorController::setSelectedShapeIndex(int value) {
+void MobileLabelEditing::setSelectedShapeIndex(int value) {
   if (assignIfDiffers(_selectedShapeIndex, value)) {
     emit selectedShapeIndexChanged();
   }
 }
 
-void MobileLabelContentEditorController::setMultiSelectedIndices(const MobileIndexSet &value) {
+void MobileLabelEditing::setMultiSelectedIndices(const MobileIndexSet &value) {
   // A list notifies on every assignment.
   _multiSelectedIndices = value;
   emit multiSelectedIndicesChanged();
 }
 
-void MobileLabelContentEditorController::setIsMultiSelectMode(bool value) {
+void MobileLabelEditing::setIsMultiSelectMode(bool value) {
   if (assignIfDiffers(_isMultiSelectMode, value)) {
     emit isMultiSelectModeChanged();
   }
 }
 
-void MobileLabelContentEditorController::setIsSelectedShapeLocked(bool value) {
+void MobileLabelEditing::setIsSelectedShapeLocked(bool value) {
   if (assignIfDiffers(_isSelectedShapeLocked, value)) {
     emit isSelectedShapeLockedChanged();
   }
@@ -238,85 +239,85 @@ void MobileLabelCodesAndData::setPreviewRecordIndex(int value) {
   }
 }
 
-void MobileLabelContentEditorController::setActiveToolIndex(int value) {
+void MobileLabelEditing::setActiveToolIndex(int value) {
   if (assignIfDiffers(_activeToolIndex, value)) {
     emit activeToolIndexChanged();
   }
 }
 
-void MobileLabelContentEditorController::setPanelMode(int value) {
+void MobileLabelEditing::setPanelMode(int value) {
   if (assignIfDiffers(_panelMode, value)) {
     emit panelModeChanged();
   }
 }
 
-void MobileLabelContentEditorController::setPositionPanelX(double value) {
+void MobileLabelEditing::setPositionPanelX(double value) {
   if (assignIfDiffers(_positionPanelX, value)) {
     emit positionPanelXChanged();
   }
 }
 
-void MobileLabelContentEditorController::setPositionPanelY(double value) {
+void MobileLabelEditing::setPositionPanelY(double value) {
   if (assignIfDiffers(_positionPanelY, value)) {
     emit positionPanelYChanged();
   }
 }
 
-void MobileLabelContentEditorController::setPositionPanelWidth(double value) {
+void MobileLabelEditing::setPositionPanelWidth(double value) {
   if (assignIfDiffers(_positionPanelWidth, value)) {
     emit positionPanelWidthChanged();
   }
 }
 
-void MobileLabelContentEditorController::setPositionPanelHeight(double value) {
+void MobileLabelEditing::setPositionPanelHeight(double value) {
   if (assignIfDiffers(_positionPanelHeight, value)) {
     emit positionPanelHeightChanged();
   }
 }
 
-void MobileLabelContentEditorController::setLastAlignType(int value) {
+void MobileLabelEditing::setLastAlignType(int value) {
   if (assignIfDiffers(_lastAlignType, value)) {
     emit lastAlignTypeChanged();
   }
 }
 
-void MobileLabelContentEditorController::setPendingTextContent(const QString &value) {
+void MobileLabelEditing::setPendingTextContent(const QString &value) {
   if (assignIfDiffers(_pendingTextContent, value)) {
     emit pendingTextContentChanged();
   }
 }
 
-void MobileLabelContentEditorController::setPendingBarcodeData(const QString &value) {
+void MobileLabelEditing::setPendingBarcodeData(const QString &value) {
   if (assignIfDiffers(_pendingBarcodeData, value)) {
     emit pendingBarcodeDataChanged();
   }
 }
 
-void MobileLabelContentEditorController::setPickedImagePath(const std::optional<QString> &value) {
+void MobileLabelEditing::setPickedImagePath(const std::optional<QString> &value) {
   if (assignIfDiffers(_pickedImagePath, value)) {
     emit pickedImagePathChanged();
   }
 }
 
-void MobileLabelContentEditorController::setPickedImageName(const QString &value) {
+void MobileLabelEditing::setPickedImageName(const QString &value) {
   if (assignIfDiffers(_pickedImageName, value)) {
     emit pickedImageNameChanged();
   }
 }
 
-void MobileLabelContentEditorController::setPickedPdfPath(const QString &value) {
+void MobileLabelEditing::setPickedPdfPath(const QString &value) {
   if (assignIfDiffers(_pickedPdfPath, value)) {
     emit pickedPdfPathChanged();
   }
 }
 
-void MobileLabelContentEditorController::setPickedPdfPageImages(const QByteArrayList &value) {
+void MobileLabelEditing::setPickedPdfPageImages(const QByteArrayList &value) {
   // A list notifies on every assignment.
   _pickedPdfPageImages = value;
   emit pickedPdfPageImagesChanged();
 }
 
-void MobileLabelContentEditorController::setPickedPdfPageIndices(const QList<int> &value) {
+void MobileLabelEditing::setPickedPdfPageIndices(const QList<int> &value) {
   // A list notifies on every assignment.
   _pickedPdfPageIndices = value;
   emit pickedPdfPageIndicesChanged();
@@ -340,97 +341,97 @@ void MobileLabelContentEditorController::setIsPoppingEditorRoute(bool value) {
   }
 }
 
-void MobileLabelContentEditorController::setCanvasViewScale(double value) {
+void MobileLabelEditing::setCanvasViewScale(double value) {
   if (assignIfDiffers(_canvasViewScale, value)) {
     emit canvasViewScaleChanged();
   }
 }
 
-void MobileLabelContentEditorController::setCanvasViewOffsetX(double value) {
+void MobileLabelEditing::setCanvasViewOffsetX(double value) {
   if (assignIfDiffers(_canvasViewOffsetX, value)) {
     emit canvasViewOffsetXChanged();
   }
 }
 
-void MobileLabelContentEditorController::setCanvasViewOffsetY(double value) {
+void MobileLabelEditing::setCanvasViewOffsetY(double value) {
   if (assignIfDiffers(_canvasViewOffsetY, value)) {
     emit canvasViewOffsetYChanged();
   }
 }
 
-void MobileLabelContentEditorController::setCanvasViewQuarterTurns(int value) {
+void MobileLabelEditing::setCanvasViewQuarterTurns(int value) {
   if (assignIfDiffers(_canvasViewQuarterTurns, value)) {
     emit canvasViewQuarterTurnsChanged();
   }
 }
 
-void MobileLabelContentEditorController::setIsCanvasLocked(bool value) {
+void MobileLabelEditing::setIsCanvasLocked(bool value) {
   if (assignIfDiffers(_isCanvasLocked, value)) {
     emit isCanvasLockedChanged();
   }
 }
 
-void MobileLabelContentEditorController::setIsMultiTouchActive(bool value) {
+void MobileLabelEditing::setIsMultiTouchActive(bool value) {
   if (assignIfDiffers(_isMultiTouchActive, value)) {
     emit isMultiTouchActiveChanged();
   }
 }
 
-void MobileLabelContentEditorController::setSnappingLines(const MobileSnapGuideList &value) {
+void MobileLabelEditing::setSnappingLines(const MobileSnapGuideList &value) {
   // A list notifies on every assignment.
   _snappingLines = value;
   emit snappingLinesChanged();
 }
 
-void MobileLabelContentEditorController::setSnapToObjects(bool value) {
+void MobileLabelEditing::setSnapToObjects(bool value) {
   if (assignIfDiffers(_snapToObjects, value)) {
     emit snapToObjectsChanged();
   }
 }
 
-void MobileLabelContentEditorController::setSnapToLabel(bool value) {
+void MobileLabelEditing::setSnapToLabel(bool value) {
   if (assignIfDiffers(_snapToLabel, value)) {
     emit snapToLabelChanged();
   }
 }
 
-void MobileLabelContentEditorController::setGridVisible(bool value) {
+void MobileLabelEditing::setGridVisible(bool value) {
   if (assignIfDiffers(_gridVisible, value)) {
     emit gridVisibleChanged();
   }
 }
 
-void MobileLabelContentEditorController::setGridSnapping(bool value) {
+void MobileLabelEditing::setGridSnapping(bool value) {
   if (assignIfDiffers(_gridSnapping, value)) {
     emit gridSnappingChanged();
   }
 }
 
-void MobileLabelContentEditorController::setGridSpacingMm(double value) {
+void MobileLabelEditing::setGridSpacingMm(double value) {
   if (assignIfDiffers(_gridSpacingMm, value)) {
     emit gridSpacingMmChanged();
   }
 }
 
-void MobileLabelContentEditorController::setHasTextInputFocus(bool value) {
+void MobileLabelEditing::setHasTextInputFocus(bool value) {
   if (assignIfDiffers(_hasTextInputFocus, value)) {
     emit hasTextInputFocusChanged();
   }
 }
 
-void MobileLabelContentEditorController::setIsTextSheetOpen(bool value) {
+void MobileLabelEditing::setIsTextSheetOpen(bool value) {
   if (assignIfDiffers(_isTextSheetOpen, value)) {
     emit isTextSheetOpenChanged();
   }
 }
 
-void MobileLabelContentEditorController::setTextSheetHeight(double value) {
+void MobileLabelEditing::setTextSheetHeight(double value) {
   if (assignIfDiffers(_textSheetHeight, value)) {
     emit textSheetHeightChanged();
   }
 }
 
-void MobileLabelContentEditorController::setTextSheetHint(const QString &value) {
+void MobileLabelEditing::setTextSheetHint(const QString &value) {
   if (assignIfDiffers(_textSheetHint, value)) {
     emit textSheetHintChanged();
   }

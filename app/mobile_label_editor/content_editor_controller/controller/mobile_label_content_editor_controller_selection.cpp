@@ -34,16 +34,16 @@ std::optional<QString> commonPropertyText(const QString &text) {
 }  // namespace
 
 bool MobileLabelEditing::isTextSelected() const {
-  return _editor._selectedShapeIndex == -2;
+  return _selectedShapeIndex == -2;
 }
 
 void MobileLabelEditing::selectShapeAndNavigate(int index) {
-  _editor.setSelectedShapeIndex(index);
+  setSelectedShapeIndex(index);
   const bool valid = index >= 0 && index < int(_editor._shapes.size()) && _editor._shapes[std::size_t(index)];
-  _editor.setIsSelectedShapeLocked(valid && _editor._shapes[std::size_t(index)]->locked);
+  setIsSelectedShapeLocked(valid && _editor._shapes[std::size_t(index)]->locked);
   if (valid) {
     const MobileShape &shape = *_editor._shapes[std::size_t(index)];
-    _editor.setActiveToolIndex(toolIndexOfShape(shape.type));
+    setActiveToolIndex(toolIndexOfShape(shape.type));
     if (shape.type == MobileShapeType::text) {
       // The text panel shows the shape's size; that is no edit of the document.
       const bool applying = _editor.document().isApplyingState;
@@ -51,15 +51,15 @@ void MobileLabelEditing::selectShapeAndNavigate(int index) {
       _editor.setTextFontSize(shape.textFontSize);
       _editor.document().isApplyingState = applying;
     }
-    _editor.setPanelMode(0);
+    setPanelMode(0);
   }
   syncPositionToPanel();
 }
 
 void MobileLabelEditing::selectTextWidget() {
-  _editor.setSelectedShapeIndex(-2);
-  _editor.setActiveToolIndex(0);
-  _editor.setPanelMode(0);
+  setSelectedShapeIndex(-2);
+  setActiveToolIndex(0);
+  setPanelMode(0);
   syncPositionToPanel();
 }
 
@@ -71,23 +71,23 @@ void MobileLabelEditing::selectLayerAndKeepPanel(int index) {
   } else {
     return;
   }
-  _editor.setPanelMode(2);
+  setPanelMode(2);
 }
 
 void MobileLabelEditing::toggleSelectedShapeLock() {
-  const int index = _editor._selectedShapeIndex;
+  const int index = _selectedShapeIndex;
   if (index < 0 || index >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(index)]) {
     return;
   }
   _editor.document().pushUndoState();
   MobileShape &shape = *_editor._shapes[std::size_t(index)];
   shape.locked = !shape.locked;
-  _editor.setIsSelectedShapeLocked(shape.locked);
+  setIsSelectedShapeLocked(shape.locked);
   _editor.refreshShapes();
 }
 
 void MobileLabelEditing::updateSelectedShapeVisibility(bool visible) {
-  const int index = _editor._selectedShapeIndex;
+  const int index = _selectedShapeIndex;
   if (index < 0 || index >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(index)]) {
     return;
   }
@@ -98,7 +98,7 @@ void MobileLabelEditing::updateSelectedShapeVisibility(bool visible) {
 
 void MobileLabelEditing::updateSelectedShapeCommonProperties(const QString &name, const QString &description,
                                                              bool visible) {
-  const int index = _editor._selectedShapeIndex;
+  const int index = _selectedShapeIndex;
   if (index < 0 || index >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(index)]) {
     return;
   }

@@ -22,17 +22,17 @@ double positiveModulo360(double degrees) {
 }  // namespace
 
 // The selected shape of a kind, or none (any kind when no kind is given).
-#define SELECTED_SHAPE_OR_RETURN(name, ...)                                                            \
-  if (_editor._selectedShapeIndex < 0 || _editor._selectedShapeIndex >= int(_editor._shapes.size()) || \
-      !_editor._shapes[std::size_t(_editor._selectedShapeIndex)]) {                                    \
-    return __VA_ARGS__;                                                                                \
-  }                                                                                                    \
-  MobileShape &name = *_editor._shapes[std::size_t(_editor._selectedShapeIndex)];
+#define SELECTED_SHAPE_OR_RETURN(name, ...)                                            \
+  if (_selectedShapeIndex < 0 || _selectedShapeIndex >= int(_editor._shapes.size()) || \
+      !_editor._shapes[std::size_t(_selectedShapeIndex)]) {                            \
+    return __VA_ARGS__;                                                                \
+  }                                                                                    \
+  MobileShape &name = *_editor._shapes[std::size_t(_selectedShapeIndex)];
 
 void MobileLabelEditing::updateSelectedShapeRotation(double degrees) {
   SELECTED_SHAPE_OR_RETURN(shape)
   const std::vector<int> followers = shape.type == MobileShapeType::sheet
-                                         ? _shapeIndexesInsideSheet(_editor._selectedShapeIndex)
+                                         ? _shapeIndexesInsideSheet(_selectedShapeIndex)
                                          : std::vector<int>{};
   const QPointF oldCenter(shape.x, shape.y);
   const double before = shape.rotation;
@@ -78,7 +78,7 @@ void MobileLabelEditing::setSelectedRotationPresetIndex(int index) {
     return;
   }
   const double preset = kRotationPresets[index];
-  if (_editor._selectedShapeIndex == -2) {
+  if (_selectedShapeIndex == -2) {
     setTextLayerRotationDeg(preset);
     return;
   }
@@ -108,11 +108,11 @@ void MobileLabelEditing::setTextLayerRotationDeg(double degrees) {
   const double height = _editor._textLayer.textWidthMm;
   _editor.setTextWidthMm(width);
   _editor.setTextHeightMm(height);
-  if (_editor._selectedShapeIndex != -2) {
+  if (_selectedShapeIndex != -2) {
     return;
   }
-  _editor.setPositionPanelWidth(width);
-  _editor.setPositionPanelHeight(height);
+  setPositionPanelWidth(width);
+  setPositionPanelHeight(height);
   // Held on the label; a box wider than the label overhangs evenly.
   const auto hold = [](double at, double extent, double label) {
     if (extent > label) {
@@ -128,11 +128,11 @@ void MobileLabelEditing::setTextLayerRotationDeg(double degrees) {
 }
 
 bool MobileLabelEditing::selectedExpandFromCenter() const {
-  if (_editor._selectedShapeIndex < 0 || _editor._selectedShapeIndex >= int(_editor._shapes.size()) ||
-      !_editor._shapes[std::size_t(_editor._selectedShapeIndex)]) {
+  if (_selectedShapeIndex < 0 || _selectedShapeIndex >= int(_editor._shapes.size()) ||
+      !_editor._shapes[std::size_t(_selectedShapeIndex)]) {
     return false;
   }
-  const MobileShape &shape = *_editor._shapes[std::size_t(_editor._selectedShapeIndex)];
+  const MobileShape &shape = *_editor._shapes[std::size_t(_selectedShapeIndex)];
   return (shape.type == MobileShapeType::text || shape.type == MobileShapeType::barcode) &&
          shape.expandFromCenter;
 }

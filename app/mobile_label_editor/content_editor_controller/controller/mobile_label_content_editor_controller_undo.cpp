@@ -99,13 +99,13 @@ std::shared_ptr<MobileEditorState> MobileLabelDocument::_snapshot0() const {
   static_cast<MobileLabelFormat &>(s) = _editor._labelFormat;
   static_cast<MobilePrintSettings &>(s) = _editor._printSettings;
   static_cast<MobileLegacyTextLayer &>(s) = _editor._textLayer;
-  s.selectedShapeIndex = _editor._selectedShapeIndex;
+  s.selectedShapeIndex = _editor.editing()._selectedShapeIndex;
   return state;
 }
 
 void MobileLabelDocument::pushUndoState() {
   // All edits of one opening of the text sheet are one step, recorded before the first.
-  if (_editor._isTextSheetOpen && _editor.editing().textSheetTransactionStarted) {
+  if (_editor.editing()._isTextSheetOpen && _editor.editing().textSheetTransactionStarted) {
     if (!isApplyingState) {
       _editor.setHasUnsavedChanges(true);
     }
@@ -157,8 +157,8 @@ void MobileLabelDocument::_restoreNewestState(MobileEditorStateList &from, Mobil
   _editor.codes()._resyncRfidMirror(/*markDirty=*/false);
   _editor.setShapes(state->shapes);
   // Multi-select mode, the active tool and the panel stay as they are.
-  _editor.setSelectedShapeIndex(state->selectedShapeIndex);
-  _editor.setMultiSelectedIndices({});
+  _editor.editing().setSelectedShapeIndex(state->selectedShapeIndex);
+  _editor.editing().setMultiSelectedIndices({});
   _editor.codes()._recanonicalizeSharedLinkers();
   _editor.codes().bumpRfidRevision();
   _editor.editing().syncPositionToPanel();

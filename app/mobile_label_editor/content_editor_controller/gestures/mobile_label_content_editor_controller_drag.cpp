@@ -68,14 +68,14 @@ QPointF directionOffset(const QString &direction, double step) {
 }  // namespace
 
 bool MobileLabelEditing::isGridSnappingActive() const {
-  return _editor._gridVisible && _editor._gridSnapping;
+  return _gridVisible && _gridSnapping;
 }
 
 double MobileLabelEditing::_shapeVisibilityScale(std::optional<double> totalScale) const {
   if (totalScale && std::isfinite(*totalScale) && *totalScale > 0) {
     return *totalScale;
   }
-  const double current = canvasBaseScale * _editor._canvasViewScale;
+  const double current = canvasBaseScale * _canvasViewScale;
   return std::isfinite(current) && current > 0 ? current : 1.0;
 }
 
@@ -217,7 +217,7 @@ void MobileLabelEditing::applyDragWithSnapping(int index, double dx, double dy, 
     return;
   }
   MobileShape &shape = *_editor._shapes[std::size_t(index)];
-  const bool single = _editor._multiSelectedIndices.size() < 2;
+  const bool single = _multiSelectedIndices.size() < 2;
   const std::vector<int> group = single ? _persistentGroupIndexesFor(index) : std::vector<int>{};
   const std::vector<int> moving = group.size() >= 2 ? group : std::vector<int>{index};
   const auto carries = _captureSheetCarries(moving);
@@ -248,7 +248,7 @@ void MobileLabelEditing::applyDragWithSnapping(int index, double dx, double dy, 
   } else {
     snapOffsetDx = 0;
     snapOffsetDy = 0;
-    if (_editor._multiSelectedIndices.count(index) != 0) {
+    if (_multiSelectedIndices.count(index) != 0) {
       dragMultipleShapes(dx, dy, totalScale);
     } else {
       const QPointF c = _constrainShapeCenter(shape, QPointF(shape.x + dx, shape.y + dy), totalScale);
@@ -262,7 +262,7 @@ void MobileLabelEditing::applyDragWithSnapping(int index, double dx, double dy, 
 }
 
 QPointF MobileLabelEditing::updateSnappingLines(int index, double scale) {
-  if (_editor._multiSelectedIndices.size() > 1) {
+  if (_multiSelectedIndices.size() > 1) {
     clearSnappingLines();
     return {0, 0};
   }
@@ -271,7 +271,7 @@ QPointF MobileLabelEditing::updateSnappingLines(int index, double scale) {
   }
   const QRectF moving = axisAlignedBounds(*_editor._shapes[std::size_t(index)]);
   std::vector<MobileSnapReference> references;
-  if (_editor._snapToObjects) {
+  if (_snapToObjects) {
     references.reserve(_editor._shapes.size());
     for (int i = 0; i < int(_editor._shapes.size()); ++i) {
       const MobileShape *other = _editor._shapes[std::size_t(i)].get();
@@ -282,7 +282,7 @@ QPointF MobileLabelEditing::updateSnappingLines(int index, double scale) {
   }
   const MobileSnapResult result = MobilePrecisionSnapPolicy::snap(
       QSizeF(_editor._labelFormat.labelWidth, _editor._labelFormat.labelHeight), moving, references,
-      isGridSnappingActive(), true, _editor._snapToObjects, _editor._gridSpacingMm);
+      isGridSnappingActive(), true, _snapToObjects, _gridSpacingMm);
   // Guides are kept in label millimetres; the canvas draws them 1 px wide at its scale.
   Q_UNUSED(scale);
   MobileSnapGuideList guides;
@@ -294,8 +294,8 @@ QPointF MobileLabelEditing::updateSnappingLines(int index, double scale) {
     guides.append(
         QLineF(0, *result.horizontalGuideY, _editor._labelFormat.labelWidth, *result.horizontalGuideY));
   }
-  if (guides != _editor._snappingLines) {
-    _editor.setSnappingLines(guides);
+  if (guides != _snappingLines) {
+    setSnappingLines(guides);
   }
   return result.delta;
 }
@@ -303,13 +303,13 @@ QPointF MobileLabelEditing::updateSnappingLines(int index, double scale) {
 void MobileLabelEditing::clearSnappingLines() {
   snapOffsetDx = 0;
   snapOffsetDy = 0;
-  if (!_editor._snappingLines.isEmpty()) {
-    _editor.setSnappingLines({});
+  if (!_snappingLines.isEmpty()) {
+    setSnappingLines({});
   }
 }
 
 void MobileLabelEditing::dragMultipleShapes(double dx, double dy, std::optional<double> totalScale) {
-  const std::vector<int> indexes(_editor._multiSelectedIndices.begin(), _editor._multiSelectedIndices.end());
+  const std::vector<int> indexes(_multiSelectedIndices.begin(), _multiSelectedIndices.end());
   const QPointF d = _constrainShapeGroupDelta(indexes, QPointF(dx, dy), totalScale);
   const auto carries = _captureSheetCarries(indexes);
   for (int i : indexes) {
@@ -324,7 +324,7 @@ void MobileLabelEditing::dragMultipleShapes(double dx, double dy, std::optional<
 }
 
 void MobileLabelEditing::updateSelectedShapePosition(double x, double y) {
-  const int index = _editor._selectedShapeIndex;
+  const int index = _selectedShapeIndex;
   if (index < 0 || index >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(index)]) {
     return;
   }
@@ -339,7 +339,7 @@ void MobileLabelEditing::updateSelectedShapePosition(double x, double y) {
 }
 
 void MobileLabelEditing::moveSelectedShape(const QString &direction, double step) {
-  const int index = _editor._selectedShapeIndex;
+  const int index = _selectedShapeIndex;
   if (index < 0 || index >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(index)]) {
     return;
   }
@@ -357,12 +357,12 @@ void MobileLabelEditing::moveSelectedShape(const QString &direction, double step
   const bool sideways = shownSideways(shape.rotation);
   const double shownWidth = sideways ? shape.height : shape.width;
   const double shownHeight = sideways ? shape.width : shape.height;
-  _editor.setPositionPanelX(shape.x - shownWidth / 2);
-  _editor.setPositionPanelY(shape.y - shownHeight / 2);
+  setPositionPanelX(shape.x - shownWidth / 2);
+  setPositionPanelY(shape.y - shownHeight / 2);
 }
 
 void MobileLabelEditing::moveTextWidget(const QString &direction, double step) {
-  if (_editor._selectedShapeIndex != -2) {
+  if (_selectedShapeIndex != -2) {
     return;
   }
   const QPointF wanted =
@@ -389,8 +389,8 @@ void MobileLabelEditing::updateTextPosition(double x, double y) {
   const QPointF topLeft = _constrainLegacyTextTopLeft(QPointF(x, y));
   _editor.setTextXMm(topLeft.x());
   _editor.setTextYMm(topLeft.y());
-  _editor.setPositionPanelX(topLeft.x());
-  _editor.setPositionPanelY(topLeft.y());
+  setPositionPanelX(topLeft.x());
+  setPositionPanelY(topLeft.y());
 }
 
 void MobileLabelEditing::scheduleDragUiRefresh() {

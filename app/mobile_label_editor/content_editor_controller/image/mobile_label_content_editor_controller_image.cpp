@@ -135,10 +135,10 @@ QCoro::Task<> MobileLabelEditing::cleanupFilePickerCache(std::optional<QString> 
       keep.insert(QDir::cleanPath(QFileInfo(p).absoluteFilePath()));
     }
   };
-  if (_editor._pickedImagePath) {
-    add(*_editor._pickedImagePath);
+  if (_pickedImagePath) {
+    add(*_pickedImagePath);
   }
-  add(_editor._pickedPdfPath);
+  add(_pickedPdfPath);
   if (keepPath) {
     add(*keepPath);
   }
@@ -203,10 +203,10 @@ void MobileLabelEditing::selectShapePdfPage(int index, int page) {
 }
 
 void MobileLabelEditing::updateSelectedImageCropRect(std::optional<QRectF> rect) {
-  if (!isImageShapeAt(_editor._shapes, _editor._selectedShapeIndex)) {
+  if (!isImageShapeAt(_editor._shapes, _selectedShapeIndex)) {
     return;
   }
-  MobileShape &shape = *_editor._shapes[std::size_t(_editor._selectedShapeIndex)];
+  MobileShape &shape = *_editor._shapes[std::size_t(_selectedShapeIndex)];
   _editor.document().pushUndoState();
   std::optional<QRectF> crop;
   if (rect && *rect != QRectF() && rect->width() > 0 && rect->height() > 0) {

@@ -59,12 +59,12 @@ QCoro::Task<> MobileLabelEditing::handlePickedImagePath(QString path) {
   if (!self || _editor.isDisposed || !stored) {
     co_return;
   }
-  _editor.setPickedImagePath(stored);
-  _editor.setPickedImageName(fileNameOf(*stored));
-  _editor.setPickedPdfPageImages({});
-  _editor.setPickedPdfPath({});
-  _editor.setPickedPdfPageIndices({});
-  if (const MobileShapePtr shape = imageShapeAt(_editor._shapes, _editor._selectedShapeIndex)) {
+  setPickedImagePath(stored);
+  setPickedImageName(fileNameOf(*stored));
+  setPickedPdfPageImages({});
+  setPickedPdfPath({});
+  setPickedPdfPageIndices({});
+  if (const MobileShapePtr shape = imageShapeAt(_editor._shapes, _selectedShapeIndex)) {
     shape->imagePath = stored;
     shape->pdfPages.clear();
     shape->currentPdfPageIndex = 0;
@@ -114,8 +114,8 @@ QCoro::Task<> MobileLabelEditing::setImagePathForShape(int index, QString path) 
   shape->invalidateCropCache();
   _snapImageShapeToAspectRatio(*shape);
   _editor.refreshShapes();
-  _editor.setPickedImagePath(stored);
-  _editor.setPickedImageName(fileNameOf(*stored));
+  setPickedImagePath(stored);
+  setPickedImageName(fileNameOf(*stored));
   co_await cleanupFilePickerCache();
 }
 
@@ -139,12 +139,12 @@ QCoro::Task<> MobileLabelEditing::handlePickedPdfPath(QString path) {
   if (!self || _editor.isDisposed) {
     co_return;
   }
-  _editor.setPickedImagePath(std::nullopt);
-  _editor.setPickedImageName(fileNameOf(stored));
-  _editor.setPickedPdfPageImages(QByteArrayList(pages.begin(), pages.end()));
-  _editor.setPickedPdfPath(stored);
-  _editor.setPickedPdfPageIndices(*chosen);
-  if (const MobileShapePtr shape = imageShapeAt(_editor._shapes, _editor._selectedShapeIndex)) {
+  setPickedImagePath(std::nullopt);
+  setPickedImageName(fileNameOf(stored));
+  setPickedPdfPageImages(QByteArrayList(pages.begin(), pages.end()));
+  setPickedPdfPath(stored);
+  setPickedPdfPageIndices(*chosen);
+  if (const MobileShapePtr shape = imageShapeAt(_editor._shapes, _selectedShapeIndex)) {
     shape->imagePath.reset();
     shape->pdfPages = pages;
     shape->currentPdfPageIndex = 0;
@@ -233,21 +233,20 @@ QCoro::Task<> MobileLabelEditing::addImageShape(std::optional<QString> imagePath
 }
 
 QCoro::Task<> MobileLabelEditing::addImageShapeFromPickState() {
-  if (!_editor._pickedPdfPageImages.isEmpty()) {
-    const std::vector<QByteArray> pages(_editor._pickedPdfPageImages.begin(),
-                                        _editor._pickedPdfPageImages.end());
-    const std::vector<int> numbers = toVector(_editor._pickedPdfPageIndices);
-    const QString pdf = _editor._pickedPdfPath;
-    _editor.setPickedImagePath(std::nullopt);
-    _editor.setPickedImageName({});
-    _editor.setPickedPdfPageImages({});
-    _editor.setPickedPdfPath({});
-    _editor.setPickedPdfPageIndices({});
+  if (!_pickedPdfPageImages.isEmpty()) {
+    const std::vector<QByteArray> pages(_pickedPdfPageImages.begin(), _pickedPdfPageImages.end());
+    const std::vector<int> numbers = toVector(_pickedPdfPageIndices);
+    const QString pdf = _pickedPdfPath;
+    setPickedImagePath(std::nullopt);
+    setPickedImageName({});
+    setPickedPdfPageImages({});
+    setPickedPdfPath({});
+    setPickedPdfPageIndices({});
     co_await addImageShape(std::nullopt, pdf, pages, numbers);
-  } else if (_editor._pickedImagePath && !_editor._pickedImagePath->isEmpty()) {
-    const QString picture = *_editor._pickedImagePath;
-    _editor.setPickedImagePath(std::nullopt);
-    _editor.setPickedImageName({});
+  } else if (_pickedImagePath && !_pickedImagePath->isEmpty()) {
+    const QString picture = *_pickedImagePath;
+    setPickedImagePath(std::nullopt);
+    setPickedImageName({});
     co_await addImageShape(picture);
   } else {
     co_await addImageShape();

@@ -66,7 +66,7 @@ QCoro::Task<std::optional<QByteArray>> MobileLabelDocument::captureLabelPng(doub
   try {
     // The picture shows no selection frame, handles or guides.
     _editor.editing().endTextShapeResize();
-    if (_editor.isMultiSelectMode()) {
+    if (_editor.editing().isMultiSelectMode()) {
       _editor.editing().clearMultiSelection();
     }
     _editor.editing().clearSelection();

@@ -29,7 +29,7 @@ constexpr TableAxis kTableRows{&MobileShape::tableRows, &MobileShape::tableRowFr
 }  // namespace
 
 MobileShape *MobileLabelEditing::_selectedTable() const {
-  const int index = _editor._selectedShapeIndex;
+  const int index = _selectedShapeIndex;
   if (index < 0 || index >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(index)] ||
       _editor._shapes[std::size_t(index)]->type != MobileShapeType::sheet) {
     return nullptr;

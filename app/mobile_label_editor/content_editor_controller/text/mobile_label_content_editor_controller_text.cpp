@@ -43,10 +43,10 @@ QString measuredTextOf(const MobileShape &shape) {
 }  // namespace
 
 MobileShape *MobileLabelEditing::selectedTextShape() const {
-  if (_editor._selectedShapeIndex < 0 || _editor._selectedShapeIndex >= int(_editor._shapes.size())) {
+  if (_selectedShapeIndex < 0 || _selectedShapeIndex >= int(_editor._shapes.size())) {
     return nullptr;
   }
-  MobileShape *shape = _editor._shapes[std::size_t(_editor._selectedShapeIndex)].get();
+  MobileShape *shape = _editor._shapes[std::size_t(_selectedShapeIndex)].get();
   return shape && shape->type == MobileShapeType::text ? shape : nullptr;
 }
 
@@ -157,15 +157,15 @@ void MobileLabelEditing::autoUpdateTextSize(double scale) {
   _editor.setTextWidthMm(w);
   _editor.setTextHeightMm(h);
   updateTextPosition(_editor._textLayer.textXMm, _editor._textLayer.textYMm);
-  if (_editor._selectedShapeIndex == -2) {
-    _editor.setPositionPanelWidth(w);
-    _editor.setPositionPanelHeight(h);
+  if (_selectedShapeIndex == -2) {
+    setPositionPanelWidth(w);
+    setPositionPanelHeight(h);
   }
 }
 
 void MobileLabelEditing::autoResizeCanvasTextLayer() {
   const double base = canvasBaseScale > 0 ? canvasBaseScale : 1;
-  autoUpdateTextSize(base * _editor._canvasViewScale);
+  autoUpdateTextSize(base * _canvasViewScale);
 }
 
 void MobileLabelEditing::updateCanvasTextContentAndAutoResize(const QString &text) {

@@ -1,5 +1,6 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include "core/exception_text.h"
@@ -194,7 +195,7 @@ bool MobileLabelDocument::loadZnteFile(const QString &path) {
       try {
         _applyZnteLabelSetting(labelSetting);
         _editor.setShapes({});
-        _editor.setSelectedShapeIndex(-1);
+        _editor.editing().setSelectedShapeIndex(-1);
         _editor.codes().setSharedLinkers({});
         _editor.codes().clearRfid();
         if (dataLinking.is_object() && valueAt(dataLinking, "sharedLinkers").is_array()) {

@@ -38,8 +38,8 @@ class MobileArrangeFixture : public testing::Test {
     return shape;
   }
   void select(std::initializer_list<int> indexes) {
-    controller.setMultiSelectedIndices(MobileIndexSet(indexes));
-    controller.setIsMultiSelectMode(true);
+    controller.editing().setMultiSelectedIndices(MobileIndexSet(indexes));
+    controller.editing().setIsMultiSelectMode(true);
   }
   static double leftOf(const MobileShape &s) { return MobileLabelEditing::_shapeAabbMm(s).left(); }
 

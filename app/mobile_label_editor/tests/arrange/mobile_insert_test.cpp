@@ -84,7 +84,7 @@ TEST_F(MobileInsert, BoxesGetTheirKindsRadiusStrokeAndFill) {
     EXPECT_NEAR(s.thickness, c.stroke, 1e-9);
     EXPECT_EQ(s.fillColorValue, c.fill);
     EXPECT_EQ(s.rectShapeType, c.kind);
-    EXPECT_EQ(controller.selectedShapeIndex(), int(controller.shapes().size()) - 1);
+    EXPECT_EQ(controller.editing().selectedShapeIndex(), int(controller.shapes().size()) - 1);
   }
 }
 
@@ -102,7 +102,7 @@ TEST_F(MobileInsert, ALineOnASmallLabelShrinksLengthAndStrokeTogether) {
 TEST_F(MobileInsert, TextFromBlankPendingTextAndScaledOnATinyLabel) {
   controller.editing().canvasBaseScale = 0;  // measured at 2.50454 px/mm
   controller.setTextFontSize(2);
-  controller.setPendingTextContent(QStringLiteral("  \n "));
+  controller.editing().setPendingTextContent(QStringLiteral("  \n "));
   controller.editing().addTextWidget();
   const MobileShape big = *controller.shapes().back();
   EXPECT_EQ(big.textContent, QStringLiteral("12345678"));
@@ -138,10 +138,10 @@ TEST_F(MobileInsert, TheViewZoomsOntoANewShapeOnlyWhileItIsSmallAndTheViewUntouc
   label(20, 10);
   controller.editing().updateCanvasMetrics(QPointF(0, 0), 0, QSizeF(360, 400), 10, 10, 20);
   controller.editing().addLineShape();
-  EXPECT_GT(controller.canvasViewScale(), 1);  // a 0.4 mm stroke is far under 48 px
+  EXPECT_GT(controller.editing().canvasViewScale(), 1);  // a 0.4 mm stroke is far under 48 px
 
   controller.editing().resetCanvasView();
-  controller.setCanvasViewScale(1);
+  controller.editing().setCanvasViewScale(1);
   label(104, 75);
   controller.editing().updateCanvasMetrics(QPointF(0, 0), 0, QSizeF(360, 400), 3, 75, 104);
   controller.editing().addRectShape(0, false, 0, 0);  // 20 mm x 3 px = 60 px: big enough

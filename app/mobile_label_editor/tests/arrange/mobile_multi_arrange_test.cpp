@@ -45,7 +45,7 @@ TEST_F(MobileMultiArrange, AlignAndDistributeEdgeCases) {
       box(c.boxes[i].first, c.boxes[i].second)->locked = c.locked[i];
       all.insert(int(i));
     }
-    controller.setMultiSelectedIndices(all);
+    controller.editing().setMultiSelectedIndices(all);
     if (c.distribute) {
       controller.editing().distributeMultipleShapes(0);
     } else {
@@ -89,8 +89,8 @@ TEST_F(MobileMultiArrange, DeletingTwoTablesTakesTheirUnlockedTexts) {
   select({0, 1});
   EXPECT_EQ(controller.editing().deleteSelectedShapes(), 2);
   EXPECT_EQ(controller.shapes(), (MobileShapeList{locked, other}));
-  EXPECT_TRUE(controller.multiSelectedIndices().empty());
-  EXPECT_TRUE(controller.isMultiSelectMode());
+  EXPECT_TRUE(controller.editing().multiSelectedIndices().empty());
+  EXPECT_TRUE(controller.editing().isMultiSelectMode());
   select({0});  // only the locked text
   EXPECT_EQ(controller.editing().deleteSelectedShapes(), 0);
   EXPECT_EQ(controller.document().undoStack.size(), 1u);
@@ -105,7 +105,7 @@ TEST_F(MobileMultiArrange, FrontAndBackKeepTheOrderInsideEachPart) {
   EXPECT_TRUE(controller.document().undoStack.empty());
   EXPECT_TRUE(controller.editing().moveSelectedShapesToBack());
   EXPECT_EQ(controller.shapes(), (MobileShapeList{b, c, a}));
-  EXPECT_EQ(controller.multiSelectedIndices(), (MobileIndexSet{0, 1}));
+  EXPECT_EQ(controller.editing().multiSelectedIndices(), (MobileIndexSet{0, 1}));
   EXPECT_EQ(controller.document().undoStack.size(), 1u);
 }
 
@@ -137,8 +137,8 @@ TEST_F(MobileMultiArrange, CopiesNearTheRightEdgeAreShiftedBackAsAWhole) {
   EXPECT_LE(second.x + second.width / 2, 100 + 1e-9);
   EXPECT_NEAR(first.y, controller.shapes()[0]->y + 5, 1e-9);  // nothing pulls it vertically
   EXPECT_FALSE(first.isGrouped);
-  EXPECT_EQ(controller.multiSelectedIndices(), (MobileIndexSet{2, 3}));
-  EXPECT_EQ(controller.selectedShapeIndex(), -1);
+  EXPECT_EQ(controller.editing().multiSelectedIndices(), (MobileIndexSet{2, 3}));
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), -1);
 }
 
 TEST_F(MobileMultiArrange, GroupingMakesIdsAndUngroupingReleasesTheWholeGroup) {
@@ -165,7 +165,7 @@ TEST_F(MobileMultiArrange, GroupingMakesIdsAndUngroupingReleasesTheWholeGroup) {
   EXPECT_EQ(controller.editing().ungroupSelectedShapes(), 3);
   EXPECT_FALSE(controller.shapes()[0]->isGrouped);
   EXPECT_TRUE(controller.shapes()[2]->groupWith.isEmpty());
-  EXPECT_EQ(controller.multiSelectedIndices(), (MobileIndexSet{1}));
+  EXPECT_EQ(controller.editing().multiSelectedIndices(), (MobileIndexSet{1}));
 }
 
 TEST_F(MobileMultiArrange, AGroupSurvivesTheSnapshotAndATapSelectsAllOfIt) {
@@ -177,9 +177,9 @@ TEST_F(MobileMultiArrange, AGroupSurvivesTheSnapshotAndATapSelectsAllOfIt) {
   const auto snapshot = controller.document().createContentSnapshot();
   MobileLabelContentEditorController reopened;
   reopened.document().applyContentSnapshot(snapshot);
-  reopened.setIsMultiSelectMode(true);
+  reopened.editing().setIsMultiSelectMode(true);
   reopened.editing().toggleShapeInMultiSelect(2);
-  EXPECT_EQ(reopened.multiSelectedIndices(), (MobileIndexSet{0, 2}));
+  EXPECT_EQ(reopened.editing().multiSelectedIndices(), (MobileIndexSet{0, 2}));
 }
 
 TEST_F(MobileMultiArrange, NudgingMovesTheUnlockedMembersByOneMillimetre) {
@@ -192,6 +192,6 @@ TEST_F(MobileMultiArrange, NudgingMovesTheUnlockedMembersByOneMillimetre) {
   EXPECT_NEAR(leftOf(*controller.shapes()[1]), 30, 1e-9);
   EXPECT_EQ(controller.document().undoStack.size(), 2u);
   controller.editing().selectAllShapes();
-  EXPECT_EQ(controller.selectedShapeIndex(), -1);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), -1);
   EXPECT_TRUE(controller.editing().areAllShapesSelected());
 }

@@ -16,7 +16,7 @@ MobileSharedVariableLinkerPtr sharedVariable(const QString &name) {
 
 TEST_F(MobileSingleShapeOps, TurningAddsNinetyModuloThreeSixtyUnlessLocked) {
   box(10, 20)->rotation = 300;
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   controller.editing().rotateSelectedShape90();
   EXPECT_EQ(controller.shapes()[0]->rotation, 30);
   EXPECT_EQ(controller.document().undoStack.size(), 1u);
@@ -29,20 +29,20 @@ TEST_F(MobileSingleShapeOps, TurningAddsNinetyModuloThreeSixtyUnlessLocked) {
 TEST_F(MobileSingleShapeOps, LayerStepsAtTheEndsRecordNothing) {
   box(10, 10);
   box(30, 10);
-  controller.setSelectedShapeIndex(1);
+  controller.editing().setSelectedShapeIndex(1);
   controller.editing().bringForward();
   controller.editing().bringToFront();
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   controller.editing().bringBackward();
   controller.editing().bringToBack();
   EXPECT_TRUE(controller.document().undoStack.empty());
   controller.editing().bringToFront();
-  EXPECT_EQ(controller.selectedShapeIndex(), 1);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 1);
   EXPECT_EQ(controller.document().undoStack.size(), 1u);
 }
 
 TEST_F(MobileSingleShapeOps, DeleteRecordsFirstTakesBoundTextsAndSelectsTheNeighbour) {
-  controller.setSelectedShapeIndex(-1);
+  controller.editing().setSelectedShapeIndex(-1);
   controller.editing().deleteSelectedShape();
   EXPECT_EQ(controller.document().undoStack.size(), 1u);  // recorded before the selection is tested
 
@@ -54,20 +54,20 @@ TEST_F(MobileSingleShapeOps, DeleteRecordsFirstTakesBoundTextsAndSelectsTheNeigh
   bound->locked = true;
   auto other = std::make_shared<MobileShape>(MobileShapeType::rect, 80, 30, 5, 3);
   controller.setShapes({table, bound, other});
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   controller.editing().deleteSelectedShape();
   ASSERT_EQ(controller.shapes().size(), 1u);
   EXPECT_EQ(controller.shapes()[0], other);
-  EXPECT_EQ(controller.selectedShapeIndex(), 0);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 0);
   controller.editing().deleteSelectedShape();
   EXPECT_TRUE(controller.shapes().empty());
-  EXPECT_EQ(controller.selectedShapeIndex(), -1);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), -1);
 }
 
 TEST_F(MobileSingleShapeOps, PastingTwicePutsBothCopiesInOnePlace) {
   EXPECT_FALSE(controller.editing().pasteShapeFromClipboard());
   box(10, 20, 20);
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   controller.editing().duplicateSelectedShape();
   ASSERT_EQ(controller.shapes().size(), 2u);
   EXPECT_EQ(controller.shapes()[1]->x, 25);
@@ -80,7 +80,7 @@ TEST_F(MobileSingleShapeOps, PastingTwicePutsBothCopiesInOnePlace) {
   EXPECT_EQ(controller.shapes()[2]->x, 25);
   EXPECT_EQ(controller.shapes()[3]->x, 25);
   EXPECT_NE(controller.shapes()[2], controller.shapes()[3]);
-  EXPECT_EQ(controller.selectedShapeIndex(), 3);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 3);
 
   // An emptied clipboard offers nothing to paste any more.
   MobileLabelEditing::shapeClipboard().reset();
@@ -92,7 +92,7 @@ TEST_F(MobileSingleShapeOps, APastedSharedVariableIsReLinkedOrRegistered) {
   const auto variable = sharedVariable(QStringLiteral("lot"));
   controller.codes().setSharedLinkers({variable});
   box(10, 20)->dataLinkers = {variable};
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   controller.editing().duplicateSelectedShape();
   controller.editing().pasteShapeFromClipboard();
   EXPECT_EQ(controller.shapes().back()->dataLinkers.front(), variable);  // the registered one
@@ -115,7 +115,7 @@ TEST_F(MobileSingleShapeOps, TheClipboardOutlivesTheEditorThatFilledIt) {
     a.codes().setSharedLinkers({variable});
     a.setShapes({std::make_shared<MobileShape>(MobileShapeType::text, 20, 20, 10, 5)});
     a.shapes()[0]->dataLinkers = {variable};
-    a.setSelectedShapeIndex(0);
+    a.editing().setSelectedShapeIndex(0);
     a.editing().duplicateSelectedShape();
   }
   ASSERT_FALSE(watched.expired());  // kept alive by the clipboard
@@ -130,22 +130,22 @@ TEST_F(MobileSingleShapeOps, TheClipboardOutlivesTheEditorThatFilledIt) {
 
 TEST_F(MobileSingleShapeOps, LabelAlignmentOfAShapeAndOfTheLegacyLayer) {
   box(10, 20, 20);
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   controller.editing().alignTextWidget(2);
   EXPECT_NEAR(controller.shapes()[0]->x, 94, 1e-9);
   controller.editing().alignTextWidget(2);  // already there: still one step
   EXPECT_EQ(controller.document().undoStack.size(), 2u);
-  EXPECT_EQ(controller.lastAlignType(), 2);
+  EXPECT_EQ(controller.editing().lastAlignType(), 2);
 
   controller.setHasTextWidget(true);
   controller.setTextWidthMm(20);
   controller.setTextHeightMm(5);
   controller.setTextXMm(3);
   controller.setTextYMm(3);
-  controller.setSelectedShapeIndex(-2);
+  controller.editing().setSelectedShapeIndex(-2);
   controller.editing().alignTextWidget(4);
   EXPECT_EQ(controller.textYMm(), 35);
-  EXPECT_EQ(controller.positionPanelY(), 35);
+  EXPECT_EQ(controller.editing().positionPanelY(), 35);
   EXPECT_EQ(controller.document().undoStack.size(), 3u);
   controller.editing().alignTextWidget(4);  // nearly equal: nothing recorded
   EXPECT_EQ(controller.document().undoStack.size(), 3u);

@@ -35,7 +35,7 @@ class MobileCanvasViewFixture : public testing::Test {
 
   // Where a label point is shown, in canvas-area pixels.
   QPointF shownAt(QPointF pointMm) const {
-    const double pxPerMm = controller.editing().canvasBaseScale * controller.canvasViewScale();
+    const double pxPerMm = controller.editing().canvasBaseScale * controller.editing().canvasViewScale();
     const QSizeF content(controller.editing().canvasLabelWidthMm * pxPerMm,
                          controller.editing().canvasLabelHeightMm * pxPerMm);
     QPointF p = pointMm * pxPerMm;
@@ -55,7 +55,7 @@ class MobileCanvasViewFixture : public testing::Test {
         break;
     }
     return controller.editing().canvasLabelOrigin +
-           QPointF(controller.canvasViewOffsetX(), controller.canvasViewOffsetY()) + p;
+           QPointF(controller.editing().canvasViewOffsetX(), controller.editing().canvasViewOffsetY()) + p;
   }
 
   bool atFit() const { return controller.editing()._isCanvasViewAtFit(); }

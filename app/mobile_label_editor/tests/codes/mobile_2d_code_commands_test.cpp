@@ -8,6 +8,7 @@
 #include "mobile_label_editor/data/mobile_data_linker.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "zint/barcode_generation_service.h"
@@ -53,20 +54,20 @@ class Mobile2dCodeCommands : public testing::Test {
       shapes.push_back(std::make_shared<MobileShape>(kind, 30, 20, 5, 5));
     }
     controller.setShapes(shapes);
-    controller.setSelectedShapeIndex(-1);
+    controller.editing().setSelectedShapeIndex(-1);
   }
   MobileShapePtr select(Kind kind) {
     const MobileShapeList &shapes = controller.shapes();
     for (std::size_t i = 0; i < shapes.size(); ++i) {
       if (shapes[i]->type == kind) {
-        controller.setSelectedShapeIndex(int(i));
+        controller.editing().setSelectedShapeIndex(int(i));
         return shapes[i];
       }
     }
     return nullptr;
   }
   MobileShapePtr selected() const {
-    return controller.shapes().at(std::size_t(controller.selectedShapeIndex()));
+    return controller.shapes().at(std::size_t(controller.editing().selectedShapeIndex()));
   }
   std::size_t undoSteps() const { return controller.document().undoStack.size(); }
 
@@ -214,7 +215,7 @@ TEST_F(Mobile2dCodeCommands, ACommandLeavesEveryOtherKindAndAnEmptySelectionAlon
       EXPECT_TRUE(controller.document().undoStack.empty());
     }
     placeOneOfEach();
-    controller.setSelectedShapeIndex(7);  // names no shape
+    controller.editing().setSelectedShapeIndex(7);  // names no shape
     notified = 0;
     c.call(controller);
     EXPECT_EQ(notified, 0);
@@ -307,7 +308,7 @@ TEST_F(Mobile2dCodeCommands, AddedCodesTakeTheirKindsDefaultsFittedToTheLabel) {
     EXPECT_EQ(code.pdf417Rows, 0);
     EXPECT_EQ(code.pdf417Columns, 0);
     EXPECT_EQ(code.pdf417RowHeightRatio, 3);
-    EXPECT_EQ(controller.selectedShapeIndex(), 0);
+    EXPECT_EQ(controller.editing().selectedShapeIndex(), 0);
     EXPECT_EQ(undoSteps(), 1u);
   }
 
@@ -315,7 +316,7 @@ TEST_F(Mobile2dCodeCommands, AddedCodesTakeTheirKindsDefaultsFittedToTheLabel) {
   label(104, 75);
   controller.codes().addHanxinCodeShape();
   EXPECT_EQ(controller.shapes().back()->x, 57);
-  EXPECT_EQ(controller.selectedShapeIndex(), 1);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 1);
   controller.document().undo();
   EXPECT_EQ(controller.shapes().size(), 1u);
 }
@@ -340,7 +341,7 @@ TEST_F(Mobile2dCodeCommands, AKindChangeTakesTheDefaultSizeClampedToTheLabel) {
     SCOPED_TRACE(c.name);
     label(c.labelW, c.labelH);
     controller.setShapes({std::make_shared<MobileShape>(c.from, 3, 2, 4, 4)});
-    controller.setSelectedShapeIndex(0);
+    controller.editing().setSelectedShapeIndex(0);
     controller.codes().changeSelected2dCodeType(c.to);
     const MobileShape &code = *controller.shapes()[0];
     EXPECT_NE(code.type, c.from);
@@ -404,7 +405,7 @@ TEST_F(Mobile2dCodeCommands, AHiddenGroupedDataMatrixBecomesAVisibleUngroupedQrW
   dm->imagePath = QStringLiteral("/tmp/x.png");
   const MobileDataLinkerList links = dm->dataLinkers;
   controller.setShapes({under, dm, over});
-  controller.setSelectedShapeIndex(1);
+  controller.editing().setSelectedShapeIndex(1);
 
   controller.codes().changeSelected2dCodeType(0);
 
@@ -449,11 +450,11 @@ TEST_F(Mobile2dCodeCommands, AHiddenGroupedDataMatrixBecomesAVisibleUngroupedQrW
   EXPECT_EQ(qr->pdf417Rows, 7);
   EXPECT_EQ(qr->filterMode, 3);
   EXPECT_TRUE(qr->expandFromCenter);
-  EXPECT_EQ(controller.selectedShapeIndex(), 1);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 1);
   EXPECT_EQ(undoSteps(), 1u);
 
   // The panel shows the new box (sides exchanged at 90°).
-  EXPECT_NEAR(controller.positionPanelWidth(), 10.67, 1e-9);
+  EXPECT_NEAR(controller.editing().positionPanelWidth(), 10.67, 1e-9);
 
   // An unfilled code stays unfilled; undo brings back the hidden Data Matrix.
   controller.codes().changeSelected2dCodeType(1);
@@ -476,7 +477,7 @@ TEST_F(Mobile2dCodeCommands, APdf417OfLevelFiveBecomesAQrThatEncodesAtLevelH) {
   pdf->qrData = data;
   pdf->qrErrorCorrectLevel = 5;
   controller.setShapes({pdf});
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   controller.codes().changeSelected2dCodeType(0);
   const MobileShapePtr qr = controller.shapes()[0];
   EXPECT_EQ(qr->qrErrorCorrectLevel, 5);  // kept as it was

@@ -26,7 +26,7 @@ class MobileBarcodeCommands : public testing::Test {
   // default data or the one given, with no undo history.
   MobileShape &select(const char *type, const char *data = "") {
     controller.setShapes({});
-    controller.setPendingBarcodeData(QString::fromUtf8(data));
+    controller.editing().setPendingBarcodeData(QString::fromUtf8(data));
     EXPECT_EQ(controller.codes().addBarcodeShape(QString::fromLatin1(type)).outcome,
               MobileBarcodeInsertOutcome::added);
     controller.document().undoStack.clear();
@@ -148,7 +148,7 @@ TEST_F(MobileBarcodeCommands, AMultiplierChangeSnapsTheWidthAndShowsItInThePanel
     SCOPED_TRACE(multiplier);
     controller.codes().updateSelectedBarcodeMultiplier(multiplier);
     EXPECT_NEAR(code.width, componentWidthOf(code), kCommandMm);
-    EXPECT_DOUBLE_EQ(controller.positionPanelWidth(), code.width);
+    EXPECT_DOUBLE_EQ(controller.editing().positionPanelWidth(), code.width);
     if (code.x - code.width / 2 >= 0 && code.x + code.width / 2 <= controller.labelWidth()) {
       EXPECT_NEAR(code.x - code.width / 2, left, kCommandMm);
     }
@@ -319,7 +319,7 @@ TEST_F(MobileBarcodeCommands, ACommandOfAnotherSymbologyChangesNothing) {
   EXPECT_TRUE(MobileLabelCodesAndData::_isItf14Shape(select("ITF-14")));
 
   // Nothing selected: nothing.
-  controller.setSelectedShapeIndex(-1);
+  controller.editing().setSelectedShapeIndex(-1);
   controller.codes().updateSelectedBarcodeMultiplier(9);
   EXPECT_TRUE(controller.document().undoStack.empty());
 }

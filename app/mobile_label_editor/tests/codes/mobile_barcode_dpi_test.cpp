@@ -4,6 +4,7 @@
 #include "../znte/mobile_znte_fixture.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 
 #include "barcode_readback/barcode_readback.h"
 #include "mobile_label_editor/codes/mobile_barcode_dpi_policy.h"
@@ -227,7 +228,7 @@ TEST_F(MobileBarcodeDpi, QrBoxesAndDragsSnapToWholeModules) {
   EXPECT_EQ(qr->height, qr->width);
   EXPECT_EQ(qr->x, 40);  // the centre stays
 
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   controller.codes().updateSelectedQrCodeSizeFromDrag(30, 10);
   const double unit = 21 * 25.4 / 300;
   EXPECT_EQ(qr->qrSize, 17);  // 30 mm / 1.778 mm = 16.9
@@ -288,7 +289,7 @@ TEST_F(MobileBarcodeDpi, MatrixRequestsPerKind) {
 TEST_F(MobileBarcodeDpi, MatrixDragsSnapToWholeModulesOrResizeLikeAnyElement) {
   const auto dm = add(MobileShapeType::dataMatrix, 40, 30, 5, 5);
   dm->dataMatrixData = QStringLiteral("12345678");
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   const auto geometry = controller.codes()._matrixBarcodeGeometryForShape(*dm);
   ASSERT_TRUE(geometry);
   const double unit = geometry->widthModules * 25.4 / 300;

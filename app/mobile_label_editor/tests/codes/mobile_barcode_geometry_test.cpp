@@ -7,6 +7,7 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "testing/bench_timing.h"
@@ -294,7 +295,7 @@ TEST_F(MobileBarcodeGeometryOfShapes, MinimumSizesGrowOnlyAndKeepTheirEdges) {
 TEST_F(MobileBarcodeGeometryOfShapes, PreviewWidthsLeaveTheChangedFlagAndTheUndoHistoryAlone) {
   const auto narrow = add("CODE128", "12345678", 20, 4);
   const auto wide = add("CODE128", "1", 60, 40);
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   QSignalSpy shapesChanged(&controller, &Controller::shapesChanged);
   std::vector<bool> applyingWhenRefreshed;
   QObject::connect(&controller, &Controller::shapesChanged,

@@ -66,7 +66,7 @@ TEST_F(MobileBarcodeInsertion, ANewBarcodeTakesThreeDotsPerModuleAndTheNextInser
   EXPECT_DOUBLE_EQ(code.y, 37.5);
   EXPECT_EQ(code.barcodeFontFamily, QStringLiteral("系统字体"));
   EXPECT_NEAR(code.barcodeFontSize, 2.2486486486486488, kInsertMm);  // 16 logical units on a 75 mm label
-  EXPECT_EQ(controller.selectedShapeIndex(), 0);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 0);
   EXPECT_EQ(controller.document().undoStack.size(), 1u);
   EXPECT_DOUBLE_EQ(result.requiredWidthMm, code.width);
   EXPECT_DOUBLE_EQ(result.requiredHeightMm, 15);
@@ -75,7 +75,7 @@ TEST_F(MobileBarcodeInsertion, ANewBarcodeTakesThreeDotsPerModuleAndTheNextInser
   // The next one goes 5 mm to the right of the first.
   ASSERT_EQ(insert("EAN13").outcome, Outcome::added);
   EXPECT_DOUBLE_EQ(last().x, 57);
-  EXPECT_EQ(controller.selectedShapeIndex(), 1);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 1);
 }
 
 TEST_F(MobileBarcodeInsertion, EachTypeGetsItsDefaultDataUnlessDataIsPending) {
@@ -91,7 +91,7 @@ TEST_F(MobileBarcodeInsertion, EachTypeGetsItsDefaultDataUnlessDataIsPending) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.type) + " pending '" + c.pending + "'");
-    controller.setPendingBarcodeData(QString::fromLatin1(c.pending));
+    controller.editing().setPendingBarcodeData(QString::fromLatin1(c.pending));
     const MobileBarcodeInsertResult result = insert(c.type);
     EXPECT_EQ(result.outcome, Outcome::added);
     EXPECT_EQ(last().barcodeData, QString::fromLatin1(c.data));
@@ -114,7 +114,7 @@ TEST_F(MobileBarcodeInsertion, ABarcodeTooWideForTheLabelIsBlockedUnlessAllowed)
     SCOPED_TRACE(c.data);
     controller.setShapes({});
     controller.document().undoStack.clear();
-    controller.setPendingBarcodeData(QString::fromLatin1(c.data));
+    controller.editing().setPendingBarcodeData(QString::fromLatin1(c.data));
     const MobileBarcodeInsertResult blocked = insert("CODE128");
     EXPECT_EQ(blocked.outcome, Outcome::blocked);
     EXPECT_GT(blocked.requiredWidthMm, 10.01);
@@ -138,7 +138,7 @@ TEST_F(MobileBarcodeInsertion, ABarcodeTooWideForTheLabelIsBlockedUnlessAllowed)
     const MobileBarcodeInsertResult anyway = insert("CODE128", Overflow::allow);
     EXPECT_EQ(anyway.outcome, Outcome::addedOutOfBounds);
     ASSERT_EQ(controller.shapes().size(), 1u);
-    EXPECT_EQ(controller.selectedShapeIndex(), 0);
+    EXPECT_EQ(controller.editing().selectedShapeIndex(), 0);
     EXPECT_DOUBLE_EQ(last().width, anyway.requiredWidthMm);
     EXPECT_DOUBLE_EQ(last().x, 5) << "wider than the label: centred";
   }
@@ -232,10 +232,10 @@ TEST_F(MobileBarcodeResizing, ADragAppliesTheSnappedMultiplierAndKeepsTheCentre)
   EXPECT_DOUBLE_EQ(code.height, 12);
   EXPECT_DOUBLE_EQ(code.x, x);
   EXPECT_DOUBLE_EQ(code.y, y);
-  EXPECT_DOUBLE_EQ(controller.positionPanelWidth(), code.width);
-  EXPECT_DOUBLE_EQ(controller.positionPanelHeight(), 12);
-  EXPECT_DOUBLE_EQ(controller.positionPanelX(), x - code.width / 2);
-  EXPECT_DOUBLE_EQ(controller.positionPanelY(), y - 6);
+  EXPECT_DOUBLE_EQ(controller.editing().positionPanelWidth(), code.width);
+  EXPECT_DOUBLE_EQ(controller.editing().positionPanelHeight(), 12);
+  EXPECT_DOUBLE_EQ(controller.editing().positionPanelX(), x - code.width / 2);
+  EXPECT_DOUBLE_EQ(controller.editing().positionPanelY(), y - 6);
   EXPECT_EQ(controller.document().undoStack.size(), 1u) << "the gesture's start records the undo state";
 
   // The width given only signals a change: the stored multiplier decides it.
@@ -265,7 +265,7 @@ TEST_F(MobileBarcodeResizing, ADragOnAnotherKindIsTheGeneralResize) {
   controller.codes().updateSelectedBarcodeSizeFromDrag(7, 9);
   EXPECT_DOUBLE_EQ(last().width, 7);
   EXPECT_DOUBLE_EQ(last().height, 9);
-  controller.setSelectedShapeIndex(-1);
+  controller.editing().setSelectedShapeIndex(-1);
   controller.codes().updateSelectedBarcodeSizeFromDrag(1, 1);  // nothing selected: nothing
   EXPECT_DOUBLE_EQ(last().width, 7);
 }
@@ -306,7 +306,7 @@ TEST_F(MobileBarcodeResizing, PanelStepsStopAtTheirLimitsWithTheReason) {
       EXPECT_EQ(code.multiplier, next);
       EXPECT_NEAR(code.width, std::max(next * unit, controller.codes()._barcodeHrtTextWidthMm(code)),
                   kInsertMm);
-      EXPECT_DOUBLE_EQ(controller.positionPanelWidth(), code.width);
+      EXPECT_DOUBLE_EQ(controller.editing().positionPanelWidth(), code.width);
     } else {
       EXPECT_EQ(code.multiplier, c.multiplier);
       EXPECT_EQ(controller.codes().barcodeWidthStepBlockedReason(c.direction), c.reason);

@@ -24,7 +24,8 @@ struct OwnedProperty {
 
 OwnedProperty propertyNamed(const MobileLabelContentEditorController &controller, const char *name) {
   for (const QObject *owner :
-       {static_cast<const QObject *>(&controller), static_cast<const QObject *>(&controller.codes())}) {
+       {static_cast<const QObject *>(&controller), static_cast<const QObject *>(&controller.editing()),
+        static_cast<const QObject *>(&controller.codes())}) {
     const QMetaObject &meta = *owner->metaObject();
     if (const int index = meta.indexOfProperty(name); index >= 0) {
       return {owner, meta.property(index)};
@@ -123,8 +124,8 @@ TEST(MobileControllerFields, ObservablesStartAtTheirInitialValues) {
   }
   EXPECT_EQ(controller.textAlign(), MobileTextAlign::center);
   EXPECT_TRUE(controller.shapes().empty());
-  EXPECT_TRUE(controller.multiSelectedIndices().empty());
-  EXPECT_FALSE(controller.pickedImagePath());
+  EXPECT_TRUE(controller.editing().multiSelectedIndices().empty());
+  EXPECT_FALSE(controller.editing().pickedImagePath());
 }
 
 TEST(MobileControllerFields, PlainFieldsStartAtTheirInitialValues) {
@@ -196,8 +197,8 @@ TEST(MobileControllerFields, SettersNotifyOnlyOnChangeAndListsOnEveryAssignment)
   controller.refreshShapes();
   EXPECT_EQ(shapes.count(), 4);
 
-  QSignalSpy path(&controller, &MobileLabelContentEditorController::pickedImagePathChanged);
-  controller.setPickedImagePath(std::nullopt);
-  controller.setPickedImagePath(QStringLiteral("/a.png"));
+  QSignalSpy path(&controller.editing(), &MobileLabelEditing::pickedImagePathChanged);
+  controller.editing().setPickedImagePath(std::nullopt);
+  controller.editing().setPickedImagePath(QStringLiteral("/a.png"));
   EXPECT_EQ(path.count(), 1);
 }

@@ -31,7 +31,7 @@ TEST_F(MobileTextSheet, OneOpeningRecordsOneUndoStepAndCancelDropsIt) {
   controller.setLabelName(QStringLiteral("start"));
   controller.setHasUnsavedChanges(false);
   controller.editing().openTextSheet(MobileKeyboardType::text, editsLabelName());
-  EXPECT_TRUE(controller.isTextSheetOpen());
+  EXPECT_TRUE(controller.editing().isTextSheetOpen());
   EXPECT_EQ(controller.editing().textSheetController.text, QStringLiteral("start"));
   EXPECT_EQ(controller.editing().textSheetController.selectionBase, 5);
 
@@ -41,7 +41,7 @@ TEST_F(MobileTextSheet, OneOpeningRecordsOneUndoStepAndCancelDropsIt) {
   EXPECT_EQ(controller.labelName(), QStringLiteral("s12"));
 
   controller.editing().cancelTextSheet();
-  EXPECT_FALSE(controller.isTextSheetOpen());
+  EXPECT_FALSE(controller.editing().isTextSheetOpen());
   EXPECT_EQ(controller.labelName(), QStringLiteral("start"));  // the opening text goes back
   EXPECT_TRUE(controller.document().undoStack.empty());
   EXPECT_FALSE(controller.hasUnsavedChanges());
@@ -84,5 +84,5 @@ TEST_F(MobileTextSheet, AGivenTextHolderIsEditedAndOutlivedSafely) {
   holder.reset();  // the panel went away while the sheet was open
   controller.editing().onTextSheetChanged(QStringLiteral("gone"));
   controller.editing().cancelTextSheet();
-  EXPECT_FALSE(controller.isTextSheetOpen());
+  EXPECT_FALSE(controller.editing().isTextSheetOpen());
 }

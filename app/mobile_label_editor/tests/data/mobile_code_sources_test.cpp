@@ -6,6 +6,7 @@
 #include "mobile_label_editor/data/mobile_excel_cache.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include <nlohmann/json.hpp>
@@ -25,7 +26,7 @@ class MobileCodeSources : public testing::Test {
     auto shape = std::make_shared<MobileShape>(kind, 20, 10, 30, 10);
     shape->dataLinkers = std::move(segments);
     controller.setShapes({shape});
-    controller.setSelectedShapeIndex(0);
+    controller.editing().setSelectedShapeIndex(0);
     controller.codes().setSelectedLinkerIndex(std::max(0, int(shape->dataLinkers.size()) - 1));
     controller.document().undoStack.clear();
     return *shape;

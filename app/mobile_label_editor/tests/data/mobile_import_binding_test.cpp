@@ -137,7 +137,7 @@ TEST_F(MobileImportBinding, ABoundTextAndTextsFromItems) {
   ASSERT_TRUE(linker);
   EXPECT_EQ(linker->sheetName, QStringLiteral("Clipboard"));
   EXPECT_FALSE(linker->useFirstRowAsHeader);
-  EXPECT_EQ(controller.selectedShapeIndex(), 4);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 4);
   EXPECT_EQ(controller.document().undoStack.size(), 1u);
 
   using Json = nlohmann::ordered_json;
@@ -159,7 +159,7 @@ TEST_F(MobileImportBinding, ABoundTextAndTextsFromItems) {
   EXPECT_DOUBLE_EQ(b.width, 30);
   ASSERT_EQ(b.dataLinkers.size(), 1u);
   EXPECT_EQ(b.dataLinkers[0]->getDisplayData(0), QStringLiteral("b"));
-  EXPECT_EQ(controller.selectedShapeIndex(), 6);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 6);
 }
 
 TEST_F(MobileImportBinding, ATextWhoseCellIsGoneIsUnboundWhereItStands) {

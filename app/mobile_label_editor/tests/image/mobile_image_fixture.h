@@ -3,6 +3,7 @@
 #include "core/app_config.h"
 #include "label_editor/elements/support/media_pdf_renderer.h"
 #include "link/globals.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/image/mobile_pdf_page_picker.h"
 #include "mobile_label_editor/image/mobile_picker_cache.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
@@ -126,7 +127,7 @@ class MobileImageFixture : public testing::Test {
     MobileShapeList list = controller.shapes();
     list.push_back(shape);
     controller.setShapes(list);
-    controller.setSelectedShapeIndex(int(list.size()) - 1);
+    controller.editing().setSelectedShapeIndex(int(list.size()) - 1);
     return shape;
   }
   static QStringList filesIn(const QString &folder) {

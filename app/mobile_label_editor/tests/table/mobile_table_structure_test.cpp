@@ -17,7 +17,7 @@ class MobileTableStructure : public MobileArrangeFixture {
     fields.tableCols = 3;
     table = std::make_shared<MobileShape>(MobileShapeType::sheet, 50, 40, 30, 30, std::move(fields));
     controller.setShapes({table});
-    controller.setSelectedShapeIndex(0);
+    controller.editing().setSelectedShapeIndex(0);
   }
   MobileShapePtr boundText(int row, int col, const QString &tableId = QStringLiteral("tbl-1")) {
     MobileShapeFields fields;
@@ -39,7 +39,7 @@ class MobileTableStructure : public MobileArrangeFixture {
 
 TEST_F(MobileTableStructure, InsertOnAnEmptyLabelGivesACentredThreeByThreeAtTheBottom) {
   controller.setShapes({});
-  controller.setSelectedShapeIndex(-1);
+  controller.editing().setSelectedShapeIndex(-1);
   controller.setTextLayerIndex(0);
   controller.editing().addTableShape();
   ASSERT_EQ(controller.shapes().size(), 1u);
@@ -53,7 +53,7 @@ TEST_F(MobileTableStructure, InsertOnAnEmptyLabelGivesACentredThreeByThreeAtTheB
   EXPECT_EQ(t.tableColumnFractions, uniformMobileTableFractions(3));
   EXPECT_TRUE(t.tableMerges.empty());
   EXPECT_EQ(controller.textLayerIndex(), 1);
-  EXPECT_EQ(controller.selectedShapeIndex(), 0);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 0);
   EXPECT_EQ(undoSteps(), 1u);
 }
 
@@ -92,7 +92,7 @@ TEST_F(MobileTableStructure, CountsAreClampedAndTheCurrentCountIsNoStep) {
   EXPECT_EQ(undoSteps(), steps);
   EXPECT_EQ(shapes.count(), 0);
 
-  controller.setSelectedShapeIndex(-1);
+  controller.editing().setSelectedShapeIndex(-1);
   EXPECT_EQ(controller.editing().updateSelectedTableRows(5), MobileTableStructureUpdateResult::unchanged());
   EXPECT_EQ(table->tableRows, 3);
 }
@@ -175,7 +175,7 @@ TEST_F(MobileTableStructure, MergesAndBorderAreStepsEvenWhenLocked) {
   EXPECT_DOUBLE_EQ(table->thickness, 0);
   EXPECT_EQ(undoSteps(), 4u);
 
-  controller.setSelectedShapeIndex(1);  // the text, not a table
+  controller.editing().setSelectedShapeIndex(1);  // the text, not a table
   controller.editing().updateSelectedTableBorder(2);
   controller.editing().applySelectedTableMerges({});
   EXPECT_EQ(undoSteps(), 4u);
@@ -202,9 +202,9 @@ TEST_F(MobileTableStructure, ATapInACellSelectsTheTextBoundToItsOwnerCell) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
-    controller.setSelectedShapeIndex(0);
+    controller.editing().setSelectedShapeIndex(0);
     controller.editing().handleTableCellTap(0, c.atPx, 2);
-    EXPECT_EQ(controller.selectedShapeIndex(), c.selected);
+    EXPECT_EQ(controller.editing().selectedShapeIndex(), c.selected);
   }
 }
 
@@ -212,11 +212,11 @@ TEST_F(MobileTableStructure, ATableWithoutAnIdSelectsNothingOnATap) {
   boundText(0, 0);
   for (const QString &id : {QString(), QStringLiteral("   ")}) {
     table->sourceZnteUuid = id;
-    controller.setSelectedShapeIndex(0);
+    controller.editing().setSelectedShapeIndex(0);
     controller.editing().handleTableCellTap(0, {5, 5}, 2);
-    EXPECT_EQ(controller.selectedShapeIndex(), 0);
+    EXPECT_EQ(controller.editing().selectedShapeIndex(), 0);
   }
   table->sourceZnteUuid.reset();
   controller.editing().handleTableCellTap(0, {5, 5}, 2);
-  EXPECT_EQ(controller.selectedShapeIndex(), 0);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 0);
 }

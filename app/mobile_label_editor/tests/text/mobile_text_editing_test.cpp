@@ -27,7 +27,7 @@ class MobileTextEditing : public testing::Test {
     MobileShapeFields fields;
     fields.textContent = QStringLiteral("AB");
     controller.setShapes({std::make_shared<MobileShape>(MobileShapeType::text, 40, 30, 20, 5, fields)});
-    controller.setSelectedShapeIndex(0);
+    controller.editing().setSelectedShapeIndex(0);
     controller.setHasUnsavedChanges(false);
   }
   MobileShape &text() { return *controller.shapes().front(); }

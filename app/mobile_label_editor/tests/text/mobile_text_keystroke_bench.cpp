@@ -33,7 +33,7 @@ TEST(MobileTextKeystrokeBench, OneKeystrokeStaysNearOneLayoutOfTheText) {
   fields.textContent = text;
   fields.isMultiLine = true;
   controller.setShapes({std::make_shared<MobileShape>(MobileShapeType::text, 52, 37, 60, 40, fields)});
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   MobileTextSheetOptions options;
   options.initialText = text;
   options.onChanged = [&controller](const QString &t) {

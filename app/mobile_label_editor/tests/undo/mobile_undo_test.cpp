@@ -125,7 +125,7 @@ TEST_F(MobileUndo, AStateStillHeldByTheTextSheetIsNotEditedThroughTheLiveDocumen
 }
 
 TEST_F(MobileUndo, OneOpeningOfTheTextSheetIsOneStep) {
-  controller.setIsTextSheetOpen(true);
+  controller.editing().setIsTextSheetOpen(true);
   controller.setHasUnsavedChanges(false);
   const QString typed[] = {QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("abc")};
   for (const QString &text : typed) {
@@ -139,7 +139,7 @@ TEST_F(MobileUndo, OneOpeningOfTheTextSheetIsOneStep) {
   EXPECT_EQ(controller.textContent(), QString());
 
   // With the sheet closed every call records.
-  controller.setIsTextSheetOpen(false);
+  controller.editing().setIsTextSheetOpen(false);
   controller.document().pushUndoState();
   controller.document().pushUndoState();
   EXPECT_EQ(controller.document().undoStack.size(), 2u);
@@ -188,24 +188,24 @@ TEST_F(MobileUndo, SharedVariablesComeBackAsTheOneRegisteredInstance) {
 
 TEST_F(MobileUndo, WhatUndoRestoresAndWhatItLeaves) {
   controller.setShapes({textShape(QStringLiteral("a")), textShape(QStringLiteral("b"))});
-  controller.setSelectedShapeIndex(1);
+  controller.editing().setSelectedShapeIndex(1);
   controller.setExcelStartRecord(1);
   controller.codes().rfidMemoryBank = QStringLiteral("EPC");
   edit([&] {});
-  controller.setSelectedShapeIndex(0);
-  controller.setMultiSelectedIndices({0, 1});
-  controller.setIsMultiSelectMode(true);
-  controller.setActiveToolIndex(3);
-  controller.setPanelMode(2);
+  controller.editing().setSelectedShapeIndex(0);
+  controller.editing().setMultiSelectedIndices({0, 1});
+  controller.editing().setIsMultiSelectMode(true);
+  controller.editing().setActiveToolIndex(3);
+  controller.editing().setPanelMode(2);
   controller.setExcelStartRecord(7);
   controller.codes().rfidMemoryBank = QStringLiteral("USER");
 
   controller.document().undo();
-  EXPECT_EQ(controller.selectedShapeIndex(), 1);
-  EXPECT_TRUE(controller.multiSelectedIndices().empty());
-  EXPECT_TRUE(controller.isMultiSelectMode());
-  EXPECT_EQ(controller.activeToolIndex(), 3);
-  EXPECT_EQ(controller.panelMode(), 2);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 1);
+  EXPECT_TRUE(controller.editing().multiSelectedIndices().empty());
+  EXPECT_TRUE(controller.editing().isMultiSelectMode());
+  EXPECT_EQ(controller.editing().activeToolIndex(), 3);
+  EXPECT_EQ(controller.editing().panelMode(), 2);
   EXPECT_EQ(controller.excelStartRecord(), 7);
   EXPECT_EQ(controller.codes().rfidMemoryBank, QStringLiteral("USER"));
 }
@@ -223,8 +223,8 @@ TEST_F(MobileUndo, UndoTellsTheViewsAndSyncsThePanel) {
   auto turned = textShape(QStringLiteral("a"), 50, 40);
   turned->rotation = 90;  // 20 x 5, shown 5 x 20
   controller.setShapes({turned});
-  controller.setSelectedShapeIndex(0);
-  edit([&] { controller.setSelectedShapeIndex(-1); });
+  controller.editing().setSelectedShapeIndex(0);
+  edit([&] { controller.editing().setSelectedShapeIndex(-1); });
   QSignalSpy ids(&controller, qOverload<const QString &>(&MobileLabelContentEditorController::updated));
   const int revision = controller.codes().rfidRevision();
 
@@ -232,10 +232,10 @@ TEST_F(MobileUndo, UndoTellsTheViewsAndSyncsThePanel) {
   ASSERT_EQ(ids.count(), 1);
   EXPECT_EQ(ids.at(0).at(0).toString(), QStringLiteral("textRotation"));
   EXPECT_GT(controller.codes().rfidRevision(), revision);
-  EXPECT_EQ(controller.positionPanelX(), 47.5);
-  EXPECT_EQ(controller.positionPanelY(), 30.0);
-  EXPECT_EQ(controller.positionPanelWidth(), 5.0);
-  EXPECT_EQ(controller.positionPanelHeight(), 20.0);
+  EXPECT_EQ(controller.editing().positionPanelX(), 47.5);
+  EXPECT_EQ(controller.editing().positionPanelY(), 30.0);
+  EXPECT_EQ(controller.editing().positionPanelWidth(), 5.0);
+  EXPECT_EQ(controller.editing().positionPanelHeight(), 20.0);
 }
 
 TEST_F(MobileUndo, StateCopiesSharePicturesAndDropTheCropCache) {

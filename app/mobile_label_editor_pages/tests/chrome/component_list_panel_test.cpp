@@ -27,7 +27,7 @@ class ComponentList : public PanelGallery {
   ComponentList() : controller(editor()) {
     controller.setLabelWidth(50);
     controller.setLabelHeight(30);
-    controller.setPanelMode(2);
+    controller.editing().setPanelMode(2);
   }
   MobileComponentListPanel *open() {
     list = new MobileComponentListPanel;
@@ -219,22 +219,22 @@ TEST_F(ComponentList, RowButtonsAlsoSelectTheirComponent) {
   controller.setShapes({listShape(MobileShapeType::rect), listShape(MobileShapeType::rect, 70, 15)});
   open();
   QTest::mouseClick(button(QStringLiteral("component_visibility_0")), Qt::LeftButton);
-  EXPECT_EQ(controller.selectedShapeIndex(), 0);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 0);
   EXPECT_FALSE(controller.shapes()[0]->isVisible);
-  EXPECT_EQ(controller.panelMode(), 2);
+  EXPECT_EQ(controller.editing().panelMode(), 2);
   QTest::mouseClick(button(QStringLiteral("component_lock_1")), Qt::LeftButton);
-  EXPECT_EQ(controller.selectedShapeIndex(), 1);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 1);
   EXPECT_TRUE(controller.shapes()[1]->locked);
-  EXPECT_TRUE(controller.isSelectedShapeLocked());
+  EXPECT_TRUE(controller.editing().isSelectedShapeLocked());
   EXPECT_EQ(controller.document().undoStack.size(), 2u);
   EXPECT_TRUE(list->rowWidget(0)->isSelectedRow());  // shape 1 is the top row
 
   QTest::mouseClick(button(QStringLiteral("component_out_of_bounds_1")), Qt::LeftButton);
-  EXPECT_EQ(controller.panelMode(), 1);
-  controller.setPanelMode(2);
+  EXPECT_EQ(controller.editing().panelMode(), 1);
+  controller.editing().setPanelMode(2);
   QTest::mouseClick(button(QStringLiteral("component_properties_0")), Qt::LeftButton);
-  EXPECT_EQ(controller.selectedShapeIndex(), 0);
-  EXPECT_EQ(controller.panelMode(), 3);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 0);
+  EXPECT_EQ(controller.editing().panelMode(), 3);
 }
 
 TEST_F(ComponentList, TheLayerLineStepsThroughTheShownRows) {
@@ -245,16 +245,16 @@ TEST_F(ComponentList, TheLayerLineStepsThroughTheShownRows) {
   EXPECT_FALSE(list->previousButton()->isEnabled());
   EXPECT_FALSE(list->nextButton()->isEnabled());
   QTest::mouseClick(list->rowWidget(0), Qt::LeftButton);  // a tap selects, the list stays
-  EXPECT_EQ(controller.selectedShapeIndex(), 2);
-  EXPECT_EQ(controller.panelMode(), 2);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 2);
+  EXPECT_EQ(controller.editing().panelMode(), 2);
   EXPECT_EQ(list->positionLabel()->text(), QStringLiteral("1 / 3"));
   QTest::mouseClick(list->nextButton(), Qt::LeftButton);
-  EXPECT_EQ(controller.selectedShapeIndex(), 1);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 1);
   EXPECT_EQ(list->positionLabel()->text(), QStringLiteral("2 / 3"));
   QTest::mouseClick(list->nextButton(), Qt::LeftButton);
   EXPECT_FALSE(list->nextButton()->isEnabled());
   QTest::mouseClick(list->previousButton(), Qt::LeftButton);
-  EXPECT_EQ(controller.selectedShapeIndex(), 1);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 1);
 }
 
 TEST_F(ComponentList, ADragKeepsTheSelectionOnItsShapeAndMovesTheLegacyLayer) {
@@ -262,16 +262,16 @@ TEST_F(ComponentList, ADragKeepsTheSelectionOnItsShapeAndMovesTheLegacyLayer) {
   const MobileShapePtr b = listShape(MobileShapeType::line);
   const MobileShapePtr c = listShape(MobileShapeType::text);
   controller.setShapes({a, b, c});
-  addLegacyText(1);                     // rows: c, b, Text, a
-  controller.setSelectedShapeIndex(2);  // c
-  controller.setMultiSelectedIndices({0, 2});
+  addLegacyText(1);                               // rows: c, b, Text, a
+  controller.editing().setSelectedShapeIndex(2);  // c
+  controller.editing().setMultiSelectedIndices({0, 2});
   open();
   ASSERT_EQ(names(), (QStringList{QStringLiteral("Text"), QStringLiteral("Line"), QStringLiteral("Text"),
                                   QStringLiteral("Rectangle")}));
   dragHandle(0, 3);  // c to the bottom
   EXPECT_EQ(controller.shapes(), (MobileShapeList{c, a, b}));
-  EXPECT_EQ(controller.selectedShapeIndex(), 0);
-  EXPECT_EQ(controller.multiSelectedIndices(), (MobileIndexSet{0, 1}));
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 0);
+  EXPECT_EQ(controller.editing().multiSelectedIndices(), (MobileIndexSet{0, 1}));
   EXPECT_EQ(controller.textLayerIndex(), 2);
   EXPECT_EQ(controller.document().undoStack.size(), 1u);
 
@@ -279,7 +279,7 @@ TEST_F(ComponentList, ADragKeepsTheSelectionOnItsShapeAndMovesTheLegacyLayer) {
   controller.editing().selectTextWidget();
   list->_reorderLayers(1, 0);
   EXPECT_EQ(controller.textLayerIndex(), 3);
-  EXPECT_EQ(controller.selectedShapeIndex(), -2);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), -2);
   // A drop in place still records a step; positions outside the list none.
   list->_reorderLayers(2, 2);
   EXPECT_EQ(controller.document().undoStack.size(), 3u);
@@ -311,7 +311,7 @@ TEST_F(ComponentList, WhileFilteringADropChangesNothingAndALongPressStartsADrag)
   QTest::mouseRelease(top, Qt::LeftButton, {}, end);
   flush();
   EXPECT_EQ(controller.shapes(), (MobileShapeList{b, a}));
-  EXPECT_EQ(controller.selectedShapeIndex(), -1);  // a drag is no tap
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), -1);  // a drag is no tap
 }
 
 TEST_F(ComponentList, Screens) {
@@ -325,7 +325,7 @@ TEST_F(ComponentList, Screens) {
   controller.setShapes({listShape(MobileShapeType::text), code, logo, hidden, locked,
                         listShape(MobileShapeType::sheet), listShape(MobileShapeType::text)});
   addLegacyText(0);
-  controller.setSelectedShapeIndex(1);
+  controller.editing().setSelectedShapeIndex(1);
   open();
   saveScreen(QStringLiteral("component_list"));
   list->searchField()->setText(QStringLiteral("text"));

@@ -114,7 +114,7 @@ TEST_F(AppBar, PrintOpensOnePreviewAndRefusesAnEmptyLabel) {
 TEST_F(AppBar, TheMenuListsSevenEntriesWithPasteAsTheClipboardWasWhenItOpened) {
   open(60, 40);
   controller->setShapes({shape(MobileShapeType::rect, 10, 10, 8, 6)});
-  controller->setSelectedShapeIndex(0);
+  controller->editing().setSelectedShapeIndex(0);
   bar()->openMenu();
   flush();
   QMenu *menu = bar()->menu();

@@ -233,12 +233,12 @@ TEST_F(Share, ThePictureEndsMultiSelectAndTheSelection) {
   controller->setShapes(
       {shape(MobileShapeType::rect, 10, 10, 8, 6), shape(MobileShapeType::rect, 30, 10, 8, 6)});
   controller->editing().toggleMultiSelectMode();
-  controller->setMultiSelectedIndices({0, 1});
+  controller->editing().setMultiSelectedIndices({0, 1});
   frame();
   startShare(MobileDialogResult::middle);
-  EXPECT_FALSE(controller->isMultiSelectMode());
-  EXPECT_TRUE(controller->multiSelectedIndices().empty());
-  EXPECT_EQ(controller->selectedShapeIndex(), -1);
+  EXPECT_FALSE(controller->editing().isMultiSelectMode());
+  EXPECT_TRUE(controller->editing().multiSelectedIndices().empty());
+  EXPECT_EQ(controller->editing().selectedShapeIndex(), -1);
   EXPECT_EQ(fake().seen.size(), 1u);
 }
 

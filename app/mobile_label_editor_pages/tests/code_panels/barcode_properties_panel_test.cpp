@@ -78,13 +78,13 @@ class BarcodePanel : public EditorPageFixture {
     code->barcodeData = QStringLiteral("12345678");
     code->dataLinkers = std::move(segments);
     controller->setShapes({code});
-    controller->setSelectedShapeIndex(0);
+    controller->editing().setSelectedShapeIndex(0);
     frame();
     return code;
   }
   // Types into the text sheet the tapped field opened.
   void type(const QString &text) {
-    ASSERT_TRUE(controller->isTextSheetOpen());
+    ASSERT_TRUE(controller->editing().isTextSheetOpen());
     controller->editing().onTextSheetChanged(text);
     controller->editing().commitTextSheet();
     frame();
@@ -221,7 +221,7 @@ TEST_F(BarcodePanel, ABlockedInsertionAddsOnlyWhatTheDialogAnswerAllows) {
                {"cancel", MobileDialogResult::cancel, 0},
                {"abandoned", MobileDialogResult::abandoned, 0}};
   openPanel(20, 10);
-  controller->setPendingBarcodeData(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"));
+  controller->editing().setPendingBarcodeData(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"));
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     controller->setShapes({});
@@ -271,7 +271,7 @@ TEST_F(BarcodePanel, HidingTheTextAddsABarcodeThatFitsWithoutIt) {
 
 TEST_F(BarcodePanel, APanelClosedOrAControllerReplacedDuringTheDialogAddsNothing) {
   openPanel(20, 10);
-  controller->setPendingBarcodeData(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"));
+  controller->editing().setPendingBarcodeData(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"));
   tapAdd();
   ASSERT_NE(dialog(), nullptr);
   // Another tool replaces the panel.
@@ -471,11 +471,11 @@ TEST_F(BarcodePanel, ScanningAnEan13SetsTheDataFirstThenTheSymbology) {
   EXPECT_EQ(controller->shapes()[0]->barcodeData, QStringLiteral("4006381333931")) << "the data came first";
 
   // Without a barcode only the next barcode's data changes.
-  controller->setSelectedShapeIndex(-1);
+  controller->editing().setSelectedShapeIndex(-1);
   frame();
   const int before = panel()->symbologyIndex();
   tab()->_applyScannedToBarcode({QStringLiteral("96385074"), MobileScanFormat::ean8});
-  EXPECT_EQ(controller->pendingBarcodeData(), QStringLiteral("96385074"));
+  EXPECT_EQ(controller->editing().pendingBarcodeData(), QStringLiteral("96385074"));
   EXPECT_EQ(panel()->symbologyIndex(), before);
 }
 
@@ -640,7 +640,7 @@ TEST_F(BarcodePanel, MenuChoicesSwitchTheKindOrRunTheImportsWithoutTouchingTheIn
   EXPECT_EQ(tab()->editor()->objectName(), QStringLiteral("barcodeConstView"));
   tapLauncher(QStringLiteral("barcodeDataField"));
   type(QStringLiteral("NEXT-1"));
-  EXPECT_EQ(controller->pendingBarcodeData(), QStringLiteral("NEXT-1"));
+  EXPECT_EQ(controller->editing().pendingBarcodeData(), QStringLiteral("NEXT-1"));
   EXPECT_TRUE(controller->shapes().empty());
 
   selectBarcode(QStringLiteral("CODE128"), {std::make_shared<MobileConstLinker>(QStringLiteral("A1"))});

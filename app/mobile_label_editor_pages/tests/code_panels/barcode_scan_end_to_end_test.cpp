@@ -71,7 +71,7 @@ TEST_F(BarcodePanelScan, APictureOfAnEan13TurnsANewCode128IntoThatEan13OnTheCanv
   // The code as the canvas draws it, zoomed onto it and without the selection frame.
   ASSERT_TRUE(controller->editing().focusSelectedComponent());
   frame();
-  controller->setSelectedShapeIndex(-1);
+  controller->editing().setSelectedShapeIndex(-1);
   frame();
   const QImage canvas = page->canvasArea()->grab().toImage();
   const auto decoded = barcode_readback::read(canvas);

@@ -4,6 +4,7 @@
 #include "mobile_label_editor/codes/gs1_ai.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor_pages/panels/barcode_properties_panel.h"
 #include "mobile_label_editor_pages/panels/gs1_ai_builder_sheet.h"
@@ -46,7 +47,7 @@ class SymbologyTab : public PanelGallery {
   MobileShape &add(const QString &type) {
     const MobileBarcodeInsertResult result = controller.codes().addBarcodeShape(type);
     EXPECT_NE(result.outcome, MobileBarcodeInsertOutcome::blocked) << type.toStdString();
-    return *controller.shapes()[std::size_t(controller.selectedShapeIndex())];
+    return *controller.shapes()[std::size_t(controller.editing().selectedShapeIndex())];
   }
   void build(int tab = 1) {
     panel = new BarcodePropertiesPanel;
@@ -183,7 +184,7 @@ TEST_F(SymbologyTab, TheGs1RowsShowOnlyInGs1Mode) {
 
 TEST_F(SymbologyTab, WithNothingSelectedTheChoicesAreThePanelsAndTheMirrorsAreOffAndInert) {
   add(QStringLiteral("CODE128"));
-  controller.setSelectedShapeIndex(-1);
+  controller.editing().setSelectedShapeIndex(-1);
   const std::size_t undo = controller.document().undoStack.size();
   build();
   ASSERT_NE(mirror(true), nullptr);
@@ -315,7 +316,7 @@ TEST_F(SymbologyTab, TheStackedRowsOfANarrowItf14AndCodabarPanel) {
 }
 
 TEST_F(SymbologyTab, TheGs1AssistantPutsTheBuiltStringIntoTheConstantSegment) {
-  controller.setPendingBarcodeData(QStringLiteral("(01)09501101530003"));
+  controller.editing().setPendingBarcodeData(QStringLiteral("(01)09501101530003"));
   MobileShape &code = add(QStringLiteral("CODE128"));
   controller.codes().updateSelectedCode128EncodingMode(1);
   controller.codes().updateSelectedCode128Gs1Parens(true);
@@ -394,7 +395,7 @@ TEST_F(SymbologyTab, AMirrorSwitchFlipsTheBarcodeAndUndoRestoresIt) {
   EXPECT_TRUE(code.isBarcodeMirrorVertical);
   controller.document().undo();
   flush();
-  const MobileShape &restored = *controller.shapes()[std::size_t(controller.selectedShapeIndex())];
+  const MobileShape &restored = *controller.shapes()[std::size_t(controller.editing().selectedShapeIndex())];
   EXPECT_TRUE(restored.isBarcodeMirrorHorizontal);
   EXPECT_FALSE(restored.isBarcodeMirrorVertical);
   EXPECT_FALSE(mirror(false)->value());

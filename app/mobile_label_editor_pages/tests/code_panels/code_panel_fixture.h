@@ -1,6 +1,7 @@
 #pragma once
 
 #include "code_panels/code_panel_driver.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/panels/number_input_widget.h"
@@ -45,7 +46,7 @@ class CodePanelFixture : public PanelGallery {
   }
   void selectOnly(const MobileShapePtr &shape) {
     controller.setShapes({shape});
-    controller.setSelectedShapeIndex(0);
+    controller.editing().setSelectedShapeIndex(0);
     flush();
   }
   void openTab(int index) {

@@ -2,9 +2,10 @@
 // through it read back from the canvas, the GS1 builder and the scan fill its data.
 
 #include "barcode_readback/barcode_readback.h"
-#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "code_panels/code_panel_driver.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
 #include "mobile_label_editor_pages/mobile_canvas_area.h"
 #include "mobile_label_editor_pages/panels/gs1_ai_builder_sheet.h"
@@ -61,7 +62,7 @@ class QrCodePanelOnScreen : public EditorPageFixture {
     QTest::mouseClick(panel()->addButton(), Qt::LeftButton);
     frame();
     frame();
-    const int index = controller->selectedShapeIndex();
+    const int index = controller->editing().selectedShapeIndex();
     return index >= 0 ? controller->shapes()[std::size_t(index)] : nullptr;
   }
   void openCodeTab() {
@@ -72,7 +73,7 @@ class QrCodePanelOnScreen : public EditorPageFixture {
   // The code as the canvas draws the label card, unselected, at four times the screen's
   // resolution, cut to its ink with a white quiet zone.
   QImage canvasCode(const MobileShapePtr &shape) {
-    controller->setSelectedShapeIndex(-1);
+    controller->editing().setSelectedShapeIndex(-1);
     frame();
     MobileCanvasArea *area = page->canvasArea();
     constexpr int k = 4;

@@ -4,6 +4,7 @@
 #include "code_panels/code_panel_fixture.h"
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor_pages/panels/advanced_data_options.h"
 #include "mobile_label_editor_pages/panels/data_source_config.h"
 #include "mobile_pages/mobile_bottom_sheet.h"
@@ -81,7 +82,7 @@ TEST_F(QrCodePanel, WithoutACodeTheChosenKindShowsItsDefaultsEditsOnlyTheCopiesA
     flush();
     ASSERT_EQ(controller.shapes().size(), 2u);
     EXPECT_EQ(controller.shapes()[1]->type, c.type);
-    EXPECT_EQ(controller.selectedShapeIndex(), 1);
+    EXPECT_EQ(controller.editing().selectedShapeIndex(), 1);
     EXPECT_EQ(controller.document().undoStack.size(), undo + 1);
     // After the next frame the panel reads the new code.
     frame();
@@ -89,7 +90,7 @@ TEST_F(QrCodePanel, WithoutACodeTheChosenKindShowsItsDefaultsEditsOnlyTheCopiesA
                                                        ? controller.shapes()[1]->dataMatrixXDimension
                                                        : controller.shapes()[1]->qrSize);
     controller.setShapes({});
-    controller.setSelectedShapeIndex(-1);
+    controller.editing().setSelectedShapeIndex(-1);
   }
 }
 
@@ -191,7 +192,7 @@ TEST_F(QrCodePanel, TheGs1ButtonFollowsTheEncodingModeOfQrAndDataMatrixOnly) {
   ASSERT_NE(panel->optionRow("qrGs1Builder"), nullptr) << "a choice shows it at once";
   EXPECT_EQ(panel->optionRow("qrGs1Builder")->property("text").toString(),
             QStringLiteral("GS1 AI Assistant"));
-  controller.setSelectedShapeIndex(-1);
+  controller.editing().setSelectedShapeIndex(-1);
   flush();
   EXPECT_EQ(panel->state().copies.qrEncodingMode, 1);
   EXPECT_EQ(panel->optionRow("qrGs1Builder"), nullptr);

@@ -48,7 +48,7 @@ class AdvancedOptions : public PanelGallery {
   void typeInto(LauncherField *field, const QString &text) {
     ASSERT_NE(field, nullptr);
     QTest::mouseClick(field, Qt::LeftButton);
-    ASSERT_TRUE(controller.isTextSheetOpen());
+    ASSERT_TRUE(controller.editing().isTextSheetOpen());
     controller.editing().onTextSheetChanged(text);
     controller.editing().commitTextSheet();
     flush();

@@ -30,14 +30,14 @@ class CodeDataSource : public PanelGallery {
     shape->qrData = QStringLiteral("QR-OWN");
     shape->dataLinkers = std::move(segments);
     controller.setShapes({shape});
-    controller.setSelectedShapeIndex(0);
+    controller.editing().setSelectedShapeIndex(0);
     return shape;
   }
 
   DataSourceConfig *panel(bool imports = true) {
     DataSourceConfigParams params;
     params.getShape = [this]() -> MobileShapePtr {
-      const int i = controller.selectedShapeIndex();
+      const int i = controller.editing().selectedShapeIndex();
       return i >= 0 && i < int(controller.shapes().size()) ? controller.shapes()[std::size_t(i)] : nullptr;
     };
     params.getFallbackData = [](const MobileShape &shape) { return shape.qrData; };
@@ -212,7 +212,7 @@ TEST_F(CodeDataSource, TheFirstAddKeepsTheCodesOwnDataAsAFirstSegment) {
 
   auto text = std::make_shared<MobileShape>(MobileShapeType::text, 0, 0, 10, 5);
   controller.setShapes({text});
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   controller.codes().addLinkerToSelectedCode();
   controller.codes().removeLinkerFromSelectedCode(0);
   EXPECT_TRUE(text->dataLinkers.empty()) << "only codes take these";
@@ -299,7 +299,7 @@ class DataSourceHosts : public PanelGallery {
     shape->dataMatrixData = QStringLiteral("DM");
     shape->dataLinkers = std::move(segments);
     controller.setShapes({shape});
-    controller.setSelectedShapeIndex(0);
+    controller.editing().setSelectedShapeIndex(0);
     return shape;
   }
   void choose(int index) {
@@ -356,7 +356,7 @@ TEST_F(DataSourceHosts, TheCodeHostsConstantFieldWritesANewConstantThroughTheShe
   ASSERT_NE(field, nullptr);
   EXPECT_EQ(field->shownText(), QStringLiteral("B"));
   field->params().onTap();
-  ASSERT_TRUE(controller.isTextSheetOpen());
+  ASSERT_TRUE(controller.editing().isTextSheetOpen());
   controller.editing().onTextSheetChanged(QStringLiteral("B2"));
   flush();
   EXPECT_EQ(constText(shape->dataLinkers[1]), QStringLiteral("B2"));

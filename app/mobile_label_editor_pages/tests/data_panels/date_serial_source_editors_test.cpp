@@ -44,7 +44,7 @@ class SourceEditors : public PanelGallery {
     shape->textContent = QStringLiteral("T");
     shape->dataLinkers = {std::move(segment)};
     controller.setShapes({shape});
-    controller.setSelectedShapeIndex(0);
+    controller.editing().setSelectedShapeIndex(0);
     flush();
     return shape;
   }
@@ -92,7 +92,7 @@ class SourceEditors : public PanelGallery {
     ASSERT_NE(field, nullptr) << name.toStdString();
     ASSERT_TRUE(field->isSheetMode());
     QTest::mouseClick(field->sheetValue(), Qt::LeftButton);
-    ASSERT_TRUE(controller.isTextSheetOpen());
+    ASSERT_TRUE(controller.editing().isTextSheetOpen());
     for (const QString &text : texts) {
       controller.editing().onTextSheetChanged(text);
     }
@@ -405,7 +405,7 @@ TEST_F(SourceEditors, TheCodeHostsSerialEditorFiltersTheResetFieldsAndHidesThemW
   auto *threshold = find<LauncherField>(QStringLiteral("serialSourceResetThreshold"));
   ASSERT_NE(threshold, nullptr);
   threshold->params().onTap();
-  ASSERT_TRUE(controller.isTextSheetOpen());
+  ASSERT_TRUE(controller.editing().isTextSheetOpen());
   ASSERT_EQ(controller.editing().inputFormatters.size(), 1u);
   EXPECT_EQ(controller.editing().inputFormatters[0](QStringLiteral("50"), QStringLiteral("501")), QString())
       << "nothing can be typed with an empty set";

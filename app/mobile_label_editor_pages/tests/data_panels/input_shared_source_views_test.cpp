@@ -35,7 +35,7 @@ class SourceViews : public PanelGallery {
     shape->qrData = shape->textContent;
     shape->dataLinkers = std::move(segments);
     controller.setShapes({shape});
-    controller.setSelectedShapeIndex(0);
+    controller.editing().setSelectedShapeIndex(0);
     controller.codes().setSelectedLinkerIndex(segment);
     return shape;
   }
@@ -72,7 +72,7 @@ class SourceViews : public PanelGallery {
     auto *launcher = qobject_cast<LauncherField *>(field);
     ASSERT_NE(launcher, nullptr);
     launcher->params().onTap();
-    ASSERT_TRUE(controller.isTextSheetOpen());
+    ASSERT_TRUE(controller.editing().isTextSheetOpen());
     controller.editing().onTextSheetChanged(text);
     controller.editing().commitTextSheet();
     flush();
@@ -208,7 +208,7 @@ TEST_F(SourceViews, TheTextHostsDefaultFieldWritesThroughThePanelsFieldIntoTheEl
   EXPECT_EQ(field->params().controller.data(), &textPanel->textController()) << "the panel's one field";
   EXPECT_EQ(field->params().hint, QStringLiteral("Default Value"));
   field->params().onTap();
-  ASSERT_TRUE(controller.isTextSheetOpen());
+  ASSERT_TRUE(controller.editing().isTextSheetOpen());
   textPanel->textController().setText(QStringLiteral("Bob"));  // the sheet edits the field itself
   controller.editing().commitTextSheet();
   flush();
@@ -337,7 +337,7 @@ TEST_F(SourceViews, AValueEditedThroughOneTextReachesEveryTextUsingTheVariable) 
   first->dataLinkers = {shared};
   second->dataLinkers = {std::make_shared<MobileConstLinker>(QStringLiteral("No ")), shared};
   controller.setShapes({first, second});
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   open(true);
   auto *value = find<LauncherField>(true, QStringLiteral("sharedValueField"));
   ASSERT_NE(value, nullptr);

@@ -1,7 +1,8 @@
 #include "mobile_label_editor_pages/panels/text_data_config_panel.h"
-#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "data_panels/data_panels_support.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor_pages/panels/excel_source_config.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
@@ -28,7 +29,7 @@ class TextDataSource : public PanelGallery {
   }
   void selectOnly(const MobileShapeList &shapes, int index) {
     controller.setShapes(shapes);
-    controller.setSelectedShapeIndex(index);
+    controller.editing().setSelectedShapeIndex(index);
     flush();
   }
   TextDataConfigPanel *open() {
@@ -60,7 +61,7 @@ TEST_F(TextDataSource, WithoutSegmentsTypingChangesTheTextAndMakesNoSegment) {
   panel->textController().setText(QStringLiteral("Hello world"));
   EXPECT_EQ(shape->textContent, QStringLiteral("Hello world"));
   EXPECT_TRUE(shape->dataLinkers.empty());
-  EXPECT_EQ(controller.pendingTextContent(), QStringLiteral("Hello world"));
+  EXPECT_EQ(controller.editing().pendingTextContent(), QStringLiteral("Hello world"));
   auto *hint = panel->findChild<QLabel *>(QStringLiteral("textDataSourceHint"));
   ASSERT_NE(hint, nullptr);
   EXPECT_TRUE(hint->text().startsWith(QStringLiteral("Tap + to add")));
@@ -74,7 +75,7 @@ TEST_F(TextDataSource, WithoutSegmentsTypingChangesTheTextAndMakesNoSegment) {
 }
 
 TEST_F(TextDataSource, WithoutATextShapeTheHintAsksForOneAndAddIsOff) {
-  controller.setPendingTextContent(QStringLiteral("next"));
+  controller.editing().setPendingTextContent(QStringLiteral("next"));
   open();
   auto *hint = panel->findChild<QLabel *>(QStringLiteral("textDataSourceHint"));
   ASSERT_NE(hint, nullptr);
@@ -161,18 +162,18 @@ TEST_F(TextDataSource, SelectionRefillsTheFieldAndUndoSwapsRefillWithoutWriting)
   auto second = text(QStringLiteral("two"));
   selectOnly({first, second}, 0);
   open();
-  controller.setSelectedShapeIndex(1);
+  controller.editing().setSelectedShapeIndex(1);
   flush();
   EXPECT_EQ(panel->textController().text(), QStringLiteral("two"));
-  EXPECT_EQ(controller.pendingTextContent(), QStringLiteral("two"));
+  EXPECT_EQ(controller.editing().pendingTextContent(), QStringLiteral("two"));
 
   // Objects replaced (as undo does): the field follows, nothing is written back.
-  controller.setPendingTextContent(QStringLiteral("kept"));
+  controller.editing().setPendingTextContent(QStringLiteral("kept"));
   auto restored = text(QStringLiteral("restored"));
   controller.setShapes({first, restored});
   flush();
   EXPECT_EQ(panel->textController().text(), QStringLiteral("restored"));
-  EXPECT_EQ(controller.pendingTextContent(), QStringLiteral("kept"));
+  EXPECT_EQ(controller.editing().pendingTextContent(), QStringLiteral("kept"));
 }
 
 TEST_F(TextDataSource, ASwapDuringAFrameRefillsOnlyAfterIt) {
@@ -181,7 +182,7 @@ TEST_F(TextDataSource, ASwapDuringAFrameRefillsOnlyAfterIt) {
   auto first = text(QStringLiteral("one"));
   selectOnly({first}, 0);
   open();
-  controller.setPendingTextContent(QStringLiteral("kept"));
+  controller.editing().setPendingTextContent(QStringLiteral("kept"));
 
   frames->buildingFrame = true;
   controller.setShapes({text(QStringLiteral("swapped"))});
@@ -198,7 +199,7 @@ TEST_F(TextDataSource, ASwapDuringAFrameRefillsOnlyAfterIt) {
   frames->buildingFrame = false;
   frames->pump();
   EXPECT_EQ(panel->textController().text(), QStringLiteral("swapped"));
-  EXPECT_EQ(controller.pendingTextContent(), QStringLiteral("kept")) << "a swap never writes back";
+  EXPECT_EQ(controller.editing().pendingTextContent(), QStringLiteral("kept")) << "a swap never writes back";
 
   // Typing inside a frame still goes into the model at once.
   frames->buildingFrame = true;
@@ -217,10 +218,10 @@ TEST_F(TextDataSource, SelectingATextWithAConstantLeavesTheDocumentUnchanged) {
   QObject::connect(&controller, &MobileLabelContentEditorController::shapesChanged, panel,
                    [&] { ++refreshes; });
   controller.setHasUnsavedChanges(false);
-  controller.setSelectedShapeIndex(1);
+  controller.editing().setSelectedShapeIndex(1);
   flush();
   EXPECT_EQ(panel->textController().text(), QStringLiteral("LOT"));
-  EXPECT_EQ(controller.pendingTextContent(), QStringLiteral("LOT"));
+  EXPECT_EQ(controller.editing().pendingTextContent(), QStringLiteral("LOT"));
   EXPECT_EQ(refreshes, 0);
   EXPECT_FALSE(controller.hasUnsavedChanges());
   ASSERT_NE(panel->strip(), nullptr);
@@ -256,8 +257,8 @@ TEST_F(TextDataSource, ALeftoverSegmentIndexIsClampedAndCorrectedOnSelection) {
   controller.codes().setSelectedLinkerIndex(3);
   open();
   controller.setShapes({shorter, longer});  // another panel's index on a shorter element
-  controller.setSelectedShapeIndex(-1);
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(-1);
+  controller.editing().setSelectedShapeIndex(0);
   flush();
   EXPECT_EQ(controller.codes().selectedLinkerIndex(), 1);
   EXPECT_EQ(panel->linkerIndex(), 1);

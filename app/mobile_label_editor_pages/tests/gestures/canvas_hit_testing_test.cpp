@@ -1,6 +1,7 @@
 // What a finger on the label card meets: the selected shape's zone at each scale,
 // lines, tables on their grid, and when a drag pans.
 
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor_pages/mobile_canvas_hit_testing.h"
 
@@ -13,7 +14,7 @@ TEST(CanvasHitTesting, TheSelectedShapesZoneFollowsTheScale) {
   controller.setLabelWidth(100);
   controller.setLabelHeight(60);
   controller.setShapes({std::make_shared<MobileShape>(MobileShapeType::rect, 30, 30, 10, 10)});
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   const struct {
     double scale;
     double reachMm;

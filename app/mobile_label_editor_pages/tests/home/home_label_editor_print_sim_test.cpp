@@ -217,7 +217,7 @@ TEST_F(HomeLabelEditorPrint, ValuesTypedKeyByKeyPrintAsTyped) {
     ASSERT_NE(field, nullptr) << name.toStdString();
     QTest::mouseClick(field->sheetValue(), Qt::LeftButton);
     frames(2);
-    ASSERT_TRUE(editor->isTextSheetOpen());
+    ASSERT_TRUE(editor->editing().isTextSheetOpen());
     typeIntoSheetKeyByKey(*content->keyboardSheet(), text, [&] { frames(1); });
     QTest::mouseClick(
         content->keyboardSheet()->findChild<QWidget *>(QStringLiteral("mobileKeyboardSheetConfirm")),

@@ -147,7 +147,7 @@ TEST_F(EditorTableImage, TheTableButtonInsertsAThreeByThreeAndTextsSitInTheirCel
   EXPECT_EQ(table->type, MobileShapeType::sheet);
   EXPECT_EQ(table->tableRows, 3);
   EXPECT_EQ(table->tableCols, 3);
-  EXPECT_EQ(controller->selectedShapeIndex(), 0);
+  EXPECT_EQ(controller->editing().selectedShapeIndex(), 0);
 
   table->sourceZnteUuid = QStringLiteral("table-1");
   controller->editing().applySelectedTableMerges({{0, 0, 1, 2}});
@@ -168,7 +168,7 @@ TEST_F(EditorTableImage, TheTableButtonInsertsAThreeByThreeAndTextsSitInTheirCel
   // "Name" sits on the merge's centre: the first two columns of 20 and 10 mm.
   EXPECT_NEAR(list[1]->x, 32 + 15, 1e-9);
   EXPECT_NEAR(list[1]->y, 22.5 + 5, 1e-9);
-  controller->setSelectedShapeIndex(0);
+  controller->editing().setSelectedShapeIndex(0);
   frame();
   saveScreen(QStringLiteral("editor_table_3x3_merge_texts"));
 }
@@ -212,8 +212,9 @@ TEST_F(EditorTableImage, APdfPickedThroughTheImageToolShowsItsSecondPageCropped)
   tap(panelButton(QStringLiteral("imageImportPdf")));
   ASSERT_TRUE(settle([&] { return dialog() && dialog()->isVisible() && !dialog()->isLoading(); }));
   QTest::mouseClick(dialog()->confirmButton(), Qt::LeftButton);
-  ASSERT_TRUE(settle([&] { return controller->pickedPdfPageImages().size() == 3; }));
-  EXPECT_EQ(controller->pickedPdfPath(), picker->path) << "a file the user keeps is used where it is";
+  ASSERT_TRUE(settle([&] { return controller->editing().pickedPdfPageImages().size() == 3; }));
+  EXPECT_EQ(controller->editing().pickedPdfPath(), picker->path)
+      << "a file the user keeps is used where it is";
 
   tap(panelButton(QStringLiteral("imageAddButton")));
   ASSERT_TRUE(settle([&] { return controller->shapes().size() == 1; }));

@@ -66,7 +66,7 @@ class EditorContentEdit : public EditorPageFixture {
 
 TEST_F(EditorContentEdit, TypedTextIsOneUndoStepAndEscapeRestoresIt) {
   open(104, 75);
-  controller->setPendingTextContent(QStringLiteral("AB"));
+  controller->editing().setPendingTextContent(QStringLiteral("AB"));
   chooseTool(0);
   tap(panelButton(QStringLiteral("textAddButton")));
   ASSERT_NE(controller->editing().selectedTextShape(), nullptr);
@@ -81,7 +81,7 @@ TEST_F(EditorContentEdit, TypedTextIsOneUndoStepAndEscapeRestoresIt) {
   frame();
   saveScreen(QStringLiteral("editor_text_sheet_open"));
   tap(sheet()->confirmButton());
-  EXPECT_FALSE(controller->isTextSheetOpen());
+  EXPECT_FALSE(controller->editing().isTextSheetOpen());
   EXPECT_EQ(controller->document().undoStack.size(), steps + 1);
   controller->document().undo();
   EXPECT_EQ(controller->editing().selectedTextShape()->textContent, QStringLiteral("AB"));
@@ -92,7 +92,7 @@ TEST_F(EditorContentEdit, TypedTextIsOneUndoStepAndEscapeRestoresIt) {
   QTest::keyClicks(sheet()->field(), QStringLiteral("xyz"));
   QTest::keyClick(sheet()->field(), Qt::Key_Escape);
   frame();
-  EXPECT_FALSE(controller->isTextSheetOpen());
+  EXPECT_FALSE(controller->editing().isTextSheetOpen());
   EXPECT_EQ(controller->editing().selectedTextShape()->textContent, QStringLiteral("AB"));
   EXPECT_EQ(controller->document().undoStack, undoBefore);
   EXPECT_EQ(controller->document().redoStack, redoBefore);
@@ -112,7 +112,7 @@ TEST_F(EditorContentEdit, InsertsCascadeAndTheFunctionButtonsSitAboveTheSelectio
   EXPECT_EQ(controller->shapes()[0]->x, 52);
   EXPECT_EQ(controller->shapes()[1]->x, 57);
   EXPECT_EQ(controller->shapes()[2]->x, 62);
-  EXPECT_EQ(controller->selectedShapeIndex(), 2);
+  EXPECT_EQ(controller->editing().selectedShapeIndex(), 2);
   frame();
   ASSERT_TRUE(functions()->isVisible());
   const QRectF buttons = functions()->toolbarRect();
@@ -134,9 +134,9 @@ TEST_F(EditorContentEdit, InsertsCascadeAndTheFunctionButtonsSitAboveTheSelectio
   tap(functions()->deleteButton());
   EXPECT_EQ(controller->shapes().size(), 4u);
 
-  controller->setIsMultiTouchActive(true);
+  controller->editing().setIsMultiTouchActive(true);
   EXPECT_FALSE(functions()->isVisible());
-  controller->setIsMultiTouchActive(false);
+  controller->editing().setIsMultiTouchActive(false);
   EXPECT_TRUE(functions()->isVisible());
   controller->editing().clearSelection();
   frame();
@@ -156,7 +156,7 @@ TEST_F(EditorContentEdit, AFingerOnAFunctionButtonPressesItAndATinyViewportHides
   QTest::touchEvent(area, finger).release(0, at, area);
   frame();
   EXPECT_EQ(controller->shapes()[0]->rotation, 90);  // the canvas did not take the tap
-  EXPECT_EQ(controller->selectedShapeIndex(), 0);
+  EXPECT_EQ(controller->editing().selectedShapeIndex(), 0);
 
   const auto &g = area->geometryNow();
   const QSizeF viewport(g.screenWidth, g.areaHeight);

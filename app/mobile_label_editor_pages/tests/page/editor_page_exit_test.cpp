@@ -60,7 +60,7 @@ TEST_F(EditorExit, EscapeOnAnOpenDropDownOnlyClosesIt) {
   open(60, 40);
   controller->setShapes({shape(MobileShapeType::rect, 25, 15, 20, 12)});
   controller->editing().selectShapeAndNavigate(0);
-  controller->setPanelMode(1);
+  controller->editing().setPanelMode(1);
   frame();
   frame();
   auto *rotation = page->findChild<LabelEditorDropdown *>(QStringLiteral("positionRotation"));
@@ -139,12 +139,13 @@ TEST_F(EditorExit, DiscardDropsTheRecoverySnapshotAndLeaves) {
 TEST_F(EditorExit, TheKeyboardClosesFirstThenTheGuidesGoAndTheRoutePops) {
   depthBefore = shell->depth();
   open(60, 40);
-  controller->setHasTextInputFocus(true);
-  controller->setSnappingLines({QLineF(0, 0, 10, 0)});
+  controller->editing().setHasTextInputFocus(true);
+  controller->editing().setSnappingLines({QLineF(0, 0, 10, 0)});
   bool guidesGoneWhenPopping = false;
-  QObject::connect(
-      controller, &Controller::isPoppingEditorRouteChanged, controller,
-      [this, &guidesGoneWhenPopping] { guidesGoneWhenPopping = controller->snappingLines().isEmpty(); });
+  QObject::connect(controller, &Controller::isPoppingEditorRouteChanged, controller,
+                   [this, &guidesGoneWhenPopping] {
+                     guidesGoneWhenPopping = controller->editing().snappingLines().isEmpty();
+                   });
   QPointer<Controller> kept(controller);
   mobile_editor_app_bar::EditorRoute route{page, [this] { shell->pop(); }};
   mobile_editor_app_bar::popConfirmedEditorRoute(route, kept);

@@ -57,12 +57,12 @@ class EditorNumberFields : public EditorPageFixture {
     ASSERT_TRUE(field->isSheetMode()) << name.toStdString();
     QTest::mouseClick(field->sheetValue(), Qt::LeftButton);
     frame();
-    ASSERT_TRUE(controller->isTextSheetOpen()) << name.toStdString();
+    ASSERT_TRUE(controller->editing().isTextSheetOpen()) << name.toStdString();
     typeIntoSheetKeyByKey(*page->keyboardSheet(), text, [this] { frame(); });
     controller->editing().commitTextSheet();
     frame();
   }
-  double positionX() const { return controller->positionPanelX(); }
+  double positionX() const { return controller->editing().positionPanelX(); }
   MobileShape &element() const { return *controller->shapes().front(); }
   template <class Linker>
   std::shared_ptr<Linker> stored() const {
@@ -179,7 +179,7 @@ TEST_F(EditorNumberFields, EveryNumberFieldKeepsAValueTypedKeyByKey) {
     c.prepare(*made);
     controller->setShapes({made});
     controller->editing().selectShapeAndNavigate(0);
-    controller->setPanelMode(c.panel == position ? 1 : 0);
+    controller->editing().setPanelMode(c.panel == position ? 1 : 0);
     frame();
     if (c.tab >= 0) {
       if (auto *text = page->bottomToolbar()->findChild<TextPropertiesPanel *>()) {
@@ -207,12 +207,12 @@ TEST_F(EditorNumberFields, ATableTypedToANewPlaceCarriesWhatLayInsideItBeforeThe
   code->barcodeData = QStringLiteral("1234567");
   controller->setShapes({table, inside, code});
   controller->editing().selectShapeAndNavigate(0);
-  controller->setPanelMode(1);
+  controller->editing().setPanelMode(1);
   frame();
   frame();
   const std::size_t undoBefore = controller->document().undoStack.size();
   typeInto(QStringLiteral("positionField_0"), QStringLiteral("26"));
-  EXPECT_NEAR(controller->positionPanelX(), 26, 1e-6);
+  EXPECT_NEAR(controller->editing().positionPanelX(), 26, 1e-6);
   EXPECT_NEAR(inside->x, 36, 1e-6) << "what lay inside the table moves with it";
   EXPECT_NEAR(code->x, 12, 1e-6) << "the code the first key passed over stays where it was";
   EXPECT_EQ(controller->document().undoStack.size(), undoBefore + 1);

@@ -55,7 +55,7 @@ TEST_F(EditorPanelScroll, ARebuildKeepsEveryPanelWhereItWasScrolled) {
     auto element = shape(c.type, 25, 15, 20, 12);
     controller->setShapes({element});
     controller->editing().selectShapeAndNavigate(0);
-    controller->setPanelMode(c.panelMode);
+    controller->editing().setPanelMode(c.panelMode);
     frame();
     if (c.textTab >= 0) {
       auto *text = page->bottomToolbar()->findChild<TextPropertiesPanel *>();
@@ -115,7 +115,7 @@ TEST_F(EditorPanelScroll, APlusPressLeavesItsFieldWhereItWasOnTheScreen) {
       element->qrData = QStringLiteral("QR");
       controller->setShapes({element});
       controller->editing().selectShapeAndNavigate(0);
-      controller->setPanelMode(1);
+      controller->editing().setPanelMode(1);
       frame();
       frame();
       for (const auto &[name, area] : scrollable()) {
@@ -125,7 +125,7 @@ TEST_F(EditorPanelScroll, APlusPressLeavesItsFieldWhereItWasOnTheScreen) {
       const QString field = QStringLiteral("positionField_0");
       const std::optional<QPoint> before = shownAt(page, field);
       ASSERT_TRUE(before.has_value());
-      const double left = controller->positionPanelX();
+      const double left = controller->editing().positionPanelX();
       for (QWidget *found : page->findChildren<QWidget *>(field)) {
         if (found->isVisible()) {
           QTest::mouseClick(static_cast<NumberInputWidget *>(found)->plusButton(), Qt::LeftButton);
@@ -134,7 +134,7 @@ TEST_F(EditorPanelScroll, APlusPressLeavesItsFieldWhereItWasOnTheScreen) {
       }
       frame();
       frame();
-      EXPECT_NEAR(controller->positionPanelX(), left + 0.1, 1e-6);
+      EXPECT_NEAR(controller->editing().positionPanelX(), left + 0.1, 1e-6);
       EXPECT_EQ(shownAt(page, field), before) << "the X field moved under the finger";
     }
   }
@@ -164,7 +164,7 @@ TEST_F(EditorPanelScroll, AConfirmedLimitLeavesItsFieldWhereItWasOnTheScreen) {
   }
   QTest::mouseClick(shown, Qt::LeftButton, {}, shown->rect().center());
   frame();
-  ASSERT_TRUE(controller->isTextSheetOpen());
+  ASSERT_TRUE(controller->editing().isTextSheetOpen());
   QTest::keyClicks(page->keyboardSheet()->field(), QStringLiteral("15"));
   frame();
   QTest::mouseClick(page->keyboardSheet()->findChild<QWidget *>(QStringLiteral("mobileKeyboardSheetConfirm")),
@@ -172,6 +172,6 @@ TEST_F(EditorPanelScroll, AConfirmedLimitLeavesItsFieldWhereItWasOnTheScreen) {
   for (int i = 0; i < 20; ++i) {
     frame();
   }
-  ASSERT_FALSE(controller->isTextSheetOpen());
+  ASSERT_FALSE(controller->editing().isTextSheetOpen());
   EXPECT_EQ(shownAt(page, field), before) << "the maximum's field moved under the finger";
 }

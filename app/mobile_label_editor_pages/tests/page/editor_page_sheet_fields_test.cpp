@@ -53,7 +53,7 @@ class EditorSheetFields : public EditorPageFixture {
     ASSERT_NE(target, nullptr) << name.toStdString() << " holds no launcher";
     QTest::mouseClick(target, Qt::LeftButton);
     frame();
-    ASSERT_TRUE(controller->isTextSheetOpen()) << name.toStdString();
+    ASSERT_TRUE(controller->editing().isTextSheetOpen()) << name.toStdString();
     typeIntoSheetKeyByKey(*page->keyboardSheet(), text, [this] { frame(); });
     controller->editing().commitTextSheet();
     frame();

@@ -22,8 +22,8 @@ class ComponentProperties : public PanelGallery {
     named.znteDescription = QStringLiteral("top left");
     controller.setShapes({std::make_shared<MobileShape>(MobileShapeType::rect, 10, 10, 20, 5),
                           std::make_shared<MobileShape>(MobileShapeType::image, 30, 20, 10, 10, named)});
-    controller.setPanelMode(3);
-    controller.setSelectedShapeIndex(1);
+    controller.editing().setPanelMode(3);
+    controller.editing().setSelectedShapeIndex(1);
     controller.setHasUnsavedChanges(false);
   }
   MobileComponentPropertiesPanel *build(int index) {
@@ -45,7 +45,7 @@ TEST_F(ComponentProperties, ConfirmWithoutAChangeRecordsNothingAndReturnsToTheLi
   QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
   EXPECT_TRUE(controller.document().undoStack.empty());
   EXPECT_FALSE(controller.hasUnsavedChanges());
-  EXPECT_EQ(controller.panelMode(), 2);
+  EXPECT_EQ(controller.editing().panelMode(), 2);
 }
 
 TEST_F(ComponentProperties, ConfirmWritesAllThreeAsOneStepAndBlanksAreNoName) {
@@ -61,15 +61,15 @@ TEST_F(ComponentProperties, ConfirmWritesAllThreeAsOneStepAndBlanksAreNoName) {
   EXPECT_FALSE(shape(1).isVisible);
   EXPECT_EQ(controller.document().undoStack.size(), 1u);
   EXPECT_TRUE(controller.hasUnsavedChanges());
-  EXPECT_EQ(controller.selectedShapeIndex(), 1);
-  EXPECT_EQ(controller.panelMode(), 2);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 1);
+  EXPECT_EQ(controller.editing().panelMode(), 2);
   controller.document().undo();
   EXPECT_EQ(controller.shapes()[1]->znteName, std::optional<QString>(QStringLiteral("Logo")));
 }
 
 TEST_F(ComponentProperties, BackAndCancelDropTheEdits) {
   for (const bool useBack : {true, false}) {
-    controller.setPanelMode(3);
+    controller.editing().setPanelMode(3);
     MobileComponentPropertiesPanel *panel = build(1);
     QTest::mouseClick(panel->visibilitySwitch(), Qt::LeftButton);
     panel->nameController().setText(QStringLiteral("Changed"));
@@ -78,7 +78,7 @@ TEST_F(ComponentProperties, BackAndCancelDropTheEdits) {
     } else {
       QTest::mouseClick(panel->cancelButton(), Qt::LeftButton);
     }
-    EXPECT_EQ(controller.panelMode(), 2);
+    EXPECT_EQ(controller.editing().panelMode(), 2);
     EXPECT_TRUE(shape(1).isVisible);
     EXPECT_EQ(shape(1).znteName, std::optional<QString>(QStringLiteral("Logo")));
     EXPECT_TRUE(controller.document().undoStack.empty());
@@ -95,10 +95,10 @@ TEST_F(ComponentProperties, ConfirmAfterAnotherShapeTookTheIndexWritesNothing) {
   panel->_save();
   EXPECT_EQ(other->znteName, std::nullopt);
   EXPECT_TRUE(controller.document().undoStack.empty());
-  EXPECT_EQ(controller.panelMode(), 2);
+  EXPECT_EQ(controller.editing().panelMode(), 2);
 
   // The same after an undo that brings back copies of the shapes.
-  controller.setPanelMode(3);
+  controller.editing().setPanelMode(3);
   MobileComponentPropertiesPanel *again = build(1);
   again->nameController().setText(QStringLiteral("Renamed"));
   controller.document().pushUndoState();
@@ -111,16 +111,16 @@ TEST_F(ComponentProperties, TheSheetsTakeAtMost120And500Characters) {
   auto *sheet = new MobileKeyboardEditingSheet(panel);
   MobileComponentPropertiesPanel *properties = build(0);
   QTest::mouseClick(properties->nameField(), Qt::LeftButton);
-  ASSERT_TRUE(controller.isTextSheetOpen());
+  ASSERT_TRUE(controller.editing().isTextSheetOpen());
   EXPECT_EQ(controller.editing().keyboardType, MobileKeyboardType::text);
-  EXPECT_EQ(controller.textSheetHint(), QStringLiteral("Component Name"));
+  EXPECT_EQ(controller.editing().textSheetHint(), QStringLiteral("Component Name"));
   QTest::keyClicks(sheet->field(), QString(121, QLatin1Char('n')));
   EXPECT_EQ(properties->nameController().text().size(), 120);
   EXPECT_EQ(properties->nameField()->shownText().size(), 120);  // the field follows at once
   QTest::mouseClick(sheet->confirmButton(), Qt::LeftButton);
 
   QTest::mouseClick(properties->descriptionField(), Qt::LeftButton);
-  ASSERT_TRUE(controller.isTextSheetOpen());
+  ASSERT_TRUE(controller.editing().isTextSheetOpen());
   EXPECT_EQ(controller.editing().keyboardType, MobileKeyboardType::multiline);
   QTest::keyClicks(sheet->field(), QString(501, QLatin1Char('d')));
   EXPECT_EQ(properties->descriptionController().text().size(), 500);

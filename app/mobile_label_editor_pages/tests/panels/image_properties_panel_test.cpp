@@ -1,5 +1,6 @@
 #include "mobile_label_editor_pages/panels/image_properties_panel.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/image/mobile_pdf_page_picker.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "panels/panel_gallery.h"
@@ -51,7 +52,7 @@ class ImagePanel : public PanelGallery {
   ImagePanel() : controller(editor()) {
     controller.setLabelWidth(60);
     controller.setLabelHeight(40);
-    controller.setSelectedShapeIndex(-1);
+    controller.editing().setSelectedShapeIndex(-1);
   }
   ~ImagePanel() override { MobilePdfPagePicker::setCurrent(nullptr); }
   ImagePropertiesPanel *build() {
@@ -66,7 +67,7 @@ class ImagePanel : public PanelGallery {
     shape->imageAspectRatio = 2;
     shape->keepImageAspectRatio = false;
     controller.setShapes({shape});
-    controller.setSelectedShapeIndex(0);
+    controller.editing().setSelectedShapeIndex(0);
     return *shape;
   }
   // Lets the controller's background decoding and queued rebuilds finish.
@@ -94,8 +95,8 @@ TEST_F(ImagePanel, APickedPictureIsShownAndTheAddButtonMakesA30mmImageAndClearsT
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(imagePanelPng(400, 200, QColor(0x2F, 0x80, 0xED)));
   file.close();
-  controller.setPickedImagePath(path);
-  controller.setPickedImageName(QStringLiteral("logo.png"));
+  controller.editing().setPickedImagePath(path);
+  controller.editing().setPickedImageName(QStringLiteral("logo.png"));
   build();
   settle();
   ASSERT_NE(panel->row(QStringLiteral("pickInfo")), nullptr);
@@ -109,8 +110,8 @@ TEST_F(ImagePanel, APickedPictureIsShownAndTheAddButtonMakesA30mmImageAndClearsT
   saveScreen(QStringLiteral("image_panel_pick"));
 
   panel->add();
-  EXPECT_FALSE(controller.pickedImagePath().has_value()) << "the pick is cleared at once";
-  EXPECT_TRUE(controller.pickedImageName().isEmpty());
+  EXPECT_FALSE(controller.editing().pickedImagePath().has_value()) << "the pick is cleared at once";
+  EXPECT_TRUE(controller.editing().pickedImageName().isEmpty());
   settle();
   ASSERT_EQ(controller.shapes().size(), 1u);
   const MobileShape &added = *controller.shapes()[0];
@@ -193,7 +194,7 @@ TEST_F(ImagePanel, AnImageWithoutAPictureHasNoCropRowAndNoCropSource) {
   auto shape = std::make_shared<MobileShape>(MobileShapeType::image, 15, 10, 30, 20);
   shape->imagePath = dir.filePath(QStringLiteral("gone.png"));
   controller.setShapes({shape});
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   build();
   EXPECT_NE(panel->row(QStringLiteral("crop")), nullptr) << "a path is enough to show the row";
   EXPECT_FALSE(panel->cropSourceBytes().has_value()) << "the file cannot be read: the dialog does not open";
@@ -300,7 +301,7 @@ TEST_F(ImagePanel, RebuiltControlsMoveFromWhatTheyShowedToTheNewValue) {
   other->imageProcessingMode = 0;
   other->imageInvertColors = false;
   controller.setShapes({controller.shapes()[0], other});
-  controller.setSelectedShapeIndex(1);
+  controller.editing().setSelectedShapeIndex(1);
   settle();
   EXPECT_EQ(segments()->highlight(), 0);
   EXPECT_FALSE(segments()->isSliding());

@@ -31,7 +31,7 @@ using Password = RfidPropertiesPanel::Password;
 class RfidPanel : public EditorPageFixture {
  protected:
   RfidPropertiesPanel *panel() {
-    if (controller->activeToolIndex() != 5) {
+    if (controller->editing().activeToolIndex() != 5) {
       page->bottomToolbar()->tapTool(5);
       frame();
     }
@@ -58,7 +58,7 @@ class RfidPanel : public EditorPageFixture {
     ASSERT_TRUE(field->isEnabled());
     QTest::mouseClick(field, Qt::LeftButton);
     frame();
-    ASSERT_TRUE(controller->isTextSheetOpen());
+    ASSERT_TRUE(controller->editing().isTextSheetOpen());
     QTest::keyClicks(sheet()->field(), keys);
     frame();
   }
@@ -298,7 +298,7 @@ TEST_F(RfidPanel, AStoredBankOutsideTheListShowsTheFirstAndStaysUntilPicked) {
   open(60, 40);
   controller->codes().rfidMemoryBank = QStringLiteral("TID");
   controller->codes().rfidDataFormat = QStringLiteral("Base64");
-  controller->setActiveToolIndex(0);
+  controller->editing().setActiveToolIndex(0);
   frame();
   RfidPropertiesPanel *p = panel();
   saveScreen(QStringLiteral("rfid_panel_closed"));

@@ -27,7 +27,7 @@ class ShapePanel : public PanelGallery {
     border.thickness = 0.5;
     controller.setShapes({std::make_shared<MobileShape>(MobileShapeType::rect, 25, 20, 30, 20, border),
                           std::make_shared<MobileShape>(MobileShapeType::line, 30, 5, 20, 0)});
-    controller.setSelectedShapeIndex(-1);
+    controller.editing().setSelectedShapeIndex(-1);
   }
   ShapePropertiesPanel *build() {
     panel = new ShapePropertiesPanel;
@@ -52,7 +52,7 @@ class ShapePanel : public PanelGallery {
 }  // namespace
 
 TEST_F(ShapePanel, ASelectedRectangleShowsOnlyOnItsOwnTab) {
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   build();
   EXPECT_EQ(panel->state().selectedTab, 0);
   EXPECT_EQ(panel->state().lineLength, 40);
@@ -68,13 +68,13 @@ TEST_F(ShapePanel, ASelectedRectangleShowsOnlyOnItsOwnTab) {
   EXPECT_EQ(panel->row(QStringLiteral("fillColor")), nullptr);
   EXPECT_TRUE(controller.document().undoStack.empty());  // changing tab changes nothing
   // A line selected: its values on the Line tab.
-  controller.setSelectedShapeIndex(1);
+  controller.editing().setSelectedShapeIndex(1);
   panel->selectTab(0);
   EXPECT_EQ(panel->state().lineLength, 20);
 }
 
 TEST_F(ShapePanel, EntriesAreBoundedAndReachOnlyAShapeOfTheirKind) {
-  controller.setSelectedShapeIndex(1);
+  controller.editing().setSelectedShapeIndex(1);
   build();
   const struct {
     void (ShapePropertiesPanel::*enter)(double);
@@ -105,7 +105,7 @@ TEST_F(ShapePanel, EntriesAreBoundedAndReachOnlyAShapeOfTheirKind) {
 }
 
 TEST_F(ShapePanel, KindsSetTheirRadiusAndACircleIsSizedByItsRadius) {
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   build();
   panel->selectTab(1);
   panel->chooseRectShapeType(3);  // "Circle" on 30 x 20
@@ -136,7 +136,7 @@ TEST_F(ShapePanel, KindsSetTheirRadiusAndACircleIsSizedByItsRadius) {
 }
 
 TEST_F(ShapePanel, ASideTypedKeepsTheOtherSideAsLastShown) {
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   build();
   panel->selectTab(1);
   panel->enterRectWidth(40);
@@ -149,7 +149,7 @@ TEST_F(ShapePanel, ASideTypedKeepsTheOtherSideAsLastShown) {
 }
 
 TEST_F(ShapePanel, FillTurnsATransparentShapeBlackAndOffMakesItTransparent) {
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   rect().fillColorValue = 0x00000000;
   build();
   panel->selectTab(1);
@@ -165,7 +165,7 @@ TEST_F(ShapePanel, FillTurnsATransparentShapeBlackAndOffMakesItTransparent) {
 }
 
 TEST_F(ShapePanel, TheColourSheetChangesOnlyOnConfirm) {
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   rect().fillColorValue = 0xFF1A73E8;
   build();
   panel->selectTab(1);
@@ -210,7 +210,7 @@ TEST_F(ShapePanel, TheColourSheetChangesOnlyOnConfirm) {
 }
 
 TEST_F(ShapePanel, TheColourSheetOutlivingThePanelChangesNothing) {
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   rect().fillColorValue = 0xFF000000;
   build();
   panel->_showFillColorPicker(0xFF000000);
@@ -238,7 +238,7 @@ TEST_F(ShapePanel, WithNothingSelectedTheSettingsMakeTheNextShape) {
   panel->add();
   ASSERT_EQ(controller.shapes().size(), 3u);
   const MobileShape &added = *controller.shapes()[2];
-  EXPECT_EQ(controller.selectedShapeIndex(), 2);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 2);
   EXPECT_EQ(added.type, MobileShapeType::rect);
   EXPECT_EQ(added.rectShapeType, 3);
   EXPECT_EQ(added.fillColorValue, 0xFF188038u);
@@ -309,7 +309,7 @@ TEST_F(ShapePanel, AValueTypedWithNothingSelectedShowsAndLeavesNoUndoStep) {
     ASSERT_TRUE(field->isSheetMode());
     QTest::mouseClick(field->sheetValue(), Qt::LeftButton);
     flush();
-    ASSERT_TRUE(controller.isTextSheetOpen());
+    ASSERT_TRUE(controller.editing().isTextSheetOpen());
     controller.editing().onTextSheetChanged(QString::fromLatin1(c.typed));
     controller.editing().commitTextSheet();
     flush();

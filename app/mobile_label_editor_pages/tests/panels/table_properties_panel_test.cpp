@@ -25,7 +25,7 @@ class TablePanel : public PanelGallery {
   TablePanel() : controller(editor()) {
     controller.setLabelWidth(60);
     controller.setLabelHeight(40);
-    controller.setSelectedShapeIndex(-1);
+    controller.editing().setSelectedShapeIndex(-1);
   }
   ~TablePanel() override {
     if (ShowMobileDialogTips::shownDialog()) {
@@ -41,7 +41,7 @@ class TablePanel : public PanelGallery {
   }
   MobileShape &table(std::vector<std::vector<int>> merges = {}) {
     controller.editing().addTableShape();
-    MobileShape &shape = *controller.shapes()[std::size_t(controller.selectedShapeIndex())];
+    MobileShape &shape = *controller.shapes()[std::size_t(controller.editing().selectedShapeIndex())];
     shape.tableMerges = std::move(merges);
     controller.document().undoStack.clear();
     flush();

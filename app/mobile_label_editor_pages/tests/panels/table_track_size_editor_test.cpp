@@ -163,7 +163,7 @@ TEST_F(TrackEditor, ALockedTableNeverOpensTheSheetAndItsPanelButtonIsInert) {
   shape->locked = true;
   EXPECT_EQ(open(), nullptr);
   EXPECT_EQ(answer, false);
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   auto *tablePanel = new TablePropertiesPanel;
   column->addWidget(tablePanel);
   flush();

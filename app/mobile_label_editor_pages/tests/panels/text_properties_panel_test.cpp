@@ -42,7 +42,7 @@ class TextPanel : public PanelGallery {
     fields.textFontFamily = QStringLiteral("Beta");
     controller.setShapes({std::make_shared<MobileShape>(MobileShapeType::text, 20, 10, 12, 4, fields),
                           std::make_shared<MobileShape>(MobileShapeType::rect, 40, 20, 10, 10)});
-    controller.setSelectedShapeIndex(-1);
+    controller.editing().setSelectedShapeIndex(-1);
   }
   ~TextPanel() override {
     fonts().fontFamilies = savedFamilies;
@@ -95,7 +95,7 @@ TEST_F(TextPanel, WithNothingSelectedTheStyleRowsChangeTheCurrentStyleAndTheNext
   panel->addText();
   ASSERT_EQ(controller.shapes().size(), 3u);
   const MobileShape &added = *controller.shapes()[2];
-  EXPECT_EQ(controller.selectedShapeIndex(), 2);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 2);
   EXPECT_EQ(added.textContent, QStringLiteral("12345678"));
   EXPECT_EQ(added.textFontFamily, QStringLiteral("Gamma"));
   EXPECT_EQ(added.textColorSchemeIndex, 1);
@@ -116,7 +116,7 @@ TEST_F(TextPanel, AStyleButtonWithoutASelectionIsOneUndoStep) {
 }
 
 TEST_F(TextPanel, TheValueInUseAgainRecordsNothingAndMirrorNeverRecords) {
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   build();
   panel->tapAlign(1);  // centre is in use
   panel->chooseLetterSpacing(0);
@@ -132,13 +132,13 @@ TEST_F(TextPanel, TheValueInUseAgainRecordsNothingAndMirrorNeverRecords) {
   EXPECT_TRUE(text().isTextMirrorVertical);
   EXPECT_TRUE(controller.isTextMirrorHorizontal());
   EXPECT_TRUE(controller.document().undoStack.empty());
-  controller.setSelectedShapeIndex(-1);
+  controller.editing().setSelectedShapeIndex(-1);
   flush();
   panel->tapMirror(true);
   EXPECT_FALSE(controller.isTextMirrorHorizontal());
   EXPECT_TRUE(controller.document().undoStack.empty());
 
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   flush();
   panel->chooseLetterSpacing(4);
   EXPECT_DOUBLE_EQ(text().textLetterSpacing, 2.0);
@@ -160,7 +160,7 @@ TEST_F(TextPanel, ValuesOutsideTheListsShowTheirFallbackEntry) {
       {"mobileLabelEditorAspectRatio", &MobileShapeFields::textAspectRatio, 0.0, QStringLiteral("1.0")},
       {"mobileLabelEditorAspectRatio", &MobileShapeFields::textAspectRatio, 0.5, QStringLiteral("0.5")},
   };
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   build();
   for (const Case &c : cases) {
     text().*c.field = c.value;
@@ -184,7 +184,7 @@ TEST_F(TextPanel, TheDefaultFamilyShowsTheFamilyItIsDrawnWith) {
       {"系统字体", {"C059", "noto sans", "Z003"}, "noto sans"},
       {"Z003", {"C059", "Noto Sans CJK SC", "Z003"}, "Z003"},
   };
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   build();
   for (const auto &c : cases) {
     fonts().fontFamilies = c.list;
@@ -197,7 +197,7 @@ TEST_F(TextPanel, TheDefaultFamilyShowsTheFamilyItIsDrawnWith) {
 }
 
 TEST_F(TextPanel, TheSizeFieldClampsTypedPointsIntoMillimetres) {
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   build();
   auto *sizeField = panel->content()->findChild<NumberInputWidget *>(QStringLiteral("txtFontSz"));
   ASSERT_NE(sizeField, nullptr);
@@ -216,7 +216,7 @@ TEST_F(TextPanel, TheSizeFieldClampsTypedPointsIntoMillimetres) {
 }
 
 TEST_F(TextPanel, MultiLineAndSidewaysAndArcExcludeEachOther) {
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   build();
   panel->tapArc();
   ASSERT_TRUE(controller.editing().selectedTextArcEnabled());
@@ -239,7 +239,7 @@ TEST_F(TextPanel, MultiLineAndSidewaysAndArcExcludeEachOther) {
 }
 
 TEST_F(TextPanel, ArcSettingsAreBoundedAndARadiusOfZeroTurnsTheArcOff) {
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   build();
   panel->tapArc();
   const double straight = controller.editing()._textStraightWidthMm(text());
@@ -275,7 +275,7 @@ TEST_F(TextPanel, AnEmptyStraightWidthBendsWithTheDefaultRadius) {
   // A width of nothing cannot be bent into a quarter circle: the default radius.
   text().textFontSize = 0;
   text().textContent = QStringLiteral(" ");
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   const double straight = controller.editing()._textStraightWidthMm(text());
   controller.editing().updateSelectedTextArcEnabled(true);
   EXPECT_NEAR(text().textArcRadius, straight > 0 ? straight / (M_PI / 2) : 20, 1e-9);
@@ -342,7 +342,7 @@ TEST_F(TextPanel, FontsImportedFromThePanelAreListedInIt) {
 }
 
 TEST_F(TextPanel, TheDataTabKeepsItsEditorWhileTheDocumentChanges) {
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   build(0);
   QPointer<TextDataConfigPanel> data = panel->dataPanel();
   ASSERT_FALSE(data.isNull());
@@ -356,7 +356,7 @@ TEST_F(TextPanel, TheDataTabKeepsItsEditorWhileTheDocumentChanges) {
 }
 
 TEST_F(TextPanel, SidewaysLeavesATextThatIsNoLongerInTheDocumentAlone) {
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   build();
   const MobileShapePtr built = controller.shapes()[0];
   // Replaced under the panel before it rebuilt (an undo puts copies in place).
@@ -371,7 +371,7 @@ TEST_F(TextPanel, SidewaysLeavesATextThatIsNoLongerInTheDocumentAlone) {
 }
 
 TEST_F(TextPanel, Screens) {
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   build(0);
   EXPECT_NE(panel->content()->findChild<QWidget *>(QStringLiteral("textDataTabBody")), nullptr);
   saveScreen(QStringLiteral("text_panel_data"));

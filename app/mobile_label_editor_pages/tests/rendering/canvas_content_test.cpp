@@ -2,11 +2,11 @@
 // the views' gestures do to the document.
 
 #include "link/globals.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
-#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/rendering/mobile_sheet_widget.h"
 #include "mobile_label_editor_pages/rendering/canvas_node.h"
 #include "mobile_label_editor_pages/rendering/mobile_canvas_content.h"
@@ -129,10 +129,10 @@ TEST_F(CanvasContent, OnlyChangedViewsAreBuiltAgain) {
   build();
   EXPECT_EQ(content.shapeBuildCount(), 3);
   EXPECT_EQ(root->children[2], third) << "an unchanged shape hands back its very node";
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   build();
   EXPECT_EQ(content.shapeBuildCount(), 4);
-  controller.setSelectedShapeIndex(1);
+  controller.editing().setSelectedShapeIndex(1);
   build();
   EXPECT_EQ(content.shapeBuildCount(), 6) << "the one unselected and the one selected";
   EXPECT_EQ(root->children[2], third);
@@ -202,7 +202,7 @@ TEST_F(CanvasContent, ThinLineStillHasATouchBand) {
   EXPECT_EQ(root->find(QStringLiteral("mobile_line_band"))->size, QSizeF(200, 16));
   EXPECT_TRUE(tapTargetAt(QPointF(30, 20.7)));
   EXPECT_FALSE(tapTargetAt(QPointF(30, 21)));
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   build();
   EXPECT_EQ(root->find(QStringLiteral("mobile_line_band"))->size, QSizeF(200, 48));
 }
@@ -402,13 +402,13 @@ TEST_F(CanvasContent, TapsSelectOrToggleAndMovesUnderAHundredthAreDropped) {
   controller.setShapes({a, b});
   build();
   tapAt(QPointF(45, 20));
-  EXPECT_EQ(controller.selectedShapeIndex(), 1);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 1);
   controller.editing().toggleMultiSelectMode();
   build();
   tapAt(QPointF(15, 20));
-  EXPECT_EQ(controller.multiSelectedIndices(), (MobileIndexSet{0, 1}));
+  EXPECT_EQ(controller.editing().multiSelectedIndices(), (MobileIndexSet{0, 1}));
   controller.editing().toggleMultiSelectMode();
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   build();
   // A corner pulled 0.05 px: the size grows by 0.005 mm, the anchored top-left moves
   // under 0.01 mm and is not sent.
@@ -431,12 +431,12 @@ TEST_F(CanvasContent, DragsReachTheControllerWithOneUndoStateEach) {
   const std::size_t undoBefore = controller.document().undoStack.size();
   // A body drag selects, records one undo state and moves by each step.
   panAt(QPointF(15, 20), {QPointF(10, 0), QPointF(10, 5)}, [this] { build(); });
-  EXPECT_EQ(controller.selectedShapeIndex(), 0);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 0);
   EXPECT_EQ(controller.document().undoStack.size(), undoBefore + 1);
   EXPECT_NEAR(box->x, 17, 0.5);
-  EXPECT_TRUE(controller.snappingLines().isEmpty()) << "the end clears the guides";
+  EXPECT_TRUE(controller.editing().snappingLines().isEmpty()) << "the end clears the guides";
   // The line's end dragged down by its length: 45 degrees, through the controller.
-  controller.setSelectedShapeIndex(1);
+  controller.editing().setSelectedShapeIndex(1);
   build();
   panAt(QPointF(50, 20), {QPointF(0, 200)});
   EXPECT_NEAR(line->rotation, 45, 1e-6);
@@ -449,7 +449,7 @@ TEST_F(CanvasContent, ACornerDragOnATextScalesItsFontThroughTheResizeState) {
   text->textContent = QStringLiteral("Scale");
   text->textFontSize = 2;
   controller.setShapes({text});
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   build();
   const std::size_t undoBefore = controller.document().undoStack.size();
   // The bottom-right corner, out by half the box twice: the box and font double.
@@ -470,7 +470,7 @@ TEST_F(CanvasContent, ABarcodeHandleStopsAtTheLeastHeightForItsText) {
   code->barcodeFontSize = 2;
   code->barcodeTextDistance = 1;
   controller.setShapes({code});
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   build();
   // The bottom side handle pushed far up: max(13/37, 2 x 1.4 + 1 + 52/37) = 5.2054 mm.
   panAt(QPointF(30, 25), {QPointF(0, -40), QPointF(0, -40)}, [this] { build(); });
@@ -490,20 +490,20 @@ TEST_F(CanvasContent, InMultiSelectModeGesturesDoNotChangeTheSelection) {
   auto table = shape(MobileShapeType::sheet, 45, 20, 20, 20);
   controller.setShapes({a, table});
   controller.editing().toggleMultiSelectMode();
-  const MobileIndexSet before = controller.multiSelectedIndices();
+  const MobileIndexSet before = controller.editing().multiSelectedIndices();
   build();
   const std::size_t undo = controller.document().undoStack.size();
   // A drag records its undo state and moves, selecting nothing new.
   panAt(QPointF(15, 20), {QPointF(10, 0)});
-  EXPECT_EQ(controller.multiSelectedIndices(), before);
+  EXPECT_EQ(controller.editing().multiSelectedIndices(), before);
   EXPECT_EQ(controller.document().undoStack.size(), undo + 1);
   // A table tapped on one of its lines toggles it like any shape.
   build();
   tapAt(QPointF(45.1, 14));
-  EXPECT_TRUE(controller.multiSelectedIndices().count(1));
+  EXPECT_TRUE(controller.editing().multiSelectedIndices().count(1));
   build();
   tapAt(QPointF(45.1, 14));
-  EXPECT_FALSE(controller.multiSelectedIndices().count(1));
+  EXPECT_FALSE(controller.editing().multiSelectedIndices().count(1));
 }
 
 TEST_F(CanvasContent, LockedShapesOfferNoGestureButATapStillSelects) {
@@ -519,12 +519,12 @@ TEST_F(CanvasContent, LockedShapesOfferNoGestureButATapStillSelects) {
   EXPECT_EQ(box->x, 15);
   EXPECT_EQ(controller.document().undoStack.size(), undo);
   tapAt(QPointF(15, 20));
-  EXPECT_EQ(controller.selectedShapeIndex(), 0);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 0);
   // The locked line's band takes the touch and does nothing with it.
   build();
   panAt(QPointF(40, 20), {QPointF(0, 30)});
   EXPECT_EQ(line->y, 20);
-  EXPECT_EQ(controller.selectedShapeIndex(), 0);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 0);
 }
 
 TEST_F(CanvasContent, ActionsOfADeletedShapeDoNothing) {
@@ -543,12 +543,12 @@ TEST_F(CanvasContent, ActionsOfADeletedShapeDoNothing) {
   controller.setShapes({again});
   root = old;
   tapAt(QPointF(15, 20));
-  EXPECT_EQ(controller.selectedShapeIndex(), -1) << "the old view's tap found its shape gone";
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), -1) << "the old view's tap found its shape gone";
   build();
   EXPECT_EQ(content.shapeBuildCount(), built + 1)
       << (again.get() == address ? "same address" : "new address");
   tapAt(QPointF(15, 20));
-  EXPECT_EQ(controller.selectedShapeIndex(), 0);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 0);
 }
 
 TEST_F(CanvasContent, TableTapsPickTheCellTextOnceSelected) {
@@ -566,11 +566,11 @@ TEST_F(CanvasContent, TableTapsPickTheCellTextOnceSelected) {
   // Unselected, the table is hit on its lines only; a tap there selects it.
   EXPECT_FALSE(tapTargetAt(QPointF(40, 30)));
   tapAt(QPointF(35.1, 30));
-  EXPECT_EQ(controller.selectedShapeIndex(), 0);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 0);
   // Selected: a tap on a line inside the merged block's owner cell selects its text.
   build();
   tapAt(QPointF(15.1, 12));
-  EXPECT_EQ(controller.selectedShapeIndex(), 1);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 1);
 }
 
 }  // namespace

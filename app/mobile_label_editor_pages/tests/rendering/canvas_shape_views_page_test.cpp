@@ -30,9 +30,9 @@ class CanvasShapeViews : public EditorPageFixture {
   void openLabel() {
     open(60, 40);
     frame();
-    controller->setCanvasViewScale(1);
-    controller->setCanvasViewOffsetX(0);
-    controller->setCanvasViewOffsetY(0);
+    controller->editing().setCanvasViewScale(1);
+    controller->editing().setCanvasViewOffsetX(0);
+    controller->editing().setCanvasViewOffsetY(0);
     flush();
   }
   static MobileShapePtr filledBox(double x, double y, double w, double h) {
@@ -63,7 +63,7 @@ TEST_F(CanvasShapeViews, ATapUnderTheDragDistanceSelectsAPanBeyondItMoves) {
   QTest::touchEvent(area(), fingers()).move(0, at + small);
   QTest::touchEvent(area(), fingers()).release(0, at + small);
   flush();
-  EXPECT_EQ(controller->selectedShapeIndex(), 0);
+  EXPECT_EQ(controller->editing().selectedShapeIndex(), 0);
   EXPECT_EQ(box->x, 30);
   const std::size_t undo = controller->document().undoStack.size();
   const double px = area()->geometryNow().scale;
@@ -92,7 +92,7 @@ TEST_F(CanvasShapeViews, ASecondFingerCancelsThePanAndItsEndComesAFrameLater) {
   ASSERT_TRUE(controller->editing().isTextShapeResizing) << "the text's gesture started";
   QTest::touchEvent(area(), fingers()).stationary(0).press(1, at + QPoint(0, 80));
   flush();
-  ASSERT_TRUE(controller->isMultiTouchActive());
+  ASSERT_TRUE(controller->editing().isMultiTouchActive());
   EXPECT_TRUE(controller->editing().isTextShapeResizing) << "no end yet";
   ASSERT_GT(frames->pendingCount(), 0);
   frames->pump();
@@ -186,12 +186,12 @@ TEST_F(CanvasShapeViews, LabelWithEveryDrawnKind) {
   const double s = area()->geometryNow().scale;
   EXPECT_EQ(card.pixelColor(QPointF(21 * s, 8 * s).toPoint()), QColor(0x9E, 0xCB, 0xFF));
   EXPECT_EQ(card.pixelColor(QPointF(8 * s, 8 * s).toPoint()), QColor(Qt::white)) << "unfilled inside";
-  controller->setCanvasViewScale(2);
+  controller->editing().setCanvasViewScale(2);
   flush();
   frame();
   saveScreen("mobile_canvas_content_zoom_2");
-  controller->setCanvasViewScale(1);
-  controller->setCanvasViewQuarterTurns(1);
+  controller->editing().setCanvasViewScale(1);
+  controller->editing().setCanvasViewQuarterTurns(1);
   flush();
   frame();
   saveScreen("mobile_canvas_content_quarter_turn");

@@ -3,6 +3,7 @@
 
 #include "link/globals.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor_pages/rendering/canvas_node.h"
@@ -79,7 +80,7 @@ TEST_F(SelectionOverlay, TheOverlayBoxIsTheLabelAndItsMarginAndAFrameSitsAtTheLa
   EXPECT_EQ(root->size, QSizeF(60 * kScale + 80, 40 * kScale + 80));
   EXPECT_TRUE(root->children.empty());  // nothing selected
 
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   build();
   ASSERT_EQ(root->children.size(), 1u);
   EXPECT_EQ(boxOf(QStringLiteral("mobile_resize_body")),
@@ -98,7 +99,7 @@ TEST_F(SelectionOverlay, TheOverlayBoxIsTheLabelAndItsMarginAndAFrameSitsAtTheLa
   EXPECT_TRUE(recognizer.down(root, corner.topLeft() + QPointF(2, 2), corner.topLeft()));
   recognizer.cancel();
 
-  controller.setIsMultiTouchActive(true);
+  controller.editing().setIsMultiTouchActive(true);
   build();
   EXPECT_TRUE(root->children.empty());  // a pinch hides the frames
 }
@@ -108,8 +109,8 @@ TEST_F(SelectionOverlay, MultiSelectionGivesReadOnlyFramesOfTheVisibleMembersOnl
   hidden->isVisible = false;
   auto line = shape(MobileShapeType::line, 30, 30, 20, 0.5);
   controller.setShapes({shape(MobileShapeType::rect, 10, 10, 8, 8), hidden, line});
-  controller.setIsMultiSelectMode(true);
-  controller.setMultiSelectedIndices({0, 1, 2, 7});
+  controller.editing().setIsMultiSelectMode(true);
+  controller.editing().setMultiSelectedIndices({0, 1, 2, 7});
   build();
   ASSERT_EQ(root->children.size(), 2u);
   EXPECT_EQ(count(QStringLiteral("mobile_resize_border")), 1);
@@ -165,7 +166,7 @@ TEST_F(SelectionOverlay, HandlesByKind) {
     auto s = shape(c.type, 30, 20, 12, 8);
     c.set(*s);
     controller.setShapes({s});
-    controller.setSelectedShapeIndex(0);
+    controller.editing().setSelectedShapeIndex(0);
     build();
     EXPECT_EQ(count(QStringLiteral("mobile_resize_border")), 1);
     EXPECT_EQ(count(QStringLiteral("mobile_resize_side_left")), c.sides ? 1 : 0);
@@ -175,7 +176,7 @@ TEST_F(SelectionOverlay, HandlesByKind) {
 
 TEST_F(SelectionOverlay, AnEmptyImagePlaceholderHasNoFrameAndTheLegacyLayerHasItsOwn) {
   controller.setShapes({shape(MobileShapeType::image, 30, 20, 12, 8)});
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   build();
   EXPECT_TRUE(root->children.empty());
 
@@ -185,7 +186,7 @@ TEST_F(SelectionOverlay, AnEmptyImagePlaceholderHasNoFrameAndTheLegacyLayerHasIt
   controller.setTextYMm(6);
   controller.setTextWidthMm(20);
   controller.setTextHeightMm(8);
-  controller.setSelectedShapeIndex(-2);
+  controller.editing().setSelectedShapeIndex(-2);
   build();
   ASSERT_EQ(root->children.size(), 1u);
   // The layer stores its top-left; no side handles.
@@ -212,7 +213,7 @@ TEST_F(SelectionOverlay, CornerDragsKeepProportionsWhereTheKindDoes) {
     auto s = shape(MobileShapeType::rect, 30, 20, c.start.width(), c.start.height());
     s->rectShapeType = c.rectKind;
     controller.setShapes({s});
-    controller.setSelectedShapeIndex(0);
+    controller.editing().setSelectedShapeIndex(0);
     const std::size_t undo = controller.document().undoStack.size();
     build();
     dragFrom(QStringLiteral("mobile_resize_corner_bottomRight"), QPointF(40, 0));
@@ -229,7 +230,7 @@ TEST_F(SelectionOverlay, ALineEndPointMovesOneEndAndTheBarMovesTheWholeLine) {
   auto line = shape(MobileShapeType::line, 30, 20, 20, 0.5);
   line->thickness = 0.5;
   controller.setShapes({line});
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   build();
   // The end point alone: the other end stays.
   dragFrom(QStringLiteral("mobile_line_endpoint_end"), QPointF(50, 0));

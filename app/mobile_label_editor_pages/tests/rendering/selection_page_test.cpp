@@ -6,6 +6,7 @@
 #include "mobile_label_editor/canvas/mobile_canvas_view_policy.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/setup/editor_unit.h"
 #include "mobile_label_editor_pages/mobile_canvas_area.h"
 #include "mobile_label_editor_pages/rendering/canvas_node.h"
@@ -39,9 +40,9 @@ class SelectionOnCanvas : public EditorPageFixture {
   void openLabel(double w = 60, double h = 40) {
     open(w, h);
     frame();
-    controller->setCanvasViewScale(1);
-    controller->setCanvasViewOffsetX(0);
-    controller->setCanvasViewOffsetY(0);
+    controller->editing().setCanvasViewScale(1);
+    controller->editing().setCanvasViewOffsetX(0);
+    controller->editing().setCanvasViewOffsetY(0);
     flush();
     frame();
   }
@@ -79,7 +80,7 @@ class SelectionOnCanvas : public EditorPageFixture {
     return out;
   }
   void select(int index) {
-    controller->setSelectedShapeIndex(index);
+    controller->editing().setSelectedShapeIndex(index);
     flush();
     frame();
   }
@@ -122,26 +123,26 @@ TEST_F(SelectionOnCanvas, WhenTheFunctionButtonsShow) {
   saveScreen("mobile_canvas_selection_overlay_legacy_text");
 
   // A multi-selection of three with one hidden: two read-only frames, no buttons.
-  controller->setSelectedShapeIndex(-1);
-  controller->setIsMultiSelectMode(true);
-  controller->setMultiSelectedIndices({0, 1, 2});
+  controller->editing().setSelectedShapeIndex(-1);
+  controller->editing().setIsMultiSelectMode(true);
+  controller->editing().setMultiSelectedIndices({0, 1, 2});
   flush();
   frame();
   EXPECT_FALSE(buttons()->isVisible());
   EXPECT_EQ(area()->overlayNode()->children.size(), 2u);
   EXPECT_FALSE(overlayPoint(QStringLiteral("mobile_resize_corner_topLeft")));
   saveScreen("mobile_canvas_selection_overlay_multi");
-  controller->setIsMultiSelectMode(false);
-  controller->setMultiSelectedIndices({});
+  controller->editing().setIsMultiSelectMode(false);
+  controller->editing().setMultiSelectedIndices({});
 
   // An empty picture: no frame, but its buttons.
   select(3);
   EXPECT_TRUE(buttons()->isVisible());
   EXPECT_TRUE(area()->overlayNode()->children.empty());
 
-  controller->setIsMultiTouchActive(true);
+  controller->editing().setIsMultiTouchActive(true);
   EXPECT_FALSE(buttons()->isVisible());
-  controller->setIsMultiTouchActive(false);
+  controller->editing().setIsMultiTouchActive(false);
   EXPECT_TRUE(buttons()->isVisible());
 }
 
@@ -200,12 +201,12 @@ TEST_F(SelectionOnCanvas, ThePlaceOfTheBar) {
     QTest::touchEvent(area(), fingers()).press(0, off);
     QTest::touchEvent(area(), fingers()).release(0, off);
     flush();
-    EXPECT_EQ(controller->selectedShapeIndex(), -1);
+    EXPECT_EQ(controller->editing().selectedShapeIndex(), -1);
     select(0);
   }
 
   // Panned up until the element's top nearly meets the safe rectangle's: no room above.
-  controller->setCanvasViewOffsetY(safe.top() + 2 - element.top());
+  controller->editing().setCanvasViewOffsetY(safe.top() + 2 - element.top());
   flush();
   frame();
   const auto &panned = area()->geometryNow();
@@ -213,20 +214,20 @@ TEST_F(SelectionOnCanvas, ThePlaceOfTheBar) {
   ASSERT_TRUE(buttons()->isVisible());
   EXPECT_NEAR(buttons()->toolbarRect().top(), below.bottom() + gap, 1e-6);
   saveScreen("canvas_with_function_buttons_below");
-  controller->setCanvasViewOffsetY(0);
+  controller->editing().setCanvasViewOffsetY(0);
   flush();
 
   // An element filling the safe rectangle: clamped to its top.
   controller->shapes()[0]->width = 58;
   controller->shapes()[0]->height = 38;
   controller->refreshShapes();
-  controller->setCanvasViewScale(4);
+  controller->editing().setCanvasViewScale(4);
   flush();
   frame();
   ASSERT_TRUE(buttons()->isVisible());
   EXPECT_NEAR(buttons()->toolbarRect().top(), area()->geometryNow().safeRect.top(), 1e-6);
   saveScreen("canvas_with_function_buttons_clamped");
-  controller->setCanvasViewScale(1);
+  controller->editing().setCanvasViewScale(1);
   controller->shapes()[0]->width = 20;
   controller->shapes()[0]->height = 4;
   controller->refreshShapes();
@@ -268,12 +269,12 @@ TEST_F(SelectionOnCanvas, DraggingATextCornerScalesItsFontInOneUndoStep) {
   EXPECT_GT(text->width, 22);
   EXPECT_NEAR(text->width / text->height, 20.0 / 6.0, 0.05);  // one line keeps its proportions
   EXPECT_EQ(controller->document().undoStack.size(), undo + 1);
-  EXPECT_EQ(controller->selectedShapeIndex(), 0);
+  EXPECT_EQ(controller->editing().selectedShapeIndex(), 0);
 }
 
 TEST_F(SelectionOnCanvas, AHandleBeyondTheLabelBlockDragsTheHandleNotTheView) {
   openLabel();
-  controller->setCanvasViewOffsetX(100);                  // room on the left inside the viewport
+  controller->editing().setCanvasViewOffsetX(100);        // room on the left inside the viewport
   auto box = shape(MobileShapeType::rect, 1, 20, 10, 8);  // half off the label
   controller->setShapes({box});
   select(0);
@@ -282,9 +283,11 @@ TEST_F(SelectionOnCanvas, AHandleBeyondTheLabelBlockDragsTheHandleNotTheView) {
   const QPointF at = corner + QPointF(-28, -4);
   ASSERT_LT(at.x(), g.cardTopLeft().x() - g.margin);  // outside the label block
   ASSERT_TRUE(g.viewport.contains(at));
-  const QPointF offsetsBefore(controller->canvasViewOffsetX(), controller->canvasViewOffsetY());
+  const QPointF offsetsBefore(controller->editing().canvasViewOffsetX(),
+                              controller->editing().canvasViewOffsetY());
   touchDrag(at.toPoint(), QPoint(-20, 0));
-  EXPECT_EQ(QPointF(controller->canvasViewOffsetX(), controller->canvasViewOffsetY()), offsetsBefore);
+  EXPECT_EQ(QPointF(controller->editing().canvasViewOffsetX(), controller->editing().canvasViewOffsetY()),
+            offsetsBefore);
   EXPECT_NEAR(box->width, 10 + 20 / g.scale, 0.3);
 }
 
@@ -386,26 +389,26 @@ TEST_F(SelectionOnCanvas, ScreensOfFramesRulersGridAndBadge) {
   frame();
   saveScreen("mobile_ruler_painter_inch");
   EditorUnitPreference::instance().setUnit(EditorUnit::mm);
-  controller->setCanvasViewQuarterTurns(1);
+  controller->editing().setCanvasViewQuarterTurns(1);
   flush();
   frame();
   saveScreen("mobile_ruler_painter_quarter_turn");
-  controller->setCanvasViewQuarterTurns(0);
+  controller->editing().setCanvasViewQuarterTurns(0);
   flush();
 
   // The grid, at two zooms, and the RFID badge.
-  controller->setSelectedShapeIndex(-1);
-  controller->setGridVisible(true);
-  controller->setGridSpacingMm(1);
+  controller->editing().setSelectedShapeIndex(-1);
+  controller->editing().setGridVisible(true);
+  controller->editing().setGridSpacingMm(1);
   flush();
   frame();
   saveScreen("mobile_precision_grid_painter_zoom_1");
-  controller->setCanvasViewScale(3);
+  controller->editing().setCanvasViewScale(3);
   flush();
   frame();
   saveScreen("mobile_precision_grid_painter_zoom_3");
-  controller->setCanvasViewScale(1);
-  controller->setGridVisible(false);
+  controller->editing().setCanvasViewScale(1);
+  controller->editing().setGridVisible(false);
   controller->codes().rfidShape->textContent = QStringLiteral(" E2801160 ");
   controller->codes().bumpRfidRevision();
   flush();
@@ -416,8 +419,8 @@ TEST_F(SelectionOnCanvas, ScreensOfFramesRulersGridAndBadge) {
   QTest::touchEvent(area(), fingers()).press(0, badge.center().toPoint());
   QTest::touchEvent(area(), fingers()).release(0, badge.center().toPoint());
   flush();
-  EXPECT_EQ(controller->activeToolIndex(), 5);
-  EXPECT_EQ(controller->selectedShapeIndex(), -1);
+  EXPECT_EQ(controller->editing().activeToolIndex(), 5);
+  EXPECT_EQ(controller->editing().selectedShapeIndex(), -1);
 }
 
 }  // namespace

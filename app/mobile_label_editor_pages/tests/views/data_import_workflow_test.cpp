@@ -5,6 +5,7 @@
 #include "mobile_label_editor/data/mobile_data_linker.h"
 #include "mobile_label_editor/data/mobile_excel_cache.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor_pages/mobile_clipboard_import_dialog.h"
 #include "mobile_label_editor_pages/mobile_csv_import_dialog.h"
 #include "mobile_label_editor_pages/mobile_data_import_dialog.h"
@@ -71,7 +72,7 @@ class DataImportWorkflow : public EditorChromeFixture {
     settleDocument();
   }
   void settleDocument() {
-    controller->setSelectedShapeIndex(-1);
+    controller->editing().setSelectedShapeIndex(-1);
     controller->document().undoStack.clear();
     controller->setHasUnsavedChanges(false);
     frame();
@@ -444,7 +445,7 @@ TEST_F(DataImportWorkflow, PastedLinesBindToTheSelectedShapeOrANewText) {
   for (const auto &c : cases) {
     controller->setShapes({text(QStringLiteral("before")), shape(MobileShapeType::image, 70, 50, 20, 20)});
     settleDocument();
-    controller->setSelectedShapeIndex(c.selectImage ? 1 : c.selectText ? 0 : -1);
+    controller->editing().setSelectedShapeIndex(c.selectImage ? 1 : c.selectText ? 0 : -1);
     clipboard(QStringLiteral("Pen\nInk\n"));
     QCoro::Task<> run = Workflow::pasteLines(page, controller, true);
     ASSERT_NE(importDialog(), nullptr) << c.what;
@@ -470,7 +471,7 @@ TEST_F(DataImportWorkflow, PastedLinesBindToTheSelectedShapeOrANewText) {
 TEST_F(DataImportWorkflow, ALineThatIsNoDataForTheSelectedCodeKeepsTheCodeAsItWas) {
   controller->setShapes({ean13()});
   settleDocument();
-  controller->setSelectedShapeIndex(0);
+  controller->editing().setSelectedShapeIndex(0);
   const std::string before = documentNow();
   const MobileDataLinkerPtr linkerBefore = controller->shapes()[0]->dataLinkers[0];
   clipboard(QStringLiteral("4006381333931\nnot digits\n"));
@@ -528,7 +529,7 @@ TEST_F(DataImportWorkflow, CreatingTextsPlacesWhatFitsAndTellsWhatDidNot) {
 TEST_F(DataImportWorkflow, CreatedTextsStartBelowTheSelectedShape) {
   controller->setShapes({shape(MobileShapeType::rect, 30, 20, 20, 10)});
   settleDocument();
-  controller->setSelectedShapeIndex(0);
+  controller->editing().setSelectedShapeIndex(0);
   clipboard(QStringLiteral("one\ntwo"));
   QCoro::Task<> run = Workflow::pasteLines(page, controller, true);
   ASSERT_NE(clipboardContent(), nullptr);
@@ -615,7 +616,7 @@ TEST_F(DataImportWorkflow, TheDataSourceMenusStartTheImportsWithOrWithoutCreatin
   auto qr = shape(MobileShapeType::qrCode, 50, 30, 20, 20);
   controller->setShapes({text(QStringLiteral("before")), qr});
   settleDocument();
-  controller->setSelectedShapeIndex(1);
+  controller->editing().setSelectedShapeIndex(1);
   clipboard(QStringLiteral("Q-1\nQ-2"));
 
   // The code panel's menu binds the lines to its element; it offers no texts.
@@ -639,7 +640,7 @@ TEST_F(DataImportWorkflow, TheDataSourceMenusStartTheImportsWithOrWithoutCreatin
 
   // The text panel's menu also offers one text per line.
   picker->asked.clear();
-  controller->setSelectedShapeIndex(0);
+  controller->editing().setSelectedShapeIndex(0);
   auto *textPanel = new TextDataConfigPanel(page);
   QCoro::Task<> textPaste = textPanel->handleDataSourceMenuTap(DataSourceConfig::pasteCommand);
   ASSERT_NE(clipboardContent(), nullptr);

@@ -3,6 +3,7 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_data_linker.h"
 #include "mobile_label_editor/drafts/label_draft_store.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
 #include "mobile_label_editor_pages/chrome/mobile_keyboard_editing_sheet.h"
@@ -195,14 +196,14 @@ TEST_F(EditorReachInShell, LeavingAnEditedLabelUnsavedAndStartingANewOneRunsClea
   // The table goes under what it may carry.
   ASSERT_EQ(kinds, (std::vector<MobileShapeType>{MobileShapeType::sheet, MobileShapeType::text,
                                                  MobileShapeType::barcode}));
-  ASSERT_EQ(controller->selectedShapeIndex(), 0);
-  controller->setPanelMode(1);  // the position panel of the selected table
+  ASSERT_EQ(controller->editing().selectedShapeIndex(), 0);
+  controller->editing().setPanelMode(1);  // the position panel of the selected table
   settle();
   typeIntoNumberField(editor, QStringLiteral("positionField_2"), QStringLiteral("30"));
   typeIntoNumberField(editor, QStringLiteral("positionField_0"), QStringLiteral("12"));
   settle(400);
-  EXPECT_NEAR(controller->positionPanelWidth(), 30, 1e-6);
-  EXPECT_NEAR(controller->positionPanelX(), 12, 1e-6);
+  EXPECT_NEAR(controller->editing().positionPanelWidth(), 30, 1e-6);
+  EXPECT_NEAR(controller->editing().positionPanelX(), 12, 1e-6);
 
   tap(editor->findChild<QAbstractButton *>(QStringLiteral("mobileEditorBackButton")));
   settle(400);
