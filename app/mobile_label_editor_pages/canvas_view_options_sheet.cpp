@@ -1,6 +1,7 @@
 #include "mobile_label_editor_pages/canvas_view_options_sheet.h"
 
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/gestures/mobile_grid_spacing_options.h"
 #include "mobile_label_editor/mobile_connect_each.h"
@@ -87,7 +88,8 @@ CanvasViewOptionsSheet::CanvasViewOptionsSheet(MobileLabelContentEditorControlle
     : QWidget(host), _controller(&controller) {
   setObjectName(QStringLiteral("canvasViewOptionsSheet"));
   const int selected = controller.editing().selectedShapeIndex();
-  _hasFocusTarget = selected == -2 || (selected >= 0 && selected < int(controller.shapes().size()));
+  _hasFocusTarget =
+      selected == -2 || (selected >= 0 && selected < int(controller.document().shapes().size()));
 
   const auto units = unitsFor(host);
   _panel = new QWidget(this);

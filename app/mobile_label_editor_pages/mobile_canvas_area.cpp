@@ -36,10 +36,10 @@ const QColor kCanvasColor(0x1b, 0x1c, 0x20);
 QPainterPath cardOutline(const Controller &c, QSizeF size, double scale) {
   QPainterPath path;
   const QRectF box(QPointF(0, 0), size);
-  if (c.labelShape() == 0) {
-    const double radius = std::max(0.0, c.labelCornerRadius() * scale);
+  if (c.document().labelShape() == 0) {
+    const double radius = std::max(0.0, c.document().labelCornerRadius() * scale);
     path.addRoundedRect(box, radius, radius);
-  } else if (c.labelShape() == 1) {
+  } else if (c.document().labelShape() == 1) {
     path.addRect(box);
   } else {
     // Fully round.
@@ -68,10 +68,11 @@ MobileCanvasArea::MobileCanvasArea(Controller &controller, std::function<void()>
   _toolbar = new MobileCanvasOverlayToolbar(controller, std::move(showCanvasView), this);
   _recordBar = new MobileRecordBar(controller, this);
   // What the area shows: its layout is made again on these.
-  connectEach(&controller,
-              {&Controller::labelWidthChanged, &Controller::labelHeightChanged, &Controller::shapesChanged,
-               &Controller::textXMmChanged, &Controller::textYMmChanged, &Controller::textWidthMmChanged,
-               &Controller::textHeightMmChanged},
+  connectEach(&controller.document(),
+              {&MobileLabelDocument::labelWidthChanged, &MobileLabelDocument::labelHeightChanged,
+               &MobileLabelDocument::shapesChanged, &MobileLabelDocument::textXMmChanged,
+               &MobileLabelDocument::textYMmChanged, &MobileLabelDocument::textWidthMmChanged,
+               &MobileLabelDocument::textHeightMmChanged},
               this, &MobileCanvasArea::relayout);
   connectEach(
       &controller.editing(),
@@ -82,11 +83,11 @@ MobileCanvasArea::MobileCanvasArea(Controller &controller, std::function<void()>
   connectEach(&controller.codes(), {&MobileLabelCodesAndData::previewRecordIndexChanged}, this,
               &MobileCanvasArea::relayout);
   // ... and repainted on these.
-  connectEach(
-      &controller,
-      {&Controller::labelShapeChanged, &Controller::labelCornerRadiusChanged, &Controller::textContentChanged,
-       &Controller::textRotationDegChanged, &Controller::hasTextWidgetChanged},
-      this, qOverload<>(&QWidget::update));
+  connectEach(&controller.document(),
+              {&MobileLabelDocument::labelShapeChanged, &MobileLabelDocument::labelCornerRadiusChanged,
+               &MobileLabelDocument::textContentChanged, &MobileLabelDocument::textRotationDegChanged,
+               &MobileLabelDocument::hasTextWidgetChanged},
+              this, qOverload<>(&QWidget::update));
   connectEach(&controller.editing(),
               {&MobileLabelEditing::isCanvasLockedChanged, &MobileLabelEditing::isMultiTouchActiveChanged,
                &MobileLabelEditing::gridVisibleChanged, &MobileLabelEditing::gridSpacingMmChanged,
@@ -139,7 +140,7 @@ void MobileCanvasArea::relayout() {
   MobileCanvasGestureScope::install(_overlayScope, {_geometry.quarterTurns, true});
   _controller->editing().updateCanvasMetrics(
       _geometry.labelOrigin, _geometry.quarterTurns, QSizeF(_geometry.screenWidth, _geometry.areaHeight),
-      _geometry.baseScale, _controller->labelHeight(), _controller->labelWidth());
+      _geometry.baseScale, _controller->document().labelHeight(), _controller->document().labelWidth());
   const int extent = qRound(std::max(44.0, units.w(44)));
   _toolbar->setGeometry(0, qRound(_geometry.toolbarTop), width(), extent);
   // The record bar sits just above the overlay toolbar, inside the area.
@@ -269,9 +270,10 @@ void MobileCanvasArea::paintLabelBlock(QPainter &painter) const {
   // The card's shadow (black, half opaque, blurred over 10 px, spread 2), drawn as
   // fading outlines around the oriented card.
   const QRectF shown(_geometry.cardTopLeft(), _geometry.orientedCardSize);
-  const double radius = c.labelShape() == 0   ? std::max(0.0, c.labelCornerRadius() * _geometry.scale)
-                        : c.labelShape() == 1 ? 0.0
-                                              : std::min(shown.width(), shown.height()) / 2;
+  const double radius = c.document().labelShape() == 0
+                            ? std::max(0.0, c.document().labelCornerRadius() * _geometry.scale)
+                        : c.document().labelShape() == 1 ? 0.0
+                                                         : std::min(shown.width(), shown.height()) / 2;
   painter.setPen(Qt::NoPen);
   for (int i = 10; i >= 1; --i) {
     const double grow = 2 + i;
@@ -343,11 +345,11 @@ void MobileCanvasArea::paintRulers(QPainter &painter) const {
   };
   paintOne(rulerFor(MobileRulerPainter::Orientation::horizontal,
                     _geometry.labelOrigin.x() - _geometry.leftRulerWidth + _geometry.viewOffset.x(),
-                    odd ? c.labelHeight() : c.labelWidth(), across, odd),
+                    odd ? c.document().labelHeight() : c.document().labelWidth(), across, odd),
            horizontalRulerRect());
   paintOne(rulerFor(MobileRulerPainter::Orientation::vertical,
                     _geometry.labelOrigin.y() - _geometry.topRulerHeight + _geometry.viewOffset.y(),
-                    odd ? c.labelWidth() : c.labelHeight(), down, false),
+                    odd ? c.document().labelWidth() : c.document().labelHeight(), down, false),
            verticalRulerRect());
   // The corner square, in the rulers' colour.
   painter.fillRect(QRectF(0, 0, _geometry.leftRulerWidth, _geometry.topRulerHeight), background);
@@ -454,7 +456,7 @@ void MobileCanvasArea::pointerDown(int id, QPointF position) {
                                  mobile_canvas_hits::shouldStartCanvasPan(c, mm, _geometry.scale);
   if (onCard && !c.editing().isCanvasPanArmed) {
     const int target = mobile_canvas_hits::dragTargetAt(c, mm, _geometry.scale);
-    const auto &shapes = c.shapes();
+    const auto &shapes = c.document().shapes();
     if (target >= 0 && target < int(shapes.size()) && shapes[std::size_t(target)] &&
         !shapes[std::size_t(target)]->locked) {
       _press.dragIndex = target;

@@ -81,10 +81,9 @@ MobileCanvasOverlayToolbar::MobileCanvasOverlayToolbar(MobileLabelContentEditorC
   _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   _scroll->setStyleSheet(QStringLiteral("background: transparent;"));
   _scroll->viewport()->setAutoFillBackground(false);
-  connectEach(&controller,
-              {&MobileLabelContentEditorController::canUndoChanged,
-               &MobileLabelContentEditorController::canRedoChanged},
-              this, &MobileCanvasOverlayToolbar::refresh);
+  connectEach(&controller.document(),
+              {&MobileLabelDocument::canUndoChanged, &MobileLabelDocument::canRedoChanged}, this,
+              &MobileCanvasOverlayToolbar::refresh);
   connectEach(
       &controller.editing(),
       {&MobileLabelEditing::isMultiSelectModeChanged, &MobileLabelEditing::panelModeChanged,
@@ -127,9 +126,9 @@ bool MobileCanvasOverlayToolbar::isActionEnabled(Action action) const {
   }
   switch (action) {
     case Action::undo:
-      return _controller->canUndo();
+      return _controller->document().canUndo();
     case Action::redo:
-      return _controller->canRedo();
+      return _controller->document().canRedo();
     default:
       return true;
   }

@@ -2,6 +2,7 @@
 
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_pages/mobile_functional_dialog.h"
 #include "mobile_pages/toast_manager.h"
@@ -92,7 +93,7 @@ MobileRecordBar::MobileRecordBar(MobileLabelContentEditorController &controller,
       _showRecordIndexDialog(_controller->codes().dynamicRecordCount());
     }
   });
-  connect(&controller, &MobileLabelContentEditorController::shapesChanged, this, &MobileRecordBar::refresh);
+  connect(&controller.document(), &MobileLabelDocument::shapesChanged, this, &MobileRecordBar::refresh);
   connect(&controller.codes(), &MobileLabelCodesAndData::previewRecordIndexChanged, this,
           &MobileRecordBar::refresh);
   refresh();

@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_connect_each.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
@@ -331,12 +332,14 @@ MobileComponentListPanel::MobileComponentListPanel(QWidget *parent) : QWidget(pa
   _controller = core::ServiceLocator::instance().tryFind<MobileLabelContentEditorController>();
   if (_controller) {
     using C = MobileLabelContentEditorController;
-    connectEach(
-        _controller.data(),
-        {&C::shapesChanged, &C::hasTextWidgetChanged, &C::textContentChanged, &C::textLayerIndexChanged,
-         &C::labelWidthChanged, &C::labelHeightChanged, &C::textXMmChanged, &C::textYMmChanged,
-         &C::textWidthMmChanged, &C::textHeightMmChanged, &C::textRotationDegChanged},
-        this, [this] { refresh(); });
+    connectEach(&_controller.data()->document(),
+                {&MobileLabelDocument::shapesChanged, &MobileLabelDocument::hasTextWidgetChanged,
+                 &MobileLabelDocument::textContentChanged, &MobileLabelDocument::textLayerIndexChanged,
+                 &MobileLabelDocument::labelWidthChanged, &MobileLabelDocument::labelHeightChanged,
+                 &MobileLabelDocument::textXMmChanged, &MobileLabelDocument::textYMmChanged,
+                 &MobileLabelDocument::textWidthMmChanged, &MobileLabelDocument::textHeightMmChanged,
+                 &MobileLabelDocument::textRotationDegChanged},
+                this, [this] { refresh(); });
     connectEach(&_controller.data()->editing(), {&MobileLabelEditing::selectedShapeIndexChanged}, this,
                 [this] { refresh(); });
   }
@@ -548,7 +551,7 @@ void MobileComponentListPanel::_selectLayer(const ComponentItem &item, bool focu
 }
 
 void MobileComponentListPanel::_openComponentProperties(int index) {
-  if (_controller && index >= 0 && index < int(_controller->shapes().size())) {
+  if (_controller && index >= 0 && index < int(_controller->document().shapes().size())) {
     _controller->editing().setSelectedShapeIndex(index);
     _controller->editing().setPanelMode(3);
   }

@@ -103,15 +103,13 @@ MobileEditorAppBar::MobileEditorAppBar(MobileLabelContentEditorController &contr
   row->addWidget(_print);
   row->addWidget(_menuButton);
 
-  for (auto changed : {&MobileLabelContentEditorController::shapesChanged,
-                       &MobileLabelContentEditorController::textContentChanged,
-                       &MobileLabelContentEditorController::updated}) {
-    connect(&controller, changed, this, [this] { refreshPrint(); });
-  }
+  connectEach(&controller.document(),
+              {&MobileLabelDocument::shapesChanged, &MobileLabelDocument::textContentChanged}, this,
+              [this] { refreshPrint(); });
+  connectEach(&controller, {&MobileLabelContentEditorController::updated}, this, [this] { refreshPrint(); });
   connectEach(&controller.codes(), {&MobileLabelCodesAndData::rfidRevisionChanged}, this,
               [this] { refreshPrint(); });
-  connect(&controller, &MobileLabelContentEditorController::labelNameChanged, this,
-          [this] { refreshTitle(); });
+  connect(&controller.document(), &MobileLabelDocument::labelNameChanged, this, [this] { refreshTitle(); });
   refreshPrint();
   refreshTitle();
 }
@@ -126,7 +124,7 @@ void MobileEditorAppBar::refreshTitle() {
   if (!_controller) {
     return;
   }
-  const QString name = _controller->labelName();
+  const QString name = _controller->document().labelName();
   _title->setText(name.trimmed().isEmpty() ? i18n::tr(QStringLiteral("mobileLabelEditorUnnamedLabel"))
                                            : name);
 }

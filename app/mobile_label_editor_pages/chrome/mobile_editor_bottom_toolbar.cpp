@@ -2,6 +2,7 @@
 
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_connect_each.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
@@ -141,7 +142,7 @@ MobileEditorBottomToolbar::MobileEditorBottomToolbar(Controller &controller, QWi
        &MobileLabelEditing::isMultiSelectModeChanged, &MobileLabelEditing::multiSelectedIndicesChanged,
        &MobileLabelEditing::selectedShapeIndexChanged},
       this, &MobileEditorBottomToolbar::scheduleHostRefresh);
-  connectEach(&controller, {&Controller::shapesChanged}, this,
+  connectEach(&controller.document(), {&MobileLabelDocument::shapesChanged}, this,
               &MobileEditorBottomToolbar::scheduleHostRefresh);
   refreshTools();
   refreshHost();
@@ -217,7 +218,7 @@ QString MobileEditorBottomToolbar::currentPanelKey() const {
   }
   const int mode = c.editing().panelMode();
   const int selected = c.editing().selectedShapeIndex();
-  const bool selectedValid = selected >= 0 && selected < int(c.shapes().size());
+  const bool selectedValid = selected >= 0 && selected < int(c.document().shapes().size());
   if (mode == 2 || (mode == 3 && !selectedValid)) {
     return QStringLiteral("componentList");
   }

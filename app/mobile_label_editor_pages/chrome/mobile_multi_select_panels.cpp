@@ -1,6 +1,7 @@
 #include "mobile_label_editor_pages/chrome/mobile_multi_select_panels.h"
 
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_connect_each.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
@@ -175,7 +176,8 @@ MobileMultiSelectHintPanel::MobileMultiSelectHintPanel(Controller &controller, Q
   });
   connectEach(&controller.editing(), {&MobileLabelEditing::multiSelectedIndicesChanged}, this,
               &MobileMultiSelectHintPanel::refresh);
-  connectEach(&controller, {&Controller::shapesChanged}, this, &MobileMultiSelectHintPanel::refresh);
+  connectEach(&controller.document(), {&MobileLabelDocument::shapesChanged}, this,
+              &MobileMultiSelectHintPanel::refresh);
   refresh();
 }
 
@@ -197,7 +199,8 @@ MobileMultiSelectAlignPanel::MobileMultiSelectAlignPanel(Controller &controller,
   _column->setContentsMargins(0, 0, 0, 0);
   connectEach(&controller.editing(), {&MobileLabelEditing::multiSelectedIndicesChanged}, this,
               &MobileMultiSelectAlignPanel::rebuild);
-  connectEach(&controller, {&Controller::shapesChanged}, this, &MobileMultiSelectAlignPanel::rebuild);
+  connectEach(&controller.document(), {&MobileLabelDocument::shapesChanged}, this,
+              &MobileMultiSelectAlignPanel::rebuild);
   rebuild();
 }
 
@@ -428,7 +431,8 @@ namespace {
 int batchUnlockedSelectedCount(const Controller &c) {
   int count = 0;
   for (const int index : c.editing().multiSelectedIndices()) {
-    if (index >= 0 && index < int(c.shapes().size()) && !c.shapes()[std::size_t(index)]->locked) {
+    if (index >= 0 && index < int(c.document().shapes().size()) &&
+        !c.document().shapes()[std::size_t(index)]->locked) {
       ++count;
     }
   }

@@ -149,7 +149,7 @@ BarcodeDataTab::BarcodeDataTab(BarcodePropertiesPanel &panel, QWidget *parent)
          QPointer<MobileLabelContentEditorController> owner) -> QCoro::Task<> {
         QCoro::Task<> sheet = advanced_data_options::showAdvancedDataOptionsSheet(tab, edited, [owner] {
           if (owner) {
-            owner->refreshShapes();
+            owner->document().refreshShapes();
           }
         });
         co_await std::move(sheet);

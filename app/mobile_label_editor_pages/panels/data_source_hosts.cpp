@@ -1,6 +1,7 @@
 #include "mobile_label_editor_pages/panels/data_source_hosts.h"
 
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
@@ -13,7 +14,7 @@ DataSourceConfigParams codeParams(QPointer<MobileLabelContentEditorController> c
       return nullptr;
     }
     const int index = controller->editing().selectedShapeIndex();
-    const MobileShapeList &shapes = controller->shapes();
+    const MobileShapeList &shapes = controller->document().shapes();
     return index >= 0 && index < int(shapes.size()) ? shapes[std::size_t(index)] : nullptr;
   };
   params.getFallbackData = [](const MobileShape &shape) {

@@ -277,7 +277,8 @@ ImagePropertiesPanel::ImagePropertiesPanel(QWidget *parent) : QWidget(parent) {
   outer->addStretch(1);
   if (_controller) {
     using C = MobileLabelContentEditorController;
-    connectEach(_controller, {&C::shapesChanged}, this, [this] { scheduleRebuild(); });
+    connectEach(&_controller->document(), {&MobileLabelDocument::shapesChanged}, this,
+                [this] { scheduleRebuild(); });
     connectEach(&_controller->editing(),
                 {&MobileLabelEditing::selectedShapeIndexChanged, &MobileLabelEditing::pickedImagePathChanged,
                  &MobileLabelEditing::pickedImageNameChanged, &MobileLabelEditing::pickedPdfPathChanged,
@@ -593,7 +594,7 @@ void ImagePropertiesPanel::toggleKeepAspectRatio() {
       shape->height = height;
     }
   }
-  _controller->refreshShapes();
+  _controller->document().refreshShapes();
   _controller->editing().syncPositionToPanel();
 }
 
@@ -604,7 +605,7 @@ void ImagePropertiesPanel::toggleInvertColors() {
   }
   _controller->document().pushUndoState();
   shape->imageInvertColors = !shape->imageInvertColors;
-  _controller->refreshShapes();
+  _controller->document().refreshShapes();
 }
 
 void ImagePropertiesPanel::toggleMirror(bool horizontal) {
@@ -615,7 +616,7 @@ void ImagePropertiesPanel::toggleMirror(bool horizontal) {
   _controller->document().pushUndoState();
   bool &flag = horizontal ? shape->isImageMirrorHorizontal : shape->isImageMirrorVertical;
   flag = !flag;
-  _controller->refreshShapes();
+  _controller->document().refreshShapes();
 }
 
 void ImagePropertiesPanel::chooseProcessingMode(std::optional<int> mode) {
@@ -625,7 +626,7 @@ void ImagePropertiesPanel::chooseProcessingMode(std::optional<int> mode) {
   }
   _controller->document().pushUndoState();
   shape->imageProcessingMode = *mode;
-  _controller->refreshShapes();
+  _controller->document().refreshShapes();
 }
 
 void ImagePropertiesPanel::resetCrop() {
@@ -667,7 +668,7 @@ void ImagePropertiesPanel::reimport(int shapeIndex) {
   if (!_controller) {
     return;
   }
-  const auto &shapes = _controller->shapes();
+  const auto &shapes = _controller->document().shapes();
   const bool exists = shapeIndex >= 0 && shapeIndex < int(shapes.size()) &&
                       !shapes[std::size_t(shapeIndex)]->pdfFilePath.isEmpty() &&
                       QFileInfo(shapes[std::size_t(shapeIndex)]->pdfFilePath).isFile();

@@ -2,6 +2,7 @@
 
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/text/mobile_text_sheet_options.h"
@@ -75,8 +76,8 @@ MobileComponentPropertiesPanel::MobileComponentPropertiesPanel(int shapeIndex, Q
     : QWidget(parent), _shapeIndex(shapeIndex) {
   setObjectName(QStringLiteral("mobileComponentPropertiesPanel"));
   _controller = core::ServiceLocator::instance().tryFind<MobileLabelContentEditorController>();
-  if (_controller && shapeIndex >= 0 && shapeIndex < int(_controller->shapes().size())) {
-    const MobileShapePtr &shape = _controller->shapes()[std::size_t(shapeIndex)];
+  if (_controller && shapeIndex >= 0 && shapeIndex < int(_controller->document().shapes().size())) {
+    const MobileShapePtr &shape = _controller->document().shapes()[std::size_t(shapeIndex)];
     if (shape) {
       _shape = shape;
       _nameController.setText(shape->znteName.value_or(QString()));
@@ -228,7 +229,7 @@ void MobileComponentPropertiesPanel::_save() {
   if (!controller) {
     return;
   }
-  const MobileShapeList &shapes = controller->shapes();
+  const MobileShapeList &shapes = controller->document().shapes();
   const MobileShapePtr built = _shape.lock();
   const bool sameShape = built && _shapeIndex >= 0 && _shapeIndex < int(shapes.size()) &&
                          shapes[std::size_t(_shapeIndex)] == built;

@@ -3,6 +3,7 @@
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_connect_each.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
@@ -85,7 +86,8 @@ MobilePositionPanel::MobilePositionPanel(QWidget *parent) : QWidget(parent) {
   outer->setContentsMargins(0, 0, 0, 0);
   if (_controller) {
     using C = MobileLabelContentEditorController;
-    connectEach(_controller, {&C::shapesChanged, &C::textRotationDegChanged}, this,
+    connectEach(&_controller->document(),
+                {&MobileLabelDocument::shapesChanged, &MobileLabelDocument::textRotationDegChanged}, this,
                 [this] { scheduleRebuild(); });
     connectEach(&_controller->editing(),
                 {&MobileLabelEditing::selectedShapeIndexChanged, &MobileLabelEditing::positionPanelXChanged,
@@ -126,7 +128,7 @@ int MobilePositionPanel::shownRotationIndex() const {
     return 0;
   }
   const MobileShape *shape = selectedShape();
-  const double degrees = shape ? shape->rotation : _controller->textRotationDeg();
+  const double degrees = shape ? shape->rotation : _controller->document().textRotationDeg();
   if (!std::isfinite(degrees)) {
     return 0;
   }
@@ -144,7 +146,7 @@ bool MobilePositionPanel::isLayerButtonEnabled(int button) const {
     return false;
   }
   const int index = _controller->editing().selectedShapeIndex();
-  const int last = int(_controller->shapes().size()) - 1;
+  const int last = int(_controller->document().shapes().size()) - 1;
   return button <= 1 ? index < last : index > 0;
 }
 

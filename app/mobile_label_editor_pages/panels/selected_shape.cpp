@@ -1,5 +1,6 @@
 #include "mobile_label_editor_pages/panels/selected_shape.h"
 
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
@@ -9,7 +10,7 @@ MobileShapePtr selectedShapeOf(const MobileLabelContentEditorController *control
     return nullptr;
   }
   const int index = controller->editing().selectedShapeIndex();
-  const MobileShapeList &shapes = controller->shapes();
+  const MobileShapeList &shapes = controller->document().shapes();
   if (index < 0 || index >= int(shapes.size())) {
     return nullptr;
   }

@@ -7,6 +7,7 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_date_time_linker.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
@@ -122,7 +123,8 @@ TextDataConfigPanel::TextDataConfigPanel(QWidget *parent) : QWidget(parent) {
         rebuild();
       }
     });
-    connect(_controller, &Controller::shapesChanged, this, [this] { resyncFieldIfModelSwapped(); });
+    connect(&_controller->document(), &MobileLabelDocument::shapesChanged, this,
+            [this] { resyncFieldIfModelSwapped(); });
   }
   auto *outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -224,7 +226,7 @@ void TextDataConfigPanel::onTextChanged() {
     return;
   }
   const int index = _controller->editing().selectedShapeIndex();
-  if (index >= 0 && index < int(_controller->shapes().size())) {
+  if (index >= 0 && index < int(_controller->document().shapes().size())) {
     _controller->editing().updateSelectedTextShapeContent(text);
   } else if (index == -2) {
     _controller->editing().updateCanvasTextContentAndAutoResize(text);
@@ -796,7 +798,7 @@ void TextDataConfigPanel::rebuild() {
         QPointer<Controller> controller = panel->_controller;
         co_await advanced_data_options::showAdvancedDataOptionsSheet(panel, shape, [controller] {
           if (controller) {
-            controller->refreshShapes();
+            controller->document().refreshShapes();
             controller->editing().autoResizeSelectedTextShape();
           }
         });

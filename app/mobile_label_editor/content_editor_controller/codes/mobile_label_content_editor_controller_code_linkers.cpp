@@ -130,7 +130,7 @@ namespace {
 template <class Accepts>
 MobileShapePtr selectedShapeIf(const Controller &controller, Accepts accepts) {
   const int index = controller.editing().selectedShapeIndex();
-  const MobileShapeList &shapes = controller.shapes();
+  const MobileShapeList &shapes = controller.document().shapes();
   if (index < 0 || index >= int(shapes.size()) || !shapes[std::size_t(index)] ||
       !accepts(shapes[std::size_t(index)]->type)) {
     return nullptr;
@@ -167,7 +167,7 @@ void applyCodeSegments(Controller &controller, MobileShape &shape, MobileDataLin
   if (!keepsStored) {
     controller.codes()._storeCodeDataWithoutUndo(shape, text);
   }
-  controller.refreshShapes();
+  controller.document().refreshShapes();
 }
 
 }  // namespace
@@ -329,7 +329,7 @@ void MobileLabelCodesAndData::_resyncCodeMirror(MobileShape &shape, bool recordB
       return;
     }
     _storeCodeDataWithoutUndo(shape, text);
-    _editor.refreshShapes();
+    _editor.document().refreshShapes();
   } else if (mobile_shape_type::is2dCode(shape.type)) {
     _sync2dData(shape, text);
   }
@@ -442,34 +442,34 @@ void MobileLabelCodesAndData::removeRfidDataLinker(int index) {
 
 void MobileLabelCodesAndData::addLinkerToSelectedShape(const MobileDataLinkerPtr &source) {
   if (!source || _editor.editing()._selectedShapeIndex < 0 ||
-      _editor.editing()._selectedShapeIndex >= int(_editor._shapes.size())) {
+      _editor.editing()._selectedShapeIndex >= int(_editor.document()._shapes.size())) {
     return;
   }
-  MobileShape &shape = *_editor._shapes[std::size_t(_editor.editing()._selectedShapeIndex)];
+  MobileShape &shape = *_editor.document()._shapes[std::size_t(_editor.editing()._selectedShapeIndex)];
   shape.dataLinkers.push_back(source);
   setSelectedLinkerIndex(int(shape.dataLinkers.size()) - 1);
-  _editor.refreshShapes();
+  _editor.document().refreshShapes();
 }
 
 void MobileLabelCodesAndData::replaceLinkerInSelectedShape(int index, const MobileDataLinkerPtr &source) {
   if (!source || _editor.editing()._selectedShapeIndex < 0 ||
-      _editor.editing()._selectedShapeIndex >= int(_editor._shapes.size())) {
+      _editor.editing()._selectedShapeIndex >= int(_editor.document()._shapes.size())) {
     return;
   }
-  MobileShape &shape = *_editor._shapes[std::size_t(_editor.editing()._selectedShapeIndex)];
+  MobileShape &shape = *_editor.document()._shapes[std::size_t(_editor.editing()._selectedShapeIndex)];
   if (index < 0 || index >= int(shape.dataLinkers.size())) {
     return;
   }
   shape.dataLinkers[std::size_t(index)] = source;
-  _editor.refreshShapes();
+  _editor.document().refreshShapes();
 }
 
 void MobileLabelCodesAndData::removeLinkerFromSelectedShape(int index) {
   if (_editor.editing()._selectedShapeIndex < 0 ||
-      _editor.editing()._selectedShapeIndex >= int(_editor._shapes.size())) {
+      _editor.editing()._selectedShapeIndex >= int(_editor.document()._shapes.size())) {
     return;
   }
-  MobileShape &shape = *_editor._shapes[std::size_t(_editor.editing()._selectedShapeIndex)];
+  MobileShape &shape = *_editor.document()._shapes[std::size_t(_editor.editing()._selectedShapeIndex)];
   if (index < 0 || index >= int(shape.dataLinkers.size())) {
     return;
   }
@@ -478,7 +478,7 @@ void MobileLabelCodesAndData::removeLinkerFromSelectedShape(int index) {
   if (_selectedLinkerIndex >= count) {
     setSelectedLinkerIndex(std::max(0, count - 1));
   }
-  _editor.refreshShapes();
+  _editor.document().refreshShapes();
 }
 
 void MobileLabelCodesAndData::addConstSegmentToSelectedText() {

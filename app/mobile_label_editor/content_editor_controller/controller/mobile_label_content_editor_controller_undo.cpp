@@ -93,12 +93,11 @@ std::shared_ptr<MobileEditorState> ownedUndoState(std::shared_ptr<MobileEditorSt
 std::shared_ptr<MobileEditorState> MobileLabelDocument::_snapshot0() const {
   auto state = std::make_shared<MobileEditorState>();
   UndoStateCopier copier;
-  copier.copyContent(_editor.codes()._sharedLinkers, _editor._shapes, _editor.codes().rfidDataLinkers(),
-                     *state);
+  copier.copyContent(_editor.codes()._sharedLinkers, _shapes, _editor.codes().rfidDataLinkers(), *state);
   MobileEditorState &s = *state;
-  static_cast<MobileLabelFormat &>(s) = _editor._labelFormat;
-  static_cast<MobilePrintSettings &>(s) = _editor._printSettings;
-  static_cast<MobileLegacyTextLayer &>(s) = _editor._textLayer;
+  static_cast<MobileLabelFormat &>(s) = _labelFormat;
+  static_cast<MobilePrintSettings &>(s) = _printSettings;
+  static_cast<MobileLegacyTextLayer &>(s) = _textLayer;
   s.selectedShapeIndex = _editor.editing()._selectedShapeIndex;
   return state;
 }
@@ -107,7 +106,7 @@ void MobileLabelDocument::pushUndoState() {
   // All edits of one opening of the text sheet are one step, recorded before the first.
   if (_editor.editing()._isTextSheetOpen && _editor.editing().textSheetTransactionStarted) {
     if (!isApplyingState) {
-      _editor.setHasUnsavedChanges(true);
+      setHasUnsavedChanges(true);
     }
     return;
   }
@@ -121,14 +120,14 @@ void MobileLabelDocument::_recordUndoState() {
   }
   redoStack.clear();
   if (!isApplyingState) {
-    _editor.setHasUnsavedChanges(true);
+    setHasUnsavedChanges(true);
   }
   updateCanUndoRedo();
 }
 
 void MobileLabelDocument::updateCanUndoRedo() {
-  _editor.setCanUndo(!undoStack.empty());
-  _editor.setCanRedo(!redoStack.empty());
+  setCanUndo(!undoStack.empty());
+  setCanRedo(!redoStack.empty());
 }
 
 void MobileLabelDocument::undo() {
@@ -155,7 +154,7 @@ void MobileLabelDocument::_restoreNewestState(MobileEditorStateList &from, Mobil
   _editor.codes().setSharedLinkers(state->sharedLinkers);
   _editor.codes().rfidDataLinkers() = state->rfidDataLinkers;
   _editor.codes()._resyncRfidMirror(/*markDirty=*/false);
-  _editor.setShapes(state->shapes);
+  setShapes(state->shapes);
   // Multi-select mode, the active tool and the panel stay as they are.
   _editor.editing().setSelectedShapeIndex(state->selectedShapeIndex);
   _editor.editing().setMultiSelectedIndices({});
@@ -172,7 +171,7 @@ void MobileLabelDocument::_restoreFieldFamilies(const MobileEditorState &state) 
     if (!field.undone) {
       return;
     }
-    _editor._assignFieldRow(field, mobile_label_field_table::familyIn<Family>(state).*field.member);
+    _assignFieldRow(field, mobile_label_field_table::familyIn<Family>(state).*field.member);
   });
 }
 

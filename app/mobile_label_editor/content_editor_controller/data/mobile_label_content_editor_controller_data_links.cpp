@@ -1,4 +1,5 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include "mobile_label_editor/codes/mobile_barcode_data_rules.h"
@@ -52,7 +53,7 @@ QStringList MobileLabelCodesAndData::_linkedSpreadsheetPaths() const {
       }
     }
   };
-  for (const auto &shape : _editor._shapes) {
+  for (const auto &shape : _editor.document()._shapes) {
     if (shape) {
       collect(shape->dataLinkers);
     }
@@ -78,7 +79,7 @@ void MobileLabelCodesAndData::_recanonicalizeSharedLinkers() {
       }
     }
   };
-  for (const auto &shape : _editor._shapes) {
+  for (const auto &shape : _editor.document()._shapes) {
     if (shape) {
       canonicalize(shape->dataLinkers);
     }
@@ -103,7 +104,7 @@ QString MobileLabelCodesAndData::_fallbackDataForShape(const MobileShape &shape)
 
 int MobileLabelCodesAndData::dynamicRecordCount() const {
   int count = 1;
-  for (const auto &shape : _editor._shapes) {
+  for (const auto &shape : _editor.document()._shapes) {
     if (!shape) {
       continue;
     }
@@ -115,7 +116,7 @@ int MobileLabelCodesAndData::dynamicRecordCount() const {
       if (const auto excel = std::dynamic_pointer_cast<MobileExcelLinker>(source)) {
         count = std::max(count, excel->rowCount());
       } else if (std::dynamic_pointer_cast<MobileSerialLinker>(source)) {
-        count = std::max(count, _editor._printSettings.printAmount);
+        count = std::max(count, _editor.document()._printSettings.printAmount);
       }
     }
     if (shape->type == MobileShapeType::image && shape->pdfPages.size() > 1) {
@@ -130,7 +131,7 @@ QList<int> MobileLabelCodesAndData::riskyDynamicRecordIndices() const {
   const int count = dynamicRecordCount();
   for (int record = 0; record < count; ++record) {
     ++riskyRecordEvaluations;
-    if (recordIsRisky(_editor._shapes, record)) {
+    if (recordIsRisky(_editor.document()._shapes, record)) {
       risky.append(record);
     }
   }
@@ -145,7 +146,7 @@ bool MobileLabelCodesAndData::jumpToNextRiskyRecord() {
   for (int step = 1; step <= count; ++step) {
     const int record = (from + step) % count;
     ++riskyRecordEvaluations;
-    if (recordIsRisky(_editor._shapes, record)) {
+    if (recordIsRisky(_editor.document()._shapes, record)) {
       setPreviewRecordIndex(record);
       return true;
     }

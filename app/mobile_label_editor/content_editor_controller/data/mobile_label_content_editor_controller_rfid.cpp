@@ -49,7 +49,7 @@ void MobileLabelCodesAndData::_resyncRfidMirror(bool markDirty) {
 
 void MobileLabelCodesAndData::_markRfidChanged() {
   if (!_editor.document().isApplyingState) {
-    _editor.setHasUnsavedChanges(true);
+    _editor.document().setHasUnsavedChanges(true);
     _editor.document()._scheduleRecoverySnapshot();
   }
   bumpRfidRevision();

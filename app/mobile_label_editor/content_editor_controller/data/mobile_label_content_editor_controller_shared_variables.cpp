@@ -57,7 +57,7 @@ void MobileLabelCodesAndData::updateSharedLinkerDefinition(const MobileSharedVar
   auto replacement = std::make_shared<MobileSharedVariableLinker>(name, internalLinker);
   *place = replacement;
   bool rfidTouched = false;
-  forEachSegmentList(_editor._shapes, rfidDataLinkers(),
+  forEachSegmentList(_editor.document()._shapes, rfidDataLinkers(),
                      [&](MobileShape *shape, MobileDataLinkerList &segments) {
                        const QString before = shape && !segments.empty()
                                                   ? mobile_data_linker::resolveMobileLinkerData(segments, 0)
@@ -91,7 +91,7 @@ void MobileLabelCodesAndData::updateSharedLinkerDefinition(const MobileSharedVar
     _resyncRfidMirror();
   }
   emit sharedLinkersChanged();
-  _editor.refreshShapes();
+  _editor.document().refreshShapes();
   _editor.editing().syncPositionToPanel();
 }
 
@@ -102,15 +102,16 @@ void MobileLabelCodesAndData::removeSharedLinker(const MobileSharedVariableLinke
   }
   _editor.document().pushUndoState();
   _sharedLinkers.erase(place);
-  forEachSegmentList(_editor._shapes, rfidDataLinkers(), [&](MobileShape *, MobileDataLinkerList &segments) {
-    for (auto &segment : segments) {
-      if (segment == variable) {
-        // Each user its own copy: the printed values stay, later edits stay apart.
-        segment = variable->internalLinker->copyWith();
-      }
-    }
-  });
+  forEachSegmentList(_editor.document()._shapes, rfidDataLinkers(),
+                     [&](MobileShape *, MobileDataLinkerList &segments) {
+                       for (auto &segment : segments) {
+                         if (segment == variable) {
+                           // Each user its own copy: the printed values stay, later edits stay apart.
+                           segment = variable->internalLinker->copyWith();
+                         }
+                       }
+                     });
   emit sharedLinkersChanged();
   bumpRfidRevision();
-  _editor.refreshShapes();
+  _editor.document().refreshShapes();
 }

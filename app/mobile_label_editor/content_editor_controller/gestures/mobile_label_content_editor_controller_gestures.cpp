@@ -1,3 +1,4 @@
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
@@ -152,7 +153,7 @@ void MobileLabelEditing::clearMultiSelection() {
 }
 
 void MobileLabelEditing::toggleShapeInMultiSelect(int index) {
-  if (index < 0 || index >= int(_editor._shapes.size())) {
+  if (index < 0 || index >= int(_editor.document()._shapes.size())) {
     return;
   }
   const std::vector<int> group = _persistentGroupIndexesFor(index);

@@ -64,7 +64,7 @@ QCoro::Task<> MobileLabelEditing::handlePickedImagePath(QString path) {
   setPickedPdfPageImages({});
   setPickedPdfPath({});
   setPickedPdfPageIndices({});
-  if (const MobileShapePtr shape = imageShapeAt(_editor._shapes, _selectedShapeIndex)) {
+  if (const MobileShapePtr shape = imageShapeAt(_editor.document()._shapes, _selectedShapeIndex)) {
     shape->imagePath = stored;
     shape->pdfPages.clear();
     shape->currentPdfPageIndex = 0;
@@ -82,13 +82,13 @@ QCoro::Task<> MobileLabelEditing::handlePickedImagePath(QString path) {
     shape->cropRect.reset();
     shape->invalidateCropCache();
     _snapImageShapeToAspectRatio(*shape);
-    _editor.refreshShapes();
+    _editor.document().refreshShapes();
   }
   co_await cleanupFilePickerCache();
 }
 
 QCoro::Task<> MobileLabelEditing::setImagePathForShape(int index, QString path) {
-  const MobileShapePtr shape = imageShapeAt(_editor._shapes, index);
+  const MobileShapePtr shape = imageShapeAt(_editor.document()._shapes, index);
   if (!shape) {
     co_return;
   }
@@ -113,7 +113,7 @@ QCoro::Task<> MobileLabelEditing::setImagePathForShape(int index, QString path) 
   }
   shape->invalidateCropCache();
   _snapImageShapeToAspectRatio(*shape);
-  _editor.refreshShapes();
+  _editor.document().refreshShapes();
   setPickedImagePath(stored);
   setPickedImageName(fileNameOf(*stored));
   co_await cleanupFilePickerCache();
@@ -144,7 +144,7 @@ QCoro::Task<> MobileLabelEditing::handlePickedPdfPath(QString path) {
   setPickedPdfPageImages(QByteArrayList(pages.begin(), pages.end()));
   setPickedPdfPath(stored);
   setPickedPdfPageIndices(*chosen);
-  if (const MobileShapePtr shape = imageShapeAt(_editor._shapes, _selectedShapeIndex)) {
+  if (const MobileShapePtr shape = imageShapeAt(_editor.document()._shapes, _selectedShapeIndex)) {
     shape->imagePath.reset();
     shape->pdfPages = pages;
     shape->currentPdfPageIndex = 0;
@@ -155,13 +155,13 @@ QCoro::Task<> MobileLabelEditing::handlePickedPdfPath(QString path) {
     shape->cropRect.reset();
     shape->invalidateCropCache();
     _snapImageShapeToAspectRatio(*shape);
-    _editor.refreshShapes();
+    _editor.document().refreshShapes();
   }
   co_await cleanupFilePickerCache();
 }
 
 QCoro::Task<> MobileLabelEditing::reselectShapePdfPages(int index) {
-  const MobileShapePtr shape = imageShapeAt(_editor._shapes, index);
+  const MobileShapePtr shape = imageShapeAt(_editor.document()._shapes, index);
   const std::shared_ptr<MobilePdfPagePicker> picker = MobilePdfPagePicker::current();
   if (!shape || !picker || !fileExists(shape->pdfFilePath)) {
     co_return;
@@ -190,7 +190,7 @@ QCoro::Task<> MobileLabelEditing::reselectShapePdfPages(int index) {
   shape->imageAspectRatio = ratio;
   shape->invalidateCropCache();
   _snapImageShapeToAspectRatio(*shape);
-  _editor.refreshShapes();
+  _editor.document().refreshShapes();
 }
 
 QCoro::Task<> MobileLabelEditing::addImageShape(std::optional<QString> imagePath, QString pdfFilePath,
@@ -227,9 +227,9 @@ QCoro::Task<> MobileLabelEditing::addImageShape(std::optional<QString> imagePath
   }
   _snapImageShapeToAspectRatio(*shape);
   _fitNewShapeGeometryToLabel(*shape);
-  _editor._shapes.push_back(shape);
-  _editor.refreshShapes();
-  _selectNewShapeForEditing(int(_editor._shapes.size()) - 1);
+  _editor.document()._shapes.push_back(shape);
+  _editor.document().refreshShapes();
+  _selectNewShapeForEditing(int(_editor.document()._shapes.size()) - 1);
 }
 
 QCoro::Task<> MobileLabelEditing::addImageShapeFromPickState() {

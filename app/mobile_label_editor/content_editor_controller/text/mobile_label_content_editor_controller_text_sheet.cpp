@@ -73,7 +73,7 @@ void MobileLabelEditing::onTextSheetChanged(const QString &text) {
   }
   textSheetController.text = text;
   if (recordTransaction && !textSheetTransactionStarted && text != initialText) {
-    textSheetSavedDirty = _editor.hasUnsavedChanges();
+    textSheetSavedDirty = _editor.document().hasUnsavedChanges();
     textSheetSavedUndoStack = _editor.document().undoStack;
     textSheetSavedRedoStack = _editor.document().redoStack;
     _editor.document()._recordUndoState();
@@ -98,7 +98,7 @@ void MobileLabelEditing::cancelTextSheet() {
     if (textSheetTransactionStarted && textSheetSavedUndoStack && textSheetSavedRedoStack) {
       _editor.document().undoStack = *textSheetSavedUndoStack;
       _editor.document().redoStack = *textSheetSavedRedoStack;
-      _editor.setHasUnsavedChanges(textSheetSavedDirty);
+      _editor.document().setHasUnsavedChanges(textSheetSavedDirty);
       _editor.document().updateCanUndoRedo();
     }
   }

@@ -16,7 +16,7 @@ using CanvasModes = MobileCanvasViewFixture;
 using Controller = MobileLabelContentEditorController;
 
 TEST_F(CanvasModes, PositionModeSelectsTheOnlyShape) {
-  controller.setShapes({shape(MobileShapeType::barcode, 5, 5, 10, 5)});
+  controller.document().setShapes({shape(MobileShapeType::barcode, 5, 5, 10, 5)});
   controller.editing().togglePositionMode();
   EXPECT_EQ(controller.editing().selectedShapeIndex(), 0);
   EXPECT_EQ(controller.editing().activeToolIndex(), 2);
@@ -24,7 +24,8 @@ TEST_F(CanvasModes, PositionModeSelectsTheOnlyShape) {
   controller.editing().togglePositionMode();
   EXPECT_EQ(controller.editing().panelMode(), 0);
 
-  controller.setShapes({shape(MobileShapeType::rect, 5, 5, 1, 1), shape(MobileShapeType::rect, 5, 5, 1, 1)});
+  controller.document().setShapes(
+      {shape(MobileShapeType::rect, 5, 5, 1, 1), shape(MobileShapeType::rect, 5, 5, 1, 1)});
   controller.editing().setSelectedShapeIndex(-1);
   controller.editing().togglePositionMode();
   EXPECT_EQ(controller.editing().selectedShapeIndex(), -1);
@@ -32,8 +33,9 @@ TEST_F(CanvasModes, PositionModeSelectsTheOnlyShape) {
 }
 
 TEST_F(CanvasModes, MultiSelectTakesTheSelectedShapeButNeverTheLegacyLayer) {
-  controller.setShapes({shape(MobileShapeType::rect, 5, 5, 1, 1), shape(MobileShapeType::rect, 5, 5, 1, 1),
-                        shape(MobileShapeType::rect, 5, 5, 1, 1), shape(MobileShapeType::rect, 5, 5, 1, 1)});
+  controller.document().setShapes(
+      {shape(MobileShapeType::rect, 5, 5, 1, 1), shape(MobileShapeType::rect, 5, 5, 1, 1),
+       shape(MobileShapeType::rect, 5, 5, 1, 1), shape(MobileShapeType::rect, 5, 5, 1, 1)});
   struct Case {
     int selected;
     MobileIndexSet indices;
@@ -88,7 +90,7 @@ TEST_F(CanvasModes, SelectingOpensTheToolOfTheKind) {
                         Case{MobileShapeType::image, 4}, Case{MobileShapeType::sheet, 6}}) {
     controller.editing().setActiveToolIndex(rfidTool);
     controller.editing().setPanelMode(1);
-    controller.setShapes({shape(c.type, 5, 5, 4, 2)});
+    controller.document().setShapes({shape(c.type, 5, 5, 4, 2)});
     controller.editing().selectShapeAndNavigate(0);
     EXPECT_EQ(controller.editing().activeToolIndex(), c.tool) << int(c.type);
     EXPECT_EQ(controller.editing().panelMode(), 0);
@@ -100,19 +102,19 @@ TEST_F(CanvasModes, SelectingOpensTheToolOfTheKind) {
   EXPECT_EQ(controller.editing().selectedShapeIndex(), -2);
   EXPECT_FALSE(controller.editing().isSelectedShapeLocked());
   EXPECT_EQ(controller.editing().panelMode(), 1);
-  EXPECT_EQ(controller.editing().positionPanelX(), controller.textXMm());
+  EXPECT_EQ(controller.editing().positionPanelX(), controller.document().textXMm());
 }
 
 TEST_F(CanvasModes, ATextShapesSizeReachesThePanelWithoutCountingAsAnEdit) {
   auto text = shape(MobileShapeType::text, 5, 5, 10, 4);
   text->textFontSize = 4.5;
   text->locked = true;
-  controller.setShapes({text});
+  controller.document().setShapes({text});
   bool applyingWhenSet = false;
-  QObject::connect(&controller, &Controller::textFontSizeChanged,
+  QObject::connect(&controller.document(), &MobileLabelDocument::textFontSizeChanged,
                    [&] { applyingWhenSet = controller.document().isApplyingState; });
   controller.editing().selectShapeAndNavigate(0);
-  EXPECT_EQ(controller.textFontSize(), 4.5);
+  EXPECT_EQ(controller.document().textFontSize(), 4.5);
   EXPECT_TRUE(applyingWhenSet);
   EXPECT_FALSE(controller.document().isApplyingState);
   EXPECT_TRUE(controller.editing().isSelectedShapeLocked());
@@ -275,7 +277,7 @@ TEST_F(CanvasModes, ThePreviewRecordStaysWithinTheRecords) {
   EXPECT_EQ(controller.codes().previewRecordIndex(), 0);
   auto pdf = shape(MobileShapeType::image, 5, 5, 10, 10);
   pdf->pdfPages = {QByteArray("1"), QByteArray("2"), QByteArray("3")};
-  controller.setShapes({pdf});
+  controller.document().setShapes({pdf});
   EXPECT_EQ(controller.codes().dynamicRecordCount(), 3);
   controller.codes().setPreviewRecordIndex(7);
   EXPECT_EQ(controller.codes().previewRecordIndex(), 2);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/globals.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
@@ -27,8 +28,8 @@ class MobileCanvasViewFixture : public testing::Test {
 
   // One layout at a base scale, the origin at (45, 60) and a 390 x 400 viewport.
   void layOut(double widthMm, double heightMm, double baseScale, int quarterTurns = 0) {
-    controller.setLabelWidth(widthMm);
-    controller.setLabelHeight(heightMm);
+    controller.document().setLabelWidth(widthMm);
+    controller.document().setLabelHeight(heightMm);
     controller.editing().updateCanvasMetrics(origin, quarterTurns, QSizeF(390, 400), baseScale, heightMm,
                                              widthMm);
   }

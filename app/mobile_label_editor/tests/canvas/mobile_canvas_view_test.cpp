@@ -2,6 +2,7 @@
 // easy edit after a layout.
 
 #include "mobile_canvas_view_fixture.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 
 namespace {
@@ -30,7 +31,7 @@ TEST_F(CanvasView, ASmallLabelIsZoomedWithItsCentreOnTheFitCentre) {
 }
 
 TEST_F(CanvasView, EasyEditCentresTheSelectionWhenThereIsOne) {
-  controller.setShapes({shape(MobileShapeType::rect, 3, 2, 2, 1)});
+  controller.document().setShapes({shape(MobileShapeType::rect, 3, 2, 2, 1)});
   controller.editing().setSelectedShapeIndex(0);
   layOut(20, 10, 5);
   EXPECT_TRUE(controller.editing().applyEasyEditCanvasView());
@@ -40,18 +41,19 @@ TEST_F(CanvasView, EasyEditCentresTheSelectionWhenThereIsOne) {
 }
 
 TEST_F(CanvasView, SelectedBoundsOfEachKind) {
-  controller.setShapes({shape(MobileShapeType::line, 10, 10, 8, 0.1),
-                        shape(MobileShapeType::rect, 5, 5, 4, 2), shape(MobileShapeType::rect, 5, 5, 0, 2)});
-  controller.shapes()[0]->thickness = 0.1;
-  controller.shapes()[1]->rotation = 90;
+  controller.document().setShapes({shape(MobileShapeType::line, 10, 10, 8, 0.1),
+                                   shape(MobileShapeType::rect, 5, 5, 4, 2),
+                                   shape(MobileShapeType::rect, 5, 5, 0, 2)});
+  controller.document().shapes()[0]->thickness = 0.1;
+  controller.document().shapes()[1]->rotation = 90;
   struct Case {
     int index;
     std::optional<QRectF> bounds;
   };
-  controller.setTextXMm(1);
-  controller.setTextYMm(2);
-  controller.setTextWidthMm(6);
-  controller.setTextHeightMm(3);
+  controller.document().setTextXMm(1);
+  controller.document().setTextYMm(2);
+  controller.document().setTextWidthMm(6);
+  controller.document().setTextHeightMm(3);
   for (const Case &c :
        {Case{0, QRectF(6, 10 - 0.35135135135135137 / 2, 8, 0.35135135135135137)},
         Case{-2, QRectF(1, 2, 6, 3)}, Case{-1, std::nullopt}, Case{2, std::nullopt}, Case{7, std::nullopt}}) {
@@ -66,7 +68,7 @@ TEST_F(CanvasView, SelectedBoundsOfEachKind) {
     }
   }
   // A thick line keeps its thickness.
-  controller.shapes()[0]->thickness = 2;
+  controller.document().shapes()[0]->thickness = 2;
   controller.editing().setSelectedShapeIndex(0);
   EXPECT_NEAR(controller.editing()._selectedComponentBoundsMm()->height(), 2, 1e-12);
   controller.editing().setSelectedShapeIndex(1);
@@ -76,7 +78,7 @@ TEST_F(CanvasView, SelectedBoundsOfEachKind) {
 TEST_F(CanvasView, FocusNeedsATargetAndAViewport) {
   layOut(104, 75, 3);
   EXPECT_FALSE(controller.editing().focusSelectedComponent());
-  controller.setShapes({shape(MobileShapeType::rect, 50, 30, 2, 1)});
+  controller.document().setShapes({shape(MobileShapeType::rect, 50, 30, 2, 1)});
   controller.editing().setSelectedShapeIndex(0);
   controller.editing().updateCanvasMetrics(origin, 0, QSizeF(0, 400), 3, 75, 104);
   EXPECT_FALSE(controller.editing().focusSelectedComponent());
@@ -87,7 +89,7 @@ TEST_F(CanvasView, FocusNeedsATargetAndAViewport) {
 }
 
 TEST_F(CanvasView, ATurnedViewMapsAndFocusesInTheTurnedCard) {
-  controller.setShapes({shape(MobileShapeType::rect, 1, 1, 2, 2)});
+  controller.document().setShapes({shape(MobileShapeType::rect, 1, 1, 2, 2)});
   controller.editing().setSelectedShapeIndex(0);
   controller.editing().setCanvasViewQuarterTurns(1);
   layOut(104, 75, 3, 1);

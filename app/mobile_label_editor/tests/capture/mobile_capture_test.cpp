@@ -212,15 +212,15 @@ TEST_F(MobileLabelCapture, TheCommittedSnapshotIsACopyEachWayRound) {
 }
 
 TEST_F(MobileLabelCapture, SomethingToSendIsAVisibleShapeTheTextLayerOrRfidData) {
-  const auto rect = controller.shapes()[0];
+  const auto rect = controller.document().shapes()[0];
   EXPECT_TRUE(controller.document().hasSendableContent());
   rect->isVisible = false;  // its only shape hidden
   EXPECT_FALSE(controller.document().hasSendableContent());
-  controller.setTextContent(QStringLiteral(" \n\t"));
+  controller.document().setTextContent(QStringLiteral(" \n\t"));
   EXPECT_FALSE(controller.document().hasSendableContent());
-  controller.setTextContent(QStringLiteral("a"));
+  controller.document().setTextContent(QStringLiteral("a"));
   EXPECT_TRUE(controller.document().hasSendableContent());
-  controller.setTextContent(QString());
+  controller.document().setTextContent(QString());
   controller.codes().rfidShape->textContent = QStringLiteral("E200");
   EXPECT_TRUE(controller.document().hasSendableContent());
   EXPECT_TRUE(controller.document().canPrintCurrentLabel());
@@ -248,7 +248,7 @@ TEST_F(MobileLabelCapture, TheSharePictureIsEightPixelsAMillimetreWithinItsBound
     double px;
   } cases[] = {{50, 600}, {100, 800}, {600, 4096}};
   for (const auto &c : cases) {
-    controller.setLabelWidth(c.widthMm);
+    controller.document().setLabelWidth(c.widthMm);
     EXPECT_EQ(controller.document().sharePictureWidthPx(), c.px) << c.widthMm;
   }
 }

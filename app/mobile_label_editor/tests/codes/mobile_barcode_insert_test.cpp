@@ -28,7 +28,7 @@ class MobileBarcodeInsertion : public testing::Test {
                                    bool showText = true) {
     return controller.codes().addBarcodeShape(QString::fromLatin1(type), overflow, showText);
   }
-  MobileShape &last() { return *controller.shapes().back(); }
+  MobileShape &last() { return *controller.document().shapes().back(); }
 
   Controller controller;
 };
@@ -53,7 +53,7 @@ class MobileBarcodeResizing : public MobileBarcodeInsertion {
 TEST_F(MobileBarcodeInsertion, ANewBarcodeTakesThreeDotsPerModuleAndTheNextInsertSpot) {
   const MobileBarcodeInsertResult result = insert("CODE128");
   EXPECT_EQ(result.outcome, Outcome::added);
-  ASSERT_EQ(controller.shapes().size(), 1u);
+  ASSERT_EQ(controller.document().shapes().size(), 1u);
   const MobileShape &code = last();
   EXPECT_EQ(code.barcodeData, QStringLiteral("12345678"));
   EXPECT_EQ(code.multiplier, 3);
@@ -103,7 +103,7 @@ TEST_F(MobileBarcodeInsertion, EachTypeGetsItsDefaultDataUnlessDataIsPending) {
 }
 
 TEST_F(MobileBarcodeInsertion, ABarcodeTooWideForTheLabelIsBlockedUnlessAllowed) {
-  controller.setLabelWidth(10);
+  controller.document().setLabelWidth(10);
   // Twelve digits: the bars fit 10 mm at one dot per module, their text does not; twenty
   // letters fit neither way.
   const struct {
@@ -112,13 +112,13 @@ TEST_F(MobileBarcodeInsertion, ABarcodeTooWideForTheLabelIsBlockedUnlessAllowed)
   } cases[] = {{"123456789012", true}, {"ABCDEFGHIJKLMNOPQRST", false}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.data);
-    controller.setShapes({});
+    controller.document().setShapes({});
     controller.document().undoStack.clear();
     controller.editing().setPendingBarcodeData(QString::fromLatin1(c.data));
     const MobileBarcodeInsertResult blocked = insert("CODE128");
     EXPECT_EQ(blocked.outcome, Outcome::blocked);
     EXPECT_GT(blocked.requiredWidthMm, 10.01);
-    EXPECT_TRUE(controller.shapes().empty());
+    EXPECT_TRUE(controller.document().shapes().empty());
     EXPECT_TRUE(controller.document().undoStack.empty());
     const MobileBarcodeInsertDraft hidden = controller.codes()._createDefaultBarcodeInsertDraft(
         QString::fromLatin1(c.data), QStringLiteral("CODE128"), false);
@@ -132,12 +132,12 @@ TEST_F(MobileBarcodeInsertion, ABarcodeTooWideForTheLabelIsBlockedUnlessAllowed)
     if (c.fitsWithoutText) {
       EXPECT_FALSE(last().showHumanReadableText);
       EXPECT_EQ(last().multiplier, 1);
-      controller.setShapes({});
+      controller.document().setShapes({});
     }
 
     const MobileBarcodeInsertResult anyway = insert("CODE128", Overflow::allow);
     EXPECT_EQ(anyway.outcome, Outcome::addedOutOfBounds);
-    ASSERT_EQ(controller.shapes().size(), 1u);
+    ASSERT_EQ(controller.document().shapes().size(), 1u);
     EXPECT_EQ(controller.editing().selectedShapeIndex(), 0);
     EXPECT_DOUBLE_EQ(last().width, anyway.requiredWidthMm);
     EXPECT_DOUBLE_EQ(last().x, 5) << "wider than the label: centred";
@@ -155,13 +155,13 @@ TEST_F(MobileBarcodeInsertion, ALabelWithoutAValidSizeBlocksEveryInsertion) {
                 {104, std::numeric_limits<double>::infinity()}};
   for (const auto &label : labels) {
     SCOPED_TRACE(std::to_string(label.width) + " x " + std::to_string(label.height));
-    controller.setLabelWidth(label.width);
-    controller.setLabelHeight(label.height);
+    controller.document().setLabelWidth(label.width);
+    controller.document().setLabelHeight(label.height);
     EXPECT_FALSE(controller.codes()._hasValidBarcodeInsertLabelSize());
     for (const Overflow overflow : {Overflow::reject, Overflow::allow}) {
       EXPECT_EQ(insert("CODE128", overflow).outcome, Outcome::blocked);
     }
-    EXPECT_TRUE(controller.shapes().empty());
+    EXPECT_TRUE(controller.document().shapes().empty());
     EXPECT_TRUE(controller.document().undoStack.empty());
   }
 }
@@ -177,7 +177,7 @@ TEST_F(MobileBarcodeInsertion, TheFitTestAllowsAHundredthOfAMillimetre) {
 }
 
 TEST_F(MobileBarcodeInsertion, OnALowLabelTheHeightIsAtLeastTheInsertionHeight) {
-  controller.setLabelHeight(6);
+  controller.document().setLabelHeight(6);
   ASSERT_EQ(insert("CODE128").outcome, Outcome::added);
   // 80 % of 6 mm is 4.8 mm; the text's line and 3 mm of bars need more.
   const double insertion = controller.codes()._insertionBarcodeHeightMm(last());

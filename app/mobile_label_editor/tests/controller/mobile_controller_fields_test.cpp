@@ -24,7 +24,8 @@ struct OwnedProperty {
 
 OwnedProperty propertyNamed(const MobileLabelContentEditorController &controller, const char *name) {
   for (const QObject *owner :
-       {static_cast<const QObject *>(&controller), static_cast<const QObject *>(&controller.editing()),
+       {static_cast<const QObject *>(&controller), static_cast<const QObject *>(&controller.document()),
+        static_cast<const QObject *>(&controller.editing()),
         static_cast<const QObject *>(&controller.codes())}) {
     const QMetaObject &meta = *owner->metaObject();
     if (const int index = meta.indexOfProperty(name); index >= 0) {
@@ -122,8 +123,8 @@ TEST(MobileControllerFields, ObservablesStartAtTheirInitialValues) {
     ASSERT_TRUE(found.property.isValid()) << v.name;
     EXPECT_EQ(found.property.read(found.owner), v.value) << v.name;
   }
-  EXPECT_EQ(controller.textAlign(), MobileTextAlign::center);
-  EXPECT_TRUE(controller.shapes().empty());
+  EXPECT_EQ(controller.document().textAlign(), MobileTextAlign::center);
+  EXPECT_TRUE(controller.document().shapes().empty());
   EXPECT_TRUE(controller.editing().multiSelectedIndices().empty());
   EXPECT_FALSE(controller.editing().pickedImagePath());
 }
@@ -168,33 +169,33 @@ TEST(MobileControllerFields, EveryWatchedNameIsAPropertyThatNotifies) {
 
 TEST(MobileControllerFields, SettersNotifyOnlyOnChangeAndListsOnEveryAssignment) {
   MobileLabelContentEditorController controller;
-  QSignalSpy width(&controller, &MobileLabelContentEditorController::labelWidthChanged);
-  controller.setLabelWidth(104);
+  QSignalSpy width(&controller.document(), &MobileLabelDocument::labelWidthChanged);
+  controller.document().setLabelWidth(104);
   EXPECT_EQ(width.count(), 0);
-  controller.setLabelWidth(50);
+  controller.document().setLabelWidth(50);
   EXPECT_EQ(width.count(), 1);
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  controller.setLabelWidth(nan);
-  controller.setLabelWidth(nan);
+  controller.document().setLabelWidth(nan);
+  controller.document().setLabelWidth(nan);
   EXPECT_EQ(width.count(), 2);
-  controller.refreshLabelWidth();
+  controller.document().refreshLabelWidth();
   EXPECT_EQ(width.count(), 3);
 
-  QSignalSpy name(&controller, &MobileLabelContentEditorController::labelNameChanged);
-  controller.setLabelName(QString());
-  controller.setLabelName(QStringLiteral("A"));
-  controller.setLabelName(QStringLiteral("A"));
+  QSignalSpy name(&controller.document(), &MobileLabelDocument::labelNameChanged);
+  controller.document().setLabelName(QString());
+  controller.document().setLabelName(QStringLiteral("A"));
+  controller.document().setLabelName(QStringLiteral("A"));
   EXPECT_EQ(name.count(), 1);
 
-  QSignalSpy shapes(&controller, &MobileLabelContentEditorController::shapesChanged);
-  controller.setShapes({});
-  controller.setShapes({});
+  QSignalSpy shapes(&controller.document(), &MobileLabelDocument::shapesChanged);
+  controller.document().setShapes({});
+  controller.document().setShapes({});
   EXPECT_EQ(shapes.count(), 2);
   auto shape = std::make_shared<MobileShape>(MobileShapeType::text, 1, 1, 1, 1);
-  controller.setShapes({shape});
+  controller.document().setShapes({shape});
   shape->x = 9;  // in place: no notice
   EXPECT_EQ(shapes.count(), 3);
-  controller.refreshShapes();
+  controller.document().refreshShapes();
   EXPECT_EQ(shapes.count(), 4);
 
   QSignalSpy path(&controller.editing(), &MobileLabelEditing::pickedImagePathChanged);

@@ -11,11 +11,12 @@ class MobileSelectionOps : public testing::Test {
     MobileShapeFields text;
     text.textFontSize = 4;
     text.locked = true;
-    controller.setShapes({std::make_shared<MobileShape>(MobileShapeType::text, 10, 10, 20, 5, text),
-                          std::make_shared<MobileShape>(MobileShapeType::qrCode, 30, 30, 10, 10),
-                          std::make_shared<MobileShape>(MobileShapeType::sheet, 40, 40, 10, 10)});
+    controller.document().setShapes(
+        {std::make_shared<MobileShape>(MobileShapeType::text, 10, 10, 20, 5, text),
+         std::make_shared<MobileShape>(MobileShapeType::qrCode, 30, 30, 10, 10),
+         std::make_shared<MobileShape>(MobileShapeType::sheet, 40, 40, 10, 10)});
     controller.editing().setPanelMode(2);
-    controller.setHasUnsavedChanges(false);
+    controller.document().setHasUnsavedChanges(false);
   }
   MobileLabelContentEditorController controller;
 };
@@ -36,7 +37,7 @@ TEST_F(MobileSelectionOps, ALayerOfTheListIsSelectedWithItsToolAndTheListStaysOp
     EXPECT_EQ(controller.editing().panelMode(), 2) << c.index;
   }
   controller.editing().selectShapeAndNavigate(0);
-  EXPECT_EQ(controller.textFontSize(), 4.0);  // the text panel shows the shape's size
+  EXPECT_EQ(controller.document().textFontSize(), 4.0);  // the text panel shows the shape's size
   EXPECT_EQ(controller.editing().panelMode(), 0);
   EXPECT_TRUE(controller.document().undoStack.empty());
 
@@ -49,15 +50,15 @@ TEST_F(MobileSelectionOps, ALayerOfTheListIsSelectedWithItsToolAndTheListStaysOp
 TEST_F(MobileSelectionOps, LockAndVisibilityAreOneUndoStepEach) {
   controller.editing().selectLayerAndKeepPanel(1);
   controller.editing().toggleSelectedShapeLock();
-  EXPECT_TRUE(controller.shapes()[1]->locked);
+  EXPECT_TRUE(controller.document().shapes()[1]->locked);
   EXPECT_TRUE(controller.editing().isSelectedShapeLocked());
   controller.editing().updateSelectedShapeVisibility(false);
-  EXPECT_FALSE(controller.shapes()[1]->isVisible);
+  EXPECT_FALSE(controller.document().shapes()[1]->isVisible);
   controller.editing().updateSelectedShapeVisibility(false);  // unchanged: no step
   EXPECT_EQ(controller.document().undoStack.size(), 2u);
-  EXPECT_TRUE(controller.hasUnsavedChanges());
+  EXPECT_TRUE(controller.document().hasUnsavedChanges());
   controller.document().undo();
-  EXPECT_TRUE(controller.shapes()[1]->isVisible);
+  EXPECT_TRUE(controller.document().shapes()[1]->isVisible);
 
   controller.editing().setSelectedShapeIndex(-1);  // nothing selected: nothing happens
   controller.editing().toggleSelectedShapeLock();

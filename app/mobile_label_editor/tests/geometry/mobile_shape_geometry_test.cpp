@@ -18,9 +18,9 @@ class MobileShapeGeometry : public MobileCanvasViewFixture {
     layOut(labelWidth, labelHeight, 8);
     frames->pump();
     controller.editing().setCanvasViewScale(1);
-    MobileShapeList list = controller.shapes();
+    MobileShapeList list = controller.document().shapes();
     list.push_back(std::move(s));
-    controller.setShapes(list);
+    controller.document().setShapes(list);
     controller.editing().selectShapeAndNavigate(int(list.size()) - 1);
     controller.document().undoStack.clear();
     return list.back();
@@ -68,7 +68,7 @@ TEST_F(MobileShapeGeometry, TextsScaleByKind) {
   EXPECT_DOUBLE_EQ(text->width, 30);
   EXPECT_DOUBLE_EQ(text->height, 7.5);
   EXPECT_DOUBLE_EQ(text->textFontSize, MobileTextFontSizePolicy::scaleMm(4, 1.5));
-  EXPECT_DOUBLE_EQ(controller.textFontSize(), text->textFontSize);
+  EXPECT_DOUBLE_EQ(controller.document().textFontSize(), text->textFontSize);
 
   // A handle resize scales the font from the box it started with, by the smaller ratio.
   controller.editing().beginTextShapeResize(0);
@@ -164,10 +164,10 @@ TEST_F(MobileShapeGeometry, ATurnedTableTakesItsCellTextsAndWhatLiesOnIt) {
   auto text = shape(MobileShapeType::text, 0, 0, 4, 2);
   text->boundTableId = QStringLiteral("t");
   auto free = shape(MobileShapeType::rect, 45, 40, 2, 2);
-  MobileShapeList list = controller.shapes();
+  MobileShapeList list = controller.document().shapes();
   list.push_back(text);
   list.push_back(free);
-  controller.setShapes(list);
+  controller.document().setShapes(list);
   controller.editing().syncBoundCellTexts(*table);
   EXPECT_NEAR(text->x, 35, 1e-9);  // cell (0, 0): centre (-5, -2.5) from the table's
   EXPECT_NEAR(text->y, 37.5, 1e-9);
@@ -208,21 +208,21 @@ TEST_F(MobileShapeGeometry, PresetsRespectTheLockAndLinesRecordNothing) {
 
 TEST_F(MobileShapeGeometry, TheLegacyTextLayerExchangesItsSidesWhenItTurnsSideways) {
   layOut(30, 20, 8);
-  controller.setHasTextWidget(true);
-  controller.setTextXMm(2);
-  controller.setTextYMm(2);
-  controller.setTextWidthMm(10);
-  controller.setTextHeightMm(40);
+  controller.document().setHasTextWidget(true);
+  controller.document().setTextXMm(2);
+  controller.document().setTextYMm(2);
+  controller.document().setTextWidthMm(10);
+  controller.document().setTextHeightMm(40);
   controller.editing().selectTextWidget();
   controller.editing().setSelectedRotationPresetIndex(1);
-  EXPECT_EQ(controller.textWidthMm(), 40.0);
-  EXPECT_EQ(controller.textHeightMm(), 10.0);
-  EXPECT_EQ(controller.textXMm(), -5.0);  // wider than the label: equal overhang
+  EXPECT_EQ(controller.document().textWidthMm(), 40.0);
+  EXPECT_EQ(controller.document().textHeightMm(), 10.0);
+  EXPECT_EQ(controller.document().textXMm(), -5.0);  // wider than the label: equal overhang
   EXPECT_EQ(controller.editing().positionPanelWidth(), 40.0);
   EXPECT_EQ(controller.document().undoStack.size(), 1u);
   controller.editing().setSelectedRotationPresetIndex(3);  // 90 to 270: still sideways
-  EXPECT_EQ(controller.textWidthMm(), 40.0);
-  EXPECT_EQ(controller.textRotationDeg(), 270.0);
+  EXPECT_EQ(controller.document().textWidthMm(), 40.0);
+  EXPECT_EQ(controller.document().textRotationDeg(), 270.0);
 }
 
 TEST_F(MobileShapeGeometry, ABarcodeIsNeverNarrowerThanItsReadableText) {

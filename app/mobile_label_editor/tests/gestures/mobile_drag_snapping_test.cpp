@@ -84,9 +84,9 @@ class MobileDrag : public MobileCanvasViewFixture {
     controller.editing().setCanvasViewScale(1);
   }
   MobileShapePtr add(MobileShapeType type, double x, double y, double w, double h) {
-    MobileShapeList list = controller.shapes();
+    MobileShapeList list = controller.document().shapes();
     list.push_back(shape(type, x, y, w, h));
-    controller.setShapes(list);
+    controller.document().setShapes(list);
     return list.back();
   }
 };
@@ -193,24 +193,24 @@ TEST_F(MobileDrag, NudgesRecordUndoOnlyWhenTheyMove) {
   EXPECT_EQ(box->x, 1.0);
   EXPECT_EQ(controller.document().undoStack.size(), 2u);
 
-  controller.setHasTextWidget(true);
-  controller.setTextXMm(0);
-  controller.setTextYMm(0);
-  controller.setTextWidthMm(2);
-  controller.setTextHeightMm(2);
+  controller.document().setHasTextWidget(true);
+  controller.document().setTextXMm(0);
+  controller.document().setTextYMm(0);
+  controller.document().setTextWidthMm(2);
+  controller.document().setTextHeightMm(2);
   controller.editing().setSelectedShapeIndex(-2);
   controller.editing().moveTextWidget(QStringLiteral("up"), 1);
   EXPECT_EQ(controller.document().undoStack.size(), 2u);
   controller.editing().moveTextWidget(QStringLiteral("down"), 1);
   EXPECT_EQ(controller.document().undoStack.size(), 3u);
-  EXPECT_EQ(controller.textYMm(), 1.0);
+  EXPECT_EQ(controller.document().textYMm(), 1.0);
   EXPECT_EQ(controller.editing().positionPanelY(), 1.0);
 }
 
 TEST_F(MobileDrag, ManyUpdatesInOneFrameRefreshOnce) {
   add(MobileShapeType::rect, 10, 10, 4, 4);
   controller.editing().setSelectedShapeIndex(0);
-  QSignalSpy shapes(&controller, &MobileLabelContentEditorController::shapesChanged);
+  QSignalSpy shapes(&controller.document(), &MobileLabelDocument::shapesChanged);
   QSignalSpy panel(&controller.editing(), &MobileLabelEditing::positionPanelXChanged);
   for (int i = 0; i < 200; ++i) {
     controller.editing().applyDragWithSnapping(0, 0.01, 0, 8);
@@ -225,8 +225,8 @@ TEST_F(MobileDrag, ManyUpdatesInOneFrameRefreshOnce) {
   EXPECT_EQ(shapes.count(), 1);
   // A locked shape does not move.
   controller.isDisposed = false;
-  controller.shapes()[0]->locked = true;
-  const double x = controller.shapes()[0]->x;
+  controller.document().shapes()[0]->locked = true;
+  const double x = controller.document().shapes()[0]->x;
   controller.editing().applyDragWithSnapping(0, 5, 0, 8);
-  EXPECT_EQ(controller.shapes()[0]->x, x);
+  EXPECT_EQ(controller.document().shapes()[0]->x, x);
 }

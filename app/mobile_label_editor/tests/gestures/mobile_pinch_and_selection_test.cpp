@@ -1,4 +1,5 @@
 #include "../canvas/mobile_canvas_view_fixture.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 
 #include <QSignalSpy>
@@ -149,7 +150,7 @@ class MobileMultiSelect : public MobileCanvasViewFixture {
     shapes[1]->isGrouped = shapes[3]->isGrouped = true;
     shapes[1]->groupWith = {QStringLiteral("g3")};
     shapes[3]->groupWith = {QStringLiteral("g1")};
-    controller.setShapes(shapes);
+    controller.document().setShapes(shapes);
   }
   MobileShapeList shapes;
 };

@@ -31,15 +31,15 @@ class MobileRfidContent : public testing::Test {
     }
     controller.codes().setSelectedLinkerIndex(int(texts.size()) - 1);
     controller.codes()._resyncRfidMirror();
-    controller.setHasUnsavedChanges(false);
+    controller.document().setHasUnsavedChanges(false);
   }
   // Whether the call marked the label changed and raised the RFID revision.
   template <class Call>
   bool marks(Call call) {
-    controller.setHasUnsavedChanges(false);
+    controller.document().setHasUnsavedChanges(false);
     const int revision = controller.codes().rfidRevision();
     call();
-    const bool changed = controller.hasUnsavedChanges();
+    const bool changed = controller.document().hasUnsavedChanges();
     EXPECT_EQ(changed, controller.codes().rfidRevision() != revision) << "marked and raised go together";
     return changed;
   }
@@ -171,10 +171,10 @@ TEST_F(MobileRfidContent, SettingsMarkOnlyRealChanges) {
 
   // While a document is applied nothing counts as the user's change.
   controller.document().isApplyingState = true;
-  controller.setHasUnsavedChanges(false);
+  controller.document().setHasUnsavedChanges(false);
   const int revision = controller.codes().rfidRevision();
   controller.codes().setRfidKillPassword(QStringLiteral("9"));
-  EXPECT_FALSE(controller.hasUnsavedChanges());
+  EXPECT_FALSE(controller.document().hasUnsavedChanges());
   EXPECT_GT(controller.codes().rfidRevision(), revision);
   controller.document().isApplyingState = false;
 

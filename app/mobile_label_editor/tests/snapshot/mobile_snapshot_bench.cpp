@@ -96,7 +96,7 @@ qint64 readFloor(const Json &snapshot, const std::vector<std::string> &keys) {
 class MobileSnapshotBench : public MobileSnapshotFixture {};
 
 TEST_F(MobileSnapshotBench, WritingAndApplyingCostLittleMoreThanTheirFloors) {
-  controller.setShapes(benchLabelShapes());
+  controller.document().setShapes(benchLabelShapes());
   const Json written = controller.document().createContentSnapshot();
   WriteFloorInput floorInput;
   for (const auto &entry : written["shapes"]) {
@@ -105,7 +105,7 @@ TEST_F(MobileSnapshotBench, WritingAndApplyingCostLittleMoreThanTheirFloors) {
       fields.emplace_back(key, value);
     }
   }
-  for (const auto &shape : controller.shapes()) {
+  for (const auto &shape : controller.document().shapes()) {
     if (shape->imageBytes) {
       floorInput.pictures.push_back(*shape->imageBytes);
     }
@@ -134,7 +134,7 @@ TEST_F(MobileSnapshotBench, WritingAndApplyingCostLittleMoreThanTheirFloors) {
           }
         }
       });
-  ASSERT_EQ(reader.shapes().size(), 1000u);
+  ASSERT_EQ(reader.document().shapes().size(), 1000u);
   EXPECT_GT(writtenShapes + size_t(sink), 0u);
   const double writeRatio = double(writeNs) / double(writeFloorNs);
   const double applyRatio = double(applyAgainNs) / double(decodeFloorNs);

@@ -16,7 +16,7 @@ class MobileTableStructure : public MobileArrangeFixture {
     fields.tableRows = 3;
     fields.tableCols = 3;
     table = std::make_shared<MobileShape>(MobileShapeType::sheet, 50, 40, 30, 30, std::move(fields));
-    controller.setShapes({table});
+    controller.document().setShapes({table});
     controller.editing().setSelectedShapeIndex(0);
   }
   MobileShapePtr boundText(int row, int col, const QString &tableId = QStringLiteral("tbl-1")) {
@@ -26,9 +26,9 @@ class MobileTableStructure : public MobileArrangeFixture {
     fields.boundCellRow = row;
     fields.boundCellCol = col;
     auto text = std::make_shared<MobileShape>(MobileShapeType::text, 0, 0, 8, 4, std::move(fields));
-    MobileShapeList list = controller.shapes();
+    MobileShapeList list = controller.document().shapes();
     list.push_back(text);
-    controller.setShapes(list);
+    controller.document().setShapes(list);
     return text;
   }
   std::size_t undoSteps() const { return controller.document().undoStack.size(); }
@@ -38,12 +38,12 @@ class MobileTableStructure : public MobileArrangeFixture {
 }  // namespace
 
 TEST_F(MobileTableStructure, InsertOnAnEmptyLabelGivesACentredThreeByThreeAtTheBottom) {
-  controller.setShapes({});
+  controller.document().setShapes({});
   controller.editing().setSelectedShapeIndex(-1);
-  controller.setTextLayerIndex(0);
+  controller.document().setTextLayerIndex(0);
   controller.editing().addTableShape();
-  ASSERT_EQ(controller.shapes().size(), 1u);
-  const MobileShape &t = *controller.shapes()[0];
+  ASSERT_EQ(controller.document().shapes().size(), 1u);
+  const MobileShape &t = *controller.document().shapes()[0];
   EXPECT_EQ(t.type, MobileShapeType::sheet);
   EXPECT_EQ(QRectF(t.x - t.width / 2, t.y - t.height / 2, t.width, t.height), QRectF(32, 22.5, 40, 30));
   EXPECT_DOUBLE_EQ(t.thickness, 1);
@@ -52,26 +52,27 @@ TEST_F(MobileTableStructure, InsertOnAnEmptyLabelGivesACentredThreeByThreeAtTheB
   EXPECT_EQ(t.tableRowFractions, uniformMobileTableFractions(3));
   EXPECT_EQ(t.tableColumnFractions, uniformMobileTableFractions(3));
   EXPECT_TRUE(t.tableMerges.empty());
-  EXPECT_EQ(controller.textLayerIndex(), 1);
+  EXPECT_EQ(controller.document().textLayerIndex(), 1);
   EXPECT_EQ(controller.editing().selectedShapeIndex(), 0);
   EXPECT_EQ(undoSteps(), 1u);
 }
 
 TEST_F(MobileTableStructure, InsertGoesBelowEveryShapeAndOnASmallLabelThinsTheBorder) {
   label(20, 10);
-  controller.setTextLayerIndex(1);
+  controller.document().setTextLayerIndex(1);
   controller.editing().addTableShape();
-  ASSERT_EQ(controller.shapes().size(), 2u);
-  EXPECT_EQ(controller.shapes()[1], table);
-  const MobileShape &t = *controller.shapes()[0];
+  ASSERT_EQ(controller.document().shapes().size(), 2u);
+  EXPECT_EQ(controller.document().shapes()[1], table);
+  const MobileShape &t = *controller.document().shapes()[0];
   EXPECT_NEAR(t.height, 8, 1e-9);
   EXPECT_NEAR(t.width, 40 * 8.0 / 30, 1e-9);
   EXPECT_NEAR(t.thickness, 1, 1e-9);
-  EXPECT_EQ(controller.textLayerIndex(), 2);
+  EXPECT_EQ(controller.document().textLayerIndex(), 2);
   label(4, 3);
   controller.editing().addTableShape();
-  EXPECT_NEAR(controller.shapes()[0]->thickness, controller.shapes()[0]->height / 4, 1e-9);
-  EXPECT_EQ(controller.textLayerIndex(), 3);
+  EXPECT_NEAR(controller.document().shapes()[0]->thickness, controller.document().shapes()[0]->height / 4,
+              1e-9);
+  EXPECT_EQ(controller.document().textLayerIndex(), 3);
 }
 
 TEST_F(MobileTableStructure, CountsAreClampedAndTheCurrentCountIsNoStep) {
@@ -86,7 +87,7 @@ TEST_F(MobileTableStructure, CountsAreClampedAndTheCurrentCountIsNoStep) {
     EXPECT_EQ(table->tableColumnFractions.size(), std::size_t(c.expected)) << c.asked;
   }
   const std::size_t steps = undoSteps();
-  QSignalSpy shapes(&controller, &MobileLabelContentEditorController::shapesChanged);
+  QSignalSpy shapes(&controller.document(), &MobileLabelDocument::shapesChanged);
   EXPECT_EQ(controller.editing().updateSelectedTableCols(4), MobileTableStructureUpdateResult::unchanged());
   EXPECT_EQ(controller.editing().updateSelectedTableRows(3), MobileTableStructureUpdateResult::unchanged());
   EXPECT_EQ(undoSteps(), steps);
@@ -187,7 +188,7 @@ TEST_F(MobileTableStructure, ATapInACellSelectsTheTextBoundToItsOwnerCell) {
   const MobileShapePtr corner = boundText(0, 0);
   const MobileShapePtr last = boundText(2, 2);
   const auto indexOf = [&](const MobileShapePtr &shape) {
-    const MobileShapeList list = controller.shapes();
+    const MobileShapeList list = controller.document().shapes();
     return int(std::find(list.begin(), list.end(), shape) - list.begin());
   };
   const struct {

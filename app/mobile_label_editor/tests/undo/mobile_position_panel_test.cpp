@@ -1,3 +1,4 @@
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_undo_fixture.h"
 
@@ -18,7 +19,7 @@ TEST_F(MobilePositionPanel, ThePanelShowsTheBoxAsSeenOnTheLabel) {
     SCOPED_TRACE(c.rotation);
     auto shape = std::make_shared<MobileShape>(MobileShapeType::rect, 50, 40, 20, 10);
     shape->rotation = c.rotation;
-    controller.setShapes({shape});
+    controller.document().setShapes({shape});
     controller.editing().setSelectedShapeIndex(0);
     controller.editing().syncPositionToPanel();
     const double w = c.sideways ? 10 : 20;
@@ -31,11 +32,11 @@ TEST_F(MobilePositionPanel, ThePanelShowsTheBoxAsSeenOnTheLabel) {
 }
 
 TEST_F(MobilePositionPanel, TheTextLayerAsStoredAndNoSelectionChangesNothing) {
-  controller.setTextXMm(3);
-  controller.setTextYMm(4);
-  controller.setTextWidthMm(30);
-  controller.setTextHeightMm(8);
-  controller.setTextRotationDeg(90);
+  controller.document().setTextXMm(3);
+  controller.document().setTextYMm(4);
+  controller.document().setTextWidthMm(30);
+  controller.document().setTextHeightMm(8);
+  controller.document().setTextRotationDeg(90);
   controller.editing().setSelectedShapeIndex(-2);
   controller.editing().syncPositionToPanel();
   EXPECT_EQ(controller.editing().positionPanelX(), 3.0);
@@ -45,7 +46,7 @@ TEST_F(MobilePositionPanel, TheTextLayerAsStoredAndNoSelectionChangesNothing) {
 
   for (const int index : {-1, 1, 5}) {
     SCOPED_TRACE(index);
-    controller.setShapes({std::make_shared<MobileShape>(MobileShapeType::rect, 50, 40, 20, 10)});
+    controller.document().setShapes({std::make_shared<MobileShape>(MobileShapeType::rect, 50, 40, 20, 10)});
     controller.editing().setSelectedShapeIndex(index);
     controller.editing().syncPositionToPanel();
     EXPECT_EQ(controller.editing().positionPanelX(), 3.0);

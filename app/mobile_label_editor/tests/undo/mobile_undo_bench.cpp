@@ -1,8 +1,8 @@
 // Recording one undo state of a 1000-shape label (texts, boxes, codes, tables and
 // pictures, a shared variable and a constant source on every text) against its floor:
 // copying the same 1000 shape records into a vector.
-#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_undo_fixture.h"
 
 #include "testing/bench_timing.h"
@@ -43,7 +43,7 @@ class MobileUndoBench : public MobileUndoFixture {};
 TEST_F(MobileUndoBench, RecordingAStateCostsLittleMoreThanCopyingTheRecords) {
   auto shared = variable(QStringLiteral("code"), QStringLiteral("A1"));
   controller.codes().setSharedLinkers({shared});
-  controller.setShapes(undoBenchShapes(shared));
+  controller.document().setShapes(undoBenchShapes(shared));
   std::vector<MobileShape> floorCopy;
   const auto [pushNs, floorNs] = testing_support::bestOfInTurns(
       5,
@@ -54,8 +54,8 @@ TEST_F(MobileUndoBench, RecordingAStateCostsLittleMoreThanCopyingTheRecords) {
       },
       [&] {
         floorCopy.clear();
-        floorCopy.reserve(controller.shapes().size());
-        for (const auto &shape : controller.shapes()) {
+        floorCopy.reserve(controller.document().shapes().size());
+        for (const auto &shape : controller.document().shapes()) {
           floorCopy.push_back(*shape);
         }
         testing_support::keepResult(floorCopy.data());
@@ -76,7 +76,7 @@ TEST_F(MobileUndoBench, RecordingAStateCostsLittleMoreThanCopyingTheRecords) {
         },
         [&] {
           floorCopy.clear();
-          for (const auto &shape : controller.shapes()) {
+          for (const auto &shape : controller.document().shapes()) {
             floorCopy.push_back(*shape);
           }
           testing_support::keepResult(floorCopy.data());

@@ -2,6 +2,7 @@
 
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor_pages/chrome/mobile_component_list_panel.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
@@ -49,7 +50,7 @@ class BottomToolbar : public EditorPageFixture {
       box->locked = i == lockedIndex;
       list.push_back(box);
     }
-    controller->setShapes(list);
+    controller->document().setShapes(list);
     frame();
   }
   void multiSelect(const MobileIndexSet &indices) {
@@ -93,7 +94,7 @@ TEST_F(BottomToolbar, ATapOnAToolOpensItsPanelAndClearsTheSelectionOnlyWhenTheTo
     EXPECT_EQ(controller->editing().panelMode(), 0);
     EXPECT_EQ(controller->editing().selectedShapeIndex(), c.selectionKept ? 2 : -1);
     EXPECT_TRUE(toolbar()->isToolHighlighted(c.tappedTool));
-    EXPECT_EQ(controller->shapes().size(), 4u) << "a tool adds nothing by itself";
+    EXPECT_EQ(controller->document().shapes().size(), 4u) << "a tool adds nothing by itself";
   }
 }
 
@@ -103,7 +104,7 @@ TEST_F(BottomToolbar, RfidOnALabelWithoutDataGetsTheDefaultOnceAndItsPanel) {
   tapTool(5);
   EXPECT_EQ(controller->codes().rfidRawData(), QStringLiteral("123ABC"));
   ASSERT_EQ(controller->codes().rfidDataLinkers().size(), 1u);
-  EXPECT_TRUE(controller->hasUnsavedChanges());
+  EXPECT_TRUE(controller->document().hasUnsavedChanges());
   ASSERT_NE(hostedAs<RfidPropertiesPanel>(), nullptr);
   tapTool(0);
   tapTool(5);
@@ -147,7 +148,7 @@ TEST_F(BottomToolbar, AChangedKeyStartsAFreshPanelAtItsTopTheSameKeyKeepsIt) {
   QPointer<QWidget> first = hosted();
   QAbstractScrollArea *scroll = toolbar()->hostedAffordance()->child();
   scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-  controller->refreshShapes();  // the same key: the panel goes on where it was
+  controller->document().refreshShapes();  // the same key: the panel goes on where it was
   frame();
   EXPECT_EQ(hosted(), first);
 
@@ -258,7 +259,7 @@ TEST_F(BottomToolbar, TheHintFollowsTheCountAndSelectAllGoesOnceAllAreSelected) 
   EXPECT_TRUE(hint->selectAllButton()->isVisible());
 
   // A label of one component: all selected with one, in the hint panel.
-  controller->setShapes({shape(MobileShapeType::rect, 20, 20, 10, 10)});
+  controller->document().setShapes({shape(MobileShapeType::rect, 20, 20, 10, 10)});
   multiSelect({0});
   hint = hostedAs<MobileMultiSelectHintPanel>();
   ASSERT_NE(hint, nullptr);
@@ -281,7 +282,7 @@ TEST_F(BottomToolbar, TheHintFollowsTheCountAndSelectAllGoesOnceAllAreSelected) 
 TEST_F(BottomToolbar, CountedAndLayerActionsReportForTwoSeconds) {
   open(104, 75);
   fourBoxes();
-  for (const auto &box : controller->shapes()) {
+  for (const auto &box : controller->document().shapes()) {
     box->isVisible = false;
   }
   multiSelect({0, 1});
@@ -294,7 +295,7 @@ TEST_F(BottomToolbar, CountedAndLayerActionsReportForTwoSeconds) {
 
   tap(batch()->actionButton(QStringLiteral("mobileLabelEditorBatchShow")));
   EXPECT_EQ(toast(), QStringLiteral("Show: Updated 2 component(s)"));
-  EXPECT_TRUE(controller->shapes()[0]->isVisible);
+  EXPECT_TRUE(controller->document().shapes()[0]->isVisible);
 
   multiSelect({2, 3});  // the topmost two already
   tap(batch()->actionButton(QStringLiteral("mobileLabelEditorBringFront")));
@@ -316,7 +317,7 @@ TEST_F(BottomToolbar, BatchDeleteAsksAboutTheUnlockedOnesOnly) {
   lockedOnly._confirmBatchDelete();
   advance(400);
   EXPECT_EQ(ShowMobileDialogTips::shownDialog(), nullptr) << "nothing to ask";
-  EXPECT_EQ(controller->shapes().size(), 4u);
+  EXPECT_EQ(controller->document().shapes().size(), 4u);
 
   multiSelect({0, 1, 2, 3});
   tap(batch()->actionButton(QStringLiteral("delete")));
@@ -327,8 +328,8 @@ TEST_F(BottomToolbar, BatchDeleteAsksAboutTheUnlockedOnesOnly) {
   EXPECT_EQ(dialog->content().title, i18n::tr("delete"));
   ShowMobileDialogTips::dismissCurrentDialog(MobileDialogResult::confirm);
   frame();
-  ASSERT_EQ(controller->shapes().size(), 1u);
-  EXPECT_TRUE(controller->shapes()[0]->locked);
+  ASSERT_EQ(controller->document().shapes().size(), 1u);
+  EXPECT_TRUE(controller->document().shapes()[0]->locked);
 }
 
 TEST_F(BottomToolbar, TheBatchPanelsButtonsAreFingerSizedAndNamedAndDistributeNeedsTwo) {
@@ -363,10 +364,10 @@ TEST_F(BottomToolbar, TheBatchPanelsButtonsAreFingerSizedAndNamedAndDistributeNe
   }
   EXPECT_TRUE(batch()->distributeButton(0)->isEnabled());
   EXPECT_EQ(batch()->distributeButton(1)->toolTip(), QStringLiteral("Space -V"));
-  const double before = controller->shapes()[0]->y;
+  const double before = controller->document().shapes()[0]->y;
   tap(batch()->moveButton(QStringLiteral("down")));
-  EXPECT_NEAR(controller->shapes()[0]->y, before + 1, 1e-9);
-  EXPECT_NEAR(controller->shapes()[1]->y, before, 1e-9) << "only the selected ones move";
+  EXPECT_NEAR(controller->document().shapes()[0]->y, before + 1, 1e-9);
+  EXPECT_NEAR(controller->document().shapes()[1]->y, before, 1e-9) << "only the selected ones move";
 
   // With one component the distribute buttons say why they do nothing.
   controller->editing().setMultiSelectedIndices({1});
@@ -375,9 +376,9 @@ TEST_F(BottomToolbar, TheBatchPanelsButtonsAreFingerSizedAndNamedAndDistributeNe
   QToolButton *distribute = alone->distributeButton(0);
   EXPECT_FALSE(distribute->isEnabled());
   EXPECT_EQ(distribute->toolTip(), QStringLiteral("Space -H (requires at least 2 components)"));
-  const double x = controller->shapes()[1]->x;
+  const double x = controller->document().shapes()[1]->x;
   distribute->click();
-  EXPECT_EQ(controller->shapes()[1]->x, x);
+  EXPECT_EQ(controller->document().shapes()[1]->x, x);
   delete alone;
 }
 

@@ -26,15 +26,15 @@ class KeyboardSheet : public PanelGallery {
   // Opens the sheet for the label name, as a panel does.
   void openForName(MobileKeyboardType keyboard = MobileKeyboardType::text,
                    std::optional<int> maxLength = {}) {
-    controller.setLabelName(QStringLiteral("Start"));
-    controller.setHasUnsavedChanges(false);
+    controller.document().setLabelName(QStringLiteral("Start"));
+    controller.document().setHasUnsavedChanges(false);
     MobileTextSheetOptions options;
     options.hint = QStringLiteral("Label name");
-    options.initialText = controller.labelName();
+    options.initialText = controller.document().labelName();
     options.maxLength = maxLength;
     options.onChanged = [this](const QString &text) {
       controller.document().pushUndoState();
-      controller.setLabelName(text);
+      controller.document().setLabelName(text);
     };
     controller.editing().openTextSheet(keyboard, options);
     flush();
@@ -124,7 +124,7 @@ TEST_F(KeyboardSheet, AShortScreenWithATallKeyboardKeepsTheLeastMaximum) {
 TEST_F(KeyboardSheet, TheKeyboardGoingAwayFadesAndClosesKeepingTheText) {
   openForName();
   QTest::keyClicks(sheet->field(), QStringLiteral("!"));
-  EXPECT_EQ(controller.labelName(), QStringLiteral("Start!"));
+  EXPECT_EQ(controller.document().labelName(), QStringLiteral("Start!"));
   MobileKeyboardInset::instance().setBottom(0);
   ASSERT_TRUE(sheet->isFading());
   EXPECT_EQ(sheet->geometry().bottom() + 1, panel->height() - 300);  // it fades where it was
@@ -139,7 +139,7 @@ TEST_F(KeyboardSheet, TheKeyboardGoingAwayFadesAndClosesKeepingTheText) {
   advance(1);
   EXPECT_FALSE(controller.editing().isTextSheetOpen());
   EXPECT_FALSE(sheet->isVisible());
-  EXPECT_EQ(controller.labelName(), QStringLiteral("Start!"));
+  EXPECT_EQ(controller.document().labelName(), QStringLiteral("Start!"));
   EXPECT_EQ(controller.document().undoStack.size(), 1u);
 }
 
@@ -159,19 +159,19 @@ TEST_F(KeyboardSheet, TheKeyboardComingBackWhileFadingKeepsTheSheetOpen) {
 TEST_F(KeyboardSheet, DiscardPutsBackTheTextAndTheUndoHistory) {
   openForName();
   QTest::keyClicks(sheet->field(), QStringLiteral("xyz"));
-  EXPECT_EQ(controller.labelName(), QStringLiteral("Startxyz"));
+  EXPECT_EQ(controller.document().labelName(), QStringLiteral("Startxyz"));
   EXPECT_EQ(controller.document().undoStack.size(), 1u);
   QTest::mouseClick(sheet->discardButton(), Qt::LeftButton);
   EXPECT_FALSE(controller.editing().isTextSheetOpen());
-  EXPECT_EQ(controller.labelName(), QStringLiteral("Start"));
+  EXPECT_EQ(controller.document().labelName(), QStringLiteral("Start"));
   EXPECT_TRUE(controller.document().undoStack.empty());
-  EXPECT_FALSE(controller.hasUnsavedChanges());
+  EXPECT_FALSE(controller.document().hasUnsavedChanges());
 
   openForName();
   QTest::keyClicks(sheet->field(), QStringLiteral("1"));
   QTest::mouseClick(sheet->confirmButton(), Qt::LeftButton);
   EXPECT_FALSE(controller.editing().isTextSheetOpen());
-  EXPECT_EQ(controller.labelName(), QStringLiteral("Start1"));
+  EXPECT_EQ(controller.document().labelName(), QStringLiteral("Start1"));
   EXPECT_EQ(controller.document().undoStack.size(), 1u);
 }
 
@@ -179,7 +179,7 @@ TEST_F(KeyboardSheet, EnterBreaksALineOnlyOnTheMultiLineKeyboard) {
   openForName(MobileKeyboardType::multiline);
   QTest::keyClick(sheet->field(), Qt::Key_Return);
   QTest::keyClicks(sheet->field(), QStringLiteral("2"));
-  EXPECT_EQ(controller.labelName(), QStringLiteral("Start\n2"));
+  EXPECT_EQ(controller.document().labelName(), QStringLiteral("Start\n2"));
   EXPECT_TRUE(controller.editing().isTextSheetOpen());
   controller.editing().commitTextSheet();
   flush();
@@ -194,14 +194,14 @@ TEST_F(KeyboardSheet, EnterBreaksALineOnlyOnTheMultiLineKeyboard) {
   EXPECT_TRUE(sheet->isFading());
   advance(MobileKeyboardEditingSheet::kFadeMs);
   EXPECT_FALSE(controller.editing().isTextSheetOpen());
-  EXPECT_EQ(controller.labelName(), QStringLiteral("Start"));
+  EXPECT_EQ(controller.document().labelName(), QStringLiteral("Start"));
 }
 
 TEST_F(KeyboardSheet, TheLengthLimitAndTheFiltersApplyToWhatIsTyped) {
   openForName(MobileKeyboardType::text, 8);
   QTest::keyClicks(sheet->field(), QStringLiteral("abcdef"));
   EXPECT_EQ(sheet->field()->toPlainText(), QStringLiteral("Startabc"));
-  EXPECT_EQ(controller.labelName(), QStringLiteral("Startabc"));
+  EXPECT_EQ(controller.document().labelName(), QStringLiteral("Startabc"));
   controller.editing().commitTextSheet();
 
   MobileTextSheetOptions options;

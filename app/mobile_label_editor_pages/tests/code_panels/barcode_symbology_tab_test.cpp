@@ -33,8 +33,8 @@ class SymbologyTab : public PanelGallery {
   SymbologyTab() : controller(editor()) {
     savedSeries = globals::printerSeries;
     globals::printerSeries["tphDpi"] = 0;
-    controller.setLabelWidth(100);
-    controller.setLabelHeight(60);
+    controller.document().setLabelWidth(100);
+    controller.document().setLabelHeight(60);
   }
   ~SymbologyTab() override {
     if (MobileBottomSheet *sheet = MobileBottomSheet::shown()) {
@@ -47,7 +47,7 @@ class SymbologyTab : public PanelGallery {
   MobileShape &add(const QString &type) {
     const MobileBarcodeInsertResult result = controller.codes().addBarcodeShape(type);
     EXPECT_NE(result.outcome, MobileBarcodeInsertOutcome::blocked) << type.toStdString();
-    return *controller.shapes()[std::size_t(controller.editing().selectedShapeIndex())];
+    return *controller.document().shapes()[std::size_t(controller.editing().selectedShapeIndex())];
   }
   void build(int tab = 1) {
     panel = new BarcodePropertiesPanel;
@@ -177,7 +177,7 @@ TEST_F(SymbologyTab, TheGs1RowsShowOnlyInGs1Mode) {
   }
   // The parentheses switch has no mirror: it shows the barcode's own flag.
   tap(toggle(QStringLiteral("gs1ParensMode")));
-  EXPECT_TRUE(controller.shapes()[0]->code128Gs1Parens);
+  EXPECT_TRUE(controller.document().shapes()[0]->code128Gs1Parens);
   EXPECT_TRUE(toggle(QStringLiteral("gs1ParensMode"))->value());
   saveScreen(QStringLiteral("barcode_symbology_tab_code128_gs1"));
 }
@@ -200,11 +200,11 @@ TEST_F(SymbologyTab, WithNothingSelectedTheChoicesAreThePanelsAndTheMirrorsAreOf
   enter(QStringLiteral("mobileBarcodeBorderWidth"), 9);
   EXPECT_EQ(field(QStringLiteral("mobileBarcodeBorderWidth"))->params().value, 9);
   EXPECT_EQ(controller.document().undoStack.size(), undo);
-  EXPECT_EQ(controller.shapes()[0]->barcodeType, QStringLiteral("CODE128"));
+  EXPECT_EQ(controller.document().shapes()[0]->barcodeType, QStringLiteral("CODE128"));
   // The next barcode added is of the chosen symbology.
   QCoro::Task<> adding = panel->_addBarcode();
   flush();
-  EXPECT_EQ(controller.shapes().back()->barcodeType, QStringLiteral("ITF14"));
+  EXPECT_EQ(controller.document().shapes().back()->barcodeType, QStringLiteral("ITF14"));
 }
 
 TEST_F(SymbologyTab, TheAutoFitTargetOutlivesATabSwitchButNotThePanel) {
@@ -267,9 +267,9 @@ TEST_F(SymbologyTab, OnlyTheGeneralControlsRecordAnUndoStep) {
     EXPECT_EQ(controller.document().undoStack.size(), undo + std::size_t(c.steps));
   }
   // Each option reached the barcode: the supplement as 5 digits, the start char as D.
-  EXPECT_EQ(controller.shapes()[11]->ean13AddDigitSupplement, 5);
-  EXPECT_EQ(controller.shapes()[13]->codabarStartChar, 3);
-  EXPECT_EQ(controller.shapes()[14]->itf14BorderType, 1);
+  EXPECT_EQ(controller.document().shapes()[11]->ean13AddDigitSupplement, 5);
+  EXPECT_EQ(controller.document().shapes()[13]->codabarStartChar, 3);
+  EXPECT_EQ(controller.document().shapes()[14]->itf14BorderType, 1);
 }
 
 TEST_F(SymbologyTab, AResponsiveRowStacksBelowItsWidthRule) {
@@ -395,7 +395,8 @@ TEST_F(SymbologyTab, AMirrorSwitchFlipsTheBarcodeAndUndoRestoresIt) {
   EXPECT_TRUE(code.isBarcodeMirrorVertical);
   controller.document().undo();
   flush();
-  const MobileShape &restored = *controller.shapes()[std::size_t(controller.editing().selectedShapeIndex())];
+  const MobileShape &restored =
+      *controller.document().shapes()[std::size_t(controller.editing().selectedShapeIndex())];
   EXPECT_TRUE(restored.isBarcodeMirrorHorizontal);
   EXPECT_FALSE(restored.isBarcodeMirrorVertical);
   EXPECT_FALSE(mirror(false)->value());

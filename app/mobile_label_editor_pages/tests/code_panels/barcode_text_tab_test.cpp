@@ -31,8 +31,8 @@ class TextTab : public PanelGallery {
   TextTab() : controller(editor()) {
     savedSeries = globals::printerSeries;
     globals::printerSeries["tphDpi"] = 0;
-    controller.setLabelWidth(100);
-    controller.setLabelHeight(60);
+    controller.document().setLabelWidth(100);
+    controller.document().setLabelHeight(60);
     startsFontLoad = LabelSettingsManager::startsFontLoad();
     LabelSettingsManager::setStartsFontLoad(false);
     fonts();
@@ -52,7 +52,7 @@ class TextTab : public PanelGallery {
   MobileShape &add(const QString &type) {
     const MobileBarcodeInsertResult result = controller.codes().addBarcodeShape(type);
     EXPECT_NE(result.outcome, MobileBarcodeInsertOutcome::blocked) << type.toStdString();
-    return *controller.shapes()[std::size_t(controller.editing().selectedShapeIndex())];
+    return *controller.document().shapes()[std::size_t(controller.editing().selectedShapeIndex())];
   }
   void build() {
     panel = new BarcodePropertiesPanel;
@@ -231,5 +231,5 @@ TEST_F(TextTab, WithoutABarcodeTheTabShowsItsMirrorsAndChangesNothing) {
   EXPECT_EQ(field(QStringLiteral("fontSize"))->params().value, 20);
   EXPECT_FALSE(toggle(QStringLiteral("textReverse"))->value());
   EXPECT_EQ(controller.document().undoStack.size(), undo);
-  EXPECT_EQ(controller.shapes()[0]->barcodeTextAlign, 1);
+  EXPECT_EQ(controller.document().shapes()[0]->barcodeTextAlign, 1);
 }

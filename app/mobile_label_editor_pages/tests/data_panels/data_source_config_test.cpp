@@ -2,6 +2,7 @@
 #include "data_panels/data_panels_support.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor_pages/panels/data_source_hosts.h"
@@ -29,7 +30,7 @@ class CodeDataSource : public PanelGallery {
     auto shape = std::make_shared<MobileShape>(MobileShapeType::qrCode, 10, 10, 20, 20);
     shape->qrData = QStringLiteral("QR-OWN");
     shape->dataLinkers = std::move(segments);
-    controller.setShapes({shape});
+    controller.document().setShapes({shape});
     controller.editing().setSelectedShapeIndex(0);
     return shape;
   }
@@ -38,7 +39,9 @@ class CodeDataSource : public PanelGallery {
     DataSourceConfigParams params;
     params.getShape = [this]() -> MobileShapePtr {
       const int i = controller.editing().selectedShapeIndex();
-      return i >= 0 && i < int(controller.shapes().size()) ? controller.shapes()[std::size_t(i)] : nullptr;
+      return i >= 0 && i < int(controller.document().shapes().size())
+                 ? controller.document().shapes()[std::size_t(i)]
+                 : nullptr;
     };
     params.getFallbackData = [](const MobileShape &shape) { return shape.qrData; };
     params.onTypeChanged = [this](int kind) { typesChosen.push_back(kind); };
@@ -124,7 +127,7 @@ TEST_F(CodeDataSource, RebuildsKeepTheTypedTextAndAnotherSegmentOrElementResetsI
   auto other = std::make_shared<MobileShape>(*shape);
   std::static_pointer_cast<MobileInputLinker>(other->dataLinkers[1])->defaultValue = QStringLiteral("three");
   other->dataLinkers[1] = std::make_shared<MobileInputLinker>(QStringLiteral("Who"), QStringLiteral("three"));
-  controller.setShapes({other});
+  controller.document().setShapes({other});
   config->rebuild();
   EXPECT_EQ(config->textController().text(), QStringLiteral("three"));
 }
@@ -179,7 +182,7 @@ TEST_F(CodeDataSource, CloseButtonsOnlyWithTwoOrMoreSegmentsAndTheDefaultActions
 
   config->chipsRow()->addButton()->click();  // the controller's default add
   flush();
-  const MobileShapePtr shape = controller.shapes()[0];
+  const MobileShapePtr shape = controller.document().shapes()[0];
   ASSERT_EQ(shape->dataLinkers.size(), 2u);
   EXPECT_EQ(controller.codes().selectedLinkerIndex(), 1);
   ASSERT_NE(config->chipsRow()->chip(1), nullptr);
@@ -211,7 +214,7 @@ TEST_F(CodeDataSource, TheFirstAddKeepsTheCodesOwnDataAsAFirstSegment) {
   EXPECT_EQ(controller.codes().selectedLinkerIndex(), 1);
 
   auto text = std::make_shared<MobileShape>(MobileShapeType::text, 0, 0, 10, 5);
-  controller.setShapes({text});
+  controller.document().setShapes({text});
   controller.editing().setSelectedShapeIndex(0);
   controller.codes().addLinkerToSelectedCode();
   controller.codes().removeLinkerFromSelectedCode(0);
@@ -298,7 +301,7 @@ class DataSourceHosts : public PanelGallery {
     shape->qrData = QStringLiteral("QR");
     shape->dataMatrixData = QStringLiteral("DM");
     shape->dataLinkers = std::move(segments);
-    controller.setShapes({shape});
+    controller.document().setShapes({shape});
     controller.editing().setSelectedShapeIndex(0);
     return shape;
   }

@@ -43,7 +43,7 @@ class SourceEditors : public PanelGallery {
     shape->qrData = QStringLiteral("QR");
     shape->textContent = QStringLiteral("T");
     shape->dataLinkers = {std::move(segment)};
-    controller.setShapes({shape});
+    controller.document().setShapes({shape});
     controller.editing().setSelectedShapeIndex(0);
     flush();
     return shape;
@@ -102,7 +102,7 @@ class SourceEditors : public PanelGallery {
   // The selected element's first segment as the model holds it now.
   template <typename L>
   std::shared_ptr<L> live() const {
-    const MobileShapeList &shapes = controller.shapes();
+    const MobileShapeList &shapes = controller.document().shapes();
     if (shapes.empty() || shapes[0]->dataLinkers.empty()) {
       return nullptr;
     }
@@ -237,7 +237,7 @@ TEST_F(SourceEditors, TheCodeHostsDateEditorSwitchesKindsAndKeepsEachKindsSettin
   ASSERT_NE(live<MobileDateTimeLinker>(), nullptr);
   EXPECT_EQ(live<MobileDateTimeLinker>()->dateType, 0)
       << "undo brings the date back, not only the code's text";
-  EXPECT_EQ(controller.shapes()[0]->qrData, live<MobileDateTimeLinker>()->getDisplayData(0));
+  EXPECT_EQ(controller.document().shapes()[0]->qrData, live<MobileDateTimeLinker>()->getDisplayData(0));
 }
 
 TEST_F(SourceEditors, DayOffsetsTypedBeyondTheirLimitsStopAtThem) {
@@ -470,7 +470,8 @@ TEST_F(SourceEditors, TheTextHostsSerialStepIsOneUndoStepAndItsStartIsThePanelsF
   EXPECT_EQ(find<NumberInputWidget>(QStringLiteral("serial_step"))->text(), QStringLiteral("9999"));
   controller.document().undo();
   flush();
-  auto restored = std::dynamic_pointer_cast<MobileSerialLinker>(controller.shapes()[0]->dataLinkers[0]);
+  auto restored =
+      std::dynamic_pointer_cast<MobileSerialLinker>(controller.document().shapes()[0]->dataLinkers[0]);
   ASSERT_NE(restored, nullptr);
   EXPECT_EQ(restored->step, 1) << "undo brings the step back";
 }

@@ -34,7 +34,7 @@ class SourceViews : public PanelGallery {
     shape->textContent = mobile_data_linker::resolveMobileLinkerData(segments, 0);
     shape->qrData = shape->textContent;
     shape->dataLinkers = std::move(segments);
-    controller.setShapes({shape});
+    controller.document().setShapes({shape});
     controller.editing().setSelectedShapeIndex(0);
     controller.codes().setSelectedLinkerIndex(segment);
     return shape;
@@ -191,7 +191,7 @@ TEST_F(SourceViews, TheCodeHostEditsItsInputInPlaceAndUndoBringsTheOldDefaultBac
   EXPECT_EQ(shape->qrData, QStringLiteral("Bob"));
   controller.document().undo();
   flush();
-  const MobileShapePtr restored = controller.shapes()[0];
+  const MobileShapePtr restored = controller.document().shapes()[0];
   auto before = std::dynamic_pointer_cast<MobileInputLinker>(restored->dataLinkers[0]);
   ASSERT_NE(before, nullptr);
   EXPECT_EQ(before->defaultValue, QStringLiteral("Ann")) << "the state was taken before the edit";
@@ -298,7 +298,7 @@ TEST_F(SourceViews, AKindChangeThatChangesTheCodesDataIsOneUndoStep) {
   EXPECT_EQ(controller.document().undoStack.size(), undo + 1) << "the store records no second state";
   controller.document().undo();
   flush();
-  const MobileShapePtr restored = controller.shapes()[0];
+  const MobileShapePtr restored = controller.document().shapes()[0];
   auto back = std::dynamic_pointer_cast<MobileSharedVariableLinker>(restored->dataLinkers[0]);
   ASSERT_NE(back, nullptr);
   auto constant = std::dynamic_pointer_cast<MobileConstLinker>(back->internalLinker);
@@ -322,12 +322,13 @@ TEST_F(SourceViews, UndoOfAnEditInsideAVariableOfACodeBringsTheOldSourceBack) {
   ASSERT_NE(shape->qrData, before);
   controller.document().undo();
   flush();
-  auto back = std::dynamic_pointer_cast<MobileSharedVariableLinker>(controller.shapes()[0]->dataLinkers[0]);
+  auto back = std::dynamic_pointer_cast<MobileSharedVariableLinker>(
+      controller.document().shapes()[0]->dataLinkers[0]);
   ASSERT_NE(back, nullptr);
   auto restored = std::dynamic_pointer_cast<MobileDateTimeLinker>(back->internalLinker);
   ASSERT_NE(restored, nullptr);
   EXPECT_EQ(restored->dateType, 0) << "the state was taken before the edit";
-  EXPECT_EQ(controller.shapes()[0]->qrData, before);
+  EXPECT_EQ(controller.document().shapes()[0]->qrData, before);
 }
 
 TEST_F(SourceViews, AValueEditedThroughOneTextReachesEveryTextUsingTheVariable) {
@@ -336,7 +337,7 @@ TEST_F(SourceViews, AValueEditedThroughOneTextReachesEveryTextUsingTheVariable) 
   auto second = std::make_shared<MobileShape>(MobileShapeType::text, 10, 30, 30, 8);
   first->dataLinkers = {shared};
   second->dataLinkers = {std::make_shared<MobileConstLinker>(QStringLiteral("No ")), shared};
-  controller.setShapes({first, second});
+  controller.document().setShapes({first, second});
   controller.editing().setSelectedShapeIndex(0);
   open(true);
   auto *value = find<LauncherField>(true, QStringLiteral("sharedValueField"));

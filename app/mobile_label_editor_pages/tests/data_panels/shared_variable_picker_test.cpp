@@ -44,9 +44,9 @@ class SharedVariables : public PanelGallery {
   MobileShapePtr barcodeWith(const MobileDataLinkerPtr &segment) {
     auto shape = std::make_shared<MobileShape>(MobileShapeType::barcode, 30, 20, 40, 15);
     shape->dataLinkers = {segment};
-    MobileShapeList shapes = controller.shapes();
+    MobileShapeList shapes = controller.document().shapes();
     shapes.push_back(shape);
-    controller.setShapes(shapes);
+    controller.document().setShapes(shapes);
     return shape;
   }
   QStringList names() const {

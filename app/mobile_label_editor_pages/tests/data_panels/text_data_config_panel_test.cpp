@@ -2,6 +2,7 @@
 #include "data_panels/data_panels_support.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor_pages/panels/excel_source_config.h"
@@ -28,7 +29,7 @@ class TextDataSource : public PanelGallery {
     return shape;
   }
   void selectOnly(const MobileShapeList &shapes, int index) {
-    controller.setShapes(shapes);
+    controller.document().setShapes(shapes);
     controller.editing().setSelectedShapeIndex(index);
     flush();
   }
@@ -170,7 +171,7 @@ TEST_F(TextDataSource, SelectionRefillsTheFieldAndUndoSwapsRefillWithoutWriting)
   // Objects replaced (as undo does): the field follows, nothing is written back.
   controller.editing().setPendingTextContent(QStringLiteral("kept"));
   auto restored = text(QStringLiteral("restored"));
-  controller.setShapes({first, restored});
+  controller.document().setShapes({first, restored});
   flush();
   EXPECT_EQ(panel->textController().text(), QStringLiteral("restored"));
   EXPECT_EQ(controller.editing().pendingTextContent(), QStringLiteral("kept"));
@@ -185,8 +186,8 @@ TEST_F(TextDataSource, ASwapDuringAFrameRefillsOnlyAfterIt) {
   controller.editing().setPendingTextContent(QStringLiteral("kept"));
 
   frames->buildingFrame = true;
-  controller.setShapes({text(QStringLiteral("swapped"))});
-  controller.refreshShapes();  // a second refresh in the same frame queues no second check
+  controller.document().setShapes({text(QStringLiteral("swapped"))});
+  controller.document().refreshShapes();  // a second refresh in the same frame queues no second check
   flush();
   EXPECT_EQ(panel->textController().text(), QStringLiteral("one")) << "not inside the frame";
   EXPECT_EQ(frames->pendingCount(), 1);
@@ -204,7 +205,7 @@ TEST_F(TextDataSource, ASwapDuringAFrameRefillsOnlyAfterIt) {
   // Typing inside a frame still goes into the model at once.
   frames->buildingFrame = true;
   panel->textController().setText(QStringLiteral("typed"));
-  EXPECT_EQ(controller.shapes()[0]->textContent, QStringLiteral("typed"));
+  EXPECT_EQ(controller.document().shapes()[0]->textContent, QStringLiteral("typed"));
   EXPECT_EQ(frames->pendingCount(), 0);
   controller.frameScheduler = nullptr;
 }
@@ -215,15 +216,14 @@ TEST_F(TextDataSource, SelectingATextWithAConstantLeavesTheDocumentUnchanged) {
   selectOnly({plain, linked}, 0);
   open();
   int refreshes = 0;
-  QObject::connect(&controller, &MobileLabelContentEditorController::shapesChanged, panel,
-                   [&] { ++refreshes; });
-  controller.setHasUnsavedChanges(false);
+  QObject::connect(&controller.document(), &MobileLabelDocument::shapesChanged, panel, [&] { ++refreshes; });
+  controller.document().setHasUnsavedChanges(false);
   controller.editing().setSelectedShapeIndex(1);
   flush();
   EXPECT_EQ(panel->textController().text(), QStringLiteral("LOT"));
   EXPECT_EQ(controller.editing().pendingTextContent(), QStringLiteral("LOT"));
   EXPECT_EQ(refreshes, 0);
-  EXPECT_FALSE(controller.hasUnsavedChanges());
+  EXPECT_FALSE(controller.document().hasUnsavedChanges());
   ASSERT_NE(panel->strip(), nullptr);
   EXPECT_EQ(panel->findChild<QPushButton *>(QStringLiteral("textLinkerChipClose")), nullptr)
       << "a single segment cannot be removed";
@@ -256,7 +256,7 @@ TEST_F(TextDataSource, ALeftoverSegmentIndexIsClampedAndCorrectedOnSelection) {
   selectOnly({longer, shorter}, 0);
   controller.codes().setSelectedLinkerIndex(3);
   open();
-  controller.setShapes({shorter, longer});  // another panel's index on a shorter element
+  controller.document().setShapes({shorter, longer});  // another panel's index on a shorter element
   controller.editing().setSelectedShapeIndex(-1);
   controller.editing().setSelectedShapeIndex(0);
   flush();

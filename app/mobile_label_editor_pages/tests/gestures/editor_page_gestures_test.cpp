@@ -52,7 +52,7 @@ class EditorGestures : public EditorPageFixture {
 
 TEST_F(EditorGestures, TwoFingersPinchTheViewFromItsScaleWithinItsLimits) {
   openLabel();
-  controller->setShapes(
+  controller->document().setShapes(
       {shape(MobileShapeType::rect, 24, 20, 10, 6), shape(MobileShapeType::qrCode, 40, 22, 8, 8)});
   controller->editing().setCanvasViewScale(1.5);
   const QPoint a = onCard(QPointF(20, 20));
@@ -101,7 +101,7 @@ TEST_F(EditorGestures, PointersOnTheRulersAreNotRegisteredTheToolbarIsAndPans) {
 
 TEST_F(EditorGestures, OneFingerPansOffTheLabelAndOnEmptyLabelAreaButMovesAShape) {
   openLabel();
-  controller->setShapes({shape(MobileShapeType::rect, 45, 30, 10, 6)});
+  controller->document().setShapes({shape(MobileShapeType::rect, 45, 30, 10, 6)});
   flush();
   const auto &g = area()->geometryNow();
   // Outside the label block (card plus margin; the view moved right first): the
@@ -125,13 +125,13 @@ TEST_F(EditorGestures, OneFingerPansOffTheLabelAndOnEmptyLabelAreaButMovesAShape
   flush();
   mouseDrag(onCard(QPointF(45, 30)), onCard(QPointF(45, 30)) - QPoint(qRound(5 * g.scale), 0));
   EXPECT_EQ(offsets(), QPointF(0, 0));
-  EXPECT_NEAR(controller->shapes()[0]->x, 40, 1.0 / g.scale + 1e-9);
+  EXPECT_NEAR(controller->document().shapes()[0]->x, 40, 1.0 / g.scale + 1e-9);
   EXPECT_EQ(controller->editing().selectedShapeIndex(), 0);
 }
 
 TEST_F(EditorGestures, ADragNextToAnotherShapeShowsRedGuidesAndIsOneUndoStep) {
   openLabel();
-  controller->setShapes(
+  controller->document().setShapes(
       {shape(MobileShapeType::rect, 15, 12, 10, 6), shape(MobileShapeType::rect, 40, 28, 12, 8)});
   flush();
   const double scale = area()->geometryNow().scale;
@@ -141,7 +141,7 @@ TEST_F(EditorGestures, ADragNextToAnotherShapeShowsRedGuidesAndIsOneUndoStep) {
             [&] { guidesMidway = !controller->editing().snappingLines().isEmpty(); });
   EXPECT_TRUE(controller->editing().snappingLines().isEmpty());  // gone on release
   EXPECT_EQ(controller->document().undoStack.size(), 1u);
-  EXPECT_NEAR(controller->shapes()[1]->x - 6, 20, 1e-9);  // snapped onto the other box's edge
+  EXPECT_NEAR(controller->document().shapes()[1]->x - 6, 20, 1e-9);  // snapped onto the other box's edge
   (void)guidesMidway;
 
   // Mid-drag, held still: the guide shows over the label.
@@ -160,12 +160,12 @@ TEST_F(EditorGestures, ADragNextToAnotherShapeShowsRedGuidesAndIsOneUndoStep) {
   EXPECT_TRUE(controller->editing().snappingLines().isEmpty());
   EXPECT_EQ(controller->document().undoStack.size(), 2u);
   controller->document().undo();
-  EXPECT_EQ(controller->shapes()[0]->x, 15.0);
+  EXPECT_EQ(controller->document().shapes()[0]->x, 15.0);
 }
 
 TEST_F(EditorGestures, TheLockFreezesTheViewWhileTapsStillSelect) {
   openLabel();
-  controller->setShapes({shape(MobileShapeType::rect, 45, 30, 10, 6)});
+  controller->document().setShapes({shape(MobileShapeType::rect, 45, 30, 10, 6)});
   controller->editing().toggleCanvasLock();
   flush();
   controller->editing().setCanvasViewOffsetX(150);
@@ -199,7 +199,7 @@ TEST_F(EditorGestures, TapsSelectClearAndToggleWholeGroupsOnce) {
   a->isGrouped = b->isGrouped = true;
   a->groupWith = {QStringLiteral("b")};
   b->groupWith = {QStringLiteral("a")};
-  controller->setShapes({shape(MobileShapeType::rect, 15, 10, 10, 8), image, a, b});
+  controller->document().setShapes({shape(MobileShapeType::rect, 15, 10, 10, 8), image, a, b});
   flush();
   QTest::mouseClick(area(), Qt::LeftButton, {}, onCard(QPointF(15, 10)));
   EXPECT_EQ(controller->editing().selectedShapeIndex(), 0);

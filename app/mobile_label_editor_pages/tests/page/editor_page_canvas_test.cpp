@@ -3,6 +3,7 @@
 
 #include "mobile_label_editor/canvas/mobile_canvas_view_policy.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
 #include "mobile_label_editor_pages/mobile_canvas_area.h"
@@ -71,17 +72,17 @@ TEST_F(EditorCanvas, TheAreaFollowsTheLayoutFormulas) {
 
 TEST_F(EditorCanvas, RulerHighlightsStayOnTheLabel) {
   open(40, 30);
-  controller->setShapes({shape(MobileShapeType::rect, 38, 2, 10, 8)});
+  controller->document().setShapes({shape(MobileShapeType::rect, 38, 2, 10, 8)});
   controller->editing().setSelectedShapeIndex(0);
   flush();
   const auto selection = page->canvasArea()->geometryNow().selectionMm;
   ASSERT_TRUE(selection);
   EXPECT_EQ(*selection, QRectF(QPointF(33, 0), QPointF(40, 6)));
   // A turned shape: the box of its corners; a line: the box of its ends.
-  controller->shapes()[0]->rotation = 90;
-  controller->refreshShapes();
+  controller->document().shapes()[0]->rotation = 90;
+  controller->document().refreshShapes();
   EXPECT_NEAR(page->canvasArea()->geometryNow().selectionMm->left(), 34, 1e-9);
-  controller->setShapes({shape(MobileShapeType::line, 20, 15, 10, 1)});
+  controller->document().setShapes({shape(MobileShapeType::line, 20, 15, 10, 1)});
   controller->editing().setSelectedShapeIndex(0);
   EXPECT_EQ(*page->canvasArea()->geometryNow().selectionMm, QRectF(QPointF(15, 15), QPointF(25, 15)));
   controller->editing().setSelectedShapeIndex(-1);
@@ -137,7 +138,7 @@ TEST_F(EditorCanvas, TheTurnedViewAndTheGrid) {
 
 TEST_F(EditorCanvas, TapsOnTheCardSelectAndToggle) {
   open(60, 40);
-  controller->setShapes(
+  controller->document().setShapes(
       {shape(MobileShapeType::rect, 15, 10, 10, 8), shape(MobileShapeType::barcode, 40, 25, 20, 10)});
   flush();
   QTest::mouseClick(page->canvasArea(), Qt::LeftButton, {}, onCard(QPointF(40, 25)));
@@ -180,12 +181,12 @@ TEST_F(EditorCanvas, OpeningTakesTheStoredPrecisionSettingsAndUnit) {
   EXPECT_FALSE(controller->editing().snapToObjects());
   EXPECT_EQ(EditorUnitPreference::instance().unit(), EditorUnit::inch);
   // Nothing read at the start counts as an edit.
-  EXPECT_FALSE(controller->hasUnsavedChanges());
+  EXPECT_FALSE(controller->document().hasUnsavedChanges());
 }
 
 TEST_F(EditorCanvas, TheCapturedCardHasNoSelectionLayer) {
   open(60, 40);
-  controller->setShapes({shape(MobileShapeType::rect, 30, 20, 20, 10)});
+  controller->document().setShapes({shape(MobileShapeType::rect, 30, 20, 20, 10)});
   controller->editing().setSelectedShapeIndex(0);
   flush();
   ASSERT_EQ(controller->editing().activeLabelCaptureKey(), page->canvasCaptureKey());
@@ -251,7 +252,7 @@ TEST_F(EditorCanvas, ALabelWithShapesOfEachKind) {
   table->tableCols = 3;
   auto off = shape(MobileShapeType::rect, 79, 2, 6, 4);
   off->rotation = 15;
-  controller->setShapes({text, line, rect, ellipse, barcode, qr, matrix, image, table, off});
+  controller->document().setShapes({text, line, rect, ellipse, barcode, qr, matrix, image, table, off});
   controller->editing().setSelectedShapeIndex(4);
   controller->codes().rfidShape->textContent = QStringLiteral("E2801160");
   controller->codes().bumpRfidRevision();

@@ -31,8 +31,8 @@ class EditorCapture : public EditorPageFixture {
     text->textContent = QStringLiteral("Shelf 4");
     auto code = shape(MobileShapeType::barcode, 19, 26, 30, 12);
     code->barcodeData = QStringLiteral("A-1042");
-    controller->setShapes({text, shape(MobileShapeType::rect, 47, 12, 18, 12),
-                           shape(MobileShapeType::line, 47, 28, 18, 0.5), code});
+    controller->document().setShapes({text, shape(MobileShapeType::rect, 47, 12, 18, 12),
+                                      shape(MobileShapeType::line, 47, 28, 18, 0.5), code});
     flush();
   }
   std::optional<QByteArray> capture(double width) {
@@ -105,9 +105,9 @@ TEST_F(EditorCapture, ThePrintButtonIsGreyWithoutContentAndRefusesWithToasts) {
 
   auto hidden = shape(MobileShapeType::rect, 10, 10, 10, 10);
   hidden->isVisible = false;
-  controller->setShapes({hidden});
+  controller->document().setShapes({hidden});
   EXPECT_FALSE(appBar()->printShownEnabled());
-  controller->setShapes({shape(MobileShapeType::rect, 10, 10, 10, 10)});
+  controller->document().setShapes({shape(MobileShapeType::rect, 10, 10, 10, 10)});
   EXPECT_TRUE(appBar()->printShownEnabled());
 
   controller->document().unsupportedDocumentWidgets = {nlohmann::ordered_json::parse(

@@ -1,6 +1,7 @@
 // A property panel rebuilt by a change shows where the user had scrolled it, so the
 // next tap lands on the control under the finger.
 #include "mobile_label_editor/data/mobile_data_linker.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
 #include "mobile_label_editor_pages/chrome/mobile_keyboard_editing_sheet.h"
@@ -53,7 +54,7 @@ TEST_F(EditorPanelScroll, ARebuildKeepsEveryPanelWhereItWasScrolled) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     auto element = shape(c.type, 25, 15, 20, 12);
-    controller->setShapes({element});
+    controller->document().setShapes({element});
     controller->editing().selectShapeAndNavigate(0);
     controller->editing().setPanelMode(c.panelMode);
     frame();
@@ -70,7 +71,7 @@ TEST_F(EditorPanelScroll, ARebuildKeepsEveryPanelWhereItWasScrolled) {
     }
     ASSERT_FALSE(scrolledTo.empty()) << "nothing to scroll";
     // A change of the document, which the panel follows by building its rows again.
-    controller->refreshShapes();
+    controller->document().refreshShapes();
     frame();
     frame();
     const std::map<QString, QScrollArea *> after = scrollable();
@@ -113,7 +114,7 @@ TEST_F(EditorPanelScroll, APlusPressLeavesItsFieldWhereItWasOnTheScreen) {
       auto element = shape(c.type, 25, 15, 20, 12);
       element->textContent = QStringLiteral("T");
       element->qrData = QStringLiteral("QR");
-      controller->setShapes({element});
+      controller->document().setShapes({element});
       controller->editing().selectShapeAndNavigate(0);
       controller->editing().setPanelMode(1);
       frame();
@@ -145,7 +146,7 @@ TEST_F(EditorPanelScroll, AConfirmedLimitLeavesItsFieldWhereItWasOnTheScreen) {
   auto element = shape(MobileShapeType::text, 25, 15, 20, 12);
   element->textContent = QStringLiteral("T");
   element->dataLinkers = {std::make_shared<MobileInputLinker>(QString(), QStringLiteral("A"))};
-  controller->setShapes({element});
+  controller->document().setShapes({element});
   controller->editing().selectShapeAndNavigate(0);
   frame();
   frame();

@@ -2,6 +2,7 @@
 
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor_pages/mobile_canvas_area.h"
 #include "mobile_label_editor_pages/mobile_record_bar.h"
 #include "support/editor_page_fixture.h"
@@ -22,7 +23,7 @@ class EditorRecords : public EditorPageFixture {
     for (int i = 0; i < pages; ++i) {
       pdf->pdfPages.push_back(QByteArray::number(i));
     }
-    controller->setShapes({pdf});
+    controller->document().setShapes({pdf});
     flush();
   }
   MobileRecordBar *bar() const { return page->canvasArea()->recordBar(); }
@@ -120,7 +121,7 @@ TEST_F(EditorRecords, ClosingTheDialogChangesNothingAndALateResultIsDropped) {
 
   // The page goes while the dialog is open: confirming then moves nothing.
   QPointer<Controller> kept(controller);
-  controller->setShapes({});
+  controller->document().setShapes({});
   auto *other = new MobileRecordBar(*controller, window.get());
   withRecords(5);
   other->_showRecordIndexDialog(5);

@@ -112,24 +112,24 @@ TEST_F(EditorToolbar, UndoInlineNeedsAStackButTheMenuAlwaysOffersIt) {
   EXPECT_FALSE(toolbar()->button(A::undo)->isEnabled());
   EXPECT_FALSE(toolbar()->button(A::redo)->isEnabled());
   controller->document().pushUndoState();
-  controller->setLabelWidth(90);
+  controller->document().setLabelWidth(90);
   flush();
   EXPECT_TRUE(toolbar()->button(A::undo)->isEnabled());
   QTest::mouseClick(toolbar()->button(A::undo), Qt::LeftButton);
   flush();
-  EXPECT_EQ(controller->labelWidth(), 104);
+  EXPECT_EQ(controller->document().labelWidth(), 104);
   EXPECT_TRUE(toolbar()->button(A::redo)->isEnabled());
   EXPECT_FALSE(toolbar()->button(A::undo)->isEnabled());
   // From the menu (a narrow bar has none for undo: activate it directly as the menu does).
   toolbar()->_activateCanvasOverlayAction(A::undo);
   flush();
-  EXPECT_EQ(controller->labelWidth(), 104);
-  EXPECT_TRUE(controller->canRedo());
+  EXPECT_EQ(controller->document().labelWidth(), 104);
+  EXPECT_TRUE(controller->document().canRedo());
 }
 
 TEST_F(EditorToolbar, ButtonsRunTheirToggles) {
   open(104, 75);
-  controller->setShapes({shape(MobileShapeType::rect, 10, 10, 5, 5)});
+  controller->document().setShapes({shape(MobileShapeType::rect, 10, 10, 5, 5)});
   flush();
   QTest::mouseClick(toolbar()->button(A::multiSelect), Qt::LeftButton);
   EXPECT_TRUE(controller->editing().isMultiSelectMode());

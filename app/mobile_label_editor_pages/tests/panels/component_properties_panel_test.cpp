@@ -20,18 +20,19 @@ class ComponentProperties : public PanelGallery {
     MobileShapeFields named;
     named.znteName = QStringLiteral("Logo");
     named.znteDescription = QStringLiteral("top left");
-    controller.setShapes({std::make_shared<MobileShape>(MobileShapeType::rect, 10, 10, 20, 5),
-                          std::make_shared<MobileShape>(MobileShapeType::image, 30, 20, 10, 10, named)});
+    controller.document().setShapes(
+        {std::make_shared<MobileShape>(MobileShapeType::rect, 10, 10, 20, 5),
+         std::make_shared<MobileShape>(MobileShapeType::image, 30, 20, 10, 10, named)});
     controller.editing().setPanelMode(3);
     controller.editing().setSelectedShapeIndex(1);
-    controller.setHasUnsavedChanges(false);
+    controller.document().setHasUnsavedChanges(false);
   }
   MobileComponentPropertiesPanel *build(int index) {
     auto *built = addRow(QString(), new MobileComponentPropertiesPanel(index));
     endColumn();
     return built;
   }
-  MobileShape &shape(int index) { return *controller.shapes()[std::size_t(index)]; }
+  MobileShape &shape(int index) { return *controller.document().shapes()[std::size_t(index)]; }
 
   MobileLabelContentEditorController &controller;
 };
@@ -44,7 +45,7 @@ TEST_F(ComponentProperties, ConfirmWithoutAChangeRecordsNothingAndReturnsToTheLi
   EXPECT_EQ(panel->descriptionField()->shownText(), QStringLiteral("top left"));
   QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
   EXPECT_TRUE(controller.document().undoStack.empty());
-  EXPECT_FALSE(controller.hasUnsavedChanges());
+  EXPECT_FALSE(controller.document().hasUnsavedChanges());
   EXPECT_EQ(controller.editing().panelMode(), 2);
 }
 
@@ -60,11 +61,11 @@ TEST_F(ComponentProperties, ConfirmWritesAllThreeAsOneStepAndBlanksAreNoName) {
   EXPECT_EQ(shape(1).znteDescription, std::optional<QString>(QStringLiteral("bottom")));
   EXPECT_FALSE(shape(1).isVisible);
   EXPECT_EQ(controller.document().undoStack.size(), 1u);
-  EXPECT_TRUE(controller.hasUnsavedChanges());
+  EXPECT_TRUE(controller.document().hasUnsavedChanges());
   EXPECT_EQ(controller.editing().selectedShapeIndex(), 1);
   EXPECT_EQ(controller.editing().panelMode(), 2);
   controller.document().undo();
-  EXPECT_EQ(controller.shapes()[1]->znteName, std::optional<QString>(QStringLiteral("Logo")));
+  EXPECT_EQ(controller.document().shapes()[1]->znteName, std::optional<QString>(QStringLiteral("Logo")));
 }
 
 TEST_F(ComponentProperties, BackAndCancelDropTheEdits) {
@@ -91,7 +92,7 @@ TEST_F(ComponentProperties, ConfirmAfterAnotherShapeTookTheIndexWritesNothing) {
   panel->nameController().setText(QStringLiteral("Renamed"));
   // A delete on the canvas that leaves the selection number alone: another shape is at 1.
   const MobileShapePtr other = std::make_shared<MobileShape>(MobileShapeType::text, 5, 5, 20, 5);
-  controller.setShapes({controller.shapes()[0], other});
+  controller.document().setShapes({controller.document().shapes()[0], other});
   panel->_save();
   EXPECT_EQ(other->znteName, std::nullopt);
   EXPECT_TRUE(controller.document().undoStack.empty());
@@ -104,7 +105,7 @@ TEST_F(ComponentProperties, ConfirmAfterAnotherShapeTookTheIndexWritesNothing) {
   controller.document().pushUndoState();
   controller.document().undo();
   again->_save();
-  EXPECT_NE(controller.shapes()[1]->znteName, std::optional<QString>(QStringLiteral("Renamed")));
+  EXPECT_NE(controller.document().shapes()[1]->znteName, std::optional<QString>(QStringLiteral("Renamed")));
 }
 
 TEST_F(ComponentProperties, TheSheetsTakeAtMost120And500Characters) {
@@ -126,7 +127,7 @@ TEST_F(ComponentProperties, TheSheetsTakeAtMost120And500Characters) {
   EXPECT_EQ(properties->descriptionController().text().size(), 500);
   // Typing edits the panel's texts, not the document: no undo step, nothing to save.
   EXPECT_TRUE(controller.document().undoStack.empty());
-  EXPECT_FALSE(controller.hasUnsavedChanges());
+  EXPECT_FALSE(controller.document().hasUnsavedChanges());
 }
 
 TEST_F(ComponentProperties, Screens) {

@@ -16,13 +16,14 @@ namespace {
 class PositionPanel : public PanelGallery {
  protected:
   PositionPanel() : controller(editor()) {
-    controller.setLabelWidth(60);
-    controller.setLabelHeight(40);
+    controller.document().setLabelWidth(60);
+    controller.document().setLabelHeight(40);
     MobileShapeFields text;
     text.textContent = QStringLiteral("Hello");
-    controller.setShapes({std::make_shared<MobileShape>(MobileShapeType::rect, 20, 20, 10, 6),
-                          std::make_shared<MobileShape>(MobileShapeType::line, 30, 10, 20, 0.5),
-                          std::make_shared<MobileShape>(MobileShapeType::text, 30, 30, 12, 4, text)});
+    controller.document().setShapes(
+        {std::make_shared<MobileShape>(MobileShapeType::rect, 20, 20, 10, 6),
+         std::make_shared<MobileShape>(MobileShapeType::line, 30, 10, 20, 0.5),
+         std::make_shared<MobileShape>(MobileShapeType::text, 30, 30, 12, 4, text)});
     controller.editing().setSelectedShapeIndex(-1);
   }
   MobilePositionPanel *build() {
@@ -31,7 +32,7 @@ class PositionPanel : public PanelGallery {
     flush();
     return panel;
   }
-  MobileShape &shape(int index) { return *controller.shapes()[std::size_t(index)]; }
+  MobileShape &shape(int index) { return *controller.document().shapes()[std::size_t(index)]; }
 
   MobileLabelContentEditorController &controller;
   MobilePositionPanel *panel = nullptr;
@@ -58,7 +59,7 @@ TEST_F(PositionPanel, LayerButtonsFollowTheOrderAndMoveTheSelectionWithTheShape)
   EXPECT_EQ(controller.document().undoStack.size(), 2u);
   controller.document().undo();  // restores copies of the shapes
   EXPECT_EQ(shape(0).type, MobileShapeType::text);
-  controller.setShapes({controller.shapes()[0]});
+  controller.document().setShapes({controller.document().shapes()[0]});
   controller.editing().setSelectedShapeIndex(0);
   for (int b = 0; b < 4; ++b) {
     EXPECT_FALSE(panel->isLayerButtonEnabled(b)) << "single shape " << b;
@@ -138,7 +139,7 @@ TEST_F(PositionPanel, RotationOfALineRecordsNothingAndOtherAnglesShowZero) {
   EXPECT_EQ(panel->shownRotationIndex(), 0);
   controller.editing().setSelectedShapeIndex(-1);
   panel->chooseRotation(3);
-  EXPECT_EQ(controller.textRotationDeg(), 270);
+  EXPECT_EQ(controller.document().textRotationDeg(), 270);
   EXPECT_EQ(panel->shownRotationIndex(), 3);
 }
 
@@ -161,9 +162,9 @@ TEST_F(PositionPanel, ALinearBarcodeStepsByWholeModulesAndSaysWhyItCannot) {
   code->rotation = 90;
   code->code128Size = 2;
   code->showHumanReadableText = false;
-  auto shapes = controller.shapes();
+  auto shapes = controller.document().shapes();
   shapes.push_back(code);
-  controller.setShapes(shapes);
+  controller.document().setShapes(shapes);
   controller.editing().setSelectedShapeIndex(3);
   controller.editing().syncPositionToPanel();
   build();
@@ -241,7 +242,7 @@ TEST_F(PositionPanel, Screens) {
   saveScreen(QStringLiteral("position_panel_inch"));
   EditorUnitPreference::instance().setUnit(EditorUnit::mm);
   shape(0).locked = true;
-  controller.refreshShapes();
+  controller.document().refreshShapes();
   flush();
   saveScreen(QStringLiteral("position_panel_locked"));
 }

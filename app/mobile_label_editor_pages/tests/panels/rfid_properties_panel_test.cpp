@@ -6,6 +6,7 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_data_linker.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
 #include "mobile_label_editor_pages/chrome/mobile_keyboard_editing_sheet.h"
@@ -228,7 +229,7 @@ TEST_F(RfidPanel, TheDataEditorsChoicesReachTheRfidContent) {
   ASSERT_EQ(controller->codes().rfidDataLinkers().size(), 2u);
   EXPECT_EQ(controller->codes().selectedLinkerIndex(), 1);
   EXPECT_GT(controller->codes().rfidRevision(), revision);
-  EXPECT_TRUE(controller->hasUnsavedChanges());
+  EXPECT_TRUE(controller->document().hasUnsavedChanges());
   ASSERT_NE(panel()->dataConfig()->chipsRow()->chip(1), nullptr) << "the new chip is shown";
 
   choose(0);  // the new empty constant is a constant already: kept

@@ -21,12 +21,13 @@ namespace {
 class ShapePanel : public PanelGallery {
  protected:
   ShapePanel() : controller(editor()) {
-    controller.setLabelWidth(60);
-    controller.setLabelHeight(40);
+    controller.document().setLabelWidth(60);
+    controller.document().setLabelHeight(40);
     MobileShapeFields border;
     border.thickness = 0.5;
-    controller.setShapes({std::make_shared<MobileShape>(MobileShapeType::rect, 25, 20, 30, 20, border),
-                          std::make_shared<MobileShape>(MobileShapeType::line, 30, 5, 20, 0)});
+    controller.document().setShapes(
+        {std::make_shared<MobileShape>(MobileShapeType::rect, 25, 20, 30, 20, border),
+         std::make_shared<MobileShape>(MobileShapeType::line, 30, 5, 20, 0)});
     controller.editing().setSelectedShapeIndex(-1);
   }
   ShapePropertiesPanel *build() {
@@ -35,8 +36,8 @@ class ShapePanel : public PanelGallery {
     flush();
     return panel;
   }
-  MobileShape &rect() { return *controller.shapes()[0]; }
-  MobileShape &line() { return *controller.shapes()[1]; }
+  MobileShape &rect() { return *controller.document().shapes()[0]; }
+  MobileShape &line() { return *controller.document().shapes()[1]; }
   QStringList captions() const {
     QStringList texts;
     for (const QLabel *label : panel->content()->findChildren<QLabel *>()) {
@@ -236,8 +237,8 @@ TEST_F(ShapePanel, WithNothingSelectedTheSettingsMakeTheNextShape) {
   panel->chooseRectShapeType(3);
   EXPECT_TRUE(controller.document().undoStack.empty());
   panel->add();
-  ASSERT_EQ(controller.shapes().size(), 3u);
-  const MobileShape &added = *controller.shapes()[2];
+  ASSERT_EQ(controller.document().shapes().size(), 3u);
+  const MobileShape &added = *controller.document().shapes()[2];
   EXPECT_EQ(controller.editing().selectedShapeIndex(), 2);
   EXPECT_EQ(added.type, MobileShapeType::rect);
   EXPECT_EQ(added.rectShapeType, 3);
@@ -249,8 +250,8 @@ TEST_F(ShapePanel, WithNothingSelectedTheSettingsMakeTheNextShape) {
   EXPECT_EQ(panel->state().rectWidth, added.width);
   panel->selectTab(0);
   panel->add();
-  EXPECT_EQ(controller.shapes().back()->type, MobileShapeType::line);
-  EXPECT_EQ(panel->state().lineLength, controller.shapes().back()->width);
+  EXPECT_EQ(controller.document().shapes().back()->type, MobileShapeType::line);
+  EXPECT_EQ(panel->state().lineLength, controller.document().shapes().back()->width);
 }
 
 TEST_F(ShapePanel, CaptionsCarryTheDisplayUnitAndRotationNone) {
@@ -317,8 +318,8 @@ TEST_F(ShapePanel, AValueTypedWithNothingSelectedShowsAndLeavesNoUndoStep) {
     field = fieldOf(panel, QString::fromLatin1(c.caption));
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->text(), QString::fromLatin1(c.shown));
-    EXPECT_FALSE(controller.canUndo());
-    EXPECT_FALSE(controller.hasUnsavedChanges());
+    EXPECT_FALSE(controller.document().canUndo());
+    EXPECT_FALSE(controller.document().hasUnsavedChanges());
   }
   // The rounded rectangle's corner radius too.
   panel->selectTab(1);
@@ -332,5 +333,5 @@ TEST_F(ShapePanel, AValueTypedWithNothingSelectedShowsAndLeavesNoUndoStep) {
   controller.editing().commitTextSheet();
   flush();
   EXPECT_EQ(fieldOf(panel, QStringLiteral("mobileLabelEditorCornerRadiusMm"))->text(), QStringLiteral("6.0"));
-  EXPECT_FALSE(controller.canUndo());
+  EXPECT_FALSE(controller.document().canUndo());
 }

@@ -40,8 +40,9 @@ class TextPanel : public PanelGallery {
     MobileShapeFields fields;
     fields.textContent = QStringLiteral("Hello");
     fields.textFontFamily = QStringLiteral("Beta");
-    controller.setShapes({std::make_shared<MobileShape>(MobileShapeType::text, 20, 10, 12, 4, fields),
-                          std::make_shared<MobileShape>(MobileShapeType::rect, 40, 20, 10, 10)});
+    controller.document().setShapes(
+        {std::make_shared<MobileShape>(MobileShapeType::text, 20, 10, 12, 4, fields),
+         std::make_shared<MobileShape>(MobileShapeType::rect, 40, 20, 10, 10)});
     controller.editing().setSelectedShapeIndex(-1);
   }
   ~TextPanel() override {
@@ -60,7 +61,7 @@ class TextPanel : public PanelGallery {
     flush();
     return panel;
   }
-  MobileShape &text() { return *controller.shapes()[0]; }
+  MobileShape &text() { return *controller.document().shapes()[0]; }
   LabelEditorDropdown *dropdownOf(const QString &rowKey) {
     QWidget *row = panel->row(rowKey);
     return row ? row->findChild<LabelEditorDropdown *>() : nullptr;
@@ -93,8 +94,8 @@ TEST_F(TextPanel, WithNothingSelectedTheStyleRowsChangeTheCurrentStyleAndTheNext
   EXPECT_EQ(text().textColorSchemeIndex, 0);
 
   panel->addText();
-  ASSERT_EQ(controller.shapes().size(), 3u);
-  const MobileShape &added = *controller.shapes()[2];
+  ASSERT_EQ(controller.document().shapes().size(), 3u);
+  const MobileShape &added = *controller.document().shapes()[2];
   EXPECT_EQ(controller.editing().selectedShapeIndex(), 2);
   EXPECT_EQ(added.textContent, QStringLiteral("12345678"));
   EXPECT_EQ(added.textFontFamily, QStringLiteral("Gamma"));
@@ -106,13 +107,13 @@ TEST_F(TextPanel, WithNothingSelectedTheStyleRowsChangeTheCurrentStyleAndTheNext
 
 TEST_F(TextPanel, AStyleButtonWithoutASelectionIsOneUndoStep) {
   build();
-  ASSERT_FALSE(controller.isTextBold());
+  ASSERT_FALSE(controller.document().isTextBold());
   panel->tapStyle(0);
-  EXPECT_TRUE(controller.isTextBold());
+  EXPECT_TRUE(controller.document().isTextBold());
   EXPECT_TRUE(panel->state().isBold);
   ASSERT_EQ(controller.document().undoStack.size(), 1u);
   controller.document().undo();
-  EXPECT_FALSE(controller.isTextBold());
+  EXPECT_FALSE(controller.document().isTextBold());
 }
 
 TEST_F(TextPanel, TheValueInUseAgainRecordsNothingAndMirrorNeverRecords) {
@@ -130,12 +131,12 @@ TEST_F(TextPanel, TheValueInUseAgainRecordsNothingAndMirrorNeverRecords) {
   panel->tapMirror(false);
   EXPECT_TRUE(text().isTextMirrorHorizontal);
   EXPECT_TRUE(text().isTextMirrorVertical);
-  EXPECT_TRUE(controller.isTextMirrorHorizontal());
+  EXPECT_TRUE(controller.document().isTextMirrorHorizontal());
   EXPECT_TRUE(controller.document().undoStack.empty());
   controller.editing().setSelectedShapeIndex(-1);
   flush();
   panel->tapMirror(true);
-  EXPECT_FALSE(controller.isTextMirrorHorizontal());
+  EXPECT_FALSE(controller.document().isTextMirrorHorizontal());
   EXPECT_TRUE(controller.document().undoStack.empty());
 
   controller.editing().setSelectedShapeIndex(0);
@@ -208,7 +209,7 @@ TEST_F(TextPanel, TheSizeFieldClampsTypedPointsIntoMillimetres) {
   } cases[] = {{500, 300 / kPointsPerMm}, {0, 0.1 / kPointsPerMm}, {24, 24 / kPointsPerMm}};
   for (const auto &c : cases) {
     panel->enterFontSize(c.typed);
-    EXPECT_NEAR(controller.textFontSize(), c.mm, 1e-9) << c.typed;
+    EXPECT_NEAR(controller.document().textFontSize(), c.mm, 1e-9) << c.typed;
     EXPECT_NEAR(text().textFontSize, c.mm, 1e-9) << c.typed;
   }
   EXPECT_EQ(controller.document().undoStack.size(), 3u);
@@ -284,11 +285,11 @@ TEST_F(TextPanel, AnEmptyStraightWidthBendsWithTheDefaultRadius) {
 
 TEST_F(TextPanel, TheFontEntryFollowsTheListAndImportsAppearInPlace) {
   build();
-  controller.setTextFontFamily(QStringLiteral("Gamma"));
+  controller.document().setTextFontFamily(QStringLiteral("Gamma"));
   panel->rebuild();
   EXPECT_EQ(panel->state().selectedFontIndex, 2);
   // A family no longer installed: the remembered index, clamped into a shorter list.
-  controller.setTextFontFamily(QStringLiteral("Gone"));
+  controller.document().setTextFontFamily(QStringLiteral("Gone"));
   fonts().fontFamilies = {QStringLiteral("Alpha"), QStringLiteral("Beta")};
   panel->rebuild();
   EXPECT_EQ(panel->state().selectedFontIndex, 0);
@@ -346,7 +347,7 @@ TEST_F(TextPanel, TheDataTabKeepsItsEditorWhileTheDocumentChanges) {
   build(0);
   QPointer<TextDataConfigPanel> data = panel->dataPanel();
   ASSERT_FALSE(data.isNull());
-  controller.refreshShapes();
+  controller.document().refreshShapes();
   flush();
   EXPECT_EQ(panel->dataPanel(), data.data());
   panel->selectTab(1);
@@ -358,16 +359,16 @@ TEST_F(TextPanel, TheDataTabKeepsItsEditorWhileTheDocumentChanges) {
 TEST_F(TextPanel, SidewaysLeavesATextThatIsNoLongerInTheDocumentAlone) {
   controller.editing().setSelectedShapeIndex(0);
   build();
-  const MobileShapePtr built = controller.shapes()[0];
+  const MobileShapePtr built = controller.document().shapes()[0];
   // Replaced under the panel before it rebuilt (an undo puts copies in place).
-  controller.setShapes({std::make_shared<MobileShape>(*built), controller.shapes()[1]});
+  controller.document().setShapes({std::make_shared<MobileShape>(*built), controller.document().shapes()[1]});
   panel->tapSideways();
   EXPECT_FALSE(built->isTextSideways);
-  EXPECT_FALSE(controller.shapes()[0]->isTextSideways);
+  EXPECT_FALSE(controller.document().shapes()[0]->isTextSideways);
   EXPECT_TRUE(controller.document().undoStack.empty());
   flush();  // the rebuild picks up the new text
   panel->tapSideways();
-  EXPECT_TRUE(controller.shapes()[0]->isTextSideways);
+  EXPECT_TRUE(controller.document().shapes()[0]->isTextSideways);
 }
 
 TEST_F(TextPanel, Screens) {

@@ -29,8 +29,8 @@ class CanvasContent : public testing::Test {
     globals::printerSeries = nlohmann::ordered_json::object();
     globals::printerSeries["tphDpi"] = 1;
     controller.frameScheduler = frames;
-    controller.setLabelWidth(60);
-    controller.setLabelHeight(40);
+    controller.document().setLabelWidth(60);
+    controller.document().setLabelHeight(40);
   }
   ~CanvasContent() override { globals::printerSeries = savedSeries; }
 
@@ -87,11 +87,11 @@ TEST_F(CanvasContent, EmptyLayerAndTheLegacyTextAlone) {
   build();
   EXPECT_TRUE(root->children.empty());
   EXPECT_TRUE(root->size.isEmpty());
-  controller.setTextXMm(5);
-  controller.setTextYMm(5);
-  controller.setTextWidthMm(20);
-  controller.setTextHeightMm(8);
-  controller.setTextContent(QStringLiteral("Legacy"));
+  controller.document().setTextXMm(5);
+  controller.document().setTextYMm(5);
+  controller.document().setTextWidthMm(20);
+  controller.document().setTextHeightMm(8);
+  controller.document().setTextContent(QStringLiteral("Legacy"));
   build();
   EXPECT_EQ(childKeys(), QStringList{QStringLiteral("mobile_canvas_text_layer")});
   EXPECT_EQ(root->size, QSizeF(600, 400));
@@ -100,19 +100,19 @@ TEST_F(CanvasContent, EmptyLayerAndTheLegacyTextAlone) {
 TEST_F(CanvasContent, LegacyLayerPlaceCountsVisibleViewsOnly) {
   auto hidden = shape(MobileShapeType::rect, 20, 20, 5, 5);
   hidden->isVisible = false;
-  controller.setShapes(
+  controller.document().setShapes(
       {shape(MobileShapeType::rect, 10, 10, 5, 5), hidden, shape(MobileShapeType::rect, 30, 20, 5, 5)});
-  controller.setTextXMm(2);
-  controller.setTextYMm(2);
-  controller.setTextWidthMm(10);
-  controller.setTextHeightMm(5);
-  controller.setHasTextWidget(true);
+  controller.document().setTextXMm(2);
+  controller.document().setTextYMm(2);
+  controller.document().setTextWidthMm(10);
+  controller.document().setTextHeightMm(5);
+  controller.document().setHasTextWidget(true);
   const struct {
     int layerIndex;
     int place;
   } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 2}, {99, 2}, {-4, 0}};
   for (const auto &k : cases) {
-    controller.setTextLayerIndex(k.layerIndex);
+    controller.document().setTextLayerIndex(k.layerIndex);
     build();
     ASSERT_EQ(root->children.size(), 3u) << k.layerIndex;
     EXPECT_EQ(childKeys().indexOf(QStringLiteral("mobile_canvas_text_layer")), k.place) << k.layerIndex;
@@ -120,9 +120,9 @@ TEST_F(CanvasContent, LegacyLayerPlaceCountsVisibleViewsOnly) {
 }
 
 TEST_F(CanvasContent, OnlyChangedViewsAreBuiltAgain) {
-  controller.setShapes({shape(MobileShapeType::rect, 10, 10, 5, 5),
-                        shape(MobileShapeType::rect, 20, 10, 5, 5),
-                        shape(MobileShapeType::line, 30, 10, 8, 0.5)});
+  controller.document().setShapes({shape(MobileShapeType::rect, 10, 10, 5, 5),
+                                   shape(MobileShapeType::rect, 20, 10, 5, 5),
+                                   shape(MobileShapeType::line, 30, 10, 8, 0.5)});
   build();
   EXPECT_EQ(content.shapeBuildCount(), 3);
   const auto third = root->children[2];
@@ -140,8 +140,8 @@ TEST_F(CanvasContent, OnlyChangedViewsAreBuiltAgain) {
   EXPECT_EQ(content.shapeBuildCount(), 9) << "a zoom builds every view";
   // Undo puts copies in place: every view is new, the old entries go.
   controller.document().pushUndoState();
-  controller.shapes()[0]->x = 12;
-  controller.refreshShapes();
+  controller.document().shapes()[0]->x = 12;
+  controller.document().refreshShapes();
   build(20);
   EXPECT_EQ(content.shapeBuildCount(), 10);
   controller.document().undo();
@@ -153,7 +153,7 @@ TEST_F(CanvasContent, OnlyChangedViewsAreBuiltAgain) {
 TEST_F(CanvasContent, SteppingThePreviewRecordRebuildsEveryView) {
   auto pages = shape(MobileShapeType::image, 30, 20, 10, 10);
   pages->pdfPages = {QByteArray("1"), QByteArray("2"), QByteArray("3")};
-  controller.setShapes({shape(MobileShapeType::rect, 10, 10, 5, 5), pages});
+  controller.document().setShapes({shape(MobileShapeType::rect, 10, 10, 5, 5), pages});
   build();
   const int built = content.shapeBuildCount();
   controller.codes().setPreviewRecordIndex(1);
@@ -165,8 +165,8 @@ TEST_F(CanvasContent, SteppingThePreviewRecordRebuildsEveryView) {
 TEST_F(CanvasContent, OffLabelMarksForVisibleShapesByIndex) {
   auto hiddenOutside = shape(MobileShapeType::rect, -10, 10, 5, 5);
   hiddenOutside->isVisible = false;
-  controller.setShapes({shape(MobileShapeType::rect, 10, 10, 5, 5), hiddenOutside,
-                        shape(MobileShapeType::rect, 58, 20, 10, 5)});
+  controller.document().setShapes({shape(MobileShapeType::rect, 10, 10, 5, 5), hiddenOutside,
+                                   shape(MobileShapeType::rect, 58, 20, 10, 5)});
   build();
   const QStringList keys = childKeys();
   EXPECT_EQ(keys.filter(QStringLiteral("editor_out_of_bounds_")),
@@ -182,7 +182,7 @@ TEST_F(CanvasContent, SizesNotAboveZeroAreDrawnWithDefaultsAndKeptAsStored) {
   auto box = shape(MobileShapeType::rect, 10, 10, 0, -2);
   box->thickness = 0;
   auto picture = shape(MobileShapeType::image, 40, 20, -1, 0);
-  controller.setShapes({box, picture});
+  controller.document().setShapes({box, picture});
   build();
   const auto bodySize = [this](int child) {
     return root->children[std::size_t(child)]->find(QStringLiteral("mobile_shape_body"))->size;
@@ -197,7 +197,7 @@ TEST_F(CanvasContent, SizesNotAboveZeroAreDrawnWithDefaultsAndKeptAsStored) {
 TEST_F(CanvasContent, ThinLineStillHasATouchBand) {
   auto line = shape(MobileShapeType::line, 30, 20, 20, 0.1);
   line->thickness = 0.1;
-  controller.setShapes({line});
+  controller.document().setShapes({line});
   build();
   EXPECT_EQ(root->find(QStringLiteral("mobile_line_band"))->size, QSizeF(200, 16));
   EXPECT_TRUE(tapTargetAt(QPointF(30, 20.7)));
@@ -215,7 +215,7 @@ TEST_F(CanvasContent, RectanglesTakeTouchesWhereTheyAreDrawn) {
   auto ellipse = shape(MobileShapeType::rect, 45, 35, 10, 6);
   ellipse->rectShapeType = 2;
   ellipse->fillColorValue = 0xFFFF0000u;
-  controller.setShapes({open, filled, ellipse});
+  controller.document().setShapes({open, filled, ellipse});
   build();
   EXPECT_FALSE(tapTargetAt(QPointF(15, 20))) << "an unfilled rectangle's inside";
   EXPECT_TRUE(tapTargetAt(QPointF(5.2, 20))) << "its border";
@@ -224,7 +224,7 @@ TEST_F(CanvasContent, RectanglesTakeTouchesWhereTheyAreDrawn) {
   EXPECT_TRUE(tapTargetAt(QPointF(45, 35)));
   // A turned rectangle is tested in its own axes.
   open->rotation = 90;
-  controller.refreshShapes();
+  controller.document().refreshShapes();
   build();
   EXPECT_TRUE(tapTargetAt(QPointF(15, 10.2))) << "the turned border";
   EXPECT_FALSE(tapTargetAt(QPointF(5.2, 20)));
@@ -381,15 +381,15 @@ TEST_F(CanvasContent, FingerprintFollowsListedFieldsOnly) {
 TEST_F(CanvasContent, NewPictureBufferRebuildsTheSameBufferDoesNot) {
   auto picture = shape(MobileShapeType::image, 30, 20, 10, 10);
   picture->imageBytes = QByteArray("not a picture");
-  controller.setShapes({picture});
+  controller.document().setShapes({picture});
   build();
   const int built = content.shapeBuildCount();
   picture->imageBytes = QByteArray(*picture->imageBytes);  // shares the data
-  controller.refreshShapes();
+  controller.document().refreshShapes();
   build();
   EXPECT_EQ(content.shapeBuildCount(), built);
   picture->imageBytes = QByteArray("not a picture");  // same content, another buffer
-  controller.refreshShapes();
+  controller.document().refreshShapes();
   build();
   EXPECT_EQ(content.shapeBuildCount(), built + 1);
 }
@@ -399,7 +399,7 @@ TEST_F(CanvasContent, TapsSelectOrToggleAndMovesUnderAHundredthAreDropped) {
   a->fillColorValue = 0xFF000000u;
   auto b = shape(MobileShapeType::rect, 45, 20, 10, 10);
   b->fillColorValue = 0xFF000000u;
-  controller.setShapes({a, b});
+  controller.document().setShapes({a, b});
   build();
   tapAt(QPointF(45, 20));
   EXPECT_EQ(controller.editing().selectedShapeIndex(), 1);
@@ -426,7 +426,7 @@ TEST_F(CanvasContent, DragsReachTheControllerWithOneUndoStateEach) {
   box->fillColorValue = 0xFF000000u;
   auto line = shape(MobileShapeType::line, 40, 20, 20, 0.5);
   line->thickness = 0.5;
-  controller.setShapes({box, line});
+  controller.document().setShapes({box, line});
   build();
   const std::size_t undoBefore = controller.document().undoStack.size();
   // A body drag selects, records one undo state and moves by each step.
@@ -448,7 +448,7 @@ TEST_F(CanvasContent, ACornerDragOnATextScalesItsFontThroughTheResizeState) {
   auto text = shape(MobileShapeType::text, 20, 20, 16, 6);
   text->textContent = QStringLiteral("Scale");
   text->textFontSize = 2;
-  controller.setShapes({text});
+  controller.document().setShapes({text});
   controller.editing().setSelectedShapeIndex(0);
   build();
   const std::size_t undoBefore = controller.document().undoStack.size();
@@ -469,7 +469,7 @@ TEST_F(CanvasContent, ABarcodeHandleStopsAtTheLeastHeightForItsText) {
   code->showHumanReadableText = true;
   code->barcodeFontSize = 2;
   code->barcodeTextDistance = 1;
-  controller.setShapes({code});
+  controller.document().setShapes({code});
   controller.editing().setSelectedShapeIndex(0);
   build();
   // The bottom side handle pushed far up: max(13/37, 2 x 1.4 + 1 + 52/37) = 5.2054 mm.
@@ -478,7 +478,7 @@ TEST_F(CanvasContent, ABarcodeHandleStopsAtTheLeastHeightForItsText) {
   code->showHumanReadableText = false;
   code->height = 10;
   code->y = 20;
-  controller.refreshShapes();
+  controller.document().refreshShapes();
   build();
   panAt(QPointF(30, 25), {QPointF(0, -50), QPointF(0, -50)}, [this] { build(); });
   EXPECT_NEAR(code->height, 13.0 / 37.0, 1e-3) << "text hidden";
@@ -488,7 +488,7 @@ TEST_F(CanvasContent, InMultiSelectModeGesturesDoNotChangeTheSelection) {
   auto a = shape(MobileShapeType::rect, 15, 20, 10, 10);
   a->fillColorValue = 0xFF000000u;
   auto table = shape(MobileShapeType::sheet, 45, 20, 20, 20);
-  controller.setShapes({a, table});
+  controller.document().setShapes({a, table});
   controller.editing().toggleMultiSelectMode();
   const MobileIndexSet before = controller.editing().multiSelectedIndices();
   build();
@@ -512,7 +512,7 @@ TEST_F(CanvasContent, LockedShapesOfferNoGestureButATapStillSelects) {
   box->locked = true;
   auto line = shape(MobileShapeType::line, 40, 20, 20, 0.5);
   line->locked = true;
-  controller.setShapes({box, line});
+  controller.document().setShapes({box, line});
   build();
   const std::size_t undo = controller.document().undoStack.size();
   panAt(QPointF(15, 20), {QPointF(20, 0)});
@@ -530,17 +530,17 @@ TEST_F(CanvasContent, LockedShapesOfferNoGestureButATapStillSelects) {
 TEST_F(CanvasContent, ActionsOfADeletedShapeDoNothing) {
   auto box = shape(MobileShapeType::rect, 15, 20, 10, 10);
   box->fillColorValue = 0xFF000000u;
-  controller.setShapes({box});
+  controller.document().setShapes({box});
   build();
   const auto old = root;
   const MobileShape *address = box.get();
-  controller.setShapes({});
+  controller.document().setShapes({});
   box.reset();
   // A new, equal shape, often where the deleted one lived: a miss, never its old view.
   auto again = shape(MobileShapeType::rect, 15, 20, 10, 10);
   again->fillColorValue = 0xFF000000u;
   const int built = content.shapeBuildCount();
-  controller.setShapes({again});
+  controller.document().setShapes({again});
   root = old;
   tapAt(QPointF(15, 20));
   EXPECT_EQ(controller.editing().selectedShapeIndex(), -1) << "the old view's tap found its shape gone";
@@ -561,7 +561,7 @@ TEST_F(CanvasContent, TableTapsPickTheCellTextOnceSelected) {
   cellText->boundTableId = QStringLiteral("t1");
   cellText->boundCellRow = 1;
   cellText->boundCellCol = 0;
-  controller.setShapes({table, cellText});
+  controller.document().setShapes({table, cellText});
   build();
   // Unselected, the table is hit on its lines only; a tap there selects it.
   EXPECT_FALSE(tapTargetAt(QPointF(40, 30)));

@@ -55,7 +55,7 @@ TEST_F(CanvasShapeViews, ATapUnderTheDragDistanceSelectsAPanBeyondItMoves) {
   openLabel();
   // Large enough that its middle lies clear of the selection's handles above it.
   auto box = filledBox(30, 20, 20, 16);
-  controller->setShapes({box});
+  controller->document().setShapes({box});
   flush();
   const QPoint at = shown(QPointF(30, 20));
   const QPoint small(dragDistance() - 2, 0);
@@ -83,7 +83,7 @@ TEST_F(CanvasShapeViews, ASecondFingerCancelsThePanAndItsEndComesAFrameLater) {
   controller->frameScheduler = frames;
   auto text = shape(MobileShapeType::text, 30, 20, 16, 6);
   text->textContent = QStringLiteral("Hello");
-  controller->setShapes({text});
+  controller->document().setShapes({text});
   flush();
   const QPoint at = shown(QPointF(30, 20));
   QTest::touchEvent(area(), fingers()).press(0, at);
@@ -104,7 +104,7 @@ TEST_F(CanvasShapeViews, ASecondFingerCancelsThePanAndItsEndComesAFrameLater) {
 TEST_F(CanvasShapeViews, ViewsRebuiltOnEveryUpdateKeepTheDragGoing) {
   openLabel();
   auto box = filledBox(20, 20, 8, 8);
-  controller->setShapes({box});
+  controller->document().setShapes({box});
   flush();
   const double px = area()->geometryNow().scale;
   const QPoint at = shown(QPointF(20, 20));
@@ -123,7 +123,7 @@ TEST_F(CanvasShapeViews, ViewsRebuiltOnEveryUpdateKeepTheDragGoing) {
 TEST_F(CanvasShapeViews, ABarcodeDragThatWasHeldBackEndsWithItsReason) {
   openLabel();
   auto code = shape(MobileShapeType::barcode, 30, 20, 24, 10);
-  controller->setShapes({code});
+  controller->document().setShapes({code});
   flush();
   // A drag without a reason shows nothing.
   const QPoint from = shown(QPointF(30, 20));
@@ -174,7 +174,7 @@ TEST_F(CanvasShapeViews, LabelWithEveryDrawnKind) {
   table->tableMerges = {{0, 0, 2, 2}};
   table->thickness = 0.3;
   auto outside = filledBox(58, 37, 8, 5);
-  controller->setShapes({open, rounded, ellipse, circle, turned, line, table, outside});
+  controller->document().setShapes({open, rounded, ellipse, circle, turned, line, table, outside});
   flush();
   frame();
   const auto root = area()->contentNode();
@@ -207,13 +207,13 @@ TEST_F(CanvasShapeViews, TextsCodesAndTheLegacyLayerOnTheLabel) {
   code->barcodeType = QStringLiteral("CODE128");
   code->barcodeData = QStringLiteral("12345678");
   code->barcodeFontSize = 2;
-  controller->setShapes({text, code});
-  controller->setTextContent(QStringLiteral("Legacy layer"));
-  controller->setTextFontSize(2);
-  controller->setTextXMm(6);
-  controller->setTextYMm(24);
-  controller->setTextWidthMm(30);
-  controller->setTextHeightMm(9);
+  controller->document().setShapes({text, code});
+  controller->document().setTextContent(QStringLiteral("Legacy layer"));
+  controller->document().setTextFontSize(2);
+  controller->document().setTextXMm(6);
+  controller->document().setTextYMm(24);
+  controller->document().setTextWidthMm(30);
+  controller->document().setTextHeightMm(9);
   flush();
   frame();
   // A finger on the legacy layer selects it through its own tap area.

@@ -3,6 +3,7 @@
 
 #include "link/globals.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor_pages/rendering/mobile_precision_grid_painter.h"
@@ -277,8 +278,8 @@ TEST_F(RfidBadge, ShowsTheTrimmedDataAndNothingForSpaces) {
 }
 
 TEST_F(RfidBadge, ATapOpensTheRfidToolWithNothingSelected) {
-  controller.setShapes({std::make_shared<MobileShape>(MobileShapeType::rect, 10, 10, 5, 5),
-                        std::make_shared<MobileShape>(MobileShapeType::rect, 20, 10, 5, 5)});
+  controller.document().setShapes({std::make_shared<MobileShape>(MobileShapeType::rect, 10, 10, 5, 5),
+                                   std::make_shared<MobileShape>(MobileShapeType::rect, 20, 10, 5, 5)});
   controller.editing().setIsMultiSelectMode(true);
   controller.editing().setMultiSelectedIndices({0, 1});
   controller.editing().setSelectedShapeIndex(1);

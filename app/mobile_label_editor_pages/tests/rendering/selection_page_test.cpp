@@ -90,9 +90,9 @@ TEST_F(SelectionOnCanvas, WhenTheFunctionButtonsShow) {
   openLabel();
   auto hidden = shape(MobileShapeType::rect, 45, 30, 8, 6);
   hidden->isVisible = false;
-  controller->setShapes({shape(MobileShapeType::rect, 15, 12, 10, 8),
-                         shape(MobileShapeType::rect, 35, 12, 10, 8), hidden,
-                         shape(MobileShapeType::image, 30, 30, 10, 8)});
+  controller->document().setShapes({shape(MobileShapeType::rect, 15, 12, 10, 8),
+                                    shape(MobileShapeType::rect, 35, 12, 10, 8), hidden,
+                                    shape(MobileShapeType::image, 30, 30, 10, 8)});
   flush();
   frame();
   EXPECT_FALSE(buttons()->isVisible());  // nothing selected
@@ -111,12 +111,12 @@ TEST_F(SelectionOnCanvas, WhenTheFunctionButtonsShow) {
   saveScreen("canvas_with_function_buttons_above");
 
   // The legacy text layer: its frame, no buttons.
-  controller->setHasTextWidget(true);
-  controller->setTextContent(QStringLiteral("Legacy text"));
-  controller->setTextXMm(5);
-  controller->setTextYMm(22);
-  controller->setTextWidthMm(24);
-  controller->setTextHeightMm(6);
+  controller->document().setHasTextWidget(true);
+  controller->document().setTextContent(QStringLiteral("Legacy text"));
+  controller->document().setTextXMm(5);
+  controller->document().setTextYMm(22);
+  controller->document().setTextWidthMm(24);
+  controller->document().setTextHeightMm(6);
   select(-2);
   EXPECT_FALSE(buttons()->isVisible());
   EXPECT_TRUE(overlayPoint(QStringLiteral("mobile_resize_corner_bottomRight")));
@@ -150,14 +150,14 @@ TEST_F(SelectionOnCanvas, ALockedSelectionCanOnlyBeUnlocked) {
   openLabel();
   auto box = shape(MobileShapeType::rect, 30, 20, 12, 8);
   box->locked = true;
-  controller->setShapes({box});
+  controller->document().setShapes({box});
   select(0);
   ASSERT_TRUE(buttons()->isVisible());
   for (QToolButton *b : {buttons()->copyButton(), buttons()->rotateButton(), buttons()->deleteButton()}) {
     EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     QTest::mouseClick(b, Qt::LeftButton);
   }
-  EXPECT_EQ(controller->shapes().size(), 1u);
+  EXPECT_EQ(controller->document().shapes().size(), 1u);
   EXPECT_EQ(box->rotation, 0);
   EXPECT_EQ(buttons()->lockButton()->property("iconAsset").toString(),
             QStringLiteral("builtin_lock_closed.svg"));
@@ -175,14 +175,14 @@ TEST_F(SelectionOnCanvas, ALockedSelectionCanOnlyBeUnlocked) {
   QTest::mouseClick(buttons()->rotateButton(), Qt::LeftButton);
   EXPECT_EQ(box->rotation, 90);
   QTest::mouseClick(buttons()->copyButton(), Qt::LeftButton);
-  EXPECT_EQ(controller->shapes().size(), 2u);
+  EXPECT_EQ(controller->document().shapes().size(), 2u);
   QTest::mouseClick(buttons()->deleteButton(), Qt::LeftButton);
-  EXPECT_EQ(controller->shapes().size(), 1u);
+  EXPECT_EQ(controller->document().shapes().size(), 1u);
 }
 
 TEST_F(SelectionOnCanvas, ThePlaceOfTheBar) {
   openLabel();
-  controller->setShapes({shape(MobileShapeType::rect, 30, 20, 20, 4)});
+  controller->document().setShapes({shape(MobileShapeType::rect, 30, 20, 20, 4)});
   select(0);
   const MobileCanvasAreaGeometry g = area()->geometryNow();
   const QSizeF viewport(g.screenWidth, g.areaHeight);
@@ -218,9 +218,9 @@ TEST_F(SelectionOnCanvas, ThePlaceOfTheBar) {
   flush();
 
   // An element filling the safe rectangle: clamped to its top.
-  controller->shapes()[0]->width = 58;
-  controller->shapes()[0]->height = 38;
-  controller->refreshShapes();
+  controller->document().shapes()[0]->width = 58;
+  controller->document().shapes()[0]->height = 38;
+  controller->document().refreshShapes();
   controller->editing().setCanvasViewScale(4);
   flush();
   frame();
@@ -228,9 +228,9 @@ TEST_F(SelectionOnCanvas, ThePlaceOfTheBar) {
   EXPECT_NEAR(buttons()->toolbarRect().top(), area()->geometryNow().safeRect.top(), 1e-6);
   saveScreen("canvas_with_function_buttons_clamped");
   controller->editing().setCanvasViewScale(1);
-  controller->shapes()[0]->width = 20;
-  controller->shapes()[0]->height = 4;
-  controller->refreshShapes();
+  controller->document().shapes()[0]->width = 20;
+  controller->document().shapes()[0]->height = 4;
+  controller->document().refreshShapes();
   flush();
 
   // A quarter turn turns the anchor: the 20 mm side now runs down the screen.
@@ -257,7 +257,7 @@ TEST_F(SelectionOnCanvas, DraggingATextCornerScalesItsFontInOneUndoStep) {
   auto text = shape(MobileShapeType::text, 30, 20, 20, 6);
   text->textContent = QStringLiteral("Scale me");
   text->textFontSize = 4;
-  controller->setShapes({text});
+  controller->document().setShapes({text});
   select(0);
   const std::size_t undo = controller->document().undoStack.size();
   const auto corner = overlayPoint(QStringLiteral("mobile_resize_corner_bottomRight"));
@@ -276,7 +276,7 @@ TEST_F(SelectionOnCanvas, AHandleBeyondTheLabelBlockDragsTheHandleNotTheView) {
   openLabel();
   controller->editing().setCanvasViewOffsetX(100);        // room on the left inside the viewport
   auto box = shape(MobileShapeType::rect, 1, 20, 10, 8);  // half off the label
-  controller->setShapes({box});
+  controller->document().setShapes({box});
   select(0);
   const auto &g = area()->geometryNow();
   const QPointF corner = area()->cardTransform().map(QPointF(-4, 16) * g.scale);
@@ -296,7 +296,7 @@ TEST_F(SelectionOnCanvas, ABarcodeSideHandleSnapsToWholeModulesAndTellsWhereItSt
   auto code = shape(MobileShapeType::barcode, 30, 20, 24, 10);
   code->barcodeType = QStringLiteral("CODE128");
   code->barcodeData = QStringLiteral("12345678");
-  controller->setShapes({code});
+  controller->document().setShapes({code});
   controller->codes()._snapBarcodeWidthForShape(*code);
   select(0);
   const double unit = controller->codes()._barcodeUnitWidthMmForShape(*code);
@@ -344,7 +344,7 @@ TEST_F(SelectionOnCanvas, TappingAnEmptyPictureAsksForOneAndTakesIt) {
   const ScopedFilePicker installed(picker);
   openLabel();
   auto image = shape(MobileShapeType::image, 30, 20, 16, 16);
-  controller->setShapes({image});
+  controller->document().setShapes({image});
   flush();
   frame();
   const QPoint at = area()->cardTransform().map(QPointF(30, 20) * area()->geometryNow().scale).toPoint();
@@ -375,7 +375,7 @@ TEST_F(SelectionOnCanvas, ScreensOfFramesRulersGridAndBadge) {
   qr->qrData = QStringLiteral("ZANTOR");
   qr->rotation = 30;
   auto box = shape(MobileShapeType::rect, 45, 26, 16, 10);
-  controller->setShapes({qr, box});
+  controller->document().setShapes({qr, box});
   select(0);
   saveScreen("mobile_canvas_selection_overlay_rotated_qr");
   EXPECT_TRUE(overlayPoint(QStringLiteral("mobile_resize_corner_topLeft")));

@@ -3,6 +3,7 @@
 #include "mobile_label_editor_pages/canvas_view_options_sheet.h"
 #include "core/manual_clock.h"
 #include "core/memory_preferences.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/setup/editor_unit.h"
@@ -31,7 +32,7 @@ class CanvasViewSheet : public testing::Test {
     palette.setColor(QPalette::Window, QColor(0x1b, 0x1c, 0x20));
     host.setPalette(palette);
     host.show();
-    controller.setShapes({std::make_shared<MobileShape>(MobileShapeType::rect, 10, 10, 4, 2)});
+    controller.document().setShapes({std::make_shared<MobileShape>(MobileShapeType::rect, 10, 10, 4, 2)});
   }
   ~CanvasViewSheet() override {
     EditorUnitPreference::instance().setUnit(EditorUnit::mm);
@@ -139,8 +140,8 @@ TEST_F(CanvasViewSheet, ViewRowsCloseFirstThenAct) {
     std::function<bool()> done;
   };
   controller.editing().updateCanvasMetrics(QPointF(45, 60), 0, QSizeF(390, 400), 5, 10, 20);
-  controller.setLabelWidth(20);
-  controller.setLabelHeight(10);
+  controller.document().setLabelWidth(20);
+  controller.document().setLabelHeight(10);
   const std::vector<Case> cases = {
       {"canvas_view_rotate_90", [&] { return controller.editing().canvasViewQuarterTurns() == 1; }},
       {"canvas_view_easy_edit", [&] { return controller.editing().canvasViewScale() > 1; }},
