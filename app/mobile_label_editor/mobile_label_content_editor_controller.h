@@ -1,46 +1,29 @@
 #pragma once
 
-// The phone label editor's controller holds every field of one open label and is the one
-// object the pages know. It keeps the label's observable fields (their stored values in
-// mobile_label_content_editor_fields.h) and owns the three families of its work, each a
-// class of its own: the document (document()), the editing (editing()) and the codes and
-// data (codes()). Its constructor is in the .cpp beside this header; the bodies of its own
-// methods and of the three families lie in content_editor_controller/<group>/*.cpp, and
-// each section below opens with the file that defines it. Every observable field is a
-// property with its own NOTIFY signal: a setter emits only when the value differs (doubles
-// compared exactly, NaN equal to NaN), a list emits on every assignment, refreshX()
-// always emits.
+// The phone label editor's controller: the one object the pages and the service locator
+// know for an open label. It holds no field of the label itself; it owns the three parts
+// that do, each a QObject with its own observable properties and change signals, and
+// hands each out: the document (document(): shapes, label format, print settings, the
+// legacy text layer, snapshots, undo, drafts and label documents), the editing
+// (editing(): selection, gestures, arranging, the canvas view, the text sheet) and the
+// codes and data (codes(): code options, encoder settings, data sources, linkers, shared
+// variables, spreadsheets, RFID). A view that follows one part connects to that part.
+// The controller forwards the document's few calls that other controllers share by name
+// (onInit, onClose, the app lifecycle, the spec snapshot, the committed content), keeps
+// the object's own lifetime flags and the screen's hooks, and emits updated() for the
+// general listeners. Its constructor and forwarders are in the .cpp beside this header.
 
 #include "core/json_fwd.h"
-#include "core/timer.h"
-#include "mobile_label_editor/codes/mobile_barcode_insert_result.h"
-#include "mobile_label_editor/codes/mobile_barcode_option_changes.h"
-#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/mobile_editor_types.h"
-#include "mobile_label_editor/snapshot/mobile_snapshot_shape_migration.h"
 
-#include <QMetaObject>
 #include <QObject>
-#include <QRectF>
 #include <QStringList>
 
-#include <QCoro/QCoroTask>
-
-#include <functional>
 #include <memory>
-#include <optional>
-#include <type_traits>
-#include <vector>
 
 enum class AppLifecycleState;
-struct MobileTableStructureUpdateResult;
-class LabelEditorController;
 class FocusWatcher;
 class FrameScheduler;
-class MobileShapeClipboardNotifier;
-struct MobileTextSheetOptions;
-struct MobileBarcodeZintSettings;
-class MobileSerialLinker;
 class MobileLabelDocument;
 class MobileLabelEditing;
 class MobileLabelCodesAndData;
@@ -91,7 +74,7 @@ class MobileLabelContentEditorController : public QObject {
   void updated(const QString &id);
 
  private:
-  // The three families reach the stored observables and one another through the editor.
+  // The three parts reach one another through the editor.
   friend class MobileLabelCodesAndData;
   friend class MobileLabelEditing;
   friend class MobileLabelDocument;

@@ -2,6 +2,7 @@
 
 #include "core/logger.h"
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_connect_each.h"
