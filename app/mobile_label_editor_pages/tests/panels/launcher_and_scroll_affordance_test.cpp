@@ -112,7 +112,7 @@ TEST_F(LauncherFieldTest, AFieldBuiltUnderTheOpenSheetsKeyTakesTheTypingOver) {
   std::vector<std::string> received;
   const auto sheetField = [&](const QString &key, const char *who) {
     LauncherFieldParams p = params(key);
-    p.sheetController = &controller;
+    p.sheetController = &controller.editing();
     p.sheetKey = key;
     p.sheetOptions = [&received, who] {
       MobileTextSheetOptions options;
