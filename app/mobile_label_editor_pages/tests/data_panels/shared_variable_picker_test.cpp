@@ -88,7 +88,7 @@ class SharedVariables : public PanelGallery {
   }
   // Creates a variable through the dialog, as the user does.
   MobileSharedVariableLinkerPtr createThroughDialog(const QString &name) {
-    auto created = start(showCreateSharedVariableDialog(&controller));
+    auto created = start(showCreateSharedVariableDialog(&controller.codes()));
     flush();
     typeName(name);
     pressConfirm();
@@ -209,7 +209,7 @@ TEST_F(SharedVariables, NamesAreTrimmedUniqueAndCaseSensitive) {
   EXPECT_EQ(names(), (QStringList{"Lot", "lot"}));
 
   // " Lot " again clashes with "Lot"; the error stays while typing, goes on the next press.
-  auto again = start(showCreateSharedVariableDialog(&controller));
+  auto again = start(showCreateSharedVariableDialog(&controller.codes()));
   flush();
   typeName(QStringLiteral(" Lot "));
   pressConfirm();
@@ -233,7 +233,7 @@ TEST_F(SharedVariables, CancelAndCloseChangeNothing) {
   const auto lot = variable(QStringLiteral("Lot"), std::make_shared<MobileConstLinker>(QStringLiteral("A1")));
   const auto code = barcodeWith(lot);
   for (const bool useClose : {false, true}) {
-    auto editing = startVoid(showEditSharedVariableDialog(&controller, lot));
+    auto editing = startVoid(showEditSharedVariableDialog(&controller.codes(), lot));
     flush();
     typeName(QStringLiteral("Renamed"));
     auto *form = dialog()->findChild<SharedVariableConfigForm *>();
@@ -262,13 +262,13 @@ TEST_F(SharedVariables, EditingRenamesForEveryUserAndSavingUnchangedRecordsNothi
   const auto first = barcodeWith(lot);
   const auto second = barcodeWith(lot);
 
-  auto unchanged = startVoid(showEditSharedVariableDialog(&controller, lot));
+  auto unchanged = startVoid(showEditSharedVariableDialog(&controller.codes(), lot));
   flush();
   pressConfirm();  // its own name is no clash
   ASSERT_TRUE(unchanged.done());
   EXPECT_TRUE(controller.document().undoStack.empty());
 
-  auto clash = startVoid(showEditSharedVariableDialog(&controller, lot));
+  auto clash = startVoid(showEditSharedVariableDialog(&controller.codes(), lot));
   flush();
   typeName(QStringLiteral("Other"));
   pressConfirm();
@@ -291,7 +291,7 @@ TEST_F(SharedVariables, EditingRenamesForEveryUserAndSavingUnchangedRecordsNothi
 }
 
 TEST_F(SharedVariables, TheKindChipMakesANewSourceFromTheValue) {
-  auto creating = start(showCreateSharedVariableDialog(&controller));
+  auto creating = start(showCreateSharedVariableDialog(&controller.codes()));
   flush();
   typeName(QStringLiteral("Kinds"));
   tapChip(3);
@@ -438,7 +438,7 @@ TEST_F(SharedVariables, ScreenOfTheEditDialogOfAnInputVariable) {
   const auto who =
       variable(QStringLiteral("Operator"),
                std::make_shared<MobileInputLinker>(QStringLiteral("Who printed it?"), QStringLiteral("Ann")));
-  auto editing = startVoid(showEditSharedVariableDialog(&controller, who));
+  auto editing = startVoid(showEditSharedVariableDialog(&controller.codes(), who));
   flush();
   auto *form = dialog()->findChild<SharedVariableConfigForm *>();
   ASSERT_NE(form, nullptr);
