@@ -17,6 +17,18 @@ MobileLabelCodesAndData *codesOf(MobileLabelContentEditorController *controller)
   return controller ? &controller->codes() : nullptr;
 }
 
+MobileLabelDocument *documentOf(const QPointer<MobileLabelContentEditorController> &controller) {
+  return documentOf(controller.data());
+}
+
+MobileLabelEditing *editingOf(const QPointer<MobileLabelContentEditorController> &controller) {
+  return editingOf(controller.data());
+}
+
+MobileLabelCodesAndData *codesOf(const QPointer<MobileLabelContentEditorController> &controller) {
+  return codesOf(controller.data());
+}
+
 MobileLabelEditing *registeredEditing() {
   return editingOf(core::ServiceLocator::instance().tryFind<MobileLabelContentEditorController>());
 }

@@ -1,6 +1,7 @@
 #include "mobile_label_editor_pages/mobile_canvas_area.h"
 
 #include "mobile_label_editor/canvas/mobile_canvas_view_policy.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/gestures/mobile_canvas_gesture_policy.h"
