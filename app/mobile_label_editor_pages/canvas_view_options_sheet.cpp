@@ -1,8 +1,10 @@
 #include "mobile_label_editor_pages/canvas_view_options_sheet.h"
 
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/gestures/mobile_grid_spacing_options.h"
+#include "mobile_label_editor/mobile_connect_each.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/setup/editor_unit.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
@@ -85,8 +87,9 @@ ui_widgets::DesignUnits unitsFor(const QWidget *host) {
 CanvasViewOptionsSheet::CanvasViewOptionsSheet(MobileLabelContentEditorController &controller, QWidget *host)
     : QWidget(host), _controller(&controller) {
   setObjectName(QStringLiteral("canvasViewOptionsSheet"));
-  const int selected = controller.selectedShapeIndex();
-  _hasFocusTarget = selected == -2 || (selected >= 0 && selected < int(controller.shapes().size()));
+  const int selected = controller.editing().selectedShapeIndex();
+  _hasFocusTarget =
+      selected == -2 || (selected >= 0 && selected < int(controller.document().shapes().size()));
 
   const auto units = unitsFor(host);
   _panel = new QWidget(this);
@@ -160,12 +163,10 @@ CanvasViewOptionsSheet::CanvasViewOptionsSheet(MobileLabelContentEditorControlle
   _scroll->setWidget(column);
 
   refreshPrecisionRows();
-  for (auto signal : {&MobileLabelContentEditorController::snapToObjectsChanged,
-                      &MobileLabelContentEditorController::gridVisibleChanged,
-                      &MobileLabelContentEditorController::gridSnappingChanged,
-                      &MobileLabelContentEditorController::gridSpacingMmChanged}) {
-    connect(&controller, signal, this, &CanvasViewOptionsSheet::refreshPrecisionRows);
-  }
+  connectEach(&controller.editing(),
+              {&MobileLabelEditing::snapToObjectsChanged, &MobileLabelEditing::gridVisibleChanged,
+               &MobileLabelEditing::gridSnappingChanged, &MobileLabelEditing::gridSpacingMmChanged},
+              this, &CanvasViewOptionsSheet::refreshPrecisionRows);
   connect(&EditorUnitPreference::instance(), &EditorUnitPreference::unitChanged, this,
           &CanvasViewOptionsSheet::refreshPrecisionRows);
   connect(&controller, &QObject::destroyed, this, &CanvasViewOptionsSheet::close);
@@ -288,7 +289,7 @@ void CanvasViewOptionsSheet::refreshPrecisionRows() {
           target->editing().updatePrecisionPreferences({.objects = value});
         }
       },
-      i18n::tr(QStringLiteral("mobileLabelEditorSnapObjects")), c.snapToObjects(),
+      i18n::tr(QStringLiteral("mobileLabelEditorSnapObjects")), c.editing().snapToObjects(),
       i18n::tr(QStringLiteral("mobileLabelEditorSnapObjectsHint")))));
   _precisionRows->addWidget(scaled(_canvasViewSwitchTile(
       QStringLiteral("canvas_show_grid"),
@@ -297,9 +298,9 @@ void CanvasViewOptionsSheet::refreshPrecisionRows() {
           target->editing().updatePrecisionPreferences({.gridVisible = value});
         }
       },
-      i18n::tr(QStringLiteral("mobileLabelEditorShowGrid")), c.gridVisible())));
-  if (c.gridVisible()) {
-    const double spacing = MobileGridSpacingOptions::normalizeMm(c.gridSpacingMm());
+      i18n::tr(QStringLiteral("mobileLabelEditorShowGrid")), c.editing().gridVisible())));
+  if (c.editing().gridVisible()) {
+    const double spacing = MobileGridSpacingOptions::normalizeMm(c.editing().gridSpacingMm());
     _precisionRows->addWidget(scaled(_canvasViewSwitchTile(
         QStringLiteral("canvas_snap_to_grid"),
         [target](bool value) {
@@ -307,7 +308,7 @@ void CanvasViewOptionsSheet::refreshPrecisionRows() {
             target->editing().updatePrecisionPreferences({.gridSnapping = value});
           }
         },
-        i18n::tr(QStringLiteral("mobileLabelEditorSnapGrid")), c.gridSnapping(),
+        i18n::tr(QStringLiteral("mobileLabelEditorSnapGrid")), c.editing().gridSnapping(),
         i18n::tr(QStringLiteral("mobileLabelEditorGridSpacing"),
                  {{QStringLiteral("spacing"), MobileGridSpacingOptions::displayText(unit, spacing)}}))));
     auto *sizeRow = new QWidget;

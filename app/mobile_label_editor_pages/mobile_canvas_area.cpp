@@ -1,9 +1,11 @@
 #include "mobile_label_editor_pages/mobile_canvas_area.h"
 
 #include "mobile_label_editor/canvas/mobile_canvas_view_policy.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/gestures/mobile_canvas_gesture_policy.h"
+#include "mobile_label_editor/mobile_connect_each.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/setup/editor_unit.h"
 #include "mobile_label_editor_pages/mobile_canvas_gesture_scope.h"
@@ -35,10 +37,10 @@ const QColor kCanvasColor(0x1b, 0x1c, 0x20);
 QPainterPath cardOutline(const Controller &c, QSizeF size, double scale) {
   QPainterPath path;
   const QRectF box(QPointF(0, 0), size);
-  if (c.labelShape() == 0) {
-    const double radius = std::max(0.0, c.labelCornerRadius() * scale);
+  if (c.document().labelShape() == 0) {
+    const double radius = std::max(0.0, c.document().labelCornerRadius() * scale);
     path.addRoundedRect(box, radius, radius);
-  } else if (c.labelShape() == 1) {
+  } else if (c.document().labelShape() == 1) {
     path.addRect(box);
   } else {
     // Fully round.
@@ -67,25 +69,34 @@ MobileCanvasArea::MobileCanvasArea(Controller &controller, std::function<void()>
   _toolbar = new MobileCanvasOverlayToolbar(controller, std::move(showCanvasView), this);
   _recordBar = new MobileRecordBar(controller, this);
   // What the area shows: its layout is made again on these.
-  for (auto signal :
-       {&Controller::labelWidthChanged, &Controller::labelHeightChanged, &Controller::canvasViewScaleChanged,
-        &Controller::canvasViewOffsetXChanged, &Controller::canvasViewOffsetYChanged,
-        &Controller::canvasViewQuarterTurnsChanged, &Controller::selectedShapeIndexChanged,
-        &Controller::shapesChanged, &Controller::textXMmChanged, &Controller::textYMmChanged,
-        &Controller::textWidthMmChanged, &Controller::textHeightMmChanged,
-        &Controller::previewRecordIndexChanged}) {
-    connect(&controller, signal, this, &MobileCanvasArea::relayout);
-  }
+  connectEach(&controller.document(),
+              {&MobileLabelDocument::labelWidthChanged, &MobileLabelDocument::labelHeightChanged,
+               &MobileLabelDocument::shapesChanged, &MobileLabelDocument::textXMmChanged,
+               &MobileLabelDocument::textYMmChanged, &MobileLabelDocument::textWidthMmChanged,
+               &MobileLabelDocument::textHeightMmChanged},
+              this, &MobileCanvasArea::relayout);
+  connectEach(
+      &controller.editing(),
+      {&MobileLabelEditing::canvasViewScaleChanged, &MobileLabelEditing::canvasViewOffsetXChanged,
+       &MobileLabelEditing::canvasViewOffsetYChanged, &MobileLabelEditing::canvasViewQuarterTurnsChanged,
+       &MobileLabelEditing::selectedShapeIndexChanged},
+      this, &MobileCanvasArea::relayout);
+  connectEach(&controller.codes(), {&MobileLabelCodesAndData::previewRecordIndexChanged}, this,
+              &MobileCanvasArea::relayout);
   // ... and repainted on these.
-  for (auto signal :
-       {&Controller::labelShapeChanged, &Controller::labelCornerRadiusChanged,
-        &Controller::isCanvasLockedChanged, &Controller::isMultiTouchActiveChanged,
-        &Controller::gridVisibleChanged, &Controller::gridSpacingMmChanged, &Controller::snappingLinesChanged,
-        &Controller::multiSelectedIndicesChanged, &Controller::isMultiSelectModeChanged,
-        &Controller::textContentChanged, &Controller::textRotationDegChanged,
-        &Controller::hasTextWidgetChanged, &Controller::rfidRevisionChanged}) {
-    connect(&controller, signal, this, qOverload<>(&QWidget::update));
-  }
+  connectEach(&controller.document(),
+              {&MobileLabelDocument::labelShapeChanged, &MobileLabelDocument::labelCornerRadiusChanged,
+               &MobileLabelDocument::textContentChanged, &MobileLabelDocument::textRotationDegChanged,
+               &MobileLabelDocument::hasTextWidgetChanged},
+              this, qOverload<>(&QWidget::update));
+  connectEach(&controller.editing(),
+              {&MobileLabelEditing::isCanvasLockedChanged, &MobileLabelEditing::isMultiTouchActiveChanged,
+               &MobileLabelEditing::gridVisibleChanged, &MobileLabelEditing::gridSpacingMmChanged,
+               &MobileLabelEditing::snappingLinesChanged, &MobileLabelEditing::multiSelectedIndicesChanged,
+               &MobileLabelEditing::isMultiSelectModeChanged},
+              this, qOverload<>(&QWidget::update));
+  connectEach(&controller.codes(), {&MobileLabelCodesAndData::rfidRevisionChanged}, this,
+              qOverload<>(&QWidget::update));
   connect(&EditorUnitPreference::instance(), &EditorUnitPreference::unitChanged, this,
           &MobileCanvasArea::relayout);
 }
@@ -130,7 +141,7 @@ void MobileCanvasArea::relayout() {
   MobileCanvasGestureScope::install(_overlayScope, {_geometry.quarterTurns, true});
   _controller->editing().updateCanvasMetrics(
       _geometry.labelOrigin, _geometry.quarterTurns, QSizeF(_geometry.screenWidth, _geometry.areaHeight),
-      _geometry.baseScale, _controller->labelHeight(), _controller->labelWidth());
+      _geometry.baseScale, _controller->document().labelHeight(), _controller->document().labelWidth());
   const int extent = qRound(std::max(44.0, units.w(44)));
   _toolbar->setGeometry(0, qRound(_geometry.toolbarTop), width(), extent);
   // The record bar sits just above the overlay toolbar, inside the area.
@@ -196,16 +207,17 @@ void MobileCanvasArea::paintCardContent(QPainter &painter) const {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setClipPath(outline);
   painter.fillPath(outline, Qt::white);
-  if (c.gridVisible()) {
-    MobilePrecisionGridPainter{_geometry.scale, c.gridSpacingMm()}.paint(painter, _geometry.cardSize);
+  if (c.editing().gridVisible()) {
+    MobilePrecisionGridPainter{_geometry.scale, c.editing().gridSpacingMm()}.paint(painter,
+                                                                                   _geometry.cardSize);
   }
   painter.save();
   painter.setRenderHint(QPainter::TextAntialiasing);
   contentNode()->paint(painter);
   painter.restore();
-  if (!c.snappingLines().isEmpty()) {
+  if (!c.editing().snappingLines().isEmpty()) {
     painter.setPen(QPen(QColor(0xe5, 0x39, 0x35), 1));
-    for (const QLineF &line : c.snappingLines()) {
+    for (const QLineF &line : c.editing().snappingLines()) {
       painter.drawLine(QLineF(line.p1() * _geometry.scale, line.p2() * _geometry.scale));
     }
   }
@@ -259,9 +271,10 @@ void MobileCanvasArea::paintLabelBlock(QPainter &painter) const {
   // The card's shadow (black, half opaque, blurred over 10 px, spread 2), drawn as
   // fading outlines around the oriented card.
   const QRectF shown(_geometry.cardTopLeft(), _geometry.orientedCardSize);
-  const double radius = c.labelShape() == 0   ? std::max(0.0, c.labelCornerRadius() * _geometry.scale)
-                        : c.labelShape() == 1 ? 0.0
-                                              : std::min(shown.width(), shown.height()) / 2;
+  const double radius = c.document().labelShape() == 0
+                            ? std::max(0.0, c.document().labelCornerRadius() * _geometry.scale)
+                        : c.document().labelShape() == 1 ? 0.0
+                                                         : std::min(shown.width(), shown.height()) / 2;
   painter.setPen(Qt::NoPen);
   for (int i = 10; i >= 1; --i) {
     const double grow = 2 + i;
@@ -333,11 +346,11 @@ void MobileCanvasArea::paintRulers(QPainter &painter) const {
   };
   paintOne(rulerFor(MobileRulerPainter::Orientation::horizontal,
                     _geometry.labelOrigin.x() - _geometry.leftRulerWidth + _geometry.viewOffset.x(),
-                    odd ? c.labelHeight() : c.labelWidth(), across, odd),
+                    odd ? c.document().labelHeight() : c.document().labelWidth(), across, odd),
            horizontalRulerRect());
   paintOne(rulerFor(MobileRulerPainter::Orientation::vertical,
                     _geometry.labelOrigin.y() - _geometry.topRulerHeight + _geometry.viewOffset.y(),
-                    odd ? c.labelWidth() : c.labelHeight(), down, false),
+                    odd ? c.document().labelWidth() : c.document().labelHeight(), down, false),
            verticalRulerRect());
   // The corner square, in the rulers' colour.
   painter.fillRect(QRectF(0, 0, _geometry.leftRulerWidth, _geometry.topRulerHeight), background);
@@ -411,10 +424,10 @@ void MobileCanvasArea::pointerDown(int id, QPointF position) {
   }
   c.editing().isBackgroundPanActive = false;
   c.editing().onCanvasPointerDown(id, position);
-  if (!c.isCanvasLocked()) {
+  if (!c.editing().isCanvasLocked()) {
     c.editing().isBackgroundPanActive = !labelBlockRect().contains(position);
   }
-  if (c.isMultiTouchActive()) {
+  if (c.editing().isMultiTouchActive()) {
     // A second finger: the pinch takes over from any one-finger gesture.
     endPress(true);
     return;
@@ -440,11 +453,11 @@ void MobileCanvasArea::pointerDown(int id, QPointF position) {
     c.editing().isCanvasPanArmed = false;
     return;
   }
-  c.editing().isCanvasPanArmed =
-      onCard && !c.isCanvasLocked() && mobile_canvas_hits::shouldStartCanvasPan(c, mm, _geometry.scale);
+  c.editing().isCanvasPanArmed = onCard && !c.editing().isCanvasLocked() &&
+                                 mobile_canvas_hits::shouldStartCanvasPan(c, mm, _geometry.scale);
   if (onCard && !c.editing().isCanvasPanArmed) {
     const int target = mobile_canvas_hits::dragTargetAt(c, mm, _geometry.scale);
-    const auto &shapes = c.shapes();
+    const auto &shapes = c.document().shapes();
     if (target >= 0 && target < int(shapes.size()) && shapes[std::size_t(target)] &&
         !shapes[std::size_t(target)]->locked) {
       _press.dragIndex = target;
@@ -462,12 +475,13 @@ void MobileCanvasArea::pointerMove(int id, QPointF position) {
   const QPointF delta = position - known->second;
   known->second = position;
   c.editing().onCanvasPointerMove(id, position);
-  if (c.editing().isBackgroundPanActive && !c.isMultiTouchActive() && !c.isCanvasLocked()) {
+  if (c.editing().isBackgroundPanActive && !c.editing().isMultiTouchActive() &&
+      !c.editing().isCanvasLocked()) {
     c.editing().markCanvasViewManuallyAdjusted();
-    c.setCanvasViewOffsetX(c.canvasViewOffsetX() + delta.x());
-    c.setCanvasViewOffsetY(c.canvasViewOffsetY() + delta.y());
+    c.editing().setCanvasViewOffsetX(c.editing().canvasViewOffsetX() + delta.x());
+    c.editing().setCanvasViewOffsetY(c.editing().canvasViewOffsetY() + delta.y());
   }
-  if (id != _press.id || _press.state == PointerState::idle || c.isMultiTouchActive()) {
+  if (id != _press.id || _press.state == PointerState::idle || c.editing().isMultiTouchActive()) {
     return;
   }
   if (_press.byShapeViews) {
@@ -485,7 +499,7 @@ void MobileCanvasArea::pointerMove(int id, QPointF position) {
     _press.state = PointerState::moved;
     _press.last = _press.at;
     if (_press.dragIndex >= 0) {
-      if (!c.isMultiSelectMode() && c.selectedShapeIndex() != _press.dragIndex) {
+      if (!c.editing().isMultiSelectMode() && c.editing().selectedShapeIndex() != _press.dragIndex) {
         c.editing().selectShapeAndNavigate(_press.dragIndex);
       }
       c.document().pushUndoState();  // one undo step for the whole drag
@@ -497,12 +511,12 @@ void MobileCanvasArea::pointerMove(int id, QPointF position) {
     const QPointF mm =
         MobileCanvasGesturePolicy::viewDeltaToContentMm(step, _geometry.quarterTurns, _geometry.scale);
     c.editing().applyDragWithSnapping(_press.dragIndex, mm.x(), mm.y(), _geometry.scale);
-  } else if (c.editing().isCanvasPanArmed && !c.isCanvasLocked()) {
+  } else if (c.editing().isCanvasPanArmed && !c.editing().isCanvasLocked()) {
     c.editing().markCanvasViewManuallyAdjusted();
     const QPointF cardDelta = MobileCanvasViewPolicy::viewDeltaToContent(step, _geometry.quarterTurns);
     const QPointF view = MobileCanvasViewPolicy::contentDeltaToView(cardDelta, _geometry.quarterTurns);
-    c.setCanvasViewOffsetX(c.canvasViewOffsetX() + view.x());
-    c.setCanvasViewOffsetY(c.canvasViewOffsetY() + view.y());
+    c.editing().setCanvasViewOffsetX(c.editing().canvasViewOffsetX() + view.x());
+    c.editing().setCanvasViewOffsetY(c.editing().canvasViewOffsetY() + view.y());
   }
 }
 
@@ -553,7 +567,7 @@ void MobileCanvasArea::endPress(bool) {
 }
 
 void MobileCanvasArea::tapAt(QPointF position) {
-  if (!_controller || _controller->isMultiTouchActive() || !_geometry.viewport.contains(position)) {
+  if (!_controller || _controller->editing().isMultiTouchActive() || !_geometry.viewport.contains(position)) {
     return;
   }
   if (rfidIndicatorRect().contains(position)) {

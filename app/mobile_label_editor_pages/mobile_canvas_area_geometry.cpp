@@ -3,6 +3,8 @@
 #include "mobile_label_editor/canvas/mobile_canvas_layout_sizing.h"
 #include "mobile_label_editor/canvas/mobile_canvas_view_policy.h"
 #include "mobile_label_editor/canvas/mobile_small_label_layout_policy.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "shell/widgets/design_units.h"
 
@@ -14,11 +16,13 @@ using Sizing = MobileCanvasLayoutSizing;
 std::optional<QRectF> MobileCanvasAreaGeometry::selectionBoundsMm(
     const MobileLabelContentEditorController &c) {
   QRectF box;
-  const int index = c.selectedShapeIndex();
+  const int index = c.editing().selectedShapeIndex();
   if (index == -2) {
-    box = QRectF(c.textXMm(), c.textYMm(), c.textWidthMm(), c.textHeightMm());
-  } else if (index >= 0 && index < int(c.shapes().size()) && c.shapes()[std::size_t(index)]) {
-    const MobileShape &shape = *c.shapes()[std::size_t(index)];
+    box = QRectF(c.document().textXMm(), c.document().textYMm(), c.document().textWidthMm(),
+                 c.document().textHeightMm());
+  } else if (index >= 0 && index < int(c.document().shapes().size()) &&
+             c.document().shapes()[std::size_t(index)]) {
+    const MobileShape &shape = *c.document().shapes()[std::size_t(index)];
     if (shape.type == MobileShapeType::line) {
       // The box spanned by the two end points.
       const double theta = shape.rotation * M_PI / 180.0;
@@ -36,8 +40,8 @@ std::optional<QRectF> MobileCanvasAreaGeometry::selectionBoundsMm(
   } else {
     return std::nullopt;
   }
-  const double width = c.labelWidth();
-  const double height = c.labelHeight();
+  const double width = c.document().labelWidth();
+  const double height = c.document().labelHeight();
   const auto clampX = [&](double v) {
     return std::clamp(std::isfinite(v) ? v : 0.0, 0.0, std::max(0.0, width));
   };
@@ -60,16 +64,16 @@ MobileCanvasAreaGeometry MobileCanvasAreaGeometry::compute(const ui_widgets::Des
   g.topRulerHeight = u.h(30);
   g.leftRulerWidth = u.w(30);
   // 2. Height and base scale.
-  g.quarterTurns = MobileCanvasViewPolicy::normalizedQuarterTurns(c.canvasViewQuarterTurns());
+  g.quarterTurns = MobileCanvasViewPolicy::normalizedQuarterTurns(c.editing().canvasViewQuarterTurns());
   const bool odd = g.quarterTurns % 2 == 1;
-  const double labelWidth = c.labelWidth();
-  const double labelHeight = c.labelHeight();
+  const double labelWidth = c.document().labelWidth();
+  const double labelHeight = c.document().labelHeight();
   g.areaHeight = Sizing::boundedCanvasHeight(availableHeight, u.h(73), u.h(430), u.h(260), u.h(220));
   g.baseScale = Sizing::nonKeyboardBaseScale(g.fitWidth, g.margin, odd ? labelWidth : labelHeight,
                                              odd ? labelHeight : labelWidth, g.areaHeight, u.h(40),
                                              g.toolbarReserve, u.h(40), u.h(30));
   // 3. Card sizes.
-  g.scale = c.canvasViewScale() * g.baseScale;
+  g.scale = c.editing().canvasViewScale() * g.baseScale;
   g.cardSize = QSizeF(labelWidth * g.scale, labelHeight * g.scale);
   g.orientedCardSize = MobileCanvasViewPolicy::orientedSize(g.cardSize, g.quarterTurns);
   g.baseSize = MobileCanvasViewPolicy::orientedSize(
@@ -87,7 +91,7 @@ MobileCanvasAreaGeometry MobileCanvasAreaGeometry::compute(const ui_widgets::Des
   // 8. Origin.
   g.labelOrigin =
       QPointF(Sizing::centeredLabelOriginX(g.baseSize.width(), u.w(30), screenWidth), g.bandTop + g.centring);
-  g.viewOffset = QPointF(c.canvasViewOffsetX(), c.canvasViewOffsetY());
+  g.viewOffset = QPointF(c.editing().canvasViewOffsetX(), c.editing().canvasViewOffsetY());
   // 9. Viewports.
   g.viewport = Sizing::editingViewportRect(u.h(30), u.w(30), g.areaHeight, screenWidth);
   g.safeRect = Sizing::selectionSafeViewportRect(g.viewport, g.toolbarTop - u.h(8), u.w(8), u.h(8));

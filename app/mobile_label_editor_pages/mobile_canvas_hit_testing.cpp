@@ -1,5 +1,6 @@
 #include "mobile_label_editor_pages/mobile_canvas_hit_testing.h"
 
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/gestures/mobile_canvas_gesture_policy.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
@@ -18,12 +19,15 @@ namespace {
 constexpr double kLegacyTextZoneMm = 3.0;
 
 bool insideLabel(const Controller &c, QPointF p) {
-  return p.x() >= 0 && p.y() >= 0 && p.x() <= c.labelWidth() && p.y() <= c.labelHeight();
+  return p.x() >= 0 && p.y() >= 0 && p.x() <= c.document().labelWidth() &&
+         p.y() <= c.document().labelHeight();
 }
 
 const MobileShape *selectedShape(const Controller &c) {
-  const int index = c.selectedShapeIndex();
-  return index >= 0 && index < int(c.shapes().size()) ? c.shapes()[std::size_t(index)].get() : nullptr;
+  const int index = c.editing().selectedShapeIndex();
+  return index >= 0 && index < int(c.document().shapes().size())
+             ? c.document().shapes()[std::size_t(index)].get()
+             : nullptr;
 }
 }  // namespace
 
@@ -56,17 +60,18 @@ bool pointHitsShape(const MobileShape &shape, QPointF p, double scale, double t)
 }
 
 bool hasLegacyTextLayer(const Controller &c) {
-  return c.hasTextWidget() || !c.textContent().isEmpty();
+  return c.document().hasTextWidget() || !c.document().textContent().isEmpty();
 }
 
 bool pointHitsLegacyText(const Controller &c, QPointF p, double t) {
-  return Gesture::isPointInsideRotatedRect(
-      QPointF(c.textXMm() + c.textWidthMm() / 2, c.textYMm() + c.textHeightMm() / 2), p,
-      QSizeF(c.textWidthMm(), c.textHeightMm()), c.textRotationDeg(), t);
+  return Gesture::isPointInsideRotatedRect(QPointF(c.document().textXMm() + c.document().textWidthMm() / 2,
+                                                   c.document().textYMm() + c.document().textHeightMm() / 2),
+                                           p, QSizeF(c.document().textWidthMm(), c.document().textHeightMm()),
+                                           c.document().textRotationDeg(), t);
 }
 
 int topmostShapeAt(const Controller &c, QPointF p, double scale) {
-  const auto &shapes = c.shapes();
+  const auto &shapes = c.document().shapes();
   // Hidden and locked shapes are tried like any other.
   for (int i = int(shapes.size()) - 1; i >= 0; --i) {
     if (shapes[std::size_t(i)] && pointHitsShape(*shapes[std::size_t(i)], p, scale)) {
@@ -79,7 +84,7 @@ int topmostShapeAt(const Controller &c, QPointF p, double scale) {
 int dragTargetAt(const Controller &c, QPointF p, double scale) {
   if (const MobileShape *selected = selectedShape(c);
       selected && pointHitsShape(*selected, p, scale, selectedZoneMm(scale))) {
-    return c.selectedShapeIndex();
+    return c.editing().selectedShapeIndex();
   }
   return topmostShapeAt(c, p, scale);
 }
@@ -99,7 +104,7 @@ bool shouldStartCanvasPan(const Controller &c, QPointF p, double scale) {
 }
 
 void tapSelect(Controller &c, QPointF p, double scale) {
-  if (c.isMultiTouchActive() || !insideLabel(c, p)) {
+  if (c.editing().isMultiTouchActive() || !insideLabel(c, p)) {
     return;
   }
   bool hit = false;
@@ -111,11 +116,11 @@ void tapSelect(Controller &c, QPointF p, double scale) {
   }
   const int tapped = topmostShapeAt(c, p, scale);
   if (tapped >= 0) {
-    const MobileShape &shape = *c.shapes()[std::size_t(tapped)];
+    const MobileShape &shape = *c.document().shapes()[std::size_t(tapped)];
     if (shape.type == MobileShapeType::image && (!shape.imagePath || shape.imagePath->isEmpty())) {
       return;  // the image's own view answers this tap
     }
-    if (c.isMultiSelectMode()) {
+    if (c.editing().isMultiSelectMode()) {
       c.editing().toggleShapeInMultiSelect(tapped);
     } else {
       c.editing().selectShapeAndNavigate(tapped);
@@ -129,7 +134,7 @@ void tapSelect(Controller &c, QPointF p, double scale) {
   }
   if (!hit) {
     c.editing().isCanvasPanArmed = true;
-    if (c.isMultiSelectMode()) {
+    if (c.editing().isMultiSelectMode()) {
       c.editing().clearMultiSelection();
     } else {
       c.editing().clearSelection();

@@ -3,6 +3,7 @@
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
+#include "mobile_label_editor/mobile_connect_each.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "shell/widgets/design_units.h"
 #include "shell/widgets/icon_asset.h"
@@ -80,14 +81,14 @@ MobileCanvasOverlayToolbar::MobileCanvasOverlayToolbar(MobileLabelContentEditorC
   _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   _scroll->setStyleSheet(QStringLiteral("background: transparent;"));
   _scroll->viewport()->setAutoFillBackground(false);
-  for (auto signal : {&MobileLabelContentEditorController::canUndoChanged,
-                      &MobileLabelContentEditorController::canRedoChanged,
-                      &MobileLabelContentEditorController::isMultiSelectModeChanged,
-                      &MobileLabelContentEditorController::panelModeChanged,
-                      &MobileLabelContentEditorController::canvasViewQuarterTurnsChanged,
-                      &MobileLabelContentEditorController::isCanvasLockedChanged}) {
-    connect(&controller, signal, this, &MobileCanvasOverlayToolbar::refresh);
-  }
+  connectEach(&controller.document(),
+              {&MobileLabelDocument::canUndoChanged, &MobileLabelDocument::canRedoChanged}, this,
+              &MobileCanvasOverlayToolbar::refresh);
+  connectEach(
+      &controller.editing(),
+      {&MobileLabelEditing::isMultiSelectModeChanged, &MobileLabelEditing::panelModeChanged,
+       &MobileLabelEditing::canvasViewQuarterTurnsChanged, &MobileLabelEditing::isCanvasLockedChanged},
+      this, &MobileCanvasOverlayToolbar::refresh);
 }
 
 MobileOverlayButton *MobileCanvasOverlayToolbar::button(Action action) const {
@@ -105,15 +106,15 @@ bool MobileCanvasOverlayToolbar::_isCanvasOverlayActionSelected(Action action) c
   }
   switch (action) {
     case Action::multiSelect:
-      return _controller->isMultiSelectMode();
+      return _controller->editing().isMultiSelectMode();
     case Action::position:
-      return _controller->panelMode() == 1;
+      return _controller->editing().panelMode() == 1;
     case Action::layers:
-      return _controller->panelMode() == 2;
+      return _controller->editing().panelMode() == 2;
     case Action::rotate:
       return _controller->editing().isCanvasViewRotated();
     case Action::lock:
-      return _controller->isCanvasLocked();
+      return _controller->editing().isCanvasLocked();
     default:
       return false;
   }
@@ -125,9 +126,9 @@ bool MobileCanvasOverlayToolbar::isActionEnabled(Action action) const {
   }
   switch (action) {
     case Action::undo:
-      return _controller->canUndo();
+      return _controller->document().canUndo();
     case Action::redo:
-      return _controller->canRedo();
+      return _controller->document().canRedo();
     default:
       return true;
   }
@@ -142,14 +143,14 @@ QString MobileCanvasOverlayToolbar::_canvasOverlayActionLabel(Action action) con
                                      "mobileLabelEditorRotateView90",
                                      "mobileLabelEditorCanvasView",
                                      "lock"};
-  if (action == Action::lock && _controller && _controller->isCanvasLocked()) {
+  if (action == Action::lock && _controller && _controller->editing().isCanvasLocked()) {
     return i18n::tr(QStringLiteral("unlock"));
   }
   return i18n::tr(QLatin1String(keys[int(action)]));
 }
 
 QString MobileCanvasOverlayToolbar::_canvasOverlayActionIcon(Action action, bool forMenu) const {
-  const bool locked = _controller && _controller->isCanvasLocked();
+  const bool locked = _controller && _controller->editing().isCanvasLocked();
   switch (action) {
     case Action::undo:
       return kIcons + QStringLiteral("icon_undo.svg");

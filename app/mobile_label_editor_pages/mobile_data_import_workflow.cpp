@@ -5,6 +5,8 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_data_import_service.h"
 #include "mobile_label_editor/data/mobile_excel_cache.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/image/mobile_file_picker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor_pages/mobile_clipboard_import_dialog.h"
@@ -135,8 +137,8 @@ std::vector<QStringList> pastedLineRows(const QStringList &lines) {
 void bindPastedLines(Controller &controller, const QStringList &lines) {
   const QString snapshot = MobileDataImportWorkflow::clipboardSnapshotName();
   MobileExcelCache::registerTabularSnapshot(snapshot, pastedLineRows(lines), clipboardSheet());
-  const int selected = controller.selectedShapeIndex();
-  const MobileShapeList &shapes = controller.shapes();
+  const int selected = controller.editing().selectedShapeIndex();
+  const MobileShapeList &shapes = controller.document().shapes();
   if (selected >= 0 && selected < int(shapes.size()) && shapes[size_t(selected)] &&
       MobileLabelCodesAndData::isImportFillableShape(*shapes[size_t(selected)])) {
     if (controller.codes().bindImportedTableColumns(snapshot, {{selected, 0}}, clipboardSheet(), false) ==
@@ -152,12 +154,12 @@ void bindPastedLines(Controller &controller, const QStringList &lines) {
 
 // One text per line, in columns from below the selected shape (or the top-left corner).
 void createPastedTexts(Controller &controller, const QStringList &lines) {
-  const double labelWidth = controller.labelWidth();
-  const double labelHeight = controller.labelHeight();
+  const double labelWidth = controller.document().labelWidth();
+  const double labelHeight = controller.document().labelHeight();
   double startLeft = MobileBatchTextLayout::kDefaultStart;
   double startTop = MobileBatchTextLayout::kDefaultStart;
-  const int selected = controller.selectedShapeIndex();
-  const MobileShapeList &shapes = controller.shapes();
+  const int selected = controller.editing().selectedShapeIndex();
+  const MobileShapeList &shapes = controller.document().shapes();
   if (selected >= 0 && selected < int(shapes.size()) && shapes[size_t(selected)]) {
     const MobileShape &shape = *shapes[size_t(selected)];
     startLeft = std::clamp(shape.x - shape.width / 2, 0.0, std::max(0.0, labelWidth));
@@ -231,7 +233,7 @@ QStringList MobileDataImportWorkflow::clipboardLines(const QString &text) {
 
 std::vector<int> MobileDataImportWorkflow::importTargets(const Controller &controller) {
   std::vector<int> targets;
-  const MobileShapeList &shapes = controller.shapes();
+  const MobileShapeList &shapes = controller.document().shapes();
   for (size_t i = 0; i < shapes.size(); ++i) {
     if (shapes[i] && MobileLabelCodesAndData::isImportFillableShape(*shapes[i])) {
       targets.push_back(int(i));

@@ -2,6 +2,7 @@
 
 #include "core/logger.h"
 #include "core/service_locator.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor_pages/application_focus_watcher.h"
@@ -118,7 +119,7 @@ MobileLabelContentEditorPage::~MobileLabelContentEditorPage() {
 
 bool MobileLabelContentEditorPage::canPopNow() const {
   const MobileLabelContentEditorController *c = controller();
-  return !c || c->isDisposed || c->isPoppingEditorRoute();
+  return !c || c->isDisposed || c->document().isPoppingEditorRoute();
 }
 
 void MobileLabelContentEditorPage::popRefused() {

@@ -351,26 +351,26 @@ nlohmann::ordered_json MobileLabelEditorPage::mainButtonRouteArguments() const {
 nlohmann::ordered_json MobileLabelEditorPage::documentRouteArguments(
     const MobileLabelContentEditorController &e) {
   nlohmann::ordered_json arguments = nlohmann::ordered_json::object();
-  arguments["name"] = e.labelName().toStdString();
-  arguments["width"] = e.labelWidth();
-  arguments["height"] = e.labelHeight();
-  arguments["labelShape"] = e.labelShape();
-  arguments["labelCornerRadius"] = e.labelCornerRadius();
-  arguments["numCols"] = e.numCols();
-  arguments["numRows"] = e.numRows();
-  arguments["colsGaps"] = e.colsGaps();
-  arguments["rowsGaps"] = e.rowsGaps();
-  arguments["paperWidth"] = e.paperWidth();
-  arguments["paperLeftMargin"] = e.paperLeftMargin();
-  arguments["isContinuousPaper"] = e.isContinuousPaper();
-  arguments["printMode"] = e.printMode();
-  arguments["labelSeparateType"] = e.labelSeparateType();
-  arguments["printAmount"] = e.printAmount();
-  arguments["printCopies"] = e.printCopies();
-  arguments["printSpeed"] = e.printSpeed();
-  arguments["printDensity"] = e.printDensity();
-  arguments["offsetTop"] = e.offsetTop();
-  arguments["offsetLeft"] = e.offsetLeft();
+  arguments["name"] = e.document().labelName().toStdString();
+  arguments["width"] = e.document().labelWidth();
+  arguments["height"] = e.document().labelHeight();
+  arguments["labelShape"] = e.document().labelShape();
+  arguments["labelCornerRadius"] = e.document().labelCornerRadius();
+  arguments["numCols"] = e.document().numCols();
+  arguments["numRows"] = e.document().numRows();
+  arguments["colsGaps"] = e.document().colsGaps();
+  arguments["rowsGaps"] = e.document().rowsGaps();
+  arguments["paperWidth"] = e.document().paperWidth();
+  arguments["paperLeftMargin"] = e.document().paperLeftMargin();
+  arguments["isContinuousPaper"] = e.document().isContinuousPaper();
+  arguments["printMode"] = e.document().printMode();
+  arguments["labelSeparateType"] = e.document().labelSeparateType();
+  arguments["printAmount"] = e.document().printAmount();
+  arguments["printCopies"] = e.document().printCopies();
+  arguments["printSpeed"] = e.document().printSpeed();
+  arguments["printDensity"] = e.document().printDensity();
+  arguments["offsetTop"] = e.document().offsetTop();
+  arguments["offsetLeft"] = e.document().offsetLeft();
   return arguments;
 }
 
@@ -384,9 +384,9 @@ QCoro::Task<> MobileLabelEditorPage::openZnteFile() {
   auto editor = std::make_unique<MobileLabelContentEditorController>();
   TemporaryEditorClose closeEditor(*editor);
   try {
-    editor->setLabelWidth(_controller->labelWidth());
-    editor->setLabelHeight(_controller->labelHeight());
-    editor->setLabelName(_controller->labelName());
+    editor->document().setLabelWidth(_controller->labelWidth());
+    editor->document().setLabelHeight(_controller->labelHeight());
+    editor->document().setLabelName(_controller->labelName());
     const bool loaded = co_await documentLoader()(*editor);
     if (!self || _closed || !_controller) {
       co_return;
@@ -397,7 +397,7 @@ QCoro::Task<> MobileLabelEditorPage::openZnteFile() {
       _openRunning = false;
       co_return;
     }
-    _controller->applyDocumentValues(editor->labelFormat(), editor->printSettings());
+    _controller->applyDocumentValues(editor->document().labelFormat(), editor->document().printSettings());
     _settings->setNameText(_controller->labelName());
 
     auto &drafts = InMemoryLabelDraftStore::instance();

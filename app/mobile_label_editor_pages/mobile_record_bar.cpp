@@ -2,6 +2,7 @@
 
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_pages/mobile_functional_dialog.h"
 #include "mobile_pages/toast_manager.h"
@@ -79,12 +80,12 @@ MobileRecordBar::MobileRecordBar(MobileLabelContentEditorController &controller,
   });
   connect(_previous, &QToolButton::clicked, this, [this] {
     if (_controller) {
-      _controller->setPreviewRecordIndex(_controller->previewRecordIndex() - 1);
+      _controller->codes().setPreviewRecordIndex(_controller->codes().previewRecordIndex() - 1);
     }
   });
   connect(_next, &QToolButton::clicked, this, [this] {
     if (_controller) {
-      _controller->setPreviewRecordIndex(_controller->previewRecordIndex() + 1);
+      _controller->codes().setPreviewRecordIndex(_controller->codes().previewRecordIndex() + 1);
     }
   });
   connect(_counter, &QPushButton::clicked, this, [this] {
@@ -92,8 +93,8 @@ MobileRecordBar::MobileRecordBar(MobileLabelContentEditorController &controller,
       _showRecordIndexDialog(_controller->codes().dynamicRecordCount());
     }
   });
-  connect(&controller, &MobileLabelContentEditorController::shapesChanged, this, &MobileRecordBar::refresh);
-  connect(&controller, &MobileLabelContentEditorController::previewRecordIndexChanged, this,
+  connect(&controller.document(), &MobileLabelDocument::shapesChanged, this, &MobileRecordBar::refresh);
+  connect(&controller.codes(), &MobileLabelCodesAndData::previewRecordIndexChanged, this,
           &MobileRecordBar::refresh);
   refresh();
 }
@@ -104,7 +105,7 @@ void MobileRecordBar::refresh() {
     hide();
     return;
   }
-  const int index = _controller->previewRecordIndex();
+  const int index = _controller->codes().previewRecordIndex();
   _previous->setEnabled(index >= 1);
   _next->setEnabled(index + 1 < count);
   _counter->setText(QString::number(index + 1) + QStringLiteral(" / ") + QString::number(count));
@@ -138,7 +139,7 @@ void MobileRecordBar::_showRecordIndexDialog(int count) {
     return;
   }
   auto state = std::make_shared<RecordDialogState>();
-  state->text = QString::number(_controller->previewRecordIndex() + 1);
+  state->text = QString::number(_controller->codes().previewRecordIndex() + 1);
   QPointer<MobileRecordBar> mounted(this);
   const auto submit = [state, count, mounted] {
     const auto index = parseRecordNumber(state->text, count);
@@ -159,7 +160,7 @@ void MobileRecordBar::_showRecordIndexDialog(int count) {
     MobileFunctionalDialog::closeTopmost();
     // A result after the page is gone is dropped.
     if (mounted && mounted->_controller) {
-      mounted->_controller->setPreviewRecordIndex(*index);
+      mounted->_controller->codes().setPreviewRecordIndex(*index);
     }
   };
 

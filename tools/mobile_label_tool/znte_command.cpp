@@ -94,7 +94,8 @@ MobileToolResult runSaveZnteCommand(const QStringList &arguments) {
   if (share && !copyInto(*written, out)) {
     return saveFailure("cannot write " + out.toUtf8());
   }
-  const QByteArray text = "name: " + MobileLabelDocument::znteFileName(controller.labelName()).toUtf8() +
-                          "\nwritten: " + written->toUtf8() + "\n";
+  const QByteArray text =
+      "name: " + MobileLabelDocument::znteFileName(controller.document().labelName()).toUtf8() +
+      "\nwritten: " + written->toUtf8() + "\n";
   return MobileToolResult{0, text, {}};
 }

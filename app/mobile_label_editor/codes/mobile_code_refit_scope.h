@@ -10,11 +10,11 @@ namespace mobile_code_refit_scope {
 // head) run as state being applied and leave the change flag as it was, also on a throw.
 inline auto begin(MobileLabelContentEditorController &controller) {
   const bool wasApplying = controller.document().isApplyingState;
-  const bool wasDirty = controller.hasUnsavedChanges();
+  const bool wasDirty = controller.document().hasUnsavedChanges();
   controller.document().isApplyingState = true;
   return qScopeGuard([&controller, wasApplying, wasDirty] {
     controller.document().isApplyingState = wasApplying;
-    controller.setHasUnsavedChanges(wasDirty);
+    controller.document().setHasUnsavedChanges(wasDirty);
   });
 }
 }  // namespace mobile_code_refit_scope

@@ -3,4 +3,4 @@
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 MobileLabelCodesAndData::MobileLabelCodesAndData(MobileLabelContentEditorController &editor)
-    : _editor(editor) {}
+    : QObject(nullptr), _editor(editor) {}

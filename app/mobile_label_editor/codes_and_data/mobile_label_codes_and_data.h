@@ -11,8 +11,10 @@
 #include "core/json_fwd.h"
 #include "mobile_label_editor/codes/mobile_barcode_insert_result.h"
 #include "mobile_label_editor/codes/mobile_barcode_option_changes.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data_fields.h"
 #include "mobile_label_editor/mobile_editor_types.h"
 
+#include <QObject>
 #include <QRectF>
 #include <QStringList>
 
@@ -27,7 +29,16 @@ class MobileLabelContentEditorController;
 struct MobileBarcodeZintSettings;
 class MobileSerialLinker;
 
-class MobileLabelCodesAndData {
+class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFields {
+  Q_OBJECT
+  // Properties.
+  Q_PROPERTY(MobileSharedLinkerList sharedLinkers READ sharedLinkers WRITE setSharedLinkers NOTIFY
+                 sharedLinkersChanged)
+  Q_PROPERTY(int previewRecordIndex READ previewRecordIndex WRITE setPreviewRecordIndex NOTIFY
+                 previewRecordIndexChanged)
+  Q_PROPERTY(int rfidRevision READ rfidRevision WRITE setRfidRevision NOTIFY rfidRevisionChanged)
+  Q_PROPERTY(int selectedLinkerIndex READ selectedLinkerIndex WRITE setSelectedLinkerIndex NOTIFY
+                 selectedLinkerIndexChanged)
  public:
   explicit MobileLabelCodesAndData(MobileLabelContentEditorController &editor);
   MobileLabelCodesAndData(const MobileLabelCodesAndData &) = delete;
@@ -412,6 +423,26 @@ class MobileLabelCodesAndData {
   // barcode, a target above 0 or a unit width.
   bool autoFitSelectedBarcodeToWidth(double targetWidthMm);
 
+  // Observables: setters and refreshes.
+  void setSharedLinkers(const MobileSharedLinkerList &value);
+  void refreshSharedLinkers() { emit sharedLinkersChanged(); }
+  void setPreviewRecordIndex(int value);
+  void refreshPreviewRecordIndex() { emit previewRecordIndexChanged(); }
+  void setRfidRevision(int value);
+  void refreshRfidRevision() { emit rfidRevisionChanged(); }
+  void setSelectedLinkerIndex(int value);
+  void refreshSelectedLinkerIndex() { emit selectedLinkerIndexChanged(); }
+
+ signals:
+  void sharedLinkersChanged();
+  void previewRecordIndexChanged();
+  void rfidRevisionChanged();
+  void selectedLinkerIndexChanged();
+
  private:
+  // The stored values are the controller's and its parts' to reach.
+  friend class MobileLabelContentEditorController;
+  friend class MobileLabelDocument;
+  friend class MobileLabelEditing;
   MobileLabelContentEditorController &_editor;
 };

@@ -6,9 +6,9 @@
 // setters emit through it, undo restores through it and the editing route's change check
 // reads it, so no field can be left out of one of them alone.
 
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_assign_if_differs.h"
 #include "mobile_label_editor/mobile_editor_state.h"
-#include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include <tuple>
 #include <type_traits>
@@ -20,7 +20,7 @@ struct MobileLabelFieldEntry {
   // The key in the content snapshot, and the name of the field's property.
   const char *key;
   T Family::*member;
-  void (MobileLabelContentEditorController::*changed)();
+  void (MobileLabelDocument::*changed)();
   // The key of the editing route's arguments that brings the field, if one does.
   const char *routeKey = nullptr;
   // Whether undo and redo put the field back; the spreadsheet start record is the print
@@ -29,7 +29,7 @@ struct MobileLabelFieldEntry {
 };
 
 namespace mobile_label_field_table {
-using C = MobileLabelContentEditorController;
+using C = MobileLabelDocument;
 template <class T>
 using Format = MobileLabelFieldEntry<MobileLabelFormat, T>;
 template <class T>
@@ -155,7 +155,7 @@ const Family &familyIn(const MobileEditorState &state) {
 }  // namespace mobile_label_field_table
 
 template <auto Member, class T>
-void MobileLabelContentEditorController::_assignFamilyField(const T &value) {
+void MobileLabelDocument::_assignFamilyField(const T &value) {
   using Family = typename mobile_label_field_table::MemberOf<decltype(Member)>::FamilyType;
   static_assert(mobile_label_field_table::hasChangedSignal(Member),
                 "a family field's setter needs the field's row in the field table");
@@ -166,8 +166,7 @@ void MobileLabelContentEditorController::_assignFamilyField(const T &value) {
 }
 
 template <class Row>
-void MobileLabelContentEditorController::_assignFieldRow(const Row &row,
-                                                         const typename Row::ValueType &value) {
+void MobileLabelDocument::_assignFieldRow(const Row &row, const typename Row::ValueType &value) {
   if (assignIfDiffers(_family(std::type_identity<typename Row::FamilyType>{}).*row.member, value)) {
     emit(this->*row.changed)();
   }

@@ -2,4 +2,5 @@
 
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
-MobileLabelDocument::MobileLabelDocument(MobileLabelContentEditorController &editor) : _editor(editor) {}
+MobileLabelDocument::MobileLabelDocument(MobileLabelContentEditorController &editor)
+    : QObject(nullptr), _editor(editor) {}

@@ -10,10 +10,12 @@
 
 #include "core/json_fwd.h"
 #include "core/timer.h"
+#include "mobile_label_editor/document/mobile_label_document_fields.h"
 #include "mobile_label_editor/mobile_editor_types.h"
 #include "mobile_label_editor/snapshot/mobile_snapshot_shape_migration.h"
 
 #include <QMetaObject>
+#include <QObject>
 #include <QPointF>
 #include <QRectF>
 #include <QStringList>
@@ -23,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 class MobileLabelContentEditorController;
@@ -32,7 +35,70 @@ class MobileShapeClipboardNotifier;
 class LabelEditorController;
 enum class AppLifecycleState;
 
-class MobileLabelDocument {
+class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
+  Q_OBJECT
+  // Properties.
+  Q_PROPERTY(QString labelName READ labelName WRITE setLabelName NOTIFY labelNameChanged)
+  Q_PROPERTY(double labelWidth READ labelWidth WRITE setLabelWidth NOTIFY labelWidthChanged)
+  Q_PROPERTY(double labelHeight READ labelHeight WRITE setLabelHeight NOTIFY labelHeightChanged)
+  Q_PROPERTY(int labelShape READ labelShape WRITE setLabelShape NOTIFY labelShapeChanged)
+  Q_PROPERTY(double labelCornerRadius READ labelCornerRadius WRITE setLabelCornerRadius NOTIFY
+                 labelCornerRadiusChanged)
+  Q_PROPERTY(int printDirection READ printDirection WRITE setPrintDirection NOTIFY printDirectionChanged)
+  Q_PROPERTY(int numCols READ numCols WRITE setNumCols NOTIFY numColsChanged)
+  Q_PROPERTY(int numRows READ numRows WRITE setNumRows NOTIFY numRowsChanged)
+  Q_PROPERTY(double colsGaps READ colsGaps WRITE setColsGaps NOTIFY colsGapsChanged)
+  Q_PROPERTY(double rowsGaps READ rowsGaps WRITE setRowsGaps NOTIFY rowsGapsChanged)
+  Q_PROPERTY(double paperWidth READ paperWidth WRITE setPaperWidth NOTIFY paperWidthChanged)
+  Q_PROPERTY(
+      double paperLeftMargin READ paperLeftMargin WRITE setPaperLeftMargin NOTIFY paperLeftMarginChanged)
+  Q_PROPERTY(bool isContinuousPaper READ isContinuousPaper WRITE setIsContinuousPaper NOTIFY
+                 isContinuousPaperChanged)
+  Q_PROPERTY(int printMode READ printMode WRITE setPrintMode NOTIFY printModeChanged)
+  Q_PROPERTY(
+      int labelSeparateType READ labelSeparateType WRITE setLabelSeparateType NOTIFY labelSeparateTypeChanged)
+  Q_PROPERTY(int printAmount READ printAmount WRITE setPrintAmount NOTIFY printAmountChanged)
+  Q_PROPERTY(int printCopies READ printCopies WRITE setPrintCopies NOTIFY printCopiesChanged)
+  Q_PROPERTY(double printSpeed READ printSpeed WRITE setPrintSpeed NOTIFY printSpeedChanged)
+  Q_PROPERTY(double printDensity READ printDensity WRITE setPrintDensity NOTIFY printDensityChanged)
+  Q_PROPERTY(double offsetTop READ offsetTop WRITE setOffsetTop NOTIFY offsetTopChanged)
+  Q_PROPERTY(double offsetLeft READ offsetLeft WRITE setOffsetLeft NOTIFY offsetLeftChanged)
+  Q_PROPERTY(
+      int excelStartRecord READ excelStartRecord WRITE setExcelStartRecord NOTIFY excelStartRecordChanged)
+  Q_PROPERTY(MobileShapeList shapes READ shapes WRITE setShapes NOTIFY shapesChanged)
+  Q_PROPERTY(bool hasTextWidget READ hasTextWidget WRITE setHasTextWidget NOTIFY hasTextWidgetChanged)
+  Q_PROPERTY(int textLayerIndex READ textLayerIndex WRITE setTextLayerIndex NOTIFY textLayerIndexChanged)
+  Q_PROPERTY(QString textContent READ textContent WRITE setTextContent NOTIFY textContentChanged)
+  Q_PROPERTY(QString textFontFamily READ textFontFamily WRITE setTextFontFamily NOTIFY textFontFamilyChanged)
+  Q_PROPERTY(double textFontSize READ textFontSize WRITE setTextFontSize NOTIFY textFontSizeChanged)
+  Q_PROPERTY(MobileTextAlign textAlign READ textAlign WRITE setTextAlign NOTIFY textAlignChanged)
+  Q_PROPERTY(bool isTextBold READ isTextBold WRITE setIsTextBold NOTIFY isTextBoldChanged)
+  Q_PROPERTY(bool isTextItalic READ isTextItalic WRITE setIsTextItalic NOTIFY isTextItalicChanged)
+  Q_PROPERTY(bool isTextUnderline READ isTextUnderline WRITE setIsTextUnderline NOTIFY isTextUnderlineChanged)
+  Q_PROPERTY(bool isTextOverline READ isTextOverline WRITE setIsTextOverline NOTIFY isTextOverlineChanged)
+  Q_PROPERTY(bool isTextStrikethrough READ isTextStrikethrough WRITE setIsTextStrikethrough NOTIFY
+                 isTextStrikethroughChanged)
+  Q_PROPERTY(int textColorSchemeIndex READ textColorSchemeIndex WRITE setTextColorSchemeIndex NOTIFY
+                 textColorSchemeIndexChanged)
+  Q_PROPERTY(bool isTextMirrorHorizontal READ isTextMirrorHorizontal WRITE setIsTextMirrorHorizontal NOTIFY
+                 isTextMirrorHorizontalChanged)
+  Q_PROPERTY(bool isTextMirrorVertical READ isTextMirrorVertical WRITE setIsTextMirrorVertical NOTIFY
+                 isTextMirrorVerticalChanged)
+  Q_PROPERTY(double textWidthMm READ textWidthMm WRITE setTextWidthMm NOTIFY textWidthMmChanged)
+  Q_PROPERTY(double textHeightMm READ textHeightMm WRITE setTextHeightMm NOTIFY textHeightMmChanged)
+  Q_PROPERTY(double textXMm READ textXMm WRITE setTextXMm NOTIFY textXMmChanged)
+  Q_PROPERTY(double textYMm READ textYMm WRITE setTextYMm NOTIFY textYMmChanged)
+  Q_PROPERTY(
+      double textRotationDeg READ textRotationDeg WRITE setTextRotationDeg NOTIFY textRotationDegChanged)
+  Q_PROPERTY(bool hasUnsavedChanges READ hasUnsavedChanges WRITE setHasUnsavedChanges NOTIFY
+                 hasUnsavedChangesChanged)
+  Q_PROPERTY(bool canUndo READ canUndo WRITE setCanUndo NOTIFY canUndoChanged)
+  Q_PROPERTY(bool canRedo READ canRedo WRITE setCanRedo NOTIFY canRedoChanged)
+  Q_PROPERTY(bool isOpeningPrintPreview READ isOpeningPrintPreview WRITE setIsOpeningPrintPreview NOTIFY
+                 isOpeningPrintPreviewChanged)
+  Q_PROPERTY(bool isSharing READ isSharing WRITE setIsSharing NOTIFY isSharingChanged)
+  Q_PROPERTY(bool isPoppingEditorRoute READ isPoppingEditorRoute WRITE setIsPoppingEditorRoute NOTIFY
+                 isPoppingEditorRouteChanged)
  public:
   explicit MobileLabelDocument(MobileLabelContentEditorController &editor);
   MobileLabelDocument(const MobileLabelDocument &) = delete;
@@ -192,6 +258,174 @@ class MobileLabelDocument {
   int thumbnailGeneration = 0;
   QStringList labelCaptureKeys;
 
+  // Defined in content_editor_controller/mobile_label_field_table.h.
+  // A family field's setter: stores a value that differs and emits the field's change
+  // signal, which the field table names.
+  template <auto Member, class T>
+  void _assignFamilyField(const T &value);
+  // The same for the field of a row of the field table.
+  template <class Row>
+  void _assignFieldRow(const Row &row, const typename Row::ValueType &value);
+  MobileLabelFormat &_family(std::type_identity<MobileLabelFormat>) { return _labelFormat; }
+  MobilePrintSettings &_family(std::type_identity<MobilePrintSettings>) { return _printSettings; }
+  MobileLegacyTextLayer &_family(std::type_identity<MobileLegacyTextLayer>) { return _textLayer; }
+
+  // Observables: setters and refreshes.
+  void setLabelName(const QString &value);
+  void refreshLabelName() { emit labelNameChanged(); }
+  void setLabelWidth(double value);
+  void refreshLabelWidth() { emit labelWidthChanged(); }
+  void setLabelHeight(double value);
+  void refreshLabelHeight() { emit labelHeightChanged(); }
+  void setLabelShape(int value);
+  void refreshLabelShape() { emit labelShapeChanged(); }
+  void setLabelCornerRadius(double value);
+  void refreshLabelCornerRadius() { emit labelCornerRadiusChanged(); }
+  void setPrintDirection(int value);
+  void refreshPrintDirection() { emit printDirectionChanged(); }
+  void setNumCols(int value);
+  void refreshNumCols() { emit numColsChanged(); }
+  void setNumRows(int value);
+  void refreshNumRows() { emit numRowsChanged(); }
+  void setColsGaps(double value);
+  void refreshColsGaps() { emit colsGapsChanged(); }
+  void setRowsGaps(double value);
+  void refreshRowsGaps() { emit rowsGapsChanged(); }
+  void setPaperWidth(double value);
+  void refreshPaperWidth() { emit paperWidthChanged(); }
+  void setPaperLeftMargin(double value);
+  void refreshPaperLeftMargin() { emit paperLeftMarginChanged(); }
+  void setIsContinuousPaper(bool value);
+  void refreshIsContinuousPaper() { emit isContinuousPaperChanged(); }
+  void setPrintMode(int value);
+  void refreshPrintMode() { emit printModeChanged(); }
+  void setLabelSeparateType(int value);
+  void refreshLabelSeparateType() { emit labelSeparateTypeChanged(); }
+  void setPrintAmount(int value);
+  void refreshPrintAmount() { emit printAmountChanged(); }
+  void setPrintCopies(int value);
+  void refreshPrintCopies() { emit printCopiesChanged(); }
+  void setPrintSpeed(double value);
+  void refreshPrintSpeed() { emit printSpeedChanged(); }
+  void setPrintDensity(double value);
+  void refreshPrintDensity() { emit printDensityChanged(); }
+  void setOffsetTop(double value);
+  void refreshOffsetTop() { emit offsetTopChanged(); }
+  void setOffsetLeft(double value);
+  void refreshOffsetLeft() { emit offsetLeftChanged(); }
+  void setExcelStartRecord(int value);
+  void refreshExcelStartRecord() { emit excelStartRecordChanged(); }
+  void setShapes(const MobileShapeList &value);
+  void refreshShapes() { emit shapesChanged(); }
+  void setHasTextWidget(bool value);
+  void refreshHasTextWidget() { emit hasTextWidgetChanged(); }
+  void setTextLayerIndex(int value);
+  void refreshTextLayerIndex() { emit textLayerIndexChanged(); }
+  void setTextContent(const QString &value);
+  void refreshTextContent() { emit textContentChanged(); }
+  void setTextFontFamily(const QString &value);
+  void refreshTextFontFamily() { emit textFontFamilyChanged(); }
+  void setTextFontSize(double value);
+  void refreshTextFontSize() { emit textFontSizeChanged(); }
+  void setTextAlign(MobileTextAlign value);
+  void refreshTextAlign() { emit textAlignChanged(); }
+  void setIsTextBold(bool value);
+  void refreshIsTextBold() { emit isTextBoldChanged(); }
+  void setIsTextItalic(bool value);
+  void refreshIsTextItalic() { emit isTextItalicChanged(); }
+  void setIsTextUnderline(bool value);
+  void refreshIsTextUnderline() { emit isTextUnderlineChanged(); }
+  void setIsTextOverline(bool value);
+  void refreshIsTextOverline() { emit isTextOverlineChanged(); }
+  void setIsTextStrikethrough(bool value);
+  void refreshIsTextStrikethrough() { emit isTextStrikethroughChanged(); }
+  void setTextColorSchemeIndex(int value);
+  void refreshTextColorSchemeIndex() { emit textColorSchemeIndexChanged(); }
+  void setIsTextMirrorHorizontal(bool value);
+  void refreshIsTextMirrorHorizontal() { emit isTextMirrorHorizontalChanged(); }
+  void setIsTextMirrorVertical(bool value);
+  void refreshIsTextMirrorVertical() { emit isTextMirrorVerticalChanged(); }
+  void setTextWidthMm(double value);
+  void refreshTextWidthMm() { emit textWidthMmChanged(); }
+  void setTextHeightMm(double value);
+  void refreshTextHeightMm() { emit textHeightMmChanged(); }
+  void setTextXMm(double value);
+  void refreshTextXMm() { emit textXMmChanged(); }
+  void setTextYMm(double value);
+  void refreshTextYMm() { emit textYMmChanged(); }
+  void setTextRotationDeg(double value);
+  void refreshTextRotationDeg() { emit textRotationDegChanged(); }
+  void setHasUnsavedChanges(bool value);
+  void refreshHasUnsavedChanges() { emit hasUnsavedChangesChanged(); }
+  void setCanUndo(bool value);
+  void refreshCanUndo() { emit canUndoChanged(); }
+  void setCanRedo(bool value);
+  void refreshCanRedo() { emit canRedoChanged(); }
+  void setIsOpeningPrintPreview(bool value);
+  void refreshIsOpeningPrintPreview() { emit isOpeningPrintPreviewChanged(); }
+  void setIsSharing(bool value);
+  void refreshIsSharing() { emit isSharingChanged(); }
+  void setIsPoppingEditorRoute(bool value);
+  void refreshIsPoppingEditorRoute() { emit isPoppingEditorRouteChanged(); }
+
+ signals:
+  void labelNameChanged();
+  void labelWidthChanged();
+  void labelHeightChanged();
+  void labelShapeChanged();
+  void labelCornerRadiusChanged();
+  void printDirectionChanged();
+  void numColsChanged();
+  void numRowsChanged();
+  void colsGapsChanged();
+  void rowsGapsChanged();
+  void paperWidthChanged();
+  void paperLeftMarginChanged();
+  void isContinuousPaperChanged();
+  void printModeChanged();
+  void labelSeparateTypeChanged();
+  void printAmountChanged();
+  void printCopiesChanged();
+  void printSpeedChanged();
+  void printDensityChanged();
+  void offsetTopChanged();
+  void offsetLeftChanged();
+  void excelStartRecordChanged();
+  void shapesChanged();
+  void hasTextWidgetChanged();
+  void textLayerIndexChanged();
+  void textContentChanged();
+  void textFontFamilyChanged();
+  void textFontSizeChanged();
+  void textAlignChanged();
+  void isTextBoldChanged();
+  void isTextItalicChanged();
+  void isTextUnderlineChanged();
+  void isTextOverlineChanged();
+  void isTextStrikethroughChanged();
+  void textColorSchemeIndexChanged();
+  void isTextMirrorHorizontalChanged();
+  void isTextMirrorVerticalChanged();
+  void textWidthMmChanged();
+  void textHeightMmChanged();
+  void textXMmChanged();
+  void textYMmChanged();
+  void textRotationDegChanged();
+  void hasUnsavedChangesChanged();
+  void canUndoChanged();
+  void canRedoChanged();
+  void isOpeningPrintPreviewChanged();
+  void isSharingChanged();
+  void isPoppingEditorRouteChanged();
+ private slots:
+  // Defined in controller/mobile_label_content_editor_controller_lifecycle.cpp.
+  // The change watcher: a watched observable changed.
+  void _onWatchedObservableChanged();
+
  private:
+  // The stored values are the controller's and its parts' to reach.
+  friend class MobileLabelContentEditorController;
+  friend class MobileLabelEditing;
+  friend class MobileLabelCodesAndData;
   MobileLabelContentEditorController &_editor;
 };

@@ -2,4 +2,5 @@
 
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
-MobileLabelEditing::MobileLabelEditing(MobileLabelContentEditorController &editor) : _editor(editor) {}
+MobileLabelEditing::MobileLabelEditing(MobileLabelContentEditorController &editor)
+    : QObject(nullptr), _editor(editor) {}

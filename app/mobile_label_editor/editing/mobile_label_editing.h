@@ -8,8 +8,10 @@
 // selection and shape setters of controller/) and reach the document through the editor
 // they belong to.
 
+#include "mobile_label_editor/editing/mobile_label_editing_fields.h"
 #include "mobile_label_editor/mobile_editor_types.h"
 
+#include <QObject>
 #include <QPointF>
 #include <QRectF>
 #include <QStringList>
@@ -26,7 +28,63 @@ struct MobileTableStructureUpdateResult;
 struct MobileTextSheetOptions;
 class MobileShapeClipboardNotifier;
 
-class MobileLabelEditing {
+class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
+  Q_OBJECT
+  // Properties.
+  Q_PROPERTY(int selectedShapeIndex READ selectedShapeIndex WRITE setSelectedShapeIndex NOTIFY
+                 selectedShapeIndexChanged)
+  Q_PROPERTY(MobileIndexSet multiSelectedIndices READ multiSelectedIndices WRITE setMultiSelectedIndices
+                 NOTIFY multiSelectedIndicesChanged)
+  Q_PROPERTY(bool isMultiSelectMode READ isMultiSelectMode WRITE setIsMultiSelectMode NOTIFY
+                 isMultiSelectModeChanged)
+  Q_PROPERTY(bool isSelectedShapeLocked READ isSelectedShapeLocked WRITE setIsSelectedShapeLocked NOTIFY
+                 isSelectedShapeLockedChanged)
+  Q_PROPERTY(int activeToolIndex READ activeToolIndex WRITE setActiveToolIndex NOTIFY activeToolIndexChanged)
+  Q_PROPERTY(int panelMode READ panelMode WRITE setPanelMode NOTIFY panelModeChanged)
+  Q_PROPERTY(double positionPanelX READ positionPanelX WRITE setPositionPanelX NOTIFY positionPanelXChanged)
+  Q_PROPERTY(double positionPanelY READ positionPanelY WRITE setPositionPanelY NOTIFY positionPanelYChanged)
+  Q_PROPERTY(double positionPanelWidth READ positionPanelWidth WRITE setPositionPanelWidth NOTIFY
+                 positionPanelWidthChanged)
+  Q_PROPERTY(double positionPanelHeight READ positionPanelHeight WRITE setPositionPanelHeight NOTIFY
+                 positionPanelHeightChanged)
+  Q_PROPERTY(int lastAlignType READ lastAlignType WRITE setLastAlignType NOTIFY lastAlignTypeChanged)
+  Q_PROPERTY(QString pendingTextContent READ pendingTextContent WRITE setPendingTextContent NOTIFY
+                 pendingTextContentChanged)
+  Q_PROPERTY(QString pendingBarcodeData READ pendingBarcodeData WRITE setPendingBarcodeData NOTIFY
+                 pendingBarcodeDataChanged)
+  Q_PROPERTY(std::optional<QString> pickedImagePath READ pickedImagePath WRITE setPickedImagePath NOTIFY
+                 pickedImagePathChanged)
+  Q_PROPERTY(
+      QString pickedImageName READ pickedImageName WRITE setPickedImageName NOTIFY pickedImageNameChanged)
+  Q_PROPERTY(QString pickedPdfPath READ pickedPdfPath WRITE setPickedPdfPath NOTIFY pickedPdfPathChanged)
+  Q_PROPERTY(QByteArrayList pickedPdfPageImages READ pickedPdfPageImages WRITE setPickedPdfPageImages NOTIFY
+                 pickedPdfPageImagesChanged)
+  Q_PROPERTY(QList<int> pickedPdfPageIndices READ pickedPdfPageIndices WRITE setPickedPdfPageIndices NOTIFY
+                 pickedPdfPageIndicesChanged)
+  Q_PROPERTY(
+      double canvasViewScale READ canvasViewScale WRITE setCanvasViewScale NOTIFY canvasViewScaleChanged)
+  Q_PROPERTY(double canvasViewOffsetX READ canvasViewOffsetX WRITE setCanvasViewOffsetX NOTIFY
+                 canvasViewOffsetXChanged)
+  Q_PROPERTY(double canvasViewOffsetY READ canvasViewOffsetY WRITE setCanvasViewOffsetY NOTIFY
+                 canvasViewOffsetYChanged)
+  Q_PROPERTY(int canvasViewQuarterTurns READ canvasViewQuarterTurns WRITE setCanvasViewQuarterTurns NOTIFY
+                 canvasViewQuarterTurnsChanged)
+  Q_PROPERTY(bool isCanvasLocked READ isCanvasLocked WRITE setIsCanvasLocked NOTIFY isCanvasLockedChanged)
+  Q_PROPERTY(bool isMultiTouchActive READ isMultiTouchActive WRITE setIsMultiTouchActive NOTIFY
+                 isMultiTouchActiveChanged)
+  Q_PROPERTY(
+      MobileSnapGuideList snappingLines READ snappingLines WRITE setSnappingLines NOTIFY snappingLinesChanged)
+  Q_PROPERTY(bool snapToObjects READ snapToObjects WRITE setSnapToObjects NOTIFY snapToObjectsChanged)
+  Q_PROPERTY(bool snapToLabel READ snapToLabel WRITE setSnapToLabel NOTIFY snapToLabelChanged)
+  Q_PROPERTY(bool gridVisible READ gridVisible WRITE setGridVisible NOTIFY gridVisibleChanged)
+  Q_PROPERTY(bool gridSnapping READ gridSnapping WRITE setGridSnapping NOTIFY gridSnappingChanged)
+  Q_PROPERTY(double gridSpacingMm READ gridSpacingMm WRITE setGridSpacingMm NOTIFY gridSpacingMmChanged)
+  Q_PROPERTY(bool hasTextInputFocus READ hasTextInputFocus WRITE setHasTextInputFocus NOTIFY
+                 hasTextInputFocusChanged)
+  Q_PROPERTY(bool isTextSheetOpen READ isTextSheetOpen WRITE setIsTextSheetOpen NOTIFY isTextSheetOpenChanged)
+  Q_PROPERTY(
+      double textSheetHeight READ textSheetHeight WRITE setTextSheetHeight NOTIFY textSheetHeightChanged)
+  Q_PROPERTY(QString textSheetHint READ textSheetHint WRITE setTextSheetHint NOTIFY textSheetHintChanged)
  public:
   explicit MobileLabelEditing(MobileLabelContentEditorController &editor);
   MobileLabelEditing(const MobileLabelEditing &) = delete;
@@ -403,6 +461,116 @@ class MobileLabelEditing {
   double pendingTextLayerWidth = 0.0;
   double pendingTextLayerHeight = 0.0;
 
+  // Observables: setters and refreshes.
+  void setSelectedShapeIndex(int value);
+  void refreshSelectedShapeIndex() { emit selectedShapeIndexChanged(); }
+  void setMultiSelectedIndices(const MobileIndexSet &value);
+  void refreshMultiSelectedIndices() { emit multiSelectedIndicesChanged(); }
+  void setIsMultiSelectMode(bool value);
+  void refreshIsMultiSelectMode() { emit isMultiSelectModeChanged(); }
+  void setIsSelectedShapeLocked(bool value);
+  void refreshIsSelectedShapeLocked() { emit isSelectedShapeLockedChanged(); }
+  void setActiveToolIndex(int value);
+  void refreshActiveToolIndex() { emit activeToolIndexChanged(); }
+  void setPanelMode(int value);
+  void refreshPanelMode() { emit panelModeChanged(); }
+  void setPositionPanelX(double value);
+  void refreshPositionPanelX() { emit positionPanelXChanged(); }
+  void setPositionPanelY(double value);
+  void refreshPositionPanelY() { emit positionPanelYChanged(); }
+  void setPositionPanelWidth(double value);
+  void refreshPositionPanelWidth() { emit positionPanelWidthChanged(); }
+  void setPositionPanelHeight(double value);
+  void refreshPositionPanelHeight() { emit positionPanelHeightChanged(); }
+  void setLastAlignType(int value);
+  void refreshLastAlignType() { emit lastAlignTypeChanged(); }
+  void setPendingTextContent(const QString &value);
+  void refreshPendingTextContent() { emit pendingTextContentChanged(); }
+  void setPendingBarcodeData(const QString &value);
+  void refreshPendingBarcodeData() { emit pendingBarcodeDataChanged(); }
+  void setPickedImagePath(const std::optional<QString> &value);
+  void refreshPickedImagePath() { emit pickedImagePathChanged(); }
+  void setPickedImageName(const QString &value);
+  void refreshPickedImageName() { emit pickedImageNameChanged(); }
+  void setPickedPdfPath(const QString &value);
+  void refreshPickedPdfPath() { emit pickedPdfPathChanged(); }
+  void setPickedPdfPageImages(const QByteArrayList &value);
+  void refreshPickedPdfPageImages() { emit pickedPdfPageImagesChanged(); }
+  void setPickedPdfPageIndices(const QList<int> &value);
+  void refreshPickedPdfPageIndices() { emit pickedPdfPageIndicesChanged(); }
+  void setCanvasViewScale(double value);
+  void refreshCanvasViewScale() { emit canvasViewScaleChanged(); }
+  void setCanvasViewOffsetX(double value);
+  void refreshCanvasViewOffsetX() { emit canvasViewOffsetXChanged(); }
+  void setCanvasViewOffsetY(double value);
+  void refreshCanvasViewOffsetY() { emit canvasViewOffsetYChanged(); }
+  void setCanvasViewQuarterTurns(int value);
+  void refreshCanvasViewQuarterTurns() { emit canvasViewQuarterTurnsChanged(); }
+  void setIsCanvasLocked(bool value);
+  void refreshIsCanvasLocked() { emit isCanvasLockedChanged(); }
+  void setIsMultiTouchActive(bool value);
+  void refreshIsMultiTouchActive() { emit isMultiTouchActiveChanged(); }
+  void setSnappingLines(const MobileSnapGuideList &value);
+  void refreshSnappingLines() { emit snappingLinesChanged(); }
+  void setSnapToObjects(bool value);
+  void refreshSnapToObjects() { emit snapToObjectsChanged(); }
+  void setSnapToLabel(bool value);
+  void refreshSnapToLabel() { emit snapToLabelChanged(); }
+  void setGridVisible(bool value);
+  void refreshGridVisible() { emit gridVisibleChanged(); }
+  void setGridSnapping(bool value);
+  void refreshGridSnapping() { emit gridSnappingChanged(); }
+  void setGridSpacingMm(double value);
+  void refreshGridSpacingMm() { emit gridSpacingMmChanged(); }
+  void setHasTextInputFocus(bool value);
+  void refreshHasTextInputFocus() { emit hasTextInputFocusChanged(); }
+  void setIsTextSheetOpen(bool value);
+  void refreshIsTextSheetOpen() { emit isTextSheetOpenChanged(); }
+  void setTextSheetHeight(double value);
+  void refreshTextSheetHeight() { emit textSheetHeightChanged(); }
+  void setTextSheetHint(const QString &value);
+  void refreshTextSheetHint() { emit textSheetHintChanged(); }
+
+ signals:
+  void selectedShapeIndexChanged();
+  void multiSelectedIndicesChanged();
+  void isMultiSelectModeChanged();
+  void isSelectedShapeLockedChanged();
+  void activeToolIndexChanged();
+  void panelModeChanged();
+  void positionPanelXChanged();
+  void positionPanelYChanged();
+  void positionPanelWidthChanged();
+  void positionPanelHeightChanged();
+  void lastAlignTypeChanged();
+  void pendingTextContentChanged();
+  void pendingBarcodeDataChanged();
+  void pickedImagePathChanged();
+  void pickedImageNameChanged();
+  void pickedPdfPathChanged();
+  void pickedPdfPageImagesChanged();
+  void pickedPdfPageIndicesChanged();
+  void canvasViewScaleChanged();
+  void canvasViewOffsetXChanged();
+  void canvasViewOffsetYChanged();
+  void canvasViewQuarterTurnsChanged();
+  void isCanvasLockedChanged();
+  void isMultiTouchActiveChanged();
+  void snappingLinesChanged();
+  void snapToObjectsChanged();
+  void snapToLabelChanged();
+  void gridVisibleChanged();
+  void gridSnappingChanged();
+  void gridSpacingMmChanged();
+  void hasTextInputFocusChanged();
+  void isTextSheetOpenChanged();
+  void textSheetHeightChanged();
+  void textSheetHintChanged();
+
  private:
+  // The stored values are the controller's and its parts' to reach.
+  friend class MobileLabelContentEditorController;
+  friend class MobileLabelDocument;
+  friend class MobileLabelCodesAndData;
   MobileLabelContentEditorController &_editor;
 };

@@ -11,6 +11,7 @@
 #include "link/globals.h"
 #include "link/globals_compat.h"
 #include "mobile/mobile_dashboard_controller.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/image/mobile_file_picker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_label_field_families.h"
@@ -194,16 +195,16 @@ QCoro::Task<PdfPrintSent> PhonePdfPrintEngine::print(int labelCount, LabelSource
 
   // A label of one picture that covers it.
   MobileLabelContentEditorController document;
-  document.setLabelWidth(label.widthMm);
-  document.setLabelHeight(label.heightMm);
-  document.setPaperWidth(label.widthMm);
-  document.setPaperLeftMargin(0);
-  document.setColsGaps(0);
+  document.document().setLabelWidth(label.widthMm);
+  document.document().setLabelHeight(label.heightMm);
+  document.document().setPaperWidth(label.widthMm);
+  document.document().setPaperLeftMargin(0);
+  document.document().setColsGaps(0);
   auto page = std::make_shared<MobileShape>(MobileShapeType::image, label.widthMm / 2, label.heightMm / 2,
                                             label.widthMm, label.heightMm);
   page->imageBytes = pngOf(firstPicture);
   page->keepImageAspectRatio = false;
-  document.setShapes({page});
+  document.document().setShapes({page});
 
   DesktopRestore restore;
   LabelEditorController &editor = MobilePrintPreviewAdapter::buildDesktopControllerFromMobile(document);

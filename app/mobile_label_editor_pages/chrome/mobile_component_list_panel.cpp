@@ -5,7 +5,9 @@
 #include "core/clock.h"
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
+#include "mobile_label_editor/mobile_connect_each.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
 #include "shell/widgets/design_units.h"
@@ -330,12 +332,16 @@ MobileComponentListPanel::MobileComponentListPanel(QWidget *parent) : QWidget(pa
   _controller = core::ServiceLocator::instance().tryFind<MobileLabelContentEditorController>();
   if (_controller) {
     using C = MobileLabelContentEditorController;
-    for (auto signal :
-         {&C::shapesChanged, &C::hasTextWidgetChanged, &C::textContentChanged, &C::textLayerIndexChanged,
-          &C::selectedShapeIndexChanged, &C::labelWidthChanged, &C::labelHeightChanged, &C::textXMmChanged,
-          &C::textYMmChanged, &C::textWidthMmChanged, &C::textHeightMmChanged, &C::textRotationDegChanged}) {
-      connect(_controller.data(), signal, this, [this] { refresh(); });
-    }
+    connectEach(&_controller.data()->document(),
+                {&MobileLabelDocument::shapesChanged, &MobileLabelDocument::hasTextWidgetChanged,
+                 &MobileLabelDocument::textContentChanged, &MobileLabelDocument::textLayerIndexChanged,
+                 &MobileLabelDocument::labelWidthChanged, &MobileLabelDocument::labelHeightChanged,
+                 &MobileLabelDocument::textXMmChanged, &MobileLabelDocument::textYMmChanged,
+                 &MobileLabelDocument::textWidthMmChanged, &MobileLabelDocument::textHeightMmChanged,
+                 &MobileLabelDocument::textRotationDegChanged},
+                this, [this] { refresh(); });
+    connectEach(&_controller.data()->editing(), {&MobileLabelEditing::selectedShapeIndexChanged}, this,
+                [this] { refresh(); });
   }
 }
 
@@ -387,15 +393,15 @@ void MobileComponentListPanel::buildHeader() {
   navigation->addWidget(_next);
   headerColumn->addLayout(navigation);
   connect(_previous, &QToolButton::clicked, this, [this] {
-    const int p =
-        component_list_rows::selectedPosition(_rows, _controller ? _controller->selectedShapeIndex() : -1);
+    const int p = component_list_rows::selectedPosition(
+        _rows, _controller ? _controller->editing().selectedShapeIndex() : -1);
     if (p >= 1) {
       _selectLayer(_rows[std::size_t(p - 1)]);
     }
   });
   connect(_next, &QToolButton::clicked, this, [this] {
-    const int p =
-        component_list_rows::selectedPosition(_rows, _controller ? _controller->selectedShapeIndex() : -1);
+    const int p = component_list_rows::selectedPosition(
+        _rows, _controller ? _controller->editing().selectedShapeIndex() : -1);
     if (p >= 0 && p < int(_rows.size()) - 1) {
       _selectLayer(_rows[std::size_t(p + 1)]);
     }
@@ -508,7 +514,8 @@ void MobileComponentListPanel::refresh() {
   _header->setVisible(!empty);
   _scroll->setVisible(!empty);
   _empty->setVisible(empty);
-  const int selected = component_list_rows::selectedPosition(_rows, _controller->selectedShapeIndex());
+  const int selected =
+      component_list_rows::selectedPosition(_rows, _controller->editing().selectedShapeIndex());
   _position->setText(component_list_rows::layerPositionText(selected, int(_rows.size())));
   _previous->setEnabled(selected >= 1);
   _next->setEnabled(selected >= 0 && selected < int(_rows.size()) - 1);
@@ -544,9 +551,9 @@ void MobileComponentListPanel::_selectLayer(const ComponentItem &item, bool focu
 }
 
 void MobileComponentListPanel::_openComponentProperties(int index) {
-  if (_controller && index >= 0 && index < int(_controller->shapes().size())) {
-    _controller->setSelectedShapeIndex(index);
-    _controller->setPanelMode(3);
+  if (_controller && index >= 0 && index < int(_controller->document().shapes().size())) {
+    _controller->editing().setSelectedShapeIndex(index);
+    _controller->editing().setPanelMode(3);
   }
 }
 
@@ -582,7 +589,7 @@ void MobileComponentListPanel::onRowButton(const QString &button, int position) 
         controller->editing().selectShapeAndNavigate(item.index);
       }
       controller->editing().focusSelectedComponent();
-      controller->setPanelMode(1);
+      controller->editing().setPanelMode(1);
       controller->editing().syncPositionToPanel();
     } else if (button == QLatin1String("properties")) {
       _openComponentProperties(item.index);

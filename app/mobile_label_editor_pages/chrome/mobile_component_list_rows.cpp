@@ -15,10 +15,10 @@ namespace {
 
 // The shapes bottom first with a null for the legacy text layer at its place.
 MobileShapeList bottomFirstWithTextLayer(const MobileLabelContentEditorController &controller, int *layerAt) {
-  MobileShapeList order = controller.shapes();
+  MobileShapeList order = controller.document().shapes();
   *layerAt = -1;
-  if (controller.hasTextWidget() || !controller.textContent().isEmpty()) {
-    *layerAt = std::clamp(controller.textLayerIndex(), 0, int(order.size()));
+  if (controller.document().hasTextWidget() || !controller.document().textContent().isEmpty()) {
+    *layerAt = std::clamp(controller.document().textLayerIndex(), 0, int(order.size()));
     order.insert(order.begin() + *layerAt, nullptr);
   }
   return order;
@@ -80,7 +80,7 @@ std::vector<ComponentItem> build(const MobileLabelContentEditorController &contr
   int layerAt = -1;
   const MobileShapeList order = bottomFirstWithTextLayer(controller, &layerAt);
   std::map<MobileShapeType, int> counts;
-  for (const MobileShapePtr &shape : controller.shapes()) {
+  for (const MobileShapePtr &shape : controller.document().shapes()) {
     if (shape) {
       ++counts[shape->type];
     }
@@ -114,7 +114,7 @@ std::vector<ComponentItem> build(const MobileLabelContentEditorController &contr
     item.isOutOfBounds =
         shape->isVisible && MobileSmallLabelLayoutPolicy::isOutOfLabelBounds(
                                 shape->x, shape->y, shape->width, shape->height, shape->rotation,
-                                controller.labelWidth(), controller.labelHeight());
+                                controller.document().labelWidth(), controller.document().labelHeight());
     rows.push_back(item);
   }
   std::reverse(rows.begin(), rows.end());
@@ -212,14 +212,14 @@ void reorderLayers(MobileLabelContentEditorController &controller, bool filterin
     return;
   }
   newPosition = std::min(newPosition, count - 1);
-  const MobileShapeList &shapes = controller.shapes();
+  const MobileShapeList &shapes = controller.document().shapes();
   MobileShapePtr selected;
-  const int selectedIndex = controller.selectedShapeIndex();
+  const int selectedIndex = controller.editing().selectedShapeIndex();
   if (selectedIndex >= 0 && selectedIndex < int(shapes.size())) {
     selected = shapes[std::size_t(selectedIndex)];
   }
   MobileShapeList multiSelected;
-  for (const int index : controller.multiSelectedIndices()) {
+  for (const int index : controller.editing().multiSelectedIndices()) {
     if (index >= 0 && index < int(shapes.size())) {
       multiSelected.push_back(shapes[std::size_t(index)]);
     }
@@ -239,7 +239,7 @@ void reorderLayers(MobileLabelContentEditorController &controller, bool filterin
     }
   }
   controller.document().pushUndoState();
-  controller.setShapes(newOrder);
+  controller.document().setShapes(newOrder);
   const auto indexOf = [&newOrder](const MobileShapePtr &shape) {
     const auto found = std::find(newOrder.begin(), newOrder.end(), shape);
     return found == newOrder.end() ? -1 : int(found - newOrder.begin());
@@ -251,14 +251,14 @@ void reorderLayers(MobileLabelContentEditorController &controller, bool filterin
         indices.insert(at);
       }
     }
-    controller.setMultiSelectedIndices(indices);
+    controller.editing().setMultiSelectedIndices(indices);
   }
   if (layerAt >= 0) {
-    controller.setTextLayerIndex(std::clamp(newLayerAt, 0, int(newOrder.size())));
+    controller.document().setTextLayerIndex(std::clamp(newLayerAt, 0, int(newOrder.size())));
   }
-  if (controller.selectedShapeIndex() != -2 && selected) {
+  if (controller.editing().selectedShapeIndex() != -2 && selected) {
     if (const int at = indexOf(selected); at >= 0) {
-      controller.setSelectedShapeIndex(at);
+      controller.editing().setSelectedShapeIndex(at);
     }
   }
 }

@@ -2,8 +2,10 @@
 
 #include "core/logger.h"
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
+#include "mobile_label_editor/mobile_connect_each.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/shape/mobile_shape_clipboard_notifier.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_routes.h"
@@ -102,14 +104,13 @@ MobileEditorAppBar::MobileEditorAppBar(MobileLabelContentEditorController &contr
   row->addWidget(_print);
   row->addWidget(_menuButton);
 
-  for (auto changed : {&MobileLabelContentEditorController::shapesChanged,
-                       &MobileLabelContentEditorController::textContentChanged,
-                       &MobileLabelContentEditorController::rfidRevisionChanged,
-                       &MobileLabelContentEditorController::updated}) {
-    connect(&controller, changed, this, [this] { refreshPrint(); });
-  }
-  connect(&controller, &MobileLabelContentEditorController::labelNameChanged, this,
-          [this] { refreshTitle(); });
+  connectEach(&controller.document(),
+              {&MobileLabelDocument::shapesChanged, &MobileLabelDocument::textContentChanged}, this,
+              [this] { refreshPrint(); });
+  connectEach(&controller, {&MobileLabelContentEditorController::updated}, this, [this] { refreshPrint(); });
+  connectEach(&controller.codes(), {&MobileLabelCodesAndData::rfidRevisionChanged}, this,
+              [this] { refreshPrint(); });
+  connect(&controller.document(), &MobileLabelDocument::labelNameChanged, this, [this] { refreshTitle(); });
   refreshPrint();
   refreshTitle();
 }
@@ -124,7 +125,7 @@ void MobileEditorAppBar::refreshTitle() {
   if (!_controller) {
     return;
   }
-  const QString name = _controller->labelName();
+  const QString name = _controller->document().labelName();
   _title->setText(name.trimmed().isEmpty() ? i18n::tr(QStringLiteral("mobileLabelEditorUnnamedLabel"))
                                            : name);
 }

@@ -91,7 +91,7 @@ QCoro::Task<> MobileEditorAppBar::_handleSave() {
   }
   store.commitCurrentDraft();
   controller->document().markContentSnapshotCommitted(content);
-  controller->setHasUnsavedChanges(false);
+  controller->document().setHasUnsavedChanges(false);
   QCoro::Task<bool> thumbnail = controller->document().saveDraftThumbnail();
   co_await std::move(thumbnail);
   if (editorAlive(controller)) {
@@ -133,13 +133,13 @@ QCoro::Task<> MobileEditorAppBar::_handleOpen() {
   }
   if (!written) {
     // The loaded label is on screen but not in the draft: the user must learn that.
-    controller->setHasUnsavedChanges(true);
+    controller->document().setHasUnsavedChanges(true);
     mobile_editor_app_bar::showSaveFailed();
     co_return;
   }
   store.commitCurrentDraft();  // the opened document is kept, not thrown away as a new draft
   controller->document().markContentSnapshotCommitted(content);
-  controller->setHasUnsavedChanges(false);
+  controller->document().setHasUnsavedChanges(false);
   QCoro::Task<bool> thumbnail = controller->document().saveDraftThumbnail();
   co_await std::move(thumbnail);
   if (!editorAlive(controller)) {
@@ -181,10 +181,10 @@ QCoro::Task<> MobileEditorAppBar::_handleLabelSpec() {
     }
     if (written) {
       controller->document().markContentSnapshotCommitted(content);
-      controller->setHasUnsavedChanges(false);
+      controller->document().setHasUnsavedChanges(false);
       co_return;
     }
-    controller->setHasUnsavedChanges(true);
+    controller->document().setHasUnsavedChanges(true);
   }
   if (self) {
     mobile_editor_app_bar::showSaveFailed();
@@ -207,7 +207,7 @@ QCoro::Task<> MobileEditorAppBar::_handleDelete() {
 
 QCoro::Task<> MobileEditorAppBar::_openPrintPreview() {
   QPointer<Controller> controller = _controller;
-  if (!editorAlive(controller) || controller->isOpeningPrintPreview()) {
+  if (!editorAlive(controller) || controller->document().isOpeningPrintPreview()) {
     co_return;  // a second tap while the preview opens or shows
   }
   if (!controller->document().hasSendableContent()) {
@@ -219,17 +219,17 @@ QCoro::Task<> MobileEditorAppBar::_openPrintPreview() {
     co_return;
   }
   dropKeyboardFocus();
-  controller->setIsOpeningPrintPreview(true);
+  controller->document().setIsOpeningPrintPreview(true);
   try {
     QCoro::Task<> preview = mobile_editor_routes::openPrintPreview(this, *controller);
     co_await std::move(preview);
   } catch (...) {
     if (editorAlive(controller)) {
-      controller->setIsOpeningPrintPreview(false);
+      controller->document().setIsOpeningPrintPreview(false);
     }
     throw;
   }
   if (editorAlive(controller)) {
-    controller->setIsOpeningPrintPreview(false);
+    controller->document().setIsOpeningPrintPreview(false);
   }
 }

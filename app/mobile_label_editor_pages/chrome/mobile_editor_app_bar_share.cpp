@@ -118,7 +118,7 @@ void logDone(const char *prefix, platform::ShareStatus status) {
 }  // namespace
 
 QString MobileEditorAppBar::_shareDisplayName() const {
-  const QString name = _controller ? _controller->labelName().trimmed() : QString();
+  const QString name = _controller ? _controller->document().labelName().trimmed() : QString();
   return name.isEmpty() ? i18n::tr(QStringLiteral("mobileLabelEditorUnnamedLabel")) : name;
 }
 
@@ -141,13 +141,13 @@ void MobileEditorAppBar::_deleteShareTempFile(const std::optional<QString> &path
 QCoro::Task<> MobileEditorAppBar::_handleShare() {
   QPointer<MobileEditorAppBar> self(this);
   QPointer<Controller> controller = _controller;
-  if (!shareEditorAlive(controller) || controller->isSharing()) {
+  if (!shareEditorAlive(controller) || controller->document().isSharing()) {
     co_return;
   }
-  controller->setIsSharing(true);
+  controller->document().setIsSharing(true);
   const auto release = [&controller] {
     if (shareEditorAlive(controller)) {
-      controller->setIsSharing(false);
+      controller->document().setIsSharing(false);
     }
   };
   try {
@@ -176,7 +176,7 @@ QCoro::Task<> MobileEditorAppBar::_sharePreviewImage(std::optional<QRect> anchor
   if (!shareEditorAlive(controller)) {
     co_return;
   }
-  if (controller->shapes().empty()) {
+  if (controller->document().shapes().empty()) {
     shareToast("mobileLabelEditorNoContent", kShareErrorToastMs);
     co_return;
   }

@@ -2,7 +2,9 @@
 
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
+#include "mobile_label_editor/mobile_connect_each.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor_pages/chrome/mobile_component_list_panel.h"
 #include "mobile_label_editor_pages/chrome/mobile_multi_select_panels.h"
@@ -130,15 +132,18 @@ MobileEditorBottomToolbar::MobileEditorBottomToolbar(Controller &controller, QWi
   _hostColumn->setSpacing(0);
   column->addWidget(_host, 1);
 
-  for (auto signal : {&Controller::activeToolIndexChanged, &Controller::panelModeChanged,
-                      &Controller::isMultiSelectModeChanged}) {
-    connect(&controller, signal, this, &MobileEditorBottomToolbar::refreshTools);
-  }
-  for (auto signal : {&Controller::activeToolIndexChanged, &Controller::panelModeChanged,
-                      &Controller::isMultiSelectModeChanged, &Controller::multiSelectedIndicesChanged,
-                      &Controller::selectedShapeIndexChanged, &Controller::shapesChanged}) {
-    connect(&controller, signal, this, &MobileEditorBottomToolbar::scheduleHostRefresh);
-  }
+  connectEach(&controller.editing(),
+              {&MobileLabelEditing::activeToolIndexChanged, &MobileLabelEditing::panelModeChanged,
+               &MobileLabelEditing::isMultiSelectModeChanged},
+              this, &MobileEditorBottomToolbar::refreshTools);
+  connectEach(
+      &controller.editing(),
+      {&MobileLabelEditing::activeToolIndexChanged, &MobileLabelEditing::panelModeChanged,
+       &MobileLabelEditing::isMultiSelectModeChanged, &MobileLabelEditing::multiSelectedIndicesChanged,
+       &MobileLabelEditing::selectedShapeIndexChanged},
+      this, &MobileEditorBottomToolbar::scheduleHostRefresh);
+  connectEach(&controller.document(), {&MobileLabelDocument::shapesChanged}, this,
+              &MobileEditorBottomToolbar::scheduleHostRefresh);
   refreshTools();
   refreshHost();
 }
@@ -148,8 +153,8 @@ QToolButton *MobileEditorBottomToolbar::toolButton(int index) const {
 }
 
 bool MobileEditorBottomToolbar::isToolHighlighted(int index) const {
-  return _controller && _controller->activeToolIndex() == index && _controller->panelMode() != 1 &&
-         !_controller->isMultiSelectMode();
+  return _controller && _controller->editing().activeToolIndex() == index &&
+         _controller->editing().panelMode() != 1 && !_controller->editing().isMultiSelectMode();
 }
 
 void MobileEditorBottomToolbar::tapTool(int index) {
@@ -158,9 +163,9 @@ void MobileEditorBottomToolbar::tapTool(int index) {
   }
   panel_callback_guard::run("tool row", [&] {
     Controller &c = *_controller;
-    const int previous = c.activeToolIndex();
-    c.setActiveToolIndex(index);
-    c.setPanelMode(0);
+    const int previous = c.editing().activeToolIndex();
+    c.editing().setActiveToolIndex(index);
+    c.editing().setPanelMode(0);
     if (index == kRfidTool) {
       c.codes().ensureRfidActive();
     }
@@ -175,8 +180,9 @@ void MobileEditorBottomToolbar::refreshTools() {
   QMetaObject::invokeMethod(
       this,
       [self = QPointer<MobileEditorBottomToolbar>(this)] {
-        QToolButton *active =
-            self && self->_controller ? self->toolButton(self->_controller->activeToolIndex()) : nullptr;
+        QToolButton *active = self && self->_controller
+                                  ? self->toolButton(self->_controller->editing().activeToolIndex())
+                                  : nullptr;
         if (active) {
           QScrollBar *bar = self->_rowScroll->horizontalScrollBar();
           const int viewport = self->_rowScroll->viewport()->width();
@@ -206,17 +212,17 @@ QString MobileEditorBottomToolbar::currentPanelKey() const {
     return {};
   }
   const Controller &c = *_controller;
-  if (c.isMultiSelectMode()) {
-    return c.multiSelectedIndices().size() < 2 ? QStringLiteral("multiSelectHintSettings")
-                                               : QStringLiteral("multiSelectSettings");
+  if (c.editing().isMultiSelectMode()) {
+    return c.editing().multiSelectedIndices().size() < 2 ? QStringLiteral("multiSelectHintSettings")
+                                                         : QStringLiteral("multiSelectSettings");
   }
-  const int mode = c.panelMode();
-  const int selected = c.selectedShapeIndex();
-  const bool selectedValid = selected >= 0 && selected < int(c.shapes().size());
+  const int mode = c.editing().panelMode();
+  const int selected = c.editing().selectedShapeIndex();
+  const bool selectedValid = selected >= 0 && selected < int(c.document().shapes().size());
   if (mode == 2 || (mode == 3 && !selectedValid)) {
     return QStringLiteral("componentList");
   }
-  return QStringLiteral("settings_%1_%2_%3").arg(mode).arg(c.activeToolIndex()).arg(selected);
+  return QStringLiteral("settings_%1_%2_%3").arg(mode).arg(c.editing().activeToolIndex()).arg(selected);
 }
 
 void MobileEditorBottomToolbar::scheduleHostRefresh() {
@@ -248,18 +254,18 @@ QWidget *MobileEditorBottomToolbar::buildPanel(const QString &key, bool &wrap) {
     wrap = false;
     return new MobileComponentListPanel;
   }
-  switch (c.panelMode()) {
+  switch (c.editing().panelMode()) {
     case 3:
-      return new MobileComponentPropertiesPanel(c.selectedShapeIndex());
+      return new MobileComponentPropertiesPanel(c.editing().selectedShapeIndex());
     case 1:
       return new MobilePositionPanel;
     default:
       break;
   }
-  switch (c.activeToolIndex()) {
+  switch (c.editing().activeToolIndex()) {
     case 0: {
       auto *text = new TextPropertiesPanel;
-      text->setObjectName(QStringLiteral("text_%1").arg(c.selectedShapeIndex()));
+      text->setObjectName(QStringLiteral("text_%1").arg(c.editing().selectedShapeIndex()));
       return text;
     }
     case 1:

@@ -190,14 +190,14 @@ Json _specSnapshotFromContent(const Json &content, const Json *previousSpec) {
 }
 
 QCoro::Task<> popConfirmedEditorRoute(EditorRoute route, QPointer<Controller> controller) {
-  if (controller && controller->hasTextInputFocus()) {
+  if (controller && controller->editing().hasTextInputFocus()) {
     co_await core::clock().delay(kKeyboardCloseWaitMs);
   }
   if (!route.context || !alive(controller)) {
     co_return;
   }
   controller->editing().clearSnappingLines();
-  controller->setIsPoppingEditorRoute(true);
+  controller->document().setIsPoppingEditorRoute(true);
   const std::shared_ptr<FrameScheduler> scheduler = controller->frameScheduler;
   co_await EndOfFrame{scheduler.get()};
   if (route.context && alive(controller) && route.pop) {
@@ -206,13 +206,13 @@ QCoro::Task<> popConfirmedEditorRoute(EditorRoute route, QPointer<Controller> co
 }
 
 QCoro::Task<> requestEditorRouteExit(EditorRoute route, QPointer<Controller> controller) {
-  if (!controller || controller->isHandlingExitRequest || controller->isPoppingEditorRoute() ||
+  if (!controller || controller->isHandlingExitRequest || controller->document().isPoppingEditorRoute() ||
       controller->isDisposed) {
     co_return;
   }
   controller->isHandlingExitRequest = true;
   const auto release = [&controller] {
-    if (alive(controller) && !controller->isPoppingEditorRoute()) {
+    if (alive(controller) && !controller->document().isPoppingEditorRoute()) {
       controller->isHandlingExitRequest = false;
     }
   };
@@ -241,7 +241,7 @@ QCoro::Task<bool> confirmExitEditor(QPointer<Controller> controller, QWidget *co
   QPointer<Store> storeAlive(&store);
   const Json current = controller->document().createContentSnapshot();
   const std::shared_ptr<Json> committed = controller->committedContentSnapshot();
-  if (!MobileDraftSnapshotPolicy::requiresSaveDecision(&current, controller->hasUnsavedChanges(),
+  if (!MobileDraftSnapshotPolicy::requiresSaveDecision(&current, controller->document().hasUnsavedChanges(),
                                                        withoutMediaReferences(committed).get())) {
     settleDraftForLeaving(store, committed);
     QCoro::Task<Flush> flushing = flushDrafts(store, controller, storeAlive);
@@ -287,7 +287,7 @@ QCoro::Task<bool> confirmExitEditor(QPointer<Controller> controller, QWidget *co
     }
     store.commitCurrentDraft();
     controller->document().markContentSnapshotCommitted(deleted ? nullptr : snapshot);
-    controller->setHasUnsavedChanges(false);
+    controller->document().setHasUnsavedChanges(false);
     if (!deleted) {
       // The label is saved: leaving goes on even if the editor went away meanwhile.
       QCoro::Task<bool> thumbnailing = saveThumbnailAndFlush(store, controller, storeAlive);
@@ -308,7 +308,7 @@ QCoro::Task<bool> confirmExitEditor(QPointer<Controller> controller, QWidget *co
     }
     if (flushed == Flush::failed) {
       store.saveRecoverySnapshot(discarded);
-      controller->setHasUnsavedChanges(true);
+      controller->document().setHasUnsavedChanges(true);
       showSaveFailed();
       co_return false;
     }

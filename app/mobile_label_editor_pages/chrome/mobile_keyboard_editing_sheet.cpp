@@ -180,12 +180,12 @@ MobileKeyboardEditingSheet::MobileKeyboardEditingSheet(MobileLabelContentEditorC
   _snapCtrl = new ui_widgets::ClockAnimation(0, this);
   connect(_snapCtrl, &ui_widgets::ClockAnimation::valueChanged, this, [this](qreal value) {
     if (_controller && _snapCtrl->isRunning()) {
-      _controller->setTextSheetHeight(value);
+      _controller->editing().setTextSheetHeight(value);
     }
   });
   connect(_snapCtrl, &ui_widgets::ClockAnimation::finished, this, [this] {
     if (_controller) {
-      _controller->setTextSheetHeight(_snapCtrl->value());
+      _controller->editing().setTextSheetHeight(_snapCtrl->value());
     }
   });
 
@@ -204,15 +204,14 @@ MobileKeyboardEditingSheet::MobileKeyboardEditingSheet(MobileLabelContentEditorC
   connect(_field, &QPlainTextEdit::textChanged, this, [this] { onFieldEdited(); });
 
   if (_controller) {
-    connect(_controller, &MobileLabelContentEditorController::isTextSheetOpenChanged, this, [this] {
-      if (_controller && _controller->isTextSheetOpen()) {
+    connect(&_controller->editing(), &MobileLabelEditing::isTextSheetOpenChanged, this, [this] {
+      if (_controller && _controller->editing().isTextSheetOpen()) {
         loadOpening();
       }
       build();
     });
-    connect(_controller, &MobileLabelContentEditorController::textSheetHeightChanged, this,
-            [this] { build(); });
-    connect(_controller, &MobileLabelContentEditorController::textSheetHintChanged, this,
+    connect(&_controller->editing(), &MobileLabelEditing::textSheetHeightChanged, this, [this] { build(); });
+    connect(&_controller->editing(), &MobileLabelEditing::textSheetHintChanged, this,
             [this] { applyConfiguration(); });
   }
   connect(&MobileKeyboardInset::instance(), &MobileKeyboardInset::bottomChanged, this, [this] { build(); });
@@ -223,7 +222,7 @@ MobileKeyboardEditingSheet::MobileKeyboardEditingSheet(MobileLabelContentEditorC
   if (_controller) {
     _controller->editing().textSheetHeightUnit = ui_widgets::DesignUnits::of(this).h(1);
   }
-  if (_controller && _controller->isTextSheetOpen()) {
+  if (_controller && _controller->editing().isTextSheetOpen()) {
     loadOpening();
   }
   build();
@@ -246,7 +245,7 @@ double MobileKeyboardEditingSheet::opacity() const {
 }
 
 double MobileKeyboardEditingSheet::requestedHeight() const {
-  const double stored = _controller ? _controller->textSheetHeight() : -1;
+  const double stored = _controller ? _controller->editing().textSheetHeight() : -1;
   return stored < 0 ? restInputHeight() : stored;
 }
 
@@ -266,7 +265,7 @@ void MobileKeyboardEditingSheet::applyConfiguration() {
   if (!_controller) {
     return;
   }
-  _field->setPlaceholderText(_controller->textSheetHint());
+  _field->setPlaceholderText(_controller->editing().textSheetHint());
   Qt::InputMethodHints hints = Qt::ImhNone;
   switch (_controller->editing().keyboardType) {
     case MobileKeyboardType::multiline:
@@ -285,7 +284,7 @@ void MobileKeyboardEditingSheet::applyConfiguration() {
 }
 
 void MobileKeyboardEditingSheet::onFieldEdited() {
-  if (_settingText || _disposing || !_controller || !_controller->isTextSheetOpen()) {
+  if (_settingText || _disposing || !_controller || !_controller->editing().isTextSheetOpen()) {
     return;
   }
   const QString next = _field->toPlainText();
@@ -323,7 +322,7 @@ void MobileKeyboardEditingSheet::build() {
   if (_disposing) {
     return;
   }
-  const bool open = _controller && _controller->isTextSheetOpen();
+  const bool open = _controller && _controller->editing().isTextSheetOpen();
   if (!open) {
     _resetKeyboardDismissState();
     if (_wasOpen && _field->hasFocus()) {
@@ -429,7 +428,8 @@ void MobileKeyboardEditingSheet::_startKeyboardDismissFade(bool fromBuild) {
     });
   }
   core::clock().callAfter(kFadeMs, this, [this, generation] {
-    if (_disposing || generation != _dismissGeneration || !_controller || !_controller->isTextSheetOpen()) {
+    if (_disposing || generation != _dismissGeneration || !_controller ||
+        !_controller->editing().isTextSheetOpen()) {
       return;
     }
     _dismissFading = false;
@@ -449,7 +449,7 @@ void MobileKeyboardEditingSheet::_resetKeyboardDismissState() {
 }
 
 void MobileKeyboardEditingSheet::_onFocusChange(bool focused) {
-  if (!focused && _controller && _controller->isTextSheetOpen()) {
+  if (!focused && _controller && _controller->editing().isTextSheetOpen()) {
     _startKeyboardDismissFade();
   }
 }
@@ -467,7 +467,7 @@ void MobileKeyboardEditingSheet::dragUpdate(double dy) {
   if (!_controller) {
     return;
   }
-  _controller->setTextSheetHeight(std::clamp(requestedHeight() - dy, 0.0, _maxInputHeight));
+  _controller->editing().setTextSheetHeight(std::clamp(requestedHeight() - dy, 0.0, _maxInputHeight));
 }
 
 void MobileKeyboardEditingSheet::dragEnd() {
@@ -475,7 +475,7 @@ void MobileKeyboardEditingSheet::dragEnd() {
     return;
   }
   const double rest = std::clamp(restInputHeight(), 0.0, _maxInputHeight);
-  const double now = _controller->textSheetHeight();
+  const double now = _controller->editing().textSheetHeight();
   const double target = now >= rest ? rest : (now <= kCollapseShare * rest ? 0 : rest);
   _animateHeightTo(target);
 }
@@ -510,7 +510,7 @@ bool MobileKeyboardEditingSheet::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::KeyPress) {
       auto *key = static_cast<QKeyEvent *>(event);
       // Escape is the close button; it must not reach the page, which would leave the editor.
-      if (key->key() == Qt::Key_Escape && _controller && _controller->isTextSheetOpen()) {
+      if (key->key() == Qt::Key_Escape && _controller && _controller->editing().isTextSheetOpen()) {
         _controller->editing().cancelTextSheet();
         return true;
       }

@@ -1,7 +1,9 @@
 #include "mobile_label_editor_pages/chrome/mobile_multi_select_panels.h"
 
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
+#include "mobile_label_editor/mobile_connect_each.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
 #include "mobile_label_editor_pages/panels/wrap_layout.h"
@@ -25,7 +27,7 @@ constexpr int kBatchMinimumActionSide = 44;  // logical pixels, for a finger
 
 QString batchCountText(const Controller &c) {
   return i18n::tr(QStringLiteral("mobileLabelEditorSelectedComponents"),
-                  {{QStringLiteral("count"), QString::number(c.multiSelectedIndices().size())}});
+                  {{QStringLiteral("count"), QString::number(c.editing().multiSelectedIndices().size())}});
 }
 
 QLabel *batchCentredText(const QString &text, const QString &style) {
@@ -172,9 +174,10 @@ MobileMultiSelectHintPanel::MobileMultiSelectHintPanel(Controller &controller, Q
       panel_callback_guard::run("multi-select exit", [&] { target->editing().clearMultiSelection(); });
     }
   });
-  for (auto signal : {&Controller::multiSelectedIndicesChanged, &Controller::shapesChanged}) {
-    connect(&controller, signal, this, &MobileMultiSelectHintPanel::refresh);
-  }
+  connectEach(&controller.editing(), {&MobileLabelEditing::multiSelectedIndicesChanged}, this,
+              &MobileMultiSelectHintPanel::refresh);
+  connectEach(&controller.document(), {&MobileLabelDocument::shapesChanged}, this,
+              &MobileMultiSelectHintPanel::refresh);
   refresh();
 }
 
@@ -182,7 +185,7 @@ void MobileMultiSelectHintPanel::refresh() {
   if (!_controller) {
     return;
   }
-  const bool one = _controller->multiSelectedIndices().size() == 1;
+  const bool one = _controller->editing().multiSelectedIndices().size() == 1;
   _hint->setText(i18n::tr(one ? QStringLiteral("mobileLabelEditorMultiSelectHintOne")
                               : QStringLiteral("mobileLabelEditorMultiSelectHintEmpty")));
   _count->setText(batchCountText(*_controller));
@@ -194,9 +197,10 @@ MobileMultiSelectAlignPanel::MobileMultiSelectAlignPanel(Controller &controller,
   setObjectName(QStringLiteral("multiSelectAlignPanel"));
   _column = new QVBoxLayout(this);
   _column->setContentsMargins(0, 0, 0, 0);
-  for (auto signal : {&Controller::multiSelectedIndicesChanged, &Controller::shapesChanged}) {
-    connect(&controller, signal, this, &MobileMultiSelectAlignPanel::rebuild);
-  }
+  connectEach(&controller.editing(), {&MobileLabelEditing::multiSelectedIndicesChanged}, this,
+              &MobileMultiSelectAlignPanel::rebuild);
+  connectEach(&controller.document(), {&MobileLabelDocument::shapesChanged}, this,
+              &MobileMultiSelectAlignPanel::rebuild);
   rebuild();
 }
 
@@ -280,7 +284,7 @@ void MobileMultiSelectAlignPanel::rebuild() {
   column->addLayout(alignRow);
 
   column->addWidget(batchSectionTitle(u, i18n::tr(QStringLiteral("mobileLabelEditorDistribute"))));
-  const bool canDistribute = c.multiSelectedIndices().size() > 1;
+  const bool canDistribute = c.editing().multiSelectedIndices().size() > 1;
   auto *distributeRow = new QHBoxLayout;
   distributeRow->setSpacing(qRound(u.w(6)));
   const char *const distributeTips[] = {"align_space_evenly_horizontal", "align_space_evenly_vertical"};
@@ -426,8 +430,9 @@ namespace {
 // Outside the coroutine: GCC 12 cannot compile QStringLiteral in a coroutine body.
 int batchUnlockedSelectedCount(const Controller &c) {
   int count = 0;
-  for (const int index : c.multiSelectedIndices()) {
-    if (index >= 0 && index < int(c.shapes().size()) && !c.shapes()[std::size_t(index)]->locked) {
+  for (const int index : c.editing().multiSelectedIndices()) {
+    if (index >= 0 && index < int(c.document().shapes().size()) &&
+        !c.document().shapes()[std::size_t(index)]->locked) {
       ++count;
     }
   }

@@ -5,7 +5,7 @@
 #include "i18n/app_localization.h"
 #include "link/globals_error_log.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
-#include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor/mobile_label_editor_parts.h"
 #include "mobile_label_editor/text/mobile_text_sheet_options.h"
 #include "mobile_label_editor_pages/panels/content_height_scroll_area.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
@@ -291,8 +291,8 @@ QWidget *AdvancedDataOptionsSheet::countRow(const QString &key, const QString &f
 
 void AdvancedDataOptionsSheet::openTextSheet(MobileTextEditingController &holder, const QString &hint,
                                              std::function<void(MobileShape &, const QString &)> store) {
-  auto *controller = core::ServiceLocator::instance().tryFind<MobileLabelContentEditorController>();
-  if (!controller) {
+  MobileLabelEditing *editing = mobile_label_editor_parts::registeredEditing();
+  if (!editing) {
     return;
   }
   MobileTextSheetOptions options;
@@ -307,7 +307,7 @@ void AdvancedDataOptionsSheet::openTextSheet(MobileTextEditingController &holder
     target->setText(text);
     self->change([&](MobileShape &shape) { store(shape, text); });
   };
-  controller->editing().openTextSheet(MobileKeyboardType::text, options);
+  editing->openTextSheet(MobileKeyboardType::text, options);
 }
 
 LauncherField *AdvancedDataOptionsSheet::textField(

@@ -149,7 +149,7 @@ BarcodeDataTab::BarcodeDataTab(BarcodePropertiesPanel &panel, QWidget *parent)
          QPointer<MobileLabelContentEditorController> owner) -> QCoro::Task<> {
         QCoro::Task<> sheet = advanced_data_options::showAdvancedDataOptionsSheet(tab, edited, [owner] {
           if (owner) {
-            owner->refreshShapes();
+            owner->document().refreshShapes();
           }
         });
         co_await std::move(sheet);
@@ -195,7 +195,7 @@ MobileDataLinkerPtr BarcodeDataTab::linkerInUse() const {
   if (!shape || shape->dataLinkers.empty()) {
     return nullptr;
   }
-  const int selected = _controller ? _controller->selectedLinkerIndex() : 0;
+  const int selected = _controller ? _controller->codes().selectedLinkerIndex() : 0;
   return shape->dataLinkers[std::size_t(std::clamp(selected, 0, int(shape->dataLinkers.size()) - 1))];
 }
 
@@ -306,7 +306,7 @@ void BarcodeDataTab::fillDataField(const MobileShapePtr &shape) {
     if (!state.dataKeyNone) {
       state.dataKeyNone = true;
       state.dataKey = {};
-      fillHolder(state.dataField, _controller ? _controller->pendingBarcodeData() : QString());
+      fillHolder(state.dataField, _controller ? _controller->editing().pendingBarcodeData() : QString());
     }
     return;
   }
@@ -385,7 +385,7 @@ void BarcodeDataTab::storeData(const QString &text) {
   }
   const MobileShapePtr shape = _panel->selectedBarcode();
   if (!shape) {
-    _controller->setPendingBarcodeData(text);
+    _controller->editing().setPendingBarcodeData(text);
     return;
   }
   if (auto constant = std::dynamic_pointer_cast<MobileConstLinker>(linkerInUse())) {
@@ -410,7 +410,7 @@ void BarcodeDataTab::_applyScannedToBarcode(const MobileScanResult &result) {
   QPointer<MobileLabelContentEditorController> controller = _controller;
   panel->_state.dataField.setText(result.text);
   if (!panel->selectedBarcode()) {
-    controller->setPendingBarcodeData(result.text);
+    controller->editing().setPendingBarcodeData(result.text);
     return;
   }
   storeData(result.text);
@@ -477,7 +477,7 @@ SourceEditorProfile BarcodeDataTab::editorProfile(const MobileSharedVariableLink
     }
     unchanged->reset();
     if (wrapper) {
-      controller->refreshSharedLinkers();
+      controller->codes().refreshSharedLinkers();
     }
   };
   return profile;
@@ -543,7 +543,7 @@ QWidget *BarcodeDataTab::buildSerialView(const MobileShapePtr &shape,
         changeInPlaceThenStore(
             *controller, [&] { change(*target); },
             [&] { controller->codes().updateBarcodeDataLinker(wrapper); });
-        controller->refreshSharedLinkers();
+        controller->codes().refreshSharedLinkers();
         changed = true;
       }
     } else {
@@ -619,7 +619,7 @@ QWidget *BarcodeDataTab::buildSharedVariableView(const MobileShapePtr &shape,
   host.store = [self, controller](const MobileSharedVariableLinkerPtr &changed) {
     if (controller && changed) {
       controller->codes().updateBarcodeDataLinker(changed);
-      controller->refreshSharedLinkers();
+      controller->codes().refreshSharedLinkers();
     }
     if (self) {
       self->rebuildPanel();

@@ -4,6 +4,8 @@
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/codes/mobile_barcode_kinds.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor_pages/panels/barcode_data_tab.h"
@@ -289,8 +291,8 @@ QCoro::Task<> BarcodePropertiesPanel::_addBarcode() {
     const QString type = barcodeTypeString(_state.symbologyIndex);
     MobileBarcodeInsertResult result = controller->codes().addBarcodeShape(type);
     if (result.outcome == MobileBarcodeInsertOutcome::blocked) {
-      const double labelWidth = controller->labelWidth();
-      const double labelHeight = controller->labelHeight();
+      const double labelWidth = controller->document().labelWidth();
+      const double labelHeight = controller->document().labelHeight();
       QCoro::Task<MobileDialogResult> asking =
           _showBlockedBarcodeInsertDialog(type, result, labelHeight, labelWidth);
       const MobileDialogResult choice = co_await std::move(asking);
@@ -333,8 +335,8 @@ void BarcodePropertiesPanel::syncFromAddedBarcode(MobileLabelContentEditorContro
   if (!controller) {
     return;
   }
-  const int index = controller->selectedShapeIndex();
-  const auto &shapes = controller->shapes();
+  const int index = controller->editing().selectedShapeIndex();
+  const auto &shapes = controller->document().shapes();
   if (index < 0 || index >= int(shapes.size()) ||
       shapes[std::size_t(index)]->type != MobileShapeType::barcode) {
     return;

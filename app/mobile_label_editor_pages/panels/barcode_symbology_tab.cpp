@@ -683,7 +683,7 @@ void BarcodeSymbologyTab::_toggleBarcodeMirror(bool horizontal) {
   bool &flag = horizontal ? shape->isBarcodeMirrorHorizontal : shape->isBarcodeMirrorVertical;
   flag = !flag;
   panel->rebuild();
-  controller->refreshShapes();
+  controller->document().refreshShapes();
 }
 
 QCoro::Task<> BarcodeSymbologyTab::_openGs1Builder(QPointer<MobileLabelContentEditorController> controller,

@@ -320,7 +320,7 @@ void BarcodeTextTab::chooseLayout(bool alignment, int index) {
     if (field != index) {
       controller->document().pushUndoState();
       field = index;
-      controller->refreshShapes();
+      controller->document().refreshShapes();
     }
   });
 }

@@ -3,6 +3,7 @@
 #include "core/sdk_log.h"
 #include "i18n/app_localization.h"
 #include "link/globals_error_log.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_date_time_linker.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
@@ -96,7 +97,7 @@ int DataSourceConfig::linkerIndex() const {
   if (!shape || shape->dataLinkers.empty()) {
     return 0;
   }
-  const int selected = _controller ? _controller->selectedLinkerIndex() : 0;
+  const int selected = _controller ? _controller->codes().selectedLinkerIndex() : 0;
   return std::clamp(selected, 0, int(shape->dataLinkers.size()) - 1);
 }
 
@@ -349,7 +350,7 @@ SourceEditorProfile DataSourceConfig::editorProfile(const MobileDataLinkerPtr &,
     }
     unchanged->reset();
     if (wrapper && self && self->_controller) {
-      self->_controller->refreshSharedLinkers();
+      self->_controller->codes().refreshSharedLinkers();
     }
     if (self) {
       QMetaObject::invokeMethod(

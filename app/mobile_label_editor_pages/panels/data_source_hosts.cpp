@@ -1,6 +1,8 @@
 #include "mobile_label_editor_pages/panels/data_source_hosts.h"
 
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 namespace data_source_hosts {
@@ -11,8 +13,8 @@ DataSourceConfigParams codeParams(QPointer<MobileLabelContentEditorController> c
     if (!controller) {
       return nullptr;
     }
-    const int index = controller->selectedShapeIndex();
-    const MobileShapeList &shapes = controller->shapes();
+    const int index = controller->editing().selectedShapeIndex();
+    const MobileShapeList &shapes = controller->document().shapes();
     return index >= 0 && index < int(shapes.size()) ? shapes[std::size_t(index)] : nullptr;
   };
   params.getFallbackData = [](const MobileShape &shape) {
@@ -72,7 +74,7 @@ DataSourceConfigParams rfidParams(QPointer<MobileLabelContentEditorController> c
   };
   params.onSelectLinker = [controller](int index) {
     if (controller) {
-      controller->setSelectedLinkerIndex(index);
+      controller->codes().setSelectedLinkerIndex(index);
     }
   };
   params.showImportEntries = false;

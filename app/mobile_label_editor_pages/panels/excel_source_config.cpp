@@ -8,8 +8,9 @@
 #include "label_editor/repositories/excel_repository.h"
 #include "link/globals_error_log.h"
 #include "mobile_label_editor/data/mobile_excel_cache.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/image/mobile_file_picker.h"
-#include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor/mobile_label_editor_parts.h"
 #include "mobile_label_editor/text/mobile_text_sheet_options.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/panels/launcher_field.h"
@@ -598,7 +599,7 @@ QWidget *ExcelSourceConfigView::buildFilterBlock(bool withLabel) {
   params.hint = i18n::tr(QStringLiteral("rowRangeHint"));
   params.controller = &_filterController;
   params.minHeight = kExcelRowHeight;
-  params.sheetController = core::ServiceLocator::instance().tryFind<MobileLabelContentEditorController>();
+  params.sheetController = mobile_label_editor_parts::registeredEditing();
   params.sheetKey = QStringLiteral("excelRowFilter");
   const QPointer<ExcelSourceConfigView> self(this);
   params.sheetOptions = [self] { return self ? self->filterSheetOptions() : MobileTextSheetOptions(); };

@@ -6,6 +6,7 @@
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/image/mobile_file_picker.h"
 #include "mobile_label_editor/image/mobile_picture_file.h"
+#include "mobile_label_editor/mobile_connect_each.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor_pages/chrome/mobile_media_crop_dialog.h"
@@ -276,11 +277,13 @@ ImagePropertiesPanel::ImagePropertiesPanel(QWidget *parent) : QWidget(parent) {
   outer->addStretch(1);
   if (_controller) {
     using C = MobileLabelContentEditorController;
-    for (auto signal :
-         {&C::shapesChanged, &C::selectedShapeIndexChanged, &C::pickedImagePathChanged,
-          &C::pickedImageNameChanged, &C::pickedPdfPathChanged, &C::pickedPdfPageImagesChanged}) {
-      connect(_controller, signal, this, [this] { scheduleRebuild(); });
-    }
+    connectEach(&_controller->document(), {&MobileLabelDocument::shapesChanged}, this,
+                [this] { scheduleRebuild(); });
+    connectEach(&_controller->editing(),
+                {&MobileLabelEditing::selectedShapeIndexChanged, &MobileLabelEditing::pickedImagePathChanged,
+                 &MobileLabelEditing::pickedImageNameChanged, &MobileLabelEditing::pickedPdfPathChanged,
+                 &MobileLabelEditing::pickedPdfPageImagesChanged},
+                this, [this] { scheduleRebuild(); });
   }
 }
 
@@ -397,8 +400,8 @@ QWidget *ImagePropertiesPanel::buildBody() {
   }
 
   // 2. What waits to be added.
-  const std::optional<QString> &pickedPath = _controller->pickedImagePath();
-  const bool pdfWaiting = !_controller->pickedPdfPageImages().isEmpty();
+  const std::optional<QString> &pickedPath = _controller->editing().pickedImagePath();
+  const bool pdfWaiting = !_controller->editing().pickedPdfPageImages().isEmpty();
   if ((pickedPath && !pickedPath->isEmpty()) || pdfWaiting) {
     auto *info = new QWidget;
     auto *lines = new QVBoxLayout(info);
@@ -412,8 +415,8 @@ QWidget *ImagePropertiesPanel::buildBody() {
       label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(QLatin1String(colour)));
       lines->addWidget(label);
     };
-    line(_controller->pickedImageName(), 14, "white");
-    line(pdfWaiting ? _controller->pickedPdfPath() : pickedPath.value_or(QString()), 12, "#8E8E93");
+    line(_controller->editing().pickedImageName(), 14, "white");
+    line(pdfWaiting ? _controller->editing().pickedPdfPath() : pickedPath.value_or(QString()), 12, "#8E8E93");
     addRow(column, QStringLiteral("pickInfo"), info);
   }
 
@@ -422,7 +425,7 @@ QWidget *ImagePropertiesPanel::buildBody() {
     column->addStretch(1);
     return body;
   }
-  const int shapeIndex = _controller->selectedShapeIndex();
+  const int shapeIndex = _controller->editing().selectedShapeIndex();
   const ShownLook now{shape,
                       shape->keepImageAspectRatio,
                       shape->imageInvertColors,
@@ -591,7 +594,7 @@ void ImagePropertiesPanel::toggleKeepAspectRatio() {
       shape->height = height;
     }
   }
-  _controller->refreshShapes();
+  _controller->document().refreshShapes();
   _controller->editing().syncPositionToPanel();
 }
 
@@ -602,7 +605,7 @@ void ImagePropertiesPanel::toggleInvertColors() {
   }
   _controller->document().pushUndoState();
   shape->imageInvertColors = !shape->imageInvertColors;
-  _controller->refreshShapes();
+  _controller->document().refreshShapes();
 }
 
 void ImagePropertiesPanel::toggleMirror(bool horizontal) {
@@ -613,7 +616,7 @@ void ImagePropertiesPanel::toggleMirror(bool horizontal) {
   _controller->document().pushUndoState();
   bool &flag = horizontal ? shape->isImageMirrorHorizontal : shape->isImageMirrorVertical;
   flag = !flag;
-  _controller->refreshShapes();
+  _controller->document().refreshShapes();
 }
 
 void ImagePropertiesPanel::chooseProcessingMode(std::optional<int> mode) {
@@ -623,7 +626,7 @@ void ImagePropertiesPanel::chooseProcessingMode(std::optional<int> mode) {
   }
   _controller->document().pushUndoState();
   shape->imageProcessingMode = *mode;
-  _controller->refreshShapes();
+  _controller->document().refreshShapes();
 }
 
 void ImagePropertiesPanel::resetCrop() {
@@ -665,7 +668,7 @@ void ImagePropertiesPanel::reimport(int shapeIndex) {
   if (!_controller) {
     return;
   }
-  const auto &shapes = _controller->shapes();
+  const auto &shapes = _controller->document().shapes();
   const bool exists = shapeIndex >= 0 && shapeIndex < int(shapes.size()) &&
                       !shapes[std::size_t(shapeIndex)]->pdfFilePath.isEmpty() &&
                       QFileInfo(shapes[std::size_t(shapeIndex)]->pdfFilePath).isFile();

@@ -1,7 +1,6 @@
 #include "mobile_label_editor_pages/panels/launcher_field.h"
 
 #include "mobile_label_editor/editing/mobile_label_editing.h"
-#include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
 #include "shell/widgets/design_units.h"
 
@@ -37,24 +36,24 @@ void LauncherField::setParams(LauncherFieldParams params) {
 }
 
 void LauncherField::takeOverOpenSheet() {
-  MobileLabelContentEditorController *controller = _params.sheetController;
-  if (!controller || !_params.sheetOptions || _params.sheetKey.isEmpty() || !controller->isTextSheetOpen() ||
-      controller->editing().textSheetFieldKey != _params.sheetKey) {
+  MobileLabelEditing *editing = _params.sheetController;
+  if (!editing || !_params.sheetOptions || _params.sheetKey.isEmpty() || !editing->isTextSheetOpen() ||
+      editing->textSheetFieldKey != _params.sheetKey) {
     return;
   }
   MobileTextSheetOptions options = _params.sheetOptions();
   options.fieldKey = _params.sheetKey;
-  controller->editing().rebindTextSheet(options);
+  editing->rebindTextSheet(options);
 }
 
 void LauncherField::openSheet() {
-  MobileLabelContentEditorController *controller = _params.sheetController;
-  if (!controller) {
+  MobileLabelEditing *editing = _params.sheetController;
+  if (!editing) {
     return;
   }
   MobileTextSheetOptions options = _params.sheetOptions();
   options.fieldKey = _params.sheetKey;
-  controller->editing().openTextSheet(_params.sheetKeyboard, options);
+  editing->openTextSheet(_params.sheetKeyboard, options);
 }
 
 void LauncherField::follow() {

@@ -10,7 +10,7 @@
 
 #include <functional>
 
-class MobileLabelContentEditorController;
+class MobileLabelEditing;
 
 struct LauncherFieldParams {
   QString hint;  // grey, while the text is empty
@@ -24,7 +24,7 @@ struct LauncherFieldParams {
   // A field the keyboard text sheet edits: a tap opens the sheet with sheetOptions (in
   // place of onTap). A field built while the sheet is open on its sheetKey, its panel
   // rebuilt by the typing, takes the edits over, so every later keystroke still lands.
-  QPointer<MobileLabelContentEditorController> sheetController;
+  QPointer<MobileLabelEditing> sheetController;
   MobileKeyboardType sheetKeyboard = MobileKeyboardType::text;
   QString sheetKey;
   std::function<MobileTextSheetOptions()> sheetOptions;

@@ -46,7 +46,8 @@ LinkerChipsRow::LinkerChipsRow(QPointer<MobileLabelContentEditorController> cont
                             .arg(chipRowPx(units.sp(12))));
     row->addWidget(hint, 1);
   } else {
-    const int selected = std::clamp(_controller ? _controller->selectedLinkerIndex() : 0, 0, count - 1);
+    const int selected =
+        std::clamp(_controller ? _controller->codes().selectedLinkerIndex() : 0, 0, count - 1);
     _strip = new LinkerChipStrip(_controller ? std::weak_ptr<FrameScheduler>(_controller->frameScheduler)
                                              : std::weak_ptr<FrameScheduler>());
     _strip->setFixedHeight(height);
@@ -139,7 +140,7 @@ QWidget *LinkerChipsRow::buildChip(int index, bool selected, bool closable, cons
     if (_params.onSelect) {
       _params.onSelect(index);
     } else if (_controller) {
-      _controller->setSelectedLinkerIndex(index);
+      _controller->codes().setSelectedLinkerIndex(index);
     }
     after();
   });

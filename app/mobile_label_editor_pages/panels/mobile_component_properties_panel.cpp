@@ -2,6 +2,7 @@
 
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/text/mobile_text_sheet_options.h"
@@ -75,8 +76,8 @@ MobileComponentPropertiesPanel::MobileComponentPropertiesPanel(int shapeIndex, Q
     : QWidget(parent), _shapeIndex(shapeIndex) {
   setObjectName(QStringLiteral("mobileComponentPropertiesPanel"));
   _controller = core::ServiceLocator::instance().tryFind<MobileLabelContentEditorController>();
-  if (_controller && shapeIndex >= 0 && shapeIndex < int(_controller->shapes().size())) {
-    const MobileShapePtr &shape = _controller->shapes()[std::size_t(shapeIndex)];
+  if (_controller && shapeIndex >= 0 && shapeIndex < int(_controller->document().shapes().size())) {
+    const MobileShapePtr &shape = _controller->document().shapes()[std::size_t(shapeIndex)];
     if (shape) {
       _shape = shape;
       _nameController.setText(shape->znteName.value_or(QString()));
@@ -193,7 +194,7 @@ void MobileComponentPropertiesPanel::buildContent() {
 
 void MobileComponentPropertiesPanel::_leave() {
   if (_controller) {
-    _controller->setPanelMode(2);
+    _controller->editing().setPanelMode(2);
   }
 }
 
@@ -228,7 +229,7 @@ void MobileComponentPropertiesPanel::_save() {
   if (!controller) {
     return;
   }
-  const MobileShapeList &shapes = controller->shapes();
+  const MobileShapeList &shapes = controller->document().shapes();
   const MobileShapePtr built = _shape.lock();
   const bool sameShape = built && _shapeIndex >= 0 && _shapeIndex < int(shapes.size()) &&
                          shapes[std::size_t(_shapeIndex)] == built;
@@ -237,11 +238,11 @@ void MobileComponentPropertiesPanel::_save() {
     const QString description = _descriptionController.text();
     const bool visible = _isVisible;
     panel_callback_guard::run("MobileComponentPropertiesPanel save", [&] {
-      controller->setSelectedShapeIndex(_shapeIndex);
+      controller->editing().setSelectedShapeIndex(_shapeIndex);
       controller->editing().updateSelectedShapeCommonProperties(name, description, visible);
     });
   }
   if (controller) {
-    controller->setPanelMode(2);  // the toolbar may rebuild this panel away here
+    controller->editing().setPanelMode(2);  // the toolbar may rebuild this panel away here
   }
 }

@@ -4,6 +4,7 @@
 #include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor/mobile_label_editor_parts.h"
 #include "mobile_label_editor/text/mobile_text_sheet_options.h"
 #include "mobile_label_editor_pages/panels/launcher_field.h"
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
@@ -133,7 +134,7 @@ QWidget *MobileInputValidationEditor::field(const QString &label, LauncherField 
   LauncherFieldParams params;
   params.hint = i18n::tr(QStringLiteral("mobileInputOptionalHint"));
   params.minHeight = kValidationFieldMinHeight;
-  params.sheetController = _controller;
+  params.sheetController = mobile_label_editor_parts::editingOf(_controller);
   params.sheetKeyboard = which == Field::pattern ? MobileKeyboardType::text : MobileKeyboardType::number;
   params.sheetKey = sheetKeyOf(which);
   const QPointer<MobileInputValidationEditor> self(this);

@@ -3,7 +3,9 @@
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
+#include "mobile_label_editor/mobile_connect_each.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/setup/editor_unit.h"
@@ -84,12 +86,14 @@ MobilePositionPanel::MobilePositionPanel(QWidget *parent) : QWidget(parent) {
   outer->setContentsMargins(0, 0, 0, 0);
   if (_controller) {
     using C = MobileLabelContentEditorController;
-    for (auto signal :
-         {&C::shapesChanged, &C::selectedShapeIndexChanged, &C::positionPanelXChanged,
-          &C::positionPanelYChanged, &C::positionPanelWidthChanged, &C::positionPanelHeightChanged,
-          &C::lastAlignTypeChanged, &C::textRotationDegChanged}) {
-      connect(_controller, signal, this, [this] { scheduleRebuild(); });
-    }
+    connectEach(&_controller->document(),
+                {&MobileLabelDocument::shapesChanged, &MobileLabelDocument::textRotationDegChanged}, this,
+                [this] { scheduleRebuild(); });
+    connectEach(&_controller->editing(),
+                {&MobileLabelEditing::selectedShapeIndexChanged, &MobileLabelEditing::positionPanelXChanged,
+                 &MobileLabelEditing::positionPanelYChanged, &MobileLabelEditing::positionPanelWidthChanged,
+                 &MobileLabelEditing::positionPanelHeightChanged, &MobileLabelEditing::lastAlignTypeChanged},
+                this, [this] { scheduleRebuild(); });
   }
   connect(&EditorUnitPreference::instance(), &EditorUnitPreference::unitChanged, this,
           [this] { scheduleRebuild(); });
@@ -111,7 +115,7 @@ bool MobilePositionPanel::isMovementLocked() const {
     return true;
   }
   const MobileShape *shape = selectedShape();
-  return _controller->selectedShapeIndex() == -2 || (shape && shape->locked);
+  return _controller->editing().selectedShapeIndex() == -2 || (shape && shape->locked);
 }
 
 bool MobilePositionPanel::isFieldLocked() const {
@@ -124,7 +128,7 @@ int MobilePositionPanel::shownRotationIndex() const {
     return 0;
   }
   const MobileShape *shape = selectedShape();
-  const double degrees = shape ? shape->rotation : _controller->textRotationDeg();
+  const double degrees = shape ? shape->rotation : _controller->document().textRotationDeg();
   if (!std::isfinite(degrees)) {
     return 0;
   }
@@ -141,8 +145,8 @@ bool MobilePositionPanel::isLayerButtonEnabled(int button) const {
   if (!selectedShape()) {
     return false;
   }
-  const int index = _controller->selectedShapeIndex();
-  const int last = int(_controller->shapes().size()) - 1;
+  const int index = _controller->editing().selectedShapeIndex();
+  const int last = int(_controller->document().shapes().size()) - 1;
   return button <= 1 ? index < last : index > 0;
 }
 
@@ -160,19 +164,19 @@ void MobilePositionPanel::enterField(int field, double mm) {
   }
   switch (field) {
     case 0:
-      _controller->setPositionPanelX(mm);
+      _controller->editing().setPositionPanelX(mm);
       _controller->editing().syncPositionFromPanel();
       break;
     case 1:
-      _controller->setPositionPanelY(mm);
+      _controller->editing().setPositionPanelY(mm);
       _controller->editing().syncPositionFromPanel();
       break;
     case 2:
-      _controller->setPositionPanelWidth(mm);
+      _controller->editing().setPositionPanelWidth(mm);
       _controller->editing().syncSizeFromPanel(true);
       break;
     default:
-      _controller->setPositionPanelHeight(mm);
+      _controller->editing().setPositionPanelHeight(mm);
       _controller->editing().syncSizeFromPanel(false);
       break;
   }
@@ -202,7 +206,7 @@ void MobilePositionPanel::chooseRotation(int index) {
   if (!_controller || isMovementLocked() || index < 0 || index > 3) {
     return;
   }
-  if (_controller->selectedShapeIndex() < 0) {
+  if (_controller->editing().selectedShapeIndex() < 0) {
     _controller->editing().setTextLayerRotationDeg(kRotationPresets[index]);
   } else {
     _controller->editing().setSelectedRotationPresetIndex(index);
@@ -296,10 +300,10 @@ void MobilePositionPanel::rebuild() {
     const char *key;
     double value;
   } fields[] = {
-      {"mobileLabelEditorPositionX", _controller ? _controller->positionPanelX() : 0},
-      {"mobileLabelEditorPositionY", _controller ? _controller->positionPanelY() : 0},
-      {"mobileLabelEditorWidthMm", _controller ? _controller->positionPanelWidth() : 0},
-      {"mobileLabelEditorHeightMm", _controller ? _controller->positionPanelHeight() : 0},
+      {"mobileLabelEditorPositionX", _controller ? _controller->editing().positionPanelX() : 0},
+      {"mobileLabelEditorPositionY", _controller ? _controller->editing().positionPanelY() : 0},
+      {"mobileLabelEditorWidthMm", _controller ? _controller->editing().positionPanelWidth() : 0},
+      {"mobileLabelEditorHeightMm", _controller ? _controller->editing().positionPanelHeight() : 0},
   };
   const int barcodeField = barcodeWidthField();
   for (int i = 0; i < 4; ++i) {
@@ -389,7 +393,7 @@ void MobilePositionPanel::rebuild() {
   auto *grid = new QGridLayout;
   grid->setSpacing(qRound(units.w(8)));
   const char *alignGlyphs[] = {"⇤", "⇹", "⇥", "⤒", "⇳", "⤓", "≡←", "≡", "≡→"};
-  const int lastAlign = _controller ? _controller->lastAlignType() : 0;
+  const int lastAlign = _controller ? _controller->editing().lastAlignType() : 0;
   for (int i = 0; i < 9; ++i) {
     auto *button = positionButton(QString::fromUtf8(alignGlyphs[i]), !movementLocked, i == lastAlign, units);
     button->setObjectName(QStringLiteral("positionAlign_%1").arg(i));

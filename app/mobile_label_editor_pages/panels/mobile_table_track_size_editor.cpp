@@ -1,6 +1,7 @@
 #include "mobile_label_editor_pages/panels/mobile_table_track_size_editor.h"
 
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
@@ -370,7 +371,7 @@ QCoro::Task<bool> showMobileTableTrackSizeEditor(QWidget *context,
   }
   // The shape by identity: the result is applied only to the same object, still there.
   MobileShapePtr held;
-  for (const MobileShapePtr &shape : controller->shapes()) {
+  for (const MobileShapePtr &shape : controller->document().shapes()) {
     if (shape.get() == table) {
       held = shape;
     }
@@ -387,7 +388,7 @@ QCoro::Task<bool> showMobileTableTrackSizeEditor(QWidget *context,
     co_return false;
   }
   // The number fields type into the editor's keyboard sheet: it goes with this one.
-  if (alive->isTextSheetOpen()) {
+  if (alive->editing().isTextSheetOpen()) {
     alive->editing()._closeTextSheet();
   }
   const auto *result = std::any_cast<MobileTableTrackSizeEditResult>(&answer);

@@ -382,7 +382,8 @@ void NumberInputWidget::_takeOverOpenSheet() {
     return;
   }
   auto *controller = core::ServiceLocator::instance().tryFind<MobileLabelContentEditorController>();
-  if (controller && controller->isTextSheetOpen() && controller->editing().textSheetFieldKey == key) {
+  if (controller && controller->editing().isTextSheetOpen() &&
+      controller->editing().textSheetFieldKey == key) {
     controller->editing().rebindTextSheet(_numberSheetOptions());
   }
 }

@@ -2,7 +2,6 @@
 
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
-#include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 
 #include <algorithm>
@@ -47,7 +46,6 @@ namespace qr_code_option_rows {
 namespace {
 
 using C = QrCodePanelCopies;
-using K = MobileLabelContentEditorController;
 
 OptionText key(const char *k, const char *suffix = nullptr) {
   return OptionText{k, nullptr, suffix};

@@ -6,6 +6,8 @@
 #include "link/globals_error_log.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_data_linker.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor_pages/panels/advanced_data_options.h"
@@ -84,8 +86,10 @@ Controller *QrCodePropertiesPanel::findController() {
   _controller = core::ServiceLocator::instance().tryFind<Controller>();
   if (_controller) {
     // Selection and shapes changed elsewhere (canvas, undo) show here too.
-    connect(_controller, &Controller::shapesChanged, this, [this] { scheduleRebuild(); });
-    connect(_controller, &Controller::selectedShapeIndexChanged, this, [this] { scheduleRebuild(); });
+    connect(&_controller->document(), &MobileLabelDocument::shapesChanged, this,
+            [this] { scheduleRebuild(); });
+    connect(&_controller->editing(), &MobileLabelEditing::selectedShapeIndexChanged, this,
+            [this] { scheduleRebuild(); });
   }
   return _controller;
 }
@@ -287,15 +291,16 @@ QWidget *QrCodePropertiesPanel::buildPdf417NumberInput(const QString &name, cons
 }
 
 QWidget *QrCodePropertiesPanel::buildGs1BuilderButton(QPointer<Controller> controller, int shapeIndex) {
-  if (!controller || shapeIndex < 0 || shapeIndex >= int(controller->shapes().size())) {
+  if (!controller || shapeIndex < 0 || shapeIndex >= int(controller->document().shapes().size())) {
     return nullptr;
   }
   QPointer<QrCodePropertiesPanel> self(this);
   return gs1_builder_entry_button::build([self, controller, shapeIndex] {
-    if (!self || !controller || shapeIndex >= int(controller->shapes().size())) {
+    if (!self || !controller || shapeIndex >= int(controller->document().shapes().size())) {
       return;
     }
-    runQrPanelTask(self->_openGs1Builder(controller, controller->shapes()[std::size_t(shapeIndex)]));
+    runQrPanelTask(
+        self->_openGs1Builder(controller, controller->document().shapes()[std::size_t(shapeIndex)]));
   });
 }
 
@@ -379,7 +384,7 @@ void QrCodePropertiesPanel::buildOptionRow(QVBoxLayout *column, const rows::Opti
         return;
       }
       QWidget *button =
-          buildGs1BuilderButton(_controller, _controller ? _controller->selectedShapeIndex() : -1);
+          buildGs1BuilderButton(_controller, _controller ? _controller->editing().selectedShapeIndex() : -1);
       if (button) {
         button->setObjectName(name);
         _rows.insert(name, button);
@@ -537,7 +542,7 @@ QCoro::Task<> QrCodePropertiesPanel::openAdvancedOptions() {
   try {
     QCoro::Task<> sheet = advanced_data_options::showAdvancedDataOptionsSheet(this, shape, [controller] {
       if (controller) {
-        controller->refreshShapes();
+        controller->document().refreshShapes();
       }
     });
     co_await std::move(sheet);

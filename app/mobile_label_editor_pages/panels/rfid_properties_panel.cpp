@@ -173,7 +173,7 @@ RfidPropertiesPanel::RfidPropertiesPanel(QWidget *parent) : QWidget(parent) {
     _accessNew.setText(_controller->codes().rfidAccessNewPassword);
     _accessOld.setText(_controller->codes().rfidAccessOldPassword);
     _kill.setText(_controller->codes().rfidKillPassword);
-    connect(_controller, &MobileLabelContentEditorController::rfidRevisionChanged, this,
+    connect(&_controller->codes(), &MobileLabelCodesAndData::rfidRevisionChanged, this,
             [this] { scheduleRebuild(); });
   }
   _column = new QVBoxLayout(this);

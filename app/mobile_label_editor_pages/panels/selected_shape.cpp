@@ -1,5 +1,7 @@
 #include "mobile_label_editor_pages/panels/selected_shape.h"
 
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 MobileShapePtr selectedShapeOf(const MobileLabelContentEditorController *controller,
@@ -7,8 +9,8 @@ MobileShapePtr selectedShapeOf(const MobileLabelContentEditorController *control
   if (!controller) {
     return nullptr;
   }
-  const int index = controller->selectedShapeIndex();
-  const MobileShapeList &shapes = controller->shapes();
+  const int index = controller->editing().selectedShapeIndex();
+  const MobileShapeList &shapes = controller->document().shapes();
   if (index < 0 || index >= int(shapes.size())) {
     return nullptr;
   }

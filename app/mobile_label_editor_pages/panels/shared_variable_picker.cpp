@@ -9,7 +9,7 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_date_time_linker.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
-#include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor/mobile_label_editor_parts.h"
 #include "mobile_label_editor_pages/panels/shared_variable_config_form.h"
 #include "mobile_label_editor_pages/panels/source_editor_blocks.h"
 #include "mobile_label_editor_pages/panels/wrap_layout.h"
@@ -45,13 +45,9 @@ void logPickerFailure(const char *where, const std::exception &error) {
   globals::errorLogs(message);
 }
 
-QPointer<MobileLabelContentEditorController> registeredController() {
-  return core::ServiceLocator::instance().tryFind<MobileLabelContentEditorController>();
-}
-
 // One create or edit dialog: what it edits and what it ends with.
 struct VariableDialogState {
-  QPointer<MobileLabelContentEditorController> controller;
+  QPointer<MobileLabelCodesAndData> codes;
   MobileSharedVariableLinkerPtr editing;  // none when creating
   MobileDataLinkerPtr source;
   QString error;
@@ -70,8 +66,8 @@ void confirmDialog(const DialogStatePtr &state) {
   QString error;
   if (name.isEmpty()) {
     error = i18n::tr(QStringLiteral("pleaseEnterVariableName"));
-  } else if (state->controller) {
-    const auto holder = state->controller->codes().findSharedLinker(name);
+  } else if (state->codes) {
+    const auto holder = state->codes->findSharedLinker(name);
     if (holder && holder != state->editing) {
       error = i18n::tr(QStringLiteral("mobileLabelEditorDuplicateVariableName"));
     }
@@ -81,15 +77,15 @@ void confirmDialog(const DialogStatePtr &state) {
     state->error = error;
     buildNameField(state);
   }
-  if (!error.isEmpty() || !state->controller) {
+  if (!error.isEmpty() || !state->codes) {
     return;
   }
   if (state->editing) {
-    state->controller->codes().updateSharedLinkerDefinition(state->editing, state->source, name);
+    state->codes->updateSharedLinkerDefinition(state->editing, state->source, name);
     state->result = state->editing;
   } else {
-    state->result = state->controller->codes().addSharedLinker(
-        std::make_shared<MobileSharedVariableLinker>(name, state->source));
+    state->result =
+        state->codes->addSharedLinker(std::make_shared<MobileSharedVariableLinker>(name, state->source));
   }
   MobileFunctionalDialog::closeTopmost();
 }
@@ -186,10 +182,10 @@ void releaseLater(const DialogStatePtr &state) {
   core::clock().callAfter(kNameHolderReleaseMs, nullptr, [state] {});
 }
 
-DialogStatePtr newDialogState(QPointer<MobileLabelContentEditorController> controller,
+DialogStatePtr newDialogState(QPointer<MobileLabelCodesAndData> codes,
                               MobileSharedVariableLinkerPtr editing) {
   auto state = std::make_shared<VariableDialogState>();
-  state->controller = std::move(controller);
+  state->codes = std::move(codes);
   state->editing = std::move(editing);
   if (state->editing) {
     state->name = state->editing->name;
@@ -227,8 +223,8 @@ MobileConfirmOptions deleteConfirmOptions(QWidget *context) {
   return options;
 }
 
-std::unique_ptr<MobileBottomSheet> pickerSheet(QPointer<MobileLabelContentEditorController> controller) {
-  return std::make_unique<MobileBottomSheet>(new SharedVariablePickerSheet(std::move(controller)));
+std::unique_ptr<MobileBottomSheet> pickerSheet(QPointer<MobileLabelCodesAndData> codes) {
+  return std::make_unique<MobileBottomSheet>(new SharedVariablePickerSheet(std::move(codes)));
 }
 
 }  // namespace
@@ -315,20 +311,20 @@ QWidget *internalTypeChips(const MobileDataLinkerPtr &source,
 }
 
 QCoro::Task<MobileSharedVariableLinkerPtr> showCreateSharedVariableDialog(
-    QPointer<MobileLabelContentEditorController> controller) {
-  const DialogStatePtr state = newDialogState(controller, nullptr);
+    QPointer<MobileLabelCodesAndData> codes) {
+  const DialogStatePtr state = newDialogState(codes, nullptr);
   core::Completion closed = showVariableDialog(state);
   co_await closed;
   releaseLater(state);
   co_return state->result;
 }
 
-QCoro::Task<> showEditSharedVariableDialog(QPointer<MobileLabelContentEditorController> controller,
+QCoro::Task<> showEditSharedVariableDialog(QPointer<MobileLabelCodesAndData> codes,
                                            MobileSharedVariableLinkerPtr variable) {
   if (!variable) {
     co_return;
   }
-  const DialogStatePtr state = newDialogState(controller, variable);
+  const DialogStatePtr state = newDialogState(codes, variable);
   core::Completion closed = showVariableDialog(state);
   co_await closed;
   releaseLater(state);
@@ -342,30 +338,29 @@ QCoro::Task<bool> confirmDelete(QWidget *context, QString name) {
 }
 
 QCoro::Task<MobileSharedVariableLinkerPtr> promptCreateFirstSharedVariable(
-    QWidget *context, QPointer<MobileLabelContentEditorController> controller) {
+    QWidget *context, QPointer<MobileLabelCodesAndData> codes) {
   const QPointer<QWidget> caller(context);
   const QString message = firstVariablePromptText();
   MobileConfirmOptions options = firstVariablePromptOptions(context);
   QCoro::Task<bool> asking = ShowMobileDialogTips::confirm(message, std::move(options));
   const bool confirmed = co_await std::move(asking);
-  if (!confirmed || (context && !caller) || !controller) {
+  if (!confirmed || (context && !caller) || !codes) {
     co_return MobileSharedVariableLinkerPtr();
   }
-  QCoro::Task<MobileSharedVariableLinkerPtr> creating = showCreateSharedVariableDialog(controller);
+  QCoro::Task<MobileSharedVariableLinkerPtr> creating = showCreateSharedVariableDialog(codes);
   co_return co_await std::move(creating);
 }
 
 QCoro::Task<MobileSharedVariableLinkerPtr> showSharedVariablePicker(QWidget *context) {
-  const QPointer<MobileLabelContentEditorController> controller = registeredController();
-  if (!controller) {
+  const QPointer<MobileLabelCodesAndData> codes = mobile_label_editor_parts::registeredCodes();
+  if (!codes) {
     co_return MobileSharedVariableLinkerPtr();
   }
-  if (controller->sharedLinkers().empty()) {
-    QCoro::Task<MobileSharedVariableLinkerPtr> prompting =
-        promptCreateFirstSharedVariable(context, controller);
+  if (codes->sharedLinkers().empty()) {
+    QCoro::Task<MobileSharedVariableLinkerPtr> prompting = promptCreateFirstSharedVariable(context, codes);
     co_return co_await std::move(prompting);
   }
-  QCoro::Task<std::any> picking = MobileBottomSheet::show(pickerSheet(controller));
+  QCoro::Task<std::any> picking = MobileBottomSheet::show(pickerSheet(codes));
   const std::any chosen = co_await std::move(picking);
   if (const auto *variable = std::any_cast<MobileSharedVariableLinkerPtr>(&chosen)) {
     co_return *variable;
@@ -417,9 +412,8 @@ class PickerRow : public QFrame {
 
 }  // namespace
 
-SharedVariablePickerSheet::SharedVariablePickerSheet(QPointer<MobileLabelContentEditorController> controller,
-                                                     QWidget *parent)
-    : QWidget(parent), _controller(std::move(controller)) {
+SharedVariablePickerSheet::SharedVariablePickerSheet(QPointer<MobileLabelCodesAndData> codes, QWidget *parent)
+    : QWidget(parent), _codes(std::move(codes)) {
   setObjectName(QStringLiteral("sharedVariablePickerSheet"));
   const ui_widgets::DesignUnits units = source_editor_blocks::blockUnits();
   const QPointer<SharedVariablePickerSheet> self(this);
@@ -475,9 +469,8 @@ SharedVariablePickerSheet::SharedVariablePickerSheet(QPointer<MobileLabelContent
   });
   column->addWidget(create);
 
-  if (_controller) {
-    connect(_controller, &MobileLabelContentEditorController::sharedLinkersChanged, this,
-            [this] { rebuildList(); });
+  if (_codes) {
+    connect(_codes.data(), &MobileLabelCodesAndData::sharedLinkersChanged, this, [this] { rebuildList(); });
   }
   rebuildList();
 }
@@ -487,8 +480,7 @@ void SharedVariablePickerSheet::rebuildList() {
   ui_widgets::clearLayout(_listColumn);  // the delete button of a row may be the one reporting
   _rows.clear();
   _empty = nullptr;
-  const MobileSharedLinkerList variables =
-      _controller ? _controller->sharedLinkers() : MobileSharedLinkerList{};
+  const MobileSharedLinkerList variables = _codes ? _codes->sharedLinkers() : MobileSharedLinkerList{};
   const QPointer<SharedVariablePickerSheet> self(this);
   if (variables.empty()) {
     auto *hint = new QLabel(i18n::tr(QStringLiteral("mobileLabelEditorNoSharedVariablesCreateHint")));
@@ -582,7 +574,7 @@ void SharedVariablePickerSheet::close() {
 
 QCoro::Task<> SharedVariablePickerSheet::edit(MobileSharedVariableLinkerPtr variable) {
   try {
-    QCoro::Task<> editing = shared_variable_picker::showEditSharedVariableDialog(_controller, variable);
+    QCoro::Task<> editing = shared_variable_picker::showEditSharedVariableDialog(_codes, variable);
     co_await std::move(editing);
   } catch (const std::exception &error) {
     shared_variable_picker::logPickerFailure("SharedVariablePicker.edit", error);
@@ -591,13 +583,13 @@ QCoro::Task<> SharedVariablePickerSheet::edit(MobileSharedVariableLinkerPtr vari
 
 QCoro::Task<> SharedVariablePickerSheet::remove(MobileSharedVariableLinkerPtr variable) {
   const QPointer<SharedVariablePickerSheet> self(this);
-  const QPointer<MobileLabelContentEditorController> controller = _controller;
+  const QPointer<MobileLabelCodesAndData> codes = _codes;
   try {
     const QString name = variable->name;
     QCoro::Task<bool> asking = shared_variable_picker::confirmDelete(this, name);
     const bool confirmed = co_await std::move(asking);
-    if (confirmed && controller) {
-      controller->codes().removeSharedLinker(variable);
+    if (confirmed && codes) {
+      codes->removeSharedLinker(variable);
     }
   } catch (const std::exception &error) {
     shared_variable_picker::logPickerFailure("SharedVariablePicker.delete", error);
@@ -608,7 +600,7 @@ QCoro::Task<> SharedVariablePickerSheet::createNew() {
   const QPointer<SharedVariablePickerSheet> self(this);
   try {
     QCoro::Task<MobileSharedVariableLinkerPtr> creating =
-        shared_variable_picker::showCreateSharedVariableDialog(_controller);
+        shared_variable_picker::showCreateSharedVariableDialog(_codes);
     const MobileSharedVariableLinkerPtr created = co_await std::move(creating);
     if (created && self) {
       self->choose(created);

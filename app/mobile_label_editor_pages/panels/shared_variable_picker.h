@@ -9,7 +9,7 @@
 
 #include <functional>
 
-class MobileLabelContentEditorController;
+class MobileLabelCodesAndData;
 class QVBoxLayout;
 
 // Choosing, creating, editing and deleting the label's shared variables, the one entry
@@ -28,10 +28,10 @@ MobileDataLinkerPtr createSharedInternalLinker(int kind, const QString &initial)
 // The chosen or newly created variable; none when the user backs out.
 QCoro::Task<MobileSharedVariableLinkerPtr> showSharedVariablePicker(QWidget *context);
 QCoro::Task<MobileSharedVariableLinkerPtr> promptCreateFirstSharedVariable(
-    QWidget *context, QPointer<MobileLabelContentEditorController> controller);
+    QWidget *context, QPointer<MobileLabelCodesAndData> codes);
 QCoro::Task<MobileSharedVariableLinkerPtr> showCreateSharedVariableDialog(
-    QPointer<MobileLabelContentEditorController> controller);
-QCoro::Task<> showEditSharedVariableDialog(QPointer<MobileLabelContentEditorController> controller,
+    QPointer<MobileLabelCodesAndData> codes);
+QCoro::Task<> showEditSharedVariableDialog(QPointer<MobileLabelCodesAndData> codes,
                                            MobileSharedVariableLinkerPtr variable);
 QCoro::Task<bool> confirmDelete(QWidget *context, QString name);
 
@@ -43,13 +43,12 @@ QWidget *internalTypeChips(const MobileDataLinkerPtr &source,
 }  // namespace shared_variable_picker
 
 // The sheet's body: the variables, each with its kind and value, edit and delete, and
-// "New Shared Variable". It follows the controller's list.
+// "New Shared Variable". It follows the list of the codes and data.
 class SharedVariablePickerSheet : public QWidget {
   Q_OBJECT
 
  public:
-  explicit SharedVariablePickerSheet(QPointer<MobileLabelContentEditorController> controller,
-                                     QWidget *parent = nullptr);
+  explicit SharedVariablePickerSheet(QPointer<MobileLabelCodesAndData> codes, QWidget *parent = nullptr);
 
   QWidget *listArea() const { return _list; }
   QList<QWidget *> rows() const { return _rows; }
@@ -64,7 +63,7 @@ class SharedVariablePickerSheet : public QWidget {
  private:
   void rebuildList();
 
-  QPointer<MobileLabelContentEditorController> _controller;
+  QPointer<MobileLabelCodesAndData> _codes;
   QWidget *_list = nullptr;
   QVBoxLayout *_listColumn = nullptr;
   QWidget *_empty = nullptr;

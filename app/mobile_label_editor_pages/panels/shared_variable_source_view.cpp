@@ -4,7 +4,7 @@
 #include "mobile_label_editor/data/mobile_date_time_linker.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
-#include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor/mobile_label_editor_parts.h"
 #include "mobile_label_editor_pages/panels/excel_source_config.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/panels/shared_variable_picker.h"
@@ -170,11 +170,11 @@ bool changeInternalType(const MobileSharedVariableLinkerPtr &variable, int kind,
     return false;
   }
   const QString seed = variable->internalLinker ? variable->internalLinker->getDisplayData(0) : QString();
-  QPointer<MobileLabelContentEditorController> controller = host.controller;
+  QPointer<MobileLabelDocument> document = mobile_label_editor_parts::documentOf(host.controller);
   std::shared_ptr<MobileEditorState> before;
-  if (controller) {
-    controller->document().pushUndoState();
-    before = controller->document().undoStack.empty() ? nullptr : controller->document().undoStack.back();
+  if (document) {
+    document->pushUndoState();
+    before = document->undoStack.empty() ? nullptr : document->undoStack.back();
   }
   variable->internalLinker = shared_variable_picker::createSharedInternalLinker(kind, seed);
   if (host.store) {
@@ -182,14 +182,13 @@ bool changeInternalType(const MobileSharedVariableLinkerPtr &variable, int kind,
   }
   // A store that records a state of its own (a code's data changed) would take it after
   // the change was made: the kind change is the one step recorded before it.
-  if (controller && before && !controller->document().undoStack.empty() &&
-      controller->document().undoStack.back() != before &&
-      std::find(controller->document().undoStack.begin(), controller->document().undoStack.end(), before) !=
-          controller->document().undoStack.end()) {
-    while (controller->document().undoStack.back() != before) {
-      controller->document().undoStack.pop_back();
+  if (document && before && !document->undoStack.empty() && document->undoStack.back() != before &&
+      std::find(document->undoStack.begin(), document->undoStack.end(), before) !=
+          document->undoStack.end()) {
+    while (document->undoStack.back() != before) {
+      document->undoStack.pop_back();
     }
-    controller->document().updateCanUndoRedo();
+    document->updateCanUndoRedo();
   }
   if (host.afterKindChange) {
     host.afterKindChange();

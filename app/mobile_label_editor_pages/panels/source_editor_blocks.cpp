@@ -3,7 +3,7 @@
 #include "i18n/app_localization.h"
 #include "label_editor/models/data_link/date_pattern_format.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
-#include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor/mobile_label_editor_parts.h"
 #include "mobile_label_editor/text/mobile_text_editing_controller.h"
 #include "mobile_label_editor/text/mobile_text_sheet_options.h"
 #include "mobile_label_editor_pages/panels/launcher_field.h"
@@ -53,7 +53,8 @@ QPushButton *choiceButton(const QString &text, bool selected, qreal fontSp, qrea
 void openSmallFieldSheet(const SourceEditorProfile &profile, const QString &initial, const QString &hint,
                          const std::vector<MobileTextInputFormatter> &filters,
                          std::function<void(const QString &)> onChanged) {
-  if (!profile.controller) {
+  MobileLabelEditing *editing = mobile_label_editor_parts::editingOf(profile.controller);
+  if (!editing) {
     return;
   }
   MobileTextSheetOptions options;
@@ -61,7 +62,7 @@ void openSmallFieldSheet(const SourceEditorProfile &profile, const QString &init
   options.hint = hint;
   options.inputFormatters = filters;
   options.onChanged = std::move(onChanged);
-  profile.controller->editing().openTextSheet(MobileKeyboardType::text, options);
+  editing->openTextSheet(MobileKeyboardType::text, options);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_date_time_linker.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
@@ -114,14 +115,16 @@ TextDataConfigPanel::TextDataConfigPanel(QWidget *parent) : QWidget(parent) {
   _filledValid = true;
   connect(&_text, &MobileTextEditingController::textChanged, this, [this] { onTextChanged(); });
   if (_controller) {
-    connect(_controller, &Controller::selectedShapeIndexChanged, this, [this] { syncFromShape(); });
-    connect(_controller, &Controller::selectedLinkerIndexChanged, this, [this] {
+    connect(&_controller->editing(), &MobileLabelEditing::selectedShapeIndexChanged, this,
+            [this] { syncFromShape(); });
+    connect(&_controller->codes(), &MobileLabelCodesAndData::selectedLinkerIndexChanged, this, [this] {
       if (isVisible()) {
         resyncFieldIfModelSwapped();
         rebuild();
       }
     });
-    connect(_controller, &Controller::shapesChanged, this, [this] { resyncFieldIfModelSwapped(); });
+    connect(&_controller->document(), &MobileLabelDocument::shapesChanged, this,
+            [this] { resyncFieldIfModelSwapped(); });
   }
   auto *outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -150,7 +153,7 @@ int TextDataConfigPanel::linkerIndex() const {
   if (!shape || shape->dataLinkers.empty() || !_controller) {
     return 0;
   }
-  return std::clamp(_controller->selectedLinkerIndex(), 0, int(shape->dataLinkers.size()) - 1);
+  return std::clamp(_controller->codes().selectedLinkerIndex(), 0, int(shape->dataLinkers.size()) - 1);
 }
 
 MobileDataLinkerPtr TextDataConfigPanel::currentLinker() const {
@@ -189,7 +192,7 @@ QString TextDataConfigPanel::currentText() const {
   if (const MobileShapePtr shape = selectedShape()) {
     return shape->textContent;
   }
-  return _controller ? _controller->pendingTextContent() : QString();
+  return _controller ? _controller->editing().pendingTextContent() : QString();
 }
 
 void TextDataConfigPanel::onTextChanged() {
@@ -202,7 +205,7 @@ void TextDataConfigPanel::onTextChanged() {
       dynamic_cast<MobileExcelLinker *>(linker.get())) {
     return;  // edited only in their own editors
   }
-  _controller->setPendingTextContent(text);
+  _controller->editing().setPendingTextContent(text);
   MobileDataLinker *segment = linker.get();
   if (dynamic_cast<MobileConstLinker *>(segment) || dynamic_cast<MobileSerialLinker *>(segment) ||
       dynamic_cast<MobileInputLinker *>(segment)) {
@@ -222,8 +225,8 @@ void TextDataConfigPanel::onTextChanged() {
     syncTextContentToShape();
     return;
   }
-  const int index = _controller->selectedShapeIndex();
-  if (index >= 0 && index < int(_controller->shapes().size())) {
+  const int index = _controller->editing().selectedShapeIndex();
+  if (index >= 0 && index < int(_controller->document().shapes().size())) {
     _controller->editing().updateSelectedTextShapeContent(text);
   } else if (index == -2) {
     _controller->editing().updateCanvasTextContentAndAutoResize(text);
@@ -280,8 +283,8 @@ void TextDataConfigPanel::syncFromShape() {
   }
   if (const MobileShapePtr shape = selectedShape()) {
     const int count = int(shape->dataLinkers.size());
-    if (_controller->selectedLinkerIndex() >= count) {
-      _controller->setSelectedLinkerIndex(std::max(0, count - 1));
+    if (_controller->codes().selectedLinkerIndex() >= count) {
+      _controller->codes().setSelectedLinkerIndex(std::max(0, count - 1));
     }
   }
   fillFieldFromModel(true);
@@ -330,7 +333,7 @@ void TextDataConfigPanel::selectLinker(int index) {
   if (!_controller) {
     return;
   }
-  _controller->setSelectedLinkerIndex(index);
+  _controller->codes().setSelectedLinkerIndex(index);
   fillFieldFromModel();
   rebuild();
 }
@@ -353,7 +356,7 @@ void TextDataConfigPanel::updateCurrentLinker(const MobileDataLinkerPtr &linker,
   _controller->codes().replaceLinkerInSelectedShape(linkerIndex(),
                                                     wrapper ? MobileDataLinkerPtr(wrapper) : linker);
   if (wrapper) {
-    _controller->refreshSharedLinkers();
+    _controller->codes().refreshSharedLinkers();
   }
   syncTextContentToShape();
   rebuild();
@@ -795,7 +798,7 @@ void TextDataConfigPanel::rebuild() {
         QPointer<Controller> controller = panel->_controller;
         co_await advanced_data_options::showAdvancedDataOptionsSheet(panel, shape, [controller] {
           if (controller) {
-            controller->refreshShapes();
+            controller->document().refreshShapes();
             controller->editing().autoResizeSelectedTextShape();
           }
         });

@@ -113,9 +113,9 @@ TextPropertiesPanel::TextPropertiesPanel(QWidget *parent) : QWidget(parent) {
   outer->setContentsMargins(0, 0, 0, 0);
   if (_controller) {
     // Edits from elsewhere (canvas, undo) show here too.
-    connect(_controller, &MobileLabelContentEditorController::shapesChanged, this,
+    connect(&_controller->document(), &MobileLabelDocument::shapesChanged, this,
             [this] { scheduleRebuild(); });
-    connect(_controller, &MobileLabelContentEditorController::selectedShapeIndexChanged, this,
+    connect(&_controller->editing(), &MobileLabelEditing::selectedShapeIndexChanged, this,
             [this] { scheduleRebuild(); });
   }
   // Fonts loaded or imported later appear at once.
@@ -169,7 +169,7 @@ int TextPropertiesPanel::shownFontIndex() const {
   }
   const MobileShape *text = selectedText();
   const QString family =
-      text ? text->textFontFamily : (_controller ? _controller->textFontFamily() : QString());
+      text ? text->textFontFamily : (_controller ? _controller->document().textFontFamily() : QString());
   const int found = familyIndexIn(families, family);
   return found >= 0 ? found : std::clamp(_state.selectedFontIndex, 0, int(families.size()) - 1);
 }
@@ -180,15 +180,15 @@ void TextPropertiesPanel::refreshState() {
   }
   const MobileShape *text = selectedText();
   const MobileLabelContentEditorController &c = *_controller;
-  _state.colorSchemeIndex = text ? text->textColorSchemeIndex : c.textColorSchemeIndex();
-  _state.isBold = text ? text->isTextBold : c.isTextBold();
-  _state.isItalic = text ? text->isTextItalic : c.isTextItalic();
-  _state.isUnderline = text ? text->isTextUnderline : c.isTextUnderline();
-  _state.isOverline = text ? text->isTextOverline : c.isTextOverline();
-  _state.isStrikethrough = text ? text->isTextStrikethrough : c.isTextStrikethrough();
-  _state.alignIndex = alignIndexOf(text ? text->textAlign : c.textAlign());
+  _state.colorSchemeIndex = text ? text->textColorSchemeIndex : c.document().textColorSchemeIndex();
+  _state.isBold = text ? text->isTextBold : c.document().isTextBold();
+  _state.isItalic = text ? text->isTextItalic : c.document().isTextItalic();
+  _state.isUnderline = text ? text->isTextUnderline : c.document().isTextUnderline();
+  _state.isOverline = text ? text->isTextOverline : c.document().isTextOverline();
+  _state.isStrikethrough = text ? text->isTextStrikethrough : c.document().isTextStrikethrough();
+  _state.alignIndex = alignIndexOf(text ? text->textAlign : c.document().textAlign());
   const QStringList families = fontFamilies();
-  const int found = familyIndexIn(families, text ? text->textFontFamily : c.textFontFamily());
+  const int found = familyIndexIn(families, text ? text->textFontFamily : c.document().textFontFamily());
   if (found >= 0) {
     _state.selectedFontIndex = found;
   } else if (!families.isEmpty() && _state.selectedFontIndex >= int(families.size())) {
@@ -197,7 +197,7 @@ void TextPropertiesPanel::refreshState() {
 }
 
 void TextPropertiesPanel::remeasure() {
-  _controller->refreshShapes();
+  _controller->document().refreshShapes();
   _controller->editing().autoResizeSelectedTextShape();
 }
 
@@ -219,7 +219,7 @@ void TextPropertiesPanel::rebuild() {
   refreshState();
   _builtText.reset();
   if (_controller && selectedText()) {
-    _builtText = _controller->shapes()[std::size_t(_controller->selectedShapeIndex())];
+    _builtText = _controller->document().shapes()[std::size_t(_controller->editing().selectedShapeIndex())];
   }
   const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(this);
   auto *content = new QWidget;
@@ -358,10 +358,10 @@ QWidget *TextPropertiesPanel::buildFontPanel() {
                   _state.colorSchemeIndex, &TextPropertiesPanel::chooseColorScheme),
          false);
   // 3. Font size, shown in the phone's points.
-  const double shownSize = _controller
-                               ? MobileTextFontSizePolicy::normalizeDisplay(
-                                     MobileTextFontSizePolicy::displayFromMm(_controller->textFontSize()))
-                               : 16;
+  const double shownSize =
+      _controller ? MobileTextFontSizePolicy::normalizeDisplay(
+                        MobileTextFontSizePolicy::displayFromMm(_controller->document().textFontSize()))
+                  : 16;
   NumberInputParams size;
   size.value = shownSize;
   size.min = 0.1;
@@ -436,8 +436,8 @@ QWidget *TextPropertiesPanel::buildFontPanel() {
                                                  : QStringLiteral("mobileLabelEditorVertical")));
     label->setStyleSheet(QStringLiteral("color: #BDBDBD; font-size: %1px;").arg(qRound(units.sp(13))));
     const bool value = text ? (horizontal ? text->isTextMirrorHorizontal : text->isTextMirrorVertical)
-                            : (_controller && (horizontal ? _controller->isTextMirrorHorizontal()
-                                                          : _controller->isTextMirrorVertical()));
+                            : (_controller && (horizontal ? _controller->document().isTextMirrorHorizontal()
+                                                          : _controller->document().isTextMirrorVertical()));
     auto *control = toggle(value, [horizontal](TextPropertiesPanel &panel) { panel.tapMirror(horizontal); });
     control->setObjectName(horizontal ? QStringLiteral("textMirrorHorizontal")
                                       : QStringLiteral("textMirrorVertical"));
@@ -567,7 +567,7 @@ void TextPropertiesPanel::chooseFont(int index) {
     return;
   }
   _state.selectedFontIndex = index;
-  _controller->setTextFontFamily(families[index]);
+  _controller->document().setTextFontFamily(families[index]);
   if (MobileShape *text = selectedText()) {
     if (text->textFontFamily != families[index]) {
       _controller->document().pushUndoState();
@@ -585,7 +585,7 @@ void TextPropertiesPanel::chooseColorScheme(int index) {
     return;
   }
   _state.colorSchemeIndex = index;
-  _controller->setTextColorSchemeIndex(index);
+  _controller->document().setTextColorSchemeIndex(index);
   if (MobileShape *text = selectedText()) {
     if (text->textColorSchemeIndex != index) {
       _controller->document().pushUndoState();
@@ -604,7 +604,7 @@ void TextPropertiesPanel::enterFontSize(double shown) {
   }
   const double mm =
       MobileTextFontSizePolicy::mmFromDisplay(MobileTextFontSizePolicy::normalizeDisplay(shown));
-  _controller->setTextFontSize(mm);
+  _controller->document().setTextFontSize(mm);
   if (MobileShape *text = selectedText()) {
     if (std::abs(text->textFontSize - mm) >= kTextValueEpsilon) {
       _controller->document().pushUndoState();
@@ -665,12 +665,12 @@ void TextPropertiesPanel::tapAlign(int index) {
   }
   MobileShape *text = selectedText();
   const MobileTextAlign wanted = kTextAligns[index];
-  if ((text ? text->textAlign : _controller->textAlign()) == wanted) {
+  if ((text ? text->textAlign : _controller->document().textAlign()) == wanted) {
     return;
   }
   _controller->document().pushUndoState();
   _state.alignIndex = index;
-  _controller->setTextAlign(wanted);
+  _controller->document().setTextAlign(wanted);
   if (text) {
     text->textAlign = wanted;
     remeasure();
@@ -697,19 +697,19 @@ void TextPropertiesPanel::tapStyle(int index) {
   *panelFlags[index] = value;
   switch (index) {
     case 0:
-      c.setIsTextBold(value);
+      c.document().setIsTextBold(value);
       break;
     case 1:
-      c.setIsTextItalic(value);
+      c.document().setIsTextItalic(value);
       break;
     case 2:
-      c.setIsTextUnderline(value);
+      c.document().setIsTextUnderline(value);
       break;
     case 3:
-      c.setIsTextOverline(value);
+      c.document().setIsTextOverline(value);
       break;
     default:
-      c.setIsTextStrikethrough(value);
+      c.document().setIsTextStrikethrough(value);
       break;
   }
   if (text) {
@@ -727,17 +727,18 @@ void TextPropertiesPanel::tapMirror(bool horizontal) {
   }
   MobileShape *text = selectedText();
   MobileLabelContentEditorController &c = *_controller;
-  const bool shown = text ? (horizontal ? text->isTextMirrorHorizontal : text->isTextMirrorVertical)
-                          : (horizontal ? c.isTextMirrorHorizontal() : c.isTextMirrorVertical());
+  const bool shown =
+      text ? (horizontal ? text->isTextMirrorHorizontal : text->isTextMirrorVertical)
+           : (horizontal ? c.document().isTextMirrorHorizontal() : c.document().isTextMirrorVertical());
   // Mirroring is a view of the same text: no undo step.
   if (horizontal) {
-    c.setIsTextMirrorHorizontal(!shown);
+    c.document().setIsTextMirrorHorizontal(!shown);
   } else {
-    c.setIsTextMirrorVertical(!shown);
+    c.document().setIsTextMirrorVertical(!shown);
   }
   if (text) {
     (horizontal ? text->isTextMirrorHorizontal : text->isTextMirrorVertical) = !shown;
-    c.refreshShapes();
+    c.document().refreshShapes();
   } else {
     refreshLegacyLayer();
   }
@@ -760,7 +761,7 @@ void TextPropertiesPanel::tapSideways() {
   if (!_controller || !built) {
     return;
   }
-  const auto &shapes = _controller->shapes();
+  const auto &shapes = _controller->document().shapes();
   if (std::find(shapes.begin(), shapes.end(), built) == shapes.end()) {
     return;
   }

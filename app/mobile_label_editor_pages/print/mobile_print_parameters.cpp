@@ -24,7 +24,7 @@ namespace {
 // Every data source of the shapes, then of the RFID content.
 template <class Visit>
 void forEachLinker(const MobileLabelContentEditorController &document, Visit visit) {
-  for (const auto &shape : document.shapes())
+  for (const auto &shape : document.document().shapes())
     if (shape)
       for (const auto &linker : shape->dataLinkers)
         if (linker)
@@ -44,7 +44,7 @@ MobilePrintParameters::MobilePrintParameters(MobileLabelContentEditorController 
     : _document(document) {}
 
 int MobilePrintParameters::printDirection() const {
-  return _document.printDirection();
+  return _document.document().printDirection();
 }
 
 void MobilePrintParameters::_buildSeparateModeValues() {
@@ -92,12 +92,12 @@ double MobilePrintParameters::_clampPrintDensity(double value) {
 }
 
 int MobilePrintParameters::_paperMediaType() const {
-  return _document.isContinuousPaper() ? 1 : 0;
+  return _document.document().isContinuousPaper() ? 1 : 0;
 }
 
 int MobilePrintParameters::_excelRecordCount() const {
   MobileDataLinkerList all;
-  for (const auto &shape : _document.shapes())
+  for (const auto &shape : _document.document().shapes())
     if (shape)
       all.insert(all.end(), shape->dataLinkers.begin(), shape->dataLinkers.end());
   all.insert(all.end(), _document.codes().rfidDataLinkers().begin(),
@@ -111,25 +111,25 @@ bool MobilePrintParameters::startRecordExhausted() const {
 }
 
 void MobilePrintParameters::_applyStoredPrintSettingsToPreview(PrintAndPreviewController &print) {
-  _printMode = std::clamp(_document.printMode(), 0, 1);
-  _separateType = _document.labelSeparateType();
+  _printMode = std::clamp(_document.document().printMode(), 0, 1);
+  _separateType = _document.document().labelSeparateType();
   if (!_separateModeValues.contains(_separateType))
     _separateType = _separateModeValues.isEmpty() ? 0 : _separateModeValues.front();
   print.setPrintMode(_printMode);
   print.setMediaType(_paperMediaType());
-  print.setPrintAmount(_document.printAmount());
-  print.setCopies(_document.printCopies());
-  print.setPrintSpeed(EditorPrintSettings::normalizeSpeed(_document.printSpeed()));
-  print.setPrintDensity(_clampPrintDensity(_document.printDensity()));
-  print.updatePrintOffsetTop(QString::number(_document.offsetTop()));
-  print.updatePrintOffsetLeft(QString::number(_document.offsetLeft()));
+  print.setPrintAmount(_document.document().printAmount());
+  print.setCopies(_document.document().printCopies());
+  print.setPrintSpeed(EditorPrintSettings::normalizeSpeed(_document.document().printSpeed()));
+  print.setPrintDensity(_clampPrintDensity(_document.document().printDensity()));
+  print.updatePrintOffsetTop(QString::number(_document.document().offsetTop()));
+  print.updatePrintOffsetLeft(QString::number(_document.document().offsetLeft()));
   const int count = _excelRecordCount();
-  _startRecord = count > 0 ? std::clamp(_document.excelStartRecord(), 1, count) : 1;
+  _startRecord = count > 0 ? std::clamp(_document.document().excelStartRecord(), 1, count) : 1;
 }
 
 void MobilePrintParameters::_autoSetPrintAmount(PrintAndPreviewController &print) {
   int pages = 0;
-  for (const auto &shape : _document.shapes())
+  for (const auto &shape : _document.document().shapes())
     if (shape && shape->type == MobileShapeType::image)
       pages = std::max(pages, int(shape->pdfPages.size()));
   bool spreadsheet = false;
@@ -163,7 +163,7 @@ void MobilePrintParameters::_syncPreviewParametersIntoPrintCommand(PrintAndPrevi
     globals::setProperty["labelSeparateType"] = _separateType;
   }
   print.setMediaType(_paperMediaType());
-  LabelEditorController::instance().setPrintDirection(_document.printDirection());
+  LabelEditorController::instance().setPrintDirection(_document.document().printDirection());
   print.setPrintSpeed(print.printSpeed());
   print.setPrintDensity(print.printDensity());
   print.setPrintAmount(print.printAmount());
@@ -178,11 +178,13 @@ void MobilePrintParameters::_persistPreviewParametersToMobile(PrintAndPreviewCon
   // Opening the screen writes the same values back: only a real change marks the
   // document as edited.
   const auto same = [](double a, double b) { return std::abs(a - b) < 1e-9; };
-  const bool changed = d.excelStartRecord() != _startRecord || d.labelSeparateType() != _separateType ||
-                       d.printMode() != _printMode || !same(d.offsetLeft(), print.offsetLeft()) ||
-                       !same(d.offsetTop(), print.offsetTop()) || d.printAmount() != print.printAmount() ||
-                       d.printCopies() != print.copies() || !same(d.printDensity(), print.printDensity()) ||
-                       !same(d.printSpeed(), print.printSpeed());
+  const bool changed =
+      d.document().excelStartRecord() != _startRecord || d.document().labelSeparateType() != _separateType ||
+      d.document().printMode() != _printMode || !same(d.document().offsetLeft(), print.offsetLeft()) ||
+      !same(d.document().offsetTop(), print.offsetTop()) ||
+      d.document().printAmount() != print.printAmount() || d.document().printCopies() != print.copies() ||
+      !same(d.document().printDensity(), print.printDensity()) ||
+      !same(d.document().printSpeed(), print.printSpeed());
   d.document().updatePrintSettings(_startRecord, _separateType, print.offsetLeft(), print.offsetTop(),
                                    print.printAmount(), print.copies(), print.printDensity(), _printMode,
                                    print.printSpeed(), changed);
@@ -218,13 +220,13 @@ void MobilePrintParameters::changeSeparateMode(PrintAndPreviewController &print,
 void MobilePrintParameters::changeDirection(PrintAndPreviewController &print, int index) {
   if (index < 0 || index > 1)
     return;
-  const bool changed = _document.printDirection() != index;
-  _document.setPrintDirection(index);
+  const bool changed = _document.document().printDirection() != index;
+  _document.document().setPrintDirection(index);
   LabelEditorController::instance().setPrintDirection(index);
   queueForPrinter("printDirection", index);
   _persistPreviewParametersToMobile(print);
   if (changed)
-    _document.setHasUnsavedChanges(true);
+    _document.document().setHasUnsavedChanges(true);
 }
 
 void MobilePrintParameters::changeQuantity(PrintAndPreviewController &print, double value) {

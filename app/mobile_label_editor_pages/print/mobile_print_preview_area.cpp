@@ -3,6 +3,7 @@
 #include "label_editor/deprecated/editor_widgets/text_widget.h"
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/editor/print_and_preview_controller.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/print/mobile_excel_start_record.h"
@@ -103,7 +104,7 @@ int MobilePrintPreviewArea::safePage() const {
 }
 
 double MobilePrintPreviewArea::cornerRadius() const {
-  switch (_document.labelShape()) {
+  switch (_document.document().labelShape()) {
     case 0:
       return ui_widgets::DesignUnits::of(this).r(12);
     case 1:
@@ -251,8 +252,8 @@ void MobilePrintPreviewArea::relayout() {
   const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(this);
   PrintAndPreviewController *print = _params.print;
   const LabelSettingsManager &m = *LabelEditorController::instance().settingsManager();
-  const double labelWidth = print ? m.labelWidth : _document.labelWidth();
-  const double labelHeight = print ? m.labelHeight : _document.labelHeight();
+  const double labelWidth = print ? m.labelWidth : _document.document().labelWidth();
+  const double labelHeight = print ? m.labelHeight : _document.document().labelHeight();
   double available = window()->width() - units.w(80);
   if (available <= 0)
     available = width();

@@ -566,9 +566,9 @@ QCoro::Task<> MobilePrintPreviewPage::retryInitialization() {
 
 nlohmann::ordered_json MobilePrintPreviewPage::_fingerprintSettings() const {
   const LabelSettingsManager &m = *LabelEditorController::instance().settingsManager();
-  return {{"printMode", _document.printMode()},
-          {"separateType", _document.labelSeparateType()},
-          {"direction", _document.printDirection()},
+  return {{"printMode", _document.document().printMode()},
+          {"separateType", _document.document().labelSeparateType()},
+          {"direction", _document.document().printDirection()},
           {"amount", m.printAmount},
           {"startRecord", _parameters.startRecord()},
           {"copies", m.printCopies},
@@ -576,7 +576,7 @@ nlohmann::ordered_json MobilePrintPreviewPage::_fingerprintSettings() const {
           {"density", m.printDensity},
           {"offsetTop", m.offsetTop},
           {"offsetLeft", m.offsetLeft},
-          {"mediaType", _document.isContinuousPaper() ? 1 : 0},
+          {"mediaType", _document.document().isContinuousPaper() ? 1 : 0},
           {"compatMode", compatNow()}};
 }
 
@@ -623,10 +623,10 @@ QCoro::Task<> MobilePrintPreviewPage::_prepareStaticPrintData() {
     LabelEditorController &editor = LabelEditorController::instance();
     const int dpi = editor.tphDpi();
     _reviewCache.resetForFingerprint(_freshFingerprint());
-    const bool layer = _document.hasTextWidget() || !_document.textContent().isEmpty();
+    const bool layer = _document.document().hasTextWidget() || !_document.document().textContent().isEmpty();
     const PrintQualityReport report = PrintQualityPreflight::evaluate(
-        _document.shapes(), _document.labelWidth(), _document.labelHeight(), dpi,
-        layer ? std::optional<double>(_document.textFontSize()) : std::nullopt,
+        _document.document().shapes(), _document.document().labelWidth(), _document.document().labelHeight(),
+        dpi, layer ? std::optional<double>(_document.document().textFontSize()) : std::nullopt,
         _document.codes().dynamicRecordCount(), codeDataForRecord);
     if (!shown || _closed)
       co_return;
@@ -792,9 +792,9 @@ QCoro::Task<> MobilePrintPreviewPage::_runPrintJob() {
   QPointer<MobilePrintJob> job(_printJob);
   // Asked once per attempt: shapes outside the label print clipped or not at all.
   _boundsWarning.beginPrintAttempt();
-  const double labelWidth = _document.labelWidth();
-  const double labelHeight = _document.labelHeight();
-  const auto shapes = _document.shapes();
+  const double labelWidth = _document.document().labelWidth();
+  const double labelHeight = _document.document().labelHeight();
+  const auto shapes = _document.document().shapes();
   const bool outside = std::any_of(shapes.begin(), shapes.end(), [&](const auto &shape) {
     return shape && shape->isVisible && _isShapeOutOfBounds(*shape, labelWidth, labelHeight);
   });

@@ -3,6 +3,7 @@
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/arrange/mobile_selection_toolbar_layout.h"
 #include "mobile_label_editor/canvas/mobile_canvas_view_policy.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
@@ -42,8 +43,8 @@ QIcon functionIcon(const QString &asset, int side, const QColor &tint) {
 }
 
 bool isValidSelection(const MobileLabelContentEditorController &c) {
-  const int index = c.selectedShapeIndex();
-  return index >= 0 && index < int(c.shapes().size()) && c.shapes()[std::size_t(index)];
+  const int index = c.editing().selectedShapeIndex();
+  return index >= 0 && index < int(c.document().shapes().size()) && c.document().shapes()[std::size_t(index)];
 }
 }  // namespace
 
@@ -78,13 +79,13 @@ CanvasWithFunctionButtons::CanvasWithFunctionButtons(MobileLabelContentEditorCon
     *spec.slot = button;
   }
   hide();
-  connect(&controller, &MobileLabelContentEditorController::isMultiTouchActiveChanged, this,
+  connect(&controller.editing(), &MobileLabelEditing::isMultiTouchActiveChanged, this,
           &CanvasWithFunctionButtons::replace);
-  connect(&controller, &MobileLabelContentEditorController::isMultiSelectModeChanged, this,
+  connect(&controller.editing(), &MobileLabelEditing::isMultiSelectModeChanged, this,
           &CanvasWithFunctionButtons::replace);
-  connect(&controller, &MobileLabelContentEditorController::shapesChanged, this,
+  connect(&controller.document(), &MobileLabelDocument::shapesChanged, this,
           &CanvasWithFunctionButtons::replace);
-  connect(&controller, &MobileLabelContentEditorController::selectedShapeIndexChanged, this,
+  connect(&controller.editing(), &MobileLabelEditing::selectedShapeIndexChanged, this,
           &CanvasWithFunctionButtons::replace);
 }
 
@@ -137,7 +138,8 @@ void CanvasWithFunctionButtons::replace() {
     hide();
   };
   const MobileLabelContentEditorController *c = _controller;
-  if (!c || c->isDisposed || !isValidSelection(*c) || c->isMultiTouchActive() || c->isMultiSelectMode()) {
+  if (!c || c->isDisposed || !isValidSelection(*c) || c->editing().isMultiTouchActive() ||
+      c->editing().isMultiSelectMode()) {
     hideBar();
     return;
   }
@@ -152,10 +154,10 @@ void CanvasWithFunctionButtons::replace() {
   const double d = std::max(1.0, std::min({std::max(units.w(kButtonDesignSize), kButtonDesignSize),
                                            (safe.width() - 3 * u) / 4, safe.height()}));
   const QSizeF bar(4 * d + 3 * u, d);
-  const MobileShape &shape = *c->shapes()[std::size_t(c->selectedShapeIndex())];
+  const MobileShape &shape = *c->document().shapes()[std::size_t(c->editing().selectedShapeIndex())];
   // The element's box as shown: its centre through the view's turns, its size turned
   // by its own rotation plus the view's.
-  const QSizeF content(c->labelWidth() * _scale, c->labelHeight() * _scale);
+  const QSizeF content(c->document().labelWidth() * _scale, c->document().labelHeight() * _scale);
   const QPointF center = _labelOrigin + MobileCanvasViewPolicy::contentPointToView(
                                             content, QPointF(shape.x, shape.y) * _scale, _quarterTurns);
   const QRectF anchor = MobileSelectionToolbarLayout::rotatedBounds(

@@ -82,7 +82,7 @@ struct ShapeActions {
     if (!controller || controller->isDisposed || !found) {
       return nullptr;
     }
-    const auto &shapes = controller->shapes();
+    const auto &shapes = controller->document().shapes();
     const auto it = std::find(shapes.begin(), shapes.end(), found);
     if (it == shapes.end()) {
       return nullptr;
@@ -104,7 +104,7 @@ struct ShapeActions {
 
   void tap() const {
     run("[MobileCanvasContent] tap", [](Controller &c, int index, MobileShape &) {
-      if (c.isMultiSelectMode()) {
+      if (c.editing().isMultiSelectMode()) {
         c.editing().toggleShapeInMultiSelect(index);
       } else {
         c.editing().selectShapeAndNavigate(index);
@@ -115,7 +115,7 @@ struct ShapeActions {
   enum class StartVariant { box, line, text, barcode };
   void interactionStart(StartVariant variant) const {
     run("[MobileCanvasContent] interaction start", [variant](Controller &c, int index, MobileShape &) {
-      if (!c.isMultiSelectMode()) {
+      if (!c.editing().isMultiSelectMode()) {
         c.editing().selectShapeAndNavigate(index);
         if (variant == StartVariant::line) {
           c.editing().syncPositionToPanel();
@@ -185,9 +185,9 @@ struct ShapeActions {
   void tableCellTap(QPointF local) const {
     const double s = scale;
     run("[MobileCanvasContent] table cell tap", [local, s](Controller &c, int index, MobileShape &) {
-      if (c.isMultiSelectMode()) {
+      if (c.editing().isMultiSelectMode()) {
         c.editing().toggleShapeInMultiSelect(index);
-      } else if (c.selectedShapeIndex() == index) {
+      } else if (c.editing().selectedShapeIndex() == index) {
         c.editing().handleTableCellTap(index, local, s);
       } else {
         c.editing().selectShapeAndNavigate(index);
@@ -216,7 +216,7 @@ QCoro::Task<> pickImageForShape(QPointer<Controller> controller, std::weak_ptr<M
     if (!path || path->isEmpty() || !controller || controller->isDisposed || !found) {
       co_return;
     }
-    const auto &shapes = controller->shapes();
+    const auto &shapes = controller->document().shapes();
     const auto it = std::find(shapes.begin(), shapes.end(), found);
     if (it == shapes.end()) {
       co_return;
@@ -313,7 +313,7 @@ QString MobileCanvasContent::fingerprint(const MobileShape &shape, int index, bo
   f.add(shape.rotation);
   f.add(shape.locked);
   f.add(shape.thickness);
-  f.add(_controller ? _controller->previewRecordIndex() : 0);
+  f.add(_controller ? _controller->codes().previewRecordIndex() : 0);
   f.add(_preview ? _preview->page : 0);
   const auto preview = [&] { return dataFor(shape); };
   switch (shape.type) {
@@ -462,11 +462,11 @@ std::shared_ptr<CanvasNode> MobileCanvasContent::build(double totalScale) {
     return root;
   }
   Controller &c = *_controller;
-  const auto &shapes = c.shapes();
-  const int selected = c.selectedShapeIndex();
-  const auto &multi = c.multiSelectedIndices();
-  const bool legacy = c.hasTextWidget() || !c.textContent().isEmpty();
-  const int layerIndex = std::clamp(c.textLayerIndex(), 0, int(shapes.size()));
+  const auto &shapes = c.document().shapes();
+  const int selected = c.editing().selectedShapeIndex();
+  const auto &multi = c.editing().multiSelectedIndices();
+  const bool legacy = c.document().hasTextWidget() || !c.document().textContent().isEmpty();
+  const int layerIndex = std::clamp(c.document().textLayerIndex(), 0, int(shapes.size()));
 
   std::vector<std::shared_ptr<CanvasNode>> views;
   std::unordered_set<const void *> visible;
@@ -508,7 +508,8 @@ std::shared_ptr<CanvasNode> MobileCanvasContent::build(double totalScale) {
     }
     const double height = shape->type == MobileShapeType::line ? shape->thickness : shape->height;
     if (MobileSmallLabelLayoutPolicy::isOutOfLabelBounds(shape->x, shape->y, shape->width, height,
-                                                         shape->rotation, c.labelWidth(), c.labelHeight())) {
+                                                         shape->rotation, c.document().labelWidth(),
+                                                         c.document().labelHeight())) {
       const QRectF bounds = MobileSmallLabelLayoutPolicy::rotatedBounds(shape->x, shape->y, height,
                                                                         shape->rotation, shape->width);
       views.push_back(
@@ -517,15 +518,16 @@ std::shared_ptr<CanvasNode> MobileCanvasContent::build(double totalScale) {
   }
   if (legacy && c.editing().isLegacyTextOutOfLabelBounds()) {
     const QRectF bounds = MobileSmallLabelLayoutPolicy::rotatedBounds(
-        c.textXMm() + c.textWidthMm() / 2, c.textYMm() + c.textHeightMm() / 2, c.textHeightMm(),
-        c.textRotationDeg(), c.textWidthMm());
+        c.document().textXMm() + c.document().textWidthMm() / 2,
+        c.document().textYMm() + c.document().textHeightMm() / 2, c.document().textHeightMm(),
+        c.document().textRotationDeg(), c.document().textWidthMm());
     views.push_back(
         buildOutOfBoundsOverlay(bounds, QStringLiteral("editor_out_of_bounds_legacy_text"), totalScale));
   }
   if (views.empty()) {
     return root;  // an empty box
   }
-  root->size = QSizeF(c.labelWidth() * totalScale, c.labelHeight() * totalScale);
+  root->size = QSizeF(c.document().labelWidth() * totalScale, c.document().labelHeight() * totalScale);
   if (!root->hasUsableBox()) {
     root->size = QSizeF(0, 0);
     return root;
@@ -616,7 +618,8 @@ std::shared_ptr<CanvasNode> MobileCanvasContent::buildShape(const std::shared_pt
       auto view = std::make_shared<CanvasNode>();
       view->key = QStringLiteral("mobile_line_view");
       if (_controller) {
-        view->size = QSizeF(_controller->labelWidth() * scale, _controller->labelHeight() * scale);
+        view->size = QSizeF(_controller->document().labelWidth() * scale,
+                            _controller->document().labelHeight() * scale);
       }
       // The touch band: the stroke, but at least 16 px (48 px selected) across.
       const double e = MobileSmallLabelLayoutPolicy::bodyHitExtentPx(isSelected, t * scale);

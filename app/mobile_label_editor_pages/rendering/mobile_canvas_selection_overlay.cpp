@@ -49,7 +49,7 @@ struct OverlayShapeActions {
       if (!controller || controller->isDisposed || !found) {
         return;
       }
-      const auto &shapes = controller->shapes();
+      const auto &shapes = controller->document().shapes();
       const auto it = std::find(shapes.begin(), shapes.end(), found);
       if (it != shapes.end()) {
         fn(*controller, int(it - shapes.begin()), *found);
@@ -157,7 +157,8 @@ std::shared_ptr<CanvasNode> MobileCanvasSelectionOverlay::build(double scale) {
     return root;
   }
   const Controller &c = *_controller;
-  root->size = QSizeF(c.labelWidth() * scale + 2 * kMarginPx, c.labelHeight() * scale + 2 * kMarginPx);
+  root->size = QSizeF(c.document().labelWidth() * scale + 2 * kMarginPx,
+                      c.document().labelHeight() * scale + 2 * kMarginPx);
   if (!root->hasUsableBox()) {
     root->size = QSizeF(0, 0);
   }
@@ -166,11 +167,11 @@ std::shared_ptr<CanvasNode> MobileCanvasSelectionOverlay::build(double scale) {
   const auto keepStates = [&] {
     _states.retain([&shown](const void *owner) { return shown.count(owner) > 0; });
   };
-  if (c.isMultiTouchActive()) {
+  if (c.editing().isMultiTouchActive()) {
     keepStates();
     return root;
   }
-  const auto &shapes = c.shapes();
+  const auto &shapes = c.document().shapes();
   const auto frameOf = [&](int index, bool readOnly) -> std::shared_ptr<CanvasNode> {
     if (index < 0 || index >= int(shapes.size())) {
       return nullptr;
@@ -183,16 +184,16 @@ std::shared_ptr<CanvasNode> MobileCanvasSelectionOverlay::build(double scale) {
     return shape->type == MobileShapeType::line ? buildLine(shape, readOnly, scale)
                                                 : buildBox(shape, readOnly, scale);
   };
-  if (c.isMultiSelectMode()) {
-    for (const int index : c.multiSelectedIndices()) {
+  if (c.editing().isMultiSelectMode()) {
+    for (const int index : c.editing().multiSelectedIndices()) {
       if (auto frame = frameOf(index, true)) {
         root->children.push_back(frame);
       }
     }
-  } else if (c.selectedShapeIndex() == -2) {
+  } else if (c.editing().selectedShapeIndex() == -2) {
     root->children.push_back(buildLegacyText(scale));
   } else {
-    const int index = c.selectedShapeIndex();
+    const int index = c.editing().selectedShapeIndex();
     const bool placeholder = index >= 0 && index < int(shapes.size()) && shapes[std::size_t(index)] &&
                              isEmptyImage(*shapes[std::size_t(index)]);
     if (!placeholder) {
@@ -293,13 +294,13 @@ std::shared_ptr<CanvasNode> MobileCanvasSelectionOverlay::buildLegacyText(double
   QPointer<Controller> controller = _controller;
   MobileResizableWidget frame;
   frame.child = emptyChild();
-  frame.widthMm = c.textWidthMm();
-  frame.heightMm = c.textHeightMm();
-  frame.leftMm = c.textXMm();
-  frame.topMm = c.textYMm();
+  frame.widthMm = c.document().textWidthMm();
+  frame.heightMm = c.document().textHeightMm();
+  frame.leftMm = c.document().textXMm();
+  frame.topMm = c.document().textYMm();
   frame.isSelected = true;
   frame.scale = scale;
-  frame.rotation = c.textRotationDeg();
+  frame.rotation = c.document().textRotationDeg();
   frame.showSideHandles = false;
   frame.isLocked = false;
   frame.keepAspectRatio = false;
@@ -308,7 +309,7 @@ std::shared_ptr<CanvasNode> MobileCanvasSelectionOverlay::buildLegacyText(double
   frame.enableBodyDrag = false;
   frame.origin = QPointF(kMarginPx, kMarginPx);
   // The font scales from the box as this frame was built.
-  const double boxW = c.textWidthMm(), boxH = c.textHeightMm();
+  const double boxW = c.document().textWidthMm(), boxH = c.document().textHeightMm();
   frame.onResize = [controller, boxW, boxH](double w, double h) {
     panel_callback_guard::run("[MobileCanvasSelectionOverlay] legacy resize", [&] {
       if (controller && !controller->isDisposed) {

@@ -1,6 +1,7 @@
 #include "mobile_label_editor_pages/rendering/mobile_canvas_text_layer.h"
 
 #include "mobile_label_editor/canvas/mobile_small_label_layout_policy.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor_pages/rendering/mobile_resizable_widget.h"
@@ -35,7 +36,7 @@ SharedMeasure &sharedMeasure() {
 
 MobileCanvasTextLayerInputs MobileCanvasTextLayerInputs::of(const Controller &c) {
   MobileCanvasTextLayerInputs in;
-  static_cast<MobileLegacyTextLayer &>(in) = c.textLayer();
+  static_cast<MobileLegacyTextLayer &>(in) = c.document().textLayer();
   in.isSelected = c.editing().isTextSelected();
   return in;
 }

@@ -70,10 +70,10 @@ void MobileRfidIndicator::openRfidPanel() const {
     return;
   }
   MobileLabelContentEditorController &c = *_controller;
-  c.setPanelMode(0);
-  if (c.isMultiSelectMode()) {
+  c.editing().setPanelMode(0);
+  if (c.editing().isMultiSelectMode()) {
     c.editing().clearMultiSelection();
   }
   c.editing().clearSelection();
-  c.setActiveToolIndex(kRfidToolIndex);
+  c.editing().setActiveToolIndex(kRfidToolIndex);
 }

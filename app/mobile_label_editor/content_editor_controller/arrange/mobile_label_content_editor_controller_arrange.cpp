@@ -18,16 +18,17 @@ QString trimmedId(const MobileShape &shape) {
 }  // namespace
 
 QString MobileLabelEditing::_ensurePersistentShapeId(int index) {
-  if (index < 0 || index >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(index)]) {
+  if (index < 0 || index >= int(_editor.document()._shapes.size()) ||
+      !_editor.document()._shapes[std::size_t(index)]) {
     return {};
   }
-  MobileShape &shape = *_editor._shapes[std::size_t(index)];
+  MobileShape &shape = *_editor.document()._shapes[std::size_t(index)];
   const QString own = trimmedId(shape);
   if (!own.isEmpty()) {
     return own;
   }
   QSet<QString> taken;
-  for (const auto &other : _editor._shapes) {
+  for (const auto &other : _editor.document()._shapes) {
     if (other) {
       const QString id = trimmedId(*other);
       if (!id.isEmpty()) {
@@ -47,10 +48,11 @@ QString MobileLabelEditing::_ensurePersistentShapeId(int index) {
 }
 
 std::vector<int> MobileLabelEditing::_persistentGroupIndexesFor(int index) const {
-  if (index < 0 || index >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(index)]) {
+  if (index < 0 || index >= int(_editor.document()._shapes.size()) ||
+      !_editor.document()._shapes[std::size_t(index)]) {
     return {};
   }
-  const MobileShape &shape = *_editor._shapes[std::size_t(index)];
+  const MobileShape &shape = *_editor.document()._shapes[std::size_t(index)];
   if (shape.isGrouped) {
     QSet<QString> keys(shape.groupWith.begin(), shape.groupWith.end());
     const QString own = trimmedId(shape);
@@ -59,8 +61,8 @@ std::vector<int> MobileLabelEditing::_persistentGroupIndexesFor(int index) const
     }
     if (!keys.isEmpty()) {
       std::vector<int> members;
-      for (std::size_t i = 0; i < _editor._shapes.size(); ++i) {
-        const auto &other = _editor._shapes[i];
+      for (std::size_t i = 0; i < _editor.document()._shapes.size(); ++i) {
+        const auto &other = _editor.document()._shapes[i];
         if (!other || !other->isGrouped) {
           continue;
         }
@@ -96,8 +98,8 @@ ArrangeEdges edgesOnAxis(const QRectF &b, bool horizontal) {
 
 std::vector<int> MobileLabelEditing::_validSelectedShapeIndices() const {
   std::vector<int> valid;
-  for (int i : _editor._multiSelectedIndices) {
-    if (i >= 0 && i < int(_editor._shapes.size()) && _editor._shapes[std::size_t(i)]) {
+  for (int i : _multiSelectedIndices) {
+    if (i >= 0 && i < int(_editor.document()._shapes.size()) && _editor.document()._shapes[std::size_t(i)]) {
       valid.push_back(i);
     }
   }
@@ -105,16 +107,17 @@ std::vector<int> MobileLabelEditing::_validSelectedShapeIndices() const {
 }
 
 bool MobileLabelEditing::areAllShapesSelected() const {
-  return !_editor._shapes.empty() && validSelectedShapeCount() == int(_editor._shapes.size());
+  return !_editor.document()._shapes.empty() &&
+         validSelectedShapeCount() == int(_editor.document()._shapes.size());
 }
 
 void MobileLabelEditing::selectAllShapes() {
   MobileIndexSet all;
-  for (int i = 0; i < int(_editor._shapes.size()); ++i) {
+  for (int i = 0; i < int(_editor.document()._shapes.size()); ++i) {
     all.insert(i);
   }
-  _editor.setMultiSelectedIndices(all);
-  _editor.setSelectedShapeIndex(-1);
+  setMultiSelectedIndices(all);
+  setSelectedShapeIndex(-1);
 }
 
 void MobileLabelEditing::alignMultipleShapes(int mode) {
@@ -130,7 +133,7 @@ void MobileLabelEditing::alignMultipleShapes(int mode) {
   double right = -INFINITY;
   double bottom = -INFINITY;
   for (int i : members) {
-    const QRectF b = _shapeAabbMm(*_editor._shapes[std::size_t(i)]);
+    const QRectF b = _shapeAabbMm(*_editor.document()._shapes[std::size_t(i)]);
     left = std::min(left, b.left());
     top = std::min(top, b.top());
     right = std::max(right, b.right());
@@ -138,7 +141,7 @@ void MobileLabelEditing::alignMultipleShapes(int mode) {
   }
   const QRectF all(QPointF(left, top), QPointF(right, bottom));
   for (int i : members) {
-    MobileShape &shape = *_editor._shapes[std::size_t(i)];
+    MobileShape &shape = *_editor.document()._shapes[std::size_t(i)];
     if (shape.locked) {
       continue;
     }
@@ -167,7 +170,7 @@ void MobileLabelEditing::alignMultipleShapes(int mode) {
     }
   }
   _afterShapesMoved(members, carries);
-  _editor.refreshShapes();
+  _editor.document().refreshShapes();
 }
 
 void MobileLabelEditing::distributeMultipleShapes(int axis) {
@@ -181,7 +184,7 @@ void MobileLabelEditing::distributeMultipleShapes(int axis) {
   std::vector<std::pair<int, ArrangeEdges>> order;
   double sum = 0;
   for (int i : members) {
-    const ArrangeEdges e = edgesOnAxis(_shapeAabbMm(*_editor._shapes[std::size_t(i)]), horizontal);
+    const ArrangeEdges e = edgesOnAxis(_shapeAabbMm(*_editor.document()._shapes[std::size_t(i)]), horizontal);
     order.emplace_back(i, e);
     sum += e.extent;
   }
@@ -192,7 +195,10 @@ void MobileLabelEditing::distributeMultipleShapes(int axis) {
   double edge = 0;
   if (n == 2) {
     // The free width split in three: before, between and after.
-    gap = ((horizontal ? _editor._labelFormat.labelWidth : _editor._labelFormat.labelHeight) - sum) / 3;
+    gap = ((horizontal ? _editor.document()._labelFormat.labelWidth
+                       : _editor.document()._labelFormat.labelHeight) -
+           sum) /
+          3;
   } else {
     const ArrangeEdges &first = order.front().second;
     const ArrangeEdges &last = order.back().second;
@@ -202,7 +208,7 @@ void MobileLabelEditing::distributeMultipleShapes(int axis) {
   for (std::size_t k = 0; k < n; ++k) {
     const auto &[index, e] = order[k];
     const bool placed = n == 2 || (k != 0 && k != n - 1);
-    MobileShape &shape = *_editor._shapes[std::size_t(index)];
+    MobileShape &shape = *_editor.document()._shapes[std::size_t(index)];
     if (placed && !shape.locked) {
       (horizontal ? shape.x : shape.y) += edge + gap - e.lead;
     }
@@ -210,11 +216,11 @@ void MobileLabelEditing::distributeMultipleShapes(int axis) {
     edge += gap + e.extent;
   }
   _afterShapesMoved(members, carries);
-  _editor.refreshShapes();
+  _editor.document().refreshShapes();
 }
 
 void MobileLabelEditing::moveMultipleShapes(const QString &direction) {
-  if (_editor._multiSelectedIndices.empty()) {
+  if (_multiSelectedIndices.empty()) {
     return;
   }
   _editor.document().pushUndoState();
@@ -235,8 +241,8 @@ void MobileLabelEditing::moveMultipleShapes(const QString &direction) {
 int MobileLabelEditing::deleteSelectedShapes() {
   MobileShapeList doomed;
   for (int i : _validSelectedShapeIndices()) {
-    if (!_editor._shapes[std::size_t(i)]->locked) {
-      doomed.push_back(_editor._shapes[std::size_t(i)]);
+    if (!_editor.document()._shapes[std::size_t(i)]->locked) {
+      doomed.push_back(_editor.document()._shapes[std::size_t(i)]);
     }
   }
   if (doomed.empty()) {
@@ -252,12 +258,12 @@ int MobileLabelEditing::deleteSelectedShapes() {
       }
     }
   }
-  std::erase_if(_editor._shapes, [&](const MobileShapePtr &shape) {
+  std::erase_if(_editor.document()._shapes, [&](const MobileShapePtr &shape) {
     return std::find(removed.begin(), removed.end(), shape) != removed.end();
   });
-  _editor.setMultiSelectedIndices({});
-  _editor.setSelectedShapeIndex(-1);
-  _editor.refreshShapes();
+  setMultiSelectedIndices({});
+  setSelectedShapeIndex(-1);
+  _editor.document().refreshShapes();
   return count;
 }
 
@@ -268,34 +274,34 @@ bool MobileLabelEditing::_moveSelectedShapesLayer(bool toFront) {
   }
   MobileShapeList selected;
   MobileShapeList others;
-  for (int i = 0; i < int(_editor._shapes.size()); ++i) {
-    (_editor._multiSelectedIndices.count(i) != 0 ? selected : others)
-        .push_back(_editor._shapes[std::size_t(i)]);
+  for (int i = 0; i < int(_editor.document()._shapes.size()); ++i) {
+    (_multiSelectedIndices.count(i) != 0 ? selected : others)
+        .push_back(_editor.document()._shapes[std::size_t(i)]);
   }
   MobileShapeList reordered = toFront ? others : selected;
   const MobileShapeList &rest = toFront ? selected : others;
   reordered.insert(reordered.end(), rest.begin(), rest.end());
-  if (reordered == _editor._shapes) {
+  if (reordered == _editor.document()._shapes) {
     return false;
   }
   _editor.document().pushUndoState();
-  _editor._shapes = std::move(reordered);
+  _editor.document()._shapes = std::move(reordered);
   MobileIndexSet moved;
   const int k = int(selected.size());
-  const int first = toFront ? int(_editor._shapes.size()) - k : 0;
+  const int first = toFront ? int(_editor.document()._shapes.size()) - k : 0;
   for (int i = 0; i < k; ++i) {
     moved.insert(first + i);
   }
-  _editor.setMultiSelectedIndices(moved);
-  _editor.refreshShapes();
+  setMultiSelectedIndices(moved);
+  _editor.document().refreshShapes();
   return true;
 }
 
 int MobileLabelEditing::setSelectedShapesVisibility(bool visible) {
   std::vector<MobileShape *> changing;
   for (int i : _validSelectedShapeIndices()) {
-    if (_editor._shapes[std::size_t(i)]->isVisible != visible) {
-      changing.push_back(_editor._shapes[std::size_t(i)].get());
+    if (_editor.document()._shapes[std::size_t(i)]->isVisible != visible) {
+      changing.push_back(_editor.document()._shapes[std::size_t(i)].get());
     }
   }
   if (changing.empty()) {
@@ -305,15 +311,15 @@ int MobileLabelEditing::setSelectedShapesVisibility(bool visible) {
   for (MobileShape *shape : changing) {
     shape->isVisible = visible;
   }
-  _editor.refreshShapes();
+  _editor.document().refreshShapes();
   return int(changing.size());
 }
 
 int MobileLabelEditing::setSelectedShapesLocked(bool locked) {
   std::vector<MobileShape *> changing;
   for (int i : _validSelectedShapeIndices()) {
-    if (_editor._shapes[std::size_t(i)]->locked != locked) {
-      changing.push_back(_editor._shapes[std::size_t(i)].get());
+    if (_editor.document()._shapes[std::size_t(i)]->locked != locked) {
+      changing.push_back(_editor.document()._shapes[std::size_t(i)].get());
     }
   }
   if (changing.empty()) {
@@ -323,7 +329,7 @@ int MobileLabelEditing::setSelectedShapesLocked(bool locked) {
   for (MobileShape *shape : changing) {
     shape->locked = locked;
   }
-  _editor.refreshShapes();
+  _editor.document().refreshShapes();
   return int(changing.size());
 }
 
@@ -331,10 +337,10 @@ bool MobileLabelEditing::duplicateSelectedShapes() {
   MobileShapeList copies;
   std::vector<QRectF> bounds;
   for (int i : _validSelectedShapeIndices()) {
-    if (_editor._shapes[std::size_t(i)]->locked) {
+    if (_editor.document()._shapes[std::size_t(i)]->locked) {
       continue;
     }
-    MobileShapePtr copy = _editor.document()._cloneShape(*_editor._shapes[std::size_t(i)]);
+    MobileShapePtr copy = _editor.document()._cloneShape(*_editor.document()._shapes[std::size_t(i)]);
     copy->x += kArrangeCopyOffsetMm;
     copy->y += kArrangeCopyOffsetMm;
     bounds.push_back(_shapeAabbMm(*copy));
@@ -345,19 +351,19 @@ bool MobileLabelEditing::duplicateSelectedShapes() {
   }
   // Brought back onto the label as a whole, keeping their relative places.
   const QPointF shift = MobileShapeVisibilityConstraint::constrainGroupDelta(
-      QSizeF(_editor._labelFormat.labelWidth, _editor._labelFormat.labelHeight), bounds, QPointF(0, 0),
-      _minimumVisibleShapeMm());
+      QSizeF(_editor.document()._labelFormat.labelWidth, _editor.document()._labelFormat.labelHeight), bounds,
+      QPointF(0, 0), _minimumVisibleShapeMm());
   _editor.document().pushUndoState();
   MobileIndexSet added;
   for (MobileShapePtr &copy : copies) {
     copy->x += shift.x();
     copy->y += shift.y();
-    added.insert(int(_editor._shapes.size()));
-    _editor._shapes.push_back(std::move(copy));
+    added.insert(int(_editor.document()._shapes.size()));
+    _editor.document()._shapes.push_back(std::move(copy));
   }
-  _editor.setSelectedShapeIndex(-1);
-  _editor.setMultiSelectedIndices(added);
-  _editor.refreshShapes();
+  setSelectedShapeIndex(-1);
+  setMultiSelectedIndices(added);
+  _editor.document().refreshShapes();
   return true;
 }
 
@@ -367,7 +373,8 @@ bool MobileLabelEditing::canGroupSelectedShapes() const {
     return false;
   }
   return std::none_of(members.begin(), members.end(), [this](int i) {
-    return _editor._shapes[std::size_t(i)]->locked || _editor._shapes[std::size_t(i)]->isGrouped;
+    return _editor.document()._shapes[std::size_t(i)]->locked ||
+           _editor.document()._shapes[std::size_t(i)]->isGrouped;
   });
 }
 
@@ -382,18 +389,18 @@ int MobileLabelEditing::groupSelectedShapes() {
     ids.append(_ensurePersistentShapeId(i));
   }
   for (int i : members) {
-    _editor._shapes[std::size_t(i)]->isGrouped = true;
-    _editor._shapes[std::size_t(i)]->groupWith = ids;
+    _editor.document()._shapes[std::size_t(i)]->isGrouped = true;
+    _editor.document()._shapes[std::size_t(i)]->groupWith = ids;
   }
-  _editor.setHasUnsavedChanges(true);
-  _editor.refreshShapes();
+  _editor.document().setHasUnsavedChanges(true);
+  _editor.document().refreshShapes();
   return int(members.size());
 }
 
 bool MobileLabelEditing::canUngroupSelectedShapes() const {
   const std::vector<int> members = _validSelectedShapeIndices();
   return !members.empty() && std::all_of(members.begin(), members.end(), [this](int i) {
-    return _editor._shapes[std::size_t(i)]->isGrouped;
+    return _editor.document()._shapes[std::size_t(i)]->isGrouped;
   });
 }
 
@@ -403,7 +410,7 @@ int MobileLabelEditing::ungroupSelectedShapes() {
   }
   QSet<QString> released;
   for (int i : _validSelectedShapeIndices()) {
-    const MobileShape &shape = *_editor._shapes[std::size_t(i)];
+    const MobileShape &shape = *_editor.document()._shapes[std::size_t(i)];
     for (const QString &entry : shape.groupWith) {
       if (!entry.trimmed().isEmpty()) {
         released.insert(entry.trimmed());
@@ -419,7 +426,7 @@ int MobileLabelEditing::ungroupSelectedShapes() {
   }
   _editor.document().pushUndoState();
   int count = 0;
-  for (const MobileShapePtr &shape : _editor._shapes) {
+  for (const MobileShapePtr &shape : _editor.document()._shapes) {
     if (!shape || !shape->isGrouped) {
       continue;
     }
@@ -433,7 +440,7 @@ int MobileLabelEditing::ungroupSelectedShapes() {
       ++count;
     }
   }
-  _editor.setHasUnsavedChanges(true);
-  _editor.refreshShapes();
+  _editor.document().setHasUnsavedChanges(true);
+  _editor.document().refreshShapes();
   return count;
 }

@@ -36,32 +36,33 @@ bool MobileLabelEditing::_nearlyEqual(double a, double b) {
 
 void MobileLabelEditing::deleteSelectedShape() {
   _editor.document().pushUndoState();
-  const int index = _editor._selectedShapeIndex;
-  if (index < 0 || index >= int(_editor._shapes.size())) {
+  const int index = _selectedShapeIndex;
+  if (index < 0 || index >= int(_editor.document()._shapes.size())) {
     return;
   }
-  const MobileShapePtr shape = _editor._shapes[std::size_t(index)];
+  const MobileShapePtr shape = _editor.document()._shapes[std::size_t(index)];
   const MobileShapeList bound = shape ? boundCellTextsOf(*shape) : MobileShapeList{};
-  _editor._shapes.erase(_editor._shapes.begin() + index);
+  _editor.document()._shapes.erase(_editor.document()._shapes.begin() + index);
   for (const MobileShapePtr &text : bound) {
-    std::erase(_editor._shapes, text);
+    std::erase(_editor.document()._shapes, text);
   }
-  _editor.refreshShapes();
-  if (!_editor._shapes.empty()) {
-    selectShapeAndNavigate(std::min(index, int(_editor._shapes.size()) - 1));
+  _editor.document().refreshShapes();
+  if (!_editor.document()._shapes.empty()) {
+    selectShapeAndNavigate(std::min(index, int(_editor.document()._shapes.size()) - 1));
   } else {
     clearSelection();
   }
 }
 
 void MobileLabelEditing::rotateSelectedShape90() {
-  const int index = _editor._selectedShapeIndex;
-  if (index < 0 || index >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(index)] ||
-      _editor._shapes[std::size_t(index)]->locked) {
+  const int index = _selectedShapeIndex;
+  if (index < 0 || index >= int(_editor.document()._shapes.size()) ||
+      !_editor.document()._shapes[std::size_t(index)] ||
+      _editor.document()._shapes[std::size_t(index)]->locked) {
     return;
   }
   _editor.document().pushUndoState();
-  MobileShape &shape = *_editor._shapes[std::size_t(index)];
+  MobileShape &shape = *_editor.document()._shapes[std::size_t(index)];
   const std::vector<int> followers = _shapeIndexesInsideSheet(index);
   const QPointF oldCenter(shape.x, shape.y);
   double turned = std::fmod((std::isfinite(shape.rotation) ? shape.rotation : 0) + 90, 360.0);
@@ -71,16 +72,17 @@ void MobileLabelEditing::rotateSelectedShape90() {
   shape.rotation = turned >= 360 ? 0 : turned;
   _constrainShapeInPlace(shape);
   _rotateSheetFollowers(shape, followers, oldCenter, 90);
-  _editor.refreshShapes();
+  _editor.document().refreshShapes();
 }
 
 void MobileLabelEditing::duplicateSelectedShape() {
-  const int index = _editor._selectedShapeIndex;
-  if (index < 0 || index >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(index)]) {
+  const int index = _selectedShapeIndex;
+  if (index < 0 || index >= int(_editor.document()._shapes.size()) ||
+      !_editor.document()._shapes[std::size_t(index)]) {
     return;
   }
   _editor.document().pushUndoState();
-  const MobileShape &source = *_editor._shapes[std::size_t(index)];
+  const MobileShape &source = *_editor.document()._shapes[std::size_t(index)];
   MobileShapePtr copy = _editor.document()._cloneShape(source);
   copy->x += kCopyOffsetMm;
   copy->y += kCopyOffsetMm;
@@ -90,9 +92,9 @@ void MobileLabelEditing::duplicateSelectedShape() {
   if (wasEmpty) {
     emit shapeClipboardNotifier().shapeClipboardAvailableChanged();
   }
-  _editor._shapes.push_back(std::move(copy));
-  _editor.refreshShapes();
-  _selectNewShapeForEditing(int(_editor._shapes.size()) - 1);
+  _editor.document()._shapes.push_back(std::move(copy));
+  _editor.document().refreshShapes();
+  _selectNewShapeForEditing(int(_editor.document()._shapes.size()) - 1);
 }
 
 bool MobileLabelEditing::pasteShapeFromClipboard() {
@@ -114,15 +116,15 @@ bool MobileLabelEditing::pasteShapeFromClipboard() {
     if (const auto known = _editor.codes().findSharedLinker(shared->name)) {
       linker = known;
     } else if (!shared->name.isEmpty()) {
-      _editor._sharedLinkers.push_back(shared);
+      _editor.codes()._sharedLinkers.push_back(shared);
       registered = true;
     }
   }
   if (registered) {
-    _editor.refreshSharedLinkers();
+    _editor.codes().refreshSharedLinkers();
   }
-  _editor._shapes.push_back(std::move(copy));
-  _editor.refreshShapes();
-  _selectNewShapeForEditing(int(_editor._shapes.size()) - 1);
+  _editor.document()._shapes.push_back(std::move(copy));
+  _editor.document().refreshShapes();
+  _selectNewShapeForEditing(int(_editor.document()._shapes.size()) - 1);
   return true;
 }

@@ -38,63 +38,63 @@ double panelRatio(std::optional<bool> widthEdited, double w, double h, double cw
 }  // namespace
 
 void MobileLabelEditing::syncPositionToPanel() {
-  if (_editor._selectedShapeIndex == -2) {
+  if (_selectedShapeIndex == -2) {
     // The legacy text layer stores its box as shown.
-    _editor.setPositionPanelX(_editor._textLayer.textXMm);
-    _editor.setPositionPanelY(_editor._textLayer.textYMm);
-    _editor.setPositionPanelWidth(_editor._textLayer.textWidthMm);
-    _editor.setPositionPanelHeight(_editor._textLayer.textHeightMm);
+    setPositionPanelX(_editor.document()._textLayer.textXMm);
+    setPositionPanelY(_editor.document()._textLayer.textYMm);
+    setPositionPanelWidth(_editor.document()._textLayer.textWidthMm);
+    setPositionPanelHeight(_editor.document()._textLayer.textHeightMm);
     return;
   }
-  if (_editor._selectedShapeIndex < 0 || _editor._selectedShapeIndex >= int(_editor._shapes.size()) ||
-      !_editor._shapes[std::size_t(_editor._selectedShapeIndex)]) {
+  if (_selectedShapeIndex < 0 || _selectedShapeIndex >= int(_editor.document()._shapes.size()) ||
+      !_editor.document()._shapes[std::size_t(_selectedShapeIndex)]) {
     return;
   }
-  const MobileShape &shape = *_editor._shapes[std::size_t(_editor._selectedShapeIndex)];
+  const MobileShape &shape = *_editor.document()._shapes[std::size_t(_selectedShapeIndex)];
   const bool sideways = isShownSideways(shape.rotation);
   const double shownWidth = sideways ? shape.height : shape.width;
   const double shownHeight = sideways ? shape.width : shape.height;
-  _editor.setPositionPanelX(shape.x - shownWidth / 2);
-  _editor.setPositionPanelY(shape.y - shownHeight / 2);
-  _editor.setPositionPanelWidth(shownWidth);
-  _editor.setPositionPanelHeight(shownHeight);
+  setPositionPanelX(shape.x - shownWidth / 2);
+  setPositionPanelY(shape.y - shownHeight / 2);
+  setPositionPanelWidth(shownWidth);
+  setPositionPanelHeight(shownHeight);
 }
 
 void MobileLabelEditing::syncPositionFromPanel() {
-  if (_editor._selectedShapeIndex == -2) {
-    const QPointF constrained =
-        _constrainLegacyTextTopLeft(QPointF(_editor._positionPanelX, _editor._positionPanelY));
-    if (panelDiffers(constrained.x(), _editor._textLayer.textXMm) ||
-        panelDiffers(constrained.y(), _editor._textLayer.textYMm)) {
+  if (_selectedShapeIndex == -2) {
+    const QPointF constrained = _constrainLegacyTextTopLeft(QPointF(_positionPanelX, _positionPanelY));
+    if (panelDiffers(constrained.x(), _editor.document()._textLayer.textXMm) ||
+        panelDiffers(constrained.y(), _editor.document()._textLayer.textYMm)) {
       _editor.document().pushUndoState();
     }
-    updateTextPosition(_editor._positionPanelX, _editor._positionPanelY);
+    updateTextPosition(_positionPanelX, _positionPanelY);
     return;
   }
-  const int index = _editor._selectedShapeIndex;
-  if (index < 0 || index >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(index)]) {
+  const int index = _selectedShapeIndex;
+  if (index < 0 || index >= int(_editor.document()._shapes.size()) ||
+      !_editor.document()._shapes[std::size_t(index)]) {
     return;
   }
-  MobileShape &shape = *_editor._shapes[std::size_t(index)];
+  MobileShape &shape = *_editor.document()._shapes[std::size_t(index)];
   const auto carries = _sheetCarriesOfTypedMove(index);
   const bool sideways = isShownSideways(shape.rotation);
   const double shownWidth = sideways ? shape.height : shape.width;
   const double shownHeight = sideways ? shape.width : shape.height;
   const QPointF c = _constrainShapeCenter(
-      shape, QPointF(_editor._positionPanelX + shownWidth / 2, _editor._positionPanelY + shownHeight / 2));
+      shape, QPointF(_positionPanelX + shownWidth / 2, _positionPanelY + shownHeight / 2));
   if (panelDiffers(c.x(), shape.x) || panelDiffers(c.y(), shape.y)) {
     _editor.document().pushUndoState();
   }
   shape.x = c.x();
   shape.y = c.y();
   _afterShapeMoved(index, carries);
-  _editor.refreshShapes();
+  _editor.document().refreshShapes();
   syncPositionToPanel();
 }
 
 std::vector<MobileLabelEditing::_SheetCarry> MobileLabelEditing::_sheetCarriesOfTypedMove(int index) {
   std::vector<_SheetCarry> carries = _captureSheetCarries({index});
-  if (!_editor.isTextSheetOpen() || carries.empty()) {
+  if (!isTextSheetOpen() || carries.empty()) {
     return carries;
   }
   if (_typedSheetCarry && _typedSheetCarry->opening == textSheetOpening &&
@@ -108,26 +108,28 @@ std::vector<MobileLabelEditing::_SheetCarry> MobileLabelEditing::_sheetCarriesOf
 }
 
 void MobileLabelEditing::syncSizeFromPanel(std::optional<bool> widthEdited) {
-  const double upperWidth = std::max(kMinimumPanelSizeMm, _editor._labelFormat.labelWidth);
-  const double upperHeight = std::max(kMinimumPanelSizeMm, _editor._labelFormat.labelHeight);
-  const double w = std::isfinite(_editor._positionPanelWidth)
-                       ? std::clamp(_editor._positionPanelWidth, kMinimumPanelSizeMm, upperWidth)
+  const double upperWidth = std::max(kMinimumPanelSizeMm, _editor.document()._labelFormat.labelWidth);
+  const double upperHeight = std::max(kMinimumPanelSizeMm, _editor.document()._labelFormat.labelHeight);
+  const double w = std::isfinite(_positionPanelWidth)
+                       ? std::clamp(_positionPanelWidth, kMinimumPanelSizeMm, upperWidth)
                        : kMinimumPanelSizeMm;
-  const double h = std::isfinite(_editor._positionPanelHeight)
-                       ? std::clamp(_editor._positionPanelHeight, kMinimumPanelSizeMm, upperHeight)
+  const double h = std::isfinite(_positionPanelHeight)
+                       ? std::clamp(_positionPanelHeight, kMinimumPanelSizeMm, upperHeight)
                        : kMinimumPanelSizeMm;
-  if (_editor._selectedShapeIndex == -2) {
-    if (panelDiffers(w, _editor._textLayer.textWidthMm) || panelDiffers(h, _editor._textLayer.textHeightMm)) {
+  if (_selectedShapeIndex == -2) {
+    if (panelDiffers(w, _editor.document()._textLayer.textWidthMm) ||
+        panelDiffers(h, _editor.document()._textLayer.textHeightMm)) {
       _editor.document().pushUndoState();
     }
     _updateLegacyTextSizeFromPanel(widthEdited, w, h);
     return;
   }
-  const int index = _editor._selectedShapeIndex;
-  if (index < 0 || index >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(index)]) {
+  const int index = _selectedShapeIndex;
+  if (index < 0 || index >= int(_editor.document()._shapes.size()) ||
+      !_editor.document()._shapes[std::size_t(index)]) {
     return;
   }
-  const MobileShapePtr shape = _editor._shapes[std::size_t(index)];
+  const MobileShapePtr shape = _editor.document()._shapes[std::size_t(index)];
   const bool sideways = isShownSideways(shape->rotation);
   const double shownWidth = sideways ? shape->height : shape->width;
   const double shownHeight = sideways ? shape->width : shape->height;
@@ -153,11 +155,12 @@ void MobileLabelEditing::syncSizeFromPanel(std::optional<bool> widthEdited) {
 }
 
 void MobileLabelEditing::updateSelectedShapeSize(double w, double h) {
-  const int index = _editor._selectedShapeIndex;
-  if (index < 0 || index >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(index)]) {
+  const int index = _selectedShapeIndex;
+  if (index < 0 || index >= int(_editor.document()._shapes.size()) ||
+      !_editor.document()._shapes[std::size_t(index)]) {
     return;
   }
-  const MobileShapePtr keep = _editor._shapes[std::size_t(index)];
+  const MobileShapePtr keep = _editor.document()._shapes[std::size_t(index)];
   MobileShape &shape = *keep;
   if (shape.type == MobileShapeType::text) {
     if (!shape.isMultiLine) {
@@ -175,9 +178,9 @@ void MobileLabelEditing::updateSelectedShapeSize(double w, double h) {
     shape.width = w;
     shape.height = h;
     _constrainShapeInPlace(shape);
-    _editor.refreshShapes();
-    if (!shape.isMultiLine && _editor._selectedShapeIndex == index) {
-      _editor.setTextFontSize(shape.textFontSize);
+    _editor.document().refreshShapes();
+    if (!shape.isMultiLine && _selectedShapeIndex == index) {
+      _editor.document().setTextFontSize(shape.textFontSize);
     }
     if (!isTextShapeResizing) {
       endTextShapeResize();
@@ -208,9 +211,9 @@ void MobileLabelEditing::updateSelectedShapeSize(double w, double h) {
     if (shape.type == MobileShapeType::sheet) {
       syncBoundCellTexts(shape);
     }
-    _editor.refreshShapes();
+    _editor.document().refreshShapes();
   }
-  if (_editor._selectedShapeIndex == index) {
+  if (_selectedShapeIndex == index) {
     syncPositionToPanel();
   }
 }
@@ -221,19 +224,19 @@ void MobileLabelEditing::_updateTextShapeSizeFromPanel(MobileShape &shape, std::
     return;
   }
   if (shape.isMultiLine) {
-    shape.width =
-        std::clamp(w, kMinimumPanelSizeMm, std::max(kMinimumPanelSizeMm, _editor._labelFormat.labelWidth));
-    shape.height =
-        std::clamp(h, kMinimumPanelSizeMm, std::max(kMinimumPanelSizeMm, _editor._labelFormat.labelHeight));
+    shape.width = std::clamp(w, kMinimumPanelSizeMm,
+                             std::max(kMinimumPanelSizeMm, _editor.document()._labelFormat.labelWidth));
+    shape.height = std::clamp(h, kMinimumPanelSizeMm,
+                              std::max(kMinimumPanelSizeMm, _editor.document()._labelFormat.labelHeight));
     _constrainShapeInPlace(shape);
-    _editor.refreshShapes();
+    _editor.document().refreshShapes();
   } else {
     const double cw = shape.width > 0 ? shape.width : 1.0;
     const double ch = shape.height > 0 ? shape.height : 1.0;
     // A single-line text scales uniformly, and never beyond the label.
     const double ratio =
-        std::min({panelRatio(widthEdited, w, h, cw, ch), _editor._labelFormat.labelWidth / cw,
-                  _editor._labelFormat.labelHeight / ch});
+        std::min({panelRatio(widthEdited, w, h, cw, ch), _editor.document()._labelFormat.labelWidth / cw,
+                  _editor.document()._labelFormat.labelHeight / ch});
     if (!isPositiveFiniteMm(ratio)) {
       return;
     }
@@ -241,8 +244,8 @@ void MobileLabelEditing::_updateTextShapeSizeFromPanel(MobileShape &shape, std::
     shape.height = ch * ratio;
     shape.textFontSize = MobileTextFontSizePolicy::scaleMm(shape.textFontSize, ratio);
     _constrainShapeInPlace(shape);
-    _editor.refreshShapes();
-    _editor.setTextFontSize(shape.textFontSize);
+    _editor.document().refreshShapes();
+    _editor.document().setTextFontSize(shape.textFontSize);
   }
   syncPositionToPanel();
 }
@@ -251,33 +254,38 @@ void MobileLabelEditing::_updateLegacyTextSizeFromPanel(std::optional<bool> widt
   if (!isPositiveFiniteMm(w) || !isPositiveFiniteMm(h)) {
     return;
   }
-  const double cw = _editor._textLayer.textWidthMm > 0 ? _editor._textLayer.textWidthMm : 1.0;
-  const double ch = _editor._textLayer.textHeightMm > 0 ? _editor._textLayer.textHeightMm : 1.0;
-  const double ratio = std::min({panelRatio(widthEdited, w, h, cw, ch), _editor._labelFormat.labelWidth / cw,
-                                 _editor._labelFormat.labelHeight / ch});
+  const double cw =
+      _editor.document()._textLayer.textWidthMm > 0 ? _editor.document()._textLayer.textWidthMm : 1.0;
+  const double ch =
+      _editor.document()._textLayer.textHeightMm > 0 ? _editor.document()._textLayer.textHeightMm : 1.0;
+  const double ratio =
+      std::min({panelRatio(widthEdited, w, h, cw, ch), _editor.document()._labelFormat.labelWidth / cw,
+                _editor.document()._labelFormat.labelHeight / ch});
   if (!isPositiveFiniteMm(ratio)) {
     return;
   }
-  _editor.setTextFontSize(MobileTextFontSizePolicy::scaleMm(_editor._textLayer.textFontSize, ratio));
+  _editor.document().setTextFontSize(
+      MobileTextFontSizePolicy::scaleMm(_editor.document()._textLayer.textFontSize, ratio));
   updateTextSize(cw * ratio, ch * ratio);
 }
 
 void MobileLabelEditing::updateTextSize(double width, double height) {
-  _editor.setTextWidthMm(width);
-  _editor.setTextHeightMm(height);
-  updateTextPosition(_editor._textLayer.textXMm, _editor._textLayer.textYMm);
-  if (_editor._selectedShapeIndex == -2) {
-    _editor.setPositionPanelWidth(width);
-    _editor.setPositionPanelHeight(height);
+  _editor.document().setTextWidthMm(width);
+  _editor.document().setTextHeightMm(height);
+  updateTextPosition(_editor.document()._textLayer.textXMm, _editor.document()._textLayer.textYMm);
+  if (_selectedShapeIndex == -2) {
+    setPositionPanelWidth(width);
+    setPositionPanelHeight(height);
   }
 }
 
 void MobileLabelEditing::beginTextShapeResize(int index) {
-  if (index < 0 || index >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(index)] ||
-      _editor._shapes[std::size_t(index)]->type != MobileShapeType::text) {
+  if (index < 0 || index >= int(_editor.document()._shapes.size()) ||
+      !_editor.document()._shapes[std::size_t(index)] ||
+      _editor.document()._shapes[std::size_t(index)]->type != MobileShapeType::text) {
     return;
   }
-  const MobileShape &shape = *_editor._shapes[std::size_t(index)];
+  const MobileShape &shape = *_editor.document()._shapes[std::size_t(index)];
   textResizeShapeIndex = index;
   textResizeStartWidth = isPositiveFiniteMm(shape.width) ? shape.width : 1.0;
   textResizeStartHeight = isPositiveFiniteMm(shape.height) ? shape.height : 1.0;

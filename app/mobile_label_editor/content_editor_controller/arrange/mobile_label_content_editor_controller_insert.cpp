@@ -37,16 +37,17 @@ double clampInsertedEdge(double mm) {
 
 QSizeF MobileLabelEditing::_fitDefaultComponentSize(double width, double height,
                                                     bool preserveAspectRatio) const {
-  return MobileSmallLabelLayoutPolicy::fitDefaultSize(preserveAspectRatio, _editor._labelFormat.labelWidth,
-                                                      _editor._labelFormat.labelHeight, width, height);
+  return MobileSmallLabelLayoutPolicy::fitDefaultSize(
+      preserveAspectRatio, _editor.document()._labelFormat.labelWidth,
+      _editor.document()._labelFormat.labelHeight, width, height);
 }
 
 QPointF MobileLabelEditing::getNextInsertCenter(double width, double height) const {
-  const int n = int(_editor._shapes.size());
+  const int n = int(_editor.document()._shapes.size());
   const double dx = (n % kInsertStepsPerAxis) * kInsertStepMm;
   const double dy = ((n / kInsertStepsPerAxis) % kInsertStepsPerAxis) * kInsertStepMm;
-  return {insertAxis(_editor._labelFormat.labelWidth, width, dx),
-          insertAxis(_editor._labelFormat.labelHeight, height, dy)};
+  return {insertAxis(_editor.document()._labelFormat.labelWidth, width, dx),
+          insertAxis(_editor.document()._labelFormat.labelHeight, height, dy)};
 }
 
 bool MobileLabelEditing::_shouldAutoFocusNewShape() const {
@@ -64,15 +65,14 @@ bool MobileLabelEditing::_shouldAutoFocusNewShape() const {
     return false;
   }
   const QSizeF size = MobileCanvasViewPolicy::orientedSize(bounds->size(), canvasLayoutQuarterTurns);
-  const double shortSidePx =
-      std::min(size.width(), size.height()) * canvasBaseScale * _editor._canvasViewScale;
+  const double shortSidePx = std::min(size.width(), size.height()) * canvasBaseScale * _canvasViewScale;
   if (!std::isfinite(shortSidePx) || shortSidePx >= kAutoFocusShortSidePx) {
     return false;
   }
   const double focus =
       MobileCanvasViewPolicy::focusScale(canvasBaseScale, size.height(), size.width(), easy,
                                          canvasViewportSize.height(), canvasViewportSize.width());
-  return focus > _editor._canvasViewScale + kFocusScaleEpsilon;
+  return focus > _canvasViewScale + kFocusScaleEpsilon;
 }
 
 void MobileLabelEditing::_selectNewShapeForEditing(int index) {
@@ -110,10 +110,10 @@ void MobileLabelEditing::addRectShape(quint32 fillColor, bool filled, int kind, 
   // An unfilled box is transparent whatever colour was chosen.
   fill.fillColorValue = filled ? fillColor : 0x00000000u;
   fill.isFilled = filled;
-  _editor._shapes.push_back(std::make_shared<MobileShape>(MobileShapeType::rect, center.x(), center.y(), w, h,
-                                                          std::move(fields), fill));
-  _editor.refreshShapes();
-  _selectNewShapeForEditing(int(_editor._shapes.size()) - 1);
+  _editor.document()._shapes.push_back(std::make_shared<MobileShape>(
+      MobileShapeType::rect, center.x(), center.y(), w, h, std::move(fields), fill));
+  _editor.document().refreshShapes();
+  _selectNewShapeForEditing(int(_editor.document()._shapes.size()) - 1);
 }
 
 void MobileLabelEditing::addLineShape() {
@@ -123,24 +123,25 @@ void MobileLabelEditing::addLineShape() {
   const QPointF center = getNextInsertCenter(fitted.width(), fitted.height());
   MobileShapeFields fields;
   fields.thickness = fitted.height();
-  _editor._shapes.push_back(std::make_shared<MobileShape>(MobileShapeType::line, center.x(), center.y(),
-                                                          fitted.width(), 0, std::move(fields)));
-  _editor.refreshShapes();
-  _selectNewShapeForEditing(int(_editor._shapes.size()) - 1);
+  _editor.document()._shapes.push_back(std::make_shared<MobileShape>(
+      MobileShapeType::line, center.x(), center.y(), fitted.width(), 0, std::move(fields)));
+  _editor.document().refreshShapes();
+  _selectNewShapeForEditing(int(_editor.document()._shapes.size()) - 1);
 }
 
 void MobileLabelEditing::addTextWidget() {
   _editor.document().pushUndoState();
-  const QString text = _editor._pendingTextContent.trimmed().isEmpty() ? QStringLiteral("12345678")
-                                                                       : _editor._pendingTextContent;
+  const QString text =
+      _pendingTextContent.trimmed().isEmpty() ? QStringLiteral("12345678") : _pendingTextContent;
   const double k = canvasBaseScale > 0 ? canvasBaseScale : MobileTextLayoutPolicy::kBasePixelsPerMm;
-  const double fontMm = _editor._textLayer.textFontSize > 0 ? _editor._textLayer.textFontSize : 16 / k;
+  const double fontMm =
+      _editor.document()._textLayer.textFontSize > 0 ? _editor.document()._textLayer.textFontSize : 16 / k;
   MobileTextStyle style;
-  style.families = QStringList{_editor._textLayer.textFontFamily,
+  style.families = QStringList{_editor.document()._textLayer.textFontFamily,
                                QString::fromLatin1(MobileTextLayoutPolicy::kFallbackFamily)};
   style.fontPixelSize = fontMm * k * MobileTextLayoutPolicy::kTextScaleFactor;
-  style.weight = _editor._textLayer.isTextBold ? 700 : 400;
-  style.italic = _editor._textLayer.isTextItalic;
+  style.weight = _editor.document()._textLayer.isTextBold ? 700 : 400;
+  style.italic = _editor.document()._textLayer.isTextItalic;
   const QSizeF laidOut = MobileTextLayoutPolicy::unlimitedParagraphSize(text, style);
   qsizetype longest = 0;
   for (const QString &line : text.split(QLatin1Char('\n'))) {
@@ -153,17 +154,17 @@ void MobileLabelEditing::addTextWidget() {
   const QPointF center = getNextInsertCenter(fitted.width(), fitted.height());
   MobileShapeFields fields;
   fields.textContent = text;
-  fields.textFontSize = _editor._textLayer.textFontSize * s;
-  fields.textFontFamily = _editor._textLayer.textFontFamily;
-  fields.textAlign = _editor._textLayer.textAlign;
-  fields.isTextBold = _editor._textLayer.isTextBold;
-  fields.isTextItalic = _editor._textLayer.isTextItalic;
-  fields.isTextUnderline = _editor._textLayer.isTextUnderline;
-  fields.isTextOverline = _editor._textLayer.isTextOverline;
-  fields.isTextStrikethrough = _editor._textLayer.isTextStrikethrough;
-  fields.textColorSchemeIndex = _editor._textLayer.textColorSchemeIndex;
-  fields.isTextMirrorHorizontal = _editor._textLayer.isTextMirrorHorizontal;
-  fields.isTextMirrorVertical = _editor._textLayer.isTextMirrorVertical;
+  fields.textFontSize = _editor.document()._textLayer.textFontSize * s;
+  fields.textFontFamily = _editor.document()._textLayer.textFontFamily;
+  fields.textAlign = _editor.document()._textLayer.textAlign;
+  fields.isTextBold = _editor.document()._textLayer.isTextBold;
+  fields.isTextItalic = _editor.document()._textLayer.isTextItalic;
+  fields.isTextUnderline = _editor.document()._textLayer.isTextUnderline;
+  fields.isTextOverline = _editor.document()._textLayer.isTextOverline;
+  fields.isTextStrikethrough = _editor.document()._textLayer.isTextStrikethrough;
+  fields.textColorSchemeIndex = _editor.document()._textLayer.textColorSchemeIndex;
+  fields.isTextMirrorHorizontal = _editor.document()._textLayer.isTextMirrorHorizontal;
+  fields.isTextMirrorVertical = _editor.document()._textLayer.isTextMirrorVertical;
   fields.isTextSideways = false;
   fields.textArcRadius = 0;
   fields.textArcAngle = 0;
@@ -173,9 +174,9 @@ void MobileLabelEditing::addTextWidget() {
   auto shape = std::make_shared<MobileShape>(MobileShapeType::text, center.x(), center.y(), fitted.width(),
                                              fitted.height(), std::move(fields));
   std::weak_ptr<MobileShape> added = shape;
-  _editor._shapes.push_back(std::move(shape));
-  const int index = int(_editor._shapes.size()) - 1;
-  _editor.refreshShapes();
+  _editor.document()._shapes.push_back(std::move(shape));
+  const int index = int(_editor.document()._shapes.size()) - 1;
+  _editor.document().refreshShapes();
   _selectNewShapeForEditing(index);
   if (!_editor.frameScheduler) {
     return;
@@ -184,13 +185,14 @@ void MobileLabelEditing::addTextWidget() {
   QPointer<Controller> self(&_editor);
   _editor.frameScheduler->postFrame([self, added, index] {
     const auto shape = added.lock();
-    if (!self || self->isDisposed || !shape || self->_selectedShapeIndex != index ||
-        index >= int(self->_shapes.size()) || self->_shapes[std::size_t(index)] != shape) {
+    if (!self || self->isDisposed || !shape || self->editing()._selectedShapeIndex != index ||
+        index >= int(self->document()._shapes.size()) ||
+        self->document()._shapes[std::size_t(index)] != shape) {
       return;
     }
     self->editing().autoResizeSelectedTextShape();
     self->editing()._fitNewShapeGeometryToLabel(*shape, true);
-    self->refreshShapes();
+    self->document().refreshShapes();
     self->editing().syncPositionToPanel();
     self->editing().focusSelectedComponent();
   });
@@ -210,12 +212,14 @@ double MobileLabelEditing::_fitNewShapeGeometryToLabel(MobileShape &shape, bool 
   if (scaleTextFont && s < 1 && shape.textFontSize > 0) {
     shape.textFontSize *= s;
   }
-  if (std::isfinite(_editor._labelFormat.labelWidth) && std::isfinite(_editor._labelFormat.labelHeight) &&
-      fitted.width() <= _editor._labelFormat.labelWidth &&
-      fitted.height() <= _editor._labelFormat.labelHeight) {
-    shape.x = std::clamp(shape.x, fitted.width() / 2, _editor._labelFormat.labelWidth - fitted.width() / 2);
-    shape.y =
-        std::clamp(shape.y, fitted.height() / 2, _editor._labelFormat.labelHeight - fitted.height() / 2);
+  if (std::isfinite(_editor.document()._labelFormat.labelWidth) &&
+      std::isfinite(_editor.document()._labelFormat.labelHeight) &&
+      fitted.width() <= _editor.document()._labelFormat.labelWidth &&
+      fitted.height() <= _editor.document()._labelFormat.labelHeight) {
+    shape.x = std::clamp(shape.x, fitted.width() / 2,
+                         _editor.document()._labelFormat.labelWidth - fitted.width() / 2);
+    shape.y = std::clamp(shape.y, fitted.height() / 2,
+                         _editor.document()._labelFormat.labelHeight - fitted.height() / 2);
   } else {
     _constrainShapeInPlace(shape);
   }

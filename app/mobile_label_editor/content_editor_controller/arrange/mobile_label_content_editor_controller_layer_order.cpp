@@ -9,103 +9,104 @@
 using Controller = MobileLabelContentEditorController;
 
 void MobileLabelEditing::_moveSelectedShapeTo(int target) {
-  const int index = _editor._selectedShapeIndex;
-  if (index < 0 || index >= int(_editor._shapes.size()) || target < 0 ||
-      target >= int(_editor._shapes.size()) || target == index) {
+  const int index = _selectedShapeIndex;
+  if (index < 0 || index >= int(_editor.document()._shapes.size()) || target < 0 ||
+      target >= int(_editor.document()._shapes.size()) || target == index) {
     return;
   }
   _editor.document().pushUndoState();
-  MobileShapePtr shape = _editor._shapes[std::size_t(index)];
-  _editor._shapes.erase(_editor._shapes.begin() + index);
-  _editor._shapes.insert(_editor._shapes.begin() + target, std::move(shape));
+  MobileShapePtr shape = _editor.document()._shapes[std::size_t(index)];
+  _editor.document()._shapes.erase(_editor.document()._shapes.begin() + index);
+  _editor.document()._shapes.insert(_editor.document()._shapes.begin() + target, std::move(shape));
   if (!_editor.document().isApplyingState) {
-    _editor.setHasUnsavedChanges(true);
+    _editor.document().setHasUnsavedChanges(true);
   }
-  _editor.refreshShapes();
+  _editor.document().refreshShapes();
   selectShapeAndNavigate(target);
 }
 
 void MobileLabelEditing::bringToFront() {
-  _moveSelectedShapeTo(int(_editor._shapes.size()) - 1);
+  _moveSelectedShapeTo(int(_editor.document()._shapes.size()) - 1);
 }
 void MobileLabelEditing::bringForward() {
-  _moveSelectedShapeTo(_editor._selectedShapeIndex + 1);
+  _moveSelectedShapeTo(_selectedShapeIndex + 1);
 }
 void MobileLabelEditing::bringBackward() {
-  _moveSelectedShapeTo(_editor._selectedShapeIndex - 1);
+  _moveSelectedShapeTo(_selectedShapeIndex - 1);
 }
 void MobileLabelEditing::bringToBack() {
   _moveSelectedShapeTo(0);
 }
 
 void MobileLabelEditing::alignTextWidget(int alignType) {
-  const int index = _editor._selectedShapeIndex;
+  const int index = _selectedShapeIndex;
   const bool legacy = index == -2;
-  if (!legacy &&
-      (index < 0 || index >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(index)])) {
+  if (!legacy && (index < 0 || index >= int(_editor.document()._shapes.size()) ||
+                  !_editor.document()._shapes[std::size_t(index)])) {
     return;
   }
   if (alignType < 0) {
     return;
   }
-  _editor.setLastAlignType(alignType);
+  setLastAlignType(alignType);
   if (alignType >= 6) {
     const MobileTextAlign wanted = alignType == 6   ? MobileTextAlign::left
                                    : alignType == 7 ? MobileTextAlign::center
                                                     : MobileTextAlign::right;
     if (legacy) {
-      if (_editor._textLayer.textAlign != wanted) {
+      if (_editor.document()._textLayer.textAlign != wanted) {
         _editor.document().pushUndoState();
-        _editor.setTextAlign(wanted);
+        _editor.document().setTextAlign(wanted);
       }
       return;
     }
-    MobileShape &shape = *_editor._shapes[std::size_t(index)];
+    MobileShape &shape = *_editor.document()._shapes[std::size_t(index)];
     if (shape.type != MobileShapeType::text || shape.textAlign == wanted) {
       return;
     }
     _editor.document().pushUndoState();
     shape.textAlign = wanted;
-    _editor.refreshShapes();
+    _editor.document().refreshShapes();
     return;
   }
   if (legacy) {
-    double x = _editor._textLayer.textXMm;
-    double y = _editor._textLayer.textYMm;
-    const double w = _editor._textLayer.textWidthMm;
-    const double h = _editor._textLayer.textHeightMm;
+    double x = _editor.document()._textLayer.textXMm;
+    double y = _editor.document()._textLayer.textYMm;
+    const double w = _editor.document()._textLayer.textWidthMm;
+    const double h = _editor.document()._textLayer.textHeightMm;
     switch (alignType) {
       case 0:
         x = 0;
         break;
       case 1:
-        x = (_editor._labelFormat.labelWidth - w) / 2;
+        x = (_editor.document()._labelFormat.labelWidth - w) / 2;
         break;
       case 2:
-        x = std::clamp(_editor._labelFormat.labelWidth - w, 0.0,
-                       std::max(_editor._labelFormat.labelWidth, 0.0));
+        x = std::clamp(_editor.document()._labelFormat.labelWidth - w, 0.0,
+                       std::max(_editor.document()._labelFormat.labelWidth, 0.0));
         break;
       case 3:
         y = 0;
         break;
       case 4:
-        y = (_editor._labelFormat.labelHeight - h) / 2;
+        y = (_editor.document()._labelFormat.labelHeight - h) / 2;
         break;
       default:
-        y = std::clamp(_editor._labelFormat.labelHeight - h, 0.0,
-                       std::max(_editor._labelFormat.labelHeight, 0.0));
+        y = std::clamp(_editor.document()._labelFormat.labelHeight - h, 0.0,
+                       std::max(_editor.document()._labelFormat.labelHeight, 0.0));
         break;
     }
-    if (!_nearlyEqual(x, _editor._textLayer.textXMm) || !_nearlyEqual(y, _editor._textLayer.textYMm)) {
+    if (!_nearlyEqual(x, _editor.document()._textLayer.textXMm) ||
+        !_nearlyEqual(y, _editor.document()._textLayer.textYMm)) {
       _editor.document().pushUndoState();
     }
-    _editor.setTextXMm(x);
-    _editor.setTextYMm(y);
-    _editor.setPositionPanelX(x);
-    _editor.setPositionPanelY(y);
+    _editor.document().setTextXMm(x);
+    _editor.document().setTextYMm(y);
+    setPositionPanelX(x);
+    setPositionPanelY(y);
     return;
   }
-  MobileShape &shape = *_editor._shapes[std::size_t(index)];
+  MobileShape &shape = *_editor.document()._shapes[std::size_t(index)];
   if (shape.locked) {
     return;
   }
@@ -118,22 +119,22 @@ void MobileLabelEditing::alignTextWidget(int alignType) {
       shape.x -= b.left();
       break;
     case 1:
-      shape.x += _editor._labelFormat.labelWidth / 2 - b.center().x();
+      shape.x += _editor.document()._labelFormat.labelWidth / 2 - b.center().x();
       break;
     case 2:
-      shape.x += _editor._labelFormat.labelWidth - b.right();
+      shape.x += _editor.document()._labelFormat.labelWidth - b.right();
       break;
     case 3:
       shape.y -= b.top();
       break;
     case 4:
-      shape.y += _editor._labelFormat.labelHeight / 2 - b.center().y();
+      shape.y += _editor.document()._labelFormat.labelHeight / 2 - b.center().y();
       break;
     default:
-      shape.y += _editor._labelFormat.labelHeight - b.bottom();
+      shape.y += _editor.document()._labelFormat.labelHeight - b.bottom();
       break;
   }
   _afterShapeMoved(index, carries);
-  _editor.refreshShapes();
+  _editor.document().refreshShapes();
   syncPositionToPanel();
 }

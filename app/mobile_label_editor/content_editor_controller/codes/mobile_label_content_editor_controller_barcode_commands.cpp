@@ -18,8 +18,8 @@ constexpr double kCommandToleranceMm = 0.000001;
 constexpr double kMaxGuardBarHeightMm = 20;
 
 MobileShapePtr selectedLinearBarcodeOf(const Controller &controller) {
-  const int index = controller.selectedShapeIndex();
-  const MobileShapeList &shapes = controller.shapes();
+  const int index = controller.editing().selectedShapeIndex();
+  const MobileShapeList &shapes = controller.document().shapes();
   if (index < 0 || index >= int(shapes.size()) || !shapes[std::size_t(index)] ||
       shapes[std::size_t(index)]->type != MobileShapeType::barcode) {
     return nullptr;
@@ -52,7 +52,7 @@ void runUndoableBarcodeCommand(Controller &controller, Unchanged unchanged, Appl
   }
   controller.document().pushUndoState();
   apply(*shape);
-  controller.refreshShapes();
+  controller.document().refreshShapes();
 }
 
 // The per-symbology commands: written even when unchanged, without an undo state.
@@ -64,7 +64,7 @@ void runSymbologyCommand(Controller &controller, std::initializer_list<const cha
     return;
   }
   apply(*shape);
-  controller.refreshShapes();
+  controller.document().refreshShapes();
 }
 
 // A size command: the symbology's own module field and the multiplier, then whole modules.
@@ -350,6 +350,6 @@ bool MobileLabelCodesAndData::autoFitSelectedBarcodeToWidth(double targetWidthMm
   }
   _editor.document().pushUndoState();
   _applyBarcodeSnapFromWidth(*shape, targetWidthMm, data);
-  _editor.refreshShapes();
+  _editor.document().refreshShapes();
   return true;
 }

@@ -1,4 +1,5 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include "label_editor/services/globals_printer_profile.h"
@@ -64,7 +65,7 @@ bool MobileLabelCodesAndData::synchronizeBarcodesForDpi(int dpi) {
   }
   const auto restore = mobile_code_refit_scope::begin(_editor);
   bool refitted = false;
-  for (const MobileShapePtr &shapePtr : _editor._shapes) {
+  for (const MobileShapePtr &shapePtr : _editor.document()._shapes) {
     if (!shapePtr) {
       continue;
     }
@@ -119,7 +120,7 @@ bool MobileLabelCodesAndData::synchronizeBarcodesForDpi(int dpi) {
   }
   barcodeGeometryDpi = dpi;
   if (refitted) {
-    _editor.refreshShapes();
+    _editor.document().refreshShapes();
   }
   return refitted;
 }

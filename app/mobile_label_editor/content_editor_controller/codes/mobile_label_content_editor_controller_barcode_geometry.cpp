@@ -1,4 +1,5 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
@@ -236,7 +237,7 @@ bool MobileLabelCodesAndData::_ensureBarcodeMinimumWidth(MobileShape &shape, con
 
 void MobileLabelCodesAndData::_ensureBarcodeWidthsForCurrentPreview(std::optional<int> overrideDpi) {
   bool changed = false;
-  for (const MobileShapePtr &shapePtr : _editor._shapes) {
+  for (const MobileShapePtr &shapePtr : _editor.document()._shapes) {
     MobileShape *shape = shapePtr.get();
     if (!shape || !isLinearBarcode(*shape)) {
       continue;
@@ -251,10 +252,11 @@ void MobileLabelCodesAndData::_ensureBarcodeWidthsForCurrentPreview(std::optiona
     return;
   }
   const auto restore = mobile_code_refit_scope::begin(_editor);
-  _editor.refreshShapes();
-  if (_editor._selectedShapeIndex >= 0 && _editor._selectedShapeIndex < int(_editor._shapes.size()) &&
-      _editor._shapes[std::size_t(_editor._selectedShapeIndex)] &&
-      isLinearBarcode(*_editor._shapes[std::size_t(_editor._selectedShapeIndex)])) {
+  _editor.document().refreshShapes();
+  if (_editor.editing()._selectedShapeIndex >= 0 &&
+      _editor.editing()._selectedShapeIndex < int(_editor.document()._shapes.size()) &&
+      _editor.document()._shapes[std::size_t(_editor.editing()._selectedShapeIndex)] &&
+      isLinearBarcode(*_editor.document()._shapes[std::size_t(_editor.editing()._selectedShapeIndex)])) {
     _editor.editing().syncPositionToPanel();
   }
 }

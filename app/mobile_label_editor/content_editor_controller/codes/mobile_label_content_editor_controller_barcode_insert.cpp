@@ -30,8 +30,8 @@ QString MobileLabelCodesAndData::getDefaultDataForBarcodeType(const QString &typ
 }
 
 bool MobileLabelCodesAndData::_hasValidBarcodeInsertLabelSize() const {
-  return isValidInsertLengthMm(_editor._labelFormat.labelWidth) &&
-         isValidInsertLengthMm(_editor._labelFormat.labelHeight);
+  return isValidInsertLengthMm(_editor.document()._labelFormat.labelWidth) &&
+         isValidInsertLengthMm(_editor.document()._labelFormat.labelHeight);
 }
 
 double MobileLabelCodesAndData::_insertionBarcodeHeightMm(const MobileShape &shape) const {
@@ -48,7 +48,7 @@ MobileBarcodeInsertDraft MobileLabelCodesAndData::_createDefaultBarcodeInsertDra
   shape->showHumanReadableText = showHumanReadableText;
   shape->barcodeFontFamily = QStringLiteral("系统字体");
   shape->barcodeFontSize =
-      MobileBarcodeHrtFontPolicy::adaptiveDefaultLogicalSize(_editor._labelFormat.labelHeight) /
+      MobileBarcodeHrtFontPolicy::adaptiveDefaultLogicalSize(_editor.document()._labelFormat.labelHeight) /
       MobileBarcodeHrtFontPolicy::kLogicalUnitsPerMm;
   shape->barcodeTextDistance = 0;
   shape->barcodeTextPosition = 0;
@@ -67,13 +67,13 @@ bool MobileLabelCodesAndData::_barcodeInsertDraftFitsLabel(const MobileBarcodeIn
       !isValidInsertLengthMm(draft.heightMm)) {
     return false;
   }
-  return draft.widthMm <= _editor._labelFormat.labelWidth + kInsertFitToleranceMm &&
-         draft.heightMm <= _editor._labelFormat.labelHeight + kInsertFitToleranceMm;
+  return draft.widthMm <= _editor.document()._labelFormat.labelWidth + kInsertFitToleranceMm &&
+         draft.heightMm <= _editor.document()._labelFormat.labelHeight + kInsertFitToleranceMm;
 }
 
 MobileBarcodeInsertResult MobileLabelCodesAndData::addBarcodeShape(
     const QString &type, MobileBarcodeOverflowBehavior overflowBehavior, bool showHumanReadableText) {
-  QString data = _editor._pendingBarcodeData.trimmed();
+  QString data = _editor.editing()._pendingBarcodeData.trimmed();
   if (data.isEmpty()) {
     data = getDefaultDataForBarcodeType(type);
   }
@@ -97,9 +97,9 @@ MobileBarcodeInsertResult MobileLabelCodesAndData::addBarcodeShape(
   draft.shape->x = center.x();
   draft.shape->y = center.y();
   _editor.document().pushUndoState();
-  _editor._shapes.push_back(draft.shape);
-  _editor.refreshShapes();
-  _editor.editing()._selectNewShapeForEditing(int(_editor._shapes.size()) - 1);
+  _editor.document()._shapes.push_back(draft.shape);
+  _editor.document().refreshShapes();
+  _editor.editing()._selectNewShapeForEditing(int(_editor.document()._shapes.size()) - 1);
   result.outcome = fits ? MobileBarcodeInsertOutcome::added : MobileBarcodeInsertOutcome::addedOutOfBounds;
   return result;
 }
@@ -146,11 +146,12 @@ void MobileLabelCodesAndData::_applyBarcodeComponentWidthForCurrentMultiplier(Mo
 }
 
 void MobileLabelCodesAndData::updateSelectedBarcodeSizeFromDrag(double width, double height) {
-  const int index = _editor._selectedShapeIndex;
-  if (index < 0 || index >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(index)]) {
+  const int index = _editor.editing()._selectedShapeIndex;
+  if (index < 0 || index >= int(_editor.document()._shapes.size()) ||
+      !_editor.document()._shapes[std::size_t(index)]) {
     return;
   }
-  const MobileShapePtr keep = _editor._shapes[std::size_t(index)];
+  const MobileShapePtr keep = _editor.document()._shapes[std::size_t(index)];
   MobileShape &shape = *keep;
   if (shape.type != MobileShapeType::barcode) {
     _editor.editing().updateSelectedShapeSize(width, height);
@@ -163,11 +164,11 @@ void MobileLabelCodesAndData::updateSelectedBarcodeSizeFromDrag(double width, do
   shape.height =
       std::max(std::isfinite(height) ? height : Size::kMinimumLengthMm, _minimumBarcodeHeightMm(shape));
   _editor.editing()._constrainShapeInPlace(shape);
-  _editor.refreshShapes();
-  if (_editor._selectedShapeIndex == index) {
-    _editor.setPositionPanelWidth(shape.width);
-    _editor.setPositionPanelHeight(shape.height);
-    _editor.setPositionPanelX(shape.x - shape.width / 2);
-    _editor.setPositionPanelY(shape.y - shape.height / 2);
+  _editor.document().refreshShapes();
+  if (_editor.editing()._selectedShapeIndex == index) {
+    _editor.editing().setPositionPanelWidth(shape.width);
+    _editor.editing().setPositionPanelHeight(shape.height);
+    _editor.editing().setPositionPanelX(shape.x - shape.width / 2);
+    _editor.editing().setPositionPanelY(shape.y - shape.height / 2);
   }
 }

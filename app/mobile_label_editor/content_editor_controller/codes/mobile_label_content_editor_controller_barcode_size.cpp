@@ -36,11 +36,11 @@ void MobileLabelCodesAndData::_restoreLeftEdgeAfterResize(MobileShape &shape, bo
   }
   shape.x = leftBefore + shape.width / 2;
   _editor.editing()._constrainShapeInPlace(shape);
-  _editor.refreshShapes();
+  _editor.document().refreshShapes();
 }
 
 QString MobileLabelCodesAndData::previewDataForShape(const MobileShape &shape) const {
-  return shape.processedDataAt(_fallbackDataForShape(shape), _editor._previewRecordIndex);
+  return shape.processedDataAt(_fallbackDataForShape(shape), _previewRecordIndex);
 }
 
 std::optional<QString> MobileLabelCodesAndData::consumeBarcodeResizeBlockedReason() {
@@ -48,12 +48,12 @@ std::optional<QString> MobileLabelCodesAndData::consumeBarcodeResizeBlockedReaso
 }
 
 bool MobileLabelCodesAndData::stepSelectedBarcodeWidthFromPanel(int direction) {
-  if (direction == 0 || _editor._selectedShapeIndex < 0 ||
-      _editor._selectedShapeIndex >= int(_editor._shapes.size()) ||
-      !_editor._shapes[std::size_t(_editor._selectedShapeIndex)]) {
+  if (direction == 0 || _editor.editing()._selectedShapeIndex < 0 ||
+      _editor.editing()._selectedShapeIndex >= int(_editor.document()._shapes.size()) ||
+      !_editor.document()._shapes[std::size_t(_editor.editing()._selectedShapeIndex)]) {
     return false;
   }
-  MobileShape &shape = *_editor._shapes[std::size_t(_editor._selectedShapeIndex)];
+  MobileShape &shape = *_editor.document()._shapes[std::size_t(_editor.editing()._selectedShapeIndex)];
   if (shape.type != MobileShapeType::barcode || shape.locked) {
     return false;
   }
@@ -81,18 +81,18 @@ bool MobileLabelCodesAndData::stepSelectedBarcodeWidthFromPanel(int direction) {
     shape.x = leftBefore + width / 2;
   }
   _editor.editing()._constrainShapeInPlace(shape);
-  _editor.refreshShapes();
+  _editor.document().refreshShapes();
   _editor.editing().syncPositionToPanel();
   return true;
 }
 
 std::optional<QString> MobileLabelCodesAndData::barcodeWidthStepBlockedReason(int direction) const {
-  if (direction == 0 || _editor._selectedShapeIndex < 0 ||
-      _editor._selectedShapeIndex >= int(_editor._shapes.size()) ||
-      !_editor._shapes[std::size_t(_editor._selectedShapeIndex)]) {
+  if (direction == 0 || _editor.editing()._selectedShapeIndex < 0 ||
+      _editor.editing()._selectedShapeIndex >= int(_editor.document()._shapes.size()) ||
+      !_editor.document()._shapes[std::size_t(_editor.editing()._selectedShapeIndex)]) {
     return std::nullopt;
   }
-  const MobileShape &shape = *_editor._shapes[std::size_t(_editor._selectedShapeIndex)];
+  const MobileShape &shape = *_editor.document()._shapes[std::size_t(_editor.editing()._selectedShapeIndex)];
   if (shape.type != MobileShapeType::barcode || shape.locked) {
     return std::nullopt;
   }

@@ -129,8 +129,8 @@ namespace {
 // The selected element when it passes the test, else none.
 template <class Accepts>
 MobileShapePtr selectedShapeIf(const Controller &controller, Accepts accepts) {
-  const int index = controller.selectedShapeIndex();
-  const MobileShapeList &shapes = controller.shapes();
+  const int index = controller.editing().selectedShapeIndex();
+  const MobileShapeList &shapes = controller.document().shapes();
   if (index < 0 || index >= int(shapes.size()) || !shapes[std::size_t(index)] ||
       !accepts(shapes[std::size_t(index)]->type)) {
     return nullptr;
@@ -167,7 +167,7 @@ void applyCodeSegments(Controller &controller, MobileShape &shape, MobileDataLin
   if (!keepsStored) {
     controller.codes()._storeCodeDataWithoutUndo(shape, text);
   }
-  controller.refreshShapes();
+  controller.document().refreshShapes();
 }
 
 }  // namespace
@@ -191,8 +191,8 @@ void MobileLabelCodesAndData::removeLinkerFromSelectedCode(int index) {
   MobileDataLinkerList next = shape->dataLinkers;
   next.erase(next.begin() + index);
   const int count = int(next.size());
-  if (_editor._selectedLinkerIndex >= count) {
-    _editor.setSelectedLinkerIndex(std::max(0, count - 1));
+  if (_selectedLinkerIndex >= count) {
+    setSelectedLinkerIndex(std::max(0, count - 1));
   }
   applyCodeSegments(_editor, *shape, std::move(next));
 }
@@ -270,9 +270,8 @@ bool MobileLabelCodesAndData::mutateSelectedBarcodeSerialLinker(
 }
 
 int MobileLabelCodesAndData::_selectedLinkerIndexFor(const MobileShape &shape) const {
-  return shape.dataLinkers.empty()
-             ? 0
-             : std::clamp(_editor._selectedLinkerIndex, 0, int(shape.dataLinkers.size()) - 1);
+  return shape.dataLinkers.empty() ? 0
+                                   : std::clamp(_selectedLinkerIndex, 0, int(shape.dataLinkers.size()) - 1);
 }
 
 void MobileLabelCodesAndData::_seedFirstSegmentFromContent(MobileShape &shape) {
@@ -330,7 +329,7 @@ void MobileLabelCodesAndData::_resyncCodeMirror(MobileShape &shape, bool recordB
       return;
     }
     _storeCodeDataWithoutUndo(shape, text);
-    _editor.refreshShapes();
+    _editor.document().refreshShapes();
   } else if (mobile_shape_type::is2dCode(shape.type)) {
     _sync2dData(shape, text);
   }
@@ -393,7 +392,7 @@ void MobileLabelCodesAndData::updateRfidDataLinker(const MobileDataLinkerPtr &so
 
 int MobileLabelCodesAndData::_selectedRfidLinkerIndex() const {
   const MobileDataLinkerList &segments = rfidDataLinkers();
-  return segments.empty() ? 0 : std::clamp(_editor._selectedLinkerIndex, 0, int(segments.size()) - 1);
+  return segments.empty() ? 0 : std::clamp(_selectedLinkerIndex, 0, int(segments.size()) - 1);
 }
 
 QString MobileLabelCodesAndData::_seedForSelectedRfidLinker() const {
@@ -424,7 +423,7 @@ void MobileLabelCodesAndData::setRfidDataSourceType(int kind) {
 void MobileLabelCodesAndData::addRfidDataLinker() {
   MobileDataLinkerList &segments = rfidDataLinkers();
   segments.push_back(std::make_shared<MobileConstLinker>());
-  _editor.setSelectedLinkerIndex(int(segments.size()) - 1);
+  setSelectedLinkerIndex(int(segments.size()) - 1);
   _resyncRfidMirror(true);
 }
 
@@ -435,50 +434,51 @@ void MobileLabelCodesAndData::removeRfidDataLinker(int index) {
   }
   segments.erase(segments.begin() + index);
   const int count = int(segments.size());
-  if (_editor._selectedLinkerIndex >= count) {
-    _editor.setSelectedLinkerIndex(std::max(0, count - 1));
+  if (_selectedLinkerIndex >= count) {
+    setSelectedLinkerIndex(std::max(0, count - 1));
   }
   _resyncRfidMirror(true);
 }
 
 void MobileLabelCodesAndData::addLinkerToSelectedShape(const MobileDataLinkerPtr &source) {
-  if (!source || _editor._selectedShapeIndex < 0 ||
-      _editor._selectedShapeIndex >= int(_editor._shapes.size())) {
+  if (!source || _editor.editing()._selectedShapeIndex < 0 ||
+      _editor.editing()._selectedShapeIndex >= int(_editor.document()._shapes.size())) {
     return;
   }
-  MobileShape &shape = *_editor._shapes[std::size_t(_editor._selectedShapeIndex)];
+  MobileShape &shape = *_editor.document()._shapes[std::size_t(_editor.editing()._selectedShapeIndex)];
   shape.dataLinkers.push_back(source);
-  _editor.setSelectedLinkerIndex(int(shape.dataLinkers.size()) - 1);
-  _editor.refreshShapes();
+  setSelectedLinkerIndex(int(shape.dataLinkers.size()) - 1);
+  _editor.document().refreshShapes();
 }
 
 void MobileLabelCodesAndData::replaceLinkerInSelectedShape(int index, const MobileDataLinkerPtr &source) {
-  if (!source || _editor._selectedShapeIndex < 0 ||
-      _editor._selectedShapeIndex >= int(_editor._shapes.size())) {
+  if (!source || _editor.editing()._selectedShapeIndex < 0 ||
+      _editor.editing()._selectedShapeIndex >= int(_editor.document()._shapes.size())) {
     return;
   }
-  MobileShape &shape = *_editor._shapes[std::size_t(_editor._selectedShapeIndex)];
+  MobileShape &shape = *_editor.document()._shapes[std::size_t(_editor.editing()._selectedShapeIndex)];
   if (index < 0 || index >= int(shape.dataLinkers.size())) {
     return;
   }
   shape.dataLinkers[std::size_t(index)] = source;
-  _editor.refreshShapes();
+  _editor.document().refreshShapes();
 }
 
 void MobileLabelCodesAndData::removeLinkerFromSelectedShape(int index) {
-  if (_editor._selectedShapeIndex < 0 || _editor._selectedShapeIndex >= int(_editor._shapes.size())) {
+  if (_editor.editing()._selectedShapeIndex < 0 ||
+      _editor.editing()._selectedShapeIndex >= int(_editor.document()._shapes.size())) {
     return;
   }
-  MobileShape &shape = *_editor._shapes[std::size_t(_editor._selectedShapeIndex)];
+  MobileShape &shape = *_editor.document()._shapes[std::size_t(_editor.editing()._selectedShapeIndex)];
   if (index < 0 || index >= int(shape.dataLinkers.size())) {
     return;
   }
   shape.dataLinkers.erase(shape.dataLinkers.begin() + index);
   const int count = int(shape.dataLinkers.size());
-  if (_editor._selectedLinkerIndex >= count) {
-    _editor.setSelectedLinkerIndex(std::max(0, count - 1));
+  if (_selectedLinkerIndex >= count) {
+    setSelectedLinkerIndex(std::max(0, count - 1));
   }
-  _editor.refreshShapes();
+  _editor.document().refreshShapes();
 }
 
 void MobileLabelCodesAndData::addConstSegmentToSelectedText() {

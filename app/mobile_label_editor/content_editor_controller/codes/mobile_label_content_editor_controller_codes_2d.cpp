@@ -33,8 +33,8 @@ constexpr double kModuleFloorTolerance = 1e-9;
 
 // The selected element when it is of this kind.
 MobileShape *selected2dCodeOf(const Controller &controller, MobileShapeType kind) {
-  const int index = controller.selectedShapeIndex();
-  const MobileShapeList &shapes = controller.shapes();
+  const int index = controller.editing().selectedShapeIndex();
+  const MobileShapeList &shapes = controller.document().shapes();
   if (index < 0 || index >= int(shapes.size()) || !shapes[std::size_t(index)] ||
       shapes[std::size_t(index)]->type != kind) {
     return nullptr;
@@ -46,7 +46,7 @@ MobileShape *selected2dCodeOf(const Controller &controller, MobileShapeType kind
 void storeSelected2dData(Controller &controller, MobileShapeType kind, const QString &data) {
   if (MobileShape *shape = selected2dCodeOf(controller, kind)) {
     controller.codes()._storeCodeDataWithoutUndo(*shape, data);
-    controller.refreshShapes();
+    controller.document().refreshShapes();
   }
 }
 
@@ -57,7 +57,7 @@ void storeSelected2dOption(Controller &controller, MobileShapeType kind, Field M
                            Field value) {
   if (MobileShape *shape = selected2dCodeOf(controller, kind)) {
     shape->*field = value;
-    controller.refreshShapes();
+    controller.document().refreshShapes();
   }
 }
 
@@ -76,7 +76,7 @@ void setSelectedQrOption(Controller &controller, Field MobileShapeFields::*field
   if (box == QrBox::toWholeModules) {
     controller.codes()._resizeQrToModules(*shape);
   }
-  controller.refreshShapes();
+  controller.document().refreshShapes();
 }
 
 // 0 or less leaves the rows to the encoder; a fixed count is 3 to 90.
@@ -93,7 +93,7 @@ void MobileLabelCodesAndData::updateSelectedQrCodeData(const QString &data) {
   }
   _editor.document().pushUndoState();
   _storeCodeDataWithoutUndo(*shape, data);
-  _editor.refreshShapes();
+  _editor.document().refreshShapes();
 }
 
 void MobileLabelCodesAndData::updateSelectedQrCodeSize(int size) {
@@ -205,19 +205,21 @@ void MobileLabelCodesAndData::updateSelectedHanxinCodeMaskMode(int mode) {
 }
 
 void MobileLabelCodesAndData::changeSelected2dCodeType(int kind) {
-  const int index = _editor._selectedShapeIndex;
-  if (index < 0 || index >= int(_editor._shapes.size()) || kind < 0 ||
+  const int index = _editor.editing()._selectedShapeIndex;
+  if (index < 0 || index >= int(_editor.document()._shapes.size()) || kind < 0 ||
       kind >= int(std::size(kDefault2dCodes))) {
     return;
   }
-  const MobileShapePtr old = _editor._shapes[std::size_t(index)];
+  const MobileShapePtr old = _editor.document()._shapes[std::size_t(index)];
   const Default2dCode &code = kDefault2dCodes[kind];
   if (!old || !mobile_shape_type::is2dCode(old->type) || old->type == code.type) {
     return;
   }
   _editor.document().pushUndoState();
-  const double width = std::max(kMinChangedSideMm, std::min(code.width, _editor._labelFormat.labelWidth));
-  const double height = std::max(kMinChangedSideMm, std::min(code.height, _editor._labelFormat.labelHeight));
+  const double width =
+      std::max(kMinChangedSideMm, std::min(code.width, _editor.document()._labelFormat.labelWidth));
+  const double height =
+      std::max(kMinChangedSideMm, std::min(code.height, _editor.document()._labelFormat.labelHeight));
   const QString data = old->type == MobileShapeType::dataMatrix ? old->dataMatrixData : old->qrData;
 
   // Every property by name carries over (a 2D option too where the new kind reads it
@@ -248,8 +250,8 @@ void MobileLabelCodesAndData::changeSelected2dCodeType(int kind) {
   changed->serialStep = old->serialStep;
   changed->serialIncrement = old->serialIncrement;
   // The same index keeps the code's place in the z-order.
-  _editor._shapes[std::size_t(index)] = std::move(changed);
-  _editor.refreshShapes();
+  _editor.document()._shapes[std::size_t(index)] = std::move(changed);
+  _editor.document().refreshShapes();
   _editor.editing().syncPositionToPanel();
 }
 
@@ -286,8 +288,8 @@ void MobileLabelCodesAndData::_addDefault2dCode(int kind) {
     fields.qrData = QString::fromUtf8(code.data);
     fields.qrSize = dots;
   }
-  _editor._shapes.push_back(std::make_shared<MobileShape>(code.type, centre.x(), centre.y(), size.width(),
-                                                          size.height(), std::move(fields)));
-  _editor.refreshShapes();
-  _editor.editing()._selectNewShapeForEditing(int(_editor._shapes.size()) - 1);
+  _editor.document()._shapes.push_back(std::make_shared<MobileShape>(
+      code.type, centre.x(), centre.y(), size.width(), size.height(), std::move(fields)));
+  _editor.document().refreshShapes();
+  _editor.editing()._selectNewShapeForEditing(int(_editor.document()._shapes.size()) - 1);
 }

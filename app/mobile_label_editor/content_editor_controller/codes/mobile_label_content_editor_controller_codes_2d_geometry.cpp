@@ -1,4 +1,5 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
@@ -155,7 +156,7 @@ void MobileLabelCodesAndData::_scale2DShapeAtTopLeft(MobileShape &shape, double 
 }
 
 void MobileLabelCodesAndData::updateSelectedQrCodeSizeFromDrag(double width, double height) {
-  MobileShape *shape = selectedOf(_editor._shapes, _editor._selectedShapeIndex);
+  MobileShape *shape = selectedOf(_editor.document()._shapes, _editor.editing()._selectedShapeIndex);
   if (!shape || shape->type != MobileShapeType::qrCode) {
     return;
   }
@@ -169,11 +170,11 @@ void MobileLabelCodesAndData::updateSelectedQrCodeSizeFromDrag(double width, dou
   shape->qrSize = module;
   shape->width = unit * module;
   shape->height = unit * module;
-  _editor.refreshShapes();
+  _editor.document().refreshShapes();
 }
 
 void MobileLabelCodesAndData::updateSelectedMatrixCodeSizeFromDrag(double width, double height) {
-  MobileShape *shape = selectedOf(_editor._shapes, _editor._selectedShapeIndex);
+  MobileShape *shape = selectedOf(_editor.document()._shapes, _editor.editing()._selectedShapeIndex);
   if (!shape || !isMatrixKind(shape->type) || !std::isfinite(width) || !std::isfinite(height) || width <= 0 ||
       height <= 0) {
     return;
@@ -193,7 +194,7 @@ void MobileLabelCodesAndData::updateSelectedMatrixCodeSizeFromDrag(double width,
   shape->height = newWidth * height / width;
   shape->width = newWidth;
   _setMatrixCodeXDimension(*shape, module);
-  _editor.refreshShapes();
+  _editor.document().refreshShapes();
 }
 
 void MobileLabelCodesAndData::_setMatrixCodeXDimension(MobileShape &shape, int moduleSize) {

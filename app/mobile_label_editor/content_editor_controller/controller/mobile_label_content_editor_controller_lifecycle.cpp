@@ -116,25 +116,25 @@ void MobileLabelDocument::onInit() {
     if (const auto layout = store.specSnapshot()) {
       applySpecSnapshot(*layout);
     } else if (arguments) {
-      _editor.setLabelName(MobileLabelNamePolicy::normalize(lifecycleValueAt(*arguments, "name")));
-      _editor.setLabelWidth(routeNumber(*arguments, "width").value_or(104.0));
-      _editor.setLabelHeight(routeNumber(*arguments, "height").value_or(75.0));
-      _editor.setLabelShape(routeInt(*arguments, "labelShape").value_or(0));
+      setLabelName(MobileLabelNamePolicy::normalize(lifecycleValueAt(*arguments, "name")));
+      setLabelWidth(routeNumber(*arguments, "width").value_or(104.0));
+      setLabelHeight(routeNumber(*arguments, "height").value_or(75.0));
+      setLabelShape(routeInt(*arguments, "labelShape").value_or(0));
       if (const auto radius = routeNumber(*arguments, "labelCornerRadius"); isCornerRadius(radius)) {
-        _editor.setLabelCornerRadius(*radius);
+        setLabelCornerRadius(*radius);
       }
       applyPrintSettingsFromMap(*arguments, /*useDefaultsWhenMissing=*/true);
     }
-    if (!store.specSnapshot() && _editor.labelName().isEmpty() && store.currentDraft()) {
+    if (!store.specSnapshot() && labelName().isEmpty() && store.currentDraft()) {
       // A draft whose file could not be read keeps the name its index gave it.
-      _editor.setLabelName(store.currentDraft()->name);
+      setLabelName(store.currentDraft()->name);
     }
-    _editor.setTextXMm((_editor._labelFormat.labelWidth - _editor._textLayer.textWidthMm) / 2);
-    _editor.setTextYMm((_editor._labelFormat.labelHeight - _editor._textLayer.textHeightMm) / 2);
+    setTextXMm((_labelFormat.labelWidth - _textLayer.textWidthMm) / 2);
+    setTextYMm((_labelFormat.labelHeight - _textLayer.textHeightMm) / 2);
   } else {
     const auto emptyContent = [this] {
-      _editor.setShapes({});
-      _editor.setSharedLinkers({});
+      setShapes({});
+      _editor.codes().setSharedLinkers({});
       _editor.codes().clearRfid();
     };
     try {
@@ -159,7 +159,7 @@ void MobileLabelDocument::onInit() {
       }
       fromRecovery = false;
     }
-    _editor.setHasUnsavedChanges(fromRecovery);
+    setHasUnsavedChanges(fromRecovery);
     _editor.codes().synchronizeBarcodesForDpi(_editor.codes().getPrinterDpiForBarcode());
   }
 
@@ -169,28 +169,28 @@ void MobileLabelDocument::onInit() {
 
   isLifecycleObserver = true;
   // Registered last, so nothing applied above counts as an edit.
-  const QMetaObject &meta = *_editor.metaObject();
+  const QMetaObject &meta = *metaObject();
   const QMetaMethod slot = meta.method(meta.indexOfSlot("_onWatchedObservableChanged()"));
   for (const QString &name : _editor.watchedObservableNames()) {
     const QMetaProperty property = meta.property(meta.indexOfProperty(name.toLatin1().constData()));
     _changeWorker.push_back(
-        QObject::connect(&_editor, property.notifySignal(), &_editor, slot, Qt::DirectConnection));
+        QObject::connect(this, property.notifySignal(), this, slot, Qt::DirectConnection));
   }
 }
 
-void Controller::_onWatchedObservableChanged() {
-  if (document().isApplyingState) {
+void MobileLabelDocument::_onWatchedObservableChanged() {
+  if (isApplyingState) {
     return;
   }
   setHasUnsavedChanges(true);
-  document()._scheduleRecoverySnapshot();
+  _scheduleRecoverySnapshot();
 }
 
 bool MobileLabelDocument::applyLatestSpecOverrides(const Json &arguments, bool markChanged, bool recordUndo) {
   const QString name = lifecycleValueAt(arguments, "name").is_null()
-                           ? _editor._labelFormat.labelName
+                           ? _labelFormat.labelName
                            : MobileLabelNamePolicy::normalize(lifecycleValueAt(arguments, "name"));
-  bool differs = name != _editor._labelFormat.labelName;
+  bool differs = name != _labelFormat.labelName;
   // Every field the route brings, by the field table.
   mobile_label_field_table::forEachField([&](const auto &field) {
     using Value = typename std::decay_t<decltype(field)>::ValueType;
@@ -199,8 +199,7 @@ bool MobileLabelDocument::applyLatestSpecOverrides(const Json &arguments, bool m
         return;
       }
       const Value &current =
-          _editor._family(std::type_identity<typename std::decay_t<decltype(field)>::FamilyType>{}).*
-          field.member;
+          _family(std::type_identity<typename std::decay_t<decltype(field)>::FamilyType>{}).*field.member;
       const std::optional<Value> value = routeValue<Value>(arguments, field.routeKey);
       if constexpr (std::is_same_v<Value, double>) {
         differs = value && std::fabs(*value - current) > 1e-9;
@@ -215,7 +214,7 @@ bool MobileLabelDocument::applyLatestSpecOverrides(const Json &arguments, bool m
   if (recordUndo) {
     pushUndoState();
   }
-  _editor.setLabelName(name);
+  setLabelName(name);
   // The label format's route fields as they come; the print settings keep their limits.
   mobile_label_field_table::forEachRow(mobile_label_field_table::kLabelFormat, [&](const auto &row) {
     using Value = typename std::decay_t<decltype(row)>::ValueType;
@@ -230,31 +229,31 @@ bool MobileLabelDocument::applyLatestSpecOverrides(const Json &arguments, bool m
         }
       }
       if (value) {
-        _editor._assignFieldRow(row, *value);
+        _assignFieldRow(row, *value);
       }
     }
   });
   applyPrintSettingsFromMap(arguments.is_object() ? arguments : Json::object(),
                             /*useDefaultsWhenMissing=*/false);
   if (markChanged) {
-    _editor.setHasUnsavedChanges(true);
+    setHasUnsavedChanges(true);
   }
   return true;
 }
 
 void MobileLabelDocument::clearAllContent() {
   pushUndoState();
-  _editor.setShapes({});
-  _editor.setSharedLinkers({});
+  setShapes({});
+  _editor.codes().setSharedLinkers({});
   _editor.codes().clearRfid();
-  _editor.setHasTextWidget(false);
-  _editor.setTextContent(QString());
-  _editor.setPendingTextContent(QString());
-  _editor.setPendingBarcodeData(QString());
+  setHasTextWidget(false);
+  setTextContent(QString());
+  _editor.editing().setPendingTextContent(QString());
+  _editor.editing().setPendingBarcodeData(QString());
   _editor.editing().textSheetController.text.clear();
-  _editor.setSelectedShapeIndex(-1);
-  _editor.setMultiSelectedIndices({});
-  _editor.setHasUnsavedChanges(true);
+  _editor.editing().setSelectedShapeIndex(-1);
+  _editor.editing().setMultiSelectedIndices({});
+  setHasUnsavedChanges(true);
   updateCanUndoRedo();
 }
 
@@ -268,7 +267,7 @@ void MobileLabelDocument::_scheduleRecoverySnapshot() {
   QObject::connect(_recoveryTimer.get(), &core::Timer::timeout, &_editor, [this] {
     // Forget the timer only after its signal has returned.
     _recoveryTimer.release()->deleteLater();
-    if (_editor.isDisposed || isApplyingState || !_editor._hasUnsavedChanges) {
+    if (_editor.isDisposed || isApplyingState || !_hasUnsavedChanges) {
       return;
     }
     try {
@@ -288,8 +287,7 @@ void MobileLabelDocument::cancelPendingRecoverySnapshot() {
 }
 
 void MobileLabelDocument::didChangeAppLifecycleState(AppLifecycleState state) {
-  if ((state != AppLifecycleState::paused && state != AppLifecycleState::hidden) ||
-      !_editor._hasUnsavedChanges) {
+  if ((state != AppLifecycleState::paused && state != AppLifecycleState::hidden) || !_hasUnsavedChanges) {
     return;
   }
   cancelPendingRecoverySnapshot();

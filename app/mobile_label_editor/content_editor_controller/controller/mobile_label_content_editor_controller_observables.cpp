@@ -1,5 +1,7 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/content_editor_controller/mobile_label_field_table.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_assign_if_differs.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
@@ -11,438 +13,438 @@
 
 // The setters of the observable fields.
 
-void MobileLabelContentEditorController::setLabelName(const QString &value) {
+void MobileLabelDocument::setLabelName(const QString &value) {
   _assignFamilyField<&MobileLabelFormat::labelName>(value);
 }
 
-void MobileLabelContentEditorController::setLabelWidth(double value) {
+void MobileLabelDocument::setLabelWidth(double value) {
   _assignFamilyField<&MobileLabelFormat::labelWidth>(value);
 }
 
-void MobileLabelContentEditorController::setLabelHeight(double value) {
+void MobileLabelDocument::setLabelHeight(double value) {
   _assignFamilyField<&MobileLabelFormat::labelHeight>(value);
 }
 
-void MobileLabelContentEditorController::setLabelShape(int value) {
+void MobileLabelDocument::setLabelShape(int value) {
   _assignFamilyField<&MobileLabelFormat::labelShape>(value);
 }
 
-void MobileLabelContentEditorController::setLabelCornerRadius(double value) {
+void MobileLabelDocument::setLabelCornerRadius(double value) {
   _assignFamilyField<&MobileLabelFormat::labelCornerRadius>(value);
 }
 
-void MobileLabelContentEditorController::setPrintDirection(int value) {
+void MobileLabelDocument::setPrintDirection(int value) {
   _assignFamilyField<&MobileLabelFormat::printDirection>(value);
 }
 
-void MobileLabelContentEditorController::setNumCols(int value) {
+void MobileLabelDocument::setNumCols(int value) {
   _assignFamilyField<&MobileLabelFormat::numCols>(value);
 }
 
-void MobileLabelContentEditorController::setNumRows(int value) {
+void MobileLabelDocument::setNumRows(int value) {
   _assignFamilyField<&MobileLabelFormat::numRows>(value);
 }
 
-void MobileLabelContentEditorController::setColsGaps(double value) {
+void MobileLabelDocument::setColsGaps(double value) {
   _assignFamilyField<&MobileLabelFormat::colsGaps>(value);
 }
 
-void MobileLabelContentEditorController::setRowsGaps(double value) {
+void MobileLabelDocument::setRowsGaps(double value) {
   _assignFamilyField<&MobileLabelFormat::rowsGaps>(value);
 }
 
-void MobileLabelContentEditorController::setPaperWidth(double value) {
+void MobileLabelDocument::setPaperWidth(double value) {
   _assignFamilyField<&MobileLabelFormat::paperWidth>(value);
 }
 
-void MobileLabelContentEditorController::setPaperLeftMargin(double value) {
+void MobileLabelDocument::setPaperLeftMargin(double value) {
   _assignFamilyField<&MobileLabelFormat::paperLeftMargin>(value);
 }
 
-void MobileLabelContentEditorController::setIsContinuousPaper(bool value) {
+void MobileLabelDocument::setIsContinuousPaper(bool value) {
   _assignFamilyField<&MobileLabelFormat::isContinuousPaper>(value);
 }
 
-void MobileLabelContentEditorController::setPrintMode(int value) {
+void MobileLabelDocument::setPrintMode(int value) {
   _assignFamilyField<&MobilePrintSettings::printMode>(value);
 }
 
-void MobileLabelContentEditorController::setLabelSeparateType(int value) {
+void MobileLabelDocument::setLabelSeparateType(int value) {
   _assignFamilyField<&MobilePrintSettings::labelSeparateType>(value);
 }
 
-void MobileLabelContentEditorController::setPrintAmount(int value) {
+void MobileLabelDocument::setPrintAmount(int value) {
   _assignFamilyField<&MobilePrintSettings::printAmount>(value);
 }
 
-void MobileLabelContentEditorController::setPrintCopies(int value) {
+void MobileLabelDocument::setPrintCopies(int value) {
   _assignFamilyField<&MobilePrintSettings::printCopies>(value);
 }
 
-void MobileLabelContentEditorController::setPrintSpeed(double value) {
+void MobileLabelDocument::setPrintSpeed(double value) {
   _assignFamilyField<&MobilePrintSettings::printSpeed>(value);
 }
 
-void MobileLabelContentEditorController::setPrintDensity(double value) {
+void MobileLabelDocument::setPrintDensity(double value) {
   _assignFamilyField<&MobilePrintSettings::printDensity>(value);
 }
 
-void MobileLabelContentEditorController::setOffsetTop(double value) {
+void MobileLabelDocument::setOffsetTop(double value) {
   _assignFamilyField<&MobilePrintSettings::offsetTop>(value);
 }
 
-void MobileLabelContentEditorController::setOffsetLeft(double value) {
+void MobileLabelDocument::setOffsetLeft(double value) {
   _assignFamilyField<&MobilePrintSettings::offsetLeft>(value);
 }
 
-void MobileLabelContentEditorController::setExcelStartRecord(int value) {
+void MobileLabelDocument::setExcelStartRecord(int value) {
   _assignFamilyField<&MobilePrintSettings::excelStartRecord>(value);
 }
 
-void MobileLabelContentEditorController::setShapes(const MobileShapeList &value) {
+void MobileLabelDocument::setShapes(const MobileShapeList &value) {
   // A list notifies on every assignment.
   _shapes = value;
   emit shapesChanged();
 }
 
-void MobileLabelContentEditorController::setSharedLinkers(const MobileSharedLinkerList &value) {
+void MobileLabelCodesAndData::setSharedLinkers(const MobileSharedLinkerList &value) {
   // A list notifies on every assignment.
   _sharedLinkers = value;
   emit sharedLinkersChanged();
 }
 
-void MobileLabelContentEditorController::setHasTextWidget(bool value) {
+void MobileLabelDocument::setHasTextWidget(bool value) {
   _assignFamilyField<&MobileLegacyTextLayer::hasTextWidget>(value);
 }
 
-void MobileLabelContentEditorController::setTextLayerIndex(int value) {
+void MobileLabelDocument::setTextLayerIndex(int value) {
   _assignFamilyField<&MobileLegacyTextLayer::textLayerIndex>(value);
 }
 
-void MobileLabelContentEditorController::setTextContent(const QString &value) {
+void MobileLabelDocument::setTextContent(const QString &value) {
   _assignFamilyField<&MobileLegacyTextLayer::textContent>(value);
 }
 
-void MobileLabelContentEditorController::setTextFontFamily(const QString &value) {
+void MobileLabelDocument::setTextFontFamily(const QString &value) {
   _assignFamilyField<&MobileLegacyTextLayer::textFontFamily>(value);
 }
 
-void MobileLabelContentEditorController::setTextFontSize(double value) {
+void MobileLabelDocument::setTextFontSize(double value) {
   _assignFamilyField<&MobileLegacyTextLayer::textFontSize>(value);
 }
 
-void MobileLabelContentEditorController::setTextAlign(MobileTextAlign value) {
+void MobileLabelDocument::setTextAlign(MobileTextAlign value) {
   _assignFamilyField<&MobileLegacyTextLayer::textAlign>(value);
 }
 
-void MobileLabelContentEditorController::setIsTextBold(bool value) {
+void MobileLabelDocument::setIsTextBold(bool value) {
   _assignFamilyField<&MobileLegacyTextLayer::isTextBold>(value);
 }
 
-void MobileLabelContentEditorController::setIsTextItalic(bool value) {
+void MobileLabelDocument::setIsTextItalic(bool value) {
   _assignFamilyField<&MobileLegacyTextLayer::isTextItalic>(value);
 }
 
-void MobileLabelContentEditorController::setIsTextUnderline(bool value) {
+void MobileLabelDocument::setIsTextUnderline(bool value) {
   _assignFamilyField<&MobileLegacyTextLayer::isTextUnderline>(value);
 }
 
-void MobileLabelContentEditorController::setIsTextOverline(bool value) {
+void MobileLabelDocument::setIsTextOverline(bool value) {
   _assignFamilyField<&MobileLegacyTextLayer::isTextOverline>(value);
 }
 
-void MobileLabelContentEditorController::setIsTextStrikethrough(bool value) {
+void MobileLabelDocument::setIsTextStrikethrough(bool value) {
   _assignFamilyField<&MobileLegacyTextLayer::isTextStrikethrough>(value);
 }
 
-void MobileLabelContentEditorController::setTextColorSchemeIndex(int value) {
+void MobileLabelDocument::setTextColorSchemeIndex(int value) {
   _assignFamilyField<&MobileLegacyTextLayer::textColorSchemeIndex>(value);
 }
 
-void MobileLabelContentEditorController::setIsTextMirrorHorizontal(bool value) {
+void MobileLabelDocument::setIsTextMirrorHorizontal(bool value) {
   _assignFamilyField<&MobileLegacyTextLayer::isTextMirrorHorizontal>(value);
 }
 
-void MobileLabelContentEditorController::setIsTextMirrorVertical(bool value) {
+void MobileLabelDocument::setIsTextMirrorVertical(bool value) {
   _assignFamilyField<&MobileLegacyTextLayer::isTextMirrorVertical>(value);
 }
 
-void MobileLabelContentEditorController::setTextWidthMm(double value) {
+void MobileLabelDocument::setTextWidthMm(double value) {
   _assignFamilyField<&MobileLegacyTextLayer::textWidthMm>(value);
 }
 
-void MobileLabelContentEditorController::setTextHeightMm(double value) {
+void MobileLabelDocument::setTextHeightMm(double value) {
   _assignFamilyField<&MobileLegacyTextLayer::textHeightMm>(value);
 }
 
-void MobileLabelContentEditorController::setTextXMm(double value) {
+void MobileLabelDocument::setTextXMm(double value) {
   _assignFamilyField<&MobileLegacyTextLayer::textXMm>(value);
 }
 
-void MobileLabelContentEditorController::setTextYMm(double value) {
+void MobileLabelDocument::setTextYMm(double value) {
   _assignFamilyField<&MobileLegacyTextLayer::textYMm>(value);
 }
 
-void MobileLabelContentEditorController::setTextRotationDeg(double value) {
+void MobileLabelDocument::setTextRotationDeg(double value) {
   _assignFamilyField<&MobileLegacyTextLayer::textRotationDeg>(value);
 }
 
-void MobileLabelContentEditorController::setHasUnsavedChanges(bool value) {
+void MobileLabelDocument::setHasUnsavedChanges(bool value) {
   if (assignIfDiffers(_hasUnsavedChanges, value)) {
     emit hasUnsavedChangesChanged();
   }
 }
 
-void MobileLabelContentEditorController::setCanUndo(bool value) {
+void MobileLabelDocument::setCanUndo(bool value) {
   if (assignIfDiffers(_canUndo, value)) {
     emit canUndoChanged();
   }
 }
 
-void MobileLabelContentEditorController::setCanRedo(bool value) {
+void MobileLabelDocument::setCanRedo(bool value) {
   if (assignIfDiffers(_canRedo, value)) {
     emit canRedoChanged();
   }
 }
 
-void MobileLabelContentEditorController::setSelectedShapeIndex(int value) {
+void MobileLabelEditing::setSelectedShapeIndex(int value) {
   if (assignIfDiffers(_selectedShapeIndex, value)) {
     emit selectedShapeIndexChanged();
   }
 }
 
-void MobileLabelContentEditorController::setMultiSelectedIndices(const MobileIndexSet &value) {
+void MobileLabelEditing::setMultiSelectedIndices(const MobileIndexSet &value) {
   // A list notifies on every assignment.
   _multiSelectedIndices = value;
   emit multiSelectedIndicesChanged();
 }
 
-void MobileLabelContentEditorController::setIsMultiSelectMode(bool value) {
+void MobileLabelEditing::setIsMultiSelectMode(bool value) {
   if (assignIfDiffers(_isMultiSelectMode, value)) {
     emit isMultiSelectModeChanged();
   }
 }
 
-void MobileLabelContentEditorController::setIsSelectedShapeLocked(bool value) {
+void MobileLabelEditing::setIsSelectedShapeLocked(bool value) {
   if (assignIfDiffers(_isSelectedShapeLocked, value)) {
     emit isSelectedShapeLockedChanged();
   }
 }
 
-void MobileLabelContentEditorController::setPreviewRecordIndex(int value) {
+void MobileLabelCodesAndData::setPreviewRecordIndex(int value) {
   // Only records that exist can be previewed.
-  value = std::clamp(value, 0, std::max(0, codes().dynamicRecordCount() - 1));
+  value = std::clamp(value, 0, std::max(0, dynamicRecordCount() - 1));
   if (assignIfDiffers(_previewRecordIndex, value)) {
     emit previewRecordIndexChanged();
-    codes()._ensureBarcodeWidthsForCurrentPreview();
+    _ensureBarcodeWidthsForCurrentPreview();
   }
 }
 
-void MobileLabelContentEditorController::setActiveToolIndex(int value) {
+void MobileLabelEditing::setActiveToolIndex(int value) {
   if (assignIfDiffers(_activeToolIndex, value)) {
     emit activeToolIndexChanged();
   }
 }
 
-void MobileLabelContentEditorController::setPanelMode(int value) {
+void MobileLabelEditing::setPanelMode(int value) {
   if (assignIfDiffers(_panelMode, value)) {
     emit panelModeChanged();
   }
 }
 
-void MobileLabelContentEditorController::setPositionPanelX(double value) {
+void MobileLabelEditing::setPositionPanelX(double value) {
   if (assignIfDiffers(_positionPanelX, value)) {
     emit positionPanelXChanged();
   }
 }
 
-void MobileLabelContentEditorController::setPositionPanelY(double value) {
+void MobileLabelEditing::setPositionPanelY(double value) {
   if (assignIfDiffers(_positionPanelY, value)) {
     emit positionPanelYChanged();
   }
 }
 
-void MobileLabelContentEditorController::setPositionPanelWidth(double value) {
+void MobileLabelEditing::setPositionPanelWidth(double value) {
   if (assignIfDiffers(_positionPanelWidth, value)) {
     emit positionPanelWidthChanged();
   }
 }
 
-void MobileLabelContentEditorController::setPositionPanelHeight(double value) {
+void MobileLabelEditing::setPositionPanelHeight(double value) {
   if (assignIfDiffers(_positionPanelHeight, value)) {
     emit positionPanelHeightChanged();
   }
 }
 
-void MobileLabelContentEditorController::setLastAlignType(int value) {
+void MobileLabelEditing::setLastAlignType(int value) {
   if (assignIfDiffers(_lastAlignType, value)) {
     emit lastAlignTypeChanged();
   }
 }
 
-void MobileLabelContentEditorController::setPendingTextContent(const QString &value) {
+void MobileLabelEditing::setPendingTextContent(const QString &value) {
   if (assignIfDiffers(_pendingTextContent, value)) {
     emit pendingTextContentChanged();
   }
 }
 
-void MobileLabelContentEditorController::setPendingBarcodeData(const QString &value) {
+void MobileLabelEditing::setPendingBarcodeData(const QString &value) {
   if (assignIfDiffers(_pendingBarcodeData, value)) {
     emit pendingBarcodeDataChanged();
   }
 }
 
-void MobileLabelContentEditorController::setPickedImagePath(const std::optional<QString> &value) {
+void MobileLabelEditing::setPickedImagePath(const std::optional<QString> &value) {
   if (assignIfDiffers(_pickedImagePath, value)) {
     emit pickedImagePathChanged();
   }
 }
 
-void MobileLabelContentEditorController::setPickedImageName(const QString &value) {
+void MobileLabelEditing::setPickedImageName(const QString &value) {
   if (assignIfDiffers(_pickedImageName, value)) {
     emit pickedImageNameChanged();
   }
 }
 
-void MobileLabelContentEditorController::setPickedPdfPath(const QString &value) {
+void MobileLabelEditing::setPickedPdfPath(const QString &value) {
   if (assignIfDiffers(_pickedPdfPath, value)) {
     emit pickedPdfPathChanged();
   }
 }
 
-void MobileLabelContentEditorController::setPickedPdfPageImages(const QByteArrayList &value) {
+void MobileLabelEditing::setPickedPdfPageImages(const QByteArrayList &value) {
   // A list notifies on every assignment.
   _pickedPdfPageImages = value;
   emit pickedPdfPageImagesChanged();
 }
 
-void MobileLabelContentEditorController::setPickedPdfPageIndices(const QList<int> &value) {
+void MobileLabelEditing::setPickedPdfPageIndices(const QList<int> &value) {
   // A list notifies on every assignment.
   _pickedPdfPageIndices = value;
   emit pickedPdfPageIndicesChanged();
 }
 
-void MobileLabelContentEditorController::setIsOpeningPrintPreview(bool value) {
+void MobileLabelDocument::setIsOpeningPrintPreview(bool value) {
   if (assignIfDiffers(_isOpeningPrintPreview, value)) {
     emit isOpeningPrintPreviewChanged();
   }
 }
 
-void MobileLabelContentEditorController::setIsSharing(bool value) {
+void MobileLabelDocument::setIsSharing(bool value) {
   if (assignIfDiffers(_isSharing, value)) {
     emit isSharingChanged();
   }
 }
 
-void MobileLabelContentEditorController::setIsPoppingEditorRoute(bool value) {
+void MobileLabelDocument::setIsPoppingEditorRoute(bool value) {
   if (assignIfDiffers(_isPoppingEditorRoute, value)) {
     emit isPoppingEditorRouteChanged();
   }
 }
 
-void MobileLabelContentEditorController::setCanvasViewScale(double value) {
+void MobileLabelEditing::setCanvasViewScale(double value) {
   if (assignIfDiffers(_canvasViewScale, value)) {
     emit canvasViewScaleChanged();
   }
 }
 
-void MobileLabelContentEditorController::setCanvasViewOffsetX(double value) {
+void MobileLabelEditing::setCanvasViewOffsetX(double value) {
   if (assignIfDiffers(_canvasViewOffsetX, value)) {
     emit canvasViewOffsetXChanged();
   }
 }
 
-void MobileLabelContentEditorController::setCanvasViewOffsetY(double value) {
+void MobileLabelEditing::setCanvasViewOffsetY(double value) {
   if (assignIfDiffers(_canvasViewOffsetY, value)) {
     emit canvasViewOffsetYChanged();
   }
 }
 
-void MobileLabelContentEditorController::setCanvasViewQuarterTurns(int value) {
+void MobileLabelEditing::setCanvasViewQuarterTurns(int value) {
   if (assignIfDiffers(_canvasViewQuarterTurns, value)) {
     emit canvasViewQuarterTurnsChanged();
   }
 }
 
-void MobileLabelContentEditorController::setIsCanvasLocked(bool value) {
+void MobileLabelEditing::setIsCanvasLocked(bool value) {
   if (assignIfDiffers(_isCanvasLocked, value)) {
     emit isCanvasLockedChanged();
   }
 }
 
-void MobileLabelContentEditorController::setIsMultiTouchActive(bool value) {
+void MobileLabelEditing::setIsMultiTouchActive(bool value) {
   if (assignIfDiffers(_isMultiTouchActive, value)) {
     emit isMultiTouchActiveChanged();
   }
 }
 
-void MobileLabelContentEditorController::setSnappingLines(const MobileSnapGuideList &value) {
+void MobileLabelEditing::setSnappingLines(const MobileSnapGuideList &value) {
   // A list notifies on every assignment.
   _snappingLines = value;
   emit snappingLinesChanged();
 }
 
-void MobileLabelContentEditorController::setSnapToObjects(bool value) {
+void MobileLabelEditing::setSnapToObjects(bool value) {
   if (assignIfDiffers(_snapToObjects, value)) {
     emit snapToObjectsChanged();
   }
 }
 
-void MobileLabelContentEditorController::setSnapToLabel(bool value) {
+void MobileLabelEditing::setSnapToLabel(bool value) {
   if (assignIfDiffers(_snapToLabel, value)) {
     emit snapToLabelChanged();
   }
 }
 
-void MobileLabelContentEditorController::setGridVisible(bool value) {
+void MobileLabelEditing::setGridVisible(bool value) {
   if (assignIfDiffers(_gridVisible, value)) {
     emit gridVisibleChanged();
   }
 }
 
-void MobileLabelContentEditorController::setGridSnapping(bool value) {
+void MobileLabelEditing::setGridSnapping(bool value) {
   if (assignIfDiffers(_gridSnapping, value)) {
     emit gridSnappingChanged();
   }
 }
 
-void MobileLabelContentEditorController::setGridSpacingMm(double value) {
+void MobileLabelEditing::setGridSpacingMm(double value) {
   if (assignIfDiffers(_gridSpacingMm, value)) {
     emit gridSpacingMmChanged();
   }
 }
 
-void MobileLabelContentEditorController::setHasTextInputFocus(bool value) {
+void MobileLabelEditing::setHasTextInputFocus(bool value) {
   if (assignIfDiffers(_hasTextInputFocus, value)) {
     emit hasTextInputFocusChanged();
   }
 }
 
-void MobileLabelContentEditorController::setIsTextSheetOpen(bool value) {
+void MobileLabelEditing::setIsTextSheetOpen(bool value) {
   if (assignIfDiffers(_isTextSheetOpen, value)) {
     emit isTextSheetOpenChanged();
   }
 }
 
-void MobileLabelContentEditorController::setTextSheetHeight(double value) {
+void MobileLabelEditing::setTextSheetHeight(double value) {
   if (assignIfDiffers(_textSheetHeight, value)) {
     emit textSheetHeightChanged();
   }
 }
 
-void MobileLabelContentEditorController::setTextSheetHint(const QString &value) {
+void MobileLabelEditing::setTextSheetHint(const QString &value) {
   if (assignIfDiffers(_textSheetHint, value)) {
     emit textSheetHintChanged();
   }
 }
 
-void MobileLabelContentEditorController::setRfidRevision(int value) {
+void MobileLabelCodesAndData::setRfidRevision(int value) {
   if (assignIfDiffers(_rfidRevision, value)) {
     emit rfidRevisionChanged();
   }
 }
 
-void MobileLabelContentEditorController::setSelectedLinkerIndex(int value) {
+void MobileLabelCodesAndData::setSelectedLinkerIndex(int value) {
   if (assignIfDiffers(_selectedLinkerIndex, value)) {
     emit selectedLinkerIndexChanged();
   }

@@ -34,75 +34,79 @@ std::optional<QString> commonPropertyText(const QString &text) {
 }  // namespace
 
 bool MobileLabelEditing::isTextSelected() const {
-  return _editor._selectedShapeIndex == -2;
+  return _selectedShapeIndex == -2;
 }
 
 void MobileLabelEditing::selectShapeAndNavigate(int index) {
-  _editor.setSelectedShapeIndex(index);
-  const bool valid = index >= 0 && index < int(_editor._shapes.size()) && _editor._shapes[std::size_t(index)];
-  _editor.setIsSelectedShapeLocked(valid && _editor._shapes[std::size_t(index)]->locked);
+  setSelectedShapeIndex(index);
+  const bool valid = index >= 0 && index < int(_editor.document()._shapes.size()) &&
+                     _editor.document()._shapes[std::size_t(index)];
+  setIsSelectedShapeLocked(valid && _editor.document()._shapes[std::size_t(index)]->locked);
   if (valid) {
-    const MobileShape &shape = *_editor._shapes[std::size_t(index)];
-    _editor.setActiveToolIndex(toolIndexOfShape(shape.type));
+    const MobileShape &shape = *_editor.document()._shapes[std::size_t(index)];
+    setActiveToolIndex(toolIndexOfShape(shape.type));
     if (shape.type == MobileShapeType::text) {
       // The text panel shows the shape's size; that is no edit of the document.
       const bool applying = _editor.document().isApplyingState;
       _editor.document().isApplyingState = true;
-      _editor.setTextFontSize(shape.textFontSize);
+      _editor.document().setTextFontSize(shape.textFontSize);
       _editor.document().isApplyingState = applying;
     }
-    _editor.setPanelMode(0);
+    setPanelMode(0);
   }
   syncPositionToPanel();
 }
 
 void MobileLabelEditing::selectTextWidget() {
-  _editor.setSelectedShapeIndex(-2);
-  _editor.setActiveToolIndex(0);
-  _editor.setPanelMode(0);
+  setSelectedShapeIndex(-2);
+  setActiveToolIndex(0);
+  setPanelMode(0);
   syncPositionToPanel();
 }
 
 void MobileLabelEditing::selectLayerAndKeepPanel(int index) {
   if (index == -2) {
     selectTextWidget();
-  } else if (index >= 0 && index < int(_editor._shapes.size())) {
+  } else if (index >= 0 && index < int(_editor.document()._shapes.size())) {
     selectShapeAndNavigate(index);
   } else {
     return;
   }
-  _editor.setPanelMode(2);
+  setPanelMode(2);
 }
 
 void MobileLabelEditing::toggleSelectedShapeLock() {
-  const int index = _editor._selectedShapeIndex;
-  if (index < 0 || index >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(index)]) {
+  const int index = _selectedShapeIndex;
+  if (index < 0 || index >= int(_editor.document()._shapes.size()) ||
+      !_editor.document()._shapes[std::size_t(index)]) {
     return;
   }
   _editor.document().pushUndoState();
-  MobileShape &shape = *_editor._shapes[std::size_t(index)];
+  MobileShape &shape = *_editor.document()._shapes[std::size_t(index)];
   shape.locked = !shape.locked;
-  _editor.setIsSelectedShapeLocked(shape.locked);
-  _editor.refreshShapes();
+  setIsSelectedShapeLocked(shape.locked);
+  _editor.document().refreshShapes();
 }
 
 void MobileLabelEditing::updateSelectedShapeVisibility(bool visible) {
-  const int index = _editor._selectedShapeIndex;
-  if (index < 0 || index >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(index)]) {
+  const int index = _selectedShapeIndex;
+  if (index < 0 || index >= int(_editor.document()._shapes.size()) ||
+      !_editor.document()._shapes[std::size_t(index)]) {
     return;
   }
-  const MobileShape &shape = *_editor._shapes[std::size_t(index)];
+  const MobileShape &shape = *_editor.document()._shapes[std::size_t(index)];
   updateSelectedShapeCommonProperties(shape.znteName.value_or(QString()),
                                       shape.znteDescription.value_or(QString()), visible);
 }
 
 void MobileLabelEditing::updateSelectedShapeCommonProperties(const QString &name, const QString &description,
                                                              bool visible) {
-  const int index = _editor._selectedShapeIndex;
-  if (index < 0 || index >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(index)]) {
+  const int index = _selectedShapeIndex;
+  if (index < 0 || index >= int(_editor.document()._shapes.size()) ||
+      !_editor.document()._shapes[std::size_t(index)]) {
     return;
   }
-  MobileShape &shape = *_editor._shapes[std::size_t(index)];
+  MobileShape &shape = *_editor.document()._shapes[std::size_t(index)];
   const std::optional<QString> newName = commonPropertyText(name);
   const std::optional<QString> newDescription = commonPropertyText(description);
   if (shape.znteName == newName && shape.znteDescription == newDescription && shape.isVisible == visible) {
@@ -112,19 +116,20 @@ void MobileLabelEditing::updateSelectedShapeCommonProperties(const QString &name
   shape.znteName = newName;
   shape.znteDescription = newDescription;
   shape.isVisible = visible;
-  _editor.refreshShapes();
+  _editor.document().refreshShapes();
   if (!_editor.document().isApplyingState) {
-    _editor.setHasUnsavedChanges(true);
+    _editor.document().setHasUnsavedChanges(true);
   }
 }
 
 bool MobileLabelEditing::isLegacyTextOutOfLabelBounds() const {
-  if (!_editor._textLayer.hasTextWidget && _editor._textLayer.textContent.isEmpty()) {
+  if (!_editor.document()._textLayer.hasTextWidget && _editor.document()._textLayer.textContent.isEmpty()) {
     return false;
   }
   return MobileSmallLabelLayoutPolicy::isOutOfLabelBounds(
-      _editor._textLayer.textXMm + _editor._textLayer.textWidthMm / 2,
-      _editor._textLayer.textYMm + _editor._textLayer.textHeightMm / 2, _editor._textLayer.textWidthMm,
-      _editor._textLayer.textHeightMm, _editor._textLayer.textRotationDeg, _editor._labelFormat.labelWidth,
-      _editor._labelFormat.labelHeight);
+      _editor.document()._textLayer.textXMm + _editor.document()._textLayer.textWidthMm / 2,
+      _editor.document()._textLayer.textYMm + _editor.document()._textLayer.textHeightMm / 2,
+      _editor.document()._textLayer.textWidthMm, _editor.document()._textLayer.textHeightMm,
+      _editor.document()._textLayer.textRotationDeg, _editor.document()._labelFormat.labelWidth,
+      _editor.document()._labelFormat.labelHeight);
 }

@@ -22,24 +22,24 @@ double positiveModulo360(double degrees) {
 }  // namespace
 
 // The selected shape of a kind, or none (any kind when no kind is given).
-#define SELECTED_SHAPE_OR_RETURN(name, ...)                                                            \
-  if (_editor._selectedShapeIndex < 0 || _editor._selectedShapeIndex >= int(_editor._shapes.size()) || \
-      !_editor._shapes[std::size_t(_editor._selectedShapeIndex)]) {                                    \
-    return __VA_ARGS__;                                                                                \
-  }                                                                                                    \
-  MobileShape &name = *_editor._shapes[std::size_t(_editor._selectedShapeIndex)];
+#define SELECTED_SHAPE_OR_RETURN(name, ...)                                                       \
+  if (_selectedShapeIndex < 0 || _selectedShapeIndex >= int(_editor.document()._shapes.size()) || \
+      !_editor.document()._shapes[std::size_t(_selectedShapeIndex)]) {                            \
+    return __VA_ARGS__;                                                                           \
+  }                                                                                               \
+  MobileShape &name = *_editor.document()._shapes[std::size_t(_selectedShapeIndex)];
 
 void MobileLabelEditing::updateSelectedShapeRotation(double degrees) {
   SELECTED_SHAPE_OR_RETURN(shape)
   const std::vector<int> followers = shape.type == MobileShapeType::sheet
-                                         ? _shapeIndexesInsideSheet(_editor._selectedShapeIndex)
+                                         ? _shapeIndexesInsideSheet(_selectedShapeIndex)
                                          : std::vector<int>{};
   const QPointF oldCenter(shape.x, shape.y);
   const double before = shape.rotation;
   shape.rotation = degrees;  // kept as given, not reduced
   _constrainShapeInPlace(shape);
   _rotateSheetFollowers(shape, followers, oldCenter, degrees - before);
-  _editor.refreshShapes();
+  _editor.document().refreshShapes();
 }
 
 void MobileLabelEditing::_rotateSheetFollowers(MobileShape &shape, const std::vector<int> &followers,
@@ -61,10 +61,10 @@ void MobileLabelEditing::_rotateSheetFollowers(MobileShape &shape, const std::ve
   const double c = std::cos(r);
   const double s = std::sin(r);
   for (int i : followers) {
-    if (i < 0 || i >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(i)]) {
+    if (i < 0 || i >= int(_editor.document()._shapes.size()) || !_editor.document()._shapes[std::size_t(i)]) {
       continue;
     }
-    MobileShape &follower = *_editor._shapes[std::size_t(i)];
+    MobileShape &follower = *_editor.document()._shapes[std::size_t(i)];
     const double dx = follower.x - oldCenter.x();
     const double dy = follower.y - oldCenter.y();
     follower.x = shape.x + dx * c - dy * s;
@@ -78,7 +78,7 @@ void MobileLabelEditing::setSelectedRotationPresetIndex(int index) {
     return;
   }
   const double preset = kRotationPresets[index];
-  if (_editor._selectedShapeIndex == -2) {
+  if (_selectedShapeIndex == -2) {
     setTextLayerRotationDeg(preset);
     return;
   }
@@ -97,22 +97,22 @@ void MobileLabelEditing::setSelectedRotationPresetIndex(int index) {
 
 void MobileLabelEditing::setTextLayerRotationDeg(double degrees) {
   _editor.document().pushUndoState();
-  const double before = _editor._textLayer.textRotationDeg;
-  _editor.setTextRotationDeg(degrees);
+  const double before = _editor.document()._textLayer.textRotationDeg;
+  _editor.document().setTextRotationDeg(degrees);
   emit _editor.updated(QStringLiteral("textRotation"));
   if (isUprightAngle(before) == isUprightAngle(degrees)) {
     return;
   }
   // Between upright and sideways: the box's sides exchange.
-  const double width = _editor._textLayer.textHeightMm;
-  const double height = _editor._textLayer.textWidthMm;
-  _editor.setTextWidthMm(width);
-  _editor.setTextHeightMm(height);
-  if (_editor._selectedShapeIndex != -2) {
+  const double width = _editor.document()._textLayer.textHeightMm;
+  const double height = _editor.document()._textLayer.textWidthMm;
+  _editor.document().setTextWidthMm(width);
+  _editor.document().setTextHeightMm(height);
+  if (_selectedShapeIndex != -2) {
     return;
   }
-  _editor.setPositionPanelWidth(width);
-  _editor.setPositionPanelHeight(height);
+  setPositionPanelWidth(width);
+  setPositionPanelHeight(height);
   // Held on the label; a box wider than the label overhangs evenly.
   const auto hold = [](double at, double extent, double label) {
     if (extent > label) {
@@ -123,16 +123,18 @@ void MobileLabelEditing::setTextLayerRotationDeg(double degrees) {
     }
     return at < 0 ? 0.0 : at;
   };
-  _editor.setTextXMm(hold(_editor._textLayer.textXMm, width, _editor._labelFormat.labelWidth));
-  _editor.setTextYMm(hold(_editor._textLayer.textYMm, height, _editor._labelFormat.labelHeight));
+  _editor.document().setTextXMm(
+      hold(_editor.document()._textLayer.textXMm, width, _editor.document()._labelFormat.labelWidth));
+  _editor.document().setTextYMm(
+      hold(_editor.document()._textLayer.textYMm, height, _editor.document()._labelFormat.labelHeight));
 }
 
 bool MobileLabelEditing::selectedExpandFromCenter() const {
-  if (_editor._selectedShapeIndex < 0 || _editor._selectedShapeIndex >= int(_editor._shapes.size()) ||
-      !_editor._shapes[std::size_t(_editor._selectedShapeIndex)]) {
+  if (_selectedShapeIndex < 0 || _selectedShapeIndex >= int(_editor.document()._shapes.size()) ||
+      !_editor.document()._shapes[std::size_t(_selectedShapeIndex)]) {
     return false;
   }
-  const MobileShape &shape = *_editor._shapes[std::size_t(_editor._selectedShapeIndex)];
+  const MobileShape &shape = *_editor.document()._shapes[std::size_t(_selectedShapeIndex)];
   return (shape.type == MobileShapeType::text || shape.type == MobileShapeType::barcode) &&
          shape.expandFromCenter;
 }
@@ -144,9 +146,9 @@ void MobileLabelEditing::updateSelectedRectFill(bool filled) {
   }
   _editor.document().pushUndoState();
   shape.setIsFilled(filled);
-  _editor.refreshShapes();
+  _editor.document().refreshShapes();
   if (!_editor.document().isApplyingState) {
-    _editor.setHasUnsavedChanges(true);
+    _editor.document().setHasUnsavedChanges(true);
   }
 }
 
@@ -157,9 +159,9 @@ void MobileLabelEditing::updateSelectedRectFillColor(quint32 argb) {
   }
   _editor.document().pushUndoState();
   shape.fillColorValue = argb;
-  _editor.refreshShapes();
+  _editor.document().refreshShapes();
   if (!_editor.document().isApplyingState) {
-    _editor.setHasUnsavedChanges(true);
+    _editor.document().setHasUnsavedChanges(true);
   }
 }
 
@@ -169,7 +171,7 @@ void MobileLabelEditing::updateSelectedRectCornerRadius(double mm) {
     return;
   }
   shape.cornerRadius = mm;
-  _editor.refreshShapes();
+  _editor.document().refreshShapes();
 }
 
 void MobileLabelEditing::updateSelectedRectShapeType(int kind) {
@@ -182,7 +184,7 @@ void MobileLabelEditing::updateSelectedRectShapeType(int kind) {
     shape.width = shape.height = std::min(shape.width, shape.height);
   }
   _constrainShapeInPlace(shape);
-  _editor.refreshShapes();
+  _editor.document().refreshShapes();
 }
 
 void MobileLabelEditing::updateSelectedRectSize(double width, double height) {
@@ -197,7 +199,7 @@ void MobileLabelEditing::updateSelectedShapeThickness(double mm) {
   const bool stroked = shape.type == MobileShapeType::line || shape.type == MobileShapeType::rect;
   shape.thickness = stroked && !(mm >= kMinimumStrokeMm) ? kMinimumStrokeMm : mm;
   _constrainShapeInPlace(shape);
-  _editor.refreshShapes();
+  _editor.document().refreshShapes();
 }
 
 void MobileLabelEditing::updateSelectedLineThickness(double mm) {
@@ -231,7 +233,7 @@ void MobileLabelEditing::updateSelectedLineTransform(double x, double y, double 
   shape.width = length;
   shape.rotation = rotation;
   _constrainShapeInPlace(shape);
-  _editor.refreshShapes();
+  _editor.document().refreshShapes();
   syncPositionToPanel();
 }
 
@@ -244,9 +246,9 @@ void MobileLabelEditing::updateSelectedExpandFromCenter(bool value) {
   _editor.document().pushUndoState();
   shape.expandFromCenter = value;
   if (!_editor.document().isApplyingState) {
-    _editor.setHasUnsavedChanges(true);
+    _editor.document().setHasUnsavedChanges(true);
   }
-  _editor.refreshShapes();
+  _editor.document().refreshShapes();
 }
 
 #undef SELECTED_SHAPE_OR_RETURN

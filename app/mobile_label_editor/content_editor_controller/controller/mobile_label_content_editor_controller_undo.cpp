@@ -93,20 +93,20 @@ std::shared_ptr<MobileEditorState> ownedUndoState(std::shared_ptr<MobileEditorSt
 std::shared_ptr<MobileEditorState> MobileLabelDocument::_snapshot0() const {
   auto state = std::make_shared<MobileEditorState>();
   UndoStateCopier copier;
-  copier.copyContent(_editor._sharedLinkers, _editor._shapes, _editor.codes().rfidDataLinkers(), *state);
+  copier.copyContent(_editor.codes()._sharedLinkers, _shapes, _editor.codes().rfidDataLinkers(), *state);
   MobileEditorState &s = *state;
-  static_cast<MobileLabelFormat &>(s) = _editor._labelFormat;
-  static_cast<MobilePrintSettings &>(s) = _editor._printSettings;
-  static_cast<MobileLegacyTextLayer &>(s) = _editor._textLayer;
-  s.selectedShapeIndex = _editor._selectedShapeIndex;
+  static_cast<MobileLabelFormat &>(s) = _labelFormat;
+  static_cast<MobilePrintSettings &>(s) = _printSettings;
+  static_cast<MobileLegacyTextLayer &>(s) = _textLayer;
+  s.selectedShapeIndex = _editor.editing()._selectedShapeIndex;
   return state;
 }
 
 void MobileLabelDocument::pushUndoState() {
   // All edits of one opening of the text sheet are one step, recorded before the first.
-  if (_editor._isTextSheetOpen && _editor.editing().textSheetTransactionStarted) {
+  if (_editor.editing()._isTextSheetOpen && _editor.editing().textSheetTransactionStarted) {
     if (!isApplyingState) {
-      _editor.setHasUnsavedChanges(true);
+      setHasUnsavedChanges(true);
     }
     return;
   }
@@ -120,14 +120,14 @@ void MobileLabelDocument::_recordUndoState() {
   }
   redoStack.clear();
   if (!isApplyingState) {
-    _editor.setHasUnsavedChanges(true);
+    setHasUnsavedChanges(true);
   }
   updateCanUndoRedo();
 }
 
 void MobileLabelDocument::updateCanUndoRedo() {
-  _editor.setCanUndo(!undoStack.empty());
-  _editor.setCanRedo(!redoStack.empty());
+  setCanUndo(!undoStack.empty());
+  setCanRedo(!redoStack.empty());
 }
 
 void MobileLabelDocument::undo() {
@@ -151,13 +151,13 @@ void MobileLabelDocument::_restoreNewestState(MobileEditorStateList &from, Mobil
   state->textLayerIndex = std::clamp(state->textLayerIndex, 0, int(state->shapes.size()));
   _restoreFieldFamilies(*state);
 
-  _editor.setSharedLinkers(state->sharedLinkers);
+  _editor.codes().setSharedLinkers(state->sharedLinkers);
   _editor.codes().rfidDataLinkers() = state->rfidDataLinkers;
   _editor.codes()._resyncRfidMirror(/*markDirty=*/false);
-  _editor.setShapes(state->shapes);
+  setShapes(state->shapes);
   // Multi-select mode, the active tool and the panel stay as they are.
-  _editor.setSelectedShapeIndex(state->selectedShapeIndex);
-  _editor.setMultiSelectedIndices({});
+  _editor.editing().setSelectedShapeIndex(state->selectedShapeIndex);
+  _editor.editing().setMultiSelectedIndices({});
   _editor.codes()._recanonicalizeSharedLinkers();
   _editor.codes().bumpRfidRevision();
   _editor.editing().syncPositionToPanel();
@@ -171,7 +171,7 @@ void MobileLabelDocument::_restoreFieldFamilies(const MobileEditorState &state) 
     if (!field.undone) {
       return;
     }
-    _editor._assignFieldRow(field, mobile_label_field_table::familyIn<Family>(state).*field.member);
+    _assignFieldRow(field, mobile_label_field_table::familyIn<Family>(state).*field.member);
   });
 }
 

@@ -1,4 +1,5 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include "mobile_label_editor/codes/mobile_barcode_data_rules.h"
@@ -34,7 +35,7 @@ bool recordIsRisky(const MobileShapeList &shapes, int record) {
 }  // namespace
 
 MobileSharedVariableLinkerPtr MobileLabelCodesAndData::findSharedLinker(const QString &name) const {
-  for (const auto &variable : _editor._sharedLinkers) {
+  for (const auto &variable : _sharedLinkers) {
     if (variable && variable->name == name) {
       return variable;
     }
@@ -52,7 +53,7 @@ QStringList MobileLabelCodesAndData::_linkedSpreadsheetPaths() const {
       }
     }
   };
-  for (const auto &shape : _editor._shapes) {
+  for (const auto &shape : _editor.document()._shapes) {
     if (shape) {
       collect(shape->dataLinkers);
     }
@@ -73,12 +74,12 @@ void MobileLabelCodesAndData::_recanonicalizeSharedLinkers() {
           linker = std::move(registered);
         }
       } else if (!variable->name.isEmpty()) {
-        _editor._sharedLinkers.push_back(variable);
-        emit _editor.sharedLinkersChanged();
+        _sharedLinkers.push_back(variable);
+        emit sharedLinkersChanged();
       }
     }
   };
-  for (const auto &shape : _editor._shapes) {
+  for (const auto &shape : _editor.document()._shapes) {
     if (shape) {
       canonicalize(shape->dataLinkers);
     }
@@ -103,7 +104,7 @@ QString MobileLabelCodesAndData::_fallbackDataForShape(const MobileShape &shape)
 
 int MobileLabelCodesAndData::dynamicRecordCount() const {
   int count = 1;
-  for (const auto &shape : _editor._shapes) {
+  for (const auto &shape : _editor.document()._shapes) {
     if (!shape) {
       continue;
     }
@@ -115,7 +116,7 @@ int MobileLabelCodesAndData::dynamicRecordCount() const {
       if (const auto excel = std::dynamic_pointer_cast<MobileExcelLinker>(source)) {
         count = std::max(count, excel->rowCount());
       } else if (std::dynamic_pointer_cast<MobileSerialLinker>(source)) {
-        count = std::max(count, _editor._printSettings.printAmount);
+        count = std::max(count, _editor.document()._printSettings.printAmount);
       }
     }
     if (shape->type == MobileShapeType::image && shape->pdfPages.size() > 1) {
@@ -130,7 +131,7 @@ QList<int> MobileLabelCodesAndData::riskyDynamicRecordIndices() const {
   const int count = dynamicRecordCount();
   for (int record = 0; record < count; ++record) {
     ++riskyRecordEvaluations;
-    if (recordIsRisky(_editor._shapes, record)) {
+    if (recordIsRisky(_editor.document()._shapes, record)) {
       risky.append(record);
     }
   }
@@ -141,12 +142,12 @@ bool MobileLabelCodesAndData::jumpToNextRiskyRecord() {
   // Forward from the previewed record, then from the start: a serial label with a
   // million labels to print stops at the first bad one instead of judging them all.
   const int count = dynamicRecordCount();
-  const int from = std::clamp(_editor._previewRecordIndex, 0, count - 1);
+  const int from = std::clamp(_previewRecordIndex, 0, count - 1);
   for (int step = 1; step <= count; ++step) {
     const int record = (from + step) % count;
     ++riskyRecordEvaluations;
-    if (recordIsRisky(_editor._shapes, record)) {
-      _editor.setPreviewRecordIndex(record);
+    if (recordIsRisky(_editor.document()._shapes, record)) {
+      setPreviewRecordIndex(record);
       return true;
     }
   }

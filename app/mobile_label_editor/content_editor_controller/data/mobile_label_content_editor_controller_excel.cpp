@@ -38,7 +38,7 @@ void MobileLabelCodesAndData::resyncShapeDataFromExcelLinkers() {
   const bool wasApplying = _editor.document().isApplyingState;
   _editor.document().isApplyingState = true;
   try {
-    for (const auto &shape : _editor._shapes) {
+    for (const auto &shape : _editor.document()._shapes) {
       if (shape && mobile_data_linker::readsSpreadsheet(shape->dataLinkers)) {
         _editor.document()._resyncShapeDataFromLinkers(*shape);
       }
@@ -46,7 +46,7 @@ void MobileLabelCodesAndData::resyncShapeDataFromExcelLinkers() {
     if (mobile_data_linker::readsSpreadsheet(rfidDataLinkers())) {
       _resyncRfidMirror(false);
     }
-    _editor.refreshShapes();
+    _editor.document().refreshShapes();
   } catch (...) {
     _editor.document().isApplyingState = wasApplying;
     throw;

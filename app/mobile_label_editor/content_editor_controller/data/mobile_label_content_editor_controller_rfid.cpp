@@ -49,7 +49,7 @@ void MobileLabelCodesAndData::_resyncRfidMirror(bool markDirty) {
 
 void MobileLabelCodesAndData::_markRfidChanged() {
   if (!_editor.document().isApplyingState) {
-    _editor.setHasUnsavedChanges(true);
+    _editor.document().setHasUnsavedChanges(true);
     _editor.document()._scheduleRecoverySnapshot();
   }
   bumpRfidRevision();
@@ -131,7 +131,7 @@ void MobileLabelCodesAndData::clearRfid() {
 }
 
 int MobileLabelCodesAndData::bumpRfidRevision() {
-  const int previous = _editor._rfidRevision;
-  _editor.setRfidRevision(previous + 1);
+  const int previous = _rfidRevision;
+  setRfidRevision(previous + 1);
   return previous;
 }

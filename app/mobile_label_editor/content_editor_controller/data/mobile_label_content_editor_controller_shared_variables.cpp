@@ -30,8 +30,8 @@ MobileSharedVariableLinkerPtr MobileLabelCodesAndData::addSharedLinker(
   if (auto existing = findSharedLinker(variable->name)) {
     return existing;
   }
-  _editor._sharedLinkers.push_back(variable);
-  emit _editor.sharedLinkersChanged();
+  _sharedLinkers.push_back(variable);
+  emit sharedLinkersChanged();
   return variable;
 }
 
@@ -41,8 +41,8 @@ void MobileLabelCodesAndData::updateSharedLinkerDefinition(const MobileSharedVar
   if (!variable || !internalLinker || std::dynamic_pointer_cast<MobileSharedVariableLinker>(internalLinker)) {
     return;
   }
-  const auto place = std::find(_editor._sharedLinkers.begin(), _editor._sharedLinkers.end(), variable);
-  if (place == _editor._sharedLinkers.end()) {
+  const auto place = std::find(_sharedLinkers.begin(), _sharedLinkers.end(), variable);
+  if (place == _sharedLinkers.end()) {
     return;
   }
   const auto holder = findSharedLinker(name);
@@ -57,7 +57,7 @@ void MobileLabelCodesAndData::updateSharedLinkerDefinition(const MobileSharedVar
   auto replacement = std::make_shared<MobileSharedVariableLinker>(name, internalLinker);
   *place = replacement;
   bool rfidTouched = false;
-  forEachSegmentList(_editor._shapes, rfidDataLinkers(),
+  forEachSegmentList(_editor.document()._shapes, rfidDataLinkers(),
                      [&](MobileShape *shape, MobileDataLinkerList &segments) {
                        const QString before = shape && !segments.empty()
                                                   ? mobile_data_linker::resolveMobileLinkerData(segments, 0)
@@ -90,27 +90,28 @@ void MobileLabelCodesAndData::updateSharedLinkerDefinition(const MobileSharedVar
     // The document's own content is unchanged: the RFID text is re-derived, not edited.
     _resyncRfidMirror();
   }
-  emit _editor.sharedLinkersChanged();
-  _editor.refreshShapes();
+  emit sharedLinkersChanged();
+  _editor.document().refreshShapes();
   _editor.editing().syncPositionToPanel();
 }
 
 void MobileLabelCodesAndData::removeSharedLinker(const MobileSharedVariableLinkerPtr &variable) {
-  const auto place = std::find(_editor._sharedLinkers.begin(), _editor._sharedLinkers.end(), variable);
-  if (!variable || place == _editor._sharedLinkers.end()) {
+  const auto place = std::find(_sharedLinkers.begin(), _sharedLinkers.end(), variable);
+  if (!variable || place == _sharedLinkers.end()) {
     return;
   }
   _editor.document().pushUndoState();
-  _editor._sharedLinkers.erase(place);
-  forEachSegmentList(_editor._shapes, rfidDataLinkers(), [&](MobileShape *, MobileDataLinkerList &segments) {
-    for (auto &segment : segments) {
-      if (segment == variable) {
-        // Each user its own copy: the printed values stay, later edits stay apart.
-        segment = variable->internalLinker->copyWith();
-      }
-    }
-  });
-  emit _editor.sharedLinkersChanged();
+  _sharedLinkers.erase(place);
+  forEachSegmentList(_editor.document()._shapes, rfidDataLinkers(),
+                     [&](MobileShape *, MobileDataLinkerList &segments) {
+                       for (auto &segment : segments) {
+                         if (segment == variable) {
+                           // Each user its own copy: the printed values stay, later edits stay apart.
+                           segment = variable->internalLinker->copyWith();
+                         }
+                       }
+                     });
+  emit sharedLinkersChanged();
   bumpRfidRevision();
-  _editor.refreshShapes();
+  _editor.document().refreshShapes();
 }

@@ -68,14 +68,14 @@ QPointF directionOffset(const QString &direction, double step) {
 }  // namespace
 
 bool MobileLabelEditing::isGridSnappingActive() const {
-  return _editor._gridVisible && _editor._gridSnapping;
+  return _gridVisible && _gridSnapping;
 }
 
 double MobileLabelEditing::_shapeVisibilityScale(std::optional<double> totalScale) const {
   if (totalScale && std::isfinite(*totalScale) && *totalScale > 0) {
     return *totalScale;
   }
-  const double current = canvasBaseScale * _editor._canvasViewScale;
+  const double current = canvasBaseScale * _canvasViewScale;
   return std::isfinite(current) && current > 0 ? current : 1.0;
 }
 
@@ -86,8 +86,8 @@ double MobileLabelEditing::_minimumVisibleShapeMm(std::optional<double> totalSca
 QPointF MobileLabelEditing::_constrainShapeCenter(const MobileShape &shape, QPointF center,
                                                   std::optional<double> totalScale) const {
   return MobileShapeVisibilityConstraint::constrainCenter(
-      QSizeF(_editor._labelFormat.labelWidth, _editor._labelFormat.labelHeight), center, unrotatedSize(shape),
-      _minimumVisibleShapeMm(totalScale), shape.rotation);
+      QSizeF(_editor.document()._labelFormat.labelWidth, _editor.document()._labelFormat.labelHeight), center,
+      unrotatedSize(shape), _minimumVisibleShapeMm(totalScale), shape.rotation);
 }
 
 QRectF MobileLabelEditing::_shapeAabbMm(const MobileShape &shape) {
@@ -105,30 +105,31 @@ QPointF MobileLabelEditing::_constrainShapeGroupDelta(const std::vector<int> &in
   std::vector<QRectF> bounds;
   bounds.reserve(indexes.size());
   for (int i : indexes) {
-    if (i >= 0 && i < int(_editor._shapes.size()) && _editor._shapes[std::size_t(i)] &&
-        !_editor._shapes[std::size_t(i)]->locked) {
-      bounds.push_back(axisAlignedBounds(*_editor._shapes[std::size_t(i)]));
+    if (i >= 0 && i < int(_editor.document()._shapes.size()) && _editor.document()._shapes[std::size_t(i)] &&
+        !_editor.document()._shapes[std::size_t(i)]->locked) {
+      bounds.push_back(axisAlignedBounds(*_editor.document()._shapes[std::size_t(i)]));
     }
   }
   return MobileShapeVisibilityConstraint::constrainGroupDelta(
-      QSizeF(_editor._labelFormat.labelWidth, _editor._labelFormat.labelHeight), bounds, delta,
-      _minimumVisibleShapeMm(totalScale));
+      QSizeF(_editor.document()._labelFormat.labelWidth, _editor.document()._labelFormat.labelHeight), bounds,
+      delta, _minimumVisibleShapeMm(totalScale));
 }
 
 std::vector<int> MobileLabelEditing::_shapeIndexesInsideSheet(int index, const MobileIndexSet *skip) const {
   std::vector<int> inside;
-  if (index < 0 || index >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(index)] ||
-      _editor._shapes[std::size_t(index)]->type != MobileShapeType::sheet) {
+  if (index < 0 || index >= int(_editor.document()._shapes.size()) ||
+      !_editor.document()._shapes[std::size_t(index)] ||
+      _editor.document()._shapes[std::size_t(index)]->type != MobileShapeType::sheet) {
     return inside;
   }
-  const MobileShape &table = *_editor._shapes[std::size_t(index)];
+  const MobileShape &table = *_editor.document()._shapes[std::size_t(index)];
   const double w = table.width > 0 ? table.width : 1.0;
   const double h = table.height > 0 ? table.height : 1.0;
   const double r = table.rotation * std::numbers::pi / 180;
   const double c = std::cos(r);
   const double s = std::sin(r);
-  for (int i = 0; i < int(_editor._shapes.size()); ++i) {
-    const MobileShape *shape = _editor._shapes[std::size_t(i)].get();
+  for (int i = 0; i < int(_editor.document()._shapes.size()); ++i) {
+    const MobileShape *shape = _editor.document()._shapes[std::size_t(i)].get();
     if (i == index || !shape || (skip && skip->count(i) != 0) || shape->type == MobileShapeType::sheet ||
         shape->locked || (shape->boundTableId && !shape->boundTableId->trimmed().isEmpty())) {
       continue;
@@ -150,11 +151,12 @@ std::vector<MobileLabelEditing::_SheetCarry> MobileLabelEditing::_captureSheetCa
   const MobileIndexSet moving(indexes.begin(), indexes.end());
   MobileIndexSet seen;
   for (int i : indexes) {
-    if (i < 0 || i >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(i)] ||
-        !seen.insert(i).second || _editor._shapes[std::size_t(i)]->type != MobileShapeType::sheet) {
+    if (i < 0 || i >= int(_editor.document()._shapes.size()) || !_editor.document()._shapes[std::size_t(i)] ||
+        !seen.insert(i).second ||
+        _editor.document()._shapes[std::size_t(i)]->type != MobileShapeType::sheet) {
       continue;
     }
-    const MobileShape &table = *_editor._shapes[std::size_t(i)];
+    const MobileShape &table = *_editor.document()._shapes[std::size_t(i)];
     carries.push_back({i, QPointF(table.x, table.y), _shapeIndexesInsideSheet(i, &moving)});
   }
   return carries;
@@ -162,19 +164,20 @@ std::vector<MobileLabelEditing::_SheetCarry> MobileLabelEditing::_captureSheetCa
 
 void MobileLabelEditing::_applySheetCarries(const std::vector<_SheetCarry> &carries) {
   for (const _SheetCarry &carry : carries) {
-    if (carry.sheetIndex < 0 || carry.sheetIndex >= int(_editor._shapes.size()) ||
-        !_editor._shapes[std::size_t(carry.sheetIndex)]) {
+    if (carry.sheetIndex < 0 || carry.sheetIndex >= int(_editor.document()._shapes.size()) ||
+        !_editor.document()._shapes[std::size_t(carry.sheetIndex)]) {
       continue;
     }
-    const MobileShape &table = *_editor._shapes[std::size_t(carry.sheetIndex)];
+    const MobileShape &table = *_editor.document()._shapes[std::size_t(carry.sheetIndex)];
     const QPointF d = QPointF(table.x, table.y) - carry.centerBefore;
     if (std::abs(d.x()) < kCarryEpsilonMm && std::abs(d.y()) < kCarryEpsilonMm) {
       continue;
     }
     for (int follower : carry.followerIndexes) {
-      if (follower >= 0 && follower < int(_editor._shapes.size()) && _editor._shapes[std::size_t(follower)]) {
-        _editor._shapes[std::size_t(follower)]->x += d.x();
-        _editor._shapes[std::size_t(follower)]->y += d.y();
+      if (follower >= 0 && follower < int(_editor.document()._shapes.size()) &&
+          _editor.document()._shapes[std::size_t(follower)]) {
+        _editor.document()._shapes[std::size_t(follower)]->x += d.x();
+        _editor.document()._shapes[std::size_t(follower)]->y += d.y();
       }
     }
   }
@@ -190,8 +193,8 @@ void MobileLabelEditing::_afterShapesMoved(const std::vector<int> &indexes,
   std::vector<MobileShapePtr> moved;
   QSet<QString> movedTables;
   for (int i : indexes) {
-    if (i >= 0 && i < int(_editor._shapes.size()) && _editor._shapes[std::size_t(i)]) {
-      moved.push_back(_editor._shapes[std::size_t(i)]);
+    if (i >= 0 && i < int(_editor.document()._shapes.size()) && _editor.document()._shapes[std::size_t(i)]) {
+      moved.push_back(_editor.document()._shapes[std::size_t(i)]);
       if (moved.back()->type == MobileShapeType::sheet) {
         const QString id = trimmedPersistentId(*moved.back());
         if (!id.isEmpty()) {
@@ -212,12 +215,13 @@ void MobileLabelEditing::_afterShapesMoved(const std::vector<int> &indexes,
 }
 
 void MobileLabelEditing::applyDragWithSnapping(int index, double dx, double dy, double totalScale) {
-  if (index < 0 || index >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(index)] ||
-      _editor._shapes[std::size_t(index)]->locked) {
+  if (index < 0 || index >= int(_editor.document()._shapes.size()) ||
+      !_editor.document()._shapes[std::size_t(index)] ||
+      _editor.document()._shapes[std::size_t(index)]->locked) {
     return;
   }
-  MobileShape &shape = *_editor._shapes[std::size_t(index)];
-  const bool single = _editor._multiSelectedIndices.size() < 2;
+  MobileShape &shape = *_editor.document()._shapes[std::size_t(index)];
+  const bool single = _multiSelectedIndices.size() < 2;
   const std::vector<int> group = single ? _persistentGroupIndexesFor(index) : std::vector<int>{};
   const std::vector<int> moving = group.size() >= 2 ? group : std::vector<int>{index};
   const auto carries = _captureSheetCarries(moving);
@@ -225,10 +229,10 @@ void MobileLabelEditing::applyDragWithSnapping(int index, double dx, double dy, 
     clearSnappingLines();
     const QPointF d = _constrainShapeGroupDelta(group, QPointF(dx, dy), totalScale);
     for (int i : group) {
-      if (i >= 0 && i < int(_editor._shapes.size()) && _editor._shapes[std::size_t(i)] &&
-          !_editor._shapes[std::size_t(i)]->locked) {
-        _editor._shapes[std::size_t(i)]->x += d.x();
-        _editor._shapes[std::size_t(i)]->y += d.y();
+      if (i >= 0 && i < int(_editor.document()._shapes.size()) &&
+          _editor.document()._shapes[std::size_t(i)] && !_editor.document()._shapes[std::size_t(i)]->locked) {
+        _editor.document()._shapes[std::size_t(i)]->x += d.x();
+        _editor.document()._shapes[std::size_t(i)]->y += d.y();
       }
     }
     _afterShapesMoved(group, carries);
@@ -248,7 +252,7 @@ void MobileLabelEditing::applyDragWithSnapping(int index, double dx, double dy, 
   } else {
     snapOffsetDx = 0;
     snapOffsetDy = 0;
-    if (_editor._multiSelectedIndices.count(index) != 0) {
+    if (_multiSelectedIndices.count(index) != 0) {
       dragMultipleShapes(dx, dy, totalScale);
     } else {
       const QPointF c = _constrainShapeCenter(shape, QPointF(shape.x + dx, shape.y + dy), totalScale);
@@ -262,40 +266,41 @@ void MobileLabelEditing::applyDragWithSnapping(int index, double dx, double dy, 
 }
 
 QPointF MobileLabelEditing::updateSnappingLines(int index, double scale) {
-  if (_editor._multiSelectedIndices.size() > 1) {
+  if (_multiSelectedIndices.size() > 1) {
     clearSnappingLines();
     return {0, 0};
   }
-  if (index < 0 || index >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(index)]) {
+  if (index < 0 || index >= int(_editor.document()._shapes.size()) ||
+      !_editor.document()._shapes[std::size_t(index)]) {
     return {0, 0};
   }
-  const QRectF moving = axisAlignedBounds(*_editor._shapes[std::size_t(index)]);
+  const QRectF moving = axisAlignedBounds(*_editor.document()._shapes[std::size_t(index)]);
   std::vector<MobileSnapReference> references;
-  if (_editor._snapToObjects) {
-    references.reserve(_editor._shapes.size());
-    for (int i = 0; i < int(_editor._shapes.size()); ++i) {
-      const MobileShape *other = _editor._shapes[std::size_t(i)].get();
+  if (_snapToObjects) {
+    references.reserve(_editor.document()._shapes.size());
+    for (int i = 0; i < int(_editor.document()._shapes.size()); ++i) {
+      const MobileShape *other = _editor.document()._shapes[std::size_t(i)].get();
       if (i != index && other && other->isVisible) {
         references.push_back({axisAlignedBounds(*other)});
       }
     }
   }
   const MobileSnapResult result = MobilePrecisionSnapPolicy::snap(
-      QSizeF(_editor._labelFormat.labelWidth, _editor._labelFormat.labelHeight), moving, references,
-      isGridSnappingActive(), true, _editor._snapToObjects, _editor._gridSpacingMm);
+      QSizeF(_editor.document()._labelFormat.labelWidth, _editor.document()._labelFormat.labelHeight), moving,
+      references, isGridSnappingActive(), true, _snapToObjects, _gridSpacingMm);
   // Guides are kept in label millimetres; the canvas draws them 1 px wide at its scale.
   Q_UNUSED(scale);
   MobileSnapGuideList guides;
   if (result.verticalGuideX) {
-    guides.append(
-        QLineF(*result.verticalGuideX, 0, *result.verticalGuideX, _editor._labelFormat.labelHeight));
+    guides.append(QLineF(*result.verticalGuideX, 0, *result.verticalGuideX,
+                         _editor.document()._labelFormat.labelHeight));
   }
   if (result.horizontalGuideY) {
-    guides.append(
-        QLineF(0, *result.horizontalGuideY, _editor._labelFormat.labelWidth, *result.horizontalGuideY));
+    guides.append(QLineF(0, *result.horizontalGuideY, _editor.document()._labelFormat.labelWidth,
+                         *result.horizontalGuideY));
   }
-  if (guides != _editor._snappingLines) {
-    _editor.setSnappingLines(guides);
+  if (guides != _snappingLines) {
+    setSnappingLines(guides);
   }
   return result.delta;
 }
@@ -303,47 +308,49 @@ QPointF MobileLabelEditing::updateSnappingLines(int index, double scale) {
 void MobileLabelEditing::clearSnappingLines() {
   snapOffsetDx = 0;
   snapOffsetDy = 0;
-  if (!_editor._snappingLines.isEmpty()) {
-    _editor.setSnappingLines({});
+  if (!_snappingLines.isEmpty()) {
+    setSnappingLines({});
   }
 }
 
 void MobileLabelEditing::dragMultipleShapes(double dx, double dy, std::optional<double> totalScale) {
-  const std::vector<int> indexes(_editor._multiSelectedIndices.begin(), _editor._multiSelectedIndices.end());
+  const std::vector<int> indexes(_multiSelectedIndices.begin(), _multiSelectedIndices.end());
   const QPointF d = _constrainShapeGroupDelta(indexes, QPointF(dx, dy), totalScale);
   const auto carries = _captureSheetCarries(indexes);
   for (int i : indexes) {
-    if (i >= 0 && i < int(_editor._shapes.size()) && _editor._shapes[std::size_t(i)] &&
-        !_editor._shapes[std::size_t(i)]->locked) {
-      _editor._shapes[std::size_t(i)]->x += d.x();
-      _editor._shapes[std::size_t(i)]->y += d.y();
+    if (i >= 0 && i < int(_editor.document()._shapes.size()) && _editor.document()._shapes[std::size_t(i)] &&
+        !_editor.document()._shapes[std::size_t(i)]->locked) {
+      _editor.document()._shapes[std::size_t(i)]->x += d.x();
+      _editor.document()._shapes[std::size_t(i)]->y += d.y();
     }
   }
   _afterShapesMoved(indexes, carries);
-  _editor.refreshShapes();
+  _editor.document().refreshShapes();
 }
 
 void MobileLabelEditing::updateSelectedShapePosition(double x, double y) {
-  const int index = _editor._selectedShapeIndex;
-  if (index < 0 || index >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(index)]) {
+  const int index = _selectedShapeIndex;
+  if (index < 0 || index >= int(_editor.document()._shapes.size()) ||
+      !_editor.document()._shapes[std::size_t(index)]) {
     return;
   }
-  MobileShape &shape = *_editor._shapes[std::size_t(index)];
+  MobileShape &shape = *_editor.document()._shapes[std::size_t(index)];
   const auto carries = _captureSheetCarries({index});
   const QPointF c = _constrainShapeCenter(shape, QPointF(x, y));
   shape.x = c.x();
   shape.y = c.y();
   _afterShapeMoved(index, carries);
-  _editor.refreshShapes();
+  _editor.document().refreshShapes();
   syncPositionToPanel();
 }
 
 void MobileLabelEditing::moveSelectedShape(const QString &direction, double step) {
-  const int index = _editor._selectedShapeIndex;
-  if (index < 0 || index >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(index)]) {
+  const int index = _selectedShapeIndex;
+  if (index < 0 || index >= int(_editor.document()._shapes.size()) ||
+      !_editor.document()._shapes[std::size_t(index)]) {
     return;
   }
-  MobileShape &shape = *_editor._shapes[std::size_t(index)];
+  MobileShape &shape = *_editor.document()._shapes[std::size_t(index)];
   const auto carries = _captureSheetCarries({index});
   const QPointF c =
       _constrainShapeCenter(shape, QPointF(shape.x, shape.y) + directionOffset(direction, step));
@@ -353,44 +360,47 @@ void MobileLabelEditing::moveSelectedShape(const QString &direction, double step
   shape.x = c.x();
   shape.y = c.y();
   _afterShapeMoved(index, carries);
-  _editor.refreshShapes();
+  _editor.document().refreshShapes();
   const bool sideways = shownSideways(shape.rotation);
   const double shownWidth = sideways ? shape.height : shape.width;
   const double shownHeight = sideways ? shape.width : shape.height;
-  _editor.setPositionPanelX(shape.x - shownWidth / 2);
-  _editor.setPositionPanelY(shape.y - shownHeight / 2);
+  setPositionPanelX(shape.x - shownWidth / 2);
+  setPositionPanelY(shape.y - shownHeight / 2);
 }
 
 void MobileLabelEditing::moveTextWidget(const QString &direction, double step) {
-  if (_editor._selectedShapeIndex != -2) {
+  if (_selectedShapeIndex != -2) {
     return;
   }
   const QPointF wanted =
-      QPointF(_editor._textLayer.textXMm, _editor._textLayer.textYMm) + directionOffset(direction, step);
+      QPointF(_editor.document()._textLayer.textXMm, _editor.document()._textLayer.textYMm) +
+      directionOffset(direction, step);
   const QPointF constrained = _constrainLegacyTextTopLeft(wanted);
-  if (differsNoticeably(constrained.x(), _editor._textLayer.textXMm) ||
-      differsNoticeably(constrained.y(), _editor._textLayer.textYMm)) {
+  if (differsNoticeably(constrained.x(), _editor.document()._textLayer.textXMm) ||
+      differsNoticeably(constrained.y(), _editor.document()._textLayer.textYMm)) {
     _editor.document().pushUndoState();
   }
   updateTextPosition(wanted.x(), wanted.y());
 }
 
 QPointF MobileLabelEditing::_constrainLegacyTextTopLeft(QPointF topLeft) const {
-  const double w = _editor._textLayer.textWidthMm > 0 ? _editor._textLayer.textWidthMm : 1.0;
-  const double h = _editor._textLayer.textHeightMm > 0 ? _editor._textLayer.textHeightMm : 1.0;
+  const double w =
+      _editor.document()._textLayer.textWidthMm > 0 ? _editor.document()._textLayer.textWidthMm : 1.0;
+  const double h =
+      _editor.document()._textLayer.textHeightMm > 0 ? _editor.document()._textLayer.textHeightMm : 1.0;
   const QPointF center = MobileShapeVisibilityConstraint::constrainCenter(
-      QSizeF(_editor._labelFormat.labelWidth, _editor._labelFormat.labelHeight),
+      QSizeF(_editor.document()._labelFormat.labelWidth, _editor.document()._labelFormat.labelHeight),
       topLeft + QPointF(w / 2, h / 2), QSizeF(w, h), _minimumVisibleShapeMm(),
-      _editor._textLayer.textRotationDeg);
+      _editor.document()._textLayer.textRotationDeg);
   return center - QPointF(w / 2, h / 2);
 }
 
 void MobileLabelEditing::updateTextPosition(double x, double y) {
   const QPointF topLeft = _constrainLegacyTextTopLeft(QPointF(x, y));
-  _editor.setTextXMm(topLeft.x());
-  _editor.setTextYMm(topLeft.y());
-  _editor.setPositionPanelX(topLeft.x());
-  _editor.setPositionPanelY(topLeft.y());
+  _editor.document().setTextXMm(topLeft.x());
+  _editor.document().setTextYMm(topLeft.y());
+  setPositionPanelX(topLeft.x());
+  setPositionPanelY(topLeft.y());
 }
 
 void MobileLabelEditing::scheduleDragUiRefresh() {
@@ -406,7 +416,7 @@ void MobileLabelEditing::scheduleDragUiRefresh() {
       }
       self->editing().dragShapesRefreshPending = false;
       if (!self->isDisposed) {
-        self->refreshShapes();
+        self->document().refreshShapes();
       }
     });
   }

@@ -1,3 +1,4 @@
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
@@ -33,7 +34,7 @@ void MobileLabelEditing::onCanvasPointerMove(int pointerId, QPointF position) {
     return;
   }
   it->second = position;
-  if (_editor._isMultiTouchActive && activeCanvasPointers.size() > 1) {
+  if (_isMultiTouchActive && activeCanvasPointers.size() > 1) {
     _scheduleMultiTouchTransform();
   }
 }
@@ -45,16 +46,16 @@ void MobileLabelEditing::onCanvasPointerUp(int pointerId) {
 
 void MobileLabelEditing::syncMultiTouchState() {
   const bool several = activeCanvasPointers.size() >= 2;
-  if (several && !_editor._isMultiTouchActive) {
+  if (several && !_isMultiTouchActive) {
     multiTouchStartCentroid = computeCentroid();
-    multiTouchAnchor = multiTouchStartCentroid -
-                       (canvasLabelOrigin + QPointF(_editor._canvasViewOffsetX, _editor._canvasViewOffsetY));
+    multiTouchAnchor =
+        multiTouchStartCentroid - (canvasLabelOrigin + QPointF(_canvasViewOffsetX, _canvasViewOffsetY));
     multiTouchStartDistance = computePrimaryDistance();
-    multiTouchStartScale = _editor._canvasViewScale;
+    multiTouchStartScale = _canvasViewScale;
     // The start values are in place before anyone hears of the gesture.
-    _editor.setIsMultiTouchActive(true);
-  } else if (!several && _editor._isMultiTouchActive) {
-    _editor.setIsMultiTouchActive(false);
+    setIsMultiTouchActive(true);
+  } else if (!several && _isMultiTouchActive) {
+    setIsMultiTouchActive(false);
   }
 }
 
@@ -91,7 +92,7 @@ void MobileLabelEditing::_scheduleMultiTouchTransform() {
     if (self->isDisposed) {
       return;
     }
-    if (self->editing().activeCanvasPointers.size() > 1 && self->_isMultiTouchActive) {
+    if (self->editing().activeCanvasPointers.size() > 1 && self->editing()._isMultiTouchActive) {
       self->editing().applyMultiTouchTransform();
     }
   });
@@ -100,7 +101,7 @@ void MobileLabelEditing::_scheduleMultiTouchTransform() {
 
 void MobileLabelEditing::applyMultiTouchTransform() {
   const QPointF c = computeCentroid();
-  if (!isFiniteCanvasPoint(c) || _editor._isCanvasLocked) {
+  if (!isFiniteCanvasPoint(c) || _isCanvasLocked) {
     return;
   }
   const double distance = computePrimaryDistance();
@@ -111,7 +112,7 @@ void MobileLabelEditing::applyMultiTouchTransform() {
   }
   markCanvasViewManuallyAdjusted();
   z = std::clamp(z, kMinPinchScale, kMaxPinchScale);
-  _editor.setCanvasViewScale(z);
+  setCanvasViewScale(z);
   // The label point under the fingers at the start stays under their centroid.
   const QPointF offset = c - canvasLabelOrigin - multiTouchAnchor * (z / multiTouchStartScale);
   if (!isFiniteCanvasPoint(offset)) {
@@ -131,8 +132,8 @@ void MobileLabelEditing::applyMultiTouchTransform() {
       y = std::clamp(y, -std::abs(height) / 2, std::abs(height) / 2);
     }
   }
-  _editor.setCanvasViewOffsetX(x);
-  _editor.setCanvasViewOffsetY(y);
+  setCanvasViewOffsetX(x);
+  setCanvasViewOffsetY(y);
 }
 
 void MobileLabelEditing::markCanvasViewManuallyAdjusted() {
@@ -140,23 +141,23 @@ void MobileLabelEditing::markCanvasViewManuallyAdjusted() {
 }
 
 void MobileLabelEditing::clearSelection() {
-  _editor.setSelectedShapeIndex(-1);
-  _editor.setIsSelectedShapeLocked(false);
-  _editor.setMultiSelectedIndices({});
+  setSelectedShapeIndex(-1);
+  setIsSelectedShapeLocked(false);
+  setMultiSelectedIndices({});
 }
 
 void MobileLabelEditing::clearMultiSelection() {
-  _editor.setMultiSelectedIndices({});
-  _editor.setIsMultiSelectMode(false);
-  _editor.setSelectedShapeIndex(-1);
+  setMultiSelectedIndices({});
+  setIsMultiSelectMode(false);
+  setSelectedShapeIndex(-1);
 }
 
 void MobileLabelEditing::toggleShapeInMultiSelect(int index) {
-  if (index < 0 || index >= int(_editor._shapes.size())) {
+  if (index < 0 || index >= int(_editor.document()._shapes.size())) {
     return;
   }
   const std::vector<int> group = _persistentGroupIndexesFor(index);
-  MobileIndexSet indices = _editor._multiSelectedIndices;
+  MobileIndexSet indices = _multiSelectedIndices;
   // The tapped member decides for its whole group.
   if (indices.count(index) != 0) {
     for (int member : group) {
@@ -165,6 +166,6 @@ void MobileLabelEditing::toggleShapeInMultiSelect(int index) {
   } else {
     indices.insert(group.begin(), group.end());
   }
-  _editor.setMultiSelectedIndices(indices);
-  _editor.setSelectedShapeIndex(-1);
+  setMultiSelectedIndices(indices);
+  setSelectedShapeIndex(-1);
 }

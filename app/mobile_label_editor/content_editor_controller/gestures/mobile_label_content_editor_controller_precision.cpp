@@ -48,10 +48,10 @@ QCoro::Task<> readPrecisionValues(QPointer<Controller> controller) {
     values.gridSnapping = store.getBool(MobileLabelEditing::kSnapGridKey, false);
     values.gridSpacingMm =
         MobileGridSpacingOptions::normalizeMm(store.getDouble(MobileLabelEditing::kGridSpacingKey, 1.0));
-    controller->setSnapToObjects(values.snapToObjects);
-    controller->setGridVisible(values.gridVisible);
-    controller->setGridSnapping(values.gridSnapping);
-    controller->setGridSpacingMm(values.gridSpacingMm);
+    controller->editing().setSnapToObjects(values.snapToObjects);
+    controller->editing().setGridVisible(values.gridVisible);
+    controller->editing().setGridSnapping(values.gridSnapping);
+    controller->editing().setGridSpacingMm(values.gridSpacingMm);
   } catch (...) {
   }
 }
@@ -59,19 +59,18 @@ QCoro::Task<> readPrecisionValues(QPointer<Controller> controller) {
 
 void MobileLabelEditing::updatePrecisionPreferences(const PrecisionChange &change) {
   if (change.objects) {
-    _editor.setSnapToObjects(*change.objects);
+    setSnapToObjects(*change.objects);
   }
   if (change.gridVisible) {
-    _editor.setGridVisible(*change.gridVisible);
+    setGridVisible(*change.gridVisible);
   }
   if (change.gridSnapping) {
-    _editor.setGridSnapping(*change.gridSnapping);
+    setGridSnapping(*change.gridSnapping);
   }
   if (change.spacingMm && std::isfinite(*change.spacingMm) && *change.spacingMm > 0) {
-    _editor.setGridSpacingMm(MobileGridSpacingOptions::normalizeMm(*change.spacingMm));
+    setGridSpacingMm(MobileGridSpacingOptions::normalizeMm(*change.spacingMm));
   }
-  writePrecisionValues(
-      {_editor._snapToObjects, _editor._gridVisible, _editor._gridSnapping, _editor._gridSpacingMm});
+  writePrecisionValues({_snapToObjects, _gridVisible, _gridSnapping, _gridSpacingMm});
 }
 
 void MobileLabelEditing::_loadPrecisionPreferences() {

@@ -26,7 +26,7 @@ bool positiveSize(QSizeF size) {
 }  // namespace
 
 bool MobileLabelEditing::isCanvasViewRotated() const {
-  return MobileCanvasViewPolicy::normalizedQuarterTurns(_editor._canvasViewQuarterTurns) % 2 == 1;
+  return MobileCanvasViewPolicy::normalizedQuarterTurns(_canvasViewQuarterTurns) % 2 == 1;
 }
 
 void MobileLabelEditing::toggleCanvasViewRotation() {
@@ -35,28 +35,27 @@ void MobileLabelEditing::toggleCanvasViewRotation() {
 
 void MobileLabelEditing::_setCanvasViewQuarterTurns(int quarterTurns) {
   const int turns = MobileCanvasViewPolicy::normalizedQuarterTurns(quarterTurns);
-  if (turns == _editor._canvasViewQuarterTurns) {
+  if (turns == _canvasViewQuarterTurns) {
     return;
   }
   isEasyEditPendingAfterRotation = true;
-  _editor.setCanvasViewScale(1.0);
-  _editor.setCanvasViewOffsetX(0.0);
-  _editor.setCanvasViewOffsetY(0.0);
-  _editor.setCanvasViewQuarterTurns(turns);
+  setCanvasViewScale(1.0);
+  setCanvasViewOffsetX(0.0);
+  setCanvasViewOffsetY(0.0);
+  setCanvasViewQuarterTurns(turns);
 }
 
 void MobileLabelEditing::resetCanvasView() {
   _clearExclusiveModesExcept();
-  _editor.setCanvasViewScale(1.0);
-  _editor.setCanvasViewOffsetX(0.0);
-  _editor.setCanvasViewOffsetY(0.0);
+  setCanvasViewScale(1.0);
+  setCanvasViewOffsetX(0.0);
+  setCanvasViewOffsetY(0.0);
   isCanvasViewManuallyAdjusted = false;
 }
 
 bool MobileLabelEditing::_isCanvasViewAtFit() const {
-  return std::fabs(_editor._canvasViewScale - 1.0) < kAtFitTolerance &&
-         std::fabs(_editor._canvasViewOffsetX) < kAtFitTolerance &&
-         std::fabs(_editor._canvasViewOffsetY) < kAtFitTolerance;
+  return std::fabs(_canvasViewScale - 1.0) < kAtFitTolerance &&
+         std::fabs(_canvasViewOffsetX) < kAtFitTolerance && std::fabs(_canvasViewOffsetY) < kAtFitTolerance;
 }
 
 QSizeF MobileLabelEditing::_orientedCanvasSizePx() const {
@@ -79,22 +78,23 @@ bool MobileLabelEditing::_centerCanvasPoint(QPointF pointMm, double zoom) {
   if (!(std::isfinite(zoom) && zoom > 0) || !std::isfinite(offset.x()) || !std::isfinite(offset.y())) {
     return false;
   }
-  _editor.setCanvasViewScale(zoom);
-  _editor.setCanvasViewOffsetX(offset.x());
-  _editor.setCanvasViewOffsetY(offset.y());
+  setCanvasViewScale(zoom);
+  setCanvasViewOffsetX(offset.x());
+  setCanvasViewOffsetY(offset.y());
   return true;
 }
 
 std::optional<QRectF> MobileLabelEditing::_selectedComponentBoundsMm() const {
   QRectF bounds;
-  if (_editor._selectedShapeIndex == -2) {
+  if (_selectedShapeIndex == -2) {
     bounds = MobileSmallLabelLayoutPolicy::rotatedBounds(
-        _editor._textLayer.textXMm + _editor._textLayer.textWidthMm / 2,
-        _editor._textLayer.textYMm + _editor._textLayer.textHeightMm / 2, _editor._textLayer.textHeightMm,
-        _editor._textLayer.textRotationDeg, _editor._textLayer.textWidthMm);
-  } else if (_editor._selectedShapeIndex >= 0 && _editor._selectedShapeIndex < int(_editor._shapes.size()) &&
-             _editor._shapes[std::size_t(_editor._selectedShapeIndex)]) {
-    const MobileShape &shape = *_editor._shapes[std::size_t(_editor._selectedShapeIndex)];
+        _editor.document()._textLayer.textXMm + _editor.document()._textLayer.textWidthMm / 2,
+        _editor.document()._textLayer.textYMm + _editor.document()._textLayer.textHeightMm / 2,
+        _editor.document()._textLayer.textHeightMm, _editor.document()._textLayer.textRotationDeg,
+        _editor.document()._textLayer.textWidthMm);
+  } else if (_selectedShapeIndex >= 0 && _selectedShapeIndex < int(_editor.document()._shapes.size()) &&
+             _editor.document()._shapes[std::size_t(_selectedShapeIndex)]) {
+    const MobileShape &shape = *_editor.document()._shapes[std::size_t(_selectedShapeIndex)];
     const double height =
         shape.type == MobileShapeType::line ? std::max(shape.thickness, kMinLineHeightMm) : shape.height;
     bounds =
@@ -131,9 +131,9 @@ bool MobileLabelEditing::applyEasyEditCanvasView() {
   const double zoom =
       MobileCanvasViewPolicy::easyEditScale(canvasBaseScale, canvasLabelHeightMm, canvasLabelWidthMm);
   if (!(zoom > 1)) {
-    _editor.setCanvasViewScale(1.0);
-    _editor.setCanvasViewOffsetX(0.0);
-    _editor.setCanvasViewOffsetY(0.0);
+    setCanvasViewScale(1.0);
+    setCanvasViewOffsetX(0.0);
+    setCanvasViewOffsetY(0.0);
     return false;
   }
   if (const auto bounds = _selectedComponentBoundsMm(); bounds && positiveSize(canvasViewportSize)) {
@@ -154,7 +154,7 @@ void MobileLabelEditing::updateCanvasMetrics(QPointF labelOrigin, int quarterTur
   canvasLabelOrigin = labelOrigin;
   canvasViewportSize = viewportSize;
   canvasLayoutQuarterTurns = MobileCanvasViewPolicy::normalizedQuarterTurns(quarterTurns);
-  if (isEasyEditPendingAfterRotation && canvasLayoutQuarterTurns == _editor._canvasViewQuarterTurns) {
+  if (isEasyEditPendingAfterRotation && canvasLayoutQuarterTurns == _canvasViewQuarterTurns) {
     isEasyEditPendingAfterRotation = false;
     _scheduleInitialEasyEditView();
   }
@@ -188,61 +188,61 @@ void MobileLabelEditing::_scheduleInitialEasyEditView() {
 // Exclusive modes and the lock.
 
 void MobileLabelEditing::_clearExclusiveModesExcept(bool keepMultiSelect, bool keepPanel) {
-  if (!keepMultiSelect && _editor._isMultiSelectMode) {
-    _editor.setIsMultiSelectMode(false);
-    _editor.setMultiSelectedIndices({});
-    _editor.setSelectedShapeIndex(-1);
+  if (!keepMultiSelect && _isMultiSelectMode) {
+    setIsMultiSelectMode(false);
+    setMultiSelectedIndices({});
+    setSelectedShapeIndex(-1);
   }
-  if (!keepPanel && _editor._panelMode != 0) {
-    _editor.setPanelMode(0);
+  if (!keepPanel && _panelMode != 0) {
+    setPanelMode(0);
   }
 }
 
 void MobileLabelEditing::toggleCanvasLock() {
-  _editor.setIsCanvasLocked(!_editor._isCanvasLocked);
+  setIsCanvasLocked(!_isCanvasLocked);
 }
 
 void MobileLabelEditing::toggleMultiSelectMode() {
-  if (!_editor._isMultiSelectMode) {
-    _editor.setIsMultiSelectMode(true);
+  if (!_isMultiSelectMode) {
+    setIsMultiSelectMode(true);
     _clearExclusiveModesExcept(/*keepMultiSelect=*/true);
-    MobileIndexSet indices = _editor._multiSelectedIndices;
+    MobileIndexSet indices = _multiSelectedIndices;
     // The legacy text layer (-2) never joins a multi-selection.
-    if (_editor._selectedShapeIndex >= 0) {
-      indices.insert(_editor._selectedShapeIndex);
+    if (_selectedShapeIndex >= 0) {
+      indices.insert(_selectedShapeIndex);
     }
-    _editor.setMultiSelectedIndices(indices);
-    _editor.setSelectedShapeIndex(-1);
-    _editor.setPanelMode(0);
+    setMultiSelectedIndices(indices);
+    setSelectedShapeIndex(-1);
+    setPanelMode(0);
   } else {
-    _editor.setIsMultiSelectMode(false);
-    _editor.setMultiSelectedIndices({});
+    setIsMultiSelectMode(false);
+    setMultiSelectedIndices({});
   }
 }
 
 void MobileLabelEditing::togglePositionMode() {
-  if (_editor._panelMode == 1) {
-    _editor.setPanelMode(0);
+  if (_panelMode == 1) {
+    setPanelMode(0);
     return;
   }
   _clearExclusiveModesExcept(/*keepMultiSelect=*/false, /*keepPanel=*/true);
-  if (_editor._shapes.size() == 1 && _editor._selectedShapeIndex == -1) {
+  if (_editor.document()._shapes.size() == 1 && _selectedShapeIndex == -1) {
     selectShapeAndNavigate(0);
   }
-  _editor.setPanelMode(1);
+  setPanelMode(1);
 }
 
 void MobileLabelEditing::toggleLayerMode() {
-  if (_editor._panelMode == 2) {
-    _editor.setPanelMode(0);
+  if (_panelMode == 2) {
+    setPanelMode(0);
     return;
   }
   _clearExclusiveModesExcept(/*keepMultiSelect=*/false, /*keepPanel=*/true);
-  _editor.setPanelMode(2);
+  setPanelMode(2);
 }
 
 void MobileLabelEditing::_handleGlobalFocusChange() {
-  _editor.setHasTextInputFocus(_editor.focusWatcher && _editor.focusWatcher->hasPrimaryInputFocus());
+  setHasTextInputFocus(_editor.focusWatcher && _editor.focusWatcher->hasPrimaryInputFocus());
 }
 
 // Capture boundaries.

@@ -135,14 +135,14 @@ QCoro::Task<> MobileLabelEditing::cleanupFilePickerCache(std::optional<QString> 
       keep.insert(QDir::cleanPath(QFileInfo(p).absoluteFilePath()));
     }
   };
-  if (_editor._pickedImagePath) {
-    add(*_editor._pickedImagePath);
+  if (_pickedImagePath) {
+    add(*_pickedImagePath);
   }
-  add(_editor._pickedPdfPath);
+  add(_pickedPdfPath);
   if (keepPath) {
     add(*keepPath);
   }
-  for (const MobileShapePtr &shape : _editor._shapes) {
+  for (const MobileShapePtr &shape : _editor.document()._shapes) {
     if (shape && shape->type == MobileShapeType::image) {
       add(shape->imagePath.value_or(QString()));
       add(shape->pdfFilePath);
@@ -182,10 +182,10 @@ void MobileLabelEditing::_snapImageShapeToAspectRatio(MobileShape &shape) {
 }
 
 void MobileLabelEditing::selectShapePdfPage(int index, int page) {
-  if (!isImageShapeAt(_editor._shapes, index)) {
+  if (!isImageShapeAt(_editor.document()._shapes, index)) {
     return;
   }
-  MobileShape &shape = *_editor._shapes[std::size_t(index)];
+  MobileShape &shape = *_editor.document()._shapes[std::size_t(index)];
   if (page < 0 || page >= int(shape.pdfPages.size()) || page == shape.currentPdfPageIndex) {
     return;
   }
@@ -193,20 +193,20 @@ void MobileLabelEditing::selectShapePdfPage(int index, int page) {
   shape.currentPdfPageIndex = page;
   shape.imageBytes = shape.pdfPages[std::size_t(page)];
   shape.invalidateCropCache();
-  _editor.refreshShapes();
+  _editor.document().refreshShapes();
   const double ratio = aspectRatioOf(*shape.imageBytes);
   if (ratio > 0) {
     shape.imageAspectRatio = ratio;
     _snapImageShapeToAspectRatio(shape);
-    _editor.refreshShapes();
+    _editor.document().refreshShapes();
   }
 }
 
 void MobileLabelEditing::updateSelectedImageCropRect(std::optional<QRectF> rect) {
-  if (!isImageShapeAt(_editor._shapes, _editor._selectedShapeIndex)) {
+  if (!isImageShapeAt(_editor.document()._shapes, _selectedShapeIndex)) {
     return;
   }
-  MobileShape &shape = *_editor._shapes[std::size_t(_editor._selectedShapeIndex)];
+  MobileShape &shape = *_editor.document()._shapes[std::size_t(_selectedShapeIndex)];
   _editor.document().pushUndoState();
   std::optional<QRectF> crop;
   if (rect && *rect != QRectF() && rect->width() > 0 && rect->height() > 0) {
@@ -220,5 +220,5 @@ void MobileLabelEditing::updateSelectedImageCropRect(std::optional<QRectF> rect)
   }
   shape.cropRect = crop;
   shape.invalidateCropCache();
-  _editor.refreshShapes();
+  _editor.document().refreshShapes();
 }

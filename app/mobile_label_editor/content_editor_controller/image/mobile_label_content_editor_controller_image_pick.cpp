@@ -59,12 +59,12 @@ QCoro::Task<> MobileLabelEditing::handlePickedImagePath(QString path) {
   if (!self || _editor.isDisposed || !stored) {
     co_return;
   }
-  _editor.setPickedImagePath(stored);
-  _editor.setPickedImageName(fileNameOf(*stored));
-  _editor.setPickedPdfPageImages({});
-  _editor.setPickedPdfPath({});
-  _editor.setPickedPdfPageIndices({});
-  if (const MobileShapePtr shape = imageShapeAt(_editor._shapes, _editor._selectedShapeIndex)) {
+  setPickedImagePath(stored);
+  setPickedImageName(fileNameOf(*stored));
+  setPickedPdfPageImages({});
+  setPickedPdfPath({});
+  setPickedPdfPageIndices({});
+  if (const MobileShapePtr shape = imageShapeAt(_editor.document()._shapes, _selectedShapeIndex)) {
     shape->imagePath = stored;
     shape->pdfPages.clear();
     shape->currentPdfPageIndex = 0;
@@ -82,13 +82,13 @@ QCoro::Task<> MobileLabelEditing::handlePickedImagePath(QString path) {
     shape->cropRect.reset();
     shape->invalidateCropCache();
     _snapImageShapeToAspectRatio(*shape);
-    _editor.refreshShapes();
+    _editor.document().refreshShapes();
   }
   co_await cleanupFilePickerCache();
 }
 
 QCoro::Task<> MobileLabelEditing::setImagePathForShape(int index, QString path) {
-  const MobileShapePtr shape = imageShapeAt(_editor._shapes, index);
+  const MobileShapePtr shape = imageShapeAt(_editor.document()._shapes, index);
   if (!shape) {
     co_return;
   }
@@ -113,9 +113,9 @@ QCoro::Task<> MobileLabelEditing::setImagePathForShape(int index, QString path) 
   }
   shape->invalidateCropCache();
   _snapImageShapeToAspectRatio(*shape);
-  _editor.refreshShapes();
-  _editor.setPickedImagePath(stored);
-  _editor.setPickedImageName(fileNameOf(*stored));
+  _editor.document().refreshShapes();
+  setPickedImagePath(stored);
+  setPickedImageName(fileNameOf(*stored));
   co_await cleanupFilePickerCache();
 }
 
@@ -139,12 +139,12 @@ QCoro::Task<> MobileLabelEditing::handlePickedPdfPath(QString path) {
   if (!self || _editor.isDisposed) {
     co_return;
   }
-  _editor.setPickedImagePath(std::nullopt);
-  _editor.setPickedImageName(fileNameOf(stored));
-  _editor.setPickedPdfPageImages(QByteArrayList(pages.begin(), pages.end()));
-  _editor.setPickedPdfPath(stored);
-  _editor.setPickedPdfPageIndices(*chosen);
-  if (const MobileShapePtr shape = imageShapeAt(_editor._shapes, _editor._selectedShapeIndex)) {
+  setPickedImagePath(std::nullopt);
+  setPickedImageName(fileNameOf(stored));
+  setPickedPdfPageImages(QByteArrayList(pages.begin(), pages.end()));
+  setPickedPdfPath(stored);
+  setPickedPdfPageIndices(*chosen);
+  if (const MobileShapePtr shape = imageShapeAt(_editor.document()._shapes, _selectedShapeIndex)) {
     shape->imagePath.reset();
     shape->pdfPages = pages;
     shape->currentPdfPageIndex = 0;
@@ -155,13 +155,13 @@ QCoro::Task<> MobileLabelEditing::handlePickedPdfPath(QString path) {
     shape->cropRect.reset();
     shape->invalidateCropCache();
     _snapImageShapeToAspectRatio(*shape);
-    _editor.refreshShapes();
+    _editor.document().refreshShapes();
   }
   co_await cleanupFilePickerCache();
 }
 
 QCoro::Task<> MobileLabelEditing::reselectShapePdfPages(int index) {
-  const MobileShapePtr shape = imageShapeAt(_editor._shapes, index);
+  const MobileShapePtr shape = imageShapeAt(_editor.document()._shapes, index);
   const std::shared_ptr<MobilePdfPagePicker> picker = MobilePdfPagePicker::current();
   if (!shape || !picker || !fileExists(shape->pdfFilePath)) {
     co_return;
@@ -190,7 +190,7 @@ QCoro::Task<> MobileLabelEditing::reselectShapePdfPages(int index) {
   shape->imageAspectRatio = ratio;
   shape->invalidateCropCache();
   _snapImageShapeToAspectRatio(*shape);
-  _editor.refreshShapes();
+  _editor.document().refreshShapes();
 }
 
 QCoro::Task<> MobileLabelEditing::addImageShape(std::optional<QString> imagePath, QString pdfFilePath,
@@ -227,27 +227,26 @@ QCoro::Task<> MobileLabelEditing::addImageShape(std::optional<QString> imagePath
   }
   _snapImageShapeToAspectRatio(*shape);
   _fitNewShapeGeometryToLabel(*shape);
-  _editor._shapes.push_back(shape);
-  _editor.refreshShapes();
-  _selectNewShapeForEditing(int(_editor._shapes.size()) - 1);
+  _editor.document()._shapes.push_back(shape);
+  _editor.document().refreshShapes();
+  _selectNewShapeForEditing(int(_editor.document()._shapes.size()) - 1);
 }
 
 QCoro::Task<> MobileLabelEditing::addImageShapeFromPickState() {
-  if (!_editor._pickedPdfPageImages.isEmpty()) {
-    const std::vector<QByteArray> pages(_editor._pickedPdfPageImages.begin(),
-                                        _editor._pickedPdfPageImages.end());
-    const std::vector<int> numbers = toVector(_editor._pickedPdfPageIndices);
-    const QString pdf = _editor._pickedPdfPath;
-    _editor.setPickedImagePath(std::nullopt);
-    _editor.setPickedImageName({});
-    _editor.setPickedPdfPageImages({});
-    _editor.setPickedPdfPath({});
-    _editor.setPickedPdfPageIndices({});
+  if (!_pickedPdfPageImages.isEmpty()) {
+    const std::vector<QByteArray> pages(_pickedPdfPageImages.begin(), _pickedPdfPageImages.end());
+    const std::vector<int> numbers = toVector(_pickedPdfPageIndices);
+    const QString pdf = _pickedPdfPath;
+    setPickedImagePath(std::nullopt);
+    setPickedImageName({});
+    setPickedPdfPageImages({});
+    setPickedPdfPath({});
+    setPickedPdfPageIndices({});
     co_await addImageShape(std::nullopt, pdf, pages, numbers);
-  } else if (_editor._pickedImagePath && !_editor._pickedImagePath->isEmpty()) {
-    const QString picture = *_editor._pickedImagePath;
-    _editor.setPickedImagePath(std::nullopt);
-    _editor.setPickedImageName({});
+  } else if (_pickedImagePath && !_pickedImagePath->isEmpty()) {
+    const QString picture = *_pickedImagePath;
+    setPickedImagePath(std::nullopt);
+    setPickedImageName({});
     co_await addImageShape(picture);
   } else {
     co_await addImageShape();

@@ -58,7 +58,7 @@ double MobileLabelDocument::capturePixelRatio(double targetWidth, double canvasW
 }
 
 double MobileLabelDocument::sharePictureWidthPx() const {
-  return std::clamp(kSharePxPerMm * _editor.labelWidth(), kMinSharePx, kMaxSharePx);
+  return std::clamp(kSharePxPerMm * labelWidth(), kMinSharePx, kMaxSharePx);
 }
 
 QCoro::Task<std::optional<QByteArray>> MobileLabelDocument::captureLabelPng(double targetWidth) {
@@ -66,7 +66,7 @@ QCoro::Task<std::optional<QByteArray>> MobileLabelDocument::captureLabelPng(doub
   try {
     // The picture shows no selection frame, handles or guides.
     _editor.editing().endTextShapeResize();
-    if (_editor.isMultiSelectMode()) {
+    if (_editor.editing().isMultiSelectMode()) {
       _editor.editing().clearMultiSelection();
     }
     _editor.editing().clearSelection();
@@ -187,8 +187,8 @@ bool MobileLabelDocument::hasUnsupportedZnteWidgets() const {
 }
 
 bool MobileLabelDocument::hasSendableContent() const {
-  const bool anyVisible = std::any_of(_editor._shapes.begin(), _editor._shapes.end(),
+  const bool anyVisible = std::any_of(_shapes.begin(), _shapes.end(),
                                       [](const MobileShapePtr &shape) { return shape && shape->isVisible; });
-  return anyVisible || !_editor.textContent().trimmed().isEmpty() ||
+  return anyVisible || !textContent().trimmed().isEmpty() ||
          !_editor.codes().rfidRawData().trimmed().isEmpty();
 }

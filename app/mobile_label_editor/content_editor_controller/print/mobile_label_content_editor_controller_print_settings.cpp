@@ -14,32 +14,32 @@ void MobileLabelDocument::updatePrintSettings(int excelStartRecord, std::optiona
                                               std::optional<int> printMode, std::optional<double> printSpeed,
                                               bool markDirty) {
   if (printMode) {
-    _editor.setPrintMode(std::clamp(*printMode, 0, 1));
+    setPrintMode(std::clamp(*printMode, 0, 1));
   }
   if (labelSeparateType) {
-    _editor.setLabelSeparateType(std::clamp(*labelSeparateType, 0, 4));
+    setLabelSeparateType(std::clamp(*labelSeparateType, 0, 4));
   }
   if (printAmount) {
-    _editor.setPrintAmount(*printAmount <= 0 ? 1 : *printAmount);
+    setPrintAmount(*printAmount <= 0 ? 1 : *printAmount);
   }
   if (printCopies) {
-    _editor.setPrintCopies(*printCopies <= 0 ? 1 : *printCopies);
+    setPrintCopies(*printCopies <= 0 ? 1 : *printCopies);
   }
   // A speed or darkness that is not a number leaves the setting as it is.
   if (printSpeed && std::isfinite(*printSpeed)) {
-    _editor.setPrintSpeed(EditorPrintSettings::normalizeSpeed(*printSpeed));
+    setPrintSpeed(EditorPrintSettings::normalizeSpeed(*printSpeed));
   }
   if (printDensity && std::isfinite(*printDensity)) {
-    _editor.setPrintDensity(EditorPrintSettings::normalizeDarkness(*printDensity));
+    setPrintDensity(EditorPrintSettings::normalizeDarkness(*printDensity));
   }
   if (offsetTop) {
-    _editor.setOffsetTop(*offsetTop);
+    setOffsetTop(*offsetTop);
   }
   if (offsetLeft) {
-    _editor.setOffsetLeft(*offsetLeft);
+    setOffsetLeft(*offsetLeft);
   }
-  _editor.setExcelStartRecord(excelStartRecord <= 0 ? 1 : excelStartRecord);
+  setExcelStartRecord(excelStartRecord <= 0 ? 1 : excelStartRecord);
   if (markDirty && !isApplyingState) {
-    _editor.setHasUnsavedChanges(true);
+    setHasUnsavedChanges(true);
   }
 }

@@ -265,14 +265,14 @@ Json snapshotShapeEntry(const MobileShape &s) {
 
 Json MobileLabelDocument::printSettingsToJson() const {
   Json map = Json::object();
-  map["labelSeparateType"] = _editor._printSettings.labelSeparateType;
-  map["printMode"] = _editor._printSettings.printMode;
-  map["printDensity"] = _editor._printSettings.printDensity;
-  map["printSpeed"] = _editor._printSettings.printSpeed;
-  map["printAmount"] = _editor._printSettings.printAmount;
-  map["printCopies"] = _editor._printSettings.printCopies;
-  map["offsetTop"] = _editor._printSettings.offsetTop;
-  map["offsetLeft"] = _editor._printSettings.offsetLeft;
+  map["labelSeparateType"] = _printSettings.labelSeparateType;
+  map["printMode"] = _printSettings.printMode;
+  map["printDensity"] = _printSettings.printDensity;
+  map["printSpeed"] = _printSettings.printSpeed;
+  map["printAmount"] = _printSettings.printAmount;
+  map["printCopies"] = _printSettings.printCopies;
+  map["offsetTop"] = _printSettings.offsetTop;
+  map["offsetLeft"] = _printSettings.offsetLeft;
   return map;
 }
 
@@ -284,52 +284,52 @@ Json MobileLabelDocument::createContentSnapshot() const {
   if (!excel.empty()) {
     map["excelDataCache"] = std::move(excel);
   }
-  map["labelName"] = MobileLabelNamePolicy::normalize(_editor._labelFormat.labelName).toStdString();
-  map["labelWidth"] = _editor._labelFormat.labelWidth;
-  map["labelHeight"] = _editor._labelFormat.labelHeight;
-  map["labelShape"] = _editor._labelFormat.labelShape;
-  map["labelCornerRadius"] = _editor._labelFormat.labelCornerRadius;
-  map["printDirection"] = _editor._labelFormat.printDirection;
-  map["numCols"] = _editor._labelFormat.numCols;
-  map["numRows"] = _editor._labelFormat.numRows;
-  map["colsGaps"] = _editor._labelFormat.colsGaps;
-  map["rowsGaps"] = _editor._labelFormat.rowsGaps;
-  map["paperWidth"] = _editor._labelFormat.paperWidth;
-  map["paperLeftMargin"] = _editor._labelFormat.paperLeftMargin;
-  map["isContinuousPaper"] = _editor._labelFormat.isContinuousPaper;
+  map["labelName"] = MobileLabelNamePolicy::normalize(_labelFormat.labelName).toStdString();
+  map["labelWidth"] = _labelFormat.labelWidth;
+  map["labelHeight"] = _labelFormat.labelHeight;
+  map["labelShape"] = _labelFormat.labelShape;
+  map["labelCornerRadius"] = _labelFormat.labelCornerRadius;
+  map["printDirection"] = _labelFormat.printDirection;
+  map["numCols"] = _labelFormat.numCols;
+  map["numRows"] = _labelFormat.numRows;
+  map["colsGaps"] = _labelFormat.colsGaps;
+  map["rowsGaps"] = _labelFormat.rowsGaps;
+  map["paperWidth"] = _labelFormat.paperWidth;
+  map["paperLeftMargin"] = _labelFormat.paperLeftMargin;
+  map["isContinuousPaper"] = _labelFormat.isContinuousPaper;
   Json printSettings = printSettingsToJson();
   for (auto &[key, value] : printSettings.items()) {
     map[key] = std::move(value);
   }
-  map["excelStartRecord"] = _editor._printSettings.excelStartRecord;
-  map["hasTextWidget"] = _editor._textLayer.hasTextWidget;
-  map["textLayerIndex"] = _editor._textLayer.textLayerIndex;
-  map["textContent"] = snapshotText(_editor._textLayer.textContent);
-  map["textFontFamily"] = snapshotText(_editor._textLayer.textFontFamily);
-  map["textFontSize"] = _editor._textLayer.textFontSize;
-  map["textAlign"] = static_cast<int>(_editor._textLayer.textAlign);
-  map["isTextBold"] = _editor._textLayer.isTextBold;
-  map["isTextItalic"] = _editor._textLayer.isTextItalic;
-  map["isTextUnderline"] = _editor._textLayer.isTextUnderline;
-  map["isTextOverline"] = _editor._textLayer.isTextOverline;
-  map["isTextStrikethrough"] = _editor._textLayer.isTextStrikethrough;
-  map["textColorSchemeIndex"] = _editor._textLayer.textColorSchemeIndex;
-  map["isTextMirrorHorizontal"] = _editor._textLayer.isTextMirrorHorizontal;
-  map["isTextMirrorVertical"] = _editor._textLayer.isTextMirrorVertical;
-  map["textWidthMm"] = _editor._textLayer.textWidthMm;
-  map["textHeightMm"] = _editor._textLayer.textHeightMm;
-  map["textXMm"] = _editor._textLayer.textXMm;
-  map["textYMm"] = _editor._textLayer.textYMm;
-  map["textRotationDeg"] = _editor._textLayer.textRotationDeg;
+  map["excelStartRecord"] = _printSettings.excelStartRecord;
+  map["hasTextWidget"] = _textLayer.hasTextWidget;
+  map["textLayerIndex"] = _textLayer.textLayerIndex;
+  map["textContent"] = snapshotText(_textLayer.textContent);
+  map["textFontFamily"] = snapshotText(_textLayer.textFontFamily);
+  map["textFontSize"] = _textLayer.textFontSize;
+  map["textAlign"] = static_cast<int>(_textLayer.textAlign);
+  map["isTextBold"] = _textLayer.isTextBold;
+  map["isTextItalic"] = _textLayer.isTextItalic;
+  map["isTextUnderline"] = _textLayer.isTextUnderline;
+  map["isTextOverline"] = _textLayer.isTextOverline;
+  map["isTextStrikethrough"] = _textLayer.isTextStrikethrough;
+  map["textColorSchemeIndex"] = _textLayer.textColorSchemeIndex;
+  map["isTextMirrorHorizontal"] = _textLayer.isTextMirrorHorizontal;
+  map["isTextMirrorVertical"] = _textLayer.isTextMirrorVertical;
+  map["textWidthMm"] = _textLayer.textWidthMm;
+  map["textHeightMm"] = _textLayer.textHeightMm;
+  map["textXMm"] = _textLayer.textXMm;
+  map["textYMm"] = _textLayer.textYMm;
+  map["textRotationDeg"] = _textLayer.textRotationDeg;
   Json shapes = Json::array();
-  for (const auto &shape : _editor._shapes) {
+  for (const auto &shape : _shapes) {
     if (shape) {
       shapes.push_back(snapshotShapeEntry(*shape));
     }
   }
   map["shapes"] = std::move(shapes);
   Json shared = Json::array();
-  for (const auto &linker : _editor._sharedLinkers) {
+  for (const auto &linker : _editor.codes()._sharedLinkers) {
     if (linker) {
       shared.push_back(linker->toJson());
     }

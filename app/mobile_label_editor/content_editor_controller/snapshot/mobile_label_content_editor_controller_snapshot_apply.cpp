@@ -109,63 +109,57 @@ void MobileLabelDocument::applyContentSnapshot(const Json &snapshot, bool printS
     version = snapshotVersionOf(snapshot);
 
     const Json &name = valueAt(snapshot, "labelName");
-    _editor.setLabelName(MobileLabelNamePolicy::normalize(
-        name.is_null() ? Json(_editor._labelFormat.labelName.toStdString()) : name));
-    _editor.setLabelWidth(keptFiniteDouble(snapshot, "labelWidth", _editor._labelFormat.labelWidth));
-    _editor.setLabelHeight(keptFiniteDouble(snapshot, "labelHeight", _editor._labelFormat.labelHeight));
-    _editor.setLabelShape(keptInt(snapshot, "labelShape", _editor._labelFormat.labelShape));
+    setLabelName(
+        MobileLabelNamePolicy::normalize(name.is_null() ? Json(_labelFormat.labelName.toStdString()) : name));
+    setLabelWidth(keptFiniteDouble(snapshot, "labelWidth", _labelFormat.labelWidth));
+    setLabelHeight(keptFiniteDouble(snapshot, "labelHeight", _labelFormat.labelHeight));
+    setLabelShape(keptInt(snapshot, "labelShape", _labelFormat.labelShape));
     const Json &radius = valueAt(snapshot, "labelCornerRadius");
     if (radius.is_number() && radius.get<double>() >= 0) {
-      _editor.setLabelCornerRadius(radius.get<double>());
+      setLabelCornerRadius(radius.get<double>());
     }
-    _editor.setPrintDirection(keptInt(snapshot, "printDirection", _editor._labelFormat.printDirection));
-    _editor.setNumCols(keptInt(snapshot, "numCols", _editor._labelFormat.numCols));
-    _editor.setNumRows(keptInt(snapshot, "numRows", _editor._labelFormat.numRows));
-    _editor.setColsGaps(keptFiniteDouble(snapshot, "colsGaps", _editor._labelFormat.colsGaps));
-    _editor.setRowsGaps(keptFiniteDouble(snapshot, "rowsGaps", _editor._labelFormat.rowsGaps));
-    _editor.setPaperWidth(keptFiniteDouble(snapshot, "paperWidth", _editor._labelFormat.paperWidth));
-    _editor.setPaperLeftMargin(
-        keptFiniteDouble(snapshot, "paperLeftMargin", _editor._labelFormat.paperLeftMargin));
-    _editor.setIsContinuousPaper(
-        keptBool(snapshot, "isContinuousPaper", _editor._labelFormat.isContinuousPaper));
+    setPrintDirection(keptInt(snapshot, "printDirection", _labelFormat.printDirection));
+    setNumCols(keptInt(snapshot, "numCols", _labelFormat.numCols));
+    setNumRows(keptInt(snapshot, "numRows", _labelFormat.numRows));
+    setColsGaps(keptFiniteDouble(snapshot, "colsGaps", _labelFormat.colsGaps));
+    setRowsGaps(keptFiniteDouble(snapshot, "rowsGaps", _labelFormat.rowsGaps));
+    setPaperWidth(keptFiniteDouble(snapshot, "paperWidth", _labelFormat.paperWidth));
+    setPaperLeftMargin(keptFiniteDouble(snapshot, "paperLeftMargin", _labelFormat.paperLeftMargin));
+    setIsContinuousPaper(keptBool(snapshot, "isContinuousPaper", _labelFormat.isContinuousPaper));
 
     applyPrintSettingsFromMap(snapshot, printSettingsMissingAsDefault, /*resetMissingSeparateType=*/true);
 
-    _editor.setHasTextWidget(keptBool(snapshot, "hasTextWidget", _editor._textLayer.hasTextWidget));
-    _editor.setTextLayerIndex(keptInt(snapshot, "textLayerIndex", _editor._textLayer.textLayerIndex));
+    setHasTextWidget(keptBool(snapshot, "hasTextWidget", _textLayer.hasTextWidget));
+    setTextLayerIndex(keptInt(snapshot, "textLayerIndex", _textLayer.textLayerIndex));
     if (const auto text = keptText(snapshot, "textContent")) {
-      _editor.setTextContent(*text);
+      setTextContent(*text);
     }
     if (const auto family = keptText(snapshot, "textFontFamily")) {
-      _editor.setTextFontFamily(*family);
+      setTextFontFamily(*family);
     }
-    _editor.setTextFontSize(keptFiniteDouble(snapshot, "textFontSize", _editor._textLayer.textFontSize));
+    setTextFontSize(keptFiniteDouble(snapshot, "textFontSize", _textLayer.textFontSize));
     const Json &align = valueAt(snapshot, "textAlign");
     if (align.is_number_integer() && align.get<std::int64_t>() >= 0 && align.get<std::int64_t>() <= 5) {
-      _editor.setTextAlign(static_cast<MobileTextAlign>(align.get<int>()));
+      setTextAlign(static_cast<MobileTextAlign>(align.get<int>()));
     }
-    _editor.setIsTextBold(keptBool(snapshot, "isTextBold", _editor._textLayer.isTextBold));
-    _editor.setIsTextItalic(keptBool(snapshot, "isTextItalic", _editor._textLayer.isTextItalic));
-    _editor.setIsTextUnderline(keptBool(snapshot, "isTextUnderline", _editor._textLayer.isTextUnderline));
-    _editor.setIsTextOverline(keptBool(snapshot, "isTextOverline", _editor._textLayer.isTextOverline));
-    _editor.setIsTextStrikethrough(
-        keptBool(snapshot, "isTextStrikethrough", _editor._textLayer.isTextStrikethrough));
-    _editor.setTextColorSchemeIndex(
-        keptInt(snapshot, "textColorSchemeIndex", _editor._textLayer.textColorSchemeIndex));
-    _editor.setIsTextMirrorHorizontal(
-        keptBool(snapshot, "isTextMirrorHorizontal", _editor._textLayer.isTextMirrorHorizontal));
-    _editor.setIsTextMirrorVertical(
-        keptBool(snapshot, "isTextMirrorVertical", _editor._textLayer.isTextMirrorVertical));
-    _editor.setTextWidthMm(keptFiniteDouble(snapshot, "textWidthMm", _editor._textLayer.textWidthMm));
-    _editor.setTextHeightMm(keptFiniteDouble(snapshot, "textHeightMm", _editor._textLayer.textHeightMm));
-    _editor.setTextXMm(keptFiniteDouble(snapshot, "textXMm", _editor._textLayer.textXMm));
-    _editor.setTextYMm(keptFiniteDouble(snapshot, "textYMm", _editor._textLayer.textYMm));
-    _editor.setTextRotationDeg(
-        keptFiniteDouble(snapshot, "textRotationDeg", _editor._textLayer.textRotationDeg));
+    setIsTextBold(keptBool(snapshot, "isTextBold", _textLayer.isTextBold));
+    setIsTextItalic(keptBool(snapshot, "isTextItalic", _textLayer.isTextItalic));
+    setIsTextUnderline(keptBool(snapshot, "isTextUnderline", _textLayer.isTextUnderline));
+    setIsTextOverline(keptBool(snapshot, "isTextOverline", _textLayer.isTextOverline));
+    setIsTextStrikethrough(keptBool(snapshot, "isTextStrikethrough", _textLayer.isTextStrikethrough));
+    setTextColorSchemeIndex(keptInt(snapshot, "textColorSchemeIndex", _textLayer.textColorSchemeIndex));
+    setIsTextMirrorHorizontal(
+        keptBool(snapshot, "isTextMirrorHorizontal", _textLayer.isTextMirrorHorizontal));
+    setIsTextMirrorVertical(keptBool(snapshot, "isTextMirrorVertical", _textLayer.isTextMirrorVertical));
+    setTextWidthMm(keptFiniteDouble(snapshot, "textWidthMm", _textLayer.textWidthMm));
+    setTextHeightMm(keptFiniteDouble(snapshot, "textHeightMm", _textLayer.textHeightMm));
+    setTextXMm(keptFiniteDouble(snapshot, "textXMm", _textLayer.textXMm));
+    setTextYMm(keptFiniteDouble(snapshot, "textYMm", _textLayer.textYMm));
+    setTextRotationDeg(keptFiniteDouble(snapshot, "textRotationDeg", _textLayer.textRotationDeg));
 
     // Shared variables: registered before any shape is read, so every shape naming
     // one ends up holding the registered instance.
-    _editor.setSharedLinkers({});
+    _editor.codes().setSharedLinkers({});
     const Json &shared = valueAt(snapshot, "sharedLinkers");
     if (shared.is_array()) {
       for (const auto &element : shared) {
@@ -175,8 +169,8 @@ void MobileLabelDocument::applyContentSnapshot(const Json &snapshot, bool printS
         auto variable =
             std::dynamic_pointer_cast<MobileSharedVariableLinker>(MobileDataLinker::fromJson(element));
         if (variable && !variable->name.isEmpty()) {
-          _editor._sharedLinkers.push_back(std::move(variable));
-          emit _editor.sharedLinkersChanged();
+          _editor.codes()._sharedLinkers.push_back(std::move(variable));
+          emit _editor.codes().sharedLinkersChanged();
         }
       }
     }
@@ -186,8 +180,8 @@ void MobileLabelDocument::applyContentSnapshot(const Json &snapshot, bool printS
         return registered;
       }
       if (!variable->name.isEmpty()) {
-        _editor._sharedLinkers.push_back(variable);
-        emit _editor.sharedLinkersChanged();
+        _editor.codes()._sharedLinkers.push_back(variable);
+        emit _editor.codes().sharedLinkersChanged();
       }
       return variable;
     };
@@ -202,7 +196,7 @@ void MobileLabelDocument::applyContentSnapshot(const Json &snapshot, bool printS
         }
       }
       migrateSnapshotShapesToCurrentSchema(shapes, version);
-      _editor.setShapes(shapes);
+      setShapes(shapes);
       _editor.codes()._ensureBarcodeWidthsForCurrentPreview(_editor.codes().barcodeGeometryDpi);
     }
 

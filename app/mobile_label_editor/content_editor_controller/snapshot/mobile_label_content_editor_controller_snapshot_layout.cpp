@@ -64,47 +64,46 @@ std::optional<int> specInt(const Json &map, const char *key) {
 }  // namespace
 
 Json MobileLabelDocument::createSpecSnapshot() const {
-  return mobileLabelLayoutSnapshot(_editor._labelFormat, _editor._printSettings,
-                                   _editor.codes().getPrinterDpiForBarcode());
+  return mobileLabelLayoutSnapshot(_labelFormat, _printSettings, _editor.codes().getPrinterDpiForBarcode());
 }
 
 void MobileLabelDocument::applySpecSnapshot(const Json &map) {
   isApplyingState = true;
   try {
-    _editor.setLabelName(MobileLabelNamePolicy::normalize(specValueAt(map, "labelName")));
+    setLabelName(MobileLabelNamePolicy::normalize(specValueAt(map, "labelName")));
     if (const auto width = specDouble(map, "labelWidth")) {
-      _editor.setLabelWidth(*width);
+      setLabelWidth(*width);
     }
     if (const auto height = specDouble(map, "labelHeight")) {
-      _editor.setLabelHeight(*height);
+      setLabelHeight(*height);
     }
     if (const auto shape = specInt(map, "labelShape")) {
-      _editor.setLabelShape(*shape);
+      setLabelShape(*shape);
     }
     if (const auto radius = specDouble(map, "labelCornerRadius"); radius && *radius >= 0 && *radius < 50) {
-      _editor.setLabelCornerRadius(*radius);
+      setLabelCornerRadius(*radius);
     }
     if (auto columns =
             specInt(map, "labelColumns") ? specInt(map, "labelColumns") : specInt(map, "numCols")) {
-      _editor.setNumCols(*columns);
+      setNumCols(*columns);
     }
     if (const auto rows = specInt(map, "numRows")) {
-      _editor.setNumRows(*rows);
+      setNumRows(*rows);
     }
     if (auto gap = specDouble(map, "labelGap") ? specDouble(map, "labelGap") : specDouble(map, "colsGaps")) {
-      _editor.setColsGaps(*gap);
+      setColsGaps(*gap);
     }
     if (const auto gap = specDouble(map, "rowsGaps")) {
-      _editor.setRowsGaps(*gap);
+      setRowsGaps(*gap);
     }
     if (const auto width = specDouble(map, "paperWidth")) {
-      _editor.setPaperWidth(*width);
+      setPaperWidth(*width);
     }
     if (const auto margin = specDouble(map, "paperLeftMargin")) {
-      _editor.setPaperLeftMargin(*margin);
+      setPaperLeftMargin(*margin);
     }
     if (const Json &continuous = specValueAt(map, "isContinuousPaper"); continuous.is_boolean()) {
-      _editor.setIsContinuousPaper(continuous.get<bool>());
+      setIsContinuousPaper(continuous.get<bool>());
     }
     // An empty map stands for a map without print keys.
     applyPrintSettingsFromMap(map.is_object() ? map : Json::object(), /*useDefaultsWhenMissing=*/true,

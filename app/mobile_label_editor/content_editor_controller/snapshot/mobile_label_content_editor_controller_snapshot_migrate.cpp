@@ -36,7 +36,7 @@ void MobileLabelDocument::_migrateTextShapeSizes() {
   const double s = std::isfinite(_editor.editing().canvasBaseScale) && _editor.editing().canvasBaseScale > 0
                        ? _editor.editing().canvasBaseScale
                        : MobileTextLayoutPolicy::kBasePixelsPerMm;
-  for (const auto &shape : _editor._shapes) {
+  for (const auto &shape : _shapes) {
     if (!shape || shape->type != MobileShapeType::text) {
       continue;
     }
@@ -71,7 +71,7 @@ void MobileLabelDocument::_migrateTextShapeSizes() {
       t.y = t.y - oldHeight / 2 + t.height / 2;
     }
   }
-  if (!_editor._shapes.empty()) {
-    _editor.refreshShapes();
+  if (!_shapes.empty()) {
+    refreshShapes();
   }
 }

@@ -1,3 +1,4 @@
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/rendering/mobile_sheet_widget.h"
@@ -20,7 +21,7 @@ MobileShapeList MobileLabelEditing::boundCellTextsOf(const MobileShape &shape) c
   if (id.isEmpty()) {
     return texts;
   }
-  for (const MobileShapePtr &other : _editor._shapes) {
+  for (const MobileShapePtr &other : _editor.document()._shapes) {
     if (other && other->type == MobileShapeType::text && other->boundTableId &&
         other->boundTableId->trimmed() == id) {
       texts.push_back(other);
@@ -56,5 +57,5 @@ void MobileLabelEditing::syncBoundCellTexts(const MobileShape &table) {
       text->y = y;
     }
   }
-  _editor.refreshShapes();
+  _editor.document().refreshShapes();
 }

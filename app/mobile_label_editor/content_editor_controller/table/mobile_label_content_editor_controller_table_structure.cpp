@@ -29,12 +29,13 @@ constexpr TableAxis kTableRows{&MobileShape::tableRows, &MobileShape::tableRowFr
 }  // namespace
 
 MobileShape *MobileLabelEditing::_selectedTable() const {
-  const int index = _editor._selectedShapeIndex;
-  if (index < 0 || index >= int(_editor._shapes.size()) || !_editor._shapes[std::size_t(index)] ||
-      _editor._shapes[std::size_t(index)]->type != MobileShapeType::sheet) {
+  const int index = _selectedShapeIndex;
+  if (index < 0 || index >= int(_editor.document()._shapes.size()) ||
+      !_editor.document()._shapes[std::size_t(index)] ||
+      _editor.document()._shapes[std::size_t(index)]->type != MobileShapeType::sheet) {
     return nullptr;
   }
-  return _editor._shapes[std::size_t(index)].get();
+  return _editor.document()._shapes[std::size_t(index)].get();
 }
 
 void MobileLabelEditing::addTableShape() {
@@ -47,13 +48,14 @@ void MobileLabelEditing::addTableShape() {
   fields.tableCols = kTableDefaultTracks;
   fields.tableRowFractions = uniformMobileTableFractions(kTableDefaultTracks);
   fields.tableColumnFractions = uniformMobileTableFractions(kTableDefaultTracks);
-  _editor._shapes.insert(_editor._shapes.begin(),
-                         std::make_shared<MobileShape>(MobileShapeType::sheet, center.x(), center.y(),
-                                                       size.width(), size.height(), std::move(fields)));
+  _editor.document()._shapes.insert(
+      _editor.document()._shapes.begin(),
+      std::make_shared<MobileShape>(MobileShapeType::sheet, center.x(), center.y(), size.width(),
+                                    size.height(), std::move(fields)));
   // The legacy text layer keeps its place above the same shapes.
-  _editor.setTextLayerIndex(
-      std::clamp(_editor._textLayer.textLayerIndex + 1, 0, int(_editor._shapes.size())));
-  _editor.refreshShapes();
+  _editor.document().setTextLayerIndex(std::clamp(_editor.document()._textLayer.textLayerIndex + 1, 0,
+                                                  int(_editor.document()._shapes.size())));
+  _editor.document().refreshShapes();
   _selectNewShapeForEditing(0);
 }
 
@@ -79,7 +81,7 @@ std::shared_ptr<const MobileTableStructureUpdateResult> updateTableTrackCount(Co
   table->*axis.fractions = std::move(fractions);
   table->tableMerges = std::move(retained.merges);
   controller.editing().syncBoundCellTexts(*table);
-  controller.refreshShapes();
+  controller.document().refreshShapes();
   return std::make_shared<const MobileTableStructureUpdateResult>();
 }
 }  // namespace
@@ -97,7 +99,9 @@ std::shared_ptr<const MobileTableStructureUpdateResult> MobileLabelEditing::upda
 bool MobileLabelEditing::applyTableTrackFractions(const std::vector<double> &columnFractions,
                                                   const std::vector<double> &rowFractions,
                                                   const MobileShapePtr &table) {
-  if (!table || std::find(_editor._shapes.begin(), _editor._shapes.end(), table) == _editor._shapes.end() ||
+  if (!table ||
+      std::find(_editor.document()._shapes.begin(), _editor.document()._shapes.end(), table) ==
+          _editor.document()._shapes.end() ||
       table->type != MobileShapeType::sheet || table->locked) {
     return false;
   }
@@ -115,7 +119,7 @@ bool MobileLabelEditing::applyTableTrackFractions(const std::vector<double> &col
   table->tableRowFractions = std::move(rows);
   table->tableColumnFractions = std::move(cols);
   syncBoundCellTexts(*table);
-  _editor.refreshShapes();
+  _editor.document().refreshShapes();
   return true;
 }
 
@@ -127,7 +131,7 @@ void MobileLabelEditing::applySelectedTableMerges(const std::vector<std::vector<
   _editor.document().pushUndoState();
   table->tableMerges = merges;
   syncBoundCellTexts(*table);
-  _editor.refreshShapes();
+  _editor.document().refreshShapes();
 }
 
 void MobileLabelEditing::updateSelectedTableBorder(double widthMm) {
@@ -137,5 +141,5 @@ void MobileLabelEditing::updateSelectedTableBorder(double widthMm) {
   }
   _editor.document().pushUndoState();
   table->thickness = widthMm >= 0 ? widthMm : 0.0;  // negative or NaN: no border
-  _editor.refreshShapes();
+  _editor.document().refreshShapes();
 }

@@ -43,10 +43,10 @@ QString measuredTextOf(const MobileShape &shape) {
 }  // namespace
 
 MobileShape *MobileLabelEditing::selectedTextShape() const {
-  if (_editor._selectedShapeIndex < 0 || _editor._selectedShapeIndex >= int(_editor._shapes.size())) {
+  if (_selectedShapeIndex < 0 || _selectedShapeIndex >= int(_editor.document()._shapes.size())) {
     return nullptr;
   }
-  MobileShape *shape = _editor._shapes[std::size_t(_editor._selectedShapeIndex)].get();
+  MobileShape *shape = _editor.document()._shapes[std::size_t(_selectedShapeIndex)].get();
   return shape && shape->type == MobileShapeType::text ? shape : nullptr;
 }
 
@@ -103,7 +103,7 @@ void MobileLabelEditing::updateSelectedTextShapeContent(const QString &text, boo
     return;
   }
   _updateTextShapeContentAndSize(*shape, text);
-  _editor.refreshShapes();
+  _editor.document().refreshShapes();
 }
 
 void MobileLabelEditing::autoResizeSelectedTextShape() {
@@ -130,18 +130,20 @@ void MobileLabelEditing::updateSelectedTextMultiLine(bool value) {
 }
 
 QSizeF MobileLabelEditing::calculateTextSize(double scale) const {
-  const QString text =
-      _editor._textLayer.textContent.isEmpty() ? QStringLiteral("Text") : _editor._textLayer.textContent;
+  const QString text = _editor.document()._textLayer.textContent.isEmpty()
+                           ? QStringLiteral("Text")
+                           : _editor.document()._textLayer.textContent;
   MobileTextStyle style;
-  style.families =
-      QStringList{_editor._textLayer.textFontFamily.isEmpty() ? QStringLiteral("思源黑体")
-                                                              : _editor._textLayer.textFontFamily,
-                  QString::fromLatin1(MobileTextLayoutPolicy::kFallbackFamily)};
-  style.fontPixelSize = _editor._textLayer.textFontSize * scale * MobileTextLayoutPolicy::kTextScaleFactor;
+  style.families = QStringList{_editor.document()._textLayer.textFontFamily.isEmpty()
+                                   ? QStringLiteral("思源黑体")
+                                   : _editor.document()._textLayer.textFontFamily,
+                               QString::fromLatin1(MobileTextLayoutPolicy::kFallbackFamily)};
+  style.fontPixelSize =
+      _editor.document()._textLayer.textFontSize * scale * MobileTextLayoutPolicy::kTextScaleFactor;
   // Family, size and decorations only: the drawn layer reports its own laid-out size.
-  style.underline = _editor._textLayer.isTextUnderline;
-  style.overline = _editor._textLayer.isTextOverline;
-  style.lineThrough = _editor._textLayer.isTextStrikethrough;
+  style.underline = _editor.document()._textLayer.isTextUnderline;
+  style.overline = _editor.document()._textLayer.isTextOverline;
+  style.lineThrough = _editor.document()._textLayer.isTextStrikethrough;
   const QSizeF paragraph = MobileTextLayoutPolicy::unlimitedParagraphSize(text, style);
   const double width = paragraph.width();
   const double height = paragraph.height();
@@ -151,42 +153,43 @@ QSizeF MobileLabelEditing::calculateTextSize(double scale) const {
 
 void MobileLabelEditing::autoUpdateTextSize(double scale) {
   const QSizeF size = calculateTextSize(scale);
-  const double w = std::isfinite(size.width()) ? clampTextEdge(size.width()) : _editor._textLayer.textWidthMm;
-  const double h =
-      std::isfinite(size.height()) ? clampTextEdge(size.height()) : _editor._textLayer.textHeightMm;
-  _editor.setTextWidthMm(w);
-  _editor.setTextHeightMm(h);
-  updateTextPosition(_editor._textLayer.textXMm, _editor._textLayer.textYMm);
-  if (_editor._selectedShapeIndex == -2) {
-    _editor.setPositionPanelWidth(w);
-    _editor.setPositionPanelHeight(h);
+  const double w =
+      std::isfinite(size.width()) ? clampTextEdge(size.width()) : _editor.document()._textLayer.textWidthMm;
+  const double h = std::isfinite(size.height()) ? clampTextEdge(size.height())
+                                                : _editor.document()._textLayer.textHeightMm;
+  _editor.document().setTextWidthMm(w);
+  _editor.document().setTextHeightMm(h);
+  updateTextPosition(_editor.document()._textLayer.textXMm, _editor.document()._textLayer.textYMm);
+  if (_selectedShapeIndex == -2) {
+    setPositionPanelWidth(w);
+    setPositionPanelHeight(h);
   }
 }
 
 void MobileLabelEditing::autoResizeCanvasTextLayer() {
   const double base = canvasBaseScale > 0 ? canvasBaseScale : 1;
-  autoUpdateTextSize(base * _editor._canvasViewScale);
+  autoUpdateTextSize(base * _canvasViewScale);
 }
 
 void MobileLabelEditing::updateCanvasTextContentAndAutoResize(const QString &text) {
-  if (text == _editor._textLayer.textContent) {
+  if (text == _editor.document()._textLayer.textContent) {
     return;
   }
-  _editor.setTextContent(text);
+  _editor.document().setTextContent(text);
   autoResizeCanvasTextLayer();
 }
 
 void MobileLabelEditing::updateTextSizeWithFontScale(double width, double height, double referenceHeight,
                                                      double referenceWidth) {
-  double refW = _editor._textLayer.textWidthMm;
-  double refH = _editor._textLayer.textHeightMm;
+  double refW = _editor.document()._textLayer.textWidthMm;
+  double refH = _editor.document()._textLayer.textHeightMm;
   // The caller's box counts only while it is still the current one.
-  if (std::abs(referenceWidth - _editor._textLayer.textWidthMm) <= kSameLegacyBoxMm &&
-      std::abs(referenceHeight - _editor._textLayer.textHeightMm) <= kSameLegacyBoxMm) {
+  if (std::abs(referenceWidth - _editor.document()._textLayer.textWidthMm) <= kSameLegacyBoxMm &&
+      std::abs(referenceHeight - _editor.document()._textLayer.textHeightMm) <= kSameLegacyBoxMm) {
     refW = referenceWidth;
     refH = referenceHeight;
   }
-  double refFont = _editor._textLayer.textFontSize;
+  double refFont = _editor.document()._textLayer.textFontSize;
   // During a gesture the font follows the ratio to the start box, not a product of steps.
   if (isLegacyTextResizing && legacyResizeStartWidth > 0 && legacyResizeStartHeight > 0) {
     refW = legacyResizeStartWidth;
@@ -195,14 +198,17 @@ void MobileLabelEditing::updateTextSizeWithFontScale(double width, double height
   }
   const double rx = refW > 0 ? width / refW : 1;
   const double ry = refH > 0 ? height / refH : 1;
-  _editor.setTextFontSize(MobileTextFontSizePolicy::scaleMm(refFont, std::min(rx, ry)));
+  _editor.document().setTextFontSize(MobileTextFontSizePolicy::scaleMm(refFont, std::min(rx, ry)));
   updateTextSize(width, height);
 }
 
 void MobileLabelEditing::beginLegacyTextResize() {
-  legacyResizeStartWidth = _editor._textLayer.textWidthMm > 0 ? _editor._textLayer.textWidthMm : 1;
-  legacyResizeStartHeight = _editor._textLayer.textHeightMm > 0 ? _editor._textLayer.textHeightMm : 1;
-  legacyResizeStartFontSize = _editor._textLayer.textFontSize > 0 ? _editor._textLayer.textFontSize : 16;
+  legacyResizeStartWidth =
+      _editor.document()._textLayer.textWidthMm > 0 ? _editor.document()._textLayer.textWidthMm : 1;
+  legacyResizeStartHeight =
+      _editor.document()._textLayer.textHeightMm > 0 ? _editor.document()._textLayer.textHeightMm : 1;
+  legacyResizeStartFontSize =
+      _editor.document()._textLayer.textFontSize > 0 ? _editor.document()._textLayer.textFontSize : 16;
   isLegacyTextResizing = true;
 }
 
@@ -232,8 +238,8 @@ void MobileLabelEditing::scheduleTextLayerSizeUpdate(double width, double height
     const double w = self->editing().pendingTextLayerWidth;
     const double h = self->editing().pendingTextLayerHeight;
     if (self->isDisposed || w <= 0 || h <= 0 ||
-        (std::abs(w - self->_textLayer.textWidthMm) <= kSameLegacyBoxMm &&
-         std::abs(h - self->_textLayer.textHeightMm) <= kSameLegacyBoxMm)) {
+        (std::abs(w - self->document()._textLayer.textWidthMm) <= kSameLegacyBoxMm &&
+         std::abs(h - self->document()._textLayer.textHeightMm) <= kSameLegacyBoxMm)) {
       return;
     }
     self->editing().updateTextSize(w, h);

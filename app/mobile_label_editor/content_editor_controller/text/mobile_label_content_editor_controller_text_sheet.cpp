@@ -21,13 +21,13 @@ std::function<void(const QString &)> receiverOf(const MobileTextSheetOptions &op
 
 void MobileLabelEditing::openTextSheet(MobileKeyboardType keyboard, const MobileTextSheetOptions &options) {
   // Opening over an open sheet enters what the last opening typed.
-  if (_editor.isTextSheetOpen()) {
+  if (isTextSheetOpen()) {
     if (auto entered = std::exchange(onEntered, nullptr)) {
       entered(textSheetController.text);
     }
   }
   ++textSheetOpening;
-  _editor.setTextSheetHint(options.hint);
+  setTextSheetHint(options.hint);
   keyboardType = keyboard;
   keyboardNumberSignKey = options.numberSignKey;
   keyboardNumberDecimalKey = options.numberDecimalKey;
@@ -48,17 +48,17 @@ void MobileLabelEditing::openTextSheet(MobileKeyboardType keyboard, const Mobile
   textSheetController.text = initialText;
   textSheetController.selectionBase = int(initialText.size());
   textSheetController.selectionExtent = int(initialText.size());
-  _editor.setTextSheetHeight(kTextSheetRestHeight * textSheetHeightUnit);
+  setTextSheetHeight(kTextSheetRestHeight * textSheetHeightUnit);
   // Opening over an open sheet is a new opening: the sheet reloads its text.
-  if (_editor.isTextSheetOpen()) {
-    _editor.refreshIsTextSheetOpen();
+  if (isTextSheetOpen()) {
+    refreshIsTextSheetOpen();
   } else {
-    _editor.setIsTextSheetOpen(true);
+    setIsTextSheetOpen(true);
   }
 }
 
 bool MobileLabelEditing::rebindTextSheet(const MobileTextSheetOptions &options) {
-  if (!_editor.isTextSheetOpen() || options.fieldKey.isEmpty() || options.fieldKey != textSheetFieldKey) {
+  if (!isTextSheetOpen() || options.fieldKey.isEmpty() || options.fieldKey != textSheetFieldKey) {
     return false;
   }
   onChanged = receiverOf(options);
@@ -68,12 +68,12 @@ bool MobileLabelEditing::rebindTextSheet(const MobileTextSheetOptions &options) 
 }
 
 void MobileLabelEditing::onTextSheetChanged(const QString &text) {
-  if (!_editor.isTextSheetOpen()) {
+  if (!isTextSheetOpen()) {
     return;
   }
   textSheetController.text = text;
   if (recordTransaction && !textSheetTransactionStarted && text != initialText) {
-    textSheetSavedDirty = _editor.hasUnsavedChanges();
+    textSheetSavedDirty = _editor.document().hasUnsavedChanges();
     textSheetSavedUndoStack = _editor.document().undoStack;
     textSheetSavedRedoStack = _editor.document().redoStack;
     _editor.document()._recordUndoState();
@@ -90,7 +90,7 @@ void MobileLabelEditing::commitTextSheet() {
 }
 
 void MobileLabelEditing::cancelTextSheet() {
-  if (_editor.isTextSheetOpen()) {
+  if (isTextSheetOpen()) {
     if (auto receiver = onChanged) {
       receiver(initialText);
     }
@@ -98,7 +98,7 @@ void MobileLabelEditing::cancelTextSheet() {
     if (textSheetTransactionStarted && textSheetSavedUndoStack && textSheetSavedRedoStack) {
       _editor.document().undoStack = *textSheetSavedUndoStack;
       _editor.document().redoStack = *textSheetSavedRedoStack;
-      _editor.setHasUnsavedChanges(textSheetSavedDirty);
+      _editor.document().setHasUnsavedChanges(textSheetSavedDirty);
       _editor.document().updateCanUndoRedo();
     }
   }
@@ -107,9 +107,9 @@ void MobileLabelEditing::cancelTextSheet() {
 }
 
 void MobileLabelEditing::_closeTextSheet() {
-  const bool wasOpen = _editor.isTextSheetOpen();
+  const bool wasOpen = isTextSheetOpen();
   auto entered = std::exchange(onEntered, nullptr);
-  _editor.setIsTextSheetOpen(false);
+  setIsTextSheetOpen(false);
   onChanged = nullptr;
   textSheetFieldKey.clear();
   recordTransaction = true;

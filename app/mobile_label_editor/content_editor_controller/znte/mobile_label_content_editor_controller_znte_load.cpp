@@ -1,5 +1,6 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include "core/exception_text.h"
@@ -132,7 +133,7 @@ QCoro::Task<bool> MobileLabelDocument::loadFromZnte() {
 
 bool MobileLabelDocument::loadZnteFile(const QString &path) {
   const Json rollback = createContentSnapshot();
-  const bool rollbackDirty = _editor.hasUnsavedChanges();
+  const bool rollbackDirty = hasUnsavedChanges();
   try {
     const QString text = LabelFileRepository::readFileAsString(path, kMaxZnteFileBytes);
     Json decoded = SerializationManager::decodeLabelJson(text.toStdString());
@@ -173,7 +174,7 @@ bool MobileLabelDocument::loadZnteFile(const QString &path) {
       }
       _applyZnteLabelSetting(labelSetting);
       applyContentSnapshot(snapshot, false);
-      _editor.setHasUnsavedChanges(false);
+      setHasUnsavedChanges(false);
       std::optional<int> dpiIndex =
           GlobalsPrinterProfile::normalizeDpiIndex(valueAt(snapshot, "sourceTphDpi"));
       if (!dpiIndex && labelSetting.is_object()) {
@@ -193,12 +194,12 @@ bool MobileLabelDocument::loadZnteFile(const QString &path) {
       isApplyingState = true;
       try {
         _applyZnteLabelSetting(labelSetting);
-        _editor.setShapes({});
-        _editor.setSelectedShapeIndex(-1);
-        _editor.setSharedLinkers({});
+        setShapes({});
+        _editor.editing().setSelectedShapeIndex(-1);
+        _editor.codes().setSharedLinkers({});
         _editor.codes().clearRfid();
         if (dataLinking.is_object() && valueAt(dataLinking, "sharedLinkers").is_array()) {
-          MobileSharedLinkerList shared = _editor.sharedLinkers();
+          MobileSharedLinkerList shared = _editor.codes().sharedLinkers();
           for (const auto &map : valueAt(dataLinking, "sharedLinkers")) {
             if (!map.is_object()) {
               continue;
@@ -207,7 +208,7 @@ bool MobileLabelDocument::loadZnteFile(const QString &path) {
                 MobileDataLinker::fromDesktopJson(keyedCopy(map)));
             if (variable && !variable->name.isEmpty() && !_editor.codes().findSharedLinker(variable->name)) {
               shared.push_back(variable);
-              _editor.setSharedLinkers(shared);
+              _editor.codes().setSharedLinkers(shared);
             }
           }
         }
@@ -255,13 +256,13 @@ bool MobileLabelDocument::loadZnteFile(const QString &path) {
             converted.push_back(std::move(shape));
           }
         }
-        _editor.setShapes(converted);
+        setShapes(converted);
         isApplyingState = false;
       } catch (...) {
         isApplyingState = false;
         throw;
       }
-      _editor.setHasUnsavedChanges(false);
+      setHasUnsavedChanges(false);
       _editor.codes().barcodeGeometryDpi = kDpiByIndex[std::clamp(dpiIndex, 0, 2)];
       _editor.codes().synchronizeBarcodesForDpi(_editor.codes().getPrinterDpiForBarcode());
       _editor.codes()._ensureBarcodeWidthsForCurrentPreview();
@@ -276,9 +277,9 @@ bool MobileLabelDocument::loadZnteFile(const QString &path) {
     logLoadError(std::current_exception());
     try {
       applyContentSnapshot(rollback);
-      _editor.setHasUnsavedChanges(rollbackDirty);
+      setHasUnsavedChanges(rollbackDirty);
     } catch (...) {
-      _editor.setHasUnsavedChanges(rollbackDirty);
+      setHasUnsavedChanges(rollbackDirty);
       qDebug().noquote() << QStringLiteral("loadFromZnte rollback error: ") +
                                 core::exceptionText(std::current_exception());
     }
@@ -299,34 +300,34 @@ void MobileLabelDocument::_applyZnteLabelSetting(const Json &labelSetting) {
   };
   // A side the label setup would not take keeps the present one, as the setup does.
   if (const Json *v = number("labelWidth"); v && isLabelSide(v->get<double>())) {
-    _editor.setLabelWidth(v->get<double>());
+    setLabelWidth(v->get<double>());
   }
   if (const Json *v = number("labelHeight"); v && isLabelSide(v->get<double>())) {
-    _editor.setLabelHeight(v->get<double>());
+    setLabelHeight(v->get<double>());
   }
   if (const Json *v = number("printDirection"); v && v->is_number_integer()) {
-    _editor.setPrintDirection(_znteInt(*v, _editor.printDirection()));
+    setPrintDirection(_znteInt(*v, printDirection()));
   }
   if (const Json *v = number("numCols")) {
-    _editor.setNumCols(_znteInt(*v, _editor.numCols()));
+    setNumCols(_znteInt(*v, numCols()));
   }
   if (const Json *v = number("numRows")) {
-    _editor.setNumRows(_znteInt(*v, _editor.numRows()));
+    setNumRows(_znteInt(*v, numRows()));
   }
   if (const Json *v = number("colsGaps")) {
-    _editor.setColsGaps(v->get<double>());
+    setColsGaps(v->get<double>());
   }
   if (const Json *v = number("rowsGaps")) {
-    _editor.setRowsGaps(v->get<double>());
+    setRowsGaps(v->get<double>());
   }
   if (const Json *v = number("paperWidth")) {
-    _editor.setPaperWidth(v->get<double>());
+    setPaperWidth(v->get<double>());
   }
   if (const Json *v = number("paperLeftMargin")) {
-    _editor.setPaperLeftMargin(v->get<double>());
+    setPaperLeftMargin(v->get<double>());
   }
   if (const Json &v = valueAt(labelSetting, "isContinuousPaper"); v.is_boolean()) {
-    _editor.setIsContinuousPaper(v.get<bool>());
+    setIsContinuousPaper(v.get<bool>());
   }
   applyPaperShapeFromLabelSetting(labelSetting);
   Json printSettings = Json::object();
@@ -355,13 +356,13 @@ void MobileLabelDocument::applyPaperShapeFromLabelSetting(const Json &labelSetti
   if (const Json &shape = valueAt(labelSetting, "paperShape"); shape.is_number()) {
     const double value = shape.get<double>();
     if (value >= 0 && value < 3) {
-      _editor.setLabelShape(static_cast<int>(value));
+      setLabelShape(static_cast<int>(value));
     }
   }
   if (const Json &radius = valueAt(labelSetting, "paperCornerRadius"); radius.is_number()) {
     const double value = radius.get<double>();
     if (value >= 0) {
-      _editor.setLabelCornerRadius(value);
+      setLabelCornerRadius(value);
     }
   }
 }
@@ -384,9 +385,9 @@ MobileDataLinkerList MobileLabelDocument::_desktopDataLinkersFromValues(const Js
       if (MobileSharedVariableLinkerPtr registered = _editor.codes().findSharedLinker(variable->name)) {
         linker = registered;
       } else if (!variable->name.isEmpty()) {
-        MobileSharedLinkerList shared = _editor.sharedLinkers();
+        MobileSharedLinkerList shared = _editor.codes().sharedLinkers();
         shared.push_back(variable);
-        _editor.setSharedLinkers(shared);
+        _editor.codes().setSharedLinkers(shared);
       }
     }
     result.push_back(std::move(linker));

@@ -133,9 +133,8 @@ QString MobileLabelDocument::znteFileName(const QString &labelName) {
 }
 
 Json MobileLabelDocument::buildLabelSettingsForZnte() const {
-  const int columns = _editor.numCols() > 0 ? _editor.numCols() : 1;
-  const double needed =
-      _editor.paperLeftMargin() + columns * _editor.labelWidth() + (columns - 1) * _editor.colsGaps();
+  const int columns = numCols() > 0 ? numCols() : 1;
+  const double needed = paperLeftMargin() + columns * labelWidth() + (columns - 1) * colsGaps();
   int dpiIndex = -1;
   for (int i = 0; i < 3; ++i) {
     if (kZnteSaveDpis[i] == _editor.codes().barcodeGeometryDpi) {
@@ -147,26 +146,26 @@ Json MobileLabelDocument::buildLabelSettingsForZnte() const {
   }
   Json map = Json::object();
   map["zoom"] = 1.0;
-  map["labelWidth"] = _editor.labelWidth();
-  map["labelHeight"] = _editor.labelHeight();
-  map["printDirection"] = _editor.printDirection();
+  map["labelWidth"] = labelWidth();
+  map["labelHeight"] = labelHeight();
+  map["printDirection"] = printDirection();
   map["numCols"] = columns;
-  map["numRows"] = _editor.numRows() > 0 ? _editor.numRows() : 1;
-  map["colsGaps"] = _editor.colsGaps();
-  map["rowsGaps"] = _editor.rowsGaps();
-  map["paperWidth"] = _editor.paperWidth() > needed ? _editor.paperWidth() : needed;
-  map["paperLeftMargin"] = _editor.paperLeftMargin();
-  map["isContinuousPaper"] = _editor.isContinuousPaper();
-  map["paperShape"] = _editor.labelShape();
-  map["paperCornerRadius"] = _editor.labelCornerRadius();
-  map["labelSeparateType"] = _editor.labelSeparateType();
-  map["printMode"] = _editor.printMode();
-  map["printDensity"] = _editor.printDensity();
-  map["printSpeed"] = _editor.printSpeed();
-  map["printAmount"] = _editor.printAmount();
-  map["printCopies"] = _editor.printCopies();
-  map["offsetTop"] = _editor.offsetTop();
-  map["offsetLeft"] = _editor.offsetLeft();
+  map["numRows"] = numRows() > 0 ? numRows() : 1;
+  map["colsGaps"] = colsGaps();
+  map["rowsGaps"] = rowsGaps();
+  map["paperWidth"] = paperWidth() > needed ? paperWidth() : needed;
+  map["paperLeftMargin"] = paperLeftMargin();
+  map["isContinuousPaper"] = isContinuousPaper();
+  map["paperShape"] = labelShape();
+  map["paperCornerRadius"] = labelCornerRadius();
+  map["labelSeparateType"] = labelSeparateType();
+  map["printMode"] = printMode();
+  map["printDensity"] = printDensity();
+  map["printSpeed"] = printSpeed();
+  map["printAmount"] = printAmount();
+  map["printCopies"] = printCopies();
+  map["offsetTop"] = offsetTop();
+  map["offsetLeft"] = offsetLeft();
   map["fonts"] = Json::array();
   map["tphDpi"] = dpiIndex;
   return map;
@@ -175,7 +174,7 @@ Json MobileLabelDocument::buildLabelSettingsForZnte() const {
 std::vector<Json> MobileLabelDocument::_znteEntriesOfExportBuild(const LabelEditorController &editor) const {
   QHash<QString, const MobileShape *> imageShapes;
   QHash<QString, const MobileShape *> textShapes;
-  for (const MobileShapePtr &shape : _editor._shapes) {
+  for (const MobileShapePtr &shape : _shapes) {
     if (!shape) {
       continue;
     }
@@ -207,7 +206,7 @@ std::vector<Json> MobileLabelDocument::_znteEntriesOfExportBuild(const LabelEdit
 
 Json MobileLabelDocument::_znteDataLinking() const {
   Json shared = Json::array();
-  for (const auto &linker : _editor._sharedLinkers) {
+  for (const auto &linker : _editor.codes()._sharedLinkers) {
     if (linker) {
       shared.push_back(MobilePrintPreviewAdapter::sharedLinkerToDesktopJson(*linker));
     }
@@ -270,7 +269,7 @@ QCoro::Task<std::optional<QString>> MobileLabelDocument::saveToZnte(bool forShar
     const Json encrypted = RfidPasswordCodec::encryptTree(document);
     const QByteArray bytes = QByteArray::fromStdString(
         SerializationManager::_jsonSafe(encrypted).dump(2, ' ', false, Json::error_handler_t::replace));
-    const QString fileName = znteFileName(_editor.labelName());
+    const QString fileName = znteFileName(labelName());
 
     std::optional<QString> written;
     if (forSharing) {

@@ -8,6 +8,7 @@
 #include "label_editor/elements/widget_specific_controller.h"
 #include "label_editor/utils/id_editor.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 
@@ -132,28 +133,28 @@ void saveDesktopState(LabelEditorController &editor) {
 
 void applyPhoneSettings(LabelEditorController &editor, const MobileLabelContentEditorController &doc) {
   LabelSettingsManager &m = *editor.settingsManager();
-  const int columns = doc.numCols() > 0 ? doc.numCols() : 1;
-  const int rows = doc.numRows() > 0 ? doc.numRows() : 1;
-  const double colGap = std::max(0.0, doc.colsGaps());
-  const double rowGap = std::max(0.0, doc.rowsGaps());
-  const double margin = std::max(0.0, doc.paperLeftMargin());
-  m.updateLabelWidth(doc.labelWidth());
-  m.updateLabelHeight(doc.labelHeight());
-  m.applyLoadedPaperWidth(MobilePrintPreviewAdapter::effectivePaperWidthMm(columns, colGap, doc.labelWidth(),
-                                                                           margin, doc.paperWidth()));
+  const int columns = doc.document().numCols() > 0 ? doc.document().numCols() : 1;
+  const int rows = doc.document().numRows() > 0 ? doc.document().numRows() : 1;
+  const double colGap = std::max(0.0, doc.document().colsGaps());
+  const double rowGap = std::max(0.0, doc.document().rowsGaps());
+  const double margin = std::max(0.0, doc.document().paperLeftMargin());
+  m.updateLabelWidth(doc.document().labelWidth());
+  m.updateLabelHeight(doc.document().labelHeight());
+  m.applyLoadedPaperWidth(MobilePrintPreviewAdapter::effectivePaperWidthMm(
+      columns, colGap, doc.document().labelWidth(), margin, doc.document().paperWidth()));
   m.applyLoadedPaperLeftMargin(margin);
-  m.applyLoadedPaperCornerRadius(doc.labelCornerRadius());
+  m.applyLoadedPaperCornerRadius(doc.document().labelCornerRadius());
   m.updateOffsetLeft(0);
   m.updateOffsetTop(0);
   m.updateColNum(columns);
   m.updateRowNum(rows);
   m.applyLoadedColGap(colGap);
   m.applyLoadedRowGap(rowGap);
-  m.updatePrintSpeed(doc.printSpeed());
-  m.updatePrintDensity(doc.printDensity());
-  m.updatePrintAmount(doc.printAmount());
-  m.updatePrintCopies(doc.printCopies());
-  editor.printDirection = doc.printDirection();
+  m.updatePrintSpeed(doc.document().printSpeed());
+  m.updatePrintDensity(doc.document().printDensity());
+  m.updatePrintAmount(doc.document().printAmount());
+  m.updatePrintCopies(doc.document().printCopies());
+  editor.printDirection = doc.document().printDirection();
   emit m.changed();
 }
 
@@ -295,7 +296,7 @@ LabelEditorController &MobilePrintPreviewAdapter::buildDesktopControllerFromMobi
   // origin opened with every element some 700 mm off its label.
   build.origin = editor.settingsManager()->getLabelPosition();
   std::vector<std::optional<QString>> preferred;
-  for (const MobileShapePtr &shape : document.shapes())
+  for (const MobileShapePtr &shape : document.document().shapes())
     preferred.push_back(shape->sourceZnteUuid);
   if (!document.codes().rfidRawData().trimmed().isEmpty())
     preferred.push_back(document.codes().sourceZnteRfidUuid);
@@ -305,7 +306,7 @@ LabelEditorController &MobilePrintPreviewAdapter::buildDesktopControllerFromMobi
 
   QStringList failures;
   std::vector<MobileShapeType> failedKinds;
-  for (const MobileShapePtr &shape : document.shapes()) {
+  for (const MobileShapePtr &shape : document.document().shapes()) {
     const QString kind = mobile_shape_type::toText(shape->type);
     try {
       const int before = editor.labelItems().size();
@@ -330,7 +331,7 @@ LabelEditorController &MobilePrintPreviewAdapter::buildDesktopControllerFromMobi
   guard.release();
   editor.widgetManager()->notifyListeners();
   Logger::debug(QStringLiteral("[MobilePrintAdapter] 移动端 shapes=") +
-                QString::number(document.shapes().size()) + QStringLiteral(" → 桌面打印组件=") +
+                QString::number(document.document().shapes().size()) + QStringLiteral(" → 桌面打印组件=") +
                 QString::number(editor.labelItemsDisplay().size()));
   return editor;
 }

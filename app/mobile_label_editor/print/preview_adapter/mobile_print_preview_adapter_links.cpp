@@ -15,6 +15,7 @@
 #include "mobile_label_editor/data/mobile_date_time_linker.h"
 #include "mobile_label_editor/data/mobile_excel_cache.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/print/mobile_excel_start_record.h"
@@ -323,7 +324,8 @@ void MobilePrintPreviewAdapter::applyExcelStartRecord(LabelEditorController &edi
 }
 
 QCoro::Task<> MobilePrintPreviewAdapter::warmExcelCaches(MobileLabelContentEditorController &document) {
-  std::vector<MobileShapePtr> holders(document.shapes().begin(), document.shapes().end());
+  std::vector<MobileShapePtr> holders(document.document().shapes().begin(),
+                                      document.document().shapes().end());
   holders.push_back(document.codes().rfidShape);
   for (const MobileShapePtr &shape : holders) {
     const MobileDataLinkerList linkers = shape->dataLinkers;

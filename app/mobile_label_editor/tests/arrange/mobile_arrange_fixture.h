@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mobile_label_editor/data/mobile_data_linker.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
@@ -24,22 +25,22 @@ class MobileArrangeFixture : public testing::Test {
   ~MobileArrangeFixture() override { MobileLabelEditing::shapeClipboard().reset(); }
 
   void label(double w, double h) {
-    controller.setLabelWidth(w);
-    controller.setLabelHeight(h);
+    controller.document().setLabelWidth(w);
+    controller.document().setLabelHeight(h);
   }
   // A box whose left edge is at left (mm), centred vertically at y.
   MobileShapePtr box(double left, double width, double y = 20, double height = 10) {
     auto shape = std::make_shared<MobileShape>(MobileShapeType::rect, left + width / 2, y, width, height);
-    controller.setShapes([&] {
-      MobileShapeList list = controller.shapes();
+    controller.document().setShapes([&] {
+      MobileShapeList list = controller.document().shapes();
       list.push_back(shape);
       return list;
     }());
     return shape;
   }
   void select(std::initializer_list<int> indexes) {
-    controller.setMultiSelectedIndices(MobileIndexSet(indexes));
-    controller.setIsMultiSelectMode(true);
+    controller.editing().setMultiSelectedIndices(MobileIndexSet(indexes));
+    controller.editing().setIsMultiSelectMode(true);
   }
   static double leftOf(const MobileShape &s) { return MobileLabelEditing::_shapeAabbMm(s).left(); }
 

@@ -44,12 +44,12 @@ TEST_F(MobileInsert, TheCascadeStepsRightThenDownAndRepeatsAfterTwentyFive) {
     controller.editing().addRectShape(0, false, 0, 0);
   }
   label(50, 30);
-  controller.setShapes({});
+  controller.document().setShapes({});
   for (int i = 0; i < 3; ++i) {
     controller.editing().addRectShape(0, false, 0, 0);
   }
   controller.editing().addLineShape();
-  EXPECT_EQ(controller.shapes().back()->x, 30);                         // 25 + 15 clamped to 50 - 20
+  EXPECT_EQ(controller.document().shapes().back()->x, 30);              // 25 + 15 clamped to 50 - 20
   EXPECT_EQ(controller.editing().getNextInsertCenter(60, 10).x(), 25);  // wider than the label: centred
 }
 
@@ -73,10 +73,10 @@ TEST_F(MobileInsert, BoxesGetTheirKindsRadiusStrokeAndFill) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    controller.setShapes({});
+    controller.document().setShapes({});
     label(c.labelW, c.labelH);
     controller.editing().addRectShape(0xFF112233u, c.filled, c.kind, c.radiusAsked);
-    const MobileShape &s = *controller.shapes().back();
+    const MobileShape &s = *controller.document().shapes().back();
     EXPECT_EQ(s.type, MobileShapeType::rect);
     EXPECT_NEAR(s.width, c.w, 1e-9);
     EXPECT_NEAR(s.height, c.h, 1e-9);
@@ -84,14 +84,14 @@ TEST_F(MobileInsert, BoxesGetTheirKindsRadiusStrokeAndFill) {
     EXPECT_NEAR(s.thickness, c.stroke, 1e-9);
     EXPECT_EQ(s.fillColorValue, c.fill);
     EXPECT_EQ(s.rectShapeType, c.kind);
-    EXPECT_EQ(controller.selectedShapeIndex(), int(controller.shapes().size()) - 1);
+    EXPECT_EQ(controller.editing().selectedShapeIndex(), int(controller.document().shapes().size()) - 1);
   }
 }
 
 TEST_F(MobileInsert, ALineOnASmallLabelShrinksLengthAndStrokeTogether) {
   label(20, 10);
   controller.editing().addLineShape();
-  const MobileShape &line = *controller.shapes().back();
+  const MobileShape &line = *controller.document().shapes().back();
   EXPECT_NEAR(line.width, 16, 1e-9);
   EXPECT_NEAR(line.thickness, 0.4, 1e-9);
   EXPECT_EQ(line.height, 0);
@@ -101,10 +101,10 @@ TEST_F(MobileInsert, ALineOnASmallLabelShrinksLengthAndStrokeTogether) {
 
 TEST_F(MobileInsert, TextFromBlankPendingTextAndScaledOnATinyLabel) {
   controller.editing().canvasBaseScale = 0;  // measured at 2.50454 px/mm
-  controller.setTextFontSize(2);
-  controller.setPendingTextContent(QStringLiteral("  \n "));
+  controller.document().setTextFontSize(2);
+  controller.editing().setPendingTextContent(QStringLiteral("  \n "));
   controller.editing().addTextWidget();
-  const MobileShape big = *controller.shapes().back();
+  const MobileShape big = *controller.document().shapes().back();
   EXPECT_EQ(big.textContent, QStringLiteral("12345678"));
   EXPECT_EQ(big.textFontSize, 2);
   EXPECT_EQ(big.textArcRadius, 0);
@@ -113,15 +113,15 @@ TEST_F(MobileInsert, TextFromBlankPendingTextAndScaledOnATinyLabel) {
   // A canvas scale of 0 measures at the base scale: the same box as at 2.50454 px/mm.
   controller.editing().canvasBaseScale = MobileTextLayoutPolicy::kBasePixelsPerMm;
   controller.editing().addTextWidget();
-  EXPECT_EQ(controller.shapes().back()->width, big.width);
-  EXPECT_EQ(controller.shapes().back()->height, big.height);
+  EXPECT_EQ(controller.document().shapes().back()->width, big.width);
+  EXPECT_EQ(controller.document().shapes().back()->height, big.height);
   controller.editing().canvasBaseScale = 0;
 
   label(5, 3);
-  controller.setShapes({});
+  controller.document().setShapes({});
   const std::size_t steps = controller.document().undoStack.size();
   controller.editing().addTextWidget();
-  const MobileShape &small = *controller.shapes().back();
+  const MobileShape &small = *controller.document().shapes().back();
   const double s = small.textFontSize / 2;
   EXPECT_LT(s, 1);
   EXPECT_NEAR(small.width, big.width * s, 1e-6);
@@ -130,7 +130,7 @@ TEST_F(MobileInsert, TextFromBlankPendingTextAndScaledOnATinyLabel) {
   // The re-measure after the first frame records nothing more.
   frames->pump();
   EXPECT_EQ(controller.document().undoStack.size(), steps + 1);
-  EXPECT_LE(controller.shapes().back()->width, 5 * 0.8 + 1e-9);
+  EXPECT_LE(controller.document().shapes().back()->width, 5 * 0.8 + 1e-9);
 }
 
 TEST_F(MobileInsert, TheViewZoomsOntoANewShapeOnlyWhileItIsSmallAndTheViewUntouched) {
@@ -138,10 +138,10 @@ TEST_F(MobileInsert, TheViewZoomsOntoANewShapeOnlyWhileItIsSmallAndTheViewUntouc
   label(20, 10);
   controller.editing().updateCanvasMetrics(QPointF(0, 0), 0, QSizeF(360, 400), 10, 10, 20);
   controller.editing().addLineShape();
-  EXPECT_GT(controller.canvasViewScale(), 1);  // a 0.4 mm stroke is far under 48 px
+  EXPECT_GT(controller.editing().canvasViewScale(), 1);  // a 0.4 mm stroke is far under 48 px
 
   controller.editing().resetCanvasView();
-  controller.setCanvasViewScale(1);
+  controller.editing().setCanvasViewScale(1);
   label(104, 75);
   controller.editing().updateCanvasMetrics(QPointF(0, 0), 0, QSizeF(360, 400), 3, 75, 104);
   controller.editing().addRectShape(0, false, 0, 0);  // 20 mm x 3 px = 60 px: big enough

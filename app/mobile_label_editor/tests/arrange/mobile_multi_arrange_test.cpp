@@ -37,7 +37,7 @@ TEST_F(MobileMultiArrange, AlignAndDistributeEdgeCases) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    controller.setShapes({});
+    controller.document().setShapes({});
     controller.document().undoStack.clear();
     label(c.labelWidth, 50);
     MobileIndexSet all;
@@ -45,7 +45,7 @@ TEST_F(MobileMultiArrange, AlignAndDistributeEdgeCases) {
       box(c.boxes[i].first, c.boxes[i].second)->locked = c.locked[i];
       all.insert(int(i));
     }
-    controller.setMultiSelectedIndices(all);
+    controller.editing().setMultiSelectedIndices(all);
     if (c.distribute) {
       controller.editing().distributeMultipleShapes(0);
     } else {
@@ -53,7 +53,7 @@ TEST_F(MobileMultiArrange, AlignAndDistributeEdgeCases) {
     }
     EXPECT_EQ(controller.document().undoStack.size(), 1u);
     for (std::size_t i = 0; i < c.expectedLefts.size(); ++i) {
-      EXPECT_NEAR(leftOf(*controller.shapes()[i]), c.expectedLefts[i], 1e-9) << i;
+      EXPECT_NEAR(leftOf(*controller.document().shapes()[i]), c.expectedLefts[i], 1e-9) << i;
     }
   }
 }
@@ -64,8 +64,8 @@ TEST_F(MobileMultiArrange, AligningOnlyLockedShapesStillRecordsOneState) {
   select({0, 1});
   controller.editing().alignMultipleShapes(2);
   EXPECT_EQ(controller.document().undoStack.size(), 1u);
-  EXPECT_NEAR(leftOf(*controller.shapes()[0]), 10, 1e-9);
-  EXPECT_NEAR(leftOf(*controller.shapes()[1]), 30, 1e-9);
+  EXPECT_NEAR(leftOf(*controller.document().shapes()[0]), 10, 1e-9);
+  EXPECT_NEAR(leftOf(*controller.document().shapes()[1]), 30, 1e-9);
   select({0});
   controller.editing().alignMultipleShapes(2);  // one member: nothing
   EXPECT_EQ(controller.document().undoStack.size(), 1u);
@@ -85,12 +85,12 @@ TEST_F(MobileMultiArrange, DeletingTwoTablesTakesTheirUnlockedTexts) {
   locked->locked = true;
   auto other = std::make_shared<MobileShape>(MobileShapeType::rect, 80, 30, 5, 3);
   list.insert(list.end(), {free, locked, other});
-  controller.setShapes(list);
+  controller.document().setShapes(list);
   select({0, 1});
   EXPECT_EQ(controller.editing().deleteSelectedShapes(), 2);
-  EXPECT_EQ(controller.shapes(), (MobileShapeList{locked, other}));
-  EXPECT_TRUE(controller.multiSelectedIndices().empty());
-  EXPECT_TRUE(controller.isMultiSelectMode());
+  EXPECT_EQ(controller.document().shapes(), (MobileShapeList{locked, other}));
+  EXPECT_TRUE(controller.editing().multiSelectedIndices().empty());
+  EXPECT_TRUE(controller.editing().isMultiSelectMode());
   select({0});  // only the locked text
   EXPECT_EQ(controller.editing().deleteSelectedShapes(), 0);
   EXPECT_EQ(controller.document().undoStack.size(), 1u);
@@ -104,8 +104,8 @@ TEST_F(MobileMultiArrange, FrontAndBackKeepTheOrderInsideEachPart) {
   EXPECT_FALSE(controller.editing().moveSelectedShapesToFront());  // already on top
   EXPECT_TRUE(controller.document().undoStack.empty());
   EXPECT_TRUE(controller.editing().moveSelectedShapesToBack());
-  EXPECT_EQ(controller.shapes(), (MobileShapeList{b, c, a}));
-  EXPECT_EQ(controller.multiSelectedIndices(), (MobileIndexSet{0, 1}));
+  EXPECT_EQ(controller.document().shapes(), (MobileShapeList{b, c, a}));
+  EXPECT_EQ(controller.editing().multiSelectedIndices(), (MobileIndexSet{0, 1}));
   EXPECT_EQ(controller.document().undoStack.size(), 1u);
 }
 
@@ -126,19 +126,19 @@ TEST_F(MobileMultiArrange, CopiesNearTheRightEdgeAreShiftedBackAsAWhole) {
   box(80, 10);
   box(88, 10);
   select({0, 1});
-  controller.shapes()[0]->isGrouped = true;
+  controller.document().shapes()[0]->isGrouped = true;
   ASSERT_TRUE(controller.editing().duplicateSelectedShapes());
-  ASSERT_EQ(controller.shapes().size(), 4u);
-  const MobileShape &first = *controller.shapes()[2];
-  const MobileShape &second = *controller.shapes()[3];
+  ASSERT_EQ(controller.document().shapes().size(), 4u);
+  const MobileShape &first = *controller.document().shapes()[2];
+  const MobileShape &second = *controller.document().shapes()[3];
   EXPECT_NEAR(second.x - first.x, 8, 1e-9);  // relative places kept
   // Moved by +5 the pair would end at 103 mm: pulled back together onto the label.
   EXPECT_LT(second.x + second.width / 2, 103 - 1e-6);
   EXPECT_LE(second.x + second.width / 2, 100 + 1e-9);
-  EXPECT_NEAR(first.y, controller.shapes()[0]->y + 5, 1e-9);  // nothing pulls it vertically
+  EXPECT_NEAR(first.y, controller.document().shapes()[0]->y + 5, 1e-9);  // nothing pulls it vertically
   EXPECT_FALSE(first.isGrouped);
-  EXPECT_EQ(controller.multiSelectedIndices(), (MobileIndexSet{2, 3}));
-  EXPECT_EQ(controller.selectedShapeIndex(), -1);
+  EXPECT_EQ(controller.editing().multiSelectedIndices(), (MobileIndexSet{2, 3}));
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), -1);
 }
 
 TEST_F(MobileMultiArrange, GroupingMakesIdsAndUngroupingReleasesTheWholeGroup) {
@@ -153,19 +153,19 @@ TEST_F(MobileMultiArrange, GroupingMakesIdsAndUngroupingReleasesTheWholeGroup) {
   EXPECT_EQ(controller.editing().groupSelectedShapes(), 3);
   QStringList ids;
   for (int i = 0; i < 3; ++i) {
-    ASSERT_TRUE(controller.shapes()[std::size_t(i)]->sourceZnteUuid);
-    ids.append(*controller.shapes()[std::size_t(i)]->sourceZnteUuid);
+    ASSERT_TRUE(controller.document().shapes()[std::size_t(i)]->sourceZnteUuid);
+    ids.append(*controller.document().shapes()[std::size_t(i)]->sourceZnteUuid);
   }
   EXPECT_EQ(ids.removeDuplicates(), 0);
-  EXPECT_EQ(controller.shapes()[1]->groupWith, ids);
+  EXPECT_EQ(controller.document().shapes()[1]->groupWith, ids);
   EXPECT_FALSE(controller.editing().canGroupSelectedShapes());  // grouped already
   select({1, 3});
   EXPECT_FALSE(controller.editing().canUngroupSelectedShapes());  // one not grouped
   select({1});
   EXPECT_EQ(controller.editing().ungroupSelectedShapes(), 3);
-  EXPECT_FALSE(controller.shapes()[0]->isGrouped);
-  EXPECT_TRUE(controller.shapes()[2]->groupWith.isEmpty());
-  EXPECT_EQ(controller.multiSelectedIndices(), (MobileIndexSet{1}));
+  EXPECT_FALSE(controller.document().shapes()[0]->isGrouped);
+  EXPECT_TRUE(controller.document().shapes()[2]->groupWith.isEmpty());
+  EXPECT_EQ(controller.editing().multiSelectedIndices(), (MobileIndexSet{1}));
 }
 
 TEST_F(MobileMultiArrange, AGroupSurvivesTheSnapshotAndATapSelectsAllOfIt) {
@@ -177,9 +177,9 @@ TEST_F(MobileMultiArrange, AGroupSurvivesTheSnapshotAndATapSelectsAllOfIt) {
   const auto snapshot = controller.document().createContentSnapshot();
   MobileLabelContentEditorController reopened;
   reopened.document().applyContentSnapshot(snapshot);
-  reopened.setIsMultiSelectMode(true);
+  reopened.editing().setIsMultiSelectMode(true);
   reopened.editing().toggleShapeInMultiSelect(2);
-  EXPECT_EQ(reopened.multiSelectedIndices(), (MobileIndexSet{0, 2}));
+  EXPECT_EQ(reopened.editing().multiSelectedIndices(), (MobileIndexSet{0, 2}));
 }
 
 TEST_F(MobileMultiArrange, NudgingMovesTheUnlockedMembersByOneMillimetre) {
@@ -188,10 +188,10 @@ TEST_F(MobileMultiArrange, NudgingMovesTheUnlockedMembersByOneMillimetre) {
   select({0, 1});
   controller.editing().moveMultipleShapes(QStringLiteral("right"));
   controller.editing().moveMultipleShapes(QStringLiteral("sideways"));  // (0, 0), still a step
-  EXPECT_NEAR(leftOf(*controller.shapes()[0]), 11, 1e-9);
-  EXPECT_NEAR(leftOf(*controller.shapes()[1]), 30, 1e-9);
+  EXPECT_NEAR(leftOf(*controller.document().shapes()[0]), 11, 1e-9);
+  EXPECT_NEAR(leftOf(*controller.document().shapes()[1]), 30, 1e-9);
   EXPECT_EQ(controller.document().undoStack.size(), 2u);
   controller.editing().selectAllShapes();
-  EXPECT_EQ(controller.selectedShapeIndex(), -1);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), -1);
   EXPECT_TRUE(controller.editing().areAllShapesSelected());
 }

@@ -16,63 +16,65 @@ using CanvasModes = MobileCanvasViewFixture;
 using Controller = MobileLabelContentEditorController;
 
 TEST_F(CanvasModes, PositionModeSelectsTheOnlyShape) {
-  controller.setShapes({shape(MobileShapeType::barcode, 5, 5, 10, 5)});
+  controller.document().setShapes({shape(MobileShapeType::barcode, 5, 5, 10, 5)});
   controller.editing().togglePositionMode();
-  EXPECT_EQ(controller.selectedShapeIndex(), 0);
-  EXPECT_EQ(controller.activeToolIndex(), 2);
-  EXPECT_EQ(controller.panelMode(), 1);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 0);
+  EXPECT_EQ(controller.editing().activeToolIndex(), 2);
+  EXPECT_EQ(controller.editing().panelMode(), 1);
   controller.editing().togglePositionMode();
-  EXPECT_EQ(controller.panelMode(), 0);
+  EXPECT_EQ(controller.editing().panelMode(), 0);
 
-  controller.setShapes({shape(MobileShapeType::rect, 5, 5, 1, 1), shape(MobileShapeType::rect, 5, 5, 1, 1)});
-  controller.setSelectedShapeIndex(-1);
+  controller.document().setShapes(
+      {shape(MobileShapeType::rect, 5, 5, 1, 1), shape(MobileShapeType::rect, 5, 5, 1, 1)});
+  controller.editing().setSelectedShapeIndex(-1);
   controller.editing().togglePositionMode();
-  EXPECT_EQ(controller.selectedShapeIndex(), -1);
-  EXPECT_EQ(controller.panelMode(), 1);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), -1);
+  EXPECT_EQ(controller.editing().panelMode(), 1);
 }
 
 TEST_F(CanvasModes, MultiSelectTakesTheSelectedShapeButNeverTheLegacyLayer) {
-  controller.setShapes({shape(MobileShapeType::rect, 5, 5, 1, 1), shape(MobileShapeType::rect, 5, 5, 1, 1),
-                        shape(MobileShapeType::rect, 5, 5, 1, 1), shape(MobileShapeType::rect, 5, 5, 1, 1)});
+  controller.document().setShapes(
+      {shape(MobileShapeType::rect, 5, 5, 1, 1), shape(MobileShapeType::rect, 5, 5, 1, 1),
+       shape(MobileShapeType::rect, 5, 5, 1, 1), shape(MobileShapeType::rect, 5, 5, 1, 1)});
   struct Case {
     int selected;
     MobileIndexSet indices;
   };
   for (const Case &c : {Case{-2, {}}, Case{3, {3}}, Case{-1, {}}}) {
-    controller.setIsMultiSelectMode(false);
-    controller.setMultiSelectedIndices({});
-    controller.setPanelMode(2);
-    controller.setSelectedShapeIndex(c.selected);
+    controller.editing().setIsMultiSelectMode(false);
+    controller.editing().setMultiSelectedIndices({});
+    controller.editing().setPanelMode(2);
+    controller.editing().setSelectedShapeIndex(c.selected);
     controller.editing().toggleMultiSelectMode();
-    EXPECT_TRUE(controller.isMultiSelectMode());
-    EXPECT_EQ(controller.multiSelectedIndices(), c.indices) << c.selected;
-    EXPECT_EQ(controller.selectedShapeIndex(), -1);
-    EXPECT_EQ(controller.panelMode(), 0);
+    EXPECT_TRUE(controller.editing().isMultiSelectMode());
+    EXPECT_EQ(controller.editing().multiSelectedIndices(), c.indices) << c.selected;
+    EXPECT_EQ(controller.editing().selectedShapeIndex(), -1);
+    EXPECT_EQ(controller.editing().panelMode(), 0);
   }
   // Off again: the multi-selection goes, a single selection made meanwhile stays.
-  controller.setSelectedShapeIndex(1);
+  controller.editing().setSelectedShapeIndex(1);
   controller.editing().toggleMultiSelectMode();
-  EXPECT_FALSE(controller.isMultiSelectMode());
-  EXPECT_TRUE(controller.multiSelectedIndices().empty());
-  EXPECT_EQ(controller.selectedShapeIndex(), 1);
+  EXPECT_FALSE(controller.editing().isMultiSelectMode());
+  EXPECT_TRUE(controller.editing().multiSelectedIndices().empty());
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 1);
 }
 
 TEST_F(CanvasModes, APanelEndsMultiSelectAndTheLockStaysThroughAll) {
-  controller.setIsCanvasLocked(true);
+  controller.editing().setIsCanvasLocked(true);
   controller.editing().toggleMultiSelectMode();
-  controller.setMultiSelectedIndices({0});
+  controller.editing().setMultiSelectedIndices({0});
   controller.editing().toggleLayerMode();
-  EXPECT_FALSE(controller.isMultiSelectMode());
-  EXPECT_TRUE(controller.multiSelectedIndices().empty());
-  EXPECT_EQ(controller.panelMode(), 2);
+  EXPECT_FALSE(controller.editing().isMultiSelectMode());
+  EXPECT_TRUE(controller.editing().multiSelectedIndices().empty());
+  EXPECT_EQ(controller.editing().panelMode(), 2);
   controller.editing().togglePositionMode();
-  EXPECT_EQ(controller.panelMode(), 1);
+  EXPECT_EQ(controller.editing().panelMode(), 1);
   controller.editing().toggleLayerMode();
   controller.editing().toggleLayerMode();
-  EXPECT_EQ(controller.panelMode(), 0);
-  EXPECT_TRUE(controller.isCanvasLocked());
+  EXPECT_EQ(controller.editing().panelMode(), 0);
+  EXPECT_TRUE(controller.editing().isCanvasLocked());
   controller.editing().toggleCanvasLock();
-  EXPECT_FALSE(controller.isCanvasLocked());
+  EXPECT_FALSE(controller.editing().isCanvasLocked());
 }
 
 TEST_F(CanvasModes, SelectingOpensTheToolOfTheKind) {
@@ -86,36 +88,36 @@ TEST_F(CanvasModes, SelectingOpensTheToolOfTheKind) {
                         Case{MobileShapeType::qrCode, 3}, Case{MobileShapeType::dataMatrix, 3},
                         Case{MobileShapeType::pdf417, 3}, Case{MobileShapeType::hanxinCode, 3},
                         Case{MobileShapeType::image, 4}, Case{MobileShapeType::sheet, 6}}) {
-    controller.setActiveToolIndex(rfidTool);
-    controller.setPanelMode(1);
-    controller.setShapes({shape(c.type, 5, 5, 4, 2)});
+    controller.editing().setActiveToolIndex(rfidTool);
+    controller.editing().setPanelMode(1);
+    controller.document().setShapes({shape(c.type, 5, 5, 4, 2)});
     controller.editing().selectShapeAndNavigate(0);
-    EXPECT_EQ(controller.activeToolIndex(), c.tool) << int(c.type);
-    EXPECT_EQ(controller.panelMode(), 0);
+    EXPECT_EQ(controller.editing().activeToolIndex(), c.tool) << int(c.type);
+    EXPECT_EQ(controller.editing().panelMode(), 0);
   }
   // An index that is no shape selects it as given and changes no tool; the panel follows last.
-  controller.setPanelMode(1);
-  controller.setIsSelectedShapeLocked(true);
+  controller.editing().setPanelMode(1);
+  controller.editing().setIsSelectedShapeLocked(true);
   controller.editing().selectShapeAndNavigate(-2);
-  EXPECT_EQ(controller.selectedShapeIndex(), -2);
-  EXPECT_FALSE(controller.isSelectedShapeLocked());
-  EXPECT_EQ(controller.panelMode(), 1);
-  EXPECT_EQ(controller.positionPanelX(), controller.textXMm());
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), -2);
+  EXPECT_FALSE(controller.editing().isSelectedShapeLocked());
+  EXPECT_EQ(controller.editing().panelMode(), 1);
+  EXPECT_EQ(controller.editing().positionPanelX(), controller.document().textXMm());
 }
 
 TEST_F(CanvasModes, ATextShapesSizeReachesThePanelWithoutCountingAsAnEdit) {
   auto text = shape(MobileShapeType::text, 5, 5, 10, 4);
   text->textFontSize = 4.5;
   text->locked = true;
-  controller.setShapes({text});
+  controller.document().setShapes({text});
   bool applyingWhenSet = false;
-  QObject::connect(&controller, &Controller::textFontSizeChanged,
+  QObject::connect(&controller.document(), &MobileLabelDocument::textFontSizeChanged,
                    [&] { applyingWhenSet = controller.document().isApplyingState; });
   controller.editing().selectShapeAndNavigate(0);
-  EXPECT_EQ(controller.textFontSize(), 4.5);
+  EXPECT_EQ(controller.document().textFontSize(), 4.5);
   EXPECT_TRUE(applyingWhenSet);
   EXPECT_FALSE(controller.document().isApplyingState);
-  EXPECT_TRUE(controller.isSelectedShapeLocked());
+  EXPECT_TRUE(controller.editing().isSelectedShapeLocked());
 }
 
 // A store that opens after a delay on the clock, or fails.
@@ -149,8 +151,8 @@ class CanvasPrecision : public MobileCanvasViewFixture {
 
 TEST_F(CanvasPrecision, AllFourKeysAreWritten) {
   controller.editing().updatePrecisionPreferences({.gridVisible = true, .spacingMm = 2.0});
-  EXPECT_TRUE(controller.gridVisible());
-  EXPECT_EQ(controller.gridSpacingMm(), 2.0);
+  EXPECT_TRUE(controller.editing().gridVisible());
+  EXPECT_EQ(controller.editing().gridSpacingMm(), 2.0);
   EXPECT_EQ(store.size(), 4);
   EXPECT_TRUE(store.getBool(MobileLabelEditing::kSnapObjectsKey));
   EXPECT_TRUE(store.getBool(MobileLabelEditing::kShowGridKey));
@@ -158,7 +160,7 @@ TEST_F(CanvasPrecision, AllFourKeysAreWritten) {
   EXPECT_EQ(store.getDouble(MobileLabelEditing::kGridSpacingKey), 2.0);
   // A spacing that is no number or not positive is ignored; others normalise.
   controller.editing().updatePrecisionPreferences({.objects = false, .spacingMm = -1});
-  EXPECT_EQ(controller.gridSpacingMm(), 2.0);
+  EXPECT_EQ(controller.editing().gridSpacingMm(), 2.0);
   EXPECT_FALSE(store.getBool(MobileLabelEditing::kSnapObjectsKey, true));
   controller.editing().updatePrecisionPreferences({.spacingMm = 3});
   EXPECT_EQ(store.getDouble(MobileLabelEditing::kGridSpacingKey), 1.0);
@@ -167,8 +169,8 @@ TEST_F(CanvasPrecision, AllFourKeysAreWritten) {
 TEST_F(CanvasPrecision, AFailingStoreKeepsTheNewValues) {
   store.failWrites = true;
   controller.editing().updatePrecisionPreferences({.gridSnapping = true, .spacingMm = 0.5});
-  EXPECT_TRUE(controller.gridSnapping());
-  EXPECT_EQ(controller.gridSpacingMm(), 0.5);
+  EXPECT_TRUE(controller.editing().gridSnapping());
+  EXPECT_EQ(controller.editing().gridSpacingMm(), 0.5);
   EXPECT_EQ(store.size(), 0);
 }
 
@@ -199,12 +201,12 @@ TEST_F(CanvasPrecision, LoadingNormalisesAndDefaults) {
     }
     c.prepare();
     MobileLabelContentEditorController fresh;
-    fresh.setSnapToObjects(!c.objects);
+    fresh.editing().setSnapToObjects(!c.objects);
     fresh.editing()._loadPrecisionPreferences();
-    EXPECT_EQ(fresh.snapToObjects(), c.objects) << c.name;
-    EXPECT_EQ(fresh.gridVisible(), c.grid) << c.name;
-    EXPECT_EQ(fresh.gridSnapping(), c.snapGrid) << c.name;
-    EXPECT_EQ(fresh.gridSpacingMm(), c.spacing) << c.name;
+    EXPECT_EQ(fresh.editing().snapToObjects(), c.objects) << c.name;
+    EXPECT_EQ(fresh.editing().gridVisible(), c.grid) << c.name;
+    EXPECT_EQ(fresh.editing().gridSnapping(), c.snapGrid) << c.name;
+    EXPECT_EQ(fresh.editing().gridSpacingMm(), c.spacing) << c.name;
   }
 }
 
@@ -212,8 +214,8 @@ TEST_F(CanvasPrecision, AValueOfAnotherKindChangesNothing) {
   store.setBool(MobileLabelEditing::kShowGridKey, true);
   store.setString(MobileLabelEditing::kSnapGridKey, "yes");
   controller.editing()._loadPrecisionPreferences();
-  EXPECT_FALSE(controller.gridVisible());
-  EXPECT_FALSE(controller.gridSnapping());
+  EXPECT_FALSE(controller.editing().gridVisible());
+  EXPECT_FALSE(controller.editing().gridSnapping());
 }
 
 TEST_F(CanvasPrecision, ALoadFinishingAfterCloseChangesNothing) {
@@ -224,7 +226,7 @@ TEST_F(CanvasPrecision, ALoadFinishingAfterCloseChangesNothing) {
     closing.editing()._loadPrecisionPreferences();
     closing.onClose();
     clock.advance(50);
-    EXPECT_FALSE(closing.gridVisible());
+    EXPECT_FALSE(closing.editing().gridVisible());
   }
   // Also when the controller is gone altogether.
   auto gone = std::make_unique<MobileLabelContentEditorController>();
@@ -233,9 +235,9 @@ TEST_F(CanvasPrecision, ALoadFinishingAfterCloseChangesNothing) {
   clock.advance(50);
   // And an open one takes the values once the store is open.
   controller.editing()._loadPrecisionPreferences();
-  EXPECT_FALSE(controller.gridVisible());
+  EXPECT_FALSE(controller.editing().gridVisible());
   clock.advance(50);
-  EXPECT_TRUE(controller.gridVisible());
+  EXPECT_TRUE(controller.editing().gridVisible());
 }
 
 class ScriptedFocus : public FocusWatcher {
@@ -252,10 +254,10 @@ TEST_F(CanvasModes, TheFocusMirrorFollowsTheWatcherFromInitToClose) {
   ASSERT_TRUE(focus->onChange);
   focus->input = true;
   focus->onChange();
-  EXPECT_TRUE(controller.hasTextInputFocus());
+  EXPECT_TRUE(controller.editing().hasTextInputFocus());
   focus->input = false;
   focus->onChange();
-  EXPECT_FALSE(controller.hasTextInputFocus());
+  EXPECT_FALSE(controller.editing().hasTextInputFocus());
   controller.onClose();
   EXPECT_FALSE(focus->onChange);
 }
@@ -271,16 +273,16 @@ TEST_F(CanvasModes, CaptureKeysTheLastAttachedIsActive) {
 }
 
 TEST_F(CanvasModes, ThePreviewRecordStaysWithinTheRecords) {
-  controller.setPreviewRecordIndex(3);
-  EXPECT_EQ(controller.previewRecordIndex(), 0);
+  controller.codes().setPreviewRecordIndex(3);
+  EXPECT_EQ(controller.codes().previewRecordIndex(), 0);
   auto pdf = shape(MobileShapeType::image, 5, 5, 10, 10);
   pdf->pdfPages = {QByteArray("1"), QByteArray("2"), QByteArray("3")};
-  controller.setShapes({pdf});
+  controller.document().setShapes({pdf});
   EXPECT_EQ(controller.codes().dynamicRecordCount(), 3);
-  controller.setPreviewRecordIndex(7);
-  EXPECT_EQ(controller.previewRecordIndex(), 2);
-  controller.setPreviewRecordIndex(-4);
-  EXPECT_EQ(controller.previewRecordIndex(), 0);
+  controller.codes().setPreviewRecordIndex(7);
+  EXPECT_EQ(controller.codes().previewRecordIndex(), 2);
+  controller.codes().setPreviewRecordIndex(-4);
+  EXPECT_EQ(controller.codes().previewRecordIndex(), 0);
   EXPECT_FALSE(controller.codes().jumpToNextRiskyRecord());
 }
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/globals.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
@@ -27,15 +28,15 @@ class MobileCanvasViewFixture : public testing::Test {
 
   // One layout at a base scale, the origin at (45, 60) and a 390 x 400 viewport.
   void layOut(double widthMm, double heightMm, double baseScale, int quarterTurns = 0) {
-    controller.setLabelWidth(widthMm);
-    controller.setLabelHeight(heightMm);
+    controller.document().setLabelWidth(widthMm);
+    controller.document().setLabelHeight(heightMm);
     controller.editing().updateCanvasMetrics(origin, quarterTurns, QSizeF(390, 400), baseScale, heightMm,
                                              widthMm);
   }
 
   // Where a label point is shown, in canvas-area pixels.
   QPointF shownAt(QPointF pointMm) const {
-    const double pxPerMm = controller.editing().canvasBaseScale * controller.canvasViewScale();
+    const double pxPerMm = controller.editing().canvasBaseScale * controller.editing().canvasViewScale();
     const QSizeF content(controller.editing().canvasLabelWidthMm * pxPerMm,
                          controller.editing().canvasLabelHeightMm * pxPerMm);
     QPointF p = pointMm * pxPerMm;
@@ -55,7 +56,7 @@ class MobileCanvasViewFixture : public testing::Test {
         break;
     }
     return controller.editing().canvasLabelOrigin +
-           QPointF(controller.canvasViewOffsetX(), controller.canvasViewOffsetY()) + p;
+           QPointF(controller.editing().canvasViewOffsetX(), controller.editing().canvasViewOffsetY()) + p;
   }
 
   bool atFit() const { return controller.editing()._isCanvasViewAtFit(); }

@@ -2,6 +2,7 @@
 // easy edit after a layout.
 
 #include "mobile_canvas_view_fixture.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 
 namespace {
@@ -15,8 +16,8 @@ void expectNear(QPointF actual, QPointF expected) {
 
 TEST_F(CanvasView, ALargeLabelNeedsNoEasyEditAndReturnsToFit) {
   layOut(104, 75, 3);
-  controller.setCanvasViewScale(2);
-  controller.setCanvasViewOffsetX(-30);
+  controller.editing().setCanvasViewScale(2);
+  controller.editing().setCanvasViewOffsetX(-30);
   EXPECT_FALSE(controller.editing().applyEasyEditCanvasView());
   EXPECT_TRUE(atFit());
 }
@@ -25,37 +26,38 @@ TEST_F(CanvasView, ASmallLabelIsZoomedWithItsCentreOnTheFitCentre) {
   layOut(20, 10, 5);
   const QPointF fitCentre = controller.editing()._fitLabelCenterPx();
   EXPECT_TRUE(controller.editing().applyEasyEditCanvasView());
-  EXPECT_DOUBLE_EQ(controller.canvasViewScale(), 2.4);
+  EXPECT_DOUBLE_EQ(controller.editing().canvasViewScale(), 2.4);
   expectNear(shownAt(QPointF(10, 5)), fitCentre);
 }
 
 TEST_F(CanvasView, EasyEditCentresTheSelectionWhenThereIsOne) {
-  controller.setShapes({shape(MobileShapeType::rect, 3, 2, 2, 1)});
-  controller.setSelectedShapeIndex(0);
+  controller.document().setShapes({shape(MobileShapeType::rect, 3, 2, 2, 1)});
+  controller.editing().setSelectedShapeIndex(0);
   layOut(20, 10, 5);
   EXPECT_TRUE(controller.editing().applyEasyEditCanvasView());
   // The focus zoom: 10 px long side wants 18, 5 px short side 9.6, clamped to 12.
-  EXPECT_DOUBLE_EQ(controller.canvasViewScale(), 12);
+  EXPECT_DOUBLE_EQ(controller.editing().canvasViewScale(), 12);
   expectNear(shownAt(QPointF(3, 2)), controller.editing()._fitLabelCenterPx());
 }
 
 TEST_F(CanvasView, SelectedBoundsOfEachKind) {
-  controller.setShapes({shape(MobileShapeType::line, 10, 10, 8, 0.1),
-                        shape(MobileShapeType::rect, 5, 5, 4, 2), shape(MobileShapeType::rect, 5, 5, 0, 2)});
-  controller.shapes()[0]->thickness = 0.1;
-  controller.shapes()[1]->rotation = 90;
+  controller.document().setShapes({shape(MobileShapeType::line, 10, 10, 8, 0.1),
+                                   shape(MobileShapeType::rect, 5, 5, 4, 2),
+                                   shape(MobileShapeType::rect, 5, 5, 0, 2)});
+  controller.document().shapes()[0]->thickness = 0.1;
+  controller.document().shapes()[1]->rotation = 90;
   struct Case {
     int index;
     std::optional<QRectF> bounds;
   };
-  controller.setTextXMm(1);
-  controller.setTextYMm(2);
-  controller.setTextWidthMm(6);
-  controller.setTextHeightMm(3);
+  controller.document().setTextXMm(1);
+  controller.document().setTextYMm(2);
+  controller.document().setTextWidthMm(6);
+  controller.document().setTextHeightMm(3);
   for (const Case &c :
        {Case{0, QRectF(6, 10 - 0.35135135135135137 / 2, 8, 0.35135135135135137)},
         Case{-2, QRectF(1, 2, 6, 3)}, Case{-1, std::nullopt}, Case{2, std::nullopt}, Case{7, std::nullopt}}) {
-    controller.setSelectedShapeIndex(c.index);
+    controller.editing().setSelectedShapeIndex(c.index);
     const auto bounds = controller.editing()._selectedComponentBoundsMm();
     ASSERT_EQ(bounds.has_value(), c.bounds.has_value()) << c.index;
     if (bounds) {
@@ -66,18 +68,18 @@ TEST_F(CanvasView, SelectedBoundsOfEachKind) {
     }
   }
   // A thick line keeps its thickness.
-  controller.shapes()[0]->thickness = 2;
-  controller.setSelectedShapeIndex(0);
+  controller.document().shapes()[0]->thickness = 2;
+  controller.editing().setSelectedShapeIndex(0);
   EXPECT_NEAR(controller.editing()._selectedComponentBoundsMm()->height(), 2, 1e-12);
-  controller.setSelectedShapeIndex(1);
+  controller.editing().setSelectedShapeIndex(1);
   EXPECT_NEAR(controller.editing()._selectedComponentBoundsMm()->width(), 2, 1e-12);
 }
 
 TEST_F(CanvasView, FocusNeedsATargetAndAViewport) {
   layOut(104, 75, 3);
   EXPECT_FALSE(controller.editing().focusSelectedComponent());
-  controller.setShapes({shape(MobileShapeType::rect, 50, 30, 2, 1)});
-  controller.setSelectedShapeIndex(0);
+  controller.document().setShapes({shape(MobileShapeType::rect, 50, 30, 2, 1)});
+  controller.editing().setSelectedShapeIndex(0);
   controller.editing().updateCanvasMetrics(origin, 0, QSizeF(0, 400), 3, 75, 104);
   EXPECT_FALSE(controller.editing().focusSelectedComponent());
   EXPECT_TRUE(atFit());
@@ -87,9 +89,9 @@ TEST_F(CanvasView, FocusNeedsATargetAndAViewport) {
 }
 
 TEST_F(CanvasView, ATurnedViewMapsAndFocusesInTheTurnedCard) {
-  controller.setShapes({shape(MobileShapeType::rect, 1, 1, 2, 2)});
-  controller.setSelectedShapeIndex(0);
-  controller.setCanvasViewQuarterTurns(1);
+  controller.document().setShapes({shape(MobileShapeType::rect, 1, 1, 2, 2)});
+  controller.editing().setSelectedShapeIndex(0);
+  controller.editing().setCanvasViewQuarterTurns(1);
   layOut(104, 75, 3, 1);
   // Turned a quarter: the card is 75 x 104 mm wide and high at fit.
   EXPECT_EQ(controller.editing()._orientedCanvasSizePx(), QSizeF(225, 312));
@@ -105,18 +107,18 @@ TEST_F(CanvasView, RotationTogglesBetweenZeroAndOneAndReturnsToFit) {
     int from, to;
   };
   for (const Case &c : {Case{0, 1}, Case{1, 0}, Case{2, 1}, Case{3, 0}}) {
-    controller.setCanvasViewQuarterTurns(c.from);
-    controller.setCanvasViewScale(3);
-    controller.setCanvasViewOffsetY(12);
+    controller.editing().setCanvasViewQuarterTurns(c.from);
+    controller.editing().setCanvasViewScale(3);
+    controller.editing().setCanvasViewOffsetY(12);
     controller.editing().toggleCanvasViewRotation();
-    EXPECT_EQ(controller.canvasViewQuarterTurns(), c.to) << c.from;
+    EXPECT_EQ(controller.editing().canvasViewQuarterTurns(), c.to) << c.from;
     EXPECT_TRUE(atFit()) << c.from;
     EXPECT_EQ(controller.editing().isCanvasViewRotated(), c.to == 1);
   }
   // The same turns again change nothing, not even the zoom.
-  controller.setCanvasViewScale(3);
+  controller.editing().setCanvasViewScale(3);
   controller.editing()._setCanvasViewQuarterTurns(4);
-  EXPECT_EQ(controller.canvasViewScale(), 3);
+  EXPECT_EQ(controller.editing().canvasViewScale(), 3);
 }
 
 TEST_F(CanvasView, AfterARotationTheNextLayoutAppliesTheEasyEdit) {
@@ -130,7 +132,7 @@ TEST_F(CanvasView, AfterARotationTheNextLayoutAppliesTheEasyEdit) {
   controller.editing().updateCanvasMetrics(origin, 1, QSizeF(390, 400), 5, 10, 20);
   EXPECT_EQ(frames->pendingCount(), 1);
   frames->pump();
-  EXPECT_DOUBLE_EQ(controller.canvasViewScale(), 2.4);
+  EXPECT_DOUBLE_EQ(controller.editing().canvasViewScale(), 2.4);
   expectNear(shownAt(QPointF(10, 5)), controller.editing()._fitLabelCenterPx());
 }
 
@@ -143,7 +145,7 @@ TEST_F(CanvasView, TheFirstLayoutSchedulesOneCheckAfterTheFrame) {
   EXPECT_TRUE(atFit());
   frames->pump();
   EXPECT_FALSE(controller.editing().isInitialEasyEditScheduled);
-  EXPECT_DOUBLE_EQ(controller.canvasViewScale(), 2.4);
+  EXPECT_DOUBLE_EQ(controller.editing().canvasViewScale(), 2.4);
   // The same size again schedules nothing.
   layOut(20, 10, 5);
   EXPECT_EQ(frames->pendingCount(), 0);
@@ -151,10 +153,10 @@ TEST_F(CanvasView, TheFirstLayoutSchedulesOneCheckAfterTheFrame) {
 
 TEST_F(CanvasView, APanBeforeTheFrameWins) {
   layOut(20, 10, 5);
-  controller.setCanvasViewOffsetX(7);
+  controller.editing().setCanvasViewOffsetX(7);
   frames->pump();
-  EXPECT_EQ(controller.canvasViewScale(), 1);
-  EXPECT_EQ(controller.canvasViewOffsetX(), 7);
+  EXPECT_EQ(controller.editing().canvasViewScale(), 1);
+  EXPECT_EQ(controller.editing().canvasViewOffsetX(), 7);
 }
 
 TEST_F(CanvasView, ALabelSizeChangeClearsTheManualMarkAndTriesAgain) {
@@ -178,19 +180,19 @@ TEST_F(CanvasView, AClosedControllerNeitherSchedulesNorApplies) {
 }
 
 TEST_F(CanvasView, ResetEndsTheModesButKeepsTheLock) {
-  controller.setIsCanvasLocked(true);
-  controller.setIsMultiSelectMode(true);
-  controller.setMultiSelectedIndices({1, 2});
-  controller.setCanvasViewScale(4);
+  controller.editing().setIsCanvasLocked(true);
+  controller.editing().setIsMultiSelectMode(true);
+  controller.editing().setMultiSelectedIndices({1, 2});
+  controller.editing().setCanvasViewScale(4);
   controller.editing().isCanvasViewManuallyAdjusted = true;
   controller.editing().resetCanvasView();
   EXPECT_TRUE(atFit());
-  EXPECT_FALSE(controller.isMultiSelectMode());
-  EXPECT_TRUE(controller.multiSelectedIndices().empty());
+  EXPECT_FALSE(controller.editing().isMultiSelectMode());
+  EXPECT_TRUE(controller.editing().multiSelectedIndices().empty());
   EXPECT_FALSE(controller.editing().isCanvasViewManuallyAdjusted);
-  EXPECT_TRUE(controller.isCanvasLocked());
-  controller.setPanelMode(2);
+  EXPECT_TRUE(controller.editing().isCanvasLocked());
+  controller.editing().setPanelMode(2);
   controller.editing().resetCanvasView();
-  EXPECT_EQ(controller.panelMode(), 0);
+  EXPECT_EQ(controller.editing().panelMode(), 0);
 }
 }  // namespace

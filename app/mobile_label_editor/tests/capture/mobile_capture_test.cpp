@@ -43,8 +43,8 @@ class CaptureFakeCard : public LabelCaptureTarget {
   QSizeF captureSize() const override { return size; }
   QImage captureLabel(qreal ratio) const override {
     ratios.push_back(ratio);
-    selectionSeen = _controller.selectedShapeIndex();
-    guidesSeen = int(_controller.snappingLines().size());
+    selectionSeen = _controller.editing().selectedShapeIndex();
+    guidesSeen = int(_controller.editing().snappingLines().size());
     QImage image((size * ratio).toSize(), QImage::Format_ARGB32);
     image.fill(Qt::white);
     return image;
@@ -118,12 +118,12 @@ TEST_F(MobileLabelCapture, TheRatioMakesTheTargetWidthWithinHalfToEight) {
 }
 
 TEST_F(MobileLabelCapture, SelectionAndGuidesGoBeforeTheFrameIsAwaited) {
-  controller.setSelectedShapeIndex(0);
-  controller.setSnappingLines({QLineF(0, 0, 10, 0)});
+  controller.editing().setSelectedShapeIndex(0);
+  controller.editing().setSnappingLines({QLineF(0, 0, 10, 0)});
   auto task = controller.document().captureLabelPng(320);
   // Cleared at once; the card is drawn only once the frame has ended.
-  EXPECT_EQ(controller.selectedShapeIndex(), -1);
-  EXPECT_TRUE(controller.snappingLines().isEmpty());
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), -1);
+  EXPECT_TRUE(controller.editing().snappingLines().isEmpty());
   EXPECT_TRUE(card.ratios.empty());
   EXPECT_FALSE(task.isReady());
   EXPECT_GE(frames->framesRequested, 1);
@@ -212,15 +212,15 @@ TEST_F(MobileLabelCapture, TheCommittedSnapshotIsACopyEachWayRound) {
 }
 
 TEST_F(MobileLabelCapture, SomethingToSendIsAVisibleShapeTheTextLayerOrRfidData) {
-  const auto rect = controller.shapes()[0];
+  const auto rect = controller.document().shapes()[0];
   EXPECT_TRUE(controller.document().hasSendableContent());
   rect->isVisible = false;  // its only shape hidden
   EXPECT_FALSE(controller.document().hasSendableContent());
-  controller.setTextContent(QStringLiteral(" \n\t"));
+  controller.document().setTextContent(QStringLiteral(" \n\t"));
   EXPECT_FALSE(controller.document().hasSendableContent());
-  controller.setTextContent(QStringLiteral("a"));
+  controller.document().setTextContent(QStringLiteral("a"));
   EXPECT_TRUE(controller.document().hasSendableContent());
-  controller.setTextContent(QString());
+  controller.document().setTextContent(QString());
   controller.codes().rfidShape->textContent = QStringLiteral("E200");
   EXPECT_TRUE(controller.document().hasSendableContent());
   EXPECT_TRUE(controller.document().canPrintCurrentLabel());
@@ -248,7 +248,7 @@ TEST_F(MobileLabelCapture, TheSharePictureIsEightPixelsAMillimetreWithinItsBound
     double px;
   } cases[] = {{50, 600}, {100, 800}, {600, 4096}};
   for (const auto &c : cases) {
-    controller.setLabelWidth(c.widthMm);
+    controller.document().setLabelWidth(c.widthMm);
     EXPECT_EQ(controller.document().sharePictureWidthPx(), c.px) << c.widthMm;
   }
 }

@@ -8,6 +8,7 @@
 #include "mobile_label_editor/data/mobile_data_linker.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "zint/barcode_generation_service.h"
@@ -38,13 +39,13 @@ class Mobile2dCodeCommands : public testing::Test {
     globals::printerSeries = nlohmann::ordered_json::object();
     globals::printerSeries["tphDpi"] = 1;
     label(104, 75);
-    QObject::connect(&controller, &Controller::shapesChanged, [this] { ++notified; });
+    QObject::connect(&controller.document(), &MobileLabelDocument::shapesChanged, [this] { ++notified; });
   }
   ~Mobile2dCodeCommands() override { globals::printerSeries = savedSeries; }
 
   void label(double width, double height) {
-    controller.setLabelWidth(width);
-    controller.setLabelHeight(height);
+    controller.document().setLabelWidth(width);
+    controller.document().setLabelHeight(height);
   }
   // One code of each kind (5 × 5 mm, off whole modules) and a text, nothing selected.
   void placeOneOfEach() {
@@ -52,21 +53,21 @@ class Mobile2dCodeCommands : public testing::Test {
     for (const Kind kind : {Kind::qrCode, Kind::dataMatrix, Kind::pdf417, Kind::hanxinCode, Kind::text}) {
       shapes.push_back(std::make_shared<MobileShape>(kind, 30, 20, 5, 5));
     }
-    controller.setShapes(shapes);
-    controller.setSelectedShapeIndex(-1);
+    controller.document().setShapes(shapes);
+    controller.editing().setSelectedShapeIndex(-1);
   }
   MobileShapePtr select(Kind kind) {
-    const MobileShapeList &shapes = controller.shapes();
+    const MobileShapeList &shapes = controller.document().shapes();
     for (std::size_t i = 0; i < shapes.size(); ++i) {
       if (shapes[i]->type == kind) {
-        controller.setSelectedShapeIndex(int(i));
+        controller.editing().setSelectedShapeIndex(int(i));
         return shapes[i];
       }
     }
     return nullptr;
   }
   MobileShapePtr selected() const {
-    return controller.shapes().at(std::size_t(controller.selectedShapeIndex()));
+    return controller.document().shapes().at(std::size_t(controller.editing().selectedShapeIndex()));
   }
   std::size_t undoSteps() const { return controller.document().undoStack.size(); }
 
@@ -202,19 +203,19 @@ TEST_F(Mobile2dCodeCommands, ACommandLeavesEveryOtherKindAndAnEmptySelectionAlon
       placeOneOfEach();
       select(other);
       std::vector<QVariant> before;
-      for (const auto &shape : controller.shapes()) {
+      for (const auto &shape : controller.document().shapes()) {
         before.push_back(c.field(*shape));
       }
       notified = 0;
       c.call(controller);
       for (std::size_t i = 0; i < before.size(); ++i) {
-        EXPECT_EQ(c.field(*controller.shapes()[i]), before[i]) << "shape " << i;
+        EXPECT_EQ(c.field(*controller.document().shapes()[i]), before[i]) << "shape " << i;
       }
       EXPECT_EQ(notified, 0);
       EXPECT_TRUE(controller.document().undoStack.empty());
     }
     placeOneOfEach();
-    controller.setSelectedShapeIndex(7);  // names no shape
+    controller.editing().setSelectedShapeIndex(7);  // names no shape
     notified = 0;
     c.call(controller);
     EXPECT_EQ(notified, 0);
@@ -236,8 +237,8 @@ TEST_F(Mobile2dCodeCommands, QrVersionFortyIs177ModulesAndTheSameVersionIsNoStep
 
   // Undo puts back the version and the box it had.
   controller.document().undo();
-  EXPECT_EQ(controller.shapes()[0]->qrVersionNumber, 0);
-  EXPECT_EQ(controller.shapes()[0]->width, 5);
+  EXPECT_EQ(controller.document().shapes()[0]->qrVersionNumber, 0);
+  EXPECT_EQ(controller.document().shapes()[0]->width, 5);
 }
 
 TEST_F(Mobile2dCodeCommands, EditsWithoutAnUndoStepAreUndoneWithTheStepBeforeThem) {
@@ -246,11 +247,12 @@ TEST_F(Mobile2dCodeCommands, EditsWithoutAnUndoStepAreUndoneWithTheStepBeforeThe
   controller.codes().updateSelectedDataMatrixData(QStringLiteral("LOT 7"));
   EXPECT_EQ(undoSteps(), 1u);
   controller.document().undo();
-  EXPECT_TRUE(controller.shapes().empty());
+  EXPECT_TRUE(controller.document().shapes().empty());
   controller.document().redo();
-  ASSERT_EQ(controller.shapes().size(), 1u);
-  EXPECT_EQ(controller.shapes()[0]->dataMatrixXDimension, 20);  // the later edits come back with it
-  EXPECT_EQ(controller.shapes()[0]->dataMatrixData, "LOT 7");
+  ASSERT_EQ(controller.document().shapes().size(), 1u);
+  EXPECT_EQ(controller.document().shapes()[0]->dataMatrixXDimension,
+            20);  // the later edits come back with it
+  EXPECT_EQ(controller.document().shapes()[0]->dataMatrixData, "LOT 7");
 }
 
 TEST_F(Mobile2dCodeCommands, AddedCodesTakeTheirKindsDefaultsFittedToTheLabel) {
@@ -284,12 +286,12 @@ TEST_F(Mobile2dCodeCommands, AddedCodesTakeTheirKindsDefaultsFittedToTheLabel) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    controller.setShapes({});
+    controller.document().setShapes({});
     controller.document().undoStack.clear();
     label(c.labelW, c.labelH);
     c.add(controller);
-    ASSERT_EQ(controller.shapes().size(), 1u);
-    const MobileShape &code = *controller.shapes()[0];
+    ASSERT_EQ(controller.document().shapes().size(), 1u);
+    const MobileShape &code = *controller.document().shapes()[0];
     EXPECT_EQ(code.type, c.kind);
     EXPECT_NEAR(code.width, c.width, 1e-9);
     EXPECT_NEAR(code.height, c.height, 1e-9);
@@ -307,17 +309,17 @@ TEST_F(Mobile2dCodeCommands, AddedCodesTakeTheirKindsDefaultsFittedToTheLabel) {
     EXPECT_EQ(code.pdf417Rows, 0);
     EXPECT_EQ(code.pdf417Columns, 0);
     EXPECT_EQ(code.pdf417RowHeightRatio, 3);
-    EXPECT_EQ(controller.selectedShapeIndex(), 0);
+    EXPECT_EQ(controller.editing().selectedShapeIndex(), 0);
     EXPECT_EQ(undoSteps(), 1u);
   }
 
   // The next one goes to the next step of the cascade, on top of the z-order.
   label(104, 75);
   controller.codes().addHanxinCodeShape();
-  EXPECT_EQ(controller.shapes().back()->x, 57);
-  EXPECT_EQ(controller.selectedShapeIndex(), 1);
+  EXPECT_EQ(controller.document().shapes().back()->x, 57);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 1);
   controller.document().undo();
-  EXPECT_EQ(controller.shapes().size(), 1u);
+  EXPECT_EQ(controller.document().shapes().size(), 1u);
 }
 
 TEST_F(Mobile2dCodeCommands, AKindChangeTakesTheDefaultSizeClampedToTheLabel) {
@@ -339,10 +341,10 @@ TEST_F(Mobile2dCodeCommands, AKindChangeTakesTheDefaultSizeClampedToTheLabel) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     label(c.labelW, c.labelH);
-    controller.setShapes({std::make_shared<MobileShape>(c.from, 3, 2, 4, 4)});
-    controller.setSelectedShapeIndex(0);
+    controller.document().setShapes({std::make_shared<MobileShape>(c.from, 3, 2, 4, 4)});
+    controller.editing().setSelectedShapeIndex(0);
     controller.codes().changeSelected2dCodeType(c.to);
-    const MobileShape &code = *controller.shapes()[0];
+    const MobileShape &code = *controller.document().shapes()[0];
     EXPECT_NE(code.type, c.from);
     EXPECT_NEAR(code.width, c.width, 1e-12);
     EXPECT_NEAR(code.height, c.height, 1e-12);
@@ -362,9 +364,9 @@ TEST_F(Mobile2dCodeCommands, AKindChangeToNoKindOrTheSameKindDoesNothing) {
   select(Kind::text);
   controller.codes().changeSelected2dCodeType(0);
   EXPECT_TRUE(controller.document().undoStack.empty());
-  EXPECT_EQ(controller.shapes()[1]->type, Kind::dataMatrix);
-  EXPECT_EQ(controller.shapes()[2]->type, Kind::pdf417);
-  EXPECT_EQ(controller.shapes()[4]->type, Kind::text);
+  EXPECT_EQ(controller.document().shapes()[1]->type, Kind::dataMatrix);
+  EXPECT_EQ(controller.document().shapes()[2]->type, Kind::pdf417);
+  EXPECT_EQ(controller.document().shapes()[4]->type, Kind::text);
 }
 
 TEST_F(Mobile2dCodeCommands, AHiddenGroupedDataMatrixBecomesAVisibleUngroupedQrWithItsDataAndSources) {
@@ -403,16 +405,16 @@ TEST_F(Mobile2dCodeCommands, AHiddenGroupedDataMatrixBecomesAVisibleUngroupedQrW
   dm->serialIncrement = false;
   dm->imagePath = QStringLiteral("/tmp/x.png");
   const MobileDataLinkerList links = dm->dataLinkers;
-  controller.setShapes({under, dm, over});
-  controller.setSelectedShapeIndex(1);
+  controller.document().setShapes({under, dm, over});
+  controller.editing().setSelectedShapeIndex(1);
 
   controller.codes().changeSelected2dCodeType(0);
 
-  ASSERT_EQ(controller.shapes().size(), 3u);
-  const MobileShapePtr qr = controller.shapes()[1];  // the same layer
+  ASSERT_EQ(controller.document().shapes().size(), 3u);
+  const MobileShapePtr qr = controller.document().shapes()[1];  // the same layer
   EXPECT_NE(qr, dm);
-  EXPECT_EQ(controller.shapes()[0], under);
-  EXPECT_EQ(controller.shapes()[2], over);
+  EXPECT_EQ(controller.document().shapes()[0], under);
+  EXPECT_EQ(controller.document().shapes()[2], over);
   EXPECT_EQ(qr->type, Kind::qrCode);
   EXPECT_EQ(qr->qrData, "ABC");
   EXPECT_EQ(qr->dataMatrixData, "ABC");
@@ -449,21 +451,21 @@ TEST_F(Mobile2dCodeCommands, AHiddenGroupedDataMatrixBecomesAVisibleUngroupedQrW
   EXPECT_EQ(qr->pdf417Rows, 7);
   EXPECT_EQ(qr->filterMode, 3);
   EXPECT_TRUE(qr->expandFromCenter);
-  EXPECT_EQ(controller.selectedShapeIndex(), 1);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 1);
   EXPECT_EQ(undoSteps(), 1u);
 
   // The panel shows the new box (sides exchanged at 90°).
-  EXPECT_NEAR(controller.positionPanelWidth(), 10.67, 1e-9);
+  EXPECT_NEAR(controller.editing().positionPanelWidth(), 10.67, 1e-9);
 
   // An unfilled code stays unfilled; undo brings back the hidden Data Matrix.
   controller.codes().changeSelected2dCodeType(1);
-  controller.shapes()[1]->fillColorValue = 0;
+  controller.document().shapes()[1]->fillColorValue = 0;
   controller.codes().changeSelected2dCodeType(3);
-  EXPECT_EQ(controller.shapes()[1]->fillColorValue, 0u);
+  EXPECT_EQ(controller.document().shapes()[1]->fillColorValue, 0u);
   controller.document().undo();
   controller.document().undo();
   controller.document().undo();
-  const MobileShape &back = *controller.shapes()[1];
+  const MobileShape &back = *controller.document().shapes()[1];
   EXPECT_EQ(back.type, Kind::dataMatrix);
   EXPECT_FALSE(back.isVisible);
   EXPECT_EQ(back.sourceZnteUuid, QStringLiteral("uuid-dm"));
@@ -475,10 +477,10 @@ TEST_F(Mobile2dCodeCommands, APdf417OfLevelFiveBecomesAQrThatEncodesAtLevelH) {
   auto pdf = std::make_shared<MobileShape>(Kind::pdf417, 40, 30, 30, 8);
   pdf->qrData = data;
   pdf->qrErrorCorrectLevel = 5;
-  controller.setShapes({pdf});
-  controller.setSelectedShapeIndex(0);
+  controller.document().setShapes({pdf});
+  controller.editing().setSelectedShapeIndex(0);
   controller.codes().changeSelected2dCodeType(0);
-  const MobileShapePtr qr = controller.shapes()[0];
+  const MobileShapePtr qr = controller.document().shapes()[0];
   EXPECT_EQ(qr->qrErrorCorrectLevel, 5);  // kept as it was
   EXPECT_EQ(MobileQrEncoding::correctionOption(qr->qrErrorCorrectLevel), 4);
   // 31 bytes: version 4 (33 modules) at level H, where level L needs version 2.
@@ -529,7 +531,7 @@ TEST_F(Mobile2dCodeCommands, AddedCodesReadBackAtTheirModuleSizeAfterTheirOption
     SCOPED_TRACE(c.name);
     for (const bool tuned : {false, true}) {
       SCOPED_TRACE(tuned ? "tuned" : "as added");
-      controller.setShapes({});
+      controller.document().setShapes({});
       c.add(controller);
       if (tuned) {
         c.tune(controller);

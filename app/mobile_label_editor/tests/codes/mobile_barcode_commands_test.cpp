@@ -25,12 +25,12 @@ class MobileBarcodeCommands : public testing::Test {
   // A new selected barcode of that type in the middle of the 104 × 75 mm label, its
   // default data or the one given, with no undo history.
   MobileShape &select(const char *type, const char *data = "") {
-    controller.setShapes({});
-    controller.setPendingBarcodeData(QString::fromUtf8(data));
+    controller.document().setShapes({});
+    controller.editing().setPendingBarcodeData(QString::fromUtf8(data));
     EXPECT_EQ(controller.codes().addBarcodeShape(QString::fromLatin1(type)).outcome,
               MobileBarcodeInsertOutcome::added);
     controller.document().undoStack.clear();
-    return *controller.shapes().back();
+    return *controller.document().shapes().back();
   }
   double unitOf(const MobileShape &shape) { return controller.codes()._barcodeUnitWidthMmForShape(shape); }
   double componentWidthOf(const MobileShape &shape) {
@@ -127,7 +127,7 @@ TEST_F(MobileBarcodeCommands, GeneralCommandsRecordOneUndoStateOnlyForARealChang
     SCOPED_TRACE(c.name);
     MobileShape &shape = select("CODE128");
     const MobileShape before = shape;
-    QSignalSpy refreshed(&controller, &Controller::shapesChanged);
+    QSignalSpy refreshed(&controller.document(), &MobileLabelDocument::shapesChanged);
     c.command(controller);
     EXPECT_EQ(controller.document().undoStack.size(), c.undo ? 1u : 0u);
     EXPECT_EQ(refreshed.count() > 0, c.undo);
@@ -148,13 +148,13 @@ TEST_F(MobileBarcodeCommands, AMultiplierChangeSnapsTheWidthAndShowsItInThePanel
     SCOPED_TRACE(multiplier);
     controller.codes().updateSelectedBarcodeMultiplier(multiplier);
     EXPECT_NEAR(code.width, componentWidthOf(code), kCommandMm);
-    EXPECT_DOUBLE_EQ(controller.positionPanelWidth(), code.width);
-    if (code.x - code.width / 2 >= 0 && code.x + code.width / 2 <= controller.labelWidth()) {
+    EXPECT_DOUBLE_EQ(controller.editing().positionPanelWidth(), code.width);
+    if (code.x - code.width / 2 >= 0 && code.x + code.width / 2 <= controller.document().labelWidth()) {
       EXPECT_NEAR(code.x - code.width / 2, left, kCommandMm);
     }
   }
   // 30 dots per module are wider than the label.
-  EXPECT_GT(code.width, controller.labelWidth());
+  EXPECT_GT(code.width, controller.document().labelWidth());
 }
 
 TEST_F(MobileBarcodeCommands, TheTextDistanceMovesTheTextAndKeepsTheTopEdge) {
@@ -286,7 +286,7 @@ TEST_F(MobileBarcodeCommands, PerSymbologyCommandsClampAndRecordNoUndoState) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     MobileShape &shape = select(c.type);
-    QSignalSpy refreshed(&controller, &Controller::shapesChanged);
+    QSignalSpy refreshed(&controller.document(), &MobileLabelDocument::shapesChanged);
     c.command(controller);
     c.check(shape);
     EXPECT_TRUE(controller.document().undoStack.empty());
@@ -299,7 +299,7 @@ TEST_F(MobileBarcodeCommands, PerSymbologyCommandsClampAndRecordNoUndoState) {
 TEST_F(MobileBarcodeCommands, ACommandOfAnotherSymbologyChangesNothing) {
   MobileShape &code = select("CODE128");
   const MobileShape before = code;
-  QSignalSpy refreshed(&controller, &Controller::shapesChanged);
+  QSignalSpy refreshed(&controller.document(), &MobileLabelDocument::shapesChanged);
   controller.codes().updateSelectedCode39Size(7);
   controller.codes().updateSelectedItf14BorderType(1);
   controller.codes().updateSelectedIsbnAddDigitSupplement(5);
@@ -319,7 +319,7 @@ TEST_F(MobileBarcodeCommands, ACommandOfAnotherSymbologyChangesNothing) {
   EXPECT_TRUE(MobileLabelCodesAndData::_isItf14Shape(select("ITF-14")));
 
   // Nothing selected: nothing.
-  controller.setSelectedShapeIndex(-1);
+  controller.editing().setSelectedShapeIndex(-1);
   controller.codes().updateSelectedBarcodeMultiplier(9);
   EXPECT_TRUE(controller.document().undoStack.empty());
 }
@@ -362,7 +362,7 @@ TEST_F(MobileBarcodeCommands, FittingToAWidthTakesTheNearestWholeModules) {
   EXPECT_EQ(code.code128Size, 7);
   EXPECT_NEAR(code.width, 7 * unit, kCommandMm);
   EXPECT_DOUBLE_EQ(code.x, 95);
-  EXPECT_GT(code.x + code.width / 2, controller.labelWidth());
+  EXPECT_GT(code.x + code.width / 2, controller.document().labelWidth());
   EXPECT_EQ(controller.document().undoStack.size(), 1u);
   EXPECT_TRUE(controller.codes().autoFitSelectedBarcodeToWidth(code.width))
       << "an undo state even without a change";

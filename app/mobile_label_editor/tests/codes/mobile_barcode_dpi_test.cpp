@@ -4,6 +4,7 @@
 #include "../znte/mobile_znte_fixture.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 
 #include "barcode_readback/barcode_readback.h"
 #include "mobile_label_editor/codes/mobile_barcode_dpi_policy.h"
@@ -23,9 +24,9 @@ class MobileBarcodeDpi : public ZnteLoadFixture {
   MobileShapePtr add(MobileShapeType kind, double x = 40, double y = 30, double width = 10,
                      double height = 10) {
     auto shape = std::make_shared<MobileShape>(kind, x, y, width, height);
-    auto shapes = controller.shapes();
+    auto shapes = controller.document().shapes();
     shapes.push_back(shape);
-    controller.setShapes(shapes);
+    controller.document().setShapes(shapes);
     return shape;
   }
   MobileShapePtr code128(int dots, int dpi) {
@@ -64,12 +65,12 @@ TEST_F(MobileBarcodeDpi, LinearBarcodesKeepTheirPhysicalModulesAndTheirTopLeftCo
     int from, to, dots, dots2;
   } cases[] = {{300, 600, 3, 6}, {300, 203, 3, 3}, {203, 300, 2, 3}, {600, 203, 6, 3}, {203, 600, 30, 30}};
   for (const auto &c : cases) {
-    controller.setShapes({});
+    controller.document().setShapes({});
     const auto code = code128(c.dots, c.from);
     const double left = code->x - code->width / 2;
     const double top = code->y - code->height / 2;
     controller.codes().barcodeGeometryDpi = c.from;
-    controller.setHasUnsavedChanges(false);
+    controller.document().setHasUnsavedChanges(false);
     const std::size_t undo = controller.document().undoStack.size();
     EXPECT_TRUE(controller.codes().synchronizeBarcodesForDpi(c.to)) << c.from << " -> " << c.to;
     EXPECT_EQ(code->code128Size, c.dots2) << c.from << " -> " << c.to;
@@ -78,12 +79,12 @@ TEST_F(MobileBarcodeDpi, LinearBarcodesKeepTheirPhysicalModulesAndTheirTopLeftCo
     EXPECT_NEAR(code->x - code->width / 2, left, 1e-9);
     EXPECT_NEAR(code->y - code->height / 2, top, 1e-9);
     EXPECT_EQ(controller.codes().barcodeGeometryDpi, c.to);
-    EXPECT_FALSE(controller.hasUnsavedChanges());
+    EXPECT_FALSE(controller.document().hasUnsavedChanges());
     EXPECT_EQ(controller.document().undoStack.size(), undo);
     EXPECT_FALSE(controller.document().isApplyingState);
   }
   // 300 -> 203 at 3 dots: the figures of the case.
-  controller.setShapes({});
+  controller.document().setShapes({});
   const auto code = code128(3, 300);
   EXPECT_NEAR(code->width, 20.066, 1e-9);
   controller.codes().barcodeGeometryDpi = 300;
@@ -107,10 +108,10 @@ TEST_F(MobileBarcodeDpi, RefusalsAndLabelsWithoutCodes) {
   EXPECT_FALSE(controller.codes().synchronizeBarcodesForDpi(300));
   EXPECT_FALSE(controller.codes().synchronizeBarcodesForDpi(250));
   EXPECT_EQ(controller.codes().barcodeGeometryDpi, 300);
-  controller.setHasUnsavedChanges(true);
+  controller.document().setHasUnsavedChanges(true);
   EXPECT_FALSE(controller.codes().synchronizeBarcodesForDpi(600));  // text only: nothing refitted
   EXPECT_EQ(controller.codes().barcodeGeometryDpi, 600);            // but the resolution recorded
-  EXPECT_TRUE(controller.hasUnsavedChanges());
+  EXPECT_TRUE(controller.document().hasUnsavedChanges());
   controller.codes().barcodeGeometryDpi = 250;  // a stored value outside the list stays until set
   EXPECT_FALSE(controller.codes().synchronizeBarcodesForDpi(300));
   EXPECT_EQ(controller.codes().barcodeGeometryDpi, 250);
@@ -120,11 +121,11 @@ TEST_F(MobileBarcodeDpi, AFailingRefitPassesItsErrorOnAndRestoresTheFlags) {
   const auto code = code128(3, 300);
   code->barcodeType = QStringLiteral("NOT A TYPE");  // the encoder settings builder refuses it
   controller.codes().barcodeGeometryDpi = 300;
-  controller.setHasUnsavedChanges(true);
+  controller.document().setHasUnsavedChanges(true);
   EXPECT_THROW(controller.codes().synchronizeBarcodesForDpi(600), MobileBarcodeArgumentError);
   EXPECT_EQ(controller.codes().barcodeGeometryDpi, 300);
   EXPECT_FALSE(controller.document().isApplyingState);
-  EXPECT_TRUE(controller.hasUnsavedChanges());
+  EXPECT_TRUE(controller.document().hasUnsavedChanges());
 }
 
 TEST_F(MobileBarcodeDpi, TwoDimensionalCodesAcrossResolutions) {
@@ -227,7 +228,7 @@ TEST_F(MobileBarcodeDpi, QrBoxesAndDragsSnapToWholeModules) {
   EXPECT_EQ(qr->height, qr->width);
   EXPECT_EQ(qr->x, 40);  // the centre stays
 
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   controller.codes().updateSelectedQrCodeSizeFromDrag(30, 10);
   const double unit = 21 * 25.4 / 300;
   EXPECT_EQ(qr->qrSize, 17);  // 30 mm / 1.778 mm = 16.9
@@ -288,7 +289,7 @@ TEST_F(MobileBarcodeDpi, MatrixRequestsPerKind) {
 TEST_F(MobileBarcodeDpi, MatrixDragsSnapToWholeModulesOrResizeLikeAnyElement) {
   const auto dm = add(MobileShapeType::dataMatrix, 40, 30, 5, 5);
   dm->dataMatrixData = QStringLiteral("12345678");
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   const auto geometry = controller.codes()._matrixBarcodeGeometryForShape(*dm);
   ASSERT_TRUE(geometry);
   const double unit = geometry->widthModules * 25.4 / 300;

@@ -7,6 +7,7 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "testing/bench_timing.h"
@@ -33,9 +34,9 @@ class MobileBarcodeGeometryOfShapes : public testing::Test {
     auto shape = std::make_shared<MobileShape>(MobileShapeType::barcode, x, 20, width, 10);
     shape->barcodeType = QString::fromLatin1(type);
     shape->barcodeData = QString::fromLatin1(data);
-    auto shapes = controller.shapes();
+    auto shapes = controller.document().shapes();
     shapes.push_back(shape);
-    controller.setShapes(shapes);
+    controller.document().setShapes(shapes);
     return shape;
   }
   // A resolver that counts its calls and answers what the test sets.
@@ -109,10 +110,10 @@ TEST_F(MobileBarcodeGeometryOfShapes, ANewPreviewRecordIsANewSpec) {
   auto serial = std::make_shared<MobileSerialLinker>();
   serial->serialData = QStringLiteral("001");
   code->dataLinkers = {serial};
-  controller.setPrintAmount(5);
+  controller.document().setPrintAmount(5);
   const QString first = controller.codes().previewDataForShape(*code);
   controller.codes()._barcodeGeometryForShape(*code);
-  controller.setPreviewRecordIndex(1);
+  controller.codes().setPreviewRecordIndex(1);
   ASSERT_NE(controller.codes().previewDataForShape(*code), first);
   controller.codes()._barcodeGeometryForShape(*code);
   controller.codes()._barcodeGeometryForShape(*code);
@@ -125,8 +126,8 @@ TEST_F(MobileBarcodeGeometryOfShapes, UndoCopiesStartUncachedAndDeletedShapesLea
   controller.codes()._barcodeGeometryForShape(*code);
   controller.document().pushUndoState();
   controller.document().undo();
-  ASSERT_EQ(controller.shapes().size(), 1u);
-  const MobileShapePtr restored = controller.shapes()[0];
+  ASSERT_EQ(controller.document().shapes().size(), 1u);
+  const MobileShapePtr restored = controller.document().shapes()[0];
   ASSERT_NE(restored.get(), code.get());
   controller.codes()._barcodeGeometryForShape(*restored);
   EXPECT_EQ(calls, 2);
@@ -136,7 +137,7 @@ TEST_F(MobileBarcodeGeometryOfShapes, UndoCopiesStartUncachedAndDeletedShapesLea
   const_cast<MobileShapePtr &>(code).reset();
   EXPECT_TRUE(old.expired());
   add("CODE128", "other");
-  controller.codes()._barcodeGeometryForShape(*controller.shapes().back());
+  controller.codes()._barcodeGeometryForShape(*controller.document().shapes().back());
   EXPECT_EQ(controller.codes()._barcodeGeometryCache.size(), 2u);
   EXPECT_TRUE(std::none_of(controller.codes()._barcodeGeometryCache.begin(),
                            controller.codes()._barcodeGeometryCache.end(),
@@ -294,21 +295,21 @@ TEST_F(MobileBarcodeGeometryOfShapes, MinimumSizesGrowOnlyAndKeepTheirEdges) {
 TEST_F(MobileBarcodeGeometryOfShapes, PreviewWidthsLeaveTheChangedFlagAndTheUndoHistoryAlone) {
   const auto narrow = add("CODE128", "12345678", 20, 4);
   const auto wide = add("CODE128", "1", 60, 40);
-  controller.setSelectedShapeIndex(0);
-  QSignalSpy shapesChanged(&controller, &Controller::shapesChanged);
+  controller.editing().setSelectedShapeIndex(0);
+  QSignalSpy shapesChanged(&controller.document(), &MobileLabelDocument::shapesChanged);
   std::vector<bool> applyingWhenRefreshed;
-  QObject::connect(&controller, &Controller::shapesChanged,
+  QObject::connect(&controller.document(), &MobileLabelDocument::shapesChanged,
                    [&] { applyingWhenRefreshed.push_back(controller.document().isApplyingState); });
   const std::size_t undoBefore = controller.document().undoStack.size();
   for (const bool dirty : {false, true}) {
-    controller.setHasUnsavedChanges(dirty);
+    controller.document().setHasUnsavedChanges(dirty);
     narrow->width = 4;
     narrow->x = 20;
     controller.codes()._ensureBarcodeWidthsForCurrentPreview(300);
     EXPECT_NEAR(narrow->width, 20.066, 1e-9);
     EXPECT_NEAR(narrow->x - narrow->width / 2, 18, 1e-9);  // left edge kept
     EXPECT_EQ(wide->width, 40);
-    EXPECT_EQ(controller.hasUnsavedChanges(), dirty);
+    EXPECT_EQ(controller.document().hasUnsavedChanges(), dirty);
     EXPECT_EQ(controller.document().undoStack.size(), undoBefore);
     EXPECT_FALSE(controller.document().isApplyingState);
   }

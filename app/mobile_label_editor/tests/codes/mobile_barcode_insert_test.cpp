@@ -28,7 +28,7 @@ class MobileBarcodeInsertion : public testing::Test {
                                    bool showText = true) {
     return controller.codes().addBarcodeShape(QString::fromLatin1(type), overflow, showText);
   }
-  MobileShape &last() { return *controller.shapes().back(); }
+  MobileShape &last() { return *controller.document().shapes().back(); }
 
   Controller controller;
 };
@@ -53,7 +53,7 @@ class MobileBarcodeResizing : public MobileBarcodeInsertion {
 TEST_F(MobileBarcodeInsertion, ANewBarcodeTakesThreeDotsPerModuleAndTheNextInsertSpot) {
   const MobileBarcodeInsertResult result = insert("CODE128");
   EXPECT_EQ(result.outcome, Outcome::added);
-  ASSERT_EQ(controller.shapes().size(), 1u);
+  ASSERT_EQ(controller.document().shapes().size(), 1u);
   const MobileShape &code = last();
   EXPECT_EQ(code.barcodeData, QStringLiteral("12345678"));
   EXPECT_EQ(code.multiplier, 3);
@@ -66,7 +66,7 @@ TEST_F(MobileBarcodeInsertion, ANewBarcodeTakesThreeDotsPerModuleAndTheNextInser
   EXPECT_DOUBLE_EQ(code.y, 37.5);
   EXPECT_EQ(code.barcodeFontFamily, QStringLiteral("系统字体"));
   EXPECT_NEAR(code.barcodeFontSize, 2.2486486486486488, kInsertMm);  // 16 logical units on a 75 mm label
-  EXPECT_EQ(controller.selectedShapeIndex(), 0);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 0);
   EXPECT_EQ(controller.document().undoStack.size(), 1u);
   EXPECT_DOUBLE_EQ(result.requiredWidthMm, code.width);
   EXPECT_DOUBLE_EQ(result.requiredHeightMm, 15);
@@ -75,7 +75,7 @@ TEST_F(MobileBarcodeInsertion, ANewBarcodeTakesThreeDotsPerModuleAndTheNextInser
   // The next one goes 5 mm to the right of the first.
   ASSERT_EQ(insert("EAN13").outcome, Outcome::added);
   EXPECT_DOUBLE_EQ(last().x, 57);
-  EXPECT_EQ(controller.selectedShapeIndex(), 1);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 1);
 }
 
 TEST_F(MobileBarcodeInsertion, EachTypeGetsItsDefaultDataUnlessDataIsPending) {
@@ -91,7 +91,7 @@ TEST_F(MobileBarcodeInsertion, EachTypeGetsItsDefaultDataUnlessDataIsPending) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.type) + " pending '" + c.pending + "'");
-    controller.setPendingBarcodeData(QString::fromLatin1(c.pending));
+    controller.editing().setPendingBarcodeData(QString::fromLatin1(c.pending));
     const MobileBarcodeInsertResult result = insert(c.type);
     EXPECT_EQ(result.outcome, Outcome::added);
     EXPECT_EQ(last().barcodeData, QString::fromLatin1(c.data));
@@ -103,7 +103,7 @@ TEST_F(MobileBarcodeInsertion, EachTypeGetsItsDefaultDataUnlessDataIsPending) {
 }
 
 TEST_F(MobileBarcodeInsertion, ABarcodeTooWideForTheLabelIsBlockedUnlessAllowed) {
-  controller.setLabelWidth(10);
+  controller.document().setLabelWidth(10);
   // Twelve digits: the bars fit 10 mm at one dot per module, their text does not; twenty
   // letters fit neither way.
   const struct {
@@ -112,13 +112,13 @@ TEST_F(MobileBarcodeInsertion, ABarcodeTooWideForTheLabelIsBlockedUnlessAllowed)
   } cases[] = {{"123456789012", true}, {"ABCDEFGHIJKLMNOPQRST", false}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.data);
-    controller.setShapes({});
+    controller.document().setShapes({});
     controller.document().undoStack.clear();
-    controller.setPendingBarcodeData(QString::fromLatin1(c.data));
+    controller.editing().setPendingBarcodeData(QString::fromLatin1(c.data));
     const MobileBarcodeInsertResult blocked = insert("CODE128");
     EXPECT_EQ(blocked.outcome, Outcome::blocked);
     EXPECT_GT(blocked.requiredWidthMm, 10.01);
-    EXPECT_TRUE(controller.shapes().empty());
+    EXPECT_TRUE(controller.document().shapes().empty());
     EXPECT_TRUE(controller.document().undoStack.empty());
     const MobileBarcodeInsertDraft hidden = controller.codes()._createDefaultBarcodeInsertDraft(
         QString::fromLatin1(c.data), QStringLiteral("CODE128"), false);
@@ -132,13 +132,13 @@ TEST_F(MobileBarcodeInsertion, ABarcodeTooWideForTheLabelIsBlockedUnlessAllowed)
     if (c.fitsWithoutText) {
       EXPECT_FALSE(last().showHumanReadableText);
       EXPECT_EQ(last().multiplier, 1);
-      controller.setShapes({});
+      controller.document().setShapes({});
     }
 
     const MobileBarcodeInsertResult anyway = insert("CODE128", Overflow::allow);
     EXPECT_EQ(anyway.outcome, Outcome::addedOutOfBounds);
-    ASSERT_EQ(controller.shapes().size(), 1u);
-    EXPECT_EQ(controller.selectedShapeIndex(), 0);
+    ASSERT_EQ(controller.document().shapes().size(), 1u);
+    EXPECT_EQ(controller.editing().selectedShapeIndex(), 0);
     EXPECT_DOUBLE_EQ(last().width, anyway.requiredWidthMm);
     EXPECT_DOUBLE_EQ(last().x, 5) << "wider than the label: centred";
   }
@@ -155,13 +155,13 @@ TEST_F(MobileBarcodeInsertion, ALabelWithoutAValidSizeBlocksEveryInsertion) {
                 {104, std::numeric_limits<double>::infinity()}};
   for (const auto &label : labels) {
     SCOPED_TRACE(std::to_string(label.width) + " x " + std::to_string(label.height));
-    controller.setLabelWidth(label.width);
-    controller.setLabelHeight(label.height);
+    controller.document().setLabelWidth(label.width);
+    controller.document().setLabelHeight(label.height);
     EXPECT_FALSE(controller.codes()._hasValidBarcodeInsertLabelSize());
     for (const Overflow overflow : {Overflow::reject, Overflow::allow}) {
       EXPECT_EQ(insert("CODE128", overflow).outcome, Outcome::blocked);
     }
-    EXPECT_TRUE(controller.shapes().empty());
+    EXPECT_TRUE(controller.document().shapes().empty());
     EXPECT_TRUE(controller.document().undoStack.empty());
   }
 }
@@ -177,7 +177,7 @@ TEST_F(MobileBarcodeInsertion, TheFitTestAllowsAHundredthOfAMillimetre) {
 }
 
 TEST_F(MobileBarcodeInsertion, OnALowLabelTheHeightIsAtLeastTheInsertionHeight) {
-  controller.setLabelHeight(6);
+  controller.document().setLabelHeight(6);
   ASSERT_EQ(insert("CODE128").outcome, Outcome::added);
   // 80 % of 6 mm is 4.8 mm; the text's line and 3 mm of bars need more.
   const double insertion = controller.codes()._insertionBarcodeHeightMm(last());
@@ -232,10 +232,10 @@ TEST_F(MobileBarcodeResizing, ADragAppliesTheSnappedMultiplierAndKeepsTheCentre)
   EXPECT_DOUBLE_EQ(code.height, 12);
   EXPECT_DOUBLE_EQ(code.x, x);
   EXPECT_DOUBLE_EQ(code.y, y);
-  EXPECT_DOUBLE_EQ(controller.positionPanelWidth(), code.width);
-  EXPECT_DOUBLE_EQ(controller.positionPanelHeight(), 12);
-  EXPECT_DOUBLE_EQ(controller.positionPanelX(), x - code.width / 2);
-  EXPECT_DOUBLE_EQ(controller.positionPanelY(), y - 6);
+  EXPECT_DOUBLE_EQ(controller.editing().positionPanelWidth(), code.width);
+  EXPECT_DOUBLE_EQ(controller.editing().positionPanelHeight(), 12);
+  EXPECT_DOUBLE_EQ(controller.editing().positionPanelX(), x - code.width / 2);
+  EXPECT_DOUBLE_EQ(controller.editing().positionPanelY(), y - 6);
   EXPECT_EQ(controller.document().undoStack.size(), 1u) << "the gesture's start records the undo state";
 
   // The width given only signals a change: the stored multiplier decides it.
@@ -265,7 +265,7 @@ TEST_F(MobileBarcodeResizing, ADragOnAnotherKindIsTheGeneralResize) {
   controller.codes().updateSelectedBarcodeSizeFromDrag(7, 9);
   EXPECT_DOUBLE_EQ(last().width, 7);
   EXPECT_DOUBLE_EQ(last().height, 9);
-  controller.setSelectedShapeIndex(-1);
+  controller.editing().setSelectedShapeIndex(-1);
   controller.codes().updateSelectedBarcodeSizeFromDrag(1, 1);  // nothing selected: nothing
   EXPECT_DOUBLE_EQ(last().width, 7);
 }
@@ -306,7 +306,7 @@ TEST_F(MobileBarcodeResizing, PanelStepsStopAtTheirLimitsWithTheReason) {
       EXPECT_EQ(code.multiplier, next);
       EXPECT_NEAR(code.width, std::max(next * unit, controller.codes()._barcodeHrtTextWidthMm(code)),
                   kInsertMm);
-      EXPECT_DOUBLE_EQ(controller.positionPanelWidth(), code.width);
+      EXPECT_DOUBLE_EQ(controller.editing().positionPanelWidth(), code.width);
     } else {
       EXPECT_EQ(code.multiplier, c.multiplier);
       EXPECT_EQ(controller.codes().barcodeWidthStepBlockedReason(c.direction), c.reason);

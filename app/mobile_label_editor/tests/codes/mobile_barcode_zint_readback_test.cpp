@@ -1,6 +1,7 @@
 #include "barcode_readback/barcode_readback.h"
 #include "mobile_label_editor/codes/mobile_barcode_zint_settings.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "zint/barcode_generation_service.h"
@@ -88,7 +89,7 @@ TEST(MobileBarcodeZintReadback, InsertedBarcodesReadBackAtTheirModuleWidth) {
     SCOPED_TRACE(type);
     ASSERT_EQ(controller.codes().addBarcodeShape(QString::fromLatin1(type)).outcome,
               MobileBarcodeInsertOutcome::added);
-    const MobileShape &shape = *controller.shapes().back();
+    const MobileShape &shape = *controller.document().shapes().back();
     const QString data = controller.codes().previewDataForShape(shape);
     EXPECT_EQ(data, MobileLabelCodesAndData::getDefaultDataForBarcodeType(QString::fromLatin1(type)));
     for (const int multiplier : {3, 1}) {

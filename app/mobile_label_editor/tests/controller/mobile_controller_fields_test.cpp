@@ -16,9 +16,23 @@ struct InitialValue {
   QVariant value;
 };
 
-QMetaProperty propertyNamed(const char *name) {
-  const QMetaObject &meta = MobileLabelContentEditorController::staticMetaObject;
-  return meta.property(meta.indexOfProperty(name));
+// A property of the controller, looked up on the part that holds it.
+struct OwnedProperty {
+  const QObject *owner = nullptr;
+  QMetaProperty property;
+};
+
+OwnedProperty propertyNamed(const MobileLabelContentEditorController &controller, const char *name) {
+  for (const QObject *owner :
+       {static_cast<const QObject *>(&controller), static_cast<const QObject *>(&controller.document()),
+        static_cast<const QObject *>(&controller.editing()),
+        static_cast<const QObject *>(&controller.codes())}) {
+    const QMetaObject &meta = *owner->metaObject();
+    if (const int index = meta.indexOfProperty(name); index >= 0) {
+      return {owner, meta.property(index)};
+    }
+  }
+  return {};
 }
 }  // namespace
 
@@ -105,14 +119,14 @@ TEST(MobileControllerFields, ObservablesStartAtTheirInitialValues) {
   };
   MobileLabelContentEditorController controller;
   for (const auto &v : values) {
-    const QMetaProperty property = propertyNamed(v.name);
-    ASSERT_TRUE(property.isValid()) << v.name;
-    EXPECT_EQ(property.read(&controller), v.value) << v.name;
+    const OwnedProperty found = propertyNamed(controller, v.name);
+    ASSERT_TRUE(found.property.isValid()) << v.name;
+    EXPECT_EQ(found.property.read(found.owner), v.value) << v.name;
   }
-  EXPECT_EQ(controller.textAlign(), MobileTextAlign::center);
-  EXPECT_TRUE(controller.shapes().empty());
-  EXPECT_TRUE(controller.multiSelectedIndices().empty());
-  EXPECT_FALSE(controller.pickedImagePath());
+  EXPECT_EQ(controller.document().textAlign(), MobileTextAlign::center);
+  EXPECT_TRUE(controller.document().shapes().empty());
+  EXPECT_TRUE(controller.editing().multiSelectedIndices().empty());
+  EXPECT_FALSE(controller.editing().pickedImagePath());
 }
 
 TEST(MobileControllerFields, PlainFieldsStartAtTheirInitialValues) {
@@ -140,11 +154,12 @@ TEST(MobileControllerFields, PlainFieldsStartAtTheirInitialValues) {
 }
 
 TEST(MobileControllerFields, EveryWatchedNameIsAPropertyThatNotifies) {
+  const MobileLabelContentEditorController controller;
   const QStringList &names = MobileLabelContentEditorController::watchedObservableNames();
   EXPECT_EQ(names.size(), 41);
   EXPECT_EQ(QStringList(names).removeDuplicates(), 0);
   for (const QString &name : names) {
-    const QMetaProperty property = propertyNamed(name.toLatin1().constData());
+    const QMetaProperty property = propertyNamed(controller, name.toLatin1().constData()).property;
     ASSERT_TRUE(property.isValid()) << qPrintable(name);
     EXPECT_TRUE(property.hasNotifySignal()) << qPrintable(name);
   }
@@ -154,37 +169,37 @@ TEST(MobileControllerFields, EveryWatchedNameIsAPropertyThatNotifies) {
 
 TEST(MobileControllerFields, SettersNotifyOnlyOnChangeAndListsOnEveryAssignment) {
   MobileLabelContentEditorController controller;
-  QSignalSpy width(&controller, &MobileLabelContentEditorController::labelWidthChanged);
-  controller.setLabelWidth(104);
+  QSignalSpy width(&controller.document(), &MobileLabelDocument::labelWidthChanged);
+  controller.document().setLabelWidth(104);
   EXPECT_EQ(width.count(), 0);
-  controller.setLabelWidth(50);
+  controller.document().setLabelWidth(50);
   EXPECT_EQ(width.count(), 1);
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  controller.setLabelWidth(nan);
-  controller.setLabelWidth(nan);
+  controller.document().setLabelWidth(nan);
+  controller.document().setLabelWidth(nan);
   EXPECT_EQ(width.count(), 2);
-  controller.refreshLabelWidth();
+  controller.document().refreshLabelWidth();
   EXPECT_EQ(width.count(), 3);
 
-  QSignalSpy name(&controller, &MobileLabelContentEditorController::labelNameChanged);
-  controller.setLabelName(QString());
-  controller.setLabelName(QStringLiteral("A"));
-  controller.setLabelName(QStringLiteral("A"));
+  QSignalSpy name(&controller.document(), &MobileLabelDocument::labelNameChanged);
+  controller.document().setLabelName(QString());
+  controller.document().setLabelName(QStringLiteral("A"));
+  controller.document().setLabelName(QStringLiteral("A"));
   EXPECT_EQ(name.count(), 1);
 
-  QSignalSpy shapes(&controller, &MobileLabelContentEditorController::shapesChanged);
-  controller.setShapes({});
-  controller.setShapes({});
+  QSignalSpy shapes(&controller.document(), &MobileLabelDocument::shapesChanged);
+  controller.document().setShapes({});
+  controller.document().setShapes({});
   EXPECT_EQ(shapes.count(), 2);
   auto shape = std::make_shared<MobileShape>(MobileShapeType::text, 1, 1, 1, 1);
-  controller.setShapes({shape});
+  controller.document().setShapes({shape});
   shape->x = 9;  // in place: no notice
   EXPECT_EQ(shapes.count(), 3);
-  controller.refreshShapes();
+  controller.document().refreshShapes();
   EXPECT_EQ(shapes.count(), 4);
 
-  QSignalSpy path(&controller, &MobileLabelContentEditorController::pickedImagePathChanged);
-  controller.setPickedImagePath(std::nullopt);
-  controller.setPickedImagePath(QStringLiteral("/a.png"));
+  QSignalSpy path(&controller.editing(), &MobileLabelEditing::pickedImagePathChanged);
+  controller.editing().setPickedImagePath(std::nullopt);
+  controller.editing().setPickedImagePath(QStringLiteral("/a.png"));
   EXPECT_EQ(path.count(), 1);
 }

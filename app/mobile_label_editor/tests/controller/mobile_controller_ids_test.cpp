@@ -1,4 +1,5 @@
 #include "core/manual_clock.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
@@ -22,9 +23,9 @@ class MobileControllerIds : public testing::Test {
 }  // namespace
 
 TEST_F(MobileControllerIds, AShapeWithoutIdGetsTheTimeAndItsIndex) {
-  controller.setShapes({shapeWithId({}), shapeWithId(QStringLiteral("   ")), shapeWithId({})});
+  controller.document().setShapes({shapeWithId({}), shapeWithId(QStringLiteral("   ")), shapeWithId({})});
   EXPECT_EQ(controller.editing()._ensurePersistentShapeId(2), QStringLiteral("mobile-%1-2").arg(t));
-  EXPECT_EQ(controller.shapes()[2]->sourceZnteUuid, QStringLiteral("mobile-%1-2").arg(t));
+  EXPECT_EQ(controller.document().shapes()[2]->sourceZnteUuid, QStringLiteral("mobile-%1-2").arg(t));
   // Same microsecond, another index: another id. A blank id counts as none.
   EXPECT_EQ(controller.editing()._ensurePersistentShapeId(1), QStringLiteral("mobile-%1-1").arg(t));
   // A second call returns the stored id.
@@ -32,25 +33,25 @@ TEST_F(MobileControllerIds, AShapeWithoutIdGetsTheTimeAndItsIndex) {
 }
 
 TEST_F(MobileControllerIds, ATakenIdGetsTheFirstFreeSuffix) {
-  controller.setShapes({shapeWithId(QStringLiteral(" mobile-%1-2 ").arg(t)),
-                        shapeWithId(QStringLiteral("mobile-%1-2-1").arg(t)), shapeWithId({})});
+  controller.document().setShapes({shapeWithId(QStringLiteral(" mobile-%1-2 ").arg(t)),
+                                   shapeWithId(QStringLiteral("mobile-%1-2-1").arg(t)), shapeWithId({})});
   EXPECT_EQ(controller.editing()._ensurePersistentShapeId(2), QStringLiteral("mobile-%1-2-2").arg(t));
 }
 
 TEST_F(MobileControllerIds, AStoredIdIsReturnedTrimmedAndLeftAsStored) {
-  controller.setShapes({shapeWithId(QStringLiteral("  desk-7 \t"))});
+  controller.document().setShapes({shapeWithId(QStringLiteral("  desk-7 \t"))});
   EXPECT_EQ(controller.editing()._ensurePersistentShapeId(0), QStringLiteral("desk-7"));
-  EXPECT_EQ(controller.shapes()[0]->sourceZnteUuid, QStringLiteral("  desk-7 \t"));
+  EXPECT_EQ(controller.document().shapes()[0]->sourceZnteUuid, QStringLiteral("  desk-7 \t"));
   EXPECT_EQ(controller.editing()._ensurePersistentShapeId(1), QString());
   EXPECT_EQ(controller.editing()._ensurePersistentShapeId(-1), QString());
 }
 
 TEST_F(MobileControllerIds, PersistentGroupsInLayerOrder) {
   const QStringList group{QStringLiteral("g1"), QStringLiteral("g2"), QStringLiteral("g3")};
-  controller.setShapes({shapeWithId(QStringLiteral("g2"), true, group), shapeWithId(QStringLiteral("lone")),
-                        shapeWithId(QStringLiteral(" g1 "), true, group),
-                        shapeWithId(QStringLiteral("g3"), true, group),
-                        shapeWithId(QStringLiteral("g3"), false, group)});
+  controller.document().setShapes(
+      {shapeWithId(QStringLiteral("g2"), true, group), shapeWithId(QStringLiteral("lone")),
+       shapeWithId(QStringLiteral(" g1 "), true, group), shapeWithId(QStringLiteral("g3"), true, group),
+       shapeWithId(QStringLiteral("g3"), false, group)});
   EXPECT_EQ(controller.editing()._persistentGroupIndexesFor(1), std::vector<int>{1});
   EXPECT_EQ(controller.editing()._persistentGroupIndexesFor(3), (std::vector<int>{0, 2, 3}));
   EXPECT_EQ(controller.editing()._persistentGroupIndexesFor(0), (std::vector<int>{0, 2, 3}));
@@ -58,6 +59,6 @@ TEST_F(MobileControllerIds, PersistentGroupsInLayerOrder) {
   EXPECT_EQ(controller.editing()._persistentGroupIndexesFor(-1), std::vector<int>{});
 
   // Grouped without keys: the shape alone.
-  controller.setShapes({shapeWithId({}, true, {}), shapeWithId({}, true, {})});
+  controller.document().setShapes({shapeWithId({}, true, {}), shapeWithId({}, true, {})});
   EXPECT_EQ(controller.editing()._persistentGroupIndexesFor(1), std::vector<int>{1});
 }

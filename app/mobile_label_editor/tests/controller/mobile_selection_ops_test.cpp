@@ -11,11 +11,12 @@ class MobileSelectionOps : public testing::Test {
     MobileShapeFields text;
     text.textFontSize = 4;
     text.locked = true;
-    controller.setShapes({std::make_shared<MobileShape>(MobileShapeType::text, 10, 10, 20, 5, text),
-                          std::make_shared<MobileShape>(MobileShapeType::qrCode, 30, 30, 10, 10),
-                          std::make_shared<MobileShape>(MobileShapeType::sheet, 40, 40, 10, 10)});
-    controller.setPanelMode(2);
-    controller.setHasUnsavedChanges(false);
+    controller.document().setShapes(
+        {std::make_shared<MobileShape>(MobileShapeType::text, 10, 10, 20, 5, text),
+         std::make_shared<MobileShape>(MobileShapeType::qrCode, 30, 30, 10, 10),
+         std::make_shared<MobileShape>(MobileShapeType::sheet, 40, 40, 10, 10)});
+    controller.editing().setPanelMode(2);
+    controller.document().setHasUnsavedChanges(false);
   }
   MobileLabelContentEditorController controller;
 };
@@ -30,36 +31,36 @@ TEST_F(MobileSelectionOps, ALayerOfTheListIsSelectedWithItsToolAndTheListStaysOp
   } cases[] = {{0, 0, 0, true}, {1, 1, 3, false}, {2, 2, 6, false}, {-2, -2, 0, false}};
   for (const auto &c : cases) {
     controller.editing().selectLayerAndKeepPanel(c.index);
-    EXPECT_EQ(controller.selectedShapeIndex(), c.selected) << c.index;
-    EXPECT_EQ(controller.activeToolIndex(), c.tool) << c.index;
-    EXPECT_EQ(controller.isSelectedShapeLocked(), c.locked) << c.index;
-    EXPECT_EQ(controller.panelMode(), 2) << c.index;
+    EXPECT_EQ(controller.editing().selectedShapeIndex(), c.selected) << c.index;
+    EXPECT_EQ(controller.editing().activeToolIndex(), c.tool) << c.index;
+    EXPECT_EQ(controller.editing().isSelectedShapeLocked(), c.locked) << c.index;
+    EXPECT_EQ(controller.editing().panelMode(), 2) << c.index;
   }
   controller.editing().selectShapeAndNavigate(0);
-  EXPECT_EQ(controller.textFontSize(), 4.0);  // the text panel shows the shape's size
-  EXPECT_EQ(controller.panelMode(), 0);
+  EXPECT_EQ(controller.document().textFontSize(), 4.0);  // the text panel shows the shape's size
+  EXPECT_EQ(controller.editing().panelMode(), 0);
   EXPECT_TRUE(controller.document().undoStack.empty());
 
-  controller.setPanelMode(2);
+  controller.editing().setPanelMode(2);
   controller.editing().selectLayerAndKeepPanel(7);  // no such layer: nothing changes
-  EXPECT_EQ(controller.selectedShapeIndex(), 0);
-  EXPECT_EQ(controller.panelMode(), 2);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 0);
+  EXPECT_EQ(controller.editing().panelMode(), 2);
 }
 
 TEST_F(MobileSelectionOps, LockAndVisibilityAreOneUndoStepEach) {
   controller.editing().selectLayerAndKeepPanel(1);
   controller.editing().toggleSelectedShapeLock();
-  EXPECT_TRUE(controller.shapes()[1]->locked);
-  EXPECT_TRUE(controller.isSelectedShapeLocked());
+  EXPECT_TRUE(controller.document().shapes()[1]->locked);
+  EXPECT_TRUE(controller.editing().isSelectedShapeLocked());
   controller.editing().updateSelectedShapeVisibility(false);
-  EXPECT_FALSE(controller.shapes()[1]->isVisible);
+  EXPECT_FALSE(controller.document().shapes()[1]->isVisible);
   controller.editing().updateSelectedShapeVisibility(false);  // unchanged: no step
   EXPECT_EQ(controller.document().undoStack.size(), 2u);
-  EXPECT_TRUE(controller.hasUnsavedChanges());
+  EXPECT_TRUE(controller.document().hasUnsavedChanges());
   controller.document().undo();
-  EXPECT_TRUE(controller.shapes()[1]->isVisible);
+  EXPECT_TRUE(controller.document().shapes()[1]->isVisible);
 
-  controller.setSelectedShapeIndex(-1);  // nothing selected: nothing happens
+  controller.editing().setSelectedShapeIndex(-1);  // nothing selected: nothing happens
   controller.editing().toggleSelectedShapeLock();
   controller.editing().updateSelectedShapeCommonProperties(QStringLiteral("x"), {}, true);
   EXPECT_EQ(controller.document().undoStack.size(), 1u);

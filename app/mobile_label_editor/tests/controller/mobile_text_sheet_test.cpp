@@ -14,10 +14,10 @@ class MobileTextSheet : public testing::Test {
  protected:
   MobileTextSheetOptions editsLabelName() {
     MobileTextSheetOptions options;
-    options.initialText = controller.labelName();
+    options.initialText = controller.document().labelName();
     options.onChanged = [this](const QString &text) {
       controller.document().pushUndoState();
-      controller.setLabelName(text);
+      controller.document().setLabelName(text);
       received.push_back(text);
     };
     return options;
@@ -28,26 +28,26 @@ class MobileTextSheet : public testing::Test {
 }  // namespace
 
 TEST_F(MobileTextSheet, OneOpeningRecordsOneUndoStepAndCancelDropsIt) {
-  controller.setLabelName(QStringLiteral("start"));
-  controller.setHasUnsavedChanges(false);
+  controller.document().setLabelName(QStringLiteral("start"));
+  controller.document().setHasUnsavedChanges(false);
   controller.editing().openTextSheet(MobileKeyboardType::text, editsLabelName());
-  EXPECT_TRUE(controller.isTextSheetOpen());
+  EXPECT_TRUE(controller.editing().isTextSheetOpen());
   EXPECT_EQ(controller.editing().textSheetController.text, QStringLiteral("start"));
   EXPECT_EQ(controller.editing().textSheetController.selectionBase, 5);
 
   controller.editing().onTextSheetChanged(QStringLiteral("s1"));
   controller.editing().onTextSheetChanged(QStringLiteral("s12"));
   EXPECT_EQ(controller.document().undoStack.size(), 1u);
-  EXPECT_EQ(controller.labelName(), QStringLiteral("s12"));
+  EXPECT_EQ(controller.document().labelName(), QStringLiteral("s12"));
 
   controller.editing().cancelTextSheet();
-  EXPECT_FALSE(controller.isTextSheetOpen());
-  EXPECT_EQ(controller.labelName(), QStringLiteral("start"));  // the opening text goes back
+  EXPECT_FALSE(controller.editing().isTextSheetOpen());
+  EXPECT_EQ(controller.document().labelName(), QStringLiteral("start"));  // the opening text goes back
   EXPECT_TRUE(controller.document().undoStack.empty());
-  EXPECT_FALSE(controller.hasUnsavedChanges());
+  EXPECT_FALSE(controller.document().hasUnsavedChanges());
 
   controller.editing().onTextSheetChanged(QStringLiteral("late"));  // closed: ignored
-  EXPECT_EQ(controller.labelName(), QStringLiteral("start"));
+  EXPECT_EQ(controller.document().labelName(), QStringLiteral("start"));
 }
 
 TEST_F(MobileTextSheet, CommitKeepsTheStepAndWithoutATransactionEveryEditRecords) {
@@ -56,7 +56,7 @@ TEST_F(MobileTextSheet, CommitKeepsTheStepAndWithoutATransactionEveryEditRecords
   controller.editing().onTextSheetChanged(QStringLiteral("ab"));
   controller.editing().commitTextSheet();
   EXPECT_EQ(controller.document().undoStack.size(), 1u);
-  EXPECT_EQ(controller.labelName(), QStringLiteral("ab"));
+  EXPECT_EQ(controller.document().labelName(), QStringLiteral("ab"));
 
   MobileTextSheetOptions options = editsLabelName();
   options.recordTransaction = false;
@@ -84,5 +84,5 @@ TEST_F(MobileTextSheet, AGivenTextHolderIsEditedAndOutlivedSafely) {
   holder.reset();  // the panel went away while the sheet was open
   controller.editing().onTextSheetChanged(QStringLiteral("gone"));
   controller.editing().cancelTextSheet();
-  EXPECT_FALSE(controller.isTextSheetOpen());
+  EXPECT_FALSE(controller.editing().isTextSheetOpen());
 }

@@ -6,6 +6,7 @@
 #include "mobile_label_editor/data/mobile_excel_cache.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include <nlohmann/json.hpp>
@@ -24,9 +25,9 @@ class MobileCodeSources : public testing::Test {
   MobileShape &select(MobileShapeType kind, MobileDataLinkerList segments = {}) {
     auto shape = std::make_shared<MobileShape>(kind, 20, 10, 30, 10);
     shape->dataLinkers = std::move(segments);
-    controller.setShapes({shape});
-    controller.setSelectedShapeIndex(0);
-    controller.setSelectedLinkerIndex(std::max(0, int(shape->dataLinkers.size()) - 1));
+    controller.document().setShapes({shape});
+    controller.editing().setSelectedShapeIndex(0);
+    controller.codes().setSelectedLinkerIndex(std::max(0, int(shape->dataLinkers.size()) - 1));
     controller.document().undoStack.clear();
     return *shape;
   }
@@ -50,7 +51,7 @@ TEST_F(MobileCodeSources, AddingATextSegmentKeepsTheTextAsTheFirstOne) {
   plain.textContent = QStringLiteral("ABC");
   controller.codes().addConstSegmentToSelectedText();
   EXPECT_EQ(segments(plain), R"([{"type":"const","constData":"ABC"},{"type":"const","constData":""}])");
-  EXPECT_EQ(controller.selectedLinkerIndex(), 1);
+  EXPECT_EQ(controller.codes().selectedLinkerIndex(), 1);
   EXPECT_EQ(controller.document().undoStack.size(), 1u);
 
   MobileShape &linked = select(MobileShapeType::text, {constant("X")});
@@ -72,9 +73,9 @@ TEST_F(MobileCodeSources, AddingATextSegmentKeepsTheTextAsTheFirstOne) {
   EXPECT_EQ(first["stepMode"], 1);
 
   // Removing the selected last segment selects the new last.
-  controller.setSelectedLinkerIndex(1);
+  controller.codes().setSelectedLinkerIndex(1);
   controller.codes().removeLinkerFromSelectedShape(1);
-  EXPECT_EQ(controller.selectedLinkerIndex(), 0);
+  EXPECT_EQ(controller.codes().selectedLinkerIndex(), 0);
 }
 
 TEST_F(MobileCodeSources, SwitchingTheKindOfACodesSegment) {
@@ -149,7 +150,7 @@ TEST_F(MobileCodeSources, ADataChangeIsOneUndoStepThatBringsBackTheOldSources) {
   EXPECT_EQ(barcode.barcodeData, QStringLiteral("77"));
   ASSERT_EQ(controller.document().undoStack.size(), 1u);
   controller.document().undo();
-  const MobileShape &restored = *controller.shapes()[0];
+  const MobileShape &restored = *controller.document().shapes()[0];
   EXPECT_EQ(restored.barcodeData, QStringLiteral("0042"));
   EXPECT_EQ(segments(restored), R"([{"type":"const","constData":"0042"}])");
 
@@ -201,7 +202,7 @@ TEST_F(MobileCodeSources, SharedVariablesStayOneObjectPerName) {
   first->dataLinkers = {a};
   auto second = std::make_shared<MobileShape>(MobileShapeType::barcode, 10, 20, 20, 5);
   second->dataLinkers = {a};
-  controller.setShapes({first, second});
+  controller.document().setShapes({first, second});
   controller.document().undoStack.clear();
 
   controller.codes().updateSharedLinkerDefinition(a, constant("1"), QStringLiteral("B"));
@@ -234,7 +235,7 @@ TEST_F(MobileCodeSources, UndoAndRedoKeepOneObjectPerName) {
   auto second = std::make_shared<MobileShape>(MobileShapeType::text, 10, 20, 20, 5);
   first->dataLinkers = {site};
   second->dataLinkers = {constant("at "), site};
-  controller.setShapes({first, second});
+  controller.document().setShapes({first, second});
   controller.codes().rfidDataLinkers() = {site};
   controller.codes()._resyncRfidMirror();
   controller.document().undoStack.clear();
@@ -242,19 +243,19 @@ TEST_F(MobileCodeSources, UndoAndRedoKeepOneObjectPerName) {
   controller.codes().updateSharedLinkerDefinition(site, constant("Praha"), QStringLiteral("site"));
   EXPECT_EQ(controller.codes().rfidRawData(), QStringLiteral("Praha"));
   for (const bool undo : {true, false}) {
-    controller.setHasUnsavedChanges(false);
-    const int revision = controller.rfidRevision();
+    controller.document().setHasUnsavedChanges(false);
+    const int revision = controller.codes().rfidRevision();
     undo ? controller.document().undo() : controller.document().redo();
     const auto registered = controller.codes().findSharedLinker(QStringLiteral("site"));
     ASSERT_TRUE(registered);
-    EXPECT_EQ(controller.sharedLinkers().size(), 1u);
-    EXPECT_EQ(controller.shapes()[0]->dataLinkers[0], registered);
-    EXPECT_EQ(controller.shapes()[1]->dataLinkers[1], registered);
+    EXPECT_EQ(controller.codes().sharedLinkers().size(), 1u);
+    EXPECT_EQ(controller.document().shapes()[0]->dataLinkers[0], registered);
+    EXPECT_EQ(controller.document().shapes()[1]->dataLinkers[1], registered);
     EXPECT_EQ(controller.codes().rfidDataLinkers()[0], registered);
     const QString city = undo ? QStringLiteral("Brno") : QStringLiteral("Praha");
     EXPECT_EQ(controller.codes().rfidRawData(), city);
     EXPECT_EQ(controller.codes().rfidDataList[0].data, city);
-    EXPECT_GT(controller.rfidRevision(), revision);
-    EXPECT_FALSE(controller.hasUnsavedChanges()) << "re-deriving is no edit";
+    EXPECT_GT(controller.codes().rfidRevision(), revision);
+    EXPECT_FALSE(controller.document().hasUnsavedChanges()) << "re-deriving is no edit";
   }
 }

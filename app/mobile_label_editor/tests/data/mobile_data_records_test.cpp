@@ -6,6 +6,7 @@
 #include "mobile_label_editor/data/mobile_data_linker.h"
 #include "mobile_label_editor/data/mobile_excel_cache.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 
@@ -70,24 +71,24 @@ TEST_F(MobileDataRecords, RecordCountAndPreviewIndex) {
     cells.append(QString::number(r));
   }
   cacheColumn(cells);
-  controller.setShapes({code(MobileShapeType::barcode, "CODE128", {column()})});
+  controller.document().setShapes({code(MobileShapeType::barcode, "CODE128", {column()})});
   EXPECT_EQ(controller.codes().dynamicRecordCount(), 250);
-  controller.setPreviewRecordIndex(-5);
-  EXPECT_EQ(controller.previewRecordIndex(), 0);
-  controller.setPreviewRecordIndex(1000);
-  EXPECT_EQ(controller.previewRecordIndex(), 249);
-  controller.setPreviewRecordIndex(0);
+  controller.codes().setPreviewRecordIndex(-5);
+  EXPECT_EQ(controller.codes().previewRecordIndex(), 0);
+  controller.codes().setPreviewRecordIndex(1000);
+  EXPECT_EQ(controller.codes().previewRecordIndex(), 249);
+  controller.codes().setPreviewRecordIndex(0);
 
   // A serial source counts the labels to print, also inside a shared variable.
-  controller.setPrintAmount(10);
-  controller.setShapes(
+  controller.document().setPrintAmount(10);
+  controller.document().setShapes(
       {code(MobileShapeType::qrCode, "",
             {std::make_shared<MobileSharedVariableLinker>(QStringLiteral("n"), serial("1"))})});
   EXPECT_EQ(controller.codes().dynamicRecordCount(), 10);
 
   auto pdf = std::make_shared<MobileShape>(MobileShapeType::image, 20, 10, 30, 10);
   pdf->pdfPages = {QByteArray("p1"), QByteArray("p2"), QByteArray("p3")};
-  controller.setShapes({pdf});
+  controller.document().setShapes({pdf});
   EXPECT_EQ(controller.codes().dynamicRecordCount(), 3);
   // The RFID content never adds records.
   controller.codes().rfidDataLinkers().push_back(serial("1"));
@@ -99,8 +100,8 @@ TEST_F(MobileDataRecords, RiskyRecordsAndTheJumpWrappingAround) {
   auto hidden =
       code(MobileShapeType::barcode, "EAN13", {std::make_shared<MobileConstLinker>(QStringLiteral("x"))});
   hidden->isVisible = false;
-  controller.setShapes({code(MobileShapeType::barcode, "EAN13", {column()}), hidden,
-                        code(MobileShapeType::qrCode, "", {column()})});
+  controller.document().setShapes({code(MobileShapeType::barcode, "EAN13", {column()}), hidden,
+                                   code(MobileShapeType::qrCode, "", {column()})});
   EXPECT_EQ(controller.codes().riskyDynamicRecordIndices(), (QList<int>{2, 7}));
 
   const struct {
@@ -108,13 +109,13 @@ TEST_F(MobileDataRecords, RiskyRecordsAndTheJumpWrappingAround) {
     int to;
   } jumps[] = {{7, 2}, {3, 7}, {0, 2}, {2, 7}, {9, 2}};
   for (const auto &j : jumps) {
-    controller.setPreviewRecordIndex(j.from);
+    controller.codes().setPreviewRecordIndex(j.from);
     EXPECT_TRUE(controller.codes().jumpToNextRiskyRecord()) << j.from;
-    EXPECT_EQ(controller.previewRecordIndex(), j.to) << j.from;
+    EXPECT_EQ(controller.codes().previewRecordIndex(), j.to) << j.from;
   }
 
   // Hidden, the bad barcode makes nothing risky; visible, also its empty data is.
-  controller.shapes()[0]->isVisible = false;
+  controller.document().shapes()[0]->isVisible = false;
   EXPECT_TRUE(controller.codes().riskyDynamicRecordIndices().isEmpty());
   EXPECT_FALSE(controller.codes().jumpToNextRiskyRecord());
   hidden->isVisible = true;
@@ -126,12 +127,12 @@ TEST_F(MobileDataRecords, RiskyRecordsAndTheJumpWrappingAround) {
 // The jump stops at the first bad record: a serial label of a million labels whose
 // counter outgrows EAN-13 three records on is judged three times.
 TEST_F(MobileDataRecords, TheJumpJudgesOnlyTheRecordsItPasses) {
-  controller.setPrintAmount(1000000);
-  controller.setShapes({code(MobileShapeType::barcode, "EAN13", {serial("9999999999997")})});
+  controller.document().setPrintAmount(1000000);
+  controller.document().setShapes({code(MobileShapeType::barcode, "EAN13", {serial("9999999999997")})});
   ASSERT_EQ(controller.codes().dynamicRecordCount(), 1000000);
   controller.codes().riskyRecordEvaluations = 0;
   EXPECT_TRUE(controller.codes().jumpToNextRiskyRecord());
-  EXPECT_EQ(controller.previewRecordIndex(), 3);
+  EXPECT_EQ(controller.codes().previewRecordIndex(), 3);
   EXPECT_EQ(controller.codes().riskyRecordEvaluations, 3);
 }
 
@@ -146,14 +147,15 @@ TEST_F(MobileDataRecords, TheFullListMatchesAPlainScan) {
   }
   cacheColumn(cells);
   auto itf = code(MobileShapeType::barcode, "ITF", {serial("98"), column()});
-  controller.setPrintAmount(1000);
-  controller.setShapes({code(MobileShapeType::barcode, "EAN13", {column()}), itf});
+  controller.document().setPrintAmount(1000);
+  controller.document().setShapes({code(MobileShapeType::barcode, "EAN13", {column()}), itf});
   ASSERT_EQ(controller.codes().dynamicRecordCount(), 1000);
 
   QList<int> reference;
   for (int r = 0; r < 1000; ++r) {
     const QString cell = cells[r];
-    const QString ean = mobile_data_linker::resolveMobileLinkerData(controller.shapes()[0]->dataLinkers, r);
+    const QString ean =
+        mobile_data_linker::resolveMobileLinkerData(controller.document().shapes()[0]->dataLinkers, r);
     const QString interleaved = QString::number(98 + r) + cell;
     const bool eanBad = ean.size() != 12 && ean.size() != 13;
     const bool itfBad = interleaved.size() % 2 != 0;

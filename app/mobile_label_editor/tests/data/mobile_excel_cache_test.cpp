@@ -339,27 +339,28 @@ TEST_F(MobileExcelWarm, MissingFilesChangeNothingAndOneLoadedFileRefreshesEveryB
   const QString present = dir.filePath(QStringLiteral("codes.xml"));
   const QString missing = dir.filePath(QStringLiteral("absent.xlsx"));
   auto variable = std::make_shared<MobileSharedVariableLinker>(QStringLiteral("lot"), column(present, "S"));
-  controller.setShapes({boundText({column(missing, "S")}, "kept"),
-                        boundText({column(present, "S")}, "stored"), boundText({variable}, "stored too")});
+  controller.document().setShapes({boundText({column(missing, "S")}, "kept"),
+                                   boundText({column(present, "S")}, "stored"),
+                                   boundText({variable}, "stored too")});
   controller.codes().rfidDataLinkers() = {column(present, "S")};
-  controller.setHasUnsavedChanges(false);
+  controller.document().setHasUnsavedChanges(false);
 
   QCoro::waitFor(controller.codes().warmExcelCaches());
   EXPECT_TRUE(MobileExcelCache::keys().isEmpty());
-  EXPECT_EQ(controller.shapes()[1]->textContent, QStringLiteral("stored"));
-  EXPECT_FALSE(controller.hasUnsavedChanges());
+  EXPECT_EQ(controller.document().shapes()[1]->textContent, QStringLiteral("stored"));
+  EXPECT_FALSE(controller.document().hasUnsavedChanges());
 
   write(QStringLiteral("codes.xml"), xmlTable("S", "A-100"));
   int notified = 0;
-  QObject::connect(&controller, &MobileLabelContentEditorController::shapesChanged, [&] { ++notified; });
+  QObject::connect(&controller.document(), &MobileLabelDocument::shapesChanged, [&] { ++notified; });
   QCoro::waitFor(controller.codes().warmExcelCaches());
   EXPECT_EQ(MobileExcelCache::keys(), QStringList{"codes"});
-  EXPECT_EQ(controller.shapes()[0]->textContent, QStringLiteral("kept"));
-  EXPECT_EQ(controller.shapes()[1]->textContent, QStringLiteral("A-100"));
-  EXPECT_EQ(controller.shapes()[2]->textContent, QStringLiteral("A-100"));
+  EXPECT_EQ(controller.document().shapes()[0]->textContent, QStringLiteral("kept"));
+  EXPECT_EQ(controller.document().shapes()[1]->textContent, QStringLiteral("A-100"));
+  EXPECT_EQ(controller.document().shapes()[2]->textContent, QStringLiteral("A-100"));
   EXPECT_EQ(controller.codes().rfidShape->textContent, QStringLiteral("A-100"));
   EXPECT_EQ(notified, 1);
-  EXPECT_FALSE(controller.hasUnsavedChanges());
+  EXPECT_FALSE(controller.document().hasUnsavedChanges());
   EXPECT_FALSE(controller.document().isApplyingState);
   // A cached table counts without a load.
   QCoro::waitFor(controller.codes().warmExcelCaches());

@@ -19,9 +19,9 @@ class MobileImportBinding : public testing::Test {
  protected:
   void SetUp() override {
     MobileExcelCache::clear();
-    controller.setShapes({shape(MobileShapeType::text), ean13(), shape(MobileShapeType::rect),
-                          shape(MobileShapeType::qrCode)});
-    controller.setHasUnsavedChanges(false);
+    controller.document().setShapes({shape(MobileShapeType::text), ean13(), shape(MobileShapeType::rect),
+                                     shape(MobileShapeType::qrCode)});
+    controller.document().setHasUnsavedChanges(false);
   }
   void TearDown() override { MobileExcelCache::clear(); }
 
@@ -85,22 +85,22 @@ TEST_F(MobileImportBinding, CsvColumnsBindInOneUndoStep) {
                                                                 {{0, 0}, {1, 1}, {2, 0}, {9, 0}, {3, -1}},
                                                                 QStringLiteral("CSV"), true);
   EXPECT_EQ(bound, 2);
-  EXPECT_EQ(controller.shapes()[0]->textContent, QStringLiteral("Pen"));
-  EXPECT_EQ(controller.shapes()[1]->barcodeData, QStringLiteral("590123412345"));
-  const auto linker = excelOf(*controller.shapes()[1]);
+  EXPECT_EQ(controller.document().shapes()[0]->textContent, QStringLiteral("Pen"));
+  EXPECT_EQ(controller.document().shapes()[1]->barcodeData, QStringLiteral("590123412345"));
+  const auto linker = excelOf(*controller.document().shapes()[1]);
   ASSERT_TRUE(linker);
   EXPECT_EQ(linker->filePath, QStringLiteral("csv_7_list.csv"));
   EXPECT_EQ(linker->sheetName, QStringLiteral("CSV"));
   EXPECT_EQ(linker->columnIndex, 1);
   EXPECT_TRUE(linker->useFirstRowAsHeader);
-  EXPECT_NE(excelOf(*controller.shapes()[0]), linker);
-  EXPECT_EQ(controller.shapes()[2]->textContent, QStringLiteral("before"));
+  EXPECT_NE(excelOf(*controller.document().shapes()[0]), linker);
+  EXPECT_EQ(controller.document().shapes()[2]->textContent, QStringLiteral("before"));
   EXPECT_EQ(controller.document().undoStack.size(), 1u);
-  EXPECT_TRUE(controller.hasUnsavedChanges());
+  EXPECT_TRUE(controller.document().hasUnsavedChanges());
   controller.document().undo();
-  EXPECT_EQ(controller.shapes()[0]->textContent, QStringLiteral("before"));
-  EXPECT_EQ(controller.shapes()[1]->barcodeData, QStringLiteral("590123412345"));
-  EXPECT_FALSE(excelOf(*controller.shapes()[1]));
+  EXPECT_EQ(controller.document().shapes()[0]->textContent, QStringLiteral("before"));
+  EXPECT_EQ(controller.document().shapes()[1]->barcodeData, QStringLiteral("590123412345"));
+  EXPECT_FALSE(excelOf(*controller.document().shapes()[1]));
 }
 
 TEST_F(MobileImportBinding, PastedLinesAreCheckedAgainstTheCodeAndARefusalChangesNothing) {
@@ -109,25 +109,26 @@ TEST_F(MobileImportBinding, PastedLinesAreCheckedAgainstTheCodeAndARefusalChange
   EXPECT_EQ(controller.codes().bindImportedTableColumns(QStringLiteral("clipboard_5.csv"), {{1, 0}},
                                                         QStringLiteral("Clipboard"), false),
             0);
-  EXPECT_EQ(controller.shapes()[1]->barcodeData, QStringLiteral("590123412345"));
-  EXPECT_TRUE(std::dynamic_pointer_cast<MobileConstLinker>(controller.shapes()[1]->dataLinkers.at(0)));
+  EXPECT_EQ(controller.document().shapes()[1]->barcodeData, QStringLiteral("590123412345"));
+  EXPECT_TRUE(
+      std::dynamic_pointer_cast<MobileConstLinker>(controller.document().shapes()[1]->dataLinkers.at(0)));
   EXPECT_TRUE(controller.document().undoStack.empty());
-  EXPECT_FALSE(controller.hasUnsavedChanges());
+  EXPECT_FALSE(controller.document().hasUnsavedChanges());
   // A QR code takes any line.
   EXPECT_EQ(controller.codes().bindImportedTableColumns(QStringLiteral("clipboard_5.csv"), {{3, 0}},
                                                         QStringLiteral("Clipboard"), false),
             1);
-  EXPECT_EQ(controller.shapes()[3]->qrData, QStringLiteral("590123412345"));
+  EXPECT_EQ(controller.document().shapes()[3]->qrData, QStringLiteral("590123412345"));
 }
 
 TEST_F(MobileImportBinding, ABoundTextAndTextsFromItems) {
   MobileExcelCache::registerTabularSnapshot(QStringLiteral("clipboard_6.csv"), {{"first"}, {"second"}},
                                             QStringLiteral("Clipboard"));
-  controller.setLabelWidth(100);
-  controller.setLabelHeight(50);
+  controller.document().setLabelWidth(100);
+  controller.document().setLabelHeight(50);
   controller.codes().createTextBoundToImportedTable(QStringLiteral("clipboard_6.csv"));
-  ASSERT_EQ(controller.shapes().size(), 5u);
-  const MobileShape &text = *controller.shapes().back();
+  ASSERT_EQ(controller.document().shapes().size(), 5u);
+  const MobileShape &text = *controller.document().shapes().back();
   EXPECT_EQ(text.type, MobileShapeType::text);
   EXPECT_EQ(text.textContent, QStringLiteral("first"));
   EXPECT_DOUBLE_EQ(text.width, 40);
@@ -137,7 +138,7 @@ TEST_F(MobileImportBinding, ABoundTextAndTextsFromItems) {
   ASSERT_TRUE(linker);
   EXPECT_EQ(linker->sheetName, QStringLiteral("Clipboard"));
   EXPECT_FALSE(linker->useFirstRowAsHeader);
-  EXPECT_EQ(controller.selectedShapeIndex(), 4);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 4);
   EXPECT_EQ(controller.document().undoStack.size(), 1u);
 
   using Json = nlohmann::ordered_json;
@@ -148,18 +149,18 @@ TEST_F(MobileImportBinding, ABoundTextAndTextsFromItems) {
                  Json{{"value", ""}}, Json{{"value", "b"}}}),
             2);
   EXPECT_EQ(controller.document().undoStack.size(), 2u);
-  ASSERT_EQ(controller.shapes().size(), 7u);
-  const MobileShape &a = *controller.shapes()[5];
+  ASSERT_EQ(controller.document().shapes().size(), 7u);
+  const MobileShape &a = *controller.document().shapes()[5];
   EXPECT_DOUBLE_EQ(a.x, 18.5);
   EXPECT_DOUBLE_EQ(a.y, 12);
   EXPECT_EQ(a.textContent, QStringLiteral("a"));
-  const MobileShape &b = *controller.shapes()[6];
+  const MobileShape &b = *controller.document().shapes()[6];
   EXPECT_DOUBLE_EQ(b.x, 15);
   EXPECT_DOUBLE_EQ(b.y, 3);
   EXPECT_DOUBLE_EQ(b.width, 30);
   ASSERT_EQ(b.dataLinkers.size(), 1u);
   EXPECT_EQ(b.dataLinkers[0]->getDisplayData(0), QStringLiteral("b"));
-  EXPECT_EQ(controller.selectedShapeIndex(), 6);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 6);
 }
 
 TEST_F(MobileImportBinding, ATextWhoseCellIsGoneIsUnboundWhereItStands) {
@@ -175,7 +176,7 @@ TEST_F(MobileImportBinding, ATextWhoseCellIsGoneIsUnboundWhereItStands) {
   auto lost = shape(MobileShapeType::text);
   lost->boundTableId = QStringLiteral("grid");
   lost->boundCellRow = 1;
-  controller.setShapes({table, kept, lost});
+  controller.document().setShapes({table, kept, lost});
   EXPECT_EQ(controller.editing().boundCellTextsOf(*table), (MobileShapeList{kept, lost}));
   table->tableRows = 1;
   table->tableRowFractions = {1.0};

@@ -2,6 +2,7 @@
 // back, and what happens to damaged files.
 #include "core/service_locator.h"
 #include "label_draft_fixture.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/setup/mobile_label_editor_controller.h"
 
@@ -326,7 +327,7 @@ TEST_F(LabelDraftFiles, AnUnreadableDraftKeepsTheNameOfItsIndexWhenItIsSavedAgai
     // So does the editor opened on it.
     MobileLabelContentEditorController editor;
     editor.onInit();
-    EXPECT_EQ(editor.labelName(), QStringLiteral("Shelf A"));
+    EXPECT_EQ(editor.document().labelName(), QStringLiteral("Shelf A"));
     editor.onClose();
   }
   ASSERT_TRUE(flush(store));

@@ -17,21 +17,21 @@ class MobileShapeGeometry : public MobileCanvasViewFixture {
   MobileShapePtr select(MobileShapePtr s, double labelWidth = 100, double labelHeight = 80) {
     layOut(labelWidth, labelHeight, 8);
     frames->pump();
-    controller.setCanvasViewScale(1);
-    MobileShapeList list = controller.shapes();
+    controller.editing().setCanvasViewScale(1);
+    MobileShapeList list = controller.document().shapes();
     list.push_back(std::move(s));
-    controller.setShapes(list);
+    controller.document().setShapes(list);
     controller.editing().selectShapeAndNavigate(int(list.size()) - 1);
     controller.document().undoStack.clear();
     return list.back();
   }
   void typeWidth(double w) {
-    controller.setPositionPanelWidth(w);
+    controller.editing().setPositionPanelWidth(w);
     controller.editing().syncSizeFromPanel(true);
   }
   QRectF panel() const {
-    return {controller.positionPanelX(), controller.positionPanelY(), controller.positionPanelWidth(),
-            controller.positionPanelHeight()};
+    return {controller.editing().positionPanelX(), controller.editing().positionPanelY(),
+            controller.editing().positionPanelWidth(), controller.editing().positionPanelHeight()};
   }
 };
 }  // namespace
@@ -53,7 +53,7 @@ TEST_F(MobileShapeGeometry, ThePanelShowsATurnedBoxAsSeenAndTypesIntoItsOwnAxes)
   typeWidth(500);
   EXPECT_EQ(box->height, 100.0);  // the label's width
   // A shape moved from the panel: its shown box's top-left.
-  controller.setPositionPanelX(20);
+  controller.editing().setPositionPanelX(20);
   controller.editing().syncPositionFromPanel();
   EXPECT_EQ(box->x, 20 + box->height / 2);
   const auto steps = controller.document().undoStack.size();
@@ -68,7 +68,7 @@ TEST_F(MobileShapeGeometry, TextsScaleByKind) {
   EXPECT_DOUBLE_EQ(text->width, 30);
   EXPECT_DOUBLE_EQ(text->height, 7.5);
   EXPECT_DOUBLE_EQ(text->textFontSize, MobileTextFontSizePolicy::scaleMm(4, 1.5));
-  EXPECT_DOUBLE_EQ(controller.textFontSize(), text->textFontSize);
+  EXPECT_DOUBLE_EQ(controller.document().textFontSize(), text->textFontSize);
 
   // A handle resize scales the font from the box it started with, by the smaller ratio.
   controller.editing().beginTextShapeResize(0);
@@ -82,7 +82,7 @@ TEST_F(MobileShapeGeometry, TextsScaleByKind) {
 
   text->isMultiLine = true;
   text->textFontSize = 4;
-  controller.setPositionPanelHeight(12);
+  controller.editing().setPositionPanelHeight(12);
   controller.editing().syncSizeFromPanel(false);
   EXPECT_DOUBLE_EQ(text->height, 12);
   EXPECT_EQ(text->textFontSize, 4.0);  // a multi-line text keeps its font
@@ -137,8 +137,8 @@ TEST_F(MobileShapeGeometry, EachKindKeepsItsOwnSizeRule) {
   EXPECT_EQ(line->thickness, 0.1);
   // After an end handle moved: the shown box's top-left.
   controller.editing().updateSelectedLineTransform(40, 40, 20, 90);
-  EXPECT_EQ(controller.positionPanelX(), 40 - line->height / 2);
-  EXPECT_EQ(controller.positionPanelY(), 30.0);
+  EXPECT_EQ(controller.editing().positionPanelX(), 40 - line->height / 2);
+  EXPECT_EQ(controller.editing().positionPanelY(), 30.0);
 }
 
 TEST_F(MobileShapeGeometry, FillsAndPropertiesRecordOnlyRealChanges) {
@@ -164,10 +164,10 @@ TEST_F(MobileShapeGeometry, ATurnedTableTakesItsCellTextsAndWhatLiesOnIt) {
   auto text = shape(MobileShapeType::text, 0, 0, 4, 2);
   text->boundTableId = QStringLiteral("t");
   auto free = shape(MobileShapeType::rect, 45, 40, 2, 2);
-  MobileShapeList list = controller.shapes();
+  MobileShapeList list = controller.document().shapes();
   list.push_back(text);
   list.push_back(free);
-  controller.setShapes(list);
+  controller.document().setShapes(list);
   controller.editing().syncBoundCellTexts(*table);
   EXPECT_NEAR(text->x, 35, 1e-9);  // cell (0, 0): centre (-5, -2.5) from the table's
   EXPECT_NEAR(text->y, 37.5, 1e-9);
@@ -196,7 +196,7 @@ TEST_F(MobileShapeGeometry, PresetsRespectTheLockAndLinesRecordNothing) {
   controller.editing().setSelectedRotationPresetIndex(1);
   EXPECT_EQ(rect->rotation, 90.0);
   EXPECT_EQ(controller.document().undoStack.size(), 1u);
-  EXPECT_EQ(controller.positionPanelWidth(), 6.0);
+  EXPECT_EQ(controller.editing().positionPanelWidth(), 6.0);
   controller.editing().setSelectedRotationPresetIndex(4);  // no such preset
   EXPECT_EQ(rect->rotation, 90.0);
 
@@ -208,21 +208,21 @@ TEST_F(MobileShapeGeometry, PresetsRespectTheLockAndLinesRecordNothing) {
 
 TEST_F(MobileShapeGeometry, TheLegacyTextLayerExchangesItsSidesWhenItTurnsSideways) {
   layOut(30, 20, 8);
-  controller.setHasTextWidget(true);
-  controller.setTextXMm(2);
-  controller.setTextYMm(2);
-  controller.setTextWidthMm(10);
-  controller.setTextHeightMm(40);
+  controller.document().setHasTextWidget(true);
+  controller.document().setTextXMm(2);
+  controller.document().setTextYMm(2);
+  controller.document().setTextWidthMm(10);
+  controller.document().setTextHeightMm(40);
   controller.editing().selectTextWidget();
   controller.editing().setSelectedRotationPresetIndex(1);
-  EXPECT_EQ(controller.textWidthMm(), 40.0);
-  EXPECT_EQ(controller.textHeightMm(), 10.0);
-  EXPECT_EQ(controller.textXMm(), -5.0);  // wider than the label: equal overhang
-  EXPECT_EQ(controller.positionPanelWidth(), 40.0);
+  EXPECT_EQ(controller.document().textWidthMm(), 40.0);
+  EXPECT_EQ(controller.document().textHeightMm(), 10.0);
+  EXPECT_EQ(controller.document().textXMm(), -5.0);  // wider than the label: equal overhang
+  EXPECT_EQ(controller.editing().positionPanelWidth(), 40.0);
   EXPECT_EQ(controller.document().undoStack.size(), 1u);
   controller.editing().setSelectedRotationPresetIndex(3);  // 90 to 270: still sideways
-  EXPECT_EQ(controller.textWidthMm(), 40.0);
-  EXPECT_EQ(controller.textRotationDeg(), 270.0);
+  EXPECT_EQ(controller.document().textWidthMm(), 40.0);
+  EXPECT_EQ(controller.document().textRotationDeg(), 270.0);
 }
 
 TEST_F(MobileShapeGeometry, ABarcodeIsNeverNarrowerThanItsReadableText) {

@@ -81,12 +81,12 @@ class MobileDrag : public MobileCanvasViewFixture {
   MobileDrag() {
     layOut(50, 30, 8);
     frames->pump();
-    controller.setCanvasViewScale(1);
+    controller.editing().setCanvasViewScale(1);
   }
   MobileShapePtr add(MobileShapeType type, double x, double y, double w, double h) {
-    MobileShapeList list = controller.shapes();
+    MobileShapeList list = controller.document().shapes();
     list.push_back(shape(type, x, y, w, h));
-    controller.setShapes(list);
+    controller.document().setShapes(list);
     return list.back();
   }
 };
@@ -102,7 +102,8 @@ TEST_F(MobileDrag, SnapsWithoutStickingAndShowsFullLengthGuides) {
   for (int i = 0; i < 40; ++i) {
     controller.editing().applyDragWithSnapping(0, 0.2, 0, 8);
     seen.push_back(box->x);
-    guided.push_back(!controller.snappingLines().isEmpty() && controller.snappingLines().front().dx() == 0);
+    guided.push_back(!controller.editing().snappingLines().isEmpty() &&
+                     controller.editing().snappingLines().front().dx() == 0);
   }
   for (std::size_t i = 0; i < seen.size(); ++i) {
     const double finger = 20.05 + 0.2 * double(i + 1);
@@ -123,10 +124,10 @@ TEST_F(MobileDrag, SnapsWithoutStickingAndShowsFullLengthGuides) {
   controller.editing().clearSnappingLines();
   box->x = 24.6;
   controller.editing().applyDragWithSnapping(0, 0, 0, 8);
-  ASSERT_FALSE(controller.snappingLines().isEmpty());
-  EXPECT_EQ(controller.snappingLines().front(), QLineF(25, 0, 25, 30));
+  ASSERT_FALSE(controller.editing().snappingLines().isEmpty());
+  EXPECT_EQ(controller.editing().snappingLines().front(), QLineF(25, 0, 25, 30));
   controller.editing().clearSnappingLines();
-  EXPECT_TRUE(controller.snappingLines().isEmpty());
+  EXPECT_TRUE(controller.editing().snappingLines().isEmpty());
   EXPECT_EQ(controller.editing().snapOffsetDx, 0.0);
 }
 
@@ -156,7 +157,7 @@ TEST_F(MobileDrag, TablesCarryFreeShapesAndCellTextsFollowTheirTable) {
   cellText->boundTableId = QStringLiteral("t1");
   cellText->boundCellRow = 1;
   cellText->boundCellCol = 1;
-  controller.setMultiSelectedIndices({});
+  controller.editing().setMultiSelectedIndices({});
   controller.editing().applyDragWithSnapping(0, 3.3, 1.3, 8);  // no snap near: far from lines
   const double dx = table->x - 20;
   const double dy = table->y - 15;
@@ -168,11 +169,11 @@ TEST_F(MobileDrag, TablesCarryFreeShapesAndCellTextsFollowTheirTable) {
   EXPECT_NEAR(cellText->y, table->y + 2.5, 1e-9);
 
   // Dragged with its table in a multi-selection it stays bound; alone it leaves.
-  controller.setMultiSelectedIndices({0, 3});
+  controller.editing().setMultiSelectedIndices({0, 3});
   controller.editing().applyDragWithSnapping(3, 1, 0, 8);
   EXPECT_EQ(cellText->boundTableId, QStringLiteral("t1"));
-  EXPECT_TRUE(controller.snappingLines().isEmpty());  // a multi-selection drag shows no guides
-  controller.setMultiSelectedIndices({});
+  EXPECT_TRUE(controller.editing().snappingLines().isEmpty());  // a multi-selection drag shows no guides
+  controller.editing().setMultiSelectedIndices({});
   controller.editing().applyDragWithSnapping(3, 1, 0, 8);
   EXPECT_FALSE(cellText->boundTableId.has_value());
 }
@@ -180,37 +181,37 @@ TEST_F(MobileDrag, TablesCarryFreeShapesAndCellTextsFollowTheirTable) {
 TEST_F(MobileDrag, NudgesRecordUndoOnlyWhenTheyMove) {
   const MobileShapePtr box = add(MobileShapeType::rect, 1, 10, 2, 2);  // wholly on the left edge
   box->rotation = 90;
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   controller.editing().moveSelectedShape(QStringLiteral("left"), 1);  // blocked: a 2 mm box cannot leave
   EXPECT_TRUE(controller.document().undoStack.empty());
   controller.editing().moveSelectedShape(QStringLiteral("right"), 1);
   EXPECT_EQ(controller.document().undoStack.size(), 1u);
   EXPECT_EQ(box->x, 2.0);
-  EXPECT_EQ(controller.positionPanelX(), 1.0);
+  EXPECT_EQ(controller.editing().positionPanelX(), 1.0);
   box->x = -50;
   controller.editing().moveSelectedShape(QStringLiteral("sideways"), 1);  // unknown: only constrained
   EXPECT_EQ(box->x, 1.0);
   EXPECT_EQ(controller.document().undoStack.size(), 2u);
 
-  controller.setHasTextWidget(true);
-  controller.setTextXMm(0);
-  controller.setTextYMm(0);
-  controller.setTextWidthMm(2);
-  controller.setTextHeightMm(2);
-  controller.setSelectedShapeIndex(-2);
+  controller.document().setHasTextWidget(true);
+  controller.document().setTextXMm(0);
+  controller.document().setTextYMm(0);
+  controller.document().setTextWidthMm(2);
+  controller.document().setTextHeightMm(2);
+  controller.editing().setSelectedShapeIndex(-2);
   controller.editing().moveTextWidget(QStringLiteral("up"), 1);
   EXPECT_EQ(controller.document().undoStack.size(), 2u);
   controller.editing().moveTextWidget(QStringLiteral("down"), 1);
   EXPECT_EQ(controller.document().undoStack.size(), 3u);
-  EXPECT_EQ(controller.textYMm(), 1.0);
-  EXPECT_EQ(controller.positionPanelY(), 1.0);
+  EXPECT_EQ(controller.document().textYMm(), 1.0);
+  EXPECT_EQ(controller.editing().positionPanelY(), 1.0);
 }
 
 TEST_F(MobileDrag, ManyUpdatesInOneFrameRefreshOnce) {
   add(MobileShapeType::rect, 10, 10, 4, 4);
-  controller.setSelectedShapeIndex(0);
-  QSignalSpy shapes(&controller, &MobileLabelContentEditorController::shapesChanged);
-  QSignalSpy panel(&controller, &MobileLabelContentEditorController::positionPanelXChanged);
+  controller.editing().setSelectedShapeIndex(0);
+  QSignalSpy shapes(&controller.document(), &MobileLabelDocument::shapesChanged);
+  QSignalSpy panel(&controller.editing(), &MobileLabelEditing::positionPanelXChanged);
   for (int i = 0; i < 200; ++i) {
     controller.editing().applyDragWithSnapping(0, 0.01, 0, 8);
   }
@@ -224,8 +225,8 @@ TEST_F(MobileDrag, ManyUpdatesInOneFrameRefreshOnce) {
   EXPECT_EQ(shapes.count(), 1);
   // A locked shape does not move.
   controller.isDisposed = false;
-  controller.shapes()[0]->locked = true;
-  const double x = controller.shapes()[0]->x;
+  controller.document().shapes()[0]->locked = true;
+  const double x = controller.document().shapes()[0]->x;
   controller.editing().applyDragWithSnapping(0, 5, 0, 8);
-  EXPECT_EQ(controller.shapes()[0]->x, x);
+  EXPECT_EQ(controller.document().shapes()[0]->x, x);
 }

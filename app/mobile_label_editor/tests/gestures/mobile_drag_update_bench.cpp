@@ -2,6 +2,7 @@
 // than computing the 1000 axis-aligned bounds it needs.
 
 #include "../canvas/mobile_canvas_view_fixture.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 
 #include <QElapsedTimer>
@@ -29,7 +30,7 @@ TEST_F(MobileDragBench, OneUpdateAgainstAThousandShapesStaysNearItsFloor) {
     s->rotation = (i % 7) * 13;
     shapes.push_back(s);
   }
-  controller.setShapes(shapes);
+  controller.document().setShapes(shapes);
   volatile double sink = 0;
   const auto floorRun = [&] {
     // The floor: the bounds of the 1000 others in one loop.

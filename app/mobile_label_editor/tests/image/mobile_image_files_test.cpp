@@ -60,7 +60,7 @@ TEST_F(MobilePickedFiles, APdfThatCannotBeTakenOverKeepsItsPickedPathAndSurvives
   EXPECT_EQ(QCoro::waitFor(MobileLabelEditing::finalizePickedPdfPath(pdf)), pdf);
   EXPECT_TRUE(QFileInfo::exists(pdf));
 
-  controller.setPickedPdfPath(pdf);
+  controller.editing().setPickedPdfPath(pdf);
   QCoro::waitFor(controller.editing().cleanupFilePickerCache());
   EXPECT_TRUE(QFileInfo::exists(pdf)) << "the picked PDF is needed to choose its pages again";
 }
@@ -74,7 +74,7 @@ TEST_F(MobilePickedFiles, TheCleanUpKeepsWhatIsNamedAndFollowsNoLinks) {
   const QString outside = write(root.filePath(QStringLiteral("outside/own.png")), "6");
   ASSERT_TRUE(QFile::link(root.filePath(QStringLiteral("outside")),
                           QDir(cacheFolders.at(0)).filePath(QStringLiteral("linked"))));
-  controller.setPickedImagePath(picked);
+  controller.editing().setPickedImagePath(picked);
   const MobileShapePtr shape = imageShape();
   shape->imagePath = onShape;
   shape->pdfFilePath = pdfOnShape;

@@ -3,6 +3,8 @@
 #include "core/app_config.h"
 #include "label_editor/elements/support/media_pdf_renderer.h"
 #include "link/globals.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/image/mobile_pdf_page_picker.h"
 #include "mobile_label_editor/image/mobile_picker_cache.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
@@ -95,8 +97,8 @@ class MobileImageFixture : public testing::Test {
     MediaPdfRenderer::setInstance(renderer);
     MobilePdfPagePicker::setCurrent(pages);
     controller.frameScheduler = frames;
-    controller.setLabelWidth(104);
-    controller.setLabelHeight(75);
+    controller.document().setLabelWidth(104);
+    controller.document().setLabelHeight(75);
   }
   ~MobileImageFixture() override {
     MobilePdfPagePicker::setCurrent(nullptr);
@@ -123,10 +125,10 @@ class MobileImageFixture : public testing::Test {
   }
   MobileShapePtr imageShape(double w = 30, double h = 20) {
     auto shape = std::make_shared<MobileShape>(MobileShapeType::image, 50, 40, w, h);
-    MobileShapeList list = controller.shapes();
+    MobileShapeList list = controller.document().shapes();
     list.push_back(shape);
-    controller.setShapes(list);
-    controller.setSelectedShapeIndex(int(list.size()) - 1);
+    controller.document().setShapes(list);
+    controller.editing().setSelectedShapeIndex(int(list.size()) - 1);
     return shape;
   }
   static QStringList filesIn(const QString &folder) {

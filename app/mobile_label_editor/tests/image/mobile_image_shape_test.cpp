@@ -29,12 +29,12 @@ TEST_F(MobileImageShape, TheCropIsClampedOrCleared) {
   };
   std::size_t steps = controller.document().undoStack.size();
   for (const Case &c : cases) {
-    controller.shapes()[0]->cropRect = QRectF(0, 0, 0.3, 0.3);
+    controller.document().shapes()[0]->cropRect = QRectF(0, 0, 0.3, 0.3);
     controller.editing().updateSelectedImageCropRect(c.asked);
-    EXPECT_EQ(controller.shapes()[0]->cropRect, c.stored) << c.name;
+    EXPECT_EQ(controller.document().shapes()[0]->cropRect, c.stored) << c.name;
     EXPECT_EQ(controller.document().undoStack.size(), ++steps) << c.name;
   }
-  controller.setSelectedShapeIndex(-1);
+  controller.editing().setSelectedShapeIndex(-1);
   controller.editing().updateSelectedImageCropRect(QRectF(0, 0, 1, 1));
   EXPECT_EQ(controller.document().undoStack.size(), steps);
 }
@@ -90,9 +90,9 @@ TEST_F(MobileImageShape, APickedPictureReplacesTheSelectedShapesPicture) {
   shape->cropRect = QRectF(0, 0, 0.5, 0.5);
   const QString picked = cached(QStringLiteral("wide"), solidPng(40, 10));
   QCoro::waitFor(controller.editing().handlePickedImagePath(picked));
-  ASSERT_TRUE(controller.pickedImagePath().has_value());
-  EXPECT_TRUE(controller.pickedImagePath()->endsWith(QStringLiteral(".png")));
-  EXPECT_EQ(shape->imagePath, controller.pickedImagePath());
+  ASSERT_TRUE(controller.editing().pickedImagePath().has_value());
+  EXPECT_TRUE(controller.editing().pickedImagePath()->endsWith(QStringLiteral(".png")));
+  EXPECT_EQ(shape->imagePath, controller.editing().pickedImagePath());
   EXPECT_TRUE(shape->pdfPages.empty());
   EXPECT_TRUE(shape->pdfFilePath.isEmpty());
   EXPECT_FALSE(shape->cropRect.has_value());
@@ -113,25 +113,25 @@ TEST_F(MobileImageShape, APickedPictureReplacesTheSelectedShapesPicture) {
 }
 
 TEST_F(MobileImageShape, AddingFromThePickStateAndAClosedEditorAddsNothing) {
-  controller.setPickedPdfPageImages({solidPng(20, 10), solidPng(10, 10)});
-  controller.setPickedPdfPageIndices({1, 2});
-  controller.setPickedPdfPath(QStringLiteral("doc.pdf"));
+  controller.editing().setPickedPdfPageImages({solidPng(20, 10), solidPng(10, 10)});
+  controller.editing().setPickedPdfPageIndices({1, 2});
+  controller.editing().setPickedPdfPath(QStringLiteral("doc.pdf"));
   QCoro::waitFor(controller.editing().addImageShapeFromPickState());
-  ASSERT_EQ(controller.shapes().size(), 1u);
-  const MobileShape &added = *controller.shapes()[0];
+  ASSERT_EQ(controller.document().shapes().size(), 1u);
+  const MobileShape &added = *controller.document().shapes()[0];
   EXPECT_EQ(added.pdfPages.size(), 2u);
   EXPECT_EQ(added.pdfFilePath, QStringLiteral("doc.pdf"));
   EXPECT_NEAR(added.width, 30, 1e-9);
   EXPECT_NEAR(added.height, 15, 1e-9);
   EXPECT_EQ(added.x, 52);
-  EXPECT_TRUE(controller.pickedPdfPageImages().isEmpty());
-  EXPECT_TRUE(controller.pickedPdfPath().isEmpty());
-  EXPECT_EQ(controller.selectedShapeIndex(), 0);
+  EXPECT_TRUE(controller.editing().pickedPdfPageImages().isEmpty());
+  EXPECT_TRUE(controller.editing().pickedPdfPath().isEmpty());
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 0);
 
   QCoro::waitFor(controller.editing().addImageShape(root.filePath(QStringLiteral("missing.png"))));
-  ASSERT_EQ(controller.shapes().size(), 2u);
-  EXPECT_FALSE(controller.shapes()[1]->imageBytes.has_value());
-  EXPECT_NEAR(controller.shapes()[1]->height, 30, 1e-9);
+  ASSERT_EQ(controller.document().shapes().size(), 2u);
+  EXPECT_FALSE(controller.document().shapes()[1]->imageBytes.has_value());
+  EXPECT_NEAR(controller.document().shapes()[1]->height, 30, 1e-9);
 
   {
     // The picture is measured on the thread pool: keep the pool busy so that the close
@@ -148,5 +148,5 @@ TEST_F(MobileImageShape, AddingFromThePickStateAndAClosedEditorAddsNothing) {
     blocker.waitForFinished();
     pool->setMaxThreadCount(threads);
   }
-  EXPECT_EQ(controller.shapes().size(), 2u);
+  EXPECT_EQ(controller.document().shapes().size(), 2u);
 }

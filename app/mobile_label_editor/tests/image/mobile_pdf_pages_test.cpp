@@ -65,11 +65,11 @@ TEST_F(MobilePdfPages, APickedPdfGoesIntoThePickAndTheSelectedPicture) {
   const QString pdf = pdfFile();
   QCoro::waitFor(controller.editing().handlePickedPdfPath(pdf));
 
-  EXPECT_EQ(controller.pickedPdfPath(), pdf) << "a file outside the cache is used in place";
-  EXPECT_EQ(controller.pickedPdfPageIndices(), (QList<int>{2, 3}));
-  EXPECT_EQ(controller.pickedPdfPageImages().size(), 2);
-  EXPECT_EQ(controller.pickedImageName(), QStringLiteral("doc.pdf"));
-  EXPECT_FALSE(controller.pickedImagePath().has_value());
+  EXPECT_EQ(controller.editing().pickedPdfPath(), pdf) << "a file outside the cache is used in place";
+  EXPECT_EQ(controller.editing().pickedPdfPageIndices(), (QList<int>{2, 3}));
+  EXPECT_EQ(controller.editing().pickedPdfPageImages().size(), 2);
+  EXPECT_EQ(controller.editing().pickedImageName(), QStringLiteral("doc.pdf"));
+  EXPECT_FALSE(controller.editing().pickedImagePath().has_value());
   EXPECT_EQ(shape->pdfPages.size(), 2u);
   EXPECT_EQ(shape->selectedPdfPageIndices, (std::vector<int>{2, 3}));
   EXPECT_EQ(shape->pdfFilePath, pdf);
@@ -80,9 +80,9 @@ TEST_F(MobilePdfPages, APickedPdfGoesIntoThePickAndTheSelectedPicture) {
   EXPECT_EQ(controller.document().undoStack.size(), steps) << "a pick is no undo step";
 
   pages->answer = std::nullopt;
-  controller.setPickedPdfPath({});
+  controller.editing().setPickedPdfPath({});
   QCoro::waitFor(controller.editing().handlePickedPdfPath(pdf));
-  EXPECT_TRUE(controller.pickedPdfPath().isEmpty()) << "cancelled: the pick is unchanged";
+  EXPECT_TRUE(controller.editing().pickedPdfPath().isEmpty()) << "cancelled: the pick is unchanged";
 }
 
 TEST_F(MobilePdfPages, ChoosingPagesAgainStartsFromTheShapesPagesAndKeepsTheCrop) {

@@ -2,6 +2,7 @@
 // and the user's picks, and only bytes that decode as a picture. A document names any
 // path it likes; what it names never reaches a saved document or the printer.
 #include "mobile_image_fixture.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 
 #include "label_editor/elements/non_code/media_widget.h"
 #include "mobile_label_editor/image/mobile_picture_file.h"
@@ -67,7 +68,7 @@ TEST_F(PictureSources, OnlyAPictureTheProgramKeepsOrTheUserPickedIsEmbedded) {
       {"a missing file", root.filePath(QStringLiteral("home/missing.png")), {}},
   };
   for (const auto &c : cases) {
-    controller.setShapes({});
+    controller.document().setShapes({});
     EXPECT_EQ(exportedPicture(c.path), c.embedded) << c.name;
   }
 }

@@ -20,16 +20,16 @@ TEST_F(MobileEditorStartUp, ANewLabelTakesItsSizeFromTheRouteArguments) {
   Controller controller;
   controller.document().routeArguments = routeOf(R"({"width": 50.0, "height": 30.0})");
   controller.onInit();
-  EXPECT_EQ(controller.labelWidth(), 50.0);
-  EXPECT_EQ(controller.labelHeight(), 30.0);
-  EXPECT_EQ(controller.labelName(), QString());
-  EXPECT_EQ(controller.numCols(), 1);
-  EXPECT_EQ(controller.numRows(), 1);
-  EXPECT_EQ(controller.printSpeed(), 4.0);
-  EXPECT_EQ(controller.printDensity(), 10.0);
-  EXPECT_EQ(controller.textXMm(), 15.0);
-  EXPECT_EQ(controller.textYMm(), 12.5);
-  EXPECT_FALSE(controller.hasUnsavedChanges());
+  EXPECT_EQ(controller.document().labelWidth(), 50.0);
+  EXPECT_EQ(controller.document().labelHeight(), 30.0);
+  EXPECT_EQ(controller.document().labelName(), QString());
+  EXPECT_EQ(controller.document().numCols(), 1);
+  EXPECT_EQ(controller.document().numRows(), 1);
+  EXPECT_EQ(controller.document().printSpeed(), 4.0);
+  EXPECT_EQ(controller.document().printDensity(), 10.0);
+  EXPECT_EQ(controller.document().textXMm(), 15.0);
+  EXPECT_EQ(controller.document().textYMm(), 12.5);
+  EXPECT_FALSE(controller.document().hasUnsavedChanges());
   EXPECT_TRUE(controller.document().undoStack.empty());
   controller.onClose();
 }
@@ -48,7 +48,7 @@ TEST_F(MobileEditorStartUp, TheRouteRadiusIsTakenOnlyBelowFifty) {
     Controller controller;
     controller.document().routeArguments = routeOf(c.route);
     controller.onInit();
-    EXPECT_EQ(controller.labelCornerRadius(), c.radius);
+    EXPECT_EQ(controller.document().labelCornerRadius(), c.radius);
     controller.onClose();
   }
 }
@@ -60,9 +60,9 @@ TEST_F(MobileEditorStartUp, ADraftsSpecSnapshotWinsOverTheRouteArguments) {
   controller.document().routeArguments = routeOf(R"({"width": 50.0})");
   controller.onInit();
   // The arguments then count as overrides of what the stored layout gave.
-  EXPECT_EQ(controller.labelWidth(), 50.0);
-  EXPECT_EQ(controller.labelName(), QStringLiteral("Stored"));  // no "name": the stored one stays
-  EXPECT_FALSE(controller.hasUnsavedChanges());
+  EXPECT_EQ(controller.document().labelWidth(), 50.0);
+  EXPECT_EQ(controller.document().labelName(), QStringLiteral("Stored"));  // no "name": the stored one stays
+  EXPECT_FALSE(controller.document().hasUnsavedChanges());
   EXPECT_TRUE(controller.document().undoStack.empty());
   controller.onClose();
 }
@@ -95,18 +95,20 @@ TEST_F(MobileEditorStartUp, RecoverySnapshotsAreRestoredOrFallBack) {
     }
     store().saveRecoverySnapshot(c.recovery);
     Controller controller;
-    controller.setSharedLinkers({std::make_shared<MobileSharedVariableLinker>(
+    controller.codes().setSharedLinkers({std::make_shared<MobileSharedVariableLinker>(
         QStringLiteral("v"), std::make_shared<MobileConstLinker>(QStringLiteral("x")))});
     controller.codes().rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("E2")));
     controller.onInit();
-    EXPECT_EQ(controller.shapes().empty() ? QString() : controller.shapes()[0]->textContent, c.text);
-    EXPECT_EQ(controller.hasUnsavedChanges(), c.dirty);
+    EXPECT_EQ(
+        controller.document().shapes().empty() ? QString() : controller.document().shapes()[0]->textContent,
+        c.text);
+    EXPECT_EQ(controller.document().hasUnsavedChanges(), c.dirty);
     EXPECT_EQ(store().hasRecoverySnapshot(), c.recoveryKept);
     if (c.logged) {
       EXPECT_TRUE(consoleText().contains(QString::fromUtf8(c.logged))) << consoleText().toStdString();
     }
     if (c.text.isEmpty()) {
-      EXPECT_TRUE(controller.sharedLinkers().empty());
+      EXPECT_TRUE(controller.codes().sharedLinkers().empty());
       EXPECT_TRUE(controller.codes().rfidDataLinkers().empty());
     }
     controller.onClose();
@@ -117,14 +119,14 @@ class MobileSpecOverrides : public MobileLifecycleFixture {};
 
 TEST_F(MobileSpecOverrides, OnlyARealDifferenceIsApplied) {
   Controller controller;
-  controller.setLabelName(QStringLiteral("Shelf"));
+  controller.document().setLabelName(QStringLiteral("Shelf"));
   const Json current = Json::parse(R"({"name": "Shelf", "width": 104.0, "height": 75.0, "labelShape": 0,
       "labelCornerRadius": 1.0, "numCols": 1, "numRows": 1, "colsGaps": 0.0, "rowsGaps": 2.0,
       "paperWidth": 0.0, "paperLeftMargin": 0.0, "isContinuousPaper": false, "printCopies": 1,
       "printSpeed": 4.0, "printDensity": 10.0})");
   EXPECT_FALSE(controller.document().applyLatestSpecOverrides(current, true, true));
   EXPECT_TRUE(controller.document().undoStack.empty());
-  EXPECT_FALSE(controller.hasUnsavedChanges());
+  EXPECT_FALSE(controller.document().hasUnsavedChanges());
 
   Json nearly = current;
   nearly["printSpeed"] = 4.0 + 1e-10;
@@ -135,23 +137,23 @@ TEST_F(MobileSpecOverrides, OnlyARealDifferenceIsApplied) {
   radius["labelCornerRadius"] = 60;
   radius["width"] = 80.0;
   EXPECT_TRUE(controller.document().applyLatestSpecOverrides(radius, true, true));
-  EXPECT_EQ(controller.labelWidth(), 80.0);
-  EXPECT_EQ(controller.labelCornerRadius(), 1.0);
-  EXPECT_TRUE(controller.hasUnsavedChanges());
+  EXPECT_EQ(controller.document().labelWidth(), 80.0);
+  EXPECT_EQ(controller.document().labelCornerRadius(), 1.0);
+  EXPECT_TRUE(controller.document().hasUnsavedChanges());
   EXPECT_EQ(controller.document().undoStack.size(), 1u);
   controller.document().undo();
-  EXPECT_EQ(controller.labelWidth(), 104.0);
+  EXPECT_EQ(controller.document().labelWidth(), 104.0);
 
-  controller.setHasUnsavedChanges(false);
-  controller.setPrintSpeed(2);
-  controller.setExcelStartRecord(5);
+  controller.document().setHasUnsavedChanges(false);
+  controller.document().setPrintSpeed(2);
+  controller.document().setExcelStartRecord(5);
   const Json renamed = Json::parse(R"({"name": "Bin", "width": 90})");
   EXPECT_TRUE(controller.document().applyLatestSpecOverrides(renamed, false, false));
-  EXPECT_EQ(controller.labelName(), QStringLiteral("Bin"));
-  EXPECT_EQ(controller.labelWidth(), 90.0);
-  EXPECT_EQ(controller.printSpeed(), 2.0);  // no defaults for missing print keys
-  EXPECT_EQ(controller.excelStartRecord(), 1);
-  EXPECT_FALSE(controller.hasUnsavedChanges());
+  EXPECT_EQ(controller.document().labelName(), QStringLiteral("Bin"));
+  EXPECT_EQ(controller.document().labelWidth(), 90.0);
+  EXPECT_EQ(controller.document().printSpeed(), 2.0);  // no defaults for missing print keys
+  EXPECT_EQ(controller.document().excelStartRecord(), 1);
+  EXPECT_FALSE(controller.document().hasUnsavedChanges());
   // Nothing recorded: the redo state of the undo above is still there.
   EXPECT_TRUE(controller.document().undoStack.empty());
   EXPECT_EQ(controller.document().redoStack.size(), 1u);
@@ -167,7 +169,7 @@ TEST_F(MobileRecoverySnapshots, AnRfidSettingIsKeptTwoSecondsLater) {
   controller.onInit();
   const qint64 editedAt = clock.nowMs() - startMs;
   controller.codes().setRfidKillPassword(QStringLiteral("A1B2C3D4"));
-  EXPECT_TRUE(controller.hasUnsavedChanges());
+  EXPECT_TRUE(controller.document().hasUnsavedChanges());
   clock.advance(1999);
   EXPECT_TRUE(recoverySavedAtMs.empty());
   clock.advance(1);
@@ -182,7 +184,7 @@ TEST_F(MobileRecoverySnapshots, EditsOneSecondApartGiveOneSnapshotTwoSecondsAfte
   Controller controller;
   controller.onInit();
   for (int second = 0; second < 10; ++second) {
-    controller.setLabelWidth(60 + second);
+    controller.document().setLabelWidth(60 + second);
     clock.advance(1000);
   }
   EXPECT_TRUE(recoverySavedAtMs.empty());
@@ -201,8 +203,8 @@ TEST_F(MobileRecoverySnapshots, NoDraftOrAClosedRouteWritesNone) {
   {
     Controller controller;
     controller.onInit();
-    controller.setLabelWidth(60);
-    EXPECT_TRUE(controller.hasUnsavedChanges());
+    controller.document().setLabelWidth(60);
+    EXPECT_TRUE(controller.document().hasUnsavedChanges());
     clock.advance(5000);
     controller.onClose();
   }
@@ -210,7 +212,7 @@ TEST_F(MobileRecoverySnapshots, NoDraftOrAClosedRouteWritesNone) {
   {
     Controller controller;
     controller.onInit();
-    controller.setLabelWidth(60);
+    controller.document().setLabelWidth(60);
     clock.advance(1500);
     controller.onClose();
     clock.advance(5000);
@@ -226,7 +228,7 @@ TEST_F(MobileRecoverySnapshots, PausedOrHiddenWithUnsavedChangesStoresAndFlushes
   controller.didChangeAppLifecycleState(AppLifecycleState::paused);
   EXPECT_EQ(writes, 0);  // nothing unsaved
 
-  controller.setLabelWidth(61);
+  controller.document().setLabelWidth(61);
   controller.didChangeAppLifecycleState(AppLifecycleState::inactive);
   controller.didChangeAppLifecycleState(AppLifecycleState::resumed);
   EXPECT_EQ(writes, 0);
@@ -241,7 +243,7 @@ TEST_F(MobileRecoverySnapshots, PausedOrHiddenWithUnsavedChangesStoresAndFlushes
   EXPECT_EQ(recoverySavedAtMs.size(), 1u);
 
   writerAnswer = false;
-  controller.setLabelWidth(62);
+  controller.document().setLabelWidth(62);
   controller.didChangeAppLifecycleState(AppLifecycleState::hidden);
   EXPECT_EQ(writes, 2);
   EXPECT_TRUE(consoleText().contains(
@@ -257,7 +259,7 @@ TEST_F(MobileRecoverySnapshots, AWriterErrorIsLoggedAndEditingGoesOn) {
   store().openDraft(QStringLiteral("d1"));
   Controller controller;
   controller.onInit();
-  controller.setLabelWidth(61);
+  controller.document().setLabelWidth(61);
   controller.didChangeAppLifecycleState(AppLifecycleState::paused);
   const QString console = consoleText();
   EXPECT_TRUE(console.contains(
@@ -277,37 +279,37 @@ TEST_F(MobileClearAllContent, ClearingKeepsTheSpecAndUndoBringsTheContentBack) {
       QStringLiteral("v"), std::make_shared<MobileConstLinker>(QStringLiteral("x")));
   auto shape = std::make_shared<MobileShape>(MobileShapeType::text, 10, 10, 20, 5);
   shape->dataLinkers = {shared};
-  controller.setShapes({shape});
-  controller.setSharedLinkers({shared});
+  controller.document().setShapes({shape});
+  controller.codes().setSharedLinkers({shared});
   controller.codes().rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("E2")));
-  controller.setHasTextWidget(true);
-  controller.setTextContent(QStringLiteral("layer"));
-  controller.setLabelWidth(80);
-  controller.setPrintSpeed(3);
+  controller.document().setHasTextWidget(true);
+  controller.document().setTextContent(QStringLiteral("layer"));
+  controller.document().setLabelWidth(80);
+  controller.document().setPrintSpeed(3);
   clock.advance(5000);
-  controller.setHasUnsavedChanges(false);
+  controller.document().setHasUnsavedChanges(false);
   recoverySavedAtMs.clear();
 
   controller.document().clearAllContent();
-  EXPECT_TRUE(controller.shapes().empty());
-  EXPECT_TRUE(controller.sharedLinkers().empty());
+  EXPECT_TRUE(controller.document().shapes().empty());
+  EXPECT_TRUE(controller.codes().sharedLinkers().empty());
   EXPECT_TRUE(controller.codes().rfidDataLinkers().empty());
-  EXPECT_FALSE(controller.hasTextWidget());
-  EXPECT_EQ(controller.textContent(), QString());
-  EXPECT_EQ(controller.labelWidth(), 80.0);
-  EXPECT_EQ(controller.printSpeed(), 3.0);
-  EXPECT_TRUE(controller.canUndo());
+  EXPECT_FALSE(controller.document().hasTextWidget());
+  EXPECT_EQ(controller.document().textContent(), QString());
+  EXPECT_EQ(controller.document().labelWidth(), 80.0);
+  EXPECT_EQ(controller.document().printSpeed(), 3.0);
+  EXPECT_TRUE(controller.document().canUndo());
 
   clock.advance(5000);
-  controller.setHasUnsavedChanges(false);
+  controller.document().setHasUnsavedChanges(false);
   recoverySavedAtMs.clear();
   controller.document().undo();
-  ASSERT_EQ(controller.shapes().size(), 1u);
-  EXPECT_EQ(controller.shapes()[0]->dataLinkers[0], controller.sharedLinkers()[0]);
+  ASSERT_EQ(controller.document().shapes().size(), 1u);
+  EXPECT_EQ(controller.document().shapes()[0]->dataLinkers[0], controller.codes().sharedLinkers()[0]);
   EXPECT_EQ(controller.codes().rfidDataLinkers().size(), 1u);
-  EXPECT_TRUE(controller.hasTextWidget());
+  EXPECT_TRUE(controller.document().hasTextWidget());
   // The watcher saw the restore: changed, and a recovery snapshot 2 s later.
-  EXPECT_TRUE(controller.hasUnsavedChanges());
+  EXPECT_TRUE(controller.document().hasUnsavedChanges());
   clock.advance(2000);
   EXPECT_EQ(recoverySavedAtMs.size(), 1u);
   controller.onClose();
@@ -327,16 +329,16 @@ TEST_F(MobileClearAllContent, ApplyingAStateMarksNothing) {
       {"undo state restore under the flag",
        [](Controller &c) {
          c.document().isApplyingState = true;
-         c.setLabelWidth(44);
-         c.refreshShapes();
+         c.document().setLabelWidth(44);
+         c.document().refreshShapes();
          c.document().isApplyingState = false;
        }},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
-    controller.setHasUnsavedChanges(false);
+    controller.document().setHasUnsavedChanges(false);
     c.apply(controller);
-    EXPECT_FALSE(controller.hasUnsavedChanges());
+    EXPECT_FALSE(controller.document().hasUnsavedChanges());
     clock.advance(5000);
     EXPECT_TRUE(recoverySavedAtMs.empty());
   }

@@ -75,13 +75,13 @@ class PhoneDocumentOpen : public ::testing::Test {
     editor.setPrinterProfile(&profile);
     picker->path = folder.filePath(QStringLiteral("phone.znte"));
     MobileFilePicker::setCurrent(picker);
-    document.setLabelWidth(80);
-    document.setLabelHeight(60);
-    document.setPaperWidth(80);
-    document.setPaperLeftMargin(0);
-    document.setColsGaps(0);
-    document.setNumCols(1);
-    document.setPrintAmount(1);
+    document.document().setLabelWidth(80);
+    document.document().setLabelHeight(60);
+    document.document().setPaperWidth(80);
+    document.document().setPaperLeftMargin(0);
+    document.document().setColsGaps(0);
+    document.document().setNumCols(1);
+    document.document().setPrintAmount(1);
   }
   void TearDown() override {
     if (sim)
@@ -95,9 +95,9 @@ class PhoneDocumentOpen : public ::testing::Test {
 
   MobileShapePtr add(MobileShapeType type, double x, double y, double w, double h) {
     auto shape = std::make_shared<MobileShape>(type, x, y, w, h);
-    MobileShapeList shapes = document.shapes();
+    MobileShapeList shapes = document.document().shapes();
     shapes.push_back(shape);
-    document.setShapes(shapes);
+    document.document().setShapes(shapes);
     return shape;
   }
 
@@ -170,7 +170,7 @@ TEST_F(PhoneDocumentOpen, TheDesktopOpensTheSavedLabelAndThePhoneReopensItsSnaps
   ASSERT_TRUE(finish(editor.computerFiles()->retrieveStateFromFile(*written)));
   EXPECT_EQ(editor.labelItems().size(), 7);  // six shapes and the RFID element
   // Every shape's element under the id the save gave it.
-  for (const MobileShapePtr &shape : document.shapes()) {
+  for (const MobileShapePtr &shape : document.document().shapes()) {
     ASSERT_TRUE(shape->sourceZnteUuid);
     EXPECT_TRUE(editor.labelItems().contains(*shape->sourceZnteUuid)) << shape->sourceZnteUuid->toStdString();
   }
@@ -270,10 +270,10 @@ TEST_F(PhoneDocumentOpen, TheDesktopPrintsTheSavedLabelAndItsMoveReachesThePhone
   saving.take();
   MobileLabelContentEditorController reopened;
   ASSERT_TRUE(reopened.document().loadZnteFile(*written));
-  ASSERT_EQ(reopened.shapes().size(), document.shapes().size());
-  const auto moved = std::find_if(reopened.shapes().begin(), reopened.shapes().end(),
+  ASSERT_EQ(reopened.document().shapes().size(), document.document().shapes().size());
+  const auto moved = std::find_if(reopened.document().shapes().begin(), reopened.document().shapes().end(),
                                   [&](const MobileShapePtr &s) { return s->type == MobileShapeType::rect; });
-  ASSERT_NE(moved, reopened.shapes().end());
+  ASSERT_NE(moved, reopened.document().shapes().end());
   EXPECT_NEAR((*moved)->x, box.x + 5, 0.01);
   EXPECT_NEAR((*moved)->y, box.y, 0.01);
 

@@ -18,6 +18,7 @@
 #include "mobile_label_editor/data/mobile_date_time_linker.h"
 #include "mobile_label_editor/data/mobile_excel_cache.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
@@ -88,13 +89,13 @@ class PhoneLabelPrint : public ::testing::TestWithParam<PhoneRoundTripCase> {
     globals::compatPrinterDpiIndex = GetParam().dpiIndex;
     profile.index = GetParam().dpiIndex;
     editor.setPrinterProfile(&profile);
-    document.setLabelWidth(80);
-    document.setLabelHeight(60);
-    document.setPaperWidth(80);
-    document.setPaperLeftMargin(0);
-    document.setColsGaps(0);
-    document.setNumCols(1);
-    document.setPrintAmount(1);
+    document.document().setLabelWidth(80);
+    document.document().setLabelHeight(60);
+    document.document().setPaperWidth(80);
+    document.document().setPaperLeftMargin(0);
+    document.document().setColsGaps(0);
+    document.document().setNumCols(1);
+    document.document().setPrintAmount(1);
     QString error;
     sim = testing_support::startPrintPortPrinter(printer_sim::Persona::rfidModel(false), &error);
     ASSERT_NE(sim, nullptr) << error.toStdString();
@@ -112,9 +113,9 @@ class PhoneLabelPrint : public ::testing::TestWithParam<PhoneRoundTripCase> {
   MobileShapePtr add(MobileShapeType type, double x, double y, double w, double h, double rotation = 0) {
     auto shape = std::make_shared<MobileShape>(type, x, y, w, h);
     shape->rotation = rotation;
-    MobileShapeList shapes = document.shapes();
+    MobileShapeList shapes = document.document().shapes();
     shapes.push_back(shape);
-    document.setShapes(shapes);
+    document.document().setShapes(shapes);
     return shape;
   }
 
@@ -281,9 +282,9 @@ TEST_P(PhoneLabelPrint, EveryLinearSymbologyReadsBackExactlyFromThePrintedLabel)
   };
   // The connected printer's resolution, which the editor sizes the modules for.
   globals::printerSeries["tphDpi"] = GetParam().dpiIndex;
-  document.setLabelWidth(100);
-  document.setLabelHeight(150);
-  document.setPaperWidth(100);
+  document.document().setLabelWidth(100);
+  document.document().setLabelHeight(150);
+  document.document().setPaperWidth(100);
   std::vector<QRectF> boxes;
   for (size_t i = 0; i < std::size(cases); ++i) {
     // Added as the panel adds them, two to a row 24 mm apart, each sized in whole modules.
@@ -292,7 +293,7 @@ TEST_P(PhoneLabelPrint, EveryLinearSymbologyReadsBackExactlyFromThePrintedLabel)
         << cases[i].type;
     document.codes().updateSelectedBarcodeMultiplier(2);
     document.editing().updateSelectedShapePosition(i % 2 == 0 ? 25 : 75, 12 + 24 * double(i / 2));
-    const MobileShape &code = *document.shapes().back();
+    const MobileShape &code = *document.document().shapes().back();
     ASSERT_EQ(code.barcodeData, QString::fromUtf8(cases[i].data)) << cases[i].type;
     ASSERT_LT(code.width, 46) << cases[i].type;
     // Read with 1.9 mm to either side: the printer's own command draws whole dots a
@@ -376,7 +377,7 @@ class PhoneRecordsPrint : public PhoneLabelPrint {
 
 TEST_P(PhoneRecordsPrint, SerialsAndSpreadsheetRowsPerLabelFromTheStartRecord) {
   addRecordLabel();
-  document.setPrintAmount(3);
+  document.document().setPrintAmount(3);
   MobilePrintPreviewAdapter::buildDesktopControllerFromMobile(document, false, &editor);
   const printer_sim::InterpretedJob printed = print(3);
   EXPECT_TRUE(printed.errors.isEmpty()) << printed.errors.join("; ").toStdString();
@@ -396,7 +397,7 @@ TEST_P(PhoneRecordsPrint, SerialsAndSpreadsheetRowsPerLabelFromTheStartRecord) {
   // From record 2 on: the rows 4 and 5, and the exported first label shows row 4.
   MobileExcelCache::clear();
   cacheLots();
-  document.setPrintAmount(2);
+  document.document().setPrintAmount(2);
   MobilePrintPreviewAdapter::buildDesktopControllerFromMobile(document, false, &editor);
   MobilePrintPreviewAdapter::applyExcelStartRecord(editor, 2);
   const printer_sim::InterpretedJob fromTwo = print(5);

@@ -15,6 +15,7 @@
 #include "mobile_label_editor/data/mobile_date_time_linker.h"
 #include "mobile_label_editor/data/mobile_excel_cache.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "testing/printer_globals_reset.h"
@@ -72,7 +73,7 @@ class PrintDataLinks : public ::testing::Test {
     auto shape = std::make_shared<MobileShape>(MobileShapeType::barcode, 25, 15, 40, 10);
     shape->barcodeData = QStringLiteral("SHAPE");
     shape->dataLinkers = std::move(linkers);
-    document.setShapes({shape});
+    document.document().setShapes({shape});
     MobilePrintPreviewAdapter::buildDesktopControllerFromMobile(document, forExport, &editor);
     return dynamic_cast<Barcode1DController *>(editor.labelItemsDisplay().front().get());
   }
@@ -110,7 +111,7 @@ TEST_F(PrintDataLinks, FallbacksOfOneAndOfSeveralSources) {
   auto counted = std::make_shared<MobileShape>(MobileShapeType::barcode, 25, 15, 40, 10);
   counted->barcodeData = QStringLiteral("1001");
   counted->dataLinkers = {serial};
-  document.setShapes({counted});
+  document.document().setShapes({counted});
   MobilePrintPreviewAdapter::buildDesktopControllerFromMobile(document, false, &editor);
   EXPECT_EQ(records(*editor.labelItemsDisplay().front(), 3),
             (QStringList{QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1003")}));

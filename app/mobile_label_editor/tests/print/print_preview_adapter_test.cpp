@@ -15,6 +15,7 @@
 #include "link/globals.h"
 #include "link/globals_compat.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "testing/printer_globals_reset.h"
@@ -51,12 +52,12 @@ class PrintPreviewAdapter : public ::testing::Test {
   PrintPreviewAdapter() {
     testing_support::resetPrinterGlobals();
     editor.setPrinterProfile(&profile);
-    document.setLabelWidth(50);
-    document.setLabelHeight(30);
-    document.setPaperWidth(50);
-    document.setPaperLeftMargin(0);
-    document.setColsGaps(0);
-    document.setRowsGaps(2);
+    document.document().setLabelWidth(50);
+    document.document().setLabelHeight(30);
+    document.document().setPaperWidth(50);
+    document.document().setPaperLeftMargin(0);
+    document.document().setColsGaps(0);
+    document.document().setRowsGaps(2);
   }
   ~PrintPreviewAdapter() override {
     MobilePrintPreviewAdapter::restoreDesktopSettings();
@@ -75,9 +76,9 @@ class PrintPreviewAdapter : public ::testing::Test {
   }
   MobileShapePtr add(MobileShapeType type, double x, double y, double w, double h) {
     auto shape = std::make_shared<MobileShape>(type, x, y, w, h);
-    MobileShapeList shapes = document.shapes();
+    MobileShapeList shapes = document.document().shapes();
     shapes.push_back(shape);
-    document.setShapes(shapes);
+    document.document().setShapes(shapes);
     return shape;
   }
   QByteArray command(WidgetSpecificController &element) {
@@ -95,9 +96,9 @@ class PrintPreviewAdapter : public ::testing::Test {
 }  // namespace
 
 TEST_F(PrintPreviewAdapter, AnEmptyDocumentGivesAnEmptyEditorWithThePhoneSettings) {
-  document.setNumCols(0);
-  document.setColsGaps(-3);
-  document.setPrintDirection(1);
+  document.document().setNumCols(0);
+  document.document().setColsGaps(-3);
+  document.document().setPrintDirection(1);
   LabelEditorController &built = build();
   EXPECT_EQ(&built, &editor);
   EXPECT_TRUE(editor.labelItems().isEmpty());
@@ -150,7 +151,7 @@ TEST_F(PrintPreviewAdapter, BuildAndRestoreLeaveTheDesktopAsItWas) {
   editor.rfidDataLinking()->killPwdBtn = {false, true, false};
   const nlohmann::ordered_json before = m.toJson();
 
-  document.setPrintDirection(0);
+  document.document().setPrintDirection(0);
   add(MobileShapeType::rect, 10, 10, 5, 5);
   document.codes().rfidShape->textContent = QStringLiteral("AABB");
   build();
@@ -302,7 +303,7 @@ TEST_F(PrintPreviewAdapter, NativeOrPicture) {
     c.setUp(*shape);
     if (shape->type == MobileShapeType::barcode && shape->width == 12)
       shape->width = 5, shape->height = 10;  // narrower than the bars: they fill it
-    document.setShapes({shape});
+    document.document().setShapes({shape});
     build(c.forExport);
     WidgetSpecificController *element = editor.labelItemsDisplay().front().get();
     bool native = false;
@@ -321,7 +322,7 @@ TEST_F(PrintPreviewAdapter, NativeOrPicture) {
   for (bool *flag : {&globals::isOldPrinter, &globals::compatibilityMode}) {
     testing_support::resetPrinterGlobals();
     *flag = true;
-    document.setShapes({std::make_shared<MobileShape>(MobileShapeType::qrCode, 25, 15, 12, 12)});
+    document.document().setShapes({std::make_shared<MobileShape>(MobileShapeType::qrCode, 25, 15, 12, 12)});
     build();
     EXPECT_FALSE(
         static_cast<Barcode2DController *>(editor.labelItemsDisplay().front().get())->mobileUseNativeCommand);
@@ -356,7 +357,7 @@ TEST_F(PrintPreviewAdapter, MasksAsTheNativeLinePrintsThem) {
   for (const Case c : {Case{0, ",s8,"}, Case{3, ",s2,"}, Case{9, ",s7,"}}) {
     auto qr = std::make_shared<MobileShape>(MobileShapeType::qrCode, 25, 15, 12, 12);
     qr->qrMaskMode = c.phone;
-    document.setShapes({qr});
+    document.document().setShapes({qr});
     build();
     auto *element = only<Barcode2DController>();
     ASSERT_TRUE(element && element->mobileUseNativeCommand);
@@ -367,7 +368,7 @@ TEST_F(PrintPreviewAdapter, MasksAsTheNativeLinePrintsThem) {
   }
   auto hanxin = std::make_shared<MobileShape>(MobileShapeType::hanxinCode, 25, 15, 12, 12);
   hanxin->qrMaskMode = 9;
-  document.setShapes({hanxin});
+  document.document().setShapes({hanxin});
   build();
   EXPECT_EQ(only<Barcode2DController>()->returnCopyValues()["values"]["maskPattern"], 3);
 }
@@ -386,7 +387,7 @@ TEST_F(PrintPreviewAdapter, UnsafeOrRefusedDataNeverGoesIntoANativeLine) {
   auto code39 = std::make_shared<MobileShape>(MobileShapeType::barcode, 25, 15, 30, 10);
   code39->barcodeType = QStringLiteral("CODE39");
   code39->barcodeData = QStringLiteral("A!B");
-  document.setShapes({code39});
+  document.document().setShapes({code39});
   build();
   auto *linear = only<Barcode1DController>();
   ASSERT_TRUE(linear->mobileUseNativeCommand);
@@ -396,10 +397,10 @@ TEST_F(PrintPreviewAdapter, UnsafeOrRefusedDataNeverGoesIntoANativeLine) {
 }
 
 TEST_F(PrintPreviewAdapter, AnUnfilledRectangleIsTheNativeBoxLine) {
-  document.setLabelWidth(50);
-  document.setLabelHeight(30);
-  document.setPaperWidth(50);
-  document.setRowsGaps(2);
+  document.document().setLabelWidth(50);
+  document.document().setLabelHeight(30);
+  document.document().setPaperWidth(50);
+  document.document().setRowsGaps(2);
   auto rect = add(MobileShapeType::rect, 20, 12, 30, 20);
   rect->thickness = 0.5;
   build();
@@ -521,7 +522,7 @@ TEST_F(PrintPreviewAdapter, BarcodeNamesAndOptions) {
     shape->barcodeFontFamily = QStringLiteral("系统字体");
     shape->barcodeFontSize = 300;  // above the largest font size
     c.setUp(*shape);
-    document.setShapes({shape});
+    document.document().setShapes({shape});
     build();
     auto *element = only<Barcode1DController>();
     ASSERT_TRUE(element) << c.phoneName;

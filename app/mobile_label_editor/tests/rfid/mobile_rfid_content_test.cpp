@@ -29,18 +29,18 @@ class MobileRfidContent : public testing::Test {
       controller.codes().rfidDataLinkers().push_back(
           std::make_shared<MobileConstLinker>(QString::fromUtf8(text)));
     }
-    controller.setSelectedLinkerIndex(int(texts.size()) - 1);
+    controller.codes().setSelectedLinkerIndex(int(texts.size()) - 1);
     controller.codes()._resyncRfidMirror();
-    controller.setHasUnsavedChanges(false);
+    controller.document().setHasUnsavedChanges(false);
   }
   // Whether the call marked the label changed and raised the RFID revision.
   template <class Call>
   bool marks(Call call) {
-    controller.setHasUnsavedChanges(false);
-    const int revision = controller.rfidRevision();
+    controller.document().setHasUnsavedChanges(false);
+    const int revision = controller.codes().rfidRevision();
     call();
-    const bool changed = controller.hasUnsavedChanges();
-    EXPECT_EQ(changed, controller.rfidRevision() != revision) << "marked and raised go together";
+    const bool changed = controller.document().hasUnsavedChanges();
+    EXPECT_EQ(changed, controller.codes().rfidRevision() != revision) << "marked and raised go together";
     return changed;
   }
   std::string sourceJson(int index) const {
@@ -75,14 +75,14 @@ TEST_F(MobileRfidContent, NewContentAndItsFirstSource) {
 TEST_F(MobileRfidContent, RemovingSourcesKeepsTheSelectionInRange) {
   constants({"A", "B", "C"});
   EXPECT_TRUE(marks([&] { controller.codes().removeRfidDataLinker(2); }));
-  EXPECT_EQ(controller.selectedLinkerIndex(), 1);
+  EXPECT_EQ(controller.codes().selectedLinkerIndex(), 1);
   EXPECT_EQ(controller.codes().rfidRawData(), QStringLiteral("AB"));
   EXPECT_FALSE(marks([&] { controller.codes().removeRfidDataLinker(2); }));
   EXPECT_FALSE(marks([&] { controller.codes().removeRfidDataLinker(-1); }));
 
   constants({"only"});
   controller.codes().removeRfidDataLinker(0);
-  EXPECT_EQ(controller.selectedLinkerIndex(), 0);
+  EXPECT_EQ(controller.codes().selectedLinkerIndex(), 0);
   EXPECT_TRUE(controller.codes().rfidDataLinkers().empty());
   // Without sources the data is the stored text the mirror kept.
   EXPECT_EQ(controller.codes().rfidRawData(), QStringLiteral("only"));
@@ -126,7 +126,7 @@ TEST_F(MobileRfidContent, SwitchingTheSelectedSource) {
       controller.codes().rfidDataLinkers().push_back(
           std::make_shared<MobileConstLinker>(QString::fromUtf8(text)));
     }
-    controller.setSelectedLinkerIndex(int(c.constants.size()) - 1);
+    controller.codes().setSelectedLinkerIndex(int(c.constants.size()) - 1);
     EXPECT_TRUE(marks([&] { controller.codes().setRfidDataSourceType(c.type); })) << c.name;
     ASSERT_EQ(controller.codes().rfidDataLinkers().size(), c.constants.size()) << c.name;
     EXPECT_EQ(sourceJson(int(c.constants.size()) - 1), c.source) << c.name;
@@ -171,11 +171,11 @@ TEST_F(MobileRfidContent, SettingsMarkOnlyRealChanges) {
 
   // While a document is applied nothing counts as the user's change.
   controller.document().isApplyingState = true;
-  controller.setHasUnsavedChanges(false);
-  const int revision = controller.rfidRevision();
+  controller.document().setHasUnsavedChanges(false);
+  const int revision = controller.codes().rfidRevision();
   controller.codes().setRfidKillPassword(QStringLiteral("9"));
-  EXPECT_FALSE(controller.hasUnsavedChanges());
-  EXPECT_GT(controller.rfidRevision(), revision);
+  EXPECT_FALSE(controller.document().hasUnsavedChanges());
+  EXPECT_GT(controller.codes().rfidRevision(), revision);
   controller.document().isApplyingState = false;
 
   EXPECT_TRUE(marks([&] { controller.codes().clearRfid(); }));

@@ -5,6 +5,7 @@
 #include "command/cmd_info.h"
 
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 
@@ -30,7 +31,7 @@ TEST_F(MobileBarcodePrinterDpi, CodesOfA300DpiLabelAreRefittedForThe203DpiPrinte
   auto qr = std::make_shared<MobileShape>(MobileShapeType::qrCode, 60, 20, 5, 5);
   qr->qrData = QStringLiteral("12345678");
   qr->qrSize = 6;
-  controller.setShapes({code, qr});
+  controller.document().setShapes({code, qr});
   controller.codes()._snapBarcodeWidthForShape(*code, 300);
   controller.codes()._resizeQrToModules(*qr, 300);
   ASSERT_NEAR(code->width, 20.066, 1e-9);
@@ -57,6 +58,6 @@ TEST_F(MobileBarcodePrinterDpi, CodesOfA300DpiLabelAreRefittedForThe203DpiPrinte
   EXPECT_NEAR(qr->height, qr->width, 1e-12);
   EXPECT_NEAR(qr->x - qr->width / 2, qrLeft, 1e-9);
   EXPECT_NEAR(qr->y - qr->height / 2, qrTop, 1e-9);
-  EXPECT_FALSE(controller.hasUnsavedChanges());
+  EXPECT_FALSE(controller.document().hasUnsavedChanges());
   EXPECT_TRUE(finishTask(sdk_func::closeSdkPack()));
 }

@@ -98,7 +98,7 @@ qint64 readFloor(const Json &snapshot, const std::vector<std::string> &keys) {
 class MobileSnapshotBench : public MobileSnapshotFixture {};
 
 TEST_F(MobileSnapshotBench, WritingAndApplyingCostLittleMoreThanTheirFloors) {
-  controller.setShapes(benchLabelShapes());
+  controller.document().setShapes(benchLabelShapes());
   const Json written = controller.document().createContentSnapshot();
   WriteFloorInput floorInput;
   for (const auto &entry : written["shapes"]) {
@@ -107,7 +107,7 @@ TEST_F(MobileSnapshotBench, WritingAndApplyingCostLittleMoreThanTheirFloors) {
       fields.emplace_back(key, value);
     }
   }
-  for (const auto &shape : controller.shapes()) {
+  for (const auto &shape : controller.document().shapes()) {
     if (shape->imageBytes) {
       floorInput.pictures.push_back(*shape->imageBytes);
     }
@@ -138,7 +138,7 @@ TEST_F(MobileSnapshotBench, WritingAndApplyingCostLittleMoreThanTheirFloors) {
       1, kSnapshotRounds);
   const testing_support::AlikeTiming &write = t[0], &writeFloorRun = t[1], &apply = t[2], &plainReads = t[3],
                                      &decodeFloor = t[4];
-  ASSERT_EQ(reader.shapes().size(), 1000u);
+  ASSERT_EQ(reader.document().shapes().size(), 1000u);
   EXPECT_GT(writtenShapes + size_t(sink), 0u);
   const double writeRatio = testing_support::pairedRatio(write, writeFloorRun);
   const double applyRatio = testing_support::pairedRatio(apply, decodeFloor);

@@ -52,37 +52,37 @@ TEST_F(MobileSnapshotContent, PrintSettingsTakeTheirDefaultsAndBounds) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     MobileLabelContentEditorController fresh;
-    fresh.setPrintSpeed(2);
-    fresh.setPrintDensity(20);
-    fresh.setLabelSeparateType(3);
-    fresh.setExcelStartRecord(8);
+    fresh.document().setPrintSpeed(2);
+    fresh.document().setPrintDensity(20);
+    fresh.document().setLabelSeparateType(3);
+    fresh.document().setExcelStartRecord(8);
     fresh.document().applyContentSnapshot(c.map, c.defaults);
-    EXPECT_EQ(fresh.printSpeed(), c.speed);
-    EXPECT_EQ(fresh.printDensity(), c.darkness);
-    EXPECT_EQ(fresh.labelSeparateType(), c.separation);
-    EXPECT_EQ(fresh.excelStartRecord(), 1);
+    EXPECT_EQ(fresh.document().printSpeed(), c.speed);
+    EXPECT_EQ(fresh.document().printDensity(), c.darkness);
+    EXPECT_EQ(fresh.document().labelSeparateType(), c.separation);
+    EXPECT_EQ(fresh.document().excelStartRecord(), 1);
   }
   controller.document().applyContentSnapshot(
       Json{{"excelStartRecord", 0}, {"printAmount", -2}, {"offsetTop", 1.5}});
-  EXPECT_EQ(controller.excelStartRecord(), 1);
-  EXPECT_EQ(controller.printAmount(), 1);
-  EXPECT_EQ(controller.offsetTop(), 1.5);
+  EXPECT_EQ(controller.document().excelStartRecord(), 1);
+  EXPECT_EQ(controller.document().printAmount(), 1);
+  EXPECT_EQ(controller.document().offsetTop(), 1.5);
 }
 
 TEST_F(MobileSnapshotContent, UpdatePrintSettingsBoundsEachGivenSetting) {
-  controller.setPrintSpeed(5);
+  controller.document().setPrintSpeed(5);
   controller.document().updatePrintSettings(
       -7, /*labelSeparateType=*/-3, {}, {}, {}, /*printCopies=*/0, {}, /*printMode=*/5,
       /*printSpeed=*/std::numeric_limits<double>::quiet_NaN(), /*markDirty=*/false);
-  EXPECT_EQ(controller.printMode(), 1);
-  EXPECT_EQ(controller.labelSeparateType(), 0);
-  EXPECT_EQ(controller.printCopies(), 1);
-  EXPECT_EQ(controller.excelStartRecord(), 1);
-  EXPECT_EQ(controller.printSpeed(), 5);
-  EXPECT_FALSE(controller.hasUnsavedChanges());
+  EXPECT_EQ(controller.document().printMode(), 1);
+  EXPECT_EQ(controller.document().labelSeparateType(), 0);
+  EXPECT_EQ(controller.document().printCopies(), 1);
+  EXPECT_EQ(controller.document().excelStartRecord(), 1);
+  EXPECT_EQ(controller.document().printSpeed(), 5);
+  EXPECT_FALSE(controller.document().hasUnsavedChanges());
   controller.document().updatePrintSettings(2, {}, {}, {}, {}, {}, /*printDensity=*/31.0);
-  EXPECT_EQ(controller.printDensity(), 30);
-  EXPECT_TRUE(controller.hasUnsavedChanges());
+  EXPECT_EQ(controller.document().printDensity(), 30);
+  EXPECT_TRUE(controller.document().hasUnsavedChanges());
 }
 
 TEST_F(MobileSnapshotContent, RfidRowsSettingsAndLinkers) {
@@ -96,7 +96,7 @@ TEST_F(MobileSnapshotContent, RfidRowsSettingsAndLinkers) {
 
   MobileLabelContentEditorController three;
   three.codes().rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("old")));
-  const int revision = three.rfidRevision();
+  const int revision = three.codes().rfidRevision();
   int updates = 0;
   QObject::connect(&three, qOverload<>(&MobileLabelContentEditorController::updated), [&] { ++updates; });
   three.document().applyContentSnapshot(Json{
@@ -112,7 +112,7 @@ TEST_F(MobileSnapshotContent, RfidRowsSettingsAndLinkers) {
   EXPECT_EQ(three.codes().rfidDataList[1], MobileRfidDataRow{});
   EXPECT_EQ(three.codes().rfidDataList[2], MobileRfidDataRow{});
   EXPECT_EQ(three.codes().rfidRawData(), QStringLiteral("C0FFEE"));
-  EXPECT_EQ(three.rfidRevision(), revision + 1);
+  EXPECT_EQ(three.codes().rfidRevision(), revision + 1);
   EXPECT_EQ(updates, 1);
 
   // Three elements of which one is not a map fail; so does a non-boolean option.
@@ -136,12 +136,12 @@ TEST_F(MobileSnapshotContent, SharedVariablesAreJoinedByName) {
   snapshot["sharedLinkers"] = Json::array({sharedVariable("lot", "registered"), Json{{"type", "const"}}, 5});
   snapshot["rfidDataLinkers"] = Json::array({sharedVariable("lot", "rfid copy")});
   controller.document().applyContentSnapshot(snapshot);
-  const auto &shared = controller.sharedLinkers();
+  const auto &shared = controller.codes().sharedLinkers();
   ASSERT_EQ(shared.size(), 2u);
   EXPECT_EQ(shared[0]->name, QStringLiteral("lot"));
   EXPECT_EQ(constDataOf(shared[0]->internalLinker), QStringLiteral("registered"));
   EXPECT_EQ(shared[1]->name, QStringLiteral("new"));
-  const auto &first = controller.shapes()[0]->dataLinkers;
+  const auto &first = controller.document().shapes()[0]->dataLinkers;
   ASSERT_EQ(first.size(), 3u);
   EXPECT_EQ(first[0], shared[0]);
   EXPECT_EQ(first[1], shared[1]);
@@ -149,42 +149,43 @@ TEST_F(MobileSnapshotContent, SharedVariablesAreJoinedByName) {
   auto anonymous = std::dynamic_pointer_cast<MobileSharedVariableLinker>(first[2]);
   ASSERT_TRUE(anonymous);
   EXPECT_EQ(constDataOf(anonymous->internalLinker), QStringLiteral("anonymous"));
-  EXPECT_EQ(controller.shapes()[1]->dataLinkers[0], shared[1]);
+  EXPECT_EQ(controller.document().shapes()[1]->dataLinkers[0], shared[1]);
   EXPECT_EQ(controller.codes().rfidDataLinkers()[0], shared[0]);
 }
 
 TEST_F(MobileSnapshotContent, WithoutShapesTheShapesStayAndTheVariablesAndRfidLinkersAreReplaced) {
   const auto kept = std::make_shared<MobileShape>(MobileShapeType::rect, 1, 2, 3, 4);
-  controller.setShapes({kept});
-  controller.setSharedLinkers({std::make_shared<MobileSharedVariableLinker>(QStringLiteral("v"), nullptr)});
+  controller.document().setShapes({kept});
+  controller.codes().setSharedLinkers(
+      {std::make_shared<MobileSharedVariableLinker>(QStringLiteral("v"), nullptr)});
   controller.codes().rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("old")));
   controller.codes().rfidDataList[0].data = QStringLiteral("AB12");
   controller.document().applyContentSnapshot(Json{{"snapshotSchemaVersion", 3}});
-  ASSERT_EQ(controller.shapes().size(), 1u);
-  EXPECT_EQ(controller.shapes()[0], kept);
-  EXPECT_TRUE(controller.sharedLinkers().empty());
+  ASSERT_EQ(controller.document().shapes().size(), 1u);
+  EXPECT_EQ(controller.document().shapes()[0], kept);
+  EXPECT_TRUE(controller.codes().sharedLinkers().empty());
   ASSERT_EQ(controller.codes().rfidDataLinkers().size(), 1u);
   EXPECT_EQ(constDataOf(controller.codes().rfidDataLinkers()[0]), QStringLiteral("AB12"));
 }
 
 TEST_F(MobileSnapshotContent, TheEmptyMapKeepsTheLabelAndResetsThePrintSettings) {
-  controller.setLabelWidth(50);
-  controller.setTextContent(QStringLiteral("layer"));
-  controller.setLabelSeparateType(3);
-  controller.setPrintSpeed(2);
-  controller.setPrintDensity(20);
-  controller.setExcelStartRecord(5);
+  controller.document().setLabelWidth(50);
+  controller.document().setTextContent(QStringLiteral("layer"));
+  controller.document().setLabelSeparateType(3);
+  controller.document().setPrintSpeed(2);
+  controller.document().setPrintDensity(20);
+  controller.document().setExcelStartRecord(5);
   auto text = std::make_shared<MobileShape>(MobileShapeType::text, 10, 10, 100, 100,
                                             MobileShapeFields{.textContent = QStringLiteral("Hi")});
-  controller.setShapes({text});
+  controller.document().setShapes({text});
   controller.document().applyContentSnapshot(Json::object());
-  EXPECT_EQ(controller.labelWidth(), 50);
-  EXPECT_EQ(controller.textContent(), QStringLiteral("layer"));
-  EXPECT_EQ(controller.labelSeparateType(), 1);
-  EXPECT_EQ(controller.printSpeed(), 4);
-  EXPECT_EQ(controller.printDensity(), 10);
-  EXPECT_EQ(controller.excelStartRecord(), 1);
-  ASSERT_EQ(controller.shapes()[0], text);
+  EXPECT_EQ(controller.document().labelWidth(), 50);
+  EXPECT_EQ(controller.document().textContent(), QStringLiteral("layer"));
+  EXPECT_EQ(controller.document().labelSeparateType(), 1);
+  EXPECT_EQ(controller.document().printSpeed(), 4);
+  EXPECT_EQ(controller.document().printDensity(), 10);
+  EXPECT_EQ(controller.document().excelStartRecord(), 1);
+  ASSERT_EQ(controller.document().shapes()[0], text);
   // Version 1: the current texts are measured again (a short text, far from 100 mm).
   EXPECT_LT(text->width, 100);
   EXPECT_LT(text->height, 100);
@@ -192,7 +193,7 @@ TEST_F(MobileSnapshotContent, TheEmptyMapKeepsTheLabelAndResetsThePrintSettings)
 
 TEST_F(MobileSnapshotContent, AFailingThirdEntryKeepsWhatWasReadBeforeIt) {
   const auto kept = std::make_shared<MobileShape>(MobileShapeType::rect, 1, 2, 3, 4);
-  controller.setShapes({kept});
+  controller.document().setShapes({kept});
   Json snapshot = withShapes({Json{{"type", 0}, {"dataLinkers", Json::array({sharedVariable("a", "1")})}},
                               Json{{"type", 0}, {"dataLinkers", Json::array({sharedVariable("b", "2")})}},
                               Json{{"type", 0}, {"x", "12"}}});
@@ -201,25 +202,25 @@ TEST_F(MobileSnapshotContent, AFailingThirdEntryKeepsWhatWasReadBeforeIt) {
   snapshot["textContent"] = "new layer";
   snapshot["sharedLinkers"] = Json::array({sharedVariable("registered", "0")});
   int shapeNotices = 0;
-  QObject::connect(&controller, &MobileLabelContentEditorController::shapesChanged, [&] { ++shapeNotices; });
+  QObject::connect(&controller.document(), &MobileLabelDocument::shapesChanged, [&] { ++shapeNotices; });
   EXPECT_THROW(controller.document().applyContentSnapshot(snapshot), MobileJsonTypeError);
   EXPECT_FALSE(controller.document().isApplyingState);
-  ASSERT_EQ(controller.shapes().size(), 1u);
-  EXPECT_EQ(controller.shapes()[0], kept);
+  ASSERT_EQ(controller.document().shapes().size(), 1u);
+  EXPECT_EQ(controller.document().shapes()[0], kept);
   EXPECT_EQ(shapeNotices, 0);
-  EXPECT_EQ(controller.labelWidth(), 61.0);
-  EXPECT_EQ(controller.printSpeed(), 2);
-  EXPECT_EQ(controller.textContent(), QStringLiteral("new layer"));
-  ASSERT_EQ(controller.sharedLinkers().size(), 3u);
-  EXPECT_EQ(controller.sharedLinkers()[1]->name, QStringLiteral("a"));
-  EXPECT_EQ(controller.sharedLinkers()[2]->name, QStringLiteral("b"));
+  EXPECT_EQ(controller.document().labelWidth(), 61.0);
+  EXPECT_EQ(controller.document().printSpeed(), 2);
+  EXPECT_EQ(controller.document().textContent(), QStringLiteral("new layer"));
+  ASSERT_EQ(controller.codes().sharedLinkers().size(), 3u);
+  EXPECT_EQ(controller.codes().sharedLinkers()[1]->name, QStringLiteral("a"));
+  EXPECT_EQ(controller.codes().sharedLinkers()[2]->name, QStringLiteral("b"));
 }
 
 TEST_F(MobileSnapshotContent, ChangesDuringTheApplySeeTheFlagSet) {
   std::vector<bool> flags;
-  QObject::connect(&controller, &MobileLabelContentEditorController::labelWidthChanged,
+  QObject::connect(&controller.document(), &MobileLabelDocument::labelWidthChanged,
                    [&] { flags.push_back(controller.document().isApplyingState); });
-  QObject::connect(&controller, &MobileLabelContentEditorController::shapesChanged,
+  QObject::connect(&controller.document(), &MobileLabelDocument::shapesChanged,
                    [&] { flags.push_back(controller.document().isApplyingState); });
   Json snapshot = withShapes({Json{{"type", 2}}});
   snapshot["labelWidth"] = 40.0;
@@ -233,17 +234,17 @@ TEST_F(MobileSnapshotContent, LinearBarcodesNarrowerThanTheirDataAreWidenedFromT
   controller.codes().barcodeGeometryResolver = [](const MobileBarcodeZintSettings &) {
     return MobileBarcodeGeometry{10 * 600 / 25.4, {}};
   };
-  controller.setHasUnsavedChanges(true);
+  controller.document().setHasUnsavedChanges(true);
   Json snapshot = withShapes({Json{{"type", 3}, {"x", 20.0}, {"width", 10.0}},
                               Json{{"type", 3}, {"x", 50.0}, {"width", 40.0}},
                               Json{{"type", 4}, {"x", 5.0}, {"width", 1.0}}});
   snapshot["sourceTphDpi"] = 2;
   controller.document().applyContentSnapshot(snapshot);
-  EXPECT_DOUBLE_EQ(controller.shapes()[0]->width, 30.0);
-  EXPECT_DOUBLE_EQ(controller.shapes()[0]->x, 30.0);
-  EXPECT_EQ(controller.shapes()[1]->width, 40.0);
-  EXPECT_EQ(controller.shapes()[2]->width, 1.0);
-  EXPECT_TRUE(controller.hasUnsavedChanges());
+  EXPECT_DOUBLE_EQ(controller.document().shapes()[0]->width, 30.0);
+  EXPECT_DOUBLE_EQ(controller.document().shapes()[0]->x, 30.0);
+  EXPECT_EQ(controller.document().shapes()[1]->width, 40.0);
+  EXPECT_EQ(controller.document().shapes()[2]->width, 1.0);
+  EXPECT_TRUE(controller.document().hasUnsavedChanges());
 }
 
 TEST_F(MobileSnapshotContent, BarcodeResolutionFunctions) {
@@ -265,12 +266,12 @@ TEST_F(MobileSnapshotContent, TheRfidMirrorWaitsForASpreadsheetStillLoading) {
   auto sheet = MobileDataLinker::fromJson(Json{{"type", "excel"}, {"filePath", "/absent/codes.xlsx"}});
   controller.codes().rfidDataLinkers() = {
       std::make_shared<MobileSharedVariableLinker>(QStringLiteral("codes"), std::move(sheet))};
-  const int revision = controller.rfidRevision();
+  const int revision = controller.codes().rfidRevision();
   controller.codes()._resyncRfidMirror(/*markDirty=*/true);
   EXPECT_EQ(controller.codes().rfidDataList[0].data, QStringLiteral("kept"));
   EXPECT_EQ(controller.codes().rfidDataList[1].data, QStringLiteral("row one"));
-  EXPECT_EQ(controller.rfidRevision(), revision + 1);
-  EXPECT_TRUE(controller.hasUnsavedChanges());
+  EXPECT_EQ(controller.codes().rfidRevision(), revision + 1);
+  EXPECT_TRUE(controller.document().hasUnsavedChanges());
   // A constant source: the rows follow it.
   controller.codes().rfidDataLinkers() = {std::make_shared<MobileConstLinker>(QStringLiteral("AA"))};
   controller.codes().rfidDataList.resize(1);
@@ -300,7 +301,7 @@ TEST_F(MobileSnapshotContent, ClearingTheRfidContentResetsEverySetting) {
   EXPECT_EQ(controller.codes().rfidUserBlockBtn, kRfidOptionDefault);
   EXPECT_EQ(controller.codes().rfidDataList[0], MobileRfidDataRow{});
   // Cleared while a state is applied: not a change of the document.
-  EXPECT_FALSE(controller.hasUnsavedChanges());
+  EXPECT_FALSE(controller.document().hasUnsavedChanges());
   EXPECT_EQ(controller.codes().bumpRfidRevision(), 2);
-  EXPECT_EQ(controller.rfidRevision(), 3);
+  EXPECT_EQ(controller.codes().rfidRevision(), 3);
 }

@@ -29,8 +29,8 @@ Json barcodeEntryWith(const char *key, Json value) {
 
 TEST_F(MobileSnapshotEdgeCases, AnEntryWithOnlyItsKindTakesTheReadDefaults) {
   controller.document().applyContentSnapshot(withShapes({Json{{"type", 3}}}));
-  ASSERT_EQ(controller.shapes().size(), 1u);
-  const MobileShape &s = *controller.shapes()[0];
+  ASSERT_EQ(controller.document().shapes().size(), 1u);
+  const MobileShape &s = *controller.document().shapes()[0];
   EXPECT_EQ(s.type, MobileShapeType::barcode);
   EXPECT_EQ(s.barcodeType, QStringLiteral("CODE128"));
   EXPECT_EQ(s.barcodeData, QStringLiteral("12345678"));
@@ -53,10 +53,10 @@ TEST_F(MobileSnapshotEdgeCases, EntriesWithoutAValidKindAreSkippedAndTheirNeighb
   controller.document().applyContentSnapshot(withShapes(
       {Json{{"type", 0}, {"textContent", "a"}}, Json{{"type", 10}}, Json{{"type", -1}}, Json{{"type", "3"}},
        Json{{"type", 3.0}}, Json("not a map"), Json{{"type", 2}, {"width", 4.5}}}));
-  ASSERT_EQ(controller.shapes().size(), 2u);
-  EXPECT_EQ(controller.shapes()[0]->textContent, QStringLiteral("a"));
-  EXPECT_EQ(controller.shapes()[1]->type, MobileShapeType::rect);
-  EXPECT_EQ(controller.shapes()[1]->width, 4.5);
+  ASSERT_EQ(controller.document().shapes().size(), 2u);
+  EXPECT_EQ(controller.document().shapes()[0]->textContent, QStringLiteral("a"));
+  EXPECT_EQ(controller.document().shapes()[1]->type, MobileShapeType::rect);
+  EXPECT_EQ(controller.document().shapes()[1]->width, 4.5);
 }
 
 TEST_F(MobileSnapshotEdgeCases, AStrictKeyOfAnotherKindFailsTheWholeApply) {
@@ -74,13 +74,13 @@ TEST_F(MobileSnapshotEdgeCases, AStrictKeyOfAnotherKindFailsTheWholeApply) {
   for (const auto &[key, value] : cases) {
     SCOPED_TRACE(key);
     MobileLabelContentEditorController fresh;
-    fresh.setShapes({std::make_shared<MobileShape>(MobileShapeType::rect, 1, 1, 1, 1)});
+    fresh.document().setShapes({std::make_shared<MobileShape>(MobileShapeType::rect, 1, 1, 1, 1)});
     Json entry = {{"type", 0}};
     entry[key] = value;
     EXPECT_THROW(fresh.document().applyContentSnapshot(withShapes({entry})), MobileJsonTypeError);
     EXPECT_FALSE(fresh.document().isApplyingState);
-    ASSERT_EQ(fresh.shapes().size(), 1u);
-    EXPECT_EQ(fresh.shapes()[0]->type, MobileShapeType::rect);
+    ASSERT_EQ(fresh.document().shapes().size(), 1u);
+    EXPECT_EQ(fresh.document().shapes()[0]->type, MobileShapeType::rect);
   }
 }
 
@@ -163,8 +163,8 @@ TEST_F(MobileSnapshotEdgeCases, ShapeKeysTakeTheirRulesAndBounds) {
     SCOPED_TRACE(c.name);
     MobileLabelContentEditorController fresh;
     fresh.document().applyContentSnapshot(withShapes({c.entry}));
-    ASSERT_EQ(fresh.shapes().size(), 1u);
-    c.expect(*fresh.shapes()[0]);
+    ASSERT_EQ(fresh.document().shapes().size(), 1u);
+    c.expect(*fresh.document().shapes()[0]);
   }
 }
 
@@ -179,7 +179,7 @@ TEST_F(MobileSnapshotEdgeCases, PdfPagesStandInForAMissingPictureAndAreNotWritte
     }
     MobileLabelContentEditorController fresh;
     fresh.document().applyContentSnapshot(withShapes({entry}));
-    const MobileShape &s = *fresh.shapes()[0];
+    const MobileShape &s = *fresh.document().shapes()[0];
     EXPECT_EQ(s.currentPdfPageIndex, 0);
     ASSERT_TRUE(s.imageBytes);
     EXPECT_EQ(*s.imageBytes, pages[0]);
@@ -189,8 +189,8 @@ TEST_F(MobileSnapshotEdgeCases, PdfPagesStandInForAMissingPictureAndAreNotWritte
   MobileLabelContentEditorController broken;
   broken.document().applyContentSnapshot(
       withShapes({Json{{"type", 8}, {"pdfPages", Json::array({"cGFnZQ==", "%%"})}}}));
-  EXPECT_TRUE(broken.shapes()[0]->pdfPages.empty());
-  EXPECT_FALSE(broken.shapes()[0]->imageBytes);
+  EXPECT_TRUE(broken.document().shapes()[0]->pdfPages.empty());
+  EXPECT_FALSE(broken.document().shapes()[0]->imageBytes);
 }
 
 TEST_F(MobileSnapshotEdgeCases, TopLevelSizesAreReadTolerantlyAndNeverBecomeNonFinite) {
@@ -205,8 +205,8 @@ TEST_F(MobileSnapshotEdgeCases, TopLevelSizesAreReadTolerantlyAndNeverBecomeNonF
     MobileLabelContentEditorController fresh;
     fresh.document().applyContentSnapshot(
         Json{{"snapshotSchemaVersion", 3}, {"labelWidth", c.value}, {"textXMm", c.value}});
-    EXPECT_EQ(fresh.labelWidth(), c.expected);
-    EXPECT_TRUE(std::isfinite(fresh.textXMm()));
+    EXPECT_EQ(fresh.document().labelWidth(), c.expected);
+    EXPECT_TRUE(std::isfinite(fresh.document().textXMm()));
     // Written again, the size is a number a strict reader takes.
     EXPECT_TRUE(fresh.document().createContentSnapshot()["labelWidth"].is_number_float());
   }
@@ -228,11 +228,11 @@ TEST_F(MobileSnapshotEdgeCases, TheVersionSelectsTheMigrations) {
          Json{{"type", 4}, {"qrErrorCorrectLevel", 4}}, Json{{"type", 7}, {"qrErrorCorrectLevel", 4}}});
     snapshot["snapshotSchemaVersion"] = c.version;
     fresh.document().applyContentSnapshot(snapshot);
-    ASSERT_EQ(fresh.shapes().size(), 4u);
+    ASSERT_EQ(fresh.document().shapes().size(), 4u);
     for (size_t i = 0; i < 3; ++i) {
-      EXPECT_EQ(fresh.shapes()[i]->qrErrorCorrectLevel, c.qrLevels[i]) << i;
+      EXPECT_EQ(fresh.document().shapes()[i]->qrErrorCorrectLevel, c.qrLevels[i]) << i;
     }
-    EXPECT_EQ(fresh.shapes()[3]->qrErrorCorrectLevel, c.hanXinLevel);
+    EXPECT_EQ(fresh.document().shapes()[3]->qrErrorCorrectLevel, c.hanXinLevel);
   }
 }
 

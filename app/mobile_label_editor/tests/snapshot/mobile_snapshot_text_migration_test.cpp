@@ -50,11 +50,11 @@ TEST_F(MobileSnapshotTextMigration, OlderTextsAreMeasuredAgain) {
   });
   snapshot["snapshotSchemaVersion"] = 2;
   int notices = 0;
-  QObject::connect(&controller, &MobileLabelContentEditorController::shapesChanged, [&] { ++notices; });
+  QObject::connect(&controller.document(), &MobileLabelDocument::shapesChanged, [&] { ++notices; });
   controller.document().applyContentSnapshot(snapshot);
   // One for installing the list, one for the migration.
   EXPECT_EQ(notices, 2);
-  const MobileShape &oneLine = *controller.shapes()[0];
+  const MobileShape &oneLine = *controller.document().shapes()[0];
   const QSizeF oneLineBox = measuredMm(oneLine, 4.0);
   EXPECT_NEAR(oneLine.width, oneLineBox.width(), 1e-9);
   EXPECT_NEAR(oneLine.height, oneLineBox.height(), 1e-9);
@@ -62,23 +62,23 @@ TEST_F(MobileSnapshotTextMigration, OlderTextsAreMeasuredAgain) {
   EXPECT_EQ(oneLine.y, 20.0);
   EXPECT_LT(oneLine.width, 80.0);
 
-  const MobileShape &wrapping = *controller.shapes()[1];
+  const MobileShape &wrapping = *controller.document().shapes()[1];
   EXPECT_EQ(wrapping.width, 12.0);
   EXPECT_NEAR(wrapping.height, measuredMm(wrapping, 4.0).height(), 1e-9);
   // The top edge stays where it was.
   EXPECT_NEAR(wrapping.y - wrapping.height / 2, 50.0 - 20.0, 1e-9);
 
-  const MobileShape &tiny = *controller.shapes()[2];
+  const MobileShape &tiny = *controller.document().shapes()[2];
   EXPECT_GE(tiny.width, 0.35135135135135137);
   EXPECT_GE(tiny.height, 0.35135135135135137);
 
-  const MobileShape &box = *controller.shapes()[3];
+  const MobileShape &box = *controller.document().shapes()[3];
   EXPECT_EQ(box.width, 3.0);
 }
 
 TEST_F(MobileSnapshotTextMigration, VersionThreeKeepsTheStoredBoxes) {
   controller.document().applyContentSnapshot(
       withShapes({Json{{"type", 0}, {"width", 80.0}, {"height", 40.0}, {"textContent", "a"}}}));
-  EXPECT_EQ(controller.shapes()[0]->width, 80.0);
-  EXPECT_EQ(controller.shapes()[0]->height, 40.0);
+  EXPECT_EQ(controller.document().shapes()[0]->width, 80.0);
+  EXPECT_EQ(controller.document().shapes()[0]->height, 40.0);
 }

@@ -26,13 +26,13 @@ class MobileSnapshotWriter : public MobileSnapshotFixture {
   // PDF pages and a table with merges.
   void buildFullLabel(MobileLabelContentEditorController &c) {
     MobileExcelCache::injectFromDesktopJson(Json{{"parts", sheetCacheEntry()}});
-    c.setLabelName(QStringLiteral("  Parts  "));
-    c.setLabelWidth(60);
-    c.setHasTextWidget(true);
-    c.setTextContent(QStringLiteral("layer"));
+    c.document().setLabelName(QStringLiteral("  Parts  "));
+    c.document().setLabelWidth(60);
+    c.document().setHasTextWidget(true);
+    c.document().setTextContent(QStringLiteral("layer"));
     auto variable = std::make_shared<MobileSharedVariableLinker>(
         QStringLiteral("lot"), std::make_shared<MobileConstLinker>(QStringLiteral("L-7")));
-    c.setSharedLinkers({variable});
+    c.codes().setSharedLinkers({variable});
     MobileShapeList shapes;
     for (int kind = 0; kind < mobile_shape_type::kCount; ++kind) {
       MobileShapeType type;
@@ -79,7 +79,7 @@ class MobileSnapshotWriter : public MobileSnapshotFixture {
     pdf->pdfFilePath = QStringLiteral("/docs/manual.pdf");
     pdf->selectedPdfPageIndices = {0, 1};
     shapes.push_back(pdf);
-    c.setShapes(shapes);
+    c.document().setShapes(shapes);
     c.codes().rfidDataLinkers() = {variable};
     c.codes().rfidMemoryBank = QStringLiteral("USER");
     c.codes().rfidAccessNewPassword = QStringLiteral("12345678");
@@ -90,7 +90,7 @@ class MobileSnapshotWriter : public MobileSnapshotFixture {
 
   static QString dumpOf(const MobileLabelContentEditorController &c) {
     QString text;
-    for (const auto &shape : c.shapes()) {
+    for (const auto &shape : c.document().shapes()) {
       text += mobile_shape_dump::dump(*shape) + QLatin1Char('\n');
     }
     return text;
@@ -99,8 +99,8 @@ class MobileSnapshotWriter : public MobileSnapshotFixture {
 }  // namespace
 
 TEST_F(MobileSnapshotWriter, AFreshLabelLeavesOutItsOptionalKeys) {
-  controller.setLabelName(QStringLiteral("Untitled Label"));
-  controller.setShapes({std::make_shared<MobileShape>(
+  controller.document().setLabelName(QStringLiteral("Untitled Label"));
+  controller.document().setShapes({std::make_shared<MobileShape>(
       MobileShapeType::text, 0, 0, 1, 1, MobileShapeFields{.sourceZnteUuid = QStringLiteral("  ")})});
   const Json snapshot = controller.document().createContentSnapshot();
   EXPECT_EQ(snapshot.size(), 59u);
@@ -123,8 +123,8 @@ TEST_F(MobileSnapshotWriter, AFreshLabelLeavesOutItsOptionalKeys) {
 
 TEST_F(MobileSnapshotWriter, AFullLabelWritesEveryKeyInOrder) {
   buildFullLabel(controller);
-  controller.shapes()[0]->znteDescription = QStringLiteral("d");
-  controller.shapes()[0]->boundTableId = QStringLiteral("t");
+  controller.document().shapes()[0]->znteDescription = QStringLiteral("d");
+  controller.document().shapes()[0]->boundTableId = QStringLiteral("t");
   const Json snapshot = controller.document().createContentSnapshot();
   EXPECT_EQ(snapshot.size(), 61u);
   ASSERT_TRUE(snapshot.contains("excelDataCache"));
@@ -145,12 +145,12 @@ TEST_F(MobileSnapshotWriter, EditsAfterWritingDoNotReachTheMap) {
   buildFullLabel(controller);
   const Json snapshot = controller.document().createContentSnapshot();
   const std::string before = snapshot.dump();
-  MobileShape &text = *controller.shapes()[0];
+  MobileShape &text = *controller.document().shapes()[0];
   text.x = 99;
   text.groupWith.append(QStringLiteral("g3"));
-  controller.shapes()[9]->tableColumnFractions[0] = 0.9;
-  controller.shapes()[9]->tableMerges[0][0] = 2;
-  controller.shapes()[10]->selectedPdfPageIndices.push_back(7);
+  controller.document().shapes()[9]->tableColumnFractions[0] = 0.9;
+  controller.document().shapes()[9]->tableMerges[0][0] = 2;
+  controller.document().shapes()[10]->selectedPdfPageIndices.push_back(7);
   controller.codes().rfidDataList[0].data = QStringLiteral("changed");
   controller.codes().rfidEpcBlockBtn[0] = false;
   std::static_pointer_cast<MobileConstLinker>(text.dataLinkers[0])->constData = QStringLiteral("changed");
@@ -172,11 +172,11 @@ TEST_F(MobileSnapshotWriter, ALabelRoundTripsThroughItsSnapshotAndThroughJsonTex
   EXPECT_EQ(dumpOf(throughText), dumpOf(controller));
   EXPECT_EQ(throughText.document().createContentSnapshot().dump(2), first.dump(2));
   // The PDF-backed picture is its page again, one buffer.
-  const MobileShape &pdf = *throughText.shapes()[10];
+  const MobileShape &pdf = *throughText.document().shapes()[10];
   EXPECT_EQ(pdf.imageBytes->constData(), pdf.pdfPages[1].constData());
   // Shapes and the RFID content hold the one registered variable.
-  EXPECT_EQ(throughText.shapes()[0]->dataLinkers[1], throughText.sharedLinkers()[0]);
-  EXPECT_EQ(throughText.codes().rfidDataLinkers()[0], throughText.sharedLinkers()[0]);
+  EXPECT_EQ(throughText.document().shapes()[0]->dataLinkers[1], throughText.codes().sharedLinkers()[0]);
+  EXPECT_EQ(throughText.codes().rfidDataLinkers()[0], throughText.codes().sharedLinkers()[0]);
 }
 
 TEST_F(MobileSnapshotWriter, TheSpreadsheetCacheTravelsWithTheSnapshot) {

@@ -16,8 +16,8 @@ class MobileTableStructure : public MobileArrangeFixture {
     fields.tableRows = 3;
     fields.tableCols = 3;
     table = std::make_shared<MobileShape>(MobileShapeType::sheet, 50, 40, 30, 30, std::move(fields));
-    controller.setShapes({table});
-    controller.setSelectedShapeIndex(0);
+    controller.document().setShapes({table});
+    controller.editing().setSelectedShapeIndex(0);
   }
   MobileShapePtr boundText(int row, int col, const QString &tableId = QStringLiteral("tbl-1")) {
     MobileShapeFields fields;
@@ -26,9 +26,9 @@ class MobileTableStructure : public MobileArrangeFixture {
     fields.boundCellRow = row;
     fields.boundCellCol = col;
     auto text = std::make_shared<MobileShape>(MobileShapeType::text, 0, 0, 8, 4, std::move(fields));
-    MobileShapeList list = controller.shapes();
+    MobileShapeList list = controller.document().shapes();
     list.push_back(text);
-    controller.setShapes(list);
+    controller.document().setShapes(list);
     return text;
   }
   std::size_t undoSteps() const { return controller.document().undoStack.size(); }
@@ -38,12 +38,12 @@ class MobileTableStructure : public MobileArrangeFixture {
 }  // namespace
 
 TEST_F(MobileTableStructure, InsertOnAnEmptyLabelGivesACentredThreeByThreeAtTheBottom) {
-  controller.setShapes({});
-  controller.setSelectedShapeIndex(-1);
-  controller.setTextLayerIndex(0);
+  controller.document().setShapes({});
+  controller.editing().setSelectedShapeIndex(-1);
+  controller.document().setTextLayerIndex(0);
   controller.editing().addTableShape();
-  ASSERT_EQ(controller.shapes().size(), 1u);
-  const MobileShape &t = *controller.shapes()[0];
+  ASSERT_EQ(controller.document().shapes().size(), 1u);
+  const MobileShape &t = *controller.document().shapes()[0];
   EXPECT_EQ(t.type, MobileShapeType::sheet);
   EXPECT_EQ(QRectF(t.x - t.width / 2, t.y - t.height / 2, t.width, t.height), QRectF(32, 22.5, 40, 30));
   EXPECT_DOUBLE_EQ(t.thickness, 1);
@@ -52,26 +52,27 @@ TEST_F(MobileTableStructure, InsertOnAnEmptyLabelGivesACentredThreeByThreeAtTheB
   EXPECT_EQ(t.tableRowFractions, uniformMobileTableFractions(3));
   EXPECT_EQ(t.tableColumnFractions, uniformMobileTableFractions(3));
   EXPECT_TRUE(t.tableMerges.empty());
-  EXPECT_EQ(controller.textLayerIndex(), 1);
-  EXPECT_EQ(controller.selectedShapeIndex(), 0);
+  EXPECT_EQ(controller.document().textLayerIndex(), 1);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 0);
   EXPECT_EQ(undoSteps(), 1u);
 }
 
 TEST_F(MobileTableStructure, InsertGoesBelowEveryShapeAndOnASmallLabelThinsTheBorder) {
   label(20, 10);
-  controller.setTextLayerIndex(1);
+  controller.document().setTextLayerIndex(1);
   controller.editing().addTableShape();
-  ASSERT_EQ(controller.shapes().size(), 2u);
-  EXPECT_EQ(controller.shapes()[1], table);
-  const MobileShape &t = *controller.shapes()[0];
+  ASSERT_EQ(controller.document().shapes().size(), 2u);
+  EXPECT_EQ(controller.document().shapes()[1], table);
+  const MobileShape &t = *controller.document().shapes()[0];
   EXPECT_NEAR(t.height, 8, 1e-9);
   EXPECT_NEAR(t.width, 40 * 8.0 / 30, 1e-9);
   EXPECT_NEAR(t.thickness, 1, 1e-9);
-  EXPECT_EQ(controller.textLayerIndex(), 2);
+  EXPECT_EQ(controller.document().textLayerIndex(), 2);
   label(4, 3);
   controller.editing().addTableShape();
-  EXPECT_NEAR(controller.shapes()[0]->thickness, controller.shapes()[0]->height / 4, 1e-9);
-  EXPECT_EQ(controller.textLayerIndex(), 3);
+  EXPECT_NEAR(controller.document().shapes()[0]->thickness, controller.document().shapes()[0]->height / 4,
+              1e-9);
+  EXPECT_EQ(controller.document().textLayerIndex(), 3);
 }
 
 TEST_F(MobileTableStructure, CountsAreClampedAndTheCurrentCountIsNoStep) {
@@ -86,13 +87,13 @@ TEST_F(MobileTableStructure, CountsAreClampedAndTheCurrentCountIsNoStep) {
     EXPECT_EQ(table->tableColumnFractions.size(), std::size_t(c.expected)) << c.asked;
   }
   const std::size_t steps = undoSteps();
-  QSignalSpy shapes(&controller, &MobileLabelContentEditorController::shapesChanged);
+  QSignalSpy shapes(&controller.document(), &MobileLabelDocument::shapesChanged);
   EXPECT_EQ(controller.editing().updateSelectedTableCols(4), MobileTableStructureUpdateResult::unchanged());
   EXPECT_EQ(controller.editing().updateSelectedTableRows(3), MobileTableStructureUpdateResult::unchanged());
   EXPECT_EQ(undoSteps(), steps);
   EXPECT_EQ(shapes.count(), 0);
 
-  controller.setSelectedShapeIndex(-1);
+  controller.editing().setSelectedShapeIndex(-1);
   EXPECT_EQ(controller.editing().updateSelectedTableRows(5), MobileTableStructureUpdateResult::unchanged());
   EXPECT_EQ(table->tableRows, 3);
 }
@@ -175,7 +176,7 @@ TEST_F(MobileTableStructure, MergesAndBorderAreStepsEvenWhenLocked) {
   EXPECT_DOUBLE_EQ(table->thickness, 0);
   EXPECT_EQ(undoSteps(), 4u);
 
-  controller.setSelectedShapeIndex(1);  // the text, not a table
+  controller.editing().setSelectedShapeIndex(1);  // the text, not a table
   controller.editing().updateSelectedTableBorder(2);
   controller.editing().applySelectedTableMerges({});
   EXPECT_EQ(undoSteps(), 4u);
@@ -187,7 +188,7 @@ TEST_F(MobileTableStructure, ATapInACellSelectsTheTextBoundToItsOwnerCell) {
   const MobileShapePtr corner = boundText(0, 0);
   const MobileShapePtr last = boundText(2, 2);
   const auto indexOf = [&](const MobileShapePtr &shape) {
-    const MobileShapeList list = controller.shapes();
+    const MobileShapeList list = controller.document().shapes();
     return int(std::find(list.begin(), list.end(), shape) - list.begin());
   };
   const struct {
@@ -202,9 +203,9 @@ TEST_F(MobileTableStructure, ATapInACellSelectsTheTextBoundToItsOwnerCell) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
-    controller.setSelectedShapeIndex(0);
+    controller.editing().setSelectedShapeIndex(0);
     controller.editing().handleTableCellTap(0, c.atPx, 2);
-    EXPECT_EQ(controller.selectedShapeIndex(), c.selected);
+    EXPECT_EQ(controller.editing().selectedShapeIndex(), c.selected);
   }
 }
 
@@ -212,11 +213,11 @@ TEST_F(MobileTableStructure, ATableWithoutAnIdSelectsNothingOnATap) {
   boundText(0, 0);
   for (const QString &id : {QString(), QStringLiteral("   ")}) {
     table->sourceZnteUuid = id;
-    controller.setSelectedShapeIndex(0);
+    controller.editing().setSelectedShapeIndex(0);
     controller.editing().handleTableCellTap(0, {5, 5}, 2);
-    EXPECT_EQ(controller.selectedShapeIndex(), 0);
+    EXPECT_EQ(controller.editing().selectedShapeIndex(), 0);
   }
   table->sourceZnteUuid.reset();
   controller.editing().handleTableCellTap(0, {5, 5}, 2);
-  EXPECT_EQ(controller.selectedShapeIndex(), 0);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 0);
 }

@@ -21,16 +21,17 @@ constexpr double kEditInf = std::numeric_limits<double>::infinity();
 class MobileTextEditing : public testing::Test {
  protected:
   MobileTextEditing() {
-    controller.setLabelWidth(104);
-    controller.setLabelHeight(75);
+    controller.document().setLabelWidth(104);
+    controller.document().setLabelHeight(75);
     controller.frameScheduler = frames;
     MobileShapeFields fields;
     fields.textContent = QStringLiteral("AB");
-    controller.setShapes({std::make_shared<MobileShape>(MobileShapeType::text, 40, 30, 20, 5, fields)});
-    controller.setSelectedShapeIndex(0);
-    controller.setHasUnsavedChanges(false);
+    controller.document().setShapes(
+        {std::make_shared<MobileShape>(MobileShapeType::text, 40, 30, 20, 5, fields)});
+    controller.editing().setSelectedShapeIndex(0);
+    controller.document().setHasUnsavedChanges(false);
   }
-  MobileShape &text() { return *controller.shapes().front(); }
+  MobileShape &text() { return *controller.document().shapes().front(); }
   void type(const QString &edit) { controller.editing().onTextSheetChanged(edit); }
   void openForSelectedText() {
     MobileTextSheetOptions options;
@@ -126,7 +127,7 @@ TEST_F(MobileTextEditing, ThreeCharactersTypedAndConfirmedAreOneUndoStep) {
   type(QStringLiteral("ABcde"));
   controller.editing().commitTextSheet();
   EXPECT_EQ(text().textContent, QStringLiteral("ABcde"));
-  EXPECT_TRUE(controller.hasUnsavedChanges());
+  EXPECT_TRUE(controller.document().hasUnsavedChanges());
   ASSERT_EQ(controller.document().undoStack.size(), 1u);
   controller.document().undo();
   EXPECT_EQ(text().textContent, QStringLiteral("AB"));
@@ -135,7 +136,7 @@ TEST_F(MobileTextEditing, ThreeCharactersTypedAndConfirmedAreOneUndoStep) {
 TEST_F(MobileTextEditing, CancelRestoresTheTextBothStacksAndTheDirtyFlag) {
   controller.editing().updateSelectedTextMultiLine(true);  // one step before the sheet
   controller.document().undo();                            // ... now on the redo stack
-  controller.setHasUnsavedChanges(false);
+  controller.document().setHasUnsavedChanges(false);
   const auto undoBefore = controller.document().undoStack;
   const auto redoBefore = controller.document().redoStack;
   ASSERT_EQ(redoBefore.size(), 1u);
@@ -147,8 +148,8 @@ TEST_F(MobileTextEditing, CancelRestoresTheTextBothStacksAndTheDirtyFlag) {
   EXPECT_EQ(text().textContent, QStringLiteral("AB"));
   EXPECT_EQ(controller.document().undoStack, undoBefore);
   EXPECT_EQ(controller.document().redoStack, redoBefore);
-  EXPECT_FALSE(controller.hasUnsavedChanges());
-  EXPECT_TRUE(controller.canRedo());
+  EXPECT_FALSE(controller.document().hasUnsavedChanges());
+  EXPECT_TRUE(controller.document().canRedo());
 }
 
 TEST_F(MobileTextEditing, AnEditEqualToTheOpeningTextRecordsNothing) {
@@ -156,38 +157,38 @@ TEST_F(MobileTextEditing, AnEditEqualToTheOpeningTextRecordsNothing) {
   type(QStringLiteral("AB"));
   controller.editing().commitTextSheet();
   EXPECT_TRUE(controller.document().undoStack.empty());
-  EXPECT_FALSE(controller.hasUnsavedChanges());
+  EXPECT_FALSE(controller.document().hasUnsavedChanges());
 }
 
 TEST_F(MobileTextEditing, OnlyTheLastLegacySizeReportOfAFrameApplies) {
-  controller.setTextXMm(10);
-  controller.setTextYMm(10);
+  controller.document().setTextXMm(10);
+  controller.document().setTextYMm(10);
   controller.editing().scheduleTextLayerSizeUpdate(30, 8);
   controller.editing().scheduleTextLayerSizeUpdate(kEditNaN, 8);  // ignored
   controller.editing().scheduleTextLayerSizeUpdate(32, 9);
   EXPECT_EQ(frames->pump(), 1);
-  EXPECT_EQ(controller.textWidthMm(), 32);
-  EXPECT_EQ(controller.textHeightMm(), 9);
+  EXPECT_EQ(controller.document().textWidthMm(), 32);
+  EXPECT_EQ(controller.document().textHeightMm(), 9);
   controller.editing().scheduleTextLayerSizeUpdate(40, 9);
   controller.isDisposed = true;
   frames->pump();
-  EXPECT_EQ(controller.textWidthMm(), 32);  // a closed editor takes no late report
+  EXPECT_EQ(controller.document().textWidthMm(), 32);  // a closed editor takes no late report
 }
 
 TEST_F(MobileTextEditing, TheLegacyLayerMeasuresTextWhenEmptyAndScalesItsFontFromTheGestureStart) {
   const QSizeF empty = controller.editing().calculateTextSize(2.5);
-  controller.setTextContent(QStringLiteral("Text"));
+  controller.document().setTextContent(QStringLiteral("Text"));
   const QSizeF literal = controller.editing().calculateTextSize(2.5);
   EXPECT_EQ(empty, literal);
-  controller.setTextWidthMm(20);
-  controller.setTextHeightMm(5);
-  controller.setTextFontSize(2);
+  controller.document().setTextWidthMm(20);
+  controller.document().setTextHeightMm(5);
+  controller.document().setTextFontSize(2);
   controller.editing().beginLegacyTextResize();
   controller.editing().updateTextSizeWithFontScale(30, 7.5, 5, 20);
   controller.editing().updateTextSizeWithFontScale(40, 10, 7.5, 30);
   controller.editing().endLegacyTextResize();
-  EXPECT_NEAR(controller.textFontSize(), 4, 1e-9);  // twice the start box, not 1.5 x 1.33
-  EXPECT_EQ(controller.textWidthMm(), 40);
+  EXPECT_NEAR(controller.document().textFontSize(), 4, 1e-9);  // twice the start box, not 1.5 x 1.33
+  EXPECT_EQ(controller.document().textWidthMm(), 40);
 }
 
 TEST_F(MobileTextEditing, ArcSettings) {

@@ -21,8 +21,8 @@
 
 TEST(MobileTextKeystrokeBench, OneKeystrokeStaysNearOneLayoutOfTheText) {
   MobileLabelContentEditorController controller;
-  controller.setLabelWidth(104);
-  controller.setLabelHeight(75);
+  controller.document().setLabelWidth(104);
+  controller.document().setLabelHeight(75);
   controller.frameScheduler = std::make_shared<ManualFrameScheduler>();
   QString text;
   for (int i = 0; text.size() < 2000; ++i) {
@@ -32,15 +32,16 @@ TEST(MobileTextKeystrokeBench, OneKeystrokeStaysNearOneLayoutOfTheText) {
   MobileShapeFields fields;
   fields.textContent = text;
   fields.isMultiLine = true;
-  controller.setShapes({std::make_shared<MobileShape>(MobileShapeType::text, 52, 37, 60, 40, fields)});
-  controller.setSelectedShapeIndex(0);
+  controller.document().setShapes(
+      {std::make_shared<MobileShape>(MobileShapeType::text, 52, 37, 60, 40, fields)});
+  controller.editing().setSelectedShapeIndex(0);
   MobileTextSheetOptions options;
   options.initialText = text;
   options.onChanged = [&controller](const QString &t) {
     controller.editing().updateSelectedTextShapeContent(t);
   };
   controller.editing().openTextSheet(MobileKeyboardType::multiline, options);
-  const MobileShape &shape = *controller.shapes().front();
+  const MobileShape &shape = *controller.document().shapes().front();
 
   // The floor: one layout of the same text in the same font at the same width.
   const QFont font = MobileTextLayoutPolicy::textStyleFor(shape).font();

@@ -19,18 +19,18 @@ namespace {
 using Controller = MobileLabelContentEditorController;
 
 QMetaProperty propertyOf(const char *key) {
-  const QMetaObject &meta = Controller::staticMetaObject;
+  const QMetaObject &meta = MobileLabelDocument::staticMetaObject;
   return meta.property(meta.indexOfProperty(key));
 }
 
 template <class T>
 T read(const Controller &controller, const char *key) {
-  return propertyOf(key).read(&controller).template value<T>();
+  return propertyOf(key).read(&controller.document()).template value<T>();
 }
 
 template <class T>
 void write(Controller &controller, const char *key, const T &value) {
-  ASSERT_TRUE(propertyOf(key).write(&controller, QVariant::fromValue(value))) << key;
+  ASSERT_TRUE(propertyOf(key).write(&controller.document(), QVariant::fromValue(value))) << key;
 }
 
 // A value other than current that every setter and snapshot reader keeps as it is
@@ -68,7 +68,7 @@ TEST_F(MobileFieldTable, EachFieldComesBackByUndoAndGoesAgainByRedo) {
     using Value = typename std::decay_t<decltype(field)>::ValueType;
     Controller c;
     // The legacy layer's index is kept within the layers on undo: 0 and 1 are.
-    c.setShapes({textShape(QStringLiteral("a"))});
+    c.document().setShapes({textShape(QStringLiteral("a"))});
     const Value before = std::string(field.key) == "textLayerIndex" ? read<Value>(c, field.key)
                                                                     : otherThan(read<Value>(c, field.key));
     write(c, field.key, before);
@@ -76,7 +76,7 @@ TEST_F(MobileFieldTable, EachFieldComesBackByUndoAndGoesAgainByRedo) {
     const Value after = otherThan(before);
     write(c, field.key, after);
 
-    QSignalSpy changed(&c, field.changed);
+    QSignalSpy changed(&c.document(), field.changed);
     c.document().undo();
     if (!field.undone) {
       // The one field undo leaves: the print page's start record for the next job.
@@ -127,13 +127,13 @@ TEST_F(MobileFieldTable, EachRouteFieldThatAloneDiffersIsTaken) {
 }
 
 TEST_F(MobileFieldTable, AnUndoStateHoldsTheFamiliesAsTheyWereWhenMade) {
-  controller.setLabelCornerRadius(3);
-  controller.setPrintCopies(4);
-  controller.setTextXMm(7);
+  controller.document().setLabelCornerRadius(3);
+  controller.document().setPrintCopies(4);
+  controller.document().setTextXMm(7);
   const std::shared_ptr<MobileEditorState> state = controller.document()._snapshot0();
-  controller.setLabelCornerRadius(5);
-  controller.setPrintCopies(6);
-  controller.setTextXMm(9);
+  controller.document().setLabelCornerRadius(5);
+  controller.document().setPrintCopies(6);
+  controller.document().setTextXMm(9);
   EXPECT_EQ(state->labelCornerRadius, 3);
   EXPECT_EQ(state->printCopies, 4);
   EXPECT_EQ(state->textXMm, 7);

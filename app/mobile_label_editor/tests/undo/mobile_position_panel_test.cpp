@@ -1,3 +1,4 @@
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_undo_fixture.h"
 
@@ -18,37 +19,37 @@ TEST_F(MobilePositionPanel, ThePanelShowsTheBoxAsSeenOnTheLabel) {
     SCOPED_TRACE(c.rotation);
     auto shape = std::make_shared<MobileShape>(MobileShapeType::rect, 50, 40, 20, 10);
     shape->rotation = c.rotation;
-    controller.setShapes({shape});
-    controller.setSelectedShapeIndex(0);
+    controller.document().setShapes({shape});
+    controller.editing().setSelectedShapeIndex(0);
     controller.editing().syncPositionToPanel();
     const double w = c.sideways ? 10 : 20;
     const double h = c.sideways ? 20 : 10;
-    EXPECT_EQ(controller.positionPanelX(), 50 - w / 2);
-    EXPECT_EQ(controller.positionPanelY(), 40 - h / 2);
-    EXPECT_EQ(controller.positionPanelWidth(), w);
-    EXPECT_EQ(controller.positionPanelHeight(), h);
+    EXPECT_EQ(controller.editing().positionPanelX(), 50 - w / 2);
+    EXPECT_EQ(controller.editing().positionPanelY(), 40 - h / 2);
+    EXPECT_EQ(controller.editing().positionPanelWidth(), w);
+    EXPECT_EQ(controller.editing().positionPanelHeight(), h);
   }
 }
 
 TEST_F(MobilePositionPanel, TheTextLayerAsStoredAndNoSelectionChangesNothing) {
-  controller.setTextXMm(3);
-  controller.setTextYMm(4);
-  controller.setTextWidthMm(30);
-  controller.setTextHeightMm(8);
-  controller.setTextRotationDeg(90);
-  controller.setSelectedShapeIndex(-2);
+  controller.document().setTextXMm(3);
+  controller.document().setTextYMm(4);
+  controller.document().setTextWidthMm(30);
+  controller.document().setTextHeightMm(8);
+  controller.document().setTextRotationDeg(90);
+  controller.editing().setSelectedShapeIndex(-2);
   controller.editing().syncPositionToPanel();
-  EXPECT_EQ(controller.positionPanelX(), 3.0);
-  EXPECT_EQ(controller.positionPanelY(), 4.0);
-  EXPECT_EQ(controller.positionPanelWidth(), 30.0);
-  EXPECT_EQ(controller.positionPanelHeight(), 8.0);
+  EXPECT_EQ(controller.editing().positionPanelX(), 3.0);
+  EXPECT_EQ(controller.editing().positionPanelY(), 4.0);
+  EXPECT_EQ(controller.editing().positionPanelWidth(), 30.0);
+  EXPECT_EQ(controller.editing().positionPanelHeight(), 8.0);
 
   for (const int index : {-1, 1, 5}) {
     SCOPED_TRACE(index);
-    controller.setShapes({std::make_shared<MobileShape>(MobileShapeType::rect, 50, 40, 20, 10)});
-    controller.setSelectedShapeIndex(index);
+    controller.document().setShapes({std::make_shared<MobileShape>(MobileShapeType::rect, 50, 40, 20, 10)});
+    controller.editing().setSelectedShapeIndex(index);
     controller.editing().syncPositionToPanel();
-    EXPECT_EQ(controller.positionPanelX(), 3.0);
-    EXPECT_EQ(controller.positionPanelHeight(), 8.0);
+    EXPECT_EQ(controller.editing().positionPanelX(), 3.0);
+    EXPECT_EQ(controller.editing().positionPanelHeight(), 8.0);
   }
 }

@@ -1,6 +1,7 @@
 // Recording one undo state of a 1000-shape label (texts, boxes, codes, tables and
 // pictures, a shared variable and a constant source on every text) against its floor:
 // copying the same 1000 shape records into a vector.
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_undo_fixture.h"
 
@@ -41,8 +42,8 @@ class MobileUndoBench : public MobileUndoFixture {};
 
 TEST_F(MobileUndoBench, RecordingAStateCostsLittleMoreThanCopyingTheRecords) {
   auto shared = variable(QStringLiteral("code"), QStringLiteral("A1"));
-  controller.setSharedLinkers({shared});
-  controller.setShapes(undoBenchShapes(shared));
+  controller.codes().setSharedLinkers({shared});
+  controller.document().setShapes(undoBenchShapes(shared));
   std::vector<MobileShape> floorCopy;
   // The two in turns, the median of the rounds' own ratios judged.
   const testing_support::PairedTiming timed = testing_support::timePaired(
@@ -53,8 +54,8 @@ TEST_F(MobileUndoBench, RecordingAStateCostsLittleMoreThanCopyingTheRecords) {
       },
       [&] {
         floorCopy.clear();
-        floorCopy.reserve(controller.shapes().size());
-        for (const auto &shape : controller.shapes()) {
+        floorCopy.reserve(controller.document().shapes().size());
+        for (const auto &shape : controller.document().shapes()) {
           floorCopy.push_back(*shape);
         }
         testing_support::keepResult(floorCopy.data());

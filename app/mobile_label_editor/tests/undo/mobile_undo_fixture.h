@@ -41,7 +41,7 @@ class MobileUndoFixture : public testing::Test {
   void edit(Change &&change) {
     controller.document().pushUndoState();
     change();
-    controller.refreshShapes();
+    controller.document().refreshShapes();
   }
 
   std::string dump() const { return controller.document().createContentSnapshot().dump(); }

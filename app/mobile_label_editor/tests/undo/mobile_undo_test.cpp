@@ -15,7 +15,7 @@ class MobileUndo : public MobileUndoFixture {};
 
 TEST_F(MobileUndo, TheStackKeepsTheNewest128StatesAndUndoesBackToTheFirstChange) {
   for (int i = 1; i <= 129; ++i) {
-    edit([&] { controller.setLabelWidth(100 + i); });
+    edit([&] { controller.document().setLabelWidth(100 + i); });
   }
   EXPECT_EQ(controller.document().undoStack.size(), 128u);
   // The oldest state (the document before the first change, width 104) is gone.
@@ -23,24 +23,24 @@ TEST_F(MobileUndo, TheStackKeepsTheNewest128StatesAndUndoesBackToTheFirstChange)
   for (int i = 0; i < 128; ++i) {
     controller.document().undo();
   }
-  EXPECT_EQ(controller.labelWidth(), 101.0);
-  EXPECT_FALSE(controller.canUndo());
-  EXPECT_TRUE(controller.canRedo());
+  EXPECT_EQ(controller.document().labelWidth(), 101.0);
+  EXPECT_FALSE(controller.document().canUndo());
+  EXPECT_TRUE(controller.document().canRedo());
   EXPECT_EQ(controller.document().redoStack.size(), 128u);
   controller.document().undo();  // nothing left: nothing changes
-  EXPECT_EQ(controller.labelWidth(), 101.0);
+  EXPECT_EQ(controller.document().labelWidth(), 101.0);
   EXPECT_EQ(controller.document().redoStack.size(), 128u);
 }
 
 TEST_F(MobileUndo, StacksAndFlagsThroughRecordUndoAndRedo) {
   // A change after an undo empties the redo stack.
-  edit([&] { controller.setLabelHeight(30); });
+  edit([&] { controller.document().setLabelHeight(30); });
   controller.document().undo();
-  EXPECT_TRUE(controller.canRedo());
-  edit([&] { controller.setLabelHeight(40); });
-  EXPECT_FALSE(controller.canRedo());
+  EXPECT_TRUE(controller.document().canRedo());
+  edit([&] { controller.document().setLabelHeight(40); });
+  EXPECT_FALSE(controller.document().canRedo());
   EXPECT_TRUE(controller.document().redoStack.empty());
-  EXPECT_TRUE(controller.canUndo());
+  EXPECT_TRUE(controller.document().canUndo());
 
   // Undo on an empty undo stack leaves the redo stack as it is.
   controller.document().undo();
@@ -48,34 +48,34 @@ TEST_F(MobileUndo, StacksAndFlagsThroughRecordUndoAndRedo) {
   ASSERT_EQ(controller.document().redoStack.size(), 1u);
   controller.document().undo();
   EXPECT_EQ(controller.document().redoStack.size(), 1u);
-  EXPECT_TRUE(controller.canRedo());
+  EXPECT_TRUE(controller.document().canRedo());
 
   // Redo on an empty redo stack likewise.
   controller.document().redo();
-  EXPECT_EQ(controller.labelHeight(), 40.0);
+  EXPECT_EQ(controller.document().labelHeight(), 40.0);
   controller.document().redo();
-  EXPECT_EQ(controller.labelHeight(), 40.0);
+  EXPECT_EQ(controller.document().labelHeight(), 40.0);
   EXPECT_EQ(controller.document().undoStack.size(), 1u);
 }
 
 TEST_F(MobileUndo, UndoThenRedoGivesBackTheSameDocumentAndStackSizes) {
   auto shared = variable(QStringLiteral("code"), QStringLiteral("A1"));
-  controller.setSharedLinkers({shared});
+  controller.codes().setSharedLinkers({shared});
   auto first = textShape(QStringLiteral("one"));
   first->dataLinkers = {shared, std::make_shared<MobileConstLinker>(QStringLiteral("-x"))};
   auto picture = std::make_shared<MobileShape>(MobileShapeType::image, 30, 20, 10, 10);
   picture->imageBytes = QByteArray("not a real picture");
-  controller.setShapes({first, picture});
+  controller.document().setShapes({first, picture});
   controller.codes().rfidDataLinkers().push_back(shared);
   controller.codes()._resyncRfidMirror();
-  controller.setHasTextWidget(true);
-  controller.setTextContent(QStringLiteral("layer"));
+  controller.document().setHasTextWidget(true);
+  controller.document().setTextContent(QStringLiteral("layer"));
 
-  edit([&] { controller.setLabelName(QStringLiteral("first")); });
+  edit([&] { controller.document().setLabelName(QStringLiteral("first")); });
   edit([&] {
-    controller.shapes()[0]->x = 44;
-    controller.setTextRotationDeg(90);
-    controller.setPrintSpeed(6);
+    controller.document().shapes()[0]->x = 44;
+    controller.document().setTextRotationDeg(90);
+    controller.document().setPrintSpeed(6);
   });
   const std::string before = dump();
   const std::size_t undoSize = controller.document().undoStack.size();
@@ -93,53 +93,53 @@ TEST_F(MobileUndo, EditingTheLiveDocumentInPlaceNeverReachesAState) {
   auto shape = textShape(QStringLiteral("one"));
   shape->tableMerges = {{0, 0, 1, 1}};
   shape->dataLinkers = {std::make_shared<MobileConstLinker>(QStringLiteral("a"))};
-  controller.setShapes({shape});
+  controller.document().setShapes({shape});
   edit([&] {
     shape->x = 50;
     shape->tableMerges[0][2] = 9;
     std::static_pointer_cast<MobileConstLinker>(shape->dataLinkers[0])->constData = QStringLiteral("b");
   });
   controller.document().undo();
-  const MobileShape &restored = *controller.shapes()[0];
+  const MobileShape &restored = *controller.document().shapes()[0];
   EXPECT_EQ(restored.x, 10.0);
   EXPECT_EQ(restored.tableMerges[0][2], 1);
   EXPECT_EQ(restored.dataLinkers[0]->getDisplayData(), QStringLiteral("a"));
-  EXPECT_NE(controller.shapes()[0], shape);
+  EXPECT_NE(controller.document().shapes()[0], shape);
 
   // The restored shapes are edited in place too: the redo state stays as recorded.
-  controller.shapes()[0]->x = 70;
+  controller.document().shapes()[0]->x = 70;
   controller.document().redo();
-  EXPECT_EQ(controller.shapes()[0]->x, 50.0);
+  EXPECT_EQ(controller.document().shapes()[0]->x, 50.0);
 }
 
 TEST_F(MobileUndo, AStateStillHeldByTheTextSheetIsNotEditedThroughTheLiveDocument) {
-  controller.setShapes({textShape(QStringLiteral("one"))});
-  edit([&] { controller.shapes()[0]->x = 30; });
+  controller.document().setShapes({textShape(QStringLiteral("one"))});
+  edit([&] { controller.document().shapes()[0]->x = 30; });
   // The sheet saves both stacks before its first change; cancelling puts them back.
   controller.editing().textSheetSavedUndoStack = controller.document().undoStack;
   controller.document().undo();
-  controller.shapes()[0]->x = 99;  // an edit of the sheet, in place
+  controller.document().shapes()[0]->x = 99;  // an edit of the sheet, in place
   controller.document().undoStack = *controller.editing().textSheetSavedUndoStack;
   controller.document().undo();
-  EXPECT_EQ(controller.shapes()[0]->x, 10.0);
+  EXPECT_EQ(controller.document().shapes()[0]->x, 10.0);
 }
 
 TEST_F(MobileUndo, OneOpeningOfTheTextSheetIsOneStep) {
-  controller.setIsTextSheetOpen(true);
-  controller.setHasUnsavedChanges(false);
+  controller.editing().setIsTextSheetOpen(true);
+  controller.document().setHasUnsavedChanges(false);
   const QString typed[] = {QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("abc")};
   for (const QString &text : typed) {
     controller.document().pushUndoState();
     controller.editing().textSheetTransactionStarted = true;  // the sheet marks its first edit
-    controller.setTextContent(text);
+    controller.document().setTextContent(text);
   }
   EXPECT_EQ(controller.document().undoStack.size(), 1u);
-  EXPECT_TRUE(controller.hasUnsavedChanges());
+  EXPECT_TRUE(controller.document().hasUnsavedChanges());
   controller.document().undo();
-  EXPECT_EQ(controller.textContent(), QString());
+  EXPECT_EQ(controller.document().textContent(), QString());
 
   // With the sheet closed every call records.
-  controller.setIsTextSheetOpen(false);
+  controller.editing().setIsTextSheetOpen(false);
   controller.document().pushUndoState();
   controller.document().pushUndoState();
   EXPECT_EQ(controller.document().undoStack.size(), 2u);
@@ -148,36 +148,36 @@ TEST_F(MobileUndo, OneOpeningOfTheTextSheetIsOneStep) {
 TEST_F(MobileUndo, RecordingMarksTheDocumentChangedUnlessAStateIsBeingApplied) {
   controller.document().isApplyingState = true;
   controller.document().pushUndoState();
-  EXPECT_FALSE(controller.hasUnsavedChanges());
+  EXPECT_FALSE(controller.document().hasUnsavedChanges());
   EXPECT_EQ(controller.document().undoStack.size(), 1u);
   controller.document().isApplyingState = false;
   controller.document().pushUndoState();
-  EXPECT_TRUE(controller.hasUnsavedChanges());
+  EXPECT_TRUE(controller.document().hasUnsavedChanges());
   // Undo itself leaves the flag to the change watcher.
-  controller.setHasUnsavedChanges(false);
+  controller.document().setHasUnsavedChanges(false);
   controller.document().undo();
-  EXPECT_FALSE(controller.hasUnsavedChanges());
+  EXPECT_FALSE(controller.document().hasUnsavedChanges());
 }
 
 TEST_F(MobileUndo, SharedVariablesComeBackAsTheOneRegisteredInstance) {
   auto shared = variable(QStringLiteral("code"), QStringLiteral("A1"));
   auto loose = variable(QStringLiteral("loose"), QStringLiteral("L"));
-  controller.setSharedLinkers({shared});
+  controller.codes().setSharedLinkers({shared});
   auto a = textShape(QStringLiteral("a"));
   auto b = textShape(QStringLiteral("b"));
   a->dataLinkers = {shared, loose};
   b->dataLinkers = {shared};
-  controller.setShapes({a, b});
+  controller.document().setShapes({a, b});
   controller.codes().rfidDataLinkers() = {shared};
 
-  edit([&] { controller.setLabelWidth(60); });
+  edit([&] { controller.document().setLabelWidth(60); });
   controller.document().undo();
 
-  const auto &live = controller.sharedLinkers();
+  const auto &live = controller.codes().sharedLinkers();
   ASSERT_EQ(live.size(), 2u);
   EXPECT_EQ(live[0]->name, QStringLiteral("code"));
   EXPECT_EQ(live[1]->name, QStringLiteral("loose"));  // not registered before: registered now
-  const auto &shapes = controller.shapes();
+  const auto &shapes = controller.document().shapes();
   EXPECT_EQ(shapes[0]->dataLinkers[0], live[0]);
   EXPECT_EQ(shapes[1]->dataLinkers[0], live[0]);
   EXPECT_EQ(controller.codes().rfidDataLinkers()[0], live[0]);
@@ -187,55 +187,55 @@ TEST_F(MobileUndo, SharedVariablesComeBackAsTheOneRegisteredInstance) {
 }
 
 TEST_F(MobileUndo, WhatUndoRestoresAndWhatItLeaves) {
-  controller.setShapes({textShape(QStringLiteral("a")), textShape(QStringLiteral("b"))});
-  controller.setSelectedShapeIndex(1);
-  controller.setExcelStartRecord(1);
+  controller.document().setShapes({textShape(QStringLiteral("a")), textShape(QStringLiteral("b"))});
+  controller.editing().setSelectedShapeIndex(1);
+  controller.document().setExcelStartRecord(1);
   controller.codes().rfidMemoryBank = QStringLiteral("EPC");
   edit([&] {});
-  controller.setSelectedShapeIndex(0);
-  controller.setMultiSelectedIndices({0, 1});
-  controller.setIsMultiSelectMode(true);
-  controller.setActiveToolIndex(3);
-  controller.setPanelMode(2);
-  controller.setExcelStartRecord(7);
+  controller.editing().setSelectedShapeIndex(0);
+  controller.editing().setMultiSelectedIndices({0, 1});
+  controller.editing().setIsMultiSelectMode(true);
+  controller.editing().setActiveToolIndex(3);
+  controller.editing().setPanelMode(2);
+  controller.document().setExcelStartRecord(7);
   controller.codes().rfidMemoryBank = QStringLiteral("USER");
 
   controller.document().undo();
-  EXPECT_EQ(controller.selectedShapeIndex(), 1);
-  EXPECT_TRUE(controller.multiSelectedIndices().empty());
-  EXPECT_TRUE(controller.isMultiSelectMode());
-  EXPECT_EQ(controller.activeToolIndex(), 3);
-  EXPECT_EQ(controller.panelMode(), 2);
-  EXPECT_EQ(controller.excelStartRecord(), 7);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 1);
+  EXPECT_TRUE(controller.editing().multiSelectedIndices().empty());
+  EXPECT_TRUE(controller.editing().isMultiSelectMode());
+  EXPECT_EQ(controller.editing().activeToolIndex(), 3);
+  EXPECT_EQ(controller.editing().panelMode(), 2);
+  EXPECT_EQ(controller.document().excelStartRecord(), 7);
   EXPECT_EQ(controller.codes().rfidMemoryBank, QStringLiteral("USER"));
 }
 
 TEST_F(MobileUndo, ATextLayerIndexPastTheStatesShapesIsClampedToTheirCount) {
-  controller.setShapes(
+  controller.document().setShapes(
       {textShape(QStringLiteral("a")), textShape(QStringLiteral("b")), textShape(QStringLiteral("c"))});
-  controller.setTextLayerIndex(7);
-  edit([&] { controller.setTextLayerIndex(1); });
+  controller.document().setTextLayerIndex(7);
+  edit([&] { controller.document().setTextLayerIndex(1); });
   controller.document().undo();
-  EXPECT_EQ(controller.textLayerIndex(), 3);
+  EXPECT_EQ(controller.document().textLayerIndex(), 3);
 }
 
 TEST_F(MobileUndo, UndoTellsTheViewsAndSyncsThePanel) {
   auto turned = textShape(QStringLiteral("a"), 50, 40);
   turned->rotation = 90;  // 20 x 5, shown 5 x 20
-  controller.setShapes({turned});
-  controller.setSelectedShapeIndex(0);
-  edit([&] { controller.setSelectedShapeIndex(-1); });
+  controller.document().setShapes({turned});
+  controller.editing().setSelectedShapeIndex(0);
+  edit([&] { controller.editing().setSelectedShapeIndex(-1); });
   QSignalSpy ids(&controller, qOverload<const QString &>(&MobileLabelContentEditorController::updated));
-  const int revision = controller.rfidRevision();
+  const int revision = controller.codes().rfidRevision();
 
   controller.document().undo();
   ASSERT_EQ(ids.count(), 1);
   EXPECT_EQ(ids.at(0).at(0).toString(), QStringLiteral("textRotation"));
-  EXPECT_GT(controller.rfidRevision(), revision);
-  EXPECT_EQ(controller.positionPanelX(), 47.5);
-  EXPECT_EQ(controller.positionPanelY(), 30.0);
-  EXPECT_EQ(controller.positionPanelWidth(), 5.0);
-  EXPECT_EQ(controller.positionPanelHeight(), 20.0);
+  EXPECT_GT(controller.codes().rfidRevision(), revision);
+  EXPECT_EQ(controller.editing().positionPanelX(), 47.5);
+  EXPECT_EQ(controller.editing().positionPanelY(), 30.0);
+  EXPECT_EQ(controller.editing().positionPanelWidth(), 5.0);
+  EXPECT_EQ(controller.editing().positionPanelHeight(), 20.0);
 }
 
 TEST_F(MobileUndo, StateCopiesSharePicturesAndDropTheCropCache) {
@@ -244,7 +244,7 @@ TEST_F(MobileUndo, StateCopiesSharePicturesAndDropTheCropCache) {
   picture->pdfPages = {QByteArray(64, 'a'), QByteArray(64, 'b')};
   picture->croppedImageBytes = QByteArray("cached");
   picture->cropCacheKey = QStringLiteral("key");
-  controller.setShapes({picture});
+  controller.document().setShapes({picture});
   controller.document().pushUndoState();
   const MobileShape &copy = *controller.document().undoStack.back()->shapes[0];
   EXPECT_EQ(copy.imageBytes->constData(), picture->imageBytes->constData());
@@ -256,9 +256,9 @@ TEST_F(MobileUndo, StateCopiesSharePicturesAndDropTheCropCache) {
 TEST_F(MobileUndo, EveryStateOfALargePictureSharesTheLiveBuffer) {
   auto picture = std::make_shared<MobileShape>(MobileShapeType::image, 30, 20, 10, 10);
   picture->imageBytes = QByteArray(20 * 1024 * 1024, '\x5a');
-  controller.setShapes({picture});
+  controller.document().setShapes({picture});
   for (int i = 0; i < 128; ++i) {
-    edit([&] { controller.shapes()[0]->x = 30 + i; });
+    edit([&] { controller.document().shapes()[0]->x = 30 + i; });
   }
   ASSERT_EQ(controller.document().undoStack.size(), 128u);
   for (const auto &state : controller.document().undoStack) {

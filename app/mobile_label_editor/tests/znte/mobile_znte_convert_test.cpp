@@ -1,6 +1,7 @@
 // Desktop elements as phone shapes: geometry in canvas units, the per-kind fields and
 // the bounds the phone puts on outside values.
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_znte_fixture.h"
 
 #include "mobile_label_editor/codes/mobile_barcode_zint_settings.h"
@@ -241,12 +242,12 @@ TEST_F(ZnteConvert, MediaPagesCropAndPlaceholder) {
 }
 
 TEST_F(ZnteConvert, NonNumericMediaValuesAbortTheLoad) {
-  controller.setLabelWidth(44);
+  controller.document().setLabelWidth(44);
   for (const char *key : {"ratio", "imageProcessingMode", "currentPdfPageIndex"}) {
     Json values = {{"widgetType", "Imported Media"}};
     values[key] = "1";
     EXPECT_FALSE(loadDocument(document({{"labelWidth", 80.0}}, {entry("m", values)}))) << key;
-    EXPECT_EQ(controller.labelWidth(), 44) << key;
+    EXPECT_EQ(controller.document().labelWidth(), 44) << key;
   }
 }
 }  // namespace

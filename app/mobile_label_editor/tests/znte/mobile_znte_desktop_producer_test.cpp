@@ -80,12 +80,12 @@ TEST_F(ZnteDesktopProducer, DesktopSaveOpensWithTheSameGeometry) {
   writeAndPick(saved);
   ASSERT_TRUE(load());
 
-  EXPECT_EQ(controller.labelWidth(), 50);
-  EXPECT_EQ(controller.labelHeight(), 30);
-  ASSERT_EQ(controller.shapes().size(), std::size(elements));
+  EXPECT_EQ(controller.document().labelWidth(), 50);
+  EXPECT_EQ(controller.document().labelHeight(), 30);
+  ASSERT_EQ(controller.document().shapes().size(), std::size(elements));
   for (std::size_t i = 0; i < std::size(elements); ++i) {
     const auto &e = elements[i];
-    const MobileShape &shape = *controller.shapes()[i];
+    const MobileShape &shape = *controller.document().shapes()[i];
     EXPECT_EQ(shape.type, e.phone) << e.uuid;
     EXPECT_EQ(shape.sourceZnteUuid, QString::fromLatin1(e.uuid));
     EXPECT_NEAR(shape.x, e.x + e.w / 2, 1e-6) << e.uuid;
@@ -94,7 +94,7 @@ TEST_F(ZnteDesktopProducer, DesktopSaveOpensWithTheSameGeometry) {
     EXPECT_NEAR(shape.height, e.h, 1e-6) << e.uuid;
   }
   EXPECT_TRUE(controller.document().unsupportedDocumentWidgets.empty());
-  EXPECT_FALSE(controller.hasUnsavedChanges());
+  EXPECT_FALSE(controller.document().hasUnsavedChanges());
 }
 
 // Every kind of data link, saved by the desktop's own writer, opens as the phone's source
@@ -121,9 +121,9 @@ TEST_F(ZnteDesktopProducer, DesktopDataLinksOpenAsPhoneSources) {
   ASSERT_FALSE(HasFatalFailure());
   writeAndPick(desktop.serializeCurrentState());
   ASSERT_TRUE(load());
-  ASSERT_EQ(controller.shapes().size(), 2u);
+  ASSERT_EQ(controller.document().shapes().size(), 2u);
 
-  const MobileDataLinkerList &links = controller.shapes()[0]->dataLinkers;
+  const MobileDataLinkerList &links = controller.document().shapes()[0]->dataLinkers;
   const char *const expected[] = {
       R"({"type":"const","constData":"No. "})",
       R"({"type":"serial","serialData":"A-099","step":2,"stepMode":1,"serialDataType":0,)"
@@ -155,7 +155,7 @@ TEST_F(ZnteDesktopProducer, DesktopDataLinksOpenAsPhoneSources) {
   EXPECT_EQ(links[3]->getDisplayData(0), QStringLiteral("L9"));
   EXPECT_EQ(links[1]->getDisplayData(1), QStringLiteral("A-097"));
 
-  const MobileDataLinkerList &headless = controller.shapes()[1]->dataLinkers;
+  const MobileDataLinkerList &headless = controller.document().shapes()[1]->dataLinkers;
   ASSERT_EQ(headless.size(), 2u);
   EXPECT_EQ(headless[0]->toJson()["selectedRows"].dump(), "[1,2,4]");
   // Both slots hold the one registered variable.
@@ -163,7 +163,7 @@ TEST_F(ZnteDesktopProducer, DesktopDataLinksOpenAsPhoneSources) {
   ASSERT_TRUE(site);
   EXPECT_EQ(links[4], site);
   EXPECT_EQ(headless[1], site);
-  EXPECT_EQ(controller.sharedLinkers().size(), 1u);
+  EXPECT_EQ(controller.codes().sharedLinkers().size(), 1u);
 }
 }  // namespace
 
@@ -181,10 +181,10 @@ TEST_F(ZnteDesktopProducer, EveryLinearKindOpensAsThePhonesSymbologyOfIt) {
   }
   writeAndPick(desktop.serializeCurrentState());
   ASSERT_TRUE(load());
-  ASSERT_EQ(controller.shapes().size(), kinds.size());
+  ASSERT_EQ(controller.document().shapes().size(), kinds.size());
   for (std::size_t i = 0; i < kinds.size(); ++i) {
     SCOPED_TRACE(kinds[i].widgetType().toStdString());
-    const MobileShape &shape = *controller.shapes()[i];
+    const MobileShape &shape = *controller.document().shapes()[i];
     const MobileBarcodeKind *kind = mobile_barcode_kinds::ofDesktopKind(kinds[i]);
     ASSERT_TRUE(kind);
     EXPECT_EQ(shape.barcodeType, QString::fromLatin1(kind->name));

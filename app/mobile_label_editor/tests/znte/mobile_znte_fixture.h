@@ -130,8 +130,8 @@ class ZnteLoadFixture : public testing::Test {
   // The only converted shape of a document with one element.
   MobileShapePtr convertOne(Json values) {
     EXPECT_TRUE(loadDocument(document(Json::object(), {entry("e1", std::move(values))})));
-    EXPECT_EQ(controller.shapes().size(), 1u);
-    return controller.shapes().empty() ? nullptr : controller.shapes().front();
+    EXPECT_EQ(controller.document().shapes().size(), 1u);
+    return controller.document().shapes().empty() ? nullptr : controller.document().shapes().front();
   }
 
   Json savedSeries;

@@ -14,20 +14,20 @@ using Json = nlohmann::ordered_json;
 class ZnteLoad : public ZnteLoadFixture {};
 
 TEST_F(ZnteLoad, CancelledPickerChangesNothingAndAsksForOneKind) {
-  controller.setLabelWidth(60);
-  controller.setHasUnsavedChanges(true);
+  controller.document().setLabelWidth(60);
+  controller.document().setHasUnsavedChanges(true);
   EXPECT_FALSE(load());
   ASSERT_EQ(picker->asked.size(), 1);
   EXPECT_EQ(picker->asked.front(), QStringList{QStringLiteral("znte")});
-  EXPECT_EQ(controller.labelWidth(), 60);
-  EXPECT_TRUE(controller.hasUnsavedChanges());
+  EXPECT_EQ(controller.document().labelWidth(), 60);
+  EXPECT_TRUE(controller.document().hasUnsavedChanges());
   picker->answer = QString();
   EXPECT_FALSE(load());
   EXPECT_FALSE(controller.document().lastDocumentJson);
 }
 
 TEST_F(ZnteLoad, ConvertsLabelSettingsAndMarksTheLabelUnchanged) {
-  controller.setHasUnsavedChanges(true);
+  controller.document().setHasUnsavedChanges(true);
   Json setting = {{"labelWidth", 70.0},
                   {"labelHeight", 30.0},
                   {"printDirection", 1},
@@ -39,36 +39,36 @@ TEST_F(ZnteLoad, ConvertsLabelSettingsAndMarksTheLabelUnchanged) {
                   {"isContinuousPaper", true},
                   {"printCopies", 3}};
   ASSERT_TRUE(loadDocument(document(setting, {})));
-  EXPECT_EQ(controller.labelWidth(), 70.0);
-  EXPECT_EQ(controller.labelHeight(), 30.0);
-  EXPECT_EQ(controller.printDirection(), 1);
-  EXPECT_EQ(controller.numCols(), 2);
-  EXPECT_EQ(controller.numRows(), 3);
-  EXPECT_EQ(controller.colsGaps(), 1.5);
-  EXPECT_EQ(controller.labelShape(), 2);
-  EXPECT_EQ(controller.labelCornerRadius(), 3.5);
-  EXPECT_TRUE(controller.isContinuousPaper());
-  EXPECT_EQ(controller.printCopies(), 3);
-  EXPECT_EQ(controller.printSpeed(), 4);     // missing: the default
-  EXPECT_EQ(controller.printDensity(), 10);  // missing: the default
-  EXPECT_FALSE(controller.hasUnsavedChanges());
+  EXPECT_EQ(controller.document().labelWidth(), 70.0);
+  EXPECT_EQ(controller.document().labelHeight(), 30.0);
+  EXPECT_EQ(controller.document().printDirection(), 1);
+  EXPECT_EQ(controller.document().numCols(), 2);
+  EXPECT_EQ(controller.document().numRows(), 3);
+  EXPECT_EQ(controller.document().colsGaps(), 1.5);
+  EXPECT_EQ(controller.document().labelShape(), 2);
+  EXPECT_EQ(controller.document().labelCornerRadius(), 3.5);
+  EXPECT_TRUE(controller.document().isContinuousPaper());
+  EXPECT_EQ(controller.document().printCopies(), 3);
+  EXPECT_EQ(controller.document().printSpeed(), 4);     // missing: the default
+  EXPECT_EQ(controller.document().printDensity(), 10);  // missing: the default
+  EXPECT_FALSE(controller.document().hasUnsavedChanges());
   ASSERT_TRUE(controller.document().lastDocumentJson);
   EXPECT_EQ(controller.document().lastDocumentJson->at("labelsetting").at("labelWidth"), 70.0);
 }
 
 TEST_F(ZnteLoad, LabelWidthGivenAsTextFailsAndRestoresTheLabel) {
-  controller.setLabelWidth(55);
-  controller.setShapes({std::make_shared<MobileShape>(MobileShapeType::rect, 5, 5, 4, 4)});
-  controller.setHasUnsavedChanges(true);
+  controller.document().setLabelWidth(55);
+  controller.document().setShapes({std::make_shared<MobileShape>(MobileShapeType::rect, 5, 5, 4, 4)});
+  controller.document().setHasUnsavedChanges(true);
   controller.document().unsupportedDocumentWidgets = {Json{{"uuid", "kept"}}};
   testing::internal::CaptureStderr();
   EXPECT_FALSE(loadDocument(document({{"labelWidth", "50"}}, {entry("t", {{"widgetType", "Text"}})})));
   const std::string log = testing::internal::GetCapturedStderr();
   EXPECT_NE(log.find("loadFromZnte error: "), std::string::npos) << log;
-  EXPECT_EQ(controller.labelWidth(), 55);
-  ASSERT_EQ(controller.shapes().size(), 1u);
-  EXPECT_EQ(controller.shapes().front()->type, MobileShapeType::rect);
-  EXPECT_TRUE(controller.hasUnsavedChanges());
+  EXPECT_EQ(controller.document().labelWidth(), 55);
+  ASSERT_EQ(controller.document().shapes().size(), 1u);
+  EXPECT_EQ(controller.document().shapes().front()->type, MobileShapeType::rect);
+  EXPECT_TRUE(controller.document().hasUnsavedChanges());
   ASSERT_EQ(controller.document().unsupportedDocumentWidgets.size(), 1u);
   EXPECT_EQ(controller.document().unsupportedDocumentWidgets.front().at("uuid"), "kept");
   EXPECT_FALSE(controller.document().isApplyingState);
@@ -84,16 +84,16 @@ TEST_F(ZnteLoad, ALabelSideTheSetupWouldRefuseKeepsThePresentOne) {
       {1e308, -5, 55, 35}, {50, -5, 50, 35}, {1, 30, 55, 30}, {20000, 30, 55, 30}, {2, 10000, 2, 10000}};
   for (const auto &c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
-    controller.setLabelWidth(55);
-    controller.setLabelHeight(35);
+    controller.document().setLabelWidth(55);
+    controller.document().setLabelHeight(35);
     EXPECT_TRUE(loadDocument(document({{"labelWidth", c.width}, {"labelHeight", c.height}}, {})));
-    EXPECT_EQ(controller.labelWidth(), c.keptWidth);
-    EXPECT_EQ(controller.labelHeight(), c.keptHeight);
+    EXPECT_EQ(controller.document().labelWidth(), c.keptWidth);
+    EXPECT_EQ(controller.document().labelHeight(), c.keptHeight);
   }
 }
 
 TEST_F(ZnteLoad, UnreadableDocumentsFailWithoutChange) {
-  controller.setLabelWidth(55);
+  controller.document().setLabelWidth(55);
   const struct {
     const char *name;
     std::string text;
@@ -108,7 +108,7 @@ TEST_F(ZnteLoad, UnreadableDocumentsFailWithoutChange) {
     writeText(path, c.text);
     picker->answer = path;
     EXPECT_FALSE(load()) << c.name;
-    EXPECT_EQ(controller.labelWidth(), 55) << c.name;
+    EXPECT_EQ(controller.document().labelWidth(), 55) << c.name;
   }
   picker->answer = folder.filePath(QStringLiteral("missing.znte"));
   EXPECT_FALSE(load());
@@ -139,7 +139,7 @@ TEST_F(ZnteLoad, UnknownElementsAreKeptAndReportedNonMapsDropped) {
                                        entry("w2", {{"widgetType", "Clock"}})});
   doc["zVendor"] = {{"kept", true}};
   ASSERT_TRUE(loadDocument(doc));
-  ASSERT_EQ(controller.shapes().size(), 1u);
+  ASSERT_EQ(controller.document().shapes().size(), 1u);
   ASSERT_EQ(controller.document().unsupportedDocumentWidgets.size(), 2u);
   EXPECT_EQ(controller.document().unsupportedDocumentWidgets[0].at("uuid"), "w");
   EXPECT_EQ(controller.document().unsupportedDocumentWidgets[1].at("uuid"), "w2");
@@ -159,13 +159,13 @@ TEST_F(ZnteLoad, SharedVariableByNameIsOneRegisteredInstance) {
                                        entry("b", {{"widgetType", "Code128"}, {"dataLinkers", {link}}})});
   doc["dataLinking"] = {{"sharedLinkers", {link}}};
   ASSERT_TRUE(loadDocument(doc));
-  ASSERT_EQ(controller.sharedLinkers().size(), 1u);
-  ASSERT_EQ(controller.shapes().size(), 2u);
-  const auto registered = controller.sharedLinkers().front();
-  EXPECT_EQ(controller.shapes()[0]->dataLinkers.at(0), registered);
-  EXPECT_EQ(controller.shapes()[1]->dataLinkers.at(0), registered);
-  EXPECT_EQ(controller.shapes()[0]->textContent, "L-7");
-  EXPECT_EQ(controller.shapes()[1]->barcodeData, "L-7");
+  ASSERT_EQ(controller.codes().sharedLinkers().size(), 1u);
+  ASSERT_EQ(controller.document().shapes().size(), 2u);
+  const auto registered = controller.codes().sharedLinkers().front();
+  EXPECT_EQ(controller.document().shapes()[0]->dataLinkers.at(0), registered);
+  EXPECT_EQ(controller.document().shapes()[1]->dataLinkers.at(0), registered);
+  EXPECT_EQ(controller.document().shapes()[0]->textContent, "L-7");
+  EXPECT_EQ(controller.document().shapes()[1]->barcodeData, "L-7");
 }
 
 TEST_F(ZnteLoad, LaterOfTwoRfidElementsWins) {
@@ -175,7 +175,7 @@ TEST_F(ZnteLoad, LaterOfTwoRfidElementsWins) {
                        {"isModifyKillPassword", true}, {"epcBlockBtn", {false, true}},
                        {"displayData", "BEEF"}};
   ASSERT_TRUE(loadDocument(document(Json::object(), {entry(" r1 ", first), entry(" r2 ", second)})));
-  EXPECT_TRUE(controller.shapes().empty());
+  EXPECT_TRUE(controller.document().shapes().empty());
   EXPECT_EQ(controller.codes().sourceZnteRfidUuid, QStringLiteral("r2"));
   EXPECT_EQ(controller.codes().rfidMemoryBank, "TID");
   EXPECT_EQ(controller.codes().rfidDataFormat, "ASCII");
@@ -191,11 +191,11 @@ class ZnteTrusted : public ZnteLoad {
  protected:
   Json phoneDocument(const Json &extraSnapshotKeys) {
     MobileLabelContentEditorController phone;
-    phone.setLabelWidth(40);
+    phone.document().setLabelWidth(40);
     auto text = std::make_shared<MobileShape>(MobileShapeType::text, 20, 10, 30, 6);
     text->textContent = QStringLiteral("phone text");
     text->textArcAngle = 90;
-    phone.setShapes({text});
+    phone.document().setShapes({text});
     phone.codes().rfidShape->dataLinkers = {std::make_shared<MobileConstLinker>(QStringLiteral("C0FFEE"))};
     phone.codes().rfidMemoryBank = QStringLiteral("USER");
     Json snapshot = phone.document().createContentSnapshot();
@@ -213,22 +213,22 @@ class ZnteTrusted : public ZnteLoad {
 
 TEST_F(ZnteTrusted, UnchangedPhoneDocumentOpensFromItsSnapshot) {
   ASSERT_TRUE(loadDocument(phoneDocument({{"sourceTphDpi", 1}})));
-  ASSERT_EQ(controller.shapes().size(), 1u);
-  EXPECT_EQ(controller.shapes().front()->textContent, "phone text");
-  EXPECT_EQ(controller.shapes().front()->textArcAngle, 90);
+  ASSERT_EQ(controller.document().shapes().size(), 1u);
+  EXPECT_EQ(controller.document().shapes().front()->textContent, "phone text");
+  EXPECT_EQ(controller.document().shapes().front()->textArcAngle, 90);
   EXPECT_EQ(controller.codes().rfidMemoryBank, "USER");
   EXPECT_EQ(controller.codes().rfidRawData(), "C0FFEE");
-  EXPECT_EQ(controller.labelWidth(), 40.0);
+  EXPECT_EQ(controller.document().labelWidth(), 40.0);
   ASSERT_EQ(controller.document().unsupportedDocumentWidgets.size(), 1u);
-  EXPECT_FALSE(controller.hasUnsavedChanges());
+  EXPECT_FALSE(controller.document().hasUnsavedChanges());
 }
 
 TEST_F(ZnteTrusted, DesktopEditOpensByConversion) {
   Json doc = phoneDocument({{"sourceTphDpi", 1}});
   doc["widgetobjects"][0]["values"]["data"] = "edited on desktop";
   ASSERT_TRUE(loadDocument(doc));
-  ASSERT_EQ(controller.shapes().size(), 1u);
-  EXPECT_EQ(controller.shapes().front()->textContent, "edited on desktop");
+  ASSERT_EQ(controller.document().shapes().size(), 1u);
+  EXPECT_EQ(controller.document().shapes().front()->textContent, "edited on desktop");
 }
 
 // The printer prints at 300 dpi; the notice tells of a label designed for another.
@@ -246,7 +246,8 @@ TEST_F(ZnteTrusted, DpiFromSnapshotElseLabelSettingElseNone) {
   SerializationManager::attachMobileSnapshot(doc, doc.at("mobileSnapshot"));
   notices->durations.clear();
   ASSERT_TRUE(loadDocument(doc));
-  ASSERT_TRUE(controller.shapes().size() == 1 && controller.shapes().front()->textContent == "phone text");
+  ASSERT_TRUE(controller.document().shapes().size() == 1 &&
+              controller.document().shapes().front()->textContent == "phone text");
   EXPECT_EQ(notices->durations.count(4000), 1);  // designed for 600 dpi, printing at 300
 }
 
@@ -255,12 +256,12 @@ TEST_F(ZnteTrusted, SnapshotWithoutShapesListIsRejected) {
   Json snapshot = doc.at("mobileSnapshot");
   snapshot["shapes"] = "none";
   SerializationManager::attachMobileSnapshot(doc, snapshot);
-  controller.setLabelWidth(33);
+  controller.document().setLabelWidth(33);
   testing::internal::CaptureStderr();
   EXPECT_FALSE(loadDocument(doc));
   EXPECT_NE(
       testing::internal::GetCapturedStderr().find("loadFromZnte rejected: invalid trusted mobileSnapshot"),
       std::string::npos);
-  EXPECT_EQ(controller.labelWidth(), 33);
+  EXPECT_EQ(controller.document().labelWidth(), 33);
 }
 }  // namespace

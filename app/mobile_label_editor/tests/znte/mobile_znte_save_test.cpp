@@ -61,13 +61,13 @@ class ZnteSave : public ZnteLoadFixture {
     core::AppConfig::setCurrent(std::make_shared<core::AppConfig>(sources));
     RfidPasswordCodec::_forgetKey();
     mobile_share_folder::setPathForTesting(shareRoot.filePath(QStringLiteral("share")));
-    controller.setLabelWidth(50);
-    controller.setLabelHeight(30);
+    controller.document().setLabelWidth(50);
+    controller.document().setLabelHeight(30);
     auto box = std::make_shared<MobileShape>(MobileShapeType::rect, 10, 10, 8, 6);
     auto text = std::make_shared<MobileShape>(MobileShapeType::text, 30, 10, 20, 6);
     text->textContent = QStringLiteral("Shelf 4");
     text->textLetterSpacing = 0.5;
-    controller.setShapes({box, text});
+    controller.document().setShapes({box, text});
   }
   ~ZnteSave() override {
     MobilePrintPreviewAdapter::restoreDesktopSettings();
@@ -110,10 +110,10 @@ TEST_F(ZnteSave, TheFileNameIsTheLabelsWithUnsafeCharactersReplaced) {
 }
 
 TEST_F(ZnteSave, LabelSettingsHaveTheDesktopKeysInOrder) {
-  controller.setNumCols(2);
-  controller.setColsGaps(3);
-  controller.setPaperLeftMargin(2);
-  controller.setPaperWidth(0);
+  controller.document().setNumCols(2);
+  controller.document().setColsGaps(3);
+  controller.document().setPaperLeftMargin(2);
+  controller.document().setPaperWidth(0);
   Json settings = controller.document().buildLabelSettingsForZnte();
   std::vector<std::string> keys;
   for (auto it = settings.begin(); it != settings.end(); ++it) {
@@ -145,7 +145,7 @@ TEST_F(ZnteSave, LabelSettingsHaveTheDesktopKeysInOrder) {
   EXPECT_EQ(settings["zoom"].dump(), "1.0");
   EXPECT_EQ(settings["paperWidth"], 105.0);
   EXPECT_EQ(settings["fonts"], Json::array());
-  controller.setPaperWidth(120);
+  controller.document().setPaperWidth(120);
   EXPECT_EQ(controller.document().buildLabelSettingsForZnte()["paperWidth"], 120.0);
 
   const struct {
@@ -156,8 +156,8 @@ TEST_F(ZnteSave, LabelSettingsHaveTheDesktopKeysInOrder) {
     controller.codes().barcodeGeometryDpi = d.dpi;
     EXPECT_EQ(controller.document().buildLabelSettingsForZnte()["tphDpi"], d.index) << d.dpi;
   }
-  controller.setNumCols(0);
-  controller.setNumRows(0);
+  controller.document().setNumCols(0);
+  controller.document().setNumRows(0);
   settings = controller.document().buildLabelSettingsForZnte();
   EXPECT_EQ(settings["numCols"], 1);
   EXPECT_EQ(settings["numRows"], 1);
@@ -165,7 +165,7 @@ TEST_F(ZnteSave, LabelSettingsHaveTheDesktopKeysInOrder) {
 
 TEST_F(ZnteSave, ASavedLabelReopensThroughItsSnapshot) {
   picker->saveAnswer = folder.filePath(QStringLiteral("Shelf"));
-  controller.setLabelName(QStringLiteral("Shelf"));
+  controller.document().setLabelName(QStringLiteral("Shelf"));
   const auto written = save();
   ASSERT_TRUE(written);
   EXPECT_EQ(*written, folder.filePath(QStringLiteral("Shelf.znte")));
@@ -276,7 +276,7 @@ TEST_F(ZnteSave, ASharedCopyIsOwnerOnlyUniqueAndRedactedWhenAsked) {
   controller.codes().rfidShape->textContent = QStringLiteral("E2801160");
   controller.codes().rfidAccessNewPassword = QStringLiteral("12345678");
   controller.codes().rfidKillPassword = QStringLiteral("87654321");
-  controller.setLabelName(QStringLiteral("a/b"));
+  controller.document().setLabelName(QStringLiteral("a/b"));
   const auto first = save(true, true);
   const auto second = save(true, false);  // the same millisecond
   ASSERT_TRUE(first);
@@ -319,7 +319,7 @@ TEST_F(ZnteSave, ALoadedDocumentKeepsWhatThePhoneDoesNotKnow) {
   doc["dataLinking"] = Json{{"sharedLinkers", Json::array()}, {"deskLinking", 1}};
   doc["customTop"] = Json{{"a", 1}};
   ASSERT_TRUE(loadDocument(doc));
-  ASSERT_EQ(controller.shapes().size(), 1u);
+  ASSERT_EQ(controller.document().shapes().size(), 1u);
   picker->saveAnswer = folder.filePath(QStringLiteral("again.znte"));
   const auto written = save();
   ASSERT_TRUE(written);
@@ -339,12 +339,12 @@ TEST_F(ZnteSave, ALoadedDocumentKeepsWhatThePhoneDoesNotKnow) {
   EXPECT_TRUE(changed.contains("mobileSnapshot"));
   EXPECT_FALSE(SerializationManager::canUseMobileSnapshot(changed));
   // The phone then reopens it by conversion, with the moved position.
-  const double xBefore = controller.shapes()[0]->x;
+  const double xBefore = controller.document().shapes()[0]->x;
   const QString changedPath = writeAndPick(changed, QStringLiteral("changed.znte"));
   MobileLabelContentEditorController reopened;
   ASSERT_TRUE(reopened.document().loadZnteFile(changedPath));
-  ASSERT_EQ(reopened.shapes().size(), 1u);
-  EXPECT_NEAR(reopened.shapes()[0]->x - xBefore, 10.0, 1e-6);
+  ASSERT_EQ(reopened.document().shapes().size(), 1u);
+  EXPECT_NEAR(reopened.document().shapes()[0]->x - xBefore, 10.0, 1e-6);
 }
 
 TEST_F(ZnteSave, TheLabelIsWrittenForThePrintersResolution) {

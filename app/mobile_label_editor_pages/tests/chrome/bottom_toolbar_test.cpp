@@ -2,6 +2,7 @@
 
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor_pages/chrome/mobile_component_list_panel.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
@@ -49,14 +50,14 @@ class BottomToolbar : public EditorPageFixture {
       box->locked = i == lockedIndex;
       list.push_back(box);
     }
-    controller->setShapes(list);
+    controller->document().setShapes(list);
     frame();
   }
   void multiSelect(const MobileIndexSet &indices) {
-    if (!controller->isMultiSelectMode()) {
+    if (!controller->editing().isMultiSelectMode()) {
       controller->editing().toggleMultiSelectMode();
     }
-    controller->setMultiSelectedIndices(indices);
+    controller->editing().setMultiSelectedIndices(indices);
     frame();
   }
   MobileMultiSelectAlignPanel *batch() const { return hostedAs<MobileMultiSelectAlignPanel>(); }
@@ -83,17 +84,17 @@ TEST_F(BottomToolbar, ATapOnAToolOpensItsPanelAndClearsTheSelectionOnlyWhenTheTo
   for (const ToolTapCase &c : cases) {
     SCOPED_TRACE(c.name);
     fourBoxes();
-    controller->setActiveToolIndex(1);
-    controller->setSelectedShapeIndex(2);
-    controller->setPanelMode(c.startMode);
+    controller->editing().setActiveToolIndex(1);
+    controller->editing().setSelectedShapeIndex(2);
+    controller->editing().setPanelMode(c.startMode);
     frame();
     EXPECT_EQ(toolbar()->isToolHighlighted(1), c.startMode != 1);
     tapTool(c.tappedTool);
-    EXPECT_EQ(controller->activeToolIndex(), c.tappedTool);
-    EXPECT_EQ(controller->panelMode(), 0);
-    EXPECT_EQ(controller->selectedShapeIndex(), c.selectionKept ? 2 : -1);
+    EXPECT_EQ(controller->editing().activeToolIndex(), c.tappedTool);
+    EXPECT_EQ(controller->editing().panelMode(), 0);
+    EXPECT_EQ(controller->editing().selectedShapeIndex(), c.selectionKept ? 2 : -1);
     EXPECT_TRUE(toolbar()->isToolHighlighted(c.tappedTool));
-    EXPECT_EQ(controller->shapes().size(), 4u) << "a tool adds nothing by itself";
+    EXPECT_EQ(controller->document().shapes().size(), 4u) << "a tool adds nothing by itself";
   }
 }
 
@@ -103,7 +104,7 @@ TEST_F(BottomToolbar, RfidOnALabelWithoutDataGetsTheDefaultOnceAndItsPanel) {
   tapTool(5);
   EXPECT_EQ(controller->codes().rfidRawData(), QStringLiteral("123ABC"));
   ASSERT_EQ(controller->codes().rfidDataLinkers().size(), 1u);
-  EXPECT_TRUE(controller->hasUnsavedChanges());
+  EXPECT_TRUE(controller->document().hasUnsavedChanges());
   ASSERT_NE(hostedAs<RfidPropertiesPanel>(), nullptr);
   tapTool(0);
   tapTool(5);
@@ -140,14 +141,14 @@ TEST_F(BottomToolbar, EachToolShowsItsPanel) {
 TEST_F(BottomToolbar, AChangedKeyStartsAFreshPanelAtItsTopTheSameKeyKeepsIt) {
   open(104, 75);
   fourBoxes();
-  controller->setActiveToolIndex(0);
-  controller->setSelectedShapeIndex(1);
+  controller->editing().setActiveToolIndex(0);
+  controller->editing().setSelectedShapeIndex(1);
   frame();
   EXPECT_EQ(hosted()->objectName(), QStringLiteral("text_1"));
   QPointer<QWidget> first = hosted();
   QAbstractScrollArea *scroll = toolbar()->hostedAffordance()->child();
   scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-  controller->refreshShapes();  // the same key: the panel goes on where it was
+  controller->document().refreshShapes();  // the same key: the panel goes on where it was
   frame();
   EXPECT_EQ(hosted(), first);
 
@@ -157,10 +158,12 @@ TEST_F(BottomToolbar, AChangedKeyStartsAFreshPanelAtItsTopTheSameKeyKeepsIt) {
     QString key;
   };
   const Step steps[] = {
-      {"selection", [&] { controller->setSelectedShapeIndex(2); }, QStringLiteral("settings_0_0_2")},
-      {"mode", [&] { controller->setPanelMode(1); }, QStringLiteral("settings_1_0_2")},
-      {"tool", [&] { controller->setActiveToolIndex(6); }, QStringLiteral("settings_1_6_2")},
-      {"component properties", [&] { controller->setPanelMode(3); }, QStringLiteral("settings_3_6_2")},
+      {"selection", [&] { controller->editing().setSelectedShapeIndex(2); },
+       QStringLiteral("settings_0_0_2")},
+      {"mode", [&] { controller->editing().setPanelMode(1); }, QStringLiteral("settings_1_0_2")},
+      {"tool", [&] { controller->editing().setActiveToolIndex(6); }, QStringLiteral("settings_1_6_2")},
+      {"component properties", [&] { controller->editing().setPanelMode(3); },
+       QStringLiteral("settings_3_6_2")},
   };
   for (const Step &step : steps) {
     SCOPED_TRACE(step.what);
@@ -175,17 +178,17 @@ TEST_F(BottomToolbar, AChangedKeyStartsAFreshPanelAtItsTopTheSameKeyKeepsIt) {
   EXPECT_NE(hostedAs<MobileComponentPropertiesPanel>(), nullptr);
 
   // The component list is shown as it is, and keeps no key of the selection.
-  controller->setPanelMode(2);
+  controller->editing().setPanelMode(2);
   frame();
   QPointer<QWidget> list = hosted();
   EXPECT_NE(hostedAs<MobileComponentListPanel>(), nullptr);
   EXPECT_EQ(toolbar()->hostedAffordance(), nullptr);
-  controller->setSelectedShapeIndex(0);
+  controller->editing().setSelectedShapeIndex(0);
   frame();
   EXPECT_EQ(hosted(), list);
   // Component properties for a selection that is gone: the list.
-  controller->setSelectedShapeIndex(-1);
-  controller->setPanelMode(3);
+  controller->editing().setSelectedShapeIndex(-1);
+  controller->editing().setPanelMode(3);
   frame();
   EXPECT_EQ(hosted(), list);
 }
@@ -199,7 +202,7 @@ TEST_F(BottomToolbar, APressAndDragScrollsTheToolRowWithoutOpeningTheToolUnderIt
   QScrollBar *bar = row->horizontalScrollBar();
   ASSERT_GT(bar->maximum(), 60) << "the tools reach past the screen";
   ASSERT_EQ(bar->value(), 0);
-  const int toolBefore = controller->activeToolIndex();
+  const int toolBefore = controller->editing().activeToolIndex();
   QToolButton *tool = toolbar()->toolButton(2);
   // The finger's path on the screen: the tool under it moves with the row.
   const QPoint start = tool->mapToGlobal(tool->rect().center());
@@ -211,7 +214,7 @@ TEST_F(BottomToolbar, APressAndDragScrollsTheToolRowWithoutOpeningTheToolUnderIt
   QTest::mouseRelease(tool, Qt::LeftButton, {}, at(tool, -60));
   frame();
   EXPECT_EQ(bar->value(), 60);
-  EXPECT_EQ(controller->activeToolIndex(), toolBefore) << "the dragged-over tool opened nothing";
+  EXPECT_EQ(controller->editing().activeToolIndex(), toolBefore) << "the dragged-over tool opened nothing";
   EXPECT_FALSE(tool->isDown());
   // Dragged back from the row's own background.
   QTest::mousePress(row->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
@@ -220,14 +223,14 @@ TEST_F(BottomToolbar, APressAndDragScrollsTheToolRowWithoutOpeningTheToolUnderIt
   EXPECT_EQ(bar->value(), 30);
   // A click without a drag is the tool's.
   tapTool(2);
-  EXPECT_EQ(controller->activeToolIndex(), 2);
+  EXPECT_EQ(controller->editing().activeToolIndex(), 2);
   EXPECT_EQ(bar->value(), 30);
 }
 
 TEST_F(BottomToolbar, MultiSelectLightsNoToolAndAnotherToolEmptiesTheSelectionButStays) {
   open(104, 75);
   fourBoxes();
-  controller->setActiveToolIndex(1);
+  controller->editing().setActiveToolIndex(1);
   multiSelect({0, 1});
   for (int tool = 0; tool < MobileEditorBottomToolbar::kToolCount; ++tool) {
     EXPECT_FALSE(toolbar()->isToolHighlighted(tool)) << tool;
@@ -235,8 +238,8 @@ TEST_F(BottomToolbar, MultiSelectLightsNoToolAndAnotherToolEmptiesTheSelectionBu
   EXPECT_EQ(toolbar()->panelKey(), QStringLiteral("multiSelectSettings"));
   ASSERT_NE(batch(), nullptr);
   tapTool(4);
-  EXPECT_TRUE(controller->isMultiSelectMode());
-  EXPECT_TRUE(controller->multiSelectedIndices().empty());
+  EXPECT_TRUE(controller->editing().isMultiSelectMode());
+  EXPECT_TRUE(controller->editing().multiSelectedIndices().empty());
   EXPECT_EQ(toolbar()->panelKey(), QStringLiteral("multiSelectHintSettings"));
   EXPECT_NE(hostedAs<MobileMultiSelectHintPanel>(), nullptr);
 }
@@ -256,7 +259,7 @@ TEST_F(BottomToolbar, TheHintFollowsTheCountAndSelectAllGoesOnceAllAreSelected) 
   EXPECT_TRUE(hint->selectAllButton()->isVisible());
 
   // A label of one component: all selected with one, in the hint panel.
-  controller->setShapes({shape(MobileShapeType::rect, 20, 20, 10, 10)});
+  controller->document().setShapes({shape(MobileShapeType::rect, 20, 20, 10, 10)});
   multiSelect({0});
   hint = hostedAs<MobileMultiSelectHintPanel>();
   ASSERT_NE(hint, nullptr);
@@ -267,19 +270,19 @@ TEST_F(BottomToolbar, TheHintFollowsTheCountAndSelectAllGoesOnceAllAreSelected) 
   ASSERT_NE(batch(), nullptr);
   EXPECT_NE(batch()->actionButton(QStringLiteral("selectAll")), nullptr);
   tap(batch()->actionButton(QStringLiteral("selectAll")));
-  EXPECT_EQ(controller->multiSelectedIndices().size(), 4u);
+  EXPECT_EQ(controller->editing().multiSelectedIndices().size(), 4u);
   EXPECT_EQ(batch()->actionButton(QStringLiteral("selectAll")), nullptr);
   EXPECT_EQ(batch()->countLine()->text(), QStringLiteral("4 component(s) selected"));
 
   tap(batch()->actionButton(QStringLiteral("mobileLabelEditorCancelMultiSelect")));
-  EXPECT_FALSE(controller->isMultiSelectMode());
-  EXPECT_TRUE(controller->multiSelectedIndices().empty());
+  EXPECT_FALSE(controller->editing().isMultiSelectMode());
+  EXPECT_TRUE(controller->editing().multiSelectedIndices().empty());
 }
 
 TEST_F(BottomToolbar, CountedAndLayerActionsReportForTwoSeconds) {
   open(104, 75);
   fourBoxes();
-  for (const auto &box : controller->shapes()) {
+  for (const auto &box : controller->document().shapes()) {
     box->isVisible = false;
   }
   multiSelect({0, 1});
@@ -292,7 +295,7 @@ TEST_F(BottomToolbar, CountedAndLayerActionsReportForTwoSeconds) {
 
   tap(batch()->actionButton(QStringLiteral("mobileLabelEditorBatchShow")));
   EXPECT_EQ(toast(), QStringLiteral("Show: Updated 2 component(s)"));
-  EXPECT_TRUE(controller->shapes()[0]->isVisible);
+  EXPECT_TRUE(controller->document().shapes()[0]->isVisible);
 
   multiSelect({2, 3});  // the topmost two already
   tap(batch()->actionButton(QStringLiteral("mobileLabelEditorBringFront")));
@@ -308,13 +311,13 @@ TEST_F(BottomToolbar, BatchDeleteAsksAboutTheUnlockedOnesOnly) {
   open(104, 75);
   fourBoxes(/*lockedIndex=*/3);
   multiSelect({3});
-  controller->setMultiSelectedIndices({3});
+  controller->editing().setMultiSelectedIndices({3});
   // Only the locked one, in a panel made for it (the host shows the hint for one).
   MobileMultiSelectAlignPanel lockedOnly(*controller);
   lockedOnly._confirmBatchDelete();
   advance(400);
   EXPECT_EQ(ShowMobileDialogTips::shownDialog(), nullptr) << "nothing to ask";
-  EXPECT_EQ(controller->shapes().size(), 4u);
+  EXPECT_EQ(controller->document().shapes().size(), 4u);
 
   multiSelect({0, 1, 2, 3});
   tap(batch()->actionButton(QStringLiteral("delete")));
@@ -325,8 +328,8 @@ TEST_F(BottomToolbar, BatchDeleteAsksAboutTheUnlockedOnesOnly) {
   EXPECT_EQ(dialog->content().title, i18n::tr("delete"));
   ShowMobileDialogTips::dismissCurrentDialog(MobileDialogResult::confirm);
   frame();
-  ASSERT_EQ(controller->shapes().size(), 1u);
-  EXPECT_TRUE(controller->shapes()[0]->locked);
+  ASSERT_EQ(controller->document().shapes().size(), 1u);
+  EXPECT_TRUE(controller->document().shapes()[0]->locked);
 }
 
 TEST_F(BottomToolbar, TheBatchPanelsButtonsAreFingerSizedAndNamedAndDistributeNeedsTwo) {
@@ -361,21 +364,21 @@ TEST_F(BottomToolbar, TheBatchPanelsButtonsAreFingerSizedAndNamedAndDistributeNe
   }
   EXPECT_TRUE(batch()->distributeButton(0)->isEnabled());
   EXPECT_EQ(batch()->distributeButton(1)->toolTip(), QStringLiteral("Space -V"));
-  const double before = controller->shapes()[0]->y;
+  const double before = controller->document().shapes()[0]->y;
   tap(batch()->moveButton(QStringLiteral("down")));
-  EXPECT_NEAR(controller->shapes()[0]->y, before + 1, 1e-9);
-  EXPECT_NEAR(controller->shapes()[1]->y, before, 1e-9) << "only the selected ones move";
+  EXPECT_NEAR(controller->document().shapes()[0]->y, before + 1, 1e-9);
+  EXPECT_NEAR(controller->document().shapes()[1]->y, before, 1e-9) << "only the selected ones move";
 
   // With one component the distribute buttons say why they do nothing.
-  controller->setMultiSelectedIndices({1});
+  controller->editing().setMultiSelectedIndices({1});
   auto *alone = new MobileMultiSelectAlignPanel(*controller);
   alone->setAttribute(Qt::WA_DeleteOnClose);
   QToolButton *distribute = alone->distributeButton(0);
   EXPECT_FALSE(distribute->isEnabled());
   EXPECT_EQ(distribute->toolTip(), QStringLiteral("Space -H (requires at least 2 components)"));
-  const double x = controller->shapes()[1]->x;
+  const double x = controller->document().shapes()[1]->x;
   distribute->click();
-  EXPECT_EQ(controller->shapes()[1]->x, x);
+  EXPECT_EQ(controller->document().shapes()[1]->x, x);
   delete alone;
 }
 
@@ -388,7 +391,7 @@ TEST_F(BottomToolbar, ScreenOfTheBatchPanelWithADisabledDistribution) {
   multiSelect({0, 2});
   saveScreen(QStringLiteral("editor_multi_select_batch_panel"));
   // The batch panel on its own for one component, in the host's place.
-  controller->setMultiSelectedIndices({1});
+  controller->editing().setMultiSelectedIndices({1});
   frame();
   QWidget *host = toolbar()->findChild<QWidget *>(QStringLiteral("mobileEditorPanelHost"));
   auto *alone = new MobileMultiSelectAlignPanel(*controller, host);

@@ -1,5 +1,6 @@
 // The component list's refresh after one of 1000 shapes moved, against its floor: making
 // the 1000 row records and filtering them, the part of a refresh no list can skip.
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor_pages/chrome/mobile_component_list_panel.h"
 #include "panels/panel_gallery.h"
 
@@ -13,29 +14,29 @@ class ComponentListBench : public PanelGallery {};
 
 TEST_F(ComponentListBench, ARefreshAfterOneMoveCostsLittleMoreThanMakingTheRows) {
   MobileLabelContentEditorController &controller = editor();
-  controller.setLabelWidth(100);
-  controller.setLabelHeight(60);
+  controller.document().setLabelWidth(100);
+  controller.document().setLabelHeight(60);
   const MobileShapeType kinds[] = {MobileShapeType::text, MobileShapeType::rect, MobileShapeType::barcode,
                                    MobileShapeType::qrCode, MobileShapeType::image};
   MobileShapeList shapes;
   for (int i = 0; i < 1000; ++i) {
     shapes.push_back(std::make_shared<MobileShape>(kinds[i % 5], 10 + (i % 80), 10 + (i % 40), 8, 4));
   }
-  controller.setShapes(shapes);
+  controller.document().setShapes(shapes);
   auto *list = new MobileComponentListPanel;
   column->addWidget(list, 1);
   flush();
   ASSERT_EQ(list->shownRows().size(), 1000u);
   const int made = list->rowWidgetsMade();
 
-  const MobileShapePtr moved = controller.shapes()[500];
+  const MobileShapePtr moved = controller.document().shapes()[500];
   double step = 0.1;
   const auto [refreshNs, floorNs, pairedRatio] = testing_support::timedInTurns(
       9,
       [&] {
         moved->x += step;
         step = -step;
-        controller.refreshShapes();  // the list refreshes from the signal
+        controller.document().refreshShapes();  // the list refreshes from the signal
       },
       [&] {
         const auto rows =

@@ -25,9 +25,9 @@ MobileShapePtr listShape(MobileShapeType type, double x = 20, double y = 15, con
 class ComponentList : public PanelGallery {
  protected:
   ComponentList() : controller(editor()) {
-    controller.setLabelWidth(50);
-    controller.setLabelHeight(30);
-    controller.setPanelMode(2);
+    controller.document().setLabelWidth(50);
+    controller.document().setLabelHeight(30);
+    controller.editing().setPanelMode(2);
   }
   MobileComponentListPanel *open() {
     list = new MobileComponentListPanel;
@@ -44,11 +44,11 @@ class ComponentList : public PanelGallery {
   }
   QToolButton *button(const QString &key) const { return list->findChild<QToolButton *>(key); }
   void addLegacyText(int layerIndex) {
-    controller.setHasTextWidget(true);
-    controller.setTextContent(QStringLiteral("legacy"));
-    controller.setTextXMm(5);
-    controller.setTextYMm(5);
-    controller.setTextLayerIndex(layerIndex);
+    controller.document().setHasTextWidget(true);
+    controller.document().setTextContent(QStringLiteral("legacy"));
+    controller.document().setTextXMm(5);
+    controller.document().setTextYMm(5);
+    controller.document().setTextLayerIndex(layerIndex);
   }
   // A drag of the row at from by rows rows (down positive) on its handle.
   void dragHandle(int from, int rows) {
@@ -145,9 +145,9 @@ TEST_F(ComponentList, TheLegacyLayerAloneIsOneRowWithoutShapeButtons) {
 }
 
 TEST_F(ComponentList, RowsRunTopFirstWithNumbersFromTheBottom) {
-  controller.setShapes({listShape(MobileShapeType::text),
-                        listShape(MobileShapeType::image, 20, 15, QStringLiteral(" Logo ")),
-                        listShape(MobileShapeType::text), listShape(MobileShapeType::image)});
+  controller.document().setShapes({listShape(MobileShapeType::text),
+                                   listShape(MobileShapeType::image, 20, 15, QStringLiteral(" Logo ")),
+                                   listShape(MobileShapeType::text), listShape(MobileShapeType::image)});
   addLegacyText(0);
   open();
   EXPECT_EQ(names(), (QStringList{QStringLiteral("Image 2"), QStringLiteral("Text 2"), QStringLiteral("Logo"),
@@ -156,7 +156,7 @@ TEST_F(ComponentList, RowsRunTopFirstWithNumbersFromTheBottom) {
   EXPECT_NE(list->findChild<QToolButton *>(QStringLiteral("component_visibility_3")), nullptr);
   EXPECT_NE(list->findChild<QToolButton *>(QStringLiteral("component_properties_0")), nullptr);
   // A legacy layer index past the shapes puts it on top.
-  controller.setTextLayerIndex(99);
+  controller.document().setTextLayerIndex(99);
   EXPECT_EQ(names().first(), QStringLiteral("Text"));
 }
 
@@ -170,7 +170,7 @@ TEST_F(ComponentList, SearchByNameOrBarcodeTypeAndTheFourFilters) {
   locked->locked = true;
   MobileShapePtr serial = listShape(MobileShapeType::text);
   serial->isSerial = true;
-  controller.setShapes({code, outside, hiddenOutside, locked, serial});
+  controller.document().setShapes({code, outside, hiddenOutside, locked, serial});
   open();
   ASSERT_EQ(list->shownRows().size(), 5u);
   EXPECT_TRUE(list->findChild<QToolButton *>(QStringLiteral("component_out_of_bounds_1"))->isVisibleTo(list));
@@ -216,70 +216,71 @@ TEST_F(ComponentList, SearchByNameOrBarcodeTypeAndTheFourFilters) {
 }
 
 TEST_F(ComponentList, RowButtonsAlsoSelectTheirComponent) {
-  controller.setShapes({listShape(MobileShapeType::rect), listShape(MobileShapeType::rect, 70, 15)});
+  controller.document().setShapes(
+      {listShape(MobileShapeType::rect), listShape(MobileShapeType::rect, 70, 15)});
   open();
   QTest::mouseClick(button(QStringLiteral("component_visibility_0")), Qt::LeftButton);
-  EXPECT_EQ(controller.selectedShapeIndex(), 0);
-  EXPECT_FALSE(controller.shapes()[0]->isVisible);
-  EXPECT_EQ(controller.panelMode(), 2);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 0);
+  EXPECT_FALSE(controller.document().shapes()[0]->isVisible);
+  EXPECT_EQ(controller.editing().panelMode(), 2);
   QTest::mouseClick(button(QStringLiteral("component_lock_1")), Qt::LeftButton);
-  EXPECT_EQ(controller.selectedShapeIndex(), 1);
-  EXPECT_TRUE(controller.shapes()[1]->locked);
-  EXPECT_TRUE(controller.isSelectedShapeLocked());
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 1);
+  EXPECT_TRUE(controller.document().shapes()[1]->locked);
+  EXPECT_TRUE(controller.editing().isSelectedShapeLocked());
   EXPECT_EQ(controller.document().undoStack.size(), 2u);
   EXPECT_TRUE(list->rowWidget(0)->isSelectedRow());  // shape 1 is the top row
 
   QTest::mouseClick(button(QStringLiteral("component_out_of_bounds_1")), Qt::LeftButton);
-  EXPECT_EQ(controller.panelMode(), 1);
-  controller.setPanelMode(2);
+  EXPECT_EQ(controller.editing().panelMode(), 1);
+  controller.editing().setPanelMode(2);
   QTest::mouseClick(button(QStringLiteral("component_properties_0")), Qt::LeftButton);
-  EXPECT_EQ(controller.selectedShapeIndex(), 0);
-  EXPECT_EQ(controller.panelMode(), 3);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 0);
+  EXPECT_EQ(controller.editing().panelMode(), 3);
 }
 
 TEST_F(ComponentList, TheLayerLineStepsThroughTheShownRows) {
-  controller.setShapes(
+  controller.document().setShapes(
       {listShape(MobileShapeType::rect), listShape(MobileShapeType::line), listShape(MobileShapeType::text)});
   open();
   EXPECT_EQ(list->positionLabel()->text(), QStringLiteral("— / 3"));
   EXPECT_FALSE(list->previousButton()->isEnabled());
   EXPECT_FALSE(list->nextButton()->isEnabled());
   QTest::mouseClick(list->rowWidget(0), Qt::LeftButton);  // a tap selects, the list stays
-  EXPECT_EQ(controller.selectedShapeIndex(), 2);
-  EXPECT_EQ(controller.panelMode(), 2);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 2);
+  EXPECT_EQ(controller.editing().panelMode(), 2);
   EXPECT_EQ(list->positionLabel()->text(), QStringLiteral("1 / 3"));
   QTest::mouseClick(list->nextButton(), Qt::LeftButton);
-  EXPECT_EQ(controller.selectedShapeIndex(), 1);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 1);
   EXPECT_EQ(list->positionLabel()->text(), QStringLiteral("2 / 3"));
   QTest::mouseClick(list->nextButton(), Qt::LeftButton);
   EXPECT_FALSE(list->nextButton()->isEnabled());
   QTest::mouseClick(list->previousButton(), Qt::LeftButton);
-  EXPECT_EQ(controller.selectedShapeIndex(), 1);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 1);
 }
 
 TEST_F(ComponentList, ADragKeepsTheSelectionOnItsShapeAndMovesTheLegacyLayer) {
   const MobileShapePtr a = listShape(MobileShapeType::rect);
   const MobileShapePtr b = listShape(MobileShapeType::line);
   const MobileShapePtr c = listShape(MobileShapeType::text);
-  controller.setShapes({a, b, c});
-  addLegacyText(1);                     // rows: c, b, Text, a
-  controller.setSelectedShapeIndex(2);  // c
-  controller.setMultiSelectedIndices({0, 2});
+  controller.document().setShapes({a, b, c});
+  addLegacyText(1);                               // rows: c, b, Text, a
+  controller.editing().setSelectedShapeIndex(2);  // c
+  controller.editing().setMultiSelectedIndices({0, 2});
   open();
   ASSERT_EQ(names(), (QStringList{QStringLiteral("Text"), QStringLiteral("Line"), QStringLiteral("Text"),
                                   QStringLiteral("Rectangle")}));
   dragHandle(0, 3);  // c to the bottom
-  EXPECT_EQ(controller.shapes(), (MobileShapeList{c, a, b}));
-  EXPECT_EQ(controller.selectedShapeIndex(), 0);
-  EXPECT_EQ(controller.multiSelectedIndices(), (MobileIndexSet{0, 1}));
-  EXPECT_EQ(controller.textLayerIndex(), 2);
+  EXPECT_EQ(controller.document().shapes(), (MobileShapeList{c, a, b}));
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 0);
+  EXPECT_EQ(controller.editing().multiSelectedIndices(), (MobileIndexSet{0, 1}));
+  EXPECT_EQ(controller.document().textLayerIndex(), 2);
   EXPECT_EQ(controller.document().undoStack.size(), 1u);
 
   // The legacy layer to the top; its selection stays on it.
   controller.editing().selectTextWidget();
   list->_reorderLayers(1, 0);
-  EXPECT_EQ(controller.textLayerIndex(), 3);
-  EXPECT_EQ(controller.selectedShapeIndex(), -2);
+  EXPECT_EQ(controller.document().textLayerIndex(), 3);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), -2);
   // A drop in place still records a step; positions outside the list none.
   list->_reorderLayers(2, 2);
   EXPECT_EQ(controller.document().undoStack.size(), 3u);
@@ -291,11 +292,11 @@ TEST_F(ComponentList, ADragKeepsTheSelectionOnItsShapeAndMovesTheLegacyLayer) {
 TEST_F(ComponentList, WhileFilteringADropChangesNothingAndALongPressStartsADrag) {
   const MobileShapePtr a = listShape(MobileShapeType::rect);
   const MobileShapePtr b = listShape(MobileShapeType::line);
-  controller.setShapes({a, b});
+  controller.document().setShapes({a, b});
   open();
   list->searchField()->setText(QStringLiteral("e"));
   list->_reorderLayers(0, 2);
-  EXPECT_EQ(controller.shapes(), (MobileShapeList{a, b}));
+  EXPECT_EQ(controller.document().shapes(), (MobileShapeList{a, b}));
   EXPECT_TRUE(controller.document().undoStack.empty());
   list->searchField()->clear();
 
@@ -310,8 +311,8 @@ TEST_F(ComponentList, WhileFilteringADropChangesNothingAndALongPressStartsADrag)
   QCoreApplication::sendEvent(top, &move);
   QTest::mouseRelease(top, Qt::LeftButton, {}, end);
   flush();
-  EXPECT_EQ(controller.shapes(), (MobileShapeList{b, a}));
-  EXPECT_EQ(controller.selectedShapeIndex(), -1);  // a drag is no tap
+  EXPECT_EQ(controller.document().shapes(), (MobileShapeList{b, a}));
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), -1);  // a drag is no tap
 }
 
 TEST_F(ComponentList, Screens) {
@@ -322,10 +323,10 @@ TEST_F(ComponentList, Screens) {
   hidden->isVisible = false;
   MobileShapePtr locked = listShape(MobileShapeType::qrCode);
   locked->locked = true;
-  controller.setShapes({listShape(MobileShapeType::text), code, logo, hidden, locked,
-                        listShape(MobileShapeType::sheet), listShape(MobileShapeType::text)});
+  controller.document().setShapes({listShape(MobileShapeType::text), code, logo, hidden, locked,
+                                   listShape(MobileShapeType::sheet), listShape(MobileShapeType::text)});
   addLegacyText(0);
-  controller.setSelectedShapeIndex(1);
+  controller.editing().setSelectedShapeIndex(1);
   open();
   saveScreen(QStringLiteral("component_list"));
   list->searchField()->setText(QStringLiteral("text"));

@@ -38,7 +38,7 @@ class AppBar : public EditorChromeFixture {
     Store::instance().saveContentSnapshot(*snapshot);
     Store::instance().commitCurrentDraft();
     controller->document().markContentSnapshotCommitted(snapshot);
-    controller->setHasUnsavedChanges(false);
+    controller->document().setHasUnsavedChanges(false);
     settle();
   }
   int depthBefore = 0;
@@ -53,7 +53,7 @@ TEST_F(AppBar, TheTitleIsTheNameOrUntitledAndPrintIsBlueForAnythingSendable) {
       {QStringLiteral("Shelf 4"), QStringLiteral("Shelf 4")},
   };
   for (const auto &[name, shown] : names) {
-    controller->setLabelName(name);
+    controller->document().setLabelName(name);
     EXPECT_EQ(bar()->title()->text(), shown);
   }
   EXPECT_EQ(bar()->height(), 56 + 1);
@@ -67,20 +67,20 @@ TEST_F(AppBar, TheTitleIsTheNameOrUntitledAndPrintIsBlueForAnythingSendable) {
   const Content contents[] = {
       {"nothing", [] {}, false},
       {"only RFID data", [&] { controller->codes().ensureRfidActive(); }, true},
-      {"only legacy text", [&] { controller->setTextContent(QStringLiteral("Lot 7")); }, true},
+      {"only legacy text", [&] { controller->document().setTextContent(QStringLiteral("Lot 7")); }, true},
       {"a hidden box only",
        [&] {
          auto box = shape(MobileShapeType::rect, 10, 10, 5, 5);
          box->isVisible = false;
-         controller->setShapes({box});
+         controller->document().setShapes({box});
        },
        false},
   };
   for (const Content &c : contents) {
     SCOPED_TRACE(c.name);
     controller->codes().clearRfid();
-    controller->setTextContent({});
-    controller->setShapes({});
+    controller->document().setTextContent({});
+    controller->document().setShapes({});
     c.set();
     frame();
     EXPECT_EQ(bar()->printShownEnabled(), c.sendable);
@@ -103,18 +103,18 @@ TEST_F(AppBar, PrintOpensOnePreviewAndRefusesAnEmptyLabel) {
   frame();
   EXPECT_EQ(shell->depth(), editorDepth + 1) << "one preview";
   EXPECT_NE(qobject_cast<MobilePrintPreviewPage *>(shell->currentPage()), nullptr);
-  EXPECT_TRUE(controller->isOpeningPrintPreview());
+  EXPECT_TRUE(controller->document().isOpeningPrintPreview());
   shell->pop();
   flush();
   frame();
   EXPECT_EQ(shell->depth(), editorDepth);
-  EXPECT_FALSE(controller->isOpeningPrintPreview());
+  EXPECT_FALSE(controller->document().isOpeningPrintPreview());
 }
 
 TEST_F(AppBar, TheMenuListsSevenEntriesWithPasteAsTheClipboardWasWhenItOpened) {
   open(60, 40);
-  controller->setShapes({shape(MobileShapeType::rect, 10, 10, 8, 6)});
-  controller->setSelectedShapeIndex(0);
+  controller->document().setShapes({shape(MobileShapeType::rect, 10, 10, 8, 6)});
+  controller->editing().setSelectedShapeIndex(0);
   bar()->openMenu();
   flush();
   QMenu *menu = bar()->menu();
@@ -145,7 +145,7 @@ TEST_F(AppBar, TheMenuListsSevenEntriesWithPasteAsTheClipboardWasWhenItOpened) {
   EXPECT_TRUE(bar()->menu()->actions()[4]->isEnabled());
   bar()->menu()->actions()[4]->trigger();
   frame();
-  EXPECT_EQ(controller->shapes().size(), 3u);
+  EXPECT_EQ(controller->document().shapes().size(), 3u);
 
   MobileLabelEditing::shapeClipboard().reset();
   bar()->_onMenuSelected(QStringLiteral("paste"));
@@ -154,20 +154,20 @@ TEST_F(AppBar, TheMenuListsSevenEntriesWithPasteAsTheClipboardWasWhenItOpened) {
 
 TEST_F(AppBar, DeleteAllContentAsksFirst) {
   open(60, 40);
-  controller->setShapes({shape(MobileShapeType::rect, 10, 10, 8, 6)});
+  controller->document().setShapes({shape(MobileShapeType::rect, 10, 10, 8, 6)});
   bar()->_onMenuSelected(QStringLiteral("delete"));
   ASSERT_NE(waitDialog(), nullptr);
   EXPECT_EQ(dialog()->content().title, i18n::tr("mobileLabelEditorConfirmDelete"));
   EXPECT_EQ(dialog()->content().message, i18n::tr("mobileLabelEditorDeleteAllContentConfirm"));
   answer(MobileDialogResult::cancel);
-  EXPECT_EQ(controller->shapes().size(), 1u);
+  EXPECT_EQ(controller->document().shapes().size(), 1u);
   bar()->_onMenuSelected(QStringLiteral("delete"));
   answer(MobileDialogResult::confirm);
-  EXPECT_TRUE(controller->shapes().empty());
-  EXPECT_TRUE(controller->hasUnsavedChanges());
+  EXPECT_TRUE(controller->document().shapes().empty());
+  EXPECT_TRUE(controller->document().hasUnsavedChanges());
   EXPECT_EQ(toast(), i18n::tr("mobileLabelEditorContentDeleted"));
   controller->document().undo();
-  EXPECT_EQ(controller->shapes().size(), 1u) << "one undo step";
+  EXPECT_EQ(controller->document().shapes().size(), 1u) << "one undo step";
 }
 
 TEST_F(AppBar, HelpOpensTheUserManual) {
@@ -179,7 +179,7 @@ TEST_F(AppBar, HelpOpensTheUserManual) {
 
 TEST_F(AppBar, LabelSetupOpensOnlyAfterTheDraftIsWrittenAndAppliesItsResult) {
   open(60, 40);
-  controller->setShapes({shape(MobileShapeType::rect, 10, 10, 8, 6)});
+  controller->document().setShapes({shape(MobileShapeType::rect, 10, 10, 8, 6)});
   const int editorDepth = shell->depth();
   writerAnswer = false;
   bar()->_onMenuSelected(QStringLiteral("labelSpec"));
@@ -204,8 +204,8 @@ TEST_F(AppBar, LabelSetupOpensOnlyAfterTheDraftIsWrittenAndAppliesItsResult) {
   setup->runMainButton();
   settle();
   EXPECT_EQ(shell->depth(), editorDepth);
-  EXPECT_EQ(controller->labelWidth(), 80) << "the result applied";
-  EXPECT_TRUE(controller->hasUnsavedChanges());
+  EXPECT_EQ(controller->document().labelWidth(), 80) << "the result applied";
+  EXPECT_TRUE(controller->document().hasUnsavedChanges());
   EXPECT_EQ(toast(), i18n::tr("saveFail"));
 }
 
@@ -231,12 +231,12 @@ TEST_F(AppBar, LeavingAsksOnlyWhenTheContentMustBeDecidedOn) {
     open(60, 40);
     const int editorDepth = shell->depth();
     if (c.content) {
-      controller->setShapes({shape(MobileShapeType::rect, 10, 10, 8, 6)});
+      controller->document().setShapes({shape(MobileShapeType::rect, 10, 10, 8, 6)});
     }
     if (c.commit) {
       commitCurrent();
     }
-    controller->setHasUnsavedChanges(c.markDirty);
+    controller->document().setHasUnsavedChanges(c.markDirty);
     page->requestPop();
     advance(400);
     EXPECT_EQ(dialog() != nullptr, c.asks);
@@ -260,16 +260,16 @@ TEST_F(AppBar, LeavingAsksOnlyWhenTheContentMustBeDecidedOn) {
 
 TEST_F(AppBar, NoRestoresTheCommittedContentAndItsSpecKeepingOtherSpecKeys) {
   open(60, 40);
-  controller->setLabelName(QStringLiteral("Bins"));
-  controller->setShapes({shape(MobileShapeType::rect, 10, 10, 8, 6)});
+  controller->document().setLabelName(QStringLiteral("Bins"));
+  controller->document().setShapes({shape(MobileShapeType::rect, 10, 10, 8, 6)});
   commitCurrent();
   Json spec = controller->createSpecSnapshot();
   spec["dpi"] = 300;
   Store::instance().saveSpecSnapshot(spec);
 
-  controller->setLabelName(QStringLiteral("Changed"));
-  controller->setLabelWidth(90);
-  controller->setShapes({});
+  controller->document().setLabelName(QStringLiteral("Changed"));
+  controller->document().setLabelWidth(90);
+  controller->document().setShapes({});
   QPointer<MobileLabelContentEditorPage> alive(page);
   page->requestPop();
   answer(MobileDialogResult::middle);
@@ -287,9 +287,9 @@ TEST_F(AppBar, NoRestoresTheCommittedContentAndItsSpecKeepingOtherSpecKeys) {
 
 TEST_F(AppBar, AFailedDiscardKeepsTheWorkAsRecoveryAndStays) {
   open(60, 40);
-  controller->setShapes({shape(MobileShapeType::rect, 10, 10, 8, 6)});
+  controller->document().setShapes({shape(MobileShapeType::rect, 10, 10, 8, 6)});
   commitCurrent();
-  controller->setShapes(
+  controller->document().setShapes(
       {shape(MobileShapeType::rect, 10, 10, 8, 6), shape(MobileShapeType::rect, 30, 10, 8, 6)});
   writerAnswer = false;
   QPointer<MobileLabelContentEditorPage> alive(page);
@@ -298,14 +298,14 @@ TEST_F(AppBar, AFailedDiscardKeepsTheWorkAsRecoveryAndStays) {
   ASSERT_TRUE(alive);
   EXPECT_TRUE(Store::instance().hasRecoverySnapshot());
   EXPECT_EQ((*Store::instance().contentSnapshot())["shapes"].size(), 2u) << "the recovery holds the edit";
-  EXPECT_TRUE(controller->hasUnsavedChanges());
+  EXPECT_TRUE(controller->document().hasUnsavedChanges());
   EXPECT_EQ(toast(), i18n::tr("saveFail"));
   EXPECT_FALSE(controller->isHandlingExitRequest);
 }
 
 TEST_F(AppBar, ADecisionDialogReplacedByAnotherReleasesTheExitAndStays) {
   open(60, 40);
-  controller->setShapes({shape(MobileShapeType::rect, 10, 10, 8, 6)});
+  controller->document().setShapes({shape(MobileShapeType::rect, 10, 10, 8, 6)});
   const int editorDepth = shell->depth();
   page->requestPop();
   ASSERT_NE(waitDialog(), nullptr);
@@ -318,7 +318,7 @@ TEST_F(AppBar, ADecisionDialogReplacedByAnotherReleasesTheExitAndStays) {
   settle();
   EXPECT_EQ(shell->depth(), editorDepth);
   EXPECT_FALSE(controller->isHandlingExitRequest);
-  EXPECT_FALSE(controller->isPoppingEditorRoute());
+  EXPECT_FALSE(controller->document().isPoppingEditorRoute());
   ShowMobileDialogTips::dismissCurrentDialog();
 }
 
@@ -403,7 +403,7 @@ TEST_F(AppBar, NothingChangedSinceTheLastSaveLeavesWithoutTheQuestion) {
     open(60, 40);
     const int editorDepth = shell->depth();
     controller->editing().addTextWidget();
-    controller->setShapes(controller->shapes());
+    controller->document().setShapes(controller->document().shapes());
     settle();
     if (c.saveFile) {
       QCoro::waitFor(bar()->_handleSave());

@@ -98,8 +98,8 @@ class Share : public EditorChromeFixture {
     return QDir(mobile_share_folder::path()).entryList({QStringLiteral("label_share_*")}, QDir::Files);
   }
   void withBox(double widthMm = 60) {
-    controller->setLabelWidth(widthMm);
-    controller->setShapes({shape(MobileShapeType::rect, 10, 10, 8, 6)});
+    controller->document().setLabelWidth(widthMm);
+    controller->document().setShapes({shape(MobileShapeType::rect, 10, 10, 8, 6)});
     frame();
   }
 
@@ -112,7 +112,7 @@ class Share : public EditorChromeFixture {
 TEST_F(Share, ALabelWithoutPasswordsSharesItsFileWithoutAskingInAnOwnerOnlyFileThatGoes) {
   open(60, 40);
   fake();
-  controller->setLabelName(QStringLiteral(" Bins "));
+  controller->document().setLabelName(QStringLiteral(" Bins "));
   withBox();
   startShare(MobileDialogResult::confirm);
   EXPECT_EQ(dialog(), nullptr) << "no password question";
@@ -128,7 +128,7 @@ TEST_F(Share, ALabelWithoutPasswordsSharesItsFileWithoutAskingInAnOwnerOnlyFileT
   ASSERT_TRUE(seen.request.anchor);
   EXPECT_EQ(seen.request.anchor->size(), bar()->size());
   EXPECT_TRUE(leftOver().isEmpty());
-  EXPECT_FALSE(controller->isSharing());
+  EXPECT_FALSE(controller->document().isSharing());
 }
 
 TEST_F(Share, IncludingPasswordsNeedsASecondConfirmation) {
@@ -144,7 +144,7 @@ TEST_F(Share, IncludingPasswordsNeedsASecondConfirmation) {
   EXPECT_EQ(dialog()->content().message, i18n::tr("mobileLabelEditorRfidShareFullWarning"));
   answer(MobileDialogResult::cancel);
   EXPECT_TRUE(fake().seen.empty()) << "cancelling the second question shares nothing";
-  EXPECT_FALSE(controller->isSharing());
+  EXPECT_FALSE(controller->document().isSharing());
 
   // Removed: the copy keeps no password, the editor keeps it.
   startShare(MobileDialogResult::confirm);
@@ -191,11 +191,11 @@ TEST_F(Share, LegacyTextOrRfidOnlyMakeNoPictureButAFile) {
   open(60, 40);
   fake();
   const std::function<void()> contents[] = {
-      [&] { controller->setTextContent(QStringLiteral("Lot 7")); },
+      [&] { controller->document().setTextContent(QStringLiteral("Lot 7")); },
       [&] { controller->codes().ensureRfidActive(); },
   };
   for (const auto &set : contents) {
-    controller->setTextContent({});
+    controller->document().setTextContent({});
     controller->codes().clearRfid();
     set();
     fake().seen.clear();
@@ -218,27 +218,27 @@ TEST_F(Share, ASecondTapWhileTheTypeDialogIsOpenDoesNothing) {
   bar()->_onMenuSelected(QStringLiteral("share"));
   ASSERT_NE(waitDialog(), nullptr);
   QWidget *first = dialog();
-  EXPECT_TRUE(controller->isSharing());
+  EXPECT_TRUE(controller->document().isSharing());
   bar()->_onMenuSelected(QStringLiteral("share"));
   advance(400);
   EXPECT_EQ(dialog(), first);
   answer(MobileDialogResult::cancel);
-  EXPECT_FALSE(controller->isSharing());
+  EXPECT_FALSE(controller->document().isSharing());
   EXPECT_TRUE(fake().seen.empty());
 }
 
 TEST_F(Share, ThePictureEndsMultiSelectAndTheSelection) {
   open(60, 40);
   fake();
-  controller->setShapes(
+  controller->document().setShapes(
       {shape(MobileShapeType::rect, 10, 10, 8, 6), shape(MobileShapeType::rect, 30, 10, 8, 6)});
   controller->editing().toggleMultiSelectMode();
-  controller->setMultiSelectedIndices({0, 1});
+  controller->editing().setMultiSelectedIndices({0, 1});
   frame();
   startShare(MobileDialogResult::middle);
-  EXPECT_FALSE(controller->isMultiSelectMode());
-  EXPECT_TRUE(controller->multiSelectedIndices().empty());
-  EXPECT_EQ(controller->selectedShapeIndex(), -1);
+  EXPECT_FALSE(controller->editing().isMultiSelectMode());
+  EXPECT_TRUE(controller->editing().multiSelectedIndices().empty());
+  EXPECT_EQ(controller->editing().selectedShapeIndex(), -1);
   EXPECT_EQ(fake().seen.size(), 1u);
 }
 
@@ -253,13 +253,13 @@ TEST_F(Share, AMissingShareServiceSaysSoForFourSecondsAndLeavesNoFile) {
   advance(1500);
   EXPECT_FALSE(ToastManager::instance().isShown());
   EXPECT_TRUE(leftOver().isEmpty());
-  EXPECT_FALSE(controller->isSharing());
+  EXPECT_FALSE(controller->document().isSharing());
 }
 
 TEST_F(Share, ThisDesktopsSheetSavesACopyWhereTheUserPicks) {
   open(60, 40);
   withBox();
-  controller->setLabelName(QStringLiteral("Bins"));
+  controller->document().setLabelName(QStringLiteral("Bins"));
   ASSERT_FALSE(core::ServiceLocator::instance().isRegistered<platform::ShareSheet>());
   const QString target = folder.filePath(QStringLiteral("copy.znte"));
   for (const bool save : {false, true}) {
@@ -325,7 +325,7 @@ TEST_F(Share, AReceivedLabelNamingALocalFileSharesNoByteOfIt) {
   file.close();
   auto picture = shape(MobileShapeType::image, 20, 15, 20, 10);
   picture->imagePath = notesPath;
-  controller->setShapes({picture});
+  controller->document().setShapes({picture});
   frame();
   startShare(MobileDialogResult::confirm);
   ASSERT_EQ(fake().seen.size(), 1u);

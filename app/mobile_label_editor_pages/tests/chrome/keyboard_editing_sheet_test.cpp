@@ -26,15 +26,15 @@ class KeyboardSheet : public PanelGallery {
   // Opens the sheet for the label name, as a panel does.
   void openForName(MobileKeyboardType keyboard = MobileKeyboardType::text,
                    std::optional<int> maxLength = {}) {
-    controller.setLabelName(QStringLiteral("Start"));
-    controller.setHasUnsavedChanges(false);
+    controller.document().setLabelName(QStringLiteral("Start"));
+    controller.document().setHasUnsavedChanges(false);
     MobileTextSheetOptions options;
     options.hint = QStringLiteral("Label name");
-    options.initialText = controller.labelName();
+    options.initialText = controller.document().labelName();
     options.maxLength = maxLength;
     options.onChanged = [this](const QString &text) {
       controller.document().pushUndoState();
-      controller.setLabelName(text);
+      controller.document().setLabelName(text);
     };
     controller.editing().openTextSheet(keyboard, options);
     flush();
@@ -73,21 +73,22 @@ TEST_F(KeyboardSheet, ADragSettlesCollapsedOrAtRest) {
                {"down to 34 %", 0.34, true},
                {"down to 36 %", 0.36, false}};
   for (const auto &c : cases) {
-    controller.setTextSheetHeight(rest());
+    controller.editing().setTextSheetHeight(rest());
     sheet->dragStart();
     sheet->dragUpdate(rest() - c.share * rest());
-    EXPECT_NEAR(controller.textSheetHeight(), std::min(c.share * rest(), sheet->maxInputHeight()), 1e-6)
+    EXPECT_NEAR(controller.editing().textSheetHeight(), std::min(c.share * rest(), sheet->maxInputHeight()),
+                1e-6)
         << c.name;
     sheet->dragEnd();
     settle();
-    EXPECT_NEAR(controller.textSheetHeight(), c.collapsed ? 0 : rest(), 1e-6) << c.name;
+    EXPECT_NEAR(controller.editing().textSheetHeight(), c.collapsed ? 0 : rest(), 1e-6) << c.name;
     EXPECT_EQ(sheet->isCollapsed(), c.collapsed) << c.name;
   }
 }
 
 TEST_F(KeyboardSheet, CollapsedOnlyTheHandleIsThereAndItStillDrags) {
   openForName();
-  controller.setTextSheetHeight(0);
+  controller.editing().setTextSheetHeight(0);
   flush();
   ASSERT_TRUE(sheet->isCollapsed());
   EXPECT_FALSE(sheet->field()->isVisibleTo(sheet));
@@ -104,7 +105,7 @@ TEST_F(KeyboardSheet, CollapsedOnlyTheHandleIsThereAndItStillDrags) {
   QTest::mouseRelease(sheet->handle(), Qt::LeftButton, {}, start - QPoint(0, qRound(0.6 * rest())));
   settle();
   EXPECT_FALSE(sheet->isCollapsed());
-  EXPECT_NEAR(controller.textSheetHeight(), rest(), 1e-6);
+  EXPECT_NEAR(controller.editing().textSheetHeight(), rest(), 1e-6);
   EXPECT_TRUE(sheet->field()->isVisibleTo(sheet));
 }
 
@@ -117,13 +118,13 @@ TEST_F(KeyboardSheet, AShortScreenWithATallKeyboardKeepsTheLeastMaximum) {
   EXPECT_NEAR(sheet->inputHeight(), units.h(80), 1e-9);  // the rest height does not fit
   sheet->dragStart();
   sheet->dragUpdate(-500);
-  EXPECT_NEAR(controller.textSheetHeight(), units.h(80), 1e-9);
+  EXPECT_NEAR(controller.editing().textSheetHeight(), units.h(80), 1e-9);
 }
 
 TEST_F(KeyboardSheet, TheKeyboardGoingAwayFadesAndClosesKeepingTheText) {
   openForName();
   QTest::keyClicks(sheet->field(), QStringLiteral("!"));
-  EXPECT_EQ(controller.labelName(), QStringLiteral("Start!"));
+  EXPECT_EQ(controller.document().labelName(), QStringLiteral("Start!"));
   MobileKeyboardInset::instance().setBottom(0);
   ASSERT_TRUE(sheet->isFading());
   EXPECT_EQ(sheet->geometry().bottom() + 1, panel->height() - 300);  // it fades where it was
@@ -133,12 +134,12 @@ TEST_F(KeyboardSheet, TheKeyboardGoingAwayFadesAndClosesKeepingTheText) {
       sheet->confirmButton()->mapTo(window.get(), sheet->confirmButton()->rect().center());
   EXPECT_NE(window->childAt(onConfirm), sheet->confirmButton());
   advance(MobileKeyboardEditingSheet::kFadeMs - 1);
-  EXPECT_TRUE(controller.isTextSheetOpen());
+  EXPECT_TRUE(controller.editing().isTextSheetOpen());
   EXPECT_LT(sheet->opacity(), 0.2);
   advance(1);
-  EXPECT_FALSE(controller.isTextSheetOpen());
+  EXPECT_FALSE(controller.editing().isTextSheetOpen());
   EXPECT_FALSE(sheet->isVisible());
-  EXPECT_EQ(controller.labelName(), QStringLiteral("Start!"));
+  EXPECT_EQ(controller.document().labelName(), QStringLiteral("Start!"));
   EXPECT_EQ(controller.document().undoStack.size(), 1u);
 }
 
@@ -149,7 +150,7 @@ TEST_F(KeyboardSheet, TheKeyboardComingBackWhileFadingKeepsTheSheetOpen) {
   MobileKeyboardInset::instance().setBottom(300);
   EXPECT_FALSE(sheet->isFading());
   advance(400);
-  EXPECT_TRUE(controller.isTextSheetOpen());
+  EXPECT_TRUE(controller.editing().isTextSheetOpen());
   EXPECT_TRUE(sheet->isVisible());
   EXPECT_DOUBLE_EQ(sheet->opacity(), 1.0);
   EXPECT_FALSE(sheet->testAttribute(Qt::WA_TransparentForMouseEvents));
@@ -158,19 +159,19 @@ TEST_F(KeyboardSheet, TheKeyboardComingBackWhileFadingKeepsTheSheetOpen) {
 TEST_F(KeyboardSheet, DiscardPutsBackTheTextAndTheUndoHistory) {
   openForName();
   QTest::keyClicks(sheet->field(), QStringLiteral("xyz"));
-  EXPECT_EQ(controller.labelName(), QStringLiteral("Startxyz"));
+  EXPECT_EQ(controller.document().labelName(), QStringLiteral("Startxyz"));
   EXPECT_EQ(controller.document().undoStack.size(), 1u);
   QTest::mouseClick(sheet->discardButton(), Qt::LeftButton);
-  EXPECT_FALSE(controller.isTextSheetOpen());
-  EXPECT_EQ(controller.labelName(), QStringLiteral("Start"));
+  EXPECT_FALSE(controller.editing().isTextSheetOpen());
+  EXPECT_EQ(controller.document().labelName(), QStringLiteral("Start"));
   EXPECT_TRUE(controller.document().undoStack.empty());
-  EXPECT_FALSE(controller.hasUnsavedChanges());
+  EXPECT_FALSE(controller.document().hasUnsavedChanges());
 
   openForName();
   QTest::keyClicks(sheet->field(), QStringLiteral("1"));
   QTest::mouseClick(sheet->confirmButton(), Qt::LeftButton);
-  EXPECT_FALSE(controller.isTextSheetOpen());
-  EXPECT_EQ(controller.labelName(), QStringLiteral("Start1"));
+  EXPECT_FALSE(controller.editing().isTextSheetOpen());
+  EXPECT_EQ(controller.document().labelName(), QStringLiteral("Start1"));
   EXPECT_EQ(controller.document().undoStack.size(), 1u);
 }
 
@@ -178,8 +179,8 @@ TEST_F(KeyboardSheet, EnterBreaksALineOnlyOnTheMultiLineKeyboard) {
   openForName(MobileKeyboardType::multiline);
   QTest::keyClick(sheet->field(), Qt::Key_Return);
   QTest::keyClicks(sheet->field(), QStringLiteral("2"));
-  EXPECT_EQ(controller.labelName(), QStringLiteral("Start\n2"));
-  EXPECT_TRUE(controller.isTextSheetOpen());
+  EXPECT_EQ(controller.document().labelName(), QStringLiteral("Start\n2"));
+  EXPECT_TRUE(controller.editing().isTextSheetOpen());
   controller.editing().commitTextSheet();
   flush();
 
@@ -192,15 +193,15 @@ TEST_F(KeyboardSheet, EnterBreaksALineOnlyOnTheMultiLineKeyboard) {
   EXPECT_FALSE(sheet->field()->hasFocus());
   EXPECT_TRUE(sheet->isFading());
   advance(MobileKeyboardEditingSheet::kFadeMs);
-  EXPECT_FALSE(controller.isTextSheetOpen());
-  EXPECT_EQ(controller.labelName(), QStringLiteral("Start"));
+  EXPECT_FALSE(controller.editing().isTextSheetOpen());
+  EXPECT_EQ(controller.document().labelName(), QStringLiteral("Start"));
 }
 
 TEST_F(KeyboardSheet, TheLengthLimitAndTheFiltersApplyToWhatIsTyped) {
   openForName(MobileKeyboardType::text, 8);
   QTest::keyClicks(sheet->field(), QStringLiteral("abcdef"));
   EXPECT_EQ(sheet->field()->toPlainText(), QStringLiteral("Startabc"));
-  EXPECT_EQ(controller.labelName(), QStringLiteral("Startabc"));
+  EXPECT_EQ(controller.document().labelName(), QStringLiteral("Startabc"));
   controller.editing().commitTextSheet();
 
   MobileTextSheetOptions options;
@@ -229,10 +230,10 @@ TEST_F(KeyboardSheet, Screens) {
   openForName(MobileKeyboardType::multiline);
   QTest::keyClicks(sheet->field(), QStringLiteral(" of the day"));
   saveScreen(QStringLiteral("keyboard_sheet_open"));
-  controller.setTextSheetHeight(0);
+  controller.editing().setTextSheetHeight(0);
   flush();
   saveScreen(QStringLiteral("keyboard_sheet_collapsed"));
-  controller.setTextSheetHeight(rest());
+  controller.editing().setTextSheetHeight(rest());
   flush();
   MobileKeyboardInset::instance().setBottom(0);
   advance(60);

@@ -67,7 +67,7 @@ class BarcodePanel : public EditorPageFixture {
   }
   int barcodeCount() const {
     int count = 0;
-    for (const auto &s : controller->shapes()) {
+    for (const auto &s : controller->document().shapes()) {
       count += s->type == MobileShapeType::barcode;
     }
     return count;
@@ -77,14 +77,14 @@ class BarcodePanel : public EditorPageFixture {
     code->barcodeType = type;
     code->barcodeData = QStringLiteral("12345678");
     code->dataLinkers = std::move(segments);
-    controller->setShapes({code});
-    controller->setSelectedShapeIndex(0);
+    controller->document().setShapes({code});
+    controller->editing().setSelectedShapeIndex(0);
     frame();
     return code;
   }
   // Types into the text sheet the tapped field opened.
   void type(const QString &text) {
-    ASSERT_TRUE(controller->isTextSheetOpen());
+    ASSERT_TRUE(controller->editing().isTextSheetOpen());
     controller->editing().onTextSheetChanged(text);
     controller->editing().commitTextSheet();
     frame();
@@ -169,7 +169,7 @@ TEST_F(BarcodePanel, TheToolShowsThePanelOnTheDataTabAndTheAddButtonUsesItsSymbo
   panel()->setSymbologyIndex(5);
   tapAdd();
   ASSERT_EQ(barcodeCount(), 1);
-  EXPECT_EQ(controller->shapes().back()->barcodeType, QStringLiteral("EAN13"));
+  EXPECT_EQ(controller->document().shapes().back()->barcodeType, QStringLiteral("EAN13"));
   EXPECT_FALSE(panel()->isInserting());
 
   // A new selection makes the panel afresh; its data tab copies nothing of the barcode.
@@ -179,7 +179,7 @@ TEST_F(BarcodePanel, TheToolShowsThePanelOnTheDataTabAndTheAddButtonUsesItsSymbo
   // next barcode added is of that kind.
   panel()->setSymbologyIndex(1);
   tapAdd();
-  EXPECT_EQ(controller->shapes().back()->barcodeType, QStringLiteral("CODE39"));
+  EXPECT_EQ(controller->document().shapes().back()->barcodeType, QStringLiteral("CODE39"));
 }
 
 TEST_F(BarcodePanel, TheDoesNotFitDialogSaysTheSizesInTheDisplayUnit) {
@@ -221,10 +221,10 @@ TEST_F(BarcodePanel, ABlockedInsertionAddsOnlyWhatTheDialogAnswerAllows) {
                {"cancel", MobileDialogResult::cancel, 0},
                {"abandoned", MobileDialogResult::abandoned, 0}};
   openPanel(20, 10);
-  controller->setPendingBarcodeData(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"));
+  controller->editing().setPendingBarcodeData(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"));
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
-    controller->setShapes({});
+    controller->document().setShapes({});
     frame();
     tapAdd();
     ASSERT_NE(dialog(), nullptr);
@@ -236,7 +236,7 @@ TEST_F(BarcodePanel, ABlockedInsertionAddsOnlyWhatTheDialogAnswerAllows) {
     EXPECT_EQ(barcodeCount(), c.added);
     EXPECT_FALSE(panel()->isInserting());
     if (c.added) {
-      const MobileShape &code = *controller->shapes().back();
+      const MobileShape &code = *controller->document().shapes().back();
       EXPECT_GT(code.width, 20.0) << "wider than the label";
       EXPECT_TRUE(page->canvasArea()->contentNode()->find(QStringLiteral("editor_out_of_bounds_0")))
           << "marked in red on the canvas";
@@ -251,9 +251,9 @@ TEST_F(BarcodePanel, HidingTheTextAddsABarcodeThatFitsWithoutIt) {
   panel()->setSymbologyIndex(0);
   double low = 0;
   for (double height = 30; height > 1; height -= 0.5) {
-    controller->setLabelHeight(height);
+    controller->document().setLabelHeight(height);
     const MobileBarcodeInsertResult probe = controller->codes().addBarcodeShape(QStringLiteral("CODE128"));
-    controller->setShapes({});
+    controller->document().setShapes({});
     if (probe.outcome == MobileBarcodeInsertOutcome::blocked && probe.fitsWithoutHumanReadableText) {
       low = height;
       break;
@@ -266,12 +266,12 @@ TEST_F(BarcodePanel, HidingTheTextAddsABarcodeThatFitsWithoutIt) {
   saveScreen(QStringLiteral("barcode_properties_panel_does_not_fit_hide_text"));
   answer(MobileDialogResult::confirm);
   ASSERT_EQ(barcodeCount(), 1);
-  EXPECT_FALSE(controller->shapes().back()->showHumanReadableText);
+  EXPECT_FALSE(controller->document().shapes().back()->showHumanReadableText);
 }
 
 TEST_F(BarcodePanel, APanelClosedOrAControllerReplacedDuringTheDialogAddsNothing) {
   openPanel(20, 10);
-  controller->setPendingBarcodeData(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"));
+  controller->editing().setPendingBarcodeData(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"));
   tapAdd();
   ASSERT_NE(dialog(), nullptr);
   // Another tool replaces the panel.
@@ -297,7 +297,7 @@ TEST_F(BarcodePanel, APanelClosedOrAControllerReplacedDuringTheDialogAddsNothing
 
 TEST_F(BarcodePanel, AddAnywayStillBlockedAddsNothingAndAsksOnce) {
   openPanel(20, 10);
-  controller->setLabelWidth(0);  // no usable size: even "add anyway" is refused
+  controller->document().setLabelWidth(0);  // no usable size: even "add anyway" is refused
   tapAdd();
   ASSERT_NE(dialog(), nullptr);
   answer(MobileDialogResult::middle);
@@ -320,7 +320,7 @@ TEST_F(BarcodePanel, AThrowingInsertionIsLoggedAndTheNextTapWorks) {
   EXPECT_EQ(barcodeCount(), 0);
   EXPECT_FALSE(ShowMobileDialogTips::hasCurrentDialog());
   controller->codes().barcodeGeometryResolver = working;
-  controller->setShapes({});
+  controller->document().setShapes({});
   frame();
   tapAdd();
   EXPECT_EQ(barcodeCount(), 1);
@@ -378,7 +378,7 @@ TEST_F(BarcodePanel, ADismissedSharedVariablePickerChangesNothing) {
   [](QCoro::Task<> t) -> QCoro::Task<> { co_await std::move(t); }(tab()->chooseMenuEntry(4));
   frame();
   EXPECT_EQ(shown, 1);
-  EXPECT_EQ(controller->shapes()[0]->dataLinkers[0], before);
+  EXPECT_EQ(controller->document().shapes()[0]->dataLinkers[0], before);
   EXPECT_EQ(panel()->dataSourceMenuIndex(), 0);
 }
 
@@ -413,7 +413,7 @@ TEST_F(BarcodePanel, EachSourceKindShowsItsEditor) {
   EXPECT_NE(find<LabelEditorDropdownOriginal>(QStringLiteral("barcode_shared_internal_type_dropdown")),
             nullptr);
   // Without a variable: the grey notice alone.
-  QWidget *none = tab()->buildSharedVariableView(controller->shapes()[0], nullptr);
+  QWidget *none = tab()->buildSharedVariableView(controller->document().shapes()[0], nullptr);
   none->setParent(tab());
   ASSERT_NE(none->findChild<QLabel *>(QStringLiteral("sharedVariableNoneHint")), nullptr);
   EXPECT_TRUE(none->findChild<QLabel *>(QStringLiteral("sharedVariableNoneHint"))
@@ -436,22 +436,22 @@ TEST_F(BarcodePanel, TheDataFieldKeepsWhatIsTypedAcrossRebuildsAndRefillsForAnot
   controller->editing().commitTextSheet();
   frame();
   EXPECT_EQ(first->constData, QStringLiteral("AAA1"));
-  controller->setSelectedLinkerIndex(1);
+  controller->codes().setSelectedLinkerIndex(1);
   frame();
   EXPECT_EQ(find<LauncherField>(QStringLiteral("barcodeDataField"))->shownText(), QStringLiteral("BBB"));
 
   // A scan into the second, constant segment leaves the first.
   tab()->_applyScannedToBarcode({QStringLiteral("QR-TEXT"), MobileScanFormat::qrCode});
   frame();
-  const auto &segments = controller->shapes()[0]->dataLinkers;
+  const auto &segments = controller->document().shapes()[0]->dataLinkers;
   EXPECT_EQ(std::static_pointer_cast<MobileConstLinker>(segments[0])->constData, QStringLiteral("AAA1"));
   EXPECT_EQ(std::static_pointer_cast<MobileConstLinker>(segments[1])->constData, QStringLiteral("QR-TEXT"));
-  EXPECT_EQ(controller->shapes()[0]->barcodeType, QStringLiteral("CODE128"))
+  EXPECT_EQ(controller->document().shapes()[0]->barcodeType, QStringLiteral("CODE128"))
       << "a QR code keeps the symbology";
   // One undo step takes the scan back out of the segment it went into.
   controller->document().undo();
   frame();
-  const auto &undone = controller->shapes()[0]->dataLinkers;
+  const auto &undone = controller->document().shapes()[0]->dataLinkers;
   EXPECT_EQ(std::static_pointer_cast<MobileConstLinker>(undone[1])->constData, QStringLiteral("BBB"));
   EXPECT_EQ(std::static_pointer_cast<MobileConstLinker>(undone[0])->constData, QStringLiteral("AAA1"));
 }
@@ -461,21 +461,22 @@ TEST_F(BarcodePanel, ScanningAnEan13SetsTheDataFirstThenTheSymbology) {
   selectBarcode(QStringLiteral("CODE128"));
   tab()->_applyScannedToBarcode({QStringLiteral("4006381333931"), MobileScanFormat::ean13});
   frame();
-  const MobileShapePtr code = controller->shapes()[0];
+  const MobileShapePtr code = controller->document().shapes()[0];
   EXPECT_EQ(code->barcodeData, QStringLiteral("4006381333931"));
   EXPECT_EQ(code->barcodeType, QStringLiteral("EAN13"));
   EXPECT_EQ(panel()->symbologyIndex(), 5);
   controller->document().undo();
   frame();
-  EXPECT_EQ(controller->shapes()[0]->barcodeType, QStringLiteral("CODE128"));
-  EXPECT_EQ(controller->shapes()[0]->barcodeData, QStringLiteral("4006381333931")) << "the data came first";
+  EXPECT_EQ(controller->document().shapes()[0]->barcodeType, QStringLiteral("CODE128"));
+  EXPECT_EQ(controller->document().shapes()[0]->barcodeData, QStringLiteral("4006381333931"))
+      << "the data came first";
 
   // Without a barcode only the next barcode's data changes.
-  controller->setSelectedShapeIndex(-1);
+  controller->editing().setSelectedShapeIndex(-1);
   frame();
   const int before = panel()->symbologyIndex();
   tab()->_applyScannedToBarcode({QStringLiteral("96385074"), MobileScanFormat::ean8});
-  EXPECT_EQ(controller->pendingBarcodeData(), QStringLiteral("96385074"));
+  EXPECT_EQ(controller->editing().pendingBarcodeData(), QStringLiteral("96385074"));
   EXPECT_EQ(panel()->symbologyIndex(), before);
 }
 
@@ -490,7 +491,8 @@ TEST_F(BarcodePanel, TheSerialDirectionActsOnlyOnAChangeAndTheStartValueStoresAL
   EXPECT_EQ(controller->document().undoStack.size(), undoBefore) << "increment again: nothing";
   QTest::mouseClick(find<QPushButton>(QStringLiteral("serialSourceDirectionSecond")), Qt::LeftButton);
   frame();
-  EXPECT_EQ(std::static_pointer_cast<MobileSerialLinker>(controller->shapes()[0]->dataLinkers[0])->stepMode,
+  EXPECT_EQ(std::static_pointer_cast<MobileSerialLinker>(controller->document().shapes()[0]->dataLinkers[0])
+                ->stepMode,
             1);
   EXPECT_EQ(find<QWidget>(QStringLiteral("barcode_serial_reset_toggle")), nullptr)
       << "no reset while decrementing";
@@ -499,11 +501,13 @@ TEST_F(BarcodePanel, TheSerialDirectionActsOnlyOnAChangeAndTheStartValueStoresAL
   controller->editing().onTextSheetChanged(QStringLiteral("500"));
   controller->editing().commitTextSheet();
   frame();
-  EXPECT_EQ(std::static_pointer_cast<MobileSerialLinker>(controller->shapes()[0]->dataLinkers[0])->serialData,
+  EXPECT_EQ(std::static_pointer_cast<MobileSerialLinker>(controller->document().shapes()[0]->dataLinkers[0])
+                ->serialData,
             QStringLiteral("500"));
   controller->document().undo();
   frame();
-  EXPECT_EQ(std::static_pointer_cast<MobileSerialLinker>(controller->shapes()[0]->dataLinkers[0])->serialData,
+  EXPECT_EQ(std::static_pointer_cast<MobileSerialLinker>(controller->document().shapes()[0]->dataLinkers[0])
+                ->serialData,
             QStringLiteral("12345678"));
 
   // No serial segment: the editor's linker is made from the shape and stored by the start value.
@@ -518,8 +522,9 @@ TEST_F(BarcodePanel, TheSerialDirectionActsOnlyOnAChangeAndTheStartValueStoresAL
   EXPECT_EQ(seed->shownText(), QStringLiteral("A100"));
   QTest::mouseClick(seed, Qt::LeftButton);
   type(QStringLiteral("A200"));
-  ASSERT_EQ(controller->shapes()[0]->dataLinkers.size(), 1u);
-  auto stored = std::dynamic_pointer_cast<MobileSerialLinker>(controller->shapes()[0]->dataLinkers[0]);
+  ASSERT_EQ(controller->document().shapes()[0]->dataLinkers.size(), 1u);
+  auto stored =
+      std::dynamic_pointer_cast<MobileSerialLinker>(controller->document().shapes()[0]->dataLinkers[0]);
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ(stored->serialData, QStringLiteral("A200"));
   EXPECT_EQ(stored->step, 5);
@@ -568,7 +573,7 @@ TEST_F(BarcodePanel, TheDateEditorUsesTheBarcodeFieldsAndKeepsTheTypedPatternFor
   controller->editing().onTextSheetChanged(QStringLiteral("yyyy"));
   frame();
   const auto stored =
-      std::dynamic_pointer_cast<MobileDateTimeLinker>(controller->shapes()[0]->dataLinkers[0]);
+      std::dynamic_pointer_cast<MobileDateTimeLinker>(controller->document().shapes()[0]->dataLinkers[0]);
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ(stored->customFormat, QStringLiteral("yyyy"));
   controller->editing().commitTextSheet();
@@ -604,7 +609,8 @@ TEST_F(BarcodePanel, TheSerialResetFieldsShowWhileIncrementingWithTheirErrorLine
 
   tapLauncher(QStringLiteral("barcode_serial_reset_value"));
   type(QStringLiteral("2"));
-  const auto stored = std::static_pointer_cast<MobileSerialLinker>(controller->shapes()[0]->dataLinkers[0]);
+  const auto stored =
+      std::static_pointer_cast<MobileSerialLinker>(controller->document().shapes()[0]->dataLinkers[0]);
   EXPECT_EQ(stored->resetValue, QStringLiteral("2"));
   EXPECT_EQ(find<QLabel>(QStringLiteral("barcode_serial_reset_error")), nullptr);
   EXPECT_EQ(find<LauncherField>(QStringLiteral("barcode_serial_reset_value"))->shownText(),
@@ -618,7 +624,8 @@ TEST_F(BarcodePanel, TheInputFieldsEditTheShownSourceAndRefillForAnotherSource) 
   EXPECT_EQ(find<LauncherField>(QStringLiteral("inputPromptField"))->shownText(), QStringLiteral("Lot"));
   tapLauncher(QStringLiteral("inputPromptField"));
   type(QStringLiteral("Batch"));
-  const auto stored = std::dynamic_pointer_cast<MobileInputLinker>(controller->shapes()[0]->dataLinkers[0]);
+  const auto stored =
+      std::dynamic_pointer_cast<MobileInputLinker>(controller->document().shapes()[0]->dataLinkers[0]);
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ(stored->varName, QStringLiteral("Batch"));
   EXPECT_EQ(find<LauncherField>(QStringLiteral("inputPromptField"))->shownText(), QStringLiteral("Batch"));
@@ -640,8 +647,8 @@ TEST_F(BarcodePanel, MenuChoicesSwitchTheKindOrRunTheImportsWithoutTouchingTheIn
   EXPECT_EQ(tab()->editor()->objectName(), QStringLiteral("barcodeConstView"));
   tapLauncher(QStringLiteral("barcodeDataField"));
   type(QStringLiteral("NEXT-1"));
-  EXPECT_EQ(controller->pendingBarcodeData(), QStringLiteral("NEXT-1"));
-  EXPECT_TRUE(controller->shapes().empty());
+  EXPECT_EQ(controller->editing().pendingBarcodeData(), QStringLiteral("NEXT-1"));
+  EXPECT_TRUE(controller->document().shapes().empty());
 
   selectBarcode(QStringLiteral("CODE128"), {std::make_shared<MobileConstLinker>(QStringLiteral("A1"))});
   EXPECT_NE(tab()->advancedEntry(), nullptr);
@@ -667,7 +674,8 @@ TEST_F(BarcodePanel, MenuChoicesSwitchTheKindOrRunTheImportsWithoutTouchingTheIn
   [](QCoro::Task<> t) -> QCoro::Task<> { co_await std::move(t); }(tab()->chooseMenuEntry(1));
   frame();
   EXPECT_EQ(panel()->dataSourceMenuIndex(), 1);
-  ASSERT_EQ(controller->shapes()[0]->dataLinkers.size(), 1u);
-  EXPECT_NE(std::dynamic_pointer_cast<MobileSerialLinker>(controller->shapes()[0]->dataLinkers[0]), nullptr);
+  ASSERT_EQ(controller->document().shapes()[0]->dataLinkers.size(), 1u);
+  EXPECT_NE(std::dynamic_pointer_cast<MobileSerialLinker>(controller->document().shapes()[0]->dataLinkers[0]),
+            nullptr);
   EXPECT_EQ(tab()->editor()->objectName(), QStringLiteral("serialSourceEditor"));
 }

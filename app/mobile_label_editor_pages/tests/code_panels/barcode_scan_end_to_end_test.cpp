@@ -3,6 +3,7 @@
 
 #include "barcode_readback/barcode_readback.h"
 #include "core/service_locator.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
 #include "mobile_label_editor_pages/mobile_canvas_area.h"
@@ -50,8 +51,8 @@ TEST_F(BarcodePanelScan, APictureOfAnEan13TurnsANewCode128IntoThatEan13OnTheCanv
   ASSERT_NE(panel, nullptr);
   QTest::mouseClick(panel->addButton(), Qt::LeftButton);
   frame();
-  ASSERT_EQ(controller->shapes().size(), 1u);
-  ASSERT_EQ(controller->shapes()[0]->barcodeType, QStringLiteral("CODE128"));
+  ASSERT_EQ(controller->document().shapes().size(), 1u);
+  ASSERT_EQ(controller->document().shapes()[0]->barcodeType, QStringLiteral("CODE128"));
 
   panel = qobject_cast<BarcodePropertiesPanel *>(page->bottomToolbar()->hostedPanel());
   auto *scan = panel->findChild<ScanFillButton *>(QStringLiteral("barcodeDataScan"));
@@ -64,14 +65,14 @@ TEST_F(BarcodePanelScan, APictureOfAnEan13TurnsANewCode128IntoThatEan13OnTheCanv
   frame();
   frame();
 
-  const MobileShape &scanned = *controller->shapes()[0];
+  const MobileShape &scanned = *controller->document().shapes()[0];
   EXPECT_EQ(scanned.barcodeData, QStringLiteral("4006381333931"));
   EXPECT_EQ(scanned.barcodeType, QStringLiteral("EAN13"));
   saveScreen(QStringLiteral("barcode_properties_panel_scanned_ean13"));
   // The code as the canvas draws it, zoomed onto it and without the selection frame.
   ASSERT_TRUE(controller->editing().focusSelectedComponent());
   frame();
-  controller->setSelectedShapeIndex(-1);
+  controller->editing().setSelectedShapeIndex(-1);
   frame();
   const QImage canvas = page->canvasArea()->grab().toImage();
   const auto decoded = barcode_readback::read(canvas);

@@ -4,6 +4,7 @@
 #include "mobile_label_editor/codes/gs1_ai.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor_pages/panels/barcode_properties_panel.h"
 #include "mobile_label_editor_pages/panels/gs1_ai_builder_sheet.h"
@@ -32,8 +33,8 @@ class SymbologyTab : public PanelGallery {
   SymbologyTab() : controller(editor()) {
     savedSeries = globals::printerSeries;
     globals::printerSeries["tphDpi"] = 0;
-    controller.setLabelWidth(100);
-    controller.setLabelHeight(60);
+    controller.document().setLabelWidth(100);
+    controller.document().setLabelHeight(60);
   }
   ~SymbologyTab() override {
     if (MobileBottomSheet *sheet = MobileBottomSheet::shown()) {
@@ -46,7 +47,7 @@ class SymbologyTab : public PanelGallery {
   MobileShape &add(const QString &type) {
     const MobileBarcodeInsertResult result = controller.codes().addBarcodeShape(type);
     EXPECT_NE(result.outcome, MobileBarcodeInsertOutcome::blocked) << type.toStdString();
-    return *controller.shapes()[std::size_t(controller.selectedShapeIndex())];
+    return *controller.document().shapes()[std::size_t(controller.editing().selectedShapeIndex())];
   }
   void build(int tab = 1) {
     panel = new BarcodePropertiesPanel;
@@ -176,14 +177,14 @@ TEST_F(SymbologyTab, TheGs1RowsShowOnlyInGs1Mode) {
   }
   // The parentheses switch has no mirror: it shows the barcode's own flag.
   tap(toggle(QStringLiteral("gs1ParensMode")));
-  EXPECT_TRUE(controller.shapes()[0]->code128Gs1Parens);
+  EXPECT_TRUE(controller.document().shapes()[0]->code128Gs1Parens);
   EXPECT_TRUE(toggle(QStringLiteral("gs1ParensMode"))->value());
   saveScreen(QStringLiteral("barcode_symbology_tab_code128_gs1"));
 }
 
 TEST_F(SymbologyTab, WithNothingSelectedTheChoicesAreThePanelsAndTheMirrorsAreOffAndInert) {
   add(QStringLiteral("CODE128"));
-  controller.setSelectedShapeIndex(-1);
+  controller.editing().setSelectedShapeIndex(-1);
   const std::size_t undo = controller.document().undoStack.size();
   build();
   ASSERT_NE(mirror(true), nullptr);
@@ -199,11 +200,11 @@ TEST_F(SymbologyTab, WithNothingSelectedTheChoicesAreThePanelsAndTheMirrorsAreOf
   enter(QStringLiteral("mobileBarcodeBorderWidth"), 9);
   EXPECT_EQ(field(QStringLiteral("mobileBarcodeBorderWidth"))->params().value, 9);
   EXPECT_EQ(controller.document().undoStack.size(), undo);
-  EXPECT_EQ(controller.shapes()[0]->barcodeType, QStringLiteral("CODE128"));
+  EXPECT_EQ(controller.document().shapes()[0]->barcodeType, QStringLiteral("CODE128"));
   // The next barcode added is of the chosen symbology.
   QCoro::Task<> adding = panel->_addBarcode();
   flush();
-  EXPECT_EQ(controller.shapes().back()->barcodeType, QStringLiteral("ITF14"));
+  EXPECT_EQ(controller.document().shapes().back()->barcodeType, QStringLiteral("ITF14"));
 }
 
 TEST_F(SymbologyTab, TheAutoFitTargetOutlivesATabSwitchButNotThePanel) {
@@ -266,9 +267,9 @@ TEST_F(SymbologyTab, OnlyTheGeneralControlsRecordAnUndoStep) {
     EXPECT_EQ(controller.document().undoStack.size(), undo + std::size_t(c.steps));
   }
   // Each option reached the barcode: the supplement as 5 digits, the start char as D.
-  EXPECT_EQ(controller.shapes()[11]->ean13AddDigitSupplement, 5);
-  EXPECT_EQ(controller.shapes()[13]->codabarStartChar, 3);
-  EXPECT_EQ(controller.shapes()[14]->itf14BorderType, 1);
+  EXPECT_EQ(controller.document().shapes()[11]->ean13AddDigitSupplement, 5);
+  EXPECT_EQ(controller.document().shapes()[13]->codabarStartChar, 3);
+  EXPECT_EQ(controller.document().shapes()[14]->itf14BorderType, 1);
 }
 
 TEST_F(SymbologyTab, AResponsiveRowStacksBelowItsWidthRule) {
@@ -315,7 +316,7 @@ TEST_F(SymbologyTab, TheStackedRowsOfANarrowItf14AndCodabarPanel) {
 }
 
 TEST_F(SymbologyTab, TheGs1AssistantPutsTheBuiltStringIntoTheConstantSegment) {
-  controller.setPendingBarcodeData(QStringLiteral("(01)09501101530003"));
+  controller.editing().setPendingBarcodeData(QStringLiteral("(01)09501101530003"));
   MobileShape &code = add(QStringLiteral("CODE128"));
   controller.codes().updateSelectedCode128EncodingMode(1);
   controller.codes().updateSelectedCode128Gs1Parens(true);
@@ -394,7 +395,8 @@ TEST_F(SymbologyTab, AMirrorSwitchFlipsTheBarcodeAndUndoRestoresIt) {
   EXPECT_TRUE(code.isBarcodeMirrorVertical);
   controller.document().undo();
   flush();
-  const MobileShape &restored = *controller.shapes()[std::size_t(controller.selectedShapeIndex())];
+  const MobileShape &restored =
+      *controller.document().shapes()[std::size_t(controller.editing().selectedShapeIndex())];
   EXPECT_TRUE(restored.isBarcodeMirrorHorizontal);
   EXPECT_FALSE(restored.isBarcodeMirrorVertical);
   EXPECT_FALSE(mirror(false)->value());

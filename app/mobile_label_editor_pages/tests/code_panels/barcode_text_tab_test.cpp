@@ -7,6 +7,7 @@
 #include "link/globals.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor_pages/panels/barcode_properties_panel.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
@@ -30,8 +31,8 @@ class TextTab : public PanelGallery {
   TextTab() : controller(editor()) {
     savedSeries = globals::printerSeries;
     globals::printerSeries["tphDpi"] = 0;
-    controller.setLabelWidth(100);
-    controller.setLabelHeight(60);
+    controller.document().setLabelWidth(100);
+    controller.document().setLabelHeight(60);
     startsFontLoad = LabelSettingsManager::startsFontLoad();
     LabelSettingsManager::setStartsFontLoad(false);
     fonts();
@@ -51,7 +52,7 @@ class TextTab : public PanelGallery {
   MobileShape &add(const QString &type) {
     const MobileBarcodeInsertResult result = controller.codes().addBarcodeShape(type);
     EXPECT_NE(result.outcome, MobileBarcodeInsertOutcome::blocked) << type.toStdString();
-    return *controller.shapes()[std::size_t(controller.selectedShapeIndex())];
+    return *controller.document().shapes()[std::size_t(controller.editing().selectedShapeIndex())];
   }
   void build() {
     panel = new BarcodePropertiesPanel;
@@ -221,7 +222,7 @@ TEST_F(TextTab, AlignmentAndPositionRecordOneUndoStepOnlyWhenTheyChange) {
 
 TEST_F(TextTab, WithoutABarcodeTheTabShowsItsMirrorsAndChangesNothing) {
   add(QStringLiteral("CODE128"));
-  controller.setSelectedShapeIndex(-1);
+  controller.editing().setSelectedShapeIndex(-1);
   build();
   const std::size_t undo = controller.document().undoStack.size();
   choose(QStringLiteral("mobileLabelEditorTextAlign"), 0);
@@ -230,5 +231,5 @@ TEST_F(TextTab, WithoutABarcodeTheTabShowsItsMirrorsAndChangesNothing) {
   EXPECT_EQ(field(QStringLiteral("fontSize"))->params().value, 20);
   EXPECT_FALSE(toggle(QStringLiteral("textReverse"))->value());
   EXPECT_EQ(controller.document().undoStack.size(), undo);
-  EXPECT_EQ(controller.shapes()[0]->barcodeTextAlign, 1);
+  EXPECT_EQ(controller.document().shapes()[0]->barcodeTextAlign, 1);
 }

@@ -44,7 +44,7 @@ inline void type(QrCodePropertiesPanel *panel, MobileLabelContentEditorControlle
   ASSERT_NE(field, nullptr) << row.toStdString();
   ASSERT_TRUE(field->isSheetMode());
   QTest::mouseClick(field->sheetValue(), Qt::LeftButton);
-  ASSERT_TRUE(controller.isTextSheetOpen());
+  ASSERT_TRUE(controller.editing().isTextSheetOpen());
   for (int i = 1; i <= digits.size(); ++i) {
     controller.editing().onTextSheetChanged(digits.left(i));
     settle();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "code_panels/code_panel_driver.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/panels/number_input_widget.h"
@@ -18,8 +20,8 @@ class CodePanelFixture : public PanelGallery {
 
   CodePanelFixture() : controller(editor()) {
     controller.frameScheduler = frames;
-    controller.setLabelWidth(60);
-    controller.setLabelHeight(40);
+    controller.document().setLabelWidth(60);
+    controller.document().setLabelHeight(40);
     column->setContentsMargins(0, 0, 0, 0);  // the panel's own margins, as the editor hosts it
   }
 
@@ -44,8 +46,8 @@ class CodePanelFixture : public PanelGallery {
     return std::make_shared<MobileShape>(type, 20, 20, 12, 12);
   }
   void selectOnly(const MobileShapePtr &shape) {
-    controller.setShapes({shape});
-    controller.setSelectedShapeIndex(0);
+    controller.document().setShapes({shape});
+    controller.editing().setSelectedShapeIndex(0);
     flush();
   }
   void openTab(int index) {

@@ -3,7 +3,10 @@
 
 #include "barcode_readback/barcode_readback.h"
 #include "code_panels/code_panel_driver.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
 #include "mobile_label_editor_pages/mobile_canvas_area.h"
 #include "mobile_label_editor_pages/panels/gs1_ai_builder_sheet.h"
@@ -60,8 +63,8 @@ class QrCodePanelOnScreen : public EditorPageFixture {
     QTest::mouseClick(panel()->addButton(), Qt::LeftButton);
     frame();
     frame();
-    const int index = controller->selectedShapeIndex();
-    return index >= 0 ? controller->shapes()[std::size_t(index)] : nullptr;
+    const int index = controller->editing().selectedShapeIndex();
+    return index >= 0 ? controller->document().shapes()[std::size_t(index)] : nullptr;
   }
   void openCodeTab() {
     QTest::mouseClick(panel()->tabButton(1), Qt::LeftButton);
@@ -71,7 +74,7 @@ class QrCodePanelOnScreen : public EditorPageFixture {
   // The code as the canvas draws the label card, unselected, at four times the screen's
   // resolution, cut to its ink with a white quiet zone.
   QImage canvasCode(const MobileShapePtr &shape) {
-    controller->setSelectedShapeIndex(-1);
+    controller->editing().setSelectedShapeIndex(-1);
     frame();
     MobileCanvasArea *area = page->canvasArea();
     constexpr int k = 4;
@@ -201,7 +204,7 @@ TEST_F(QrCodePanelOnScreen, TheGs1BuilderStartsFromTheProcessedDataAndItsConstan
   dm->dataMatrixData = segment->constData;
   dm->trimRightSpaces = true;
   dm->dataMatrixEncodingMode = 1;
-  controller->refreshShapes();
+  controller->document().refreshShapes();
   frame();
   openCodeTab();
   auto *entry = qobject_cast<QPushButton *>(panel()->optionRow("dataMatrixGs1Builder"));
@@ -247,8 +250,8 @@ TEST_F(QrCodePanelOnScreen, AScanPutsAConstantInPlaceOfTheSelectedSerialSegment)
   auto first = std::make_shared<MobileConstLinker>(QStringLiteral("LOT-"));
   auto serial = std::make_shared<MobileSerialLinker>();
   qr->dataLinkers = {first, serial};
-  controller->setSelectedLinkerIndex(1);
-  controller->refreshShapes();
+  controller->codes().setSelectedLinkerIndex(1);
+  controller->document().refreshShapes();
   frame();
   ASSERT_NE(panel()->scanButton(), nullptr);
   saveScreen(QStringLiteral("qr_code_properties_panel_data"));
@@ -278,7 +281,7 @@ TEST_F(QrCodePanelOnScreen, ScreensOfTheCodeTabOfEachKind) {
                {3, "qr_code_properties_panel_hanxin"}};
   for (const auto &k : kinds) {
     SCOPED_TRACE(k.kind);
-    controller->setShapes({});  // one code on the label at a time
+    controller->document().setShapes({});  // one code on the label at a time
     frame();
     const MobileShapePtr shape = addCode(k.kind);
     ASSERT_NE(shape, nullptr);

@@ -4,6 +4,7 @@
 #include "code_panels/code_panel_fixture.h"
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor_pages/panels/advanced_data_options.h"
 #include "mobile_label_editor_pages/panels/data_source_config.h"
 #include "mobile_pages/mobile_bottom_sheet.h"
@@ -55,7 +56,7 @@ TEST_F(QrCodePanel, WithoutACodeTheChosenKindShowsItsDefaultsEditsOnlyTheCopiesA
     // A text is selected: no 2D code, so nothing but the copies may change.
     auto text = std::make_shared<MobileShape>(Type::text, 30, 20, 20, 6);
     selectOnly(text);
-    controller.setHasUnsavedChanges(false);
+    controller.document().setHasUnsavedChanges(false);
     const std::size_t undo = controller.document().undoStack.size();
     showKind(c.kind);
     EXPECT_EQ(panel->state().qrCodeTypeIndex, c.kind);
@@ -73,23 +74,23 @@ TEST_F(QrCodePanel, WithoutACodeTheChosenKindShowsItsDefaultsEditsOnlyTheCopiesA
     }
     type(c.numberRow, "9");
     EXPECT_EQ(number(c.numberRow)->params().value, 9) << "the copy holds the edit";
-    EXPECT_EQ(controller.shapes().size(), 1u);
+    EXPECT_EQ(controller.document().shapes().size(), 1u);
     EXPECT_EQ(controller.document().undoStack.size(), undo);
-    EXPECT_FALSE(controller.hasUnsavedChanges()) << "the document is untouched";
+    EXPECT_FALSE(controller.document().hasUnsavedChanges()) << "the document is untouched";
 
     QTest::mouseClick(panel->addButton(), Qt::LeftButton);
     flush();
-    ASSERT_EQ(controller.shapes().size(), 2u);
-    EXPECT_EQ(controller.shapes()[1]->type, c.type);
-    EXPECT_EQ(controller.selectedShapeIndex(), 1);
+    ASSERT_EQ(controller.document().shapes().size(), 2u);
+    EXPECT_EQ(controller.document().shapes()[1]->type, c.type);
+    EXPECT_EQ(controller.editing().selectedShapeIndex(), 1);
     EXPECT_EQ(controller.document().undoStack.size(), undo + 1);
     // After the next frame the panel reads the new code.
     frame();
-    EXPECT_EQ(number(c.numberRow)->params().value, c.type == Type::dataMatrix
-                                                       ? controller.shapes()[1]->dataMatrixXDimension
-                                                       : controller.shapes()[1]->qrSize);
-    controller.setShapes({});
-    controller.setSelectedShapeIndex(-1);
+    EXPECT_EQ(number(c.numberRow)->params().value,
+              c.type == Type::dataMatrix ? controller.document().shapes()[1]->dataMatrixXDimension
+                                         : controller.document().shapes()[1]->qrSize);
+    controller.document().setShapes({});
+    controller.editing().setSelectedShapeIndex(-1);
   }
 }
 
@@ -191,7 +192,7 @@ TEST_F(QrCodePanel, TheGs1ButtonFollowsTheEncodingModeOfQrAndDataMatrixOnly) {
   ASSERT_NE(panel->optionRow("qrGs1Builder"), nullptr) << "a choice shows it at once";
   EXPECT_EQ(panel->optionRow("qrGs1Builder")->property("text").toString(),
             QStringLiteral("GS1 AI Assistant"));
-  controller.setSelectedShapeIndex(-1);
+  controller.editing().setSelectedShapeIndex(-1);
   flush();
   EXPECT_EQ(panel->state().copies.qrEncodingMode, 1);
   EXPECT_EQ(panel->optionRow("qrGs1Builder"), nullptr);
@@ -251,13 +252,13 @@ TEST_F(QrCodePanel, AKindChangeKeepsTheDataAndTheNextFrameShowsTheNewCodesRows) 
   panel->typeDropdown()->params().onChanged(0);
   flush();
   frame();
-  EXPECT_EQ(controller.shapes()[0], qr);
+  EXPECT_EQ(controller.document().shapes()[0], qr);
   EXPECT_EQ(controller.document().undoStack.size(), undo);
 
   panel->typeDropdown()->params().onChanged(1);
   EXPECT_EQ(panel->state().qrCodeTypeIndex, 1) << "at once";
   flush();
-  const MobileShapePtr changed = controller.shapes()[0];
+  const MobileShapePtr changed = controller.document().shapes()[0];
   ASSERT_EQ(changed->type, Type::dataMatrix);
   EXPECT_EQ(changed->dataMatrixData, QStringLiteral("KEEP-ME"));
   EXPECT_EQ(controller.document().undoStack.size(), undo + 1);
@@ -280,7 +281,7 @@ TEST_F(QrCodePanel, TheTabsOpenTheirContentAndANewPanelStartsOnTheData) {
   ASSERT_NE(panel->scanButton(), nullptr);
   ASSERT_NE(panel->advancedEntry(), nullptr);
   QPointer<DataSourceConfig> config = panel->dataConfig();
-  controller.refreshShapes();
+  controller.document().refreshShapes();
   flush();
   EXPECT_EQ(panel->dataConfig(), config) << "one data editor across rebuilds";
   openTab(1);
@@ -317,7 +318,7 @@ TEST_F(QrCodePanel, TheAdvancedOptionsEditTheSelectedCodeAndThePanelRebuildsAfte
   ASSERT_NE(sheet, nullptr);
   ui_widgets::SwitchWidget *discard = sheet->switchFor(QStringLiteral("discardLeft"));
   ASSERT_NE(discard, nullptr);
-  QSignalSpy refreshes(&controller, &Controller::shapesChanged);
+  QSignalSpy refreshes(&controller.document(), &MobileLabelDocument::shapesChanged);
   QTest::mouseClick(discard, Qt::LeftButton, {}, discard->rect().center());
   flush();
   EXPECT_TRUE(qr->discardLeftEnabled);

@@ -24,7 +24,7 @@ class AdvancedOptions : public PanelGallery {
   AdvancedOptions() : controller(editor()) {
     shape = std::make_shared<MobileShape>(MobileShapeType::text, 30, 20, 40, 10);
     shape->textContent = QStringLiteral("  AB12-34  ");
-    controller.setShapes({shape});
+    controller.document().setShapes({shape});
     endColumn();
   }
   ~AdvancedOptions() override {
@@ -35,7 +35,7 @@ class AdvancedOptions : public PanelGallery {
   }
   AdvancedDataOptionsSheet *open() {
     advanced_data_options::showAdvancedDataOptionsSheet(window.get(), shape,
-                                                        [this] { controller.refreshShapes(); });
+                                                        [this] { controller.document().refreshShapes(); });
     flush();
     MobileBottomSheet *sheet = MobileBottomSheet::shown();
     return sheet ? sheet->findChild<AdvancedDataOptionsSheet *>() : nullptr;
@@ -48,7 +48,7 @@ class AdvancedOptions : public PanelGallery {
   void typeInto(LauncherField *field, const QString &text) {
     ASSERT_NE(field, nullptr);
     QTest::mouseClick(field, Qt::LeftButton);
-    ASSERT_TRUE(controller.isTextSheetOpen());
+    ASSERT_TRUE(controller.editing().isTextSheetOpen());
     controller.editing().onTextSheetChanged(text);
     controller.editing().commitTextSheet();
     flush();
@@ -150,7 +150,7 @@ TEST_F(AdvancedOptions, TheEntryLooksActiveWhileAnyOptionIsOn) {
 
 TEST_F(AdvancedOptions, ProcessingEndToEnd) {
   AdvancedDataOptionsSheet *sheet = open();
-  QSignalSpy refreshed(&controller, &MobileLabelContentEditorController::shapesChanged);
+  QSignalSpy refreshed(&controller.document(), &MobileLabelDocument::shapesChanged);
   sheet->filterDropdown()->params().onChanged(1);
   EXPECT_EQ(refreshed.count(), 1);
   flush();
@@ -171,5 +171,5 @@ TEST_F(AdvancedOptions, ProcessingEndToEnd) {
   typeInto(sheet->templateField(), QStringLiteral("??-*"));
   EXPECT_EQ(controller.document().undoStack.size(), undoBefore + 2);
   EXPECT_EQ(shape->displayCharTemplateDataFor(shape->textContent), QStringLiteral("00-1234"));
-  EXPECT_EQ(controller.shapes().front(), shape);  // the document's own shape, changed in place
+  EXPECT_EQ(controller.document().shapes().front(), shape);  // the document's own shape, changed in place
 }

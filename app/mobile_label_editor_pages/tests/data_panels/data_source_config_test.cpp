@@ -2,6 +2,7 @@
 #include "data_panels/data_panels_support.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor_pages/panels/data_source_hosts.h"
@@ -29,16 +30,18 @@ class CodeDataSource : public PanelGallery {
     auto shape = std::make_shared<MobileShape>(MobileShapeType::qrCode, 10, 10, 20, 20);
     shape->qrData = QStringLiteral("QR-OWN");
     shape->dataLinkers = std::move(segments);
-    controller.setShapes({shape});
-    controller.setSelectedShapeIndex(0);
+    controller.document().setShapes({shape});
+    controller.editing().setSelectedShapeIndex(0);
     return shape;
   }
 
   DataSourceConfig *panel(bool imports = true) {
     DataSourceConfigParams params;
     params.getShape = [this]() -> MobileShapePtr {
-      const int i = controller.selectedShapeIndex();
-      return i >= 0 && i < int(controller.shapes().size()) ? controller.shapes()[std::size_t(i)] : nullptr;
+      const int i = controller.editing().selectedShapeIndex();
+      return i >= 0 && i < int(controller.document().shapes().size())
+                 ? controller.document().shapes()[std::size_t(i)]
+                 : nullptr;
     };
     params.getFallbackData = [](const MobileShape &shape) { return shape.qrData; };
     params.onTypeChanged = [this](int kind) { typesChosen.push_back(kind); };
@@ -115,7 +118,7 @@ TEST_F(CodeDataSource, RebuildsKeepTheTypedTextAndAnotherSegmentOrElementResetsI
   config->rebuild();
   EXPECT_EQ(config->textController().text(), QStringLiteral("typing"));
 
-  controller.setSelectedLinkerIndex(1);
+  controller.codes().setSelectedLinkerIndex(1);
   config->rebuild();
   EXPECT_EQ(config->textController().text(), QStringLiteral("two")) << "input default value";
 
@@ -124,7 +127,7 @@ TEST_F(CodeDataSource, RebuildsKeepTheTypedTextAndAnotherSegmentOrElementResetsI
   auto other = std::make_shared<MobileShape>(*shape);
   std::static_pointer_cast<MobileInputLinker>(other->dataLinkers[1])->defaultValue = QStringLiteral("three");
   other->dataLinkers[1] = std::make_shared<MobileInputLinker>(QStringLiteral("Who"), QStringLiteral("three"));
-  controller.setShapes({other});
+  controller.document().setShapes({other});
   config->rebuild();
   EXPECT_EQ(config->textController().text(), QStringLiteral("three"));
 }
@@ -179,9 +182,9 @@ TEST_F(CodeDataSource, CloseButtonsOnlyWithTwoOrMoreSegmentsAndTheDefaultActions
 
   config->chipsRow()->addButton()->click();  // the controller's default add
   flush();
-  const MobileShapePtr shape = controller.shapes()[0];
+  const MobileShapePtr shape = controller.document().shapes()[0];
   ASSERT_EQ(shape->dataLinkers.size(), 2u);
-  EXPECT_EQ(controller.selectedLinkerIndex(), 1);
+  EXPECT_EQ(controller.codes().selectedLinkerIndex(), 1);
   ASSERT_NE(config->chipsRow()->chip(1), nullptr);
   EXPECT_NE(config->chipsRow()->closeButton(0), nullptr);
   EXPECT_NE(config->chipsRow()->closeButton(1), nullptr);
@@ -191,7 +194,7 @@ TEST_F(CodeDataSource, CloseButtonsOnlyWithTwoOrMoreSegmentsAndTheDefaultActions
 
   config->chipsRow()->chip(0)->click();
   flush();
-  EXPECT_EQ(controller.selectedLinkerIndex(), 0);
+  EXPECT_EQ(controller.codes().selectedLinkerIndex(), 0);
   EXPECT_EQ(config->textController().text(), QStringLiteral("A"));
 
   config->chipsRow()->closeButton(0)->click();
@@ -208,11 +211,11 @@ TEST_F(CodeDataSource, TheFirstAddKeepsTheCodesOwnDataAsAFirstSegment) {
   EXPECT_EQ(std::static_pointer_cast<MobileConstLinker>(shape->dataLinkers[0])->constData,
             QStringLiteral("QR-OWN"));
   EXPECT_EQ(shape->qrData, QStringLiteral("QR-OWN"));
-  EXPECT_EQ(controller.selectedLinkerIndex(), 1);
+  EXPECT_EQ(controller.codes().selectedLinkerIndex(), 1);
 
   auto text = std::make_shared<MobileShape>(MobileShapeType::text, 0, 0, 10, 5);
-  controller.setShapes({text});
-  controller.setSelectedShapeIndex(0);
+  controller.document().setShapes({text});
+  controller.editing().setSelectedShapeIndex(0);
   controller.codes().addLinkerToSelectedCode();
   controller.codes().removeLinkerFromSelectedCode(0);
   EXPECT_TRUE(text->dataLinkers.empty()) << "only codes take these";
@@ -298,8 +301,8 @@ class DataSourceHosts : public PanelGallery {
     shape->qrData = QStringLiteral("QR");
     shape->dataMatrixData = QStringLiteral("DM");
     shape->dataLinkers = std::move(segments);
-    controller.setShapes({shape});
-    controller.setSelectedShapeIndex(0);
+    controller.document().setShapes({shape});
+    controller.editing().setSelectedShapeIndex(0);
     return shape;
   }
   void choose(int index) {
@@ -350,13 +353,13 @@ TEST_F(DataSourceHosts, TheCodeHostsConstantFieldWritesANewConstantThroughTheShe
   MobileShapePtr shape =
       select(MobileShapeType::qrCode, {std::make_shared<MobileConstLinker>(QStringLiteral("A")),
                                        std::make_shared<MobileConstLinker>(QStringLiteral("B"))});
-  controller.setSelectedLinkerIndex(1);
+  controller.codes().setSelectedLinkerIndex(1);
   DataSourceConfig *panel = host(data_source_hosts::codeParams(&controller));
   auto *field = panel->findChild<LauncherField *>(QStringLiteral("dataSourceConstantField"));
   ASSERT_NE(field, nullptr);
   EXPECT_EQ(field->shownText(), QStringLiteral("B"));
   field->params().onTap();
-  ASSERT_TRUE(controller.isTextSheetOpen());
+  ASSERT_TRUE(controller.editing().isTextSheetOpen());
   controller.editing().onTextSheetChanged(QStringLiteral("B2"));
   flush();
   EXPECT_EQ(constText(shape->dataLinkers[1]), QStringLiteral("B2"));
@@ -376,7 +379,7 @@ TEST_F(DataSourceHosts, ScreensWithSegmentsAndWithTheSpreadsheetEditor) {
          {std::make_shared<MobileConstLinker>(QStringLiteral("LOT-")), serial,
           std::make_shared<MobileConstLinker>(QStringLiteral("-A")),
           std::make_shared<MobileInputLinker>(QStringLiteral("Who"), QStringLiteral("Ann")), sheet});
-  controller.setSelectedLinkerIndex(4);
+  controller.codes().setSelectedLinkerIndex(4);
   DataSourceConfig *panel = host(data_source_hosts::codeParams(&controller));
   flush();
   ASSERT_NE(panel->chipsRow()->strip(), nullptr);

@@ -1,4 +1,5 @@
 #include "data_panels/data_panels_support.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_date_time_linker.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
@@ -42,8 +43,8 @@ class SourceEditors : public PanelGallery {
     shape->qrData = QStringLiteral("QR");
     shape->textContent = QStringLiteral("T");
     shape->dataLinkers = {std::move(segment)};
-    controller.setShapes({shape});
-    controller.setSelectedShapeIndex(0);
+    controller.document().setShapes({shape});
+    controller.editing().setSelectedShapeIndex(0);
     flush();
     return shape;
   }
@@ -91,7 +92,7 @@ class SourceEditors : public PanelGallery {
     ASSERT_NE(field, nullptr) << name.toStdString();
     ASSERT_TRUE(field->isSheetMode());
     QTest::mouseClick(field->sheetValue(), Qt::LeftButton);
-    ASSERT_TRUE(controller.isTextSheetOpen());
+    ASSERT_TRUE(controller.editing().isTextSheetOpen());
     for (const QString &text : texts) {
       controller.editing().onTextSheetChanged(text);
     }
@@ -101,7 +102,7 @@ class SourceEditors : public PanelGallery {
   // The selected element's first segment as the model holds it now.
   template <typename L>
   std::shared_ptr<L> live() const {
-    const MobileShapeList &shapes = controller.shapes();
+    const MobileShapeList &shapes = controller.document().shapes();
     if (shapes.empty() || shapes[0]->dataLinkers.empty()) {
       return nullptr;
     }
@@ -236,7 +237,7 @@ TEST_F(SourceEditors, TheCodeHostsDateEditorSwitchesKindsAndKeepsEachKindsSettin
   ASSERT_NE(live<MobileDateTimeLinker>(), nullptr);
   EXPECT_EQ(live<MobileDateTimeLinker>()->dateType, 0)
       << "undo brings the date back, not only the code's text";
-  EXPECT_EQ(controller.shapes()[0]->qrData, live<MobileDateTimeLinker>()->getDisplayData(0));
+  EXPECT_EQ(controller.document().shapes()[0]->qrData, live<MobileDateTimeLinker>()->getDisplayData(0));
 }
 
 TEST_F(SourceEditors, DayOffsetsTypedBeyondTheirLimitsStopAtThem) {
@@ -404,7 +405,7 @@ TEST_F(SourceEditors, TheCodeHostsSerialEditorFiltersTheResetFieldsAndHidesThemW
   auto *threshold = find<LauncherField>(QStringLiteral("serialSourceResetThreshold"));
   ASSERT_NE(threshold, nullptr);
   threshold->params().onTap();
-  ASSERT_TRUE(controller.isTextSheetOpen());
+  ASSERT_TRUE(controller.editing().isTextSheetOpen());
   ASSERT_EQ(controller.editing().inputFormatters.size(), 1u);
   EXPECT_EQ(controller.editing().inputFormatters[0](QStringLiteral("50"), QStringLiteral("501")), QString())
       << "nothing can be typed with an empty set";
@@ -469,7 +470,8 @@ TEST_F(SourceEditors, TheTextHostsSerialStepIsOneUndoStepAndItsStartIsThePanelsF
   EXPECT_EQ(find<NumberInputWidget>(QStringLiteral("serial_step"))->text(), QStringLiteral("9999"));
   controller.document().undo();
   flush();
-  auto restored = std::dynamic_pointer_cast<MobileSerialLinker>(controller.shapes()[0]->dataLinkers[0]);
+  auto restored =
+      std::dynamic_pointer_cast<MobileSerialLinker>(controller.document().shapes()[0]->dataLinkers[0]);
   ASSERT_NE(restored, nullptr);
   EXPECT_EQ(restored->step, 1) << "undo brings the step back";
 }
@@ -509,7 +511,7 @@ TEST_F(SourceEditors, AnEditInsideASharedVariableStoresTheVariableAndRefreshesTh
   auto variable = std::make_shared<MobileSharedVariableLinker>(QStringLiteral("Lot"), inner);
   MobileShapePtr shape = select(MobileShapeType::qrCode, variable);
   DataSourceConfig *code = codeHost();
-  QSignalSpy refreshed(&controller, &MobileLabelContentEditorController::sharedLinkersChanged);
+  QSignalSpy refreshed(&controller.codes(), &MobileLabelCodesAndData::sharedLinkersChanged);
   QWidget *view = code->buildSerialView(inner, variable);
   column->addWidget(view);
   flush();

@@ -82,7 +82,7 @@ class ExcelSource : public PanelGallery {
   // Types into the filter's keyboard sheet as the user does.
   void typeFilter(const QString &text) {
     QTest::mouseClick(view->filterField(), Qt::LeftButton);
-    ASSERT_TRUE(controller.isTextSheetOpen());
+    ASSERT_TRUE(controller.editing().isTextSheetOpen());
     controller.editing().onTextSheetChanged(text);
     controller.editing().commitTextSheet();
     flush();

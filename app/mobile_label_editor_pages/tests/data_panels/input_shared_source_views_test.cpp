@@ -34,9 +34,9 @@ class SourceViews : public PanelGallery {
     shape->textContent = mobile_data_linker::resolveMobileLinkerData(segments, 0);
     shape->qrData = shape->textContent;
     shape->dataLinkers = std::move(segments);
-    controller.setShapes({shape});
-    controller.setSelectedShapeIndex(0);
-    controller.setSelectedLinkerIndex(segment);
+    controller.document().setShapes({shape});
+    controller.editing().setSelectedShapeIndex(0);
+    controller.codes().setSelectedLinkerIndex(segment);
     return shape;
   }
   // The panel of the shape's kind; its editor is what the tests look into.
@@ -72,7 +72,7 @@ class SourceViews : public PanelGallery {
     auto *launcher = qobject_cast<LauncherField *>(field);
     ASSERT_NE(launcher, nullptr);
     launcher->params().onTap();
-    ASSERT_TRUE(controller.isTextSheetOpen());
+    ASSERT_TRUE(controller.editing().isTextSheetOpen());
     controller.editing().onTextSheetChanged(text);
     controller.editing().commitTextSheet();
     flush();
@@ -191,7 +191,7 @@ TEST_F(SourceViews, TheCodeHostEditsItsInputInPlaceAndUndoBringsTheOldDefaultBac
   EXPECT_EQ(shape->qrData, QStringLiteral("Bob"));
   controller.document().undo();
   flush();
-  const MobileShapePtr restored = controller.shapes()[0];
+  const MobileShapePtr restored = controller.document().shapes()[0];
   auto before = std::dynamic_pointer_cast<MobileInputLinker>(restored->dataLinkers[0]);
   ASSERT_NE(before, nullptr);
   EXPECT_EQ(before->defaultValue, QStringLiteral("Ann")) << "the state was taken before the edit";
@@ -208,7 +208,7 @@ TEST_F(SourceViews, TheTextHostsDefaultFieldWritesThroughThePanelsFieldIntoTheEl
   EXPECT_EQ(field->params().controller.data(), &textPanel->textController()) << "the panel's one field";
   EXPECT_EQ(field->params().hint, QStringLiteral("Default Value"));
   field->params().onTap();
-  ASSERT_TRUE(controller.isTextSheetOpen());
+  ASSERT_TRUE(controller.editing().isTextSheetOpen());
   textPanel->textController().setText(QStringLiteral("Bob"));  // the sheet edits the field itself
   controller.editing().commitTextSheet();
   flush();
@@ -225,8 +225,8 @@ TEST_F(SourceViews, AnInputInsideASharedVariableIsStoredAsTheVariable) {
     auto shape = select(host.type, {shared});
     open(host.text);
     int refreshed = 0;
-    QObject::connect(&controller, &MobileLabelContentEditorController::sharedLinkersChanged,
-                     editorOf(host.text), [&] { ++refreshed; });
+    QObject::connect(&controller.codes(), &MobileLabelCodesAndData::sharedLinkersChanged, editorOf(host.text),
+                     [&] { ++refreshed; });
     auto *defaultField = find<LauncherField>(host.text, QStringLiteral("inputDefaultField"));
     ASSERT_NE(defaultField, nullptr);
     EXPECT_NE(defaultField->params().controller.data(), host.text ? &textPanel->textController() : nullptr)
@@ -298,7 +298,7 @@ TEST_F(SourceViews, AKindChangeThatChangesTheCodesDataIsOneUndoStep) {
   EXPECT_EQ(controller.document().undoStack.size(), undo + 1) << "the store records no second state";
   controller.document().undo();
   flush();
-  const MobileShapePtr restored = controller.shapes()[0];
+  const MobileShapePtr restored = controller.document().shapes()[0];
   auto back = std::dynamic_pointer_cast<MobileSharedVariableLinker>(restored->dataLinkers[0]);
   ASSERT_NE(back, nullptr);
   auto constant = std::dynamic_pointer_cast<MobileConstLinker>(back->internalLinker);
@@ -322,12 +322,13 @@ TEST_F(SourceViews, UndoOfAnEditInsideAVariableOfACodeBringsTheOldSourceBack) {
   ASSERT_NE(shape->qrData, before);
   controller.document().undo();
   flush();
-  auto back = std::dynamic_pointer_cast<MobileSharedVariableLinker>(controller.shapes()[0]->dataLinkers[0]);
+  auto back = std::dynamic_pointer_cast<MobileSharedVariableLinker>(
+      controller.document().shapes()[0]->dataLinkers[0]);
   ASSERT_NE(back, nullptr);
   auto restored = std::dynamic_pointer_cast<MobileDateTimeLinker>(back->internalLinker);
   ASSERT_NE(restored, nullptr);
   EXPECT_EQ(restored->dateType, 0) << "the state was taken before the edit";
-  EXPECT_EQ(controller.shapes()[0]->qrData, before);
+  EXPECT_EQ(controller.document().shapes()[0]->qrData, before);
 }
 
 TEST_F(SourceViews, AValueEditedThroughOneTextReachesEveryTextUsingTheVariable) {
@@ -336,8 +337,8 @@ TEST_F(SourceViews, AValueEditedThroughOneTextReachesEveryTextUsingTheVariable) 
   auto second = std::make_shared<MobileShape>(MobileShapeType::text, 10, 30, 30, 8);
   first->dataLinkers = {shared};
   second->dataLinkers = {std::make_shared<MobileConstLinker>(QStringLiteral("No ")), shared};
-  controller.setShapes({first, second});
-  controller.setSelectedShapeIndex(0);
+  controller.document().setShapes({first, second});
+  controller.editing().setSelectedShapeIndex(0);
   open(true);
   auto *value = find<LauncherField>(true, QStringLiteral("sharedValueField"));
   ASSERT_NE(value, nullptr);

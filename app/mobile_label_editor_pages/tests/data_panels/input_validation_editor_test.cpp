@@ -36,7 +36,7 @@ class ValidationEditor : public PanelGallery {
   void type(LauncherField *field, const QString &text) {
     QTest::mouseClick(field, Qt::LeftButton);
     flush();
-    ASSERT_TRUE(controller.isTextSheetOpen());
+    ASSERT_TRUE(controller.editing().isTextSheetOpen());
     sheet->field()->selectAll();
     QTest::keyClick(sheet->field(), Qt::Key_Backspace);
     QTest::keyClicks(sheet->field(), text);
@@ -121,13 +121,13 @@ TEST_F(ValidationEditor, TheLimitsAreOrderedByTheValueEnteredNotByEachKey) {
 TEST_F(ValidationEditor, TheLimitSheetTakesSixDigitsAndNothingElse) {
   type(widget->minimumField(), QStringLiteral("12a34-5678"));
   EXPECT_EQ(controller.editing().keyboardType, MobileKeyboardType::number);
-  EXPECT_EQ(controller.textSheetHint(), QStringLiteral("Minimum characters"));
+  EXPECT_EQ(controller.editing().textSheetHint(), QStringLiteral("Minimum characters"));
   EXPECT_EQ(source->minLength, 123456);
   EXPECT_EQ(widget->minimumField()->shownText(), QStringLiteral("123456"));
 
   // The sheet opens on the value, the field's label as its hint.
   QTest::mouseClick(widget->maximumField(), Qt::LeftButton);
-  EXPECT_EQ(controller.textSheetHint(), QStringLiteral("Maximum characters"));
+  EXPECT_EQ(controller.editing().textSheetHint(), QStringLiteral("Maximum characters"));
   EXPECT_EQ(controller.editing().initialText, QString());
   controller.editing().commitTextSheet();
   QTest::mouseClick(widget->minimumField(), Qt::LeftButton);

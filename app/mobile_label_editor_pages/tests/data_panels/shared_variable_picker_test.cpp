@@ -44,14 +44,14 @@ class SharedVariables : public PanelGallery {
   MobileShapePtr barcodeWith(const MobileDataLinkerPtr &segment) {
     auto shape = std::make_shared<MobileShape>(MobileShapeType::barcode, 30, 20, 40, 15);
     shape->dataLinkers = {segment};
-    MobileShapeList shapes = controller.shapes();
+    MobileShapeList shapes = controller.document().shapes();
     shapes.push_back(shape);
-    controller.setShapes(shapes);
+    controller.document().setShapes(shapes);
     return shape;
   }
   QStringList names() const {
     QStringList result;
-    for (const auto &v : controller.sharedLinkers()) {
+    for (const auto &v : controller.codes().sharedLinkers()) {
       result.append(v->name);
     }
     return result;
@@ -88,7 +88,7 @@ class SharedVariables : public PanelGallery {
   }
   // Creates a variable through the dialog, as the user does.
   MobileSharedVariableLinkerPtr createThroughDialog(const QString &name) {
-    auto created = start(showCreateSharedVariableDialog(&controller));
+    auto created = start(showCreateSharedVariableDialog(&controller.codes()));
     flush();
     typeName(name);
     pressConfirm();
@@ -156,7 +156,7 @@ TEST_F(SharedVariables, WithoutVariablesThePromptComesAndDecliningGivesNothing) 
   flush();
   ASSERT_TRUE(picked.done());
   EXPECT_EQ(picked.get(), nullptr);
-  EXPECT_TRUE(controller.sharedLinkers().empty());
+  EXPECT_TRUE(controller.codes().sharedLinkers().empty());
   EXPECT_EQ(code->dataLinkers.front(), constant);
 
   // Confirmed: the create dialog, whose variable is the answer.
@@ -209,7 +209,7 @@ TEST_F(SharedVariables, NamesAreTrimmedUniqueAndCaseSensitive) {
   EXPECT_EQ(names(), (QStringList{"Lot", "lot"}));
 
   // " Lot " again clashes with "Lot"; the error stays while typing, goes on the next press.
-  auto again = start(showCreateSharedVariableDialog(&controller));
+  auto again = start(showCreateSharedVariableDialog(&controller.codes()));
   flush();
   typeName(QStringLiteral(" Lot "));
   pressConfirm();
@@ -233,7 +233,7 @@ TEST_F(SharedVariables, CancelAndCloseChangeNothing) {
   const auto lot = variable(QStringLiteral("Lot"), std::make_shared<MobileConstLinker>(QStringLiteral("A1")));
   const auto code = barcodeWith(lot);
   for (const bool useClose : {false, true}) {
-    auto editing = startVoid(showEditSharedVariableDialog(&controller, lot));
+    auto editing = startVoid(showEditSharedVariableDialog(&controller.codes(), lot));
     flush();
     typeName(QStringLiteral("Renamed"));
     auto *form = dialog()->findChild<SharedVariableConfigForm *>();
@@ -249,7 +249,7 @@ TEST_F(SharedVariables, CancelAndCloseChangeNothing) {
     flush();
     EXPECT_TRUE(editing.done()) << useClose;
     EXPECT_EQ(names(), QStringList{"Lot"});
-    EXPECT_EQ(controller.sharedLinkers().front(), lot);
+    EXPECT_EQ(controller.codes().sharedLinkers().front(), lot);
     EXPECT_EQ(code->dataLinkers.front(), lot);
     EXPECT_EQ(lot->getDisplayData(0), QStringLiteral("A1"));
   }
@@ -262,13 +262,13 @@ TEST_F(SharedVariables, EditingRenamesForEveryUserAndSavingUnchangedRecordsNothi
   const auto first = barcodeWith(lot);
   const auto second = barcodeWith(lot);
 
-  auto unchanged = startVoid(showEditSharedVariableDialog(&controller, lot));
+  auto unchanged = startVoid(showEditSharedVariableDialog(&controller.codes(), lot));
   flush();
   pressConfirm();  // its own name is no clash
   ASSERT_TRUE(unchanged.done());
   EXPECT_TRUE(controller.document().undoStack.empty());
 
-  auto clash = startVoid(showEditSharedVariableDialog(&controller, lot));
+  auto clash = startVoid(showEditSharedVariableDialog(&controller.codes(), lot));
   flush();
   typeName(QStringLiteral("Other"));
   pressConfirm();
@@ -284,14 +284,14 @@ TEST_F(SharedVariables, EditingRenamesForEveryUserAndSavingUnchangedRecordsNothi
   for (const auto &shape : {first, second}) {
     const auto segment = std::dynamic_pointer_cast<MobileSharedVariableLinker>(shape->dataLinkers.front());
     ASSERT_TRUE(segment);
-    EXPECT_EQ(segment, controller.sharedLinkers().front());
+    EXPECT_EQ(segment, controller.codes().sharedLinkers().front());
     EXPECT_EQ(segment->name, QStringLiteral("Batch"));
     EXPECT_EQ(shape->barcodeData, QStringLiteral("C9"));
   }
 }
 
 TEST_F(SharedVariables, TheKindChipMakesANewSourceFromTheValue) {
-  auto creating = start(showCreateSharedVariableDialog(&controller));
+  auto creating = start(showCreateSharedVariableDialog(&controller.codes()));
   flush();
   typeName(QStringLiteral("Kinds"));
   tapChip(3);
@@ -392,7 +392,7 @@ TEST_F(SharedVariables, DeletingLeavesEachUserItsOwnSource) {
   const auto first = barcodeWith(lot);
   const auto second = barcodeWith(lot);
   controller.codes().removeSharedLinker(lot);
-  EXPECT_TRUE(controller.sharedLinkers().empty());
+  EXPECT_TRUE(controller.codes().sharedLinkers().empty());
   EXPECT_EQ(controller.document().undoStack.size(), 1u);
   const auto one = std::dynamic_pointer_cast<MobileConstLinker>(first->dataLinkers.front());
   const auto two = std::dynamic_pointer_cast<MobileConstLinker>(second->dataLinkers.front());
@@ -438,7 +438,7 @@ TEST_F(SharedVariables, ScreenOfTheEditDialogOfAnInputVariable) {
   const auto who =
       variable(QStringLiteral("Operator"),
                std::make_shared<MobileInputLinker>(QStringLiteral("Who printed it?"), QStringLiteral("Ann")));
-  auto editing = startVoid(showEditSharedVariableDialog(&controller, who));
+  auto editing = startVoid(showEditSharedVariableDialog(&controller.codes(), who));
   flush();
   auto *form = dialog()->findChild<SharedVariableConfigForm *>();
   ASSERT_NE(form, nullptr);

@@ -1,6 +1,9 @@
 #include "mobile_label_editor_pages/panels/text_data_config_panel.h"
 #include "data_panels/data_panels_support.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor_pages/panels/excel_source_config.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
@@ -26,8 +29,8 @@ class TextDataSource : public PanelGallery {
     return shape;
   }
   void selectOnly(const MobileShapeList &shapes, int index) {
-    controller.setShapes(shapes);
-    controller.setSelectedShapeIndex(index);
+    controller.document().setShapes(shapes);
+    controller.editing().setSelectedShapeIndex(index);
     flush();
   }
   TextDataConfigPanel *open() {
@@ -59,7 +62,7 @@ TEST_F(TextDataSource, WithoutSegmentsTypingChangesTheTextAndMakesNoSegment) {
   panel->textController().setText(QStringLiteral("Hello world"));
   EXPECT_EQ(shape->textContent, QStringLiteral("Hello world"));
   EXPECT_TRUE(shape->dataLinkers.empty());
-  EXPECT_EQ(controller.pendingTextContent(), QStringLiteral("Hello world"));
+  EXPECT_EQ(controller.editing().pendingTextContent(), QStringLiteral("Hello world"));
   auto *hint = panel->findChild<QLabel *>(QStringLiteral("textDataSourceHint"));
   ASSERT_NE(hint, nullptr);
   EXPECT_TRUE(hint->text().startsWith(QStringLiteral("Tap + to add")));
@@ -73,7 +76,7 @@ TEST_F(TextDataSource, WithoutSegmentsTypingChangesTheTextAndMakesNoSegment) {
 }
 
 TEST_F(TextDataSource, WithoutATextShapeTheHintAsksForOneAndAddIsOff) {
-  controller.setPendingTextContent(QStringLiteral("next"));
+  controller.editing().setPendingTextContent(QStringLiteral("next"));
   open();
   auto *hint = panel->findChild<QLabel *>(QStringLiteral("textDataSourceHint"));
   ASSERT_NE(hint, nullptr);
@@ -97,12 +100,12 @@ TEST_F(TextDataSource, TheFirstAddKeepsTheTextAsAConstantOrASerial) {
     ASSERT_EQ(shape->dataLinkers.size(), 2u);
     EXPECT_EQ(std::dynamic_pointer_cast<MobileSerialLinker>(shape->dataLinkers[0]) != nullptr, c.serialFirst);
     EXPECT_EQ(constText(shape->dataLinkers[1]), QString());
-    EXPECT_EQ(controller.selectedLinkerIndex(), 1);
+    EXPECT_EQ(controller.codes().selectedLinkerIndex(), 1);
     EXPECT_EQ(shape->textContent, QStringLiteral("ABC"));
     EXPECT_EQ(panel->textController().text(), QString());
     column->removeWidget(panel);
     delete panel;
-    controller.setSelectedLinkerIndex(0);
+    controller.codes().setSelectedLinkerIndex(0);
   }
 }
 
@@ -160,18 +163,18 @@ TEST_F(TextDataSource, SelectionRefillsTheFieldAndUndoSwapsRefillWithoutWriting)
   auto second = text(QStringLiteral("two"));
   selectOnly({first, second}, 0);
   open();
-  controller.setSelectedShapeIndex(1);
+  controller.editing().setSelectedShapeIndex(1);
   flush();
   EXPECT_EQ(panel->textController().text(), QStringLiteral("two"));
-  EXPECT_EQ(controller.pendingTextContent(), QStringLiteral("two"));
+  EXPECT_EQ(controller.editing().pendingTextContent(), QStringLiteral("two"));
 
   // Objects replaced (as undo does): the field follows, nothing is written back.
-  controller.setPendingTextContent(QStringLiteral("kept"));
+  controller.editing().setPendingTextContent(QStringLiteral("kept"));
   auto restored = text(QStringLiteral("restored"));
-  controller.setShapes({first, restored});
+  controller.document().setShapes({first, restored});
   flush();
   EXPECT_EQ(panel->textController().text(), QStringLiteral("restored"));
-  EXPECT_EQ(controller.pendingTextContent(), QStringLiteral("kept"));
+  EXPECT_EQ(controller.editing().pendingTextContent(), QStringLiteral("kept"));
 }
 
 TEST_F(TextDataSource, ASwapDuringAFrameRefillsOnlyAfterIt) {
@@ -180,11 +183,11 @@ TEST_F(TextDataSource, ASwapDuringAFrameRefillsOnlyAfterIt) {
   auto first = text(QStringLiteral("one"));
   selectOnly({first}, 0);
   open();
-  controller.setPendingTextContent(QStringLiteral("kept"));
+  controller.editing().setPendingTextContent(QStringLiteral("kept"));
 
   frames->buildingFrame = true;
-  controller.setShapes({text(QStringLiteral("swapped"))});
-  controller.refreshShapes();  // a second refresh in the same frame queues no second check
+  controller.document().setShapes({text(QStringLiteral("swapped"))});
+  controller.document().refreshShapes();  // a second refresh in the same frame queues no second check
   flush();
   EXPECT_EQ(panel->textController().text(), QStringLiteral("one")) << "not inside the frame";
   EXPECT_EQ(frames->pendingCount(), 1);
@@ -197,12 +200,12 @@ TEST_F(TextDataSource, ASwapDuringAFrameRefillsOnlyAfterIt) {
   frames->buildingFrame = false;
   frames->pump();
   EXPECT_EQ(panel->textController().text(), QStringLiteral("swapped"));
-  EXPECT_EQ(controller.pendingTextContent(), QStringLiteral("kept")) << "a swap never writes back";
+  EXPECT_EQ(controller.editing().pendingTextContent(), QStringLiteral("kept")) << "a swap never writes back";
 
   // Typing inside a frame still goes into the model at once.
   frames->buildingFrame = true;
   panel->textController().setText(QStringLiteral("typed"));
-  EXPECT_EQ(controller.shapes()[0]->textContent, QStringLiteral("typed"));
+  EXPECT_EQ(controller.document().shapes()[0]->textContent, QStringLiteral("typed"));
   EXPECT_EQ(frames->pendingCount(), 0);
   controller.frameScheduler = nullptr;
 }
@@ -213,15 +216,14 @@ TEST_F(TextDataSource, SelectingATextWithAConstantLeavesTheDocumentUnchanged) {
   selectOnly({plain, linked}, 0);
   open();
   int refreshes = 0;
-  QObject::connect(&controller, &MobileLabelContentEditorController::shapesChanged, panel,
-                   [&] { ++refreshes; });
-  controller.setHasUnsavedChanges(false);
-  controller.setSelectedShapeIndex(1);
+  QObject::connect(&controller.document(), &MobileLabelDocument::shapesChanged, panel, [&] { ++refreshes; });
+  controller.document().setHasUnsavedChanges(false);
+  controller.editing().setSelectedShapeIndex(1);
   flush();
   EXPECT_EQ(panel->textController().text(), QStringLiteral("LOT"));
-  EXPECT_EQ(controller.pendingTextContent(), QStringLiteral("LOT"));
+  EXPECT_EQ(controller.editing().pendingTextContent(), QStringLiteral("LOT"));
   EXPECT_EQ(refreshes, 0);
-  EXPECT_FALSE(controller.hasUnsavedChanges());
+  EXPECT_FALSE(controller.document().hasUnsavedChanges());
   ASSERT_NE(panel->strip(), nullptr);
   EXPECT_EQ(panel->findChild<QPushButton *>(QStringLiteral("textLinkerChipClose")), nullptr)
       << "a single segment cannot be removed";
@@ -252,13 +254,13 @@ TEST_F(TextDataSource, ALeftoverSegmentIndexIsClampedAndCorrectedOnSelection) {
   auto shorter = text(QStringLiteral("y"), {std::make_shared<MobileConstLinker>(QStringLiteral("p")),
                                             std::make_shared<MobileConstLinker>(QStringLiteral("q"))});
   selectOnly({longer, shorter}, 0);
-  controller.setSelectedLinkerIndex(3);
+  controller.codes().setSelectedLinkerIndex(3);
   open();
-  controller.setShapes({shorter, longer});  // another panel's index on a shorter element
-  controller.setSelectedShapeIndex(-1);
-  controller.setSelectedShapeIndex(0);
+  controller.document().setShapes({shorter, longer});  // another panel's index on a shorter element
+  controller.editing().setSelectedShapeIndex(-1);
+  controller.editing().setSelectedShapeIndex(0);
   flush();
-  EXPECT_EQ(controller.selectedLinkerIndex(), 1);
+  EXPECT_EQ(controller.codes().selectedLinkerIndex(), 1);
   EXPECT_EQ(panel->linkerIndex(), 1);
   EXPECT_EQ(panel->textController().text(), QStringLiteral("q"));
 }
@@ -270,7 +272,7 @@ TEST_F(TextDataSource, ThreeSegmentsWithTheSelectedChipInViewAndTheMenuOpen) {
       text(QStringLiteral("x"), {std::make_shared<MobileConstLinker>(QStringLiteral("Batch number ")), serial,
                                  std::make_shared<MobileConstLinker>(QStringLiteral(" made in Berlin"))});
   selectOnly({shape}, 0);
-  controller.setSelectedLinkerIndex(2);
+  controller.codes().setSelectedLinkerIndex(2);
   open();
   flush();
   ASSERT_NE(panel->strip(), nullptr);

@@ -1,6 +1,8 @@
 // What a finger on the label card meets: the selected shape's zone at each scale,
 // lines, tables on their grid, and when a drag pans.
 
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor_pages/mobile_canvas_hit_testing.h"
 
@@ -10,21 +12,21 @@ namespace hits = mobile_canvas_hits;
 
 TEST(CanvasHitTesting, TheSelectedShapesZoneFollowsTheScale) {
   MobileLabelContentEditorController controller;
-  controller.setLabelWidth(100);
-  controller.setLabelHeight(60);
-  controller.setShapes({std::make_shared<MobileShape>(MobileShapeType::rect, 30, 30, 10, 10)});
-  controller.setSelectedShapeIndex(0);
+  controller.document().setLabelWidth(100);
+  controller.document().setLabelHeight(60);
+  controller.document().setShapes({std::make_shared<MobileShape>(MobileShapeType::rect, 30, 30, 10, 10)});
+  controller.editing().setSelectedShapeIndex(0);
   const struct {
     double scale;
     double reachMm;
   } cases[] = {{10, 4}, {1, 20}, {40, 2}};
   for (const auto &k : cases) {
     // The box's right edge is at 35.
-    EXPECT_TRUE(hits::pointHitsShape(*controller.shapes()[0], QPointF(35 + k.reachMm - 0.01, 30), k.scale,
-                                     hits::selectedZoneMm(k.scale)))
+    EXPECT_TRUE(hits::pointHitsShape(*controller.document().shapes()[0], QPointF(35 + k.reachMm - 0.01, 30),
+                                     k.scale, hits::selectedZoneMm(k.scale)))
         << k.scale;
-    EXPECT_FALSE(hits::pointHitsShape(*controller.shapes()[0], QPointF(35 + k.reachMm + 0.01, 30), k.scale,
-                                      hits::selectedZoneMm(k.scale)))
+    EXPECT_FALSE(hits::pointHitsShape(*controller.document().shapes()[0], QPointF(35 + k.reachMm + 0.01, 30),
+                                      k.scale, hits::selectedZoneMm(k.scale)))
         << k.scale;
     EXPECT_FALSE(hits::shouldStartCanvasPan(controller, QPointF(35 + k.reachMm - 0.01, 30), k.scale))
         << k.scale;

@@ -3,6 +3,7 @@
 // a label printed there goes the normal way (the printer's commands on the print port,
 // the print settings on the data link first), never the compatibility road of
 // pictures without settings.
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
 #include "mobile_label_editor_pages/draft_list/draft_list_route.h"
@@ -193,9 +194,9 @@ TEST_F(HomeLabelEditorPrint, ValuesTypedKeyByKeyPrintAsTyped) {
   auto *content = newQrLabelFromCard(QStringLiteral("QV420 Front desk"), QStringLiteral("HOME-0005"));
   ASSERT_NE(content, nullptr);
   MobileLabelContentEditorController *editor = content->controller();
-  editor->setLabelWidth(60);
-  editor->setLabelHeight(40);
-  editor->setPaperWidth(60);
+  editor->document().setLabelWidth(60);
+  editor->document().setLabelHeight(40);
+  editor->document().setPaperWidth(60);
   auto serial = std::make_shared<MobileSerialLinker>();
   serial->serialData = QStringLiteral("100");
   auto counted = std::make_shared<MobileShape>(MobileShapeType::barcode, 30, 10, 40, 10);
@@ -203,7 +204,7 @@ TEST_F(HomeLabelEditorPrint, ValuesTypedKeyByKeyPrintAsTyped) {
   auto dated = std::make_shared<MobileShape>(MobileShapeType::barcode, 30, 28, 50, 10);
   auto date = std::make_shared<MobileDateTimeLinker>(1, 1);
   dated->dataLinkers = {date};
-  editor->setShapes({counted, dated});
+  editor->document().setShapes({counted, dated});
   const auto frames = [this](int count) { runWithTime([] { return false; }, count); };
   const auto typeInto = [&](int shapeIndex, const QString &name, const QString &text) {
     editor->editing().selectShapeAndNavigate(shapeIndex);
@@ -217,7 +218,7 @@ TEST_F(HomeLabelEditorPrint, ValuesTypedKeyByKeyPrintAsTyped) {
     ASSERT_NE(field, nullptr) << name.toStdString();
     QTest::mouseClick(field->sheetValue(), Qt::LeftButton);
     frames(2);
-    ASSERT_TRUE(editor->isTextSheetOpen());
+    ASSERT_TRUE(editor->editing().isTextSheetOpen());
     typeIntoSheetKeyByKey(*content->keyboardSheet(), text, [&] { frames(1); });
     QTest::mouseClick(
         content->keyboardSheet()->findChild<QWidget *>(QStringLiteral("mobileKeyboardSheetConfirm")),
@@ -227,7 +228,7 @@ TEST_F(HomeLabelEditorPrint, ValuesTypedKeyByKeyPrintAsTyped) {
   typeInto(0, QStringLiteral("barcode_serial_step"), QStringLiteral("25"));
   typeInto(1, QStringLiteral("barcode_date_off"), QStringLiteral("12"));
   const auto storedDate =
-      std::dynamic_pointer_cast<MobileDateTimeLinker>(editor->shapes()[1]->dataLinkers[0]);
+      std::dynamic_pointer_cast<MobileDateTimeLinker>(editor->document().shapes()[1]->dataLinkers[0]);
   ASSERT_NE(storedDate, nullptr);
   EXPECT_EQ(storedDate->dateOffsetDays, 12);
   editor->editing().clearSelection();

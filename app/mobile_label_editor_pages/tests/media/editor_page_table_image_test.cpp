@@ -2,6 +2,7 @@
 // PDF page picker, an image shape showing a chosen page with a crop.
 
 #include "label_editor/elements/support/media_pdf_renderer.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/image/mobile_file_picker.h"
 #include "mobile_label_editor/image/mobile_pdf_page_picker.h"
@@ -142,17 +143,17 @@ TEST_F(EditorTableImage, TheTableButtonInsertsAThreeByThreeAndTextsSitInTheirCel
   open(104, 75);
   chooseTool(6);
   tap(panelButton(QStringLiteral("tableAddButton")));
-  ASSERT_EQ(controller->shapes().size(), 1u);
-  const MobileShapePtr table = controller->shapes()[0];
+  ASSERT_EQ(controller->document().shapes().size(), 1u);
+  const MobileShapePtr table = controller->document().shapes()[0];
   EXPECT_EQ(table->type, MobileShapeType::sheet);
   EXPECT_EQ(table->tableRows, 3);
   EXPECT_EQ(table->tableCols, 3);
-  EXPECT_EQ(controller->selectedShapeIndex(), 0);
+  EXPECT_EQ(controller->editing().selectedShapeIndex(), 0);
 
   table->sourceZnteUuid = QStringLiteral("table-1");
   controller->editing().applySelectedTableMerges({{0, 0, 1, 2}});
   controller->editing().applyTableTrackFractions({2, 1, 1}, {1, 1, 1}, table);
-  MobileShapeList list = controller->shapes();
+  MobileShapeList list = controller->document().shapes();
   for (const auto &[text, row, col] :
        std::vector<std::tuple<QString, int, int>>{{QStringLiteral("Name"), 0, 0},
                                                   {QStringLiteral("Qty"), 0, 2},
@@ -163,12 +164,12 @@ TEST_F(EditorTableImage, TheTableButtonInsertsAThreeByThreeAndTextsSitInTheirCel
                                                   {QStringLiteral("40"), 2, 2}}) {
     list.push_back(boundText(text, row, col));
   }
-  controller->setShapes(list);
+  controller->document().setShapes(list);
   controller->editing().syncBoundCellTexts(*table);
   // "Name" sits on the merge's centre: the first two columns of 20 and 10 mm.
   EXPECT_NEAR(list[1]->x, 32 + 15, 1e-9);
   EXPECT_NEAR(list[1]->y, 22.5 + 5, 1e-9);
-  controller->setSelectedShapeIndex(0);
+  controller->editing().setSelectedShapeIndex(0);
   frame();
   saveScreen(QStringLiteral("editor_table_3x3_merge_texts"));
 }
@@ -212,12 +213,13 @@ TEST_F(EditorTableImage, APdfPickedThroughTheImageToolShowsItsSecondPageCropped)
   tap(panelButton(QStringLiteral("imageImportPdf")));
   ASSERT_TRUE(settle([&] { return dialog() && dialog()->isVisible() && !dialog()->isLoading(); }));
   QTest::mouseClick(dialog()->confirmButton(), Qt::LeftButton);
-  ASSERT_TRUE(settle([&] { return controller->pickedPdfPageImages().size() == 3; }));
-  EXPECT_EQ(controller->pickedPdfPath(), picker->path) << "a file the user keeps is used where it is";
+  ASSERT_TRUE(settle([&] { return controller->editing().pickedPdfPageImages().size() == 3; }));
+  EXPECT_EQ(controller->editing().pickedPdfPath(), picker->path)
+      << "a file the user keeps is used where it is";
 
   tap(panelButton(QStringLiteral("imageAddButton")));
-  ASSERT_TRUE(settle([&] { return controller->shapes().size() == 1; }));
-  const MobileShapePtr image = controller->shapes()[0];
+  ASSERT_TRUE(settle([&] { return controller->document().shapes().size() == 1; }));
+  const MobileShapePtr image = controller->document().shapes()[0];
   EXPECT_EQ(image->pdfPages.size(), 3u);
   EXPECT_NEAR(image->width / image->height, 297.0 / 420, 0.01) << "the height follows the page";
   controller->editing().selectShapePdfPage(0, 1);

@@ -79,7 +79,7 @@ TEST_F(ContentEditorOpener, EachRouteGetsAControllerOfItsOwn) {
   EXPECT_NE(first->focusWatcher, nullptr);
   EXPECT_EQ(first->editing().canvasViewportSize.width(), page->width());
   EXPECT_EQ(first->editing().canvasLabelWidthMm, 50.0);
-  EXPECT_EQ(first->labelWidth(), 50.0);  // started by the page
+  EXPECT_EQ(first->document().labelWidth(), 50.0);  // started by the page
   EXPECT_TRUE(first->document().isLifecycleObserver);
 
   QPointer<Controller> replaced(first);
@@ -94,7 +94,7 @@ TEST_F(ContentEditorOpener, EachRouteGetsAControllerOfItsOwn) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(replaced.isNull());
   EXPECT_EQ(page->controller(), nullptr);
-  EXPECT_EQ(second->labelWidth(), 60.0);
+  EXPECT_EQ(second->document().labelWidth(), 60.0);
 
   // Leaving the route closes its controller and removes it. The pop is guarded: the
   // exit request (nothing unsaved, so no question) pops at the end of the frame.
@@ -116,7 +116,7 @@ TEST_F(ContentEditorOpener, AnEditJustBeforeThePhoneWindowClosesIsWritten) {
   startPhone();
   Controller *editor = ContentEditorScreenFactory::open(*shell(), widthRoute(50.0));
   ASSERT_NE(editor, nullptr);
-  editor->setLabelWidth(72);
+  editor->document().setLabelWidth(72);
   window->close();
   EXPECT_TRUE(window->isVisible());  // held for the write
   clock().advance(0);

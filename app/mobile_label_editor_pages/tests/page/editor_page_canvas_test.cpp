@@ -3,6 +3,7 @@
 
 #include "mobile_label_editor/canvas/mobile_canvas_view_policy.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
 #include "mobile_label_editor_pages/mobile_canvas_area.h"
@@ -71,20 +72,20 @@ TEST_F(EditorCanvas, TheAreaFollowsTheLayoutFormulas) {
 
 TEST_F(EditorCanvas, RulerHighlightsStayOnTheLabel) {
   open(40, 30);
-  controller->setShapes({shape(MobileShapeType::rect, 38, 2, 10, 8)});
-  controller->setSelectedShapeIndex(0);
+  controller->document().setShapes({shape(MobileShapeType::rect, 38, 2, 10, 8)});
+  controller->editing().setSelectedShapeIndex(0);
   flush();
   const auto selection = page->canvasArea()->geometryNow().selectionMm;
   ASSERT_TRUE(selection);
   EXPECT_EQ(*selection, QRectF(QPointF(33, 0), QPointF(40, 6)));
   // A turned shape: the box of its corners; a line: the box of its ends.
-  controller->shapes()[0]->rotation = 90;
-  controller->refreshShapes();
+  controller->document().shapes()[0]->rotation = 90;
+  controller->document().refreshShapes();
   EXPECT_NEAR(page->canvasArea()->geometryNow().selectionMm->left(), 34, 1e-9);
-  controller->setShapes({shape(MobileShapeType::line, 20, 15, 10, 1)});
-  controller->setSelectedShapeIndex(0);
+  controller->document().setShapes({shape(MobileShapeType::line, 20, 15, 10, 1)});
+  controller->editing().setSelectedShapeIndex(0);
   EXPECT_EQ(*page->canvasArea()->geometryNow().selectionMm, QRectF(QPointF(15, 15), QPointF(25, 15)));
-  controller->setSelectedShapeIndex(-1);
+  controller->editing().setSelectedShapeIndex(-1);
   EXPECT_FALSE(page->canvasArea()->geometryNow().selectionMm);
 }
 
@@ -97,7 +98,7 @@ TEST_F(EditorCanvas, ASmallLabelIsZoomedAfterTheFirstFrame) {
   frame();
   const double expected = MobileCanvasViewPolicy::easyEditScale(controller->editing().canvasBaseScale, 8, 60);
   ASSERT_GT(expected, 1);
-  EXPECT_DOUBLE_EQ(controller->canvasViewScale(), expected);
+  EXPECT_DOUBLE_EQ(controller->editing().canvasViewScale(), expected);
   // The label's centre sits where it sat at fit.
   const auto &g = page->canvasArea()->geometryNow();
   const QPointF centre = page->canvasArea()->cardTransform().map(QPointF(30, 4) * g.scale);
@@ -137,17 +138,17 @@ TEST_F(EditorCanvas, TheTurnedViewAndTheGrid) {
 
 TEST_F(EditorCanvas, TapsOnTheCardSelectAndToggle) {
   open(60, 40);
-  controller->setShapes(
+  controller->document().setShapes(
       {shape(MobileShapeType::rect, 15, 10, 10, 8), shape(MobileShapeType::barcode, 40, 25, 20, 10)});
   flush();
   QTest::mouseClick(page->canvasArea(), Qt::LeftButton, {}, onCard(QPointF(40, 25)));
-  EXPECT_EQ(controller->selectedShapeIndex(), 1);
-  EXPECT_EQ(controller->activeToolIndex(), 2);
+  EXPECT_EQ(controller->editing().selectedShapeIndex(), 1);
+  EXPECT_EQ(controller->editing().activeToolIndex(), 2);
   controller->editing().toggleMultiSelectMode();
   QTest::mouseClick(page->canvasArea(), Qt::LeftButton, {}, onCard(QPointF(15, 10)));
-  EXPECT_EQ(controller->multiSelectedIndices(), (MobileIndexSet{0, 1}));
+  EXPECT_EQ(controller->editing().multiSelectedIndices(), (MobileIndexSet{0, 1}));
   QTest::mouseClick(page->canvasArea(), Qt::LeftButton, {}, onCard(QPointF(15, 10)));
-  EXPECT_EQ(controller->multiSelectedIndices(), (MobileIndexSet{1}));
+  EXPECT_EQ(controller->editing().multiSelectedIndices(), (MobileIndexSet{1}));
 }
 
 TEST_F(EditorCanvas, ATapOnTheCanvasAreaRemovesTheKeyboardFocus) {
@@ -158,15 +159,15 @@ TEST_F(EditorCanvas, ATapOnTheCanvasAreaRemovesTheKeyboardFocus) {
   field->setFocus();
   flush();
   ASSERT_TRUE(field->hasFocus());
-  EXPECT_TRUE(controller->hasTextInputFocus());
+  EXPECT_TRUE(controller->editing().hasTextInputFocus());
   QTest::mouseClick(page->canvasArea(), Qt::LeftButton, {}, QPoint(200, 20));
   flush();
   EXPECT_FALSE(field->hasFocus());
-  EXPECT_FALSE(controller->hasTextInputFocus());
+  EXPECT_FALSE(controller->editing().hasTextInputFocus());
   // A plain container with the focus is no text input.
   page->setFocus();
   flush();
-  EXPECT_FALSE(controller->hasTextInputFocus());
+  EXPECT_FALSE(controller->editing().hasTextInputFocus());
 }
 
 TEST_F(EditorCanvas, OpeningTakesTheStoredPrecisionSettingsAndUnit) {
@@ -175,18 +176,18 @@ TEST_F(EditorCanvas, OpeningTakesTheStoredPrecisionSettingsAndUnit) {
   preferences.setBool(MobileLabelEditing::kSnapObjectsKey, false);
   preferences.setString(EditorUnitPreference::kPreferenceKey, "inch");
   open(60, 40);
-  EXPECT_TRUE(controller->gridVisible());
-  EXPECT_EQ(controller->gridSpacingMm(), 1.0);
-  EXPECT_FALSE(controller->snapToObjects());
+  EXPECT_TRUE(controller->editing().gridVisible());
+  EXPECT_EQ(controller->editing().gridSpacingMm(), 1.0);
+  EXPECT_FALSE(controller->editing().snapToObjects());
   EXPECT_EQ(EditorUnitPreference::instance().unit(), EditorUnit::inch);
   // Nothing read at the start counts as an edit.
-  EXPECT_FALSE(controller->hasUnsavedChanges());
+  EXPECT_FALSE(controller->document().hasUnsavedChanges());
 }
 
 TEST_F(EditorCanvas, TheCapturedCardHasNoSelectionLayer) {
   open(60, 40);
-  controller->setShapes({shape(MobileShapeType::rect, 30, 20, 20, 10)});
-  controller->setSelectedShapeIndex(0);
+  controller->document().setShapes({shape(MobileShapeType::rect, 30, 20, 20, 10)});
+  controller->editing().setSelectedShapeIndex(0);
   flush();
   ASSERT_EQ(controller->editing().activeLabelCaptureKey(), page->canvasCaptureKey());
   const LabelCaptureTarget *target =
@@ -227,7 +228,7 @@ TEST_F(EditorCanvas, TheRfidMarkerShowsWithDataAndOpensItsTool) {
   EXPECT_NEAR(marker.center().x(), g.cardTopLeft().x() + g.orientedCardSize.width() / 2, 1e-9);
   EXPECT_NEAR(marker.top(), g.cardTopLeft().y() + g.orientedCardSize.height() + h(6), 1e-9);
   QTest::mouseClick(page->canvasArea(), Qt::LeftButton, {}, marker.center().toPoint());
-  EXPECT_EQ(controller->activeToolIndex(), 5);
+  EXPECT_EQ(controller->editing().activeToolIndex(), 5);
 }
 
 TEST_F(EditorCanvas, ALabelWithShapesOfEachKind) {
@@ -251,8 +252,8 @@ TEST_F(EditorCanvas, ALabelWithShapesOfEachKind) {
   table->tableCols = 3;
   auto off = shape(MobileShapeType::rect, 79, 2, 6, 4);
   off->rotation = 15;
-  controller->setShapes({text, line, rect, ellipse, barcode, qr, matrix, image, table, off});
-  controller->setSelectedShapeIndex(4);
+  controller->document().setShapes({text, line, rect, ellipse, barcode, qr, matrix, image, table, off});
+  controller->editing().setSelectedShapeIndex(4);
   controller->codes().rfidShape->textContent = QStringLiteral("E2801160");
   controller->codes().bumpRfidRevision();
   frame();

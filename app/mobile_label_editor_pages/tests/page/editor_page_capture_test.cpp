@@ -1,4 +1,5 @@
 #include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor_pages/tests/support/editor_page_fixture.h"
 
 #include "i18n/app_localization.h"
@@ -30,8 +31,8 @@ class EditorCapture : public EditorPageFixture {
     text->textContent = QStringLiteral("Shelf 4");
     auto code = shape(MobileShapeType::barcode, 19, 26, 30, 12);
     code->barcodeData = QStringLiteral("A-1042");
-    controller->setShapes({text, shape(MobileShapeType::rect, 47, 12, 18, 12),
-                           shape(MobileShapeType::line, 47, 28, 18, 0.5), code});
+    controller->document().setShapes({text, shape(MobileShapeType::rect, 47, 12, 18, 12),
+                                      shape(MobileShapeType::line, 47, 28, 18, 0.5), code});
     flush();
   }
   std::optional<QByteArray> capture(double width) {
@@ -53,8 +54,8 @@ TEST_F(EditorCapture, ThePictureShowsNeitherSelectionNorGuides) {
   EXPECT_EQ(plainImage.width(), 320);
   EXPECT_GT(capturedInkOf(plainImage), 100);
 
-  controller->setSelectedShapeIndex(1);
-  controller->setSnappingLines({QLineF(0, 10, 60, 10), QLineF(30, 0, 30, 40)});
+  controller->editing().setSelectedShapeIndex(1);
+  controller->editing().setSnappingLines({QLineF(0, 10, 60, 10), QLineF(30, 0, 30, 40)});
   frame();
   // The guides are drawn on the card while they are up: the capture must take them away.
   const auto &g = page->canvasArea()->geometryNow();
@@ -62,7 +63,7 @@ TEST_F(EditorCapture, ThePictureShowsNeitherSelectionNorGuides) {
             plainImage.convertToFormat(QImage::Format_ARGB32_Premultiplied));
   const auto selected = capture(320);
   ASSERT_TRUE(selected);
-  EXPECT_EQ(controller->selectedShapeIndex(), -1);
+  EXPECT_EQ(controller->editing().selectedShapeIndex(), -1);
   EXPECT_EQ(QImage::fromData(*selected, "PNG"), plainImage);
   if (!qEnvironmentVariableIsEmpty("ZANTOR_SCREENS_DIR")) {
     testing_support::saveScreenImage(plainImage, QStringLiteral("label_capture_320"));
@@ -76,7 +77,7 @@ TEST_F(EditorCapture, TheThumbnailIsTheWholeLabelWhateverTheZoom) {
   const QImage unzoomed = QImage::fromData(*plain, "PNG");
   for (const double zoom : {2.0, 5.0}) {
     SCOPED_TRACE(zoom);
-    controller->setCanvasViewScale(zoom);
+    controller->editing().setCanvasViewScale(zoom);
     frame();
     frame();
     const auto picture = capture(320);
@@ -104,9 +105,9 @@ TEST_F(EditorCapture, ThePrintButtonIsGreyWithoutContentAndRefusesWithToasts) {
 
   auto hidden = shape(MobileShapeType::rect, 10, 10, 10, 10);
   hidden->isVisible = false;
-  controller->setShapes({hidden});
+  controller->document().setShapes({hidden});
   EXPECT_FALSE(appBar()->printShownEnabled());
-  controller->setShapes({shape(MobileShapeType::rect, 10, 10, 10, 10)});
+  controller->document().setShapes({shape(MobileShapeType::rect, 10, 10, 10, 10)});
   EXPECT_TRUE(appBar()->printShownEnabled());
 
   controller->document().unsupportedDocumentWidgets = {nlohmann::ordered_json::parse(

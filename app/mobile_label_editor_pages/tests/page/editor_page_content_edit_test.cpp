@@ -66,7 +66,7 @@ class EditorContentEdit : public EditorPageFixture {
 
 TEST_F(EditorContentEdit, TypedTextIsOneUndoStepAndEscapeRestoresIt) {
   open(104, 75);
-  controller->setPendingTextContent(QStringLiteral("AB"));
+  controller->editing().setPendingTextContent(QStringLiteral("AB"));
   chooseTool(0);
   tap(panelButton(QStringLiteral("textAddButton")));
   ASSERT_NE(controller->editing().selectedTextShape(), nullptr);
@@ -81,7 +81,7 @@ TEST_F(EditorContentEdit, TypedTextIsOneUndoStepAndEscapeRestoresIt) {
   frame();
   saveScreen(QStringLiteral("editor_text_sheet_open"));
   tap(sheet()->confirmButton());
-  EXPECT_FALSE(controller->isTextSheetOpen());
+  EXPECT_FALSE(controller->editing().isTextSheetOpen());
   EXPECT_EQ(controller->document().undoStack.size(), steps + 1);
   controller->document().undo();
   EXPECT_EQ(controller->editing().selectedTextShape()->textContent, QStringLiteral("AB"));
@@ -92,7 +92,7 @@ TEST_F(EditorContentEdit, TypedTextIsOneUndoStepAndEscapeRestoresIt) {
   QTest::keyClicks(sheet()->field(), QStringLiteral("xyz"));
   QTest::keyClick(sheet()->field(), Qt::Key_Escape);
   frame();
-  EXPECT_FALSE(controller->isTextSheetOpen());
+  EXPECT_FALSE(controller->editing().isTextSheetOpen());
   EXPECT_EQ(controller->editing().selectedTextShape()->textContent, QStringLiteral("AB"));
   EXPECT_EQ(controller->document().undoStack, undoBefore);
   EXPECT_EQ(controller->document().redoStack, redoBefore);
@@ -108,35 +108,35 @@ TEST_F(EditorContentEdit, InsertsCascadeAndTheFunctionButtonsSitAboveTheSelectio
   addShape(1);
   chooseTool(1);
   addShape(1);
-  ASSERT_EQ(controller->shapes().size(), 3u);
-  EXPECT_EQ(controller->shapes()[0]->x, 52);
-  EXPECT_EQ(controller->shapes()[1]->x, 57);
-  EXPECT_EQ(controller->shapes()[2]->x, 62);
-  EXPECT_EQ(controller->selectedShapeIndex(), 2);
+  ASSERT_EQ(controller->document().shapes().size(), 3u);
+  EXPECT_EQ(controller->document().shapes()[0]->x, 52);
+  EXPECT_EQ(controller->document().shapes()[1]->x, 57);
+  EXPECT_EQ(controller->document().shapes()[2]->x, 62);
+  EXPECT_EQ(controller->editing().selectedShapeIndex(), 2);
   frame();
   ASSERT_TRUE(functions()->isVisible());
   const QRectF buttons = functions()->toolbarRect();
   EXPECT_TRUE(functions()->safeRect().contains(buttons));
   // Above the selected box: its bottom edge over the box's top edge on screen.
   const QPointF boxTop = page->canvasArea()->cardTransform().map(
-      QPointF(controller->shapes()[2]->x, controller->shapes()[2]->y - 10) *
+      QPointF(controller->document().shapes()[2]->x, controller->document().shapes()[2]->y - 10) *
       page->canvasArea()->geometryNow().scale);
   EXPECT_LT(buttons.bottom(), boxTop.y());
   saveScreen(QStringLiteral("editor_inserted_with_function_buttons"));
 
   tap(functions()->rotateButton());
-  EXPECT_EQ(controller->shapes()[2]->rotation, 90);
+  EXPECT_EQ(controller->document().shapes()[2]->rotation, 90);
   tap(functions()->copyButton());
-  EXPECT_EQ(controller->shapes().size(), 4u);
+  EXPECT_EQ(controller->document().shapes().size(), 4u);
   page->appBar()->_onMenuSelected(QStringLiteral("paste"));
   frame();
-  EXPECT_EQ(controller->shapes().size(), 5u);
+  EXPECT_EQ(controller->document().shapes().size(), 5u);
   tap(functions()->deleteButton());
-  EXPECT_EQ(controller->shapes().size(), 4u);
+  EXPECT_EQ(controller->document().shapes().size(), 4u);
 
-  controller->setIsMultiTouchActive(true);
+  controller->editing().setIsMultiTouchActive(true);
   EXPECT_FALSE(functions()->isVisible());
-  controller->setIsMultiTouchActive(false);
+  controller->editing().setIsMultiTouchActive(false);
   EXPECT_TRUE(functions()->isVisible());
   controller->editing().clearSelection();
   frame();
@@ -155,8 +155,8 @@ TEST_F(EditorContentEdit, AFingerOnAFunctionButtonPressesItAndATinyViewportHides
   QTest::touchEvent(area, finger).press(0, at, area);
   QTest::touchEvent(area, finger).release(0, at, area);
   frame();
-  EXPECT_EQ(controller->shapes()[0]->rotation, 90);  // the canvas did not take the tap
-  EXPECT_EQ(controller->selectedShapeIndex(), 0);
+  EXPECT_EQ(controller->document().shapes()[0]->rotation, 90);  // the canvas did not take the tap
+  EXPECT_EQ(controller->editing().selectedShapeIndex(), 0);
 
   const auto &g = area->geometryNow();
   const QSizeF viewport(g.screenWidth, g.areaHeight);
@@ -171,7 +171,7 @@ TEST_F(EditorContentEdit, AFingerOnAFunctionButtonPressesItAndATinyViewportHides
 
 TEST_F(EditorContentEdit, TheMultiSelectRowDistributesGroupsAndDeletes) {
   open(104, 75);
-  controller->setShapes(
+  controller->document().setShapes(
       {shape(MobileShapeType::rect, 12, 30, 12, 12), shape(MobileShapeType::rect, 30, 40, 8, 8),
        shape(MobileShapeType::rect, 45, 28, 10, 10), shape(MobileShapeType::rect, 90, 35, 12, 12)});
   controller->editing().toggleMultiSelectMode();
@@ -185,8 +185,8 @@ TEST_F(EditorContentEdit, TheMultiSelectRowDistributesGroupsAndDeletes) {
   // Every gap between neighbours the same.
   double gaps[3];
   for (int i = 0; i < 3; ++i) {
-    const MobileShape &a = *controller->shapes()[std::size_t(i)];
-    const MobileShape &b = *controller->shapes()[std::size_t(i + 1)];
+    const MobileShape &a = *controller->document().shapes()[std::size_t(i)];
+    const MobileShape &b = *controller->document().shapes()[std::size_t(i + 1)];
     gaps[i] = (b.x - b.width / 2) - (a.x + a.width / 2);
     EXPECT_NEAR(a.y, b.y, 1e-9);
   }
@@ -195,13 +195,13 @@ TEST_F(EditorContentEdit, TheMultiSelectRowDistributesGroupsAndDeletes) {
   saveScreen(QStringLiteral("editor_multi_select_distributed"));
 
   tap(batch()->actionButton(QStringLiteral("group")));
-  EXPECT_TRUE(controller->shapes()[0]->isGrouped);
+  EXPECT_TRUE(controller->document().shapes()[0]->isGrouped);
   EXPECT_EQ(batch()->actionButton(QStringLiteral("group")), nullptr) << "grouped ones cannot group again";
   tap(batch()->actionButton(QStringLiteral("ungroup")));
-  EXPECT_FALSE(controller->shapes()[0]->isGrouped);
+  EXPECT_FALSE(controller->document().shapes()[0]->isGrouped);
   tap(batch()->actionButton(QStringLiteral("delete")));
   ASSERT_NE(ShowMobileDialogTips::shownDialog(), nullptr) << "four unlocked components: asked first";
   ShowMobileDialogTips::dismissCurrentDialog(MobileDialogResult::confirm);
   frame();
-  EXPECT_TRUE(controller->shapes().empty());
+  EXPECT_TRUE(controller->document().shapes().empty());
 }

@@ -19,9 +19,9 @@ class EditorExit : public EditorPageFixture {
   // An edit the user made: the document is marked changed.
   void edit() {
     controller->document().pushUndoState();
-    controller->setShapes({shape(MobileShapeType::rect, 10, 10, 5, 5)});
+    controller->document().setShapes({shape(MobileShapeType::rect, 10, 10, 5, 5)});
     flush();
-    ASSERT_TRUE(controller->hasUnsavedChanges());
+    ASSERT_TRUE(controller->document().hasUnsavedChanges());
   }
   QWidget *dialog() const { return ShowMobileDialogTips::shownDialog(); }
   void choose(MobileDialogResult result) {
@@ -58,9 +58,9 @@ TEST_F(EditorExit, EscapeAsksAndSaveCommitsThenPops) {
 TEST_F(EditorExit, EscapeOnAnOpenDropDownOnlyClosesIt) {
   depthBefore = shell->depth();
   open(60, 40);
-  controller->setShapes({shape(MobileShapeType::rect, 25, 15, 20, 12)});
+  controller->document().setShapes({shape(MobileShapeType::rect, 25, 15, 20, 12)});
   controller->editing().selectShapeAndNavigate(0);
-  controller->setPanelMode(1);
+  controller->editing().setPanelMode(1);
   frame();
   frame();
   auto *rotation = page->findChild<LabelEditorDropdown *>(QStringLiteral("positionRotation"));
@@ -91,7 +91,7 @@ TEST_F(EditorExit, AFailedSaveStaysWithAToast) {
   choose(MobileDialogResult::confirm);
   EXPECT_EQ(shell->depth(), depthBefore + 1);
   EXPECT_TRUE(ToastManager::instance().isShown());
-  EXPECT_TRUE(controller->hasUnsavedChanges());
+  EXPECT_TRUE(controller->document().hasUnsavedChanges());
   EXPECT_FALSE(controller->isHandlingExitRequest);
   // The request may come again.
   writerAnswer = true;
@@ -105,7 +105,7 @@ TEST_F(EditorExit, AFailedSaveStaysWithAToast) {
 TEST_F(EditorExit, TheBackArrowWithNothingUnsavedLeavesWithoutAsking) {
   depthBefore = shell->depth();
   open(60, 40);
-  ASSERT_FALSE(controller->hasUnsavedChanges());
+  ASSERT_FALSE(controller->document().hasUnsavedChanges());
   QTest::mouseClick(page->appBar()->backButton(), Qt::LeftButton);
   advance(0);
   EXPECT_EQ(dialog(), nullptr);
@@ -117,7 +117,7 @@ TEST_F(EditorExit, OncePoppingTheRouteGoesWithoutAsking) {
   depthBefore = shell->depth();
   open(60, 40);
   edit();
-  controller->setIsPoppingEditorRoute(true);
+  controller->document().setIsPoppingEditorRoute(true);
   EXPECT_TRUE(shell->pop());
   EXPECT_EQ(shell->depth(), depthBefore);
   EXPECT_EQ(dialog(), nullptr);
@@ -139,18 +139,19 @@ TEST_F(EditorExit, DiscardDropsTheRecoverySnapshotAndLeaves) {
 TEST_F(EditorExit, TheKeyboardClosesFirstThenTheGuidesGoAndTheRoutePops) {
   depthBefore = shell->depth();
   open(60, 40);
-  controller->setHasTextInputFocus(true);
-  controller->setSnappingLines({QLineF(0, 0, 10, 0)});
+  controller->editing().setHasTextInputFocus(true);
+  controller->editing().setSnappingLines({QLineF(0, 0, 10, 0)});
   bool guidesGoneWhenPopping = false;
-  QObject::connect(
-      controller, &Controller::isPoppingEditorRouteChanged, controller,
-      [this, &guidesGoneWhenPopping] { guidesGoneWhenPopping = controller->snappingLines().isEmpty(); });
+  QObject::connect(&controller->document(), &MobileLabelDocument::isPoppingEditorRouteChanged, controller,
+                   [this, &guidesGoneWhenPopping] {
+                     guidesGoneWhenPopping = controller->editing().snappingLines().isEmpty();
+                   });
   QPointer<Controller> kept(controller);
   mobile_editor_app_bar::EditorRoute route{page, [this] { shell->pop(); }};
   mobile_editor_app_bar::popConfirmedEditorRoute(route, kept);
   advance(150);
   ASSERT_TRUE(kept);
-  EXPECT_FALSE(controller->isPoppingEditorRoute());
+  EXPECT_FALSE(controller->document().isPoppingEditorRoute());
   EXPECT_EQ(shell->depth(), depthBefore + 1);
   advance(100);
   frame();

@@ -57,13 +57,13 @@ class EditorNumberFields : public EditorPageFixture {
     ASSERT_TRUE(field->isSheetMode()) << name.toStdString();
     QTest::mouseClick(field->sheetValue(), Qt::LeftButton);
     frame();
-    ASSERT_TRUE(controller->isTextSheetOpen()) << name.toStdString();
+    ASSERT_TRUE(controller->editing().isTextSheetOpen()) << name.toStdString();
     typeIntoSheetKeyByKey(*page->keyboardSheet(), text, [this] { frame(); });
     controller->editing().commitTextSheet();
     frame();
   }
-  double positionX() const { return controller->positionPanelX(); }
-  MobileShape &element() const { return *controller->shapes().front(); }
+  double positionX() const { return controller->editing().positionPanelX(); }
+  MobileShape &element() const { return *controller->document().shapes().front(); }
   template <class Linker>
   std::shared_ptr<Linker> stored() const {
     return element().dataLinkers.empty() ? nullptr
@@ -177,9 +177,9 @@ TEST_F(EditorNumberFields, EveryNumberFieldKeepsAValueTypedKeyByKey) {
     made->qrData = QStringLiteral("QR");
     made->textContent = QStringLiteral("T");
     c.prepare(*made);
-    controller->setShapes({made});
+    controller->document().setShapes({made});
     controller->editing().selectShapeAndNavigate(0);
-    controller->setPanelMode(c.panel == position ? 1 : 0);
+    controller->editing().setPanelMode(c.panel == position ? 1 : 0);
     frame();
     if (c.tab >= 0) {
       if (auto *text = page->bottomToolbar()->findChild<TextPropertiesPanel *>()) {
@@ -205,20 +205,20 @@ TEST_F(EditorNumberFields, ATableTypedToANewPlaceCarriesWhatLayInsideItBeforeThe
   auto code = shape(MobileShapeType::barcode, 12, 25, 10, 8);  // where the first key, X 2, puts the table
   code->barcodeType = QStringLiteral("EAN8");
   code->barcodeData = QStringLiteral("1234567");
-  controller->setShapes({table, inside, code});
+  controller->document().setShapes({table, inside, code});
   controller->editing().selectShapeAndNavigate(0);
-  controller->setPanelMode(1);
+  controller->editing().setPanelMode(1);
   frame();
   frame();
   const std::size_t undoBefore = controller->document().undoStack.size();
   typeInto(QStringLiteral("positionField_0"), QStringLiteral("26"));
-  EXPECT_NEAR(controller->positionPanelX(), 26, 1e-6);
+  EXPECT_NEAR(controller->editing().positionPanelX(), 26, 1e-6);
   EXPECT_NEAR(inside->x, 36, 1e-6) << "what lay inside the table moves with it";
   EXPECT_NEAR(code->x, 12, 1e-6) << "the code the first key passed over stays where it was";
   EXPECT_EQ(controller->document().undoStack.size(), undoBefore + 1);
   controller->document().undo();
   frame();
-  const MobileShapeList &restored = controller->shapes();
+  const MobileShapeList &restored = controller->document().shapes();
   ASSERT_EQ(restored.size(), 3u);
   EXPECT_NEAR(restored[0]->x, 51, 1e-6);
   EXPECT_NEAR(restored[1]->x, 51, 1e-6);
@@ -231,7 +231,7 @@ TEST_F(EditorNumberFields, ACommaTypedInCzechIsTheDecimalMark) {
       std::make_unique<i18n::AppLocalization>(QLocale(QLocale::Czech)));
   QCoro::waitFor(static_cast<i18n::AppLocalization &>(localization).setLanguage(2));
   open(80, 50);
-  controller->setShapes({shape(MobileShapeType::text, 40, 25, 14, 12)});
+  controller->document().setShapes({shape(MobileShapeType::text, 40, 25, 14, 12)});
   controller->editing().selectShapeAndNavigate(0);
   frame();
   page->bottomToolbar()->findChild<TextPropertiesPanel *>()->selectTab(1);

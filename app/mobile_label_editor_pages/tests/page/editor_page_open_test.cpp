@@ -108,15 +108,15 @@ Json desktopDocument() {
 
 TEST_F(EditorOpen, OpenButtonLoadsTheDocumentAndCommitsIt) {
   open(50, 30);
-  controller->setShapes({shape(MobileShapeType::rect, 10, 10, 5, 5)});
-  controller->setHasUnsavedChanges(true);
+  controller->document().setShapes({shape(MobileShapeType::rect, 10, 10, 5, 5)});
+  controller->document().setHasUnsavedChanges(true);
   dialog->files = QStringList{writeDocument(desktopDocument())};
   openFromMenu();
   EXPECT_EQ(dialog->asks, 1);
-  EXPECT_EQ(controller->labelWidth(), 60);
-  ASSERT_EQ(controller->shapes().size(), 4u);
-  EXPECT_EQ(controller->shapes()[1]->textContent, "Shelf 4");
-  EXPECT_FALSE(controller->hasUnsavedChanges());
+  EXPECT_EQ(controller->document().labelWidth(), 60);
+  ASSERT_EQ(controller->document().shapes().size(), 4u);
+  EXPECT_EQ(controller->document().shapes()[1]->textContent, "Shelf 4");
+  EXPECT_FALSE(controller->document().hasUnsavedChanges());
   ASSERT_EQ(controller->document().unsupportedDocumentWidgets.size(), 1u);
   const auto stored = Store::instance().contentSnapshot();
   ASSERT_NE(stored, nullptr);
@@ -130,12 +130,12 @@ TEST_F(EditorOpen, OpenButtonLoadsTheDocumentAndCommitsIt) {
 
 TEST_F(EditorOpen, CancelledOpenChangesNothingAndSaysSo) {
   open(50, 30);
-  controller->setShapes({shape(MobileShapeType::rect, 10, 10, 5, 5)});
-  controller->setHasUnsavedChanges(true);
+  controller->document().setShapes({shape(MobileShapeType::rect, 10, 10, 5, 5)});
+  controller->document().setHasUnsavedChanges(true);
   openFromMenu();
   EXPECT_EQ(dialog->asks, 1);
-  EXPECT_EQ(controller->labelWidth(), 50);
-  EXPECT_EQ(controller->shapes().size(), 1u);
+  EXPECT_EQ(controller->document().labelWidth(), 50);
+  EXPECT_EQ(controller->document().shapes().size(), 1u);
   EXPECT_EQ(ToastManager::instance().text(),
             i18n::tr(QStringLiteral("mobileLabelEditorLoadCancelledOrFailed")));
 }
@@ -163,8 +163,8 @@ TEST_F(EditorOpen, AFailedDraftWriteAfterTheLoadKeepsItsToastAndTheChangedMark) 
     frame();
   }
   EXPECT_EQ(dialog->asks, 1);
-  EXPECT_EQ(controller->labelWidth(), 60) << "the loaded label is on screen";
-  EXPECT_TRUE(controller->hasUnsavedChanges());
+  EXPECT_EQ(controller->document().labelWidth(), 60) << "the loaded label is on screen";
+  EXPECT_TRUE(controller->document().hasUnsavedChanges());
   EXPECT_EQ(ToastManager::instance().text(), i18n::tr(QStringLiteral("saveFail")));
   advance(1000);
   EXPECT_EQ(ToastManager::instance().text(), i18n::tr(QStringLiteral("saveFail")));
@@ -180,7 +180,7 @@ TEST_F(EditorOpen, ADocumentOpenedFromAnEmptyNewLabelStaysInADraft) {
     QThreadPool::globalInstance()->waitForDone(200);
     frame();
   }
-  ASSERT_EQ(controller->labelWidth(), 60);
+  ASSERT_EQ(controller->document().labelWidth(), 60);
   ASSERT_NE(Store::instance().currentDraft(), nullptr);
   const QString id = Store::instance().currentDraftId();
   const int depth = shell->depth();

@@ -1,6 +1,7 @@
 // A property panel rebuilt by a change shows where the user had scrolled it, so the
 // next tap lands on the control under the finger.
 #include "mobile_label_editor/data/mobile_data_linker.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
 #include "mobile_label_editor_pages/chrome/mobile_keyboard_editing_sheet.h"
@@ -53,9 +54,9 @@ TEST_F(EditorPanelScroll, ARebuildKeepsEveryPanelWhereItWasScrolled) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     auto element = shape(c.type, 25, 15, 20, 12);
-    controller->setShapes({element});
+    controller->document().setShapes({element});
     controller->editing().selectShapeAndNavigate(0);
-    controller->setPanelMode(c.panelMode);
+    controller->editing().setPanelMode(c.panelMode);
     frame();
     if (c.textTab >= 0) {
       auto *text = page->bottomToolbar()->findChild<TextPropertiesPanel *>();
@@ -70,7 +71,7 @@ TEST_F(EditorPanelScroll, ARebuildKeepsEveryPanelWhereItWasScrolled) {
     }
     ASSERT_FALSE(scrolledTo.empty()) << "nothing to scroll";
     // A change of the document, which the panel follows by building its rows again.
-    controller->refreshShapes();
+    controller->document().refreshShapes();
     frame();
     frame();
     const std::map<QString, QScrollArea *> after = scrollable();
@@ -113,9 +114,9 @@ TEST_F(EditorPanelScroll, APlusPressLeavesItsFieldWhereItWasOnTheScreen) {
       auto element = shape(c.type, 25, 15, 20, 12);
       element->textContent = QStringLiteral("T");
       element->qrData = QStringLiteral("QR");
-      controller->setShapes({element});
+      controller->document().setShapes({element});
       controller->editing().selectShapeAndNavigate(0);
-      controller->setPanelMode(1);
+      controller->editing().setPanelMode(1);
       frame();
       frame();
       for (const auto &[name, area] : scrollable()) {
@@ -125,7 +126,7 @@ TEST_F(EditorPanelScroll, APlusPressLeavesItsFieldWhereItWasOnTheScreen) {
       const QString field = QStringLiteral("positionField_0");
       const std::optional<QPoint> before = shownAt(page, field);
       ASSERT_TRUE(before.has_value());
-      const double left = controller->positionPanelX();
+      const double left = controller->editing().positionPanelX();
       for (QWidget *found : page->findChildren<QWidget *>(field)) {
         if (found->isVisible()) {
           QTest::mouseClick(static_cast<NumberInputWidget *>(found)->plusButton(), Qt::LeftButton);
@@ -134,7 +135,7 @@ TEST_F(EditorPanelScroll, APlusPressLeavesItsFieldWhereItWasOnTheScreen) {
       }
       frame();
       frame();
-      EXPECT_NEAR(controller->positionPanelX(), left + 0.1, 1e-6);
+      EXPECT_NEAR(controller->editing().positionPanelX(), left + 0.1, 1e-6);
       EXPECT_EQ(shownAt(page, field), before) << "the X field moved under the finger";
     }
   }
@@ -145,7 +146,7 @@ TEST_F(EditorPanelScroll, AConfirmedLimitLeavesItsFieldWhereItWasOnTheScreen) {
   auto element = shape(MobileShapeType::text, 25, 15, 20, 12);
   element->textContent = QStringLiteral("T");
   element->dataLinkers = {std::make_shared<MobileInputLinker>(QString(), QStringLiteral("A"))};
-  controller->setShapes({element});
+  controller->document().setShapes({element});
   controller->editing().selectShapeAndNavigate(0);
   frame();
   frame();
@@ -164,7 +165,7 @@ TEST_F(EditorPanelScroll, AConfirmedLimitLeavesItsFieldWhereItWasOnTheScreen) {
   }
   QTest::mouseClick(shown, Qt::LeftButton, {}, shown->rect().center());
   frame();
-  ASSERT_TRUE(controller->isTextSheetOpen());
+  ASSERT_TRUE(controller->editing().isTextSheetOpen());
   QTest::keyClicks(page->keyboardSheet()->field(), QStringLiteral("15"));
   frame();
   QTest::mouseClick(page->keyboardSheet()->findChild<QWidget *>(QStringLiteral("mobileKeyboardSheetConfirm")),
@@ -172,6 +173,6 @@ TEST_F(EditorPanelScroll, AConfirmedLimitLeavesItsFieldWhereItWasOnTheScreen) {
   for (int i = 0; i < 20; ++i) {
     frame();
   }
-  ASSERT_FALSE(controller->isTextSheetOpen());
+  ASSERT_FALSE(controller->editing().isTextSheetOpen());
   EXPECT_EQ(shownAt(page, field), before) << "the maximum's field moved under the finger";
 }

@@ -1,6 +1,8 @@
 // The record bar and its record number dialog.
 
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor_pages/mobile_canvas_area.h"
 #include "mobile_label_editor_pages/mobile_record_bar.h"
 #include "support/editor_page_fixture.h"
@@ -21,7 +23,7 @@ class EditorRecords : public EditorPageFixture {
     for (int i = 0; i < pages; ++i) {
       pdf->pdfPages.push_back(QByteArray::number(i));
     }
-    controller->setShapes({pdf});
+    controller->document().setShapes({pdf});
     flush();
   }
   MobileRecordBar *bar() const { return page->canvasArea()->recordBar(); }
@@ -62,7 +64,7 @@ TEST_F(EditorRecords, PreviousAndNextStopAtTheEnds) {
   EXPECT_TRUE(bar()->nextButton()->isEnabled());
   QTest::mouseClick(bar()->nextButton(), Qt::LeftButton);
   QTest::mouseClick(bar()->nextButton(), Qt::LeftButton);
-  EXPECT_EQ(controller->previewRecordIndex(), 2);
+  EXPECT_EQ(controller->codes().previewRecordIndex(), 2);
   EXPECT_FALSE(bar()->nextButton()->isEnabled());
   EXPECT_TRUE(bar()->previousButton()->isEnabled());
   QTest::mouseClick(bar()->previousButton(), Qt::LeftButton);
@@ -76,13 +78,13 @@ TEST_F(EditorRecords, NoRiskyRecordGivesAToast) {
   flush();
   EXPECT_TRUE(ToastManager::instance().isShown());
   EXPECT_EQ(ToastManager::instance().text(), i18n::tr("mobileLabelEditorNoRiskRecord"));
-  EXPECT_EQ(controller->previewRecordIndex(), 0);
+  EXPECT_EQ(controller->codes().previewRecordIndex(), 0);
 }
 
 TEST_F(EditorRecords, TheDialogTakesANumberFromOneToCount) {
   open(104, 75);
   withRecords(5);
-  controller->setPreviewRecordIndex(1);
+  controller->codes().setPreviewRecordIndex(1);
   flush();
   saveScreen("editor_record_bar_2_of_5");
   QTest::mouseClick(bar()->counter(), Qt::LeftButton);
@@ -97,13 +99,13 @@ TEST_F(EditorRecords, TheDialogTakesANumberFromOneToCount) {
     ASSERT_NE(error, nullptr);
     EXPECT_TRUE(error->isVisible());
     EXPECT_EQ(error->text(), rangeError);
-    EXPECT_EQ(controller->previewRecordIndex(), 1);
+    EXPECT_EQ(controller->codes().previewRecordIndex(), 1);
   }
   EXPECT_EQ(rangeError, "Enter a number from 1 to 5");
   saveScreen("editor_record_dialog_range_error");
   submit(" 3 ");
   EXPECT_EQ(MobileFunctionalDialog::shown(), nullptr);
-  EXPECT_EQ(controller->previewRecordIndex(), 2);
+  EXPECT_EQ(controller->codes().previewRecordIndex(), 2);
 }
 
 TEST_F(EditorRecords, ClosingTheDialogChangesNothingAndALateResultIsDropped) {
@@ -115,11 +117,11 @@ TEST_F(EditorRecords, ClosingTheDialogChangesNothingAndALateResultIsDropped) {
   QTest::mouseClick(MobileFunctionalDialog::shown()->closeButton(), Qt::LeftButton);
   flush();
   EXPECT_EQ(MobileFunctionalDialog::shown(), nullptr);
-  EXPECT_EQ(controller->previewRecordIndex(), 0);
+  EXPECT_EQ(controller->codes().previewRecordIndex(), 0);
 
   // The page goes while the dialog is open: confirming then moves nothing.
   QPointer<Controller> kept(controller);
-  controller->setShapes({});
+  controller->document().setShapes({});
   auto *other = new MobileRecordBar(*controller, window.get());
   withRecords(5);
   other->_showRecordIndexDialog(5);
@@ -127,7 +129,7 @@ TEST_F(EditorRecords, ClosingTheDialogChangesNothingAndALateResultIsDropped) {
   delete other;
   submit("4");
   ASSERT_TRUE(kept);
-  EXPECT_EQ(controller->previewRecordIndex(), 0);
+  EXPECT_EQ(controller->codes().previewRecordIndex(), 0);
 }
 
 TEST(MobileRecordBarParse, NumbersOutsideTheRangeAreRefused) {

@@ -1,3 +1,4 @@
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor_pages/tests/support/editor_page_fixture.h"
 
 #include "i18n/app_localization.h"
@@ -59,7 +60,7 @@ class EditorSave : public EditorPageFixture {
 
 TEST_F(EditorSave, SaveTellsSuccessAndFailureButNotADismissedDialog) {
   open(50, 30);
-  controller->setShapes({shape(MobileShapeType::rect, 10, 10, 8, 6)});
+  controller->document().setShapes({shape(MobileShapeType::rect, 10, 10, 8, 6)});
   ASSERT_NE(appBar(), nullptr);
 
   picker->answer = folder.filePath(QStringLiteral("Shelf"));

@@ -3,6 +3,7 @@
 // the typing over, so no later key is dropped.
 #include "data_panels/data_panels_support.h"
 #include "mobile_label_editor/data/mobile_data_linker.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
 #include "mobile_label_editor_pages/chrome/mobile_keyboard_editing_sheet.h"
@@ -29,7 +30,7 @@ class EditorSheetFields : public EditorPageFixture {
   void selectWith(MobileShapeType type, const MobileDataLinkerPtr &linker) {
     auto element = shape(type, 25, 15, type == MobileShapeType::barcode ? 30 : 14, 12);
     element->dataLinkers = {linker};
-    controller->setShapes({element});
+    controller->document().setShapes({element});
     controller->editing().selectShapeAndNavigate(0);
     frame();
     frame();
@@ -53,7 +54,7 @@ class EditorSheetFields : public EditorPageFixture {
     ASSERT_NE(target, nullptr) << name.toStdString() << " holds no launcher";
     QTest::mouseClick(target, Qt::LeftButton);
     frame();
-    ASSERT_TRUE(controller->isTextSheetOpen()) << name.toStdString();
+    ASSERT_TRUE(controller->editing().isTextSheetOpen()) << name.toStdString();
     typeIntoSheetKeyByKey(*page->keyboardSheet(), text, [this] { frame(); });
     controller->editing().commitTextSheet();
     frame();
@@ -62,7 +63,7 @@ class EditorSheetFields : public EditorPageFixture {
  public:
   template <class Linker>
   std::shared_ptr<Linker> stored() const {
-    const MobileShapePtr &element = controller->shapes().front();
+    const MobileShapePtr &element = controller->document().shapes().front();
     return element->dataLinkers.empty() ? nullptr
                                         : std::dynamic_pointer_cast<Linker>(element->dataLinkers.front());
   }

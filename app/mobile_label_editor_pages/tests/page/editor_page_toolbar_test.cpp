@@ -78,7 +78,7 @@ TEST_F(EditorToolbar, LockInTheMenuHighlightsItAndReadsUnlock) {
   EXPECT_FALSE(toolbar()->menuButton()->isSelected());
   menuItem(A::lock)->trigger();
   flush();
-  EXPECT_TRUE(controller->isCanvasLocked());
+  EXPECT_TRUE(controller->editing().isCanvasLocked());
   EXPECT_TRUE(toolbar()->menuButton()->isSelected());
   QAction *lock = menuItem(A::lock);
   EXPECT_EQ(lock->text(), i18n::tr("unlock"));
@@ -101,7 +101,7 @@ TEST_F(EditorToolbar, ANarrowToolbarPutsThePanelsInTheMenu) {
   EXPECT_EQ(toolbar()->button(A::position), nullptr);
   menuItem(A::layers)->trigger();
   flush();
-  EXPECT_EQ(controller->panelMode(), 2);
+  EXPECT_EQ(controller->editing().panelMode(), 2);
   EXPECT_TRUE(toolbar()->menuButton()->isSelected());
   EXPECT_TRUE(menuItem(A::layers)->isChecked());
   closeMenu();
@@ -112,34 +112,34 @@ TEST_F(EditorToolbar, UndoInlineNeedsAStackButTheMenuAlwaysOffersIt) {
   EXPECT_FALSE(toolbar()->button(A::undo)->isEnabled());
   EXPECT_FALSE(toolbar()->button(A::redo)->isEnabled());
   controller->document().pushUndoState();
-  controller->setLabelWidth(90);
+  controller->document().setLabelWidth(90);
   flush();
   EXPECT_TRUE(toolbar()->button(A::undo)->isEnabled());
   QTest::mouseClick(toolbar()->button(A::undo), Qt::LeftButton);
   flush();
-  EXPECT_EQ(controller->labelWidth(), 104);
+  EXPECT_EQ(controller->document().labelWidth(), 104);
   EXPECT_TRUE(toolbar()->button(A::redo)->isEnabled());
   EXPECT_FALSE(toolbar()->button(A::undo)->isEnabled());
   // From the menu (a narrow bar has none for undo: activate it directly as the menu does).
   toolbar()->_activateCanvasOverlayAction(A::undo);
   flush();
-  EXPECT_EQ(controller->labelWidth(), 104);
-  EXPECT_TRUE(controller->canRedo());
+  EXPECT_EQ(controller->document().labelWidth(), 104);
+  EXPECT_TRUE(controller->document().canRedo());
 }
 
 TEST_F(EditorToolbar, ButtonsRunTheirToggles) {
   open(104, 75);
-  controller->setShapes({shape(MobileShapeType::rect, 10, 10, 5, 5)});
+  controller->document().setShapes({shape(MobileShapeType::rect, 10, 10, 5, 5)});
   flush();
   QTest::mouseClick(toolbar()->button(A::multiSelect), Qt::LeftButton);
-  EXPECT_TRUE(controller->isMultiSelectMode());
+  EXPECT_TRUE(controller->editing().isMultiSelectMode());
   EXPECT_TRUE(toolbar()->button(A::multiSelect)->isSelected());
   QTest::mouseClick(toolbar()->button(A::position), Qt::LeftButton);
-  EXPECT_FALSE(controller->isMultiSelectMode());
-  EXPECT_EQ(controller->panelMode(), 1);
-  EXPECT_EQ(controller->selectedShapeIndex(), 0);
+  EXPECT_FALSE(controller->editing().isMultiSelectMode());
+  EXPECT_EQ(controller->editing().panelMode(), 1);
+  EXPECT_EQ(controller->editing().selectedShapeIndex(), 0);
   QTest::mouseClick(toolbar()->button(A::rotate), Qt::LeftButton);
-  EXPECT_EQ(controller->canvasViewQuarterTurns(), 1);
+  EXPECT_EQ(controller->editing().canvasViewQuarterTurns(), 1);
   // View opens the options sheet over the page.
   menuItem(A::view)->trigger();
   flush();

@@ -20,18 +20,19 @@ class ComponentProperties : public PanelGallery {
     MobileShapeFields named;
     named.znteName = QStringLiteral("Logo");
     named.znteDescription = QStringLiteral("top left");
-    controller.setShapes({std::make_shared<MobileShape>(MobileShapeType::rect, 10, 10, 20, 5),
-                          std::make_shared<MobileShape>(MobileShapeType::image, 30, 20, 10, 10, named)});
-    controller.setPanelMode(3);
-    controller.setSelectedShapeIndex(1);
-    controller.setHasUnsavedChanges(false);
+    controller.document().setShapes(
+        {std::make_shared<MobileShape>(MobileShapeType::rect, 10, 10, 20, 5),
+         std::make_shared<MobileShape>(MobileShapeType::image, 30, 20, 10, 10, named)});
+    controller.editing().setPanelMode(3);
+    controller.editing().setSelectedShapeIndex(1);
+    controller.document().setHasUnsavedChanges(false);
   }
   MobileComponentPropertiesPanel *build(int index) {
     auto *built = addRow(QString(), new MobileComponentPropertiesPanel(index));
     endColumn();
     return built;
   }
-  MobileShape &shape(int index) { return *controller.shapes()[std::size_t(index)]; }
+  MobileShape &shape(int index) { return *controller.document().shapes()[std::size_t(index)]; }
 
   MobileLabelContentEditorController &controller;
 };
@@ -44,8 +45,8 @@ TEST_F(ComponentProperties, ConfirmWithoutAChangeRecordsNothingAndReturnsToTheLi
   EXPECT_EQ(panel->descriptionField()->shownText(), QStringLiteral("top left"));
   QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
   EXPECT_TRUE(controller.document().undoStack.empty());
-  EXPECT_FALSE(controller.hasUnsavedChanges());
-  EXPECT_EQ(controller.panelMode(), 2);
+  EXPECT_FALSE(controller.document().hasUnsavedChanges());
+  EXPECT_EQ(controller.editing().panelMode(), 2);
 }
 
 TEST_F(ComponentProperties, ConfirmWritesAllThreeAsOneStepAndBlanksAreNoName) {
@@ -60,16 +61,16 @@ TEST_F(ComponentProperties, ConfirmWritesAllThreeAsOneStepAndBlanksAreNoName) {
   EXPECT_EQ(shape(1).znteDescription, std::optional<QString>(QStringLiteral("bottom")));
   EXPECT_FALSE(shape(1).isVisible);
   EXPECT_EQ(controller.document().undoStack.size(), 1u);
-  EXPECT_TRUE(controller.hasUnsavedChanges());
-  EXPECT_EQ(controller.selectedShapeIndex(), 1);
-  EXPECT_EQ(controller.panelMode(), 2);
+  EXPECT_TRUE(controller.document().hasUnsavedChanges());
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 1);
+  EXPECT_EQ(controller.editing().panelMode(), 2);
   controller.document().undo();
-  EXPECT_EQ(controller.shapes()[1]->znteName, std::optional<QString>(QStringLiteral("Logo")));
+  EXPECT_EQ(controller.document().shapes()[1]->znteName, std::optional<QString>(QStringLiteral("Logo")));
 }
 
 TEST_F(ComponentProperties, BackAndCancelDropTheEdits) {
   for (const bool useBack : {true, false}) {
-    controller.setPanelMode(3);
+    controller.editing().setPanelMode(3);
     MobileComponentPropertiesPanel *panel = build(1);
     QTest::mouseClick(panel->visibilitySwitch(), Qt::LeftButton);
     panel->nameController().setText(QStringLiteral("Changed"));
@@ -78,7 +79,7 @@ TEST_F(ComponentProperties, BackAndCancelDropTheEdits) {
     } else {
       QTest::mouseClick(panel->cancelButton(), Qt::LeftButton);
     }
-    EXPECT_EQ(controller.panelMode(), 2);
+    EXPECT_EQ(controller.editing().panelMode(), 2);
     EXPECT_TRUE(shape(1).isVisible);
     EXPECT_EQ(shape(1).znteName, std::optional<QString>(QStringLiteral("Logo")));
     EXPECT_TRUE(controller.document().undoStack.empty());
@@ -91,42 +92,42 @@ TEST_F(ComponentProperties, ConfirmAfterAnotherShapeTookTheIndexWritesNothing) {
   panel->nameController().setText(QStringLiteral("Renamed"));
   // A delete on the canvas that leaves the selection number alone: another shape is at 1.
   const MobileShapePtr other = std::make_shared<MobileShape>(MobileShapeType::text, 5, 5, 20, 5);
-  controller.setShapes({controller.shapes()[0], other});
+  controller.document().setShapes({controller.document().shapes()[0], other});
   panel->_save();
   EXPECT_EQ(other->znteName, std::nullopt);
   EXPECT_TRUE(controller.document().undoStack.empty());
-  EXPECT_EQ(controller.panelMode(), 2);
+  EXPECT_EQ(controller.editing().panelMode(), 2);
 
   // The same after an undo that brings back copies of the shapes.
-  controller.setPanelMode(3);
+  controller.editing().setPanelMode(3);
   MobileComponentPropertiesPanel *again = build(1);
   again->nameController().setText(QStringLiteral("Renamed"));
   controller.document().pushUndoState();
   controller.document().undo();
   again->_save();
-  EXPECT_NE(controller.shapes()[1]->znteName, std::optional<QString>(QStringLiteral("Renamed")));
+  EXPECT_NE(controller.document().shapes()[1]->znteName, std::optional<QString>(QStringLiteral("Renamed")));
 }
 
 TEST_F(ComponentProperties, TheSheetsTakeAtMost120And500Characters) {
   auto *sheet = new MobileKeyboardEditingSheet(panel);
   MobileComponentPropertiesPanel *properties = build(0);
   QTest::mouseClick(properties->nameField(), Qt::LeftButton);
-  ASSERT_TRUE(controller.isTextSheetOpen());
+  ASSERT_TRUE(controller.editing().isTextSheetOpen());
   EXPECT_EQ(controller.editing().keyboardType, MobileKeyboardType::text);
-  EXPECT_EQ(controller.textSheetHint(), QStringLiteral("Component Name"));
+  EXPECT_EQ(controller.editing().textSheetHint(), QStringLiteral("Component Name"));
   QTest::keyClicks(sheet->field(), QString(121, QLatin1Char('n')));
   EXPECT_EQ(properties->nameController().text().size(), 120);
   EXPECT_EQ(properties->nameField()->shownText().size(), 120);  // the field follows at once
   QTest::mouseClick(sheet->confirmButton(), Qt::LeftButton);
 
   QTest::mouseClick(properties->descriptionField(), Qt::LeftButton);
-  ASSERT_TRUE(controller.isTextSheetOpen());
+  ASSERT_TRUE(controller.editing().isTextSheetOpen());
   EXPECT_EQ(controller.editing().keyboardType, MobileKeyboardType::multiline);
   QTest::keyClicks(sheet->field(), QString(501, QLatin1Char('d')));
   EXPECT_EQ(properties->descriptionController().text().size(), 500);
   // Typing edits the panel's texts, not the document: no undo step, nothing to save.
   EXPECT_TRUE(controller.document().undoStack.empty());
-  EXPECT_FALSE(controller.hasUnsavedChanges());
+  EXPECT_FALSE(controller.document().hasUnsavedChanges());
 }
 
 TEST_F(ComponentProperties, Screens) {

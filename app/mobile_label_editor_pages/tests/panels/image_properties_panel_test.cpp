@@ -1,5 +1,6 @@
 #include "mobile_label_editor_pages/panels/image_properties_panel.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/image/mobile_pdf_page_picker.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "panels/panel_gallery.h"
@@ -49,9 +50,9 @@ class RecordingPagePicker final : public MobilePdfPagePicker {
 class ImagePanel : public PanelGallery {
  protected:
   ImagePanel() : controller(editor()) {
-    controller.setLabelWidth(60);
-    controller.setLabelHeight(40);
-    controller.setSelectedShapeIndex(-1);
+    controller.document().setLabelWidth(60);
+    controller.document().setLabelHeight(40);
+    controller.editing().setSelectedShapeIndex(-1);
   }
   ~ImagePanel() override { MobilePdfPagePicker::setCurrent(nullptr); }
   ImagePropertiesPanel *build() {
@@ -65,8 +66,8 @@ class ImagePanel : public PanelGallery {
     shape->imageBytes = imagePanelPng(200, 100, QColor(0x20, 0x20, 0x20));
     shape->imageAspectRatio = 2;
     shape->keepImageAspectRatio = false;
-    controller.setShapes({shape});
-    controller.setSelectedShapeIndex(0);
+    controller.document().setShapes({shape});
+    controller.editing().setSelectedShapeIndex(0);
     return *shape;
   }
   // Lets the controller's background decoding and queued rebuilds finish.
@@ -94,8 +95,8 @@ TEST_F(ImagePanel, APickedPictureIsShownAndTheAddButtonMakesA30mmImageAndClearsT
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(imagePanelPng(400, 200, QColor(0x2F, 0x80, 0xED)));
   file.close();
-  controller.setPickedImagePath(path);
-  controller.setPickedImageName(QStringLiteral("logo.png"));
+  controller.editing().setPickedImagePath(path);
+  controller.editing().setPickedImageName(QStringLiteral("logo.png"));
   build();
   settle();
   ASSERT_NE(panel->row(QStringLiteral("pickInfo")), nullptr);
@@ -109,11 +110,11 @@ TEST_F(ImagePanel, APickedPictureIsShownAndTheAddButtonMakesA30mmImageAndClearsT
   saveScreen(QStringLiteral("image_panel_pick"));
 
   panel->add();
-  EXPECT_FALSE(controller.pickedImagePath().has_value()) << "the pick is cleared at once";
-  EXPECT_TRUE(controller.pickedImageName().isEmpty());
+  EXPECT_FALSE(controller.editing().pickedImagePath().has_value()) << "the pick is cleared at once";
+  EXPECT_TRUE(controller.editing().pickedImageName().isEmpty());
   settle();
-  ASSERT_EQ(controller.shapes().size(), 1u);
-  const MobileShape &added = *controller.shapes()[0];
+  ASSERT_EQ(controller.document().shapes().size(), 1u);
+  const MobileShape &added = *controller.document().shapes()[0];
   EXPECT_EQ(added.type, MobileShapeType::image);
   EXPECT_NEAR(added.width, 30, 1e-6);
   EXPECT_NEAR(added.height, 15, 0.01);
@@ -150,7 +151,7 @@ TEST_F(ImagePanel, SwitchesRecordOneUndoStepEachAndKeepRatioSnapsOnlyWhenTurnedO
   EXPECT_EQ(shape.imageProcessingMode, 1);
   EXPECT_EQ(controller.document().undoStack.size(), 6u);
   controller.document().undo();
-  EXPECT_EQ(controller.shapes()[0]->imageProcessingMode, 0);
+  EXPECT_EQ(controller.document().shapes()[0]->imageProcessingMode, 0);
 }
 
 TEST_F(ImagePanel, TheCropRowFollowsTheCropAndTheDialogsAnswer) {
@@ -173,7 +174,7 @@ TEST_F(ImagePanel, TheCropRowFollowsTheCropAndTheDialogsAnswer) {
   for (const auto &c : cases) {
     panel->applyCropAnswer(c.answer);
     flush();
-    EXPECT_EQ(controller.shapes()[0]->cropRect, c.stored);
+    EXPECT_EQ(controller.document().shapes()[0]->cropRect, c.stored);
     EXPECT_EQ(buttonText("imageCropButton"), QLatin1String(c.button));
   }
   EXPECT_EQ(controller.document().undoStack.size(), 2u) << "the cancelled answer records nothing";
@@ -184,7 +185,7 @@ TEST_F(ImagePanel, TheCropRowFollowsTheCropAndTheDialogsAnswer) {
   saveScreen(QStringLiteral("image_panel_cropped"));
   panel->resetCrop();
   flush();
-  EXPECT_FALSE(controller.shapes()[0]->cropRect.has_value());
+  EXPECT_FALSE(controller.document().shapes()[0]->cropRect.has_value());
   EXPECT_EQ(buttonText("imageCropButton"), QStringLiteral("Crop"));
   EXPECT_EQ(panel->content()->findChild<QToolButton *>(QStringLiteral("imageCropReset")), nullptr);
 }
@@ -192,8 +193,8 @@ TEST_F(ImagePanel, TheCropRowFollowsTheCropAndTheDialogsAnswer) {
 TEST_F(ImagePanel, AnImageWithoutAPictureHasNoCropRowAndNoCropSource) {
   auto shape = std::make_shared<MobileShape>(MobileShapeType::image, 15, 10, 30, 20);
   shape->imagePath = dir.filePath(QStringLiteral("gone.png"));
-  controller.setShapes({shape});
-  controller.setSelectedShapeIndex(0);
+  controller.document().setShapes({shape});
+  controller.editing().setSelectedShapeIndex(0);
   build();
   EXPECT_NE(panel->row(QStringLiteral("crop")), nullptr) << "a path is enough to show the row";
   EXPECT_FALSE(panel->cropSourceBytes().has_value()) << "the file cannot be read: the dialog does not open";
@@ -226,8 +227,8 @@ TEST_F(ImagePanel, ThePageStripNumbersByPositionSwitchesPagesKeepingTheCropAndRe
 
   QTest::mouseClick(second, Qt::LeftButton);
   settle();
-  EXPECT_EQ(controller.shapes()[0]->currentPdfPageIndex, 1);
-  EXPECT_EQ(controller.shapes()[0]->cropRect, QRectF(QPointF(0.1, 0.1), QPointF(0.6, 0.6)));
+  EXPECT_EQ(controller.document().shapes()[0]->currentPdfPageIndex, 1);
+  EXPECT_EQ(controller.document().shapes()[0]->cropRect, QRectF(QPointF(0.1, 0.1), QPointF(0.6, 0.6)));
   EXPECT_EQ(controller.document().undoStack.size(), 1u);
 
   auto picker = std::make_shared<RecordingPagePicker>();
@@ -236,7 +237,7 @@ TEST_F(ImagePanel, ThePageStripNumbersByPositionSwitchesPagesKeepingTheCropAndRe
   settle();
   EXPECT_EQ(picker->calls, 1);
   EXPECT_EQ(picker->asked, (QList<int>{3, 5}));
-  EXPECT_EQ(controller.shapes()[0]->pdfPages.size(), 2u) << "cancelled: nothing changes";
+  EXPECT_EQ(controller.document().shapes()[0]->pdfPages.size(), 2u) << "cancelled: nothing changes";
 }
 
 TEST_F(ImagePanel, ThumbnailsDecodeAtTheCellWidthAndABombDecodesToNothing) {
@@ -276,8 +277,8 @@ TEST_F(ImagePanel, RebuiltControlsMoveFromWhatTheyShowedToTheNewValue) {
   panel->toggleInvertColors();
   panel->toggleMirror(false);
   settle();
-  EXPECT_EQ(controller.shapes()[0]->imageProcessingMode, 1);
-  EXPECT_TRUE(controller.shapes()[0]->imageInvertColors);
+  EXPECT_EQ(controller.document().shapes()[0]->imageProcessingMode, 1);
+  EXPECT_TRUE(controller.document().shapes()[0]->imageInvertColors);
   EXPECT_EQ(pill()->text(), QStringLiteral("ON"));
   EXPECT_EQ(segments()->highlight(), 0);
   EXPECT_EQ(pill()->highlight(), 0);
@@ -299,8 +300,8 @@ TEST_F(ImagePanel, RebuiltControlsMoveFromWhatTheyShowedToTheNewValue) {
   auto other = std::make_shared<MobileShape>(MobileShapeType::image, 5, 5, 10, 10);
   other->imageProcessingMode = 0;
   other->imageInvertColors = false;
-  controller.setShapes({controller.shapes()[0], other});
-  controller.setSelectedShapeIndex(1);
+  controller.document().setShapes({controller.document().shapes()[0], other});
+  controller.editing().setSelectedShapeIndex(1);
   settle();
   EXPECT_EQ(segments()->highlight(), 0);
   EXPECT_FALSE(segments()->isSliding());

@@ -112,7 +112,7 @@ TEST_F(LauncherFieldTest, AFieldBuiltUnderTheOpenSheetsKeyTakesTheTypingOver) {
   std::vector<std::string> received;
   const auto sheetField = [&](const QString &key, const char *who) {
     LauncherFieldParams p = params(key);
-    p.sheetController = &controller;
+    p.sheetController = &controller.editing();
     p.sheetKey = key;
     p.sheetOptions = [&received, who] {
       MobileTextSheetOptions options;
@@ -126,7 +126,7 @@ TEST_F(LauncherFieldTest, AFieldBuiltUnderTheOpenSheetsKeyTakesTheTypingOver) {
   };
   LauncherField *first = sheetField(QStringLiteral("rows"), "first");
   QTest::mouseClick(first, Qt::LeftButton);
-  ASSERT_TRUE(controller.isTextSheetOpen());
+  ASSERT_TRUE(controller.editing().isTextSheetOpen());
   EXPECT_EQ(taps, 0) << "the sheet opens in place of onTap";
   EXPECT_EQ(controller.editing().textSheetFieldKey, QStringLiteral("rows"));
   controller.editing().onTextSheetChanged(QStringLiteral("2"));

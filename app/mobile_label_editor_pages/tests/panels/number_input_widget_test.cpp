@@ -313,7 +313,7 @@ TEST_F(NumberField, InTheEditorTheSheetReportsEveryNumberAtOnce) {
   EXPECT_EQ(widget->inlineField(), nullptr);
 
   QTest::mouseClick(widget->sheetValue(), Qt::LeftButton);
-  ASSERT_TRUE(controller.isTextSheetOpen());
+  ASSERT_TRUE(controller.editing().isTextSheetOpen());
   EXPECT_EQ(controller.editing().keyboardType, MobileKeyboardType::number);
   EXPECT_TRUE(controller.editing().keyboardNumberDecimalKey);
   EXPECT_FALSE(controller.editing().keyboardNumberSignKey);
@@ -358,7 +358,7 @@ TEST_F(NumberField, AFieldRebuiltUnderTheOpenSheetTakesTheTypingOver) {
   };
   NumberInputWidget *first = build(QStringLiteral("fontSize"));
   QTest::mouseClick(first->sheetValue(), Qt::LeftButton);
-  ASSERT_TRUE(controller.isTextSheetOpen());
+  ASSERT_TRUE(controller.editing().isTextSheetOpen());
   controller.editing().onTextSheetChanged(QStringLiteral("1"));
   delete first;  // the rebuild
   NumberInputWidget *other = build(QStringLiteral("lineSpacing"));

@@ -16,14 +16,15 @@ namespace {
 class PositionPanel : public PanelGallery {
  protected:
   PositionPanel() : controller(editor()) {
-    controller.setLabelWidth(60);
-    controller.setLabelHeight(40);
+    controller.document().setLabelWidth(60);
+    controller.document().setLabelHeight(40);
     MobileShapeFields text;
     text.textContent = QStringLiteral("Hello");
-    controller.setShapes({std::make_shared<MobileShape>(MobileShapeType::rect, 20, 20, 10, 6),
-                          std::make_shared<MobileShape>(MobileShapeType::line, 30, 10, 20, 0.5),
-                          std::make_shared<MobileShape>(MobileShapeType::text, 30, 30, 12, 4, text)});
-    controller.setSelectedShapeIndex(-1);
+    controller.document().setShapes(
+        {std::make_shared<MobileShape>(MobileShapeType::rect, 20, 20, 10, 6),
+         std::make_shared<MobileShape>(MobileShapeType::line, 30, 10, 20, 0.5),
+         std::make_shared<MobileShape>(MobileShapeType::text, 30, 30, 12, 4, text)});
+    controller.editing().setSelectedShapeIndex(-1);
   }
   MobilePositionPanel *build() {
     panel = new MobilePositionPanel;
@@ -31,7 +32,7 @@ class PositionPanel : public PanelGallery {
     flush();
     return panel;
   }
-  MobileShape &shape(int index) { return *controller.shapes()[std::size_t(index)]; }
+  MobileShape &shape(int index) { return *controller.document().shapes()[std::size_t(index)]; }
 
   MobileLabelContentEditorController &controller;
   MobilePositionPanel *panel = nullptr;
@@ -44,22 +45,22 @@ TEST_F(PositionPanel, LayerButtonsFollowTheOrderAndMoveTheSelectionWithTheShape)
   for (int b = 0; b < 4; ++b) {
     EXPECT_FALSE(panel->isLayerButtonEnabled(b)) << "nothing selected " << b;
   }
-  controller.setSelectedShapeIndex(2);
+  controller.editing().setSelectedShapeIndex(2);
   EXPECT_FALSE(panel->isLayerButtonEnabled(0));
   EXPECT_FALSE(panel->isLayerButtonEnabled(1));
   EXPECT_TRUE(panel->isLayerButtonEnabled(2));
   const MobileShape *top = &shape(2);
   panel->tapLayerButton(3);
   EXPECT_EQ(&shape(0), top);
-  EXPECT_EQ(controller.selectedShapeIndex(), 0);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 0);
   EXPECT_FALSE(panel->isLayerButtonEnabled(3));
   panel->tapLayerButton(1);
   EXPECT_EQ(&shape(1), top);
   EXPECT_EQ(controller.document().undoStack.size(), 2u);
   controller.document().undo();  // restores copies of the shapes
   EXPECT_EQ(shape(0).type, MobileShapeType::text);
-  controller.setShapes({controller.shapes()[0]});
-  controller.setSelectedShapeIndex(0);
+  controller.document().setShapes({controller.document().shapes()[0]});
+  controller.editing().setSelectedShapeIndex(0);
   for (int b = 0; b < 4; ++b) {
     EXPECT_FALSE(panel->isLayerButtonEnabled(b)) << "single shape " << b;
   }
@@ -67,7 +68,7 @@ TEST_F(PositionPanel, LayerButtonsFollowTheOrderAndMoveTheSelectionWithTheShape)
 
 TEST_F(PositionPanel, AlignmentsPlaceTheTurnedBoxOnTheLabelEdges) {
   build();
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   shape(0).rotation = 90;  // 10 x 6 turned: 6 wide, 10 high
   const struct {
     int type;
@@ -77,14 +78,14 @@ TEST_F(PositionPanel, AlignmentsPlaceTheTurnedBoxOnTheLabelEdges) {
     panel->tapAlign(c.type);
     EXPECT_NEAR(shape(0).x, c.x, 1e-9) << c.type;
     EXPECT_NEAR(shape(0).y, c.y, 1e-9) << c.type;
-    EXPECT_EQ(controller.lastAlignType(), c.type);
+    EXPECT_EQ(controller.editing().lastAlignType(), c.type);
   }
   EXPECT_EQ(controller.document().undoStack.size(), 6u);  // also when already in place
   // Text alignment of a rectangle: nothing changes, the button is still highlighted.
   panel->tapAlign(8);
-  EXPECT_EQ(controller.lastAlignType(), 8);
+  EXPECT_EQ(controller.editing().lastAlignType(), 8);
   EXPECT_EQ(controller.document().undoStack.size(), 6u);
-  controller.setSelectedShapeIndex(2);
+  controller.editing().setSelectedShapeIndex(2);
   panel->tapAlign(8);
   EXPECT_EQ(shape(2).textAlign, MobileTextAlign::right);
   EXPECT_EQ(controller.document().undoStack.size(), 7u);
@@ -93,7 +94,7 @@ TEST_F(PositionPanel, AlignmentsPlaceTheTurnedBoxOnTheLabelEdges) {
 TEST_F(PositionPanel, LockedShapesAndTheLegacyLayerKeepTheirPlace) {
   build();
   shape(0).locked = true;
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   EXPECT_TRUE(panel->isMovementLocked());
   EXPECT_TRUE(panel->isFieldLocked());
   panel->nudge(QStringLiteral("left"));
@@ -105,7 +106,7 @@ TEST_F(PositionPanel, LockedShapesAndTheLegacyLayerKeepTheirPlace) {
   EXPECT_TRUE(controller.document().undoStack.empty());
   EXPECT_TRUE(panel->isLayerButtonEnabled(0));  // locked shapes can be reordered
 
-  controller.setSelectedShapeIndex(-2);
+  controller.editing().setSelectedShapeIndex(-2);
   EXPECT_TRUE(panel->isMovementLocked());
   EXPECT_FALSE(panel->isFieldLocked());
   EXPECT_FALSE(panel->isLayerButtonEnabled(0));
@@ -113,7 +114,7 @@ TEST_F(PositionPanel, LockedShapesAndTheLegacyLayerKeepTheirPlace) {
 
 TEST_F(PositionPanel, NudgeStepsFollowTheDisplayUnit) {
   build();
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   panel->nudge(QStringLiteral("right"));
   EXPECT_NEAR(shape(0).x, 20.1, 1e-9);
   EditorUnitPreference::instance().setUnit(EditorUnit::inch);
@@ -126,19 +127,19 @@ TEST_F(PositionPanel, NudgeStepsFollowTheDisplayUnit) {
 
 TEST_F(PositionPanel, RotationOfALineRecordsNothingAndOtherAnglesShowZero) {
   build();
-  controller.setSelectedShapeIndex(1);
+  controller.editing().setSelectedShapeIndex(1);
   panel->chooseRotation(1);
   EXPECT_EQ(shape(1).rotation, 90);
   EXPECT_TRUE(controller.document().undoStack.empty());
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   panel->chooseRotation(2);
   EXPECT_EQ(shape(0).rotation, 180);
   EXPECT_EQ(controller.document().undoStack.size(), 1u);
   shape(0).rotation = 45;
   EXPECT_EQ(panel->shownRotationIndex(), 0);
-  controller.setSelectedShapeIndex(-1);
+  controller.editing().setSelectedShapeIndex(-1);
   panel->chooseRotation(3);
-  EXPECT_EQ(controller.textRotationDeg(), 270);
+  EXPECT_EQ(controller.document().textRotationDeg(), 270);
   EXPECT_EQ(panel->shownRotationIndex(), 3);
 }
 
@@ -161,10 +162,10 @@ TEST_F(PositionPanel, ALinearBarcodeStepsByWholeModulesAndSaysWhyItCannot) {
   code->rotation = 90;
   code->code128Size = 2;
   code->showHumanReadableText = false;
-  auto shapes = controller.shapes();
+  auto shapes = controller.document().shapes();
   shapes.push_back(code);
-  controller.setShapes(shapes);
-  controller.setSelectedShapeIndex(3);
+  controller.document().setShapes(shapes);
+  controller.editing().setSelectedShapeIndex(3);
   controller.editing().syncPositionToPanel();
   build();
   // Turned sideways, its bars run along H.
@@ -232,7 +233,7 @@ TEST_F(PositionPanel, ALinearBarcodeStepsByWholeModulesAndSaysWhyItCannot) {
 
 TEST_F(PositionPanel, Screens) {
   build();
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   controller.editing().syncPositionToPanel();
   flush();
   saveScreen(QStringLiteral("position_panel"));
@@ -241,7 +242,7 @@ TEST_F(PositionPanel, Screens) {
   saveScreen(QStringLiteral("position_panel_inch"));
   EditorUnitPreference::instance().setUnit(EditorUnit::mm);
   shape(0).locked = true;
-  controller.refreshShapes();
+  controller.document().refreshShapes();
   flush();
   saveScreen(QStringLiteral("position_panel_locked"));
 }

@@ -6,6 +6,7 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_data_linker.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
 #include "mobile_label_editor_pages/chrome/mobile_keyboard_editing_sheet.h"
@@ -31,7 +32,7 @@ using Password = RfidPropertiesPanel::Password;
 class RfidPanel : public EditorPageFixture {
  protected:
   RfidPropertiesPanel *panel() {
-    if (controller->activeToolIndex() != 5) {
+    if (controller->editing().activeToolIndex() != 5) {
       page->bottomToolbar()->tapTool(5);
       frame();
     }
@@ -58,7 +59,7 @@ class RfidPanel : public EditorPageFixture {
     ASSERT_TRUE(field->isEnabled());
     QTest::mouseClick(field, Qt::LeftButton);
     frame();
-    ASSERT_TRUE(controller->isTextSheetOpen());
+    ASSERT_TRUE(controller->editing().isTextSheetOpen());
     QTest::keyClicks(sheet()->field(), keys);
     frame();
   }
@@ -222,13 +223,13 @@ TEST_F(RfidPanel, TheDataEditorsChoicesReachTheRfidContent) {
   EXPECT_NE(panel()->dataConfig()->editor()->findChild<MobileInputValidationEditor *>(), nullptr)
       << "with the input editor";
 
-  const int revision = controller->rfidRevision();
+  const int revision = controller->codes().rfidRevision();
   panel()->dataConfig()->chipsRow()->addButton()->click();
   frame();
   ASSERT_EQ(controller->codes().rfidDataLinkers().size(), 2u);
-  EXPECT_EQ(controller->selectedLinkerIndex(), 1);
-  EXPECT_GT(controller->rfidRevision(), revision);
-  EXPECT_TRUE(controller->hasUnsavedChanges());
+  EXPECT_EQ(controller->codes().selectedLinkerIndex(), 1);
+  EXPECT_GT(controller->codes().rfidRevision(), revision);
+  EXPECT_TRUE(controller->document().hasUnsavedChanges());
   ASSERT_NE(panel()->dataConfig()->chipsRow()->chip(1), nullptr) << "the new chip is shown";
 
   choose(0);  // the new empty constant is a constant already: kept
@@ -241,7 +242,7 @@ TEST_F(RfidPanel, TheDataEditorsChoicesReachTheRfidContent) {
 
   panel()->dataConfig()->chipsRow()->chip(0)->click();
   frame();
-  EXPECT_EQ(controller->selectedLinkerIndex(), 0);
+  EXPECT_EQ(controller->codes().selectedLinkerIndex(), 0);
   EXPECT_TRUE(panel()->dataConfig()->chipsRow()->chip(0)->isChecked());
 
   panel()->dataConfig()->chipsRow()->closeButton(1)->click();
@@ -298,7 +299,7 @@ TEST_F(RfidPanel, AStoredBankOutsideTheListShowsTheFirstAndStaysUntilPicked) {
   open(60, 40);
   controller->codes().rfidMemoryBank = QStringLiteral("TID");
   controller->codes().rfidDataFormat = QStringLiteral("Base64");
-  controller->setActiveToolIndex(0);
+  controller->editing().setActiveToolIndex(0);
   frame();
   RfidPropertiesPanel *p = panel();
   saveScreen(QStringLiteral("rfid_panel_closed"));

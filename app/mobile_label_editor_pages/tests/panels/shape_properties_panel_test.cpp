@@ -21,13 +21,14 @@ namespace {
 class ShapePanel : public PanelGallery {
  protected:
   ShapePanel() : controller(editor()) {
-    controller.setLabelWidth(60);
-    controller.setLabelHeight(40);
+    controller.document().setLabelWidth(60);
+    controller.document().setLabelHeight(40);
     MobileShapeFields border;
     border.thickness = 0.5;
-    controller.setShapes({std::make_shared<MobileShape>(MobileShapeType::rect, 25, 20, 30, 20, border),
-                          std::make_shared<MobileShape>(MobileShapeType::line, 30, 5, 20, 0)});
-    controller.setSelectedShapeIndex(-1);
+    controller.document().setShapes(
+        {std::make_shared<MobileShape>(MobileShapeType::rect, 25, 20, 30, 20, border),
+         std::make_shared<MobileShape>(MobileShapeType::line, 30, 5, 20, 0)});
+    controller.editing().setSelectedShapeIndex(-1);
   }
   ShapePropertiesPanel *build() {
     panel = new ShapePropertiesPanel;
@@ -35,8 +36,8 @@ class ShapePanel : public PanelGallery {
     flush();
     return panel;
   }
-  MobileShape &rect() { return *controller.shapes()[0]; }
-  MobileShape &line() { return *controller.shapes()[1]; }
+  MobileShape &rect() { return *controller.document().shapes()[0]; }
+  MobileShape &line() { return *controller.document().shapes()[1]; }
   QStringList captions() const {
     QStringList texts;
     for (const QLabel *label : panel->content()->findChildren<QLabel *>()) {
@@ -52,7 +53,7 @@ class ShapePanel : public PanelGallery {
 }  // namespace
 
 TEST_F(ShapePanel, ASelectedRectangleShowsOnlyOnItsOwnTab) {
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   build();
   EXPECT_EQ(panel->state().selectedTab, 0);
   EXPECT_EQ(panel->state().lineLength, 40);
@@ -68,13 +69,13 @@ TEST_F(ShapePanel, ASelectedRectangleShowsOnlyOnItsOwnTab) {
   EXPECT_EQ(panel->row(QStringLiteral("fillColor")), nullptr);
   EXPECT_TRUE(controller.document().undoStack.empty());  // changing tab changes nothing
   // A line selected: its values on the Line tab.
-  controller.setSelectedShapeIndex(1);
+  controller.editing().setSelectedShapeIndex(1);
   panel->selectTab(0);
   EXPECT_EQ(panel->state().lineLength, 20);
 }
 
 TEST_F(ShapePanel, EntriesAreBoundedAndReachOnlyAShapeOfTheirKind) {
-  controller.setSelectedShapeIndex(1);
+  controller.editing().setSelectedShapeIndex(1);
   build();
   const struct {
     void (ShapePropertiesPanel::*enter)(double);
@@ -105,7 +106,7 @@ TEST_F(ShapePanel, EntriesAreBoundedAndReachOnlyAShapeOfTheirKind) {
 }
 
 TEST_F(ShapePanel, KindsSetTheirRadiusAndACircleIsSizedByItsRadius) {
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   build();
   panel->selectTab(1);
   panel->chooseRectShapeType(3);  // "Circle" on 30 x 20
@@ -136,7 +137,7 @@ TEST_F(ShapePanel, KindsSetTheirRadiusAndACircleIsSizedByItsRadius) {
 }
 
 TEST_F(ShapePanel, ASideTypedKeepsTheOtherSideAsLastShown) {
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   build();
   panel->selectTab(1);
   panel->enterRectWidth(40);
@@ -149,7 +150,7 @@ TEST_F(ShapePanel, ASideTypedKeepsTheOtherSideAsLastShown) {
 }
 
 TEST_F(ShapePanel, FillTurnsATransparentShapeBlackAndOffMakesItTransparent) {
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   rect().fillColorValue = 0x00000000;
   build();
   panel->selectTab(1);
@@ -165,7 +166,7 @@ TEST_F(ShapePanel, FillTurnsATransparentShapeBlackAndOffMakesItTransparent) {
 }
 
 TEST_F(ShapePanel, TheColourSheetChangesOnlyOnConfirm) {
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   rect().fillColorValue = 0xFF1A73E8;
   build();
   panel->selectTab(1);
@@ -210,7 +211,7 @@ TEST_F(ShapePanel, TheColourSheetChangesOnlyOnConfirm) {
 }
 
 TEST_F(ShapePanel, TheColourSheetOutlivingThePanelChangesNothing) {
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   rect().fillColorValue = 0xFF000000;
   build();
   panel->_showFillColorPicker(0xFF000000);
@@ -236,9 +237,9 @@ TEST_F(ShapePanel, WithNothingSelectedTheSettingsMakeTheNextShape) {
   panel->chooseRectShapeType(3);
   EXPECT_TRUE(controller.document().undoStack.empty());
   panel->add();
-  ASSERT_EQ(controller.shapes().size(), 3u);
-  const MobileShape &added = *controller.shapes()[2];
-  EXPECT_EQ(controller.selectedShapeIndex(), 2);
+  ASSERT_EQ(controller.document().shapes().size(), 3u);
+  const MobileShape &added = *controller.document().shapes()[2];
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 2);
   EXPECT_EQ(added.type, MobileShapeType::rect);
   EXPECT_EQ(added.rectShapeType, 3);
   EXPECT_EQ(added.fillColorValue, 0xFF188038u);
@@ -249,8 +250,8 @@ TEST_F(ShapePanel, WithNothingSelectedTheSettingsMakeTheNextShape) {
   EXPECT_EQ(panel->state().rectWidth, added.width);
   panel->selectTab(0);
   panel->add();
-  EXPECT_EQ(controller.shapes().back()->type, MobileShapeType::line);
-  EXPECT_EQ(panel->state().lineLength, controller.shapes().back()->width);
+  EXPECT_EQ(controller.document().shapes().back()->type, MobileShapeType::line);
+  EXPECT_EQ(panel->state().lineLength, controller.document().shapes().back()->width);
 }
 
 TEST_F(ShapePanel, CaptionsCarryTheDisplayUnitAndRotationNone) {
@@ -309,7 +310,7 @@ TEST_F(ShapePanel, AValueTypedWithNothingSelectedShowsAndLeavesNoUndoStep) {
     ASSERT_TRUE(field->isSheetMode());
     QTest::mouseClick(field->sheetValue(), Qt::LeftButton);
     flush();
-    ASSERT_TRUE(controller.isTextSheetOpen());
+    ASSERT_TRUE(controller.editing().isTextSheetOpen());
     controller.editing().onTextSheetChanged(QString::fromLatin1(c.typed));
     controller.editing().commitTextSheet();
     flush();
@@ -317,8 +318,8 @@ TEST_F(ShapePanel, AValueTypedWithNothingSelectedShowsAndLeavesNoUndoStep) {
     field = fieldOf(panel, QString::fromLatin1(c.caption));
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->text(), QString::fromLatin1(c.shown));
-    EXPECT_FALSE(controller.canUndo());
-    EXPECT_FALSE(controller.hasUnsavedChanges());
+    EXPECT_FALSE(controller.document().canUndo());
+    EXPECT_FALSE(controller.document().hasUnsavedChanges());
   }
   // The rounded rectangle's corner radius too.
   panel->selectTab(1);
@@ -332,5 +333,5 @@ TEST_F(ShapePanel, AValueTypedWithNothingSelectedShowsAndLeavesNoUndoStep) {
   controller.editing().commitTextSheet();
   flush();
   EXPECT_EQ(fieldOf(panel, QStringLiteral("mobileLabelEditorCornerRadiusMm"))->text(), QStringLiteral("6.0"));
-  EXPECT_FALSE(controller.canUndo());
+  EXPECT_FALSE(controller.document().canUndo());
 }

@@ -23,9 +23,9 @@ QCoro::Task<> tablePanelRun(QCoro::Task<> task) {
 class TablePanel : public PanelGallery {
  protected:
   TablePanel() : controller(editor()) {
-    controller.setLabelWidth(60);
-    controller.setLabelHeight(40);
-    controller.setSelectedShapeIndex(-1);
+    controller.document().setLabelWidth(60);
+    controller.document().setLabelHeight(40);
+    controller.editing().setSelectedShapeIndex(-1);
   }
   ~TablePanel() override {
     if (ShowMobileDialogTips::shownDialog()) {
@@ -41,7 +41,8 @@ class TablePanel : public PanelGallery {
   }
   MobileShape &table(std::vector<std::vector<int>> merges = {}) {
     controller.editing().addTableShape();
-    MobileShape &shape = *controller.shapes()[std::size_t(controller.selectedShapeIndex())];
+    MobileShape &shape =
+        *controller.document().shapes()[std::size_t(controller.editing().selectedShapeIndex())];
     shape.tableMerges = std::move(merges);
     controller.document().undoStack.clear();
     flush();
@@ -65,9 +66,9 @@ TEST_F(TablePanel, WithoutATableOnlyTheHintAndAddMakesASelectedThreeByThree) {
   saveScreen(QStringLiteral("table_panel_empty"));
   panel->content()->findChild<QToolButton *>(QStringLiteral("tableAddButton"))->click();
   flush();
-  ASSERT_EQ(controller.shapes().size(), 1u);
-  EXPECT_EQ(controller.shapes()[0]->type, MobileShapeType::sheet);
-  EXPECT_EQ(controller.shapes()[0]->tableRows, 3);
+  ASSERT_EQ(controller.document().shapes().size(), 1u);
+  EXPECT_EQ(controller.document().shapes()[0]->type, MobileShapeType::sheet);
+  EXPECT_EQ(controller.document().shapes()[0]->tableRows, 3);
   EXPECT_EQ(controller.document().undoStack.size(), 1u);
   for (const char *name : {"rows", "columns", "lineWidth", "merge"}) {
     EXPECT_NE(panel->row(QLatin1String(name)), nullptr) << name;
@@ -125,7 +126,7 @@ TEST_F(TablePanel, BadStoredMergesCountAsDroppedAlsoWhenTheTableGrows) {
       {{0, 0, 2, 2}, {1, 1, 2, 2}},  // the second overlaps the first
   };
   for (const auto &merges : bad) {
-    controller.setShapes({});
+    controller.document().setShapes({});
     MobileShape &shape = table(merges);
     build();
     tablePanelRun(panel->_updateTableColumns(4));

@@ -23,10 +23,10 @@ QCoro::Task<> trackEditorAsk(QWidget *context, MobileLabelContentEditorControlle
 class TrackEditor : public PanelGallery {
  protected:
   TrackEditor() : controller(editor()) {
-    controller.setLabelWidth(60);
-    controller.setLabelHeight(40);
+    controller.document().setLabelWidth(60);
+    controller.document().setLabelHeight(40);
     controller.editing().addTableShape();
-    shape = controller.shapes()[0];
+    shape = controller.document().shapes()[0];
     shape->width = 30;
     shape->height = 20;
     shape->tableColumnFractions = {1.0 / 3, 1.0 / 3, 1.0 / 3};
@@ -133,7 +133,7 @@ TEST_F(TrackEditor, DoneAppliesBothAxesOnceAndCancelOrAnUndoneShapeChangeNothing
   flush();
   EXPECT_EQ(answer, true);
   EXPECT_EQ(controller.document().undoStack.size(), 1u);
-  EXPECT_NEAR(controller.shapes()[0]->tableColumnFractions[0], 1.0 / 3, 1e-9);
+  EXPECT_NEAR(controller.document().shapes()[0]->tableColumnFractions[0], 1.0 / 3, 1e-9);
 
   // Cancel after changes: unchanged.
   answer.reset();
@@ -163,7 +163,7 @@ TEST_F(TrackEditor, ALockedTableNeverOpensTheSheetAndItsPanelButtonIsInert) {
   shape->locked = true;
   EXPECT_EQ(open(), nullptr);
   EXPECT_EQ(answer, false);
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   auto *tablePanel = new TablePropertiesPanel;
   column->addWidget(tablePanel);
   flush();

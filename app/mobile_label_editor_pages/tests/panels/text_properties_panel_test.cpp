@@ -40,9 +40,10 @@ class TextPanel : public PanelGallery {
     MobileShapeFields fields;
     fields.textContent = QStringLiteral("Hello");
     fields.textFontFamily = QStringLiteral("Beta");
-    controller.setShapes({std::make_shared<MobileShape>(MobileShapeType::text, 20, 10, 12, 4, fields),
-                          std::make_shared<MobileShape>(MobileShapeType::rect, 40, 20, 10, 10)});
-    controller.setSelectedShapeIndex(-1);
+    controller.document().setShapes(
+        {std::make_shared<MobileShape>(MobileShapeType::text, 20, 10, 12, 4, fields),
+         std::make_shared<MobileShape>(MobileShapeType::rect, 40, 20, 10, 10)});
+    controller.editing().setSelectedShapeIndex(-1);
   }
   ~TextPanel() override {
     fonts().fontFamilies = savedFamilies;
@@ -60,7 +61,7 @@ class TextPanel : public PanelGallery {
     flush();
     return panel;
   }
-  MobileShape &text() { return *controller.shapes()[0]; }
+  MobileShape &text() { return *controller.document().shapes()[0]; }
   LabelEditorDropdown *dropdownOf(const QString &rowKey) {
     QWidget *row = panel->row(rowKey);
     return row ? row->findChild<LabelEditorDropdown *>() : nullptr;
@@ -93,9 +94,9 @@ TEST_F(TextPanel, WithNothingSelectedTheStyleRowsChangeTheCurrentStyleAndTheNext
   EXPECT_EQ(text().textColorSchemeIndex, 0);
 
   panel->addText();
-  ASSERT_EQ(controller.shapes().size(), 3u);
-  const MobileShape &added = *controller.shapes()[2];
-  EXPECT_EQ(controller.selectedShapeIndex(), 2);
+  ASSERT_EQ(controller.document().shapes().size(), 3u);
+  const MobileShape &added = *controller.document().shapes()[2];
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 2);
   EXPECT_EQ(added.textContent, QStringLiteral("12345678"));
   EXPECT_EQ(added.textFontFamily, QStringLiteral("Gamma"));
   EXPECT_EQ(added.textColorSchemeIndex, 1);
@@ -106,17 +107,17 @@ TEST_F(TextPanel, WithNothingSelectedTheStyleRowsChangeTheCurrentStyleAndTheNext
 
 TEST_F(TextPanel, AStyleButtonWithoutASelectionIsOneUndoStep) {
   build();
-  ASSERT_FALSE(controller.isTextBold());
+  ASSERT_FALSE(controller.document().isTextBold());
   panel->tapStyle(0);
-  EXPECT_TRUE(controller.isTextBold());
+  EXPECT_TRUE(controller.document().isTextBold());
   EXPECT_TRUE(panel->state().isBold);
   ASSERT_EQ(controller.document().undoStack.size(), 1u);
   controller.document().undo();
-  EXPECT_FALSE(controller.isTextBold());
+  EXPECT_FALSE(controller.document().isTextBold());
 }
 
 TEST_F(TextPanel, TheValueInUseAgainRecordsNothingAndMirrorNeverRecords) {
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   build();
   panel->tapAlign(1);  // centre is in use
   panel->chooseLetterSpacing(0);
@@ -130,15 +131,15 @@ TEST_F(TextPanel, TheValueInUseAgainRecordsNothingAndMirrorNeverRecords) {
   panel->tapMirror(false);
   EXPECT_TRUE(text().isTextMirrorHorizontal);
   EXPECT_TRUE(text().isTextMirrorVertical);
-  EXPECT_TRUE(controller.isTextMirrorHorizontal());
+  EXPECT_TRUE(controller.document().isTextMirrorHorizontal());
   EXPECT_TRUE(controller.document().undoStack.empty());
-  controller.setSelectedShapeIndex(-1);
+  controller.editing().setSelectedShapeIndex(-1);
   flush();
   panel->tapMirror(true);
-  EXPECT_FALSE(controller.isTextMirrorHorizontal());
+  EXPECT_FALSE(controller.document().isTextMirrorHorizontal());
   EXPECT_TRUE(controller.document().undoStack.empty());
 
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   flush();
   panel->chooseLetterSpacing(4);
   EXPECT_DOUBLE_EQ(text().textLetterSpacing, 2.0);
@@ -160,7 +161,7 @@ TEST_F(TextPanel, ValuesOutsideTheListsShowTheirFallbackEntry) {
       {"mobileLabelEditorAspectRatio", &MobileShapeFields::textAspectRatio, 0.0, QStringLiteral("1.0")},
       {"mobileLabelEditorAspectRatio", &MobileShapeFields::textAspectRatio, 0.5, QStringLiteral("0.5")},
   };
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   build();
   for (const Case &c : cases) {
     text().*c.field = c.value;
@@ -184,7 +185,7 @@ TEST_F(TextPanel, TheDefaultFamilyShowsTheFamilyItIsDrawnWith) {
       {"系统字体", {"C059", "noto sans", "Z003"}, "noto sans"},
       {"Z003", {"C059", "Noto Sans CJK SC", "Z003"}, "Z003"},
   };
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   build();
   for (const auto &c : cases) {
     fonts().fontFamilies = c.list;
@@ -197,7 +198,7 @@ TEST_F(TextPanel, TheDefaultFamilyShowsTheFamilyItIsDrawnWith) {
 }
 
 TEST_F(TextPanel, TheSizeFieldClampsTypedPointsIntoMillimetres) {
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   build();
   auto *sizeField = panel->content()->findChild<NumberInputWidget *>(QStringLiteral("txtFontSz"));
   ASSERT_NE(sizeField, nullptr);
@@ -208,7 +209,7 @@ TEST_F(TextPanel, TheSizeFieldClampsTypedPointsIntoMillimetres) {
   } cases[] = {{500, 300 / kPointsPerMm}, {0, 0.1 / kPointsPerMm}, {24, 24 / kPointsPerMm}};
   for (const auto &c : cases) {
     panel->enterFontSize(c.typed);
-    EXPECT_NEAR(controller.textFontSize(), c.mm, 1e-9) << c.typed;
+    EXPECT_NEAR(controller.document().textFontSize(), c.mm, 1e-9) << c.typed;
     EXPECT_NEAR(text().textFontSize, c.mm, 1e-9) << c.typed;
   }
   EXPECT_EQ(controller.document().undoStack.size(), 3u);
@@ -216,7 +217,7 @@ TEST_F(TextPanel, TheSizeFieldClampsTypedPointsIntoMillimetres) {
 }
 
 TEST_F(TextPanel, MultiLineAndSidewaysAndArcExcludeEachOther) {
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   build();
   panel->tapArc();
   ASSERT_TRUE(controller.editing().selectedTextArcEnabled());
@@ -239,7 +240,7 @@ TEST_F(TextPanel, MultiLineAndSidewaysAndArcExcludeEachOther) {
 }
 
 TEST_F(TextPanel, ArcSettingsAreBoundedAndARadiusOfZeroTurnsTheArcOff) {
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   build();
   panel->tapArc();
   const double straight = controller.editing()._textStraightWidthMm(text());
@@ -275,7 +276,7 @@ TEST_F(TextPanel, AnEmptyStraightWidthBendsWithTheDefaultRadius) {
   // A width of nothing cannot be bent into a quarter circle: the default radius.
   text().textFontSize = 0;
   text().textContent = QStringLiteral(" ");
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   const double straight = controller.editing()._textStraightWidthMm(text());
   controller.editing().updateSelectedTextArcEnabled(true);
   EXPECT_NEAR(text().textArcRadius, straight > 0 ? straight / (M_PI / 2) : 20, 1e-9);
@@ -284,11 +285,11 @@ TEST_F(TextPanel, AnEmptyStraightWidthBendsWithTheDefaultRadius) {
 
 TEST_F(TextPanel, TheFontEntryFollowsTheListAndImportsAppearInPlace) {
   build();
-  controller.setTextFontFamily(QStringLiteral("Gamma"));
+  controller.document().setTextFontFamily(QStringLiteral("Gamma"));
   panel->rebuild();
   EXPECT_EQ(panel->state().selectedFontIndex, 2);
   // A family no longer installed: the remembered index, clamped into a shorter list.
-  controller.setTextFontFamily(QStringLiteral("Gone"));
+  controller.document().setTextFontFamily(QStringLiteral("Gone"));
   fonts().fontFamilies = {QStringLiteral("Alpha"), QStringLiteral("Beta")};
   panel->rebuild();
   EXPECT_EQ(panel->state().selectedFontIndex, 0);
@@ -342,11 +343,11 @@ TEST_F(TextPanel, FontsImportedFromThePanelAreListedInIt) {
 }
 
 TEST_F(TextPanel, TheDataTabKeepsItsEditorWhileTheDocumentChanges) {
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   build(0);
   QPointer<TextDataConfigPanel> data = panel->dataPanel();
   ASSERT_FALSE(data.isNull());
-  controller.refreshShapes();
+  controller.document().refreshShapes();
   flush();
   EXPECT_EQ(panel->dataPanel(), data.data());
   panel->selectTab(1);
@@ -356,22 +357,22 @@ TEST_F(TextPanel, TheDataTabKeepsItsEditorWhileTheDocumentChanges) {
 }
 
 TEST_F(TextPanel, SidewaysLeavesATextThatIsNoLongerInTheDocumentAlone) {
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   build();
-  const MobileShapePtr built = controller.shapes()[0];
+  const MobileShapePtr built = controller.document().shapes()[0];
   // Replaced under the panel before it rebuilt (an undo puts copies in place).
-  controller.setShapes({std::make_shared<MobileShape>(*built), controller.shapes()[1]});
+  controller.document().setShapes({std::make_shared<MobileShape>(*built), controller.document().shapes()[1]});
   panel->tapSideways();
   EXPECT_FALSE(built->isTextSideways);
-  EXPECT_FALSE(controller.shapes()[0]->isTextSideways);
+  EXPECT_FALSE(controller.document().shapes()[0]->isTextSideways);
   EXPECT_TRUE(controller.document().undoStack.empty());
   flush();  // the rebuild picks up the new text
   panel->tapSideways();
-  EXPECT_TRUE(controller.shapes()[0]->isTextSideways);
+  EXPECT_TRUE(controller.document().shapes()[0]->isTextSideways);
 }
 
 TEST_F(TextPanel, Screens) {
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   build(0);
   EXPECT_NE(panel->content()->findChild<QWidget *>(QStringLiteral("textDataTabBody")), nullptr);
   saveScreen(QStringLiteral("text_panel_data"));

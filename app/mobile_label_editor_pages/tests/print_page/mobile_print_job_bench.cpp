@@ -12,6 +12,7 @@
 #include "link/globals_compat.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/print/mobile_print_job.h"
@@ -73,16 +74,17 @@ std::shared_ptr<MobileShape> serialText(double y, const QString &start) {
 
 TEST_F(MobilePrintJobBench, TheJobCostsLittleMoreThanBuildingAndWritingItsLabels) {
   MobileLabelContentEditorController document;
-  document.setLabelWidth(60);
-  document.setLabelHeight(40);
-  document.setPaperWidth(60);
+  document.document().setLabelWidth(60);
+  document.document().setLabelHeight(40);
+  document.document().setPaperWidth(60);
   auto code128 = std::make_shared<MobileShape>(MobileShapeType::barcode, 20, 26, 34, 10);
   code128->barcodeData = QStringLiteral("ZT-0001-A");
   code128->multiplier = 2;
   auto qr = std::make_shared<MobileShape>(MobileShapeType::qrCode, 50, 28, 14, 14);
   qr->qrData = QStringLiteral("https://example.invalid/lot/0001");
-  document.setShapes({serialText(4, QStringLiteral("A0001")), serialText(10, QStringLiteral("B5000")),
-                      serialText(16, QStringLiteral("C9000")), code128, qr});
+  document.document().setShapes({serialText(4, QStringLiteral("A0001")),
+                                 serialText(10, QStringLiteral("B5000")),
+                                 serialText(16, QStringLiteral("C9000")), code128, qr});
   LabelEditorController &editor = LabelEditorController::instance();
   document.codes().synchronizeBarcodesForDpi(300);
   MobilePrintPreviewAdapter::buildDesktopControllerFromMobile(document);

@@ -8,6 +8,7 @@
 #include "label_editor/elements/widget_specific_controller.h"
 #include "link/globals.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/image/mobile_file_picker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
@@ -47,12 +48,12 @@ class PrintExport : public ::testing::Test {
   PrintExport() {
     testing_support::resetPrinterGlobals();
     globals::isOldPrinter = true;
-    document.setLabelWidth(50);
-    document.setLabelHeight(30);
-    document.setPaperWidth(50);
+    document.document().setLabelWidth(50);
+    document.document().setLabelHeight(30);
+    document.document().setPaperWidth(50);
     auto code = std::make_shared<MobileShape>(MobileShapeType::qrCode, 25, 15, 12, 12);
     code->qrData = QStringLiteral("PD-0042");
-    document.setShapes({code});
+    document.document().setShapes({code});
     MobileFilePicker::setCurrent(picker);
   }
   ~PrintExport() override {
@@ -158,9 +159,9 @@ TEST_F(PrintExport, ABoxTooLargeToDrawFailsTheExportWithTheRenderError) {
   auto huge = std::make_shared<MobileShape>(MobileShapeType::rect, 25, 15, 9000, 10);
   huge->rotation = 30;
   huge->thickness = 0.5;
-  MobileShapeList shapes = document.shapes();
+  MobileShapeList shapes = document.document().shapes();
   shapes.push_back(huge);
-  document.setShapes(shapes);
+  document.document().setShapes(shapes);
   MobilePrintPreviewPage page(document);
   picker->answer = folder.filePath(QStringLiteral("command"));
   exportWith(page);

@@ -12,6 +12,7 @@
 #include "label_editor/editor/print_and_preview_controller.h"
 #include "mobile/background_print_recovery.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/print/mobile_print_job.h"
@@ -189,9 +190,9 @@ TEST_F(PrintJobOnPrinter, PendingSettingsGoFirstExceptInCompatibilityPrinting) {
 }
 
 TEST_F(PrintJobOnPrinter, TwoColumnsSendEachRowJoined) {
-  document.setNumCols(2);
-  document.setColsGaps(2);
-  document.setPaperWidth(102);
+  document.document().setNumCols(2);
+  document.document().setColsGaps(2);
+  document.document().setPaperWidth(102);
   MobilePrintPreviewPage page(document);
   prepare(page, 3, 2);
   const MobilePrintJob &job = page.printJob();
@@ -286,7 +287,7 @@ class LegacyPrintJobOnPrinter : public SendFixture {
     auto code = print_page_fixtures::setQrLabel(document, QStringLiteral("PD-OLD-1"));
     auto words = std::make_shared<MobileShape>(MobileShapeType::text, 25, 4, 30, 5);
     words->textContent = QStringLiteral("LEGACY");
-    document.setShapes({code, words});
+    document.document().setShapes({code, words});
     printer_sim::Persona persona = printer_sim::Persona::current(false);
     persona.legacyRawOnly = true;
     startPrinter(false, persona);
@@ -390,7 +391,7 @@ TEST_F(PrintJobOnPrinter, AChosenCutterModeReachesThePrinterBeforeTheLabels) {
   ASSERT_EQ(rows->separateMode()->items().size(), 3);
   EXPECT_EQ(rows->separateMode()->items()[2], QStringLiteral("Cutter Mode"));
   rows->separateMode()->params().onChanged(2);
-  EXPECT_EQ(document.labelSeparateType(), 2);
+  EXPECT_EQ(document.document().labelSeparateType(), 2);
   page.resize(390, 844);
   page.show();
   runFor(10);
@@ -506,7 +507,7 @@ TEST_F(PrintJobOnPrinter, ARecordThatCannotBeDrawnIsSaidAsSuchAndTheAllowedOnesP
   auto broken = std::make_shared<MobileShape>(MobileShapeType::image, 10, 10, 8, 8);
   broken->imageBytes = QByteArrayLiteral("not a picture");
   code->qrEncodingMode = 0;
-  document.setShapes({code, broken});
+  document.document().setShapes({code, broken});
   MobilePrintPreviewPage page(document);
   prepare(page, 2, 1);
   const MobilePrintJob &job = page.printJob();

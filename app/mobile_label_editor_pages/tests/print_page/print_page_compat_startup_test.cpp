@@ -6,6 +6,7 @@
 #include "link/globals.h"
 #include "link/globals_compat.h"
 #include "mobile/mobile_dashboard_controller.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/drafts/label_draft_store.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
@@ -127,7 +128,7 @@ TEST_F(CompatPrintOnPhoneStartup, ThePrintScreenNamesTheCompatibilityPrinterAndC
   finishSlides();
   auto text = std::make_shared<MobileShape>(MobileShapeType::text, 25, 15, 20, 5);
   text->textContent = QStringLiteral("compat");
-  editor->setShapes({text});
+  editor->document().setShapes({text});
   runWithTime([] { return false; }, 4);
   auto *bar = shell()->currentPage()->findChild<MobileEditorAppBar *>();
   ASSERT_NE(bar, nullptr);

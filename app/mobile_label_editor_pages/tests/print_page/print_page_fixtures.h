@@ -6,6 +6,7 @@
 #include "label_editor/repositories/excel_repository.h"
 #include "mobile_label_editor/data/mobile_data_linker.h"
 #include "mobile_label_editor/data/mobile_excel_cache.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 
@@ -16,12 +17,12 @@ namespace print_page_fixtures {
 // The label's one QR code centred at (25, 15), 12 mm across; returned for more shapes.
 inline std::shared_ptr<MobileShape> setQrLabel(MobileLabelContentEditorController &document,
                                                const QString &data) {
-  document.setLabelWidth(50);
-  document.setLabelHeight(30);
-  document.setPaperWidth(50);
+  document.document().setLabelWidth(50);
+  document.document().setLabelHeight(30);
+  document.document().setPaperWidth(50);
   auto code = std::make_shared<MobileShape>(MobileShapeType::qrCode, 25, 15, 12, 12);
   code->qrData = data;
-  document.setShapes({code});
+  document.document().setShapes({code});
   return code;
 }
 

@@ -31,9 +31,9 @@ class PrintParameters : public ::testing::Test {
   PrintParameters() {
     testing_support::resetPrinterGlobals();
     MobileExcelCache::clear();
-    document.setLabelWidth(50);
-    document.setLabelHeight(30);
-    document.setPaperWidth(50);
+    document.document().setLabelWidth(50);
+    document.document().setLabelHeight(30);
+    document.document().setPaperWidth(50);
   }
   ~PrintParameters() override {
     print.reset();
@@ -46,7 +46,7 @@ class PrintParameters : public ::testing::Test {
     auto text = std::make_shared<MobileShape>(MobileShapeType::text, 25, 15, 20, 6);
     text->textContent = QStringLiteral("LOT");
     text->dataLinkers = std::move(linkers);
-    document.setShapes({text});
+    document.document().setShapes({text});
   }
   // The page's opening: the desktop pipeline built from the document, then the stored
   // settings, the automatic quantity and the write-back.
@@ -70,7 +70,7 @@ class PrintParameters : public ::testing::Test {
 
 TEST_F(PrintParameters, ANewDocumentOpensWithTheDefaultsAndStaysUnedited) {
   setText();
-  document.setHasUnsavedChanges(false);
+  document.document().setHasUnsavedChanges(false);
   MobilePrintParameters &p = open();
   EXPECT_EQ(p.printMode(), 0);
   EXPECT_EQ(p.separateType(), 1);
@@ -83,7 +83,7 @@ TEST_F(PrintParameters, ANewDocumentOpensWithTheDefaultsAndStaysUnedited) {
   EXPECT_EQ(print->offsetTop(), 0);
   EXPECT_EQ(print->offsetLeft(), 0);
   EXPECT_EQ(print->mediaType, 0);
-  EXPECT_FALSE(document.hasUnsavedChanges()) << "opening the screen is no edit";
+  EXPECT_FALSE(document.document().hasUnsavedChanges()) << "opening the screen is no edit";
 }
 
 TEST_F(PrintParameters, TheQuantityFollowsASpreadsheetOrTheLargestPdf) {
@@ -113,11 +113,11 @@ TEST_F(PrintParameters, TheQuantityFollowsASpreadsheetOrTheLargestPdf) {
       pdf->pdfPages.assign(std::size_t(c.pdfPages), QByteArray("page"));
       shapes.push_back(pdf);
     }
-    document.setShapes(shapes);
+    document.document().setShapes(shapes);
     document.document().updatePrintSettings(1, {}, {}, {}, c.stored);
     open();
     EXPECT_EQ(print->printAmount(), c.expected);
-    EXPECT_EQ(document.printAmount(), c.expected) << "written back";
+    EXPECT_EQ(document.document().printAmount(), c.expected) << "written back";
     print.reset();
     MobilePrintPreviewAdapter::restoreDesktopSettings();
   }
@@ -146,7 +146,7 @@ TEST_F(PrintParameters, TheStartRecordLimitsTheQuantityAndTellsWhenAllArePrinted
     EXPECT_EQ(p.startRecord(), c.shownStart);
     EXPECT_EQ(print->printAmount(), c.expectedQuantity);
     EXPECT_EQ(p.startRecordExhausted(), c.exhausted);
-    EXPECT_EQ(document.excelStartRecord(), c.shownStart);
+    EXPECT_EQ(document.document().excelStartRecord(), c.shownStart);
   }
 }
 
@@ -203,10 +203,10 @@ TEST_F(PrintParameters, HandlingModesFollowThePrinterSeries) {
 TEST_F(PrintParameters, AStoredModeThePrinterLacksGivesWayToTheFirstOffered) {
   globals::printerSeries = {{"printerSeries", 2}, {"cutterModel", "NONE"}};
   setText();
-  document.setLabelSeparateType(2);
+  document.document().setLabelSeparateType(2);
   MobilePrintParameters &p = open();
   EXPECT_EQ(p.separateType(), 0);
-  EXPECT_EQ(document.labelSeparateType(), 0) << "used as shown";
+  EXPECT_EQ(document.document().labelSeparateType(), 0) << "used as shown";
   p._syncPreviewParametersIntoPrintCommand(*print);
   EXPECT_EQ(globals::setProperty.value("labelSeparateType", -1), 0);
   // An index past the list is ignored.
@@ -235,7 +235,7 @@ TEST_F(PrintParameters, SpeedAndDarknessLandOnThePrintersGrid) {
     p.changeSpeed(*print, c.option);
     EXPECT_EQ(print->printSpeed(), c.speed);
     EXPECT_EQ(globals::setProperty.value("printSpeed", -1), c.printerValue);
-    EXPECT_EQ(document.printSpeed(), c.speed);
+    EXPECT_EQ(document.document().printSpeed(), c.speed);
   }
   p.changeDarkness(*print, 25);
   EXPECT_EQ(print->printDensity(), 20);
@@ -285,25 +285,31 @@ TEST_F(PrintParameters, EveryChangeIsWrittenIntoTheDocument) {
     std::function<bool()> stored;
   };
   const Case cases[] = {
-      {"print mode", [&] { p.changePrintMode(*print, 1); }, [&] { return document.printMode() == 1; }},
+      {"print mode", [&] { p.changePrintMode(*print, 1); },
+       [&] { return document.document().printMode() == 1; }},
       {"handling", [&] { p.changeSeparateMode(*print, 0); },
-       [&] { return document.labelSeparateType() == 0; }},
-      {"direction", [&] { p.changeDirection(*print, 1); }, [&] { return document.printDirection() == 1; }},
-      {"quantity", [&] { p.changeQuantity(*print, 6.4); }, [&] { return document.printAmount() == 6; }},
+       [&] { return document.document().labelSeparateType() == 0; }},
+      {"direction", [&] { p.changeDirection(*print, 1); },
+       [&] { return document.document().printDirection() == 1; }},
+      {"quantity", [&] { p.changeQuantity(*print, 6.4); },
+       [&] { return document.document().printAmount() == 6; }},
       {"start record", [&] { p.changeStartRecord(*print, 4); },
-       [&] { return document.excelStartRecord() == 4; }},
-      {"copies", [&] { p.changeCopies(*print, 3); }, [&] { return document.printCopies() == 3; }},
-      {"speed", [&] { p.changeSpeed(*print, 1); }, [&] { return document.printSpeed() == 1; }},
-      {"darkness", [&] { p.changeDarkness(*print, 14.5); }, [&] { return document.printDensity() == 14.5; }},
-      {"top offset", [&] { p.changeTopOffset(*print, -12); }, [&] { return document.offsetTop() == -12; }},
-      {"left offset", [&] { p.changeLeftOffset(*print, 7); }, [&] { return document.offsetLeft() == 7; }},
+       [&] { return document.document().excelStartRecord() == 4; }},
+      {"copies", [&] { p.changeCopies(*print, 3); }, [&] { return document.document().printCopies() == 3; }},
+      {"speed", [&] { p.changeSpeed(*print, 1); }, [&] { return document.document().printSpeed() == 1; }},
+      {"darkness", [&] { p.changeDarkness(*print, 14.5); },
+       [&] { return document.document().printDensity() == 14.5; }},
+      {"top offset", [&] { p.changeTopOffset(*print, -12); },
+       [&] { return document.document().offsetTop() == -12; }},
+      {"left offset", [&] { p.changeLeftOffset(*print, 7); },
+       [&] { return document.document().offsetLeft() == 7; }},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    document.setHasUnsavedChanges(false);
+    document.document().setHasUnsavedChanges(false);
     c.change();
     EXPECT_TRUE(c.stored());
-    EXPECT_TRUE(document.hasUnsavedChanges());
+    EXPECT_TRUE(document.document().hasUnsavedChanges());
   }
   // A quantity or copy count below 1 leaves the desktop settings as they were.
   p.changeQuantity(*print, 0);

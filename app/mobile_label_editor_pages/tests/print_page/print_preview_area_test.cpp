@@ -10,6 +10,7 @@
 #include "link/globals.h"
 #include "mobile_label_editor/data/mobile_data_linker.h"
 #include "mobile_label_editor/data/mobile_excel_cache.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
@@ -147,7 +148,7 @@ TEST_F(PrintPreviewArea, OutlinesAndFillsAreDrawnAsTheyPrint) {
     rect->rectShapeType = c.kind;
     rect->fillColorValue = c.fill;
     rect->thickness = c.thickness;
-    document.setShapes({rect});
+    document.document().setShapes({rect});
     MobileCanvasContent content(document);
     content.setPreview(MobileCanvasContent::Preview{});
     const std::shared_ptr<CanvasNode> root = content.build(3);
@@ -169,7 +170,7 @@ TEST_F(PrintPreviewArea, TurnedShapesAndShapesOutsideTheLabel) {
   auto turned = std::make_shared<MobileShape>(MobileShapeType::rect, 25, 15, 12, 6);
   turned->rotation = 30;
   auto outside = std::make_shared<MobileShape>(MobileShapeType::rect, 48, 15, 10, 8);
-  document.setShapes({turned, outside, text(QStringLiteral("LOT 42"), 25, 6)});
+  document.document().setShapes({turned, outside, text(QStringLiteral("LOT 42"), 25, 6)});
   MobilePrintPreviewPage *page = open();
   ASSERT_NE(page, nullptr);
   MobilePrintPreviewArea *area = page->previewArea();
@@ -190,7 +191,7 @@ TEST_F(PrintPreviewArea, TurnedShapesAndShapesOutsideTheLabel) {
 TEST_F(PrintPreviewArea, PagesTurnByPillAndFlingOnlyWhenThereAreSeveralAndNoZoom) {
   auto code = text(QStringLiteral("X"));
   code->dataLinkers = {print_page_fixtures::lotsSpreadsheet(5)};
-  document.setShapes({code});
+  document.document().setShapes({code});
   MobilePrintPreviewPage *page = open();
   ASSERT_NE(page, nullptr);
   MobilePrintPreviewArea *area = page->previewArea();
@@ -244,7 +245,7 @@ TEST_F(PrintPreviewArea, PagesTurnByPillAndFlingOnlyWhenThereAreSeveralAndNoZoom
 }
 
 TEST_F(PrintPreviewArea, APageChangeReadsTheReviewCacheUnderAFreshFingerprint) {
-  document.setShapes({text(QStringLiteral("A"))});
+  document.document().setShapes({text(QStringLiteral("A"))});
   MobilePrintPreviewPage *page = open();
   ASSERT_NE(page, nullptr);
   // Three pages, prepared again for them.
@@ -262,7 +263,7 @@ TEST_F(PrintPreviewArea, APageChangeReadsTheReviewCacheUnderAFreshFingerprint) {
   EXPECT_EQ(page->shownReport().issues.size(), 1u) << "the same state keeps its reviews";
   EXPECT_GT(page->verificationGate().generation(), generation);
   // The label changed since: its reviews are gone and page 3 shows the full report.
-  document.shapes().front()->textContent = QStringLiteral("B");
+  document.document().shapes().front()->textContent = QStringLiteral("B");
   page->_changePreviewPage(+1);
   EXPECT_EQ(page->previewPage(), 3);
   EXPECT_TRUE(page->shownReport().issues.empty());
@@ -277,7 +278,7 @@ TEST_F(PrintPreviewArea, APageChangeReadsTheReviewCacheUnderAFreshFingerprint) {
 TEST_F(PrintPreviewArea, TheParameterRowsAndTheExhaustedNotice) {
   auto code = text(QStringLiteral("X"));
   code->dataLinkers = {print_page_fixtures::lotsSpreadsheet(10)};
-  document.setShapes({code});
+  document.document().setShapes({code});
   MobilePrintPreviewPage *page = open();
   ASSERT_NE(page, nullptr);
   MobilePrintParameterRows *rows = page->parameterRows();
@@ -296,7 +297,7 @@ TEST_F(PrintPreviewArea, TheParameterRowsAndTheExhaustedNotice) {
   EXPECT_TRUE(rows->exhaustedNotice()->isVisible());
   EXPECT_EQ(rows->exhaustedNotice()->text(),
             QStringLiteral("All 10 records have been printed. Set the start record back to 1 to reprint."));
-  EXPECT_EQ(document.excelStartRecord(), 10);
+  EXPECT_EQ(document.document().excelStartRecord(), 10);
   auto *scroll = page->findChild<QScrollArea *>(QStringLiteral("printPreviewScroll"));
   ASSERT_NE(scroll, nullptr);
   scroll->ensureWidgetVisible(rows->exhaustedNotice());

@@ -5,6 +5,7 @@
 
 #include "i18n/app_localization.h"
 #include "link/globals.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
@@ -33,7 +34,7 @@ class PrintScreenChrome : public PrintScreenWindowFixture {
     auto code = std::make_shared<MobileShape>(MobileShapeType::barcode, 25, 15, 40, 12);
     code->barcodeData = QStringLiteral("PD-0042");
     code->multiplier = 3;
-    document.setShapes({code});
+    document.document().setShapes({code});
   }
   // The print page opened and left to end its start, however it ends.
   MobilePrintPreviewPage *openUntilStarted() {
@@ -216,7 +217,7 @@ TEST_F(PrintScreenChrome, ALabelWithAnUnreadablePictureIsToldInTheInterfaceLangu
   picture->imagePath = QStringLiteral("/nonexistent/zantor/picture.png");
   auto box = std::make_shared<MobileShape>(MobileShapeType::rect, 10, 10, 5, 5);
   box->type = static_cast<MobileShapeType>(42);  // a kind this program does not know
-  document.setShapes({picture, box});
+  document.document().setShapes({picture, box});
   MobilePrintPreviewPage *page = openUntilStarted();
   ASSERT_NE(page, nullptr);
   ASSERT_TRUE(page->initError().has_value());

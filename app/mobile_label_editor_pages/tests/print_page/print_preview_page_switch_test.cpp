@@ -8,6 +8,7 @@
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/editor/label_settings_manager.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
@@ -26,16 +27,16 @@ class PrintPreviewPageSwitch : public PhoneConnectFixture {
     globals::printerLastSeenAtMs.clear();
     globals::allProperty = nlohmann::ordered_json::object();
     globals::printerSeries = nlohmann::ordered_json::object();
-    document.setLabelWidth(50);
-    document.setLabelHeight(30);
-    document.setPaperWidth(50);
+    document.document().setLabelWidth(50);
+    document.document().setLabelHeight(30);
+    document.document().setPaperWidth(50);
     auto code = std::make_shared<MobileShape>(MobileShapeType::barcode, 25, 15, 30, 10);
     code->barcodeData = QStringLiteral("PD-0042");
     code->multiplier = 1;
     auto text = std::make_shared<MobileShape>(MobileShapeType::text, 25, 25, 20, 3);
     text->textContent = QStringLiteral("fine print");
     text->textFontSize = 0.45;
-    document.setShapes({code, text});
+    document.document().setShapes({code, text});
   }
   void TearDown() override {
     MobilePrintPreviewAdapter::restoreDesktopSettings();
@@ -146,7 +147,7 @@ TEST_F(PrintPreviewPageSwitch, AnotherPrinterRebuildsThePipelineAtItsResolution)
     ASSERT_TRUE(runUntil([&] { return page.preparation().status() == PrintPreparationStatus::ready; }));
     EXPECT_EQ(page.shownReport().barcodeCount, 1);
     // Refitted to 600 dpi the code's 3 dots per module became 6, so its warning went.
-    EXPECT_EQ(document.shapes()[0]->multiplier, 6);
+    EXPECT_EQ(document.document().shapes()[0]->multiplier, 6);
     EXPECT_EQ(page.banner()->state(), MobilePrintQualityBanner::State::passed);
   }
   // Closed: the desktop editor as it was.

@@ -34,12 +34,12 @@ class PrintPreviewPage : public ::testing::Test {
  protected:
   PrintPreviewPage() {
     testing_support::resetPrinterGlobals();
-    document.setLabelWidth(50);
-    document.setLabelHeight(30);
-    document.setPaperWidth(50);
-    document.setPaperLeftMargin(0);
-    document.setColsGaps(0);
-    document.setRowsGaps(2);
+    document.document().setLabelWidth(50);
+    document.document().setLabelHeight(30);
+    document.document().setPaperWidth(50);
+    document.document().setPaperLeftMargin(0);
+    document.document().setColsGaps(0);
+    document.document().setRowsGaps(2);
   }
   ~PrintPreviewPage() override {
     MobilePrintPreviewAdapter::restoreDesktopSettings();
@@ -53,7 +53,7 @@ class PrintPreviewPage : public ::testing::Test {
     auto code = std::make_shared<MobileShape>(MobileShapeType::barcode, 25, 15, 30, 10);
     code->barcodeData = QStringLiteral("PD-0042");
     code->multiplier = 1;
-    document.setShapes({code});
+    document.document().setShapes({code});
   }
 
   MobileLabelContentEditorController document;
@@ -240,13 +240,13 @@ class PrintPreviewPageScreen : public PanelGallery {
 
 TEST_F(PrintPreviewPageScreen, MainAndFailureScreens) {
   MobileLabelContentEditorController &document = editor();
-  document.setLabelWidth(50);
-  document.setLabelHeight(30);
-  document.setPaperWidth(50);
+  document.document().setLabelWidth(50);
+  document.document().setLabelHeight(30);
+  document.document().setPaperWidth(50);
   auto code = std::make_shared<MobileShape>(MobileShapeType::barcode, 25, 15, 30, 10);
   code->barcodeData = QStringLiteral("PD-0042");
   code->multiplier = 1;
-  document.setShapes({code});
+  document.document().setShapes({code});
 
   // The failure first: a page that fails puts back no build of another one.
   auto *failure = addRow(QStringLiteral("Newer printer, no answer"), new MobilePrintPreviewPage(document));
@@ -303,10 +303,10 @@ class PrintPreviewBoundsGate : public PanelGallery {
 TEST_F(PrintPreviewBoundsGate, AShapeOutsideTheLabelIsAskedAboutAndCancelSendsNothing) {
   globals::isOldPrinter = true;
   MobileLabelContentEditorController &document = editor();
-  document.setLabelWidth(50);
-  document.setLabelHeight(30);
-  document.setPaperWidth(50);
-  document.setShapes({std::make_shared<MobileShape>(MobileShapeType::rect, 48, 15, 10, 10)});
+  document.document().setLabelWidth(50);
+  document.document().setLabelHeight(30);
+  document.document().setPaperWidth(50);
+  document.document().setShapes({std::make_shared<MobileShape>(MobileShapeType::rect, 48, 15, 10, 10)});
   auto *page = addRow(QString(), new MobilePrintPreviewPage(document));
   QTRY_VERIFY_WITH_TIMEOUT(page->preparation().status() == PrintPreparationStatus::ready, 20000);
   EXPECT_FALSE(page->boundsWarning().warned);
@@ -329,7 +329,7 @@ TEST_F(PrintPreviewBoundsGate, AShapeOutsideTheLabelIsAskedAboutAndCancelSendsNo
   advance(400);
 
   // Each attempt starts unwarned: with every shape back inside nothing is asked.
-  document.setShapes({std::make_shared<MobileShape>(MobileShapeType::rect, 25, 15, 10, 10)});
+  document.document().setShapes({std::make_shared<MobileShape>(MobileShapeType::rect, 25, 15, 10, 10)});
   ASSERT_EQ(page->requestPrint(), MobilePrintPreviewPage::RequestOutcome::handedOff);
   advance(400);
   EXPECT_EQ(ShowMobileDialogTips::shownDialog(), nullptr);

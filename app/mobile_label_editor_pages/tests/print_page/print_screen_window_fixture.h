@@ -2,6 +2,7 @@
 
 #include "link/globals.h"
 #include "mobile_label_editor/data/mobile_excel_cache.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
 #include "mobile_label_editor_pages/print/mobile_print_preview_page.h"
@@ -19,9 +20,9 @@ class PrintScreenWindowFixture : public PhoneWindowFixture {
     testing_support::resetPrinterGlobals();
     MobileExcelCache::clear();
     globals::isOldPrinter = true;
-    document.setLabelWidth(50);
-    document.setLabelHeight(30);
-    document.setPaperWidth(50);
+    document.document().setLabelWidth(50);
+    document.document().setLabelHeight(30);
+    document.document().setPaperWidth(50);
     shell = new PhoneShell(nullptr);
     window->setCentralWidget(shell);
     phone_shell_parts::setRoute(QStringLiteral("/print"),

@@ -2,6 +2,7 @@
 // the views' gestures do to the document.
 
 #include "link/globals.h"
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
@@ -28,8 +29,8 @@ class CanvasContent : public testing::Test {
     globals::printerSeries = nlohmann::ordered_json::object();
     globals::printerSeries["tphDpi"] = 1;
     controller.frameScheduler = frames;
-    controller.setLabelWidth(60);
-    controller.setLabelHeight(40);
+    controller.document().setLabelWidth(60);
+    controller.document().setLabelHeight(40);
   }
   ~CanvasContent() override { globals::printerSeries = savedSeries; }
 
@@ -86,11 +87,11 @@ TEST_F(CanvasContent, EmptyLayerAndTheLegacyTextAlone) {
   build();
   EXPECT_TRUE(root->children.empty());
   EXPECT_TRUE(root->size.isEmpty());
-  controller.setTextXMm(5);
-  controller.setTextYMm(5);
-  controller.setTextWidthMm(20);
-  controller.setTextHeightMm(8);
-  controller.setTextContent(QStringLiteral("Legacy"));
+  controller.document().setTextXMm(5);
+  controller.document().setTextYMm(5);
+  controller.document().setTextWidthMm(20);
+  controller.document().setTextHeightMm(8);
+  controller.document().setTextContent(QStringLiteral("Legacy"));
   build();
   EXPECT_EQ(childKeys(), QStringList{QStringLiteral("mobile_canvas_text_layer")});
   EXPECT_EQ(root->size, QSizeF(600, 400));
@@ -99,19 +100,19 @@ TEST_F(CanvasContent, EmptyLayerAndTheLegacyTextAlone) {
 TEST_F(CanvasContent, LegacyLayerPlaceCountsVisibleViewsOnly) {
   auto hidden = shape(MobileShapeType::rect, 20, 20, 5, 5);
   hidden->isVisible = false;
-  controller.setShapes(
+  controller.document().setShapes(
       {shape(MobileShapeType::rect, 10, 10, 5, 5), hidden, shape(MobileShapeType::rect, 30, 20, 5, 5)});
-  controller.setTextXMm(2);
-  controller.setTextYMm(2);
-  controller.setTextWidthMm(10);
-  controller.setTextHeightMm(5);
-  controller.setHasTextWidget(true);
+  controller.document().setTextXMm(2);
+  controller.document().setTextYMm(2);
+  controller.document().setTextWidthMm(10);
+  controller.document().setTextHeightMm(5);
+  controller.document().setHasTextWidget(true);
   const struct {
     int layerIndex;
     int place;
   } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 2}, {99, 2}, {-4, 0}};
   for (const auto &k : cases) {
-    controller.setTextLayerIndex(k.layerIndex);
+    controller.document().setTextLayerIndex(k.layerIndex);
     build();
     ASSERT_EQ(root->children.size(), 3u) << k.layerIndex;
     EXPECT_EQ(childKeys().indexOf(QStringLiteral("mobile_canvas_text_layer")), k.place) << k.layerIndex;
@@ -119,19 +120,19 @@ TEST_F(CanvasContent, LegacyLayerPlaceCountsVisibleViewsOnly) {
 }
 
 TEST_F(CanvasContent, OnlyChangedViewsAreBuiltAgain) {
-  controller.setShapes({shape(MobileShapeType::rect, 10, 10, 5, 5),
-                        shape(MobileShapeType::rect, 20, 10, 5, 5),
-                        shape(MobileShapeType::line, 30, 10, 8, 0.5)});
+  controller.document().setShapes({shape(MobileShapeType::rect, 10, 10, 5, 5),
+                                   shape(MobileShapeType::rect, 20, 10, 5, 5),
+                                   shape(MobileShapeType::line, 30, 10, 8, 0.5)});
   build();
   EXPECT_EQ(content.shapeBuildCount(), 3);
   const auto third = root->children[2];
   build();
   EXPECT_EQ(content.shapeBuildCount(), 3);
   EXPECT_EQ(root->children[2], third) << "an unchanged shape hands back its very node";
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   build();
   EXPECT_EQ(content.shapeBuildCount(), 4);
-  controller.setSelectedShapeIndex(1);
+  controller.editing().setSelectedShapeIndex(1);
   build();
   EXPECT_EQ(content.shapeBuildCount(), 6) << "the one unselected and the one selected";
   EXPECT_EQ(root->children[2], third);
@@ -139,8 +140,8 @@ TEST_F(CanvasContent, OnlyChangedViewsAreBuiltAgain) {
   EXPECT_EQ(content.shapeBuildCount(), 9) << "a zoom builds every view";
   // Undo puts copies in place: every view is new, the old entries go.
   controller.document().pushUndoState();
-  controller.shapes()[0]->x = 12;
-  controller.refreshShapes();
+  controller.document().shapes()[0]->x = 12;
+  controller.document().refreshShapes();
   build(20);
   EXPECT_EQ(content.shapeBuildCount(), 10);
   controller.document().undo();
@@ -152,11 +153,11 @@ TEST_F(CanvasContent, OnlyChangedViewsAreBuiltAgain) {
 TEST_F(CanvasContent, SteppingThePreviewRecordRebuildsEveryView) {
   auto pages = shape(MobileShapeType::image, 30, 20, 10, 10);
   pages->pdfPages = {QByteArray("1"), QByteArray("2"), QByteArray("3")};
-  controller.setShapes({shape(MobileShapeType::rect, 10, 10, 5, 5), pages});
+  controller.document().setShapes({shape(MobileShapeType::rect, 10, 10, 5, 5), pages});
   build();
   const int built = content.shapeBuildCount();
-  controller.setPreviewRecordIndex(1);
-  ASSERT_EQ(controller.previewRecordIndex(), 1);
+  controller.codes().setPreviewRecordIndex(1);
+  ASSERT_EQ(controller.codes().previewRecordIndex(), 1);
   build();
   EXPECT_EQ(content.shapeBuildCount(), built + 2);
 }
@@ -164,8 +165,8 @@ TEST_F(CanvasContent, SteppingThePreviewRecordRebuildsEveryView) {
 TEST_F(CanvasContent, OffLabelMarksForVisibleShapesByIndex) {
   auto hiddenOutside = shape(MobileShapeType::rect, -10, 10, 5, 5);
   hiddenOutside->isVisible = false;
-  controller.setShapes({shape(MobileShapeType::rect, 10, 10, 5, 5), hiddenOutside,
-                        shape(MobileShapeType::rect, 58, 20, 10, 5)});
+  controller.document().setShapes({shape(MobileShapeType::rect, 10, 10, 5, 5), hiddenOutside,
+                                   shape(MobileShapeType::rect, 58, 20, 10, 5)});
   build();
   const QStringList keys = childKeys();
   EXPECT_EQ(keys.filter(QStringLiteral("editor_out_of_bounds_")),
@@ -181,7 +182,7 @@ TEST_F(CanvasContent, SizesNotAboveZeroAreDrawnWithDefaultsAndKeptAsStored) {
   auto box = shape(MobileShapeType::rect, 10, 10, 0, -2);
   box->thickness = 0;
   auto picture = shape(MobileShapeType::image, 40, 20, -1, 0);
-  controller.setShapes({box, picture});
+  controller.document().setShapes({box, picture});
   build();
   const auto bodySize = [this](int child) {
     return root->children[std::size_t(child)]->find(QStringLiteral("mobile_shape_body"))->size;
@@ -196,12 +197,12 @@ TEST_F(CanvasContent, SizesNotAboveZeroAreDrawnWithDefaultsAndKeptAsStored) {
 TEST_F(CanvasContent, ThinLineStillHasATouchBand) {
   auto line = shape(MobileShapeType::line, 30, 20, 20, 0.1);
   line->thickness = 0.1;
-  controller.setShapes({line});
+  controller.document().setShapes({line});
   build();
   EXPECT_EQ(root->find(QStringLiteral("mobile_line_band"))->size, QSizeF(200, 16));
   EXPECT_TRUE(tapTargetAt(QPointF(30, 20.7)));
   EXPECT_FALSE(tapTargetAt(QPointF(30, 21)));
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   build();
   EXPECT_EQ(root->find(QStringLiteral("mobile_line_band"))->size, QSizeF(200, 48));
 }
@@ -214,7 +215,7 @@ TEST_F(CanvasContent, RectanglesTakeTouchesWhereTheyAreDrawn) {
   auto ellipse = shape(MobileShapeType::rect, 45, 35, 10, 6);
   ellipse->rectShapeType = 2;
   ellipse->fillColorValue = 0xFFFF0000u;
-  controller.setShapes({open, filled, ellipse});
+  controller.document().setShapes({open, filled, ellipse});
   build();
   EXPECT_FALSE(tapTargetAt(QPointF(15, 20))) << "an unfilled rectangle's inside";
   EXPECT_TRUE(tapTargetAt(QPointF(5.2, 20))) << "its border";
@@ -223,7 +224,7 @@ TEST_F(CanvasContent, RectanglesTakeTouchesWhereTheyAreDrawn) {
   EXPECT_TRUE(tapTargetAt(QPointF(45, 35)));
   // A turned rectangle is tested in its own axes.
   open->rotation = 90;
-  controller.refreshShapes();
+  controller.document().refreshShapes();
   build();
   EXPECT_TRUE(tapTargetAt(QPointF(15, 10.2))) << "the turned border";
   EXPECT_FALSE(tapTargetAt(QPointF(5.2, 20)));
@@ -380,15 +381,15 @@ TEST_F(CanvasContent, FingerprintFollowsListedFieldsOnly) {
 TEST_F(CanvasContent, NewPictureBufferRebuildsTheSameBufferDoesNot) {
   auto picture = shape(MobileShapeType::image, 30, 20, 10, 10);
   picture->imageBytes = QByteArray("not a picture");
-  controller.setShapes({picture});
+  controller.document().setShapes({picture});
   build();
   const int built = content.shapeBuildCount();
   picture->imageBytes = QByteArray(*picture->imageBytes);  // shares the data
-  controller.refreshShapes();
+  controller.document().refreshShapes();
   build();
   EXPECT_EQ(content.shapeBuildCount(), built);
   picture->imageBytes = QByteArray("not a picture");  // same content, another buffer
-  controller.refreshShapes();
+  controller.document().refreshShapes();
   build();
   EXPECT_EQ(content.shapeBuildCount(), built + 1);
 }
@@ -398,16 +399,16 @@ TEST_F(CanvasContent, TapsSelectOrToggleAndMovesUnderAHundredthAreDropped) {
   a->fillColorValue = 0xFF000000u;
   auto b = shape(MobileShapeType::rect, 45, 20, 10, 10);
   b->fillColorValue = 0xFF000000u;
-  controller.setShapes({a, b});
+  controller.document().setShapes({a, b});
   build();
   tapAt(QPointF(45, 20));
-  EXPECT_EQ(controller.selectedShapeIndex(), 1);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 1);
   controller.editing().toggleMultiSelectMode();
   build();
   tapAt(QPointF(15, 20));
-  EXPECT_EQ(controller.multiSelectedIndices(), (MobileIndexSet{0, 1}));
+  EXPECT_EQ(controller.editing().multiSelectedIndices(), (MobileIndexSet{0, 1}));
   controller.editing().toggleMultiSelectMode();
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   build();
   // A corner pulled 0.05 px: the size grows by 0.005 mm, the anchored top-left moves
   // under 0.01 mm and is not sent.
@@ -425,17 +426,17 @@ TEST_F(CanvasContent, DragsReachTheControllerWithOneUndoStateEach) {
   box->fillColorValue = 0xFF000000u;
   auto line = shape(MobileShapeType::line, 40, 20, 20, 0.5);
   line->thickness = 0.5;
-  controller.setShapes({box, line});
+  controller.document().setShapes({box, line});
   build();
   const std::size_t undoBefore = controller.document().undoStack.size();
   // A body drag selects, records one undo state and moves by each step.
   panAt(QPointF(15, 20), {QPointF(10, 0), QPointF(10, 5)}, [this] { build(); });
-  EXPECT_EQ(controller.selectedShapeIndex(), 0);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 0);
   EXPECT_EQ(controller.document().undoStack.size(), undoBefore + 1);
   EXPECT_NEAR(box->x, 17, 0.5);
-  EXPECT_TRUE(controller.snappingLines().isEmpty()) << "the end clears the guides";
+  EXPECT_TRUE(controller.editing().snappingLines().isEmpty()) << "the end clears the guides";
   // The line's end dragged down by its length: 45 degrees, through the controller.
-  controller.setSelectedShapeIndex(1);
+  controller.editing().setSelectedShapeIndex(1);
   build();
   panAt(QPointF(50, 20), {QPointF(0, 200)});
   EXPECT_NEAR(line->rotation, 45, 1e-6);
@@ -447,8 +448,8 @@ TEST_F(CanvasContent, ACornerDragOnATextScalesItsFontThroughTheResizeState) {
   auto text = shape(MobileShapeType::text, 20, 20, 16, 6);
   text->textContent = QStringLiteral("Scale");
   text->textFontSize = 2;
-  controller.setShapes({text});
-  controller.setSelectedShapeIndex(0);
+  controller.document().setShapes({text});
+  controller.editing().setSelectedShapeIndex(0);
   build();
   const std::size_t undoBefore = controller.document().undoStack.size();
   // The bottom-right corner, out by half the box twice: the box and font double.
@@ -468,8 +469,8 @@ TEST_F(CanvasContent, ABarcodeHandleStopsAtTheLeastHeightForItsText) {
   code->showHumanReadableText = true;
   code->barcodeFontSize = 2;
   code->barcodeTextDistance = 1;
-  controller.setShapes({code});
-  controller.setSelectedShapeIndex(0);
+  controller.document().setShapes({code});
+  controller.editing().setSelectedShapeIndex(0);
   build();
   // The bottom side handle pushed far up: max(13/37, 2 x 1.4 + 1 + 52/37) = 5.2054 mm.
   panAt(QPointF(30, 25), {QPointF(0, -40), QPointF(0, -40)}, [this] { build(); });
@@ -477,7 +478,7 @@ TEST_F(CanvasContent, ABarcodeHandleStopsAtTheLeastHeightForItsText) {
   code->showHumanReadableText = false;
   code->height = 10;
   code->y = 20;
-  controller.refreshShapes();
+  controller.document().refreshShapes();
   build();
   panAt(QPointF(30, 25), {QPointF(0, -50), QPointF(0, -50)}, [this] { build(); });
   EXPECT_NEAR(code->height, 13.0 / 37.0, 1e-3) << "text hidden";
@@ -487,22 +488,22 @@ TEST_F(CanvasContent, InMultiSelectModeGesturesDoNotChangeTheSelection) {
   auto a = shape(MobileShapeType::rect, 15, 20, 10, 10);
   a->fillColorValue = 0xFF000000u;
   auto table = shape(MobileShapeType::sheet, 45, 20, 20, 20);
-  controller.setShapes({a, table});
+  controller.document().setShapes({a, table});
   controller.editing().toggleMultiSelectMode();
-  const MobileIndexSet before = controller.multiSelectedIndices();
+  const MobileIndexSet before = controller.editing().multiSelectedIndices();
   build();
   const std::size_t undo = controller.document().undoStack.size();
   // A drag records its undo state and moves, selecting nothing new.
   panAt(QPointF(15, 20), {QPointF(10, 0)});
-  EXPECT_EQ(controller.multiSelectedIndices(), before);
+  EXPECT_EQ(controller.editing().multiSelectedIndices(), before);
   EXPECT_EQ(controller.document().undoStack.size(), undo + 1);
   // A table tapped on one of its lines toggles it like any shape.
   build();
   tapAt(QPointF(45.1, 14));
-  EXPECT_TRUE(controller.multiSelectedIndices().count(1));
+  EXPECT_TRUE(controller.editing().multiSelectedIndices().count(1));
   build();
   tapAt(QPointF(45.1, 14));
-  EXPECT_FALSE(controller.multiSelectedIndices().count(1));
+  EXPECT_FALSE(controller.editing().multiSelectedIndices().count(1));
 }
 
 TEST_F(CanvasContent, LockedShapesOfferNoGestureButATapStillSelects) {
@@ -511,43 +512,43 @@ TEST_F(CanvasContent, LockedShapesOfferNoGestureButATapStillSelects) {
   box->locked = true;
   auto line = shape(MobileShapeType::line, 40, 20, 20, 0.5);
   line->locked = true;
-  controller.setShapes({box, line});
+  controller.document().setShapes({box, line});
   build();
   const std::size_t undo = controller.document().undoStack.size();
   panAt(QPointF(15, 20), {QPointF(20, 0)});
   EXPECT_EQ(box->x, 15);
   EXPECT_EQ(controller.document().undoStack.size(), undo);
   tapAt(QPointF(15, 20));
-  EXPECT_EQ(controller.selectedShapeIndex(), 0);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 0);
   // The locked line's band takes the touch and does nothing with it.
   build();
   panAt(QPointF(40, 20), {QPointF(0, 30)});
   EXPECT_EQ(line->y, 20);
-  EXPECT_EQ(controller.selectedShapeIndex(), 0);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 0);
 }
 
 TEST_F(CanvasContent, ActionsOfADeletedShapeDoNothing) {
   auto box = shape(MobileShapeType::rect, 15, 20, 10, 10);
   box->fillColorValue = 0xFF000000u;
-  controller.setShapes({box});
+  controller.document().setShapes({box});
   build();
   const auto old = root;
   const MobileShape *address = box.get();
-  controller.setShapes({});
+  controller.document().setShapes({});
   box.reset();
   // A new, equal shape, often where the deleted one lived: a miss, never its old view.
   auto again = shape(MobileShapeType::rect, 15, 20, 10, 10);
   again->fillColorValue = 0xFF000000u;
   const int built = content.shapeBuildCount();
-  controller.setShapes({again});
+  controller.document().setShapes({again});
   root = old;
   tapAt(QPointF(15, 20));
-  EXPECT_EQ(controller.selectedShapeIndex(), -1) << "the old view's tap found its shape gone";
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), -1) << "the old view's tap found its shape gone";
   build();
   EXPECT_EQ(content.shapeBuildCount(), built + 1)
       << (again.get() == address ? "same address" : "new address");
   tapAt(QPointF(15, 20));
-  EXPECT_EQ(controller.selectedShapeIndex(), 0);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 0);
 }
 
 TEST_F(CanvasContent, TableTapsPickTheCellTextOnceSelected) {
@@ -560,16 +561,16 @@ TEST_F(CanvasContent, TableTapsPickTheCellTextOnceSelected) {
   cellText->boundTableId = QStringLiteral("t1");
   cellText->boundCellRow = 1;
   cellText->boundCellCol = 0;
-  controller.setShapes({table, cellText});
+  controller.document().setShapes({table, cellText});
   build();
   // Unselected, the table is hit on its lines only; a tap there selects it.
   EXPECT_FALSE(tapTargetAt(QPointF(40, 30)));
   tapAt(QPointF(35.1, 30));
-  EXPECT_EQ(controller.selectedShapeIndex(), 0);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 0);
   // Selected: a tap on a line inside the merged block's owner cell selects its text.
   build();
   tapAt(QPointF(15.1, 12));
-  EXPECT_EQ(controller.selectedShapeIndex(), 1);
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), 1);
 }
 
 }  // namespace

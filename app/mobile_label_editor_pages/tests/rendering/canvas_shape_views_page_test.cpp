@@ -30,9 +30,9 @@ class CanvasShapeViews : public EditorPageFixture {
   void openLabel() {
     open(60, 40);
     frame();
-    controller->setCanvasViewScale(1);
-    controller->setCanvasViewOffsetX(0);
-    controller->setCanvasViewOffsetY(0);
+    controller->editing().setCanvasViewScale(1);
+    controller->editing().setCanvasViewOffsetX(0);
+    controller->editing().setCanvasViewOffsetY(0);
     flush();
   }
   static MobileShapePtr filledBox(double x, double y, double w, double h) {
@@ -55,7 +55,7 @@ TEST_F(CanvasShapeViews, ATapUnderTheDragDistanceSelectsAPanBeyondItMoves) {
   openLabel();
   // Large enough that its middle lies clear of the selection's handles above it.
   auto box = filledBox(30, 20, 20, 16);
-  controller->setShapes({box});
+  controller->document().setShapes({box});
   flush();
   const QPoint at = shown(QPointF(30, 20));
   const QPoint small(dragDistance() - 2, 0);
@@ -63,7 +63,7 @@ TEST_F(CanvasShapeViews, ATapUnderTheDragDistanceSelectsAPanBeyondItMoves) {
   QTest::touchEvent(area(), fingers()).move(0, at + small);
   QTest::touchEvent(area(), fingers()).release(0, at + small);
   flush();
-  EXPECT_EQ(controller->selectedShapeIndex(), 0);
+  EXPECT_EQ(controller->editing().selectedShapeIndex(), 0);
   EXPECT_EQ(box->x, 30);
   const std::size_t undo = controller->document().undoStack.size();
   const double px = area()->geometryNow().scale;
@@ -83,7 +83,7 @@ TEST_F(CanvasShapeViews, ASecondFingerCancelsThePanAndItsEndComesAFrameLater) {
   controller->frameScheduler = frames;
   auto text = shape(MobileShapeType::text, 30, 20, 16, 6);
   text->textContent = QStringLiteral("Hello");
-  controller->setShapes({text});
+  controller->document().setShapes({text});
   flush();
   const QPoint at = shown(QPointF(30, 20));
   QTest::touchEvent(area(), fingers()).press(0, at);
@@ -92,7 +92,7 @@ TEST_F(CanvasShapeViews, ASecondFingerCancelsThePanAndItsEndComesAFrameLater) {
   ASSERT_TRUE(controller->editing().isTextShapeResizing) << "the text's gesture started";
   QTest::touchEvent(area(), fingers()).stationary(0).press(1, at + QPoint(0, 80));
   flush();
-  ASSERT_TRUE(controller->isMultiTouchActive());
+  ASSERT_TRUE(controller->editing().isMultiTouchActive());
   EXPECT_TRUE(controller->editing().isTextShapeResizing) << "no end yet";
   ASSERT_GT(frames->pendingCount(), 0);
   frames->pump();
@@ -104,7 +104,7 @@ TEST_F(CanvasShapeViews, ASecondFingerCancelsThePanAndItsEndComesAFrameLater) {
 TEST_F(CanvasShapeViews, ViewsRebuiltOnEveryUpdateKeepTheDragGoing) {
   openLabel();
   auto box = filledBox(20, 20, 8, 8);
-  controller->setShapes({box});
+  controller->document().setShapes({box});
   flush();
   const double px = area()->geometryNow().scale;
   const QPoint at = shown(QPointF(20, 20));
@@ -123,7 +123,7 @@ TEST_F(CanvasShapeViews, ViewsRebuiltOnEveryUpdateKeepTheDragGoing) {
 TEST_F(CanvasShapeViews, ABarcodeDragThatWasHeldBackEndsWithItsReason) {
   openLabel();
   auto code = shape(MobileShapeType::barcode, 30, 20, 24, 10);
-  controller->setShapes({code});
+  controller->document().setShapes({code});
   flush();
   // A drag without a reason shows nothing.
   const QPoint from = shown(QPointF(30, 20));
@@ -174,7 +174,7 @@ TEST_F(CanvasShapeViews, LabelWithEveryDrawnKind) {
   table->tableMerges = {{0, 0, 2, 2}};
   table->thickness = 0.3;
   auto outside = filledBox(58, 37, 8, 5);
-  controller->setShapes({open, rounded, ellipse, circle, turned, line, table, outside});
+  controller->document().setShapes({open, rounded, ellipse, circle, turned, line, table, outside});
   flush();
   frame();
   const auto root = area()->contentNode();
@@ -186,12 +186,12 @@ TEST_F(CanvasShapeViews, LabelWithEveryDrawnKind) {
   const double s = area()->geometryNow().scale;
   EXPECT_EQ(card.pixelColor(QPointF(21 * s, 8 * s).toPoint()), QColor(0x9E, 0xCB, 0xFF));
   EXPECT_EQ(card.pixelColor(QPointF(8 * s, 8 * s).toPoint()), QColor(Qt::white)) << "unfilled inside";
-  controller->setCanvasViewScale(2);
+  controller->editing().setCanvasViewScale(2);
   flush();
   frame();
   saveScreen("mobile_canvas_content_zoom_2");
-  controller->setCanvasViewScale(1);
-  controller->setCanvasViewQuarterTurns(1);
+  controller->editing().setCanvasViewScale(1);
+  controller->editing().setCanvasViewQuarterTurns(1);
   flush();
   frame();
   saveScreen("mobile_canvas_content_quarter_turn");
@@ -207,13 +207,13 @@ TEST_F(CanvasShapeViews, TextsCodesAndTheLegacyLayerOnTheLabel) {
   code->barcodeType = QStringLiteral("CODE128");
   code->barcodeData = QStringLiteral("12345678");
   code->barcodeFontSize = 2;
-  controller->setShapes({text, code});
-  controller->setTextContent(QStringLiteral("Legacy layer"));
-  controller->setTextFontSize(2);
-  controller->setTextXMm(6);
-  controller->setTextYMm(24);
-  controller->setTextWidthMm(30);
-  controller->setTextHeightMm(9);
+  controller->document().setShapes({text, code});
+  controller->document().setTextContent(QStringLiteral("Legacy layer"));
+  controller->document().setTextFontSize(2);
+  controller->document().setTextXMm(6);
+  controller->document().setTextYMm(24);
+  controller->document().setTextWidthMm(30);
+  controller->document().setTextHeightMm(9);
   flush();
   frame();
   // A finger on the legacy layer selects it through its own tap area.

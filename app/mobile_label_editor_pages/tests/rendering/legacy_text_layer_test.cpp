@@ -31,10 +31,10 @@ class LegacyTextLayer : public testing::Test {
     globals::printerSeries = nlohmann::ordered_json::object();
     globals::printerSeries["tphDpi"] = 1;
     controller.frameScheduler = frames;
-    controller.setLabelWidth(60);
-    controller.setLabelHeight(40);
-    controller.setTextFontSize(2);
-    controller.setTextFontFamily(QStringLiteral("noto sans"));
+    controller.document().setLabelWidth(60);
+    controller.document().setLabelHeight(40);
+    controller.document().setTextFontSize(2);
+    controller.document().setTextFontFamily(QStringLiteral("noto sans"));
   }
   ~LegacyTextLayer() override { globals::printerSeries = savedSeries; }
 
@@ -115,14 +115,14 @@ TEST_F(LegacyTextLayer, FontSizeAndTheBoxGrownToFitTheText) {
 }
 
 TEST_F(LegacyTextLayer, MeasuredOncePerKey) {
-  controller.setTextContent(QStringLiteral("Once"));
+  controller.document().setTextContent(QStringLiteral("Once"));
   build();
   const int taken = layer::measureCount();
   build();
-  controller.setTextXMm(3);  // not in the key
+  controller.document().setTextXMm(3);  // not in the key
   build();
   EXPECT_EQ(layer::measureCount(), taken);
-  controller.setIsTextBold(true);
+  controller.document().setIsTextBold(true);
   build();
   EXPECT_EQ(layer::measureCount(), taken + 1);
 }
@@ -190,41 +190,41 @@ TEST_F(LegacyTextLayer, ColoursAlignmentAndTheEmptyText) {
   EXPECT_FALSE(inkBounds(painted(in, box), true).isEmpty());
   in.hasTextWidget = false;
   EXPECT_FALSE(layer::isShown(in));
-  controller.setHasTextWidget(false);
-  controller.setTextContent(QString());
+  controller.document().setHasTextWidget(false);
+  controller.document().setTextContent(QString());
   build();
   EXPECT_EQ(layerNode(), nullptr) << "no layer at all";
 }
 
 TEST_F(LegacyTextLayer, TheSizeCorrectionIsScheduledOnceAndTheNextBuildFindsItEqual) {
-  controller.setTextContent(QStringLiteral("Grow me"));
-  controller.setTextWidthMm(1);
-  controller.setTextHeightMm(1);
+  controller.document().setTextContent(QStringLiteral("Grow me"));
+  controller.document().setTextWidthMm(1);
+  controller.document().setTextHeightMm(1);
   const int before = frames->pendingCount();
   build();
   EXPECT_EQ(frames->pendingCount(), before + 1) << "after the current frame";
-  EXPECT_NEAR(controller.textWidthMm(), 1, 1e-12) << "not yet";
+  EXPECT_NEAR(controller.document().textWidthMm(), 1, 1e-12) << "not yet";
   build();
   EXPECT_EQ(frames->pendingCount(), before + 1) << "the last values win, one update";
   frames->pump();
-  EXPECT_GT(controller.textWidthMm(), 1);
+  EXPECT_GT(controller.document().textWidthMm(), 1);
   build();
   EXPECT_EQ(frames->pendingCount(), 0) << "equal sizes: no further update, no rebuild loop";
   // Within the controller's tolerance (0.001 mm) a smaller stored size asks for nothing.
   const MobileCanvasTextLayerInputs in = MobileCanvasTextLayerInputs::of(controller);
   const QSizeF needed = layer::neededSizeMm(layer::measure(in, kScale), kScale);
-  controller.setTextWidthMm(needed.width() - 0.0005);
-  controller.setTextHeightMm(needed.height() - 0.0005);
+  controller.document().setTextWidthMm(needed.width() - 0.0005);
+  controller.document().setTextHeightMm(needed.height() - 0.0005);
   build();
   EXPECT_EQ(frames->pendingCount(), 0) << "no frame asked for on every build";
 }
 
 TEST_F(LegacyTextLayer, TapSelectsBodyDragMovesTheTopLeftWithoutUndo) {
-  controller.setTextContent(QStringLiteral("Legacy"));
-  controller.setTextXMm(10);
-  controller.setTextYMm(10);
-  controller.setTextWidthMm(30);
-  controller.setTextHeightMm(10);
+  controller.document().setTextContent(QStringLiteral("Legacy"));
+  controller.document().setTextXMm(10);
+  controller.document().setTextYMm(10);
+  controller.document().setTextWidthMm(30);
+  controller.document().setTextHeightMm(10);
   build();
   frames->pump();
   build();
@@ -239,40 +239,40 @@ TEST_F(LegacyTextLayer, TapSelectsBodyDragMovesTheTopLeftWithoutUndo) {
   EXPECT_TRUE(controller.editing().isTextSelected()) << "a tap selects the layer";
   build();
   panAt(QPointF(20, 15), {QPointF(30, 0), QPointF(20, 20)});
-  EXPECT_NEAR(controller.textXMm(), 15, 0.2);
-  EXPECT_NEAR(controller.textYMm(), 12, 0.2);
+  EXPECT_NEAR(controller.document().textXMm(), 15, 0.2);
+  EXPECT_NEAR(controller.document().textYMm(), 12, 0.2);
   EXPECT_EQ(controller.document().undoStack.size(), undoBefore) << "no undo state";
   EXPECT_FALSE(controller.editing().isLegacyTextResizing) << "the end ends the resize";
 }
 
 TEST_F(LegacyTextLayer, ACornerDragScalesTheFontWithTheBox) {
-  controller.setTextContent(QStringLiteral("Legacy"));
-  controller.setTextXMm(10);
-  controller.setTextYMm(10);
-  controller.setTextWidthMm(30);
-  controller.setTextHeightMm(10);
+  controller.document().setTextContent(QStringLiteral("Legacy"));
+  controller.document().setTextXMm(10);
+  controller.document().setTextYMm(10);
+  controller.document().setTextWidthMm(30);
+  controller.document().setTextHeightMm(10);
   build();
   frames->pump();
   controller.editing().selectTextWidget();
   build();
-  const double w0 = controller.textWidthMm(), h0 = controller.textHeightMm();
-  const double font0 = controller.textFontSize();
+  const double w0 = controller.document().textWidthMm(), h0 = controller.document().textHeightMm();
+  const double font0 = controller.document().textFontSize();
   const std::size_t undoBefore = controller.document().undoStack.size();
   // The bottom-right corner handle, dragged out to twice the box.
   panAt(QPointF(10 + w0, 10 + h0),
         {QPointF(w0 * kScale / 2, h0 * kScale / 2), QPointF(w0 * kScale / 2, h0 * kScale / 2)});
-  EXPECT_NEAR(controller.textWidthMm(), 2 * w0, 0.5);
-  EXPECT_NEAR(controller.textFontSize(), 2 * font0, 0.3) << "the font follows the box";
+  EXPECT_NEAR(controller.document().textWidthMm(), 2 * w0, 0.5);
+  EXPECT_NEAR(controller.document().textFontSize(), 2 * font0, 0.3) << "the font follows the box";
   EXPECT_EQ(controller.document().undoStack.size(), undoBefore);
 }
 
 TEST_F(LegacyTextLayer, UnusableStoredValuesAreDrawnWithinLimitsAndMended) {
-  controller.setTextContent(QStringLiteral("Odd"));
-  controller.setTextFontSize(1e9);
-  controller.setTextWidthMm(NAN);
-  controller.setTextHeightMm(INFINITY);
-  controller.setTextXMm(NAN);
-  controller.setTextRotationDeg(NAN);
+  controller.document().setTextContent(QStringLiteral("Odd"));
+  controller.document().setTextFontSize(1e9);
+  controller.document().setTextWidthMm(NAN);
+  controller.document().setTextHeightMm(INFINITY);
+  controller.document().setTextXMm(NAN);
+  controller.document().setTextRotationDeg(NAN);
   build();
   const CanvasNode *node = layerNode();
   ASSERT_TRUE(node);

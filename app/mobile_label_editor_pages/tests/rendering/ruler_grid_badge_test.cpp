@@ -3,6 +3,8 @@
 
 #include "link/globals.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor_pages/rendering/mobile_precision_grid_painter.h"
 #include "mobile_label_editor_pages/rendering/mobile_rfid_indicator.h"
@@ -276,17 +278,17 @@ TEST_F(RfidBadge, ShowsTheTrimmedDataAndNothingForSpaces) {
 }
 
 TEST_F(RfidBadge, ATapOpensTheRfidToolWithNothingSelected) {
-  controller.setShapes({std::make_shared<MobileShape>(MobileShapeType::rect, 10, 10, 5, 5),
-                        std::make_shared<MobileShape>(MobileShapeType::rect, 20, 10, 5, 5)});
-  controller.setIsMultiSelectMode(true);
-  controller.setMultiSelectedIndices({0, 1});
-  controller.setSelectedShapeIndex(1);
-  controller.setPanelMode(2);
+  controller.document().setShapes({std::make_shared<MobileShape>(MobileShapeType::rect, 10, 10, 5, 5),
+                                   std::make_shared<MobileShape>(MobileShapeType::rect, 20, 10, 5, 5)});
+  controller.editing().setIsMultiSelectMode(true);
+  controller.editing().setMultiSelectedIndices({0, 1});
+  controller.editing().setSelectedShapeIndex(1);
+  controller.editing().setPanelMode(2);
   badge.openRfidPanel();
-  EXPECT_EQ(controller.panelMode(), 0);
-  EXPECT_TRUE(controller.multiSelectedIndices().empty());
-  EXPECT_EQ(controller.selectedShapeIndex(), -1);
-  EXPECT_EQ(controller.activeToolIndex(), MobileRfidIndicator::kRfidToolIndex);
+  EXPECT_EQ(controller.editing().panelMode(), 0);
+  EXPECT_TRUE(controller.editing().multiSelectedIndices().empty());
+  EXPECT_EQ(controller.editing().selectedShapeIndex(), -1);
+  EXPECT_EQ(controller.editing().activeToolIndex(), MobileRfidIndicator::kRfidToolIndex);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "link/globals.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor_pages/rendering/canvas_node.h"
@@ -25,8 +26,8 @@ class SelectionOverlay : public testing::Test {
     globals::printerSeries = nlohmann::ordered_json::object();
     globals::printerSeries["tphDpi"] = 1;
     controller.frameScheduler = frames;
-    controller.setLabelWidth(60);
-    controller.setLabelHeight(40);
+    controller.document().setLabelWidth(60);
+    controller.document().setLabelHeight(40);
   }
   ~SelectionOverlay() override { globals::printerSeries = savedSeries; }
 
@@ -74,12 +75,12 @@ class SelectionOverlay : public testing::Test {
 
 TEST_F(SelectionOverlay, TheOverlayBoxIsTheLabelAndItsMarginAndAFrameSitsAtTheLabelPlace) {
   auto box = shape(MobileShapeType::rect, 20, 15, 10, 6);
-  controller.setShapes({box});
+  controller.document().setShapes({box});
   build();
   EXPECT_EQ(root->size, QSizeF(60 * kScale + 80, 40 * kScale + 80));
   EXPECT_TRUE(root->children.empty());  // nothing selected
 
-  controller.setSelectedShapeIndex(0);
+  controller.editing().setSelectedShapeIndex(0);
   build();
   ASSERT_EQ(root->children.size(), 1u);
   EXPECT_EQ(boxOf(QStringLiteral("mobile_resize_body")),
@@ -91,14 +92,14 @@ TEST_F(SelectionOverlay, TheOverlayBoxIsTheLabelAndItsMarginAndAFrameSitsAtTheLa
   // A handle beyond the label's edge is still reachable.
   box->x = 4;
   box->y = 3;
-  controller.refreshShapes();
+  controller.document().refreshShapes();
   build();
   const QRectF corner = boxOf(QStringLiteral("mobile_resize_corner_topLeft"));
   EXPECT_LT(corner.left(), kMargin);
   EXPECT_TRUE(recognizer.down(root, corner.topLeft() + QPointF(2, 2), corner.topLeft()));
   recognizer.cancel();
 
-  controller.setIsMultiTouchActive(true);
+  controller.editing().setIsMultiTouchActive(true);
   build();
   EXPECT_TRUE(root->children.empty());  // a pinch hides the frames
 }
@@ -107,9 +108,9 @@ TEST_F(SelectionOverlay, MultiSelectionGivesReadOnlyFramesOfTheVisibleMembersOnl
   auto hidden = shape(MobileShapeType::rect, 40, 20, 8, 8);
   hidden->isVisible = false;
   auto line = shape(MobileShapeType::line, 30, 30, 20, 0.5);
-  controller.setShapes({shape(MobileShapeType::rect, 10, 10, 8, 8), hidden, line});
-  controller.setIsMultiSelectMode(true);
-  controller.setMultiSelectedIndices({0, 1, 2, 7});
+  controller.document().setShapes({shape(MobileShapeType::rect, 10, 10, 8, 8), hidden, line});
+  controller.editing().setIsMultiSelectMode(true);
+  controller.editing().setMultiSelectedIndices({0, 1, 2, 7});
   build();
   ASSERT_EQ(root->children.size(), 2u);
   EXPECT_EQ(count(QStringLiteral("mobile_resize_border")), 1);
@@ -164,8 +165,8 @@ TEST_F(SelectionOverlay, HandlesByKind) {
     SCOPED_TRACE(c.name);
     auto s = shape(c.type, 30, 20, 12, 8);
     c.set(*s);
-    controller.setShapes({s});
-    controller.setSelectedShapeIndex(0);
+    controller.document().setShapes({s});
+    controller.editing().setSelectedShapeIndex(0);
     build();
     EXPECT_EQ(count(QStringLiteral("mobile_resize_border")), 1);
     EXPECT_EQ(count(QStringLiteral("mobile_resize_side_left")), c.sides ? 1 : 0);
@@ -174,18 +175,18 @@ TEST_F(SelectionOverlay, HandlesByKind) {
 }
 
 TEST_F(SelectionOverlay, AnEmptyImagePlaceholderHasNoFrameAndTheLegacyLayerHasItsOwn) {
-  controller.setShapes({shape(MobileShapeType::image, 30, 20, 12, 8)});
-  controller.setSelectedShapeIndex(0);
+  controller.document().setShapes({shape(MobileShapeType::image, 30, 20, 12, 8)});
+  controller.editing().setSelectedShapeIndex(0);
   build();
   EXPECT_TRUE(root->children.empty());
 
-  controller.setHasTextWidget(true);
-  controller.setTextContent(QStringLiteral("Legacy"));
-  controller.setTextXMm(5);
-  controller.setTextYMm(6);
-  controller.setTextWidthMm(20);
-  controller.setTextHeightMm(8);
-  controller.setSelectedShapeIndex(-2);
+  controller.document().setHasTextWidget(true);
+  controller.document().setTextContent(QStringLiteral("Legacy"));
+  controller.document().setTextXMm(5);
+  controller.document().setTextYMm(6);
+  controller.document().setTextWidthMm(20);
+  controller.document().setTextHeightMm(8);
+  controller.editing().setSelectedShapeIndex(-2);
   build();
   ASSERT_EQ(root->children.size(), 1u);
   // The layer stores its top-left; no side handles.
@@ -211,8 +212,8 @@ TEST_F(SelectionOverlay, CornerDragsKeepProportionsWhereTheKindDoes) {
     SCOPED_TRACE(c.name);
     auto s = shape(MobileShapeType::rect, 30, 20, c.start.width(), c.start.height());
     s->rectShapeType = c.rectKind;
-    controller.setShapes({s});
-    controller.setSelectedShapeIndex(0);
+    controller.document().setShapes({s});
+    controller.editing().setSelectedShapeIndex(0);
     const std::size_t undo = controller.document().undoStack.size();
     build();
     dragFrom(QStringLiteral("mobile_resize_corner_bottomRight"), QPointF(40, 0));
@@ -228,8 +229,8 @@ TEST_F(SelectionOverlay, CornerDragsKeepProportionsWhereTheKindDoes) {
 TEST_F(SelectionOverlay, ALineEndPointMovesOneEndAndTheBarMovesTheWholeLine) {
   auto line = shape(MobileShapeType::line, 30, 20, 20, 0.5);
   line->thickness = 0.5;
-  controller.setShapes({line});
-  controller.setSelectedShapeIndex(0);
+  controller.document().setShapes({line});
+  controller.editing().setSelectedShapeIndex(0);
   build();
   // The end point alone: the other end stays.
   dragFrom(QStringLiteral("mobile_line_endpoint_end"), QPointF(50, 0));

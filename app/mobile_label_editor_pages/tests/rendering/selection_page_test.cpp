@@ -6,6 +6,7 @@
 #include "mobile_label_editor/canvas/mobile_canvas_view_policy.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/setup/editor_unit.h"
 #include "mobile_label_editor_pages/mobile_canvas_area.h"
 #include "mobile_label_editor_pages/rendering/canvas_node.h"
@@ -39,9 +40,9 @@ class SelectionOnCanvas : public EditorPageFixture {
   void openLabel(double w = 60, double h = 40) {
     open(w, h);
     frame();
-    controller->setCanvasViewScale(1);
-    controller->setCanvasViewOffsetX(0);
-    controller->setCanvasViewOffsetY(0);
+    controller->editing().setCanvasViewScale(1);
+    controller->editing().setCanvasViewOffsetX(0);
+    controller->editing().setCanvasViewOffsetY(0);
     flush();
     frame();
   }
@@ -79,7 +80,7 @@ class SelectionOnCanvas : public EditorPageFixture {
     return out;
   }
   void select(int index) {
-    controller->setSelectedShapeIndex(index);
+    controller->editing().setSelectedShapeIndex(index);
     flush();
     frame();
   }
@@ -89,9 +90,9 @@ TEST_F(SelectionOnCanvas, WhenTheFunctionButtonsShow) {
   openLabel();
   auto hidden = shape(MobileShapeType::rect, 45, 30, 8, 6);
   hidden->isVisible = false;
-  controller->setShapes({shape(MobileShapeType::rect, 15, 12, 10, 8),
-                         shape(MobileShapeType::rect, 35, 12, 10, 8), hidden,
-                         shape(MobileShapeType::image, 30, 30, 10, 8)});
+  controller->document().setShapes({shape(MobileShapeType::rect, 15, 12, 10, 8),
+                                    shape(MobileShapeType::rect, 35, 12, 10, 8), hidden,
+                                    shape(MobileShapeType::image, 30, 30, 10, 8)});
   flush();
   frame();
   EXPECT_FALSE(buttons()->isVisible());  // nothing selected
@@ -110,38 +111,38 @@ TEST_F(SelectionOnCanvas, WhenTheFunctionButtonsShow) {
   saveScreen("canvas_with_function_buttons_above");
 
   // The legacy text layer: its frame, no buttons.
-  controller->setHasTextWidget(true);
-  controller->setTextContent(QStringLiteral("Legacy text"));
-  controller->setTextXMm(5);
-  controller->setTextYMm(22);
-  controller->setTextWidthMm(24);
-  controller->setTextHeightMm(6);
+  controller->document().setHasTextWidget(true);
+  controller->document().setTextContent(QStringLiteral("Legacy text"));
+  controller->document().setTextXMm(5);
+  controller->document().setTextYMm(22);
+  controller->document().setTextWidthMm(24);
+  controller->document().setTextHeightMm(6);
   select(-2);
   EXPECT_FALSE(buttons()->isVisible());
   EXPECT_TRUE(overlayPoint(QStringLiteral("mobile_resize_corner_bottomRight")));
   saveScreen("mobile_canvas_selection_overlay_legacy_text");
 
   // A multi-selection of three with one hidden: two read-only frames, no buttons.
-  controller->setSelectedShapeIndex(-1);
-  controller->setIsMultiSelectMode(true);
-  controller->setMultiSelectedIndices({0, 1, 2});
+  controller->editing().setSelectedShapeIndex(-1);
+  controller->editing().setIsMultiSelectMode(true);
+  controller->editing().setMultiSelectedIndices({0, 1, 2});
   flush();
   frame();
   EXPECT_FALSE(buttons()->isVisible());
   EXPECT_EQ(area()->overlayNode()->children.size(), 2u);
   EXPECT_FALSE(overlayPoint(QStringLiteral("mobile_resize_corner_topLeft")));
   saveScreen("mobile_canvas_selection_overlay_multi");
-  controller->setIsMultiSelectMode(false);
-  controller->setMultiSelectedIndices({});
+  controller->editing().setIsMultiSelectMode(false);
+  controller->editing().setMultiSelectedIndices({});
 
   // An empty picture: no frame, but its buttons.
   select(3);
   EXPECT_TRUE(buttons()->isVisible());
   EXPECT_TRUE(area()->overlayNode()->children.empty());
 
-  controller->setIsMultiTouchActive(true);
+  controller->editing().setIsMultiTouchActive(true);
   EXPECT_FALSE(buttons()->isVisible());
-  controller->setIsMultiTouchActive(false);
+  controller->editing().setIsMultiTouchActive(false);
   EXPECT_TRUE(buttons()->isVisible());
 }
 
@@ -149,14 +150,14 @@ TEST_F(SelectionOnCanvas, ALockedSelectionCanOnlyBeUnlocked) {
   openLabel();
   auto box = shape(MobileShapeType::rect, 30, 20, 12, 8);
   box->locked = true;
-  controller->setShapes({box});
+  controller->document().setShapes({box});
   select(0);
   ASSERT_TRUE(buttons()->isVisible());
   for (QToolButton *b : {buttons()->copyButton(), buttons()->rotateButton(), buttons()->deleteButton()}) {
     EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     QTest::mouseClick(b, Qt::LeftButton);
   }
-  EXPECT_EQ(controller->shapes().size(), 1u);
+  EXPECT_EQ(controller->document().shapes().size(), 1u);
   EXPECT_EQ(box->rotation, 0);
   EXPECT_EQ(buttons()->lockButton()->property("iconAsset").toString(),
             QStringLiteral("builtin_lock_closed.svg"));
@@ -174,14 +175,14 @@ TEST_F(SelectionOnCanvas, ALockedSelectionCanOnlyBeUnlocked) {
   QTest::mouseClick(buttons()->rotateButton(), Qt::LeftButton);
   EXPECT_EQ(box->rotation, 90);
   QTest::mouseClick(buttons()->copyButton(), Qt::LeftButton);
-  EXPECT_EQ(controller->shapes().size(), 2u);
+  EXPECT_EQ(controller->document().shapes().size(), 2u);
   QTest::mouseClick(buttons()->deleteButton(), Qt::LeftButton);
-  EXPECT_EQ(controller->shapes().size(), 1u);
+  EXPECT_EQ(controller->document().shapes().size(), 1u);
 }
 
 TEST_F(SelectionOnCanvas, ThePlaceOfTheBar) {
   openLabel();
-  controller->setShapes({shape(MobileShapeType::rect, 30, 20, 20, 4)});
+  controller->document().setShapes({shape(MobileShapeType::rect, 30, 20, 20, 4)});
   select(0);
   const MobileCanvasAreaGeometry g = area()->geometryNow();
   const QSizeF viewport(g.screenWidth, g.areaHeight);
@@ -200,12 +201,12 @@ TEST_F(SelectionOnCanvas, ThePlaceOfTheBar) {
     QTest::touchEvent(area(), fingers()).press(0, off);
     QTest::touchEvent(area(), fingers()).release(0, off);
     flush();
-    EXPECT_EQ(controller->selectedShapeIndex(), -1);
+    EXPECT_EQ(controller->editing().selectedShapeIndex(), -1);
     select(0);
   }
 
   // Panned up until the element's top nearly meets the safe rectangle's: no room above.
-  controller->setCanvasViewOffsetY(safe.top() + 2 - element.top());
+  controller->editing().setCanvasViewOffsetY(safe.top() + 2 - element.top());
   flush();
   frame();
   const auto &panned = area()->geometryNow();
@@ -213,23 +214,23 @@ TEST_F(SelectionOnCanvas, ThePlaceOfTheBar) {
   ASSERT_TRUE(buttons()->isVisible());
   EXPECT_NEAR(buttons()->toolbarRect().top(), below.bottom() + gap, 1e-6);
   saveScreen("canvas_with_function_buttons_below");
-  controller->setCanvasViewOffsetY(0);
+  controller->editing().setCanvasViewOffsetY(0);
   flush();
 
   // An element filling the safe rectangle: clamped to its top.
-  controller->shapes()[0]->width = 58;
-  controller->shapes()[0]->height = 38;
-  controller->refreshShapes();
-  controller->setCanvasViewScale(4);
+  controller->document().shapes()[0]->width = 58;
+  controller->document().shapes()[0]->height = 38;
+  controller->document().refreshShapes();
+  controller->editing().setCanvasViewScale(4);
   flush();
   frame();
   ASSERT_TRUE(buttons()->isVisible());
   EXPECT_NEAR(buttons()->toolbarRect().top(), area()->geometryNow().safeRect.top(), 1e-6);
   saveScreen("canvas_with_function_buttons_clamped");
-  controller->setCanvasViewScale(1);
-  controller->shapes()[0]->width = 20;
-  controller->shapes()[0]->height = 4;
-  controller->refreshShapes();
+  controller->editing().setCanvasViewScale(1);
+  controller->document().shapes()[0]->width = 20;
+  controller->document().shapes()[0]->height = 4;
+  controller->document().refreshShapes();
   flush();
 
   // A quarter turn turns the anchor: the 20 mm side now runs down the screen.
@@ -256,7 +257,7 @@ TEST_F(SelectionOnCanvas, DraggingATextCornerScalesItsFontInOneUndoStep) {
   auto text = shape(MobileShapeType::text, 30, 20, 20, 6);
   text->textContent = QStringLiteral("Scale me");
   text->textFontSize = 4;
-  controller->setShapes({text});
+  controller->document().setShapes({text});
   select(0);
   const std::size_t undo = controller->document().undoStack.size();
   const auto corner = overlayPoint(QStringLiteral("mobile_resize_corner_bottomRight"));
@@ -268,23 +269,25 @@ TEST_F(SelectionOnCanvas, DraggingATextCornerScalesItsFontInOneUndoStep) {
   EXPECT_GT(text->width, 22);
   EXPECT_NEAR(text->width / text->height, 20.0 / 6.0, 0.05);  // one line keeps its proportions
   EXPECT_EQ(controller->document().undoStack.size(), undo + 1);
-  EXPECT_EQ(controller->selectedShapeIndex(), 0);
+  EXPECT_EQ(controller->editing().selectedShapeIndex(), 0);
 }
 
 TEST_F(SelectionOnCanvas, AHandleBeyondTheLabelBlockDragsTheHandleNotTheView) {
   openLabel();
-  controller->setCanvasViewOffsetX(100);                  // room on the left inside the viewport
+  controller->editing().setCanvasViewOffsetX(100);        // room on the left inside the viewport
   auto box = shape(MobileShapeType::rect, 1, 20, 10, 8);  // half off the label
-  controller->setShapes({box});
+  controller->document().setShapes({box});
   select(0);
   const auto &g = area()->geometryNow();
   const QPointF corner = area()->cardTransform().map(QPointF(-4, 16) * g.scale);
   const QPointF at = corner + QPointF(-28, -4);
   ASSERT_LT(at.x(), g.cardTopLeft().x() - g.margin);  // outside the label block
   ASSERT_TRUE(g.viewport.contains(at));
-  const QPointF offsetsBefore(controller->canvasViewOffsetX(), controller->canvasViewOffsetY());
+  const QPointF offsetsBefore(controller->editing().canvasViewOffsetX(),
+                              controller->editing().canvasViewOffsetY());
   touchDrag(at.toPoint(), QPoint(-20, 0));
-  EXPECT_EQ(QPointF(controller->canvasViewOffsetX(), controller->canvasViewOffsetY()), offsetsBefore);
+  EXPECT_EQ(QPointF(controller->editing().canvasViewOffsetX(), controller->editing().canvasViewOffsetY()),
+            offsetsBefore);
   EXPECT_NEAR(box->width, 10 + 20 / g.scale, 0.3);
 }
 
@@ -293,7 +296,7 @@ TEST_F(SelectionOnCanvas, ABarcodeSideHandleSnapsToWholeModulesAndTellsWhereItSt
   auto code = shape(MobileShapeType::barcode, 30, 20, 24, 10);
   code->barcodeType = QStringLiteral("CODE128");
   code->barcodeData = QStringLiteral("12345678");
-  controller->setShapes({code});
+  controller->document().setShapes({code});
   controller->codes()._snapBarcodeWidthForShape(*code);
   select(0);
   const double unit = controller->codes()._barcodeUnitWidthMmForShape(*code);
@@ -341,7 +344,7 @@ TEST_F(SelectionOnCanvas, TappingAnEmptyPictureAsksForOneAndTakesIt) {
   const ScopedFilePicker installed(picker);
   openLabel();
   auto image = shape(MobileShapeType::image, 30, 20, 16, 16);
-  controller->setShapes({image});
+  controller->document().setShapes({image});
   flush();
   frame();
   const QPoint at = area()->cardTransform().map(QPointF(30, 20) * area()->geometryNow().scale).toPoint();
@@ -372,7 +375,7 @@ TEST_F(SelectionOnCanvas, ScreensOfFramesRulersGridAndBadge) {
   qr->qrData = QStringLiteral("ZANTOR");
   qr->rotation = 30;
   auto box = shape(MobileShapeType::rect, 45, 26, 16, 10);
-  controller->setShapes({qr, box});
+  controller->document().setShapes({qr, box});
   select(0);
   saveScreen("mobile_canvas_selection_overlay_rotated_qr");
   EXPECT_TRUE(overlayPoint(QStringLiteral("mobile_resize_corner_topLeft")));
@@ -386,26 +389,26 @@ TEST_F(SelectionOnCanvas, ScreensOfFramesRulersGridAndBadge) {
   frame();
   saveScreen("mobile_ruler_painter_inch");
   EditorUnitPreference::instance().setUnit(EditorUnit::mm);
-  controller->setCanvasViewQuarterTurns(1);
+  controller->editing().setCanvasViewQuarterTurns(1);
   flush();
   frame();
   saveScreen("mobile_ruler_painter_quarter_turn");
-  controller->setCanvasViewQuarterTurns(0);
+  controller->editing().setCanvasViewQuarterTurns(0);
   flush();
 
   // The grid, at two zooms, and the RFID badge.
-  controller->setSelectedShapeIndex(-1);
-  controller->setGridVisible(true);
-  controller->setGridSpacingMm(1);
+  controller->editing().setSelectedShapeIndex(-1);
+  controller->editing().setGridVisible(true);
+  controller->editing().setGridSpacingMm(1);
   flush();
   frame();
   saveScreen("mobile_precision_grid_painter_zoom_1");
-  controller->setCanvasViewScale(3);
+  controller->editing().setCanvasViewScale(3);
   flush();
   frame();
   saveScreen("mobile_precision_grid_painter_zoom_3");
-  controller->setCanvasViewScale(1);
-  controller->setGridVisible(false);
+  controller->editing().setCanvasViewScale(1);
+  controller->editing().setGridVisible(false);
   controller->codes().rfidShape->textContent = QStringLiteral(" E2801160 ");
   controller->codes().bumpRfidRevision();
   flush();
@@ -416,8 +419,8 @@ TEST_F(SelectionOnCanvas, ScreensOfFramesRulersGridAndBadge) {
   QTest::touchEvent(area(), fingers()).press(0, badge.center().toPoint());
   QTest::touchEvent(area(), fingers()).release(0, badge.center().toPoint());
   flush();
-  EXPECT_EQ(controller->activeToolIndex(), 5);
-  EXPECT_EQ(controller->selectedShapeIndex(), -1);
+  EXPECT_EQ(controller->editing().activeToolIndex(), 5);
+  EXPECT_EQ(controller->editing().selectedShapeIndex(), -1);
 }
 
 }  // namespace

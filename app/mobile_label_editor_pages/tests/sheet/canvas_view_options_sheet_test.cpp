@@ -3,6 +3,7 @@
 #include "mobile_label_editor_pages/canvas_view_options_sheet.h"
 #include "core/manual_clock.h"
 #include "core/memory_preferences.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/setup/editor_unit.h"
@@ -31,7 +32,7 @@ class CanvasViewSheet : public testing::Test {
     palette.setColor(QPalette::Window, QColor(0x1b, 0x1c, 0x20));
     host.setPalette(palette);
     host.show();
-    controller.setShapes({std::make_shared<MobileShape>(MobileShapeType::rect, 10, 10, 4, 2)});
+    controller.document().setShapes({std::make_shared<MobileShape>(MobileShapeType::rect, 10, 10, 4, 2)});
   }
   ~CanvasViewSheet() override {
     EditorUnitPreference::instance().setUnit(EditorUnit::mm);
@@ -82,7 +83,7 @@ TEST_F(CanvasViewSheet, RowsInOrderWithTheGridRowsOnlyWhileTheGridShows) {
   tap(sheet->row("canvas_show_grid"));
   flush();
   ASSERT_TRUE(sheet);
-  EXPECT_TRUE(controller.gridVisible());
+  EXPECT_TRUE(controller.editing().gridVisible());
   EXPECT_TRUE(preferences.getBool(MobileLabelEditing::kShowGridKey));
   EXPECT_TRUE(rowShown("canvas_snap_to_grid"));
   EXPECT_TRUE(rowShown("canvas_grid_spacing_dropdown"));
@@ -96,17 +97,17 @@ TEST_F(CanvasViewSheet, SwitchesCallBackWithTheNegation) {
   EXPECT_TRUE(toggle->value());
   tap(toggle);
   flush();
-  EXPECT_FALSE(controller.snapToObjects());
+  EXPECT_FALSE(controller.editing().snapToObjects());
   // The row itself does the same, from the new value.
   tap(sheet->row("canvas_snap_to_objects"));
   flush();
-  EXPECT_TRUE(controller.snapToObjects());
+  EXPECT_TRUE(controller.editing().snapToObjects());
   EXPECT_TRUE(sheet);
 }
 
 TEST_F(CanvasViewSheet, TheSpacingRowsShowTheUnitAndPickASpacing) {
-  controller.setGridVisible(true);
-  controller.setGridSpacingMm(2);
+  controller.editing().setGridVisible(true);
+  controller.editing().setGridSpacingMm(2);
   EditorUnitPreference::instance().setUnit(EditorUnit::inch);
   openSheet();
   auto *subtitle = sheet->findChild<QLabel *>("canvas_snap_to_grid_subtitle");
@@ -123,7 +124,7 @@ TEST_F(CanvasViewSheet, TheSpacingRowsShowTheUnitAndPickASpacing) {
   ASSERT_TRUE(dropdown->isOpen());
   tap(dropdown->rowWidget(3));
   flush();
-  EXPECT_EQ(controller.gridSpacingMm(), 5.0);
+  EXPECT_EQ(controller.editing().gridSpacingMm(), 5.0);
   EXPECT_EQ(preferences.getDouble(MobileLabelEditing::kGridSpacingKey), 5.0);
   // The rows follow the unit too, with the sheet open.
   EditorUnitPreference::instance().setUnit(EditorUnit::mm);
@@ -139,11 +140,11 @@ TEST_F(CanvasViewSheet, ViewRowsCloseFirstThenAct) {
     std::function<bool()> done;
   };
   controller.editing().updateCanvasMetrics(QPointF(45, 60), 0, QSizeF(390, 400), 5, 10, 20);
-  controller.setLabelWidth(20);
-  controller.setLabelHeight(10);
+  controller.document().setLabelWidth(20);
+  controller.document().setLabelHeight(10);
   const std::vector<Case> cases = {
-      {"canvas_view_rotate_90", [&] { return controller.canvasViewQuarterTurns() == 1; }},
-      {"canvas_view_easy_edit", [&] { return controller.canvasViewScale() > 1; }},
+      {"canvas_view_rotate_90", [&] { return controller.editing().canvasViewQuarterTurns() == 1; }},
+      {"canvas_view_easy_edit", [&] { return controller.editing().canvasViewScale() > 1; }},
       {"canvas_view_fit_label", [&] { return controller.editing()._isCanvasViewAtFit(); }},
   };
   for (const Case &c : cases) {
@@ -155,7 +156,7 @@ TEST_F(CanvasViewSheet, ViewRowsCloseFirstThenAct) {
     EXPECT_FALSE(sheet) << c.key;
     EXPECT_TRUE(closedBeforeAction) << c.key;
     EXPECT_TRUE(c.done()) << c.key;
-    controller.editing().updateCanvasMetrics(QPointF(45, 60), controller.canvasViewQuarterTurns(),
+    controller.editing().updateCanvasMetrics(QPointF(45, 60), controller.editing().canvasViewQuarterTurns(),
                                              QSizeF(390, 400), 5, 10, 20);
   }
 }
@@ -166,7 +167,7 @@ TEST_F(CanvasViewSheet, FocusRowNeedsATargetDecidedOnOpening) {
     bool enabled;
   };
   for (const Case &c : {Case{-1, false}, Case{5, false}, Case{0, true}, Case{-2, true}}) {
-    controller.setSelectedShapeIndex(c.selected);
+    controller.editing().setSelectedShapeIndex(c.selected);
     openSheet();
     EXPECT_EQ(sheet->hasFocusTarget(), c.enabled) << c.selected;
     EXPECT_EQ(sheet->row("canvas_view_focus_component")->isEnabled(), c.enabled) << c.selected;
@@ -174,14 +175,14 @@ TEST_F(CanvasViewSheet, FocusRowNeedsATargetDecidedOnOpening) {
       save("canvas_view_sheet_mm_focus_dimmed");
     }
     // Unchanged while open, whatever the selection does.
-    controller.setSelectedShapeIndex(c.enabled ? -1 : 0);
+    controller.editing().setSelectedShapeIndex(c.enabled ? -1 : 0);
     flush();
     EXPECT_EQ(sheet->row("canvas_view_focus_component")->isEnabled(), c.enabled) << c.selected;
     sheet->close();
     flush();
   }
   // A disabled row does nothing when tapped.
-  controller.setSelectedShapeIndex(-1);
+  controller.editing().setSelectedShapeIndex(-1);
   openSheet();
   tap(sheet->row("canvas_view_focus_component"));
   flush();
@@ -189,12 +190,12 @@ TEST_F(CanvasViewSheet, FocusRowNeedsATargetDecidedOnOpening) {
 }
 
 TEST_F(CanvasViewSheet, TheRotateRowIsCheckedWhileTurnedAndTheBarrierCloses) {
-  controller.setCanvasViewQuarterTurns(1);
+  controller.editing().setCanvasViewQuarterTurns(1);
   openSheet();
   EXPECT_NE(sheet->findChild<QWidget *>("canvas_view_rotate_90_check"), nullptr);
   QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(195, 20));
   flush();
   EXPECT_FALSE(sheet);
-  EXPECT_EQ(controller.canvasViewQuarterTurns(), 1);
+  EXPECT_EQ(controller.editing().canvasViewQuarterTurns(), 1);
 }
 }  // namespace

@@ -5,6 +5,7 @@
 #include "mobile_label_editor/data/mobile_data_linker.h"
 #include "mobile_label_editor/data/mobile_excel_cache.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor_pages/mobile_clipboard_import_dialog.h"
 #include "mobile_label_editor_pages/mobile_csv_import_dialog.h"
 #include "mobile_label_editor_pages/mobile_data_import_dialog.h"
@@ -66,14 +67,14 @@ class DataImportWorkflow : public EditorChromeFixture {
   void twoTargets() {
     auto locked = shape(MobileShapeType::text, 60, 40, 30, 6);
     locked->locked = true;
-    controller->setShapes(
+    controller->document().setShapes(
         {text(QStringLiteral("before")), code128(), locked, shape(MobileShapeType::rect, 80, 60, 10, 10)});
     settleDocument();
   }
   void settleDocument() {
-    controller->setSelectedShapeIndex(-1);
+    controller->editing().setSelectedShapeIndex(-1);
     controller->document().undoStack.clear();
-    controller->setHasUnsavedChanges(false);
+    controller->document().setHasUnsavedChanges(false);
     frame();
   }
   static MobileShapePtr text(const QString &content) {
@@ -119,7 +120,7 @@ class DataImportWorkflow : public EditorChromeFixture {
   // The document as the user would save it, to compare before and after a refused run.
   std::string documentNow() const {
     std::string all;
-    for (const MobileShapePtr &s : controller->shapes()) {
+    for (const MobileShapePtr &s : controller->document().shapes()) {
       all += s->textContent.toStdString() + "|" + s->barcodeData.toStdString() + "|" +
              std::to_string(s->dataLinkers.size()) + ";";
     }
@@ -128,7 +129,7 @@ class DataImportWorkflow : public EditorChromeFixture {
   void expectUnchanged(const std::string &before) {
     EXPECT_EQ(documentNow(), before);
     EXPECT_TRUE(controller->document().undoStack.empty());
-    EXPECT_FALSE(controller->hasUnsavedChanges());
+    EXPECT_FALSE(controller->document().hasUnsavedChanges());
   }
 
   std::shared_ptr<ScriptedCsvPicker> picker;
@@ -160,7 +161,7 @@ TEST_F(DataImportWorkflow, CsvColumnsAreMappedOntoTheFillableShapesAndBoundInOne
   ASSERT_TRUE(run.isReady());
   EXPECT_EQ(toast(), QStringLiteral("Bound 2 fields"));
   EXPECT_EQ(ToastManager::instance().currentType(), ToastType::success);
-  const MobileShapeList &shapes = controller->shapes();
+  const MobileShapeList &shapes = controller->document().shapes();
   EXPECT_EQ(shapes[0]->textContent, QStringLiteral("Pen"));
   EXPECT_EQ(shapes[1]->barcodeData, QStringLiteral("590123412345"));
   const auto linker = excelOf(*shapes[1]);
@@ -175,7 +176,7 @@ TEST_F(DataImportWorkflow, CsvColumnsAreMappedOntoTheFillableShapesAndBoundInOne
   ASSERT_NE(MobileExcelCache::get(linker->filePath), nullptr);
   EXPECT_TRUE(shapes[2]->dataLinkers.empty());
   EXPECT_EQ(controller->document().undoStack.size(), 1u);
-  EXPECT_TRUE(controller->hasUnsavedChanges());
+  EXPECT_TRUE(controller->document().hasUnsavedChanges());
 }
 
 TEST_F(DataImportWorkflow, TheHeaderSwitchRetitlesTheColumnsAndMovesTheSamples) {
@@ -202,10 +203,10 @@ TEST_F(DataImportWorkflow, TheHeaderSwitchRetitlesTheColumnsAndMovesTheSamples) 
   importDialog()->onConfirm();
   settle();
   ASSERT_TRUE(run.isReady());
-  const auto linker = excelOf(*controller->shapes()[0]);
+  const auto linker = excelOf(*controller->document().shapes()[0]);
   ASSERT_NE(linker, nullptr);
   EXPECT_FALSE(linker->useFirstRowAsHeader);
-  EXPECT_EQ(controller->shapes()[0]->textContent, QStringLiteral("name"));
+  EXPECT_EQ(controller->document().shapes()[0]->textContent, QStringLiteral("name"));
 }
 
 TEST_F(DataImportWorkflow, ATargetBelongsToOneColumnAndNoMappingIsRefused) {
@@ -242,7 +243,7 @@ TEST(MobileCsvImportChoiceTest, TheMappingTurnsRoundInColumnOrder) {
 TEST_F(DataImportWorkflow, ALabelWithoutFillableShapesIsRefusedBeforeAnyDialog) {
   auto locked = text(QStringLiteral("fixed"));
   locked->locked = true;
-  controller->setShapes(
+  controller->document().setShapes(
       {locked, shape(MobileShapeType::line, 20, 20, 30, 1), shape(MobileShapeType::rect, 40, 40, 10, 10),
        shape(MobileShapeType::image, 60, 40, 10, 10), shape(MobileShapeType::sheet, 80, 50, 20, 10)});
   settleDocument();
@@ -442,9 +443,10 @@ TEST_F(DataImportWorkflow, PastedLinesBindToTheSelectedShapeOrANewText) {
                {"an image selected", true, false},
                {"a text selected", false, true}};
   for (const auto &c : cases) {
-    controller->setShapes({text(QStringLiteral("before")), shape(MobileShapeType::image, 70, 50, 20, 20)});
+    controller->document().setShapes(
+        {text(QStringLiteral("before")), shape(MobileShapeType::image, 70, 50, 20, 20)});
     settleDocument();
-    controller->setSelectedShapeIndex(c.selectImage ? 1 : c.selectText ? 0 : -1);
+    controller->editing().setSelectedShapeIndex(c.selectImage ? 1 : c.selectText ? 0 : -1);
     clipboard(QStringLiteral("Pen\nInk\n"));
     QCoro::Task<> run = Workflow::pasteLines(page, controller, true);
     ASSERT_NE(importDialog(), nullptr) << c.what;
@@ -453,7 +455,7 @@ TEST_F(DataImportWorkflow, PastedLinesBindToTheSelectedShapeOrANewText) {
     EXPECT_TRUE(run.isReady());
     EXPECT_EQ(toast(), QStringLiteral("Batch data bound")) << c.what;
     EXPECT_EQ(ToastManager::instance().currentType(), ToastType::success);
-    const MobileShapeList &shapes = controller->shapes();
+    const MobileShapeList &shapes = controller->document().shapes();
     ASSERT_EQ(shapes.size(), c.selectText ? 2u : 3u) << c.what;
     const MobileShape &bound = c.selectText ? *shapes[0] : *shapes[2];
     EXPECT_EQ(bound.type, MobileShapeType::text);
@@ -463,16 +465,16 @@ TEST_F(DataImportWorkflow, PastedLinesBindToTheSelectedShapeOrANewText) {
     EXPECT_TRUE(linker->isClipboardSnapshot());
     EXPECT_EQ(linker->getDisplayData(1), QStringLiteral("Ink"));
     EXPECT_EQ(controller->document().undoStack.size(), 1u) << c.what;
-    EXPECT_TRUE(controller->hasUnsavedChanges());
+    EXPECT_TRUE(controller->document().hasUnsavedChanges());
   }
 }
 
 TEST_F(DataImportWorkflow, ALineThatIsNoDataForTheSelectedCodeKeepsTheCodeAsItWas) {
-  controller->setShapes({ean13()});
+  controller->document().setShapes({ean13()});
   settleDocument();
-  controller->setSelectedShapeIndex(0);
+  controller->editing().setSelectedShapeIndex(0);
   const std::string before = documentNow();
-  const MobileDataLinkerPtr linkerBefore = controller->shapes()[0]->dataLinkers[0];
+  const MobileDataLinkerPtr linkerBefore = controller->document().shapes()[0]->dataLinkers[0];
   clipboard(QStringLiteral("4006381333931\nnot digits\n"));
   QCoro::Task<> run = Workflow::pasteLines(page, controller, false);
   ASSERT_NE(importDialog(), nullptr);
@@ -482,7 +484,7 @@ TEST_F(DataImportWorkflow, ALineThatIsNoDataForTheSelectedCodeKeepsTheCodeAsItWa
   EXPECT_EQ(toast(),
             QStringLiteral("The scanned value is invalid for this symbology. Existing data was kept."));
   expectUnchanged(before);
-  EXPECT_EQ(controller->shapes()[0]->dataLinkers[0], linkerBefore);
+  EXPECT_EQ(controller->document().shapes()[0]->dataLinkers[0], linkerBefore);
   // The snapshot stays registered all the same.
   EXPECT_EQ(MobileExcelCache::keys().size(), 1);
   EXPECT_TRUE(MobileExcelCache::keys().front().startsWith(QStringLiteral("clipboard_")));
@@ -495,7 +497,7 @@ TEST_F(DataImportWorkflow, CreatingTextsPlacesWhatFitsAndTellsWhatDidNot) {
     const char *toast;
   } cases[] = {{18, 18, "Content created"}, {20, 18, "Canvas space is limited. Created 18 of 20 items."}};
   for (const auto &c : cases) {
-    controller->setShapes({});
+    controller->document().setShapes({});
     settleDocument();
     QStringList lines;
     for (int i = 0; i < c.lines; ++i) {
@@ -512,7 +514,7 @@ TEST_F(DataImportWorkflow, CreatingTextsPlacesWhatFitsAndTellsWhatDidNot) {
     EXPECT_EQ(toast(), QString::fromUtf8(c.toast));
     EXPECT_EQ(ToastManager::instance().currentType(),
               c.created == c.lines ? ToastType::success : ToastType::error);
-    const MobileShapeList &shapes = controller->shapes();
+    const MobileShapeList &shapes = controller->document().shapes();
     ASSERT_EQ(int(shapes.size()), c.created);
     // 35 mm wide, from 1 mm down in 8 mm steps; the second column at 38 mm.
     EXPECT_DOUBLE_EQ(shapes[0]->width, 35);
@@ -526,16 +528,16 @@ TEST_F(DataImportWorkflow, CreatingTextsPlacesWhatFitsAndTellsWhatDidNot) {
 }
 
 TEST_F(DataImportWorkflow, CreatedTextsStartBelowTheSelectedShape) {
-  controller->setShapes({shape(MobileShapeType::rect, 30, 20, 20, 10)});
+  controller->document().setShapes({shape(MobileShapeType::rect, 30, 20, 20, 10)});
   settleDocument();
-  controller->setSelectedShapeIndex(0);
+  controller->editing().setSelectedShapeIndex(0);
   clipboard(QStringLiteral("one\ntwo"));
   QCoro::Task<> run = Workflow::pasteLines(page, controller, true);
   ASSERT_NE(clipboardContent(), nullptr);
   clipboardContent()->createTextsChoice()->click();
   importDialog()->onConfirm();
   settle();
-  const MobileShapeList &shapes = controller->shapes();
+  const MobileShapeList &shapes = controller->document().shapes();
   ASSERT_EQ(shapes.size(), 3u);
   EXPECT_DOUBLE_EQ(shapes[1]->x - shapes[1]->width / 2, 20);
   EXPECT_DOUBLE_EQ(shapes[1]->y - shapes[1]->height / 2, 27);
@@ -543,7 +545,7 @@ TEST_F(DataImportWorkflow, CreatedTextsStartBelowTheSelectedShape) {
 }
 
 TEST_F(DataImportWorkflow, AnEmptyClipboardOrAScreenClosedDuringTheReadChangesNothing) {
-  controller->setShapes({text(QStringLiteral("before"))});
+  controller->document().setShapes({text(QStringLiteral("before"))});
   settleDocument();
   const std::string before = documentNow();
   clipboard(QStringLiteral(" \r\n \t\n"));
@@ -572,7 +574,7 @@ TEST_F(DataImportWorkflow, AnEmptyClipboardOrAScreenClosedDuringTheReadChangesNo
 }
 
 TEST_F(DataImportWorkflow, TheSystemClipboardIsReadByDefault) {
-  controller->setShapes({});
+  controller->document().setShapes({});
   settleDocument();
   // Later cases of this process expect the clipboard as they found it.
   struct ClipboardCleared {
@@ -588,7 +590,7 @@ TEST_F(DataImportWorkflow, TheSystemClipboardIsReadByDefault) {
 }
 
 TEST_F(DataImportWorkflow, TheDialogStaysWithinItsShareOfTheScreenAndScrollsItsContent) {
-  controller->setShapes({text(QStringLiteral("a"))});
+  controller->document().setShapes({text(QStringLiteral("a"))});
   settleDocument();
   QByteArray wide = "c1";
   for (int c = 2; c <= 40; ++c) {
@@ -613,9 +615,9 @@ TEST_F(DataImportWorkflow, TheDialogStaysWithinItsShareOfTheScreenAndScrollsItsC
 
 TEST_F(DataImportWorkflow, TheDataSourceMenusStartTheImportsWithOrWithoutCreatingTexts) {
   auto qr = shape(MobileShapeType::qrCode, 50, 30, 20, 20);
-  controller->setShapes({text(QStringLiteral("before")), qr});
+  controller->document().setShapes({text(QStringLiteral("before")), qr});
   settleDocument();
-  controller->setSelectedShapeIndex(1);
+  controller->editing().setSelectedShapeIndex(1);
   clipboard(QStringLiteral("Q-1\nQ-2"));
 
   // The code panel's menu binds the lines to its element; it offers no texts.
@@ -639,7 +641,7 @@ TEST_F(DataImportWorkflow, TheDataSourceMenusStartTheImportsWithOrWithoutCreatin
 
   // The text panel's menu also offers one text per line.
   picker->asked.clear();
-  controller->setSelectedShapeIndex(0);
+  controller->editing().setSelectedShapeIndex(0);
   auto *textPanel = new TextDataConfigPanel(page);
   QCoro::Task<> textPaste = textPanel->handleDataSourceMenuTap(DataSourceConfig::pasteCommand);
   ASSERT_NE(clipboardContent(), nullptr);

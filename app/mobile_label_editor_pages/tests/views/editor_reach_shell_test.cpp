@@ -2,7 +2,9 @@
 // after a return from the editor, and the file dialog of a spreadsheet source.
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/data/mobile_data_linker.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/drafts/label_draft_store.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
 #include "mobile_label_editor_pages/chrome/mobile_keyboard_editing_sheet.h"
@@ -141,7 +143,7 @@ TEST_F(EditorReachInShell, ASpreadsheetFileCanBePickedInAFreshRun) {
   tap(editor->findChild<QAbstractButton *>(QStringLiteral("textAddButton")));
   settle(400);
   MobileLabelContentEditorController *controller = editor->controller();
-  ASSERT_EQ(controller->shapes().size(), 1u);
+  ASSERT_EQ(controller->document().shapes().size(), 1u);
   QWidget *menu = editor->findChild<QWidget *>(QStringLiteral("textDataSourceMenu"));
   ASSERT_NE(menu, nullptr);
   tap(menu);
@@ -189,20 +191,20 @@ TEST_F(EditorReachInShell, LeavingAnEditedLabelUnsavedAndStartingANewOneRunsClea
   tap(editor->findChild<QAbstractButton *>(QStringLiteral("tableAddButton")));
   settle(400);
   std::vector<MobileShapeType> kinds;
-  for (const MobileShapePtr &shape : controller->shapes()) {
+  for (const MobileShapePtr &shape : controller->document().shapes()) {
     kinds.push_back(shape->type);
   }
   // The table goes under what it may carry.
   ASSERT_EQ(kinds, (std::vector<MobileShapeType>{MobileShapeType::sheet, MobileShapeType::text,
                                                  MobileShapeType::barcode}));
-  ASSERT_EQ(controller->selectedShapeIndex(), 0);
-  controller->setPanelMode(1);  // the position panel of the selected table
+  ASSERT_EQ(controller->editing().selectedShapeIndex(), 0);
+  controller->editing().setPanelMode(1);  // the position panel of the selected table
   settle();
   typeIntoNumberField(editor, QStringLiteral("positionField_2"), QStringLiteral("30"));
   typeIntoNumberField(editor, QStringLiteral("positionField_0"), QStringLiteral("12"));
   settle(400);
-  EXPECT_NEAR(controller->positionPanelWidth(), 30, 1e-6);
-  EXPECT_NEAR(controller->positionPanelX(), 12, 1e-6);
+  EXPECT_NEAR(controller->editing().positionPanelWidth(), 30, 1e-6);
+  EXPECT_NEAR(controller->editing().positionPanelX(), 12, 1e-6);
 
   tap(editor->findChild<QAbstractButton *>(QStringLiteral("mobileEditorBackButton")));
   settle(400);
@@ -226,5 +228,5 @@ TEST_F(EditorReachInShell, LeavingAnEditedLabelUnsavedAndStartingANewOneRunsClea
   ASSERT_EQ(shell()->currentPage(), list.data());
   MobileLabelContentEditorPage *again = openANewLabel(list);
   ASSERT_NE(again, nullptr);
-  EXPECT_TRUE(again->controller()->shapes().empty());
+  EXPECT_TRUE(again->controller()->document().shapes().empty());
 }

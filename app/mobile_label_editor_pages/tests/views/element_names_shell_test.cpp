@@ -3,6 +3,7 @@
 // after the language is changed in the running program.
 #include "i18n/app_localization.h"
 #include "link/globals.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/image/mobile_file_picker.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_app_bar.h"
@@ -173,7 +174,7 @@ TEST_F(ElementNamesInShell, ASavedLabelNamesItsElementsInTheInterfaceLanguage) {
   addWith(page, 0, "textAddButton");
   addWith(page, 0, "textAddButton");
   addWith(page, 3, "qrCodeAddButton");
-  ASSERT_EQ(page->controller()->shapes().size(), 3u);
+  ASSERT_EQ(page->controller()->document().shapes().size(), 3u);
 
   EXPECT_EQ(saveAndReadNames(page, QStringLiteral("english.znte")), english);
   switchLanguage(1);

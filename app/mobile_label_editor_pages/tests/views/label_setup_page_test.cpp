@@ -7,6 +7,7 @@
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "label_editor/services/serialization_manager.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/drafts/label_draft_store.h"
 #include "mobile_label_editor/image/mobile_file_picker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
@@ -499,20 +500,20 @@ namespace {
 // Stands in for the content editor's document load: fills the editor as a loaded
 // document would.
 QCoro::Task<bool> loadShelfDocument(MobileLabelContentEditorController &editor) {
-  editor.setLabelName(QStringLiteral("Shelf"));
-  editor.setLabelWidth(60);
-  editor.setLabelHeight(40);
-  editor.setLabelShape(1);
-  editor.setNumCols(2);
-  editor.setColsGaps(3);
-  editor.setPaperWidth(130);
-  editor.setPrintMode(1);
-  editor.setLabelSeparateType(2);
-  editor.setPrintAmount(5);
-  editor.setPrintSpeed(6);
-  editor.setPrintDensity(12);
-  editor.setOffsetTop(1.5);
-  editor.setOffsetLeft(-0.5);
+  editor.document().setLabelName(QStringLiteral("Shelf"));
+  editor.document().setLabelWidth(60);
+  editor.document().setLabelHeight(40);
+  editor.document().setLabelShape(1);
+  editor.document().setNumCols(2);
+  editor.document().setColsGaps(3);
+  editor.document().setPaperWidth(130);
+  editor.document().setPrintMode(1);
+  editor.document().setLabelSeparateType(2);
+  editor.document().setPrintAmount(5);
+  editor.document().setPrintSpeed(6);
+  editor.document().setPrintDensity(12);
+  editor.document().setOffsetTop(1.5);
+  editor.document().setOffsetLeft(-0.5);
   co_return true;
 }
 }  // namespace
@@ -524,7 +525,7 @@ TEST_F(LabelSetupPageTest, AnOpenedDocumentFillsThePageAndOpensTheEditor) {
   MobileLabelEditorPage::setDocumentLoader(
       [&](MobileLabelContentEditorController &editor) -> QCoro::Task<bool> {
         ++loads;
-        EXPECT_EQ(editor.labelWidth(), 104);  // seeded with the page's size
+        EXPECT_EQ(editor.document().labelWidth(), 104);  // seeded with the page's size
         co_return co_await loadShelfDocument(editor);
       });
   tap(page->openButton());
@@ -699,9 +700,9 @@ TEST_F(LabelSetupPageTest, TheIdlePageRestsWhateverSizeItShows) {
     if (c.width != 0) {
       MobileLabelEditorPage::setDocumentLoader(
           [&c](MobileLabelContentEditorController &editor) -> QCoro::Task<bool> {
-            editor.setLabelWidth(c.width);
-            editor.setLabelHeight(c.height);
-            editor.setNumCols(c.columns);
+            editor.document().setLabelWidth(c.width);
+            editor.document().setLabelHeight(c.height);
+            editor.document().setNumCols(c.columns);
             co_return true;
           });
       tap(page->openButton());

@@ -1,4 +1,5 @@
 #include "core/service_locator.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/drafts/label_draft_store.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/setup/mobile_label_editor_controller.h"
@@ -118,8 +119,8 @@ TEST_F(LabelSetupInShell, TheMainButtonOpensTheContentEditorOnTheSetUpLabel) {
   auto &locator = core::ServiceLocator::instance();
   auto *editor = locator.tryFind<MobileLabelContentEditorController>();
   ASSERT_NE(editor, nullptr);
-  EXPECT_EQ(editor->labelWidth(), 50.0);
-  EXPECT_EQ(editor->labelHeight(), 30.0);
+  EXPECT_EQ(editor->document().labelWidth(), 50.0);
+  EXPECT_EQ(editor->document().labelHeight(), 30.0);
   EXPECT_TRUE(SetupStore::instance().currentDraft()->hasEnteredContentEditor);
 
   shell()->pop();  // leave the editor (nothing unsaved there)

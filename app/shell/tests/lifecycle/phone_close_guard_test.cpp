@@ -2,6 +2,7 @@
 #include "core/manual_clock.h"
 #include "core/service_locator.h"
 #include "link/globals.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/drafts/label_draft_store.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "shell/app_lifecycle_source.h"
@@ -67,7 +68,7 @@ class PhoneCloseGuardTest : public testing::Test {
 
 TEST_F(PhoneCloseGuardTest, AnEditJustBeforeTheWindowClosesReachesTheWriter) {
   Controller &editor = openEditor();
-  editor.setLabelWidth(61);
+  editor.document().setLabelWidth(61);
   clock.advance(500);  // well within the 2 s of the recovery timer
   window.close();
   EXPECT_TRUE(window.isVisible());  // held until the write ended
@@ -81,7 +82,7 @@ TEST_F(PhoneCloseGuardTest, AnEditJustBeforeTheWindowClosesReachesTheWriter) {
 
 TEST_F(PhoneCloseGuardTest, AWriteThatHangsHoldsTheWindowTwoSecondsAtMost) {
   Controller &editor = openEditor();
-  editor.setLabelWidth(61);
+  editor.document().setLabelWidth(61);
   writerDelayMs = 60000;
   window.close();
   clock.advance(1999);
@@ -92,7 +93,7 @@ TEST_F(PhoneCloseGuardTest, AWriteThatHangsHoldsTheWindowTwoSecondsAtMost) {
 
 TEST_F(PhoneCloseGuardTest, AClosedEditorOrNoEditsWriteNoRecoverySnapshot) {
   Controller &editor = openEditor();
-  editor.setLabelWidth(61);
+  editor.document().setLabelWidth(61);
   editor.onClose();  // the route closed after the exit confirmation
   window.close();
   clock.advance(0);

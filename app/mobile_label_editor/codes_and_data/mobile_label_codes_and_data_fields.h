@@ -1,0 +1,30 @@
+#pragma once
+
+// The stored values of MobileLabelCodesAndData's observables with their defaults, and their getters.
+// MobileLabelCodesAndData declares the properties, the setters and the change signals; its
+// friends (the controller and the other two parts) read and write the values.
+
+#include "mobile_label_editor/mobile_editor_types.h"
+#include "mobile_label_editor/mobile_label_field_families.h"
+
+#include <QByteArrayList>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class MobileLabelCodesAndDataFields {
+ public:
+  // Getters.
+  const MobileSharedLinkerList &sharedLinkers() const { return _sharedLinkers; }
+  int previewRecordIndex() const { return _previewRecordIndex; }
+  int rfidRevision() const { return _rfidRevision; }
+  int selectedLinkerIndex() const { return _selectedLinkerIndex; }
+
+ protected:
+  // Stored values.
+  MobileSharedLinkerList _sharedLinkers;
+  int _previewRecordIndex = 0;
+  int _rfidRevision = 0;
+  int _selectedLinkerIndex = 0;
+};
