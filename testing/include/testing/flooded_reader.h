@@ -2,10 +2,13 @@
 
 // Drives a reader of HTTP answers against a flood peer as a program whose interface
 // thread stalls would: the reader starts, then the interface thread stops handling
-// events until the peer stalls. Only a reply whose read buffer is bounded keeps its
-// network thread from reading on meanwhile, so without that bound the peer gets past
-// the limit in every run; then the events run again until the reader ends, which only
-// its byte cap makes it do before the peer is past the limit.
+// events until the peer stalls. The peer holds its answer until the events have
+// stopped, so every byte of it arrives while the interface thread sleeps: a round of
+// events that ran on past the request would let the reader take the body up to its
+// cap and end before the stall was measured. Only a reply whose read buffer is bounded
+// keeps its network thread from reading on meanwhile, so without that bound the peer
+// gets past the limit in every run; then the events run again until the reader ends,
+// which only its byte cap makes it do before the peer is past the limit.
 #include "testing/event_pump.h"
 #include "testing/http_flood_peer.h"
 
@@ -26,16 +29,21 @@ struct FloodedReaderRun {
   qint64 sentWhenStalled = 0;
 };
 
-inline FloodedReaderRun runAgainstFlood(const HttpFloodPeer &peer, const std::function<bool()> &done,
+inline FloodedReaderRun runAgainstFlood(HttpFloodPeer &peer, const std::function<bool()> &done,
                                         qint64 limitBytes) {
   FloodedReaderRun run;
-  // Up to the request: the body is sent from then on, with no event run to take it.
+  // Up to the request, whose answer waits; no event runs from its release on.
+  peer.holdAnswers();
   const int before = peer.requestsReceived();
+  const int ended = peer.connectionsEnded();
   processEventsUntil([&] { return done() || peer.requestsReceived() > before; }, 20000);
+  peer.releaseAnswers();
   // Only a hung run waits this long: a loaded machine may keep the peer's thread from a
-  // core for seconds, and the loop ends as soon as the peer stalls.
+  // core for seconds, and the loop ends as soon as the peer stalls, or the reader hangs
+  // up, which fails the run at once.
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!peer.stalled() && peer.bodyBytesSent() <= limitBytes && std::chrono::steady_clock::now() < giveUp) {
+  while (!peer.stalled() && peer.bodyBytesSent() <= limitBytes && peer.connectionsEnded() == ended &&
+         std::chrono::steady_clock::now() < giveUp) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   run.sentWhenStalled = peer.bodyBytesSent();
