@@ -34,16 +34,17 @@ QByteArray BoundedReply::take(qint64 maxPiece) {
   if (_tooLarge || !_reply || !_reply->isOpen()) {
     return {};
   }
-  // One byte more than the cap leaves room for, so that a body past the cap shows.
   const qint64 room = _maxBytes + 1 - _taken;
-  QByteArray piece = _reply->read(maxPiece < 0 ? room : std::min(room, maxPiece));
-  const qint64 before = _taken;
+  // A piece reaching past the cap ends on it, so everything up to the cap is handed out
+  // whatever the pieces' sizes; the next take reads the byte past it. A whole read takes
+  // it at once: its caller may not come back while the reply holds bytes.
+  const qint64 wanted = maxPiece < 0 ? room : maxPiece < room ? maxPiece : std::max<qint64>(room - 1, 1);
+  QByteArray piece = _reply->read(wanted);
   _taken += piece.size();
   if (_taken > _maxBytes) {
-    // The bytes up to the cap are handed out; the byte past it stops the transfer.
     _tooLarge = true;
     _reply->abort();
-    piece.truncate(_maxBytes - before);
+    return {};
   }
   return piece;
 }

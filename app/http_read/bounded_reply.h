@@ -39,8 +39,8 @@ class BoundedReply {
   bool tooLarge() const { return _tooLarge; }
 
   // What the reply holds, at most maxPiece bytes (everything it holds when negative)
-  // and never a byte past the cap: that byte stops the transfer and gives nothing, while
-  // the bytes before it in the same piece are still handed out.
+  // and never a byte past the cap: that byte stops the transfer and gives nothing. A
+  // piece that would reach past the cap ends on it.
   QByteArray take(qint64 maxPiece = -1);
 
  private:

@@ -2,12 +2,13 @@
 
 // Drives a reader of HTTP answers against a flood peer as a program whose interface
 // thread stalls would: the reader starts, then the interface thread stops handling
-// events until the peer stalls. Only a reply whose read buffer is bounded keeps its
-// network thread from reading on meanwhile, so without that bound the peer gets past
-// the limit in every run; then the events run again until the reader ends, which only
-// its byte cap makes it do before the peer is past the limit. A reader that reached its
-// cap while the events still ran (before the interface thread stopped) has ended the
-// exchange already: the peer then sends no more, and counts as stopped.
+// events until the peer stalls. The peer holds its answer until the events have
+// stopped, so every byte of it arrives while the interface thread sleeps: a round of
+// events that ran on past the request would let the reader take the body up to its
+// cap and end before the stall was measured. Only a reply whose read buffer is bounded
+// keeps its network thread from reading on meanwhile, so without that bound the peer
+// gets past the limit in every run; then the events run again until the reader ends,
+// which only its byte cap makes it do before the peer is past the limit.
 #include "testing/event_pump.h"
 #include "testing/http_flood_peer.h"
 
@@ -23,29 +24,30 @@
 namespace testing_support {
 
 struct FloodedReaderRun {
-  // The peer was stopped before the limit while no event ran: it stalled, or the reader
-  // had ended the exchange already.
-  bool stalledUnderLimit = false;
-  bool done = false;  // the reader ended before the peer got past the limit
+  bool stalledUnderLimit = false;  // the peer stalled before the limit while no event ran
+  bool done = false;               // the reader ended before the peer got past the limit
   qint64 sentWhenStalled = 0;
 };
 
-inline FloodedReaderRun runAgainstFlood(const HttpFloodPeer &peer, const std::function<bool()> &done,
+inline FloodedReaderRun runAgainstFlood(HttpFloodPeer &peer, const std::function<bool()> &done,
                                         qint64 limitBytes) {
   FloodedReaderRun run;
-  // Up to the request: the body is sent from then on, with no event run to take it.
+  // Up to the request, whose answer waits; no event runs from its release on.
+  peer.holdAnswers();
   const int before = peer.requestsReceived();
-  processEventsUntil([&] { return done() || peer.requestsReceived() > before; }, 20000);
-  // Only a hung run waits this long: a loaded machine may keep the peer's thread from a
-  // core for seconds, and the loop ends as soon as the peer stalls.
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   const int ended = peer.connectionsEnded();
-  while (!peer.stalled() && !done() && peer.connectionsEnded() == ended &&
-         peer.bodyBytesSent() <= limitBytes && std::chrono::steady_clock::now() < giveUp) {
+  processEventsUntil([&] { return done() || peer.requestsReceived() > before; }, 20000);
+  peer.releaseAnswers();
+  // Only a hung run waits this long: a loaded machine may keep the peer's thread from a
+  // core for seconds, and the loop ends as soon as the peer stalls, or the reader hangs
+  // up, which fails the run at once.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!peer.stalled() && peer.bodyBytesSent() <= limitBytes && peer.connectionsEnded() == ended &&
+         std::chrono::steady_clock::now() < giveUp) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   run.sentWhenStalled = peer.bodyBytesSent();
-  run.stalledUnderLimit = (peer.stalled() || done()) && run.sentWhenStalled <= limitBytes;
+  run.stalledUnderLimit = peer.stalled() && run.sentWhenStalled <= limitBytes;
   processEventsUntil([&] { return done() || peer.bodyBytesSent() > limitBytes; }, 120000);
   run.done = done();
   return run;

@@ -4,7 +4,8 @@
 // socket takes it, from a thread of its own, and counts the body bytes the program
 // took off it. Its socket's send buffer is kept small, so the count is what the
 // program read plus what the kernel holds for it. It also tells when the program has
-// stopped taking bytes: one send has waited for room longer than kStalledMs.
+// stopped taking bytes: one send has waited for room longer than kStalledMs. Its
+// answers can be held back until the caller has stopped the program's events.
 #include <QByteArray>
 #include <QHostAddress>
 
@@ -59,6 +60,7 @@ class HttpFloodPeer {
   }
   ~HttpFloodPeer() {
     _stop = true;
+    releaseAnswers();
     if (_thread.joinable()) {
       _thread.join();
     }
@@ -75,6 +77,14 @@ class HttpFloodPeer {
   int requestsReceived() const { return _requests; }
   // The reader has stopped taking the body (see kStalledMs).
   bool stalled() const { return _stalled; }
+
+  // The answers to requests that arrive from now on wait, counted as received, until
+  // releaseAnswers(): not one byte of them is sent before.
+  void holdAnswers() { _held = true; }
+  void releaseAnswers() {
+    _held = false;
+    _held.notify_all();
+  }
 
  private:
   bool waitFor(int fd, short events) {
@@ -142,6 +152,10 @@ class HttpFloodPeer {
       request.append(buffer, got);
     }
     ++_requests;
+    _held.wait(true);
+    if (_stop) {
+      return;
+    }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(_answer.status) +
                       " OK\r\nContent-Type: " + _answer.contentType + "\r\n";
     switch (_answer.framing) {
@@ -185,6 +199,7 @@ class HttpFloodPeer {
   std::atomic<int> _ended = 0;
   std::atomic<bool> _stalled = false;
   std::atomic<int> _requests = 0;
+  std::atomic<bool> _held = false;
   std::thread _thread;
 };
 

@@ -34,6 +34,7 @@ QHostAddress ownLoopbackAddress() {
 struct FloodCase {
   const char *name;
   HttpFloodPeer::Answer answer;
+  qint64 cap = kCap;
 };
 
 void PrintTo(const FloodCase &c, std::ostream *os) {
@@ -51,9 +52,9 @@ TEST_P(ReplyCapAgainstAFlood, StopsTheTransferWithinBuffersOfTheCap) {
   ASSERT_NE(peer.port(), 0);
   const QUrl url(QStringLiteral("http://%1:%2/flood").arg(address.toString()).arg(peer.port()));
   RunningTask<cloud::HttpOutcome> task(
-      cloud::exchange("GET", QNetworkRequest(url), {}, nullptr, 15000, kCap));
+      cloud::exchange("GET", QNetworkRequest(url), {}, nullptr, 15000, GetParam().cap));
   const auto run = testing_support::runAgainstFlood(
-      peer, [&] { return task.done(); }, kCap + kMargin);
+      peer, [&] { return task.done(); }, GetParam().cap + kMargin);
   EXPECT_TRUE(run.stalledUnderLimit) << "the peer sent " << run.sentWhenStalled
                                      << " bytes while the interface thread slept";
   ASSERT_TRUE(run.done) << "the peer sent " << peer.bodyBytesSent() << " bytes and the exchange goes on";
@@ -62,15 +63,19 @@ TEST_P(ReplyCapAgainstAFlood, StopsTheTransferWithinBuffersOfTheCap) {
   EXPECT_TRUE(outcome.body.isEmpty());
   // The connection is closed, so the peer stops sending.
   ASSERT_TRUE(testing_support::processEventsUntil([&] { return peer.connectionsEnded() == 1; }, 5000));
-  EXPECT_LT(peer.bodyBytesSent(), kCap + kMargin);
+  EXPECT_LT(peer.bodyBytesSent(), GetParam().cap + kMargin);
 }
 
+// A cap below one piece of the flood is reached by the first bytes taken: the stall
+// then comes of the read buffer alone.
 INSTANTIATE_TEST_SUITE_P(
     Cloud, ReplyCapAgainstAFlood,
-    ::testing::Values(FloodCase{"EndlessChunks", {Framing::Chunked, std::nullopt}},
-                      FloodCase{"EndlessUntilClose", {Framing::UntilClose, std::nullopt}},
-                      FloodCase{"ChunksFarPastTheCap", {Framing::Chunked, 64 * kCap}},
-                      FloodCase{"AnnouncedLengthFarPastTheCap", {Framing::ContentLength, 64 * kCap}}),
+    ::testing::Values(
+        FloodCase{"EndlessChunks", {Framing::Chunked, std::nullopt}},
+        FloodCase{"EndlessUntilClose", {Framing::UntilClose, std::nullopt}},
+        FloodCase{"ChunksFarPastTheCap", {Framing::Chunked, 64 * kCap}},
+        FloodCase{"AnnouncedLengthFarPastTheCap", {Framing::ContentLength, 64 * kCap}},
+        FloodCase{"EndlessUntilCloseWithACapBelowOnePiece", {Framing::UntilClose, std::nullopt}, 16 * 1024}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ReplyCap, AReplyOfExactlyTheCapArrivesWhole) {

@@ -89,8 +89,8 @@ TEST(BoundedReply, AnAnswerOfExactlyTheCapArrivesWholeAndOneByteMoreIsRefused) {
 }
 
 // Pieces taken one by one (as the streaming readers do) stop at the cap as well: every
-// byte up to it is handed out, also from a piece that reaches past it, and the byte past
-// it gives nothing and stops the transfer.
+// byte up to it is handed out, whether or not the pieces end on it (also from a piece
+// that reaches past it), and the byte past it gives nothing and stops the transfer.
 TEST(BoundedReply, PiecesTakenOneByOneStopAtTheCap) {
   core::ManualClock clock;
   core::ScopedClock scoped(clock);
@@ -105,24 +105,26 @@ TEST(BoundedReply, PiecesTakenOneByOneStopAtTheCap) {
       {"a cap inside a later piece", 300 * 1024 + 7},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(c.name);
-    HttpFloodPeer peer(address, {Framing::Chunked, std::nullopt});
-    ASSERT_NE(peer.port(), 0);
-    QNetworkAccessManager client;
-    const QUrl url(QStringLiteral("http://%1:%2/").arg(address.toString()).arg(peer.port()));
-    std::unique_ptr<http_read::BoundedReply> reply = http_read::get(client, QNetworkRequest(url), c.cap);
-    qint64 handedOut = 0;
-    ASSERT_TRUE(testing_support::processEventsUntil(
-        [&] {
-          handedOut += reply->take(4096).size();
-          return reply->tooLarge();
-        },
-        20000));
-    EXPECT_EQ(handedOut, c.cap);
-    EXPECT_EQ(reply->taken(), c.cap + 1);
-    EXPECT_TRUE(reply->take().isEmpty());
-    ASSERT_TRUE(testing_support::processEventsUntil([&] { return reply->reply()->isFinished(); }, 5000));
-    EXPECT_EQ(reply->reply()->error(), QNetworkReply::OperationCanceledError);
+    for (const qint64 pieceBytes : {qint64(4096), qint64(4999)}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", pieces of " << pieceBytes);
+      HttpFloodPeer peer(address, {Framing::Chunked, std::nullopt});
+      ASSERT_NE(peer.port(), 0);
+      QNetworkAccessManager client;
+      const QUrl url(QStringLiteral("http://%1:%2/").arg(address.toString()).arg(peer.port()));
+      std::unique_ptr<http_read::BoundedReply> reply = http_read::get(client, QNetworkRequest(url), c.cap);
+      qint64 handedOut = 0;
+      ASSERT_TRUE(testing_support::processEventsUntil(
+          [&] {
+            handedOut += reply->take(pieceBytes).size();
+            return reply->tooLarge();
+          },
+          20000));
+      EXPECT_EQ(handedOut, c.cap);
+      EXPECT_EQ(reply->taken(), c.cap + 1);
+      EXPECT_TRUE(reply->take().isEmpty());
+      ASSERT_TRUE(testing_support::processEventsUntil([&] { return reply->reply()->isFinished(); }, 5000));
+      EXPECT_EQ(reply->reply()->error(), QNetworkReply::OperationCanceledError);
+    }
   }
 }
 
