@@ -66,6 +66,10 @@ class EditorPageFixture : public PhoneWindowFixture {
     flush();
   }
   ~EditorPageFixture() override {
+    // The store's delayed write may still run in the teardown below, after this fixture's
+    // members are gone: the writer that counts into them goes first.
+    Store::instance().setWriter(
+        [](const std::map<QString, Store::Draft> &) -> QCoro::Task<bool> { co_return true; });
     MobileFunctionalDialog::closeTopmost();
     window->setCentralWidget(nullptr);
     flush();
