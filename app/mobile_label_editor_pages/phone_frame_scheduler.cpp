@@ -81,6 +81,9 @@ void PhoneFrameScheduler::runPending() {
   }
   auto callbacks = std::move(_pending);
   _pending.clear();
+  // A callback may let go of the scheduler's last owner (a wait that held it while its page
+  // went): the others still run, and nothing of the scheduler is touched after that.
+  const QPointer<PhoneFrameScheduler> self(this);
   for (auto &fn : callbacks) {
     try {
       fn();
@@ -88,5 +91,7 @@ void PhoneFrameScheduler::runPending() {
       // A frame callback never takes the event loop down.
     }
   }
-  armFallback();
+  if (self) {
+    armFallback();
+  }
 }

@@ -489,7 +489,10 @@ bool MobileKeyboardEditingSheet::eventFilter(QObject *watched, QEvent *event) {
       _controller->editing().textSheetHeightUnit = ui_widgets::DesignUnits::of(this).h(1);
     }
     build();
-  } else if (watched == _handle) {
+  } else if (watched == _handle &&
+             (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
+              event->type() == QEvent::MouseButtonRelease)) {
+    // The handle gets polish, paint and other events too: only mouse events are read as such.
     auto *mouse = static_cast<QMouseEvent *>(event);
     if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
       _dragLastY = mouse->globalPosition().y();

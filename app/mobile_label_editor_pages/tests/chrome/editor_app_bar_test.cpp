@@ -258,6 +258,24 @@ TEST_F(AppBar, LeavingAsksOnlyWhenTheContentMustBeDecidedOn) {
   }
 }
 
+// A second back while the editor is leaving already (nothing to ask, the pop waiting for the
+// end of the frame) ends the editor once; the wait that held its frames ends with it.
+TEST_F(AppBar, ASecondBackWhileLeavingEndsTheEditorOnce) {
+  Store::instance().openDraft(QStringLiteral("double-back"));
+  open(60, 40);
+  const int editorDepth = shell->depth();
+  QPointer<MobileLabelContentEditorPage> alive(page);
+  QTest::mouseClick(bar()->backButton(), Qt::LeftButton);
+  ASSERT_TRUE(controller->isPoppingEditorRoute());
+  QTest::mouseClick(bar()->backButton(), Qt::LeftButton);
+  flush();
+  EXPECT_FALSE(alive);
+  advance(400);
+  settle();
+  EXPECT_EQ(shell->depth(), editorDepth - 1);
+  EXPECT_EQ(Store::instance().currentDraft(), nullptr) << "the empty new draft was deleted";
+}
+
 TEST_F(AppBar, NoRestoresTheCommittedContentAndItsSpecKeepingOtherSpecKeys) {
   open(60, 40);
   controller->document().setLabelName(QStringLiteral("Bins"));

@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QTest>
-#include <QThreadPool>
 #include <QToolButton>
 
 namespace {
@@ -28,11 +27,7 @@ class EditorExit : public EditorPageFixture {
     ASSERT_NE(dialog(), nullptr);
     ShowMobileDialogTips::dismissCurrentDialog(result);
     advance(0);
-    for (int i = 0; i < 6; ++i) {
-      // The draft's thumbnail is drawn and written (on a worker) before the route pops.
-      QThreadPool::globalInstance()->waitForDone(200);
-      frame();
-    }
+    framesAfterWorkers(6);  // the draft's thumbnail is drawn and written before the route pops
   }
   int depthBefore = 0;
 };

@@ -14,7 +14,6 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <QToolButton>
 
 namespace {
@@ -48,10 +47,7 @@ class EditorOpen : public EditorPageFixture {
     }
     ASSERT_NE(ShowMobileDialogTips::shownDialog(), nullptr) << "the unsaved label is decided on first";
     ShowMobileDialogTips::dismissCurrentDialog(MobileDialogResult::confirm);
-    for (int i = 0; i < 10; ++i) {
-      QThreadPool::globalInstance()->waitForDone(200);  // the saved draft's thumbnail
-      frame();
-    }
+    framesAfterWorkers(10);  // the saved draft's thumbnail
   }
 
   static constexpr double S = 185.0 / 26.0;
@@ -158,10 +154,7 @@ TEST_F(EditorOpen, AFailedDraftWriteAfterTheLoadKeepsItsToastAndTheChangedMark) 
   doc["widgetobjects"].erase(doc["widgetobjects"].size() - 1);  // no notice of unsupported ones
   dialog->files = QStringList{writeDocument(doc)};
   page->appBar()->_onMenuSelected(QStringLiteral("open"));
-  for (int i = 0; i < 10; ++i) {
-    QThreadPool::globalInstance()->waitForDone(200);
-    frame();
-  }
+  framesAfterWorkers(10);
   EXPECT_EQ(dialog->asks, 1);
   EXPECT_EQ(controller->document().labelWidth(), 60) << "the loaded label is on screen";
   EXPECT_TRUE(controller->document().hasUnsavedChanges());
@@ -176,19 +169,13 @@ TEST_F(EditorOpen, ADocumentOpenedFromAnEmptyNewLabelStaysInADraft) {
   open(50, 30);
   dialog->files = QStringList{writeDocument(desktopDocument())};
   page->appBar()->_onMenuSelected(QStringLiteral("open"));
-  for (int i = 0; i < 10; ++i) {
-    QThreadPool::globalInstance()->waitForDone(200);
-    frame();
-  }
+  framesAfterWorkers(10);
   ASSERT_EQ(controller->document().labelWidth(), 60);
   ASSERT_NE(Store::instance().currentDraft(), nullptr);
   const QString id = Store::instance().currentDraftId();
   const int depth = shell->depth();
   page->requestPop();
-  for (int i = 0; i < 10; ++i) {
-    QThreadPool::globalInstance()->waitForDone(200);
-    frame();
-  }
+  framesAfterWorkers(10);
   EXPECT_EQ(shell->depth(), depth - 1) << "left without a question: the document is saved";
   const LabelDraftRecord *kept = Store::instance().draft(id);
   ASSERT_NE(kept, nullptr);

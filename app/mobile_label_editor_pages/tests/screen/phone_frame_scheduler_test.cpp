@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 void pumpEvents() {
   for (int i = 0; i < 3; ++i) {
@@ -94,5 +96,18 @@ TEST_F(PhoneFrames, ACallbackThatThrowsDoesNotStopTheOthersAndOneRegisteredMeanw
   EXPECT_EQ(later, 0);
   clock.advance(PhoneFrameScheduler::kFallbackMs);
   EXPECT_EQ(later, 1);
+}
+
+// A waiter that held the scheduler (an exit waiting for the end of the frame after its page
+// and controller went) lets go of it in its callback: the callbacks after it still run and
+// the scheduler is not touched again.
+TEST_F(PhoneFrames, ACallbackMayReleaseTheLastOwner) {
+  auto owner = std::make_shared<PhoneFrameScheduler>(nullptr);
+  bool after = false;
+  owner->endOfFrame([&owner] { owner.reset(); });
+  owner->postFrame([&after] { after = true; });
+  clock.advance(PhoneFrameScheduler::kFallbackMs);
+  EXPECT_EQ(owner, nullptr);
+  EXPECT_TRUE(after);
 }
 }  // namespace

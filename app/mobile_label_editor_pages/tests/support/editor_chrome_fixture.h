@@ -5,8 +5,6 @@
 #include "mobile_pages/toast_manager.h"
 #include "support/editor_page_fixture.h"
 
-#include <QThreadPool>
-
 // The editing screen with the steps of its chrome's flows: the phone dialog shown (waited
 // for on the test clock) and answered, and frames with the draft thumbnails written on
 // their worker.
@@ -27,12 +25,7 @@ class EditorChromeFixture : public EditorPageFixture {
     ShowMobileDialogTips::dismissCurrentDialog(result);
     settle();
   }
-  void settle() {
-    for (int i = 0; i < 6; ++i) {
-      QThreadPool::globalInstance()->waitForDone(200);
-      frame();
-    }
-  }
+  void settle() { framesAfterWorkers(6); }
   static QString toast() {
     return ToastManager::instance().isShown() ? ToastManager::instance().text() : QString();
   }

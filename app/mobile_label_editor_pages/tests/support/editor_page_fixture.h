@@ -66,6 +66,10 @@ class EditorPageFixture : public PhoneWindowFixture {
     flush();
   }
   ~EditorPageFixture() override {
+    // The store's delayed write may still run in the teardown below, after this fixture's
+    // members are gone: the writer that counts into them goes first.
+    Store::instance().setWriter(
+        [](const std::map<QString, Store::Draft> &) -> QCoro::Task<bool> { co_return true; });
     MobileFunctionalDialog::closeTopmost();
     window->setCentralWidget(nullptr);
     flush();
@@ -97,11 +101,20 @@ class EditorPageFixture : public PhoneWindowFixture {
   // The bounds only stop a hung test.
   bool framesUntil(const std::function<bool()> &done) {
     for (int i = 0; i < 1000 && !done(); ++i) {
-      QThreadPool::globalInstance()->waitForDone(30000);
+      QThreadPool::globalInstance()->waitForDone(kWorkerHangMs);
       frame();
     }
     return done();
   }
+  // count frames, each after the workers have finished, however slow the disk (a draft's
+  // thumbnail is written and synced there before the route pops).
+  void framesAfterWorkers(int count) {
+    for (int i = 0; i < count; ++i) {
+      QThreadPool::globalInstance()->waitForDone(kWorkerHangMs);
+      frame();
+    }
+  }
+  static constexpr int kWorkerHangMs = 30000;
   // The window with a pop-up (its own top-level window) drawn where it shows.
   void saveScreenWithPopup(const QString &name, QWidget *popup) {
     if (qEnvironmentVariableIsEmpty("ZANTOR_SCREENS_DIR")) {
