@@ -23,7 +23,7 @@
 class LabelEditorDropdown;
 class MobileDashboardController;
 class MobileLabelContentEditorController;
-struct MobileShape;
+class MobileShape;
 class MobilePrintJob;
 class MobilePrintParameterRows;
 class MobilePrintPreviewArea;

@@ -266,7 +266,7 @@ TEST_F(AppBar, ASecondBackWhileLeavingEndsTheEditorOnce) {
   const int editorDepth = shell->depth();
   QPointer<MobileLabelContentEditorPage> alive(page);
   QTest::mouseClick(bar()->backButton(), Qt::LeftButton);
-  ASSERT_TRUE(controller->isPoppingEditorRoute());
+  ASSERT_TRUE(controller->document().isPoppingEditorRoute());
   QTest::mouseClick(bar()->backButton(), Qt::LeftButton);
   flush();
   EXPECT_FALSE(alive);
