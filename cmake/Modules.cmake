@@ -223,13 +223,32 @@ endfunction()
 # - --no-undefined: a library names every library whose symbols it uses, so what a
 #   program loads is whole and a missing dependency is a link error, not a failure at
 #   start.
-# - installed beside each other (lib/ under the program's folder), each finds the
-#   others through its own folder.
+# - installed in one folder (lib/ under the program's), a library finds the others
+#   there.
 set(ZANTOR_SHARED_LIBRARY_COMPILE_OPTIONS -fno-semantic-interposition)
 function(zantor_shared_library_options target)
   target_compile_options(${target} PRIVATE ${ZANTOR_SHARED_LIBRARY_COMPILE_OPTIONS})
   target_link_options(${target} PRIVATE -Wl,-Bsymbolic-functions -Wl,--no-undefined)
   set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
+endfunction()
+
+# The pkg-config modules a module finds in its own folder are visible there only (the
+# packages' targets are global, CMAKE_FIND_PACKAGE_TARGETS_GLOBAL); the program's one
+# library (zantor_single_image) links them from another folder, so at the end of the
+# module's folder they are made visible to all.
+function(zantor_outside_links_global target)
+  get_target_property(links ${target} LINK_LIBRARIES)
+  foreach(link IN LISTS links)
+    if(NOT TARGET "${link}")
+      continue()
+    endif()
+    get_target_property(imported ${link} IMPORTED)
+    get_target_property(global ${link} IMPORTED_GLOBAL)
+    get_target_property(folder ${link} SOURCE_DIR)
+    if(imported AND NOT global AND folder STREQUAL CMAKE_CURRENT_SOURCE_DIR)
+      set_property(TARGET ${link} PROPERTY IMPORTED_GLOBAL TRUE)
+    endif()
+  endforeach()
 endfunction()
 
 # add_app_module(NAME name SOURCES ... [DEPENDS ...] [PRIVATE_DEPENDS ...] [NO_PCH])
@@ -242,7 +261,9 @@ endfunction()
 # code (and no global of it: the clock seam, the service locator, the registries,
 # the Qt resources) can end up in two images of one process; the project's only
 # static libraries are the test entry points and the installer's, which only
-# programs link (checked over the built images by the test `images_single_copy`).
+# programs link. The program itself loads libapp.so, made of the modules' objects
+# (zantor_single_image), and none of them. The test `images_single_copy` checks all
+# of it over the built images.
 function(add_app_module)
   cmake_parse_arguments(M "NO_PCH" "NAME;INCLUDE_ROOT" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
   if(NOT M_SOURCES)
@@ -252,6 +273,8 @@ function(add_app_module)
   endif()
   add_library(${M_NAME} SHARED ${M_SOURCES})
   zantor_shared_library_options(${M_NAME})
+  # (A deferred call reads its variables when it runs: the name is written in now.)
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL zantor_outside_links_global [[${M_NAME}]])")
   if(NOT M_INCLUDE_ROOT)
     get_filename_component(M_INCLUDE_ROOT ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
   endif()
@@ -503,4 +526,56 @@ function(zantor_linked_shared_libraries out target)
     endforeach()
   endwhile()
   set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+# zantor_single_image(target ROOT ...): the shared library target is made of the
+# objects of the project's shared libraries ROOT ... and all they link, and links what
+# those link from outside the project (Qt, OpenSSL, ...): one image that holds them
+# whole, for the program. The program loads that one library instead of some forty:
+# each library of a process costs every symbol look-up of its start-up a step (about
+# 25 ms of the program's start, measured with one library per module). Tests and tools
+# link the module libraries themselves; no process loads both (the test
+# `images_single_copy` checks that).
+function(zantor_single_image target)
+  # What the libraries link from outside is found in their own folders
+  # (zantor_outside_links_global).
+
+  set(own)
+  foreach(root IN LISTS ARGN)
+    zantor_linked_shared_libraries(found ${root})
+    list(APPEND own ${root} ${found})
+  endforeach()
+  list(REMOVE_DUPLICATES own)
+  set(objects)
+  set(outside)
+  set(includes)
+  foreach(library IN LISTS own)
+    list(APPEND objects $<TARGET_OBJECTS:${library}>)
+    list(APPEND includes $<TARGET_PROPERTY:${library},INTERFACE_INCLUDE_DIRECTORIES>)
+    get_target_property(links ${library} LINK_LIBRARIES)
+    foreach(link IN LISTS links)
+      if(link MATCHES "^::@")
+        continue()
+      endif()
+      if(TARGET "${link}")
+        get_target_property(imported ${link} IMPORTED)
+        get_target_property(type ${link} TYPE)
+        if(imported)
+          list(APPEND outside ${link})
+        elseif(type STREQUAL "OBJECT_LIBRARY")
+          # The Qt resources of a library are object libraries of their own.
+          list(APPEND objects $<TARGET_OBJECTS:${link}>)
+        elseif(NOT type STREQUAL "SHARED_LIBRARY")
+          message(FATAL_ERROR "zantor_single_image: ${library} links ${link}, a ${type} "
+                              "of the project; its code would be in the image twice or not at all")
+        endif()
+      else()
+        list(APPEND outside ${link})
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES outside)
+  target_sources(${target} PRIVATE ${objects})
+  target_link_libraries(${target} PUBLIC ${outside})
+  target_include_directories(${target} INTERFACE ${includes})
 endfunction()
