@@ -68,13 +68,16 @@ set(ZANTOR_JSON_INSTANTIATIONS_HEADER ${CMAKE_CURRENT_LIST_DIR}/../app/core/json
 # The JSON type's classes, instantiated once (app/core/json_instantiations.cpp) for
 # every target whose files see the declarations through a shared precompiled header.
 # At the libraries' optimisation, so the tests call the same code the program runs.
+# A shared library like the modules that link it (see add_app_module): as a static
+# one, every module library would carry a copy.
 function(zantor_json_instantiations_target)
   if(TARGET zantor_json_instantiations)
     return()
   endif()
   get_filename_component(app_root ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../app ABSOLUTE)
   set(source ${app_root}/core/json_instantiations.cpp)
-  add_library(zantor_json_instantiations STATIC ${source})
+  add_library(zantor_json_instantiations SHARED ${source})
+  zantor_shared_library_options(zantor_json_instantiations)
   target_include_directories(zantor_json_instantiations PUBLIC ${app_root})
   target_link_libraries(zantor_json_instantiations PUBLIC nlohmann_json::nlohmann_json)
   target_compile_options(zantor_json_instantiations PRIVATE ${ZANTOR_WARNINGS})
@@ -95,7 +98,10 @@ endfunction()
 function(zantor_write_pch_checksum owner gch kind)
   set(test_options)
   set(test_compiler)
-  if(NOT kind STREQUAL "lib")
+  set(library_options)
+  if(kind STREQUAL "lib")
+    set(library_options ${ZANTOR_SHARED_LIBRARY_COMPILE_OPTIONS})
+  else()
     set(test_options ${ZANTOR_TEST_COMPILE_OPTIONS})
     if(ZANTOR_TEST_COMPILER)
       execute_process(COMMAND ${ZANTOR_TEST_COMPILER} --version OUTPUT_VARIABLE test_compiler ERROR_QUIET)
@@ -125,7 +131,7 @@ compiler ${CMAKE_CXX_COMPILER_ID} ${CMAKE_CXX_COMPILER_VERSION} ${CMAKE_CXX_COMP
 test compiler ${test_compiler}
 flags ${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}} ${ZANTOR_WARNINGS}
 standard ${CMAKE_CXX_STANDARD}
-options sanitize=${ZANTOR_SANITIZE} full-debug=${ZANTOR_FULL_DEBUG_INFO} test-optimization=${test_options}
+options sanitize=${ZANTOR_SANITIZE} full-debug=${ZANTOR_FULL_DEBUG_INFO} test-optimization=${test_options} library=${library_options}
 headers ${ZANTOR_QT_PCH}
 project headers ${project_headers}
 packages ${versions}
@@ -149,6 +155,8 @@ function(zantor_use_shared_pch target kind)
       add_library(${owner} STATIC ${source})
       target_link_libraries(${owner} PRIVATE Qt6::Core nlohmann_json::nlohmann_json)
       target_precompile_headers(${owner} PRIVATE ${ZANTOR_QT_PCH})
+      # Made with the module libraries' code generation options.
+      target_compile_options(${owner} PRIVATE ${ZANTOR_SHARED_LIBRARY_COMPILE_OPTIONS})
     else()
       file(CONFIGURE OUTPUT ${source} CONTENT "int main() { return 0; }\n")
       add_executable(${owner} ${source})
@@ -204,9 +212,58 @@ function(zantor_moc_without_pch_when_empty target)
   set_source_files_properties(${autogen_dir}/mocs_compilation.cpp PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
+# What every shared library of the project is built with.
+# - -fno-semantic-interposition and -Bsymbolic-functions: a call from the library to a
+#   function of its own goes straight there, not through the procedure table, and may
+#   be inlined, as it was when the modules were static archives linked into one image.
+#   Nothing replaces one of the project's functions at run time (the check
+#   `images_single_copy` fails when two images of a process define one), so the
+#   binding is the same. Data is still reached through the global offset table, so a
+#   program's copy of a variable stays the one every library sees.
+# - --no-undefined: a library names every library whose symbols it uses, so what a
+#   program loads is whole and a missing dependency is a link error, not a failure at
+#   start.
+# - installed in one folder (lib/ under the program's), a library finds the others
+#   there.
+set(ZANTOR_SHARED_LIBRARY_COMPILE_OPTIONS -fno-semantic-interposition)
+function(zantor_shared_library_options target)
+  target_compile_options(${target} PRIVATE ${ZANTOR_SHARED_LIBRARY_COMPILE_OPTIONS})
+  target_link_options(${target} PRIVATE -Wl,-Bsymbolic-functions -Wl,--no-undefined)
+  set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
+endfunction()
+
+# The pkg-config modules a module finds in its own folder are visible there only (the
+# packages' targets are global, CMAKE_FIND_PACKAGE_TARGETS_GLOBAL); the program's one
+# library (zantor_single_image) links them from another folder, so at the end of the
+# module's folder they are made visible to all.
+function(zantor_outside_links_global target)
+  get_target_property(links ${target} LINK_LIBRARIES)
+  foreach(link IN LISTS links)
+    if(NOT TARGET "${link}")
+      continue()
+    endif()
+    get_target_property(imported ${link} IMPORTED)
+    get_target_property(global ${link} IMPORTED_GLOBAL)
+    get_target_property(folder ${link} SOURCE_DIR)
+    if(imported AND NOT global AND folder STREQUAL CMAKE_CURRENT_SOURCE_DIR)
+      set_property(TARGET ${link} PROPERTY IMPORTED_GLOBAL TRUE)
+    endif()
+  endforeach()
+endfunction()
+
 # add_app_module(NAME name SOURCES ... [DEPENDS ...] [PRIVATE_DEPENDS ...] [NO_PCH])
-# A static library whose include root is the folder above the module, so includes
-# name their module: #include "core/clock.h".
+# A shared library, bin/lib<name>.so, whose include root is the folder above the
+# module, so includes name their module: #include "core/clock.h".
+#
+# Shared, so that an edit of a library's file relinks that library alone: a program
+# or test is not linked again when a shared library it links only changes its
+# contents (CMAKE_LINK_DEPENDS_NO_SHARED). Every module is shared, so that no module's
+# code (and no global of it: the clock seam, the service locator, the registries,
+# the Qt resources) can end up in two images of one process; the project's only
+# static libraries are the test entry points and the installer's, which only
+# programs link. The program itself loads libapp.so, made of the modules' objects
+# (zantor_single_image), and none of them. The test `images_single_copy` checks all
+# of it over the built images.
 function(add_app_module)
   cmake_parse_arguments(M "NO_PCH" "NAME;INCLUDE_ROOT" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
   if(NOT M_SOURCES)
@@ -214,7 +271,10 @@ function(add_app_module)
     set(M_SOURCES ${CMAKE_CURRENT_BINARY_DIR}/${M_NAME}_empty.cpp)
     file(WRITE ${M_SOURCES} "")
   endif()
-  add_library(${M_NAME} STATIC ${M_SOURCES})
+  add_library(${M_NAME} SHARED ${M_SOURCES})
+  zantor_shared_library_options(${M_NAME})
+  # (A deferred call reads its variables when it runs: the name is written in now.)
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL zantor_outside_links_global [[${M_NAME}]])")
   if(NOT M_INCLUDE_ROOT)
     get_filename_component(M_INCLUDE_ROOT ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
   endif()
@@ -433,4 +493,91 @@ function(add_module_test_groups)
   if(TARGET ${G_PREFIX}_tests)
     target_include_directories(${G_PREFIX}_tests PRIVATE ${base})
   endif()
+endfunction()
+
+# zantor_linked_shared_libraries(out target): the project's own shared libraries that
+# target links, directly or through the libraries it links (what the program loads
+# at start, and so what its package installs beside it).
+function(zantor_linked_shared_libraries out target)
+  set(found)
+  set(seen ${target})
+  set(queue ${target})
+  while(queue)
+    list(POP_FRONT queue current)
+    get_target_property(type ${current} TYPE)
+    set(links)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(links ${current} LINK_LIBRARIES)
+    endif()
+    get_target_property(interface_links ${current} INTERFACE_LINK_LIBRARIES)
+    foreach(link IN LISTS links interface_links)
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
+      if(NOT TARGET "${link}" OR link IN_LIST seen)
+        continue()
+      endif()
+      get_target_property(imported ${link} IMPORTED)
+      if(imported)
+        continue()
+      endif()
+      list(APPEND seen ${link})
+      list(APPEND queue ${link})
+      get_target_property(link_type ${link} TYPE)
+      if(link_type STREQUAL "SHARED_LIBRARY")
+        list(APPEND found ${link})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+# zantor_single_image(target ROOT ...): the shared library target is made of the
+# objects of the project's shared libraries ROOT ... and all they link, and links what
+# those link from outside the project (Qt, OpenSSL, ...): one image that holds them
+# whole, for the program. The program loads that one library instead of some forty:
+# each library of a process costs every symbol look-up of its start-up a step (about
+# 25 ms of the program's start, measured with one library per module). Tests and tools
+# link the module libraries themselves; no process loads both (the test
+# `images_single_copy` checks that).
+function(zantor_single_image target)
+  # What the libraries link from outside is found in their own folders
+  # (zantor_outside_links_global).
+
+  set(own)
+  foreach(root IN LISTS ARGN)
+    zantor_linked_shared_libraries(found ${root})
+    list(APPEND own ${root} ${found})
+  endforeach()
+  list(REMOVE_DUPLICATES own)
+  set(objects)
+  set(outside)
+  set(includes)
+  foreach(library IN LISTS own)
+    list(APPEND objects $<TARGET_OBJECTS:${library}>)
+    list(APPEND includes $<TARGET_PROPERTY:${library},INTERFACE_INCLUDE_DIRECTORIES>)
+    get_target_property(links ${library} LINK_LIBRARIES)
+    foreach(link IN LISTS links)
+      if(link MATCHES "^::@")
+        continue()
+      endif()
+      if(TARGET "${link}")
+        get_target_property(imported ${link} IMPORTED)
+        get_target_property(type ${link} TYPE)
+        if(imported)
+          list(APPEND outside ${link})
+        elseif(type STREQUAL "OBJECT_LIBRARY")
+          # The Qt resources of a library are object libraries of their own.
+          list(APPEND objects $<TARGET_OBJECTS:${link}>)
+        elseif(NOT type STREQUAL "SHARED_LIBRARY")
+          message(FATAL_ERROR "zantor_single_image: ${library} links ${link}, a ${type} "
+                              "of the project; its code would be in the image twice or not at all")
+        endif()
+      else()
+        list(APPEND outside ${link})
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES outside)
+  target_sources(${target} PRIVATE ${objects})
+  target_link_libraries(${target} PUBLIC ${outside})
+  target_include_directories(${target} INTERFACE ${includes})
 endfunction()
