@@ -9,9 +9,9 @@
 // codes and data (codes(): code options, encoder settings, data sources, linkers, shared
 // variables, spreadsheets, RFID). A view that follows one part connects to that part.
 // The controller forwards the document's few calls that other controllers share by name
-// (onInit, onClose, the app lifecycle, the spec snapshot, the committed content), keeps
-// the object's own lifetime flags and the screen's hooks, and emits updated() for the
-// general listeners. Its constructor and forwarders are in the .cpp beside this header.
+// (onInit, onClose, the app lifecycle, the label setup's snapshot pair, the committed
+// content), keeps the object's own lifetime flags and the screen's hooks, and emits
+// updated() for the general listeners. Its constructor and forwarders are in the .cpp beside this header.
 
 #include "core/json_fwd.h"
 #include "mobile_label_editor/mobile_editor_types.h"

@@ -61,7 +61,7 @@ const Loaded &loaded() {
   return once;
 }
 
-std::atomic<const Api *> & override() {
+std::atomic<const Api *> &standIn() {
   static std::atomic<const Api *> functions{nullptr};
   return functions;
 }
@@ -69,18 +69,18 @@ std::atomic<const Api *> & override() {
 }  // namespace
 
 const Api *api() {
-  if (const Api *functions = override().load()) {
+  if (const Api *functions = standIn().load()) {
     return functions;
   }
   return loaded().ok ? &loaded().api : nullptr;
 }
 
-ScopedApi::ScopedApi(const Api &functions) : _functions(functions), _previous(override().load()) {
-  override().store(&_functions);
+ScopedApi::ScopedApi(const Api &functions) : _functions(functions), _previous(standIn().load()) {
+  standIn().store(&_functions);
 }
 
 ScopedApi::~ScopedApi() {
-  override().store(_previous);
+  standIn().store(_previous);
 }
 
 QString loadError() {

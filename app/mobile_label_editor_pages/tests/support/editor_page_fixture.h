@@ -101,8 +101,7 @@ class EditorPageFixture : public PhoneWindowFixture {
   // The bounds only stop a hung test.
   bool framesUntil(const std::function<bool()> &done) {
     for (int i = 0; i < 1000 && !done(); ++i) {
-      QThreadPool::globalInstance()->waitForDone(kWorkerHangMs);
-      frame();
+      frameAfterWorkers();
     }
     return done();
   }
@@ -110,9 +109,12 @@ class EditorPageFixture : public PhoneWindowFixture {
   // thumbnail is written and synced there before the route pops).
   void framesAfterWorkers(int count) {
     for (int i = 0; i < count; ++i) {
-      QThreadPool::globalInstance()->waitForDone(kWorkerHangMs);
-      frame();
+      frameAfterWorkers();
     }
+  }
+  void frameAfterWorkers() {
+    QThreadPool::globalInstance()->waitForDone(kWorkerHangMs);
+    frame();
   }
   static constexpr int kWorkerHangMs = 30000;
   // The window with a pop-up (its own top-level window) drawn where it shows.
