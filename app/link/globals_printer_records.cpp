@@ -69,16 +69,6 @@ QString valueText(const nlohmann::ordered_json &entry, const char *key) {
   return QString::fromStdString(it->dump());
 }
 
-int transportOf(const nlohmann::ordered_json &entry) {
-  if (entry.is_object()) {
-    auto it = entry.find("connectType");
-    if (it != entry.end() && it->is_number_integer()) {
-      return it->get<int>();
-    }
-  }
-  return 1;
-}
-
 bool usable(const QString &candidate) {
   return !candidate.isEmpty() && candidate != QStringLiteral("Unknown");
 }
@@ -154,8 +144,27 @@ QString modelName(const QString &model) {
   return QStringLiteral("QV Series");
 }
 
+int connectTypeOf(const nlohmann::ordered_json &entry) {
+  if (!entry.is_object()) {
+    return 1;
+  }
+  const auto it = entry.find("connectType");
+  if (it == entry.end()) {
+    return 1;
+  }
+  if (it->is_number()) {
+    return it->get<int>();
+  }
+  if (it->is_string()) {
+    bool ok = false;
+    const int type = QString::fromStdString(it->get<std::string>()).trimmed().toInt(&ok);
+    return ok ? type : 1;
+  }
+  return 1;
+}
+
 QString mobilePrinterTargetId(const nlohmann::ordered_json &entry) {
-  if (transportOf(entry) == 2) {
+  if (connectTypeOf(entry) == 2) {
     for (const char *key : {"bleTransportId", "IP", "advertisedMac", "bleMac", "MACAddress"}) {
       const QString candidate = valueText(entry, key).trimmed();
       if (usable(candidate)) {
