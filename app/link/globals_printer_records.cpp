@@ -69,6 +69,18 @@ QString valueText(const nlohmann::ordered_json &entry, const char *key) {
   return QString::fromStdString(it->dump());
 }
 
+// The transport the target id follows: only a number counts, a connectType held as
+// text counts as absent (a network printer).
+int transportOf(const nlohmann::ordered_json &entry) {
+  if (entry.is_object()) {
+    auto it = entry.find("connectType");
+    if (it != entry.end() && it->is_number_integer()) {
+      return it->get<int>();
+    }
+  }
+  return 1;
+}
+
 bool usable(const QString &candidate) {
   return !candidate.isEmpty() && candidate != QStringLiteral("Unknown");
 }
@@ -164,7 +176,7 @@ int connectTypeOf(const nlohmann::ordered_json &entry) {
 }
 
 QString mobilePrinterTargetId(const nlohmann::ordered_json &entry) {
-  if (connectTypeOf(entry) == 2) {
+  if (transportOf(entry) == 2) {
     for (const char *key : {"bleTransportId", "IP", "advertisedMac", "bleMac", "MACAddress"}) {
       const QString candidate = valueText(entry, key).trimmed();
       if (usable(candidate)) {
