@@ -293,10 +293,8 @@ TEST_F(PhonePagesInTheProgramsPalette, EveryPageFromTheHomeFitsThePhoneInEveryLa
     settle();
     visitEveryPage([&](const QString &name, QWidget &page) {
       const QStringList wide = widerThanThePhone(page);
-      if (!wide.isEmpty()) {
-        testing_support::saveScreenImage(window->grab().toImage(),
-                                         QStringLiteral("phone_fit_%1_").arg(language) + name);
-      }
+      testing_support::saveScreenImage(window->grab().toImage(),
+                                       QStringLiteral("phone_fit_%1_").arg(language) + name);
       EXPECT_TRUE(wide.isEmpty()) << name.toStdString() << " in language " << language << ":\n"
                                   << wide.join(QLatin1Char('\n')).toStdString();
     });
