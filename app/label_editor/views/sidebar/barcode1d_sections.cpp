@@ -1,5 +1,6 @@
 #include "label_editor/views/sidebar/barcode1d_sections.h"
 
+#include "core/number_entry.h"
 #include "i18n/app_localization.h"
 #include "label_editor/elements/one_dimensional/codabar.h"
 #include "label_editor/elements/one_dimensional/code128.h"
@@ -126,7 +127,7 @@ void eanUpc(EanUpcController &code, Barcode1DSectionBuilder &b) {
   guard.textController = code.guardBarDescentController();
   guard.textControllerHintText = caption;
   guard.inputFormatters = std::vector<ui_widgets::TextFilter>{
-      label_editor::emptyUnlessMatches(QString::fromLatin1(kGuardBarFilter))};
+      number_entry::decimalEdit, label_editor::emptyUnlessMatches(QString::fromLatin1(kGuardBarFilter))};
   guard.initialSelectedIndex = itemOf(code.guardBarHeight(), int(C::guardBarHeightOptions().size()));
   guard.onTextControllerChange =
       onCode<C, const QString &>(code, [](C &c, const QString &typed) { submitGuardBarHeight(c, typed); });
