@@ -12,16 +12,15 @@ bool isDecimalMark(QChar c) {
   return c == QLatin1Char('.') || c == QLatin1Char(',');
 }
 
+QString pointMarks(const QString &text) {
+  QString marked = text;
+  marked.replace(QLatin1Char(','), Point);
+  return marked;
+}
+
 QString decimalEdit(const QString &oldText, const QString &nextText) {
-  QString text = nextText;
-  qsizetype marks = 0;
-  for (QChar &c : text) {
-    if (isDecimalMark(c)) {
-      c = Point;
-      ++marks;
-    }
-  }
-  return marks > 1 ? oldText : text;
+  const QString text = pointMarks(nextText);
+  return text.count(Point) > 1 ? oldText : text;
 }
 
 std::optional<double> readDecimal(const QString &text) {

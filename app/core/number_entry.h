@@ -19,6 +19,10 @@ inline constexpr QChar Point = QLatin1Char('.');
 // Whether c is typed as the decimal mark.
 bool isDecimalMark(QChar c);
 
+// The text with every mark written ".". Only for a field whose own rule answers an edit
+// it does not take by emptying itself (that answer then holds for a second mark too).
+QString pointMarks(const QString &text);
+
 // The text an edit of a decimal field from oldText to nextText leaves: every mark is
 // ".", and an edit that would give the value a second mark is refused (oldText stays,
 // so nothing typed before the mark is lost and no digit moves).

@@ -69,7 +69,7 @@ QString filterLength(const QString &oldText, const QString &newText) {
   static const QRegularExpression onlyZeros(QStringLiteral("^0*$"));
   static const QRegularExpression allowDigits(QStringLiteral("^\\d*\\.?\\d*$"));
   // Each step sees what the one before it left, the program's number-entry rule first.
-  QString text = intervalAllow(number_entry::decimalEdit(oldText, newText), allowNumber);
+  QString text = intervalAllow(number_entry::pointMarks(newText), allowNumber);
   text = intervalDeny(text, leadingZeros);
   text = intervalDeny(text, onlyZeros);
   text = intervalAllow(text, allowDigits);

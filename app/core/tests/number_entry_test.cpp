@@ -35,6 +35,12 @@ INSTANTIATE_TEST_SUITE_P(
                       EditCase{"-", "-0,5", "-0.5"},      // the sign is the field's own filter's
                       EditCase{"abc", "abc,", "abc."}));  // other characters are the field's
 
+TEST(PointMarks, WritesEveryMarkAsAPointAndCountsNothing) {
+  EXPECT_EQ(number_entry::pointMarks(QStringLiteral("1,5")), QStringLiteral("1.5"));
+  EXPECT_EQ(number_entry::pointMarks(QStringLiteral("1,5,")), QStringLiteral("1.5."));
+  EXPECT_EQ(number_entry::pointMarks(QStringLiteral("12")), QStringLiteral("12"));
+}
+
 TEST(ReadDecimal, ReadsEitherMarkAndNothingElse) {
   struct Case {
     const char *text;

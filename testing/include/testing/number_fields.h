@@ -9,6 +9,8 @@
 
 #include "core/number_entry.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QStringList>
@@ -35,9 +37,16 @@ inline void clearByKeys(QLineEdit *field) {
   QTest::keyClick(field, Qt::Key_Backspace);
 }
 
+// Each character a key press and release of its own (any character: the text a field
+// held is typed back too).
 inline QString typedByKeys(QLineEdit *field, const QString &keys) {
   clearByKeys(field);
-  QTest::keyClicks(field, keys);
+  for (const QChar c : keys) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(field, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(field, &release);
+  }
   return field->text();
 }
 
@@ -67,8 +76,31 @@ inline QString fieldName(const QLineEdit *field) {
   return name + QLatin1Char('/') + QString::fromLatin1(control->metaObject()->className());
 }
 
-// Probes every visible, editable line edit under root. The text each held is typed back
-// afterwards where the field takes it.
+// Probes one field: when it takes decimal numbers, the number with a point and what
+// typing it with a comma left. The text it held is typed back afterwards where the
+// field takes it.
+inline std::optional<NumberFieldProbe> probeNumberField(QLineEdit *line, const QString &where) {
+  const QPointer<QLineEdit> field(line);
+  if (!field || !field->isVisible() || !field->isEnabled() || field->isReadOnly() ||
+      field->focusPolicy() == Qt::NoFocus) {
+    return std::nullopt;
+  }
+  const QString before = field->text();
+  const std::optional<QString> probe = decimalProbeOf(field);
+  std::optional<NumberFieldProbe> found;
+  if (probe && field) {
+    QString comma = *probe;
+    comma.replace(QLatin1Char('.'), QLatin1Char(','));
+    const QString after = typedByKeys(field, comma);
+    found = NumberFieldProbe{where + QLatin1String(": ") + fieldName(field), *probe, after};
+  }
+  if (field) {
+    typedByKeys(field, before);
+  }
+  return found;
+}
+
+// Probes every visible, editable line edit under root.
 inline std::vector<NumberFieldProbe> probeNumberFields(QWidget *root, const QString &where) {
   std::vector<NumberFieldProbe> found;
   // Guarded: typing may rebuild the screen under the walk.
@@ -77,23 +109,8 @@ inline std::vector<NumberFieldProbe> probeNumberFields(QWidget *root, const QStr
     fields.emplace_back(field);
   }
   for (const QPointer<QLineEdit> &field : fields) {
-    if (!field || !field->isVisible() || !field->isEnabled() || field->isReadOnly() ||
-        field->focusPolicy() == Qt::NoFocus) {
-      continue;
-    }
-    const QString before = field->text();
-    const std::optional<QString> probe = decimalProbeOf(field);
-    if (!field) {
-      continue;  // the typing rebuilt the screen
-    }
-    if (probe) {
-      QString comma = *probe;
-      comma.replace(QLatin1Char('.'), QLatin1Char(','));
-      const QString after = typedByKeys(field, comma);
-      found.push_back({where + QLatin1String(": ") + fieldName(field), *probe, after});
-    }
-    if (field) {
-      typedByKeys(field, before);
+    if (std::optional<NumberFieldProbe> probe = probeNumberField(field, where)) {
+      found.push_back(std::move(*probe));
     }
   }
   return found;

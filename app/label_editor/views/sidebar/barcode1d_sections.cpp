@@ -127,7 +127,8 @@ void eanUpc(EanUpcController &code, Barcode1DSectionBuilder &b) {
   guard.textController = code.guardBarDescentController();
   guard.textControllerHintText = caption;
   guard.inputFormatters = std::vector<ui_widgets::TextFilter>{
-      number_entry::decimalEdit, label_editor::emptyUnlessMatches(QString::fromLatin1(kGuardBarFilter))};
+      [](const QString &, const QString &next) { return number_entry::pointMarks(next); },
+      label_editor::emptyUnlessMatches(QString::fromLatin1(kGuardBarFilter))};
   guard.initialSelectedIndex = itemOf(code.guardBarHeight(), int(C::guardBarHeightOptions().size()));
   guard.onTextControllerChange =
       onCode<C, const QString &>(code, [](C &c, const QString &typed) { submitGuardBarHeight(c, typed); });

@@ -1,5 +1,5 @@
-// The real phone start-up in Spanish and in Czech: every page of the phone layout (both
-// tabs, every route the program provides, and the label editor with an element of each
+// The real phone start-up in Spanish and in Czech: every page of the phone layout (the
+// home, every route the program provides, and the label editor with an element of each
 // kind selected, each of its panels and tabs) is walked, and every field that takes a
 // decimal number is typed "1,5" key by key: the inline fields and the editor's keyboard
 // sheet alike hold 1.5 (the program's one number-entry rule). A number field added later
@@ -12,11 +12,13 @@
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
 #include "mobile_label_editor_pages/chrome/mobile_keyboard_editing_sheet.h"
+#include "mobile_label_editor_pages/content_editor_screen_factory.h"
 #include "mobile_label_editor_pages/draft_list/draft_list_route.h"
 #include "mobile_label_editor_pages/mobile_label_content_editor_page.h"
 #include "mobile_label_editor_pages/mobile_label_draft_list_page.h"
 #include "mobile_label_editor_pages/mobile_label_editor_page.h"
 #include "mobile_label_editor_pages/panels/barcode_properties_panel.h"
+#include "mobile_label_editor_pages/panels/mobile_font_import_button.h"
 #include "mobile_label_editor_pages/panels/number_input_widget.h"
 #include "mobile_label_editor_pages/panels/shape_properties_panel.h"
 #include "mobile_label_editor_pages/panels/text_properties_panel.h"
@@ -181,14 +183,16 @@ TEST_P(PhoneNumberFieldsWalk, EveryDecimalFieldOfEveryPageHoldsOnePointFiveForOn
   ASSERT_NO_FATAL_FAILURE(start());
   probe(shell()->currentPage(), QStringLiteral("home"));
   const int home = shell()->depth();
+  QStringList visited;
   for (const QString &route : phone_shell_parts::routeNames()) {
-    if (route == draft_list_route::kRoute) {
-      continue;  // walked on the way into the editor below
+    if (route == draft_list_route::kRoute || route == ContentEditorScreenFactory::kRoute) {
+      continue;  // walked on the way into the editor below (the editor's route is its opener's)
     }
     if (!shell()->pushNamed(route)) {
       continue;
     }
     frames(6);
+    visited << route;
     probe(shell()->currentPage(), route);
     while (shell()->depth() > home && shell()->pop()) {
       frames(4);
@@ -202,10 +206,11 @@ TEST_P(PhoneNumberFieldsWalk, EveryDecimalFieldOfEveryPageHoldsOnePointFiveForOn
   for (const auto &p : probes) {
     met << p.where;
   }
-  std::printf("phone number fields walked (%s): %d\n  %s\n", GetParam().name, int(probes.size()),
+  std::printf("phone routes visited: %s\nphone number fields walked (%s): %d\n  %s\n",
+              visited.join(QStringLiteral(", ")).toUtf8().constData(), GetParam().name, int(probes.size()),
               met.join(QStringLiteral("\n  ")).toUtf8().constData());
   for (const char *part :
-       {"label setup", "sheet of textRow_fontSize", "sheet of positionField_0", "/print"}) {
+       {"label setup", "sheet of txtFontSz", "sheet of positionField_0", "sheet of tableLineWidth"}) {
     EXPECT_TRUE(std::any_of(probes.cbegin(), probes.cend(),
                             [&](const auto &p) { return p.where.contains(QString::fromLatin1(part)); }))
         << "the walk met no number field of " << part;

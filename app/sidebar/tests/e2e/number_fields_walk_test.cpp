@@ -12,6 +12,7 @@
 #include "label_editor/elements/widget_specific_controller.h"
 #include "label_editor/label_editor_page.h"
 #include "label_editor/views/printing/print_and_preview_overlay.h"
+#include "label_editor/views/sidebar/controls/label_editor_drop_down.h"
 #include "label_editor/views/topbar/label_editor_top_bar.h"
 #include "link/globals.h"
 #include "link/globals_printer_records.h"
@@ -22,17 +23,19 @@
 #include "settings_pages/utility_top_bar.h"
 #include "shell/menu_page_controller.h"
 #include "shell/my_home_page.h"
-#include "shell/tests/support/in_process_startup.h"
+#include "shell/tests/support/one_printer_startup.h"
 #include "shell/widgets/buttons_close.h"
 #include "shell/widgets/editor_text_new.h"
 #include "shell/widgets/extended_function_button.h"
 #include "shell/widgets/widget_slider.h"
 #include "testing/event_pump.h"
 #include "testing/number_fields.h"
+#include "testing/source_dir.h"
 #include "visual_check_pages/ocr_area_dialog.h"
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -53,23 +56,13 @@ void PrintTo(const WalkLanguage &l, std::ostream *os) {
   *os << l.name;
 }
 
-class NumberFieldsWalk : public InProcessStartupTest, public ::testing::WithParamInterface<WalkLanguage> {
+class NumberFieldsWalk : public OnePrinterStartupTest, public ::testing::WithParamInterface<WalkLanguage> {
  protected:
-  NumberFieldsWalk() : InProcessStartupTest(kWalkChannelKey) {}
+  NumberFieldsWalk() : OnePrinterStartupTest(kWalkChannelKey) {}
   void TearDown() override {
-    InProcessStartupTest::TearDown();
+    OnePrinterStartupTest::TearDown();
+    qunsetenv("ZANTOR_VISUAL_CHECK_PAGE");
     QApplication::setFont(_fontBefore);  // the start-up sets the application's font
-  }
-
-  void syncPrinters() override {
-    if (sim) {
-      sim->sync();
-    }
-  }
-  void stopPrinters() override {
-    if (sim) {
-      sim->stop();
-    }
   }
 
   void pass(qint64 ms, qint64 stepMs = 50) {
@@ -84,16 +77,9 @@ class NumberFieldsWalk : public InProcessStartupTest, public ::testing::WithPara
   }
 
   // The program started in the case's language with the stored printer reconnected.
-  void startConnected() {
-    printer_sim::SimulatorOptions options;
-    options.address = printer_sim::pickLoopbackAddress();
-    options.persona = printer_sim::Persona::current(true);
-    options.channelKey = kWalkChannelKey;
-    sim = std::make_unique<printer_sim::PrinterSimulator>(options);
-    QString error;
-    ASSERT_TRUE(sim->start(&error)) << error.toStdString();
-    globals::saveConnectPrinterInfo(
-        nlohmann::ordered_json{{"name", "Desk"}, {"IP", options.address.toString().toStdString()}});
+  void startConnected(printer_sim::Persona persona = printer_sim::Persona::current(true)) {
+    const QString address = startPrinter(std::move(persona), kWalkChannelKey);
+    globals::saveConnectPrinterInfo(nlohmann::ordered_json{{"name", "Desk"}, {"IP", address.toStdString()}});
     prefs.setInt(QStringLiteral("language"), GetParam().index);
     startApplication();
     window->show();
@@ -113,11 +99,38 @@ class NumberFieldsWalk : public InProcessStartupTest, public ::testing::WithPara
     return menu().selectedMainMenu == entry && page() != nullptr;
   }
 
+  // The fields under root, and the free-value field of each drop-down of the editor's
+  // panels that has one (it is in the list the drop-down opens).
   void probe(QWidget *root, const QString &where) {
     ASSERT_NE(root, nullptr) << where.toStdString();
     pass(200);
     for (testing_support::NumberFieldProbe &found : testing_support::probeNumberFields(root, where)) {
       probes.push_back(std::move(found));
+    }
+    std::vector<QPointer<LabelEditorDropDown>> lists;
+    for (LabelEditorDropDown *list : root->findChildren<LabelEditorDropDown *>()) {
+      if (list->isVisible() && list->options().textController) {
+        lists.emplace_back(list);
+      }
+    }
+    for (const QPointer<LabelEditorDropDown> &list : lists) {
+      if (!list) {
+        continue;
+      }
+      QWidget *box = list->box();
+      QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+      pass(600);
+      if (!list || !list->state().helper()) {
+        continue;
+      }
+      const QString name = where + QStringLiteral(", list ") + list->options().textControllerHintText;
+      if (auto found = testing_support::probeNumberField(list->state().helper()->freeValueField(), name)) {
+        probes.push_back(std::move(*found));
+      }
+      if (list && list->state().helper()) {
+        list->state().helper()->close();
+      }
+      pass(600);
     }
     pass(200);
   }
@@ -170,7 +183,6 @@ class NumberFieldsWalk : public InProcessStartupTest, public ::testing::WithPara
     probe(window->findChild<PrintAndPreviewOverlay *>(), QStringLiteral("print sidebar"));
   }
 
-  std::unique_ptr<printer_sim::PrinterSimulator> sim;
   std::vector<testing_support::NumberFieldProbe> probes;
 
  private:
@@ -183,12 +195,19 @@ bool metField(const std::vector<testing_support::NumberFieldProbe> &probes, cons
 }
 
 TEST_P(NumberFieldsWalk, EveryDecimalFieldOfEveryPageHoldsOnePointFiveForOneCommaFive) {
-  ASSERT_NO_FATAL_FAILURE(startConnected());
+  // The printer with the inspection camera: the visual check's page is walked too.
+  qputenv("ZANTOR_VISUAL_CHECK_PAGE", "true");
+  printer_sim::Persona camera = printer_sim::Persona::load(
+      testing_support::sourceDir() + QStringLiteral("/tools/printer_sim/personas/camera_printer.json"));
+  camera.camera["labels"] = printer_sim::Json::array();
+  camera.allProperty["labelSeparateType"] = 1;  // tear-off: its offset field shows
+  ASSERT_NO_FATAL_FAILURE(startConnected(std::move(camera)));
   for (int entry = 0; entry <= 7; ++entry) {
     if (entry == 6) {
       continue;  // the label editor, below
     }
     if (!open(entry)) {
+      std::printf("entry %d not opened (selected %d)\n", entry, menu().selectedMainMenu);
       continue;  // an entry the program does not open here
     }
     if (entry == 0) {
@@ -201,9 +220,20 @@ TEST_P(NumberFieldsWalk, EveryDecimalFieldOfEveryPageHoldsOnePointFiveForOneComm
       probe(page(), QStringLiteral("page %1").arg(entry));
     }
     if (entry == 7) {
+      // Its tabs, as the user clicks them: each mode shows its own tolerance fields.
       auto showing = ocr_area_dialog::showOcrAreaDialog(window.get());
       pass(800);
-      probe(ocr_area_dialog::openDialog(), QStringLiteral("OCR area editor"));
+      auto *ocr = ocr_area_dialog::openDialog();
+      ASSERT_NE(ocr, nullptr) << "the OCR area editor did not open";
+      using ocr_area_dialog::DrawMode;
+      for (const DrawMode mode : {DrawMode::ocr, DrawMode::offset, DrawMode::printCheck}) {
+        QPushButton *tab = ocr->tab(mode);
+        if (tab && tab->isVisible()) {
+          QTest::mouseClick(tab, Qt::LeftButton);
+          pass(300);
+          probe(ocr, QStringLiteral("OCR area editor, ") + tab->text());
+        }
+      }
     }
   }
   ASSERT_NO_FATAL_FAILURE(walkLabelEditor());
@@ -263,7 +293,9 @@ class CommaValuesReachThePrinter : public NumberFieldsWalk {
 };
 
 TEST_P(CommaValuesReachThePrinter, TypedKeyByKeySentAndReadBack) {
-  ASSERT_NO_FATAL_FAILURE(startConnected());
+  printer_sim::Persona persona = printer_sim::Persona::current(true);
+  persona.allProperty["labelSeparateType"] = 1;  // tear-off: its offset field shows
+  ASSERT_NO_FATAL_FAILURE(startConnected(std::move(persona)));
   ASSERT_TRUE(open(0));
   auto &settings = settings::registerController();
   ASSERT_TRUE(runUntil([&] { return !settings.isSendingToPrinter && settings.changedSectionCount == 0; }));
