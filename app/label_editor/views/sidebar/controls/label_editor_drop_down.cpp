@@ -86,8 +86,9 @@ void paintTextIconFieldBox(QPainter &p, const FieldBoxDecoration &decoration, qr
 }
 
 const std::vector<ui_widgets::TextFilter> kNumericInputFormatters = {
-    number_entry::decimalEdit,
-    [](const QString &oldText, const QString &nextText) {
+    [](const QString &oldText, const QString &typed) {
+      // The program's number-entry rule first: "," or "." is the mark, kept as ".".
+      const QString nextText = number_entry::decimalEdit(oldText, typed);
       static const QRegularExpression number(QStringLiteral("^\\d*\\.?\\d*$"));
       return number.match(nextText).hasMatch() ? nextText : oldText;
     },
