@@ -332,10 +332,7 @@ void DataFoldersMade::RemoveMade() const {
     return;
   }
   const std::vector<OString> folders = installer_undo::DataFolders();
-  // The first two, the firm's folder and the program's own data folder (the rollback
-  // record's), stay once a run made them: a run ended before it wrote its record would
-  // otherwise leave them behind, where a whole run leaves them too.
-  for (auto folder = folders.rbegin(); folders.size() > 2 && folder != folders.rend() - 2; ++folder) {
+  for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
     if (!installer_undo::Lists(existing_, *folder) && installer_undo::FolderExists(*folder)) {
       win::files().RemoveDirectoryW(folder->GetWide());  // only when empty
     }
@@ -373,6 +370,7 @@ void InstallUndo::Capture() {
   for (OStringArray *names : {&addPrinters_, &addDrivers_, &addPorts_, &addMonitors_}) {
     names->RemoveAll();
   }
+  trustedSerial_ = OString();
   captured_ = true;
   recorded_ = true;
   Save();
@@ -380,40 +378,25 @@ void InstallUndo::Capture() {
 
 void InstallUndo::Release() {
   captured_ = false;
+  trustedSerial_ = OString();
   kept_.Clear();
   keptPrinters_.RemoveAll();
   keptDrivers_.RemoveAll();
   for (OStringArray *names : {&addPrinters_, &addDrivers_, &addPorts_, &addMonitors_}) {
     names->RemoveAll();
   }
-  if (runBegun_) {
-    Save();  // back to the run's first record
-  } else if (wroteRecord_) {
+  if (wroteRecord_) {
     rollback_record::Remove();
     wroteRecord_ = false;
   }
 }
 
-void InstallUndo::BeginRun(const DataFoldersMade &startFolders) {
+void InstallUndo::SetRunStartFolders(const DataFoldersMade &startFolders) {
   startFolders_.Assign(startFolders);
-  runBegun_ = true;
-  Save();
-}
-
-void InstallUndo::Complete() {
-  if (runBegun_) {
-    startFolders_.Capture();
-  }
-  Release();
-}
-
-void InstallUndo::EndRun() {
-  runBegun_ = false;
-  Release();
 }
 
 void InstallUndo::Save() {
-  if (!captured_ && !runBegun_) {
+  if (!captured_) {
     return;
   }
   RecordWriter out;
@@ -431,7 +414,6 @@ void InstallUndo::Save() {
 }
 
 void InstallUndo::Write(RecordWriter &out) const {
-  out.Number(captured_ ? 1 : 0);
   for (const OStringArray *list :
        {&printers_, &drivers_, &monitors_, &ports_, &oemInfs_, &files_, &oldFolders_, &keptPrinters_,
         &keptDrivers_, &addPrinters_, &addDrivers_, &addPorts_, &addMonitors_}) {
@@ -439,17 +421,13 @@ void InstallUndo::Write(RecordWriter &out) const {
   }
   installer_undo::WriteFolders(out, driverFolders_);
   out.Text(defaultPrinter_);
+  out.Text(trustedSerial_);
   folders_.Write(out);
   startFolders_.Write(out);
   kept_.Write(out);
 }
 
 bool InstallUndo::Read(RecordReader &in) {
-  std::uint32_t captured = 0;
-  if (!in.Number(captured) || captured > 1) {
-    return false;
-  }
-  captured_ = captured == 1;
   for (OStringArray *list :
        {&printers_, &drivers_, &monitors_, &ports_, &oemInfs_, &files_, &oldFolders_, &keptPrinters_,
         &keptDrivers_, &addPrinters_, &addDrivers_, &addPorts_, &addMonitors_}) {
@@ -457,8 +435,9 @@ bool InstallUndo::Read(RecordReader &in) {
       return false;
     }
   }
-  return installer_undo::ReadFolders(in, driverFolders_) && in.Text(defaultPrinter_) && folders_.Read(in) &&
-         startFolders_.Read(in) && kept_.Read(in) && in.AtEnd();
+  return installer_undo::ReadFolders(in, driverFolders_) && in.Text(defaultPrinter_) &&
+         in.Text(trustedSerial_) && folders_.Read(in) && startFolders_.Read(in) && kept_.Read(in) &&
+         in.AtEnd();
 }
 
 bool InstallUndo::KeepsOnlyWhatARunKeeps(OString &reason) const {
@@ -522,18 +501,16 @@ void InstallUndo::FinishLeftRun(Installer &installer, LeftRun &left) {
     RecordReader in(payload);
     if (!undo.Read(in)) {
       reason = "its contents are incomplete";
-    } else if (!undo.captured_) {
-      // Ended before it changed anything: only the folders it made go.
-      engine_log::Write(context, OString("A run was ended before it changed anything"), OEventLog::kInfo);
-      undo.startFolders_.RemoveMade();
-      rollback_record::Remove();
-      return;
     } else if (undo.KeepsOnlyWhatARunKeeps(reason)) {
       engine_log::WriteAlways(context, OString("Finishing the undo of a run that was ended"),
                               OEventLog::kInfo);
+      undo.captured_ = true;
       undo.wroteRecord_ = true;
       undo.Undo(installer);
       undo.startFolders_.RemoveMade();  // what the ended run made before its change began
+      if (undo.trustedSerial_.GetLength() > 0) {
+        installer.UntrustPublisherOfEndedRun(undo.trustedSerial_);
+      }
       left.outcome = LeftRun::kFinished;
       left.printers.Append(undo.putBackPrinters_);
       left.drivers.Append(undo.putBackDrivers_);
@@ -558,6 +535,13 @@ void InstallUndo::WillAdd(const OStringArray &printers, const OStringArray &driv
   addPorts_.Append(ports);
   addMonitors_.Append(monitors);
   Save();
+}
+
+void InstallUndo::WillTrustPublisher(const OString &serial) {
+  if (captured_) {
+    trustedSerial_ = serial;
+    Save();
+  }
 }
 
 void InstallUndo::KeepRegistrations(const OStringArray &driverNames) {
@@ -776,6 +760,7 @@ void InstallUndo::Undo(Installer &installer) {
     ClearDefaultPrinter();
     Log("Default printer cleared: " + defaultNow);
   }
-  folders_.RemoveMade();
+  // The record goes first: the folders it lay in go too when the run made them.
   Release();
+  folders_.RemoveMade();
 }

@@ -21,9 +21,7 @@ class RecordReader;
 class RecordWriter;
 
 // The program's data folders (below the common application data) a run made: listed at
-// Capture, and those made since removed again (deepest first, only when empty), but for
-// the program's own data folder and the firm's above it, which every run that may change
-// the system makes at its start and keeps.
+// Capture, and those made since removed again (deepest first, only when empty).
 class DataFoldersMade {
  public:
   void Capture();
@@ -54,18 +52,16 @@ class InstallUndo {
   // meanwhile. Drivers and monitors by name, ports by port name.
   void WillAdd(const OStringArray &printers, const OStringArray &drivers, const OStringArray &ports,
                const OStringArray &monitors);
+  // The run is about to trust the package's publisher certificate (its serial): a run
+  // that finishes this one's undo takes it out of the trusted publishers again.
+  void WillTrustPublisher(const OString &serial);
   // The whole registration of each driver of these names that is there now, to be
   // written over by the install: its keys in every environment and version with every
   // value, and the files of the driver-store folder its INF path names.
   void KeepRegistrations(const OStringArray &driverNames);
-  // The program's run begins: the data folders there at its start go into a first
-  // record, so that the run that finds it, whenever this one is ended, removes those it
-  // made (when empty). EndRun removes the record: the run is over.
-  void BeginRun(const DataFoldersMade &startFolders);
-  void EndRun();
-  // The change is whole: nothing of it is taken back, and the data folders made so far
-  // stay, as a whole run leaves them, whenever the run is ended from now on.
-  void Complete();
+  // The program's data folders there when the run began (the record keeps them): the
+  // run that finishes this one's undo removes those it made, when empty.
+  void SetRunStartFolders(const DataFoldersMade &startFolders);
   // False once the rollback record could not be written: what was kept since is known
   // to this run only, and a change it covers must not go ahead.
   bool IsRecorded() const { return recorded_; }
@@ -124,8 +120,8 @@ class InstallUndo {
   RemovedItems::Failures notPutBack_;
   OStringArray addPrinters_, addDrivers_, addPorts_, addMonitors_;
   OString defaultPrinter_;
+  OString trustedSerial_;
   bool captured_ = false;
-  bool runBegun_ = false;
   bool recorded_ = true;
   bool wroteRecord_ = false;
 };

@@ -90,7 +90,7 @@ bool CCorvaneApp::InitInstance() {
   }
   rollback_record::PrepareFolder();
   FinishLeftRun(interpreter.StartsTheWizard());
-  installer.GetUndo().BeginRun(dataFolders_);
+  installer.GetUndo().SetRunStartFolders(dataFolders_);
   StopOrvello();
 
   interpreter.SetDriverDirectory(GetDriverDirectory());
@@ -133,7 +133,7 @@ bool CCorvaneApp::InitInstance() {
     win::files().DeleteFileW(languageLibraryPath.GetWide());
   }
   // The run is over: whatever it did stays, and its rollback record with its lock goes.
-  installer.GetUndo().EndRun();
+  installer.GetUndo().Release();
   runLock_.Release();
   if (exitCode_ == kExitFailed) {
     dataFolders_.RemoveMade();

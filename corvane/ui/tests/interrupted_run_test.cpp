@@ -21,6 +21,7 @@
 #include "foundation/tests/test_paths.h"
 #include "package_fixture.h"
 #include "system_dump.h"
+#include "user_dump.h"
 
 namespace app_test {
 namespace {
@@ -31,25 +32,6 @@ constexpr const char *kSpool = "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\"
 constexpr const char *kRecord = "drives/c/ProgramData/Tavrine/Corvane/Rollback.dat";
 constexpr const char *kTakenBack =
     "An earlier run of the installer was ended before it finished. What it had changed was taken back";
-
-// The dump without the lines of the program's rollback record (kept, or set aside) and of
-// the wizard's settings file beside the program (saved key by key after the install, and
-// probed for at the start; not part of the install): what the user's system holds.
-std::string UserDump(const std::string &root) {
-  std::istringstream in(engine_test::DumpSimulatedSystem(root));
-  std::string out;
-  for (std::string line; std::getline(in, line);) {
-    std::string lower = line;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    const bool record =
-        lower.find("programdata") != std::string::npos && lower.find("rollback.") != std::string::npos;
-    if (!record && lower.find("corvane.ini") == std::string::npos) {
-      out += line + "\n";
-    }
-  }
-  return out;
-}
 
 class InterruptedRunTest : public engine_test::PackageFixtureOf<AppFixture> {
  protected:
