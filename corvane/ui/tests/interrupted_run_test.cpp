@@ -125,6 +125,7 @@ class InterruptedRunTest : public engine_test::PackageFixtureOf<AppFixture> {
     }
   }
   bool FaultFired() const { return !fs::exists(run_ + "/faults/end-at-change"); }
+  void ExpectEveryEndTakenBackWhole(const char *arguments);
 
   std::string base_, run_;
 };
@@ -132,56 +133,58 @@ class InterruptedRunTest : public engine_test::PackageFixtureOf<AppFixture> {
 // Ended before each change of the install in turn, then the next run: the system is as
 // it was or as the whole install left it. The next run says that it took a run back
 // (the event log, and exit code 1 for a silent run) whenever the ended run had begun to
-// change the system.
-TEST_F(InterruptedRunTest, AnInstallEndedAtAnyOfItsChangesIsTakenBackWholeByTheNextRun) {
-  struct Case {
-    const char *name;
-    bool wizard;  // the ticket through the wizard, else the silent command
-    const char *arguments;
-  };
-  const Case cases[] = {
-      {"the wizard's ticket over A and B", true, nullptr},
-      {"a silent install", false, "install /name:\"Shipping\" /model:\"ZT410\" /port:\"LPT1:\""},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.name);
-    if (c.wizard && !*corvane_test::ProgramResourceLibrary()) {
-      continue;  // no resource compiler in this build: no wizard
+// change the system. arguments: the silent command, or none for the wizard's ticket.
+void InterruptedRunTest::ExpectEveryEndTakenBackWhole(const char *arguments) {
+  const bool wizard = arguments == nullptr;
+  const auto run = [&] { return wizard ? RunTicketIn(run_) : RunIn(run_, arguments); };
+  const std::string before = UserDump(base_);
+  FreshRun(0);
+  ASSERT_EQ(0, run()) << ReadHostFile(run_ + "/run.out");
+  ASSERT_EQ(0, RunIn(run_, kNextRun));
+  const std::string whole = UserDump(run_);
+  ASSERT_NE("", engine_test::DumpDifference(before, whole));
+  int taken = 0;
+  for (int change = 1;; ++change) {
+    SCOPED_TRACE("ended before change " + std::to_string(change));
+    FreshRun(change);
+    const int ended = run();
+    if (!FaultFired()) {
+      EXPECT_EQ(0, ended);
+      break;
     }
-    const std::string before = UserDump(base_);
-    FreshRun(0);
-    ASSERT_EQ(0, c.wizard ? RunTicketIn(run_) : RunIn(run_, c.arguments)) << ReadHostFile(run_ + "/run.out");
-    ASSERT_EQ(0, RunIn(run_, kNextRun));
-    const std::string whole = UserDump(run_);
-    ASSERT_NE("", engine_test::DumpDifference(before, whole));
-    int taken = 0;
-    for (int change = 1;; ++change) {
-      SCOPED_TRACE("ended before change " + std::to_string(change));
-      FreshRun(change);
-      const int ended = c.wizard ? RunTicketIn(run_) : RunIn(run_, c.arguments);
-      if (!FaultFired()) {
-        EXPECT_EQ(0, ended);
-        break;
-      }
-      ASSERT_EQ(137, ended);
-      const std::size_t logged = ReadHostFile(run_ + "/eventlog/Application.log").size();
-      const int next = RunIn(run_, kNextRun);
-      const bool said =
-          ReadHostFile(run_ + "/eventlog/Application.log").find(kTakenBack, logged) != std::string::npos;
-      EXPECT_EQ(said ? 1 : 0, next) << ReadHostFile(run_ + "/run.out");
-      EXPECT_FALSE(fs::exists(run_ + "/" + kRecord));
-      const std::string after = UserDump(run_);
-      if (after != before && after != whole) {
-        ADD_FAILURE() << "half an install; against before:\n"
-                      << engine_test::DumpDifference(before, after) << "against the whole install:\n"
-                      << engine_test::DumpDifference(whole, after);
-      }
-      taken += said ? 1 : 0;
-      ASSERT_LT(change, 2000) << "the run never ends";
+    ASSERT_EQ(137, ended);
+    const std::size_t logged = ReadHostFile(run_ + "/eventlog/Application.log").size();
+    const int next = RunIn(run_, kNextRun);
+    const bool said =
+        ReadHostFile(run_ + "/eventlog/Application.log").find(kTakenBack, logged) != std::string::npos;
+    EXPECT_EQ(said ? 1 : 0, next) << ReadHostFile(run_ + "/run.out");
+    EXPECT_FALSE(fs::exists(run_ + "/" + kRecord));
+    const std::string after = UserDump(run_);
+    if (after != before && after != whole) {
+      ADD_FAILURE() << "half an install; against before:\n"
+                    << engine_test::DumpDifference(before, after) << "against the whole install:\n"
+                    << engine_test::DumpDifference(whole, after);
     }
-    // Most of the changes come after the record: those runs were taken back.
-    EXPECT_GT(taken, 10);
+    taken += said ? 1 : 0;
+    ASSERT_LT(change, 2000) << "the run never ends";
   }
+  // Most of the changes come after the record: those runs were taken back.
+  EXPECT_GT(taken, 10);
+}
+
+TEST_F(InterruptedRunTest, ASilentInstallEndedAtAnyOfItsChangesIsTakenBackWholeByTheNextRun) {
+  ExpectEveryEndTakenBackWhole("install /name:\"Shipping\" /model:\"ZT410\" /port:\"LPT1:\"");
+}
+
+// The wizard's ticket over A and B (each a suite of its own: a case runs the program
+// twice for each of its changes).
+class InterruptedWizardRunTest : public InterruptedRunTest {};
+
+TEST_F(InterruptedWizardRunTest, TheWizardsTicketEndedAtAnyOfItsChangesIsTakenBackWholeByTheNextRun) {
+  if (!*corvane_test::ProgramResourceLibrary()) {
+    GTEST_SKIP() << "no resource compiler for the program's resources in this build";
+  }
+  ExpectEveryEndTakenBackWhole(nullptr);
 }
 
 // A record that is not whole is refused in words and nothing of it is applied: the system
