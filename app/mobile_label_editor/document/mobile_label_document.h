@@ -15,6 +15,7 @@
 #include "mobile_label_editor/snapshot/mobile_snapshot_shape_migration.h"
 
 #include <QMetaObject>
+#include <QMetaProperty>
 #include <QObject>
 #include <QPointF>
 #include <QRectF>
@@ -103,6 +104,13 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   explicit MobileLabelDocument(MobileLabelContentEditorController &editor);
   MobileLabelDocument(const MobileLabelDocument &) = delete;
   MobileLabelDocument &operator=(const MobileLabelDocument &) = delete;
+
+  // Defined in content_editor_controller/controller/mobile_label_content_editor_controller_lifecycle.cpp.
+  // The observables whose change marks the document changed, in their order, and their
+  // properties on this class as the change watcher connects them (invalid for a name
+  // that is no property of the document).
+  static const QStringList &watchedObservableNames();
+  static std::vector<QMetaProperty> watchedProperties();
 
   // Defined in content_editor_controller/snapshot/mobile_label_content_editor_controller_snapshot.cpp
   // and snapshot/mobile_label_content_editor_controller_snapshot_apply.cpp.

@@ -257,6 +257,13 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   void endLegacyTextResize();
   void scheduleTextLayerSizeUpdate(double width, double height);
   MobileShape *selectedTextShape() const;
+  // The current text style's size: what the text panel shows without a selected text and
+  // what a new text takes. It is the size last shown (a selected text's, one entered),
+  // held apart from the saved legacy layer, and follows that layer whenever the layer's own
+  // size changes (an edit of it, an undo, a load).
+  double currentTextFontSize() const;
+  void setCurrentTextFontSize(double mm);
+  void followLegacyTextFontSize() { _currentTextFontSize.reset(); }
   double _textStraightWidthMm(const MobileShape &shape) const;
   void updateSelectedTextMultiLine(bool value);
   bool selectedTextArcEnabled() const;
@@ -573,4 +580,5 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   friend class MobileLabelDocument;
   friend class MobileLabelCodesAndData;
   MobileLabelContentEditorController &_editor;
+  std::optional<double> _currentTextFontSize;
 };
