@@ -58,7 +58,6 @@ class MobileLabelContentEditorController : public QObject {
 
   // Plain fields.
   bool isDisposed = false;
-  bool isHandlingExitRequest = false;
   // The screen: frames and the primary focus (set by the pages module or a test).
   std::shared_ptr<FrameScheduler> frameScheduler;
   std::shared_ptr<FocusWatcher> focusWatcher;

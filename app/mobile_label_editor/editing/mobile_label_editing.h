@@ -401,15 +401,6 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   // Defined in content_editor_controller/gestures/mobile_label_content_editor_controller_view.cpp.
   // Listener of the focus watcher: whether a text field holds the primary focus.
   void _handleGlobalFocusChange();
-  // Defined in content_editor_controller/gestures/mobile_label_content_editor_controller_view.cpp.
-  // The capture boundaries around the label card; the last attached is active.
-  void attachLabelCaptureKey(const QString &key);
-  void detachLabelCaptureKey(const QString &key);
-  std::optional<QString> activeLabelCaptureKey() const;
-  // The label card as a PNG about targetWidth pixels wide, drawn without selection or
-  // guides once the frame has been redrawn; none when no card can be captured.
-  static constexpr double kMinCapturePixelRatio = 0.5;
-  static constexpr double kMaxCapturePixelRatio = 8.0;
   // Canvas view and gestures.
   double canvasBaseScale = 1.0;
   double canvasLabelWidthMm = 0.0;

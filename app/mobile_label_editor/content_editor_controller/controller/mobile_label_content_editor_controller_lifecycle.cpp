@@ -313,7 +313,7 @@ void MobileLabelDocument::onClose() {
   _changeWorker.clear();
   cancelPendingRecoverySnapshot();
   ++thumbnailGeneration;
-  labelCaptureKeys.clear();
+  _labelCaptureKeys.clear();
   _editor.editing().activeCanvasPointers.clear();
   _editor.editing().textSheetController = MobileTextEditingValue{};
 }

@@ -91,7 +91,7 @@ TEST_F(EditorExit, AFailedSaveStaysWithAToast) {
   EXPECT_EQ(shell->depth(), depthBefore + 1);
   EXPECT_TRUE(ToastManager::instance().isShown());
   EXPECT_TRUE(controller->document().hasUnsavedChanges());
-  EXPECT_FALSE(controller->isHandlingExitRequest);
+  EXPECT_FALSE(controller->document().isHandlingExitRequest());
   // The request may come again.
   writerAnswer = true;
   page->requestPop();
@@ -166,12 +166,12 @@ TEST_F(EditorExit, RequestsWhileOneIsHandledAreIgnored) {
   advance(400);
   ASSERT_NE(dialog(), nullptr);
   QWidget *first = dialog();
-  EXPECT_TRUE(controller->isHandlingExitRequest);
+  EXPECT_TRUE(controller->document().isHandlingExitRequest());
   page->requestPop();
   advance(400);
   EXPECT_EQ(dialog(), first);
   choose(MobileDialogResult::cancel);
-  EXPECT_FALSE(controller->isHandlingExitRequest);
+  EXPECT_FALSE(controller->document().isHandlingExitRequest());
 }
 
 // A saved label with two texts of 16 and 30 points: looking at one of them is no edit.
