@@ -440,6 +440,13 @@ std::uint32_t ScriptEngine::Upgrade() {
     }
     changes.push_back(change);
   }
+  // A package whose INF reaches outside its folders, too: refused before anything moves.
+  for (const PrinterChange &change : changes) {
+    if (change.model && installer_->RefuseDriverOf(*change.model)) {
+      failedLine_ = change.line;
+      return TakeBackChange(ProcessLine_Failed | Process_Terminate);
+    }
+  }
   // A rename the spooler would refuse fails the pass before anything of it is done.
   for (const PrinterChange &change : changes) {
     const win::DWORD refusal = change.model && change.newName.GetLength() > 0
