@@ -5,6 +5,7 @@
 #include "engine/engine_log.h"
 #include "engine/engine_strings.h"
 #include "engine/installer.h"
+#include "engine/run_report.h"
 #include "engine/script_engine.h"
 #include "engine/ticket_line.h"
 #include "foundation/oresource_file.h"
@@ -233,7 +234,9 @@ void CmdLineInterpreter::ReportFailure(ScriptEngine &engine) {
   const OString text = LoadResString(engine_strings::kOperationFailed);
   engine_log::WriteAlways("CmdLineInterpreter::Run", text + " Command line:\"" + commandLine_ + "\"",
                           OEventLog::kError);
-  CmdLineMessage(text, win::MB_ICONWARNING);
+  // The box names what the run could not put back, and why a package was refused: a user
+  // who reads only the box must not take the system for whole.
+  CmdLineMessage(installer_ ? text + run_report::FailureDetails(*installer_) : text, win::MB_ICONWARNING);
   engine.RestartServices();
 }
 

@@ -18,6 +18,7 @@ void Installer::Clear() {
   knownDrivers_.RemoveAll();
   knownMonitors_.RemoveAll();
   changeBegun_ = false;
+  refusal_ = OString();
   undo_.Release();
 }
 

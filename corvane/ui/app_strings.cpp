@@ -13,12 +13,6 @@ const engine_strings::Entry kEnglish[] = {
      "number "
      "'%3'?"},
     {kWizardNotShown, "The wizard cannot be shown: its pages are missing from the program's resources."},
-    {kRunTakenBack, "Everything the run had changed was taken back."},
-    {kPrinterPutBack, "Printer '%1' was put back."},
-    {kDriverPutBack, "Driver '%1' was put back."},
-    {kRunNotAllTakenBack, "Not everything the run had changed could be taken back:"},
-    {kFileNotPutBack, "File '%1' could not be put back."},
-    {kKeyNotPutBack, "Registry key '%1' could not be put back."},
     {103, "Yes"},
     {104, "No"},
     {105, "None"},

@@ -13,12 +13,6 @@ constexpr std::uint32_t kWizardTitle = 102;
 constexpr std::uint32_t kSpoolerFailed = 122;
 constexpr std::uint32_t kAdministratorNeeded = 173;
 constexpr std::uint32_t kWizardNotShown = 189;
-constexpr std::uint32_t kRunTakenBack = 190;
-constexpr std::uint32_t kPrinterPutBack = 191;
-constexpr std::uint32_t kDriverPutBack = 192;
-constexpr std::uint32_t kRunNotAllTakenBack = 194;
-constexpr std::uint32_t kFileNotPutBack = 195;
-constexpr std::uint32_t kKeyNotPutBack = 196;
 
 extern const engine_strings::Entry kEnglish[];
 extern const int kEnglishCount;

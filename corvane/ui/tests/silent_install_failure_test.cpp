@@ -3,6 +3,7 @@
 // found it (the staged package, the driver and the port the run made taken back).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -226,6 +227,58 @@ TEST_F(SilentInstallDefaultPrinter, OnlyTheDefaultSwitchMakesTheNewPrinterTheDef
       EXPECT_EQ(c.installs ? 0 : CCorvaneApp::kExitFailed, app_->GetExitCode()) << name;
       EXPECT_EQ(c.installs, engine_test::QueryPrinter(u"ZT410").found) << name;
       EXPECT_EQ(c.defaultAfter, Narrow(GetDefaultPrinterName())) << name;
+    }
+  }
+}
+
+// The old driver's files carry the package's names and its folder is a small volume: the
+// new files fill it, and the old ones no longer fit when they are to be put back. A run
+// without pages says so in its box (each file by name) and ends with a failure; nothing
+// is left cut short.
+TEST_F(SilentInstallFailureOnWindows10, WhatASilentRunCouldNotPutBackIsNamedInItsBox) {
+  const std::string spool = "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
+  // (Vista's road keeps a driver of the name that is there: nothing is written over.)
+  {
+    MakeRelease({"Windows 10", 10, 0, "x64"});
+    for (const auto &[name, bytes] : {std::pair{"ZT410.gpd", std::string(3000, 'o')},
+                                      std::pair{"tvoldhlp.hlp", std::string(2000, 'h')}}) {
+      WriteHost(win::W(spool + name), bytes);
+    }
+    for (const char *name : {"tvuzt4.dll", "tvdzt4.dll"}) {
+      ASSERT_EQ(0, Winsim("mkversion '" + spool + name + "' 0.3.1.0 'CompanyName=Tavrine Scientific'"))
+          << winsimOutput_;
+    }
+    ASSERT_EQ(0, Winsim("spooler add-driver ZT410 --files '" + spool + "tvdzt4.dll," + spool + "ZT410.gpd," +
+                        spool + "tvuzt4.dll," + spool + "tvoldhlp.hlp'"))
+        << winsimOutput_;
+    ASSERT_EQ(0, Winsim("spooler add-printer A COM1: ZT410 --share ShareA")) << winsimOutput_;
+    ASSERT_EQ(0, Winsim("spooler add-printer B FILE: ZT410")) << winsimOutput_;
+    const std::u16string package = std::u16string(engine_test::kPackageFolder) + u"\\x64\\";
+    WriteHost(package + u"ZT410.gpd", std::string(30000, 'n'));
+    RunApp(Quoted() + " remove /printer:\"Nobody\"");
+    ASSERT_EQ(0, Winsim("disk budget '" + spool + "' 6000")) << winsimOutput_;
+    RunApp(Quoted() + " install /model:\"ZT410\" /name:\"Shipping\" /port:\"LPT1:\"");
+    EXPECT_EQ(CCorvaneApp::kExitFailed, app_->GetExitCode());
+    ASSERT_FALSE(Boxes().empty());
+    const std::string box = Boxes().back().text;
+    EXPECT_EQ(0u, box.find("The operation could not be completed.")) << box;
+    const auto log = AppLog();
+    std::vector<std::string> notPutBack;
+    for (const std::string &line : log) {
+      const std::string lead = "InstallUndo::PutBack: File not put back: ";
+      if (line.find(lead) != std::string::npos) {
+        notPutBack.push_back(line);
+      }
+    }
+    ASSERT_FALSE(notPutBack.empty()) << testing::PrintToString(log);
+    EXPECT_NE(std::string::npos, box.find("Not everything the run had changed could be taken back:")) << box;
+    for (const char *name : {"ZT410.gpd", "tvoldhlp.hlp", "tvdzt4.dll", "tvuzt4.dll"}) {
+      const bool logged = std::any_of(notPutBack.begin(), notPutBack.end(), [&](const std::string &line) {
+        return line.find(spool + name) != std::string::npos;
+      });
+      EXPECT_EQ(logged, box.find("File '" + spool + name + "' could not be put back.") != std::string::npos)
+          << name << "\n"
+          << box;
     }
   }
 }

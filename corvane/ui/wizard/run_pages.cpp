@@ -8,6 +8,7 @@
 #include "engine/engine_strings.h"
 #include "engine/installer.h"
 #include "engine/line_description.h"
+#include "engine/run_report.h"
 #include "engine/script_engine.h"
 #include "engine/ticket_line.h"
 #include "foundation/oexception.h"
@@ -131,19 +132,10 @@ void AppendTakenBack(const CManageWizard &wizard, OString &list) {
   if (code != ticket_line::kInstall && code != ticket_line::kUpgrade) {
     return;
   }
-  // Never "everything" when a kept file or key did not come back: those are named.
-  list += "\r\n" + LoadResString(wizard.notPutBack.IsEmpty() ? app_strings::kRunTakenBack
-                                                             : app_strings::kRunNotAllTakenBack);
-  for (const auto &[names, id] : {std::pair{&wizard.notPutBack.files, app_strings::kFileNotPutBack},
-                                  std::pair{&wizard.notPutBack.keys, app_strings::kKeyNotPutBack},
-                                  std::pair{&wizard.putBackPrinters, app_strings::kPrinterPutBack},
-                                  std::pair{&wizard.putBackDrivers, app_strings::kDriverPutBack}}) {
-    for (int i = 0; i < names->GetSize(); ++i) {
-      OString text = LoadResString(id);
-      text.Replace(OString("%1"), (*names)[i]);
-      list += "\r\n" + text;
-    }
+  if (wizard.refusal.GetLength() > 0) {
+    list += "\r\n" + wizard.refusal;
   }
+  list += "\r\n" + run_report::TakenBack(wizard.notPutBack, wizard.putBackPrinters, wizard.putBackDrivers);
 }
 
 }  // namespace
@@ -201,8 +193,10 @@ void CProgressPage::StopRun(const OString &failedLine, win::HRESULT runFailure) 
   wizard.putBackPrinters.RemoveAll();
   wizard.putBackDrivers.RemoveAll();
   wizard.notPutBack = RemovedItems::Failures();
+  wizard.refusal = OString();
   if (wizard.installer) {
     wizard.notPutBack = wizard.installer->GetUndo().GetNotPutBack();
+    wizard.refusal = wizard.installer->GetRefusal();
     wizard.putBackPrinters.Append(wizard.installer->GetUndo().GetPutBackPrinters());
     wizard.putBackDrivers.Append(wizard.installer->GetUndo().GetPutBackDrivers());
   }
@@ -375,12 +369,14 @@ win::BOOL CRestartPage::OnSetActive() {
 
 void CRestartPage::ReportUnattendedFailure() {
   // No page shows it: the box a failed silent command shows, and the program's failure.
+  const CManageWizard &wizard = Wizard();
   const OString text = LoadResString(engine_strings::kOperationFailed);
   engine_log::WriteAlways("CRestartPage::OnSetActive",
                           text + " Command line:\"" + OString(win::kernel().GetCommandLineW()) + "\"",
                           OEventLog::kError);
   const OString title = TheCorvaneApp()->GetWizardTitle();
-  win::systemInfo().MessageBoxW(GetSheetWindow(), text.GetWide(), title.GetWide(), win::MB_ICONWARNING);
+  const OString box = text + run_report::FailureDetails(wizard.refusal, wizard.notPutBack);
+  win::systemInfo().MessageBoxW(GetSheetWindow(), box.GetWide(), title.GetWide(), win::MB_ICONWARNING);
   TheCorvaneApp()->SetRunFailed();
 }
 
