@@ -1,3 +1,10 @@
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
 #include "platform/tests/sim_fixture.h"
 
 namespace win::sim::testing {
@@ -61,6 +68,63 @@ TEST_F(SimFilesTest, FailuresGiveTheWindowsErrors) {
   for (const auto &c : cases) {
     EXPECT_EQ(INVALID_HANDLE_VALUE, Open(c.path, GENERIC_READ, 0, c.disposition)) << Utf16ToUtf8(c.path);
     EXPECT_EQ(c.error, system_->kernel().GetLastError()) << Utf16ToUtf8(c.path);
+  }
+}
+
+// A real small volume under a folder of the drives (a tmpfs in a mount namespace of a
+// child's own): a copy or a write that fills it is the disk full (ERROR_DISK_FULL), as
+// Windows says, also when the volume took the first part of a write.
+TEST_F(SimFilesTest, ARealFullVolumeIsTheDiskFull) {
+  ASSERT_TRUE(fs().CreateDirectoryW(u"C:\\Small", nullptr));
+  Write(u"C:\\source.bin", std::string(200 * 1024, 's'));
+  const std::string small = system_->HostPath(u"C:\\Small");
+  struct Case {
+    const char *name;
+    bool copy;
+  };
+  for (const Case &c : {Case{"a copy", true}, Case{"a write", false}}) {
+    SCOPED_TRACE(c.name);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // A user namespace of its own gives the child the right to mount.
+      const uid_t uid = ::getuid();
+      const gid_t gid = ::getgid();
+      if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+        ::_exit(200);
+      }
+      std::ofstream("/proc/self/setgroups") << "deny";
+      std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+      std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+      if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          ::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0) {
+        ::_exit(200);
+      }
+      // Part of the volume taken: the next write of a whole buffer lands only in part.
+      std::ofstream(small + "/held.bin", std::ios::binary) << std::string(10000, 'h');
+      DWORD error = 0;
+      if (c.copy) {
+        error = fs().CopyFileW(u"C:\\source.bin", u"C:\\Small\\copy.bin", FALSE)
+                    ? 0
+                    : system_->kernel().GetLastError();
+      } else {
+        HANDLE h = Open(u"C:\\Small\\write.bin", GENERIC_WRITE, 0, CREATE_ALWAYS);
+        const std::string bytes(100 * 1024 + 100, 'w');
+        DWORD written = 0;
+        error = fs().WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written)
+                    ? 0
+                    : system_->kernel().GetLastError();
+        system_->kernel().CloseHandle(h);
+      }
+      ::_exit(error == ERROR_DISK_FULL ? 0 : error == 0 ? 1 : error < 199 ? static_cast<int>(error) : 199);
+    }
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 200) {
+      GTEST_SKIP() << "no mount namespace of its own for a small volume here";
+    }
+    EXPECT_EQ(0, WEXITSTATUS(status)) << "the Windows error, or 1 for none";
   }
 }
 
