@@ -283,5 +283,24 @@ TEST_F(SilentInstallFailureOnWindows10, WhatASilentRunCouldNotPutBackIsNamedInIt
   }
 }
 
+// A package whose INF names a file outside its folder is refused in the box's own words,
+// and the run ends with a failure having changed nothing.
+TEST_F(SilentInstallFailureOnVista, ARefusedPackageIsNamedInTheBox) {
+  MakeRelease({"Windows Vista", 6, 0, "x64"});
+  WriteInf(Replaced(Inf(), "ZT420.gpd\r\ntvtlmon.dll", "ZT420.gpd\r\n..\\..\\..\\..\\..\\evil.dll,tvtlmon.dll"));
+  RunApp(Quoted() + " remove /printer:\"Nobody\"");
+  const std::string before = engine_test::DumpSimulatedSystem(sim_->root());
+  RunApp(Quoted() + " install /model:\"ZT410\" /port:\"LPT1:\"");
+  EXPECT_EQ(CCorvaneApp::kExitFailed, app_->GetExitCode());
+  ASSERT_FALSE(Boxes().empty());
+  const std::string box = Boxes().back().text;
+  EXPECT_EQ(0u, box.find("The operation could not be completed.")) << box;
+  EXPECT_NE(std::string::npos, box.find("\r\n\r\nThe driver package was refused and nothing was changed: "
+                                        "C:\\Program Files (x86)\\Tavrine\\Corvane\\ZT400.inf names "
+                                        "'..\\..\\..\\..\\..\\evil.dll', which is not a plain file name"))
+      << box;
+  EXPECT_EQ("", engine_test::DumpDifference(before, engine_test::DumpSimulatedSystem(sim_->root())));
+}
+
 }  // namespace
 }  // namespace app_test
