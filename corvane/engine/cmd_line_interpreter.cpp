@@ -72,6 +72,19 @@ int CommandLineArgumentsStart(const OString &commandLine) {
   return end;
 }
 
+bool FindTicketFile(const OString &commandLine, OString &file) {
+  const int at = commandLine.Find(u"@", CommandLineArgumentsStart(commandLine));
+  if (at < 0) {
+    return false;
+  }
+  file = commandLine.Mid(at + 1);
+  if (file.Find('"') >= 0) {
+    file.Replace(OString("\""), OString(""));
+    file.TrimRight(OString(" \t"));
+  }
+  return true;
+}
+
 void SplitCommandLine(const OString &commandLine, OStringArray &arguments) {
   arguments.RemoveAll();
   const int length = commandLine.GetLength();
@@ -293,12 +306,9 @@ void CmdLineInterpreter::ValidateCommand(const OString &line) {
 }
 
 bool CmdLineInterpreter::ValidateCommandFile(const OString &commandLine) {
-  const int at = commandLine.Find(u"@", CommandLineArgumentsStart(commandLine));
-  if (at < 0) {
+  if (!FindTicketFile(commandLine, commandFile_)) {
     return false;
   }
-  // Everything after the "@", blanks included, names the file.
-  commandFile_ = commandLine.Mid(at + 1);
   OStringArray lines;
   if (!ReadTextFileLines(commandFile_, lines)) {
     rejected_ = true;
