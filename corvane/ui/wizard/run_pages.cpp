@@ -127,6 +127,21 @@ bool ListsName(const OStringArray &names, const OString &name) {
 
 // An install or upgrade pass that failed was taken back as a whole, with what its
 // ticket had removed for it: the list says so, and names what was put back.
+// Whether the run marked the ticket's line as failed.
+bool LineFailed(const CManageWizard &wizard, int index) {
+  return index < wizard.lineResults.GetSize() && wizard.lineResults[index].GetLength() > 0 &&
+         wizard.lineResults[index].GetWide()[0] == u'!';
+}
+
+bool AnyLineFailed(const CManageWizard &wizard) {
+  for (int i = 0; i < wizard.lineResults.GetSize(); ++i) {
+    if (LineFailed(wizard, i)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void AppendTakenBack(const CManageWizard &wizard, OString &list) {
   const ticket_line::CommandCode code = ticket_line::GetCommandCode(wizard.failedLine);
   if (code != ticket_line::kInstall && code != ticket_line::kUpgrade) {
@@ -210,6 +225,7 @@ void CProgressPage::RunTicket() {
   const char *context = "CProgressPage::ProgressThread";
   Script &ticket = wizard.GetTicket();
   wizard.absentPrinters.RemoveAll();
+  wizard.lineResults.RemoveAll();
   if (ticket.GetSize() == 0) {
     wizard.showResults = !wizard.resumeMode;
     wizard.restartRequired = false;
@@ -314,6 +330,11 @@ void CProgressPage::RunTicket() {
   }
   step();
   wizard.showResults = true;
+  // What happened to each line, as the engine marked it ("!" failed), for the result page.
+  wizard.lineResults.RemoveAll();
+  for (int i = 0; i < engine.GetSize(); ++i) {
+    wizard.lineResults.Add(engine[i]);
+  }
   wizard.postInstallPending = engine.GetPostInstallFlag();
   if (reboot || engine.GetDelayedFiles() > 0) {
     engine.ScheduleResume();
@@ -343,7 +364,8 @@ win::BOOL CRestartPage::OnSetActive() {
     const bool unattended = (wizard.autoDetect && !wizard.postInstallPending) ||
                             wizard.removeFromCommandLine || wizard.oemUpgrade;
     if (unattended) {
-      if (!wizard.showResults) {
+      // A run that failed, or left a line it was given undone, says so.
+      if (!wizard.showResults || AnyLineFailed(wizard)) {
         ReportUnattendedFailure();
       }
       SetWizardButtons(win::PSWIZB_FINISH);
@@ -438,8 +460,14 @@ win::BOOL CResultPage::OnSetActive() {
     win::user().SetWindowTextW(GetDlgItem(kTitle), LoadResString(kCompletedTitle).GetWide());
     win::user().SetWindowTextW(GetDlgItem(kHeading), LoadResString(kCompletedHeading).GetWide());
     for (int i = 0; i < ticket.GetSize(); ++i) {
-      OString description =
-          describer.GetLineDescription(ticket[i], nullptr, 0, line_description::kDone, true);
+      // Each line as it went: one the engine refused or that failed is not shown as done,
+      // and the run ends with a failure.
+      const bool failed = LineFailed(wizard, i);
+      if (failed) {
+        TheCorvaneApp()->SetRunFailed();
+      }
+      OString description = describer.GetLineDescription(
+          ticket[i], nullptr, 0, failed ? line_description::kFailed : line_description::kDone, true);
       // Never "Removed" for a printer that was not there.
       const OString printer = GetCommandLineSwitchValue(ticket[i], OString("/printer"));
       if (ticket_line::GetCommandCode(WithoutMark(ticket[i])) == ticket_line::kRemove &&
