@@ -13,6 +13,9 @@ const engine_strings::Entry kEnglish[] = {
      "number "
      "'%3'?"},
     {kWizardNotShown, "The wizard cannot be shown: its pages are missing from the program's resources."},
+    {kNothingUpgraded,
+     "Nothing was upgraded: no printer of the driver family '%1' has an older driver than the driver "
+     "package."},
     {103, "Yes"},
     {104, "No"},
     {105, "None"},

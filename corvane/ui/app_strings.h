@@ -13,6 +13,7 @@ constexpr std::uint32_t kWizardTitle = 102;
 constexpr std::uint32_t kSpoolerFailed = 122;
 constexpr std::uint32_t kAdministratorNeeded = 173;
 constexpr std::uint32_t kWizardNotShown = 189;
+constexpr std::uint32_t kNothingUpgraded = 201;
 
 extern const engine_strings::Entry kEnglish[];
 extern const int kEnglishCount;
