@@ -99,9 +99,15 @@ Installer_Model *Installer::FindModel(const OString &modelName) {
 }
 
 Installer_Model *Installer::FindModel(const OString &manufacturer, const OString &modelName) {
-  // Every manufacturer whose line holds the text, in order: "Zantor" is also in the line
-  // of "Zantor Desktop", whose INF may come first and lack the model.
   const OString equivalent = GetEquivalentModelName(modelName);
+  if (manufacturer.GetLength() == 0) {
+    // No manufacturer names none: the first manufacturer is asked, as ever.
+    Installer_Manufacturer *owner = manufacturers_.FindByLine(manufacturer);
+    Installer_Model *model = owner ? owner->FindModel(modelName) : nullptr;
+    return model || !owner || equivalent.GetLength() == 0 ? model : owner->FindModel(equivalent);
+  }
+  // Every manufacturer whose line holds the name, in order: "Zantor" is also in the line
+  // of "Zantor Desktop", whose INF may come first and lack the model.
   for (const OString *name : {&modelName, &equivalent}) {
     if (name->GetLength() == 0) {
       continue;
