@@ -17,6 +17,7 @@
 #include "engine/printer_queue.h"
 #include "engine/script_engine.h"
 #include "engine/ticket_line.h"
+#include "engine/windows_version_flags.h"
 #include "foundation/oresource_file.h"
 #include "foundation/system_utils.h"
 #include "platform/win_system.h"

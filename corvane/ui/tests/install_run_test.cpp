@@ -350,7 +350,8 @@ TEST_F(InstallUndoRunTest, SpooledJobsOfAReplacedPrinterComeBackWhenTheInstallFa
 // volume: the new data files fill it and the install fails with the disk full. What the
 // run wrote goes before the old files are written back (each under a temporary name
 // first), so every old byte comes back; where even the old files no longer fit, the page
-// names what could not be put back instead of saying that everything was.
+// names what could not be put back instead of saying that everything was, and the driver
+// whose file that is is not said to be put back.
 TEST_F(InstallUndoRunTest, AFailedInstallOnAFullDiskPutsBackTheOldFilesWholeOrNamesThem) {
   const std::string spool = "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
   struct Case {
@@ -367,7 +368,7 @@ TEST_F(InstallUndoRunTest, AFailedInstallOnAFullDiskPutsBackTheOldFilesWholeOrNa
        u"The installation failed (error 0x80070070); no printer was installed.\r\nNot everything the run had "
        u"changed could be taken back:\r\nFile "
        u"'C:\\Windows\\System32\\spool\\drivers\\x64\\3\\tvoldhlp.hlp' could not be put back.\r\n"
-       u"Printer 'B' was put back.\r\nPrinter 'A' was put back.\r\nDriver 'ZT410' was put back."},
+       u"Printer 'B' was put back.\r\nPrinter 'A' was put back."},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
