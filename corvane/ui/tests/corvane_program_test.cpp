@@ -308,6 +308,16 @@ TEST_F(ProgramExitCodeTest, EveryRunEndsWithTheExitCodeTheDocumentationGives) {
                     "install /model:\"ZT410\" /name:\"TB\" /port:\"NOPORT9:\"\r\n");
         },
         "@C:\\t\\run.txt", close}},
+      {"a ticket file (`@FILE`) whose result page shows a line as failed (a file outside the driver's "
+       "folders), closed",
+       {asGiven, true,
+        [this] {
+          WriteHost(u"C:\\t\\run.txt",
+                    "remove /file:\"C:\\Windows\\win.ini\"\r\nremove /printer:\"Nobody\"\r\n");
+        },
+        "@C:\\t\\run.txt", close}},
+      {"an OEM upgrade (`upgrade /oem`) with nothing to upgrade (its message box says so)",
+       {asGiven, true, nothing, "upgrade /oem:qq", {}}},
       {"the wizard, its result page saying the install failed, closed",
        {asGiven,
         true,
