@@ -421,6 +421,34 @@ TEST_F(InstallUndoRunTest, AFailedInstallOnAFullDiskPutsBackTheOldFilesWholeOrNa
   }
 }
 
+// A package whose INF names a copy target outside the driver folder: the wizard's run is
+// refused before anything moves, and its result page says why in words.
+TEST_F(InstallRunTest, ARefusedPackageIsNamedOnTheResultPage) {
+  OpenIdentification([&] {
+    const std::u16string inf = std::u16string(engine_test::kPackageFolder) + u"\\ZT400.inf";
+    std::string text = ReadHost(inf);
+    const std::string from = "ZT420.gpd\r\ntvtlmon.dll";
+    ASSERT_NE(std::string::npos, text.find(from));
+    text.replace(text.find(from), from.size(), "ZT420.gpd\r\n..\\..\\..\\..\\..\\evil.dll,tvtlmon.dll");
+    WriteHost(inf, text);
+  });
+  ASSERT_TRUE(ui_->Type(Ident::kPrinterName, u"Shipping"));
+  ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) && ui_->Press("next"); }));
+  ASSERT_TRUE(WaitFor([&] { return Shows(Summary::kName); }));
+  const std::string before = engine_test::DumpSimulatedSystem(sim_->root());
+  ASSERT_TRUE(ui_->Press("finish"));
+  ASSERT_TRUE(WaitFor([&] { return Shows(CResultPage::kTitle) && !TextOf(CResultPage::kList).empty(); }));
+  EXPECT_EQ(u"Tavrine Corvane Failed", TextOf(CResultPage::kTitle));
+  EXPECT_EQ(
+      u"The installation failed (error 0x80004005); no printer was installed.\r\nThe driver package was "
+      u"refused and nothing was changed: C:\\Program Files (x86)\\Tavrine\\Corvane\\ZT400.inf names "
+      u"'..\\..\\..\\..\\..\\evil.dll', which is not a plain file name: it holds a folder separator.\r\n"
+      u"Everything the run had changed was taken back.",
+      TextOf(CResultPage::kList));
+  EXPECT_EQ("", engine_test::DumpDifference(before, engine_test::DumpSimulatedSystem(sim_->root())));
+  EXPECT_FALSE(Exists(u"C:\\Windows\\evil.dll"));
+}
+
 // The same for another maker's printer on the USB port of the plugged-in printer (found
 // by the wizard's USB wait), replaced by the new one once the user said Yes: the failure
 // puts it back with its driver and the default.
