@@ -17,15 +17,6 @@
 namespace engine_test {
 namespace {
 
-std::string Replaced(std::string text, const std::string &from, const std::string &to) {
-  const std::size_t at = text.find(from);
-  if (at == std::string::npos) {
-    ADD_FAILURE() << "the fixture INF lacks " << from;
-    return text;
-  }
-  return text.replace(at, from.size(), to);
-}
-
 // One hostile INF: the changes to the fixture's ZT400.inf (each text and what replaces
 // it), the text the refusal names and a file outside the folders a copy would make.
 struct HostileInf {

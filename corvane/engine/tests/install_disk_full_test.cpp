@@ -3,16 +3,12 @@
 // the disk full, ERROR_DISK_FULL (0x80070070), never a write fault or the code of a text
 // the system lacks.
 #include <gtest/gtest.h>
-#include <sched.h>
-#include <sys/mount.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "engine/installer.h"
+#include "platform/tests/small_volume.h"
 #include "windows6_fixture.h"
 
 namespace engine_test {
@@ -46,35 +42,19 @@ TEST_F(InstallDiskFullTest, AFullDiskIsTheDiskFullOnEveryWindows) {
               std::string(150000, 'n'));
     const std::string folder = HostPathOfNew(release.driverFolder).string();
     std::filesystem::create_directories(folder);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      const uid_t uid = ::getuid();
-      const gid_t gid = ::getgid();
-      if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
-        ::_exit(200);
-      }
-      std::ofstream("/proc/self/setgroups") << "deny";
-      std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
-      std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
-      if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-          ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0) {
-        ::_exit(200);
-      }
-      std::ofstream(folder + "/held.bin", std::ios::binary) << std::string(10000, 'h');
+    const int code = win::sim::testing::InSmallVolume(folder, "64k", 10000, [&] {
       Installer installer;
-      const win::HRESULT code = Install(installer, "ZT410", "A", "LPT1:", false);
-      ::_exit(code == static_cast<win::HRESULT>(0x80070070) ? 0 : code >= 0 ? 1 : (code & 0xFFFF) % 199 + 2);
-    }
-    int status = 0;
-    ASSERT_EQ(child, ::waitpid(child, &status, 0));
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 200) {
+      const win::HRESULT result = Install(installer, "ZT410", "A", "LPT1:", false);
+      return result == static_cast<win::HRESULT>(0x80070070) ? 0
+             : result >= 0                                   ? 1
+                                                             : (result & 0xFFFF) % 199 + 2;
+    });
+    if (code == win::sim::testing::kNoSmallVolume) {
       GTEST_SKIP() << "no mount namespace of its own for a small volume here";
     }
     // 1: the install worked; above: 2 + the low bits of its code (mod 199).
-    EXPECT_EQ(0, WEXITSTATUS(status))
-        << testing::PrintToString(LinesWith("error code")) << testing::PrintToString(LinesWith("failed"));
+    EXPECT_EQ(0, code) << testing::PrintToString(LinesWith("error code"))
+                       << testing::PrintToString(LinesWith("failed"));
   }
 }
 

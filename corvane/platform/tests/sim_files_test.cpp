@@ -1,11 +1,5 @@
-#include <sched.h>
-#include <sys/mount.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <fstream>
-
 #include "platform/tests/sim_fixture.h"
+#include "platform/tests/small_volume.h"
 
 namespace win::sim::testing {
 namespace {
@@ -84,24 +78,7 @@ TEST_F(SimFilesTest, ARealFullVolumeIsTheDiskFull) {
   };
   for (const Case &c : {Case{"a copy", true}, Case{"a write", false}}) {
     SCOPED_TRACE(c.name);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      // A user namespace of its own gives the child the right to mount.
-      const uid_t uid = ::getuid();
-      const gid_t gid = ::getgid();
-      if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
-        ::_exit(200);
-      }
-      std::ofstream("/proc/self/setgroups") << "deny";
-      std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
-      std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
-      if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-          ::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0) {
-        ::_exit(200);
-      }
-      // Part of the volume taken: the next write of a whole buffer lands only in part.
-      std::ofstream(small + "/held.bin", std::ios::binary) << std::string(10000, 'h');
+    const int code = InSmallVolume(small, "64k", 10000, [&] {
       DWORD error = 0;
       if (c.copy) {
         error = fs().CopyFileW(u"C:\\source.bin", u"C:\\Small\\copy.bin", FALSE)
@@ -116,15 +93,12 @@ TEST_F(SimFilesTest, ARealFullVolumeIsTheDiskFull) {
                     : system_->kernel().GetLastError();
         system_->kernel().CloseHandle(h);
       }
-      ::_exit(error == ERROR_DISK_FULL ? 0 : error == 0 ? 1 : error < 199 ? static_cast<int>(error) : 199);
-    }
-    int status = 0;
-    ASSERT_EQ(child, ::waitpid(child, &status, 0));
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 200) {
+      return error == ERROR_DISK_FULL ? 0 : error == 0 ? 1 : error < 199 ? static_cast<int>(error) : 199;
+    });
+    if (code == kNoSmallVolume) {
       GTEST_SKIP() << "no mount namespace of its own for a small volume here";
     }
-    EXPECT_EQ(0, WEXITSTATUS(status)) << "the Windows error, or 1 for none";
+    EXPECT_EQ(0, code) << "the Windows error, or 1 for none";
   }
 }
 

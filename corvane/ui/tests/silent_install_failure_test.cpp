@@ -45,14 +45,7 @@ std::string Without(std::string text, const std::string &from, const std::string
   return text.erase(start, end - start);
 }
 
-std::string Replaced(std::string text, const std::string &from, const std::string &to) {
-  const std::size_t at = text.find(from);
-  if (at == std::string::npos) {
-    ADD_FAILURE() << "the fixture INF lacks " << from;
-    return text;
-  }
-  return text.replace(at, from.size(), to);
-}
+using engine_test::Replaced;
 
 class SilentInstallFailureTest : public engine_test::PackageFixtureOf<AppFixture> {
  protected:
@@ -287,7 +280,8 @@ TEST_F(SilentInstallFailureOnWindows10, WhatASilentRunCouldNotPutBackIsNamedInIt
 // and the run ends with a failure having changed nothing.
 TEST_F(SilentInstallFailureOnVista, ARefusedPackageIsNamedInTheBox) {
   MakeRelease({"Windows Vista", 6, 0, "x64"});
-  WriteInf(Replaced(Inf(), "ZT420.gpd\r\ntvtlmon.dll", "ZT420.gpd\r\n..\\..\\..\\..\\..\\evil.dll,tvtlmon.dll"));
+  WriteInf(
+      Replaced(Inf(), "ZT420.gpd\r\ntvtlmon.dll", "ZT420.gpd\r\n..\\..\\..\\..\\..\\evil.dll,tvtlmon.dll"));
   RunApp(Quoted() + " remove /printer:\"Nobody\"");
   const std::string before = engine_test::DumpSimulatedSystem(sim_->root());
   RunApp(Quoted() + " install /model:\"ZT410\" /port:\"LPT1:\"");
