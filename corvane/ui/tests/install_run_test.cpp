@@ -447,6 +447,7 @@ TEST_F(InstallRunTest, ARefusedPackageIsNamedOnTheResultPage) {
       TextOf(CResultPage::kList));
   EXPECT_EQ("", engine_test::DumpDifference(before, engine_test::DumpSimulatedSystem(sim_->root())));
   EXPECT_FALSE(Exists(u"C:\\Windows\\evil.dll"));
+  Screenshot("result_page_of_a_refused_package");
 }
 
 // The same for another maker's printer on the USB port of the plugged-in printer (found

@@ -155,6 +155,7 @@ TEST_F(WizardRunTest, EachLineOfTheResultPageShowsWhatHappenedToIt) {
   EXPECT_EQ(u"Failed to remove file 'C:\\Windows\\win.ini'.\r\nRemoved printer 'Office'.",
             TextOf(CResultPage::kList));
   EXPECT_TRUE(Exists(u"C:\\Windows\\win.ini"));
+  Screenshot("result_page_with_a_failed_line");
   ASSERT_TRUE(ui_->Press("finish"));
   WaitForEnd();
   EXPECT_EQ(CCorvaneApp::kExitFailed, app_->GetExitCode());
