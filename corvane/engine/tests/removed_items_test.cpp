@@ -19,16 +19,17 @@ class RemovedItemsTest : public EngineFixture {
   static win::FILETIME Time(std::uint64_t value) {
     return win::FILETIME{static_cast<win::DWORD>(value), static_cast<win::DWORD>(value >> 32)};
   }
-  static void SetTimes(const std::u16string &path, const win::FILETIME &created, const win::FILETIME &written) {
-    win::HANDLE handle = win::files().CreateFileW(path.c_str(), win::GENERIC_WRITE, 0, nullptr, win::OPEN_EXISTING,
-                                                  0, nullptr);
+  static void SetTimes(const std::u16string &path, const win::FILETIME &created,
+                       const win::FILETIME &written) {
+    win::HANDLE handle = win::files().CreateFileW(path.c_str(), win::GENERIC_WRITE, 0, nullptr,
+                                                  win::OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(win::INVALID_HANDLE_VALUE, handle);
     ASSERT_TRUE(win::files().SetFileTime(handle, &created, nullptr, &written));
     win::kernel().CloseHandle(handle);
   }
   static bool Times(const std::u16string &path, win::FILETIME &created, win::FILETIME &written) {
-    win::HANDLE handle = win::files().CreateFileW(path.c_str(), win::GENERIC_READ, win::FILE_SHARE_READ, nullptr,
-                                                  win::OPEN_EXISTING, 0, nullptr);
+    win::HANDLE handle = win::files().CreateFileW(path.c_str(), win::GENERIC_READ, win::FILE_SHARE_READ,
+                                                  nullptr, win::OPEN_EXISTING, 0, nullptr);
     if (handle == win::INVALID_HANDLE_VALUE) {
       return false;
     }
