@@ -152,10 +152,15 @@ void Installer_Driver::Load() {
         disks = std::make_unique<SourceDisksFilesIndex>(sourceDisksFiles);
       }
       for (int s = 0; s < sections.GetSize(); ++s) {
+        // "@file" copies one file on the driver store's road: its name is checked too.
+        if (sections[s].GetLength() > 0 && sections[s].GetWide()[0] == u'@') {
+          CheckName(sections[s].Mid(1));
+        }
         ReadCopyFilesSection(inf, sections[s], sourceDiskLines, *disks, base);
       }
     }
   }
+  CheckSourceDisks(inf);
   // The names the spooler loads from the driver folder.
   for (const OString *name : {&configFile_, &dataFile_, &helpFile_, &driverFile_}) {
     if (name->GetLength() > 0) {
@@ -206,9 +211,46 @@ void Installer_Driver::CheckName(const OString &name) {
   }
 }
 
+void Installer_Driver::CheckSourceDisks(InfFile &inf) {
+  // The whole package goes to Windows on the driver store's road: every disk and file the
+  // source-disk sections list, not only those of this install section.
+  for (const char *decoration : {"", ".x86", ".amd64"}) {
+    OStringArray lines;
+    inf.GetSectionLines(OString("SourceDisksNames") + decoration, lines);
+    for (int i = 0; i < lines.GetSize(); ++i) {
+      OString key, value;
+      OStringArray fields;
+      if (installer_driver::SplitInstallLine(lines[i], key, value)) {
+        fields.Split(value, u",");
+      }
+      if (fields.GetSize() > 3) {
+        CheckPackageSubFolder(fields[3]);
+      }
+    }
+    inf.GetSectionLines(OString("SourceDisksFiles") + decoration, lines);
+    for (int i = 0; i < lines.GetSize(); ++i) {
+      OString name, value;
+      OStringArray fields;
+      if (!installer_driver::SplitInstallLine(lines[i], name, value)) {
+        continue;
+      }
+      name.TrimLeft(OString(" \t"));
+      name.TrimRight(OString(" \t"));
+      CheckName(name);
+      fields.Split(value, u",");
+      if (fields.GetSize() > 1) {
+        CheckPackageSubFolder(fields[1]);
+      }
+    }
+  }
+}
+
 void Installer_Driver::CheckSourceFolder(const OString &folder, const OString &baseFolder) {
   // ResolveSourceFolder gives the package folder or the package folder, "\" and a disk's path.
-  const OString below = folder.Mid(baseFolder.GetLength());
+  CheckPackageSubFolder(folder.Mid(baseFolder.GetLength()));
+}
+
+void Installer_Driver::CheckPackageSubFolder(const OString &below) {
   const OString reason = inf_file_names::SubFolderRefusal(below);
   if (reason.GetLength() > 0) {
     Refuse(infPath_ + " takes files from '" + below + "', which is not a folder of the package: " + reason +

@@ -73,6 +73,11 @@ class Installer_Driver {
   void CheckName(const OString &name);
   // Refuses the driver when the source folder is not the package folder or below it.
   void CheckSourceFolder(const OString &folder, const OString &baseFolder);
+  // The same for a path below the package folder ("\x64", "sub\dir").
+  void CheckPackageSubFolder(const OString &below);
+  // Refuses the driver for any disk path or file name of the INF's source-disk sections
+  // that reaches outside the package.
+  void CheckSourceDisks(InfFile &inf);
   void Refuse(const OString &text);
 
   bool loaded_ = false;
