@@ -457,8 +457,12 @@ win::BOOL CResultPage::OnSetActive() {
   ScriptEngine describer;
   OString list;
   if (wizard.showResults) {
-    win::user().SetWindowTextW(GetDlgItem(kTitle), LoadResString(kCompletedTitle).GetWide());
-    win::user().SetWindowTextW(GetDlgItem(kHeading), LoadResString(kCompletedHeading).GetWide());
+    // A line that failed: the page does not say that everything was completed.
+    const bool lineFailed = AnyLineFailed(wizard);
+    win::user().SetWindowTextW(GetDlgItem(kTitle),
+                               LoadResString(lineFailed ? kFailedTitle : kCompletedTitle).GetWide());
+    win::user().SetWindowTextW(GetDlgItem(kHeading),
+                               LoadResString(lineFailed ? kFailedHeading : kCompletedHeading).GetWide());
     for (int i = 0; i < ticket.GetSize(); ++i) {
       // Each line as it went: one the engine refused or that failed is not shown as done,
       // and the run ends with a failure.
