@@ -7,6 +7,7 @@
 #include "testing/console_capture.h"
 #include "testing/event_pump.h"
 
+#include "firmware/firmware_network_stream.h"
 #include "firmware/upgrade_firmware.h"
 #include "printer_sim/firmware_package.h"
 #include "update_sim/update_server_simulator.h"
@@ -404,6 +405,45 @@ TEST_F(FirmwareDownloadCheck, TheCaptionChangesAtMostOncePerHalfSecond) {
       << captions.first().second.toStdString();
   EXPECT_TRUE(captions.last().second.endsWith(QStringLiteral("%(1/1)")));
   EXPECT_FALSE(c.showProgress);
+}
+
+// A package that drips a byte a second, without a length, holds the check no longer
+// than its first window below the least rate: the check says in words that the
+// download took too long, leaves no partial file, and the next check works.
+TEST_F(FirmwareDownloadCheck, ADrippingPackageEndsAtItsLeastRateInWordsAndTheCheckWorksAgain) {
+  UpgradeFWController &c = makeController();
+  const QString name = QStringLiteral("QvSeriesBspV2.0.tar.bz2");
+  serve(name);
+  const update_sim::Route good{200, served.value(name), "application/octet-stream"};
+  update_sim::Route drip = good;
+  drip.fault = update_sim::Fault::slowBody;
+  drip.chunked = true;
+  drip.slowPieceBytes = 1;
+  drip.slowPieceDelayMs = 1000;
+  server.setRoute(QStringLiteral("/fw/") + name, drip);
+  versionFileOf({{"Bsp", "2.0", address(name)}});
+  RunningTask<void> run(c.checkAndDownloadFirmware(nullptr, true));
+  ASSERT_TRUE(pumpShortTimers(
+      [&] { return server.requestCount(QStringLiteral("GET"), QStringLiteral("/fw/") + name) == 1; }));
+  const qint64 start = log.clock().nowMs();
+  const qint64 limit = NetworkPackageStream::kDefaultSilenceLimitMs + http_read::Deadline::kRateWindowMs;
+  while (!run.done() && log.clock().nowMs() - start <= limit + 5000) {
+    advance(1000);
+    testing_support::processEventsFor(3);
+  }
+  ASSERT_TRUE(pumpShortTimers([&] { return run.done(); }));
+  EXPECT_LE(log.clock().nowMs() - start, limit + 1000);
+  ASSERT_EQ(tips.size(), 1u);
+  EXPECT_EQ(tips[0].code, QStringLiteral("0x016"));
+  EXPECT_EQ(tips[0].text, UpgradeFWController::tr_(QStringLiteral("fwPackageDownloadTookTooLong")));
+  EXPECT_TRUE(folderFiles().isEmpty()) << folderFiles().join(' ').toStdString();
+  EXPECT_FALSE(c.isCheckingVersion);
+
+  server.setRoute(QStringLiteral("/fw/") + name, good);
+  RunningTask<void> again(c.checkAndDownloadFirmware(nullptr, true));
+  ASSERT_TRUE(pumpShortTimers([&] { return again.done(); }));
+  EXPECT_EQ(tips.size(), 1u);
+  EXPECT_EQ(fileBytes(name), served.value(name));
 }
 
 // The version check's tips for the download check's answers.
