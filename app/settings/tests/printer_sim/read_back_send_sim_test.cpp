@@ -165,7 +165,12 @@ TEST_P(SettingsSimTest, ASettingTooLongToKeepFailsTheReadBackAsAMistypedOneDoes)
     if (c.logged) {
       EXPECT_TRUE(logged(QStringLiteral("ERROR"),
                          QStringLiteral("retrieveFromPrinter: the printer's settings hold a value")));
-      EXPECT_TRUE(logText().contains(QString::fromLatin1(c.logged))) << logText().right(2000).toStdString();
+      // (The log wraps its long lines.)
+      EXPECT_TRUE(logText()
+                      .simplified()
+                      .remove(QLatin1Char(' '))
+                      .contains(QString::fromLatin1(c.logged).remove(QLatin1Char(' '))))
+          << c.logged;
     }
     sim->state().setProperties(
         {{"printDarkness", 10.0}, {"deviceName", "Printer"}, {"aValueNoPageReads", 1}});
