@@ -157,8 +157,9 @@ std::unique_ptr<BoundedReply> send(QNetworkAccessManager &client, const QByteArr
                                    QHttpMultiPart *multipart, qint64 maxBytes, Deadline deadline) {
   QNetworkRequest sent = request;
   const bool fromOutside = request.attribute(kFromOutside).toBool();
-  if (fromOutside && sent.attribute(QNetworkRequest::RedirectPolicyAttribute).toInt() !=
-                         QNetworkRequest::ManualRedirectPolicy) {
+  // (An unset policy is the client's own, which follows redirects by itself.)
+  const QVariant policy = sent.attribute(QNetworkRequest::RedirectPolicyAttribute);
+  if (fromOutside && (!policy.isValid() || policy.toInt() != QNetworkRequest::ManualRedirectPolicy)) {
     sent.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
   }
   QNetworkReply *reply = multipart          ? client.sendCustomRequest(sent, method, multipart)
