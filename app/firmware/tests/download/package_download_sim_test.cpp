@@ -5,6 +5,7 @@
 
 #include "testing/clock_steps.h"
 #include "testing/console_capture.h"
+#include "testing/drip_peer.h"
 #include "testing/event_pump.h"
 
 #include "firmware/firmware_network_stream.h"
@@ -413,18 +414,13 @@ TEST_F(FirmwareDownloadCheck, TheCaptionChangesAtMostOncePerHalfSecond) {
 TEST_F(FirmwareDownloadCheck, ADrippingPackageEndsAtItsLeastRateInWordsAndTheCheckWorksAgain) {
   UpgradeFWController &c = makeController();
   const QString name = QStringLiteral("QvSeriesBspV2.0.tar.bz2");
-  serve(name);
-  const update_sim::Route good{200, served.value(name), "application/octet-stream"};
-  update_sim::Route drip = good;
-  drip.fault = update_sim::Fault::slowBody;
-  drip.chunked = true;
-  drip.slowPieceBytes = 1;
-  drip.slowPieceDelayMs = 1000;
-  server.setRoute(QStringLiteral("/fw/") + name, drip);
-  versionFileOf({{"Bsp", "2.0", address(name)}});
+  // On the update server's own host, so the address is trusted; the body has no length.
+  testing_support::DripPeer drip(QHostAddress(server.baseUrl().host()),
+                                 testing_support::DripPeer::Answer::headThenDrip);
+  ASSERT_NE(drip.port(), 0);
+  versionFileOf({{"Bsp", "2.0", drip.url(QStringLiteral("/fw/") + name)}});
   RunningTask<void> run(c.checkAndDownloadFirmware(nullptr, true));
-  ASSERT_TRUE(pumpShortTimers(
-      [&] { return server.requestCount(QStringLiteral("GET"), QStringLiteral("/fw/") + name) == 1; }));
+  ASSERT_TRUE(pumpShortTimers([&] { return drip.requests() == 1; }));
   const qint64 start = log.clock().nowMs();
   const qint64 limit = NetworkPackageStream::kDefaultSilenceLimitMs + http_read::Deadline::kRateWindowMs;
   while (!run.done() && log.clock().nowMs() - start <= limit + 5000) {
@@ -433,13 +429,16 @@ TEST_F(FirmwareDownloadCheck, ADrippingPackageEndsAtItsLeastRateInWordsAndTheChe
   }
   ASSERT_TRUE(pumpShortTimers([&] { return run.done(); }));
   EXPECT_LE(log.clock().nowMs() - start, limit + 1000);
+  // The peer kept sending: no silence ended the download.
+  EXPECT_GT(log.clock().nowMs() - start, NetworkPackageStream::kDefaultSilenceLimitMs + 2000);
   ASSERT_EQ(tips.size(), 1u);
   EXPECT_EQ(tips[0].code, QStringLiteral("0x016"));
   EXPECT_EQ(tips[0].text, UpgradeFWController::tr_(QStringLiteral("fwPackageDownloadTookTooLong")));
   EXPECT_TRUE(folderFiles().isEmpty()) << folderFiles().join(' ').toStdString();
   EXPECT_FALSE(c.isCheckingVersion);
 
-  server.setRoute(QStringLiteral("/fw/") + name, good);
+  serve(name);
+  versionFileOf({{"Bsp", "2.0", address(name)}});
   RunningTask<void> again(c.checkAndDownloadFirmware(nullptr, true));
   ASSERT_TRUE(pumpShortTimers([&] { return again.done(); }));
   EXPECT_EQ(tips.size(), 1u);

@@ -6,6 +6,7 @@
 
 #include "core/clock.h"
 #include "core/manual_clock.h"
+#include "testing/drip_peer.h"
 #include "testing/event_pump.h"
 #include "testing/flooded_reader.h"
 #include "testing/task_wait.h"
@@ -14,63 +15,11 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QPointer>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QUrl>
 
 namespace {
 
-// A loopback peer on the test's thread: it reads the request, then answers as told,
-// each byte of a drip one second apart on the application clock.
-class DripPeer {
- public:
-  enum class Answer { nothing, headThenDrip, dripWithoutHead };
-
-  DripPeer(const QHostAddress &address, Answer answer) : _answer(answer) {
-    _server.listen(address);
-    QObject::connect(&_server, &QTcpServer::newConnection, &_server, [this] {
-      QTcpSocket *socket = _server.nextPendingConnection();
-      auto request = std::make_shared<QByteArray>();
-      QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request] {
-        const bool whole = request->contains("\r\n\r\n");
-        *request += socket->readAll();
-        if (whole || !request->contains("\r\n\r\n")) {
-          return;
-        }
-        ++_requests;
-        if (_answer == Answer::nothing) {
-          return;
-        }
-        if (_answer == Answer::headThenDrip) {
-          socket->write(
-              "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n");
-        }
-        drip(socket);
-      });
-    });
-  }
-
-  quint16 port() const { return _server.serverPort(); }
-  int requests() const { return _requests; }
-  qint64 dripped() const { return _dripped; }
-
- private:
-  void drip(QPointer<QTcpSocket> socket) {
-    core::clock().callAfter(1000, &_server, [this, socket] {
-      if (socket && socket->state() == QAbstractSocket::ConnectedState) {
-        socket->write(_answer == Answer::headThenDrip ? "x" : "H");
-        ++_dripped;
-        drip(socket);
-      }
-    });
-  }
-
-  Answer _answer;
-  QTcpServer _server;
-  int _requests = 0;
-  qint64 _dripped = 0;
-};
+using testing_support::DripPeer;
 
 struct DeadlineCase {
   const char *name;

@@ -11,6 +11,7 @@
 #include "testing/bench_timing.h"
 #include "testing/closed_update_server.h"
 #include "testing/console_capture.h"
+#include "testing/drip_peer.h"
 #include "testing/event_pump.h"
 #include "testing/flooded_reader.h"
 #include "testing/patterned_file.h"
@@ -264,40 +265,38 @@ TEST_F(PackageDownload, TheAnswersShapeDecidesTheOutcome) {
 // byte a second (which no silence limit catches) at its first window below the least
 // rate. Both say so in words, and the next tap downloads again.
 TEST_F(PackageDownload, ASilentOrDrippingServerEndsInTimeAndIsSaid) {
-  const QByteArray bytes = soundPackage(QStringLiteral("2.4.1"), 20000);
-  update_sim::Route drip = package(bytes);
-  drip.fault = update_sim::Fault::slowBody;
-  drip.chunked = true;
-  drip.slowPieceBytes = 1;
-  drip.slowPieceDelayMs = 1000;
+  using testing_support::DripPeer;
   const struct {
     const char *name;
-    update_sim::Route route;
+    DripPeer::Answer answer;
     qint64 endsAtMs;
   } cases[] = {
-      {"silent", update_sim::Route{200, {}, "application/octet-stream", update_sim::Fault::noAnswer},
-       VersionController::kDownloadHeadLimitMs},
-      {"a byte a second", drip, VersionController::kDownloadHeadLimitMs + http_read::Deadline::kRateWindowMs},
+      {"silent", DripPeer::Answer::nothing, VersionController::kDownloadHeadLimitMs},
+      {"a byte a second", DripPeer::Answer::headThenDrip,
+       VersionController::kDownloadHeadLimitMs + http_read::Deadline::kRateWindowMs},
   };
-  offer({{QStringLiteral("Qv"), QStringLiteral("2.4.1"), qv}});
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
+    // On the update server's own host, so the address is trusted.
+    DripPeer peer(QHostAddress(server.baseUrl().host()), c.answer, 20000);
+    ASSERT_NE(peer.port(), 0);
+    server.setRoute(QStringLiteral("/release/version.json"),
+                    update_sim::Route{200, update_sim::UpdateServerSimulator::versionFile(
+                                               {{QStringLiteral("Qv"), QStringLiteral("2.4.1"),
+                                                 peer.url(QStringLiteral("/fw/") + qv)}})});
+    ASSERT_TRUE(finish(controller.getFirmwareVersionInfo()));
     notices->shown.clear();
-    servePackage(qv, c.route);
-    const int before = requests(qv);
     RunningTask<bool> run(controller.downloadFirmwarePackages());
-    ASSERT_TRUE(testing_support::processEventsUntil([&] { return requests(qv) == before + 1; }, 10000));
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return peer.requests() == 1; }, 10000));
     testing_support::processEventsFor(10);
     const qint64 start = log.clock().nowMs();
-    log.clock().advance(VersionController::kDownloadHeadLimitMs - 1);
-    testing_support::processEventsFor(10);
-    EXPECT_FALSE(run.done());
     while (!run.done() && log.clock().nowMs() - start <= c.endsAtMs + 5000) {
       log.clock().advance(1000);
       testing_support::processEventsFor(3);
     }
     ASSERT_TRUE(testing_support::processEventsUntil([&] { return run.done(); }, 10000));
     EXPECT_LE(log.clock().nowMs() - start, c.endsAtMs + 1000);
+    EXPECT_GT(log.clock().nowMs() - start, c.endsAtMs - 2000);
     EXPECT_FALSE(run.take());
     EXPECT_TRUE(log.contains(QStringLiteral("下载超时")));
     EXPECT_EQ(notices->shown,
@@ -306,6 +305,9 @@ TEST_F(PackageDownload, ASilentOrDrippingServerEndsInTimeAndIsSaid) {
     EXPECT_FALSE(controller.isDownloadingFirmware);
     EXPECT_FALSE(QFile::exists(path(qv) + QStringLiteral(".part")));
   }
+  // The next tap downloads again.
+  const QByteArray bytes = soundPackage(QStringLiteral("2.4.1"), 20000);
+  offer({{QStringLiteral("Qv"), QStringLiteral("2.4.1"), qv}});
   servePackage(qv, package(bytes));
   EXPECT_TRUE(download());
   EXPECT_EQ(stored(qv), bytes);

@@ -7,6 +7,7 @@
 #include "support/update_server_fixture.h"
 #include "testing/closed_update_server.h"
 #include "testing/console_capture.h"
+#include "testing/drip_peer.h"
 #include "testing/event_pump.h"
 #include "testing/log_capture.h"
 #include "testing/printer_globals_reset.h"
@@ -227,17 +228,14 @@ TEST_F(VersionDocument, AnAnswerOtherThanADocumentGivesFalseAndEmptyLists) {
 // A server that sends the version document a byte a second never leaves a gap long
 // enough to end the fetch: its whole-exchange limit does, and the check answers false.
 TEST_F(VersionDocument, ADrippingDocumentEndsAtTheFetchsLimit) {
-  update_sim::Route drip{200, twoComponents()};
-  drip.fault = update_sim::Fault::slowBody;
-  drip.slowPieceBytes = 1;
-  drip.slowPieceDelayMs = 1000;
-  server.setRoute(QStringLiteral("/release/version.json"), drip);
+  // In the update server's place, at the address the settings name.
+  const QHostAddress host(server.baseUrl().host());
+  const quint16 port = server.port();
+  server.close();
+  testing_support::DripPeer drip(host, testing_support::DripPeer::Answer::headThenDrip, 4096, port);
+  ASSERT_EQ(drip.port(), port);
   RunningTask<bool> run(controller.getFirmwareVersionInfo());
-  ASSERT_TRUE(testing_support::processEventsUntil(
-      [&] {
-        return server.requestCount(QStringLiteral("GET"), QStringLiteral("/release/version.json")) == 1;
-      },
-      10000));
+  ASSERT_TRUE(testing_support::processEventsUntil([&] { return drip.requests() == 1; }, 10000));
   const qint64 start = log.clock().nowMs();
   const qint64 limit = firmware_version_feed::FetchLimits{}.totalMs;
   while (!run.done() && log.clock().nowMs() - start <= limit + 5000) {
