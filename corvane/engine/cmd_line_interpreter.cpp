@@ -143,6 +143,20 @@ bool CmdLineInterpreter::HasPostInstall() const {
   return ArgumentContains("/postinstall");
 }
 
+bool CmdLineInterpreter::StartsTheWizard() const {
+  if (commandLine_.Mid(CommandLineArgumentsStart(commandLine_)).Find('@') >= 0 ||
+      HasArgument("/autodetect") || IsOemUpgrade() || commandLine_.Find('?') >= 0) {
+    return false;
+  }
+  for (const char *word :
+       {"install", "remove", "upgrade", "upgradepnp", "createtavrinetcpipport", "configtls"}) {
+    if (HasArgument(word)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool CmdLineInterpreter::Run() {
   if (ValidateCommandFile(commandLine_)) {
     return false;

@@ -32,6 +32,9 @@ class CmdLineInterpreter : public OStringArray {
   void RestartSystem();
 
   bool IsOemUpgrade() const;
+  // Whether Run leaves the line to the wizard's Welcome: no command, no command file, no
+  // unattended start, no help page (a user is there to answer).
+  bool StartsTheWizard() const;
   bool HasNoRemove() const;
   bool HasPostInstall() const;
 

@@ -120,6 +120,9 @@ class Installer {
   // Takes the certificate out of the TrustedPublisher store again when this run put it
   // there (TrustPublisherCertificate).
   void UntrustPublisherCertificate();
+  // The undo of a run that was ended: the publisher certificate its record says it trusted
+  // (by serial) leaves the trusted publishers again.
+  void UntrustPublisherOfEndedRun(const OString &serial);
   const OString &GetPublisherCertificatePath() const { return certificatePath_; }
   const OString &GetPublisherCertificateSerial() const { return certificateSerial_; }
   // Tells the shell that the default printer moved away from the remembered one, and

@@ -120,6 +120,34 @@ win::HRESULT Installer::Install(bool fromCommandLine) {
     }
   }
   undo_.KeepFilesNamed(names);
+  // What the install will make (the undo takes away no one else's), and the whole
+  // registration of a driver of the same name it writes over.
+  OStringArray printers, drivers, ports, monitors;
+  for (int i = 0; i < printersToInstall_.GetSize(); ++i) {
+    const Installer_Model *model = printersToInstall_.GetAt(i);
+    printers.Add(model->GetPrinterName());
+    drivers.Add(model->GetName());
+    ports.Add(model->GetPortName());
+    if (model->GetPortName().Right(1) != ":") {
+      ports.Add(model->GetPortName() + ":");
+    }
+  }
+  for (int i = 0; i < driversToInstall_.GetSize(); ++i) {
+    drivers.Add(driversToInstall_.GetAt(i)->GetName());
+  }
+  for (int i = 0; i < monitorsToInstall_.GetSize(); ++i) {
+    monitors.Add(monitorsToInstall_.GetAt(i)->GetName());
+  }
+  for (Installer_ModelList *list : {&driversToInstall_, &printersToInstall_}) {
+    for (int i = 0; i < list->GetSize(); ++i) {
+      const OString monitor = list->GetAt(i)->GetDriver()->GetMonitorName();
+      if (monitor.GetLength() > 0) {
+        monitors.Add(monitor);
+      }
+    }
+  }
+  undo_.WillAdd(printers, drivers, ports, monitors);
+  undo_.KeepRegistrations(drivers);
   // A driver refused for its file list: nothing goes in.
   win::HRESULT code = refused ? win::E_FAIL : InstallByWindowsVersion(count);
   if (code < 0 || count != expected) {

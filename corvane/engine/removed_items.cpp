@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/engine_log.h"
+#include "engine/rollback_record.h"
 #include "foundation/oregistry.h"
 #include "foundation/system_utils.h"
 #include "platform/win_files.h"
@@ -185,4 +186,61 @@ RemovedItems::Failures RemovedItems::PutBack() const {
     }
   }
   return failures;
+}
+
+void RemovedItems::Write(RecordWriter &out) const {
+  out.Number(static_cast<std::uint32_t>(trees_.size()));
+  for (const auto &tree : trees_) {
+    out.Text(tree->aliasPath);
+    out.Texts(tree->lines);
+  }
+  out.Number(static_cast<std::uint32_t>(files_.size()));
+  for (const File &file : files_) {
+    out.Text(file.path);
+    out.Number(file.existed ? 1 : 0);
+    out.Bytes(file.bytes);
+    out.Number(file.attributes);
+    out.Number(file.written.dwLowDateTime);
+    out.Number(file.written.dwHighDateTime);
+  }
+}
+
+bool RemovedItems::Read(RecordReader &in) {
+  Clear();
+  std::uint32_t count = 0;
+  if (!in.Number(count)) {
+    return false;
+  }
+  for (std::uint32_t i = 0; i < count; ++i) {
+    auto tree = std::make_unique<Tree>();
+    if (!in.Text(tree->aliasPath) || !in.Texts(tree->lines)) {
+      return false;
+    }
+    trees_.push_back(std::move(tree));
+  }
+  if (!in.Number(count)) {
+    return false;
+  }
+  for (std::uint32_t i = 0; i < count; ++i) {
+    File file;
+    std::uint32_t existed = 0;
+    if (!in.Text(file.path) || !in.Number(existed) || !in.Bytes(file.bytes) || !in.Number(file.attributes) ||
+        !in.Number(file.written.dwLowDateTime) || !in.Number(file.written.dwHighDateTime) || existed > 1) {
+      return false;
+    }
+    file.existed = existed == 1;
+    files_.push_back(std::move(file));
+  }
+  return true;
+}
+
+void RemovedItems::ForEachKept(
+    const std::function<void(const OString &file)> &file,
+    const std::function<void(const OString &aliasPath, const OStringArray &lines)> &tree) const {
+  for (const File &kept : files_) {
+    file(kept.path);
+  }
+  for (const auto &kept : trees_) {
+    tree(kept->aliasPath, kept->lines);
+  }
 }

@@ -6,6 +6,7 @@
 // before the first.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,9 @@
 #include "foundation/ostring.h"
 #include "foundation/ostring_array.h"
 #include "platform/win_types.h"
+
+class RecordReader;
+class RecordWriter;
 
 class RemovedItems {
  public:
@@ -46,6 +50,14 @@ class RemovedItems {
   // the run left in kept files go first (the disk may have no room for both), and each
   // file is written under a temporary name and moved over, never cut short in place.
   Failures PutBack() const;
+
+  // Into the rollback record and back (Read: false for a record that ends early).
+  void Write(RecordWriter &out) const;
+  bool Read(RecordReader &in);
+  // The kept files' paths and the kept trees' alias paths and registry text.
+  void ForEachKept(
+      const std::function<void(const OString &file)> &file,
+      const std::function<void(const OString &aliasPath, const OStringArray &lines)> &tree) const;
 
  private:
   struct Tree {

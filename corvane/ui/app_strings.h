@@ -19,6 +19,12 @@ constexpr std::uint32_t kDriverPutBack = 192;
 constexpr std::uint32_t kRunNotAllTakenBack = 194;
 constexpr std::uint32_t kFileNotPutBack = 195;
 constexpr std::uint32_t kKeyNotPutBack = 196;
+constexpr std::uint32_t kLeftRunTakenBack = 230;
+constexpr std::uint32_t kLeftRunRefused = 231;
+constexpr std::uint32_t kOtherRunWaitedFor = 232;
+constexpr std::uint32_t kOtherRunAsk = 233;
+constexpr std::uint32_t kOtherRunUnknown = 234;
+constexpr std::uint32_t kLeftRunTitle = 235;
 
 extern const engine_strings::Entry kEnglish[];
 extern const int kEnglishCount;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/linux/sim_disk_budget.h"
@@ -141,6 +142,10 @@ class SimFiles : public IFiles {
       Fail(ERROR_SHARING_VIOLATION);
       return INVALID_HANDLE_VALUE;
     }
+    std::optional<ChangeScope> change;
+    if (write || create || truncate) {
+      change.emplace(ctx_);
+    }
     std::lock_guard<std::mutex> lock(guardMutex_);
     ::flock(guardFd_, LOCK_EX);
     struct Unguard {
@@ -228,6 +233,7 @@ class SimFiles : public IFiles {
   }
 
   BOOL WriteFile(HANDLE handle, const void *buffer, DWORD bytes, DWORD *bytesWritten) override {
+    ChangeScope change(ctx_);
     if (bytesWritten) {
       *bytesWritten = 0;
     }
@@ -307,6 +313,7 @@ class SimFiles : public IFiles {
   }
 
   BOOL SetEndOfFile(HANDLE handle) override {
+    ChangeScope change(ctx_);
     auto file = ctx_.handles.GetAs<SimFile>(handle);
     if (!file || file->directory) {
       return Fail(ERROR_INVALID_HANDLE);
@@ -350,6 +357,7 @@ class SimFiles : public IFiles {
 
   BOOL SetFileTime(HANDLE handle, const FILETIME *creation, const FILETIME *lastAccess,
                    const FILETIME *lastWrite) override {
+    ChangeScope change(ctx_);
     auto file = ctx_.handles.GetAs<SimFile>(handle);
     if (!file) {
       return Fail(ERROR_INVALID_HANDLE);
@@ -392,6 +400,7 @@ class SimFiles : public IFiles {
   }
 
   BOOL SetFileAttributesW(LPCWSTR path, DWORD attributes) override {
+    ChangeScope change(ctx_);
     Located at;
     if (!Locate(path, at)) {
       return FALSE;
@@ -412,6 +421,7 @@ class SimFiles : public IFiles {
   }
 
   BOOL CreateDirectoryW(LPCWSTR path, const SECURITY_ATTRIBUTES *security) override {
+    ChangeScope change(ctx_);
     Located at;
     if (!Locate(path, at)) {
       return FALSE;
@@ -450,6 +460,7 @@ class SimFiles : public IFiles {
   }
 
   BOOL RemoveDirectoryW(LPCWSTR path) override {
+    ChangeScope change(ctx_);
     Located at;
     if (!Locate(path, at)) {
       return FALSE;
@@ -475,6 +486,7 @@ class SimFiles : public IFiles {
   }
 
   BOOL DeleteFileW(LPCWSTR path) override {
+    ChangeScope change(ctx_);
     Located at;
     if (!Locate(path, at)) {
       return FALSE;
@@ -498,6 +510,7 @@ class SimFiles : public IFiles {
   }
 
   BOOL MoveFileExW(LPCWSTR existingPath, LPCWSTR newPath, DWORD flags) override {
+    ChangeScope change(ctx_);
     if (flags & MOVEFILE_DELAY_UNTIL_REBOOT) {
       return ScheduleMove(existingPath, newPath, flags);
     }
@@ -554,6 +567,7 @@ class SimFiles : public IFiles {
   }
 
   BOOL CopyFileW(LPCWSTR existingPath, LPCWSTR newPath, BOOL failIfExists) override {
+    ChangeScope change(ctx_);
     HANDLE src = CreateFileW(existingPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (src == INVALID_HANDLE_VALUE) {
       return FALSE;

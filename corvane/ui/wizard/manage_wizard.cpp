@@ -27,6 +27,7 @@
 #include "platform/win_user.h"
 #include "ui/app_strings.h"
 #include "ui/corvane_app.h"
+#include "ui/wizard/left_run_page.h"
 #include "ui/wizard/manage_page_introduction.h"
 #include "ui/wizard/wizard_strings.h"
 
@@ -202,6 +203,10 @@ void CManageWizard::ChooseStart() {
     AddPageOf(kRestartPage);
     return;
   }
+  if (App().GetLeftRunReport().GetLength() > 0) {
+    leftRun_ = std::make_unique<CManagePage_LeftRun>();
+    AddPage(leftRun_.get());
+  }
   OStringArray printers;
   GetPrinterNames(printers);
   if (printers.GetSize() == 0) {
@@ -260,8 +265,13 @@ void CManageWizard::AddPageOf(int dialogId) {
 }
 
 void CManageWizard::ReplaceSequence(const std::vector<int> &dialogIds, bool withResult) {
-  const bool keepFirst = GetPageCount() > 0 && GetPage(0) == introduction_.get();
-  while (GetPageCount() > (keepFirst ? 1 : 0)) {
+  // The pages before the chosen action's stay: the earlier run's and the choice page.
+  int keep = 0;
+  while (keep < GetPageCount() &&
+         (GetPage(keep) == introduction_.get() || (leftRun_ && GetPage(keep) == leftRun_.get()))) {
+    ++keep;
+  }
+  while (GetPageCount() > keep) {
     RemovePage(GetPageCount() - 1);
   }
   for (int id : dialogIds) {

@@ -21,6 +21,7 @@ class Installer;
 class CCorvaneApp;
 class CWizardPage;
 class CManagePage_Introduction;
+class CManagePage_LeftRun;
 class PrinterElement;
 class DriverElement;
 class Installer_Model;
@@ -201,6 +202,8 @@ class CManageWizard : public CPropertySheet {
   CWizardPage *PageOf(int dialogId) const;
 
   std::unique_ptr<CManagePage_Introduction> introduction_;
+  // First, when the start took back a run that had been ended (the app's report).
+  std::unique_ptr<CManagePage_LeftRun> leftRun_;
   std::vector<std::unique_ptr<CWizardPage>> pages_;  // every other page, by dialog id
   win::HFONT titleFont_ = nullptr;
   int analysisCount_ = 0;
