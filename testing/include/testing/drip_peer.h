@@ -4,6 +4,8 @@
 // told, each byte of a drip one second apart on the application clock (a test's manual
 // clock moves it): the peer that holds a reader bounded only by bytes and silences.
 #include "core/clock.h"
+#include "core/manual_clock.h"
+#include "testing/event_pump.h"
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -80,5 +82,14 @@ class DripPeer {
   int _requests = 0;
   qint64 _dripped = 0;
 };
+
+// One drip on: moves the test clock a second and gives the reader room to take the byte.
+// The network reply reads on a thread of its own, which a loaded machine runs late: a
+// few short rounds of events let a whole minute of drips go unseen, and the reader's
+// silence limit then ends a download that the drip kept alive.
+inline void stepDrip(core::ManualClock &clock) {
+  clock.advance(1000);
+  processEventsUntil([] { return false; }, 20);
+}
 
 }  // namespace testing_support

@@ -424,8 +424,7 @@ TEST_F(FirmwareDownloadCheck, ADrippingPackageEndsAtItsLeastRateInWordsAndTheChe
   const qint64 start = log.clock().nowMs();
   const qint64 limit = NetworkPackageStream::kDefaultSilenceLimitMs + http_read::Deadline::kRateWindowMs;
   while (!run.done() && log.clock().nowMs() - start <= limit + 5000) {
-    advance(1000);
-    testing_support::processEventsFor(3);
+    testing_support::stepDrip(log.clock());
   }
   ASSERT_TRUE(pumpShortTimers([&] { return run.done(); }));
   EXPECT_LE(log.clock().nowMs() - start, limit + 1000);

@@ -291,8 +291,7 @@ TEST_F(PackageDownload, ASilentOrDrippingServerEndsInTimeAndIsSaid) {
     testing_support::processEventsFor(10);
     const qint64 start = log.clock().nowMs();
     while (!run.done() && log.clock().nowMs() - start <= c.endsAtMs + 5000) {
-      log.clock().advance(1000);
-      testing_support::processEventsFor(3);
+      testing_support::stepDrip(log.clock());
     }
     ASSERT_TRUE(testing_support::processEventsUntil([&] { return run.done(); }, 10000));
     EXPECT_LE(log.clock().nowMs() - start, c.endsAtMs + 1000);

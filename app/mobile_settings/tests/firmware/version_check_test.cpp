@@ -239,8 +239,7 @@ TEST_F(VersionDocument, ADrippingDocumentEndsAtTheFetchsLimit) {
   const qint64 start = log.clock().nowMs();
   const qint64 limit = firmware_version_feed::FetchLimits{}.totalMs;
   while (!run.done() && log.clock().nowMs() - start <= limit + 5000) {
-    log.clock().advance(1000);
-    testing_support::processEventsFor(3);
+    testing_support::stepDrip(log.clock());
   }
   ASSERT_TRUE(testing_support::processEventsUntil([&] { return run.done(); }, 10000));
   EXPECT_LE(log.clock().nowMs() - start, limit + 1000);
