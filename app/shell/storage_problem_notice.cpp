@@ -3,8 +3,8 @@
 #include "core/sdk_log.h"
 #include "i18n/app_localization.h"
 #include "i18n/text_fill.h"
-#include "shell/show_dialog_tips.h"
-#include "shell/tips.h"
+#include "shell/dialog_tips.h"
+#include "shell/overlay_controllers.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -32,9 +32,10 @@ void install() {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [said] {
-          shell::ShowDialogTips(shell::Tips::customTips(QStringLiteral("0x000"), true, said),
-                                QStringLiteral("tips"))
-              .show();
+          // A slot of its own: a tip shown after it (the label's own notices at start-up)
+          // covers it for a while but does not replace it.
+          static auto *slot = new shell::OverlayControllers();  // lives to the end of the process
+          slot->showOverlay(std::make_unique<shell::DialogTips>(*slot, said, true, QStringLiteral("0x000")));
         },
         Qt::QueuedConnection);
   });

@@ -73,10 +73,12 @@ class ZantorProgram : public ::testing::Test {
     return zantor.exitStatus() == QProcess::NormalExit ? zantor.exitCode() : -1;
   }
 
-  // The application log (ZANTOR_LOG_DIR is the home).
+  // The application log (ZANTOR_LOG_DIR is the home), its long entries joined again (the
+  // log cuts them at 120 characters and goes on indented by the 32 of the entry's prefix).
   QByteArray applicationLog() const {
     QFile file(home.filePath(QStringLiteral("logs.txt")));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return file.open(QIODevice::ReadOnly) ? file.readAll().replace("\r\n" + QByteArray(32, ' '), "")
+                                          : QByteArray();
   }
   QString stateFolder() const { return home.filePath(QStringLiteral("state/zantor")); }
   QString errorLog() const {
