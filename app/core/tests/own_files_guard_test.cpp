@@ -3,6 +3,7 @@
 // one of the program's files by a bare name fails here, so the next writer or reader
 // cannot take a path of its own (the error log's reader once took the start folder
 // while its writer took the state folder, and issue reports lost the error log).
+#include "testing/source_code.h"
 #include "testing/source_dir.h"
 
 #include <QDirIterator>
@@ -23,19 +24,6 @@ const QMap<QString, QString> kOwnFilesExempt{
      QStringLiteral("the user's arguments are named against the start folder")},
 };
 
-QString codeOnly(const QString &source) {
-  static const QRegularExpression comment(QStringLiteral(R"(/\*.*?\*/|//[^\n]*)"),
-                                          QRegularExpression::DotMatchesEverythingOption);
-  QString out = source;
-  for (auto it = comment.globalMatch(source); it.hasNext();) {
-    const auto m = it.next();
-    for (qsizetype i = m.capturedStart(); i < m.capturedEnd(); ++i)
-      if (out[i] != QLatin1Char('\n'))
-        out[i] = QLatin1Char(' ');
-  }
-  return out;
-}
-
 // The ways a source can take a path of its own for one of the program's files.
 const QRegularExpression &ownPathPattern() {
   static const QRegularExpression pattern(
@@ -49,7 +37,7 @@ const QRegularExpression &ownPathPattern() {
 
 QStringList findingsIn(const QString &relative, const QString &source) {
   QStringList found;
-  const QString code = codeOnly(source);
+  const QString code = testing_support::withoutComments(source);
   for (auto it = ownPathPattern().globalMatch(code); it.hasNext();) {
     const auto m = it.next();
     const int line = int(code.left(m.capturedStart()).count(QLatin1Char('\n'))) + 1;
