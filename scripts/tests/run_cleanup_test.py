@@ -154,9 +154,10 @@ class RunCleanupTest(unittest.TestCase):
         # time to end and says when it begins to, so the second TERM comes just then.
         write_script(
             os.path.join(self.bin, "zantor"), "#!/bin/sh\n"
-            f"trap \"echo ending > '{self.ending}'; sleep 1; exit 0\" TERM\n"
+            f"trap \"echo ending > '{self.ending}'; kill \\$asleep; sleep 1; exit 0\" TERM\n"
             f"echo \"zantor $$\" > '{self.pipe}'\n"
             "sleep 600 &\n"
+            "asleep=$!\n"
             "wait\n")
         ending = os.open(self.ending, os.O_RDWR)
         try:
