@@ -1,8 +1,8 @@
 // The words of a failed connect or reconnect on the phone are chosen in one place, by
 // the link's kind: every phone source that shows them takes the key from there, so a
 // reconnect path added later cannot tell a Bluetooth user to check an IP address.
-#include "testing/source_dir.h"
 #include "transport/link_failure_words.h"
+#include "testing/source_dir.h"
 
 #include <QDirIterator>
 #include <QFile>
