@@ -140,6 +140,11 @@ class UtilityFunctionController : public ::UtilityFunctionController {
   // read-back succeeds. serialRead: the serial the failed read got, empty if none.
   void settleFailedReadBack(const QString &serialRead);
   bool isPrinterUnread() const { return _printerUnread; }
+  // A printer connects again after its link was lost (its cable put back). The same
+  // printer finds its values and its pending edits as they were; another printer's
+  // values and edits are reset, with a word when edits are dropped.
+  enum class Returning { other, same, sameWithEdits };
+  Returning meetReturningPrinter(const QString &address, const QString &serial);
 
   // Sending and discarding (see utility_send.cpp).
   // How a send ended: not sent, sent and read back, or sent with its read-back failed

@@ -4,6 +4,7 @@
 #include "settings/applicator_controller.h"
 #include "settings/refill_values.h"
 #include "settings/settings_file_values.h"
+#include "settings/settings_text.h"
 #include "settings/settings_ui_hooks.h"
 #include "settings/utility_function_controller.h"
 
@@ -216,6 +217,24 @@ void UtilityFunctionController::settleFailedReadBack(const QString &serialRead) 
   _held = {address, serialRead};
   _printerUnread = true;
   update();
+}
+
+UtilityFunctionController::Returning UtilityFunctionController::meetReturningPrinter(const QString &address,
+                                                                                     const QString &serial) {
+  const bool edits = changedSectionCount > 0 || isImportPending();
+  if (holdsValuesOf(address, serial)) {
+    return edits ? Returning::sameWithEdits : Returning::same;
+  }
+  if (!_held.address.isEmpty()) {
+    sdk_func::info(QStringLiteral("[settings] another printer at ") + address +
+                   QStringLiteral(": the pages of the printer read before are reset") +
+                   (edits ? QStringLiteral(", its unsent edits dropped") : QString()));
+    init();
+    if (edits) {
+      settingsUi().showLowerNotice(settings::tr(QStringLiteral("otherPrinterOnPort")), false);
+    }
+  }
+  return Returning::other;
 }
 
 QCoro::Task<bool> UtilityFunctionController::getInfo() {

@@ -279,16 +279,18 @@ class UsbReplugKeepsTheWork : public UsbReplug {
     ASSERT_EQ(menu().selectedUtilityMenu, 3);
     printModeBefore = sim->state().allProperty()["printMode"];
   }
-  // Answers a loss prompt or a tip on screen, as the user would read it and go on.
-  void closePrompts() {
+  // Answers the loss prompt on screen (Reconnect, or Cancel: the user gives the printer
+  // up) and closes a tip.
+  void answerPrompts(bool reconnect) {
     for (int round = 0; round < 4 && lossPromptShown(); ++round) {
       QWidget *shown = shell::ShowDialogTips::overlayControllers().entry();
       if (auto *prompt = qobject_cast<shell::DialogTipsWithCancel *>(shown)) {
-        QTest::mouseClick(prompt->cancelButton(), Qt::LeftButton);
+        QTest::mouseClick(reconnect ? prompt->confirmButton() : prompt->cancelButton(), Qt::LeftButton);
       } else if (auto *tip = qobject_cast<shell::DialogTips *>(shown)) {
         QTest::mouseClick(tip->confirmButton(), Qt::LeftButton);
       }
       pass(1000);
+      noteNotices();
     }
   }
   void waitForTheLinkAgain() {
@@ -329,7 +331,8 @@ TEST_F(UsbReplugKeepsTheWork, TheSamePrinterOnTheSamePortKeepsThePageAndTheEdit)
   QString error;
   ASSERT_TRUE(sim->plugUsbAsNewDevice(usbDir.path(), &error)) << error.toStdString();
   waitForTheLinkAgain();
-  closePrompts();
+  // The loss prompt of the cable pulled may still be up: the user asks to reconnect.
+  answerPrompts(true);
   pass(6000);
   testing_support::saveScreenImage(window->grab().toImage(), QStringLiteral("usb_replug_same_printer"));
   EXPECT_TRUE(globals::isConnected);
@@ -348,7 +351,7 @@ TEST_F(UsbReplugKeepsTheWork, AnotherPrinterOnThePortResetsTheEditWithAWord) {
   }
   sim->unplugUsb();
   pass(8000);
-  closePrompts();
+  answerPrompts(false);
   // Another printer, with a serial of its own, on the same port.
   printer_sim::Persona other = printer_sim::Persona::current(true);
   other.name = QStringLiteral("QV420-OTHER");
