@@ -13,6 +13,7 @@
 #include "printers_page/ip_input_page.h"
 #include "printers_page/overlay_batch_send.h"
 #include "printers_page/overlays_popup_window.h"
+#include "printers_page/popup_window_parts.h"
 #include "settings/utility_function_controller.h"
 #include "settings_pages/status_bar.h"
 #include "settings_pages/utility_top_bar.h"
@@ -657,6 +658,56 @@ TEST_F(SwitchToUnreadPrinter, NoOtherPrintersValuesStayAndASendNamesThePrinterIt
   EXPECT_EQ(statusBar()->shownName(), QStringLiteral("QV420-Typo"));
   EXPECT_NE(settings->darkness, 22.0);
   EXPECT_EQ(settings->changedSectionCount, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// "Add manually" from the printer list window, by clicks: the row and the header it
+// makes read as the search's row of the same printer does ("IP : " and the address,
+// the printer's model), also when the printer was already on the list (its row then
+// takes the new link). The printer's information names no model of its own.
+TEST_F(ConnectOnSim, AddManuallyLabelsItsRowAsTheSearchDoes) {
+  startThreePrinters();
+  for (auto &sim : sims) {
+    auto info = sim->state().allInfo();
+    info.erase("model");
+    sim->state().setAllInfo(info);
+  }
+  startApplication();
+  for (int round = 0; round < 2; ++round) {
+    OverlayPopupWindow *list = round == 0 ? openWithThreeFound() : nullptr;
+    if (round == 1) {
+      OverlayPopupWindow::open();
+      settle(3);
+      list = popup();
+      advance(600);
+    }
+    ASSERT_NE(list, nullptr);
+    auto *manual = qobject_cast<popup_window_parts::LinkedText *>(list->manualAddLink());
+    ASSERT_NE(manual, nullptr);
+    const QPointF at = manual->linkRects().first().center();
+    QMouseEvent down(QEvent::MouseButtonPress, at, manual->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(manual, &down);
+    ASSERT_TRUE(runWithTime([this] { return shownWindow<IPInputPage>() != nullptr; }, 40));
+    IPInputPage *page = shownWindow<IPInputPage>();
+    advance(460);
+    page->textModel().setText(sims[1]->address().toString());
+    press(page->connectButton());
+    ASSERT_TRUE(runWithTime([this] {
+      return !pc().connectedPrinterList.isEmpty() && !globals::isConnecting;
+    })) << log.text().toStdString();
+    ASSERT_TRUE(runWithTime([this] { return shownWindow<IPInputPage>() == nullptr; }, 40));
+    advance(500);
+  }
+  ASSERT_EQ(pc().connectedPrinterList.size(), 1);
+  const PrinterEntry added = pc().connectedPrinterList.first();
+  const QString ip = sims[1]->address().toString();
+  EXPECT_EQ(added.text("message"), QStringLiteral("IP : ") + ip);
+  EXPECT_EQ(added.text("model"), QStringLiteral("QV-420"));
+  EXPECT_EQ(ConnectionStatusHolder::find("test")->currentPrinterModel(), QStringLiteral("QV-420"));
 }
 
 }  // namespace
