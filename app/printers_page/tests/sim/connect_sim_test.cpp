@@ -445,7 +445,8 @@ TEST_F(ConnectOnSim, ABatchOnAMergedRowActsOnThePrinterAtTheAddressTheRowShows) 
   EXPECT_EQ(row.text("name"), "QV420-B");
   EXPECT_EQ(row.text("IP").toStdString(), addressB.toStdString())
       << "the row names the address the printer answered from";
-  EXPECT_EQ(row.text("message").toStdString(), "IP:" + addressB.toStdString());
+  // Added manually, the row reads as the search's rows do.
+  EXPECT_EQ(row.text("message").toStdString(), "IP : " + addressB.toStdString());
 
   // The file page's batch delete, with the one row ticked, on the fonts.
   auto opening = core::ServiceLocator::instance().find<MenuPageController>().update_mainMenuSelect(1);
