@@ -522,14 +522,8 @@ class SwitchToUnreadPrinter : public ConnectOnSim {
  protected:
   static printer_sim::Persona named(const char *which) {
     printer_sim::Persona persona = printer_sim::Persona::current(false);
-    persona.name = QStringLiteral("QV420-%1").arg(QLatin1String(which));
-    persona.uid = QStringLiteral("QV420SWITCH%1").arg(QLatin1String(which));
-    persona.check.serial = persona.uid;
-    persona.allInfo["name"] = persona.name.toStdString();
-    persona.allInfo["uid"] = persona.uid.toStdString();
-    persona.allInfo["serialNumber"] = persona.uid.toStdString();
-    persona.allInfo["deviceSN"] = persona.uid.toStdString();
-    persona.allProperty["deviceName"] = persona.name.toStdString();
+    persona.setIdentity(QStringLiteral("QV420-%1").arg(QLatin1String(which)),
+                        QStringLiteral("QV420SWITCH%1").arg(QLatin1String(which)));
     persona.allProperty["printMode"] = 0;
     persona.allProperty["isPrintModeUsePrintCommand"] = false;
     return persona;

@@ -354,15 +354,7 @@ TEST_F(UsbReplugKeepsTheWork, AnotherPrinterOnThePortResetsTheEditWithAWord) {
   answerPrompts(false);
   // Another printer, with a serial of its own, on the same port.
   printer_sim::Persona other = printer_sim::Persona::current(true);
-  other.name = QStringLiteral("QV420-OTHER");
-  other.uid = QStringLiteral("QV42000OTHER");
-  other.check.serial = other.uid;
-  other.usb.serial = other.uid;
-  other.allInfo["name"] = other.name.toStdString();
-  other.allInfo["uid"] = other.uid.toStdString();
-  other.allInfo["serialNumber"] = other.uid.toStdString();
-  other.allInfo["deviceSN"] = other.uid.toStdString();
-  other.allProperty["deviceName"] = other.name.toStdString();
+  other.setIdentity(QStringLiteral("QV420-OTHER"), QStringLiteral("QV42000OTHER"));
   sim->stop();
   (void)OnePrinterStartupTest::startPrinter(other, kReplugChannelKey, true);
   waitForTheLinkAgain();
