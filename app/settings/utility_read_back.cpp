@@ -204,9 +204,10 @@ void UtilityFunctionController::settleFailedReadBack(const QString &serialRead) 
   if (address.isEmpty() || holdsValuesOf(address, serialRead)) {
     return;
   }
-  sdk_func::error(QStringLiteral("retrieveFromPrinter: the settings of the printer at ") + address +
-                  QStringLiteral(" could not be read; the pages no longer show the values of ") +
-                  (_held.address.isEmpty() ? QStringLiteral("their defaults' printer") : _held.address));
+  sdk_func::error(
+      QStringLiteral("retrieveFromPrinter: the settings of the printer at ") + address +
+      QStringLiteral(" could not be read; the pages show their defaults") +
+      (_held.address.isEmpty() ? QString() : QStringLiteral(", no longer the values of ") + _held.address));
   globals::allProperty = nlohmann::ordered_json::object();
   globals::allInfo = nlohmann::ordered_json::object();
   globals::printerSeries = nlohmann::ordered_json::object();
