@@ -1,5 +1,6 @@
 #include "label_editor/views/printing/print_sidebar.h"
 
+#include "core/number_entry.h"
 #include "label_editor/views/printing/enter_press_origin.h"
 
 #include "command/cmd_info.h"
@@ -85,7 +86,9 @@ const QStringList &speedEntries() {
 // The typed-value filters: the edit stays only while the whole text is a speed (or
 // darkness) in the making and not longer than the field allows.
 ui_widgets::TextFilter patternFilter(bool (*accepts)(const QString &), int maxLength) {
-  return [accepts, maxLength](const QString &old, const QString &next) {
+  return [accepts, maxLength](const QString &old, const QString &typed) {
+    // The program's number-entry rule first: "," or "." is the mark, kept as ".".
+    const QString next = number_entry::decimalEdit(old, typed);
     return next.size() <= maxLength && accepts(next) ? next : old;
   };
 }
@@ -164,10 +167,18 @@ PrintSidebar::PrintSidebar(shell::OverlayControllers &overlayControllers, PrintA
         co_return co_await self->_showPrintBoundsDialog();
       },
       &editor,
-      [](int sent, int total) {
-        help_widget::ShowDialogTips(
-            shell::Tips::customTips(QStringLiteral("0"), false, sendFailureText(sent, total)),
-            QStringLiteral("tips"))
+      [editorRef = QPointer<LabelEditorController>(&editor)](int sent, int total) {
+        QString text = sendFailureText(sent, total);
+        // The records from the first one the printer is not known to have taken whole:
+        // the next print starts there, so it repeats none that printed and skips none.
+        if (editorRef && editorRef->dataLinker()->excelRecordTotal() > 0) {
+          const LabelSettingsManager &settings = *editorRef->settingsManager();
+          const int printed = settings.numCols >= 2 ? sent / std::max(1, settings.printCopies) : sent;
+          const int first = editorRef->dataLinker()->currentRecordIndex + 1;
+          text += QLatin1Char(' ') + notPrintedRecordsText(first + printed, first + settings.printAmount - 1);
+        }
+        help_widget::ShowDialogTips(shell::Tips::customTips(QStringLiteral("0"), false, text),
+                                    QStringLiteral("tips"))
             .show();
       },
       &preview, _transport, this);
@@ -467,6 +478,12 @@ QStringList PrintSidebar::getLabelTypeList() {
 QString PrintSidebar::sendFailureText(int sent, int total) {
   return i18n::tr(QStringLiteral("sendFailTips")) + QStringLiteral(" (") + QString::number(sent) +
          QStringLiteral(" / ") + QString::number(total) + QStringLiteral(")");
+}
+
+QString PrintSidebar::notPrintedRecordsText(int first, int last) {
+  if (last <= first)
+    return i18n::tr(QStringLiteral("sendFailRecord")).arg(first);
+  return i18n::tr(QStringLiteral("sendFailRecords")).arg(first).arg(last);
 }
 
 QString PrintSidebar::progressText() const {
