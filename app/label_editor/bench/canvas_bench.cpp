@@ -325,7 +325,7 @@ int main(int argc, char **argv) {
                                      .floor = floor,
                                      .bound = 2,
                                      .ratio = ratio});
-  // The goals of 2 ms (median) and 8 ms (p99) an update, against the floor of one update
+  // The goals of 2 ms (median) and 8 ms (the slow ones) an update, against the floor of one update
   // (0.8 ms on the developers' machine under a load of 15-27 of 15 cores, when it put back
   // the whole viewport; 0.9-1.0 ms on the region the update repainted, load 27): 2.5 and
   // 10 floors.
@@ -334,11 +334,20 @@ int main(int argc, char **argv) {
                                      .floor = dragFloorMedian,
                                      .bound = 2.5,
                                      .ratio = dragRatioMedian});
-  testing_support::reportSpeedBound({.name = "canvas_bench: drag update against its floor (p99)",
-                                     .figure = dragP99,
-                                     .floor = dragFloorMedian,
-                                     .bound = 10,
-                                     .ratio = dragRatioP99});
+  // The slow updates, paired: the 400 cut into rounds of 40, each round's longest update
+  // against its longest floor (the floor of an update varies with the region it repainted,
+  // so the p99 of the updates' own ratios is that of the few whose region was a few hundred
+  // pixels, not of the slow ones).
+  std::vector<qint64> dragNs, dragFloorNs;
+  for (size_t i = 0; i < dragMs.size(); ++i) {
+    dragNs.push_back(qint64(dragMs[i] * 1e6));
+    dragFloorNs.push_back(qint64(dragFloorMs[i] * 1e6));
+  }
+  const testing_support::PairedTiming longest = testing_support::pairedLongestOf(dragNs, dragFloorNs, 40);
+  std::printf("drag update, the longest of each 40: median %.3f ms against the longest floor %.3f ms: %.2f\n",
+              longest.subjectMs(), longest.floorMs(), longest.ratioMedian);
+  testing_support::reportSpeedBound(testing_support::pairedBound(
+      "canvas_bench: drag update against its floor (longest of each 40)", longest, 10));
   testing_support::reportSpeedBound({.name = "canvas_bench: item paints per drag update (max)",
                                      .figure = paintsMax,
                                      .unit = "paints",
