@@ -123,9 +123,10 @@ AccountInfo::AccountInfo(shell::OverlayControllers &controllers, AuthController 
 
 QString AccountInfo::tokenRowText(qint64 remainingTokens) {
   const double percent = remainingTokens > 0 ? double(remainingTokens) / double(kTokenQuota) * 100.0 : 0.0;
-  return QString::number(kTokenQuota - remainingTokens) + QStringLiteral(" Used/") +
-         QString::number(remainingTokens) + QLatin1Char(' ') + i18n::tr(QStringLiteral("remaining")) +
-         QStringLiteral(" (") + QString::number(percent, 'f', 2) + QStringLiteral("%)");
+  return QString::number(kTokenQuota - remainingTokens) + QLatin1Char(' ') +
+         i18n::tr(QStringLiteral("DEF_LANG_HAS_USED")) + QLatin1Char('/') + QString::number(remainingTokens) +
+         QLatin1Char(' ') + i18n::tr(QStringLiteral("remaining")) + QStringLiteral(" (") +
+         QString::number(percent, 'f', 2) + QStringLiteral("%)");
 }
 
 std::optional<QString> AccountInfo::_currentValueOf(const QString &key) const {

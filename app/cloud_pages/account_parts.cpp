@@ -110,7 +110,7 @@ void TextLink::mousePressEvent(QMouseEvent *event) {
 
 AccountActionButton::AccountActionButton(const QString &label, std::function<void()> onPressed, QSize size,
                                          QWidget *parent)
-    : QWidget(parent), _label(label), _onPressed(std::move(onPressed)) {
+    : QWidget(parent), _label(label), _designedSize(size), _onPressed(std::move(onPressed)) {
   setFixedSize(size);
   setCursor(Qt::PointingHandCursor);
   ui_widgets::Button::Params params;
@@ -149,6 +149,11 @@ void AccountActionButton::press() {
 
 void AccountActionButton::apply() {
   ui_widgets::Button::Params params = _button->params();
+  // The width follows the label even while busy, so the button does not jump.
+  const int width = int(ui_widgets::Button::widthFor(_label, _designedSize.width()));
+  setFixedSize(width, _designedSize.height());
+  _ring->resize(size());
+  params.width = width;
   params.label = _busy ? QString() : _label;
   params.enabled = isUsable();
   params.onPressed = [this] { press(); };

@@ -70,6 +70,7 @@ class AccountActionButton : public QWidget {
   void apply();
 
   QString _label;
+  QSize _designedSize;  // the least size: a longer label widens the button to show it whole
   std::function<void()> _onPressed;
   bool _busy = false;
   bool _usable = true;

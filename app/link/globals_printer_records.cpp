@@ -69,6 +69,8 @@ QString valueText(const nlohmann::ordered_json &entry, const char *key) {
   return QString::fromStdString(it->dump());
 }
 
+// The transport the target id follows: only a number counts, a connectType held as
+// text counts as absent (a network printer).
 int transportOf(const nlohmann::ordered_json &entry) {
   if (entry.is_object()) {
     auto it = entry.find("connectType");
@@ -152,6 +154,25 @@ QString modelName(const QString &model) {
     }
   }
   return QStringLiteral("QV Series");
+}
+
+int connectTypeOf(const nlohmann::ordered_json &entry) {
+  if (!entry.is_object()) {
+    return 1;
+  }
+  const auto it = entry.find("connectType");
+  if (it == entry.end()) {
+    return 1;
+  }
+  if (it->is_number()) {
+    return it->get<int>();
+  }
+  if (it->is_string()) {
+    bool ok = false;
+    const int type = QString::fromStdString(it->get<std::string>()).trimmed().toInt(&ok);
+    return ok ? type : 1;
+  }
+  return 1;
 }
 
 QString mobilePrinterTargetId(const nlohmann::ordered_json &entry) {

@@ -25,6 +25,10 @@ QString modelName(const QString &model);
 // "Unknown" is never usable. connectType is 1 when absent.
 QString mobilePrinterTargetId(const nlohmann::ordered_json &entry);
 
+// The kind of link a printer entry is reached by, its "connectType": 0 USB, 1 network,
+// 2 Bluetooth LE; a number or its text, 1 when absent or unreadable.
+int connectTypeOf(const nlohmann::ordered_json &entry);
+
 // The phone's default printer entry; empty until saved or read.
 inline nlohmann::ordered_json mobileDefaultPrinter = nlohmann::ordered_json::object();
 // Number of the latest default-printer save or delete. Saves and deletes run one

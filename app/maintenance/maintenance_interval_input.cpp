@@ -1,5 +1,6 @@
 #include "maintenance/maintenance_interval_input.h"
 
+#include "core/number_entry.h"
 #include "maintenance/maintenance_details.h"
 
 #include "i18n/app_localization.h"
@@ -67,8 +68,8 @@ QString filterLength(const QString &oldText, const QString &newText) {
   static const QRegularExpression leadingZeros(QStringLiteral("^0+(?=\\d)"));
   static const QRegularExpression onlyZeros(QStringLiteral("^0*$"));
   static const QRegularExpression allowDigits(QStringLiteral("^\\d*\\.?\\d*$"));
-  // Each step sees what the one before it left.
-  QString text = intervalAllow(newText, allowNumber);
+  // Each step sees what the one before it left, the program's number-entry rule first.
+  QString text = intervalAllow(number_entry::pointMarks(newText), allowNumber);
   text = intervalDeny(text, leadingZeros);
   text = intervalDeny(text, onlyZeros);
   text = intervalAllow(text, allowDigits);

@@ -18,6 +18,7 @@
 #include "mobile/phone_settings_port.h"
 #include "mobile/printer_connection_state.h"
 #include "transport/eth_sessions.h"
+#include "transport/link_failure_words.h"
 
 #include <exception>
 #include <stdexcept>
@@ -539,9 +540,5 @@ QCoro::Task<bool> MobileDashboardController::_cleanupConnectionsWithTimeout(QStr
 }
 
 QString MobileDashboardController::_connectFailureMessageFor(const Entry &entry) {
-  // A printer over Bluetooth has no IP address to check: the text says what failed.
-  if (PrinterConnectionState::connectTypeOf(entry) == 2) {
-    return i18n::tr(QStringLiteral("compatBluetoothConnectFailed"));
-  }
-  return i18n::tr(QStringLiteral("reconnectFail"));
+  return i18n::tr(link_failure_words::reconnectFailedKey(entry));
 }

@@ -355,7 +355,7 @@ QCoro::Task<> MobileDashboardController::_showResumeReconnectDialog() {
       if (globals::isConnected) {
         phoneNotices().showSuccess(i18n::tr(QStringLiteral("reconnectSuccess")));
       } else {
-        phoneNotices().showError(i18n::tr(QStringLiteral("reconnectFail")));
+        phoneNotices().showError(_connectFailureMessageFor(globals::currentMobilePrinter));
       }
     }
   } catch (...) {

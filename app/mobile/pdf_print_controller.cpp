@@ -4,6 +4,7 @@
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "link/globals.h"
+#include "link/globals_printer_records.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -146,7 +147,12 @@ void PdfPrintController::linkStateChanged(bool connected) {
 }
 
 QString PdfPrintController::targetName() const {
-  const QString name = textOf(_target, "name");
+  // The phone's current printer is renamed by its first read after the connect (the scan
+  // name gives way to the printer's own): the live entry names it.
+  const QString targetId = globals::mobilePrinterTargetId(_target);
+  const bool current =
+      !targetId.isEmpty() && globals::mobilePrinterTargetId(globals::currentMobilePrinter) == targetId;
+  const QString name = textOf(current ? globals::currentMobilePrinter : _target, "name");
   return name.isEmpty() ? textOf(_target, "IP") : name;
 }
 

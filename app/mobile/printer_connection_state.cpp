@@ -1,5 +1,6 @@
 #include "mobile/printer_connection_state.h"
 
+#include "link/globals_printer_records.h"
 #include "transport/report_listener_links.h"
 
 #include <QRegularExpression>
@@ -73,18 +74,7 @@ void removeMatching(PrinterConnectionState::EntryList &list, const Entry &entry)
 }  // namespace
 
 int PrinterConnectionState::connectTypeOf(const Entry &entry) {
-  const nlohmann::ordered_json value = valueOf(entry, "connectType");
-  if (value.is_number()) {
-    return value.get<int>();
-  }
-  if (value.is_string()) {
-    bool ok = false;
-    const int type = valueText(value).trimmed().toInt(&ok);
-    if (ok) {
-      return type;
-    }
-  }
-  return 1;
+  return globals::connectTypeOf(entry);
 }
 
 QString PrinterConnectionState::getPrinterIP(const Entry &entry) {

@@ -43,6 +43,15 @@ bool hasRoute(const QString &name) {
   const auto it = parts().routes.find(name);
   return it != parts().routes.end() && it->second;
 }
+QStringList routeNames() {
+  QStringList names;
+  for (const auto &[name, builder] : parts().routes) {
+    if (builder) {
+      names << name;
+    }
+  }
+  return names;
+}
 void clear() {
   parts() = Parts();
 }

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <nlohmann/json.hpp>
@@ -25,6 +26,8 @@ void setTabPage(MobileTab tab, Builder builder);
 void setRoute(const QString &name, Builder builder);
 void setRoute(const QString &name, ArgumentBuilder builder);
 bool hasRoute(const QString &name);
+// The names of the routes provided, in order (for the walks over every page).
+QStringList routeNames();
 void clear();
 // Holds the table as it was and puts it back when it goes: a test that sets or clears
 // routes leaves the ones the program registered at load for the tests after it.

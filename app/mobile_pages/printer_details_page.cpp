@@ -379,6 +379,8 @@ QWidget *PrinterDetailsPage::buildDetails() {
        printer_detail_view::rows(details, _model->tokenBalance, _model->tokenPercent, detailsTr)) {
     auto *name = detailsLabel(row.literal ? row.label : detailsTr(row.label), "rowLabel", list);
     name->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // A long name (in Spanish) wraps in its column rather than widening the list.
+    name->setWordWrap(true);
     grid->addWidget(name, line, 0);
     if (row.isTokenRow) {
       auto *cell = new QWidget(list);
@@ -393,6 +395,7 @@ QWidget *PrinterDetailsPage::buildDetails() {
       grid->addWidget(cell, line, 1);
     } else {
       auto *value = detailsLabel(row.value, "rowValue", list);
+      value->setWordWrap(true);
       value->setProperty("detailLabel", row.label);
       value->setTextInteractionFlags(Qt::TextSelectableByMouse);
       grid->addWidget(value, line, 1);

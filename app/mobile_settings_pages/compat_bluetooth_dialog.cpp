@@ -13,6 +13,7 @@
 #include "mobile_settings/compat_address_rule.h"
 #include "platform/ble/ble_client.h"
 #include "printers/printer_page_hooks.h"
+#include "transport/link_failure_words.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -29,6 +30,8 @@
 #include <memory>
 
 namespace {
+
+constexpr int kBluetoothLeLink = 2;  // the printer entries' connectType of Bluetooth LE
 
 QString bleTr(const char *key) {
   return i18n::tr(QString::fromLatin1(key));
@@ -327,7 +330,7 @@ QCoro::Task<> CompatBluetoothDialog::_connect(QString address, QString name, boo
   _connecting = false;
   rebuild();
   if (!connected) {
-    toasts.showError(bleTr("compatBluetoothConnectFailed"));
+    toasts.showError(i18n::tr(link_failure_words::reconnectFailedKey(kBluetoothLeLink)));
     co_return;
   }
   toasts.showSuccess(bleTr("btSuccess"));

@@ -1,5 +1,7 @@
 #include "mobile_settings_pages/compat_ip_input_field.h"
 
+#include "core/number_entry.h"
+
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QInputMethod>
@@ -13,6 +15,7 @@ CompatIpInputField::CompatIpInputField(const QString &placeholder, QWidget *pare
   setMaxLength(MaxLength);
   // Typed and pasted text alike: anything but digits and dots is refused.
   setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]{0,15}")), this));
+  number_entry::markAddressField(this);
   setInputMethodHints(Qt::ImhFormattedNumbersOnly | Qt::ImhNoPredictiveText);
   connect(this, &QLineEdit::returnPressed, this, [] { QGuiApplication::inputMethod()->hide(); });
 }

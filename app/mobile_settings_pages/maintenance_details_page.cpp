@@ -214,6 +214,7 @@ void MaintenanceDetailsPage::rebuild() {
   _status->setObjectName(QStringLiteral("maintenanceDetailsStatus"));
   _status->setStyleSheet(QStringLiteral("color: #4B5563; font-size: %1px;").arg(int(units.sp(12))));
   _status->setMaximumWidth(int(units.w(320)));
+  _status->setWordWrap(true);  // the Spanish lengths are longer than the room
   statusRow->addWidget(_status);
   statusRow->addStretch(1);
   upper->addLayout(statusRow);

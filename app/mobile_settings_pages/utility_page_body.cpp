@@ -35,6 +35,13 @@ QString choice(const QStringList &options, int index) {
   return index >= 0 && index < options.size() ? options.at(index) : QStringLiteral("-");
 }
 
+// The option text of an index, its "None" in the user's language: the lists hold the
+// printer's own option names.
+QString choiceNamingNone(const QStringList &options, int index, const char *noneKey) {
+  const QString text = choice(options, index);
+  return text == QLatin1String("None") ? i18n::tr(QString::fromLatin1(noneKey)) : text;
+}
+
 QString textOf(const nlohmann::ordered_json &record, const char *key) {
   if (!record.is_object() || !record.contains(key)) {
     return QString();
@@ -53,6 +60,9 @@ class GroupBuilder {
   void title(const QString &text) {
     auto *heading = new QLabel(text, _parent);
     heading->setObjectName(QStringLiteral("utilityGroupTitle"));
+    // A long title ("Desplaz. de posición de etiqueta / Sensor de papel") wraps instead of
+    // widening the page past the phone.
+    heading->setWordWrap(true);
     QFont font = heading->font();
     font.setPixelSize(qRound(_units.sp(15)));
     font.setBold(true);
@@ -197,7 +207,8 @@ void build(Controller &c, QVBoxLayout *into, DropdownHost *host, QScrollArea *sc
   g.row(label("DEF_LANG_DATA_BITS"), choice(lists::uartDataBitsOptions(), c.uartDataBits));
   g.row(label("DEF_LANG_PARITY"), choice(c.uartParityOptions, c.uartParity));
   g.row(label("DEF_LANG_STOP_BITS"), choice(lists::uartStopBitsOptions(), c.uartStopBits));
-  g.row(label("DEF_LANG_FLOW_CONTROL"), choice(lists::uartFlowControlOptions(), c.uartFlowControl));
+  g.row(label("DEF_LANG_FLOW_CONTROL"),
+        choiceNamingNone(lists::uartFlowControlOptions(), c.uartFlowControl, "noFlowControl"));
 
   g.title(label("DEF_LANG_LAN"));
   g.row(label("DEF_LANG_MAC_ADDRESS"), c.macAddress);
@@ -228,7 +239,7 @@ void build(Controller &c, QVBoxLayout *into, DropdownHost *host, QScrollArea *sc
   g.title(label("DEF_LANG_WIRELESS"));
   g.flag(label("apMode"), c.apSwitch);
   g.row(label("APBand"), choice(lists::apBandOptions(), c.apBand));
-  g.row(label("APSecurity"), choice(lists::apSecurityOptions(), c.apSecurity));
+  g.row(label("APSecurity"), choiceNamingNone(lists::apSecurityOptions(), c.apSecurity, "securityNone"));
   g.row(label("DEF_LANG_IPV4_IP_ADDR"), c.apIpv4AddrText().text());
   g.row(label("DEF_LANG_PORT"), c.apPortText().text());
 

@@ -143,7 +143,10 @@ void NotificationController::insertNewNotification(const NotificationRecord &rec
     sdk_func::info(QStringLiteral("Message ignored: ") + QString::fromStdString(record.data.dump()));
     return;
   }
-  if (!_centreOpen && _groupList == nullptr)
+  // One row per printer and cause: a notice that comes again renews its row (on top,
+  // with the new time) instead of standing beside it.
+  const bool renewed = _removeRowsOfCause(causeOf(record));
+  if (!_centreOpen && _groupList == nullptr && !renewed)
     ++_unread;
   NotificationRecord filed;
   filed.onpressed = record.onpressed;
@@ -187,6 +190,31 @@ void NotificationController::insertNewNotification(const NotificationRecord &rec
   }
   _groups.push_back(NotificationDay{day, true, {filed}});
   emit updated();
+}
+
+QString NotificationController::causeOf(const NotificationRecord &record) {
+  QString printer = record.text("uid");
+  if (printer.isEmpty())
+    printer = record.text("printerIP");
+  const QString key = record.text("titleKey");
+  // A notice of the program's own names no printer; a notice without a key is a report
+  // whose text is its whole identity.
+  if (printer.isEmpty() || key.isEmpty())
+    return {};
+  return key + QLatin1Char('|') + record.text("errorCode") + QLatin1Char('|') + printer.toUpper();
+}
+
+bool NotificationController::_removeRowsOfCause(const QString &cause) {
+  if (cause.isEmpty())
+    return false;
+  bool removed = false;
+  for (auto &day : _groups) {
+    removed =
+        std::erase_if(day.records, [&](const NotificationRecord &r) { return causeOf(r) == cause; }) > 0 ||
+        removed;
+  }
+  std::erase_if(_groups, [](const NotificationDay &d) { return d.records.empty(); });
+  return removed;
 }
 
 int NotificationController::unreadCount() const {

@@ -87,6 +87,10 @@ class NotificationController : public QObject {
   // Hides the card 500 ms later and shows the next queued one.
   QCoro::Task<> buildOutDelay();
   void insertNewNotification(const NotificationRecord &record, const QDateTime &time);
+  // What makes two notices of a printer the same: the kind (its title key and code) and
+  // the printer (its uid, else its address); empty for the program's own notices and
+  // for those handed in as texts without a key.
+  static QString causeOf(const NotificationRecord &record);
   QCoro::Task<> deleteNotification(QString id);
   bool isDeleting(const QString &id) const { return _deleting.contains(id); }
   // Removes day group index; animated over 350 ms when a group list is registered.
@@ -131,6 +135,8 @@ class NotificationController : public QObject {
   void showCard(const NotificationRecord &record);
   void storeIgnoreLists();
   bool isIgnored(const NotificationRecord &record) const;
+  // Takes the filed rows of the cause away; true when there was one.
+  bool _removeRowsOfCause(const QString &cause);
   // Deletes the filed records that match, one after another.
   void deleteFiledWhere(const std::function<bool(const NotificationRecord &)> &match);
 

@@ -7,6 +7,7 @@
 #include "link/globals.h"
 #include "link/globals_printer_records.h"
 #include "transport/heartbeat_pause.h"
+#include "transport/link_failure_words.h"
 #include "transport/link_notice_hooks.h"
 #include "transport/link_reconnect.h"
 #include "transport/phone_shell_handover.h"
@@ -31,7 +32,7 @@ std::optional<nlohmann::ordered_json> ReportListener::_captureMobilePrinter(cons
     for (const auto &e : dash->connectedPrinters()) {
       // A Bluetooth LE printer is known by its device id: its shown address is only
       // "Bluetooth".
-      const bool overBle = entryText(e, "connectType").trimmed() == QLatin1String("2");
+      const bool overBle = globals::connectTypeOf(e) == 2;
       if (phonePrinterAddress(e) == ip || (overBle && globals::mobilePrinterTargetId(e) == ip)) {
         return e;
       }
@@ -189,7 +190,7 @@ void ReportListener::showPendingMobileTakeover() {
           QCoro::Task<bool> reconnecting = dash->reconnectTakenOverPrinter(event);
           const bool ok = co_await reconnecting;
           if (*alive && !ok && mobilePrinterTakeover().isCurrent(event) && !self->_inBackground) {
-            linkNotices().showErrorToast(tr_(QStringLiteral("reconnectFail")));
+            linkNotices().showErrorToast(self->_reconnectFailedText(event->target));
           }
         };
         auto task = confirm(this, _alive, dash, shown);
@@ -257,7 +258,7 @@ QCoro::Task<bool> ReportListener::_tryAutoReconnectMobileInner(QString ip) {
     const auto entry = _captureMobilePrinter(ip);
     if (!entry || !dash) {
       sdk_func::error(QStringLiteral("[ReportListener.autoReconnect] 已连接目录中找不到目标: ") + ip);
-      linkNotices().showErrorToast(tr_(QStringLiteral("reconnectFail")));
+      linkNotices().showErrorToast(_reconnectFailedText(ip));
       co_return false;
     }
     sdk_func::info(QStringLiteral("[ReportListener.autoReconnect] 交由 Dashboard 原子激活: ") + ip);
@@ -266,15 +267,20 @@ QCoro::Task<bool> ReportListener::_tryAutoReconnectMobileInner(QString ip) {
     if (ok) {
       linkNotices().showSuccessToast(tr_(QStringLiteral("reconnectSuccess")));
     } else {
-      linkNotices().showErrorToast(tr_(QStringLiteral("reconnectFail")));
+      linkNotices().showErrorToast(tr_(link_failure_words::reconnectFailedKey(*entry)));
     }
     co_return ok;
   } catch (const std::exception &e) {
     sdk_func::error(QStringLiteral("[ReportListener.autoReconnect] 重连事务异常: ") + ip +
                     QStringLiteral(", ") + QString::fromUtf8(e.what()));
-    linkNotices().showErrorToast(tr_(QStringLiteral("reconnectFail")));
+    linkNotices().showErrorToast(_reconnectFailedText(ip));
     co_return false;
   }
+}
+
+QString ReportListener::_reconnectFailedText(const QString &ip) const {
+  const auto entry = _captureMobilePrinter(ip);
+  return tr_(link_failure_words::reconnectFailedKey(entry ? *entry : nlohmann::ordered_json::object()));
 }
 
 void ReportListener::_handleMobileReconnectCancel(const QString &ip,

@@ -239,6 +239,8 @@ class ReportListener : public QObject, public transport_func::StatusListener {
                                     std::optional<int> expectedEpoch, QObject *sourceSession,
                                     bool stateAlreadyReleased);
   std::optional<nlohmann::ordered_json> _captureMobilePrinter(const QString &ip) const;
+  // The words of a failed reconnect of the printer at ip, by its link's kind.
+  QString _reconnectFailedText(const QString &ip) const;
   void _showMobileDisconnectPrompt(const QString &ip, const QString &tips,
                                    std::optional<nlohmann::ordered_json> captured, QObject *sourceSession,
                                    int epoch, std::function<bool()> stillApplies);

@@ -1,10 +1,12 @@
 #include "visual_check_pages/ocr_area_dialog.h"
 
+#include "core/number_entry.h"
 #include "core/service_locator.h"
 #include "core/timer.h"
 #include "i18n/app_localization.h"
 #include "shell/popup_hold.h"
 #include "shell/widgets/clock_animation.h"
+#include "shell/widgets/filter_validator.h"
 #include "visual_check/shared_outcome.h"
 #include "visual_check/visual_check_controller.h"
 #include "visual_check_pages/ocr_area_canvas.h"
@@ -21,7 +23,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -124,8 +126,13 @@ QString roleLabel(const OcrBoxDraft &box, const QList<OcrBoxDraft> &list) {
 
 QLineEdit *decimalField(const QString &value, QWidget *parent) {
   auto *field = new QLineEdit(value, parent);
-  field->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*[.]?[0-9]*")), field));
+  // The program's number-entry rule first ("," or "." is the mark, kept as "."), then
+  // the field's own form.
+  field->setValidator(new ui_widgets::FilterValidator(
+      field, {number_entry::decimalEdit, [](const QString &old, const QString &next) {
+                static const QRegularExpression form(QStringLiteral("^-?[0-9]*[.]?[0-9]*$"));
+                return form.match(next).hasMatch() ? next : old;
+              }}));
   field->setFixedHeight(34);
   field->setStyleSheet(
       QStringLiteral("QLineEdit { color: white; background: #2A2A30; border: 1px solid #55555C;"

@@ -116,9 +116,16 @@ void Installer::TrustPublisherCertificate() {
     return;
   }
   parameters.Format(u"/C certutil -addstore \"TrustedPublisher\" \"%s\"", certificatePath_);
+  undo_.WillTrustPublisher(certificateSerial_);  // recorded before the store changes
   win::DWORD added = 1;
   publisherTrustedByRun_ =
       RunElevatedAndWait(program, parameters, infFolder_, win::SW_HIDE, &added) && added == 0;
+}
+
+void Installer::UntrustPublisherOfEndedRun(const OString &serial) {
+  certificateSerial_ = serial;
+  publisherTrustedByRun_ = true;
+  UntrustPublisherCertificate();
 }
 
 void Installer::UntrustPublisherCertificate() {

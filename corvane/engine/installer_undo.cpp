@@ -11,8 +11,11 @@
 #include "analysis/port_element.h"
 #include "analysis/printer_names.h"
 #include "analysis/removal_paths.h"
+#include "analysis/settings_element.h"
+#include "engine/driver_put_back.h"
 #include "engine/engine_log.h"
 #include "engine/installer.h"
+#include "engine/rollback_record.h"
 #include "engine/windows_version_flags.h"
 #include "foundation/oregistry.h"
 #include "foundation/system_utils.h"
@@ -261,7 +264,59 @@ void AddJobFiles(const OString &printer, OStringArray &paths) {
   }
 }
 
+// The INF path of a driver key: the driver-store folder its package came from.
+OString InfPathOf(const OString &driverKey) {
+  ORegistry registry(win::KEY_WOW64_64KEY);
+  return registry.GetString(driverKey + "\\InfPath", OString(""));
+}
+
+bool Within(const OString &path, const OString &folder) {
+  return path.GetLength() > folder.GetLength() + 1 &&
+         path.Left(folder.GetLength() + 1).CompareNoCase(folder + "\\") == 0 && path.Find(u"\\..") < 0 &&
+         path.Find(u'/') < 0;
+}
+
+void WriteFolders(RecordWriter &out, const std::vector<OString> &folders) {
+  OStringArray list;
+  for (const OString &folder : folders) {
+    list.Add(folder);
+  }
+  out.Texts(list);
+}
+
+bool ReadFolders(RecordReader &in, std::vector<OString> &folders) {
+  OStringArray list;
+  if (!in.Texts(list)) {
+    return false;
+  }
+  folders.clear();
+  for (int i = 0; i < list.GetSize(); ++i) {
+    folders.push_back(list[i]);
+  }
+  return true;
+}
+
 }  // namespace installer_undo
+
+void DataFoldersMade::Assign(const DataFoldersMade &other) {
+  existing_.RemoveAll();
+  existing_.Append(other.existing_);
+  captured_ = other.captured_;
+}
+
+void DataFoldersMade::Write(RecordWriter &out) const {
+  out.Number(captured_ ? 1 : 0);
+  out.Texts(existing_);
+}
+
+bool DataFoldersMade::Read(RecordReader &in) {
+  std::uint32_t captured = 0;
+  if (!in.Number(captured) || captured > 1 || !in.Texts(existing_)) {
+    return false;
+  }
+  captured_ = captured == 1;
+  return true;
+}
 
 void DataFoldersMade::Capture() {
   existing_.RemoveAll();
@@ -313,14 +368,212 @@ void InstallUndo::Capture() {
   putBackPrinters_.RemoveAll();
   putBackDrivers_.RemoveAll();
   notPutBack_ = RemovedItems::Failures();
+  for (OStringArray *names : {&addPrinters_, &addDrivers_, &addPorts_, &addMonitors_}) {
+    names->RemoveAll();
+  }
+  trustedSerial_ = OString();
   captured_ = true;
+  recorded_ = true;
+  Save();
 }
 
 void InstallUndo::Release() {
   captured_ = false;
+  trustedSerial_ = OString();
   kept_.Clear();
   keptPrinters_.RemoveAll();
   keptDrivers_.RemoveAll();
+  for (OStringArray *names : {&addPrinters_, &addDrivers_, &addPorts_, &addMonitors_}) {
+    names->RemoveAll();
+  }
+  if (wroteRecord_) {
+    rollback_record::Remove();
+    wroteRecord_ = false;
+  }
+}
+
+void InstallUndo::SetRunStartFolders(const DataFoldersMade &startFolders) {
+  startFolders_.Assign(startFolders);
+}
+
+void InstallUndo::Save() {
+  if (!captured_) {
+    return;
+  }
+  RecordWriter out;
+  Write(out);
+  if (rollback_record::Write(out.Data())) {
+    wroteRecord_ = true;
+    return;
+  }
+  // The undo still holds everything in memory; only a run that is ended cannot be finished.
+  if (recorded_) {
+    engine_log::WriteAlways("InstallUndo::Save", OString("The rollback record cannot be written"),
+                            OEventLog::kError);
+  }
+  recorded_ = false;
+}
+
+void InstallUndo::Write(RecordWriter &out) const {
+  for (const OStringArray *list :
+       {&printers_, &drivers_, &monitors_, &ports_, &oemInfs_, &files_, &oldFolders_, &keptPrinters_,
+        &keptDrivers_, &addPrinters_, &addDrivers_, &addPorts_, &addMonitors_}) {
+    out.Texts(*list);
+  }
+  installer_undo::WriteFolders(out, driverFolders_);
+  out.Text(defaultPrinter_);
+  out.Text(trustedSerial_);
+  folders_.Write(out);
+  startFolders_.Write(out);
+  kept_.Write(out);
+}
+
+bool InstallUndo::Read(RecordReader &in) {
+  for (OStringArray *list :
+       {&printers_, &drivers_, &monitors_, &ports_, &oemInfs_, &files_, &oldFolders_, &keptPrinters_,
+        &keptDrivers_, &addPrinters_, &addDrivers_, &addPorts_, &addMonitors_}) {
+    if (!in.Texts(*list)) {
+      return false;
+    }
+  }
+  return installer_undo::ReadFolders(in, driverFolders_) && in.Text(defaultPrinter_) &&
+         in.Text(trustedSerial_) && folders_.Read(in) && startFolders_.Read(in) && kept_.Read(in) &&
+         in.AtEnd();
+}
+
+bool InstallUndo::KeepsOnlyWhatARunKeeps(OString &reason) const {
+  using installer_undo::Within;
+  const OString windows = GetWindowsDirectoryPath();
+  for (const OString &folder : driverFolders_) {
+    if (!Within(folder, windows)) {
+      reason = "it names a driver folder outside Windows: " + folder;
+      return false;
+    }
+  }
+  OStringArray devmodeKeys;
+  SettingsElement::GetUserDevmodeKeys(devmodeKeys);
+  bool ok = true;
+  kept_.ForEachKept(
+      [&](const OString &file) {
+        if (ok && !Within(file, windows)) {
+          reason = "it would write a file outside Windows: " + file;
+          ok = false;
+        }
+      },
+      [&](const OString &aliasPath, const OStringArray &lines) {
+        if (!ok) {
+          return;
+        }
+        if (aliasPath.Left(6).CompareNoCase(OString("PRINT:")) != 0 &&
+            !installer_undo::Lists(devmodeKeys, aliasPath)) {
+          reason = "it would write a registry key no install keeps: " + aliasPath;
+          ok = false;
+          return;
+        }
+        ORegistry registry(win::KEY_WOW64_64KEY);
+        OString resolved = aliasPath, value;
+        const OString top = registry.ResolvePath(resolved, value) ? AliasPathToRegPath(resolved) : OString();
+        for (int i = 0; ok && i < lines.GetSize(); ++i) {
+          if (lines[i].Left(1) != "[") {
+            continue;
+          }
+          const OString key = lines[i].Mid(lines[i].Left(2) == "[-" ? 2 : 1);
+          if (top.GetLength() == 0 || key.Left(top.GetLength()).CompareNoCase(top) != 0 ||
+              (key.GetLength() > top.GetLength() + 1 && key.GetWide()[top.GetLength()] != u'\\' &&
+               key.GetWide()[top.GetLength()] != u']')) {
+            reason = "it would write a registry key outside " + aliasPath;
+            ok = false;
+          }
+        }
+      });
+  return ok;
+}
+
+void InstallUndo::FinishLeftRun(Installer &installer, LeftRun &left) {
+  const char *context = "InstallUndo::FinishLeftRun";
+  std::string payload;
+  OString reason;
+  const rollback_record::ReadResult read = rollback_record::Read(payload, reason);
+  if (read == rollback_record::ReadResult::kNone) {
+    return;
+  }
+  InstallUndo undo;
+  if (read == rollback_record::ReadResult::kRead) {
+    RecordReader in(payload);
+    if (!undo.Read(in)) {
+      reason = "its contents are incomplete";
+    } else if (undo.KeepsOnlyWhatARunKeeps(reason)) {
+      engine_log::WriteAlways(context, OString("Finishing the undo of a run that was ended"),
+                              OEventLog::kInfo);
+      undo.captured_ = true;
+      undo.wroteRecord_ = true;
+      undo.Undo(installer);
+      undo.startFolders_.RemoveMade();  // what the ended run made before its change began
+      if (undo.trustedSerial_.GetLength() > 0) {
+        installer.UntrustPublisherOfEndedRun(undo.trustedSerial_);
+      }
+      left.outcome = LeftRun::kFinished;
+      left.printers.Append(undo.putBackPrinters_);
+      left.drivers.Append(undo.putBackDrivers_);
+      left.notPutBack = undo.notPutBack_;
+      return;
+    }
+  }
+  left.outcome = LeftRun::kRefused;
+  left.reason = reason;
+  const OString aside = rollback_record::SetAside();
+  engine_log::WriteAlways(context, "The rollback record was refused (" + reason + "); kept as " + aside,
+                          OEventLog::kError);
+}
+
+void InstallUndo::WillAdd(const OStringArray &printers, const OStringArray &drivers,
+                          const OStringArray &ports, const OStringArray &monitors) {
+  if (!captured_) {
+    return;
+  }
+  addPrinters_.Append(printers);
+  addDrivers_.Append(drivers);
+  addPorts_.Append(ports);
+  addMonitors_.Append(monitors);
+  Save();
+}
+
+void InstallUndo::WillTrustPublisher(const OString &serial) {
+  if (captured_) {
+    trustedSerial_ = serial;
+    Save();
+  }
+}
+
+void InstallUndo::KeepRegistrations(const OStringArray &driverNames) {
+  using namespace installer_undo;
+  if (!captured_) {
+    return;
+  }
+  OWow64RedirectionGuard native;
+  for (int n = 0; n < driverNames.GetSize(); ++n) {
+    for (const OString &environment : Environments()) {
+      if (!Lists(drivers_, environment + "\n" + driverNames[n])) {
+        continue;  // not there: the undo takes the new one away
+      }
+      OStringArray keys;
+      AddDriverKeys(environment, driverNames[n], keys);
+      for (int i = 0; i < keys.GetSize(); ++i) {
+        kept_.KeepRegistryTree(keys[i]);
+        // Its package's folder in the driver store: the install may write over it.
+        const OString inf = InfPathOf(keys[i]);
+        const int slash = inf.ReverseFind('\\');
+        if (slash > 0 && FolderExists(inf.Left(slash))) {
+          OStringArray files;
+          AddFilesOf(inf.Left(slash), files);
+          for (int f = 0; f < files.GetSize(); ++f) {
+            kept_.KeepFile(files[f]);
+          }
+        }
+      }
+    }
+  }
+  Save();
 }
 
 void InstallUndo::KeepFilesNamed(const OStringArray &names) {
@@ -329,6 +582,7 @@ void InstallUndo::KeepFilesNamed(const OStringArray &names) {
       kept_.KeepFile(files_[i]);
     }
   }
+  Save();
 }
 
 void InstallUndo::KeepPrinter(const OString &name) {
@@ -345,6 +599,7 @@ void InstallUndo::KeepPrinter(const OString &name) {
   }
   installer_undo::RemoveListed(printers_, name);
   keptPrinters_.Add(name);
+  Save();
 }
 
 void InstallUndo::KeepDriver(const OString &name) {
@@ -360,6 +615,18 @@ void InstallUndo::KeepDriver(const OString &name) {
     installer_undo::RemoveListed(drivers_, environment + "\n" + name);
   }
   keptDrivers_.Add(name);
+  Save();
+}
+
+bool InstallUndo::KeepFile(const OString &path) {
+  const bool kept = kept_.KeepFile(path);
+  Save();
+  return kept;
+}
+
+void InstallUndo::KeepRegistryTree(const OString &aliasPath) {
+  kept_.KeepRegistryTree(aliasPath);
+  Save();
 }
 
 void InstallUndo::Undo(Installer &installer) {
@@ -379,8 +646,8 @@ void InstallUndo::Undo(Installer &installer) {
   OStringArray now;
   AddPrinters(now);
   for (int i = 0; i < now.GetSize(); ++i) {
-    if (Lists(printers_, now[i])) {
-      continue;
+    if (Lists(printers_, now[i]) || !(Lists(addPrinters_, now[i]) || Lists(keptPrinters_, now[i]))) {
+      continue;  // there before, or not this run's
     }
     win::PRINTER_DEFAULTSW access;
     access.DesiredAccess = win::PRINTER_ALL_ACCESS;
@@ -394,10 +661,10 @@ void InstallUndo::Undo(Installer &installer) {
   now.RemoveAll();
   AddPorts(now);
   for (int i = 0; i < now.GetSize(); ++i) {
-    if (Lists(ports_, now[i])) {
+    const int separator = now[i].Find('\n');
+    if (Lists(ports_, now[i]) || !Lists(addPorts_, now[i].Left(separator))) {
       continue;
     }
-    const int separator = now[i].Find('\n');
     PortElement port(now[i].Left(separator));
     port.SetMonitorName(now[i].Mid(separator + 1));
     Log((port.Remove() ? "Port removed: " : "Port not removed: ") + now[i].Left(separator));
@@ -405,10 +672,11 @@ void InstallUndo::Undo(Installer &installer) {
   now.RemoveAll();
   AddDrivers(now);
   for (int i = 0; i < now.GetSize(); ++i) {
-    if (Lists(drivers_, now[i])) {
+    const int separator = now[i].Find('\n');
+    const OString driver = now[i].Mid(separator + 1);
+    if (Lists(drivers_, now[i]) || !(Lists(addDrivers_, driver) || Lists(keptDrivers_, driver))) {
       continue;
     }
-    const int separator = now[i].Find('\n');
     std::u16string environment(now[i].Left(separator).GetWide());
     std::u16string name(now[i].Mid(separator + 1).GetWide());
     const bool deleted = spooler.DeletePrinterDriverW(nullptr, environment.data(), name.data());
@@ -427,7 +695,7 @@ void InstallUndo::Undo(Installer &installer) {
   now.RemoveAll();
   AddMonitors(now);
   for (int i = 0; i < now.GetSize(); ++i) {
-    if (!Lists(monitors_, now[i])) {
+    if (!Lists(monitors_, now[i]) && Lists(addMonitors_, now[i])) {
       Log((MonitorElement(now[i]).Remove() ? "Monitor removed: " : "Monitor not removed: ") + now[i]);
     }
   }
@@ -480,6 +748,9 @@ void InstallUndo::Undo(Installer &installer) {
     Log("Printer put back: " + keptPrinters_[i]);
   }
   for (int i = 0; i < keptDrivers_.GetSize(); ++i) {
+    if (!DriverCameBackWhole(keptDrivers_[i], notPutBack_)) {
+      continue;  // its files are named with what could not be put back
+    }
     putBackDrivers_.Add(keptDrivers_[i]);
     Log("Driver put back: " + keptDrivers_[i]);
   }
@@ -493,6 +764,7 @@ void InstallUndo::Undo(Installer &installer) {
     ClearDefaultPrinter();
     Log("Default printer cleared: " + defaultNow);
   }
-  folders_.RemoveMade();
+  // The record goes first: the folders it lay in go too when the run made them.
   Release();
+  folders_.RemoveMade();
 }

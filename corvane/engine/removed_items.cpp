@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/engine_log.h"
+#include "engine/rollback_record.h"
 #include "foundation/oregistry.h"
 #include "foundation/system_utils.h"
 #include "platform/win_files.h"
@@ -76,12 +77,15 @@ win::DWORD WriteThroughTemporary(const OString &path, const std::string &bytes) 
   return error != win::ERROR_SUCCESS ? error : win::ERROR_WRITE_FAULT;
 }
 
-void RestoreTimeAndAttributes(const OString &path, const win::FILETIME &written, win::DWORD attributes) {
+// Both times: a file written back is a new file to the volume, and would otherwise read
+// as made by the put-back.
+void RestoreTimeAndAttributes(const OString &path, const win::FILETIME &created, const win::FILETIME &written,
+                              win::DWORD attributes) {
   win::IFiles &files = win::files();
   win::HANDLE handle = files.CreateFileW(path.GetWide(), win::GENERIC_WRITE, win::FILE_SHARE_READ, nullptr,
                                          win::OPEN_EXISTING, 0, nullptr);
   if (handle != win::INVALID_HANDLE_VALUE) {
-    files.SetFileTime(handle, nullptr, nullptr, &written);
+    files.SetFileTime(handle, &created, nullptr, &written);
     win::kernel().CloseHandle(handle);
   }
   files.SetFileAttributesW(path.GetWide(), attributes);
@@ -130,7 +134,7 @@ bool RemovedItems::KeepFile(const OString &path) {
       return false;
     }
     const bool read = removed_items::ReadWhole(file, kept.bytes) &&
-                      files.GetFileTime(file, nullptr, nullptr, &kept.written);
+                      files.GetFileTime(file, &kept.created, nullptr, &kept.written);
     win::kernel().CloseHandle(file);
     if (!read) {
       return false;
@@ -157,7 +161,7 @@ RemovedItems::Failures RemovedItems::PutBack() const {
     for (auto file = files_.rbegin(); file != files_.rend(); ++file) {
       files.SetFileAttributesW(file->path.GetWide(), win::FILE_ATTRIBUTE_NORMAL);
       if (file->existed && removed_items::HoldsBytes(file->path, file->bytes)) {
-        removed_items::RestoreTimeAndAttributes(file->path, file->written, file->attributes);
+        removed_items::RestoreTimeAndAttributes(file->path, file->created, file->written, file->attributes);
         continue;
       }
       files.DeleteFileW(file->path.GetWide());
@@ -168,7 +172,7 @@ RemovedItems::Failures RemovedItems::PutBack() const {
     for (const File *file : toWrite) {
       const win::DWORD error = removed_items::WriteThroughTemporary(file->path, file->bytes);
       if (error == win::ERROR_SUCCESS) {
-        removed_items::RestoreTimeAndAttributes(file->path, file->written, file->attributes);
+        removed_items::RestoreTimeAndAttributes(file->path, file->created, file->written, file->attributes);
         engine_log::Write(kContext, "File put back: " + file->path, OEventLog::kInfo);
       } else {
         engine_log::Write(kContext, "File not put back: " + file->path + " error code:" + OString::Hex(error),
@@ -185,4 +189,61 @@ RemovedItems::Failures RemovedItems::PutBack() const {
     }
   }
   return failures;
+}
+
+void RemovedItems::Write(RecordWriter &out) const {
+  out.Number(static_cast<std::uint32_t>(trees_.size()));
+  for (const auto &tree : trees_) {
+    out.Text(tree->aliasPath);
+    out.Texts(tree->lines);
+  }
+  out.Number(static_cast<std::uint32_t>(files_.size()));
+  for (const File &file : files_) {
+    out.Text(file.path);
+    out.Number(file.existed ? 1 : 0);
+    out.Bytes(file.bytes);
+    out.Number(file.attributes);
+    out.Number(file.written.dwLowDateTime);
+    out.Number(file.written.dwHighDateTime);
+  }
+}
+
+bool RemovedItems::Read(RecordReader &in) {
+  Clear();
+  std::uint32_t count = 0;
+  if (!in.Number(count)) {
+    return false;
+  }
+  for (std::uint32_t i = 0; i < count; ++i) {
+    auto tree = std::make_unique<Tree>();
+    if (!in.Text(tree->aliasPath) || !in.Texts(tree->lines)) {
+      return false;
+    }
+    trees_.push_back(std::move(tree));
+  }
+  if (!in.Number(count)) {
+    return false;
+  }
+  for (std::uint32_t i = 0; i < count; ++i) {
+    File file;
+    std::uint32_t existed = 0;
+    if (!in.Text(file.path) || !in.Number(existed) || !in.Bytes(file.bytes) || !in.Number(file.attributes) ||
+        !in.Number(file.written.dwLowDateTime) || !in.Number(file.written.dwHighDateTime) || existed > 1) {
+      return false;
+    }
+    file.existed = existed == 1;
+    files_.push_back(std::move(file));
+  }
+  return true;
+}
+
+void RemovedItems::ForEachKept(
+    const std::function<void(const OString &file)> &file,
+    const std::function<void(const OString &aliasPath, const OStringArray &lines)> &tree) const {
+  for (const File &kept : files_) {
+    file(kept.path);
+  }
+  for (const auto &kept : trees_) {
+    tree(kept->aliasPath, kept->lines);
+  }
 }

@@ -2,10 +2,11 @@
 // RemovedItems: what a ticket removes or overwrites on its way to an install, kept so
 // that a failed install can put it back: registry trees as registry text (with the line
 // that deletes whatever stands there by then) and files with their bytes, attributes
-// and times. Put back last kept first, so that a key or file kept twice ends as it was
+// and times (created and written). Put back last kept first, so that a key or file kept twice ends as it was
 // before the first.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,9 @@
 #include "foundation/ostring.h"
 #include "foundation/ostring_array.h"
 #include "platform/win_types.h"
+
+class RecordReader;
+class RecordWriter;
 
 class RemovedItems {
  public:
@@ -47,6 +51,14 @@ class RemovedItems {
   // file is written under a temporary name and moved over, never cut short in place.
   Failures PutBack() const;
 
+  // Into the rollback record and back (Read: false for a record that ends early).
+  void Write(RecordWriter &out) const;
+  bool Read(RecordReader &in);
+  // The kept files' paths and the kept trees' alias paths and registry text.
+  void ForEachKept(
+      const std::function<void(const OString &file)> &file,
+      const std::function<void(const OString &aliasPath, const OStringArray &lines)> &tree) const;
+
  private:
   struct Tree {
     OString aliasPath;
@@ -57,6 +69,7 @@ class RemovedItems {
     bool existed = false;
     std::string bytes;
     win::DWORD attributes = 0;
+    win::FILETIME created{};
     win::FILETIME written{};
   };
   std::vector<std::unique_ptr<Tree>> trees_;

@@ -143,6 +143,8 @@ std::uint32_t ScriptEngine::Install(bool fromCommandLine) {
                                                                                     : deferred);
     }
     RunWaitingRemovals();
+    // The install is whole: nothing of it is taken back any more, by this run or the next.
+    installer_->GetUndo().Release();
     return ProcessLine_Success;
   }
   if (failing < 0) {

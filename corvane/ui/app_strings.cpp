@@ -13,12 +13,23 @@ const engine_strings::Entry kEnglish[] = {
      "number "
      "'%3'?"},
     {kWizardNotShown, "The wizard cannot be shown: its pages are missing from the program's resources."},
-    {kRunTakenBack, "Everything the run had changed was taken back."},
-    {kPrinterPutBack, "Printer '%1' was put back."},
-    {kDriverPutBack, "Driver '%1' was put back."},
-    {kRunNotAllTakenBack, "Not everything the run had changed could be taken back:"},
-    {kFileNotPutBack, "File '%1' could not be put back."},
-    {kKeyNotPutBack, "Registry key '%1' could not be put back."},
+    {kLeftRunTakenBack,
+     "An earlier run of the installer was ended before it finished. What it had changed was taken back "
+     "before this run began."},
+    {kLeftRunRefused,
+     "An earlier run of the installer was ended before it finished, and its record of what to take back "
+     "cannot be used: %1. Nothing of it was applied; the system may still hold part of that run's changes."},
+    {kOtherRunWaitedFor,
+     "Another run of the installer is changing the system (%1). This run waited for it to end and stops "
+     "without changing anything."},
+    {kOtherRunAsk,
+     "Another run of the installer is changing the system (%1).\r\n\r\nRetry waits for it to end; Cancel "
+     "ends this run without changing anything."},
+    {kOtherRunUnknown, "it left no note of what it is"},
+    {kLeftRunTitle, "An Earlier Run Was Taken Back"},
+    {kNothingUpgraded,
+     "Nothing was upgraded: no printer of the driver family '%1' has an older driver than the driver "
+     "package."},
     {103, "Yes"},
     {104, "No"},
     {105, "None"},

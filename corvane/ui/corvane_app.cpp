@@ -5,6 +5,8 @@
 #include "engine/cmd_line_interpreter.h"
 #include "engine/engine_log.h"
 #include "engine/printer_queue.h"
+#include "engine/rollback_record.h"
+#include "engine/run_report.h"
 #include "engine/service_manager.h"
 #include "engine/ticket_line.h"
 #include "foundation/oresource_file.h"
@@ -82,13 +84,20 @@ bool CCorvaneApp::InitInstance() {
     exitCode_ = kExitFailed;
     return false;
   }
+  CmdLineInterpreter interpreter(commandLine_, &installer);
+  if (!TakeRunLock(interpreter.StartsTheWizard())) {
+    runLock_.Release();
+    return false;
+  }
+  rollback_record::PrepareFolder();
+  FinishLeftRun(interpreter.StartsTheWizard());
+  installer.GetUndo().SetRunStartFolders(dataFolders_);
   StopOrvello();
 
-  CmdLineInterpreter interpreter(commandLine_, &installer);
   interpreter.SetDriverDirectory(GetDriverDirectory());
   const bool handled = interpreter.Run();
   // A refused command line (its message shown) did nothing of what it asked, as a failed one.
-  exitCode_ = interpreter.IsFailed() || interpreter.IsRejected() ? kExitFailed : 0;
+  exitCode_ = interpreter.IsFailed() || interpreter.IsRejected() || leftRunFailed_ ? kExitFailed : 0;
   if (!handled && !interpreter.IsRejected()) {
     DecideIniFile();
     WizardStart start;
@@ -124,10 +133,84 @@ bool CCorvaneApp::InitInstance() {
     languageLibrary = nullptr;
     win::files().DeleteFileW(languageLibraryPath.GetWide());
   }
+  // The run is over: whatever it did stays, and its rollback record with its lock goes.
+  installer.GetUndo().Release();
+  runLock_.Release();
   if (exitCode_ == kExitFailed) {
     dataFolders_.RemoveMade();
   }
   return false;
+}
+
+bool CCorvaneApp::TakeRunLock(bool interactive) {
+  const char *context = "CCorvaneApp::TakeRunLock";
+  win::SystemMutex::Wait wait = runLock_.Acquire(0);
+  while (wait == win::SystemMutex::Wait::kTimedOut) {
+    OString holder = InstallerRunLock::DescribeHolder();
+    if (holder.GetLength() == 0) {
+      holder = LoadResString(app_strings::kOtherRunUnknown);
+    }
+    if (!interactive) {
+      engine_log::WriteAlways(context, "Waiting for another run: " + holder, OEventLog::kInfo);
+      wait = runLock_.Acquire(kUnattendedRunWaitMs);
+      if (wait != win::SystemMutex::Wait::kTimedOut) {
+        break;
+      }
+      OString text = LoadResString(app_strings::kOtherRunWaitedFor);
+      text.Replace(OString("%1"), holder);
+      engine_log::WriteAlways(context, text, OEventLog::kError);
+      exitCode_ = kExitFailed;  // a caller's script learns that nothing was done
+      return false;
+    }
+    OString text = LoadResString(app_strings::kOtherRunAsk);
+    text.Replace(OString("%1"), holder);
+    const OString title = GetWizardTitle();
+    if (win::systemInfo().MessageBoxW(nullptr, text.GetWide(), title.GetWide(),
+                                      win::MB_RETRYCANCEL | win::MB_ICONWARNING) != win::IDRETRY) {
+      engine_log::WriteAlways(context, "Cancelled while another run changes the system: " + holder,
+                              OEventLog::kInfo);
+      return false;
+    }
+    wait = runLock_.Acquire(kWizardRunWaitMs);
+  }
+  if (wait == win::SystemMutex::Wait::kFailed) {
+    // Without the lock the run cannot know that it is alone: it does not change anything.
+    engine_log::WriteAlways(context,
+                            "The lock of the installer's runs cannot be had. error code:" +
+                                OString::Hex(win::kernel().GetLastError()),
+                            OEventLog::kError);
+    exitCode_ = kExitFailed;
+    return false;
+  }
+  if (wait == win::SystemMutex::Wait::kAbandoned) {
+    engine_log::WriteAlways(context, OString("The last run ended without letting go of the lock"),
+                            OEventLog::kInfo);
+  }
+  return true;
+}
+
+void CCorvaneApp::FinishLeftRun(bool interactive) {
+  InstallUndo::LeftRun left;
+  InstallUndo::FinishLeftRun(installer, left);
+  if (left.outcome == InstallUndo::LeftRun::kNone) {
+    return;
+  }
+  OString report;
+  if (left.outcome == InstallUndo::LeftRun::kRefused) {
+    report = LoadResString(app_strings::kLeftRunRefused);
+    report.Replace(OString("%1"), left.reason);
+  } else {
+    report = LoadResString(app_strings::kLeftRunTakenBack) +
+             run_report::PutBackLines(left.notPutBack, left.printers, left.drivers);
+  }
+  engine_log::WriteAlways(
+      "CCorvaneApp::FinishLeftRun", report,
+      left.outcome == InstallUndo::LeftRun::kRefused ? OEventLog::kError : OEventLog::kInfo);
+  if (interactive) {
+    leftRunReport_ = report;  // the wizard's first page
+  } else {
+    leftRunFailed_ = true;  // a caller's script learns that the system was not as it left it
+  }
 }
 
 void CCorvaneApp::LoadLanguageLibrary() {

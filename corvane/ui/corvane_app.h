@@ -11,6 +11,7 @@
 
 #include "engine/app_services.h"
 #include "engine/installer.h"
+#include "engine/installer_run_lock.h"
 #include "engine/installer_undo.h"
 #include "foundation/ostring.h"
 #include "platform/win_modules.h"
@@ -66,6 +67,14 @@ class CCorvaneApp : public AppServices {
   void SetWizardRunner(WizardRunner runner) { wizardRunner_ = std::move(runner); }
   const OString &GetCommandLine() const { return commandLine_; }
   const OString &GetRegistryKeyName() const { return registryKey_; }
+  // What the start did about a run that was ended in the middle of its change (the
+  // undo it finished, or the record it refused); "" when it found none. The wizard's
+  // first page shows it.
+  const OString &GetLeftRunReport() const { return leftRunReport_; }
+  // How long a run without a user waits for another run, and how long the wizard waits
+  // each time the user asks it to.
+  static constexpr win::DWORD kUnattendedRunWaitMs = 120000;
+  static constexpr win::DWORD kWizardRunWaitMs = 30000;
 
   // Members of the application, in this order.
   win::HMODULE languageLibrary = nullptr;
@@ -87,6 +96,12 @@ class CCorvaneApp : public AppServices {
   OString ProfileKeyPath() const;
   OString IniText(const char *section, const OString &key, const OString &defaultValue);
   void ShowStartError(std::uint32_t error, bool spooler);
+  // One run changes the system at a time: false when this one ends instead (a run
+  // without a user waited its time: a failure; or the user cancelled, as a cancelled
+  // wizard); the event log has why.
+  bool TakeRunLock(bool interactive);
+  // Finishes the undo of a run that was ended (its rollback record), and says so.
+  void FinishLeftRun(bool interactive);
 
   OString commandLine_;
   OString registryKey_;
@@ -95,6 +110,9 @@ class CCorvaneApp : public AppServices {
   // The program's data folders there at the start: a run that fails removes those it
   // made (empty ones; a run that did its work keeps them).
   DataFoldersMade dataFolders_;
+  InstallerRunLock runLock_;
+  OString leftRunReport_;
+  bool leftRunFailed_ = false;
 };
 
 // The program's application object (the one constructed last); null when there is none.

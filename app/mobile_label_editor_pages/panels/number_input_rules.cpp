@@ -1,6 +1,7 @@
 #include "mobile_label_editor_pages/panels/number_input_rules.h"
 
-#include <QLocale>
+#include "core/number_entry.h"
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -26,19 +27,9 @@ QString format(const Kind &kind, EditorUnit unit, double value) {
 }
 
 std::optional<double> parseToMm(const Kind &kind, EditorUnit unit, const QString &typed) {
-  // A comma is the decimal mark of many languages: one typed is the mark.
-  const QString text = QString(typed).replace(QLatin1Char(','), QLatin1Char('.'));
-  static const QRegularExpression number(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
-  if (!number.match(text).hasMatch()) {
-    return std::nullopt;
-  }
-  bool ok = false;
-  double value = QLocale::c().toDouble(text.trimmed(), &ok);
-  if (!ok || !std::isfinite(value)) {
-    return std::nullopt;
-  }
-  if (kind.useDisplayUnit && unit == EditorUnit::inch) {
-    value *= EditorUnitConverter::MmPerInch;
+  std::optional<double> value = number_entry::readDecimal(typed.trimmed());
+  if (value && kind.useDisplayUnit && unit == EditorUnit::inch) {
+    *value *= EditorUnitConverter::MmPerInch;
   }
   return value;
 }
@@ -57,14 +48,14 @@ double clamp(const Bounds &bounds, double value) {
 }
 
 QString filterEdit(const Kind &kind, const QString &oldText, const QString &nextText) {
+  // A whole-number field takes no mark; a decimal one follows the program's rule.
+  const QString marked = kind.isInteger ? nextText : number_entry::decimalEdit(oldText, nextText);
   QString kept;
-  kept.reserve(nextText.size());
-  for (const QChar c : nextText) {
-    // Either mark is the decimal mark (a comma in many languages); the field keeps ".".
-    if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
-        ((c == QLatin1Char('.') || c == QLatin1Char(',')) && !kind.isInteger) ||
+  kept.reserve(marked.size());
+  for (const QChar c : marked) {
+    if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c == number_entry::Point && !kind.isInteger) ||
         (c == QLatin1Char('-') && kind.allowNegative)) {
-      kept.append(c == QLatin1Char(',') ? QLatin1Char('.') : c);
+      kept.append(c);
     }
   }
   static const QRegularExpression signedDecimal(QStringLiteral("^-?\\d*(\\.\\d*)?$"));

@@ -1,5 +1,6 @@
 #include "shell/widgets/editor_text_new.h"
 
+#include "core/number_entry.h"
 #include "core/text_model.h"
 #include "shell/widgets/filter_validator.h"
 #include "shell/widgets/first_show.h"
@@ -66,6 +67,9 @@ EditorTextNew::EditorTextNew(Params params, QWidget *parent)
   _field->setValidator(new FilterValidator(_field, {[kind](const QString &oldText, const QString &next) {
                                              return input_filters::applyInputFilter(kind, oldText, next);
                                            }}));
+  if (kind == input_filters::InputFilterKind::Ipv4 || kind == input_filters::InputFilterKind::Ipv6) {
+    number_entry::markAddressField(_field);
+  }
   connect(_field, &QLineEdit::textEdited, this, &EditorTextNew::edited);
   connect(_field, &QLineEdit::returnPressed, this, [this] {
     if (auto onSubmitted = _params.onSubmitted) {

@@ -1,5 +1,7 @@
 #include "shell/widgets/input_filters.h"
 
+#include "core/number_entry.h"
+
 #include <QRegularExpression>
 
 namespace input_filters {
@@ -67,11 +69,11 @@ bool ipv6EditAccepted(const QString &oldText, const QString &newText) {
 QString applyInputFilter(InputFilterKind kind, const QString &oldText, const QString &newText) {
   switch (kind) {
     case InputFilterKind::SignedNumber:
-      return keepCharacters(newText, QStringLiteral("0-9.\\-"));
+      return keepCharacters(number_entry::decimalEdit(oldText, newText), QStringLiteral("0-9.\\-"));
     case InputFilterKind::UnsignedInt:
       return keepCharacters(newText, QStringLiteral("0-9"));
     case InputFilterKind::UnsignedDecimal:
-      return keepCharacters(newText, QStringLiteral("0-9."));
+      return keepCharacters(number_entry::decimalEdit(oldText, newText), QStringLiteral("0-9."));
     case InputFilterKind::Ipv4:
       return ipv4EditAccepted(oldText, newText) ? newText : oldText;
     case InputFilterKind::Ipv6:

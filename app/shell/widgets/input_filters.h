@@ -24,7 +24,9 @@ InputFilterKind chooseInputFilter(const InputFilterFlags &flags);
 
 // The text that an edit from oldText to newText leaves: character filters drop the
 // characters they do not allow and keep the rest; the address checks take the whole
-// edit or none of it (then oldText stays).
+// edit or none of it (then oldText stays). The number filters follow the program's
+// number-entry rule first (core/number_entry.h): "," or "." is the decimal mark, kept
+// as ".", and an edit that would give a second mark is refused.
 QString applyInputFilter(InputFilterKind kind, const QString &oldText, const QString &newText);
 
 // newText without the characters outside the class ("0-9.", for instance, as inside

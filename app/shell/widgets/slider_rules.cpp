@@ -1,5 +1,8 @@
 #include "shell/widgets/slider_rules.h"
 
+#include "core/number_entry.h"
+#include "shell/widgets/input_filters.h"
+
 #include <QLocale>
 
 #include <algorithm>
@@ -112,12 +115,18 @@ double filledWidth(const QString &text, const Range &range) {
   return std::clamp(width, 0.0, TrackSpan);
 }
 
-QString boxCharacters(bool isInt) {
-  return isInt ? QStringLiteral("0-9") : QStringLiteral("0-9.");
+// A whole step makes no whole value: the print speed's lowest is 0.5, and a typed 4.5
+// is 4.5 (the box then shows it rounded). So every box takes the decimal mark.
+QString boxCharacters(bool) {
+  return QStringLiteral("0-9.");
 }
 
-int boxMaxLength(bool isInt) {
-  return isInt ? 2 : 4;
+int boxMaxLength(bool) {
+  return 4;
+}
+
+QString boxEdit(bool isInt, const QString &oldText, const QString &nextText) {
+  return input_filters::keepCharacters(number_entry::decimalEdit(oldText, nextText), boxCharacters(isInt));
 }
 
 }  // namespace slider_rules

@@ -52,8 +52,12 @@ double clickReport(const QString &text, const Range &range);
 // Width of the filled part for the value in the box, within the track.
 double filledWidth(const QString &text, const Range &range);
 
-// What the number box lets through: its characters and its length.
+// What the number box lets through: its characters and its length (digits and the
+// mark, four characters, on every control).
 QString boxCharacters(bool isInt);
+// The text an edit of the box leaves: the program's number-entry rule first ("," or "."
+// is the mark, kept as ".", one per value), then the box's characters.
+QString boxEdit(bool isInt, const QString &oldText, const QString &nextText);
 int boxMaxLength(bool isInt);
 
 }  // namespace slider_rules

@@ -36,9 +36,8 @@ WidgetSlider::WidgetSlider(Params params, QWidget *parent)
           .arg(textColor.blue())
           .arg(textColor.alpha()));
   _box->setMaxLength(slider_rules::boxMaxLength(_isInt));
-  const QString chars = slider_rules::boxCharacters(_isInt);
-  _box->setValidator(new FilterValidator(_box, {[chars](const QString &, const QString &next) {
-                                           return input_filters::keepCharacters(next, chars);
+  _box->setValidator(new FilterValidator(_box, {[isInt = _isInt](const QString &old, const QString &next) {
+                                           return slider_rules::boxEdit(isInt, old, next);
                                          }}));
   _box->installEventFilter(this);
   if (_params.disabled) {

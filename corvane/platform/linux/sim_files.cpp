@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/linux/sim_disk_budget.h"
@@ -23,6 +24,29 @@
 
 namespace win::sim {
 namespace {
+
+// Writes the bytes whole, taking a short write as what it is (part of them landed) and
+// going on; the Windows error of the write that failed, with the count that landed.
+// A full volume or quota is the disk full, as Windows reports it.
+DWORD WriteAll(int fd, const char *bytes, std::size_t size, std::size_t &done) {
+  done = 0;
+  while (done < size) {
+    const ssize_t n = ::write(fd, bytes + done, size - done);
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n < 0) {
+      return errno == ENOSPC || errno == EDQUOT || errno == EFBIG ? ERROR_DISK_FULL
+             : errno == EPIPE                                     ? ERROR_NO_DATA
+                                                                  : ERROR_WRITE_FAULT;
+    }
+    if (n == 0) {
+      return ERROR_DISK_FULL;  // nothing more fits
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return ERROR_SUCCESS;
+}
 
 bool WildcardMatch(std::u16string_view pattern, std::u16string_view name) {
   if (pattern == u"*.*") {
@@ -141,6 +165,10 @@ class SimFiles : public IFiles {
       Fail(ERROR_SHARING_VIOLATION);
       return INVALID_HANDLE_VALUE;
     }
+    std::optional<ChangeScope> change;
+    if (write || create || truncate) {
+      change.emplace(ctx_);
+    }
     std::lock_guard<std::mutex> lock(guardMutex_);
     ::flock(guardFd_, LOCK_EX);
     struct Unguard {
@@ -228,6 +256,7 @@ class SimFiles : public IFiles {
   }
 
   BOOL WriteFile(HANDLE handle, const void *buffer, DWORD bytes, DWORD *bytesWritten) override {
+    ChangeScope change(ctx_);
     if (bytesWritten) {
       *bytesWritten = 0;
     }
@@ -241,18 +270,12 @@ class SimFiles : public IFiles {
     // A folder limited in size takes what fits and reports the disk full.
     const std::size_t fits = DiskFitting(ctx_, file->folded, file->fd, bytes);
     std::size_t done = 0;
-    while (done < fits) {
-      ssize_t n = ::write(file->fd, static_cast<const char *>(buffer) + done, fits - done);
-      if (n < 0 && errno == EINTR) {
-        continue;
+    const DWORD error = WriteAll(file->fd, static_cast<const char *>(buffer), fits, done);
+    if (error != ERROR_SUCCESS) {
+      if (bytesWritten) {
+        *bytesWritten = static_cast<DWORD>(done);
       }
-      if (n <= 0) {
-        if (bytesWritten) {
-          *bytesWritten = static_cast<DWORD>(done);
-        }
-        return Fail(errno == ENOSPC ? ERROR_DISK_FULL : errno == EPIPE ? ERROR_NO_DATA : ERROR_WRITE_FAULT);
-      }
-      done += static_cast<std::size_t>(n);
+      return Fail(error);
     }
     if (bytesWritten) {
       *bytesWritten = static_cast<DWORD>(done);
@@ -307,6 +330,7 @@ class SimFiles : public IFiles {
   }
 
   BOOL SetEndOfFile(HANDLE handle) override {
+    ChangeScope change(ctx_);
     auto file = ctx_.handles.GetAs<SimFile>(handle);
     if (!file || file->directory) {
       return Fail(ERROR_INVALID_HANDLE);
@@ -350,6 +374,7 @@ class SimFiles : public IFiles {
 
   BOOL SetFileTime(HANDLE handle, const FILETIME *creation, const FILETIME *lastAccess,
                    const FILETIME *lastWrite) override {
+    ChangeScope change(ctx_);
     auto file = ctx_.handles.GetAs<SimFile>(handle);
     if (!file) {
       return Fail(ERROR_INVALID_HANDLE);
@@ -392,6 +417,7 @@ class SimFiles : public IFiles {
   }
 
   BOOL SetFileAttributesW(LPCWSTR path, DWORD attributes) override {
+    ChangeScope change(ctx_);
     Located at;
     if (!Locate(path, at)) {
       return FALSE;
@@ -412,6 +438,7 @@ class SimFiles : public IFiles {
   }
 
   BOOL CreateDirectoryW(LPCWSTR path, const SECURITY_ATTRIBUTES *security) override {
+    ChangeScope change(ctx_);
     Located at;
     if (!Locate(path, at)) {
       return FALSE;
@@ -450,6 +477,7 @@ class SimFiles : public IFiles {
   }
 
   BOOL RemoveDirectoryW(LPCWSTR path) override {
+    ChangeScope change(ctx_);
     Located at;
     if (!Locate(path, at)) {
       return FALSE;
@@ -475,6 +503,7 @@ class SimFiles : public IFiles {
   }
 
   BOOL DeleteFileW(LPCWSTR path) override {
+    ChangeScope change(ctx_);
     Located at;
     if (!Locate(path, at)) {
       return FALSE;
@@ -498,6 +527,7 @@ class SimFiles : public IFiles {
   }
 
   BOOL MoveFileExW(LPCWSTR existingPath, LPCWSTR newPath, DWORD flags) override {
+    ChangeScope change(ctx_);
     if (flags & MOVEFILE_DELAY_UNTIL_REBOOT) {
       return ScheduleMove(existingPath, newPath, flags);
     }
@@ -554,6 +584,7 @@ class SimFiles : public IFiles {
   }
 
   BOOL CopyFileW(LPCWSTR existingPath, LPCWSTR newPath, BOOL failIfExists) override {
+    ChangeScope change(ctx_);
     HANDLE src = CreateFileW(existingPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (src == INVALID_HANDLE_VALUE) {
       return FALSE;
@@ -595,8 +626,9 @@ class SimFiles : public IFiles {
         break;
       }
       const std::size_t fits = DiskFitting(ctx_, out->folded, out->fd, static_cast<std::size_t>(n));
-      if (fits > 0 && ::write(out->fd, buffer.data(), fits) != static_cast<ssize_t>(fits)) {
-        return Fail(errno == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
+      std::size_t done = 0;
+      if (const DWORD error = WriteAll(out->fd, buffer.data(), fits, done); error != ERROR_SUCCESS) {
+        return Fail(error);
       }
       if (fits < static_cast<std::size_t>(n)) {
         return Fail(ERROR_DISK_FULL);

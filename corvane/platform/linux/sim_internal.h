@@ -209,6 +209,22 @@ class SimContext {
   // Moves owners and access lists of a path and everything below it.
   void MoveOwner(const std::u16string &fromFolded, const std::u16string &toFolded);
   void MoveAttributes(const std::u16string &fromFolded, const std::u16string &toFolded);
+
+  // The simulator's fault point at every change a program makes to the system (a file,
+  // registry or spooler call that writes, a service started or stopped). The file
+  // faults/end-at-change ("<count> <host program file name>") ends that program there,
+  // as kill -9 would, before its count-th change takes effect; the file is removed as
+  // it fires, so the next run goes on. Changes made inside another change count as one.
+  void ChangePoint();
+};
+
+// One change of the system for the fault point, with the calls it makes inside.
+class ChangeScope {
+ public:
+  explicit ChangeScope(SimContext &ctx);
+  ~ChangeScope();
+  ChangeScope(const ChangeScope &) = delete;
+  ChangeScope &operator=(const ChangeScope &) = delete;
 };
 
 struct SimSystem::Impl {

@@ -64,6 +64,7 @@ class SimRegistry : public IRegistry {
 
   LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD options, REGSAM sam,
                        const SECURITY_ATTRIBUTES *security, HKEY *result, DWORD *disposition) override {
+    ChangeScope change(ctx_);
     if (!result) {
       return ERROR_INVALID_PARAMETER;
     }
@@ -106,6 +107,7 @@ class SimRegistry : public IRegistry {
   // Only the access list is kept; a descriptor without one (the "null" list that lets
   // everyone in) is refused.
   LONG RegSetKeySecurity(HKEY key, DWORD securityInfo, void *descriptor) override {
+    ChangeScope change(ctx_);
     if (!descriptor) {
       return ERROR_INVALID_PARAMETER;
     }
@@ -172,6 +174,7 @@ class SimRegistry : public IRegistry {
 
   LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE *data,
                       DWORD dataSize) override {
+    ChangeScope change(ctx_);
     std::u16string name = valueName ? valueName : u"";
     if (name.size() > REG_MAX_VALUE_NAME || (dataSize && !data)) {
       return ERROR_INVALID_PARAMETER;
@@ -315,6 +318,7 @@ class SimRegistry : public IRegistry {
   }
 
   LONG RegDeleteKeyExW(HKEY key, LPCWSTR subKey, REGSAM sam, DWORD) override {
+    ChangeScope change(ctx_);
     if (!subKey) {
       return ERROR_INVALID_PARAMETER;
     }
@@ -357,6 +361,7 @@ class SimRegistry : public IRegistry {
   }
 
   LONG RegDeleteValueW(HKEY key, LPCWSTR valueName) override {
+    ChangeScope change(ctx_);
     RegKey k;
     LONG rc = Resolve(key, k, KEY_SET_VALUE);
     if (rc != ERROR_SUCCESS) {

@@ -111,6 +111,7 @@ class SimServices : public IServices {
   }
 
   BOOL StartServiceW(SC_HANDLE handle, DWORD, LPCWSTR *) override {
+    ChangeScope change(ctx_);
     return Change(handle, SERVICE_START, nullptr, [&](ServiceRow &row) -> DWORD {
       if (row.state == SERVICE_STOP_PENDING) {
         return ERROR_SERVICE_CANNOT_ACCEPT_CTRL;
@@ -124,6 +125,7 @@ class SimServices : public IServices {
   }
 
   BOOL ControlService(SC_HANDLE handle, DWORD control, SERVICE_STATUS *status) override {
+    ChangeScope change(ctx_);
     if (control == SERVICE_CONTROL_INTERROGATE) {
       return Change(handle, SERVICE_INTERROGATE, status, [](ServiceRow &row) -> DWORD {
         return row.state == SERVICE_STOPPED ? ERROR_SERVICE_NOT_ACTIVE : ERROR_SUCCESS;

@@ -506,6 +506,7 @@ std::vector<BYTE> DevmodeBytes(const DEVMODEW *devmode) {
 }  // namespace spooler_core
 
 BOOL SimSpooler::SetPrinterW(HANDLE printer, DWORD level, BYTE *info, DWORD command) {
+  ChangeScope change(ctx_);
   using namespace spooler_core;
   auto handle = PrinterOf(printer);
   if (!handle) {
@@ -656,6 +657,7 @@ BOOL SimSpooler::SetPrinterW(HANDLE printer, DWORD level, BYTE *info, DWORD comm
 }
 
 HANDLE SimSpooler::AddPrinterW(LPWSTR server, DWORD level, BYTE *info) {
+  ChangeScope change(ctx_);
   using namespace spooler_core;
   if (!Empty(server)) {
     Fail(ERROR_INVALID_NAME);  // only this machine is simulated
@@ -748,6 +750,7 @@ HANDLE SimSpooler::AddPrinterW(LPWSTR server, DWORD level, BYTE *info) {
 }
 
 BOOL SimSpooler::DeletePrinter(HANDLE printer) {
+  ChangeScope change(ctx_);
   auto handle = PrinterOf(printer);
   if (!handle) {
     return FALSE;

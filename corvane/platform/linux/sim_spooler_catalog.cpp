@@ -262,6 +262,7 @@ BOOL SimSpooler::EnumPrinterDriversW(LPWSTR server, LPWSTR environment, DWORD le
 }
 
 BOOL SimSpooler::DeletePrinterDriverW(LPWSTR server, LPWSTR environment, LPWSTR driverName) {
+  ChangeScope change(ctx_);
   if (server && *server) {
     return Fail(ERROR_INVALID_NAME);
   }
@@ -303,6 +304,7 @@ BOOL SimSpooler::DeletePrinterDriverW(LPWSTR server, LPWSTR environment, LPWSTR 
 }
 
 HRESULT SimSpooler::DeletePrinterDriverPackageW(LPCWSTR server, LPCWSTR infPath, LPCWSTR environment) {
+  ChangeScope change(ctx_);
   if (!HasDriverPackageFunctions()) {
     return HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
   }
@@ -492,6 +494,7 @@ BOOL SimSpooler::EnumMonitorsW(LPWSTR server, DWORD level, BYTE *buffer, DWORD b
 }
 
 BOOL SimSpooler::AddMonitorW(LPWSTR server, DWORD level, BYTE *info) {
+  ChangeScope change(ctx_);
   if (server && *server) {
     return Fail(ERROR_INVALID_NAME);
   }
@@ -571,6 +574,7 @@ BOOL SimSpooler::EnumPortsW(LPWSTR server, DWORD level, BYTE *buffer, DWORD buff
 
 BOOL SimSpooler::XcvDataW(HANDLE xcv, LPCWSTR dataName, BYTE *input, DWORD inputBytes, BYTE *output,
                           DWORD outputBytes, DWORD *outputNeeded, DWORD *status) {
+  ChangeScope change(ctx_);
   auto handle = ctx_.handles.GetAs<Handle>(xcv);
   if (!handle || (handle->kind != Handle::kXcvMonitor && handle->kind != Handle::kXcvPort)) {
     return Fail(ERROR_INVALID_HANDLE);
@@ -719,6 +723,7 @@ bool SimSpooler::HasDriverPackageFunctions() {
 
 HRESULT SimSpooler::UploadPrinterDriverPackageW(LPCWSTR server, LPCWSTR infPath, LPCWSTR environment,
                                                 DWORD flags, void *, LPWSTR destInfPath, ULONG *destChars) {
+  ChangeScope change(ctx_);
   if (!HasDriverPackageFunctions()) {
     return HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
   }

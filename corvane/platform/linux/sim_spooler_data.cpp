@@ -59,6 +59,7 @@ DWORD SimSpooler::GetPrinterDataExW(HANDLE printer, LPCWSTR keyName, LPCWSTR val
 }
 
 DWORD SimSpooler::SetPrinterDataW(HANDLE printer, LPWSTR valueName, DWORD type, BYTE *data, DWORD dataBytes) {
+  ChangeScope change(ctx_);
   auto handle = PrinterOf(printer);
   if (!handle || handle->kind != Handle::kPrinter) {
     return ERROR_INVALID_HANDLE;
@@ -106,6 +107,7 @@ BOOL SimSpooler::GetDefaultPrinterW(LPWSTR buffer, DWORD *chars) {
 }
 
 BOOL SimSpooler::SetDefaultPrinterW(LPCWSTR printerName) {
+  ChangeScope change(ctx_);
   if (!Alive()) {
     return FALSE;
   }

@@ -290,6 +290,7 @@ BOOL SimSpooler::EnumJobsW(HANDLE printer, DWORD firstJob, DWORD jobCount, DWORD
 }
 
 BOOL SimSpooler::SetJobW(HANDLE printer, DWORD jobId, DWORD level, BYTE *, DWORD command) {
+  ChangeScope change(ctx_);
   auto handle = PrinterOf(printer);
   if (!handle) {
     return FALSE;

@@ -149,6 +149,7 @@ BOOL SimSpooler::PortDialog(const std::u16string &monitor, const std::u16string 
 }
 
 BOOL SimSpooler::AddPortW(LPWSTR server, void *, LPWSTR monitorName) {
+  ChangeScope change(ctx_);
   if (server && *server) {
     return Fail(ERROR_INVALID_NAME);
   }

@@ -95,6 +95,7 @@ DWORD CopyDriverFile(IFiles &files, IKernel &kernel, const std::u16string &from,
 
 HRESULT SimSpooler::InstallPrinterDriverFromPackageW(LPCWSTR server, LPCWSTR infPath, LPCWSTR driverName,
                                                      LPCWSTR environment, DWORD) {
+  ChangeScope change(ctx_);
   using inf::Inf;
   if (!HasDriverPackageFunctions()) {
     return HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);

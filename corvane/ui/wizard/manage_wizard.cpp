@@ -27,6 +27,7 @@
 #include "platform/win_user.h"
 #include "ui/app_strings.h"
 #include "ui/corvane_app.h"
+#include "ui/wizard/left_run_page.h"
 #include "ui/wizard/manage_page_introduction.h"
 #include "ui/wizard/wizard_strings.h"
 
@@ -172,10 +173,8 @@ void CManageWizard::ChooseStart() {
     return;
   }
   vendor = GetCommandLineSwitchValue(commandLine, OString("/vendor"));
-  const int at = arguments.Find('@');
-  if (at >= 0) {
+  if (FindTicketFile(commandLine, ticketFile)) {
     action = App().GetSettingInt(OString("Action"), 0);
-    ticketFile = arguments.Mid(at + 1);
     resumeMode = true;
     SetProgressHeader();
     SetRestartHeaders();
@@ -201,6 +200,10 @@ void CManageWizard::ChooseStart() {
     AddPageOf(kProgressPage);
     AddPageOf(kRestartPage);
     return;
+  }
+  if (App().GetLeftRunReport().GetLength() > 0) {
+    leftRun_ = std::make_unique<CManagePage_LeftRun>();
+    AddPage(leftRun_.get());
   }
   OStringArray printers;
   GetPrinterNames(printers);
@@ -260,8 +263,13 @@ void CManageWizard::AddPageOf(int dialogId) {
 }
 
 void CManageWizard::ReplaceSequence(const std::vector<int> &dialogIds, bool withResult) {
-  const bool keepFirst = GetPageCount() > 0 && GetPage(0) == introduction_.get();
-  while (GetPageCount() > (keepFirst ? 1 : 0)) {
+  // The pages before the chosen action's stay: the earlier run's and the choice page.
+  int keep = 0;
+  while (keep < GetPageCount() &&
+         (GetPage(keep) == introduction_.get() || (leftRun_ && GetPage(keep) == leftRun_.get()))) {
+    ++keep;
+  }
+  while (GetPageCount() > keep) {
     RemovePage(GetPageCount() - 1);
   }
   for (int id : dialogIds) {

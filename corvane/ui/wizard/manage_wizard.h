@@ -21,6 +21,7 @@ class Installer;
 class CCorvaneApp;
 class CWizardPage;
 class CManagePage_Introduction;
+class CManagePage_LeftRun;
 class PrinterElement;
 class DriverElement;
 class Installer_Model;
@@ -161,6 +162,10 @@ class CManageWizard : public CPropertySheet {
   OStringArray putBackDrivers;
   // What it could not put back: the run is not whole again.
   RemovedItems::Failures notPutBack;
+  // Why the driver package was refused, in words; "" when it was not.
+  OString refusal;
+  // The ticket's lines as the run left them, each with its mark (";" done, "!" failed).
+  OStringArray lineResults;
   // The printers of remove lines that were not there: the result page says so.
   OStringArray absentPrinters;
   bool showResults = false;
@@ -201,6 +206,8 @@ class CManageWizard : public CPropertySheet {
   CWizardPage *PageOf(int dialogId) const;
 
   std::unique_ptr<CManagePage_Introduction> introduction_;
+  // First, when the start took back a run that had been ended (the app's report).
+  std::unique_ptr<CManagePage_LeftRun> leftRun_;
   std::vector<std::unique_ptr<CWizardPage>> pages_;  // every other page, by dialog id
   win::HFONT titleFont_ = nullptr;
   int analysisCount_ = 0;

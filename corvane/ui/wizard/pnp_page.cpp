@@ -6,6 +6,7 @@
 #include "engine/installer.h"
 #include "engine/installer_catalogue.h"
 #include "foundation/system_utils.h"
+#include "platform/win_system.h"
 #include "platform/win_user.h"
 #include "ui/corvane_app.h"
 #include "ui/wizard/manage_wizard.h"

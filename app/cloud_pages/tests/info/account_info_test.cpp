@@ -7,10 +7,14 @@
 #include "cloud_pages/account_toast.h"
 #include "cloud_pages/account_windows.h"
 #include "cloud_pages/cloud_pages_install.h"
+#include "core/memory_preferences.h"
+#include "core/service_locator.h"
 #include "core/text_model.h"
+#include "i18n/app_localization.h"
 #include "printers_page/about_software.h"
 #include "shell/overlay_controllers.h"
 #include "support/account_fixture.h"
+#include "testing/event_pump.h"
 #include "testing/task_wait.h"
 
 #include <QLabel>
@@ -31,6 +35,20 @@ TEST(AccountTokenRow, ShowsUsedRemainingAndTheShareOfTheQuota) {
   for (const auto &[tokens, text] : cases) {
     EXPECT_EQ(AccountInfo::tokenRowText(tokens), QString::fromUtf8(text)) << tokens;
   }
+}
+
+// "Used" is a word of the user's language like "Remaining" beside it.
+TEST(AccountTokenRow, ReadsInTheUsersLanguage) {
+  auto &locator = core::ServiceLocator::instance();
+  auto &localization = static_cast<i18n::AppLocalization &>(
+      locator.put<Localization>(std::make_unique<i18n::AppLocalization>()));
+  core::MemoryPreferences prefs;
+  core::ScopedPreferences scoped(prefs);
+  RunningTask<void> switching(localization.setLanguage(2));
+  ASSERT_TRUE(
+      testing_support::processEventsUntil([&] { return switching.done(); }, 5000, QEventLoop::AllEvents));
+  EXPECT_EQ(AccountInfo::tokenRowText(0), QStringLiteral("300000 Využito/0 Zbývá (0.00%)"));
+  locator.remove<Localization>();
 }
 
 class InfoWindow : public AccountFixture {

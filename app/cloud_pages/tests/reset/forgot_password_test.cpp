@@ -9,6 +9,7 @@
 #include "core/text_model.h"
 #include "i18n/app_localization.h"
 #include "shell/overlay_controllers.h"
+#include "shell/widgets/button_custom.h"
 #include "support/account_fixture.h"
 #include "testing/task_wait.h"
 
@@ -166,6 +167,38 @@ TEST_F(ResetScreen, TheRegisterLinkReplacesThisScreen) {
   settle();
   EXPECT_NE(qobject_cast<cloud_pages::AccountRegisterOTP *>(overlays->entry1()), nullptr);
   EXPECT_TRUE(overlays->shown());
+}
+
+}  // namespace
+
+namespace {
+
+// Each step's action button shows its label whole in the four languages: the Czech
+// "Odeslat odkaz pro obnovení" is wider than the button's designed 132 px.
+TEST_F(ResetScreen, EachStepsActionLabelStandsWholeInEveryLanguage) {
+  auto &localization = static_cast<i18n::AppLocalization &>(
+      core::ServiceLocator::instance().put<Localization>(std::make_unique<i18n::AppLocalization>()));
+  for (int language = 0; language < 4; ++language) {
+    RunningTask<void> switching(localization.setLanguage(language));
+    settle();
+    ASSERT_TRUE(switching.done());
+    ForgotPassword *screen = open();
+    ASSERT_NE(screen, nullptr);
+    const auto standsWhole = [&](const char *step) {
+      cloud_pages::AccountActionButton *action = screen->actionButton();
+      const QString label = action->button()->params().label;
+      ASSERT_FALSE(label.isEmpty());
+      EXPECT_GE(action->width(), ui_widgets::Button::widthFor(label, 0))
+          << label.toStdString() << " at step " << step << " in language " << language;
+      EXPECT_EQ(action->button()->width(), action->width());
+      EXPECT_LE(action->width(), screen->width());
+    };
+    standsWhole("email");
+    reachStepTwo(screen);
+    standsWhole("new password");
+    overlays.reset();
+    settle();
+  }
 }
 
 }  // namespace

@@ -239,6 +239,8 @@ TEST_F(DropDownTest, TheDefaultFiltersRefuseALetterAndANinthCharacter) {
   EXPECT_EQ(kNumericInputFormatters[0]("1", "1b"), "1");
   EXPECT_EQ(kNumericInputFormatters[0]("", ".5"), ".5");
   EXPECT_EQ(kNumericInputFormatters[0]("1.5", "1.5."), "1.5");
+  EXPECT_EQ(kNumericInputFormatters[0]("1", "1,"), "1.") << "a comma is the mark, kept as a point";
+  EXPECT_EQ(kNumericInputFormatters[0]("1.5", "1.5,"), "1.5");
   EXPECT_EQ(kNumericInputFormatters[1]("12345678", "123456789"), "12345678");
 }
 

@@ -73,9 +73,18 @@ TEST_F(SidebarPanelsTest, TypingKeepsTheLongestValidBeginningOfAtMostFiveCharact
     const char *keys;
     const char *left;
   };
-  const Case cases[] = {{false, "12.345", "12.34"}, {false, "3a", "3"},       {false, "-0.5", "-0.5"},
-                        {false, "100.25", "100.2"}, {false, "1.2.3", "1.23"}, {true, "-5", "5"},
-                        {true, "123456", "12345"},  {true, "4.5", "45"}};
+  const Case cases[] = {{false, "12.345", "12.34"},
+                        {false, "3a", "3"},
+                        {false, "-0.5", "-0.5"},
+                        {false, "100.25", "100.2"},
+                        {false, "1.2.3", "1.23"},
+                        {true, "-5", "5"},
+                        {true, "123456", "12345"},
+                        {true, "4.5", "45"},
+                        // A comma is the decimal mark too; the box keeps a point.
+                        {false, "1,25", "1.25"},
+                        {false, "-0,5", "-0.5"},
+                        {false, "1,2,3", "1.23"}};
   for (const Case &c : cases) {
     EditBoxHarness h;
     UIEditBoxOptions options;

@@ -1,8 +1,10 @@
 #include "label_editor/views/elements/auto_fit_button.h"
 
+#include "core/number_entry.h"
 #include "i18n/app_localization.h"
 #include "label_editor/elements/auto_fit_mixin.h"
 #include "label_editor/elements/widget_specific_controller.h"
+#include "shell/widgets/filter_validator.h"
 #include "shell/widgets/icon_asset.h"
 
 #include <QCheckBox>
@@ -80,7 +82,9 @@ AutoFitDialog::AutoFitDialog(WidgetSpecificController *element, QWidget *parent)
       new QLabel(i18n::tr(QStringLiteral("barcodeTargetWidth")) + QStringLiteral(":"), this));
   _target = new QLineEdit(QString::number(_mixin ? _mixin->autoFitTargetWidthMM() : 32.5, 'f', 1), this);
   _target->setObjectName(QStringLiteral("autoFitTarget"));
-  // Only a leading run of digits with at most one decimal point stays.
+  // Only a leading run of digits with at most one decimal point stays; "," or "." is the
+  // mark (the program's number-entry rule), kept as ".".
+  _target->setValidator(new ui_widgets::FilterValidator(_target, {number_entry::decimalEdit}));
   connect(_target, &QLineEdit::textEdited, _target, [this](const QString &text) {
     static const QRegularExpression leading(QStringLiteral("^\\d*\\.?\\d*"));
     const QString kept = leading.match(text).captured(0);

@@ -1,5 +1,6 @@
 #include "label_editor/views/elements/line_widget_panel_view.h"
 
+#include "core/number_entry.h"
 #include "i18n/app_localization.h"
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/editor/label_settings_manager.h"
@@ -44,6 +45,7 @@ QString endPointTooltip(const char *point, const char *axis) {
 // characters at most; an edit that leaves that shape is refused.
 const std::vector<ui_widgets::TextFilter> &lineAngleFilters() {
   static const std::vector<ui_widgets::TextFilter> filters{
+      number_entry::decimalEdit,
       [](const QString &oldText, const QString &nextText) {
         static const QRegularExpression angle(QStringLiteral("^-?\\d*(\\.\\d{0,3})?$"));
         return angle.match(nextText).hasMatch() ? nextText : oldText;

@@ -1,5 +1,6 @@
 #include "label_editor/views/printing/print_sidebar.h"
 
+#include "core/number_entry.h"
 #include "label_editor/views/printing/enter_press_origin.h"
 
 #include "command/cmd_info.h"
@@ -85,7 +86,9 @@ const QStringList &speedEntries() {
 // The typed-value filters: the edit stays only while the whole text is a speed (or
 // darkness) in the making and not longer than the field allows.
 ui_widgets::TextFilter patternFilter(bool (*accepts)(const QString &), int maxLength) {
-  return [accepts, maxLength](const QString &old, const QString &next) {
+  return [accepts, maxLength](const QString &old, const QString &typed) {
+    // The program's number-entry rule first: "," or "." is the mark, kept as ".".
+    const QString next = number_entry::decimalEdit(old, typed);
     return next.size() <= maxLength && accepts(next) ? next : old;
   };
 }

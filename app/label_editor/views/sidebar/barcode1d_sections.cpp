@@ -1,5 +1,6 @@
 #include "label_editor/views/sidebar/barcode1d_sections.h"
 
+#include "core/number_entry.h"
 #include "i18n/app_localization.h"
 #include "label_editor/elements/one_dimensional/codabar.h"
 #include "label_editor/elements/one_dimensional/code128.h"
@@ -126,6 +127,7 @@ void eanUpc(EanUpcController &code, Barcode1DSectionBuilder &b) {
   guard.textController = code.guardBarDescentController();
   guard.textControllerHintText = caption;
   guard.inputFormatters = std::vector<ui_widgets::TextFilter>{
+      [](const QString &, const QString &next) { return number_entry::pointMarks(next); },
       label_editor::emptyUnlessMatches(QString::fromLatin1(kGuardBarFilter))};
   guard.initialSelectedIndex = itemOf(code.guardBarHeight(), int(C::guardBarHeightOptions().size()));
   guard.onTextControllerChange =

@@ -1,5 +1,6 @@
 #include "label_editor/views/sidebar/text_field_details.h"
 
+#include "core/number_entry.h"
 #include "i18n/app_localization.h"
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/editor/label_settings_manager.h"
@@ -50,8 +51,9 @@ const QStringList &TextFieldDetails::verticalOffsets() {
   return offsets;
 }
 
-QString TextFieldDetails::filterOffset(const QString &oldText, const QString &nextText) {
+QString TextFieldDetails::filterOffset(const QString &oldText, const QString &typed) {
   static const QRegularExpression offset(QStringLiteral("^-?\\d*\\.?\\d?$"));
+  const QString nextText = number_entry::decimalEdit(oldText, typed);
   return offset.match(nextText).hasMatch() ? nextText : oldText;
 }
 

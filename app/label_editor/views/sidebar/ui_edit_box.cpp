@@ -1,6 +1,8 @@
 #include "label_editor/views/sidebar/ui_edit_box.h"
 
+#include "core/number_entry.h"
 #include "label_editor/views/sidebar/strict_decimal.h"
+#include "shell/widgets/filter_validator.h"
 #include "shell/widgets/tooltip_custom.h"
 #include "shell/widgets/ui_style.h"
 
@@ -73,6 +75,10 @@ UIEditBox::UIEditBox(QString tooltip, std::function<void(const QString &)> commi
   font.setPixelSize(int(editBoxFontPx));
   _field->setFont(font);
   _field->installEventFilter(this);
+  // The program's number-entry rule before the box's own: "," or "." is the mark, kept
+  // as ".", one per value.
+  if (!_options.isInt)
+    _field->setValidator(new ui_widgets::FilterValidator(_field, {number_entry::decimalEdit}));
   connect(_field, &QLineEdit::textEdited, this, &UIEditBox::onFieldEdited);
   // Enter ends editing; the focus loss commits.
   connect(_field, &QLineEdit::returnPressed, this, [this] {

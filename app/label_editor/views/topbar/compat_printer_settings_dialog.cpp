@@ -1,6 +1,7 @@
 #include "label_editor/views/topbar/compat_printer_settings_dialog.h"
 
 #include "core/clock.h"
+#include "core/number_entry.h"
 #include "core/sdk_log.h"
 #include "i18n/app_localization.h"
 #include "label_editor/editor/label_editor_controller.h"
@@ -192,6 +193,7 @@ CompatPrinterSettingsDialog::CompatPrinterSettingsDialog(LabelEditorController *
   _ipCtrl->setMaxLength(15);
   _ipCtrl->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), _ipCtrl));
+  number_entry::markAddressField(_ipCtrl);
   _ipCtrl->setFixedHeight(32);
   _ipCtrl->setStyleSheet(fieldStyle(false));
   row(QStringLiteral("compatPrinterIp"), _ipCtrl);

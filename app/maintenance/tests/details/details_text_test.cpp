@@ -219,6 +219,9 @@ TEST(IntervalFilters, TypingIsFilteredAsTheDialogAllows) {
       {"an eleventh character", "1234567890", "12345678901", "1234567890"},
       {"a lone point then zero", ".", ".0", ".0"},
       {"a pasted long number", "", "123456789012", "1234567890"},
+      // A comma is the decimal mark too, kept as a point; a second one empties the field.
+      {"a comma", "0", "0,", "0."},
+      {"a comma after a point", "1.5", "1.5,", ""},
   };
   for (const Case &c : length) {
     SCOPED_TRACE(c.name);

@@ -4,6 +4,7 @@
 #include "mobile/pdf_print_controller.h"
 #include "core/completion.h"
 #include "core/service_locator.h"
+#include "link/current_mobile_printer.h"
 #include "link/globals.h"
 #include "mobile/mobile_dashboard_controller.h"
 #include "mobile/pdf_page_fit.h"
@@ -351,3 +352,26 @@ TEST(PdfPrintControllerTarget, TheConnectStepsCallGoesToTheRegisteredControllerA
 }
 
 }  // namespace
+
+// A Bluetooth printer is told at its connect under its scan name; the first read after it
+// renames the phone's current printer, and the print page names it as its card does.
+TEST(PdfPrintControllerTarget, TheCurrentPrinterRenamedByItsFirstReadIsNamedByItsNewName) {
+  auto &locator = core::ServiceLocator::instance();
+  PdfPrintController::setEngineFactory([] { return std::make_unique<ScriptedEngine>(); });
+  PdfPrintController::registerOnce();
+  PdfPrintController *controller = PdfPrintController::registered();
+  ASSERT_NE(controller, nullptr);
+  const nlohmann::ordered_json scanned{
+      {"name", "PRINTER-69697C-LE"}, {"IP", "AA:BB:2B:69:69:7C"}, {"connectType", 2}};
+  globals::setCurrentMobilePrinter(scanned);
+  PdfPrintController::tellTarget(scanned, true);
+  EXPECT_EQ(controller->targetName(), QStringLiteral("PRINTER-69697C-LE"));
+  globals::setCurrentMobilePrinterValue("name", "QV420-BleOne");
+  EXPECT_EQ(controller->targetName(), QStringLiteral("QV420-BleOne"));
+  // Another printer made current is not the target's new name.
+  globals::setCurrentMobilePrinter(nlohmann::ordered_json{{"name", "QV420-Other"}, {"IP", "10.0.0.8"}});
+  EXPECT_EQ(controller->targetName(), QStringLiteral("PRINTER-69697C-LE"));
+  globals::setCurrentMobilePrinter(nlohmann::ordered_json::object());
+  locator.remove<PdfPrintController>();
+  PdfPrintController::setEngineFactory(nullptr);
+}

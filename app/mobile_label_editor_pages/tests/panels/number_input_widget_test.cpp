@@ -75,6 +75,9 @@ TEST_F(NumberField, TypingKeepsOnlyWhatMakesANumber) {
       {"a whole number takes no point", false, true, "2.5", "25"},
       {"letters are dropped", false, false, "1a2", "12"},
       {"a point may end the text while typing", false, false, "10.", "10."},
+      {"a comma typed is the mark, kept as a point", false, false, "1,5", "1.5"},
+      {"a comma after a point is a second mark", false, false, "1.2,3", "1.23"},
+      {"a whole number takes no comma either", false, true, "2,5", "25"},
   };
   for (const TypingCase &c : cases) {
     NumberInputParams p = params(0);

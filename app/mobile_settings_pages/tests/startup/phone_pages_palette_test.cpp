@@ -12,6 +12,7 @@
 #include "cloud/auth_controller.h"
 #include "cloud_pages/account_windows.h"
 #include "core/service_locator.h"
+#include "i18n/app_localization.h"
 #include "maintenance/maintenance_controller.h"
 #include "mobile_label_editor_pages/draft_list/draft_list_route.h"
 #include "mobile_pages/phone_home_bar.h"
@@ -28,11 +29,14 @@
 #include "testing/real_display.h"
 #include "testing/saved_screens.h"
 #include "testing/source_dir.h"
+#include "testing/task_wait.h"
 #include "testing/text_contrast.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -213,6 +217,90 @@ TEST_F(PhonePagesInTheProgramsPalette, EveryPageFromTheHomeHasTextThatStandsOutF
     const QStringList hard = testing_support::textsHardToRead(page, picture);
     EXPECT_TRUE(hard.isEmpty()) << name.toStdString() << ":\n" << hard.join(QLatin1Char('\n')).toStdString();
   });
+}
+
+// What stands wider than the phone window on a page, as "name 'text' left..right": a
+// visible widget that reaches past the window's sides, and a one-line label whose text is
+// wider than its room (the text is cut where it leaves the label).
+QStringList widerThanThePhone(QWidget &page) {
+  QStringList found;
+  QWidget *window = page.window();
+  const int width = window->width();
+  for (QWidget *widget : page.findChildren<QWidget *>()) {
+    if (!widget->isVisible() || widget->window() != window || widget->width() <= 0) {
+      continue;
+    }
+    // What a scroll area shows is clipped by its viewport: judge the viewport, and
+    // the content only where the area scrolls sideways.
+    QWidget *clip = widget->parentWidget();
+    while (clip && !qobject_cast<QAbstractScrollArea *>(clip->parentWidget())) {
+      clip = clip->parentWidget();
+    }
+    auto *area = clip ? qobject_cast<QAbstractScrollArea *>(clip->parentWidget()) : nullptr;
+    if (area && clip != area->viewport()) {
+      continue;  // the area's own scroll bars
+    }
+    const QString name =
+        QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') + widget->objectName();
+    if (area && area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff &&
+        area->horizontalScrollBar()->maximum() > 0) {
+      found << name +
+                   QStringLiteral(": scrolls sideways by %1 px").arg(area->horizontalScrollBar()->maximum());
+      continue;
+    }
+    // Inside a scroll area the room is its viewport's width; elsewhere the window's.
+    QWidget *within = area ? area->viewport() : window;
+    const int roomWidth = area ? area->viewport()->width() : width;
+    const QRect placed(widget->mapTo(within, QPoint(0, 0)), widget->size());
+    // A page of a pager waiting beside the shown one lies wholly outside: not shown, not cut.
+    const bool partlyShown = placed.right() >= 0 && placed.left() < roomWidth;
+    if (partlyShown && (placed.left() < -1 || placed.right() > roomWidth)) {
+      found << name +
+                   QStringLiteral(" at %1..%2 of %3").arg(placed.left()).arg(placed.right()).arg(roomWidth);
+      continue;
+    }
+    auto *label = qobject_cast<QLabel *>(widget);
+    if (!label || label->wordWrap() || label->text().trimmed().isEmpty() || !label->pixmap().isNull() ||
+        label->textFormat() == Qt::RichText || Qt::mightBeRichText(label->text())) {
+      continue;
+    }
+    const QString text = label->text();
+    if (text.contains(QLatin1Char('\n'))) {
+      continue;
+    }
+    const int advance = QFontMetrics(label->font()).horizontalAdvance(text);
+    const int room = label->contentsRect().width() - 2 * label->margin() - label->indent();
+    if (advance > room + 1) {
+      found << name + QStringLiteral(" '%1': %2 px in %3").arg(text).arg(advance).arg(room);
+    }
+  }
+  return found;
+}
+
+// Every page the home leads to fits the 390 px phone in each of the four languages:
+// nothing stands past its sides and no one-line text is cut (the Spanish printer
+// settings' long group titles widened the page until its values were cut).
+TEST_F(PhonePagesInTheProgramsPalette, EveryPageFromTheHomeFitsThePhoneInEveryLanguage) {
+  startWithPrinter();
+  ASSERT_EQ(window->width(), 390);
+  auto &localization =
+      static_cast<i18n::AppLocalization &>(core::ServiceLocator::instance().find<Localization>());
+  for (int language = 0; language < 4; ++language) {
+    SCOPED_TRACE(language);
+    RunningTask<void> switching(localization.setLanguage(language));
+    runWithTime([&] { return switching.done(); });
+    ASSERT_TRUE(switching.done());
+    settle();
+    visitEveryPage([&](const QString &name, QWidget &page) {
+      const QStringList wide = widerThanThePhone(page);
+      testing_support::saveScreenImage(window->grab().toImage(),
+                                       QStringLiteral("phone_fit_%1_").arg(language) + name);
+      EXPECT_TRUE(wide.isEmpty()) << name.toStdString() << " in language " << language << ":\n"
+                                  << wide.join(QLatin1Char('\n')).toStdString();
+    });
+  }
+  RunningTask<void> back(localization.setLanguage(0));
+  runWithTime([&] { return back.done(); });
 }
 
 // The notifications and the maintenance details are built before the shell places

@@ -306,3 +306,33 @@ TEST_F(NotificationRules, UnreadCountsOnlyWhatCameWhileNoListWasShown) {
 }
 
 }  // namespace
+
+namespace {
+
+// A notice that comes again for the same printer renews its row: on top, with the new
+// time, and counted unread once; another printer or another kind has its own row.
+TEST_F(NotificationRules, ANoticeThatComesAgainRenewsItsRowInsteadOfStandingBesideIt) {
+  const auto printerNotice = [](const char *id, const char *titleKey, const char *address) {
+    NotificationRecord r;
+    r.data = {{"id", id},
+              {"title", std::string("text of ") + id},  // the texts differ by their time
+              {"titleKey", titleKey},
+              {"errorCode", "0x00"},
+              {"printerIP", address}};
+    return r;
+  };
+  const QDateTime now = clock.now();
+  controller->insertNewNotification(printerNotice("m1", "maintenanceRequired", "10.0.0.5"), now);
+  controller->insertNewNotification(printerNotice("d1", "printerDisconnected", "10.0.0.5"), now);
+  controller->insertNewNotification(printerNotice("m2", "maintenanceRequired", "10.0.0.5"), now);
+  controller->insertNewNotification(printerNotice("o1", "maintenanceRequired", "10.0.0.6"), now);
+  controller->insertNewNotification(printerNotice("d2", "printerDisconnected", "10.0.0.5"), now.addSecs(60));
+  EXPECT_EQ(filedIds(), (QStringList{"d2", "o1", "m2"}));
+  EXPECT_EQ(controller->unreadCount(), 3);
+  // The program's own notices name no printer: each stands.
+  controller->insertNewNotification(notice("app1"), now);
+  controller->insertNewNotification(notice("app2"), now);
+  EXPECT_EQ(filedIds().size(), 5);
+}
+
+}  // namespace

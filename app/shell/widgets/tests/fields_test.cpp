@@ -43,8 +43,13 @@ TEST_F(TextFieldTest, SignedNumberRepairsMisplacedMinusAndSecondPoint) {
     const char *result;
     QStringList reports;
   } cases[] = {
-      {"12-", "-", {"1", "12", "12-"}},   {"-3", "-3", {"-", "-3"}},
-      {"-1-", "-1-", {"-", "-1", "-1-"}}, {"1.2.", "1.2", {"1", "1.", "1.2", "1.2."}},
+      {"12-", "-", {"1", "12", "12-"}},
+      {"-3", "-3", {"-", "-3"}},
+      {"-1-", "-1-", {"-", "-1", "-1-"}},
+      {"1.2.", "1.2", {"1", "1.", "1.2"}},  // a value holds one mark: the second is refused
+      {"1,5", "1.5", {"1", "1.", "1.5"}},   // a comma typed is the mark, kept as a point
+      {"-0,5", "-0.5", {"-", "-0", "-0.", "-0.5"}},
+      {"1,2.", "1.2", {"1", "1.", "1.2"}},
       {"1a2", "12", {"1", "12"}},  // the letter never reaches the field
   };
   EditorTextNew *f = field({.isNumber = true});
@@ -58,9 +63,12 @@ TEST_F(TextFieldTest, SignedNumberRepairsMisplacedMinusAndSecondPoint) {
   }
   model.setText({});
   typed.clear();
-  paste("1.2.3");
-  EXPECT_EQ(model.text(), QStringLiteral("1.2"));
-  EXPECT_EQ(typed, QStringList{"1.2.3"});
+  paste("1.2.3");  // two marks: no number, the paste is refused whole
+  EXPECT_EQ(model.text(), QString());
+  EXPECT_TRUE(typed.isEmpty());
+  paste("2,75");
+  EXPECT_EQ(model.text(), QStringLiteral("2.75"));
+  EXPECT_EQ(typed, QStringList{"2.75"});
 }
 
 TEST_F(TextFieldTest, UnsignedIntKeepsTheDigitsOfAPaste) {
@@ -275,6 +283,22 @@ TEST_F(SliderTest, TypedValueIsNotSnapped) {
   EXPECT_NEAR(s->filledWidth(), 194.0 / 30 * 7.3, 1e-9);
 }
 
+// The darkness typed in Spanish: "12,5" is 12.5, not 125 (past the end) nor 0.
+TEST_F(SliderTest, ACommaTypedIsTheDecimalMark) {
+  WidgetSlider *s = slider(0, 30, 0.5);
+  s->numberBox()->setFocus();
+  s->numberBox()->selectAll();
+  QTest::keyClicks(focused(), "12,5");
+  EXPECT_EQ(s->numberBox()->text(), QStringLiteral("12.5"));
+  EXPECT_NEAR(s->filledWidth(), 194.0 / 30 * 12.5, 1e-9);
+  QTest::keyClicks(s->numberBox(), ",");  // a second mark is refused
+  EXPECT_EQ(s->numberBox()->text(), QStringLiteral("12.5"));
+  reports.clear();
+  QTest::keyClick(s->numberBox(), Qt::Key_Return);
+  EXPECT_EQ(model.text(), QStringLiteral("12.5"));
+  EXPECT_EQ(reports, (std::vector<double>{12.5, 12.5}));
+}
+
 TEST_F(SliderTest, FillFollowsTypingAtOnceAndAnimatesAfterACommit) {
   WidgetSlider *s = slider(0, 30, 0.5);
   s->numberBox()->setFocus();
@@ -290,12 +314,21 @@ TEST_F(SliderTest, FillFollowsTypingAtOnceAndAnimatesAfterACommit) {
   EXPECT_DOUBLE_EQ(s->filledWidth(), 0);
 }
 
-TEST_F(SliderTest, BoxAcceptsTwoDigitsOnAnIntegerControl) {
+// The speed typed in Spanish, "4,5", on a control of whole steps: 4.5 is reported, the
+// box shows it rounded, and leaving the box reports what it shows.
+TEST_F(SliderTest, BoxTakesFourCharactersOfDigitsAndTheMarkOnAnIntegerControl) {
   WidgetSlider *s = slider(1, 10, 1);
   s->numberBox()->setFocus();
   s->numberBox()->selectAll();
   QTest::keyClicks(focused(), "1.234");
-  EXPECT_EQ(s->numberBox()->text(), QStringLiteral("12"));
+  EXPECT_EQ(s->numberBox()->text(), QStringLiteral("1.23"));
+  s->numberBox()->selectAll();
+  QTest::keyClicks(focused(), "4,5");
+  EXPECT_EQ(s->numberBox()->text(), QStringLiteral("4.5"));
+  reports.clear();
+  QTest::keyClick(focused(), Qt::Key_Return);
+  EXPECT_EQ(reports, (std::vector<double>{4.5, 5}));
+  EXPECT_EQ(model.text(), QStringLiteral("5"));
   WidgetSlider *half = slider(0, 30, 0.5);
   half->numberBox()->setFocus();
   half->numberBox()->selectAll();

@@ -115,13 +115,34 @@ TEST(SliderForms, FixedAndPlain) {
   }
 }
 
-TEST(SliderRules, BoxAcceptsTwoDigitsOnIntegerControlsAndFourCharactersOtherwise) {
+// A whole step is no whole value (the lowest print speed is 0.5, a typed 4.5 is 4.5):
+// every box takes digits and the mark, four characters.
+TEST(SliderRules, BoxAcceptsFourCharactersOfDigitsAndTheMarkOnEveryControl) {
   EXPECT_TRUE(slider_rules::isIntStep(1));
   EXPECT_FALSE(slider_rules::isIntStep(0.5));
-  EXPECT_EQ(slider_rules::boxMaxLength(true), 2);
+  EXPECT_EQ(slider_rules::boxMaxLength(true), 4);
   EXPECT_EQ(slider_rules::boxMaxLength(false), 4);
-  EXPECT_EQ(slider_rules::boxCharacters(true), QStringLiteral("0-9"));
+  EXPECT_EQ(slider_rules::boxCharacters(true), QStringLiteral("0-9."));
   EXPECT_EQ(slider_rules::boxCharacters(false), QStringLiteral("0-9."));
+}
+
+TEST(SliderRules, TheBoxTakesACommaAsTheMark) {
+  struct Case {
+    bool isInt;
+    const char *oldText;
+    const char *nextText;
+    const char *left;
+  };
+  const Case cases[] = {{false, "12", "12,", "12."}, {false, "12.", "12.5", "12.5"},
+                        {false, "4", "4,5", "4.5"},  {false, "1.5", "1.5,", "1.5"},
+                        {false, "", "a,5", ".5"},    {true, "4", "4,", "4."},
+                        {true, "4.", "4.5", "4.5"},  {true, "4.5", "4.5,", "4.5"}};
+  for (const Case &c : cases) {
+    EXPECT_EQ(slider_rules::boxEdit(c.isInt, QString::fromLatin1(c.oldText), QString::fromLatin1(c.nextText))
+                  .toStdString(),
+              c.left)
+        << c.oldText << " -> " << c.nextText;
+  }
 }
 
 TEST(SliderRules, FilledWidthStaysOnTheTrack) {

@@ -30,7 +30,7 @@ class FakeDashboard : public PhoneDashboard {
   void refreshListInBackground(const QString &reason) override { _log.add("refresh:" + reason); }
   QCoro::Task<bool> activatePrinterForView(nlohmann::ordered_json e) override {
     _log.add("activate:" + QString::fromStdString(e.value("IP", std::string())));
-    co_return true;
+    co_return activateResult;
   }
   QCoro::Task<bool> connectPrinter(nlohmann::ordered_json) override { co_return true; }
   void handleDisconnectedPrinter(const nlohmann::ordered_json &) override { _log.add("handleDisconnected"); }
@@ -43,6 +43,7 @@ class FakeDashboard : public PhoneDashboard {
 
   QList<nlohmann::ordered_json> list;
   bool reconnectResult = true;
+  bool activateResult = true;
 
  private:
   CallLog &_log;
@@ -209,6 +210,64 @@ TEST_F(PhoneFlow, DisconnectPromptComesAfter300msAndItsConfirmReconnects) {
   EXPECT_EQ(calls.count("activate:10.0.0.5"), 1);
   EXPECT_EQ(calls.count("successToast:reconnectSuccess"), 1);
 }
+
+// A Reconnect from the loss prompt that fails names what the user can check for the
+// printer's link: a Bluetooth printer has no IP address to look at.
+struct FailedReconnectCase {
+  const char *name;
+  int connectType;
+  const char *words;
+};
+
+void PrintTo(const FailedReconnectCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+struct PhoneFailedReconnect : PhoneFlow, ::testing::WithParamInterface<FailedReconnectCase> {};
+
+TEST_P(PhoneFailedReconnect, TheToastNamesWhatToCheckForTheLinksKind) {
+  const FailedReconnectCase &c = GetParam();
+  const QString bleId = QStringLiteral("AA:BB:2B:69:69:7C");
+  struct RestoreLink {
+    ~RestoreLink() {
+      globals::connectType = 1;
+      globals::currentBleId.clear();
+      globals::isConnected = false;
+    }
+  } restore;
+  if (c.connectType == 2) {
+    dash->list = {nlohmann::ordered_json{{"IP", bleId.toStdString()},
+                                         {"connection", "Bluetooth"},
+                                         {"connectType", 2},
+                                         {"uid", "abc123"},
+                                         {"name", "QV420-BleOne"},
+                                         {"isPrimary", "true"}}};
+    globals::connectType = 2;
+    globals::currentBleId = bleId;
+  }
+  globals::isConnected = true;
+  dash->activateResult = false;
+  if (c.connectType == 2) {
+    listener->handleMobileBleLinkLost(bleId);
+    globals::isConnected = false;  // what the dashboard's loss handling does
+    clock.advance(300);
+  } else {
+    auto task = listener->updateStatus(3003, QStringLiteral("10.0.0.5"), &statusSocket);
+    clock.advance(300);
+  }
+  ASSERT_EQ(calls.count("mobileDialog:reconnectTips"), 1);
+  notices->mobileConfirm();
+  clock.runDue();
+  EXPECT_EQ(calls.count("activate:"), 1);
+  EXPECT_EQ(calls.count("errorToast:"), 1) << calls.lines.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(calls.count(QStringLiteral("errorToast:") + QLatin1String(c.words)), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(LinkKinds, PhoneFailedReconnect,
+                         ::testing::Values(FailedReconnectCase{"Network", 1, "reconnectFail"},
+                                           FailedReconnectCase{"BluetoothLe", 2,
+                                                               "compatBluetoothConnectFailed"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // The phone's address-change step on a loss: only an address the user changed in the
 // phone settings is dialled, and a reconnect that finds nothing there leaves the printer

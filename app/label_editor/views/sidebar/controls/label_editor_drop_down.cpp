@@ -1,6 +1,7 @@
 #include "label_editor/views/sidebar/controls/label_editor_drop_down.h"
 
 #include "core/clock.h"
+#include "core/number_entry.h"
 #include "label_editor/views/sidebar/controls/painted_box.h"
 #include "shell/overlay_controllers.h"
 #include "shell/widgets/icon_asset.h"
@@ -85,7 +86,9 @@ void paintTextIconFieldBox(QPainter &p, const FieldBoxDecoration &decoration, qr
 }
 
 const std::vector<ui_widgets::TextFilter> kNumericInputFormatters = {
-    [](const QString &oldText, const QString &nextText) {
+    [](const QString &oldText, const QString &typed) {
+      // The program's number-entry rule first: "," or "." is the mark, kept as ".".
+      const QString nextText = number_entry::decimalEdit(oldText, typed);
       static const QRegularExpression number(QStringLiteral("^\\d*\\.?\\d*$"));
       return number.match(nextText).hasMatch() ? nextText : oldText;
     },

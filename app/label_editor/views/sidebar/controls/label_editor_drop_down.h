@@ -49,8 +49,8 @@ QLineEdit *makePanelTextField(QWidget *parent, const QRect &geometry,
 void paintTextIconFieldBox(QPainter &p, const FieldBoxDecoration &decoration, qreal marginLeft, qreal width,
                            qreal height);
 
-// The default filters of a free-value field: digits with at most one decimal point,
-// then at most 8 characters.
+// The default filters of a free-value field: digits with at most one decimal mark ("," or
+// ".", kept as "."), then at most 8 characters.
 extern const std::vector<ui_widgets::TextFilter> kNumericInputFormatters;
 
 // The style of the lists' scroll areas: transparent over the list's box, a thin bar.
