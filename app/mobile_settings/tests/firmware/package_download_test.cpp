@@ -420,7 +420,7 @@ TEST_F(PackageDownload, SixtyFourMebibytesAtLeastHalfAsFastAsARawReadAndWrite) {
   std::printf(
       "[ benchmark ] phone download %.0f MiB: %.1f MiB/s; raw read + write %.1f MiB/s; ratio %.2f "
       "(median of %d rounds)\n",
-      double(bytes.size()) / (1 << 20), bound.figure, bound.floor, bound.ratio, kRounds);
+      double(bytes.size()) / (1 << 20), bound.figure, bound.floor, *bound.ratio, kRounds);
   testing_support::reportSpeedBound(bound);
 }
 
