@@ -21,5 +21,7 @@ inline constexpr QSize kPhoneWindowSize{390, 844};
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitWindowFailed = 1;
+// An option the program does not know, as command-line programs end.
+inline constexpr int kExitUsage = 2;
 
 }  // namespace runner

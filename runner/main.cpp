@@ -5,6 +5,7 @@
 #include "platform/update/shared_object_update_library.h"
 #include "platform/update/update_settings.h"
 #include "runner/build_info.h"
+#include "runner/command_line.h"
 #include "runner/command_line_usage.h"
 #include "runner/dark_title_bar.h"
 #include "runner/host_window.h"
@@ -45,6 +46,16 @@ int main(int argc, char **argv) {
 #if defined(ZANTOR_HAVE_APP)
   qtApp.setEventErrorHandler(&app_entry::reportEventError);
 #endif
+  // Qt has taken its own options out; the program path is never among these. Each file
+  // is named against this start's folder before it is opened or handed to the running
+  // program, whose folder may be another.
+  const runner::CommandLine commandLine =
+      runner::parseCommandLine(QCoreApplication::arguments().mid(1), runner::startFolder());
+  if (!commandLine.unknownOption.isEmpty()) {
+    std::fputs(runner::unknownOptionMessage(commandLine.unknownOption).constData(), stderr);
+    return runner::kExitUsage;
+  }
+  const QStringList &arguments = commandLine.files;
   QCoreApplication::setOrganizationName(QString::fromUtf8(runner::kCompanyName));
   QCoreApplication::setApplicationName(QString::fromUtf8(runner::kApplicationName));
   QCoreApplication::setApplicationVersion(QString::fromUtf8(runner::kBuildVersion));
@@ -64,9 +75,6 @@ int main(int argc, char **argv) {
   updates.enableAutomaticUpdateCheckOnFirstRun();
   updates.installUnsavedDocumentGuard(&runner::canShutdownForUpdate);
   updates.logSkippedSteps();
-
-  // Qt has taken its own options out; the program path is never among these.
-  const QStringList arguments = QCoreApplication::arguments().mid(1);
 
   runner::HostWindow window;
   if (!window.create(QString::fromUtf8(runner::kWindowTitle), runner::kWindowOrigin, windowSize, layout)) {

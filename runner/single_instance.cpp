@@ -1,5 +1,6 @@
 #include "runner/single_instance.h"
 
+#include "core/app_folders.h"
 #include "core/outside_json.h"
 #include "core/sdk_log.h"
 
@@ -7,7 +8,6 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QtEndian>
 
 #include <nlohmann/json.hpp>
@@ -35,7 +35,7 @@ SingleInstance::SingleInstance(QString serverFolder, QObject *parent)
   if (_serverFolder.isEmpty()) {
     // XDG_RUNTIME_DIR (or Qt's 0700 fallback): private to the user, so neither
     // another user's instance nor another user's peer shares the socket.
-    _serverFolder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    _serverFolder = core::appRuntimeFolder();
   }
 }
 

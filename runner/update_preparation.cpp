@@ -1,5 +1,6 @@
 #include "runner/update_preparation.h"
 
+#include "core/sdk_log.h"
 #include "runner/build_info.h"
 
 #include <cstdio>
@@ -11,14 +12,21 @@ using platform::update::UpdateLibrary;
 using platform::update::UpdateSettings;
 
 UpdatePreparation::UpdatePreparation(platform::update::UpdateLibraryLoader &loader,
-                                     const platform::update::UpdateSettings &settings, DebugOut debugOut)
-    : _loader(loader), _settings(settings), _debugOut(std::move(debugOut)) {}
+                                     const platform::update::UpdateSettings &settings, DebugOut debugOut,
+                                     DebugOut logOnly)
+    : _loader(loader), _settings(settings), _debugOut(std::move(debugOut)), _logOnly(std::move(logOnly)) {}
 
 UpdatePreparation::DebugOut UpdatePreparation::standardDebugOut() {
   return [](const QString &line) {
     const QByteArray bytes = line.toUtf8() + '\n';
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
     std::fflush(stderr);
+  };
+}
+
+UpdatePreparation::DebugOut UpdatePreparation::applicationLogOut() {
+  return [](const QString &line) {
+    sdk_func::_log(sdk_func::LogLevel::Info, line, std::nullopt, std::nullopt, true);
   };
 }
 
@@ -43,6 +51,7 @@ std::unique_ptr<UpdateLibrary> UpdatePreparation::load(const QString &consequenc
       _loadFailure = QStringLiteral("the program's path has no folder");
       break;
     case LoadFailure::NotLoadable:
+      _noLibrary = true;
       _loadFailure = QStringLiteral("no loadable update library (") +
                      QLatin1String(platform::update::kUpdateLibraryFileName) +
                      QStringLiteral(") in the program's folder");
@@ -56,8 +65,16 @@ void UpdatePreparation::logSkippedSteps() {
   if (_skipped.isEmpty()) {
     return;
   }
-  log(QStringLiteral("[WinSparkle] ") + _loadFailure + QStringLiteral(": this build has no update check; ") +
-      _skipped.join(QStringLiteral(", ")) + QStringLiteral("."));
+  const QString line = QStringLiteral("[WinSparkle] ") + _loadFailure +
+                       QStringLiteral(": this build has no update check; ") +
+                       _skipped.join(QStringLiteral(", ")) + QStringLiteral(".");
+  if (_noLibrary) {
+    if (_logOnly) {
+      _logOnly(line);
+    }
+  } else {
+    log(line);
+  }
   _skipped.clear();
 }
 

@@ -6,6 +6,7 @@
 #include "assistant/omi_response_executor.h"
 #include "cloud/auth_controller.h"
 #include "cloud/zantor_models.h"
+#include "core/app_folders.h"
 #include "core/clock.h"
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
@@ -19,7 +20,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QUrl>
 
 namespace {
@@ -82,8 +82,7 @@ void ChatHistoryViewModel::setDocumentsFolder(const QString &folder) {
 }
 
 QString ChatHistoryViewModel::documentsFolder() {
-  return documentsOverride().isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                                       : documentsOverride();
+  return documentsOverride().isEmpty() ? core::userDocumentsFolder() : documentsOverride();
 }
 
 QString ChatHistoryViewModel::historyRoot() {

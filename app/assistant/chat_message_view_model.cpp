@@ -97,10 +97,14 @@ QCoro::Task<> ChatMessageViewModel::addOption(QString text) {
   _controller.longForm().currentAnswerOptions.append(text);
 }
 
-QCoro::Task<> ChatMessageViewModel::addVideo(QString address, QString startTime) {
-  _controller.chatItems.append(
+QCoro::Task<> ChatMessageViewModel::addVideo(QString address, QString startTime, bool stored) {
+  ChatItem video =
       ChatItem(QStringLiteral("video"), address)
-          .with(QStringLiteral("time"), startTime.isEmpty() ? QStringLiteral("00:00") : startTime));
+          .with(QStringLiteral("time"), startTime.isEmpty() ? QStringLiteral("00:00") : startTime);
+  if (stored) {
+    video.with(QStringLiteral("stored"), QStringLiteral("true"));
+  }
+  _controller.chatItems.append(video);
   _controller.refresh();
   co_await pause(350);
   scroll();

@@ -17,7 +17,8 @@ class ChatMessageViewModel {
   QCoro::Task<> addOmiSystemText(QString text);
   void addEmptySpace();
   QCoro::Task<> addOption(QString text);
-  QCoro::Task<> addVideo(QString address, QString startTime);
+  // stored: the video of a stored chat, fetched only when the user opens it.
+  QCoro::Task<> addVideo(QString address, QString startTime, bool stored = false);
   QCoro::Task<> requestUserInfo();
   // Removes the earlier feedback items of the reply (each with the space after it),
   // then appends the new one.

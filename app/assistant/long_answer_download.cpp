@@ -1,6 +1,7 @@
 #include "assistant/long_answer_download.h"
 
 #include "cloud/http_exchange.h"
+#include "http_read/bounded_reply.h"
 
 #include <QNetworkRequest>
 #include <QStringDecoder>
@@ -18,6 +19,7 @@ QCoro::Task<std::optional<QString>> fetch(QString address) {
     co_return std::nullopt;
   }
   QNetworkRequest request(url);
+  http_read::markAddressFromOutside(request);
   auto fetching = cloud::exchange("GET", request, {}, nullptr, kTimeoutMs, kMaxBytes);
   const cloud::HttpOutcome outcome = co_await std::move(fetching);
   if (outcome.failure != cloud::HttpOutcome::Failure::None || outcome.status != 200) {

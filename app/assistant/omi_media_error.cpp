@@ -3,6 +3,7 @@
 #include "cloud/http_exchange.h"
 #include "cloud/internet_check.h"
 #include "core/sdk_log.h"
+#include "http_read/bounded_reply.h"
 #include "i18n/app_localization.h"
 
 #include <QNetworkReply>
@@ -72,6 +73,7 @@ struct StatusAnswer {
 
 QCoro::Task<StatusAnswer> requestStatus(QByteArray method, QUrl url) {
   QNetworkRequest request(url);
+  http_read::markAddressFromOutside(request);
   if (method == "GET") {
     request.setRawHeader("range", "bytes=0-0");
   }
@@ -122,6 +124,13 @@ OmiMediaFailure OmiMediaFailure::fromHttp(const cloud::HttpOutcome &outcome) {
   return failure;
 }
 
+OmiMediaFailure OmiMediaFailure::tooLargeToShow(const QString &text) {
+  OmiMediaFailure failure;
+  failure.kind = Kind::TooLarge;
+  failure.text = text;
+  return failure;
+}
+
 OmiMediaFailure OmiMediaFailure::undecodable() {
   OmiMediaFailure failure;
   failure.kind = Kind::Other;
@@ -132,7 +141,7 @@ OmiMediaFailure OmiMediaFailure::undecodable() {
 namespace omi_media_error {
 
 QString typeName(OmiMediaErrorType type) {
-  static const char *names[] = {"network", "timeout", "notFound", "server", "corrupt", "unknown"};
+  static const char *names[] = {"network", "timeout", "notFound", "server", "corrupt", "unknown", "tooLarge"};
   return QStringLiteral("OmiMediaErrorType.") + QLatin1String(names[int(type)]);
 }
 
@@ -175,6 +184,9 @@ OmiMediaErrorType classifyImageError(const OmiMediaFailure &failure, const QStri
       break;
     case OmiMediaFailure::Kind::Network:
       type = OmiMediaErrorType::network;
+      break;
+    case OmiMediaFailure::Kind::TooLarge:
+      type = OmiMediaErrorType::tooLarge;
       break;
     case OmiMediaFailure::Kind::Other: {
       const QString lower = failure.text.toLower();
@@ -277,6 +289,8 @@ QString omiMediaErrorMessage(OmiMediaErrorType type, bool isVideo) {
       return i18n::tr(isVideo ? QStringLiteral("videoErrorNotFound") : QStringLiteral("imageErrorNotFound"));
     case OmiMediaErrorType::corrupt:
       return i18n::tr(isVideo ? QStringLiteral("videoErrorCorrupt") : QStringLiteral("imageErrorCorrupt"));
+    case OmiMediaErrorType::tooLarge:
+      return i18n::tr(QStringLiteral("imageErrorTooLarge"));
     case OmiMediaErrorType::unknown:
       break;
   }

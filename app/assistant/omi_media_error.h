@@ -11,12 +11,13 @@ struct HttpOutcome;
 }
 
 // Why a picture or a video of the assistant's answers could not be shown.
-enum class OmiMediaErrorType { network, timeout, notFound, server, corrupt, unknown };
+// tooLarge: a sound picture too large to decode here (it can still be saved).
+enum class OmiMediaErrorType { network, timeout, notFound, server, corrupt, unknown, tooLarge };
 
 // A media loading failure as the network and the picture decoder report it, in the
 // kinds the classification tells apart.
 struct OmiMediaFailure {
-  enum class Kind { Status, TimedOut, Network, Other };
+  enum class Kind { Status, TimedOut, Network, Other, TooLarge };
   Kind kind = Kind::Other;
   int status = 0;  // the HTTP status, for Kind::Status
   QString text;
@@ -26,6 +27,8 @@ struct OmiMediaFailure {
   static OmiMediaFailure fromHttp(const cloud::HttpOutcome &outcome);
   // Bytes that do not decode as a picture.
   static OmiMediaFailure undecodable();
+  // A picture whose header names a size too large to decode (the text says which).
+  static OmiMediaFailure tooLargeToShow(const QString &text);
 };
 
 namespace omi_media_error {

@@ -1,6 +1,7 @@
 #include "assistant/omi_picture_loader.h"
 
 #include "cloud/http_exchange.h"
+#include "http_read/bounded_reply.h"
 
 #include <QBuffer>
 #include <QCache>
@@ -36,6 +37,25 @@ OmiPictureResult failed(OmiMediaFailure failure) {
 
 }  // namespace
 
+QString tooLargeToDecode(QImageReader &reader) {
+  const int limitMb = QImageReader::allocationLimit();
+  const QSize own = reader.size();
+  if (limitMb <= 0 || !own.isValid()) {
+    return {};
+  }
+  const QImage::Format format = reader.imageFormat();
+  const int bits =
+      format == QImage::Format_Invalid ? 32 : std::max(1, int(QImage::toPixelFormat(format).bitsPerPixel()));
+  const double bytes = double(own.width()) * double(own.height()) * bits / 8;
+  if (bytes <= double(limitMb) * 1024 * 1024) {
+    return {};
+  }
+  return QStringLiteral("a picture of %1 x %2 pixels is larger than the decoder's limit of %3 MB")
+      .arg(own.width())
+      .arg(own.height())
+      .arg(limitMb);
+}
+
 QSize decodeSize(QSize original, QSize limit) {
   if (!original.isValid() || limit.isEmpty() ||
       (original.width() <= limit.width() && original.height() <= limit.height())) {
@@ -63,8 +83,9 @@ QCoro::Task<OmiPictureResult> load(QString url, QSize limit) {
     refused.text = QStringLiteral("unsupported picture address");
     co_return failed(refused);
   }
-  auto fetching =
-      cloud::exchange("GET", QNetworkRequest(address), {}, nullptr, kPictureTimeoutMs, kMaxPictureBytes);
+  QNetworkRequest request(address);
+  http_read::markAddressFromOutside(request);
+  auto fetching = cloud::exchange("GET", request, {}, nullptr, kPictureTimeoutMs, kMaxPictureBytes);
   const cloud::HttpOutcome outcome = co_await std::move(fetching);
   if (outcome.failure != cloud::HttpOutcome::Failure::None || outcome.status < 200 || outcome.status > 299) {
     co_return failed(OmiMediaFailure::fromHttp(outcome));
@@ -80,9 +101,14 @@ QCoro::Task<OmiPictureResult> load(QString url, QSize limit) {
   if (target.isValid() && target != original) {
     reader.setScaledSize(target);
   }
+  // Told from the header before the pixels: a sound picture too large to decode is not
+  // taken for a broken one when its decoding fails; it is named as too large, and can
+  // still be saved.
+  const QString tooLarge = tooLargeToDecode(reader);
   QImage image = reader.read();
   if (image.isNull()) {
-    co_return failed(OmiMediaFailure::undecodable());
+    co_return failed(tooLarge.isEmpty() ? OmiMediaFailure::undecodable()
+                                        : OmiMediaFailure::tooLargeToShow(tooLarge));
   }
   cache().insert(cacheKey(url, limit), new QImage(image),
                  int(std::max<qint64>(1, image.sizeInBytes() / 1024)));

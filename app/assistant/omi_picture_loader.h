@@ -5,6 +5,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <QImage>
+#include <QImageReader>
 #include <QSize>
 #include <QString>
 
@@ -29,6 +30,10 @@ inline constexpr qint64 kPictureTimeoutMs = 30000;
 // The size a picture of original size decodes at within limit, proportions kept; a
 // picture that fits, or no limit (an empty size), keeps its own size.
 QSize decodeSize(QSize original, QSize limit);
+
+// Why the picture of reader cannot be decoded at its own size within the decoder's
+// allocation limit, told from its header; empty when it can.
+QString tooLargeToDecode(QImageReader &reader);
 
 // The picture at url decoded within limit (none: its own size), from the cache when it
 // is there. Only http and https addresses are fetched.

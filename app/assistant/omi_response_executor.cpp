@@ -245,7 +245,12 @@ QCoro::Task<bool> OmiResponseExecutor::handleContent(QString text) {
     cancelFeedbackTimer();
     const QString address = ChatMessageViewModel::generateMediaSuffix(text, false);
     sdk_func::info(QStringLiteral("[OMI] add image: ") + address);
-    _controller.chatItems.append(ChatItem(QStringLiteral("image"), address));
+    ChatItem picture(QStringLiteral("image"), address);
+    if (_showingStored) {
+      // A stored chat's media are fetched only when the user opens them.
+      picture.with(QStringLiteral("stored"), QStringLiteral("true"));
+    }
+    _controller.chatItems.append(picture);
     _controller.chatItems.append(ChatItem(QStringLiteral("space"), {}));
     _controller.refresh();
     co_return true;
@@ -259,7 +264,7 @@ QCoro::Task<bool> OmiResponseExecutor::handleContent(QString text) {
     const QString address = ChatMessageViewModel::generateMediaSuffix(text, true);
     sdk_func::info(QStringLiteral("[OMI] add video: ") + address +
                    (videoStartStr.isEmpty() ? QString() : QStringLiteral(" @ ") + videoStartStr));
-    co_await _chat.addVideo(address, videoStartStr);
+    co_await _chat.addVideo(address, videoStartStr, _showingStored);
     co_return true;
   }
   if (userinfoDisplayActive) {

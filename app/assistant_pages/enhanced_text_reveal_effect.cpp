@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -69,6 +70,14 @@ LaidText withLineSizedRuns(const QString &shown, const QFont &font, double width
   LaidText laid;
   std::vector<qsizetype> cuts;
   double run = 0;
+  // A cut falls only between two whole characters as the reader sees them (a grapheme,
+  // with its marks), and never right after a virama, which joins the consonants on its
+  // two sides into one conjunct.
+  QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, shown);
+  const auto mayCut = [&](qsizetype i) {
+    graphemes.setPosition(i);
+    return graphemes.isAtBoundary() && QChar::combiningClass(shown.at(i - 1).unicode()) != 9;
+  };
   for (qsizetype i = 0; i < shown.size(); ++i) {
     const QChar c = shown.at(i);
     if (c.isSpace() || c == QChar(0x200B)) {
@@ -79,7 +88,7 @@ LaidText withLineSizedRuns(const QString &shown, const QFont &font, double width
     const bool pair = c.isHighSurrogate() && i + 1 < shown.size() && shown.at(i + 1).isLowSurrogate();
     const char32_t code = pair ? QChar::surrogateToUcs4(c, shown.at(i + 1)) : char32_t(c.unicode());
     const double w = advance(code);
-    if (run > 0 && run + w > fill && !c.isLowSurrogate() && c.category() != QChar::Mark_NonSpacing) {
+    if (run > 0 && run + w > fill && mayCut(i)) {
       cuts.push_back(i);
       run = 0;
     }
@@ -133,6 +142,11 @@ int positionLine(const QTextLayout &layout, double y) {
 }
 
 }  // namespace
+
+QString EnhancedTextRevealEffect::withBreaksInLongRuns(const QString &shown, const QFont &font,
+                                                       double width) {
+  return withLineSizedRuns(shown, font, width).text;
+}
 
 QString EnhancedTextRevealEffect::displayText(const QString &text) {
   QString shown = text;

@@ -84,6 +84,9 @@ class EnhancedTextRevealEffect : public QWidget {
   // The text as it is laid out: line breaks as line separators, bidirectional
   // controls as zero-width spaces (the same length, so positions agree).
   static QString displayText(const QString &text);
+  // The shown text with a zero-width break opportunity wherever an unbroken run would
+  // overflow a line of width in font (between whole characters only).
+  static QString withBreaksInLongRuns(const QString &shown, const QFont &font, double width);
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }

@@ -92,11 +92,13 @@ QWidget *omiChatEntryWidget(const ChatItem &item, QWidget *parent) {
   if (kind == QLatin1String("space")) {
     return band(int(ui_widgets::DesignUnits::of(parent).h(21)), parent);
   }
+  // A stored chat's media wait for the user's tap before anything is fetched.
+  const bool stored = item.value(QStringLiteral("stored")) == QLatin1String("true");
   if (kind == QLatin1String("image")) {
-    return new OmiDisplayPicture(content, parent);
+    return new OmiDisplayPicture(content, parent, stored);
   }
   if (kind == QLatin1String("video")) {
-    return new OmiDisplayVideoDesktop(content, parent);
+    return new OmiDisplayVideoDesktop(content, parent, stored);
   }
   if (kind == QLatin1String("getUserInfo")) {
     return new OmiGetUserInfo(parent);

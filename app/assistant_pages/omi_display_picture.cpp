@@ -22,9 +22,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-OmiDisplayPicture::OmiDisplayPicture(const QString &url, QWidget *parent)
+OmiDisplayPicture::OmiDisplayPicture(const QString &url, QWidget *parent, bool loadOnTap)
     : QWidget(parent),
       _url(url),
+      _state(loadOnTap ? State::waiting : State::loading),
       _fade(std::make_unique<ui_widgets::ClockAnimation>()),
       _slide(std::make_unique<ui_widgets::ClockAnimation>()) {
   setObjectName(QStringLiteral("OmiDisplayPicture"));
@@ -33,6 +34,10 @@ OmiDisplayPicture::OmiDisplayPicture(const QString &url, QWidget *parent)
       this,
       [this] {
         omi_media_displays::hideChatKeyboardAndFocus();
+        if (_state == State::waiting) {
+          _retryImage();
+          return;
+        }
         _showImageOverlay(_url);
       },
       [this] { _showImageOptionsMenu(_url); });
@@ -40,7 +45,9 @@ OmiDisplayPicture::OmiDisplayPicture(const QString &url, QWidget *parent)
   connect(_slide.get(), &ui_widgets::ClockAnimation::valueChanged, this, [this] { applyMotion(); });
   showState();
   startAnimation();
-  auto loading = load(_retryCount);
+  if (_state == State::loading) {
+    auto loading = load(_retryCount);
+  }
 }
 
 OmiDisplayPicture::~OmiDisplayPicture() {
@@ -92,7 +99,9 @@ void OmiDisplayPicture::showState() {
     _body = new QWidget(this);
     auto *row = new QHBoxLayout(_body);
     row->setContentsMargins(0, 0, 0, 0);
-    if (_state == State::loading) {
+    if (_state == State::waiting) {
+      row->addWidget(omi_media_displays::tapToLoadLabel(false, _body), 0, Qt::AlignLeft | Qt::AlignVCenter);
+    } else if (_state == State::loading) {
       row->addWidget(new OmiLoadingIndicator(i18n::tr(QStringLiteral("imageLoading")), _body), 0,
                      Qt::AlignLeft | Qt::AlignVCenter);
     } else {
@@ -180,7 +189,7 @@ void OmiDisplayPicture::paintEvent(QPaintEvent *) {
 }
 
 void OmiDisplayPicture::mousePressEvent(QMouseEvent *event) {
-  if (!_press->press(event, _state == State::shown)) {
+  if (!_press->press(event, _state == State::shown || _state == State::waiting)) {
     QWidget::mousePressEvent(event);
   }
 }

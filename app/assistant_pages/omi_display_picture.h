@@ -18,14 +18,14 @@ class ClockAnimation;
 
 // A picture of an answer in the chat: a loading box while it arrives, the picture 275
 // units wide, or an error box with a retry row. A tap opens the preview, a long press
-// the save sheet.
+// the save sheet. A stored chat's picture waits, fetching nothing, until a tap loads it.
 class OmiDisplayPicture : public QWidget {
   Q_OBJECT
 
  public:
-  enum class State { loading, shown, failed };
+  enum class State { waiting, loading, shown, failed };
 
-  explicit OmiDisplayPicture(const QString &url, QWidget *parent = nullptr);
+  explicit OmiDisplayPicture(const QString &url, QWidget *parent = nullptr, bool loadOnTap = false);
   ~OmiDisplayPicture() override;
 
   QString url() const { return _url; }
@@ -57,7 +57,7 @@ class OmiDisplayPicture : public QWidget {
   QSize bodySize() const;
 
   QString _url;
-  State _state = State::loading;
+  State _state;
   int _retryCount = 0;
   QImage _picture;
   QWidget *_body = nullptr;

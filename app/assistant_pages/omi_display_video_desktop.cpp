@@ -64,8 +64,8 @@ QCoro::Task<void> revealAndLog(QPointer<MpvPlayer> player, QPointer<MpvVideoCont
 
 }  // namespace
 
-OmiDisplayVideoDesktop::OmiDisplayVideoDesktop(const QString &url, QWidget *parent)
-    : QWidget(parent), _url(url) {
+OmiDisplayVideoDesktop::OmiDisplayVideoDesktop(const QString &url, QWidget *parent, bool prepareOnTap)
+    : QWidget(parent), _url(url), _waiting(prepareOnTap) {
   setObjectName(QStringLiteral("OmiDisplayVideoDesktop"));
   _previewPlayer = new MpvPlayer(omi_video_debug::playerLogLevel(), this);
   _previewVideoController = _previewPlayer->videoController();
@@ -81,10 +81,20 @@ OmiDisplayVideoDesktop::OmiDisplayVideoDesktop(const QString &url, QWidget *pare
           [this](const QString &message) { auto classifying = classifyPlayerError(message); });
   connect(_previewVideoController, &MpvVideoController::frameChanged, this, qOverload<>(&QWidget::update));
   _press = std::make_unique<omi_media_displays::MediaPressGesture>(
-      this, [this] { openInlinePlayer(); }, [this] { _showDesktopVideoOptionsMenu(_url); });
+      this,
+      [this] {
+        if (_waiting) {
+          _retryVideo();
+          return;
+        }
+        openInlinePlayer();
+      },
+      [this] { _showDesktopVideoOptionsMenu(_url); });
   setCursor(Qt::PointingHandCursor);
   showState();
-  auto preparing = _initializePreviewPlayer();
+  if (!_waiting) {
+    auto preparing = _initializePreviewPlayer();
+  }
 }
 
 OmiDisplayVideoDesktop::~OmiDisplayVideoDesktop() {
@@ -99,7 +109,7 @@ OmiDisplayVideoDesktop::~OmiDisplayVideoDesktop() {
 }
 
 OmiDisplayVideoDesktop::State OmiDisplayVideoDesktop::state() const {
-  return _failed ? State::failed : _ready ? State::ready : State::loading;
+  return _failed ? State::failed : _ready ? State::ready : _waiting ? State::waiting : State::loading;
 }
 
 double OmiDisplayVideoDesktop::opacity() const {
@@ -223,6 +233,7 @@ QCoro::Task<void> OmiDisplayVideoDesktop::watchdogFired(int preparation) {
 }
 
 void OmiDisplayVideoDesktop::_retryVideo() {
+  _waiting = false;
   _failed = false;
   _ready = false;
   _errorType = OmiMediaErrorType::unknown;
@@ -262,7 +273,9 @@ void OmiDisplayVideoDesktop::showState() {
     _body = new QWidget(this);
     auto *row = new QHBoxLayout(_body);
     row->setContentsMargins(0, 0, 0, 0);
-    if (shown == State::loading) {
+    if (shown == State::waiting) {
+      row->addWidget(omi_media_displays::tapToLoadLabel(true, _body), 0, Qt::AlignLeft | Qt::AlignVCenter);
+    } else if (shown == State::loading) {
       row->addWidget(new OmiLoadingIndicator(i18n::tr(QStringLiteral("videoLoading")), _body), 0,
                      Qt::AlignLeft | Qt::AlignVCenter);
     } else {
@@ -318,7 +331,7 @@ QCoro::Task<void> OmiDisplayVideoDesktop::_downloadVideoDesktop(QString url) {
 }
 
 void OmiDisplayVideoDesktop::mousePressEvent(QMouseEvent *event) {
-  if (!_press->press(event, state() == State::ready)) {
+  if (!_press->press(event, state() == State::ready || state() == State::waiting)) {
     QWidget::mousePressEvent(event);
   }
 }

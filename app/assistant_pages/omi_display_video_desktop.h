@@ -22,18 +22,19 @@ class ClockAnimation;
 // A video of an answer in the chat: a loading box while its player prepares, then its
 // first frame 245 units wide under a dark layer with a play symbol, or an error box
 // with a retry row. A tap opens the inline player at the preview's position, a long
-// press the save sheet. The preview player is this item's alone.
+// press the save sheet. The preview player is this item's alone. A stored chat's video
+// waits, fetching nothing, until a tap prepares it.
 class OmiDisplayVideoDesktop : public QWidget {
   Q_OBJECT
 
  public:
-  enum class State { loading, ready, failed };
+  enum class State { waiting, loading, ready, failed };
 
-  explicit OmiDisplayVideoDesktop(const QString &url, QWidget *parent = nullptr);
+  explicit OmiDisplayVideoDesktop(const QString &url, QWidget *parent = nullptr, bool prepareOnTap = false);
   ~OmiDisplayVideoDesktop() override;
 
   QString url() const { return _url; }
-  // Failed wins over ready, ready over loading.
+  // Failed wins over ready, ready over loading, loading over waiting.
   State state() const;
   bool ready() const { return _ready; }
   bool failed() const { return _failed; }
@@ -76,6 +77,7 @@ class OmiDisplayVideoDesktop : public QWidget {
   MpvVideoController *_previewVideoController = nullptr;
   bool _ready = false;
   bool _failed = false;
+  bool _waiting = false;
   OmiMediaErrorType _errorType = OmiMediaErrorType::unknown;
   double _aspectRatio = 16.0 / 9.0;
   bool _sizeHandled = false;

@@ -3,8 +3,10 @@
 #include "assistant/omi_chat_controller.h"
 #include "core/clock.h"
 #include "core/service_locator.h"
+#include "i18n/app_localization.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
 
 namespace omi_media_displays {
@@ -16,6 +18,18 @@ void hideChatKeyboardAndFocus() {
   if (QWidget *focused = QApplication::focusWidget()) {
     focused->clearFocus();
   }
+}
+
+QLabel *tapToLoadLabel(bool isVideo, QWidget *parent) {
+  auto *label = new QLabel(
+      i18n::tr(isVideo ? QStringLiteral("storedVideoTapToLoad") : QStringLiteral("storedPictureTapToLoad")),
+      parent);
+  label->setObjectName(QStringLiteral("OmiMediaTapToLoad"));
+  label->setWordWrap(true);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, QColor(0x99, 0x99, 0x99));
+  label->setPalette(palette);
+  return label;
 }
 
 MediaPressGesture::MediaPressGesture(QWidget *item, std::function<void()> onTap,

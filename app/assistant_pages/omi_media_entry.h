@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QLabel;
+
 #include <functional>
 #include <memory>
 
@@ -23,6 +25,9 @@ inline bool isGone(const std::weak_ptr<bool> &alive) {
 // Hides the chat controller's keyboard and takes the input focus away; failures
 // (no chat controller) are ignored.
 void hideChatKeyboardAndFocus();
+
+// What a stored chat's picture or video shows before its tap: the words asking for it.
+QLabel *tapToLoadLabel(bool isVideo, QWidget *parent);
 
 // A press on a media item: released before LongPressMs inside the item it is a tap,
 // held that long a long press (and its release does nothing more).

@@ -87,13 +87,14 @@ QString failText(int status) {
          QLatin1Char(')');
 }
 
-// Whether the saved bytes are of the kind the user saves: a picture decodes, a video's
-// container is one the platform knows as a video.
+// Whether the saved bytes are of the kind the user saves: a picture's header names a
+// format and a size (its pixels are not decoded, so a picture too large to show here is
+// still one), a video's container is one the platform knows as a video.
 bool isOfKind(const QString &path, OmiSavedMedia kind) {
   if (kind == OmiSavedMedia::image) {
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
-    return reader.canRead() && !reader.read().isNull();
+    return reader.canRead() && reader.size().isValid() && !reader.size().isEmpty();
   }
   const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchContent);
   return type.name().startsWith(QLatin1String("video/"));
@@ -131,8 +132,11 @@ QCoro::Task<void> saveMediaToFile(QString url, OmiSavedMedia kind) {
       i18n::tr(isVideo ? QStringLiteral("downloadingVideo") : QStringLiteral("downloadingImage")));
 
   QNetworkAccessManager manager;
+  QNetworkRequest request(address);
+  http_read::markAddressFromOutside(request);
+  const qint64 cap = isVideo ? kMaxSavedVideoBytes : kMaxSavedPictureBytes;
   const std::shared_ptr<http_read::BoundedReply> bounded = http_read::get(
-      manager, QNetworkRequest(address), isVideo ? kMaxSavedVideoBytes : kMaxSavedPictureBytes);
+      manager, request, cap, http_read::Deadline::forTransfer(kSaveStallMs, cap, kLeastSaveBytesPerSecond));
   QNetworkReply *reply = bounded->reply();
   QPointer<QNetworkReply> guarded(reply);
   auto transfer = std::make_shared<Transfer>();
@@ -201,6 +205,14 @@ QCoro::Task<void> saveMediaToFile(QString url, OmiSavedMedia kind) {
     sdk_func::error(QStringLiteral("[OmiMediaSave] refused: ") +
                     http_read::tooLargeText(bounded->maxBytes()));
     notice->fail(i18n::tr(QStringLiteral("answerTooLarge")));
+    co_return;
+  }
+  if (bounded->timedOut()) {
+    sdk_func::error(QStringLiteral("[OmiMediaSave] given up: ") + bounded->timedOutText() +
+                    QStringLiteral(", ") + QString::number(transfer->received) +
+                    QStringLiteral(" bytes from ") + url);
+    notice->fail(i18n::tr(isVideo ? QStringLiteral("videoSaveTookTooLong")
+                                  : QStringLiteral("pictureSaveTookTooLong")));
     co_return;
   }
   const bool transferFailed = transfer->stalled || transfer->writeFailed ||

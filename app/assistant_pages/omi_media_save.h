@@ -16,6 +16,9 @@ namespace omi_media_displays {
 
 // Without a byte for this long, a download is given up.
 inline constexpr qint64 kSaveStallMs = 60000;
+// The least rate a save must keep once its answer has begun (judged per window of the
+// bounded reader): a peer that drips is given up with words saying so.
+inline constexpr qint64 kLeastSaveBytesPerSecond = 4 * 1024;
 // The largest picture saved: the picture route's own cap.
 inline constexpr qint64 kMaxSavedPictureBytes = omi_picture_loader::kMaxPictureBytes;
 // The largest video saved: far over any clip of an answer.

@@ -13,6 +13,7 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
 #include <QLabel>
@@ -97,6 +98,27 @@ void OmiUserText::mousePressEvent(QMouseEvent *event) {
 
 QStringList OmiSystemText::revealParts(const QString &text, qsizetype maxLength) {
   QStringList parts;
+  if (text.size() <= maxLength) {
+    parts << text;
+    return parts;
+  }
+  // Where no line break or blank is near the end of a part, the part ends where a line
+  // may break (between two ideographs, never before a closing mark), else between two
+  // whole characters.
+  QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+  QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+  // The last boundary from at back to down, or -1 (a bounded walk: a text without any
+  // costs each part only its last quarter).
+  // (Never right after a virama: it joins the consonants on its two sides.)
+  const auto lastBoundary = [&text](QTextBoundaryFinder &finder, qsizetype at, qsizetype down) {
+    for (qsizetype i = at; i >= std::max<qsizetype>(down, 1); --i) {
+      finder.setPosition(i);
+      if (finder.isAtBoundary() && QChar::combiningClass(text.at(i - 1).unicode()) != 9) {
+        return i;
+      }
+    }
+    return qsizetype(-1);
+  };
   qsizetype from = 0;
   while (text.size() - from > maxLength) {
     qsizetype cut = from + maxLength;
@@ -107,6 +129,10 @@ QStringList OmiSystemText::revealParts(const QString &text, qsizetype maxLength)
       next = breakAt + 1;
     } else if (const qsizetype blank = text.lastIndexOf(QLatin1Char(' '), cut - 1); blank >= nearEnd) {
       cut = next = blank + 1;
+    } else if (const qsizetype lineBreak = lastBoundary(lines, cut, nearEnd); lineBreak > from) {
+      cut = next = lineBreak;
+    } else if (const qsizetype whole = lastBoundary(graphemes, cut, from + 1); whole > from) {
+      cut = next = whole;
     }
     // A link stays whole, in the part it starts in when it fits there.
     const qsizetype windowStart = std::max(from, cut - 2048);
@@ -120,9 +146,6 @@ QStringList OmiSystemText::revealParts(const QString &text, qsizetype maxLength)
         cut = next = start > from ? start : std::min(end, text.size());
         break;
       }
-    }
-    if (cut == next && cut > from + 1 && text.at(cut).isLowSurrogate()) {
-      next = --cut;  // the pair goes whole into the next part
     }
     parts << text.mid(from, cut - from);
     from = next;

@@ -47,10 +47,10 @@ QCoro::Task<HttpOutcome> exchange(QByteArray method, QNetworkRequest request, QB
   // One client per exchange, closed with it.
   std::unique_ptr<QNetworkAccessManager> manager =
       clientFactory() ? clientFactory()() : std::make_unique<QNetworkAccessManager>();
-  std::unique_ptr<http_read::BoundedReply> bounded =
-      http_read::send(*manager, method, request, body, multipart, maxReplyBytes);
+  std::unique_ptr<http_read::BoundedReply> bounded = http_read::send(
+      *manager, method, request, body, multipart, maxReplyBytes, http_read::Deadline::within(timeoutMs));
   QNetworkReply *reply = bounded->reply();
-  auto reading = http_read::readWhole(*bounded, timeoutMs);
+  auto reading = http_read::readWhole(*bounded);
   http_read::WholeBody whole = co_await std::move(reading);
 
   HttpOutcome outcome;

@@ -34,10 +34,9 @@ using ClientFactory = std::function<std::unique_ptr<QNetworkAccessManager>()>;
 void setClientFactory(ClientFactory factory);
 
 // Sends one request and waits for the whole reply, at most timeoutMs on the clock seam
-// (connecting, sending and reading included). Exactly one of body or multipart is
-// used; multipart is consumed. A reply longer than maxReplyBytes is cut off and
-// reported as ReplyTooLarge. Never throws for a network failure: the outcome says what
-// happened.
+// (connecting, sending and reading included; a limit of 0 or less ends it at once). Exactly one of body or
+// multipart is used; multipart is consumed. A reply longer than maxReplyBytes is cut off and reported as
+// ReplyTooLarge. Never throws for a network failure: the outcome says what happened.
 QCoro::Task<HttpOutcome> exchange(QByteArray method, QNetworkRequest request, QByteArray body,
                                   QHttpMultiPart *multipart, qint64 timeoutMs,
                                   qint64 maxReplyBytes = kMaxReplyBytes);

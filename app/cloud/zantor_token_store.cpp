@@ -1,5 +1,6 @@
 #include "cloud/zantor_token_store.h"
 
+#include "core/app_folders.h"
 #include "core/preferences.h"
 #include "core/sdk_log.h"
 #include "platform/secure_storage/secure_key_value_store.h"
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QStringDecoder>
 
 #include <array>
@@ -52,7 +52,7 @@ bool writePrivateFile(const QString &path, const QByteArray &content, QString *e
 }
 
 std::optional<QString> supportFolder(QString *error) {
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  const QString folder = core::appDataFolder();
   if (folder.isEmpty()) {
     *error = QStringLiteral("no application support folder on this system");
     return std::nullopt;

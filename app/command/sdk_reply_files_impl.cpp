@@ -1,6 +1,7 @@
 #include "command/sdk_reply_files_impl.h"
 
 #include "command/cmd_files.h"
+#include "core/app_folders.h"
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
 #include "link/aes.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QStringList>
 
 namespace download_path {
@@ -87,7 +87,12 @@ bool SdkReplyFilesImpl::decodeDownloadFileJson(const ByteSlice &bytes, const QSt
     return _sigDbSink(bytes.toByteArray());
   }
   const QString chosen = sdk_func::commandDownloadFolder.value_or(sdk_func::downloadFolder);
-  const QString folder = chosen.isEmpty() ? QDir::currentPath() : chosen;
+  // No folder chosen: the program's working folder (its state folder), never the
+  // folder it was started from.
+  const QString folder =
+      !chosen.isEmpty()
+          ? chosen
+          : (globals::workingDirectory.isEmpty() ? core::appStateFolder() : globals::workingDirectory);
   if (!QDir().mkpath(folder)) {
     sdk_func::error(QStringLiteral("download folder cannot be made: ") + folder);
     return false;
@@ -121,9 +126,7 @@ bool SdkReplyFilesImpl::decodeDownloadFileJson(const ByteSlice &bytes, const QSt
 }
 
 QCoro::Task<void> SdkReplyFilesImpl::saveImageToLocal(QByteArray bytes) {
-  const QString folder = _documentsFolder.isEmpty()
-                             ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                             : _documentsFolder;
+  const QString folder = _documentsFolder.isEmpty() ? core::userDocumentsFolder() : _documentsFolder;
   const QString path = folder + QStringLiteral("/tecis.bmp");
   QSaveFile file(path);
   if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) {

@@ -1,5 +1,6 @@
 #include "core/app_config.h"
 
+#include "core/app_folders.h"
 #include "core/outside_json.h"
 #include "core/sdk_log.h"
 
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QStandardPaths>
 
 #include <sys/stat.h>
 
@@ -88,10 +88,7 @@ AppConfig::Sources AppConfig::defaultSources() {
   Sources sources;
   sources.userFile = qEnvironmentVariable("ZANTOR_CONFIG");
   if (sources.userFile.isEmpty()) {
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    if (!dir.isEmpty()) {
-      sources.userFile = QDir(dir).filePath(QStringLiteral("zantor.json"));
-    }
+    sources.userFile = core::userConfigFile();
   }
   if (QCoreApplication::instance()) {
     sources.defaultsFile =

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 
 #include <sys/stat.h>
 
@@ -35,6 +36,10 @@ QString programFolder(const char *variable, const char *homeRelative) {
   return madePrivate(baseFolder(variable, homeRelative) + QStringLiteral("/zantor"));
 }
 
+QString inFolder(const QString &folder, const char *name) {
+  return folder.isEmpty() ? QString() : QDir(folder).filePath(QLatin1String(name));
+}
+
 }  // namespace
 
 QString appStateFolder() {
@@ -43,6 +48,69 @@ QString appStateFolder() {
 
 QString appCacheFolder() {
   return programFolder("XDG_CACHE_HOME", ".cache");
+}
+
+QString appConfigFolder() {
+  return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+}
+
+QString appDataFolder() {
+  return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+QString appLocalDataFolder() {
+  return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+}
+
+QString appQtCacheFolder() {
+  return QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+}
+
+QString appRuntimeFolder() {
+  // XDG_RUNTIME_DIR, or Qt's own 0700 fallback: private to the user.
+  return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+}
+
+QString userDocumentsFolder() {
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return folder.isEmpty() ? QDir::homePath() : folder;
+}
+
+QString userDownloadsFolder() {
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+  return folder.isEmpty() ? userDocumentsFolder() : folder;
+}
+
+QString applicationLogFile() {
+  QString folder = qEnvironmentVariable("ZANTOR_LOG_DIR");
+  if (!QDir::isAbsolutePath(folder)) {  // a relative one would follow the start folder
+    folder.clear();
+  }
+  if (folder.isEmpty()) {
+    folder = userDocumentsFolder();
+  }
+  return QDir(folder).filePath(QLatin1String(kApplicationLogName));
+}
+
+QString errorLogFile() {
+  return inFolder(appStateFolder(), kErrorLogName);
+}
+
+QString preferencesFile() {
+  return inFolder(appConfigFolder(), "preferences.ini");
+}
+
+QString userConfigFile() {
+  return inFolder(appConfigFolder(), "zantor.json");
+}
+
+QString singleInstanceSocket(const QString &pipeName) {
+  return QDir(appRuntimeFolder()).filePath(QStringLiteral("zantor-") + pipeName);
+}
+
+bool keepUserOnly(const QString &file) {
+  const QByteArray native = QFile::encodeName(file);
+  return !native.isEmpty() && ::chmod(native.constData(), 0600) == 0;
 }
 
 }  // namespace core

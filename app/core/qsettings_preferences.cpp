@@ -1,10 +1,11 @@
 #include "core/qsettings_preferences.h"
 
+#include "core/app_folders.h"
 #include "core/outside_json.h"
 #include "core/sdk_log.h"
+#include "core/storage_problems.h"
 
-#include <QDir>
-#include <QStandardPaths>
+#include <QFileInfo>
 
 namespace core {
 
@@ -12,8 +13,7 @@ QSettingsPreferences::QSettingsPreferences(const QString &filePath)
     : _filePath(filePath), _settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {}
 
 QString QSettingsPreferences::defaultFilePath() {
-  return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
-      .filePath(QStringLiteral("preferences.ini"));
+  return core::preferencesFile();
 }
 
 bool QSettingsPreferences::contains(const QString &key) const {
@@ -65,8 +65,14 @@ void QSettingsPreferences::syncOrUndo(const QString &what, const QString &key,
   _settings->sync();
   const QSettings::Status status = _settings->status();
   if (status == QSettings::NoError) {
+    // The file holds the account's address and the recent paths: the user's alone.
+    // QSettings replaces the file keeping its mode, so once is enough for a store.
+    if (!_userOnly) {
+      _userOnly = core::keepUserOnly(_filePath);
+    }
     return;
   }
+  core::noteSettingNotStored(QFileInfo(_filePath).absolutePath());
   // Put the old value back, so that the store keeps showing what the file holds.
   if (old) {
     _settings->setValue(key, *old);

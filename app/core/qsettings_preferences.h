@@ -16,7 +16,7 @@ class QSettingsPreferences : public Preferences {
  public:
   explicit QSettingsPreferences(const QString &filePath = defaultFilePath());
 
-  // "preferences.ini" in the user's configuration folder of the application.
+  // core::preferencesFile(): "preferences.ini" in the application's configuration folder.
   static QString defaultFilePath();
   QString filePath() const { return _filePath; }
 
@@ -31,6 +31,7 @@ class QSettingsPreferences : public Preferences {
   void syncOrUndo(const QString &what, const QString &key, const std::optional<QVariant> &old);
 
   QString _filePath;
+  bool _userOnly = false;                // the file's mode has been made 0600 in this run
   std::unique_ptr<QSettings> _settings;  // behind a pointer so const readers can use it
 };
 

@@ -1,7 +1,9 @@
 #include "core/sdk_log.h"
 
+#include "core/app_folders.h"
 #include "core/clock.h"
 #include "core/json_redact.h"
+#include "core/storage_problems.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -10,7 +12,6 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QTemporaryFile>
 
 #include <cstdio>
@@ -96,6 +97,8 @@ bool restartFile(const QString &path, const QByteArray &entry, QString *why) {
     *why = file.errorString();
     return false;
   }
+  // The log holds the user's printers and account: the user's alone from the start.
+  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   if (file.write(kBom) != kBom.size() || file.write(entry) != entry.size()) {
     *why = file.errorString();
     file.cancelWriting();
@@ -138,11 +141,17 @@ QString writeEntry(const QString &entry, bool quiet) {
     ok = (isNew || tooLarge) ? restartFile(path, bytes, &why) : appendToFile(path, bytes, &why);
   }
   if (ok) {
+    // A log kept from an earlier run may still be readable by others.
+    static QString madeUserOnly;  // under the write lock
+    if (madeUserOnly != path && core::keepUserOnly(path)) {
+      madeUserOnly = path;
+    }
     return {};
   }
   if (!quiet) {
     printLine(QStringLiteral("Failed to write to log file: ") + why);
   }
+  core::noteLogNotWritten(info.absolutePath());
   clearCachedLogFile();
   return why.isEmpty() ? QStringLiteral("unknown write error") : why;
 }
@@ -276,14 +285,9 @@ QString getLogFile() {
   QMutexLocker locker(&pathLock());
   QString &cached = cachedLogFile();
   if (cached.isEmpty()) {
-    QString dir = logDirOverride();
-    if (dir.isEmpty()) {
-      dir = qEnvironmentVariable("ZANTOR_LOG_DIR");
-    }
-    if (dir.isEmpty()) {
-      dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    }
-    cached = QDir(dir).filePath(QStringLiteral("logs.txt"));
+    const QString dir = logDirOverride();
+    cached = dir.isEmpty() ? core::applicationLogFile()
+                           : QDir(dir).filePath(QLatin1String(core::kApplicationLogName));
   }
   return cached;
 }
@@ -297,7 +301,7 @@ void setLogDirectory(const QString &dir) {
 QString errorLogPath() {
   QMutexLocker locker(&pathLock());
   const QString path = errorLogOverride();
-  return path.isEmpty() ? QDir::current().filePath(QStringLiteral("Error.log")) : path;
+  return path.isEmpty() ? core::errorLogFile() : path;
 }
 
 void setErrorLogPath(const QString &path) {
@@ -339,7 +343,7 @@ std::optional<QString> createLogSnapshotForReport() {
     appendSection(snapshot, QStringLiteral("app_logs.txt"), appLog, &wrote);
   }
   if (haveError) {
-    appendSection(snapshot, QStringLiteral("Error.log"), errorLog, &wrote);
+    appendSection(snapshot, QLatin1String(core::kErrorLogName), errorLog, &wrote);
   }
   if (!wrote) {
     return std::nullopt;  // the temporary file removes itself

@@ -56,12 +56,12 @@ QString wrap(const QString &text, int maxWidth = 120, const QString &indent = QS
 // cached; a failed write clears the cache.
 QString getLogFile();
 
-// Folder of the application log: the setter wins, then $ZANTOR_LOG_DIR, then the
-// user's documents folder. An empty path restores the default lookup.
+// Folder of the application log: the setter wins, then core::applicationLogFile()
+// ($ZANTOR_LOG_DIR, then the user's documents folder). An empty path restores the default lookup.
 void setLogDirectory(const QString &dir);
 
-// Path of the error log that issue reports include: Error.log in the working
-// directory unless set otherwise.
+// Path of the error log that globals::errorLogs writes and issue reports include:
+// core::errorLogFile() (Error.log in the user's state folder) unless set otherwise.
 QString errorLogPath();
 void setErrorLogPath(const QString &path);
 

@@ -1,8 +1,9 @@
 #include "firmware/firmware_default_dir.h"
 
+#include "core/app_folders.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <stdexcept>
 
@@ -60,7 +61,7 @@ QString platformFirmwareBaseDir() {
   if (!dirState().baseOverride.isEmpty()) {
     return dirState().baseOverride;
   }
-  return QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+  return core::appQtCacheFolder();
 }
 
 QString firmwareDefaultDir() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "http_read/bounded_reply.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,6 +11,16 @@ namespace firmware_download_policy {
 // The largest package a download takes: far over any printer's firmware image, whose
 // upgrade holds the whole package in one buffer on USB.
 inline constexpr qint64 kMaxPackageBytes = qint64(256) << 20;
+// The least rate a package download must keep, judged over each window of the bounded
+// reader: a link far slower than any phone's or office's still brings the largest
+// package within its deadline, and a peer that drips is given up within a window.
+inline constexpr qint64 kLeastPackageBytesPerSecond = 16 * 1024;
+
+// The deadline of one package download whose head must come within headMs: the cap
+// at the least rate, past the head.
+inline http_read::Deadline packageDeadline(qint64 headMs) {
+  return http_read::Deadline::forTransfer(headMs, kMaxPackageBytes, kLeastPackageBytesPerSecond);
+}
 
 // The hosts packages may come from, lower-cased: the update server's host
 // ("updateServerUrl") and the package host ("firmwarePackageHost", a host name or an

@@ -76,12 +76,14 @@ QCoro::Task<std::optional<int>> NetworkPackageStream::awaitStatus(QString *error
       co_return status.toInt();
     }
     if (_reply->isFinished()) {
-      *error =
-          _reply->error() != QNetworkReply::NoError ? _reply->errorString() : QStringLiteral("no response");
+      *error = _bounded->timedOut()                        ? QStringLiteral("timeout")
+               : _reply->error() != QNetworkReply::NoError ? _reply->errorString()
+                                                           : QStringLiteral("no response");
       co_return std::nullopt;
     }
     const bool timedOut = co_await _waitForEvent();
     if (timedOut) {
+      _silenceEnded = true;
       if (_reply) {
         _reply->abort();
       }
@@ -107,6 +109,9 @@ QCoro::Task<FirmwareStreamChunk> NetworkPackageStream::next() {
       co_return FirmwareStreamChunk{std::move(piece), false, {}};
     }
     if (_reply->isFinished()) {
+      if (_bounded->timedOut()) {
+        co_return FirmwareStreamChunk{{}, false, QStringLiteral("timeout")};
+      }
       if (_reply->error() != QNetworkReply::NoError) {
         co_return FirmwareStreamChunk{{}, false, _reply->errorString()};
       }
@@ -114,6 +119,7 @@ QCoro::Task<FirmwareStreamChunk> NetworkPackageStream::next() {
     }
     const bool timedOut = co_await _waitForEvent();
     if (timedOut) {
+      _silenceEnded = true;
       if (_reply) {
         _reply->abort();
       }

@@ -14,8 +14,8 @@ class QNetworkReply;
 
 // A network reply's body as a package stream, read under the reply's byte cap: a body
 // past it fails with the bounded reader's too-large text (tooLarge() then says so). A
-// reply that stays silent for silenceLimitMs (on the application clock) fails with the
-// error "timeout".
+// reply that stays silent for silenceLimitMs (on the application clock), or that its
+// request's deadline ends, fails with the error "timeout" (timedOut() then says so).
 class NetworkPackageStream : public QObject, public FirmwarePackageStream {
   Q_OBJECT
 
@@ -45,6 +45,9 @@ class NetworkPackageStream : public QObject, public FirmwarePackageStream {
   QCoro::Task<FirmwareStreamChunk> next() override;
   // Whether the body was refused for passing the cap.
   bool tooLarge() const { return _bounded->tooLarge(); }
+  // Whether time ended the transfer: a silence, the stream's deadline, or the request's
+  // deadline (or its least rate).
+  bool timedOut() const { return _silenceEnded || _bounded->timedOut(); }
 
  private:
   // Resumes after the reply's next event or the silence limit.
@@ -54,4 +57,5 @@ class NetworkPackageStream : public QObject, public FirmwarePackageStream {
   QPointer<QNetworkReply> _reply;
   qint64 _silenceLimitMs;
   std::optional<qint64> _deadlineMs;
+  bool _silenceEnded = false;
 };

@@ -38,7 +38,10 @@ QCoro::Task<VersionFileReply> fetchWithLimits(QString address, FetchLimits limit
   QNetworkAccessManager network;
   QNetworkRequest request(url);
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-  NetworkPackageStream stream(http_read::get(network, request, limits.maxBytes), limits.gapMs);
+  NetworkPackageStream stream(
+      http_read::get(network, request, limits.maxBytes,
+                     http_read::Deadline::within(wholeLimitMs ? *wholeLimitMs : limits.totalMs)),
+      limits.gapMs);
   stream.setDeadlineMs(core::clock().nowMs() + (wholeLimitMs ? *wholeLimitMs : limits.headMs));
   auto head = stream.awaitStatus(&reply.error);
   reply.status = co_await std::move(head);

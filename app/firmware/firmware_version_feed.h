@@ -33,12 +33,14 @@ QString versionFileUrl();
 QCoro::Task<VersionFileReply> fetchVersionFile(QString address, qint64 limitMs = kVersionFileLimitMs);
 
 // The same fetch with separate limits: the answer's head must come within headMs, then
-// no gap between two pieces of the body may last longer than gapMs; a body longer than
-// maxBytes fails the fetch as soon as its bytes arrive.
+// no gap between two pieces of the body may last longer than gapMs, and the whole
+// exchange ends after totalMs; a body longer than maxBytes fails the fetch as soon as
+// its bytes arrive.
 struct FetchLimits {
   qint64 headMs = kVersionFileLimitMs;
   qint64 gapMs = kVersionFileLimitMs;
   qint64 maxBytes = kMaxVersionFileBytes;
+  qint64 totalMs = 3 * kVersionFileLimitMs;
 };
 QCoro::Task<VersionFileReply> fetchVersionFile(QString address, FetchLimits limits);
 

@@ -354,11 +354,14 @@ QCoro::Task<DownloadOutcome> UpgradeFirmware::downloadFile(QString address, int 
   QNetworkRequest request(url);
   // A redirect could lead to a host that is not trusted: it is answered as a status.
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-  NetworkPackageStream stream(http_read::get(network, request, firmware_download_policy::kMaxPackageBytes));
+  NetworkPackageStream stream(http_read::get(
+      network, request, firmware_download_policy::kMaxPackageBytes,
+      firmware_download_policy::packageDeadline(NetworkPackageStream::kDefaultSilenceLimitMs)));
   QString sendError;
   auto head = stream.awaitStatus(&sendError);
   const std::optional<int> status = co_await std::move(head);
   if (!status) {
+    downloadTookTooLong = downloadTookTooLong || stream.timedOut();
     sdk_func::error(QStringLiteral("固件包请求失败: ") + address + QStringLiteral(" (") + sendError +
                     QStringLiteral(")"));
     co_return DownloadOutcome::failed;
@@ -380,6 +383,7 @@ QCoro::Task<DownloadOutcome> UpgradeFirmware::downloadFile(QString address, int 
       *status, firmware_default_dir::firmwareDefaultDir(), address);
   const FirmwareSaveResult result = co_await std::move(save);
   answerTooLarge = answerTooLarge || stream.tooLarge();
+  downloadTookTooLong = downloadTookTooLong || stream.timedOut();
   switch (result.outcome) {
     case DownloadOutcome::ok:
       sdk_func::info(QStringLiteral("固件包已落盘: ") + result.saved.value_or(QString()) +

@@ -70,6 +70,8 @@ class UpgradeFirmware {
   int statusCode = 200;
   // The version file or a package was refused for being larger than any real one.
   bool answerTooLarge = false;
+  // A package download was ended by its deadline (the peer sent too slowly or not at all).
+  bool downloadTookTooLong = false;
   nlohmann::ordered_json versionJson = nlohmann::ordered_json::object();
   nlohmann::ordered_json serverVersions = nlohmann::ordered_json::object();
   QList<std::pair<QString, QString>> localFW;

@@ -176,6 +176,10 @@ QCoro::Task<> UpgradeFWController::checkAndDownloadFirmware(QObject *element, bo
         co_await hideLoadingWindow(show);
         printer_hooks::showCustomTip(result == -1 ? QStringLiteral("0x016") : QString(), false,
                                      tr_(QStringLiteral("answerTooLarge")));
+      } else if (result == -1 && upgrade.downloadTookTooLong) {
+        co_await hideLoadingWindow(show);
+        printer_hooks::showCustomTip(QStringLiteral("0x016"), false,
+                                     tr_(QStringLiteral("fwPackageDownloadTookTooLong")));
       } else if (result == -1) {
         co_await hideLoadingWindow(show);
         printer_hooks::showCustomTip(QStringLiteral("0x016"), false,

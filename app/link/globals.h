@@ -32,6 +32,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <nlohmann/json.hpp>
 
@@ -49,6 +50,11 @@ inline Label label_usb;  // the same, filled while talking to a USB printer
 inline nlohmann::ordered_json allProperty = nlohmann::ordered_json::object();  // settings read back
 inline nlohmann::ordered_json allInfo = nlohmann::ordered_json::object();      // device information
 inline nlohmann::ordered_json allInfo_usb = nlohmann::ordered_json::object();
+// The keys whose values the last getAllProperty / getAllInfo reply carried too large to
+// keep: left out of allProperty / allInfo, and named here so that a read-back can tell
+// a setting the printer sent but could not be kept from one it does not have.
+inline QStringList allPropertyNotKept;
+inline QStringList allInfoNotKept;
 inline nlohmann::ordered_json printerSeries = nlohmann::ordered_json::object();  // series capabilities
 inline nlohmann::ordered_json setProperty = nlohmann::ordered_json::object();  // settings waiting to be sent
 inline nlohmann::ordered_json setControl =

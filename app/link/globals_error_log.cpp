@@ -32,7 +32,9 @@ void writeEntry(const QString &path, const QByteArray &entry) {
   const QFileInfo info(path);
   if (info.exists() && info.size() >= sdk_func::MaxLogSize) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(entry) != entry.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        file.write(entry) != entry.size() || !file.commit()) {
       fail(QStringLiteral("cannot restart"), path, file.errorString());
     }
     return;
@@ -45,13 +47,13 @@ void writeEntry(const QString &path, const QByteArray &entry) {
   if (file.write(entry) != entry.size()) {
     fail(QStringLiteral("cannot append to"), path, file.errorString());
   }
+  core::keepUserOnly(path);
 }
 
 }  // namespace
 
 QString errorLogFilePath() {
-  const QString dir = workingDirectory.isEmpty() ? core::appStateFolder() : workingDirectory;
-  return dir + QStringLiteral("/Error.log");
+  return sdk_func::errorLogPath();
 }
 
 void errorLogs(const QString &message) {

@@ -2,13 +2,13 @@
 
 #include <QString>
 
-// The error log Error.log in the working directory (the user's state folder, never the
-// folder the program was started from): unexpected failures, one entry
+// The error log Error.log in the user's state folder (never the folder the program was
+// started from): unexpected failures, one entry
 // "[ERROR][yyyy-MM-dd HH:mm:ss]<message>\n" each (local time of core::clock()).
 namespace globals {
 
-// workingDirectory + "/Error.log" (core::appStateFolder() while workingDirectory is
-// still empty).
+// sdk_func::errorLogPath(): the one path that this writer and the issue report's
+// snapshot share (core::errorLogFile() unless a test set another).
 QString errorLogFilePath();
 
 // Writes one entry. A file that has reached sdk_func::MaxLogSize (20 MiB) is started

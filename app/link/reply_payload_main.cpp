@@ -55,8 +55,10 @@ std::size_t valueBytes(const ordered_json &value) {
 }
 
 // The reply's map taken over (not copied) for the printer's map, without the values
-// no setting comes near: each of those is logged by its key and size and left out.
-ordered_json takePrinterMap(ordered_json &data, const char *what) {
+// no setting comes near: each of those is logged by its key and size, left out, and
+// named in notKept.
+ordered_json takePrinterMap(ordered_json &data, const char *what, QStringList &notKept) {
+  notKept.clear();
   std::vector<std::string> oversized;
   for (auto it = data.begin(); it != data.end(); ++it) {
     const std::size_t bytes = valueBytes(*it);
@@ -69,6 +71,7 @@ ordered_json takePrinterMap(ordered_json &data, const char *what) {
     }
   }
   for (const std::string &key : oversized) {
+    notKept << QString::fromStdString(key);
     data.erase(key);
   }
   return std::move(data);
@@ -79,7 +82,7 @@ SdkReplyValue finishAllProperty(ordered_json &body) {
     error(QStringLiteral("Get all property failed!"));
     return false;
   }
-  globals::allProperty = takePrinterMap(body["data"], "getAllProperty");
+  globals::allProperty = takePrinterMap(body["data"], "getAllProperty", globals::allPropertyNotKept);
   debug(reply_body::forLog(globals::allProperty));
   debug(QStringLiteral("Get all property success!"));
   return true;
@@ -90,7 +93,7 @@ SdkReplyValue finishAllInfo(ordered_json &body) {
     error(QStringLiteral("Get all Info failed!"));
     return false;
   }
-  globals::allInfo = takePrinterMap(body["data"], "getAllInfo");
+  globals::allInfo = takePrinterMap(body["data"], "getAllInfo", globals::allInfoNotKept);
   debug(reply_body::forLog(globals::allInfo));
   vital(QStringLiteral("Get all Info success!"));
   return true;

@@ -3,6 +3,7 @@
 #include "maintenance/maintenance_controller.h"
 
 #include "command/cmd_files.h"
+#include "core/app_folders.h"
 #include "core/outside_json.h"
 #include "core/sdk_log.h"
 #include "link/globals.h"
@@ -13,7 +14,6 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 #include <stdexcept>
 
@@ -31,8 +31,7 @@ QString MaintenanceController::logBaseFolder() const {
   if (!sdk_func::downloadFolder.isEmpty()) {
     return sdk_func::downloadFolder;
   }
-  return _documentsFolder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                                    : _documentsFolder;
+  return _documentsFolder.isEmpty() ? core::userDocumentsFolder() : _documentsFolder;
 }
 
 QString MaintenanceController::_getMaintenanceLogFolderPath(const QString &seriesName) {

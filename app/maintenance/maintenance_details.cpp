@@ -133,11 +133,18 @@ QString intervalText(const Part &part, bool timeIntervalEnabled) {
   const QString meter = detailsText("meter");
   QString text = realText(part.intervalLen) + QLatin1Char(' ') + meter;
   if (timeIntervalEnabled) {
-    text += QStringLiteral(" or ") +
+    text += QLatin1Char(' ') + detailsText("intervalOr") + QLatin1Char(' ') +
             realText(double(part.intervalDate) / MaintenanceController::kSecondsPerDay) + QLatin1Char(' ') +
             detailsText("day");
   }
   return text;
+}
+
+QString alertCountText(int count) {
+  if (count <= 0) {
+    return detailsText("noAlert");
+  }
+  return QString::number(count) + QLatin1Char(' ') + detailsText(count == 1 ? "oneAlert" : "alerts");
 }
 
 QString previousPointText(const Part &part) {

@@ -33,6 +33,8 @@ bool hasValidTimeRecord(const Part &part);
 QString remainingDaysText(const Part &part);
 // "300.0 M or 90.0 Day" while the time intervals are on, else "300.0 M".
 QString intervalText(const Part &part, bool timeIntervalEnabled);
+// A table's count of alerts: "No Alerts", "1 Alert", "3 Alerts" (in the interface language).
+QString alertCountText(int count);
 // "1200.0M".
 QString previousPointText(const Part &part);
 QString nextPointText(const Part &part, bool timeIntervalEnabled);

@@ -124,7 +124,7 @@ int alarmedTaskCount(const QList<Task> &tasks) {
 
 QString sectionSummary(const QList<Task> &tasks) {
   const int count = alarmedTaskCount(tasks);
-  return count > 0 ? QString::number(count) + QLatin1Char(' ') + phoneTr("alerts") : phoneTr("noAlert");
+  return maintenance_details::alertCountText(count);
 }
 
 qint64 newestRecordOf(const Task &task, const ordered_json &log) {

@@ -1,10 +1,11 @@
 #include "mobile_label_editor/mobile_share_folder.h"
 
+#include "core/app_folders.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 namespace {
 QString &shareFolderOverride() {
@@ -24,7 +25,7 @@ QString path() {
   if (!shareFolderOverride().isEmpty()) {
     return shareFolderOverride();
   }
-  const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+  const QString cache = core::appQtCacheFolder();
   return cache.isEmpty() ? QString() : QDir(cache).filePath(QStringLiteral("share"));
 }
 

@@ -1,8 +1,7 @@
 #include "mobile_label_editor/phone_documents_folder.h"
 
 #include "core/app_config.h"
-
-#include <QStandardPaths>
+#include "core/app_folders.h"
 
 namespace phone_documents_folder {
 
@@ -11,7 +10,7 @@ QString path() {
   if (configured && !configured->trimmed().isEmpty()) {
     return *configured;
   }
-  return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+  return core::appLocalDataFolder();
 }
 
 }  // namespace phone_documents_folder

@@ -82,8 +82,12 @@ void PhoneFrameScheduler::runPending() {
   auto callbacks = std::move(_pending);
   _pending.clear();
   // A callback may let go of the scheduler's last owner (a wait that held it while its page
-  // went): the others still run, and nothing of the scheduler is touched after that.
-  const QPointer<PhoneFrameScheduler> self(this);
+  // went): from here on the scheduler is reached only through a guard, never through this.
+  runCallbacks(QPointer<PhoneFrameScheduler>(this), std::move(callbacks));
+}
+
+void PhoneFrameScheduler::runCallbacks(QPointer<PhoneFrameScheduler> self,
+                                       std::vector<std::function<void()>> callbacks) {
   for (auto &fn : callbacks) {
     try {
       fn();
@@ -92,6 +96,6 @@ void PhoneFrameScheduler::runPending() {
     }
   }
   if (self) {
-    armFallback();
+    self->armFallback();
   }
 }

@@ -6,6 +6,9 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+#include <vector>
+
 class QWidget;
 
 // Frames of the phone editor (held by the controller, not by a widget): callbacks run after the watched
@@ -34,6 +37,9 @@ class PhoneFrameScheduler : public QObject, public FrameScheduler {
  private:
   void armFallback();
   void runPending();
+  // Runs the callbacks taken from a scheduler, which one of them may delete: what follows
+  // them reaches it through self alone, which is null once it is gone.
+  static void runCallbacks(QPointer<PhoneFrameScheduler> self, std::vector<std::function<void()>> callbacks);
 
   QPointer<QWidget> _painted;
   std::vector<std::function<void()>> _pending;

@@ -38,7 +38,7 @@ QString downloadTr(const QString &key) {
 
 // How fetching one package ended.
 struct Transfer {
-  enum class Kind { ok, cancelled, timeout, status, tooLarge, error };
+  enum class Kind { ok, cancelled, timeout, status, tooLarge, error, disk };
   Kind kind = Kind::error;
   int status = 0;
   QString message;
@@ -56,11 +56,40 @@ struct Transfer {
         return QStringLiteral("status ") + QString::number(status);
       case Kind::tooLarge:
       case Kind::error:
+      case Kind::disk:
         return message;
     }
     return message;
   }
 };
+
+// What the user is told when a package did not arrive, in the interface language.
+QString failureNotice(const Transfer &transfer) {
+  const QString failed = downloadTr(QStringLiteral("downloadFailedTips")) + QStringLiteral(": ");
+  switch (transfer.kind) {
+    case Transfer::Kind::tooLarge:
+      return downloadTr(QStringLiteral("answerTooLarge"));
+    case Transfer::Kind::timeout:
+      return failed + downloadTr(QStringLiteral("firmwareDownloadReasonTooSlow"));
+    case Transfer::Kind::status:
+      return failed + downloadTr(QStringLiteral("firmwareDownloadReasonStatus"))
+                          .replace(QStringLiteral("{status}"), QString::number(transfer.status));
+    case Transfer::Kind::disk:
+      return failed + downloadTr(QStringLiteral("firmwareDownloadReasonDisk"));
+    case Transfer::Kind::ok:
+    case Transfer::Kind::cancelled:
+    case Transfer::Kind::error:
+      break;
+  }
+  return failed + downloadTr(QStringLiteral("firmwareDownloadReasonConnection"));
+}
+
+Transfer diskFailure(const QString &path, const QFile &file) {
+  Transfer result;
+  result.kind = Transfer::Kind::disk;
+  result.message = QStringLiteral("cannot write ") + path + QStringLiteral(": ") + file.errorString();
+  return result;
+}
 
 bool isRedirect(int status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
@@ -96,8 +125,10 @@ QCoro::Task<Transfer> fetchToFile(QString address, QString partPath,
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     // The body is taken as it comes: a "content-encoding" only turns the size check off.
     request.setRawHeader("Accept-Encoding", "identity");
-    NetworkPackageStream stream(http_read::get(network, request, firmware_download_policy::kMaxPackageBytes),
-                                VersionController::kDownloadGapLimitMs);
+    NetworkPackageStream stream(
+        http_read::get(network, request, firmware_download_policy::kMaxPackageBytes,
+                       firmware_download_policy::packageDeadline(VersionController::kDownloadHeadLimitMs)),
+        VersionController::kDownloadGapLimitMs);
     stream.setDeadlineMs(core::clock().nowMs() + VersionController::kDownloadHeadLimitMs);
     token->abortTransfer = [&stream] { stream.abort(); };
     struct Unhook {
@@ -142,7 +173,7 @@ QCoro::Task<Transfer> fetchToFile(QString address, QString partPath,
 
     QFile part(partPath);
     if (!part.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-      throw std::runtime_error(("cannot write " + partPath + ": " + part.errorString()).toStdString());
+      co_return diskFailure(partPath, part);
     }
     qint64 received = 0;
     for (;;) {
@@ -164,13 +195,13 @@ QCoro::Task<Transfer> fetchToFile(QString address, QString partPath,
         break;
       }
       if (part.write(chunk.bytes) != chunk.bytes.size()) {
-        throw std::runtime_error(("cannot write " + partPath + ": " + part.errorString()).toStdString());
+        co_return diskFailure(partPath, part);
       }
       received += chunk.bytes.size();
       progress(received, total);
     }
     if (!part.flush()) {
-      throw std::runtime_error(("cannot write " + partPath + ": " + part.errorString()).toStdString());
+      co_return diskFailure(partPath, part);
     }
     part.close();
     result.kind = Transfer::Kind::ok;
@@ -368,15 +399,15 @@ QCoro::Task<bool> VersionController::_downloadFirmwarePackagesInner(bool silent)
         } else {
           downloadConsole(QStringLiteral("Download failed: ") + transfer.describe());
           if (!silent) {
-            if (transfer.kind == Transfer::Kind::tooLarge) {
-              phoneNotices().showError(downloadTr(QStringLiteral("answerTooLarge")));
-            } else if (transfer.kind == Transfer::Kind::timeout) {
+            if (transfer.kind == Transfer::Kind::timeout) {
               sdk_func::info(QStringLiteral("下载超时"));
             } else if (transfer.kind == Transfer::Kind::status) {
               sdk_func::info(QStringLiteral("下载失败 ") + QString::number(transfer.status));
-            } else {
+            } else if (transfer.kind != Transfer::Kind::tooLarge) {
               sdk_func::info(QStringLiteral("下载失败: ") + transfer.message);
             }
+            // The flow's progress notice gives way to what happened.
+            phoneNotices().showError(failureNotice(transfer));
           }
         }
         endRun();
@@ -398,7 +429,8 @@ QCoro::Task<bool> VersionController::_downloadFirmwarePackagesInner(bool silent)
         firmwareDownloadProgress = 0;
         endRun();
         if (!silent) {
-          phoneNotices().showError(downloadTr(QStringLiteral("downloadFailedTips")));
+          phoneNotices().showError(downloadTr(QStringLiteral("downloadFailedTips")) + QStringLiteral(": ") +
+                                   downloadTr(QStringLiteral("firmwareDownloadReasonDamaged")));
         }
         co_return false;
       }
@@ -418,8 +450,10 @@ QCoro::Task<bool> VersionController::_downloadFirmwarePackagesInner(bool silent)
     downloadConsole(QStringLiteral("An unexpected error occurred during download: ") + text);
     endRun();
     if (!silent) {
+      // What escapes here is the folder's (making it, replacing or renaming a package):
+      // said in the user's words, the system's message stays in the console.
       phoneNotices().showError(downloadTr(QStringLiteral("downloadFailedTips")) + QStringLiteral(": ") +
-                               text);
+                               downloadTr(QStringLiteral("firmwareDownloadReasonDisk")));
     }
     co_return false;
   }

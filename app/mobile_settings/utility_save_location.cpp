@@ -1,9 +1,9 @@
 #include "mobile_settings/utility_save_location.h"
 
+#include "core/app_folders.h"
 #include "core/logger.h"
 
 #include <QDir>
-#include <QStandardPaths>
 
 namespace utility_save_location {
 
@@ -47,7 +47,7 @@ QString suggestedFileName(const QString &model, const QDateTime &when) {
 }
 
 QString suggestedPath(const QString &model, const QDateTime &when) {
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  QString folder = core::userDocumentsFolder();
   if (folder.isEmpty()) {
     folder = QDir::homePath();
   }

@@ -1,5 +1,6 @@
 #include "mobile_settings/version_controller.h"
 
+#include "core/app_folders.h"
 #include "core/clock.h"
 #include "core/outside_json.h"
 #include "core/sdk_log.h"
@@ -16,7 +17,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 namespace {
 
@@ -89,7 +89,7 @@ VersionController &VersionController::registerOnce() {
 QString VersionController::firmwareFolder() {
   QString documents = documentsFolderForTest;
   if (documents.isEmpty()) {
-    documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    documents = core::userDocumentsFolder();
   }
   if (documents.isEmpty()) {
     documents = QDir::homePath();

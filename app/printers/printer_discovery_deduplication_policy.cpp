@@ -74,3 +74,54 @@ int PrinterDiscoveryDeduplicationPolicy::findKnown(const QList<PrinterEntry> &co
   }
   return -1;
 }
+
+void DiscoveredRowsIndex::follow(const QList<PrinterEntry> &discovered) {
+  const bool grown = _size > 0 && discovered.size() >= _size && discovered.first().sameAs(_first) &&
+                     discovered[_size - 1].sameAs(_last);
+  if (!grown) {
+    _size = 0;
+    _uids.clear();
+    _exactUids.clear();
+    _namesWithoutUid.clear();
+  }
+  for (qsizetype i = _size; i < discovered.size(); ++i) {
+    read(discovered[i]);
+  }
+  _size = discovered.size();
+  if (_size > 0) {
+    _first = discovered.first();
+    _last = discovered.last();
+  }
+}
+
+void DiscoveredRowsIndex::read(const PrinterEntry &row) {
+  const QString uid = row.text("uid");
+  _uids.insert(uid.toUpper());
+  if (!PrinterDiscoveryDeduplicationPolicy::_normalizeUid(uid).isEmpty()) {
+    _exactUids.insert(uid);
+  } else {
+    if (const auto name = printer_display_fields::_usablePrinterField(row.value("name"))) {
+      _namesWithoutUid.insert(*name);
+    }
+  }
+}
+
+bool DiscoveredRowsIndex::knows(const QList<PrinterEntry> &connected, const Printer &printer) const {
+  using Policy = PrinterDiscoveryDeduplicationPolicy;
+  // The common case first, without a copy of the text: the row made from this answer.
+  if (_exactUids.contains(printer.uid)) {
+    return true;
+  }
+  const QString uid = Policy::_normalizeUid(printer.uid);
+  if (!uid.isEmpty()) {
+    for (const PrinterEntry &entry : connected) {
+      if (Policy::_normalizeUid(entry.value("uid")) == uid && Policy::_isNetworkConnection(entry)) {
+        return true;
+      }
+    }
+    return _uids.contains(printer.uid.toUpper());
+  }
+  const std::optional<QString> name =
+      printer_display_fields::_usablePrinterField(std::optional(printer.name));
+  return name && _namesWithoutUid.contains(*name);
+}

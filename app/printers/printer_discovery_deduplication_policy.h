@@ -3,6 +3,7 @@
 #include "printers/printer_entry.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -30,4 +31,25 @@ class PrinterDiscoveryDeduplicationPolicy {
   // no real uid either, so printers that share a name but not a uid are all listed.
   static int findKnown(const QList<PrinterEntry> &connected, const QList<PrinterEntry> &discovered,
                        const Printer &printer);
+};
+
+// findKnown's answer (known or not) for many printers against one discovered list,
+// with each row read once rather than once per printer: every answer of a search
+// merges the whole search list again. The index follows a list that only grows at its
+// end; a list changed otherwise is read anew.
+class DiscoveredRowsIndex {
+ public:
+  void follow(const QList<PrinterEntry> &discovered);
+  // Whether findKnown(connected, the followed list, printer) finds the printer.
+  bool knows(const QList<PrinterEntry> &connected, const Printer &printer) const;
+
+ private:
+  void read(const PrinterEntry &row);
+
+  qsizetype _size = 0;
+  PrinterEntry _first;
+  PrinterEntry _last;
+  QSet<QString> _uids;             // as a row holds it, upper-cased
+  QSet<QString> _exactUids;        // as a row holds it, of the rows with a real uid
+  QSet<QString> _namesWithoutUid;  // usable names of the rows without a real uid
 };

@@ -52,6 +52,11 @@ QCoro::Task<bool> updateMaintenanceData() {
   return callTask(&PrinterPageHooks::updateMaintenanceData, "updateMaintenanceData");
 }
 
+ReturningPrinter meetReturningPrinter(const QString &address, const QString &serial) {
+  const auto *fn = hook(&PrinterPageHooks::meetReturningPrinter, "meetReturningPrinter");
+  return fn ? (*fn)(address, serial) : ReturningPrinter::other;
+}
+
 bool resetSettingsPages() {
   const auto *fn = hook(&PrinterPageHooks::resetSettingsPages, "resetSettingsPages");
   return fn && ((*fn)(), true);

@@ -7,6 +7,10 @@
 
 #include <functional>
 
+// What the settings pages hold when a printer connects again (PrinterPageHooks::
+// meetReturningPrinter).
+enum class ReturningPrinter { other, same, sameWithEdits };
+
 // What the printer list and the connection code need of the pages above them (the
 // settings pages, the menu, the files and script pages, maintenance, notifications,
 // toasts, tips and the label editor). The shell fills one PrinterPageHooks and
@@ -19,6 +23,11 @@ struct PrinterPageHooks {
   std::function<QCoro::Task<bool>()> readBackForBatchSend;
   std::function<QCoro::Task<bool>()> getSigDBData;
   std::function<void()> resetSettingsPages;
+  // A USB printer connects while no printer is connected (a cable put back, or another
+  // printer on the port): whether the settings pages hold the values of the printer at
+  // that address ("usb:<port>") with that serial, and whether edits of it wait to be
+  // sent. Pages of another printer are reset there, with a word when edits are dropped.
+  std::function<ReturningPrinter(const QString &address, const QString &serial)> meetReturningPrinter;
   // MaintenanceController::updateMaintenanceData.
   std::function<QCoro::Task<bool>()> updateMaintenanceData;
   // MenuPageController::update_mainMenuSelect and update_utilityMenu with the index.
@@ -56,6 +65,8 @@ QCoro::Task<bool> retrieveFromPrinter();
 QCoro::Task<bool> readBackForBatchSend();
 QCoro::Task<bool> getSigDBData();
 bool resetSettingsPages();
+// ReturningPrinter::other when the hook is not set.
+ReturningPrinter meetReturningPrinter(const QString &address, const QString &serial);
 QCoro::Task<bool> updateMaintenanceData();
 bool selectMenu(int index);
 bool refreshScriptFiles();

@@ -59,7 +59,8 @@ void PrintersController::addPrinterToList(const QList<Printer> &printers) {
 void PrintersController::addPrintersList(const QList<Printer> &printers) {
   using namespace printer_display_fields;
   for (const Printer &printer : printers) {
-    if (checkSamePrinter(printer) != -1) {
+    _discoveredIndex.follow(discoveredPrinters);
+    if (_discoveredIndex.knows(connectedPrinterList, printer)) {
       continue;
     }
     const bool usb = isUsbPrinterDiscovery(printer.IP, printer.usbport);

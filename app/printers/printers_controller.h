@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printers/printer_discovery_deduplication_policy.h"
 #include "printers/printer_entry.h"
 
 #include <qcoro/qcorotask.h>
@@ -68,4 +69,8 @@ class PrintersController : public QObject {
 
  signals:
   void changed();
+
+ private:
+  // The discovered rows' uids and names, kept between merges of the search's list.
+  DiscoveredRowsIndex _discoveredIndex;
 };

@@ -80,8 +80,9 @@ QCoro::Task<std::optional<int>> Releasenotescontroller::getReleasenotes() {
   QNetworkRequest request(url);
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
   QPointer<Releasenotescontroller> self(this);
-  std::unique_ptr<http_read::BoundedReply> bounded = http_read::get(_network, request, MaxDocumentBytes);
-  auto reading = http_read::readWhole(*bounded, 0);
+  std::unique_ptr<http_read::BoundedReply> bounded =
+      http_read::get(_network, request, MaxDocumentBytes, http_read::Deadline::within(FetchLimitMs));
+  auto reading = http_read::readWhole(*bounded);
   const http_read::WholeBody whole = co_await std::move(reading);
   if (!self) {
     co_return std::nullopt;
@@ -90,6 +91,10 @@ QCoro::Task<std::optional<int>> Releasenotescontroller::getReleasenotes() {
     qDebug().noquote() << QStringLiteral("[release notes] ") + http_read::tooLargeText(MaxDocumentBytes) +
                               QStringLiteral("; not read");
     co_return TooLarge;
+  }
+  if (whole.timedOut) {
+    qDebug().noquote() << QStringLiteral("请求服务器错误") << bounded->timedOutText();
+    co_return TimedOut;
   }
   const QNetworkReply *reply = bounded->reply();
   const QVariant status = reply ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute) : QVariant();

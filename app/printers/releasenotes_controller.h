@@ -38,6 +38,10 @@ class Releasenotescontroller : public QObject {
   static constexpr int Unreachable = -1;
   // The result of a fetch whose document passed MaxDocumentBytes (nothing taken).
   static constexpr int TooLarge = -2;
+  // The result of a fetch that FetchLimitMs ended (nothing taken).
+  static constexpr int TimedOut = -3;
+  // The whole fetch (connecting, asking, reading) ends after this long.
+  static constexpr qint64 FetchLimitMs = 30000;
   // A larger document is not read.
   static constexpr qint64 MaxDocumentBytes = 1024 * 1024;
   static constexpr const char *DocumentPath = "/releaseNotes.json";
@@ -46,7 +50,8 @@ class Releasenotescontroller : public QObject {
   ~Releasenotescontroller() override;
 
   // GETs the document: -1 when the server cannot be reached, -2 when the document is
-  // larger than MaxDocumentBytes (the transfer stops there), nothing otherwise.
+  // larger than MaxDocumentBytes (the transfer stops there), -3 when it did not arrive
+  // within FetchLimitMs, nothing otherwise.
   QCoro::Task<std::optional<int>> getReleasenotes();
   // What the fetch does with an answer: on status 200 the document is decoded and the
   // notes of the interface language taken from it; any other status changes nothing.

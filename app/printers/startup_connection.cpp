@@ -420,15 +420,24 @@ QCoro::Task<> StartupConnection::addFramedPrinter(const Printer &printer) {
   const int port = printer.usbport;
   if (_printers.connectedPrinterList.isEmpty()) {
     const QPointer<StartupConnection> self(this);
+    // The same printer back on its port finds the page and the edits it left; another
+    // printer starts afresh.
+    const ReturningPrinter returning =
+        printer_hooks::meetReturningPrinter(QStringLiteral("usb:") + QString::number(port),
+                                            jsonText(info.value("deviceSN", nlohmann::ordered_json())));
     makeUsbCurrent(entry, port);
     _printers.addConnectedPrinterList(entry);
     _printers.addPrimary2ConnectedList(0);
-    co_await _holder.updateConnectInfo();
+    co_await _holder.updateConnectInfo({.resetMenu = returning == ReturningPrinter::other});
     if (!self) {
       co_return;
     }
     _holder.getStatus(port);
-    const bool retrieved = co_await printer_hooks::retrieveFromPrinter();
+    // A read-back would replace the edits still waiting to be sent.
+    bool retrieved = true;
+    if (returning != ReturningPrinter::sameWithEdits) {
+      retrieved = co_await printer_hooks::retrieveFromPrinter();
+    }
     if (!self) {
       co_return;
     }
@@ -487,8 +496,9 @@ QCoro::Task<> StartupConnection::checkPrinterIsLine_usb() {
     if (_printers.connectedPrinterList.isEmpty()) {
       globals::isConnected = false;
     }
-    // An unplugged printer is a loss: the page the user is on stays.
-    co_await _holder.updateConnectInfo({.resetMenu = false});
+    // An unplugged printer is a loss: the page the user is on stays, and so do the
+    // settings pages with their unsent edits, for the printer to find when it is back.
+    co_await _holder.updateConnectInfo({.resetMenu = false, .resetUtility = false});
     if (!self) {
       co_return;
     }

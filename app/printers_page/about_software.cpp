@@ -250,6 +250,12 @@ QCoro::Task<> AboutSoftware::updateApp() {
   if (_updateBusy) {
     co_return;
   }
+  if (const std::optional<QString> reason = desktop_runner_link::updateCheckNotInThisBuild()) {
+    // The build knows it has no update check: said as such, not as a failed fetch.
+    sdk_func::info(QStringLiteral("[AboutSoftware.updateApp] no update check in this build: ") + *reason);
+    printers_page::showCustomTip(true, i18n::tr(QStringLiteral("updateNotInThisBuild")));
+    co_return;
+  }
   _updateBusy = true;
   try {
     desktop_runner_link::checkForUpdatesNow();

@@ -50,17 +50,17 @@ PrinterEntry buildEntry(const QString &target) {
   const QString uid = globals::allInfo.is_object()
                           ? jsonText(globals::allInfo.value("deviceSN", nlohmann::ordered_json()))
                           : QString();
-  const QString modelName = model.isEmpty() ? QString() : globals::modelName(model);
+  // The printer's own model, as the search's row of the same printer shows it.
   return PrinterEntry(nlohmann::ordered_json{
       {"name", globals::label.name.toStdString()},
       {"driverName", driverNameFor(model).toStdString()},
       {"message", (QStringLiteral("IP : ") + target).toStdString()},
       {"IP", target.toStdString()},
-      {"model", modelName.toStdString()},
+      {"model", model.toStdString()},
       {"uid", uid.toStdString()},
       {"status", -1},
       {"usbport", 0},
-      {"icon", PrintersController::modelPic(modelName).toStdString()},
+      {"icon", PrintersController::modelPic(model).toStdString()},
       {"connectType", 1},
   });
 }
@@ -111,6 +111,14 @@ QCoro::Task<> ipInputConnected(QPointer<IPInputPage> page, std::shared_ptr<IpAtt
     if (isSamePrinter(pc.connectedPrinterList[i], entry)) {
       index = i;
       break;
+    }
+  }
+  // A row this link was merged into reads as a row of the search does when the network
+  // is its only link.
+  if (index >= 0 && !pc.connectedPrinterList[index].text("message").contains(QStringLiteral("USB"))) {
+    pc.connectedPrinterList[index].set("message", entry.text("message").toStdString());
+    if (!entry.text("model").isEmpty()) {
+      pc.connectedPrinterList[index].set("model", entry.text("model").toStdString());
     }
   }
   pc.addAllInfo_connectedPrinter(index, globals::allInfo);

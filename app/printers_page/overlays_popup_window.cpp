@@ -252,7 +252,14 @@ SinglePrinter::SinglePrinter(Params params, PrinterEntry item, QWidget *parent)
 }
 
 void SinglePrinter::setParams(Params params) {
+  // Most rebuilds change nothing a row shows: such a row keeps its marker as drawn.
+  const bool same = _hasParams && params.index == _params.index && params.connected == _params.connected;
+  const bool wasTicked = isTicked();
   _params = std::move(params);
+  if (same && isTicked() == wasTicked) {
+    return;
+  }
+  _hasParams = true;
   ui_widgets::WidgetButtonSingle::Params marker;
   marker.onChanged = [this](int) { press(); };
   marker.index = _params.index;
@@ -461,6 +468,25 @@ OverlayPopupWindow::OverlayPopupWindow(shell::OverlayControllers &controllers, Q
   _connectedHeading = popupHeading(QStringLiteral("connectedDevices"), _content);
   _availableHeading = popupHeading(QStringLiteral("availableDevices"), _content);
   _spinner = new popup_window_parts::BusySpinner(_content);
+  // The list's places are made once; a rebuild shows or hides the headings and the
+  // spinner, sizes the gaps, and adds or removes rows at the end of their box.
+  const int rowHeight = overlays_popup_window::SinglePrinter::Height + 2;
+  // The list grows at its end: a taller list repaints what it gained, not all of it.
+  _content->setAttribute(Qt::WA_StaticContents);
+  _connectedBox = new popup_window_parts::RowStack(rowHeight, _content);
+  _discoveredBox = new popup_window_parts::RowStack(rowHeight, _content);
+  _topGap = new QSpacerItem(0, 5, QSizePolicy::Minimum, QSizePolicy::Fixed);
+  _availableGap = new QSpacerItem(0, 15, QSizePolicy::Minimum, QSizePolicy::Fixed);
+  _bottomGap = new QSpacerItem(0, 135, QSizePolicy::Minimum, QSizePolicy::Fixed);
+  _layout->addWidget(_connectedHeading);
+  _layout->addWidget(_connectedBox);
+  _layout->addItem(_topGap);
+  _layout->addWidget(_availableHeading);
+  _layout->addItem(_availableGap);
+  _layout->addWidget(_discoveredBox);
+  _layout->addItem(_bottomGap);
+  _layout->addWidget(_spinner, 0, Qt::AlignHCenter);
+  _layout->addStretch(1);
 
   _connect = new ui_widgets::Button({}, this);
   _connectTooltip =
@@ -484,7 +510,7 @@ OverlayPopupWindow::OverlayPopupWindow(shell::OverlayControllers &controllers, Q
   _checkLine = new popup_window_parts::LinkedText(
       i18n::tr(QStringLiteral("checkMessage")), i18n::tr(QStringLiteral("moreInfo")), 300, 2, [] {}, this);
 
-  connect(_pc, &PrintersController::changed, this, &OverlayPopupWindow::rebuild);
+  connect(_pc, &PrintersController::changed, this, &OverlayPopupWindow::requestRebuild);
   rebuild();
 }
 
@@ -520,74 +546,99 @@ void OverlayPopupWindow::backdropPressed() {
   hideSelfAfter(FadeMs);
 }
 
+void OverlayPopupWindow::requestRebuild() {
+  // At most one rebuild a frame: the first change after a quiet frame is shown at once,
+  // the changes that follow it within the frame together at the frame's end (500
+  // printers answering a search change the list 1000 times within a second).
+  if (_rebuildDue != 0) {
+    return;
+  }
+  const qint64 now = core::clock().nowMs();
+  const qint64 frame = ui_widgets::ClockAnimation::FrameMs;
+  if (_lastRebuildMs < 0 || now - _lastRebuildMs >= frame) {
+    rebuild();
+    return;
+  }
+  _rebuildDue = core::clock().callAfter(_lastRebuildMs + frame - now, this, [this] {
+    _rebuildDue = 0;
+    rebuild();
+  });
+}
+
 void OverlayPopupWindow::syncRows(std::vector<overlays_popup_window::SinglePrinter *> &rows,
                                   const QList<PrinterEntry> &entries, bool connected) {
   using overlays_popup_window::SinglePrinter;
+  popup_window_parts::RowStack *box = connected ? _connectedBox : _discoveredBox;
   while (rows.size() > static_cast<size_t>(entries.size())) {
     delete rows.back();
     rows.pop_back();
+    box->rowRemoved();
   }
+  // A row kept is given new parameters only when what it shows depends on what
+  // changed: a connected row on the length of its list, a discovered row on its tick.
+  QList<bool> &shownTicks = connected ? _shownConnectedTicks : _shownDiscoveredTicks;
+  const QList<bool> ticks = connected ? QList<bool>(entries.size(), true) : _pc->selectionFlags;
+  const auto tickAt = [](const QList<bool> &flags, qsizetype i) { return i < flags.size() && flags[i]; };
+  const bool lengthChanged = connected && shownTicks.size() != ticks.size();
   for (int i = 0; i < entries.size(); ++i) {
+    const bool kept = static_cast<size_t>(i) < rows.size();
+    if (kept && !lengthChanged && tickAt(shownTicks, i) == tickAt(ticks, i)) {
+      continue;
+    }
     SinglePrinter::Params params;
     params.index = i;
     params.connected = connected;
     if (connected) {
       params.connectedList = entries;
     } else {
-      params.tickFlags = _pc->selectionFlags;
+      params.tickFlags = ticks;
       params.onPressed = [this](int index) {
         printer_hooks::runDetached(_state->onPressed(index), QStringLiteral("OverlayPopupWindow.onPressed"));
       };
     }
-    if (static_cast<size_t>(i) < rows.size()) {
+    if (kept) {
       rows[i]->setParams(std::move(params));
     } else {
-      rows.push_back(new SinglePrinter(std::move(params), entries[i], _content));
+      rows.push_back(new SinglePrinter(std::move(params), entries[i], box));
+      box->append(rows.back());
+      rows.back()->show();
     }
   }
+  shownTicks = ticks;
 }
 
 void OverlayPopupWindow::rebuild() {
+  if (_rebuildDue != 0) {
+    core::clock().cancel(_rebuildDue);
+    _rebuildDue = 0;
+  }
+  _lastRebuildMs = core::clock().nowMs();
+  ++_rebuilds;
   const QList<PrinterEntry> &connected = _pc->connectedPrinterList;
   const QList<PrinterEntry> &discovered = _pc->discoveredPrinters;
   syncRows(_connectedRows, connected, true);
   syncRows(_discoveredRows, discovered, false);
 
-  while (QLayoutItem *item = _layout->takeAt(0)) {
-    delete item;  // the widgets stay; only their places are made again
-  }
   _connectedHeading->setVisible(!connected.isEmpty());
-  if (!connected.isEmpty()) {
-    _layout->addWidget(_connectedHeading);
-    for (auto *row : _connectedRows) {
-      _layout->addWidget(row);
-    }
-  }
-  _layout->addSpacing(5);
+  _connectedBox->setVisible(!connected.isEmpty());
   const bool available = !connected.isEmpty() && !discovered.isEmpty() && _state->checkPrinterOverlap();
   _availableHeading->setVisible(available);
-  if (available) {
-    _layout->addWidget(_availableHeading);
-  } else {
-    _layout->addSpacing(15);
-  }
-  for (auto *row : _discoveredRows) {
-    _layout->addWidget(row);
-  }
-  _layout->addSpacing(connected.isEmpty() && discovered.isEmpty() ? 135 : 30);
+  _availableGap->changeSize(0, available ? 0 : 15, QSizePolicy::Minimum, QSizePolicy::Fixed);
+  _bottomGap->changeSize(0, connected.isEmpty() && discovered.isEmpty() ? 135 : 30, QSizePolicy::Minimum,
+                         QSizePolicy::Fixed);
+  _layout->invalidate();
   _spinner->setVisible(_pc->isLoading);
-  if (_pc->isLoading) {
-    _layout->addWidget(_spinner, 0, Qt::AlignHCenter);
-  }
-  _layout->addStretch(1);
-  for (auto *row : _connectedRows) {
-    row->show();
-  }
-  for (auto *row : _discoveredRows) {
-    row->show();
-  }
 
+  // The card and its buttons are drawn again only when what they show changed: a
+  // rebuild a frame while answers come in would otherwise repaint the whole window.
   const bool usable = _pc->selectedIndex != -1 || globals::isConnecting;
+  const QString connectLabel = i18n::tr(QStringLiteral("printerConnect"));
+  const bool compatOn = globals::compatibilityMode;
+  if (_shownButtons && _shownButtons->usable == usable && _shownButtons->connectLabel == connectLabel &&
+      _shownButtons->compatOn == compatOn) {
+    return;
+  }
+  _shownButtons = ShownButtons{usable, connectLabel, compatOn};
   _connect->setParams({.onPressed =
                            [this] {
                              printer_hooks::runDetached(_state->connectPrinter(),
@@ -595,10 +646,10 @@ void OverlayPopupWindow::rebuild() {
                            },
                        .width = 244,
                        .height = 30,
-                       .label = i18n::tr(QStringLiteral("printerConnect")),
+                       .label = connectLabel,
                        .enabled = usable});
   _connect->setCursor(usable ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
-  static_cast<popup_window_parts::CompatModeButton *>(_compat)->setOn(globals::compatibilityMode);
+  static_cast<popup_window_parts::CompatModeButton *>(_compat)->setOn(compatOn);
   update();
 }
 

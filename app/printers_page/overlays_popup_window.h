@@ -3,6 +3,7 @@
 #include "printers_page/growing_printer_row.h"
 #include "shell/printer_overlay_frame.h"
 
+#include "core/clock.h"
 #include "printers/printer_entry.h"
 
 #include <qcoro/qcorotask.h>
@@ -10,10 +11,12 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class PrintersController;
 class QScrollArea;
+class QSpacerItem;
 class QVBoxLayout;
 namespace ui_widgets {
 class Button;
@@ -53,6 +56,7 @@ class SinglePrinter : public printers_page::GrowingPrinterRow {
   void press();
 
   Params _params;
+  bool _hasParams = false;
 };
 
 }  // namespace overlays_popup_window
@@ -147,6 +151,10 @@ class OverlayPopupWindow : public shell::PrinterOverlayFrame {
 
   // Rebuilds the content from the printer list controller.
   void rebuild();
+  // A rebuild at once, or at the end of the frame when one ran within it.
+  void requestRebuild();
+  // How many rebuilds ran (tests).
+  int rebuilds() const { return _rebuilds; }
 
  protected:
   void backdropPressed() override;
@@ -167,6 +175,23 @@ class OverlayPopupWindow : public shell::PrinterOverlayFrame {
   QWidget *_connectedHeading = nullptr;
   QWidget *_availableHeading = nullptr;
   QWidget *_spinner = nullptr;
+  popup_window_parts::RowStack *_connectedBox = nullptr;
+  popup_window_parts::RowStack *_discoveredBox = nullptr;
+  QSpacerItem *_topGap = nullptr;
+  QSpacerItem *_availableGap = nullptr;
+  QSpacerItem *_bottomGap = nullptr;
+  // The ticks the rows were last given (a connected row counts as ticked).
+  QList<bool> _shownConnectedTicks;
+  QList<bool> _shownDiscoveredTicks;
+  struct ShownButtons {
+    bool usable;
+    QString connectLabel;
+    bool compatOn;
+  };
+  std::optional<ShownButtons> _shownButtons;
+  core::TimerId _rebuildDue = 0;
+  qint64 _lastRebuildMs = -1;
+  int _rebuilds = 0;
   std::vector<overlays_popup_window::SinglePrinter *> _connectedRows;
   std::vector<overlays_popup_window::SinglePrinter *> _discoveredRows;
   ui_widgets::Button *_connect = nullptr;

@@ -6,10 +6,12 @@
 #include "shell/widgets/icon_asset.h"
 #include "shell/widgets/ui_style.h"
 
-#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QTextLayout>
 #include <QtMath>
@@ -212,6 +214,48 @@ void LinkedText::mouseMoveEvent(QMouseEvent *event) {
   setCursor(overLink ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
+RowStack::RowStack(int rowHeight, QWidget *parent) : QWidget(parent), _rowHeight(rowHeight) {
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  setAttribute(Qt::WA_StaticContents);
+  fitHeight();
+}
+
+void RowStack::append(QWidget *row) {
+  row->setParent(this);
+  row->setGeometry(0, int(_rows.size()) * _rowHeight, width(), _rowHeight);
+  _rows.append(row);
+  fitHeight();
+}
+
+void RowStack::rowRemoved() {
+  while (!_rows.isEmpty() && _rows.last().isNull()) {
+    _rows.removeLast();
+  }
+  fitHeight();
+}
+
+QSize RowStack::sizeHint() const {
+  return QSize(0, int(_rows.size()) * _rowHeight);
+}
+
+void RowStack::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  // A row added changes the height alone: the rows above it stay where they are.
+  if (event->size().width() == event->oldSize().width()) {
+    return;
+  }
+  for (qsizetype i = 0; i < _rows.size(); ++i) {
+    if (_rows[i]) {
+      _rows[i]->setGeometry(0, int(i) * _rowHeight, width(), _rowHeight);
+    }
+  }
+}
+
+void RowStack::fitHeight() {
+  setFixedHeight(int(_rows.size()) * _rowHeight);
+  updateGeometry();
+}
+
 void paintPrinterPicture(QPainter &painter, const QString &asset, const QRectF &box) {
   const QString file = ui_widgets::resolveAsset(asset);
   if (!file.isEmpty()) {
@@ -219,9 +263,17 @@ void paintPrinterPicture(QPainter &painter, const QString &asset, const QRectF &
       if (ui_widgets::paintIcon(painter, asset, box, QColor())) {
         return;
       }
-    } else if (QImage image(file); !image.isNull()) {
-      painter.drawImage(box, image);
-      return;
+    } else {
+      // Decoded once: a list of many printers paints the same picture in every row at
+      // every frame of their growth.
+      QPixmap picture;
+      if (!QPixmapCache::find(file, &picture) && picture.load(file)) {
+        QPixmapCache::insert(file, picture);
+      }
+      if (!picture.isNull()) {
+        painter.drawPixmap(box, picture, QRectF(picture.rect()));
+        return;
+      }
     }
   }
   ui_widgets::paintIcon(painter, QStringLiteral("assets/printers/printer_generic.svg"), box, QColor());

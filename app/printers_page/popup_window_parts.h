@@ -3,6 +3,7 @@
 #include "core/timer.h"
 #include "printers/printer_entry.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QScrollArea;
@@ -12,6 +13,31 @@ class QScrollArea;
 // Small parts of the printer list window: the busy spinner, the compatibility-mode
 // button, a text followed by a link, and the printer picture.
 namespace popup_window_parts {
+
+// Rows of one height stacked top to bottom, as wide as the stack: a row added or
+// removed at the end places that row alone (a box layout lays every row out again, so
+// a list growing by one row at a time costs the square of its length).
+class RowStack : public QWidget {
+  Q_OBJECT
+
+ public:
+  RowStack(int rowHeight, QWidget *parent = nullptr);
+  // Takes the row as the last one (it becomes a child of the stack).
+  void append(QWidget *row);
+  // The stack follows a row deleted from its end.
+  void rowRemoved();
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void resizeEvent(QResizeEvent *event) override;
+
+ private:
+  void fitHeight();
+
+  int _rowHeight;
+  QList<QPointer<QWidget>> _rows;
+};
 
 // A small busy spinner (radius 10) turning on the clock seam.
 class BusySpinner : public QWidget {

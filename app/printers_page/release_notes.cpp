@@ -122,11 +122,14 @@ void ReleaseNotes::showEvent(QShowEvent *event) {
       self->setVisibleFlag(true);
     }
   });
-  // Fetched once per opening; a failure here is silent and the notes stay as they were.
+  // Fetched once per opening; a failure here is silent and the notes stay as they were,
+  // but a fetch its deadline ended is said: the window waited that long for nothing.
   auto fetch = [](QPointer<Releasenotescontroller> controller) -> QCoro::Task<> {
     if (controller) {
       auto task = controller->getReleasenotes();
-      co_await std::move(task);
+      if (co_await std::move(task) == Releasenotescontroller::TimedOut) {
+        printers_page::showCustomTip(false, i18n::tr(QStringLiteral("releaseNotesTookTooLong")));
+      }
     }
   };
   auto task = fetch(QPointer<Releasenotescontroller>(_controller));
@@ -188,6 +191,10 @@ QCoro::Task<> ReleaseNotes::refresh() {
   }
   if (result == Releasenotescontroller::TooLarge) {
     printers_page::showCustomTip(false, i18n::tr(QStringLiteral("answerTooLarge")));
+    co_return;
+  }
+  if (result == Releasenotescontroller::TimedOut) {
+    printers_page::showCustomTip(false, i18n::tr(QStringLiteral("releaseNotesTookTooLong")));
     co_return;
   }
   co_await core::clock().delay(RelayoutAfterRefreshMs);

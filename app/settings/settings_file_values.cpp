@@ -2,6 +2,8 @@
 
 #include "settings/applicator_controller.h"
 
+#include "link/globals.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -285,10 +287,38 @@ std::optional<QString> checkAll(const char *mapName, const ordered_json &map, co
   return std::nullopt;
 }
 
+// A setting of the rules that the printer sent but that was too large to keep: the
+// refill would take it as absent and keep the page's old value as if it were read.
+template <std::size_t N>
+std::optional<QString> notKeptIn(const char *mapName, const QStringList &notKept,
+                                 const ValueRule (&rules)[N]) {
+  for (const ValueRule &rule : rules) {
+    if (notKept.contains(QLatin1String(rule.key))) {
+      return QLatin1String(mapName) + QLatin1Char('.') + QLatin1String(rule.key) +
+             QStringLiteral(" was too large to keep");
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<QString> unfitValue(const ordered_json &allProperty, const ordered_json &allInfo,
                                   const ordered_json &printerSeries, Fit fit) {
+  if (fit == Fit::readBack) {
+    if (auto lost = notKeptIn("allProperty", globals::allPropertyNotKept, kPropertyRules)) {
+      return lost;
+    }
+    for (const settings::ApplicatorSetting &setting : settings::applicatorSettings()) {
+      const ValueRule rules[] = {applicatorRule(setting)};
+      if (auto lost = notKeptIn("allProperty", globals::allPropertyNotKept, rules)) {
+        return lost;
+      }
+    }
+    if (auto lost = notKeptIn("allInfo", globals::allInfoNotKept, kInfoRules)) {
+      return lost;
+    }
+  }
   if (auto wrong = checkAll("allProperty", allProperty, kPropertyRules, fit)) {
     return wrong;
   }

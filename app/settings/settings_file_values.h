@@ -19,6 +19,8 @@ namespace settings_file {
 enum class Fit { file, readBack };
 
 // The first value that does not fit, as "<map>.<key> <what is wrong>"; none when all fit.
+// A read-back also counts a setting the printer sent too large to keep
+// (globals::allPropertyNotKept, allInfoNotKept) as one that does not fit.
 std::optional<QString> unfitValue(const nlohmann::ordered_json &allProperty,
                                   const nlohmann::ordered_json &allInfo,
                                   const nlohmann::ordered_json &printerSeries, Fit fit = Fit::file);

@@ -48,6 +48,21 @@ void fillPrinterPageHooks(PrinterPageHooks &hooks) {
     const bool result = co_await found->readBackForBatchSend();
     co_return result;
   };
+  hooks.meetReturningPrinter = [](const QString &address, const QString &serial) {
+    UtilityFunctionController *found = controller();
+    if (!found) {
+      return ReturningPrinter::other;
+    }
+    switch (found->meetReturningPrinter(address, serial)) {
+      case UtilityFunctionController::Returning::sameWithEdits:
+        return ReturningPrinter::sameWithEdits;
+      case UtilityFunctionController::Returning::same:
+        return ReturningPrinter::same;
+      case UtilityFunctionController::Returning::other:
+        break;
+    }
+    return ReturningPrinter::other;
+  };
   hooks.resetSettingsPages = [] {
     if (UtilityFunctionController *found = controller()) {
       found->init();

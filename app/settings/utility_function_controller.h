@@ -119,6 +119,33 @@ class UtilityFunctionController : public ::UtilityFunctionController {
   // older number stops writing.
   quint64 refillGeneration() const { return _generation; }
 
+  // Whose values the sections hold: the printer of the last read-back that reached
+  // its refill, by the way it is reached ("usb:3", "ip:10.0.0.5") and its serial.
+  struct HeldPrinter {
+    QString address;
+    QString serial;
+  };
+  const HeldPrinter &heldPrinter() const { return _held; }
+  // The address the link goes to now, in the form of HeldPrinter::address; empty
+  // without a link.
+  static QString linkAddress();
+  // Whether the sections hold the values of the printer at that address with that
+  // serial (a serial not known on either side matches on the address alone).
+  bool holdsValuesOf(const QString &address, const QString &serial) const;
+  // The end of every read-back that failed with the link up: the sections keep their
+  // values when they are this printer's (the edits stay pending); otherwise every
+  // section goes back to its defaults and the other printer's maps are dropped, so no
+  // other printer's values stand under this one's name and no Send takes them as read.
+  // The pages then say this printer could not be read (isPrinterUnread) until a
+  // read-back succeeds. serialRead: the serial the failed read got, empty if none.
+  void settleFailedReadBack(const QString &serialRead);
+  bool isPrinterUnread() const { return _printerUnread; }
+  // A printer connects again after its link was lost (its cable put back). The same
+  // printer finds its values and its pending edits as they were; another printer's
+  // values and edits are reset, with a word when edits are dropped.
+  enum class Returning { other, same, sameWithEdits };
+  Returning meetReturningPrinter(const QString &address, const QString &serial);
+
   // Sending and discarding (see utility_send.cpp).
   // How a send ended: not sent, sent and read back, or sent with its read-back failed
   // (the printer took the values; the pages count them as sent but could not check them).
@@ -759,6 +786,10 @@ class UtilityFunctionController : public ::UtilityFunctionController {
 
   bool _readBackRunning = false;
   quint64 _generation = 0;
+  HeldPrinter _held;
+  bool _printerUnread = false;
+  // The serial of the printer the last read got an information answer from.
+  QString _serialRead;
   ui_widgets::TextModel *_darknessText = nullptr;
   ui_widgets::TextModel *_printSpeedText = nullptr;
   ui_widgets::TextModel *_backFeedSpeedText = nullptr;

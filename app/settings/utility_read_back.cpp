@@ -4,6 +4,7 @@
 #include "settings/applicator_controller.h"
 #include "settings/refill_values.h"
 #include "settings/settings_file_values.h"
+#include "settings/settings_text.h"
 #include "settings/settings_ui_hooks.h"
 #include "settings/utility_function_controller.h"
 
@@ -71,10 +72,15 @@ QCoro::Task<bool> UtilityFunctionController::_retrieveFromPrinterNow() {
       readPrinter = co_await readPrinterWhole();
     }
     if (readPrinter) {
+      // The maps are this printer's now, whatever the refill makes of them.
+      _held = {linkAddress(), _serialRead};
+      _printerUnread = false;
       updateImport(false);
       const quint64 generation = ++_generation;
       initStatus();
       result = co_await runRefillWithLimit(generation);
+    } else {
+      settleFailedReadBack(_serialRead);
     }
   } catch (...) {
     failure = std::current_exception();
@@ -146,7 +152,16 @@ QCoro::Task<bool> UtilityFunctionController::readPrinterWhole() {
   const nlohmann::ordered_json allInfo = globals::allInfo;
   const nlohmann::ordered_json allProperty = globals::allProperty;
   const nlohmann::ordered_json printerSeries = globals::printerSeries;
+  _serialRead.clear();
   bool whole = co_await getInfo();
+  // After a failed information command this is the previous answer's: the address
+  // still tells the printers apart.
+  if (globals::allInfo.is_object()) {
+    const auto serial = globals::allInfo.find("deviceSN");
+    if (serial != globals::allInfo.end() && serial->is_string()) {
+      _serialRead = QString::fromStdString(serial->get<std::string>());
+    }
+  }
   if (whole) {
     if (const auto unfit = settings_file::unfitValue(globals::allProperty, globals::allInfo,
                                                      globals::printerSeries, settings_file::Fit::readBack)) {
@@ -162,6 +177,65 @@ QCoro::Task<bool> UtilityFunctionController::readPrinterWhole() {
     globals::printerSeries = printerSeries;
   }
   co_return whole;
+}
+
+QString UtilityFunctionController::linkAddress() {
+  if (!globals::isConnected) {
+    return {};
+  }
+  if (globals::connectType == 0) {
+    return QStringLiteral("usb:") + QString::number(globals::currentUsbPort);
+  }
+  if (globals::connectType == 1) {
+    return QStringLiteral("ip:") + globals::currentIp;
+  }
+  return {};
+}
+
+bool UtilityFunctionController::holdsValuesOf(const QString &address, const QString &serial) const {
+  if (_held.address.isEmpty() || _held.address != address) {
+    return false;
+  }
+  return serial.isEmpty() || _held.serial.isEmpty() || serial.compare(_held.serial, Qt::CaseInsensitive) == 0;
+}
+
+void UtilityFunctionController::settleFailedReadBack(const QString &serialRead) {
+  const QString address = linkAddress();
+  if (address.isEmpty() || holdsValuesOf(address, serialRead)) {
+    return;
+  }
+  sdk_func::error(
+      QStringLiteral("retrieveFromPrinter: the settings of the printer at ") + address +
+      QStringLiteral(" could not be read; the pages show their defaults") +
+      (_held.address.isEmpty() ? QString() : QStringLiteral(", no longer the values of ") + _held.address));
+  globals::allProperty = nlohmann::ordered_json::object();
+  globals::allInfo = nlohmann::ordered_json::object();
+  globals::printerSeries = nlohmann::ordered_json::object();
+  updateImport(false);
+  ++_generation;
+  initSettings();
+  // The sections now hold nothing but what is edited and sent to this printer.
+  _held = {address, serialRead};
+  _printerUnread = true;
+  update();
+}
+
+UtilityFunctionController::Returning UtilityFunctionController::meetReturningPrinter(const QString &address,
+                                                                                     const QString &serial) {
+  const bool edits = changedSectionCount > 0 || isImportPending();
+  if (holdsValuesOf(address, serial)) {
+    return edits ? Returning::sameWithEdits : Returning::same;
+  }
+  if (!_held.address.isEmpty()) {
+    sdk_func::info(QStringLiteral("[settings] another printer at ") + address +
+                   QStringLiteral(": the pages of the printer read before are reset") +
+                   (edits ? QStringLiteral(", its unsent edits dropped") : QString()));
+    init();
+    if (edits) {
+      settingsUi().showLowerNotice(settings::tr(QStringLiteral("otherPrinterOnPort")), false);
+    }
+  }
+  return Returning::other;
 }
 
 QCoro::Task<bool> UtilityFunctionController::getInfo() {
@@ -209,6 +283,8 @@ QCoro::Task<> UtilityFunctionController::setValues() {
 
 void UtilityFunctionController::init() {
   ++_generation;
+  _held = {};
+  _printerUnread = false;
   initSettings();
   update();
 }

@@ -171,7 +171,8 @@ void Topbar::refresh() {
   if (in.importPending) {
     _title->setParams({.title = topbarText("importSettings"), .subtitle = _c.importFileName});
   } else {
-    _title->setParams({.title = topbarText("untitledSettings"),
+    // The values shown are no printer's: the title says this one could not be read.
+    _title->setParams({.title = topbarText(_c.isPrinterUnread() ? "printerUnread" : "untitledSettings"),
                        .subtitle = QString::number(in.changedSectionCount) + QLatin1Char(' ') +
                                    topbarText("settingsModified")});
   }

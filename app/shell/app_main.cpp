@@ -28,6 +28,7 @@
 #include "shell/phone_close_guard.h"
 #include "shell/phone_layout.h"
 #include "shell/printer_services_startup.h"
+#include "shell/storage_problem_notice.h"
 #include "shell/video_debug.h"
 #include "shell/widgets/ui_style.h"
 #include "shell/worker_manager.h"
@@ -264,6 +265,10 @@ QCoro::Task<> main(app_entry::AppStart start) {
   } else if (auto *menu = core::ServiceLocator::instance().tryFind<MenuPageController>()) {
     window->setCentralWidget(new MyApp(*menu));
   }
+
+  // From here the window can say that a setting cannot be kept (one noted earlier in
+  // the start-up is said now).
+  storage_problem_notice::install();
 
   step(QStringLiteral("startUnsavedDocumentsBridge"));
   desktop_runner_link::startUnsavedDocumentsBridge(start.channel);

@@ -148,6 +148,11 @@ void checkForUpdatesNow() {
   updater->checkForUpdates();
 }
 
+std::optional<QString> updateCheckNotInThisBuild() {
+  const app_entry::DesktopUpdater *updater = state().updater;
+  return updater ? updater->notInThisBuild() : std::nullopt;
+}
+
 bool hasUnsavedLabelTabs() {
   try {
     auto *documents = core::ServiceLocator::instance().tryFind<LabelEditorDocuments>();

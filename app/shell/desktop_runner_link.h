@@ -34,6 +34,8 @@ QCoro::Task<> initializeDesktopUpdater(app_entry::DesktopUpdater *updater);
 // A check for updates that the user asked for, on the plug-in the start-up handed over.
 // Throws std::runtime_error when there is none or it cannot check.
 void checkForUpdatesNow();
+// Why this build has no update check (the Linux build), or none.
+std::optional<QString> updateCheckNotInThisBuild();
 // The production appcast address (setting "updateFeedUrl").
 QString resolveUpdateFeedURL();
 

@@ -5,6 +5,7 @@
 #include "engine/engine_log.h"
 #include "engine/engine_strings.h"
 #include "engine/installer.h"
+#include "engine/run_report.h"
 #include "engine/script_engine.h"
 #include "engine/ticket_line.h"
 #include "foundation/oresource_file.h"
@@ -69,6 +70,19 @@ int CommandLineArgumentsStart(const OString &commandLine) {
     ++end;
   }
   return end;
+}
+
+bool FindTicketFile(const OString &commandLine, OString &file) {
+  const int at = commandLine.Find(u"@", CommandLineArgumentsStart(commandLine));
+  if (at < 0) {
+    return false;
+  }
+  file = commandLine.Mid(at + 1);
+  if (file.Find('"') >= 0) {
+    file.Replace(OString("\""), OString(""));
+    file.TrimRight(OString(" \t"));
+  }
+  return true;
 }
 
 void SplitCommandLine(const OString &commandLine, OStringArray &arguments) {
@@ -247,7 +261,9 @@ void CmdLineInterpreter::ReportFailure(ScriptEngine &engine) {
   const OString text = LoadResString(engine_strings::kOperationFailed);
   engine_log::WriteAlways("CmdLineInterpreter::Run", text + " Command line:\"" + commandLine_ + "\"",
                           OEventLog::kError);
-  CmdLineMessage(text, win::MB_ICONWARNING);
+  // The box names what the run could not put back, and why a package was refused: a user
+  // who reads only the box must not take the system for whole.
+  CmdLineMessage(installer_ ? text + run_report::FailureDetails(*installer_) : text, win::MB_ICONWARNING);
   engine.RestartServices();
 }
 
@@ -304,12 +320,9 @@ void CmdLineInterpreter::ValidateCommand(const OString &line) {
 }
 
 bool CmdLineInterpreter::ValidateCommandFile(const OString &commandLine) {
-  const int at = commandLine.Find(u"@", CommandLineArgumentsStart(commandLine));
-  if (at < 0) {
+  if (!FindTicketFile(commandLine, commandFile_)) {
     return false;
   }
-  // Everything after the "@", blanks included, names the file.
-  commandFile_ = commandLine.Mid(at + 1);
   OStringArray lines;
   if (!ReadTextFileLines(commandFile_, lines)) {
     rejected_ = true;

@@ -75,6 +75,10 @@ bool RequestSystemRestart();
 void SplitCommandLine(const OString &commandLine, OStringArray &arguments);
 // Where the arguments begin: the position after the program path (argument 0).
 int CommandLineArgumentsStart(const OString &commandLine);
+// The ticket file of a command line: everything after the first "@" of its arguments,
+// blanks included, without the double quotes a shell user puts around a path with blanks
+// (no Windows file name holds one). False when the arguments hold no "@".
+bool FindTicketFile(const OString &commandLine, OString &file);
 // Whether a command line asks for an OEM upgrade ("upgrade" and "/oem").
 bool IsOemUpgradeCommandLine(const OString &commandLine);
 // Whether the /oem value of the command line is "bo" (ignoring case).

@@ -20,6 +20,14 @@ constexpr std::uint32_t kNotATicket = 193;
 constexpr std::uint32_t kTicketTooLong = 197;
 constexpr std::uint32_t kPrinterNotThere = 198;
 constexpr std::uint32_t kInstallRunFailed = 199;
+constexpr std::uint32_t kPackageRefused = 200;
+// What a failed run took back, and what it could not.
+constexpr std::uint32_t kRunTakenBack = 190;
+constexpr std::uint32_t kPrinterPutBack = 191;
+constexpr std::uint32_t kDriverPutBack = 192;
+constexpr std::uint32_t kRunNotAllTakenBack = 194;
+constexpr std::uint32_t kFileNotPutBack = 195;
+constexpr std::uint32_t kKeyNotPutBack = 196;
 constexpr std::uint32_t kRestartNeeded = 166;
 constexpr std::uint32_t kErrorOccurred = 171;
 constexpr std::uint32_t kInstallPrinterFailed = 502;

@@ -18,6 +18,7 @@ void Installer::Clear() {
   knownDrivers_.RemoveAll();
   knownMonitors_.RemoveAll();
   changeBegun_ = false;
+  refusal_ = OString();
   undo_.Release();
 }
 
@@ -98,15 +99,29 @@ Installer_Model *Installer::FindModel(const OString &modelName) {
 }
 
 Installer_Model *Installer::FindModel(const OString &manufacturer, const OString &modelName) {
-  Installer_Manufacturer *owner = manufacturers_.FindByLine(manufacturer);
-  if (!owner) {
-    return nullptr;
-  }
-  if (Installer_Model *model = owner->FindModel(modelName)) {
-    return model;
-  }
   const OString equivalent = GetEquivalentModelName(modelName);
-  return equivalent.GetLength() > 0 ? owner->FindModel(equivalent) : nullptr;
+  if (manufacturer.GetLength() == 0) {
+    // No manufacturer names none: the first manufacturer is asked, as ever.
+    Installer_Manufacturer *owner = manufacturers_.FindByLine(manufacturer);
+    Installer_Model *model = owner ? owner->FindModel(modelName) : nullptr;
+    return model || !owner || equivalent.GetLength() == 0 ? model : owner->FindModel(equivalent);
+  }
+  // Every manufacturer whose line holds the name, in order: "Zantor" is also in the line
+  // of "Zantor Desktop", whose INF may come first and lack the model.
+  for (const OString *name : {&modelName, &equivalent}) {
+    if (name->GetLength() == 0) {
+      continue;
+    }
+    for (int i = 0; i < manufacturers_.GetSize(); ++i) {
+      Installer_Manufacturer *owner = manufacturers_.GetAt(i);
+      if (owner->GetLine().Find(manufacturer.GetWide()) >= 0) {
+        if (Installer_Model *model = owner->FindModel(*name)) {
+          return model;
+        }
+      }
+    }
+  }
+  return nullptr;
 }
 
 Installer_Model *Installer::FindModelByHardwareId(const OString &hardwareId) const {

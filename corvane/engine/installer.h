@@ -85,6 +85,12 @@ class Installer {
   // printer's (a monitor, a driver alone) or there was none.
   const OString &GetFailedPrinter() const { return failedPrinter_; }
   InstallUndo &GetUndo() { return undo_; }
+  // Why the last Install or upgrade refused the driver package before changing anything
+  // (a file name of its INF that is no plain name, ...); "" when none was refused.
+  const OString &GetRefusal() const { return refusal_; }
+  // True when the model's driver is refused for its INF (read now when needed); the
+  // first refusal of a run is kept for GetRefusal and logged.
+  bool RefuseDriverOf(Installer_Model &model);
   // The classic steps: monitors, drivers (refused by Windows and driver version, the
   // spooler stopped around the registration on NT), then the printers; adds to count.
   // The error of the step that failed (E_FAIL for a refused driver), S_OK otherwise.
@@ -207,6 +213,7 @@ class Installer {
   InstallUndo undo_;
   bool changeBegun_ = false;
   OString failedPrinter_;
+  OString refusal_;
   ElementRemoval removePreviousPrinter_, removePreviousDriver_;
   OString driverDirectory_;
   OStringArray modelEquivalents_;

@@ -2,14 +2,13 @@
 
 #include <memory>
 #include <unordered_map>
-
-#include <memory>
 #include <vector>
 
 #include "analysis/driver_files.h"
 #include "analysis/inf_file.h"
 #include "analysis/registry_key.h"
 #include "engine/engine_log.h"
+#include "engine/inf_file_names.h"
 #include "engine/installer.h"
 #include "engine/installer_monitor.h"
 #include "engine/windows_version_flags.h"
@@ -135,8 +134,13 @@ void Installer_Driver::Load() {
       driverFile_ = value;
     } else if (key.CompareNoCase(OString("LanguageMonitor")) == 0) {
       auto monitor = std::make_unique<Installer_Monitor>(owner_);
-      monitor->Parse(ResolveSourceFolder(LookupSourceDiskId(value, sourceDisksFiles), sourceDiskLines, base),
-                     value);
+      const OString folder =
+          ResolveSourceFolder(LookupSourceDiskId(value, sourceDisksFiles), sourceDiskLines, base);
+      monitor->Parse(folder, value);
+      if (monitor->GetFile().GetLength() > 0) {
+        CheckName(monitor->GetFile());
+        CheckSourceFolder(folder, base);
+      }
       monitorName_ = monitor->GetName();
       if (owner_) {
         owner_->GetCatalogueMonitors().AddUnique(monitor);  // a monitor left here is deleted
@@ -148,8 +152,19 @@ void Installer_Driver::Load() {
         disks = std::make_unique<SourceDisksFilesIndex>(sourceDisksFiles);
       }
       for (int s = 0; s < sections.GetSize(); ++s) {
+        // "@file" copies one file on the driver store's road: its name is checked too.
+        if (sections[s].GetLength() > 0 && sections[s].GetWide()[0] == u'@') {
+          CheckName(sections[s].Mid(1));
+        }
         ReadCopyFilesSection(inf, sections[s], sourceDiskLines, *disks, base);
       }
+    }
+  }
+  CheckSourceDisks(inf);
+  // The names the spooler loads from the driver folder.
+  for (const OString *name : {&configFile_, &dataFile_, &helpFile_, &driverFile_}) {
+    if (name->GetLength() > 0) {
+      CheckName(*name);
     }
   }
   if (!haveDriverVer) {
@@ -169,14 +184,78 @@ void Installer_Driver::Load() {
       version_ = productVersion;
     }
   }
-  if (refused_) {
-    files_.DeleteAll();
+  if (refused_ && refusal_.GetLength() == 0) {
     OString text = "The install section " + installSection_ + " copies more than ";
     text += kMostFiles;
     text += " files; the driver is refused.";
-    engine_log::WriteAlways("Installer_Driver::Load", text, OEventLog::kError);
+    Refuse(text);
+  }
+  if (refused_) {
+    files_.DeleteAll();
   }
   loaded_ = true;
+}
+
+void Installer_Driver::Refuse(const OString &text) {
+  refused_ = true;
+  if (refusal_.GetLength() == 0) {
+    refusal_ = text;
+    engine_log::WriteAlways("Installer_Driver::Load", text, OEventLog::kError);
+  }
+}
+
+void Installer_Driver::CheckName(const OString &name) {
+  const OString reason = inf_file_names::NameRefusal(name);
+  if (reason.GetLength() > 0) {
+    Refuse(infPath_ + " names '" + name + "', which is not a plain file name: " + reason + ".");
+  }
+}
+
+void Installer_Driver::CheckSourceDisks(InfFile &inf) {
+  // The whole package goes to Windows on the driver store's road: every disk and file the
+  // source-disk sections list, not only those of this install section.
+  for (const char *decoration : {"", ".x86", ".amd64"}) {
+    OStringArray lines;
+    inf.GetSectionLines(OString("SourceDisksNames") + decoration, lines);
+    for (int i = 0; i < lines.GetSize(); ++i) {
+      OString key, value;
+      OStringArray fields;
+      if (installer_driver::SplitInstallLine(lines[i], key, value)) {
+        fields.Split(value, u",");
+      }
+      if (fields.GetSize() > 3) {
+        CheckPackageSubFolder(fields[3]);
+      }
+    }
+    inf.GetSectionLines(OString("SourceDisksFiles") + decoration, lines);
+    for (int i = 0; i < lines.GetSize(); ++i) {
+      OString name, value;
+      OStringArray fields;
+      if (!installer_driver::SplitInstallLine(lines[i], name, value)) {
+        continue;
+      }
+      name.TrimLeft(OString(" \t"));
+      name.TrimRight(OString(" \t"));
+      CheckName(name);
+      fields.Split(value, u",");
+      if (fields.GetSize() > 1) {
+        CheckPackageSubFolder(fields[1]);
+      }
+    }
+  }
+}
+
+void Installer_Driver::CheckSourceFolder(const OString &folder, const OString &baseFolder) {
+  // ResolveSourceFolder gives the package folder or the package folder, "\" and a disk's path.
+  CheckPackageSubFolder(folder.Mid(baseFolder.GetLength()));
+}
+
+void Installer_Driver::CheckPackageSubFolder(const OString &below) {
+  const OString reason = inf_file_names::SubFolderRefusal(below);
+  if (reason.GetLength() > 0) {
+    Refuse(infPath_ + " takes files from '" + below + "', which is not a folder of the package: " + reason +
+           ".");
+  }
 }
 
 void Installer_Driver::ReadCopyFilesSection(InfFile &inf, const OString &section,
@@ -201,7 +280,19 @@ void Installer_Driver::ReadCopyFilesSection(InfFile &inf, const OString &section
   }
   files_.SetOwner(owner_);
   files_.SetDriverVersionNumber(GetVersionNumber());
-  files_.SetTargetFolder(own ? folder : defaultFolder);
+  const OString &destination = own ? folder : defaultFolder;
+  // A folder below Program Files stays below it.
+  const int programFiles = destination.Find(u"16422,");
+  if (programFiles >= 0) {
+    OString below = destination.Mid(programFiles + 6);
+    below.Replace(OString("\""), OString(""));
+    const OString reason = inf_file_names::SubFolderRefusal(below);
+    if (reason.GetLength() > 0) {
+      Refuse(infPath_ + " puts files in '" + below +
+             "', which is not a folder below Program Files: " + reason + ".");
+    }
+  }
+  files_.SetTargetFolder(destination);
   OStringArray lines;
   inf.GetSectionLines(section, lines);
   if (refused_ || files_.GetSize() + lines.GetSize() > kMostFiles) {
@@ -230,6 +321,9 @@ void Installer_Driver::ReadCopyFilesSection(InfFile &inf, const OString &section
       folderOf =
           diskFolders.emplace(disk.GetWide(), ResolveSourceFolder(disk, sourceDiskLines, baseFolder)).first;
     }
+    CheckName(source);
+    CheckName(target.GetLength() > 0 ? target : source);
+    CheckSourceFolder(folderOf->second, baseFolder);
     files_.SetSourceFolder(folderOf->second);
     files_.Add(source, target);
   }

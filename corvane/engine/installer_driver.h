@@ -28,6 +28,9 @@ class Installer_Driver {
   // this is a hostile or broken package, refused (no files, Install fails) with an error.
   static constexpr int kMostFiles = 10000;
   bool IsRefused() const { return refused_; }
+  // Why the driver is refused, in words (a file name or folder of its INF that would
+  // reach outside its folders, too many files); "" when it is not.
+  const OString &GetRefusal() const { return refusal_; }
 
   const OString &GetInfPath() const { return infPath_; }
   const OString &GetInstallSection() const { return installSection_; }
@@ -66,9 +69,20 @@ class Installer_Driver {
   void ReadCopyFilesSection(InfFile &inf, const OString &section, const OStringArray &sourceDiskLines,
                             const SourceDisksFilesIndex &sourceDisksFiles, const OString &baseFolder);
   OString BaseFolder() const;
+  // Refuses the driver (the first reason is kept) when the name is no plain file name.
+  void CheckName(const OString &name);
+  // Refuses the driver when the source folder is not the package folder or below it.
+  void CheckSourceFolder(const OString &folder, const OString &baseFolder);
+  // The same for a path below the package folder ("\x64", "sub\dir").
+  void CheckPackageSubFolder(const OString &below);
+  // Refuses the driver for any disk path or file name of the INF's source-disk sections
+  // that reaches outside the package.
+  void CheckSourceDisks(InfFile &inf);
+  void Refuse(const OString &text);
 
   bool loaded_ = false;
   bool refused_ = false;
+  OString refusal_;
   int versionNumber_ = -1;
   OString infPath_;
   OString installSection_;

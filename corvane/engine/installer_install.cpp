@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/engine_log.h"
+#include "engine/engine_strings.h"
 #include "engine/installer.h"
 #include "engine/installer_driver.h"
 #include "engine/printer_queue.h"
@@ -52,6 +53,22 @@ const char *DriverRefusal(int v) {
 
 }  // namespace installer_install
 
+bool Installer::RefuseDriverOf(Installer_Model &model) {
+  Installer_Driver *driver = model.GetDriver();
+  if (!driver->IsLoaded()) {
+    driver->Load();
+  }
+  if (!driver->IsRefused()) {
+    return false;
+  }
+  if (refusal_.GetLength() == 0) {
+    refusal_ = LoadResString(engine_strings::kPackageRefused);
+    refusal_.Replace(OString("%1"), driver->GetRefusal());
+    engine_log::WriteAlways("Installer::RefuseDriverOf", refusal_, OEventLog::kError);
+  }
+  return true;
+}
+
 bool Installer::IsKnownPrinter(const OString &name) const {
   return installer_install::ListContainsNoCase(knownPrinters_, name);
 }
@@ -99,20 +116,29 @@ win::HRESULT Installer::Install(bool fromCommandLine) {
   if (!changeBegun_) {
     undo_.Capture();
   }
-  AddSystemKnownNames();
-  publisherTrustedByRun_ = false;
-  TrustPublisherCertificate();
   for (int i = 0; i < printersToInstall_.GetSize(); ++i) {
     printersToInstall_.GetAt(i)->ResetDriverFileList();
   }
+  // A driver refused for its INF (a name reaching outside its folders, too many files):
+  // nothing goes in, on any road, and the publisher is not trusted for it.
+  refusal_ = OString();
+  bool refused = false;
+  for (Installer_ModelList *list : {&driversToInstall_, &printersToInstall_}) {
+    for (int i = 0; i < list->GetSize(); ++i) {
+      refused = RefuseDriverOf(*list->GetAt(i)) || refused;
+    }
+  }
+  AddSystemKnownNames();
+  publisherTrustedByRun_ = false;
+  if (!refused) {
+    TrustPublisherCertificate();
+  }
   // The files the drivers bring may stand there for another driver: their bytes are kept.
   OStringArray names;
-  bool refused = false;
   for (Installer_ModelList *list : {&driversToInstall_, &printersToInstall_}) {
     for (int i = 0; i < list->GetSize(); ++i) {
       OStringArray sources, targets;
       list->GetAt(i)->GetFiles(sources, targets);
-      refused = refused || list->GetAt(i)->GetDriver()->IsRefused();
       for (int f = 0; f < sources.GetSize(); ++f) {
         const int slash = sources[f].ReverseFind('\\');
         names.Add(slash < 0 ? sources[f] : sources[f].Mid(slash + 1));
@@ -148,7 +174,6 @@ win::HRESULT Installer::Install(bool fromCommandLine) {
   }
   undo_.WillAdd(printers, drivers, ports, monitors);
   undo_.KeepRegistrations(drivers);
-  // A driver refused for its file list: nothing goes in.
   win::HRESULT code = refused ? win::E_FAIL : InstallByWindowsVersion(count);
   if (code < 0 || count != expected) {
     if (code >= 0) {

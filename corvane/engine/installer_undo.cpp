@@ -12,6 +12,7 @@
 #include "analysis/printer_names.h"
 #include "analysis/removal_paths.h"
 #include "analysis/settings_element.h"
+#include "engine/driver_put_back.h"
 #include "engine/engine_log.h"
 #include "engine/installer.h"
 #include "engine/rollback_record.h"
@@ -747,6 +748,9 @@ void InstallUndo::Undo(Installer &installer) {
     Log("Printer put back: " + keptPrinters_[i]);
   }
   for (int i = 0; i < keptDrivers_.GetSize(); ++i) {
+    if (!DriverCameBackWhole(keptDrivers_[i], notPutBack_)) {
+      continue;  // its files are named with what could not be put back
+    }
     putBackDrivers_.Add(keptDrivers_[i]);
     Log("Driver put back: " + keptDrivers_[i]);
   }

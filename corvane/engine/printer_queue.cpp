@@ -139,6 +139,9 @@ OString GetLastErrorText() {
   win::DWORD n =
       win::systemInfo().FormatMessageW(win::FORMAT_MESSAGE_FROM_SYSTEM | win::FORMAT_MESSAGE_IGNORE_INSERTS,
                                        nullptr, error, 0x0400, buffer, 2048, nullptr);
+  // The error stays the caller's: a failure logged with its text is reported with its
+  // own code afterwards, not with the one of a text the system lacks.
+  win::kernel().SetLastError(error);
   if (n == 0) {
     return OString("");
   }

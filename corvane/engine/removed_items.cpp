@@ -77,12 +77,15 @@ win::DWORD WriteThroughTemporary(const OString &path, const std::string &bytes) 
   return error != win::ERROR_SUCCESS ? error : win::ERROR_WRITE_FAULT;
 }
 
-void RestoreTimeAndAttributes(const OString &path, const win::FILETIME &written, win::DWORD attributes) {
+// Both times: a file written back is a new file to the volume, and would otherwise read
+// as made by the put-back.
+void RestoreTimeAndAttributes(const OString &path, const win::FILETIME &created, const win::FILETIME &written,
+                              win::DWORD attributes) {
   win::IFiles &files = win::files();
   win::HANDLE handle = files.CreateFileW(path.GetWide(), win::GENERIC_WRITE, win::FILE_SHARE_READ, nullptr,
                                          win::OPEN_EXISTING, 0, nullptr);
   if (handle != win::INVALID_HANDLE_VALUE) {
-    files.SetFileTime(handle, nullptr, nullptr, &written);
+    files.SetFileTime(handle, &created, nullptr, &written);
     win::kernel().CloseHandle(handle);
   }
   files.SetFileAttributesW(path.GetWide(), attributes);
@@ -131,7 +134,7 @@ bool RemovedItems::KeepFile(const OString &path) {
       return false;
     }
     const bool read = removed_items::ReadWhole(file, kept.bytes) &&
-                      files.GetFileTime(file, nullptr, nullptr, &kept.written);
+                      files.GetFileTime(file, &kept.created, nullptr, &kept.written);
     win::kernel().CloseHandle(file);
     if (!read) {
       return false;
@@ -158,7 +161,7 @@ RemovedItems::Failures RemovedItems::PutBack() const {
     for (auto file = files_.rbegin(); file != files_.rend(); ++file) {
       files.SetFileAttributesW(file->path.GetWide(), win::FILE_ATTRIBUTE_NORMAL);
       if (file->existed && removed_items::HoldsBytes(file->path, file->bytes)) {
-        removed_items::RestoreTimeAndAttributes(file->path, file->written, file->attributes);
+        removed_items::RestoreTimeAndAttributes(file->path, file->created, file->written, file->attributes);
         continue;
       }
       files.DeleteFileW(file->path.GetWide());
@@ -169,7 +172,7 @@ RemovedItems::Failures RemovedItems::PutBack() const {
     for (const File *file : toWrite) {
       const win::DWORD error = removed_items::WriteThroughTemporary(file->path, file->bytes);
       if (error == win::ERROR_SUCCESS) {
-        removed_items::RestoreTimeAndAttributes(file->path, file->written, file->attributes);
+        removed_items::RestoreTimeAndAttributes(file->path, file->created, file->written, file->attributes);
         engine_log::Write(kContext, "File put back: " + file->path, OEventLog::kInfo);
       } else {
         engine_log::Write(kContext, "File not put back: " + file->path + " error code:" + OString::Hex(error),

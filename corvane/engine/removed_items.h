@@ -2,7 +2,7 @@
 // RemovedItems: what a ticket removes or overwrites on its way to an install, kept so
 // that a failed install can put it back: registry trees as registry text (with the line
 // that deletes whatever stands there by then) and files with their bytes, attributes
-// and times. Put back last kept first, so that a key or file kept twice ends as it was
+// and times (created and written). Put back last kept first, so that a key or file kept twice ends as it was
 // before the first.
 
 #include <cstdint>
@@ -69,6 +69,7 @@ class RemovedItems {
     bool existed = false;
     std::string bytes;
     win::DWORD attributes = 0;
+    win::FILETIME created{};
     win::FILETIME written{};
   };
   std::vector<std::unique_ptr<Tree>> trees_;

@@ -17,6 +17,7 @@
 #include "engine/printer_queue.h"
 #include "engine/script_engine.h"
 #include "engine/ticket_line.h"
+#include "engine/windows_version_flags.h"
 #include "foundation/oresource_file.h"
 #include "foundation/system_utils.h"
 #include "platform/win_system.h"
@@ -439,6 +440,13 @@ std::uint32_t ScriptEngine::Upgrade() {
       }
     }
     changes.push_back(change);
+  }
+  // A package whose INF reaches outside its folders, too: refused before anything moves.
+  for (const PrinterChange &change : changes) {
+    if (change.model && installer_->RefuseDriverOf(*change.model)) {
+      failedLine_ = change.line;
+      return TakeBackChange(ProcessLine_Failed | Process_Terminate);
+    }
   }
   // A rename the spooler would refuse fails the pass before anything of it is done.
   for (const PrinterChange &change : changes) {

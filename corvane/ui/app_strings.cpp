@@ -13,12 +13,6 @@ const engine_strings::Entry kEnglish[] = {
      "number "
      "'%3'?"},
     {kWizardNotShown, "The wizard cannot be shown: its pages are missing from the program's resources."},
-    {kRunTakenBack, "Everything the run had changed was taken back."},
-    {kPrinterPutBack, "Printer '%1' was put back."},
-    {kDriverPutBack, "Driver '%1' was put back."},
-    {kRunNotAllTakenBack, "Not everything the run had changed could be taken back:"},
-    {kFileNotPutBack, "File '%1' could not be put back."},
-    {kKeyNotPutBack, "Registry key '%1' could not be put back."},
     {kLeftRunTakenBack,
      "An earlier run of the installer was ended before it finished. What it had changed was taken back "
      "before this run began."},
@@ -33,6 +27,9 @@ const engine_strings::Entry kEnglish[] = {
      "ends this run without changing anything."},
     {kOtherRunUnknown, "it left no note of what it is"},
     {kLeftRunTitle, "An Earlier Run Was Taken Back"},
+    {kNothingUpgraded,
+     "Nothing was upgraded: no printer of the driver family '%1' has an older driver than the driver "
+     "package."},
     {103, "Yes"},
     {104, "No"},
     {105, "None"},

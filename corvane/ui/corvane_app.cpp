@@ -6,6 +6,7 @@
 #include "engine/engine_log.h"
 #include "engine/printer_queue.h"
 #include "engine/rollback_record.h"
+#include "engine/run_report.h"
 #include "engine/service_manager.h"
 #include "engine/ticket_line.h"
 #include "foundation/oresource_file.h"
@@ -199,20 +200,8 @@ void CCorvaneApp::FinishLeftRun(bool interactive) {
     report = LoadResString(app_strings::kLeftRunRefused);
     report.Replace(OString("%1"), left.reason);
   } else {
-    report = LoadResString(app_strings::kLeftRunTakenBack);
-    if (!left.notPutBack.IsEmpty()) {
-      report += "\r\n" + LoadResString(app_strings::kRunNotAllTakenBack);
-    }
-    for (const auto &[names, id] : {std::pair{&left.notPutBack.files, app_strings::kFileNotPutBack},
-                                    std::pair{&left.notPutBack.keys, app_strings::kKeyNotPutBack},
-                                    std::pair{&left.printers, app_strings::kPrinterPutBack},
-                                    std::pair{&left.drivers, app_strings::kDriverPutBack}}) {
-      for (int i = 0; i < names->GetSize(); ++i) {
-        OString line = LoadResString(id);
-        line.Replace(OString("%1"), (*names)[i]);
-        report += "\r\n" + line;
-      }
-    }
+    report = LoadResString(app_strings::kLeftRunTakenBack) +
+             run_report::PutBackLines(left.notPutBack, left.printers, left.drivers);
   }
   engine_log::WriteAlways(
       "CCorvaneApp::FinishLeftRun", report,

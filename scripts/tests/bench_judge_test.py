@@ -118,6 +118,30 @@ class BenchJudge(unittest.TestCase):
         self.assertEqual(status, 0, table)
         self.assertIn("met", row(table, "D:"))
 
+    def test_what_a_bound_line_holds_decides_whether_it_is_judged(self):
+        # One bound of three runs per case: (figure, floor, ratio, unit, bound, exit, result).
+        cases = [
+            # A perfect wait: the median wait 0 ms, paired with the reference work.
+            ("0 ms", "50 ms", "0 paired", "<= 1", 0, "met"),
+            # A time in a unit the list does not hold is no count, met or not.
+            ("3 \u00b5s", "-", "-", "<= 4 \u00b5s", 1, "NOT a listed unit"),
+            ("3 usec", "2 usec", "1.5 paired", "<= 4", 1, "NOT a listed unit"),
+            # A time without a floor is a time all the same.
+            ("3 ms", "-", "-", "<= 4 ms", 1, "NOT paired"),
+            # A listed count is judged on its figure.
+            ("3 items", "-", "-", "<= 4 items", 0, "met"),
+        ]
+        for figure, floor, ratio, bound, expected, result in cases:
+            with self.subTest(figure=figure, ratio=ratio):
+                lines = []
+                for _ in range(3):
+                    lines.append(run_line("bench_g"))
+                    lines.append(f"BOUND\tbench_g\tG: a bound | figure {figure} | floor {floor} | ratio {ratio} | "
+                                 f"bound {bound} | met")
+                status, table = judge(lines)
+                self.assertEqual(status, expected, table)
+                self.assertIn(result, " ".join(row(table, "G:")))
+
     def test_one_name_printed_twice_in_a_run_fails(self):
         lines = []
         for ratio in (1.0, 1.1, 0.9):
@@ -127,6 +151,42 @@ class BenchJudge(unittest.TestCase):
         status, table = judge(lines)
         self.assertEqual(status, 1, table)
         self.assertIn("TWICE", row(table, "E:"))
+
+
+def gross(output):
+    done = subprocess.run([JUDGE, "gross"], input=output, capture_output=True, text=True)
+    return done.returncode, done.stdout
+
+
+class GrossMiss(unittest.TestCase):
+    """What scripts/test fails on: a paired ratio more than three times past its bound, in
+    either direction, named; a near miss, a bound timed apart or a count never fails it."""
+
+    def test_only_a_paired_ratio_far_past_its_bound_fails_the_suite(self):
+        cases = [
+            # (ratio field, bound field, fails)
+            ("3.9 paired", "<= 1.3", False),  # exactly three times: a busy machine's miss
+            ("4 paired", "<= 1.3", True),
+            ("130 paired", "<= 1.3", True),  # the preflight's regression
+            ("0.17 paired", ">= 0.5", False),
+            ("0.16 paired", ">= 0.5", True),
+            ("0 paired", "<= 1", False),  # a perfect wait
+            ("40", "<= 1.3", False),  # timed apart: the table refuses it, the suite does not judge it
+            ("-", "<= 4 paints", False),  # a count
+        ]
+        for ratio, bound, fails in cases:
+            with self.subTest(ratio=ratio, bound=bound):
+                line = f"[ bound ] H: subject against floor | figure 10 ms | floor 1 ms | ratio {ratio} | bound {bound} | x\n"
+                status, out = gross("12: [ RUN      ] H.Case\n12: " + line + line.replace("H:", "I:", 1)
+                                    .replace(ratio, "1 paired" if "paired" in ratio else ratio))
+                self.assertEqual(status, 1 if fails else 0, out)
+                self.assertEqual("H: subject against floor" in out, fails, out)
+                self.assertNotIn("I:", out)
+
+    def test_the_test_script_hands_its_bounds_to_the_rule(self):
+        with open(os.path.join(os.path.dirname(HERE), "test")) as f:
+            script = f.read()
+        self.assertIn('bench-judge" gross', script)
 
 
 def extract(name, output):

@@ -61,6 +61,8 @@ class RunCleanupTest(unittest.TestCase):
             "  up) echo '10.231.7.1 10.231.7.2' ;;\n"
             "  exec) shift 2; exec \"$@\" ;;\n"
             "esac\n")
+        self.ending = os.path.join(self.root, "ending")
+        os.mkfifo(self.ending)
         for name in PROGRAMS:
             write_script(
                 os.path.join(self.bin, name), "#!/bin/sh\n"
@@ -145,6 +147,33 @@ class RunCleanupTest(unittest.TestCase):
                 namespaces = {call.split()[1] for call in calls if call.startswith("up ")}
                 self.assertEqual(len(namespaces), 1, calls)
                 self.assertIn(f"down {namespaces.pop()}", calls)
+
+    def test_a_second_signal_while_it_cleans_up_leaves_nothing_behind(self):
+        # timeout(1) sends TERM to the script and then to its whole group: the second one
+        # reaches the script while it ends what it started. Here the program takes its
+        # time to end and says when it begins to, so the second TERM comes just then.
+        write_script(
+            os.path.join(self.bin, "zantor"), "#!/bin/sh\n"
+            f"trap \"echo ending > '{self.ending}'; kill \\$asleep; sleep 1; exit 0\" TERM\n"
+            f"echo \"zantor $$\" > '{self.pipe}'\n"
+            "sleep 600 &\n"
+            "asleep=$!\n"
+            "wait\n")
+        ending = os.open(self.ending, os.O_RDWR)
+        try:
+            script = self.start()
+            os.kill(script.pid, signal.SIGTERM)
+            ready, _, _ = select.select([ending], [], [], 60)
+            self.assertTrue(ready, "the script began to end the program")
+            os.killpg(script.pid, signal.SIGTERM)
+            self.assert_all_ended(script, 143)
+        finally:
+            os.close(ending)
+        calls = self.netns_calls()
+        if os.geteuid() == 0:
+            namespaces = {call.split()[1] for call in calls if call.startswith("up ")}
+            self.assertEqual(len(namespaces), 1, calls)
+            self.assertIn(f"down {namespaces.pop()}", calls)
 
     def test_a_printer_on_loopback_ends_too_and_no_namespace_is_made(self):
         script = self.start(SIM_ADDRESS="127.0.3.4")

@@ -543,20 +543,24 @@ Persona Persona::load(const QString &path) {
   return fromJson(json);
 }
 
+void Persona::setIdentity(const QString &printerName, const QString &serial) {
+  name = printerName;
+  uid = serial;
+  check.serial = serial;
+  usb.serial = serial;
+  allInfo["name"] = printerName.toStdString();
+  allInfo["uid"] = serial.toStdString();
+  allInfo["serialNumber"] = serial.toStdString();
+  allInfo["deviceSN"] = serial.toStdString();
+  allProperty["deviceName"] = printerName.toStdString();
+}
+
 Persona Persona::pelko(bool aesChannel) {
   Persona p = current(aesChannel);
-  p.name = QStringLiteral("PELKO-SIM");
   p.model = QStringLiteral("Pelko");
   p.driverName = QStringLiteral("ZANTOR Pelko Series");
-  p.uid = QStringLiteral("PK3000000042");
-  p.check.serial = p.uid;
-  p.allInfo["name"] = p.name.toStdString();
   p.allInfo["model"] = p.model.toStdString();
-  p.allInfo["uid"] = p.uid.toStdString();
-  p.allInfo["serialNumber"] = p.uid.toStdString();
-  p.allInfo["deviceSN"] = p.uid.toStdString();
-  p.allProperty["deviceName"] = p.name.toStdString();
-  p.usb.serial = p.uid;
+  p.setIdentity(QStringLiteral("PELKO-SIM"), QStringLiteral("PK3000000042"));
   p.usb.deviceId = QStringLiteral("MFG:ZANTOR;MDL:Pelko;CMD:ZPL;");
   p.usbProbeReply = QByteArrayLiteral("G1*Pelko*300*PK3000000042*0*0*0*2.4.1*E\r\n");
   return p;

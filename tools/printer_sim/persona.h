@@ -175,6 +175,10 @@ struct Persona {
   // The current persona reporting this printer series code in "series"
   // "printerSeries" (8 and 9 are the series with their own speed and darkness limits).
   static Persona withPrinterSeries(int seriesCode, bool aesChannel = true);
+  // Gives the printer a name and a serial of its own wherever it reports them: its
+  // identity, its check reply, its USB description, its device information ("name",
+  // "uid", "serialNumber", "deviceSN") and its settings ("deviceName").
+  void setIdentity(const QString &printerName, const QString &serial);
   // Throws std::invalid_argument with a message naming the bad key.
   static Persona fromJson(const Json &json);
   static Persona load(const QString &path);

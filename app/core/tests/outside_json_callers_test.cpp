@@ -3,6 +3,7 @@
 // nesting limit), apart from a short list of calls that read the program's own files:
 // each exemption names one call, so a parse added anywhere else, also in a file that
 // holds an exempted call, fails here and no new reader can skip the limit unnoticed.
+#include "testing/source_code.h"
 #include "testing/source_dir.h"
 
 #include <QDir>
@@ -31,21 +32,6 @@ QStringList jsonTypeNames(const QStringList &sources) {
   return names;
 }
 
-// The source with its comments blanked, line breaks kept: comments say "the way
-// ordered_json::parse does" without calling it.
-QString withoutComments(const QString &source) {
-  static const QRegularExpression comment(QStringLiteral(R"(/\*.*?\*/|//[^\n]*)"),
-                                          QRegularExpression::DotMatchesEverythingOption);
-  QString out = source;
-  for (auto it = comment.globalMatch(source); it.hasNext();) {
-    const auto m = it.next();
-    for (qsizetype i = m.capturedStart(); i < m.capturedEnd(); ++i)
-      if (out[i] != QLatin1Char('\n'))
-        out[i] = QLatin1Char(' ');
-  }
-  return out;
-}
-
 // Finds the calls of the JSON library's parser: parse, accept or sax_parse of a JSON
 // type or alias, its readers of the binary forms (from_cbor, from_msgpack, from_bson,
 // from_ubjson, from_bjdata), the _json literal, a JSON value read from a stream (a
@@ -66,7 +52,7 @@ class JsonParseScanner {
 
   // The 1-based lines of the calls.
   QList<int> lines(const QString &source) const {
-    const QString code = withoutComments(source);
+    const QString code = testing_support::withoutComments(source);
     QStringList values;
     for (auto it = _declared.globalMatch(code); it.hasNext();)
       values << it.next().captured(1);

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -42,6 +43,22 @@ void sendMouse(QWidget *target, QEvent::Type type, QPoint at, Qt::MouseButtons b
                     Qt::NoModifier);
   QApplication::sendEvent(target, &event);
 }
+
+// The region of the viewport each paint covered, gathered until taken.
+class PaintedRegion : public QObject {
+ public:
+  QRegion take() { return std::exchange(_region, QRegion()); }
+
+ protected:
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() == QEvent::Paint)
+      _region += static_cast<QPaintEvent *>(event)->region();
+    return false;
+  }
+
+ private:
+  QRegion _region;
+};
 
 }  // namespace
 
@@ -74,15 +91,25 @@ int main(int argc, char **argv) {
   QImage floorImage(viewport->size() * viewport->devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
   floorImage.setDevicePixelRatio(viewport->devicePixelRatio());
   const QTransform toViewport = view.viewportTransform();
-  const auto paintFloor = [&] {
-    QPainter painter(&floorImage);
+  // The elements from..to (in their order) painted by the loop; the label's sheet with
+  // the first. Into target, cleared to the view's background, or to transparent.
+  const auto paintElements = [&](QImage &target, size_t from, size_t to) {
+    QPainter painter(&target);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(floorImage.rect(), QColor(0xEE, 0xEE, 0xEE));
-    painter.setTransform(toViewport);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
-    painter.drawRoundedRect(QRectF(label, QSizeF(labelW, labelH)), 7, 7);
-    for (const auto &element : editor.widgetManager()->labelItemsDisplay) {
+    if (from == 0) {
+      painter.fillRect(target.rect(), QColor(0xEE, 0xEE, 0xEE));
+      painter.setTransform(toViewport);
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(Qt::white);
+      painter.drawRoundedRect(QRectF(label, QSizeF(labelW, labelH)), 7, 7);
+    } else {
+      painter.setCompositionMode(QPainter::CompositionMode_Source);
+      painter.fillRect(target.rect(), Qt::transparent);
+      painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    const auto &elements = editor.widgetManager()->labelItemsDisplay;
+    for (size_t i = from; i < std::min(to, size_t(elements.size())); ++i) {
+      const auto &element = elements[qsizetype(i)];
       painter.save();
       if (element->labelWidgetType() == LabelWidgetType::line) {
         auto *line = static_cast<LineWidgetController *>(element.get());
@@ -100,6 +127,7 @@ int main(int argc, char **argv) {
     }
     painter.end();
   };
+  const auto paintFloor = [&] { paintElements(floorImage, 0, size_t(-1)); };
   // Full repaint of the canvas (every element drawn again, the cached pictures dropped)
   // and its floor, in turns: 25 rounds after the same warm-up.
   std::vector<double> canvasMs, floorMs, repaintRatios;
@@ -121,31 +149,48 @@ int main(int argc, char **argv) {
 
   // A drag of one box with snapping against all others.
   FillBoxesController *dragged = boxes[boxes.size() / 2];
-  // The floor of one drag update, the least work it does: the other elements, drawn once
-  // beforehand into a picture of the viewport, put back; the moved box painted over them
-  // at its place; its edges and centre lines compared with every element's (the scan the
-  // snapping makes).
-  QImage others(floorImage.size(), floorImage.format());
-  others.setDevicePixelRatio(floorImage.devicePixelRatio());
-  paintFloor();
-  others = floorImage.copy();
+  const auto &elements = editor.widgetManager()->labelItemsDisplay;
+  const size_t draggedAt = size_t(std::find_if(elements.begin(), elements.end(),
+                                               [dragged](const auto &e) { return e.get() == dragged; }) -
+                                  elements.begin());
+  // The floor of one drag update, the work of its kind that the update cannot avoid, on
+  // the region of the viewport the update itself repainted (what the view's paint covered;
+  // a few per cent of it, in some thirty rectangles): the elements below the box, drawn
+  // once beforehand into a picture of the viewport, put back there; the moved box painted
+  // at its place; the elements above it put back over it; every guide the update shows
+  // filled; the box's edges and centre lines compared with every element's (the scan the
+  // snapping makes). It is bound by the processor as the update is, not by the memory
+  // traffic of putting back the whole viewport.
+  QImage below(floorImage.size(), floorImage.format());
+  below.setDevicePixelRatio(floorImage.devicePixelRatio());
+  QImage above = below;
+  paintElements(below, 0, draggedAt);
+  paintElements(above, draggedAt + 1, size_t(-1));
+  QRegion updated;
   const auto dragFloor = [&] {
     QPainter painter(&floorImage);
+    painter.setClipRegion(updated);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(QPointF(0, 0), others);
+    painter.drawImage(QPointF(0, 0), below);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setRenderHint(QPainter::Antialiasing);
     QTransform t;
     t.translate(dragged->xPos(), dragged->yPos());
     painter.setTransform(t * toViewport);
     dragged->paintContent(painter);
+    painter.resetTransform();
+    painter.drawImage(QPointF(0, 0), above);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setTransform(toViewport);
+    for (const SnapGuide &guide : editor.snappingLines())
+      painter.fillRect(guide.rect, QColor::fromRgba(canvas_colors::snapRed));
     painter.end();
     const double xs[3] = {dragged->xPos(), dragged->xPos() + dragged->width() / 2,
                           dragged->xPos() + dragged->width()};
     const double ys[3] = {dragged->yPos(), dragged->yPos() + dragged->height() / 2,
                           dragged->yPos() + dragged->height()};
     int near = 0;
-    for (const auto &element : editor.widgetManager()->labelItemsDisplay) {
+    for (const auto &element : elements) {
       const double ex[3] = {element->xPos(), element->xPos() + element->width() / 2,
                             element->xPos() + element->width()};
       const double ey[3] = {element->yPos(), element->yPos() + element->height() / 2,
@@ -170,6 +215,9 @@ int main(int argc, char **argv) {
     QObject::connect(element.get(), &WidgetSpecificController::snappingStateChanged,
                      [&markerChanges] { ++markerChanges; });
   QPoint at = grab;
+  PaintedRegion painted;
+  viewport->installEventFilter(&painted);
+  std::vector<double> updatedShare;  // of the viewport's area
   for (int step = 0; step < 400; ++step) {
     const int phase = (step / 50) % 4;
     at += QPoint(phase == 0 ? 2 : phase == 2 ? -2 : 0, phase == 1 ? 2 : phase == 3 ? -2 : 0);
@@ -182,7 +230,12 @@ int main(int argc, char **argv) {
     dragMs.push_back(timer.nsecsElapsed() / 1e6);
     paints.push_back(double(ElementItem::paintCount()));
     guideCounts.push_back(double(editor.snappingLines().size()));
-    // Its floor right after it: the same update's least work.
+    updated = painted.take();
+    double area = 0;
+    for (const QRect &rect : updated)
+      area += double(rect.width()) * rect.height();
+    updatedShare.push_back(area / (double(viewport->width()) * viewport->height()));
+    // Its floor right after it: the same update's least work, on the region it repainted.
     timer.restart();
     dragFloor();
     dragFloorMs.push_back(timer.nsecsElapsed() / 1e6);
@@ -196,6 +249,7 @@ int main(int argc, char **argv) {
     editor.updateSnappingLines();
     snapMs.push_back(timer.nsecsElapsed() / 1e6);
   }
+  viewport->removeEventFilter(&painted);
   sendMouse(viewport, QEvent::MouseButtonRelease, at, Qt::NoButton);
 
   // Hit tests at points over the label.
@@ -253,9 +307,10 @@ int main(int argc, char **argv) {
       median(guideCounts), *std::max_element(guideCounts.begin(), guideCounts.end()),
       markerChanges / double(dragMs.size()));
   std::printf(
-      "drag update against its floor after it (the others' picture put back, the box painted, the edge "
-      "scan: median %.3f ms): median %.3f, p99 %.3f\n",
-      dragFloorMedian, dragRatioMedian, dragRatioP99);
+      "drag update against its floor after it (on the region it repainted, %.1f %% of the viewport: the "
+      "elements below put back, the box painted, those above put back, the guides filled, the edge scan: "
+      "median %.3f ms): median %.3f, p99 %.3f\n",
+      100 * median(updatedShare), dragFloorMedian, dragRatioMedian, dragRatioP99);
   // How much the floor itself moves from update to update: the margin a bound on it needs.
   std::printf("drag floor spread: p10 %.3f ms, p90 %.3f ms (%.0f %% of its median between them)\n",
               percentile(dragFloorMs, 0.1), percentile(dragFloorMs, 0.9),
@@ -270,18 +325,29 @@ int main(int argc, char **argv) {
                                      .floor = floor,
                                      .bound = 2,
                                      .ratio = ratio});
-  // The goals of 2 ms (median) and 8 ms (p99) an update, against the floor of one update
-  // (0.8 ms on the developers' machine under a load of 15-27 of 15 cores): 2.5 and 10 floors.
+  // The goals of 2 ms (median) and 8 ms (the slow ones) an update, against the floor of one update
+  // (0.8 ms on the developers' machine under a load of 15-27 of 15 cores, when it put back
+  // the whole viewport; 0.9-1.0 ms on the region the update repainted, load 27): 2.5 and
+  // 10 floors.
   testing_support::reportSpeedBound({.name = "canvas_bench: drag update against its floor (median)",
                                      .figure = dragMedian,
                                      .floor = dragFloorMedian,
                                      .bound = 2.5,
                                      .ratio = dragRatioMedian});
-  testing_support::reportSpeedBound({.name = "canvas_bench: drag update against its floor (p99)",
-                                     .figure = dragP99,
-                                     .floor = dragFloorMedian,
-                                     .bound = 10,
-                                     .ratio = dragRatioP99});
+  // The slow updates, paired: the 400 cut into rounds of 40, each round's longest update
+  // against its longest floor (the floor of an update varies with the region it repainted,
+  // so the p99 of the updates' own ratios is that of the few whose region was a few hundred
+  // pixels, not of the slow ones).
+  std::vector<qint64> dragNs, dragFloorNs;
+  for (size_t i = 0; i < dragMs.size(); ++i) {
+    dragNs.push_back(qint64(dragMs[i] * 1e6));
+    dragFloorNs.push_back(qint64(dragFloorMs[i] * 1e6));
+  }
+  const testing_support::PairedTiming longest = testing_support::pairedLongestOf(dragNs, dragFloorNs, 40);
+  std::printf("drag update, the longest of each 40: median %.3f ms against the longest floor %.3f ms: %.2f\n",
+              longest.subjectMs(), longest.floorMs(), longest.ratioMedian);
+  testing_support::reportSpeedBound(testing_support::pairedBound(
+      "canvas_bench: drag update against its floor (longest of each 40)", longest, 10));
   testing_support::reportSpeedBound({.name = "canvas_bench: item paints per drag update (max)",
                                      .figure = paintsMax,
                                      .unit = "paints",

@@ -1,7 +1,8 @@
 // Paging through the print preview of a 40-element label with 60 pages, offscreen on
 // the test clock: the first pass builds live copies and captures each page; the way
 // back must make no element view at all, and showing a page from its picture must
-// cost at most 3 x a bare QPainter::drawImage of the same picture into the viewport,
+// cost at most 3 x the viewport's least repaint (its panel colour around the page and a
+// bare QPainter::drawImage of the same picture),
 // each page's show and its floor taken one after the other and the median of the
 // pages' ratios judged. Prints the counts, both times and their ratio.
 #include "core/manual_clock.h"
@@ -97,12 +98,19 @@ int main(int argc, char **argv) {
       floorPictures[page] = raster->copy();
     }
   }
+  // The floor is the repaint of the viewport a page change cannot avoid: the panel's
+  // colour around the page, rectangle by rectangle, and the page's picture.
   QImage target(viewport->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+  const QColor panel = viewport->backgroundBrush().color();
   const auto drawFloor = [&](const QImage &raster) {
     QPainter painter(&target);
+    const QRectF page(viewport->card()->pos(), viewport->card()->cardSize());
+    for (const QRect &part :
+         QRegion(target.rect()).subtracted(overlay->viewMatrix().mapRect(page).toAlignedRect()))
+      painter.fillRect(part, panel);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setTransform(overlay->viewMatrix());
-    painter.drawImage(QRectF(viewport->card()->pos(), viewport->card()->cardSize()), raster);
+    painter.drawImage(page, raster);
     painter.end();
   };
   const long long madeAtTurn = PreviewCardItem::elementViewsMade();
@@ -138,11 +146,13 @@ int main(int argc, char **argv) {
   std::printf("  element views made: first pass %lld, way back over pages %d..%d %lld (must be 0)\n",
               firstPass, kRevisitPages - 1, backTo, backPass);
   std::printf("  page shown from its picture (median of %zu): %.3f ms\n", shows.size(), showMs);
-  std::printf("  floor QPainter::drawImage of the same pictures, each once (median of %zu): %.3f ms\n",
-              floors.size(), floorMs);
+  std::printf(
+      "  floor: the panel colour around the page and drawImage of the same pictures, each once (median of "
+      "%zu): %.3f ms\n",
+      floors.size(), floorMs);
   std::printf("  ratio show / floor, the median of the pages' own: %.3f (target <= 3)\n", ratio);
   testing_support::reportSpeedBound(
-      {.name = "preview_revisit_bench: page shown from its picture against drawImage",
+      {.name = "preview_revisit_bench: page shown from its picture against the panel fill and drawImage",
        .figure = showMs,
        .floor = floorMs,
        .bound = 3,

@@ -110,7 +110,7 @@ void DataLinker::refreshExcelElements() {
     const auto &links = element->dataLinkers();
     if (std::any_of(links.begin(), links.end(),
                     [](const auto &link) { return excelLinkOf(link.get()) != nullptr; }))
-      element->updateData(false);
+      element->refreshRecordData();
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/logger.h"
+#include "core/preferences.h"
 #include "core/sdk_log.h"
 #include "core/timer.h"
 #include "i18n/app_localization.h"
@@ -58,7 +59,11 @@ bool opensForAppending(const QString &path) {
 }  // namespace files_controller_notices
 
 FilesController::FilesController(LabelEditorController *editor, QObject *parent)
-    : QObject(parent), _editor(editor) {}
+    : QObject(parent), _editor(editor) {
+  // The stored list, there from the first screen (the welcome screen's recent rows) and
+  // before the first open adds to it, so an open never stores a list of one.
+  loadRecentFiles();
+}
 
 FilesController::~FilesController() = default;
 
@@ -542,7 +547,12 @@ QCoro::Task<void> FilesController::saveFile() {
 }
 
 void FilesController::loadRecentFiles() {
-  recentFiles = _repository.loadRecentFiles();
+  try {
+    recentFiles = _repository.loadRecentFiles();
+  } catch (const core::PreferencesError &error) {
+    // A list stored as another type starts empty.
+    Logger::warning(QStringLiteral("recent files not loaded: ") + QString::fromUtf8(error.what()));
+  }
   emit changed();
 }
 

@@ -195,8 +195,10 @@ std::shared_ptr<WidgetSpecificController> PrintAndPreviewController::_makeCopy(
   if (!copy)
     return nullptr;
   copy->setIsPreviewCopy(true);
-  source.updateData(false);
+  // The source's data is read afresh under its design: a copy never changes the label.
+  source.refreshRecordData();
   copy->updateAllValues(values);
+  copy->adoptRecordDesign(source);
   copy->updatePreviewPosition(label);
   copy->updatePageIndex(record);
   _savedPositions.insert(id, QPointF(copy->xPos(), copy->yPos()));

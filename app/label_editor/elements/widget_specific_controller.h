@@ -239,6 +239,13 @@ class WidgetSpecificController : public QObject, public ElementCommandSource {
   void updateEnableCharTemplate(bool on, bool undo = true);
   // Views re-read the element's data; text and code kinds re-measure or re-encode.
   virtual void updateData(bool undo = true);
+  // The data moved to another record (the workbook's record changed, or a print or its
+  // preview read the element's data): the views re-read it under the same design. Codes
+  // keep their designed box; a user's edit of the data goes through updateData instead.
+  virtual void refreshRecordData() { updateData(false); }
+  // A preview or print copy made from source's stored values takes over what those do
+  // not hold of its design (a code's box while records change).
+  virtual void adoptRecordDesign(const WidgetSpecificController &source) { (void)source; }
   void updatePageIndex(int page) override;
   // These do nothing at all when the value is unchanged.
   void setIsMirrorHorizontal(bool on);

@@ -1,5 +1,6 @@
 #include "label_editor/repositories/font_repository.h"
 
+#include "core/app_folders.h"
 #include "core/logger.h"
 #include "core/sdk_log.h"
 
@@ -10,7 +11,6 @@
 #include <QFontDatabase>
 #include <QPointer>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <coroutine>
@@ -66,7 +66,7 @@ const QStringList &FontRepository::preloadedFamilies() {
 }
 
 QString FontRepository::userFontsFolder() {
-  const QString support = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  const QString support = core::appDataFolder();
   return support.isEmpty() ? QString() : support + QStringLiteral("/fonts");
 }
 

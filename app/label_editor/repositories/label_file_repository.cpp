@@ -1,6 +1,7 @@
 #include "label_editor/repositories/label_file_repository.h"
 
 #include "core/preferences.h"
+#include "core/sdk_log.h"
 
 #include <nlohmann/json.hpp>
 
@@ -26,8 +27,10 @@ DirectoryScanResult &DirectoryScanResult::operator=(const DirectoryScanResult &o
 
 QStringList LabelFileRepository::loadRecentFiles() {
   QStringList list = core::preferences().getStringList(QString::fromLatin1(recentFilesKey));
-  list.removeIf([](const QString &path) { return !QFileInfo::exists(path); });
-  saveRecentFiles(list);
+  // Stored back only when a path went: every start reads the list, and a store that
+  // cannot be written is then not tried (and said) for nothing.
+  if (list.removeIf([](const QString &path) { return !QFileInfo::exists(path); }) > 0)
+    saveRecentFiles(list);
   return list;
 }
 
@@ -47,7 +50,13 @@ QStringList LabelFileRepository::removeFromRecentFiles(QStringList list, const Q
 }
 
 void LabelFileRepository::saveRecentFiles(const QStringList &list) {
-  core::preferences().setStringList(QString::fromLatin1(recentFilesKey), list);
+  try {
+    core::preferences().setStringList(QString::fromLatin1(recentFilesKey), list);
+  } catch (const core::PreferencesError &error) {
+    // The list stays in use for this run; the store says once that it cannot keep it.
+    sdk_func::warning(QStringLiteral("[LabelEditor] recent files not stored: ") +
+                      QString::fromUtf8(error.what()));
+  }
 }
 
 std::optional<std::vector<LabelFileRepository::Entry>> LabelFileRepository::listFolder(

@@ -40,12 +40,14 @@ class LabelFileRepository {
   static constexpr const char *recentFilesKey = "labeleditor_recent_files";
   static constexpr int maxRecentFiles = 15;
 
-  // The stored list without the paths whose files are gone; stored back.
+  // The stored list without the paths whose files are gone; stored back when one went.
   QStringList loadRecentFiles();
   // The path moved (or put) to the front, at most 15 kept; stored.
   QStringList addToRecentFiles(QStringList list, const QString &path);
   // The list without the path's first occurrence; stored.
   QStringList removeFromRecentFiles(QStringList list, const QString &path);
+  // A store that cannot be written is logged (and said by the store); the list is
+  // returned all the same, so the run keeps it.
   void saveRecentFiles(const QStringList &list);
 
   // One entry of a folder listing.

@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/sdk_log.h"
+#include "platform/socket_queue/socket_send_queue.h"
 #include "transport/status_completer.h"
 #include "transport/status_socket_wait.h"
 #include "transport/usb_send_data.h"
@@ -158,6 +159,33 @@ QCoro::Task<PrintTransportService::Connection> PrintTransportService::_connectWi
   co_return Connection{nullptr, lastError};
 }
 
+QCoro::Task<std::optional<QString>> PrintTransportService::_awaitAcknowledged(QPointer<QTcpSocket> socket) {
+  const QPointer<PrintTransportService> self = this;
+  qint64 last = -1;
+  qint64 deadline = core::clock().nowMs() + kFlushTimeoutMs;
+  while (true) {
+    if (!self || !socket)
+      co_return QStringLiteral("socket destroyed");
+    if (_aborted)
+      co_return QStringLiteral("print cancelled");
+    if (socket->state() != QAbstractSocket::ConnectedState)
+      co_return socket->errorString();
+    const std::optional<qint64> waiting =
+        platform::socket_queue::unacknowledgedBytes(socket->socketDescriptor());
+    // A system that cannot tell leaves the bytes with the system as the last word.
+    if (!waiting || *waiting == 0)
+      co_return std::nullopt;
+    // A slow link is waited for as long as it moves.
+    if (*waiting != last) {
+      last = *waiting;
+      deadline = core::clock().nowMs() + kFlushTimeoutMs;
+    } else if (core::clock().nowMs() >= deadline) {
+      co_return QStringLiteral("the printer acknowledged nothing for %1 ms").arg(kFlushTimeoutMs);
+    }
+    co_await core::clock().delay(kAcknowledgePollMs);
+  }
+}
+
 void PrintTransportService::_failSend(QTcpSocket *socket, const QString &error) {
   sdk_func::error(QStringLiteral("send data by eth failed: ") + error);
   if (_socket == socket)
@@ -197,6 +225,17 @@ QCoro::Task<bool> PrintTransportService::_sendDataByEth(QByteArray bytes, QStrin
                              : drained.kind == transport_func::DrainOutcome::TimedOut
                                  ? QStringLiteral("flush timed out after %1 ms").arg(kFlushTimeoutMs)
                                  : drained.error);
+    co_return false;
+  }
+  // The label counts once the printer has taken it as far as the link can tell: bytes
+  // with the system are lost with a printer that goes away before it takes them.
+  const std::optional<QString> unacknowledged = co_await _awaitAcknowledged(socket);
+  if (!self) {
+    printTransportDestroy(socket.data());
+    co_return false;
+  }
+  if (unacknowledged) {
+    _failSend(socket.data(), *unacknowledged);
     co_return false;
   }
 

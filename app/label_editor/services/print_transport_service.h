@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // Sends the command bytes of a print job to the printer: through the USB worker, or
 // over a raw TCP connection to the print port opened for each send. A job can be
@@ -22,6 +23,8 @@ class PrintTransportService : public QObject {
   static constexpr qint64 kConnectTimeoutMs = 5000;
   static constexpr qint64 kFlushTimeoutMs = 30000;
   static constexpr qint64 kCloseTimeoutMs = 5000;
+  // How often the send looks whether the printer acknowledged the bytes with the system.
+  static constexpr qint64 kAcknowledgePollMs = 5;
   static constexpr qint64 kRetryDelaysMs[3] = {0, 300, 800};
 
   using UsbSend = std::function<QCoro::Task<bool>(QByteArray bytes, int port)>;
@@ -56,6 +59,10 @@ class PrintTransportService : public QObject {
   QCoro::Task<Connection> _connectOnce(QString ip, int port);
   // Logs the failed send and destroys its connection.
   void _failSend(QTcpSocket *socket, const QString &error);
+  // Waits until the printer's side of the link has acknowledged every byte written, as
+  // far as the system can tell; empty when it has, else why not (the link lost, no
+  // progress within the flush time, a cancel).
+  QCoro::Task<std::optional<QString>> _awaitAcknowledged(QPointer<QTcpSocket> socket);
 
   QPointer<QTcpSocket> _socket;
   bool _aborted = false;

@@ -1,5 +1,6 @@
 #include "label_editor/views/desktop_file_operations.h"
 
+#include "core/app_folders.h"
 #include "i18n/app_localization.h"
 #include "shell/completion.h"
 #include "shell/lower_dialog_tips.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QWidget>
 
 namespace label_editor {
@@ -29,7 +29,7 @@ QString DesktopFileOperationDialogs::startFolder(const QStringList &recentFiles)
     if (!file.isEmpty() && folder.isDir())
       return folder.absoluteFilePath();
   }
-  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  const QString documents = core::userDocumentsFolder();
   return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 

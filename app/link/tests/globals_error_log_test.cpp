@@ -1,9 +1,11 @@
 #include "core/manual_clock.h"
+#include "core/sdk_log.h"
 #include "link/globals.h"
 #include "link/uncaught_errors.h"
 
 #include <gtest/gtest.h>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -14,10 +16,9 @@ class ErrorLogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    savedWorkingDirectory = globals::workingDirectory;
-    globals::workingDirectory = dir.path();
+    sdk_func::setErrorLogPath(dir.filePath("Error.log"));
   }
-  void TearDown() override { globals::workingDirectory = savedWorkingDirectory; }
+  void TearDown() override { sdk_func::setErrorLogPath({}); }
 
   QByteArray content() const {
     QFile file(globals::errorLogFilePath());
@@ -30,7 +31,6 @@ class ErrorLogTest : public ::testing::Test {
   }
 
   QTemporaryDir dir;
-  QString savedWorkingDirectory;
   core::ManualClock clock{QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7, 890)).toMSecsSinceEpoch()};
   core::ScopedClock scoped{clock};
 };
@@ -77,15 +77,45 @@ TEST_F(ErrorLogTest, AFailureGoesToTheUncaughtErrorHandlerNotToTheCaller) {
   QStringList reported;
   auto previous =
       global_error_logging::setUncaughtErrorHandler([&](const QString &text) { reported << text; });
-  // The working directory is a plain file: nothing can be created inside it.
+  // The error log's folder is a plain file: nothing can be created inside it.
   QFile blocker(dir.filePath("not-a-folder"));
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
-  globals::workingDirectory = blocker.fileName();
+  sdk_func::setErrorLogPath(blocker.fileName() + "/Error.log");
   EXPECT_NO_THROW(globals::errorLogs("lost"));
   global_error_logging::setUncaughtErrorHandler(previous);
   ASSERT_EQ(reported.size(), 1);
   EXPECT_TRUE(reported[0].startsWith("globals::errorLogs: cannot open")) << reported[0].toStdString();
+}
+
+// The issue report carries the error log this program wrote, not a file of that name
+// in the folder it was started from (a menu start runs in the home folder).
+TEST(ErrorLogReport, TheReportsSnapshotHoldsTheErrorLogTheProgramWrote) {
+  QTemporaryDir state;
+  QTemporaryDir start;
+  QTemporaryDir logs;
+  QFile unrelated(start.filePath("Error.log"));
+  ASSERT_TRUE(unrelated.open(QIODevice::WriteOnly));
+  unrelated.write("someone else's file\n");
+  unrelated.close();
+  const QByteArray savedState = qgetenv("XDG_STATE_HOME");
+  const QString savedCwd = QDir::currentPath();
+  qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+  QDir::setCurrent(start.path());
+  sdk_func::setLogDirectory(logs.path());
+  globals::errorLogs("probe failure");
+  const std::optional<QString> snapshot = sdk_func::createLogSnapshotForReport();
+  QDir::setCurrent(savedCwd);
+  qputenv("XDG_STATE_HOME", savedState);
+  sdk_func::setLogDirectory({});
+  ASSERT_TRUE(snapshot.has_value());
+  QFile file(*snapshot);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray text = file.readAll();
+  file.remove();
+  EXPECT_TRUE(text.contains("===== Error.log =====\r\n[ERROR][")) << text.toStdString();
+  EXPECT_TRUE(text.contains("]probe failure\n")) << text.toStdString();
+  EXPECT_FALSE(text.contains("someone else's file")) << text.toStdString();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "maintenance/ui/maintenance_table.h"
 
 #include "maintenance/maintenance_controller.h"
+#include "maintenance/maintenance_details.h"
 
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
@@ -77,10 +78,7 @@ int alertCount(const QList<Task> &tasks) {
 }
 
 QString alertFooterText(int count) {
-  if (count == 0) {
-    return i18n::tr(QStringLiteral("noAlert"));
-  }
-  return QString::number(count) + QLatin1Char(' ') + i18n::tr(QStringLiteral("alerts"));
+  return maintenance_details::alertCountText(count);
 }
 
 void fillScrollViewport(QScrollArea *scroll, QRgb colour) {

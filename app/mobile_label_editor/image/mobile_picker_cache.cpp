@@ -1,11 +1,11 @@
 #include "mobile_label_editor/image/mobile_picker_cache.h"
 
+#include "core/app_folders.h"
 #include "mobile_label_editor/phone_documents_folder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace {
 QString &rootOverride() {
@@ -30,7 +30,7 @@ QString root() {
   if (!rootOverride().isEmpty()) {
     return rootOverride();
   }
-  const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  const QString data = core::appDataFolder();
   return data.isEmpty() ? QString() : QDir(data).filePath(QStringLiteral("picker_cache"));
 }
 

@@ -239,7 +239,7 @@ QCoro::Task<QByteArray> mobile_code_print_picture::_renderBarcodeHrtToPng(QStrin
 
 QCoro::Task<QByteArray> mobile_code_print_picture::_renderVectorToPng(
     std::shared_ptr<const zint::VectorOutput> vector, bool mirrorHorizontal, bool mirrorVertical,
-    double width, double height, double rotation, double k) {
+    double width, double height, double rotation, double k, std::optional<QSizeF> symbol) {
   if (!vector)
     co_return QByteArray();
   QImage picture;
@@ -250,7 +250,10 @@ QCoro::Task<QByteArray> mobile_code_print_picture::_renderVectorToPng(
     {
       QPainter painter(&picture);
       painter.setRenderHint(QPainter::Antialiasing);
-      CodeVectorPainter(vector).paint(painter, QSizeF(w, h));
+      const QSizeF drawn =
+          symbol ? QSizeF(codeCanvasPixels(symbol->width(), k), codeCanvasPixels(symbol->height(), k))
+                 : QSizeF(w, h);
+      CodeVectorPainter(vector).paint(painter, drawn);
     }
     picture = codePictureTurned(codePictureMirrored(picture, mirrorHorizontal, mirrorVertical), rotation);
   } catch (const std::exception &error) {
@@ -328,7 +331,7 @@ std::function<QCoro::Task<QByteArray>(double)> mobile_code_print_picture::code2D
     // current vector is this record's.
     const QByteArray bytes = co_await _renderVectorToPng(
         weak->cachedVector(), shape->isBarcodeMirrorHorizontal, shape->isBarcodeMirrorVertical, weak->width(),
-        weak->height(), rotation, k);
+        weak->height(), rotation, k, weak->symbolSize());
     co_return MobilePrintPreviewAdapter::_requireRenderBytes(bytes, kind);
   };
 }

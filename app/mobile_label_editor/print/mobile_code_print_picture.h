@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSizeF>
 #include <QString>
 #include <QtGlobal>
 
@@ -65,9 +66,13 @@ QCoro::Task<QByteArray> _renderBarcodeHrtToPng(QString fontFamily, QString text,
 // spreads its characters with equal gaps, other text sits left, right or centred.
 void _paintExternalBarcodeHrt(QPainter &painter, const QString &text, const CodeTextStyle &style,
                               double wcWidth, double top, Qt::Alignment align);
+// The symbol fills the width x height picture, or, with a symbol size (canvas units),
+// takes that size in whole pixels at the picture's top left (a record's symbol at whole
+// dots a module inside the shape's box).
 QCoro::Task<QByteArray> _renderVectorToPng(std::shared_ptr<const zint::VectorOutput> vector,
                                            bool mirrorHorizontal, bool mirrorVertical, double width,
-                                           double height, double rotation, double k);
+                                           double height, double rotation, double k,
+                                           std::optional<QSizeF> symbol = std::nullopt);
 
 // The callbacks the adapter hands the desktop elements; the elements are held weakly.
 std::function<QCoro::Task<QByteArray>(double)> barsCallback(std::shared_ptr<const MobileShape> shape,

@@ -13,6 +13,7 @@
 #include <QCryptographicHash>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -162,18 +163,27 @@ int PrintQualityPreflight::_quietZoneModules(const MobileShape &shape) {
 }
 
 PrintQualityReport PrintQualityPreflight::evaluate(const std::vector<std::shared_ptr<MobileShape>> &shapes,
-                                                   double labelWidthMm, double labelHeightMm, int dpiIn,
+                                                   double labelWidthMm, double labelHeightMm, int dpi,
                                                    std::optional<double> textLayerFontSizeMm, int recordCount,
                                                    const DataForRecord &dataForRecord) {
-  using mobile_label_content_editor_controller::isMobileBarcodeDataValid;
+  PrintQualityRecordCheck check =
+      begin(shapes, labelWidthMm, labelHeightMm, dpi, textLayerFontSizeMm, recordCount, dataForRecord);
+  while (!check.runFor(std::numeric_limits<qint64>::max())) {
+  }
+  return check.takeReport();
+}
+
+PrintQualityRecordCheck PrintQualityPreflight::begin(const std::vector<std::shared_ptr<MobileShape>> &shapes,
+                                                     double labelWidthMm, double labelHeightMm, int dpiIn,
+                                                     std::optional<double> textLayerFontSizeMm,
+                                                     int recordCount, DataForRecord dataForRecord) {
   using mobile_label_content_editor_controller::isMobileBarcodeShapeType;
   const int dpi = dpiIn < 1 ? 203 : dpiIn;
   const double p = 25.4 / dpi;
   PrintQualityReport report;
-  const auto issue = [&report](PrintQualityIssueCode code, int index, QString component, QString detail,
-                               std::optional<int> record = std::nullopt) {
+  const auto issue = [&report](PrintQualityIssueCode code, int index, QString component, QString detail) {
     report.issues.push_back(PrintQualityIssue{code, PrintQualitySeverity::warning, index,
-                                              std::move(component), std::move(detail), record});
+                                              std::move(component), std::move(detail)});
   };
   const auto textTooSmall = [dpi](double f, double &dots) {
     dots = f * dpi / 25.4;
@@ -214,41 +224,8 @@ PrintQualityReport PrintQualityPreflight::evaluate(const std::vector<std::shared
     issue(PrintQualityIssueCode::textTooSmall, int(shapes.size()), QStringLiteral("text"),
           _formatModuleDots(*textLayerFontSizeMm * dpi / 25.4));
 
-  int listed = 0;
-  for (int k = 0; k < recordCount && dataForRecord; ++k) {
-    for (int i = 0; i < int(shapes.size()); ++i) {
-      const MobileShape &s = *shapes[size_t(i)];
-      if (!s.isVisible || !isMobileBarcodeShapeType(s))
-        continue;
-      const QString data = dataForRecord(s, k);
-      const auto note = [&](PrintQualityIssueCode code, QString detail) {
-        if (listed < 100) {
-          ++listed;
-          issue(code, i, _componentName(s), std::move(detail), k);
-        } else {
-          ++report.suppressedCount;
-        }
-      };
-      if (!isMobileBarcodeDataValid(s, data)) {
-        note(PrintQualityIssueCode::invalidData, data.isEmpty() ? QStringLiteral("empty") : data);
-        continue;
-      }
-      // The printed symbol takes the module size that fits its box for each record; at one
-      // dot a module it can grow no smaller.
-      if (s.type == MobileShapeType::barcode)
-        continue;
-      const auto modules = _symbolModules(s, data);
-      const double boxW = std::abs(s.width) / p;
-      const double boxH = std::abs(s.height) / p;
-      if (modules && (modules->first > boxW + 0.01 || modules->second > boxH + 0.01))
-        note(PrintQualityIssueCode::doesNotFit, QStringLiteral("%1 × %2 modules, %3 × %4 dots")
-                                                    .arg(std::ceil(modules->first))
-                                                    .arg(std::ceil(modules->second))
-                                                    .arg(std::floor(boxW + 0.01))
-                                                    .arg(std::floor(boxH + 0.01)));
-    }
-  }
-  return report;
+  const int records = dataForRecord ? recordCount : 0;
+  return PrintQualityRecordCheck(shapes, dpi, records, std::move(dataForRecord), std::move(report));
 }
 
 QString PreparedPrintFingerprint::create(const nlohmann::ordered_json &content, int dpi,

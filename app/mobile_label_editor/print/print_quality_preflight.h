@@ -2,6 +2,7 @@
 
 #include "core/json_fwd.h"
 
+#include <QHash>
 #include <QString>
 
 #include <array>
@@ -47,6 +48,8 @@ struct PrintQualityReport {
   bool hasWarnings() const { return suppressedCount > 0 || !issues.empty(); }
 };
 
+class PrintQualityRecordCheck;
+
 // Risks of printing a phone label at a printer's resolution: text the printer cannot
 // resolve, bars or modules of one or two dots, codes off the label or inside their
 // quiet zone, and record data a symbology cannot hold. A pure function of its inputs.
@@ -58,6 +61,12 @@ class PrintQualityPreflight {
                                      double labelWidthMm, double labelHeightMm, int dpi,
                                      std::optional<double> textLayerFontSizeMm, int recordCount,
                                      const DataForRecord &dataForRecord);
+  // The same check with the shapes' findings made and the records' still to check, a slice
+  // at a time (PrintQualityRecordCheck::runFor): what evaluate runs to its end.
+  static PrintQualityRecordCheck begin(const std::vector<std::shared_ptr<MobileShape>> &shapes,
+                                       double labelWidthMm, double labelHeightMm, int dpi,
+                                       std::optional<double> textLayerFontSizeMm, int recordCount,
+                                       DataForRecord dataForRecord);
 
   // "1 dot", "N dots", or two decimals and " dots".
   static QString _formatModuleDots(double dots);
@@ -75,6 +84,46 @@ class PrintQualityPreflight {
                                                                  const QString &data);
   // Data codewords of a QR version (1..40) at a level (0 L .. 3 H); 0 outside.
   static int qrDataCodewords(int version, int level);
+};
+
+// The records' part of the check: each record's data of each visible code checked
+// against its symbology, and each 2D symbol's size against its box. A symbol's size is
+// worked out once per distinct datum of a code (records often repeat a value), and the
+// records are taken a slice at a time, so that a page checks any number of records
+// without holding its thread past a frame.
+class PrintQualityRecordCheck {
+ public:
+  using SymbolSize = std::optional<std::pair<double, double>>;
+
+  PrintQualityRecordCheck(std::vector<std::shared_ptr<MobileShape>> shapes, int dpi, int recordCount,
+                          PrintQualityPreflight::DataForRecord dataForRecord, PrintQualityReport report);
+
+  // Checks records until every one is checked or budgetNs nanoseconds have passed (at
+  // least one code's datum is checked); true once every record is.
+  bool runFor(qint64 budgetNs);
+  bool done() const;
+  int checkedRecords() const { return _record; }
+  int recordCount() const { return _recordCount; }
+  const PrintQualityReport &report() const { return _report; }
+  PrintQualityReport takeReport() { return std::move(_report); }
+  // The symbol sizes worked out so far: one per distinct datum of each 2D code.
+  int symbolSizesComputed() const { return _computed; }
+
+ private:
+  void _checkOne(int shapeIndex);
+  const SymbolSize &_symbolSize(int shapeIndex, const QString &data);
+
+  std::vector<std::shared_ptr<MobileShape>> _shapes;
+  std::vector<int> _codes;  // the visible codes' indexes in _shapes
+  double _mmPerDot = 0;
+  int _recordCount = 0;
+  PrintQualityPreflight::DataForRecord _dataForRecord;
+  PrintQualityReport _report;
+  std::vector<QHash<QString, SymbolSize>> _sizes;  // one table per code in _codes
+  int _record = 0;
+  size_t _code = 0;  // the next code of _record to check
+  int _listed = 0;
+  int _computed = 0;
 };
 
 // A digest of one prepared print state: content, resolution and print settings, in

@@ -53,6 +53,8 @@
 #include <QScrollArea>
 #include <QStackedLayout>
 #include <QTimer>
+
+#include <qcoro/qcorosignal.h>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -68,6 +70,18 @@ QString codeDataForRecord(const MobileShape &shape, int record) {
                         : shape.type == MobileShapeType::dataMatrix ? shape.dataMatrixData
                                                                     : shape.qrData;
   return shape.processedDataAt(data, record);
+}
+
+// Half a frame at 60 Hz: what one slice of the records' check may take, so that a paint
+// and a tap fit in the rest of the frame.
+constexpr qint64 kPreflightSliceNs = 8'000'000;
+
+// Ends on the event loop's next turn, after the events already waiting (input, paints).
+QCoro::Task<> nextEventLoopTurn() {
+  QTimer turn;
+  turn.setSingleShot(true);
+  turn.start(0);
+  co_await qCoro(&turn, &QTimer::timeout);
 }
 
 // Starts one of the page's own tasks: it runs only while the page lives, and a throw is
@@ -624,10 +638,20 @@ QCoro::Task<> MobilePrintPreviewPage::_prepareStaticPrintData() {
     const int dpi = editor.tphDpi();
     _reviewCache.resetForFingerprint(_freshFingerprint());
     const bool layer = _document.document().hasTextWidget() || !_document.document().textContent().isEmpty();
-    const PrintQualityReport report = PrintQualityPreflight::evaluate(
+    PrintQualityRecordCheck check = PrintQualityPreflight::begin(
         _document.document().shapes(), _document.document().labelWidth(), _document.document().labelHeight(),
         dpi, layer ? std::optional<double>(_document.document().textFontSize()) : std::nullopt,
         _document.codes().dynamicRecordCount(), codeDataForRecord);
+    // The records are checked a slice at a time between turns of the event loop, so that
+    // the page paints and answers taps within a frame however many records there are; the
+    // banner shows the preparation meanwhile. A newer preparation ends this one.
+    while (!check.runFor(kPreflightSliceNs)) {
+      auto turn = nextEventLoopTurn();
+      co_await turn;
+      if (!shown || _closed || _preparation.generation() != g)
+        co_return;
+    }
+    const PrintQualityReport report = check.takeReport();
     if (!shown || _closed)
       co_return;
     _preparation.succeed(g);

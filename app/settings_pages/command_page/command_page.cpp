@@ -65,10 +65,12 @@ ui_widgets::WidgetText *heading(const QString &text) {
 
 ui_widgets::Button *button(const char *key, const char *name, bool enabled, std::function<void()> press,
                            std::optional<QColor> colour = std::nullopt) {
+  // As wide as its label needs where a translation is longer than the design's box.
+  const QString label = card_parts::text(key);
   auto *b = new ui_widgets::Button({.onPressed = std::move(press),
-                                    .width = kButtonWidth,
+                                    .width = ui_widgets::Button::widthFor(label, kButtonWidth),
                                     .height = kButtonHeight,
-                                    .label = card_parts::text(key),
+                                    .label = label,
                                     .color = colour,
                                     .enabled = enabled});
   b->setObjectName(QString::fromLatin1(name));

@@ -5,6 +5,7 @@
 #include "shell/widgets/icon_asset.h"
 #include "shell/widgets/overlay_slot.h"
 #include "shell/widgets/ui_style.h"
+#include "shell/widgets/widget_list.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -49,6 +50,19 @@ qreal OverlayDropdown::contentHeight() const {
 QRectF OverlayDropdown::listRect() const {
   const qreal h = qMax<qreal>(MinHeight, _params.height.value_or(contentHeight()));
   return QRectF(_params.left, _params.top, _params.width, h);
+}
+
+QRectF OverlayDropdown::faceTextBox() const {
+  // As the closed field places them (WidgetList::textBox, arrowBox), measured from the
+  // list's own edges: a text that fits the field fits here too.
+  const QRectF box = listRect();
+  const qreal arrowLeft = box.right() - WidgetList::Inset - 10;
+  return QRectF(box.left() + WidgetList::Inset, box.top() + 1, arrowLeft - 4 - box.left() - WidgetList::Inset,
+                23);
+}
+
+QString OverlayDropdown::shownSelectedText() const {
+  return QFontMetricsF(uiFont(12)).elidedText(_params.selectedText, Qt::ElideRight, faceTextBox().width());
 }
 
 QRectF OverlayDropdown::rowRect(int i) const {
@@ -173,10 +187,9 @@ void OverlayDropdown::paintEvent(QPaintEvent *) {
   p.setBrush(QColor::fromRgba(colors::fieldBack));
   p.drawRoundedRect(face, 2, 2);
   p.setPen(Qt::white);
-  const QRectF arrow(face.right() - 19 - 10, face.center().y() - 5, 10, 10);
-  const QRectF text(face.left() + 19, face.top(), arrow.left() - face.left() - 19 - 4, face.height());
-  p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-             fm.elidedText(_params.selectedText, Qt::ElideRight, text.width()));
+  const QRectF text = faceTextBox();
+  const QRectF arrow(text.right() + 4, face.center().y() - 5, 10, 10);
+  p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownSelectedText());
   paintIcon(p, QStringLiteral("assets/sidebar/arrow.svg"), arrow, Qt::white);
 }
 

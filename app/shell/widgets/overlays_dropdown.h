@@ -42,6 +42,10 @@ class OverlayDropdown : public QWidget {
   // The list box and row i as drawn now, in window coordinates.
   QRectF listRect() const;
   QRectF rowRect(int i) const;
+  // The copy of the field's face: its text where the closed field has it, and the text
+  // as it is drawn there.
+  QRectF faceTextBox() const;
+  QString shownSelectedText() const;
   qreal contentHeight() const;
   int rowAt(const QPointF &pos) const;
 

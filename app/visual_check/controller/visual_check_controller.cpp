@@ -1,5 +1,6 @@
 #include "visual_check/visual_check_controller.h"
 
+#include "core/app_folders.h"
 #include "visual_check/product_config_store.h"
 #include "visual_check/product_switch_http_server.h"
 
@@ -10,7 +11,6 @@
 #include "visual_check/view_transform.h"
 
 #include <QFile>
-#include <QStandardPaths>
 
 VisualCheckController::VisualCheckController()
     : transformationController(std::make_unique<TransformationController>()),
@@ -95,8 +95,7 @@ QCoro::Task<> VisualCheckController::_loadOffsetGoldenPath() {
 }
 
 QString VisualCheckController::documentsFolder() const {
-  return _documentsFolder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                                    : _documentsFolder;
+  return _documentsFolder.isEmpty() ? core::userDocumentsFolder() : _documentsFolder;
 }
 
 void VisualCheckController::_debug(const QString &text) {

@@ -1,5 +1,6 @@
 #include "visual_check_pages/visual_check_top_bar_state.h"
 
+#include "core/app_folders.h"
 #include "core/preferences.h"
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
@@ -9,7 +10,6 @@
 
 #include <QFileInfo>
 #include <QPointer>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <limits>
@@ -247,9 +247,9 @@ void TopbarState::_syncSettingsToController() {
 }
 
 QString TopbarState::proposedImageStorageFolder() {
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+  QString folder = core::userDownloadsFolder();
   if (folder.isEmpty())
-    folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    folder = core::userDocumentsFolder();
   return folder;
 }
 

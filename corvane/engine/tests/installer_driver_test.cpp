@@ -473,3 +473,54 @@ TEST_F(InstallerDriverKeyTest, ADriverWithoutAVersionNumberIsRefusedNotRegistere
 
 }  // namespace
 }  // namespace engine_test
+
+namespace engine_test {
+namespace {
+
+// Every line of an install section that names a file, and the sections it leads to: a
+// name that is no plain file name (or a source folder outside the package) refuses the
+// driver with that name in its words; the names a package really uses stay accepted.
+TEST_F(InstallerDriverTest, EveryFileNameOfTheInfMustBeAPlainName) {
+  struct Case {
+    const char *name;
+    std::string installLines, more;
+    const char *refused;  // the text the refusal quotes; null when the driver is taken
+  };
+  const std::string copy = "CopyFiles=Files\r\n";
+  const Case cases[] = {
+      {"plain names, blanks, a '#' and flags", "DriverFile=tvd.dll\r\nDataFile=Z T.gpd\r\n" + copy,
+       "[Files]\r\ntvd.dll,,,0x4\r\nnew.dll,tv#base.ddz\r\n[DestinationDirs]\r\nFiles=16422,"
+       "Tavrine\\Tools\r\n",
+       nullptr},
+      {"ConfigFile", "DriverFile=tvd.dll\r\nConfigFile=..\\cfg.dll", "", "..\\cfg.dll"},
+      {"DataFile", "DriverFile=tvd.dll\r\nDataFile=C:\\x.gpd", "", "C:\\x.gpd"},
+      {"HelpFile", "DriverFile=tvd.dll\r\nHelpFile=NUL", "", "NUL"},
+      {"DriverFile", "DriverFile=lpt1.dll", "", "lpt1.dll"},
+      {"LanguageMonitor", "DriverFile=tvd.dll\r\nLanguageMonitor=\"Mon,sub/mon.dll\"", "", "sub/mon.dll"},
+      {"a copy line's target", "DriverFile=tvd.dll\r\n" + copy, "[Files]\r\n..,tvd.dll\r\n", ".."},
+      {"a copy line's source", "DriverFile=tvd.dll\r\n" + copy, "[Files]\r\nx.dll,a|b.dll\r\n", "a|b.dll"},
+      {"a copy line alone", "DriverFile=tvd.dll\r\n" + copy, "[Files]\r\nx\\..\\..\\y.dll\r\n",
+       "x\\..\\..\\y.dll"},
+      {"a folder below Program Files", "DriverFile=tvd.dll\r\n" + copy,
+       "[Files]\r\ntvd.dll\r\n[DestinationDirs]\r\nFiles=16422,\"Tavrine\\..\\..\"\r\n", "Tavrine\\..\\.."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeWindows(WindowsRelease{});
+    WriteInf(DriverInf(c.installLines, c.more));
+    WriteDriverFile();
+    Installer installer;
+    Installer_Driver driver(&installer, OString(kDriverInfPath), OString("Inst"));
+    driver.Load();
+    EXPECT_EQ(c.refused != nullptr, driver.IsRefused()) << Narrow(driver.GetRefusal());
+    if (c.refused) {
+      EXPECT_NE(std::string::npos, Narrow(driver.GetRefusal()).find(std::string("'") + c.refused + "'"))
+          << Narrow(driver.GetRefusal());
+      EXPECT_FALSE(driver.Install(OString("T"), OString("Firm"), OString("")));
+      EXPECT_FALSE(Exists(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\tvd.dll"));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace engine_test

@@ -3,6 +3,8 @@
 // copied into the program's folder of the simulated system, or into any folder. Base is
 // the test's fixture (EngineFixture or one derived from it).
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 
@@ -13,6 +15,17 @@
 namespace engine_test {
 
 inline constexpr const char16_t *kPackageFolder = u"C:\\Program Files (x86)\\Tavrine\\Corvane";
+
+// The text with the first `from` replaced by `to`; a fixture INF that lacks `from` fails
+// the test (the change would not be made).
+inline std::string Replaced(std::string text, const std::string &from, const std::string &to) {
+  const std::size_t at = text.find(from);
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "the fixture INF lacks " << from;
+    return text;
+  }
+  return text.replace(at, from.size(), to);
+}
 
 template <class Base>
 class PackageFixtureOf : public Base {

@@ -163,11 +163,15 @@ TEST_F(PrinterQueueTest, ResetPrinterPropertiesRenamesSharesAndAddsAttributes) {
   spooler.ClosePrinter(handle);
 }
 
+// The text of the last error leaves the error as it was, also when the system has no
+// text for it: the failure logged with its text is then reported with its own code.
 TEST_F(PrinterQueueTest, LastErrorTexts) {
   win::kernel().SetLastError(win::ERROR_FILE_NOT_FOUND);
   EXPECT_NE("", Narrow(GetLastErrorText()));
+  EXPECT_EQ(win::ERROR_FILE_NOT_FOUND, win::kernel().GetLastError());
   win::kernel().SetLastError(0x7FFF0001);
   EXPECT_EQ("", Narrow(GetLastErrorText()));
+  EXPECT_EQ(0x7FFF0001u, win::kernel().GetLastError());
 }
 
 TEST_F(PrinterQueueTest, PortAndTlsCommands) {

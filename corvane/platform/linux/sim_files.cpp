@@ -25,6 +25,29 @@
 namespace win::sim {
 namespace {
 
+// Writes the bytes whole, taking a short write as what it is (part of them landed) and
+// going on; the Windows error of the write that failed, with the count that landed.
+// A full volume or quota is the disk full, as Windows reports it.
+DWORD WriteAll(int fd, const char *bytes, std::size_t size, std::size_t &done) {
+  done = 0;
+  while (done < size) {
+    const ssize_t n = ::write(fd, bytes + done, size - done);
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n < 0) {
+      return errno == ENOSPC || errno == EDQUOT || errno == EFBIG ? ERROR_DISK_FULL
+             : errno == EPIPE                                     ? ERROR_NO_DATA
+                                                                  : ERROR_WRITE_FAULT;
+    }
+    if (n == 0) {
+      return ERROR_DISK_FULL;  // nothing more fits
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return ERROR_SUCCESS;
+}
+
 bool WildcardMatch(std::u16string_view pattern, std::u16string_view name) {
   if (pattern == u"*.*") {
     pattern = u"*";
@@ -247,18 +270,12 @@ class SimFiles : public IFiles {
     // A folder limited in size takes what fits and reports the disk full.
     const std::size_t fits = DiskFitting(ctx_, file->folded, file->fd, bytes);
     std::size_t done = 0;
-    while (done < fits) {
-      ssize_t n = ::write(file->fd, static_cast<const char *>(buffer) + done, fits - done);
-      if (n < 0 && errno == EINTR) {
-        continue;
+    const DWORD error = WriteAll(file->fd, static_cast<const char *>(buffer), fits, done);
+    if (error != ERROR_SUCCESS) {
+      if (bytesWritten) {
+        *bytesWritten = static_cast<DWORD>(done);
       }
-      if (n <= 0) {
-        if (bytesWritten) {
-          *bytesWritten = static_cast<DWORD>(done);
-        }
-        return Fail(errno == ENOSPC ? ERROR_DISK_FULL : errno == EPIPE ? ERROR_NO_DATA : ERROR_WRITE_FAULT);
-      }
-      done += static_cast<std::size_t>(n);
+      return Fail(error);
     }
     if (bytesWritten) {
       *bytesWritten = static_cast<DWORD>(done);
@@ -609,8 +626,9 @@ class SimFiles : public IFiles {
         break;
       }
       const std::size_t fits = DiskFitting(ctx_, out->folded, out->fd, static_cast<std::size_t>(n));
-      if (fits > 0 && ::write(out->fd, buffer.data(), fits) != static_cast<ssize_t>(fits)) {
-        return Fail(errno == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
+      std::size_t done = 0;
+      if (const DWORD error = WriteAll(out->fd, buffer.data(), fits, done); error != ERROR_SUCCESS) {
+        return Fail(error);
       }
       if (fits < static_cast<std::size_t>(n)) {
         return Fail(ERROR_DISK_FULL);

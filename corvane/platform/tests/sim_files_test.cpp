@@ -1,4 +1,5 @@
 #include "platform/tests/sim_fixture.h"
+#include "platform/tests/small_volume.h"
 
 namespace win::sim::testing {
 namespace {
@@ -61,6 +62,43 @@ TEST_F(SimFilesTest, FailuresGiveTheWindowsErrors) {
   for (const auto &c : cases) {
     EXPECT_EQ(INVALID_HANDLE_VALUE, Open(c.path, GENERIC_READ, 0, c.disposition)) << Utf16ToUtf8(c.path);
     EXPECT_EQ(c.error, system_->kernel().GetLastError()) << Utf16ToUtf8(c.path);
+  }
+}
+
+// A real small volume under a folder of the drives (a tmpfs in a mount namespace of a
+// child's own): a copy or a write that fills it is the disk full (ERROR_DISK_FULL), as
+// Windows says, also when the volume took the first part of a write.
+TEST_F(SimFilesTest, ARealFullVolumeIsTheDiskFull) {
+  ASSERT_TRUE(fs().CreateDirectoryW(u"C:\\Small", nullptr));
+  Write(u"C:\\source.bin", std::string(200 * 1024, 's'));
+  const std::string small = system_->HostPath(u"C:\\Small");
+  struct Case {
+    const char *name;
+    bool copy;
+  };
+  for (const Case &c : {Case{"a copy", true}, Case{"a write", false}}) {
+    SCOPED_TRACE(c.name);
+    const int code = InSmallVolume(small, "64k", 10000, [&] {
+      DWORD error = 0;
+      if (c.copy) {
+        error = fs().CopyFileW(u"C:\\source.bin", u"C:\\Small\\copy.bin", FALSE)
+                    ? 0
+                    : system_->kernel().GetLastError();
+      } else {
+        HANDLE h = Open(u"C:\\Small\\write.bin", GENERIC_WRITE, 0, CREATE_ALWAYS);
+        const std::string bytes(100 * 1024 + 100, 'w');
+        DWORD written = 0;
+        error = fs().WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written)
+                    ? 0
+                    : system_->kernel().GetLastError();
+        system_->kernel().CloseHandle(h);
+      }
+      return error == ERROR_DISK_FULL ? 0 : error == 0 ? 1 : error < 199 ? static_cast<int>(error) : 199;
+    });
+    if (code == kNoSmallVolume) {
+      GTEST_SKIP() << "no mount namespace of its own for a small volume here";
+    }
+    EXPECT_EQ(0, code) << "the Windows error, or 1 for none";
   }
 }
 

@@ -95,6 +95,25 @@ TEST_F(CmdLineRunTest, AMissingCommandFileEndsTheRunWithItsMessage) {
   EXPECT_EQ(win::MB_OK, boxes[0].type);
 }
 
+// A ticket path with blanks written in quotes, as a shell user types it (around the path
+// or around the whole argument): the quotes are no part of the name (no Windows file name
+// holds one), so the ticket is found and run.
+TEST_F(CmdLineRunTest, AQuotedTicketPathIsTakenWithoutItsQuotes) {
+  for (const char *argument : {"@\"C:\\My Tickets\\ticket 1.txt\"", "\"@C:\\My Tickets\\ticket 1.txt\"",
+                               "@C:\\My Tickets\\ticket 1.txt"}) {
+    SCOPED_TRACE(argument);
+    MakeAppSystem(AppMachine());
+    starts_.clear();
+    WriteHost(u"C:\\My Tickets\\ticket 1.txt", "remove /printer:\"A\"\r\n");
+    RunApp(Quoted() + " " + argument);
+    const auto boxes = Boxes();
+    EXPECT_TRUE(boxes.empty()) << boxes[0].text;
+    ASSERT_EQ(1u, starts_.size());
+    EXPECT_EQ("C:\\My Tickets\\ticket 1.txt", Narrow(starts_[0].commandFile));
+    EXPECT_NE(CCorvaneApp::kExitFailed, app_->GetExitCode());
+  }
+}
+
 // A ticket file that is not text, or has a line that is not a command, is refused before
 // any run starts; the byte-order mark, the marks of done and failed lines and blank lines
 // are what tickets carry.

@@ -22,6 +22,7 @@
 #include "foundation/tests/test_paths.h"
 #include "package_fixture.h"
 #include "platform/linux/sim_spooler.h"
+#include "printer_record.h"
 #include "system_dump.h"
 
 namespace app_test {
@@ -307,6 +308,16 @@ TEST_F(ProgramExitCodeTest, EveryRunEndsWithTheExitCodeTheDocumentationGives) {
                     "install /model:\"ZT410\" /name:\"TB\" /port:\"NOPORT9:\"\r\n");
         },
         "@C:\\t\\run.txt", close}},
+      {"a ticket file (`@FILE`) whose result page shows a line as failed (a file outside the driver's "
+       "folders), closed",
+       {asGiven, true,
+        [this] {
+          WriteHost(u"C:\\t\\run.txt",
+                    "remove /file:\"C:\\Windows\\win.ini\"\r\nremove /printer:\"Nobody\"\r\n");
+        },
+        "@C:\\t\\run.txt", close}},
+      {"an OEM upgrade (`upgrade /oem`) with nothing to upgrade (its message box says so)",
+       {asGiven, true, nothing, "upgrade /oem:qq", {}}},
       {"the wizard, its result page saying the install failed, closed",
        {asGiven,
         true,
@@ -370,6 +381,23 @@ TEST_F(ProgramExitCodeTest, EveryRunEndsWithTheExitCodeTheDocumentationGives) {
         << ReadHostFile(sim_->root() + "/run.out");
   }
   EXPECT_EQ(static_cast<int>(runs.size()), rows) << "rows of the table not found";
+}
+
+// The real program given a ticket path in quotes (a path with blanks, as a shell user
+// types it): its wizard runs the ticket, the printer is made and the run ends well.
+TEST_F(ProgramExitCodeTest, AQuotedTicketPathIsRunByTheWizard) {
+  if (!*corvane_test::ProgramResourceLibrary()) {
+    GTEST_SKIP() << "no resource compiler for the program's resources in this build";
+  }
+  InstallProgram();
+  InstallPackage();
+  std::filesystem::copy_file(corvane_test::ProgramResourceLibrary(),
+                             HostPath(kProgramFolder) + "/Corvane.rsrc.dll",
+                             std::filesystem::copy_options::overwrite_existing);
+  WriteHost(u"C:\\My Tickets\\ticket 1.txt", "install /model:\"ZT410\" /name:\"TA\" /port:\"FILE:\"\r\n");
+  EXPECT_EQ(0, RunDriven("@\"C:\\My Tickets\\ticket 1.txt\"", {{1036, "press finish"}}))
+      << ReadHostFile(sim_->root() + "/run.out");
+  EXPECT_TRUE(engine_test::QueryPrinter(u"TA").found);
 }
 
 TEST_F(CorvaneProgramTest, AModelThePackageLacksIsReportedAndNothingIsInstalled) {

@@ -350,7 +350,8 @@ TEST_F(InstallUndoRunTest, SpooledJobsOfAReplacedPrinterComeBackWhenTheInstallFa
 // volume: the new data files fill it and the install fails with the disk full. What the
 // run wrote goes before the old files are written back (each under a temporary name
 // first), so every old byte comes back; where even the old files no longer fit, the page
-// names what could not be put back instead of saying that everything was.
+// names what could not be put back instead of saying that everything was, and the driver
+// whose file that is is not said to be put back.
 TEST_F(InstallUndoRunTest, AFailedInstallOnAFullDiskPutsBackTheOldFilesWholeOrNamesThem) {
   const std::string spool = "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
   struct Case {
@@ -367,7 +368,7 @@ TEST_F(InstallUndoRunTest, AFailedInstallOnAFullDiskPutsBackTheOldFilesWholeOrNa
        u"The installation failed (error 0x80070070); no printer was installed.\r\nNot everything the run had "
        u"changed could be taken back:\r\nFile "
        u"'C:\\Windows\\System32\\spool\\drivers\\x64\\3\\tvoldhlp.hlp' could not be put back.\r\n"
-       u"Printer 'B' was put back.\r\nPrinter 'A' was put back.\r\nDriver 'ZT410' was put back."},
+       u"Printer 'B' was put back.\r\nPrinter 'A' was put back."},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -418,6 +419,35 @@ TEST_F(InstallUndoRunTest, AFailedInstallOnAFullDiskPutsBackTheOldFilesWholeOrNa
       EXPECT_FALSE(std::filesystem::exists(HostPath(win::W(spool + "tvoldhlp.hlp"))));
     }
   }
+}
+
+// A package whose INF names a copy target outside the driver folder: the wizard's run is
+// refused before anything moves, and its result page says why in words.
+TEST_F(InstallRunTest, ARefusedPackageIsNamedOnTheResultPage) {
+  OpenIdentification([&] {
+    const std::u16string inf = std::u16string(engine_test::kPackageFolder) + u"\\ZT400.inf";
+    std::string text = ReadHost(inf);
+    const std::string from = "ZT420.gpd\r\ntvtlmon.dll";
+    ASSERT_NE(std::string::npos, text.find(from));
+    text.replace(text.find(from), from.size(), "ZT420.gpd\r\n..\\..\\..\\..\\..\\evil.dll,tvtlmon.dll");
+    WriteHost(inf, text);
+  });
+  ASSERT_TRUE(ui_->Type(Ident::kPrinterName, u"Shipping"));
+  ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) && ui_->Press("next"); }));
+  ASSERT_TRUE(WaitFor([&] { return Shows(Summary::kName); }));
+  const std::string before = engine_test::DumpSimulatedSystem(sim_->root());
+  ASSERT_TRUE(ui_->Press("finish"));
+  ASSERT_TRUE(WaitFor([&] { return Shows(CResultPage::kTitle) && !TextOf(CResultPage::kList).empty(); }));
+  EXPECT_EQ(u"Tavrine Corvane Failed", TextOf(CResultPage::kTitle));
+  EXPECT_EQ(
+      u"The installation failed (error 0x80004005); no printer was installed.\r\nThe driver package was "
+      u"refused and nothing was changed: C:\\Program Files (x86)\\Tavrine\\Corvane\\ZT400.inf names "
+      u"'..\\..\\..\\..\\..\\evil.dll', which is not a plain file name: it holds a folder separator.\r\n"
+      u"Everything the run had changed was taken back.",
+      TextOf(CResultPage::kList));
+  EXPECT_EQ("", engine_test::DumpDifference(before, engine_test::DumpSimulatedSystem(sim_->root())));
+  EXPECT_FALSE(Exists(u"C:\\Windows\\evil.dll"));
+  Screenshot("result_page_of_a_refused_package");
 }
 
 // The same for another maker's printer on the USB port of the plugged-in printer (found

@@ -282,16 +282,10 @@ namespace {
 // The unattended upgrade of one driver family: only that family's printers get lines.
 TEST_F(RemoveAllTest, TheOemUpgradeTakesOnlyThePrintersOfTheFamily) {
   MakeAppSystem(AppMachine());
-  // The ZT400 INF alone: the manufacturer lookup by name would find "Zantor Desktop" first.
+  // The ZT400 INF alone (the whole package is the next test's).
   InstallPackage(engine_test::kPackageFolder, "ZT400.inf");
   FirmsKey();
-  ASSERT_EQ(0, Winsim("mkversion '" + spool +
-                      "tvuzt4.dll' 0.3.1.0 'CompanyName=Tavrine Scientific' ProductVersion=6.1.0.1"))
-      << winsimOutput_;
-  ASSERT_EQ(0, Winsim("spooler add-driver ZT410 --files '" + spool + "tvdzt4.dll," + spool + "ZT410.gpd," +
-                      spool + "tvuzt4.dll'"))
-      << winsimOutput_;
-  SetManufacturer("ZT410", "Zantor");
+  AddOlderZt410();
   AddDriver("Acme 100", "acme", "ACME", false);
   ASSERT_EQ(0, Winsim("spooler add-printer A COM1: ZT410")) << winsimOutput_;
   ASSERT_EQ(0, Winsim("spooler add-printer B FILE: ZT410")) << winsimOutput_;
@@ -389,6 +383,94 @@ TEST_F(RemoveAllTest, TheUnattendedOemUpgradeEndsByItselfHavingUpgradedOnlyTheFa
   for (const char *printer : {"A", "B", "C", "Other"}) {
     EXPECT_NE(std::string::npos, winsimOutput_.find(printer)) << winsimOutput_;
   }
+}
+
+}  // namespace
+}  // namespace app_test
+
+namespace app_test {
+namespace {
+
+// The unattended upgrade of a family through the real start-up, with the whole package
+// (ZD600.inf of another manufacturer "Zantor Desktop" beside ZT400.inf of "Zantor"): the
+// ZT410 printers are upgraded and the run ends well; a family none of the printers has
+// upgrades nothing, and the run says so and ends with a failure.
+TEST_F(RemoveAllTest, TheOemUpgradeWithTheWholePackageUpgradesAndOneThatDoesNothingSaysSo) {
+  struct Case {
+    const char *family;
+    bool upgrades;
+  };
+  for (const Case &c : {Case{"10", true}, Case{"qq", false}}) {
+    SCOPED_TRACE(c.family);
+    EndWizard();
+    MakeAppSystem(AppMachine());
+    InstallPackage();
+    FirmsKey();
+    AddOlderZt410();
+    ASSERT_EQ(0, Winsim("spooler add-printer A COM1: ZT410")) << winsimOutput_;
+    ASSERT_EQ(0, Winsim("spooler add-printer B FILE: ZT410")) << winsimOutput_;
+    const std::string before = ReadHost(win::W(spool + "tvuzt4.dll"));
+    StartWizard(Quoted() + " upgrade /oem:" + c.family);
+    // An unattended run ends by itself; a box it shows is answered by the simulator.
+    WaitForEnd();
+    EXPECT_EQ(c.upgrades ? 0 : CCorvaneApp::kExitFailed, app_->GetExitCode());
+    EXPECT_EQ(c.upgrades, before != ReadHost(win::W(spool + "tvuzt4.dll")));
+    const auto boxes = Boxes();
+    if (c.upgrades) {
+      EXPECT_TRUE(boxes.empty()) << boxes[0].text;
+    } else {
+      ASSERT_FALSE(boxes.empty());
+      EXPECT_EQ(
+          "Nothing was upgraded: no printer of the driver family 'qq' has an older driver than the "
+          "driver package.",
+          boxes.back().text);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace app_test
+
+namespace app_test {
+namespace {
+
+// The OEM upgrade reinstalls the family's printers over an older driver whose folder is a
+// small volume: the new files fill it, the install fails, and the old help file no longer
+// fits when it is put back. The unattended run's box names that file (no page shows it)
+// and the run ends with a failure.
+TEST_F(RemoveAllTest, AnOemUpgradeThatCouldNotPutAFileBackNamesItInItsBox) {
+  MakeAppSystem(AppMachine());
+  InstallPackage();
+  FirmsKey();
+  WriteHost(win::W(spool + "ZT410.gpd"), std::string(3000, 'o'));
+  WriteHost(win::W(spool + "tvoldhlp.hlp"), std::string(20000, 'h'));
+  for (const char *name : {"tvuzt4.dll", "tvdzt4.dll"}) {
+    ASSERT_EQ(0, Winsim("mkversion '" + spool + name +
+                        "' 0.3.1.0 'CompanyName=Tavrine Scientific' ProductVersion=6.1.0.1"))
+        << winsimOutput_;
+  }
+  ASSERT_EQ(0, Winsim("spooler add-driver ZT410 --files '" + spool + "tvdzt4.dll," + spool + "ZT410.gpd," +
+                      spool + "tvuzt4.dll," + spool + "tvoldhlp.hlp'"))
+      << winsimOutput_;
+  SetManufacturer("ZT410", "Zantor");
+  ASSERT_EQ(0, Winsim("spooler add-printer A COM1: ZT410")) << winsimOutput_;
+  ASSERT_EQ(0, Winsim("spooler add-printer B FILE: ZT410")) << winsimOutput_;
+  const std::u16string package = std::u16string(engine_test::kPackageFolder) + u"\\x64\\";
+  WriteHost(package + u"ZT410.gpd", std::string(30000, 'n'));
+  WriteHost(package + u"ZT420.gpd", std::string(100000, 'n'));
+  ASSERT_EQ(0, Winsim("disk budget '" + spool + "' " + std::to_string(5 * 1024))) << winsimOutput_;
+  StartWizard(Quoted() + " upgrade /oem:10");
+  WaitForEnd();
+  EXPECT_EQ(CCorvaneApp::kExitFailed, app_->GetExitCode());
+  const auto boxes = Boxes();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(
+      "The operation could not be completed.  It may be necessary to restart the system before "
+      "performing this operation.\r\n\r\nNot everything the run had changed could be taken back:\r\n"
+      "File '" +
+          spool + "tvoldhlp.hlp' could not be put back.",
+      boxes.back().text)
+      << testing::PrintToString(AppLog());
 }
 
 }  // namespace

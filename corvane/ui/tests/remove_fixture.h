@@ -17,6 +17,17 @@ class RemoveFixture : public engine_test::PackageFixtureOf<WizardFixture> {
  protected:
   const std::string spool = "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
 
+  // An older ZT410 driver of the firm ("Zantor", 6.1.0.1) whose files carry the package's
+  // names.
+  void AddOlderZt410() {
+    ASSERT_EQ(0, Winsim("mkversion '" + spool +
+                        "tvuzt4.dll' 0.3.1.0 'CompanyName=Tavrine Scientific' ProductVersion=6.1.0.1"))
+        << winsimOutput_;
+    ASSERT_EQ(0, Winsim("spooler add-driver ZT410 --files '" + spool + "tvdzt4.dll," + spool + "ZT410.gpd," +
+                        spool + "tvuzt4.dll'"))
+        << winsimOutput_;
+    SetManufacturer("ZT410", "Zantor");
+  }
   // A driver in the spooler with its manufacturer; the firm's when its configuration
   // file carries the firm's name.
   void AddDriver(const std::string &name, const std::string &prefix, const std::string &manufacturer,

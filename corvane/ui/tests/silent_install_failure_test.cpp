@@ -3,6 +3,7 @@
 // found it (the staged package, the driver and the port the run made taken back).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -44,14 +45,7 @@ std::string Without(std::string text, const std::string &from, const std::string
   return text.erase(start, end - start);
 }
 
-std::string Replaced(std::string text, const std::string &from, const std::string &to) {
-  const std::size_t at = text.find(from);
-  if (at == std::string::npos) {
-    ADD_FAILURE() << "the fixture INF lacks " << from;
-    return text;
-  }
-  return text.replace(at, from.size(), to);
-}
+using engine_test::Replaced;
 
 class SilentInstallFailureTest : public engine_test::PackageFixtureOf<AppFixture> {
  protected:
@@ -228,6 +222,78 @@ TEST_F(SilentInstallDefaultPrinter, OnlyTheDefaultSwitchMakesTheNewPrinterTheDef
       EXPECT_EQ(c.defaultAfter, Narrow(GetDefaultPrinterName())) << name;
     }
   }
+}
+
+// The old driver's files carry the package's names and its folder is a small volume: the
+// new files fill it, and the old ones no longer fit when they are to be put back. A run
+// without pages says so in its box (each file by name) and ends with a failure; nothing
+// is left cut short.
+TEST_F(SilentInstallFailureOnWindows10, WhatASilentRunCouldNotPutBackIsNamedInItsBox) {
+  const std::string spool = "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
+  // (Vista's road keeps a driver of the name that is there: nothing is written over.)
+  {
+    MakeRelease({"Windows 10", 10, 0, "x64"});
+    for (const auto &[name, bytes] : {std::pair{"ZT410.gpd", std::string(3000, 'o')},
+                                      std::pair{"tvoldhlp.hlp", std::string(2000, 'h')}}) {
+      WriteHost(win::W(spool + name), bytes);
+    }
+    for (const char *name : {"tvuzt4.dll", "tvdzt4.dll"}) {
+      ASSERT_EQ(0, Winsim("mkversion '" + spool + name + "' 0.3.1.0 'CompanyName=Tavrine Scientific'"))
+          << winsimOutput_;
+    }
+    ASSERT_EQ(0, Winsim("spooler add-driver ZT410 --files '" + spool + "tvdzt4.dll," + spool + "ZT410.gpd," +
+                        spool + "tvuzt4.dll," + spool + "tvoldhlp.hlp'"))
+        << winsimOutput_;
+    ASSERT_EQ(0, Winsim("spooler add-printer A COM1: ZT410 --share ShareA")) << winsimOutput_;
+    ASSERT_EQ(0, Winsim("spooler add-printer B FILE: ZT410")) << winsimOutput_;
+    const std::u16string package = std::u16string(engine_test::kPackageFolder) + u"\\x64\\";
+    WriteHost(package + u"ZT410.gpd", std::string(30000, 'n'));
+    RunApp(Quoted() + " remove /printer:\"Nobody\"");
+    ASSERT_EQ(0, Winsim("disk budget '" + spool + "' 6000")) << winsimOutput_;
+    RunApp(Quoted() + " install /model:\"ZT410\" /name:\"Shipping\" /port:\"LPT1:\"");
+    EXPECT_EQ(CCorvaneApp::kExitFailed, app_->GetExitCode());
+    ASSERT_FALSE(Boxes().empty());
+    const std::string box = Boxes().back().text;
+    EXPECT_EQ(0u, box.find("The operation could not be completed.")) << box;
+    const auto log = AppLog();
+    std::vector<std::string> notPutBack;
+    for (const std::string &line : log) {
+      const std::string lead = "InstallUndo::PutBack: File not put back: ";
+      if (line.find(lead) != std::string::npos) {
+        notPutBack.push_back(line);
+      }
+    }
+    ASSERT_FALSE(notPutBack.empty()) << testing::PrintToString(log);
+    EXPECT_NE(std::string::npos, box.find("Not everything the run had changed could be taken back:")) << box;
+    for (const char *name : {"ZT410.gpd", "tvoldhlp.hlp", "tvdzt4.dll", "tvuzt4.dll"}) {
+      const bool logged = std::any_of(notPutBack.begin(), notPutBack.end(), [&](const std::string &line) {
+        return line.find(spool + name) != std::string::npos;
+      });
+      EXPECT_EQ(logged, box.find("File '" + spool + name + "' could not be put back.") != std::string::npos)
+          << name << "\n"
+          << box;
+    }
+  }
+}
+
+// A package whose INF names a file outside its folder is refused in the box's own words,
+// and the run ends with a failure having changed nothing.
+TEST_F(SilentInstallFailureOnVista, ARefusedPackageIsNamedInTheBox) {
+  MakeRelease({"Windows Vista", 6, 0, "x64"});
+  WriteInf(
+      Replaced(Inf(), "ZT420.gpd\r\ntvtlmon.dll", "ZT420.gpd\r\n..\\..\\..\\..\\..\\evil.dll,tvtlmon.dll"));
+  RunApp(Quoted() + " remove /printer:\"Nobody\"");
+  const std::string before = engine_test::DumpSimulatedSystem(sim_->root());
+  RunApp(Quoted() + " install /model:\"ZT410\" /port:\"LPT1:\"");
+  EXPECT_EQ(CCorvaneApp::kExitFailed, app_->GetExitCode());
+  ASSERT_FALSE(Boxes().empty());
+  const std::string box = Boxes().back().text;
+  EXPECT_EQ(0u, box.find("The operation could not be completed.")) << box;
+  EXPECT_NE(std::string::npos, box.find("\r\n\r\nThe driver package was refused and nothing was changed: "
+                                        "C:\\Program Files (x86)\\Tavrine\\Corvane\\ZT400.inf names "
+                                        "'..\\..\\..\\..\\..\\evil.dll', which is not a plain file name"))
+      << box;
+  EXPECT_EQ("", engine_test::DumpDifference(before, engine_test::DumpSimulatedSystem(sim_->root())));
 }
 
 }  // namespace

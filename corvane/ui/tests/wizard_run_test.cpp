@@ -144,6 +144,26 @@ TEST_F(WizardRunTest, ARestartNowLeavesTheRestForTheNextLogonAndShiftKeepsTheSys
   }
 }
 
+// A line the engine refuses (a file outside the driver's folders) is shown as failed on
+// the result page, the lines done as done; the page does not say that all went well, and
+// the program ends with a failure.
+TEST_F(WizardRunTest, EachLineOfTheResultPageShowsWhatHappenedToIt) {
+  AddOfficePrinter();
+  WriteHost(u"C:\\Windows\\win.ini", "[fonts]\r\n");
+  WriteHost(u"C:\\t\\run.ticket", "remove /file:\"C:\\Windows\\win.ini\"\r\nremove /printer:\"Office\"\r\n");
+  StartWizard(Quoted() + " @C:\\t\\run.ticket");
+  ASSERT_TRUE(WaitFor([&] { return ResultShown() && !TextOf(CResultPage::kList).empty(); }));
+  EXPECT_EQ(u"Failed to remove file 'C:\\Windows\\win.ini'.\r\nRemoved printer 'Office'.",
+            TextOf(CResultPage::kList));
+  EXPECT_EQ(u"Tavrine Corvane Failed", TextOf(CResultPage::kTitle));
+  EXPECT_EQ(u"An error occurred during the process:", TextOf(CResultPage::kHeading));
+  EXPECT_TRUE(Exists(u"C:\\Windows\\win.ini"));
+  Screenshot("result_page_with_a_failed_line");
+  ASSERT_TRUE(ui_->Press("finish"));
+  WaitForEnd();
+  EXPECT_EQ(CCorvaneApp::kExitFailed, app_->GetExitCode());
+}
+
 TEST_F(WizardRunTest, ARemovalFailingAgainAfterTheRestartEndsOnTheFailedForm) {
   AddOfficePrinter();
   // Resumed after the restart: the line failed once before ("!") and fails again.

@@ -173,10 +173,8 @@ void CManageWizard::ChooseStart() {
     return;
   }
   vendor = GetCommandLineSwitchValue(commandLine, OString("/vendor"));
-  const int at = arguments.Find('@');
-  if (at >= 0) {
+  if (FindTicketFile(commandLine, ticketFile)) {
     action = App().GetSettingInt(OString("Action"), 0);
-    ticketFile = arguments.Mid(at + 1);
     resumeMode = true;
     SetProgressHeader();
     SetRestartHeaders();

@@ -162,6 +162,10 @@ class CManageWizard : public CPropertySheet {
   OStringArray putBackDrivers;
   // What it could not put back: the run is not whole again.
   RemovedItems::Failures notPutBack;
+  // Why the driver package was refused, in words; "" when it was not.
+  OString refusal;
+  // The ticket's lines as the run left them, each with its mark (";" done, "!" failed).
+  OStringArray lineResults;
   // The printers of remove lines that were not there: the result page says so.
   OStringArray absentPrinters;
   bool showResults = false;

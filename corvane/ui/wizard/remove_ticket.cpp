@@ -8,6 +8,8 @@
 #include "engine/script.h"
 #include "engine/ticket_line.h"
 #include "platform/win_system.h"
+#include "ui/app_strings.h"
+#include "ui/corvane_app.h"
 #include "ui/wizard/manage_wizard.h"
 
 namespace {
@@ -165,13 +167,22 @@ void CManageWizard::BuildRemoveTicket(Script &out) {
 }
 
 void CManageWizard::PrepareOemUpgrade() {
-  if (!HasUpgradableDriver()) {
+  const OString family = GetCommandLineSwitchValue(OString(win::kernel().GetCommandLineW()), OString("/oem"));
+  if (HasUpgradableDriver()) {
+    OStringArray keys;
+    installationManager.GetPrintersUsing(family, keys);
+    if (keys.GetSize() > 0) {
+      BuildUpgradeTicket(ticket, keys, nullptr);
+    }
+  }
+  if (ticket.GetSize() > 0) {
     return;
   }
-  const OString family = GetCommandLineSwitchValue(OString(win::kernel().GetCommandLineW()), OString("/oem"));
-  OStringArray keys;
-  installationManager.GetPrintersUsing(family, keys);
-  if (keys.GetSize() > 0) {
-    BuildUpgradeTicket(ticket, keys, nullptr);
-  }
+  // Asked to upgrade and nothing to do: the caller's script learns it, and so does the user.
+  OString text = LoadResString(app_strings::kNothingUpgraded);
+  text.Replace(OString("%1"), family);
+  engine_log::WriteAlways("CManageWizard::PrepareOemUpgrade", text, OEventLog::kError);
+  win::systemInfo().MessageBoxW(nullptr, text.GetWide(), LoadResString(app_strings::kWizardTitle).GetWide(),
+                                win::MB_ICONWARNING);
+  TheCorvaneApp()->SetRunFailed();
 }

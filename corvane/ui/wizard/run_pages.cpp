@@ -8,6 +8,7 @@
 #include "engine/engine_strings.h"
 #include "engine/installer.h"
 #include "engine/line_description.h"
+#include "engine/run_report.h"
 #include "engine/script_engine.h"
 #include "engine/ticket_line.h"
 #include "foundation/oexception.h"
@@ -126,24 +127,30 @@ bool ListsName(const OStringArray &names, const OString &name) {
 
 // An install or upgrade pass that failed was taken back as a whole, with what its
 // ticket had removed for it: the list says so, and names what was put back.
+// Whether the run marked the ticket's line as failed.
+bool LineFailed(const CManageWizard &wizard, int index) {
+  return index < wizard.lineResults.GetSize() && wizard.lineResults[index].GetLength() > 0 &&
+         wizard.lineResults[index].GetWide()[0] == u'!';
+}
+
+bool AnyLineFailed(const CManageWizard &wizard) {
+  for (int i = 0; i < wizard.lineResults.GetSize(); ++i) {
+    if (LineFailed(wizard, i)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void AppendTakenBack(const CManageWizard &wizard, OString &list) {
   const ticket_line::CommandCode code = ticket_line::GetCommandCode(wizard.failedLine);
   if (code != ticket_line::kInstall && code != ticket_line::kUpgrade) {
     return;
   }
-  // Never "everything" when a kept file or key did not come back: those are named.
-  list += "\r\n" + LoadResString(wizard.notPutBack.IsEmpty() ? app_strings::kRunTakenBack
-                                                             : app_strings::kRunNotAllTakenBack);
-  for (const auto &[names, id] : {std::pair{&wizard.notPutBack.files, app_strings::kFileNotPutBack},
-                                  std::pair{&wizard.notPutBack.keys, app_strings::kKeyNotPutBack},
-                                  std::pair{&wizard.putBackPrinters, app_strings::kPrinterPutBack},
-                                  std::pair{&wizard.putBackDrivers, app_strings::kDriverPutBack}}) {
-    for (int i = 0; i < names->GetSize(); ++i) {
-      OString text = LoadResString(id);
-      text.Replace(OString("%1"), (*names)[i]);
-      list += "\r\n" + text;
-    }
+  if (wizard.refusal.GetLength() > 0) {
+    list += "\r\n" + wizard.refusal;
   }
+  list += "\r\n" + run_report::TakenBack(wizard.notPutBack, wizard.putBackPrinters, wizard.putBackDrivers);
 }
 
 }  // namespace
@@ -201,8 +208,10 @@ void CProgressPage::StopRun(const OString &failedLine, win::HRESULT runFailure) 
   wizard.putBackPrinters.RemoveAll();
   wizard.putBackDrivers.RemoveAll();
   wizard.notPutBack = RemovedItems::Failures();
+  wizard.refusal = OString();
   if (wizard.installer) {
     wizard.notPutBack = wizard.installer->GetUndo().GetNotPutBack();
+    wizard.refusal = wizard.installer->GetRefusal();
     wizard.putBackPrinters.Append(wizard.installer->GetUndo().GetPutBackPrinters());
     wizard.putBackDrivers.Append(wizard.installer->GetUndo().GetPutBackDrivers());
   }
@@ -216,6 +225,7 @@ void CProgressPage::RunTicket() {
   const char *context = "CProgressPage::ProgressThread";
   Script &ticket = wizard.GetTicket();
   wizard.absentPrinters.RemoveAll();
+  wizard.lineResults.RemoveAll();
   if (ticket.GetSize() == 0) {
     wizard.showResults = !wizard.resumeMode;
     wizard.restartRequired = false;
@@ -320,6 +330,11 @@ void CProgressPage::RunTicket() {
   }
   step();
   wizard.showResults = true;
+  // What happened to each line, as the engine marked it ("!" failed), for the result page.
+  wizard.lineResults.RemoveAll();
+  for (int i = 0; i < engine.GetSize(); ++i) {
+    wizard.lineResults.Add(engine[i]);
+  }
   wizard.postInstallPending = engine.GetPostInstallFlag();
   if (reboot || engine.GetDelayedFiles() > 0) {
     engine.ScheduleResume();
@@ -349,7 +364,8 @@ win::BOOL CRestartPage::OnSetActive() {
     const bool unattended = (wizard.autoDetect && !wizard.postInstallPending) ||
                             wizard.removeFromCommandLine || wizard.oemUpgrade;
     if (unattended) {
-      if (!wizard.showResults) {
+      // A run that failed, or left a line it was given undone, says so.
+      if (!wizard.showResults || AnyLineFailed(wizard)) {
         ReportUnattendedFailure();
       }
       SetWizardButtons(win::PSWIZB_FINISH);
@@ -375,12 +391,14 @@ win::BOOL CRestartPage::OnSetActive() {
 
 void CRestartPage::ReportUnattendedFailure() {
   // No page shows it: the box a failed silent command shows, and the program's failure.
+  const CManageWizard &wizard = Wizard();
   const OString text = LoadResString(engine_strings::kOperationFailed);
   engine_log::WriteAlways("CRestartPage::OnSetActive",
                           text + " Command line:\"" + OString(win::kernel().GetCommandLineW()) + "\"",
                           OEventLog::kError);
   const OString title = TheCorvaneApp()->GetWizardTitle();
-  win::systemInfo().MessageBoxW(GetSheetWindow(), text.GetWide(), title.GetWide(), win::MB_ICONWARNING);
+  const OString box = text + run_report::FailureDetails(wizard.refusal, wizard.notPutBack);
+  win::systemInfo().MessageBoxW(GetSheetWindow(), box.GetWide(), title.GetWide(), win::MB_ICONWARNING);
   TheCorvaneApp()->SetRunFailed();
 }
 
@@ -439,11 +457,21 @@ win::BOOL CResultPage::OnSetActive() {
   ScriptEngine describer;
   OString list;
   if (wizard.showResults) {
-    win::user().SetWindowTextW(GetDlgItem(kTitle), LoadResString(kCompletedTitle).GetWide());
-    win::user().SetWindowTextW(GetDlgItem(kHeading), LoadResString(kCompletedHeading).GetWide());
+    // A line that failed: the page does not say that everything was completed.
+    const bool lineFailed = AnyLineFailed(wizard);
+    win::user().SetWindowTextW(GetDlgItem(kTitle),
+                               LoadResString(lineFailed ? kFailedTitle : kCompletedTitle).GetWide());
+    win::user().SetWindowTextW(GetDlgItem(kHeading),
+                               LoadResString(lineFailed ? kFailedHeading : kCompletedHeading).GetWide());
     for (int i = 0; i < ticket.GetSize(); ++i) {
-      OString description =
-          describer.GetLineDescription(ticket[i], nullptr, 0, line_description::kDone, true);
+      // Each line as it went: one the engine refused or that failed is not shown as done,
+      // and the run ends with a failure.
+      const bool failed = LineFailed(wizard, i);
+      if (failed) {
+        TheCorvaneApp()->SetRunFailed();
+      }
+      OString description = describer.GetLineDescription(
+          ticket[i], nullptr, 0, failed ? line_description::kFailed : line_description::kDone, true);
       // Never "Removed" for a printer that was not there.
       const OString printer = GetCommandLineSwitchValue(ticket[i], OString("/printer"));
       if (ticket_line::GetCommandCode(WithoutMark(ticket[i])) == ticket_line::kRemove &&

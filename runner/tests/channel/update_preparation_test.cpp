@@ -50,7 +50,10 @@ TEST_P(UpdatePreparationRun, LogsEachStepAndKeepsOnlyWhatWorked) {
   StoredSettings settings(Read::NotFound);
   QStringList lines;
   {
-    runner::UpdatePreparation preparation(loader, settings, [&lines](const QString &l) { lines.append(l); });
+    // Lines for the application log alone are marked "log: ".
+    runner::UpdatePreparation preparation(
+        loader, settings, [&lines](const QString &l) { lines.append(l); },
+        [&lines](const QString &l) { lines.append(QStringLiteral("log: ") + l); });
     preparation.setUpdaterAppDetails(QStringLiteral("2.4.5+2.4.5"));
     preparation.enableAutomaticUpdateCheckOnFirstRun();
     preparation.installUnsavedDocumentGuard(&guardAnswer);
@@ -62,11 +65,13 @@ TEST_P(UpdatePreparationRun, LogsEachStepAndKeepsOnlyWhatWorked) {
 }
 
 // A library that cannot be loaded is named once, in this system's terms, with every
-// step it made skip.
+// step it made skip: in the application log alone, since a build without it (the Linux
+// build) is not failing.
 const QString kNotLoadable[] = {
-    QStringLiteral("[WinSparkle] no loadable update library (WinSparkle.dll) in the program's folder: this "
-                   "build has no update check; app version left as is, skip default enable, unsaved-document "
-                   "guard not installed."),
+    QStringLiteral(
+        "log: [WinSparkle] no loadable update library (WinSparkle.dll) in the program's folder: this "
+        "build has no update check; app version left as is, skip default enable, unsaved-document "
+        "guard not installed."),
 };
 
 INSTANTIATE_TEST_SUITE_P(

@@ -73,6 +73,13 @@ class ZantorProgram : public ::testing::Test {
     return zantor.exitStatus() == QProcess::NormalExit ? zantor.exitCode() : -1;
   }
 
+  // The application log (ZANTOR_LOG_DIR is the home), its long entries joined again (the
+  // log cuts them at 120 characters and goes on indented by the 32 of the entry's prefix).
+  QByteArray applicationLog() const {
+    QFile file(home.filePath(QStringLiteral("logs.txt")));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().replace("\r\n" + QByteArray(32, ' '), "")
+                                          : QByteArray();
+  }
   QString stateFolder() const { return home.filePath(QStringLiteral("state/zantor")); }
   QString errorLog() const {
     QFile file(stateFolder() + QStringLiteral("/Error.log"));
@@ -166,13 +173,15 @@ TEST_F(ZantorProgram, OpenedFromAFolderOfLabelsItWritesNothingThere) {
 TEST_F(ZantorProgram, RunsOnWithoutTheUpdateLibraryAndReachesItsFirstFrame) {
   QByteArray errors;
   EXPECT_EQ(run(errors), 0) << errors.toStdString();
-  // Said once, in this system's terms.
-  EXPECT_EQ(errors.count("[WinSparkle]"), 1) << errors.toStdString();
-  EXPECT_TRUE(
-      errors.contains("[WinSparkle] no loadable update library (WinSparkle.dll) in the program's "
-                      "folder: this build has no update check; app version left as is, skip default "
-                      "enable, unsaved-document guard not installed.\n"))
-      << errors.toStdString();
+  // A build without the library is not failing: nothing on the console at every start;
+  // said once, in this system's terms, in the application log.
+  EXPECT_EQ(errors.count("[WinSparkle]"), 0) << errors.toStdString();
+  EXPECT_EQ(applicationLog().count("[WinSparkle]"), 1) << applicationLog().toStdString();
+  EXPECT_TRUE(applicationLog().contains(
+      "[WinSparkle] no loadable update library (WinSparkle.dll) in the program's "
+      "folder: this build has no update check; app version left as is, skip default "
+      "enable, unsaved-document guard not installed.\r\n"))
+      << applicationLog().toStdString();
   EXPECT_TRUE(errors.contains("[ZANTOR] first frame after "));
 }
 
@@ -207,9 +216,9 @@ TEST_F(ZantorProgram, StoredAutomaticCheckChoiceSkipsTheFirstRunStep) {
   }
   QByteArray errors;
   EXPECT_EQ(run(errors), 0) << errors.toStdString();
-  EXPECT_TRUE(errors.contains("app version left as is, unsaved-document guard not installed.\n"))
-      << errors.toStdString();
-  EXPECT_FALSE(errors.contains("skip default enable")) << errors.toStdString();
+  EXPECT_TRUE(applicationLog().contains("app version left as is, unsaved-document guard not installed.\r\n"))
+      << applicationLog().toStdString();
+  EXPECT_FALSE(applicationLog().contains("skip default enable")) << applicationLog().toStdString();
 }
 
 TEST_F(ZantorProgram, ACloudBaseOnThisMachineEndsTheProgramWith78AndSaysWhy) {

@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -183,6 +185,31 @@ inline PairedTiming timePaired(const std::function<void()> &subject, const std::
 // Which side of its bound a figure must stay on.
 enum class BoundSense { AtMost, AtLeast };
 
+// What a bound line's unit says of its figure: a time or a rate (judged only as a ratio
+// paired with its floor), a count (judged on its figure, which load does not change), or
+// a unit nobody listed (refused, by this printer as by scripts/bench-judge).
+enum class BoundUnitKind { time, count, unlisted };
+
+inline BoundUnitKind boundUnitKind(const char *unit) {
+  struct Listed {
+    const char *unit;
+    BoundUnitKind kind;
+  };
+  static constexpr Listed kUnits[] = {
+#define BENCH_TIME_UNIT(u) {u, BoundUnitKind::time},
+#define BENCH_COUNT_UNIT(u) {u, BoundUnitKind::count},
+#include "testing/bench_units.def"
+#undef BENCH_TIME_UNIT
+#undef BENCH_COUNT_UNIT
+  };
+  for (const Listed &listed : kUnits) {
+    if (unit && std::strcmp(unit, listed.unit) == 0) {
+      return listed.kind;
+    }
+  }
+  return BoundUnitKind::unlisted;
+}
+
 // One speed bound of a benchmark: the subject's figure, the floor it is timed against in
 // the same run and unit (0 where the bound is on the figure itself), and the bound on
 // figure / floor (or on the figure).
@@ -194,30 +221,46 @@ struct SpeedBound {
   double bound = 0;
   BoundSense sense = BoundSense::AtMost;
   // The median of the round-by-round ratios where the two were timed in pairs
-  // (PairedTiming); 0: the ratio is figure / floor.
-  double ratio = 0;
+  // (PairedTiming); none: the two were timed apart and the ratio is figure / floor.
+  // Whether a bound is paired is this value's presence, never its size: a wait of 0 ms
+  // paired with its reference work is a paired ratio of 0.
+  std::optional<double> ratio;
 };
 
-// Prints the bound as one "[ bound ]" line and says whether it was met. A speed bound
-// never fails the test suite: the machine's load is no fault of the code. scripts/bench
-// runs the benchmarks alone, reads these lines and judges them: a paired ratio at any
-// load, a floor timed apart only on a calm machine.
+// The word a bound line ends in, as scripts/bench-judge judges the line: only a paired
+// ratio or a count is judged ("met", "NOT met"); a time whose floor was timed apart is
+// "NOT paired", and a unit not in testing/bench_units.def "NOT a listed unit".
+inline const char *boundVerdict(const SpeedBound &b, bool met) {
+  const BoundUnitKind kind = boundUnitKind(b.unit);
+  if (kind == BoundUnitKind::unlisted) {
+    return "NOT a listed unit";
+  }
+  const bool judged = b.ratio.has_value() || (kind == BoundUnitKind::count && b.floor <= 0);
+  return !judged ? "NOT paired" : met ? "met" : "NOT met";
+}
+
+// Prints the bound as one "[ bound ]" line and says whether it was met and could be
+// judged. A speed bound never fails the test suite by a near miss: the machine's load is
+// no fault of the code. scripts/bench runs the benchmarks alone, reads these lines and
+// judges them (a paired ratio at any load; a floor timed apart is refused); scripts/test
+// fails only on a paired ratio more than three times past its bound.
 inline bool reportSpeedBound(const SpeedBound &b) {
-  const bool hasFloor = b.floor > 0;
-  const double value = b.ratio > 0 ? b.ratio : hasFloor ? b.figure / b.floor : b.figure;
+  const bool paired = b.ratio.has_value();
+  const bool hasFloor = b.floor > 0 || paired;
+  const double value = paired ? *b.ratio : hasFloor ? b.figure / b.floor : b.figure;
   const bool met = b.sense == BoundSense::AtMost ? value <= b.bound : value >= b.bound;
+  const char *verdict = boundVerdict(b, met);
   const char *op = b.sense == BoundSense::AtMost ? "<=" : ">=";
   if (hasFloor) {
     // "paired": the median of the rounds' own ratios, which the machine's load hardly moves.
     std::printf("[ bound ] %s | figure %.6g %s | floor %.6g %s | ratio %.4g%s | bound %s %g | %s\n", b.name,
-                b.figure, b.unit, b.floor, b.unit, value, b.ratio > 0 ? " paired" : "", op, b.bound,
-                met ? "met" : "NOT met");
+                b.figure, b.unit, b.floor, b.unit, value, paired ? " paired" : "", op, b.bound, verdict);
   } else {
     std::printf("[ bound ] %s | figure %.6g %s | floor - | ratio - | bound %s %g %s | %s\n", b.name, b.figure,
-                b.unit, op, b.bound, b.unit, met ? "met" : "NOT met");
+                b.unit, op, b.bound, b.unit, verdict);
   }
   std::fflush(stdout);
-  return met;
+  return std::strcmp(verdict, "met") == 0;
 }
 
 // The bound of a subject's time against its floor's, paired round by round.

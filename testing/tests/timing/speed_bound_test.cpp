@@ -66,24 +66,34 @@ TEST(SpeedBoundArithmetic, ARateIsPairedAsTheFloorsTimeOverTheSubjects) {
   EXPECT_FALSE(met);
 }
 
-// A wait's goal in milliseconds is judged against the reference work's median, as the
-// goal stands to the reference work's time on the developers' machine.
+// A wait's goal in milliseconds is judged round by round against the reference work timed
+// right after the round's wait, as the goal stands to the reference work's time on the
+// developers' machine: a round slowed with its reference work keeps its ratio.
 TEST(SpeedBoundArithmetic, AWaitIsJudgedAgainstTheReferenceWorkTimedBesideIt) {
   testing_support::ReferenceWorkTurns turns;
   turns.ms = {40, 100, 80};
   const double goalMs = 50;
-  const double scale = 80 / testing_support::kReferenceWorkDevMs;  // this machine against the developers'
+  const double perDevMs = goalMs / testing_support::kReferenceWorkDevMs;  // the goal per ms of reference work
   bool met = false;
-  boundLine(testing_support::waitBound("W: wait", goalMs * scale, turns, goalMs), &met);
+  const auto line = [&](std::vector<double> waits) {
+    return boundLine(testing_support::pairedWaitBound("W: wait", waits, turns, goalMs), &met);
+  };
+  EXPECT_EQ(line({40 * perDevMs, 100 * perDevMs, 80 * perDevMs}),
+            "[ bound ] W: wait | figure 80 ms | floor 80 ms | ratio 1 paired | bound <= 1 | met\n");
   EXPECT_TRUE(met);
-  boundLine(testing_support::waitBound("W: wait", goalMs * scale * 1.01, turns, goalMs), &met);
+  line({40 * perDevMs * 1.01, 100 * perDevMs * 1.01, 80 * perDevMs * 1.01});
   EXPECT_FALSE(met);
+  line({40 * perDevMs, 300 * perDevMs, 80 * perDevMs});  // one slow round of three
+  EXPECT_TRUE(met);
   turns.ms.clear();
   turns.take();
   ASSERT_EQ(turns.ms.size(), 1u);
   EXPECT_GT(turns.medianMs(), 0);
 }
 
+// The line's last word is the judge's verdict (scripts/bench-judge judges the same way):
+// only a paired ratio or a count is judged; a floor timed apart is refused, met or not,
+// and so is a unit that testing/bench_units.def does not list.
 TEST(SpeedBoundArithmetic, TheBoundLineSaysWhetherItWasMet) {
   struct Case {
     SpeedBound bound;
@@ -91,27 +101,44 @@ TEST(SpeedBoundArithmetic, TheBoundLineSaysWhetherItWasMet) {
     const char *text;
   } cases[] = {
       {{.name = "X: a against b", .figure = 30, .floor = 10, .bound = 3},
-       true,
-       "[ bound ] X: a against b | figure 30 ms | floor 10 ms | ratio 3 | bound <= 3 | met\n"},
+       false,
+       "[ bound ] X: a against b | figure 30 ms | floor 10 ms | ratio 3 | bound <= 3 | NOT paired\n"},
       {{.name = "X: a against b", .figure = 31, .floor = 10, .bound = 3},
        false,
-       "[ bound ] X: a against b | figure 31 ms | floor 10 ms | ratio 3.1 | bound <= 3 | NOT met\n"},
+       "[ bound ] X: a against b | figure 31 ms | floor 10 ms | ratio 3.1 | bound <= 3 | NOT paired\n"},
       {{.name = "Y: rate",
         .figure = 40,
         .floor = 100,
         .unit = "MiB/s",
         .bound = 0.5,
-        .sense = BoundSense::AtLeast},
+        .sense = BoundSense::AtLeast,
+        .ratio = 0.4},
        false,
-       "[ bound ] Y: rate | figure 40 MiB/s | floor 100 MiB/s | ratio 0.4 | bound >= 0.5 | NOT met\n"},
+       "[ bound ] Y: rate | figure 40 MiB/s | floor 100 MiB/s | ratio 0.4 paired | bound >= 0.5 | NOT met\n"},
       // A paired ratio is judged, not the ratio of the two medians, and says it is paired
       // (scripts/bench then judges it whatever the load).
       {{.name = "Z: paired", .figure = 50, .floor = 10, .bound = 3, .ratio = 2.5},
        true,
        "[ bound ] Z: paired | figure 50 ms | floor 10 ms | ratio 2.5 paired | bound <= 3 | met\n"},
+      // A perfect wait: paired, ratio 0, met (it read "NOT paired" when pairing was taken
+      // from the ratio's size).
+      {testing_support::pairedWaitBound("P: wait", std::vector<double>{0, 0, 0},
+                                        testing_support::ReferenceWorkTurns{{50, 52, 48}}, 50),
+       true, "[ bound ] P: wait | figure 0 ms | floor 50 ms | ratio 0 paired | bound <= 1 | met\n"},
       {{.name = "W: paints", .figure = 5, .unit = "paints", .bound = 4},
        false,
        "[ bound ] W: paints | figure 5 paints | floor - | ratio - | bound <= 4 paints | NOT met\n"},
+      {{.name = "W: paints", .figure = 3, .unit = "paints", .bound = 4},
+       true,
+       "[ bound ] W: paints | figure 3 paints | floor - | ratio - | bound <= 4 paints | met\n"},
+      // A time in a unit nobody listed is no count: refused, however small.
+      {{.name = "U: wait", .figure = 3, .unit = "\u00b5s", .bound = 4},
+       false,
+       "[ bound ] U: wait | figure 3 \u00b5s | floor - | ratio - | bound <= 4 \u00b5s | NOT a listed unit\n"},
+      // A time without a floor is not judged on its figure.
+      {{.name = "T: wait", .figure = 3, .unit = "ms", .bound = 4},
+       false,
+       "[ bound ] T: wait | figure 3 ms | floor - | ratio - | bound <= 4 ms | NOT paired\n"},
   };
   for (const Case &c : cases) {
     bool met = !c.met;

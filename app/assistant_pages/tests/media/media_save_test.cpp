@@ -1,6 +1,8 @@
 // Saving a picture or video of an answer: the dialog's suggestion, the notices, the
 // bytes on disk, and what a failure leaves behind.
 #include "assistant_pages/omi_media_save.h"
+#include "core/clock.h"
+#include "http_read/bounded_reply.h"
 #include "i18n/app_localization.h"
 #include "shell/dialog_tips.h"
 #include "shell/lower_dialog_tips.h"
@@ -201,6 +203,48 @@ TEST_F(MediaSave, AStalledBodyFailsAfterSixtySecondsWithoutAByte) {
   EXPECT_TRUE(noticeTexts().contains(i18n::tr(QStringLiteral("downloadFail"))));
   EXPECT_FALSE(QFile::exists(target()));
   EXPECT_EQ(QDir(saveFolder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A peer that sends a byte a second keeps the silence timer from ever running out: the
+// save ends at its first window below the least rate, says so in words and leaves no
+// file; the same save then works.
+TEST_F(MediaSave, ADrippingBodyEndsAtItsLeastRateInWords) {
+  const struct {
+    const char *served;
+    OmiSavedMedia kind;
+    const char *shown;
+  } cases[] = {
+      {"photo.png", OmiSavedMedia::image, "pictureSaveTookTooLong"},
+      {"clip.mp4", OmiSavedMedia::video, "videoSaveTookTooLong"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.served);
+    const QString served = QString::fromLatin1(c.served);
+    Fault drip{Fault::Kind::SlowBody};
+    drip.slowChunkBytes = 1;
+    drip.slowDelayMs = 1000;
+    drip.slowWithoutLength = true;
+    sim.setOmiFileFault(served, drip);
+    dialog->saveAs = target();
+    const int before = fileRequests(served);
+    RunningTask<void> saving(omi_media_displays::saveMediaToFile(fileUrl(served), c.kind));
+    ASSERT_TRUE(runUntil([&] { return fileRequests(served) == before + 1; }));
+    const qint64 start = core::clock().nowMs();
+    const qint64 limit = omi_media_displays::kSaveStallMs + http_read::Deadline::kRateWindowMs;
+    ASSERT_TRUE(
+        runUntil([&] { return saving.done() || core::clock().nowMs() - start > limit + 5000; }, 1000, 60000));
+    EXPECT_TRUE(saving.done());
+    EXPECT_LE(core::clock().nowMs() - start, limit + 1000);
+    EXPECT_EQ(notices().last()->message, i18n::tr(QString::fromLatin1(c.shown)));
+    EXPECT_EQ(QDir(saveFolder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+    sim.setOmiFileFault(served, std::nullopt);
+    shown.clear();
+    save(served, c.kind);
+    EXPECT_EQ(shown.last().section('|', 0, 0), i18n::tr(QStringLiteral("downloadSuccess")));
+    EXPECT_EQ(readFile(target()), servedBytes(served));
+    QFile::remove(target());
+  }
 }
 
 // A picture answered by a peer that sends without pause is refused once past the

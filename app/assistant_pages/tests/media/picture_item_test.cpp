@@ -9,7 +9,9 @@
 #include "i18n/app_localization.h"
 #include "shell/overlay_controllers.h"
 #include "support/media_fixture.h"
+#include "testing/huge_png.h"
 #include "testing/saved_screens.h"
+#include "testing/task_wait.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -249,6 +251,29 @@ TEST_F(ImagePreview, TheDownloadButtonSavesOnceWhileBusy) {
   advance(60000);
   ASSERT_TRUE(runUntil([&] { return !preview->busy(); }));
   EXPECT_EQ(dialog->suggestedNames.size(), 1);
+}
+
+// A sound picture too large to decode here (7000 x 7000, some 200 kB of file): the chat
+// shows it scaled, the preview names it too large (not broken), and its download
+// button saves it whole.
+TEST_F(ImagePreview, ALargeSoundPictureIsNamedTooLargeAndCanStillBeSaved) {
+  const QByteArray huge = testing_support::hugeBlackPng(7000);
+  writeFile(QStringLiteral("huge.png"), huge);
+  RunningTask<OmiPictureResult> inChat(
+      omi_picture_loader::load(fileUrl(QStringLiteral("huge.png")), omi_picture_loader::kChatDecodeLimit));
+  ASSERT_TRUE(runUntil([&] { return inChat.done(); }));
+  EXPECT_EQ(inChat.take().image.size(), QSize(600, 600));
+  _DesktopImagePreviewOverlay *preview = open(QStringLiteral("huge.png"));
+  ASSERT_TRUE(runUntil([&] { return preview->errorBox() != nullptr; }));
+  EXPECT_EQ(preview->errorBox()->text(), i18n::tr(QStringLiteral("imageErrorTooLarge")));
+  testing_support::saveScreenImage(host->grab().toImage(), QStringLiteral("preview_picture_too_large"));
+
+  dialog->saveAs = saveFolder.filePath(QStringLiteral("huge.png"));
+  QTest::mouseClick(preview->downloadButton(), Qt::LeftButton);
+  ASSERT_TRUE(runUntil([&] { return !preview->busy() && !notices().isEmpty(); }));
+  ASSERT_TRUE(
+      runUntil([&] { return notices().last()->message == i18n::tr(QStringLiteral("downloadSuccess")); }));
+  EXPECT_EQ(readFile(saveFolder.filePath(QStringLiteral("huge.png"))), huge);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Videos of answers in the chat against the fake cloud's files: the preview of the
 // first frame, the watchdog and the error boxes, retry, and the way into the player.
+#include "assistant/omi_chat_controller.h"
+#include "assistant/omi_response_executor.h"
 #include "assistant_pages/omi_chat_text_area.h"
+#include "assistant_pages/omi_display_picture.h"
 #include "assistant_pages/omi_display_video_desktop.h"
 #include "assistant_pages/omi_inline_video_overlay.h"
 #include "assistant_pages/omi_loading_indicator.h"
@@ -10,6 +13,7 @@
 #include "shell/overlay_controllers.h"
 #include "support/video_fixture.h"
 #include "testing/saved_screens.h"
+#include "testing/task_wait.h"
 #include "video_player/mpv_player.h"
 
 #include <QAbstractButton>
@@ -58,6 +62,46 @@ TEST_F(VideoItem, APreviewTakesTheVideosOwnProportions) {
     // 245 units wide, the height following the proportions, 18 below.
     EXPECT_EQ(shown->size(), QSize(245, c.height + 18));
   }
+}
+
+// A stored chat brought back shows its picture and video without fetching them: each
+// waits for its tap, then loads as in a live chat.
+TEST_F(VideoItem, AStoredChatsMediaAreFetchedOnlyWhenTapped) {
+  const QString picture = fileUrl(QStringLiteral("photo.png"));
+  const QString clip = fileUrl(Wide);
+  RunningTask<void> replay(controller->executor().showStoredAnswer(
+      QStringLiteral("<image>\n%1\n</image>\n<video>\n%2\n</video>").arg(picture, clip), std::nullopt));
+  ASSERT_TRUE(runUntil([&] { return replay.done(); }, 100));
+  OmiDisplayPicture *still = nullptr;
+  OmiDisplayVideoDesktop *moving = nullptr;
+  for (const ChatItem &item : controller->chatItems) {
+    QWidget *entry = omi_chat_text_area::omiChatEntryWidget(item, column());
+    if (auto *p = qobject_cast<OmiDisplayPicture *>(entry)) {
+      still = p;
+    } else if (auto *v = qobject_cast<OmiDisplayVideoDesktop *>(entry)) {
+      moving = v;
+    } else {
+      delete entry;
+    }
+  }
+  ASSERT_NE(still, nullptr);
+  ASSERT_NE(moving, nullptr);
+  still->show();
+  moving->show();
+  advance(10000);
+  drain();
+  EXPECT_EQ(still->state(), OmiDisplayPicture::State::waiting);
+  EXPECT_EQ(moving->state(), State::waiting);
+  EXPECT_EQ(fileRequests(QStringLiteral("photo.png")), 0);
+  EXPECT_EQ(fileRequests(Wide), 0);
+  grab(moving, QStringLiteral("video_stored_waiting"));
+
+  QTest::mouseClick(still, Qt::LeftButton, {}, QPoint(20, 20));
+  ASSERT_TRUE(runUntil([&] { return still->state() == OmiDisplayPicture::State::shown; }));
+  EXPECT_EQ(fileRequests(QStringLiteral("photo.png")), 1);
+  QTest::mouseClick(moving, Qt::LeftButton, {}, QPoint(20, 20));
+  ASSERT_TRUE(runUntil([&] { return moving->state() == State::ready; }));
+  EXPECT_GE(fileRequests(Wide), 1);
 }
 
 TEST_F(VideoItem, TheFirstFrameOfThePausedVideoIsDrawn) {

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QTest>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <numbers>
@@ -337,10 +338,55 @@ TEST(RevealParts, PartsMakeUpTheTextAndKeepLinksWhole) {
        QString(99, 'a') + QStringLiteral("\U0001F600") + "b",
        100,
        {QString(99, 'a'), QStringLiteral("\U0001F600") + "b"}},
+      // A line of ideographs may break between any two, but not before its comma.
+      {"a CJK line where a line may break",
+       QString(99, QChar(0x6211)) + QChar(0xFF0C) + QString(50, QChar(0x6211)),
+       99,
+       {QString(98, QChar(0x6211)), QString(1, QChar(0x6211)) + QChar(0xFF0C) + QString(50, QChar(0x6211))}},
+      // "क्ष" three times: a consonant, a virama and a consonant are one conjunct.
+      {"a conjunct whole",
+       QStringLiteral("\u0915\u094D\u0937\u0915\u094D\u0937\u0915\u094D\u0937"),
+       4,
+       {QStringLiteral("\u0915\u094D\u0937"), QStringLiteral("\u0915\u094D\u0937"),
+        QStringLiteral("\u0915\u094D\u0937")}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(OmiSystemText::revealParts(c.text, c.maxLength), c.parts);
+  }
+}
+
+// An unbroken run gets its break opportunities only between whole characters: never
+// inside a conjunct or before a mark, whatever the script.
+TEST(RevealLongRuns, BreaksFallBetweenWholeCharactersOnly) {
+  const struct {
+    const char *name;
+    QString word;
+  } cases[] = {
+      {"Devanagari conjuncts", QStringLiteral("\u092F\u0915\u094D\u0937\u0924\u094D\u0930\u093F")},
+      {"marks after a letter", QStringLiteral("e\u0301a\u0308o\u0302")},
+      {"emoji with a modifier", QStringLiteral("\U0001F44D\U0001F3FD\U0001F600")},
+  };
+  QFont font;
+  font.setPixelSize(16);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString shown = c.word.repeated(60);
+    const QString laid = EnhancedTextRevealEffect::withBreaksInLongRuns(shown, font, 90);
+    ASSERT_GT(laid.count(QChar(0x200B)), 2) << "the run was not broken at all";
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, shown);
+    qsizetype original = 0;
+    for (const QChar ch : laid) {
+      if (ch != QChar(0x200B)) {
+        ++original;
+        continue;
+      }
+      graphemes.setPosition(original);
+      EXPECT_TRUE(graphemes.isAtBoundary()) << "a break inside a character at " << original;
+      EXPECT_NE(QChar::combiningClass(shown.at(original - 1).unicode()), 9)
+          << "a break after a virama at " << original;
+    }
+    EXPECT_EQ(original, shown.size());
   }
 }
 

@@ -89,7 +89,7 @@ TEST_F(FirmwareDownloadBench, SixtyFourMebibytesAtLeastHalfAsFastAsARawReadAndWr
   std::printf(
       "[ benchmark ] download %.0f MiB: %.1f MiB/s; raw read + write %.1f MiB/s; ratio %.2f (median of "
       "%d rounds)\n",
-      mib, bound.figure, bound.floor, bound.ratio, kRounds);
+      mib, bound.figure, bound.floor, *bound.ratio, kRounds);
   testing_support::reportSpeedBound(bound);
 }
 

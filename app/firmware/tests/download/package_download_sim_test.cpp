@@ -5,8 +5,10 @@
 
 #include "testing/clock_steps.h"
 #include "testing/console_capture.h"
+#include "testing/drip_peer.h"
 #include "testing/event_pump.h"
 
+#include "firmware/firmware_network_stream.h"
 #include "firmware/upgrade_firmware.h"
 #include "printer_sim/firmware_package.h"
 #include "update_sim/update_server_simulator.h"
@@ -404,6 +406,42 @@ TEST_F(FirmwareDownloadCheck, TheCaptionChangesAtMostOncePerHalfSecond) {
       << captions.first().second.toStdString();
   EXPECT_TRUE(captions.last().second.endsWith(QStringLiteral("%(1/1)")));
   EXPECT_FALSE(c.showProgress);
+}
+
+// A package that drips a byte a second, without a length, holds the check no longer
+// than its first window below the least rate: the check says in words that the
+// download took too long, leaves no partial file, and the next check works.
+TEST_F(FirmwareDownloadCheck, ADrippingPackageEndsAtItsLeastRateInWordsAndTheCheckWorksAgain) {
+  UpgradeFWController &c = makeController();
+  const QString name = QStringLiteral("QvSeriesBspV2.0.tar.bz2");
+  // On the update server's own host, so the address is trusted; the body has no length.
+  testing_support::DripPeer drip(QHostAddress(server.baseUrl().host()),
+                                 testing_support::DripPeer::Answer::headThenDrip);
+  ASSERT_NE(drip.port(), 0);
+  versionFileOf({{"Bsp", "2.0", drip.url(QStringLiteral("/fw/") + name)}});
+  RunningTask<void> run(c.checkAndDownloadFirmware(nullptr, true));
+  ASSERT_TRUE(pumpShortTimers([&] { return drip.requests() == 1; }));
+  const qint64 start = log.clock().nowMs();
+  const qint64 limit = NetworkPackageStream::kDefaultSilenceLimitMs + http_read::Deadline::kRateWindowMs;
+  while (!run.done() && log.clock().nowMs() - start <= limit + 5000) {
+    testing_support::stepDrip(log.clock());
+  }
+  ASSERT_TRUE(pumpShortTimers([&] { return run.done(); }));
+  EXPECT_LE(log.clock().nowMs() - start, limit + 1000);
+  // The peer kept sending: no silence ended the download.
+  EXPECT_GT(log.clock().nowMs() - start, NetworkPackageStream::kDefaultSilenceLimitMs + 2000);
+  ASSERT_EQ(tips.size(), 1u);
+  EXPECT_EQ(tips[0].code, QStringLiteral("0x016"));
+  EXPECT_EQ(tips[0].text, UpgradeFWController::tr_(QStringLiteral("fwPackageDownloadTookTooLong")));
+  EXPECT_TRUE(folderFiles().isEmpty()) << folderFiles().join(' ').toStdString();
+  EXPECT_FALSE(c.isCheckingVersion);
+
+  serve(name);
+  versionFileOf({{"Bsp", "2.0", address(name)}});
+  RunningTask<void> again(c.checkAndDownloadFirmware(nullptr, true));
+  ASSERT_TRUE(pumpShortTimers([&] { return again.done(); }));
+  EXPECT_EQ(tips.size(), 1u);
+  EXPECT_EQ(fileBytes(name), served.value(name));
 }
 
 // The version check's tips for the download check's answers.

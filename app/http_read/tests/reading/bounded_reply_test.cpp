@@ -21,6 +21,8 @@ using Framing = HttpFloodPeer::Framing;
 // How far past its cap a bounded reader lets the peer get.
 const qint64 kMargin = testing_support::floodMargin();
 constexpr qint64 kCap = 16 * 1024 * 1024;
+// A deadline the standing test clock never reaches.
+const http_read::Deadline kStill = http_read::Deadline::within(60000);
 
 struct FloodCase {
   const char *name;
@@ -43,8 +45,8 @@ TEST_P(BoundedReplyAgainstAFlood, StopsTheTransferWithinBuffersOfTheCap) {
   HttpFloodPeer peer(address, GetParam().answer);
   ASSERT_NE(peer.port(), 0);
   const QUrl url(QStringLiteral("http://%1:%2/flood").arg(address.toString()).arg(peer.port()));
-  std::unique_ptr<http_read::BoundedReply> reply = http_read::get(client, QNetworkRequest(url), kCap);
-  RunningTask<http_read::WholeBody> task(http_read::readWhole(*reply, 0));
+  std::unique_ptr<http_read::BoundedReply> reply = http_read::get(client, QNetworkRequest(url), kCap, kStill);
+  RunningTask<http_read::WholeBody> task(http_read::readWhole(*reply));
   const auto run = testing_support::runAgainstFlood(
       peer, [&] { return task.done(); }, kCap + kMargin);
   EXPECT_TRUE(run.stalledUnderLimit) << "the peer sent " << run.sentWhenStalled
@@ -78,8 +80,9 @@ TEST(BoundedReply, AnAnswerOfExactlyTheCapArrivesWholeAndOneByteMoreIsRefused) {
       ASSERT_NE(peer.port(), 0);
       QNetworkAccessManager client;
       const QUrl url(QStringLiteral("http://%1:%2/").arg(address.toString()).arg(peer.port()));
-      std::unique_ptr<http_read::BoundedReply> reply = http_read::get(client, QNetworkRequest(url), cap);
-      RunningTask<http_read::WholeBody> task(http_read::readWhole(*reply, 0));
+      std::unique_ptr<http_read::BoundedReply> reply =
+          http_read::get(client, QNetworkRequest(url), cap, kStill);
+      RunningTask<http_read::WholeBody> task(http_read::readWhole(*reply));
       ASSERT_TRUE(testing_support::processEventsUntil([&] { return task.done(); }, 20000));
       const http_read::WholeBody whole = task.take();
       EXPECT_EQ(whole.tooLarge, size > cap) << int(framing) << " " << size;
@@ -111,7 +114,8 @@ TEST(BoundedReply, PiecesTakenOneByOneStopAtTheCap) {
       ASSERT_NE(peer.port(), 0);
       QNetworkAccessManager client;
       const QUrl url(QStringLiteral("http://%1:%2/").arg(address.toString()).arg(peer.port()));
-      std::unique_ptr<http_read::BoundedReply> reply = http_read::get(client, QNetworkRequest(url), c.cap);
+      std::unique_ptr<http_read::BoundedReply> reply =
+          http_read::get(client, QNetworkRequest(url), c.cap, kStill);
       qint64 handedOut = 0;
       ASSERT_TRUE(testing_support::processEventsUntil(
           [&] {

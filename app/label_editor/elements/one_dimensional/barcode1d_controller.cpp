@@ -223,6 +223,11 @@ void Barcode1DController::regenerateBarcodeForDimension() {
   if (!result.success)
     return;
   setLeastOffset({barcode1dModuleCount(result) * (25.4 / currentDpi()) * canvas_units::perMm, 0.0});
+  // A record under a kept design keeps the box; printedModule fits its bars into it.
+  if (_recordWidth) {
+    setWidthValue(*_recordWidth);
+    return;
+  }
   const double w = componentWidthForXDim(_xDimension);
   if (_keepCenterOnRegenerate)
     keepCenterResize(w, height());
@@ -267,7 +272,47 @@ void Barcode1DController::retreatLeft(double w) {
 
 // Setters.
 
+int Barcode1DController::printedModule() const {
+  const double unit = unitWidth();
+  // The phone's box is sized by its own module count, which can differ from the
+  // encoder's by a bearer or a quiet zone: its bars fill the box as before.
+  if (!(unit > 0) || isMobilePrintElement)
+    return _xDimension;
+  // Some slack: a box made for n modules is not one module short from rounding.
+  const double fits = std::floor(width() / unit + 0.02);
+  if (!std::isfinite(fits))
+    return _xDimension;
+  return int(std::clamp(std::min(fits, double(_xDimension)), 1.0, double(kXDimUpperBound)));
+}
+
+bool Barcode1DController::recordOverflowsBox() const {
+  const double unit = unitWidth();
+  return _recordWidth && unit > 0 && width() / unit + 0.02 < 1;
+}
+
+void Barcode1DController::keepRecordBox() {
+  // A width set since by anyone else (a typed size) is the design's.
+  if ((!_recordWidth || std::abs(*_recordWidth - width()) > 1e-6) && width() > 0)
+    _recordWidth = width();
+}
+
+void Barcode1DController::adoptRecordDesign(const WidgetSpecificController &source) {
+  const auto *code = dynamic_cast<const Barcode1DController *>(&source);
+  if (!code || isMobilePrintElement || !code->_recordWidth)
+    return;
+  _recordWidth = code->_recordWidth;
+  regenerateBarcodeForDimension();
+}
+
+void Barcode1DController::refreshRecordData() {
+  keepRecordBox();
+  WidgetSpecificController::updateData(false);
+  regenerateBarcodeForDimension();
+  notifyListeners();
+}
+
 void Barcode1DController::reencodeAndRefresh() {
+  releaseRecordBox();
   regenerateBarcodeForDimension();
   updateTextControllers();
   notifyListeners();
@@ -276,6 +321,7 @@ void Barcode1DController::reencodeAndRefresh() {
 void Barcode1DController::applyOption(bool undo, const std::function<void()> &write, OptionSteps steps) {
   if (undo)
     storeCurrentValues();
+  releaseRecordBox();
   write();
   if (steps.reencode) {
     regenerateBarcodeForDimension();
@@ -292,6 +338,7 @@ void Barcode1DController::updateXDimension(int xDimension, bool undo) {
   }
   if (undo)
     storeCurrentValues();
+  releaseRecordBox();
   _xDimension = xDimension;
   reencodeAndRefresh();
 }
@@ -305,6 +352,7 @@ void Barcode1DController::addToDimensions(double dw, double dh, double) {
   const double w = std::max(width() + dw, hrtTextWidth());
   if (outOfBounds(xPos(), yPos(), w, h))
     return;
+  releaseRecordBox();
   setHeightValue(h);
   setWidthValue(w);
   const double unit = unitWidth();
@@ -332,6 +380,7 @@ void Barcode1DController::updateDimensions(double w, double h, bool undo) {
 }
 
 void Barcode1DController::updateData(bool undo) {
+  releaseRecordBox();
   const QString data = displayData();
   WidgetSpecificController::updateData(undo);
   _keepCenterOnRegenerate = expandFromCenter();
@@ -347,6 +396,9 @@ void Barcode1DController::updateData(bool undo) {
 
 void Barcode1DController::updatePageIndex(int page) {
   WidgetSpecificController::updatePageIndex(page);
+  // A record's bars stay inside the box the element was designed with: a longer record
+  // takes narrower whole modules instead of running past the label.
+  keepRecordBox();
   regenerateBarcodeForDimension();
   notifyListeners();
 }
@@ -448,6 +500,7 @@ void Barcode1DController::applyCommonValues(const Json &values) {
 }
 
 void Barcode1DController::updateAllValues(const Json &values) {
+  releaseRecordBox();
   try {
     readSymbologyValues(values);
     stored_values::readDouble(values, "imageScale", _imageScale);

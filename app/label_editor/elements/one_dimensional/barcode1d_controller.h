@@ -34,6 +34,16 @@ class Barcode1DController : public WidgetSpecificController, public AutoFitMixin
   virtual ZintRequest buildZintRequest() const = 0;
 
   int xDimension() const { return _xDimension; }
+  // The module size the present record's bars are drawn and printed at: the designed
+  // one, or the largest whole one at which the bars fit the box (at least 1). The box
+  // is the one the element was designed with from a record change or a restore on.
+  int printedModule() const;
+  // The present record's bars do not fit that box even at one dot a module.
+  bool recordOverflowsBox() const;
+  // A new record under the same design: the bars are fitted into the kept box.
+  void refreshRecordData() override;
+  // A preview copy keeps its source's designed box.
+  void adoptRecordDesign(const WidgetSpecificController &source) override;
   double imageScale() const { return _imageScale; }
   double ratio() const { return _ratio; }
   double hrtVerticalOffset() const { return _hrtVerticalOffset; }
@@ -194,8 +204,13 @@ class Barcode1DController : public WidgetSpecificController, public AutoFitMixin
   void keepCenterResize(double w, double h);
   void retreatLeft(double w);
   void reencodeAndRefresh();
+  // A user's change of data, size or option: the box follows the symbol again.
+  void releaseRecordBox() { _recordWidth.reset(); }
+  void keepRecordBox();
 
   int _xDimension = 3;
+  // The designed box's width, kept while records change.
+  std::optional<double> _recordWidth;
   double _imageScale = 0;
   double _ratio = 2.0;
   double _hrtVerticalOffset = 0.0;

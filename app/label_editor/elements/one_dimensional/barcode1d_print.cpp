@@ -5,6 +5,7 @@
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/elements/one_dimensional/barcode1d_controller.h"
 #include "label_editor/elements/one_dimensional/barcode1d_layout.h"
+#include "label_editor/elements/support/code_record_fit.h"
 #include "label_editor/elements/two_dimensional/barcode2d_controller.h"
 #include "label_editor/models/text_print_mode.h"
 #include "label_editor/services/globals_printer_profile.h"
@@ -63,7 +64,7 @@ double Barcode1DController::barsWidth() const {
   const double unit = unitWidth();
   if (!(unit > 0))
     return width();
-  return std::min(unit * _xDimension, width());
+  return std::min(unit * printedModule(), width());
 }
 
 double Barcode1DController::barsOffsetX() const {
@@ -93,9 +94,17 @@ CaptureImageFormat Barcode1DController::graphicFormat() {
 }
 
 QCoro::Task<QByteArray> Barcode1DController::generateCommand() {
-  // A phone record without data for the code prints without it, as its print page said.
-  if (isMobilePrintElement && displayData().isEmpty())
+  // A record without data for the code prints without it, and the job goes on (a phone
+  // record: as its print page said).
+  if (displayData().isEmpty() && (isMobilePrintElement || code_record_fit::isEmptyRecord(*this))) {
+    sdk_func::warning(QStringLiteral("[PRINT] ") + name() + QStringLiteral(" left out of record ") +
+                      QString::number(pageIndex() + 1) + QStringLiteral(": no data"));
     co_return QByteArray();
+  }
+  // A record whose bars are wider than the box even at one dot a module would print
+  // clipped or off the label: the job stops before this label is sent.
+  if (recordOverflowsBox() && _cachedVector && !isMobilePrintElement)
+    throw ElementPrintError(name(), code_record_fit::doesNotFitText(*this));
   const bool native =
       isMobilePrintElement
           ? mobileUseNativeCommand
@@ -242,7 +251,9 @@ QCoro::Task<QByteArray> Barcode1DController::imageCommand() const {
   const double ratio = dotsPerCanvasUnit(dpi);
   // A symbol zint refused would print its message instead of the bars.
   if (!_cachedVector && !printImageOverride)
-    throw ElementPrintError(name(), _cachedError.value_or(QStringLiteral("the barcode is not encoded")));
+    throw ElementPrintError(name(),
+                            code_record_fit::refusedText(
+                                *this, _cachedError.value_or(QStringLiteral("the barcode is not encoded"))));
   const QByteArray bytes = co_await printImage(ratio);
   if (bytes.isEmpty()) {
     // A box too small for one dot prints nothing; any other empty picture would lose

@@ -69,7 +69,7 @@ QCoro::Task<QByteArray> Code128Controller::generateNativeCommand() {
   if (_encodingMode != 0)
     co_return co_await generateImageCommand();
   const QString type = printerTypeText();
-  auto task = buildNative1DCommand(type, xDimension(), 3 * xDimension());
+  auto task = buildNative1DCommand(type, printedModule(), 3 * printedModule());
   co_return co_await std::move(task);
 }
 

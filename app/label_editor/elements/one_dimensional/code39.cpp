@@ -43,8 +43,8 @@ std::optional<QString> Code39Controller::printerLineData() const {
 QCoro::Task<QByteArray> Code39Controller::generateNativeCommand() {
   if (_mod43Check)
     co_return co_await generateImageCommand();
-  const int wide = static_cast<int>(xDimension() * ratio());
-  auto task = buildNative1DCommand(QStringLiteral("3"), xDimension(), wide);
+  const int wide = static_cast<int>(printedModule() * ratio());
+  auto task = buildNative1DCommand(QStringLiteral("3"), printedModule(), wide);
   co_return co_await std::move(task);
 }
 

@@ -6,6 +6,7 @@
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/elements/stored_values.h"
 #include "label_editor/elements/support/code_painter.h"
+#include "label_editor/elements/support/code_record_fit.h"
 #include "label_editor/models/data_link/const_data_link_information.h"
 #include "label_editor/services/globals_printer_profile.h"
 #include "link/globals.h"
@@ -132,25 +133,51 @@ void Barcode2DController::parseBarcodeResult(const zint::BarcodeResult &result) 
 int Barcode2DController::moduleSizeToFit(QSizeF box, QSizeF unit) {
   if (!(unit.width() > 0) || !(unit.height() > 0))
     return 1;
-  // A hair of slack: a box made for n modules is not one module short from rounding.
-  const double fits = std::min(box.width() / unit.width(), box.height() / unit.height()) + 1e-6;
+  // Some slack: a box made for n modules (and stored with its decimals cut) is not one
+  // module short from rounding.
+  const double fits = std::min(box.width() / unit.width(), box.height() / unit.height()) + 0.02;
   if (!std::isfinite(fits))
     return 1;
-  return int(std::clamp(std::floor(fits), 1.0, double(kXDimUpperBound)));
+  return int(std::clamp(std::floor(fits), 0.0, double(kXDimUpperBound)));
+}
+
+bool Barcode2DController::sizeIsFitted() const {
+  return _fittedSize && std::abs(_fittedSize->width() - width()) < 1e-6 &&
+         std::abs(_fittedSize->height() - height()) < 1e-6;
+}
+
+QSizeF Barcode2DController::symbolSize() const {
+  if (!_recordModule || _symbolUnit.isEmpty())
+    return QSizeF(width(), height());
+  return _symbolUnit * *_recordModule;
 }
 
 bool Barcode2DController::fitToRecordBox(QSizeF unit) {
   _symbolUnit = unit;
-  if (!_recordBox)
+  _recordOverflows = false;
+  if (!_recordBox) {
+    _recordModule.reset();
+    _fittedSize.reset();
     return false;
-  _xDimension = moduleSizeToFit(*_recordBox, unit);
-  setWidthValue(_recordBox->width());
-  setHeightValue(_recordBox->height());
+  }
+  const int fits = moduleSizeToFit(*_recordBox, unit);
+  _recordOverflows = fits < 1;
+  // The phone draws its code filling the shape's box; a desktop record never takes larger
+  // modules than the user chose.
+  const int most = isMobilePrintElement ? kXDimUpperBound : _xDimension;
+  _recordModule = std::clamp(std::min(fits, most), 1, kXDimUpperBound);
+  // A desktop element is the symbol itself, whole dots a module: what the canvas, the
+  // preview and the print draw, and what the bounds test measures.
+  const QSizeF size = isMobilePrintElement ? *_recordBox : unit * *_recordModule;
+  setWidthValue(size.width());
+  setHeightValue(size.height());
+  _fittedSize = size;
   return true;
 }
 
 void Barcode2DController::keepRecordBox() {
-  _recordBox = QSizeF(width(), height());
+  if (!_recordBox || !sizeIsFitted())
+    _recordBox = QSizeF(width(), height());
   if (!_symbolUnit.isEmpty())
     fitToRecordBox(_symbolUnit);
 }
@@ -164,8 +191,12 @@ void Barcode2DController::reencodeAndRefresh() {
 }
 
 void Barcode2DController::releaseDesktopRecordBox() {
-  if (!isMobilePrintElement)
-    _recordBox.reset();
+  if (isMobilePrintElement)
+    return;
+  _recordBox.reset();
+  _recordModule.reset();
+  _fittedSize.reset();
+  _recordOverflows = false;
 }
 
 void Barcode2DController::updateXDimension(int xDimension, bool undo) {
@@ -180,8 +211,27 @@ void Barcode2DController::updatePageIndex(int page) {
   WidgetSpecificController::updatePageIndex(page);
   // A record's symbol stays inside the box the element was designed with: a longer record
   // takes smaller modules instead of running past the label.
-  if (!_recordBox)
-    keepRecordBox();
+  keepRecordBox();
+  regenerateBarcode();
+  notifyListeners();
+}
+
+void Barcode2DController::adoptRecordDesign(const WidgetSpecificController &source) {
+  const auto *code = dynamic_cast<const Barcode2DController *>(&source);
+  if (!code || isMobilePrintElement)
+    return;
+  _recordBox = code->designBox();
+  if (!_symbolUnit.isEmpty())
+    fitToRecordBox(_symbolUnit);
+}
+
+QSizeF Barcode2DController::designBox() const {
+  return _recordBox && sizeIsFitted() ? *_recordBox : QSizeF(width(), height());
+}
+
+void Barcode2DController::refreshRecordData() {
+  keepRecordBox();
+  WidgetSpecificController::updateData(false);
   regenerateBarcode();
   notifyListeners();
 }
@@ -265,6 +315,12 @@ void SquareCode2DController::addToDimensions(double dw, double dh, double) {
 
 nlohmann::ordered_json Barcode2DController::buildCommonCopyValues() const {
   nlohmann::ordered_json values = WidgetSpecificController::buildCommonCopyValues();
+  // A record's smaller symbol is not the design: the box the user left is stored.
+  if (!isMobilePrintElement) {
+    const QSizeF design = designBox();
+    values["width"] = design.width();
+    values["height"] = design.height();
+  }
   values["x_dimension"] = _xDimension;
   mergeAutoFitIntoCopy(values);
   return values;
@@ -304,11 +360,19 @@ bool Barcode2DController::usesNativeMethod() const {
 }
 
 QCoro::Task<QByteArray> Barcode2DController::generateCommand() {
-  // A phone record without data for the code prints without it, as its print page said.
-  if (isMobilePrintElement && displayData().isEmpty())
+  // A record without data for the code prints without it, and the job goes on (a phone
+  // record: as its print page said).
+  if (displayData().isEmpty() && (isMobilePrintElement || code_record_fit::isEmptyRecord(*this))) {
+    sdk_func::warning(QStringLiteral("[PRINT] ") + name() + QStringLiteral(" left out of record ") +
+                      QString::number(pageIndex() + 1) + QStringLiteral(": no data"));
     co_return QByteArray();
+  }
   // Both forms need the symbol: the native line is sent only for data zint encoded.
   ensureEncoded();
+  // A record whose symbol is larger than the box even at one dot a module would print
+  // clipped or off its place: the job stops before this label is sent.
+  if (_recordOverflows && _cachedVector && !isMobilePrintElement)
+    throw ElementPrintError(name(), code_record_fit::doesNotFitText(*this));
   // A phone record whose data the symbology refuses prints without the code too: its
   // print page listed the record and let it print.
   if (isMobilePrintElement && !_cachedVector) {
@@ -366,7 +430,9 @@ QCoro::Task<QByteArray> Barcode2DController::generateImageCommand() {
   ensureEncoded();
   // The picture of a refused symbol would print zint's message in place of the code.
   if (!_cachedVector && !printImageOverride)
-    throw ElementPrintError(name(), _cachedError.value_or(QStringLiteral("the barcode is not encoded")));
+    throw ElementPrintError(name(),
+                            code_record_fit::refusedText(
+                                *this, _cachedError.value_or(QStringLiteral("the barcode is not encoded"))));
   const int dpi = currentDpi();
   const QByteArray bytes = co_await printImage(1.0 / (25.4 / dpi * canvas_units::perMm));
   const QPointF offset = rotationPositionOffset();
@@ -377,7 +443,7 @@ void Barcode2DController::paintContent(QPainter &painter) const {
   const QSizeF box(width(), height());
   if (_cachedVector) {
     const CodeVectorPainter symbol(_cachedVector);
-    symbol.paint(painter, box);
+    symbol.paint(painter, symbolSize());
     return;
   }
   painter.save();

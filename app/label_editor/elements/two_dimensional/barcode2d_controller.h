@@ -45,16 +45,25 @@ class Barcode2DController : public WidgetSpecificController, public AutoFitMixin
   // Set by the phone print adapter only.
   bool mobileUseNativeCommand = false;
   bool isMobilePrintElement = false;
-  // From now on the element's box stays, and each record's symbol (each re-encoding) takes
-  // the largest whole module size that fits it, at least 1, as the symbol is drawn inside
-  // its box. The phone print adapter calls it once the element has its shape's box; a
-  // desktop element keeps its designed box this way from its first record change on, until
-  // the user changes its data or size.
+  // The box the element was designed in: from now on each record's symbol (each
+  // re-encoding) takes the largest whole module size that fits it, at least 1 and, on the
+  // desktop, never more than the designed module size, drawn at the box's top left. A
+  // desktop element's size is then that symbol's; a phone print element keeps its shape's
+  // box (the phone print adapter calls this once the element has it). A desktop element keeps its designed
+  // box from its first record change or restore on, until the user changes its data, size or settings.
   void keepRecordBox();
   // The box kept, if any.
   const std::optional<QSizeF> &recordBox() const { return _recordBox; }
+  // The module size the present record is drawn and printed at: the designed one, or a
+  // smaller one where the record's symbol needs it to stay in the kept box.
+  int printedModule() const { return _recordModule.value_or(_xDimension); }
+  // The present record's symbol does not fit the kept box even at one dot a module.
+  bool recordOverflowsBox() const { return _recordOverflows; }
+  // The symbol as drawn and printed, from the element's top left: the present record at
+  // printedModule (the box itself before the first encoding).
+  QSizeF symbolSize() const;
   // The largest whole module size at which a symbol of unit (its size at one module)
-  // fits box, at least 1 and at most the module size's upper bound.
+  // fits box, 0 when it does not fit at one, at most the module size's upper bound.
   static int moduleSizeToFit(QSizeF box, QSizeF unit);
 
   // The resolution read afresh (and written into the editor), and one printer dot in
@@ -89,6 +98,12 @@ class Barcode2DController : public WidgetSpecificController, public AutoFitMixin
   void updateXDimension(int xDimension, bool undo = true);
   void updatePageIndex(int page) override;
   void updateData(bool undo = true) override;
+  // A new record under the same design: the symbol is fitted into the kept box.
+  void refreshRecordData() override;
+  // A preview copy keeps its source's designed box.
+  void adoptRecordDesign(const WidgetSpecificController &source) override;
+  // The box the user left: the kept box while records change, else the element's.
+  QSizeF designBox() const;
   void regenerateAfterAutoFit() override;
   void addToDimensions(double dw, double dh, double rotation = 0) override;
 
@@ -168,6 +183,12 @@ class Barcode2DController : public WidgetSpecificController, public AutoFitMixin
 
   int _xDimension = 6;
   std::optional<QSizeF> _recordBox;
+  std::optional<int> _recordModule;
+  bool _recordOverflows = false;
+  // The size the last fit gave the element: a size set since by anyone else is the
+  // design's (a typed size, a restore's), and the kept box follows it.
+  std::optional<QSizeF> _fittedSize;
+  bool sizeIsFitted() const;
   QSizeF _symbolUnit;
   std::optional<QString> _cachedError;
   std::shared_ptr<const zint::VectorOutput> _cachedVector;

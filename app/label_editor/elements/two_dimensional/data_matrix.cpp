@@ -90,7 +90,7 @@ QCoro::Task<QByteArray> DataMatrixController::generateNativeCommand() {
   if (!nativeAllowed())
     co_return co_await generateImageCommand();
   const QString type = QStringLiteral("DX");
-  const QString parameters = QStringLiteral("0,0,o0,m%1").arg(xDimension());
+  const QString parameters = QStringLiteral("0,0,o0,m%1").arg(printedModule());
   auto task = buildNative2DCommand(type, parameters);
   co_return co_await std::move(task);
 }

@@ -67,7 +67,7 @@ QString QRCodeController::nativeParameters() const {
   const int version = _versionNumber >= 0 && _versionNumber <= 40 ? _versionNumber : 0;
   const int level = std::clamp(_correctLevel, 0, 3);
   const int mask = _maskPattern == 0 ? 8 : std::clamp(_maskPattern - 1, 0, 7);
-  return QStringLiteral("0,%1,o0,r%2,m2,g%3,s%4").arg(version).arg(xDimension()).arg(level).arg(mask);
+  return QStringLiteral("0,%1,o0,r%2,m2,g%3,s%4").arg(version).arg(printedModule()).arg(level).arg(mask);
 }
 
 QCoro::Task<QByteArray> QRCodeController::generateNativeCommand() {

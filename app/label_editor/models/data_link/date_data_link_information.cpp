@@ -102,7 +102,14 @@ int offsetHours(Timezone zone) {
 }
 
 bool isMachineTimezone(Timezone zone) {
-  return offsetHours(zone) * 3600 == core::clock().now().toLocalTime().offsetFromUtc();
+  // The standard offset: a machine in summer time is still in its own zone.
+  return offsetHours(zone) * 3600 == QTimeZone::systemTimeZone().standardTimeOffset(core::clock().now());
+}
+
+QDateTime momentIn(Timezone zone, const QDateTime &instant) {
+  if (isMachineTimezone(zone))
+    return instant.toTimeZone(QTimeZone::systemTimeZone());
+  return instant.toTimeZone(QTimeZone(offsetHours(zone) * 3600));
 }
 
 Timezone machineTimezone() {
@@ -151,8 +158,7 @@ void DateDataLinkInformation::refreshCustomFormatField() {
 
 void DateDataLinkInformation::computeSample() const {
   const auto shifted = [this] {
-    const QDateTime utc = core::clock().now().toUTC();
-    QDateTime moment = utc.toTimeZone(QTimeZone(date_link::offsetHours(_timezone) * 3600));
+    QDateTime moment = date_link::momentIn(_timezone, core::clock().now().toUTC());
     if (_dateType == DateType::date)
       return moment.addDays(_dateOffsetDays);
     return moment.addSecs(qint64(_timeOffsetHours) * 3600 + qint64(_timeOffsetMinutes) * 60);

@@ -57,12 +57,17 @@ QString displayName(TimeFormatType format);
 QString displayName(DateType type);
 // "zh_CN", "en_US", ...
 QString localeCode(Region region);
+// The zone's standard offset.
 int offsetHours(Timezone zone);
-// The zone of the table whose fixed offset is this machine's offset now (utc before
-// gmt); china, the table's first, when none is. A new date link starts on it.
+// The zone of the table whose standard offset is this machine's standard offset now
+// (utc before gmt); china, the table's first, when none is. A new date link starts on
+// it.
 Timezone machineTimezone();
-// Whether the zone's fixed offset is this machine's offset now.
+// Whether the zone is this machine's: the same standard offset, summer time aside.
 bool isMachineTimezone(Timezone zone);
+// The instant in the zone: the machine's own zone by its rules (summer time on the
+// day it is), any other at its fixed offset.
+QDateTime momentIn(Timezone zone, const QDateTime &instant);
 
 }  // namespace date_link
 

@@ -206,12 +206,9 @@ std::optional<QList<int>> ExcelLinkInformation::activeFilter() const {
   return *it;
 }
 
-QString ExcelLinkInformation::getLinkData(int pageIndex) const {
-  if (!isLinked() || !_cellSelection)
-    return {};
-  const ExcelCacheEntry entry = cacheEntry();
-  if (!entry || entry->allSheetsData.isEmpty())
-    return {};
+const QStringList *ExcelLinkInformation::linkedColumn(const ExcelCacheEntry &entry) const {
+  if (!isLinked() || !_cellSelection || !entry || entry->allSheetsData.isEmpty())
+    return nullptr;
   const ExcelSheetsData &sheets = entry->allSheetsData;
   const QStringList *column = nullptr;
   if (!_cellSelection->sheetName.isEmpty())
@@ -221,6 +218,16 @@ QString ExcelLinkInformation::getLinkData(int pageIndex) const {
     for (const QString &name : sheets.names)
       if ((column = sheets.sheet(name)->column(_cellSelection->fieldName)))
         break;
+  return column;
+}
+
+bool ExcelLinkInformation::readsAColumn() const {
+  return linkedColumn(cacheEntry()) != nullptr;
+}
+
+QString ExcelLinkInformation::getLinkData(int pageIndex) const {
+  const ExcelCacheEntry entry = cacheEntry();
+  const QStringList *column = linkedColumn(entry);
   if (!column)
     return {};
   const DataLinker *linker = dataLinker();

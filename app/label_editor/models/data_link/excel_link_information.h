@@ -109,6 +109,8 @@ class ExcelLinkInformation : public LinkInformation {
   static std::shared_ptr<ExcelLinkInformation> fromJson(const nlohmann::ordered_json &map);
 
   QString getLinkData(int pageIndex) const override;
+  // The link reads a column the workbook has: an empty text is then an empty cell.
+  bool readsAColumn() const;
   nlohmann::ordered_json toJson() const override;
   void copyDataFrom(const LinkInformation &other) override;
   void resetPageIndex(int pageIndex) override;
@@ -116,6 +118,9 @@ class ExcelLinkInformation : public LinkInformation {
 
  private:
   ExcelCacheEntry cacheEntry() const;
+  // The selected column's cells (of the selection's sheet, else the first sheet that
+  // has the field), none when the link reads no column.
+  const QStringList *linkedColumn(const ExcelCacheEntry &entry) const;
 
   std::optional<CellSelection> _cellSelection;
   QString _excelFilePath;

@@ -15,6 +15,7 @@
 #include "label_editor/editor/print_and_preview_controller.h"
 #include "label_editor/elements/element_factory.h"
 #include "label_editor/elements/non_code/text_widget.h"
+#include "label_editor/elements/two_dimensional/barcode2d_controller.h"
 #include "label_editor/label_editor_page.h"
 #include "label_editor/models/data_link/excel_link_information.h"
 #include "label_editor/models/data_link/serial_data_link_information.h"
@@ -129,6 +130,51 @@ class DataPrintStartup : public OnePrinterStartupTest {
     editor.computerFiles()->currentFilePath = document;
     finishOnClock(clock(), editor.computerFiles()->saveFile());
     return document;
+  }
+
+  // A label of one Data Matrix at (5, 5) mm, 8 dots a module where it was made (the
+  // program scales the module to its printer's resolution), designed with the first of
+  // the records of the workbook's one column.
+  QString writeDataMatrixLabel(const std::vector<std::string> &records) {
+    const QString book = files.filePath(QStringLiteral("records.xlsx"));
+    std::vector<std::vector<const char *>> rows{{"record"}};
+    for (const std::string &record : records)
+      rows.push_back({record.c_str()});
+    EXPECT_TRUE(workbook_files::writeTextSheet(book, "Records", rows));
+    const QString document = files.filePath(QStringLiteral("records label.znte"));
+    LabelEditorController editor;
+    setUpSimulatorLabel(editor, 1);
+    const QPointF label = editor.settingsManager()->getLabelPosition();
+    auto made = ElementFactory::create(LabelWidgetType::dataMatrix, &editor, QStringLiteral("dm"));
+    auto *dm = static_cast<Barcode2DController *>(editor.addLabelItem(made, made->returnCopyValues()));
+    dm->setXPos(label.x() + 5 * kStartupLabelMm);
+    dm->setYPos(label.y() + 5 * kStartupLabelMm);
+    dm->removeLinkFromList(dm->dataLinkers().front().get());
+    auto column = std::make_shared<ExcelLinkInformation>();
+    column->setDataLinker(editor.dataLinker());
+    editor.dataLinker()->addLinker(dm, column);
+    column->changeFilePath(book);
+    column->setCellSelection(CellSelection{1, 0, QStringLiteral("Column_0"), QStringLiteral("Records")});
+    finishOnClock(clock(), column->readExcelFile());
+    dm->updateXDimension(8, false);
+    editor.computerFiles()->currentFilePath = document;
+    finishOnClock(clock(), editor.computerFiles()->saveFile());
+    return document;
+  }
+  // Types the amount into the sidebar and prints with Enter on it; the labels printed.
+  std::vector<printer_sim::PrintedLabel> printFromPreview(PrintSidebar *bar, int amount) {
+    QTest::mouseClick(bar->amountField(), Qt::LeftButton);
+    QTest::keyClick(bar->amountField(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(bar->amountField(), QString::number(amount));
+    QTest::keyClick(bar->amountField(), Qt::Key_Return);
+    pass(300);
+    sim->state().clearRawRecording();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, 60));
+    QTest::keyClick(bar, Qt::Key_Return);
+    passUntil([&] { return !preview() && sim->state().printedLabels().labels.size() == size_t(amount); });
+    const printer_sim::InterpretedJob printed = sim->state().printedLabels();
+    EXPECT_TRUE(printed.errors.isEmpty()) << printed.errors.join("; ").toStdString();
+    return std::vector<printer_sim::PrintedLabel>(printed.labels.begin(), printed.labels.end());
   }
 
   // The test clock moves in steps, with the printer's answers in between.
@@ -359,6 +405,56 @@ TEST_F(DataPrintStartup, AWorkbookFedQrPrintsWhatThePreviewShowsForEveryRecord) 
     EXPECT_LE(code.x + code.columns * code.moduleDots, label.page.width()) << "the code runs past the label";
   }
   EXPECT_EQ(read, previewed);
+}
+
+// A Data Matrix fed by records of 3 to 300 characters, printed 11 at once through the
+// running program: every code inside the box it was designed in, at whole dots a module,
+// each read back; after the job the element is as designed.
+TEST_F(DataPrintStartup, AGrowingColumnPrintsEveryRecordInsideTheDesignedBox) {
+  const std::vector<int> lengths{3, 10, 20, 40, 60, 80, 100, 150, 200, 250, 300};
+  std::vector<std::string> records;
+  unsigned state = 409;
+  for (const int length : lengths) {
+    std::string text;
+    for (int i = 0; i < length; ++i) {
+      state = state * 1103515245u + 12345u;
+      text += "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"[(state >> 16) % 36];
+    }
+    records.push_back(text);
+  }
+  ASSERT_NO_FATAL_FAILURE(startWith([&] { return writeDataMatrixLabel(records); }, 1));
+  auto *dm = dynamic_cast<Barcode2DController *>(
+      LabelEditorController::instance().widgetManager()->labelItemsDisplay.front().get());
+  ASSERT_NE(dm, nullptr);
+  const int designed = dm->xDimension();
+  const double designedWidth = dm->width();
+  const int boxDots = 10 * designed;  // the first record is 10 x 10 modules
+  const int origin = int(5 * 203 / 25.4);
+  PrintSidebar *bar = openPreview();
+  ASSERT_NE(bar, nullptr);
+  const std::vector<printer_sim::PrintedLabel> labels = printFromPreview(bar, int(records.size()));
+  ASSERT_EQ(labels.size(), records.size());
+  for (size_t i = 0; i < labels.size(); ++i) {
+    SCOPED_TRACE("record " + std::to_string(i + 1));
+    ASSERT_EQ(labels[i].codes2d.size(), 1u);
+    const printer_sim::PrintedCode2D &code = labels[i].codes2d.front();
+    EXPECT_EQ(code.x, origin);
+    EXPECT_LE(code.columns * code.moduleDots, boxDots) << "the code runs out of its box";
+    EXPECT_GE(code.moduleDots, 1);
+    EXPECT_EQ(code.moduleDots, std::min(designed, boxDots / code.columns))
+        << "not the largest module that fits";
+    const QImage page = labels[i].page.convertToFormat(QImage::Format_Grayscale8);
+    const QImage around = page.copy(origin - 16, origin - 16, boxDots + 32, boxDots + 32);
+    const barcode_readback::Decoded read = barcode_readback::read(
+        around.scaled(around.size() * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    EXPECT_EQ(read.text.toStdString(), records[i]);
+  }
+  // The label is as designed.
+  LabelEditorController::instance().dataLinker()->gotoRecord(0);
+  pass(1500);
+  EXPECT_EQ(dm->xDimension(), designed);
+  EXPECT_NEAR(dm->width(), designedWidth, 1e-6);
+  EXPECT_NEAR(dm->returnCopyValues()["values"]["width"].get<double>(), designedWidth, 1e-6);
 }
 
 }  // namespace

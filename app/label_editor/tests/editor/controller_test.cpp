@@ -1,3 +1,4 @@
+#include "core/sdk_log.h"
 #include "editor_ops_fixture.h"
 
 #include "core/text_model.h"
@@ -423,8 +424,7 @@ TEST_F(ControllerTest, NothingMarksTheDocumentWhileItLoadsOrATabIsRestored) {
 
 TEST_F(ControllerTest, ARedoErrorIsLoggedAndTheEditorRunsOn) {
   QTemporaryDir folder;
-  const QString previous = globals::workingDirectory;
-  globals::workingDirectory = folder.path();
+  sdk_func::setErrorLogPath(folder.filePath("Error.log"));
   TestElement *box = addKind("box", LabelWidgetType::unfilledBox);
   box->updatePosition(1200, 1000);
   history().undo();
@@ -436,7 +436,7 @@ TEST_F(ControllerTest, ARedoErrorIsLoggedAndTheEditorRunsOn) {
   QFile errorLog(folder.filePath("Error.log"));
   ASSERT_TRUE(errorLog.open(QIODevice::ReadOnly));
   EXPECT_TRUE(errorLog.readAll().contains("redo failed"));
-  globals::workingDirectory = previous;
+  sdk_func::setErrorLogPath({});
 }
 
 TEST_F(ControllerTest, RejectedRfidDataShowsTheMessageAsASuccessTip) {

@@ -1,6 +1,7 @@
 // Linear barcodes printed on the simulated printer over Ethernet, as graphics and as
 // the printer's own barcodes, read back with ZXing from the printed page.
 #include "label_editor/editor/print_job_view_model.h"
+#include "label_editor/elements/support/code_record_fit.h"
 #include "label_editor/services/print_transport_service.h"
 #include "linear_print/linear_print_fixture.h"
 #include "printer_sim/label_interpreter.h"
@@ -176,7 +177,7 @@ TEST_F(LinearPrintJob, ARefusedSymbolStopsTheJobAndTheRestPrintsReadable) {
       ADD_FAILURE() << "the job did not stop";
     } catch (const ElementPrintError &error) {
       EXPECT_EQ(error.elementName(), refused->name());
-      EXPECT_EQ(error.reason(), *refused->cachedError());
+      EXPECT_EQ(error.reason(), code_record_fit::refusedText(*refused, *refused->cachedError()));
     }
     sim->sync();
     EXPECT_TRUE(sim->state().rawJobs().empty());

@@ -2,6 +2,7 @@
 // printer text or a picture beside it, or the element as a graphic.
 #include "label_editor/elements/one_dimensional/code128.h"
 #include "label_editor/elements/one_dimensional/code39.h"
+#include "label_editor/elements/support/code_record_fit.h"
 #include "label_editor/elements/two_dimensional/barcode2d_controller.h"
 #include "label_editor/models/element_command_source.h"
 #include "linear_print/linear_print_fixture.h"
@@ -276,7 +277,7 @@ TEST_F(LinearNativeTest, NoPictureStopsThePrint) {
     command(refused);
     ADD_FAILURE() << "no error";
   } catch (const ElementPrintError &error) {
-    EXPECT_EQ(error.reason(), *refused->cachedError());
+    EXPECT_EQ(error.reason(), code_record_fit::refusedText(*refused, *refused->cachedError()));
   }
 }
 

@@ -3,6 +3,7 @@
 // and a symbol zint refused must never reach the paper as a blank or a message.
 #include "label_editor/elements/one_dimensional/code128.h"
 #include "label_editor/elements/one_dimensional/code39.h"
+#include "label_editor/elements/support/code_record_fit.h"
 #include "label_editor/models/element_command_source.h"
 #include "linear_print/linear_print_fixture.h"
 #include "printer_sim/label_interpreter.h"
@@ -163,13 +164,13 @@ TEST_F(LinearPrinterTypeTest, NativeGraphicOrRefused) {
       EXPECT_TRUE(printerErrors(bytes).isEmpty()) << printerErrors(bytes).join("; ").toStdString();
     }
     if (commandMode == Sent::refused) {
-      EXPECT_EQ(reason, *element->cachedError());
+      EXPECT_EQ(reason, code_record_fit::refusedText(*element, *element->cachedError()));
     }
 
     const Sent imageMode = sent(element, BarcodePrintMode::image);
     EXPECT_EQ(imageMode, row.command == Sent::refused ? Sent::refused : Sent::graphic) << sentName(imageMode);
     if (imageMode == Sent::refused) {
-      EXPECT_EQ(reason, *element->cachedError());
+      EXPECT_EQ(reason, code_record_fit::refusedText(*element, *element->cachedError()));
     }
   }
 }

@@ -4,6 +4,7 @@
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/models/element_command_source.h"
 #include "media/media_fixture.h"
+#include "testing/huge_png.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -12,8 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-
-#include <zlib.h>
 
 namespace media_print_test {
 
@@ -26,47 +25,6 @@ double blackShare(const QImage &image) {
     for (int x = 0; x < image.width(); ++x)
       black += qGray(image.pixel(x, y)) < 128;
   return double(black) / (double(image.width()) * image.height());
-}
-
-// A whole PNG of 6000 x 6000 black RGBA pixels: 144 MB decoded, above Qt's allocation
-// limit, in some 150 kB of file.
-QByteArray mediaHugePng() {
-  const auto be32 = [](quint32 v) {
-    QByteArray b(4, 0);
-    for (int i = 0; i < 4; ++i)
-      b[i] = char(v >> (24 - 8 * i));
-    return b;
-  };
-  const auto chunk = [&](const char *type, const QByteArray &data) {
-    const QByteArray body = QByteArray(type) + data;
-    return be32(quint32(data.size())) + body +
-           be32(quint32(crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size()))));
-  };
-  const int side = 6000;
-  QByteArray ihdr = be32(side) + be32(side);
-  ihdr.append(char(8)).append(char(6)).append(char(0)).append(char(0)).append(char(0));
-  // Every row: filter 0, then opaque black pixels, deflated as a stream.
-  QByteArray row(1 + 4 * side, 0);
-  for (int x = 0; x < side; ++x)
-    row[1 + 4 * x + 3] = char(0xFF);
-  z_stream z{};
-  deflateInit(&z, 9);
-  QByteArray idat;
-  QByteArray out(1 << 16, 0);
-  for (int y = 0; y <= side; ++y) {
-    const bool last = y == side;
-    z.next_in = last ? nullptr : reinterpret_cast<Bytef *>(row.data());
-    z.avail_in = last ? 0 : uInt(row.size());
-    do {
-      z.next_out = reinterpret_cast<Bytef *>(out.data());
-      z.avail_out = uInt(out.size());
-      deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
-      idat.append(out.constData(), out.size() - qsizetype(z.avail_out));
-    } while (z.avail_out == 0);
-  }
-  deflateEnd(&z);
-  return QByteArray::fromHex("89504e470d0a1a0a") + chunk("IHDR", ihdr) + chunk("IDAT", idat) +
-         chunk("IEND", QByteArray());
 }
 
 class MediaPrint : public MediaFixture {};
@@ -231,7 +189,7 @@ TEST_F(MediaPrint, PcxForOlderPrinters) {
 // of no bytes.
 TEST_F(MediaPrint, AnUndecodablePictureStopsThePrint) {
   const QString pictures[] = {QString::fromLatin1(QByteArray("not a picture").toBase64()),
-                              QString::fromLatin1(mediaHugePng().toBase64())};
+                              QString::fromLatin1(testing_support::hugeBlackPng(6000).toBase64())};
   ASSERT_LT(QImageReader::allocationLimit(), 144);
   for (const QString &picture : pictures) {
     LogCapture log;

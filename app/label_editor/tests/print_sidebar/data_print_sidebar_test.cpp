@@ -331,6 +331,41 @@ TEST_F(DataPrintSidebar, EnterInAnEntryMadeAfterTheSidebarPrintsNothing) {
   EXPECT_EQ(rawJobs().size(), before + 1);
 }
 
+// Enter while one of the sidebar's lists is open is the list's: nothing prints, whichever
+// list it is and wherever the keyboard is.
+TEST_F(DataPrintSidebar, EnterWithAListOpenPrintsNothing) {
+  editor.dataLinker()->gotoRecord(0);
+  const size_t before = rawJobs().size();
+  PrintSidebar &bar = open();
+  struct Case {
+    const char *name;
+    LabelEditorDropDown *dropDown;
+  };
+  for (const Case &c : {Case{"mode", bar.modeDropDown()}, Case{"media", bar.mediaDropDown()},
+                        Case{"printer", bar.printerDropDown()}, Case{"print speed", bar.speedDropDown()},
+                        Case{"darkness", bar.darknessDropDown()}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.dropDown, nullptr);
+    QTest::mouseClick(c.dropDown, Qt::LeftButton, {}, QPoint(10, c.dropDown->height() / 2));
+    settle(400);
+    ASSERT_NE(c.dropDown->state().helper(), nullptr) << "the list did not open";
+    for (QWidget *target : {QApplication::focusWidget(), static_cast<QWidget *>(&bar)}) {
+      if (!target)
+        continue;
+      QTest::keyClick(target, Qt::Key_Return);
+      settle(300);
+      EXPECT_EQ(rawJobs().size(), before) << "Enter with the list open printed";
+      EXPECT_FALSE(bar.printJob()->isRunning());
+      ASSERT_TRUE(previewShown()) << "Enter with the list open closed the preview";
+    }
+    // The list closes as the user closes it: a second click on its drop-down.
+    if (c.dropDown->state().helper())
+      QTest::mouseClick(c.dropDown, Qt::LeftButton, {}, QPoint(10, c.dropDown->height() / 2));
+    settle(400);
+  }
+  EXPECT_EQ(rawJobs().size(), before);
+}
+
 // Records past the sheet's last row print that row again; the preview says so before
 // the print, and the print keeps the rule.
 TEST_F(DataPrintSidebar, RecordsPastTheLastRowAreSaidBeforeThePrint) {

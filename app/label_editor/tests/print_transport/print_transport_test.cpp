@@ -23,6 +23,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 namespace {
@@ -251,6 +256,38 @@ TEST_F(PrintTransportTest, CancelWhileWritingCutsTheConnection) {
   }));
   transport.abort();
   ASSERT_TRUE(pumpUntil([&] { return sending.done(); }));
+  EXPECT_FALSE(sending.take());
+}
+
+// A printer that holds part of a label in its small receive window and goes away: every
+// byte was with the system, yet the label does not count as sent, since the printer
+// never acknowledged the rest.
+TEST_F(PrintTransportTest, ALabelCountsOnlyOnceThePrinterAcknowledgedEveryByte) {
+  const QHostAddress address = printer_sim::pickLoopbackAddress();
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  // A window of a few kilobytes, and a printer that never accepts nor reads.
+  const int window = 1024;
+  ASSERT_EQ(::setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &window, sizeof window), 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_port = htons(9102);
+  at.sin_addr.s_addr = htonl(address.toIPv4Address());
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&at), sizeof at), 0);
+  ASSERT_EQ(::listen(listener, 1), 0);
+  PrintTarget holding = target;
+  holding.ip = address.toString();
+  holding.printPort = 9102;
+  RunningTask<bool> sending(transport.send(QByteArray(12 * 1024, 'x'), holding));
+  // Some seconds of the test clock, well inside the flush time, with the printer still.
+  for (int step = 0; step < 100 && !sending.done(); ++step) {
+    clock.advance(50);
+    testing_support::processEventsFor(2);
+  }
+  ASSERT_FALSE(sending.done()) << "counted while the printer held part of it";
+  const auto tick = [this] { clock.advance(1); };
+  ::close(listener);  // the printer goes away
+  ASSERT_TRUE(processEventsUntil([&] { return sending.done(); }, 20000, QEventLoop::AllEvents, tick));
   EXPECT_FALSE(sending.take());
 }
 

@@ -1,5 +1,6 @@
 // The shortcut tables over a recording target: each row holds keys, fires one key-down
 // and checks the one call made and the result.
+#include "core/sdk_log.h"
 #include "label_editor/utils/key_events.h"
 #include "label_editor/utils/shortcut_target.h"
 #include "link/globals.h"
@@ -253,8 +254,7 @@ TEST_F(KeyTableTest, AFailingActionIsLoggedAndTheKeyStaysHandled) {
   // The error log goes to a folder of the test's own, not into the working folder.
   QTemporaryDir errorDir;
   ASSERT_TRUE(errorDir.isValid());
-  const QString savedWorkingDirectory = globals::workingDirectory;
-  globals::workingDirectory = errorDir.path();
+  sdk_func::setErrorLogPath(errorDir.filePath(QStringLiteral("Error.log")));
   for (const char *failing : {"paste", "cut", "undo", "redo", "groupWidgets"}) {
     spy.failing = failing;
     KeyEvents::clearHeldKeys();
@@ -275,7 +275,7 @@ TEST_F(KeyTableTest, AFailingActionIsLoggedAndTheKeyStaysHandled) {
   for (const char *action : {"paste", "cut", "undo", "redo", "group"})
     EXPECT_TRUE(written.contains(QStringLiteral("shortcut %1 failed: failed on purpose").arg(action)))
         << action;
-  globals::workingDirectory = savedWorkingDirectory;
+  sdk_func::setErrorLogPath({});
 }
 
 }  // namespace key_table_test

@@ -322,3 +322,39 @@ TEST_F(DateLinkTest, ANewLinkStartsInTheMachinesZoneAndAStoredOneKeepsItsOwn) {
     EXPECT_EQ(DateDataLinkInformation::fromJson(stored)->timezone(), Timezone::china);
   }
 }
+
+// On a Prague machine a link in its own zone follows the zone's rules on the day: summer
+// time in August, standard time in January, a new link starts in that zone in both and the
+// zone list names it as the machine's; an offset across the change lands on the printed
+// day's rule. A zone that is not the machine's keeps its fixed offset.
+TEST_F(DateLinkTest, TheMachinesZoneFollowsItsSummerTime) {
+  const testing_support::ScopedTimeZone prague("Europe/Prague");
+  struct Day {
+    const char *what;
+    qint64 utcMs;
+    const char *time;   // at 10:00 UTC, the time link
+    const char *later;  // plus 2160 hours
+  };
+  const Day days[] = {
+      {"winter", 1768471200000, "11:00", "12:00"},  // 2026-01-15 10:00 UTC; + 90 days is summer
+      {"summer", 1786788000000, "12:00", "11:00"},  // 2026-08-15 10:00 UTC; + 90 days is winter
+  };
+  for (const Day &day : days) {
+    SCOPED_TRACE(day.what);
+    core::ManualClock at{day.utcMs};
+    core::ScopedClock onDay{at};
+    DateDataLinkInformation link;
+    EXPECT_EQ(link.timezone(), Timezone::cet);
+    const QStringList zones = DateDataType::timezones();
+    EXPECT_TRUE(zones[int(Timezone::cet)].endsWith(QStringLiteral("(local)"))) << zones[6].toStdString();
+    link.changeDateTypeByNum(0);
+    link.changeFormatByIndex(5);  // H:mm
+    EXPECT_EQ(link.getLinkData(0), day.time);
+    link.changeTimeOffsetHours(2160);
+    EXPECT_EQ(link.getLinkData(0), day.later);
+    // Tokyo keeps its fixed nine hours.
+    link.changeTimeOffsetHours(0);
+    link.changeTimezoneByNum(int(Timezone::jst));
+    EXPECT_EQ(link.getLinkData(0), "19:00");
+  }
+}

@@ -3,6 +3,7 @@
 #include "two_dimensional_codes/code2d_fixture.h"
 
 #include "label_editor/editor/label_settings_manager.h"
+#include "label_editor/elements/support/code_record_fit.h"
 #include "link/globals.h"
 #include "printer_sim/label_interpreter.h"
 #include "testing/barcode_readback/barcode_readback.h"
@@ -277,7 +278,7 @@ TEST_F(Code2DPrintTest, ARefusedSymbolStopsThePrint) {
         const QByteArray bytes = command(*element);
         ADD_FAILURE() << "printed " << bytes.left(60).toStdString();
       } catch (const ElementPrintError &error) {
-        EXPECT_EQ(error.reason(), *element->cachedError());
+        EXPECT_EQ(error.reason(), code_record_fit::refusedText(*element, *element->cachedError()));
         EXPECT_EQ(error.elementName(), element->name());
       }
     }

@@ -322,7 +322,7 @@ QCoro::Task<void> InputVariableDialog::_onConfirm() {
     const auto elements = _editor->labelItemsDisplay();
     for (const auto &element : elements) {
       if (element)
-        element->updateData(false);
+        element->refreshRecordData();
     }
   }
   if (_confirmAction) {

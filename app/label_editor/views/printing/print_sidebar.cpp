@@ -167,10 +167,18 @@ PrintSidebar::PrintSidebar(shell::OverlayControllers &overlayControllers, PrintA
         co_return co_await self->_showPrintBoundsDialog();
       },
       &editor,
-      [](int sent, int total) {
-        help_widget::ShowDialogTips(
-            shell::Tips::customTips(QStringLiteral("0"), false, sendFailureText(sent, total)),
-            QStringLiteral("tips"))
+      [editorRef = QPointer<LabelEditorController>(&editor)](int sent, int total) {
+        QString text = sendFailureText(sent, total);
+        // The records from the first one the printer is not known to have taken whole:
+        // the next print starts there, so it repeats none that printed and skips none.
+        if (editorRef && editorRef->dataLinker()->excelRecordTotal() > 0) {
+          const LabelSettingsManager &settings = *editorRef->settingsManager();
+          const int printed = settings.numCols >= 2 ? sent / std::max(1, settings.printCopies) : sent;
+          const int first = editorRef->dataLinker()->currentRecordIndex + 1;
+          text += QLatin1Char(' ') + notPrintedRecordsText(first + printed, first + settings.printAmount - 1);
+        }
+        help_widget::ShowDialogTips(shell::Tips::customTips(QStringLiteral("0"), false, text),
+                                    QStringLiteral("tips"))
             .show();
       },
       &preview, _transport, this);
@@ -470,6 +478,12 @@ QStringList PrintSidebar::getLabelTypeList() {
 QString PrintSidebar::sendFailureText(int sent, int total) {
   return i18n::tr(QStringLiteral("sendFailTips")) + QStringLiteral(" (") + QString::number(sent) +
          QStringLiteral(" / ") + QString::number(total) + QStringLiteral(")");
+}
+
+QString PrintSidebar::notPrintedRecordsText(int first, int last) {
+  if (last <= first)
+    return i18n::tr(QStringLiteral("sendFailRecord")).arg(first);
+  return i18n::tr(QStringLiteral("sendFailRecords")).arg(first).arg(last);
 }
 
 QString PrintSidebar::progressText() const {

@@ -74,6 +74,9 @@ class PrintSidebar : public QWidget {
                                 const std::function<QString()> &currentText);
 
   static QString sendFailureText(int sent, int total);
+  // Which records of a job a lost printer may not have printed, from the first one not
+  // known to be printed whole; the next print starts at that one.
+  static QString notPrintedRecordsText(int first, int last);
   // The mode and media entries, translated now.
   static QStringList getPrintModeList();
   static QStringList getLabelTypeList();

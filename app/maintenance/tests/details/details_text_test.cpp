@@ -1,6 +1,9 @@
+#include "i18n/app_localization.h"
 #include "maintenance/maintenance_controller.h"
 #include "maintenance/maintenance_details.h"
 #include "maintenance/maintenance_interval_input.h"
+#include "testing/event_pump.h"
+#include "testing/task_wait.h"
 
 #include "core/service_locator.h"
 #include "link/globals.h"
@@ -143,6 +146,31 @@ TEST_F(DetailsTextTest, TheNextPointAddsTheDaysLeftOnlyWithAValidTimeRecord) {
   controller->setMaintenanceLog(ordered_json{{"log", ordered_json::array({ordered_json{{"taskEnum", 0}}})}});
   EXPECT_TRUE(maintenance_details::hasValidTimeRecord(part));
   EXPECT_EQ(maintenance_details::nextPointText(part, true), QStringLiteral("1500.0M/in 9 days"));
+}
+
+// The interval's "or" and the count of alerts speak the interface language, one alert
+// in the singular ("300.0 m nebo 90.0 dní", "1 Alerta").
+TEST_F(DetailsTextTest, TheIntervalAndTheAlertCountSpeakTheInterfaceLanguage) {
+  auto &localization = static_cast<i18n::AppLocalization &>(
+      core::ServiceLocator::instance().put<Localization>(std::make_unique<i18n::AppLocalization>()));
+  struct Expected {
+    int language;
+    const char *interval;
+    const char *oneAlert;
+    const char *twoAlerts;
+  };
+  for (const Expected &e :
+       {Expected{2, " nebo ", "1 upozornění", "2 Upozornění"}, Expected{3, " o ", "1 Alerta", "2 Alertas"},
+        Expected{0, " or ", "1 Alert", "2 Alerts"}}) {
+    RunningTask<void> switching(localization.setLanguage(e.language));
+    testing_support::processEventsFor(5);
+    ASSERT_TRUE(switching.done());
+    const Part part = detailsPart(0, 1200, 300, 10);
+    EXPECT_TRUE(maintenance_details::intervalText(part, true).contains(QString::fromUtf8(e.interval)))
+        << maintenance_details::intervalText(part, true).toStdString();
+    EXPECT_EQ(maintenance_details::alertCountText(1), QString::fromUtf8(e.oneAlert));
+    EXPECT_EQ(maintenance_details::alertCountText(2), QString::fromUtf8(e.twoAlerts));
+  }
 }
 
 TEST_F(DetailsTextTest, IntervalPreviousPointAndTotalLength) {

@@ -79,12 +79,13 @@ TEST_F(PhoneTextsTest, TheRowSummaryConsidersEveryPartButTheIconOnlyTheFirst) {
     EXPECT_EQ(maintenance_phone::firstPartInAlarm(c.task), c.icon) << c.name;
     EXPECT_EQ(maintenance_phone::taskInfo(c.task, log), QString::fromUtf8(c.info)) << c.name;
   }
-  // The section counts tasks by their first part: only the third is in alarm.
+  // The section counts tasks by their first part: only the third is in alarm (one alert,
+  // in the singular).
   QList<Task> section;
   for (const Case &c : cases) {
     section << c.task;
   }
-  EXPECT_EQ(maintenance_phone::sectionSummary(section), QStringLiteral("1 Alerts"));
+  EXPECT_EQ(maintenance_phone::sectionSummary(section), QStringLiteral("1 Alert"));
   EXPECT_EQ(maintenance_phone::sectionSummary(section.mid(0, 2)), QStringLiteral("No Alerts"));
 }
 

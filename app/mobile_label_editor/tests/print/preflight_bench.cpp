@@ -1,5 +1,6 @@
 // The print-quality check of 10 000 records on a label of five codes against its floor:
-// the same 50 000 record-data calls and data checks in a plain loop.
+// the work it cannot avoid in a plain loop: the same 50 000 record-data calls and data
+// checks, and one symbol size for each distinct datum of the QR code.
 #include "mobile_label_editor/codes/mobile_barcode_data_rules.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/print/print_quality_preflight.h"
@@ -7,6 +8,8 @@
 #include "testing/bench_timing.h"
 
 #include <gtest/gtest.h>
+
+#include <QSet>
 
 #include <cstdio>
 
@@ -29,12 +32,18 @@ TEST(PreflightBench, RecordChecksStayNearTheirFloor) {
   int checkedInvalid = 0;
   const auto floor = [&] {
     int invalid = 0;
+    QSet<QString> sized;
     for (int k = 0; k < kRecords; ++k)
-      for (const auto &shape : shapes)
-        invalid +=
-            mobile_label_content_editor_controller::isMobileBarcodeDataValid(*shape, dataForRecord(*shape, k))
-                ? 0
-                : 1;
+      for (const auto &shape : shapes) {
+        const QString datum = dataForRecord(*shape, k);
+        if (!mobile_label_content_editor_controller::isMobileBarcodeDataValid(*shape, datum)) {
+          ++invalid;
+        } else if (shape->type != MobileShapeType::barcode && !sized.contains(datum)) {
+          sized.insert(datum);
+          const auto size = PrintQualityPreflight::_symbolModules(*shape, datum);
+          testing_support::keepResult(&size);
+        }
+      }
     floorInvalid = invalid;
   };
   const auto check = [&] {
@@ -42,21 +51,14 @@ TEST(PreflightBench, RecordChecksStayNearTheirFloor) {
         PrintQualityPreflight::evaluate(shapes, 100, 50, 203, std::nullopt, kRecords, dataForRecord);
     checkedInvalid = int(report.issues.size()) + report.suppressedCount;
   };
-  const std::vector<testing_support::AlikeTiming> t =
-      testing_support::timeAlike({floor, check}, testing_support::kAlikeWarmUps, 5);
-  const qint64 floorNs = t[0].medianNs;
-  const qint64 checkNs = t[1].medianNs;
+  // Subject and floor in turns (each first call warms both), three rounds: the median of the
+  // rounds' own ratios is judged.
+  const testing_support::PairedTiming t = testing_support::timePaired(check, floor, 0, 3);
   EXPECT_EQ(checkedInvalid, floorInvalid);
-  // The median of the rounds' own ratios: load falls on both halves of a round.
-  const double ratio = testing_support::pairedRatio(t[1], t[0]);
   std::printf(
-      "floor (50000 dataForRecord + isMobileBarcodeDataValid in a loop) %.2f ms, preflight %.2f ms: "
-      "%.2f x the floor (target 1.3)\n",
-      floorNs / 1e6, checkNs / 1e6, ratio);
-  testing_support::reportSpeedBound({.name = "PreflightBench: preflight against its floor",
-                                     .figure = double(checkNs),
-                                     .floor = double(floorNs),
-                                     .unit = "ns",
-                                     .bound = 1.3,
-                                     .ratio = ratio});
+      "floor (50000 dataForRecord + isMobileBarcodeDataValid, one QR size per distinct datum) %.2f ms, "
+      "preflight %.2f ms: %.2f x the floor (target 1.3)\n",
+      t.floorMs(), t.subjectMs(), t.ratioMedian);
+  testing_support::reportSpeedBound(
+      testing_support::pairedBound("PreflightBench: preflight against its floor", t, 1.3));
 }

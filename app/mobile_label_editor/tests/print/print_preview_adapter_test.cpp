@@ -2,6 +2,7 @@
 // back, the element kinds with their options, and which codes print natively.
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
 
+#include "barcode_readback/barcode_readback.h"
 #include "core/manual_clock.h"
 #include "i18n/app_localization.h"
 #include "label_editor/deprecated/editor_widgets/text_widget.h"
@@ -566,4 +567,42 @@ TEST_F(PrintPreviewAdapter, ImagePicturesAreWarmedAndTheirPagesPutBack) {
   EXPECT_EQ(calls, (std::vector<QString>{QStringLiteral("first"), QStringLiteral("second")}));
   for (const auto &element : editor.labelItemsDisplay())
     EXPECT_EQ(element->pageIndex(), 2);
+}
+
+// A long record's 2D code in its shape's box: whole dots a module in the picture as in
+// the native line, the largest that fits the box, and a picture a reader reads.
+TEST_F(PrintPreviewAdapter, ALongRecordsCodeTakesWholeDotsAModuleInsideItsBox) {
+  std::string record;
+  for (int i = 0; i < 300; ++i)
+    record += char('A' + (i * 7) % 26);
+  for (const MobileShapeType type : {MobileShapeType::pdf417, MobileShapeType::qrCode}) {
+    SCOPED_TRACE(type == MobileShapeType::pdf417 ? "PDF417" : "QR Code");
+    auto shape = std::make_shared<MobileShape>(type, 25, 15, 24, 24);
+    shape->qrData = QString::fromStdString(record);
+    document.document().setShapes({shape});
+    build();
+    auto *code = only<Barcode2DController>();
+    ASSERT_TRUE(code);
+    ASSERT_TRUE(code->cachedVector());
+    const double dot = code->oneDot();
+    const QSizeF symbol = code->symbolSize();
+    const double module = symbol.width() / code->leastOffset()[0];
+    EXPECT_NEAR(module, std::round(module), 1e-9) << "not whole dots a module";
+    EXPECT_EQ(int(std::round(module)), code->printedModule());
+    EXPECT_LE(symbol.width(), 24 * S + 1e-6);
+    EXPECT_LE(symbol.height(), 24 * S + 1e-6);
+    EXPECT_GT(symbol.width() + code->leastOffset()[0], 24 * S) << "a larger module would fit";
+    ASSERT_TRUE(code->printImageOverride);
+    const QByteArray png = runOnClock(clock, code->printImageOverride(1 / dot));
+    const QImage picture = QImage::fromData(png).convertToFormat(QImage::Format_Grayscale8);
+    ASSERT_FALSE(picture.isNull());
+    QImage framed(picture.width() + 40, picture.height() + 40, QImage::Format_Grayscale8);
+    framed.fill(255);
+    for (int y = 0; y < picture.height(); ++y)
+      std::copy_n(picture.constScanLine(y), picture.width(), framed.scanLine(y + 20) + 20);
+    const barcode_readback::Decoded read = barcode_readback::read(
+        framed.scaled(framed.size() * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    EXPECT_EQ(read.text.toStdString(), record);
+    MobilePrintPreviewAdapter::restoreDesktopSettings();
+  }
 }

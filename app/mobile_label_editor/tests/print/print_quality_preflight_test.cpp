@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using Shapes = std::vector<std::shared_ptr<MobileShape>>;
@@ -233,4 +235,46 @@ TEST(PrintQualityPreflight, CodeDataRules) {
     EXPECT_EQ(isMobileBarcodeDataValid(shape, QString::fromLatin1(c.data)), c.valid)
         << c.type << " " << c.data;
   }
+}
+
+// The records taken a slice at a time give what the whole check gives, and a symbol's
+// size is worked out once for each distinct datum of a code, however many records repeat it.
+TEST(PrintQualityPreflight, RecordsCheckedInSlicesWithOneSymbolSizePerDatum) {
+  auto qr = shapeOf(MobileShapeType::qrCode, 25, 15, 3, 3);  // 24 dots: too small for long data
+  auto ean = fineCode();
+  ean->barcodeType = QStringLiteral("EAN13");
+  constexpr int kRecords = 600;
+  const auto data = [](const MobileShape &s, int record) {
+    if (s.type == MobileShapeType::qrCode)  // ten data, the last one too long for the box
+      return record % 10 == 9 ? QString(80, QLatin1Char('x')) : QString::number(record % 10);
+    return record % 7 ? QStringLiteral("590123412345") : QStringLiteral("12AB");
+  };
+  const PrintQualityReport whole = check({qr, ean}, 203, std::nullopt, kRecords, data);
+  ASSERT_GT(whole.suppressedCount, 0);
+
+  PrintQualityRecordCheck sliced =
+      PrintQualityPreflight::begin({qr, ean}, 50, 30, 203, std::nullopt, kRecords, data);
+  int slices = 0;
+  while (!sliced.runFor(0))  // a spent budget still checks one code's datum a slice
+    ++slices;
+  EXPECT_EQ(slices, 2 * kRecords - 1);
+  EXPECT_EQ(sliced.checkedRecords(), kRecords);
+  EXPECT_EQ(sliced.symbolSizesComputed(), 10);
+  const PrintQualityReport &report = sliced.report();
+  ASSERT_EQ(report.issues.size(), whole.issues.size());
+  for (size_t i = 0; i < report.issues.size(); ++i) {
+    EXPECT_EQ(report.issues[i].code, whole.issues[i].code) << i;
+    EXPECT_EQ(report.issues[i].recordIndex, whole.issues[i].recordIndex) << i;
+    EXPECT_EQ(report.issues[i].detail, whole.issues[i].detail) << i;
+  }
+  EXPECT_EQ(report.suppressedCount, whole.suppressedCount);
+  const auto doesNotFit = std::count_if(report.issues.begin(), report.issues.end(), [](const auto &issue) {
+    return issue.code == PrintQualityIssueCode::doesNotFit;
+  });
+  EXPECT_GT(doesNotFit, 0);
+
+  // No records, or no code to check: done before the first slice.
+  EXPECT_TRUE(PrintQualityPreflight::begin({qr}, 50, 30, 203, std::nullopt, 0, data).done());
+  EXPECT_TRUE(PrintQualityPreflight::begin({}, 50, 30, 203, std::nullopt, 5, data).done());
+  EXPECT_TRUE(PrintQualityPreflight::begin({qr}, 50, 30, 203, std::nullopt, 5, {}).done());
 }

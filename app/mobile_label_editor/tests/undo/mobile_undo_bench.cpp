@@ -53,7 +53,9 @@ TEST_F(MobileUndoBench, RecordingAStateCostsLittleMoreThanCopyingTheRecords) {
         testing_support::keepResult(controller.document().undoStack.back().get());
       },
       [&] {
-        floorCopy.clear();
+        // Freed and made again, as the subject frees the state it clears and makes a new
+        // one: both meet the allocator and the kernel's fresh pages alike.
+        floorCopy = std::vector<MobileShape>();
         floorCopy.reserve(controller.document().shapes().size());
         for (const auto &shape : controller.document().shapes()) {
           floorCopy.push_back(*shape);

@@ -100,7 +100,9 @@ TEST_F(PhoneFrames, ACallbackThatThrowsDoesNotStopTheOthersAndOneRegisteredMeanw
 
 // A waiter that held the scheduler (an exit waiting for the end of the frame after its page
 // and controller went) lets go of it in its callback: the callbacks after it still run and
-// the scheduler is not touched again.
+// the scheduler is not touched again. After its callbacks the scheduler reaches itself
+// through a guard alone, so a read of it without the guard's check fails here in any
+// build (a null guard), not only under AddressSanitizer.
 TEST_F(PhoneFrames, ACallbackMayReleaseTheLastOwner) {
   auto owner = std::make_shared<PhoneFrameScheduler>(nullptr);
   bool after = false;

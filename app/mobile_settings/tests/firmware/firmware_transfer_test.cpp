@@ -436,7 +436,7 @@ TEST_P(FirmwareTransferTest, SixtyFourMebibytesAtLeastHalfAsFastAsARawCopyAndADi
   std::printf(
       "[ benchmark ] phone firmware transfer 64 MiB: %.1f MiB/s; raw copy + MD5 %.1f MiB/s; ratio %.2f "
       "(median of %d rounds)\n",
-      bound.figure, bound.floor, bound.ratio, kTransferRounds);
+      bound.figure, bound.floor, *bound.ratio, kTransferRounds);
   testing_support::reportSpeedBound(bound);
 }
 

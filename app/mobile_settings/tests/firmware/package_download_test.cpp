@@ -6,10 +6,12 @@
 #include "core/app_config.h"
 #include "firmware/firmware_download_policy.h"
 #include "firmware/firmware_integrity.h"
+#include "http_read/bounded_reply.h"
 #include "printer_sim/firmware_package.h"
 #include "testing/bench_timing.h"
 #include "testing/closed_update_server.h"
 #include "testing/console_capture.h"
+#include "testing/drip_peer.h"
 #include "testing/event_pump.h"
 #include "testing/flooded_reader.h"
 #include "testing/patterned_file.h"
@@ -164,7 +166,8 @@ TEST_F(PackageDownload, AWebPageIsNeverTakenForAPackage) {
           bsp + QStringLiteral(", url=") + url(bsp)));
   EXPECT_FALSE(QFile::exists(path(bsp)));
   EXPECT_FALSE(QFile::exists(path(bsp) + QStringLiteral(".part")));
-  EXPECT_EQ(notices->shown, QStringList{QStringLiteral("error:Download failed:5000")});
+  EXPECT_EQ(notices->shown, QStringList{QStringLiteral("error:Download failed: the firmware that arrived is "
+                                                       "damaged and was not kept:5000")});
   EXPECT_EQ(controller.firmwareDownloadProgress, 0.0);
   EXPECT_FALSE(controller.isDownloadingFirmware);
   EXPECT_TRUE(controller.downloadingFileName.isEmpty());
@@ -204,11 +207,13 @@ struct AnswerCase {
   update_sim::Route route;
   bool ok;
   const char *logged;  // an info entry, or nullptr
+  const char *toast;   // what a failure says (the English text), or nullptr
 };
 
 // How the answer is shaped decides the size check and how a failure is told: a
-// content encoding turns the size check off, no length leaves it off, a cut body, an
-// error status and a redirect elsewhere fail without a toast.
+// content encoding turns the size check off, no length leaves it off; a cut body (the
+// connection closed), an error status and a redirect elsewhere fail, each said in words
+// in place of the flow's progress notice.
 TEST_F(PackageDownload, TheAnswersShapeDecidesTheOutcome) {
   const QByteArray bytes = soundPackage(QStringLiteral("2.4.1"), 20000);
   update_sim::Route gzip = package(bytes);
@@ -224,12 +229,13 @@ TEST_F(PackageDownload, TheAnswersShapeDecidesTheOutcome) {
   here.location = "/mirror/" + qv.toUtf8();
   server.setRoute(QStringLiteral("/mirror/") + qv, package(bytes));
   const AnswerCase cases[] = {
-      {"gzip header", gzip, true, nullptr},
-      {"no length", chunked, true, nullptr},
-      {"cut after 1000 bytes", cut, false, nullptr},
-      {"status 500", failing, false, "下载失败 500"},
-      {"redirect to another host", elsewhere, false, "下载失败 302"},
-      {"redirect on the same server", here, true, nullptr},
+      {"gzip header", gzip, true, nullptr, nullptr},
+      {"no length", chunked, true, nullptr, nullptr},
+      {"cut after 1000 bytes", cut, false, nullptr, "Download failed: the connection to the server was lost"},
+      {"status 500", failing, false, "下载失败 500", "Download failed: the server answered with error 500"},
+      {"redirect to another host", elsewhere, false, "下载失败 302",
+       "Download failed: the server answered with error 302"},
+      {"redirect on the same server", here, true, nullptr, nullptr},
   };
   offer({{QStringLiteral("Qv"), QStringLiteral("2.4.1"), qv}});
   for (const AnswerCase &c : cases) {
@@ -242,7 +248,8 @@ TEST_F(PackageDownload, TheAnswersShapeDecidesTheOutcome) {
       EXPECT_EQ(stored(qv), bytes) << c.name;
       EXPECT_EQ(notices->shown.size(), 1) << c.name;
     } else {
-      EXPECT_TRUE(notices->shown.isEmpty()) << c.name << " " << notices->shown.join(u',').toStdString();
+      EXPECT_EQ(notices->shown, QStringList{QStringLiteral("error:%1:5000").arg(QString::fromUtf8(c.toast))})
+          << c.name;
       EXPECT_TRUE(console.text().contains(QStringLiteral("Download failed: "))) << c.name;
     }
     if (c.logged) {
@@ -254,20 +261,69 @@ TEST_F(PackageDownload, TheAnswersShapeDecidesTheOutcome) {
   EXPECT_TRUE(log.contains(QStringLiteral("下载失败: ")));  // the cut body
 }
 
-TEST_F(PackageDownload, ASilentServerTimesOutAfterFifteenSeconds) {
+// A server that never answers ends the download at the head's limit; one that drips a
+// byte a second (which no silence limit catches) at its first window below the least
+// rate. Both say so in words, and the next tap downloads again.
+TEST_F(PackageDownload, ASilentOrDrippingServerEndsInTimeAndIsSaid) {
+  using testing_support::DripPeer;
+  const struct {
+    const char *name;
+    DripPeer::Answer answer;
+    qint64 endsAtMs;
+  } cases[] = {
+      {"silent", DripPeer::Answer::nothing, VersionController::kDownloadHeadLimitMs},
+      {"a byte a second", DripPeer::Answer::headThenDrip,
+       VersionController::kDownloadHeadLimitMs + http_read::Deadline::kRateWindowMs},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    // On the update server's own host, so the address is trusted.
+    DripPeer peer(QHostAddress(server.baseUrl().host()), c.answer, 20000);
+    ASSERT_NE(peer.port(), 0);
+    server.setRoute(QStringLiteral("/release/version.json"),
+                    update_sim::Route{200, update_sim::UpdateServerSimulator::versionFile(
+                                               {{QStringLiteral("Qv"), QStringLiteral("2.4.1"),
+                                                 peer.url(QStringLiteral("/fw/") + qv)}})});
+    ASSERT_TRUE(finish(controller.getFirmwareVersionInfo()));
+    notices->shown.clear();
+    RunningTask<bool> run(controller.downloadFirmwarePackages());
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return peer.requests() == 1; }, 10000));
+    testing_support::processEventsFor(10);
+    const qint64 start = log.clock().nowMs();
+    while (!run.done() && log.clock().nowMs() - start <= c.endsAtMs + 5000) {
+      testing_support::stepDrip(log.clock());
+    }
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return run.done(); }, 10000));
+    EXPECT_LE(log.clock().nowMs() - start, c.endsAtMs + 1000);
+    EXPECT_GT(log.clock().nowMs() - start, c.endsAtMs - 2000);
+    EXPECT_FALSE(run.take());
+    EXPECT_TRUE(log.contains(QStringLiteral("下载超时")));
+    EXPECT_EQ(notices->shown,
+              QStringList{QStringLiteral("error:Download failed: the server sent the firmware "
+                                         "too slowly, so the download was stopped:5000")});
+    EXPECT_FALSE(controller.isDownloadingFirmware);
+    EXPECT_FALSE(QFile::exists(path(qv) + QStringLiteral(".part")));
+  }
+  // The next tap downloads again.
+  const QByteArray bytes = soundPackage(QStringLiteral("2.4.1"), 20000);
   offer({{QStringLiteral("Qv"), QStringLiteral("2.4.1"), qv}});
-  servePackage(qv, update_sim::Route{200, {}, "application/octet-stream", update_sim::Fault::noAnswer});
-  RunningTask<bool> run(controller.downloadFirmwarePackages());
-  ASSERT_TRUE(testing_support::processEventsUntil([&] { return requests(qv) == 1; }, 10000));
-  testing_support::processEventsFor(10);
-  log.clock().advance(VersionController::kDownloadHeadLimitMs - 1);
-  testing_support::processEventsFor(10);
-  EXPECT_FALSE(run.done());
-  log.clock().advance(1);
-  ASSERT_TRUE(testing_support::processEventsUntil([&] { return run.done(); }, 10000));
-  EXPECT_FALSE(run.take());
-  EXPECT_TRUE(log.contains(QStringLiteral("下载超时")));
-  EXPECT_TRUE(notices->shown.isEmpty());
+  servePackage(qv, package(bytes));
+  EXPECT_TRUE(download());
+  EXPECT_EQ(stored(qv), bytes);
+}
+
+// A package that cannot be written in the firmware folder is said as such, in words.
+TEST_F(PackageDownload, AFolderThatCannotTakeThePackageIsSaid) {
+  offer({{QStringLiteral("Qv"), QStringLiteral("2.4.1"), qv}});
+  servePackage(qv, package(soundPackage(QStringLiteral("2.4.1"))));
+  // A folder in the partial file's place: the partial file cannot be opened.
+  ASSERT_TRUE(QDir().mkpath(path(qv) + QStringLiteral(".part")));
+  EXPECT_FALSE(download());
+  EXPECT_EQ(notices->shown, QStringList{QStringLiteral("error:Download failed: the firmware could not be "
+                                                       "stored on this phone:5000")});
+  EXPECT_FALSE(controller.isDownloadingFirmware);
+  EXPECT_FALSE(QFile::exists(path(qv)));
+  QDir(path(qv) + QStringLiteral(".part")).removeRecursively();
 }
 
 // Cancelling through the handle ends the run as cancelled; a second run asked for
@@ -364,7 +420,7 @@ TEST_F(PackageDownload, SixtyFourMebibytesAtLeastHalfAsFastAsARawReadAndWrite) {
   std::printf(
       "[ benchmark ] phone download %.0f MiB: %.1f MiB/s; raw read + write %.1f MiB/s; ratio %.2f "
       "(median of %d rounds)\n",
-      double(bytes.size()) / (1 << 20), bound.figure, bound.floor, bound.ratio, kRounds);
+      double(bytes.size()) / (1 << 20), bound.figure, bound.floor, *bound.ratio, kRounds);
   testing_support::reportSpeedBound(bound);
 }
 

@@ -2,10 +2,13 @@
 #include "mobile_settings/version_controller.h"
 
 #include "core/app_config.h"
+#include "firmware/firmware_version_feed.h"
 #include "link/globals.h"
 #include "support/update_server_fixture.h"
 #include "testing/closed_update_server.h"
 #include "testing/console_capture.h"
+#include "testing/drip_peer.h"
+#include "testing/event_pump.h"
 #include "testing/log_capture.h"
 #include "testing/printer_globals_reset.h"
 #include "testing/task_wait.h"
@@ -220,6 +223,28 @@ TEST_F(VersionDocument, AnAnswerOtherThanADocumentGivesFalseAndEmptyLists) {
   serve(QByteArray(R"({"pad": ")") + QByteArray(VersionController::kMaxVersionDocumentBytes, 'x') + "\"}");
   EXPECT_FALSE(finish(controller.getFirmwareVersionInfo()));
   EXPECT_TRUE(console.text().contains(QStringLiteral("larger than")));
+}
+
+// A server that sends the version document a byte a second never leaves a gap long
+// enough to end the fetch: its whole-exchange limit does, and the check answers false.
+TEST_F(VersionDocument, ADrippingDocumentEndsAtTheFetchsLimit) {
+  // In the update server's place, at the address the settings name.
+  const QHostAddress host(server.baseUrl().host());
+  const quint16 port = server.port();
+  server.close();
+  testing_support::DripPeer drip(host, testing_support::DripPeer::Answer::headThenDrip, 4096, port);
+  ASSERT_EQ(drip.port(), port);
+  RunningTask<bool> run(controller.getFirmwareVersionInfo());
+  ASSERT_TRUE(testing_support::processEventsUntil([&] { return drip.requests() == 1; }, 10000));
+  const qint64 start = log.clock().nowMs();
+  const qint64 limit = firmware_version_feed::FetchLimits{}.totalMs;
+  while (!run.done() && log.clock().nowMs() - start <= limit + 5000) {
+    testing_support::stepDrip(log.clock());
+  }
+  ASSERT_TRUE(testing_support::processEventsUntil([&] { return run.done(); }, 10000));
+  EXPECT_LE(log.clock().nowMs() - start, limit + 1000);
+  EXPECT_FALSE(run.take());
+  EXPECT_TRUE(controller.latestFirmwarePackages().empty());
 }
 
 }  // namespace

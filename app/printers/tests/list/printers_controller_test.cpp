@@ -101,6 +101,25 @@ INSTANTIATE_TEST_SUITE_P(
                   {discovered("10.0.0.1", "Left", "nothing"), discovered("10.0.0.2", "Left", "SN9")},
                   {"Left", "Left"}}));
 
+// The search merges its whole list again after every answer; a new pass starts from an
+// empty list, whose rows are then told apart afresh.
+TEST_F(PrinterList, TheSearchListMergedAfterEveryAnswerListsEachPrinterOnce) {
+  QList<Printer> search;
+  for (const Printer &answer : {discovered("10.0.0.1", "A", "SN1"), discovered("10.0.0.2", "B", "sn1"),
+                                discovered("10.0.0.3", "C", "nothing"), discovered("10.0.0.4", "C", "NULL"),
+                                discovered("10.0.0.5", "D", "SN4")}) {
+    search << answer;
+    pc->addPrinterToList(search);
+  }
+  EXPECT_EQ(names(pc->discoveredPrinters), QStringList({"A", "C", "D"}));
+  pc->discoveredPrinters.clear();
+  pc->addPrinterToList({discovered("10.0.0.2", "B", "SN1"), discovered("10.0.0.6", "E", "SN4 ")});
+  EXPECT_EQ(names(pc->discoveredPrinters), QStringList({"B", "E"}));
+  pc->discoveredPrinters.removeFirst();
+  pc->addPrinterToList({discovered("10.0.0.2", "B", "SN1")});
+  EXPECT_EQ(names(pc->discoveredPrinters), QStringList({"E", "B"}));
+}
+
 TEST_F(PrinterList, PrinterConnectedOverNetworkIsNotOfferedButOneOnUsbIs) {
   pc->connectedPrinterList = {entry("Net", "SN1", 1, "10.0.0.1"), entry("Usb", "sn2", 0, "nothing", 2)};
   pc->addPrinterToList({discovered("10.0.0.1", "Net", "sn1"), discovered("10.0.0.9", "Usb", "SN2")});

@@ -161,6 +161,34 @@ TEST_F(AboutWindow, AFailedUpdateCheckShowsTheFailureTip) {
   EXPECT_FALSE(about()->isUpdateChecking());
 }
 
+// The Linux build knows it has no update check: the button says so, not that a fetch
+// failed, and no check is tried.
+class PackagedBuildUpdater : public app_entry::DesktopUpdater {
+ public:
+  void addListener(app_entry::UpdaterListener *) override {}
+  void setScheduledCheckInterval(int) override {}
+  void setFeedURL(const QString &) override {}
+  void checkForUpdatesInBackground() override { ++checks; }
+  void checkForUpdates() override { ++checks; }
+  std::optional<QString> notInThisBuild() const override { return QStringLiteral("packages bring updates"); }
+  int checks = 0;
+};
+
+TEST_F(AboutWindow, ABuildWithoutAnUpdateCheckSaysSoInsteadOfAFailure) {
+  desktop_runner_link::resetState();
+  PackagedBuildUpdater updater;
+  RunningTask<void> init(desktop_runner_link::initializeDesktopUpdater(&updater));
+  openAbout();
+  RunningTask<void> check(about()->updateApp());
+  advance(20);
+  ASSERT_NE(shownTip(), nullptr);
+  EXPECT_EQ(shownTip()->showMessage(),
+            "This build has no update check: a newer version comes as a newer package.");
+  EXPECT_TRUE(shownTip()->iconType());
+  EXPECT_EQ(updater.checks, 0);
+  desktop_runner_link::resetState();
+}
+
 TEST_F(AboutWindow, TheBackdropFadesAndTheCloseButtonDoesNot) {
   openAbout();
   pressBackdrop();

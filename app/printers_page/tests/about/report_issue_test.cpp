@@ -8,6 +8,7 @@
 #include "printers_page/report_issue.h"
 #include "shell/dialog_tips.h"
 #include "shell/widgets/button_custom.h"
+#include "shell/widgets/overlays_dropdown.h"
 #include "shell/widgets/widget_list.h"
 #include "testing/task_wait.h"
 
@@ -240,6 +241,19 @@ TEST_P(ReportTypesWhole, EveryTypeShowsWholeInTheList) {
   for (int i = 0; i < types.size(); ++i) {
     list->setParams({.items = types, .selectedIndex = i, .width = qreal(list->width())});
     EXPECT_EQ(list->shownText(), list->displayText()) << "language " << GetParam();
+    // Open, the list shows the chosen type whole at its top as well.
+    list->open();
+    advance(50);
+    ui_widgets::OverlayDropdown *open = nullptr;
+    for (auto *shown : window->findChildren<ui_widgets::OverlayDropdown *>()) {
+      if (shown->isVisible()) {
+        open = shown;
+      }
+    }
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->shownSelectedText(), list->displayText()) << "language " << GetParam();
+    open->hide();
+    advance(400);
   }
   EXPECT_LE(list->mapTo(reportDialog(), QPoint(list->width(), 0)).x(), reportDialog()->width() - 20);
 }

@@ -13,15 +13,23 @@
 #include "printers_page/ip_input_page.h"
 #include "printers_page/overlay_batch_send.h"
 #include "printers_page/overlays_popup_window.h"
+#include "printers_page/popup_window_parts.h"
+#include "settings/utility_function_controller.h"
+#include "settings_pages/status_bar.h"
+#include "settings_pages/utility_top_bar.h"
 #include "shell/dialog_tips.h"
 #include "shell/lower_dialog_tips.h"
 #include "shell/menu_page_controller.h"
 #include "shell/show_dialog_tips.h"
 #include "shell/tests/support/in_process_startup.h"
 #include "shell/widgets/button_custom.h"
+#include "shell/widgets/buttons.h"
 #include "shell/widgets/editor_text_new.h"
+#include "shell/widgets/overlays_right_click.h"
 #include "shell/widgets/text_model.h"
+#include "shell/widgets/topbar_text.h"
 #include "testing/event_pump.h"
+#include "testing/saved_screens.h"
 #include "testing/threads_asleep.h"
 #include "transport/connected_printer_list.h"
 #include "transport/status_port.h"
@@ -437,7 +445,8 @@ TEST_F(ConnectOnSim, ABatchOnAMergedRowActsOnThePrinterAtTheAddressTheRowShows) 
   EXPECT_EQ(row.text("name"), "QV420-B");
   EXPECT_EQ(row.text("IP").toStdString(), addressB.toStdString())
       << "the row names the address the printer answered from";
-  EXPECT_EQ(row.text("message").toStdString(), "IP:" + addressB.toStdString());
+  // Added manually, the row reads as the search's rows do.
+  EXPECT_EQ(row.text("message").toStdString(), "IP : " + addressB.toStdString());
 
   // The file page's batch delete, with the one row ticked, on the fonts.
   auto opening = core::ServiceLocator::instance().find<MenuPageController>().update_mainMenuSelect(1);
@@ -504,6 +513,196 @@ TEST_F(ConnectOnSim, AMergeBySerialClosesTheLinkToTheFoldedAddress) {
   EXPECT_TRUE(transport_func::hasStatusPort(addressB));
   EXPECT_TRUE(globals::isConnected);
   EXPECT_EQ(globals::currentIp.toStdString(), addressB.toStdString());
+}
+
+// Two printers on the list: Alpha reads back, Typo's settings answer holds a value of
+// the wrong type. Switching to Typo in the status bar leaves none of Alpha's values on
+// the page, the page says Typo could not be read, and a Send names and reaches Typo.
+class SwitchToUnreadPrinter : public ConnectOnSim {
+ protected:
+  static printer_sim::Persona named(const char *which) {
+    printer_sim::Persona persona = printer_sim::Persona::current(false);
+    persona.setIdentity(QStringLiteral("QV420-%1").arg(QLatin1String(which)),
+                        QStringLiteral("QV420SWITCH%1").arg(QLatin1String(which)));
+    persona.allProperty["printMode"] = 0;
+    persona.allProperty["isPrintModeUsePrintCommand"] = false;
+    return persona;
+  }
+  void startAlphaAndTypo() {
+    printer_sim::Persona alpha = named("Alpha");
+    alpha.allProperty["printDarkness"] = 22.0;
+    alpha.allProperty["printSpeed"] = 7.0;
+    alphaSim = &startPrinter(alpha);
+    printer_sim::Persona typo = named("Typo");
+    typo.allProperty["printDirection"] = "up";
+    typoSim = &startPrinter(typo);
+    DiscoveryNetwork net;
+    net.bindAddress = printer_sim::pickLoopbackAddress();
+    net.multicastGroup = alphaSim->address();
+    net.broadcastTargets = QStringList{alphaSim->address().toString(), typoSim->address().toString()};
+    net.listInterfaces = [](QString *) {
+      return std::optional<QList<DiscoveryInterface>>(QList<DiscoveryInterface>{});
+    };
+    sdk_func::setDiscoveryNetwork(net);
+  }
+  // Both ticked in the printer list window and connected.
+  void connectBoth() {
+    OverlayPopupWindow::open();
+    settle(3);
+    OverlayPopupWindow *list = popup();
+    ASSERT_NE(list, nullptr);
+    advance(510);
+    ASSERT_TRUE(runUntil([] { return globals::printerList.size() == 2; }));
+    clock().advance(1800);
+    settle(5);
+    clock().advance(20);
+    settle(5);
+    ASSERT_EQ(list->discoveredRows().size(), 2u);
+    press(list->discoveredRows()[0]);
+    press(list->discoveredRows()[1]);
+    press(list->connectButton());
+    ASSERT_TRUE(runWithTime([this] {
+      return pc().connectedPrinterList.size() == 2 && !globals::isConnecting && !globals::statusPollPaused;
+    })) << log.text().toStdString();
+    ASSERT_TRUE(runWithTime([this] { return popup() == nullptr; }, 40));
+  }
+  settings_pages::StatusBar *statusBar() const { return window->findChild<settings_pages::StatusBar *>(); }
+  settings_pages::Topbar *topbar() const {
+    for (auto *bar : window->findChildren<settings_pages::Topbar *>()) {
+      if (bar->isVisible()) {
+        return bar;
+      }
+    }
+    return nullptr;
+  }
+  // Chooses the printer at that address in the status bar's printer menu, by clicks.
+  void chooseInStatusBar(const printer_sim::PrinterSimulator &sim) {
+    settings_pages::StatusBar *bar = statusBar();
+    ASSERT_NE(bar, nullptr);
+    press(bar->nameItem());
+    ui_widgets::OverlaysRightClick *menu = bar->printerMenu();
+    ASSERT_NE(menu, nullptr) << "no printer menu";
+    advance(300);
+    const QStringList items = bar->menuItems();
+    int row = -1;
+    for (int i = 0; i < items.size(); ++i) {
+      if (items[i].trimmed().endsWith(sim.address().toString())) {
+        row = i;
+      }
+    }
+    ASSERT_GE(row, 0) << items.join(QStringLiteral(" | ")).toStdString();
+    const QPoint at = menu->mapFrom(window.get(), menu->rowRect(row).center().toPoint());
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at);
+    settle(2);
+    ASSERT_TRUE(runWithTime([&] {
+      return globals::currentIp == sim.address().toString() && !globals::isConnecting &&
+             !globals::statusPollPaused && settings::controller() &&
+             !settings::controller()->isSendingToPrinter;
+    })) << log.text().toStdString();
+    advance(1500);  // the read-back's notice comes and goes
+  }
+  QString headerName() const { return ConnectionStatusHolder::find("test")->currentPrinterName(); }
+
+  printer_sim::PrinterSimulator *alphaSim = nullptr;
+  printer_sim::PrinterSimulator *typoSim = nullptr;
+};
+
+TEST_F(SwitchToUnreadPrinter, NoOtherPrintersValuesStayAndASendNamesThePrinterItGoesTo) {
+  startAlphaAndTypo();
+  startApplication();
+  connectBoth();
+  settings::UtilityFunctionController *settings = settings::controller();
+  ASSERT_NE(settings, nullptr);
+  chooseInStatusBar(*alphaSim);
+  ASSERT_EQ(headerName(), QStringLiteral("QV420-Alpha"));
+  ASSERT_DOUBLE_EQ(settings->darkness, 22.0);
+  ASSERT_DOUBLE_EQ(settings->printSpeed, 7.0);
+
+  chooseInStatusBar(*typoSim);
+  testing_support::saveScreenImage(window->grab().toImage(), QStringLiteral("switch_to_unread_printer"));
+  EXPECT_EQ(headerName(), QStringLiteral("QV420-Typo"));
+  EXPECT_EQ(statusBar()->shownName(), QStringLiteral("QV420-Typo"));
+  EXPECT_NE(settings->darkness, 22.0) << "Alpha's darkness under Typo's name";
+  EXPECT_NE(settings->printSpeed, 7.0) << "Alpha's speed under Typo's name";
+  EXPECT_TRUE(globals::allProperty.value("deviceName", std::string()) != "QV420-Alpha");
+  ASSERT_NE(topbar(), nullptr);
+  EXPECT_EQ(topbar()->title()->shownTitle(), QStringLiteral("This printer's settings could not be read"));
+
+  // An edit by a click, then Send: Typo takes it, Alpha keeps its own, and header and
+  // status bar still name Typo.
+  ui_widgets::WidgetButton *thermal = nullptr;
+  for (auto *button : window->findChildren<ui_widgets::WidgetButton *>()) {
+    if (button->isVisible() && button->params().label == QStringLiteral("Thermal transfer")) {
+      thermal = button;
+    }
+  }
+  ASSERT_NE(thermal, nullptr);
+  QTest::mouseClick(thermal, Qt::LeftButton, Qt::NoModifier, thermal->rect().center());
+  settle(3);
+  ASSERT_EQ(settings->changedSectionCount, 1);
+  press(topbar()->sendButton());
+  ASSERT_TRUE(runWithTime([&] {
+    return typoSim->state().setPropertyLog().size() == 1 && !settings->isSendingToPrinter;
+  })) << log.text().toStdString();
+  advance(1500);
+  testing_support::saveScreenImage(window->grab().toImage(), QStringLiteral("switch_to_unread_printer_sent"));
+  EXPECT_EQ(typoSim->state().allProperty()["printMode"], 1);
+  EXPECT_EQ(alphaSim->state().allProperty()["printMode"], 0);
+  EXPECT_TRUE(alphaSim->state().setPropertyLog().empty());
+  EXPECT_EQ(headerName(), QStringLiteral("QV420-Typo"));
+  EXPECT_EQ(statusBar()->shownName(), QStringLiteral("QV420-Typo"));
+  EXPECT_NE(settings->darkness, 22.0);
+  EXPECT_EQ(settings->changedSectionCount, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// "Add manually" from the printer list window, by clicks: the row and the header it
+// makes read as the search's row of the same printer does ("IP : " and the address,
+// the printer's model), also when the printer was already on the list (its row then
+// takes the new link). The printer's information names no model of its own.
+TEST_F(ConnectOnSim, AddManuallyLabelsItsRowAsTheSearchDoes) {
+  startThreePrinters();
+  for (auto &sim : sims) {
+    auto info = sim->state().allInfo();
+    info.erase("model");
+    sim->state().setAllInfo(info);
+  }
+  startApplication();
+  for (int round = 0; round < 2; ++round) {
+    OverlayPopupWindow *list = round == 0 ? openWithThreeFound() : nullptr;
+    if (round == 1) {
+      OverlayPopupWindow::open();
+      settle(3);
+      list = popup();
+      advance(600);
+    }
+    ASSERT_NE(list, nullptr);
+    auto *manual = qobject_cast<popup_window_parts::LinkedText *>(list->manualAddLink());
+    ASSERT_NE(manual, nullptr);
+    const QPointF at = manual->linkRects().first().center();
+    QMouseEvent down(QEvent::MouseButtonPress, at, manual->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(manual, &down);
+    ASSERT_TRUE(runWithTime([this] { return shownWindow<IPInputPage>() != nullptr; }, 40));
+    IPInputPage *page = shownWindow<IPInputPage>();
+    advance(460);
+    page->textModel().setText(sims[1]->address().toString());
+    press(page->connectButton());
+    ASSERT_TRUE(runWithTime([this] {
+      return !pc().connectedPrinterList.isEmpty() && !globals::isConnecting;
+    })) << log.text().toStdString();
+    ASSERT_TRUE(runWithTime([this] { return shownWindow<IPInputPage>() == nullptr; }, 40));
+    advance(500);
+  }
+  ASSERT_EQ(pc().connectedPrinterList.size(), 1);
+  const PrinterEntry added = pc().connectedPrinterList.first();
+  const QString ip = sims[1]->address().toString();
+  EXPECT_EQ(added.text("message"), QStringLiteral("IP : ") + ip);
+  EXPECT_EQ(added.text("model"), QStringLiteral("QV-420"));
+  EXPECT_EQ(ConnectionStatusHolder::find("test")->currentPrinterModel(), QStringLiteral("QV-420"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // every refresh.
 #include "core/app_config.h"
 #include "core/service_locator.h"
+#include "i18n/app_localization.h"
 #include "link/globals.h"
 #include "printers/releasenotes_controller.h"
 #include "printers_page/release_notes.h"
@@ -18,6 +19,8 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <optional>
 
 namespace {
 
@@ -108,6 +111,76 @@ TEST_F(ReleaseNotesEndToEnd, ATooLargeDocumentIsSaidTooLargeOnRefresh) {
       tip->showMessage().contains(QStringLiteral("The server's answer is too large and was not taken.")))
       << tip->showMessage().toStdString();
   EXPECT_EQ(w->cards().size(), 3);
+}
+
+// A server that takes the request and never answers, or sends a byte a second, holds
+// neither the opening fetch nor a refresh past the fetch's limit: each ends at it with
+// words saying the notes took too long, and the next refresh works again.
+TEST_F(ReleaseNotesEndToEnd, ASilentOrDrippingServerEndsTheFetchAtItsLimitInWords) {
+  const struct {
+    const char *name;
+    update_sim::Route route;
+    bool atOpening;
+  } cases[] = {
+      {"silent, on refresh", {200, "{}", "application/json", update_sim::Fault::noAnswer}, false},
+      {"a byte a second, on refresh",
+       {200, update_sim::UpdateServerSimulator::sampleReleaseNotes(), "application/json",
+        update_sim::Fault::slowBody, std::nullopt, 1, 1000},
+       false},
+      {"a byte a second, at the opening",
+       {200, update_sim::UpdateServerSimulator::sampleReleaseNotes(), "application/json",
+        update_sim::Fault::slowBody, std::nullopt, 1, 1000},
+       true},
+  };
+  const QString tookTooLong = i18n::tr(QStringLiteral("releaseNotesTookTooLong"));
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const int tipsBefore = tipsShown();
+    int before = gets();
+    server.setRoute("/releaseNotes.json",
+                    c.atOpening
+                        ? c.route
+                        : update_sim::Route{200, update_sim::UpdateServerSimulator::sampleReleaseNotes()});
+    ReleaseNotes *w = open();
+    ASSERT_NE(w, nullptr);
+    std::optional<RunningTask<void>> refreshed;
+    if (!c.atOpening) {
+      ASSERT_TRUE(waitFor([&] { return w->cards().size() == 3; }));
+      advance(500);
+      server.setRoute("/releaseNotes.json", c.route);
+      before = gets();
+      refreshed.emplace(w->refresh());
+    }
+    ASSERT_TRUE(waitFor([&] { return gets() == before + 1; }));
+    qint64 waited = 0;
+    while (tipsShown() == tipsBefore && waited <= Releasenotescontroller::FetchLimitMs + 2000) {
+      advance(1000);
+      waited += 1000;
+      settle(3);
+    }
+    EXPECT_LE(waited, Releasenotescontroller::FetchLimitMs + 1000);
+    ASSERT_EQ(tipsShown(), tipsBefore + 1);
+    auto *tip = qobject_cast<shell::DialogTips *>(shell::ShowDialogTips::overlayControllers().entry());
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->showMessage().contains(tookTooLong)) << tip->showMessage().toStdString();
+    if (refreshed) {
+      ASSERT_TRUE(waitFor([&] { return refreshed->done(); }));
+    }
+    // The control works again.
+    server.setRoute("/releaseNotes.json", {200, update_sim::UpdateServerSimulator::sampleReleaseNotes()});
+    const int asked = gets();
+    RunningTask<void> again(w->refresh());
+    ASSERT_TRUE(waitFor([&] {
+      advance(50);
+      return again.done();
+    }));
+    EXPECT_EQ(gets(), asked + 1);
+    EXPECT_EQ(w->cards().size(), 3);
+    EXPECT_EQ(tipsShown(), tipsBefore + 1);
+    shell::ShowDialogTips::overlayControllers().hideOverlay();
+    controllers.reset();
+    settle(3);
+  }
 }
 
 TEST_F(ReleaseNotesEndToEnd, TheChineseInterfaceGetsTheChineseNotesAtTheNextFetch) {

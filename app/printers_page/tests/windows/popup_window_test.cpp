@@ -89,6 +89,33 @@ TEST_F(PopupWindow, AnEmptyPassShowsTheGapsAndTheSpinnerFor7500Ms) {
   EXPECT_FALSE(window->showsSpinner());
 }
 
+// Answers coming in faster than frames: the changes of one frame make one rebuild at
+// its end, and the rows already shown stay the same widgets.
+TEST_F(PopupWindow, ChangesWithinAFrameMakeOneRebuildAndTheRowsStay) {
+  OverlayPopupWindow *window = open();
+  ASSERT_NE(window, nullptr);
+  advance(600);
+  found({discovered("P0", "SN0", "10.0.0.10")});
+  advance(ui_widgets::ClockAnimation::FrameMs);
+  ASSERT_EQ(window->discoveredRows().size(), 1u);
+  QWidget *first = window->discoveredRows()[0];
+  const int before = window->rebuilds();
+  for (int i = 1; i <= 50; ++i) {
+    found({discovered(QStringLiteral("P%1").arg(i), QStringLiteral("SN%1").arg(i),
+                      QStringLiteral("10.0.1.%1").arg(i))});
+  }
+  EXPECT_LE(window->rebuilds() - before, 1) << "a rebuild for every change of the frame";
+  advance(ui_widgets::ClockAnimation::FrameMs);
+  EXPECT_LE(window->rebuilds() - before, 2);
+  ASSERT_EQ(window->discoveredRows().size(), 51u);
+  EXPECT_EQ(window->discoveredRows()[0], first) << "a row shown was made again";
+  // A tick of a row is shown within the frame.
+  press(window->discoveredRows()[3]);
+  advance(ui_widgets::ClockAnimation::FrameMs);
+  EXPECT_TRUE(window->discoveredRows()[3]->isTicked());
+  EXPECT_TRUE(window->connectButton()->isUsable());
+}
+
 TEST_F(PopupWindow, AnOlderPassLeavesTheNewerOneAlone) {
   OverlayPopupWindow *window = open();
   advance(3000);
@@ -136,6 +163,7 @@ TEST_P(PopupOverlap, TheAvailableHeadingShowsWhenTheListsDiffer) {
     entries << discovered("F" + ip, "U" + ip, ip);
   }
   found(entries);
+  advance(ui_widgets::ClockAnimation::FrameMs);  // the window shows a frame's changes at its end
   EXPECT_EQ(window->state().checkPrinterOverlap(), GetParam().overlap);
   EXPECT_EQ(window->showsAvailableHeading(), GetParam().overlap);
   EXPECT_EQ(window->listGaps(), GetParam().overlap ? QList<int>({5, 30}) : QList<int>({5, 15, 30}));
@@ -215,6 +243,7 @@ TEST_P(PopupRefused, AFailedRowStopsTheLoopRestoresTheTargetAndSavesNothing) {
   OverlayPopupWindow *window = open();
   advance(600);
   found({discovered("P0", "SN0", "10.0.0.10"), discovered("P1", "SN1", "10.0.0.11")});
+  advance(ui_widgets::ClockAnimation::FrameMs);  // the window shows a frame's changes at its end
   if (GetParam().throws) {
     link->throwingIps << QStringLiteral("10.0.0.10");
   } else {

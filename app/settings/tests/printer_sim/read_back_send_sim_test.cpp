@@ -133,6 +133,50 @@ TEST_P(SettingsSimTest, AReadBackWithAMistypedValueChangesNothing) {
   EXPECT_EQ(controller->changedSectionCount, 0);
 }
 
+// A setting the printer sends far too long to keep is left out of the read-back map;
+// the read-back fails as it does for a value of the wrong type, for a number and a text
+// setting alike, and does not take the page's old value for the printer's. A value too
+// long under a key no page reads is only left out.
+TEST_P(SettingsSimTest, ASettingTooLongToKeepFailsTheReadBackAsAMistypedOneDoes) {
+  const std::string tooLong(65537, '7');
+  const struct {
+    const char *name;
+    ordered_json answer;
+    bool read;
+    const char *logged;
+  } cases[] = {
+      {"a mistyped darkness", {{"printDarkness", "1x"}}, false, "allProperty.printDarkness"},
+      {"a darkness too long to keep",
+       {{"printDarkness", tooLong}},
+       false,
+       "allProperty.printDarkness was too large to keep"},
+      {"a device name too long to keep",
+       {{"deviceName", tooLong}},
+       false,
+       "allProperty.deviceName was too large to keep"},
+      {"an unknown value too long to keep", {{"aValueNoPageReads", tooLong}}, true, nullptr},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    sim->state().setProperties({{"printDarkness", 10.0}, {"deviceName", "Printer"}});
+    ASSERT_TRUE(run(controller->retrieveFromPrinter()));
+    sim->state().setProperties(c.answer);
+    EXPECT_EQ(run(controller->retrieveFromPrinter()), c.read);
+    if (c.logged) {
+      EXPECT_TRUE(logged(QStringLiteral("ERROR"),
+                         QStringLiteral("retrieveFromPrinter: the printer's settings hold a value")));
+      // (The log wraps its long lines.)
+      EXPECT_TRUE(logText()
+                      .simplified()
+                      .remove(QLatin1Char(' '))
+                      .contains(QString::fromLatin1(c.logged).remove(QLatin1Char(' '))))
+          << c.logged;
+    }
+    sim->state().setProperties(
+        {{"printDarkness", 10.0}, {"deviceName", "Printer"}, {"aValueNoPageReads", 1}});
+  }
+}
+
 TEST_P(SettingsSimTest, ARefusedSendKeepsTheEdits) {
   ASSERT_TRUE(run(controller->retrieveFromPrinter()));
   controller->updateDarknessValue(18);

@@ -5,6 +5,7 @@
 
 #include "settings_pages/advanced_page/advanced_cards.h"
 #include "settings_pages/advanced_page/advanced_page.h"
+#include "settings_pages/command_page/command_page.h"
 #include "settings_pages/communication_page/communication_cards.h"
 #include "settings_pages/communication_page/communication_page.h"
 #include "settings_pages/general_page/general_cards.h"
@@ -12,10 +13,12 @@
 #include "settings_pages/manage_page/manage_page.h"
 #include "settings_pages/rfid_page/rfid_page.h"
 #include "settings_pages/utility_menus.h"
+#include "settings_pages/utility_page.h"
 
 #include "settings/label_format_controller.h"
 
 #include "i18n/app_localization.h"
+#include "shell/widgets/button_custom.h"
 #include "testing/task_wait.h"
 
 #include <QFontMetricsF>
@@ -122,6 +125,28 @@ TEST_P(WholeTextsTest, TheSerialAndHotspotCardsShowTheirTextsWhole) {
     }
   }
   EXPECT_EQ(checked, 2);
+}
+
+// The Send Commands page's buttons hold their labels with room at both ends ("Enviar a
+// la impresora" touched both edges of its button).
+TEST_P(WholeTextsTest, TheSendCommandsButtonsHoldTheirLabels) {
+  auto *page = show(new settings_pages::UtilityPage);
+  menu->update_utilityMenu(5);
+  settle();
+  auto *commands = qobject_cast<settings_pages::CommandPage *>(page->subPage());
+  ASSERT_NE(commands, nullptr);
+  int buttons = 0;
+  for (auto *button : commands->findChildren<ui_widgets::Button *>()) {
+    if (!button->params().label.isEmpty()) {
+      EXPECT_LE(ui_widgets::Button::widthFor(button->params().label, 0), button->width())
+          << where("send commands") << ": " << button->params().label.toStdString();
+      ++buttons;
+    }
+  }
+  EXPECT_GE(buttons, 5);
+  if (GetParam() == 3) {
+    pages_test::saveScreen(window.get(), QStringLiteral("settings_send_commands_spanish"));
+  }
 }
 
 // The settings menu's entries end before their arrows ("Enviar comandos").

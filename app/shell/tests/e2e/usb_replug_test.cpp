@@ -9,13 +9,18 @@
 #include "printers/connection_status_holder.h"
 #include "printers/printers_controller.h"
 #include "printers/startup_connection.h"
+#include "settings/utility_function_controller.h"
+#include "settings_pages/utility_menus.h"
 #include "shell/dialog_tips.h"
+#include "shell/lower_dialog_tips.h"
 #include "shell/menu_page_controller.h"
 #include "shell/my_home_page.h"
 #include "shell/show_dialog_tips.h"
 #include "shell/widgets/button_custom.h"
+#include "shell/widgets/buttons.h"
 #include "support/one_printer_startup.h"
 #include "testing/event_pump.h"
+#include "testing/saved_screens.h"
 #include "transport/usb_send_data.h"
 
 #include <QMouseEvent>
@@ -234,6 +239,133 @@ TEST_F(UsbReplug, AnUnpluggedPrinterLeavesThePageTheUserIsOn) {
   EXPECT_FALSE(globals::isConnected) << log.text().toStdString();
   EXPECT_TRUE(pc().connectedPrinterList.isEmpty());
   EXPECT_EQ(menu.selectedMainMenu, 1) << log.text().toStdString();
+}
+
+// The user on Utility -> Advanced with an edit not yet sent when the USB cable is pulled
+// and put back. The same printer on the same port: the page and the edit stay (still
+// marked, not sent). Another printer on the port: the edit goes, and the user is told.
+class UsbReplugKeepsTheWork : public UsbReplug {
+ protected:
+  settings::UtilityFunctionController &settings() { return *settings::controller(); }
+  MenuPageController &menu() { return core::ServiceLocator::instance().find<MenuPageController>(); }
+
+  // Connected over USB, an edit by a click on General (Direct thermal), then the
+  // Advanced page by a click in the settings menu.
+  void connectEditAndOpenAdvanced() {
+    startPrinter();
+    startApplication();
+    window->show();
+    ASSERT_TRUE(runUntil([this] { return startup() && startup()->isSearching(); }));
+    pass(3000);
+    ASSERT_TRUE(runUntil([this] { return !pc().connectedPrinterList.isEmpty(); }))
+        << log.text().toStdString();
+    pass(2000);
+    ASSERT_TRUE(commandsIdle());
+    ui_widgets::WidgetButton *direct = nullptr;
+    for (auto *button : window->findChildren<ui_widgets::WidgetButton *>()) {
+      if (button->isVisible() && button->params().label == QStringLiteral("Direct thermal")) {
+        direct = button;
+      }
+    }
+    ASSERT_NE(direct, nullptr);
+    QTest::mouseClick(direct, Qt::LeftButton, Qt::NoModifier, direct->rect().center());
+    pass(250);
+    ASSERT_EQ(settings().changedSectionCount, 1);
+    auto *selector = window->findChild<settings_pages::UtilityMenuSelector *>();
+    ASSERT_NE(selector, nullptr);
+    QTest::mouseClick(selector->entry(4), Qt::LeftButton, Qt::NoModifier,
+                      selector->entry(4)->rect().center());
+    pass(1000);
+    ASSERT_EQ(menu().selectedUtilityMenu, 3);
+    printModeBefore = sim->state().allProperty()["printMode"];
+  }
+  // Answers the loss prompt on screen (Reconnect, or Cancel: the user gives the printer
+  // up) and closes a tip.
+  void answerPrompts(bool reconnect) {
+    for (int round = 0; round < 4 && lossPromptShown(); ++round) {
+      QWidget *shown = shell::ShowDialogTips::overlayControllers().entry();
+      if (auto *prompt = qobject_cast<shell::DialogTipsWithCancel *>(shown)) {
+        QTest::mouseClick(reconnect ? prompt->confirmButton() : prompt->cancelButton(), Qt::LeftButton);
+      } else if (auto *tip = qobject_cast<shell::DialogTips *>(shown)) {
+        QTest::mouseClick(tip->confirmButton(), Qt::LeftButton);
+      }
+      pass(1000);
+      noteNotices();
+    }
+  }
+  void waitForTheLinkAgain() {
+    for (int step = 0; step < 40 && !(globals::isConnected && commandsAtRest()); ++step) {
+      pass(500);
+      noteNotices();
+    }
+    for (int step = 0; step < 12; ++step) {
+      pass(250);
+      noteNotices();
+    }
+    ASSERT_TRUE(globals::isConnected) << log.text().toStdString();
+    ASSERT_TRUE(commandsIdle());
+  }
+
+  // The bottom notices on screen now, kept.
+  void noteNotices() {
+    for (auto *helper : window->findChildren<shell::LowerDialogTipsHelper *>()) {
+      if (helper->model() && !shownNotices.contains(helper->model()->message)) {
+        shownNotices << helper->model()->message;
+      }
+    }
+  }
+
+  nlohmann::ordered_json printModeBefore;
+  QStringList shownNotices;
+};
+
+TEST_F(UsbReplugKeepsTheWork, TheSamePrinterOnTheSamePortKeepsThePageAndTheEdit) {
+  connectEditAndOpenAdvanced();
+  if (HasFatalFailure()) {
+    return;
+  }
+  sim->unplugUsb();
+  pass(8000);
+  EXPECT_EQ(settings().changedSectionCount, 1) << "the loss dropped the edit";
+  EXPECT_EQ(menu().selectedUtilityMenu, 3);
+  QString error;
+  ASSERT_TRUE(sim->plugUsbAsNewDevice(usbDir.path(), &error)) << error.toStdString();
+  waitForTheLinkAgain();
+  // The loss prompt of the cable pulled may still be up: the user asks to reconnect.
+  answerPrompts(true);
+  pass(6000);
+  testing_support::saveScreenImage(window->grab().toImage(), QStringLiteral("usb_replug_same_printer"));
+  EXPECT_TRUE(globals::isConnected);
+  EXPECT_EQ(menu().selectedMainMenu, 0);
+  EXPECT_EQ(menu().selectedUtilityMenu, 3) << "the re-plug moved the user to another page";
+  EXPECT_EQ(settings().changedSectionCount, 1) << "the re-plug dropped the edit";
+  EXPECT_EQ(settings().btns_PrintMode, (QList<bool>{true, false, false}));
+  EXPECT_EQ(globals::setProperty.value("printMode", -1), 0);
+  EXPECT_EQ(sim->state().allProperty()["printMode"], printModeBefore) << "the edit was sent";
+}
+
+TEST_F(UsbReplugKeepsTheWork, AnotherPrinterOnThePortResetsTheEditWithAWord) {
+  connectEditAndOpenAdvanced();
+  if (HasFatalFailure()) {
+    return;
+  }
+  sim->unplugUsb();
+  pass(8000);
+  answerPrompts(false);
+  // Another printer, with a serial of its own, on the same port.
+  printer_sim::Persona other = printer_sim::Persona::current(true);
+  other.setIdentity(QStringLiteral("QV420-OTHER"), QStringLiteral("QV42000OTHER"));
+  sim->stop();
+  (void)OnePrinterStartupTest::startPrinter(other, kReplugChannelKey, true);
+  waitForTheLinkAgain();
+  pass(6000);
+  testing_support::saveScreenImage(window->grab().toImage(), QStringLiteral("usb_replug_other_printer"));
+  EXPECT_EQ(settings().changedSectionCount, 0);
+  EXPECT_TRUE(globals::setProperty.empty());
+  EXPECT_TRUE(sim->state().setPropertyLog().empty()) << "the other printer got the first one's edit";
+  EXPECT_TRUE(shownNotices.contains(
+      QStringLiteral("Another printer is on this port: the changes not sent were discarded")))
+      << shownNotices.join(QStringLiteral(" | ")).toStdString();
 }
 
 }  // namespace

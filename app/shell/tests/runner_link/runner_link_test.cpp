@@ -53,6 +53,7 @@ class RunnerLink : public ShellFixture {
   RunnerLink() {
     QDir::setCurrent(cwd.path());
     globals::workingDirectory = cwd.path();
+    sdk_func::setErrorLogPath(cwd.path() + "/Error.log");
     sdk_func::setConsoleSink(nullptr);
     desktop_runner_link::resetState();
     app_process::setMainWindow(window.get());
@@ -65,6 +66,7 @@ class RunnerLink : public ShellFixture {
     app_process::setExitHook({});
     app_process::setMainWindow(nullptr);
     sdk_func::setConsoleSink(stderr);
+    sdk_func::setErrorLogPath({});
   }
   QStringList errorLines() {
     QFile f(cwd.path() + "/Error.log");
