@@ -208,6 +208,15 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   // newest kMaxUndoStates. pushUndoState is called before every undoable change.
   static constexpr int kMaxUndoStates = 128;
   void pushUndoState();
+  // Change in place, then record: for an edit of something the document shares in place
+  // (a source a variable's users see), which the store that records it sees already
+  // changed. beginInPlaceChange takes the document as it is, before the edit; after the
+  // edit, recordInPlaceChange runs store and makes an undo state store pushed that taken
+  // state (none taken: what store pushed stays). changeInPlaceThenRecord is the two in one.
+  std::shared_ptr<MobileEditorState> beginInPlaceChange() const { return _snapshot0(); }
+  void recordInPlaceChange(const std::shared_ptr<MobileEditorState> &before,
+                           const std::function<void()> &store);
+  void changeInPlaceThenRecord(const std::function<void()> &change, const std::function<void()> &store);
   void _recordUndoState();
   void updateCanUndoRedo();
   std::shared_ptr<MobileEditorState> _snapshot0() const;
