@@ -3,6 +3,7 @@
 // made anywhere else in the program's sources fails here, and the next reader cannot
 // be written without the bound.
 #include "http_read/bounded_reply.h"
+#include "testing/source_code.h"
 #include "testing/source_dir.h"
 
 #include <QDir>
@@ -19,16 +20,7 @@ namespace {
 
 // The source with its comments and string literals blanked, line breaks kept.
 QString codeOnly(const QString &source) {
-  static const QRegularExpression noise(QStringLiteral(R"(/\*.*?\*/|//[^\n]*|"(?:\\.|[^"\\\n])*")"),
-                                        QRegularExpression::DotMatchesEverythingOption);
-  QString out = source;
-  for (auto it = noise.globalMatch(source); it.hasNext();) {
-    const auto m = it.next();
-    for (qsizetype i = m.capturedStart(); i < m.capturedEnd(); ++i)
-      if (out[i] != QLatin1Char('\n'))
-        out[i] = QLatin1Char(' ');
-  }
-  return out;
+  return testing_support::withoutCommentsOrStrings(source);
 }
 
 // Whether code can see the client's type: it names it, or includes a header that does.

@@ -80,8 +80,8 @@ TEST_P(MaintenanceCentreTest, TheSectionsShowEachTaskByItsFirstPartWithTheDivide
   // The belt's only record has no date.
   EXPECT_TRUE(
       preventative[kBeltReplacement]->summaryText().endsWith(QStringLiteral("No maintenance record")));
-  EXPECT_EQ(page->sectionSummary(true), QStringLiteral("1 Alerts"));
-  EXPECT_EQ(page->sectionSummary(false), QStringLiteral("1 Alerts"));
+  EXPECT_EQ(page->sectionSummary(true), QStringLiteral("1 Alert"));
+  EXPECT_EQ(page->sectionSummary(false), QStringLiteral("1 Alert"));
   EXPECT_TRUE(page->sectionMarkerBlue(true));
 
   // Dividers: the first row has one above; only the last preventative row none below.
