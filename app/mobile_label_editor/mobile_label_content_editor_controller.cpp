@@ -14,56 +14,12 @@ MobileLabelContentEditorController::MobileLabelContentEditorController(QObject *
     : QObject(parent),
       _codes(std::make_unique<MobileLabelCodesAndData>(*this)),
       _editing(std::make_unique<MobileLabelEditing>(*this)),
-      _document(std::make_unique<MobileLabelDocument>(*this)) {}
+      _document(std::make_unique<MobileLabelDocument>(*this)) {
+  connect(_document.get(), &MobileLabelDocument::textFontSizeChanged, _editing.get(),
+          [editing = _editing.get()] { editing->followLegacyTextFontSize(); });
+}
 
 MobileLabelContentEditorController::~MobileLabelContentEditorController() = default;
-
-const QStringList &MobileLabelContentEditorController::watchedObservableNames() {
-  static const QStringList kNames = {
-      QStringLiteral("labelName"),
-      QStringLiteral("labelWidth"),
-      QStringLiteral("labelHeight"),
-      QStringLiteral("labelShape"),
-      QStringLiteral("labelCornerRadius"),
-      QStringLiteral("printDirection"),
-      QStringLiteral("numCols"),
-      QStringLiteral("numRows"),
-      QStringLiteral("colsGaps"),
-      QStringLiteral("rowsGaps"),
-      QStringLiteral("paperWidth"),
-      QStringLiteral("paperLeftMargin"),
-      QStringLiteral("isContinuousPaper"),
-      QStringLiteral("printMode"),
-      QStringLiteral("labelSeparateType"),
-      QStringLiteral("printAmount"),
-      QStringLiteral("printCopies"),
-      QStringLiteral("printSpeed"),
-      QStringLiteral("printDensity"),
-      QStringLiteral("offsetTop"),
-      QStringLiteral("offsetLeft"),
-      QStringLiteral("shapes"),
-      QStringLiteral("hasTextWidget"),
-      QStringLiteral("textLayerIndex"),
-      QStringLiteral("textContent"),
-      QStringLiteral("textFontFamily"),
-      QStringLiteral("textFontSize"),
-      QStringLiteral("textAlign"),
-      QStringLiteral("isTextBold"),
-      QStringLiteral("isTextItalic"),
-      QStringLiteral("isTextUnderline"),
-      QStringLiteral("isTextOverline"),
-      QStringLiteral("isTextStrikethrough"),
-      QStringLiteral("textColorSchemeIndex"),
-      QStringLiteral("isTextMirrorHorizontal"),
-      QStringLiteral("isTextMirrorVertical"),
-      QStringLiteral("textWidthMm"),
-      QStringLiteral("textHeightMm"),
-      QStringLiteral("textXMm"),
-      QStringLiteral("textYMm"),
-      QStringLiteral("textRotationDeg"),
-  };
-  return kNames;
-}
 
 void MobileLabelContentEditorController::onInit() {
   _document->onInit();

@@ -36,10 +36,6 @@ class MobileLabelContentEditorController : public QObject {
   explicit MobileLabelContentEditorController(QObject *parent = nullptr);
   ~MobileLabelContentEditorController() override;
 
-  // Defined in mobile_label_content_editor_controller.cpp, beside this header.
-  // The observables whose change marks the document changed, in their order.
-  static const QStringList &watchedObservableNames();
-
   // The document (document/mobile_label_document.h).
   MobileLabelDocument &document() { return *_document; }
   const MobileLabelDocument &document() const { return *_document; }
@@ -62,7 +58,6 @@ class MobileLabelContentEditorController : public QObject {
 
   // Plain fields.
   bool isDisposed = false;
-  bool isHandlingExitRequest = false;
   // The screen: frames and the primary focus (set by the pages module or a test).
   std::shared_ptr<FrameScheduler> frameScheduler;
   std::shared_ptr<FocusWatcher> focusWatcher;

@@ -49,7 +49,7 @@ MobileLabelContentEditorPage::MobileLabelContentEditorPage(MobileLabelContentEdi
   controller.frameScheduler = _frames;
   controller.focusWatcher = _focus;
   controller.onInit();
-  controller.editing().attachLabelCaptureKey(_canvasCaptureKey);
+  controller.document().attachLabelCaptureKey(_canvasCaptureKey);
 
   popRoute = [this] {
     for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
@@ -105,7 +105,7 @@ MobileLabelContentEditorPage::~MobileLabelContentEditorPage() {
   _canvasPointerIds.clear();
   label_capture_targets::remove(_canvasCaptureKey);
   if (_alive) {
-    _controller->editing().detachLabelCaptureKey(_canvasCaptureKey);
+    _controller->document().detachLabelCaptureKey(_canvasCaptureKey);
   }
   auto &locator = core::ServiceLocator::instance();
   // Only the page's own controller: a newer route may have replaced it already.

@@ -15,6 +15,7 @@
 #include "mobile_label_editor/snapshot/mobile_snapshot_shape_migration.h"
 
 #include <QMetaObject>
+#include <QMetaProperty>
 #include <QObject>
 #include <QPointF>
 #include <QRectF>
@@ -103,6 +104,13 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   explicit MobileLabelDocument(MobileLabelContentEditorController &editor);
   MobileLabelDocument(const MobileLabelDocument &) = delete;
   MobileLabelDocument &operator=(const MobileLabelDocument &) = delete;
+
+  // Defined in content_editor_controller/controller/mobile_label_content_editor_controller_lifecycle.cpp.
+  // The observables whose change marks the document changed, in their order, and their
+  // properties on this class as the change watcher connects them (invalid for a name
+  // that is no property of the document).
+  static const QStringList &watchedObservableNames();
+  static std::vector<QMetaProperty> watchedProperties();
 
   // Defined in content_editor_controller/snapshot/mobile_label_content_editor_controller_snapshot.cpp
   // and snapshot/mobile_label_content_editor_controller_snapshot_apply.cpp.
@@ -200,6 +208,15 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   // newest kMaxUndoStates. pushUndoState is called before every undoable change.
   static constexpr int kMaxUndoStates = 128;
   void pushUndoState();
+  // Change in place, then record: for an edit of something the document shares in place
+  // (a source a variable's users see), which the store that records it sees already
+  // changed. beginInPlaceChange takes the document as it is, before the edit; after the
+  // edit, recordInPlaceChange runs store and makes an undo state store pushed that taken
+  // state (none taken: what store pushed stays). changeInPlaceThenRecord is the two in one.
+  std::shared_ptr<MobileEditorState> beginInPlaceChange() const { return _snapshot0(); }
+  void recordInPlaceChange(const std::shared_ptr<MobileEditorState> &before,
+                           const std::function<void()> &store);
+  void changeInPlaceThenRecord(const std::function<void()> &change, const std::function<void()> &store);
   void _recordUndoState();
   void updateCanUndoRedo();
   std::shared_ptr<MobileEditorState> _snapshot0() const;
@@ -217,9 +234,17 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   // lists are copies, picture buffers are shared, the crop cache starts empty.
   static MobileShapePtr _cloneShape(const MobileShape &shape);
   // Defined in content_editor_controller/print/mobile_label_content_editor_controller_capture.cpp.
-  // The pixel ratio that makes a canvas of the given width targetWidth pixels wide.
+  // The pixel ratio that makes a canvas of the given width targetWidth pixels wide, within
+  // these limits.
+  static constexpr double kMinCapturePixelRatio = 0.5;
+  static constexpr double kMaxCapturePixelRatio = 8.0;
   static double capturePixelRatio(double targetWidth, double canvasWidth);
   QCoro::Task<std::optional<QByteArray>> captureLabelPng(double targetWidth);
+  // The capture boundaries around the label card (the editing page attaches its own); the
+  // last attached is the one captured.
+  void attachLabelCaptureKey(const QString &key);
+  void detachLabelCaptureKey(const QString &key);
+  std::optional<QString> activeLabelCaptureKey() const;
   // Defined in content_editor_controller/print/mobile_label_content_editor_controller_capture.cpp.
   // Stores a picture of the canvas as the current draft's thumbnail only when it shows
   // exactly the draft's stored content; otherwise the draft's thumbnail goes.
@@ -241,6 +266,21 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   // records no undo and marks nothing changed; a value of the wrong kind is missing.
   nlohmann::ordered_json createSpecSnapshot() const;
   void applySpecSnapshot(const nlohmann::ordered_json &map);
+  // The exit flow: one request to leave at a time, none once the route is popping. begin
+  // says whether this request goes on; end lets the next one come unless the route pops.
+  bool beginExitRequest() {
+    if (_isHandlingExitRequest || isPoppingEditorRoute()) {
+      return false;
+    }
+    _isHandlingExitRequest = true;
+    return true;
+  }
+  void endExitRequest() {
+    if (!isPoppingEditorRoute()) {
+      _isHandlingExitRequest = false;
+    }
+  }
+  bool isHandlingExitRequest() const { return _isHandlingExitRequest; }
   // Set from onInit to onClose: the application's lifecycle states reach the editor.
   bool isLifecycleObserver = false;
   // The editor route's arguments: none, or the map of the label setup page.
@@ -256,7 +296,6 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   std::vector<nlohmann::ordered_json> unsupportedDocumentWidgets;
   bool lastSaveCancelled = false;
   int thumbnailGeneration = 0;
-  QStringList labelCaptureKeys;
 
   // Defined in content_editor_controller/mobile_label_field_table.h.
   // A family field's setter: stores a value that differs and emits the field's change
@@ -423,6 +462,8 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   void _onWatchedObservableChanged();
 
  private:
+  QStringList _labelCaptureKeys;
+  bool _isHandlingExitRequest = false;
   // The stored values are the controller's and its parts' to reach.
   friend class MobileLabelContentEditorController;
   friend class MobileLabelEditing;

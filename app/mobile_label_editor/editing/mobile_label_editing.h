@@ -257,6 +257,13 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   void endLegacyTextResize();
   void scheduleTextLayerSizeUpdate(double width, double height);
   MobileShape *selectedTextShape() const;
+  // The current text style's size: what the text panel shows without a selected text and
+  // what a new text takes. It is the size last shown (a selected text's, one entered),
+  // held apart from the saved legacy layer, and follows that layer whenever the layer's own
+  // size changes (an edit of it, an undo, a load).
+  double currentTextFontSize() const;
+  void setCurrentTextFontSize(double mm);
+  void followLegacyTextFontSize() { _currentTextFontSize.reset(); }
   double _textStraightWidthMm(const MobileShape &shape) const;
   void updateSelectedTextMultiLine(bool value);
   bool selectedTextArcEnabled() const;
@@ -394,15 +401,6 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   // Defined in content_editor_controller/gestures/mobile_label_content_editor_controller_view.cpp.
   // Listener of the focus watcher: whether a text field holds the primary focus.
   void _handleGlobalFocusChange();
-  // Defined in content_editor_controller/gestures/mobile_label_content_editor_controller_view.cpp.
-  // The capture boundaries around the label card; the last attached is active.
-  void attachLabelCaptureKey(const QString &key);
-  void detachLabelCaptureKey(const QString &key);
-  std::optional<QString> activeLabelCaptureKey() const;
-  // The label card as a PNG about targetWidth pixels wide, drawn without selection or
-  // guides once the frame has been redrawn; none when no card can be captured.
-  static constexpr double kMinCapturePixelRatio = 0.5;
-  static constexpr double kMaxCapturePixelRatio = 8.0;
   // Canvas view and gestures.
   double canvasBaseScale = 1.0;
   double canvasLabelWidthMm = 0.0;
@@ -573,4 +571,5 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   friend class MobileLabelDocument;
   friend class MobileLabelCodesAndData;
   MobileLabelContentEditorController &_editor;
+  std::optional<double> _currentTextFontSize;
 };

@@ -13,6 +13,7 @@
 
 class Barcode1DController;
 class LabelEditorController;
+class MobileLabelCodesAndData;
 class MobileShape;
 class WidgetSpecificController;
 struct MobileBarcodeKind;
@@ -43,7 +44,7 @@ struct MobilePrintBuild {
   // on failure.
   bool convertShape(const std::shared_ptr<MobileShape> &shape, const QString &id);
   void applyCommonState(WidgetSpecificController &element, const MobileShape &shape) const;
-  void convertRfid(MobileLabelContentEditorController &document);
+  void convertRfid(MobileLabelCodesAndData &codes);
 
   void convertText(const std::shared_ptr<MobileShape> &shape, const QString &id);
   void convertLine(const std::shared_ptr<MobileShape> &shape, const QString &id);

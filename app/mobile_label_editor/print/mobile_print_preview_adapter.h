@@ -82,9 +82,9 @@ class MobilePrintPreviewAdapter {
   // kinds and writes the element ids back into the shapes. Throws
   // MobilePrintPreviewStateError while an earlier build is not restored and
   // MobilePrintPreviewBuildException (after restoring) when a shape failed.
-  static LabelEditorController &buildDesktopControllerFromMobile(MobileLabelContentEditorController &document,
-                                                                 bool forExport = false,
-                                                                 LabelEditorController *editor = nullptr);
+  static LabelEditorController &buildDesktopControllerFromMobile(
+      MobileLabelContentEditorController &controller, bool forExport = false,
+      LabelEditorController *editor = nullptr);
   // Puts back what the last build saved: label settings, elements and layers, the print
   // direction and the RFID data-link state. Safe at any time.
   static void restoreDesktopSettings();
@@ -128,7 +128,7 @@ class MobilePrintPreviewAdapter {
   static void applyExcelStartRecord(LabelEditorController &editor, int startRecord);
   // Loads, one after another, every spreadsheet a source of the document needs and the
   // cache does not hold yet.
-  static QCoro::Task<> warmExcelCaches(MobileLabelContentEditorController &document);
+  static QCoro::Task<> warmExcelCaches(MobileLabelContentEditorController &controller);
   // Lets every image element prepare its print picture once; each page index is put
   // back, also when one fails (whose error is passed on).
   static QCoro::Task<> prewarmStaticImagePrintData(LabelEditorController &editor);

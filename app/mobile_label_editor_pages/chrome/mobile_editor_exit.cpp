@@ -206,14 +206,12 @@ QCoro::Task<> popConfirmedEditorRoute(EditorRoute route, QPointer<Controller> co
 }
 
 QCoro::Task<> requestEditorRouteExit(EditorRoute route, QPointer<Controller> controller) {
-  if (!controller || controller->isHandlingExitRequest || controller->document().isPoppingEditorRoute() ||
-      controller->isDisposed) {
+  if (!controller || controller->isDisposed || !controller->document().beginExitRequest()) {
     co_return;
   }
-  controller->isHandlingExitRequest = true;
   const auto release = [&controller] {
-    if (alive(controller) && !controller->document().isPoppingEditorRoute()) {
-      controller->isHandlingExitRequest = false;
+    if (alive(controller)) {
+      controller->document().endExitRequest();
     }
   };
   try {

@@ -39,21 +39,6 @@ int dataTabPx(qreal v) {
   return int(std::lround(v));
 }
 
-// Runs change (which edits a source the barcode holds, in place) and then store: an undo
-// state that store records is made the document as it was before change, since the
-// store saw the source already changed.
-void changeInPlaceThenStore(MobileLabelContentEditorController &controller,
-                            const std::function<void()> &change, const std::function<void()> &store) {
-  const std::shared_ptr<MobileEditorState> before = controller.document()._snapshot0();
-  const std::shared_ptr<MobileEditorState> newest =
-      controller.document().undoStack.empty() ? nullptr : controller.document().undoStack.back();
-  change();
-  store();
-  if (!controller.document().undoStack.empty() && controller.document().undoStack.back() != newest) {
-    controller.document().undoStack.back() = before;
-  }
-}
-
 // Puts text into a holder unless it already holds it.
 void fillHolder(MobileTextEditingController &holder, const QString &text) {
   if (holder.text() != text) {
@@ -390,13 +375,12 @@ void BarcodeDataTab::storeData(const QString &text) {
   }
   if (auto constant = std::dynamic_pointer_cast<MobileConstLinker>(linkerInUse())) {
     QPointer<MobileLabelContentEditorController> controller = _controller;
-    changeInPlaceThenStore(
-        *_controller, [&] { constant->constData = text; },
-        [&] {
-          if (controller) {
-            controller->codes().updateBarcodeDataLinker(constant);
-          }
-        });
+    _controller->document().changeInPlaceThenRecord([&] { constant->constData = text; },
+                                                    [&] {
+                                                      if (controller) {
+                                                        controller->codes().updateBarcodeDataLinker(constant);
+                                                      }
+                                                    });
   } else {
     _controller->codes().updateSelectedBarcodeData(text);
   }
@@ -461,20 +445,16 @@ SourceEditorProfile BarcodeDataTab::editorProfile(const MobileSharedVariableLink
   auto unchanged = std::make_shared<std::shared_ptr<MobileEditorState>>();
   profile.beforeChange = [controller, unchanged] {
     if (controller) {
-      *unchanged = controller->document()._snapshot0();
+      *unchanged = controller->document().beginInPlaceChange();
     }
   };
   profile.apply = [controller, wrapper, unchanged](const MobileDataLinkerPtr &edited) {
     if (!controller) {
       return;
     }
-    const std::shared_ptr<MobileEditorState> newest =
-        controller->document().undoStack.empty() ? nullptr : controller->document().undoStack.back();
-    controller->codes().updateBarcodeDataLinker(wrapper ? MobileDataLinkerPtr(wrapper) : edited);
-    if (*unchanged && !controller->document().undoStack.empty() &&
-        controller->document().undoStack.back() != newest) {
-      controller->document().undoStack.back() = *unchanged;
-    }
+    controller->document().recordInPlaceChange(*unchanged, [&] {
+      controller->codes().updateBarcodeDataLinker(wrapper ? MobileDataLinkerPtr(wrapper) : edited);
+    });
     unchanged->reset();
     if (wrapper) {
       controller->codes().refreshSharedLinkers();
@@ -540,9 +520,8 @@ QWidget *BarcodeDataTab::buildSerialView(const MobileShapePtr &shape,
     bool changed = false;
     if (wrapper) {
       if (const auto target = weakLinker.lock()) {
-        changeInPlaceThenStore(
-            *controller, [&] { change(*target); },
-            [&] { controller->codes().updateBarcodeDataLinker(wrapper); });
+        controller->document().changeInPlaceThenRecord(
+            [&] { change(*target); }, [&] { controller->codes().updateBarcodeDataLinker(wrapper); });
         controller->codes().refreshSharedLinkers();
         changed = true;
       }

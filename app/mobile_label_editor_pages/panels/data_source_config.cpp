@@ -329,7 +329,7 @@ SourceEditorProfile DataSourceConfig::editorProfile(const MobileDataLinkerPtr &,
   if (wrapper) {
     profile.beforeChange = [controller = _controller, unchanged] {
       if (controller) {
-        *unchanged = controller->document()._snapshot0();
+        *unchanged = controller->document().beginInPlaceChange();
       }
     };
   }
@@ -338,15 +338,15 @@ SourceEditorProfile DataSourceConfig::editorProfile(const MobileDataLinkerPtr &,
       return;
     }
     const QPointer<MobileLabelContentEditorController> controller = self->_controller;
-    const std::shared_ptr<MobileEditorState> newest = controller && !controller->document().undoStack.empty()
-                                                          ? controller->document().undoStack.back()
-                                                          : nullptr;
-    if (self->_params.onLinkerChanged) {
-      self->_params.onLinkerChanged(wrapper ? MobileDataLinkerPtr(wrapper) : edited);
-    }
-    if (controller && *unchanged && !controller->document().undoStack.empty() &&
-        controller->document().undoStack.back() != newest) {
-      controller->document().undoStack.back() = *unchanged;
+    const auto store = [&] {
+      if (self->_params.onLinkerChanged) {
+        self->_params.onLinkerChanged(wrapper ? MobileDataLinkerPtr(wrapper) : edited);
+      }
+    };
+    if (controller) {
+      controller->document().recordInPlaceChange(*unchanged, store);
+    } else {
+      store();
     }
     unchanged->reset();
     if (wrapper && self && self->_controller) {

@@ -358,9 +358,10 @@ QWidget *TextPropertiesPanel::buildFontPanel() {
                   _state.colorSchemeIndex, &TextPropertiesPanel::chooseColorScheme),
          false);
   // 3. Font size, shown in the phone's points.
+  // A selected text's own size, else the current style's.
   const double shownSize =
-      _controller ? MobileTextFontSizePolicy::normalizeDisplay(
-                        MobileTextFontSizePolicy::displayFromMm(_controller->document().textFontSize()))
+      _controller ? MobileTextFontSizePolicy::normalizeDisplay(MobileTextFontSizePolicy::displayFromMm(
+                        text ? text->textFontSize : _controller->editing().currentTextFontSize()))
                   : 16;
   NumberInputParams size;
   size.value = shownSize;
@@ -604,14 +605,16 @@ void TextPropertiesPanel::enterFontSize(double shown) {
   }
   const double mm =
       MobileTextFontSizePolicy::mmFromDisplay(MobileTextFontSizePolicy::normalizeDisplay(shown));
-  _controller->document().setTextFontSize(mm);
+  _controller->editing().setCurrentTextFontSize(mm);
   if (MobileShape *text = selectedText()) {
+    // The shape changes, recorded before; the saved legacy layer stays as it was.
     if (std::abs(text->textFontSize - mm) >= kTextValueEpsilon) {
       _controller->document().pushUndoState();
       text->textFontSize = mm;
       remeasure();
     }
   } else {
+    _controller->document().setTextFontSize(mm);
     refreshLegacyLayer();
   }
   rebuild();

@@ -180,7 +180,7 @@ void MobileLabelEditing::updateSelectedShapeSize(double w, double h) {
     _constrainShapeInPlace(shape);
     _editor.document().refreshShapes();
     if (!shape.isMultiLine && _selectedShapeIndex == index) {
-      _editor.document().setTextFontSize(shape.textFontSize);
+      setCurrentTextFontSize(shape.textFontSize);
     }
     if (!isTextShapeResizing) {
       endTextShapeResize();
@@ -245,7 +245,7 @@ void MobileLabelEditing::_updateTextShapeSizeFromPanel(MobileShape &shape, std::
     shape.textFontSize = MobileTextFontSizePolicy::scaleMm(shape.textFontSize, ratio);
     _constrainShapeInPlace(shape);
     _editor.document().refreshShapes();
-    _editor.document().setTextFontSize(shape.textFontSize);
+    setCurrentTextFontSize(shape.textFontSize);
   }
   syncPositionToPanel();
 }

@@ -134,8 +134,7 @@ void MobileLabelEditing::addTextWidget() {
   const QString text =
       _pendingTextContent.trimmed().isEmpty() ? QStringLiteral("12345678") : _pendingTextContent;
   const double k = canvasBaseScale > 0 ? canvasBaseScale : MobileTextLayoutPolicy::kBasePixelsPerMm;
-  const double fontMm =
-      _editor.document()._textLayer.textFontSize > 0 ? _editor.document()._textLayer.textFontSize : 16 / k;
+  const double fontMm = currentTextFontSize() > 0 ? currentTextFontSize() : 16 / k;
   MobileTextStyle style;
   style.families = QStringList{_editor.document()._textLayer.textFontFamily,
                                QString::fromLatin1(MobileTextLayoutPolicy::kFallbackFamily)};
@@ -154,7 +153,7 @@ void MobileLabelEditing::addTextWidget() {
   const QPointF center = getNextInsertCenter(fitted.width(), fitted.height());
   MobileShapeFields fields;
   fields.textContent = text;
-  fields.textFontSize = _editor.document()._textLayer.textFontSize * s;
+  fields.textFontSize = fontMm * s;
   fields.textFontFamily = _editor.document()._textLayer.textFontFamily;
   fields.textAlign = _editor.document()._textLayer.textAlign;
   fields.isTextBold = _editor.document()._textLayer.isTextBold;

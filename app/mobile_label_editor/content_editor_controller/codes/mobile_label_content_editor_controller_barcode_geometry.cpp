@@ -7,6 +7,7 @@
 #include "mobile_label_editor/codes/barcode_hrt_offset.h"
 #include "mobile_label_editor/codes/mobile_barcode_font_policy.h"
 #include "mobile_label_editor/codes/mobile_barcode_hrt_font_policy.h"
+#include "mobile_label_editor/codes/mobile_barcode_kinds.h"
 #include "mobile_label_editor/codes/mobile_barcode_size_policy.h"
 #include "mobile_label_editor/codes/mobile_barcode_zint_settings.h"
 #include "mobile_label_editor/codes/mobile_code_refit_scope.h"
@@ -300,21 +301,9 @@ void MobileLabelCodesAndData::_applyBarcodeSnapFromWidth(MobileShape &shape, dou
 
 void MobileLabelCodesAndData::_syncBarcodeMultiplierForType(MobileShape &shape, int multiplier) {
   shape.multiplier = multiplier;
-  const QString type = mobile_barcode_zint_settings::normalizeMobileBarcodeType(shape.barcodeType);
-  if (type == QLatin1String("CODE128")) {
-    shape.code128Size = multiplier;
-  } else if (type == QLatin1String("CODE39")) {
-    shape.code39Size = multiplier;
-  } else if (type == QLatin1String("CODE93")) {
-    shape.code93Size = multiplier;
-  } else if (type == QLatin1String("ITF") || type == QLatin1String("INTERLEAVED2OF5")) {
-    shape.itfSize = multiplier;
-  } else if (type == QLatin1String("ITF14")) {
-    shape.itf14Size = multiplier;
-  } else if (type == QLatin1String("MATRIX25")) {
-    shape.matrix25Size = multiplier;
-  } else if (type == QLatin1String("ISBN")) {
-    shape.isbnSize = multiplier;
+  // A symbology with a module width of its own keeps the snapped one there too.
+  if (const MobileBarcodeKind *kind = mobile_barcode_kinds::named(shape.barcodeType); kind && kind->ownSize) {
+    shape.*kind->ownSize = multiplier;
   }
 }
 

@@ -171,8 +171,7 @@ void MobileLabelDocument::onInit() {
   // Registered last, so nothing applied above counts as an edit.
   const QMetaObject &meta = *metaObject();
   const QMetaMethod slot = meta.method(meta.indexOfSlot("_onWatchedObservableChanged()"));
-  for (const QString &name : _editor.watchedObservableNames()) {
-    const QMetaProperty property = meta.property(meta.indexOfProperty(name.toLatin1().constData()));
+  for (const QMetaProperty &property : watchedProperties()) {
     _changeWorker.push_back(
         QObject::connect(this, property.notifySignal(), this, slot, Qt::DirectConnection));
   }
@@ -314,7 +313,63 @@ void MobileLabelDocument::onClose() {
   _changeWorker.clear();
   cancelPendingRecoverySnapshot();
   ++thumbnailGeneration;
-  labelCaptureKeys.clear();
+  _labelCaptureKeys.clear();
   _editor.editing().activeCanvasPointers.clear();
   _editor.editing().textSheetController = MobileTextEditingValue{};
+}
+
+const QStringList &MobileLabelDocument::watchedObservableNames() {
+  static const QStringList kNames = {
+      QStringLiteral("labelName"),
+      QStringLiteral("labelWidth"),
+      QStringLiteral("labelHeight"),
+      QStringLiteral("labelShape"),
+      QStringLiteral("labelCornerRadius"),
+      QStringLiteral("printDirection"),
+      QStringLiteral("numCols"),
+      QStringLiteral("numRows"),
+      QStringLiteral("colsGaps"),
+      QStringLiteral("rowsGaps"),
+      QStringLiteral("paperWidth"),
+      QStringLiteral("paperLeftMargin"),
+      QStringLiteral("isContinuousPaper"),
+      QStringLiteral("printMode"),
+      QStringLiteral("labelSeparateType"),
+      QStringLiteral("printAmount"),
+      QStringLiteral("printCopies"),
+      QStringLiteral("printSpeed"),
+      QStringLiteral("printDensity"),
+      QStringLiteral("offsetTop"),
+      QStringLiteral("offsetLeft"),
+      QStringLiteral("shapes"),
+      QStringLiteral("hasTextWidget"),
+      QStringLiteral("textLayerIndex"),
+      QStringLiteral("textContent"),
+      QStringLiteral("textFontFamily"),
+      QStringLiteral("textFontSize"),
+      QStringLiteral("textAlign"),
+      QStringLiteral("isTextBold"),
+      QStringLiteral("isTextItalic"),
+      QStringLiteral("isTextUnderline"),
+      QStringLiteral("isTextOverline"),
+      QStringLiteral("isTextStrikethrough"),
+      QStringLiteral("textColorSchemeIndex"),
+      QStringLiteral("isTextMirrorHorizontal"),
+      QStringLiteral("isTextMirrorVertical"),
+      QStringLiteral("textWidthMm"),
+      QStringLiteral("textHeightMm"),
+      QStringLiteral("textXMm"),
+      QStringLiteral("textYMm"),
+      QStringLiteral("textRotationDeg"),
+  };
+  return kNames;
+}
+
+std::vector<QMetaProperty> MobileLabelDocument::watchedProperties() {
+  std::vector<QMetaProperty> properties;
+  const QMetaObject &meta = staticMetaObject;
+  for (const QString &name : watchedObservableNames()) {
+    properties.push_back(meta.property(meta.indexOfProperty(name.toLatin1().constData())));
+  }
+  return properties;
 }

@@ -46,11 +46,8 @@ void MobileLabelEditing::selectShapeAndNavigate(int index) {
     const MobileShape &shape = *_editor.document()._shapes[std::size_t(index)];
     setActiveToolIndex(toolIndexOfShape(shape.type));
     if (shape.type == MobileShapeType::text) {
-      // The text panel shows the shape's size; that is no edit of the document.
-      const bool applying = _editor.document().isApplyingState;
-      _editor.document().isApplyingState = true;
-      _editor.document().setTextFontSize(shape.textFontSize);
-      _editor.document().isApplyingState = applying;
+      // The shape's size becomes the current style's; the saved legacy layer keeps its own.
+      setCurrentTextFontSize(shape.textFontSize);
     }
     setPanelMode(0);
   }
@@ -58,6 +55,8 @@ void MobileLabelEditing::selectShapeAndNavigate(int index) {
 }
 
 void MobileLabelEditing::selectTextWidget() {
+  // The panel shows the legacy layer's own size.
+  followLegacyTextFontSize();
   setSelectedShapeIndex(-2);
   setActiveToolIndex(0);
   setPanelMode(0);

@@ -113,6 +113,22 @@ void MobileLabelDocument::pushUndoState() {
   _recordUndoState();
 }
 
+void MobileLabelDocument::recordInPlaceChange(const std::shared_ptr<MobileEditorState> &before,
+                                              const std::function<void()> &store) {
+  const std::shared_ptr<MobileEditorState> newest = undoStack.empty() ? nullptr : undoStack.back();
+  store();
+  if (before && !undoStack.empty() && undoStack.back() != newest) {
+    undoStack.back() = before;
+  }
+}
+
+void MobileLabelDocument::changeInPlaceThenRecord(const std::function<void()> &change,
+                                                  const std::function<void()> &store) {
+  const std::shared_ptr<MobileEditorState> before = beginInPlaceChange();
+  change();
+  recordInPlaceChange(before, store);
+}
+
 void MobileLabelDocument::_recordUndoState() {
   undoStack.push_back(_snapshot0());
   if (undoStack.size() > std::size_t(kMaxUndoStates)) {

@@ -244,21 +244,3 @@ void MobileLabelEditing::toggleLayerMode() {
 void MobileLabelEditing::_handleGlobalFocusChange() {
   setHasTextInputFocus(_editor.focusWatcher && _editor.focusWatcher->hasPrimaryInputFocus());
 }
-
-// Capture boundaries.
-
-void MobileLabelEditing::attachLabelCaptureKey(const QString &key) {
-  _editor.document().labelCaptureKeys.removeAll(key);
-  _editor.document().labelCaptureKeys.append(key);
-}
-
-void MobileLabelEditing::detachLabelCaptureKey(const QString &key) {
-  _editor.document().labelCaptureKeys.removeAll(key);
-}
-
-std::optional<QString> MobileLabelEditing::activeLabelCaptureKey() const {
-  if (_editor.document().labelCaptureKeys.isEmpty()) {
-    return std::nullopt;
-  }
-  return _editor.document().labelCaptureKeys.last();
-}

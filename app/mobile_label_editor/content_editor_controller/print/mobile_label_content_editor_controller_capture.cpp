@@ -53,8 +53,7 @@ core::Completion endOfCurrentFrame(FrameScheduler *scheduler) {
 }  // namespace
 
 double MobileLabelDocument::capturePixelRatio(double targetWidth, double canvasWidth) {
-  return std::clamp(targetWidth / canvasWidth, MobileLabelEditing::kMinCapturePixelRatio,
-                    MobileLabelEditing::kMaxCapturePixelRatio);
+  return std::clamp(targetWidth / canvasWidth, kMinCapturePixelRatio, kMaxCapturePixelRatio);
 }
 
 double MobileLabelDocument::sharePictureWidthPx() const {
@@ -75,7 +74,7 @@ QCoro::Task<std::optional<QByteArray>> MobileLabelDocument::captureLabelPng(doub
     if (!self || self->isDisposed) {
       co_return std::nullopt;
     }
-    const auto key = _editor.editing().activeLabelCaptureKey();
+    const auto key = activeLabelCaptureKey();
     const LabelCaptureTarget *target = key ? label_capture_targets::find(*key) : nullptr;
     if (!target) {
       qDebug().noquote() << QStringLiteral("[CAPTURE] 当前画布 Key 未挂载或类型不符: ") +
@@ -191,4 +190,22 @@ bool MobileLabelDocument::hasSendableContent() const {
                                       [](const MobileShapePtr &shape) { return shape && shape->isVisible; });
   return anyVisible || !textContent().trimmed().isEmpty() ||
          !_editor.codes().rfidRawData().trimmed().isEmpty();
+}
+
+// Capture boundaries.
+
+void MobileLabelDocument::attachLabelCaptureKey(const QString &key) {
+  _labelCaptureKeys.removeAll(key);
+  _labelCaptureKeys.append(key);
+}
+
+void MobileLabelDocument::detachLabelCaptureKey(const QString &key) {
+  _labelCaptureKeys.removeAll(key);
+}
+
+std::optional<QString> MobileLabelDocument::activeLabelCaptureKey() const {
+  if (_labelCaptureKeys.isEmpty()) {
+    return std::nullopt;
+  }
+  return _labelCaptureKeys.last();
 }

@@ -50,6 +50,16 @@ MobileShape *MobileLabelEditing::selectedTextShape() const {
   return shape && shape->type == MobileShapeType::text ? shape : nullptr;
 }
 
+double MobileLabelEditing::currentTextFontSize() const {
+  return _currentTextFontSize.value_or(_editor.document().textFontSize());
+}
+
+void MobileLabelEditing::setCurrentTextFontSize(double mm) {
+  if (std::isfinite(mm) && mm > 0) {
+    _currentTextFontSize = mm;
+  }
+}
+
 void MobileLabelEditing::_updateTextShapeContentAndSize(MobileShape &shape, const QString &text) {
   if (shape.type != MobileShapeType::text) {
     return;

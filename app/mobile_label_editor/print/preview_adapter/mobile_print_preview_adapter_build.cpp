@@ -131,30 +131,30 @@ void saveDesktopState(LabelEditorController &editor) {
   s.rfid = SavedRfidState::take(*editor.rfidDataLinking());
 }
 
-void applyPhoneSettings(LabelEditorController &editor, const MobileLabelContentEditorController &doc) {
+void applyPhoneSettings(LabelEditorController &editor, const MobileLabelDocument &document) {
   LabelSettingsManager &m = *editor.settingsManager();
-  const int columns = doc.document().numCols() > 0 ? doc.document().numCols() : 1;
-  const int rows = doc.document().numRows() > 0 ? doc.document().numRows() : 1;
-  const double colGap = std::max(0.0, doc.document().colsGaps());
-  const double rowGap = std::max(0.0, doc.document().rowsGaps());
-  const double margin = std::max(0.0, doc.document().paperLeftMargin());
-  m.updateLabelWidth(doc.document().labelWidth());
-  m.updateLabelHeight(doc.document().labelHeight());
+  const int columns = document.numCols() > 0 ? document.numCols() : 1;
+  const int rows = document.numRows() > 0 ? document.numRows() : 1;
+  const double colGap = std::max(0.0, document.colsGaps());
+  const double rowGap = std::max(0.0, document.rowsGaps());
+  const double margin = std::max(0.0, document.paperLeftMargin());
+  m.updateLabelWidth(document.labelWidth());
+  m.updateLabelHeight(document.labelHeight());
   m.applyLoadedPaperWidth(MobilePrintPreviewAdapter::effectivePaperWidthMm(
-      columns, colGap, doc.document().labelWidth(), margin, doc.document().paperWidth()));
+      columns, colGap, document.labelWidth(), margin, document.paperWidth()));
   m.applyLoadedPaperLeftMargin(margin);
-  m.applyLoadedPaperCornerRadius(doc.document().labelCornerRadius());
+  m.applyLoadedPaperCornerRadius(document.labelCornerRadius());
   m.updateOffsetLeft(0);
   m.updateOffsetTop(0);
   m.updateColNum(columns);
   m.updateRowNum(rows);
   m.applyLoadedColGap(colGap);
   m.applyLoadedRowGap(rowGap);
-  m.updatePrintSpeed(doc.document().printSpeed());
-  m.updatePrintDensity(doc.document().printDensity());
-  m.updatePrintAmount(doc.document().printAmount());
-  m.updatePrintCopies(doc.document().printCopies());
-  editor.printDirection = doc.document().printDirection();
+  m.updatePrintSpeed(document.printSpeed());
+  m.updatePrintDensity(document.printDensity());
+  m.updatePrintAmount(document.printAmount());
+  m.updatePrintCopies(document.printCopies());
+  editor.printDirection = document.printDirection();
   emit m.changed();
 }
 
@@ -271,7 +271,7 @@ void MobilePrintBuild::applyCommonState(WidgetSpecificController &element, const
 }
 
 LabelEditorController &MobilePrintPreviewAdapter::buildDesktopControllerFromMobile(
-    MobileLabelContentEditorController &document, bool forExport, LabelEditorController *target) {
+    MobileLabelContentEditorController &controller, bool forExport, LabelEditorController *target) {
   AdapterState &state = adapterState();
   if (state.busy)
     throw MobilePrintPreviewStateError(
@@ -282,7 +282,7 @@ LabelEditorController &MobilePrintPreviewAdapter::buildDesktopControllerFromMobi
   RestoreGuard guard;
   mobile_print_build::pruneShapeMaps();
 
-  applyPhoneSettings(editor, document);
+  applyPhoneSettings(editor, controller.document());
   editor.widgetManager()->labelItems.clear();
   editor.widgetManager()->labelItemsDisplay.clear();
 
@@ -296,17 +296,17 @@ LabelEditorController &MobilePrintPreviewAdapter::buildDesktopControllerFromMobi
   // origin opened with every element some 700 mm off its label.
   build.origin = editor.settingsManager()->getLabelPosition();
   std::vector<std::optional<QString>> preferred;
-  for (const MobileShapePtr &shape : document.document().shapes())
+  for (const MobileShapePtr &shape : controller.document().shapes())
     preferred.push_back(shape->sourceZnteUuid);
-  if (!document.codes().rfidRawData().trimmed().isEmpty())
-    preferred.push_back(document.codes().sourceZnteRfidUuid);
+  if (!controller.codes().rfidRawData().trimmed().isEmpty())
+    preferred.push_back(controller.codes().sourceZnteRfidUuid);
   build.duplicateIds = duplicateZnteUuidsForTesting(preferred);
 
-  build.convertRfid(document);
+  build.convertRfid(controller.codes());
 
   QStringList failures;
   std::vector<MobileShapeType> failedKinds;
-  for (const MobileShapePtr &shape : document.document().shapes()) {
+  for (const MobileShapePtr &shape : controller.document().shapes()) {
     const QString kind = mobile_shape_type::toText(shape->type);
     try {
       const int before = editor.labelItems().size();
@@ -331,7 +331,7 @@ LabelEditorController &MobilePrintPreviewAdapter::buildDesktopControllerFromMobi
   guard.release();
   editor.widgetManager()->notifyListeners();
   Logger::debug(QStringLiteral("[MobilePrintAdapter] 移动端 shapes=") +
-                QString::number(document.document().shapes().size()) + QStringLiteral(" → 桌面打印组件=") +
+                QString::number(controller.document().shapes().size()) + QStringLiteral(" → 桌面打印组件=") +
                 QString::number(editor.labelItemsDisplay().size()));
   return editor;
 }

@@ -323,10 +323,10 @@ void MobilePrintPreviewAdapter::applyExcelStartRecord(LabelEditorController &edi
   }
 }
 
-QCoro::Task<> MobilePrintPreviewAdapter::warmExcelCaches(MobileLabelContentEditorController &document) {
-  std::vector<MobileShapePtr> holders(document.document().shapes().begin(),
-                                      document.document().shapes().end());
-  holders.push_back(document.codes().rfidShape);
+QCoro::Task<> MobilePrintPreviewAdapter::warmExcelCaches(MobileLabelContentEditorController &controller) {
+  std::vector<MobileShapePtr> holders(controller.document().shapes().begin(),
+                                      controller.document().shapes().end());
+  holders.push_back(controller.codes().rfidShape);
   for (const MobileShapePtr &shape : holders) {
     const MobileDataLinkerList linkers = shape->dataLinkers;
     for (const MobileDataLinkerPtr &linker : linkers) {

@@ -265,18 +265,18 @@ void MobilePrintBuild::convertSheet(const std::shared_ptr<MobileShape> &shape, c
   registerElement(element);
 }
 
-void MobilePrintBuild::convertRfid(MobileLabelContentEditorController &document) {
+void MobilePrintBuild::convertRfid(MobileLabelCodesAndData &codes) {
   editor->rfidDataLinking()->clearAll();
-  const QString raw = document.codes().rfidRawData();
+  const QString raw = codes.rfidRawData();
   if (raw.trimmed().isEmpty())
     return;
-  const QString id = allocateId(document.codes().sourceZnteRfidUuid);
+  const QString id = allocateId(codes.sourceZnteRfidUuid);
   auto element = std::make_shared<RfidWidgetController>(editor, id);
   if (forExport)
-    document.codes().sourceZnteRfidUuid = id;
+    codes.sourceZnteRfidUuid = id;
   for (const std::shared_ptr<LinkInformation> &link : std::vector(element->dataLinkers()))
     element->removeDataLinker(link.get());
-  const MobileDataLinkerList &linkers = document.codes().rfidDataLinkers();
+  const MobileDataLinkerList &linkers = codes.rfidDataLinkers();
   if (linkers.empty()) {
     element->appendDataLinker(std::make_shared<ConstDataLinkInformation>(raw.trimmed()));
   } else {
@@ -284,18 +284,18 @@ void MobilePrintBuild::convertRfid(MobileLabelContentEditorController &document)
       element->appendDataLinker(MobilePrintPreviewAdapter::convertMobileLinker(
           linker, linker->getDisplayData(0), forExport, editor));
   }
-  element->updateAllValues(Json{{"memoryBank", document.codes().rfidMemoryBank.toStdString()},
-                                {"dataFormat", document.codes().rfidDataFormat.toStdString()},
-                                {"startBlock", document.codes().rfidStartBlock.toStdString()},
-                                {"accessNewPassword", document.codes().rfidAccessNewPassword.toStdString()},
-                                {"accessOldPassword", document.codes().rfidAccessOldPassword.toStdString()},
-                                {"killPassword", document.codes().rfidKillPassword.toStdString()},
-                                {"isModifyKillPassword", document.codes().rfidIsModifyKillPassword},
-                                {"epcBlockBtn", boolList(document.codes().rfidEpcBlockBtn)},
-                                {"tidBlockBtn", boolList(document.codes().rfidTidBlockBtn)},
-                                {"userBlockBtn", boolList(document.codes().rfidUserBlockBtn)},
-                                {"accessPwdBtn", boolList(document.codes().rfidAccessPwdBtn)},
-                                {"killPwdBtn", boolList(document.codes().rfidKillPwdBtn)}});
+  element->updateAllValues(Json{{"memoryBank", codes.rfidMemoryBank.toStdString()},
+                                {"dataFormat", codes.rfidDataFormat.toStdString()},
+                                {"startBlock", codes.rfidStartBlock.toStdString()},
+                                {"accessNewPassword", codes.rfidAccessNewPassword.toStdString()},
+                                {"accessOldPassword", codes.rfidAccessOldPassword.toStdString()},
+                                {"killPassword", codes.rfidKillPassword.toStdString()},
+                                {"isModifyKillPassword", codes.rfidIsModifyKillPassword},
+                                {"epcBlockBtn", boolList(codes.rfidEpcBlockBtn)},
+                                {"tidBlockBtn", boolList(codes.rfidTidBlockBtn)},
+                                {"userBlockBtn", boolList(codes.rfidUserBlockBtn)},
+                                {"accessPwdBtn", boolList(codes.rfidAccessPwdBtn)},
+                                {"killPwdBtn", boolList(codes.rfidKillPwdBtn)}});
   element->updateData(false);
   element->syncPositionToLabel();
   registerElement(element);

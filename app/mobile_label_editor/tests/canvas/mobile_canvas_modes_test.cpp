@@ -9,6 +9,7 @@
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 
 #include <qcoro/qcorotask.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -110,13 +111,17 @@ TEST_F(CanvasModes, ATextShapesSizeReachesThePanelWithoutCountingAsAnEdit) {
   text->textFontSize = 4.5;
   text->locked = true;
   controller.document().setShapes({text});
-  bool applyingWhenSet = false;
+  const double legacy = controller.document().textFontSize();
+  const nlohmann::ordered_json before = controller.document().createContentSnapshot();
+  int legacyChanges = 0;
   QObject::connect(&controller.document(), &MobileLabelDocument::textFontSizeChanged,
-                   [&] { applyingWhenSet = controller.document().isApplyingState; });
+                   [&] { ++legacyChanges; });
   controller.editing().selectShapeAndNavigate(0);
-  EXPECT_EQ(controller.document().textFontSize(), 4.5);
-  EXPECT_TRUE(applyingWhenSet);
-  EXPECT_FALSE(controller.document().isApplyingState);
+  // The current style takes the shape's size; the saved content stays as it was.
+  EXPECT_EQ(controller.editing().currentTextFontSize(), 4.5);
+  EXPECT_EQ(controller.document().textFontSize(), legacy);
+  EXPECT_EQ(legacyChanges, 0);
+  EXPECT_EQ(controller.document().createContentSnapshot(), before);
   EXPECT_TRUE(controller.editing().isSelectedShapeLocked());
 }
 
@@ -263,13 +268,13 @@ TEST_F(CanvasModes, TheFocusMirrorFollowsTheWatcherFromInitToClose) {
 }
 
 TEST_F(CanvasModes, CaptureKeysTheLastAttachedIsActive) {
-  EXPECT_FALSE(controller.editing().activeLabelCaptureKey());
-  controller.editing().attachLabelCaptureKey("a");
-  controller.editing().attachLabelCaptureKey("b");
-  controller.editing().attachLabelCaptureKey("a");
-  EXPECT_EQ(controller.editing().activeLabelCaptureKey(), "a");
-  controller.editing().detachLabelCaptureKey("a");
-  EXPECT_EQ(controller.editing().activeLabelCaptureKey(), "b");
+  EXPECT_FALSE(controller.document().activeLabelCaptureKey());
+  controller.document().attachLabelCaptureKey("a");
+  controller.document().attachLabelCaptureKey("b");
+  controller.document().attachLabelCaptureKey("a");
+  EXPECT_EQ(controller.document().activeLabelCaptureKey(), "a");
+  controller.document().detachLabelCaptureKey("a");
+  EXPECT_EQ(controller.document().activeLabelCaptureKey(), "b");
 }
 
 TEST_F(CanvasModes, ThePreviewRecordStaysWithinTheRecords) {

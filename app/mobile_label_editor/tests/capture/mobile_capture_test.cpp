@@ -73,7 +73,7 @@ class MobileLabelCapture : public MobileLifecycleFixture {
     controller.editing().addRectShape(0xFF000000u, false, 0, 0);
     commitCurrentContent();
     label_capture_targets::add(kKey, &card);
-    controller.editing().attachLabelCaptureKey(kKey);
+    controller.document().attachLabelCaptureKey(kKey);
   }
   ~MobileLabelCapture() override {
     label_capture_targets::remove(kKey);
@@ -144,7 +144,7 @@ TEST_F(MobileLabelCapture, NoCardOrAnEmptyOneGivesNoneWithItsDebugLine) {
   EXPECT_FALSE(finish(controller.document().captureLabelPng(320)));
   EXPECT_TRUE(debug.lines().contains(QStringLiteral("[CAPTURE] 当前画布 Key 未挂载或类型不符: card-1")));
 
-  controller.editing().detachLabelCaptureKey(kKey);
+  controller.document().detachLabelCaptureKey(kKey);
   EXPECT_FALSE(finish(controller.document().captureLabelPng(320)));
   EXPECT_TRUE(debug.lines().contains(QStringLiteral("[CAPTURE] 当前画布 Key 未挂载或类型不符: null")));
   EXPECT_TRUE(card.ratios.empty());
@@ -187,7 +187,7 @@ TEST_F(MobileLabelCapture, AnEditDuringTheCaptureRemovesTheThumbnail) {
 
 TEST_F(MobileLabelCapture, NoOpenPageOrNoDraftGivesFalse) {
   ASSERT_TRUE(finish(controller.document().saveDraftThumbnail()));
-  controller.editing().detachLabelCaptureKey(kKey);
+  controller.document().detachLabelCaptureKey(kKey);
   EXPECT_FALSE(finish(controller.document().saveDraftThumbnail()));
   EXPECT_FALSE(thumbOfDraft());
 

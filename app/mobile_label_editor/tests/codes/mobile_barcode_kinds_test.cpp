@@ -4,10 +4,12 @@
 #include "label_editor/elements/one_dimensional/linear_symbologies.h"
 #include "mobile_label_editor/codes/mobile_barcode_zint_settings.h"
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "zint/barcode_generation_service.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <set>
 
@@ -23,6 +25,24 @@ std::string encodeFailure(const QString &type, const QString &data) {
   const zint::BarcodeResult result = BarcodeGenerationService::instance().generate(spec.request());
   return result.success ? std::string()
                         : result.message.toStdString() + " (" + spec.dump().toStdString() + ")";
+}
+
+// The key under which a shape of the row stores the field the row names as its own module
+// width: the one key of the stored shape that takes a value set only through that field.
+std::string storedOwnSizeKey(const MobileBarcodeKind &kind) {
+  MobileLabelContentEditorController controller;
+  auto shape = std::make_shared<MobileShape>(MobileShapeType::barcode, 20, 10, 30, 10);
+  shape->barcodeType = QString::fromLatin1(kind.name);
+  (*shape).*kind.ownSize = 29;
+  controller.document().setShapes({shape});
+  const nlohmann::ordered_json stored = controller.document().createContentSnapshot()["shapes"][0];
+  std::string found;
+  for (const auto &[key, value] : stored.items()) {
+    if (value.is_number_integer() && value.get<int>() == 29) {
+      found += found.empty() ? key : "," + key;
+    }
+  }
+  return found;
 }
 }  // namespace
 
@@ -76,6 +96,11 @@ TEST(MobileBarcodeKinds, EachDefaultDataEncodesAsItsSymbologyOnBothLayouts) {
 // alone has no module count and is left out of that check.
 TEST(MobileBarcodeKinds, EveryRowGivesEveryTableItsValue) {
   const std::set<std::string> zintOnly;  // none yet
+  // A symbology's own module width is stored under its key in labels and drafts.
+  const std::map<std::string, std::string> ownSizeKey = {
+      {"CODE128", "code128Size"}, {"CODE39", "code39Size"},     {"CODE93", "code93Size"}, {"ITF", "itfSize"},
+      {"ITF14", "itf14Size"},     {"MATRIX25", "matrix25Size"}, {"ISBN", "isbnSize"},
+  };
   for (const MobileBarcodeKind &kind : all()) {
     SCOPED_TRACE(kind.name);
     if (!zintOnly.count(kind.name)) {
@@ -89,6 +114,10 @@ TEST(MobileBarcodeKinds, EveryRowGivesEveryTableItsValue) {
     const bool multiplierWidth =
         kind.options == MobileBarcodeOptions::eanUpc || kind.options == MobileBarcodeOptions::codabar;
     EXPECT_EQ(kind.ownSize == nullptr, multiplierWidth);
+    if (kind.ownSize) {
+      EXPECT_EQ(storedOwnSizeKey(kind), ownSizeKey.at(kind.name))
+          << "the row's own module width is another's";
+    }
     EXPECT_EQ(kind.guardBarHeight != nullptr, kind.eanUpcFamily());
     EXPECT_EQ(kind.addDigitSupplement != nullptr, kind.eanUpcFamily());
   }

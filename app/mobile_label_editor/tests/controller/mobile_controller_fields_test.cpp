@@ -154,14 +154,17 @@ TEST(MobileControllerFields, PlainFieldsStartAtTheirInitialValues) {
 }
 
 TEST(MobileControllerFields, EveryWatchedNameIsAPropertyThatNotifies) {
-  const MobileLabelContentEditorController controller;
-  const QStringList &names = MobileLabelContentEditorController::watchedObservableNames();
+  // The properties as the change watcher connects them: on the document only.
+  const QStringList &names = MobileLabelDocument::watchedObservableNames();
+  const std::vector<QMetaProperty> properties = MobileLabelDocument::watchedProperties();
   EXPECT_EQ(names.size(), 41);
   EXPECT_EQ(QStringList(names).removeDuplicates(), 0);
-  for (const QString &name : names) {
-    const QMetaProperty property = propertyNamed(controller, name.toLatin1().constData()).property;
-    ASSERT_TRUE(property.isValid()) << qPrintable(name);
-    EXPECT_TRUE(property.hasNotifySignal()) << qPrintable(name);
+  ASSERT_EQ(properties.size(), std::size_t(names.size()));
+  for (std::size_t i = 0; i < properties.size(); ++i) {
+    ASSERT_TRUE(properties[i].isValid())
+        << qPrintable(names[qsizetype(i)]) << " is no property of the document";
+    EXPECT_EQ(QLatin1String(properties[i].name()), names[qsizetype(i)]);
+    EXPECT_TRUE(properties[i].hasNotifySignal()) << qPrintable(names[qsizetype(i)]);
   }
   EXPECT_FALSE(names.contains(QStringLiteral("excelStartRecord")));
   EXPECT_FALSE(names.contains(QStringLiteral("sharedLinkers")));

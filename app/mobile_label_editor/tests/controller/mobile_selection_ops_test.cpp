@@ -37,7 +37,7 @@ TEST_F(MobileSelectionOps, ALayerOfTheListIsSelectedWithItsToolAndTheListStaysOp
     EXPECT_EQ(controller.editing().panelMode(), 2) << c.index;
   }
   controller.editing().selectShapeAndNavigate(0);
-  EXPECT_EQ(controller.document().textFontSize(), 4.0);  // the text panel shows the shape's size
+  EXPECT_EQ(controller.editing().currentTextFontSize(), 4.0);  // the text panel shows the shape's size
   EXPECT_EQ(controller.editing().panelMode(), 0);
   EXPECT_TRUE(controller.document().undoStack.empty());
 

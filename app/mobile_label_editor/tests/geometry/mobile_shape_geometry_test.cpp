@@ -68,7 +68,7 @@ TEST_F(MobileShapeGeometry, TextsScaleByKind) {
   EXPECT_DOUBLE_EQ(text->width, 30);
   EXPECT_DOUBLE_EQ(text->height, 7.5);
   EXPECT_DOUBLE_EQ(text->textFontSize, MobileTextFontSizePolicy::scaleMm(4, 1.5));
-  EXPECT_DOUBLE_EQ(controller.document().textFontSize(), text->textFontSize);
+  EXPECT_DOUBLE_EQ(controller.editing().currentTextFontSize(), text->textFontSize);
 
   // A handle resize scales the font from the box it started with, by the smaller ratio.
   controller.editing().beginTextShapeResize(0);

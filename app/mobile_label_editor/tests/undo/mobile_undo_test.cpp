@@ -266,3 +266,44 @@ TEST_F(MobileUndo, EveryStateOfALargePictureSharesTheLiveBuffer) {
     EXPECT_EQ(state->shapes[0]->imageBytes->constData(), picture->imageBytes->constData());
   }
 }
+
+// An edit of something shared in place is recorded by a store that sees it already made:
+// the undo state the store pushes is the document before the edit, so undo takes it back.
+TEST_F(MobileUndo, AChangeInPlaceThenRecordedUndoesToTheDocumentBeforeTheChange) {
+  const auto widthNow = [&] { return controller.document().shapes().front()->width; };
+  const struct {
+    const char *name;
+    bool storePushes;
+    bool taken;
+    double afterUndo;
+  } cases[] = {
+      {"the store records: undo gives the width before the edit", true, true, 8},
+      {"nothing taken before: the store's own state stays", true, false, 12},
+      {"the store records nothing: the stack is as it was", false, true, 12},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    controller.document().setShapes({std::make_shared<MobileShape>(MobileShapeType::rect, 10, 10, 8, 6)});
+    controller.document().pushUndoState();  // an earlier step, so the stack is never empty
+    const std::size_t depth = controller.document().undoStack.size();
+    const auto before = c.taken ? controller.document().beginInPlaceChange() : nullptr;
+    controller.document().shapes().front()->width = 12;  // the edit, in place
+    controller.document().recordInPlaceChange(before, [&] {
+      if (c.storePushes) {
+        controller.document().pushUndoState();
+      }
+    });
+    EXPECT_EQ(controller.document().undoStack.size(), depth + (c.storePushes ? 1 : 0));
+    if (c.storePushes) {
+      controller.document().undo();
+      EXPECT_EQ(widthNow(), c.afterUndo);
+    }
+  }
+  // The two in one.
+  controller.document().setShapes({std::make_shared<MobileShape>(MobileShapeType::rect, 10, 10, 8, 6)});
+  controller.document().changeInPlaceThenRecord([&] { controller.document().shapes().front()->width = 20; },
+                                                [&] { controller.document().pushUndoState(); });
+  EXPECT_EQ(widthNow(), 20);
+  controller.document().undo();
+  EXPECT_EQ(widthNow(), 8);
+}

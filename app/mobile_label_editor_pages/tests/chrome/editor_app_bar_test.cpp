@@ -243,7 +243,7 @@ TEST_F(AppBar, LeavingAsksOnlyWhenTheContentMustBeDecidedOn) {
     if (c.asks) {
       answer(MobileDialogResult::cancel);
       EXPECT_EQ(shell->depth(), editorDepth);
-      EXPECT_FALSE(controller->isHandlingExitRequest);
+      EXPECT_FALSE(controller->document().isHandlingExitRequest());
       shell->pop();
       advance(400);
       EXPECT_NE(dialog(), nullptr) << "the next back asks again";
@@ -318,7 +318,7 @@ TEST_F(AppBar, AFailedDiscardKeepsTheWorkAsRecoveryAndStays) {
   EXPECT_EQ((*Store::instance().contentSnapshot())["shapes"].size(), 2u) << "the recovery holds the edit";
   EXPECT_TRUE(controller->document().hasUnsavedChanges());
   EXPECT_EQ(toast(), i18n::tr("saveFail"));
-  EXPECT_FALSE(controller->isHandlingExitRequest);
+  EXPECT_FALSE(controller->document().isHandlingExitRequest());
 }
 
 TEST_F(AppBar, ADecisionDialogReplacedByAnotherReleasesTheExitAndStays) {
@@ -335,7 +335,7 @@ TEST_F(AppBar, ADecisionDialogReplacedByAnotherReleasesTheExitAndStays) {
   advance(400);
   settle();
   EXPECT_EQ(shell->depth(), editorDepth);
-  EXPECT_FALSE(controller->isHandlingExitRequest);
+  EXPECT_FALSE(controller->document().isHandlingExitRequest());
   EXPECT_FALSE(controller->document().isPoppingEditorRoute());
   ShowMobileDialogTips::dismissCurrentDialog();
 }

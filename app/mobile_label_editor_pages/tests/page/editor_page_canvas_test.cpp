@@ -189,9 +189,9 @@ TEST_F(EditorCanvas, TheCapturedCardHasNoSelectionLayer) {
   controller->document().setShapes({shape(MobileShapeType::rect, 30, 20, 20, 10)});
   controller->editing().setSelectedShapeIndex(0);
   flush();
-  ASSERT_EQ(controller->editing().activeLabelCaptureKey(), page->canvasCaptureKey());
+  ASSERT_EQ(controller->document().activeLabelCaptureKey(), page->canvasCaptureKey());
   const LabelCaptureTarget *target =
-      label_capture_targets::find(*controller->editing().activeLabelCaptureKey());
+      label_capture_targets::find(*controller->document().activeLabelCaptureKey());
   ASSERT_EQ(target, page->canvasArea());
   const QImage card = target->captureLabel(1);
   const auto &g = page->canvasArea()->geometryNow();

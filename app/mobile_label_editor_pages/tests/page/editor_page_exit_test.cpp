@@ -2,9 +2,13 @@
 
 #include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
+#include "mobile_label_editor/text/mobile_text_font_size_policy.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_app_bar.h"
+#include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_exit.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
+#include "mobile_label_editor_pages/panels/number_input_widget.h"
+#include "mobile_label_editor_pages/panels/text_properties_panel.h"
 #include "support/editor_page_fixture.h"
 
 #include <QApplication>
@@ -87,7 +91,7 @@ TEST_F(EditorExit, AFailedSaveStaysWithAToast) {
   EXPECT_EQ(shell->depth(), depthBefore + 1);
   EXPECT_TRUE(ToastManager::instance().isShown());
   EXPECT_TRUE(controller->document().hasUnsavedChanges());
-  EXPECT_FALSE(controller->isHandlingExitRequest);
+  EXPECT_FALSE(controller->document().isHandlingExitRequest());
   // The request may come again.
   writerAnswer = true;
   page->requestPop();
@@ -162,11 +166,101 @@ TEST_F(EditorExit, RequestsWhileOneIsHandledAreIgnored) {
   advance(400);
   ASSERT_NE(dialog(), nullptr);
   QWidget *first = dialog();
-  EXPECT_TRUE(controller->isHandlingExitRequest);
+  EXPECT_TRUE(controller->document().isHandlingExitRequest());
   page->requestPop();
   advance(400);
   EXPECT_EQ(dialog(), first);
   choose(MobileDialogResult::cancel);
-  EXPECT_FALSE(controller->isHandlingExitRequest);
+  EXPECT_FALSE(controller->document().isHandlingExitRequest());
+}
+
+// A saved label with two texts of 16 and 30 points: looking at one of them is no edit.
+class EditorExitAfterLooking : public EditorExit {
+ protected:
+  void openSaved() {
+    depthBefore = shell->depth();
+    open(60, 40);
+    MobileShapeList texts;
+    for (const double points : {16.0, 30.0}) {
+      MobileShapePtr text = shape(MobileShapeType::text, 20, points, 20, 8);
+      text->textContent = QStringLiteral("Text");
+      text->textFontSize = MobileTextFontSizePolicy::mmFromDisplay(points);
+      texts.push_back(text);
+    }
+    controller->document().setShapes(texts);
+    flush();
+    controller->document().markContentSnapshotCommitted(
+        std::make_shared<const Json>(controller->document().createContentSnapshot()));
+    controller->document().setHasUnsavedChanges(false);
+  }
+  // Selects the shape as the layer list or a tap does and opens the text panel's style tab.
+  void select(int index) {
+    controller->editing().selectShapeAndNavigate(index);
+    frame();
+    if (auto *panel = page->bottomToolbar()->findChild<TextPropertiesPanel *>()) {
+      panel->selectTab(1);
+    }
+    frame();
+    frame();
+  }
+  NumberInputWidget *sizeField() const {
+    return page->findChild<NumberInputWidget *>(QStringLiteral("txtFontSz"));
+  }
+  double shownSize() const {
+    NumberInputWidget *field = sizeField();
+    return field ? field->text().toDouble() : -1;
+  }
+};
+
+TEST_F(EditorExitAfterLooking, ASelectedTextLeavesWithoutAsking) {
+  openSaved();
+  // The layer list's row, then the second text, as a tap would.
+  controller->editing().selectLayerAndKeepPanel(0);
+  frame();
+  select(1);
+  ASSERT_NE(sizeField(), nullptr);
+  EXPECT_DOUBLE_EQ(shownSize(), 30) << "the panel shows the selected text's size";
+  EXPECT_FALSE(controller->document().hasUnsavedChanges());
+  EXPECT_FALSE(controller->document().canUndo());
+  page->requestPop();
+  advance(400);
+  EXPECT_EQ(dialog(), nullptr) << "a selection alone asked to save";
+  framesAfterWorkers(6);
+  EXPECT_EQ(shell->depth(), depthBefore);
+}
+
+TEST_F(EditorExitAfterLooking, UndoOfAFontSizeStepShowsTheSizeBeforeIt) {
+  openSaved();
+  select(0);
+  ASSERT_NE(sizeField(), nullptr);
+  ASSERT_DOUBLE_EQ(shownSize(), 16);
+  QTest::mouseClick(sizeField()->plusButton(), Qt::LeftButton);
+  frame();
+  EXPECT_DOUBLE_EQ(shownSize(), 16.1);
+  controller->document().undo();
+  frame();
+  EXPECT_DOUBLE_EQ(shownSize(), 16);
+  EXPECT_TRUE(controller->document().canRedo());
+  controller->document().redo();
+  frame();
+  EXPECT_DOUBLE_EQ(shownSize(), 16.1);
+  controller->document().undo();
+  frame();
+  EXPECT_FALSE(controller->document().canUndo());
+  // Back where it was saved, the saved legacy layer included.
+  EXPECT_EQ(controller->document().createContentSnapshot(), *controller->committedContentSnapshot());
+}
+
+TEST_F(EditorExitAfterLooking, ANewTextTakesTheSizeThePanelLastShowed) {
+  openSaved();
+  const double saved = controller->document().textFontSize();
+  select(1);
+  EXPECT_DOUBLE_EQ(controller->document().textFontSize(), saved) << "the saved layer changed";
+  controller->editing().setPendingTextContent(QStringLiteral("New"));
+  controller->editing().addTextWidget();
+  frame();
+  const MobileShapeList &shapes = controller->document().shapes();
+  ASSERT_EQ(shapes.size(), 3u);
+  EXPECT_NEAR(MobileTextFontSizePolicy::displayFromMm(shapes.back()->textFontSize), 30, 0.05);
 }
 }  // namespace

@@ -207,10 +207,13 @@ TEST_F(TextPanel, TheSizeFieldClampsTypedPointsIntoMillimetres) {
     double typed;
     double mm;
   } cases[] = {{500, 300 / kPointsPerMm}, {0, 0.1 / kPointsPerMm}, {24, 24 / kPointsPerMm}};
+  const double legacy = controller.document().textFontSize();
   for (const auto &c : cases) {
     panel->enterFontSize(c.typed);
-    EXPECT_NEAR(controller.document().textFontSize(), c.mm, 1e-9) << c.typed;
+    // The selected text and the current style take the size; the saved legacy layer keeps its own.
+    EXPECT_NEAR(controller.editing().currentTextFontSize(), c.mm, 1e-9) << c.typed;
     EXPECT_NEAR(text().textFontSize, c.mm, 1e-9) << c.typed;
+    EXPECT_EQ(controller.document().textFontSize(), legacy) << c.typed;
   }
   EXPECT_EQ(controller.document().undoStack.size(), 3u);
   EXPECT_NEAR(300 / kPointsPerMm, 42.16, 0.01);
