@@ -10,6 +10,7 @@ Each route answers in one way, given as PATH=KIND[:ARGUMENT]:
   drip:SECONDS      200 without a length, then one byte every SECONDS
   silent            takes the request and never answers
   reset:BYTES:PATH  announces the file's whole length, sends BYTES of it, then a TCP reset
+  capture:FOLDER    keeps the request's body as FOLDER/N.body and answers 200 (an upload's receiver)
 
 Every request and how each connection ended (the peer gone, after how long) is printed, one
 line each, so a run shows when the program gave up. The server ends by itself after
@@ -36,7 +37,7 @@ def parse_route(spec):
     path, _, behaviour = spec.partition("=")
     kind, _, argument = behaviour.partition(":")
     if not path.startswith("/") or kind not in (
-        "body", "file", "status", "redirect", "drip", "silent", "reset"):
+        "body", "file", "status", "redirect", "drip", "silent", "reset", "capture"):
         raise argparse.ArgumentTypeError(f"not a route: {spec}")
     return path, kind, argument
 
@@ -50,8 +51,22 @@ class Handler(socketserver.BaseRequestHandler):
             if not piece:
                 return None
             data += piece
-        line = data.split(b"\r\n", 1)[0].decode("latin-1")
-        return line
+        head, _, self.early_body = data.partition(b"\r\n\r\n")
+        self.headers = {}
+        for field in head.split(b"\r\n")[1:]:
+            name, _, value = field.decode("latin-1").partition(":")
+            self.headers[name.strip().lower()] = value.strip()
+        return head.split(b"\r\n", 1)[0].decode("latin-1")
+
+    def read_body(self):
+        body = self.early_body
+        length = int(self.headers.get("content-length", "0"))
+        while len(body) < length:
+            piece = self.request.recv(65536)
+            if not piece:
+                break
+            body += piece
+        return body
 
     def send(self, data):
         self.request.sendall(data)
@@ -93,6 +108,15 @@ class Handler(socketserver.BaseRequestHandler):
                 self.head(200, [("Content-Length", str(len(body))),
                                 ("Content-Type", "application/octet-stream")])
                 self.send(body)
+            elif kind == "capture":
+                body = self.read_body()
+                with self.server.lock:
+                    self.server.captured += 1
+                    name = f"{argument}/{self.server.captured}.body"
+                with open(name, "wb") as f:
+                    f.write(body)
+                self.head(200, [("Content-Length", "0")])
+                say(f"{path}: kept {len(body)} bytes as {name}")
             elif kind == "status":
                 body = b"server error"
                 self.head(int(argument), [("Content-Length", str(len(body)))])
@@ -150,6 +174,8 @@ def main():
     server = Server((options.address, options.port), Handler)
     server.routes = {path: (kind, argument) for path, kind, argument in options.route}
     server.lifetime = options.lifetime
+    server.lock = threading.Lock()
+    server.captured = 0
     server.base = f"http://{options.address}:{server.server_address[1]}"
     say(f"listening on {server.base}")
     threading.Timer(options.lifetime, server.shutdown).start()
