@@ -61,7 +61,7 @@ TEST(PrinterChoices, TextsAreWholeAddressedAndListedOnceWithTheirOwnIndex) {
     EXPECT_EQ(choices.texts, c.texts);
     EXPECT_EQ(choices.connectedIndex, c.indexes);
   }
-  const PrinterChoices choices = listPrinterChoices(cases[3].connected);
+  const PrinterChoices choices = listPrinterChoices(cases[4].connected);
   EXPECT_EQ(choices.positionOf(2), 1);
   EXPECT_EQ(choices.positionOf(1), -1);  // a dropped duplicate is not shown
   EXPECT_EQ(choices.positionOf(-1), -1);
