@@ -283,11 +283,11 @@ QCoro::Task<bool> DoubaoClient::register_printer(QString serial) {
 
 QCoro::Task<Json> DoubaoClient::checkVersion() {
   auto asking = versionRecord();
-  std::optional<Json> record = co_await std::move(asking);
-  co_return record ? *record : Json::object();
+  Json record = co_await std::move(asking);
+  co_return record.is_null() ? Json::object() : record;
 }
 
-QCoro::Task<std::optional<Json>> DoubaoClient::versionRecord() {
+QCoro::Task<Json> DoubaoClient::versionRecord() {
   try {
     auto asking = ZantorDataApi::version(kShortWaitMs);
     Json reply = co_await std::move(asking);
@@ -296,7 +296,7 @@ QCoro::Task<std::optional<Json>> DoubaoClient::versionRecord() {
     sdk_func::warning(QStringLiteral("[DoubaoClient/checkVersion] 版本检查失败(按无更新处理): ") +
                       e.toString());
   }
-  co_return std::nullopt;
+  co_return Json();  // null: the request failed
 }
 
 QCoro::Task<bool> DoubaoClient::saveUserSubmitInfo(QString chatHistory, QString email, QString logPath,

@@ -56,7 +56,7 @@ class DoubaoClient : public QObject {
   // The version record, or an empty object when it is not one or the request failed.
   QCoro::Task<nlohmann::ordered_json> checkVersion();
   // The same, with a request that failed told apart: null then (logged as above).
-  QCoro::Task<std::optional<nlohmann::ordered_json>> versionRecord();
+  QCoro::Task<nlohmann::ordered_json> versionRecord();
 
   // Sends an issue report to the cloud feedback service after removing every NUL
   // character from each text. True when the cloud accepted it; a failure is logged and

@@ -92,14 +92,14 @@ QCoro::Task<> VersionController::checkForUpdate() {
     Json answer = Json::object();
     if (auto *source = core::ServiceLocator::instance().tryFind<AppVersionSource>()) {
       auto asking = source->checkVersion();
-      std::optional<Json> received = co_await std::move(asking);
-      if (!received) {
+      Json received = co_await std::move(asking);
+      if (received.is_null()) {
         // The cloud did not answer: nothing is known about a newer version.
         notices.dismiss();
         notices.showError(i18n::tr(QStringLiteral("DEF_LANG_CHECK_FOR_UPDATES_FAILURE")));
         co_return;
       }
-      answer = std::move(*received);
+      answer = std::move(received);
     }
     QString target = valueText(answer, "latestVersion");
     if (target.isEmpty()) {

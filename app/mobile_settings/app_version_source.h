@@ -7,7 +7,6 @@
 #include <QString>
 
 #include <functional>
-#include <optional>
 
 // The cloud's answer to "is there a newer app": registered in core::ServiceLocator by
 // the module that talks to the cloud. Without one the check finds no update.
@@ -16,7 +15,7 @@ class AppVersionSource {
   virtual ~AppVersionSource() = default;
   // The version record (an empty object when the answer is not one), or null when the
   // query failed: a check that learnt nothing must not say the app is the latest.
-  virtual QCoro::Task<std::optional<nlohmann::ordered_json>> checkVersion() = 0;
+  virtual QCoro::Task<nlohmann::ordered_json> checkVersion() = 0;
 };
 
 namespace app_update_offer {

@@ -26,7 +26,7 @@ namespace {
 // The app version record from the assistant's cloud client.
 class CloudAppVersionSource : public AppVersionSource {
  public:
-  QCoro::Task<std::optional<nlohmann::ordered_json>> checkVersion() override {
+  QCoro::Task<nlohmann::ordered_json> checkVersion() override {
     auto asking = DoubaoClient::registerOnce().versionRecord();
     co_return co_await std::move(asking);
   }

@@ -192,7 +192,7 @@ class AppUpdateCheckTest : public CloudReportTest {
     QCoreApplication::setApplicationVersion(QStringLiteral("1.9.0+1.9.0"));
     auto &locator = core::ServiceLocator::instance();
     struct Source : AppVersionSource {
-      QCoro::Task<std::optional<ordered_json>> checkVersion() override {
+      QCoro::Task<ordered_json> checkVersion() override {
         auto asking = DoubaoClient::registerOnce().versionRecord();
         co_return co_await std::move(asking);
       }
