@@ -61,18 +61,23 @@ class UsbReplug : public OnePrinterStartupTest, public ::testing::WithParamInter
   StartupConnection *startup() const { return home() ? home()->startupConnection() : nullptr; }
   ConnectionStatusHolder &holder() { return *ConnectionStatusHolder::find("test"); }
 
-  // Time passes in steps of 250 ms, with the printer's answers in between. A USB
-  // request waits in the library in real time (a read for an answer that never
-  // comes): the test clock moves on once it has ended, as a real clock would only
-  // have moved by as much meanwhile.
+  // Time passes in steps of 250 ms, with the printer's answers in between. The
+  // worker threads answer in real time (a USB read for an answer that never comes, a
+  // frame built by the frame worker): the test clock moves on once they have answered,
+  // as a real clock would only have moved by as much meanwhile. On a loaded machine
+  // a frame took longer than a few turns of the event loop, and the clock ran its
+  // time limit out under a connect that had nothing wrong with it.
   void pass(qint64 ms) {
     for (qint64 waited = 0; waited < ms; waited += 250) {
-      (void)runUntil([] { return UsbIsolateWorker::instance().debugPendingCount() == 0; });
-      clock().advance(250);
-      testing_support::processEventsFor(2);
-      sim->sync();
-      testing_support::processEventsFor(2);
+      step(250);
     }
+  }
+  void step(qint64 ms) {
+    settleWorkers();
+    clock().advance(ms);
+    testing_support::processEventsFor(2);
+    sim->sync();
+    testing_support::processEventsFor(2);
   }
   // Runs a command to its end while the clock moves on.
   bool run(QCoro::Task<bool> task) {
@@ -82,7 +87,7 @@ class UsbReplug : public OnePrinterStartupTest, public ::testing::WithParamInter
       r = co_await std::move(t);
       d = true;
     }(std::move(task), done, result);
-    for (int step = 0; step < 400 && !done; ++step) {
+    for (int round = 0; round < 400 && !done; ++round) {
       pass(250);
     }
     EXPECT_TRUE(done) << "the command did not end";
@@ -114,7 +119,8 @@ TEST_P(UsbReplug, TheLinkWorksAgainAfterARePlug) {
     int searches = 0;
     QObject counter;
     QObject::connect(startup(), &StartupConnection::changed, &counter, [&searches] { ++searches; });
-    for (int step = 0; step < 40 && searches == 0; ++step) {
+    for (int round = 0; round < 40 && searches == 0; ++round) {
+      settleWorkers();
       clock().advance(100);
       testing_support::processEventsFor(2);
     }
@@ -122,11 +128,8 @@ TEST_P(UsbReplug, TheLinkWorksAgainAfterARePlug) {
     const int searchesBefore = searches;
     sim->unplugUsb();
     const QString polledGone = QStringLiteral("打印机上报3003");
-    for (int step = 0; step < 25 && !log.contains(polledGone); ++step) {
-      clock().advance(100);
-      testing_support::processEventsFor(2);
-      sim->sync();
-      testing_support::processEventsFor(2);
+    for (int round = 0; round < 25 && !log.contains(polledGone); ++round) {
+      step(100);
     }
     ASSERT_TRUE(log.contains(polledGone)) << log.text().toStdString();
     ASSERT_EQ(searches, searchesBefore);
@@ -294,11 +297,11 @@ class UsbReplugKeepsTheWork : public UsbReplug {
     }
   }
   void waitForTheLinkAgain() {
-    for (int step = 0; step < 40 && !(globals::isConnected && commandsAtRest()); ++step) {
+    for (int round = 0; round < 40 && !(globals::isConnected && commandsAtRest()); ++round) {
       pass(500);
       noteNotices();
     }
-    for (int step = 0; step < 12; ++step) {
+    for (int round = 0; round < 12; ++round) {
       pass(250);
       noteNotices();
     }
