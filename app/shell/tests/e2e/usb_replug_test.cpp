@@ -318,6 +318,8 @@ class UsbReplugKeepsTheWork : public UsbReplug {
     }
   }
 
+  void plugAnotherPrinter(bool promptCancelled);
+
   nlohmann::ordered_json printModeBefore;
   QStringList shownNotices;
 };
@@ -331,10 +333,12 @@ TEST_F(UsbReplugKeepsTheWork, TheSamePrinterOnTheSamePortKeepsThePageAndTheEdit)
   pass(8000);
   EXPECT_EQ(settings().changedSectionCount, 1) << "the loss dropped the edit";
   EXPECT_EQ(menu().selectedUtilityMenu, 3);
+  ASSERT_TRUE(lossPromptShown()) << "the loss was not put to the user";
   QString error;
   ASSERT_TRUE(sim->plugUsbAsNewDevice(usbDir.path(), &error)) << error.toStdString();
   waitForTheLinkAgain();
-  // The loss prompt of the cable pulled may still be up: the user asks to reconnect.
+  // The printer is back: the prompt about its loss has nothing left to ask.
+  EXPECT_FALSE(lossPromptShown()) << "the loss prompt stayed on screen with the printer back";
   answerPrompts(true);
   pass(6000);
   testing_support::saveScreenImage(window->grab().toImage(), QStringLiteral("usb_replug_same_printer"));
@@ -347,14 +351,19 @@ TEST_F(UsbReplugKeepsTheWork, TheSamePrinterOnTheSamePortKeepsThePageAndTheEdit)
   EXPECT_EQ(sim->state().allProperty()["printMode"], printModeBefore) << "the edit was sent";
 }
 
-TEST_F(UsbReplugKeepsTheWork, AnotherPrinterOnThePortResetsTheEditWithAWord) {
+// Another printer on the port; the user gave the first printer up in the loss prompt
+// before, or left the prompt alone.
+void UsbReplugKeepsTheWork::plugAnotherPrinter(bool promptCancelled) {
   connectEditAndOpenAdvanced();
   if (HasFatalFailure()) {
     return;
   }
   sim->unplugUsb();
   pass(8000);
-  answerPrompts(false);
+  ASSERT_TRUE(lossPromptShown()) << "the loss was not put to the user";
+  if (promptCancelled) {
+    answerPrompts(false);
+  }
   // Another printer, with a serial of its own, on the same port.
   printer_sim::Persona other = printer_sim::Persona::current(true);
   other.setIdentity(QStringLiteral("QV420-OTHER"), QStringLiteral("QV42000OTHER"));
@@ -369,6 +378,18 @@ TEST_F(UsbReplugKeepsTheWork, AnotherPrinterOnThePortResetsTheEditWithAWord) {
   EXPECT_TRUE(shownNotices.contains(
       QStringLiteral("Another printer is on this port: the changes not sent were discarded")))
       << shownNotices.join(QStringLiteral(" | ")).toStdString();
+  // The prompt about the first printer is gone: its Cancel would drop the printer now on the port.
+  EXPECT_FALSE(lossPromptShown()) << "the loss prompt of the first printer stayed on screen";
+  ASSERT_EQ(pc().connectedPrinterList.size(), 1);
+  EXPECT_EQ(pc().connectedPrinterList.first().text("name"), QStringLiteral("QV420-OTHER"));
+}
+
+TEST_F(UsbReplugKeepsTheWork, AnotherPrinterOnThePortResetsTheEditWithAWord) {
+  plugAnotherPrinter(true);
+}
+
+TEST_F(UsbReplugKeepsTheWork, AnotherPrinterOnThePortClosesTheLossPromptLeftOnScreen) {
+  plugAnotherPrinter(false);
 }
 
 }  // namespace
