@@ -384,6 +384,61 @@ void UsbReplugKeepsTheWork::plugAnotherPrinter(bool promptCancelled) {
   EXPECT_EQ(pc().connectedPrinterList.first().text("name"), QStringLiteral("QV420-OTHER"));
 }
 
+// Another printer on the port before the USB search saw the first one go: the status
+// poll's new handshake meets it first. It is not taken for the first printer.
+TEST_F(UsbReplugKeepsTheWork, AnotherPrinterWithinOneStatusPollIsToldApart) {
+  connectEditAndOpenAdvanced();
+  if (HasFatalFailure()) {
+    return;
+  }
+  // Just after a USB search: the next one is 3 s away, the status poll 1 s.
+  int searches = 0;
+  QObject counter;
+  QObject::connect(startup(), &StartupConnection::changed, &counter, [&searches] { ++searches; });
+  for (int round = 0; round < 40 && searches == 0; ++round) {
+    step(100);
+  }
+  ASSERT_GT(searches, 0);
+  const int searchesBefore = searches;
+  sim->unplugUsb();
+  const QString polledGone = QStringLiteral("打印机上报3003");
+  for (int round = 0; round < 25 && !log.contains(polledGone); ++round) {
+    step(100);
+  }
+  ASSERT_TRUE(log.contains(polledGone)) << log.text().toStdString();
+  ASSERT_EQ(searches, searchesBefore);
+  printer_sim::Persona other = printer_sim::Persona::current(true);
+  other.setIdentity(QStringLiteral("QV420-OTHER"), QStringLiteral("QV42000OTHER"));
+  sim->stop();
+  const QString firstName = pc().connectedPrinterList.first().text("name");
+  (void)OnePrinterStartupTest::startPrinter(other, kReplugChannelKey, true);
+  // The poll's handshake and the next search both meet the other printer; whichever
+  // comes first, no moment shows it connected as the first printer, with its edit.
+  const QString handshake = QStringLiteral("[Desktop.usb] port 1 link made anew");
+  bool posedAsTheFirst = false;
+  for (int round = 0; round < 60; ++round) {
+    step(100);
+    noteNotices();
+    const bool first =
+        !pc().connectedPrinterList.isEmpty() && pc().connectedPrinterList.first().text("name") == firstName;
+    posedAsTheFirst = posedAsTheFirst || (globals::isConnected && first &&
+                                          settings().changedSectionCount > 0 && log.contains(handshake));
+  }
+  EXPECT_TRUE(log.contains(handshake)) << log.text().toStdString();
+  EXPECT_FALSE(posedAsTheFirst) << "the other printer was shown connected as the first one, with its edit";
+  waitForTheLinkAgain();
+  pass(6000);
+  noteNotices();
+  EXPECT_EQ(settings().changedSectionCount, 0) << "the first printer's edit stayed for the other printer";
+  EXPECT_TRUE(sim->state().setPropertyLog().empty()) << "the other printer got the first one's edit";
+  EXPECT_TRUE(shownNotices.contains(
+      QStringLiteral("Another printer is on this port: the changes not sent were discarded")))
+      << shownNotices.join(QStringLiteral(" | ")).toStdString();
+  ASSERT_EQ(pc().connectedPrinterList.size(), 1);
+  EXPECT_EQ(pc().connectedPrinterList.first().text("name"), QStringLiteral("QV420-OTHER"));
+  EXPECT_FALSE(lossPromptShown());
+}
+
 TEST_F(UsbReplugKeepsTheWork, AnotherPrinterOnThePortResetsTheEditWithAWord) {
   plugAnotherPrinter(true);
 }
