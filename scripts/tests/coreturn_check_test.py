@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The co_return check (scripts/coreturn-check) on a small checkout of its own: a
-co_return of a namespace-scope variable or of `this->member` is found, a copy, a const
+co_return of a namespace-scope variable or of a member is found, a copy, a const
 one, a trivially copied one and a local of the same name pass."""
 
 import os
@@ -22,6 +22,10 @@ inline bool ready = false;
 inline qint64 generation = 0;
 inline const QString kName = QStringLiteral("name");
 }  // namespace store
+class Reader {
+  QString _text;
+  bool _open = false;
+};
 """
 
 
@@ -51,6 +55,8 @@ class CoreturnCheckTest(unittest.TestCase):
                 True,
             ),
             ("a member", "QCoro::Task<QString> Reader::read() {\n  co_return this->_text;\n}\n", True),
+            ("a member by its name", "QCoro::Task<QString> Reader::text() {\n  co_return _text;\n}\n", True),
+            ("a bool member", "QCoro::Task<bool> Reader::isOpen() {\n  co_return _open;\n}\n", False),
             ("a copy", "QCoro::Task<QString> read() {\n  co_return QString(cache);\n}\n", False),
             ("a const global", "QCoro::Task<QString> read() {\n  co_return kName;\n}\n", False),
             ("a bool", "QCoro::Task<bool> read() {\n  co_return ready;\n}\n", False),
