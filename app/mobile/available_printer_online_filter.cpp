@@ -28,37 +28,45 @@ QCoro::Task<bool> probeSafely(std::function<QCoro::Task<bool>(nlohmann::ordered_
 
 QCoro::Task<AvailablePrinterOnlineFilter::EntryList> AvailablePrinterOnlineFilter::reconcile(
     EntryList candidates, std::function<bool(const Entry &)> shouldProbe,
-    std::function<QString(const Entry &)> keyOf, EntryList previous,
-    std::function<QCoro::Task<bool>(Entry)> probe) {
+    std::function<QString(const Entry &)> keyOf, std::function<QString(const Entry &)> addressOf,
+    EntryList previous, std::function<QCoro::Task<bool>(Entry)> probe) {
   EntryList result;
-  QSet<QString> seen;
-  // True when the entry may still go in: an empty key always, a key only once.
-  auto firstOfKey = [&seen](const QString &key) {
-    if (key.isEmpty()) {
-      return true;
-    }
-    if (seen.contains(key)) {
+  QSet<QString> seenKeys;
+  QSet<QString> seenAddresses;
+  // True when the entry may still go in: an empty key or address always, each only once.
+  auto firstOf = [&](const Entry &entry) {
+    const QString key = keyOf(entry);
+    const QString address = addressOf(entry);
+    if ((!key.isEmpty() && seenKeys.contains(key)) ||
+        (!address.isEmpty() && seenAddresses.contains(address))) {
       return false;
     }
-    seen.insert(key);
+    if (!key.isEmpty()) {
+      seenKeys.insert(key);
+    }
+    if (!address.isEmpty()) {
+      seenAddresses.insert(address);
+    }
     return true;
   };
   QSet<QString> candidateKeys;
+  QSet<QString> candidateAddresses;
   for (const Entry &candidate : candidates) {
-    const QString key = keyOf(candidate);
-    candidateKeys.insert(key);
-    if (firstOfKey(key)) {
+    candidateKeys.insert(keyOf(candidate));
+    if (const QString address = addressOf(candidate); !address.isEmpty()) {
+      candidateAddresses.insert(address);
+    }
+    if (firstOf(candidate)) {
       result.append(candidate);
     }
   }
   EntryList toProbe;
   for (const Entry &entry : previous) {
-    const QString key = keyOf(entry);
-    if (candidateKeys.contains(key)) {
-      continue;  // found again by this scan
+    if (candidateKeys.contains(keyOf(entry)) || candidateAddresses.contains(addressOf(entry))) {
+      continue;  // found again by this scan, or something else answers there now
     }
     if (!shouldProbe(entry)) {
-      if (firstOfKey(key)) {
+      if (firstOf(entry)) {
         result.append(entry);
       }
       continue;
@@ -73,7 +81,7 @@ QCoro::Task<AvailablePrinterOnlineFilter::EntryList> AvailablePrinterOnlineFilte
   }
   for (qsizetype i = 0; i < toProbe.size(); ++i) {
     const bool reachable = co_await std::move(probes[i]);
-    if (reachable && firstOfKey(keyOf(toProbe[i]))) {
+    if (reachable && firstOf(toProbe[i])) {
       result.append(toProbe[i]);
     }
   }

@@ -167,11 +167,14 @@ QCoro::Task<> MobileDashboardController::_updateListInternal(bool showLoadingInd
       std::function<QString(const Entry &)> keyOf = [](const Entry &e) {
         return PrinterConnectionState::_connectionKey(e);
       };
+      std::function<QString(const Entry &)> addressOf = [](const Entry &e) {
+        return PrinterConnectionState::linkAddress(e);
+      };
       std::function<QCoro::Task<bool>(Entry)> probe = [this](Entry e) {
         return _probeAvailableNetworkPrinter(std::move(e));
       };
       EntryList available = co_await AvailablePrinterOnlineFilter::reconcile(candidates, overNetwork, keyOf,
-                                                                             availableList, probe);
+                                                                             addressOf, availableList, probe);
       if (!self) {
         co_return;
       }
