@@ -298,10 +298,7 @@ void TimeCard::setConfirm(Confirm confirm) {
 }
 
 QString TimeCard::_localizedText(const NotificationRecord &entry, const QString &field) {
-  return NotificationLocalization::resolveText(
-      entry.data, field, [](const QString &key, const i18n::TextParams &params) {
-        return params.isEmpty() ? i18n::tr(key) : i18n::tr(key, params);
-      });
+  return NotificationLocalization::shownText(entry.data, field);
 }
 
 bool TimeCard::checkMobileTypeEmpty(const std::vector<NotificationRecord> &records) {
