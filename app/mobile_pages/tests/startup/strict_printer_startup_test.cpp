@@ -7,9 +7,8 @@
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_pages/tests/support/phone_sims_startup.h"
 #include "mobile_pages/toast_manager.h"
-#include "testing/closed_update_server.h"
+#include "shell/tests/support/newer_firmware_server.h"
 #include "transport/report_listener.h"
-#include "update_sim/update_server_simulator.h"
 
 namespace {
 
@@ -17,25 +16,15 @@ const char kNewerFirmware[] = "9.9.9";
 
 class StrictPrinterOnPhoneStartup : public PhoneSimsStartupTest {
  protected:
-  StrictPrinterOnPhoneStartup() : PhoneSimsStartupTest(QByteArrayLiteral("strict-phone-k16")) {
-    EXPECT_TRUE(server.listen(update_sim::pickLoopbackAddress()));
-    server.setRoute(QStringLiteral("/release/version.json"),
-                    update_sim::Route{200, update_sim::UpdateServerSimulator::versionFile(
-                                               {{"Qv", kNewerFirmware, "https://h/q.tar.bz2"}})});
-    qputenv("ZANTOR_UPDATE_SERVER_URL", server.baseUrl().toString().toUtf8());
-    qputenv("ZANTOR_FIRMWARE_ALLOW_LOOPBACK_HTTP", "true");
-  }
+  StrictPrinterOnPhoneStartup() : PhoneSimsStartupTest(QByteArrayLiteral("strict-phone-k16")) {}
   void TearDown() override {
     ShowMobileDialogTips::dismissCurrentDialog();
     ToastManager::instance().dismiss();
     PhoneSimsStartupTest::TearDown();
-    qunsetenv("ZANTOR_FIRMWARE_ALLOW_LOOPBACK_HTTP");
-    qunsetenv("ZANTOR_UPDATE_SERVER_URL");
-    testing_support::useClosedUpdateServer();
   }
   ReportListener *listener() const { return core::ServiceLocator::instance().tryFind<ReportListener>(); }
 
-  update_sim::UpdateServerSimulator server;
+  NewerFirmwareServer updates{QString::fromLatin1(kNewerFirmware)};
 };
 
 TEST_F(StrictPrinterOnPhoneStartup, StaysLinkedForAMinuteWhileItsFirmwareNoticeReadsItsIdentity) {

@@ -5,11 +5,10 @@
 // connect reads the printer's identity without breaking the link.
 #include "command/cmd_info.h"
 #include "link/globals.h"
+#include "shell/tests/support/newer_firmware_server.h"
 #include "support/one_printer_startup.h"
-#include "testing/closed_update_server.h"
 #include "testing/event_pump.h"
 #include "transport/report_listener.h"
-#include "update_sim/update_server_simulator.h"
 
 #include <nlohmann/json.hpp>
 
@@ -23,23 +22,10 @@ const char kNewerFirmware[] = "9.9.9";
 
 class StrictPrinterOnDesktopStartup : public OnePrinterStartupTest {
  protected:
-  StrictPrinterOnDesktopStartup() : OnePrinterStartupTest(kStrictKey) {
-    EXPECT_TRUE(server.listen(update_sim::pickLoopbackAddress()));
-    server.setRoute(QStringLiteral("/release/version.json"),
-                    update_sim::Route{200, update_sim::UpdateServerSimulator::versionFile(
-                                               {{"Qv", kNewerFirmware, "https://h/q.tar.bz2"}})});
-    qputenv("ZANTOR_UPDATE_SERVER_URL", server.baseUrl().toString().toUtf8());
-    qputenv("ZANTOR_FIRMWARE_ALLOW_LOOPBACK_HTTP", "true");
-  }
-  void TearDown() override {
-    OnePrinterStartupTest::TearDown();
-    qunsetenv("ZANTOR_FIRMWARE_ALLOW_LOOPBACK_HTTP");
-    qunsetenv("ZANTOR_UPDATE_SERVER_URL");
-    testing_support::useClosedUpdateServer();
-  }
+  StrictPrinterOnDesktopStartup() : OnePrinterStartupTest(kStrictKey) {}
   ReportListener *listener() const { return core::ServiceLocator::instance().tryFind<ReportListener>(); }
 
-  update_sim::UpdateServerSimulator server;
+  NewerFirmwareServer updates{QString::fromLatin1(kNewerFirmware)};
 };
 
 TEST_F(StrictPrinterOnDesktopStartup, StaysLinkedForAMinuteWhileItsFirmwareNoticeReadsItsIdentity) {
