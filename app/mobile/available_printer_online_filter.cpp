@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/completion.h"
+#include "mobile/printer_connection_state.h"
 
 #include <QHostAddress>
 #include <QSet>
@@ -85,6 +86,24 @@ QCoro::Task<AvailablePrinterOnlineFilter::EntryList> AvailablePrinterOnlineFilte
       result.append(toProbe[i]);
     }
   }
+  co_return result;
+}
+
+QCoro::Task<AvailablePrinterOnlineFilter::EntryList> AvailablePrinterOnlineFilter::reconcilePhoneEntries(
+    EntryList candidates, EntryList previous, std::function<QCoro::Task<bool>(Entry)> probe) {
+  // Named before the wait: this compiler destroys function objects made inside an
+  // awaited call's arguments twice.
+  std::function<bool(const Entry &)> overNetwork = [](const Entry &e) {
+    return PrinterConnectionState::connectTypeOf(e) == 1;
+  };
+  std::function<QString(const Entry &)> keyOf = [](const Entry &e) {
+    return PrinterConnectionState::_connectionKey(e);
+  };
+  std::function<QString(const Entry &)> addressOf = [](const Entry &e) {
+    return PrinterConnectionState::linkAddress(e);
+  };
+  EntryList result = co_await reconcile(std::move(candidates), overNetwork, keyOf, addressOf,
+                                        std::move(previous), std::move(probe));
   co_return result;
 }
 

@@ -24,6 +24,10 @@ class AvailablePrinterOnlineFilter {
                                           std::function<QString(const Entry &)> keyOf,
                                           std::function<QString(const Entry &)> addressOf, EntryList previous,
                                           std::function<QCoro::Task<bool>(Entry)> probe);
+  // reconcile by the rules of the phone's entries: the network ones are probed, keys
+  // and addresses are PrinterConnectionState's.
+  static QCoro::Task<EntryList> reconcilePhoneEntries(EntryList candidates, EntryList previous,
+                                                      std::function<QCoro::Task<bool>(Entry)> probe);
 };
 
 // Whether a TCP port accepts a connection within 1200 ms. Nothing is sent: the

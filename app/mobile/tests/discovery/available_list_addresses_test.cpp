@@ -1,6 +1,5 @@
 // The available list a scan rebuilds holds one entry per address: what answers there now.
 #include "mobile/available_printer_online_filter.h"
-#include "mobile/printer_connection_state.h"
 
 #include "testing/event_pump.h"
 #include "testing/task_wait.h"
@@ -56,19 +55,10 @@ class AvailableListAddresses : public ::testing::TestWithParam<AddressCase> {};
 
 TEST_P(AvailableListAddresses, OneEntryPerAddressNamedByWhatAnswersThereNow) {
   const AddressCase &c = GetParam();
-  std::function<bool(const Entry &)> overNetwork = [](const Entry &e) {
-    return PrinterConnectionState::connectTypeOf(e) == 1;
-  };
-  std::function<QString(const Entry &)> keyOf = [](const Entry &e) {
-    return PrinterConnectionState::_connectionKey(e);
-  };
-  std::function<QString(const Entry &)> addressOf = [](const Entry &e) {
-    return PrinterConnectionState::linkAddress(e);
-  };
   // Every address answers its probe: a printer is there.
   std::function<QCoro::Task<bool>(Entry)> probe = [](Entry) -> QCoro::Task<bool> { co_return true; };
   RunningTask<EntryList> running(
-      AvailablePrinterOnlineFilter::reconcile(c.found, overNetwork, keyOf, addressOf, c.previous, probe));
+      AvailablePrinterOnlineFilter::reconcilePhoneEntries(c.found, c.previous, probe));
   ASSERT_TRUE(testing_support::processEventsUntil([&] { return running.done(); }, 2000));
   QStringList listed;
   for (const Entry &e : running.take()) {
