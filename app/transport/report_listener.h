@@ -162,10 +162,12 @@ class ReportListener : public QObject, public transport_func::StatusListener {
   QString uploadProgressText;
   bool showUploadProgress = false;
 
-  // The visual check page is shown, or left. Away from it one notice of a failed
-  // visual check stands for the failures that follow it, until the page is opened:
-  // the camera fails label after label, and a pop-up each time buries the page.
-  void setVisualCheckShown(bool shown);
+  // One notice per printer and cause: an error the printer repeats is told once, until
+  // it ends (a report without an error) and comes again. The camera's failed label is
+  // told once until the camera passes a label (the printer's reports between failed
+  // labels carry no error): a line fails label after label, and a pop-up each time
+  // buries the screen.
+  void visualCheckPassed(const QString &ip) override;
 
   // For the tests and the lifecycle: the background and prompt flags.
   bool inBackground() const { return _inBackground; }
@@ -192,8 +194,8 @@ class ReportListener : public QObject, public transport_func::StatusListener {
   // The status texts the printer list holds, again in the current language.
   void _retranslatePrintersStatus();
   void _showStatusDialog(const QString &ip, const QString &text, int errorCode);
-  bool _visualCheckShown = false;
-  bool _visualFailureTold = false;
+  // The errors told and still standing, by the printer's address.
+  QHash<QString, QSet<int>> _toldErrors;
   // textKey: the table key the text was made from, so that a change of language can make it again.
   void _updatePrintersStatus(int status, const QString &text, const QString &ip, int errorCode = 0,
                              const QString &textKey = {});
