@@ -301,8 +301,6 @@ void dispatch(const QString &line, Heartbeathandle &heartbeat, QTcpSocket *socke
     if (*result == 1) {
       sdk_func::info(QStringLiteral("收到视觉校验正确图片存储请求: ") + value);
       _handleVisualCheckImageStorage(false);
-      if (StatusListener *listener = listenerFor(kind))
-        listener->visualCheckPassed(ip);
     }
   } else if (kind == QStringLiteral("frameImage")) {
     sdk_func::debug(QStringLiteral("相机取图张数上报:") + value);

@@ -228,7 +228,7 @@ QString ReportListener::updateStatusEx(int status, int errorCode, const QString 
     text = _handleErrorStatus(errorCode, ip, true);
   } else {
     isStatusError = false;
-    // The printer's errors have ended; the camera's failure ends with a passed label.
+    // The printer's errors have ended (the camera's failure stands for the link).
     if (auto told = _toldErrors.find(ip); told != _toldErrors.end())
       told->removeIf([](int code) { return code != transport_func::visualCheckFailedError; });
   }
@@ -291,11 +291,6 @@ QString ReportListener::_handleErrorStatus(int errorCode, const QString &ip, boo
   }
   _showStatusDialog(ip, text, errorCode);
   return text;
-}
-
-void ReportListener::visualCheckPassed(const QString &ip) {
-  if (auto told = _toldErrors.find(ip); told != _toldErrors.end())
-    told->remove(transport_func::visualCheckFailedError);
 }
 
 void ReportListener::_showStatusDialog(const QString &ip, const QString &text, int errorCode) {

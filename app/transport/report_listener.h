@@ -162,13 +162,6 @@ class ReportListener : public QObject, public transport_func::StatusListener {
   QString uploadProgressText;
   bool showUploadProgress = false;
 
-  // One notice per printer and cause: an error the printer repeats is told once, until
-  // it ends (a report without an error) and comes again. The camera's failed label is
-  // told once until the camera passes a label (the printer's reports between failed
-  // labels carry no error): a line fails label after label, and a pop-up each time
-  // buries the screen.
-  void visualCheckPassed(const QString &ip) override;
-
   // For the tests and the lifecycle: the background and prompt flags.
   bool inBackground() const { return _inBackground; }
   bool longInBackground() const { return _longInBackground; }
@@ -194,7 +187,11 @@ class ReportListener : public QObject, public transport_func::StatusListener {
   // The status texts the printer list holds, again in the current language.
   void _retranslatePrintersStatus();
   void _showStatusDialog(const QString &ip, const QString &text, int errorCode);
-  // The errors told and still standing, by the printer's address.
+  // One notice per printer and cause, wherever the user is: the errors told and still
+  // standing, by the printer's address. An error the printer repeats is told again only
+  // once it has ended (a report without an error). The camera's failed label stands
+  // for the printer's link: a line fails label after label between passed ones, and a
+  // pop-up each time buries the screen (the visual check page shows each label).
   QHash<QString, QSet<int>> _toldErrors;
   // textKey: the table key the text was made from, so that a change of language can make it again.
   void _updatePrintersStatus(int status, const QString &text, const QString &ip, int errorCode = 0,

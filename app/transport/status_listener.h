@@ -35,8 +35,6 @@ class StatusListener {
   virtual void updateDisposablesLeft(int mediaLeft, int ribbonLeft, const QString &ip) = 0;
   virtual void getFrameImageNums(int n) = 0;
   virtual void getGradeStep(const QString &text) = 0;
-  // The printer's camera passed a label ("visual" report 1).
-  virtual void visualCheckPassed(const QString &ip) { Q_UNUSED(ip); }
 
   // Connect-side questions and notices of the status port.
   // True while the user has not yet decided on a takeover of ip by another host.

@@ -1,8 +1,8 @@
 // The real start-up in-process (offscreen, on the test clock) with a simulated camera
-// printer on a loopback address of its own whose camera fails every label it inspects:
-// its failure is told by one pop-up card, wherever the user has been (the visual check
-// page opened and left by clicks on the sidebar), a new card comes only when the cause
-// changes, and no card rises over the data-link dialog.
+// printer on a loopback address of its own whose camera inspects a label every 5 s, and
+// fails every other one: its failure is told by one pop-up card, wherever the user has
+// been (the visual check page opened and left by clicks on the sidebar), a new card
+// comes only when the cause changes, and no card rises over the data-link dialog.
 #include "shell/tests/support/one_printer_startup.h"
 #include "support/print_support.h"
 
@@ -50,7 +50,6 @@ class CameraNoticeOnStartup : public OnePrinterStartupTest {
   void start() {
     printer_sim::Persona persona = printer_sim::Persona::load(
         testing_support::sourceDir() + QStringLiteral("/tools/printer_sim/personas/camera_printer.json"));
-    persona.camera["labels"] = printer_sim::Json::array({printer_sim::Json{{"pass", false}}});
     address = startPrinter(std::move(persona), kCameraChannelKey);
     const QString document = files.filePath(QStringLiteral("one text.znte"));
     {
@@ -146,12 +145,12 @@ class CameraNoticeOnStartup : public OnePrinterStartupTest {
   const QFont _fontBefore = QApplication::font();
 };
 
-// The camera fails every label, 5 s apart. Away from the page one card tells it; on
-// the page (opened and left by the sidebar) no card is added for the same failure, and
-// after the page no card comes back when the one shown is closed, over 80 s.
+// The camera fails every other label. One card tells it; on the page (opened and left
+// by the sidebar) no card is added for the same failure, and after the page no card
+// comes back when the one shown is closed, over 80 s.
 TEST_F(CameraNoticeOnStartup, OneCardForTheCameraFailureWhereverThePageHasBeen) {
   ASSERT_NO_FATAL_FAILURE(start());
-  ASSERT_TRUE(passUntil([&] { return card() != nullptr; }, 7000)) << log.text().toStdString();
+  ASSERT_TRUE(passUntil([&] { return card() != nullptr; }, 12000)) << log.text().toStdString();
   pass(1000);
   closeCard();
 
@@ -174,11 +173,12 @@ TEST_F(CameraNoticeOnStartup, OneCardForTheCameraFailureWhereverThePageHasBeen) 
   EXPECT_EQ(cardsSeen.size(), 1u);
 }
 
-// A passed label changes the cause: the next failure is told again, once; while the
-// data-link dialog is open that card waits, and it rises once the dialog has closed.
+// Another error of the printer is another cause: told once, while the camera goes on
+// failing; while the data-link dialog is open that card waits, and it rises once the
+// dialog has closed.
 TEST_F(CameraNoticeOnStartup, ANewCauseIsToldOnceAndWaitsForAnOpenDialog) {
   ASSERT_NO_FATAL_FAILURE(start());
-  ASSERT_TRUE(passUntil([&] { return card() != nullptr; }, 7000)) << log.text().toStdString();
+  ASSERT_TRUE(passUntil([&] { return card() != nullptr; }, 12000)) << log.text().toStdString();
   closeCard();
 
   LabelEditorController &editor = LabelEditorController::instance();
@@ -192,10 +192,11 @@ TEST_F(CameraNoticeOnStartup, ANewCauseIsToldOnceAndWaitsForAnOpenDialog) {
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(dialog->isVisible());
 
-  // One label passes, then the camera fails again: a new cause, held while the dialog is up.
-  sim->queueLabel(printer_sim::SimLabel::fromJson(nlohmann::ordered_json::parse(R"({"pass": true})")));
-  sinceInspection = 4950;
-  pass(12000);
+  // The ribbon runs out while the dialog is up (and again), the camera failing on.
+  sim->sendStatusReport("req;error;4,0,213");
+  pass(6000);
+  sim->sendStatusReport("req;error;4,0,213");
+  pass(6000);
   EXPECT_EQ(card(), nullptr) << "a card over the data-link dialog";
   EXPECT_EQ(queued(), 1u);
   EXPECT_TRUE(testing_support::saveScreenImage(window->grab().toImage(),

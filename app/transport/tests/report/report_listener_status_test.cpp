@@ -73,7 +73,7 @@ TEST_F(StatusState, PrinterErrorTextComesFromTheErrorTableOrRepeatsTheLastOne) {
 
 // One notice per printer and cause: an error the printer repeats is told once until a
 // report without an error ends it; the camera's failed label, which the printer's
-// reports between labels do not end, is told once until the camera passes a label.
+// reports between labels do not end, is told once for the printer's link.
 TEST_F(StatusState, EachCauseIsToldOnceUntilItChanges) {
   const int failed = transport_func::visualCheckFailedError;
   const auto report = [&](int errorCode, const char *ip = "10.0.0.5") {
@@ -95,8 +95,11 @@ TEST_F(StatusState, EachCauseIsToldOnceUntilItChanges) {
       {"a failure after another error", [&] { report(failed); }, 2},
       {"the same error from another printer", [&] { report(513, "10.0.0.6"); }, 3},
       {"the error ended and came back", [&] { ready(), report(513); }, 4},
-      {"the camera passed a label, then failed one",
-       [&] { listener->visualCheckPassed("10.0.0.5"), report(failed), report(failed); }, 5},
+      {"a new link to the printer, the camera still failing",
+       [&] {
+         listener->desktopStatusSessionStarted("10.0.0.5", &statusSocket), report(failed), report(failed);
+       },
+       5},
   };
   for (const Step &step : steps) {
     SCOPED_TRACE(step.what);

@@ -96,9 +96,6 @@ TEST_F(Dispatch, VisualCheckImageStorage) {
   dispatch(QStringLiteral("req;visual;2"));
   dispatch(QStringLiteral("req;visual;x"));
   EXPECT_EQ(visual->storage, (QList<bool>{false, false}));
-  // A passed label ends the camera's failure for the status listener.
-  EXPECT_EQ(listener.calls, (QStringList{"visual passed 127.9.8.7", "visual passed 127.9.8.7"}));
-  listener.calls.clear();
   // A failed check asks to store the failed image and reports the status too.
   dispatch(QStringLiteral("req;error;2,0,33072"));
   EXPECT_EQ(visual->storage, (QList<bool>{false, false, true}));

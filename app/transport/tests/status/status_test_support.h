@@ -67,7 +67,6 @@ class RecordingListener : public transport_func::StatusListener {
   }
   void getFrameImageNums(int n) override { calls << QStringLiteral("frames %1").arg(n); }
   void getGradeStep(const QString &text) override { calls << QStringLiteral("upgrade ") + text; }
-  void visualCheckPassed(const QString &ip) override { calls << QStringLiteral("visual passed ") + ip; }
   bool desktopTakeoverBlocksRecovery(const QString &) override { return blocksRecovery; }
   void desktopStatusSessionStarted(const QString &ip, QTcpSocket *) override {
     calls << QStringLiteral("sessionStarted ") + ip;
