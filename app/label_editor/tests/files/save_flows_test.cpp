@@ -191,17 +191,22 @@ TEST_P(SaveFailures, TheMessageTellsAMissingPermissionApart) {
   EXPECT_EQ(editor.fileSaveState(), c.message);
   ASSERT_FALSE(notices.isEmpty());
   EXPECT_EQ(notices.last(), c.message);
+  // A failure, with the failure look, never the tick of a success.
+  EXPECT_EQ(noticeLooks.last(), "0x003 failure");
   EXPECT_EQ(tips->events, (QStringList{"loading", "done:false"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, SaveFailures,
-    ::testing::Values(FailureCase{"AccessDenied", EACCES, 0, "Save failed. No write permission"},
-                      FailureCase{"NotPermitted", EPERM, 0, "Save failed. No write permission"},
-                      FailureCase{"PermissionsKind", 0, QFileDevice::PermissionsError,
-                                  "Save failed. No write permission"},
-                      FailureCase{"InputOutput", EIO, 0, "File saved failed"},
-                      FailureCase{"ReadOnlyFileSystem", EROFS, 0, "File saved failed"}),
+    ::testing::Values(
+        FailureCase{"AccessDenied", EACCES, 0, "Save failed. No write permission"},
+        FailureCase{"NotPermitted", EPERM, 0, "Save failed. No write permission"},
+        FailureCase{"PermissionsKind", 0, QFileDevice::PermissionsError, "Save failed. No write permission"},
+        FailureCase{"DiskFull", ENOSPC, 0, "Save failed. The disk is full"},
+        FailureCase{"QuotaFull", EDQUOT, 0, "Save failed. The disk is full"},
+        FailureCase{"FullWithoutNumber", 0, QFileDevice::ResourceError, "Save failed. The disk is full"},
+        FailureCase{"InputOutput", EIO, 0, "File saved failed"},
+        FailureCase{"ReadOnlyFileSystem", EROFS, 0, "File saved failed"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(SaveFlows, AutoSaveWritesOnlyADirtyTabEveryFiveSeconds) {
@@ -338,6 +343,66 @@ TEST_F(SaveFlows, ADocumentOnAReadOnlyMountOpensReadOnlyAndItsSaveAsksForANewPla
     EXPECT_EQ(label_editor::FilesController::saveFailureKey(error), "saveFail");
   }
   EXPECT_EQ(readDocument(file).at("widgetobjects").size(), 1u);
+}
+
+// The real file system: a document on a tmpfs of 64 KiB, nearly full, in a mount
+// namespace of the test's own (the test runs itself again inside it). The save fails
+// as a full disk, says so with the failure look, and the old file stays whole.
+QByteArray readerBytes(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(SaveFlows, ASaveOntoAFullDiskSaysSoAndKeepsTheOldFile) {
+  const QByteArray mounted = qgetenv("LABEL_EDITOR_FULL_MOUNT");
+  if (mounted.isEmpty()) {
+    const QString folder = path("full");
+    QDir().mkpath(folder);
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LABEL_EDITOR_FULL_MOUNT", folder);
+    child.setProcessEnvironment(environment);
+    child.start("unshare",
+                {"-m", "sh", "-c",
+                 "mount --make-rprivate / && mount -t tmpfs -o size=64k tmpfs \"$1\" && exec \"$2\" "
+                 "--gtest_filter=SaveFlows.ASaveOntoAFullDiskSaysSoAndKeepsTheOldFile",
+                 "sh", folder, QCoreApplication::applicationFilePath()});
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QByteArray output = child.readAllStandardOutput() + child.readAllStandardError();
+    if (child.exitCode() != 0 && output.contains("mount"))
+      GTEST_SKIP() << "no private mount namespace here: " << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    return;
+  }
+  const QString folder = QString::fromLocal8Bit(mounted);
+  const QString file = folder + "/full.znte";
+  writeDocument(file, document(Json::object(), {textEntry("t1", 4000, 4000)}));
+  const QByteArray before = readerBytes(file);
+  run(files()->openFileDirectly(file));
+  ASSERT_EQ(files()->currentFilePath, file);
+  // The rest of the disk taken, but a few bytes.
+  {
+    QFile filler(folder + "/filler");
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+    const QByteArray block(1024, 'x');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+  }
+  for (int i = 0; i < 40; ++i) {
+    auto text = std::make_shared<TextWidgetController>(&editor, QStringLiteral("more%1").arg(i));
+    editor.addLabelItem(text, text->returnCopyValues());
+  }
+  edit();
+  EXPECT_FALSE(run(files()->saveLabelEditorFile(tips)));
+  EXPECT_EQ(editor.fileSaveState(), "Save failed. The disk is full");
+  ASSERT_FALSE(notices.isEmpty());
+  EXPECT_EQ(notices.last(), "Save failed. The disk is full");
+  EXPECT_EQ(noticeLooks.last(), "0x003 failure");
+  EXPECT_EQ(readerBytes(file), before);
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{"filler", "full.znte"}));
+  EXPECT_FALSE(logged("Unknown error"));
 }
 
 TEST(FileWritable, EmptyMissingAndExisting) {
