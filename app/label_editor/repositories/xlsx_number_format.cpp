@@ -134,8 +134,14 @@ bool isDateSection(const std::vector<Token> &ts) {
 }
 
 bool isIntegerLiteral(const QString &stored) {
-  static const QRegularExpression integer(QStringLiteral("^[+-]?\\d+$"));
-  return integer.match(stored.trimmed()).hasMatch();
+  const QString text = stored.trimmed();
+  qsizetype i = text.startsWith(u'-') || text.startsWith(u'+') ? 1 : 0;
+  if (i >= text.size())
+    return false;
+  for (; i < text.size(); ++i)
+    if (text[i] < u'0' || text[i] > u'9')
+      return false;
+  return true;
 }
 
 // What General shows: 15 significant digits, integers longer than that as stored.
@@ -426,13 +432,22 @@ QString builtInCode(int id) {
 QString format(const QString &stored, double value, const QString &code, bool date1904) {
   if (code.isEmpty() || code.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0 || code == u"@")
     return generalText(stored, value);
-  const QStringList parts = sections(code);
-  qsizetype chosen = 0;
+  // A workbook has a few formats for many cells: each is read once a thread.
+  thread_local QHash<QString, std::vector<std::vector<Token>>> parsed;
+  auto found = parsed.find(code);
+  if (found == parsed.end()) {
+    std::vector<std::vector<Token>> all;
+    for (const QString &part : sections(code))
+      all.push_back(tokens(part));
+    found = parsed.insert(code, std::move(all));
+  }
+  const std::vector<std::vector<Token>> &parts = *found;
+  size_t chosen = 0;
   if (parts.size() >= 3 && value == 0)
     chosen = 2;
   else if (parts.size() >= 2 && value < 0)
     chosen = 1;
-  const std::vector<Token> ts = tokens(parts[chosen]);
+  const std::vector<Token> &ts = parts[chosen];
   if (isDateSection(ts)) {
     if (!std::isfinite(value) || value < 0 || value > 2958466)  // up to 9999-12-31
       return generalText(stored, value);

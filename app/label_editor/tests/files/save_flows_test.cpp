@@ -299,6 +299,31 @@ TEST_F(SaveFlows, AFailedAutoSaveStopsAndTheWatchdogTriesAgainWithinAMinute) {
   EXPECT_EQ(editor.fileSaveState(), "Changes Saved");
 }
 
+// Runs this case again inside a mount namespace of its own: mounting, the shell lines
+// that prepare the folder ($1) before the binary ($2) runs the case, which then finds the
+// folder in the environment variable. Skips where no such namespace can be made.
+struct MountOutcome {
+  bool skipped = false;
+  QByteArray output;
+  int exitCode = -1;
+};
+MountOutcome runInMountNamespace(const char *variable, const QString &folder, const QString &mounting,
+                                 const QString &testName) {
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QString::fromLatin1(variable), folder);
+  child.setProcessEnvironment(environment);
+  child.start("unshare", {"-m", "sh", "-c", mounting + " && exec \"$2\" --gtest_filter=" + testName, "sh",
+                          folder, QCoreApplication::applicationFilePath()});
+  MountOutcome outcome;
+  if (!child.waitForStarted() || !child.waitForFinished(120000))
+    return outcome;
+  outcome.output = child.readAllStandardOutput() + child.readAllStandardError();
+  outcome.exitCode = child.exitCode();
+  outcome.skipped = outcome.exitCode != 0 && outcome.output.contains("mount");
+  return outcome;
+}
+
 // The real file system: a document on a read-only bind mount in a mount namespace of the
 // test's own (the test runs itself again inside it), so the answer does not depend on
 // the user running the tests (root ignores file modes).
@@ -308,22 +333,13 @@ TEST_F(SaveFlows, ADocumentOnAReadOnlyMountOpensReadOnlyAndItsSaveAsksForANewPla
     const QString folder = path("mounted");
     QDir().mkpath(folder);
     writeDocument(folder + "/locked.znte", document(Json::object(), {textEntry("t1", 4000, 4000)}));
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LABEL_EDITOR_RO_MOUNT", folder);
-    child.setProcessEnvironment(environment);
-    child.start("unshare",
-                {"-m", "sh", "-c",
-                 "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" && exec \"$2\" "
-                 "--gtest_filter=SaveFlows.ADocumentOnAReadOnlyMountOpensReadOnlyAndItsSaveAsksForANewPlace",
-                 "sh", folder, QCoreApplication::applicationFilePath()});
-    ASSERT_TRUE(child.waitForStarted());
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QByteArray output = child.readAllStandardOutput() + child.readAllStandardError();
-    if (child.exitCode() != 0 && output.contains("mount"))
-      GTEST_SKIP() << "no private mount namespace here: " << output.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    const MountOutcome outcome = runInMountNamespace(
+        "LABEL_EDITOR_RO_MOUNT", folder, "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\"",
+        "SaveFlows.ADocumentOnAReadOnlyMountOpensReadOnlyAndItsSaveAsksForANewPlace");
+    if (outcome.skipped)
+      GTEST_SKIP() << "no private mount namespace here: " << outcome.output.toStdString();
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.output.toStdString();
+    EXPECT_TRUE(outcome.output.contains("[  PASSED  ] 1 test")) << outcome.output.toStdString();
     return;
   }
   const QString file = QString::fromLocal8Bit(mounted) + "/locked.znte";
@@ -358,22 +374,14 @@ TEST_F(SaveFlows, ASaveOntoAFullDiskSaysSoAndKeepsTheOldFile) {
   if (mounted.isEmpty()) {
     const QString folder = path("full");
     QDir().mkpath(folder);
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LABEL_EDITOR_FULL_MOUNT", folder);
-    child.setProcessEnvironment(environment);
-    child.start("unshare",
-                {"-m", "sh", "-c",
-                 "mount --make-rprivate / && mount -t tmpfs -o size=64k tmpfs \"$1\" && exec \"$2\" "
-                 "--gtest_filter=SaveFlows.ASaveOntoAFullDiskSaysSoAndKeepsTheOldFile",
-                 "sh", folder, QCoreApplication::applicationFilePath()});
-    ASSERT_TRUE(child.waitForStarted());
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QByteArray output = child.readAllStandardOutput() + child.readAllStandardError();
-    if (child.exitCode() != 0 && output.contains("mount"))
-      GTEST_SKIP() << "no private mount namespace here: " << output.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    const MountOutcome outcome =
+        runInMountNamespace("LABEL_EDITOR_FULL_MOUNT", folder,
+                            "mount --make-rprivate / && mount -t tmpfs -o size=64k tmpfs \"$1\"",
+                            "SaveFlows.ASaveOntoAFullDiskSaysSoAndKeepsTheOldFile");
+    if (outcome.skipped)
+      GTEST_SKIP() << "no private mount namespace here: " << outcome.output.toStdString();
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.output.toStdString();
+    EXPECT_TRUE(outcome.output.contains("[  PASSED  ] 1 test")) << outcome.output.toStdString();
     return;
   }
   const QString folder = QString::fromLocal8Bit(mounted);
