@@ -39,6 +39,7 @@
 #include "shell/completion.h"
 #include "shell/overlay_controllers.h"
 #include "shell/tips.h"
+#include "shell/widgets/ui_style.h"
 
 #include <nlohmann/json.hpp>
 
@@ -108,9 +109,16 @@ QWidget *settingRow(const QString &caption, QWidget *field) {
   auto *layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  auto *label = new SubTitle(caption + QStringLiteral(":"));
-  label->setFixedWidth(kSettingCaptionWidth);
+  // A caption longer than its column wraps onto a second line ("Velocidad de impresión").
+  auto *label = new QLabel(caption + QStringLiteral(":"));
+  label->setObjectName(QStringLiteral("SettingCaption"));
+  label->setWordWrap(true);
+  label->setFont(ui_widgets::uiFont(12));
+  label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                           .arg(QStringLiteral("#F2F2F2")));  // the captions' near-white
+  label->setFixedWidth(kSettingCaptionWidth - 4);
   layout->addWidget(label);
+  layout->addSpacing(4);
   layout->addWidget(field);
   layout->addStretch(1);
   return row;
