@@ -182,6 +182,7 @@ QCoro::Task<QString> ReportListener::updateStatus(int status, QString ip, QObjec
   }
   statusCode = status;
   statusIp = ip.trimmed().isEmpty() ? QStringLiteral("0") : ip;
+  _closeLossPromptOfLiveLink(status, ip);
   auto alive = _alive;
   QCoro::Task<QString> exporting = exportStatus(status, ip, sourceSession);
   QString text = co_await exporting;
@@ -216,6 +217,7 @@ QString ReportListener::updateStatusEx(int status, int errorCode, const QString 
   }
   statusCode = status;
   statusIp = ip.trimmed().isEmpty() ? QStringLiteral("0") : ip;
+  _closeLossPromptOfLiveLink(status, ip);
   statusDetails = nlohmann::ordered_json::object();
   statusDetails["ip"] = ip.toStdString();
   statusDetails["headOpen"] = headOpen;
@@ -453,7 +455,10 @@ ReportListener::FirmwareNoticePrinter ReportListener::_firmwareNoticePrinter() c
 void ReportListener::upgradeFWDialog() {
   nlohmann::ordered_json record;
   record["svgPath"] = "assets/notification_center/warning.svg";
-  record["title"] = tr_(QStringLiteral("DEF_LANG_FIRMWARE_UPDATE_TITLE")).toStdString();
+  // Keys beside the texts: a row made now reads in the language of the moment it is shown.
+  const QString titleKey = QStringLiteral("DEF_LANG_FIRMWARE_UPDATE_TITLE");
+  record["title"] = tr_(titleKey).toStdString();
+  record["titleKey"] = titleKey.toStdString();
   // The row names its printer, as the printer's other notices do: with several printers
   // each row says whose firmware it offers.
   const FirmwareNoticePrinter printer = _firmwareNoticePrinter();
@@ -466,7 +471,13 @@ void ReportListener::upgradeFWDialog() {
   record["description"] = (whose + tr_(QStringLiteral("updatesAvailableMsg")) + QStringLiteral(": ") +
                            appQvVersion + QStringLiteral(" -> ") + qvVersion)
                               .toStdString();
-  record["buttonTitle"] = tr_(QStringLiteral("DEF_LANG_FIRMWARE_UPDATE_TITLE")).toStdString();
+  record["descriptionKey"] = "notificationFirmwareUpdateForPrinter";
+  record["descriptionParams"] = {{"printer", printer.name.toStdString()},
+                                 {"ip", printer.address.toStdString()},
+                                 {"current", appQvVersion.toStdString()},
+                                 {"server", qvVersion.toStdString()}};
+  record["buttonTitle"] = tr_(titleKey).toStdString();
+  record["buttonTitleKey"] = titleKey.toStdString();
   record["id"] = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
   record["visible"] = true;
   record["errorCode"] = "0x00";

@@ -259,22 +259,33 @@ TEST_F(PrintTransportTest, CancelWhileWritingCutsTheConnection) {
   EXPECT_FALSE(sending.take());
 }
 
+// A printer's listening socket on port 9102 of the address, made by hand: what it
+// accepts and reads is the test's to say. With a receive window when one is given;
+// -1 when the system refuses.
+int listenOn9102(const QHostAddress &address, int flags, int window = 0) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM | flags, 0);
+  if (listener < 0)
+    return -1;
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_port = htons(9102);
+  at.sin_addr.s_addr = htonl(address.toIPv4Address());
+  if ((window > 0 && ::setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &window, sizeof window) != 0) ||
+      ::bind(listener, reinterpret_cast<sockaddr *>(&at), sizeof at) != 0 || ::listen(listener, 4) != 0) {
+    ::close(listener);
+    return -1;
+  }
+  return listener;
+}
+
 // A printer that holds part of a label in its small receive window and goes away: every
 // byte was with the system, yet the label does not count as sent, since the printer
 // never acknowledged the rest.
 TEST_F(PrintTransportTest, ALabelCountsOnlyOnceThePrinterAcknowledgedEveryByte) {
   const QHostAddress address = printer_sim::pickLoopbackAddress();
-  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_GE(listener, 0);
   // A window of a few kilobytes, and a printer that never accepts nor reads.
-  const int window = 1024;
-  ASSERT_EQ(::setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &window, sizeof window), 0);
-  sockaddr_in at{};
-  at.sin_family = AF_INET;
-  at.sin_port = htons(9102);
-  at.sin_addr.s_addr = htonl(address.toIPv4Address());
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&at), sizeof at), 0);
-  ASSERT_EQ(::listen(listener, 1), 0);
+  const int listener = listenOn9102(address, 0, 1024);
+  ASSERT_GE(listener, 0);
   PrintTarget holding = target;
   holding.ip = address.toString();
   holding.printPort = 9102;
@@ -289,6 +300,72 @@ TEST_F(PrintTransportTest, ALabelCountsOnlyOnceThePrinterAcknowledgedEveryByte) 
   ::close(listener);  // the printer goes away
   ASSERT_TRUE(processEventsUntil([&] { return sending.done(); }, 20000, QEventLoop::AllEvents, tick));
   EXPECT_FALSE(sending.take());
+}
+
+// A label whose every byte the printer's system acknowledged counts only once the
+// printer read it: it then closes its side. A printer that goes away first (here before
+// it even took the connection) resets the link and the label does not count; one that
+// reads it all and keeps its side open counts after the close time.
+TEST_F(PrintTransportTest, ALabelCountsOnlyOnceThePrinterReadItAsFarAsTheLinkCanTell) {
+  enum class Printer { readsAndCloses, goesAwayUnread, readsAndStaysOpen };
+  const struct {
+    const char *what;
+    Printer printer;
+    bool counted;
+  } cases[] = {
+      {"reads it and closes", Printer::readsAndCloses, true},
+      {"goes away before reading it", Printer::goesAwayUnread, false},
+      {"reads it and keeps the link open", Printer::readsAndStaysOpen, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const QHostAddress address = printer_sim::pickLoopbackAddress();
+    const int listener = listenOn9102(address, SOCK_NONBLOCK);
+    ASSERT_GE(listener, 0);
+    PrintTarget printer = target;
+    printer.ip = address.toString();
+    printer.printPort = 9102;
+    const QByteArray label(2000, 'x');
+    RunningTask<bool> sending(transport.send(label, printer));
+    // The label is all in the printer's system, acknowledged, before it is read.
+    int accepted = -1;
+    QByteArray read;
+    const auto printerSide = [&] {
+      clock.advance(5);
+      if (c.printer == Printer::goesAwayUnread)
+        return;
+      if (accepted < 0)
+        accepted = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK);
+      char buffer[4096];
+      ssize_t got = 0;
+      while (accepted >= 0 && (got = ::recv(accepted, buffer, sizeof buffer, 0)) > 0)
+        read.append(buffer, int(got));
+      if (got == 0 && c.printer == Printer::readsAndCloses) {
+        ::close(accepted);
+        accepted = -2;
+      }
+    };
+    for (int step = 0; step < 40 && !sending.done(); ++step) {
+      testing_support::processEventsFor(2);
+      if (c.printer != Printer::goesAwayUnread)
+        printerSide();
+      else
+        clock.advance(5);
+    }
+    if (c.printer == Printer::goesAwayUnread) {
+      ASSERT_FALSE(sending.done()) << "counted while the printer had not read it";
+      ::close(listener);  // the printer goes away; its system resets what it never took
+    }
+    ASSERT_TRUE(
+        processEventsUntil([&] { return sending.done(); }, 20000, QEventLoop::AllEvents, printerSide));
+    EXPECT_EQ(sending.take(), c.counted);
+    if (c.printer != Printer::goesAwayUnread) {
+      EXPECT_EQ(read.size(), label.size());
+      ::close(listener);
+    }
+    if (accepted >= 0)
+      ::close(accepted);
+  }
 }
 
 TEST_F(PrintTransportTest, OtherConnectTypesAreNotSent) {
