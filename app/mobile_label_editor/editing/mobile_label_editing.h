@@ -10,6 +10,7 @@
 
 #include "mobile_label_editor/editing/mobile_label_editing_fields.h"
 #include "mobile_label_editor/mobile_editor_types.h"
+#include "mobile_label_editor/mobile_label_field_families.h"
 
 #include <QObject>
 #include <QPointF>
@@ -257,13 +258,19 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   void endLegacyTextResize();
   void scheduleTextLayerSizeUpdate(double width, double height);
   MobileShape *selectedTextShape() const;
-  // The current text style's size: what the text panel shows without a selected text and
-  // what a new text takes. It is the size last shown (a selected text's, one entered),
-  // held apart from the saved legacy layer, and follows that layer whenever the layer's own
-  // size changes (an edit of it, an undo, a load).
-  double currentTextFontSize() const;
+  // The current text style: what the text panel shows without a selected text and what a
+  // new text takes. It takes what was last shown or chosen on a selected text (its size,
+  // a style control), held apart from the saved legacy layer, and follows that layer field
+  // by field whenever the layer's own value changes (an edit of it, an undo, a load).
+  const MobileLegacyTextLayer &currentTextStyle() const { return _currentTextStyle; }
+  template <class T>
+  void setCurrentTextStyle(T MobileLegacyTextLayer::*field, T value) {
+    _currentTextStyle.*field = std::move(value);
+  }
+  double currentTextFontSize() const { return _currentTextStyle.textFontSize; }
   void setCurrentTextFontSize(double mm);
-  void followLegacyTextFontSize() { _currentTextFontSize.reset(); }
+  // The whole current style becomes the legacy layer's.
+  void followLegacyTextLayer();
   double _textStraightWidthMm(const MobileShape &shape) const;
   void updateSelectedTextMultiLine(bool value);
   bool selectedTextArcEnabled() const;
@@ -571,5 +578,5 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   friend class MobileLabelDocument;
   friend class MobileLabelCodesAndData;
   MobileLabelContentEditorController &_editor;
-  std::optional<double> _currentTextFontSize;
+  MobileLegacyTextLayer _currentTextStyle;
 };

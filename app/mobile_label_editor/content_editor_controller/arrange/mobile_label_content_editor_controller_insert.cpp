@@ -135,13 +135,14 @@ void MobileLabelEditing::addTextWidget() {
       _pendingTextContent.trimmed().isEmpty() ? QStringLiteral("12345678") : _pendingTextContent;
   const double k = canvasBaseScale > 0 ? canvasBaseScale : MobileTextLayoutPolicy::kBasePixelsPerMm;
   const double fontMm = currentTextFontSize() > 0 ? currentTextFontSize() : 16 / k;
-  MobileTextStyle style;
-  style.families = QStringList{_editor.document()._textLayer.textFontFamily,
-                               QString::fromLatin1(MobileTextLayoutPolicy::kFallbackFamily)};
-  style.fontPixelSize = fontMm * k * MobileTextLayoutPolicy::kTextScaleFactor;
-  style.weight = _editor.document()._textLayer.isTextBold ? 700 : 400;
-  style.italic = _editor.document()._textLayer.isTextItalic;
-  const QSizeF laidOut = MobileTextLayoutPolicy::unlimitedParagraphSize(text, style);
+  const MobileLegacyTextLayer &style = _currentTextStyle;
+  MobileTextStyle laidOutStyle;
+  laidOutStyle.families =
+      QStringList{style.textFontFamily, QString::fromLatin1(MobileTextLayoutPolicy::kFallbackFamily)};
+  laidOutStyle.fontPixelSize = fontMm * k * MobileTextLayoutPolicy::kTextScaleFactor;
+  laidOutStyle.weight = style.isTextBold ? 700 : 400;
+  laidOutStyle.italic = style.isTextItalic;
+  const QSizeF laidOut = MobileTextLayoutPolicy::unlimitedParagraphSize(text, laidOutStyle);
   qsizetype longest = 0;
   for (const QString &line : text.split(QLatin1Char('\n'))) {
     longest = std::max(longest, line.size());
@@ -154,16 +155,16 @@ void MobileLabelEditing::addTextWidget() {
   MobileShapeFields fields;
   fields.textContent = text;
   fields.textFontSize = fontMm * s;
-  fields.textFontFamily = _editor.document()._textLayer.textFontFamily;
-  fields.textAlign = _editor.document()._textLayer.textAlign;
-  fields.isTextBold = _editor.document()._textLayer.isTextBold;
-  fields.isTextItalic = _editor.document()._textLayer.isTextItalic;
-  fields.isTextUnderline = _editor.document()._textLayer.isTextUnderline;
-  fields.isTextOverline = _editor.document()._textLayer.isTextOverline;
-  fields.isTextStrikethrough = _editor.document()._textLayer.isTextStrikethrough;
-  fields.textColorSchemeIndex = _editor.document()._textLayer.textColorSchemeIndex;
-  fields.isTextMirrorHorizontal = _editor.document()._textLayer.isTextMirrorHorizontal;
-  fields.isTextMirrorVertical = _editor.document()._textLayer.isTextMirrorVertical;
+  fields.textFontFamily = style.textFontFamily;
+  fields.textAlign = style.textAlign;
+  fields.isTextBold = style.isTextBold;
+  fields.isTextItalic = style.isTextItalic;
+  fields.isTextUnderline = style.isTextUnderline;
+  fields.isTextOverline = style.isTextOverline;
+  fields.isTextStrikethrough = style.isTextStrikethrough;
+  fields.textColorSchemeIndex = style.textColorSchemeIndex;
+  fields.isTextMirrorHorizontal = style.isTextMirrorHorizontal;
+  fields.isTextMirrorVertical = style.isTextMirrorVertical;
   fields.isTextSideways = false;
   fields.textArcRadius = 0;
   fields.textArcAngle = 0;

@@ -55,8 +55,8 @@ void MobileLabelEditing::selectShapeAndNavigate(int index) {
 }
 
 void MobileLabelEditing::selectTextWidget() {
-  // The panel shows the legacy layer's own size.
-  followLegacyTextFontSize();
+  // The panel shows the legacy layer's own style.
+  followLegacyTextLayer();
   setSelectedShapeIndex(-2);
   setActiveToolIndex(0);
   setPanelMode(0);

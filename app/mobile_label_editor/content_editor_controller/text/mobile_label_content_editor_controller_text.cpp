@@ -50,14 +50,14 @@ MobileShape *MobileLabelEditing::selectedTextShape() const {
   return shape && shape->type == MobileShapeType::text ? shape : nullptr;
 }
 
-double MobileLabelEditing::currentTextFontSize() const {
-  return _currentTextFontSize.value_or(_editor.document().textFontSize());
-}
-
 void MobileLabelEditing::setCurrentTextFontSize(double mm) {
   if (std::isfinite(mm) && mm > 0) {
-    _currentTextFontSize = mm;
+    _currentTextStyle.textFontSize = mm;
   }
+}
+
+void MobileLabelEditing::followLegacyTextLayer() {
+  _currentTextStyle = _editor.document().textLayer();
 }
 
 void MobileLabelEditing::_updateTextShapeContentAndSize(MobileShape &shape, const QString &text) {

@@ -131,7 +131,9 @@ TEST_F(TextPanel, TheValueInUseAgainRecordsNothingAndMirrorNeverRecords) {
   panel->tapMirror(false);
   EXPECT_TRUE(text().isTextMirrorHorizontal);
   EXPECT_TRUE(text().isTextMirrorVertical);
-  EXPECT_TRUE(controller.document().isTextMirrorHorizontal());
+  // The current style takes the mirror; the saved legacy layer keeps its own.
+  EXPECT_TRUE(controller.editing().currentTextStyle().isTextMirrorHorizontal);
+  EXPECT_FALSE(controller.document().isTextMirrorHorizontal());
   EXPECT_TRUE(controller.document().undoStack.empty());
   controller.editing().setSelectedShapeIndex(-1);
   flush();
