@@ -177,6 +177,38 @@ TEST_F(EditorExit, RequestsWhileOneIsHandledAreIgnored) {
   EXPECT_FALSE(controller->document().isHandlingExitRequest());
 }
 
+// Staying on the save question changes nothing of the draft: after "No" the list shows the
+// label's time of its last save, not of the question.
+TEST_F(EditorExit, ContinueEditingThenNoKeepsTheDraftsTimeOfChange) {
+  depthBefore = shell->depth();
+  open(60, 40);
+  controller->document().setShapes({shape(MobileShapeType::rect, 20, 20, 5, 5)});
+  flush();
+  page->requestPop();
+  advance(400);
+  choose(MobileDialogResult::confirm);
+  ASSERT_EQ(shell->depth(), depthBefore);
+  Store &store = Store::instance();
+  const qint64 saved = store.currentDraft()->updatedAt;
+
+  open(60, 40);
+  ASSERT_FALSE(controller->document().hasUnsavedChanges());
+  advance(60000);
+  edit();
+  advance(60000);
+  page->requestPop();
+  advance(400);
+  choose(MobileDialogResult::cancel);
+  EXPECT_EQ(store.currentDraft()->updatedAt, saved) << "Continue Editing moved the time of change";
+  advance(60000);
+  page->requestPop();
+  advance(400);
+  choose(MobileDialogResult::middle);
+  ASSERT_EQ(shell->depth(), depthBefore);
+  ASSERT_NE(store.draft(QStringLiteral("draft-1")), nullptr);
+  EXPECT_EQ(store.draft(QStringLiteral("draft-1"))->updatedAt, saved) << "No moved the time of change";
+}
+
 // A saved label with two texts of 16 and 30 points: looking at one of them is no edit.
 class EditorExitAfterLooking : public EditorExit {
  protected:
