@@ -291,6 +291,10 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   QPointF getNextInsertCenter(double width, double height) const;
   void _selectNewShapeForEditing(int index);
   bool _shouldAutoFocusNewShape() const;
+  // The shape "+" adds next, fitted to the label and placed where the next shape goes; the
+  // shape panel shows it while no shape of its kind is selected.
+  MobileShapePtr nextRectShape(quint32 fillColor, bool filled, int kind, double cornerRadius) const;
+  MobileShapePtr nextLineShape() const;
   void addRectShape(quint32 fillColor, bool filled, int kind, double cornerRadius);
   void addLineShape();
   void addTextWidget();

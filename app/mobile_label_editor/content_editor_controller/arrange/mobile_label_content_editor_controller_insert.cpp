@@ -82,8 +82,8 @@ void MobileLabelEditing::_selectNewShapeForEditing(int index) {
   }
 }
 
-void MobileLabelEditing::addRectShape(quint32 fillColor, bool filled, int kind, double cornerRadius) {
-  _editor.document().pushUndoState();
+MobileShapePtr MobileLabelEditing::nextRectShape(quint32 fillColor, bool filled, int kind,
+                                                 double cornerRadius) const {
   constexpr int kCircle = 3;
   const QSizeF size = kind == kCircle ? _fitDefaultComponentSize(20, 20) : _fitDefaultComponentSize(30, 20);
   const double w = size.width();
@@ -110,21 +110,30 @@ void MobileLabelEditing::addRectShape(quint32 fillColor, bool filled, int kind, 
   // An unfilled box is transparent whatever colour was chosen.
   fill.fillColorValue = filled ? fillColor : 0x00000000u;
   fill.isFilled = filled;
-  _editor.document()._shapes.push_back(std::make_shared<MobileShape>(
-      MobileShapeType::rect, center.x(), center.y(), w, h, std::move(fields), fill));
+  return std::make_shared<MobileShape>(MobileShapeType::rect, center.x(), center.y(), w, h, std::move(fields),
+                                       fill);
+}
+
+void MobileLabelEditing::addRectShape(quint32 fillColor, bool filled, int kind, double cornerRadius) {
+  _editor.document().pushUndoState();
+  _editor.document()._shapes.push_back(nextRectShape(fillColor, filled, kind, cornerRadius));
   _editor.document().refreshShapes();
   _selectNewShapeForEditing(int(_editor.document()._shapes.size()) - 1);
 }
 
-void MobileLabelEditing::addLineShape() {
-  _editor.document().pushUndoState();
+MobileShapePtr MobileLabelEditing::nextLineShape() const {
   // On a small label the length and the stroke shrink by the same factor.
   const QSizeF fitted = _fitDefaultComponentSize(40, 1);
   const QPointF center = getNextInsertCenter(fitted.width(), fitted.height());
   MobileShapeFields fields;
   fields.thickness = fitted.height();
-  _editor.document()._shapes.push_back(std::make_shared<MobileShape>(
-      MobileShapeType::line, center.x(), center.y(), fitted.width(), 0, std::move(fields)));
+  return std::make_shared<MobileShape>(MobileShapeType::line, center.x(), center.y(), fitted.width(), 0,
+                                       std::move(fields));
+}
+
+void MobileLabelEditing::addLineShape() {
+  _editor.document().pushUndoState();
+  _editor.document()._shapes.push_back(nextLineShape());
   _editor.document().refreshShapes();
   _selectNewShapeForEditing(int(_editor.document()._shapes.size()) - 1);
 }
