@@ -356,6 +356,15 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   void refreshExcelStartRecord() { emit excelStartRecordChanged(); }
   void setShapes(const MobileShapeList &value);
   void refreshShapes() { emit shapesChanged(); }
+  // Changes of the shape list in place, without a signal: the caller refreshes once it has
+  // changed what it changes (the list and the shapes in it).
+  void insertShapes(int index, const MobileShapeList &shapes);
+  void appendShape(MobileShapePtr shape) { insertShapes(int(_shapes.size()), {std::move(shape)}); }
+  void replaceShapeAt(int index, MobileShapePtr shape);
+  void moveShape(int from, int to);
+  void reorderShapes(MobileShapeList shapes);
+  // How many went.
+  int removeShapesIf(const std::function<bool(const MobileShapePtr &)> &gone);
   void setHasTextWidget(bool value);
   void refreshHasTextWidget() { emit hasTextWidgetChanged(); }
   void setTextLayerIndex(int value);

@@ -77,11 +77,16 @@ class MobileLabelDocumentFields {
   MobileLabelFormat _labelFormat;
   MobilePrintSettings _printSettings;
   MobileLegacyTextLayer _textLayer;
-  MobileShapeList _shapes;
   bool _hasUnsavedChanges = false;
   bool _canUndo = false;
   bool _canRedo = false;
   bool _isOpeningPrintPreview = false;
   bool _isSharing = false;
   bool _isPoppingEditorRoute = false;
+
+ private:
+  // The document's alone: the other parts read it through shapes() and change the list
+  // through the document's operations.
+  friend class MobileLabelDocument;
+  MobileShapeList _shapes;
 };

@@ -18,17 +18,17 @@ QString trimmedId(const MobileShape &shape) {
 }  // namespace
 
 QString MobileLabelEditing::_ensurePersistentShapeId(int index) {
-  if (index < 0 || index >= int(_editor.document()._shapes.size()) ||
-      !_editor.document()._shapes[std::size_t(index)]) {
+  if (index < 0 || index >= int(_editor.document().shapes().size()) ||
+      !_editor.document().shapes()[std::size_t(index)]) {
     return {};
   }
-  MobileShape &shape = *_editor.document()._shapes[std::size_t(index)];
+  MobileShape &shape = *_editor.document().shapes()[std::size_t(index)];
   const QString own = trimmedId(shape);
   if (!own.isEmpty()) {
     return own;
   }
   QSet<QString> taken;
-  for (const auto &other : _editor.document()._shapes) {
+  for (const auto &other : _editor.document().shapes()) {
     if (other) {
       const QString id = trimmedId(*other);
       if (!id.isEmpty()) {
@@ -48,11 +48,11 @@ QString MobileLabelEditing::_ensurePersistentShapeId(int index) {
 }
 
 std::vector<int> MobileLabelEditing::_persistentGroupIndexesFor(int index) const {
-  if (index < 0 || index >= int(_editor.document()._shapes.size()) ||
-      !_editor.document()._shapes[std::size_t(index)]) {
+  if (index < 0 || index >= int(_editor.document().shapes().size()) ||
+      !_editor.document().shapes()[std::size_t(index)]) {
     return {};
   }
-  const MobileShape &shape = *_editor.document()._shapes[std::size_t(index)];
+  const MobileShape &shape = *_editor.document().shapes()[std::size_t(index)];
   if (shape.isGrouped) {
     QSet<QString> keys(shape.groupWith.begin(), shape.groupWith.end());
     const QString own = trimmedId(shape);
@@ -61,8 +61,8 @@ std::vector<int> MobileLabelEditing::_persistentGroupIndexesFor(int index) const
     }
     if (!keys.isEmpty()) {
       std::vector<int> members;
-      for (std::size_t i = 0; i < _editor.document()._shapes.size(); ++i) {
-        const auto &other = _editor.document()._shapes[i];
+      for (std::size_t i = 0; i < _editor.document().shapes().size(); ++i) {
+        const auto &other = _editor.document().shapes()[i];
         if (!other || !other->isGrouped) {
           continue;
         }
@@ -99,7 +99,8 @@ ArrangeEdges edgesOnAxis(const QRectF &b, bool horizontal) {
 std::vector<int> MobileLabelEditing::_validSelectedShapeIndices() const {
   std::vector<int> valid;
   for (int i : _multiSelectedIndices) {
-    if (i >= 0 && i < int(_editor.document()._shapes.size()) && _editor.document()._shapes[std::size_t(i)]) {
+    if (i >= 0 && i < int(_editor.document().shapes().size()) &&
+        _editor.document().shapes()[std::size_t(i)]) {
       valid.push_back(i);
     }
   }
@@ -107,13 +108,13 @@ std::vector<int> MobileLabelEditing::_validSelectedShapeIndices() const {
 }
 
 bool MobileLabelEditing::areAllShapesSelected() const {
-  return !_editor.document()._shapes.empty() &&
-         validSelectedShapeCount() == int(_editor.document()._shapes.size());
+  return !_editor.document().shapes().empty() &&
+         validSelectedShapeCount() == int(_editor.document().shapes().size());
 }
 
 void MobileLabelEditing::selectAllShapes() {
   MobileIndexSet all;
-  for (int i = 0; i < int(_editor.document()._shapes.size()); ++i) {
+  for (int i = 0; i < int(_editor.document().shapes().size()); ++i) {
     all.insert(i);
   }
   setMultiSelectedIndices(all);
@@ -133,7 +134,7 @@ void MobileLabelEditing::alignMultipleShapes(int mode) {
   double right = -INFINITY;
   double bottom = -INFINITY;
   for (int i : members) {
-    const QRectF b = _shapeAabbMm(*_editor.document()._shapes[std::size_t(i)]);
+    const QRectF b = _shapeAabbMm(*_editor.document().shapes()[std::size_t(i)]);
     left = std::min(left, b.left());
     top = std::min(top, b.top());
     right = std::max(right, b.right());
@@ -141,7 +142,7 @@ void MobileLabelEditing::alignMultipleShapes(int mode) {
   }
   const QRectF all(QPointF(left, top), QPointF(right, bottom));
   for (int i : members) {
-    MobileShape &shape = *_editor.document()._shapes[std::size_t(i)];
+    MobileShape &shape = *_editor.document().shapes()[std::size_t(i)];
     if (shape.locked) {
       continue;
     }
@@ -184,7 +185,8 @@ void MobileLabelEditing::distributeMultipleShapes(int axis) {
   std::vector<std::pair<int, ArrangeEdges>> order;
   double sum = 0;
   for (int i : members) {
-    const ArrangeEdges e = edgesOnAxis(_shapeAabbMm(*_editor.document()._shapes[std::size_t(i)]), horizontal);
+    const ArrangeEdges e =
+        edgesOnAxis(_shapeAabbMm(*_editor.document().shapes()[std::size_t(i)]), horizontal);
     order.emplace_back(i, e);
     sum += e.extent;
   }
@@ -208,7 +210,7 @@ void MobileLabelEditing::distributeMultipleShapes(int axis) {
   for (std::size_t k = 0; k < n; ++k) {
     const auto &[index, e] = order[k];
     const bool placed = n == 2 || (k != 0 && k != n - 1);
-    MobileShape &shape = *_editor.document()._shapes[std::size_t(index)];
+    MobileShape &shape = *_editor.document().shapes()[std::size_t(index)];
     if (placed && !shape.locked) {
       (horizontal ? shape.x : shape.y) += edge + gap - e.lead;
     }
@@ -241,8 +243,8 @@ void MobileLabelEditing::moveMultipleShapes(const QString &direction) {
 int MobileLabelEditing::deleteSelectedShapes() {
   MobileShapeList doomed;
   for (int i : _validSelectedShapeIndices()) {
-    if (!_editor.document()._shapes[std::size_t(i)]->locked) {
-      doomed.push_back(_editor.document()._shapes[std::size_t(i)]);
+    if (!_editor.document().shapes()[std::size_t(i)]->locked) {
+      doomed.push_back(_editor.document().shapes()[std::size_t(i)]);
     }
   }
   if (doomed.empty()) {
@@ -258,7 +260,7 @@ int MobileLabelEditing::deleteSelectedShapes() {
       }
     }
   }
-  std::erase_if(_editor.document()._shapes, [&](const MobileShapePtr &shape) {
+  _editor.document().removeShapesIf([&](const MobileShapePtr &shape) {
     return std::find(removed.begin(), removed.end(), shape) != removed.end();
   });
   setMultiSelectedIndices({});
@@ -274,21 +276,21 @@ bool MobileLabelEditing::_moveSelectedShapesLayer(bool toFront) {
   }
   MobileShapeList selected;
   MobileShapeList others;
-  for (int i = 0; i < int(_editor.document()._shapes.size()); ++i) {
+  for (int i = 0; i < int(_editor.document().shapes().size()); ++i) {
     (_multiSelectedIndices.count(i) != 0 ? selected : others)
-        .push_back(_editor.document()._shapes[std::size_t(i)]);
+        .push_back(_editor.document().shapes()[std::size_t(i)]);
   }
   MobileShapeList reordered = toFront ? others : selected;
   const MobileShapeList &rest = toFront ? selected : others;
   reordered.insert(reordered.end(), rest.begin(), rest.end());
-  if (reordered == _editor.document()._shapes) {
+  if (reordered == _editor.document().shapes()) {
     return false;
   }
   _editor.document().pushUndoState();
-  _editor.document()._shapes = std::move(reordered);
+  _editor.document().reorderShapes(std::move(reordered));
   MobileIndexSet moved;
   const int k = int(selected.size());
-  const int first = toFront ? int(_editor.document()._shapes.size()) - k : 0;
+  const int first = toFront ? int(_editor.document().shapes().size()) - k : 0;
   for (int i = 0; i < k; ++i) {
     moved.insert(first + i);
   }
@@ -300,8 +302,8 @@ bool MobileLabelEditing::_moveSelectedShapesLayer(bool toFront) {
 int MobileLabelEditing::setSelectedShapesVisibility(bool visible) {
   std::vector<MobileShape *> changing;
   for (int i : _validSelectedShapeIndices()) {
-    if (_editor.document()._shapes[std::size_t(i)]->isVisible != visible) {
-      changing.push_back(_editor.document()._shapes[std::size_t(i)].get());
+    if (_editor.document().shapes()[std::size_t(i)]->isVisible != visible) {
+      changing.push_back(_editor.document().shapes()[std::size_t(i)].get());
     }
   }
   if (changing.empty()) {
@@ -318,8 +320,8 @@ int MobileLabelEditing::setSelectedShapesVisibility(bool visible) {
 int MobileLabelEditing::setSelectedShapesLocked(bool locked) {
   std::vector<MobileShape *> changing;
   for (int i : _validSelectedShapeIndices()) {
-    if (_editor.document()._shapes[std::size_t(i)]->locked != locked) {
-      changing.push_back(_editor.document()._shapes[std::size_t(i)].get());
+    if (_editor.document().shapes()[std::size_t(i)]->locked != locked) {
+      changing.push_back(_editor.document().shapes()[std::size_t(i)].get());
     }
   }
   if (changing.empty()) {
@@ -337,10 +339,10 @@ bool MobileLabelEditing::duplicateSelectedShapes() {
   MobileShapeList copies;
   std::vector<QRectF> bounds;
   for (int i : _validSelectedShapeIndices()) {
-    if (_editor.document()._shapes[std::size_t(i)]->locked) {
+    if (_editor.document().shapes()[std::size_t(i)]->locked) {
       continue;
     }
-    MobileShapePtr copy = _editor.document()._cloneShape(*_editor.document()._shapes[std::size_t(i)]);
+    MobileShapePtr copy = _editor.document()._cloneShape(*_editor.document().shapes()[std::size_t(i)]);
     copy->x += kArrangeCopyOffsetMm;
     copy->y += kArrangeCopyOffsetMm;
     bounds.push_back(_shapeAabbMm(*copy));
@@ -358,8 +360,8 @@ bool MobileLabelEditing::duplicateSelectedShapes() {
   for (MobileShapePtr &copy : copies) {
     copy->x += shift.x();
     copy->y += shift.y();
-    added.insert(int(_editor.document()._shapes.size()));
-    _editor.document()._shapes.push_back(std::move(copy));
+    added.insert(int(_editor.document().shapes().size()));
+    _editor.document().appendShape(std::move(copy));
   }
   setSelectedShapeIndex(-1);
   setMultiSelectedIndices(added);
@@ -373,8 +375,8 @@ bool MobileLabelEditing::canGroupSelectedShapes() const {
     return false;
   }
   return std::none_of(members.begin(), members.end(), [this](int i) {
-    return _editor.document()._shapes[std::size_t(i)]->locked ||
-           _editor.document()._shapes[std::size_t(i)]->isGrouped;
+    return _editor.document().shapes()[std::size_t(i)]->locked ||
+           _editor.document().shapes()[std::size_t(i)]->isGrouped;
   });
 }
 
@@ -389,8 +391,8 @@ int MobileLabelEditing::groupSelectedShapes() {
     ids.append(_ensurePersistentShapeId(i));
   }
   for (int i : members) {
-    _editor.document()._shapes[std::size_t(i)]->isGrouped = true;
-    _editor.document()._shapes[std::size_t(i)]->groupWith = ids;
+    _editor.document().shapes()[std::size_t(i)]->isGrouped = true;
+    _editor.document().shapes()[std::size_t(i)]->groupWith = ids;
   }
   _editor.document().setHasUnsavedChanges(true);
   _editor.document().refreshShapes();
@@ -400,7 +402,7 @@ int MobileLabelEditing::groupSelectedShapes() {
 bool MobileLabelEditing::canUngroupSelectedShapes() const {
   const std::vector<int> members = _validSelectedShapeIndices();
   return !members.empty() && std::all_of(members.begin(), members.end(), [this](int i) {
-    return _editor.document()._shapes[std::size_t(i)]->isGrouped;
+    return _editor.document().shapes()[std::size_t(i)]->isGrouped;
   });
 }
 
@@ -410,7 +412,7 @@ int MobileLabelEditing::ungroupSelectedShapes() {
   }
   QSet<QString> released;
   for (int i : _validSelectedShapeIndices()) {
-    const MobileShape &shape = *_editor.document()._shapes[std::size_t(i)];
+    const MobileShape &shape = *_editor.document().shapes()[std::size_t(i)];
     for (const QString &entry : shape.groupWith) {
       if (!entry.trimmed().isEmpty()) {
         released.insert(entry.trimmed());
@@ -426,7 +428,7 @@ int MobileLabelEditing::ungroupSelectedShapes() {
   }
   _editor.document().pushUndoState();
   int count = 0;
-  for (const MobileShapePtr &shape : _editor.document()._shapes) {
+  for (const MobileShapePtr &shape : _editor.document().shapes()) {
     if (!shape || !shape->isGrouped) {
       continue;
     }

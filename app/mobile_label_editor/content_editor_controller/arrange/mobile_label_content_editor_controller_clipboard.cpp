@@ -37,18 +37,18 @@ bool MobileLabelEditing::_nearlyEqual(double a, double b) {
 void MobileLabelEditing::deleteSelectedShape() {
   _editor.document().pushUndoState();
   const int index = _selectedShapeIndex;
-  if (index < 0 || index >= int(_editor.document()._shapes.size())) {
+  if (index < 0 || index >= int(_editor.document().shapes().size())) {
     return;
   }
-  const MobileShapePtr shape = _editor.document()._shapes[std::size_t(index)];
+  const MobileShapePtr shape = _editor.document().shapes()[std::size_t(index)];
   const MobileShapeList bound = shape ? boundCellTextsOf(*shape) : MobileShapeList{};
-  _editor.document()._shapes.erase(_editor.document()._shapes.begin() + index);
-  for (const MobileShapePtr &text : bound) {
-    std::erase(_editor.document()._shapes, text);
-  }
+  // The shape and the texts bound to its cells.
+  _editor.document().removeShapesIf([&](const MobileShapePtr &candidate) {
+    return candidate == shape || std::find(bound.begin(), bound.end(), candidate) != bound.end();
+  });
   _editor.document().refreshShapes();
-  if (!_editor.document()._shapes.empty()) {
-    selectShapeAndNavigate(std::min(index, int(_editor.document()._shapes.size()) - 1));
+  if (!_editor.document().shapes().empty()) {
+    selectShapeAndNavigate(std::min(index, int(_editor.document().shapes().size()) - 1));
   } else {
     clearSelection();
   }
@@ -56,13 +56,13 @@ void MobileLabelEditing::deleteSelectedShape() {
 
 void MobileLabelEditing::rotateSelectedShape90() {
   const int index = _selectedShapeIndex;
-  if (index < 0 || index >= int(_editor.document()._shapes.size()) ||
-      !_editor.document()._shapes[std::size_t(index)] ||
-      _editor.document()._shapes[std::size_t(index)]->locked) {
+  if (index < 0 || index >= int(_editor.document().shapes().size()) ||
+      !_editor.document().shapes()[std::size_t(index)] ||
+      _editor.document().shapes()[std::size_t(index)]->locked) {
     return;
   }
   _editor.document().pushUndoState();
-  MobileShape &shape = *_editor.document()._shapes[std::size_t(index)];
+  MobileShape &shape = *_editor.document().shapes()[std::size_t(index)];
   const std::vector<int> followers = _shapeIndexesInsideSheet(index);
   const QPointF oldCenter(shape.x, shape.y);
   double turned = std::fmod((std::isfinite(shape.rotation) ? shape.rotation : 0) + 90, 360.0);
@@ -77,12 +77,12 @@ void MobileLabelEditing::rotateSelectedShape90() {
 
 void MobileLabelEditing::duplicateSelectedShape() {
   const int index = _selectedShapeIndex;
-  if (index < 0 || index >= int(_editor.document()._shapes.size()) ||
-      !_editor.document()._shapes[std::size_t(index)]) {
+  if (index < 0 || index >= int(_editor.document().shapes().size()) ||
+      !_editor.document().shapes()[std::size_t(index)]) {
     return;
   }
   _editor.document().pushUndoState();
-  const MobileShape &source = *_editor.document()._shapes[std::size_t(index)];
+  const MobileShape &source = *_editor.document().shapes()[std::size_t(index)];
   MobileShapePtr copy = _editor.document()._cloneShape(source);
   copy->x += kCopyOffsetMm;
   copy->y += kCopyOffsetMm;
@@ -92,9 +92,9 @@ void MobileLabelEditing::duplicateSelectedShape() {
   if (wasEmpty) {
     emit shapeClipboardNotifier().shapeClipboardAvailableChanged();
   }
-  _editor.document()._shapes.push_back(std::move(copy));
+  _editor.document().appendShape(std::move(copy));
   _editor.document().refreshShapes();
-  _selectNewShapeForEditing(int(_editor.document()._shapes.size()) - 1);
+  _selectNewShapeForEditing(int(_editor.document().shapes().size()) - 1);
 }
 
 bool MobileLabelEditing::pasteShapeFromClipboard() {
@@ -123,8 +123,8 @@ bool MobileLabelEditing::pasteShapeFromClipboard() {
   if (registered) {
     _editor.codes().refreshSharedLinkers();
   }
-  _editor.document()._shapes.push_back(std::move(copy));
+  _editor.document().appendShape(std::move(copy));
   _editor.document().refreshShapes();
-  _selectNewShapeForEditing(int(_editor.document()._shapes.size()) - 1);
+  _selectNewShapeForEditing(int(_editor.document().shapes().size()) - 1);
   return true;
 }

@@ -43,7 +43,7 @@ QSizeF MobileLabelEditing::_fitDefaultComponentSize(double width, double height,
 }
 
 QPointF MobileLabelEditing::getNextInsertCenter(double width, double height) const {
-  const int n = int(_editor.document()._shapes.size());
+  const int n = int(_editor.document().shapes().size());
   const double dx = (n % kInsertStepsPerAxis) * kInsertStepMm;
   const double dy = ((n / kInsertStepsPerAxis) % kInsertStepsPerAxis) * kInsertStepMm;
   return {insertAxis(_editor.document()._labelFormat.labelWidth, width, dx),
@@ -116,9 +116,9 @@ MobileShapePtr MobileLabelEditing::nextRectShape(quint32 fillColor, bool filled,
 
 void MobileLabelEditing::addRectShape(quint32 fillColor, bool filled, int kind, double cornerRadius) {
   _editor.document().pushUndoState();
-  _editor.document()._shapes.push_back(nextRectShape(fillColor, filled, kind, cornerRadius));
+  _editor.document().appendShape(nextRectShape(fillColor, filled, kind, cornerRadius));
   _editor.document().refreshShapes();
-  _selectNewShapeForEditing(int(_editor.document()._shapes.size()) - 1);
+  _selectNewShapeForEditing(int(_editor.document().shapes().size()) - 1);
 }
 
 MobileShapePtr MobileLabelEditing::nextLineShape() const {
@@ -133,9 +133,9 @@ MobileShapePtr MobileLabelEditing::nextLineShape() const {
 
 void MobileLabelEditing::addLineShape() {
   _editor.document().pushUndoState();
-  _editor.document()._shapes.push_back(nextLineShape());
+  _editor.document().appendShape(nextLineShape());
   _editor.document().refreshShapes();
-  _selectNewShapeForEditing(int(_editor.document()._shapes.size()) - 1);
+  _selectNewShapeForEditing(int(_editor.document().shapes().size()) - 1);
 }
 
 void MobileLabelEditing::addTextWidget() {
@@ -183,8 +183,8 @@ void MobileLabelEditing::addTextWidget() {
   auto shape = std::make_shared<MobileShape>(MobileShapeType::text, center.x(), center.y(), fitted.width(),
                                              fitted.height(), std::move(fields));
   std::weak_ptr<MobileShape> added = shape;
-  _editor.document()._shapes.push_back(std::move(shape));
-  const int index = int(_editor.document()._shapes.size()) - 1;
+  _editor.document().appendShape(std::move(shape));
+  const int index = int(_editor.document().shapes().size()) - 1;
   _editor.document().refreshShapes();
   _selectNewShapeForEditing(index);
   if (!_editor.frameScheduler) {
@@ -195,8 +195,8 @@ void MobileLabelEditing::addTextWidget() {
   _editor.frameScheduler->postFrame([self, added, index] {
     const auto shape = added.lock();
     if (!self || self->isDisposed || !shape || self->editing()._selectedShapeIndex != index ||
-        index >= int(self->document()._shapes.size()) ||
-        self->document()._shapes[std::size_t(index)] != shape) {
+        index >= int(self->document().shapes().size()) ||
+        self->document().shapes()[std::size_t(index)] != shape) {
       return;
     }
     self->editing().autoResizeSelectedTextShape();

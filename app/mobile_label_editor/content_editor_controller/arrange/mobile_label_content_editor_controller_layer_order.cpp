@@ -10,14 +10,12 @@ using Controller = MobileLabelContentEditorController;
 
 void MobileLabelEditing::_moveSelectedShapeTo(int target) {
   const int index = _selectedShapeIndex;
-  if (index < 0 || index >= int(_editor.document()._shapes.size()) || target < 0 ||
-      target >= int(_editor.document()._shapes.size()) || target == index) {
+  if (index < 0 || index >= int(_editor.document().shapes().size()) || target < 0 ||
+      target >= int(_editor.document().shapes().size()) || target == index) {
     return;
   }
   _editor.document().pushUndoState();
-  MobileShapePtr shape = _editor.document()._shapes[std::size_t(index)];
-  _editor.document()._shapes.erase(_editor.document()._shapes.begin() + index);
-  _editor.document()._shapes.insert(_editor.document()._shapes.begin() + target, std::move(shape));
+  _editor.document().moveShape(index, target);
   if (!_editor.document().isApplyingState) {
     _editor.document().setHasUnsavedChanges(true);
   }
@@ -26,7 +24,7 @@ void MobileLabelEditing::_moveSelectedShapeTo(int target) {
 }
 
 void MobileLabelEditing::bringToFront() {
-  _moveSelectedShapeTo(int(_editor.document()._shapes.size()) - 1);
+  _moveSelectedShapeTo(int(_editor.document().shapes().size()) - 1);
 }
 void MobileLabelEditing::bringForward() {
   _moveSelectedShapeTo(_selectedShapeIndex + 1);
@@ -41,8 +39,8 @@ void MobileLabelEditing::bringToBack() {
 void MobileLabelEditing::alignTextWidget(int alignType) {
   const int index = _selectedShapeIndex;
   const bool legacy = index == -2;
-  if (!legacy && (index < 0 || index >= int(_editor.document()._shapes.size()) ||
-                  !_editor.document()._shapes[std::size_t(index)])) {
+  if (!legacy && (index < 0 || index >= int(_editor.document().shapes().size()) ||
+                  !_editor.document().shapes()[std::size_t(index)])) {
     return;
   }
   if (alignType < 0) {
@@ -60,7 +58,7 @@ void MobileLabelEditing::alignTextWidget(int alignType) {
       }
       return;
     }
-    MobileShape &shape = *_editor.document()._shapes[std::size_t(index)];
+    MobileShape &shape = *_editor.document().shapes()[std::size_t(index)];
     if (shape.type != MobileShapeType::text || shape.textAlign == wanted) {
       return;
     }
@@ -106,7 +104,7 @@ void MobileLabelEditing::alignTextWidget(int alignType) {
     setPositionPanelY(y);
     return;
   }
-  MobileShape &shape = *_editor.document()._shapes[std::size_t(index)];
+  MobileShape &shape = *_editor.document().shapes()[std::size_t(index)];
   if (shape.locked) {
     return;
   }

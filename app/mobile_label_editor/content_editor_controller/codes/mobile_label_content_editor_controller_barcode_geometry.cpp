@@ -238,7 +238,7 @@ bool MobileLabelCodesAndData::_ensureBarcodeMinimumWidth(MobileShape &shape, con
 
 void MobileLabelCodesAndData::_ensureBarcodeWidthsForCurrentPreview(std::optional<int> overrideDpi) {
   bool changed = false;
-  for (const MobileShapePtr &shapePtr : _editor.document()._shapes) {
+  for (const MobileShapePtr &shapePtr : _editor.document().shapes()) {
     MobileShape *shape = shapePtr.get();
     if (!shape || !isLinearBarcode(*shape)) {
       continue;
@@ -255,9 +255,9 @@ void MobileLabelCodesAndData::_ensureBarcodeWidthsForCurrentPreview(std::optiona
   const auto restore = mobile_code_refit_scope::begin(_editor);
   _editor.document().refreshShapes();
   if (_editor.editing()._selectedShapeIndex >= 0 &&
-      _editor.editing()._selectedShapeIndex < int(_editor.document()._shapes.size()) &&
-      _editor.document()._shapes[std::size_t(_editor.editing()._selectedShapeIndex)] &&
-      isLinearBarcode(*_editor.document()._shapes[std::size_t(_editor.editing()._selectedShapeIndex)])) {
+      _editor.editing()._selectedShapeIndex < int(_editor.document().shapes().size()) &&
+      _editor.document().shapes()[std::size_t(_editor.editing()._selectedShapeIndex)] &&
+      isLinearBarcode(*_editor.document().shapes()[std::size_t(_editor.editing()._selectedShapeIndex)])) {
     _editor.editing().syncPositionToPanel();
   }
 }

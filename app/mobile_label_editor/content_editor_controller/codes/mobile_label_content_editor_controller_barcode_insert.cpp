@@ -97,9 +97,9 @@ MobileBarcodeInsertResult MobileLabelCodesAndData::addBarcodeShape(
   draft.shape->x = center.x();
   draft.shape->y = center.y();
   _editor.document().pushUndoState();
-  _editor.document()._shapes.push_back(draft.shape);
+  _editor.document().appendShape(draft.shape);
   _editor.document().refreshShapes();
-  _editor.editing()._selectNewShapeForEditing(int(_editor.document()._shapes.size()) - 1);
+  _editor.editing()._selectNewShapeForEditing(int(_editor.document().shapes().size()) - 1);
   result.outcome = fits ? MobileBarcodeInsertOutcome::added : MobileBarcodeInsertOutcome::addedOutOfBounds;
   return result;
 }
@@ -147,11 +147,11 @@ void MobileLabelCodesAndData::_applyBarcodeComponentWidthForCurrentMultiplier(Mo
 
 void MobileLabelCodesAndData::updateSelectedBarcodeSizeFromDrag(double width, double height) {
   const int index = _editor.editing()._selectedShapeIndex;
-  if (index < 0 || index >= int(_editor.document()._shapes.size()) ||
-      !_editor.document()._shapes[std::size_t(index)]) {
+  if (index < 0 || index >= int(_editor.document().shapes().size()) ||
+      !_editor.document().shapes()[std::size_t(index)]) {
     return;
   }
-  const MobileShapePtr keep = _editor.document()._shapes[std::size_t(index)];
+  const MobileShapePtr keep = _editor.document().shapes()[std::size_t(index)];
   MobileShape &shape = *keep;
   if (shape.type != MobileShapeType::barcode) {
     _editor.editing().updateSelectedShapeSize(width, height);

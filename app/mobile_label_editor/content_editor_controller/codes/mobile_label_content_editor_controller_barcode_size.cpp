@@ -49,11 +49,11 @@ std::optional<QString> MobileLabelCodesAndData::consumeBarcodeResizeBlockedReaso
 
 bool MobileLabelCodesAndData::stepSelectedBarcodeWidthFromPanel(int direction) {
   if (direction == 0 || _editor.editing()._selectedShapeIndex < 0 ||
-      _editor.editing()._selectedShapeIndex >= int(_editor.document()._shapes.size()) ||
-      !_editor.document()._shapes[std::size_t(_editor.editing()._selectedShapeIndex)]) {
+      _editor.editing()._selectedShapeIndex >= int(_editor.document().shapes().size()) ||
+      !_editor.document().shapes()[std::size_t(_editor.editing()._selectedShapeIndex)]) {
     return false;
   }
-  MobileShape &shape = *_editor.document()._shapes[std::size_t(_editor.editing()._selectedShapeIndex)];
+  MobileShape &shape = *_editor.document().shapes()[std::size_t(_editor.editing()._selectedShapeIndex)];
   if (shape.type != MobileShapeType::barcode || shape.locked) {
     return false;
   }
@@ -88,11 +88,11 @@ bool MobileLabelCodesAndData::stepSelectedBarcodeWidthFromPanel(int direction) {
 
 std::optional<QString> MobileLabelCodesAndData::barcodeWidthStepBlockedReason(int direction) const {
   if (direction == 0 || _editor.editing()._selectedShapeIndex < 0 ||
-      _editor.editing()._selectedShapeIndex >= int(_editor.document()._shapes.size()) ||
-      !_editor.document()._shapes[std::size_t(_editor.editing()._selectedShapeIndex)]) {
+      _editor.editing()._selectedShapeIndex >= int(_editor.document().shapes().size()) ||
+      !_editor.document().shapes()[std::size_t(_editor.editing()._selectedShapeIndex)]) {
     return std::nullopt;
   }
-  const MobileShape &shape = *_editor.document()._shapes[std::size_t(_editor.editing()._selectedShapeIndex)];
+  const MobileShape &shape = *_editor.document().shapes()[std::size_t(_editor.editing()._selectedShapeIndex)];
   if (shape.type != MobileShapeType::barcode || shape.locked) {
     return std::nullopt;
   }

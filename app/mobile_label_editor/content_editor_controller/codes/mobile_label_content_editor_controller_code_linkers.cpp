@@ -442,10 +442,10 @@ void MobileLabelCodesAndData::removeRfidDataLinker(int index) {
 
 void MobileLabelCodesAndData::addLinkerToSelectedShape(const MobileDataLinkerPtr &source) {
   if (!source || _editor.editing()._selectedShapeIndex < 0 ||
-      _editor.editing()._selectedShapeIndex >= int(_editor.document()._shapes.size())) {
+      _editor.editing()._selectedShapeIndex >= int(_editor.document().shapes().size())) {
     return;
   }
-  MobileShape &shape = *_editor.document()._shapes[std::size_t(_editor.editing()._selectedShapeIndex)];
+  MobileShape &shape = *_editor.document().shapes()[std::size_t(_editor.editing()._selectedShapeIndex)];
   shape.dataLinkers.push_back(source);
   setSelectedLinkerIndex(int(shape.dataLinkers.size()) - 1);
   _editor.document().refreshShapes();
@@ -453,10 +453,10 @@ void MobileLabelCodesAndData::addLinkerToSelectedShape(const MobileDataLinkerPtr
 
 void MobileLabelCodesAndData::replaceLinkerInSelectedShape(int index, const MobileDataLinkerPtr &source) {
   if (!source || _editor.editing()._selectedShapeIndex < 0 ||
-      _editor.editing()._selectedShapeIndex >= int(_editor.document()._shapes.size())) {
+      _editor.editing()._selectedShapeIndex >= int(_editor.document().shapes().size())) {
     return;
   }
-  MobileShape &shape = *_editor.document()._shapes[std::size_t(_editor.editing()._selectedShapeIndex)];
+  MobileShape &shape = *_editor.document().shapes()[std::size_t(_editor.editing()._selectedShapeIndex)];
   if (index < 0 || index >= int(shape.dataLinkers.size())) {
     return;
   }
@@ -466,10 +466,10 @@ void MobileLabelCodesAndData::replaceLinkerInSelectedShape(int index, const Mobi
 
 void MobileLabelCodesAndData::removeLinkerFromSelectedShape(int index) {
   if (_editor.editing()._selectedShapeIndex < 0 ||
-      _editor.editing()._selectedShapeIndex >= int(_editor.document()._shapes.size())) {
+      _editor.editing()._selectedShapeIndex >= int(_editor.document().shapes().size())) {
     return;
   }
-  MobileShape &shape = *_editor.document()._shapes[std::size_t(_editor.editing()._selectedShapeIndex)];
+  MobileShape &shape = *_editor.document().shapes()[std::size_t(_editor.editing()._selectedShapeIndex)];
   if (index < 0 || index >= int(shape.dataLinkers.size())) {
     return;
   }

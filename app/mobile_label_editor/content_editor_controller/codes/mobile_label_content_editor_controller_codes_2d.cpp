@@ -206,11 +206,11 @@ void MobileLabelCodesAndData::updateSelectedHanxinCodeMaskMode(int mode) {
 
 void MobileLabelCodesAndData::changeSelected2dCodeType(int kind) {
   const int index = _editor.editing()._selectedShapeIndex;
-  if (index < 0 || index >= int(_editor.document()._shapes.size()) || kind < 0 ||
+  if (index < 0 || index >= int(_editor.document().shapes().size()) || kind < 0 ||
       kind >= int(std::size(kDefault2dCodes))) {
     return;
   }
-  const MobileShapePtr old = _editor.document()._shapes[std::size_t(index)];
+  const MobileShapePtr old = _editor.document().shapes()[std::size_t(index)];
   const Default2dCode &code = kDefault2dCodes[kind];
   if (!old || !mobile_shape_type::is2dCode(old->type) || old->type == code.type) {
     return;
@@ -250,7 +250,7 @@ void MobileLabelCodesAndData::changeSelected2dCodeType(int kind) {
   changed->serialStep = old->serialStep;
   changed->serialIncrement = old->serialIncrement;
   // The same index keeps the code's place in the z-order.
-  _editor.document()._shapes[std::size_t(index)] = std::move(changed);
+  _editor.document().replaceShapeAt(index, std::move(changed));
   _editor.document().refreshShapes();
   _editor.editing().syncPositionToPanel();
 }
@@ -288,8 +288,8 @@ void MobileLabelCodesAndData::_addDefault2dCode(int kind) {
     fields.qrData = QString::fromUtf8(code.data);
     fields.qrSize = dots;
   }
-  _editor.document()._shapes.push_back(std::make_shared<MobileShape>(
+  _editor.document().appendShape(std::make_shared<MobileShape>(
       code.type, centre.x(), centre.y(), size.width(), size.height(), std::move(fields)));
   _editor.document().refreshShapes();
-  _editor.editing()._selectNewShapeForEditing(int(_editor.document()._shapes.size()) - 1);
+  _editor.editing()._selectNewShapeForEditing(int(_editor.document().shapes().size()) - 1);
 }

@@ -107,6 +107,35 @@ void MobileLabelDocument::setShapes(const MobileShapeList &value) {
   emit shapesChanged();
 }
 
+void MobileLabelDocument::insertShapes(int index, const MobileShapeList &shapes) {
+  const auto at = _shapes.begin() + std::clamp<qsizetype>(index, 0, qsizetype(_shapes.size()));
+  _shapes.insert(at, shapes.begin(), shapes.end());
+}
+
+void MobileLabelDocument::replaceShapeAt(int index, MobileShapePtr shape) {
+  if (index >= 0 && index < int(_shapes.size())) {
+    _shapes[std::size_t(index)] = std::move(shape);
+  }
+}
+
+void MobileLabelDocument::moveShape(int from, int to) {
+  const int count = int(_shapes.size());
+  if (from < 0 || from >= count || to < 0 || to >= count || from == to) {
+    return;
+  }
+  MobileShapePtr shape = std::move(_shapes[std::size_t(from)]);
+  _shapes.erase(_shapes.begin() + from);
+  _shapes.insert(_shapes.begin() + to, std::move(shape));
+}
+
+void MobileLabelDocument::reorderShapes(MobileShapeList shapes) {
+  _shapes = std::move(shapes);
+}
+
+int MobileLabelDocument::removeShapesIf(const std::function<bool(const MobileShapePtr &)> &gone) {
+  return int(std::erase_if(_shapes, gone));
+}
+
 void MobileLabelCodesAndData::setSharedLinkers(const MobileSharedLinkerList &value) {
   // A list notifies on every assignment.
   _sharedLinkers = value;

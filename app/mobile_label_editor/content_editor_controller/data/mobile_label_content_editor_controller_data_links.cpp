@@ -53,7 +53,7 @@ QStringList MobileLabelCodesAndData::_linkedSpreadsheetPaths() const {
       }
     }
   };
-  for (const auto &shape : _editor.document()._shapes) {
+  for (const auto &shape : _editor.document().shapes()) {
     if (shape) {
       collect(shape->dataLinkers);
     }
@@ -79,7 +79,7 @@ void MobileLabelCodesAndData::_recanonicalizeSharedLinkers() {
       }
     }
   };
-  for (const auto &shape : _editor.document()._shapes) {
+  for (const auto &shape : _editor.document().shapes()) {
     if (shape) {
       canonicalize(shape->dataLinkers);
     }
@@ -104,7 +104,7 @@ QString MobileLabelCodesAndData::_fallbackDataForShape(const MobileShape &shape)
 
 int MobileLabelCodesAndData::dynamicRecordCount() const {
   int count = 1;
-  for (const auto &shape : _editor.document()._shapes) {
+  for (const auto &shape : _editor.document().shapes()) {
     if (!shape) {
       continue;
     }
@@ -131,7 +131,7 @@ QList<int> MobileLabelCodesAndData::riskyDynamicRecordIndices() const {
   const int count = dynamicRecordCount();
   for (int record = 0; record < count; ++record) {
     ++riskyRecordEvaluations;
-    if (recordIsRisky(_editor.document()._shapes, record)) {
+    if (recordIsRisky(_editor.document().shapes(), record)) {
       risky.append(record);
     }
   }
@@ -146,7 +146,7 @@ bool MobileLabelCodesAndData::jumpToNextRiskyRecord() {
   for (int step = 1; step <= count; ++step) {
     const int record = (from + step) % count;
     ++riskyRecordEvaluations;
-    if (recordIsRisky(_editor.document()._shapes, record)) {
+    if (recordIsRisky(_editor.document().shapes(), record)) {
       setPreviewRecordIndex(record);
       return true;
     }

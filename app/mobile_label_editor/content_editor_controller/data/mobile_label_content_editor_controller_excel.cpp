@@ -38,7 +38,7 @@ void MobileLabelCodesAndData::resyncShapeDataFromExcelLinkers() {
   const bool wasApplying = _editor.document().isApplyingState;
   _editor.document().isApplyingState = true;
   try {
-    for (const auto &shape : _editor.document()._shapes) {
+    for (const auto &shape : _editor.document().shapes()) {
       if (shape && mobile_data_linker::readsSpreadsheet(shape->dataLinkers)) {
         _editor.document()._resyncShapeDataFromLinkers(*shape);
       }

@@ -73,12 +73,12 @@ int MobileLabelCodesAndData::bindImportedTableColumns(const QString &snapshotNam
                                                       const QString &sheetName, bool useFirstRowAsHeader) {
   std::vector<std::pair<MobileShapePtr, std::shared_ptr<MobileExcelLinker>>> kept;
   for (const auto &[shapeIndex, column] : columnByShape) {
-    if (shapeIndex < 0 || shapeIndex >= int(_editor.document()._shapes.size()) || column < 0 ||
-        !_editor.document()._shapes[size_t(shapeIndex)] ||
-        !isImportFillableShape(*_editor.document()._shapes[size_t(shapeIndex)])) {
+    if (shapeIndex < 0 || shapeIndex >= int(_editor.document().shapes().size()) || column < 0 ||
+        !_editor.document().shapes()[size_t(shapeIndex)] ||
+        !isImportFillableShape(*_editor.document().shapes()[size_t(shapeIndex)])) {
       continue;
     }
-    const MobileShapePtr &shape = _editor.document()._shapes[size_t(shapeIndex)];
+    const MobileShapePtr &shape = _editor.document().shapes()[size_t(shapeIndex)];
     auto linker = std::make_shared<MobileExcelLinker>();
     linker->filePath = snapshotName;
     linker->sheetName = sheetName;
@@ -125,9 +125,9 @@ void MobileLabelCodesAndData::createTextBoundToImportedTable(const QString &snap
   shape->textContent = linker->getDisplayData(0);
   shape->textFontSize = kImportedTextFontSize * fit;
   shape->dataLinkers = {linker};
-  _editor.document()._shapes.push_back(std::move(shape));
+  _editor.document().appendShape(std::move(shape));
   _editor.document().refreshShapes();
-  _editor.editing()._selectNewShapeForEditing(int(_editor.document()._shapes.size()) - 1);
+  _editor.editing()._selectNewShapeForEditing(int(_editor.document().shapes().size()) - 1);
   _editor.document().setHasUnsavedChanges(true);
 }
 
@@ -152,9 +152,9 @@ int MobileLabelCodesAndData::addImportedTextShapes(const std::vector<nlohmann::o
     return 0;
   }
   _editor.document().pushUndoState();
-  _editor.document()._shapes.insert(_editor.document()._shapes.end(), made.begin(), made.end());
+  _editor.document().insertShapes(int(_editor.document().shapes().size()), made);
   _editor.document().refreshShapes();
-  _editor.editing()._selectNewShapeForEditing(int(_editor.document()._shapes.size()) - 1);
+  _editor.editing()._selectNewShapeForEditing(int(_editor.document().shapes().size()) - 1);
   _editor.document().setHasUnsavedChanges(true);
   return int(made.size());
 }

@@ -11,7 +11,7 @@ namespace {
 
 // Every segment list of the label: each shape's, then the RFID content's.
 template <class Visit>
-void forEachSegmentList(MobileShapeList &shapes, MobileDataLinkerList &rfid, Visit visit) {
+void forEachSegmentList(const MobileShapeList &shapes, MobileDataLinkerList &rfid, Visit visit) {
   for (const auto &shape : shapes) {
     if (shape) {
       visit(shape.get(), shape->dataLinkers);
@@ -57,7 +57,7 @@ void MobileLabelCodesAndData::updateSharedLinkerDefinition(const MobileSharedVar
   auto replacement = std::make_shared<MobileSharedVariableLinker>(name, internalLinker);
   *place = replacement;
   bool rfidTouched = false;
-  forEachSegmentList(_editor.document()._shapes, rfidDataLinkers(),
+  forEachSegmentList(_editor.document().shapes(), rfidDataLinkers(),
                      [&](MobileShape *shape, MobileDataLinkerList &segments) {
                        const QString before = shape && !segments.empty()
                                                   ? mobile_data_linker::resolveMobileLinkerData(segments, 0)
@@ -102,7 +102,7 @@ void MobileLabelCodesAndData::removeSharedLinker(const MobileSharedVariableLinke
   }
   _editor.document().pushUndoState();
   _sharedLinkers.erase(place);
-  forEachSegmentList(_editor.document()._shapes, rfidDataLinkers(),
+  forEachSegmentList(_editor.document().shapes(), rfidDataLinkers(),
                      [&](MobileShape *, MobileDataLinkerList &segments) {
                        for (auto &segment : segments) {
                          if (segment == variable) {

@@ -153,7 +153,7 @@ void MobileLabelEditing::clearMultiSelection() {
 }
 
 void MobileLabelEditing::toggleShapeInMultiSelect(int index) {
-  if (index < 0 || index >= int(_editor.document()._shapes.size())) {
+  if (index < 0 || index >= int(_editor.document().shapes().size())) {
     return;
   }
   const std::vector<int> group = _persistentGroupIndexesFor(index);

@@ -92,9 +92,9 @@ std::optional<QRectF> MobileLabelEditing::_selectedComponentBoundsMm() const {
         _editor.document()._textLayer.textYMm + _editor.document()._textLayer.textHeightMm / 2,
         _editor.document()._textLayer.textHeightMm, _editor.document()._textLayer.textRotationDeg,
         _editor.document()._textLayer.textWidthMm);
-  } else if (_selectedShapeIndex >= 0 && _selectedShapeIndex < int(_editor.document()._shapes.size()) &&
-             _editor.document()._shapes[std::size_t(_selectedShapeIndex)]) {
-    const MobileShape &shape = *_editor.document()._shapes[std::size_t(_selectedShapeIndex)];
+  } else if (_selectedShapeIndex >= 0 && _selectedShapeIndex < int(_editor.document().shapes().size()) &&
+             _editor.document().shapes()[std::size_t(_selectedShapeIndex)]) {
+    const MobileShape &shape = *_editor.document().shapes()[std::size_t(_selectedShapeIndex)];
     const double height =
         shape.type == MobileShapeType::line ? std::max(shape.thickness, kMinLineHeightMm) : shape.height;
     bounds =
@@ -226,7 +226,7 @@ void MobileLabelEditing::togglePositionMode() {
     return;
   }
   _clearExclusiveModesExcept(/*keepMultiSelect=*/false, /*keepPanel=*/true);
-  if (_editor.document()._shapes.size() == 1 && _selectedShapeIndex == -1) {
+  if (_editor.document().shapes().size() == 1 && _selectedShapeIndex == -1) {
     selectShapeAndNavigate(0);
   }
   setPanelMode(1);

@@ -64,7 +64,7 @@ QCoro::Task<> MobileLabelEditing::handlePickedImagePath(QString path) {
   setPickedPdfPageImages({});
   setPickedPdfPath({});
   setPickedPdfPageIndices({});
-  if (const MobileShapePtr shape = imageShapeAt(_editor.document()._shapes, _selectedShapeIndex)) {
+  if (const MobileShapePtr shape = imageShapeAt(_editor.document().shapes(), _selectedShapeIndex)) {
     shape->imagePath = stored;
     shape->pdfPages.clear();
     shape->currentPdfPageIndex = 0;
@@ -88,7 +88,7 @@ QCoro::Task<> MobileLabelEditing::handlePickedImagePath(QString path) {
 }
 
 QCoro::Task<> MobileLabelEditing::setImagePathForShape(int index, QString path) {
-  const MobileShapePtr shape = imageShapeAt(_editor.document()._shapes, index);
+  const MobileShapePtr shape = imageShapeAt(_editor.document().shapes(), index);
   if (!shape) {
     co_return;
   }
@@ -144,7 +144,7 @@ QCoro::Task<> MobileLabelEditing::handlePickedPdfPath(QString path) {
   setPickedPdfPageImages(QByteArrayList(pages.begin(), pages.end()));
   setPickedPdfPath(stored);
   setPickedPdfPageIndices(*chosen);
-  if (const MobileShapePtr shape = imageShapeAt(_editor.document()._shapes, _selectedShapeIndex)) {
+  if (const MobileShapePtr shape = imageShapeAt(_editor.document().shapes(), _selectedShapeIndex)) {
     shape->imagePath.reset();
     shape->pdfPages = pages;
     shape->currentPdfPageIndex = 0;
@@ -161,7 +161,7 @@ QCoro::Task<> MobileLabelEditing::handlePickedPdfPath(QString path) {
 }
 
 QCoro::Task<> MobileLabelEditing::reselectShapePdfPages(int index) {
-  const MobileShapePtr shape = imageShapeAt(_editor.document()._shapes, index);
+  const MobileShapePtr shape = imageShapeAt(_editor.document().shapes(), index);
   const std::shared_ptr<MobilePdfPagePicker> picker = MobilePdfPagePicker::current();
   if (!shape || !picker || !fileExists(shape->pdfFilePath)) {
     co_return;
@@ -227,9 +227,9 @@ QCoro::Task<> MobileLabelEditing::addImageShape(std::optional<QString> imagePath
   }
   _snapImageShapeToAspectRatio(*shape);
   _fitNewShapeGeometryToLabel(*shape);
-  _editor.document()._shapes.push_back(shape);
+  _editor.document().appendShape(shape);
   _editor.document().refreshShapes();
-  _selectNewShapeForEditing(int(_editor.document()._shapes.size()) - 1);
+  _selectNewShapeForEditing(int(_editor.document().shapes().size()) - 1);
 }
 
 QCoro::Task<> MobileLabelEditing::addImageShapeFromPickState() {

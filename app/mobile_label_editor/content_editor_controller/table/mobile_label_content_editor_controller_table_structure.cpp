@@ -30,12 +30,12 @@ constexpr TableAxis kTableRows{&MobileShape::tableRows, &MobileShape::tableRowFr
 
 MobileShape *MobileLabelEditing::_selectedTable() const {
   const int index = _selectedShapeIndex;
-  if (index < 0 || index >= int(_editor.document()._shapes.size()) ||
-      !_editor.document()._shapes[std::size_t(index)] ||
-      _editor.document()._shapes[std::size_t(index)]->type != MobileShapeType::sheet) {
+  if (index < 0 || index >= int(_editor.document().shapes().size()) ||
+      !_editor.document().shapes()[std::size_t(index)] ||
+      _editor.document().shapes()[std::size_t(index)]->type != MobileShapeType::sheet) {
     return nullptr;
   }
-  return _editor.document()._shapes[std::size_t(index)].get();
+  return _editor.document().shapes()[std::size_t(index)].get();
 }
 
 void MobileLabelEditing::addTableShape() {
@@ -48,13 +48,12 @@ void MobileLabelEditing::addTableShape() {
   fields.tableCols = kTableDefaultTracks;
   fields.tableRowFractions = uniformMobileTableFractions(kTableDefaultTracks);
   fields.tableColumnFractions = uniformMobileTableFractions(kTableDefaultTracks);
-  _editor.document()._shapes.insert(
-      _editor.document()._shapes.begin(),
-      std::make_shared<MobileShape>(MobileShapeType::sheet, center.x(), center.y(), size.width(),
-                                    size.height(), std::move(fields)));
+  _editor.document().insertShapes(
+      0, {std::make_shared<MobileShape>(MobileShapeType::sheet, center.x(), center.y(), size.width(),
+                                        size.height(), std::move(fields))});
   // The legacy text layer keeps its place above the same shapes.
   _editor.document().setTextLayerIndex(std::clamp(_editor.document()._textLayer.textLayerIndex + 1, 0,
-                                                  int(_editor.document()._shapes.size())));
+                                                  int(_editor.document().shapes().size())));
   _editor.document().refreshShapes();
   _selectNewShapeForEditing(0);
 }
@@ -100,8 +99,8 @@ bool MobileLabelEditing::applyTableTrackFractions(const std::vector<double> &col
                                                   const std::vector<double> &rowFractions,
                                                   const MobileShapePtr &table) {
   if (!table ||
-      std::find(_editor.document()._shapes.begin(), _editor.document()._shapes.end(), table) ==
-          _editor.document()._shapes.end() ||
+      std::find(_editor.document().shapes().begin(), _editor.document().shapes().end(), table) ==
+          _editor.document().shapes().end() ||
       table->type != MobileShapeType::sheet || table->locked) {
     return false;
   }

@@ -43,10 +43,10 @@ QString measuredTextOf(const MobileShape &shape) {
 }  // namespace
 
 MobileShape *MobileLabelEditing::selectedTextShape() const {
-  if (_selectedShapeIndex < 0 || _selectedShapeIndex >= int(_editor.document()._shapes.size())) {
+  if (_selectedShapeIndex < 0 || _selectedShapeIndex >= int(_editor.document().shapes().size())) {
     return nullptr;
   }
-  MobileShape *shape = _editor.document()._shapes[std::size_t(_selectedShapeIndex)].get();
+  MobileShape *shape = _editor.document().shapes()[std::size_t(_selectedShapeIndex)].get();
   return shape && shape->type == MobileShapeType::text ? shape : nullptr;
 }
 
