@@ -161,6 +161,8 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   // of that name when there is one; no undo state), change its name or source for
   // every user, or remove it, leaving each user a copy of its source.
   MobileSharedVariableLinkerPtr addSharedLinker(const MobileSharedVariableLinkerPtr &variable);
+  // Appended as it is, a name already listed too (a stored label is read as it was saved).
+  void appendSharedLinker(MobileSharedVariableLinkerPtr variable);
   void updateSharedLinkerDefinition(const MobileSharedVariableLinkerPtr &variable,
                                     const MobileDataLinkerPtr &internalLinker, const QString &name);
   void removeSharedLinker(const MobileSharedVariableLinkerPtr &variable);

@@ -197,8 +197,8 @@ void MobileLabelEditing::distributeMultipleShapes(int axis) {
   double edge = 0;
   if (n == 2) {
     // The free width split in three: before, between and after.
-    gap = ((horizontal ? _editor.document()._labelFormat.labelWidth
-                       : _editor.document()._labelFormat.labelHeight) -
+    gap = ((horizontal ? _editor.document().labelFormat().labelWidth
+                       : _editor.document().labelFormat().labelHeight) -
            sum) /
           3;
   } else {
@@ -353,8 +353,8 @@ bool MobileLabelEditing::duplicateSelectedShapes() {
   }
   // Brought back onto the label as a whole, keeping their relative places.
   const QPointF shift = MobileShapeVisibilityConstraint::constrainGroupDelta(
-      QSizeF(_editor.document()._labelFormat.labelWidth, _editor.document()._labelFormat.labelHeight), bounds,
-      QPointF(0, 0), _minimumVisibleShapeMm());
+      QSizeF(_editor.document().labelFormat().labelWidth, _editor.document().labelFormat().labelHeight),
+      bounds, QPointF(0, 0), _minimumVisibleShapeMm());
   _editor.document().pushUndoState();
   MobileIndexSet added;
   for (MobileShapePtr &copy : copies) {

@@ -107,7 +107,6 @@ bool MobileLabelEditing::pasteShapeFromClipboard() {
   copy->x = held->x + kCopyOffsetMm;
   copy->y = held->y + kCopyOffsetMm;
   _constrainShapeInPlace(*copy);
-  bool registered = false;
   for (auto &linker : copy->dataLinkers) {
     const auto shared = std::dynamic_pointer_cast<MobileSharedVariableLinker>(linker);
     if (!shared) {
@@ -116,12 +115,8 @@ bool MobileLabelEditing::pasteShapeFromClipboard() {
     if (const auto known = _editor.codes().findSharedLinker(shared->name)) {
       linker = known;
     } else if (!shared->name.isEmpty()) {
-      _editor.codes()._sharedLinkers.push_back(shared);
-      registered = true;
+      _editor.codes().appendSharedLinker(shared);
     }
-  }
-  if (registered) {
-    _editor.codes().refreshSharedLinkers();
   }
   _editor.document().appendShape(std::move(copy));
   _editor.document().refreshShapes();

@@ -40,10 +40,10 @@ double panelRatio(std::optional<bool> widthEdited, double w, double h, double cw
 void MobileLabelEditing::syncPositionToPanel() {
   if (_selectedShapeIndex == -2) {
     // The legacy text layer stores its box as shown.
-    setPositionPanelX(_editor.document()._textLayer.textXMm);
-    setPositionPanelY(_editor.document()._textLayer.textYMm);
-    setPositionPanelWidth(_editor.document()._textLayer.textWidthMm);
-    setPositionPanelHeight(_editor.document()._textLayer.textHeightMm);
+    setPositionPanelX(_editor.document().textLayer().textXMm);
+    setPositionPanelY(_editor.document().textLayer().textYMm);
+    setPositionPanelWidth(_editor.document().textLayer().textWidthMm);
+    setPositionPanelHeight(_editor.document().textLayer().textHeightMm);
     return;
   }
   if (_selectedShapeIndex < 0 || _selectedShapeIndex >= int(_editor.document().shapes().size()) ||
@@ -63,8 +63,8 @@ void MobileLabelEditing::syncPositionToPanel() {
 void MobileLabelEditing::syncPositionFromPanel() {
   if (_selectedShapeIndex == -2) {
     const QPointF constrained = _constrainLegacyTextTopLeft(QPointF(_positionPanelX, _positionPanelY));
-    if (panelDiffers(constrained.x(), _editor.document()._textLayer.textXMm) ||
-        panelDiffers(constrained.y(), _editor.document()._textLayer.textYMm)) {
+    if (panelDiffers(constrained.x(), _editor.document().textLayer().textXMm) ||
+        panelDiffers(constrained.y(), _editor.document().textLayer().textYMm)) {
       _editor.document().pushUndoState();
     }
     updateTextPosition(_positionPanelX, _positionPanelY);
@@ -108,8 +108,8 @@ std::vector<MobileLabelEditing::_SheetCarry> MobileLabelEditing::_sheetCarriesOf
 }
 
 void MobileLabelEditing::syncSizeFromPanel(std::optional<bool> widthEdited) {
-  const double upperWidth = std::max(kMinimumPanelSizeMm, _editor.document()._labelFormat.labelWidth);
-  const double upperHeight = std::max(kMinimumPanelSizeMm, _editor.document()._labelFormat.labelHeight);
+  const double upperWidth = std::max(kMinimumPanelSizeMm, _editor.document().labelFormat().labelWidth);
+  const double upperHeight = std::max(kMinimumPanelSizeMm, _editor.document().labelFormat().labelHeight);
   const double w = std::isfinite(_positionPanelWidth)
                        ? std::clamp(_positionPanelWidth, kMinimumPanelSizeMm, upperWidth)
                        : kMinimumPanelSizeMm;
@@ -117,8 +117,8 @@ void MobileLabelEditing::syncSizeFromPanel(std::optional<bool> widthEdited) {
                        ? std::clamp(_positionPanelHeight, kMinimumPanelSizeMm, upperHeight)
                        : kMinimumPanelSizeMm;
   if (_selectedShapeIndex == -2) {
-    if (panelDiffers(w, _editor.document()._textLayer.textWidthMm) ||
-        panelDiffers(h, _editor.document()._textLayer.textHeightMm)) {
+    if (panelDiffers(w, _editor.document().textLayer().textWidthMm) ||
+        panelDiffers(h, _editor.document().textLayer().textHeightMm)) {
       _editor.document().pushUndoState();
     }
     _updateLegacyTextSizeFromPanel(widthEdited, w, h);
@@ -225,9 +225,9 @@ void MobileLabelEditing::_updateTextShapeSizeFromPanel(MobileShape &shape, std::
   }
   if (shape.isMultiLine) {
     shape.width = std::clamp(w, kMinimumPanelSizeMm,
-                             std::max(kMinimumPanelSizeMm, _editor.document()._labelFormat.labelWidth));
+                             std::max(kMinimumPanelSizeMm, _editor.document().labelFormat().labelWidth));
     shape.height = std::clamp(h, kMinimumPanelSizeMm,
-                              std::max(kMinimumPanelSizeMm, _editor.document()._labelFormat.labelHeight));
+                              std::max(kMinimumPanelSizeMm, _editor.document().labelFormat().labelHeight));
     _constrainShapeInPlace(shape);
     _editor.document().refreshShapes();
   } else {
@@ -235,8 +235,8 @@ void MobileLabelEditing::_updateTextShapeSizeFromPanel(MobileShape &shape, std::
     const double ch = shape.height > 0 ? shape.height : 1.0;
     // A single-line text scales uniformly, and never beyond the label.
     const double ratio =
-        std::min({panelRatio(widthEdited, w, h, cw, ch), _editor.document()._labelFormat.labelWidth / cw,
-                  _editor.document()._labelFormat.labelHeight / ch});
+        std::min({panelRatio(widthEdited, w, h, cw, ch), _editor.document().labelFormat().labelWidth / cw,
+                  _editor.document().labelFormat().labelHeight / ch});
     if (!isPositiveFiniteMm(ratio)) {
       return;
     }
@@ -255,24 +255,24 @@ void MobileLabelEditing::_updateLegacyTextSizeFromPanel(std::optional<bool> widt
     return;
   }
   const double cw =
-      _editor.document()._textLayer.textWidthMm > 0 ? _editor.document()._textLayer.textWidthMm : 1.0;
+      _editor.document().textLayer().textWidthMm > 0 ? _editor.document().textLayer().textWidthMm : 1.0;
   const double ch =
-      _editor.document()._textLayer.textHeightMm > 0 ? _editor.document()._textLayer.textHeightMm : 1.0;
+      _editor.document().textLayer().textHeightMm > 0 ? _editor.document().textLayer().textHeightMm : 1.0;
   const double ratio =
-      std::min({panelRatio(widthEdited, w, h, cw, ch), _editor.document()._labelFormat.labelWidth / cw,
-                _editor.document()._labelFormat.labelHeight / ch});
+      std::min({panelRatio(widthEdited, w, h, cw, ch), _editor.document().labelFormat().labelWidth / cw,
+                _editor.document().labelFormat().labelHeight / ch});
   if (!isPositiveFiniteMm(ratio)) {
     return;
   }
   _editor.document().setTextFontSize(
-      MobileTextFontSizePolicy::scaleMm(_editor.document()._textLayer.textFontSize, ratio));
+      MobileTextFontSizePolicy::scaleMm(_editor.document().textLayer().textFontSize, ratio));
   updateTextSize(cw * ratio, ch * ratio);
 }
 
 void MobileLabelEditing::updateTextSize(double width, double height) {
   _editor.document().setTextWidthMm(width);
   _editor.document().setTextHeightMm(height);
-  updateTextPosition(_editor.document()._textLayer.textXMm, _editor.document()._textLayer.textYMm);
+  updateTextPosition(_editor.document().textLayer().textXMm, _editor.document().textLayer().textYMm);
   if (_selectedShapeIndex == -2) {
     setPositionPanelWidth(width);
     setPositionPanelHeight(height);

@@ -38,16 +38,16 @@ double clampInsertedEdge(double mm) {
 QSizeF MobileLabelEditing::_fitDefaultComponentSize(double width, double height,
                                                     bool preserveAspectRatio) const {
   return MobileSmallLabelLayoutPolicy::fitDefaultSize(
-      preserveAspectRatio, _editor.document()._labelFormat.labelWidth,
-      _editor.document()._labelFormat.labelHeight, width, height);
+      preserveAspectRatio, _editor.document().labelFormat().labelWidth,
+      _editor.document().labelFormat().labelHeight, width, height);
 }
 
 QPointF MobileLabelEditing::getNextInsertCenter(double width, double height) const {
   const int n = int(_editor.document().shapes().size());
   const double dx = (n % kInsertStepsPerAxis) * kInsertStepMm;
   const double dy = ((n / kInsertStepsPerAxis) % kInsertStepsPerAxis) * kInsertStepMm;
-  return {insertAxis(_editor.document()._labelFormat.labelWidth, width, dx),
-          insertAxis(_editor.document()._labelFormat.labelHeight, height, dy)};
+  return {insertAxis(_editor.document().labelFormat().labelWidth, width, dx),
+          insertAxis(_editor.document().labelFormat().labelHeight, height, dy)};
 }
 
 bool MobileLabelEditing::_shouldAutoFocusNewShape() const {
@@ -194,7 +194,7 @@ void MobileLabelEditing::addTextWidget() {
   QPointer<Controller> self(&_editor);
   _editor.frameScheduler->postFrame([self, added, index] {
     const auto shape = added.lock();
-    if (!self || self->isDisposed || !shape || self->editing()._selectedShapeIndex != index ||
+    if (!self || self->isDisposed || !shape || self->editing().selectedShapeIndex() != index ||
         index >= int(self->document().shapes().size()) ||
         self->document().shapes()[std::size_t(index)] != shape) {
       return;
@@ -221,14 +221,14 @@ double MobileLabelEditing::_fitNewShapeGeometryToLabel(MobileShape &shape, bool 
   if (scaleTextFont && s < 1 && shape.textFontSize > 0) {
     shape.textFontSize *= s;
   }
-  if (std::isfinite(_editor.document()._labelFormat.labelWidth) &&
-      std::isfinite(_editor.document()._labelFormat.labelHeight) &&
-      fitted.width() <= _editor.document()._labelFormat.labelWidth &&
-      fitted.height() <= _editor.document()._labelFormat.labelHeight) {
+  if (std::isfinite(_editor.document().labelFormat().labelWidth) &&
+      std::isfinite(_editor.document().labelFormat().labelHeight) &&
+      fitted.width() <= _editor.document().labelFormat().labelWidth &&
+      fitted.height() <= _editor.document().labelFormat().labelHeight) {
     shape.x = std::clamp(shape.x, fitted.width() / 2,
-                         _editor.document()._labelFormat.labelWidth - fitted.width() / 2);
+                         _editor.document().labelFormat().labelWidth - fitted.width() / 2);
     shape.y = std::clamp(shape.y, fitted.height() / 2,
-                         _editor.document()._labelFormat.labelHeight - fitted.height() / 2);
+                         _editor.document().labelFormat().labelHeight - fitted.height() / 2);
   } else {
     _constrainShapeInPlace(shape);
   }

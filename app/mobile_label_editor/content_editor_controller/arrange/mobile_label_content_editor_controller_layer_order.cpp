@@ -52,7 +52,7 @@ void MobileLabelEditing::alignTextWidget(int alignType) {
                                    : alignType == 7 ? MobileTextAlign::center
                                                     : MobileTextAlign::right;
     if (legacy) {
-      if (_editor.document()._textLayer.textAlign != wanted) {
+      if (_editor.document().textLayer().textAlign != wanted) {
         _editor.document().pushUndoState();
         _editor.document().setTextAlign(wanted);
       }
@@ -68,34 +68,34 @@ void MobileLabelEditing::alignTextWidget(int alignType) {
     return;
   }
   if (legacy) {
-    double x = _editor.document()._textLayer.textXMm;
-    double y = _editor.document()._textLayer.textYMm;
-    const double w = _editor.document()._textLayer.textWidthMm;
-    const double h = _editor.document()._textLayer.textHeightMm;
+    double x = _editor.document().textLayer().textXMm;
+    double y = _editor.document().textLayer().textYMm;
+    const double w = _editor.document().textLayer().textWidthMm;
+    const double h = _editor.document().textLayer().textHeightMm;
     switch (alignType) {
       case 0:
         x = 0;
         break;
       case 1:
-        x = (_editor.document()._labelFormat.labelWidth - w) / 2;
+        x = (_editor.document().labelFormat().labelWidth - w) / 2;
         break;
       case 2:
-        x = std::clamp(_editor.document()._labelFormat.labelWidth - w, 0.0,
-                       std::max(_editor.document()._labelFormat.labelWidth, 0.0));
+        x = std::clamp(_editor.document().labelFormat().labelWidth - w, 0.0,
+                       std::max(_editor.document().labelFormat().labelWidth, 0.0));
         break;
       case 3:
         y = 0;
         break;
       case 4:
-        y = (_editor.document()._labelFormat.labelHeight - h) / 2;
+        y = (_editor.document().labelFormat().labelHeight - h) / 2;
         break;
       default:
-        y = std::clamp(_editor.document()._labelFormat.labelHeight - h, 0.0,
-                       std::max(_editor.document()._labelFormat.labelHeight, 0.0));
+        y = std::clamp(_editor.document().labelFormat().labelHeight - h, 0.0,
+                       std::max(_editor.document().labelFormat().labelHeight, 0.0));
         break;
     }
-    if (!_nearlyEqual(x, _editor.document()._textLayer.textXMm) ||
-        !_nearlyEqual(y, _editor.document()._textLayer.textYMm)) {
+    if (!_nearlyEqual(x, _editor.document().textLayer().textXMm) ||
+        !_nearlyEqual(y, _editor.document().textLayer().textYMm)) {
       _editor.document().pushUndoState();
     }
     _editor.document().setTextXMm(x);
@@ -117,19 +117,19 @@ void MobileLabelEditing::alignTextWidget(int alignType) {
       shape.x -= b.left();
       break;
     case 1:
-      shape.x += _editor.document()._labelFormat.labelWidth / 2 - b.center().x();
+      shape.x += _editor.document().labelFormat().labelWidth / 2 - b.center().x();
       break;
     case 2:
-      shape.x += _editor.document()._labelFormat.labelWidth - b.right();
+      shape.x += _editor.document().labelFormat().labelWidth - b.right();
       break;
     case 3:
       shape.y -= b.top();
       break;
     case 4:
-      shape.y += _editor.document()._labelFormat.labelHeight / 2 - b.center().y();
+      shape.y += _editor.document().labelFormat().labelHeight / 2 - b.center().y();
       break;
     default:
-      shape.y += _editor.document()._labelFormat.labelHeight - b.bottom();
+      shape.y += _editor.document().labelFormat().labelHeight - b.bottom();
       break;
   }
   _afterShapeMoved(index, carries);

@@ -254,10 +254,10 @@ void MobileLabelCodesAndData::_ensureBarcodeWidthsForCurrentPreview(std::optiona
   }
   const auto restore = mobile_code_refit_scope::begin(_editor);
   _editor.document().refreshShapes();
-  if (_editor.editing()._selectedShapeIndex >= 0 &&
-      _editor.editing()._selectedShapeIndex < int(_editor.document().shapes().size()) &&
-      _editor.document().shapes()[std::size_t(_editor.editing()._selectedShapeIndex)] &&
-      isLinearBarcode(*_editor.document().shapes()[std::size_t(_editor.editing()._selectedShapeIndex)])) {
+  if (_editor.editing().selectedShapeIndex() >= 0 &&
+      _editor.editing().selectedShapeIndex() < int(_editor.document().shapes().size()) &&
+      _editor.document().shapes()[std::size_t(_editor.editing().selectedShapeIndex())] &&
+      isLinearBarcode(*_editor.document().shapes()[std::size_t(_editor.editing().selectedShapeIndex())])) {
     _editor.editing().syncPositionToPanel();
   }
 }

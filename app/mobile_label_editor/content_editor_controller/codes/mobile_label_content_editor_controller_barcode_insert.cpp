@@ -30,8 +30,8 @@ QString MobileLabelCodesAndData::getDefaultDataForBarcodeType(const QString &typ
 }
 
 bool MobileLabelCodesAndData::_hasValidBarcodeInsertLabelSize() const {
-  return isValidInsertLengthMm(_editor.document()._labelFormat.labelWidth) &&
-         isValidInsertLengthMm(_editor.document()._labelFormat.labelHeight);
+  return isValidInsertLengthMm(_editor.document().labelFormat().labelWidth) &&
+         isValidInsertLengthMm(_editor.document().labelFormat().labelHeight);
 }
 
 double MobileLabelCodesAndData::_insertionBarcodeHeightMm(const MobileShape &shape) const {
@@ -48,7 +48,7 @@ MobileBarcodeInsertDraft MobileLabelCodesAndData::_createDefaultBarcodeInsertDra
   shape->showHumanReadableText = showHumanReadableText;
   shape->barcodeFontFamily = QStringLiteral("系统字体");
   shape->barcodeFontSize =
-      MobileBarcodeHrtFontPolicy::adaptiveDefaultLogicalSize(_editor.document()._labelFormat.labelHeight) /
+      MobileBarcodeHrtFontPolicy::adaptiveDefaultLogicalSize(_editor.document().labelFormat().labelHeight) /
       MobileBarcodeHrtFontPolicy::kLogicalUnitsPerMm;
   shape->barcodeTextDistance = 0;
   shape->barcodeTextPosition = 0;
@@ -67,13 +67,13 @@ bool MobileLabelCodesAndData::_barcodeInsertDraftFitsLabel(const MobileBarcodeIn
       !isValidInsertLengthMm(draft.heightMm)) {
     return false;
   }
-  return draft.widthMm <= _editor.document()._labelFormat.labelWidth + kInsertFitToleranceMm &&
-         draft.heightMm <= _editor.document()._labelFormat.labelHeight + kInsertFitToleranceMm;
+  return draft.widthMm <= _editor.document().labelFormat().labelWidth + kInsertFitToleranceMm &&
+         draft.heightMm <= _editor.document().labelFormat().labelHeight + kInsertFitToleranceMm;
 }
 
 MobileBarcodeInsertResult MobileLabelCodesAndData::addBarcodeShape(
     const QString &type, MobileBarcodeOverflowBehavior overflowBehavior, bool showHumanReadableText) {
-  QString data = _editor.editing()._pendingBarcodeData.trimmed();
+  QString data = _editor.editing().pendingBarcodeData().trimmed();
   if (data.isEmpty()) {
     data = getDefaultDataForBarcodeType(type);
   }
@@ -146,7 +146,7 @@ void MobileLabelCodesAndData::_applyBarcodeComponentWidthForCurrentMultiplier(Mo
 }
 
 void MobileLabelCodesAndData::updateSelectedBarcodeSizeFromDrag(double width, double height) {
-  const int index = _editor.editing()._selectedShapeIndex;
+  const int index = _editor.editing().selectedShapeIndex();
   if (index < 0 || index >= int(_editor.document().shapes().size()) ||
       !_editor.document().shapes()[std::size_t(index)]) {
     return;
@@ -165,7 +165,7 @@ void MobileLabelCodesAndData::updateSelectedBarcodeSizeFromDrag(double width, do
       std::max(std::isfinite(height) ? height : Size::kMinimumLengthMm, _minimumBarcodeHeightMm(shape));
   _editor.editing()._constrainShapeInPlace(shape);
   _editor.document().refreshShapes();
-  if (_editor.editing()._selectedShapeIndex == index) {
+  if (_editor.editing().selectedShapeIndex() == index) {
     _editor.editing().setPositionPanelWidth(shape.width);
     _editor.editing().setPositionPanelHeight(shape.height);
     _editor.editing().setPositionPanelX(shape.x - shape.width / 2);

@@ -48,12 +48,12 @@ std::optional<QString> MobileLabelCodesAndData::consumeBarcodeResizeBlockedReaso
 }
 
 bool MobileLabelCodesAndData::stepSelectedBarcodeWidthFromPanel(int direction) {
-  if (direction == 0 || _editor.editing()._selectedShapeIndex < 0 ||
-      _editor.editing()._selectedShapeIndex >= int(_editor.document().shapes().size()) ||
-      !_editor.document().shapes()[std::size_t(_editor.editing()._selectedShapeIndex)]) {
+  if (direction == 0 || _editor.editing().selectedShapeIndex() < 0 ||
+      _editor.editing().selectedShapeIndex() >= int(_editor.document().shapes().size()) ||
+      !_editor.document().shapes()[std::size_t(_editor.editing().selectedShapeIndex())]) {
     return false;
   }
-  MobileShape &shape = *_editor.document().shapes()[std::size_t(_editor.editing()._selectedShapeIndex)];
+  MobileShape &shape = *_editor.document().shapes()[std::size_t(_editor.editing().selectedShapeIndex())];
   if (shape.type != MobileShapeType::barcode || shape.locked) {
     return false;
   }
@@ -87,12 +87,13 @@ bool MobileLabelCodesAndData::stepSelectedBarcodeWidthFromPanel(int direction) {
 }
 
 std::optional<QString> MobileLabelCodesAndData::barcodeWidthStepBlockedReason(int direction) const {
-  if (direction == 0 || _editor.editing()._selectedShapeIndex < 0 ||
-      _editor.editing()._selectedShapeIndex >= int(_editor.document().shapes().size()) ||
-      !_editor.document().shapes()[std::size_t(_editor.editing()._selectedShapeIndex)]) {
+  if (direction == 0 || _editor.editing().selectedShapeIndex() < 0 ||
+      _editor.editing().selectedShapeIndex() >= int(_editor.document().shapes().size()) ||
+      !_editor.document().shapes()[std::size_t(_editor.editing().selectedShapeIndex())]) {
     return std::nullopt;
   }
-  const MobileShape &shape = *_editor.document().shapes()[std::size_t(_editor.editing()._selectedShapeIndex)];
+  const MobileShape &shape =
+      *_editor.document().shapes()[std::size_t(_editor.editing().selectedShapeIndex())];
   if (shape.type != MobileShapeType::barcode || shape.locked) {
     return std::nullopt;
   }

@@ -441,22 +441,22 @@ void MobileLabelCodesAndData::removeRfidDataLinker(int index) {
 }
 
 void MobileLabelCodesAndData::addLinkerToSelectedShape(const MobileDataLinkerPtr &source) {
-  if (!source || _editor.editing()._selectedShapeIndex < 0 ||
-      _editor.editing()._selectedShapeIndex >= int(_editor.document().shapes().size())) {
+  if (!source || _editor.editing().selectedShapeIndex() < 0 ||
+      _editor.editing().selectedShapeIndex() >= int(_editor.document().shapes().size())) {
     return;
   }
-  MobileShape &shape = *_editor.document().shapes()[std::size_t(_editor.editing()._selectedShapeIndex)];
+  MobileShape &shape = *_editor.document().shapes()[std::size_t(_editor.editing().selectedShapeIndex())];
   shape.dataLinkers.push_back(source);
   setSelectedLinkerIndex(int(shape.dataLinkers.size()) - 1);
   _editor.document().refreshShapes();
 }
 
 void MobileLabelCodesAndData::replaceLinkerInSelectedShape(int index, const MobileDataLinkerPtr &source) {
-  if (!source || _editor.editing()._selectedShapeIndex < 0 ||
-      _editor.editing()._selectedShapeIndex >= int(_editor.document().shapes().size())) {
+  if (!source || _editor.editing().selectedShapeIndex() < 0 ||
+      _editor.editing().selectedShapeIndex() >= int(_editor.document().shapes().size())) {
     return;
   }
-  MobileShape &shape = *_editor.document().shapes()[std::size_t(_editor.editing()._selectedShapeIndex)];
+  MobileShape &shape = *_editor.document().shapes()[std::size_t(_editor.editing().selectedShapeIndex())];
   if (index < 0 || index >= int(shape.dataLinkers.size())) {
     return;
   }
@@ -465,11 +465,11 @@ void MobileLabelCodesAndData::replaceLinkerInSelectedShape(int index, const Mobi
 }
 
 void MobileLabelCodesAndData::removeLinkerFromSelectedShape(int index) {
-  if (_editor.editing()._selectedShapeIndex < 0 ||
-      _editor.editing()._selectedShapeIndex >= int(_editor.document().shapes().size())) {
+  if (_editor.editing().selectedShapeIndex() < 0 ||
+      _editor.editing().selectedShapeIndex() >= int(_editor.document().shapes().size())) {
     return;
   }
-  MobileShape &shape = *_editor.document().shapes()[std::size_t(_editor.editing()._selectedShapeIndex)];
+  MobileShape &shape = *_editor.document().shapes()[std::size_t(_editor.editing().selectedShapeIndex())];
   if (index < 0 || index >= int(shape.dataLinkers.size())) {
     return;
   }

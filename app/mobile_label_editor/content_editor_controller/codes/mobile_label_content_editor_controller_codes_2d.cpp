@@ -205,7 +205,7 @@ void MobileLabelCodesAndData::updateSelectedHanxinCodeMaskMode(int mode) {
 }
 
 void MobileLabelCodesAndData::changeSelected2dCodeType(int kind) {
-  const int index = _editor.editing()._selectedShapeIndex;
+  const int index = _editor.editing().selectedShapeIndex();
   if (index < 0 || index >= int(_editor.document().shapes().size()) || kind < 0 ||
       kind >= int(std::size(kDefault2dCodes))) {
     return;
@@ -217,9 +217,9 @@ void MobileLabelCodesAndData::changeSelected2dCodeType(int kind) {
   }
   _editor.document().pushUndoState();
   const double width =
-      std::max(kMinChangedSideMm, std::min(code.width, _editor.document()._labelFormat.labelWidth));
+      std::max(kMinChangedSideMm, std::min(code.width, _editor.document().labelFormat().labelWidth));
   const double height =
-      std::max(kMinChangedSideMm, std::min(code.height, _editor.document()._labelFormat.labelHeight));
+      std::max(kMinChangedSideMm, std::min(code.height, _editor.document().labelFormat().labelHeight));
   const QString data = old->type == MobileShapeType::dataMatrix ? old->dataMatrixData : old->qrData;
 
   // Every property by name carries over (a 2D option too where the new kind reads it

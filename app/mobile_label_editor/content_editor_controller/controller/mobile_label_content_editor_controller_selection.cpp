@@ -122,13 +122,13 @@ void MobileLabelEditing::updateSelectedShapeCommonProperties(const QString &name
 }
 
 bool MobileLabelEditing::isLegacyTextOutOfLabelBounds() const {
-  if (!_editor.document()._textLayer.hasTextWidget && _editor.document()._textLayer.textContent.isEmpty()) {
+  if (!_editor.document().textLayer().hasTextWidget && _editor.document().textLayer().textContent.isEmpty()) {
     return false;
   }
   return MobileSmallLabelLayoutPolicy::isOutOfLabelBounds(
-      _editor.document()._textLayer.textXMm + _editor.document()._textLayer.textWidthMm / 2,
-      _editor.document()._textLayer.textYMm + _editor.document()._textLayer.textHeightMm / 2,
-      _editor.document()._textLayer.textWidthMm, _editor.document()._textLayer.textHeightMm,
-      _editor.document()._textLayer.textRotationDeg, _editor.document()._labelFormat.labelWidth,
-      _editor.document()._labelFormat.labelHeight);
+      _editor.document().textLayer().textXMm + _editor.document().textLayer().textWidthMm / 2,
+      _editor.document().textLayer().textYMm + _editor.document().textLayer().textHeightMm / 2,
+      _editor.document().textLayer().textWidthMm, _editor.document().textLayer().textHeightMm,
+      _editor.document().textLayer().textRotationDeg, _editor.document().labelFormat().labelWidth,
+      _editor.document().labelFormat().labelHeight);
 }

@@ -98,15 +98,15 @@ void MobileLabelEditing::setSelectedRotationPresetIndex(int index) {
 
 void MobileLabelEditing::setTextLayerRotationDeg(double degrees) {
   _editor.document().pushUndoState();
-  const double before = _editor.document()._textLayer.textRotationDeg;
+  const double before = _editor.document().textLayer().textRotationDeg;
   _editor.document().setTextRotationDeg(degrees);
   emit _editor.updated(QStringLiteral("textRotation"));
   if (isUprightAngle(before) == isUprightAngle(degrees)) {
     return;
   }
   // Between upright and sideways: the box's sides exchange.
-  const double width = _editor.document()._textLayer.textHeightMm;
-  const double height = _editor.document()._textLayer.textWidthMm;
+  const double width = _editor.document().textLayer().textHeightMm;
+  const double height = _editor.document().textLayer().textWidthMm;
   _editor.document().setTextWidthMm(width);
   _editor.document().setTextHeightMm(height);
   if (_selectedShapeIndex != -2) {
@@ -125,9 +125,9 @@ void MobileLabelEditing::setTextLayerRotationDeg(double degrees) {
     return at < 0 ? 0.0 : at;
   };
   _editor.document().setTextXMm(
-      hold(_editor.document()._textLayer.textXMm, width, _editor.document()._labelFormat.labelWidth));
+      hold(_editor.document().textLayer().textXMm, width, _editor.document().labelFormat().labelWidth));
   _editor.document().setTextYMm(
-      hold(_editor.document()._textLayer.textYMm, height, _editor.document()._labelFormat.labelHeight));
+      hold(_editor.document().textLayer().textYMm, height, _editor.document().labelFormat().labelHeight));
 }
 
 bool MobileLabelEditing::selectedExpandFromCenter() const {

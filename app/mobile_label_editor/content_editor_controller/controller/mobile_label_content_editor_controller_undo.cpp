@@ -93,18 +93,18 @@ std::shared_ptr<MobileEditorState> ownedUndoState(std::shared_ptr<MobileEditorSt
 std::shared_ptr<MobileEditorState> MobileLabelDocument::_snapshot0() const {
   auto state = std::make_shared<MobileEditorState>();
   UndoStateCopier copier;
-  copier.copyContent(_editor.codes()._sharedLinkers, _shapes, _editor.codes().rfidDataLinkers(), *state);
+  copier.copyContent(_editor.codes().sharedLinkers(), _shapes, _editor.codes().rfidDataLinkers(), *state);
   MobileEditorState &s = *state;
   static_cast<MobileLabelFormat &>(s) = _labelFormat;
   static_cast<MobilePrintSettings &>(s) = _printSettings;
   static_cast<MobileLegacyTextLayer &>(s) = _textLayer;
-  s.selectedShapeIndex = _editor.editing()._selectedShapeIndex;
+  s.selectedShapeIndex = _editor.editing().selectedShapeIndex();
   return state;
 }
 
 void MobileLabelDocument::pushUndoState() {
   // All edits of one opening of the text sheet are one step, recorded before the first.
-  if (_editor.editing()._isTextSheetOpen && _editor.editing().textSheetTransactionStarted) {
+  if (_editor.editing().isTextSheetOpen() && _editor.editing().textSheetTransactionStarted) {
     if (!isApplyingState) {
       setHasUnsavedChanges(true);
     }

@@ -116,7 +116,7 @@ int MobileLabelCodesAndData::dynamicRecordCount() const {
       if (const auto excel = std::dynamic_pointer_cast<MobileExcelLinker>(source)) {
         count = std::max(count, excel->rowCount());
       } else if (std::dynamic_pointer_cast<MobileSerialLinker>(source)) {
-        count = std::max(count, _editor.document()._printSettings.printAmount);
+        count = std::max(count, _editor.document().printSettings().printAmount);
       }
     }
     if (shape->type == MobileShapeType::image && shape->pdfPages.size() > 1) {

@@ -35,6 +35,11 @@ MobileSharedVariableLinkerPtr MobileLabelCodesAndData::addSharedLinker(
   return variable;
 }
 
+void MobileLabelCodesAndData::appendSharedLinker(MobileSharedVariableLinkerPtr variable) {
+  _sharedLinkers.push_back(std::move(variable));
+  emit sharedLinkersChanged();
+}
+
 void MobileLabelCodesAndData::updateSharedLinkerDefinition(const MobileSharedVariableLinkerPtr &variable,
                                                            const MobileDataLinkerPtr &internalLinker,
                                                            const QString &name) {

@@ -86,8 +86,8 @@ double MobileLabelEditing::_minimumVisibleShapeMm(std::optional<double> totalSca
 QPointF MobileLabelEditing::_constrainShapeCenter(const MobileShape &shape, QPointF center,
                                                   std::optional<double> totalScale) const {
   return MobileShapeVisibilityConstraint::constrainCenter(
-      QSizeF(_editor.document()._labelFormat.labelWidth, _editor.document()._labelFormat.labelHeight), center,
-      unrotatedSize(shape), _minimumVisibleShapeMm(totalScale), shape.rotation);
+      QSizeF(_editor.document().labelFormat().labelWidth, _editor.document().labelFormat().labelHeight),
+      center, unrotatedSize(shape), _minimumVisibleShapeMm(totalScale), shape.rotation);
 }
 
 QRectF MobileLabelEditing::_shapeAabbMm(const MobileShape &shape) {
@@ -111,8 +111,8 @@ QPointF MobileLabelEditing::_constrainShapeGroupDelta(const std::vector<int> &in
     }
   }
   return MobileShapeVisibilityConstraint::constrainGroupDelta(
-      QSizeF(_editor.document()._labelFormat.labelWidth, _editor.document()._labelFormat.labelHeight), bounds,
-      delta, _minimumVisibleShapeMm(totalScale));
+      QSizeF(_editor.document().labelFormat().labelWidth, _editor.document().labelFormat().labelHeight),
+      bounds, delta, _minimumVisibleShapeMm(totalScale));
 }
 
 std::vector<int> MobileLabelEditing::_shapeIndexesInsideSheet(int index, const MobileIndexSet *skip) const {
@@ -288,17 +288,17 @@ QPointF MobileLabelEditing::updateSnappingLines(int index, double scale) {
     }
   }
   const MobileSnapResult result = MobilePrecisionSnapPolicy::snap(
-      QSizeF(_editor.document()._labelFormat.labelWidth, _editor.document()._labelFormat.labelHeight), moving,
-      references, isGridSnappingActive(), true, _snapToObjects, _gridSpacingMm);
+      QSizeF(_editor.document().labelFormat().labelWidth, _editor.document().labelFormat().labelHeight),
+      moving, references, isGridSnappingActive(), true, _snapToObjects, _gridSpacingMm);
   // Guides are kept in label millimetres; the canvas draws them 1 px wide at its scale.
   Q_UNUSED(scale);
   MobileSnapGuideList guides;
   if (result.verticalGuideX) {
     guides.append(QLineF(*result.verticalGuideX, 0, *result.verticalGuideX,
-                         _editor.document()._labelFormat.labelHeight));
+                         _editor.document().labelFormat().labelHeight));
   }
   if (result.horizontalGuideY) {
-    guides.append(QLineF(0, *result.horizontalGuideY, _editor.document()._labelFormat.labelWidth,
+    guides.append(QLineF(0, *result.horizontalGuideY, _editor.document().labelFormat().labelWidth,
                          *result.horizontalGuideY));
   }
   if (guides != _snappingLines) {
@@ -375,11 +375,11 @@ void MobileLabelEditing::moveTextWidget(const QString &direction, double step) {
     return;
   }
   const QPointF wanted =
-      QPointF(_editor.document()._textLayer.textXMm, _editor.document()._textLayer.textYMm) +
+      QPointF(_editor.document().textLayer().textXMm, _editor.document().textLayer().textYMm) +
       directionOffset(direction, step);
   const QPointF constrained = _constrainLegacyTextTopLeft(wanted);
-  if (differsNoticeably(constrained.x(), _editor.document()._textLayer.textXMm) ||
-      differsNoticeably(constrained.y(), _editor.document()._textLayer.textYMm)) {
+  if (differsNoticeably(constrained.x(), _editor.document().textLayer().textXMm) ||
+      differsNoticeably(constrained.y(), _editor.document().textLayer().textYMm)) {
     _editor.document().pushUndoState();
   }
   updateTextPosition(wanted.x(), wanted.y());
@@ -387,13 +387,13 @@ void MobileLabelEditing::moveTextWidget(const QString &direction, double step) {
 
 QPointF MobileLabelEditing::_constrainLegacyTextTopLeft(QPointF topLeft) const {
   const double w =
-      _editor.document()._textLayer.textWidthMm > 0 ? _editor.document()._textLayer.textWidthMm : 1.0;
+      _editor.document().textLayer().textWidthMm > 0 ? _editor.document().textLayer().textWidthMm : 1.0;
   const double h =
-      _editor.document()._textLayer.textHeightMm > 0 ? _editor.document()._textLayer.textHeightMm : 1.0;
+      _editor.document().textLayer().textHeightMm > 0 ? _editor.document().textLayer().textHeightMm : 1.0;
   const QPointF center = MobileShapeVisibilityConstraint::constrainCenter(
-      QSizeF(_editor.document()._labelFormat.labelWidth, _editor.document()._labelFormat.labelHeight),
+      QSizeF(_editor.document().labelFormat().labelWidth, _editor.document().labelFormat().labelHeight),
       topLeft + QPointF(w / 2, h / 2), QSizeF(w, h), _minimumVisibleShapeMm(),
-      _editor.document()._textLayer.textRotationDeg);
+      _editor.document().textLayer().textRotationDeg);
   return center - QPointF(w / 2, h / 2);
 }
 

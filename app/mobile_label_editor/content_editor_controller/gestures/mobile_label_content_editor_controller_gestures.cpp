@@ -92,7 +92,7 @@ void MobileLabelEditing::_scheduleMultiTouchTransform() {
     if (self->isDisposed) {
       return;
     }
-    if (self->editing().activeCanvasPointers.size() > 1 && self->editing()._isMultiTouchActive) {
+    if (self->editing().activeCanvasPointers.size() > 1 && self->editing().isMultiTouchActive()) {
       self->editing().applyMultiTouchTransform();
     }
   });

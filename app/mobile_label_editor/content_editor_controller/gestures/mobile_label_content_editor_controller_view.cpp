@@ -88,10 +88,10 @@ std::optional<QRectF> MobileLabelEditing::_selectedComponentBoundsMm() const {
   QRectF bounds;
   if (_selectedShapeIndex == -2) {
     bounds = MobileSmallLabelLayoutPolicy::rotatedBounds(
-        _editor.document()._textLayer.textXMm + _editor.document()._textLayer.textWidthMm / 2,
-        _editor.document()._textLayer.textYMm + _editor.document()._textLayer.textHeightMm / 2,
-        _editor.document()._textLayer.textHeightMm, _editor.document()._textLayer.textRotationDeg,
-        _editor.document()._textLayer.textWidthMm);
+        _editor.document().textLayer().textXMm + _editor.document().textLayer().textWidthMm / 2,
+        _editor.document().textLayer().textYMm + _editor.document().textLayer().textHeightMm / 2,
+        _editor.document().textLayer().textHeightMm, _editor.document().textLayer().textRotationDeg,
+        _editor.document().textLayer().textWidthMm);
   } else if (_selectedShapeIndex >= 0 && _selectedShapeIndex < int(_editor.document().shapes().size()) &&
              _editor.document().shapes()[std::size_t(_selectedShapeIndex)]) {
     const MobileShape &shape = *_editor.document().shapes()[std::size_t(_selectedShapeIndex)];

@@ -329,7 +329,7 @@ Json MobileLabelDocument::createContentSnapshot() const {
   }
   map["shapes"] = std::move(shapes);
   Json shared = Json::array();
-  for (const auto &linker : _editor.codes()._sharedLinkers) {
+  for (const auto &linker : _editor.codes().sharedLinkers()) {
     if (linker) {
       shared.push_back(linker->toJson());
     }

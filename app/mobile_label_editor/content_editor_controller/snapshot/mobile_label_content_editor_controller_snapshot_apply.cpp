@@ -169,8 +169,7 @@ void MobileLabelDocument::applyContentSnapshot(const Json &snapshot, bool printS
         auto variable =
             std::dynamic_pointer_cast<MobileSharedVariableLinker>(MobileDataLinker::fromJson(element));
         if (variable && !variable->name.isEmpty()) {
-          _editor.codes()._sharedLinkers.push_back(std::move(variable));
-          emit _editor.codes().sharedLinkersChanged();
+          _editor.codes().appendSharedLinker(std::move(variable));
         }
       }
     }
@@ -180,8 +179,7 @@ void MobileLabelDocument::applyContentSnapshot(const Json &snapshot, bool printS
         return registered;
       }
       if (!variable->name.isEmpty()) {
-        _editor.codes()._sharedLinkers.push_back(variable);
-        emit _editor.codes().sharedLinkersChanged();
+        _editor.codes().appendSharedLinker(variable);
       }
       return variable;
     };

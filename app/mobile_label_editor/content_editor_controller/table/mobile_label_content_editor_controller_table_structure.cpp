@@ -52,7 +52,7 @@ void MobileLabelEditing::addTableShape() {
       0, {std::make_shared<MobileShape>(MobileShapeType::sheet, center.x(), center.y(), size.width(),
                                         size.height(), std::move(fields))});
   // The legacy text layer keeps its place above the same shapes.
-  _editor.document().setTextLayerIndex(std::clamp(_editor.document()._textLayer.textLayerIndex + 1, 0,
+  _editor.document().setTextLayerIndex(std::clamp(_editor.document().textLayer().textLayerIndex + 1, 0,
                                                   int(_editor.document().shapes().size())));
   _editor.document().refreshShapes();
   _selectNewShapeForEditing(0);

@@ -140,20 +140,20 @@ void MobileLabelEditing::updateSelectedTextMultiLine(bool value) {
 }
 
 QSizeF MobileLabelEditing::calculateTextSize(double scale) const {
-  const QString text = _editor.document()._textLayer.textContent.isEmpty()
+  const QString text = _editor.document().textLayer().textContent.isEmpty()
                            ? QStringLiteral("Text")
-                           : _editor.document()._textLayer.textContent;
+                           : _editor.document().textLayer().textContent;
   MobileTextStyle style;
-  style.families = QStringList{_editor.document()._textLayer.textFontFamily.isEmpty()
+  style.families = QStringList{_editor.document().textLayer().textFontFamily.isEmpty()
                                    ? QStringLiteral("思源黑体")
-                                   : _editor.document()._textLayer.textFontFamily,
+                                   : _editor.document().textLayer().textFontFamily,
                                QString::fromLatin1(MobileTextLayoutPolicy::kFallbackFamily)};
   style.fontPixelSize =
-      _editor.document()._textLayer.textFontSize * scale * MobileTextLayoutPolicy::kTextScaleFactor;
+      _editor.document().textLayer().textFontSize * scale * MobileTextLayoutPolicy::kTextScaleFactor;
   // Family, size and decorations only: the drawn layer reports its own laid-out size.
-  style.underline = _editor.document()._textLayer.isTextUnderline;
-  style.overline = _editor.document()._textLayer.isTextOverline;
-  style.lineThrough = _editor.document()._textLayer.isTextStrikethrough;
+  style.underline = _editor.document().textLayer().isTextUnderline;
+  style.overline = _editor.document().textLayer().isTextOverline;
+  style.lineThrough = _editor.document().textLayer().isTextStrikethrough;
   const QSizeF paragraph = MobileTextLayoutPolicy::unlimitedParagraphSize(text, style);
   const double width = paragraph.width();
   const double height = paragraph.height();
@@ -164,12 +164,12 @@ QSizeF MobileLabelEditing::calculateTextSize(double scale) const {
 void MobileLabelEditing::autoUpdateTextSize(double scale) {
   const QSizeF size = calculateTextSize(scale);
   const double w =
-      std::isfinite(size.width()) ? clampTextEdge(size.width()) : _editor.document()._textLayer.textWidthMm;
+      std::isfinite(size.width()) ? clampTextEdge(size.width()) : _editor.document().textLayer().textWidthMm;
   const double h = std::isfinite(size.height()) ? clampTextEdge(size.height())
-                                                : _editor.document()._textLayer.textHeightMm;
+                                                : _editor.document().textLayer().textHeightMm;
   _editor.document().setTextWidthMm(w);
   _editor.document().setTextHeightMm(h);
-  updateTextPosition(_editor.document()._textLayer.textXMm, _editor.document()._textLayer.textYMm);
+  updateTextPosition(_editor.document().textLayer().textXMm, _editor.document().textLayer().textYMm);
   if (_selectedShapeIndex == -2) {
     setPositionPanelWidth(w);
     setPositionPanelHeight(h);
@@ -182,7 +182,7 @@ void MobileLabelEditing::autoResizeCanvasTextLayer() {
 }
 
 void MobileLabelEditing::updateCanvasTextContentAndAutoResize(const QString &text) {
-  if (text == _editor.document()._textLayer.textContent) {
+  if (text == _editor.document().textLayer().textContent) {
     return;
   }
   _editor.document().setTextContent(text);
@@ -191,15 +191,15 @@ void MobileLabelEditing::updateCanvasTextContentAndAutoResize(const QString &tex
 
 void MobileLabelEditing::updateTextSizeWithFontScale(double width, double height, double referenceHeight,
                                                      double referenceWidth) {
-  double refW = _editor.document()._textLayer.textWidthMm;
-  double refH = _editor.document()._textLayer.textHeightMm;
+  double refW = _editor.document().textLayer().textWidthMm;
+  double refH = _editor.document().textLayer().textHeightMm;
   // The caller's box counts only while it is still the current one.
-  if (std::abs(referenceWidth - _editor.document()._textLayer.textWidthMm) <= kSameLegacyBoxMm &&
-      std::abs(referenceHeight - _editor.document()._textLayer.textHeightMm) <= kSameLegacyBoxMm) {
+  if (std::abs(referenceWidth - _editor.document().textLayer().textWidthMm) <= kSameLegacyBoxMm &&
+      std::abs(referenceHeight - _editor.document().textLayer().textHeightMm) <= kSameLegacyBoxMm) {
     refW = referenceWidth;
     refH = referenceHeight;
   }
-  double refFont = _editor.document()._textLayer.textFontSize;
+  double refFont = _editor.document().textLayer().textFontSize;
   // During a gesture the font follows the ratio to the start box, not a product of steps.
   if (isLegacyTextResizing && legacyResizeStartWidth > 0 && legacyResizeStartHeight > 0) {
     refW = legacyResizeStartWidth;
@@ -214,11 +214,11 @@ void MobileLabelEditing::updateTextSizeWithFontScale(double width, double height
 
 void MobileLabelEditing::beginLegacyTextResize() {
   legacyResizeStartWidth =
-      _editor.document()._textLayer.textWidthMm > 0 ? _editor.document()._textLayer.textWidthMm : 1;
+      _editor.document().textLayer().textWidthMm > 0 ? _editor.document().textLayer().textWidthMm : 1;
   legacyResizeStartHeight =
-      _editor.document()._textLayer.textHeightMm > 0 ? _editor.document()._textLayer.textHeightMm : 1;
+      _editor.document().textLayer().textHeightMm > 0 ? _editor.document().textLayer().textHeightMm : 1;
   legacyResizeStartFontSize =
-      _editor.document()._textLayer.textFontSize > 0 ? _editor.document()._textLayer.textFontSize : 16;
+      _editor.document().textLayer().textFontSize > 0 ? _editor.document().textLayer().textFontSize : 16;
   isLegacyTextResizing = true;
 }
 
@@ -248,8 +248,8 @@ void MobileLabelEditing::scheduleTextLayerSizeUpdate(double width, double height
     const double w = self->editing().pendingTextLayerWidth;
     const double h = self->editing().pendingTextLayerHeight;
     if (self->isDisposed || w <= 0 || h <= 0 ||
-        (std::abs(w - self->document()._textLayer.textWidthMm) <= kSameLegacyBoxMm &&
-         std::abs(h - self->document()._textLayer.textHeightMm) <= kSameLegacyBoxMm)) {
+        (std::abs(w - self->document().textLayer().textWidthMm) <= kSameLegacyBoxMm &&
+         std::abs(h - self->document().textLayer().textHeightMm) <= kSameLegacyBoxMm)) {
       return;
     }
     self->editing().updateTextSize(w, h);

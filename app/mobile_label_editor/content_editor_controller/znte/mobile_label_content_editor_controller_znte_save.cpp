@@ -206,7 +206,7 @@ std::vector<Json> MobileLabelDocument::_znteEntriesOfExportBuild(const LabelEdit
 
 Json MobileLabelDocument::_znteDataLinking() const {
   Json shared = Json::array();
-  for (const auto &linker : _editor.codes()._sharedLinkers) {
+  for (const auto &linker : _editor.codes().sharedLinkers()) {
     if (linker) {
       shared.push_back(MobilePrintPreviewAdapter::sharedLinkerToDesktopJson(*linker));
     }
