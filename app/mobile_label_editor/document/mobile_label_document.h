@@ -217,6 +217,20 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   void recordInPlaceChange(const std::shared_ptr<MobileEditorState> &before,
                            const std::function<void()> &store);
   void changeInPlaceThenRecord(const std::function<void()> &change, const std::function<void()> &store);
+  // The undo history, to read; it changes only through the operations here.
+  const MobileEditorStateList &undoStack() const { return _undoStack; }
+  const MobileEditorStateList &redoStack() const { return _redoStack; }
+  // Both stacks as they are, to be put back as they were (a text sheet cancelled).
+  struct UndoHistory {
+    MobileEditorStateList undo;
+    MobileEditorStateList redo;
+  };
+  UndoHistory undoHistory() const { return {_undoStack, _redoStack}; }
+  void restoreUndoHistory(UndoHistory history);
+  void clearUndoStack();
+  // One step for a change whose store records steps of its own: the steps recorded after
+  // step go, and step, still in the history, is the newest again.
+  void dropUndoStepsAfter(const std::shared_ptr<MobileEditorState> &step);
   void _recordUndoState();
   void updateCanUndoRedo();
   std::shared_ptr<MobileEditorState> _snapshot0() const;
@@ -287,8 +301,6 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   std::shared_ptr<const nlohmann::ordered_json> routeArguments;
   // Document state.
   bool isApplyingState = false;
-  MobileEditorStateList undoStack;
-  MobileEditorStateList redoStack;
   std::vector<QMetaObject::Connection> _changeWorker;
   std::unique_ptr<core::Timer> _recoveryTimer;
   std::shared_ptr<const nlohmann::ordered_json> lastCommittedSnapshot;
@@ -471,6 +483,8 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   void _onWatchedObservableChanged();
 
  private:
+  MobileEditorStateList _undoStack;
+  MobileEditorStateList _redoStack;
   QStringList _labelCaptureKeys;
   bool _isHandlingExitRequest = false;
   // The stored values are the controller's and its parts' to reach.

@@ -115,10 +115,10 @@ void MobileLabelDocument::pushUndoState() {
 
 void MobileLabelDocument::recordInPlaceChange(const std::shared_ptr<MobileEditorState> &before,
                                               const std::function<void()> &store) {
-  const std::shared_ptr<MobileEditorState> newest = undoStack.empty() ? nullptr : undoStack.back();
+  const std::shared_ptr<MobileEditorState> newest = _undoStack.empty() ? nullptr : _undoStack.back();
   store();
-  if (before && !undoStack.empty() && undoStack.back() != newest) {
-    undoStack.back() = before;
+  if (before && !_undoStack.empty() && _undoStack.back() != newest) {
+    _undoStack.back() = before;
   }
 }
 
@@ -130,28 +130,50 @@ void MobileLabelDocument::changeInPlaceThenRecord(const std::function<void()> &c
 }
 
 void MobileLabelDocument::_recordUndoState() {
-  undoStack.push_back(_snapshot0());
-  if (undoStack.size() > std::size_t(kMaxUndoStates)) {
-    undoStack.erase(undoStack.begin(), undoStack.end() - kMaxUndoStates);
+  _undoStack.push_back(_snapshot0());
+  if (_undoStack.size() > std::size_t(kMaxUndoStates)) {
+    _undoStack.erase(_undoStack.begin(), _undoStack.end() - kMaxUndoStates);
   }
-  redoStack.clear();
+  _redoStack.clear();
   if (!isApplyingState) {
     setHasUnsavedChanges(true);
   }
   updateCanUndoRedo();
 }
 
+void MobileLabelDocument::restoreUndoHistory(UndoHistory history) {
+  _undoStack = std::move(history.undo);
+  _redoStack = std::move(history.redo);
+  updateCanUndoRedo();
+}
+
+void MobileLabelDocument::clearUndoStack() {
+  _undoStack.clear();
+  updateCanUndoRedo();
+}
+
+void MobileLabelDocument::dropUndoStepsAfter(const std::shared_ptr<MobileEditorState> &step) {
+  if (!step || _undoStack.empty() || _undoStack.back() == step ||
+      std::find(_undoStack.begin(), _undoStack.end(), step) == _undoStack.end()) {
+    return;
+  }
+  while (_undoStack.back() != step) {
+    _undoStack.pop_back();
+  }
+  updateCanUndoRedo();
+}
+
 void MobileLabelDocument::updateCanUndoRedo() {
-  setCanUndo(!undoStack.empty());
-  setCanRedo(!redoStack.empty());
+  setCanUndo(!_undoStack.empty());
+  setCanRedo(!_redoStack.empty());
 }
 
 void MobileLabelDocument::undo() {
-  _restoreNewestState(undoStack, redoStack);
+  _restoreNewestState(_undoStack, _redoStack);
 }
 
 void MobileLabelDocument::redo() {
-  _restoreNewestState(redoStack, undoStack);
+  _restoreNewestState(_redoStack, _undoStack);
 }
 
 void MobileLabelDocument::_restoreNewestState(MobileEditorStateList &from, MobileEditorStateList &to) {

@@ -74,8 +74,8 @@ void MobileLabelEditing::onTextSheetChanged(const QString &text) {
   textSheetController.text = text;
   if (recordTransaction && !textSheetTransactionStarted && text != initialText) {
     textSheetSavedDirty = _editor.document().hasUnsavedChanges();
-    textSheetSavedUndoStack = _editor.document().undoStack;
-    textSheetSavedRedoStack = _editor.document().redoStack;
+    textSheetSavedUndoStack = _editor.document().undoStack();
+    textSheetSavedRedoStack = _editor.document().redoStack();
     _editor.document()._recordUndoState();
     textSheetTransactionStarted = true;
   }
@@ -96,10 +96,8 @@ void MobileLabelEditing::cancelTextSheet() {
     }
     textSheetController.text = initialText;
     if (textSheetTransactionStarted && textSheetSavedUndoStack && textSheetSavedRedoStack) {
-      _editor.document().undoStack = *textSheetSavedUndoStack;
-      _editor.document().redoStack = *textSheetSavedRedoStack;
+      _editor.document().restoreUndoHistory({*textSheetSavedUndoStack, *textSheetSavedRedoStack});
       _editor.document().setHasUnsavedChanges(textSheetSavedDirty);
-      _editor.document().updateCanUndoRedo();
     }
   }
   onEntered = nullptr;  // a cancelled text is no value entered

@@ -150,7 +150,7 @@ TEST(MobileControllerFields, PlainFieldsStartAtTheirInitialValues) {
   EXPECT_FALSE(controller.isDisposed);
   EXPECT_FALSE(controller.editing().lastMetricsLabelWidthMm);
   EXPECT_FALSE(controller.editing().textSheetSavedUndoStack);
-  EXPECT_TRUE(controller.document().undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack().empty());
 }
 
 TEST(MobileControllerFields, EveryWatchedNameIsAPropertyThatNotifies) {

@@ -100,7 +100,7 @@ TEST_F(MobileSpecSnapshot, ApplyReadsOnlyValuesOfTheRightKind) {
     c.check(fresh);
     EXPECT_FALSE(fresh.document().isApplyingState);
     EXPECT_FALSE(fresh.document().hasUnsavedChanges());
-    EXPECT_TRUE(fresh.document().undoStack.empty());
+    EXPECT_TRUE(fresh.document().undoStack().empty());
   }
 }
 
@@ -136,7 +136,7 @@ TEST_F(MobileSpecSnapshot, ItsOwnSnapshotChangesNoSpecValueAndMarksNothing) {
     EXPECT_EQ(after["excelStartRecord"], 1);
     after["excelStartRecord"] = before["excelStartRecord"];
     EXPECT_EQ(after.dump(), before.dump());
-    EXPECT_TRUE(controller.document().undoStack.empty());
+    EXPECT_TRUE(controller.document().undoStack().empty());
     EXPECT_EQ(controller.document().hasUnsavedChanges(), dirty);
     controller.document().setExcelStartRecord(9);
   }

@@ -67,7 +67,7 @@ TEST_F(ShapePanel, ASelectedRectangleShowsOnlyOnItsOwnTab) {
   EXPECT_EQ(panel->state().borderThickness, 0.5);
   EXPECT_FALSE(panel->state().isFilled);
   EXPECT_EQ(panel->row(QStringLiteral("fillColor")), nullptr);
-  EXPECT_TRUE(controller.document().undoStack.empty());  // changing tab changes nothing
+  EXPECT_TRUE(controller.document().undoStack().empty());  // changing tab changes nothing
   // A line selected: its values on the Line tab.
   controller.editing().setSelectedShapeIndex(1);
   panel->selectTab(0);
@@ -102,7 +102,7 @@ TEST_F(ShapePanel, EntriesAreBoundedAndReachOnlyAShapeOfTheirKind) {
   EXPECT_EQ(rect().width, 30);  // the rectangle rows leave the line alone
   panel->enterLineRotation(400);
   EXPECT_EQ(line().rotation, 360);
-  EXPECT_TRUE(controller.document().undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack().empty());
 }
 
 TEST_F(ShapePanel, KindsSetTheirRadiusAndACircleIsSizedByItsRadius) {
@@ -133,7 +133,7 @@ TEST_F(ShapePanel, KindsSetTheirRadiusAndACircleIsSizedByItsRadius) {
   panel->chooseRectShapeType(2);  // an ellipse: half the shorter side shown
   EXPECT_EQ(rect().cornerRadius, 0.5);
   EXPECT_EQ(panel->row(QStringLiteral("mobileLabelEditorCornerRadiusMm")), nullptr);
-  EXPECT_TRUE(controller.document().undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack().empty());
 }
 
 TEST_F(ShapePanel, ASideTypedKeepsTheOtherSideAsLastShown) {
@@ -157,12 +157,12 @@ TEST_F(ShapePanel, FillTurnsATransparentShapeBlackAndOffMakesItTransparent) {
   panel->tapFill();
   EXPECT_EQ(rect().fillColorValue, 0xFF000000u);
   EXPECT_NE(panel->row(QStringLiteral("fillColor")), nullptr);
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
   saveScreen(QStringLiteral("shape_panel_rectangle"));
   panel->tapFill();
   EXPECT_EQ(rect().fillColorValue, 0x00000000u);
   EXPECT_EQ(panel->row(QStringLiteral("fillColor")), nullptr);
-  EXPECT_EQ(controller.document().undoStack.size(), 2u);
+  EXPECT_EQ(controller.document().undoStack().size(), 2u);
 }
 
 TEST_F(ShapePanel, TheColourSheetChangesOnlyOnConfirm) {
@@ -183,7 +183,7 @@ TEST_F(ShapePanel, TheColourSheetChangesOnlyOnConfirm) {
   colours->confirm();
   flush();
   EXPECT_EQ(rect().fillColorValue, 0xFF1A73E8u);
-  EXPECT_TRUE(controller.document().undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack().empty());
 
   // A swatch and then the scrim: nothing.
   panel->_showFillColorPicker(panel->state().fillColorValue);
@@ -207,7 +207,7 @@ TEST_F(ShapePanel, TheColourSheetChangesOnlyOnConfirm) {
   flush();
   EXPECT_EQ(rect().fillColorValue, 0xFFD93025u);
   EXPECT_EQ(panel->state().fillColorValue, 0xFFD93025u);
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
 }
 
 TEST_F(ShapePanel, TheColourSheetOutlivingThePanelChangesNothing) {
@@ -235,7 +235,7 @@ TEST_F(ShapePanel, WithNothingSelectedTheSettingsMakeTheNextShape) {
   colours->confirm();
   flush();
   panel->chooseRectShapeType(3);
-  EXPECT_TRUE(controller.document().undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack().empty());
   panel->add();
   ASSERT_EQ(controller.document().shapes().size(), 3u);
   const MobileShape &added = *controller.document().shapes()[2];
@@ -245,7 +245,7 @@ TEST_F(ShapePanel, WithNothingSelectedTheSettingsMakeTheNextShape) {
   EXPECT_EQ(added.fillColorValue, 0xFF188038u);
   EXPECT_EQ(added.width, added.height);
   EXPECT_EQ(added.cornerRadius, added.width / 2);
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
   // The panel copies the new shape back.
   EXPECT_EQ(panel->state().rectWidth, added.width);
   panel->selectTab(0);
