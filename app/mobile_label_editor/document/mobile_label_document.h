@@ -297,16 +297,22 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   bool isHandlingExitRequest() const { return _isHandlingExitRequest; }
   // Set from onInit to onClose: the application's lifecycle states reach the editor.
   bool isLifecycleObserver = false;
-  // The editor route's arguments: none, or the map of the label setup page.
-  std::shared_ptr<const nlohmann::ordered_json> routeArguments;
-  // Document state.
-  bool isApplyingState = false;
+  // The editor route's arguments: none, or the map of the label setup page; set by the
+  // screen that opens the editor, before onInit reads them.
+  const std::shared_ptr<const nlohmann::ordered_json> &routeArguments() const { return _routeArguments; }
+  void setRouteArguments(std::shared_ptr<const nlohmann::ordered_json> arguments) {
+    _routeArguments = std::move(arguments);
+  }
+  // While set, changes are state being applied (a load, an undo, a refit that follows the
+  // document), not the user's edits: nothing is marked changed or recorded.
+  bool isApplyingState() const { return _isApplyingState; }
+  void setIsApplyingState(bool applying) { _isApplyingState = applying; }
   std::vector<QMetaObject::Connection> _changeWorker;
   std::unique_ptr<core::Timer> _recoveryTimer;
   std::shared_ptr<const nlohmann::ordered_json> lastCommittedSnapshot;
   std::shared_ptr<const nlohmann::ordered_json> lastDocumentJson;
   std::vector<nlohmann::ordered_json> unsupportedDocumentWidgets;
-  bool lastSaveCancelled = false;
+  bool lastSaveCancelled() const { return _lastSaveCancelled; }
   int thumbnailGeneration = 0;
 
   // Defined in content_editor_controller/mobile_label_field_table.h.
@@ -483,6 +489,9 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   void _onWatchedObservableChanged();
 
  private:
+  std::shared_ptr<const nlohmann::ordered_json> _routeArguments;
+  bool _isApplyingState = false;
+  bool _lastSaveCancelled = false;
   MobileEditorStateList _undoStack;
   MobileEditorStateList _redoStack;
   QStringList _labelCaptureKeys;

@@ -16,7 +16,7 @@ void MobileLabelEditing::_moveSelectedShapeTo(int target) {
   }
   _editor.document().pushUndoState();
   _editor.document().moveShape(index, target);
-  if (!_editor.document().isApplyingState) {
+  if (!_editor.document().isApplyingState()) {
     _editor.document().setHasUnsavedChanges(true);
   }
   _editor.document().refreshShapes();

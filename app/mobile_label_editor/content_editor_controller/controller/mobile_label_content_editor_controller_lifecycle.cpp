@@ -109,7 +109,7 @@ void MobileLabelDocument::onInit() {
   bool fromRecovery = store.hasRecoverySnapshot();
   const auto content = store.contentSnapshot();
   markContentSnapshotCommitted(content);
-  const Json *arguments = routeArguments && routeArguments->is_object() ? routeArguments.get() : nullptr;
+  const Json *arguments = _routeArguments && _routeArguments->is_object() ? _routeArguments.get() : nullptr;
 
   if (!content) {
     _editor.codes().barcodeGeometryDpi = _editor.codes().getPrinterDpiForBarcode();
@@ -178,7 +178,7 @@ void MobileLabelDocument::onInit() {
 }
 
 void MobileLabelDocument::_onWatchedObservableChanged() {
-  if (isApplyingState) {
+  if (_isApplyingState) {
     return;
   }
   setHasUnsavedChanges(true);
@@ -266,7 +266,7 @@ void MobileLabelDocument::_scheduleRecoverySnapshot() {
   QObject::connect(_recoveryTimer.get(), &core::Timer::timeout, &_editor, [this] {
     // Forget the timer only after its signal has returned.
     _recoveryTimer.release()->deleteLater();
-    if (_editor.isDisposed || isApplyingState || !_hasUnsavedChanges) {
+    if (_editor.isDisposed || _isApplyingState || !_hasUnsavedChanges) {
       return;
     }
     try {

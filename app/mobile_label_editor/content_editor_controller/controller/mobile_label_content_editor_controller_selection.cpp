@@ -116,7 +116,7 @@ void MobileLabelEditing::updateSelectedShapeCommonProperties(const QString &name
   shape.znteDescription = newDescription;
   shape.isVisible = visible;
   _editor.document().refreshShapes();
-  if (!_editor.document().isApplyingState) {
+  if (!_editor.document().isApplyingState()) {
     _editor.document().setHasUnsavedChanges(true);
   }
 }

@@ -148,7 +148,7 @@ void MobileLabelEditing::updateSelectedRectFill(bool filled) {
   _editor.document().pushUndoState();
   shape.setIsFilled(filled);
   _editor.document().refreshShapes();
-  if (!_editor.document().isApplyingState) {
+  if (!_editor.document().isApplyingState()) {
     _editor.document().setHasUnsavedChanges(true);
   }
 }
@@ -161,7 +161,7 @@ void MobileLabelEditing::updateSelectedRectFillColor(quint32 argb) {
   _editor.document().pushUndoState();
   shape.fillColorValue = argb;
   _editor.document().refreshShapes();
-  if (!_editor.document().isApplyingState) {
+  if (!_editor.document().isApplyingState()) {
     _editor.document().setHasUnsavedChanges(true);
   }
 }
@@ -246,7 +246,7 @@ void MobileLabelEditing::updateSelectedExpandFromCenter(bool value) {
   }
   _editor.document().pushUndoState();
   shape.expandFromCenter = value;
-  if (!_editor.document().isApplyingState) {
+  if (!_editor.document().isApplyingState()) {
     _editor.document().setHasUnsavedChanges(true);
   }
   _editor.document().refreshShapes();

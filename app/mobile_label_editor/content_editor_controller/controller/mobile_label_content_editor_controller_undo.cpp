@@ -105,7 +105,7 @@ std::shared_ptr<MobileEditorState> MobileLabelDocument::_snapshot0() const {
 void MobileLabelDocument::pushUndoState() {
   // All edits of one opening of the text sheet are one step, recorded before the first.
   if (_editor.editing().isTextSheetOpen() && _editor.editing().textSheetTransactionStarted) {
-    if (!isApplyingState) {
+    if (!_isApplyingState) {
       setHasUnsavedChanges(true);
     }
     return;
@@ -135,7 +135,7 @@ void MobileLabelDocument::_recordUndoState() {
     _undoStack.erase(_undoStack.begin(), _undoStack.end() - kMaxUndoStates);
   }
   _redoStack.clear();
-  if (!isApplyingState) {
+  if (!_isApplyingState) {
     setHasUnsavedChanges(true);
   }
   updateCanUndoRedo();

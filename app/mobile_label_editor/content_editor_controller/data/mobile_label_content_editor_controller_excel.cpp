@@ -35,8 +35,8 @@ QCoro::Task<> MobileLabelCodesAndData::warmExcelCaches() {
 
 void MobileLabelCodesAndData::resyncShapeDataFromExcelLinkers() {
   // A refresh after a load is no edit: nothing is marked changed.
-  const bool wasApplying = _editor.document().isApplyingState;
-  _editor.document().isApplyingState = true;
+  const bool wasApplying = _editor.document().isApplyingState();
+  _editor.document().setIsApplyingState(true);
   try {
     for (const auto &shape : _editor.document().shapes()) {
       if (shape && mobile_data_linker::readsSpreadsheet(shape->dataLinkers)) {
@@ -48,8 +48,8 @@ void MobileLabelCodesAndData::resyncShapeDataFromExcelLinkers() {
     }
     _editor.document().refreshShapes();
   } catch (...) {
-    _editor.document().isApplyingState = wasApplying;
+    _editor.document().setIsApplyingState(wasApplying);
     throw;
   }
-  _editor.document().isApplyingState = wasApplying;
+  _editor.document().setIsApplyingState(wasApplying);
 }

@@ -48,7 +48,7 @@ void MobileLabelCodesAndData::_resyncRfidMirror(bool markDirty) {
 }
 
 void MobileLabelCodesAndData::_markRfidChanged() {
-  if (!_editor.document().isApplyingState) {
+  if (!_editor.document().isApplyingState()) {
     _editor.document().setHasUnsavedChanges(true);
     _editor.document()._scheduleRecoverySnapshot();
   }

@@ -39,7 +39,7 @@ void MobileLabelDocument::updatePrintSettings(int excelStartRecord, std::optiona
     setOffsetLeft(*offsetLeft);
   }
   setExcelStartRecord(excelStartRecord <= 0 ? 1 : excelStartRecord);
-  if (markDirty && !isApplyingState) {
+  if (markDirty && !_isApplyingState) {
     setHasUnsavedChanges(true);
   }
 }

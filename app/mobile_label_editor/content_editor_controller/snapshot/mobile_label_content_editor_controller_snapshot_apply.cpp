@@ -102,7 +102,7 @@ void MobileLabelDocument::applyContentSnapshot(const Json &snapshot, bool printS
   _editor.codes().barcodeGeometryDpi =
       dpiIndex ? kDpis[*dpiIndex] : _editor.codes().getPrinterDpiForBarcode();
 
-  isApplyingState = true;
+  _isApplyingState = true;
   int version = 1;
   try {
     MobileExcelCache::injectFromDesktopJson(valueAt(snapshot, "excelDataCache"));
@@ -272,10 +272,10 @@ void MobileLabelDocument::applyContentSnapshot(const Json &snapshot, bool printS
       _migrateTextShapeSizes();
     }
   } catch (...) {
-    isApplyingState = false;
+    _isApplyingState = false;
     throw;
   }
-  isApplyingState = false;
+  _isApplyingState = false;
   _editor.codes().warmExcelCaches();
 }
 

@@ -68,7 +68,7 @@ Json MobileLabelDocument::createSpecSnapshot() const {
 }
 
 void MobileLabelDocument::applySpecSnapshot(const Json &map) {
-  isApplyingState = true;
+  _isApplyingState = true;
   try {
     setLabelName(MobileLabelNamePolicy::normalize(specValueAt(map, "labelName")));
     if (const auto width = specDouble(map, "labelWidth")) {
@@ -109,8 +109,8 @@ void MobileLabelDocument::applySpecSnapshot(const Json &map) {
     applyPrintSettingsFromMap(map.is_object() ? map : Json::object(), /*useDefaultsWhenMissing=*/true,
                               /*resetMissingSeparateType=*/false);
   } catch (...) {
-    isApplyingState = false;
+    _isApplyingState = false;
     throw;
   }
-  isApplyingState = false;
+  _isApplyingState = false;
 }

@@ -191,7 +191,7 @@ bool MobileLabelDocument::loadZnteFile(const QString &path) {
         dpiIndex = GlobalsPrinterProfile::normalizeDpiIndex(valueAt(labelSetting, "tphDpi")).value_or(1);
       }
       MobileShapeList converted;
-      isApplyingState = true;
+      _isApplyingState = true;
       try {
         _applyZnteLabelSetting(labelSetting);
         setShapes({});
@@ -257,9 +257,9 @@ bool MobileLabelDocument::loadZnteFile(const QString &path) {
           }
         }
         setShapes(converted);
-        isApplyingState = false;
+        _isApplyingState = false;
       } catch (...) {
-        isApplyingState = false;
+        _isApplyingState = false;
         throw;
       }
       setHasUnsavedChanges(false);

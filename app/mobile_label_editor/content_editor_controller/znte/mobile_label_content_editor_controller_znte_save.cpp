@@ -225,7 +225,7 @@ Json MobileLabelDocument::_znteDataLinking() const {
 QCoro::Task<std::optional<QString>> MobileLabelDocument::saveToZnte(bool forSharing,
                                                                     bool redactRfidPasswords) {
   QPointer<Controller> self(&_editor);
-  lastSaveCancelled = false;
+  _lastSaveCancelled = false;
   try {
     _editor.codes().synchronizeBarcodesForDpi(_editor.codes().getPrinterDpiForBarcode());
     co_await MobilePrintPreviewAdapter::warmExcelCaches(_editor);
@@ -290,14 +290,14 @@ QCoro::Task<std::optional<QString>> MobileLabelDocument::saveToZnte(bool forShar
       if (written) {
         lastDocumentJson = std::make_shared<const Json>(SerializationManager::deepCopyJsonMap(document));
       } else {
-        lastSaveCancelled = true;
+        _lastSaveCancelled = true;
       }
     }
     co_return written;
   } catch (...) {
     logSaveError(std::current_exception());
     if (self) {
-      self->document().lastSaveCancelled = false;
+      self->document()._lastSaveCancelled = false;
     }
     MobilePrintPreviewAdapter::restoreDesktopSettings();
     co_return std::nullopt;

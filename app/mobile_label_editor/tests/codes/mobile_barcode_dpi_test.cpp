@@ -81,7 +81,7 @@ TEST_F(MobileBarcodeDpi, LinearBarcodesKeepTheirPhysicalModulesAndTheirTopLeftCo
     EXPECT_EQ(controller.codes().barcodeGeometryDpi, c.to);
     EXPECT_FALSE(controller.document().hasUnsavedChanges());
     EXPECT_EQ(controller.document().undoStack().size(), undo);
-    EXPECT_FALSE(controller.document().isApplyingState);
+    EXPECT_FALSE(controller.document().isApplyingState());
   }
   // 300 -> 203 at 3 dots: the figures of the case.
   controller.document().setShapes({});
@@ -124,7 +124,7 @@ TEST_F(MobileBarcodeDpi, AFailingRefitPassesItsErrorOnAndRestoresTheFlags) {
   controller.document().setHasUnsavedChanges(true);
   EXPECT_THROW(controller.codes().synchronizeBarcodesForDpi(600), MobileBarcodeArgumentError);
   EXPECT_EQ(controller.codes().barcodeGeometryDpi, 300);
-  EXPECT_FALSE(controller.document().isApplyingState);
+  EXPECT_FALSE(controller.document().isApplyingState());
   EXPECT_TRUE(controller.document().hasUnsavedChanges());
 }
 

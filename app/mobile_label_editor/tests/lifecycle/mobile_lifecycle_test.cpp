@@ -18,7 +18,7 @@ class MobileEditorStartUp : public MobileLifecycleFixture {};
 TEST_F(MobileEditorStartUp, ANewLabelTakesItsSizeFromTheRouteArguments) {
   store().openDraft(QStringLiteral("d1"));
   Controller controller;
-  controller.document().routeArguments = routeOf(R"({"width": 50.0, "height": 30.0})");
+  controller.document().setRouteArguments(routeOf(R"({"width": 50.0, "height": 30.0})"));
   controller.onInit();
   EXPECT_EQ(controller.document().labelWidth(), 50.0);
   EXPECT_EQ(controller.document().labelHeight(), 30.0);
@@ -46,7 +46,7 @@ TEST_F(MobileEditorStartUp, TheRouteRadiusIsTakenOnlyBelowFifty) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.route);
     Controller controller;
-    controller.document().routeArguments = routeOf(c.route);
+    controller.document().setRouteArguments(routeOf(c.route));
     controller.onInit();
     EXPECT_EQ(controller.document().labelCornerRadius(), c.radius);
     controller.onClose();
@@ -57,7 +57,7 @@ TEST_F(MobileEditorStartUp, ADraftsSpecSnapshotWinsOverTheRouteArguments) {
   store().openDraft(QStringLiteral("d1"));
   store().saveSpecSnapshot(Json::parse(R"({"labelWidth": 70, "labelName": "Stored"})"));
   Controller controller;
-  controller.document().routeArguments = routeOf(R"({"width": 50.0})");
+  controller.document().setRouteArguments(routeOf(R"({"width": 50.0})"));
   controller.onInit();
   // The arguments then count as overrides of what the stored layout gave.
   EXPECT_EQ(controller.document().labelWidth(), 50.0);
@@ -328,10 +328,10 @@ TEST_F(MobileClearAllContent, ApplyingAStateMarksNothing) {
       {"layout snapshot", [](Controller &c) { c.applySpecSnapshot(Json::parse(R"({"labelWidth": 33})")); }},
       {"undo state restore under the flag",
        [](Controller &c) {
-         c.document().isApplyingState = true;
+         c.document().setIsApplyingState(true);
          c.document().setLabelWidth(44);
          c.document().refreshShapes();
-         c.document().isApplyingState = false;
+         c.document().setIsApplyingState(false);
        }},
   };
   for (const auto &c : cases) {

@@ -147,11 +147,11 @@ TEST_F(MobileUndo, OneOpeningOfTheTextSheetIsOneStep) {
 }
 
 TEST_F(MobileUndo, RecordingMarksTheDocumentChangedUnlessAStateIsBeingApplied) {
-  controller.document().isApplyingState = true;
+  controller.document().setIsApplyingState(true);
   controller.document().pushUndoState();
   EXPECT_FALSE(controller.document().hasUnsavedChanges());
   EXPECT_EQ(controller.document().undoStack().size(), 1u);
-  controller.document().isApplyingState = false;
+  controller.document().setIsApplyingState(false);
   controller.document().pushUndoState();
   EXPECT_TRUE(controller.document().hasUnsavedChanges());
   // Undo itself leaves the flag to the change watcher.
