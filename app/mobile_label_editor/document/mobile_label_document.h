@@ -307,9 +307,6 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   // document), not the user's edits: nothing is marked changed or recorded.
   bool isApplyingState() const { return _isApplyingState; }
   void setIsApplyingState(bool applying) { _isApplyingState = applying; }
-  std::vector<QMetaObject::Connection> _changeWorker;
-  std::unique_ptr<core::Timer> _recoveryTimer;
-  std::shared_ptr<const nlohmann::ordered_json> lastCommittedSnapshot;
   std::shared_ptr<const nlohmann::ordered_json> lastDocumentJson;
   std::vector<nlohmann::ordered_json> unsupportedDocumentWidgets;
   bool lastSaveCancelled() const { return _lastSaveCancelled; }
@@ -489,6 +486,9 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   void _onWatchedObservableChanged();
 
  private:
+  std::vector<QMetaObject::Connection> _changeWorker;
+  std::unique_ptr<core::Timer> _recoveryTimer;
+  std::shared_ptr<const nlohmann::ordered_json> lastCommittedSnapshot;
   std::shared_ptr<const nlohmann::ordered_json> _routeArguments;
   bool _isApplyingState = false;
   bool _lastSaveCancelled = false;
