@@ -64,7 +64,8 @@ QWidget *options(const QList<bool> &flags, const QList<Option> &entries, bool ac
   QBoxLayout *layout = vertical ? static_cast<QBoxLayout *>(new QVBoxLayout(box))
                                 : static_cast<QBoxLayout *>(new QHBoxLayout(box));
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(vertical ? 12 : 16);
+  // Side by side, each option's own indent before its marker keeps them apart.
+  layout->setSpacing(vertical ? 12 : 0);
   auto handler = [onPressed = std::move(onPressed)](int index) {
     if (index != -1 && onPressed) {
       onPressed(index);

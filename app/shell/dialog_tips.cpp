@@ -121,7 +121,7 @@ void DialogTipsWithCancel::addThirdButton(const QString &label, std::function<vo
 }
 
 void DialogTipsWithCancel::paintCard(QPainter &painter, const QRectF &card) {
-  paintHeading(painter, card, _iconType);
+  paintHeading(painter, card, heading());
   _message.paint(painter, messageBox(card));
   paintRowLine(painter, card);
 }

@@ -65,6 +65,8 @@ class DialogTipsWithCancel : public OverlayDialog {
   const QString &showMessage() const { return _showMessage; }
   ui_widgets::Button *confirmButton() const { return _confirm; }
   ui_widgets::Button *cancelButton() const { return _cancel; }
+  // A choice asked is a question, not a success; a warning with a choice stays one.
+  Heading heading() const { return _iconType ? Heading::question : Heading::warning; }
   // A third button between them (the "noButton" choice of the unsaved-documents prompts).
   void addThirdButton(const QString &label, std::function<void()> callback);
   ui_widgets::Button *thirdButton() const { return _third; }

@@ -63,11 +63,13 @@ void OverlayDialog::paintEvent(QPaintEvent *) {
   paintCard(painter, card);
 }
 
-void OverlayDialog::paintHeading(QPainter &painter, const QRectF &card, bool success, qreal top) {
-  const QString icon = success ? QStringLiteral("assets/notification_center/right_icon.svg")
-                               : QStringLiteral("assets/notification_center/error_icon.svg");
-  const QString title =
-      i18n::tr(success ? QStringLiteral("DEF_LANG_PROMPT") : QStringLiteral("DEF_LANG_WARNING_2"));
+void OverlayDialog::paintHeading(QPainter &painter, const QRectF &card, Heading kind, qreal top) {
+  const QString icon = kind == Heading::success ? QStringLiteral("assets/notification_center/right_icon.svg")
+                       : kind == Heading::question
+                           ? QStringLiteral("assets/notification_center/question_icon.svg")
+                           : QStringLiteral("assets/notification_center/error_icon.svg");
+  const QString title = i18n::tr(kind == Heading::warning ? QStringLiteral("DEF_LANG_WARNING_2")
+                                                          : QStringLiteral("DEF_LANG_PROMPT"));
   const QFont font = ui_widgets::uiFont(16, 600);
   const QFontMetricsF metrics(font);
   const qreal iconSize = 22;

@@ -57,8 +57,14 @@ class OverlayDialog : public QWidget {
   void keyPressEvent(QKeyEvent *event) override;
 
   OverlayControllers &controllers() { return _controllers; }
-  // Draws the heading row: the success or error icon and the title.
-  void paintHeading(QPainter &painter, const QRectF &card, bool success, qreal top = 22);
+  // The heading row's kind: a success (a tick), a warning or error (a cross), or a
+  // question that asks the user to choose (a neutral question mark).
+  enum class Heading { success, warning, question };
+  // Draws the heading row: the kind's icon and title.
+  void paintHeading(QPainter &painter, const QRectF &card, Heading kind, qreal top = 22);
+  void paintHeading(QPainter &painter, const QRectF &card, bool success, qreal top = 22) {
+    paintHeading(painter, card, success ? Heading::success : Heading::warning, top);
+  }
 
   // A 71 by 20 button of the card's bottom row: a press starts the close and then
   // calls then at once, when one is given.

@@ -3,6 +3,7 @@
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "shell/widgets/ui_style.h"
+#include "shell/widgets/whole_text.h"
 #include "visual_check/visual_check_controller.h"
 
 #include <QPainter>
@@ -261,12 +262,18 @@ void VisualCheckDashboard::paintEvent(QPaintEvent *) {
   painter.drawRoundedRect(trendPanel, 6, 6);
   const QRectF trendInner = trendPanel.adjusted(8, 6, -8, -6);
   painter.setPen(QColor::fromRgba(ui_widgets::colors::iconGrey));
-  vcd::dashboardElidedText(painter, QRectF(trendInner.left(), trendInner.top(), trendInner.width(), 14),
-                           i18n::tr(QStringLiteral("visualCheckDashboardPassRateTrend")),
-                           vcd::dashboardFont(11));
-  vcd::paintTrend(
-      painter, QRectF(trendInner.left(), trendInner.top() + 18, trendInner.width(), trendInner.height() - 18),
-      _figures.history);
+  // The title whole: on one line when it fits, else on two, a little smaller, above a
+  // shorter graph ("Tendencia de aprobados").
+  const ui_widgets::PlacedText trendTitle =
+      ui_widgets::wholeTextIn(i18n::tr(QStringLiteral("visualCheckDashboardPassRateTrend")),
+                              QRectF(trendInner.left(), trendInner.top(), trendInner.width(), 24),
+                              vcd::dashboardFont(11), Qt::AlignLeft | Qt::AlignTop, 8);
+  const qreal titleHeight = (trendTitle.flags & Qt::TextSingleLine) ? 14 : 24;
+  ui_widgets::drawText(painter, trendTitle);
+  vcd::paintTrend(painter,
+                  QRectF(trendInner.left(), trendInner.top() + titleHeight + 4, trendInner.width(),
+                         trendInner.height() - titleHeight - 4),
+                  _figures.history);
   y += vcd::kCardHeight + vcd::kGap;
   const QRectF ringPanel(left, y, width, vcd::kRingPanelHeight);
   painter.setPen(Qt::NoPen);

@@ -7,6 +7,7 @@
 #include "shell/popup_hold.h"
 #include "shell/widgets/clock_animation.h"
 #include "shell/widgets/filter_validator.h"
+#include "shell/widgets/whole_text.h"
 #include "visual_check/shared_outcome.h"
 #include "visual_check/visual_check_controller.h"
 #include "visual_check_pages/ocr_area_canvas.h"
@@ -187,7 +188,9 @@ class BoxCard : public QFrame {
 };
 
 // One line that ends in an ellipsis when it does not fit.
-class ElidedLine : public QLabel {
+// The toolbar's hint, whole in the room the toolbar leaves it: on two lines, a
+// little smaller, when one is too short.
+class HintLine : public QLabel {
  public:
   using QLabel::QLabel;
 
@@ -195,8 +198,8 @@ class ElidedLine : public QLabel {
   void paintEvent(QPaintEvent *) override {
     QPainter p(this);
     p.setPen(palette().color(QPalette::WindowText));
-    p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft,
-               fontMetrics().elidedText(text(), Qt::ElideRight, width()));
+    ui_widgets::drawText(
+        p, ui_widgets::wholeTextIn(text(), QRectF(rect()), font(), Qt::AlignVCenter | Qt::AlignLeft, 8));
   }
 };
 
@@ -374,7 +377,7 @@ QWidget *OcrAreaDialog::buildRightColumn() {
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(6);
   row->addWidget(editorLabel(lang("visualCheckPreview"), 15, QStringLiteral("#FFFFFF"), toolbar, true));
-  _hint = new ElidedLine(toolbar);
+  _hint = new HintLine(toolbar);
   _hint->setStyleSheet(QStringLiteral("color: #8C8C8C; font-size: 12px; background: transparent;"));
   _hint->setMinimumWidth(0);
   _hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

@@ -18,3 +18,7 @@ struct EditorTab {
   std::optional<nlohmann::ordered_json> snapshot;
   std::optional<QTransform> canvasTransform;
 };
+
+// The title a tab shows: a new document's stored title ("Untitled", "Untitled 2",
+// kept as it is for what reads it) in the interface language; any other as it is.
+QString shownTabTitle(const EditorTab &tab);

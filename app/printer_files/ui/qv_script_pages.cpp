@@ -30,6 +30,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -39,6 +40,8 @@
 #include <QTemporaryFile>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -505,7 +508,11 @@ void PreviewImage::updateImg(const QString &path) {
 }
 
 QRectF PreviewImage::addFilesButtonRect() const {
-  return QRectF(width() / 2.0 - 90, height() / 2.0 - 34, 180, 40);
+  // As wide as its label (icon, text and margins), at least 180 px, within the area.
+  const qreal text =
+      QFontMetricsF(ui_widgets::uiFont(13)).horizontalAdvance(i18n::tr(QStringLiteral("clickAddFiles")));
+  const qreal w = std::clamp(std::ceil(text) + 34 + 16, 180.0, std::max(180.0, width() - 16.0));
+  return QRectF(width() / 2.0 - w / 2, height() / 2.0 - 34, w, 40);
 }
 
 void PreviewImage::mouseReleaseEvent(QMouseEvent *event) {
@@ -531,7 +538,7 @@ void PreviewImage::paintEvent(QPaintEvent *) {
                           QColor::fromRgba(ui_widgets::colors::iconGrey));
     p.setFont(ui_widgets::uiFont(13));
     p.setPen(Qt::white);
-    p.drawText(button.adjusted(34, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(button.adjusted(34, 0, -16, 0), Qt::AlignLeft | Qt::AlignVCenter,
                i18n::tr(QStringLiteral("clickAddFiles")));
     p.setFont(ui_widgets::uiFont(12));
     p.setPen(QColor::fromRgba(ui_widgets::colors::hintGrey));

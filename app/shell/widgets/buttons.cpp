@@ -30,6 +30,10 @@ QSize WidgetButton::sizeHint() const {
   return QSize(Indent + Marker + Gap + qCeil(text) + 1, Height);
 }
 
+QSize WidgetButton::minimumSizeHint() const {
+  return sizeHint();  // a row too narrow for its options must not cut their labels
+}
+
 void WidgetButton::activate() {
   // A copy: the callback may rebuild this control and replace its parameters.
   if (auto onChanged = _params.onChanged) {

@@ -28,6 +28,7 @@ class WidgetButton : public FocusableControl {
   bool isSelected() const;
 
   QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
 
   static constexpr int Indent = 26;
   static constexpr int Marker = 18;

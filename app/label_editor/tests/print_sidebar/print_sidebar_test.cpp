@@ -28,7 +28,7 @@ PrinterEntry printer(const char *name, const char *ip, int usbport = 0) {
   return PrinterEntry(ordered_json{{"name", name}, {"IP", ip}, {"usbport", usbport}});
 }
 
-TEST(PrinterChoices, TextsAreCutAddressedAndListedOnceWithTheirOwnIndex) {
+TEST(PrinterChoices, TextsAreWholeAddressedAndListedOnceWithTheirOwnIndex) {
   struct Case {
     const char *name;
     QList<PrinterEntry> connected;
@@ -36,10 +36,14 @@ TEST(PrinterChoices, TextsAreCutAddressedAndListedOnceWithTheirOwnIndex) {
     QList<int> indexes;
   };
   const Case cases[] = {
-      {"a long name is cut after 10 characters",
+      {"a long name stays whole",
        {printer("ZT410-Warehouse-3", "10.0.0.5")},
-       {"ZT410-Ware... (10.0.0.5)"},
+       {"ZT410-Warehouse-3 (10.0.0.5)"},
        {0}},
+      {"two printers alike in their first 10 characters stay apart",
+       {printer("QV420-Printer-A", "10.0.0.9"), printer("QV420-Printer-B", "10.0.0.9")},
+       {"QV420-Printer-A (10.0.0.9)", "QV420-Printer-B (10.0.0.9)"},
+       {0, 1}},
       {"exactly 10 characters stay", {printer("ABCDEFGHIJ", "10.0.0.6")}, {"ABCDEFGHIJ (10.0.0.6)"}, {0}},
       {"a USB printer shows its port in three digits",
        {printer("Desk", "nothing", 7), printer("Desk", "nothing", 123)},
@@ -57,7 +61,7 @@ TEST(PrinterChoices, TextsAreCutAddressedAndListedOnceWithTheirOwnIndex) {
     EXPECT_EQ(choices.texts, c.texts);
     EXPECT_EQ(choices.connectedIndex, c.indexes);
   }
-  const PrinterChoices choices = listPrinterChoices(cases[3].connected);
+  const PrinterChoices choices = listPrinterChoices(cases[4].connected);
   EXPECT_EQ(choices.positionOf(2), 1);
   EXPECT_EQ(choices.positionOf(1), -1);  // a dropped duplicate is not shown
   EXPECT_EQ(choices.positionOf(-1), -1);

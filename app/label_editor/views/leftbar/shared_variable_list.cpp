@@ -15,6 +15,7 @@
 #include "shell/widgets/icon_asset.h"
 #include "shell/widgets/overlay_slot.h"
 #include "shell/widgets/ui_style.h"
+#include "shell/widgets/whole_text.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -66,8 +67,9 @@ class NewSharedVariableButton : public QWidget {
     p.setFont(ui_widgets::uiFont(12));
     const QRect text(SharedVariableRow::Indent + icon + 6, 0, width() - SharedVariableRow::Indent - icon - 10,
                      height());
-    p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
-               p.fontMetrics().elidedText(label(), Qt::ElideRight, text.width()));
+    // Whole: a label too long for the bar's width takes two lines, a little smaller.
+    ui_widgets::drawText(p, ui_widgets::wholeTextIn(label(), QRectF(text), ui_widgets::uiFont(12),
+                                                    Qt::AlignVCenter | Qt::AlignLeft, 9));
   }
   void mouseReleaseEvent(QMouseEvent *event) override {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _onPressed)

@@ -11,9 +11,8 @@ int PrinterChoices::connectedAt(int position) const {
 }
 
 QString printerChoiceText(const PrinterEntry &entry) {
-  QString name = entry.text("name");
-  if (name.size() > 10)
-    name = name.left(10) + QStringLiteral("...");
+  // The whole name: a cut one ("QV420-Prin...") cannot tell printers of one series apart.
+  const QString name = entry.text("name");
   const QString ip = entry.text("IP");
   const QString address =
       ip == QStringLiteral("nothing")

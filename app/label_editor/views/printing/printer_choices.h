@@ -20,7 +20,7 @@ struct PrinterChoices {
   int connectedAt(int position) const;
 };
 
-// name (cut to 10 characters + "..." when longer) + " (" + IP, or "USB" and the port
+// name + " (" + IP, or "USB" and the port
 // in three digits when the IP is "nothing", + ")".
 QString printerChoiceText(const PrinterEntry &entry);
 PrinterChoices listPrinterChoices(const QList<PrinterEntry> &connected);

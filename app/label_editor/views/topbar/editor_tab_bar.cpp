@@ -134,7 +134,7 @@ void DraggableTabItem::setValues(const EditorTab &tab, int index, bool active, i
   _index = index;
   _active = active;
   _tabCount = tabCount;
-  setToolTip(tab.filePath.value_or(tab.title));
+  setToolTip(tab.filePath.value_or(shownTabTitle(tab)));
   if (startsClosing)
     _animController->animateTo(0, slideMs, ui_widgets::easeOutCubic());
   else if (stopsClosing)
@@ -145,8 +145,8 @@ void DraggableTabItem::setValues(const EditorTab &tab, int index, bool active, i
 
 QSize DraggableTabItem::sizeHint() const {
   const QFontMetrics metrics(tabFont(this));
-  const int content =
-      kPadding + kIconSize + kGap + metrics.horizontalAdvance(_tab.title) + 6 + kGap + kCloseSlot + kPadding;
+  const int content = kPadding + kIconSize + kGap + metrics.horizontalAdvance(shownTabTitle(_tab)) + 6 +
+                      kGap + kCloseSlot + kPadding;
   return {std::clamp(content, minWidth, maxWidth), 36};
 }
 
@@ -199,7 +199,7 @@ void DraggableTabItem::paintEvent(QPaintEvent *) {
   const QFont font = tabFont(this);
   painter.setFont(font);
   painter.setPen(text);
-  const QString shown = QFontMetrics(font).elidedText(_tab.title, Qt::ElideRight, titleWidth);
+  const QString shown = QFontMetrics(font).elidedText(shownTabTitle(_tab), Qt::ElideRight, titleWidth);
   painter.drawText(QRect(titleLeft, 0, titleWidth, box.height()), Qt::AlignVCenter | Qt::AlignLeft, shown);
   if (showsCloseButton())
     drawCross(painter, closeButtonRect(), QColor::fromRgba(_hovered ? kActiveText : kInactiveText));
@@ -647,7 +647,7 @@ DraggableTabItem *EditorTabBar::itemAt(const QPoint &globalPos) const {
 void EditorTabBar::dragMoved(DraggableTabItem *source, const QPoint &globalPos) {
   if (!_chip) {
     QWidget *host = window();
-    _chip = new FloatingTabChip(source->tab().title, source->mapFromGlobal(globalPos), host);
+    _chip = new FloatingTabChip(shownTabTitle(source->tab()), source->mapFromGlobal(globalPos), host);
     _chip->show();
   }
   _chip->follow(globalPos);

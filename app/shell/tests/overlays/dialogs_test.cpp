@@ -344,3 +344,61 @@ TEST_F(Dialogs, UpdateDialogInChineseShowsThatItsTextScrolls) {
 }
 
 }  // namespace
+
+namespace {
+
+// How many pixels of the heading row (the card's top 60 px) are near that colour.
+int headingPixels(QWidget *dialog, const QRectF &card, QRgb colour) {
+  const QImage shown = dialog->grab().toImage();
+  const QRect heading = card.toRect().adjusted(0, 0, 0, -(card.toRect().height() - 60));
+  int count = 0;
+  for (int y = heading.top(); y <= heading.bottom(); ++y) {
+    for (int x = heading.left(); x <= heading.right(); ++x) {
+      const QColor c = shown.pixelColor(x, y);
+      if (std::abs(c.red() - qRed(colour)) < 12 && std::abs(c.green() - qGreen(colour)) < 12 &&
+          std::abs(c.blue() - qBlue(colour)) < 12) {
+        ++count;
+      }
+    }
+  }
+  return count;
+}
+
+// A question asked of the user carries a question mark, not the green tick of a
+// success ("Informace" with a tick before "Do you want to save?"); a success keeps its
+// tick and a warning with a choice its cross.
+TEST_F(Dialogs, AQuestionShowsAQuestionMarkNotTheTickOfASuccess) {
+  constexpr QRgb tickGreen = 0x3BB273;
+  constexpr QRgb questionBlue = 0x5B9BFF;
+  struct Case {
+    const char *name;
+    shell::TipRecord record;
+    bool withChoice;
+    bool tick;
+    bool question;
+  };
+  const Case cases[] = {
+      {"a success told", shell::Tips::customTips("0x000", true, "Exported successfully"), false, true, false},
+      {"a question asked", shell::Tips::customTips("0x000", true, "Save the changes?"), true, false, true},
+      {"a warning with a choice", shell::Tips().disConnectTips(), true, false, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.withChoice) {
+      shell::ShowDialogTips(
+          c.record, "dlgWithDisconnect", [] {}, [] {})
+          .show();
+    } else {
+      shell::ShowDialogTips(c.record, "tips").show();
+    }
+    auto *dialog = qobject_cast<shell::OverlayDialog *>(tipSlot().entry());
+    ASSERT_NE(dialog, nullptr);
+    advance(400);
+    EXPECT_EQ(headingPixels(dialog, dialog->cardRect(), tickGreen) > 20, c.tick);
+    EXPECT_EQ(headingPixels(dialog, dialog->cardRect(), questionBlue) > 20, c.question);
+    tipSlot().hideOverlay();
+    advance(500);
+  }
+}
+
+}  // namespace

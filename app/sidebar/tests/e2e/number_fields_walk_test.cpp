@@ -23,11 +23,11 @@
 #include "settings_pages/utility_top_bar.h"
 #include "shell/menu_page_controller.h"
 #include "shell/my_home_page.h"
-#include "shell/tests/support/one_printer_startup.h"
 #include "shell/widgets/buttons_close.h"
 #include "shell/widgets/editor_text_new.h"
 #include "shell/widgets/extended_function_button.h"
 #include "shell/widgets/widget_slider.h"
+#include "support/desktop_pages_walk.h"
 #include "testing/event_pump.h"
 #include "testing/number_fields.h"
 #include "testing/source_dir.h"
@@ -56,47 +56,12 @@ void PrintTo(const WalkLanguage &l, std::ostream *os) {
   *os << l.name;
 }
 
-class NumberFieldsWalk : public OnePrinterStartupTest, public ::testing::WithParamInterface<WalkLanguage> {
+class NumberFieldsWalk : public DesktopPagesWalk, public ::testing::WithParamInterface<WalkLanguage> {
  protected:
-  NumberFieldsWalk() : OnePrinterStartupTest(kWalkChannelKey) {}
-  void TearDown() override {
-    OnePrinterStartupTest::TearDown();
-    qunsetenv("ZANTOR_VISUAL_CHECK_PAGE");
-    QApplication::setFont(_fontBefore);  // the start-up sets the application's font
-  }
+  NumberFieldsWalk() : DesktopPagesWalk(kWalkChannelKey) {}
 
-  void pass(qint64 ms, qint64 stepMs = 50) {
-    for (qint64 waited = 0; waited < ms; waited += stepMs) {
-      clock().advance(stepMs);
-      testing_support::processEventsFor(2);
-      if (sim) {
-        sim->sync();
-      }
-      testing_support::processEventsFor(2);
-    }
-  }
-
-  // The program started in the case's language with the stored printer reconnected.
   void startConnected(printer_sim::Persona persona = printer_sim::Persona::current(true)) {
-    const QString address = startPrinter(std::move(persona), kWalkChannelKey);
-    globals::saveConnectPrinterInfo(nlohmann::ordered_json{{"name", "Desk"}, {"IP", address.toStdString()}});
-    prefs.setInt(QStringLiteral("language"), GetParam().index);
-    startApplication();
-    window->show();
-    ASSERT_TRUE(runUntil([] { return app_main::startupZnteOpenGate().isReady(); }))
-        << log.text().toStdString();
-    ASSERT_TRUE(globals::isConnected) << log.text().toStdString();
-    ASSERT_EQ(i18n::registeredLocalization()->languageIndex(), GetParam().index);
-    pass(2000);
-  }
-
-  MenuPageController &menu() { return core::ServiceLocator::instance().find<MenuPageController>(); }
-  QWidget *page() { return home() ? home()->currentPage() : nullptr; }
-
-  bool open(int entry) {
-    auto selecting = menu().update_mainMenuSelect(entry);
-    pass(1500);
-    return menu().selectedMainMenu == entry && page() != nullptr;
+    DesktopPagesWalk::startConnected(std::move(persona), GetParam().index);
   }
 
   // The fields under root, and the free-value field of each drop-down of the editor's
@@ -135,58 +100,7 @@ class NumberFieldsWalk : public OnePrinterStartupTest, public ::testing::WithPar
     pass(200);
   }
 
-  // The tutorial video that opens over the editor the first time.
-  void closeIntroVideo() {
-    if (auto *video = window->findChild<QWidget *>(QStringLiteral("LabelEditorIntroVideo"))) {
-      if (auto *close = video->findChild<ui_widgets::WidgetButtonClose *>()) {
-        QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
-        pass(1500);
-      }
-    }
-  }
-
-  // The editor's panels: one element of each kind, each selected in turn; then the
-  // label's own settings and the print sidebar.
-  void walkLabelEditor() {
-    ASSERT_TRUE(open(6));
-    closeIntroVideo();
-    LabelEditorController &editor = LabelEditorController::instance();
-    if (editor.tabManager()->tabs().isEmpty()) {
-      editor.tabManager()->addTab();
-    }
-    pass(500);
-    for (const LabelWidgetType kind : LabelWidgetType::values()) {
-      auto element = ElementFactory::create(kind, &editor, QStringLiteral("walk-") + kind.widgetType());
-      if (!element) {
-        continue;
-      }
-      WidgetSpecificController *added = editor.addLabelItem(element, element->returnCopyValues());
-      editor.setCurrentWidgetController(added);
-      pass(500);
-      probe(page(), QStringLiteral("label editor, ") + kind.widgetType());
-    }
-    editor.setCurrentWidgetController(nullptr);
-    pass(500);
-    probe(page(), QStringLiteral("label editor, the label"));
-    auto *editorPage = qobject_cast<LabelEditor *>(page());
-    ASSERT_NE(editorPage, nullptr);
-    QTest::mouseClick(editorPage->topBar()->printButton(), Qt::LeftButton);
-    ASSERT_TRUE(testing_support::processEventsUntil(
-        [&] {
-          pass(50);
-          auto *overlay = window->findChild<PrintAndPreviewOverlay *>();
-          return overlay && overlay->isVisible() && overlay->sidebar();
-        },
-        20000))
-        << "no print preview";
-    pass(800);
-    probe(window->findChild<PrintAndPreviewOverlay *>(), QStringLiteral("print sidebar"));
-  }
-
   std::vector<testing_support::NumberFieldProbe> probes;
-
- private:
-  const QFont _fontBefore = QApplication::font();
 };
 
 bool metField(const std::vector<testing_support::NumberFieldProbe> &probes, const QString &part) {
@@ -202,41 +116,9 @@ TEST_P(NumberFieldsWalk, EveryDecimalFieldOfEveryPageHoldsOnePointFiveForOneComm
   camera.camera["labels"] = printer_sim::Json::array();
   camera.allProperty["labelSeparateType"] = 1;  // tear-off: its offset field shows
   ASSERT_NO_FATAL_FAILURE(startConnected(std::move(camera)));
-  for (int entry = 0; entry <= 7; ++entry) {
-    if (entry == 6) {
-      continue;  // the label editor, below
-    }
-    if (!open(entry)) {
-      std::printf("entry %d not opened (selected %d)\n", entry, menu().selectedMainMenu);
-      continue;  // an entry the program does not open here
-    }
-    if (entry == 0) {
-      for (int sub = 0; sub <= 5; ++sub) {
-        menu().update_utilityMenu(sub);
-        pass(1000);
-        probe(page(), QStringLiteral("settings %1").arg(sub));
-      }
-    } else {
-      probe(page(), QStringLiteral("page %1").arg(entry));
-    }
-    if (entry == 7) {
-      // Its tabs, as the user clicks them: each mode shows its own tolerance fields.
-      auto showing = ocr_area_dialog::showOcrAreaDialog(window.get());
-      pass(800);
-      auto *ocr = ocr_area_dialog::openDialog();
-      ASSERT_NE(ocr, nullptr) << "the OCR area editor did not open";
-      using ocr_area_dialog::DrawMode;
-      for (const DrawMode mode : {DrawMode::ocr, DrawMode::offset, DrawMode::printCheck}) {
-        QPushButton *tab = ocr->tab(mode);
-        if (tab && tab->isVisible()) {
-          QTest::mouseClick(tab, Qt::LeftButton);
-          pass(300);
-          probe(ocr, QStringLiteral("OCR area editor, ") + tab->text());
-        }
-      }
-    }
-  }
-  ASSERT_NO_FATAL_FAILURE(walkLabelEditor());
+  const Look probing = [this](const QString &where, QWidget *root) { probe(root, where); };
+  ASSERT_NO_FATAL_FAILURE(walkMainPages(probing));
+  ASSERT_NO_FATAL_FAILURE(walkLabelEditor(probing));
 
   QStringList met;
   for (const auto &p : probes) {

@@ -20,7 +20,7 @@ class ExpandFromCenterCheckbox : public QWidget {
 
   CheckboxRow *row() const { return _row; }
 
-  static constexpr int RowWidth = 315;
+  static constexpr int RowWidth = 234;  // as the text panel's rows: 315 reached past the window
   static constexpr int RowHeight = 20;
   static constexpr int GapBelow = 10;
 

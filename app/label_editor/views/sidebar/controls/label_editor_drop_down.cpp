@@ -6,6 +6,7 @@
 #include "shell/overlay_controllers.h"
 #include "shell/widgets/icon_asset.h"
 #include "shell/widgets/ui_style.h"
+#include "shell/widgets/whole_text.h"
 
 #include <QEnterEvent>
 #include <QFocusEvent>
@@ -196,13 +197,11 @@ void LabelEditorDropDown::paintFace(QPainter &p, const QRectF &rect, const QStri
     p.setBrush(Qt::NoBrush);
     p.drawPath(chevron);
   }
-  const QFont font = ui_widgets::uiFont(12);
-  const QFontMetricsF fm(font);
-  p.setFont(font);
   p.setPen(textColor);
   const QRectF textBox(left, rect.top(), std::max<qreal>(0, arrowBox.left() - 4 - left), rect.height());
-  p.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-             fm.elidedText(text, Qt::ElideRight, textBox.width()));
+  // Whole: a choice too long for one line takes two, a little smaller.
+  ui_widgets::drawText(
+      p, ui_widgets::wholeTextIn(text, textBox, ui_widgets::uiFont(12), Qt::AlignLeft | Qt::AlignVCenter, 9));
 }
 
 LabelEditorDropDown::LabelEditorDropDown(QStringList items, std::function<void(int)> onChange, qreal height,
