@@ -1,6 +1,7 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
+#include "mobile_label_editor/mobile_json_read.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include "mobile_label_editor/codes/mobile_barcode_data_rules.h"
@@ -31,11 +32,6 @@ void setImportedContent(MobileShape &shape, const QString &value) {
     default:
       break;
   }
-}
-
-double numberOr(const nlohmann::ordered_json &item, const char *key, double fallback) {
-  const auto it = item.find(key);
-  return it != item.end() && it->is_number() ? it->get<double>() : fallback;
 }
 
 QString textOf(const nlohmann::ordered_json &item, const char *key) {
@@ -138,10 +134,10 @@ int MobileLabelCodesAndData::addImportedTextShapes(const std::vector<nlohmann::o
     if (value.isEmpty()) {
       continue;
     }
-    const double width = numberOr(item, "width", 30);
-    const double height = numberOr(item, "height", 6);
-    const double left = numberOr(item, "left", 0);
-    const double top = numberOr(item, "top", 0);
+    const double width = mobile_json_read::numberOr(item, "width", 30);
+    const double height = mobile_json_read::numberOr(item, "height", 6);
+    const double left = mobile_json_read::numberOr(item, "left", 0);
+    const double top = mobile_json_read::numberOr(item, "top", 0);
     auto shape = std::make_shared<MobileShape>(MobileShapeType::text, left + width / 2, top + height / 2,
                                                width, height);
     _applyImportedDisplayValue(*shape, value);

@@ -1,4 +1,5 @@
 #include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/mobile_json_read.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include "label_editor/elements/label_widget_type.h"
@@ -31,10 +32,7 @@ bool present(const Json &values, const char *key) {
   return !valueAt(values, key).is_null();
 }
 
-double numberOr(const Json &values, const char *key, double fallback) {
-  const Json &value = valueAt(values, key);
-  return value.is_number() ? value.get<double>() : fallback;
-}
+using mobile_json_read::numberOr;
 
 int intOr(const Json &values, const char *key, int fallback) {
   return MobileLabelDocument::_znteInt(valueAt(values, key), fallback);
