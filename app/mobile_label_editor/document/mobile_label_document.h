@@ -4,9 +4,8 @@
 // layout snapshots, undo and redo by whole-document states, the recovery draft, the label
 // documents (.znte) loaded, converted and saved, and the label's capture and
 // printability. The editor (MobileLabelContentEditorController) owns one and hands it
-// out as document(); its bodies lie under content_editor_controller/ (snapshot/, znte/,
-// print/ and the undo and lifecycle of controller/) and reach the label's fields, the
-// codes and the editing through the editor they belong to.
+// out as document(); its bodies lie beside this header (mobile_label_document_*.cpp) and
+// reach the codes and the editing through the editor they belong to.
 
 #include "core/json_fwd.h"
 #include "core/timer.h"
@@ -105,15 +104,15 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   MobileLabelDocument(const MobileLabelDocument &) = delete;
   MobileLabelDocument &operator=(const MobileLabelDocument &) = delete;
 
-  // Defined in content_editor_controller/controller/mobile_label_content_editor_controller_lifecycle.cpp.
+  // Defined in document/mobile_label_document_lifecycle.cpp.
   // The observables whose change marks the document changed, in their order, and their
   // properties on this class as the change watcher connects them (invalid for a name
   // that is no property of the document).
   static const QStringList &watchedObservableNames();
   static std::vector<QMetaProperty> watchedProperties();
 
-  // Defined in content_editor_controller/snapshot/mobile_label_content_editor_controller_snapshot.cpp
-  // and snapshot/mobile_label_content_editor_controller_snapshot_apply.cpp.
+  // Defined in document/mobile_label_document_snapshot.cpp
+  // and document/mobile_label_document_snapshot_apply.cpp.
   // Content snapshot (version 3): the whole label as one map, and back. The apply
   // raises MobileJsonTypeError (or the linkers' errors) on the first strict key that
   // fails, after isApplyingState has been cleared.
@@ -130,14 +129,14 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
                            std::optional<double> printDensity = {}, std::optional<int> printMode = {},
                            std::optional<double> printSpeed = {}, bool markDirty = true);
   // Defined in
-  // content_editor_controller/snapshot/mobile_label_content_editor_controller_snapshot_migrate.cpp.
+  // document/mobile_label_document_snapshot_migrate.cpp.
   // Re-measures the text shapes of content older than version 3.
   void _migrateTextShapeSizes();
-  // Defined in content_editor_controller/znte/mobile_label_content_editor_controller_znte_convert.cpp,
-  // znte/mobile_label_content_editor_controller_znte_read.cpp,
-  // snapshot/mobile_label_content_editor_controller_snapshot_apply.cpp,
-  // znte/mobile_label_content_editor_controller_znte_load.cpp,
-  // and controller/mobile_label_content_editor_controller_lifecycle.cpp.
+  // Defined in document/mobile_label_document_znte_convert.cpp,
+  // document/mobile_label_document_znte_read.cpp,
+  // document/mobile_label_document_snapshot_apply.cpp,
+  // document/mobile_label_document_znte_load.cpp,
+  // and document/mobile_label_document_lifecycle.cpp.
   // The tolerant readers of the phone formats; a missing key is a null value.
   static double _znteDouble(const nlohmann::ordered_json &value, double fallback);
   static int _znteInt(const nlohmann::ordered_json &value, int fallback);
@@ -145,15 +144,15 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   static QStringList _znteStringList(const nlohmann::ordered_json &value);
   static std::vector<double> _znteDoubleList(const nlohmann::ordered_json &value);
   static void _copyBoolList(MobileRfidOptionChoice &target, const nlohmann::ordered_json &value);
-  // Defined in content_editor_controller/znte/mobile_label_content_editor_controller_znte_load.cpp.
+  // Defined in document/mobile_label_document_znte_load.cpp.
   // Label documents (.znte) of the desktop editor: the user picks one through the
   // installed MobileFilePicker; its phone snapshot is applied when the desktop content
   // is unchanged since, else every element is converted. False when cancelled,
   // rejected or failed (the previous content is then restored).
   static constexpr qint64 kMaxZnteFileBytes = 256LL * 1024 * 1024;
   QCoro::Task<bool> loadFromZnte();
-  // Defined in content_editor_controller/znte/mobile_label_content_editor_controller_znte_load.cpp
-  // and znte/mobile_label_content_editor_controller_znte_convert.cpp.
+  // Defined in document/mobile_label_document_znte_load.cpp
+  // and document/mobile_label_document_znte_convert.cpp.
   // Loads a document already picked; the same steps from the rollback snapshot on.
   bool loadZnteFile(const QString &path);
   MobileShapePtr convertDesktopToMobileShape(int kind, const nlohmann::ordered_json &values) const;
@@ -165,31 +164,31 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   void _resyncShapeDataFromLinkers(MobileShape &shape);
   void _notifyIfCrossDpi(std::optional<int> sourceDpiIndex);
   void _notifyUnsupportedZnteWidgets(const std::vector<nlohmann::ordered_json> &entries);
-  // Defined in content_editor_controller/znte/mobile_label_content_editor_controller_znte_save.cpp.
+  // Defined in document/mobile_label_document_znte_save.cpp.
   // Writes the label as a desktop label document merged into the one it came from,
   // with the phone's own snapshot attached: to a location the user picks, or, for
   // sharing, to a new owner-only file of the share folder. The path written; none when
   // cancelled (lastSaveCancelled) or failed.
   QCoro::Task<std::optional<QString>> saveToZnte(bool forSharing = false, bool redactRfidPasswords = false);
-  // Defined in content_editor_controller/znte/mobile_label_content_editor_controller_znte_save.cpp.
+  // Defined in document/mobile_label_document_znte_save.cpp.
   // The document's label settings, in the order the desktop editor writes them.
   nlohmann::ordered_json buildLabelSettingsForZnte() const;
-  // Defined in content_editor_controller/znte/mobile_label_content_editor_controller_znte_save.cpp.
+  // Defined in document/mobile_label_document_znte_save.cpp.
   // The label's name as a file name: "label" when blank, characters no file system
   // takes replaced by "_", ".znte" appended.
   static QString znteFileName(const QString &labelName);
-  // Defined in content_editor_controller/znte/mobile_label_content_editor_controller_znte_save.cpp.
+  // Defined in document/mobile_label_document_znte_save.cpp.
   // The element entries of the export build, in its layer order, with the phone's own
   // keys of image and text shapes added.
   std::vector<nlohmann::ordered_json> _znteEntriesOfExportBuild(const LabelEditorController &editor) const;
-  // Defined in content_editor_controller/znte/mobile_label_content_editor_controller_znte_save.cpp.
+  // Defined in document/mobile_label_document_znte_save.cpp.
   // The dataLinking section; null when it would be empty.
   nlohmann::ordered_json _znteDataLinking() const;
-  // Defined in content_editor_controller/znte/mobile_label_content_editor_controller_znte_load.cpp.
+  // Defined in document/mobile_label_document_znte_load.cpp.
   // "type (name)" of every unsupported element, joined for the notice.
   QString unsupportedZnteWidgetDetails() const;
-  // Defined in content_editor_controller/controller/mobile_label_content_editor_controller_lifecycle.cpp
-  // and print/mobile_label_content_editor_controller_capture.cpp.
+  // Defined in document/mobile_label_document_lifecycle.cpp
+  // and document/mobile_label_document_capture.cpp.
   // Start and end of the editing route. onInit loads the current draft's content (or
   // the layout snapshot, or the route arguments) and then starts change tracking;
   // onClose ends tracking and timers. The opener feeds the application's lifecycle
@@ -203,7 +202,7 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   void cancelPendingRecoverySnapshot();
   void didChangeAppLifecycleState(AppLifecycleState state);
   void markContentSnapshotCommitted(std::shared_ptr<const nlohmann::ordered_json> snapshot);
-  // Defined in content_editor_controller/controller/mobile_label_content_editor_controller_undo.cpp.
+  // Defined in document/mobile_label_document_undo.cpp.
   // Undo and redo by whole-document states, oldest first; the undo stack keeps the
   // newest kMaxUndoStates. pushUndoState is called before every undoable change.
   static constexpr int kMaxUndoStates = 128;
@@ -239,15 +238,15 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   // Every field of the label format, the print settings and the legacy text layer set
   // from the state through its setter, in the field table's order.
   void _restoreFieldFamilies(const MobileEditorState &state);
-  // Defined in content_editor_controller/controller/mobile_label_content_editor_controller_undo.cpp.
+  // Defined in document/mobile_label_document_undo.cpp.
   // Takes the newest state of one stack, pushing the current document onto the other.
   void _restoreNewestState(MobileEditorStateList &from, MobileEditorStateList &to);
-  // Defined in content_editor_controller/controller/mobile_label_content_editor_controller_undo.cpp.
+  // Defined in document/mobile_label_document_undo.cpp.
   // An independent copy for pasting and duplicating: no persistent id, ungrouped,
   // unbound, unlocked; shared variables stay the same instances, other sources and
   // lists are copies, picture buffers are shared, the crop cache starts empty.
   static MobileShapePtr _cloneShape(const MobileShape &shape);
-  // Defined in content_editor_controller/print/mobile_label_content_editor_controller_capture.cpp.
+  // Defined in document/mobile_label_document_capture.cpp.
   // The pixel ratio that makes a canvas of the given width targetWidth pixels wide, within
   // these limits.
   static constexpr double kMinCapturePixelRatio = 0.5;
@@ -259,23 +258,23 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   void attachLabelCaptureKey(const QString &key);
   void detachLabelCaptureKey(const QString &key);
   std::optional<QString> activeLabelCaptureKey() const;
-  // Defined in content_editor_controller/print/mobile_label_content_editor_controller_capture.cpp.
+  // Defined in document/mobile_label_document_capture.cpp.
   // Stores a picture of the canvas as the current draft's thumbnail only when it shows
   // exactly the draft's stored content; otherwise the draft's thumbnail goes.
   static constexpr double kThumbnailWidthPx = 320;
   QCoro::Task<bool> saveDraftThumbnail();
-  // Defined in content_editor_controller/print/mobile_label_content_editor_controller_capture.cpp.
+  // Defined in document/mobile_label_document_capture.cpp.
   // The share picture's width: 8 px per mm of the label's width, within 600..4096.
   double sharePictureWidthPx() const;
-  // Defined in content_editor_controller/print/mobile_label_content_editor_controller_capture.cpp.
+  // Defined in document/mobile_label_document_capture.cpp.
   // A new deep copy of the content last marked committed; null when none was.
   std::shared_ptr<nlohmann::ordered_json> committedContentSnapshot() const;
-  // Defined in content_editor_controller/print/mobile_label_content_editor_controller_capture.cpp.
+  // Defined in document/mobile_label_document_capture.cpp.
   // Printability: something to send, and no document element the phone cannot show.
   bool hasUnsupportedZnteWidgets() const;
   bool hasSendableContent() const;
   bool canPrintCurrentLabel() const { return hasSendableContent() && !hasUnsupportedZnteWidgets(); }
-  // Defined in content_editor_controller/snapshot/mobile_label_content_editor_controller_snapshot_layout.cpp.
+  // Defined in document/mobile_label_document_snapshot_layout.cpp.
   // Layout snapshot: size, shape, layout and main print settings. The apply
   // records no undo and marks nothing changed; a value of the wrong kind is missing.
   nlohmann::ordered_json createSpecSnapshot() const;
@@ -312,7 +311,7 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   bool lastSaveCancelled() const { return _lastSaveCancelled; }
   int thumbnailGeneration = 0;
 
-  // Defined in content_editor_controller/mobile_label_field_table.h.
+  // Defined in document/mobile_label_field_table.h.
   // A family field's setter: stores a value that differs and emits the field's change
   // signal, which the field table names.
   template <auto Member, class T>
@@ -481,7 +480,7 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   void isSharingChanged();
   void isPoppingEditorRouteChanged();
  private slots:
-  // Defined in controller/mobile_label_content_editor_controller_lifecycle.cpp.
+  // Defined in document/mobile_label_document_lifecycle.cpp.
   // The change watcher: a watched observable changed.
   void _onWatchedObservableChanged();
 

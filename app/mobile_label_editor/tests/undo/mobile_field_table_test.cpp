@@ -1,5 +1,5 @@
-#include "mobile_label_editor/content_editor_controller/mobile_label_field_table.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/document/mobile_label_field_table.h"
 #include "mobile_undo_fixture.h"
 
 #include <QMetaMethod>

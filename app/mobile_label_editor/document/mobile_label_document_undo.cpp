@@ -1,6 +1,6 @@
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
-#include "mobile_label_editor/content_editor_controller/mobile_label_field_table.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/document/mobile_label_field_table.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/mobile_assign_if_differs.h"
 #include "mobile_label_editor/mobile_editor_state.h"
