@@ -54,6 +54,9 @@ inline QStringList englishTexts(QWidget *window, const QSet<QString> &onlyEnglis
                    QStringLiteral("': English");
       continue;
     }
+    if (showsTypedText(widget)) {
+      continue;  // the user's own text
+    }
     for (const PlacedRun &run : drawnParts(widget).runs) {
       if (run.box.intersects(part.shown) && onlyEnglish.contains(run.text.trimmed())) {
         found << widgetName(widget) + QStringLiteral(" '") + run.text + QStringLiteral("': English");
