@@ -52,6 +52,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # opens, Qt's image format plug-ins (TIFF, WebP), and the fonts the screens draw with.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libzint2.11, libmpv2, libsecret-1-0, qt6-image-formats-plugins, fonts-noto-core, fonts-noto-cjk, fonts-inter")
+# Links, the assistant's guides and the firmware folder open through xdg-open (Qt's
+# way on a desktop it does not know); a minimal system lacks it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 # The MIME and desktop databases are refreshed by the triggers of shared-mime-info and
 # desktop-file-utils on the folders the package fills; no maintainer script is needed.

@@ -282,6 +282,12 @@ QCoro::Task<bool> DoubaoClient::register_printer(QString serial) {
 }
 
 QCoro::Task<Json> DoubaoClient::checkVersion() {
+  auto asking = versionRecord();
+  Json record = co_await std::move(asking);
+  co_return record.is_null() ? Json::object() : record;
+}
+
+QCoro::Task<Json> DoubaoClient::versionRecord() {
   try {
     auto asking = ZantorDataApi::version(kShortWaitMs);
     Json reply = co_await std::move(asking);
@@ -290,7 +296,7 @@ QCoro::Task<Json> DoubaoClient::checkVersion() {
     sdk_func::warning(QStringLiteral("[DoubaoClient/checkVersion] 版本检查失败(按无更新处理): ") +
                       e.toString());
   }
-  co_return Json::object();
+  co_return Json();  // null: the request failed
 }
 
 QCoro::Task<bool> DoubaoClient::saveUserSubmitInfo(QString chatHistory, QString email, QString logPath,

@@ -55,6 +55,8 @@ class DoubaoClient : public QObject {
   QCoro::Task<bool> register_printer(QString serial);
   // The version record, or an empty object when it is not one or the request failed.
   QCoro::Task<nlohmann::ordered_json> checkVersion();
+  // The same, with a request that failed told apart: null then (logged as above).
+  QCoro::Task<nlohmann::ordered_json> versionRecord();
 
   // Sends an issue report to the cloud feedback service after removing every NUL
   // character from each text. True when the cloud accepted it; a failure is logged and

@@ -10,6 +10,7 @@
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QPointer>
+#include <QSet>
 #include <QUdpSocket>
 
 #include <arpa/inet.h>
@@ -27,6 +28,10 @@ int _discoveryEpoch = 0;
 core::TimerId _discoveryTimeout = 0;
 
 constexpr qint64 kSearchMs = 10000;
+// A listener's hand-over of the list is on its way: the answers read meanwhile go
+// with it. Many printers answering at once thus change the list (and every screen
+// that shows it) once, not once per answer.
+QSet<DiscoveryListener *> _handOversDue;
 
 DiscoveryNetwork &network() {
   static DiscoveryNetwork value;
@@ -134,11 +139,12 @@ void onReadable(QUdpSocket *socket, int epoch, DiscoveryListener *controller) {
     globals::printerList.append(*printer);
     debug(QStringLiteral("已添加"));
     debug(QStringLiteral("============================="));
-    if (controller) {
-      const QString name = printer->name;
-      core::clock().callAfter(10, loopContext(), [controller, name] {
+    if (controller && !_handOversDue.contains(controller)) {
+      _handOversDue.insert(controller);
+      core::clock().callAfter(10, loopContext(), [controller] {
+        _handOversDue.remove(controller);
         controller->addPrinterToList(globals::printerList);
-        debug(QStringLiteral("ui flush ok! ") + name);
+        debug(QStringLiteral("ui flush ok! ") + QString::number(globals::printerList.size()));
       });
     }
   }

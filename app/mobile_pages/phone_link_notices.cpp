@@ -89,6 +89,9 @@ void PhoneLinkNotices::showReconnectDialog(const QString &code, const QString &t
                                            Action onCancel) {
   _shell->showReconnectDialog(code, text, std::move(onConfirm), std::move(onCancel));
 }
+void PhoneLinkNotices::hideReconnectDialog() {
+  _shell->hideReconnectDialog();
+}
 bool PhoneLinkNotices::isTipDialogShown() const {
   return _shell->isTipDialogShown();
 }

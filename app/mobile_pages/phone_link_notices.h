@@ -24,6 +24,7 @@ class PhoneLinkNotices final : public LinkNoticeHooks {
   void showTip(const QString &code, const QString &key) override;
   void showReconnectDialog(const QString &code, const QString &text, Action onConfirm,
                            Action onCancel) override;
+  void hideReconnectDialog() override;
   bool isTipDialogShown() const override;
   void showTakeoverPrompt(const QString &message, const QString &code, Action onConfirm,
                           Action onCancel) override;

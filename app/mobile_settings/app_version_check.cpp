@@ -93,6 +93,12 @@ QCoro::Task<> VersionController::checkForUpdate() {
     if (auto *source = core::ServiceLocator::instance().tryFind<AppVersionSource>()) {
       auto asking = source->checkVersion();
       Json received = co_await std::move(asking);
+      if (received.is_null()) {
+        // The cloud did not answer: nothing is known about a newer version.
+        notices.dismiss();
+        notices.showError(i18n::tr(QStringLiteral("DEF_LANG_CHECK_FOR_UPDATES_FAILURE")));
+        co_return;
+      }
       answer = std::move(received);
     }
     QString target = valueText(answer, "latestVersion");

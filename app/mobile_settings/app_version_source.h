@@ -13,7 +13,8 @@
 class AppVersionSource {
  public:
   virtual ~AppVersionSource() = default;
-  // The version record, or an empty object when the query failed.
+  // The version record (an empty object when the answer is not one), or null when the
+  // query failed: a check that learnt nothing must not say the app is the latest.
   virtual QCoro::Task<nlohmann::ordered_json> checkVersion() = 0;
 };
 

@@ -163,7 +163,8 @@ QCoro::Task<> VersionController::_doCheckFirmwareUpdates() {
       } else {
         notices.showError(flowTr(QStringLiteral("updateFailed")));
       }
-    } else if (!globals::isConnected) {
+    } else if (downloaded && !globals::isConnected) {
+      // Only a package that arrived waits for a printer: a failed download has said why.
       notices.showError(flowTr(QStringLiteral("notConnected")));
     }
   } catch (...) {

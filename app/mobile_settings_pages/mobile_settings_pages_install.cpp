@@ -27,7 +27,7 @@ namespace {
 class CloudAppVersionSource : public AppVersionSource {
  public:
   QCoro::Task<nlohmann::ordered_json> checkVersion() override {
-    auto asking = DoubaoClient::registerOnce().checkVersion();
+    auto asking = DoubaoClient::registerOnce().versionRecord();
     co_return co_await std::move(asking);
   }
 };

@@ -580,10 +580,16 @@ void OverlayPopupWindow::syncRows(std::vector<overlays_popup_window::SinglePrint
   const QList<bool> ticks = connected ? QList<bool>(entries.size(), true) : _pc->selectionFlags;
   const auto tickAt = [](const QList<bool> &flags, qsizetype i) { return i < flags.size() && flags[i]; };
   const bool lengthChanged = connected && shownTicks.size() != ticks.size();
+  int made = 0;
   for (int i = 0; i < entries.size(); ++i) {
     const bool kept = static_cast<size_t>(i) < rows.size();
     if (kept && !lengthChanged && tickAt(shownTicks, i) == tickAt(ticks, i)) {
       continue;
+    }
+    if (!kept && made == RowsMadePerFrame) {
+      // The rest in the frames that follow.
+      requestRebuild();
+      break;
     }
     SinglePrinter::Params params;
     params.index = i;
@@ -602,6 +608,7 @@ void OverlayPopupWindow::syncRows(std::vector<overlays_popup_window::SinglePrint
       rows.push_back(new SinglePrinter(std::move(params), entries[i], box));
       box->append(rows.back());
       rows.back()->show();
+      ++made;
     }
   }
   shownTicks = ticks;

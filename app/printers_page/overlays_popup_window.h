@@ -122,6 +122,9 @@ class OverlayPopupWindow : public shell::PrinterOverlayFrame {
   static constexpr int CardHeight = 570;
   static constexpr int TitleHeight = 65;
   static constexpr int ListHeight = 309;
+  // The rows one rebuild makes at most: a few rows fill the visible list, and hundreds
+  // made at once (a refresh on a crowded network) held the window for most of a second.
+  static constexpr int RowsMadePerFrame = 12;
 
   explicit OverlayPopupWindow(shell::OverlayControllers &controllers, QWidget *parent = nullptr);
   ~OverlayPopupWindow() override;

@@ -45,12 +45,14 @@ shell::TipRecord tipFor(const QString &code, const QString &key) {
   return record;
 }
 
-void showSafely(shell::ShowDialogTips dialog, const char *what) {
+// The dialog shown, or null.
+QWidget *showSafely(shell::ShowDialogTips dialog, const char *what) {
   try {
-    dialog.show();
+    return dialog.showDialog();
   } catch (const std::exception &e) {
     sdk_func::warning(QStringLiteral("[notices] %1 not shown: %2").arg(QLatin1String(what), e.what()));
   }
+  return nullptr;
 }
 
 }  // namespace
@@ -89,10 +91,18 @@ void ShellLinkNotices::showTip(const QString &code, const QString &key) {
 
 void ShellLinkNotices::showReconnectDialog(const QString &code, const QString &text, Action onConfirm,
                                            Action onCancel) {
-  showSafely(
+  _reconnect = showSafely(
       shell::ShowDialogTips(shell::Tips::customTips(code, false, text), QStringLiteral("dlgWithReconnect"),
                             std::move(onConfirm), std::move(onCancel)),
       "reconnect dialog");
+}
+
+void ShellLinkNotices::hideReconnectDialog() {
+  shell::OverlayControllers &slot = shell::ShowDialogTips::overlayControllers();
+  if (_reconnect && slot.shown() && slot.entry() == _reconnect) {
+    slot.hideOverlay();
+  }
+  _reconnect.clear();
 }
 
 bool ShellLinkNotices::isTipDialogShown() const {

@@ -2,6 +2,9 @@
 
 #include "transport/link_notice_hooks.h"
 
+#include <QPointer>
+#include <QWidget>
+
 #include <map>
 #include <memory>
 
@@ -28,6 +31,7 @@ class ShellLinkNotices final : public BasicLinkNotices {
   void showTip(const QString &code, const QString &key) override;
   void showReconnectDialog(const QString &code, const QString &text, Action onConfirm,
                            Action onCancel) override;
+  void hideReconnectDialog() override;
   bool isTipDialogShown() const override;
   void showTakeoverPrompt(const QString &message, const QString &code, Action onConfirm,
                           Action onCancel) override;
@@ -48,6 +52,7 @@ class ShellLinkNotices final : public BasicLinkNotices {
 
  private:
   std::unique_ptr<shell::OverlayControllers> _takeover;
+  QPointer<QWidget> _reconnect;
   std::map<int, std::unique_ptr<shell::ShowLoadingOverlay>> _loading;
   int _nextLoading = 1;
   std::shared_ptr<shell::LowerDialogTips> _lower;

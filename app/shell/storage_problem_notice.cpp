@@ -35,7 +35,8 @@ void install() {
           // A slot of its own: a tip shown after it (the label's own notices at start-up)
           // covers it for a while but does not replace it.
           static auto *slot = new shell::OverlayControllers();  // lives to the end of the process
-          slot->showOverlay(std::make_unique<shell::DialogTips>(*slot, said, true, QStringLiteral("0x000")));
+          // Settings lost at the end of the run are a failure: the failure's look, no code.
+          slot->showOverlay(std::make_unique<shell::DialogTips>(*slot, said, false, QString()));
         },
         Qt::QueuedConnection);
   });

@@ -498,6 +498,7 @@ void ReportListener::_showDesktopDisconnectDialog(const QString &ip, const QStri
     return;
   }
   _disconnectPromptShown = true;
+  _disconnectPromptIp = ip.trimmed().isEmpty() ? QStringLiteral("0") : ip;
   auto alive = _alive;
   notices.showReconnectDialog(
       QStringLiteral("3003"), tips.isEmpty() ? tr_(QStringLiteral("reconnectTips")) : tips,
@@ -516,6 +517,24 @@ void ReportListener::_showDesktopDisconnectDialog(const QString &ip, const QStri
         _disconnectPromptShown = false;
         cancelReconnect();
       });
+}
+
+void ReportListener::_closeLossPromptOfLiveLink(int status, const QString &ip) {
+  if (!isDesktop() || !_disconnectPromptShown || status == printer_status::kLinkLost ||
+      !globals::isConnected) {
+    return;
+  }
+  const QString address = ip.trimmed().isEmpty() ? QStringLiteral("0") : ip;
+  const bool current = address == QLatin1String("0")
+                           ? globals::connectType == 0
+                           : globals::connectType == 1 && globals::currentIp == address;
+  if (address != _disconnectPromptIp || !current) {
+    return;
+  }
+  sdk_func::info(QStringLiteral("[Desktop.link] the printer at ") + address +
+                 QStringLiteral(" reports again: the loss prompt is closed"));
+  _disconnectPromptShown = false;
+  linkNotices().hideReconnectDialog();
 }
 
 QCoro::Task<> ReportListener::reconnectPrinter() {

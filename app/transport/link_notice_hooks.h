@@ -37,6 +37,9 @@ class LinkNoticeHooks {
   // ShowDialogTips of type "dlgWithReconnect" with Tips::customTips(code, false, text).
   virtual void showReconnectDialog(const QString &code, const QString &text, Action onConfirm,
                                    Action onCancel) = 0;
+  // Takes the reconnect dialog off the screen if it is still the one shown (another
+  // tip that replaced it stays).
+  virtual void hideReconnectDialog() {}
   // The shared tip dialog is on screen.
   virtual bool isTipDialogShown() const = 0;
 

@@ -182,6 +182,7 @@ QCoro::Task<QString> ReportListener::updateStatus(int status, QString ip, QObjec
   }
   statusCode = status;
   statusIp = ip.trimmed().isEmpty() ? QStringLiteral("0") : ip;
+  _closeLossPromptOfLiveLink(status, ip);
   auto alive = _alive;
   QCoro::Task<QString> exporting = exportStatus(status, ip, sourceSession);
   QString text = co_await exporting;
@@ -216,6 +217,7 @@ QString ReportListener::updateStatusEx(int status, int errorCode, const QString 
   }
   statusCode = status;
   statusIp = ip.trimmed().isEmpty() ? QStringLiteral("0") : ip;
+  _closeLossPromptOfLiveLink(status, ip);
   statusDetails = nlohmann::ordered_json::object();
   statusDetails["ip"] = ip.toStdString();
   statusDetails["headOpen"] = headOpen;

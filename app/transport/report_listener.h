@@ -222,6 +222,9 @@ class ReportListener : public QObject, public transport_func::StatusListener {
   void _markDesktopLinkDown(const QString &ip, bool showReconnecting);
   QCoro::Task<> _restoreDesktopLinkUp(QString ip);
   void _showDesktopDisconnectDialog(const QString &ip, const QString &tips = {});
+  // A live status of the printer the loss prompt asks about: its link is back (the
+  // same printer re-plugged, or another one on its port), nothing is left to answer.
+  void _closeLossPromptOfLiveLink(int status, const QString &ip);
 
   // Status 3003.
   QCoro::Task<QString> _handleStatus3003(QString ip, QObject *sourceSession);
@@ -270,6 +273,7 @@ class ReportListener : public QObject, public transport_func::StatusListener {
   bool _recoveringUsbLink = false;
   QCoro::Task<> _recoverDesktopUsbLink(int port, QString reason);
   bool _disconnectPromptShown = false;
+  QString _disconnectPromptIp;  // the address the desktop loss prompt asks about ("0": USB)
   std::unique_ptr<core::Timer> _mobileDisconnectPromptTimer;
   bool _longInBackground = false;
   QString _backgroundIp;

@@ -313,7 +313,8 @@ int main(int argc, char **argv) {
       announcer.start(after * 1000);
     }
 
-    // The recording is copied out as it grows.
+    // The recording is copied out as it grows, soon enough that the file of a simulator
+    // killed mid-job holds what it had read.
     core::Timer recorder;
     qsizetype recorded = 0;
     if (parser.isSet(rawRecord)) {
@@ -330,7 +331,7 @@ int main(int argc, char **argv) {
         }
         recorded = all.size();
       });
-      recorder.start(500);
+      recorder.start(10);
     }
     // The printed labels are written anew whenever a raw job grows.
     core::Timer labelWriter;

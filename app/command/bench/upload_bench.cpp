@@ -2,10 +2,11 @@
 // (frame building, send-and-await, the simulator's reply) and, in the same run,
 // copies the same bytes over a plain QTcpSocket to a loopback sink that only counts
 // them. Prints both throughputs and their ratio, and the ratio against the least
-// time the frame format allows: the raw copy plus one MD5 pass over the frame (the
-// digest trails the frame, so the sender has it only after reading every byte; the
-// printer's check can run while the bytes arrive), plus one encryption pass on the
-// encrypted channel. A measuring program: it runs on the system clock on purpose.
+// time the frame format allows: the raw copy plus the frame's two MD5 passes run side
+// by side on two threads (the digest trails the frame, so the sender has it only after
+// reading every byte, and the printer checks it while the bytes arrive: two passes that
+// may overlap but are both done), plus one encryption pass on the encrypted channel. A measuring program: it
+// runs on the system clock on purpose.
 //
 //   upload_bench [MiB] [--encrypted] [--runs N]   (the median of N rounds of each figure, 7 unless told)
 
@@ -35,6 +36,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <thread>
 
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
@@ -77,7 +79,7 @@ int main(int argc, char **argv) {
   // Every figure measured alike, in rounds: an upload, then the raw copy and the passes
   // the format itself asks for (on bytes already in memory). Each round gives one ratio
   // of its floor to its upload; the bound judges their median.
-  std::vector<double> uploads, raws, md5s, ciphers, floors;
+  std::vector<double> uploads, reads, raws, md5s, ciphers, floors;
   bool allStored = true;
   QByteArray digest;
   QByteArray cipher;
@@ -96,12 +98,28 @@ int main(int argc, char **argv) {
     uploads.push_back(seconds);
     sim.state().removeFile(3, QStringLiteral("upload.bin"));
 
-    raws.push_back(testing_support::rawLoopbackCopySeconds(options.address, bytes));
+    // The file's bytes read as the upload must read them, then copied and digested.
     QElapsedTimer pass;
     pass.start();
-    digest = SdkDataPack::generateMd5(bytes);
+    {
+      QFile file(path);
+      const QByteArray read = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+      allStored = allStored && read.size() == bytes.size();
+    }
+    reads.push_back(pass.nsecsElapsed() / 1e9);
+    raws.push_back(testing_support::rawLoopbackCopySeconds(options.address, bytes));
+    pass.restart();
+    {
+      // The printer's check, beside the sender's digest.
+      QByteArray checked;
+      std::thread printerSide([&bytes, &checked] { checked = SdkDataPack::generateMd5(bytes); });
+      digest = SdkDataPack::generateMd5(bytes);
+      printerSide.join();
+      if (checked != digest)
+        digest.clear();
+    }
     md5s.push_back(pass.nsecsElapsed() / 1e9);
-    double floor = raws.back() + md5s.back();
+    double floor = reads.back() + raws.back() + md5s.back();
     if (encrypted) {
       cipher.resize(0);  // keeps the memory set aside
       aes::ChunkEncrypter encrypter(*options.channelKey);
@@ -122,7 +140,8 @@ int main(int argc, char **argv) {
   const double rawSeconds = testing_support::medianOf(raws);
   const double md5Seconds = testing_support::medianOf(md5s);
   const double cipherSeconds = encrypted ? testing_support::medianOf(ciphers) : 0;
-  const double floorSeconds = rawSeconds + md5Seconds + cipherSeconds;
+  const double readSeconds = testing_support::medianOf(reads);
+  const double floorSeconds = readSeconds + rawSeconds + md5Seconds + cipherSeconds;
 
   const double mb = double(bytes.size()) / (1024.0 * 1024.0);
   std::printf("upload %s channel: %.0f MiB in %.3f s = %.1f MiB/s (%s, median of %d)\n",
@@ -133,7 +152,9 @@ int main(int argc, char **argv) {
   std::printf("raw QTcpSocket copy: %.0f MiB in %.3f s = %.1f MiB/s\n", mb, rawSeconds, mb / rawSeconds);
   std::printf("ratio upload/raw: %.2f\n", rawSeconds / uploadSeconds);
   std::printf(
-      "format floor: raw copy + MD5 pass %.3f s%s = %.3f s = %.1f MiB/s\n", md5Seconds,
+      "format floor: file read %.3f s + raw copy + two MD5 passes side by side %.3f s%s = %.3f s = %.1f "
+      "MiB/s\n",
+      readSeconds, md5Seconds,
       encrypted ? qPrintable(QStringLiteral(" + encryption pass %1 s").arg(cipherSeconds, 0, 'f', 3)) : "",
       floorSeconds, mb / floorSeconds);
   std::printf("ratio upload/floor throughput, median of the rounds: %.2f (target >= 0.8)\n", floorRatio);

@@ -1,8 +1,8 @@
 // One run of the design area's interactions with 1000 elements (400 texts, 300 boxes,
 // 300 lines) on a 100 x 150 mm label in a 1600 x 1000 area, each against its floor:
 // (a) one rubber-band update (collisions, highlight changes and notifications, no
-//     paint) against the same collision geometry over 1000 elements in a tight loop,
-//     with the item repaints it causes against the elements whose highlight changed;
+//     paint) against the same collision geometry over the 1000 elements' own outlines
+//     in a tight loop, with the item repaints it causes against the elements whose highlight changed;
 // (b) one Control+wheel step, event to painted frame, against a full repaint with the
 //     same transform set directly, each frame painted after one of another scale;
 // (c) one arrow nudge of all 1000 selected elements by a unit against 1000 direct
@@ -17,6 +17,7 @@
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/elements/non_code/line_widget.h"
 #include "label_editor/elements/non_code/unfill_box.h"
+#include "label_editor/elements/widget_specific_controller.h"
 #include "label_editor/utils/shortcut_target.h"
 #include "label_editor/views/design_area/design_area.h"
 #include "label_editor/views/design_area/multi_select_area.h"
@@ -37,12 +38,18 @@
 
 namespace canvas_interaction_bench {
 
-// The floor of (a): the band test of every recorded outline, as the registry does it.
-int bandHitsFloor(const std::vector<std::pair<std::array<double, 4>, QString>> &positions,
-                  const QRectF &band) {
+// The floor of (a): the band test of every element's outline, read from the element
+// itself as the registry must (an element's geometry lives in the element, wherever the
+// heap put it), topmost first. A copy of the outlines packed in one array would sit in
+// the first-level cache, while the update meets each element's own memory: on a busy
+// machine the two drift apart by the memory's speed, not by the update's work.
+int bandHitsFloor(const std::vector<const WidgetSpecificController *> &topmostFirst, const QRectF &band) {
   int hits = 0;
-  for (const auto &[ends, id] : positions) {
-    const QRectF outline = QRectF(QPointF(ends[0], ends[1]), QPointF(ends[2], ends[3])).normalized();
+  for (const WidgetSpecificController *element : topmostFirst) {
+    if (!element->isVisible())
+      continue;
+    const QRectF outline =
+        QRectF(element->xPos(), element->yPos(), element->width(), element->height()).normalized();
     const bool inside = band.contains(outline);
     const bool crosses = band.intersects(outline) && !outline.contains(band);
     hits += (inside || crosses) ? 1 : 0;
@@ -79,43 +86,48 @@ int main(int argc, char **argv) {
   view->viewport()->repaint();
   QApplication::processEvents();
 
-  // (a) Band updates growing over the label, then shrinking: one step each.
+  // (a) Band updates growing over the label, then shrinking: one step each, in five
+  // sweeps (100 steps, each timed beside its floor).
   MultiSelectArea *band = area.multiSelectArea();
-  band->dragStart(label + QPointF(10, 10));
-  const auto positions = editor.widgetManager()->widgetPositions;
   double worstPaintExcess = 0;
   std::vector<double> paintExcess;
   std::vector<qint64> logicTimes;
   std::vector<qint64> floorTimes;
-  QPointF size(0, 0);
-  for (int step = 0; step < 20; ++step) {
-    const QPointF move = step < 10 ? QPointF(30, 45) : QPointF(-20, -30);
-    const QStringList before = editor.widgetManager()->collidingWidgets;
-    QElapsedTimer timer;
-    timer.start();
-    band->dragUpdate(move);
-    const qint64 logic = timer.nsecsElapsed();
-    size += move;
-    const QRectF rect = band->bandRect();
-    timer.restart();
-    volatile int hits = bandHitsFloor(positions, rect);
-    (void)hits;
-    const qint64 floor = std::max<qint64>(1, timer.nsecsElapsed());
-    logicTimes.push_back(logic);
-    floorTimes.push_back(floor);
-    const QStringList after = editor.widgetManager()->collidingWidgets;
-    const std::set<QString> a(before.begin(), before.end());
-    const std::set<QString> b(after.begin(), after.end());
-    std::vector<QString> changed;
-    std::set_symmetric_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(changed));
-    // Only what the update made dirty is painted.
-    ElementItem::resetPaintCount();
+  for (int sweep = 0; sweep < 5; ++sweep) {
+    band->dragStart(label + QPointF(10, 10));
+    std::vector<const WidgetSpecificController *> topmostFirst;
+    for (auto it = editor.widgetManager()->widgetPositions.rbegin();
+         it != editor.widgetManager()->widgetPositions.rend(); ++it)
+      topmostFirst.push_back(editor.widgetManager()->element(it->second));
+    for (int step = 0; step < 20; ++step) {
+      const QPointF move = step < 10 ? QPointF(30, 45) : QPointF(-20, -30);
+      const QStringList before = editor.widgetManager()->collidingWidgets;
+      QElapsedTimer timer;
+      timer.start();
+      band->dragUpdate(move);
+      const qint64 logic = timer.nsecsElapsed();
+      const QRectF rect = band->bandRect();
+      timer.restart();
+      volatile int hits = bandHitsFloor(topmostFirst, rect);
+      (void)hits;
+      const qint64 floor = std::max<qint64>(1, timer.nsecsElapsed());
+      logicTimes.push_back(logic);
+      floorTimes.push_back(floor);
+      const QStringList after = editor.widgetManager()->collidingWidgets;
+      const std::set<QString> a(before.begin(), before.end());
+      const std::set<QString> b(after.begin(), after.end());
+      std::vector<QString> changed;
+      std::set_symmetric_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(changed));
+      // Only what the update made dirty is painted.
+      ElementItem::resetPaintCount();
+      QApplication::processEvents();
+      const double excess = double(ElementItem::paintCount()) - double(changed.size() + 1);
+      worstPaintExcess = std::max(worstPaintExcess, excess);
+      paintExcess.push_back(excess);
+    }
+    band->dragEnd();
     QApplication::processEvents();
-    const double excess = double(ElementItem::paintCount()) - double(changed.size() + 1);
-    worstPaintExcess = std::max(worstPaintExcess, excess);
-    paintExcess.push_back(excess);
   }
-  band->dragEnd();
   // Each step against its floor timed right after it: the median of the steps' ratios.
   const testing_support::PairedTiming bandTiming = testing_support::pairedTimingOf(logicTimes, floorTimes);
   const double bandRatio = bandTiming.ratioMedian;

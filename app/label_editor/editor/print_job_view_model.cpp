@@ -68,6 +68,7 @@ QCoro::Task<bool> PrintJobViewModel::run() {
   _isCancelled = false;
   _current = 0;
   _sent = 0;
+  _sendFailed = false;
   _printedCount.reset();
   _lastError.clear();
   _lastRefusalKey.clear();
@@ -226,6 +227,7 @@ QCoro::Task<bool> PrintJobViewModel::_printToPrinter(int copies, int columns) {
     co_return false;
   }
   if (sendFailed) {
+    _sendFailed = true;
     _lastError = QStringLiteral("print batch aborted at label ") + QString::number(_sent + 1) +
                  QStringLiteral(" of ") + QString::number(total);
     sdk_func::warning(_lastError);

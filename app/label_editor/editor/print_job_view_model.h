@@ -62,6 +62,9 @@ class PrintJobViewModel : public QObject {
   const QString &lastRefusalKey() const { return _lastRefusalKey; }
   // The last label number that reached the printer.
   int sentLabels() const { return _sent; }
+  // The last job stopped because a label could not be sent (the printer lost or
+  // refusing): the labels from sentLabels() + 1 on may not have printed.
+  bool sendFailed() const { return _sendFailed; }
 
  signals:
   void changed();
@@ -82,6 +85,7 @@ class PrintJobViewModel : public QObject {
   int _current = 0;
   int _total = 0;
   int _sent = 0;
+  bool _sendFailed = false;
   std::optional<int> _printedCount;
   QString _lastError;
   QString _lastRefusalKey;

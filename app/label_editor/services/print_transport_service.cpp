@@ -2,10 +2,13 @@
 
 #include "core/clock.h"
 #include "core/sdk_log.h"
+#include "platform/socket_queue/socket_peer_end.h"
 #include "platform/socket_queue/socket_send_queue.h"
 #include "transport/status_completer.h"
 #include "transport/status_socket_wait.h"
 #include "transport/usb_send_data.h"
+
+#include <QSocketNotifier>
 
 namespace {
 
@@ -47,21 +50,6 @@ QCoro::Task<QString> printTransportAwaitConnected(QPointer<QTcpSocket> socket, q
 }
 
 // Waits until the socket has closed; false when it has not within the time.
-QCoro::Task<bool> printTransportAwaitClosed(QPointer<QTcpSocket> socket, qint64 timeoutMs) {
-  if (!socket || socket->state() == QAbstractSocket::UnconnectedState)
-    co_return true;
-  auto outcome = transport_func::StatusCompleter::create();
-  QObject context;
-  QObject::connect(socket.data(), &QAbstractSocket::stateChanged, &context,
-                   [outcome](QAbstractSocket::SocketState state) {
-                     if (state == QAbstractSocket::UnconnectedState)
-                       outcome->complete(true);
-                   });
-  QObject::connect(socket.data(), &QObject::destroyed, &context, [outcome] { outcome->complete(true); });
-  auto waiter = outcome->wait(timeoutMs);
-  co_return co_await waiter;
-}
-
 void printTransportDestroy(QTcpSocket *socket) {
   if (!socket)
     return;
@@ -118,6 +106,8 @@ void PrintTransportService::abort() {
     _socket->abort();
   if (_jobSender.abort)
     _jobSender.abort();
+  if (_wakePeerWait)
+    _wakePeerWait();
 }
 
 QCoro::Task<PrintTransportService::Connection> PrintTransportService::_connectOnce(QString ip, int port) {
@@ -239,18 +229,58 @@ QCoro::Task<bool> PrintTransportService::_sendDataByEth(QByteArray bytes, QStrin
     co_return false;
   }
 
-  socket->disconnectFromHost();
-  const bool closed = co_await printTransportAwaitClosed(socket, kCloseTimeoutMs);
-  if (!self) {
-    printTransportDestroy(socket.data());
-    co_return true;
-  }
-  if (!closed) {
-    sdk_func::warning(QStringLiteral("socket close after flush timed out (data already delivered): ") +
-                      QStringLiteral("close timed out after %1 ms").arg(kCloseTimeoutMs));
-  }
+  // Acknowledged bytes may still wait unread at the printer (in its system, even before
+  // it took the connection): only its orderly close after this side's end says it read
+  // them. A printer that goes away first resets the link, and the label does not count.
+  std::optional<platform::socket_queue::FinishedSend> finished =
+      platform::socket_queue::FinishedSend::finish(socket->socketDescriptor());
   if (_socket == socket)
     _socket.clear();
   printTransportDestroy(socket.data());
+  if (!finished)
+    co_return true;  // the system cannot tell more than the acknowledgement
+  const std::optional<QString> lost = co_await _awaitPeerEnd(*finished);
+  if (!self)
+    co_return false;
+  if (lost) {
+    sdk_func::error(QStringLiteral("send data by eth failed: ") + *lost);
+    co_return false;
+  }
   co_return true;
+}
+
+QCoro::Task<std::optional<QString>> PrintTransportService::_awaitPeerEnd(
+    platform::socket_queue::FinishedSend &finished) {
+  const QPointer<PrintTransportService> self = this;
+  const qint64 deadline = core::clock().nowMs() + kCloseTimeoutMs;
+  while (true) {
+    switch (finished.peerEnd()) {
+      case platform::socket_queue::PeerEnd::closed:
+        co_return std::nullopt;
+      case platform::socket_queue::PeerEnd::reset:
+        co_return QStringLiteral("the printer reset the link before it read the whole label");
+      case platform::socket_queue::PeerEnd::open:
+        break;
+    }
+    if (_aborted)
+      co_return QStringLiteral("print cancelled");
+    const qint64 left = deadline - core::clock().nowMs();
+    // A printer that keeps its side open says no more than its acknowledgement did.
+    if (left <= 0) {
+      sdk_func::warning(
+          QStringLiteral("the printer kept the link open %1 ms after the label; counted as taken")
+              .arg(kCloseTimeoutMs));
+      co_return std::nullopt;
+    }
+    // Woken by what the printer sends or how it ends, a cancel, or the close time.
+    auto woken = transport_func::StatusCompleter::create();
+    QSocketNotifier notifier(finished.descriptor(), QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, &notifier, [woken] { woken->complete(true); });
+    _wakePeerWait = [woken] { woken->complete(true); };
+    auto waiting = woken->wait(left);
+    co_await waiting;
+    if (!self)
+      co_return QStringLiteral("print cancelled");
+    _wakePeerWait = nullptr;
+  }
 }

@@ -2,6 +2,8 @@
 
 #include "label_editor/models/print_target.h"
 
+#include "platform/socket_queue/socket_peer_end.h"
+
 #include <qcoro/qcorotask.h>
 #include <QByteArray>
 #include <QObject>
@@ -63,9 +65,15 @@ class PrintTransportService : public QObject {
   // far as the system can tell; empty when it has, else why not (the link lost, no
   // progress within the flush time, a cancel).
   QCoro::Task<std::optional<QString>> _awaitAcknowledged(QPointer<QTcpSocket> socket);
+  // After this side's end of sending: empty once the printer closed its side in order
+  // (it read everything) or kept it open for the close time (the acknowledgement is the
+  // last word then), else why the label may be lost (the printer reset the link, a cancel).
+  QCoro::Task<std::optional<QString>> _awaitPeerEnd(platform::socket_queue::FinishedSend &finished);
 
   QPointer<QTcpSocket> _socket;
   bool _aborted = false;
+  // Wakes the wait for the printer's end of the link (a cancel).
+  std::function<void()> _wakePeerWait;
   UsbSend _usbSend;
   JobSender _jobSender;
 };

@@ -176,7 +176,8 @@ PrintQualityReport PrintQualityPreflight::evaluate(const std::vector<std::shared
 PrintQualityRecordCheck PrintQualityPreflight::begin(const std::vector<std::shared_ptr<MobileShape>> &shapes,
                                                      double labelWidthMm, double labelHeightMm, int dpiIn,
                                                      std::optional<double> textLayerFontSizeMm,
-                                                     int recordCount, DataForRecord dataForRecord) {
+                                                     int recordCount, DataForRecord dataForRecord,
+                                                     std::shared_ptr<PrintSymbolSizes> sizes) {
   using mobile_label_content_editor_controller::isMobileBarcodeShapeType;
   const int dpi = dpiIn < 1 ? 203 : dpiIn;
   const double p = 25.4 / dpi;
@@ -225,7 +226,8 @@ PrintQualityRecordCheck PrintQualityPreflight::begin(const std::vector<std::shar
           _formatModuleDots(*textLayerFontSizeMm * dpi / 25.4));
 
   const int records = dataForRecord ? recordCount : 0;
-  return PrintQualityRecordCheck(shapes, dpi, records, std::move(dataForRecord), std::move(report));
+  return PrintQualityRecordCheck(shapes, dpi, records, std::move(dataForRecord), std::move(report),
+                                 std::move(sizes));
 }
 
 QString PreparedPrintFingerprint::create(const nlohmann::ordered_json &content, int dpi,

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/json_fwd.h"
+#include "mobile_label_editor/print/print_symbol_sizes.h"
 
-#include <QHash>
 #include <QString>
 
 #include <array>
@@ -62,11 +62,13 @@ class PrintQualityPreflight {
                                      std::optional<double> textLayerFontSizeMm, int recordCount,
                                      const DataForRecord &dataForRecord);
   // The same check with the shapes' findings made and the records' still to check, a slice
-  // at a time (PrintQualityRecordCheck::runFor): what evaluate runs to its end.
+  // at a time (PrintQualityRecordCheck::runFor): what evaluate runs to its end. The
+  // symbol sizes come from and go to `sizes` (a memo of the check's own when none).
   static PrintQualityRecordCheck begin(const std::vector<std::shared_ptr<MobileShape>> &shapes,
                                        double labelWidthMm, double labelHeightMm, int dpi,
                                        std::optional<double> textLayerFontSizeMm, int recordCount,
-                                       DataForRecord dataForRecord);
+                                       DataForRecord dataForRecord,
+                                       std::shared_ptr<PrintSymbolSizes> sizes = nullptr);
 
   // "1 dot", "N dots", or two decimals and " dots".
   static QString _formatModuleDots(double dots);
@@ -88,15 +90,17 @@ class PrintQualityPreflight {
 
 // The records' part of the check: each record's data of each visible code checked
 // against its symbology, and each 2D symbol's size against its box. A symbol's size is
-// worked out once per distinct datum of a code (records often repeat a value), and the
-// records are taken a slice at a time, so that a page checks any number of records
-// without holding its thread past a frame.
+// worked out once per distinct datum of a code's encoding (records often repeat a value;
+// a memo shared with earlier checks may hold it already), and the records are taken a
+// slice at a time, so that a page checks any number of records without holding its
+// thread past a frame.
 class PrintQualityRecordCheck {
  public:
-  using SymbolSize = std::optional<std::pair<double, double>>;
+  using SymbolSize = PrintSymbolSizes::SymbolSize;
 
   PrintQualityRecordCheck(std::vector<std::shared_ptr<MobileShape>> shapes, int dpi, int recordCount,
-                          PrintQualityPreflight::DataForRecord dataForRecord, PrintQualityReport report);
+                          PrintQualityPreflight::DataForRecord dataForRecord, PrintQualityReport report,
+                          std::shared_ptr<PrintSymbolSizes> sizes = nullptr);
 
   // Checks records until every one is checked or budgetNs nanoseconds have passed (at
   // least one code's datum is checked); true once every record is.
@@ -106,12 +110,12 @@ class PrintQualityRecordCheck {
   int recordCount() const { return _recordCount; }
   const PrintQualityReport &report() const { return _report; }
   PrintQualityReport takeReport() { return std::move(_report); }
-  // The symbol sizes worked out so far: one per distinct datum of each 2D code.
-  int symbolSizesComputed() const { return _computed; }
+  // The symbol sizes this check worked out: one per distinct datum of each 2D code's
+  // encoding that its memo did not hold yet.
+  int symbolSizesComputed() const { return _sizes->computed() - _computedBefore; }
 
  private:
   void _checkOne(int shapeIndex);
-  const SymbolSize &_symbolSize(int shapeIndex, const QString &data);
 
   std::vector<std::shared_ptr<MobileShape>> _shapes;
   std::vector<int> _codes;  // the visible codes' indexes in _shapes
@@ -119,11 +123,12 @@ class PrintQualityRecordCheck {
   int _recordCount = 0;
   PrintQualityPreflight::DataForRecord _dataForRecord;
   PrintQualityReport _report;
-  std::vector<QHash<QString, SymbolSize>> _sizes;  // one table per code in _codes
+  std::shared_ptr<PrintSymbolSizes> _sizes;
+  std::vector<QString> _encodings;  // of each code in _codes
+  int _computedBefore = 0;
   int _record = 0;
   size_t _code = 0;  // the next code of _record to check
   int _listed = 0;
-  int _computed = 0;
 };
 
 // A digest of one prepared print state: content, resolution and print settings, in

@@ -10,18 +10,23 @@
 PrintQualityRecordCheck::PrintQualityRecordCheck(std::vector<std::shared_ptr<MobileShape>> shapes, int dpi,
                                                  int recordCount,
                                                  PrintQualityPreflight::DataForRecord dataForRecord,
-                                                 PrintQualityReport report)
+                                                 PrintQualityReport report,
+                                                 std::shared_ptr<PrintSymbolSizes> sizes)
     : _shapes(std::move(shapes)),
       _mmPerDot(25.4 / (dpi < 1 ? 203 : dpi)),
       _recordCount(std::max(recordCount, 0)),
       _dataForRecord(std::move(dataForRecord)),
-      _report(std::move(report)) {
+      _report(std::move(report)),
+      _sizes(sizes ? std::move(sizes) : std::make_shared<PrintSymbolSizes>()),
+      _computedBefore(_sizes->computed()) {
   for (int i = 0; i < int(_shapes.size()); ++i) {
     const MobileShape &s = *_shapes[size_t(i)];
-    if (s.isVisible && mobile_label_content_editor_controller::isMobileBarcodeShapeType(s))
+    if (s.isVisible && mobile_label_content_editor_controller::isMobileBarcodeShapeType(s)) {
       _codes.push_back(i);
+      // Linear codes are checked by their data alone.
+      _encodings.push_back(s.type == MobileShapeType::barcode ? QString() : PrintSymbolSizes::encodingOf(s));
+    }
   }
-  _sizes.resize(_codes.size());
   if (_codes.empty())
     _record = _recordCount;
 }
@@ -43,17 +48,6 @@ bool PrintQualityRecordCheck::runFor(qint64 budgetNs) {
       break;
   }
   return done();
-}
-
-const PrintQualityRecordCheck::SymbolSize &PrintQualityRecordCheck::_symbolSize(int code,
-                                                                                const QString &data) {
-  QHash<QString, SymbolSize> &sizes = _sizes[size_t(code)];
-  const auto known = sizes.constFind(data);
-  if (known != sizes.constEnd())
-    return *known;
-  ++_computed;
-  return *sizes.insert(data,
-                       PrintQualityPreflight::_symbolModules(*_shapes[size_t(_codes[size_t(code)])], data));
 }
 
 void PrintQualityRecordCheck::_checkOne(int code) {
@@ -79,7 +73,7 @@ void PrintQualityRecordCheck::_checkOne(int code) {
   // dot a module it can grow no smaller.
   if (s.type == MobileShapeType::barcode)
     return;
-  const SymbolSize &modules = _symbolSize(code, data);
+  const SymbolSize &modules = _sizes->sizeOf(s, _encodings[size_t(code)], data);
   const double boxW = std::abs(s.width) / _mmPerDot;
   const double boxH = std::abs(s.height) / _mmPerDot;
   if (modules && (modules->first > boxW + 0.01 || modules->second > boxH + 0.01))

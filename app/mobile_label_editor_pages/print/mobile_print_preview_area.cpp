@@ -229,6 +229,9 @@ void MobilePrintPreviewArea::setParams(Params params) {
     }
     return shape.getDisplayBytes();
   };
+  // Codes are drawn as the print fits them, at the resolution the print uses.
+  if (_params.print && _params.print->editor())
+    preview.printDotMm = 25.4 / std::max(1, _params.print->editor()->tphDpi());
   _canvas.setPreview(std::move(preview));
   relayout();
 }

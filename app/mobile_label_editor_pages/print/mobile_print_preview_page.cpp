@@ -641,7 +641,7 @@ QCoro::Task<> MobilePrintPreviewPage::_prepareStaticPrintData() {
     PrintQualityRecordCheck check = PrintQualityPreflight::begin(
         _document.document().shapes(), _document.document().labelWidth(), _document.document().labelHeight(),
         dpi, layer ? std::optional<double>(_document.document().textFontSize()) : std::nullopt,
-        _document.codes().dynamicRecordCount(), codeDataForRecord);
+        _document.codes().dynamicRecordCount(), codeDataForRecord, _symbolSizes);
     // The records are checked a slice at a time between turns of the event loop, so that
     // the page paints and answers taps within a frame however many records there are; the
     // banner shows the preparation meanwhile. A newer preparation ends this one.

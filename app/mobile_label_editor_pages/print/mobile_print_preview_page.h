@@ -183,6 +183,9 @@ class MobilePrintPreviewPage : public QWidget, public PhonePopGuard {
   PrintPreparationCoordinator _preparation;
   PreviewBarcodeVerificationGate _verificationGate;
   PreviewBarcodeReviewCache<PrintQualityReport> _reviewCache;
+  // The records' symbol sizes, kept for the page's life: a preparation made again (another
+  // printer, another setting) finds every datum it already encoded.
+  std::shared_ptr<PrintSymbolSizes> _symbolSizes = std::make_shared<PrintSymbolSizes>();
   PrintQualityReport _fullReport;
   PrintQualityReport _shownReport;
   bool _verifying = false;

@@ -315,6 +315,7 @@ QString MobileCanvasContent::fingerprint(const MobileShape &shape, int index, bo
   f.add(shape.thickness);
   f.add(_controller ? _controller->codes().previewRecordIndex() : 0);
   f.add(_preview ? _preview->page : 0);
+  f.add(_preview ? _preview->printDotMm : 0.0);
   const auto preview = [&] { return dataFor(shape); };
   switch (shape.type) {
     case MobileShapeType::text: {
@@ -609,6 +610,7 @@ std::shared_ptr<CanvasNode> MobileCanvasContent::buildShape(const std::shared_pt
     view.onInteractionEnd = [actions] { actions.interactionEnd(ShapeActions::StartVariant::box); };
     view.scopeContext = _scopeContext;
     view.frames = frames;
+    view.printDotMm = _preview ? _preview->printDotMm : 0;
   };
 
   switch (shape.type) {

@@ -50,6 +50,9 @@ class MobileCanvasContent {
     };
     std::function<std::optional<TextBox>(const MobileShape &, const QString &shown)> textBoxFor;
     std::function<std::optional<QByteArray>(MobileShape &)> imageBytesFor;
+    // The printer's dot in mm: 2D codes are drawn as the print fits them into their box
+    // (0: filling it).
+    double printDotMm = 0;
   };
   void setPreview(std::optional<Preview> preview);
   bool isPreview() const { return _preview.has_value(); }

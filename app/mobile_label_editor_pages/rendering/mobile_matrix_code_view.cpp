@@ -2,6 +2,7 @@
 
 #include "i18n/app_localization.h"
 #include "label_editor/elements/support/code_painter.h"
+#include "label_editor/elements/two_dimensional/barcode2d_controller.h"
 #include "mobile_label_editor_pages/rendering/mobile_resizable_widget.h"
 #include "zint/zint_api.h"
 
@@ -15,6 +16,16 @@
 QSizeF MobileMatrixCodeInputs::boxPx() const {
   const double w = widthMm * scale, h = heightMm * scale;
   return {std::isfinite(w) && w > 1 ? w : 1.0, std::isfinite(h) && h > 1 ? h : 1.0};
+}
+
+QSizeF MobileMatrixCodeInputs::symbolPx(QSizeF modules) const {
+  const QSizeF box = boxPx();
+  if (!(printDotMm > 0) || modules.isEmpty())
+    return box;
+  // The print's own rule: the largest whole module that fits the box, at least one.
+  const QSizeF unitMm = modules * printDotMm;
+  const int module = std::max(1, Barcode2DController::moduleSizeToFit(QSizeF(widthMm, heightMm), unitMm));
+  return unitMm * module * scale;
 }
 
 namespace mobile_matrix_code_view {
@@ -58,18 +69,32 @@ void paintErrorIcon(QPainter &p, QSizeF box) {
   p.restore();
 }
 
-void paintEncoded(QPainter &p, QSizeF box, bool empty,
+void paintEncoded(QPainter &p, const MobileMatrixCodeInputs &inputs, bool empty,
                   const std::function<std::shared_ptr<const zint::VectorOutput>()> &vector) {
+  const QSizeF box = inputs.boxPx();
   p.fillRect(QRectF(QPointF(0, 0), box), Qt::white);
   if (empty) {
     paintNoData(p, box, true);
     return;
   }
   if (const auto symbol = vector()) {
-    paintVector(p, box, symbol);
+    paintVector(p, inputs, symbol);
   } else {
     paintErrorIcon(p, box);
   }
+}
+
+void paintVector(QPainter &p, const MobileMatrixCodeInputs &inputs,
+                 const std::shared_ptr<const zint::VectorOutput> &vector) {
+  // The narrowest mark is one module wide: the symbol's size in modules, whatever units
+  // the encoder drew it in.
+  double module = 0;
+  if (vector)
+    for (const auto &mark : vector->rectangles)
+      if (mark.width > 0 && (module == 0 || mark.width < module))
+        module = mark.width;
+  const QSizeF modules = module > 0 ? QSizeF(vector->width, vector->height) / module : QSizeF();
+  paintVector(p, inputs.symbolPx(modules), vector);
 }
 
 void paintVector(QPainter &p, QSizeF box, const std::shared_ptr<const zint::VectorOutput> &vector) {

@@ -37,9 +37,16 @@ struct MobileMatrixCodeInputs {
   std::function<void()> onInteractionEnd;
   const QWidget *scopeContext = nullptr;
   std::weak_ptr<FrameScheduler> frames;
+  // In a print preview, the printer's dot in mm: the symbol is then drawn as the print
+  // fits it into the box, whole dots a module from the box's top left (0: it fills the
+  // box, as the editor draws it).
+  double printDotMm = 0;
 
   // The box in px, each side at least 1.
   QSizeF boxPx() const;
+  // Where the symbol is drawn in the box (px): the box, or in a print preview the
+  // printed symbol's size for a symbol of modules (its size at one module).
+  QSizeF symbolPx(QSizeF modules) const;
 };
 
 // A small map kept in insertion order: at most 16 entries, the oldest dropped first; a
@@ -101,10 +108,13 @@ void paintNoData(QPainter &painter, QSizeF box, bool white);
 void paintErrorIcon(QPainter &painter, QSizeF box);
 // The symbol scaled by one factor into the box from its top-left corner.
 void paintVector(QPainter &painter, QSizeF box, const std::shared_ptr<const zint::VectorOutput> &vector);
+// The symbol where the inputs place it in their box (symbolPx).
+void paintVector(QPainter &painter, const MobileMatrixCodeInputs &inputs,
+                 const std::shared_ptr<const zint::VectorOutput> &vector);
 
-// A white box holding the no-data note when empty, else the symbol vector() gives, or the
-// error box when it gives none.
-void paintEncoded(QPainter &painter, QSizeF box, bool empty,
+// A white box holding the no-data note when empty, else the symbol vector() gives (where
+// the inputs place it), or the error box when it gives none.
+void paintEncoded(QPainter &painter, const MobileMatrixCodeInputs &inputs, bool empty,
                   const std::function<std::shared_ptr<const zint::VectorOutput>()> &vector);
 
 // The content (which paints its own box) turned inside the frame: no side handles, the aspect kept.

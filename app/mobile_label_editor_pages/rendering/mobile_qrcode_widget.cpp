@@ -88,7 +88,7 @@ void MobileQrCodeWidget::paint(QPainter &p) const {
     return;
   }
   if (const auto vector = _zintVector()) {
-    mobile_matrix_code_view::paintVector(p, box, vector);
+    mobile_matrix_code_view::paintVector(p, *this, vector);
     return;
   }
   if (!paintLegacyQr(p, box, data, _cachedBarcode())) {

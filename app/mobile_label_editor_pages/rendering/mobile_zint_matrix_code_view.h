@@ -28,7 +28,7 @@ struct ZintMatrixCodeView : MobileMatrixCodeInputs {
   // The content in a box of the view's size (px): the symbol, the empty-data note or
   // the error box.
   void paint(QPainter &painter) const {
-    mobile_matrix_code_view::paintEncoded(painter, boxPx(), widget().data.isEmpty(),
+    mobile_matrix_code_view::paintEncoded(painter, *this, widget().data.isEmpty(),
                                           [this] { return _cachedVector(); });
   }
   std::shared_ptr<CanvasNode> build(CanvasGestureStateTable &table,

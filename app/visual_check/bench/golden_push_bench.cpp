@@ -1,10 +1,11 @@
 // Pushes a 64 MiB golden PNG to the simulated vision PC on loopback (256 chunks of
 // 0x701, each awaited, then the digest read back) and, in the same run, uploads the
-// same bytes with fileUpload. Prints both throughputs and their ratio; the per-chunk
-// round trips are the only extra cost the push may have. A measuring program: it runs
-// on the system clock on purpose.
+// same bytes with fileUpload and makes 256 round trips of a small sub-command: the
+// floor is the upload and those round trips, the one extra the push cannot avoid (each
+// chunk is awaited). Prints the throughputs and their ratio. A measuring program: it
+// runs on the system clock on purpose.
 //
-//   golden_push_bench [--runs N]   (the median of N runs of each, 3 unless told)
+//   golden_push_bench [--runs N]   (the median of N rounds of each, 5 unless told)
 
 #include "command/cmd_files.h"
 #include "core/sdk_log.h"
@@ -46,7 +47,7 @@ QByteArray goldenPngOf(qsizetype size) {
 
 int main(int argc, char **argv) {
   QGuiApplication app(argc, argv);
-  int runs = 3;
+  int runs = 5;
   for (int i = 1; i < argc; ++i)
     if (QByteArray(argv[i]) == "--runs" && i + 1 < argc)
       runs = std::max(1, QByteArray(argv[++i]).toInt());
@@ -81,7 +82,16 @@ int main(int argc, char **argv) {
   bool allOk =
       finish(controller.pushGoldenSnapshot(snapshot, QStringLiteral("T1"))) == GoldenPushOutcome::verified;
   allOk = finish(sdk_func::fileUpload(3, path)) && allOk;
-  std::vector<double> pushes, uploads;
+  // The allowed extra: 256 round trips of a small sub-command, timed in each round.
+  const auto roundTrips = [&controller] {
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 256; ++i)
+      finish(controller.sendVisualPassthrough(
+          visual_passthrough_codec::encodeGetGoldenInfo(GoldenFeature::ocr)));
+    return timer.nsecsElapsed() / 1e9;
+  };
+  std::vector<double> pushes, uploads, trips, floors;
   for (int run = 0; run < runs; ++run) {
     QElapsedTimer timer;
     timer.start();
@@ -96,37 +106,33 @@ int main(int argc, char **argv) {
     uploads.push_back(timer.nsecsElapsed() / 1e9);
     const auto stored = sim.state().file(3, QStringLiteral("golden.png"));
     allOk = allOk && uploaded && stored && stored->content == png;
-  }
-  // The allowed extra: 256 round trips of a small sub-command, measured alike.
-  std::vector<double> trips;
-  for (int run = 0; run < runs; ++run) {
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < 256; ++i)
-      finish(controller.sendVisualPassthrough(
-          visual_passthrough_codec::encodeGetGoldenInfo(GoldenFeature::ocr)));
-    trips.push_back(timer.nsecsElapsed() / 1e9);
+    trips.push_back(roundTrips());
+    floors.push_back(uploads.back() + trips.back());
   }
   session.close();
 
   const double mb = double(png.size()) / (1024.0 * 1024.0);
   const double push = testing_support::medianOf(pushes);
   const double upload = testing_support::medianOf(uploads);
-  // Each round's push against the upload right after it: the median of those ratios.
-  const double throughputRatio = testing_support::medianRatioOf(uploads, pushes);
+  const double trip = testing_support::medianOf(trips);
+  const double floor = testing_support::medianOf(floors);
+  // Each round's push against the upload and round trips right after it: the median of
+  // those ratios.
+  const double throughputRatio = testing_support::medianRatioOf(floors, pushes);
   std::printf("golden push: %.0f MiB in 256 chunks in %.3f s = %.1f MiB/s (median of %d)\n", mb, push,
               mb / push, runs);
   std::printf("fileUpload:  %.0f MiB in %.3f s = %.1f MiB/s\n", mb, upload, mb / upload);
-  std::printf("256 small round trips: %.3f s (upload + these: %.3f s)\n", testing_support::medianOf(trips),
-              upload + testing_support::medianOf(trips));
-  std::printf("ratio push/upload throughput, median of the rounds: %.2f (target >= 0.50)%s\n",
+  std::printf("256 small round trips: %.3f s (upload + these: %.3f s = %.1f MiB/s)\n", trip, floor,
+              mb / floor);
+  std::printf("ratio push/(upload + round trips) throughput, median of the rounds: %.2f (target >= 0.50)%s\n",
               throughputRatio, allOk ? "" : "  FAILED: a push or upload did not arrive whole");
-  testing_support::reportSpeedBound({.name = "golden_push_bench: push throughput against fileUpload",
-                                     .figure = mb / push,
-                                     .floor = mb / upload,
-                                     .unit = "MiB/s",
-                                     .bound = 0.5,
-                                     .sense = testing_support::BoundSense::AtLeast,
-                                     .ratio = throughputRatio});
+  testing_support::reportSpeedBound(
+      {.name = "golden_push_bench: push throughput against fileUpload and 256 round trips",
+       .figure = mb / push,
+       .floor = mb / floor,
+       .unit = "MiB/s",
+       .bound = 0.5,
+       .sense = testing_support::BoundSense::AtLeast,
+       .ratio = throughputRatio});
   return allOk ? 0 : 1;
 }

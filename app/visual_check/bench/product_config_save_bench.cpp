@@ -1,6 +1,8 @@
 // Saves a product configuration with three 20 MiB goldens while a probe timer on the
 // main thread measures the event loop's longest gap, and, in the same run, writes the
-// same bytes plainly (the floor), the two in turns. Prints both medians, the median of
+// same bytes plainly (the floor: each golden to a file of its own beside the last copy,
+// then moved over it, as a save that leaves the old files whole until the new ones are
+// written must), the two in turns. Prints both medians, the median of
 // the rounds' ratios (bound 1.25) and the longest gap against the reference work timed
 // after each save (a bound standing for 50 ms). A measuring program: it runs on the
 // system clock on purpose.
@@ -41,10 +43,16 @@ int main(int argc, char **argv) {
                                     {"config_base64", QByteArray(4096, 'c').toBase64().toStdString()}};
 
   auto floorRun = [&] {
+    int n = 0;
     for (const GoldenSnapshot &g : goldens.items()) {
-      QFile out(dir.filePath(QStringLiteral("floor.bin")));
-      out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-      out.write(g.pngBytes);
+      const QString target = dir.filePath(QStringLiteral("floor%1.bin").arg(n++));
+      {
+        QFile out(target + QStringLiteral(".tmp"));
+        out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        out.write(g.pngBytes);
+      }
+      std::rename(QFile::encodeName(target + QStringLiteral(".tmp")).constData(),
+                  QFile::encodeName(target).constData());
     }
   };
   qint64 longestGapMs = 0;

@@ -61,29 +61,35 @@ QString exportErrorText(const std::exception_ptr &error) {
 }
 
 // What a worker job gives back: its result or the text of its error (an exception
-// crossing the thread pool would arrive without its message).
+// crossing the thread pool would arrive without its message). The result is held once,
+// shared by every copy of the outcome, so that taking it leaves nothing in the future's
+// own copy: the future's watcher is deleted on a later turn of the interface thread,
+// which would otherwise free the hundreds of megabytes of an export or a file there.
 template <typename T>
 struct RegionsWorkerOutcome {
-  std::optional<T> value;
+  std::shared_ptr<std::optional<T>> value;
   QString error;
 };
 
 template <typename T>
 RegionsWorkerOutcome<T> runRegionsWorker(const std::function<T()> &job) {
   try {
-    return {job(), {}};
+    return {std::make_shared<std::optional<T>>(job()), {}};
   } catch (const std::exception &e) {
-    return {std::nullopt, QString::fromUtf8(e.what())};
+    return {nullptr, QString::fromUtf8(e.what())};
   } catch (...) {
-    return {std::nullopt, QStringLiteral("unknown error")};
+    return {nullptr, QStringLiteral("unknown error")};
   }
 }
 
 template <typename T>
 T regionsWorkerValue(RegionsWorkerOutcome<T> outcome) {
-  if (!outcome.value)
-    throw std::runtime_error(outcome.error.toStdString());
-  return std::move(*outcome.value);
+  if (!outcome.value || !*outcome.value)
+    throw std::runtime_error(outcome.value ? "the worker's result was taken already"
+                                           : outcome.error.toStdString());
+  T value = std::move(**outcome.value);
+  outcome.value->reset();
+  return value;
 }
 
 // The worker jobs are started outside the coroutines: the compiler mishandles lambda

@@ -39,6 +39,10 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libqt6widgets6 libzint2.11 libmpv2 libsecret-1-0 qt6-image-formats-plugins fonts-noto-cjk; do
   grep -q "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
+# Links, guides and folders open through xdg-open, which a minimal system lacks; apt
+# installs what is recommended unless told otherwise.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+grep -qw 'xdg-utils' <<<"$recommends" || fail "Recommends lacks xdg-utils: $recommends"
 
 # No maintainer script: the databases are refreshed by triggers, and the program's
 # private libraries need no ldconfig.

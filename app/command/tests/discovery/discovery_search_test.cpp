@@ -129,8 +129,72 @@ TEST_F(DiscoverySearch, ThreePrintersAreListedOnceWithTheFieldsOfTheirAnswers) {
     EXPECT_EQ(p.wifiIP, fields[i] == 10 ? QStringLiteral("192.168.9.10") : QString());
   }
   clock.advance(10);
-  ASSERT_TRUE(spinUntil([&] { return listener.calls.size() == 3; }));
+  ASSERT_TRUE(spinUntil([&] { return !listener.calls.isEmpty(); }));
   EXPECT_EQ(listener.calls.last().size(), 3);
+}
+
+// Stands in for the multicast group with many printers behind it: each request is
+// answered at once from every printer's address of its own.
+class AnsweringCrowd {
+ public:
+  explicit AnsweringCrowd(int printers) : address(printer_sim::pickLoopbackAddress()) {
+    EXPECT_TRUE(group.bind(address, 5354, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint));
+    for (int i = 0; i < printers; ++i) {
+      auto socket = std::make_unique<QUdpSocket>();
+      EXPECT_TRUE(socket->bind(printer_sim::pickLoopbackAddress(), 0));
+      senders.push_back(std::move(socket));
+    }
+    QObject::connect(&group, &QUdpSocket::readyRead, [this] {
+      while (group.hasPendingDatagrams()) {
+        const QNetworkDatagram request = group.receiveDatagram();
+        ++requests;
+        for (size_t i = 0; i < senders.size(); ++i) {
+          const QByteArray answer =
+              QStringLiteral(
+                  "#ZantorDiscovery;response;1;%1;QV420-F%2;ZANTOR QV-420;QV-420;QV4200F%2;;#End\n")
+                  .arg(senders[i]->localAddress().toString())
+                  .arg(i, 3, 10, QLatin1Char('0'))
+                  .toUtf8();
+          senders[i]->writeDatagram(answer, request.senderAddress(), quint16(request.senderPort()));
+        }
+      }
+    });
+  }
+  QHostAddress address;
+  QUdpSocket group;
+  std::vector<std::unique_ptr<QUdpSocket>> senders;
+  int requests = 0;
+};
+
+// Many printers answer at once (a busy network, a peer answering from hundreds of
+// addresses): the answers that arrive before a hand-over go to the list together, so
+// the list and every screen that shows it change once, not once per answer.
+TEST_F(DiscoverySearch, AnswersArrivingTogetherReachTheListInOneHandOver) {
+  constexpr int kPrinters = 120;
+  AnsweringCrowd crowd(kPrinters);
+  useNetwork(crowd.address, {});
+  RecordingListener listener;
+  ASSERT_TRUE(finish(sdk_func::searchPrinter(1, &listener)));
+  ASSERT_TRUE(spinUntil([&] { return globals::printerList.size() == kPrinters; }))
+      << globals::printerList.size() << " answers read";
+  EXPECT_TRUE(listener.calls.isEmpty()) << "handed over before the hand-over's time";
+  clock.advance(10);
+  ASSERT_TRUE(spinUntil([&] { return !listener.calls.isEmpty(); }));
+  for (int i = 0; i < 20; ++i) {
+    QCoreApplication::processEvents();
+  }
+  ASSERT_EQ(listener.calls.size(), 1) << "one hand-over per answer";
+  EXPECT_EQ(listener.calls.first().size(), kPrinters);
+
+  // A printer that answers later is handed over in a hand-over of its own.
+  QUdpSocket late;
+  ASSERT_TRUE(late.bind(printer_sim::pickLoopbackAddress(), 0));
+  late.writeDatagram("#ZantorDiscovery;response;1;x;QV420-LATE;ZANTOR QV-420;QV-420;QV4200LATE;;#End\n",
+                     sdk_func::discoveryNetwork().bindAddress, sdk_func::discoveryNetwork().port);
+  ASSERT_TRUE(spinUntil([&] { return globals::printerList.size() == kPrinters + 1; }));
+  clock.advance(10);
+  ASSERT_TRUE(spinUntil([&] { return listener.calls.size() == 2; }));
+  EXPECT_EQ(listener.calls.last().size(), kPrinters + 1);
 }
 
 TEST_F(DiscoverySearch, ANewSearchReplacesTheOldSocketAndLateAnswersAreNotRead) {

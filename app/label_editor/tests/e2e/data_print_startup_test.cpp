@@ -458,3 +458,43 @@ TEST_F(DataPrintStartup, AGrowingColumnPrintsEveryRecordInsideTheDesignedBox) {
 }
 
 }  // namespace
+
+namespace {
+
+// A printer that stops taking jobs in the middle of ten labels from record 3: the labels
+// it took count, the preview stays open on the first record it did not take, and the
+// next print from there prints the rest, none twice and none skipped.
+TEST_F(DataPrintStartup, APrinterLostMidJobLeavesThePreviewOnTheFirstRecordItDidNotTake) {
+  ASSERT_NO_FATAL_FAILURE(startWithTheLabel());
+  PrintSidebar *bar = openPreview();
+  ASSERT_NE(bar, nullptr);
+  const auto typeInto = [&](QLineEdit *field, const QString &text) {
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+    pass(300);
+  };
+  typeInto(bar->amountField(), QStringLiteral("10"));
+  typeInto(bar->recordNavigator()->field(), QStringLiteral("3"));
+  // The fourth job is the last the printer takes.
+  sim->faults().update([](printer_sim::Faults &f) { f.rawRefuseAfterJobs = 4; });
+  pass(100);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, 60));
+  QTest::keyClick(bar, Qt::Key_Return);
+  ASSERT_TRUE(passUntil([&] { return bar->printJob()->sentLabels() == 4 && !bar->printJob()->isRunning(); }))
+      << "sent " << bar->printJob()->sentLabels();
+  pass(1500);
+  ASSERT_NE(preview(), nullptr) << "the preview closed on the failed job";
+  EXPECT_EQ(LabelEditorController::instance().dataLinker()->currentRecordIndex, 6)
+      << "the next print does not start at the first record not printed";
+  const printer_sim::InterpretedJob printed = sim->state().printedLabels();
+  ASSERT_EQ(printed.labels.size(), 4u);
+  QStringList names;
+  for (const printer_sim::PrintedLabel &label : printed.labels)
+    names.append(label.texts.empty() ? QString() : label.texts.front().data);
+  EXPECT_EQ(names, QStringList({QStringLiteral("Part3"), QStringLiteral("Part4"), QStringLiteral("Part5"),
+                                QStringLiteral("Part6")}));
+}
+
+}  // namespace

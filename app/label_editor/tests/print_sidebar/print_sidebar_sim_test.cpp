@@ -510,8 +510,10 @@ TEST_F(SidebarOnPrinter, AClosedPrintPortShowsTheSendFailureAfterTheRetries) {
   ASSERT_TRUE(pumpUntil([&] { return tipDialog() != nullptr; }, 20000));
   EXPECT_EQ(tipText(), "Sending failed, please check the connection (0 / 3)");
   EXPECT_EQ(tipCode(), "0");
-  // The preview closes after a failed job too.
-  EXPECT_TRUE(pumpUntil([&] { return !previewShown(); }));
+  // The preview stays on the first label not sent, for the next print from there (well
+  // past the time it would take to close).
+  EXPECT_FALSE(pumpUntil([&] { return !previewShown(); }, 400));
+  EXPECT_TRUE(previewShown());
   EXPECT_TRUE(rawJobs(sim).empty());
 }
 

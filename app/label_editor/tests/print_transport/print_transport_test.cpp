@@ -291,6 +291,78 @@ TEST_F(PrintTransportTest, ALabelCountsOnlyOnceThePrinterAcknowledgedEveryByte) 
   EXPECT_FALSE(sending.take());
 }
 
+// A label whose every byte the printer's system acknowledged counts only once the
+// printer read it: it then closes its side. A printer that goes away first (here before
+// it even took the connection) resets the link and the label does not count; one that
+// reads it all and keeps its side open counts after the close time.
+TEST_F(PrintTransportTest, ALabelCountsOnlyOnceThePrinterReadItAsFarAsTheLinkCanTell) {
+  enum class Printer { readsAndCloses, goesAwayUnread, readsAndStaysOpen };
+  const struct {
+    const char *what;
+    Printer printer;
+    bool counted;
+  } cases[] = {
+      {"reads it and closes", Printer::readsAndCloses, true},
+      {"goes away before reading it", Printer::goesAwayUnread, false},
+      {"reads it and keeps the link open", Printer::readsAndStaysOpen, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const QHostAddress address = printer_sim::pickLoopbackAddress();
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(9102);
+    at.sin_addr.s_addr = htonl(address.toIPv4Address());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&at), sizeof at), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    PrintTarget printer = target;
+    printer.ip = address.toString();
+    printer.printPort = 9102;
+    const QByteArray label(2000, 'x');
+    RunningTask<bool> sending(transport.send(label, printer));
+    // The label is all in the printer's system, acknowledged, before it is read.
+    int accepted = -1;
+    QByteArray read;
+    const auto printerSide = [&] {
+      clock.advance(5);
+      if (c.printer == Printer::goesAwayUnread)
+        return;
+      if (accepted < 0)
+        accepted = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK);
+      char buffer[4096];
+      ssize_t got = 0;
+      while (accepted >= 0 && (got = ::recv(accepted, buffer, sizeof buffer, 0)) > 0)
+        read.append(buffer, int(got));
+      if (got == 0 && c.printer == Printer::readsAndCloses) {
+        ::close(accepted);
+        accepted = -2;
+      }
+    };
+    for (int step = 0; step < 40 && !sending.done(); ++step) {
+      testing_support::processEventsFor(2);
+      if (c.printer != Printer::goesAwayUnread)
+        printerSide();
+      else
+        clock.advance(5);
+    }
+    if (c.printer == Printer::goesAwayUnread) {
+      ASSERT_FALSE(sending.done()) << "counted while the printer had not read it";
+      ::close(listener);  // the printer goes away; its system resets what it never took
+    }
+    ASSERT_TRUE(
+        processEventsUntil([&] { return sending.done(); }, 20000, QEventLoop::AllEvents, printerSide));
+    EXPECT_EQ(sending.take(), c.counted);
+    if (c.printer != Printer::goesAwayUnread) {
+      EXPECT_EQ(read.size(), label.size());
+      ::close(listener);
+    }
+    if (accepted >= 0)
+      ::close(accepted);
+  }
+}
+
 TEST_F(PrintTransportTest, OtherConnectTypesAreNotSent) {
   target.connectType = 2;
   EXPECT_FALSE(finish(transport.send("N\r\n", target)));

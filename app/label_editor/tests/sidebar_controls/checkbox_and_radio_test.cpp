@@ -140,8 +140,8 @@ TEST_F(ExpandFromCenterTest, AClickTurnsTheSettingOnAndRecordsOneUndoStep) {
   ExpandFromCenterCheckbox box(element, window.get());
   box.move(10, 10);
   box.show();
-  EXPECT_EQ(box.size(), QSize(315, 30));
-  EXPECT_EQ(box.row()->size(), QSize(315, 20));
+  EXPECT_EQ(box.size(), QSize(234, 30));
+  EXPECT_EQ(box.row()->size(), QSize(234, 20));
   EXPECT_EQ(box.row()->caption(), "Expand from Center");
   EXPECT_FALSE(box.row()->value());
   const auto before = editor.undoRedoController()->undoList().size();

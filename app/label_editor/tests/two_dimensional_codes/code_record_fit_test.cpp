@@ -338,6 +338,7 @@ class PreviewIsThePrint : public CodeRecordFit, public ::testing::WithParamInter
       return {};
     held = copies.front();
     *copyOut = held.get();
+    held->setViewMounted(true);  // on the preview's canvas
     return QImage::fromData(held->captureAllWidgetToImage(CaptureImageFormat::png,
                                                           WidgetSpecificController::dotsPerCanvasUnit(203)));
   }
@@ -356,10 +357,20 @@ class PreviewIsThePrint : public CodeRecordFit, public ::testing::WithParamInter
 // module is shown so and stops the print, naming it.
 TEST_P(PreviewIsThePrint, ForEveryRecordLength) {
   const PreviewPrintCase &c = GetParam();
+  // Refusals are said in the user's language.
+  auto &localization =
+      static_cast<i18n::AppLocalization &>(core::ServiceLocator::instance().put<Localization>(
+          std::make_unique<i18n::AppLocalization>(QLocale(QStringLiteral("en")))));
+  struct Restore {
+    ~Restore() { core::ServiceLocator::instance().remove<Localization>(); }
+  } restore;
+  finishOnClock(clock, localization.setLanguage(2));  // Czech
   editor.settingsManager()->barcodePrintMode = c.mode;
   auto element = ElementFactory::create(LabelWidgetType(c.kind), &editor, QStringLiteral("code"));
   if (auto *code = dynamic_cast<Barcode2DController *>(element.get()))
     code->regenerateBarcode();
+  // A text prints its view's picture, as on the canvas.
+  element->setViewMounted(true);
   WidgetSpecificController *code = place(element, c.records);
   for (size_t i = 0; i < c.records.size(); ++i) {
     SCOPED_TRACE("record " + std::to_string(i + 1) + " (" + std::to_string(c.records[i].size()) +
@@ -380,6 +391,8 @@ TEST_P(PreviewIsThePrint, ForEveryRecordLength) {
       EXPECT_TRUE(labels.empty());
       EXPECT_EQ(jobError, code->name() + QStringLiteral(": ") +
                               i18n::tr(QStringLiteral("codeRecordRefused")).arg(int(i) + 1).arg(*refused));
+      EXPECT_TRUE(jobError.startsWith(code->name() + QStringLiteral(": Záznam %1 ").arg(int(i) + 1)))
+          << jobError.toStdString();
       continue;
     }
     if (tooLarge) {
@@ -391,6 +404,24 @@ TEST_P(PreviewIsThePrint, ForEveryRecordLength) {
     }
     ASSERT_TRUE(jobFinished) << jobError.toStdString();
     ASSERT_EQ(labels.size(), 1u);
+    if (c.kind == LabelWidgetType::text) {
+      // The text's ink on the label is the preview's, as far as the label reaches.
+      const QRect printedInk = inkBox(labels.front().page);
+      const QRect shownInk = inkBox(shown);
+      ASSERT_FALSE(printedInk.isEmpty());
+      const QPoint shift = printedInk.topLeft() - shownInk.topLeft();
+      // What of the preview's text lies on the label.
+      const QRect onLabel = QRect(-shift, labels.front().page.size()) & shown.rect();
+      const QRect expected = inkBox(shown.copy(onLabel));
+      EXPECT_LE(std::abs(printedInk.width() - expected.width()), 1) << "the preview's text has another width";
+      EXPECT_LE(std::abs(printedInk.height() - expected.height()), 1)
+          << "the preview's text has another height";
+      // At the element's place: 5 mm from the label's top left.
+      const int place = int(5 * 203 / 25.4);
+      EXPECT_LE(std::abs(shift.x() - place), 2) << "the text prints elsewhere";
+      EXPECT_LE(std::abs(shift.y() - place), 2) << "the text prints elsewhere";
+      continue;
+    }
     const QString printed = read(labels.front().page);
     // An EAN-13 reads with its check digit.
     EXPECT_TRUE(printed.startsWith(QString::fromStdString(c.records[i])))
@@ -412,10 +443,15 @@ INSTANTIATE_TEST_SUITE_P(
                                        recordsOfLengths({10, 3, 12, 20, 40, 60})},
                       PreviewPrintCase{"Code39", LabelWidgetType::code39, BarcodePrintMode::image,
                                        recordsOfLengths({6, 3, 7, 20, 40})},
+                      // Twelve digits take their check digit; a wrong check digit, letters
+                      // and too many digits are refused.
                       PreviewPrintCase{"Ean13",
                                        LabelWidgetType::ean13,
                                        BarcodePrintMode::image,
-                                       {"590123412345", "400638133393", "978030640615"}},
+                                       {"590123412345", "400638133393", "5901234123458", "978030640615",
+                                        "59012341234A", "59012341234567890"}},
+                      PreviewPrintCase{"Text", LabelWidgetType::text, BarcodePrintMode::image,
+                                       recordsOfLengths({3, 10, 20, 40, 60, 80, 100})},
                       PreviewPrintCase{"Qr", LabelWidgetType::qrCode, BarcodePrintMode::image,
                                        recordsOfLengths(kGrowingLengths)},
                       PreviewPrintCase{"DataMatrix", LabelWidgetType::dataMatrix, BarcodePrintMode::image,

@@ -788,13 +788,14 @@ QCoro::Task<bool> PrintSidebar::_runJobThenDone() {
   if (!co_await _workbookReadyToPrint() || !self)
     co_return false;
   std::exception_ptr failure;
+  bool printed = false;  // every label
   try {
     // A printer lost while the preview was open: nothing is made or sent, and the
     // reason is the user's own, not what the job would have met on its way.
     if (!(_preview && _preview->printToFile) && !globals::isConnected && !globals::compatibilityMode)
       throw std::runtime_error(i18n::tr(QStringLiteral("printerNotConnectedSend")).toStdString());
     auto running = _printJob->run();
-    co_await std::move(running);
+    printed = co_await std::move(running);
   } catch (...) {
     failure = std::current_exception();
   }
@@ -819,7 +820,9 @@ QCoro::Task<bool> PrintSidebar::_runJobThenDone() {
     co_await _preview->refreshForRecordChange();
   if (failure)
     std::rethrow_exception(failure);
-  co_return true;
+  // A label that could not be sent keeps the preview on the first record that may not
+  // have printed, for the next print from there.
+  co_return printed || !_printJob->sendFailed();
 }
 
 void PrintSidebar::_showFailure(const std::optional<QString> &reason) {
@@ -884,10 +887,11 @@ QCoro::Task<void> PrintSidebar::onPrintClick() {
     _showInputDialog(std::move(inputs), std::move(shared));
     co_return;
   }
-  // 5. (The preview stays when no job ran: the workbook could not be read and the user
-  // said no to its stored copy.)
-  const bool ran = co_await _runJobThenDone();
-  if (!self || !ran)
+  // 5. The preview stays after a label could not be sent (on the first record that may
+  // not have printed) and when no job ran (the workbook could not be read and the user
+  // said no to its stored copy).
+  const bool done = co_await _runJobThenDone();
+  if (!self || !done)
     co_return;
   co_await _closeOverlay();
 }

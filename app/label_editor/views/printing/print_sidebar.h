@@ -145,7 +145,8 @@ class PrintSidebar : public QWidget {
   // Runs a print from a key or a button; errors the job passes on are logged here.
   void _runPrint();
   // The workbook checked before the job (read again when changed on disk, the user asked
-  // when it cannot be read), the job, its count handed on; false when no job ran.
+  // when it cannot be read), the job, its count handed on; false when no job ran or a
+  // label could not be sent (the preview then stays).
   QCoro::Task<bool> _runJobThenDone();
   QCoro::Task<bool> _workbookReadyToPrint();
   // A question with Confirm and Cancel; true on Confirm.

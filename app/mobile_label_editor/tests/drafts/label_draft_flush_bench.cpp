@@ -1,6 +1,7 @@
 // Writing 200 drafts of 20 KB each, against its floor: the same 201 byte strings written
-// with write + fsync + rename(2) from one worker thread. The main loop's 16 ms timer
-// must keep its beat meanwhile.
+// with write + fsync + rename(2) from one worker thread, the folder flushed once before the
+// index and once after it (what makes the renames themselves last). The main loop's 16 ms
+// timer must keep its beat meanwhile.
 #include "label_draft_fixture.h"
 #include "main_loop_beat.h"
 
@@ -24,6 +25,14 @@ void writeFloorFile(const QByteArray &path, const QByteArray &bytes) {
   ASSERT_EQ(::fsync(fd), 0);
   ASSERT_EQ(::close(fd), 0);
   ASSERT_EQ(::rename(temporary.constData(), path.constData()), 0);
+}
+
+// The folder flushed, so that the renames made in it last.
+void syncFloorFolder(const QByteArray &folder) {
+  const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::fsync(fd), 0);
+  ASSERT_EQ(::close(fd), 0);
 }
 
 }  // namespace
@@ -55,6 +64,7 @@ TEST_F(LabelDraftFlushBench, TwoHundredDraftsAreWrittenNearTheFloorWhileTheLoopK
   floorFiles.emplace_back(QFile::encodeName(floorDir.filePath(QStringLiteral("index.json"))),
                           readDraftsFile(QStringLiteral("index.json")));
   ASSERT_EQ(floorFiles.size(), 201u);
+  const QByteArray floorFolder = QFile::encodeName(floorDir.path());
 
   // The lateness's floor: the reference work, in turns with the flush and its floor;
   // each round's worst lateness is judged against the reference work of that round.
@@ -68,9 +78,15 @@ TEST_F(LabelDraftFlushBench, TwoHundredDraftsAreWrittenNearTheFloorWhileTheLoopK
                                                    },
                                                    [&] {
                                                      std::thread worker([&] {
+                                                       // The drafts, the folder, the index
+                                                       // that lists them, the folder again.
                                                        for (const auto &[path, bytes] : floorFiles) {
+                                                         if (&path == &floorFiles.back().first) {
+                                                           syncFloorFolder(floorFolder);
+                                                         }
                                                          writeFloorFile(path, bytes);
                                                        }
+                                                       syncFloorFolder(floorFolder);
                                                      });
                                                      worker.join();
                                                    },
@@ -80,7 +96,8 @@ TEST_F(LabelDraftFlushBench, TwoHundredDraftsAreWrittenNearTheFloorWhileTheLoopK
   const double ratio = testing_support::pairedRatio(timings[0], timings[1]);
   std::printf(
       "flushNow of 200 drafts of 20 KB: median %.1f ms (first %.1f ms); floor (201 files, write + fsync + "
-      "rename on one thread): median %.1f ms; ratio %.2f (limit 1.5); worst lateness of a 16 ms main-loop "
+      "rename on one thread, two folder flushes): median %.1f ms; ratio %.2f (limit 1.5); worst lateness of "
+      "a 16 ms main-loop "
       "timer %.1f ms (limit 50)\n",
       timings[0].medianMs(), timings[0].firstMs(), timings[1].medianMs(), ratio,
       *std::max_element(latesMs.begin(), latesMs.end()));

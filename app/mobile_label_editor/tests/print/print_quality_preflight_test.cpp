@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -277,4 +278,54 @@ TEST(PrintQualityPreflight, RecordsCheckedInSlicesWithOneSymbolSizePerDatum) {
   EXPECT_TRUE(PrintQualityPreflight::begin({qr}, 50, 30, 203, std::nullopt, 0, data).done());
   EXPECT_TRUE(PrintQualityPreflight::begin({}, 50, 30, 203, std::nullopt, 5, data).done());
   EXPECT_TRUE(PrintQualityPreflight::begin({qr}, 50, 30, 203, std::nullopt, 5, {}).done());
+}
+
+// A memo shared by the checks of one label (the print preview keeps one for its life):
+// a check made again, at another resolution too, encodes no datum a second time, yet
+// judges each size against its own box; a code of another encoding gets sizes of its own.
+TEST(PrintQualityPreflight, SymbolSizesSharedBetweenChecksOfOneLabel) {
+  auto low = shapeOf(MobileShapeType::qrCode, 25, 15, 2.2, 2.2);
+  low->qrErrorCorrectLevel = 0;
+  auto high = shapeOf(MobileShapeType::qrCode, 40, 15, 2.2, 2.2);
+  high->qrErrorCorrectLevel = 3;
+  constexpr int kRecords = 40;
+  const auto data = [](const MobileShape &, int record) {
+    return QString(10 + 6 * (record % 8), QLatin1Char('7'));
+  };
+  const auto doesNotFit = [](const PrintQualityReport &report) {
+    std::vector<std::pair<int, int>> found;  // shape, record
+    for (const PrintQualityIssue &issue : report.issues)
+      if (issue.code == PrintQualityIssueCode::doesNotFit)
+        found.emplace_back(issue.shapeIndex, *issue.recordIndex);
+    return found;
+  };
+  const auto run = [&](int dpi, const std::shared_ptr<PrintSymbolSizes> &sizes, int &computed) {
+    PrintQualityRecordCheck check =
+        PrintQualityPreflight::begin({low, high}, 80, 40, dpi, std::nullopt, kRecords, data, sizes);
+    while (!check.runFor(std::numeric_limits<qint64>::max())) {
+    }
+    computed = check.symbolSizesComputed();
+    return doesNotFit(check.report());
+  };
+
+  const auto sizes = std::make_shared<PrintSymbolSizes>();
+  int computed = 0;
+  const auto first = run(300, sizes, computed);
+  EXPECT_EQ(computed, 16);  // eight data for each of the two encodings
+  int alone = 0;
+  EXPECT_EQ(first, run(300, nullptr, alone));
+  EXPECT_EQ(alone, 16);
+  // The higher correction level needs more modules: some of its data do not fit where
+  // the same data at the lower level do.
+  const auto highOnly = std::count_if(first.begin(), first.end(), [](const auto &f) { return f.first == 1; });
+  const auto lowOnly = std::count_if(first.begin(), first.end(), [](const auto &f) { return f.first == 0; });
+  EXPECT_GT(highOnly, lowOnly);
+
+  EXPECT_EQ(run(300, sizes, computed), first);
+  EXPECT_EQ(computed, 0);
+  // Fewer dots a millimetre: more records do not fit, from the sizes already known.
+  const auto coarse = run(150, sizes, computed);
+  EXPECT_EQ(computed, 0);
+  EXPECT_EQ(coarse, run(150, nullptr, alone));
+  EXPECT_GT(coarse.size(), first.size());
 }

@@ -1,11 +1,15 @@
 // The to-scale preview at the top of the print screen: the scale, the red frames
 // around what reaches out of the label, the page pill, swipes and the zoom chip, the shapes drawn
-// as they print (outlines, turned rectangles, the printed size of texts) and each
+// as they print (outlines, turned rectangles, the printed size of texts and codes) and each
 // page's record, also from a start record.
 #include "mobile_label_editor_pages/print/mobile_print_preview_area.h"
 #include "print_page_fixtures.h"
 
+#include "barcode_readback/barcode_readback.h"
+#include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/editor/print_and_preview_controller.h"
+#include "label_editor/editor/widget_manager.h"
+#include "label_editor/elements/two_dimensional/barcode2d_controller.h"
 #include "label_editor/repositories/excel_repository.h"
 #include "link/globals.h"
 #include "mobile_label_editor/data/mobile_data_linker.h"
@@ -22,6 +26,7 @@
 #include "mobile_pages/phone_shell.h"
 #include "print_screen_window_fixture.h"
 #include "testing/printer_globals_reset.h"
+#include "testing/task_wait.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -302,4 +307,114 @@ TEST_F(PrintPreviewArea, TheParameterRowsAndTheExhaustedNotice) {
   ASSERT_NE(scroll, nullptr);
   scroll->ensureWidgetVisible(rows->exhaustedNotice());
   saveScreen(QStringLiteral("print_preview_start_record_exhausted"));
+}
+
+namespace {
+
+// The dark pixels' bounding box.
+QRect inkOf(const QImage &picture) {
+  const QImage gray = picture.convertToFormat(QImage::Format_Grayscale8);
+  QRect box;
+  for (int y = 0; y < gray.height(); ++y) {
+    const uchar *line = gray.constScanLine(y);
+    for (int x = 0; x < gray.width(); ++x)
+      if (line[x] < 128)
+        box |= QRect(x, y, 1, 1);
+  }
+  return box;
+}
+
+// What a reader reads in the picture: the ink with a white margin, enlarged without
+// smoothing.
+QString readCode(const QImage &picture) {
+  const QRect ink = inkOf(picture);
+  if (ink.isEmpty())
+    return {};
+  QImage framed(ink.width() + 40, ink.height() + 40, QImage::Format_Grayscale8);
+  framed.fill(255);
+  QPainter p(&framed);
+  p.drawImage(QPoint(20, 20), picture.copy(ink).convertToFormat(QImage::Format_Grayscale8));
+  p.end();
+  const barcode_readback::Decoded decoded =
+      barcode_readback::read(framed.scaled(framed.size() * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+  return decoded.valid ? decoded.text : QString();
+}
+
+std::string longRecord(int length) {
+  std::string record;
+  for (int i = 0; i < length; ++i)
+    record += char('A' + (i * 7) % 26);
+  return record;
+}
+
+}  // namespace
+
+// The preview page draws each 2D code where and as large as its label prints it: a record
+// too long for the designed module takes smaller whole modules from the box's top left on
+// the page as on the label, never the symbol stretched over the box.
+TEST_F(PrintPreviewArea, EachCodeIsDrawnWhereAndAsLargeAsItPrints) {
+  struct Case {
+    const char *name;
+    MobileShapeType type;
+    int length;
+  };
+  const Case cases[] = {
+      {"QR Code, a short record", MobileShapeType::qrCode, 3},
+      {"QR Code, a shrunk record", MobileShapeType::qrCode, 300},
+      {"Data Matrix, a shrunk record", MobileShapeType::dataMatrix, 150},
+      {"PDF417, a shrunk record", MobileShapeType::pdf417, 100},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string record = longRecord(c.length);
+    auto code = std::make_shared<MobileShape>(c.type, 20, 15, 12.7, 12.7);
+    code->qrData = code->dataMatrixData = QString::fromStdString(record);
+    code->dataMatrixSquareOnly = true;
+    document.document().setShapes({code});
+    MobilePrintPreviewPage *page = open();
+    ASSERT_TRUE(page && page->printController());
+    auto *area = page->findChild<MobilePrintPreviewArea *>();
+    ASSERT_TRUE(area);
+
+    // The printed label's code: the picture the print sends, from the box's top left.
+    LabelEditorController *editor = page->printController()->editor();
+    ASSERT_EQ(editor->widgetManager()->labelItemsDisplay.size(), 1);
+    auto *element =
+        dynamic_cast<Barcode2DController *>(editor->widgetManager()->labelItemsDisplay.front().get());
+    ASSERT_TRUE(element && element->printImageOverride);
+    const double dotsPerMm = editor->tphDpi() / 25.4;
+    // The same picture as a PNG (a compatibility printer is sent it as PCX).
+    globals::isOldPrinter = false;
+    RunningTask<QByteArray> picture(element->printImageOverride(1 / element->oneDot()));
+    for (int i = 0; i < 1000 && !picture.done(); ++i)
+      advance(1);
+    globals::isOldPrinter = true;
+    ASSERT_TRUE(picture.done());
+    const QImage printed = QImage::fromData(picture.take());
+    ASSERT_FALSE(printed.isNull());
+    const QRect printedInk = inkOf(printed);
+    EXPECT_EQ(readCode(printed).toStdString(), record);
+    const QRectF printedMm(QPointF(20 - 12.7 / 2, 15 - 12.7 / 2) + QPointF(printedInk.topLeft()) / dotsPerMm,
+                           QSizeF(printedInk.size()) / dotsPerMm);
+
+    // The page on screen: the same place and size, to a screen pixel.
+    const QImage shown = area->grab().toImage();
+    const double scale = area->scale() * shown.devicePixelRatio();
+    const QPointF card((area->width() - area->labelSize().width()) / 2 * shown.devicePixelRatio(),
+                       (area->height() - area->labelSize().height()) / 2 * shown.devicePixelRatio());
+    // Searched in the code's box and 1 mm around it (the card's corners show the page
+    // behind them).
+    const QRect around =
+        QRectF(card + QPointF(20 - 12.7 / 2 - 1, 15 - 12.7 / 2 - 1) * scale, QSizeF(14.7, 14.7) * scale)
+            .toAlignedRect();
+    const QRect shownInk = inkOf(shown.copy(around)).translated(around.topLeft());
+    ASSERT_FALSE(shownInk.isEmpty());
+    EXPECT_NEAR((shownInk.left() - card.x()) / scale, printedMm.left(), 1.5 / scale);
+    EXPECT_NEAR((shownInk.top() - card.y()) / scale, printedMm.top(), 1.5 / scale);
+    EXPECT_NEAR(shownInk.width() / scale, printedMm.width(), 1.5 / scale);
+    EXPECT_NEAR(shownInk.height() / scale, printedMm.height(), 1.5 / scale);
+    shell->pop();
+    finishSlides();
+    flush();
+  }
 }

@@ -214,6 +214,30 @@ TEST_F(UpdateFlow, NoPrinterDownloadsThenSaysNotConnected) {
   EXPECT_TRUE(shown("error", "notConnected")) << allShown().toStdString();
 }
 
+// A download that failed says why, and nothing the flow says after it covers that: with
+// or without a printer, the download's own failure toast is the last word.
+TEST_F(UpdateFlow, AFailedDownloadIsTheLastWordWithOrWithoutAPrinter) {
+  const struct {
+    const char *name;
+    bool connected;
+    int connectType;
+  } printers[] = {{"no printer", false, 1}, {"a network printer", true, 1}, {"a USB printer", true, 0}};
+  offerPackage();
+  server.setRoute(QStringLiteral("/fw/") + kQv, update_sim::Route{500, "{}"});
+  globals::allProperty = nlohmann::ordered_json{{"isEnableAccount", false}};
+  for (const auto &printer : printers) {
+    SCOPED_TRACE(printer.name);
+    notices->shown.clear();
+    globals::isConnected = printer.connected;
+    globals::connectType = printer.connectType;
+    finish(controller.checkFirmwareUpdates());
+    ASSERT_FALSE(notices->shown.isEmpty());
+    EXPECT_EQ(notices->shown.last().toStdString(),
+              "error:Download failed: the server answered with error 500:5000")
+        << allShown().toStdString();
+  }
+}
+
 // A USB printer: downloaded, and the download's own success toast is the last word.
 TEST_F(UpdateFlow, UsbPrinterKeepsTheDownloadsToast) {
   offerPackage();

@@ -193,7 +193,7 @@ class AppUpdateCheckTest : public CloudReportTest {
     auto &locator = core::ServiceLocator::instance();
     struct Source : AppVersionSource {
       QCoro::Task<ordered_json> checkVersion() override {
-        auto asking = DoubaoClient::registerOnce().checkVersion();
+        auto asking = DoubaoClient::registerOnce().versionRecord();
         co_return co_await std::move(asking);
       }
     };
@@ -233,6 +233,38 @@ TEST_F(AppUpdateCheckTest, TheRecordDecidesBetweenLatestAndTheOffer) {
     EXPECT_EQ(controller->versionText(), QStringLiteral("1.9.0"));
     EXPECT_EQ(env.notices->durations.last(), 3000);
     EXPECT_TRUE(env.notices->confirmations.isEmpty());
+  }
+}
+
+// A check whose question the cloud did not answer found out nothing: it says it failed,
+// never that the app is the latest.
+TEST_F(AppUpdateCheckTest, AQueryThatFailedIsSaidAsAFailureNotAsTheLatest) {
+  cloud_sim::RouteFault server;
+  cloud_sim::RouteFault cut;
+  cut.kind = cloud_sim::RouteFault::Kind::CutBody;
+  cut.cutAfterBytes = 3;
+  cloud_sim::RouteFault silent;
+  silent.kind = cloud_sim::RouteFault::Kind::NeverAnswer;
+  const struct {
+    const char *name;
+    cloud_sim::RouteFault fault;
+  } failures[] = {{"status 500", server}, {"a cut answer", cut}, {"no answer", silent}};
+  sim.setVersionAnswer(R"({"latestVersion":"1.9.0"})");
+  for (const auto &failure : failures) {
+    SCOPED_TRACE(failure.name);
+    sim.clearFaults();
+    sim.addFault(QStringLiteral("GET /api/version"), failure.fault);
+    env.notices->shown.clear();
+    const int asked = sim.countOf(QStringLiteral("GET /api/version"));
+    RunningTask<void> checking(controller->checkForUpdate());
+    ASSERT_TRUE(testing_support::processEventsUntil(
+        [&] { return sim.countOf(QStringLiteral("GET /api/version")) == asked + 1; }, 10000));
+    env.clock().advance(20000);  // past the client's own limit, for the cloud that never answers
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return checking.done(); }, 10000));
+    ASSERT_FALSE(env.notices->shown.isEmpty());
+    EXPECT_EQ(
+        env.notices->shown.last().toStdString(),
+        (QStringLiteral("error:") + report_test::tx("DEF_LANG_CHECK_FOR_UPDATES_FAILURE")).toStdString());
   }
 }
 

@@ -37,6 +37,7 @@
 #include "mobile_pages/phone_shell.h"
 #include "mobile_pages/toast_manager.h"
 #include "phone_sims_startup.h"
+#include "phone_update_server.h"
 #include "printer_sim/printer_simulator.h"
 #include "printer_sim/sim_accounts.h"
 #include "printer_sim/sim_bytes.h"
@@ -57,48 +58,6 @@ namespace {
 using nlohmann::ordered_json;
 
 const QByteArray kUtilityStartupKey = QByteArrayLiteral("utility-start-16");
-
-// A fake update server for the phone's firmware checks, named by the configuration
-// while it lives; the phone keeps its packages in a scratch documents folder.
-struct PhoneUpdateServer {
-  PhoneUpdateServer() {
-    listening = server.listen(update_sim::pickLoopbackAddress());
-    qputenv("ZANTOR_UPDATE_SERVER_URL", server.baseUrl().toString().toUtf8());
-    qputenv("ZANTOR_FIRMWARE_ALLOW_LOOPBACK_HTTP", "true");
-    VersionController::documentsFolderForTest = documents.path();
-  }
-  ~PhoneUpdateServer() {
-    VersionController::documentsFolderForTest.clear();
-    qunsetenv("ZANTOR_FIRMWARE_ALLOW_LOOPBACK_HTTP");
-    qunsetenv("ZANTOR_UPDATE_SERVER_URL");
-    testing_support::useClosedUpdateServer();
-  }
-  // Offers a newer application package of payloadBytes random bytes; returns its route
-  // (served as it stands unless the caller changes it) and keeps its bytes.
-  update_sim::Route &offerPackage(int payloadBytes, quint32 seed) {
-    server.setRoute(
-        QStringLiteral("/release/version.json"),
-        update_sim::Route{200, update_sim::UpdateServerSimulator::versionFile(
-                                   {{QStringLiteral("Qv"), QStringLiteral("9.9.9"),
-                                     server.baseUrl().toString() + QStringLiteral("/fw/") + kQv}})});
-    QByteArray payload(payloadBytes, Qt::Uninitialized);
-    QRandomGenerator random(seed);
-    for (char &c : payload) {
-      c = char(random.bounded(256));
-    }
-    package = printer_sim::firmware::makePackage(QStringLiteral("9.9.9"), payload);
-    route = update_sim::Route{200, package, "application/octet-stream"};
-    return route;
-  }
-  void serve() { server.setRoute(QStringLiteral("/fw/") + kQv, route); }
-
-  static inline const QString kQv = QStringLiteral("QvSeriesAppQvPackageV9.9.9.tar.bz2");
-  update_sim::UpdateServerSimulator server;
-  bool listening = false;
-  QTemporaryDir documents;
-  QByteArray package;
-  update_sim::Route route;
-};
 
 class UtilityOnPhoneStartup : public PhoneWithSimsStartup {
  protected:

@@ -107,6 +107,11 @@ TEST_F(PopupWindow, ChangesWithinAFrameMakeOneRebuildAndTheRowsStay) {
   EXPECT_LE(window->rebuilds() - before, 1) << "a rebuild for every change of the frame";
   advance(ui_widgets::ClockAnimation::FrameMs);
   EXPECT_LE(window->rebuilds() - before, 2);
+  // The rows beyond a frame's share follow in the frames after.
+  for (int frame = 0; frame < 4 && window->discoveredRows().size() < 51u; ++frame) {
+    advance(ui_widgets::ClockAnimation::FrameMs);
+  }
+  EXPECT_LE(window->rebuilds() - before, 2 + 50 / OverlayPopupWindow::RowsMadePerFrame);
   ASSERT_EQ(window->discoveredRows().size(), 51u);
   EXPECT_EQ(window->discoveredRows()[0], first) << "a row shown was made again";
   // A tick of a row is shown within the frame.
@@ -114,6 +119,35 @@ TEST_F(PopupWindow, ChangesWithinAFrameMakeOneRebuildAndTheRowsStay) {
   advance(ui_widgets::ClockAnimation::FrameMs);
   EXPECT_TRUE(window->discoveredRows()[3]->isTicked());
   EXPECT_TRUE(window->connectButton()->isUsable());
+}
+
+// A refresh of a crowded network: the list empties and hundreds of answers come back in
+// one hand-over. The rows are made a few a frame, so that no frame waits for all of
+// them; the rows made stay the same widgets while the others follow.
+TEST_F(PopupWindow, HundredsOfAnswersInOneChangeAreMadeAFewRowsAFrame) {
+  OverlayPopupWindow *window = open();
+  ASSERT_NE(window, nullptr);
+  advance(600);
+  QList<PrinterEntry> crowd;
+  for (int i = 0; i < 500; ++i) {
+    crowd << discovered(QStringLiteral("F%1").arg(i), QStringLiteral("QV4200F%1").arg(i),
+                        QStringLiteral("10.77.%1.%2").arg(1 + i / 250).arg(1 + i % 250));
+  }
+  found(crowd);
+  const size_t firstFrame = window->discoveredRows().size();
+  EXPECT_GE(firstFrame, 1u);
+  EXPECT_LE(firstFrame, static_cast<size_t>(OverlayPopupWindow::RowsMadePerFrame))
+      << "every row made within one frame";
+  QWidget *first = window->discoveredRows()[0];
+  for (int frame = 0; frame < 60 && window->discoveredRows().size() < 500; ++frame) {
+    const size_t before = window->discoveredRows().size();
+    advance(ui_widgets::ClockAnimation::FrameMs);
+    EXPECT_LE(window->discoveredRows().size() - before,
+              static_cast<size_t>(OverlayPopupWindow::RowsMadePerFrame));
+  }
+  ASSERT_EQ(window->discoveredRows().size(), 500u);
+  EXPECT_EQ(window->discoveredRows()[0], first) << "a row shown was made again";
+  EXPECT_EQ(window->discoveredRows()[499]->originalItem().text("name"), QStringLiteral("F499"));
 }
 
 TEST_F(PopupWindow, AnOlderPassLeavesTheNewerOneAlone) {

@@ -61,18 +61,23 @@ class UsbReplug : public OnePrinterStartupTest, public ::testing::WithParamInter
   StartupConnection *startup() const { return home() ? home()->startupConnection() : nullptr; }
   ConnectionStatusHolder &holder() { return *ConnectionStatusHolder::find("test"); }
 
-  // Time passes in steps of 250 ms, with the printer's answers in between. A USB
-  // request waits in the library in real time (a read for an answer that never
-  // comes): the test clock moves on once it has ended, as a real clock would only
-  // have moved by as much meanwhile.
+  // Time passes in steps of 250 ms, with the printer's answers in between. The
+  // worker threads answer in real time (a USB read for an answer that never comes, a
+  // frame built by the frame worker): the test clock moves on once they have answered,
+  // as a real clock would only have moved by as much meanwhile. On a loaded machine
+  // a frame took longer than a few turns of the event loop, and the clock ran its
+  // time limit out under a connect that had nothing wrong with it.
   void pass(qint64 ms) {
     for (qint64 waited = 0; waited < ms; waited += 250) {
-      (void)runUntil([] { return UsbIsolateWorker::instance().debugPendingCount() == 0; });
-      clock().advance(250);
-      testing_support::processEventsFor(2);
-      sim->sync();
-      testing_support::processEventsFor(2);
+      step(250);
     }
+  }
+  void step(qint64 ms) {
+    settleWorkers();
+    clock().advance(ms);
+    testing_support::processEventsFor(2);
+    sim->sync();
+    testing_support::processEventsFor(2);
   }
   // Runs a command to its end while the clock moves on.
   bool run(QCoro::Task<bool> task) {
@@ -82,7 +87,7 @@ class UsbReplug : public OnePrinterStartupTest, public ::testing::WithParamInter
       r = co_await std::move(t);
       d = true;
     }(std::move(task), done, result);
-    for (int step = 0; step < 400 && !done; ++step) {
+    for (int round = 0; round < 400 && !done; ++round) {
       pass(250);
     }
     EXPECT_TRUE(done) << "the command did not end";
@@ -114,7 +119,8 @@ TEST_P(UsbReplug, TheLinkWorksAgainAfterARePlug) {
     int searches = 0;
     QObject counter;
     QObject::connect(startup(), &StartupConnection::changed, &counter, [&searches] { ++searches; });
-    for (int step = 0; step < 40 && searches == 0; ++step) {
+    for (int round = 0; round < 40 && searches == 0; ++round) {
+      settleWorkers();
       clock().advance(100);
       testing_support::processEventsFor(2);
     }
@@ -122,11 +128,8 @@ TEST_P(UsbReplug, TheLinkWorksAgainAfterARePlug) {
     const int searchesBefore = searches;
     sim->unplugUsb();
     const QString polledGone = QStringLiteral("打印机上报3003");
-    for (int step = 0; step < 25 && !log.contains(polledGone); ++step) {
-      clock().advance(100);
-      testing_support::processEventsFor(2);
-      sim->sync();
-      testing_support::processEventsFor(2);
+    for (int round = 0; round < 25 && !log.contains(polledGone); ++round) {
+      step(100);
     }
     ASSERT_TRUE(log.contains(polledGone)) << log.text().toStdString();
     ASSERT_EQ(searches, searchesBefore);
@@ -294,11 +297,11 @@ class UsbReplugKeepsTheWork : public UsbReplug {
     }
   }
   void waitForTheLinkAgain() {
-    for (int step = 0; step < 40 && !(globals::isConnected && commandsAtRest()); ++step) {
+    for (int round = 0; round < 40 && !(globals::isConnected && commandsAtRest()); ++round) {
       pass(500);
       noteNotices();
     }
-    for (int step = 0; step < 12; ++step) {
+    for (int round = 0; round < 12; ++round) {
       pass(250);
       noteNotices();
     }
@@ -315,6 +318,8 @@ class UsbReplugKeepsTheWork : public UsbReplug {
     }
   }
 
+  void plugAnotherPrinter(bool promptCancelled);
+
   nlohmann::ordered_json printModeBefore;
   QStringList shownNotices;
 };
@@ -328,10 +333,12 @@ TEST_F(UsbReplugKeepsTheWork, TheSamePrinterOnTheSamePortKeepsThePageAndTheEdit)
   pass(8000);
   EXPECT_EQ(settings().changedSectionCount, 1) << "the loss dropped the edit";
   EXPECT_EQ(menu().selectedUtilityMenu, 3);
+  ASSERT_TRUE(lossPromptShown()) << "the loss was not put to the user";
   QString error;
   ASSERT_TRUE(sim->plugUsbAsNewDevice(usbDir.path(), &error)) << error.toStdString();
   waitForTheLinkAgain();
-  // The loss prompt of the cable pulled may still be up: the user asks to reconnect.
+  // The printer is back: the prompt about its loss has nothing left to ask.
+  EXPECT_FALSE(lossPromptShown()) << "the loss prompt stayed on screen with the printer back";
   answerPrompts(true);
   pass(6000);
   testing_support::saveScreenImage(window->grab().toImage(), QStringLiteral("usb_replug_same_printer"));
@@ -344,14 +351,19 @@ TEST_F(UsbReplugKeepsTheWork, TheSamePrinterOnTheSamePortKeepsThePageAndTheEdit)
   EXPECT_EQ(sim->state().allProperty()["printMode"], printModeBefore) << "the edit was sent";
 }
 
-TEST_F(UsbReplugKeepsTheWork, AnotherPrinterOnThePortResetsTheEditWithAWord) {
+// Another printer on the port; the user gave the first printer up in the loss prompt
+// before, or left the prompt alone.
+void UsbReplugKeepsTheWork::plugAnotherPrinter(bool promptCancelled) {
   connectEditAndOpenAdvanced();
   if (HasFatalFailure()) {
     return;
   }
   sim->unplugUsb();
   pass(8000);
-  answerPrompts(false);
+  ASSERT_TRUE(lossPromptShown()) << "the loss was not put to the user";
+  if (promptCancelled) {
+    answerPrompts(false);
+  }
   // Another printer, with a serial of its own, on the same port.
   printer_sim::Persona other = printer_sim::Persona::current(true);
   other.setIdentity(QStringLiteral("QV420-OTHER"), QStringLiteral("QV42000OTHER"));
@@ -366,6 +378,73 @@ TEST_F(UsbReplugKeepsTheWork, AnotherPrinterOnThePortResetsTheEditWithAWord) {
   EXPECT_TRUE(shownNotices.contains(
       QStringLiteral("Another printer is on this port: the changes not sent were discarded")))
       << shownNotices.join(QStringLiteral(" | ")).toStdString();
+  // The prompt about the first printer is gone: its Cancel would drop the printer now on the port.
+  EXPECT_FALSE(lossPromptShown()) << "the loss prompt of the first printer stayed on screen";
+  ASSERT_EQ(pc().connectedPrinterList.size(), 1);
+  EXPECT_EQ(pc().connectedPrinterList.first().text("name"), QStringLiteral("QV420-OTHER"));
+}
+
+// Another printer on the port before the USB search saw the first one go: the status
+// poll's new handshake meets it first. It is not taken for the first printer.
+TEST_F(UsbReplugKeepsTheWork, AnotherPrinterWithinOneStatusPollIsToldApart) {
+  connectEditAndOpenAdvanced();
+  if (HasFatalFailure()) {
+    return;
+  }
+  // Just after a USB search: the next one is 3 s away, the status poll 1 s.
+  int searches = 0;
+  QObject counter;
+  QObject::connect(startup(), &StartupConnection::changed, &counter, [&searches] { ++searches; });
+  for (int round = 0; round < 40 && searches == 0; ++round) {
+    step(100);
+  }
+  ASSERT_GT(searches, 0);
+  const int searchesBefore = searches;
+  sim->unplugUsb();
+  const QString polledGone = QStringLiteral("打印机上报3003");
+  for (int round = 0; round < 25 && !log.contains(polledGone); ++round) {
+    step(100);
+  }
+  ASSERT_TRUE(log.contains(polledGone)) << log.text().toStdString();
+  ASSERT_EQ(searches, searchesBefore);
+  printer_sim::Persona other = printer_sim::Persona::current(true);
+  other.setIdentity(QStringLiteral("QV420-OTHER"), QStringLiteral("QV42000OTHER"));
+  sim->stop();
+  const QString firstName = pc().connectedPrinterList.first().text("name");
+  (void)OnePrinterStartupTest::startPrinter(other, kReplugChannelKey, true);
+  // The poll's handshake and the next search both meet the other printer; whichever
+  // comes first, no moment shows it connected as the first printer, with its edit.
+  const QString handshake = QStringLiteral("[Desktop.usb] port 1 link made anew");
+  bool posedAsTheFirst = false;
+  for (int round = 0; round < 60; ++round) {
+    step(100);
+    noteNotices();
+    const bool first =
+        !pc().connectedPrinterList.isEmpty() && pc().connectedPrinterList.first().text("name") == firstName;
+    posedAsTheFirst = posedAsTheFirst || (globals::isConnected && first &&
+                                          settings().changedSectionCount > 0 && log.contains(handshake));
+  }
+  EXPECT_TRUE(log.contains(handshake)) << log.text().toStdString();
+  EXPECT_FALSE(posedAsTheFirst) << "the other printer was shown connected as the first one, with its edit";
+  waitForTheLinkAgain();
+  pass(6000);
+  noteNotices();
+  EXPECT_EQ(settings().changedSectionCount, 0) << "the first printer's edit stayed for the other printer";
+  EXPECT_TRUE(sim->state().setPropertyLog().empty()) << "the other printer got the first one's edit";
+  EXPECT_TRUE(shownNotices.contains(
+      QStringLiteral("Another printer is on this port: the changes not sent were discarded")))
+      << shownNotices.join(QStringLiteral(" | ")).toStdString();
+  ASSERT_EQ(pc().connectedPrinterList.size(), 1);
+  EXPECT_EQ(pc().connectedPrinterList.first().text("name"), QStringLiteral("QV420-OTHER"));
+  EXPECT_FALSE(lossPromptShown());
+}
+
+TEST_F(UsbReplugKeepsTheWork, AnotherPrinterOnThePortResetsTheEditWithAWord) {
+  plugAnotherPrinter(true);
+}
+
+TEST_F(UsbReplugKeepsTheWork, AnotherPrinterOnThePortClosesTheLossPromptLeftOnScreen) {
+  plugAnotherPrinter(false);
 }
 
 }  // namespace

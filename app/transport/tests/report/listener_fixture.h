@@ -60,6 +60,12 @@ class FakeNotices : public LinkNoticeHooks {
     dialogConfirm = std::move(ok);
     dialogCancel = std::move(no);
   }
+  void hideReconnectDialog() override {
+    if (tipShown) {
+      _log.add("hideReconnectDialog");
+    }
+    tipShown = false;
+  }
   bool isTipDialogShown() const override { return tipShown; }
   void showTakeoverPrompt(const QString &message, const QString &code, Action ok, Action no) override {
     _log.add("takeoverPrompt:" + code + ":" + message);

@@ -222,6 +222,53 @@ TEST_F(UsbLinkLost, APrinterThatStaysAwayEndsInTheLossPrompt) {
   EXPECT_EQ(calls.count("reconnectDialog:3003:reconnectTips"), 1);
 }
 
+// The loss prompt asks about one printer. A live report of that printer (back on its
+// link: the cable put back, the printer connected again from the list) closes it; a
+// report of the loss itself, of another printer, or while no link is up leaves it.
+TEST_F(UsbLinkLost, ALiveReportOfThePrinterAskedAboutClosesTheLossPrompt) {
+  struct Case {
+    const char *name;
+    int connectType;
+    const char *lostAt;  // the address the prompt asks about
+  };
+  const Case cases[] = {{"usb", 0, "0"}, {"network", 1, "10.0.0.5"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const int hiddenBefore = calls.count("hideReconnectDialog");
+    notices->tipShown = false;
+    listener->onInit();
+    globals::connectType = c.connectType;
+    globals::currentUsbPort = 1;
+    globals::currentIp = QStringLiteral("10.0.0.5");
+    globals::allInfo = {{"appQvVersion", "1.7.1.0"}};  // no reconnect of its own
+    connectAnswers = {false, false, false};
+    if (c.connectType == 0) {
+      usbLinkLostHook(1, QStringLiteral("the status poll found no device"));
+    } else {
+      linkLostHook(QStringLiteral("10.0.0.5"), QStringLiteral("closed"));
+    }
+    clock.advance(10000);
+    ASSERT_TRUE(listener->disconnectPromptShown());
+    ASSERT_TRUE(notices->tipShown);
+    const QString lostAt = QString::fromLatin1(c.lostAt);
+
+    const auto report = [this](int code, const QString &ip) {
+      auto task = listener->updateStatus(code, ip);
+      (void)settle(clock, task);
+    };
+    report(0, lostAt);  // no link up yet
+    report(0, QStringLiteral("10.0.0.9"));
+    globals::isConnected = true;
+    report(0, QStringLiteral("10.0.0.9"));
+    EXPECT_EQ(calls.count("hideReconnectDialog"), hiddenBefore);
+    EXPECT_TRUE(listener->disconnectPromptShown());
+
+    listener->updateStatusEx(0, 0, {}, false, {}, lostAt);
+    EXPECT_EQ(calls.count("hideReconnectDialog"), hiddenBefore + 1);
+    EXPECT_FALSE(listener->disconnectPromptShown());
+  }
+}
+
 TEST_F(UsbLinkLost, NothingIsMendedForANetworkPrinterOrDuringAConnect) {
   listener->onInit();
   globals::currentUsbPort = 1;

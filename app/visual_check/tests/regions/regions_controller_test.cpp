@@ -2,6 +2,8 @@
 // their rebuilding from a file's regions, without a printer.
 #include "visual_check/visual_check_controller.h"
 
+#include <qcoro/qcorotask.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -61,3 +63,18 @@ TEST(RegionsReplayLocal, MarkedRectAttachesWithinOneAndAHalfPixels) {
 }
 
 }  // namespace
+
+// The export's text reaches its caller as the only owner of its bytes: nothing of it stays
+// behind in the worker's future, whose watcher goes on a later turn of the interface
+// thread and would free hundreds of megabytes there, in the middle of whatever the user
+// does next.
+TEST(RegionsWorkers, TheirResultsHaveOneOwnerWhenTheyArrive) {
+  VisualCheckController controller;
+  controller.currentOcrTemplate = OcrTemplateConfig{QStringLiteral("B1"), QSizeF(640, 480), {}};
+  GoldenBundle goldens;
+  goldens.insert(GoldenSnapshot::fromPng(GoldenFeature::ocr, 640, 480, QByteArray(4096, 'g')));
+  controller.exportGoldenBundle = goldens;
+  const QByteArray text = QCoro::waitFor(controller.exportRegionsEnvelope());
+  ASSERT_TRUE(text.contains("\"goldens\""));
+  EXPECT_TRUE(text.isDetached());
+}

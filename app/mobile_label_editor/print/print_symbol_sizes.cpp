@@ -1,0 +1,33 @@
+#include "mobile_label_editor/print/print_symbol_sizes.h"
+
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/mobile_shape.h"
+#include "mobile_label_editor/print/print_quality_preflight.h"
+
+QString PrintSymbolSizes::encodingOf(const MobileShape &shape) {
+  if (shape.type == MobileShapeType::qrCode)
+    return QStringLiteral("qr %1 %2 %3 %4")
+        .arg(shape.qrVersionNumber ? *shape.qrVersionNumber : -1)
+        .arg(shape.qrErrorCorrectLevel)
+        .arg(shape.qrEncodingMode)
+        .arg(shape.qrMaskMode);
+  std::optional<ZintRequest> request = MobileLabelCodesAndData::_matrixBarcodeRequestForShape(shape);
+  if (!request)
+    return QStringLiteral("none %1").arg(int(shape.type));
+  request->data.clear();
+  // PDF417 rows are counted at their height ratio.
+  return QStringLiteral("%1 %2 %3")
+      .arg(int(shape.type))
+      .arg(shape.type == MobileShapeType::pdf417 ? shape.pdf417RowHeightRatio : 0)
+      .arg(request->toString());
+}
+
+const PrintSymbolSizes::SymbolSize &PrintSymbolSizes::sizeOf(const MobileShape &shape,
+                                                             const QString &encoding, const QString &data) {
+  QHash<QString, SymbolSize> &sizes = _sizes[encoding];
+  const auto known = sizes.constFind(data);
+  if (known != sizes.constEnd())
+    return *known;
+  ++_computed;
+  return *sizes.insert(data, PrintQualityPreflight::_symbolModules(shape, data));
+}
