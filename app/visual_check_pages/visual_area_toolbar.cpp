@@ -327,6 +327,7 @@ void TopToolbar::toggleExpanded() {
   setFixedHeight(bandBottom() + HandleHeight);
   update();
   emit expandedChanged(_expanded);
+  emit bandBottomChanged(bandBottom());
 }
 
 void TopToolbar::setStateZoomNum() {
@@ -437,10 +438,13 @@ void TopToolbar::rebuild() {
       _chipRow->addWidget(chips, 1);
     }
   }
+  const int before = _bandHeight;
   _bandHeight = chipsOnOwnRow() ? 2 * BandHeight : BandHeight;
   _band->setFixedHeight(_bandHeight);
   setFixedHeight(bandBottom() + HandleHeight);
   _band->layout()->activate();
+  if (_bandHeight != before && _expanded)
+    emit bandBottomChanged(bandBottom());
 }
 
 QWidget *TopToolbar::chipStrip(const std::function<void(QWidget *, QHBoxLayout *)> &fill,

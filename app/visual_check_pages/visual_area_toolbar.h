@@ -127,6 +127,8 @@ class TopToolbar : public QWidget {
 
  signals:
   void expandedChanged(bool expanded);
+  // The band's reach over the image changed: shown, hidden, or one row more or less.
+  void bandBottomChanged(int bandBottom);
 
  protected:
   void resizeEvent(QResizeEvent *event) override;

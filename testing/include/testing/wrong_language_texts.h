@@ -34,6 +34,8 @@ inline QSet<QString> onlyEnglish(const QStringList &english, const QStringList &
   return only;
 }
 
+// The window's English texts alone (the layout walks look for them beside the cuts, in
+// one pass: CutTextOptions::onlyEnglish).
 inline QStringList englishTexts(QWidget *window, const QSet<QString> &onlyEnglish,
                                 const std::function<bool(QWidget *)> &skip = {}) {
   QStringList found;
@@ -48,20 +50,11 @@ inline QStringList englishTexts(QWidget *window, const QSet<QString> &onlyEnglis
     if (part.shown.isEmpty()) {
       continue;
     }
-    if (auto *field = qobject_cast<QLineEdit *>(widget);
-        field && onlyEnglish.contains(field->placeholderText().trimmed())) {
-      found << widgetName(widget) + QStringLiteral(" hint '") + field->placeholderText() +
-                   QStringLiteral("': English");
-      continue;
-    }
-    if (showsTypedText(widget)) {
-      continue;  // the user's own text
-    }
-    for (const PlacedRun &run : drawnParts(widget).runs) {
-      if (run.box.intersects(part.shown) && onlyEnglish.contains(run.text.trimmed())) {
-        found << widgetName(widget) + QStringLiteral(" '") + run.text + QStringLiteral("': English");
-        break;
-      }
+    const QString english =
+        englishFinding(widget, showsTypedText(widget) ? std::vector<PlacedRun>{} : drawnParts(widget).runs,
+                       part.shown, onlyEnglish);
+    if (!english.isEmpty()) {
+      found << english;
     }
   }
   return found;

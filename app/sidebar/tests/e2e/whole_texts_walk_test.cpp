@@ -46,7 +46,8 @@ class WholeTextsWalk : public DesktopPagesWalk, public ::testing::WithParamInter
     _options.ownEllipses = testing_support::OwnEllipses(texts);
     if (GetParam().index != 0) {
       const auto english = i18n::textIndex(QStringLiteral("en"));
-      _onlyEnglish = testing_support::onlyEnglish(QStringList(english->cbegin(), english->cend()), texts);
+      _options.onlyEnglish =
+          testing_support::onlyEnglish(QStringList(english->cbegin(), english->cend()), texts);
     }
     // The element list's rows and the linked data's chips show the user's own names
     // and values, of any length: cut to their row, they are not the interface's texts.
@@ -54,7 +55,7 @@ class WholeTextsWalk : public DesktopPagesWalk, public ::testing::WithParamInter
     // Not judged for their language: an element kind's name in the editor's panel
     // (English but in Chinese, as the kind menu names them) and the printer's own
     // names of its permissions.
-    _notForLanguage =
+    _options.notForLanguage =
         skipping({"LabelItemRow", "DataLinkerChip", "SideBarHeader", "printer_files_ui::SingleSelector"});
   }
 
@@ -81,8 +82,7 @@ class WholeTextsWalk : public DesktopPagesWalk, public ::testing::WithParamInter
       QWidget *shown = root->window();
       const QStringList cut = testing_support::cutTexts(shown, _options);
       const QString at = QStringLiteral("%1 at %2 x %3").arg(where).arg(size.width()).arg(size.height());
-      for (const QString &finding :
-           cut + testing_support::englishTexts(shown, _onlyEnglish, _notForLanguage)) {
+      for (const QString &finding : cut) {
         _found << at + QStringLiteral(": ") + finding;
       }
       ++_stops;
@@ -100,8 +100,6 @@ class WholeTextsWalk : public DesktopPagesWalk, public ::testing::WithParamInter
 
  private:
   testing_support::CutTextOptions _options;
-  QSet<QString> _onlyEnglish;
-  std::function<bool(QWidget *)> _notForLanguage;
 };
 
 TEST_P(WholeTextsWalk, EveryPageShowsItsTextsWholeAtBothSizes) {
@@ -117,6 +115,7 @@ TEST_P(WholeTextsWalk, EveryPageShowsItsTextsWholeAtBothSizes) {
   ASSERT_NO_FATAL_FAILURE(startConnected(std::move(camera), GetParam().index));
   const Look looking = [this](const QString &where, QWidget *root) { look(where, root); };
   ASSERT_NO_FATAL_FAILURE(walkMainPages(looking));
+  EXPECT_TRUE(maintenanceDetailsSeen);
   ASSERT_NO_FATAL_FAILURE(walkPrinterMenuWindows(looking));
   ASSERT_NO_FATAL_FAILURE(walkLabelEditor(looking));
   std::printf("%s: %d stops\n", GetParam().name, _stops);

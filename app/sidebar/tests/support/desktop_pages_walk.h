@@ -107,6 +107,8 @@ class DesktopPagesWalk : public OnePrinterStartupTest {
     }
   }
 
+  bool maintenanceDetailsSeen = false;
+
   // What the walk hands each stop: where it is, and the page or window shown there.
   using Look = std::function<void(const QString &where, QWidget *root)>;
 
@@ -156,14 +158,19 @@ class DesktopPagesWalk : public OnePrinterStartupTest {
   }
 
   // A click on the first task's details button; the details closed by their close dot.
+  // A printer without maintenance tasks has none to open (said so).
   void lookAtMaintenanceDetails(const Look &look) {
     auto *row = page()->findChild<maintenance_ui::MaintenanceInfo *>();
-    ASSERT_NE(row, nullptr) << "no maintenance task listed";
+    if (!row) {
+      std::printf("no maintenance task listed: no details opened\n");
+      return;
+    }
     QTest::mouseClick(row, Qt::LeftButton, {}, row->detailsBox().center().toPoint());
     pass(1000);
     auto *details = window->findChild<maintenance_ui::MaintenanceDetailsPage *>();
     ASSERT_TRUE(details && details->isVisible()) << "the details did not open";
     look(QStringLiteral("maintenance details"), details);
+    maintenanceDetailsSeen = true;
     QTest::mouseClick(details->closeButton(), Qt::LeftButton);
     pass(1000);
   }
