@@ -46,6 +46,26 @@ struct Fixture {
   const char *finding;                   // a part of the one finding, or "" for none
 };
 
+// Each fixture in its window: the finder names nothing, or one finding holding the
+// fixture's part.
+template <std::size_t N>
+void expectFindings(const Fixture (&fixtures)[N], const std::function<QStringList(QWidget *)> &find) {
+  for (const Fixture &f : fixtures) {
+    SCOPED_TRACE(f.name);
+    QWidget window;
+    window.resize(300, 200);
+    f.build(&window);
+    window.show();
+    const QStringList found = find(&window);
+    if (*f.finding == 0) {
+      EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+    } else {
+      ASSERT_EQ(found.size(), 1) << found.join(QLatin1Char('\n')).toStdString();
+      EXPECT_TRUE(found[0].contains(QString::fromLatin1(f.finding))) << found[0].toStdString();
+    }
+  }
+}
+
 int textWidth(const QString &text) {
   return QFontMetrics(QApplication::font()).horizontalAdvance(text);
 }
@@ -107,20 +127,7 @@ TEST(CutTexts, FindsEachKindOfCutAndPassesWholeTexts) {
   };
   testing_support::CutTextOptions options;
   options.ownEllipses = testing_support::OwnEllipses({QStringLiteral("Conectando a {name}..."), longText});
-  for (const Fixture &f : fixtures) {
-    SCOPED_TRACE(f.name);
-    QWidget window;
-    window.resize(300, 200);
-    f.build(&window);
-    window.show();
-    const QStringList found = testing_support::cutTexts(&window, options);
-    if (*f.finding == 0) {
-      EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
-    } else {
-      ASSERT_EQ(found.size(), 1) << found.join(QLatin1Char('\n')).toStdString();
-      EXPECT_TRUE(found[0].contains(QString::fromLatin1(f.finding))) << found[0].toStdString();
-    }
-  }
+  expectFindings(fixtures, [&](QWidget *window) { return testing_support::cutTexts(window, options); });
 }
 
 // English and Spanish tables of a few keys: a text only the English one holds is shown
@@ -156,20 +163,8 @@ TEST(EnglishTexts, FindsTheEnglishOnlyTextsOfALabelOrAFieldHint) {
        },
        ""},
   };
-  for (const Fixture &f : fixtures) {
-    SCOPED_TRACE(f.name);
-    QWidget window;
-    window.resize(300, 200);
-    f.build(&window);
-    window.show();
-    const QStringList found = testing_support::englishTexts(&window, onlyEnglish);
-    if (*f.finding == 0) {
-      EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
-    } else {
-      ASSERT_EQ(found.size(), 1) << found.join(QLatin1Char('\n')).toStdString();
-      EXPECT_TRUE(found[0].contains(QString::fromLatin1(f.finding))) << found[0].toStdString();
-    }
-  }
+  expectFindings(fixtures,
+                 [&](QWidget *window) { return testing_support::englishTexts(window, onlyEnglish); });
 }
 
 }  // namespace

@@ -122,10 +122,15 @@ TEST_P(WholeTextsWalk, EveryPageShowsItsTextsWholeAtBothSizes) {
   EXPECT_TRUE(_found.isEmpty()) << _found.size() << " cut:\n" << _found.join(QLatin1Char('\n')).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, WholeTextsWalk,
-                         ::testing::Values(TextsLanguage{"English", 0, "en"},
-                                           TextsLanguage{"Chinese", 1, "zh"}, TextsLanguage{"Czech", 2, "cs"},
-                                           TextsLanguage{"Spanish", 3, "es"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+// A suite per language: each runs in a process (and within a time limit) of its own.
+const auto kLanguageName = [](const auto &info) { return std::string(info.param.name); };
+INSTANTIATE_TEST_SUITE_P(English, WholeTextsWalk, ::testing::Values(TextsLanguage{"English", 0, "en"}),
+                         kLanguageName);
+INSTANTIATE_TEST_SUITE_P(Chinese, WholeTextsWalk, ::testing::Values(TextsLanguage{"Chinese", 1, "zh"}),
+                         kLanguageName);
+INSTANTIATE_TEST_SUITE_P(Czech, WholeTextsWalk, ::testing::Values(TextsLanguage{"Czech", 2, "cs"}),
+                         kLanguageName);
+INSTANTIATE_TEST_SUITE_P(Spanish, WholeTextsWalk, ::testing::Values(TextsLanguage{"Spanish", 3, "es"}),
+                         kLanguageName);
 
 }  // namespace
