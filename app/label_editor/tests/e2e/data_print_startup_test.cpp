@@ -177,6 +177,15 @@ class DataPrintStartup : public OnePrinterStartupTest {
     return std::vector<printer_sim::PrintedLabel>(printed.labels.begin(), printed.labels.end());
   }
 
+  // Types the text over the field's and presses Enter in it.
+  void typeInto(QLineEdit *field, const QString &text) {
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+    pass(300);
+  }
+
   // The test clock moves in steps, with the printer's answers in between.
   void pass(qint64 ms, qint64 stepMs = 20) {
     for (qint64 waited = 0; waited < ms; waited += stepMs) {
@@ -284,13 +293,6 @@ TEST_F(DataPrintStartup, TenRecordsFromTheThirdPrintInOrderAndReadBack) {
   ASSERT_NO_FATAL_FAILURE(startWithTheLabel());
   PrintSidebar *bar = openPreview();
   ASSERT_NE(bar, nullptr);
-  const auto typeInto = [&](QLineEdit *field, const QString &text) {
-    QTest::mouseClick(field, Qt::LeftButton);
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(field, text);
-    QTest::keyClick(field, Qt::Key_Return);
-    pass(300);
-  };
   typeInto(bar->amountField(), QStringLiteral("10"));
   typeInto(bar->recordNavigator()->field(), QStringLiteral("3"));
   EXPECT_TRUE(jobs().empty());
@@ -468,13 +470,6 @@ TEST_F(DataPrintStartup, APrinterLostMidJobLeavesThePreviewOnTheFirstRecordItDid
   ASSERT_NO_FATAL_FAILURE(startWithTheLabel());
   PrintSidebar *bar = openPreview();
   ASSERT_NE(bar, nullptr);
-  const auto typeInto = [&](QLineEdit *field, const QString &text) {
-    QTest::mouseClick(field, Qt::LeftButton);
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(field, text);
-    QTest::keyClick(field, Qt::Key_Return);
-    pass(300);
-  };
   typeInto(bar->amountField(), QStringLiteral("10"));
   typeInto(bar->recordNavigator()->field(), QStringLiteral("3"));
   // The fourth job is the last the printer takes.

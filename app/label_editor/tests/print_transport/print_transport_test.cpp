@@ -259,22 +259,33 @@ TEST_F(PrintTransportTest, CancelWhileWritingCutsTheConnection) {
   EXPECT_FALSE(sending.take());
 }
 
+// A printer's listening socket on port 9102 of the address, made by hand: what it
+// accepts and reads is the test's to say. With a receive window when one is given;
+// -1 when the system refuses.
+int listenOn9102(const QHostAddress &address, int flags, int window = 0) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM | flags, 0);
+  if (listener < 0)
+    return -1;
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_port = htons(9102);
+  at.sin_addr.s_addr = htonl(address.toIPv4Address());
+  if ((window > 0 && ::setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &window, sizeof window) != 0) ||
+      ::bind(listener, reinterpret_cast<sockaddr *>(&at), sizeof at) != 0 || ::listen(listener, 4) != 0) {
+    ::close(listener);
+    return -1;
+  }
+  return listener;
+}
+
 // A printer that holds part of a label in its small receive window and goes away: every
 // byte was with the system, yet the label does not count as sent, since the printer
 // never acknowledged the rest.
 TEST_F(PrintTransportTest, ALabelCountsOnlyOnceThePrinterAcknowledgedEveryByte) {
   const QHostAddress address = printer_sim::pickLoopbackAddress();
-  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_GE(listener, 0);
   // A window of a few kilobytes, and a printer that never accepts nor reads.
-  const int window = 1024;
-  ASSERT_EQ(::setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &window, sizeof window), 0);
-  sockaddr_in at{};
-  at.sin_family = AF_INET;
-  at.sin_port = htons(9102);
-  at.sin_addr.s_addr = htonl(address.toIPv4Address());
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&at), sizeof at), 0);
-  ASSERT_EQ(::listen(listener, 1), 0);
+  const int listener = listenOn9102(address, 0, 1024);
+  ASSERT_GE(listener, 0);
   PrintTarget holding = target;
   holding.ip = address.toString();
   holding.printPort = 9102;
@@ -309,14 +320,8 @@ TEST_F(PrintTransportTest, ALabelCountsOnlyOnceThePrinterReadItAsFarAsTheLinkCan
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
     const QHostAddress address = printer_sim::pickLoopbackAddress();
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    const int listener = listenOn9102(address, SOCK_NONBLOCK);
     ASSERT_GE(listener, 0);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_port = htons(9102);
-    at.sin_addr.s_addr = htonl(address.toIPv4Address());
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&at), sizeof at), 0);
-    ASSERT_EQ(::listen(listener, 4), 0);
     PrintTarget printer = target;
     printer.ip = address.toString();
     printer.printPort = 9102;

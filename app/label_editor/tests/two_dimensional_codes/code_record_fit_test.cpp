@@ -48,6 +48,20 @@ std::vector<std::string> recordsOfLengths(const std::vector<int> &lengths) {
 
 const std::vector<int> kGrowingLengths{3, 10, 20, 40, 60, 80, 100, 150, 200, 250, 300};
 
+// The program in Czech while it lives.
+class CzechForTheTest {
+ public:
+  explicit CzechForTheTest(core::ManualClock &clock) {
+    auto &localization =
+        static_cast<i18n::AppLocalization &>(core::ServiceLocator::instance().put<Localization>(
+            std::make_unique<i18n::AppLocalization>(QLocale(QStringLiteral("en")))));
+    finishOnClock(clock, localization.setLanguage(2));
+  }
+  ~CzechForTheTest() { core::ServiceLocator::instance().remove<Localization>(); }
+  CzechForTheTest(const CzechForTheTest &) = delete;
+  CzechForTheTest &operator=(const CzechForTheTest &) = delete;
+};
+
 class CodeRecordFit : public Code2DFixture {
  protected:
   void SetUp() override {
@@ -275,13 +289,7 @@ TEST_F(CodeRecordFit, SteppingAndPreviewingRecordsKeepTheDesignedBox) {
 // before its label, naming the record and the element in the user's language; the labels
 // before it are printed and counted.
 TEST_F(CodeRecordFit, ARecordThatCannotFitStopsTheJobNamingItInTheUsersLanguage) {
-  auto &localization =
-      static_cast<i18n::AppLocalization &>(core::ServiceLocator::instance().put<Localization>(
-          std::make_unique<i18n::AppLocalization>(QLocale(QStringLiteral("en")))));
-  struct Restore {
-    ~Restore() { core::ServiceLocator::instance().remove<Localization>(); }
-  } restore;
-  finishOnClock(clock, localization.setLanguage(2));  // Czech
+  const CzechForTheTest czech(clock);
   editor.settingsManager()->barcodePrintMode = BarcodePrintMode::image;
   const std::vector<std::string> records = recordsOfLengths({3, 10, 300});
   auto fresh = encoded(LabelWidgetType::qrCode, QStringLiteral("qr"));
@@ -358,13 +366,7 @@ class PreviewIsThePrint : public CodeRecordFit, public ::testing::WithParamInter
 TEST_P(PreviewIsThePrint, ForEveryRecordLength) {
   const PreviewPrintCase &c = GetParam();
   // Refusals are said in the user's language.
-  auto &localization =
-      static_cast<i18n::AppLocalization &>(core::ServiceLocator::instance().put<Localization>(
-          std::make_unique<i18n::AppLocalization>(QLocale(QStringLiteral("en")))));
-  struct Restore {
-    ~Restore() { core::ServiceLocator::instance().remove<Localization>(); }
-  } restore;
-  finishOnClock(clock, localization.setLanguage(2));  // Czech
+  const CzechForTheTest czech(clock);
   editor.settingsManager()->barcodePrintMode = c.mode;
   auto element = ElementFactory::create(LabelWidgetType(c.kind), &editor, QStringLiteral("code"));
   if (auto *code = dynamic_cast<Barcode2DController *>(element.get()))
