@@ -36,7 +36,7 @@ namespace {
 using Shown = PageEntry::Shown;
 
 constexpr std::array<PageEntry, 8> kPageEntries{{
-    {0, "Utility", false, "assets/sidebar/utility.svg", Shown::NormalMode},
+    {0, "sidebarUtility", true, "assets/sidebar/utility.svg", Shown::NormalMode},
     {1, "fileManagement", true, "assets/sidebar/file_management.svg", Shown::NormalMode},
     {2, "QV Script", false, "assets/sidebar/qvsvg.svg", Shown::NormalMode},
     {3, "Dashboard", true, "assets/sidebar/DashboardPage.svg", Shown::NormalMode},

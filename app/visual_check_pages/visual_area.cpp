@@ -171,9 +171,9 @@ PictureArea1::PictureArea1(QWidget *parent) : QWidget(parent) {
   _resultView->hide();
   _toolbar = new TopToolbar(this);
   _toolbar->setGeometry(0, 0, width(), _toolbar->height());
-  connect(_toolbar, &TopToolbar::expandedChanged, this, [this] {
+  connect(_toolbar, &TopToolbar::bandBottomChanged, this, [this](int bandBottom) {
     if (_ocrView)
-      _ocrView->setTopInset(_toolbar->bandBottom());
+      _ocrView->setTopInset(bandBottom);
   });
   // Both of the status listener's notifications: a status report tells its listeners
   // (refreshed), other changes ask views to rebuild (updated).

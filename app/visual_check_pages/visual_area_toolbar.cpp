@@ -307,7 +307,13 @@ TopToolbar::TopToolbar(QWidget *parent) : QWidget(parent) {
   _band->setFixedHeight(BandHeight);
   _band->setAttribute(Qt::WA_StyledBackground);
   _band->setStyleSheet(QStringLiteral("#toolbarBand{background:rgba(32,36,42,230)}"));
-  _bandLayout = new QHBoxLayout(_band);
+  auto *rows = new QVBoxLayout(_band);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(0);
+  _chipRow = new QHBoxLayout();
+  rows->addLayout(_chipRow);
+  _bandLayout = new QHBoxLayout();
+  rows->addLayout(_bandLayout);
   column->addWidget(_band);
   column->addSpacing(HandleHeight);
   rebuild();
@@ -318,9 +324,10 @@ TopToolbar::~TopToolbar() = default;
 void TopToolbar::toggleExpanded() {
   _expanded = !_expanded;
   _band->setVisible(_expanded);
-  setFixedHeight((_expanded ? BandHeight : 0) + HandleHeight);
+  setFixedHeight(bandBottom() + HandleHeight);
   update();
   emit expandedChanged(_expanded);
+  emit bandBottomChanged(bandBottom());
 }
 
 void TopToolbar::setStateZoomNum() {
@@ -332,7 +339,7 @@ void TopToolbar::setStateZoomNum() {
 
 void TopToolbar::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
-  if (window() && window()->width() != _builtForWidth)
+  if ((window() && window()->width() != _builtForWidth) || width() != _builtForBandWidth)
     rebuild();
 }
 
@@ -359,24 +366,33 @@ void TopToolbar::mousePressEvent(QMouseEvent *event) {
   QWidget::mousePressEvent(event);
 }
 
+bool TopToolbar::chipsOnOwnRow() const {
+  return _chipRow && _chipRow->count() > 0;
+}
+
 void TopToolbar::rebuild() {
   if (!_controller)
     return;
   const int windowWidth = window() ? window()->width() : width();
   _builtForWidth = windowWidth;
+  _builtForBandWidth = width();
   const top_toolbar::WidthClass widthClass = top_toolbar::WidthClass::of(windowWidth);
-  while (QLayoutItem *item = _bandLayout->takeAt(0)) {
-    if (QWidget *w = item->widget()) {
-      // A chip may be rebuilt from its own click: it goes once that has returned.
-      w->hide();
-      w->deleteLater();
+  for (QHBoxLayout *row : {_chipRow, _bandLayout}) {
+    while (QLayoutItem *item = row->takeAt(0)) {
+      if (QWidget *w = item->widget()) {
+        // A chip may be rebuilt from its own click: it goes once that has returned.
+        w->hide();
+        w->deleteLater();
+      }
+      delete item;
     }
-    delete item;
   }
   _mouseModeButton = nullptr;
   const int inset = widthClass.compact ? 10 : 30;
-  _bandLayout->setContentsMargins(inset, 0, inset, 0);
-  _bandLayout->setSpacing(widthClass.compact ? 8 : 15);
+  for (QHBoxLayout *row : {_chipRow, _bandLayout}) {
+    row->setContentsMargins(inset, 0, inset, 0);
+    row->setSpacing(widthClass.compact ? 8 : 15);
+  }
   _viewModeButton = nullptr;
   const InspectionViewMode mode = _controller->viewMode;
   const auto addTitle = [&](const QString &key) {
@@ -386,10 +402,12 @@ void TopToolbar::rebuild() {
     _bandLayout->addWidget(title);
   };
   const bool rowTitle = !widthClass.compact && _band->width() >= 1350;
+  QWidget *chips = nullptr;
   if (mode == InspectionViewMode::normal) {
     if (rowTitle)
       addTitle(QStringLiteral("visualCheckRegionFilter"));
-    _bandLayout->addWidget(buildChipStrip(widthClass), 1);
+    chips = buildChipStrip(widthClass);
+    _bandLayout->addWidget(chips, 1);
     _bandLayout->addWidget(buildViewModeSelector(widthClass));
     _bandLayout->addWidget(buildMouseModeButton(widthClass));
     _bandLayout->addWidget(buildRotateButton(widthClass));
@@ -398,7 +416,8 @@ void TopToolbar::rebuild() {
     if (mode == InspectionViewMode::ocr) {
       if (rowTitle)
         addTitle(QStringLiteral("visualCheckOcrResults"));
-      _bandLayout->addWidget(buildOcrChipStrip(widthClass), 1);
+      chips = buildOcrChipStrip(widthClass);
+      _bandLayout->addWidget(chips, 1);
     } else {
       if (!widthClass.compact)
         addTitle(mode == InspectionViewMode::offset ? QStringLiteral("visualCheckPrintOffsetResult")
@@ -409,8 +428,23 @@ void TopToolbar::rebuild() {
     _bandLayout->addWidget(buildOcrRotateButton(widthClass));
     _bandLayout->addWidget(buildOcrZoomControls());
   }
-  setFixedHeight((_expanded ? BandHeight : 0) + HandleHeight);
-  _bandLayout->activate();
+  // Chips that do not all fit beside the controls take a row of their own above them:
+  // a chip cut at the strip's end hides the ones after it.
+  if (chips && width() > 0) {
+    _bandLayout->setGeometry(QRect(0, 0, width(), BandHeight));  // the strip's room beside the controls
+    if (chips->width() < qobject_cast<QScrollArea *>(chips)->widget()->sizeHint().width()) {
+      _bandLayout->removeWidget(chips);
+      _bandLayout->insertStretch(0, 1);
+      _chipRow->addWidget(chips, 1);
+    }
+  }
+  const int before = _bandHeight;
+  _bandHeight = chipsOnOwnRow() ? 2 * BandHeight : BandHeight;
+  _band->setFixedHeight(_bandHeight);
+  setFixedHeight(bandBottom() + HandleHeight);
+  _band->layout()->activate();
+  if (_bandHeight != before && _expanded)
+    emit bandBottomChanged(bandBottom());
 }
 
 QWidget *TopToolbar::chipStrip(const std::function<void(QWidget *, QHBoxLayout *)> &fill,

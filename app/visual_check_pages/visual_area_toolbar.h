@@ -113,17 +113,22 @@ class TopToolbar : public QWidget {
   void zoomOutClicked();
   void zoomInClicked();
   void rebuild();
+  // Whether the chips have a row of their own above the controls.
+  bool chipsOnOwnRow() const;
 
   // Shows the "no regions" tip (the app's tip dialog by default).
   std::function<void(const QString &message)> onTip;
   // Sees every debug console line.
   std::function<void(const QString &)> consoleListener;
   QWidget *band() const { return _band; }
-  // How far the band reaches down over the image (0 while it is hidden).
-  int bandBottom() const { return _expanded ? BandHeight : 0; }
+  // How far the band reaches down over the image (0 while it is hidden): one row, or
+  // two when the chips do not fit beside the controls.
+  int bandBottom() const { return _expanded ? _bandHeight : 0; }
 
  signals:
   void expandedChanged(bool expanded);
+  // The band's reach over the image changed: shown, hidden, or one row more or less.
+  void bandBottomChanged(int bandBottom);
 
  protected:
   void resizeEvent(QResizeEvent *event) override;
@@ -148,9 +153,12 @@ class TopToolbar : public QWidget {
   double scale_ = 1.0;
   std::array<int, 5> _jumpCursors{};
   QWidget *_band = nullptr;
-  QHBoxLayout *_bandLayout = nullptr;
+  QHBoxLayout *_bandLayout = nullptr;  // the controls, and the chips while they fit there
+  QHBoxLayout *_chipRow = nullptr;     // the chips, above the controls, when they do not
+  int _bandHeight = BandHeight;
   QWidget *_mouseModeButton = nullptr;
   QWidget *_viewModeButton = nullptr;
   std::unique_ptr<ui_widgets::WindowOverlaySlot> _dropdownSlot;
   int _builtForWidth = -1;
+  int _builtForBandWidth = -1;
 };

@@ -4,6 +4,7 @@
 #include "shell/widgets/icon_asset.h"
 #include "shell/widgets/ui_style.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -178,6 +179,10 @@ void ActionButton::setLook(Look look) {
   _look = std::move(look);
   setCursor(_look.enabled ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
   update();
+}
+
+int ActionButton::labelWidth() const {
+  return QFontMetrics(ui_widgets::uiFont(12, 500)).horizontalAdvance(_look.label) + LabelPadding;
 }
 
 void ActionButton::paintEvent(QPaintEvent *) {

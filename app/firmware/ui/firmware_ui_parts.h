@@ -122,6 +122,9 @@ class ActionButton : public QWidget {
   ActionButton(QSize size, std::function<void()> onPressed, QWidget *parent = nullptr);
   void setLook(Look look);
   const Look &look() const { return _look; }
+  // The width that shows the label whole, with room either side.
+  int labelWidth() const;
+  static constexpr int LabelPadding = 20;
 
  protected:
   void paintEvent(QPaintEvent *event) override;

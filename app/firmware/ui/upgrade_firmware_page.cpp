@@ -222,11 +222,27 @@ void UpgradeFirmwarePage::buildHiddenControls() {
   }
 }
 
+// "Select all" grows to its label; the title and the count stay centred on the page
+// while they fit beside it, else they take the room between it and the refresh icon.
+void UpgradeFirmwarePage::placeHeader() {
+  constexpr int ButtonLeft = 12;
+  constexpr int Gap = 8;
+  _selectAll->setFixedSize(std::max(84, _selectAll->labelWidth()), 22);
+  const int left = std::max(100, ButtonLeft + _selectAll->width() + Gap);
+  const int right = _refresh->x() - Gap;
+  const int needed = std::max(_title->sizeHint().width(), _count->sizeHint().width());
+  const bool centred = PageWidth - 2 * left >= needed;
+  const int width = centred ? PageWidth - 2 * left : right - left;
+  _title->setGeometry(left, 12, width, 22);
+  _count->setGeometry(left, 36, width, 18);
+}
+
 void UpgradeFirmwarePage::refresh() {
   const UpgradeFWController &c = _controller;
   _selectAll->setLook({pageText("selectAll"), Qt::transparent, Qt::white, true});
   _title->setText(pageText("DEF_LANG_FIRMWARE_UPDATE_TITLE"));
   _count->setText(countText());
+  placeHeader();
 
   const bool busy = c.isUpgradeQueueRunning || c.isLoading || c.isCheckingVersion;
   _refreshEnabled = !busy;

@@ -94,6 +94,7 @@ class UpgradeFirmwarePage : public QWidget {
   void buildHeader();
   void buildActions();
   void buildHiddenControls();
+  void placeHeader();
   void refreshList();
   void pressRefresh();
   void pressCancel();

@@ -9,6 +9,7 @@
 #include "shell/widgets/clock_animation.h"
 #include "shell/widgets/control_areas.h"
 #include "shell/widgets/ui_style.h"
+#include "shell/widgets/whole_text.h"
 
 #include <QFontMetricsF>
 #include <QLocale>
@@ -211,7 +212,10 @@ void MaintenanceInfo::paintEvent(QPaintEvent *) {
   const QList<QRectF> columns = tableColumns(width());
   auto cell = [&](int column) { return QRectF(columns[column].left(), 0, columns[column].width(), Height); };
   const Qt::Alignment titleAlign = _task.isPreventative ? Qt::AlignLeft : Qt::AlignHCenter;
-  drawTableCell(painter, cell(0), cells[0], titleAlign);
+  // The task's name whole: on two smaller lines when one does not hold it.
+  ui_widgets::drawText(painter,
+                       ui_widgets::wholeTextIn(cells[0], cell(0).adjusted(6, 0, -6, 0), painter.font(),
+                                               int(titleAlign | Qt::AlignVCenter), 10));
 
   // The remaining life with its ring gauge beside it.
   const QRectF life = cell(2);

@@ -48,6 +48,15 @@ QList<qreal> columnWidths(qreal width) {
     out[0] -= actions - out[4];
     out[4] = actions;
   }
+  // So is the date column for the longest date of the language's form (the Chinese one
+  // adds the weekday), that the time is not cut.
+  const QString longestDate = file_display_rules::dateFormat(QStringLiteral("Wed Dec 31 23:58:58 2025"),
+                                                             !globals::isNonChineseLanguage);
+  const qreal date = QFontMetricsF(ui_widgets::uiFont(12)).horizontalAdvance(longestDate) + kColumnGap + 1;
+  if (out[1] < date) {
+    out[0] -= date - out[1];
+    out[1] = date;
+  }
   return out;
 }
 

@@ -40,6 +40,12 @@ constexpr std::array<CardRow, 5> kCards{{
 
 constexpr int kFieldWidth = 206;
 constexpr int kLabelWidth = 115;
+// The narrowest the general I/O card's mode lists are (they grow to their longest mode),
+// and its pin labels.
+constexpr qreal kModeListWidth = 140;
+constexpr int kPinLabelWidth = 40;
+// The content of the 380-wide cards.
+constexpr int kCardContentWidth = 340;
 // The label column of the 380-wide cards, so that a 206-wide field fits beside it (a
 // label takes its width and two indents, the card's content is 340 wide).
 constexpr int kNarrowLabelWidth = 72;
@@ -68,11 +74,33 @@ QStringList translatedKeys(const QStringList &keys) {
 }
 
 ui_widgets::WidgetList *dropDown(const char *name, const QStringList &items, int selected, bool active,
-                                 std::function<void(int)> pick) {
-  auto *list = new ui_widgets::WidgetList(
-      {.items = items, .onChanged = onPick(std::move(pick)), .active = active, .selectedIndex = selected});
+                                 std::function<void(int)> pick, std::optional<qreal> width = std::nullopt) {
+  auto *list = new ui_widgets::WidgetList({.items = items,
+                                           .onChanged = onPick(std::move(pick)),
+                                           .active = active,
+                                           .selectedIndex = selected,
+                                           .width = width});
   list->setObjectName(QString::fromLatin1(name));
   return list;
+}
+
+// A pin's row: the pin, its caption and its mode list (as wide as its longest mode) side
+// by side, or the list on a line of its own under the caption when the three are wider
+// than the card's content.
+QWidget *pinRow(const QString &pin, const QString &caption, bool active, ui_widgets::WidgetList *list) {
+  constexpr int Spacing = 10;
+  auto *pinLabel = card_parts::label(pin, active, kPinLabelWidth);
+  auto *captionLabel = card_parts::label(caption, active);
+  const int wide =
+      pinLabel->sizeHint().width() + captionLabel->sizeHint().width() + list->width() + 2 * Spacing;
+  if (wide <= kCardContentWidth) {
+    return card_parts::row({pinLabel, captionLabel, list}, Spacing);
+  }
+  QWidget *lines = card_parts::emptyColumn(6);
+  card_parts::addTo(lines, card_parts::row({pinLabel, captionLabel}, Spacing));
+  card_parts::addTo(lines,
+                    card_parts::row({card_parts::label(QString(), active, kPinLabelWidth), list}, Spacing));
+  return lines;
 }
 
 struct FieldSpec {
@@ -201,18 +229,20 @@ QWidget *GeneralIO::buildContent() {
       column, card_parts::options(flags, {{card_parts::text("DEF_LANG_INPUT_SIGNAL_ENABLE"), 0}}, active,
                                   [this, on = flags[0]](int) { c.update_btns_GeneralIO(!on); }));
   if (c.startVisible_GeneralIO) {
-    auto *start = cc::dropDown("startPrintList", cc::translatedKeys(startModeKeys()), c.startPrintItem,
-                               active, [this](int index) { c.update_startPrintItem(index); });
+    const QStringList starts = cc::translatedKeys(startModeKeys());
+    auto *start = cc::dropDown(
+        "startPrintList", starts, c.startPrintItem, active,
+        [this](int index) { c.update_startPrintItem(index); },
+        ui_widgets::WidgetList::widthFor(starts, cc::kModeListWidth));
     card_parts::addTo(
-        column,
-        card_parts::row({card_parts::label(QStringLiteral("Pin3"), active, 40),
-                         card_parts::label(card_parts::text("DEF_LANG_START_PRINT"), active), start}));
+        column, cc::pinRow(QStringLiteral("Pin3"), card_parts::text("DEF_LANG_START_PRINT"), active, start));
   }
-  auto *end = cc::dropDown("endPrintList", cc::translatedKeys(endModeKeys()), c.endPrintItem, active,
-                           [this](int index) { c.update_endPrintItem(index); });
+  const QStringList ends = cc::translatedKeys(endModeKeys());
+  auto *end = cc::dropDown(
+      "endPrintList", ends, c.endPrintItem, active, [this](int index) { c.update_endPrintItem(index); },
+      ui_widgets::WidgetList::widthFor(ends, cc::kModeListWidth));
   card_parts::addTo(
-      column, card_parts::row({card_parts::label(QStringLiteral("Pin11"), active, 40),
-                               card_parts::label(card_parts::text("DEF_LANG_END_OF_PRINT"), active), end}));
+      column, cc::pinRow(QStringLiteral("Pin11"), card_parts::text("DEF_LANG_END_OF_PRINT"), active, end));
   return column;
 }
 

@@ -187,6 +187,7 @@ void OverlayDropdown::paintEvent(QPaintEvent *) {
   p.setBrush(QColor::fromRgba(colors::fieldBack));
   p.drawRoundedRect(face, 2, 2);
   p.setPen(Qt::white);
+  p.setFont(font);  // the restore above took the rows' font away
   const QRectF text = faceTextBox();
   const QRectF arrow(text.right() + 4, face.center().y() - 5, 10, 10);
   p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownSelectedText());

@@ -26,6 +26,7 @@
 #include <QPolygonF>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSet>
 #include <QStringList>
 #include <QTextEdit>
 #include <QTextItem>
@@ -218,7 +219,16 @@ struct CutTextOptions {
   qreal verticalShare = 0.3;
   // Widgets whose texts are not judged (user text in an edit scrolls inside it).
   std::function<bool(QWidget *)> skip;
+  // While the interface speaks another language: the texts that would show it in
+  // English (see wrong_language_texts.h), and the widgets not judged for their
+  // language. Empty: not looked for.
+  QSet<QString> onlyEnglish;
+  std::function<bool(QWidget *)> notForLanguage;
 };
+
+// A text of the widget, or the hint of a field, shown in English; empty when none.
+inline QString englishFinding(QWidget *widget, const std::vector<PlacedRun> &runs, const QRectF &shown,
+                              const QSet<QString> &onlyEnglish);
 
 // Whether the widget is a button that draws its own label (by its class's name: many
 // painted buttons have no meta-object of their own).
@@ -325,12 +335,22 @@ inline QStringList cutTexts(QWidget *window, const CutTextOptions &options = {})
     if (!widget->isVisible() || widget->window() != window || widget->width() <= 0 || widget->height() <= 0) {
       continue;
     }
-    if ((options.skip && options.skip(widget)) || showsTypedText(widget)) {
+    const bool forCuts = !((options.skip && options.skip(widget)) || showsTypedText(widget));
+    const bool forLanguage =
+        !options.onlyEnglish.isEmpty() && !(options.notForLanguage && options.notForLanguage(widget));
+    if (!forCuts && !forLanguage) {
       continue;
     }
     const ShownPart part = shownPart(widget);
     if (part.shown.isEmpty()) {
       continue;  // scrolled out of sight
+    }
+    if (!forCuts) {
+      const QString english = englishFinding(widget, {}, part.shown, options.onlyEnglish);
+      if (!english.isEmpty()) {
+        found << english;
+      }
+      continue;
     }
     const QString name = widgetName(widget);
     // Reaches past the window's sides (or its scroll area's, where that does not
@@ -341,6 +361,12 @@ inline QStringList cutTexts(QWidget *window, const CutTextOptions &options = {})
     const QRectF box(widget->rect());
     const qsizetype before = found.size();
     const DrawnParts drawn = drawnParts(widget);
+    if (forLanguage) {
+      const QString english = englishFinding(widget, drawn.runs, part.shown, options.onlyEnglish);
+      if (!english.isEmpty()) {
+        found << english;
+      }
+    }
     // A button's edges are those of its face: a flat text button has none to touch.
     const bool hasFace = isButtonLike(widget) && drawn.face.width() >= box.width() * 0.8;
     for (const PlacedRun &run : drawn.runs) {
@@ -379,6 +405,24 @@ inline QStringList cutTexts(QWidget *window, const CutTextOptions &options = {})
     }
   }
   return found;
+}
+
+inline QString englishFinding(QWidget *widget, const std::vector<PlacedRun> &runs, const QRectF &shown,
+                              const QSet<QString> &onlyEnglish) {
+  if (auto *field = qobject_cast<QLineEdit *>(widget);
+      field && onlyEnglish.contains(field->placeholderText().trimmed())) {
+    return widgetName(widget) + QStringLiteral(" hint '") + field->placeholderText() +
+           QStringLiteral("': English");
+  }
+  if (showsTypedText(widget)) {
+    return {};  // the user's own text
+  }
+  for (const PlacedRun &run : runs) {
+    if (run.box.intersects(shown) && onlyEnglish.contains(run.text.trimmed())) {
+      return widgetName(widget) + QStringLiteral(" '") + run.text + QStringLiteral("': English");
+    }
+  }
+  return {};
 }
 
 }  // namespace testing_support

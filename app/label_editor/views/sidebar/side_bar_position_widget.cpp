@@ -275,7 +275,7 @@ void SideBarPositionWidget::buildAngleList() {
   options.trailingText = QStringLiteral("°");
   if (_typedRotation && _element) {
     options.textController = _element->rotateTextController();
-    options.textControllerHintText = QStringLiteral("Select rotation");
+    options.textControllerHintText = i18n::tr(QStringLiteral("rotationHint"));
     options.onTextControllerChange = [this](const QString &text) { onTypedAngle(text); };
   }
   _angle = new LabelEditorDropDown(

@@ -2,8 +2,10 @@
 // whole or cut in one known way: a text wider than its label, a button whose label
 // touches both its edges, an elided text, a card wider than the window, and the
 // wholes beside them (a text that fits, an ellipsis the text holds, a row scrolled
-// out of a list, a line edit's own text).
+// out of a list, a line edit's own text). And the finder of texts shown in English in
+// another language.
 #include "testing/cut_texts.h"
+#include "testing/wrong_language_texts.h"
 
 #include <QApplication>
 
@@ -43,6 +45,26 @@ struct Fixture {
   std::function<void(QWidget *)> build;  // into a 300 x 200 window
   const char *finding;                   // a part of the one finding, or "" for none
 };
+
+// Each fixture in its window: the finder names nothing, or one finding holding the
+// fixture's part.
+template <std::size_t N>
+void expectFindings(const Fixture (&fixtures)[N], const std::function<QStringList(QWidget *)> &find) {
+  for (const Fixture &f : fixtures) {
+    SCOPED_TRACE(f.name);
+    QWidget window;
+    window.resize(300, 200);
+    f.build(&window);
+    window.show();
+    const QStringList found = find(&window);
+    if (*f.finding == 0) {
+      EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+    } else {
+      ASSERT_EQ(found.size(), 1) << found.join(QLatin1Char('\n')).toStdString();
+      EXPECT_TRUE(found[0].contains(QString::fromLatin1(f.finding))) << found[0].toStdString();
+    }
+  }
+}
 
 int textWidth(const QString &text) {
   return QFontMetrics(QApplication::font()).horizontalAdvance(text);
@@ -105,20 +127,44 @@ TEST(CutTexts, FindsEachKindOfCutAndPassesWholeTexts) {
   };
   testing_support::CutTextOptions options;
   options.ownEllipses = testing_support::OwnEllipses({QStringLiteral("Conectando a {name}..."), longText});
-  for (const Fixture &f : fixtures) {
-    SCOPED_TRACE(f.name);
-    QWidget window;
-    window.resize(300, 200);
-    f.build(&window);
-    window.show();
-    const QStringList found = testing_support::cutTexts(&window, options);
-    if (*f.finding == 0) {
-      EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
-    } else {
-      ASSERT_EQ(found.size(), 1) << found.join(QLatin1Char('\n')).toStdString();
-      EXPECT_TRUE(found[0].contains(QString::fromLatin1(f.finding))) << found[0].toStdString();
-    }
-  }
+  expectFindings(fixtures, [&](QWidget *window) { return testing_support::cutTexts(window, options); });
+}
+
+// English and Spanish tables of a few keys: a text only the English one holds is shown
+// in the wrong language; a name both hold, a single letter and a user's typed text are
+// not.
+TEST(EnglishTexts, FindsTheEnglishOnlyTextsOfALabelOrAFieldHint) {
+  const QSet<QString> onlyEnglish = testing_support::onlyEnglish(
+      {QStringLiteral("Utility"), QStringLiteral("Select rotation"), QStringLiteral("QV Script"),
+       QStringLiteral("X")},
+      {QStringLiteral("Utilidades"), QStringLiteral("Seleccione la rotación"), QStringLiteral("QV Script")});
+  const Fixture fixtures[] = {
+      {"a caption in English",
+       [](QWidget *w) { (new QLabel(QStringLiteral("Utility"), w))->resize(200, 30); }, "'Utility': English"},
+      {"the caption translated",
+       [](QWidget *w) { (new QLabel(QStringLiteral("Utilidades"), w))->resize(200, 30); }, ""},
+      {"a name both languages use",
+       [](QWidget *w) { (new QLabel(QStringLiteral("QV Script"), w))->resize(200, 30); }, ""},
+      {"an axis letter", [](QWidget *w) { (new QLabel(QStringLiteral("X"), w))->resize(200, 30); }, ""},
+      {"a field's hint in English, behind the typed value",
+       [](QWidget *w) {
+         auto *field = new QLineEdit(QStringLiteral("90"), w);
+         field->setPlaceholderText(QStringLiteral("Select rotation"));
+         field->resize(200, 30);
+       },
+       "hint 'Select rotation'"},
+      {"a typed text that happens to be English",
+       [](QWidget *w) { (new QLineEdit(QStringLiteral("Utility"), w))->resize(200, 30); }, ""},
+      {"a hidden caption in English",
+       [](QWidget *w) {
+         auto *label = new QLabel(QStringLiteral("Utility"), w);
+         label->resize(200, 30);
+         label->hide();
+       },
+       ""},
+  };
+  expectFindings(fixtures,
+                 [&](QWidget *window) { return testing_support::englishTexts(window, onlyEnglish); });
 }
 
 }  // namespace

@@ -169,9 +169,9 @@ TEST_F(QuickAccessPanel, ALanguageSwitchRetitlesTheRows) {
   ASSERT_TRUE(switching.done());
   EXPECT_EQ(rowTitles(), (QStringList{QStringLiteral("打印浓度")}));
   EXPECT_TRUE(quickAccess->quickAccessFlags[2]);
-  // The page selector looks its titles up again; the two literal ones stay.
+  // The page selector looks its titles up again; the product's name stays.
   const QList<SidebarMenuItem *> items = sidebar->pageSelector()->items();
-  EXPECT_EQ(items[0]->params().title, QStringLiteral("Utility"));
+  EXPECT_EQ(items[0]->params().title, QStringLiteral("实用工具"));
   EXPECT_EQ(items[1]->params().title, QStringLiteral("文件管理"));
   EXPECT_EQ(items[2]->params().title, QStringLiteral("QV Script"));
 }
