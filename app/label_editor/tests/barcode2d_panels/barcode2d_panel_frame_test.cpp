@@ -164,7 +164,8 @@ TEST_F(Barcode2DPanelFrameTest, ListsLabelsAndHints) {
   // The typed entries edit the element's own text fields.
   EXPECT_EQ(qrSection->choice("qrVersion")->options().textController, qr->versionTextController());
   EXPECT_EQ(qrSection->choice("dimension")->options().textController, qr->xDimensionTextController());
-  EXPECT_EQ(matrixSection->choice("dataMatrixSymbolSize")->options().textController, matrix->versionTextController());
+  EXPECT_EQ(matrixSection->choice("dataMatrixSymbolSize")->options().textController,
+            matrix->versionTextController());
   EXPECT_EQ(pdfSection->choice("column")->options().textController, pdf->colsController());
   EXPECT_EQ(pdfSection->choice("row")->options().textController, pdf->rowsController());
   EXPECT_EQ(hanxinSection->choice("version")->options().textController, hanxin->versionTextController());
