@@ -243,27 +243,35 @@ std::optional<QByteArray> omFileContent(const QByteArray &answer) {
   return content;
 }
 
-QCoro::Task<bool> getPrinterVersion() {
+QCoro::Task<std::optional<ordered_json>> readPrinterIdentify(qint64 timeoutMs) {
   auto sending = sendData(kVersionRequest);
   const bool sent = co_await std::move(sending);
   if (!sent) {
     error(QStringLiteral("request fail!"));
-    co_return false;
+    co_return std::nullopt;
   }
-  auto answering = receiveOmAnswer(30000);
+  auto answering = receiveOmAnswer(timeoutMs);
   const std::optional<QByteArray> answer = co_await std::move(answering);
   if (!answer) {
-    co_return false;
+    co_return std::nullopt;
   }
   const std::optional<QByteArray> content = omFileContent(*answer);
   if (!content) {
     error(QStringLiteral("printerIdentify.json: short or unreadable answer (") +
           QString::number(answer->size()) + QStringLiteral(" bytes)"));
-    co_return false;
+    co_return std::nullopt;
   }
   debug(QString::fromUtf8(*content));
-  globals::version_record =
-      core::parseOutsideJson(std::string_view(content->constData(), size_t(content->size())));
+  co_return core::parseOutsideJson(std::string_view(content->constData(), size_t(content->size())));
+}
+
+QCoro::Task<bool> getPrinterVersion() {
+  auto reading = readPrinterIdentify(30000);
+  std::optional<ordered_json> identity = co_await std::move(reading);
+  if (!identity) {
+    co_return false;
+  }
+  globals::version_record = std::move(*identity);
   co_return true;
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <nlohmann/json.hpp>
+
 #include <optional>
 
 // Firmware transfer over the printer link with the "#OM>" maintenance texts: read
@@ -28,6 +30,10 @@ QCoro::Task<bool> updatePrinterVersion(QString folder);
 QStringList getUpdateFile(const QString &folder);
 // Reads "printerIdentify.json" into globals::version_record; the caller holds the lock.
 QCoro::Task<bool> getPrinterVersion();
+// Reads "printerIdentify.json" over the session's own link, in the form its channel
+// uses: the printer's identity object, or none when no whole answer came within
+// timeoutMs. The caller holds the lock.
+QCoro::Task<std::optional<nlohmann::ordered_json>> readPrinterIdentify(qint64 timeoutMs);
 
 // The facts of a package file name (trimmed first).
 FirmwarePackage firmwarePackage(const QString &fileName);

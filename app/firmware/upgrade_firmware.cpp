@@ -2,6 +2,7 @@
 
 #include "firmware/firmware_upgrade_plan.h"
 
+#include "command/cmd_firmware.h"
 #include "command/cmd_info.h"
 #include "command/send_and_await.h"
 #include "core/clock.h"
@@ -215,12 +216,12 @@ QCoro::Task<bool> UpgradeFirmware::checkCurrentFirmwareVersion() {
 }
 
 QCoro::Task<std::optional<QString>> UpgradeFirmware::identityAppVersion() {
-  // Read where the firmware window reads it: a network printer's identity file over a
-  // link of its own, a USB printer's over its port.
+  // A network printer's identity file over the session's link, a USB printer's over its
+  // port.
   std::optional<nlohmann::ordered_json> identity;
   if (globals::connectType == 1 && !globals::currentIp.trimmed().isEmpty()) {
-    auto fetching = controller.fetchPrinterIdentify(globals::currentIp.trimmed());
-    identity = co_await std::move(fetching);
+    auto reading = linkIdentity();
+    identity = co_await std::move(reading);
   } else if (globals::connectType == 0 && globals::currentUsbPort > 0) {
     auto reading = usbIdentity(globals::currentUsbPort);
     identity = co_await std::move(reading);
@@ -237,10 +238,32 @@ QCoro::Task<std::optional<QString>> UpgradeFirmware::identityAppVersion() {
   co_return version;
 }
 
+QCoro::Task<std::optional<nlohmann::ordered_json>> UpgradeFirmware::linkIdentity() {
+  // Not over a connection of its own: a printer that keeps one channel state for all its
+  // connections answers a second connection's plain request plainly, and then refuses
+  // the session's next encrypted frame. On the session's link the request goes between
+  // two commands, under the command lock, and the link follows the form of the answer.
+  auto locking = sdk_func::waitLastCmdFinish(kIdentityLockWaitMs, QStringLiteral("linkIdentify"));
+  if (!co_await std::move(locking)) {
+    co_return std::nullopt;
+  }
+  std::optional<nlohmann::ordered_json> identity;
+  try {
+    if (globals::isConnected) {
+      auto reading = sdk_func::readPrinterIdentify(kLinkIdentityAnswerMs);
+      identity = co_await std::move(reading);
+    }
+  } catch (const std::exception &e) {
+    sdk_func::info(QStringLiteral("identity read over the link failed: ") + QString::fromUtf8(e.what()));
+  }
+  sdk_func::_releaseSdkCommandLock();
+  co_return identity;
+}
+
 QCoro::Task<std::optional<nlohmann::ordered_json>> UpgradeFirmware::usbIdentity(int usbPort) {
   // The session's own device: the request and its reply go between two commands, under
   // the command lock, so neither takes the other's answer.
-  auto locking = sdk_func::waitLastCmdFinish(kUsbIdentityLockWaitMs, QStringLiteral("usbIdentify"));
+  auto locking = sdk_func::waitLastCmdFinish(kIdentityLockWaitMs, QStringLiteral("usbIdentify"));
   if (!co_await std::move(locking)) {
     co_return std::nullopt;
   }

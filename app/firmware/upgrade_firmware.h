@@ -42,9 +42,13 @@ class UpgradeFirmware {
   // The application version the connected printer's identity reports (what the upgrade
   // plans from), over the network or USB; none when it cannot be read.
   QCoro::Task<std::optional<QString>> identityAppVersion();
+  // The identity of the connected network printer, read over the session's link under
+  // the command lock.
+  QCoro::Task<std::optional<nlohmann::ordered_json>> linkIdentity();
   // The identity of the connected USB printer, read under the command lock.
   QCoro::Task<std::optional<nlohmann::ordered_json>> usbIdentity(int usbPort);
-  static constexpr qint64 kUsbIdentityLockWaitMs = 3000;
+  static constexpr qint64 kIdentityLockWaitMs = 3000;
+  static constexpr qint64 kLinkIdentityAnswerMs = 10000;
 
   // The version file's address on the update server.
   static QString resolveFeedUrl();

@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/completion.h"
+#include "mobile/printer_connection_state.h"
 
 #include <QHostAddress>
 #include <QSet>
@@ -28,37 +29,45 @@ QCoro::Task<bool> probeSafely(std::function<QCoro::Task<bool>(nlohmann::ordered_
 
 QCoro::Task<AvailablePrinterOnlineFilter::EntryList> AvailablePrinterOnlineFilter::reconcile(
     EntryList candidates, std::function<bool(const Entry &)> shouldProbe,
-    std::function<QString(const Entry &)> keyOf, EntryList previous,
-    std::function<QCoro::Task<bool>(Entry)> probe) {
+    std::function<QString(const Entry &)> keyOf, std::function<QString(const Entry &)> addressOf,
+    EntryList previous, std::function<QCoro::Task<bool>(Entry)> probe) {
   EntryList result;
-  QSet<QString> seen;
-  // True when the entry may still go in: an empty key always, a key only once.
-  auto firstOfKey = [&seen](const QString &key) {
-    if (key.isEmpty()) {
-      return true;
-    }
-    if (seen.contains(key)) {
+  QSet<QString> seenKeys;
+  QSet<QString> seenAddresses;
+  // True when the entry may still go in: an empty key or address always, each only once.
+  auto firstOf = [&](const Entry &entry) {
+    const QString key = keyOf(entry);
+    const QString address = addressOf(entry);
+    if ((!key.isEmpty() && seenKeys.contains(key)) ||
+        (!address.isEmpty() && seenAddresses.contains(address))) {
       return false;
     }
-    seen.insert(key);
+    if (!key.isEmpty()) {
+      seenKeys.insert(key);
+    }
+    if (!address.isEmpty()) {
+      seenAddresses.insert(address);
+    }
     return true;
   };
   QSet<QString> candidateKeys;
+  QSet<QString> candidateAddresses;
   for (const Entry &candidate : candidates) {
-    const QString key = keyOf(candidate);
-    candidateKeys.insert(key);
-    if (firstOfKey(key)) {
+    candidateKeys.insert(keyOf(candidate));
+    if (const QString address = addressOf(candidate); !address.isEmpty()) {
+      candidateAddresses.insert(address);
+    }
+    if (firstOf(candidate)) {
       result.append(candidate);
     }
   }
   EntryList toProbe;
   for (const Entry &entry : previous) {
-    const QString key = keyOf(entry);
-    if (candidateKeys.contains(key)) {
-      continue;  // found again by this scan
+    if (candidateKeys.contains(keyOf(entry)) || candidateAddresses.contains(addressOf(entry))) {
+      continue;  // found again by this scan, or something else answers there now
     }
     if (!shouldProbe(entry)) {
-      if (firstOfKey(key)) {
+      if (firstOf(entry)) {
         result.append(entry);
       }
       continue;
@@ -73,10 +82,28 @@ QCoro::Task<AvailablePrinterOnlineFilter::EntryList> AvailablePrinterOnlineFilte
   }
   for (qsizetype i = 0; i < toProbe.size(); ++i) {
     const bool reachable = co_await std::move(probes[i]);
-    if (reachable && firstOfKey(keyOf(toProbe[i]))) {
+    if (reachable && firstOf(toProbe[i])) {
       result.append(toProbe[i]);
     }
   }
+  co_return result;
+}
+
+QCoro::Task<AvailablePrinterOnlineFilter::EntryList> AvailablePrinterOnlineFilter::reconcilePhoneEntries(
+    EntryList candidates, EntryList previous, std::function<QCoro::Task<bool>(Entry)> probe) {
+  // Named before the wait: this compiler destroys function objects made inside an
+  // awaited call's arguments twice.
+  std::function<bool(const Entry &)> overNetwork = [](const Entry &e) {
+    return PrinterConnectionState::connectTypeOf(e) == 1;
+  };
+  std::function<QString(const Entry &)> keyOf = [](const Entry &e) {
+    return PrinterConnectionState::_connectionKey(e);
+  };
+  std::function<QString(const Entry &)> addressOf = [](const Entry &e) {
+    return PrinterConnectionState::linkAddress(e);
+  };
+  EntryList result = co_await reconcile(std::move(candidates), overNetwork, keyOf, addressOf,
+                                        std::move(previous), std::move(probe));
   co_return result;
 }
 

@@ -161,17 +161,11 @@ QCoro::Task<> MobileDashboardController::_updateListInternal(bool showLoadingInd
         }
       }
       // Named before the wait, as in _searchByEth.
-      std::function<bool(const Entry &)> overNetwork = [](const Entry &e) {
-        return PrinterConnectionState::connectTypeOf(e) == 1;
-      };
-      std::function<QString(const Entry &)> keyOf = [](const Entry &e) {
-        return PrinterConnectionState::_connectionKey(e);
-      };
       std::function<QCoro::Task<bool>(Entry)> probe = [this](Entry e) {
         return _probeAvailableNetworkPrinter(std::move(e));
       };
-      EntryList available = co_await AvailablePrinterOnlineFilter::reconcile(candidates, overNetwork, keyOf,
-                                                                             availableList, probe);
+      EntryList available =
+          co_await AvailablePrinterOnlineFilter::reconcilePhoneEntries(candidates, availableList, probe);
       if (!self) {
         co_return;
       }

@@ -38,7 +38,6 @@ constexpr qint64 kAncillaryDelayMs = 2000;
 constexpr qint64 kMaintenanceToastDelayMs = 3000;
 constexpr qint64 kLeftoverWaitMs = 25000;
 constexpr qint64 kLeftoverProgressDelayMs = 350;
-constexpr int kToastNameLength = 10;
 
 QString postConnectTextOf(const Entry &entry, const char *key) {
   if (!entry.is_object()) {
@@ -528,9 +527,9 @@ QCoro::Task<> MobileDashboardController::_showMaintenanceToastAfterDelay(QString
         _printerConnectionKey(globals::currentMobilePrinter) != key) {
       co_return;
     }
-    const QString shown =
-        name.size() > kToastNameLength ? name.left(kToastNameLength) + QStringLiteral("...") : name;
-    phoneNotices().showInfo(shown + QLatin1Char('-') + address + QLatin1Char('-') +
+    // The name whole: cut to a few characters in the middle of the line it named no
+    // printer ("QV420-BleO...-AA:BB:..."); the toast takes a second line for it.
+    phoneNotices().showInfo(name + QLatin1Char('-') + address + QLatin1Char('-') +
                             i18n::tr(QStringLiteral("maintenanceRequired")));
   } catch (const std::exception &e) {
     sdk_func::info(QStringLiteral("延迟显示维护提醒失败: ") + QString::fromUtf8(e.what()));

@@ -81,6 +81,26 @@ QString PrinterConnectionState::getPrinterIP(const Entry &entry) {
   return phonePrinterAddress(entry);
 }
 
+QString PrinterConnectionState::linkAddress(const Entry &entry) {
+  const int type = connectTypeOf(entry);
+  if (type == 2) {
+    for (const char *key : {"bleTransportId", "IP"}) {
+      if (const QString id = trimmedText(entry, key).toUpper(); !id.isEmpty()) {
+        return QStringLiteral("ble:") + id;
+      }
+    }
+    return {};
+  }
+  if (type != 1) {
+    return {};
+  }
+  const QString address = getPrinterIP(entry);
+  if (address.isEmpty() || address == QLatin1String("Unknown") || address == QLatin1String("Bluetooth")) {
+    return {};
+  }
+  return QStringLiteral("net:") + address;
+}
+
 std::optional<QString> PrinterConnectionState::_normalizeMac(const nlohmann::ordered_json &value) {
   if (value.is_null()) {
     return std::nullopt;

@@ -23,6 +23,10 @@ class PrinterConnectionState {
   // The address for display and matching ("Bluetooth" for a BLE entry with a
   // caption, "Unknown" when nothing is known).
   static QString getPrinterIP(const Entry &entry);
+  // Where the printer answers: "net:<address>" for a network entry, "ble:<device id>"
+  // for a Bluetooth LE one; empty for others and when unknown. One address holds one
+  // printer at a time, whatever identity each entry carries.
+  static QString linkAddress(const Entry &entry);
   // AA:BB:CC:DD:EE:FF from any of the usual MAC spellings; none when there is none.
   static std::optional<QString> _normalizeMac(const nlohmann::ordered_json &value);
   static std::optional<QString> _bluetoothAdvertisedMac(const Entry &entry);

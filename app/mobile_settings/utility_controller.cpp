@@ -131,6 +131,7 @@ void MobileUtilityController::resetClassValuesForTest() {
   maxRepeelTimesValue = maxPrepeelTimesValue = 3;
   ipv4AddrValue = ipv4MaskValue = ipv4GatewayValue = ipv4PreferredDnsValue = ipv4AlternateDnsValue =
       QString();
+  ipv4AddrReadBack = false;
   networkPortValue = 9100;
   ipv6AddrValue = ipv6GatewayValue = ipv6PreferredDnsValue = ipv6AlternateDnsValue = QString();
   ipv6PrefixLengthValue = 64;
@@ -223,6 +224,7 @@ void MobileUtilityController::initValues() {
   isIpv4Dhcp = false;
   ipv4AddrValue = ipv4MaskValue = ipv4GatewayValue = ipv4PreferredDnsValue = ipv4AlternateDnsValue =
       QString();
+  ipv4AddrReadBack = false;
   networkPortValue = 9100;
   isIpv6Dhcp = false;
   isIpv6DnsManual = false;
@@ -316,7 +318,7 @@ void MobileUtilityController::_loadLumoQualityFromAllProperty() {
 
 QString MobileUtilityController::changedIpv4Address() const {
   const QString edited = _texts[10]->text().trimmed();
-  return edited.isEmpty() || edited == ipv4AddrValue.trimmed() ? QString() : edited;
+  return !ipv4AddrReadBack || edited.isEmpty() || edited == ipv4AddrValue.trimmed() ? QString() : edited;
 }
 
 bool MobileUtilityController::hasRetrievedCurrentTarget() const {

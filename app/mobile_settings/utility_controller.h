@@ -47,6 +47,8 @@ class MobileUtilityController : public QObject {
   static inline int maxPrepeelTimesValue = 3;
   static inline QString ipv4AddrValue, ipv4MaskValue, ipv4GatewayValue, ipv4PreferredDnsValue,
       ipv4AlternateDnsValue;
+  // ipv4AddrValue holds what the printer now targeted reported, not a reset's blank.
+  static inline bool ipv4AddrReadBack = false;
   static inline int networkPortValue = 9100;
   static inline QString ipv6AddrValue, ipv6GatewayValue, ipv6PreferredDnsValue, ipv6AlternateDnsValue;
   static inline int ipv6PrefixLengthValue = 64;
@@ -195,7 +197,8 @@ class MobileUtilityController : public QObject {
   TextModel &maxPrepeelTimesText() { return *_texts[9]; }
   TextModel &ipv4AddrText() { return *_texts[10]; }
   // The IPv4 address of the settings when it was changed from the one read back from
-  // the printer; empty while it is that one (or nothing was read).
+  // the printer; empty while it is that one, or nothing of the printer now targeted was
+  // read (the form may still show an earlier printer's).
   QString changedIpv4Address() const;
   TextModel &ipv4MaskText() { return *_texts[11]; }
   TextModel &ipv4GatewayText() { return *_texts[12]; }

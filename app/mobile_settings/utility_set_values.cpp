@@ -265,6 +265,9 @@ void MobileUtilityController::mapBeforeWifi() {
       }
     };
     textPair("ipv4Addr", ipv4AddrValue, ipv4AddrText());
+    if (readText(p, "ipv4Addr")) {
+      ipv4AddrReadBack = true;
+    }
     textPair("ipv4Mask", ipv4MaskValue, ipv4MaskText());
     textPair("ipv4Gateway", ipv4GatewayValue, ipv4GatewayText());
     textPair("ipv4PreferredDns", ipv4PreferredDnsValue, ipv4PreferredDnsText());

@@ -162,8 +162,10 @@ NotificationRow::NotificationRow(NotificationRecord entry, QWidget *parent)
   _action->setText(shownButton);
   const int beyond = std::max(0, ui_widgets::widestLine(shownButton, buttonMetrics) - int(u.w(kActionUnits)));
   const QString title = TimeCard::_localizedText(_entry, QStringLiteral("title"));
+  // A title that does not fit one line beside the button takes two, as the button does
+  // ("Actualización de microprograma" is both); only one too long for two is cut.
   _title->setText(
-      QFontMetrics(titleFont).elidedText(title.simplified(), Qt::ElideRight, int(u.w(210)) - beyond));
+      ui_widgets::textOnTwoLines(title.simplified(), QFontMetrics(titleFont), int(u.w(210)) - beyond));
   _title->setToolTip(title);
   const QString description = TimeCard::_localizedText(_entry, QStringLiteral("description"));
   // Two lines: the text cut so that what is left fits in about two line widths.
@@ -298,10 +300,7 @@ void TimeCard::setConfirm(Confirm confirm) {
 }
 
 QString TimeCard::_localizedText(const NotificationRecord &entry, const QString &field) {
-  return NotificationLocalization::resolveText(
-      entry.data, field, [](const QString &key, const i18n::TextParams &params) {
-        return params.isEmpty() ? i18n::tr(key) : i18n::tr(key, params);
-      });
+  return NotificationLocalization::shownText(entry.data, field);
 }
 
 bool TimeCard::checkMobileTypeEmpty(const std::vector<NotificationRecord> &records) {

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/sdk_log.h"
 #include "i18n/app_localization.h"
+#include "shell/notification_localization.h"
 #include "shell/popup_notification_card.h"
 #include "shell/widgets/icon_asset.h"
 #include "shell/widgets/ui_style.h"
@@ -308,6 +309,10 @@ SingleNotification::SingleNotification(NotificationController &controller, Notif
   setFixedSize(int(CardWidth), int(CardHeight));
 }
 
+QString SingleNotification::shownText(const QString &field) const {
+  return NotificationLocalization::shownText(_record.data, field);
+}
+
 QStringList SingleNotification::menuItems() const {
   if (_record.flag("isFromPrinter", false))
     return {QStringLiteral("ignoreSingle"), QStringLiteral("ignoreKind")};
@@ -321,7 +326,7 @@ void SingleNotification::paintEvent(QPaintEvent *) {
   QPainterPath path;
   path.addRoundedRect(card, 10, 10);
   painter.fillPath(path, QColor::fromRgba(CardBack));
-  paintElidedText(painter, _record.text("title"), QRectF(14, 8, width() - 90, 20), 1,
+  paintElidedText(painter, shownText(QStringLiteral("title")), QRectF(14, 8, width() - 90, 20), 1,
                   ui_widgets::uiFont(13, 600), Qt::white);
   ui_widgets::paintIcon(painter, QStringLiteral("assets/mobile/Settings.svg"),
                         QRectF(width() - 60, 6, 21, 21),
@@ -329,10 +334,11 @@ void SingleNotification::paintEvent(QPaintEvent *) {
   ui_widgets::paintIcon(painter, QStringLiteral("assets/notification_center/icon_close.svg"),
                         QRectF(width() - 32, 4, 25, 25), QColor());
   paintNotificationIcon(painter, _record, QRectF(14, 38, 32, 32));
-  paintElidedText(painter, _record.text("description"), QRectF(58, 38, width() - 72, 40), 2,
+  paintElidedText(painter, shownText(QStringLiteral("description")), QRectF(58, 38, width() - 72, 40), 2,
                   ui_widgets::uiFont(12), QColor(0xD0, 0xD0, 0xD0));
-  const qreal w = QFontMetricsF(ui_widgets::uiFont(12)).horizontalAdvance(_record.text("buttonTitle")) + 40;
-  paintActionButton(painter, QRectF(width() - 12 - w, height() - 36, w, 26), _record.text("buttonTitle"));
+  const QString button = shownText(QStringLiteral("buttonTitle"));
+  const qreal w = QFontMetricsF(ui_widgets::uiFont(12)).horizontalAdvance(button) + 40;
+  paintActionButton(painter, QRectF(width() - 12 - w, height() - 36, w, 26), button);
 }
 
 void SingleNotification::mousePressEvent(QMouseEvent *event) {

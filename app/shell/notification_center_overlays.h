@@ -80,6 +80,8 @@ class SingleNotification : public QWidget {
                      QWidget *parent = nullptr);
 
   const QString &id() const { return _id; }
+  // The text the row shows for "title", "description" or "buttonTitle".
+  QString shownText(const QString &field) const;
   QStringList menuItems() const;
   QCoro::Task<> buildOut();
   QCoro::Task<> pressAction();

@@ -1,5 +1,7 @@
 #include "shell/notification_localization.h"
 
+#include "i18n/app_localization.h"
+
 #include <QLocale>
 
 #include <nlohmann/json.hpp>
@@ -57,4 +59,10 @@ QString NotificationLocalization::resolveText(const nlohmann::ordered_json &entr
   } catch (...) {
     return fallback;
   }
+}
+
+QString NotificationLocalization::shownText(const nlohmann::ordered_json &entry, const QString &field) {
+  return resolveText(entry, field, [](const QString &key, const i18n::TextParams &params) {
+    return params.isEmpty() ? i18n::tr(key) : i18n::tr(key, params);
+  });
 }

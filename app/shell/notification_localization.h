@@ -29,4 +29,8 @@ using Translate = std::function<QString(const QString &key, const i18n::TextPara
 // producer's own text under field ("" without one).
 QString resolveText(const nlohmann::ordered_json &entry, const QString &field, const Translate &translate);
 
+// resolveText in the application's language of the moment: what every list of notices
+// and the pop-up card show, so that a notice filed before a language change follows it.
+QString shownText(const nlohmann::ordered_json &entry, const QString &field);
+
 }  // namespace NotificationLocalization

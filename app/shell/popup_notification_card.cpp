@@ -2,6 +2,8 @@
 
 #include "shell/popup_keep_clear.h"
 
+#include "shell/notification_localization.h"
+
 #include "core/clock.h"
 #include "i18n/app_localization.h"
 #include "shell/completion.h"
@@ -120,8 +122,13 @@ QRectF PopupNotificationCard::menuButtonRect() const {
 }
 QRectF PopupNotificationCard::actionButtonRect() const {
   const QRectF c = cardRect();
-  const qreal w = QFontMetricsF(ui_widgets::uiFont(12)).horizontalAdvance(_record.text("buttonTitle")) + 40;
+  const qreal w =
+      QFontMetricsF(ui_widgets::uiFont(12)).horizontalAdvance(shownText(QStringLiteral("buttonTitle"))) + 40;
   return QRectF(c.right() - 12 - w, c.bottom() - 8 - 28, w, 28);
+}
+
+QString PopupNotificationCard::shownText(const QString &field) const {
+  return NotificationLocalization::shownText(_record.data, field);
 }
 
 QStringList PopupNotificationCard::menuItems() const {
@@ -163,7 +170,7 @@ void PopupNotificationCard::paintEvent(QPaintEvent *) {
   painter.fillPath(path, QColor::fromRgba(PopupCardBack));
   painter.setPen(QColor(0x46, 0x44, 0x42));
   painter.drawPath(path);
-  paintElidedText(painter, _record.text("title"),
+  paintElidedText(painter, shownText(QStringLiteral("title")),
                   QRectF(card.left() + 14, card.top() + 6, card.width() - 90, 20), 1,
                   ui_widgets::uiFont(13, 600), Qt::white);
   ui_widgets::paintIcon(painter, QStringLiteral("assets/mobile/Settings.svg"),
@@ -172,10 +179,10 @@ void PopupNotificationCard::paintEvent(QPaintEvent *) {
   ui_widgets::paintIcon(painter, QStringLiteral("assets/notification_center/icon_close.svg"),
                         closeButtonRect().adjusted(-2, -2, 2, 2), QColor());
   paintNotificationIcon(painter, _record, QRectF(card.left() + 14, card.top() + 36, 35, 35));
-  paintElidedText(painter, _record.text("description"),
+  paintElidedText(painter, shownText(QStringLiteral("description")),
                   QRectF(card.left() + 60, card.top() + 36, card.width() - 74, 54), 3, ui_widgets::uiFont(12),
                   QColor(0xD0, 0xD0, 0xD0));
-  paintActionButton(painter, actionButtonRect(), _record.text("buttonTitle"));
+  paintActionButton(painter, actionButtonRect(), shownText(QStringLiteral("buttonTitle")));
   if (_menuOpen) {
     painter.setOpacity(1);
     const QRectF menu = menuRect();

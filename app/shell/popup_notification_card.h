@@ -22,6 +22,8 @@ class PopupNotificationCard : public QWidget {
   bool menuOpen() const { return _menuOpen; }
   QRectF menuRect() const;
   QStringList menuItems() const;
+  // The text the card shows for "title", "description" or "buttonTitle".
+  QString shownText(const QString &field) const;
 
   // What the card's buttons and menu items do (also reached by clicks).
   QCoro::Task<> pressClose();

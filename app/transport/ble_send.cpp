@@ -12,6 +12,11 @@ QCoro::Task<bool> sendDataToBle(QByteArray bytes, QString bleId) {
     sdk_func::error(QStringLiteral("蓝牙连接失败！"));
     co_return false;
   }
+  if (bleId.trimmed().isEmpty()) {
+    // No device is current (a lost link was cleared): nothing to dial, nothing to send to.
+    sdk_func::info(QStringLiteral("蓝牙发送跳过：当前无蓝牙设备"));
+    co_return false;
+  }
   const bool up = co_await ble->isConnected();
   if (!up || ble->connectedId() != bleId) {
     co_await ble->connectDevice(bleId);

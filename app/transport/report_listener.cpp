@@ -455,7 +455,10 @@ ReportListener::FirmwareNoticePrinter ReportListener::_firmwareNoticePrinter() c
 void ReportListener::upgradeFWDialog() {
   nlohmann::ordered_json record;
   record["svgPath"] = "assets/notification_center/warning.svg";
-  record["title"] = tr_(QStringLiteral("DEF_LANG_FIRMWARE_UPDATE_TITLE")).toStdString();
+  // Keys beside the texts: a row made now reads in the language of the moment it is shown.
+  const QString titleKey = QStringLiteral("DEF_LANG_FIRMWARE_UPDATE_TITLE");
+  record["title"] = tr_(titleKey).toStdString();
+  record["titleKey"] = titleKey.toStdString();
   // The row names its printer, as the printer's other notices do: with several printers
   // each row says whose firmware it offers.
   const FirmwareNoticePrinter printer = _firmwareNoticePrinter();
@@ -468,7 +471,13 @@ void ReportListener::upgradeFWDialog() {
   record["description"] = (whose + tr_(QStringLiteral("updatesAvailableMsg")) + QStringLiteral(": ") +
                            appQvVersion + QStringLiteral(" -> ") + qvVersion)
                               .toStdString();
-  record["buttonTitle"] = tr_(QStringLiteral("DEF_LANG_FIRMWARE_UPDATE_TITLE")).toStdString();
+  record["descriptionKey"] = "notificationFirmwareUpdateForPrinter";
+  record["descriptionParams"] = {{"printer", printer.name.toStdString()},
+                                 {"ip", printer.address.toStdString()},
+                                 {"current", appQvVersion.toStdString()},
+                                 {"server", qvVersion.toStdString()}};
+  record["buttonTitle"] = tr_(titleKey).toStdString();
+  record["buttonTitleKey"] = titleKey.toStdString();
   record["id"] = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
   record["visible"] = true;
   record["errorCode"] = "0x00";

@@ -176,6 +176,19 @@ TEST_F(DashboardDiscovery, ConnectedPrintersAreNotOfferedAndBluetoothEntriesSurv
   EXPECT_EQ(dashboard->availableList.last(), ble);
 }
 
+// The printer listed at an address was replaced by another: the next scan lists the one
+// that answers there now, not both (the old one's port answers, as the new one's does).
+TEST_F(DashboardDiscovery, APrinterReplacedAtItsAddressIsListedByTheOneThatAnswersNow) {
+  const std::string address = sims[1]->address().toString().toStdString();
+  dashboard->availableList = {{{"name", "QV420-Empty"},
+                               {"uid", "UID-GONE"},
+                               {"connectType", 1},
+                               {"IP", address},
+                               {"connection", "IP : " + address}}};
+  scan();
+  EXPECT_EQ(availableUids(), (QStringList{uidOf(0), uidOf(1), uidOf(2)}));
+}
+
 TEST_F(DashboardDiscovery, SilentPrintersStayWhileTheirRawPortAnswers) {
   scan();
   ASSERT_EQ(availableUids().size(), 3);

@@ -360,11 +360,13 @@ TEST_F(PostConnect, ADueMaintenanceTaskFilesOneNotificationAndItsToast) {
     EXPECT_TRUE(notices->shown.empty());
     advance(200);
     if (c.toast) {
-      const QString cut = QString::fromStdString(printer.value("name", "")).left(10) + QStringLiteral("...");
+      // The printer is named whole: a name cut in the middle of the line names no printer.
+      const QString name = QString::fromStdString(printer.value("name", ""));
+      ASSERT_GT(name.size(), 10);
       ASSERT_EQ(notices->shown.size(), 1u);
       EXPECT_EQ(notices->shown.front(),
                 (RecordingNotices::Shown{QStringLiteral("info"),
-                                         cut + QLatin1Char('-') + ip + QLatin1Char('-') +
+                                         name + QLatin1Char('-') + ip + QLatin1Char('-') +
                                              i18n::tr(QStringLiteral("maintenanceRequired"))}));
     } else {
       EXPECT_TRUE(notices->shown.empty());

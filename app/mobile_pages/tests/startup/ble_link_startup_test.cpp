@@ -136,8 +136,12 @@ TEST_F(BleLinkOnPhoneStartup, APrinterThatRestartsIsLostAndItsReconnectMakesANew
       << bleCardLines().join(QStringLiteral(" | ")).toStdString();
   testing_support::saveScreenImage(window->grab().toImage(), QStringLiteral("home_ble_link_lost"));
 
+  const qsizetype logAt = log.text().size();
   shownDialog()->confirmButton()->click();
   ASSERT_TRUE(runWithTime([&] { return bleLinked(); })) << log.text().toStdString();
+  // One dial, the printer's: the clean-up before it dials no device of an empty id.
+  EXPECT_EQ(log.text().mid(logAt).count(QStringLiteral("BLE connect start")), 1)
+      << log.text().mid(logAt).toStdString();
   EXPECT_GT(bleSim->state().connectRequests(), dials) << "the reconnect shakes hands anew";
   EXPECT_EQ(bleEntry().value("connectionState", std::string()), "connected");
   settleAfterConnect();

@@ -59,6 +59,22 @@ TEST_F(SetValues, TheIpv4AddressCountsAsChangedOnlyWhenItDiffersFromTheOneReadBa
   EXPECT_EQ(controller->changedIpv4Address(), QString());
 }
 
+// The settings reset for another printer clear the values and leave the forms: the
+// address a form still shows from the earlier read is no edit, until a read of the new
+// printer gives a value to compare with (an empty one too: a printer on DHCP).
+TEST_F(SetValues, AnAddressLeftInTheFormAfterAResetIsNoChangeUntilTheNextReadBack) {
+  map(R"({"networkPort": 9100, "ipv4Addr": "192.168.10.30"})");
+  controller->prepareForConnectionTarget(QStringLiteral("SN-B"), QStringLiteral("SN-A"));
+  ASSERT_EQ(controller->ipv4AddrText().text(), QStringLiteral("192.168.10.30"));
+  EXPECT_EQ(controller->changedIpv4Address(), QString());
+  controller->ipv4AddrText().setText(QStringLiteral("10.1.2.3"));
+  EXPECT_EQ(controller->changedIpv4Address(), QString()) << "nothing of this printer read yet";
+
+  map(R"({"networkPort": 9100, "isIpv4Dhcp": true, "ipv4Addr": ""})");
+  controller->ipv4AddrText().setText(QStringLiteral("10.1.2.3"));
+  EXPECT_EQ(controller->changedIpv4Address(), QStringLiteral("10.1.2.3"));
+}
+
 TEST_F(SetValues, AnEmptyReadBackChangesOnlyTheFewDefaultedFields) {
   controller->lumoQuality = 1;
   controller->lumoQualityKey = QStringLiteral("lumoQuality");

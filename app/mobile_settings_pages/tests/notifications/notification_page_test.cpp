@@ -258,6 +258,42 @@ TEST_F(NotificationPageTest, ALongerActionNameReadsWholeOnTwoLines) {
   save("phone_notice_long_actions");
 }
 
+// A notice's title is not cut where two lines hold it, in every language: the Spanish
+// firmware offer, whose button takes the same long name, is the longest.
+TEST_F(NotificationPageTest, ANoticesTitleReadsWholeBesideItsButtonInEveryLanguage) {
+  const std::pair<const char *, const char *> notices[] = {
+      {"Firmware Update", "Firmware Update"},
+      {"Actualización de microprograma", "Actualización de microprograma"},
+      {"Aktualizace firmwaru", "Aktualizace firmwaru"},
+      {"固件升级", "固件升级"},
+      {"Mantenimiento necesario", "Centro de mantenimiento"},
+      {"Impresora desconectada", "Reconectar"},
+  };
+  for (const auto &[title, button] : notices) {
+    NotificationRecord shown = notice(QString::fromUtf8(title));
+    shown.data["title"] = title;
+    shown.data["buttonTitle"] = button;
+    file(shown);
+  }
+  open();
+  const QRect inWindow = window->rect();
+  ASSERT_EQ(page->cards().at(0)->rows().size(), int(std::size(notices)));
+  for (NotificationRow *shown : page->cards().at(0)->rows()) {
+    QLabel *title = shown->titleLabel();
+    SCOPED_TRACE(title->text().toStdString());
+    EXPECT_FALSE(title->text().contains(QChar(0x2026))) << "cut";
+    const QString whole = QString(title->text()).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    EXPECT_TRUE(std::any_of(std::begin(notices), std::end(notices),
+                            [&](const auto &n) { return whole == QString::fromUtf8(n.first); }));
+    const QRect text(title->mapTo(window.get(), QPoint(0, 0)), title->size());
+    const QRect at(shown->actionButton()->mapTo(window.get(), QPoint(0, 0)), shown->actionButton()->size());
+    EXPECT_TRUE(inWindow.contains(text));
+    EXPECT_LE(text.right(), at.left()) << "runs under the button";
+    EXPECT_GE(title->height(), title->sizeHint().height()) << "every line has room";
+  }
+  save("phone_notice_titles");
+}
+
 TEST_F(NotificationPageTest, SwipingPastThreeQuartersDeletesAfterTheAnimations) {
   file(notice("a"));
   file(notice("b"));

@@ -1,3 +1,5 @@
+#include "core/service_locator.h"
+#include "i18n/app_localization.h"
 #include "shell/menu_page_controller.h"
 #include "shell/my_app.h"
 #include "shell/notification_center_overlays.h"
@@ -6,6 +8,8 @@
 #include "shell/popup_keep_clear.h"
 #include "shell/popup_notification_card.h"
 #include "support/shell_fixture.h"
+
+#include <qcoro/qcorotask.h>
 
 #include <memory>
 #include <vector>
@@ -247,6 +251,47 @@ TEST_F(Notifications, CentreListsThreeNotificationsOnTwoDays) {
   advance(600);
   EXPECT_FALSE(controller.overlayControllers().shown());
   EXPECT_FALSE(controller.centreOpen());
+}
+
+// A notice handed in with its translation keys, as the firmware notice is, reads in the
+// language of the moment on the centre's row and the pop-up card, also after a change.
+TEST_F(Notifications, AKeyedNoticeReadsInTheLanguageOfTheMomentOnTheCardAndInTheCentre) {
+  auto owned = std::make_unique<i18n::AppLocalization>(QLocale(QStringLiteral("en")));
+  i18n::AppLocalization &localization = *owned;
+  core::ServiceLocator::instance().put<Localization>(std::move(owned));
+  NotificationRecord notice;
+  notice.data = {{"id", "fw"},
+                 {"title", "Firmware Update"},
+                 {"titleKey", "DEF_LANG_FIRMWARE_UPDATE_TITLE"},
+                 {"description", "made in English"},
+                 {"descriptionKey", "notificationFirmwareUpdateForPrinter"},
+                 {"descriptionParams",
+                  {{"printer", "QV420"}, {"ip", "10.0.0.5"}, {"current", "1.7.2"}, {"server", "1.8.0"}}},
+                 {"buttonTitle", "Firmware Update"},
+                 {"buttonTitleKey", "DEF_LANG_FIRMWARE_UPDATE_TITLE"},
+                 {"errorCode", "0x00"}};
+  controller.showNotificationOverlay(notice);
+  auto *card = qobject_cast<PopupNotificationCard *>(controller.overlayControllers().entry());
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(card->shownText(QStringLiteral("description")),
+            QStringLiteral("QV420-10.0.0.5-New firmware version available: 1.7.2 -> 1.8.0"));
+  QCoro::waitFor(localization.setLanguage(3));
+  EXPECT_EQ(card->shownText(QStringLiteral("title")), QStringLiteral("Actualización de microprograma"));
+  advance(15500);
+
+  controller.showNotificationCenter();
+  advance(900);
+  const QList<SingleNotification *> rows = window->findChildren<SingleNotification *>();
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(
+      rows[0]->shownText(QStringLiteral("description")),
+      QStringLiteral("QV420-10.0.0.5-Hay una versión nueva del microprograma disponible: 1.7.2 -> 1.8.0"));
+  QCoro::waitFor(localization.setLanguage(2));
+  EXPECT_EQ(rows[0]->shownText(QStringLiteral("title")), QStringLiteral("Aktualizace firmwaru"));
+  EXPECT_EQ(rows[0]->shownText(QStringLiteral("buttonTitle")), QStringLiteral("Aktualizace firmwaru"));
+  saveScreen("notification_centre_keyed_cs");
+  QCoro::waitFor(localization.setLanguage(0));
+  core::ServiceLocator::instance().remove<Localization>({}, true);
 }
 
 TEST_F(Notifications, CentreCascadeTimings) {

@@ -1,4 +1,7 @@
 #include "report/listener_fixture.h"
+#include "status/status_test_support.h"
+
+#include "transport/status_port.h"
 
 #include <functional>
 #include <vector>
@@ -190,24 +193,44 @@ TEST_F(StatusState, EachPrinterHasOneFirmwareRowThatNamesIt) {
   EXPECT_EQ(notices->overlays[2]["description"], "ZT-610-10.0.0.7-updatesAvailableMsg: 1.7.2 -> 1.8.0");
 }
 
-// On the phone the row names the dashboard's current printer, over Bluetooth by its device.
-TEST_F(StatusState, OnThePhoneTheFirmwareRowNamesTheCurrentBluetoothPrinter) {
+// On the phone the row names the dashboard's current printer: the check runs as the
+// program runs it, once the printer's status port is up, on every connect; one row, whose
+// texts and translation parameters name that printer.
+TEST_F(StatusState, OnThePhoneTheFirmwareRowNamesTheDashboardsCurrentPrinter) {
+  status_test::ChannelKey key;
+  printer_sim::SimulatorOptions options;
+  options.address = printer_sim::pickLoopbackAddress();
+  options.persona = printer_sim::Persona::current(true);
+  options.persona.statusIntervalMs = 0;
+  options.channelKey = status_test::kKey;
+  printer_sim::PrinterSimulator sim(options);
+  QString error;
+  ASSERT_TRUE(sim.start(&error)) << error.toStdString();
+  const QString address = options.address.toString();
+
   build(ReportListener::Platform::mobile);
+  listener->onInit();  // as the start-up does: the status port's listener
   sources->offerUpdate = true;
-  globals::connectType = 2;
-  globals::currentBleId = QStringLiteral("AA:BB:C0:DE:F5:69");
-  globals::currentIp.clear();
-  globals::setCurrentMobilePrinter({{"uid", "QV42000A1B2C"}, {"name", "QV420-Demo"}, {"connectType", 2}});
-  for (int connect = 0; connect < 4; ++connect) {
-    listener->updateFWVersion("1.7.2", "1.8.0");
-    auto task = listener->checkFWUpgradeTask();
-    settle(clock, task);
-  }
-  ASSERT_EQ(notices->overlays.size(), 1u);
-  EXPECT_EQ(notices->overlays[0]["description"],
-            "QV420-Demo-AA:BB:C0:DE:F5:69-updatesAvailableMsg: 1.7.2 -> 1.8.0");
   globals::connectType = 1;
-  globals::currentBleId.clear();
+  globals::currentIp = address;
+  // The connect info still names the desktop's printer: the phone's is its dashboard's.
+  globals::setCurrentMobilePrinter(
+      {{"uid", "QV42000A1B2C"}, {"name", "QV420-Demo"}, {"connectType", 1}, {"IP", address.toStdString()}});
+  for (int connect = 0; connect < 3; ++connect) {
+    listener->updateFWVersion("1.7.2", "1.8.0");
+    ASSERT_TRUE(sim_pump::runTask(clock, &sim, transport_func::connectStatusPort(), 50).value_or(false));
+    sim_pump::pumpUntil(
+        clock, &sim, [] { return false; }, 50, 20);
+    transport_func::resetStatusPortForTest();
+  }
+  ASSERT_EQ(notices->overlays.size(), 1u) << logCapture.text().toStdString();
+  const nlohmann::ordered_json &row = notices->overlays[0];
+  EXPECT_EQ(row["description"],
+            "QV420-Demo-" + address.toStdString() + "-updatesAvailableMsg: 1.7.2 -> 1.8.0");
+  EXPECT_EQ(row["descriptionParams"]["printer"], "QV420-Demo");
+  EXPECT_EQ(row["descriptionParams"]["ip"], address.toStdString());
+  sim.stop();
+  globals::currentIp.clear();
 }
 
 using UploadProgressState = ListenerFixture;
