@@ -179,6 +179,16 @@ class DataPrintStartup : public OnePrinterStartupTest {
     return std::vector<printer_sim::PrintedLabel>(printed.labels.begin(), printed.labels.end());
   }
 
+  // Ten labels from record 3 printed by Enter on the sidebar, the printer's fault set first.
+  void printTenFromTheThird(PrintSidebar *bar, const std::function<void(printer_sim::Faults &)> &fault) {
+    typeInto(bar->amountField(), QStringLiteral("10"));
+    typeInto(bar->recordNavigator()->field(), QStringLiteral("3"));
+    sim->faults().update(fault);
+    pass(100);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, 60));
+    QTest::keyClick(bar, Qt::Key_Return);
+  }
+
   // Types the text over the field's and presses Enter in it.
   void typeInto(QLineEdit *field, const QString &text) {
     QTest::mouseClick(field, Qt::LeftButton);
@@ -472,13 +482,8 @@ TEST_F(DataPrintStartup, APrinterLostMidJobLeavesThePreviewOnTheFirstRecordItDid
   ASSERT_NO_FATAL_FAILURE(startWithTheLabel());
   PrintSidebar *bar = openPreview();
   ASSERT_NE(bar, nullptr);
-  typeInto(bar->amountField(), QStringLiteral("10"));
-  typeInto(bar->recordNavigator()->field(), QStringLiteral("3"));
   // The fourth job is the last the printer takes.
-  sim->faults().update([](printer_sim::Faults &f) { f.rawRefuseAfterJobs = 4; });
-  pass(100);
-  QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, 60));
-  QTest::keyClick(bar, Qt::Key_Return);
+  printTenFromTheThird(bar, [](printer_sim::Faults &f) { f.rawRefuseAfterJobs = 4; });
   ASSERT_TRUE(passUntil([&] { return bar->printJob()->sentLabels() == 4 && !bar->printJob()->isRunning(); }))
       << "sent " << bar->printJob()->sentLabels();
   pass(1500);
@@ -521,12 +526,7 @@ class PrinterGoneMidJob : public DataPrintStartup {
     PrintSidebar *bar = openPreview();
     if (!bar)
       return nullptr;
-    typeInto(bar->amountField(), QStringLiteral("10"));
-    typeInto(bar->recordNavigator()->field(), QStringLiteral("3"));
-    sim->faults().update([](printer_sim::Faults &f) { f.rawSlowReaderBytes = 400; });
-    pass(100);
-    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, 60));
-    QTest::keyClick(bar, Qt::Key_Return);
+    printTenFromTheThird(bar, [](printer_sim::Faults &f) { f.rawSlowReaderBytes = 400; });
     EXPECT_TRUE(passUntil([&] { return sim->state().printedLabels().labels.size() >= 3; }));
     EXPECT_TRUE(bar->printJob()->isRunning());
     sim->stop();
