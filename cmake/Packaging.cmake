@@ -49,9 +49,10 @@ camera print check of the printers that have an inspection camera.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What the program opens by name at run time, which no link shows: the barcode library,
 # the tutorial video's player, the Secret Service library the token store's keychain
-# opens, Qt's image format plug-ins (TIFF, WebP), and the fonts the screens draw with.
+# opens, Qt's image format plug-ins (TIFF, WebP), Qt's own texts in the interface
+# language (the file dialog), and the fonts the screens draw with.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libzint2.11, libmpv2, libsecret-1-0, qt6-image-formats-plugins, fonts-noto-core, fonts-noto-cjk, fonts-inter")
+    "libzint2.11, libmpv2, libsecret-1-0, qt6-image-formats-plugins, qt6-translations-l10n, fonts-noto-core, fonts-noto-cjk, fonts-inter")
 # Links, the assistant's guides and the firmware folder open through xdg-open (Qt's
 # way on a desktop it does not know); a minimal system lacks it.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")

@@ -88,6 +88,9 @@ bool holdsDeviceName(QByteArrayView bytes) {
   // Searched in the bytes themselves (each byte is its character code), so an upload of
   // many mebibytes is not widened to UTF-16 for it; the C library's search goes through
   // 64 MiB in about a third of the time Qt's takes, whatever the bytes.
+  // Shorter bytes cannot hold it; empty ones have no data pointer, which memmem must not get.
+  if (bytes.size() < qsizetype(kWord.size()))
+    return false;
 #if defined(__GLIBC__)
   return memmem(bytes.data(), size_t(bytes.size()), kWord.data(), kWord.size()) != nullptr;
 #else

@@ -1,5 +1,7 @@
 #include "i18n/app_localization.h"
 
+#include "i18n/qt_translations.h"
+
 #include <nlohmann/json.hpp>
 #include "core/preferences.h"
 #include "core/sdk_log.h"
@@ -70,6 +72,7 @@ void AppLocalization::applyLanguage(int index) {
   const bool chinese = index == 1;
   globals::isNonChineseLanguage = !chinese;
   globals::fontFamily() = chinese ? QStringLiteral("noto sans") : QStringLiteral("Inter");
+  qt_translations::install(localeCodeFor(index));
 }
 
 QString AppLocalization::translate(const QString &key) const {

@@ -248,7 +248,8 @@ QCoro::Task<> deleteMobileDefaultPrinterInfo() {
 
 QCoro::Task<std::optional<nlohmann::ordered_json>> readMobileDefaultPrinterInfo() {
   if (!mobileDefaultPrinter.empty()) {
-    co_return mobileDefaultPrinter;
+    // A copy: the task would move from the record named (scripts/coreturn-check).
+    co_return std::optional<nlohmann::ordered_json>(mobileDefaultPrinter);
   }
   core::Preferences &store = core::preferences();
   co_await store.whenOpen();

@@ -45,6 +45,11 @@ int strictIntValue(const nlohmann::ordered_json *value, const char *key, int fal
   wrongKind(key, "a 32-bit integer", *value);
 }
 
+double numberOr(const nlohmann::ordered_json &map, const char *key, double fallback) {
+  const nlohmann::ordered_json *value = valueAt(map, key);
+  return value && value->is_number() ? value->get<double>() : fallback;
+}
+
 double strictNumber(const nlohmann::ordered_json &map, const char *key, double fallback) {
   return strictNumberValue(valueAt(map, key), key, fallback);
 }

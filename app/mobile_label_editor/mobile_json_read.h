@@ -27,6 +27,10 @@ QString looseText(const nlohmann::ordered_json &map, const char *key);
 // A text; a missing or null value gives the fallback, another kind raises.
 QString strictText(const nlohmann::ordered_json &map, const char *key, const QString &fallback = {});
 
+// A number as a double; a missing key, a value of another kind or a map that is none
+// gives the fallback (the lenient reading of files made by other programs).
+double numberOr(const nlohmann::ordered_json &map, const char *key, double fallback);
+
 // The same rules for a value already found (none or null: the fallback); key names it
 // in the error.
 int strictIntValue(const nlohmann::ordered_json *value, const char *key, int fallback = 0);

@@ -6,6 +6,7 @@
 
 #include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
 
+#include "mobile_label_editor/document/mobile_label_field_table.h"
 #include "mobile_label_editor/mobile_editor_state.h"
 
 #include <nlohmann/json.hpp>
@@ -15,8 +16,13 @@ MobileLabelContentEditorController::MobileLabelContentEditorController(QObject *
       _codes(std::make_unique<MobileLabelCodesAndData>(*this)),
       _editing(std::make_unique<MobileLabelEditing>(*this)),
       _document(std::make_unique<MobileLabelDocument>(*this)) {
-  connect(_document.get(), &MobileLabelDocument::textFontSizeChanged, _editing.get(),
-          [editing = _editing.get()] { editing->followLegacyTextFontSize(); });
+  // The current text style follows each field of the legacy layer when that field changes.
+  mobile_label_field_table::forEachRow(mobile_label_field_table::kLegacyTextLayer, [this](const auto &row) {
+    connect(_document.get(), row.changed, _editing.get(),
+            [editing = _editing.get(), document = _document.get(), member = row.member] {
+              editing->setCurrentTextStyle(member, document->textLayer().*member);
+            });
+  });
 }
 
 MobileLabelContentEditorController::~MobileLabelContentEditorController() = default;

@@ -3,7 +3,7 @@
 // The phone label's field families, each held as one value: the label format, the print
 // settings and the legacy text layer. The controller's fields and every undo state hold
 // the same values, so a field added to a family is copied into an undo state with the
-// rest; content_editor_controller/mobile_label_field_table.h names each field's snapshot
+// rest; document/mobile_label_field_table.h names each field's snapshot
 // key and change signal.
 
 #include "mobile_label_editor/mobile_shape_type.h"

@@ -31,7 +31,7 @@ MobileLabelContentEditorController *ContentEditorScreenFactory::open(
   EditorUnitPreference::instance().load();
   auto &controller =
       core::ServiceLocator::instance().put(std::make_unique<MobileLabelContentEditorController>());
-  controller.document().routeArguments = std::move(routeArguments);
+  controller.document().setRouteArguments(std::move(routeArguments));
   MobileLabelContentEditorController *opened = &controller;
   phone_shell_parts::setRoute(kRoute, [opened] { return new MobileLabelContentEditorPage(*opened); });
   if (!shell.pushNamed(kRoute)) {

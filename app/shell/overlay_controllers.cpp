@@ -1,6 +1,7 @@
 #include "shell/overlay_controllers.h"
 
 #include "core/sdk_log.h"
+#include "shell/popup_hold.h"
 #include "shell/widgets/overlay_slot.h"
 
 #include <QApplication>
@@ -8,6 +9,14 @@
 #include <stdexcept>
 
 namespace shell {
+
+namespace {
+// A dialog over the window is never covered by a notice's pop-up: the pop-ups wait.
+void holdPopupsWhileShown(QWidget *view) {
+  if (view && !view->property(PopupHold::PopupProperty).toBool())
+    PopupHold::instance().holdWhileOpen(view);
+}
+}  // namespace
 
 namespace overlay_host {
 
@@ -65,6 +74,7 @@ Completion OverlayControllers::showOverlay(std::unique_ptr<QWidget> view) {
   }
   if (view)
     view->setProperty(GenerationProperty, _generation);
+  holdPopupsWhileShown(view.get());
   _entry = std::make_unique<ui_widgets::WindowOverlaySlot>(window);
   _entry->showOverlay(std::move(view));
   _shown = true;
@@ -103,6 +113,7 @@ void OverlayControllers::showOverlay1(std::unique_ptr<QWidget> view) {
   _overlayState1 = window;
   _entry1 = std::make_unique<ui_widgets::WindowOverlaySlot>(window);
   _shown1 = true;
+  holdPopupsWhileShown(view.get());
   _entry1->showOverlay(std::move(view));
 }
 

@@ -19,7 +19,10 @@ class PopupHold : public QObject {
   static PopupHold &instance();
 
   // Holds the pop-ups while dialog is shown; it lets go when hidden or destroyed.
+  // Every view of an overlay slot holds them (OverlayControllers), but a pop-up itself.
   void holdWhileOpen(QWidget *dialog);
+  // The property of a view that is a pop-up, not a dialog.
+  static constexpr const char *PopupProperty = "isNotificationPopup";
   bool held() const;
 
  signals:

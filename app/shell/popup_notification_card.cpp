@@ -8,6 +8,7 @@
 #include "i18n/app_localization.h"
 #include "shell/completion.h"
 #include "shell/dialog_loading.h"
+#include "shell/popup_hold.h"
 #include "shell/widgets/icon_asset.h"
 #include "shell/widgets/ui_style.h"
 
@@ -92,6 +93,7 @@ PopupNotificationCard::PopupNotificationCard(NotificationController &controller,
                                              qreal, QWidget *parent)
     : QWidget(parent), _controller(&controller), _record(std::move(record)) {
   setAttribute(Qt::WA_NoSystemBackground);
+  setProperty(shell::PopupHold::PopupProperty, true);
   _appearMs = controller.queue().size() == 1 ? 450 : 200;
   connect(&_slide, &ui_widgets::ClockAnimation::valueChanged, this, qOverload<>(&QWidget::update));
   connect(&controller, &NotificationController::updated, this, qOverload<>(&QWidget::update));

@@ -156,6 +156,7 @@ void ReportListener::desktopStatusSessionStarted(const QString &ip, QTcpSocket *
 }
 
 void ReportListener::desktopStatusSessionStarted(const QString &ip, QObject *socket) {
+  _toldErrors.remove(ip);  // a new link to the printer: its errors are told afresh
   if (isMobile()) {
     mobilePrinterTakeover().sessionStarted(ip, socket);
     if (_shownMobileTakeover) {

@@ -230,6 +230,9 @@ QString ReportListener::updateStatusEx(int status, int errorCode, const QString 
     text = _handleErrorStatus(errorCode, ip, true);
   } else {
     isStatusError = false;
+    // The printer's errors have ended (the camera's failure stands for the link).
+    if (auto told = _toldErrors.find(ip); told != _toldErrors.end())
+      told->removeIf([](int code) { return code != transport_func::visualCheckFailedError; });
   }
   _updatePrintersStatus(status, text, ip, errorCode,
                         errorCode != 0 ? QString() : printer_status::exportStatusExKey(status));
@@ -292,19 +295,12 @@ QString ReportListener::_handleErrorStatus(int errorCode, const QString &ip, boo
   return text;
 }
 
-void ReportListener::setVisualCheckShown(bool shown) {
-  _visualCheckShown = shown;
-  if (shown)
-    _visualFailureTold = false;
-}
-
 void ReportListener::_showStatusDialog(const QString &ip, const QString &text, int errorCode) {
   auto *list = printers();
   if (!list) {
     return;
   }
-  const bool visualFailure = errorCode == transport_func::visualCheckFailedError && !_visualCheckShown;
-  if (visualFailure && _visualFailureTold)
+  if (_toldErrors.value(ip).contains(errorCode))
     return;
   const auto entries = list->entries();
   for (int i = 0; i < entries.size(); ++i) {
@@ -327,8 +323,7 @@ void ReportListener::_showStatusDialog(const QString &ip, const QString &text, i
     record["isFromPrinter"] = false;
     record["printerIP"] = ip.toStdString();
     record["uid"] = ip.toStdString();
-    if (visualFailure)
-      _visualFailureTold = true;
+    _toldErrors[ip].insert(errorCode);
     auto alive = _alive;
     linkNotices().showNotificationOverlay(record, [this, alive, i] {
       if (*alive) {

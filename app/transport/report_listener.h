@@ -162,11 +162,6 @@ class ReportListener : public QObject, public transport_func::StatusListener {
   QString uploadProgressText;
   bool showUploadProgress = false;
 
-  // The visual check page is shown, or left. Away from it one notice of a failed
-  // visual check stands for the failures that follow it, until the page is opened:
-  // the camera fails label after label, and a pop-up each time buries the page.
-  void setVisualCheckShown(bool shown);
-
   // For the tests and the lifecycle: the background and prompt flags.
   bool inBackground() const { return _inBackground; }
   bool longInBackground() const { return _longInBackground; }
@@ -192,8 +187,12 @@ class ReportListener : public QObject, public transport_func::StatusListener {
   // The status texts the printer list holds, again in the current language.
   void _retranslatePrintersStatus();
   void _showStatusDialog(const QString &ip, const QString &text, int errorCode);
-  bool _visualCheckShown = false;
-  bool _visualFailureTold = false;
+  // One notice per printer and cause, wherever the user is: the errors told and still
+  // standing, by the printer's address. An error the printer repeats is told again only
+  // once it has ended (a report without an error). The camera's failed label stands
+  // for the printer's link: a line fails label after label between passed ones, and a
+  // pop-up each time buries the screen (the visual check page shows each label).
+  QHash<QString, QSet<int>> _toldErrors;
   // textKey: the table key the text was made from, so that a change of language can make it again.
   void _updatePrintersStatus(int status, const QString &text, const QString &ip, int errorCode = 0,
                              const QString &textKey = {});

@@ -7,7 +7,6 @@
 #include "core/service_locator.h"
 #include "link/globals.h"
 #include "shell/show_dialog_tips.h"
-#include "transport/report_listener.h"
 #include "visual_check/visual_check_controller.h"
 #include "visual_check_pages/floating_help_button.h"
 #include "visual_check_pages/help_dialog.h"
@@ -124,18 +123,6 @@ bool visualcheckPage::_onGlobalKey(const QKeyEvent &event) {
 HelpDialog *visualcheckPage::_showHelpDialog() {
   QWidget *top = window();
   return top ? new HelpDialog(top) : nullptr;
-}
-
-void visualcheckPage::showEvent(QShowEvent *event) {
-  QWidget::showEvent(event);
-  if (auto *listener = core::ServiceLocator::instance().tryFind<ReportListener>())
-    listener->setVisualCheckShown(true);
-}
-
-void visualcheckPage::hideEvent(QHideEvent *event) {
-  QWidget::hideEvent(event);
-  if (auto *listener = core::ServiceLocator::instance().tryFind<ReportListener>())
-    listener->setVisualCheckShown(false);
 }
 
 void visualcheckPage::resizeEvent(QResizeEvent *event) {

@@ -65,10 +65,6 @@ class visualcheckPage : public QWidget {
   // The application-wide key handler (the view shortcuts).
   bool eventFilter(QObject *watched, QEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
-  // The status listener learns whether the user is on this page: away from it one
-  // notice stands for the failed labels that follow, until the page is opened.
-  void showEvent(QShowEvent *event) override;
-  void hideEvent(QHideEvent *event) override;
 
  private:
   shell::OverlayControllers *_overlays;

@@ -91,6 +91,14 @@ QString FilesController::saveFailureKey(const std::exception &error) {
 #endif
     if (denied || write->fileError() == QFileDevice::PermissionsError)
       return QStringLiteral("saveFailNoPermission");
+#ifdef Q_OS_WIN
+    const bool full = code == 39 || code == 112;  // ERROR_HANDLE_DISK_FULL, ERROR_DISK_FULL
+#else
+    const bool full = code == ENOSPC || code == EDQUOT;
+#endif
+    // Without the system's number, Qt's file engine names a full disk a resource error.
+    if (full || (code == 0 && write->fileError() == QFileDevice::ResourceError))
+      return QStringLiteral("saveFailDiskFull");
   }
   return QStringLiteral("saveFail");
 }
@@ -333,7 +341,7 @@ void FilesController::_reportSaveFailure(const char *logPrefix, const std::excep
   Logger::error(QString::fromLatin1(logPrefix) + QString::fromUtf8(error.what()));
   const QString message = i18n::tr(saveFailureKey(error));
   _editor->setFileSaveState(message);
-  files_controller_notices::showFileTip(message);
+  label_editor_notices::showSaveFailure(message);
 }
 
 QCoro::Task<bool> FilesController::saveLabelEditorFile(std::shared_ptr<FileOperationTips> tips, bool saveAs) {

@@ -144,7 +144,8 @@ class FilesController : public QObject {
   FileOperationDialogs *dialogs() const { return _dialogs.get(); }
 
   // The save-state message of a failed save: "saveFailNoPermission" for a permission
-  // error of the file system, else "saveFail".
+  // error of the file system, "saveFailDiskFull" for a full disk (or quota), else
+  // "saveFail".
   static QString saveFailureKey(const std::exception &error);
 
  signals:

@@ -37,6 +37,10 @@ void showTip(const QString &code, bool success, const QString &message) {
   sdk_func::info(QStringLiteral("[label editor] tip ") + code + QStringLiteral(": ") + message);
 }
 
+void showSaveFailure(const QString &message) {
+  showTip(QStringLiteral("0x003"), false, message);
+}
+
 void setToastHandler(ToastHandler handler) {
   installedToastHandler() = std::move(handler);
 }

@@ -14,6 +14,9 @@ using TipHandler = std::function<void(const QString &code, bool success, const Q
 // Installs the handler (an empty one puts the log back).
 void setTipHandler(TipHandler handler);
 void showTip(const QString &code, bool success, const QString &message);
+// A document that could not be saved: the failure look and code of the tip catalogue's
+// "saveFail" (the plain file tips use the prompt look).
+void showSaveFailure(const QString &message);
 // As showTip, without the log: false when no handler and no tip dialog showed it.
 bool tryShowTip(const QString &code, bool success, const QString &message);
 

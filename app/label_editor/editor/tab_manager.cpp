@@ -25,7 +25,7 @@
 namespace {
 
 void showTabSaveFailure() {
-  label_editor_notices::showTip(QStringLiteral("0x000"), true, i18n::tr(QStringLiteral("saveFail")));
+  label_editor_notices::showSaveFailure(i18n::tr(QStringLiteral("saveFail")));
 }
 
 }  // namespace

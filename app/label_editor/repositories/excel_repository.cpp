@@ -324,6 +324,7 @@ QCoro::Task<ExcelCacheEntry> ExcelRepository::loadAndCache(QString path) {
     } catch (const ExcelFileRefused &refused) {
       result->refusalKey = refused.key;
       result->error = refused.detail;
+      result->errorIsKey = refused.detailIsKey;
     } catch (const std::exception &error) {
       result->error = QString::fromUtf8(error.what());
     }
@@ -331,13 +332,16 @@ QCoro::Task<ExcelCacheEntry> ExcelRepository::loadAndCache(QString path) {
   });
   ExcelParseResult parsed = std::move(*co_await std::move(future));
   if (parsed.error)
-    throw std::runtime_error(
-        (parsed.refusalKey.isEmpty() ? *parsed.error : excelRefusalText(parsed.refusalKey, *parsed.error))
-            .toStdString());
+    throw std::runtime_error((parsed.refusalKey.isEmpty()
+                                  ? *parsed.error
+                                  : excelRefusalText(parsed.refusalKey, *parsed.error, parsed.errorIsKey))
+                                 .toStdString());
   auto data = std::make_shared<ExcelCacheData>();
   data->sheetCount = parsed.sheetCount;
   data->allSheetsData = std::move(parsed.allSheetsData);
   data->sheetNames = std::move(parsed.sheetNames);
+  data->activeSheet = std::move(parsed.activeSheet);
+  data->formulasWithoutResult = std::move(parsed.formulasWithoutResult);
   data->actualRowCounts = std::move(parsed.actualRowCounts);
   data->lastModified = QFileInfo(path).lastModified();
   data->filePath = path;

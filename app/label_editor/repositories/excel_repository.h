@@ -47,6 +47,10 @@ struct ExcelCacheData {
   int sheetCount = 0;
   ExcelSheetsData allSheetsData;
   QStringList sheetNames;
+  // Not stored in documents: the sheet the workbook opens on, and its formula cells
+  // without a stored result (see ExcelParseResult).
+  QString activeSheet;
+  QStringList formulasWithoutResult;
   // The file's modification time when it was parsed; invalid when a stored text could
   // not be read (the entry is then never valid).
   QDateTime lastModified;

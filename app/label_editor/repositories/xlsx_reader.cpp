@@ -1,5 +1,7 @@
 #include "label_editor/repositories/xlsx_reader.h"
 
+#include "label_editor/repositories/xlsx_number_format.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -203,7 +205,7 @@ class XlsxArchive {
       entry.name = QString::fromUtf8(_zip.data(at + 46), nameLength);
       readZip64Extra(at + 46 + nameLength, extraLength, entry);
       if (qint64(_entries.size()) >= 65536)
-        throw ReadError("the ZIP archive holds too many entries");
+        throw ReadError("the ZIP archive holds too many entries", ReadError::Reason::tooLarge);
       _entries.insert(entry.name.toLower(), entry);
       at += 46 + nameLength + extraLength + commentLength;
     }
@@ -220,22 +222,26 @@ class XlsxArchive {
       throw ReadError(QStringLiteral("the archive has no part %1").arg(name).toStdString());
     const XlsxZipEntry &entry = *found;
     if (entry.flags & 1)
-      throw ReadError(QStringLiteral("part %1 is encrypted").arg(name).toStdString());
+      throw ReadError(QStringLiteral("part %1 is encrypted").arg(name).toStdString(),
+                      ReadError::Reason::encrypted);
     if (entry.method != 0 && entry.method != 8)
       throw ReadError(
-          QStringLiteral("part %1 uses compression method %2").arg(name).arg(entry.method).toStdString());
+          QStringLiteral("part %1 uses compression method %2").arg(name).arg(entry.method).toStdString(),
+          ReadError::Reason::unsupported);
     if (entry.uncompressed > quint64(_limits.maxEntryBytes))
       throw ReadError(QStringLiteral("part %1 declares %2 bytes, more than %3")
                           .arg(name)
                           .arg(entry.uncompressed)
                           .arg(_limits.maxEntryBytes)
-                          .toStdString());
+                          .toStdString(),
+                      ReadError::Reason::tooLarge);
     if (entry.uncompressed > quint64(_limits.ratioFloorBytes) &&
         double(entry.uncompressed) > _limits.maxRatio * double(std::max<quint64>(entry.compressed, 1)))
       throw ReadError(QStringLiteral("part %1 declares more than %2 times its size")
                           .arg(name)
                           .arg(_limits.maxRatio)
-                          .toStdString());
+                          .toStdString(),
+                      ReadError::Reason::tooLarge);
     const qint64 local = qint64(entry.localOffset);
     if (entry.localOffset > quint64(_zip.size()) || _zip.le(local, 4) != 0x04034b50)
       throw ReadError(QStringLiteral("part %1 has no local header").arg(name).toStdString());
@@ -402,10 +408,14 @@ class XlsxSheetBuilder {
  public:
   // spent: the cells the workbook's shared strings and earlier tables already take;
   // the limit holds for them and this table together.
-  XlsxSheetBuilder(const std::vector<QString> &shared, const std::vector<bool> &dateStyles, bool date1904,
-                   const ReaderLimits &limits, qint64 spent, Table &table)
+  // formats: each cell style's number format code, when cells are read as shown.
+  XlsxSheetBuilder(const std::vector<QString> &shared, const std::vector<bool> &dateStyles,
+                   const std::vector<QString> *formats, bool date1904, const ReaderLimits &limits,
+                   qint64 spent, Table &table, QStringList &formulasWithoutResult)
       : _shared(shared),
         _dateStyles(dateStyles),
+        _formats(formats),
+        _formulasWithoutResult(formulasWithoutResult),
         _date1904(date1904),
         _limits(limits),
         _spent(spent),
@@ -452,14 +462,15 @@ class XlsxSheetBuilder {
   }
 
  private:
-  [[noreturn]] void fail(const QString &why) {
-    throw ReadError((_table.name + QStringLiteral(": ") + why).toStdString());
+  [[noreturn]] void fail(const QString &why, ReadError::Reason reason = ReadError::Reason::damaged) {
+    throw ReadError((_table.name + QStringLiteral(": ") + why).toStdString(), reason);
   }
 
   void readCell(QXmlStreamReader &xml, const QString &type, QStringView style, int row, int column) {
     QString value;
     bool hasValue = false;
     bool inlineText = false;
+    bool formula = false;
     int depth = 1;
     while (depth > 0 && !xml.atEnd()) {
       const auto token = xml.readNext();
@@ -470,6 +481,9 @@ class XlsxSheetBuilder {
         } else if (xml.name() == u"is") {
           value = readRunText(xml);
           hasValue = inlineText = true;
+        } else if (xml.name() == u"f") {
+          formula = true;
+          ++depth;
         } else {
           ++depth;
         }
@@ -477,8 +491,11 @@ class XlsxSheetBuilder {
         --depth;
       }
     }
-    if (!hasValue)
+    if (!hasValue) {
+      if (formula)
+        _formulasWithoutResult << _table.name + u'!' + columnName(column) + QString::number(row + 1);
       return;
+    }
     QString text;
     if (inlineText || type == u"inlineStr" || type == u"str" || type == u"e") {
       text = value;
@@ -506,7 +523,10 @@ class XlsxSheetBuilder {
         bool styleOk = false;
         const uint s = style.isEmpty() ? 0 : style.toUInt(&styleOk);
         const bool date = styleOk && s < _dateStyles.size() && _dateStyles[s];
-        if (date)
+        if (_formats)
+          text = xlsx_number_format::format(
+              value, number, styleOk && s < _formats->size() ? (*_formats)[s] : QString(), _date1904);
+        else if (date)
           text = dateText(number, _date1904);
         if (text.isEmpty())
           text = numberText(number);
@@ -517,7 +537,8 @@ class XlsxSheetBuilder {
 
   void place(int row, int column, QString &&text) {
     if (_spent + ++_cells > _limits.maxCells)
-      fail(QStringLiteral("the workbook holds more than %1 cells").arg(_limits.maxCells));
+      fail(QStringLiteral("the workbook holds more than %1 cells").arg(_limits.maxCells),
+           ReadError::Reason::tooLarge);
     if (row + 1 > _table.rowCount || size_t(column) >= _table.columns.size()) {
       // The table is padded to its widest row and its last row; bound that grid now.
       const qint64 rows = std::max(row + 1, _table.rowCount);
@@ -526,7 +547,8 @@ class XlsxSheetBuilder {
         fail(QStringLiteral("a table of %1 rows by %2 columns makes the workbook more than %3 cells")
                  .arg(rows)
                  .arg(widest)
-                 .arg(_limits.maxCells));
+                 .arg(_limits.maxCells),
+             ReadError::Reason::tooLarge);
       if (size_t(column) >= _table.columns.size())
         _table.columns.resize(size_t(column) + 1);
       _table.rowCount = int(rows);
@@ -542,8 +564,17 @@ class XlsxSheetBuilder {
     cells.append(std::move(text));
   }
 
+  static QString columnName(int column) {
+    QString name;
+    for (int n = column + 1; n > 0; n = (n - 1) / 26)
+      name.prepend(QChar(u'A' + (n - 1) % 26));
+    return name;
+  }
+
   const std::vector<QString> &_shared;
   const std::vector<bool> &_dateStyles;
+  const std::vector<QString> *_formats;
+  QStringList &_formulasWithoutResult;
   bool _date1904;
   const ReaderLimits &_limits;
   const qint64 _spent;
@@ -554,6 +585,7 @@ class XlsxSheetBuilder {
 struct XlsxSheetPart {
   QString name;
   QString part;
+  bool hidden = false;
 };
 
 struct XlsxLayout {
@@ -561,17 +593,18 @@ struct XlsxLayout {
   QString sharedStrings;
   QString styles;
   bool date1904 = false;
+  int activeTab = 0;
 };
 
 XlsxLayout readLayout(XlsxArchive &archive) {
   if (!archive.has(QStringLiteral("_rels/.rels")))
-    throw ReadError("the archive has no _rels/.rels: it is no workbook");
+    throw ReadError("the archive has no _rels/.rels: it is no workbook", ReadError::Reason::notWorkbook);
   QString workbook;
   for (const XlsxRelationship &rel : readRelationships(archive, QStringLiteral("_rels/.rels"), QString()))
     if (typeEndsWith(rel.type, u"officeDocument"))
       workbook = rel.target;
   if (workbook.isEmpty() || !archive.has(workbook))
-    throw ReadError("the archive names no workbook part");
+    throw ReadError("the archive names no workbook part", ReadError::Reason::notWorkbook);
 
   const QString folder = folderOf(workbook);
   QHash<QString, XlsxRelationship> rels;
@@ -592,6 +625,8 @@ XlsxLayout readLayout(XlsxArchive &archive) {
       if (xml.name() == u"workbookPr") {
         const QStringView flag = a.value(QLatin1String("date1904"));
         layout.date1904 = flag == u"1" || flag == u"true";
+      } else if (xml.name() == u"workbookView") {
+        layout.activeTab = a.value(QLatin1String("activeTab")).toInt();
       } else if (xml.name() == u"sheet") {
         QString id;
         for (const QXmlStreamAttribute &attribute : a)
@@ -603,7 +638,9 @@ XlsxLayout readLayout(XlsxArchive &archive) {
           throw ReadError(QStringLiteral("sheet %1 names no part")
                               .arg(a.value(QLatin1String("name")).toString())
                               .toStdString());
-        layout.sheets.push_back({a.value(QLatin1String("name")).toString(), rel->target});
+        const QStringView state = a.value(QLatin1String("state"));
+        layout.sheets.push_back({a.value(QLatin1String("name")).toString(), rel->target,
+                                 state == u"hidden" || state == u"veryHidden"});
       }
     }
   });
@@ -624,22 +661,19 @@ std::vector<QString> readSharedStrings(XlsxArchive &archive, const QString &part
       if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"si")
         continue;
       if (qint64(strings.size()) >= limits.maxCells)
-        throw ReadError(QStringLiteral("more than %1 shared strings").arg(limits.maxCells).toStdString());
+        throw ReadError(QStringLiteral("more than %1 shared strings").arg(limits.maxCells).toStdString(),
+                        ReadError::Reason::tooLarge);
       strings.push_back(readRunText(xml));
     }
   });
   return strings;
 }
 
-bool isBuiltInDateFormat(int id) {
-  return (id >= 14 && id <= 22) || (id >= 45 && id <= 47);
-}
-
-// Per cell style (xf of cellXfs, by index): whether it shows a date.
-std::vector<bool> readDateStyles(XlsxArchive &archive, const QString &part) {
-  std::vector<bool> dates;
+// Per cell style (xf of cellXfs, by index): its number format code (empty: General).
+std::vector<QString> readStyleFormats(XlsxArchive &archive, const QString &part) {
+  std::vector<QString> formats;
   if (part.isEmpty() || !archive.has(part))
-    return dates;
+    return formats;
   QHash<int, QString> custom;
   std::vector<int> formatOfStyle;
   archive.parse(part, [&](QXmlStreamReader &xml) {
@@ -660,11 +694,20 @@ std::vector<bool> readDateStyles(XlsxArchive &archive, const QString &part) {
         formatOfStyle.push_back(a.value(QLatin1String("numFmtId")).toInt());
     }
   });
-  dates.reserve(formatOfStyle.size());
+  formats.reserve(formatOfStyle.size());
   for (const int id : formatOfStyle) {
     const auto code = custom.constFind(id);
-    dates.push_back(code != custom.constEnd() ? isDateFormatCode(*code) : isBuiltInDateFormat(id));
+    formats.push_back(code != custom.constEnd() ? *code : xlsx_number_format::builtInCode(id));
   }
+  return formats;
+}
+
+// Per cell style: whether it shows a date.
+std::vector<bool> dateStylesOf(const std::vector<QString> &formats) {
+  std::vector<bool> dates;
+  dates.reserve(formats.size());
+  for (const QString &code : formats)
+    dates.push_back(isDateFormatCode(code));
   return dates;
 }
 
@@ -768,13 +811,15 @@ QString dateText(double serial, bool date1904) {
   return QDateTime(date, QTime(0, 0).addSecs(int(seconds))).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-Workbook read(const QByteArray &bytes, const ReaderLimits &limits) {
+Workbook read(const QByteArray &bytes, const ReaderLimits &limits, const ReadOptions &options) {
   XlsxArchive archive(bytes, limits);
   const XlsxLayout layout = readLayout(archive);
   Workbook workbook;
   workbook.date1904 = layout.date1904;
   const std::vector<QString> shared = readSharedStrings(archive, layout.sharedStrings, limits);
-  const std::vector<bool> dateStyles = readDateStyles(archive, layout.styles);
+  const std::vector<QString> formats = readStyleFormats(archive, layout.styles);
+  const std::vector<bool> dateStyles = dateStylesOf(formats);
+  workbook.activeTable = layout.activeTab;
   workbook.tables.reserve(layout.sheets.size());
   // Shared strings and every table's padded grid share one cell limit, so that many
   // sheets (or many names of one sheet part) cannot multiply it.
@@ -782,7 +827,10 @@ Workbook read(const QByteArray &bytes, const ReaderLimits &limits) {
   for (const XlsxSheetPart &sheet : layout.sheets) {
     Table table;
     table.name = sheet.name;
-    archive.parse(sheet.part, XlsxSheetBuilder(shared, dateStyles, layout.date1904, limits, spent, table));
+    table.hidden = sheet.hidden;
+    archive.parse(sheet.part,
+                  XlsxSheetBuilder(shared, dateStyles, options.asShown ? &formats : nullptr, layout.date1904,
+                                   limits, spent, table, workbook.formulasWithoutResult));
     spent += qint64(table.rowCount) * qint64(table.columns.size());
     for (QStringList &column : table.columns) {
       column.reserve(table.rowCount);

@@ -23,10 +23,19 @@ struct ReaderLimits {
   qint64 maxCells = 20'000'000;
 };
 
-// A failure to read the workbook; what() is the reason.
+// A failure to read the workbook; what() is the reason in the reader's words (for the
+// log), reason() its kind (for the user, in the user's language).
 class ReadError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  enum class Reason { damaged, notWorkbook, tooLarge, encrypted, unsupported };
+  explicit ReadError(const std::string &what, Reason reason = Reason::damaged)
+      : std::runtime_error(what), _reason(reason) {}
+  explicit ReadError(const char *what, Reason reason = Reason::damaged)
+      : ReadError(std::string(what), reason) {}
+  Reason reason() const { return _reason; }
+
+ private:
+  Reason _reason;
 };
 
 // One sheet, by columns: column i holds the texts of rows 0..rowCount-1 (every column
@@ -34,6 +43,7 @@ class ReadError : public std::runtime_error {
 // highest row holding a cell with a value; the columns reach the widest row.
 struct Table {
   QString name;
+  bool hidden = false;  // the sheet's tab is hidden (or very hidden)
   int rowCount = 0;
   std::vector<QStringList> columns;
   // The cell's text, null when it has none.
@@ -43,13 +53,24 @@ struct Table {
 struct Workbook {
   std::vector<Table> tables;  // in the workbook's sheet order
   bool date1904 = false;
+  // The table of the sheet the workbook opens on (its active tab).
+  int activeTable = 0;
+  // Formula cells the file holds no result of ("Sheet1!B3"), in reading order; their
+  // text is empty.
+  QStringList formulasWithoutResult;
+};
+
+struct ReadOptions {
+  // Number cells as the sheet shows them by their number format (dates, times,
+  // percentages, decimals), not as plain numbers and ISO dates.
+  bool asShown = false;
 };
 
 // Reads the workbook's sheets with their cells as texts: strings as they are, numbers
 // in their shortest round-trip form (integral ones without a fraction), dates
 // "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss", booleans "TRUE"/"FALSE", errors their text,
 // formulas their cached value. Throws ReadError.
-Workbook read(const QByteArray &bytes, const ReaderLimits &limits = {});
+Workbook read(const QByteArray &bytes, const ReaderLimits &limits = {}, const ReadOptions &options = {});
 
 // What reading the sheets costs at the least: the sheet entries inflated and their
 // XML tokens walked, nothing built. Returns the number of tokens. Throws ReadError.

@@ -179,6 +179,23 @@ TEST_F(DefaultPrinterTest, ReadingPrefersTheRecordInMemory) {
   EXPECT_EQ((*record)["id"], "memory");
 }
 
+// A read hands out a copy: the record in memory stays for the next read instead of
+// that one falling back to an older stored record.
+TEST_F(DefaultPrinterTest, TheRecordInMemoryStaysAfterItIsRead) {
+  store.setString("mobile_default_printer", R"({"id":"stored"})");
+  globals::mobileDefaultPrinter = json{{"id", "memory"}};
+  for (int read = 1; read <= 2; ++read) {
+    SCOPED_TRACE(read);
+    auto task = globals::readMobileDefaultPrinterInfo();
+    clock.runDue();  // a read that went to the store finishes too
+    ASSERT_TRUE(task.isReady());
+    const auto record = finish(std::move(task));
+    ASSERT_TRUE(record);
+    EXPECT_EQ((*record)["id"], "memory");
+    EXPECT_EQ(globals::mobileDefaultPrinter, (json{{"id", "memory"}}));
+  }
+}
+
 TEST_F(DefaultPrinterTest, ConnectPrinterInfoRoundTrip) {
   EXPECT_FALSE(globals::readConnectPrinterInfo());
   EXPECT_FALSE(globals::deleteConnectPrinterInfo());

@@ -9,11 +9,11 @@ namespace mobile_code_refit_scope {
 // Code refits that follow the document rather than the user (a preview record, a print
 // head) run as state being applied and leave the change flag as it was, also on a throw.
 inline auto begin(MobileLabelContentEditorController &controller) {
-  const bool wasApplying = controller.document().isApplyingState;
+  const bool wasApplying = controller.document().isApplyingState();
   const bool wasDirty = controller.document().hasUnsavedChanges();
-  controller.document().isApplyingState = true;
+  controller.document().setIsApplyingState(true);
   return qScopeGuard([&controller, wasApplying, wasDirty] {
-    controller.document().isApplyingState = wasApplying;
+    controller.document().setIsApplyingState(wasApplying);
     controller.document().setHasUnsavedChanges(wasDirty);
   });
 }

@@ -4,9 +4,9 @@
 // settings of the label's linear barcodes and 2D codes, their geometry at the printer's
 // resolution, the data sources and segments (linkers), the shared variables, the
 // spreadsheet tables and the RFID content. The editor (MobileLabelContentEditorController)
-// owns one and hands it out as codes(); its bodies lie under
-// content_editor_controller/codes/ and content_editor_controller/data/, and reach the
-// document and the selection through the editor they belong to.
+// owns one and hands it out as codes(); its bodies lie beside this header
+// (mobile_label_codes_and_data_*.cpp) and reach the document and the selection through
+// the editor they belong to.
 
 #include "core/json_fwd.h"
 #include "mobile_label_editor/codes/mobile_barcode_insert_result.h"
@@ -45,56 +45,56 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   MobileLabelCodesAndData &operator=(const MobileLabelCodesAndData &) = delete;
 
   // Segments of the selected linear barcode or 2D code (nothing for other selections):
-  // Defined in content_editor_controller/codes/mobile_label_content_editor_controller_code_linkers.cpp.
+  // Defined in codes_and_data/mobile_label_codes_and_data_code_linkers.cpp.
   // the first add turns the code's own data into a first segment (a serial with the
   // serial flag), then appends an empty constant and selects it; both re-derive the
   // code's data from its segments.
   void addLinkerToSelectedCode();
   void removeLinkerFromSelectedCode(int index);
-  // Defined in content_editor_controller/codes/mobile_label_content_editor_controller_code_linkers.cpp.
+  // Defined in codes_and_data/mobile_label_codes_and_data_code_linkers.cpp.
   // Segments of any selected element, without undo states; each refreshes shapes. An
   // index outside the list changes nothing.
   void addLinkerToSelectedShape(const MobileDataLinkerPtr &source);
   void replaceLinkerInSelectedShape(int index, const MobileDataLinkerPtr &source);
   void removeLinkerFromSelectedShape(int index);
-  // Defined in content_editor_controller/codes/mobile_label_content_editor_controller_code_linkers.cpp.
+  // Defined in codes_and_data/mobile_label_codes_and_data_code_linkers.cpp.
   // The text's first add: its own text first becomes a segment (a serial with the legacy
   // serial flag, else a constant), then an empty constant is appended and selected.
   void addConstSegmentToSelectedText();
-  // Defined in content_editor_controller/codes/mobile_label_content_editor_controller_code_linkers.cpp.
+  // Defined in codes_and_data/mobile_label_codes_and_data_code_linkers.cpp.
   // The selected 2D code's segment at the selected index (appended when it has none);
   // its data is re-derived from the segments.
   void update2dDataLinker(const MobileDataLinkerPtr &source);
-  // Defined in content_editor_controller/codes/mobile_label_content_editor_controller_code_linkers.cpp.
+  // Defined in codes_and_data/mobile_label_codes_and_data_code_linkers.cpp.
   // Kinds 0 constant, 1 serial, 2 date and time, 3 input, 5 spreadsheet: a default
   // source of that kind, seeded with the current segment's text, replaces the current
   // one unless it is already of that kind.
   void set2dDataSourceType(int kind);
-  // Defined in content_editor_controller/codes/mobile_label_content_editor_controller_code_linkers.cpp.
+  // Defined in codes_and_data/mobile_label_codes_and_data_code_linkers.cpp.
   // The same for the selected linear barcode, and the kind code of a shape's selected
   // segment (0 without segments).
   void updateBarcodeDataLinker(const MobileDataLinkerPtr &source);
   void setBarcodeDataSourceType(int kind);
   int getBarcodeDataSourceTypeForShape(const MobileShape &shape) const;
-  // Defined in content_editor_controller/codes/mobile_label_content_editor_controller_code_linkers.cpp.
+  // Defined in codes_and_data/mobile_label_codes_and_data_code_linkers.cpp.
   // Changes the selected barcode's selected serial segment in place (one undo step);
   // false when that segment is no serial.
   bool mutateSelectedBarcodeSerialLinker(const std::function<void(MobileSerialLinker &)> &mutate);
   int _selectedLinkerIndexFor(const MobileShape &shape) const;
   void _seedFirstSegmentFromContent(MobileShape &shape);
   QString _seedForSelectedLinker(const MobileShape &shape, const QString &fallback) const;
-  // Defined in content_editor_controller/codes/mobile_label_content_editor_controller_code_linkers.cpp.
+  // Defined in codes_and_data/mobile_label_codes_and_data_code_linkers.cpp.
   // Re-derivation of a code from its segments: the serial flags, then its stored data
   // (kept while a spreadsheet is unloaded and the text empty).
   void _syncCodeSerialFieldsFromLinkers(MobileShape &shape);
   void _resyncCodeMirror(MobileShape &shape, bool recordBarcodeUndo = true);
   void _sync2dData(MobileShape &shape, const QString &text);
-  // Defined in content_editor_controller/codes/mobile_label_content_editor_controller_code_linkers.cpp.
+  // Defined in codes_and_data/mobile_label_codes_and_data_code_linkers.cpp.
   // A code's new data stored as its setter stores it, without an undo state.
   void _storeCodeDataWithoutUndo(MobileShape &shape, const QString &text);
-  // Defined in content_editor_controller/codes/mobile_label_content_editor_controller_codes_2d.cpp,
-  // codes/mobile_label_content_editor_controller_barcode_commands.cpp,
-  // and codes/mobile_label_content_editor_controller_barcode_geometry.cpp.
+  // Defined in codes_and_data/mobile_label_codes_and_data_codes_2d.cpp,
+  // codes_and_data/mobile_label_codes_and_data_barcode_commands.cpp,
+  // and codes_and_data/mobile_label_codes_and_data_barcode_geometry.cpp.
   // The codes' data setters (the barcode and QR ones record an undo state when the data
   // changes) and the re-fits they run.
   void updateSelectedBarcodeData(const QString &data);
@@ -106,13 +106,13 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   bool _ensureBarcodeMinimumWidth(MobileShape &shape, const QString &data,
                                   std::optional<int> overrideDpi = {});
   void _resizeQrToModules(MobileShape &shape, std::optional<int> overrideDpi = {});
-  // Defined in content_editor_controller/codes/mobile_label_content_editor_controller_code_linkers.cpp.
+  // Defined in codes_and_data/mobile_label_codes_and_data_code_linkers.cpp.
   // The same for the RFID content.
   void updateRfidDataLinker(const MobileDataLinkerPtr &source);
   void setRfidDataSourceType(int kind);
   void addRfidDataLinker();
   void removeRfidDataLinker(int index);
-  // Defined in content_editor_controller/codes/mobile_label_content_editor_controller_codes_2d.cpp.
+  // Defined in codes_and_data/mobile_label_codes_and_data_codes_2d.cpp.
   // 2D code commands (in _codes_2d.cpp; the four data setters are declared with the
   // other codes' above). Each acts on the selected code of its kind only and clamps its
   // value; the QR ones record an undo state when the value changes and the count and
@@ -137,13 +137,13 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   void updateSelectedHanxinCodeVersion(int version);
   void updateSelectedHanxinCodeErrorLevel(int level);
   void updateSelectedHanxinCodeMaskMode(int mode);
-  // Defined in content_editor_controller/codes/mobile_label_content_editor_controller_codes_2d.cpp.
+  // Defined in codes_and_data/mobile_label_codes_and_data_codes_2d.cpp.
   // Kind 0 QR code, 1 Data Matrix, 2 PDF417, 3 Han Xin: the selected 2D code replaced,
   // at its index and centre, by a code of that kind at the kind's default size with
   // its data, options and sources (one undo step). The new code is a new element: it
   // is visible, ungrouped and no longer linked to the opened document's element.
   void changeSelected2dCodeType(int kind);
-  // Defined in content_editor_controller/codes/mobile_label_content_editor_controller_codes_2d.cpp.
+  // Defined in codes_and_data/mobile_label_codes_and_data_codes_2d.cpp.
   // A new code of the kind at its default size fitted to the label, at the next insert
   // centre, selected (one undo step).
   void addQrCodeShape();
@@ -151,62 +151,64 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   void addPdf417Shape();
   void addHanxinCodeShape();
   void _addDefault2dCode(int kind);
-  // Defined in content_editor_controller/data/mobile_label_content_editor_controller_data_links.cpp.
+  // Defined in codes_and_data/mobile_label_codes_and_data_data_links.cpp.
   // Data links: the first registered shared variable of a name; the spreadsheet paths
   // the shapes and then the RFID content use, each once, in that order.
   MobileSharedVariableLinkerPtr findSharedLinker(const QString &name) const;
-  // Defined in content_editor_controller/data/mobile_label_content_editor_controller_shared_variables.cpp
-  // and data/mobile_label_content_editor_controller_data_links.cpp.
+  // Defined in codes_and_data/mobile_label_codes_and_data_shared_variables.cpp
+  // and codes_and_data/mobile_label_codes_and_data_data_links.cpp.
   // The label's shared variables (..._shared_variables.cpp): add one (the one already
   // of that name when there is one; no undo state), change its name or source for
   // every user, or remove it, leaving each user a copy of its source.
   MobileSharedVariableLinkerPtr addSharedLinker(const MobileSharedVariableLinkerPtr &variable);
+  // Appended as it is, a name already listed too (a stored label is read as it was saved).
+  void appendSharedLinker(MobileSharedVariableLinkerPtr variable);
   void updateSharedLinkerDefinition(const MobileSharedVariableLinkerPtr &variable,
                                     const MobileDataLinkerPtr &internalLinker, const QString &name);
   void removeSharedLinker(const MobileSharedVariableLinkerPtr &variable);
   QStringList _linkedSpreadsheetPaths() const;
-  // Defined in content_editor_controller/data/mobile_label_content_editor_controller_excel.cpp.
+  // Defined in codes_and_data/mobile_label_codes_and_data_excel.cpp.
   // Spreadsheet tables (..._excel.cpp): loads the linked files not cached yet, one
   // after another, and refreshes the label when any table is there; re-derives every
   // spreadsheet-bound element and the RFID content without marking the label.
   QCoro::Task<> warmExcelCaches();
   void resyncShapeDataFromExcelLinkers();
-  // Defined in content_editor_controller/data/mobile_label_content_editor_controller_import.cpp.
+  // Defined in codes_and_data/mobile_label_codes_and_data_import.cpp.
   // Batch import (..._import.cpp): columns of a CSV or clipboard snapshot bound to the
   // fillable shapes (text and codes, not locked), each shape's content set from the
   // first record; bound or created texts; one undo state per change.
   static bool isImportFillableShape(const MobileShape &shape);
   static bool isImportedValueValidForShape(const MobileShape &shape, const QString &value);
   static void _applyImportedDisplayValue(MobileShape &shape, const QString &value);
-  // Defined in content_editor_controller/data/mobile_label_content_editor_controller_import.cpp.
+  // Defined in codes_and_data/mobile_label_codes_and_data_import.cpp.
   // Shape index and column index pairs, in order; the number of shapes bound.
   int bindImportedTableColumns(const QString &snapshotName,
                                const std::vector<std::pair<int, int>> &columnByShape,
                                const QString &sheetName, bool useFirstRowAsHeader);
   void createTextBoundToImportedTable(const QString &snapshotName);
-  // Defined in content_editor_controller/data/mobile_label_content_editor_controller_import.cpp.
+  // Defined in codes_and_data/mobile_label_codes_and_data_import.cpp.
   // Maps with "value", "left", "top", "width", "height"; the number of texts added.
   int addImportedTextShapes(const std::vector<nlohmann::ordered_json> &items);
-  // Defined in content_editor_controller/codes/mobile_label_content_editor_controller_barcode_dpi.cpp.
+  // Defined in codes_and_data/mobile_label_codes_and_data_barcode_dpi.cpp.
   // Barcode geometry and the printer's resolution.
   int getPrinterDpiForBarcode() const;
   int _getBarcodeGeometryDpiIndex() const;
   bool synchronizeBarcodesForDpi(int dpi);
   void _ensureBarcodeWidthsForCurrentPreview(std::optional<int> overrideDpi = {});
-  // Defined in content_editor_controller/codes/mobile_label_content_editor_controller_barcode_geometry.cpp.
+  // Defined in codes_and_data/mobile_label_codes_and_data_barcode_geometry.cpp.
   // Linear barcode geometry (implemented in _barcode_geometry.cpp): the encoder's layout
   // of a shape's data, cached per shape object; a data of none means the preview record's.
   std::optional<MobileBarcodeGeometry> _barcodeGeometryForShape(const MobileShape &shape,
                                                                 std::optional<QString> data = {}) const;
   double _barcodeUnitWidthMmForShape(const MobileShape &shape, std::optional<QString> data = {},
                                      std::optional<int> overrideDpi = {}) const;
-  // Defined in content_editor_controller/codes/mobile_label_content_editor_controller_barcode_geometry.cpp.
+  // Defined in codes_and_data/mobile_label_codes_and_data_barcode_geometry.cpp.
   // The shape's cache entry for the data, resolved again when its sources changed; none for
   // a shape outside shared ownership (resolved uncached).
   CachedMobileBarcodeGeometry *_barcodeGeometryEntryFor(const MobileShape &shape, const QString &data) const;
   QString _barcodeHrtTextForShape(const MobileShape &shape, std::optional<QString> data = {}) const;
   double _barcodeHrtTextWidthMm(const MobileShape &shape, std::optional<QString> data = {}) const;
-  // Defined in content_editor_controller/codes/mobile_label_content_editor_controller_barcode_geometry.cpp.
+  // Defined in codes_and_data/mobile_label_codes_and_data_barcode_geometry.cpp.
   // The two above for a data in hand and a resolved dpi: what a layout pass calls per code.
   double _barcodeUnitWidthMmAt(const MobileShape &shape, const QString &data, int dpi) const;
   double _barcodeHrtTextWidthMmOf(const MobileShape &shape, const QString &data) const;
@@ -217,9 +219,9 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   void _syncBarcodeMultiplierForType(MobileShape &shape, int multiplier);
   void _snapBarcodeWidthForShapeInner(MobileShape &shape, std::optional<int> overrideDpi = {});
   // Defined in
-  // content_editor_controller/codes/mobile_label_content_editor_controller_barcode_width_snaps.cpp,
-  // codes/mobile_label_content_editor_controller_codes_2d_geometry.cpp,
-  // and codes/mobile_label_content_editor_controller_barcode_dpi.cpp.
+  // codes_and_data/mobile_label_codes_and_data_barcode_width_snaps.cpp,
+  // codes_and_data/mobile_label_codes_and_data_codes_2d_geometry.cpp,
+  // and codes_and_data/mobile_label_codes_and_data_barcode_dpi.cpp.
   // The per-symbology width snaps for a code the encoder gives no geometry (in
   // _barcode_width_snaps.cpp); the dispatcher picks the one of the shape's type.
   // Codes across print-head resolutions (in _barcode_dpi.cpp) and 2D codes in whole
@@ -250,8 +252,8 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   void _snapSelectedUpcaWidth(MobileShape &shape, std::optional<int> overrideDpi);
   void _snapSelectedUpceWidth(MobileShape &shape, std::optional<int> overrideDpi);
   void _snapSelectedCodabarWidth(MobileShape &shape, std::optional<int> overrideDpi);
-  // Defined in content_editor_controller/data/mobile_label_content_editor_controller_rfid.cpp
-  // and codes/mobile_label_content_editor_controller_code_linkers.cpp.
+  // Defined in codes_and_data/mobile_label_codes_and_data_rfid.cpp
+  // and codes_and_data/mobile_label_codes_and_data_code_linkers.cpp.
   // RFID content: the live data sources of the holder, their joined data or its text.
   MobileDataLinkerList &rfidDataLinkers() { return rfidShape->dataLinkers; }
   const MobileDataLinkerList &rfidDataLinkers() const { return rfidShape->dataLinkers; }
@@ -261,10 +263,10 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   bool hasRfidPasswords() const;
   int _selectedRfidLinkerIndex() const;
   QString _seedForSelectedRfidLinker() const;
-  // Defined in content_editor_controller/data/mobile_label_content_editor_controller_rfid.cpp.
+  // Defined in codes_and_data/mobile_label_codes_and_data_rfid.cpp.
   // A first constant "123ABC" when the content is empty and has no sources.
   void ensureRfidActive();
-  // Defined in content_editor_controller/data/mobile_label_content_editor_controller_rfid.cpp.
+  // Defined in codes_and_data/mobile_label_codes_and_data_rfid.cpp.
   // Each stores a changed value and marks the RFID changed (the first three through
   // the mirror); an empty start block is "0".
   void setRfidMemoryBank(const QString &value);
@@ -274,19 +276,19 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   void setRfidAccessOldPassword(const QString &value);
   void setRfidKillPassword(const QString &value);
   void setRfidModifyKillPassword(bool value);
-  // Defined in content_editor_controller/data/mobile_label_content_editor_controller_rfid.cpp.
+  // Defined in codes_and_data/mobile_label_codes_and_data_rfid.cpp.
   // One of the five lock-action lists set to the choice 0..2; marks even when unchanged.
   void setRfidAccessControl(MobileRfidOptionChoice &list, int index);
   void _resyncRfidMirror(bool markDirty = false);
   void _markRfidChanged();
   void clearRfid();
   int bumpRfidRevision();
-  // Defined in content_editor_controller/data/mobile_label_content_editor_controller_data_links.cpp.
+  // Defined in codes_and_data/mobile_label_codes_and_data_data_links.cpp.
   // Shared-variable sources of the shapes and then the RFID holder replaced by the
   // registered variable of their name; a named one not registered is registered.
   void _recanonicalizeSharedLinkers();
-  // Defined in content_editor_controller/codes/mobile_label_content_editor_controller_barcode_size.cpp
-  // and codes/mobile_label_content_editor_controller_barcode_geometry.cpp.
+  // Defined in codes_and_data/mobile_label_codes_and_data_barcode_size.cpp
+  // and codes_and_data/mobile_label_codes_and_data_barcode_geometry.cpp.
   // Linear barcodes: the least height, the left edge kept on a resize, the module snap.
   double _minimumBarcodeHeightMm(const MobileShape &shape) const;
   static bool _anchorsLeftEdgeOnResize(const MobileShape &shape);
@@ -295,7 +297,7 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   void _applyBarcodeSnapFromWidth(MobileShape &shape, double wantedWidth, std::optional<QString> data = {},
                                   std::optional<int> overrideDpi = {});
   // Defined in
-  // content_editor_controller/codes/mobile_label_content_editor_controller_barcode_zint_settings.cpp. Linear
+  // codes_and_data/mobile_label_codes_and_data_barcode_zint_settings.cpp. Linear
   // barcodes as the encoder sees them: the zint request for this data, and the module count of the older
   // encoders (0 when they have none).
   MobileBarcodeZintSettings _barcodeZintSpecForShape(const MobileShape &shape, const QString &data) const;
@@ -312,15 +314,15 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   static int _computeUpcaBitLength(const QString &data);
   static int _computeUpceBitLength(const QString &data);
   static int _computeCodabarBitLength(const QString &data);
-  // Defined in content_editor_controller/data/mobile_label_content_editor_controller_data_links.cpp.
+  // Defined in codes_and_data/mobile_label_codes_and_data_data_links.cpp.
   // Records of dynamic data: how many the label previews, the one shown.
   int dynamicRecordCount() const;
-  // Defined in content_editor_controller/data/mobile_label_content_editor_controller_data_links.cpp.
+  // Defined in codes_and_data/mobile_label_codes_and_data_data_links.cpp.
   // The records whose data a visible code cannot show, ascending; the jump goes to the
   // next one after the previewed record, wrapping around, and scans no further.
   QList<int> riskyDynamicRecordIndices() const;
   bool jumpToNextRiskyRecord();
-  // Defined in content_editor_controller/data/mobile_label_content_editor_controller_data_links.cpp.
+  // Defined in codes_and_data/mobile_label_codes_and_data_data_links.cpp.
   // An element's stored content, shown when it has no data sources.
   static QString _fallbackDataForShape(const MobileShape &shape);
   // How many records the risky-record scans have judged (a test seam).
@@ -341,7 +343,7 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   MobileRfidOptionChoice rfidAccessPwdBtn = kRfidOptionDefault;
   MobileRfidOptionChoice rfidKillPwdBtn = kRfidOptionDefault;
   std::optional<QString> sourceZnteRfidUuid;
-  // Defined in content_editor_controller/codes/mobile_label_content_editor_controller_barcode_size.cpp.
+  // Defined in codes_and_data/mobile_label_codes_and_data_barcode_size.cpp.
   // Codes-and-data side.
   MobileBarcodeGeometryResolver barcodeGeometryResolver =
       &mobile_barcode_geometry::resolveMobileBarcodeGeometry;
@@ -353,14 +355,14 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   void clearBarcodeResizeBlockedReason() { _barcodeResizeBlockedReason.reset(); }
   std::optional<QString> consumeBarcodeResizeBlockedReason();  // a refused drag's key, taken once
   // The position panel's minus and plus on a linear barcode's width (direction -1 or +1):
-  // Defined in content_editor_controller/codes/mobile_label_content_editor_controller_barcode_size.cpp.
+  // Defined in codes_and_data/mobile_label_codes_and_data_barcode_size.cpp.
   // one module more or less (1 to 30), the width snapped to whole modules and never
   // narrower than the readable text; one undo step. False when nothing changed.
   bool stepSelectedBarcodeWidthFromPanel(int direction);
-  // Defined in content_editor_controller/codes/mobile_label_content_editor_controller_barcode_size.cpp.
+  // Defined in codes_and_data/mobile_label_codes_and_data_barcode_size.cpp.
   // Why a step was refused: the text key of the notice, or none.
   std::optional<QString> barcodeWidthStepBlockedReason(int direction) const;
-  // Defined in content_editor_controller/codes/mobile_label_content_editor_controller_barcode_insert.cpp.
+  // Defined in codes_and_data/mobile_label_codes_and_data_barcode_insert.cpp.
   // ---- Linear barcodes: insertion, drag resize and property commands ----
   // (in _barcode_insert.cpp and _barcode_commands.cpp)
   // A new barcode of that type with the pending data (else the type's default data),
@@ -375,7 +377,7 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   bool _barcodeInsertDraftFitsLabel(const MobileBarcodeInsertDraft &draft) const;
   bool _hasValidBarcodeInsertLabelSize() const;
   double _insertionBarcodeHeightMm(const MobileShape &shape) const;
-  // Defined in content_editor_controller/codes/mobile_label_content_editor_controller_barcode_insert.cpp.
+  // Defined in codes_and_data/mobile_label_codes_and_data_barcode_insert.cpp.
   // A handle drag: the width shown for a requested one (the multiplier stored at once,
   // the limit hit kept for the gesture's end), then applied with the height.
   double snapBarcodeWidthForResize(MobileShape &shape, double requestedWidthMm,
@@ -384,7 +386,7 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
                                                         double requestedWidthMm, double unitWidthMm) const;
   void updateSelectedBarcodeSizeFromDrag(double width, double height);
   void _applyBarcodeComponentWidthForCurrentMultiplier(MobileShape &shape, const QString &data);
-  // Defined in content_editor_controller/codes/mobile_label_content_editor_controller_barcode_commands.cpp.
+  // Defined in codes_and_data/mobile_label_codes_and_data_barcode_commands.cpp.
   // The selected barcode's HRT and symbology settings; the general ones record one undo
   // state when the value changes, the per-symbology ones none.
   void updateSelectedBarcodeType(const QString &type);
@@ -418,7 +420,7 @@ class MobileLabelCodesAndData : public QObject, public MobileLabelCodesAndDataFi
   static bool _isIsbnShape(const MobileShape &shape);
   static bool _isMatrix25Shape(const MobileShape &shape);
   static bool _isItf14Shape(const MobileShape &shape);
-  // Defined in content_editor_controller/codes/mobile_label_content_editor_controller_barcode_commands.cpp.
+  // Defined in codes_and_data/mobile_label_codes_and_data_barcode_commands.cpp.
   // Whole modules nearest the target width (one undo state); false without a linear
   // barcode, a target above 0 or a unit width.
   bool autoFitSelectedBarcodeToWidth(double targetWidthMm);

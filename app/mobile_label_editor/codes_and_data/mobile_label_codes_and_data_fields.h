@@ -2,7 +2,7 @@
 
 // The stored values of MobileLabelCodesAndData's observables with their defaults, and their getters.
 // MobileLabelCodesAndData declares the properties, the setters and the change signals; its
-// friends (the controller and the other two parts) read and write the values.
+// stored values are its own: the controller and the other two parts read them here.
 
 #include "mobile_label_editor/mobile_editor_types.h"
 #include "mobile_label_editor/mobile_label_field_families.h"
@@ -21,8 +21,10 @@ class MobileLabelCodesAndDataFields {
   int rfidRevision() const { return _rfidRevision; }
   int selectedLinkerIndex() const { return _selectedLinkerIndex; }
 
- protected:
-  // Stored values.
+ private:
+  // Stored values, the part's alone: the other parts read them through the getters above
+  // and change them through the part's setters and operations.
+  friend class MobileLabelCodesAndData;
   MobileSharedLinkerList _sharedLinkers;
   int _previewRecordIndex = 0;
   int _rfidRevision = 0;

@@ -4,9 +4,8 @@
 // layout snapshots, undo and redo by whole-document states, the recovery draft, the label
 // documents (.znte) loaded, converted and saved, and the label's capture and
 // printability. The editor (MobileLabelContentEditorController) owns one and hands it
-// out as document(); its bodies lie under content_editor_controller/ (snapshot/, znte/,
-// print/ and the undo and lifecycle of controller/) and reach the label's fields, the
-// codes and the editing through the editor they belong to.
+// out as document(); its bodies lie beside this header (mobile_label_document_*.cpp) and
+// reach the codes and the editing through the editor they belong to.
 
 #include "core/json_fwd.h"
 #include "core/timer.h"
@@ -105,15 +104,15 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   MobileLabelDocument(const MobileLabelDocument &) = delete;
   MobileLabelDocument &operator=(const MobileLabelDocument &) = delete;
 
-  // Defined in content_editor_controller/controller/mobile_label_content_editor_controller_lifecycle.cpp.
+  // Defined in document/mobile_label_document_lifecycle.cpp.
   // The observables whose change marks the document changed, in their order, and their
   // properties on this class as the change watcher connects them (invalid for a name
   // that is no property of the document).
   static const QStringList &watchedObservableNames();
   static std::vector<QMetaProperty> watchedProperties();
 
-  // Defined in content_editor_controller/snapshot/mobile_label_content_editor_controller_snapshot.cpp
-  // and snapshot/mobile_label_content_editor_controller_snapshot_apply.cpp.
+  // Defined in document/mobile_label_document_snapshot.cpp
+  // and document/mobile_label_document_snapshot_apply.cpp.
   // Content snapshot (version 3): the whole label as one map, and back. The apply
   // raises MobileJsonTypeError (or the linkers' errors) on the first strict key that
   // fails, after isApplyingState has been cleared.
@@ -130,14 +129,14 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
                            std::optional<double> printDensity = {}, std::optional<int> printMode = {},
                            std::optional<double> printSpeed = {}, bool markDirty = true);
   // Defined in
-  // content_editor_controller/snapshot/mobile_label_content_editor_controller_snapshot_migrate.cpp.
+  // document/mobile_label_document_snapshot_migrate.cpp.
   // Re-measures the text shapes of content older than version 3.
   void _migrateTextShapeSizes();
-  // Defined in content_editor_controller/znte/mobile_label_content_editor_controller_znte_convert.cpp,
-  // znte/mobile_label_content_editor_controller_znte_read.cpp,
-  // snapshot/mobile_label_content_editor_controller_snapshot_apply.cpp,
-  // znte/mobile_label_content_editor_controller_znte_load.cpp,
-  // and controller/mobile_label_content_editor_controller_lifecycle.cpp.
+  // Defined in document/mobile_label_document_znte_convert.cpp,
+  // document/mobile_label_document_znte_read.cpp,
+  // document/mobile_label_document_snapshot_apply.cpp,
+  // document/mobile_label_document_znte_load.cpp,
+  // and document/mobile_label_document_lifecycle.cpp.
   // The tolerant readers of the phone formats; a missing key is a null value.
   static double _znteDouble(const nlohmann::ordered_json &value, double fallback);
   static int _znteInt(const nlohmann::ordered_json &value, int fallback);
@@ -145,15 +144,15 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   static QStringList _znteStringList(const nlohmann::ordered_json &value);
   static std::vector<double> _znteDoubleList(const nlohmann::ordered_json &value);
   static void _copyBoolList(MobileRfidOptionChoice &target, const nlohmann::ordered_json &value);
-  // Defined in content_editor_controller/znte/mobile_label_content_editor_controller_znte_load.cpp.
+  // Defined in document/mobile_label_document_znte_load.cpp.
   // Label documents (.znte) of the desktop editor: the user picks one through the
   // installed MobileFilePicker; its phone snapshot is applied when the desktop content
   // is unchanged since, else every element is converted. False when cancelled,
   // rejected or failed (the previous content is then restored).
   static constexpr qint64 kMaxZnteFileBytes = 256LL * 1024 * 1024;
   QCoro::Task<bool> loadFromZnte();
-  // Defined in content_editor_controller/znte/mobile_label_content_editor_controller_znte_load.cpp
-  // and znte/mobile_label_content_editor_controller_znte_convert.cpp.
+  // Defined in document/mobile_label_document_znte_load.cpp
+  // and document/mobile_label_document_znte_convert.cpp.
   // Loads a document already picked; the same steps from the rollback snapshot on.
   bool loadZnteFile(const QString &path);
   MobileShapePtr convertDesktopToMobileShape(int kind, const nlohmann::ordered_json &values) const;
@@ -165,31 +164,31 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   void _resyncShapeDataFromLinkers(MobileShape &shape);
   void _notifyIfCrossDpi(std::optional<int> sourceDpiIndex);
   void _notifyUnsupportedZnteWidgets(const std::vector<nlohmann::ordered_json> &entries);
-  // Defined in content_editor_controller/znte/mobile_label_content_editor_controller_znte_save.cpp.
+  // Defined in document/mobile_label_document_znte_save.cpp.
   // Writes the label as a desktop label document merged into the one it came from,
   // with the phone's own snapshot attached: to a location the user picks, or, for
   // sharing, to a new owner-only file of the share folder. The path written; none when
   // cancelled (lastSaveCancelled) or failed.
   QCoro::Task<std::optional<QString>> saveToZnte(bool forSharing = false, bool redactRfidPasswords = false);
-  // Defined in content_editor_controller/znte/mobile_label_content_editor_controller_znte_save.cpp.
+  // Defined in document/mobile_label_document_znte_save.cpp.
   // The document's label settings, in the order the desktop editor writes them.
   nlohmann::ordered_json buildLabelSettingsForZnte() const;
-  // Defined in content_editor_controller/znte/mobile_label_content_editor_controller_znte_save.cpp.
+  // Defined in document/mobile_label_document_znte_save.cpp.
   // The label's name as a file name: "label" when blank, characters no file system
   // takes replaced by "_", ".znte" appended.
   static QString znteFileName(const QString &labelName);
-  // Defined in content_editor_controller/znte/mobile_label_content_editor_controller_znte_save.cpp.
+  // Defined in document/mobile_label_document_znte_save.cpp.
   // The element entries of the export build, in its layer order, with the phone's own
   // keys of image and text shapes added.
   std::vector<nlohmann::ordered_json> _znteEntriesOfExportBuild(const LabelEditorController &editor) const;
-  // Defined in content_editor_controller/znte/mobile_label_content_editor_controller_znte_save.cpp.
+  // Defined in document/mobile_label_document_znte_save.cpp.
   // The dataLinking section; null when it would be empty.
   nlohmann::ordered_json _znteDataLinking() const;
-  // Defined in content_editor_controller/znte/mobile_label_content_editor_controller_znte_load.cpp.
+  // Defined in document/mobile_label_document_znte_load.cpp.
   // "type (name)" of every unsupported element, joined for the notice.
   QString unsupportedZnteWidgetDetails() const;
-  // Defined in content_editor_controller/controller/mobile_label_content_editor_controller_lifecycle.cpp
-  // and print/mobile_label_content_editor_controller_capture.cpp.
+  // Defined in document/mobile_label_document_lifecycle.cpp
+  // and document/mobile_label_document_capture.cpp.
   // Start and end of the editing route. onInit loads the current draft's content (or
   // the layout snapshot, or the route arguments) and then starts change tracking;
   // onClose ends tracking and timers. The opener feeds the application's lifecycle
@@ -203,7 +202,7 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   void cancelPendingRecoverySnapshot();
   void didChangeAppLifecycleState(AppLifecycleState state);
   void markContentSnapshotCommitted(std::shared_ptr<const nlohmann::ordered_json> snapshot);
-  // Defined in content_editor_controller/controller/mobile_label_content_editor_controller_undo.cpp.
+  // Defined in document/mobile_label_document_undo.cpp.
   // Undo and redo by whole-document states, oldest first; the undo stack keeps the
   // newest kMaxUndoStates. pushUndoState is called before every undoable change.
   static constexpr int kMaxUndoStates = 128;
@@ -217,6 +216,20 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   void recordInPlaceChange(const std::shared_ptr<MobileEditorState> &before,
                            const std::function<void()> &store);
   void changeInPlaceThenRecord(const std::function<void()> &change, const std::function<void()> &store);
+  // The undo history, to read; it changes only through the operations here.
+  const MobileEditorStateList &undoStack() const { return _undoStack; }
+  const MobileEditorStateList &redoStack() const { return _redoStack; }
+  // Both stacks as they are, to be put back as they were (a text sheet cancelled).
+  struct UndoHistory {
+    MobileEditorStateList undo;
+    MobileEditorStateList redo;
+  };
+  UndoHistory undoHistory() const { return {_undoStack, _redoStack}; }
+  void restoreUndoHistory(UndoHistory history);
+  void clearUndoStack();
+  // One step for a change whose store records steps of its own: the steps recorded after
+  // step go, and step, still in the history, is the newest again.
+  void dropUndoStepsAfter(const std::shared_ptr<MobileEditorState> &step);
   void _recordUndoState();
   void updateCanUndoRedo();
   std::shared_ptr<MobileEditorState> _snapshot0() const;
@@ -225,15 +238,15 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   // Every field of the label format, the print settings and the legacy text layer set
   // from the state through its setter, in the field table's order.
   void _restoreFieldFamilies(const MobileEditorState &state);
-  // Defined in content_editor_controller/controller/mobile_label_content_editor_controller_undo.cpp.
+  // Defined in document/mobile_label_document_undo.cpp.
   // Takes the newest state of one stack, pushing the current document onto the other.
   void _restoreNewestState(MobileEditorStateList &from, MobileEditorStateList &to);
-  // Defined in content_editor_controller/controller/mobile_label_content_editor_controller_undo.cpp.
+  // Defined in document/mobile_label_document_undo.cpp.
   // An independent copy for pasting and duplicating: no persistent id, ungrouped,
   // unbound, unlocked; shared variables stay the same instances, other sources and
   // lists are copies, picture buffers are shared, the crop cache starts empty.
   static MobileShapePtr _cloneShape(const MobileShape &shape);
-  // Defined in content_editor_controller/print/mobile_label_content_editor_controller_capture.cpp.
+  // Defined in document/mobile_label_document_capture.cpp.
   // The pixel ratio that makes a canvas of the given width targetWidth pixels wide, within
   // these limits.
   static constexpr double kMinCapturePixelRatio = 0.5;
@@ -245,23 +258,23 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   void attachLabelCaptureKey(const QString &key);
   void detachLabelCaptureKey(const QString &key);
   std::optional<QString> activeLabelCaptureKey() const;
-  // Defined in content_editor_controller/print/mobile_label_content_editor_controller_capture.cpp.
+  // Defined in document/mobile_label_document_capture.cpp.
   // Stores a picture of the canvas as the current draft's thumbnail only when it shows
   // exactly the draft's stored content; otherwise the draft's thumbnail goes.
   static constexpr double kThumbnailWidthPx = 320;
   QCoro::Task<bool> saveDraftThumbnail();
-  // Defined in content_editor_controller/print/mobile_label_content_editor_controller_capture.cpp.
+  // Defined in document/mobile_label_document_capture.cpp.
   // The share picture's width: 8 px per mm of the label's width, within 600..4096.
   double sharePictureWidthPx() const;
-  // Defined in content_editor_controller/print/mobile_label_content_editor_controller_capture.cpp.
+  // Defined in document/mobile_label_document_capture.cpp.
   // A new deep copy of the content last marked committed; null when none was.
   std::shared_ptr<nlohmann::ordered_json> committedContentSnapshot() const;
-  // Defined in content_editor_controller/print/mobile_label_content_editor_controller_capture.cpp.
+  // Defined in document/mobile_label_document_capture.cpp.
   // Printability: something to send, and no document element the phone cannot show.
   bool hasUnsupportedZnteWidgets() const;
   bool hasSendableContent() const;
   bool canPrintCurrentLabel() const { return hasSendableContent() && !hasUnsupportedZnteWidgets(); }
-  // Defined in content_editor_controller/snapshot/mobile_label_content_editor_controller_snapshot_layout.cpp.
+  // Defined in document/mobile_label_document_snapshot_layout.cpp.
   // Layout snapshot: size, shape, layout and main print settings. The apply
   // records no undo and marks nothing changed; a value of the wrong kind is missing.
   nlohmann::ordered_json createSpecSnapshot() const;
@@ -283,21 +296,22 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   bool isHandlingExitRequest() const { return _isHandlingExitRequest; }
   // Set from onInit to onClose: the application's lifecycle states reach the editor.
   bool isLifecycleObserver = false;
-  // The editor route's arguments: none, or the map of the label setup page.
-  std::shared_ptr<const nlohmann::ordered_json> routeArguments;
-  // Document state.
-  bool isApplyingState = false;
-  MobileEditorStateList undoStack;
-  MobileEditorStateList redoStack;
-  std::vector<QMetaObject::Connection> _changeWorker;
-  std::unique_ptr<core::Timer> _recoveryTimer;
-  std::shared_ptr<const nlohmann::ordered_json> lastCommittedSnapshot;
+  // The editor route's arguments: none, or the map of the label setup page; set by the
+  // screen that opens the editor, before onInit reads them.
+  const std::shared_ptr<const nlohmann::ordered_json> &routeArguments() const { return _routeArguments; }
+  void setRouteArguments(std::shared_ptr<const nlohmann::ordered_json> arguments) {
+    _routeArguments = std::move(arguments);
+  }
+  // While set, changes are state being applied (a load, an undo, a refit that follows the
+  // document), not the user's edits: nothing is marked changed or recorded.
+  bool isApplyingState() const { return _isApplyingState; }
+  void setIsApplyingState(bool applying) { _isApplyingState = applying; }
   std::shared_ptr<const nlohmann::ordered_json> lastDocumentJson;
   std::vector<nlohmann::ordered_json> unsupportedDocumentWidgets;
-  bool lastSaveCancelled = false;
+  bool lastSaveCancelled() const { return _lastSaveCancelled; }
   int thumbnailGeneration = 0;
 
-  // Defined in content_editor_controller/mobile_label_field_table.h.
+  // Defined in document/mobile_label_field_table.h.
   // A family field's setter: stores a value that differs and emits the field's change
   // signal, which the field table names.
   template <auto Member, class T>
@@ -356,6 +370,15 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   void refreshExcelStartRecord() { emit excelStartRecordChanged(); }
   void setShapes(const MobileShapeList &value);
   void refreshShapes() { emit shapesChanged(); }
+  // Changes of the shape list in place, without a signal: the caller refreshes once it has
+  // changed what it changes (the list and the shapes in it).
+  void insertShapes(int index, const MobileShapeList &shapes);
+  void appendShape(MobileShapePtr shape) { insertShapes(int(_shapes.size()), {std::move(shape)}); }
+  void replaceShapeAt(int index, MobileShapePtr shape);
+  void moveShape(int from, int to);
+  void reorderShapes(MobileShapeList shapes);
+  // How many went.
+  int removeShapesIf(const std::function<bool(const MobileShapePtr &)> &gone);
   void setHasTextWidget(bool value);
   void refreshHasTextWidget() { emit hasTextWidgetChanged(); }
   void setTextLayerIndex(int value);
@@ -457,11 +480,19 @@ class MobileLabelDocument : public QObject, public MobileLabelDocumentFields {
   void isSharingChanged();
   void isPoppingEditorRouteChanged();
  private slots:
-  // Defined in controller/mobile_label_content_editor_controller_lifecycle.cpp.
+  // Defined in document/mobile_label_document_lifecycle.cpp.
   // The change watcher: a watched observable changed.
   void _onWatchedObservableChanged();
 
  private:
+  std::vector<QMetaObject::Connection> _changeWorker;
+  std::unique_ptr<core::Timer> _recoveryTimer;
+  std::shared_ptr<const nlohmann::ordered_json> lastCommittedSnapshot;
+  std::shared_ptr<const nlohmann::ordered_json> _routeArguments;
+  bool _isApplyingState = false;
+  bool _lastSaveCancelled = false;
+  MobileEditorStateList _undoStack;
+  MobileEditorStateList _redoStack;
   QStringList _labelCaptureKeys;
   bool _isHandlingExitRequest = false;
   // The stored values are the controller's and its parts' to reach.

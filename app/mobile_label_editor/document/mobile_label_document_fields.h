@@ -2,7 +2,7 @@
 
 // The stored values of MobileLabelDocument's observables with their defaults, and their getters.
 // MobileLabelDocument declares the properties, the setters and the change signals; its
-// friends (the controller and the other two parts) read and write the values.
+// stored values are its own: the controller and the other two parts read them here.
 
 #include "mobile_label_editor/mobile_editor_types.h"
 #include "mobile_label_editor/mobile_label_field_families.h"
@@ -71,8 +71,10 @@ class MobileLabelDocumentFields {
   const MobilePrintSettings &printSettings() const { return _printSettings; }
   const MobileLegacyTextLayer &textLayer() const { return _textLayer; }
 
- protected:
-  // Stored values.
+ private:
+  // Stored values, the part's alone: the other parts read them through the getters above
+  // and change them through the part's setters and operations.
+  friend class MobileLabelDocument;
   // The field families (mobile_label_field_families.h), each one value.
   MobileLabelFormat _labelFormat;
   MobilePrintSettings _printSettings;

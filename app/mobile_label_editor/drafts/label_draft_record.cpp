@@ -22,3 +22,8 @@ std::optional<double> LabelDraftRecord::width() const {
 std::optional<double> LabelDraftRecord::height() const {
   return specNumber(spec, "labelHeight");
 }
+
+bool LabelDraftRecord::heldAnEdit() const {
+  return !name.isEmpty() || spec || content || recoveryContent || hasEverHadMeaningfulContent || thumbPath ||
+         contentReadFailed;
+}

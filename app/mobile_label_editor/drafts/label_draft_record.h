@@ -35,6 +35,11 @@ struct LabelDraftRecord {
   // is then written as any other.
   std::optional<QString> setAsidePath;
 
+  // A name, a label format, content (committed or for recovery), a thumbnail or an
+  // unreadable file: a draft without any of them never held an edit and is not listed
+  // after a restart.
+  bool heldAnEdit() const;
+
   // The label format's "labelWidth" / "labelHeight" in millimetres; none without a label format or key.
   std::optional<double> width() const;
   std::optional<double> height() const;

@@ -305,8 +305,11 @@ void InMemoryLabelDraftStore::saveSpecSnapshot(Json spec) {
     record->name = MobileLabelNamePolicy::normalize(spec["labelName"]);
     spec["labelName"] = record->name.toStdString();
   }
+  // Stored again as it is (the setup page stores it on every way into the editor): no change.
+  if (!record->spec || *record->spec != spec) {
+    record->updatedAt = core::clock().nowUs();
+  }
   record->spec = sharedSnapshot(std::move(spec));
-  record->updatedAt = core::clock().nowUs();
   save();
 }
 
@@ -330,7 +333,9 @@ void InMemoryLabelDraftStore::saveContentSnapshot(Json snapshot) {
   record->content = sharedSnapshot(std::move(snapshot));
   record->recoveryContent = nullptr;
   record->hasEnteredContentEditor = true;
-  record->updatedAt = core::clock().nowUs();
+  if (changed) {
+    record->updatedAt = core::clock().nowUs();
+  }
   save();
   if (changed) {
     _deleteThumbFile(oldThumb);

@@ -194,6 +194,9 @@ class InMemoryLabelDraftStore : public QObject {
   // Set once any operation chose a current draft: the restore then keeps that choice.
   bool _currentDraftChosen = false;
   QSet<QString> _uncommittedDraftIds;
+  // Drafts of the index that never held an edit: not listed, and their files are no
+  // orphans that make the restore conservative (the next clean-up removes them).
+  QSet<QString> _unlistedEmptyDraftIds;
   std::optional<QString> _lastPersistError;
   core::Timer _flushTimer;
   core::Completion _flushChain = core::Completion::completed();

@@ -315,6 +315,12 @@ QCoro::Task<> InMemoryLabelDraftStore::_restoreIndex() {
       // Kept as it is under a new name, so that what the user edits now is written.
       record->setAsidePath = _setAsideUnreadableDraft(id, file);
     }
+    if (!record->heldAnEdit()) {
+      // Left by a kill before the new label took anything; the next write drops its file.
+      _unlistedEmptyDraftIds.insert(id);
+      needsRewrite = true;
+      continue;
+    }
     _drafts.insert(_drafts.begin() + qsizetype(_restoredCount), std::move(record));
     ++_restoredCount;
     emit draftsChanged();
@@ -427,6 +433,9 @@ QCoro::Task<> InMemoryLabelDraftStore::_restoreUnindexedDrafts() {
     if (thumbs) {
       record->thumbPath = LabelDraftThumbnailPath::resolve(*_files, names, *thumbs, id, std::nullopt);
     }
+    if (!record->heldAnEdit()) {
+      continue;
+    }
     _drafts.insert(_drafts.begin() + qsizetype(_restoredCount), std::move(record));
     ++_restoredCount;
     emit draftsChanged();
@@ -450,7 +459,7 @@ void InMemoryLabelDraftStore::_evaluateRestoreCompleteness() {
         continue;
       }
       const QString id = entry.name.chopped(suffix.size());
-      if (!draft(id)) {
+      if (!draft(id) && !_unlistedEmptyDraftIds.contains(id)) {
         _restoreComplete = false;
         Logger::error(
             QStringLiteral("[LabelDraftStore/_evaluateRestoreCompleteness] 草稿目录里存在未被索引收录的 ") +

@@ -4,12 +4,12 @@
 // the canvas, snapping, arranging and aligning, the canvas view, text shapes and the
 // keyboard sheet, tables, pictures and the shapes added. The editor
 // (MobileLabelContentEditorController) owns one and hands it out as editing(); its bodies
-// lie under content_editor_controller/ (gestures/, arrange/, text/, table/, image/ and the
-// selection and shape setters of controller/) and reach the document through the editor
-// they belong to.
+// lie beside this header (mobile_label_editing_*.cpp) and reach the document through the
+// editor they belong to.
 
 #include "mobile_label_editor/editing/mobile_label_editing_fields.h"
 #include "mobile_label_editor/mobile_editor_types.h"
+#include "mobile_label_editor/mobile_label_field_families.h"
 
 #include <QObject>
 #include <QPointF>
@@ -90,15 +90,15 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   MobileLabelEditing(const MobileLabelEditing &) = delete;
   MobileLabelEditing &operator=(const MobileLabelEditing &) = delete;
 
-  // Defined in content_editor_controller/arrange/mobile_label_content_editor_controller_arrange.cpp.
+  // Defined in editing/mobile_label_editing_arrange.cpp.
   // Shapes: the persistent id of the shape at an index, made when it has none (""
   // for an index that names no shape); the indexes of its persistent group.
   QString _ensurePersistentShapeId(int index);
   std::vector<int> _persistentGroupIndexesFor(int index) const;
-  // Defined in content_editor_controller/arrange/mobile_label_content_editor_controller_geometry.cpp.
+  // Defined in editing/mobile_label_editing_geometry.cpp.
   // The position panel shows the selection's box as seen on the label.
   void syncPositionToPanel();
-  // Defined in content_editor_controller/controller/mobile_label_content_editor_controller_selection.cpp.
+  // Defined in editing/mobile_label_editing_selection.cpp.
   // Selection from the panels: a shape and its tool panel, the legacy text layer, or a
   // layer of the component list (which stays open), and the common properties every
   // shape has (name, description, shown, locked), each change one undo step.
@@ -108,19 +108,19 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   void toggleSelectedShapeLock();
   void updateSelectedShapeVisibility(bool visible);
   void updateSelectedShapeCommonProperties(const QString &name, const QString &description, bool visible);
-  // Defined in content_editor_controller/gestures/mobile_label_content_editor_controller_view.cpp.
+  // Defined in editing/mobile_label_editing_view.cpp.
   // Zooms and pans the canvas onto the selection; false when there is nothing to show.
   bool focusSelectedComponent();
-  // Defined in content_editor_controller/controller/mobile_label_content_editor_controller_selection.cpp.
+  // Defined in editing/mobile_label_editing_selection.cpp.
   // Whether the legacy text layer reaches outside the label (false when it is absent).
   bool isLegacyTextOutOfLabelBounds() const;
-  // Defined in content_editor_controller/text/mobile_label_content_editor_controller_text_sheet.cpp.
+  // Defined in editing/mobile_label_editing_text_sheet.cpp.
   // The keyboard text sheet: a panel opens it for one value; every edit is passed on
   // at once and, by default, the edits of one opening are one undo step. Cancel puts
   // the opening text back and drops that step; close and commit keep the edits.
   static constexpr double kTextSheetRestHeight = 108;
   void openTextSheet(MobileKeyboardType keyboard, const MobileTextSheetOptions &options);
-  // Defined in content_editor_controller/text/mobile_label_content_editor_controller_text_sheet.cpp.
+  // Defined in editing/mobile_label_editing_text_sheet.cpp.
   // A field built while the sheet is open on its key (its panel was rebuilt by an edit)
   // takes over the edits of that opening from the field it replaces; the opening, its
   // text and its undo step go on. Whether the sheet was open on the key.
@@ -129,7 +129,7 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   void commitTextSheet();
   void cancelTextSheet();
   void _closeTextSheet();
-  // Defined in content_editor_controller/gestures/mobile_label_content_editor_controller_view.cpp.
+  // Defined in editing/mobile_label_editing_view.cpp.
   // Canvas view: zoom, pan and quarter turns over the fit of the last layout, which
   // the editing page reports on every build of its canvas area.
   void updateCanvasMetrics(QPointF labelOrigin, int quarterTurns, QSizeF viewportSize, double baseScale,
@@ -146,14 +146,14 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   std::optional<QRectF> _selectedComponentBoundsMm() const;
   bool _isCanvasViewAtFit() const;
   void _scheduleInitialEasyEditView();
-  // Defined in content_editor_controller/gestures/mobile_label_content_editor_controller_view.cpp.
+  // Defined in editing/mobile_label_editing_view.cpp.
   // Exclusive modes (multi-select, position panel, layer panel) and the canvas lock.
   void toggleCanvasLock();
   void toggleMultiSelectMode();
   void togglePositionMode();
   void toggleLayerMode();
   void _clearExclusiveModesExcept(bool keepMultiSelect = false, bool keepPanel = false);
-  // Defined in content_editor_controller/gestures/mobile_label_content_editor_controller_gestures.cpp.
+  // Defined in editing/mobile_label_editing_gestures.cpp.
   // Touches on the canvas: every pointer down in the viewport by id, a pinch with two
   // or more fingers (at most one transform a frame), and the selection they change.
   static constexpr double kMinPinchScale = 0.8;
@@ -170,7 +170,7 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   void clearSelection();
   void clearMultiSelection();
   void toggleShapeInMultiSelect(int index);
-  // Defined in content_editor_controller/gestures/mobile_label_content_editor_controller_drag.cpp.
+  // Defined in editing/mobile_label_editing_drag.cpp.
   // Moving shapes: a drag update snaps one shape (not sticking: each update snaps
   // afresh from where the finger is), moves a group or the multi-selection by one
   // constrained delta; tables carry what lies on them; canvas and panel are brought up
@@ -188,7 +188,7 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
     _SheetCarry carry;
   };
   std::optional<_TypedSheetCarry> _typedSheetCarry;
-  // Defined in content_editor_controller/arrange/mobile_label_content_editor_controller_geometry.cpp, beside
+  // Defined in editing/mobile_label_editing_geometry.cpp, beside
   // the position panel's move that uses it.
   std::vector<_SheetCarry> _sheetCarriesOfTypedMove(int index);
   static constexpr double kMinimumVisiblePx = 32.0;
@@ -213,14 +213,14 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   std::vector<_SheetCarry> _captureSheetCarries(const std::vector<int> &indexes) const;
   void _applySheetCarries(const std::vector<_SheetCarry> &carries);
   std::vector<int> _shapeIndexesInsideSheet(int index, const MobileIndexSet *skip = nullptr) const;
-  // Defined in content_editor_controller/table/mobile_label_content_editor_controller_table.cpp
-  // and table/mobile_label_content_editor_controller_table_tap.cpp.
+  // Defined in editing/mobile_label_editing_table.cpp
+  // and editing/mobile_label_editing_table_tap.cpp.
   // Texts bound to a table's cells, and putting them back onto their cells.
   MobileShapeList boundCellTextsOf(const MobileShape &shape) const;
   void syncBoundCellTexts(const MobileShape &table);
   void handleTableCellTap(int index, QPointF positionPx, double scale);  // selects the cell's bound text
-  // Defined in content_editor_controller/arrange/mobile_label_content_editor_controller_geometry.cpp
-  // and controller/mobile_label_content_editor_controller_shape_setters.cpp.
+  // Defined in editing/mobile_label_editing_geometry.cpp
+  // and editing/mobile_label_editing_shape_setters.cpp.
   // Size, turn and properties of the selected shape; the position panel always holds
   // the box as seen (a shape turned sideways shows its height as its width).
   static constexpr double kMinimumPanelSizeMm = 13.0 / 37.0;
@@ -235,13 +235,13 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   void _rotateSheetFollowers(MobileShape &shape, const std::vector<int> &followers, QPointF oldCenter,
                              double difference);
   void setSelectedRotationPresetIndex(int index);
-  // Defined in content_editor_controller/controller/mobile_label_content_editor_controller_shape_setters.cpp.
+  // Defined in editing/mobile_label_editing_shape_setters.cpp.
   // The legacy text layer turned from the panel (one undo step); the plain setter of
   // the observable is setTextRotationDeg.
   void setTextLayerRotationDeg(double degrees);
   bool selectedExpandFromCenter() const;
-  // Defined in content_editor_controller/text/mobile_label_content_editor_controller_text.cpp
-  // and text/mobile_label_content_editor_controller_text_arc.cpp.
+  // Defined in editing/mobile_label_editing_text.cpp
+  // and editing/mobile_label_editing_text_arc.cpp.
   // Text shapes and the legacy layer size themselves; the arc setters (mm, degrees)
   // record an undo state only when the stored value changes.
   void _updateTextShapeContentAndSize(MobileShape &shape, const QString &text);
@@ -257,13 +257,19 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   void endLegacyTextResize();
   void scheduleTextLayerSizeUpdate(double width, double height);
   MobileShape *selectedTextShape() const;
-  // The current text style's size: what the text panel shows without a selected text and
-  // what a new text takes. It is the size last shown (a selected text's, one entered),
-  // held apart from the saved legacy layer, and follows that layer whenever the layer's own
-  // size changes (an edit of it, an undo, a load).
-  double currentTextFontSize() const;
+  // The current text style: what the text panel shows without a selected text and what a
+  // new text takes. It takes what was last shown or chosen on a selected text (its size,
+  // a style control), held apart from the saved legacy layer, and follows that layer field
+  // by field whenever the layer's own value changes (an edit of it, an undo, a load).
+  const MobileLegacyTextLayer &currentTextStyle() const { return _currentTextStyle; }
+  template <class T>
+  void setCurrentTextStyle(T MobileLegacyTextLayer::*field, T value) {
+    _currentTextStyle.*field = std::move(value);
+  }
+  double currentTextFontSize() const { return _currentTextStyle.textFontSize; }
   void setCurrentTextFontSize(double mm);
-  void followLegacyTextFontSize() { _currentTextFontSize.reset(); }
+  // The whole current style becomes the legacy layer's.
+  void followLegacyTextLayer();
   double _textStraightWidthMm(const MobileShape &shape) const;
   void updateSelectedTextMultiLine(bool value);
   bool selectedTextArcEnabled() const;
@@ -278,17 +284,21 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   void updateSelectedTextArcSweep(double degrees);
   void updateSelectedTextArcClockwise(bool value);
   void updateSelectedTextArcFacingInward(bool value);
-  // Defined in content_editor_controller/arrange/mobile_label_content_editor_controller_insert.cpp.
+  // Defined in editing/mobile_label_editing_insert.cpp.
   // Adding shapes at the next free spot of the 5 mm cascade, shrunk to small labels.
   QSizeF _fitDefaultComponentSize(double width, double height, bool preserveAspectRatio = true) const;
   QPointF getNextInsertCenter(double width, double height) const;
   void _selectNewShapeForEditing(int index);
   bool _shouldAutoFocusNewShape() const;
+  // The shape "+" adds next, fitted to the label and placed where the next shape goes; the
+  // shape panel shows it while no shape of its kind is selected.
+  MobileShapePtr nextRectShape(quint32 fillColor, bool filled, int kind, double cornerRadius) const;
+  MobileShapePtr nextLineShape() const;
   void addRectShape(quint32 fillColor, bool filled, int kind, double cornerRadius);
   void addLineShape();
   void addTextWidget();
   double _fitNewShapeGeometryToLabel(MobileShape &shape, bool scaleTextFont = false);
-  // Defined in content_editor_controller/table/mobile_label_content_editor_controller_table_structure.cpp.
+  // Defined in editing/mobile_label_editing_table_structure.cpp.
   // Tables: insert, row and column counts, track sizes, merges and border of the selected one.
   void addTableShape();
   std::shared_ptr<const MobileTableStructureUpdateResult> updateSelectedTableCols(int count);
@@ -298,9 +308,9 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   void applySelectedTableMerges(const std::vector<std::vector<int>> &merges);
   void updateSelectedTableBorder(double widthMm);
   MobileShape *_selectedTable() const;
-  // Defined in content_editor_controller/image/mobile_label_content_editor_controller_image.cpp,
-  // image/mobile_label_content_editor_controller_image_pick.cpp,
-  // and image/mobile_label_content_editor_controller_pdf_pages.cpp.
+  // Defined in editing/mobile_label_editing_image.cpp,
+  // editing/mobile_label_editing_image_pick.cpp,
+  // and editing/mobile_label_editing_pdf_pages.cpp.
   // Pictures and PDF pages: picked files kept once by content, pages rendered at the
   // printer's resolution, the pages chosen again, the page shown and the crop.
   QCoro::Task<> handlePickedImagePath(QString path);
@@ -319,8 +329,8 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   QCoro::Task<std::vector<QByteArray>> _renderPdfPages(QString path, std::vector<int> pages);
   static QCoro::Task<double> _decodeImageAspectRatio(QByteArray bytes);
   static void _snapImageShapeToAspectRatio(MobileShape &shape);
-  // Defined in content_editor_controller/arrange/mobile_label_content_editor_controller_clipboard.cpp
-  // and gestures/mobile_label_content_editor_controller_drag.cpp.
+  // Defined in editing/mobile_label_editing_clipboard.cpp
+  // and editing/mobile_label_editing_drag.cpp.
   // The selected shape; duplicate fills the clipboard every editor of the process shares.
   void deleteSelectedShape();
   void rotateSelectedShape90();
@@ -330,7 +340,7 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   static bool shapeClipboardAvailable();
   static MobileShapeClipboardNotifier &shapeClipboardNotifier();
   static QRectF _shapeAabbMm(const MobileShape &shape);
-  // Defined in content_editor_controller/arrange/mobile_label_content_editor_controller_arrange.cpp.
+  // Defined in editing/mobile_label_editing_arrange.cpp.
   // The multi-selection, each shape on its own (groups stay together through selection).
   std::vector<int> _validSelectedShapeIndices() const;
   int validSelectedShapeCount() const { return int(_validSelectedShapeIndices().size()); }
@@ -350,10 +360,10 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   int groupSelectedShapes();
   bool canUngroupSelectedShapes() const;
   int ungroupSelectedShapes();
-  // Defined in content_editor_controller/controller/mobile_label_content_editor_controller_shape_setters.cpp,
-  // arrange/mobile_label_content_editor_controller_layer_order.cpp,
-  // arrange/mobile_label_content_editor_controller_clipboard.cpp,
-  // and arrange/mobile_label_content_editor_controller_geometry.cpp.
+  // Defined in editing/mobile_label_editing_shape_setters.cpp,
+  // editing/mobile_label_editing_layer_order.cpp,
+  // editing/mobile_label_editing_clipboard.cpp,
+  // and editing/mobile_label_editing_geometry.cpp.
   // Layer order of the selected shape (index 0 is the bottom), each one undo step that
   // selects the shape at its new place; and the position panel's nine alignments.
   void bringToFront();
@@ -375,16 +385,16 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   void updateSelectedLineTransform(double x, double y, double length, double rotation);
   void updateSelectedExpandFromCenter(bool value);
   void updateTextSize(double width, double height);
-  // Defined in content_editor_controller/arrange/mobile_label_content_editor_controller_geometry.cpp.
+  // Defined in editing/mobile_label_editing_geometry.cpp.
   // A handle resize of a text shape scales its font from the box it started with.
   void beginTextShapeResize(int index);
   void endTextShapeResize();
-  // Defined in content_editor_controller/gestures/mobile_label_content_editor_controller_drag.cpp.
+  // Defined in editing/mobile_label_editing_drag.cpp.
   // The legacy text layer's top-left, kept on the label, and storing it.
   QPointF _constrainLegacyTextTopLeft(QPointF topLeft) const;
   void updateTextPosition(double x, double y);
   // Precision settings, kept in the preferences store. Both run in the background:
-  // Defined in content_editor_controller/gestures/mobile_label_content_editor_controller_precision.cpp.
+  // Defined in editing/mobile_label_editing_precision.cpp.
   // callers never wait, and store failures are swallowed.
   struct PrecisionChange {
     std::optional<bool> objects;
@@ -398,7 +408,7 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   static inline const QString kGridSpacingKey = QStringLiteral("mobile_label_editor_grid_spacing_mm");
   void updatePrecisionPreferences(const PrecisionChange &change);
   void _loadPrecisionPreferences();
-  // Defined in content_editor_controller/gestures/mobile_label_content_editor_controller_view.cpp.
+  // Defined in editing/mobile_label_editing_view.cpp.
   // Listener of the focus watcher: whether a text field holds the primary focus.
   void _handleGlobalFocusChange();
   // Canvas view and gestures.
@@ -571,5 +581,5 @@ class MobileLabelEditing : public QObject, public MobileLabelEditingFields {
   friend class MobileLabelDocument;
   friend class MobileLabelCodesAndData;
   MobileLabelContentEditorController &_editor;
-  std::optional<double> _currentTextFontSize;
+  MobileLegacyTextLayer _currentTextStyle;
 };

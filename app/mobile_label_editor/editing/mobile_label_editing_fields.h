@@ -2,7 +2,7 @@
 
 // The stored values of MobileLabelEditing's observables with their defaults, and their getters.
 // MobileLabelEditing declares the properties, the setters and the change signals; its
-// friends (the controller and the other two parts) read and write the values.
+// stored values are its own: the controller and the other two parts read them here.
 
 #include "mobile_label_editor/mobile_editor_types.h"
 #include "mobile_label_editor/mobile_label_field_families.h"
@@ -51,8 +51,10 @@ class MobileLabelEditingFields {
   double textSheetHeight() const { return _textSheetHeight; }
   const QString &textSheetHint() const { return _textSheetHint; }
 
- protected:
-  // Stored values.
+ private:
+  // Stored values, the part's alone: the other parts read them through the getters above
+  // and change them through the part's setters and operations.
+  friend class MobileLabelEditing;
   int _selectedShapeIndex = -1;
   MobileIndexSet _multiSelectedIndices;
   bool _isMultiSelectMode = false;

@@ -71,7 +71,7 @@ QCoro::Task<> MobileEditorAppBar::_handleSave() {
     co_return;
   }
   if (!path) {
-    if (!(controller && controller->document().lastSaveCancelled)) {
+    if (!(controller && controller->document().lastSaveCancelled())) {
       toastError("mobileLabelEditorSaveCancelledOrFailed");
     }
     co_return;

@@ -138,6 +138,26 @@ void ShapePropertiesPanel::copyFromShape(const MobileShape &shape) {
   }
 }
 
+void ShapePropertiesPanel::showNextShape() {
+  if (!_controller) {
+    return;
+  }
+  // The panel chooses only the next rectangle's kind, fill and corner radius: every other
+  // field shows what "+" makes, never a value typed that the new shape would not take.
+  if (_state.selectedTab == 0) {
+    copyFromShape(*_controller->editing().nextLineShape());
+    return;
+  }
+  const MobileShapePtr next = _controller->editing().nextRectShape(_state.fillColorValue, _state.isFilled,
+                                                                   _state.rectShapeType, _state.cornerRadius);
+  _state.rectWidth = next->width;
+  _state.rectHeight = next->height;
+  _state.borderThickness = next->thickness;
+  if (_state.rectShapeType == kShapePanelRoundedKind) {
+    _state.cornerRadius = next->cornerRadius;
+  }
+}
+
 void ShapePropertiesPanel::scheduleRebuild() {
   _rebuild.request(this, [this] { rebuild(); });
 }
@@ -145,11 +165,10 @@ void ShapePropertiesPanel::scheduleRebuild() {
 void ShapePropertiesPanel::rebuild() {
   _rebuild.markBuilt();
   _controller = core::ServiceLocator::instance().tryFind<MobileLabelContentEditorController>();
-  if (const MobileShape *shape = selectedShape()) {
-    const MobileShapeType shown = _state.selectedTab == 0 ? MobileShapeType::line : MobileShapeType::rect;
-    if (shape->type == shown) {
-      copyFromShape(*shape);
-    }
+  if (hasShapeOfShownKind()) {
+    copyFromShape(*selectedShape());
+  } else {
+    showNextShape();
   }
   _shownWidth = _state.rectWidth;
   _shownHeight = _state.rectHeight;

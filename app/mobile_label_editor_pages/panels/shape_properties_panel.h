@@ -75,6 +75,8 @@ class ShapePropertiesPanel : public QWidget {
   bool hasShapeOfShownKind() const;
   void showKeptValuesWithoutAShape();
   MobileShape *selectedShape() const;
+  // Without a shape of the tab's kind: the fields show the shape "+" adds next.
+  void showNextShape();
   void copyFromShape(const MobileShape &shape);
   void scheduleRebuild();
   QWidget *buildHeader();

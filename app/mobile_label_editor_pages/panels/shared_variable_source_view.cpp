@@ -174,7 +174,7 @@ bool changeInternalType(const MobileSharedVariableLinkerPtr &variable, int kind,
   std::shared_ptr<MobileEditorState> before;
   if (document) {
     document->pushUndoState();
-    before = document->undoStack.empty() ? nullptr : document->undoStack.back();
+    before = document->undoStack().empty() ? nullptr : document->undoStack().back();
   }
   variable->internalLinker = shared_variable_picker::createSharedInternalLinker(kind, seed);
   if (host.store) {
@@ -182,13 +182,8 @@ bool changeInternalType(const MobileSharedVariableLinkerPtr &variable, int kind,
   }
   // A store that records a state of its own (a code's data changed) would take it after
   // the change was made: the kind change is the one step recorded before it.
-  if (document && before && !document->undoStack.empty() && document->undoStack.back() != before &&
-      std::find(document->undoStack.begin(), document->undoStack.end(), before) !=
-          document->undoStack.end()) {
-    while (document->undoStack.back() != before) {
-      document->undoStack.pop_back();
-    }
-    document->updateCanUndoRedo();
+  if (document) {
+    document->dropUndoStepsAfter(before);
   }
   if (host.afterKindChange) {
     host.afterKindChange();

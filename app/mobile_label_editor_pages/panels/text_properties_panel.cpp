@@ -158,6 +158,10 @@ QStringList TextPropertiesPanel::fontFamilies() const {
   return LabelEditorController::instance().settingsManager()->fontRepository().fontFamilies;
 }
 
+const MobileLegacyTextLayer &TextPropertiesPanel::currentStyle() const {
+  return _controller->editing().currentTextStyle();
+}
+
 MobileShape *TextPropertiesPanel::selectedText() const {
   return _controller ? _controller->editing().selectedTextShape() : nullptr;
 }
@@ -169,7 +173,7 @@ int TextPropertiesPanel::shownFontIndex() const {
   }
   const MobileShape *text = selectedText();
   const QString family =
-      text ? text->textFontFamily : (_controller ? _controller->document().textFontFamily() : QString());
+      text ? text->textFontFamily : (_controller ? currentStyle().textFontFamily : QString());
   const int found = familyIndexIn(families, family);
   return found >= 0 ? found : std::clamp(_state.selectedFontIndex, 0, int(families.size()) - 1);
 }
@@ -178,17 +182,18 @@ void TextPropertiesPanel::refreshState() {
   if (!_controller) {
     return;
   }
+  // A selected text's own style, else the current style.
   const MobileShape *text = selectedText();
-  const MobileLabelContentEditorController &c = *_controller;
-  _state.colorSchemeIndex = text ? text->textColorSchemeIndex : c.document().textColorSchemeIndex();
-  _state.isBold = text ? text->isTextBold : c.document().isTextBold();
-  _state.isItalic = text ? text->isTextItalic : c.document().isTextItalic();
-  _state.isUnderline = text ? text->isTextUnderline : c.document().isTextUnderline();
-  _state.isOverline = text ? text->isTextOverline : c.document().isTextOverline();
-  _state.isStrikethrough = text ? text->isTextStrikethrough : c.document().isTextStrikethrough();
-  _state.alignIndex = alignIndexOf(text ? text->textAlign : c.document().textAlign());
+  const MobileLegacyTextLayer &current = currentStyle();
+  _state.colorSchemeIndex = text ? text->textColorSchemeIndex : current.textColorSchemeIndex;
+  _state.isBold = text ? text->isTextBold : current.isTextBold;
+  _state.isItalic = text ? text->isTextItalic : current.isTextItalic;
+  _state.isUnderline = text ? text->isTextUnderline : current.isTextUnderline;
+  _state.isOverline = text ? text->isTextOverline : current.isTextOverline;
+  _state.isStrikethrough = text ? text->isTextStrikethrough : current.isTextStrikethrough;
+  _state.alignIndex = alignIndexOf(text ? text->textAlign : current.textAlign);
   const QStringList families = fontFamilies();
-  const int found = familyIndexIn(families, text ? text->textFontFamily : c.document().textFontFamily());
+  const int found = familyIndexIn(families, text ? text->textFontFamily : current.textFontFamily);
   if (found >= 0) {
     _state.selectedFontIndex = found;
   } else if (!families.isEmpty() && _state.selectedFontIndex >= int(families.size())) {
@@ -437,8 +442,8 @@ QWidget *TextPropertiesPanel::buildFontPanel() {
                                                  : QStringLiteral("mobileLabelEditorVertical")));
     label->setStyleSheet(QStringLiteral("color: #BDBDBD; font-size: %1px;").arg(qRound(units.sp(13))));
     const bool value = text ? (horizontal ? text->isTextMirrorHorizontal : text->isTextMirrorVertical)
-                            : (_controller && (horizontal ? _controller->document().isTextMirrorHorizontal()
-                                                          : _controller->document().isTextMirrorVertical()));
+                            : (_controller && (horizontal ? currentStyle().isTextMirrorHorizontal
+                                                          : currentStyle().isTextMirrorVertical));
     auto *control = toggle(value, [horizontal](TextPropertiesPanel &panel) { panel.tapMirror(horizontal); });
     control->setObjectName(horizontal ? QStringLiteral("textMirrorHorizontal")
                                       : QStringLiteral("textMirrorVertical"));
@@ -568,7 +573,7 @@ void TextPropertiesPanel::chooseFont(int index) {
     return;
   }
   _state.selectedFontIndex = index;
-  _controller->document().setTextFontFamily(families[index]);
+  _controller->editing().setCurrentTextStyle(&MobileLegacyTextLayer::textFontFamily, families[index]);
   if (MobileShape *text = selectedText()) {
     if (text->textFontFamily != families[index]) {
       _controller->document().pushUndoState();
@@ -576,6 +581,7 @@ void TextPropertiesPanel::chooseFont(int index) {
       remeasure();
     }
   } else {
+    _controller->document().setTextFontFamily(families[index]);
     refreshLegacyLayer();
   }
   rebuild();
@@ -586,7 +592,7 @@ void TextPropertiesPanel::chooseColorScheme(int index) {
     return;
   }
   _state.colorSchemeIndex = index;
-  _controller->document().setTextColorSchemeIndex(index);
+  _controller->editing().setCurrentTextStyle(&MobileLegacyTextLayer::textColorSchemeIndex, index);
   if (MobileShape *text = selectedText()) {
     if (text->textColorSchemeIndex != index) {
       _controller->document().pushUndoState();
@@ -594,6 +600,7 @@ void TextPropertiesPanel::chooseColorScheme(int index) {
       remeasure();
     }
   } else {
+    _controller->document().setTextColorSchemeIndex(index);
     refreshLegacyLayer();
   }
   rebuild();
@@ -668,16 +675,17 @@ void TextPropertiesPanel::tapAlign(int index) {
   }
   MobileShape *text = selectedText();
   const MobileTextAlign wanted = kTextAligns[index];
-  if ((text ? text->textAlign : _controller->document().textAlign()) == wanted) {
+  if ((text ? text->textAlign : currentStyle().textAlign) == wanted) {
     return;
   }
   _controller->document().pushUndoState();
   _state.alignIndex = index;
-  _controller->document().setTextAlign(wanted);
+  _controller->editing().setCurrentTextStyle(&MobileLegacyTextLayer::textAlign, wanted);
   if (text) {
     text->textAlign = wanted;
     remeasure();
   } else {
+    _controller->document().setTextAlign(wanted);
     refreshLegacyLayer();
   }
   rebuild();
@@ -687,6 +695,13 @@ void TextPropertiesPanel::tapStyle(int index) {
   if (!_controller || index < 0 || index > 4) {
     return;
   }
+  using L = MobileLegacyTextLayer;
+  static constexpr bool L::*kLayerFlags[] = {&L::isTextBold, &L::isTextItalic, &L::isTextUnderline,
+                                             &L::isTextOverline, &L::isTextStrikethrough};
+  static constexpr void (MobileLabelDocument::*kLayerSetters[])(bool) = {
+      &MobileLabelDocument::setIsTextBold, &MobileLabelDocument::setIsTextItalic,
+      &MobileLabelDocument::setIsTextUnderline, &MobileLabelDocument::setIsTextOverline,
+      &MobileLabelDocument::setIsTextStrikethrough};
   MobileShape *text = selectedText();
   MobileLabelContentEditorController &c = *_controller;
   bool *panelFlags[] = {&_state.isBold, &_state.isItalic, &_state.isUnderline, &_state.isOverline,
@@ -696,29 +711,14 @@ void TextPropertiesPanel::tapStyle(int index) {
                         text ? &text->isTextStrikethrough : nullptr};
   // A style is one undo step even with nothing selected: it changes the current style.
   c.document().pushUndoState();
-  const bool value = text ? !*shapeFlags[index] : !*panelFlags[index];
+  const bool value = text ? !*shapeFlags[index] : !(currentStyle().*kLayerFlags[index]);
   *panelFlags[index] = value;
-  switch (index) {
-    case 0:
-      c.document().setIsTextBold(value);
-      break;
-    case 1:
-      c.document().setIsTextItalic(value);
-      break;
-    case 2:
-      c.document().setIsTextUnderline(value);
-      break;
-    case 3:
-      c.document().setIsTextOverline(value);
-      break;
-    default:
-      c.document().setIsTextStrikethrough(value);
-      break;
-  }
+  c.editing().setCurrentTextStyle(kLayerFlags[index], value);
   if (text) {
     *shapeFlags[index] = value;
     remeasure();
   } else {
+    (c.document().*kLayerSetters[index])(value);
     refreshLegacyLayer();
   }
   rebuild();
@@ -730,19 +730,21 @@ void TextPropertiesPanel::tapMirror(bool horizontal) {
   }
   MobileShape *text = selectedText();
   MobileLabelContentEditorController &c = *_controller;
+  bool MobileLegacyTextLayer::*const field = horizontal ? &MobileLegacyTextLayer::isTextMirrorHorizontal
+                                                        : &MobileLegacyTextLayer::isTextMirrorVertical;
   const bool shown =
-      text ? (horizontal ? text->isTextMirrorHorizontal : text->isTextMirrorVertical)
-           : (horizontal ? c.document().isTextMirrorHorizontal() : c.document().isTextMirrorVertical());
+      text ? (horizontal ? text->isTextMirrorHorizontal : text->isTextMirrorVertical) : currentStyle().*field;
   // Mirroring is a view of the same text: no undo step.
-  if (horizontal) {
-    c.document().setIsTextMirrorHorizontal(!shown);
-  } else {
-    c.document().setIsTextMirrorVertical(!shown);
-  }
+  c.editing().setCurrentTextStyle(field, !shown);
   if (text) {
     (horizontal ? text->isTextMirrorHorizontal : text->isTextMirrorVertical) = !shown;
     c.document().refreshShapes();
   } else {
+    if (horizontal) {
+      c.document().setIsTextMirrorHorizontal(!shown);
+    } else {
+      c.document().setIsTextMirrorVertical(!shown);
+    }
     refreshLegacyLayer();
   }
   rebuild();

@@ -13,6 +13,7 @@ class MobileShape;
 class MobileFontImportButton;
 class QVBoxLayout;
 class TextDataConfigPanel;
+struct MobileLegacyTextLayer;
 
 // What the text panel shows; refreshed from the document on every build, except the tab.
 struct TextPropertiesPanelState {
@@ -80,6 +81,8 @@ class TextPropertiesPanel : public QWidget {
 
  private:
   MobileShape *selectedText() const;
+  // The current text style: what the panel shows with no text selected.
+  const MobileLegacyTextLayer &currentStyle() const;
   void refreshState();
   void remeasure();
   void refreshLegacyLayer();

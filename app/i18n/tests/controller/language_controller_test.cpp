@@ -5,9 +5,10 @@
 #include "link/globals.h"
 #include "testing/event_pump.h"
 #include "testing/log_capture.h"
+#include "testing/open_gate.h"
 #include "testing/task_wait.h"
 
-#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotask.h>
 #include <QLocale>
 #include <QObject>
@@ -68,17 +69,17 @@ class GatedPreferences final : public core::MemoryPreferences {
  public:
   QCoro::Task<> whenOpen() override {
     if (!_open) {
-      co_await qCoro(&_gate, &QObject::objectNameChanged);
+      co_await _gate.opening();
     }
   }
   void open() {
     _open = true;
-    _gate.setObjectName(QStringLiteral("open"));
+    _gate.open();
   }
 
  private:
   bool _open = false;
-  QObject _gate;
+  testing_support::OpenGate _gate;
 };
 
 class LanguageControllerTest : public ::testing::Test {

@@ -5,6 +5,7 @@
 #include "core/logger.h"
 #include "core/sdk_log.h"
 #include "label_editor/editor/data_linker.h"
+#include "label_editor/editor/label_editor_notices.h"
 #include "label_editor/repositories/xlsx_reader.h"
 
 #include <QFile>
@@ -51,15 +52,36 @@ CellSelection CellSelection::fromJson(const nlohmann::ordered_json &map) {
   return selection;
 }
 
-ExcelFileRefused::ExcelFileRefused(QString key, QString detail)
+ExcelFileRefused::ExcelFileRefused(QString key, QString detail, bool detailIsKey)
     : std::runtime_error((key + QStringLiteral(": ") + detail).toStdString()),
       key(std::move(key)),
-      detail(std::move(detail)) {}
+      detail(std::move(detail)),
+      detailIsKey(detailIsKey) {}
 
-QString excelRefusalText(const QString &key, const QString &detail) {
+QString excelRefusalText(const QString &key, const QString &detail, bool detailIsKey) {
   const QString text = i18n::tr(key);
-  return text.contains(QStringLiteral("%1")) ? text.arg(detail) : text;
+  return text.contains(QStringLiteral("%1")) ? text.arg(detailIsKey ? i18n::tr(detail) : detail) : text;
 }
+
+namespace {
+// The reader's reason as a text key: the reader's own words are English, for the log.
+QString readReasonKey(xlsx_reader::ReadError::Reason reason) {
+  using Reason = xlsx_reader::ReadError::Reason;
+  switch (reason) {
+    case Reason::notWorkbook:
+      return QStringLiteral("excelReadNotWorkbook");
+    case Reason::tooLarge:
+      return QStringLiteral("excelReadTooLarge");
+    case Reason::encrypted:
+      return QStringLiteral("excelReadEncrypted");
+    case Reason::unsupported:
+      return QStringLiteral("excelReadUnsupported");
+    case Reason::damaged:
+      break;
+  }
+  return QStringLiteral("excelReadDamaged");
+}
+}  // namespace
 
 ExcelParseResult parseExcelFile(const QVariantMap &args) {
   excel_work::noteParse();
@@ -75,7 +97,11 @@ ExcelParseResult parseExcelFile(const QVariantMap &args) {
 
   xlsx_reader::Workbook workbook;
   try {
-    workbook = xlsx_reader::read(bytes);
+    workbook = xlsx_reader::read(bytes, {}, {.asShown = true});
+  } catch (const xlsx_reader::ReadError &error) {
+    sdk_func::warning(QStringLiteral("[excel] ") + path + QStringLiteral(": ") +
+                      QString::fromUtf8(error.what()));
+    throw ExcelFileRefused(QStringLiteral("excelDecodeFailed"), readReasonKey(error.reason()), true);
   } catch (const std::exception &error) {
     throw ExcelFileRefused(QStringLiteral("excelDecodeFailed"), QString::fromUtf8(error.what()));
   }
@@ -84,7 +110,9 @@ ExcelParseResult parseExcelFile(const QVariantMap &args) {
   result.fileSize = bytes.size();
   result.contentHash = ExcelCacheData::hashOf(bytes);
   result.sheetCount = int(workbook.tables.size());
-  for (xlsx_reader::Table &table : workbook.tables) {
+  result.formulasWithoutResult = workbook.formulasWithoutResult;
+  for (size_t t = 0; t < workbook.tables.size(); ++t) {
+    xlsx_reader::Table &table = workbook.tables[t];
     if (table.rowCount == 0)
       continue;
     result.actualRowCounts.insert(table.name, table.rowCount);
@@ -92,7 +120,11 @@ ExcelParseResult parseExcelFile(const QVariantMap &args) {
     for (size_t i = 0; i < table.columns.size(); ++i)
       columns.insert(QStringLiteral("Column_") + QString::number(i), std::move(table.columns[i]));
     result.allSheetsData.insert(table.name, std::move(columns));
+    if (table.hidden)
+      continue;
     result.sheetNames.append(table.name);
+    if (int(t) == workbook.activeTable)
+      result.activeSheet = table.name;
   }
   return result;
 }
@@ -196,6 +228,13 @@ QStringList ExcelLinkInformation::sheetNames() const {
   return entry ? entry->sheetNames : QStringList();
 }
 
+QString ExcelLinkInformation::firstSheet() const {
+  const ExcelCacheEntry entry = cacheEntry();
+  if (!entry || entry->sheetNames.isEmpty())
+    return {};
+  return entry->sheetNames.contains(entry->activeSheet) ? entry->activeSheet : entry->sheetNames.front();
+}
+
 std::optional<QList<int>> ExcelLinkInformation::activeFilter() const {
   if (!_cellSelection)
     return std::nullopt;
@@ -296,6 +335,19 @@ void ExcelLinkInformation::clearFilePathAndData() {
   notifyListeners();
 }
 
+namespace {
+// Formula cells a program wrote without computing them print empty: the user is told
+// which, once a read found them.
+void tellFormulasWithoutResult(const QStringList &cells) {
+  QString named = cells.mid(0, 5).join(QStringLiteral(", "));
+  if (cells.size() > 5)
+    named += QStringLiteral(", …");
+  label_editor_notices::showTip(
+      QStringLiteral("0"), false,
+      i18n::tr(QStringLiteral("excelFormulasWithoutResult")).arg(cells.size()).arg(named));
+}
+}  // namespace
+
 QCoro::Task<void> ExcelLinkInformation::readExcelFile(bool force) {
   const QPointer<ExcelLinkInformation> self = this;
   const QPointer<DataLinker> linker = dataLinker();
@@ -329,6 +381,9 @@ QCoro::Task<void> ExcelLinkInformation::readExcelFile(bool force) {
       sdk_func::info(QStringLiteral("Excel data ") +
                      (force ? QStringLiteral("reloaded") : QStringLiteral("cached")) + QStringLiteral(": ") +
                      file.fileName());
+      if (const ExcelCacheEntry read = linker->getExcelCache(path);
+          read && !read->formulasWithoutResult.isEmpty())
+        tellFormulasWithoutResult(read->formulasWithoutResult);
     }
   } catch (const std::exception &error) {
     failure = QString::fromUtf8(error.what());

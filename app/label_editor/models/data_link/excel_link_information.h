@@ -29,7 +29,10 @@ struct CellSelection {
 struct ExcelParseResult {
   int sheetCount = 0;
   ExcelSheetsData allSheetsData;
-  QStringList sheetNames;
+  QStringList sheetNames;  // the visible sheets (a hidden sheet's cells are kept)
+  QString activeSheet;     // the visible sheet the workbook opens on
+  // Formula cells without a stored result ("Sheet1!B3"): they print empty.
+  QStringList formulasWithoutResult;
   QMap<QString, int> actualRowCounts;
   // The file as it was read: its size in bytes and the hex SHA-256 of its bytes.
   qint64 fileSize = -1;
@@ -38,6 +41,7 @@ struct ExcelParseResult {
   // reason names and excelRefusalText says it.
   std::optional<QString> error;
   QString refusalKey;
+  bool errorIsKey = false;  // error is itself a text key (the reader's reason)
 };
 
 // A workbook that cannot be used: the table key of the reason and what it names (a
@@ -45,13 +49,14 @@ struct ExcelParseResult {
 // texts; the reason is said in the interface language where it is shown.
 class ExcelFileRefused : public std::runtime_error {
  public:
-  ExcelFileRefused(QString key, QString detail);
+  ExcelFileRefused(QString key, QString detail, bool detailIsKey = false);
   QString key;
   QString detail;
+  bool detailIsKey;  // detail is a text key of its own
 };
 
 // The reason in the interface language.
-QString excelRefusalText(const QString &key, const QString &detail);
+QString excelRefusalText(const QString &key, const QString &detail, bool detailIsKey = false);
 
 // Parses the workbook at args "filePath" into columns "Column_i" per sheet, each
 // padded to the sheet's rows; sheets without rows are counted but not kept. Throws
@@ -103,6 +108,8 @@ class ExcelLinkInformation : public LinkInformation {
   // The cached cells and sheet names of the effective workbook, or empty.
   ExcelSheetsData allSheetsData() const;
   QStringList sheetNames() const;
+  // The sheet to show first: the one the workbook opens on, else the first offered.
+  QString firstSheet() const;
   // The selected rows of the selection's sheet, when there are any.
   std::optional<QList<int>> activeFilter() const;
 

@@ -64,8 +64,10 @@ class FileFlowsFixture : public EditorFixture {
   using Json = nlohmann::ordered_json;
 
   FileFlowsFixture() {
-    label_editor_notices::setTipHandler(
-        [this](const QString &, bool, const QString &message) { notices.push_back(message); });
+    label_editor_notices::setTipHandler([this](const QString &code, bool success, const QString &message) {
+      notices.push_back(message);
+      noticeLooks.push_back(code + (success ? QStringLiteral(" prompt") : QStringLiteral(" failure")));
+    });
     label_editor_notices::setToastHandler([this](const QString &message) { toasts.push_back(message); });
     files()->setDialogs(dialogs);
     editor.setPrinterProfile(&profile);
@@ -156,5 +158,6 @@ class FileFlowsFixture : public EditorFixture {
   std::shared_ptr<ScriptedFileDialogs> dialogs = std::make_shared<ScriptedFileDialogs>();
   std::shared_ptr<RecordingFileTips> tips = std::make_shared<RecordingFileTips>();
   QStringList notices;
+  QStringList noticeLooks;  // each notice's code and look ("0x003 failure")
   QStringList toasts;
 };

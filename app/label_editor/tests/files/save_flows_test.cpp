@@ -191,17 +191,22 @@ TEST_P(SaveFailures, TheMessageTellsAMissingPermissionApart) {
   EXPECT_EQ(editor.fileSaveState(), c.message);
   ASSERT_FALSE(notices.isEmpty());
   EXPECT_EQ(notices.last(), c.message);
+  // A failure, with the failure look, never the tick of a success.
+  EXPECT_EQ(noticeLooks.last(), "0x003 failure");
   EXPECT_EQ(tips->events, (QStringList{"loading", "done:false"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, SaveFailures,
-    ::testing::Values(FailureCase{"AccessDenied", EACCES, 0, "Save failed. No write permission"},
-                      FailureCase{"NotPermitted", EPERM, 0, "Save failed. No write permission"},
-                      FailureCase{"PermissionsKind", 0, QFileDevice::PermissionsError,
-                                  "Save failed. No write permission"},
-                      FailureCase{"InputOutput", EIO, 0, "File saved failed"},
-                      FailureCase{"ReadOnlyFileSystem", EROFS, 0, "File saved failed"}),
+    ::testing::Values(
+        FailureCase{"AccessDenied", EACCES, 0, "Save failed. No write permission"},
+        FailureCase{"NotPermitted", EPERM, 0, "Save failed. No write permission"},
+        FailureCase{"PermissionsKind", 0, QFileDevice::PermissionsError, "Save failed. No write permission"},
+        FailureCase{"DiskFull", ENOSPC, 0, "Save failed. The disk is full"},
+        FailureCase{"QuotaFull", EDQUOT, 0, "Save failed. The disk is full"},
+        FailureCase{"FullWithoutNumber", 0, QFileDevice::ResourceError, "Save failed. The disk is full"},
+        FailureCase{"InputOutput", EIO, 0, "File saved failed"},
+        FailureCase{"ReadOnlyFileSystem", EROFS, 0, "File saved failed"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(SaveFlows, AutoSaveWritesOnlyADirtyTabEveryFiveSeconds) {
@@ -294,6 +299,31 @@ TEST_F(SaveFlows, AFailedAutoSaveStopsAndTheWatchdogTriesAgainWithinAMinute) {
   EXPECT_EQ(editor.fileSaveState(), "Changes Saved");
 }
 
+// Runs this case again inside a mount namespace of its own: mounting, the shell lines
+// that prepare the folder ($1) before the binary ($2) runs the case, which then finds the
+// folder in the environment variable. Skips where no such namespace can be made.
+struct MountOutcome {
+  bool skipped = false;
+  QByteArray output;
+  int exitCode = -1;
+};
+MountOutcome runInMountNamespace(const char *variable, const QString &folder, const QString &mounting,
+                                 const QString &testName) {
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QString::fromLatin1(variable), folder);
+  child.setProcessEnvironment(environment);
+  child.start("unshare", {"-m", "sh", "-c", mounting + " && exec \"$2\" --gtest_filter=" + testName, "sh",
+                          folder, QCoreApplication::applicationFilePath()});
+  MountOutcome outcome;
+  if (!child.waitForStarted() || !child.waitForFinished(120000))
+    return outcome;
+  outcome.output = child.readAllStandardOutput() + child.readAllStandardError();
+  outcome.exitCode = child.exitCode();
+  outcome.skipped = outcome.exitCode != 0 && outcome.output.contains("mount");
+  return outcome;
+}
+
 // The real file system: a document on a read-only bind mount in a mount namespace of the
 // test's own (the test runs itself again inside it), so the answer does not depend on
 // the user running the tests (root ignores file modes).
@@ -303,22 +333,13 @@ TEST_F(SaveFlows, ADocumentOnAReadOnlyMountOpensReadOnlyAndItsSaveAsksForANewPla
     const QString folder = path("mounted");
     QDir().mkpath(folder);
     writeDocument(folder + "/locked.znte", document(Json::object(), {textEntry("t1", 4000, 4000)}));
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LABEL_EDITOR_RO_MOUNT", folder);
-    child.setProcessEnvironment(environment);
-    child.start("unshare",
-                {"-m", "sh", "-c",
-                 "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" && exec \"$2\" "
-                 "--gtest_filter=SaveFlows.ADocumentOnAReadOnlyMountOpensReadOnlyAndItsSaveAsksForANewPlace",
-                 "sh", folder, QCoreApplication::applicationFilePath()});
-    ASSERT_TRUE(child.waitForStarted());
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QByteArray output = child.readAllStandardOutput() + child.readAllStandardError();
-    if (child.exitCode() != 0 && output.contains("mount"))
-      GTEST_SKIP() << "no private mount namespace here: " << output.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    const MountOutcome outcome = runInMountNamespace(
+        "LABEL_EDITOR_RO_MOUNT", folder, "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\"",
+        "SaveFlows.ADocumentOnAReadOnlyMountOpensReadOnlyAndItsSaveAsksForANewPlace");
+    if (outcome.skipped)
+      GTEST_SKIP() << "no private mount namespace here: " << outcome.output.toStdString();
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.output.toStdString();
+    EXPECT_TRUE(outcome.output.contains("[  PASSED  ] 1 test")) << outcome.output.toStdString();
     return;
   }
   const QString file = QString::fromLocal8Bit(mounted) + "/locked.znte";
@@ -338,6 +359,58 @@ TEST_F(SaveFlows, ADocumentOnAReadOnlyMountOpensReadOnlyAndItsSaveAsksForANewPla
     EXPECT_EQ(label_editor::FilesController::saveFailureKey(error), "saveFail");
   }
   EXPECT_EQ(readDocument(file).at("widgetobjects").size(), 1u);
+}
+
+// The real file system: a document on a tmpfs of 64 KiB, nearly full, in a mount
+// namespace of the test's own (the test runs itself again inside it). The save fails
+// as a full disk, says so with the failure look, and the old file stays whole.
+QByteArray readerBytes(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(SaveFlows, ASaveOntoAFullDiskSaysSoAndKeepsTheOldFile) {
+  const QByteArray mounted = qgetenv("LABEL_EDITOR_FULL_MOUNT");
+  if (mounted.isEmpty()) {
+    const QString folder = path("full");
+    QDir().mkpath(folder);
+    const MountOutcome outcome =
+        runInMountNamespace("LABEL_EDITOR_FULL_MOUNT", folder,
+                            "mount --make-rprivate / && mount -t tmpfs -o size=64k tmpfs \"$1\"",
+                            "SaveFlows.ASaveOntoAFullDiskSaysSoAndKeepsTheOldFile");
+    if (outcome.skipped)
+      GTEST_SKIP() << "no private mount namespace here: " << outcome.output.toStdString();
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.output.toStdString();
+    EXPECT_TRUE(outcome.output.contains("[  PASSED  ] 1 test")) << outcome.output.toStdString();
+    return;
+  }
+  const QString folder = QString::fromLocal8Bit(mounted);
+  const QString file = folder + "/full.znte";
+  writeDocument(file, document(Json::object(), {textEntry("t1", 4000, 4000)}));
+  const QByteArray before = readerBytes(file);
+  run(files()->openFileDirectly(file));
+  ASSERT_EQ(files()->currentFilePath, file);
+  // The rest of the disk taken, but a few bytes.
+  {
+    QFile filler(folder + "/filler");
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+    const QByteArray block(1024, 'x');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+  }
+  for (int i = 0; i < 40; ++i) {
+    auto text = std::make_shared<TextWidgetController>(&editor, QStringLiteral("more%1").arg(i));
+    editor.addLabelItem(text, text->returnCopyValues());
+  }
+  edit();
+  EXPECT_FALSE(run(files()->saveLabelEditorFile(tips)));
+  EXPECT_EQ(editor.fileSaveState(), "Save failed. The disk is full");
+  ASSERT_FALSE(notices.isEmpty());
+  EXPECT_EQ(notices.last(), "Save failed. The disk is full");
+  EXPECT_EQ(noticeLooks.last(), "0x003 failure");
+  EXPECT_EQ(readerBytes(file), before);
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{"filler", "full.znte"}));
+  EXPECT_FALSE(logged("Unknown error"));
 }
 
 TEST(FileWritable, EmptyMissingAndExisting) {

@@ -486,8 +486,7 @@ ExcelDataPreview::ExcelDataPreview(std::shared_ptr<ExcelLinkInformation> link, Q
 
   if (link) {
     connect(link.get(), &LinkInformation::changed, this, &ExcelDataPreview::scheduleRefresh);
-    if (!link->sheetNames().isEmpty())
-      _selectedSheet = link->sheetNames().front();
+    _selectedSheet = link->firstSheet();
   }
   refresh();
 }
@@ -537,7 +536,7 @@ void ExcelDataPreview::refresh() {
     return;
   }
   if (!names.contains(_selectedSheet))
-    _selectedSheet = names.front();
+    _selectedSheet = link->firstSheet();
   refreshSheetChooser(names);
 
   const bool hasMatches = !_matches.empty();

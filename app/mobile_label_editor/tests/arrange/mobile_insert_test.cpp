@@ -96,7 +96,7 @@ TEST_F(MobileInsert, ALineOnASmallLabelShrinksLengthAndStrokeTogether) {
   EXPECT_NEAR(line.thickness, 0.4, 1e-9);
   EXPECT_EQ(line.height, 0);
   EXPECT_EQ(line.rotation, 0);
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
 }
 
 TEST_F(MobileInsert, TextFromBlankPendingTextAndScaledOnATinyLabel) {
@@ -119,17 +119,17 @@ TEST_F(MobileInsert, TextFromBlankPendingTextAndScaledOnATinyLabel) {
 
   label(5, 3);
   controller.document().setShapes({});
-  const std::size_t steps = controller.document().undoStack.size();
+  const std::size_t steps = controller.document().undoStack().size();
   controller.editing().addTextWidget();
   const MobileShape &small = *controller.document().shapes().back();
   const double s = small.textFontSize / 2;
   EXPECT_LT(s, 1);
   EXPECT_NEAR(small.width, big.width * s, 1e-6);
   EXPECT_NEAR(small.height, big.height * s, 1e-6);
-  EXPECT_EQ(controller.document().undoStack.size(), steps + 1);
+  EXPECT_EQ(controller.document().undoStack().size(), steps + 1);
   // The re-measure after the first frame records nothing more.
   frames->pump();
-  EXPECT_EQ(controller.document().undoStack.size(), steps + 1);
+  EXPECT_EQ(controller.document().undoStack().size(), steps + 1);
   EXPECT_LE(controller.document().shapes().back()->width, 5 * 0.8 + 1e-9);
 }
 

@@ -38,7 +38,7 @@ TEST_F(MobileMultiArrange, AlignAndDistributeEdgeCases) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     controller.document().setShapes({});
-    controller.document().undoStack.clear();
+    controller.document().clearUndoStack();
     label(c.labelWidth, 50);
     MobileIndexSet all;
     for (std::size_t i = 0; i < c.boxes.size(); ++i) {
@@ -51,7 +51,7 @@ TEST_F(MobileMultiArrange, AlignAndDistributeEdgeCases) {
     } else {
       controller.editing().alignMultipleShapes(0);
     }
-    EXPECT_EQ(controller.document().undoStack.size(), 1u);
+    EXPECT_EQ(controller.document().undoStack().size(), 1u);
     for (std::size_t i = 0; i < c.expectedLefts.size(); ++i) {
       EXPECT_NEAR(leftOf(*controller.document().shapes()[i]), c.expectedLefts[i], 1e-9) << i;
     }
@@ -63,12 +63,12 @@ TEST_F(MobileMultiArrange, AligningOnlyLockedShapesStillRecordsOneState) {
   box(30, 5)->locked = true;
   select({0, 1});
   controller.editing().alignMultipleShapes(2);
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
   EXPECT_NEAR(leftOf(*controller.document().shapes()[0]), 10, 1e-9);
   EXPECT_NEAR(leftOf(*controller.document().shapes()[1]), 30, 1e-9);
   select({0});
   controller.editing().alignMultipleShapes(2);  // one member: nothing
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
 }
 
 TEST_F(MobileMultiArrange, DeletingTwoTablesTakesTheirUnlockedTexts) {
@@ -93,7 +93,7 @@ TEST_F(MobileMultiArrange, DeletingTwoTablesTakesTheirUnlockedTexts) {
   EXPECT_TRUE(controller.editing().isMultiSelectMode());
   select({0});  // only the locked text
   EXPECT_EQ(controller.editing().deleteSelectedShapes(), 0);
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
 }
 
 TEST_F(MobileMultiArrange, FrontAndBackKeepTheOrderInsideEachPart) {
@@ -102,11 +102,11 @@ TEST_F(MobileMultiArrange, FrontAndBackKeepTheOrderInsideEachPart) {
   const auto c = box(20, 5);
   select({1, 2});
   EXPECT_FALSE(controller.editing().moveSelectedShapesToFront());  // already on top
-  EXPECT_TRUE(controller.document().undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack().empty());
   EXPECT_TRUE(controller.editing().moveSelectedShapesToBack());
   EXPECT_EQ(controller.document().shapes(), (MobileShapeList{b, c, a}));
   EXPECT_EQ(controller.editing().multiSelectedIndices(), (MobileIndexSet{0, 1}));
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
 }
 
 TEST_F(MobileMultiArrange, ShowHideLockCountOnlyTheChangedMembers) {
@@ -116,7 +116,7 @@ TEST_F(MobileMultiArrange, ShowHideLockCountOnlyTheChangedMembers) {
   EXPECT_EQ(controller.editing().setSelectedShapesVisibility(false), 1);
   EXPECT_EQ(controller.editing().setSelectedShapesVisibility(false), 0);
   EXPECT_EQ(controller.editing().setSelectedShapesLocked(true), 2);
-  EXPECT_EQ(controller.document().undoStack.size(), 2u);
+  EXPECT_EQ(controller.document().undoStack().size(), 2u);
   EXPECT_EQ(controller.editing().validSelectedShapeCount(), 2);
   EXPECT_TRUE(controller.editing().areAllShapesSelected());
 }
@@ -190,7 +190,7 @@ TEST_F(MobileMultiArrange, NudgingMovesTheUnlockedMembersByOneMillimetre) {
   controller.editing().moveMultipleShapes(QStringLiteral("sideways"));  // (0, 0), still a step
   EXPECT_NEAR(leftOf(*controller.document().shapes()[0]), 11, 1e-9);
   EXPECT_NEAR(leftOf(*controller.document().shapes()[1]), 30, 1e-9);
-  EXPECT_EQ(controller.document().undoStack.size(), 2u);
+  EXPECT_EQ(controller.document().undoStack().size(), 2u);
   controller.editing().selectAllShapes();
   EXPECT_EQ(controller.editing().selectedShapeIndex(), -1);
   EXPECT_TRUE(controller.editing().areAllShapesSelected());

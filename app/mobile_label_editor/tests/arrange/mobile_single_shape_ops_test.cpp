@@ -19,11 +19,11 @@ TEST_F(MobileSingleShapeOps, TurningAddsNinetyModuloThreeSixtyUnlessLocked) {
   controller.editing().setSelectedShapeIndex(0);
   controller.editing().rotateSelectedShape90();
   EXPECT_EQ(controller.document().shapes()[0]->rotation, 30);
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
   controller.document().shapes()[0]->locked = true;
   controller.editing().rotateSelectedShape90();
   EXPECT_EQ(controller.document().shapes()[0]->rotation, 30);
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
 }
 
 TEST_F(MobileSingleShapeOps, LayerStepsAtTheEndsRecordNothing) {
@@ -35,16 +35,16 @@ TEST_F(MobileSingleShapeOps, LayerStepsAtTheEndsRecordNothing) {
   controller.editing().setSelectedShapeIndex(0);
   controller.editing().bringBackward();
   controller.editing().bringToBack();
-  EXPECT_TRUE(controller.document().undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack().empty());
   controller.editing().bringToFront();
   EXPECT_EQ(controller.editing().selectedShapeIndex(), 1);
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
 }
 
 TEST_F(MobileSingleShapeOps, DeleteRecordsFirstTakesBoundTextsAndSelectsTheNeighbour) {
   controller.editing().setSelectedShapeIndex(-1);
   controller.editing().deleteSelectedShape();
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);  // recorded before the selection is tested
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);  // recorded before the selection is tested
 
   auto table = std::make_shared<MobileShape>(MobileShapeType::sheet, 30, 30, 20, 10);
   table->sourceZnteUuid = QStringLiteral("t1");
@@ -135,7 +135,7 @@ TEST_F(MobileSingleShapeOps, LabelAlignmentOfAShapeAndOfTheLegacyLayer) {
   controller.editing().alignTextWidget(2);
   EXPECT_NEAR(controller.document().shapes()[0]->x, 94, 1e-9);
   controller.editing().alignTextWidget(2);  // already there: still one step
-  EXPECT_EQ(controller.document().undoStack.size(), 2u);
+  EXPECT_EQ(controller.document().undoStack().size(), 2u);
   EXPECT_EQ(controller.editing().lastAlignType(), 2);
 
   controller.document().setHasTextWidget(true);
@@ -147,9 +147,9 @@ TEST_F(MobileSingleShapeOps, LabelAlignmentOfAShapeAndOfTheLegacyLayer) {
   controller.editing().alignTextWidget(4);
   EXPECT_EQ(controller.document().textYMm(), 35);
   EXPECT_EQ(controller.editing().positionPanelY(), 35);
-  EXPECT_EQ(controller.document().undoStack.size(), 3u);
+  EXPECT_EQ(controller.document().undoStack().size(), 3u);
   controller.editing().alignTextWidget(4);  // nearly equal: nothing recorded
-  EXPECT_EQ(controller.document().undoStack.size(), 3u);
+  EXPECT_EQ(controller.document().undoStack().size(), 3u);
   controller.editing().alignTextWidget(8);
   EXPECT_EQ(controller.document().textAlign(), MobileTextAlign::right);
 }

@@ -69,7 +69,7 @@ class Mobile2dCodeCommands : public testing::Test {
   MobileShapePtr selected() const {
     return controller.document().shapes().at(std::size_t(controller.editing().selectedShapeIndex()));
   }
-  std::size_t undoSteps() const { return controller.document().undoStack.size(); }
+  std::size_t undoSteps() const { return controller.document().undoStack().size(); }
 
   nlohmann::ordered_json savedSeries;
   int notified = 0;
@@ -212,7 +212,7 @@ TEST_F(Mobile2dCodeCommands, ACommandLeavesEveryOtherKindAndAnEmptySelectionAlon
         EXPECT_EQ(c.field(*controller.document().shapes()[i]), before[i]) << "shape " << i;
       }
       EXPECT_EQ(notified, 0);
-      EXPECT_TRUE(controller.document().undoStack.empty());
+      EXPECT_TRUE(controller.document().undoStack().empty());
     }
     placeOneOfEach();
     controller.editing().setSelectedShapeIndex(7);  // names no shape
@@ -287,7 +287,7 @@ TEST_F(Mobile2dCodeCommands, AddedCodesTakeTheirKindsDefaultsFittedToTheLabel) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     controller.document().setShapes({});
-    controller.document().undoStack.clear();
+    controller.document().clearUndoStack();
     label(c.labelW, c.labelH);
     c.add(controller);
     ASSERT_EQ(controller.document().shapes().size(), 1u);
@@ -363,7 +363,7 @@ TEST_F(Mobile2dCodeCommands, AKindChangeToNoKindOrTheSameKindDoesNothing) {
   controller.codes().changeSelected2dCodeType(2);
   select(Kind::text);
   controller.codes().changeSelected2dCodeType(0);
-  EXPECT_TRUE(controller.document().undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack().empty());
   EXPECT_EQ(controller.document().shapes()[1]->type, Kind::dataMatrix);
   EXPECT_EQ(controller.document().shapes()[2]->type, Kind::pdf417);
   EXPECT_EQ(controller.document().shapes()[4]->type, Kind::text);

@@ -29,7 +29,7 @@ class MobileBarcodeCommands : public testing::Test {
     controller.editing().setPendingBarcodeData(QString::fromUtf8(data));
     EXPECT_EQ(controller.codes().addBarcodeShape(QString::fromLatin1(type)).outcome,
               MobileBarcodeInsertOutcome::added);
-    controller.document().undoStack.clear();
+    controller.document().clearUndoStack();
     return *controller.document().shapes().back();
   }
   double unitOf(const MobileShape &shape) { return controller.codes()._barcodeUnitWidthMmForShape(shape); }
@@ -129,7 +129,7 @@ TEST_F(MobileBarcodeCommands, GeneralCommandsRecordOneUndoStateOnlyForARealChang
     const MobileShape before = shape;
     QSignalSpy refreshed(&controller.document(), &MobileLabelDocument::shapesChanged);
     c.command(controller);
-    EXPECT_EQ(controller.document().undoStack.size(), c.undo ? 1u : 0u);
+    EXPECT_EQ(controller.document().undoStack().size(), c.undo ? 1u : 0u);
     EXPECT_EQ(refreshed.count() > 0, c.undo);
     if (c.check) {
       c.check(before, shape);
@@ -166,7 +166,7 @@ TEST_F(MobileBarcodeCommands, TheTextDistanceMovesTheTextAndKeepsTheTopEdge) {
   EXPECT_DOUBLE_EQ(code.barcodeTextDistance, 2);
   EXPECT_NEAR(code.height, height + 1, kCommandMm);
   EXPECT_NEAR(code.y - code.height / 2, top, kCommandMm);
-  EXPECT_EQ(controller.document().undoStack.size(), 2u);
+  EXPECT_EQ(controller.document().undoStack().size(), 2u);
 
   // A box already below its least height (an older document) grows to it, never less.
   code.height = 1;
@@ -289,7 +289,7 @@ TEST_F(MobileBarcodeCommands, PerSymbologyCommandsClampAndRecordNoUndoState) {
     QSignalSpy refreshed(&controller.document(), &MobileLabelDocument::shapesChanged);
     c.command(controller);
     c.check(shape);
-    EXPECT_TRUE(controller.document().undoStack.empty());
+    EXPECT_TRUE(controller.document().undoStack().empty());
     EXPECT_GT(refreshed.count(), 0) << "written even when unchanged";
     // Whole modules of the shape's own size afterwards.
     EXPECT_NEAR(shape.width, componentWidthOf(shape), kCommandMm);
@@ -321,7 +321,7 @@ TEST_F(MobileBarcodeCommands, ACommandOfAnotherSymbologyChangesNothing) {
   // Nothing selected: nothing.
   controller.editing().setSelectedShapeIndex(-1);
   controller.codes().updateSelectedBarcodeMultiplier(9);
-  EXPECT_TRUE(controller.document().undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack().empty());
 }
 
 TEST_F(MobileBarcodeCommands, EanUpcOptionsSnapOnlyWhenTheSupplementIsGiven) {
@@ -353,7 +353,7 @@ TEST_F(MobileBarcodeCommands, FittingToAWidthTakesTheNearestWholeModules) {
   EXPECT_FALSE(controller.codes().autoFitSelectedBarcodeToWidth(0));
   EXPECT_FALSE(controller.codes().autoFitSelectedBarcodeToWidth(-5));
   EXPECT_FALSE(controller.codes().autoFitSelectedBarcodeToWidth(kCommandNaN));
-  EXPECT_TRUE(controller.document().undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack().empty());
 
   // Near the right edge and fitted wider than what is left: it is not moved back inside.
   code.x = 95;
@@ -363,17 +363,17 @@ TEST_F(MobileBarcodeCommands, FittingToAWidthTakesTheNearestWholeModules) {
   EXPECT_NEAR(code.width, 7 * unit, kCommandMm);
   EXPECT_DOUBLE_EQ(code.x, 95);
   EXPECT_GT(code.x + code.width / 2, controller.document().labelWidth());
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
   EXPECT_TRUE(controller.codes().autoFitSelectedBarcodeToWidth(code.width))
       << "an undo state even without a change";
-  EXPECT_EQ(controller.document().undoStack.size(), 2u);
+  EXPECT_EQ(controller.document().undoStack().size(), 2u);
 
   // No unit width: data neither zint nor the older encoders take.
   controller.codes().barcodeGeometryResolver = [](const MobileBarcodeZintSettings &) { return std::nullopt; };
   MobileShape &ean = select("EAN13", "ABC");
   ASSERT_DOUBLE_EQ(unitOf(ean), 0);
   EXPECT_FALSE(controller.codes().autoFitSelectedBarcodeToWidth(20));
-  EXPECT_TRUE(controller.document().undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack().empty());
   controller.editing().addRectShape(0xff000000u, true, 0, 0);
   EXPECT_FALSE(controller.codes().autoFitSelectedBarcodeToWidth(20));
 }

@@ -71,7 +71,7 @@ TEST_F(MobileBarcodeDpi, LinearBarcodesKeepTheirPhysicalModulesAndTheirTopLeftCo
     const double top = code->y - code->height / 2;
     controller.codes().barcodeGeometryDpi = c.from;
     controller.document().setHasUnsavedChanges(false);
-    const std::size_t undo = controller.document().undoStack.size();
+    const std::size_t undo = controller.document().undoStack().size();
     EXPECT_TRUE(controller.codes().synchronizeBarcodesForDpi(c.to)) << c.from << " -> " << c.to;
     EXPECT_EQ(code->code128Size, c.dots2) << c.from << " -> " << c.to;
     EXPECT_EQ(code->multiplier, c.dots2);
@@ -80,8 +80,8 @@ TEST_F(MobileBarcodeDpi, LinearBarcodesKeepTheirPhysicalModulesAndTheirTopLeftCo
     EXPECT_NEAR(code->y - code->height / 2, top, 1e-9);
     EXPECT_EQ(controller.codes().barcodeGeometryDpi, c.to);
     EXPECT_FALSE(controller.document().hasUnsavedChanges());
-    EXPECT_EQ(controller.document().undoStack.size(), undo);
-    EXPECT_FALSE(controller.document().isApplyingState);
+    EXPECT_EQ(controller.document().undoStack().size(), undo);
+    EXPECT_FALSE(controller.document().isApplyingState());
   }
   // 300 -> 203 at 3 dots: the figures of the case.
   controller.document().setShapes({});
@@ -124,7 +124,7 @@ TEST_F(MobileBarcodeDpi, AFailingRefitPassesItsErrorOnAndRestoresTheFlags) {
   controller.document().setHasUnsavedChanges(true);
   EXPECT_THROW(controller.codes().synchronizeBarcodesForDpi(600), MobileBarcodeArgumentError);
   EXPECT_EQ(controller.codes().barcodeGeometryDpi, 300);
-  EXPECT_FALSE(controller.document().isApplyingState);
+  EXPECT_FALSE(controller.document().isApplyingState());
   EXPECT_TRUE(controller.document().hasUnsavedChanges());
 }
 

@@ -299,8 +299,8 @@ TEST_F(MobileBarcodeGeometryOfShapes, PreviewWidthsLeaveTheChangedFlagAndTheUndo
   QSignalSpy shapesChanged(&controller.document(), &MobileLabelDocument::shapesChanged);
   std::vector<bool> applyingWhenRefreshed;
   QObject::connect(&controller.document(), &MobileLabelDocument::shapesChanged,
-                   [&] { applyingWhenRefreshed.push_back(controller.document().isApplyingState); });
-  const std::size_t undoBefore = controller.document().undoStack.size();
+                   [&] { applyingWhenRefreshed.push_back(controller.document().isApplyingState()); });
+  const std::size_t undoBefore = controller.document().undoStack().size();
   for (const bool dirty : {false, true}) {
     controller.document().setHasUnsavedChanges(dirty);
     narrow->width = 4;
@@ -310,8 +310,8 @@ TEST_F(MobileBarcodeGeometryOfShapes, PreviewWidthsLeaveTheChangedFlagAndTheUndo
     EXPECT_NEAR(narrow->x - narrow->width / 2, 18, 1e-9);  // left edge kept
     EXPECT_EQ(wide->width, 40);
     EXPECT_EQ(controller.document().hasUnsavedChanges(), dirty);
-    EXPECT_EQ(controller.document().undoStack.size(), undoBefore);
-    EXPECT_FALSE(controller.document().isApplyingState);
+    EXPECT_EQ(controller.document().undoStack().size(), undoBefore);
+    EXPECT_FALSE(controller.document().isApplyingState());
   }
   EXPECT_EQ(applyingWhenRefreshed, (std::vector<bool>{true, true}));
   // Nothing to widen: no refresh.

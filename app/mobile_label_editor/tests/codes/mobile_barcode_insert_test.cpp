@@ -67,7 +67,7 @@ TEST_F(MobileBarcodeInsertion, ANewBarcodeTakesThreeDotsPerModuleAndTheNextInser
   EXPECT_EQ(code.barcodeFontFamily, QStringLiteral("系统字体"));
   EXPECT_NEAR(code.barcodeFontSize, 2.2486486486486488, kInsertMm);  // 16 logical units on a 75 mm label
   EXPECT_EQ(controller.editing().selectedShapeIndex(), 0);
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
   EXPECT_DOUBLE_EQ(result.requiredWidthMm, code.width);
   EXPECT_DOUBLE_EQ(result.requiredHeightMm, 15);
   EXPECT_FALSE(result.fitsWithoutHumanReadableText);
@@ -113,13 +113,13 @@ TEST_F(MobileBarcodeInsertion, ABarcodeTooWideForTheLabelIsBlockedUnlessAllowed)
   for (const auto &c : cases) {
     SCOPED_TRACE(c.data);
     controller.document().setShapes({});
-    controller.document().undoStack.clear();
+    controller.document().clearUndoStack();
     controller.editing().setPendingBarcodeData(QString::fromLatin1(c.data));
     const MobileBarcodeInsertResult blocked = insert("CODE128");
     EXPECT_EQ(blocked.outcome, Outcome::blocked);
     EXPECT_GT(blocked.requiredWidthMm, 10.01);
     EXPECT_TRUE(controller.document().shapes().empty());
-    EXPECT_TRUE(controller.document().undoStack.empty());
+    EXPECT_TRUE(controller.document().undoStack().empty());
     const MobileBarcodeInsertDraft hidden = controller.codes()._createDefaultBarcodeInsertDraft(
         QString::fromLatin1(c.data), QStringLiteral("CODE128"), false);
     EXPECT_EQ(controller.codes()._barcodeInsertDraftFitsLabel(hidden), c.fitsWithoutText);
@@ -162,7 +162,7 @@ TEST_F(MobileBarcodeInsertion, ALabelWithoutAValidSizeBlocksEveryInsertion) {
       EXPECT_EQ(insert("CODE128", overflow).outcome, Outcome::blocked);
     }
     EXPECT_TRUE(controller.document().shapes().empty());
-    EXPECT_TRUE(controller.document().undoStack.empty());
+    EXPECT_TRUE(controller.document().undoStack().empty());
   }
 }
 
@@ -236,7 +236,7 @@ TEST_F(MobileBarcodeResizing, ADragAppliesTheSnappedMultiplierAndKeepsTheCentre)
   EXPECT_DOUBLE_EQ(controller.editing().positionPanelHeight(), 12);
   EXPECT_DOUBLE_EQ(controller.editing().positionPanelX(), x - code.width / 2);
   EXPECT_DOUBLE_EQ(controller.editing().positionPanelY(), y - 6);
-  EXPECT_EQ(controller.document().undoStack.size(), 1u) << "the gesture's start records the undo state";
+  EXPECT_EQ(controller.document().undoStack().size(), 1u) << "the gesture's start records the undo state";
 
   // The width given only signals a change: the stored multiplier decides it.
   controller.codes().updateSelectedBarcodeSizeFromDrag(code.width + 3, 12);
@@ -298,9 +298,9 @@ TEST_F(MobileBarcodeResizing, PanelStepsStopAtTheirLimitsWithTheReason) {
     controller.codes().updateSelectedBarcodeMultiplier(c.multiplier);
     controller.codes()._snapBarcodeWidthForShape(code);  // whole modules for the text's new state
     code.locked = c.locked;
-    const std::size_t undos = controller.document().undoStack.size();
+    const std::size_t undos = controller.document().undoStack().size();
     EXPECT_EQ(controller.codes().stepSelectedBarcodeWidthFromPanel(c.direction), c.stepped);
-    EXPECT_EQ(controller.document().undoStack.size(), undos + (c.stepped ? 1 : 0));
+    EXPECT_EQ(controller.document().undoStack().size(), undos + (c.stepped ? 1 : 0));
     if (c.stepped) {
       const int next = c.multiplier + c.direction;
       EXPECT_EQ(code.multiplier, next);

@@ -39,7 +39,7 @@ TEST_F(MobileSelectionOps, ALayerOfTheListIsSelectedWithItsToolAndTheListStaysOp
   controller.editing().selectShapeAndNavigate(0);
   EXPECT_EQ(controller.editing().currentTextFontSize(), 4.0);  // the text panel shows the shape's size
   EXPECT_EQ(controller.editing().panelMode(), 0);
-  EXPECT_TRUE(controller.document().undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack().empty());
 
   controller.editing().setPanelMode(2);
   controller.editing().selectLayerAndKeepPanel(7);  // no such layer: nothing changes
@@ -55,7 +55,7 @@ TEST_F(MobileSelectionOps, LockAndVisibilityAreOneUndoStepEach) {
   controller.editing().updateSelectedShapeVisibility(false);
   EXPECT_FALSE(controller.document().shapes()[1]->isVisible);
   controller.editing().updateSelectedShapeVisibility(false);  // unchanged: no step
-  EXPECT_EQ(controller.document().undoStack.size(), 2u);
+  EXPECT_EQ(controller.document().undoStack().size(), 2u);
   EXPECT_TRUE(controller.document().hasUnsavedChanges());
   controller.document().undo();
   EXPECT_TRUE(controller.document().shapes()[1]->isVisible);
@@ -63,5 +63,5 @@ TEST_F(MobileSelectionOps, LockAndVisibilityAreOneUndoStepEach) {
   controller.editing().setSelectedShapeIndex(-1);  // nothing selected: nothing happens
   controller.editing().toggleSelectedShapeLock();
   controller.editing().updateSelectedShapeCommonProperties(QStringLiteral("x"), {}, true);
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
 }

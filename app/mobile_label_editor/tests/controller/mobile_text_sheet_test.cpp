@@ -37,13 +37,13 @@ TEST_F(MobileTextSheet, OneOpeningRecordsOneUndoStepAndCancelDropsIt) {
 
   controller.editing().onTextSheetChanged(QStringLiteral("s1"));
   controller.editing().onTextSheetChanged(QStringLiteral("s12"));
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
   EXPECT_EQ(controller.document().labelName(), QStringLiteral("s12"));
 
   controller.editing().cancelTextSheet();
   EXPECT_FALSE(controller.editing().isTextSheetOpen());
   EXPECT_EQ(controller.document().labelName(), QStringLiteral("start"));  // the opening text goes back
-  EXPECT_TRUE(controller.document().undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack().empty());
   EXPECT_FALSE(controller.document().hasUnsavedChanges());
 
   controller.editing().onTextSheetChanged(QStringLiteral("late"));  // closed: ignored
@@ -55,7 +55,7 @@ TEST_F(MobileTextSheet, CommitKeepsTheStepAndWithoutATransactionEveryEditRecords
   controller.editing().onTextSheetChanged(QStringLiteral("a"));
   controller.editing().onTextSheetChanged(QStringLiteral("ab"));
   controller.editing().commitTextSheet();
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
   EXPECT_EQ(controller.document().labelName(), QStringLiteral("ab"));
 
   MobileTextSheetOptions options = editsLabelName();
@@ -63,7 +63,7 @@ TEST_F(MobileTextSheet, CommitKeepsTheStepAndWithoutATransactionEveryEditRecords
   controller.editing().openTextSheet(MobileKeyboardType::number, options);
   controller.editing().onTextSheetChanged(QStringLiteral("1"));
   controller.editing().onTextSheetChanged(QStringLiteral("12"));
-  EXPECT_EQ(controller.document().undoStack.size(), 3u);
+  EXPECT_EQ(controller.document().undoStack().size(), 3u);
   controller.editing()._closeTextSheet();
   EXPECT_TRUE(controller.editing().recordTransaction);  // the next opening starts from the default
   EXPECT_FALSE(controller.editing().onChanged);

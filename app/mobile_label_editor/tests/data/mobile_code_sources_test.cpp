@@ -28,7 +28,7 @@ class MobileCodeSources : public testing::Test {
     controller.document().setShapes({shape});
     controller.editing().setSelectedShapeIndex(0);
     controller.codes().setSelectedLinkerIndex(std::max(0, int(shape->dataLinkers.size()) - 1));
-    controller.document().undoStack.clear();
+    controller.document().clearUndoStack();
     return *shape;
   }
   static MobileDataLinkerPtr constant(const char *text) {
@@ -52,7 +52,7 @@ TEST_F(MobileCodeSources, AddingATextSegmentKeepsTheTextAsTheFirstOne) {
   controller.codes().addConstSegmentToSelectedText();
   EXPECT_EQ(segments(plain), R"([{"type":"const","constData":"ABC"},{"type":"const","constData":""}])");
   EXPECT_EQ(controller.codes().selectedLinkerIndex(), 1);
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
 
   MobileShape &linked = select(MobileShapeType::text, {constant("X")});
   linked.textContent = QStringLiteral("X");
@@ -108,7 +108,7 @@ TEST_F(MobileCodeSources, SwitchingTheKindOfACodesSegment) {
   MobileShape &ordinary = select(MobileShapeType::barcode, {sheet});
   controller.codes().setBarcodeDataSourceType(5);
   EXPECT_EQ(ordinary.dataLinkers[0], sheet);
-  EXPECT_TRUE(controller.document().undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack().empty());
 
   struct Case {
     const char *name;
@@ -148,7 +148,7 @@ TEST_F(MobileCodeSources, ADataChangeIsOneUndoStepThatBringsBackTheOldSources) {
   barcode.barcodeData = QStringLiteral("0042");
   controller.codes().updateBarcodeDataLinker(constant("77"));
   EXPECT_EQ(barcode.barcodeData, QStringLiteral("77"));
-  ASSERT_EQ(controller.document().undoStack.size(), 1u);
+  ASSERT_EQ(controller.document().undoStack().size(), 1u);
   controller.document().undo();
   const MobileShape &restored = *controller.document().shapes()[0];
   EXPECT_EQ(restored.barcodeData, QStringLiteral("0042"));
@@ -165,10 +165,10 @@ TEST_F(MobileCodeSources, ADataChangeIsOneUndoStepThatBringsBackTheOldSources) {
   EXPECT_EQ(serial.serialStep, 9999);
   EXPECT_FALSE(serial.serialIncrement);
   EXPECT_EQ(serial.barcodeData, QStringLiteral("0001"));
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
   select(MobileShapeType::barcode, {constant("1")});
   EXPECT_FALSE(controller.codes().mutateSelectedBarcodeSerialLinker([](MobileSerialLinker &) {}));
-  EXPECT_TRUE(controller.document().undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack().empty());
 }
 
 // A spreadsheet that is not loaded yet reads as empty and never wipes what a code holds.
@@ -189,7 +189,7 @@ TEST_F(MobileCodeSources, AnUnloadedSpreadsheetKeepsTheStoredData) {
       controller.document()._resyncShapeDataFromLinkers(shape);
     }
     EXPECT_EQ(MobileLabelCodesAndData::_fallbackDataForShape(shape), QStringLiteral("OLD")) << int(kind);
-    EXPECT_TRUE(controller.document().undoStack.empty()) << int(kind);
+    EXPECT_TRUE(controller.document().undoStack().empty()) << int(kind);
   }
 }
 
@@ -203,10 +203,10 @@ TEST_F(MobileCodeSources, SharedVariablesStayOneObjectPerName) {
   auto second = std::make_shared<MobileShape>(MobileShapeType::barcode, 10, 20, 20, 5);
   second->dataLinkers = {a};
   controller.document().setShapes({first, second});
-  controller.document().undoStack.clear();
+  controller.document().clearUndoStack();
 
   controller.codes().updateSharedLinkerDefinition(a, constant("1"), QStringLiteral("B"));
-  EXPECT_TRUE(controller.document().undoStack.empty()) << "a taken name is refused";
+  EXPECT_TRUE(controller.document().undoStack().empty()) << "a taken name is refused";
   EXPECT_EQ(first->dataLinkers[0], a);
 
   controller.codes().updateSharedLinkerDefinition(a, constant("9"), QStringLiteral("C"));
@@ -217,7 +217,7 @@ TEST_F(MobileCodeSources, SharedVariablesStayOneObjectPerName) {
   EXPECT_EQ(second->dataLinkers[0], c);
   EXPECT_EQ(first->textContent, QStringLiteral("9"));
   EXPECT_EQ(second->barcodeData, QStringLiteral("9"));
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
 
   controller.codes().removeSharedLinker(c);
   EXPECT_NE(first->dataLinkers[0], second->dataLinkers[0]);
@@ -238,7 +238,7 @@ TEST_F(MobileCodeSources, UndoAndRedoKeepOneObjectPerName) {
   controller.document().setShapes({first, second});
   controller.codes().rfidDataLinkers() = {site};
   controller.codes()._resyncRfidMirror();
-  controller.document().undoStack.clear();
+  controller.document().clearUndoStack();
 
   controller.codes().updateSharedLinkerDefinition(site, constant("Praha"), QStringLiteral("site"));
   EXPECT_EQ(controller.codes().rfidRawData(), QStringLiteral("Praha"));

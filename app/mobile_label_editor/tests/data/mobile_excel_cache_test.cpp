@@ -361,7 +361,7 @@ TEST_F(MobileExcelWarm, MissingFilesChangeNothingAndOneLoadedFileRefreshesEveryB
   EXPECT_EQ(controller.codes().rfidShape->textContent, QStringLiteral("A-100"));
   EXPECT_EQ(notified, 1);
   EXPECT_FALSE(controller.document().hasUnsavedChanges());
-  EXPECT_FALSE(controller.document().isApplyingState);
+  EXPECT_FALSE(controller.document().isApplyingState());
   // A cached table counts without a load.
   QCoro::waitFor(controller.codes().warmExcelCaches());
   EXPECT_EQ(parseStarts(), 1);

@@ -95,7 +95,7 @@ TEST_F(MobileImportBinding, CsvColumnsBindInOneUndoStep) {
   EXPECT_TRUE(linker->useFirstRowAsHeader);
   EXPECT_NE(excelOf(*controller.document().shapes()[0]), linker);
   EXPECT_EQ(controller.document().shapes()[2]->textContent, QStringLiteral("before"));
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
   EXPECT_TRUE(controller.document().hasUnsavedChanges());
   controller.document().undo();
   EXPECT_EQ(controller.document().shapes()[0]->textContent, QStringLiteral("before"));
@@ -112,7 +112,7 @@ TEST_F(MobileImportBinding, PastedLinesAreCheckedAgainstTheCodeAndARefusalChange
   EXPECT_EQ(controller.document().shapes()[1]->barcodeData, QStringLiteral("590123412345"));
   EXPECT_TRUE(
       std::dynamic_pointer_cast<MobileConstLinker>(controller.document().shapes()[1]->dataLinkers.at(0)));
-  EXPECT_TRUE(controller.document().undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack().empty());
   EXPECT_FALSE(controller.document().hasUnsavedChanges());
   // A QR code takes any line.
   EXPECT_EQ(controller.codes().bindImportedTableColumns(QStringLiteral("clipboard_5.csv"), {{3, 0}},
@@ -139,16 +139,16 @@ TEST_F(MobileImportBinding, ABoundTextAndTextsFromItems) {
   EXPECT_EQ(linker->sheetName, QStringLiteral("Clipboard"));
   EXPECT_FALSE(linker->useFirstRowAsHeader);
   EXPECT_EQ(controller.editing().selectedShapeIndex(), 4);
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
 
   using Json = nlohmann::ordered_json;
   EXPECT_EQ(controller.codes().addImportedTextShapes({Json{{"value", ""}}, Json{{"left", 3}}}), 0);
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
   EXPECT_EQ(controller.codes().addImportedTextShapes(
                 {Json{{"value", "a"}, {"left", 1}, {"top", 9}, {"width", 35}, {"height", 6}},
                  Json{{"value", ""}}, Json{{"value", "b"}}}),
             2);
-  EXPECT_EQ(controller.document().undoStack.size(), 2u);
+  EXPECT_EQ(controller.document().undoStack().size(), 2u);
   ASSERT_EQ(controller.document().shapes().size(), 7u);
   const MobileShape &a = *controller.document().shapes()[5];
   EXPECT_DOUBLE_EQ(a.x, 18.5);

@@ -8,6 +8,7 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
@@ -383,6 +384,41 @@ TEST_F(LabelDraftFiles, AFolderThatCannotBeListedMakesTheRestoreConservative) {
       consoleText().contains(QStringLiteral("[LabelDraftStore/_evaluateRestoreCompleteness] "
                                             "核对草稿目录失败，按最保守处理（保留孤儿）。错误=cannot list ") +
                              draftsPath() + QStringLiteral(": Permission denied")));
+}
+
+// A kill while a new label is still being set up leaves its empty draft on disk: the
+// next start does not list it, and its file goes with the next write.
+TEST_F(LabelDraftFiles, ADraftThatNeverHeldAnEditIsNotListedAfterAKill) {
+  QString empty;
+  QString named;
+  QString sized;
+  QString recovered;
+  {
+    auto store = startStore();
+    named = store->createNewDraft();
+    store->renameDraft(named, QStringLiteral("Box"));
+    sized = store->createNewDraft();
+    store->saveSpecSnapshot(FilesJson::parse(R"({"labelWidth":50.0,"labelHeight":30.0})"));
+    recovered = store->createNewDraft();
+    store->saveRecoverySnapshot(FilesJson::parse(R"({"shapes":[{"type":0}]})"));
+    empty = store->createNewDraft();
+    advance(*store, Store::kFlushDelayMs);
+    ASSERT_TRUE(draftsFileExists(empty + QStringLiteral(".json")));
+  }  // killed: nothing on the way out
+  auto restarted = startStore();
+  std::vector<std::string> listed;
+  for (const auto &record : restarted->draftList()) {
+    listed.push_back(record.id.toStdString());
+  }
+  std::sort(listed.begin(), listed.end());
+  std::vector<std::string> kept{named.toStdString(), sized.toStdString(), recovered.toStdString()};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(listed, kept);
+  EXPECT_EQ(restarted->draft(empty), nullptr);
+  EXPECT_NE(restarted->currentDraftId().toStdString(), empty.toStdString());
+  advance(*restarted, Store::kFlushDelayMs);
+  EXPECT_EQ(indexJson()["drafts"].size(), 3u);
+  EXPECT_FALSE(draftsFileExists(empty + QStringLiteral(".json")));
 }
 
 TEST_F(LabelDraftFiles, DraftFilesWithoutAnIndexAreKept) {

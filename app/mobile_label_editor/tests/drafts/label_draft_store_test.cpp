@@ -3,6 +3,8 @@
 
 #include <QSignalSpy>
 
+#include <functional>
+
 namespace {
 using StoreJson = nlohmann::ordered_json;
 
@@ -236,6 +238,34 @@ TEST_F(LabelDraftStoreOperations, ContentCommitsNormaliseTheNameAndKeepTheMeanin
   EXPECT_FALSE(store->draft(id)->hasEnteredContentEditor);
   EXPECT_TRUE(store->draft(id)->hasEverHadMeaningfulContent);
   EXPECT_TRUE(store->specSnapshot());
+}
+
+// The list orders by the time of the last change: storing again what a draft holds (the
+// setup page's "Continue Editing" stores its label setup each time) is no change.
+TEST_F(LabelDraftStoreOperations, StoringWhatTheDraftHoldsKeepsItsTimeOfChange) {
+  const struct {
+    const char *name;
+    std::function<void(Store &)> store;
+    bool moves;
+  } cases[] = {
+      {"the same setup",
+       [](Store &s) { s.saveSpecSnapshot(storeMap(R"({"labelName":" Box ","labelWidth":50.0})")); }, false},
+      {"another setup",
+       [](Store &s) { s.saveSpecSnapshot(storeMap(R"({"labelName":"Box","labelWidth":60.0})")); }, true},
+      {"the same content", [](Store &s) { s.saveContentSnapshot(storeMap(R"({"shapes":[{"type":0}]})")); },
+       false},
+      {"other content", [](Store &s) { s.saveContentSnapshot(storeMap(R"({"shapes":[]})")); }, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString id = store->createNewDraft();
+    store->saveSpecSnapshot(storeMap(R"({"labelName":"Box","labelWidth":50.0})"));
+    store->saveContentSnapshot(storeMap(R"({"shapes":[{"type":0}]})"));
+    const qint64 before = store->draft(id)->updatedAt;
+    clock.advance(60000);
+    c.store(*store);
+    EXPECT_EQ(store->draft(id)->updatedAt != before, c.moves);
+  }
 }
 
 TEST_F(LabelDraftStoreOperations, TheListIsNewestFirst) {

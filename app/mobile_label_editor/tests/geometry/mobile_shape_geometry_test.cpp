@@ -22,7 +22,7 @@ class MobileShapeGeometry : public MobileCanvasViewFixture {
     list.push_back(std::move(s));
     controller.document().setShapes(list);
     controller.editing().selectShapeAndNavigate(int(list.size()) - 1);
-    controller.document().undoStack.clear();
+    controller.document().clearUndoStack();
     return list.back();
   }
   void typeWidth(double w) {
@@ -42,12 +42,12 @@ TEST_F(MobileShapeGeometry, ThePanelShowsATurnedBoxAsSeenAndTypesIntoItsOwnAxes)
   controller.editing().syncPositionToPanel();
   EXPECT_EQ(panel(), QRectF(45, 25, 10, 30));
   typeWidth(12);
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
   EXPECT_EQ(box->width, 30.0);
   EXPECT_EQ(box->height, 12.0);
   EXPECT_EQ(panel(), QRectF(44, 25, 12, 30));
   typeWidth(12);  // the value shown: no step
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
   typeWidth(0);
   EXPECT_DOUBLE_EQ(box->height, 13.0 / 37.0);
   typeWidth(500);
@@ -56,9 +56,9 @@ TEST_F(MobileShapeGeometry, ThePanelShowsATurnedBoxAsSeenAndTypesIntoItsOwnAxes)
   controller.editing().setPositionPanelX(20);
   controller.editing().syncPositionFromPanel();
   EXPECT_EQ(box->x, 20 + box->height / 2);
-  const auto steps = controller.document().undoStack.size();
+  const auto steps = controller.document().undoStack().size();
   controller.editing().syncPositionFromPanel();  // unchanged: no step
-  EXPECT_EQ(controller.document().undoStack.size(), steps);
+  EXPECT_EQ(controller.document().undoStack().size(), steps);
 }
 
 TEST_F(MobileShapeGeometry, TextsScaleByKind) {
@@ -146,14 +146,14 @@ TEST_F(MobileShapeGeometry, FillsAndPropertiesRecordOnlyRealChanges) {
   rect->fillColorValue = 0;
   controller.editing().updateSelectedRectFill(true);
   EXPECT_EQ(rect->fillColorValue, 0xFF000000u);
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
   controller.editing().updateSelectedRectFillColor(0xFFFF0000u);
   controller.editing().updateSelectedRectFill(true);  // already filled red
   EXPECT_EQ(rect->fillColorValue, 0xFFFF0000u);
-  EXPECT_EQ(controller.document().undoStack.size(), 2u);
+  EXPECT_EQ(controller.document().undoStack().size(), 2u);
   controller.editing().updateSelectedShapeCommonProperties(QStringLiteral("   "), QString(), true);
   EXPECT_FALSE(rect->znteName.has_value());
-  EXPECT_EQ(controller.document().undoStack.size(), 2u);      // the same values: no step
+  EXPECT_EQ(controller.document().undoStack().size(), 2u);    // the same values: no step
   controller.editing().updateSelectedExpandFromCenter(true);  // not a text or barcode
   EXPECT_FALSE(rect->expandFromCenter);
 }
@@ -195,7 +195,7 @@ TEST_F(MobileShapeGeometry, PresetsRespectTheLockAndLinesRecordNothing) {
   rect->locked = false;
   controller.editing().setSelectedRotationPresetIndex(1);
   EXPECT_EQ(rect->rotation, 90.0);
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
   EXPECT_EQ(controller.editing().positionPanelWidth(), 6.0);
   controller.editing().setSelectedRotationPresetIndex(4);  // no such preset
   EXPECT_EQ(rect->rotation, 90.0);
@@ -203,7 +203,7 @@ TEST_F(MobileShapeGeometry, PresetsRespectTheLockAndLinesRecordNothing) {
   const auto line = select(shape(MobileShapeType::line, 40, 40, 10, 0));
   controller.editing().setSelectedRotationPresetIndex(2);
   EXPECT_EQ(line->rotation, 180.0);
-  EXPECT_TRUE(controller.document().undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack().empty());
 }
 
 TEST_F(MobileShapeGeometry, TheLegacyTextLayerExchangesItsSidesWhenItTurnsSideways) {
@@ -219,7 +219,7 @@ TEST_F(MobileShapeGeometry, TheLegacyTextLayerExchangesItsSidesWhenItTurnsSidewa
   EXPECT_EQ(controller.document().textHeightMm(), 10.0);
   EXPECT_EQ(controller.document().textXMm(), -5.0);  // wider than the label: equal overhang
   EXPECT_EQ(controller.editing().positionPanelWidth(), 40.0);
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
   controller.editing().setSelectedRotationPresetIndex(3);  // 90 to 270: still sideways
   EXPECT_EQ(controller.document().textWidthMm(), 40.0);
   EXPECT_EQ(controller.document().textRotationDeg(), 270.0);

@@ -183,15 +183,15 @@ TEST_F(MobileDrag, NudgesRecordUndoOnlyWhenTheyMove) {
   box->rotation = 90;
   controller.editing().setSelectedShapeIndex(0);
   controller.editing().moveSelectedShape(QStringLiteral("left"), 1);  // blocked: a 2 mm box cannot leave
-  EXPECT_TRUE(controller.document().undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack().empty());
   controller.editing().moveSelectedShape(QStringLiteral("right"), 1);
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
   EXPECT_EQ(box->x, 2.0);
   EXPECT_EQ(controller.editing().positionPanelX(), 1.0);
   box->x = -50;
   controller.editing().moveSelectedShape(QStringLiteral("sideways"), 1);  // unknown: only constrained
   EXPECT_EQ(box->x, 1.0);
-  EXPECT_EQ(controller.document().undoStack.size(), 2u);
+  EXPECT_EQ(controller.document().undoStack().size(), 2u);
 
   controller.document().setHasTextWidget(true);
   controller.document().setTextXMm(0);
@@ -200,9 +200,9 @@ TEST_F(MobileDrag, NudgesRecordUndoOnlyWhenTheyMove) {
   controller.document().setTextHeightMm(2);
   controller.editing().setSelectedShapeIndex(-2);
   controller.editing().moveTextWidget(QStringLiteral("up"), 1);
-  EXPECT_EQ(controller.document().undoStack.size(), 2u);
+  EXPECT_EQ(controller.document().undoStack().size(), 2u);
   controller.editing().moveTextWidget(QStringLiteral("down"), 1);
-  EXPECT_EQ(controller.document().undoStack.size(), 3u);
+  EXPECT_EQ(controller.document().undoStack().size(), 3u);
   EXPECT_EQ(controller.document().textYMm(), 1.0);
   EXPECT_EQ(controller.editing().positionPanelY(), 1.0);
 }

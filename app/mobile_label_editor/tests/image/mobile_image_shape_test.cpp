@@ -27,16 +27,16 @@ TEST_F(MobileImageShape, TheCropIsClampedOrCleared) {
       {"inside", QRectF(QPointF(0.25, 0.25), QPointF(0.75, 0.5)),
        QRectF(QPointF(0.25, 0.25), QPointF(0.75, 0.5))},
   };
-  std::size_t steps = controller.document().undoStack.size();
+  std::size_t steps = controller.document().undoStack().size();
   for (const Case &c : cases) {
     controller.document().shapes()[0]->cropRect = QRectF(0, 0, 0.3, 0.3);
     controller.editing().updateSelectedImageCropRect(c.asked);
     EXPECT_EQ(controller.document().shapes()[0]->cropRect, c.stored) << c.name;
-    EXPECT_EQ(controller.document().undoStack.size(), ++steps) << c.name;
+    EXPECT_EQ(controller.document().undoStack().size(), ++steps) << c.name;
   }
   controller.editing().setSelectedShapeIndex(-1);
   controller.editing().updateSelectedImageCropRect(QRectF(0, 0, 1, 1));
-  EXPECT_EQ(controller.document().undoStack.size(), steps);
+  EXPECT_EQ(controller.document().undoStack().size(), steps);
 }
 
 TEST_F(MobileImageShape, AnotherPageKeepsTheCropAndTheShownPageIsNoStep) {
@@ -48,10 +48,10 @@ TEST_F(MobileImageShape, AnotherPageKeepsTheCropAndTheShownPageIsNoStep) {
   controller.editing().selectShapePdfPage(0, 0);
   controller.editing().selectShapePdfPage(0, 2);
   controller.editing().selectShapePdfPage(0, -1);
-  EXPECT_TRUE(controller.document().undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack().empty());
 
   controller.editing().selectShapePdfPage(0, 1);
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
   EXPECT_EQ(shape->currentPdfPageIndex, 1);
   EXPECT_EQ(shape->imageBytes, shape->pdfPages[1]);
   EXPECT_TRUE(shape->imageBytes->isSharedWith(shape->pdfPages[1])) << "the page's buffer, not a copy";
@@ -98,7 +98,7 @@ TEST_F(MobileImageShape, APickedPictureReplacesTheSelectedShapesPicture) {
   EXPECT_FALSE(shape->cropRect.has_value());
   EXPECT_NEAR(shape->height, 7.5, 1e-9);
   EXPECT_FALSE(QFileInfo::exists(picked));
-  EXPECT_TRUE(controller.document().undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack().empty());
 
   shape->keepImageAspectRatio = false;
   QCoro::waitFor(controller.editing().setImagePathForShape(

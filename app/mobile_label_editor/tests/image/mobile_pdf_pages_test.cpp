@@ -61,7 +61,7 @@ TEST_F(MobilePdfPages, APickedPdfGoesIntoThePickAndTheSelectedPicture) {
   pages->answer = QList<int>{2, 3};
   const MobileShapePtr shape = imageShape(30, 30);
   shape->cropRect = QRectF(0.1, 0.1, 0.5, 0.5);
-  const std::size_t steps = controller.document().undoStack.size();
+  const std::size_t steps = controller.document().undoStack().size();
   const QString pdf = pdfFile();
   QCoro::waitFor(controller.editing().handlePickedPdfPath(pdf));
 
@@ -77,7 +77,7 @@ TEST_F(MobilePdfPages, APickedPdfGoesIntoThePickAndTheSelectedPicture) {
   EXPECT_NEAR(shape->imageAspectRatio, 2, 1e-9);
   EXPECT_NEAR(shape->height, 15, 1e-9);
   EXPECT_FALSE(shape->cropRect.has_value());
-  EXPECT_EQ(controller.document().undoStack.size(), steps) << "a pick is no undo step";
+  EXPECT_EQ(controller.document().undoStack().size(), steps) << "a pick is no undo step";
 
   pages->answer = std::nullopt;
   controller.editing().setPickedPdfPath({});
@@ -98,12 +98,12 @@ TEST_F(MobilePdfPages, ChoosingPagesAgainStartsFromTheShapesPagesAndKeepsTheCrop
   EXPECT_EQ(shape->selectedPdfPageIndices, (std::vector<int>{3}));
   EXPECT_NEAR(shape->height, 60, 1e-9);
   EXPECT_EQ(shape->cropRect, QRectF(0.1, 0.1, 0.5, 0.5));
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
 
   renderer->failingPage = 3;
   QCoro::waitFor(controller.editing().reselectShapePdfPages(0));
   EXPECT_EQ(pages->initial.size(), 2);
-  EXPECT_EQ(controller.document().undoStack.size(), 2u) << "recorded before the rendering";
+  EXPECT_EQ(controller.document().undoStack().size(), 2u) << "recorded before the rendering";
   EXPECT_EQ(shape->selectedPdfPageIndices, (std::vector<int>{3}));
 
   shape->pdfFilePath = root.filePath(QStringLiteral("gone.pdf"));

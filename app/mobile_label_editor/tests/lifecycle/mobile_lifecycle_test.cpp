@@ -18,7 +18,7 @@ class MobileEditorStartUp : public MobileLifecycleFixture {};
 TEST_F(MobileEditorStartUp, ANewLabelTakesItsSizeFromTheRouteArguments) {
   store().openDraft(QStringLiteral("d1"));
   Controller controller;
-  controller.document().routeArguments = routeOf(R"({"width": 50.0, "height": 30.0})");
+  controller.document().setRouteArguments(routeOf(R"({"width": 50.0, "height": 30.0})"));
   controller.onInit();
   EXPECT_EQ(controller.document().labelWidth(), 50.0);
   EXPECT_EQ(controller.document().labelHeight(), 30.0);
@@ -30,7 +30,7 @@ TEST_F(MobileEditorStartUp, ANewLabelTakesItsSizeFromTheRouteArguments) {
   EXPECT_EQ(controller.document().textXMm(), 15.0);
   EXPECT_EQ(controller.document().textYMm(), 12.5);
   EXPECT_FALSE(controller.document().hasUnsavedChanges());
-  EXPECT_TRUE(controller.document().undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack().empty());
   controller.onClose();
 }
 
@@ -46,7 +46,7 @@ TEST_F(MobileEditorStartUp, TheRouteRadiusIsTakenOnlyBelowFifty) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.route);
     Controller controller;
-    controller.document().routeArguments = routeOf(c.route);
+    controller.document().setRouteArguments(routeOf(c.route));
     controller.onInit();
     EXPECT_EQ(controller.document().labelCornerRadius(), c.radius);
     controller.onClose();
@@ -57,13 +57,13 @@ TEST_F(MobileEditorStartUp, ADraftsSpecSnapshotWinsOverTheRouteArguments) {
   store().openDraft(QStringLiteral("d1"));
   store().saveSpecSnapshot(Json::parse(R"({"labelWidth": 70, "labelName": "Stored"})"));
   Controller controller;
-  controller.document().routeArguments = routeOf(R"({"width": 50.0})");
+  controller.document().setRouteArguments(routeOf(R"({"width": 50.0})"));
   controller.onInit();
   // The arguments then count as overrides of what the stored layout gave.
   EXPECT_EQ(controller.document().labelWidth(), 50.0);
   EXPECT_EQ(controller.document().labelName(), QStringLiteral("Stored"));  // no "name": the stored one stays
   EXPECT_FALSE(controller.document().hasUnsavedChanges());
-  EXPECT_TRUE(controller.document().undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack().empty());
   controller.onClose();
 }
 
@@ -125,7 +125,7 @@ TEST_F(MobileSpecOverrides, OnlyARealDifferenceIsApplied) {
       "paperWidth": 0.0, "paperLeftMargin": 0.0, "isContinuousPaper": false, "printCopies": 1,
       "printSpeed": 4.0, "printDensity": 10.0})");
   EXPECT_FALSE(controller.document().applyLatestSpecOverrides(current, true, true));
-  EXPECT_TRUE(controller.document().undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack().empty());
   EXPECT_FALSE(controller.document().hasUnsavedChanges());
 
   Json nearly = current;
@@ -140,7 +140,7 @@ TEST_F(MobileSpecOverrides, OnlyARealDifferenceIsApplied) {
   EXPECT_EQ(controller.document().labelWidth(), 80.0);
   EXPECT_EQ(controller.document().labelCornerRadius(), 1.0);
   EXPECT_TRUE(controller.document().hasUnsavedChanges());
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
   controller.document().undo();
   EXPECT_EQ(controller.document().labelWidth(), 104.0);
 
@@ -155,8 +155,8 @@ TEST_F(MobileSpecOverrides, OnlyARealDifferenceIsApplied) {
   EXPECT_EQ(controller.document().excelStartRecord(), 1);
   EXPECT_FALSE(controller.document().hasUnsavedChanges());
   // Nothing recorded: the redo state of the undo above is still there.
-  EXPECT_TRUE(controller.document().undoStack.empty());
-  EXPECT_EQ(controller.document().redoStack.size(), 1u);
+  EXPECT_TRUE(controller.document().undoStack().empty());
+  EXPECT_EQ(controller.document().redoStack().size(), 1u);
 }
 
 class MobileRecoverySnapshots : public MobileLifecycleFixture {};
@@ -328,10 +328,10 @@ TEST_F(MobileClearAllContent, ApplyingAStateMarksNothing) {
       {"layout snapshot", [](Controller &c) { c.applySpecSnapshot(Json::parse(R"({"labelWidth": 33})")); }},
       {"undo state restore under the flag",
        [](Controller &c) {
-         c.document().isApplyingState = true;
+         c.document().setIsApplyingState(true);
          c.document().setLabelWidth(44);
          c.document().refreshShapes();
-         c.document().isApplyingState = false;
+         c.document().setIsApplyingState(false);
        }},
   };
   for (const auto &c : cases) {

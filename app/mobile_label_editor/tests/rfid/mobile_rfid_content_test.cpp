@@ -170,13 +170,13 @@ TEST_F(MobileRfidContent, SettingsMarkOnlyRealChanges) {
   EXPECT_TRUE(marks([&] { controller.codes().setRfidAccessControl(controller.codes().rfidTidBlockBtn, 2); }));
 
   // While a document is applied nothing counts as the user's change.
-  controller.document().isApplyingState = true;
+  controller.document().setIsApplyingState(true);
   controller.document().setHasUnsavedChanges(false);
   const int revision = controller.codes().rfidRevision();
   controller.codes().setRfidKillPassword(QStringLiteral("9"));
   EXPECT_FALSE(controller.document().hasUnsavedChanges());
   EXPECT_GT(controller.codes().rfidRevision(), revision);
-  controller.document().isApplyingState = false;
+  controller.document().setIsApplyingState(false);
 
   EXPECT_TRUE(marks([&] { controller.codes().clearRfid(); }));
   EXPECT_FALSE(controller.codes().hasRfidPasswords());

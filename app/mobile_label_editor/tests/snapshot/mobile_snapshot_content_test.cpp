@@ -123,7 +123,7 @@ TEST_F(MobileSnapshotContent, RfidRowsSettingsAndLinkers) {
   EXPECT_THROW(bad.document().applyContentSnapshot(Json{{"rfidTidBlockBtn", Json::array({true, 1, false})}}),
                MobileJsonTypeError);
   EXPECT_THROW(bad.document().applyContentSnapshot(Json{{"rfidKillPassword", 12}}), MobileJsonTypeError);
-  EXPECT_FALSE(bad.document().isApplyingState);
+  EXPECT_FALSE(bad.document().isApplyingState());
 }
 
 TEST_F(MobileSnapshotContent, SharedVariablesAreJoinedByName) {
@@ -204,7 +204,7 @@ TEST_F(MobileSnapshotContent, AFailingThirdEntryKeepsWhatWasReadBeforeIt) {
   int shapeNotices = 0;
   QObject::connect(&controller.document(), &MobileLabelDocument::shapesChanged, [&] { ++shapeNotices; });
   EXPECT_THROW(controller.document().applyContentSnapshot(snapshot), MobileJsonTypeError);
-  EXPECT_FALSE(controller.document().isApplyingState);
+  EXPECT_FALSE(controller.document().isApplyingState());
   ASSERT_EQ(controller.document().shapes().size(), 1u);
   EXPECT_EQ(controller.document().shapes()[0], kept);
   EXPECT_EQ(shapeNotices, 0);
@@ -219,14 +219,14 @@ TEST_F(MobileSnapshotContent, AFailingThirdEntryKeepsWhatWasReadBeforeIt) {
 TEST_F(MobileSnapshotContent, ChangesDuringTheApplySeeTheFlagSet) {
   std::vector<bool> flags;
   QObject::connect(&controller.document(), &MobileLabelDocument::labelWidthChanged,
-                   [&] { flags.push_back(controller.document().isApplyingState); });
+                   [&] { flags.push_back(controller.document().isApplyingState()); });
   QObject::connect(&controller.document(), &MobileLabelDocument::shapesChanged,
-                   [&] { flags.push_back(controller.document().isApplyingState); });
+                   [&] { flags.push_back(controller.document().isApplyingState()); });
   Json snapshot = withShapes({Json{{"type", 2}}});
   snapshot["labelWidth"] = 40.0;
   controller.document().applyContentSnapshot(snapshot);
   EXPECT_EQ(flags, (std::vector<bool>{true, true}));
-  EXPECT_FALSE(controller.document().isApplyingState);
+  EXPECT_FALSE(controller.document().isApplyingState());
 }
 
 TEST_F(MobileSnapshotContent, LinearBarcodesNarrowerThanTheirDataAreWidenedFromTheLeftEdge) {
@@ -289,9 +289,9 @@ TEST_F(MobileSnapshotContent, ClearingTheRfidContentResetsEverySetting) {
   controller.codes().rfidUserBlockBtn = {false, false, true};
   controller.codes().sourceZnteRfidUuid = QStringLiteral("r");
   controller.codes()._resyncRfidMirror();
-  controller.document().isApplyingState = true;
+  controller.document().setIsApplyingState(true);
   controller.codes().clearRfid();
-  controller.document().isApplyingState = false;
+  controller.document().setIsApplyingState(false);
   EXPECT_TRUE(controller.codes().rfidDataLinkers().empty());
   EXPECT_TRUE(controller.codes().rfidShape->textContent.isEmpty());
   EXPECT_FALSE(controller.codes().sourceZnteRfidUuid.has_value());

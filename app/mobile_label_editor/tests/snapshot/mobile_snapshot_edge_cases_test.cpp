@@ -78,7 +78,7 @@ TEST_F(MobileSnapshotEdgeCases, AStrictKeyOfAnotherKindFailsTheWholeApply) {
     Json entry = {{"type", 0}};
     entry[key] = value;
     EXPECT_THROW(fresh.document().applyContentSnapshot(withShapes({entry})), MobileJsonTypeError);
-    EXPECT_FALSE(fresh.document().isApplyingState);
+    EXPECT_FALSE(fresh.document().isApplyingState());
     ASSERT_EQ(fresh.document().shapes().size(), 1u);
     EXPECT_EQ(fresh.document().shapes()[0]->type, MobileShapeType::rect);
   }

@@ -31,7 +31,7 @@ class MobileTableStructure : public MobileArrangeFixture {
     controller.document().setShapes(list);
     return text;
   }
-  std::size_t undoSteps() const { return controller.document().undoStack.size(); }
+  std::size_t undoSteps() const { return controller.document().undoStack().size(); }
 
   MobileShapePtr table;
 };

@@ -115,9 +115,9 @@ TEST_F(MobileTextEditing, MultiLineTurnsSidewaysAndArcOffAsOneStep) {
   EXPECT_TRUE(text().isMultiLine);
   EXPECT_FALSE(text().isTextSideways);
   EXPECT_EQ(text().textArcRadius, 0);
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
   controller.editing().updateSelectedTextMultiLine(true);  // unchanged
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
 }
 
 TEST_F(MobileTextEditing, ThreeCharactersTypedAndConfirmedAreOneUndoStep) {
@@ -128,7 +128,7 @@ TEST_F(MobileTextEditing, ThreeCharactersTypedAndConfirmedAreOneUndoStep) {
   controller.editing().commitTextSheet();
   EXPECT_EQ(text().textContent, QStringLiteral("ABcde"));
   EXPECT_TRUE(controller.document().hasUnsavedChanges());
-  ASSERT_EQ(controller.document().undoStack.size(), 1u);
+  ASSERT_EQ(controller.document().undoStack().size(), 1u);
   controller.document().undo();
   EXPECT_EQ(text().textContent, QStringLiteral("AB"));
 }
@@ -137,17 +137,17 @@ TEST_F(MobileTextEditing, CancelRestoresTheTextBothStacksAndTheDirtyFlag) {
   controller.editing().updateSelectedTextMultiLine(true);  // one step before the sheet
   controller.document().undo();                            // ... now on the redo stack
   controller.document().setHasUnsavedChanges(false);
-  const auto undoBefore = controller.document().undoStack;
-  const auto redoBefore = controller.document().redoStack;
+  const auto undoBefore = controller.document().undoStack();
+  const auto redoBefore = controller.document().redoStack();
   ASSERT_EQ(redoBefore.size(), 1u);
   openForSelectedText();
   type(QStringLiteral("X"));
   type(QStringLiteral("XY"));
-  EXPECT_TRUE(controller.document().redoStack.empty());
+  EXPECT_TRUE(controller.document().redoStack().empty());
   controller.editing().cancelTextSheet();
   EXPECT_EQ(text().textContent, QStringLiteral("AB"));
-  EXPECT_EQ(controller.document().undoStack, undoBefore);
-  EXPECT_EQ(controller.document().redoStack, redoBefore);
+  EXPECT_EQ(controller.document().undoStack(), undoBefore);
+  EXPECT_EQ(controller.document().redoStack(), redoBefore);
   EXPECT_FALSE(controller.document().hasUnsavedChanges());
   EXPECT_TRUE(controller.document().canRedo());
 }
@@ -156,7 +156,7 @@ TEST_F(MobileTextEditing, AnEditEqualToTheOpeningTextRecordsNothing) {
   openForSelectedText();
   type(QStringLiteral("AB"));
   controller.editing().commitTextSheet();
-  EXPECT_TRUE(controller.document().undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack().empty());
   EXPECT_FALSE(controller.document().hasUnsavedChanges());
 }
 
@@ -194,7 +194,7 @@ TEST_F(MobileTextEditing, TheLegacyLayerMeasuresTextWhenEmptyAndScalesItsFontFro
 TEST_F(MobileTextEditing, ArcSettings) {
   text().textArcAngle = 10;
   controller.editing().updateSelectedTextArcAngle(370);
-  EXPECT_TRUE(controller.document().undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack().empty());
 
   controller.editing().updateSelectedTextShapeContent(QString());
   MobileShape placeholder = text();
@@ -208,7 +208,7 @@ TEST_F(MobileTextEditing, ArcSettings) {
   EXPECT_EQ(text().textArcSweep, 90);
   EXPECT_FALSE(text().isMultiLine);
   EXPECT_FALSE(text().isTextSideways);
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
 
   controller.editing().updateSelectedTextArcEnabled(false);
   text().isMultiLine = true;
@@ -221,10 +221,10 @@ TEST_F(MobileTextEditing, ArcSettings) {
   EXPECT_EQ(text().textArcRadius, 0);
   controller.editing().updateSelectedTextArcSweep(400);
   EXPECT_EQ(text().textArcSweep, 360);
-  const std::size_t steps = controller.document().undoStack.size();
+  const std::size_t steps = controller.document().undoStack().size();
   controller.editing().updateSelectedTextArcSweep(kEditInf);
   controller.editing().updateSelectedTextArcSweep(0);  // the same 0: nothing
-  EXPECT_EQ(controller.document().undoStack.size(), steps + 1);
+  EXPECT_EQ(controller.document().undoStack().size(), steps + 1);
 }
 
 TEST(MobileSmallLabelRules, TextBelowPrintResolution) {

@@ -90,7 +90,7 @@ TEST(MobileTextKeystrokeBench, OneKeystrokeStaysNearOneLayoutOfTheText) {
     subjects.push_back(double(t.nsecsElapsed()) / kRuns);
   }
   controller.editing().commitTextSheet();
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);  // every keystroke in one step
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);  // every keystroke in one step
   const double floor = *std::min_element(floors.begin(), floors.end());
   const double subject = *std::min_element(subjects.begin(), subjects.end());
   RecordProperty("floor_ns", std::to_string(floor));

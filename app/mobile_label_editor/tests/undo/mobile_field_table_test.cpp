@@ -1,5 +1,5 @@
-#include "mobile_label_editor/content_editor_controller/mobile_label_field_table.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/document/mobile_label_field_table.h"
 #include "mobile_undo_fixture.h"
 
 #include <QMetaMethod>
@@ -121,7 +121,7 @@ TEST_F(MobileFieldTable, EachRouteFieldThatAloneDiffersIsTaken) {
       arguments[field.routeKey] = value;
       EXPECT_TRUE(c.document().applyLatestSpecOverrides(arguments, true, true)) << field.routeKey;
       EXPECT_EQ(read<Value>(c, field.key), value) << field.routeKey;
-      EXPECT_EQ(c.document().undoStack.size(), 1u) << field.routeKey;
+      EXPECT_EQ(c.document().undoStack().size(), 1u) << field.routeKey;
     }
   });
 }

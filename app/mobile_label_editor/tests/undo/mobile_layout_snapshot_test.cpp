@@ -98,9 +98,9 @@ TEST_F(MobileSpecSnapshot, ApplyReadsOnlyValuesOfTheRightKind) {
     fresh.document().setExcelStartRecord(4);
     fresh.applySpecSnapshot(Json::parse(c.map));
     c.check(fresh);
-    EXPECT_FALSE(fresh.document().isApplyingState);
+    EXPECT_FALSE(fresh.document().isApplyingState());
     EXPECT_FALSE(fresh.document().hasUnsavedChanges());
-    EXPECT_TRUE(fresh.document().undoStack.empty());
+    EXPECT_TRUE(fresh.document().undoStack().empty());
   }
 }
 
@@ -123,7 +123,7 @@ TEST_F(MobileSpecSnapshot, ItsOwnSnapshotChangesNoSpecValueAndMarksNothing) {
   Json before = controller.document().createContentSnapshot();
   bool applyingSeen = false;
   QObject::connect(&controller.document(), &MobileLabelDocument::labelWidthChanged,
-                   [&] { applyingSeen = controller.document().isApplyingState; });
+                   [&] { applyingSeen = controller.document().isApplyingState(); });
   controller.document().setLabelWidth(10);  // not applying
   EXPECT_FALSE(applyingSeen);
   controller.document().setLabelWidth(62.5);
@@ -136,7 +136,7 @@ TEST_F(MobileSpecSnapshot, ItsOwnSnapshotChangesNoSpecValueAndMarksNothing) {
     EXPECT_EQ(after["excelStartRecord"], 1);
     after["excelStartRecord"] = before["excelStartRecord"];
     EXPECT_EQ(after.dump(), before.dump());
-    EXPECT_TRUE(controller.document().undoStack.empty());
+    EXPECT_TRUE(controller.document().undoStack().empty());
     EXPECT_EQ(controller.document().hasUnsavedChanges(), dirty);
     controller.document().setExcelStartRecord(9);
   }
@@ -144,5 +144,5 @@ TEST_F(MobileSpecSnapshot, ItsOwnSnapshotChangesNoSpecValueAndMarksNothing) {
   // While the values are written the controller is applying a state.
   controller.applySpecSnapshot(Json::parse(R"({"labelWidth": 20})"));
   EXPECT_TRUE(applyingSeen);
-  EXPECT_FALSE(controller.document().isApplyingState);
+  EXPECT_FALSE(controller.document().isApplyingState());
 }

@@ -48,9 +48,9 @@ TEST_F(MobileUndoBench, RecordingAStateCostsLittleMoreThanCopyingTheRecords) {
   // The two in turns, the median of the rounds' own ratios judged.
   const testing_support::PairedTiming timed = testing_support::timePaired(
       [&] {
-        controller.document().undoStack.clear();
+        controller.document().clearUndoStack();
         controller.document().pushUndoState();
-        testing_support::keepResult(controller.document().undoStack.back().get());
+        testing_support::keepResult(controller.document().undoStack().back().get());
       },
       [&] {
         // Freed and made again, as the subject frees the state it clears and makes a new
@@ -62,7 +62,7 @@ TEST_F(MobileUndoBench, RecordingAStateCostsLittleMoreThanCopyingTheRecords) {
         }
         testing_support::keepResult(floorCopy.data());
       });
-  ASSERT_EQ(controller.document().undoStack.back()->shapes.size(), 1000u);
+  ASSERT_EQ(controller.document().undoStack().back()->shapes.size(), 1000u);
   std::printf("pushUndoState %.3f ms, floor %.3f ms (medians), ratio %.3f (median of the rounds)\n",
               timed.subjectMs(), timed.floorMs(), timed.ratioMedian);
   testing_support::reportSpeedBound(testing_support::pairedBound(

@@ -17,19 +17,19 @@ TEST_F(MobileUndo, TheStackKeepsTheNewest128StatesAndUndoesBackToTheFirstChange)
   for (int i = 1; i <= 129; ++i) {
     edit([&] { controller.document().setLabelWidth(100 + i); });
   }
-  EXPECT_EQ(controller.document().undoStack.size(), 128u);
+  EXPECT_EQ(controller.document().undoStack().size(), 128u);
   // The oldest state (the document before the first change, width 104) is gone.
-  EXPECT_EQ(controller.document().undoStack.front()->labelWidth, 101.0);
+  EXPECT_EQ(controller.document().undoStack().front()->labelWidth, 101.0);
   for (int i = 0; i < 128; ++i) {
     controller.document().undo();
   }
   EXPECT_EQ(controller.document().labelWidth(), 101.0);
   EXPECT_FALSE(controller.document().canUndo());
   EXPECT_TRUE(controller.document().canRedo());
-  EXPECT_EQ(controller.document().redoStack.size(), 128u);
+  EXPECT_EQ(controller.document().redoStack().size(), 128u);
   controller.document().undo();  // nothing left: nothing changes
   EXPECT_EQ(controller.document().labelWidth(), 101.0);
-  EXPECT_EQ(controller.document().redoStack.size(), 128u);
+  EXPECT_EQ(controller.document().redoStack().size(), 128u);
 }
 
 TEST_F(MobileUndo, StacksAndFlagsThroughRecordUndoAndRedo) {
@@ -39,15 +39,15 @@ TEST_F(MobileUndo, StacksAndFlagsThroughRecordUndoAndRedo) {
   EXPECT_TRUE(controller.document().canRedo());
   edit([&] { controller.document().setLabelHeight(40); });
   EXPECT_FALSE(controller.document().canRedo());
-  EXPECT_TRUE(controller.document().redoStack.empty());
+  EXPECT_TRUE(controller.document().redoStack().empty());
   EXPECT_TRUE(controller.document().canUndo());
 
   // Undo on an empty undo stack leaves the redo stack as it is.
   controller.document().undo();
-  ASSERT_TRUE(controller.document().undoStack.empty());
-  ASSERT_EQ(controller.document().redoStack.size(), 1u);
+  ASSERT_TRUE(controller.document().undoStack().empty());
+  ASSERT_EQ(controller.document().redoStack().size(), 1u);
   controller.document().undo();
-  EXPECT_EQ(controller.document().redoStack.size(), 1u);
+  EXPECT_EQ(controller.document().redoStack().size(), 1u);
   EXPECT_TRUE(controller.document().canRedo());
 
   // Redo on an empty redo stack likewise.
@@ -55,7 +55,7 @@ TEST_F(MobileUndo, StacksAndFlagsThroughRecordUndoAndRedo) {
   EXPECT_EQ(controller.document().labelHeight(), 40.0);
   controller.document().redo();
   EXPECT_EQ(controller.document().labelHeight(), 40.0);
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
 }
 
 TEST_F(MobileUndo, UndoThenRedoGivesBackTheSameDocumentAndStackSizes) {
@@ -78,15 +78,15 @@ TEST_F(MobileUndo, UndoThenRedoGivesBackTheSameDocumentAndStackSizes) {
     controller.document().setPrintSpeed(6);
   });
   const std::string before = dump();
-  const std::size_t undoSize = controller.document().undoStack.size();
-  const std::size_t redoSize = controller.document().redoStack.size();
+  const std::size_t undoSize = controller.document().undoStack().size();
+  const std::size_t redoSize = controller.document().redoStack().size();
 
   controller.document().undo();
   EXPECT_NE(dump(), before);
   controller.document().redo();
   EXPECT_EQ(dump(), before);
-  EXPECT_EQ(controller.document().undoStack.size(), undoSize);
-  EXPECT_EQ(controller.document().redoStack.size(), redoSize);
+  EXPECT_EQ(controller.document().undoStack().size(), undoSize);
+  EXPECT_EQ(controller.document().redoStack().size(), redoSize);
 }
 
 TEST_F(MobileUndo, EditingTheLiveDocumentInPlaceNeverReachesAState) {
@@ -116,10 +116,11 @@ TEST_F(MobileUndo, AStateStillHeldByTheTextSheetIsNotEditedThroughTheLiveDocumen
   controller.document().setShapes({textShape(QStringLiteral("one"))});
   edit([&] { controller.document().shapes()[0]->x = 30; });
   // The sheet saves both stacks before its first change; cancelling puts them back.
-  controller.editing().textSheetSavedUndoStack = controller.document().undoStack;
+  controller.editing().textSheetSavedUndoStack = controller.document().undoStack();
   controller.document().undo();
   controller.document().shapes()[0]->x = 99;  // an edit of the sheet, in place
-  controller.document().undoStack = *controller.editing().textSheetSavedUndoStack;
+  controller.document().restoreUndoHistory(
+      {*controller.editing().textSheetSavedUndoStack, controller.document().redoStack()});
   controller.document().undo();
   EXPECT_EQ(controller.document().shapes()[0]->x, 10.0);
 }
@@ -133,7 +134,7 @@ TEST_F(MobileUndo, OneOpeningOfTheTextSheetIsOneStep) {
     controller.editing().textSheetTransactionStarted = true;  // the sheet marks its first edit
     controller.document().setTextContent(text);
   }
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
   EXPECT_TRUE(controller.document().hasUnsavedChanges());
   controller.document().undo();
   EXPECT_EQ(controller.document().textContent(), QString());
@@ -142,15 +143,15 @@ TEST_F(MobileUndo, OneOpeningOfTheTextSheetIsOneStep) {
   controller.editing().setIsTextSheetOpen(false);
   controller.document().pushUndoState();
   controller.document().pushUndoState();
-  EXPECT_EQ(controller.document().undoStack.size(), 2u);
+  EXPECT_EQ(controller.document().undoStack().size(), 2u);
 }
 
 TEST_F(MobileUndo, RecordingMarksTheDocumentChangedUnlessAStateIsBeingApplied) {
-  controller.document().isApplyingState = true;
+  controller.document().setIsApplyingState(true);
   controller.document().pushUndoState();
   EXPECT_FALSE(controller.document().hasUnsavedChanges());
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
-  controller.document().isApplyingState = false;
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
+  controller.document().setIsApplyingState(false);
   controller.document().pushUndoState();
   EXPECT_TRUE(controller.document().hasUnsavedChanges());
   // Undo itself leaves the flag to the change watcher.
@@ -246,7 +247,7 @@ TEST_F(MobileUndo, StateCopiesSharePicturesAndDropTheCropCache) {
   picture->cropCacheKey = QStringLiteral("key");
   controller.document().setShapes({picture});
   controller.document().pushUndoState();
-  const MobileShape &copy = *controller.document().undoStack.back()->shapes[0];
+  const MobileShape &copy = *controller.document().undoStack().back()->shapes[0];
   EXPECT_EQ(copy.imageBytes->constData(), picture->imageBytes->constData());
   EXPECT_EQ(copy.pdfPages[1].constData(), picture->pdfPages[1].constData());
   EXPECT_FALSE(copy.croppedImageBytes);
@@ -260,8 +261,8 @@ TEST_F(MobileUndo, EveryStateOfALargePictureSharesTheLiveBuffer) {
   for (int i = 0; i < 128; ++i) {
     edit([&] { controller.document().shapes()[0]->x = 30 + i; });
   }
-  ASSERT_EQ(controller.document().undoStack.size(), 128u);
-  for (const auto &state : controller.document().undoStack) {
+  ASSERT_EQ(controller.document().undoStack().size(), 128u);
+  for (const auto &state : controller.document().undoStack()) {
     ASSERT_TRUE(state->shapes[0]->imageBytes);
     EXPECT_EQ(state->shapes[0]->imageBytes->constData(), picture->imageBytes->constData());
   }
@@ -285,7 +286,7 @@ TEST_F(MobileUndo, AChangeInPlaceThenRecordedUndoesToTheDocumentBeforeTheChange)
     SCOPED_TRACE(c.name);
     controller.document().setShapes({std::make_shared<MobileShape>(MobileShapeType::rect, 10, 10, 8, 6)});
     controller.document().pushUndoState();  // an earlier step, so the stack is never empty
-    const std::size_t depth = controller.document().undoStack.size();
+    const std::size_t depth = controller.document().undoStack().size();
     const auto before = c.taken ? controller.document().beginInPlaceChange() : nullptr;
     controller.document().shapes().front()->width = 12;  // the edit, in place
     controller.document().recordInPlaceChange(before, [&] {
@@ -293,7 +294,7 @@ TEST_F(MobileUndo, AChangeInPlaceThenRecordedUndoesToTheDocumentBeforeTheChange)
         controller.document().pushUndoState();
       }
     });
-    EXPECT_EQ(controller.document().undoStack.size(), depth + (c.storePushes ? 1 : 0));
+    EXPECT_EQ(controller.document().undoStack().size(), depth + (c.storePushes ? 1 : 0));
     if (c.storePushes) {
       controller.document().undo();
       EXPECT_EQ(widthNow(), c.afterUndo);

@@ -71,7 +71,7 @@ TEST_F(ZnteLoad, LabelWidthGivenAsTextFailsAndRestoresTheLabel) {
   EXPECT_TRUE(controller.document().hasUnsavedChanges());
   ASSERT_EQ(controller.document().unsupportedDocumentWidgets.size(), 1u);
   EXPECT_EQ(controller.document().unsupportedDocumentWidgets.front().at("uuid"), "kept");
-  EXPECT_FALSE(controller.document().isApplyingState);
+  EXPECT_FALSE(controller.document().isApplyingState());
 }
 
 // Sizes are judged when the file is read, as the label setup judges them: a side below

@@ -171,7 +171,7 @@ TEST_F(ZnteSave, ASavedLabelReopensThroughItsSnapshot) {
   EXPECT_EQ(*written, folder.filePath(QStringLiteral("Shelf.znte")));
   EXPECT_EQ(picker->saveAsked, (QStringList{i18n::tr(QStringLiteral("selectSaveLocation")),
                                             QStringLiteral("Shelf.znte"), "znte"}));
-  EXPECT_FALSE(controller.document().lastSaveCancelled);
+  EXPECT_FALSE(controller.document().lastSaveCancelled());
   ASSERT_TRUE(controller.document().lastDocumentJson);
 
   const Json doc = readDocument(*written);
@@ -204,7 +204,7 @@ TEST_F(ZnteSave, AnAppendedNameThatExistsIsReplacedOnlyWhenAllowed) {
   picker->saveAnswer = folder.filePath(QStringLiteral("Shelf"));
   EXPECT_EQ(save(), std::nullopt);
   EXPECT_EQ(picker->replaceAsked, QStringList{existing});
-  EXPECT_TRUE(controller.document().lastSaveCancelled);
+  EXPECT_TRUE(controller.document().lastSaveCancelled());
   QFile file(existing);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), "old");
@@ -217,7 +217,7 @@ TEST_F(ZnteSave, AnAppendedNameThatExistsIsReplacedOnlyWhenAllowed) {
 TEST_F(ZnteSave, CancelledOrFailedSavesWriteNothingAndTellThemApart) {
   picker->saveAnswer = std::nullopt;
   EXPECT_EQ(save(), std::nullopt);
-  EXPECT_TRUE(controller.document().lastSaveCancelled);
+  EXPECT_TRUE(controller.document().lastSaveCancelled());
   EXPECT_FALSE(controller.document().lastDocumentJson);
 
   picker->saveAnswer = folder.filePath(QStringLiteral("First.znte"));
@@ -229,7 +229,7 @@ TEST_F(ZnteSave, CancelledOrFailedSavesWriteNothingAndTellThemApart) {
   writeText(notAFolder, "x");
   picker->saveAnswer = notAFolder + QStringLiteral("/Old.znte");
   EXPECT_EQ(save(), std::nullopt);
-  EXPECT_FALSE(controller.document().lastSaveCancelled);
+  EXPECT_FALSE(controller.document().lastSaveCancelled());
   EXPECT_EQ(controller.document().lastDocumentJson, base);
 
   const QString locked = folder.filePath(QStringLiteral("locked"));
@@ -264,7 +264,7 @@ TEST_F(ZnteSave, CancelledOrFailedSavesWriteNothingAndTellThemApart) {
   setrlimit(RLIMIT_FSIZE, &before);
   std::signal(SIGXFSZ, previousHandler);
   EXPECT_EQ(cutSave, std::nullopt);
-  EXPECT_FALSE(controller.document().lastSaveCancelled);
+  EXPECT_FALSE(controller.document().lastSaveCancelled());
   EXPECT_EQ(controller.document().lastDocumentJson, lastBase);
   QFile file(target);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -292,7 +292,7 @@ TEST_F(ZnteSave, ASharedCopyIsOwnerOnlyUniqueAndRedactedWhenAsked) {
   EXPECT_EQ(modeOf(mobile_share_folder::path()), 0700);
   // A shared copy is no save: the merge base stays.
   EXPECT_FALSE(controller.document().lastDocumentJson);
-  EXPECT_FALSE(controller.document().lastSaveCancelled);
+  EXPECT_FALSE(controller.document().lastSaveCancelled());
 
   std::vector<std::string> redacted;
   passwordValuesOf(readDocument(*first), redacted);

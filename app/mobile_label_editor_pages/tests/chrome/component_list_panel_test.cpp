@@ -227,7 +227,7 @@ TEST_F(ComponentList, RowButtonsAlsoSelectTheirComponent) {
   EXPECT_EQ(controller.editing().selectedShapeIndex(), 1);
   EXPECT_TRUE(controller.document().shapes()[1]->locked);
   EXPECT_TRUE(controller.editing().isSelectedShapeLocked());
-  EXPECT_EQ(controller.document().undoStack.size(), 2u);
+  EXPECT_EQ(controller.document().undoStack().size(), 2u);
   EXPECT_TRUE(list->rowWidget(0)->isSelectedRow());  // shape 1 is the top row
 
   QTest::mouseClick(button(QStringLiteral("component_out_of_bounds_1")), Qt::LeftButton);
@@ -274,7 +274,7 @@ TEST_F(ComponentList, ADragKeepsTheSelectionOnItsShapeAndMovesTheLegacyLayer) {
   EXPECT_EQ(controller.editing().selectedShapeIndex(), 0);
   EXPECT_EQ(controller.editing().multiSelectedIndices(), (MobileIndexSet{0, 1}));
   EXPECT_EQ(controller.document().textLayerIndex(), 2);
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
 
   // The legacy layer to the top; its selection stays on it.
   controller.editing().selectTextWidget();
@@ -283,10 +283,10 @@ TEST_F(ComponentList, ADragKeepsTheSelectionOnItsShapeAndMovesTheLegacyLayer) {
   EXPECT_EQ(controller.editing().selectedShapeIndex(), -2);
   // A drop in place still records a step; positions outside the list none.
   list->_reorderLayers(2, 2);
-  EXPECT_EQ(controller.document().undoStack.size(), 3u);
+  EXPECT_EQ(controller.document().undoStack().size(), 3u);
   list->_reorderLayers(4, 0);
   list->_reorderLayers(0, 6);
-  EXPECT_EQ(controller.document().undoStack.size(), 3u);
+  EXPECT_EQ(controller.document().undoStack().size(), 3u);
 }
 
 TEST_F(ComponentList, WhileFilteringADropChangesNothingAndALongPressStartsADrag) {
@@ -297,7 +297,7 @@ TEST_F(ComponentList, WhileFilteringADropChangesNothingAndALongPressStartsADrag)
   list->searchField()->setText(QStringLiteral("e"));
   list->_reorderLayers(0, 2);
   EXPECT_EQ(controller.document().shapes(), (MobileShapeList{a, b}));
-  EXPECT_TRUE(controller.document().undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack().empty());
   list->searchField()->clear();
 
   // A press held on the row's name becomes a drag.

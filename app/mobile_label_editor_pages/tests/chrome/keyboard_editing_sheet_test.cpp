@@ -140,7 +140,7 @@ TEST_F(KeyboardSheet, TheKeyboardGoingAwayFadesAndClosesKeepingTheText) {
   EXPECT_FALSE(controller.editing().isTextSheetOpen());
   EXPECT_FALSE(sheet->isVisible());
   EXPECT_EQ(controller.document().labelName(), QStringLiteral("Start!"));
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
 }
 
 TEST_F(KeyboardSheet, TheKeyboardComingBackWhileFadingKeepsTheSheetOpen) {
@@ -160,11 +160,11 @@ TEST_F(KeyboardSheet, DiscardPutsBackTheTextAndTheUndoHistory) {
   openForName();
   QTest::keyClicks(sheet->field(), QStringLiteral("xyz"));
   EXPECT_EQ(controller.document().labelName(), QStringLiteral("Startxyz"));
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
   QTest::mouseClick(sheet->discardButton(), Qt::LeftButton);
   EXPECT_FALSE(controller.editing().isTextSheetOpen());
   EXPECT_EQ(controller.document().labelName(), QStringLiteral("Start"));
-  EXPECT_TRUE(controller.document().undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack().empty());
   EXPECT_FALSE(controller.document().hasUnsavedChanges());
 
   openForName();
@@ -172,7 +172,7 @@ TEST_F(KeyboardSheet, DiscardPutsBackTheTextAndTheUndoHistory) {
   QTest::mouseClick(sheet->confirmButton(), Qt::LeftButton);
   EXPECT_FALSE(controller.editing().isTextSheetOpen());
   EXPECT_EQ(controller.document().labelName(), QStringLiteral("Start1"));
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
 }
 
 TEST_F(KeyboardSheet, EnterBreaksALineOnlyOnTheMultiLineKeyboard) {

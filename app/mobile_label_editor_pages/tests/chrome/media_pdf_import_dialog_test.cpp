@@ -3,6 +3,7 @@
 #include "mobile_label_editor_pages/chrome/mobile_media_pdf_import_dialog.h"
 #include "mobile_label_editor_pages/print/mobile_print_spinner.h"
 #include "mobile_pages/tests/support/phone_window_fixture.h"
+#include "testing/open_gate.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@
 #include <QTest>
 #include <QThreadPool>
 
-#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorofuture.h>
 
 namespace {
 
@@ -39,14 +40,14 @@ QByteArray pdfDialogPng(QSize size) {
 // each starts and ends and the size it was asked for.
 struct GatedPdf {
   int pages = 9;
-  QObject gate;
+  testing_support::OpenGate gate;
   QList<int> starts;
   QList<int> ends;
   QMap<int, QSize> asked;
   QSet<int> failing;
   QMap<int, QSizeF> sizes;
   int closes = 0;
-  void open() { gate.setObjectName(gate.objectName() + QLatin1Char('x')); }
+  void open() { gate.open(); }
 };
 
 class GatedDocument final : public MediaPdfDocument {
@@ -58,7 +59,7 @@ class GatedDocument final : public MediaPdfDocument {
     GatedPdf &pdf = _pdf;
     pdf.starts.append(page);
     pdf.asked.insert(page, pixels);
-    co_await qCoro(&pdf.gate, &QObject::objectNameChanged);
+    co_await pdf.gate.opening();
     pdf.ends.append(page);
     if (pdf.failing.contains(page)) {
       co_return std::nullopt;
@@ -80,7 +81,7 @@ class GatedRenderer final : public MediaPdfRenderer {
       throw MediaPdfError(QStringLiteral("InvalidFileFormat"), QStringLiteral("not a PDF file"));
     }
     if (path.endsWith(QLatin1String("slow.pdf"))) {
-      co_await qCoro(&_pdf.gate, &QObject::objectNameChanged);
+      co_await _pdf.gate.opening();
     }
     co_return std::make_shared<GatedDocument>(_pdf);
   }

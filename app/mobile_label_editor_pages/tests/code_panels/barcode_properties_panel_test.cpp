@@ -485,10 +485,10 @@ TEST_F(BarcodePanel, TheSerialDirectionActsOnlyOnAChangeAndTheStartValueStoresAL
   auto serial = std::make_shared<MobileSerialLinker>();
   selectBarcode(QStringLiteral("CODE128"), {serial});
   EXPECT_NE(find<QWidget>(QStringLiteral("barcode_serial_reset_toggle")), nullptr);
-  const std::size_t undoBefore = controller->document().undoStack.size();
+  const std::size_t undoBefore = controller->document().undoStack().size();
   QTest::mouseClick(find<QPushButton>(QStringLiteral("serialSourceDirectionFirst")), Qt::LeftButton);
   frame();
-  EXPECT_EQ(controller->document().undoStack.size(), undoBefore) << "increment again: nothing";
+  EXPECT_EQ(controller->document().undoStack().size(), undoBefore) << "increment again: nothing";
   QTest::mouseClick(find<QPushButton>(QStringLiteral("serialSourceDirectionSecond")), Qt::LeftButton);
   frame();
   EXPECT_EQ(std::static_pointer_cast<MobileSerialLinker>(controller->document().shapes()[0]->dataLinkers[0])

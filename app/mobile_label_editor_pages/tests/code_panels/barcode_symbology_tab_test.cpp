@@ -185,7 +185,7 @@ TEST_F(SymbologyTab, TheGs1RowsShowOnlyInGs1Mode) {
 TEST_F(SymbologyTab, WithNothingSelectedTheChoicesAreThePanelsAndTheMirrorsAreOffAndInert) {
   add(QStringLiteral("CODE128"));
   controller.editing().setSelectedShapeIndex(-1);
-  const std::size_t undo = controller.document().undoStack.size();
+  const std::size_t undo = controller.document().undoStack().size();
   build();
   ASSERT_NE(mirror(true), nullptr);
   EXPECT_FALSE(mirror(true)->value());
@@ -199,7 +199,7 @@ TEST_F(SymbologyTab, WithNothingSelectedTheChoicesAreThePanelsAndTheMirrorsAreOf
   choose(QStringLiteral("mobileBarcodeType"), 9);
   enter(QStringLiteral("mobileBarcodeBorderWidth"), 9);
   EXPECT_EQ(field(QStringLiteral("mobileBarcodeBorderWidth"))->params().value, 9);
-  EXPECT_EQ(controller.document().undoStack.size(), undo);
+  EXPECT_EQ(controller.document().undoStack().size(), undo);
   EXPECT_EQ(controller.document().shapes()[0]->barcodeType, QStringLiteral("CODE128"));
   // The next barcode added is of the chosen symbology.
   QCoro::Task<> adding = panel->_addBarcode();
@@ -262,9 +262,9 @@ TEST_F(SymbologyTab, OnlyTheGeneralControlsRecordAnUndoStep) {
     }
     panel->rebuild();
     flush();
-    const std::size_t undo = controller.document().undoStack.size();
+    const std::size_t undo = controller.document().undoStack().size();
     c.act(*this);
-    EXPECT_EQ(controller.document().undoStack.size(), undo + std::size_t(c.steps));
+    EXPECT_EQ(controller.document().undoStack().size(), undo + std::size_t(c.steps));
   }
   // Each option reached the barcode: the supplement as 5 digits, the start char as D.
   EXPECT_EQ(controller.document().shapes()[11]->ean13AddDigitSupplement, 5);

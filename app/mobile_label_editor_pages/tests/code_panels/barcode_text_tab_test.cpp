@@ -205,13 +205,13 @@ TEST_F(TextTab, TheSystemFontIsNamedInTheInterfaceLanguage) {
 TEST_F(TextTab, AlignmentAndPositionRecordOneUndoStepOnlyWhenTheyChange) {
   MobileShape &code = add(QStringLiteral("CODE128"));
   build();
-  const std::size_t undo = controller.document().undoStack.size();
+  const std::size_t undo = controller.document().undoStack().size();
   choose(QStringLiteral("mobileLabelEditorTextAlign"), 1);  // centre, as it is
   choose(QStringLiteral("mobileBarcodeTextPosition"), 0);   // below, as it is
-  EXPECT_EQ(controller.document().undoStack.size(), undo);
+  EXPECT_EQ(controller.document().undoStack().size(), undo);
   choose(QStringLiteral("mobileLabelEditorTextAlign"), 2);
   choose(QStringLiteral("mobileBarcodeTextPosition"), 1);
-  EXPECT_EQ(controller.document().undoStack.size(), undo + 2);
+  EXPECT_EQ(controller.document().undoStack().size(), undo + 2);
   EXPECT_EQ(code.barcodeTextAlign, 2);
   EXPECT_EQ(code.barcodeTextPosition, 1);
   EXPECT_EQ(menu(QStringLiteral("mobileLabelEditorTextAlign"))->selectedIndex(), 2);
@@ -224,12 +224,12 @@ TEST_F(TextTab, WithoutABarcodeTheTabShowsItsMirrorsAndChangesNothing) {
   add(QStringLiteral("CODE128"));
   controller.editing().setSelectedShapeIndex(-1);
   build();
-  const std::size_t undo = controller.document().undoStack.size();
+  const std::size_t undo = controller.document().undoStack().size();
   choose(QStringLiteral("mobileLabelEditorTextAlign"), 0);
   enter(QStringLiteral("fontSize"), 20);
   EXPECT_EQ(menu(QStringLiteral("mobileLabelEditorTextAlign"))->selectedIndex(), 0);
   EXPECT_EQ(field(QStringLiteral("fontSize"))->params().value, 20);
   EXPECT_FALSE(toggle(QStringLiteral("textReverse"))->value());
-  EXPECT_EQ(controller.document().undoStack.size(), undo);
+  EXPECT_EQ(controller.document().undoStack().size(), undo);
   EXPECT_EQ(controller.document().shapes()[0]->barcodeTextAlign, 1);
 }

@@ -57,7 +57,7 @@ TEST_F(QrCodePanel, WithoutACodeTheChosenKindShowsItsDefaultsEditsOnlyTheCopiesA
     auto text = std::make_shared<MobileShape>(Type::text, 30, 20, 20, 6);
     selectOnly(text);
     controller.document().setHasUnsavedChanges(false);
-    const std::size_t undo = controller.document().undoStack.size();
+    const std::size_t undo = controller.document().undoStack().size();
     showKind(c.kind);
     EXPECT_EQ(panel->state().qrCodeTypeIndex, c.kind);
     EXPECT_EQ(panel->optionRowNames(), c.rows);
@@ -75,7 +75,7 @@ TEST_F(QrCodePanel, WithoutACodeTheChosenKindShowsItsDefaultsEditsOnlyTheCopiesA
     type(c.numberRow, "9");
     EXPECT_EQ(number(c.numberRow)->params().value, 9) << "the copy holds the edit";
     EXPECT_EQ(controller.document().shapes().size(), 1u);
-    EXPECT_EQ(controller.document().undoStack.size(), undo);
+    EXPECT_EQ(controller.document().undoStack().size(), undo);
     EXPECT_FALSE(controller.document().hasUnsavedChanges()) << "the document is untouched";
 
     QTest::mouseClick(panel->addButton(), Qt::LeftButton);
@@ -83,7 +83,7 @@ TEST_F(QrCodePanel, WithoutACodeTheChosenKindShowsItsDefaultsEditsOnlyTheCopiesA
     ASSERT_EQ(controller.document().shapes().size(), 2u);
     EXPECT_EQ(controller.document().shapes()[1]->type, c.type);
     EXPECT_EQ(controller.editing().selectedShapeIndex(), 1);
-    EXPECT_EQ(controller.document().undoStack.size(), undo + 1);
+    EXPECT_EQ(controller.document().undoStack().size(), undo + 1);
     // After the next frame the panel reads the new code.
     frame();
     EXPECT_EQ(number(c.numberRow)->params().value,
@@ -248,12 +248,12 @@ TEST_F(QrCodePanel, AKindChangeKeepsTheDataAndTheNextFrameShowsTheNewCodesRows) 
   EXPECT_EQ(panel->typeDropdown()->items(), (QStringList{"QR Code", "Data Matrix", "PDF417", "Hanxin Code"}));
 
   // The kind it already has: nothing happens.
-  std::size_t undo = controller.document().undoStack.size();
+  std::size_t undo = controller.document().undoStack().size();
   panel->typeDropdown()->params().onChanged(0);
   flush();
   frame();
   EXPECT_EQ(controller.document().shapes()[0], qr);
-  EXPECT_EQ(controller.document().undoStack.size(), undo);
+  EXPECT_EQ(controller.document().undoStack().size(), undo);
 
   panel->typeDropdown()->params().onChanged(1);
   EXPECT_EQ(panel->state().qrCodeTypeIndex, 1) << "at once";
@@ -261,7 +261,7 @@ TEST_F(QrCodePanel, AKindChangeKeepsTheDataAndTheNextFrameShowsTheNewCodesRows) 
   const MobileShapePtr changed = controller.document().shapes()[0];
   ASSERT_EQ(changed->type, Type::dataMatrix);
   EXPECT_EQ(changed->dataMatrixData, QStringLiteral("KEEP-ME"));
-  EXPECT_EQ(controller.document().undoStack.size(), undo + 1);
+  EXPECT_EQ(controller.document().undoStack().size(), undo + 1);
   changed->dataMatrixXDimension = 17;  // the new code's own option, read after the frame
   frame();
   EXPECT_EQ(panel->state().copies.dataMatrixXDimension, 17);

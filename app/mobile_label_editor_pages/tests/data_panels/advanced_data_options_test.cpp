@@ -154,22 +154,22 @@ TEST_F(AdvancedOptions, ProcessingEndToEnd) {
   sheet->filterDropdown()->params().onChanged(1);
   EXPECT_EQ(refreshed.count(), 1);
   flush();
-  const std::size_t undoBefore = controller.document().undoStack.size();
+  const std::size_t undoBefore = controller.document().undoStack().size();
   tap(sheet->switchFor(QStringLiteral("trimLeftSpaces")));
   tap(sheet->switchFor(QStringLiteral("trimRightSpaces")));
   tap(sheet->switchFor(QStringLiteral("minCharCount")));
   EXPECT_EQ(refreshed.count(), 4);
-  EXPECT_EQ(controller.document().undoStack.size(), undoBefore);  // switches record nothing
+  EXPECT_EQ(controller.document().undoStack().size(), undoBefore);  // switches record nothing
   // An enabled count of 0 leaves the text.
   EXPECT_EQ(shape->displayCharTemplateDataFor(shape->textContent), QStringLiteral("1234"));
   sheet->countFor(QStringLiteral("minCharCount"))->params().onChanged(6);
   // An empty pad text pads with spaces.
   EXPECT_EQ(shape->displayCharTemplateDataFor(shape->textContent), QStringLiteral("  1234"));
   typeInto(sheet->padCharsField(), QStringLiteral("0"));
-  EXPECT_EQ(controller.document().undoStack.size(), undoBefore + 1);  // one step for the sheet's edit
+  EXPECT_EQ(controller.document().undoStack().size(), undoBefore + 1);  // one step for the sheet's edit
   tap(sheet->switchFor(QStringLiteral("enableCharTemplate")));
   typeInto(sheet->templateField(), QStringLiteral("??-*"));
-  EXPECT_EQ(controller.document().undoStack.size(), undoBefore + 2);
+  EXPECT_EQ(controller.document().undoStack().size(), undoBefore + 2);
   EXPECT_EQ(shape->displayCharTemplateDataFor(shape->textContent), QStringLiteral("00-1234"));
   EXPECT_EQ(controller.document().shapes().front(), shape);  // the document's own shape, changed in place
 }

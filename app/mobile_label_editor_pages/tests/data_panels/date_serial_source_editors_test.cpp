@@ -249,10 +249,10 @@ TEST_F(SourceEditors, DayOffsetsTypedBeyondTheirLimitsStopAtThem) {
     auto date = std::make_shared<MobileDateTimeLinker>(1, 1);
     select(MobileShapeType::text, date);
     TextDataConfigPanel *panel = textHost();
-    const std::size_t undoBefore = controller.document().undoStack.size();
+    const std::size_t undoBefore = controller.document().undoStack().size();
     typeInNumberSheet(QStringLiteral("date_offset"), {c.typed.left(2), c.typed});
     EXPECT_EQ(date->dateOffsetDays, c.stored) << c.typed.toStdString();
-    EXPECT_EQ(controller.document().undoStack.size(), undoBefore + 1) << "one sheet edit, one undo step";
+    EXPECT_EQ(controller.document().undoStack().size(), undoBefore + 1) << "one sheet edit, one undo step";
     ASSERT_NE(find<NumberInputWidget>(QStringLiteral("date_offset")), nullptr);
     EXPECT_EQ(find<NumberInputWidget>(QStringLiteral("date_offset"))->text(), QString::number(c.stored));
     column->removeWidget(panel);
@@ -461,11 +461,11 @@ TEST_F(SourceEditors, TheTextHostsSerialStepIsOneUndoStepAndItsStartIsThePanelsF
   ASSERT_NE(start, nullptr);
   EXPECT_EQ(start->shownText(), QStringLiteral("A001"));
   EXPECT_EQ(find(QStringLiteral("sourceEditorPreview")), nullptr) << "the text host shows no serial preview";
-  const std::size_t undoBefore = controller.document().undoStack.size();
+  const std::size_t undoBefore = controller.document().undoStack().size();
   typeInNumberSheet(QStringLiteral("serial_step"),
                     {QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("120000")});
   EXPECT_EQ(serial->step, 9999);
-  EXPECT_EQ(controller.document().undoStack.size(), undoBefore + 1);
+  EXPECT_EQ(controller.document().undoStack().size(), undoBefore + 1);
   ASSERT_NE(find<NumberInputWidget>(QStringLiteral("serial_step")), nullptr);
   EXPECT_EQ(find<NumberInputWidget>(QStringLiteral("serial_step"))->text(), QStringLiteral("9999"));
   controller.document().undo();

@@ -249,10 +249,10 @@ TEST_F(SourceViews, KindChangesCarryTheValueAndTheKindInUseChangesNothing) {
                            std::make_shared<MobileConstLinker>(QStringLiteral("ABC")));
     auto shape = select(host.type, {shared});
     open(host.text);
-    const std::size_t undo = controller.document().undoStack.size();
+    const std::size_t undo = controller.document().undoStack().size();
 
     chooseKind(host.text, 0);  // constant already
-    EXPECT_EQ(controller.document().undoStack.size(), undo);
+    EXPECT_EQ(controller.document().undoStack().size(), undo);
     EXPECT_EQ(std::static_pointer_cast<MobileConstLinker>(shared->internalLinker)->constData,
               QStringLiteral("ABC"));
 
@@ -260,7 +260,7 @@ TEST_F(SourceViews, KindChangesCarryTheValueAndTheKindInUseChangesNothing) {
     auto serial = std::dynamic_pointer_cast<MobileSerialLinker>(shared->internalLinker);
     ASSERT_NE(serial, nullptr);
     EXPECT_EQ(serial->serialData, QStringLiteral("ABC"));
-    EXPECT_EQ(controller.document().undoStack.size(), undo + 1);
+    EXPECT_EQ(controller.document().undoStack().size(), undo + 1);
     EXPECT_EQ(shape->dataLinkers[0], shared);
     const QString serialShown = serial->getDisplayData(0);
     if (host.text) {
@@ -291,11 +291,11 @@ TEST_F(SourceViews, AKindChangeThatChangesTheCodesDataIsOneUndoStep) {
   auto shared = variable(QStringLiteral("Lot"), std::make_shared<MobileConstLinker>(QStringLiteral("ABC")));
   auto shape = select(MobileShapeType::qrCode, {shared});
   open(false);
-  const std::size_t undo = controller.document().undoStack.size();
+  const std::size_t undo = controller.document().undoStack().size();
   chooseKind(false, 2);  // a date: the code's data changes with it
   ASSERT_NE(std::dynamic_pointer_cast<MobileDateTimeLinker>(shared->internalLinker), nullptr);
   EXPECT_NE(shape->qrData, QStringLiteral("ABC"));
-  EXPECT_EQ(controller.document().undoStack.size(), undo + 1) << "the store records no second state";
+  EXPECT_EQ(controller.document().undoStack().size(), undo + 1) << "the store records no second state";
   controller.document().undo();
   flush();
   const MobileShapePtr restored = controller.document().shapes()[0];

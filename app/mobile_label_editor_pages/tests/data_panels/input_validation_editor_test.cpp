@@ -97,13 +97,13 @@ TEST_F(ValidationEditor, TheLimitsAreOrderedByTheValueEnteredNotByEachKey) {
     source->minLength = 10;
     source->maxLength = 25;
     widget->rebuild();
-    const std::size_t undoBefore = controller.document().undoStack.size();
+    const std::size_t undoBefore = controller.document().undoStack().size();
     type(c.minimum ? widget->minimumField() : widget->maximumField(), QString::fromLatin1(c.typed));
     EXPECT_EQ(source->minLength, c.least);
     EXPECT_EQ(source->maxLength, c.most);
     EXPECT_EQ(widget->minimumField()->shownText(), QString::number(*c.least));
     EXPECT_EQ(widget->maximumField()->shownText(), QString::number(*c.most));
-    EXPECT_EQ(controller.document().undoStack.size(), undoBefore + 1) << "one entered value, one undo step";
+    EXPECT_EQ(controller.document().undoStack().size(), undoBefore + 1) << "one entered value, one undo step";
   }
   // A cancelled sheet enters nothing: the limits are back as they were.
   source->minLength = 10;
@@ -165,12 +165,12 @@ TEST_F(ValidationEditor, AnInvalidRuleShowsTheWarningAndIsStoredAsTyped) {
 
 TEST_F(ValidationEditor, TheRequiredSwitchRecordsOneUndoStepAndIsAnnouncedAsAToggle) {
   ASSERT_TRUE(source->requiredInput);
-  const std::size_t before = controller.document().undoStack.size();
+  const std::size_t before = controller.document().undoStack().size();
   QTest::mouseClick(widget->requiredSwitch(), Qt::LeftButton);
   flush();
   EXPECT_FALSE(source->requiredInput);
   EXPECT_FALSE(widget->requiredSwitch()->value());
-  EXPECT_EQ(controller.document().undoStack.size(), before + 1);
+  EXPECT_EQ(controller.document().undoStack().size(), before + 1);
   EXPECT_EQ(changes, 1);
 
   QAccessibleInterface *announced = QAccessible::queryAccessibleInterface(widget->requiredSwitch());

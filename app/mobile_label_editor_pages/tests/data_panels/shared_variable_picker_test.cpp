@@ -226,7 +226,7 @@ TEST_F(SharedVariables, NamesAreTrimmedUniqueAndCaseSensitive) {
   EXPECT_EQ(names(), (QStringList{"Lot", "lot", "Batch"}));
   // Created with the constant "12345678", no undo step.
   EXPECT_EQ(again.get()->getDisplayData(0), QStringLiteral("12345678"));
-  EXPECT_TRUE(controller.document().undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack().empty());
 }
 
 TEST_F(SharedVariables, CancelAndCloseChangeNothing) {
@@ -253,7 +253,7 @@ TEST_F(SharedVariables, CancelAndCloseChangeNothing) {
     EXPECT_EQ(code->dataLinkers.front(), lot);
     EXPECT_EQ(lot->getDisplayData(0), QStringLiteral("A1"));
   }
-  EXPECT_TRUE(controller.document().undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack().empty());
 }
 
 TEST_F(SharedVariables, EditingRenamesForEveryUserAndSavingUnchangedRecordsNothing) {
@@ -266,7 +266,7 @@ TEST_F(SharedVariables, EditingRenamesForEveryUserAndSavingUnchangedRecordsNothi
   flush();
   pressConfirm();  // its own name is no clash
   ASSERT_TRUE(unchanged.done());
-  EXPECT_TRUE(controller.document().undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack().empty());
 
   auto clash = startVoid(showEditSharedVariableDialog(&controller.codes(), lot));
   flush();
@@ -279,7 +279,7 @@ TEST_F(SharedVariables, EditingRenamesForEveryUserAndSavingUnchangedRecordsNothi
   QTest::keyClicks(form->constValueField()->editor(), QStringLiteral("C9"));
   pressConfirm();
   ASSERT_TRUE(clash.done());
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
   EXPECT_EQ(names(), (QStringList{"Batch", "Other"}));
   for (const auto &shape : {first, second}) {
     const auto segment = std::dynamic_pointer_cast<MobileSharedVariableLinker>(shape->dataLinkers.front());
@@ -393,7 +393,7 @@ TEST_F(SharedVariables, DeletingLeavesEachUserItsOwnSource) {
   const auto second = barcodeWith(lot);
   controller.codes().removeSharedLinker(lot);
   EXPECT_TRUE(controller.codes().sharedLinkers().empty());
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
   const auto one = std::dynamic_pointer_cast<MobileConstLinker>(first->dataLinkers.front());
   const auto two = std::dynamic_pointer_cast<MobileConstLinker>(second->dataLinkers.front());
   ASSERT_TRUE(one && two);
@@ -404,7 +404,7 @@ TEST_F(SharedVariables, DeletingLeavesEachUserItsOwnSource) {
   EXPECT_EQ(two->constData, QStringLiteral("A1"));
   // A variable no longer listed is ignored.
   controller.codes().removeSharedLinker(lot);
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
 }
 
 TEST_F(SharedVariables, TheEmptyListAndALongListScrolling) {

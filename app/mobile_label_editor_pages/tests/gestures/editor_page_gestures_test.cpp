@@ -140,7 +140,7 @@ TEST_F(EditorGestures, ADragNextToAnotherShapeShowsRedGuidesAndIsOneUndoStep) {
   mouseDrag(onCard(QPointF(40, 28)), onCard(QPointF(40, 28)) + QPoint(qRound(-13.7 * scale), 0), 10,
             [&] { guidesMidway = !controller->editing().snappingLines().isEmpty(); });
   EXPECT_TRUE(controller->editing().snappingLines().isEmpty());  // gone on release
-  EXPECT_EQ(controller->document().undoStack.size(), 1u);
+  EXPECT_EQ(controller->document().undoStack().size(), 1u);
   EXPECT_NEAR(controller->document().shapes()[1]->x - 6, 20, 1e-9);  // snapped onto the other box's edge
   (void)guidesMidway;
 
@@ -158,7 +158,7 @@ TEST_F(EditorGestures, ADragNextToAnotherShapeShowsRedGuidesAndIsOneUndoStep) {
   QTest::mouseRelease(area(), Qt::LeftButton, {}, start + QPoint(qRound(14.7 * scale), 0));
   flush();
   EXPECT_TRUE(controller->editing().snappingLines().isEmpty());
-  EXPECT_EQ(controller->document().undoStack.size(), 2u);
+  EXPECT_EQ(controller->document().undoStack().size(), 2u);
   controller->document().undo();
   EXPECT_EQ(controller->document().shapes()[0]->x, 15.0);
 }

@@ -70,7 +70,7 @@ TEST_F(EditorContentEdit, TypedTextIsOneUndoStepAndEscapeRestoresIt) {
   chooseTool(0);
   tap(panelButton(QStringLiteral("textAddButton")));
   ASSERT_NE(controller->editing().selectedTextShape(), nullptr);
-  const std::size_t steps = controller->document().undoStack.size();
+  const std::size_t steps = controller->document().undoStack().size();
   const double widthBefore = controller->editing().selectedTextShape()->width;
 
   openSheetForSelectedText();
@@ -82,20 +82,20 @@ TEST_F(EditorContentEdit, TypedTextIsOneUndoStepAndEscapeRestoresIt) {
   saveScreen(QStringLiteral("editor_text_sheet_open"));
   tap(sheet()->confirmButton());
   EXPECT_FALSE(controller->editing().isTextSheetOpen());
-  EXPECT_EQ(controller->document().undoStack.size(), steps + 1);
+  EXPECT_EQ(controller->document().undoStack().size(), steps + 1);
   controller->document().undo();
   EXPECT_EQ(controller->editing().selectedTextShape()->textContent, QStringLiteral("AB"));
 
-  const auto undoBefore = controller->document().undoStack;
-  const auto redoBefore = controller->document().redoStack;
+  const auto undoBefore = controller->document().undoStack();
+  const auto redoBefore = controller->document().redoStack();
   openSheetForSelectedText();
   QTest::keyClicks(sheet()->field(), QStringLiteral("xyz"));
   QTest::keyClick(sheet()->field(), Qt::Key_Escape);
   frame();
   EXPECT_FALSE(controller->editing().isTextSheetOpen());
   EXPECT_EQ(controller->editing().selectedTextShape()->textContent, QStringLiteral("AB"));
-  EXPECT_EQ(controller->document().undoStack, undoBefore);
-  EXPECT_EQ(controller->document().redoStack, redoBefore);
+  EXPECT_EQ(controller->document().undoStack(), undoBefore);
+  EXPECT_EQ(controller->document().redoStack(), redoBefore);
   EXPECT_EQ(shell->currentPage(), page);  // Escape closed the sheet, not the editor
 }
 

@@ -1,5 +1,8 @@
 // Leaving the editing screen: the guarded pop, the exit confirmation and the draft.
 
+#include "label_editor/editor/label_editor_controller.h"
+#include "label_editor/editor/label_settings_manager.h"
+#include "label_editor/repositories/font_repository.h"
 #include "mobile_label_editor/document/mobile_label_document.h"
 #include "mobile_label_editor/editing/mobile_label_editing.h"
 #include "mobile_label_editor/text/mobile_text_font_size_policy.h"
@@ -174,6 +177,38 @@ TEST_F(EditorExit, RequestsWhileOneIsHandledAreIgnored) {
   EXPECT_FALSE(controller->document().isHandlingExitRequest());
 }
 
+// Staying on the save question changes nothing of the draft: after "No" the list shows the
+// label's time of its last save, not of the question.
+TEST_F(EditorExit, ContinueEditingThenNoKeepsTheDraftsTimeOfChange) {
+  depthBefore = shell->depth();
+  open(60, 40);
+  controller->document().setShapes({shape(MobileShapeType::rect, 20, 20, 5, 5)});
+  flush();
+  page->requestPop();
+  advance(400);
+  choose(MobileDialogResult::confirm);
+  ASSERT_EQ(shell->depth(), depthBefore);
+  Store &store = Store::instance();
+  const qint64 saved = store.currentDraft()->updatedAt;
+
+  open(60, 40);
+  ASSERT_FALSE(controller->document().hasUnsavedChanges());
+  advance(60000);
+  edit();
+  advance(60000);
+  page->requestPop();
+  advance(400);
+  choose(MobileDialogResult::cancel);
+  EXPECT_EQ(store.currentDraft()->updatedAt, saved) << "Continue Editing moved the time of change";
+  advance(60000);
+  page->requestPop();
+  advance(400);
+  choose(MobileDialogResult::middle);
+  ASSERT_EQ(shell->depth(), depthBefore);
+  ASSERT_NE(store.draft(QStringLiteral("draft-1")), nullptr);
+  EXPECT_EQ(store.draft(QStringLiteral("draft-1"))->updatedAt, saved) << "No moved the time of change";
+}
+
 // A saved label with two texts of 16 and 30 points: looking at one of them is no edit.
 class EditorExitAfterLooking : public EditorExit {
  protected:
@@ -262,5 +297,124 @@ TEST_F(EditorExitAfterLooking, ANewTextTakesTheSizeThePanelLastShowed) {
   const MobileShapeList &shapes = controller->document().shapes();
   ASSERT_EQ(shapes.size(), 3u);
   EXPECT_NEAR(MobileTextFontSizePolicy::displayFromMm(shapes.back()->textFontSize), 30, 0.05);
+}
+
+// The style controls of a selected text change that text, in one undo step, and leave the
+// saved legacy layer alone: undone (or, for the mirror, which takes no undo step, tapped
+// again), the label is the saved one and leaving asks nothing.
+class EditorExitAfterAStyleControl : public EditorExitAfterLooking {
+ protected:
+  EditorExitAfterAStyleControl() {
+    startsFontLoad = LabelSettingsManager::startsFontLoad();
+    LabelSettingsManager::setStartsFontLoad(false);
+    savedFamilies = fonts().fontFamilies;
+    fonts().fontFamilies = {QStringLiteral("Alpha"), QStringLiteral("Beta")};
+  }
+  ~EditorExitAfterAStyleControl() override {
+    fonts().fontFamilies = savedFamilies;
+    LabelSettingsManager::setStartsFontLoad(startsFontLoad);
+  }
+  static FontRepository &fonts() {
+    return LabelEditorController::instance().settingsManager()->fontRepository();
+  }
+  TextPropertiesPanel *panel() const { return page->bottomToolbar()->findChild<TextPropertiesPanel *>(); }
+
+ public:
+  void click(const QString &name) {
+    auto *button = page->findChild<QToolButton *>(name);
+    ASSERT_NE(button, nullptr) << name.toStdString();
+    QTest::mouseClick(button, Qt::LeftButton);
+    frame();
+  }
+
+ protected:
+  // The top-level keys whose values differ: the label format, the print settings, each
+  // field of the legacy layer, and "shapes".
+  static std::vector<std::string> changedKeys(const Json &a, const Json &b) {
+    std::vector<std::string> keys;
+    for (const auto &[key, value] : a.items()) {
+      if (!b.contains(key) || b[key] != value) {
+        keys.push_back(key);
+      }
+    }
+    return keys;
+  }
+  bool startsFontLoad = true;
+  QStringList savedFamilies;
+};
+
+struct StyleControlCase {
+  const char *name;
+  std::function<void(EditorExitAfterAStyleControl &, TextPropertiesPanel &)> use;
+  bool takesAnUndoStep = true;
+};
+
+TEST_F(EditorExitAfterAStyleControl, ChangesTheSelectedTextAloneAndUndoesWhole) {
+  using T = EditorExitAfterAStyleControl;
+  using P = TextPropertiesPanel;
+  const StyleControlCase cases[] = {
+      {"font family", [](T &, P &panel) { panel.chooseFont(1); }},
+      {"colour scheme", [](T &, P &panel) { panel.chooseColorScheme(1); }},
+      {"bold", [](T &t, P &) { t.click(QStringLiteral("textStyle_0")); }},
+      {"italic", [](T &t, P &) { t.click(QStringLiteral("textStyle_1")); }},
+      {"underline", [](T &t, P &) { t.click(QStringLiteral("textStyle_2")); }},
+      {"overline", [](T &t, P &) { t.click(QStringLiteral("textStyle_3")); }},
+      {"strikethrough", [](T &t, P &) { t.click(QStringLiteral("textStyle_4")); }},
+      {"align left", [](T &t, P &) { t.click(QStringLiteral("textAlign_0")); }},
+      {"mirror horizontally", [](T &, P &panel) { panel.tapMirror(true); }, false},
+      {"mirror vertically", [](T &, P &panel) { panel.tapMirror(false); }, false},
+  };
+  ASSERT_EQ(LabelSettingsManager::pendingFontLoadCount(), 0) << "a font load would replace the test's fonts";
+  const std::vector<std::string> onlyTheShapes{"shapes"};
+  for (const StyleControlCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    openSaved();
+    const Json saved = *controller->committedContentSnapshot();
+    select(0);
+    ASSERT_NE(panel(), nullptr);
+    c.use(*this, *panel());
+    frame();
+    EXPECT_EQ(changedKeys(controller->document().createContentSnapshot(), saved), onlyTheShapes);
+    // Undone, the label is the saved one; done again, it is changed as before.
+    if (c.takesAnUndoStep) {
+      ASSERT_TRUE(controller->document().canUndo());
+      controller->document().undo();
+    } else {
+      c.use(*this, *panel());
+    }
+    frame();
+    EXPECT_EQ(changedKeys(controller->document().createContentSnapshot(), saved), std::vector<std::string>{});
+    if (c.takesAnUndoStep) {
+      controller->document().redo();
+    } else {
+      c.use(*this, *panel());
+    }
+    frame();
+    // Saved on the way out, the label keeps its legacy layer.
+    page->requestPop();
+    advance(400);
+    choose(MobileDialogResult::confirm);
+    ASSERT_EQ(shell->depth(), depthBefore);
+    ASSERT_TRUE(committed);
+    EXPECT_EQ(changedKeys(*committed, saved), onlyTheShapes);
+  }
+}
+
+// A new text takes the style last chosen on a selected text, as it takes its size.
+TEST_F(EditorExitAfterAStyleControl, ANewTextTakesTheStyleChosenOnTheSelectedText) {
+  openSaved();
+  select(0);
+  click(QStringLiteral("textStyle_0"));
+  click(QStringLiteral("textAlign_0"));
+  panel()->chooseFont(1);
+  controller->editing().setPendingTextContent(QStringLiteral("New"));
+  controller->editing().addTextWidget();
+  frame();
+  const MobileShapeList &shapes = controller->document().shapes();
+  ASSERT_EQ(shapes.size(), 3u);
+  EXPECT_TRUE(shapes.back()->isTextBold);
+  EXPECT_EQ(shapes.back()->textAlign, MobileTextAlign::left);
+  EXPECT_EQ(shapes.back()->textFontFamily, QStringLiteral("Beta"));
+  EXPECT_FALSE(controller->document().isTextBold()) << "the saved legacy layer changed";
 }
 }  // namespace

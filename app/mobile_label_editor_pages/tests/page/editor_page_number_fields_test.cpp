@@ -210,12 +210,12 @@ TEST_F(EditorNumberFields, ATableTypedToANewPlaceCarriesWhatLayInsideItBeforeThe
   controller->editing().setPanelMode(1);
   frame();
   frame();
-  const std::size_t undoBefore = controller->document().undoStack.size();
+  const std::size_t undoBefore = controller->document().undoStack().size();
   typeInto(QStringLiteral("positionField_0"), QStringLiteral("26"));
   EXPECT_NEAR(controller->editing().positionPanelX(), 26, 1e-6);
   EXPECT_NEAR(inside->x, 36, 1e-6) << "what lay inside the table moves with it";
   EXPECT_NEAR(code->x, 12, 1e-6) << "the code the first key passed over stays where it was";
-  EXPECT_EQ(controller->document().undoStack.size(), undoBefore + 1);
+  EXPECT_EQ(controller->document().undoStack().size(), undoBefore + 1);
   controller->document().undo();
   frame();
   const MobileShapeList &restored = controller->document().shapes();

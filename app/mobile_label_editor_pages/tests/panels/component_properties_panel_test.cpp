@@ -44,7 +44,7 @@ TEST_F(ComponentProperties, ConfirmWithoutAChangeRecordsNothingAndReturnsToTheLi
   EXPECT_EQ(panel->nameField()->shownText(), QStringLiteral("Logo"));
   EXPECT_EQ(panel->descriptionField()->shownText(), QStringLiteral("top left"));
   QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
-  EXPECT_TRUE(controller.document().undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack().empty());
   EXPECT_FALSE(controller.document().hasUnsavedChanges());
   EXPECT_EQ(controller.editing().panelMode(), 2);
 }
@@ -60,7 +60,7 @@ TEST_F(ComponentProperties, ConfirmWritesAllThreeAsOneStepAndBlanksAreNoName) {
   EXPECT_EQ(shape(1).znteName, std::nullopt);
   EXPECT_EQ(shape(1).znteDescription, std::optional<QString>(QStringLiteral("bottom")));
   EXPECT_FALSE(shape(1).isVisible);
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
   EXPECT_TRUE(controller.document().hasUnsavedChanges());
   EXPECT_EQ(controller.editing().selectedShapeIndex(), 1);
   EXPECT_EQ(controller.editing().panelMode(), 2);
@@ -82,7 +82,7 @@ TEST_F(ComponentProperties, BackAndCancelDropTheEdits) {
     EXPECT_EQ(controller.editing().panelMode(), 2);
     EXPECT_TRUE(shape(1).isVisible);
     EXPECT_EQ(shape(1).znteName, std::optional<QString>(QStringLiteral("Logo")));
-    EXPECT_TRUE(controller.document().undoStack.empty());
+    EXPECT_TRUE(controller.document().undoStack().empty());
     delete panel;
   }
 }
@@ -95,7 +95,7 @@ TEST_F(ComponentProperties, ConfirmAfterAnotherShapeTookTheIndexWritesNothing) {
   controller.document().setShapes({controller.document().shapes()[0], other});
   panel->_save();
   EXPECT_EQ(other->znteName, std::nullopt);
-  EXPECT_TRUE(controller.document().undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack().empty());
   EXPECT_EQ(controller.editing().panelMode(), 2);
 
   // The same after an undo that brings back copies of the shapes.
@@ -126,7 +126,7 @@ TEST_F(ComponentProperties, TheSheetsTakeAtMost120And500Characters) {
   QTest::keyClicks(sheet->field(), QString(501, QLatin1Char('d')));
   EXPECT_EQ(properties->descriptionController().text().size(), 500);
   // Typing edits the panel's texts, not the document: no undo step, nothing to save.
-  EXPECT_TRUE(controller.document().undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack().empty());
   EXPECT_FALSE(controller.document().hasUnsavedChanges());
 }
 

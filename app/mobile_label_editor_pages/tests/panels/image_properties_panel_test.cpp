@@ -133,7 +133,7 @@ TEST_F(ImagePanel, SwitchesRecordOneUndoStepEachAndKeepRatioSnapsOnlyWhenTurnedO
   shape.height = 18;
   panel->toggleKeepAspectRatio();  // off: no size changes
   EXPECT_EQ(shape.height, 18);
-  EXPECT_EQ(controller.document().undoStack.size(), 2u);
+  EXPECT_EQ(controller.document().undoStack().size(), 2u);
 
   panel->toggleInvertColors();
   panel->toggleMirror(true);
@@ -141,7 +141,7 @@ TEST_F(ImagePanel, SwitchesRecordOneUndoStepEachAndKeepRatioSnapsOnlyWhenTurnedO
   EXPECT_TRUE(shape.imageInvertColors);
   EXPECT_TRUE(shape.isImageMirrorHorizontal);
   EXPECT_TRUE(shape.isImageMirrorVertical);
-  EXPECT_EQ(controller.document().undoStack.size(), 5u);
+  EXPECT_EQ(controller.document().undoStack().size(), 5u);
 
   // The effect: the other segment once, the current one and no value never.
   panel->chooseProcessingMode(1);
@@ -149,7 +149,7 @@ TEST_F(ImagePanel, SwitchesRecordOneUndoStepEachAndKeepRatioSnapsOnlyWhenTurnedO
   panel->chooseProcessingMode(std::nullopt);
   panel->chooseProcessingMode(7);
   EXPECT_EQ(shape.imageProcessingMode, 1);
-  EXPECT_EQ(controller.document().undoStack.size(), 6u);
+  EXPECT_EQ(controller.document().undoStack().size(), 6u);
   controller.document().undo();
   EXPECT_EQ(controller.document().shapes()[0]->imageProcessingMode, 0);
 }
@@ -177,7 +177,7 @@ TEST_F(ImagePanel, TheCropRowFollowsTheCropAndTheDialogsAnswer) {
     EXPECT_EQ(controller.document().shapes()[0]->cropRect, c.stored);
     EXPECT_EQ(buttonText("imageCropButton"), QLatin1String(c.button));
   }
-  EXPECT_EQ(controller.document().undoStack.size(), 2u) << "the cancelled answer records nothing";
+  EXPECT_EQ(controller.document().undoStack().size(), 2u) << "the cancelled answer records nothing";
 
   panel->applyCropAnswer(QRectF(QPointF(0.25, 0), QPointF(1, 1)));
   flush();
@@ -229,7 +229,7 @@ TEST_F(ImagePanel, ThePageStripNumbersByPositionSwitchesPagesKeepingTheCropAndRe
   settle();
   EXPECT_EQ(controller.document().shapes()[0]->currentPdfPageIndex, 1);
   EXPECT_EQ(controller.document().shapes()[0]->cropRect, QRectF(QPointF(0.1, 0.1), QPointF(0.6, 0.6)));
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
 
   auto picker = std::make_shared<RecordingPagePicker>();
   MobilePdfPagePicker::setCurrent(picker);

@@ -56,7 +56,7 @@ TEST_F(PositionPanel, LayerButtonsFollowTheOrderAndMoveTheSelectionWithTheShape)
   EXPECT_FALSE(panel->isLayerButtonEnabled(3));
   panel->tapLayerButton(1);
   EXPECT_EQ(&shape(1), top);
-  EXPECT_EQ(controller.document().undoStack.size(), 2u);
+  EXPECT_EQ(controller.document().undoStack().size(), 2u);
   controller.document().undo();  // restores copies of the shapes
   EXPECT_EQ(shape(0).type, MobileShapeType::text);
   controller.document().setShapes({controller.document().shapes()[0]});
@@ -80,15 +80,15 @@ TEST_F(PositionPanel, AlignmentsPlaceTheTurnedBoxOnTheLabelEdges) {
     EXPECT_NEAR(shape(0).y, c.y, 1e-9) << c.type;
     EXPECT_EQ(controller.editing().lastAlignType(), c.type);
   }
-  EXPECT_EQ(controller.document().undoStack.size(), 6u);  // also when already in place
+  EXPECT_EQ(controller.document().undoStack().size(), 6u);  // also when already in place
   // Text alignment of a rectangle: nothing changes, the button is still highlighted.
   panel->tapAlign(8);
   EXPECT_EQ(controller.editing().lastAlignType(), 8);
-  EXPECT_EQ(controller.document().undoStack.size(), 6u);
+  EXPECT_EQ(controller.document().undoStack().size(), 6u);
   controller.editing().setSelectedShapeIndex(2);
   panel->tapAlign(8);
   EXPECT_EQ(shape(2).textAlign, MobileTextAlign::right);
-  EXPECT_EQ(controller.document().undoStack.size(), 7u);
+  EXPECT_EQ(controller.document().undoStack().size(), 7u);
 }
 
 TEST_F(PositionPanel, LockedShapesAndTheLegacyLayerKeepTheirPlace) {
@@ -103,7 +103,7 @@ TEST_F(PositionPanel, LockedShapesAndTheLegacyLayerKeepTheirPlace) {
   panel->enterField(0, 1);
   EXPECT_EQ(shape(0).x, 20);
   EXPECT_EQ(shape(0).rotation, 0);
-  EXPECT_TRUE(controller.document().undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack().empty());
   EXPECT_TRUE(panel->isLayerButtonEnabled(0));  // locked shapes can be reordered
 
   controller.editing().setSelectedShapeIndex(-2);
@@ -130,11 +130,11 @@ TEST_F(PositionPanel, RotationOfALineRecordsNothingAndOtherAnglesShowZero) {
   controller.editing().setSelectedShapeIndex(1);
   panel->chooseRotation(1);
   EXPECT_EQ(shape(1).rotation, 90);
-  EXPECT_TRUE(controller.document().undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack().empty());
   controller.editing().setSelectedShapeIndex(0);
   panel->chooseRotation(2);
   EXPECT_EQ(shape(0).rotation, 180);
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
   shape(0).rotation = 45;
   EXPECT_EQ(panel->shownRotationIndex(), 0);
   controller.editing().setSelectedShapeIndex(-1);
@@ -179,7 +179,7 @@ TEST_F(PositionPanel, ALinearBarcodeStepsByWholeModulesAndSaysWhyItCannot) {
   panel->stepBarcodeWidth(-1);
   EXPECT_EQ(code->code128Size, 1);
   EXPECT_DOUBLE_EQ(code->width, 0.5);
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
   flush();
   EXPECT_EQ(panel->content()->findChild<QLabel *>(QStringLiteral("positionCaption_3"))->toolTip(),
             QStringLiteral("H (mm):  ×1"));
@@ -195,10 +195,10 @@ TEST_F(PositionPanel, ALinearBarcodeStepsByWholeModulesAndSaysWhyItCannot) {
     code->showHumanReadableText = r.showText;
     code->code128Size = r.modules;
     code->width = 0.5 * r.modules;
-    const std::size_t steps = controller.document().undoStack.size();
+    const std::size_t steps = controller.document().undoStack().size();
     panel->stepBarcodeWidth(r.direction);
     EXPECT_EQ(code->code128Size, r.modules) << r.reason;
-    EXPECT_EQ(controller.document().undoStack.size(), steps) << r.reason;
+    EXPECT_EQ(controller.document().undoStack().size(), steps) << r.reason;
     EXPECT_EQ(controller.codes().barcodeWidthStepBlockedReason(r.direction), QString::fromLatin1(r.reason));
     advance(300);
     EXPECT_EQ(bottomNotice(window.get()), i18n::tr(QString::fromLatin1(r.reason))) << r.reason;

@@ -67,7 +67,7 @@ TEST_F(ShapePanel, ASelectedRectangleShowsOnlyOnItsOwnTab) {
   EXPECT_EQ(panel->state().borderThickness, 0.5);
   EXPECT_FALSE(panel->state().isFilled);
   EXPECT_EQ(panel->row(QStringLiteral("fillColor")), nullptr);
-  EXPECT_TRUE(controller.document().undoStack.empty());  // changing tab changes nothing
+  EXPECT_TRUE(controller.document().undoStack().empty());  // changing tab changes nothing
   // A line selected: its values on the Line tab.
   controller.editing().setSelectedShapeIndex(1);
   panel->selectTab(0);
@@ -102,7 +102,7 @@ TEST_F(ShapePanel, EntriesAreBoundedAndReachOnlyAShapeOfTheirKind) {
   EXPECT_EQ(rect().width, 30);  // the rectangle rows leave the line alone
   panel->enterLineRotation(400);
   EXPECT_EQ(line().rotation, 360);
-  EXPECT_TRUE(controller.document().undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack().empty());
 }
 
 TEST_F(ShapePanel, KindsSetTheirRadiusAndACircleIsSizedByItsRadius) {
@@ -133,7 +133,7 @@ TEST_F(ShapePanel, KindsSetTheirRadiusAndACircleIsSizedByItsRadius) {
   panel->chooseRectShapeType(2);  // an ellipse: half the shorter side shown
   EXPECT_EQ(rect().cornerRadius, 0.5);
   EXPECT_EQ(panel->row(QStringLiteral("mobileLabelEditorCornerRadiusMm")), nullptr);
-  EXPECT_TRUE(controller.document().undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack().empty());
 }
 
 TEST_F(ShapePanel, ASideTypedKeepsTheOtherSideAsLastShown) {
@@ -157,12 +157,12 @@ TEST_F(ShapePanel, FillTurnsATransparentShapeBlackAndOffMakesItTransparent) {
   panel->tapFill();
   EXPECT_EQ(rect().fillColorValue, 0xFF000000u);
   EXPECT_NE(panel->row(QStringLiteral("fillColor")), nullptr);
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
   saveScreen(QStringLiteral("shape_panel_rectangle"));
   panel->tapFill();
   EXPECT_EQ(rect().fillColorValue, 0x00000000u);
   EXPECT_EQ(panel->row(QStringLiteral("fillColor")), nullptr);
-  EXPECT_EQ(controller.document().undoStack.size(), 2u);
+  EXPECT_EQ(controller.document().undoStack().size(), 2u);
 }
 
 TEST_F(ShapePanel, TheColourSheetChangesOnlyOnConfirm) {
@@ -183,7 +183,7 @@ TEST_F(ShapePanel, TheColourSheetChangesOnlyOnConfirm) {
   colours->confirm();
   flush();
   EXPECT_EQ(rect().fillColorValue, 0xFF1A73E8u);
-  EXPECT_TRUE(controller.document().undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack().empty());
 
   // A swatch and then the scrim: nothing.
   panel->_showFillColorPicker(panel->state().fillColorValue);
@@ -207,7 +207,7 @@ TEST_F(ShapePanel, TheColourSheetChangesOnlyOnConfirm) {
   flush();
   EXPECT_EQ(rect().fillColorValue, 0xFFD93025u);
   EXPECT_EQ(panel->state().fillColorValue, 0xFFD93025u);
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
 }
 
 TEST_F(ShapePanel, TheColourSheetOutlivingThePanelChangesNothing) {
@@ -235,7 +235,7 @@ TEST_F(ShapePanel, WithNothingSelectedTheSettingsMakeTheNextShape) {
   colours->confirm();
   flush();
   panel->chooseRectShapeType(3);
-  EXPECT_TRUE(controller.document().undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack().empty());
   panel->add();
   ASSERT_EQ(controller.document().shapes().size(), 3u);
   const MobileShape &added = *controller.document().shapes()[2];
@@ -245,7 +245,7 @@ TEST_F(ShapePanel, WithNothingSelectedTheSettingsMakeTheNextShape) {
   EXPECT_EQ(added.fillColorValue, 0xFF188038u);
   EXPECT_EQ(added.width, added.height);
   EXPECT_EQ(added.cornerRadius, added.width / 2);
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
   // The panel copies the new shape back.
   EXPECT_EQ(panel->state().rectWidth, added.width);
   panel->selectTab(0);
@@ -283,9 +283,10 @@ NumberInputWidget *fieldOf(QWidget *panel, const QString &caption) {
 }
 }  // namespace
 
-// With nothing selected a value typed into a field is kept for the next shape: the field
-// shows it, "+" uses it, and the label, unchanged, gets no undo step and stays saved.
-TEST_F(ShapePanel, AValueTypedWithNothingSelectedShowsAndLeavesNoUndoStep) {
+// With nothing selected a value typed into a field the next shape does not take is not
+// kept: the field shows again what "+" makes. The corner radius, which it takes, is kept.
+// Either way the label, unchanged, gets no undo step and stays saved.
+TEST_F(ShapePanel, AValueTypedWithNothingSelectedLeavesNoUndoStep) {
   build();
   struct Case {
     int tab;
@@ -295,10 +296,10 @@ TEST_F(ShapePanel, AValueTypedWithNothingSelectedShowsAndLeavesNoUndoStep) {
     std::function<double(const ShapePropertiesPanelState &)> kept;
   };
   const Case cases[] = {
-      {0, "mobileLabelEditorLengthMm", "25.5", "25.5", [](const auto &s) { return s.lineLength; }},
-      {0, "mobileLabelEditorThicknessMm", "0.5", "0.5", [](const auto &s) { return s.lineThickness; }},
-      {0, "mobileLabelEditorRotationDegree", "30", "30", [](const auto &s) { return s.lineRotation; }},
-      {1, "mobileLabelEditorBorderThicknessMm", "0.5", "0.5",
+      {0, "mobileLabelEditorLengthMm", "25.5", "40.0", [](const auto &s) { return s.lineLength; }},
+      {0, "mobileLabelEditorThicknessMm", "0.5", "1.0", [](const auto &s) { return s.lineThickness; }},
+      {0, "mobileLabelEditorRotationDegree", "30", "0", [](const auto &s) { return s.lineRotation; }},
+      {1, "mobileLabelEditorBorderThicknessMm", "0.5", "1.0",
        [](const auto &s) { return s.borderThickness; }},
   };
   for (const Case &c : cases) {
@@ -314,7 +315,7 @@ TEST_F(ShapePanel, AValueTypedWithNothingSelectedShowsAndLeavesNoUndoStep) {
     controller.editing().onTextSheetChanged(QString::fromLatin1(c.typed));
     controller.editing().commitTextSheet();
     flush();
-    EXPECT_NEAR(c.kept(panel->state()), QString::fromLatin1(c.typed).toDouble(), 1e-9);
+    EXPECT_NEAR(c.kept(panel->state()), QString::fromLatin1(c.shown).toDouble(), 1e-9);
     field = fieldOf(panel, QString::fromLatin1(c.caption));
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->text(), QString::fromLatin1(c.shown));
@@ -334,4 +335,51 @@ TEST_F(ShapePanel, AValueTypedWithNothingSelectedShowsAndLeavesNoUndoStep) {
   flush();
   EXPECT_EQ(fieldOf(panel, QStringLiteral("mobileLabelEditorCornerRadiusMm"))->text(), QStringLiteral("6.0"));
   EXPECT_FALSE(controller.document().canUndo());
+}
+
+// With nothing selected a field shows what the next shape takes: "+" makes the shape with
+// the value the field showed, whatever was typed into a field the new shape does not take.
+TEST_F(ShapePanel, WithNothingSelectedAFieldShowsWhatTheNextShapeTakes) {
+  struct Case {
+    int tab;
+    int kind;
+    const char *caption;
+    const char *typed;
+    std::function<double(const MobileShape &)> taken;
+  };
+  const Case cases[] = {
+      {0, 0, "mobileLabelEditorLengthMm", "25.5", [](const MobileShape &s) { return s.width; }},
+      {0, 0, "mobileLabelEditorThicknessMm", "0.5", [](const MobileShape &s) { return s.thickness; }},
+      {0, 0, "mobileLabelEditorRotationDegree", "30", [](const MobileShape &s) { return s.rotation; }},
+      {1, 0, "mobileLabelEditorWidthMm", "12", [](const MobileShape &s) { return s.width; }},
+      {1, 0, "mobileLabelEditorHeightMm", "12", [](const MobileShape &s) { return s.height; }},
+      {1, 3, "mobileLabelEditorRadiusMm", "4", [](const MobileShape &s) { return s.width / 2; }},
+      {1, 0, "mobileLabelEditorBorderThicknessMm", "0.5", [](const MobileShape &s) { return s.thickness; }},
+      {1, 1, "mobileLabelEditorCornerRadiusMm", "6", [](const MobileShape &s) { return s.cornerRadius; }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.caption);
+    build();
+    controller.editing().setSelectedShapeIndex(-1);
+    panel->selectTab(c.tab);
+    if (c.tab == 1) {
+      panel->chooseRectShapeType(c.kind);
+    }
+    flush();
+    NumberInputWidget *field = fieldOf(panel, QString::fromLatin1(c.caption));
+    ASSERT_NE(field, nullptr);
+    QTest::mouseClick(field->sheetValue(), Qt::LeftButton);
+    flush();
+    controller.editing().onTextSheetChanged(QString::fromLatin1(c.typed));
+    controller.editing().commitTextSheet();
+    flush();
+    field = fieldOf(panel, QString::fromLatin1(c.caption));
+    ASSERT_NE(field, nullptr);
+    const double shown = field->text().toDouble();
+    panel->add();
+    flush();
+    EXPECT_NEAR(c.taken(*controller.document().shapes().back()), shown, 0.05) << "the field showed " << shown;
+    delete panel;
+    panel = nullptr;
+  }
 }

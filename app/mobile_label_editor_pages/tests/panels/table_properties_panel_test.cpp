@@ -44,7 +44,7 @@ class TablePanel : public PanelGallery {
     MobileShape &shape =
         *controller.document().shapes()[std::size_t(controller.editing().selectedShapeIndex())];
     shape.tableMerges = std::move(merges);
-    controller.document().undoStack.clear();
+    controller.document().clearUndoStack();
     flush();
     return shape;
   }
@@ -69,7 +69,7 @@ TEST_F(TablePanel, WithoutATableOnlyTheHintAndAddMakesASelectedThreeByThree) {
   ASSERT_EQ(controller.document().shapes().size(), 1u);
   EXPECT_EQ(controller.document().shapes()[0]->type, MobileShapeType::sheet);
   EXPECT_EQ(controller.document().shapes()[0]->tableRows, 3);
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
   for (const char *name : {"rows", "columns", "lineWidth", "merge"}) {
     EXPECT_NE(panel->row(QLatin1String(name)), nullptr) << name;
   }
@@ -90,7 +90,7 @@ TEST_F(TablePanel, ACountThatDropsMergesAsksFirstAndCancelKeepsEverything) {
   tablePanelRun(panel->_updateTableRows(3));  // the current count: nothing asked
   flush();
   EXPECT_EQ(ShowMobileDialogTips::shownDialog(), nullptr);
-  EXPECT_TRUE(controller.document().undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack().empty());
 
   tablePanelRun(panel->_updateTableRows(2));
   flush();
@@ -116,7 +116,7 @@ TEST_F(TablePanel, ACountThatDropsMergesAsksFirstAndCancelKeepsEverything) {
   flush();
   EXPECT_EQ(shape.tableRows, 2);
   EXPECT_TRUE(shape.tableMerges.empty());
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
 }
 
 TEST_F(TablePanel, BadStoredMergesCountAsDroppedAlsoWhenTheTableGrows) {
@@ -157,11 +157,11 @@ TEST_F(TablePanel, TheMergeDialogWidensItsSelectionAndAppliesEachTapAsOneUndoSte
   EXPECT_EQ(dialog.cellColour(1, 2), TableMergeDialog::kMergedColour);
 
   dialog._apply(true);  // nothing selected: nothing happens
-  EXPECT_TRUE(controller.document().undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack().empty());
   dialog._tapCell(2, 0);
   dialog._apply(true);  // one plain cell: merges unchanged, but one undo step
   EXPECT_EQ(shape.tableMerges, (std::vector<std::vector<int>>{{0, 1, 2, 2}}));
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
 
   // (2, 0) to (1, 1) touches the merge at (0, 1): widened to rows 0..2, columns 0..2.
   dialog._tapCell(2, 0);
@@ -175,13 +175,13 @@ TEST_F(TablePanel, TheMergeDialogWidensItsSelectionAndAppliesEachTapAsOneUndoSte
   saveDialogScreen(*window, dialog, QStringLiteral("table_merge_dialog"));
   dialog._apply(true);
   EXPECT_EQ(shape.tableMerges, (std::vector<std::vector<int>>{{0, 0, 3, 3}}));
-  EXPECT_EQ(controller.document().undoStack.size(), 2u);
+  EXPECT_EQ(controller.document().undoStack().size(), 2u);
 
   // A third tap starts a new selection; one cell inside the merge + Unmerge removes it.
   dialog._tapCell(1, 1);
   dialog._apply(false);
   EXPECT_TRUE(shape.tableMerges.empty());
-  EXPECT_EQ(controller.document().undoStack.size(), 3u);
+  EXPECT_EQ(controller.document().undoStack().size(), 3u);
   EXPECT_EQ(dialog.cellColour(1, 1), TableMergeDialog::kPlainColour);
 }
 

@@ -31,7 +31,7 @@ class TrackEditor : public PanelGallery {
     shape->height = 20;
     shape->tableColumnFractions = {1.0 / 3, 1.0 / 3, 1.0 / 3};
     shape->tableRowFractions = {1.0 / 3, 1.0 / 3, 1.0 / 3};
-    controller.document().undoStack.clear();
+    controller.document().clearUndoStack();
   }
   ~TrackEditor() override {
     MobileKeyboardInset::instance().setBottom(0);
@@ -124,7 +124,7 @@ TEST_F(TrackEditor, DoneAppliesBothAxesOnceAndCancelOrAnUndoneShapeChangeNothing
   sheet->_complete();  // a second Done is ignored
   flush();
   EXPECT_EQ(answer, false);
-  EXPECT_TRUE(controller.document().undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack().empty());
 
   // Stored fractions summing to 1.2 are replaced by their normalised form in one step.
   shape->tableColumnFractions = {0.4, 0.4, 0.4};
@@ -132,7 +132,7 @@ TEST_F(TrackEditor, DoneAppliesBothAxesOnceAndCancelOrAnUndoneShapeChangeNothing
   open()->_complete();
   flush();
   EXPECT_EQ(answer, true);
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
   EXPECT_NEAR(controller.document().shapes()[0]->tableColumnFractions[0], 1.0 / 3, 1e-9);
 
   // Cancel after changes: unchanged.
@@ -144,7 +144,7 @@ TEST_F(TrackEditor, DoneAppliesBothAxesOnceAndCancelOrAnUndoneShapeChangeNothing
   sheet->_dismiss();
   flush();
   EXPECT_EQ(answer, false);
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
 
   // A result for a shape undone meanwhile: false, nothing recorded.
   answer.reset();
@@ -152,11 +152,11 @@ TEST_F(TrackEditor, DoneAppliesBothAxesOnceAndCancelOrAnUndoneShapeChangeNothing
   saveScreen(QStringLiteral("table_track_editor_rows"));
   sheet->_resizeTrack(0, 10);
   controller.document().undo();
-  const std::size_t steps = controller.document().undoStack.size();
+  const std::size_t steps = controller.document().undoStack().size();
   sheet->_complete();
   flush();
   EXPECT_EQ(answer, false);
-  EXPECT_EQ(controller.document().undoStack.size(), steps);
+  EXPECT_EQ(controller.document().undoStack().size(), steps);
 }
 
 TEST_F(TrackEditor, ALockedTableNeverOpensTheSheetAndItsPanelButtonIsInert) {

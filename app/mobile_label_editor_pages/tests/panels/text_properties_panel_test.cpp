@@ -81,7 +81,7 @@ TEST_F(TextPanel, WithNothingSelectedTheStyleRowsChangeTheCurrentStyleAndTheNext
   panel->chooseColorScheme(1);
   panel->enterFontSize(20);
   panel->tapAlign(0);
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);  // the alignment only
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);  // the alignment only
   // The rows of a selected text only do nothing and record nothing.
   panel->chooseLetterSpacing(3);
   panel->chooseLineSpacing(2);
@@ -89,7 +89,7 @@ TEST_F(TextPanel, WithNothingSelectedTheStyleRowsChangeTheCurrentStyleAndTheNext
   panel->tapMultiLine();
   panel->tapSideways();
   panel->tapArc();
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
   EXPECT_EQ(text().textFontFamily, QStringLiteral("Beta"));
   EXPECT_EQ(text().textColorSchemeIndex, 0);
 
@@ -111,7 +111,7 @@ TEST_F(TextPanel, AStyleButtonWithoutASelectionIsOneUndoStep) {
   panel->tapStyle(0);
   EXPECT_TRUE(controller.document().isTextBold());
   EXPECT_TRUE(panel->state().isBold);
-  ASSERT_EQ(controller.document().undoStack.size(), 1u);
+  ASSERT_EQ(controller.document().undoStack().size(), 1u);
   controller.document().undo();
   EXPECT_FALSE(controller.document().isTextBold());
 }
@@ -126,24 +126,26 @@ TEST_F(TextPanel, TheValueInUseAgainRecordsNothingAndMirrorNeverRecords) {
   panel->enterFontSize(16);
   panel->chooseFont(1);
   panel->chooseColorScheme(0);
-  EXPECT_TRUE(controller.document().undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack().empty());
   panel->tapMirror(true);
   panel->tapMirror(false);
   EXPECT_TRUE(text().isTextMirrorHorizontal);
   EXPECT_TRUE(text().isTextMirrorVertical);
-  EXPECT_TRUE(controller.document().isTextMirrorHorizontal());
-  EXPECT_TRUE(controller.document().undoStack.empty());
+  // The current style takes the mirror; the saved legacy layer keeps its own.
+  EXPECT_TRUE(controller.editing().currentTextStyle().isTextMirrorHorizontal);
+  EXPECT_FALSE(controller.document().isTextMirrorHorizontal());
+  EXPECT_TRUE(controller.document().undoStack().empty());
   controller.editing().setSelectedShapeIndex(-1);
   flush();
   panel->tapMirror(true);
   EXPECT_FALSE(controller.document().isTextMirrorHorizontal());
-  EXPECT_TRUE(controller.document().undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack().empty());
 
   controller.editing().setSelectedShapeIndex(0);
   flush();
   panel->chooseLetterSpacing(4);
   EXPECT_DOUBLE_EQ(text().textLetterSpacing, 2.0);
-  EXPECT_EQ(controller.document().undoStack.size(), 1u);
+  EXPECT_EQ(controller.document().undoStack().size(), 1u);
 }
 
 TEST_F(TextPanel, ValuesOutsideTheListsShowTheirFallbackEntry) {
@@ -215,7 +217,7 @@ TEST_F(TextPanel, TheSizeFieldClampsTypedPointsIntoMillimetres) {
     EXPECT_NEAR(text().textFontSize, c.mm, 1e-9) << c.typed;
     EXPECT_EQ(controller.document().textFontSize(), legacy) << c.typed;
   }
-  EXPECT_EQ(controller.document().undoStack.size(), 3u);
+  EXPECT_EQ(controller.document().undoStack().size(), 3u);
   EXPECT_NEAR(300 / kPointsPerMm, 42.16, 0.01);
 }
 
@@ -265,9 +267,9 @@ TEST_F(TextPanel, ArcSettingsAreBoundedAndARadiusOfZeroTurnsTheArcOff) {
   EXPECT_EQ(text().textArcAngle, 270);
   controller.editing().updateSelectedTextArcSweep(400);
   EXPECT_EQ(text().textArcSweep, 360);
-  const std::size_t steps = controller.document().undoStack.size();
+  const std::size_t steps = controller.document().undoStack().size();
   controller.editing().updateSelectedTextArcSweep(360);
-  EXPECT_EQ(controller.document().undoStack.size(), steps);
+  EXPECT_EQ(controller.document().undoStack().size(), steps);
   controller.editing().updateSelectedTextArcRadius(0);
   EXPECT_FALSE(controller.editing().selectedTextArcEnabled());
   flush();
@@ -368,7 +370,7 @@ TEST_F(TextPanel, SidewaysLeavesATextThatIsNoLongerInTheDocumentAlone) {
   panel->tapSideways();
   EXPECT_FALSE(built->isTextSideways);
   EXPECT_FALSE(controller.document().shapes()[0]->isTextSideways);
-  EXPECT_TRUE(controller.document().undoStack.empty());
+  EXPECT_TRUE(controller.document().undoStack().empty());
   flush();  // the rebuild picks up the new text
   panel->tapSideways();
   EXPECT_TRUE(controller.document().shapes()[0]->isTextSideways);

@@ -428,11 +428,11 @@ TEST_F(CanvasContent, DragsReachTheControllerWithOneUndoStateEach) {
   line->thickness = 0.5;
   controller.document().setShapes({box, line});
   build();
-  const std::size_t undoBefore = controller.document().undoStack.size();
+  const std::size_t undoBefore = controller.document().undoStack().size();
   // A body drag selects, records one undo state and moves by each step.
   panAt(QPointF(15, 20), {QPointF(10, 0), QPointF(10, 5)}, [this] { build(); });
   EXPECT_EQ(controller.editing().selectedShapeIndex(), 0);
-  EXPECT_EQ(controller.document().undoStack.size(), undoBefore + 1);
+  EXPECT_EQ(controller.document().undoStack().size(), undoBefore + 1);
   EXPECT_NEAR(box->x, 17, 0.5);
   EXPECT_TRUE(controller.editing().snappingLines().isEmpty()) << "the end clears the guides";
   // The line's end dragged down by its length: 45 degrees, through the controller.
@@ -441,7 +441,7 @@ TEST_F(CanvasContent, DragsReachTheControllerWithOneUndoStateEach) {
   panAt(QPointF(50, 20), {QPointF(0, 200)});
   EXPECT_NEAR(line->rotation, 45, 1e-6);
   EXPECT_NEAR(line->width, 20 * std::sqrt(2.0), 1e-6);
-  EXPECT_EQ(controller.document().undoStack.size(), undoBefore + 2);
+  EXPECT_EQ(controller.document().undoStack().size(), undoBefore + 2);
 }
 
 TEST_F(CanvasContent, ACornerDragOnATextScalesItsFontThroughTheResizeState) {
@@ -451,13 +451,13 @@ TEST_F(CanvasContent, ACornerDragOnATextScalesItsFontThroughTheResizeState) {
   controller.document().setShapes({text});
   controller.editing().setSelectedShapeIndex(0);
   build();
-  const std::size_t undoBefore = controller.document().undoStack.size();
+  const std::size_t undoBefore = controller.document().undoStack().size();
   // The bottom-right corner, out by half the box twice: the box and font double.
   const QPointF corner(28, 23);
   panAt(corner, {QPointF(80, 30), QPointF(80, 30)}, [this] { build(); });
   EXPECT_NEAR(text->width, 32, 0.3);
   EXPECT_NEAR(text->textFontSize, 4, 0.1) << "from the start font, not step by step";
-  EXPECT_EQ(controller.document().undoStack.size(), undoBefore + 1) << "one undo state";
+  EXPECT_EQ(controller.document().undoStack().size(), undoBefore + 1) << "one undo state";
   EXPECT_FALSE(controller.editing().isTextShapeResizing) << "the end ends the resize state";
 }
 
@@ -492,11 +492,11 @@ TEST_F(CanvasContent, InMultiSelectModeGesturesDoNotChangeTheSelection) {
   controller.editing().toggleMultiSelectMode();
   const MobileIndexSet before = controller.editing().multiSelectedIndices();
   build();
-  const std::size_t undo = controller.document().undoStack.size();
+  const std::size_t undo = controller.document().undoStack().size();
   // A drag records its undo state and moves, selecting nothing new.
   panAt(QPointF(15, 20), {QPointF(10, 0)});
   EXPECT_EQ(controller.editing().multiSelectedIndices(), before);
-  EXPECT_EQ(controller.document().undoStack.size(), undo + 1);
+  EXPECT_EQ(controller.document().undoStack().size(), undo + 1);
   // A table tapped on one of its lines toggles it like any shape.
   build();
   tapAt(QPointF(45.1, 14));
@@ -514,10 +514,10 @@ TEST_F(CanvasContent, LockedShapesOfferNoGestureButATapStillSelects) {
   line->locked = true;
   controller.document().setShapes({box, line});
   build();
-  const std::size_t undo = controller.document().undoStack.size();
+  const std::size_t undo = controller.document().undoStack().size();
   panAt(QPointF(15, 20), {QPointF(20, 0)});
   EXPECT_EQ(box->x, 15);
-  EXPECT_EQ(controller.document().undoStack.size(), undo);
+  EXPECT_EQ(controller.document().undoStack().size(), undo);
   tapAt(QPointF(15, 20));
   EXPECT_EQ(controller.editing().selectedShapeIndex(), 0);
   // The locked line's band takes the touch and does nothing with it.

@@ -65,7 +65,7 @@ TEST_F(CanvasShapeViews, ATapUnderTheDragDistanceSelectsAPanBeyondItMoves) {
   flush();
   EXPECT_EQ(controller->editing().selectedShapeIndex(), 0);
   EXPECT_EQ(box->x, 30);
-  const std::size_t undo = controller->document().undoStack.size();
+  const std::size_t undo = controller->document().undoStack().size();
   const double px = area()->geometryNow().scale;
   QTest::touchEvent(area(), fingers()).press(0, at);
   QTest::touchEvent(area(), fingers()).move(0, at + QPoint(dragDistance() + 20, 0));
@@ -73,7 +73,7 @@ TEST_F(CanvasShapeViews, ATapUnderTheDragDistanceSelectsAPanBeyondItMoves) {
   flush();
   EXPECT_NEAR(box->x, 30 + (dragDistance() + 20) / px, 1.0) << "the whole movement since the press";
   EXPECT_GT(box->x, 30);
-  EXPECT_EQ(controller->document().undoStack.size(), undo + 1);
+  EXPECT_EQ(controller->document().undoStack().size(), undo + 1);
 }
 
 TEST_F(CanvasShapeViews, ASecondFingerCancelsThePanAndItsEndComesAFrameLater) {

@@ -229,7 +229,7 @@ TEST_F(LegacyTextLayer, TapSelectsBodyDragMovesTheTopLeftWithoutUndo) {
   frames->pump();
   build();
   ASSERT_TRUE(layerNode());
-  const std::size_t undoBefore = controller.document().undoStack.size();
+  const std::size_t undoBefore = controller.document().undoStack().size();
   {
     CanvasGestureRecognizer recognizer;
     const QPointF at = QPointF(20, 15) * kScale;
@@ -241,7 +241,7 @@ TEST_F(LegacyTextLayer, TapSelectsBodyDragMovesTheTopLeftWithoutUndo) {
   panAt(QPointF(20, 15), {QPointF(30, 0), QPointF(20, 20)});
   EXPECT_NEAR(controller.document().textXMm(), 15, 0.2);
   EXPECT_NEAR(controller.document().textYMm(), 12, 0.2);
-  EXPECT_EQ(controller.document().undoStack.size(), undoBefore) << "no undo state";
+  EXPECT_EQ(controller.document().undoStack().size(), undoBefore) << "no undo state";
   EXPECT_FALSE(controller.editing().isLegacyTextResizing) << "the end ends the resize";
 }
 
@@ -257,13 +257,13 @@ TEST_F(LegacyTextLayer, ACornerDragScalesTheFontWithTheBox) {
   build();
   const double w0 = controller.document().textWidthMm(), h0 = controller.document().textHeightMm();
   const double font0 = controller.document().textFontSize();
-  const std::size_t undoBefore = controller.document().undoStack.size();
+  const std::size_t undoBefore = controller.document().undoStack().size();
   // The bottom-right corner handle, dragged out to twice the box.
   panAt(QPointF(10 + w0, 10 + h0),
         {QPointF(w0 * kScale / 2, h0 * kScale / 2), QPointF(w0 * kScale / 2, h0 * kScale / 2)});
   EXPECT_NEAR(controller.document().textWidthMm(), 2 * w0, 0.5);
   EXPECT_NEAR(controller.document().textFontSize(), 2 * font0, 0.3) << "the font follows the box";
-  EXPECT_EQ(controller.document().undoStack.size(), undoBefore);
+  EXPECT_EQ(controller.document().undoStack().size(), undoBefore);
 }
 
 TEST_F(LegacyTextLayer, UnusableStoredValuesAreDrawnWithinLimitsAndMended) {

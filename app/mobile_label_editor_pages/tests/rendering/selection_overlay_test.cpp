@@ -214,10 +214,10 @@ TEST_F(SelectionOverlay, CornerDragsKeepProportionsWhereTheKindDoes) {
     s->rectShapeType = c.rectKind;
     controller.document().setShapes({s});
     controller.editing().setSelectedShapeIndex(0);
-    const std::size_t undo = controller.document().undoStack.size();
+    const std::size_t undo = controller.document().undoStack().size();
     build();
     dragFrom(QStringLiteral("mobile_resize_corner_bottomRight"), QPointF(40, 0));
-    EXPECT_EQ(controller.document().undoStack.size(), undo + 1);  // one undo state per drag
+    EXPECT_EQ(controller.document().undoStack().size(), undo + 1);  // one undo state per drag
     EXPECT_NEAR(s->width, c.after.width(), 1e-6);
     EXPECT_NEAR(s->height, c.after.height(), 1e-6);
     // The opposite corner stays on the label.

@@ -259,7 +259,7 @@ TEST_F(SelectionOnCanvas, DraggingATextCornerScalesItsFontInOneUndoStep) {
   text->textFontSize = 4;
   controller->document().setShapes({text});
   select(0);
-  const std::size_t undo = controller->document().undoStack.size();
+  const std::size_t undo = controller->document().undoStack().size();
   const auto corner = overlayPoint(QStringLiteral("mobile_resize_corner_bottomRight"));
   ASSERT_TRUE(corner);
   // The corner's middle lies outside the text: aim just inside the handle, on the corner.
@@ -268,7 +268,7 @@ TEST_F(SelectionOnCanvas, DraggingATextCornerScalesItsFontInOneUndoStep) {
   EXPECT_GT(text->textFontSize, 4.5);
   EXPECT_GT(text->width, 22);
   EXPECT_NEAR(text->width / text->height, 20.0 / 6.0, 0.05);  // one line keeps its proportions
-  EXPECT_EQ(controller->document().undoStack.size(), undo + 1);
+  EXPECT_EQ(controller->document().undoStack().size(), undo + 1);
   EXPECT_EQ(controller->editing().selectedShapeIndex(), 0);
 }
 
@@ -305,7 +305,7 @@ TEST_F(SelectionOnCanvas, ABarcodeSideHandleSnapsToWholeModulesAndTellsWhereItSt
   ASSERT_EQ(code->multiplier, 3);
   const double left = code->x - code->width / 2;
   const double scale = area()->geometryNow().scale;
-  const std::size_t undo = controller->document().undoStack.size();
+  const std::size_t undo = controller->document().undoStack().size();
 
   // Two modules' widths to the right: five dots per module, the left edge where it was.
   auto side = overlayPoint(QStringLiteral("mobile_resize_side_right"));
@@ -315,7 +315,7 @@ TEST_F(SelectionOnCanvas, ABarcodeSideHandleSnapsToWholeModulesAndTellsWhereItSt
   EXPECT_EQ(code->code128Size, 5);
   EXPECT_NEAR(code->width, 5 * unit, 1e-6);
   EXPECT_NEAR(code->x - code->width / 2, left, 0.05);
-  EXPECT_EQ(controller->document().undoStack.size(), undo + 1);
+  EXPECT_EQ(controller->document().undoStack().size(), undo + 1);
   advance(shell::LowerDialogTipsHelper::AppearDelayMs + 10);
   EXPECT_TRUE(noticeTexts().isEmpty()) << noticeTexts().join('|').toStdString();
 

@@ -73,7 +73,7 @@ class DataImportWorkflow : public EditorChromeFixture {
   }
   void settleDocument() {
     controller->editing().setSelectedShapeIndex(-1);
-    controller->document().undoStack.clear();
+    controller->document().clearUndoStack();
     controller->document().setHasUnsavedChanges(false);
     frame();
   }
@@ -128,7 +128,7 @@ class DataImportWorkflow : public EditorChromeFixture {
   }
   void expectUnchanged(const std::string &before) {
     EXPECT_EQ(documentNow(), before);
-    EXPECT_TRUE(controller->document().undoStack.empty());
+    EXPECT_TRUE(controller->document().undoStack().empty());
     EXPECT_FALSE(controller->document().hasUnsavedChanges());
   }
 
@@ -175,7 +175,7 @@ TEST_F(DataImportWorkflow, CsvColumnsAreMappedOntoTheFillableShapesAndBoundInOne
   // The snapshot keeps every row, the header too.
   ASSERT_NE(MobileExcelCache::get(linker->filePath), nullptr);
   EXPECT_TRUE(shapes[2]->dataLinkers.empty());
-  EXPECT_EQ(controller->document().undoStack.size(), 1u);
+  EXPECT_EQ(controller->document().undoStack().size(), 1u);
   EXPECT_TRUE(controller->document().hasUnsavedChanges());
 }
 
@@ -335,7 +335,7 @@ TEST_F(DataImportWorkflow, AFileOnDiskAtTheLimitAndALoneLineFeedOpenTheDialog) {
     settle();
     EXPECT_TRUE(run.isReady());
   }
-  EXPECT_TRUE(controller->document().undoStack.empty());
+  EXPECT_TRUE(controller->document().undoStack().empty());
 }
 
 TEST_F(DataImportWorkflow, CancelledOrClosedDialogsAndClosedScreensEndWithoutAWord) {
@@ -431,7 +431,7 @@ TEST_F(DataImportWorkflow, TheClipboardDialogPreviewsTwentyLinesAndOffersCreatin
   EXPECT_EQ(clipboardContent()->moreRowsNote(), nullptr);
   importDialog()->onCancel();
   settle();
-  EXPECT_TRUE(controller->document().undoStack.empty());
+  EXPECT_TRUE(controller->document().undoStack().empty());
 }
 
 TEST_F(DataImportWorkflow, PastedLinesBindToTheSelectedShapeOrANewText) {
@@ -464,7 +464,7 @@ TEST_F(DataImportWorkflow, PastedLinesBindToTheSelectedShapeOrANewText) {
     ASSERT_NE(linker, nullptr);
     EXPECT_TRUE(linker->isClipboardSnapshot());
     EXPECT_EQ(linker->getDisplayData(1), QStringLiteral("Ink"));
-    EXPECT_EQ(controller->document().undoStack.size(), 1u) << c.what;
+    EXPECT_EQ(controller->document().undoStack().size(), 1u) << c.what;
     EXPECT_TRUE(controller->document().hasUnsavedChanges());
   }
 }
@@ -523,7 +523,7 @@ TEST_F(DataImportWorkflow, CreatingTextsPlacesWhatFitsAndTellsWhatDidNot) {
     EXPECT_DOUBLE_EQ(shapes[9]->x - shapes[9]->width / 2, 38);
     EXPECT_DOUBLE_EQ(shapes[9]->y - shapes[9]->height / 2, 1);
     EXPECT_EQ(shapes[17]->textContent, QStringLiteral("Line 18"));
-    EXPECT_EQ(controller->document().undoStack.size(), 1u);
+    EXPECT_EQ(controller->document().undoStack().size(), 1u);
   }
 }
 

@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -409,24 +410,29 @@ TEST_P(FirmwareTransferTest, APrinterThatStopsReadingIsGivenUp) {
   EXPECT_EQ(FirmwareWriteActivity::activeCount, 0);
 }
 
-// A 64 MiB package to the simulator through the whole transfer, set against a raw
-// loopback copy of the same bytes plus one MD5 pass over the file, in turns: the median
-// of the rounds' own ratios.
+// A 64 MiB package to the simulator through the whole transfer, set against its floor in
+// turns: the file read, its MD5 (the command names it before the first byte), and a raw
+// loopback copy of the bytes with the printer's own MD5 check running beside it (the
+// printer digests what arrives and answers only when it has all of it); the median of the
+// rounds' own ratios.
 TEST_P(FirmwareTransferTest, SixtyFourMebibytesAtLeastHalfAsFastAsARawCopyAndADigest) {
   startSim(QStringLiteral("#OM>:result=1,errorCode=0"));
   const QByteArray bytes = patternBytes(64 << 20);
   const QString path = addPackage("Foo", "bench.bin", bytes);
   bool allSent = true;
-  const testing_support::PairedTiming timed =
-      testing_support::timePaired([&] { allSent = transfer() && allSent; },
-                                  [&] {
-                                    QFile file(path);
-                                    file.open(QIODevice::ReadOnly);
-                                    const QByteArray read = file.readAll();
-                                    testing_support::keepResult(sdk_func::GenerateMd5Ascii(read).constData());
-                                    testing_support::rawLoopbackCopySeconds(QHostAddress(ip), read);
-                                  },
-                                  0, kTransferRounds);
+  const testing_support::PairedTiming timed = testing_support::timePaired(
+      [&] { allSent = transfer() && allSent; },
+      [&] {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        const QByteArray read = file.readAll();
+        testing_support::keepResult(sdk_func::GenerateMd5Ascii(read).constData());
+        std::thread printerCheck(
+            [&read] { testing_support::keepResult(sdk_func::GenerateMd5Ascii(read).constData()); });
+        testing_support::rawLoopbackCopySeconds(QHostAddress(ip), read);
+        printerCheck.join();
+      },
+      0, kTransferRounds);
   EXPECT_TRUE(allSent);
   const auto stored = sim->state().file(5, QStringLiteral("bench.bin"));
   ASSERT_TRUE(stored.has_value());

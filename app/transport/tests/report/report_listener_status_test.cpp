@@ -74,14 +74,16 @@ TEST_F(StatusState, PrinterErrorTextComesFromTheErrorTableOrRepeatsTheLastOne) {
   EXPECT_EQ(calls.count("printerDetails"), 1);
 }
 
-// A camera line fails label after label: away from the visual check one notice stands
-// for the failures that follow it, until the page is opened; on the page each failure
-// is told; other errors are told each time wherever the user is.
-TEST_F(StatusState, AFailedVisualCheckIsToldOnceUntilThePageIsOpened) {
+// One notice per printer and cause: an error the printer repeats is told once until a
+// report without an error ends it; the camera's failed label, which the printer's
+// reports between labels do not end, is told once for the printer's link.
+TEST_F(StatusState, EachCauseIsToldOnceUntilItChanges) {
   const int failed = transport_func::visualCheckFailedError;
-  const auto report = [&](int errorCode) {
-    listener->updateStatusEx(4, errorCode, "", false, "", "10.0.0.5");
+  const auto report = [&](int errorCode, const char *ip = "10.0.0.5") {
+    listener->updateStatusEx(4, errorCode, "", false, "", ip);
   };
+  const auto ready = [&](const char *ip = "10.0.0.5") { listener->updateStatusEx(0, 0, "", false, "", ip); };
+  list->list.push_back(nlohmann::ordered_json{{"IP", "10.0.0.6"}, {"name", "ZT-411"}});
   struct Step {
     const char *what;
     std::function<void()> act;
@@ -89,21 +91,25 @@ TEST_F(StatusState, AFailedVisualCheckIsToldOnceUntilThePageIsOpened) {
   };
   const std::vector<Step> steps = {
       {"the first failure", [&] { report(failed); }, 1},
-      {"more failures away from the page", [&] { report(failed), report(failed), report(failed); }, 1},
+      {"more failures, the printer ready between them",
+       [&] { report(failed), ready(), report(failed), ready(), report(failed); }, 1},
       {"another error", [&] { report(513); }, 2},
+      {"the same error again", [&] { report(513); }, 2},
       {"a failure after another error", [&] { report(failed); }, 2},
-      {"the page opened: each failure",
-       [&] { listener->setVisualCheckShown(true), report(failed), report(failed); }, 4},
-      {"the page left: one again",
-       [&] { listener->setVisualCheckShown(false), report(failed), report(failed); }, 5},
+      {"the same error from another printer", [&] { report(513, "10.0.0.6"); }, 3},
+      {"the error ended and came back", [&] { ready(), report(513); }, 4},
+      {"a new link to the printer, the camera still failing",
+       [&] {
+         listener->desktopStatusSessionStarted("10.0.0.5", &statusSocket), report(failed), report(failed);
+       },
+       5},
   };
   for (const Step &step : steps) {
     SCOPED_TRACE(step.what);
     step.act();
     EXPECT_EQ(notices->overlays.size(), step.notices);
   }
-  // The printer's list still shows the standing error.
-  EXPECT_EQ(list->list[0]["errorCode"], failed);
+  EXPECT_EQ(notices->overlays.back()["errorCode"], failed);
 }
 
 TEST_F(StatusState, ErrorOfAPrinterNotInTheListShowsNoNotification) {

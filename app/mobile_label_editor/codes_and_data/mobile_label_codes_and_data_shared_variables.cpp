@@ -1,0 +1,122 @@
+#include "mobile_label_editor/codes_and_data/mobile_label_codes_and_data.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
+#include "mobile_label_editor/mobile_label_content_editor_controller.h"
+
+#include "mobile_label_editor/data/mobile_data_linker.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+// Every segment list of the label: each shape's, then the RFID content's.
+template <class Visit>
+void forEachSegmentList(const MobileShapeList &shapes, MobileDataLinkerList &rfid, Visit visit) {
+  for (const auto &shape : shapes) {
+    if (shape) {
+      visit(shape.get(), shape->dataLinkers);
+    }
+  }
+  visit(nullptr, rfid);
+}
+
+}  // namespace
+
+MobileSharedVariableLinkerPtr MobileLabelCodesAndData::addSharedLinker(
+    const MobileSharedVariableLinkerPtr &variable) {
+  if (!variable) {
+    return nullptr;
+  }
+  if (auto existing = findSharedLinker(variable->name)) {
+    return existing;
+  }
+  _sharedLinkers.push_back(variable);
+  emit sharedLinkersChanged();
+  return variable;
+}
+
+void MobileLabelCodesAndData::appendSharedLinker(MobileSharedVariableLinkerPtr variable) {
+  _sharedLinkers.push_back(std::move(variable));
+  emit sharedLinkersChanged();
+}
+
+void MobileLabelCodesAndData::updateSharedLinkerDefinition(const MobileSharedVariableLinkerPtr &variable,
+                                                           const MobileDataLinkerPtr &internalLinker,
+                                                           const QString &name) {
+  if (!variable || !internalLinker || std::dynamic_pointer_cast<MobileSharedVariableLinker>(internalLinker)) {
+    return;
+  }
+  const auto place = std::find(_sharedLinkers.begin(), _sharedLinkers.end(), variable);
+  if (place == _sharedLinkers.end()) {
+    return;
+  }
+  const auto holder = findSharedLinker(name);
+  if (holder && holder != variable) {
+    return;
+  }
+  if (name == variable->name && internalLinker->toJson() == variable->internalLinker->toJson()) {
+    return;
+  }
+  _editor.document().pushUndoState();
+  const QString oldName = variable->name;
+  auto replacement = std::make_shared<MobileSharedVariableLinker>(name, internalLinker);
+  *place = replacement;
+  bool rfidTouched = false;
+  forEachSegmentList(_editor.document().shapes(), rfidDataLinkers(),
+                     [&](MobileShape *shape, MobileDataLinkerList &segments) {
+                       const QString before = shape && !segments.empty()
+                                                  ? mobile_data_linker::resolveMobileLinkerData(segments, 0)
+                                                  : (shape ? shape->textContent : QString());
+                       bool touched = false;
+                       for (auto &segment : segments) {
+                         const auto shared = std::dynamic_pointer_cast<MobileSharedVariableLinker>(segment);
+                         if (shared && (shared == variable || shared->name == oldName)) {
+                           segment = replacement;
+                           touched = true;
+                         }
+                       }
+                       if (!touched) {
+                         return;
+                       }
+                       if (!shape) {
+                         rfidTouched = true;
+                       } else if (shape->type == MobileShapeType::text) {
+                         const QString now = mobile_data_linker::resolveMobileLinkerData(segments, 0);
+                         if (now != before) {
+                           _editor.editing()._updateTextShapeContentAndSize(*shape, now);
+                         }
+                       } else if (shape->type == MobileShapeType::barcode) {
+                         _resyncCodeMirror(*shape, /*recordBarcodeUndo=*/false);
+                       } else {
+                         _editor.document()._resyncShapeDataFromLinkers(*shape);
+                       }
+                     });
+  if (rfidTouched) {
+    // The document's own content is unchanged: the RFID text is re-derived, not edited.
+    _resyncRfidMirror();
+  }
+  emit sharedLinkersChanged();
+  _editor.document().refreshShapes();
+  _editor.editing().syncPositionToPanel();
+}
+
+void MobileLabelCodesAndData::removeSharedLinker(const MobileSharedVariableLinkerPtr &variable) {
+  const auto place = std::find(_sharedLinkers.begin(), _sharedLinkers.end(), variable);
+  if (!variable || place == _sharedLinkers.end()) {
+    return;
+  }
+  _editor.document().pushUndoState();
+  _sharedLinkers.erase(place);
+  forEachSegmentList(_editor.document().shapes(), rfidDataLinkers(),
+                     [&](MobileShape *, MobileDataLinkerList &segments) {
+                       for (auto &segment : segments) {
+                         if (segment == variable) {
+                           // Each user its own copy: the printed values stay, later edits stay apart.
+                           segment = variable->internalLinker->copyWith();
+                         }
+                       }
+                     });
+  emit sharedLinkersChanged();
+  bumpRfidRevision();
+  _editor.document().refreshShapes();
+}

@@ -1,0 +1,246 @@
+// The canvas view of the controller: fit, easy edit, focus on a component, quarter
+// turns and the layout metrics the editing page reports.
+
+#include "mobile_label_editor/canvas/mobile_canvas_view_policy.h"
+#include "mobile_label_editor/canvas/mobile_small_label_layout_policy.h"
+#include "mobile_label_editor/document/mobile_label_document.h"
+#include "mobile_label_editor/editing/mobile_label_editing.h"
+#include "mobile_label_editor/mobile_editor_screen.h"
+#include "mobile_label_editor/mobile_label_content_editor_controller.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+
+using Controller = MobileLabelContentEditorController;
+
+namespace {
+// A line is drawn as thick as its thickness, never thinner than this.
+constexpr double kMinLineHeightMm = 0.35135135135135137;
+constexpr double kAtFitTolerance = 0.000001;
+
+bool positiveSize(QSizeF size) {
+  return size.width() > 0 && size.height() > 0;
+}
+}  // namespace
+
+bool MobileLabelEditing::isCanvasViewRotated() const {
+  return MobileCanvasViewPolicy::normalizedQuarterTurns(_canvasViewQuarterTurns) % 2 == 1;
+}
+
+void MobileLabelEditing::toggleCanvasViewRotation() {
+  _setCanvasViewQuarterTurns(isCanvasViewRotated() ? 0 : 1);
+}
+
+void MobileLabelEditing::_setCanvasViewQuarterTurns(int quarterTurns) {
+  const int turns = MobileCanvasViewPolicy::normalizedQuarterTurns(quarterTurns);
+  if (turns == _canvasViewQuarterTurns) {
+    return;
+  }
+  isEasyEditPendingAfterRotation = true;
+  setCanvasViewScale(1.0);
+  setCanvasViewOffsetX(0.0);
+  setCanvasViewOffsetY(0.0);
+  setCanvasViewQuarterTurns(turns);
+}
+
+void MobileLabelEditing::resetCanvasView() {
+  _clearExclusiveModesExcept();
+  setCanvasViewScale(1.0);
+  setCanvasViewOffsetX(0.0);
+  setCanvasViewOffsetY(0.0);
+  isCanvasViewManuallyAdjusted = false;
+}
+
+bool MobileLabelEditing::_isCanvasViewAtFit() const {
+  return std::fabs(_canvasViewScale - 1.0) < kAtFitTolerance &&
+         std::fabs(_canvasViewOffsetX) < kAtFitTolerance && std::fabs(_canvasViewOffsetY) < kAtFitTolerance;
+}
+
+QSizeF MobileLabelEditing::_orientedCanvasSizePx() const {
+  return MobileCanvasViewPolicy::orientedSize(
+      QSizeF(canvasLabelWidthMm * canvasBaseScale, canvasLabelHeightMm * canvasBaseScale),
+      canvasLayoutQuarterTurns);
+}
+
+QPointF MobileLabelEditing::_fitLabelCenterPx() const {
+  const QSizeF size = _orientedCanvasSizePx();
+  return canvasLabelOrigin + QPointF(size.width() / 2, size.height() / 2);
+}
+
+bool MobileLabelEditing::_centerCanvasPoint(QPointF pointMm, double zoom) {
+  const double pxPerMm = canvasBaseScale * zoom;
+  const QSizeF contentSize(canvasLabelWidthMm * pxPerMm, canvasLabelHeightMm * pxPerMm);
+  const QPointF view =
+      MobileCanvasViewPolicy::contentPointToView(contentSize, pointMm * pxPerMm, canvasLayoutQuarterTurns);
+  const QPointF offset = (_fitLabelCenterPx() - canvasLabelOrigin) - view;
+  if (!(std::isfinite(zoom) && zoom > 0) || !std::isfinite(offset.x()) || !std::isfinite(offset.y())) {
+    return false;
+  }
+  setCanvasViewScale(zoom);
+  setCanvasViewOffsetX(offset.x());
+  setCanvasViewOffsetY(offset.y());
+  return true;
+}
+
+std::optional<QRectF> MobileLabelEditing::_selectedComponentBoundsMm() const {
+  QRectF bounds;
+  if (_selectedShapeIndex == -2) {
+    bounds = MobileSmallLabelLayoutPolicy::rotatedBounds(
+        _editor.document().textLayer().textXMm + _editor.document().textLayer().textWidthMm / 2,
+        _editor.document().textLayer().textYMm + _editor.document().textLayer().textHeightMm / 2,
+        _editor.document().textLayer().textHeightMm, _editor.document().textLayer().textRotationDeg,
+        _editor.document().textLayer().textWidthMm);
+  } else if (_selectedShapeIndex >= 0 && _selectedShapeIndex < int(_editor.document().shapes().size()) &&
+             _editor.document().shapes()[std::size_t(_selectedShapeIndex)]) {
+    const MobileShape &shape = *_editor.document().shapes()[std::size_t(_selectedShapeIndex)];
+    const double height =
+        shape.type == MobileShapeType::line ? std::max(shape.thickness, kMinLineHeightMm) : shape.height;
+    bounds =
+        MobileSmallLabelLayoutPolicy::rotatedBounds(shape.x, shape.y, height, shape.rotation, shape.width);
+  } else {
+    return std::nullopt;
+  }
+  if (!std::isfinite(bounds.left()) || !std::isfinite(bounds.top()) || !std::isfinite(bounds.width()) ||
+      !std::isfinite(bounds.height()) || !(bounds.width() > 0) || !(bounds.height() > 0)) {
+    return std::nullopt;
+  }
+  return bounds;
+}
+
+bool MobileLabelEditing::_focusComponentBounds(const QRectF &boundsMm) {
+  const double preferred =
+      MobileCanvasViewPolicy::easyEditScale(canvasBaseScale, canvasLabelHeightMm, canvasLabelWidthMm);
+  const QSizeF size = MobileCanvasViewPolicy::orientedSize(boundsMm.size(), canvasLayoutQuarterTurns);
+  const double zoom =
+      MobileCanvasViewPolicy::focusScale(canvasBaseScale, size.height(), size.width(), preferred,
+                                         canvasViewportSize.height(), canvasViewportSize.width());
+  return _centerCanvasPoint(boundsMm.center(), zoom);
+}
+
+bool MobileLabelEditing::focusSelectedComponent() {
+  const auto bounds = _selectedComponentBoundsMm();
+  if (!bounds || !positiveSize(canvasViewportSize)) {
+    return false;
+  }
+  return _focusComponentBounds(*bounds);
+}
+
+bool MobileLabelEditing::applyEasyEditCanvasView() {
+  const double zoom =
+      MobileCanvasViewPolicy::easyEditScale(canvasBaseScale, canvasLabelHeightMm, canvasLabelWidthMm);
+  if (!(zoom > 1)) {
+    setCanvasViewScale(1.0);
+    setCanvasViewOffsetX(0.0);
+    setCanvasViewOffsetY(0.0);
+    return false;
+  }
+  if (const auto bounds = _selectedComponentBoundsMm(); bounds && positiveSize(canvasViewportSize)) {
+    return _focusComponentBounds(*bounds);
+  }
+  return _centerCanvasPoint(QPointF(canvasLabelWidthMm / 2, canvasLabelHeightMm / 2), zoom);
+}
+
+void MobileLabelEditing::updateCanvasMetrics(QPointF labelOrigin, int quarterTurns, QSizeF viewportSize,
+                                             double baseScale, double labelHeightMm, double labelWidthMm) {
+  // Exact comparison; no recorded size yet differs from every size.
+  const bool sizeChanged = !lastMetricsLabelWidthMm || !lastMetricsLabelHeightMm ||
+                           *lastMetricsLabelWidthMm != labelWidthMm ||
+                           *lastMetricsLabelHeightMm != labelHeightMm;
+  canvasBaseScale = baseScale;
+  canvasLabelWidthMm = labelWidthMm;
+  canvasLabelHeightMm = labelHeightMm;
+  canvasLabelOrigin = labelOrigin;
+  canvasViewportSize = viewportSize;
+  canvasLayoutQuarterTurns = MobileCanvasViewPolicy::normalizedQuarterTurns(quarterTurns);
+  if (isEasyEditPendingAfterRotation && canvasLayoutQuarterTurns == _canvasViewQuarterTurns) {
+    isEasyEditPendingAfterRotation = false;
+    _scheduleInitialEasyEditView();
+  }
+  if (sizeChanged) {
+    isCanvasViewManuallyAdjusted = false;
+    lastMetricsLabelWidthMm = labelWidthMm;
+    lastMetricsLabelHeightMm = labelHeightMm;
+    _scheduleInitialEasyEditView();
+  }
+}
+
+void MobileLabelEditing::_scheduleInitialEasyEditView() {
+  if (isInitialEasyEditScheduled || _editor.isDisposed || !_editor.frameScheduler) {
+    return;
+  }
+  isInitialEasyEditScheduled = true;
+  QPointer<Controller> self(&_editor);
+  _editor.frameScheduler->postFrame([self] {
+    if (!self) {
+      return;
+    }
+    self->editing().isInitialEasyEditScheduled = false;
+    // A pan or zoom before the frame ended wins over the automatic easy edit.
+    if (!self->isDisposed && self->editing()._isCanvasViewAtFit()) {
+      self->editing().applyEasyEditCanvasView();
+    }
+  });
+  _editor.frameScheduler->requestFrame();
+}
+
+// Exclusive modes and the lock.
+
+void MobileLabelEditing::_clearExclusiveModesExcept(bool keepMultiSelect, bool keepPanel) {
+  if (!keepMultiSelect && _isMultiSelectMode) {
+    setIsMultiSelectMode(false);
+    setMultiSelectedIndices({});
+    setSelectedShapeIndex(-1);
+  }
+  if (!keepPanel && _panelMode != 0) {
+    setPanelMode(0);
+  }
+}
+
+void MobileLabelEditing::toggleCanvasLock() {
+  setIsCanvasLocked(!_isCanvasLocked);
+}
+
+void MobileLabelEditing::toggleMultiSelectMode() {
+  if (!_isMultiSelectMode) {
+    setIsMultiSelectMode(true);
+    _clearExclusiveModesExcept(/*keepMultiSelect=*/true);
+    MobileIndexSet indices = _multiSelectedIndices;
+    // The legacy text layer (-2) never joins a multi-selection.
+    if (_selectedShapeIndex >= 0) {
+      indices.insert(_selectedShapeIndex);
+    }
+    setMultiSelectedIndices(indices);
+    setSelectedShapeIndex(-1);
+    setPanelMode(0);
+  } else {
+    setIsMultiSelectMode(false);
+    setMultiSelectedIndices({});
+  }
+}
+
+void MobileLabelEditing::togglePositionMode() {
+  if (_panelMode == 1) {
+    setPanelMode(0);
+    return;
+  }
+  _clearExclusiveModesExcept(/*keepMultiSelect=*/false, /*keepPanel=*/true);
+  if (_editor.document().shapes().size() == 1 && _selectedShapeIndex == -1) {
+    selectShapeAndNavigate(0);
+  }
+  setPanelMode(1);
+}
+
+void MobileLabelEditing::toggleLayerMode() {
+  if (_panelMode == 2) {
+    setPanelMode(0);
+    return;
+  }
+  _clearExclusiveModesExcept(/*keepMultiSelect=*/false, /*keepPanel=*/true);
+  setPanelMode(2);
+}
+
+void MobileLabelEditing::_handleGlobalFocusChange() {
+  setHasTextInputFocus(_editor.focusWatcher && _editor.focusWatcher->hasPrimaryInputFocus());
+}
