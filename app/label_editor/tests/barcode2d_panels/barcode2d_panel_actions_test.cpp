@@ -36,7 +36,8 @@ TEST_F(Barcode2DPanelActionsTest, APickedEntryReachesItsSetterThroughTheKindsMap
       // The QR mask is stored as its entry: "2" is entry 3.
       {LabelWidgetType::qrCode, "maskPattern", 3, reading(&QRCodeController::maskPattern), 3},
       {LabelWidgetType::qrCode, "maskPattern", 0, reading(&QRCodeController::maskPattern), 0},
-      {LabelWidgetType::dataMatrix, "qrVersion", 30, reading(&DataMatrixController::versionNumber), 30},
+      {LabelWidgetType::dataMatrix, "dataMatrixSymbolSize", 30, reading(&DataMatrixController::versionNumber),
+       30},
       {LabelWidgetType::dataMatrix, "dimension", 0, reading(&Barcode2DController::xDimension), 1},
       {LabelWidgetType::pdf417, "correctionLevel", 1, reading(&PDF417Controller::secureLevel), 1},
       {LabelWidgetType::pdf417, "column", 30, reading(&PDF417Controller::cols), 30},
@@ -100,10 +101,10 @@ TEST_F(Barcode2DPanelActionsTest, TypedEntriesPassTheirFilterAndAreClampedToThei
       {LabelWidgetType::qrCode, "dimension", "99", "99", reading(&Barcode2DController::xDimension), 99},
       {LabelWidgetType::qrCode, "dimension", "100", "", reading(&Barcode2DController::xDimension), unchanged},
       {LabelWidgetType::qrCode, "dimension", "0", "", reading(&Barcode2DController::xDimension), unchanged},
-      {LabelWidgetType::dataMatrix, "qrVersion", "48", "48", reading(&DataMatrixController::versionNumber),
-       48},
-      {LabelWidgetType::dataMatrix, "qrVersion", "49", "", reading(&DataMatrixController::versionNumber),
-       unchanged},
+      {LabelWidgetType::dataMatrix, "dataMatrixSymbolSize", "48", "48",
+       reading(&DataMatrixController::versionNumber), 48},
+      {LabelWidgetType::dataMatrix, "dataMatrixSymbolSize", "49", "",
+       reading(&DataMatrixController::versionNumber), unchanged},
       // A leading 0 empties the entry, the 5 after it is taken.
       {LabelWidgetType::dataMatrix, "dimension", "05", "5", reading(&Barcode2DController::xDimension), 5},
       // "95" is no column count: it does not pass.
@@ -207,7 +208,7 @@ TEST_F(Barcode2DPanelActionsTest, EverySetterRecordsOnceEncodesOnceAndNotifiesLa
        reading(&Barcode2DController::xDimension), 9},
       {"DM updateEncodingMode", LabelWidgetType::dataMatrix, encoding(2),
        reading(&DataMatrixController::encodingMode), 2},
-      {"DM updateVersionNumber", LabelWidgetType::dataMatrix, picking("qrVersion", 10),
+      {"DM updateVersionNumber", LabelWidgetType::dataMatrix, picking("dataMatrixSymbolSize", 10),
        reading(&DataMatrixController::versionNumber), 10},
       {"DM updateForceSquare", LabelWidgetType::dataMatrix, checking("squareOnly"),
        reading(&DataMatrixController::forceSquare), 0},

@@ -45,7 +45,7 @@ TEST_F(Barcode2DPanelFrameTest, EachKindStacksTheSharedFrameAroundItsOwnControls
        {},
        false},
       {LabelWidgetType::dataMatrix,
-       {"qrVersion", "dimension"},
+       {"dataMatrixSymbolSize", "dimension"},
        {"Standard", "GS1", "HIBC"},
        {"squareOnly", "dmre"},
        true},
@@ -114,7 +114,7 @@ TEST_F(Barcode2DPanelFrameTest, ListsLabelsAndHints) {
   EXPECT_EQ(modules.front(), "1");
   EXPECT_EQ(modules.back(), "99");
 
-  EXPECT_EQ(matrixSection->choice("qrVersion")->items(), matrix->versionOptions());
+  EXPECT_EQ(matrixSection->choice("dataMatrixSymbolSize")->items(), matrix->versionOptions());
   EXPECT_EQ(pdfSection->choice("correctionLevel")->items(), pdf->secureLevelOptions());
   EXPECT_EQ(pdfSection->choice("column")->items(), pdf->colsOptions());
   EXPECT_EQ(pdfSection->choice("row")->items(), pdf->rowsOptions());
@@ -139,6 +139,7 @@ TEST_F(Barcode2DPanelFrameTest, ListsLabelsAndHints) {
   };
   const Label labels[] = {
       {qrSection, "qrVersion", "QR Version", true},
+      {matrixSection, "dataMatrixSymbolSize", "Symbol Size", true},
       {qrSection, "dimension", "Dimension(X)", true},
       {qrSection, "correctionLevel", "Correction Level", false},
       {qrSection, "maskPattern", "Mask Pattern", false},
@@ -163,7 +164,8 @@ TEST_F(Barcode2DPanelFrameTest, ListsLabelsAndHints) {
   // The typed entries edit the element's own text fields.
   EXPECT_EQ(qrSection->choice("qrVersion")->options().textController, qr->versionTextController());
   EXPECT_EQ(qrSection->choice("dimension")->options().textController, qr->xDimensionTextController());
-  EXPECT_EQ(matrixSection->choice("qrVersion")->options().textController, matrix->versionTextController());
+  EXPECT_EQ(matrixSection->choice("dataMatrixSymbolSize")->options().textController,
+            matrix->versionTextController());
   EXPECT_EQ(pdfSection->choice("column")->options().textController, pdf->colsController());
   EXPECT_EQ(pdfSection->choice("row")->options().textController, pdf->rowsController());
   EXPECT_EQ(hanxinSection->choice("version")->options().textController, hanxin->versionTextController());
@@ -188,7 +190,7 @@ TEST_F(Barcode2DPanelFrameTest, EachFieldShowsTheElementsValue) {
       {LabelWidgetType::qrCode, {{"correctLevel", 7}}, "correctionLevel", 3, "Correction Level   H"},
       {LabelWidgetType::qrCode, {{"maskPattern", 3}}, "maskPattern", 3, "Mask Pattern   2"},
       {LabelWidgetType::qrCode, {{"maskPattern", -1}}, "maskPattern", 0, "Mask Pattern   Auto"},
-      {LabelWidgetType::dataMatrix, {{"versionNumber", 5}}, "qrVersion", 5, "QR Version   5"},
+      {LabelWidgetType::dataMatrix, {{"versionNumber", 5}}, "dataMatrixSymbolSize", 5, "Symbol Size   5"},
       {LabelWidgetType::dataMatrix, {}, "dimension", 11, "Dimension(X)   12"},
       {LabelWidgetType::pdf417, {{"secureLevel", 4}}, "correctionLevel", 4, "Correction Level   3"},
       {LabelWidgetType::pdf417, {}, "correctionLevel", 0, "Correction Level   Auto"},
@@ -254,12 +256,12 @@ TEST_F(Barcode2DPanelFrameTest, TheShapeBoxesOfDataMatrix) {
   EXPECT_TRUE(section->check("dmre")->value());
 
   // A fixed size is a shape already: both boxes grey, and back with "Auto".
-  pick(section, "qrVersion", 5);
+  pick(section, "dataMatrixSymbolSize", 5);
   EXPECT_EQ(matrix->versionNumber(), 5);
   EXPECT_FALSE(section->check("squareOnly")->rowEnabled());
   EXPECT_FALSE(section->check("dmre")->rowEnabled());
   EXPECT_TRUE(section->check("dmre")->value());
-  pick(section, "qrVersion", 0);
+  pick(section, "dataMatrixSymbolSize", 0);
   EXPECT_TRUE(section->check("squareOnly")->rowEnabled());
   EXPECT_TRUE(section->check("dmre")->rowEnabled());
 }

@@ -28,7 +28,9 @@
 #include "link/globals_printer_records.h"
 #include "printer_sim/label_interpreter.h"
 #include "printer_sim/printer_simulator.h"
+#include "shell/dialog_tips.h"
 #include "shell/widgets/extended_function_button.h"
+#include "transport/link_notice_hooks.h"
 
 #include <QApplication>
 #include <QFont>
@@ -175,6 +177,16 @@ class DataPrintStartup : public OnePrinterStartupTest {
     const printer_sim::InterpretedJob printed = sim->state().printedLabels();
     EXPECT_TRUE(printed.errors.isEmpty()) << printed.errors.join("; ").toStdString();
     return std::vector<printer_sim::PrintedLabel>(printed.labels.begin(), printed.labels.end());
+  }
+
+  // Ten labels from record 3 printed by Enter on the sidebar, the printer's fault set first.
+  void printTenFromTheThird(PrintSidebar *bar, const std::function<void(printer_sim::Faults &)> &fault) {
+    typeInto(bar->amountField(), QStringLiteral("10"));
+    typeInto(bar->recordNavigator()->field(), QStringLiteral("3"));
+    sim->faults().update(fault);
+    pass(100);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, 60));
+    QTest::keyClick(bar, Qt::Key_Return);
   }
 
   // Types the text over the field's and presses Enter in it.
@@ -470,13 +482,8 @@ TEST_F(DataPrintStartup, APrinterLostMidJobLeavesThePreviewOnTheFirstRecordItDid
   ASSERT_NO_FATAL_FAILURE(startWithTheLabel());
   PrintSidebar *bar = openPreview();
   ASSERT_NE(bar, nullptr);
-  typeInto(bar->amountField(), QStringLiteral("10"));
-  typeInto(bar->recordNavigator()->field(), QStringLiteral("3"));
   // The fourth job is the last the printer takes.
-  sim->faults().update([](printer_sim::Faults &f) { f.rawRefuseAfterJobs = 4; });
-  pass(100);
-  QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, 60));
-  QTest::keyClick(bar, Qt::Key_Return);
+  printTenFromTheThird(bar, [](printer_sim::Faults &f) { f.rawRefuseAfterJobs = 4; });
   ASSERT_TRUE(passUntil([&] { return bar->printJob()->sentLabels() == 4 && !bar->printJob()->isRunning(); }))
       << "sent " << bar->printJob()->sentLabels();
   pass(1500);
@@ -490,6 +497,102 @@ TEST_F(DataPrintStartup, APrinterLostMidJobLeavesThePreviewOnTheFirstRecordItDid
     names.append(label.texts.empty() ? QString() : label.texts.front().data);
   EXPECT_EQ(names, QStringList({QStringLiteral("Part3"), QStringLiteral("Part4"), QStringLiteral("Part5"),
                                 QStringLiteral("Part6")}));
+}
+
+}  // namespace
+
+namespace {
+
+// The texts of the dialogs on screen.
+QStringList shownDialogTexts() {
+  QStringList texts;
+  for (QWidget *widget : QApplication::allWidgets()) {
+    if (!widget->isVisible())
+      continue;
+    if (auto *tip = qobject_cast<shell::DialogTips *>(widget))
+      texts.append(tip->showMessage());
+    if (auto *question = qobject_cast<shell::DialogTipsWithCancel *>(widget))
+      texts.append(question->showMessage());
+  }
+  return texts;
+}
+
+// The printer's program ends while it takes the fourth of ten labels from record 3; until
+// the loss prompt is up.
+class PrinterGoneMidJob : public DataPrintStartup {
+ protected:
+  PrintSidebar *loseThePrinterMidJob() {
+    startWithTheLabel();
+    PrintSidebar *bar = openPreview();
+    if (!bar)
+      return nullptr;
+    printTenFromTheThird(bar, [](printer_sim::Faults &f) { f.rawSlowReaderBytes = 400; });
+    EXPECT_TRUE(passUntil([&] { return sim->state().printedLabels().labels.size() >= 3; }));
+    EXPECT_TRUE(bar->printJob()->isRunning());
+    sim->stop();
+    EXPECT_TRUE(passUntil([&] { return !bar->printJob()->isRunning(); }));
+    EXPECT_TRUE(passUntil([&] { return lossPrompt() != nullptr; }))
+        << shownDialogTexts().join(" | ").toStdString();
+    return bar;
+  }
+  shell::DialogTipsWithCancel *lossPrompt() const {
+    const QString loss = i18n::tr(QStringLiteral("reconnectTips")).trimmed();
+    for (QWidget *widget : QApplication::allWidgets()) {
+      auto *question = qobject_cast<shell::DialogTipsWithCancel *>(widget);
+      if (question && question->isVisible() && question->showMessage().trimmed() == loss)
+        return question;
+    }
+    return nullptr;
+  }
+};
+
+// The loss is told as a loss, never as another user taking the printer over.
+TEST_F(PrinterGoneMidJob, IsALossNotAnotherUsersTakeover) {
+  ASSERT_NE(loseThePrinterMidJob(), nullptr);
+  EXPECT_FALSE(linkNotices().isTakeoverPromptShown()) << log.text().toStdString();
+  const QStringList texts = shownDialogTexts();
+  EXPECT_FALSE(texts.join('|').contains(QStringLiteral("another user"))) << texts.join(" | ").toStdString();
+}
+
+// The printer back and Reconnect pressed: the sidebar shows the printer again, and a new
+// Print from where the preview stands prints the rest, at most one label twice and none
+// skipped.
+TEST_F(PrinterGoneMidJob, AfterReconnectThePrinterIsChosenAndTheRestPrints) {
+  PrintSidebar *bar = loseThePrinterMidJob();
+  ASSERT_NE(bar, nullptr);
+  shell::DialogTipsWithCancel *prompt = lossPrompt();
+  ASSERT_NE(prompt, nullptr);
+  const printer_sim::InterpretedJob first = sim->state().printedLabels();
+  QStringList names;
+  for (const printer_sim::PrintedLabel &label : first.labels)
+    names.append(label.texts.empty() ? QString() : label.texts.front().data);
+  ASSERT_TRUE(sim->start());
+  QTest::mouseClick(prompt->confirmButton(), Qt::LeftButton);
+  ASSERT_TRUE(passUntil([] { return globals::isConnected; })) << log.text().toStdString();
+  pass(1500);
+  ASSERT_NE(preview(), nullptr);
+  const QString shown = bar->printerDropDown()->shownText();
+  EXPECT_TRUE(shown.contains(address)) << "the printer field shows " << shown.toStdString();
+  // The rest from where the preview stands.
+  const int from = LabelEditorController::instance().dataLinker()->currentRecordIndex + 1;
+  const int rest = 12 - from + 1;
+  ASSERT_GE(rest, 1);
+  sim->state().clearRawRecording();
+  typeInto(bar->amountField(), QString::number(rest));
+  QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, 60));
+  QTest::keyClick(bar, Qt::Key_Return);
+  ASSERT_TRUE(passUntil([&] {
+    return !bar->printJob()->isRunning() && bar->printJob()->sentLabels() == rest;
+  })) << "sent "
+      << bar->printJob()->sentLabels();
+  pass(300);
+  for (const printer_sim::PrintedLabel &label : sim->state().printedLabels().labels)
+    names.append(label.texts.empty() ? QString() : label.texts.front().data);
+  names.removeDuplicates();  // one label may be printed twice
+  QStringList expected;
+  for (int n = 3; n <= 12; ++n)
+    expected.append(QStringLiteral("Part%1").arg(n));
+  EXPECT_EQ(names, expected);
 }
 
 }  // namespace

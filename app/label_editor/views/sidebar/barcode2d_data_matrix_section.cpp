@@ -9,7 +9,7 @@ std::vector<Row> dataMatrixRows(DataMatrixController &code) {
   const bool automatic = code.versionNumber() == 0;
   return {
       encodingRowOf(code, encoding_radio_groups::qrAndDataMatrix()),
-      typedRow(QStringLiteral("qrVersion"), code.versionOptions(),
+      typedRow(QStringLiteral("dataMatrixSymbolSize"), code.versionOptions(),
                entryIn(code.versionNumber(), 0, int(code.versionOptions().size()) - 1),
                code.versionTextController(), QStringLiteral("^(0|[1-9]|[1-3][0-9]|4[0-8])?$"), 0, 48,
                onElement(code, &DataMatrixController::updateVersionNumber)),
