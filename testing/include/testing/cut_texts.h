@@ -39,6 +39,8 @@
 #include <typeinfo>
 #include <vector>
 
+#include "testing/recording_paint_device.h"
+
 namespace testing_support {
 
 // One run of text as drawn: its box and the clip it was drawn in, in the widget's
@@ -93,45 +95,11 @@ class RunRecordingEngine final : public QPaintEngine {
   }
 };
 
-class RunRecordingDevice final : public QPaintDevice {
+class RunRecordingDevice final : public RecordingPaintDevice<RunRecordingEngine> {
  public:
-  explicit RunRecordingDevice(QSize size) : _size(size) {}
-  QPaintEngine *paintEngine() const override { return &_engine; }
-  const std::vector<PlacedRun> &runs() const { return _engine.runs; }
-  const std::vector<QRectF> &faces() const { return _engine.faces; }
-
- protected:
-  int metric(PaintDeviceMetric metric) const override {
-    switch (metric) {
-      case PdmWidth:
-        return _size.width();
-      case PdmHeight:
-        return _size.height();
-      case PdmWidthMM:
-        return _size.width() * 254 / 960;
-      case PdmHeightMM:
-        return _size.height() * 254 / 960;
-      case PdmNumColors:
-        return 0x7fffffff;
-      case PdmDepth:
-        return 32;
-      case PdmDpiX:
-      case PdmDpiY:
-      case PdmPhysicalDpiX:
-      case PdmPhysicalDpiY:
-        return 96;
-      case PdmDevicePixelRatio:
-        return 1;
-      case PdmDevicePixelRatioScaled:
-        return int(QPaintDevice::devicePixelRatioFScale());
-      default:
-        return 0;
-    }
-  }
-
- private:
-  QSize _size;
-  mutable RunRecordingEngine _engine;
+  using RecordingPaintDevice::RecordingPaintDevice;
+  const std::vector<PlacedRun> &runs() const { return engine().runs; }
+  const std::vector<QRectF> &faces() const { return engine().faces; }
 };
 
 // What a widget draws itself (its children not): its runs of text and the face of a

@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+#include "testing/recording_paint_device.h"
+
 namespace testing_support {
 
 // One run of text or glyphs drawn, with the painter's opacity and pen at the time.
@@ -60,45 +62,11 @@ class TextRecordingEngine final : public QPaintEngine {
   QColor _pen = Qt::black;
 };
 
-class TextRecordingDevice final : public QPaintDevice {
+class TextRecordingDevice final : public RecordingPaintDevice<TextRecordingEngine> {
  public:
-  explicit TextRecordingDevice(QSize size) : _size(size) {}
-  QPaintEngine *paintEngine() const override { return &_engine; }
-  const QStringList &texts() const { return _engine.texts; }
-  const std::vector<DrawnText> &draws() const { return _engine.draws; }
-
- protected:
-  int metric(PaintDeviceMetric metric) const override {
-    switch (metric) {
-      case PdmWidth:
-        return _size.width();
-      case PdmHeight:
-        return _size.height();
-      case PdmWidthMM:
-        return _size.width() * 254 / 960;
-      case PdmHeightMM:
-        return _size.height() * 254 / 960;
-      case PdmNumColors:
-        return 0x7fffffff;
-      case PdmDepth:
-        return 32;
-      case PdmDpiX:
-      case PdmDpiY:
-      case PdmPhysicalDpiX:
-      case PdmPhysicalDpiY:
-        return 96;
-      case PdmDevicePixelRatio:
-        return 1;
-      case PdmDevicePixelRatioScaled:
-        return int(QPaintDevice::devicePixelRatioFScale());
-      default:
-        return 0;
-    }
-  }
-
- private:
-  QSize _size;
-  mutable TextRecordingEngine _engine;
+  using RecordingPaintDevice::RecordingPaintDevice;
+  const QStringList &texts() const { return engine().texts; }
+  const std::vector<DrawnText> &draws() const { return engine().draws; }
 };
 
 // Every run of text that widget (with its visible children) draws, in paint order.
