@@ -1,9 +1,8 @@
 // One print job of 500 labels in one column to a simulated printer's raw print port
 // on loopback, against its floor: the same 500 label commands built directly, each
-// written through a connect-write-close of its own. The test clock completes the
-// builder's 20 ms pauses at once in both runs. Both are the median of the same warm
-// runs, taken in turns. Prints both times and their ratio (the job must stay within
-// 1.5 x the floor).
+// written through a connect-write-close of its own that waits for the printer's close. The test clock
+// completes the builder's 20 ms pauses at once in both runs. Both are the median of the same warm runs, taken
+// in turns. Prints both times and their ratio (the job must stay within 1.5 x the floor).
 #include "core/manual_clock.h"
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/editor/print_job_view_model.h"
@@ -23,6 +22,8 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTcpSocket>
+
+#include <sys/socket.h>
 
 #include <cstdio>
 #include <memory>
@@ -69,9 +70,11 @@ QCoro::Task<qint64> directFloor(LabelEditorController &editor, QString ip) {
     socket.write(label);
     while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(5000)) {
     }
-    socket.disconnectFromHost();
-    if (socket.state() != QAbstractSocket::UnconnectedState)
-      socket.waitForDisconnected(5000);
+    // As the job must to count a label: this side ends, then the printer's orderly
+    // close says it read the whole label.
+    ::shutdown(static_cast<int>(socket.socketDescriptor()), SHUT_WR);
+    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(5000))
+      socket.readAll();
     bytes += label.size();
   }
   for (const auto &element : editor.widgetManager()->labelItemsDisplay)
