@@ -198,15 +198,15 @@ TEST(StartupFixture, PutsTheApplicationsFontBackAtTheCasesEnd) {
     using OnePrinterStartupTest::startApplication;
     using OnePrinterStartupTest::TearDown;
   };
-  const QFont before = QApplication::font();
+  const QString before = QApplication::font().toString();
   {
     OneCase started;
     ASSERT_NO_FATAL_FAILURE(started.startApplication());
-    ASSERT_NE(QApplication::font(), before)
+    ASSERT_NE(QApplication::font().toString(), before)
         << "the start-up no longer sets the font: this case shows nothing";
     started.TearDown();
   }
-  EXPECT_EQ(QApplication::font(), before);
+  EXPECT_EQ(QApplication::font().toString(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Marks, IntentionalDisconnect,
