@@ -3,6 +3,7 @@
 #include "i18n/app_localization.h"
 #include "label_editor/editor/print_and_preview_controller.h"
 #include "shell/widgets/icon_asset.h"
+#include "shell/widgets/tooltip_custom.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -179,6 +180,16 @@ QToolButton *ChangePageNum::makeButton(const QString &icon, const QString &tip) 
   button->setToolTip(tip);
   button->setFocusPolicy(Qt::NoFocus);
   return button;
+}
+
+ui_widgets::TooltipHover *ChangePageNum::tipHover(const QToolButton *button) {
+  return button ? button->findChild<ui_widgets::TooltipHover *>(QString(), Qt::FindDirectChildrenOnly)
+                : nullptr;
+}
+
+QString ChangePageNum::tipOf(const QToolButton *button) {
+  const ui_widgets::TooltipHover *hover = tipHover(button);
+  return hover ? hover->message() : QString();
 }
 
 bool ChangePageNum::isDimmed(const QToolButton *button) {
