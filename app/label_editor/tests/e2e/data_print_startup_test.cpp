@@ -251,8 +251,10 @@ class DataPrintStartup : public OnePrinterStartupTest {
 
   // The preview on screen (a closed one may wait for its deletion).
   PrintAndPreviewOverlay *preview() const {
-    auto *overlay = window->findChild<PrintAndPreviewOverlay *>();
-    return overlay && overlay->isVisible() ? overlay : nullptr;
+    for (PrintAndPreviewOverlay *overlay : window->findChildren<PrintAndPreviewOverlay *>())
+      if (overlay->isVisible())
+        return overlay;
+    return nullptr;
   }
   std::vector<QByteArray> jobs() {
     pass(100);
