@@ -37,16 +37,11 @@ class StrictPrinterFirmwareWindow : public OnePrinterStartupTest {
 };
 
 TEST_F(StrictPrinterFirmwareWindow, ChecksTheLinkedPrinterAndTheLinkTakesTheNextCommand) {
-  printer_sim::Persona persona = printer_sim::Persona::current(true);
-  persona.strictRequestForm = true;
-  const QString address = startPrinter(persona, kFirmwareWindowKey);
-  globals::saveConnectPrinterInfo(nlohmann::ordered_json{{"name", "Desk"}, {"IP", address.toStdString()}});
-  startApplication();
-  ASSERT_TRUE(runUntil([] { return app_main::startupZnteOpenGate().isReady(); })) << log.text().toStdString();
-  ASSERT_TRUE(globals::isConnected) << log.text().toStdString();
+  ASSERT_NO_FATAL_FAILURE(startLinkedToStrictPrinter(kFirmwareWindowKey));
   stepFor(5000);
   ASSERT_TRUE(commandsIdle()) << log.text().toStdString();
-  sdk_func::setDiscoveryNetwork(testing_support::loopbackDiscovery(sim->address(), QStringList{address}));
+  sdk_func::setDiscoveryNetwork(
+      testing_support::loopbackDiscovery(sim->address(), QStringList{sim->address().toString()}));
 
   // What the firmware notice's action opens: its search lists the printer, its version
   // check reads the printer's identity.
@@ -58,12 +53,7 @@ TEST_F(StrictPrinterFirmwareWindow, ChecksTheLinkedPrinterAndTheLinkTakesTheNext
   EXPECT_EQ(fw.printersList.size(), 1) << "the window listed no printer";
   ASSERT_TRUE(commandsIdle()) << log.text().toStdString();
 
-  auto answered = std::make_shared<std::optional<bool>>();
-  [](std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<> {
-    *out = co_await sdk_func::getAllInfo();
-  }(answered);
-  ASSERT_TRUE(runUntil([&] { return answered->has_value(); })) << log.text().toStdString();
-  EXPECT_TRUE(**answered) << log.text().toStdString();
+  EXPECT_EQ(nextCommandAnswered(), std::optional<bool>(true)) << log.text().toStdString();
   EXPECT_TRUE(globals::isConnected);
   EXPECT_FALSE(log.contains(QStringLiteral("strict:"))) << log.text().toStdString();
 }
