@@ -81,7 +81,8 @@ int32_t openPrinter(UsbBackend &backend, uint32_t selector, std::unique_ptr<UsbD
   return QVM_USB_OPEN_FAILED;
 }
 
-int32_t write(int fd, const char *data, std::size_t length) {
+int32_t write(UsbDevice &device, const char *data, std::size_t length) {
+  const int fd = device.fd();
   const int stallMs = timeouts().usbWriteStallMs;
   for (std::size_t offset = 0; offset < length;) {
     const std::size_t chunkEnd = std::min(length, offset + kWriteChunk);
