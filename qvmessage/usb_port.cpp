@@ -107,6 +107,12 @@ int32_t write(UsbDevice &device, const char *data, std::size_t length) {
       return QVM_USB_WRITE_FAILED;
     }
   }
+  // The driver hands a transfer on and returns: the bytes count as written only once
+  // the printer has taken them, or a printer unplugged now loses what was counted.
+  if (!device.awaitTransfersDone(stallMs)) {
+    reportWriteError(EIO);
+    return QVM_USB_WRITE_FAILED;
+  }
   return QVM_OK;
 }
 

@@ -195,6 +195,7 @@ PrintSidebar::PrintSidebar(shell::OverlayControllers &overlayControllers, PrintA
   // 3.
   if (_pc) {
     _printers = listPrinterChoices(_pc->connectedPrinterList);
+    connect(_pc.data(), &PrintersController::changed, this, &PrintSidebar::_followPrinterList);
   }
   // 4.
   _syncSpeedDarknessText();
